@@ -1,0 +1,36 @@
+# Every third-party library comes from Debian 12 packages (see scripts/setup).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(nlohmann_json 3.11 REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(Boost 1.74 REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(CURL REQUIRED)
+find_package(TBB REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(NGTCP2 REQUIRED IMPORTED_TARGET libngtcp2 libngtcp2_crypto_gnutls)
+pkg_check_modules(GNUTLS REQUIRED IMPORTED_TARGET gnutls)
+
+# stb ships headers only; the implementations are compiled once in libs/gfx.
+find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
+add_library(ferrow_stb INTERFACE)
+target_include_directories(ferrow_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
+add_library(ferrow::stb ALIAS ferrow_stb)
+
+# Asio and Beast: header-only. The coroutine support of Boost 1.74 uses std::exchange
+# without including <utility>; our sources include it first (see ferrow/shared/asio.hpp).
+add_library(ferrow_asio INTERFACE)
+target_link_libraries(ferrow_asio INTERFACE Boost::headers Threads::Threads OpenSSL::SSL OpenSSL::Crypto)
+target_compile_definitions(ferrow_asio INTERFACE BOOST_ASIO_NO_DEPRECATED BOOST_BEAST_USE_STD_STRING_VIEW)
+add_library(ferrow::asio ALIAS ferrow_asio)
+
+find_file(FERROW_UI_FONT JetBrainsMono-Regular.ttf
+  PATHS /usr/share/fonts/truetype/jetbrains-mono NO_DEFAULT_PATH REQUIRED)

@@ -1,0 +1,48 @@
+# Compiler settings shared by every target of ours.
+add_library(ferrow_options INTERFACE)
+add_library(ferrow::options ALIAS ferrow_options)
+
+target_compile_options(ferrow_options INTERFACE
+  -Wall -Wextra -Wpedantic
+  # Game rules must round exactly like the server's: no fused multiply-add
+  # unless the code asks for std::fma explicitly.
+  -ffp-contract=off)
+
+if(FERROW_WERROR)
+  target_compile_options(ferrow_options INTERFACE -Werror)
+endif()
+
+if(FERROW_SANITIZE)
+  set(_ferrow_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_compile_options(ferrow_options INTERFACE ${_ferrow_san})
+  target_link_options(ferrow_options INTERFACE ${_ferrow_san})
+  target_compile_definitions(ferrow_options INTERFACE FERROW_SANITIZED=1)
+endif()
+
+# ferrow_add_library(NAME <dir>) builds libs/<dir> from every source under src/,
+# with its public headers under include/ferrow/<dir>/.
+function(ferrow_add_library dir)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  set(_target ferrow_${dir})
+  if(_srcs)
+    add_library(${_target} STATIC ${_srcs})
+    target_include_directories(${_target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                          PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_link_libraries(${_target} PUBLIC ferrow::options)
+  else()
+    add_library(${_target} INTERFACE)
+    target_include_directories(${_target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_link_libraries(${_target} INTERFACE ferrow::options)
+  endif()
+  add_library(ferrow::${dir} ALIAS ${_target})
+endfunction()
+
+# ferrow_link(<dir> <visibility> libs...) links whether the library has sources yet or not.
+function(ferrow_link dir visibility)
+  get_target_property(_type ferrow_${dir} TYPE)
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    target_link_libraries(ferrow_${dir} INTERFACE ${ARGN})
+  else()
+    target_link_libraries(ferrow_${dir} ${visibility} ${ARGN})
+  endif()
+endfunction()

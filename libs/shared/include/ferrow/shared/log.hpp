@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "ferrow/shared/result.hpp"
+
+// Structured logging: every event has a level, a target named after its module
+// (`ferrow_client_lib::session`, `client::transport`, `connection_metrics`, ...),
+// a message and named fields rendered after the message. A filter of per-target
+// directives decides which events are written; spdlog writes them.
+namespace ferrow::log {
+
+enum class Level : std::uint8_t { Off = 0, Error = 1, Warn = 2, Info = 3, Debug = 4, Trace = 5 };
+
+[[nodiscard]] std::string_view level_name(Level level);
+
+// "target=level" or a bare "level" (applies to every target).
+struct Directive {
+  std::string target;
+  Level level = Level::Error;
+  friend bool operator==(const Directive&, const Directive&) = default;
+};
+
+[[nodiscard]] Result<Directive> parse_directive(std::string_view text);
+
+// A directive applies to every target beginning with its target text; among
+// those that apply, the one with the longest target wins. No directive
+// applies: nothing is logged.
+class Filter {
+ public:
+  Filter() = default;
+  explicit Filter(std::vector<Directive> directives);
+
+  void add(Directive directive);
+  [[nodiscard]] bool enabled(Level level, std::string_view target) const;
+  [[nodiscard]] Level level_for(std::string_view target) const;
+  [[nodiscard]] const std::vector<Directive>& directives() const { return directives_; }
+
+ private:
+  std::vector<Directive> directives_;
+};
+
+// The default directives the client adds after the environment's.
+inline constexpr std::string_view kDefaultDirectives[] = {"ferrow_client_lib=debug", "ferrow_client=info"};
+
+// Builds the client's filter from the value of the facility's filter variable
+// (SPDLOG_LEVEL), absent when unset: its comma-separated directives are read,
+// invalid ones skipped; when none is valid, one ERROR directive for every target
+// stands in. The default directives are then added.
+[[nodiscard]] Filter build_client_filter(std::optional<std::string_view> env_value);
+
+// Log output is coloured unless NO_COLOR is set to a non-empty value.
+[[nodiscard]] bool use_colour(std::optional<std::string_view> no_color_value);
+
+struct Field {
+  template <class T>
+  Field(std::string_view field_name, const T& field_value)
+      : name(field_name), value(fmt::format("{}", field_value)) {}
+  Field(std::string_view field_name, std::string field_value)
+      : name(field_name), value(std::move(field_value)) {}
+  Field(std::string_view field_name, const char* field_value) : name(field_name), value(field_value) {}
+
+  std::string name;
+  std::string value;
+};
+
+struct Event {
+  Level level = Level::Info;
+  std::string target;
+  std::string message;
+  std::vector<Field> fields;
+
+  // The field's value, if the event has it.
+  [[nodiscard]] std::optional<std::string> field(std::string_view name) const;
+};
+
+// "message name=value name=value": the text the line shows after the target.
+[[nodiscard]] std::string render(const Event& event);
+
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  virtual void write(const Event& event) = 0;
+  virtual void flush() {}
+};
+
+// A sink that writes one line per event on standard output through spdlog.
+[[nodiscard]] std::shared_ptr<Sink> make_stdout_sink(bool colour);
+
+// Installs the process-wide filter and sink. Fails when a logger is installed
+// already, unless `replace` is set (tests).
+Status install(Filter filter, std::shared_ptr<Sink> sink, bool replace = false);
+// Removes the installed logger; events are then dropped.
+void uninstall();
+[[nodiscard]] bool enabled(Level level, std::string_view target);
+void emit(Level level, std::string_view target, std::string message, std::vector<Field> fields = {});
+void flush();
+
+// Records events for tests; installs itself (with every target at TRACE, or
+// the given filter) for its lifetime and restores the previous logger.
+class CaptureSink : public Sink {
+ public:
+  void write(const Event& event) override;
+  [[nodiscard]] std::vector<Event> events() const;
+  // Events of one target whose message equals `message`.
+  [[nodiscard]] std::vector<Event> find(std::string_view target, std::string_view message) const;
+  void clear();
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_ = make_state();
+  static std::shared_ptr<State> make_state();
+};
+
+class ScopedCapture {
+ public:
+  ScopedCapture();
+  explicit ScopedCapture(Filter filter);
+  ~ScopedCapture();
+  ScopedCapture(const ScopedCapture&) = delete;
+  ScopedCapture& operator=(const ScopedCapture&) = delete;
+
+  [[nodiscard]] const CaptureSink& sink() const { return *sink_; }
+  CaptureSink& sink() { return *sink_; }
+
+ private:
+  std::shared_ptr<CaptureSink> sink_;
+  struct Saved;
+  std::unique_ptr<Saved> saved_;
+};
+
+}  // namespace ferrow::log
+
+// FERROW_LOG(Info, "client::transport", "Connected", {"addr", addr}, ...):
+// fields are only formatted when the event passes the filter.
+#define FERROW_LOG(level, target, message, ...)                                          \
+  do {                                                                                   \
+    if (::ferrow::log::enabled(::ferrow::log::Level::level, target))                     \
+      ::ferrow::log::emit(::ferrow::log::Level::level, target, message, {__VA_ARGS__});  \
+  } while (false)
+
+#define FERROW_ERROR(target, message, ...) FERROW_LOG(Error, target, message __VA_OPT__(, ) __VA_ARGS__)
+#define FERROW_WARN(target, message, ...) FERROW_LOG(Warn, target, message __VA_OPT__(, ) __VA_ARGS__)
+#define FERROW_INFO(target, message, ...) FERROW_LOG(Info, target, message __VA_OPT__(, ) __VA_ARGS__)
+#define FERROW_DEBUG(target, message, ...) FERROW_LOG(Debug, target, message __VA_OPT__(, ) __VA_ARGS__)

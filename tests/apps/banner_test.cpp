@@ -1,0 +1,11 @@
+#include <gtest/gtest.h>
+
+#include "banner.hpp"
+
+TEST(BannerTest, FourLines) {
+  EXPECT_EQ(ferrow::app::banner_text(),
+            "========================================\n"
+            "   Ferrow Client v0.3.2\n"
+            "========================================\n"
+            "\n");
+}
