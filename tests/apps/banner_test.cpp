@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "banner.hpp"
+
+#include <gtest/gtest.h>
 
 TEST(BannerTest, FourLines) {
   EXPECT_EQ(ferrow::app::banner_text(),

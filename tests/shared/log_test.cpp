@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "ferrow/shared/log.hpp"
 
 #include <optional>
 #include <string>
 
-#include "ferrow/shared/log.hpp"
+#include <gtest/gtest.h>
 
 namespace ferrow::log {
 namespace {

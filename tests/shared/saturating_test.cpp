@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "ferrow/shared/saturating.hpp"
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "ferrow/shared/saturating.hpp"
+#include <gtest/gtest.h>
 
 namespace ferrow {
 namespace {

@@ -5,7 +5,9 @@
 
 namespace ferrow {
 
-Error::Error(std::string message) { chain_.push_back(std::move(message)); }
+Error::Error(std::string message) {
+  chain_.push_back(std::move(message));
+}
 
 Error& Error::context(std::string outer) & {
   chain_.insert(chain_.begin(), std::move(outer));

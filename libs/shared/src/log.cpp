@@ -43,8 +43,8 @@ std::optional<Level> parse_level(std::string_view text) {
 
 bool valid_target(std::string_view target) {
   return !target.empty() && std::all_of(target.begin(), target.end(), [](unsigned char c) {
-           return std::isalnum(c) || c == '_' || c == ':' || c == '-' || c == '.';
-         });
+    return std::isalnum(c) || c == '_' || c == ':' || c == '-' || c == '.';
+  });
 }
 
 spdlog::level::level_enum to_spdlog(Level level) {
@@ -81,8 +81,8 @@ class LevelFlag final : public spdlog::custom_flag_formatter {
 class StdoutSink final : public Sink {
  public:
   explicit StdoutSink(bool colour) {
-    auto sink = std::make_shared<spdlog::sinks::stdout_color_sink_mt>(
-        colour ? spdlog::color_mode::automatic : spdlog::color_mode::never);
+    auto sink = std::make_shared<spdlog::sinks::stdout_color_sink_mt>(colour ? spdlog::color_mode::automatic
+                                                                             : spdlog::color_mode::never);
     auto formatter = std::make_unique<spdlog::pattern_formatter>(spdlog::pattern_time_type::utc);
     formatter->add_flag<LevelFlag>('*').set_pattern("%Y-%m-%dT%H:%M:%S.%fZ %^%*%$ %v");
     sink->set_formatter(std::move(formatter));
@@ -197,7 +197,9 @@ std::string render(const Event& event) {
   return text;
 }
 
-std::shared_ptr<Sink> make_stdout_sink(bool colour) { return std::make_shared<StdoutSink>(colour); }
+std::shared_ptr<Sink> make_stdout_sink(bool colour) {
+  return std::make_shared<StdoutSink>(colour);
+}
 
 Status install(Filter filter, std::shared_ptr<Sink> sink, bool replace) {
   auto next = std::make_shared<const Installed>(Installed{std::move(filter), std::move(sink)});
@@ -212,7 +214,9 @@ Status install(Filter filter, std::shared_ptr<Sink> sink, bool replace) {
   return {};
 }
 
-void uninstall() { installed().store(nullptr); }
+void uninstall() {
+  installed().store(nullptr);
+}
 
 bool enabled(Level level, std::string_view target) {
   const auto current = installed().load();
@@ -234,7 +238,9 @@ struct CaptureSink::State {
   std::vector<Event> events;
 };
 
-std::shared_ptr<CaptureSink::State> CaptureSink::make_state() { return std::make_shared<State>(); }
+std::shared_ptr<CaptureSink::State> CaptureSink::make_state() {
+  return std::make_shared<State>();
+}
 
 void CaptureSink::write(const Event& event) {
   const std::lock_guard lock(state_->mutex);
@@ -272,6 +278,8 @@ ScopedCapture::ScopedCapture(Filter filter)
   (void)status;
 }
 
-ScopedCapture::~ScopedCapture() { installed().store(saved_->previous); }
+ScopedCapture::~ScopedCapture() {
+  installed().store(saved_->previous);
+}
 
 }  // namespace ferrow::log

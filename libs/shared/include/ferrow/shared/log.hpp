@@ -1,11 +1,12 @@
 #pragma once
 
+#include <utility>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -141,10 +142,10 @@ class ScopedCapture {
 
 // FERROW_LOG(Info, "client::transport", "Connected", {"addr", addr}, ...):
 // fields are only formatted when the event passes the filter.
-#define FERROW_LOG(level, target, message, ...)                                          \
-  do {                                                                                   \
-    if (::ferrow::log::enabled(::ferrow::log::Level::level, target))                     \
-      ::ferrow::log::emit(::ferrow::log::Level::level, target, message, {__VA_ARGS__});  \
+#define FERROW_LOG(level, target, message, ...)                                         \
+  do {                                                                                  \
+    if (::ferrow::log::enabled(::ferrow::log::Level::level, target))                    \
+      ::ferrow::log::emit(::ferrow::log::Level::level, target, message, {__VA_ARGS__}); \
   } while (false)
 
 #define FERROW_ERROR(target, message, ...) FERROW_LOG(Error, target, message __VA_OPT__(, ) __VA_ARGS__)

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <utility>
+
 #include <optional>
 #include <string>
 #include <type_traits>
-#include <utility>
 #include <variant>
 
 #include "ferrow/shared/error.hpp"
@@ -38,8 +39,7 @@ class [[nodiscard]] Result {
 
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT(google-explicit-constructor)
   template <class G>
-    requires std::is_constructible_v<E, G&&>
-  Result(Failure<G> failure)  // NOLINT(google-explicit-constructor)
+  requires std::is_constructible_v<E, G&&> Result(Failure<G> failure)  // NOLINT(google-explicit-constructor)
       : v_(std::in_place_index<1>, E(std::move(failure.error))) {}
 
   [[nodiscard]] bool ok() const { return v_.index() == 0; }
@@ -60,9 +60,7 @@ class [[nodiscard]] Result {
   [[nodiscard]] T value_or(T fallback) const& { return ok() ? std::get<0>(v_) : std::move(fallback); }
 
   // Wraps the error in an outer context text; a value passes through.
-  Result context(std::string outer) &&
-    requires std::is_same_v<E, Error>
-  {
+  Result context(std::string outer) && requires std::is_same_v<E, Error> {
     if (!ok()) std::get<1>(v_).context(std::move(outer));
     return std::move(*this);
   }
@@ -88,8 +86,8 @@ class [[nodiscard]] Result<void, E> {
 
   Result() = default;
   template <class G>
-    requires std::is_constructible_v<E, G&&>
-  Result(Failure<G> failure) : err_(E(std::move(failure.error))) {}  // NOLINT(google-explicit-constructor)
+  requires std::is_constructible_v<E, G&&> Result(Failure<G> failure)
+      : err_(E(std::move(failure.error))) {}  // NOLINT(google-explicit-constructor)
 
   [[nodiscard]] bool ok() const { return !err_.has_value(); }
   explicit operator bool() const { return ok(); }
@@ -98,9 +96,7 @@ class [[nodiscard]] Result<void, E> {
   [[nodiscard]] const E& error() const& { return const_cast<Result*>(this)->checked_error(); }
   [[nodiscard]] E&& error() && { return std::move(checked_error()); }
 
-  Result context(std::string outer) &&
-    requires std::is_same_v<E, Error>
-  {
+  Result context(std::string outer) && requires std::is_same_v<E, Error> {
     if (err_) err_->context(std::move(outer));
     return std::move(*this);
   }
@@ -122,17 +118,15 @@ using Status = Result<void>;
 #define FERROW_CONCAT(a, b) FERROW_CONCAT_INNER(a, b)
 
 // Returns the error of `expr` from the enclosing function, which returns a Result.
-#define FERROW_TRY(expr)                                              \
-  do {                                                                \
-    auto&& ferrow_try_result_ = (expr);                               \
-    if (!ferrow_try_result_.ok())                                     \
-      return ::ferrow::fail(std::move(ferrow_try_result_).error());   \
+#define FERROW_TRY(expr)                                                                        \
+  do {                                                                                          \
+    auto&& ferrow_try_result_ = (expr);                                                         \
+    if (!ferrow_try_result_.ok()) return ::ferrow::fail(std::move(ferrow_try_result_).error()); \
   } while (false)
 
 // Declares `lhs` from the value of `expr`, or returns its error.
-#define FERROW_TRY_ASSIGN(lhs, expr) \
-  FERROW_TRY_ASSIGN_IMPL(FERROW_CONCAT(ferrow_try_, __LINE__), lhs, expr)
-#define FERROW_TRY_ASSIGN_IMPL(tmp, lhs, expr)          \
-  auto tmp = (expr);                                    \
+#define FERROW_TRY_ASSIGN(lhs, expr) FERROW_TRY_ASSIGN_IMPL(FERROW_CONCAT(ferrow_try_, __LINE__), lhs, expr)
+#define FERROW_TRY_ASSIGN_IMPL(tmp, lhs, expr)                  \
+  auto tmp = (expr);                                            \
   if (!tmp.ok()) return ::ferrow::fail(std::move(tmp).error()); \
   lhs = std::move(tmp).value()
