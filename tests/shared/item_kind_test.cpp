@@ -1,7 +1,10 @@
 #include "ferrow/shared/item_kind.hpp"
+#include <utility>
 
+#include <string>
 #include <unordered_set>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace ferrow {
@@ -35,6 +38,22 @@ TEST(ItemKindTest, EqualityLooksAtThePayloadOfPayloadKindsOnly) {
   const std::unordered_set<ItemKind> set{a, b, ItemKind::map_key({7}), ItemKind(ItemKindTag::Scrap)};
   EXPECT_EQ(set.count(ItemKind::encrypted_location_data(MapTemplate::TestArena)), 1u);
   EXPECT_EQ(set.count(ItemKind::map_key({8})), 0u);
+}
+
+TEST(ItemKindTest, TextFormShowsThePayloadOfPayloadKinds) {
+  const std::pair<ItemKind, std::string> cases[] = {
+      {ItemKindTag::AmmoLightKinetic, "AmmoLightKinetic"},
+      {ItemKindTag::BlueprintSabre, "BlueprintSabre"},
+      {ItemKind::encrypted_location_data(MapTemplate::Hideout), "EncryptedLocationData(Hideout)"},
+      {ItemKind::encrypted_location_data(MapTemplate::ConfigurableTemplate),
+       "EncryptedLocationData(ConfigurableTemplate)"},
+      {ItemKind::map_key({7}), "MapKey(MapTemplateId(7))"},
+      {ItemKind::map_key({4294967295u}), "MapKey(MapTemplateId(4294967295))"},
+  };
+  for (const auto& [kind, text] : cases) {
+    EXPECT_EQ(to_string(kind), text);
+    EXPECT_EQ(fmt::format("{}", kind), text);
+  }
 }
 
 }  // namespace

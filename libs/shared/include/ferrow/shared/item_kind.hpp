@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include <fmt/core.h>
 
 namespace ferrow {
 
@@ -449,7 +452,20 @@ inline constexpr std::array<std::string_view, kMapTemplateCount> kMapTemplateNam
 [[nodiscard]] std::optional<ItemKindTag> item_kind_tag_from_name(std::string_view name);
 [[nodiscard]] std::optional<MapTemplate> map_template_from_name(std::string_view name);
 
+// The diagnostic text of a kind: its variant name ("AmmoLightKinetic"), with the
+// payload of the two payload kinds: "EncryptedLocationData(Hideout)",
+// "MapKey(MapTemplateId(7))".
+[[nodiscard]] std::string to_string(const ItemKind& kind);
+
 }  // namespace ferrow
+
+template <>
+struct fmt::formatter<ferrow::ItemKind> : fmt::formatter<std::string_view> {
+  template <class FormatContext>
+  auto format(const ferrow::ItemKind& kind, FormatContext& ctx) const {
+    return fmt::formatter<std::string_view>::format(ferrow::to_string(kind), ctx);
+  }
+};
 
 template <>
 struct std::hash<ferrow::ItemKind> {
