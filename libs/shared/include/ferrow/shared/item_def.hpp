@@ -3,8 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
+#include <shared_mutex>
 #include <string_view>
+#include <unordered_map>
 
 #include "ferrow/shared/item_kind.hpp"
 #include "ferrow/shared/item_shape.hpp"
@@ -129,6 +132,47 @@ struct ItemDef {
   UseClass use_class = UseClass::Inert;
   InventoryTab tab = InventoryTab::Special;
   Rarity rarity = Rarity::Common;
+};
+
+// The catalogue row of a kind (its tag; the payload takes no part).
+[[nodiscard]] const ItemBaseRecord& item_base_record(const ItemKind& kind);
+
+// The longer tooltip text of a kind; empty for the two payload kinds.
+[[nodiscard]] std::string_view item_flavor_text(const ItemKind& kind);
+
+// A freshly assembled definition of any of the 163 kinds, payload included.
+[[nodiscard]] ItemDef build_item_def(const ItemKind& kind);
+
+// The definition of a kind, or null. Plain kinds always have one. A payload kind
+// gets one from a bounded cache and none once the cache is full: callers that
+// take kinds from the server must cope with null (skip the item or show a
+// fallback). The pointer stays valid until the process ends. Any thread.
+[[nodiscard]] const ItemDef* item_def(const ItemKind& kind);
+
+// The largest number of payload kinds (kinds 161 and 162 with their payloads)
+// that get a definition.
+inline constexpr std::size_t kItemDefCacheCapacity = 4096;
+
+// A bounded, grow-only table of the definitions of payload kinds, guarded by a
+// read-write lock. Entries are never replaced or removed, so the pointers it
+// hands out stay valid for its lifetime; a new kind is refused once the table
+// holds `capacity` entries. item_def uses one that lives until the process ends.
+class ItemDefCache {
+ public:
+  explicit ItemDefCache(std::size_t capacity) : capacity_(capacity) {}
+  ItemDefCache(const ItemDefCache&) = delete;
+  ItemDefCache& operator=(const ItemDefCache&) = delete;
+
+  // The cached definition of `kind`, built and inserted on a miss; null when
+  // the kind is new and the table is full.
+  [[nodiscard]] const ItemDef* find_or_insert(const ItemKind& kind);
+  [[nodiscard]] std::size_t size() const;
+
+ private:
+  const std::size_t capacity_;
+  mutable std::shared_mutex mutex_;
+  std::unordered_map<ItemKind, const ItemDef*> index_;
+  std::deque<ItemDef> storage_;  // stable addresses
 };
 
 }  // namespace ferrow
