@@ -1,0 +1,33 @@
+#include "ferrow/renderer/world_sheet/world_sprite_sheet.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include "ferrow/renderer/world_sheet/painting_order.hpp"
+
+namespace {
+
+using namespace ferrow::render::world_sheet;
+
+// The whole start-up cost: the zeroed 12.5 MiB allocation and every step.
+void BM_PaintWorldSpriteSheet(benchmark::State& state) {
+  for (auto _ : state) {
+    WorldSpriteSheet sheet = paint_world_sprite_sheet();
+    benchmark::DoNotOptimize(sheet.pixels.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(kSheetBytes));
+}
+BENCHMARK(BM_PaintWorldSpriteSheet)->Unit(benchmark::kMillisecond);
+
+// The painting alone, onto a sheet allocated once.
+void BM_PaintAllSteps(benchmark::State& state) {
+  std::vector<std::uint8_t> bytes(kSheetBytes);
+  const SheetCanvas canvas = *SheetCanvas::over(bytes);
+  for (auto _ : state) {
+    for (const PaintingStep& step : painting_order()) paint_step(canvas, step);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PaintAllSteps)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The extraction launch pad seen from above: four 320x320 frames that differ
+// only in which amber edge lamps are lit. Every pixel of a frame is decided by
+// the first matching rule of pad_colour and written once.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+
+#include "world_sheet/pictures.hpp"
+
+namespace ferrow::render::world_sheet {
+namespace {
+
+constexpr int kPadSize = 320;
+constexpr int kPadCentre = 160;
+constexpr int kFrameCount = 4;
+
+constexpr Colour kCornerLamp = 0xff32c832;
+constexpr Colour kEdgeLampLit = 0xff3264c8;
+constexpr Colour kEdgeLampDark = 0xff1e3250;
+constexpr Colour kRim = 0xff3c3c3c;
+constexpr Colour kFloor = 0xff5a5555;
+constexpr Colour kStripeAmber = 0xff32b4c8;
+constexpr Colour kStripeGrey = 0xff464646;
+constexpr Colour kPanelBorder = 0xff696464;  // also the notch bars
+constexpr Colour kChevron = 0xff96918c;
+constexpr Colour kPanelBar = 0xff736e6e;
+constexpr Colour kPanel = 0xff878282;
+constexpr Colour kCentreBorder = 0xff464141;
+constexpr Colour kCentreDot = 0xffc8c8c8;
+constexpr Colour kCrosshair = 0xffa0a0a0;
+constexpr Colour kCentre = 0xff3c3737;
+
+struct Point {
+  int x;
+  int y;
+  friend constexpr bool operator==(const Point&, const Point&) = default;
+};
+
+constexpr int kLampHalf = 5;  // each lamp is an 11x11 square around its centre
+constexpr std::array<Point, 4> kCornerLamps = {{{13, 13}, {307, 13}, {13, 307}, {307, 307}}};
+// Two per side, one in the middle and one off-centre; a quarter turn maps the set onto itself.
+constexpr std::array<Point, 8> kEdgeLamps = {
+    {{63, 13}, {160, 13}, {307, 63}, {13, 160}, {307, 160}, {13, 257}, {160, 307}, {257, 307}}};
+constexpr std::array<std::array<Point, 3>, kFrameCount> kLitEdgeLamps = {{
+    {{{160, 13}, {307, 160}, {160, 307}}},
+    {{{63, 13}, {13, 160}, {160, 307}}},
+    {{{63, 13}, {307, 63}, {257, 307}}},
+    {{{160, 13}, {13, 257}, {257, 307}}},
+}};
+
+bool in_lamp(int x, int y, Point lamp) {
+  return std::abs(x - lamp.x) <= kLampHalf && std::abs(y - lamp.y) <= kLampHalf;
+}
+
+std::optional<Colour> lamp_colour(int x, int y, int frame) {
+  for (const Point& lamp : kCornerLamps) {
+    if (in_lamp(x, y, lamp)) return kCornerLamp;
+  }
+  for (const Point& lamp : kEdgeLamps) {
+    if (!in_lamp(x, y, lamp)) continue;
+    const auto& lit = kLitEdgeLamps[static_cast<std::size_t>(frame)];
+    return std::find(lit.begin(), lit.end(), lamp) != lit.end() ? kEdgeLampLit : kEdgeLampDark;
+  }
+  return std::nullopt;
+}
+
+bool between(int value, int low, int high) {
+  return value >= low && value <= high;
+}
+
+// A V of two 3-pixel lines along one axis: its 5-pixel tip at distance 71
+// from the centre, its arms reaching out to distance 109.
+bool chevron_arm(int along, int across) {
+  return between(along, 71, 109) && between(across, along - 71, along - 69);
+}
+
+// Four bars of the same shape across the given ranges, one on each side.
+bool cross_bars(int au, int av, int half_width_max, int low, int high) {
+  return (au <= half_width_max && between(av, low, high)) || (av <= half_width_max && between(au, low, high));
+}
+
+// The colour of pixel (x, y) of a frame, or none where it stays transparent.
+std::optional<Colour> pad_colour(int x, int y, int frame) {
+  const int u = x - kPadCentre;
+  const int v = y - kPadCentre;
+  const int au = std::abs(u);
+  const int av = std::abs(v);
+  const int d = std::max(au, av);  // the square distance from the centre
+
+  if (d >= 156) return std::nullopt;
+  if (const auto lamp = lamp_colour(x, y, frame)) return lamp;
+  if (between(d, 153, 155)) return kRim;
+  if (between(d, 150, 152)) return kFloor;
+  if (between(d, 138, 149)) return (x + y) % 10 < 5 ? kStripeAmber : kStripeGrey;
+  if (between(d, 94, 96)) return kPanelBorder;
+  if (d >= 65 && (chevron_arm(av, au) || chevron_arm(au, av))) return kChevron;
+  if (between(d, 97, 137)) return kFloor;
+  if (between(d, 65, 93)) {
+    const bool on_bar =
+        (between(au, 30, 31) && between(av, 65, 91)) || (between(av, 30, 31) && between(au, 65, 91));
+    return on_bar ? kPanelBar : kPanel;
+  }
+  if (cross_bars(au, av, 3, 45, 64)) return kPanelBorder;  // the notches
+  if (between(d, 61, 64)) return kCentreBorder;
+  if (u * u + v * v <= 25) return kCentreDot;
+  if (cross_bars(au, av, 1, 6, 30)) return kCrosshair;
+  return kCentre;
+}
+
+void paint_launch_pad_frame(SheetCanvas frame, int k) {
+  for (int y = 0; y < kPadSize; ++y) {
+    for (int x = 0; x < kPadSize; ++x) {
+      if (const auto colour = pad_colour(x, y, k)) frame.put_pixel(x, y, *colour);
+    }
+  }
+}
+
+}  // namespace
+
+void paint_launch_pad_strip(SheetCanvas cell) {
+  for (int k = 0; k < kFrameCount; ++k) paint_launch_pad_frame(cell.at(k * kPadSize, 0), k);
+}
+
+}  // namespace ferrow::render::world_sheet
