@@ -1,0 +1,376 @@
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/renderer/icons/inline_icons.hpp"
+#include "ferrow/renderer/icons/material_icons.hpp"
+#include "ferrow/renderer/icons/sheet_builder.hpp"
+
+#include "icon_canvas.hpp"
+
+namespace ferrow::render::icons {
+namespace {
+
+using enum ItemKindTag;
+
+bool in_range(ItemKindTag kind, ItemKindTag first, ItemKindTag last) {
+  return static_cast<std::uint8_t>(kind) >= static_cast<std::uint8_t>(first) &&
+         static_cast<std::uint8_t>(kind) <= static_cast<std::uint8_t>(last);
+}
+
+// Use class and inventory tab of today's catalogue, by runs of kinds.
+std::uint8_t use_class_of(ItemKindTag kind) {
+  if (kind == Weapon || in_range(kind, WeaponViper, WeaponTwinfangMk2)) return 1;
+  if (kind == Armor || in_range(kind, ArmorVaporVest, ArmorCitadelExoMk2)) return 2;
+  if (kind == ArmorRepairKit || kind == WeaponRepairKit) return 3;
+  if (in_range(kind, GrenadeFrag, GrenadeIncendiary)) return 4;
+  if (in_range(kind, Bandage, TraumaPack)) return 5;
+  if (in_range(kind, AmmoLightKinetic, AmmoHeavySabot)) return 6;
+  if (in_range(kind, ModArmorPlate, ModStabilizer)) return 7;
+  return 0;
+}
+
+std::uint8_t tab_of(ItemKindTag kind) {
+  if (in_range(kind, AmmoLightKinetic, AmmoHeavySabot)) return 0;
+  if (in_range(kind, Bandage, GrenadeIncendiary) || kind == ArmorRepairKit || kind == WeaponRepairKit)
+    return 1;
+  if (in_range(kind, SalvageMotor, BrokenFrame)) return 2;
+  if (in_range(kind, Scrap, PowerCell) || in_range(kind, MetalPlate, Propellant)) return 3;
+  if (in_range(kind, PartLightWeapon, HeavyArmorParts) || in_range(kind, ModArmorPlate, ModStabilizer))
+    return 4;
+  if (in_range(kind, Weapon, WeaponTwinfangMk2)) return 5;
+  return 6;
+}
+
+struct Footprint {
+  std::uint8_t w, h;
+};
+
+// Inventory footprints of today's catalogue.
+Footprint footprint_of(ItemKindTag kind) {
+  switch (kind) {
+    case WeaponScrap:
+    case ArmorScrap:
+    case WeaponCorvid:
+    case WeaponWasp:
+    case WeaponTwinfang: return {2, 1};
+    case SalvageHydraulicRam:
+    case SalvageOpticalBench:
+    case SalvageRocketTube: return {1, 3};
+    case SalvageCrackedHeatLamp:
+    case SalvageBrokenGears:
+    case SalvageTwistedRebar:
+    case SalvageCrackedPipe:
+    case SalvageBrokenCircuitBoard:
+    case SalvageBentBarrel:
+    case FrameWeaponMed:
+    case FrameArmorLight:
+    case ArmorRepairKit:
+    case WeaponRepairKit: return {1, 2};
+    case SalvageMotor:
+    case SalvageElectronics:
+    case SalvageChassis:
+    case SalvageChemicalTank:
+    case SalvageStoveTop:
+    case SalvageCryoFridgePanel:
+    case SalvageExoFrameRibs:
+    case SalvageAlternator:
+    case SalvageTurbineCore:
+    case SalvageCentrifuge:
+    case SalvageMedicalTray:
+    case SalvageChemLabProcessor:
+    case SalvageShieldFragment:
+    case SalvageTargetComputer:
+    case SalvageTurretBasePlate:
+    case FrameWeaponHeavy:
+    case FrameArmorMed:
+    case FrameArmorHeavy:
+    case WeaponViper:
+    case WeaponHornet: return {2, 2};
+    case Weapon: return {3, 1};
+    case WeaponStinger:
+    case WeaponVector:
+    case WeaponBreaker:
+    case WeaponMarauder: return {3, 2};
+    case WeaponNomad:
+    case WeaponThunderbolt:
+    case WeaponSabre: return {4, 2};
+    case WeaponForgePattern: return {4, 3};
+    default: break;
+  }
+  if (kind == Armor || in_range(kind, ArmorVaporVest, ArmorCitadelExoMk2)) return {2, 3};
+  if (in_range(kind, BlueprintLightAmmo, BlueprintSabre)) return {1, 2};
+  return {1, 1};
+}
+
+std::optional<IconItemInfo> catalogue_info(ItemKindTag kind) {
+  const Footprint f = footprint_of(kind);
+  return IconItemInfo{f.w, f.h, use_class_of(kind), tab_of(kind)};
+}
+
+const ItemIconSheet& built_sheet() {
+  static const ItemIconSheet sheet = [] {
+    auto built = build_item_icon_sheet(catalogue_info);
+    if (!built.ok()) ADD_FAILURE() << built.error().message();
+    return std::move(built).value();
+  }();
+  return sheet;
+}
+
+TEST(IconSheetBuilder, ShelfLayoutOfTodaysCatalogue) {
+  const struct {
+    ItemKindTag kind;
+    std::uint16_t x, y, w, h;
+  } cells[] = {
+      // shelf 1, 128 rows
+      {AmmoLightKinetic, 0, 0, 64, 64},
+      {SalvageElectronics, 1856, 0, 128, 128},
+      // shelf 2, 192 rows; its last cell ends exactly at column 2048
+      {SalvageChassis, 0, 128, 128, 128},
+      {SalvageRustedFasteners, 1984, 128, 64, 64},
+      // shelf 3, 128 rows
+      {SalvageScrapMetalBits, 0, 320, 64, 64},
+      {PartMediumWeapon, 1984, 320, 64, 64},
+      // shelf 4, 192 rows; Armor needs row 640 and grows the canvas to 1024 rows
+      {PartHeavyWeapon, 0, 448, 64, 64},
+      {Armor, 448, 448, 128, 192},
+      {ArmorVaporVest, 1920, 448, 128, 192},
+      // shelf 5
+      {ArmorVanguardRig, 0, 640, 128, 192},
+      {BlueprintIncendiaryGrenade, 1984, 640, 64, 128},
+      // shelf 6
+      {BlueprintHunterSeeker, 0, 832, 64, 128},
+      {WeaponForgePattern, 1664, 832, 256, 192},
+      // shelf 7; WeaponMarauder needs row 1152 and grows the canvas to 2048 rows
+      {WeaponMarauder, 0, 1024, 192, 128},
+      {WeaponSabre, 192, 1024, 256, 128},
+      {WeaponTwinfang, 448, 1024, 128, 64},
+  };
+  const ItemIconSheet& sheet = built_sheet();
+  for (const auto& c : cells) {
+    SCOPED_TRACE(item_kind_name(c.kind));
+    const auto rect = sheet.kind_rects.find(c.kind);
+    ASSERT_TRUE(rect.has_value());
+    EXPECT_EQ(rect->x, c.x);
+    EXPECT_EQ(rect->y, c.y);
+    EXPECT_EQ(rect->w, c.w);
+    EXPECT_EQ(rect->h, c.h);
+  }
+
+  const struct {
+    GenericIcon icon;
+    IconRect rect;
+  } generics[] = {
+      {GenericIcon::WeaponBlueprint, {576, 1024, 64, 128, IconCategory::Document}},
+      {GenericIcon::ArmorBlueprint, {640, 1024, 64, 128, IconCategory::Document}},
+      {GenericIcon::SupplyBlueprint, {704, 1024, 64, 128, IconCategory::Document}},
+      {GenericIcon::SpecialBlueprint, {768, 1024, 64, 128, IconCategory::Document}},
+      {GenericIcon::EncryptedLocationData, {832, 1024, 64, 64, IconCategory::Other}},
+      {GenericIcon::MapKey, {896, 1024, 64, 64, IconCategory::Document}},
+  };
+  for (const auto& g : generics) EXPECT_EQ(sheet.generic_rects.find(g.icon), g.rect) << int(g.icon);
+
+  EXPECT_EQ(sheet.wear_overlays,
+            (std::array<IconOrigin, kWearOverlayCount>{{{960, 1024}, {1024, 1024}, {1088, 1024}}}));
+  EXPECT_EQ(sheet.width, 2048u);
+  EXPECT_EQ(sheet.height, 2048u);
+  EXPECT_EQ(sheet.pixels.size(), std::size_t{2048} * 2048 * 4);
+  EXPECT_EQ(sheet.kind_rects.size(), 144u);
+  EXPECT_EQ(sheet.generic_rects.size(), 6u);
+}
+
+TEST(IconSheetBuilder, Mk2KindsGetNoCellAndEveryKindResolves) {
+  const ItemIconSheet& sheet = built_sheet();
+  for (std::uint8_t k = 0; k < kItemKindCount; ++k) {
+    const auto kind = static_cast<ItemKindTag>(k);
+    SCOPED_TRACE(item_kind_name(kind));
+    EXPECT_EQ(sheet.kind_rects.find(kind).has_value(), !mk2_base_kind(kind) && ItemKind(kind).is_plain());
+    EXPECT_TRUE(item_icon_rect(sheet, kind).has_value());
+  }
+}
+
+TEST(IconSheetBuilder, CategoriesFollowUseClassThenTab) {
+  const struct {
+    ItemKindTag kind;
+    IconCategory category;
+  } cases[] = {
+      {Weapon, IconCategory::Weapon},
+      {WeaponSabre, IconCategory::Weapon},
+      {Armor, IconCategory::Armor},
+      {ArmorCitadelExo, IconCategory::Armor},
+      {AmmoHeavySabot, IconCategory::Ammo},
+      {TraumaPack, IconCategory::Medical},
+      {ProxyMine, IconCategory::Throwable},
+      {ModStabilizer, IconCategory::Mod},
+      {ArmorRepairKit, IconCategory::Other},
+      {SalvageRocketTube, IconCategory::Salvage},
+      {BrokenFrame, IconCategory::Salvage},
+      {WeaponScrap, IconCategory::Material},
+      {Propellant, IconCategory::Material},
+      {HeavyArmorParts, IconCategory::Material},
+      {ForemansKeycard, IconCategory::Document},
+      {BlueprintLightAmmo, IconCategory::Document},
+  };
+  const ItemIconSheet& sheet = built_sheet();
+  for (const auto& c : cases) {
+    EXPECT_EQ(sheet.kind_rects.find(c.kind)->category, c.category) << item_kind_name(c.kind);
+  }
+  // Tabs with no kind today still map as the table says.
+  EXPECT_EQ(icon_category(0, 0), IconCategory::Other);
+  EXPECT_EQ(icon_category(0, 5), IconCategory::Other);
+  EXPECT_EQ(icon_category(0, 7), IconCategory::Other);
+  EXPECT_EQ(icon_category(8, 6), IconCategory::Document);
+  EXPECT_EQ(icon_category(3, 2), IconCategory::Salvage);
+}
+
+// The sheet's pixels of a rectangle, row by row.
+std::vector<std::uint8_t> cell_pixels(const ItemIconSheet& sheet, const IconRect& rect) {
+  std::vector<std::uint8_t> out;
+  for (std::uint32_t y = rect.y; y < rect.y + rect.h; ++y) {
+    const auto* row = sheet.pixels.data() + (std::size_t{y} * sheet.width + rect.x) * 4;
+    out.insert(out.end(), row, row + std::size_t{rect.w} * 4);
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> kind_pixels(const ItemIconSheet& sheet, ItemKindTag kind) {
+  return cell_pixels(sheet, *sheet.kind_rects.find(kind));
+}
+
+// A picture painted alone into a cell of the given size.
+std::vector<std::uint8_t> painted_alone(const test::BoundPainter& painter, std::uint16_t w, std::uint16_t h) {
+  ItemIconSheet alone;
+  alone.width = w;
+  alone.pixels.assign(std::size_t{w} * h * 4, 0);
+  painter(alone.pixels, w, 0, 0);
+  return cell_pixels(alone, IconRect{0, 0, w, h, IconCategory::Other});
+}
+
+TEST(IconSheetBuilder, KindsSharingAPictureGetIdenticalCells) {
+  const struct {
+    ItemKindTag a, b;
+  } pairs[] = {
+      {Electronics, Wire},
+      {Chemicals, Propellant},
+      {AlloyPlating, MetalPlate},
+      {MechanicalParts, Fastener},
+      {FabricPadding, Polymer},
+      {FactoryKey, LabKey},
+      {FactoryKey, ArmoryKey},
+      {FactoryKey, ForemansKeycard},
+      {SalvageHydraulicRam, SalvageOpticalBench},
+      {SalvageHydraulicRam, SalvageRocketTube},
+      {FrameArmorMed, FrameArmorHeavy},
+  };
+  const ItemIconSheet& sheet = built_sheet();
+  for (const auto& p : pairs) {
+    EXPECT_EQ(kind_pixels(sheet, p.a), kind_pixels(sheet, p.b))
+        << item_kind_name(p.a) << " / " << item_kind_name(p.b);
+  }
+  EXPECT_NE(kind_pixels(sheet, Electronics), kind_pixels(sheet, Chemicals));
+}
+
+TEST(IconSheetBuilder, CellsHoldTheirKindsPicture) {
+  const auto style = [](MaterialIconStyle s) {
+    return [s](PixelSpan p, std::uint64_t st, std::uint64_t x, std::uint64_t y) {
+      paint_material_icon(p, st, x, y, s);
+    };
+  };
+  const auto fallback = [](std::uint32_t w, std::uint32_t h, IconCategory c) {
+    return [=](PixelSpan p, std::uint64_t st, std::uint64_t x, std::uint64_t y) {
+      paint_fallback_icon(p, st, x, y, w, h, c);
+    };
+  };
+  const auto overlay = [](WearOverlay wear) {
+    return [wear](PixelSpan p, std::uint64_t st, std::uint64_t x, std::uint64_t y) {
+      paint_wear_overlay(p, st, x, y, wear);
+    };
+  };
+  const ItemIconSheet& sheet = built_sheet();
+  EXPECT_EQ(kind_pixels(sheet, Scrap), painted_alone(style(MaterialIconStyle::Scrap), 64, 64));
+  EXPECT_EQ(kind_pixels(sheet, PowerCell), painted_alone(style(MaterialIconStyle::PowerCell), 64, 64));
+  EXPECT_EQ(kind_pixels(sheet, Weapon), painted_alone(fallback(192, 64, IconCategory::Weapon), 192, 64));
+  EXPECT_EQ(kind_pixels(sheet, Armor), painted_alone(fallback(128, 192, IconCategory::Armor), 128, 192));
+  EXPECT_EQ(kind_pixels(sheet, BlueprintLightAmmo),
+            painted_alone(fallback(64, 128, IconCategory::Document), 64, 128));
+  const std::size_t corner = (std::size_t{1024} * 2048 + 960) * 4;
+  EXPECT_EQ(sheet.pixels[corner], 0);  // overlays keep their transparent background
+  for (std::size_t i = 0; i < kWearOverlayCount; ++i) {
+    const IconRect cell{sheet.wear_overlays[i].x, sheet.wear_overlays[i].y, 64, 64, IconCategory::Other};
+    EXPECT_EQ(cell_pixels(sheet, cell), painted_alone(overlay(static_cast<WearOverlay>(i)), 64, 64)) << i;
+  }
+}
+
+TEST(IconSheetBuilder, NothingIsPaintedOutsideTheCells) {
+  const ItemIconSheet& sheet = built_sheet();
+  std::vector<bool> covered(std::size_t{sheet.width} * sheet.height, false);
+  const auto cover = [&](const IconRect& r) {
+    for (std::uint32_t y = r.y; y < r.y + r.h; ++y) {
+      for (std::uint32_t x = r.x; x < r.x + r.w; ++x) covered[std::size_t{y} * sheet.width + x] = true;
+    }
+  };
+  for (std::uint8_t k = 0; k < kItemKindCount; ++k) {
+    if (const auto r = sheet.kind_rects.find(static_cast<ItemKindTag>(k))) cover(*r);
+  }
+  for (std::uint8_t g = 0; g < kGenericIconCount; ++g)
+    cover(*sheet.generic_rects.find(static_cast<GenericIcon>(g)));
+  for (const IconOrigin& o : sheet.wear_overlays) cover(IconRect{o.x, o.y, 64, 64, IconCategory::Other});
+
+  std::size_t stray = 0;
+  for (std::size_t i = 0; i < covered.size(); ++i) {
+    if (covered[i]) continue;
+    for (std::size_t b = 0; b < 4; ++b) stray += sheet.pixels[i * 4 + b] != 0 ? 1 : 0;
+  }
+  EXPECT_EQ(stray, 0u);
+}
+
+TEST(IconSheetBuilder, AKindWithoutADefinitionIsSkippedAndTheRestStillBuilds) {
+  const auto without = [](std::vector<ItemKindTag> missing) {
+    return [missing](ItemKindTag kind) -> std::optional<IconItemInfo> {
+      for (const ItemKindTag m : missing) {
+        if (m == kind) return std::nullopt;
+      }
+      return catalogue_info(kind);
+    };
+  };
+  const auto built = build_item_icon_sheet(without({AmmoLightKinetic, Weapon, BlueprintViper}));
+  ASSERT_TRUE(built.ok()) << built.error().message();
+  EXPECT_EQ(built->kind_rects.size(), 141u);
+  EXPECT_EQ(item_icon_rect(*built, AmmoLightKinetic), std::nullopt);
+  EXPECT_EQ(item_icon_rect(*built, Weapon), std::nullopt);
+  // The blueprint's own cell goes, but its lookup answers from the generic cards as before.
+  EXPECT_EQ(built->kind_rects.find(BlueprintViper), std::nullopt);
+  EXPECT_EQ(item_icon_rect(*built, BlueprintViper), built->generic_rects.find(GenericIcon::WeaponBlueprint));
+  // Later kinds move up into the freed space.
+  EXPECT_EQ(built->kind_rects.find(AmmoMediumKinetic)->x, 0);
+
+  const auto empty = build_item_icon_sheet([](ItemKindTag) { return std::optional<IconItemInfo>{}; });
+  ASSERT_TRUE(empty.ok());
+  EXPECT_TRUE(empty->kind_rects.empty());
+  EXPECT_EQ(empty->generic_rects.size(), 6u);
+  EXPECT_EQ(empty->height, 512u);
+}
+
+TEST(IconSheetBuilder, ACellWiderThanTheSheetFailsTheBuild) {
+  const auto built = build_item_icon_sheet([](ItemKindTag kind) -> std::optional<IconItemInfo> {
+    if (kind == Chemicals) return IconItemInfo{33, 1, 0, 3};
+    return catalogue_info(kind);
+  });
+  ASSERT_FALSE(built.ok());
+  EXPECT_EQ(built.error().message(),
+            "Failed to place the icon of Chemicals: Allocation width 2112 exceeds sheet width 2048");
+}
+
+TEST(IconSheetBuilder, AFootprintTooTallForTheSheetFailsTheBuild) {
+  const auto built = build_item_icon_sheet([](ItemKindTag kind) -> std::optional<IconItemInfo> {
+    return IconItemInfo{1, 255, use_class_of(kind), tab_of(kind)};
+  });
+  ASSERT_FALSE(built.ok());
+  EXPECT_EQ(built.error().root_cause(), "Allocation height 32640 exceeds sheet height limit 16384");
+}
+
+}  // namespace
+}  // namespace ferrow::render::icons
