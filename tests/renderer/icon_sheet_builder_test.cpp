@@ -16,111 +16,16 @@ namespace {
 
 using enum ItemKindTag;
 
-bool in_range(ItemKindTag kind, ItemKindTag first, ItemKindTag last) {
-  return static_cast<std::uint8_t>(kind) >= static_cast<std::uint8_t>(first) &&
-         static_cast<std::uint8_t>(kind) <= static_cast<std::uint8_t>(last);
-}
-
-// Use class and inventory tab of today's catalogue, by runs of kinds.
-std::uint8_t use_class_of(ItemKindTag kind) {
-  if (kind == Weapon || in_range(kind, WeaponViper, WeaponTwinfangMk2)) return 1;
-  if (kind == Armor || in_range(kind, ArmorVaporVest, ArmorCitadelExoMk2)) return 2;
-  if (kind == ArmorRepairKit || kind == WeaponRepairKit) return 3;
-  if (in_range(kind, GrenadeFrag, GrenadeIncendiary)) return 4;
-  if (in_range(kind, Bandage, TraumaPack)) return 5;
-  if (in_range(kind, AmmoLightKinetic, AmmoHeavySabot)) return 6;
-  if (in_range(kind, ModArmorPlate, ModStabilizer)) return 7;
-  return 0;
-}
-
-std::uint8_t tab_of(ItemKindTag kind) {
-  if (in_range(kind, AmmoLightKinetic, AmmoHeavySabot)) return 0;
-  if (in_range(kind, Bandage, GrenadeIncendiary) || kind == ArmorRepairKit || kind == WeaponRepairKit)
-    return 1;
-  if (in_range(kind, SalvageMotor, BrokenFrame)) return 2;
-  if (in_range(kind, Scrap, PowerCell) || in_range(kind, MetalPlate, Propellant)) return 3;
-  if (in_range(kind, PartLightWeapon, HeavyArmorParts) || in_range(kind, ModArmorPlate, ModStabilizer))
-    return 4;
-  if (in_range(kind, Weapon, WeaponTwinfangMk2)) return 5;
-  return 6;
-}
-
-struct Footprint {
-  std::uint8_t w, h;
-};
-
-// Inventory footprints of today's catalogue.
-Footprint footprint_of(ItemKindTag kind) {
-  switch (kind) {
-    case WeaponScrap:
-    case ArmorScrap:
-    case WeaponCorvid:
-    case WeaponWasp:
-    case WeaponTwinfang: return {2, 1};
-    case SalvageHydraulicRam:
-    case SalvageOpticalBench:
-    case SalvageRocketTube: return {1, 3};
-    case SalvageCrackedHeatLamp:
-    case SalvageBrokenGears:
-    case SalvageTwistedRebar:
-    case SalvageCrackedPipe:
-    case SalvageBrokenCircuitBoard:
-    case SalvageBentBarrel:
-    case FrameWeaponMed:
-    case FrameArmorLight:
-    case ArmorRepairKit:
-    case WeaponRepairKit: return {1, 2};
-    case SalvageMotor:
-    case SalvageElectronics:
-    case SalvageChassis:
-    case SalvageChemicalTank:
-    case SalvageStoveTop:
-    case SalvageCryoFridgePanel:
-    case SalvageExoFrameRibs:
-    case SalvageAlternator:
-    case SalvageTurbineCore:
-    case SalvageCentrifuge:
-    case SalvageMedicalTray:
-    case SalvageChemLabProcessor:
-    case SalvageShieldFragment:
-    case SalvageTargetComputer:
-    case SalvageTurretBasePlate:
-    case FrameWeaponHeavy:
-    case FrameArmorMed:
-    case FrameArmorHeavy:
-    case WeaponViper:
-    case WeaponHornet: return {2, 2};
-    case Weapon: return {3, 1};
-    case WeaponStinger:
-    case WeaponVector:
-    case WeaponBreaker:
-    case WeaponMarauder: return {3, 2};
-    case WeaponNomad:
-    case WeaponThunderbolt:
-    case WeaponSabre: return {4, 2};
-    case WeaponForgePattern: return {4, 3};
-    default: break;
-  }
-  if (kind == Armor || in_range(kind, ArmorVaporVest, ArmorCitadelExoMk2)) return {2, 3};
-  if (in_range(kind, BlueprintLightAmmo, BlueprintSabre)) return {1, 2};
-  return {1, 1};
-}
-
-std::optional<IconItemInfo> catalogue_info(ItemKindTag kind) {
-  const Footprint f = footprint_of(kind);
-  return IconItemInfo{f.w, f.h, use_class_of(kind), tab_of(kind)};
-}
-
 const ItemIconSheet& built_sheet() {
   static const ItemIconSheet sheet = [] {
-    auto built = build_item_icon_sheet(catalogue_info);
+    auto built = build_item_icon_sheet();
     if (!built.ok()) ADD_FAILURE() << built.error().message();
     return std::move(built).value();
   }();
   return sheet;
 }
 
-TEST(IconSheetBuilder, ShelfLayoutOfTodaysCatalogue) {
+TEST(IconSheetBuilder, ShelfLayoutOfTheItemCatalogue) {
   const struct {
     ItemKindTag kind;
     std::uint16_t x, y, w, h;
@@ -333,7 +238,7 @@ TEST(IconSheetBuilder, AKindWithoutADefinitionIsSkippedAndTheRestStillBuilds) {
       for (const ItemKindTag m : missing) {
         if (m == kind) return std::nullopt;
       }
-      return catalogue_info(kind);
+      return catalogue_icon_item_info(kind);
     };
   };
   const auto built = build_item_icon_sheet(without({AmmoLightKinetic, Weapon, BlueprintViper}));
@@ -357,7 +262,7 @@ TEST(IconSheetBuilder, AKindWithoutADefinitionIsSkippedAndTheRestStillBuilds) {
 TEST(IconSheetBuilder, ACellWiderThanTheSheetFailsTheBuild) {
   const auto built = build_item_icon_sheet([](ItemKindTag kind) -> std::optional<IconItemInfo> {
     if (kind == Chemicals) return IconItemInfo{33, 1, 0, 3};
-    return catalogue_info(kind);
+    return catalogue_icon_item_info(kind);
   });
   ASSERT_FALSE(built.ok());
   EXPECT_EQ(built.error().message(),
@@ -366,7 +271,8 @@ TEST(IconSheetBuilder, ACellWiderThanTheSheetFailsTheBuild) {
 
 TEST(IconSheetBuilder, AFootprintTooTallForTheSheetFailsTheBuild) {
   const auto built = build_item_icon_sheet([](ItemKindTag kind) -> std::optional<IconItemInfo> {
-    return IconItemInfo{1, 255, use_class_of(kind), tab_of(kind)};
+    (void)kind;
+    return IconItemInfo{1, 255, 0, 0};
   });
   ASSERT_FALSE(built.ok());
   EXPECT_EQ(built.error().root_cause(), "Allocation height 32640 exceeds sheet height limit 16384");

@@ -14,6 +14,7 @@
 #include "ferrow/renderer/icons/salvage_icons.hpp"
 #include "ferrow/renderer/icons/shelf_packer.hpp"
 #include "ferrow/renderer/icons/weapon_icons.hpp"
+#include "ferrow/shared/item_def.hpp"
 
 namespace ferrow::render::icons {
 namespace {
@@ -232,6 +233,17 @@ void paint_item_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t x, st
     // without a picture of its own.
     default: return paint_fallback_icon(pixels, stride, x, y, w, h, category);
   }
+}
+
+std::optional<IconItemInfo> catalogue_icon_item_info(ItemKindTag kind) {
+  const ItemDef* def = item_def(kind);
+  if (def == nullptr) return std::nullopt;
+  return IconItemInfo{def->shape.width(), def->shape.height(), static_cast<std::uint8_t>(def->use_class),
+                      static_cast<std::uint8_t>(def->tab)};
+}
+
+Result<ItemIconSheet> build_item_icon_sheet() {
+  return build_item_icon_sheet(catalogue_icon_item_info);
 }
 
 Result<ItemIconSheet> build_item_icon_sheet(const IconItemSource& source) {

@@ -219,8 +219,14 @@ inline constexpr std::array<GenericIconCell, kGenericIconCount> kGenericIconCell
 void paint_item_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x, std::uint64_t cell_y,
                      ItemKindTag kind, std::uint32_t w, std::uint32_t h, IconCategory category);
 
+// What the item catalogue says of a kind; none for a kind without a definition.
+[[nodiscard]] std::optional<IconItemInfo> catalogue_icon_item_info(ItemKindTag kind);
+
 // Builds the whole sheet from the definitions `source` gives. A kind without a definition is
 // skipped (no cell, no entry). Fails only when a cell cannot be placed on the canvas.
 [[nodiscard]] Result<ItemIconSheet> build_item_icon_sheet(const IconItemSource& source);
+
+// Builds the whole sheet from the item catalogue: what start-up calls once.
+[[nodiscard]] Result<ItemIconSheet> build_item_icon_sheet();
 
 }  // namespace ferrow::render::icons
