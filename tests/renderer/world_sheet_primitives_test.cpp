@@ -78,6 +78,15 @@ TEST(SheetCanvasTest, PutPixelWritesInsideAndSkipsEverythingOutside) {
   }
 }
 
+TEST(SheetCanvasTest, OnlyAWholeSheetMakesACanvas) {
+  std::vector<std::uint8_t> short_buffer(kSheetBytes - 4);
+  std::vector<std::uint8_t> long_buffer(kSheetBytes + 4);
+  EXPECT_FALSE(SheetCanvas::over(short_buffer).has_value());
+  EXPECT_FALSE(SheetCanvas::over(long_buffer).has_value());
+  EXPECT_FALSE(sheet_pixel(short_buffer, 2047, 1599).has_value());
+  EXPECT_EQ(sheet_pixel(short_buffer, 2046, 1599), Colour{0});
+}
+
 TEST(SheetCanvasTest, PixelBytesAreRedGreenBlueAlpha) {
   SentinelSheet sheet;
   sheet.canvas().put_pixel(3, 2, 0xff1c2632);

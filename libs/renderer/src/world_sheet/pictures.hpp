@@ -1,8 +1,16 @@
 #pragma once
 
-// The painters of the sheet's pictures, grouped as they are painted: each
-// takes a canvas whose origin is the picture's cell. Pictures whose painters
-// are still empty stay transparent.
+// The painters of the sheet's pictures, one function per picture, grouped by
+// the file that paints them. Each takes a canvas whose origin is the picture's
+// cell (a strip's painter gets frame 0's cell and steps over its frames).
+// Pictures whose painters are still empty (pending_pictures.cpp) stay
+// transparent.
+//
+// Painting a group: move its functions out of pending_pictures.cpp into a file
+// of their own; name every colour and shape constant; paint the layers in the
+// order given, each with the canvas primitives, relative to the cell; keep
+// per-frame or per-variant values in a small table. The painting order
+// (painting_order.cpp) and the cells (cells.cpp) need no change.
 
 #include "ferrow/renderer/world_sheet/canvas.hpp"
 
