@@ -26,6 +26,14 @@ constexpr std::array<std::pair<ItemKindTag, ItemKindTag>, 17> kMk2BaseKinds = {{
     {WeaponTwinfangMk2, WeaponTwinfang},
 }};
 
+// The base kind of every kind, itself for all but the Mk2 kinds: one index per lookup.
+constexpr std::array<ItemKindTag, kItemKindCount> kIconBaseKinds = [] {
+  std::array<ItemKindTag, kItemKindCount> bases{};
+  for (std::size_t k = 0; k < kItemKindCount; ++k) bases[k] = static_cast<ItemKindTag>(k);
+  for (const auto& [mk2, base] : kMk2BaseKinds) bases[static_cast<std::size_t>(mk2)] = base;
+  return bases;
+}();
+
 constexpr auto kFirstBlueprint = static_cast<std::uint8_t>(BlueprintLightAmmo);
 constexpr auto kFirstGearBlueprint = static_cast<std::uint8_t>(BlueprintViper);
 constexpr auto kLastBlueprint = static_cast<std::uint8_t>(BlueprintSabre);
@@ -61,10 +69,9 @@ constexpr float kPercent = 100.0f;
 }  // namespace
 
 std::optional<ItemKindTag> mk2_base_kind(ItemKindTag kind) {
-  for (const auto& [mk2, base] : kMk2BaseKinds) {
-    if (mk2 == kind) return base;
-  }
-  return std::nullopt;
+  const auto index = static_cast<std::size_t>(kind);
+  if (index >= kItemKindCount || kIconBaseKinds[index] == kind) return std::nullopt;
+  return kIconBaseKinds[index];
 }
 
 std::optional<GenericIcon> blueprint_generic_icon(ItemKindTag kind) {
@@ -75,7 +82,9 @@ std::optional<GenericIcon> blueprint_generic_icon(ItemKindTag kind) {
 }
 
 std::optional<IconRect> item_icon_rect(const ItemIconSheet& sheet, const ItemKind& kind) {
-  const ItemKindTag tag = mk2_base_kind(kind.tag()).value_or(kind.tag());
+  const auto index = static_cast<std::size_t>(kind.tag());
+  if (index >= kItemKindCount) return std::nullopt;
+  const ItemKindTag tag = kIconBaseKinds[index];
   if (const auto generic = blueprint_generic_icon(tag)) return sheet.generic_rects.find(*generic);
   if (tag == EncryptedLocationData) return sheet.generic_rects.find(GenericIcon::EncryptedLocationData);
   if (tag == MapKey) return sheet.generic_rects.find(GenericIcon::MapKey);
