@@ -3,6 +3,9 @@
 #include <array>
 #include <mutex>
 
+#include "ferrow/shared/crafting.hpp"
+#include "ferrow/shared/item_stats.hpp"
+
 namespace ferrow {
 namespace {
 
@@ -140,10 +143,18 @@ ItemDef build_item_def(const ItemKind& kind) {
   def.name = base.name;
   def.description = base.description;
   def.code = base.code;
+  def.weapon = weapon_stats_of(tag);
+  def.armor = armor_stats_of(tag);
+  def.mod_stats = mod_stats_of(tag);
+  def.recycle = recycle_yield_for(kind);
+  def.recipe = recipe_for_item(kind);
   def.kind = kind;
   def.penetration = ammo.penetration;
   def.ammo_type = ammo.ammo_type;
-  def.weight = base.weight;
+  // Armour and weapons weigh what their stat record says (the two agree).
+  def.weight = def.armor != nullptr    ? def.armor->weight
+               : def.weapon != nullptr ? def.weapon->weight
+                                       : base.weight;
   def.max_stack = base.max_stack;
   def.shape = base.shape;
   def.value = base.value;
