@@ -8,6 +8,7 @@
 
 #include <fmt/core.h>
 
+#include "ferrow/shared/item_kind.hpp"
 #include "ferrow/shared/result.hpp"
 
 namespace ferrow {
@@ -37,6 +38,12 @@ class EquipmentSlot {
   [[nodiscard]] constexpr Tag tag() const { return tag_; }
   // Meaningful for Quick only.
   [[nodiscard]] constexpr std::uint8_t quick_index() const { return index_; }
+
+  // Whether an item of `kind` may go into this slot: weapons with stats into
+  // the weapon slots; the generic armour, or armour with stats that a recipe
+  // makes, into the armour slot; medical items and throwables (115-124) into
+  // any quick slot. A kind without a definition goes nowhere.
+  [[nodiscard]] bool accepts(const ItemKind& kind) const;
 
   // "WeaponPrimary", "WeaponSecondary", "Armor" or "Quick:" and the decimal index.
   [[nodiscard]] std::string to_string() const;
