@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace ferrow {
+
+// A ChaCha keystream used as a seeded random generator (64-bit block counter
+// from 0, nonce 0), with the 32-byte key filled from a 64-bit seed by eight
+// PCG32 steps. The server draws its seeded values from the same stream, so
+// equal seeds give equal values on both sides, on every platform.
+class ChaChaRng {
+ public:
+  // `double_rounds` is half the round count: 4 for ChaCha8, 6 for ChaCha12.
+  ChaChaRng(const std::array<std::uint32_t, 8>& key, int double_rounds);
+
+  [[nodiscard]] static ChaChaRng seed_from_u64(std::uint64_t seed, int double_rounds);
+
+  // The next 32-bit word of the keystream.
+  std::uint32_t next_u32();
+
+  // A uniform value in [0, n), by widening multiplication with rejection of
+  // the biased zone; 0 when n is 0.
+  std::uint32_t uniform_below(std::uint32_t n);
+
+ private:
+  void refill();
+
+  std::array<std::uint32_t, 16> input_{};
+  std::array<std::uint32_t, 16> block_{};
+  std::size_t next_ = 16;
+  int double_rounds_;
+};
+
+inline constexpr int kChaCha8DoubleRounds = 4;
+inline constexpr int kChaCha12DoubleRounds = 6;
+
+}  // namespace ferrow

@@ -1,0 +1,81 @@
+#include "ferrow/shared/chacha_rng.hpp"
+
+#include <bit>
+
+namespace ferrow {
+namespace {
+
+// "expand 32-byte k"
+constexpr std::array<std::uint32_t, 4> kSigma = {0x61707865, 0x3320646e, 0x79622d32, 0x6b206574};
+
+// The key-filling generator: one PCG32 (XSH-RR) step per key word.
+constexpr std::uint64_t kPcgMultiplier = 6364136223846793005ull;
+constexpr std::uint64_t kPcgIncrement = 11634580027462260723ull;
+
+std::uint32_t pcg32_step(std::uint64_t& state) {
+  state = state * kPcgMultiplier + kPcgIncrement;
+  const auto xorshifted = static_cast<std::uint32_t>(((state >> 18) ^ state) >> 27);
+  const auto rotation = static_cast<int>(state >> 59);
+  return std::rotr(xorshifted, rotation);
+}
+
+void quarter_round(std::array<std::uint32_t, 16>& s, int a, int b, int c, int d) {
+  s[a] += s[b];
+  s[d] = std::rotl(s[d] ^ s[a], 16);
+  s[c] += s[d];
+  s[b] = std::rotl(s[b] ^ s[c], 12);
+  s[a] += s[b];
+  s[d] = std::rotl(s[d] ^ s[a], 8);
+  s[c] += s[d];
+  s[b] = std::rotl(s[b] ^ s[c], 7);
+}
+
+}  // namespace
+
+ChaChaRng::ChaChaRng(const std::array<std::uint32_t, 8>& key, int double_rounds)
+    : double_rounds_(double_rounds) {
+  for (std::size_t i = 0; i < 4; ++i) input_[i] = kSigma[i];
+  for (std::size_t i = 0; i < 8; ++i) input_[4 + i] = key[i];
+  // Words 12-13: block counter (from 0); words 14-15: nonce 0.
+}
+
+ChaChaRng ChaChaRng::seed_from_u64(std::uint64_t seed, int double_rounds) {
+  std::array<std::uint32_t, 8> key{};
+  std::uint64_t state = seed;
+  for (auto& word : key) word = pcg32_step(state);
+  return ChaChaRng(key, double_rounds);
+}
+
+void ChaChaRng::refill() {
+  block_ = input_;
+  for (int i = 0; i < double_rounds_; ++i) {
+    quarter_round(block_, 0, 4, 8, 12);
+    quarter_round(block_, 1, 5, 9, 13);
+    quarter_round(block_, 2, 6, 10, 14);
+    quarter_round(block_, 3, 7, 11, 15);
+    quarter_round(block_, 0, 5, 10, 15);
+    quarter_round(block_, 1, 6, 11, 12);
+    quarter_round(block_, 2, 7, 8, 13);
+    quarter_round(block_, 3, 4, 9, 14);
+  }
+  for (std::size_t i = 0; i < 16; ++i) block_[i] += input_[i];
+  // Advance the 64-bit block counter.
+  if (++input_[12] == 0) ++input_[13];
+  next_ = 0;
+}
+
+std::uint32_t ChaChaRng::next_u32() {
+  if (next_ == block_.size()) refill();
+  return block_[next_++];
+}
+
+std::uint32_t ChaChaRng::uniform_below(std::uint32_t n) {
+  if (n == 0) return 0;
+  const std::uint32_t zone = (n << std::countl_zero(n)) - 1;
+  for (;;) {
+    const std::uint64_t product = std::uint64_t{next_u32()} * n;
+    if (static_cast<std::uint32_t>(product) <= zone) return static_cast<std::uint32_t>(product >> 32);
+  }
+}
+
+}  // namespace ferrow

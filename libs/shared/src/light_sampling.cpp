@@ -1,0 +1,168 @@
+#include "ferrow/shared/light_sampling.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ferrow/shared/saturating.hpp"
+
+#include "cell_math.hpp"
+
+namespace ferrow {
+namespace {
+
+using detail::ceil_cell;
+using detail::floor_cell;
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kPhaseScale = 0.1234f;
+constexpr float kFlickerTicksPerUnit = 1000.0f;
+constexpr std::uint64_t kFlickerSeedMix = 0x517CC1B727220A95ull;
+constexpr std::uint32_t kFlickerHashMul = 0x7F4A7C15u;
+constexpr float kFlickerFineWeight = 0.7f;
+constexpr float kFlickerCoarseWeight = 0.3f;
+constexpr float kHalfWordMax = 65535.0f;
+
+constexpr float kSplatPeak = 0.15f;
+constexpr float kSplatFullStrength = 0.2f;
+
+float phase_of(std::uint64_t seed) {
+  return std::fmod(static_cast<float>(seed) * kPhaseScale, kTwoPi);
+}
+
+float flicker_noise(std::uint64_t seed, float t, float speed) {
+  const auto k = saturating_cast<std::uint64_t>((t * speed + phase_of(seed)) * kFlickerTicksPerUnit);
+  const std::uint64_t h = k + seed * kFlickerSeedMix;
+  const std::uint32_t d = static_cast<std::uint32_t>((h >> 33) ^ h) * kFlickerHashMul;
+  const float fine = static_cast<float>(d & 0xFFFFu) / kHalfWordMax * kFlickerFineWeight;
+  const float coarse = static_cast<float>(d >> 16) / kHalfWordMax * kFlickerCoarseWeight;
+  return std::fmin(fine + coarse, 1.0f);
+}
+
+// One bilinear tap; cells left of or above the map read 0.
+template <class Tap>
+float bilinear(float x, float y, Tap&& tap) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return 0.0f;
+  const float fx = x - 0.5f;
+  const float fy = y - 0.5f;
+  const float floor_x = std::floor(fx);
+  const float floor_y = std::floor(fy);
+  const std::int64_t x0 = floor_cell(fx);
+  const std::int64_t y0 = floor_cell(fy);
+  const float ax = fx - floor_x;
+  const float ay = fy - floor_y;
+  const auto at = [&](std::int64_t cx, std::int64_t cy) {
+    if (cx < 0 || cy < 0) return 0.0f;
+    return tap(static_cast<std::uint64_t>(cx), static_cast<std::uint64_t>(cy));
+  };
+  const float t00 = at(x0, y0);
+  const float t10 = at(x0 + 1, y0);
+  const float t01 = at(x0, y0 + 1);
+  const float t11 = at(x0 + 1, y0 + 1);
+  return (t00 * (1.0f - ax) + t10 * ax) * (1.0f - ay) + (t01 * (1.0f - ax) + t11 * ax) * ay;
+}
+
+// The static light of a cell; 0 off the light map, including past the right
+// edge (which must not read the next row's first cells).
+float static_light_at(const LightField& field, std::uint64_t x, std::uint64_t y) {
+  const std::uint64_t width = field.static_width;
+  const std::size_t size = field.static_light.size();
+  if (x >= width || y > size / width) return 0.0f;
+  const std::uint64_t i = x + y * width;
+  return i < size ? field.static_light[i] : 0.0f;
+}
+
+float combined_light_at(const LightField& field, std::uint64_t x, std::uint64_t y) {
+  float dynamic = 0.0f;
+  if (!field.dynamic_light.empty()) {
+    const auto it = field.dynamic_light.find(TileCoord{x, y});
+    if (it != field.dynamic_light.end()) dynamic = it->second;
+  }
+  return std::fmin(static_light_at(field, x, y) + dynamic, 1.0f);
+}
+
+}  // namespace
+
+float LightFlicker::sample(std::uint64_t seed, float t) const {
+  switch (mode) {
+    case FlickerMode::Flicker: return a + (b - a) * flicker_noise(seed, t, c);
+    case FlickerMode::Pulse: {
+      // A pulse without a period holds still at its phase.
+      const float progress = c == 0.0f ? 0.0f : t / c;
+      const float v = std::sin(phase_of(seed) + progress) * 0.5f + 0.5f;
+      return a + (b - a) * v;
+    }
+    case FlickerMode::FadeOut: {
+      if (t >= b) return 0.0f;
+      const float f = t / b;
+      return a * (1.0f - f * f);
+    }
+    case FlickerMode::Steady:
+    default: return 1.0f;
+  }
+}
+
+void splat_radial(LightGrid& grid, std::uint8_t mode, float x, float y, float radius, float strength) {
+  if (mode != kSplatRadialMode) return;
+  const std::uint64_t w = grid.width;
+  const std::uint64_t h = grid.height;
+  if (w == 0 || h == 0 || grid.values.size() / w < h) return;
+  // Columns [j0, j1) and rows [i0, i1) of the circle's box.
+  const auto j0 = std::max<std::int64_t>(floor_cell(x - radius), 0);
+  const auto i0 = std::max<std::int64_t>(floor_cell(y - radius), 0);
+  const auto j1 = static_cast<std::int64_t>(std::min<std::uint64_t>(
+      static_cast<std::uint64_t>(std::max<std::int64_t>(ceil_cell(x + radius), 0)), w));
+  const auto i1 = static_cast<std::int64_t>(std::min<std::uint64_t>(
+      static_cast<std::uint64_t>(std::max<std::int64_t>(ceil_cell(y + radius), 0)), h));
+  const float weight = strength < kSplatFullStrength ? strength / kSplatFullStrength : 1.0f;
+  for (std::int64_t i = i0; i < i1; ++i) {
+    for (std::int64_t j = j0; j < j1; ++j) {
+      const float d = std::hypot(x - (static_cast<float>(j) + 0.5f), y - (static_cast<float>(i) + 0.5f));
+      if (d > radius) continue;
+      const float ratio = d / radius;
+      const float v = (1.0f - ratio * ratio) * kSplatPeak * weight;
+      if (!(v > 0.0f)) continue;
+      grid.dirty = true;
+      float& old = grid.values[static_cast<std::size_t>(j) + static_cast<std::size_t>(i) * w];
+      old = std::fmax(old, v);
+    }
+  }
+}
+
+float light_cell_value(const LightField& field, std::uint64_t x, std::uint64_t y) {
+  const TileCoord cell{x, y};
+  if (const auto it = field.visible_cells.find(cell); it != field.visible_cells.end()) return it->second;
+  if (field.explored_cells.contains(cell)) return kExploredLight;
+  return 0.0f;
+}
+
+float sample_light_cells(const LightField& field, float x, float y) {
+  return bilinear(x, y, [&](std::uint64_t cx, std::uint64_t cy) { return light_cell_value(field, cx, cy); });
+}
+
+float sample_light_bilinear(const LightField& field, float x, float y) {
+  return bilinear(x, y, [&](std::uint64_t cx, std::uint64_t cy) { return combined_light_at(field, cx, cy); });
+}
+
+std::optional<float> sample_light(const LightField& field, std::uint8_t mode, float x, float y) {
+  // NaN and infinite positions are on no cell.
+  if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+  const float floor_x = std::floor(x);
+  const float floor_y = std::floor(y);
+  if (floor_x < 0.0f || floor_y < 0.0f) return std::nullopt;
+  if (!field.fog_of_war) return sample_light_bilinear(field, x, y);
+
+  const TileCoord cell{static_cast<std::uint64_t>(floor_cell(x)), static_cast<std::uint64_t>(floor_cell(y))};
+  const bool visible = field.visible_cells.contains(cell);
+  switch (mode) {
+    case kSampleExploredToo:
+      if (visible) return sample_light_cells(field, x, y);
+      if (field.explored_cells.contains(cell)) return kExploredLight;
+      return std::nullopt;
+    case kSampleVisibleOnly:
+      if (visible) return sample_light_cells(field, x, y);
+      return std::nullopt;
+    default: return 1.0f;
+  }
+}
+
+}  // namespace ferrow

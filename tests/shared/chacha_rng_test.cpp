@@ -1,0 +1,40 @@
+#include "ferrow/shared/chacha_rng.hpp"
+
+#include <gtest/gtest.h>
+
+namespace ferrow {
+namespace {
+
+TEST(ChaChaRngTest, TwentyRoundsMatchTheZeroKeyKeystream) {
+  // The well-known first keystream block of ChaCha20 with an all-zero key and nonce.
+  ChaChaRng rng({}, 10);
+  const std::uint32_t expected[] = {0xade0b876, 0x903df1a0, 0xe56a5d40, 0x28bd8653,
+                                    0xb819d2bd, 0x1aed8da0, 0xccef36a8, 0xc70d778b};
+  for (const std::uint32_t word : expected) EXPECT_EQ(rng.next_u32(), word);
+}
+
+TEST(ChaChaRngTest, SeededStreamsMatchReferenceOutput) {
+  // Twenty words of the seeded ChaCha12 stream, crossing into the second block.
+  ChaChaRng rng = ChaChaRng::seed_from_u64(5, kChaCha12DoubleRounds);
+  const std::uint32_t expected[] = {
+      0x2dfb197a, 0x57959a09, 0x2e0cc1f7, 0x01b1b8fb, 0x85ece0d9, 0x745c0d61, 0xd4d187a8,
+      0xa7288dfb, 0x405f473a, 0xbf862619, 0x861857eb, 0x5d92bc12, 0x57911920, 0x2eebc736,
+      0xf2a481e4, 0xa77b4a13, 0x6d9816e2, 0x8217359e, 0x1e88012d, 0xcf3325d1,
+  };
+  for (const std::uint32_t word : expected) EXPECT_EQ(rng.next_u32(), word);
+
+  EXPECT_EQ(ChaChaRng::seed_from_u64(0, kChaCha12DoubleRounds).next_u32(), 0xcd2c6f7fu);
+  EXPECT_EQ(ChaChaRng::seed_from_u64(0, kChaCha8DoubleRounds).next_u32(), 0xa79a3b6cu);
+}
+
+TEST(ChaChaRngTest, UniformBelowRejectsTheBiasedZone) {
+  // Seed 42's first word 0x222724a2 falls in the rejected zone for n = 4; the
+  // second, 0x86cc7763, gives 2.
+  ChaChaRng rng = ChaChaRng::seed_from_u64(42, kChaCha12DoubleRounds);
+  EXPECT_EQ(rng.uniform_below(4), 2u);
+  EXPECT_EQ(rng.uniform_below(0), 0u);
+  for (int i = 0; i < 1000; ++i) EXPECT_LT(rng.uniform_below(7), 7u);
+}
+
+}  // namespace
+}  // namespace ferrow

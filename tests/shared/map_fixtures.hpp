@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/shared/ascii_map.hpp"
+
+namespace ferrow::test {
+
+// A map from ASCII layers; a fixture that does not parse fails the test.
+inline MapData ascii_map(std::vector<std::string_view> kinds, std::vector<std::string_view> roofs = {},
+                         std::vector<std::string_view> levels = {},
+                         std::vector<std::string_view> floors = {}) {
+  auto map = parse_ascii_map(
+      AsciiMapLayers{std::move(kinds), std::move(roofs), std::move(levels), std::move(floors)});
+  EXPECT_TRUE(map.ok()) << (map.ok() ? "" : map.error().message());
+  return map.ok() ? std::move(map).value() : MapData{};
+}
+
+}  // namespace ferrow::test
