@@ -168,8 +168,9 @@ class LightPasses {
     return false;
   }
 
+  // The light starts at the base level (see compute_light_map); roofed
+  // walkable cells take the indoor factor.
   void base() {
-    std::fill(light_.begin(), light_.end(), settings_.dim ? kDimBaseLight : kBaseLight);
     for_each_cell([&](std::int64_t x, std::int64_t y) {
       const Tile& t = tile(x, y);
       if (is_roofed(t) && walkable(t)) value(x, y) *= settings_.indoor_factor;
@@ -178,8 +179,8 @@ class LightPasses {
 
   // Roofed walkable cells darken with their walking distance from an opening.
   void roofed_distance() {
-    constexpr int kUnset = -1;
-    std::vector<int> distance(light_.size(), kUnset);
+    constexpr std::uint8_t kUnset = 0xFF;
+    std::vector<std::uint8_t> distance(light_.size(), kUnset);
     std::vector<std::size_t> queue;
     const auto indoor = [&](std::int64_t x, std::int64_t y) {
       const Tile& t = tile(x, y);
@@ -195,15 +196,16 @@ class LightPasses {
       const std::size_t i = queue[head];
       const int d = distance[i];
       if (d >= kMaxRoofDistance) continue;
+      const auto next = static_cast<std::uint8_t>(d + 1);
       const auto x = static_cast<std::int64_t>(i % static_cast<std::size_t>(w_));
       const auto y = static_cast<std::int64_t>(i / static_cast<std::size_t>(w_));
       for (const Step s : kAxisSteps) {
         const std::int64_t nx = x + s.dx;
         const std::int64_t ny = y + s.dy;
         if (!inside(nx, ny) || !indoor(nx, ny)) continue;
-        int& nd = distance[index(nx, ny)];
-        if (nd == kUnset || nd > d + 1) {
-          nd = d + 1;
+        std::uint8_t& nd = distance[index(nx, ny)];
+        if (nd == kUnset || nd > next) {
+          nd = next;
           queue.push_back(index(nx, ny));
         }
       }
@@ -398,7 +400,7 @@ LightMap compute_light_map(std::span<const Tile> tiles, const LightSettings& set
                            std::uint64_t width, std::uint64_t height) {
   LightMap light;
   if (!is_grid(tiles, width, height)) return light;
-  light.resize(tiles.size());
+  light.assign(tiles.size(), settings.dim ? kDimBaseLight : kBaseLight);
   LightPasses(tiles, settings, variant, width, height, light).run();
   return light;
 }
