@@ -71,37 +71,11 @@ constexpr VolumeSet kRoofedHeightCasters{3, 5, 6, 10, 11, 20, 22, 23};
 constexpr VolumeSet kWindowKinds{7, 22};
 
 // How tall a kind stands for shadows; none for flat kinds. Kind 4 casts only
-// along the edge of open ground (`for_edge`).
+// along the edge of open ground (`for_edge`), as tall as a wall.
 std::optional<float> shadow_height(const Tile& tile, bool for_edge) {
-  switch (tile.kind) {
-    case VolumeType::Wall:
-    case VolumeType::WallA:
-    case VolumeType::WallB:
-    case VolumeType::WallC:
-    case VolumeType::WallD:
-    case VolumeType::WallE:
-    case VolumeType::WallF:
-    case VolumeType::WallG:
-    case VolumeType::WallH:
-    case VolumeType::Window: return 2.5f;
-    case VolumeType::Door:
-      if (door_open_bit(tile)) return std::nullopt;
-      return 2.5f;
-    case VolumeType::ImpassableA:
-      if (for_edge) return 2.5f;
-      return std::nullopt;
-    case VolumeType::BarrierTall:
-    case VolumeType::BarrierClear: return 1.8f;
-    case VolumeType::WindowLow:
-    case VolumeType::CoverTall: return 1.5f;
-    case VolumeType::CoverLow:
-    case VolumeType::RoughCoverA:
-    case VolumeType::RoughCoverB: return 0.8f;
-    case VolumeType::BarrierLow:
-    case VolumeType::CoverMid: return 1.2f;
-    case VolumeType::BarrierMid: return 1.6f;
-    default: return std::nullopt;
-  }
+  constexpr float kEdgeOnlyHeight = 2.5f;
+  if (for_edge && tile.kind == VolumeType::ImpassableA) return kEdgeOnlyHeight;
+  return obstacle_height(tile);
 }
 
 // The height of a cell's top: its level, plus the height of what stands on it.

@@ -130,41 +130,38 @@ VisibleTiles compute_visible_tiles(const MapData& map, const TileOverrides* over
   return seen;
 }
 
-std::optional<VisionObstacle> tile_vision_params(float extra_opacity, const Tile& tile) {
-  std::optional<VisionObstacle> own;
-  switch (tile.kind) {
-    case VolumeType::Wall:
-    case VolumeType::WallA:
-    case VolumeType::WallB:
-    case VolumeType::WallC:
-    case VolumeType::WallD:
-    case VolumeType::WallE:
-    case VolumeType::WallF:
-    case VolumeType::WallG:
-    case VolumeType::WallH: own = VisionObstacle{2.5f, 1.0f}; break;
-    case VolumeType::Door:
-      if (!door_open_bit(tile)) own = VisionObstacle{2.5f, 1.0f};
-      break;
-    case VolumeType::BarrierTall: own = VisionObstacle{1.8f, 0.8f}; break;
+namespace {
+
+// How much a kind's obstacle adds to the opacity of the air above it.
+float obstacle_opacity(VolumeType kind) {
+  switch (kind) {
+    case VolumeType::BarrierTall: return 0.8f;
     case VolumeType::WindowLow:
-    case VolumeType::CoverTall: own = VisionObstacle{1.5f, 0.9f}; break;
+    case VolumeType::CoverTall: return 0.9f;
     case VolumeType::CoverLow:
     case VolumeType::RoughCoverA:
-    case VolumeType::RoughCoverB: own = VisionObstacle{0.8f, 0.1f}; break;
-    case VolumeType::BarrierLow: own = VisionObstacle{1.2f, 0.35f}; break;
-    case VolumeType::BarrierMid: own = VisionObstacle{1.6f, 0.7f}; break;
-    case VolumeType::CoverMid: own = VisionObstacle{1.2f, 0.25f}; break;
-    case VolumeType::Window: own = VisionObstacle{2.5f, 0.1f}; break;
-    case VolumeType::BarrierClear: own = VisionObstacle{1.8f, 0.15f}; break;
-    default: break;
+    case VolumeType::RoughCoverB:
+    case VolumeType::Window: return 0.1f;
+    case VolumeType::BarrierLow: return 0.35f;
+    case VolumeType::BarrierMid: return 0.7f;
+    case VolumeType::CoverMid: return 0.25f;
+    case VolumeType::BarrierClear: return 0.15f;
+    default: return 1.0f;  // walls and closed doors
   }
-  // Haze over a tile without an obstacle of its own stands this high.
-  constexpr float kHazeHeight = 2.0f;
+}
+
+// Haze over a tile without an obstacle of its own stands this high.
+constexpr float kHazeHeight = 2.0f;
+
+}  // namespace
+
+std::optional<VisionObstacle> tile_vision_params(float extra_opacity, const Tile& tile) {
+  const std::optional<float> height = obstacle_height(tile);
   if (extra_opacity > 0.0f) {
-    if (own) return VisionObstacle{own->height, std::fmin(extra_opacity + own->opacity, 1.0f)};
+    if (height) return VisionObstacle{*height, std::fmin(extra_opacity + obstacle_opacity(tile.kind), 1.0f)};
     return VisionObstacle{kHazeHeight, std::fmin(extra_opacity, 1.0f)};
   }
-  if (own) return VisionObstacle{own->height, std::fmin(own->opacity, 1.0f)};
+  if (height) return VisionObstacle{*height, std::fmin(obstacle_opacity(tile.kind), 1.0f)};
   return std::nullopt;
 }
 

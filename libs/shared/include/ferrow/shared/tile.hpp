@@ -123,6 +123,38 @@ inline constexpr VolumeSet kWalkableKinds{0, 8, 9, 12, 24, 25};
   return !walkable(tile);
 }
 
+// How far what stands on a cell rises above the cell's level: the height it
+// blocks sight up to and casts shadows from. None for open kinds, the flat
+// impassable kinds and open doors (flag's lowest bit set).
+[[nodiscard]] constexpr std::optional<float> obstacle_height(const Tile& tile) {
+  switch (tile.kind) {
+    case VolumeType::Wall:
+    case VolumeType::WallA:
+    case VolumeType::WallB:
+    case VolumeType::WallC:
+    case VolumeType::WallD:
+    case VolumeType::WallE:
+    case VolumeType::WallF:
+    case VolumeType::WallG:
+    case VolumeType::WallH:
+    case VolumeType::Window: return 2.5f;
+    case VolumeType::Door:
+      if (door_open_bit(tile)) return std::nullopt;
+      return 2.5f;
+    case VolumeType::BarrierTall:
+    case VolumeType::BarrierClear: return 1.8f;
+    case VolumeType::WindowLow:
+    case VolumeType::CoverTall: return 1.5f;
+    case VolumeType::CoverLow:
+    case VolumeType::RoughCoverA:
+    case VolumeType::RoughCoverB: return 0.8f;
+    case VolumeType::BarrierLow:
+    case VolumeType::CoverMid: return 1.2f;
+    case VolumeType::BarrierMid: return 1.6f;
+    default: return std::nullopt;
+  }
+}
+
 [[nodiscard]] constexpr bool is_roofed(const Tile& tile) {
   return tile.roof != RoofKind::OpenSky;
 }
