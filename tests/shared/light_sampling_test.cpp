@@ -233,6 +233,9 @@ TEST(SampleLightTest, FogOfWarDecidesWhatIsShown) {
       {"above the map", true, kSampleExploredToo, 1.0f, -3.0f, std::nullopt},
       {"visible, mode 0", true, kSampleExploredToo, 1.5f, 1.5f, 0.9f},
       {"visible, mode 1", true, kSampleVisibleOnly, 1.5f, 1.5f, 0.9f},
+      {"a visible cell blends explored neighbours", true, kSampleVisibleOnly, 1.9f, 1.9f,
+       (0.9f * 0.6f) * 0.6f + (kExploredLight * 0.4f) * 0.4f},
+      {"a visible cell near the map's corner", true, kSampleExploredToo, 1.2f, 1.2f, 0.9f * 0.7f * 0.7f},
       {"explored only, mode 0", true, kSampleExploredToo, 2.5f, 2.5f, kExploredLight},
       {"explored only, mode 1", true, kSampleVisibleOnly, 2.5f, 2.5f, std::nullopt},
       {"never seen", true, kSampleExploredToo, 3.5f, 0.5f, std::nullopt},
@@ -246,6 +249,23 @@ TEST(SampleLightTest, FogOfWarDecidesWhatIsShown) {
     ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.name;
     if (got) {
       EXPECT_NEAR(*got, *c.expected, 1e-6f) << c.name;
+    }
+  }
+}
+
+TEST(SampleLightTest, UnderFogAVisibleCellReadsTheCellSampler) {
+  LightField field;
+  field.fog_of_war = true;
+  field.visible_cells = {{{0, 0}, 0.2f}, {{1, 0}, 0.9f}, {{1, 1}, 0.7f}, {{2, 1}, 0.5f}};
+  field.explored_cells = {{0, 1}, {2, 0}, {2, 2}};
+  for (float y = 0.05f; y < 3.0f; y += 0.1f) {
+    for (float x = 0.05f; x < 3.0f; x += 0.1f) {
+      const TileCoord cell{static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)};
+      const auto got = sample_light(field, kSampleVisibleOnly, x, y);
+      ASSERT_EQ(got.has_value(), field.visible_cells.contains(cell)) << x << ", " << y;
+      if (got) {
+        EXPECT_EQ(*got, sample_light_cells(field, x, y)) << x << ", " << y;
+      }
     }
   }
 }

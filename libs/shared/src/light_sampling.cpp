@@ -1,6 +1,7 @@
 #include "ferrow/shared/light_sampling.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "ferrow/shared/saturating.hpp"
@@ -38,27 +39,44 @@ float flicker_noise(std::uint64_t seed, float t, float speed) {
   return std::fmin(fine + coarse, 1.0f);
 }
 
-// One bilinear tap; cells left of or above the map read 0.
+// The four cells a bilinear sample blends, from (x0, y0) to (x0 + 1, y0 + 1),
+// and the weights of the far column and row.
+struct Taps {
+  std::int64_t x0;
+  std::int64_t y0;
+  float ax;
+  float ay;
+
+  // Tap i: 0 (x0, y0), 1 (x0 + 1, y0), 2 (x0, y0 + 1), 3 (x0 + 1, y0 + 1).
+  [[nodiscard]] std::int64_t x(int i) const { return x0 + (i & 1); }
+  [[nodiscard]] std::int64_t y(int i) const { return y0 + (i >> 1); }
+
+  [[nodiscard]] float blend(const std::array<float, 4>& t) const {
+    return (t[0] * (1.0f - ax) + t[1] * ax) * (1.0f - ay) + (t[2] * (1.0f - ax) + t[3] * ax) * ay;
+  }
+};
+
+// The taps half a cell up-left of (x, y); only for finite positions.
+Taps taps_at(float x, float y) {
+  const float fx = x - 0.5f;
+  const float fy = y - 0.5f;
+  return {floor_cell(fx), floor_cell(fy), fx - std::floor(fx), fy - std::floor(fy)};
+}
+
+// Bilinear light over `tap`; cells left of or above the map read 0, and a
+// position that is not finite reads 0 everywhere.
 template <class Tap>
 float bilinear(float x, float y, Tap&& tap) {
   if (!std::isfinite(x) || !std::isfinite(y)) return 0.0f;
-  const float fx = x - 0.5f;
-  const float fy = y - 0.5f;
-  const float floor_x = std::floor(fx);
-  const float floor_y = std::floor(fy);
-  const std::int64_t x0 = floor_cell(fx);
-  const std::int64_t y0 = floor_cell(fy);
-  const float ax = fx - floor_x;
-  const float ay = fy - floor_y;
-  const auto at = [&](std::int64_t cx, std::int64_t cy) {
-    if (cx < 0 || cy < 0) return 0.0f;
-    return tap(static_cast<std::uint64_t>(cx), static_cast<std::uint64_t>(cy));
-  };
-  const float t00 = at(x0, y0);
-  const float t10 = at(x0 + 1, y0);
-  const float t01 = at(x0, y0 + 1);
-  const float t11 = at(x0 + 1, y0 + 1);
-  return (t00 * (1.0f - ax) + t10 * ax) * (1.0f - ay) + (t01 * (1.0f - ax) + t11 * ax) * ay;
+  const Taps taps = taps_at(x, y);
+  std::array<float, 4> t{};
+  for (int i = 0; i < 4; ++i) {
+    if (taps.x(i) >= 0 && taps.y(i) >= 0) {
+      t[static_cast<std::size_t>(i)] =
+          tap(static_cast<std::uint64_t>(taps.x(i)), static_cast<std::uint64_t>(taps.y(i)));
+    }
+  }
+  return taps.blend(t);
 }
 
 // The static light of a cell; 0 off the light map, including past the right
@@ -150,19 +168,41 @@ std::optional<float> sample_light(const LightField& field, std::uint8_t mode, fl
   const float floor_y = std::floor(y);
   if (floor_x < 0.0f || floor_y < 0.0f) return std::nullopt;
   if (!field.fog_of_war) return sample_light_bilinear(field, x, y);
+  if (mode != kSampleExploredToo && mode != kSampleVisibleOnly) return 1.0f;
 
-  const TileCoord cell{static_cast<std::uint64_t>(floor_cell(x)), static_cast<std::uint64_t>(floor_cell(y))};
-  const bool visible = field.visible_cells.contains(cell);
-  switch (mode) {
-    case kSampleExploredToo:
-      if (visible) return sample_light_cells(field, x, y);
-      if (field.explored_cells.contains(cell)) return kExploredLight;
-      return std::nullopt;
-    case kSampleVisibleOnly:
-      if (visible) return sample_light_cells(field, x, y);
-      return std::nullopt;
-    default: return 1.0f;
+  // The cell under the point is one of the four taps: one lookup per tap
+  // decides both whether the cell is visible and what the taps read.
+  const Taps taps = taps_at(x, y);
+  const std::int64_t cx = floor_cell(x);
+  const std::int64_t cy = floor_cell(y);
+  std::array<const float*, 4> seen{};
+  int under = -1;
+  for (int i = 0; i < 4; ++i) {
+    if (taps.x(i) == cx && taps.y(i) == cy) under = i;
+    if (taps.x(i) < 0 || taps.y(i) < 0) continue;
+    const auto it = field.visible_cells.find(
+        TileCoord{static_cast<std::uint64_t>(taps.x(i)), static_cast<std::uint64_t>(taps.y(i))});
+    if (it != field.visible_cells.end()) seen[static_cast<std::size_t>(i)] = &it->second;
   }
+  const TileCoord cell{static_cast<std::uint64_t>(cx), static_cast<std::uint64_t>(cy)};
+  const bool visible =
+      under >= 0 ? seen[static_cast<std::size_t>(under)] != nullptr : field.visible_cells.contains(cell);
+  if (!visible) {
+    if (mode == kSampleExploredToo && field.explored_cells.contains(cell)) return kExploredLight;
+    return std::nullopt;
+  }
+  std::array<float, 4> t{};
+  for (int i = 0; i < 4; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (seen[k] != nullptr) {
+      t[k] = *seen[k];
+    } else if (taps.x(i) >= 0 && taps.y(i) >= 0 &&
+               field.explored_cells.contains(
+                   TileCoord{static_cast<std::uint64_t>(taps.x(i)), static_cast<std::uint64_t>(taps.y(i))})) {
+      t[k] = kExploredLight;
+    }
+  }
+  return taps.blend(t);
 }
 
 }  // namespace ferrow
