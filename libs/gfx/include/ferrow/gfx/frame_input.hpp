@@ -1,0 +1,96 @@
+#pragma once
+
+#include <vector>
+
+#include "ferrow/gfx/input.hpp"
+
+namespace ferrow::gfx {
+
+// The per-frame copy of the input that the game reads instead of the window layer:
+// movement and command keys, mouse buttons, pointer, wheel and screen size.
+// "Pressed" means went down since the previous frame; "down" means held.
+struct InputSnapshot {
+  float pointer_x = 0.0f;
+  float pointer_y = 0.0f;
+  float wheel = 0.0f;
+  float screen_w = 0.0f;
+  float screen_h = 0.0f;
+  bool digit_1 = false;
+  bool digit_2 = false;
+  bool digit_3 = false;
+  bool digit_4 = false;
+  bool digit_5 = false;
+  bool digit_6 = false;
+  bool digit_7 = false;
+  bool digit_8 = false;
+  bool digit_9 = false;
+  bool move_up = false;     // W or Up held
+  bool move_down = false;   // S or Down held
+  bool move_left = false;   // A or Left held
+  bool move_right = false;  // D or Right held
+  bool sprint = false;      // either Shift held
+  bool left_down = false;
+  bool left_pressed = false;
+  bool left_released = false;
+  bool right_down = false;
+  bool right_pressed = false;
+  bool right_released = false;
+  bool middle_pressed = false;
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+  bool tab = false;
+  bool escape = false;
+  bool key_e = false;
+  bool key_r = false;
+  bool key_t = false;
+  bool key_b = false;
+  bool key_i = false;
+  bool space_pressed = false;
+  bool space_down = false;
+  bool key_p = false;
+  bool key_m = false;
+  bool key_h = false;
+  bool f11 = false;
+  bool f12 = false;
+  bool enter = false;
+  bool key_o = false;
+  bool key_l = false;
+
+  friend bool operator==(const InputSnapshot&, const InputSnapshot&) = default;
+};
+
+// What text editing and confirmations read in a frame.
+struct TextInput {
+  // The printable characters typed since the previous frame, in the order typed.
+  std::vector<char32_t> chars;
+  float pointer_x = 0.0f;
+  float pointer_y = 0.0f;
+  float screen_w = 0.0f;
+  float screen_h = 0.0f;
+  double time = 0.0;  // seconds since the window layer started
+  float wheel = 0.0f;
+  bool left_pressed = false;
+  bool left_down = false;
+  bool left_released = false;
+  bool right_pressed = false;
+  bool right_down = false;
+  bool backspace = false;  // a backspace (code point 8) was typed
+  bool space_down = false;
+  bool yes_pressed = false;  // Y pressed
+  bool no_pressed = false;   // N pressed
+  bool ctrl = false;
+  bool shift = false;
+  bool alt = false;
+
+  friend bool operator==(const TextInput&, const TextInput&) = default;
+};
+
+// Copies the window layer's input into an InputSnapshot; no other effect.
+[[nodiscard]] InputSnapshot make_input_snapshot(const InputState& input);
+
+// Empties the typed-character queue into `text.chars` (printable characters only:
+// code points below 32 and from 127 to 159 are dropped) and fills the other fields.
+void sample_input(InputState& input, TextInput& text);
+
+}  // namespace ferrow::gfx

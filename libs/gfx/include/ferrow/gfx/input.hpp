@@ -1,0 +1,181 @@
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "ferrow/gfx/types.hpp"
+
+namespace ferrow::gfx {
+
+// Keys as X11 names them (key_name gives the keysym name). Letters and digits are the
+// keys that type them on the active layout.
+enum class Key : std::uint8_t {
+  Unknown,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Num0,
+  Num1,
+  Num2,
+  Num3,
+  Num4,
+  Num5,
+  Num6,
+  Num7,
+  Num8,
+  Num9,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Left,
+  Right,
+  Up,
+  Down,
+  Space,
+  Return,
+  Escape,
+  Tab,
+  BackSpace,
+  Delete,
+  Insert,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  ShiftL,
+  ShiftR,
+  ControlL,
+  ControlR,
+  AltL,
+  AltR,
+  SuperL,
+  SuperR,
+  CapsLock,
+  Minus,
+  Equal,
+  BracketLeft,
+  BracketRight,
+  Semicolon,
+  Apostrophe,
+  Grave,
+  Backslash,
+  Comma,
+  Period,
+  Slash,
+  KpEnter,
+  Count,
+};
+
+inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
+
+// The X11 keysym name of a key ("a", "1", "F11", "Return", "Shift_L", "space", ...).
+[[nodiscard]] std::string_view key_name(Key key);
+
+// Mouse buttons in X11 order: button 1 is the left, 2 the middle, 3 the right.
+enum class MouseButton : std::uint8_t { Left, Middle, Right };
+inline constexpr std::size_t kMouseButtonCount = 3;
+
+// The code point a typed backspace is delivered as.
+inline constexpr char32_t kBackspaceCodepoint = 8;
+
+// The window layer's input state for the current frame: which keys and buttons are
+// held, went down (pressed) or up (released) since the previous frame, the pointer,
+// the wheel value of the frame, the characters typed since they were last taken, the
+// logical window size, the display scale and the clock. The window feeds it from its
+// events; tests can feed it directly.
+class InputState {
+ public:
+  // Typed characters beyond this many, not taken by anyone, are dropped.
+  static constexpr std::size_t kMaxQueuedChars = 4096;
+
+  // Starts a new frame: forgets what was pressed or released and the wheel value.
+  void begin_frame();
+
+  // A key went down; an automatic repeat keeps it held but does not count as pressed.
+  void press_key(Key key, bool repeat = false);
+  void release_key(Key key);
+  void press_button(MouseButton button);
+  void release_button(MouseButton button);
+  // Every key and button goes up (the window lost focus).
+  void release_all();
+  void move_pointer(Point logical);
+  // A wheel event: its vertical amount replaces the frame's value.
+  void scroll(float amount);
+  void type(char32_t codepoint);
+  void set_screen(Point logical_size, float display_scale);
+  void set_clock(double seconds_since_start, float frame_seconds);
+
+  [[nodiscard]] bool key_down(Key key) const { return held_[index(key)]; }
+  [[nodiscard]] bool key_pressed(Key key) const { return pressed_[index(key)]; }
+  [[nodiscard]] bool key_released(Key key) const { return released_[index(key)]; }
+  [[nodiscard]] bool button_down(MouseButton b) const { return buttons_held_[index(b)]; }
+  [[nodiscard]] bool button_pressed(MouseButton b) const { return buttons_pressed_[index(b)]; }
+  [[nodiscard]] bool button_released(MouseButton b) const { return buttons_released_[index(b)]; }
+  [[nodiscard]] Point pointer() const { return pointer_; }
+  [[nodiscard]] float wheel() const { return wheel_; }
+  [[nodiscard]] Point screen_size() const { return screen_; }
+  [[nodiscard]] float display_scale() const { return scale_; }
+  [[nodiscard]] double time() const { return time_; }
+  [[nodiscard]] float frame_time() const { return frame_time_; }
+  [[nodiscard]] const std::vector<char32_t>& typed() const { return typed_; }
+
+  // Takes every queued character, in the order typed; the queue is empty afterwards.
+  [[nodiscard]] std::vector<char32_t> take_typed();
+
+ private:
+  static std::size_t index(Key key) {
+    return static_cast<std::size_t>(key) < kKeyCount ? static_cast<std::size_t>(key) : 0;
+  }
+  static std::size_t index(MouseButton b) { return static_cast<std::size_t>(b) % kMouseButtonCount; }
+
+  std::bitset<kKeyCount> held_;
+  std::bitset<kKeyCount> pressed_;
+  std::bitset<kKeyCount> released_;
+  std::bitset<kMouseButtonCount> buttons_held_;
+  std::bitset<kMouseButtonCount> buttons_pressed_;
+  std::bitset<kMouseButtonCount> buttons_released_;
+  Point pointer_;
+  float wheel_ = 0.0f;
+  Point screen_;
+  float scale_ = 1.0f;
+  double time_ = 0.0;
+  float frame_time_ = 0.0f;
+  std::vector<char32_t> typed_;
+};
+
+}  // namespace ferrow::gfx

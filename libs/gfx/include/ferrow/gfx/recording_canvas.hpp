@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ferrow/gfx/canvas.hpp"
+
+namespace ferrow::gfx {
+
+// A canvas without a GPU: it keeps every call as a record, so screens and renderers
+// can be tested for what they draw. Text is measured with the real font.
+class RecordingCanvas final : public Canvas {
+ public:
+  struct Clear {
+    Color color;
+  };
+  struct FillRect {
+    Rect rect;
+    Color color;
+  };
+  struct RectOutline {
+    Rect rect;
+    float thickness;
+    Color color;
+  };
+  struct Line {
+    Point a, b;
+    float thickness;
+    Color color;
+  };
+  struct Triangle {
+    Point a, b, c;
+    Color color;
+  };
+  struct Polygon {
+    Point center;
+    std::uint32_t sides;
+    float radius;
+    float rotation_degrees;
+    Color color;
+  };
+  struct Arc {
+    Point center;
+    float radius;
+    std::uint32_t segments;
+    float start_degrees;
+    float sweep_degrees;
+    float thickness;
+    Color color;
+  };
+  struct TextureQuad {
+    std::uint64_t texture_id;
+    Rect dest;
+    TextureDraw options;
+  };
+  struct Text {
+    std::string text;
+    Point baseline;
+    std::uint64_t font_id;
+    std::uint16_t size;
+    Color color;
+  };
+  struct UseMaterial {
+    std::uint64_t material_id;  // 0: the default material
+  };
+  struct SetUniform {
+    std::uint64_t material_id;
+    std::string name;
+    UniformValue value;
+  };
+  struct BeginTarget {
+    std::uint64_t texture_id;
+  };
+  struct EndTarget {};
+
+  using Command = std::variant<Clear, FillRect, RectOutline, Line, Triangle, Polygon, Arc, TextureQuad, Text,
+                               UseMaterial, SetUniform, BeginTarget, EndTarget>;
+
+  explicit RecordingCanvas(Point surface = {1280.0f, 720.0f}) : window_(surface) {}
+
+  [[nodiscard]] const std::vector<Command>& commands() const { return commands_; }
+  void clear_commands() { commands_.clear(); }
+  // The commands of one kind, in call order.
+  template <class T>
+  [[nodiscard]] std::vector<T> all() const {
+    std::vector<T> out;
+    for (const auto& c : commands_) {
+      if (const auto* t = std::get_if<T>(&c)) out.push_back(*t);
+    }
+    return out;
+  }
+  void set_window_size(Point size) { window_ = size; }
+
+  Point surface_size() const override;
+  void clear(Color color) override { commands_.emplace_back(Clear{color}); }
+  void draw_rect(const Rect& rect, Color color) override { commands_.emplace_back(FillRect{rect, color}); }
+  void draw_rect_outline(const Rect& rect, float thickness, Color color) override {
+    commands_.emplace_back(RectOutline{rect, thickness, color});
+  }
+  void draw_line(Point a, Point b, float thickness, Color color) override {
+    commands_.emplace_back(Line{a, b, thickness, color});
+  }
+  void draw_triangle(Point a, Point b, Point c, Color color) override {
+    commands_.emplace_back(Triangle{a, b, c, color});
+  }
+  void draw_polygon(Point center, std::uint32_t sides, float radius, float rotation_degrees,
+                    Color color) override {
+    commands_.emplace_back(Polygon{center, sides, radius, rotation_degrees, color});
+  }
+  void draw_arc(Point center, float radius, std::uint32_t segments, float start_degrees, float sweep_degrees,
+                float thickness, Color color) override {
+    commands_.emplace_back(Arc{center, radius, segments, start_degrees, sweep_degrees, thickness, color});
+  }
+  Result<Texture> create_texture(std::uint32_t width, std::uint32_t height,
+                                 std::span<const std::uint8_t> rgba) override;
+  Status update_texture(const Texture& texture, std::span<const std::uint8_t> rgba) override;
+  void draw_texture(const Texture& texture, const Rect& dest, const TextureDraw& options) override {
+    commands_.emplace_back(TextureQuad{texture.id(), dest, options});
+  }
+  void draw_text(std::string_view text, Point baseline, const Font& font, std::uint16_t size,
+                 Color color) override;
+  TextMetrics measure_text(std::string_view text, const Font& font, std::uint16_t size) override {
+    return gfx::measure_text(text, font, size);
+  }
+  Result<Material> create_material(const MaterialDesc& desc) override;
+  void use_material(const Material& material) override { commands_.emplace_back(UseMaterial{material.id()}); }
+  void use_default_material() override { commands_.emplace_back(UseMaterial{0}); }
+  bool set_uniform(const Material& material, std::string_view name, float value) override;
+  bool set_uniform(const Material& material, std::string_view name, Vec3 value) override;
+  Result<RenderTarget> create_render_target(std::uint32_t width, std::uint32_t height) override;
+  void begin_target(const RenderTarget& target) override;
+  void end_target() override;
+  void flush() override {}
+  DrawStats stats() const override { return {}; }
+
+ private:
+  std::vector<Command> commands_;
+  Point window_;
+  RenderTarget target_;
+};
+
+}  // namespace ferrow::gfx

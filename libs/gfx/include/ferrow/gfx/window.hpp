@@ -1,0 +1,81 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ferrow/gfx/canvas.hpp"
+#include "ferrow/gfx/image.hpp"
+#include "ferrow/gfx/input.hpp"
+#include "ferrow/gfx/task.hpp"
+#include "ferrow/shared/result.hpp"
+
+namespace ferrow::gfx {
+
+// How the window is opened.
+struct WindowConfig {
+  std::string title;
+  std::uint32_t width = 1280;  // logical size
+  std::uint32_t height = 720;
+  bool high_dpi = false;
+  bool fullscreen = false;
+  std::uint32_t sample_count = 1;  // 1: no multisampling
+  bool resizable = true;
+  // Square RGBA images offered to the desktop as the window icon (any sizes).
+  std::vector<Image> icons;
+  // 1: presentation synchronised with the display; 0: as fast as possible.
+  int swap_interval = 1;
+  // Seconds since an arbitrary start; absent: the monotonic clock. Tests inject one.
+  std::function<std::chrono::nanoseconds()> clock;
+};
+
+// One X11 window with an OpenGL 3.3 core context (GLX, or EGL when GLX fails), its
+// canvas and its input. Lives on the thread that opened it.
+class Window {
+ public:
+  // Opens the window; the error says what failed (the display, both context paths, ...).
+  [[nodiscard]] static Result<std::unique_ptr<Window>> open(const WindowConfig& config);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  [[nodiscard]] Canvas& canvas();
+  [[nodiscard]] InputState& input();
+  [[nodiscard]] const InputState& input() const;
+
+  // Starts a frame: forgets the previous frame's pressed and released state, reads the
+  // pending window events into the input, updates the size, scale and clock, resets
+  // the draw counters and selects the window with its default camera.
+  void begin_frame();
+  // Ends a frame: sends what is batched and presents it.
+  void end_frame();
+  // True once the user asked to close the window.
+  [[nodiscard]] bool close_requested() const;
+
+  // The drawn picture of the window so far (physical pixels, rows top first).
+  [[nodiscard]] Result<Image> read_pixels();
+  // The current picture of an off-screen target (rows top first).
+  [[nodiscard]] Result<Image> read_target(const RenderTarget& target);
+  // Which context path was taken: "GLX" or "EGL".
+  [[nodiscard]] std::string_view context_kind() const;
+
+  // `co_await window.next_frame()` in a frame task suspends it until the next frame.
+  [[nodiscard]] NextFrame next_frame();
+  [[nodiscard]] FrameScheduler& scheduler();
+
+ private:
+  struct Impl;
+  explicit Window(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// Opens the window (ending the program with a clear message when it cannot) and runs
+// its loop: each displayed frame begins, resumes the body where it awaits the next
+// frame, and is presented. The loop ends when the body finishes or the user closes the
+// window (the suspended body is then destroyed, releasing what it holds).
+void run_window(const WindowConfig& config, const std::function<Task<void>(Window&)>& body);
+
+}  // namespace ferrow::gfx

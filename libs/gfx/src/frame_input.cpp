@@ -1,0 +1,97 @@
+#include "ferrow/gfx/frame_input.hpp"
+
+#include <algorithm>
+
+namespace ferrow::gfx {
+namespace {
+
+constexpr char32_t kFirstPrintable = 32;
+constexpr char32_t kFirstC1Control = 127;  // DEL, then the C1 block
+constexpr char32_t kLastC1Control = 159;
+
+bool printable(char32_t cp) {
+  return cp >= kFirstPrintable && (cp < kFirstC1Control || cp > kLastC1Control);
+}
+
+bool either_down(const InputState& in, Key a, Key b) {
+  return in.key_down(a) || in.key_down(b);
+}
+
+}  // namespace
+
+InputSnapshot make_input_snapshot(const InputState& in) {
+  InputSnapshot s;
+  s.pointer_x = in.pointer().x;
+  s.pointer_y = in.pointer().y;
+  s.wheel = in.wheel();
+  s.screen_w = in.screen_size().x;
+  s.screen_h = in.screen_size().y;
+  s.digit_1 = in.key_pressed(Key::Num1);
+  s.digit_2 = in.key_pressed(Key::Num2);
+  s.digit_3 = in.key_pressed(Key::Num3);
+  s.digit_4 = in.key_pressed(Key::Num4);
+  s.digit_5 = in.key_pressed(Key::Num5);
+  s.digit_6 = in.key_pressed(Key::Num6);
+  s.digit_7 = in.key_pressed(Key::Num7);
+  s.digit_8 = in.key_pressed(Key::Num8);
+  s.digit_9 = in.key_pressed(Key::Num9);
+  s.move_up = either_down(in, Key::W, Key::Up);
+  s.move_down = either_down(in, Key::S, Key::Down);
+  s.move_left = either_down(in, Key::A, Key::Left);
+  s.move_right = either_down(in, Key::D, Key::Right);
+  s.sprint = either_down(in, Key::ShiftL, Key::ShiftR);
+  s.left_down = in.button_down(MouseButton::Left);
+  s.left_pressed = in.button_pressed(MouseButton::Left);
+  s.left_released = in.button_released(MouseButton::Left);
+  s.right_down = in.button_down(MouseButton::Right);
+  s.right_pressed = in.button_pressed(MouseButton::Right);
+  s.right_released = in.button_released(MouseButton::Right);
+  s.middle_pressed = in.button_pressed(MouseButton::Middle);
+  s.shift = s.sprint;
+  s.ctrl = either_down(in, Key::ControlL, Key::ControlR);
+  s.alt = either_down(in, Key::AltL, Key::AltR);
+  s.tab = in.key_pressed(Key::Tab);
+  s.escape = in.key_pressed(Key::Escape);
+  s.key_e = in.key_pressed(Key::E);
+  s.key_r = in.key_pressed(Key::R);
+  s.key_t = in.key_pressed(Key::T);
+  s.key_b = in.key_pressed(Key::B);
+  s.key_i = in.key_pressed(Key::I);
+  s.space_pressed = in.key_pressed(Key::Space);
+  s.space_down = in.key_down(Key::Space);
+  s.key_p = in.key_pressed(Key::P);
+  s.key_m = in.key_pressed(Key::M);
+  s.key_h = in.key_pressed(Key::H);
+  s.f11 = in.key_pressed(Key::F11);
+  s.f12 = in.key_pressed(Key::F12);
+  s.enter = in.key_pressed(Key::Return);
+  s.key_o = in.key_pressed(Key::O);
+  s.key_l = in.key_pressed(Key::L);
+  return s;
+}
+
+void sample_input(InputState& in, TextInput& text) {
+  const std::vector<char32_t> typed = in.take_typed();
+  text.backspace = std::find(typed.begin(), typed.end(), kBackspaceCodepoint) != typed.end();
+  text.chars.clear();
+  std::copy_if(typed.begin(), typed.end(), std::back_inserter(text.chars), printable);
+  text.pointer_x = in.pointer().x;
+  text.pointer_y = in.pointer().y;
+  text.screen_w = in.screen_size().x;
+  text.screen_h = in.screen_size().y;
+  text.time = in.time();
+  text.wheel = in.wheel();
+  text.left_pressed = in.button_pressed(MouseButton::Left);
+  text.left_down = in.button_down(MouseButton::Left);
+  text.left_released = in.button_released(MouseButton::Left);
+  text.right_pressed = in.button_pressed(MouseButton::Right);
+  text.right_down = in.button_down(MouseButton::Right);
+  text.space_down = in.key_down(Key::Space);
+  text.yes_pressed = in.key_pressed(Key::Y);
+  text.no_pressed = in.key_pressed(Key::N);
+  text.ctrl = either_down(in, Key::ControlL, Key::ControlR);
+  text.shift = either_down(in, Key::ShiftL, Key::ShiftR);
+  text.alt = either_down(in, Key::AltL, Key::AltR);
+}
+
+}  // namespace ferrow::gfx

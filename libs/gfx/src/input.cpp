@@ -1,0 +1,100 @@
+#include "ferrow/gfx/input.hpp"
+
+#include <array>
+
+namespace ferrow::gfx {
+namespace {
+
+constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
+    "",          "a",          "b",         "c",         "d",         "e",           "f",
+    "g",         "h",          "i",         "j",         "k",         "l",           "m",
+    "n",         "o",          "p",         "q",         "r",         "s",           "t",
+    "u",         "v",          "w",         "x",         "y",         "z",           "0",
+    "1",         "2",          "3",         "4",         "5",         "6",           "7",
+    "8",         "9",          "F1",        "F2",        "F3",        "F4",          "F5",
+    "F6",        "F7",         "F8",        "F9",        "F10",       "F11",         "F12",
+    "Left",      "Right",      "Up",        "Down",      "space",     "Return",      "Escape",
+    "Tab",       "BackSpace",  "Delete",    "Insert",    "Home",      "End",         "Prior",
+    "Next",      "Shift_L",    "Shift_R",   "Control_L", "Control_R", "Alt_L",       "Alt_R",
+    "Super_L",   "Super_R",    "Caps_Lock", "minus",     "equal",     "bracketleft", "bracketright",
+    "semicolon", "apostrophe", "grave",     "backslash", "comma",     "period",      "slash",
+    "KP_Enter",
+};
+
+}  // namespace
+
+std::string_view key_name(Key key) {
+  const auto at = static_cast<std::size_t>(key);
+  return at < kKeyNames.size() ? kKeyNames[at] : std::string_view{};
+}
+
+void InputState::begin_frame() {
+  pressed_.reset();
+  released_.reset();
+  buttons_pressed_.reset();
+  buttons_released_.reset();
+  wheel_ = 0.0f;
+}
+
+void InputState::press_key(Key key, bool repeat) {
+  if (key == Key::Unknown) return;
+  const auto at = index(key);
+  if (!repeat && !held_[at]) pressed_[at] = true;
+  held_[at] = true;
+}
+
+void InputState::release_key(Key key) {
+  if (key == Key::Unknown) return;
+  const auto at = index(key);
+  if (held_[at]) released_[at] = true;
+  held_[at] = false;
+}
+
+void InputState::press_button(MouseButton button) {
+  const auto at = index(button);
+  buttons_pressed_[at] = true;
+  buttons_held_[at] = true;
+}
+
+void InputState::release_button(MouseButton button) {
+  const auto at = index(button);
+  if (buttons_held_[at]) buttons_released_[at] = true;
+  buttons_held_[at] = false;
+}
+
+void InputState::release_all() {
+  released_ |= held_;
+  held_.reset();
+  buttons_released_ |= buttons_held_;
+  buttons_held_.reset();
+}
+
+void InputState::move_pointer(Point logical) {
+  pointer_ = logical;
+}
+
+void InputState::scroll(float amount) {
+  wheel_ = amount;
+}
+
+void InputState::type(char32_t codepoint) {
+  if (typed_.size() < kMaxQueuedChars) typed_.push_back(codepoint);
+}
+
+void InputState::set_screen(Point logical_size, float display_scale) {
+  screen_ = logical_size;
+  scale_ = display_scale;
+}
+
+void InputState::set_clock(double seconds_since_start, float frame_seconds) {
+  time_ = seconds_since_start;
+  frame_time_ = frame_seconds;
+}
+
+std::vector<char32_t> InputState::take_typed() {
+  std::vector<char32_t> out;
+  out.swap(typed_);
+  return out;
+}
+
+}  // namespace ferrow::gfx

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/gfx/image.hpp"
+#include "ferrow/gfx/window.hpp"
+
+namespace ferrow::gfx::testing {
+
+// An RGBA8 pixel read back from the GPU.
+struct Rgba {
+  int r = 0, g = 0, b = 0, a = 0;
+};
+
+inline Rgba at(const Image& image, std::uint32_t x, std::uint32_t y) {
+  const std::uint32_t p = image.pixel(x, y);
+  return {static_cast<int>(p & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>((p >> 16) & 0xFF),
+          static_cast<int>(p >> 24)};
+}
+
+// True when r, g, b are each within `tolerance` of the expected 8-bit values.
+inline ::testing::AssertionResult rgb_near(const Image& image, std::uint32_t x, std::uint32_t y, int r, int g,
+                                           int b, int tolerance = 2) {
+  const Rgba p = at(image, x, y);
+  if (std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "pixel (" << x << ", " << y << ") is (" << p.r << ", " << p.g << ", " << p.b << "), expected ("
+         << r << ", " << g << ", " << b << ")";
+}
+
+// A fresh window of 320 x 240 logical pixels per test, drawn with the real GL canvas.
+// Needs an X display (the test scripts run under xvfb-run with Mesa's software GL).
+class DrawingTest : public ::testing::Test {
+ protected:
+  static constexpr std::uint32_t kWidth = 320;
+  static constexpr std::uint32_t kHeight = 240;
+
+  void SetUp() override {
+    WindowConfig config;
+    config.title = "ferrow gfx test";
+    config.width = kWidth;
+    config.height = kHeight;
+    config.resizable = false;
+    config.swap_interval = 0;
+    auto opened = Window::open(config);
+    ASSERT_TRUE(opened.ok()) << opened.error().message()
+                             << " (drawing tests need an X display: run under xvfb-run)";
+    window_ = std::move(opened).value();
+    window_->begin_frame();
+  }
+
+  Canvas& canvas() { return window_->canvas(); }
+
+  // The picture drawn so far in this frame.
+  Image snapshot() {
+    auto image = window_->read_pixels();
+    EXPECT_TRUE(image.ok()) << (image.ok() ? "" : image.error().message());
+    return image.ok() ? std::move(image).value() : Image{};
+  }
+
+  std::unique_ptr<Window> window_;
+};
+
+}  // namespace ferrow::gfx::testing

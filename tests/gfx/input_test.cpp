@@ -1,0 +1,212 @@
+#include "ferrow/gfx/input.hpp"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/gfx/frame_input.hpp"
+
+namespace ferrow::gfx {
+namespace {
+
+TEST(InputStateTest, KeysArePressedOnceHeldUntilReleasedAndReleasedOnce) {
+  InputState in;
+  in.begin_frame();
+  in.press_key(Key::W);
+  EXPECT_TRUE(in.key_pressed(Key::W));
+  EXPECT_TRUE(in.key_down(Key::W));
+  EXPECT_FALSE(in.key_released(Key::W));
+
+  in.begin_frame();
+  in.press_key(Key::W, /*repeat=*/true);  // automatic repeat while held
+  EXPECT_FALSE(in.key_pressed(Key::W));
+  EXPECT_TRUE(in.key_down(Key::W));
+
+  in.begin_frame();
+  in.release_key(Key::W);
+  EXPECT_TRUE(in.key_released(Key::W));
+  EXPECT_FALSE(in.key_down(Key::W));
+
+  in.begin_frame();
+  EXPECT_FALSE(in.key_released(Key::W));
+  EXPECT_FALSE(in.key_pressed(Key::W));
+}
+
+TEST(InputStateTest, ClickWithinOneFrameIsPressedAndReleased) {
+  InputState in;
+  in.begin_frame();
+  in.press_button(MouseButton::Left);
+  in.release_button(MouseButton::Left);
+  EXPECT_TRUE(in.button_pressed(MouseButton::Left));
+  EXPECT_TRUE(in.button_released(MouseButton::Left));
+  EXPECT_FALSE(in.button_down(MouseButton::Left));
+  const InputSnapshot s = make_input_snapshot(in);
+  EXPECT_TRUE(s.left_pressed);
+  EXPECT_TRUE(s.left_released);
+  EXPECT_FALSE(s.left_down);
+  EXPECT_FALSE(s.right_pressed);
+}
+
+TEST(InputStateTest, WheelTakesTheLastEventOfTheFrameAndResets) {
+  InputState in;
+  in.begin_frame();
+  in.scroll(1.0f);
+  in.scroll(1.0f);
+  in.scroll(-2.0f);
+  EXPECT_EQ(in.wheel(), -2.0f);
+  in.begin_frame();
+  EXPECT_EQ(in.wheel(), 0.0f);
+  TextInput text;
+  sample_input(in, text);
+  EXPECT_EQ(text.wheel, 0.0f);
+  EXPECT_EQ(make_input_snapshot(in).wheel, 0.0f);
+}
+
+TEST(InputStateTest, LosingFocusReleasesEverything) {
+  InputState in;
+  in.press_key(Key::A);
+  in.press_button(MouseButton::Right);
+  in.begin_frame();
+  in.release_all();
+  EXPECT_FALSE(in.key_down(Key::A));
+  EXPECT_TRUE(in.key_released(Key::A));
+  EXPECT_TRUE(in.button_released(MouseButton::Right));
+}
+
+struct SnapshotCase {
+  std::string name;
+  std::vector<Key> held;     // held since an earlier frame
+  std::vector<Key> pressed;  // went down this frame
+  InputSnapshot expected;
+};
+
+InputSnapshot with(auto set) {
+  InputSnapshot s;
+  set(s);
+  return s;
+}
+
+TEST(InputSnapshotTest, FieldsFollowTheirKeys) {
+  const std::vector<SnapshotCase> cases = {
+      {"W and Up move up once", {Key::W, Key::Up}, {}, with([](auto& s) { s.move_up = true; })},
+      {"W and S both set", {Key::W, Key::S}, {}, with([](auto& s) { s.move_up = s.move_down = true; })},
+      {"arrows", {Key::Left, Key::Right}, {}, with([](auto& s) { s.move_left = s.move_right = true; })},
+      {"both shifts", {Key::ShiftL, Key::ShiftR}, {}, with([](auto& s) { s.sprint = s.shift = true; })},
+      {"right control and alt", {Key::ControlR, Key::AltR}, {}, with([](auto& s) { s.ctrl = s.alt = true; })},
+      {"held digit is not pressed", {Key::Num1}, {}, InputSnapshot{}},
+      {"digits pressed", {}, {Key::Num1, Key::Num9}, with([](auto& s) { s.digit_1 = s.digit_9 = true; })},
+      {"space held and pressed", {}, {Key::Space}, with([](auto& s) {
+         s.space_pressed = s.space_down = true;
+       })},
+      {"space held only", {Key::Space}, {}, with([](auto& s) { s.space_down = true; })},
+      {"command keys",
+       {},
+       {Key::Tab, Key::Escape, Key::E, Key::R, Key::T, Key::B, Key::I, Key::P, Key::M, Key::H, Key::F11,
+        Key::F12, Key::Return, Key::O, Key::L},
+       with([](auto& s) {
+         s.tab = s.escape = s.key_e = s.key_r = s.key_t = s.key_b = s.key_i = s.key_p = s.key_m = s.key_h =
+             true;
+         s.f11 = s.f12 = s.enter = s.key_o = s.key_l = true;
+       })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputState in;
+    for (const Key k : c.held) in.press_key(k);
+    in.begin_frame();
+    for (const Key k : c.pressed) in.press_key(k);
+    in.set_screen({800, 600}, 1.0f);
+    InputSnapshot expected = c.expected;
+    expected.screen_w = 800;
+    expected.screen_h = 600;
+    EXPECT_EQ(make_input_snapshot(in), expected);
+  }
+}
+
+TEST(InputSnapshotTest, ReleasingOneShiftKeepsSprint) {
+  InputState in;
+  in.press_key(Key::ShiftL);
+  in.press_key(Key::ShiftR);
+  in.begin_frame();
+  in.release_key(Key::ShiftL);
+  EXPECT_TRUE(make_input_snapshot(in).sprint);
+  EXPECT_TRUE(make_input_snapshot(in).shift);
+}
+
+struct TextCase {
+  std::string name;
+  std::vector<char32_t> typed;
+  std::vector<char32_t> chars;
+  bool backspace;
+};
+
+TEST(SampleInputTest, KeepsPrintableCharactersInOrderAndFlagsBackspace) {
+  const std::vector<TextCase> cases = {
+      {"a then b", {U'a', U'b'}, {U'a', U'b'}, false},
+      {"backspace", {U'x', 8}, {U'x'}, true},
+      {"tab and line ends", {9, 10, 13}, {}, false},
+      {"delete and C1 controls", {127, 128, 159}, {}, false},
+      {"non-breaking space and accents", {160, 0xE9, 0x25A0}, {160, 0xE9, 0x25A0}, false},
+      {"space is printable", {32}, {32}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputState in;
+    for (const char32_t cp : c.typed) in.type(cp);
+    TextInput text;
+    text.chars = {U'z'};  // last frame's characters are replaced
+    sample_input(in, text);
+    EXPECT_EQ(text.chars, c.chars);
+    EXPECT_EQ(text.backspace, c.backspace);
+    // Each character is delivered in one frame only.
+    sample_input(in, text);
+    EXPECT_TRUE(text.chars.empty());
+    EXPECT_FALSE(text.backspace);
+  }
+}
+
+TEST(SampleInputTest, CopiesPointerButtonsKeysAndClock) {
+  InputState in;
+  in.press_button(MouseButton::Right);
+  in.begin_frame();
+  in.press_button(MouseButton::Left);
+  in.press_key(Key::Y);
+  in.press_key(Key::N);
+  in.press_key(Key::Space);
+  in.press_key(Key::ControlL);
+  in.move_pointer({12.5f, 40});
+  in.set_screen({1280, 720}, 2.0f);
+  in.set_clock(3.25, 0.016f);
+  TextInput text;
+  sample_input(in, text);
+  EXPECT_EQ(text.pointer_x, 12.5f);
+  EXPECT_EQ(text.pointer_y, 40.0f);
+  EXPECT_EQ(text.screen_w, 1280.0f);
+  EXPECT_EQ(text.screen_h, 720.0f);
+  EXPECT_EQ(text.time, 3.25);
+  EXPECT_TRUE(text.left_pressed && text.left_down && !text.left_released);
+  EXPECT_TRUE(text.right_down && !text.right_pressed);
+  EXPECT_TRUE(text.yes_pressed && text.no_pressed && text.space_down && text.ctrl);
+  EXPECT_FALSE(text.shift || text.alt);
+}
+
+TEST(InputStateTest, TypedQueueIsBounded) {
+  InputState in;
+  for (std::size_t i = 0; i < InputState::kMaxQueuedChars + 10; ++i) in.type(U'a');
+  EXPECT_EQ(in.take_typed().size(), InputState::kMaxQueuedChars);
+}
+
+TEST(KeyNameTest, NamesAreX11Keysyms) {
+  EXPECT_EQ(key_name(Key::A), "a");
+  EXPECT_EQ(key_name(Key::Num7), "7");
+  EXPECT_EQ(key_name(Key::F11), "F11");
+  EXPECT_EQ(key_name(Key::Return), "Return");
+  EXPECT_EQ(key_name(Key::ShiftR), "Shift_R");
+  EXPECT_EQ(key_name(Key::BackSpace), "BackSpace");
+  EXPECT_EQ(key_name(Key::Space), "space");
+  EXPECT_EQ(key_name(Key::KpEnter), "KP_Enter");
+}
+
+}  // namespace
+}  // namespace ferrow::gfx

@@ -1,0 +1,160 @@
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "ferrow/gfx/frame_input.hpp"
+
+#include "drawing_fixture.hpp"
+
+namespace ferrow::gfx::testing {
+namespace {
+
+void push(SDL_Event event) {
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void push_key(Uint32 type, SDL_Keycode sym, bool repeat = false) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat ? 1 : 0;
+  e.key.keysym.sym = sym;
+  push(e);
+}
+
+void push_button(Uint32 type, Uint8 button, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = button;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = x;
+  e.button.y = y;
+  push(e);
+}
+
+void push_wheel(float y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = static_cast<Sint32>(y);
+  e.wheel.preciseY = y;
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  push(e);
+}
+
+void push_text(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
+  push(e);
+}
+
+using WindowInputTest = DrawingTest;
+
+TEST_F(WindowInputTest, KeysAcrossFramesFromInjectedEvents) {
+  push_key(SDL_KEYDOWN, SDLK_w);
+  push_key(SDL_KEYDOWN, SDLK_LSHIFT);
+  window_->begin_frame();
+  EXPECT_TRUE(window_->input().key_pressed(Key::W));
+  EXPECT_TRUE(make_input_snapshot(window_->input()).move_up);
+  EXPECT_TRUE(make_input_snapshot(window_->input()).sprint);
+
+  push_key(SDL_KEYDOWN, SDLK_w, /*repeat=*/true);
+  window_->begin_frame();
+  EXPECT_FALSE(window_->input().key_pressed(Key::W));
+  EXPECT_TRUE(window_->input().key_down(Key::W));
+
+  push_key(SDL_KEYUP, SDLK_w);
+  window_->begin_frame();
+  EXPECT_TRUE(window_->input().key_released(Key::W));
+  EXPECT_FALSE(window_->input().key_down(Key::W));
+  EXPECT_TRUE(window_->input().key_down(Key::ShiftL));
+
+  window_->begin_frame();
+  EXPECT_FALSE(window_->input().key_released(Key::W));
+}
+
+TEST_F(WindowInputTest, MouseButtonsPointerAndWheel) {
+  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 40);
+  push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 31, 41);
+  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 31, 41);
+  push_wheel(1.0f);
+  push_wheel(-3.0f);
+  window_->begin_frame();
+  InputSnapshot s = make_input_snapshot(window_->input());
+  EXPECT_TRUE(s.left_pressed && s.left_released && !s.left_down);
+  EXPECT_TRUE(s.right_pressed && s.right_down);
+  EXPECT_EQ(s.pointer_x, 31.0f);
+  EXPECT_EQ(s.pointer_y, 41.0f);
+  EXPECT_EQ(s.wheel, -3.0f);
+
+  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 31, 41);
+  window_->begin_frame();
+  s = make_input_snapshot(window_->input());
+  EXPECT_EQ(s.wheel, 0.0f);
+  EXPECT_TRUE(s.middle_pressed);
+  EXPECT_FALSE(s.right_pressed);
+  EXPECT_TRUE(s.right_down);
+  EXPECT_EQ(s.screen_w, 320.0f);
+  EXPECT_EQ(s.screen_h, 240.0f);
+}
+
+TEST_F(WindowInputTest, TypedTextAndBackspace) {
+  push_text("a");
+  push_text("b\xC3\xA9");  // bé
+  push_key(SDL_KEYDOWN, SDLK_BACKSPACE);
+  push_key(SDL_KEYDOWN, SDLK_RETURN);
+  window_->begin_frame();
+  TextInput text;
+  sample_input(window_->input(), text);
+  EXPECT_EQ(text.chars, (std::vector<char32_t>{U'a', U'b', 0xE9}));
+  EXPECT_TRUE(text.backspace);
+  EXPECT_TRUE(make_input_snapshot(window_->input()).enter);
+
+  window_->begin_frame();
+  sample_input(window_->input(), text);
+  EXPECT_TRUE(text.chars.empty());
+  EXPECT_FALSE(text.backspace);
+}
+
+TEST(WindowLoopTest, BodyRunsOncePerFrameWithTheFrameClock) {
+  // The clock advances 10 ms, then 30 ms, then 10 ms per reading.
+  std::vector<std::chrono::milliseconds> readings = {
+      std::chrono::milliseconds(0), std::chrono::milliseconds(10), std::chrono::milliseconds(40),
+      std::chrono::milliseconds(50)};
+  std::size_t next = 0;
+  WindowConfig config;
+  config.title = "ferrow loop test";
+  config.width = 64;
+  config.height = 48;
+  config.swap_interval = 0;
+  config.clock = [&] {
+    const auto value = readings[std::min(next, readings.size() - 1)];
+    ++next;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(value);
+  };
+  std::vector<float> frame_times;
+  std::vector<double> times;
+  bool released = false;
+  struct Guard {
+    bool* flag;
+    ~Guard() { *flag = true; }
+  };
+  run_window(config, [&](Window& window) -> Task<void> {
+    Guard guard{&released};
+    for (int frame = 0; frame < 3; ++frame) {
+      frame_times.push_back(window.input().frame_time());
+      times.push_back(window.input().time());
+      window.canvas().clear(kBlack);
+      co_await window.next_frame();
+    }
+  });
+  EXPECT_TRUE(released);
+  EXPECT_EQ(frame_times, (std::vector<float>{0.01f, 0.03f, 0.01f}));
+  EXPECT_EQ(times, (std::vector<double>{0.01, 0.04, 0.05}));
+}
+
+}  // namespace
+}  // namespace ferrow::gfx::testing
