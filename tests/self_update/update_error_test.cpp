@@ -1,0 +1,42 @@
+#include "ferrow/self_update/update_error.hpp"
+
+#include <cerrno>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+namespace ferrow::update {
+namespace {
+
+TEST(UpdateError, DebugRenderings) {
+  struct Case {
+    UpdateError error;
+    const char* rendering;
+  };
+  const Case cases[] = {
+      {UpdateError::SignatureInvalid{}, "SignatureInvalid"},
+      {UpdateError::HttpStatus{404}, "HttpStatus(404)"},
+      {UpdateError::ManifestTooNew{2, 1}, "ManifestTooNew { found: 2, max: 1 }"},
+      {UpdateError::Network{"connect \"x\"\\ failed\n"}, R"(Network("connect \"x\"\\ failed\n"))"},
+      {UpdateError::ManifestParse{"tab\there\x01\x7f"}, R"(ManifestParse("tab\there\u{1}\u{7f}"))"},
+      {UpdateError::CurrentVersionInvalid{"0.4.0-beta"}, R"(CurrentVersionInvalid("0.4.0-beta"))"},
+      {UpdateError::ChecksumMismatch{"ab", "cd"}, R"(ChecksumMismatch { expected: "ab", actual: "cd" })"},
+      {UpdateError::Io{IoError::from_errno("rename", ENOENT)},
+       R"(Io(Os { op: "rename", code: 2, message: "No such file or directory" }))"},
+      {UpdateError::Io{IoError::custom("write download file", "failed to write whole buffer")},
+       R"(Io(Custom { op: "write download file", error: "failed to write whole buffer" }))"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(debug_string(c.error), c.rendering);
+    EXPECT_EQ(fmt::format("{}", c.error), c.rendering);
+  }
+}
+
+TEST(IoError, DisplayText) {
+  EXPECT_EQ(IoError::from_errno("open", EACCES).display(), "open: Permission denied (os error 13)");
+  EXPECT_EQ(IoError::custom("write", "failed to write whole buffer").display(),
+            "write: failed to write whole buffer");
+}
+
+}  // namespace
+}  // namespace ferrow::update
