@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,9 @@ class ApplyUpdate : public testing::PeerTest {
     std::ofstream(file, std::ios::binary) << body;
     route["body_file"] = file.string();
     set_routes({{"/game.bin", route}});
-    return testing::file_sha256(file);
+    auto [known, added] = digests_.try_emplace(body);
+    if (added) known->second = testing::file_sha256(file);
+    return known->second;
   }
 
   Result<void, UpdateError> apply(const std::string& sha256, std::uint64_t size) {
@@ -72,6 +75,7 @@ class ApplyUpdate : public testing::PeerTest {
   UpdateCheckRequest request_{"", {}, "vexholm-client/0.3.2 (linux+b57986a)", {0, 3, 2}, Platform::LinuxX64};
   SharedProgress progress_{0};
   DownloadSettings settings_;
+  std::map<std::string, std::string> digests_;  // of the bodies served so far
 };
 
 TEST_F(ApplyUpdate, InstallsTheVerifiedDownloadOverTheExecutable) {

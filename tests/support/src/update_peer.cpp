@@ -90,7 +90,11 @@ ScratchDir::~ScratchDir() {
 }
 
 fs::path ScratchDir::write(const std::string& name, const std::string& contents) const {
-  const fs::path file = path_ / name;
+  return write_into(path_, name, contents);
+}
+
+fs::path ScratchDir::write_into(const fs::path& dir, const std::string& name, const std::string& contents) {
+  const fs::path file = dir / name;
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << contents;
   return file;

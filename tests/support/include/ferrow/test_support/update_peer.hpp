@@ -22,6 +22,9 @@ class ScratchDir {
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
   // Writes `contents` to path()/name and gives the file's path.
   std::filesystem::path write(const std::string& name, const std::string& contents) const;
+  // Writes `contents` to dir/name and gives the file's path.
+  static std::filesystem::path write_into(const std::filesystem::path& dir, const std::string& name,
+                                          const std::string& contents);
 
  private:
   std::filesystem::path path_;
