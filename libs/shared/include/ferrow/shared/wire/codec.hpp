@@ -1,0 +1,373 @@
+#pragma once
+
+#include <utility>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ferrow/shared/result.hpp"
+#include "ferrow/shared/wire/error.hpp"
+#include "ferrow/shared/wire/reader.hpp"
+#include "ferrow/shared/wire/types.hpp"
+#include "ferrow/shared/wire/writer.hpp"
+
+// The binary wire encoding of every value whose type wire/types.hpp describes:
+// the size pass (`encoded_size`), the write pass (`write_value`), the decoder
+// (`read_value`), and the whole-body entry points `encode` and `decode`.
+namespace ferrow::wire {
+
+template <class T>
+[[nodiscard]] std::size_t encoded_size(const T& value);
+template <class T>
+void write_value(Writer& writer, const T& value);
+template <class T>
+void read_value(Reader& reader, T& value);
+
+namespace detail {
+
+// ---- record visitors ----
+
+struct SizeVisitor {
+  std::size_t total = 0;
+  template <class F>
+  void operator()(std::string_view, const F& field) {
+    total += encoded_size(field);
+  }
+  template <class F>
+  void operator()(std::string_view, const Masked<F>& field, Bit) {
+    if (field.present()) total += encoded_size(field.value());
+  }
+};
+
+struct WriteVisitor {
+  Writer& writer;
+  template <class F>
+  void operator()(std::string_view, const F& field) {
+    write_value(writer, field);
+  }
+  template <class F>
+  void operator()(std::string_view, const Masked<F>& field, Bit) {
+    if (field.present()) write_value(writer, field.value());
+  }
+};
+
+struct ReadVisitor {
+  Reader& reader;
+  template <class F>
+  void operator()(std::string_view, F& field) {
+    read_value(reader, field);
+  }
+  template <class F>
+  void operator()(std::string_view, Masked<F>&, Bit) {
+    static_assert(sizeof(F) == 0, "a Masked field belongs in a record with a Mask");
+  }
+};
+
+// What a delta record's header says: the elements that follow the count (the
+// mask, every plain field, every present field), the bits of the present
+// fields, and every bit some field is assigned to.
+struct DeltaHeaderVisitor {
+  std::uint64_t elements = 1;
+  std::uint64_t present_bits = 0;
+  std::uint64_t assigned_bits = 0;
+  template <class F>
+  void operator()(std::string_view, const F&) {
+    ++elements;
+  }
+  template <class F>
+  void operator()(std::string_view, const Masked<F>& field, Bit bit) {
+    assigned_bits |= bit.mask();
+    if (field.present()) {
+      present_bits |= bit.mask();
+      ++elements;
+    }
+  }
+};
+
+// Reads the fields of a delta record: each plain field and each field whose
+// bit is set takes one of the elements the count announced; a field that
+// finds none left fails with "missing <name>". Surplus elements are left
+// alone: nothing follows them on the wire.
+struct DeltaReadVisitor {
+  Reader& reader;
+  std::uint64_t mask;
+  std::uint64_t remaining;
+
+  bool take(std::string_view name) {
+    if (!reader.ok()) return false;
+    if (remaining == 0) {
+      reader.fail(WireError::missing_field(name));
+      return false;
+    }
+    --remaining;
+    return true;
+  }
+  template <class F>
+  void operator()(std::string_view name, F& field) {
+    if (take(name)) read_value(reader, field);
+  }
+  template <class F>
+  void operator()(std::string_view name, Masked<F>& field, Bit bit) {
+    field.reset();
+    if ((mask & bit.mask()) == 0) return;
+    if (take(name)) read_value(reader, field.emplace());
+  }
+};
+
+template <class T>
+std::size_t record_size(const T& value) {
+  SizeVisitor visitor;
+  T::fields(value, visitor);
+  std::size_t total = visitor.total;
+  if constexpr (OneVariantRecord<T>) total += sizeof(std::uint32_t);
+  if constexpr (DeltaRecord<T>) total += sizeof(std::uint64_t) + sizeof(typename T::Mask);
+  return total;
+}
+
+template <class T>
+void write_record(Writer& writer, const T& value) {
+  if constexpr (OneVariantRecord<T>) writer.write_variant_index(0);
+  if constexpr (DeltaRecord<T>) {
+    DeltaHeaderVisitor header;
+    T::fields(value, header);
+    // Bits no field is assigned to travel as they were read.
+    const std::uint64_t mask = (value.mask & ~header.assigned_bits) | header.present_bits;
+    writer.write_count(header.elements);
+    write_value(writer, static_cast<typename T::Mask>(mask));
+  }
+  WriteVisitor visitor{writer};
+  T::fields(value, visitor);
+}
+
+template <class T>
+void read_record(Reader& reader, T& value) {
+  if constexpr (OneVariantRecord<T>) {
+    if (reader.read_variant_index(1) != 0) return;
+  }
+  if constexpr (DeltaRecord<T>) {
+    const std::uint64_t elements = reader.read_count();
+    if (!reader.ok()) return;
+    if (elements == 0) {
+      reader.fail(WireError::invalid_length(0, kDeltaExpecting));
+      return;
+    }
+    read_value(reader, value.mask);
+    DeltaReadVisitor visitor{reader, static_cast<std::uint64_t>(value.mask), elements - 1};
+    T::fields(value, visitor);
+  } else {
+    ReadVisitor visitor{reader};
+    T::fields(value, visitor);
+  }
+}
+
+// ---- variants ----
+
+template <class V, std::size_t I>
+void read_alternative(Reader& reader, V& value) {
+  read_value(reader, value.template emplace<I>());
+}
+
+template <class V, std::size_t... Is>
+void read_variant(Reader& reader, V& value, std::index_sequence<Is...>) {
+  constexpr auto kCount = static_cast<std::uint32_t>(sizeof...(Is));
+  using Reading = void (*)(Reader&, V&);
+  static constexpr std::array<Reading, sizeof...(Is)> kReaders = {&read_alternative<V, Is>...};
+  const std::uint32_t index = reader.read_variant_index(kCount);
+  if (index < kCount) kReaders[index](reader, value);
+}
+
+template <class M>
+void read_map(Reader& reader, M& map) {
+  using Key = typename M::key_type;
+  using Mapped = typename M::mapped_type;
+  const std::uint64_t count = reader.read_count();
+  map.clear();
+  if constexpr (requires { map.reserve(std::size_t{}); }) {
+    map.reserve(reservation_for(count, sizeof(typename M::value_type)));
+  }
+  for (std::uint64_t i = 0; i < count && reader.ok(); ++i) {
+    Key key = blank_value<Key>();
+    read_value(reader, key);
+    Mapped mapped = blank_value<Mapped>();
+    read_value(reader, mapped);
+    if (reader.ok()) map.insert_or_assign(std::move(key), std::move(mapped));
+  }
+}
+
+template <class T>
+void read_sequence(Reader& reader, std::vector<T>& items) {
+  static_assert(!std::is_empty_v<T>, "elements without wire bytes would let a count run away");
+  const std::uint64_t count = reader.read_count();
+  items.clear();
+  items.reserve(reservation_for(count, sizeof(T)));
+  for (std::uint64_t i = 0; i < count && reader.ok(); ++i)
+    read_value(reader, items.emplace_back(blank_value<T>()));
+}
+
+}  // namespace detail
+
+template <class T>
+std::size_t encoded_size(const T& value) {
+  if constexpr (std::same_as<T, bool>) {
+    return 1;
+  } else if constexpr (IntegerType<T> || FloatType<T>) {
+    return sizeof(T);
+  } else if constexpr (std::same_as<T, std::string>) {
+    return sizeof(std::uint64_t) + value.size();
+  } else if constexpr (CustomType<T>) {
+    return CustomCodec<T>::size(value);
+  } else if constexpr (EnumType<T> || BoundedType<T>) {
+    return sizeof(std::uint32_t);
+  } else if constexpr (OptionalType<T>) {
+    return 1 + (value.has_value() ? encoded_size(*value) : 0);
+  } else if constexpr (VectorType<T> || MapType<T> || ArrayType<T>) {
+    std::size_t total = ArrayType<T> ? 0 : sizeof(std::uint64_t);
+    if constexpr (MapType<T>) {
+      for (const auto& [key, mapped] : value) total += encoded_size(key) + encoded_size(mapped);
+    } else {
+      for (const auto& item : value) total += encoded_size(item);
+    }
+    return total;
+  } else if constexpr (VariantType<T>) {
+    return sizeof(std::uint32_t) + std::visit([](const auto& alt) { return encoded_size(alt); }, value);
+  } else if constexpr (NewtypeType<T>) {
+    return encoded_size(value.value);
+  } else if constexpr (UnitType<T>) {
+    return 0;
+  } else if constexpr (Record<T>) {
+    return detail::record_size(value);
+  } else {
+    static_assert(sizeof(T) == 0, "no wire form for this type");
+  }
+}
+
+template <class T>
+void write_value(Writer& writer, const T& value) {
+  if constexpr (std::same_as<T, bool>) {
+    writer.write_bool(value);
+  } else if constexpr (IntegerType<T>) {
+    using U = std::make_unsigned_t<T>;
+    if constexpr (sizeof(T) == 1) writer.write_u8(static_cast<U>(value));
+    if constexpr (sizeof(T) == 2) writer.write_u16(static_cast<U>(value));
+    if constexpr (sizeof(T) == 4) writer.write_u32(static_cast<U>(value));
+    if constexpr (sizeof(T) == 8) writer.write_u64(static_cast<U>(value));
+  } else if constexpr (std::same_as<T, float>) {
+    writer.write_f32(value);
+  } else if constexpr (std::same_as<T, double>) {
+    writer.write_f64(value);
+  } else if constexpr (std::same_as<T, std::string>) {
+    writer.write_string(value);
+  } else if constexpr (CustomType<T>) {
+    CustomCodec<T>::write(writer, value);
+  } else if constexpr (EnumType<T>) {
+    writer.write_variant_index(static_cast<std::uint32_t>(value));
+  } else if constexpr (BoundedType<T>) {
+    writer.write_u32(value.value());
+  } else if constexpr (OptionalType<T>) {
+    writer.write_option_tag(value.has_value());
+    if (value.has_value()) write_value(writer, *value);
+  } else if constexpr (VectorType<T> || MapType<T> || ArrayType<T>) {
+    if constexpr (!ArrayType<T>) writer.write_count(value.size());
+    if constexpr (MapType<T>) {
+      for (const auto& [key, mapped] : value) {
+        write_value(writer, key);
+        write_value(writer, mapped);
+      }
+    } else {
+      for (const auto& item : value) write_value(writer, item);
+    }
+  } else if constexpr (VariantType<T>) {
+    writer.write_variant_index(static_cast<std::uint32_t>(value.index()));
+    std::visit([&writer](const auto& alt) { write_value(writer, alt); }, value);
+  } else if constexpr (NewtypeType<T>) {
+    write_value(writer, value.value);
+  } else if constexpr (UnitType<T>) {
+    // no payload
+  } else if constexpr (Record<T>) {
+    detail::write_record(writer, value);
+  } else {
+    static_assert(sizeof(T) == 0, "no wire form for this type");
+  }
+}
+
+template <class T>
+void read_value(Reader& reader, T& value) {
+  if constexpr (std::same_as<T, bool>) {
+    value = reader.read_bool();
+  } else if constexpr (IntegerType<T>) {
+    using U = std::make_unsigned_t<T>;
+    if constexpr (sizeof(T) == 1) value = static_cast<T>(static_cast<U>(reader.read_u8()));
+    if constexpr (sizeof(T) == 2) value = static_cast<T>(static_cast<U>(reader.read_u16()));
+    if constexpr (sizeof(T) == 4) value = static_cast<T>(static_cast<U>(reader.read_u32()));
+    if constexpr (sizeof(T) == 8) value = static_cast<T>(static_cast<U>(reader.read_u64()));
+  } else if constexpr (std::same_as<T, float>) {
+    value = reader.read_f32();
+  } else if constexpr (std::same_as<T, double>) {
+    value = reader.read_f64();
+  } else if constexpr (std::same_as<T, std::string>) {
+    reader.read_string(value);
+  } else if constexpr (CustomType<T>) {
+    CustomCodec<T>::read(reader, value);
+  } else if constexpr (EnumType<T>) {
+    const auto count = static_cast<std::uint32_t>(enum_names<T>().size());
+    const std::uint32_t index = reader.read_variant_index(count);
+    if (index < count) value = static_cast<T>(index);
+  } else if constexpr (BoundedType<T>) {
+    const std::uint32_t index = reader.read_variant_index(T::kCount);
+    if (index < T::kCount) value = T(index);
+  } else if constexpr (OptionalType<T>) {
+    if (reader.read_option_tag()) {
+      read_value(reader, value.emplace(blank_value<typename T::value_type>()));
+    } else {
+      value.reset();
+    }
+  } else if constexpr (VectorType<T>) {
+    detail::read_sequence(reader, value);
+  } else if constexpr (MapType<T>) {
+    detail::read_map(reader, value);
+  } else if constexpr (ArrayType<T>) {
+    for (auto& item : value) read_value(reader, item);
+  } else if constexpr (VariantType<T>) {
+    detail::read_variant(reader, value, std::make_index_sequence<std::variant_size_v<T>>{});
+  } else if constexpr (NewtypeType<T>) {
+    read_value(reader, value.value);
+  } else if constexpr (UnitType<T>) {
+    // no payload
+  } else if constexpr (Record<T>) {
+    detail::read_record(reader, value);
+  } else {
+    static_assert(sizeof(T) == 0, "no wire form for this type");
+  }
+}
+
+// The body of one value: exactly `encoded_size` bytes, allocated once.
+template <class T>
+[[nodiscard]] std::vector<std::uint8_t> encode(const T& value) {
+  Writer writer(encoded_size(value));
+  write_value(writer, value);
+  return std::move(writer).finish();
+}
+
+// Reads one value from the reader; the first failure is the result. Whatever
+// follows the value is left unread.
+template <class T>
+[[nodiscard]] Result<T, WireError> read(Reader& reader) {
+  T value = blank_value<T>();
+  read_value(reader, value);
+  if (!reader.ok()) return fail(*reader.error());
+  return value;
+}
+
+// Decodes one value from the front of a body; trailing bytes are ignored.
+template <class T>
+[[nodiscard]] Result<T, WireError> decode(std::span<const std::uint8_t> body) {
+  Reader reader(body);
+  return read<T>(reader);
+}
+
+}  // namespace ferrow::wire

@@ -1,0 +1,111 @@
+#include "ferrow/shared/wire/reader.hpp"
+
+namespace ferrow::wire {
+
+namespace {
+
+constexpr std::uint8_t kAsciiLimit = 0x80;
+
+// The length of the sequence a lead byte starts: 1 for ASCII, 2 to 4, or 0
+// for a byte that cannot start a sequence (a continuation byte, the overlong
+// leads 0xC0 and 0xC1, and 0xF5 and above).
+constexpr std::size_t sequence_width(std::uint8_t lead) {
+  if (lead < kAsciiLimit) return 1;
+  if (lead < 0xC2) return 0;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  if (lead < 0xF5) return 4;
+  return 0;
+}
+
+constexpr bool is_continuation(std::uint8_t byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// The allowed range of the second byte, which rules out overlong forms,
+// surrogates and code points above U+10FFFF.
+constexpr bool second_byte_ok(std::uint8_t lead, std::uint8_t second) {
+  switch (lead) {
+    case 0xE0: return second >= 0xA0 && second <= 0xBF;
+    case 0xED: return second >= 0x80 && second <= 0x9F;
+    case 0xF0: return second >= 0x90 && second <= 0xBF;
+    case 0xF4: return second >= 0x80 && second <= 0x8F;
+    default: return is_continuation(second);
+  }
+}
+
+}  // namespace
+
+std::optional<Utf8Failure> validate_utf8(std::span<const std::uint8_t> bytes) {
+  std::size_t index = 0;
+  const std::size_t size = bytes.size();
+  while (index < size) {
+    const std::uint8_t lead = bytes[index];
+    if (lead < kAsciiLimit) {
+      ++index;
+      continue;
+    }
+    const std::size_t width = sequence_width(lead);
+    if (width == 0) return Utf8Failure{index, 1};
+    // Byte k of the sequence (k = 1 .. width-1): missing means the input ends
+    // inside the sequence; a bad byte makes the bad sequence k bytes long.
+    for (std::size_t k = 1; k < width; ++k) {
+      if (index + k >= size) return Utf8Failure{index, std::nullopt};
+      const std::uint8_t byte = bytes[index + k];
+      const bool good = k == 1 ? second_byte_ok(lead, byte) : is_continuation(byte);
+      if (!good) return Utf8Failure{index, static_cast<std::uint8_t>(k)};
+    }
+    index += width;
+  }
+  return std::nullopt;
+}
+
+bool Reader::read_bool() {
+  if (!ok()) return false;
+  if (remaining() < 1) {
+    fail(WireError::end_of_input());
+    return false;
+  }
+  const std::uint8_t byte = read_u8();
+  if (byte > 1) fail(WireError::invalid_bool(byte));
+  return byte == 1;
+}
+
+bool Reader::read_option_tag() {
+  if (!ok()) return false;
+  if (remaining() < 1) {
+    fail(WireError::end_of_input());
+    return false;
+  }
+  const std::uint8_t tag = read_u8();
+  if (tag > 1) fail(WireError::invalid_tag(tag));
+  return tag == 1;
+}
+
+std::uint32_t Reader::read_variant_index(std::uint32_t count) {
+  const std::uint32_t index = read_u32();
+  if (!ok()) return count;
+  if (index >= count) {
+    fail(WireError::invalid_variant_index(index, count));
+    return count;
+  }
+  return index;
+}
+
+void Reader::read_string(std::string& out) {
+  const std::uint64_t length = read_count();
+  if (!ok()) return;
+  if (length > remaining()) {
+    fail(WireError::length_exceeds_input());
+    return;
+  }
+  const auto bytes = std::span<const std::uint8_t>(data_ + position_, static_cast<std::size_t>(length));
+  if (const auto failure = validate_utf8(bytes)) {
+    fail(WireError::invalid_utf8(*failure));
+    return;
+  }
+  out.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  position_ += bytes.size();
+}
+
+}  // namespace ferrow::wire
