@@ -13,13 +13,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "ferrow/gfx/image.hpp"
 #include "ferrow/renderer/world_sheet/cells.hpp"
 #include "ferrow/renderer/world_sheet/painting_order.hpp"
 #include "ferrow/renderer/world_sheet/world_sprite_sheet.hpp"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
 
 namespace ferrow::tools {
 namespace {
@@ -29,11 +26,7 @@ namespace ws = ferrow::render::world_sheet;
 constexpr std::uint32_t kMaxZoom = 32;
 constexpr std::size_t kAlphaByte = 3;
 
-struct Image {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> rgba;
-};
+using gfx::Image;
 
 // The pixels of `area` of a whole-sheet buffer.
 Image crop(const std::vector<std::uint8_t>& sheet, const ws::SheetCell& area) {
@@ -69,10 +62,8 @@ Image force_opaque(Image image) {
 }
 
 bool write_png(const std::filesystem::path& path, const Image& image) {
-  const int stride = static_cast<int>(image.width * ws::kBytesPerPixel);
-  if (stbi_write_png(path.c_str(), static_cast<int>(image.width), static_cast<int>(image.height), 4,
-                     image.rgba.data(), stride) == 0) {
-    std::fprintf(stderr, "Failed to write %s\n", path.c_str());
+  if (const Status written = gfx::write_png_file(path, image); !written.ok()) {
+    std::fprintf(stderr, "%s\n", written.error().message().c_str());
     return false;
   }
   std::printf("%s (%ux%u)\n", path.c_str(), image.width, image.height);
