@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "ferrow/gfx/texture.hpp"
 #include "ferrow/renderer/icons/painter.hpp"
 #include "ferrow/shared/item_kind.hpp"
 
@@ -119,13 +120,15 @@ class IconRectTable {
 using KindRectTable = IconRectTable<ItemKindTag, kItemKindCount>;
 using GenericRectTable = IconRectTable<GenericIcon, kGenericIconCount>;
 
-// The atlas. Built once by `build_item_icon_sheet` and never changed afterwards; the texture is
-// made from `pixels` by the first draw that needs it (see icon_texture.hpp).
+// The atlas. Built once by `build_item_icon_sheet` and never changed afterwards, except for its
+// texture: a slot that the first draw needing an icon fills once (see icon_texture.hpp).
 struct ItemIconSheet {
   // RGBA8, `width` pixels a row, rows top to bottom; width * height * 4 bytes.
   std::vector<std::uint8_t> pixels;
   KindRectTable kind_rects;
   GenericRectTable generic_rects;
+  // The drawing layer's texture of `pixels`; absent until the first `icon_texture` call.
+  mutable std::optional<gfx::Texture> texture;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   // Top-left corners of the three wear overlay cells, in WearOverlay order.
