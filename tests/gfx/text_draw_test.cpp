@@ -90,3 +90,33 @@ TEST_F(TextDrawTest, TextTakesTheColourAndSizeAsked) {
 
 }  // namespace
 }  // namespace ferrow::gfx::testing
+
+namespace ferrow::gfx::testing {
+namespace {
+
+TEST_F(TextDrawTest, TextStaysRightWhenTheGlyphAtlasStartsOver) {
+  // Large glyphs at many sizes fill every atlas page; the atlas then starts over in
+  // the middle of the frame, and what was drawn before and after must still be right.
+  canvas().clear(kBlack);
+  canvas().draw_text("A", {10, 60}, Font::ui(), 48, {1, 0, 0, 1});
+  for (std::uint16_t size = 150; size < 400; size += 2) {
+    (void)canvas().measure_text("W@", Font::ui(), size);
+  }
+  canvas().draw_text("A", {100, 60}, Font::ui(), 48, {0, 1, 0, 1});
+  const Image image = snapshot();
+  int red = 0;
+  int green = 0;
+  for (std::uint32_t y = 0; y < 80; ++y) {
+    for (std::uint32_t x = 0; x < 200; ++x) {
+      const Rgba p = at(image, x, y);
+      if (p.r > 200 && p.g == 0) red += x < 90 ? 1 : 1000;
+      if (p.g > 200 && p.r == 0) green += x >= 90 ? 1 : 1000;
+    }
+  }
+  EXPECT_GT(red, 50);
+  EXPECT_LT(red, 1000);  // no red outside the first glyph's place
+  EXPECT_NEAR(green, red, red / 10);
+}
+
+}  // namespace
+}  // namespace ferrow::gfx::testing

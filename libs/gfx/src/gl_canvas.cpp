@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -16,6 +17,8 @@ namespace {
 
 constexpr std::size_t kMaxBatchVertices = std::numeric_limits<std::uint16_t>::max() + std::size_t{1};
 constexpr std::size_t kMaxBatchIndices = kMaxBatchVertices * 6 / 4;
+// Room for several full batches per stream buffer.
+constexpr std::size_t kStreamBatches = 4;
 // Shapes split into more pieces than this are drawn with this many.
 constexpr std::uint32_t kMaxSegments = 4096;
 constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
@@ -233,7 +236,12 @@ Status GlCanvas::init() {
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kStreamBatches * kMaxBatchVertices * sizeof(Vertex)),
+               nullptr, GL_STREAM_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(kStreamBatches * kMaxBatchIndices * sizeof(std::uint16_t)), nullptr,
+               GL_STREAM_DRAW);
   const auto stride = static_cast<GLsizei>(sizeof(Vertex));
   glEnableVertexAttribArray(kPositionLocation);
   glVertexAttribPointer(kPositionLocation, 3, GL_FLOAT, GL_FALSE, stride,
@@ -647,6 +655,26 @@ void GlCanvas::bind_program_state(const Program& program, const MaterialResource
   }
 }
 
+std::size_t GlCanvas::stream(GLenum target, std::size_t capacity, std::size_t& used, std::size_t align,
+                             const void* data, std::size_t bytes) {
+  std::size_t offset = (used + align - 1) / align * align;
+  GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
+  if (offset + bytes > capacity) {
+    offset = 0;
+    access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
+  }
+  void* mapped =
+      glMapBufferRange(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), access);
+  if (mapped != nullptr) {
+    std::memcpy(mapped, data, bytes);
+    glUnmapBuffer(target);
+  } else {
+    glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+  }
+  used = offset + bytes;
+  return offset;
+}
+
 void GlCanvas::flush() {
   if (indices_.empty()) {
     vertices_.clear();
@@ -663,12 +691,15 @@ void GlCanvas::flush() {
   glBindTexture(GL_TEXTURE_2D, batch_texture_.name);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-               GL_STREAM_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint16_t)),
-               indices_.data(), GL_STREAM_DRAW);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
+  const std::size_t vertex_offset =
+      stream(GL_ARRAY_BUFFER, kStreamBatches * kMaxBatchVertices * sizeof(Vertex), vbo_used_, sizeof(Vertex),
+             vertices_.data(), vertices_.size() * sizeof(Vertex));
+  const std::size_t index_offset =
+      stream(GL_ELEMENT_ARRAY_BUFFER, kStreamBatches * kMaxBatchIndices * sizeof(std::uint16_t), ibo_used_,
+             sizeof(std::uint16_t), indices_.data(), indices_.size() * sizeof(std::uint16_t));
+  glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(index_offset),
+                           static_cast<GLint>(vertex_offset / sizeof(Vertex)));
   ++stats_.draw_calls;
   stats_.vertices += vertices_.size();
   vertices_.clear();

@@ -102,12 +102,19 @@ class GlCanvas final : public Canvas {
   void apply_surface();
   [[nodiscard]] std::array<float, 16> projection() const;
   void bind_program_state(const Program& program, const MaterialResource* material);
+  // Copies `bytes` into the stream buffer bound at `target`, returning the offset used.
+  static std::size_t stream(GLenum target, std::size_t capacity, std::size_t& used, std::size_t align,
+                            const void* data, std::size_t bytes);
 
   std::shared_ptr<GlContextToken> token_ = std::make_shared<GlContextToken>();
   Program default_program_;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
   GLuint ibo_ = 0;
+  // Batches stream into these buffers back to back; when one is full it is orphaned
+  // and refilled from the start, so the driver never has to wait or reallocate.
+  std::size_t vbo_used_ = 0;
+  std::size_t ibo_used_ = 0;
   std::vector<Vertex> vertices_;
   std::vector<std::uint16_t> indices_;
   BatchTexture batch_texture_;

@@ -28,16 +28,6 @@ std::string sdl_error() {
   return (e != nullptr && *e != '\0') ? std::string(e) : std::string("unknown error");
 }
 
-struct SdlVideo {
-  SdlVideo() = default;
-  SdlVideo(const SdlVideo&) = delete;
-  SdlVideo& operator=(const SdlVideo&) = delete;
-  ~SdlVideo() {
-    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  }
-  bool started = false;
-};
-
 void set_gl_attributes(const WindowConfig& config) {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kGlMajor);
@@ -130,7 +120,6 @@ void pin_loaded_libraries() {}
 }  // namespace
 
 struct Window::Impl {
-  SdlVideo video;
   Surface surface;
   std::string context_kind;
   std::unique_ptr<GlCanvas> canvas;
@@ -181,10 +170,11 @@ Result<std::unique_ptr<Window>> Window::open(const WindowConfig& config) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, config.high_dpi ? "0" : "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+  // The video subsystem stays up for the life of the process: SDL cannot always bring
+  // its X11 back end up again after shutting it down.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return fail(fmt::format("Failed to open the X11 display: {}", sdl_error()));
   }
-  impl->video.started = true;
 
   auto glx = try_open(config);
   if (glx.ok()) {
