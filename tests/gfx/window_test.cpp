@@ -158,3 +158,39 @@ TEST(WindowLoopTest, BodyRunsOncePerFrameWithTheFrameClock) {
 
 }  // namespace
 }  // namespace ferrow::gfx::testing
+
+
+namespace ferrow::gfx::testing {
+namespace {
+
+struct ContextCase {
+  const char* force_egl;
+  const char* expected_kind;
+};
+
+class ContextPathTest : public ::testing::TestWithParam<ContextCase> {};
+
+TEST_P(ContextPathTest, BothContextPathsDraw) {
+  // Each test runs in its own process, so the environment change stays here.
+  ASSERT_EQ(setenv("SDL_VIDEO_X11_FORCE_EGL", GetParam().force_egl, 1), 0);
+  WindowConfig config;
+  config.title = "ferrow context test";
+  config.width = 32;
+  config.height = 32;
+  auto window = Window::open(config);
+  ASSERT_TRUE(window.ok()) << window.error().message();
+  EXPECT_EQ((*window)->context_kind(), GetParam().expected_kind);
+  (*window)->begin_frame();
+  (*window)->canvas().clear({0, 1, 0, 1});
+  (*window)->canvas().draw_rect({0, 0, 8, 8}, {1, 0, 0, 1});
+  auto image = (*window)->read_pixels();
+  ASSERT_TRUE(image.ok());
+  EXPECT_TRUE(rgb_near(*image, 2, 2, 255, 0, 0));
+  EXPECT_TRUE(rgb_near(*image, 20, 20, 0, 255, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ContextPathTest,
+                         ::testing::Values(ContextCase{"0", "GLX"}, ContextCase{"1", "EGL"}));
+
+}  // namespace
+}  // namespace ferrow::gfx::testing

@@ -15,6 +15,7 @@
 
 #include "gl_canvas.hpp"
 #include "sdl_keys.hpp"
+#include "x11_icons.hpp"
 
 namespace ferrow::gfx {
 namespace {
@@ -82,21 +83,22 @@ Result<Surface> try_open(const WindowConfig& config) {
   return s;
 }
 
-void set_icon(SDL_Window* window, const std::vector<Image>& icons) {
-  // SDL offers the desktop one picture; the largest scales down best.
+void set_icons(SDL_Window* window, const std::vector<Image>& icons) {
+  // SDL hands the desktop one picture (the largest scales down best); the X11
+  // property then gets every size.
   const Image* best = nullptr;
   for (const Image& icon : icons) {
-    if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4 || icon.width == 0)
-      continue;
-    if (best == nullptr || icon.width > best->width) best = &icon;
+    if (usable_icon(icon) && (best == nullptr || icon.width > best->width)) best = &icon;
   }
   if (best == nullptr) return;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<std::uint8_t*>(best->rgba.data()), static_cast<int>(best->width),
       static_cast<int>(best->height), 32, static_cast<int>(best->width * 4), SDL_PIXELFORMAT_RGBA32);
-  if (surface == nullptr) return;
-  SDL_SetWindowIcon(window, surface);
-  SDL_FreeSurface(surface);
+  if (surface != nullptr) {
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+  }
+  set_x11_icons(window, icons);
 }
 
 #if defined(FERROW_SANITIZED)
@@ -179,7 +181,8 @@ Result<std::unique_ptr<Window>> Window::open(const WindowConfig& config) {
   auto glx = try_open(config);
   if (glx.ok()) {
     impl->surface = *glx;
-    impl->context_kind = "GLX";
+    // The environment can force EGL from the start (SDL_VIDEO_X11_FORCE_EGL=1).
+    impl->context_kind = SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE) ? "EGL" : "GLX";
   } else {
     FERROW_WARN(kLogTarget, "GLX context failed, trying EGL", {"error", glx.error().message()});
     SDL_GL_UnloadLibrary();
@@ -194,7 +197,7 @@ Result<std::unique_ptr<Window>> Window::open(const WindowConfig& config) {
   }
   pin_loaded_libraries();
   SDL_GL_SetSwapInterval(config.swap_interval);
-  set_icon(impl->surface.window, config.icons);
+  set_icons(impl->surface.window, config.icons);
 
   auto canvas = GlCanvas::create();
   if (!canvas.ok()) return fail(std::move(canvas).error().context("Failed to set up drawing"));
