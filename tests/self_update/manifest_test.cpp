@@ -130,6 +130,9 @@ TEST(ManifestReader, AcceptsEveryRecordFormAndTheWidestNumbers) {
        " \t\r\n" + document(manifest_with("platforms", linux_entry)) + "\n "},
       {"array forms",
        R"([[4294967295,"1.0.0","abc","today",{"LinuxX64":["/l","S",18446744073709551615]}],"sig"])"},
+      {"keys compared after unescaping",
+       R"({"\u0073ignature":"sig","manifest":{"manifest_version":1,"vers\u0069on":"1.0.0","git_sha":"abc",)"
+       R"("released_at":"today","platforms":{"Linux\u005864":["/l","S",18446744073709551615]}}})"},
       {"unknown fields of any kind",
        document(R"({"x":[1,{"y":null}],"manifest_version":4294967295,"z":-1.5e3,)"
                 R"("version":"1.0.0","git_sha":"abc","released_at":"today",)"
