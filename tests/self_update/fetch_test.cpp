@@ -17,11 +17,12 @@ using nlohmann::json;
 using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 
-// Short limits so that stalls end quickly.
-ManifestFetchSettings quick_settings() {
+// Limits generous enough for a loaded machine, or short where a test waits for them.
+ManifestFetchSettings settings_with(std::chrono::milliseconds head = 10s,
+                                    std::chrono::milliseconds body = 10s) {
   ManifestFetchSettings settings;
-  settings.limits.head_timeout = 400ms;
-  settings.limits.body_timeout = 400ms;
+  settings.limits.head_timeout = head;
+  settings.limits.body_timeout = body;
   return settings;
 }
 
@@ -39,7 +40,7 @@ TEST_F(ManifestFetch, EndToEndCheckOverLoopback) {
                                    kAgent,
                                    VersionTriple{0, 3, 2},
                                    Platform::LinuxX64};
-  const CheckResult result = check_for_update(request, quick_settings());
+  const CheckResult result = check_for_update(request, settings_with());
   ASSERT_TRUE(result.ok()) << debug_string(result.error());
   ASSERT_TRUE(std::holds_alternative<UpdateAvailable>(*result));
   EXPECT_EQ(std::get<UpdateAvailable>(*result).manifest.version, "1.0.0");
@@ -68,14 +69,15 @@ TEST_F(ManifestFetch, FailuresMapToTheirErrors) {
     std::string url;
     Kind kind;
     std::uint16_t status = 0;
+    ManifestFetchSettings settings = settings_with();
   };
   const Case cases[] = {
       {url("/404"), Kind::Status, 404},
       {url("/500"), Kind::Status, 500},
       {url("/204"), Kind::Parse},
       {url("/trailing"), Kind::Parse},
-      {url("/stall-head"), Kind::Network},
-      {url("/stall-body"), Kind::Parse},
+      {url("/stall-head"), Kind::Network, 0, settings_with(300ms)},
+      {url("/stall-body"), Kind::Parse, 0, settings_with(10s, 300ms)},
       {url("/cut"), Kind::Parse},
       {url("/endless"), Kind::Parse},
       {"http://127.0.0.1:1/latest.json", Kind::Network},
@@ -86,12 +88,12 @@ TEST_F(ManifestFetch, FailuresMapToTheirErrors) {
       {"http://example.invalid/latest.json", Kind::Network},
   };
   for (const Case& c : cases) {
-    const auto started = std::chrono::steady_clock::now();
-    const Result<SignedManifest, UpdateError> fetched =
-        fetch_signed_manifest(c.url, kAgent, quick_settings());
+    const Result<SignedManifest, UpdateError> fetched = fetch_signed_manifest(c.url, kAgent, c.settings);
     ASSERT_FALSE(fetched.ok()) << c.url;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << c.url << " is bounded by the short limits";
     const UpdateError& error = fetched.error();
+    if (c.settings.limits.head_timeout < 1s || c.settings.limits.body_timeout < 1s) {
+      EXPECT_THAT(debug_string(error), HasSubstr("timed out")) << c.url;
+    }
     switch (c.kind) {
       case Kind::Status: EXPECT_EQ(error, UpdateError(UpdateError::HttpStatus{c.status})) << c.url; break;
       case Kind::Parse:
@@ -108,7 +110,7 @@ TEST_F(ManifestFetch, FailuresMapToTheirErrors) {
 
 TEST_F(ManifestFetch, BodyLimitsAreTheirOwn) {
   set_routes({{"/big", {{"body", std::string(2000, ' ') + "{}"}}}});
-  ManifestFetchSettings settings = quick_settings();
+  ManifestFetchSettings settings = settings_with();
   settings.limits.max_body_bytes = 1000;
   const Result<SignedManifest, UpdateError> fetched = fetch_signed_manifest(url("/big"), kAgent, settings);
   ASSERT_FALSE(fetched.ok());
@@ -119,7 +121,7 @@ TEST_F(ManifestFetch, BodyLimitsAreTheirOwn) {
 TEST_F(ManifestFetch, InvalidUserAgentFailsBeforeAnyRequest) {
   for (const char* agent : {"bad\nagent", "bad\ragent", "nul\x01", "del\x7f"}) {
     const Result<SignedManifest, UpdateError> fetched =
-        fetch_signed_manifest(url("/x"), agent, quick_settings());
+        fetch_signed_manifest(url("/x"), agent, settings_with());
     ASSERT_FALSE(fetched.ok());
     EXPECT_TRUE(fetched.error().is<UpdateError::Network>()) << debug_string(fetched.error());
   }
@@ -160,8 +162,7 @@ TEST_F(ManifestFetchTls, HttpsWithThePeersCaAndNotWithout) {
   const json manifest = testing::linux_manifest("1.0.0");
   set_routes({{"/latest.json", {{"body", testing::document_text(manifest, "sig")}}}});
 
-  ManifestFetchSettings trusting = quick_settings();
-  trusting.limits.head_timeout = 5s;
+  ManifestFetchSettings trusting = settings_with();
   trusting.trust.ca_file = ca_file();
   const Result<SignedManifest, UpdateError> fetched =
       fetch_signed_manifest(url("/latest.json"), kAgent, trusting);

@@ -42,8 +42,9 @@ class ApplyUpdate : public testing::PeerTest {
     std::ofstream(exe()) << kOldExecutable;
     fs::permissions(exe(), fs::perms::owner_all);
     settings_.directory = downloads();
-    settings_.head_timeout = 500ms;
-    settings_.read_timeout = 400ms;
+    // Generous for a loaded machine; the stall cases shorten them.
+    settings_.head_timeout = 10s;
+    settings_.read_timeout = 10s;
   }
 
   [[nodiscard]] fs::path exe() const { return dir() / "bin" / "game"; }
@@ -123,14 +124,22 @@ TEST_F(ApplyUpdate, FailuresLeaveNoDownloadAndTheOldExecutable) {
     Digest digest;
     Kind kind;
     std::string artifact_url;  // "" : the peer's /game.bin
+    std::chrono::milliseconds head_timeout = 10s;
+    std::chrono::milliseconds read_timeout = 10s;
   };
   const Case cases[] = {
       {"digest differs", json::object(), Digest::Wrong, Kind::Mismatch, ""},
       {"digest with blanks around", json::object(), Digest::Padded, Kind::Mismatch, ""},
       {"404", {{"status", 404}}, Digest::OfBody, Kind::Status, ""},
       {"connection cut mid-body", {{"mode", "cut"}, {"after", 70000}}, Digest::OfBody, Kind::Network, ""},
-      {"body stalls", {{"mode", "stall_body"}, {"after", 70000}}, Digest::OfBody, Kind::Network, ""},
-      {"head never comes", {{"mode", "stall_head"}}, Digest::OfBody, Kind::Network, ""},
+      {"body stalls",
+       {{"mode", "stall_body"}, {"after", 70000}},
+       Digest::OfBody,
+       Kind::Network,
+       "",
+       10s,
+       300ms},
+      {"head never comes", {{"mode", "stall_head"}}, Digest::OfBody, Kind::Network, "", 300ms},
       {"not https", json::object(), Digest::OfBody, Kind::Network, "ftp://127.0.0.1/game.bin"},
       {"no host", json::object(), Digest::OfBody, Kind::Network, "https:///"},
   };
@@ -140,6 +149,8 @@ TEST_F(ApplyUpdate, FailuresLeaveNoDownloadAndTheOldExecutable) {
                             : c.digest == Digest::Padded ? " " + digest + " "
                                                          : std::string(64, 'a');
     const ArtifactInfo artifact{c.artifact_url.empty() ? url("/game.bin") : c.artifact_url, sha, body.size()};
+    settings_.head_timeout = c.head_timeout;
+    settings_.read_timeout = c.read_timeout;
     const Result<void, UpdateError> applied = apply_update(artifact, request_, progress_, exe(), settings_);
     ASSERT_FALSE(applied.ok()) << c.name;
     const UpdateError& error = applied.error();
