@@ -1,0 +1,97 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/test_support/bytes.hpp"
+#include "ferrow/test_support/tool_runner.hpp"
+
+namespace ferrow {
+namespace {
+
+using test::Bytes;
+
+std::string as_text(const std::vector<std::uint8_t>& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
+
+class WireToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tool_ = test::build_dir() / "tools" / "ferrow-wire" / "ferrow-wire";
+    ASSERT_TRUE(std::filesystem::exists(tool_)) << tool_ << " is not built";
+  }
+  test::ToolRun run(std::vector<std::string> args, const std::string& input) {
+    return test::run_tool(tool_, args, input);
+  }
+  std::filesystem::path tool_;
+};
+
+TEST_F(WireToolTest, EncodesConnectWithAnEmptyToken) {
+  const auto result = run({"encode", "client"}, R"({"Connect": {"client_version": "0.3.2", "token": ""}})");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, as_text(test::from_hex("00000000 0500000000000000 302e332e32 0000000000000000")));
+}
+
+TEST_F(WireToolTest, DecodesSocialServerImages) {
+  const std::pair<std::vector<std::uint8_t>, std::string> cases[] = {
+      {Bytes().u32(26).u8(0).u64(0).u64(0).u64(0),
+       R"({"FullStateSync":{"party":null,"friends":[],"pending_invites":[],"outgoing_invites":[]}})"},
+      {Bytes().u32(17).u32(0).str("Boss"), R"({"PartyDisbanded":{"reason":{"Kicked":{"by_name":"Boss"}}}})"},
+      {Bytes().u32(14).u64(18446744073709551615u),
+       R"({"PartyInviteCancelled":{"invite_id":18446744073709551615}})"},
+      {Bytes().u32(2).u64(1).u64(3).str("A").u32(2).u8(0),
+       R"({"PresenceSync":[{"user_id":3,"display_name":"A","status":"InMatch","activity":null}]})"},
+  };
+  for (const auto& [frame, json] : cases) {
+    const auto result = run({"decode", "social-server", "--compact"}, as_text(frame));
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, json + "\n");
+  }
+}
+
+TEST_F(WireToolTest, FailuresExitWithOneAndATextOnStandardError) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"decode", "social-server"},
+       as_text(Bytes().u32(27)),
+       "invalid value: integer `27`, expected variant index 0 <= i < 27\n"},
+      {{"decode", "social-server"}, "\x01\x00", "io error: unexpected end of file\n"},
+      {{"decode", "server"},
+       as_text(Bytes().u32(46)),
+       "invalid value: integer `46`, expected variant index 0 <= i < 46\n"},
+      {{"decode", "server"},
+       as_text(Bytes().u32(3)),
+       "Cannot decode ServerMessage variant 3 (WorldUpdate) yet\n"},
+      {{"encode", "client"},
+       R"({"Reload": {}})",
+       "$: \"Reload\" carries nothing: write it as the string \"Reload\"\n"},
+      {{"encode", "client"}, "{", "Invalid JSON: "},
+      {{"encode", "server"}, "{}", "Encoding server messages is not offered\n"},
+  };
+  for (const auto& c : cases) {
+    const auto result = run(c.args, c.input);
+    EXPECT_EQ(result.exit_code, 1) << c.args[0] << " " << c.args[1];
+    EXPECT_TRUE(result.err.starts_with(c.error)) << result.err;
+    EXPECT_TRUE(result.out.empty()) << result.out;
+  }
+}
+
+TEST_F(WireToolTest, EncodeThenDecodeGivesTheSameDocument) {
+  const std::string json =
+      R"({"SendChat":{"target":{"Direct":{"target_id":5}},"content":"h\u00e9llo \"you\""}})";
+  const auto body = run({"encode", "social-client"}, json);
+  ASSERT_EQ(body.exit_code, 0) << body.err;
+  const auto back = run({"decode", "social-client", "--compact"}, body.out);
+  ASSERT_EQ(back.exit_code, 0) << back.err;
+  EXPECT_EQ(back.out,
+            "{\"SendChat\":{\"target\":{\"Direct\":{\"target_id\":5}},\"content\":\"h\xc3\xa9llo "
+            "\\\"you\\\"\"}}\n");
+}
+
+}  // namespace
+}  // namespace ferrow

@@ -1,0 +1,189 @@
+// ferrow-wire: the codec from the command line, for people who read traffic
+// and for tests that talk to the codec from outside.
+//
+//   ferrow-wire decode server|social-server|client|social-client < body > json
+//   ferrow-wire encode client|social-client|social-server < json > body
+//
+// A body that does not decode prints its decode error on standard error; JSON
+// that does not describe a message prints what is wrong and where. Both exit 1.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/result.hpp"
+#include "ferrow/shared/wire/codec.hpp"
+#include "ferrow/shared/wire/json.hpp"
+
+namespace ferrow::tools {
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kIndent = 2;
+
+// The game server's message names by wire index. Their payload decoders come
+// with the world, menu and streaming records; until a variant's decoder exists
+// the tool names the variant it cannot decode.
+constexpr std::array<std::string_view, 46> kServerMessageNames = {
+    "Authenticated",
+    "ConnectionRejected",
+    "InstanceJoined",
+    "WorldUpdate",
+    "GameEvent",
+    "ServerText",
+    "ServerSignal",
+    "InstancePlayerList",
+    "StarterLoadoutReady",
+    "CustomLoadoutReady",
+    "CustomLoadoutFailed",
+    "Pong",
+    "Ping",
+    "MissionUpdate",
+    "MissionStepCompleted",
+    "MissionCompleted",
+    "MissionNotice",
+    "MissionAbandoned",
+    "MissionOffers",
+    "CraftingResult",
+    "RecycleResult",
+    "MenuStateUpdated",
+    "CloseMenu",
+    "ActionResult",
+    "Notification",
+    "RegionEntered",
+    "ChatMessage",
+    "Roster",
+    "TileChanged",
+    "TileDamage",
+    "PlayerDied",
+    "PlayerExtracted",
+    "StreamMetadata",
+    "StreamChunk",
+    "StreamingComplete",
+    "WorldEntityDelta",
+    "KickedFromHideout",
+    "PartyDropInitiated",
+    "PartyDropMemberReady",
+    "PartyDropMemberLeft",
+    "PartyDropCancelled",
+    "PartyDropLaunching",
+    "PingPlaced",
+    "PlayerFate",
+    "ConnectToInstance",
+    "UpdateRequired",
+};
+
+using Body = std::vector<std::uint8_t>;
+
+struct MessageKind {
+  std::string_view name;
+  std::function<Result<wire::Json>(std::span<const std::uint8_t>)> decode;
+  std::function<Result<Body>(const wire::Json&)> encode;  // empty: not offered
+};
+
+template <class T>
+Result<wire::Json> decode_as(std::span<const std::uint8_t> body) {
+  auto value = wire::decode<T>(body);
+  if (!value.ok()) return fail(value.error().text());
+  return wire::to_json(value.value());
+}
+
+template <class T>
+Result<Body> encode_as(const wire::Json& document) {
+  auto value = wire::from_json<T>(document);
+  if (!value.ok()) return fail(std::move(value).error());
+  return wire::encode(value.value());
+}
+
+Result<wire::Json> decode_server(std::span<const std::uint8_t> body) {
+  wire::Reader reader(body);
+  const std::uint32_t index =
+      reader.read_variant_index(static_cast<std::uint32_t>(kServerMessageNames.size()));
+  if (!reader.ok()) return fail(reader.error()->text());
+  return fail(
+      fmt::format("Cannot decode ServerMessage variant {} ({}) yet", index, kServerMessageNames[index]));
+}
+
+std::vector<MessageKind> message_kinds() {
+  return {
+      {"server", decode_server, {}},
+      {"social-server", decode_as<proto::SocialServerMessage>, encode_as<proto::SocialServerMessage>},
+      {"client", decode_as<proto::ClientMessage>, encode_as<proto::ClientMessage>},
+      {"social-client", decode_as<proto::SocialClientMessage>, encode_as<proto::SocialClientMessage>},
+  };
+}
+
+Body read_stdin() {
+  Body bytes;
+  std::array<std::uint8_t, 65536> chunk{};
+  std::size_t got = 0;
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), stdin)) > 0)
+    bytes.insert(bytes.end(), chunk.data(), chunk.data() + got);
+  return bytes;
+}
+
+int report(std::string_view message) {
+  fmt::print(stderr, "{}\n", message);
+  return kExitFailure;
+}
+
+int run_decode(const MessageKind& kind, bool compact) {
+  const Body body = read_stdin();
+  const auto document = kind.decode(body);
+  if (!document.ok()) return report(document.error().message());
+  fmt::print("{}\n", wire::dump_json(document.value(), compact ? -1 : kIndent));
+  return 0;
+}
+
+int run_encode(const MessageKind& kind) {
+  if (!kind.encode) return report(fmt::format("Encoding {} messages is not offered", kind.name));
+  const Body input = read_stdin();
+  const auto document =
+      wire::parse_json(std::string_view(reinterpret_cast<const char*>(input.data()), input.size()));
+  if (!document.ok()) return report(document.error().message());
+  const auto body = kind.encode(document.value());
+  if (!body.ok()) return report(body.error().message());
+  std::fwrite(body->data(), 1, body->size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : kExitFailure;
+}
+
+int run(int argc, char** argv) {
+  const std::vector<MessageKind> kinds = message_kinds();
+  std::vector<std::string> names;
+  for (const auto& kind : kinds) names.emplace_back(kind.name);
+
+  CLI::App app("Decodes message bodies to JSON and encodes JSON to message bodies", "ferrow-wire");
+  app.require_subcommand(1);
+  std::string kind_name;
+  bool compact = false;
+  auto* decode = app.add_subcommand("decode", "Read one body from standard input, print it as JSON");
+  decode->add_option("kind", kind_name, "The message type")->required()->check(CLI::IsMember(names));
+  decode->add_flag("--compact", compact, "Print the JSON on one line");
+  auto* encode = app.add_subcommand("encode", "Read one JSON value from standard input, write its body");
+  encode->add_option("kind", kind_name, "The message type")->required()->check(CLI::IsMember(names));
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error);
+  }
+  const auto& kind =
+      *std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.name == kind_name; });
+  return decode->parsed() ? run_decode(kind, compact) : run_encode(kind);
+}
+
+}  // namespace
+}  // namespace ferrow::tools
+
+int main(int argc, char** argv) {
+  return ferrow::tools::run(argc, argv);
+}
