@@ -27,19 +27,6 @@ namespace client_msg {
 // Shapes several messages share.
 
 template <FixedName Name>
-struct CellBytes {  // x byte, y byte
-  static constexpr std::string_view kName = Name.view();
-  std::uint8_t x = 0;
-  std::uint8_t y = 0;
-  template <class S, class V>
-  static void fields(S& s, V& v) {
-    v("x", s.x);
-    v("y", s.y);
-  }
-  friend bool operator==(const CellBytes&, const CellBytes&) = default;
-};
-
-template <FixedName Name>
 struct MissionRequest {
   static constexpr std::string_view kName = Name.view();
   MissionId mission = MissionId::IntroAliveWithoutValue;
@@ -320,7 +307,7 @@ struct MoveEquipped {
   }
   friend bool operator==(const MoveEquipped&, const MoveEquipped&) = default;
 };
-using CellRequestA = CellBytes<"CellRequestA">;
+using CellRequestA = CellXY<"CellRequestA">;
 struct UnequipToPane {
   static constexpr std::string_view kName = "UnequipToPane";
   EquipmentSlot slot = EquipmentSlot::weapon_primary();
@@ -368,14 +355,14 @@ struct PaneMove {
   }
   friend bool operator==(const PaneMove&, const PaneMove&) = default;
 };
-using CellRequestB = CellBytes<"CellRequestB">;
+using CellRequestB = CellXY<"CellRequestB">;
 using ItemKindRequestB = Newtype<"ItemKindRequestB", ItemKind>;
 using SignalE = Unit<"SignalE">;
 using CraftRecipe = RecipeRequest<"CraftRecipe">;
 using CraftRecipeWith = RecipeRequest<"CraftRecipeWith">;
-using ScanBlueprint = CellBytes<"ScanBlueprint">;
+using ScanBlueprint = CellXY<"ScanBlueprint">;
 using StartHack = EntityRequest<"StartHack">;
-using CellRequestC = CellBytes<"CellRequestC">;
+using CellRequestC = CellXY<"CellRequestC">;
 struct LaunchMapKey {
   static constexpr std::string_view kName = "LaunchMapKey";
   std::uint8_t x = 0;
@@ -389,7 +376,7 @@ struct LaunchMapKey {
   }
   friend bool operator==(const LaunchMapKey&, const LaunchMapKey&) = default;
 };
-using SalvageItem = CellBytes<"SalvageItem">;
+using SalvageItem = CellXY<"SalvageItem">;
 struct RepairItem {
   static constexpr std::string_view kName = "RepairItem";
   ItemLocation location;
@@ -400,7 +387,7 @@ struct RepairItem {
   friend bool operator==(const RepairItem&, const RepairItem&) = default;
 };
 using RepairAll = Unit<"RepairAll">;
-using CellRequestD = CellBytes<"CellRequestD">;
+using CellRequestD = CellXY<"CellRequestD">;
 // 55: quick slots 0-5; the target is the pointer's world point for a throwable.
 struct UseQuickSlot {
   static constexpr std::string_view kName = "UseQuickSlot";

@@ -144,9 +144,10 @@ struct GridCell {
   friend bool operator==(const GridCell&, const GridCell&) = default;
 };
 
-// A plain cell position: x then y, one byte each.
-struct GridPoint {
-  static constexpr std::string_view kName = "GridPoint";
+// A cell position: x then y, one byte each.
+template <wire::FixedName Name>
+struct CellXY {
+  static constexpr std::string_view kName = Name.view();
   std::uint8_t x = 0;
   std::uint8_t y = 0;
 
@@ -155,23 +156,13 @@ struct GridPoint {
     v("x", s.x);
     v("y", s.y);
   }
-  friend bool operator==(const GridPoint&, const GridPoint&) = default;
+  friend bool operator==(const CellXY&, const CellXY&) = default;
 };
+using GridPoint = CellXY<"GridPoint">;
 
 // Where an item is: a backpack cell, or an equipment slot.
 namespace item_location {
-struct Grid {
-  static constexpr std::string_view kName = "Grid";
-  std::uint8_t x = 0;
-  std::uint8_t y = 0;
-
-  template <class S, class V>
-  static void fields(S& s, V& v) {
-    v("x", s.x);
-    v("y", s.y);
-  }
-  friend bool operator==(const Grid&, const Grid&) = default;
-};
+using Grid = CellXY<"Grid">;
 using Equipped = Newtype<"Equipped", EquipmentSlot>;
 }  // namespace item_location
 using ItemLocation = std::variant<item_location::Grid, item_location::Equipped>;
