@@ -373,8 +373,18 @@ void GlCanvas::push_vertex(float x, float y, float u, float v, const std::array<
 void GlCanvas::push_quad(const std::array<Point, 4>& corners, const std::array<Point, 4>& uvs,
                          const std::array<std::uint8_t, 4>& color, const BatchTexture& texture) {
   const std::uint16_t base = reserve(texture, 4, 6);
-  for (std::size_t i = 0; i < 4; ++i) push_vertex(corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, color);
-  for (const std::uint16_t i : {0, 1, 2, 0, 2, 3}) indices_.push_back(static_cast<std::uint16_t>(base + i));
+  const std::size_t v = vertices_.size();
+  vertices_.resize(v + 4);
+  for (std::size_t i = 0; i < 4; ++i) {
+    vertices_[v + i] = {corners[i].x, corners[i].y, 0.0f,     uvs[i].x, uvs[i].y,
+                        color[0],     color[1],     color[2], color[3]};
+  }
+  const std::size_t at = indices_.size();
+  indices_.resize(at + 6);
+  constexpr std::array<std::uint16_t, 6> kQuadIndices = {0, 1, 2, 0, 2, 3};
+  for (std::size_t i = 0; i < kQuadIndices.size(); ++i) {
+    indices_[at + i] = static_cast<std::uint16_t>(base + kQuadIndices[i]);
+  }
 }
 
 void GlCanvas::push_solid_quad(const std::array<Point, 4>& corners, Color color) {
