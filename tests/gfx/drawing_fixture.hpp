@@ -35,6 +35,11 @@ inline ::testing::AssertionResult rgb_near(const Image& image, std::uint32_t x, 
          << r << ", " << g << ", " << b << ")";
 }
 
+// Mesa's software rasteriser starts a thread per core in every test process; tests run
+// many processes at once, so each rasterises on its own thread instead (unless the
+// environment says otherwise).
+inline void use_one_raster_thread() { setenv("LP_NUM_THREADS", "0", 0); }
+
 // A fresh window of 320 x 240 logical pixels per test, drawn with the real GL canvas.
 // Needs an X display (the test scripts run under xvfb-run with Mesa's software GL).
 class DrawingTest : public ::testing::Test {
@@ -43,6 +48,7 @@ class DrawingTest : public ::testing::Test {
   static constexpr std::uint32_t kHeight = 240;
 
   void SetUp() override {
+    use_one_raster_thread();
     WindowConfig config;
     config.title = "ferrow gfx test";
     config.width = kWidth;

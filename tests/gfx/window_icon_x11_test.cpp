@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ std::vector<unsigned long> x11_icon_sizes(SDL_Window* window) {
 }
 
 TEST(WindowIconsTest, DesktopGetsEverySize) {
+  setenv("LP_NUM_THREADS", "0", 0);
   WindowConfig config;
   config.title = "ferrow icon test";
   config.width = 64;

@@ -125,6 +125,7 @@ TEST(WindowLoopTest, BodyRunsOncePerFrameWithTheFrameClock) {
       std::chrono::milliseconds(0), std::chrono::milliseconds(10), std::chrono::milliseconds(40),
       std::chrono::milliseconds(50)};
   std::size_t next = 0;
+  use_one_raster_thread();
   WindowConfig config;
   config.title = "ferrow loop test";
   config.width = 64;
@@ -173,6 +174,7 @@ class ContextPathTest : public ::testing::TestWithParam<ContextCase> {};
 TEST_P(ContextPathTest, BothContextPathsDraw) {
   // Each test runs in its own process, so the environment change stays here.
   ASSERT_EQ(setenv("SDL_VIDEO_X11_FORCE_EGL", GetParam().force_egl, 1), 0);
+  use_one_raster_thread();
   WindowConfig config;
   config.title = "ferrow context test";
   config.width = 32;
