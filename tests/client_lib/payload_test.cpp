@@ -11,32 +11,13 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <lz4frame.h>
-#include <unistd.h>
+
+#include "ferrow/test_support/temp_dir.hpp"
 
 namespace ferrow::client {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// A private directory for the lz4 command's files, removed at the end.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ferrow-lz4-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 void write_file(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -50,7 +31,7 @@ Bytes read_file(const std::filesystem::path& path) {
 
 // Compresses `content` with the lz4 command and the given options.
 Bytes lz4_command(const Bytes& content, const std::string& options) {
-  const ScratchDir dir;
+  const test::TempDir dir;
   const auto in = dir.path() / "content.bin";
   const auto out = dir.path() / "content.lz4";
   write_file(in, content);
