@@ -1,0 +1,118 @@
+// The QUIC connection engine against the loopback test server: handshake,
+// streams, flow control and loss, below the game link's own protocol.
+
+#include "quic/connection.hpp"
+
+#include <future>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/tools/test_server.hpp"
+
+#include "quic/client_socket.hpp"
+#include "quic/quic_asio.hpp"
+
+namespace ferrow::app::quic {
+namespace {
+
+using tools::TestServer;
+using tools::TestServerOptions;
+
+constexpr auto kLimit = std::chrono::seconds(20);
+
+// An io_context on its own thread, and a client connection to `server` on a strand of it.
+class ClientHarness {
+ public:
+  ClientHarness() : strand_(asio::make_strand(io_.get_executor())), work_(asio::make_work_guard(io_)) {
+    thread_ = std::thread([this] { io_.run(); });
+  }
+  ~ClientHarness() {
+    run([this]() -> asio::awaitable<bool> {
+      if (connection_) connection_->close(0, "test over");
+      co_return true;
+    });
+    work_.reset();
+    thread_.join();
+  }
+
+  Status connect(const TestServer& server, ConnectionOptions options = {}) {
+    Udp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), server.port());
+    FERROW_TRY_ASSIGN(auto socket, ClientSocket::open(strand_, endpoint));
+    FERROW_TRY_ASSIGN(TlsSession tls, make_client_tls());
+    FERROW_TRY_ASSIGN(
+        connection_,
+        Connection::make_client(strand_, std::move(tls), Connection::Path{socket->local_endpoint(), endpoint},
+                                options, socket->sender()));
+    socket_ = socket;
+    auto connection = connection_;
+    return run([socket, connection]() -> asio::awaitable<bool> {
+      socket->run(connection);
+      connection->start();
+      Result<bool> done = co_await connection->wait_handshake(Clock::now() + kLimit);
+      co_return done.ok() && done.value();
+    })
+               ? Status{}
+               : Status(fail("handshake failed: " + connection_->close_reason()));
+  }
+
+  // Runs `body` on the connection's strand and waits for its result.
+  template <class F>
+  auto run(F body) -> typename decltype(body())::value_type {
+    using T = typename decltype(body())::value_type;
+    std::promise<T> promise;
+    auto future = promise.get_future();
+    asio::co_spawn(
+        strand_, [&]() -> asio::awaitable<void> { promise.set_value(co_await body()); }, asio::detached);
+    return future.get();
+  }
+
+  Connection& connection() { return *connection_; }
+
+ private:
+  asio::io_context io_;
+  Strand strand_;
+  asio::executor_work_guard<asio::io_context::executor_type> work_;
+  std::thread thread_;
+  std::shared_ptr<Connection> connection_;
+  std::shared_ptr<ClientSocket> socket_;
+};
+
+Bytes connect_request(std::string_view token) {
+  Bytes out = {0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, '0', '.', '3', '.', '2'};
+  for (int i = 0; i < 8; ++i) out.push_back(i == 0 ? static_cast<std::uint8_t>(token.size()) : 0);
+  out.insert(out.end(), token.begin(), token.end());
+  return out;
+}
+
+TEST(QuicConnectionTest, HandshakeAndAuthenticationStreamExchange) {
+  TestServerOptions options;
+  options.auth = tools::AuthReply::accept(42, "srv-1");
+  auto server = TestServer::start(options);
+  ASSERT_TRUE(server.ok()) << server.error().message();
+  ClientHarness client;
+  ASSERT_TRUE(client.connect(**server).ok());
+
+  const Bytes request = connect_request("secret");
+  Result<Bytes> reply = client.run([&]() -> asio::awaitable<Result<Bytes>> {
+    Connection& c = client.connection();
+    Result<StreamId> id = co_await c.open_bidi_stream();
+    if (!id.ok()) co_return fail(id.error());
+    if (auto w = co_await c.write(*id, request); !w.ok()) co_return fail(w.error());
+    if (auto f = co_await c.finish(*id); !f.ok()) co_return fail(f.error());
+    co_return co_await c.read_to_end(*id, 65536);
+  });
+  ASSERT_TRUE(reply.ok()) << reply.error().message();
+  Bytes expected = {0};
+  const Bytes message = tools::encode_authenticated(42, "srv-1");
+  expected.insert(expected.end(), message.begin(), message.end());
+  EXPECT_EQ(reply.value(), expected);
+
+  auto session = (*server)->wait_session(std::chrono::milliseconds(5000));
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(session->connect_request(), request);
+  EXPECT_EQ(session->token(), "secret");
+}
+
+}  // namespace
+}  // namespace ferrow::app::quic

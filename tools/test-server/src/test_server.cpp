@@ -1,0 +1,564 @@
+#include "ferrow/tools/test_server.hpp"
+
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <map>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "quic/connection.hpp"
+#include "quic/quic_asio.hpp"
+#include "quic/tls.hpp"
+
+namespace ferrow::tools {
+
+using app::quic::Bytes;
+using app::quic::Clock;
+using app::quic::Connection;
+using app::quic::Strand;
+using app::quic::StreamId;
+using app::quic::Udp;
+namespace asio = boost::asio;
+
+namespace {
+
+constexpr auto kActionLimit = std::chrono::seconds(30);
+constexpr auto kShutdownGrace = std::chrono::seconds(2);
+constexpr std::size_t kMaxRequestBytes = std::size_t{16} * 1024 * 1024;
+constexpr std::size_t kReceiveBufferSize = 64 * 1024;
+constexpr int kMaxReceiveBatch = 64;
+constexpr std::size_t kFrameHeaderSize = 4;
+// Consecutive frames are written in pieces of about this size.
+constexpr std::size_t kBatchBytes = 256 * 1024;
+
+void put_frame_header(Bytes& out, std::size_t size) {
+  const auto n = static_cast<std::uint32_t>(size);
+  out.push_back(static_cast<std::uint8_t>(n >> 24));
+  out.push_back(static_cast<std::uint8_t>(n >> 16));
+  out.push_back(static_cast<std::uint8_t>(n >> 8));
+  out.push_back(static_cast<std::uint8_t>(n));
+}
+
+Bytes framed(std::span<const std::uint8_t> body) {
+  Bytes out;
+  out.reserve(kFrameHeaderSize + body.size());
+  put_frame_header(out, body.size());
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+Bytes auth_reply_bytes(const AuthReply& auth) {
+  switch (auth.kind) {
+    case AuthReply::Kind::Accept:
+      return make_body(encode_authenticated(auth.player_id, auth.server_version), Compression::None);
+    case AuthReply::Kind::Reject:
+      return make_body(encode_connection_rejected(auth.reason), Compression::None);
+    case AuthReply::Kind::UpdateRequired:
+      return make_body(encode_update_required(auth.min_client_version, auth.server_version, auth.download),
+                       Compression::None);
+    case AuthReply::Kind::Raw: return auth.raw;
+    case AuthReply::Kind::Silent: return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+AuthReply AuthReply::accept(std::uint64_t player_id, std::string server_version) {
+  AuthReply reply;
+  reply.kind = Kind::Accept;
+  reply.player_id = player_id;
+  reply.server_version = std::move(server_version);
+  return reply;
+}
+
+AuthReply AuthReply::reject(std::string reason) {
+  AuthReply reply;
+  reply.kind = Kind::Reject;
+  reply.reason = std::move(reason);
+  return reply;
+}
+
+AuthReply AuthReply::update_required(std::string min_client_version, std::string server_version) {
+  AuthReply reply;
+  reply.kind = Kind::UpdateRequired;
+  reply.min_client_version = std::move(min_client_version);
+  reply.server_version = std::move(server_version);
+  return reply;
+}
+
+AuthReply AuthReply::silent() {
+  AuthReply reply;
+  reply.kind = Kind::Silent;
+  return reply;
+}
+
+AuthReply AuthReply::raw_reply(Bytes reply_bytes) {
+  AuthReply reply;
+  reply.kind = Kind::Raw;
+  reply.raw = std::move(reply_bytes);
+  return reply;
+}
+
+// --- one session ---
+
+struct TestSession::State {
+  State(Strand s, AuthReply a, CommandHandler h)
+      : strand(std::move(s)), auth(std::move(a)), on_command(std::move(h)) {}
+
+  std::optional<Strand> strand;  // gone with the server
+  AuthReply auth;
+  CommandHandler on_command;
+  // used on the strand only
+  std::shared_ptr<Connection> connection;
+  std::optional<StreamId> message_stream;
+  std::optional<StreamId> control_stream;
+  // the journal, read from any thread
+  mutable std::mutex mutex;
+  mutable std::condition_variable changed;
+  Bytes connect_request;
+  bool authenticated = false;
+  Bytes control_bytes;
+  std::vector<Bytes> control_frames;
+  std::vector<Bytes> commands;
+  bool closed = false;
+  std::string close_reason;
+  bool detached = false;  // the server is gone
+
+  template <class F>
+  void record(F&& change) {
+    {
+      const std::lock_guard lock(mutex);
+      change();
+    }
+    changed.notify_all();
+  }
+
+  template <class Pred>
+  bool wait(std::chrono::milliseconds limit, Pred pred) const {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, limit, pred);
+  }
+};
+
+namespace {
+
+using State = TestSession::State;
+
+asio::awaitable<void> serve_auth(std::shared_ptr<State> state, StreamId id) {
+  Connection& connection = *state->connection;
+  Result<Bytes> request = co_await connection.read_to_end(id, kMaxRequestBytes);
+  if (!request.ok()) co_return;
+  state->record([&] { state->connect_request = request.value(); });
+  if (state->auth.kind == AuthReply::Kind::Silent) co_return;
+  Bytes reply = auth_reply_bytes(state->auth);
+  if (!reply.empty() && !(co_await connection.write(id, std::move(reply))).ok()) co_return;
+  if (!(co_await connection.finish(id)).ok()) co_return;
+  connection.release(id);
+  if (state->auth.kind == AuthReply::Kind::Accept) state->record([&] { state->authenticated = true; });
+}
+
+asio::awaitable<void> serve_control(std::shared_ptr<State> state, StreamId id) {
+  Connection& connection = *state->connection;
+  state->control_stream = id;
+  for (;;) {
+    Bytes header(kFrameHeaderSize);
+    if (!(co_await connection.read_exact(id, header)).ok()) co_return;
+    const std::uint32_t size = (std::uint32_t{header[0]} << 24) | (std::uint32_t{header[1]} << 16) |
+                               (std::uint32_t{header[2]} << 8) | std::uint32_t{header[3]};
+    if (size > kMaxRequestBytes) co_return;
+    Bytes body(size);
+    if (!(co_await connection.read_exact(id, body)).ok()) co_return;
+    state->record([&] {
+      state->control_bytes.insert(state->control_bytes.end(), header.begin(), header.end());
+      state->control_bytes.insert(state->control_bytes.end(), body.begin(), body.end());
+      state->control_frames.push_back(std::move(body));
+    });
+  }
+}
+
+asio::awaitable<void> serve_command(std::shared_ptr<State> state, StreamId id) {
+  Connection& connection = *state->connection;
+  Result<Bytes> request = co_await connection.read_to_end(id, kMaxRequestBytes);
+  if (!request.ok()) co_return;
+  state->record([&] { state->commands.push_back(request.value()); });
+  Bytes reply = state->on_command ? state->on_command(request.value()) : Bytes{};
+  if (!reply.empty() && !(co_await connection.write(id, std::move(reply))).ok()) co_return;
+  (void)co_await connection.finish(id);
+  connection.release(id);
+}
+
+// The client's bidirectional streams in order: authentication, control, then
+// one per session command.
+asio::awaitable<void> serve(std::shared_ptr<State> state) {
+  for (int index = 0;; ++index) {
+    Result<StreamId> id = co_await state->connection->accept_bidi_stream();
+    if (!id.ok()) co_return;
+    if (index == 0) {
+      asio::co_spawn(*state->strand, serve_auth(state, *id), asio::detached);
+    } else if (index == 1) {
+      asio::co_spawn(*state->strand, serve_control(state, *id), asio::detached);
+    } else {
+      asio::co_spawn(*state->strand, serve_command(state, *id), asio::detached);
+    }
+  }
+}
+
+asio::awaitable<Result<StreamId>> message_stream(State& state) {
+  if (!state.message_stream) {
+    Result<StreamId> opened = co_await state.connection->open_uni_stream();
+    if (!opened.ok()) co_return opened;
+    state.message_stream = *opened;
+  }
+  co_return *state.message_stream;
+}
+
+asio::awaitable<Status> write_on_message_stream(State& state, Bytes bytes) {
+  Result<StreamId> id = co_await message_stream(state);
+  if (!id.ok()) co_return fail(id.error());
+  co_return co_await state.connection->write(*id, std::move(bytes));
+}
+
+// Runs `action` on the session's strand and waits for its result.
+Status run_action(const std::shared_ptr<State>& state,
+                  std::function<asio::awaitable<Status>(State&)> action) {
+  {
+    const std::lock_guard lock(state->mutex);
+    if (state->detached) return fail("the test server has stopped");
+  }
+  auto promise = std::make_shared<std::promise<Status>>();
+  std::future<Status> done = promise->get_future();
+  asio::co_spawn(
+      *state->strand,
+      [state, action = std::move(action), promise]() -> asio::awaitable<void> {
+        if (!state->connection || state->connection->is_closed()) {
+          promise->set_value(fail("connection closed"));
+          co_return;
+        }
+        promise->set_value(co_await action(*state));
+      },
+      asio::detached);
+  if (done.wait_for(kActionLimit) != std::future_status::ready) return fail("test server action timed out");
+  return done.get();
+}
+
+}  // namespace
+
+Bytes TestSession::connect_request() const {
+  const std::lock_guard lock(state_->mutex);
+  return state_->connect_request;
+}
+
+std::optional<std::string> TestSession::token() const {
+  auto request = parse_connect(connect_request());
+  if (!request) return std::nullopt;
+  return request->token;
+}
+
+Bytes TestSession::control_bytes() const {
+  const std::lock_guard lock(state_->mutex);
+  return state_->control_bytes;
+}
+
+std::vector<Bytes> TestSession::control_frames() const {
+  const std::lock_guard lock(state_->mutex);
+  return state_->control_frames;
+}
+
+std::vector<Bytes> TestSession::commands() const {
+  const std::lock_guard lock(state_->mutex);
+  return state_->commands;
+}
+
+bool TestSession::wait_control_frames(std::size_t count, std::chrono::milliseconds limit) const {
+  return state_->wait(limit, [&] { return state_->control_frames.size() >= count; });
+}
+
+bool TestSession::wait_commands(std::size_t count, std::chrono::milliseconds limit) const {
+  return state_->wait(limit, [&] { return state_->commands.size() >= count; });
+}
+
+bool TestSession::wait_authenticated(std::chrono::milliseconds limit) const {
+  return state_->wait(limit, [&] { return state_->authenticated; });
+}
+
+bool TestSession::wait_closed(std::chrono::milliseconds limit) const {
+  return state_->wait(limit, [&] { return state_->closed; });
+}
+
+bool TestSession::is_closed() const {
+  const std::lock_guard lock(state_->mutex);
+  return state_->closed;
+}
+
+std::string TestSession::close_reason() const {
+  const std::lock_guard lock(state_->mutex);
+  return state_->close_reason;
+}
+
+Status TestSession::send_message(std::span<const std::uint8_t> message, Compression compression) {
+  return send_frame(make_body(message, compression));
+}
+
+Status TestSession::send_messages(const std::vector<Bytes>& messages, Compression compression) {
+  std::vector<Bytes> batches(1);
+  for (const Bytes& message : messages) {
+    const Bytes body = make_body(message, compression);
+    put_frame_header(batches.back(), body.size());
+    batches.back().insert(batches.back().end(), body.begin(), body.end());
+    if (batches.back().size() >= kBatchBytes) batches.emplace_back();
+  }
+  return run_action(state_, [batches = std::move(batches)](State& state) -> asio::awaitable<Status> {
+    for (const Bytes& batch : batches) {
+      if (batch.empty()) continue;
+      Status written = co_await write_on_message_stream(state, batch);
+      if (!written.ok()) co_return written;
+    }
+    co_return Status{};
+  });
+}
+
+Status TestSession::send_frame(std::span<const std::uint8_t> body) {
+  return send_raw(framed(body));
+}
+
+Status TestSession::send_raw(std::span<const std::uint8_t> bytes) {
+  return run_action(state_,
+                    [bytes = Bytes(bytes.begin(), bytes.end())](State& state) -> asio::awaitable<Status> {
+                      co_return co_await write_on_message_stream(state, bytes);
+                    });
+}
+
+Status TestSession::finish_messages() {
+  return run_action(state_, [](State& state) -> asio::awaitable<Status> {
+    Result<StreamId> id = co_await message_stream(state);
+    if (!id.ok()) co_return fail(id.error());
+    co_return co_await state.connection->finish(*id);
+  });
+}
+
+Status TestSession::send_on_extra_stream(std::span<const std::uint8_t> bytes) {
+  return run_action(state_,
+                    [bytes = Bytes(bytes.begin(), bytes.end())](State& state) -> asio::awaitable<Status> {
+                      // The message stream comes first, so the extra stream is really a second one.
+                      Result<StreamId> first = co_await message_stream(state);
+                      if (!first.ok()) co_return fail(first.error());
+                      Result<StreamId> id = co_await state.connection->open_uni_stream();
+                      if (!id.ok()) co_return fail(id.error());
+                      co_return co_await state.connection->write(*id, bytes);
+                    });
+}
+
+Status TestSession::send_control(std::span<const std::uint8_t> bytes) {
+  return run_action(state_,
+                    [bytes = Bytes(bytes.begin(), bytes.end())](State& state) -> asio::awaitable<Status> {
+                      if (!state.control_stream)
+                        co_return fail("the client has not opened its control stream");
+                      co_return co_await state.connection->write(*state.control_stream, bytes);
+                    });
+}
+
+Status TestSession::stop_control_stream(std::uint64_t code) {
+  return run_action(state_, [code](State& state) -> asio::awaitable<Status> {
+    if (!state.control_stream) co_return fail("the client has not opened its control stream");
+    state.connection->stop_reading(*state.control_stream, code);
+    co_return Status{};
+  });
+}
+
+Status TestSession::close(std::uint64_t code, std::string reason) {
+  return run_action(state_, [code, reason = std::move(reason)](State& state) -> asio::awaitable<Status> {
+    state.connection->close(code, reason);
+    co_return Status{};
+  });
+}
+
+// --- the server ---
+
+struct TestServer::Impl {
+  explicit Impl(TestServerOptions opts)
+      : options(std::move(opts)),
+        strand(asio::make_strand(io.get_executor())),
+        rng(options.drop_seed),
+        drop_share(options.drop_share) {}
+
+  ~Impl() {
+    if (thread.joinable()) {
+      asio::post(strand, [this] { shutdown(); });
+      if (finished.wait_for(kShutdownGrace) != std::future_status::ready) io.stop();
+      thread.join();
+    }
+    // I/O objects go before the io_context; a session the test still holds
+    // keeps its journal but no longer reaches the server.
+    for (const auto& state : sessions) {
+      state->record([&] { state->detached = true; });
+      state->connection.reset();
+      state->strand.reset();
+    }
+  }
+
+  Status open() {
+    FERROW_TRY_ASSIGN(credentials, app::quic::make_self_signed_credentials());
+    boost::system::error_code ec;
+    const auto address = asio::ip::make_address(options.host, ec);
+    if (ec) return fail(fmt::format("bad server host {}: {}", options.host, ec.message()));
+    const Udp::endpoint bind_to(address, options.port);
+    socket.emplace(strand);
+    if (socket->open(bind_to.protocol(), ec); ec) return fail(fmt::format("socket: {}", ec.message()));
+    if (socket->bind(bind_to, ec); ec) return fail(fmt::format("bind {}: {}", options.host, ec.message()));
+    if (socket->non_blocking(true, ec); ec) return fail(fmt::format("socket: {}", ec.message()));
+    local = socket->local_endpoint();
+    asio::co_spawn(strand, receive_loop(), asio::detached);
+    std::promise<void> done;
+    finished = done.get_future();
+    thread = std::thread([this, done = std::move(done)]() mutable {
+      io.run();
+      done.set_value();
+    });
+    return {};
+  }
+
+  void shutdown() {
+    for (const auto& state : sessions) {
+      if (state->connection) state->connection->close(0, "server shutdown");
+    }
+    boost::system::error_code ec;
+    if (socket) socket->close(ec);
+  }
+
+  bool drop() {
+    const double share = drop_share.load();
+    return share > 0.0 && std::bernoulli_distribution(share)(rng);
+  }
+
+  Connection::DatagramSender sender_to(Udp::endpoint to) {
+    return [this, to](std::span<const std::uint8_t> datagram) {
+      if (drop()) return;
+      boost::system::error_code ec;
+      (void)socket->send_to(asio::buffer(datagram.data(), datagram.size()), to, 0, ec);
+    };
+  }
+
+  std::shared_ptr<Connection> accept(const Udp::endpoint& from, std::span<const std::uint8_t> datagram) {
+    ngtcp2_pkt_hd header{};
+    if (ngtcp2_accept(&header, datagram.data(), datagram.size()) != 0) return nullptr;
+    Result<app::quic::TlsSession> tls = app::quic::make_server_tls(credentials);
+    if (!tls.ok()) return nullptr;
+    app::quic::ConnectionOptions connection_options;
+    connection_options.remote_uni = app::quic::RemoteStreams::Ignore;
+    Result<std::shared_ptr<Connection>> made =
+        Connection::make_server(strand, std::move(tls).value(), Connection::Path{local, from},
+                                connection_options, header, sender_to(from));
+    if (!made.ok()) return nullptr;
+    auto state = std::make_shared<State>(strand, options.auth, options.on_command);
+    state->connection = made.value();
+    state->connection->set_on_closed([this, from, weak = std::weak_ptr<State>(state)] {
+      live.erase(from);
+      if (auto s = weak.lock()) {
+        s->record([&] {
+          s->closed = true;
+          s->close_reason = s->connection->close_reason();
+        });
+      }
+    });
+    live[from] = state;
+    sessions.push_back(state);
+    state->connection->start();
+    asio::co_spawn(strand, serve(state), asio::detached);
+    {
+      const std::lock_guard lock(new_mutex);
+      new_sessions.push_back(state);
+    }
+    new_cv.notify_all();
+    return state->connection;
+  }
+
+  asio::awaitable<void> receive_loop() {
+    Bytes buffer(kReceiveBufferSize);
+    Udp::endpoint from;
+    while (socket->is_open()) {
+      boost::system::error_code ec;
+      co_await socket->async_wait(Udp::socket::wait_read, asio::redirect_error(asio::use_awaitable, ec));
+      if (ec == asio::error::operation_aborted || !socket->is_open()) break;
+      std::vector<std::shared_ptr<Connection>> touched;
+      for (int i = 0; i < kMaxReceiveBatch; ++i) {
+        const std::size_t size = socket->receive_from(asio::buffer(buffer), from, 0, ec);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) break;
+        if (ec) continue;
+        received.fetch_add(1);
+        if (options.stall || drop()) continue;
+        const std::span<const std::uint8_t> datagram(buffer.data(), size);
+        std::shared_ptr<Connection> connection;
+        if (auto it = live.find(from); it != live.end()) {
+          connection = it->second->connection;
+        } else {
+          connection = accept(from, datagram);
+        }
+        if (!connection) continue;
+        connection->receive(datagram);
+        if (std::find(touched.begin(), touched.end(), connection) == touched.end())
+          touched.push_back(connection);
+      }
+      for (const auto& connection : touched) connection->flush();
+    }
+  }
+
+  // The io_context comes first so that everything using it goes before it.
+  asio::io_context io;
+  TestServerOptions options;
+  Strand strand;
+  std::optional<Udp::socket> socket;
+  Udp::endpoint local;
+  app::quic::CertificateCredentials credentials;
+  std::mt19937 rng;
+  std::atomic<double> drop_share;
+  std::atomic<std::uint64_t> received{0};
+  std::map<Udp::endpoint, std::shared_ptr<State>> live;  // strand only
+  std::vector<std::shared_ptr<State>> sessions;          // strand only
+  std::mutex new_mutex;
+  std::condition_variable new_cv;
+  std::deque<std::shared_ptr<State>> new_sessions;
+  std::thread thread;
+  std::future<void> finished;
+};
+
+TestServer::TestServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+TestServer::~TestServer() = default;
+
+Result<std::unique_ptr<TestServer>> TestServer::start(TestServerOptions options) {
+  auto impl = std::make_unique<Impl>(std::move(options));
+  FERROW_TRY(impl->open());
+  return std::unique_ptr<TestServer>(new TestServer(std::move(impl)));
+}
+
+std::uint16_t TestServer::port() const {
+  return impl_->local.port();
+}
+
+std::string TestServer::address() const {
+  const auto address = impl_->local.address();
+  if (address.is_v6()) return fmt::format("[{}]:{}", address.to_string(), port());
+  return fmt::format("{}:{}", address.to_string(), port());
+}
+
+std::shared_ptr<TestSession> TestServer::wait_session(std::chrono::milliseconds limit) {
+  std::unique_lock lock(impl_->new_mutex);
+  if (!impl_->new_cv.wait_for(lock, limit, [&] { return !impl_->new_sessions.empty(); })) return nullptr;
+  auto state = impl_->new_sessions.front();
+  impl_->new_sessions.pop_front();
+  return std::make_shared<TestSession>(std::move(state));
+}
+
+void TestServer::set_drop_share(double share) {
+  impl_->drop_share.store(share);
+}
+
+std::uint64_t TestServer::datagrams_received() const {
+  return impl_->received.load();
+}
+
+}  // namespace ferrow::tools
