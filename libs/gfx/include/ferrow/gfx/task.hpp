@@ -5,7 +5,6 @@
 #include <coroutine>
 #include <exception>
 #include <optional>
-#include <type_traits>
 
 #include "ferrow/shared/error.hpp"
 
@@ -41,9 +40,11 @@ class NextFrame {
   FrameScheduler* scheduler_;
 };
 
+template <class T = void>
+class Task;
+
 namespace detail {
 
-template <class T>
 class TaskPromiseBase {
  public:
   std::suspend_always initial_suspend() noexcept { return {}; }
@@ -64,33 +65,21 @@ class TaskPromiseBase {
   std::coroutine_handle<> continuation_;
 };
 
-}  // namespace detail
-
-// A lazily started coroutine that the window loop drives frame by frame. Awaiting a
-// Task runs it until it finishes (possibly over many frames) and yields its result.
-template <class T = void>
-class [[nodiscard]] Task {
+// Owns a task's coroutine frame; awaiting it runs the task, then resumes the awaiter.
+template <class Promise>
+class TaskHandle {
  public:
-  struct promise_type : detail::TaskPromiseBase<T> {
-    Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    template <class U>
-    void return_value(U&& value) {
-      result_.emplace(std::forward<U>(value));
-    }
-    std::optional<T> result_;
-  };
-
-  Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  Task& operator=(Task&& other) noexcept {
+  TaskHandle(TaskHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  TaskHandle& operator=(TaskHandle&& other) noexcept {
     if (this != &other) {
       if (handle_) handle_.destroy();
       handle_ = std::exchange(other.handle_, nullptr);
     }
     return *this;
   }
-  Task(const Task&) = delete;
-  Task& operator=(const Task&) = delete;
-  ~Task() {
+  TaskHandle(const TaskHandle&) = delete;
+  TaskHandle& operator=(const TaskHandle&) = delete;
+  ~TaskHandle() {
     if (handle_) handle_.destroy();
   }
 
@@ -103,48 +92,63 @@ class [[nodiscard]] Task {
     handle_.promise().continuation_ = awaiting;
     return handle_;
   }
-  T await_resume() { return std::move(*handle_.promise().result_); }
 
- private:
-  explicit Task(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
-  std::coroutine_handle<promise_type> handle_;
+ protected:
+  explicit TaskHandle(std::coroutine_handle<Promise> handle) : handle_(handle) {}
+  std::coroutine_handle<Promise> handle_;
+};
+
+template <class T>
+struct TaskPromise : TaskPromiseBase {
+  Task<T> get_return_object();
+  template <class U>
+  void return_value(U&& value) {
+    result_.emplace(std::forward<U>(value));
+  }
+  std::optional<T> result_;
 };
 
 template <>
-class [[nodiscard]] Task<void> {
+struct TaskPromise<void> : TaskPromiseBase {
+  Task<void> get_return_object();
+  void return_void() {}
+};
+
+}  // namespace detail
+
+// A lazily started coroutine that the window loop drives frame by frame. Awaiting a
+// Task runs it until it finishes (possibly over many frames) and yields its result.
+template <class T>
+class [[nodiscard]] Task : public detail::TaskHandle<detail::TaskPromise<T>> {
  public:
-  struct promise_type : detail::TaskPromiseBase<void> {
-    Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    void return_void() {}
-  };
+  using promise_type = detail::TaskPromise<T>;
 
-  Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  Task& operator=(Task&& other) noexcept {
-    if (this != &other) {
-      if (handle_) handle_.destroy();
-      handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-  }
-  Task(const Task&) = delete;
-  Task& operator=(const Task&) = delete;
-  ~Task() {
-    if (handle_) handle_.destroy();
-  }
+  T await_resume() { return std::move(*this->handle_.promise().result_); }
 
-  [[nodiscard]] bool done() const { return !handle_ || handle_.done(); }
-  void start() { handle_.resume(); }
+ private:
+  friend promise_type;
+  explicit Task(std::coroutine_handle<promise_type> handle) : detail::TaskHandle<promise_type>(handle) {}
+};
 
-  bool await_ready() const noexcept { return false; }
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
-    handle_.promise().continuation_ = awaiting;
-    return handle_;
-  }
+template <>
+class [[nodiscard]] Task<void> : public detail::TaskHandle<detail::TaskPromise<void>> {
+ public:
+  using promise_type = detail::TaskPromise<void>;
+
   void await_resume() const noexcept {}
 
  private:
-  explicit Task(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
-  std::coroutine_handle<promise_type> handle_;
+  friend promise_type;
+  explicit Task(std::coroutine_handle<promise_type> handle) : detail::TaskHandle<promise_type>(handle) {}
 };
+
+template <class T>
+Task<T> detail::TaskPromise<T>::get_return_object() {
+  return Task<T>(std::coroutine_handle<TaskPromise>::from_promise(*this));
+}
+
+inline Task<void> detail::TaskPromise<void>::get_return_object() {
+  return Task<void>(std::coroutine_handle<TaskPromise>::from_promise(*this));
+}
 
 }  // namespace ferrow::gfx

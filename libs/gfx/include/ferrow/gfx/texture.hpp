@@ -28,7 +28,8 @@ class TextureResource {
 };
 
 // A shared handle to a texture: copies refer to the same pixels, which live until
-// the last copy goes. Textures sample with nearest-neighbour filtering.
+// the last copy goes. Textures sample with nearest-neighbour filtering. Like all
+// drawing, handles are made, used and dropped on the thread that owns the window.
 class Texture {
  public:
   Texture() = default;
