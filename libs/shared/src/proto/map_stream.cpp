@@ -101,11 +101,12 @@ Result<ChunkSpan> chunk_span(std::uint64_t chunk_x, std::uint64_t chunk_y, std::
   };
 }
 
-Result<ChunkSpan> check_map_chunk(const MapTilesChunk& chunk, std::uint64_t width, std::uint64_t height) {
-  FERROW_TRY_ASSIGN(const ChunkSpan span, chunk_span(chunk.chunk_x, chunk.chunk_y, width, height));
-  if (chunk.tiles.size() < span.tiles_needed()) {
-    return fail(fmt::format("Chunk ({}, {}) holds {} tiles where the map needs {}", chunk.chunk_x,
-                            chunk.chunk_y, chunk.tiles.size(), span.tiles_needed()));
+Result<ChunkSpan> check_map_chunk(std::uint64_t chunk_x, std::uint64_t chunk_y, std::uint64_t tile_count,
+                                  std::uint64_t width, std::uint64_t height) {
+  FERROW_TRY_ASSIGN(const ChunkSpan span, chunk_span(chunk_x, chunk_y, width, height));
+  if (tile_count < span.tiles_needed()) {
+    return fail(fmt::format("Chunk ({}, {}) holds {} tiles where the map needs {}", chunk_x, chunk_y, tile_count,
+                            span.tiles_needed()));
   }
   return span;
 }

@@ -341,9 +341,14 @@ struct ChunkSpan {
 [[nodiscard]] Result<ChunkSpan> chunk_span(std::uint64_t chunk_x, std::uint64_t chunk_y, std::uint64_t width,
                                            std::uint64_t height);
 
-// `chunk_span`, and refuses a chunk whose tile list is shorter than the map
-// takes from it.
-[[nodiscard]] Result<ChunkSpan> check_map_chunk(const MapTilesChunk& chunk, std::uint64_t width,
+// `chunk_span`, and refuses a chunk whose tile list (`tile_count` long) is
+// shorter than the map takes from it.
+[[nodiscard]] Result<ChunkSpan> check_map_chunk(std::uint64_t chunk_x, std::uint64_t chunk_y,
+                                                std::uint64_t tile_count, std::uint64_t width,
                                                 std::uint64_t height);
+[[nodiscard]] inline Result<ChunkSpan> check_map_chunk(const MapTilesChunk& chunk, std::uint64_t width,
+                                                       std::uint64_t height) {
+  return check_map_chunk(chunk.chunk_x, chunk.chunk_y, chunk.tiles.size(), width, height);
+}
 
 }  // namespace ferrow::proto
