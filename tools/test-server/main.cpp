@@ -1,0 +1,114 @@
+// ferrow-test-server: the loopback game server for people. It accepts any
+// token and answers Authenticated (--player-id N, default 1), or rejects
+// (--reject REASON), or asks for an update (--update-required VERSION); an
+// authenticated client then gets a Ping every --ping-interval-ms (default
+// 1000, 0: none) with a rising value. Runs until interrupted.
+//
+//   ferrow-test-server --port 7777
+//   ferrow-test-server --port 7777 --reject "server full"
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "ferrow/tools/test_server.hpp"
+
+namespace ferrow::tools {
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void request_stop(int) {
+  g_stop.store(true);
+}
+
+constexpr auto kPollInterval = std::chrono::milliseconds(50);
+
+struct Client {
+  std::shared_ptr<TestSession> session;
+  std::chrono::steady_clock::time_point next_ping;
+  bool announced = false;
+};
+
+int run(const TestServerOptions& options, std::chrono::milliseconds ping_interval) {
+  auto started = TestServer::start(options);
+  if (!started.ok()) {
+    std::cerr << "ferrow-test-server: " << started.error().message() << std::endl;
+    return 1;
+  }
+  auto& server = *started.value();
+  std::cout << "ferrow-test-server: listening on " << server.address() << std::endl;
+  std::vector<Client> clients;
+  std::uint64_t next_value = 1;
+  while (!g_stop.load()) {
+    if (auto session = server.wait_session(kPollInterval)) {
+      clients.push_back({std::move(session), std::chrono::steady_clock::now(), false});
+      std::cout << "ferrow-test-server: client connected" << std::endl;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    for (Client& client : clients) {
+      if (client.session->is_closed() || !client.session->wait_authenticated(std::chrono::milliseconds(0)))
+        continue;
+      if (!client.announced) {
+        client.announced = true;
+        std::cout << "ferrow-test-server: client authenticated" << std::endl;
+      }
+      if (ping_interval.count() == 0 || now < client.next_ping) continue;
+      client.next_ping = now + ping_interval;
+      (void)client.session->send_message(encode_server_ping(next_value++));
+    }
+    std::erase_if(clients, [](const Client& client) { return client.session->is_closed(); });
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace ferrow::tools
+
+int main(int argc, char** argv) {
+  using namespace ferrow::tools;
+  CLI::App app{"A loopback game server that speaks the game link's protocol"};
+  TestServerOptions options;
+  std::uint16_t port = 0;
+  std::uint64_t player_id = 1;
+  std::string reject;
+  std::string update_required;
+  int ping_interval_ms = 1000;
+  double drop_share = 0.0;
+  app.add_option("--port", port, "UDP port to listen on (0: any)")->required();
+  app.add_option("--host", options.host, "Address to listen on")->default_val("127.0.0.1");
+  auto* accept =
+      app.add_option("--player-id", player_id, "Player id of the Authenticated answer")->default_val(1);
+  auto* refuse = app.add_option("--reject", reject, "Refuse every client with this reason");
+  auto* update =
+      app.add_option("--update-required", update_required, "Ask every client for this minimum version");
+  accept->excludes(refuse)->excludes(update);
+  refuse->excludes(update);
+  app.add_option("--ping-interval-ms", ping_interval_ms, "Ping authenticated clients this often (0: never)")
+      ->default_val(1000)
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--drop-share", drop_share, "Share of datagrams dropped in each direction")
+      ->default_val(0.0)
+      ->check(CLI::Range(0.0, 1.0));
+  CLI11_PARSE(app, argc, argv);
+
+  options.port = port;
+  options.drop_share = drop_share;
+  if (!reject.empty()) {
+    options.auth = AuthReply::reject(reject);
+  } else if (!update_required.empty()) {
+    options.auth = AuthReply::update_required(update_required);
+  } else {
+    options.auth = AuthReply::accept(player_id);
+  }
+  std::signal(SIGINT, request_stop);
+  std::signal(SIGTERM, request_stop);
+  return run(options, std::chrono::milliseconds(ping_interval_ms));
+}
