@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/test_support/temp_dir.hpp"
 #include "ferrow/test_support/wait.hpp"
-#include "ferrow/test_support/ws_peer.hpp"
 
 #include "runtime.hpp"
+#include "ws_peer_fixture.hpp"
 
 namespace ferrow::app {
 namespace {
@@ -37,16 +36,8 @@ asio::awaitable<Result<std::vector<WebSocketInbound>>> exchange(Strand strand, s
   co_return received;
 }
 
-class WebSocketConnectionTest : public ::testing::Test {
+class WebSocketConnectionTest : public WsPeerTest {
  protected:
-  void SetUp() override {
-    Result<test::TestCertificates> made = test::make_test_certificates(dir_ / "certs");
-    ASSERT_TRUE(made.ok()) << made.error().message();
-    certificates_ = *made;
-  }
-
-  [[nodiscard]] WebSocketOptions trusting_test_ca() const { return {.extra_ca_file = certificates_.ca_cert}; }
-
   Result<std::vector<WebSocketInbound>> run(const std::string& url, WebSocketOptions options,
                                             std::vector<std::uint8_t> frame = {1, 2, 3}) {
     const Strand strand = asio::make_strand(runtime_->executor());
@@ -56,26 +47,16 @@ class WebSocketConnectionTest : public ::testing::Test {
     auto taken = handle.take();
     return std::move(*taken);
   }
-
-  test::WsPeer start_peer(const json& script, bool tls = true, std::string_view host = "127.0.0.1") {
-    Result<test::WsPeer> peer =
-        test::WsPeer::start(dir_.path(), script, tls ? std::optional(certificates_) : std::nullopt, host);
-    if (!peer.ok()) ADD_FAILURE() << peer.error().message();
-    return std::move(peer).value();
-  }
-
-  test::TempDir dir_;
-  test::TestCertificates certificates_;
-  std::shared_ptr<Runtime> runtime_ = Runtime::create();
 };
 
 TEST_F(WebSocketConnectionTest, UpgradesOverVerifiedTlsAndCarriesFrames) {
-  test::WsPeer peer = start_peer({{"connections",
-                                   {{{{"recv", 1}},
-                                     {{"send_text", "hello"}},
-                                     {{"send_hex", "0d000000"}},
-                                     {{"close", {{"code", 4000}, {"reason", "bye"}}}}}}}});
-  const auto received = run(peer.url("/ws?room=1", "localhost"), trusting_test_ca(), {0x15, 0, 0, 0});
+  auto peer = start_peer({{"connections",
+                           {{{{"recv", 1}},
+                             {{"send_text", "hello"}},
+                             {{"send_hex", "0d000000"}},
+                             {{"close", {{"code", 4000}, {"reason", "bye"}}}}}}}});
+  ASSERT_TRUE(peer.has_value());
+  const auto received = run(peer->url("/ws?room=1", "localhost"), trusting_test_ca(), {0x15, 0, 0, 0});
   ASSERT_TRUE(received.ok()) << received.error().message();
 
   ASSERT_EQ(received->size(), 3U);
@@ -86,17 +67,17 @@ TEST_F(WebSocketConnectionTest, UpgradesOverVerifiedTlsAndCarriesFrames) {
   EXPECT_EQ((*received)[2].kind, Kind::Closed);
   EXPECT_EQ((*received)[2].close_frame, (WebSocketCloseFrame{4000, "bye"}));
 
-  ASSERT_TRUE(test::wait_until([&] { return !peer.events("closed").empty(); }));
-  const auto sni = peer.events("sni");
+  ASSERT_TRUE(test::wait_until([&] { return !peer->events("closed").empty(); }));
+  const auto sni = peer->events("sni");
   ASSERT_EQ(sni.size(), 1U);
   EXPECT_EQ(sni[0].name, "localhost");
-  const auto upgrades = peer.events("connection");
+  const auto upgrades = peer->events("connection");
   ASSERT_EQ(upgrades.size(), 1U);
   EXPECT_EQ(upgrades[0].path, "/ws?room=1");
   for (const char* header : {"Authorization", "Sec-WebSocket-Protocol", "Sec-WebSocket-Extensions"}) {
     EXPECT_TRUE(upgrades[0].header_values(header).empty()) << header;
   }
-  EXPECT_EQ(peer.binary_frames(), (std::vector<std::vector<std::uint8_t>>{{0x15, 0, 0, 0}}));
+  EXPECT_EQ(peer->binary_frames(), (std::vector<std::vector<std::uint8_t>>{{0x15, 0, 0, 0}}));
 }
 
 TEST_F(WebSocketConnectionTest, ReportsHowTheServerEndedTheConnection) {
@@ -115,10 +96,11 @@ TEST_F(WebSocketConnectionTest, ReportsHowTheServerEndedTheConnection) {
   };
   json connections = json::array();
   for (const Case& c : cases) connections.push_back(json::array({{{"recv", 1}}, c.step}));
-  test::WsPeer peer = start_peer({{"connections", connections}});
+  auto peer = start_peer({{"connections", connections}});
+  ASSERT_TRUE(peer.has_value());
 
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    const auto received = run(peer.url(), trusting_test_ca());
+    const auto received = run(peer->url(), trusting_test_ca());
     ASSERT_TRUE(received.ok()) << i << ": " << received.error().message();
     ASSERT_EQ(received->size(), 1U) << i;
     EXPECT_EQ(received->back().kind, cases[i].kind) << i << " " << received->back().error;
@@ -127,19 +109,21 @@ TEST_F(WebSocketConnectionTest, ReportsHowTheServerEndedTheConnection) {
 }
 
 TEST_F(WebSocketConnectionTest, PlainWebSocketWorksOnLoopback) {
-  test::WsPeer peer =
-      start_peer({{"connections", {{{{"recv", 1}}, {{"send_hex", "00"}}, {{"abort", true}}}}}},
-                 /*tls=*/false);
-  const auto received = run(peer.url(), {});
+  auto peer = start_peer({{"connections", {{{{"recv", 1}}, {{"send_hex", "00"}}, {{"abort", true}}}}}},
+                         /*tls=*/false);
+  ASSERT_TRUE(peer.has_value());
+  const auto received = run(peer->url(), {});
   ASSERT_TRUE(received.ok()) << received.error().message();
   ASSERT_EQ(received->size(), 2U);
   EXPECT_EQ((*received)[0].payload, (std::vector<std::uint8_t>{0}));
-  EXPECT_EQ(peer.binary_frames(), (std::vector<std::vector<std::uint8_t>>{{1, 2, 3}}));
+  EXPECT_EQ(peer->binary_frames(), (std::vector<std::vector<std::uint8_t>>{{1, 2, 3}}));
 }
 
 TEST_F(WebSocketConnectionTest, RefusesUntrustedOrMisnamedServersAndPlainRemoteAddresses) {
-  test::WsPeer peer = start_peer({{"connections", json::array({json::array()})}});
-  test::WsPeer other_address = start_peer({{"connections", json::array({json::array()})}}, true, "127.0.0.2");
+  auto peer = start_peer({{"connections", json::array({json::array()})}});
+  ASSERT_TRUE(peer.has_value());
+  auto other_address = start_peer({{"connections", json::array({json::array()})}}, true, "127.0.0.2");
+  ASSERT_TRUE(other_address.has_value());
   struct Case {
     std::string url;
     WebSocketOptions options;
@@ -147,9 +131,9 @@ TEST_F(WebSocketConnectionTest, RefusesUntrustedOrMisnamedServersAndPlainRemoteA
   };
   const std::vector<Case> cases = {
       // The private authority is not among the system's roots.
-      {peer.url("/ws", "localhost"), {}, "certificate verify failed"},
+      {peer->url("/ws", "localhost"), {}, "certificate verify failed"},
       // Trusted, but the certificate does not name this address.
-      {other_address.url("/ws", "127.0.0.2"), trusting_test_ca(), "certificate verify failed"},
+      {other_address->url("/ws", "127.0.0.2"), trusting_test_ca(), "certificate verify failed"},
       // The token would travel in the clear beyond this machine.
       {"ws://192.0.2.1:9/ws", {}, std::string(kPlainNeedsLoopback)},
   };
@@ -159,8 +143,8 @@ TEST_F(WebSocketConnectionTest, RefusesUntrustedOrMisnamedServersAndPlainRemoteA
     EXPECT_NE(received.error().outermost().find(c.error), std::string::npos)
         << c.url << ": " << received.error().message();
   }
-  EXPECT_TRUE(peer.events("connection").empty());
-  EXPECT_TRUE(other_address.events("connection").empty());
+  EXPECT_TRUE(peer->events("connection").empty());
+  EXPECT_TRUE(other_address->events("connection").empty());
 }
 
 }  // namespace

@@ -1,0 +1,138 @@
+#include "social_connect.hpp"
+
+#include <boost/asio/steady_timer.hpp>
+#include <fmt/format.h>
+
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/wire/debug_text.hpp"
+
+#include "runtime.hpp"
+#include "social_transport.hpp"
+
+namespace ferrow::app {
+namespace {
+
+class SteadyDeadline final : public Deadline {
+ public:
+  SteadyDeadline(const Strand& strand, std::chrono::milliseconds limit, std::function<void()> expired)
+      : timer_(strand, limit) {
+    timer_.async_wait([expired = std::move(expired)](boost::system::error_code ec) {
+      if (!ec) expired();
+    });
+  }
+  ~SteadyDeadline() override { timer_.cancel(); }
+  SteadyDeadline(const SteadyDeadline&) = delete;
+  SteadyDeadline& operator=(const SteadyDeadline&) = delete;
+
+ private:
+  asio::steady_timer timer_;
+};
+
+// The authentication wait as the deadline and the reader see it (strand only).
+struct AuthWait {
+  bool settled = false;  // the answer (or the end) has been read
+  bool expired = false;  // the limit passed first
+};
+
+// A message that is not binary, as the failure text shows it.
+std::string describe_frame(const WebSocketInbound& inbound) {
+  std::string out;
+  if (inbound.kind == WebSocketInbound::Kind::Closed) {
+    if (!inbound.close_frame) return "Close(None)";
+    out = fmt::format("Close(Some(CloseFrame {{ code: {}, reason: ", inbound.close_frame->code);
+    wire::append_quoted(out, inbound.close_frame->reason);
+    out += " }))";
+    return out;
+  }
+  out = "Text(";
+  wire::append_quoted(
+      out, std::string_view(reinterpret_cast<const char*>(inbound.payload.data()), inbound.payload.size()));
+  out += ')';
+  return out;
+}
+
+Result<proto::SocialServerMessage> judge_auth_reply(const WebSocketInbound& reply) {
+  switch (reply.kind) {
+    case WebSocketInbound::Kind::Ended: return fail(std::string(kClosedDuringAuth));
+    case WebSocketInbound::Kind::Failed: return fail(reply.error);
+    case WebSocketInbound::Kind::Text:
+    case WebSocketInbound::Kind::Closed:
+      return fail(fmt::format("Expected binary auth response, got: {}", describe_frame(reply)));
+    case WebSocketInbound::Kind::Binary: break;
+  }
+  Result<proto::SocialServerMessage, wire::WireError> decoded = proto::decode_social_message(reply.payload);
+  if (!decoded.ok()) return fail(decoded.error().text());
+  if (const auto* refused = std::get_if<proto::social_server::AuthFailed>(&*decoded)) {
+    return fail(fmt::format("Social auth failed: {}", refused->value));
+  }
+  if (!std::holds_alternative<proto::social_server::Authenticated>(*decoded)) {
+    return fail(fmt::format("Unexpected auth response: {}", proto::debug_text(*decoded)));
+  }
+  return std::move(*decoded);
+}
+
+// GCC 12 takes the coroutine frame's recycling allocator (global new, class
+// delete) for a mismatched new/delete pair in this function.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+asio::awaitable<Result<client::SocialLinkPtr>> connect_on_strand(Strand strand, WebSocketUrl url,
+                                                                 std::string token,
+                                                                 SocialLinkOptions options) {
+  Result<WebSocketPtr> opened = co_await open_websocket(strand, std::move(url), std::move(options.websocket));
+  if (!opened.ok()) co_return fail(opened.error());
+  const WebSocketPtr connection = std::move(*opened);
+
+  std::vector<std::uint8_t> authenticate =
+      proto::encode_social_message(proto::social_client::Authenticate{std::move(token)});
+  if (const Status sent = co_await connection->write_binary(std::move(authenticate)); !sent.ok()) {
+    co_return fail(sent.error());
+  }
+
+  auto wait = std::make_shared<AuthWait>();
+  std::function<void()> on_expiry = [strand, wait, weak = std::weak_ptr<WebSocketConnection>(connection)] {
+    asio::post(strand, [wait, weak] {
+      if (wait->settled) return;
+      wait->expired = true;
+      if (const WebSocketPtr open = weak.lock()) open->shut();  // ends the pending read
+    });
+  };
+  std::unique_ptr<Deadline> deadline =
+      options.start_deadline(strand, options.auth_limit, std::move(on_expiry));
+  const WebSocketInbound reply = co_await connection->read();
+  deadline.reset();
+  wait->settled = true;
+  if (wait->expired) co_return fail(std::string(kAuthTimeout));
+
+  Result<proto::SocialServerMessage> authenticated = judge_auth_reply(reply);
+  if (!authenticated.ok()) co_return fail(authenticated.error());
+  co_return client::SocialLinkPtr(SocialTransport::start(connection, std::move(*authenticated)));
+}
+#pragma GCC diagnostic pop
+
+}  // namespace
+
+DeadlineStarter steady_deadlines() {
+  return [](const Strand& strand, std::chrono::milliseconds limit,
+            std::function<void()> expired) -> std::unique_ptr<Deadline> {
+    return std::make_unique<SteadyDeadline>(strand, limit, std::move(expired));
+  };
+}
+
+asio::awaitable<Result<client::SocialLinkPtr>> connect_social_link(std::string url, std::string token,
+                                                                   Runtime& runtime,
+                                                                   SocialLinkOptions options) {
+  Result<WebSocketUrl> parsed = parse_websocket_url(url);
+  if (!parsed.ok()) co_return fail(parsed.error());
+  if (!options.start_deadline) options.start_deadline = steady_deadlines();
+  const Strand strand = asio::make_strand(runtime.executor());
+  co_return co_await run_on(
+      strand, connect_on_strand(strand, std::move(*parsed), std::move(token), std::move(options)));
+}
+
+SocialConnector make_social_connector(SocialLinkOptions options) {
+  return [options = std::move(options)](std::string url, std::string token, Runtime& runtime) {
+    return connect_social_link(std::move(url), std::move(token), runtime, options);
+  };
+}
+
+}  // namespace ferrow::app
