@@ -1,11 +1,17 @@
+#include "ferrow/client_lib/social_link.hpp"
+
 #include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include "ferrow/client_lib/social_link.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/test_support/wait.hpp"
 
@@ -171,9 +177,12 @@ TEST_F(SocialLinkTest, SilentServerFailsWhenTheAuthenticationLimitPasses) {
   DesktopPlatform desktop = platform(/*manual_deadlines=*/true);
   client::PendingSocialLink handle = desktop.connect_social(peer->url("/ws", "localhost"), "secret-token");
 
+  // The Authenticate frame is out and the answer awaited under the second limit.
+  ASSERT_TRUE(test::wait_until([&] { return deadlines_.limits().size() == 2; }));
   ASSERT_TRUE(test::wait_until([&] { return peer->binary_frames().size() == 1; }));
   EXPECT_FALSE(handle.is_ready());  // waiting for the answer, not for a clock of its own
-  EXPECT_EQ(deadlines_.limits(), std::vector<std::chrono::milliseconds>{std::chrono::seconds(5)});
+  EXPECT_EQ(deadlines_.limits(),
+            (std::vector<std::chrono::milliseconds>{std::chrono::seconds(30), std::chrono::seconds(5)}));
   deadlines_.pass();
 
   ASSERT_TRUE(test::wait_ready(handle));
@@ -181,6 +190,37 @@ TEST_F(SocialLinkTest, SilentServerFailsWhenTheAuthenticationLimitPasses) {
   ASSERT_FALSE(taken->ok());
   EXPECT_EQ(taken->error().message(), "Social connection failed: Authentication timeout");
   ASSERT_TRUE(test::wait_until([&] { return !peer->events("closed").empty(); }));
+}
+
+TEST_F(SocialLinkTest, ServerStallingTheTlsHandshakeFailsWhenTheConnectLimitPasses) {
+  // A listener that takes the TCP connection and then never says a word.
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+  DesktopPlatform desktop = platform(/*manual_deadlines=*/true);
+  client::PendingSocialLink handle =
+      desktop.connect_social(fmt::format("wss://127.0.0.1:{}/ws", ntohs(address.sin_port)), "secret-token");
+  pollfd waiting{listener, POLLIN, 0};
+  ASSERT_EQ(::poll(&waiting, 1, 30'000), 1);
+  const int accepted = ::accept(listener, nullptr, nullptr);
+  ASSERT_GE(accepted, 0);
+
+  EXPECT_FALSE(handle.is_ready());
+  EXPECT_EQ(deadlines_.limits(), std::vector<std::chrono::milliseconds>{std::chrono::seconds(30)});
+  deadlines_.pass();
+  ASSERT_TRUE(test::wait_ready(handle));
+  auto taken = handle.take();
+  ASSERT_FALSE(taken->ok());
+  EXPECT_EQ(taken->error().message(), "Social connection failed: Connection timeout");
+  ::close(accepted);
+  ::close(listener);
 }
 
 TEST_F(SocialLinkTest, LimitPassingAfterTheAnswerLeavesTheLinkAlone) {

@@ -22,8 +22,9 @@ asio::awaitable<Result<std::vector<WebSocketInbound>>> exchange(Strand strand, s
                                                                 std::vector<std::uint8_t> frame) {
   Result<WebSocketUrl> parsed = parse_websocket_url(url);
   if (!parsed.ok()) co_return fail(parsed.error());
-  Result<WebSocketPtr> connection = co_await open_websocket(std::move(strand), *parsed, std::move(options));
+  Result<WebSocketPtr> connection = make_websocket(std::move(strand), *parsed, std::move(options));
   if (!connection.ok()) co_return fail(connection.error());
+  if (Status opened = co_await (*connection)->open(); !opened.ok()) co_return fail(opened.error());
   if (Status written = co_await (*connection)->write_binary(std::move(frame)); !written.ok()) {
     co_return fail(written.error());
   }

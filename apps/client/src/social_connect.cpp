@@ -28,10 +28,38 @@ class SteadyDeadline final : public Deadline {
   asio::steady_timer timer_;
 };
 
-// The authentication wait as the deadline and the reader see it (strand only).
-struct AuthWait {
-  bool settled = false;  // the answer (or the end) has been read
-  bool expired = false;  // the limit passed first
+// One opening phase under a time limit: when the limit passes first, the
+// connection is shut, which ends whatever the phase awaits.
+class LimitedPhase {
+ public:
+  LimitedPhase(const SocialLinkOptions& options, const Strand& strand, const WebSocketPtr& connection,
+               std::chrono::milliseconds limit)
+      : flags_(std::make_shared<Flags>()) {
+    std::function<void()> on_expiry = [strand, flags = flags_,
+                                       weak = std::weak_ptr<WebSocketConnection>(connection)] {
+      asio::post(strand, [flags, weak] {
+        if (flags->settled) return;
+        flags->expired = true;
+        if (const WebSocketPtr open = weak.lock()) open->shut();
+      });
+    };
+    deadline_ = options.start_deadline(strand, limit, std::move(on_expiry));
+  }
+
+  // Ends the phase (on the strand); true when the limit had passed first.
+  bool settle() {
+    deadline_.reset();
+    flags_->settled = true;
+    return flags_->expired;
+  }
+
+ private:
+  struct Flags {  // strand only
+    bool settled = false;
+    bool expired = false;
+  };
+  std::shared_ptr<Flags> flags_;
+  std::unique_ptr<Deadline> deadline_;
 };
 
 // A message that is not binary, as the failure text shows it.
@@ -78,30 +106,23 @@ Result<proto::SocialServerMessage> judge_auth_reply(const WebSocketInbound& repl
 asio::awaitable<Result<client::SocialLinkPtr>> connect_on_strand(Strand strand, WebSocketUrl url,
                                                                  std::string token,
                                                                  SocialLinkOptions options) {
-  Result<WebSocketPtr> opened = co_await open_websocket(strand, std::move(url), std::move(options.websocket));
+  Result<WebSocketPtr> made = make_websocket(strand, std::move(url), std::move(options.websocket));
+  if (!made.ok()) co_return fail(made.error());
+  const WebSocketPtr connection = std::move(*made);
+
+  LimitedPhase opening(options, strand, connection, options.connect_limit);
+  const Status opened = co_await connection->open();
+  if (opening.settle()) co_return fail(std::string(kConnectTimeout));
   if (!opened.ok()) co_return fail(opened.error());
-  const WebSocketPtr connection = std::move(*opened);
 
   std::vector<std::uint8_t> authenticate =
       proto::encode_social_message(proto::social_client::Authenticate{std::move(token)});
   if (const Status sent = co_await connection->write_binary(std::move(authenticate)); !sent.ok()) {
     co_return fail(sent.error());
   }
-
-  auto wait = std::make_shared<AuthWait>();
-  std::function<void()> on_expiry = [strand, wait, weak = std::weak_ptr<WebSocketConnection>(connection)] {
-    asio::post(strand, [wait, weak] {
-      if (wait->settled) return;
-      wait->expired = true;
-      if (const WebSocketPtr open = weak.lock()) open->shut();  // ends the pending read
-    });
-  };
-  std::unique_ptr<Deadline> deadline =
-      options.start_deadline(strand, options.auth_limit, std::move(on_expiry));
+  LimitedPhase answering(options, strand, connection, options.auth_limit);
   const WebSocketInbound reply = co_await connection->read();
-  deadline.reset();
-  wait->settled = true;
-  if (wait->expired) co_return fail(std::string(kAuthTimeout));
+  if (answering.settle()) co_return fail(std::string(kAuthTimeout));
 
   Result<proto::SocialServerMessage> authenticated = judge_auth_reply(reply);
   if (!authenticated.ok()) co_return fail(authenticated.error());

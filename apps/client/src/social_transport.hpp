@@ -24,7 +24,8 @@ struct SocialLinkState;
 // dropped first), ignores text frames and records why the connection ended.
 // Both run on the connection's strand. Dropping the link ends the send task
 // once the queued messages are written, and the connection is then closed,
-// which ends the receive task.
+// which ends the receive task. Drop links before the runtime: its workers
+// wait for these tasks to end.
 class SocialTransport final : public client::SocialLink {
  public:
   // Starts both tasks; `authenticated` is the first message `try_recv` gives.

@@ -1,6 +1,8 @@
 #include "websocket_connection.hpp"
 #include <utility>
 
+#include <type_traits>
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/redirect_error.hpp>
@@ -46,15 +48,66 @@ WebSocketInbound inbound_from_error(const error_code& ec, const websocket::close
   return inbound;
 }
 
-// The connection over one kind of stream (plain TCP or TLS over TCP).
+Result<std::shared_ptr<ssl::context>> make_tls_context(const WebSocketOptions& options) {
+  auto context = std::make_shared<ssl::context>(ssl::context::tls_client);
+  SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
+  error_code ec;
+  context->set_default_verify_paths(ec);
+  if (ec) return fail(Error(ec.message()).context("Could not load the system's certificate authorities"));
+  if (options.extra_ca_file) {
+    context->load_verify_file(options.extra_ca_file->string(), ec);
+    if (ec) return fail(Error(ec.message()).context("Could not load the certificate authority file"));
+  }
+  context->set_verify_mode(ssl::verify_peer);
+  return context;
+}
+
+// The connection over one kind of stream: plain TCP, or TLS over TCP.
 template <class NextLayer>
 class BeastConnection final : public WebSocketConnection {
  public:
-  template <class... Args>
-  explicit BeastConnection(Strand strand, Args&&... args)
-      : strand_(std::move(strand)), ws_(strand_, std::forward<Args>(args)...) {}
+  static constexpr bool kTls = !std::is_same_v<NextLayer, tcp::socket>;
+
+  BeastConnection(Strand strand, WebSocketUrl url, WebSocketOptions options) requires(!kTls)
+      : strand_(std::move(strand)),
+        url_(std::move(url)),
+        options_(std::move(options)),
+        resolver_(strand_),
+        ws_(strand_) {}
+  // The stream refers to the TLS context, so the connection keeps it.
+  BeastConnection(Strand strand, WebSocketUrl url, WebSocketOptions options,
+                  std::shared_ptr<ssl::context> context) requires kTls : strand_(std::move(strand)),
+                                                                         url_(std::move(url)),
+                                                                         options_(std::move(options)),
+                                                                         context_(std::move(context)),
+                                                                         resolver_(strand_),
+                                                                         ws_(strand_, *context_) {}
 
   const Strand& strand() const override { return strand_; }
+
+  asio::awaitable<Status> open() override {
+    configure();
+    error_code ec;
+    const auto results =
+        co_await resolver_.async_resolve(url_.host, url_.port, asio::redirect_error(kAwait, ec));
+    if (Status resolved = step(ec); !resolved.ok()) co_return resolved;
+    std::vector<tcp::endpoint> endpoints;
+    for (const auto& entry : results) {
+      // The token travels in the first frame: in the clear only on this machine.
+      if (url_.secure || entry.endpoint().address().is_loopback()) endpoints.push_back(entry.endpoint());
+    }
+    if (endpoints.empty()) co_return fail(std::string(kPlainNeedsLoopback));
+
+    co_await asio::async_connect(beast::get_lowest_layer(ws_), endpoints, asio::redirect_error(kAwait, ec));
+    if (Status connected = step(ec); !connected.ok()) co_return connected;
+    if constexpr (kTls) {
+      if (Status named = name_server(); !named.ok()) co_return named;
+      co_await ws_.next_layer().async_handshake(ssl::stream_base::client, asio::redirect_error(kAwait, ec));
+      if (Status secured = step(ec); !secured.ok()) co_return secured;
+    }
+    co_await ws_.async_handshake(url_.host_header, url_.target, asio::redirect_error(kAwait, ec));
+    co_return step(ec);
+  }
 
   asio::awaitable<Status> write_binary(std::vector<std::uint8_t> bytes) override {
     error_code ec;
@@ -77,142 +130,61 @@ class BeastConnection final : public WebSocketConnection {
   }
 
   void shut() override {
+    shut_ = true;
+    resolver_.cancel();
     error_code ignored;
     beast::get_lowest_layer(ws_).close(ignored);
   }
 
-  websocket::stream<NextLayer, false>& stream() { return ws_; }
-
  private:
+  void configure() {
+    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+    ws_.read_message_max(options_.max_message_bytes);
+    ws_.auto_fragment(false);  // one message, one frame
+    ws_.binary(true);
+  }
+
+  // The outcome of one opening step; a connection shut meanwhile fails it.
+  [[nodiscard]] Status step(const error_code& ec) const {
+    if (shut_) return fail(std::string(kConnectionShut));
+    if (ec) return fail(ec.message());
+    return {};
+  }
+
+  // SNI and the certificate's host-name check.
+  Status name_server() requires kTls {
+    if (!is_ip_literal(url_.host)) {
+      // A server name (SNI) is only ever a DNS name, never an address.
+      if (SSL_set_tlsext_host_name(ws_.next_layer().native_handle(), url_.host.c_str()) != 1) {
+        return fail("Could not set the TLS server name");
+      }
+    }
+    ws_.next_layer().set_verify_callback(ssl::host_name_verification(url_.host));
+    return {};
+  }
+
   Strand strand_;
+  WebSocketUrl url_;
+  WebSocketOptions options_;
+  std::shared_ptr<ssl::context> context_;
+  tcp::resolver resolver_;
   websocket::stream<NextLayer, false> ws_;  // no permessage-deflate: never offered
+  bool shut_ = false;
 };
 
 using PlainConnection = BeastConnection<tcp::socket>;
 using TlsConnection = BeastConnection<ssl::stream<tcp::socket>>;
 
-// The TLS connection keeps its context alive: the stream refers to it.
-class OwnedTlsConnection final : public WebSocketConnection {
- public:
-  OwnedTlsConnection(Strand strand, std::shared_ptr<ssl::context> context)
-      : context_(std::move(context)), inner_(std::move(strand), *context_) {}
-
-  const Strand& strand() const override { return inner_.strand(); }
-  asio::awaitable<Status> write_binary(std::vector<std::uint8_t> bytes) override {
-    return inner_.write_binary(std::move(bytes));
-  }
-  asio::awaitable<WebSocketInbound> read() override { return inner_.read(); }
-  void shut() override { inner_.shut(); }
-  TlsConnection& inner() { return inner_; }
-
- private:
-  std::shared_ptr<ssl::context> context_;
-  TlsConnection inner_;
-};
-
-Result<std::shared_ptr<ssl::context>> make_tls_context(const WebSocketOptions& options) {
-  auto context = std::make_shared<ssl::context>(ssl::context::tls_client);
-  SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
-  error_code ec;
-  context->set_default_verify_paths(ec);
-  if (ec) return fail(Error(ec.message()).context("Could not load the system's certificate authorities"));
-  if (options.extra_ca_file) {
-    context->load_verify_file(options.extra_ca_file->string(), ec);
-    if (ec) return fail(Error(ec.message()).context("Could not load the certificate authority file"));
-  }
-  context->set_verify_mode(ssl::verify_peer);
-  return context;
-}
-
-template <class Stream>
-void configure(websocket::stream<Stream, false>& ws, const WebSocketOptions& options) {
-  ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
-  ws.read_message_max(options.max_message_bytes);
-  ws.auto_fragment(false);  // one message, one frame
-  ws.binary(true);
-}
-
-asio::awaitable<Result<std::vector<tcp::endpoint>>> resolve(const Strand& strand, const WebSocketUrl& url) {
-  tcp::resolver resolver(strand);
-  error_code ec;
-  const auto results = co_await resolver.async_resolve(url.host, url.port, asio::redirect_error(kAwait, ec));
-  if (ec) co_return fail(ec.message());
-  std::vector<tcp::endpoint> endpoints;
-  for (const auto& entry : results) {
-    // The token travels in the first frame: in the clear only on this machine.
-    if (url.secure || entry.endpoint().address().is_loopback()) endpoints.push_back(entry.endpoint());
-  }
-  if (endpoints.empty()) co_return fail(std::string(kPlainNeedsLoopback));
-  co_return endpoints;
-}
-
-template <class Stream>
-asio::awaitable<Status> connect_tcp(websocket::stream<Stream, false>& ws,
-                                    const std::vector<tcp::endpoint>& endpoints) {
-  error_code ec;
-  co_await asio::async_connect(beast::get_lowest_layer(ws), endpoints, asio::redirect_error(kAwait, ec));
-  if (ec) co_return fail(ec.message());
-  co_return Status{};
-}
-
-template <class Stream>
-asio::awaitable<Status> upgrade(websocket::stream<Stream, false>& ws, const WebSocketUrl& url) {
-  error_code ec;
-  co_await ws.async_handshake(url.host_header, url.target, asio::redirect_error(kAwait, ec));
-  if (ec) co_return fail(ec.message());
-  co_return Status{};
-}
-
-asio::awaitable<Status> start_tls(ssl::stream<tcp::socket>& stream, const WebSocketUrl& url) {
-  if (!is_ip_literal(url.host)) {
-    // A server name (SNI) is only ever a DNS name, never an address.
-    if (SSL_set_tlsext_host_name(stream.native_handle(), url.host.c_str()) != 1) {
-      co_return fail("Could not set the TLS server name");
-    }
-  }
-  stream.set_verify_callback(ssl::host_name_verification(url.host));
-  error_code ec;
-  co_await stream.async_handshake(ssl::stream_base::client, asio::redirect_error(kAwait, ec));
-  if (ec) co_return fail(ec.message());
-  co_return Status{};
-}
-
-asio::awaitable<Result<WebSocketPtr>> open_plain(Strand strand, const WebSocketUrl& url,
-                                                 const std::vector<tcp::endpoint>& endpoints,
-                                                 const WebSocketOptions& options) {
-  auto connection = std::make_shared<PlainConnection>(std::move(strand));
-  auto& ws = connection->stream();
-  configure(ws, options);
-  if (Status connected = co_await connect_tcp(ws, endpoints); !connected.ok())
-    co_return fail(connected.error());
-  if (Status upgraded = co_await upgrade(ws, url); !upgraded.ok()) co_return fail(upgraded.error());
-  co_return WebSocketPtr(std::move(connection));
-}
-
-asio::awaitable<Result<WebSocketPtr>> open_tls(Strand strand, const WebSocketUrl& url,
-                                               const std::vector<tcp::endpoint>& endpoints,
-                                               const WebSocketOptions& options) {
-  Result<std::shared_ptr<ssl::context>> context = make_tls_context(options);
-  if (!context.ok()) co_return fail(context.error());
-  auto connection = std::make_shared<OwnedTlsConnection>(std::move(strand), std::move(*context));
-  auto& ws = connection->inner().stream();
-  configure(ws, options);
-  if (Status connected = co_await connect_tcp(ws, endpoints); !connected.ok())
-    co_return fail(connected.error());
-  if (Status secured = co_await start_tls(ws.next_layer(), url); !secured.ok())
-    co_return fail(secured.error());
-  if (Status upgraded = co_await upgrade(ws, url); !upgraded.ok()) co_return fail(upgraded.error());
-  co_return WebSocketPtr(std::move(connection));
-}
-
 }  // namespace
 
-asio::awaitable<Result<WebSocketPtr>> open_websocket(Strand strand, WebSocketUrl url,
-                                                     WebSocketOptions options) {
-  Result<std::vector<tcp::endpoint>> endpoints = co_await resolve(strand, url);
-  if (!endpoints.ok()) co_return fail(endpoints.error());
-  if (url.secure) co_return co_await open_tls(std::move(strand), url, *endpoints, options);
-  co_return co_await open_plain(std::move(strand), url, *endpoints, options);
+Result<WebSocketPtr> make_websocket(Strand strand, WebSocketUrl url, WebSocketOptions options) {
+  if (!url.secure)
+    return WebSocketPtr(
+        std::make_shared<PlainConnection>(std::move(strand), std::move(url), std::move(options)));
+  Result<std::shared_ptr<ssl::context>> context = make_tls_context(options);
+  if (!context.ok()) return fail(context.error());
+  return WebSocketPtr(std::make_shared<TlsConnection>(std::move(strand), std::move(url), std::move(options),
+                                                      std::move(*context)));
 }
 
 }  // namespace ferrow::app

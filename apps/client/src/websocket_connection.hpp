@@ -20,10 +20,12 @@ namespace ferrow::app {
 
 // The largest message the client accepts from a WebSocket server; a larger one
 // fails the connection instead of growing the read buffer without bound.
-inline constexpr std::size_t kMaxWebSocketMessageBytes = std::size_t{4} << 20U;
+inline constexpr std::size_t kMaxWebSocketMessageBytes = std::size_t{1} << 20U;
 
 inline constexpr std::string_view kPlainNeedsLoopback =
     "Plain ws:// is allowed only to loopback addresses; use wss://";
+// The failure of an opening step cut short by shut().
+inline constexpr std::string_view kConnectionShut = "Connection closed";
 
 struct WebSocketOptions {
   // Trust this PEM file of certificate authorities in addition to the
@@ -55,32 +57,34 @@ struct WebSocketInbound {
   std::string error;
 };
 
-// An open WebSocket connection (plain or over TLS). Every operation runs on
-// its strand: call them only from coroutines running there. One read and one
+// A WebSocket connection (plain or over TLS). Every operation runs on its
+// strand: call them only from coroutines running there, except that nothing
+// but shut() may run while open() is outstanding. Once open, one read and one
 // write may be outstanding at the same time.
 class WebSocketConnection {
  public:
   virtual ~WebSocketConnection() = default;
 
   [[nodiscard]] virtual const Strand& strand() const = 0;
+  // Resolves the host, tries its addresses in turn, sets up TLS for wss://
+  // (the host as server name, the certificate checked against the system's
+  // roots and the host name) and performs the upgrade with the standard
+  // headers only. A plain ws:// URL is connected only to loopback addresses.
+  // Call once; the error's outermost text is the failure's own description.
+  virtual asio::awaitable<Status> open() = 0;
   // Writes one binary frame; done when it has been written and flushed.
   virtual asio::awaitable<Status> write_binary(std::vector<std::uint8_t> bytes) = 0;
   // The next message, or how the connection ended.
   virtual asio::awaitable<WebSocketInbound> read() = 0;
   // Closes the socket at once, without a closing handshake; outstanding
-  // operations end with an error.
+  // operations (opening included) end with an error.
   virtual void shut() = 0;
 };
 
 using WebSocketPtr = std::shared_ptr<WebSocketConnection>;
 
-// Resolves the host, tries its addresses in turn, sets up TLS for wss:// (the
-// host as server name, the certificate checked against the system's roots and
-// the host name) and performs the upgrade with the standard headers only. A
-// plain ws:// URL is connected only to loopback addresses. The connection
-// lives on `strand`; await this from a coroutine running there. The error's
-// outermost text is the failure's own description.
-[[nodiscard]] asio::awaitable<Result<WebSocketPtr>> open_websocket(Strand strand, WebSocketUrl url,
-                                                                   WebSocketOptions options);
+// A connection to `url`, not yet opened, living on `strand`. Fails only when
+// the TLS set-up (the certificate authorities) cannot be loaded.
+[[nodiscard]] Result<WebSocketPtr> make_websocket(Strand strand, WebSocketUrl url, WebSocketOptions options);
 
 }  // namespace ferrow::app

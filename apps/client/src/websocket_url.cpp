@@ -1,6 +1,5 @@
 #include "websocket_url.hpp"
 
-#include <algorithm>
 #include <memory>
 
 #include <boost/asio/ip/address.hpp>
@@ -30,13 +29,6 @@ std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
   return std::string(text.get());
 }
 
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return lower;
-}
-
 Error invalid(std::string_view why) {
   return Error(fmt::format("Invalid social server URL: {}", why));
 }
@@ -58,7 +50,8 @@ Result<WebSocketUrl> parse_websocket_url(std::string_view url) {
       code != CURLUE_OK) {
     return fail(invalid(curl_url_strerror(code)));
   }
-  const std::string scheme = ascii_lower(url_part(handle.get(), CURLUPART_SCHEME).value_or(""));
+  // The parser keeps schemes in lower case.
+  const std::string scheme = url_part(handle.get(), CURLUPART_SCHEME).value_or("");
   if (scheme != "ws" && scheme != "wss") return fail(invalid("the scheme must be ws or wss"));
   if (url_part(handle.get(), CURLUPART_USER) || url_part(handle.get(), CURLUPART_PASSWORD)) {
     return fail(invalid("user credentials are not allowed"));

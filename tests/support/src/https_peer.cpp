@@ -6,18 +6,10 @@
 #include <fmt/format.h>
 
 #include "ferrow/test_support/paths.hpp"
+#include "ferrow/test_support/peer_process.hpp"
 
 namespace ferrow::test {
 namespace {
-
-constexpr std::chrono::seconds kStartTimeout{20};
-
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return lower;
-}
 
 std::string decode_base64(std::string_view text) {
   static constexpr std::string_view kAlphabet =
@@ -41,12 +33,7 @@ std::string decode_base64(std::string_view text) {
 }  // namespace
 
 std::vector<std::string> PeerEvent::header_values(std::string_view name) const {
-  std::vector<std::string> values;
-  const std::string wanted = ascii_lower(name);
-  for (const auto& [key, value] : headers) {
-    if (ascii_lower(key) == wanted) values.push_back(value);
-  }
-  return values;
+  return test::header_values(headers, name);
 }
 
 Result<TestCertificates> make_test_certificates(const std::filesystem::path& dir) {
@@ -60,11 +47,6 @@ Result<HttpsPeer> HttpsPeer::start(const std::filesystem::path& dir, const nlohm
                                    const std::optional<TestCertificates>& certificates) {
   const std::filesystem::path script_path = dir / "peer-script.json";
   const std::filesystem::path journal_path = dir / "peer-journal.jsonl";
-  {
-    std::ofstream out(script_path);
-    out << script.dump();
-    if (!out) return fail("could not write the peer's script");
-  }
   std::vector<std::string> argv = {python(),    (support_dir() / "https_peer.py").string(),
                                    "--script",  script_path.string(),
                                    "--journal", journal_path.string()};
@@ -72,14 +54,8 @@ Result<HttpsPeer> HttpsPeer::start(const std::filesystem::path& dir, const nlohm
     argv.insert(argv.end(),
                 {"--cert", certificates->server_cert.string(), "--key", certificates->server_key.string()});
   }
-  FERROW_TRY_ASSIGN(ChildProcess process, ChildProcess::start(argv));
-  FERROW_TRY_ASSIGN(const std::string line, process.read_line(kStartTimeout));
-  unsigned port = 0;
-  if (std::sscanf(line.c_str(), "PORT %u", &port) != 1 || port == 0 || port > 65535) {
-    return fail(fmt::format("unexpected first line from the peer: {}", line));
-  }
-  return HttpsPeer(std::move(process), journal_path, static_cast<std::uint16_t>(port),
-                   certificates.has_value());
+  FERROW_TRY_ASSIGN(StartedPeer started, start_peer_process(script_path, script, argv));
+  return HttpsPeer(std::move(started.process), journal_path, started.port, certificates.has_value());
 }
 
 std::string HttpsPeer::url(std::string_view path, std::string_view host) const {

@@ -7,18 +7,10 @@
 #include <fmt/format.h>
 
 #include "ferrow/test_support/paths.hpp"
+#include "ferrow/test_support/peer_process.hpp"
 
 namespace ferrow::test {
 namespace {
-
-constexpr std::chrono::seconds kStartTimeout{20};
-
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return lower;
-}
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -62,23 +54,13 @@ WsPeerEvent parse_event(const nlohmann::json& entry) {
 }  // namespace
 
 std::vector<std::string> WsPeerEvent::header_values(std::string_view header) const {
-  std::vector<std::string> values;
-  const std::string wanted = ascii_lower(header);
-  for (const auto& [key, value] : headers) {
-    if (ascii_lower(key) == wanted) values.push_back(value);
-  }
-  return values;
+  return test::header_values(headers, header);
 }
 
 Result<WsPeer> WsPeer::start(const std::filesystem::path& dir, const nlohmann::json& script,
                              const std::optional<TestCertificates>& certificates, std::string_view host) {
   const std::filesystem::path script_path = dir / "ws-peer-script.json";
   const std::filesystem::path journal_path = dir / "ws-peer-journal.jsonl";
-  {
-    std::ofstream out(script_path);
-    out << script.dump();
-    if (!out) return fail("could not write the peer's script");
-  }
   std::vector<std::string> argv = {python(),    (support_dir() / "ws_peer.py").string(),
                                    "--script",  script_path.string(),
                                    "--journal", journal_path.string(),
@@ -87,13 +69,8 @@ Result<WsPeer> WsPeer::start(const std::filesystem::path& dir, const nlohmann::j
     argv.insert(argv.end(),
                 {"--cert", certificates->server_cert.string(), "--key", certificates->server_key.string()});
   }
-  FERROW_TRY_ASSIGN(ChildProcess process, ChildProcess::start(argv));
-  FERROW_TRY_ASSIGN(const std::string line, process.read_line(kStartTimeout));
-  unsigned port = 0;
-  if (std::sscanf(line.c_str(), "PORT %u", &port) != 1 || port == 0 || port > 65535) {
-    return fail(fmt::format("unexpected first line from the peer: {}", line));
-  }
-  return WsPeer(std::move(process), journal_path, static_cast<std::uint16_t>(port), certificates.has_value());
+  FERROW_TRY_ASSIGN(StartedPeer started, start_peer_process(script_path, script, argv));
+  return WsPeer(std::move(started.process), journal_path, started.port, certificates.has_value());
 }
 
 std::string WsPeer::url(std::string_view path, std::string_view host) const {
