@@ -68,6 +68,13 @@ TEST(WireJsonTest, Forms) {
   };
   for (const auto& [message, text] : cases) EXPECT_EQ(text_of(message), text);
   EXPECT_EQ(text_of(std::map<std::string, std::uint32_t>{{"a", 1}, {"b", 2}}), R"([["a",1],["b",2]])");
+  using Pair = std::pair<ItemKind, std::uint32_t>;
+  const std::vector<Pair> yields = {{ItemKindTag::Scrap, 3}, {ItemKind::map_key({9}), 1}};
+  EXPECT_EQ(text_of(yields), R"([["Scrap",3],[{"MapKey":9},1]])");
+  EXPECT_EQ(read_text<std::vector<Pair>>(text_of(yields)).value(), yields);
+  EXPECT_EQ(debug_text(yields), "[(Scrap, 3), (MapKey(MapTemplateId(9)), 1)]");
+  EXPECT_EQ(read_text<std::vector<bool>>("[true,false]").value(), (std::vector<bool>{true, false}));
+  EXPECT_FALSE(read_text<Pair>(R"(["Scrap"])").ok());
   EXPECT_EQ(dump_json(to_json(ClientMessage(SetAiming{true})), 2),
             "{\n  \"SetAiming\": {\n    \"aiming\": true\n  }\n}");
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -190,6 +191,22 @@ TEST(WireReaderTest, EncodingMeasuresFirstAndIsRepeatable) {
   EXPECT_EQ(body, Bytes().u8(1).u8(1).u16(513).str("na\xc3\xafve").data());
   EXPECT_EQ(encode(sample), body);
   EXPECT_EQ(decode<Sample>(body).value(), sample);
+}
+
+TEST(WireReaderTest, TuplesAndFixedArraysHaveNoCount) {
+  using Entry = std::tuple<std::uint16_t, std::uint16_t, std::uint8_t>;
+  const std::vector<Entry> damage = {{1, 2, 3}, {65535, 0, 255}};
+  const auto body = Bytes().u64(2).u16(1).u16(2).u8(3).u16(65535).u16(0).u8(255).data();
+  EXPECT_EQ(encode(damage), body);
+  EXPECT_EQ(decode<std::vector<Entry>>(body).value(), damage);
+  const std::array<std::optional<std::uint8_t>, 3> slots = {std::nullopt, 7, std::nullopt};
+  EXPECT_EQ(encode(slots), test::from_hex("00 01 07 00"));
+  EXPECT_EQ((decode<std::array<std::optional<std::uint8_t>, 3>>(test::from_hex("00 01 07 00")).value()),
+            slots);
+  const std::vector<bool> flags = {true, false, true};
+  EXPECT_EQ(decode<std::vector<bool>>(encode(flags)).value(), flags);
+  EXPECT_EQ(decode<std::vector<bool>>(Bytes().u64(2).u8(1).u8(3)).error().text(),
+            "invalid u8 while decoding bool, expected 0 or 1, found 3");
 }
 
 struct Utf8Case {

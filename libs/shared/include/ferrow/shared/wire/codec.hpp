@@ -205,8 +205,13 @@ void read_sequence(Reader& reader, std::vector<T>& items) {
   const std::uint64_t count = reader.read_count();
   items.clear();
   items.reserve(reservation_for(count, sizeof(T)));
-  for (std::uint64_t i = 0; i < count && reader.ok(); ++i)
-    read_value(reader, items.emplace_back(blank_value<T>()));
+  for (std::uint64_t i = 0; i < count && reader.ok(); ++i) {
+    if constexpr (std::same_as<T, bool>) {
+      items.push_back(reader.read_bool());  // vector<bool> hands out no references
+    } else {
+      read_value(reader, items.emplace_back(blank_value<T>()));
+    }
+  }
 }
 
 }  // namespace detail
@@ -233,6 +238,9 @@ std::size_t encoded_size(const T& value) {
       for (const auto& item : value) total += encoded_size(item);
     }
     return total;
+  } else if constexpr (TupleType<T>) {
+    return std::apply([](const auto&... items) { return (std::size_t{0} + ... + encoded_size(items)); },
+                      value);
   } else if constexpr (VariantType<T>) {
     return sizeof(std::uint32_t) + std::visit([](const auto& alt) { return encoded_size(alt); }, value);
   } else if constexpr (NewtypeType<T>) {
@@ -281,6 +289,8 @@ void write_value(Writer& writer, const T& value) {
     } else {
       for (const auto& item : value) write_value(writer, item);
     }
+  } else if constexpr (TupleType<T>) {
+    std::apply([&writer](const auto&... items) { (write_value(writer, items), ...); }, value);
   } else if constexpr (VariantType<T>) {
     writer.write_variant_index(static_cast<std::uint32_t>(value.index()));
     std::visit([&writer](const auto& alt) { write_value(writer, alt); }, value);
@@ -332,6 +342,8 @@ void read_value(Reader& reader, T& value) {
     detail::read_map(reader, value);
   } else if constexpr (ArrayType<T>) {
     for (auto& item : value) read_value(reader, item);
+  } else if constexpr (TupleType<T>) {
+    std::apply([&reader](auto&... items) { (read_value(reader, items), ...); }, value);
   } else if constexpr (VariantType<T>) {
     detail::read_variant(reader, value, std::make_index_sequence<std::variant_size_v<T>>{});
   } else if constexpr (NewtypeType<T>) {

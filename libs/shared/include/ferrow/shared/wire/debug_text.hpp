@@ -18,7 +18,7 @@
 //   payload: "Name"; an enumeration value: its name;
 // - strings in double quotes with the usual escapes, integers in decimal,
 //   bools as true / false, floats with a fraction ("1.0", "1e-7"), sequences
-//   in "[...]", maps in "{key: value, ...}", optional values as None or Some(value).
+//   in "[...]", tuples in "(a, b)", maps in "{key: value, ...}", optional values as None or Some(value).
 namespace ferrow::wire {
 
 template <class T>
@@ -111,6 +111,15 @@ void append_text(std::string& out, const T& value) {
     out += '}';
   } else if constexpr (VectorType<T> || ArrayType<T>) {
     detail::append_items(out, value);
+  } else if constexpr (TupleType<T>) {
+    out += '(';
+    bool first = true;
+    std::apply(
+        [&](const auto&... items) {
+          ((out += first ? "" : ", ", first = false, append_text(out, items)), ...);
+        },
+        value);
+    out += ')';
   } else if constexpr (VariantType<T>) {
     std::visit([&out](const auto& alt) { append_text(out, alt); }, value);
   } else if constexpr (NewtypeType<T>) {

@@ -160,6 +160,10 @@ Json to_json(const T& value) {
     Json items = Json::array();
     for (const auto& item : value) items.push_back(to_json(item));
     return items;
+  } else if constexpr (TupleType<T>) {
+    Json items = Json::array();
+    std::apply([&items](const auto&... item) { (items.push_back(to_json(item)), ...); }, value);
+    return items;
   } else if constexpr (VariantType<T>) {
     return std::visit([](const auto& alt) { return detail::alternative_json(alt); }, value);
   } else if constexpr (NewtypeType<T>) {
@@ -423,8 +427,15 @@ void JsonReader::read(const Json& node, T& value) {
     if (!node.is_array()) return fail(fmt::format("expected an array, found {}", type_name(node)));
     value.clear();
     value.reserve(node.size());
-    for (std::size_t i = 0; i < node.size() && ok(); ++i)
-      read_element(node, i, value.emplace_back(blank_value<typename T::value_type>()));
+    for (std::size_t i = 0; i < node.size() && ok(); ++i) {
+      if constexpr (std::same_as<typename T::value_type, bool>) {
+        bool item = false;  // vector<bool> hands out no references
+        read_element(node, i, item);
+        value.push_back(item);
+      } else {
+        read_element(node, i, value.emplace_back(blank_value<typename T::value_type>()));
+      }
+    }
   } else if constexpr (ArrayType<T>) {
     if (!node.is_array() || node.size() != value.size()) {
       return fail(fmt::format("expected an array of {} elements", value.size()));
@@ -440,10 +451,12 @@ void JsonReader::read(const Json& node, T& value) {
       read_element(node, i, entry);
       if (ok()) value.insert_or_assign(std::move(entry.first), std::move(entry.second));
     }
-  } else if constexpr (detail::IsPair<T>::value) {
-    if (!node.is_array() || node.size() != 2) return fail("expected a [key, value] pair");
-    read_element(node, 0, value.first);
-    read_element(node, 1, value.second);
+  } else if constexpr (TupleType<T>) {
+    constexpr std::size_t kSize = std::tuple_size_v<T>;
+    if (!node.is_array() || node.size() != kSize)
+      return fail(fmt::format("expected an array of {} elements", kSize));
+    std::size_t index = 0;
+    std::apply([&](auto&... items) { (read_element(node, index++, items), ...); }, value);
   } else if constexpr (VariantType<T>) {
     read_variant(node, value, std::make_index_sequence<std::variant_size_v<T>>{});
   } else if constexpr (NewtypeType<T>) {

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <variant>
@@ -37,7 +38,7 @@
 //
 // The wire form of a value follows from its C++ type: integers, f32/f64, bool,
 // std::string, std::optional (tag byte), std::vector (u64 count), std::array
-// (no count), std::map / std::unordered_map (u64 count, key then value),
+// and std::tuple / std::pair (no count), std::map / std::unordered_map (u64 count, key then value),
 // enumerations (u32 index checked against `wire_enum_names`), `BoundedIndex<N>`
 // (u32 below N), records, and std::variant, whose alternative order is the
 // variant index: that one type declaration is the index <-> alternative table.
@@ -75,16 +76,9 @@ struct CustomJson;
 template <class T>
 struct CustomText;
 
-// A value to decode into. A type without a default (EquipmentSlot) names its
-// own through `CustomCodec<T>::blank()`.
+// A value to decode into (defined below).
 template <class T>
-[[nodiscard]] T blank_value() {
-  if constexpr (std::is_default_constructible_v<T>) {
-    return T{};
-  } else {
-    return CustomCodec<T>::blank();
-  }
-}
+[[nodiscard]] T blank_value();
 
 // A variant alternative without payload.
 template <FixedName Name>
@@ -209,6 +203,10 @@ struct IsPair : std::false_type {};
 template <class A, class B>
 struct IsPair<std::pair<A, B>> : std::true_type {};
 template <class T>
+struct IsTuple : IsPair<T> {};
+template <class... Ts>
+struct IsTuple<std::tuple<Ts...>> : std::true_type {};
+template <class T>
 struct IsMasked : std::false_type {};
 template <class T>
 struct IsMasked<Masked<T>> : std::true_type {};
@@ -253,6 +251,9 @@ template <class T>
 concept MapType = detail::IsMap<T>::value;
 template <class T>
 concept VariantType = detail::IsVariant<T>::value;
+// std::tuple and std::pair: the elements in order, no count.
+template <class T>
+concept TupleType = detail::IsTuple<T>::value;
 template <class T>
 concept BoundedType = detail::IsBounded<T>::value;
 template <class T>
@@ -261,6 +262,22 @@ template <class T>
 concept IntegerType = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char>;
 template <class T>
 concept FloatType = std::same_as<T, float> || std::same_as<T, double>;
+
+// A value to decode into. A type without a default (EquipmentSlot) names its
+// own through `CustomCodec<T>::blank()`; tuples are made of their elements'.
+template <class T>
+T blank_value() {
+  if constexpr (std::is_default_constructible_v<T>) {
+    return T{};
+  } else if constexpr (TupleType<T>) {
+    return [&]<std::size_t... Is>(std::index_sequence<Is...>) {
+      return T(blank_value<std::tuple_element_t<Is, T>>()...);
+    }
+    (std::make_index_sequence<std::tuple_size_v<T>>{});
+  } else {
+    return CustomCodec<T>::blank();
+  }
+}
 
 // The names of an enumeration's values, in wire order.
 template <EnumType E>
