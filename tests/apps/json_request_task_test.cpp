@@ -299,10 +299,13 @@ TEST_F(JsonRequestTest, OversizedReplies) {
 TEST_F(JsonRequestTest, TotalTimeLimit) {
   HttpsPeer peer = start_peer({{"default", {{"status", 200}, {"body", "{}"}, {"delay_ms", 5000}}}});
   HttpClientOptions options = trusting();
-  options.total_timeout = std::chrono::milliseconds(300);
+  options.total_timeout = std::chrono::milliseconds(1000);
   const Outcome got = request(options, peer.url("/slow"), kJsonHeaders);
   EXPECT_FALSE(got.ok);
-  EXPECT_TRUE(got.text.starts_with("HTTP request failed: Operation timed out")) << got.text;
+  // On a loaded machine the limit may strike during the handshake already, which
+  // curl words as "Connection timed out"; either way it is the total limit acting.
+  EXPECT_TRUE(got.text.starts_with("HTTP request failed: ")) << got.text;
+  EXPECT_NE(got.text.find("timed out"), std::string::npos) << got.text;
 }
 
 TEST_F(JsonRequestTest, DroppedHandleStillSendsTheRequest) {
