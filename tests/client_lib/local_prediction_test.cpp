@@ -299,6 +299,19 @@ TEST(TickEstimateTest, EasesWithinFiveTicksAndJumpsBeyond) {
   EXPECT_EQ(prediction.server_tick_estimate(), 1100.0);
 }
 
+TEST(TickEstimateTest, FramesBeforeTheFirstSnapshotLeaveTheEstimateUnset) {
+  // Joining takes a while; the frames meanwhile must not make up a tick, or
+  // the first snapshot would be stamped and aligned with it.
+  LocalPrediction prediction(at_ms(0));
+  for (std::int64_t ms = 0; ms <= 3000; ms += 16) prediction.update_tick_estimate(at_ms(ms));
+  EXPECT_EQ(prediction.server_tick_estimate(), 0.0);
+
+  EXPECT_EQ(prediction.begin_snapshot(50'000, at_ms(3000)), 50'000u);
+  EXPECT_EQ(prediction.client_tick(), 50'003u);
+  prediction.update_tick_estimate(at_ms(3050));
+  EXPECT_NEAR(prediction.server_tick_estimate(), 50'000.3, 1e-6);
+}
+
 TEST(TickEstimateTest, LatencyFromRoundTripSamples) {
   LocalPrediction prediction(at_ms(0));
   prediction.update_tick_estimate(at_ms(0));

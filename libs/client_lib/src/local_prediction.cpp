@@ -127,6 +127,7 @@ void LocalPrediction::abandon_frame(EntityWorld& world, Entity local, std::size_
 void LocalPrediction::seed_tick_estimate(std::uint32_t snapshot_tick, Instant now) {
   last_snapshot_tick_ = snapshot_tick;
   last_snapshot_time_ = now;
+  seen_snapshot_ = true;
   if (server_tick_estimate_ == 0.0) {
     server_tick_estimate_ = static_cast<double>(snapshot_tick) + one_way_latency_ * kTicksPerSecond;
   }
@@ -174,6 +175,11 @@ std::uint32_t LocalPrediction::reset(std::uint32_t snapshot_tick, Instant now) {
 }
 
 void LocalPrediction::update_tick_estimate(Instant now) {
+  if (seen_snapshot_) project_server_tick(now);
+  update_latency();
+}
+
+void LocalPrediction::project_server_tick(Instant now) {
   double projected = static_cast<double>(last_snapshot_tick_) + one_way_latency_ * kTicksPerSecond;
   if (now >= last_snapshot_time_) {
     projected += std::chrono::duration<double>(now - last_snapshot_time_).count() * kTicksPerSecond;
@@ -183,7 +189,9 @@ void LocalPrediction::update_tick_estimate(Instant now) {
   } else {
     server_tick_estimate_ = std::fma(kTickEstimateKeep, server_tick_estimate_, kTickEstimateTake * projected);
   }
+}
 
+void LocalPrediction::update_latency() {
   if (const std::optional<float> mean = rtt_samples_.mean()) {
     const double latency = static_cast<double>(*mean) * kOneWayShare / kMillisPerSecond;
     one_way_latency_ =

@@ -102,7 +102,8 @@ class LocalPrediction {
 
   // Once per frame: projects the server's tick from the last snapshot and the
   // latency and eases the estimate towards it; updates the latency from the
-  // round-trip samples.
+  // round-trip samples. Before the first snapshot there is nothing to project
+  // from, and the estimate stays unset so that the first snapshot sets it.
   void update_tick_estimate(Instant now);
 
   // The local player's drawn position: between its last two steps by the
@@ -140,6 +141,8 @@ class LocalPrediction {
   // Gives up an over-long frame: see predict_input.
   void abandon_frame(EntityWorld& world, Entity local, std::size_t steps_taken);
   void seed_tick_estimate(std::uint32_t snapshot_tick, Instant now);
+  void project_server_tick(Instant now);
+  void update_latency();
 
   InputHistory history_;
   std::vector<proto::client_msg::Input> outgoing_;
@@ -151,6 +154,7 @@ class LocalPrediction {
   double one_way_latency_ = 0.0;       // seconds; 0: not measured yet
   std::uint32_t last_snapshot_tick_ = 0;
   Instant last_snapshot_time_;
+  bool seen_snapshot_ = false;
   RttSamples rtt_samples_;
 };
 
