@@ -1,6 +1,6 @@
 // Per-frame work of the session's entity world: the local player's fixed
-// step with a full input history replayed, and the drawing pass over 500
-// remote entities. Both must run without touching the heap once warm; the
+// step with a full input history replayed, the drawing pass over 500 remote
+// entities, and one snapshot's 500 characters applied to the world. Both must run without touching the heap once warm; the
 // `allocs_per_frame` counter shows it and a frame that allocates fails the run.
 #include <atomic>
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "ferrow/client_lib/local_prediction.hpp"
 #include "ferrow/client_lib/movement_prediction.hpp"
 #include "ferrow/client_lib/remote_interpolation.hpp"
+#include "ferrow/client_lib/snapshot_characters.hpp"
 #include "ferrow/shared/map_data.hpp"
 
 namespace {
@@ -172,5 +173,49 @@ void BM_Interpolate500Remotes(benchmark::State& state) {
   if (allocations != 0) state.SkipWithError("the interpolation pass allocated");
 }
 BENCHMARK(BM_Interpolate500Remotes);
+
+// One snapshot applied to a world that already holds its 500 characters, all
+// of them moving.
+void BM_ApplySnapshot500Remotes(benchmark::State& state) {
+  EntityWorld world(7);
+  std::vector<RemoteCharacterUpdate> remotes;
+  for (int i = 0; i < kRemoteCount; ++i) {
+    remotes.push_back(RemoteCharacterUpdate{.id = 1000 + static_cast<std::uint64_t>(i),
+                                            .position = {2.0f + static_cast<float>(i % 50), 2.0f},
+                                            .velocity = {1.5f, -0.5f},
+                                            .render_scale = 1.0f});
+  }
+  const LocalCharacterUpdate local{.id = kLocalId,
+                                   .position = {20.5f, 20.5f},
+                                   .velocity = {},
+                                   .movement_locked = false,
+                                   .render_scale = 1.0f,
+                                   .speed_factor = 1.0f,
+                                   .aiming = false};
+  std::uint32_t tick = 10'000;
+  const auto apply_snapshot = [&] {
+    ++tick;
+    CharacterPass pass(world, tick, local);
+    for (RemoteCharacterUpdate& remote : remotes) {
+      remote.position.x += 0.025f;
+      pass.apply_remote(remote);
+    }
+    pass.finish();
+  };
+  // The first snapshot spawns the crowd, the second gives it previous states.
+  apply_snapshot();
+  apply_snapshot();
+
+  std::size_t allocations = 0;
+  for (auto _ : state) {
+    const std::size_t before = g_allocations.load(std::memory_order_relaxed);
+    apply_snapshot();
+    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+  }
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  if (allocations != 0) state.SkipWithError("applying the snapshot allocated");
+}
+BENCHMARK(BM_ApplySnapshot500Remotes);
 
 }  // namespace
