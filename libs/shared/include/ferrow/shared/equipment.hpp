@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -13,27 +14,55 @@
 namespace ferrow {
 
 // What an equipment slot holds. Conditions here are fractions, 1.0 = undamaged.
+// `fields` lists the members in wire order; `kName` names the slot variant.
 struct ArmorSlotData {
+  static constexpr std::string_view kName = "Armor";
   ItemKind item_kind = ItemKindTag::Armor;
   std::optional<float> condition;
   std::vector<ItemKind> mods;  // installed mods
+
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("item_kind", s.item_kind);
+    v("condition", s.condition);
+    v("mods", s.mods);
+  }
   friend bool operator==(const ArmorSlotData&, const ArmorSlotData&) = default;
 };
 
 struct WeaponData {
+  static constexpr std::string_view kName = "Weapon";
   ItemKind item_kind = ItemKindTag::Weapon;
   std::uint32_t ammo_in_clip = 0;
   std::optional<ItemKind> loaded_ammo;
   std::optional<float> condition;
   std::vector<ItemKind> mods;  // installed mods
   std::uint8_t option_index = 0;
+
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("item_kind", s.item_kind);
+    v("ammo_in_clip", s.ammo_in_clip);
+    v("loaded_ammo", s.loaded_ammo);
+    v("condition", s.condition);
+    v("mods", s.mods);
+    v("option_index", s.option_index);
+  }
   friend bool operator==(const WeaponData&, const WeaponData&) = default;
 };
 
 struct ConsumableSlotData {
+  static constexpr std::string_view kName = "Consumable";
   ItemKind item_kind = ItemKindTag::Bandage;
   std::uint32_t count = 0;
   std::optional<ItemKind> second_kind;
+
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("item_kind", s.item_kind);
+    v("count", s.count);
+    v("second_kind", s.second_kind);
+  }
   friend bool operator==(const ConsumableSlotData&, const ConsumableSlotData&) = default;
 };
 

@@ -14,27 +14,48 @@
 namespace ferrow {
 
 // The state of a weapon lying in a grid. Condition is in points, 100 = undamaged.
+// `fields` lists the members in wire order, `kName` is the name of the state
+// variant that carries it (the same holds for the other records here).
 struct WeaponState {
+  static constexpr std::string_view kName = "Weapon";
   std::uint32_t ammo_clip = 0;
   std::optional<ItemKind> loaded_ammo_type;
   std::optional<float> condition;
   std::vector<ItemKind> mods;  // installed mods, in installation order
   std::uint8_t aux_byte = 0;   // the server's; kept unchanged with the weapon
+
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("ammo_clip", s.ammo_clip);
+    v("loaded_ammo_type", s.loaded_ammo_type);
+    v("condition", s.condition);
+    v("mods", s.mods);
+    v("aux_byte", s.aux_byte);
+  }
   friend bool operator==(const WeaponState&, const WeaponState&) = default;
 };
 
 // The state of an armour piece lying in a grid. Condition is in points.
 struct ArmorItemState {
+  static constexpr std::string_view kName = "Armor";
   std::optional<float> condition;
   std::vector<ItemKind> mods;
+
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("condition", s.condition);
+    v("mods", s.mods);
+  }
   friend bool operator==(const ArmorItemState&, const ArmorItemState&) = default;
 };
 
 // The two stateless variants; every reader treats them alike.
 struct PlainItemState {
+  static constexpr std::string_view kName = "Plain";
   friend constexpr bool operator==(const PlainItemState&, const PlainItemState&) = default;
 };
 struct PlainAltItemState {
+  static constexpr std::string_view kName = "PlainAlt";
   friend constexpr bool operator==(const PlainAltItemState&, const PlainAltItemState&) = default;
 };
 
