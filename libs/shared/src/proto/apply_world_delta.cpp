@@ -1,0 +1,151 @@
+#include "ferrow/shared/proto/apply_world_delta.hpp"
+#include <utility>
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "record_merge.hpp"
+
+namespace ferrow::proto {
+
+namespace {
+
+// Positions of a baseline list's entities by id; a repeated id maps to its
+// last record. Open addressing over a power-of-two table: one allocation, no
+// per-entity nodes.
+class IdIndex {
+ public:
+  template <class Record>
+  explicit IdIndex(const std::vector<Record>& records) {
+    if (records.empty()) return;
+    const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(records.size() * 2, kMinCapacity));
+    slots_.assign(capacity, Slot{});
+    for (std::size_t position = 0; position < records.size(); ++position) {
+      Slot& slot = slots_[probe(records[position].entity_id)];
+      slot.id = records[position].entity_id;
+      slot.position = position;
+      slot.used = true;
+    }
+  }
+
+  [[nodiscard]] std::optional<std::size_t> find(std::uint64_t id) const {
+    if (slots_.empty()) return std::nullopt;
+    const Slot& slot = slots_[probe(id)];
+    if (!slot.used) return std::nullopt;
+    return slot.position;
+  }
+
+ private:
+  static constexpr std::size_t kMinCapacity = 8;
+  static constexpr std::uint64_t kHashMultiplier = 0x9E3779B97F4A7C15u;
+
+  struct Slot {
+    std::uint64_t id = 0;
+    std::size_t position = 0;
+    bool used = false;
+  };
+
+  // The slot that holds `id`, or the free slot where it belongs. The table is
+  // at most half full, so a free slot is always found.
+  [[nodiscard]] std::size_t probe(std::uint64_t id) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = static_cast<std::size_t>((id * kHashMultiplier) >> 32) & mask;
+    while (slots_[at].used && slots_[at].id != id) at = (at + 1) & mask;
+    return at;
+  }
+
+  std::vector<Slot> slots_;
+};
+
+// True when the sequence lists exactly the baseline's entities, in their
+// order, each as a delta that changes nothing: the result is the baseline list.
+template <class Full, class Delta>
+bool keeps_list(const std::vector<Full>& base, const IdIndex& index,
+                const std::vector<DeltaEntry<Full, Delta>>& entries) {
+  if (entries.size() != base.size()) return false;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const auto* delta = std::get_if<delta_entry::Delta<Delta>>(&entries[i]);
+    if (delta == nullptr || delta->value.entity_id != base[i].entity_id) return false;
+    if (index.find(delta->value.entity_id) != i || !detail::carries_no_field(delta->value)) return false;
+  }
+  return true;
+}
+
+template <class Full, class Delta>
+SharedList<Full> apply_sequence(const SharedList<Full>& base_list,
+                                const std::vector<DeltaEntry<Full, Delta>>& entries) {
+  const std::vector<Full>& base = *base_list;
+  const IdIndex index(base);
+  if (keeps_list(base, index, entries)) return base_list;
+
+  std::vector<Full> result;
+  result.reserve(entries.size());
+  for (const auto& entry : entries) {
+    if (const auto* delta = std::get_if<delta_entry::Delta<Delta>>(&entry)) {
+      if (const auto position = index.find(delta->value.entity_id)) {
+        result.push_back(detail::merge_record(base[*position], delta->value));
+      }
+    } else if (const auto* full = std::get_if<delta_entry::Full<Full>>(&entry)) {
+      result.push_back(full->value);
+    }
+  }
+  if (result.empty()) return {};
+  return SharedList<Full>(std::move(result));
+}
+
+}  // namespace
+
+PlayerSnapshot merge_player_delta(const PlayerSnapshot& base, const PlayerDelta& delta) {
+  return detail::merge_record(base, delta);
+}
+
+EnemySnapshot merge_enemy_delta(const EnemySnapshot& base, const EnemyDelta& delta) {
+  return detail::merge_record(base, delta);
+}
+
+TurretSnapshot merge_turret_delta(const TurretSnapshot& base, const TurretDelta& delta) {
+  return detail::merge_record(base, delta);
+}
+
+ProjectileSnapshot merge_projectile_delta(const ProjectileSnapshot& base, const ProjectileDelta& delta) {
+  return detail::merge_record(base, delta);
+}
+
+ThrowableSnapshot merge_throwable_delta(const ThrowableSnapshot& base, const ThrowableDelta& delta) {
+  return detail::merge_record(base, delta);
+}
+
+CorpseSnapshot merge_corpse_delta(const CorpseSnapshot& base, const CorpseDelta& delta) {
+  return detail::merge_record(base, delta);
+}
+
+ParticleEmitterSnapshot merge_emitter_delta(const ParticleEmitterSnapshot& base,
+                                            const ParticleEmitterDelta& delta) {
+  return detail::merge_record(base, delta);
+}
+
+WorldSnapshot apply_world_delta(const WorldSnapshot& base, const DeltaWorldSnapshot& delta) {
+  WorldSnapshot next;
+  next.instance_id = delta.instance_id;
+  next.tick = delta.tick;
+  next.acked_input_sequence = delta.acked_input_sequence;
+  next.world_time = delta.world_time;
+  next.in_match = delta.in_match.value_or(base.in_match);
+  next.local_player = merge_player_delta(base.local_player, delta.local_player);
+  next.players = apply_sequence(base.players, delta.players);
+  next.enemies = apply_sequence(base.enemies, delta.enemies);
+  next.turrets = apply_sequence(base.turrets, delta.turrets);
+  next.projectiles = apply_sequence(base.projectiles, delta.projectiles);
+  next.throwables = apply_sequence(base.throwables, delta.throwables);
+  next.corpses = apply_sequence(base.corpses, delta.corpses);
+  next.particle_emitters = apply_sequence(base.particle_emitters, delta.particle_emitters);
+  next.tail = delta.tail;
+  return next;
+}
+
+}  // namespace ferrow::proto
