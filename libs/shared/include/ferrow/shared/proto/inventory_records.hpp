@@ -1,18 +1,21 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#include <fmt/format.h>
 
 #include "ferrow/shared/equipment.hpp"
 #include "ferrow/shared/inventory_grid.hpp"
 #include "ferrow/shared/item_state.hpp"
 #include "ferrow/shared/proto/common.hpp"
+#include "ferrow/shared/wire/codec.hpp"
 #include "ferrow/shared/wire/json_fwd.hpp"
-#include "ferrow/shared/wire/reader.hpp"
 #include "ferrow/shared/wire/types.hpp"
-#include "ferrow/shared/wire/writer.hpp"
 
 // The wire forms of the item records that the player record carries: grid
 // items with their state and grade, and the equipment table (a map from the
@@ -26,24 +29,111 @@ namespace ferrow {
 
 }  // namespace ferrow
 
+namespace ferrow::proto {
+
+// A quarter-turn count held in a byte that travels as a u32 index below 4.
+// `Byte` is std::uint8_t or const std::uint8_t.
+template <class Byte>
+struct QuarterTurns {
+  static constexpr std::uint32_t kCount = 4;
+  Byte& turns;
+};
+
+// A grid item as it travels: kind, count, x, y, state, rotation, grade. It
+// reads and writes the item in place; `Item` is GridItem or const GridItem.
+template <class Item>
+struct GridItemFields {
+  static constexpr std::string_view kName = "GridItem";
+  Item& item;
+
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("kind", s.item.kind);
+    v("count", s.item.count);
+    v("x", s.item.x);
+    v("y", s.item.y);
+    v("state", s.item.state);
+    QuarterTurns<std::remove_reference_t<decltype((s.item.rotation))>> rotation{s.item.rotation};
+    v("rotation", rotation);
+    v("grade", s.item.grade);
+  }
+};
+
+}  // namespace ferrow::proto
+
 namespace ferrow::wire {
 
-// GridItem on the wire: kind, count, x, y, state, rotation (a u32 below 4) and
-// the optional grade; in memory the rotation is a byte.
+template <class T>
+Json to_json(const T& value);
+template <class T>
+void append_text(std::string& out, const T& value);
+
+template <class Byte>
+struct CustomCodec<proto::QuarterTurns<Byte>> {
+  using Turns = proto::QuarterTurns<Byte>;
+  static std::size_t size(const Turns&) { return sizeof(std::uint32_t); }
+  static void write(Writer& writer, const Turns& value) {
+    writer.write_variant_index(value.turns % Turns::kCount);
+  }
+  static void read(Reader& reader, Turns& value) {
+    const std::uint32_t index = reader.read_variant_index(Turns::kCount);
+    if (index < Turns::kCount) value.turns = static_cast<std::uint8_t>(index);
+  }
+};
+template <class Byte>
+struct CustomJson<proto::QuarterTurns<Byte>> {
+  using Turns = proto::QuarterTurns<Byte>;
+  template <class J = Json>
+  static J write(const Turns& value) {
+    return J(static_cast<unsigned>(value.turns));
+  }
+  template <class JsonReading, class J>
+  static void read(JsonReading& reader, const J& node, Turns& value) {
+    std::uint32_t index = 0;
+    reader.read(node, index);
+    if (!reader.ok()) return;
+    if (index >= Turns::kCount) return reader.fail(fmt::format("{} is not below {}", index, Turns::kCount));
+    value.turns = static_cast<std::uint8_t>(index);
+  }
+};
+template <class Byte>
+struct CustomText<proto::QuarterTurns<Byte>> {
+  static void write(std::string& out, const proto::QuarterTurns<Byte>& value) {
+    out += std::to_string(static_cast<unsigned>(value.turns));
+  }
+};
+
+// GridItem travels as its GridItemFields.
 template <>
 struct CustomCodec<GridItem> {
-  static std::size_t size(const GridItem& value);
-  static void write(Writer& writer, const GridItem& value);
-  static void read(Reader& reader, GridItem& value);
+  static std::size_t size(const GridItem& value) {
+    return encoded_size(proto::GridItemFields<const GridItem>{value});
+  }
+  static void write(Writer& writer, const GridItem& value) {
+    write_value(writer, proto::GridItemFields<const GridItem>{value});
+  }
+  static void read(Reader& reader, GridItem& value) {
+    proto::GridItemFields<GridItem> fields{value};
+    read_value(reader, fields);
+  }
 };
 template <>
 struct CustomJson<GridItem> {
-  static Json write(const GridItem& value);
-  static void read(JsonReader& reader, const Json& node, GridItem& value);
+  template <class J = Json>
+  static J write(const GridItem& value) {
+    return to_json(proto::GridItemFields<const GridItem>{value});
+  }
+  template <class JsonReading, class J>
+  static void read(JsonReading& reader, const J& node, GridItem& value) {
+    proto::GridItemFields<GridItem> fields{value};
+    reader.read(node, fields);
+  }
 };
 template <>
 struct CustomText<GridItem> {
-  static void write(std::string& out, const GridItem& value);
+  static void write(std::string& out, const GridItem& value) {
+    append_text(out, proto::GridItemFields<const GridItem>{value});
+  }
 };
 
 }  // namespace ferrow::wire
