@@ -1,11 +1,14 @@
 #pragma once
 
+#include <utility>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -19,7 +22,9 @@
 
 // The wire forms of the item records that the player record carries: grid
 // items with their state and grade, and the equipment table (a map from the
-// slot text to `SlotData`, whose alternatives list their own fields).
+// slot text to `SlotData`, whose alternatives list their own fields). The
+// table is written in slot order, so that a decoded record encodes to the
+// same bytes whatever order its entries were stored in.
 namespace ferrow {
 
 // ItemGrade travels as its u32 index below 4.
@@ -58,6 +63,11 @@ struct GridItemFields {
     v("grade", s.item.grade);
   }
 };
+
+// The entries of an equipment table in slot order: the two weapon slots, the
+// armour, then the quick slots by number.
+[[nodiscard]] std::vector<const EquipmentTable::value_type*> equipment_in_slot_order(
+    const EquipmentTable& table);
 
 }  // namespace ferrow::proto
 
@@ -133,6 +143,62 @@ template <>
 struct CustomText<GridItem> {
   static void write(std::string& out, const GridItem& value) {
     append_text(out, proto::GridItemFields<const GridItem>{value});
+  }
+};
+
+// EquipmentTable: a u64 entry count, then slot text and SlotData per entry,
+// written in slot order; a slot that occurs twice keeps the later value.
+// JSON: an array of [slot, value] pairs in slot order.
+template <>
+struct CustomCodec<EquipmentTable> {
+  static std::size_t size(const EquipmentTable& table) {
+    std::size_t total = sizeof(std::uint64_t);
+    for (const auto& [slot, data] : table) total += encoded_size(slot) + encoded_size(data);
+    return total;
+  }
+  static void write(Writer& writer, const EquipmentTable& table) {
+    writer.write_count(table.size());
+    for (const auto* entry : proto::equipment_in_slot_order(table)) {
+      write_value(writer, entry->first);
+      write_value(writer, entry->second);
+    }
+  }
+  static void read(Reader& reader, EquipmentTable& table) { detail::read_map(reader, table); }
+};
+template <>
+struct CustomJson<EquipmentTable> {
+  template <class J = Json>
+  static J write(const EquipmentTable& table) {
+    J pairs = J::array();
+    for (const auto* entry : proto::equipment_in_slot_order(table)) {
+      pairs.push_back(J::array({to_json(entry->first), to_json(entry->second)}));
+    }
+    return pairs;
+  }
+  template <class JsonReading, class J>
+  static void read(JsonReading& reader, const J& node, EquipmentTable& table) {
+    if (!node.is_array()) return reader.fail("expected an array of [slot, value] pairs");
+    table.clear();
+    for (std::size_t i = 0; i < node.size() && reader.ok(); ++i) {
+      std::pair<EquipmentSlot, SlotData> entry{blank_value<EquipmentSlot>(), SlotData{}};
+      reader.read_element(node, i, entry);
+      if (reader.ok()) table.insert_or_assign(entry.first, std::move(entry.second));
+    }
+  }
+};
+template <>
+struct CustomText<EquipmentTable> {
+  static void write(std::string& out, const EquipmentTable& table) {
+    out += '{';
+    bool first = true;
+    for (const auto* entry : proto::equipment_in_slot_order(table)) {
+      if (!first) out += ", ";
+      first = false;
+      append_text(out, entry->first);
+      out += ": ";
+      append_text(out, entry->second);
+    }
+    out += '}';
   }
 };
 
