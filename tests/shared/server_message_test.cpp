@@ -64,9 +64,9 @@ TEST(ServerMessageTest, DecodeFailures) {
       {"index 46", le(46, 4), "invalid value: integer `46`, expected variant index 0 <= i < 46"},
       {"close menu 7", join({le(22, 4), le(7, 4)}),
        "invalid value: integer `7`, expected variant index 0 <= i < 7"},
-      {"a payload not decoded yet", join({le(2, 4), le(1, 8)}),
-       "server message InstanceJoined is not decoded by this client"},
-      {"another one", le(3, 4), "server message WorldUpdate is not decoded by this client"},
+      {"a payload not decoded yet", join({le(4, 4), le(1, 8)}),
+       "server message GameEvent is not decoded by this client"},
+      {"another one", le(7, 4), "server message InstancePlayerList is not decoded by this client"},
   };
   for (const auto& c : cases) {
     auto decoded = decode_server_message(c.wire);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/test_support/bytes.hpp"
 #include "ferrow/test_support/tool_runner.hpp"
 
@@ -50,6 +51,29 @@ TEST_F(WireToolTest, DecodesSocialServerImages) {
   }
 }
 
+TEST_F(WireToolTest, DeltaRecordsPrintOnlyTheirPresentFields) {
+  proto::DeltaWorldSnapshot delta;
+  delta.tick = 9;
+  delta.local_player.entity_id = 40;
+  delta.local_player.health = 5;
+  delta.local_player.shield_current = std::optional<float>();
+  proto::TurretDelta turret;
+  turret.entity_id = 7;
+  turret.setup_progress = std::optional<float>(0.5f);
+  delta.turrets = {proto::delta_entry::Delta<proto::TurretDelta>{turret}, proto::delta_entry::Removed{8}};
+  const auto body = proto::encode_server_message(
+      proto::server_msg::WorldUpdate{proto::Shared<proto::WorldUpdate>(proto::world_update::Delta{delta})});
+  const auto result = run({"decode", "server", "--compact"}, as_text(body));
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(result.out.starts_with(R"({"WorldUpdate":{"Delta":{"instance_id":0,"tick":9,)")) << result.out;
+  EXPECT_NE(result.out.find(R"("local_player":{"entity_id":40,"health":5,"shield_current":null})"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find(R"("turrets":[{"Delta":{"entity_id":7,"setup_progress":0.5}},{"Removed":8}])"),
+            std::string::npos)
+      << result.out;
+}
+
 TEST_F(WireToolTest, FailuresExitWithOneAndATextOnStandardError) {
   struct Case {
     std::vector<std::string> args;
@@ -65,8 +89,11 @@ TEST_F(WireToolTest, FailuresExitWithOneAndATextOnStandardError) {
        as_text(Bytes().u32(46)),
        "invalid value: integer `46`, expected variant index 0 <= i < 46\n"},
       {{"decode", "server"},
-       as_text(Bytes().u32(3)),
-       "Cannot decode ServerMessage variant 3 (WorldUpdate) yet\n"},
+       as_text(Bytes().u32(4)),
+       "server message GameEvent is not decoded by this client\n"},
+      {{"decode", "server"},
+       as_text(Bytes().u32(3).u32(2)),
+       "invalid value: integer `2`, expected variant index 0 <= i < 2\n"},
       {{"encode", "client"},
        R"({"Reload": {}})",
        "$: \"Reload\" carries nothing: write it as the string \"Reload\"\n"},

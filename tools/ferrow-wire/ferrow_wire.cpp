@@ -20,6 +20,7 @@
 #include <fmt/format.h>
 
 #include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/shared/proto/social.hpp"
 #include "ferrow/shared/result.hpp"
 #include "ferrow/shared/wire/codec.hpp"
@@ -30,58 +31,6 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kIndent = 2;
-
-// The game server's message names by wire index. Their payload decoders come
-// with the world, menu and streaming records; until a variant's decoder exists
-// the tool names the variant it cannot decode.
-constexpr std::array<std::string_view, 46> kServerMessageNames = {
-    "Authenticated",
-    "ConnectionRejected",
-    "InstanceJoined",
-    "WorldUpdate",
-    "GameEvent",
-    "ServerText",
-    "ServerSignal",
-    "InstancePlayerList",
-    "StarterLoadoutReady",
-    "CustomLoadoutReady",
-    "CustomLoadoutFailed",
-    "Pong",
-    "Ping",
-    "MissionUpdate",
-    "MissionStepCompleted",
-    "MissionCompleted",
-    "MissionNotice",
-    "MissionAbandoned",
-    "MissionOffers",
-    "CraftingResult",
-    "RecycleResult",
-    "MenuStateUpdated",
-    "CloseMenu",
-    "ActionResult",
-    "Notification",
-    "RegionEntered",
-    "ChatMessage",
-    "Roster",
-    "TileChanged",
-    "TileDamage",
-    "PlayerDied",
-    "PlayerExtracted",
-    "StreamMetadata",
-    "StreamChunk",
-    "StreamingComplete",
-    "WorldEntityDelta",
-    "KickedFromHideout",
-    "PartyDropInitiated",
-    "PartyDropMemberReady",
-    "PartyDropMemberLeft",
-    "PartyDropCancelled",
-    "PartyDropLaunching",
-    "PingPlaced",
-    "PlayerFate",
-    "ConnectToInstance",
-    "UpdateRequired",
-};
 
 using Body = std::vector<std::uint8_t>;
 
@@ -105,13 +54,13 @@ Result<Body> encode_as(const wire::Json& document) {
   return wire::encode(value.value());
 }
 
+// Server messages decode as far as this client decodes their payloads; a
+// variant it does not decode yet fails with a text naming it. In delta
+// records only the present fields print.
 Result<wire::Json> decode_server(std::span<const std::uint8_t> body) {
-  wire::Reader reader(body);
-  const std::uint32_t index =
-      reader.read_variant_index(static_cast<std::uint32_t>(kServerMessageNames.size()));
-  if (!reader.ok()) return fail(reader.error()->text());
-  return fail(
-      fmt::format("Cannot decode ServerMessage variant {} ({}) yet", index, kServerMessageNames[index]));
+  auto message = proto::decode_server_message(body);
+  if (!message.ok()) return fail(message.error().text());
+  return wire::to_json(message.value());
 }
 
 std::vector<MessageKind> message_kinds() {

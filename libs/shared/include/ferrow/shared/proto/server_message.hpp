@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "ferrow/shared/proto/common.hpp"
+#include "ferrow/shared/proto/shared_value.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/world_update.hpp"
 #include "ferrow/shared/result.hpp"
 #include "ferrow/shared/wire/error.hpp"
+#include "ferrow/shared/wire/json_fwd.hpp"
 #include "ferrow/shared/wire/types.hpp"
 
 // The messages the game server sends: the reply to Connect on the
@@ -48,8 +52,22 @@ struct Authenticated {
   friend bool operator==(const Authenticated&, const Authenticated&) = default;
 };
 using ConnectionRejected = Newtype<"ConnectionRejected", std::string>;
-using InstanceJoined = Undecoded<"InstanceJoined">;
-using WorldUpdate = Undecoded<"WorldUpdate">;
+// The instance a client has joined, with its whole world. Snapshots and
+// updates are large and never change once decoded: the message holds them
+// behind a shared handle, so that it stays small in the queues it waits in.
+struct InstanceJoined {
+  static constexpr std::string_view kName = "InstanceJoined";
+  std::uint64_t instance_id = 0;
+  Shared<WorldSnapshot> snapshot;
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("instance_id", s.instance_id);
+    v("snapshot", s.snapshot);
+  }
+  friend bool operator==(const InstanceJoined&, const InstanceJoined&) = default;
+};
+// A keyframe or a delta against the last snapshot.
+using WorldUpdate = Newtype<"WorldUpdate", Shared<proto::WorldUpdate>>;
 using GameEvent = Undecoded<"GameEvent">;
 using ServerText = Newtype<"ServerText", std::string>;
 using ServerSignal = Unit<"ServerSignal">;
@@ -241,6 +259,17 @@ struct CustomCodec<proto::server_msg::Undecoded<Name>> {
   static void read(Reader& reader, proto::server_msg::Undecoded<Name>&) {
     reader.fail(WireError::custom(std::string("server message ") + std::string(Name.view()) +
                                   " is not decoded by this client"));
+  }
+};
+template <FixedName Name>
+struct CustomJson<proto::server_msg::Undecoded<Name>> {
+  template <class J = Json>
+  static J write(const proto::server_msg::Undecoded<Name>&) {
+    return J(std::string(Name.view()));
+  }
+  template <class JsonReading, class J>
+  static void read(JsonReading& reader, const J&, proto::server_msg::Undecoded<Name>&) {
+    reader.fail(std::string("server message ") + std::string(Name.view()) + " is not decoded by this client");
   }
 };
 template <FixedName Name>
