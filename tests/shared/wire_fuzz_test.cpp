@@ -16,11 +16,14 @@
 
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/proto/world_update.hpp"
 #include "ferrow/shared/wire/codec.hpp"
 #include "ferrow/shared/wire/debug_text.hpp"
 #include "ferrow/shared/wire/json.hpp"
 #include "ferrow/test_support/bytes.hpp"
 #include "ferrow/test_support/wire_samples.hpp"
+
+#include "snapshot_samples.hpp"
 
 namespace ferrow::wire {
 namespace {
@@ -121,8 +124,9 @@ class Mutator {
 };
 
 // Decodes a mutated body as T; a value must re-encode to bytes that decode to
-// the same bytes again, and its JSON form must read back.
-template <class T>
+// the same bytes again, and its JSON form must render and (for the types a
+// tool reads from JSON) read back.
+template <class T, bool kReadsJson = true>
 void check_body(const Body& body) {
   const auto decoded = decode<T>(body);
   if (!decoded.ok()) {
@@ -134,23 +138,28 @@ void check_body(const Body& body) {
   const auto again = decode<T>(once);
   ASSERT_TRUE(again.ok()) << again.error().text() << " after re-encoding " << test::to_hex(body);
   ASSERT_EQ(encode(again.value()), once) << test::to_hex(body);
-  const auto from_text = from_json<T>(parse_json(dump_json(to_json(decoded.value()))).value());
-  ASSERT_TRUE(from_text.ok()) << from_text.error().message();
-  EXPECT_EQ(encoded_size(from_text.value()), once.size());
+  const std::string text = dump_json(to_json(decoded.value()));
+  if constexpr (kReadsJson) {
+    const auto from_text = from_json<T>(parse_json(text).value());
+    ASSERT_TRUE(from_text.ok()) << from_text.error().message();
+    EXPECT_EQ(encoded_size(from_text.value()), once.size());
+  } else {
+    EXPECT_TRUE(parse_json(text).ok());
+  }
   EXPECT_FALSE(debug_text(decoded.value()).empty());
 }
 
-template <class T>
+template <class T, bool kReadsJson = true>
 void fuzz(const std::vector<Body>& corpus, std::uint64_t seed) {
   ASSERT_FALSE(corpus.empty());
   Mutator mutator(seed);
   const auto deadline = requested_iterations() != nullptr ? std::chrono::steady_clock::time_point::max()
                                                           : std::chrono::steady_clock::now() + kTimeBudget;
   const int rounds = iterations();
-  for (const Body& body : corpus) check_body<T>(body);
+  for (const Body& body : corpus) check_body<T, kReadsJson>(body);
   for (int i = 0; i < rounds && std::chrono::steady_clock::now() < deadline; ++i) {
     const Body body = mutator.mutate(corpus);
-    check_body<T>(body);
+    check_body<T, kReadsJson>(body);
     if (::testing::Test::HasFatalFailure()) return;
   }
 }
@@ -174,6 +183,65 @@ TEST(WireFuzzTest, SocialClientMessages) {
   for (const auto& sample : test::social_client_samples())
     corpus.push_back(proto::encode_social_message(sample.message));
   fuzz<proto::SocialClientMessage>(corpus, 0x5eed0003);
+}
+
+// A delta that uses every kind of entry and every optional state.
+proto::DeltaWorldSnapshot sample_delta() {
+  using namespace proto;
+  DeltaWorldSnapshot delta;
+  delta.instance_id = 7;
+  delta.tick = 1201;
+  delta.in_match = false;
+  delta.local_player.entity_id = 1;
+  delta.local_player.position = Vec2{1.0f, 2.0f};
+  delta.local_player.weapon_clip_size = std::optional<std::uint32_t>();
+  delta.local_player.equipment = samples::player(1).equipment;
+  delta.local_player.quick_slots = samples::player(1).quick_slots;
+  PlayerDelta other;
+  other.entity_id = 2;
+  other.inventory = samples::player(2).inventory;
+  other.downed = std::optional<DownedState>(DownedState{1.0f, 2.0f, 0.0f});
+  delta.players = {delta_entry::Delta<PlayerDelta>{other},
+                   delta_entry::Full<PlayerSnapshot>{samples::player(4)}, delta_entry::Removed{3}};
+  EnemyDelta enemy;
+  enemy.entity_id = 100;
+  enemy.armor_visual = std::optional<ArmorVisual>();
+  enemy.health = 3.0f;
+  delta.enemies = {delta_entry::Delta<EnemyDelta>{enemy},
+                   delta_entry::Full<EnemySnapshot>{samples::enemy(102)}};
+  TurretDelta turret;
+  turret.entity_id = 200;
+  turret.faction = proto::Faction(3);
+  delta.turrets = {delta_entry::Delta<TurretDelta>{turret}};
+  ProjectileDelta projectile;
+  projectile.entity_id = 300;
+  projectile.ammo_type = std::optional<ItemKind>(ItemKindTag::Scrap);
+  delta.projectiles = {delta_entry::Delta<ProjectileDelta>{projectile}, delta_entry::Removed{301}};
+  ThrowableDelta throwable;
+  throwable.entity_id = 400;
+  throwable.throwable_type = ThrowableType::Smoke;
+  delta.throwables = {delta_entry::Delta<ThrowableDelta>{throwable}};
+  CorpseDelta corpse;
+  corpse.entity_id = 600;
+  corpse.is_enemy = false;
+  delta.corpses = {delta_entry::Delta<CorpseDelta>{corpse}};
+  ParticleEmitterDelta emitter;
+  emitter.entity_id = 500;
+  emitter.config = samples::emitter(500).config;
+  emitter.attached_to = std::optional<std::uint64_t>();
+  delta.particle_emitters = {delta_entry::Delta<ParticleEmitterDelta>{emitter},
+                             delta_entry::Full<ParticleEmitterSnapshot>{samples::emitter(501)}};
+  delta.tail = samples::tail();
+  return delta;
+}
+
+TEST(WireFuzzTest, WorldUpdates) {
+  const std::vector<Body> corpus = {
+      proto::encode_world_update(proto::world_update::Keyframe{proto::samples::world()}),
+      proto::encode_world_update(proto::world_update::Delta{sample_delta()}),
+      proto::encode_world_update(proto::world_update::Delta{}),
+  };
+  fuzz<proto::WorldUpdate, false>(corpus, 0x5eed0004);
 }
 
 }  // namespace
