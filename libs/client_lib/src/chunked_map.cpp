@@ -80,7 +80,10 @@ void MapStreamHandler::on_metadata(const proto::StreamMetadata& metadata) {
 void MapStreamHandler::on_chunk(const proto::StreamChunk& chunk) {
   const auto* tiles = std::get_if<proto::MapTilesChunk>(&chunk.payload);
   if (tiles == nullptr || !map_) return;
-  const Status stored = map_->store_chunk(tiles->chunk_x, tiles->chunk_y, tiles->tiles);
+  // Only a chunk's first 32 x 32 tiles can reach the map.
+  const std::size_t kept = std::min<std::size_t>(tiles->tiles.size(), proto::kChunkTiles);
+  const Status stored = map_->store_chunk(
+      tiles->chunk_x, tiles->chunk_y, std::vector<Tile>(tiles->tiles.begin(), tiles->tiles.begin() + kept));
   if (!stored.ok()) {
     FERROW_LOG(Warn, kInstanceJoinTarget, "Rejecting map chunk", {"error", stored.error().message()});
   }

@@ -400,6 +400,21 @@ struct JoinController::Core {
     return moved;
   }
 
+  bool apply_world_entity_delta(const proto::WorldEntityDelta& delta) {
+    if (!world_entities) {
+      FERROW_LOG(Debug, kInstanceJoinTarget, "WorldEntityDelta received but no world entities available");
+      return false;
+    }
+    if (world_entities.use_count() == 1) {
+      return client::apply_world_entity_delta(*world_entities, delta, map_data.get());
+    }
+    // Held elsewhere: change a copy, which shares every list the delta leaves alone.
+    WorldEntityStore copy = *world_entities;
+    if (!client::apply_world_entity_delta(copy, delta, map_data.get())) return false;
+    world_entities = std::make_shared<WorldEntityStore>(std::move(copy));
+    return true;
+  }
+
   [[nodiscard]] JoinStatus status() const {
     JoinStatus status;
     for (const StreamDataType type : kStreamTypes) {
@@ -547,6 +562,11 @@ void JoinController::record_tile_damage(std::span<const proto::TileDamageEntry> 
 std::uint64_t JoinController::mark_tiles(std::span<const TileMark> marks) {
   std::unique_lock lock(mutex_);
   return core_->mark_tiles(marks);
+}
+
+bool JoinController::apply_world_entity_delta(const proto::WorldEntityDelta& delta) {
+  std::unique_lock lock(mutex_);
+  return core_->apply_world_entity_delta(delta);
 }
 
 JoinState JoinController::state() const {

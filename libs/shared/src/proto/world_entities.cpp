@@ -35,6 +35,10 @@ LightFlicker from_wire(const WireFlicker& flicker) {
   return out;
 }
 
+std::string debug_text(const WorldEntityDelta& delta) {
+  return wire::debug_text(delta);
+}
+
 }  // namespace ferrow::proto
 
 namespace ferrow::wire {

@@ -127,6 +127,11 @@ class JoinController {
   // around changed tiles); returns how many were applied.
   std::uint64_t mark_tiles(std::span<const TileMark> marks);
 
+  // A WorldEntityDelta message, applied to the controller's copy of the
+  // world-entity store; false without a store or when the delta names an
+  // entity the store does not hold.
+  bool apply_world_entity_delta(const proto::WorldEntityDelta& delta);
+
   // Readers.
   [[nodiscard]] JoinState state() const;
   [[nodiscard]] JoinStatus status() const;

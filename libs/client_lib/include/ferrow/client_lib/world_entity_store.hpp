@@ -36,6 +36,7 @@ struct WorldEntityStore {
   CowList<proto::DoorRecord> doors;
   CowList<proto::PointEntityRecord> point_entities;
   CowList<proto::PropSnapshot> props;
+  CowList<proto::CorpseSnapshot> corpses;        // added by deltas only
   CowList<proto::LightSourceRecord> lights;      // as streamed
   CowList<VisibleTiles> light_visibility;        // one set per entry of `lights`
   CowList<proto::LightSourceRecord> all_lights;  // `lights`, then the lights of props
@@ -53,6 +54,8 @@ struct WorldEntityStore {
   // Per tile (the floor of a door's position), whether its door is open; a
   // later door on the same tile wins. Doors let sight and light through by it.
   [[nodiscard]] TileOverrides door_states_by_tile() const;
+
+  friend bool operator==(const WorldEntityStore&, const WorldEntityStore&) = default;
 };
 
 // The light a prop of kind `prop` gives, if it gives one: placed at the
@@ -73,6 +76,13 @@ std::size_t append_capped(CowList<T>& list, const std::vector<T>& records,
   }
   return records.size() - taken;
 }
+
+// Applies one world-entity delta to the store; false when it names an entity
+// the store does not hold (or a list is full), and nothing changes. A
+// destroyed prop relights the store on `map` (or only derives its lights
+// without a map); no other delta touches the lights.
+bool apply_world_entity_delta(WorldEntityStore& store, const proto::WorldEntityDelta& delta,
+                              const MapData* map);
 
 // The stream handler of the world entities: collects the lists of the
 // stream's chunks into a store that the join controller takes.

@@ -12,6 +12,7 @@
 #include "ferrow/shared/light_sampling.hpp"
 #include "ferrow/shared/prop_kind.hpp"
 #include "ferrow/shared/proto/common.hpp"
+#include "ferrow/shared/proto/entity_snapshots.hpp"
 #include "ferrow/shared/vec2.hpp"
 #include "ferrow/shared/wire/json_fwd.hpp"
 #include "ferrow/shared/wire/reader.hpp"
@@ -20,7 +21,9 @@
 
 // The world entities of an instance as the world-entity stream carries them:
 // extraction points, containers, doors, point entities, props, light sources
-// and the named areas of the stream's metadata. Positions are in tiles.
+// and the named areas of the stream's metadata, and the deltas that change
+// them afterwards (the payload of the WorldEntityDelta server message).
+// Positions are in tiles.
 namespace ferrow {
 
 // PropKind travels as its u32 index below 101.
@@ -57,6 +60,7 @@ namespace ferrow::proto {
 
 using wire::BoundedIndex;
 using wire::FixedName;
+using wire::Newtype;
 using wire::Unit;
 
 // The 35 kinds of loot container, in wire order (u32 below 35).
@@ -335,5 +339,144 @@ struct LightSourceRecord {
   }
   friend bool operator==(const LightSourceRecord&, const LightSourceRecord&) = default;
 };
+
+// ---- world-entity deltas ----
+
+namespace world_entity_delta {
+
+// A delta naming one entity and nothing else.
+template <FixedName Name>
+struct EntityOnly {
+  static constexpr std::string_view kName = Name.view();
+  std::uint64_t entity_id = 0;
+
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("entity_id", s.entity_id);
+  }
+  friend bool operator==(const EntityOnly&, const EntityOnly&) = default;
+};
+
+// A delta naming one map cell.
+template <FixedName Name>
+struct Cell {
+  static constexpr std::string_view kName = Name.view();
+  std::uint64_t x = 0;
+  std::uint64_t y = 0;
+
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("x", s.x);
+    v("y", s.y);
+  }
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// A door opened or closed.
+struct DoorStateChanged {
+  static constexpr std::string_view kName = "DoorStateChanged";
+  std::uint64_t entity_id = 0;
+  bool open = false;
+
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("entity_id", s.entity_id);
+    v("open", s.open);
+  }
+  friend bool operator==(const DoorStateChanged&, const DoorStateChanged&) = default;
+};
+using ContainerLooted = EntityOnly<"ContainerLooted">;
+
+// An extraction point switched on or off.
+struct ExtractionPointStateChanged {
+  static constexpr std::string_view kName = "ExtractionPointStateChanged";
+  std::uint64_t entity_id = 0;
+  bool active = false;
+
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("entity_id", s.entity_id);
+    v("active", s.active);
+  }
+  friend bool operator==(const ExtractionPointStateChanged&, const ExtractionPointStateChanged&) = default;
+};
+
+struct CorpseSpawned {
+  static constexpr std::string_view kName = "CorpseSpawned";
+  CorpseSnapshot snapshot;
+
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("snapshot", s.snapshot);
+  }
+  friend bool operator==(const CorpseSpawned&, const CorpseSpawned&) = default;
+};
+
+// A corpse searched (or no longer).
+struct CorpseStateChanged {
+  static constexpr std::string_view kName = "CorpseStateChanged";
+  std::uint64_t entity_id = 0;
+  bool searched = false;
+
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("entity_id", s.entity_id);
+    v("searched", s.searched);
+  }
+  friend bool operator==(const CorpseStateChanged&, const CorpseStateChanged&) = default;
+};
+using DoorDestroyed = EntityOnly<"DoorDestroyed">;
+
+struct ContainerDestroyed {
+  static constexpr std::string_view kName = "ContainerDestroyed";
+  std::uint64_t entity_id = 0;
+  Vec2 position;  // carried; the store finds the container by its id
+
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("entity_id", s.entity_id);
+    v("position", s.position);
+  }
+  friend bool operator==(const ContainerDestroyed&, const ContainerDestroyed&) = default;
+};
+
+using WallDestroyed = Cell<"WallDestroyed">;
+using WindowDestroyed = Cell<"WindowDestroyed">;
+using DoorUnlocked = EntityOnly<"DoorUnlocked">;
+using PropDestroyed = EntityOnly<"PropDestroyed">;
+
+// A prop placed at run time, with a container when it has a container type.
+struct ContainerPropSpawned {
+  static constexpr std::string_view kName = "ContainerPropSpawned";
+  std::uint64_t entity_id = 0;
+  Vec2 position;
+  PropKind prop_type = PropKind::TreeDead;
+  std::uint8_t tier = 0;
+  std::optional<ContainerType> container_type;
+
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("entity_id", s.entity_id);
+    v("position", s.position);
+    v("prop_type", s.prop_type);
+    v("tier", s.tier);
+    v("container_type", s.container_type);
+  }
+  friend bool operator==(const ContainerPropSpawned&, const ContainerPropSpawned&) = default;
+};
+
+}  // namespace world_entity_delta
+
+// A change of the world entities (u32 index below 12).
+using WorldEntityDelta =
+    std::variant<world_entity_delta::DoorStateChanged, world_entity_delta::ContainerLooted,
+                 world_entity_delta::ExtractionPointStateChanged, world_entity_delta::CorpseSpawned,
+                 world_entity_delta::CorpseStateChanged, world_entity_delta::DoorDestroyed,
+                 world_entity_delta::ContainerDestroyed, world_entity_delta::WallDestroyed,
+                 world_entity_delta::WindowDestroyed, world_entity_delta::DoorUnlocked,
+                 world_entity_delta::PropDestroyed, world_entity_delta::ContainerPropSpawned>;
+
+// "DoorStateChanged { entity_id: 4, open: true }" and the like.
+[[nodiscard]] std::string debug_text(const WorldEntityDelta& delta);
 
 }  // namespace ferrow::proto
