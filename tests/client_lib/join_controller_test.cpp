@@ -24,6 +24,13 @@ constexpr std::uint64_t kSeed = 1234;
 constexpr std::string_view kTarget = "ferrow_client_lib::state::instance_join";
 const LightSettings kLighting{.indoor_factor = 0.5f, .dim = false, .indoor_falloff = true};
 
+// The snapshot an InstanceJoined carries, told apart by its tick.
+proto::Shared<proto::WorldSnapshot> snapshot_at(std::uint32_t tick) {
+  proto::WorldSnapshot snapshot;
+  snapshot.tick = tick;
+  return proto::make_shared_value(std::move(snapshot));
+}
+
 proto::WorldEntitiesChunk barrel_and_door() {
   proto::WorldEntitiesChunk lists;
   proto::PropSnapshot barrel;
@@ -67,7 +74,7 @@ class JoinControllerTest : public testing::Test {
 
 TEST_F(JoinControllerTest, AJoinPublishesTheAssembledMapAndItsWorldEntities) {
   join.connect();
-  join.on_instance_joined(kInstance, 100);
+  join.on_instance_joined(kInstance, snapshot_at(100));
   EXPECT_EQ(join.state().kind, Kind::Connected);
   join.on_metadata(kInstance, test::map_metadata(kInstance, 70, 40, kSeed, 6, kLighting));
   EXPECT_EQ(join.state().kind, Kind::Streaming);
@@ -128,7 +135,7 @@ TEST_F(JoinControllerTest, StreamDataOfAnotherInstanceOrSeedIsRejected) {
     SCOPED_TRACE(c.name);
     JoinController controller(clock.clock());
     controller.connect();
-    if (c.joined) controller.on_instance_joined(*c.joined, 0);
+    if (c.joined) controller.on_instance_joined(*c.joined, snapshot_at(0));
     controller.on_metadata(c.first.instance_id, c.first);
     const JoinStatus before = controller.status();
     log::ScopedCapture capture;
@@ -149,7 +156,7 @@ TEST_F(JoinControllerTest, StreamDataOfAnotherInstanceOrSeedIsRejected) {
 
 TEST_F(JoinControllerTest, ChunksAndCompletionOfAnotherInstanceAreRejected) {
   join.connect();
-  join.on_instance_joined(5, 0);
+  join.on_instance_joined(5, snapshot_at(0));
   log::ScopedCapture capture;
   join.on_chunk(7, test::map_chunk(7, 0, 0, std::vector<Tile>(1024)));
   join.on_streaming_complete(7);
@@ -253,10 +260,15 @@ TEST_F(JoinControllerTest, ARepeatedStreamingCompleteKeepsTheMap) {
 TEST_F(JoinControllerTest, ANewInstanceOrLeavingForgetsTheOldOne) {
   join_ready();
   join.record_tile_damage(std::vector<proto::TileDamageEntry>{{1, 1, 3}});
-  join.on_instance_joined(kInstance, 5);
+  join.on_instance_joined(kInstance, snapshot_at(5));
   EXPECT_EQ(join.state().kind, Kind::Ready);
-  join.on_instance_joined(kInstance + 1, 6);
+  ASSERT_TRUE(join.joined_snapshot());
+  EXPECT_EQ(join.joined_snapshot()->snapshot->tick, 5u);
+  join.on_instance_joined(kInstance + 1, snapshot_at(6));
   EXPECT_EQ(join.state().kind, Kind::Connected);
+  ASSERT_TRUE(join.joined_snapshot());
+  EXPECT_EQ(join.joined_snapshot()->instance_id, kInstance + 1);
+  EXPECT_EQ(join.joined_snapshot()->snapshot->tick, 6u);
   EXPECT_EQ(join.map_data(), nullptr);
   EXPECT_EQ(join.world_entities(), nullptr);
   EXPECT_EQ(join.expected_instance_id(), kInstance + 1);
@@ -271,6 +283,7 @@ TEST_F(JoinControllerTest, ANewInstanceOrLeavingForgetsTheOldOne) {
   EXPECT_EQ(join.state().kind, Kind::Connected);
   EXPECT_EQ(join.map_data(), nullptr);
   EXPECT_EQ(join.expected_instance_id(), std::nullopt);
+  EXPECT_EQ(join.joined_snapshot(), std::nullopt);
   join.disconnect();
   EXPECT_EQ(join.state().kind, Kind::Disconnected);
 }

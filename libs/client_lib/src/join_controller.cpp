@@ -102,6 +102,7 @@ struct JoinController::Core {
   JoinState state;
   std::optional<std::uint64_t> expected_instance_id;
   std::optional<std::uint64_t> expected_map_seed;
+  std::optional<JoinedSnapshot> joined_snapshot;
   std::optional<MonotonicTime> streaming_complete_at;
   bool awaiting_convergence = false;
   StreamHandlerRegistry registry;
@@ -128,6 +129,7 @@ struct JoinController::Core {
   void reset() {
     expected_instance_id.reset();
     expected_map_seed.reset();
+    joined_snapshot.reset();
     lighting.reset();
     map_data.reset();
     world_entities.reset();
@@ -145,9 +147,9 @@ struct JoinController::Core {
     streaming_complete_at.reset();
   }
 
-  void on_instance_joined(std::uint64_t instance_id, std::uint32_t tick) {
+  void on_instance_joined(std::uint64_t instance_id, proto::Shared<proto::WorldSnapshot> snapshot) {
     FERROW_LOG(Debug, kInstanceJoinTarget, "Received InstanceJoined", {"instance_id", instance_id},
-               {"tick", tick});
+               {"tick", snapshot->tick});
     if (expected_instance_id && *expected_instance_id != instance_id) {
       FERROW_LOG(Debug, kInstanceJoinTarget,
                  "New instance received, clearing old instance data and resetting to Connected",
@@ -156,6 +158,7 @@ struct JoinController::Core {
       state = JoinState::of(Kind::Connected);
     }
     expected_instance_id = instance_id;
+    joined_snapshot = JoinedSnapshot{instance_id, std::move(snapshot)};
   }
 
   void on_metadata(std::uint64_t instance_id, const proto::StreamMetadata& metadata) {
@@ -512,9 +515,10 @@ void JoinController::leave_instance() {
   core_->move_to(Kind::Connected, "Join state transition (leave instance)");
 }
 
-void JoinController::on_instance_joined(std::uint64_t instance_id, std::uint32_t tick) {
+void JoinController::on_instance_joined(std::uint64_t instance_id,
+                                        proto::Shared<proto::WorldSnapshot> snapshot) {
   std::unique_lock lock(mutex_);
-  core_->on_instance_joined(instance_id, tick);
+  core_->on_instance_joined(instance_id, std::move(snapshot));
 }
 
 void JoinController::on_metadata(std::uint64_t instance_id, proto::StreamMetadata metadata) {
@@ -602,6 +606,11 @@ std::optional<std::uint64_t> JoinController::expected_instance_id() const {
 std::optional<std::uint64_t> JoinController::expected_map_seed() const {
   std::shared_lock lock(mutex_);
   return core_->expected_map_seed;
+}
+
+std::optional<JoinedSnapshot> JoinController::joined_snapshot() const {
+  std::shared_lock lock(mutex_);
+  return core_->joined_snapshot;
 }
 
 std::size_t JoinController::pending_tile_changes() const {

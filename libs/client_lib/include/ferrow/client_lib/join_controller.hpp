@@ -17,6 +17,8 @@
 #include "ferrow/client_lib/world_entity_store.hpp"
 #include "ferrow/shared/map_data.hpp"
 #include "ferrow/shared/proto/map_stream.hpp"
+#include "ferrow/shared/proto/shared_value.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/tile_coord.hpp"
 
 // Joining an instance: the server streams the map and the world entities of
@@ -68,6 +70,12 @@ inline constexpr std::size_t kMaxPendingTileDamage = std::size_t{1} << 20;
 // Damage level per cell.
 using TileDamageMap = std::unordered_map<TileCoord, std::uint8_t, TileCoordHash>;
 
+// The snapshot of the last accepted InstanceJoined, kept for the session.
+struct JoinedSnapshot {
+  std::uint64_t instance_id = 0;
+  proto::Shared<proto::WorldSnapshot> snapshot;
+};
+
 // A cell the player sees, as the game screen marks it.
 struct TileMark {
   std::int64_t x = 0;
@@ -105,9 +113,10 @@ class JoinController {
   // Forgets the instance and moves to Connected.
   void leave_instance();
 
-  // An InstanceJoined message: the instance becomes the expected one; one
-  // other than the expected instance first resets the controller to Connected.
-  void on_instance_joined(std::uint64_t instance_id, std::uint32_t tick);
+  // An InstanceJoined message: the instance becomes the expected one and its
+  // snapshot is kept; one other than the expected instance first resets the
+  // controller to Connected.
+  void on_instance_joined(std::uint64_t instance_id, proto::Shared<proto::WorldSnapshot> snapshot);
 
   // Stream messages of an instance (the id beside the record is the one the
   // message carries). Those of another instance are rejected.
@@ -140,6 +149,7 @@ class JoinController {
   [[nodiscard]] TileDamageMap tile_damage() const;
   [[nodiscard]] std::optional<std::uint64_t> expected_instance_id() const;
   [[nodiscard]] std::optional<std::uint64_t> expected_map_seed() const;
+  [[nodiscard]] std::optional<JoinedSnapshot> joined_snapshot() const;
   [[nodiscard]] std::size_t pending_tile_changes() const;
   [[nodiscard]] std::size_t pending_tile_damage() const;
 
