@@ -4,8 +4,13 @@
 // authenticated client then gets a Ping every --ping-interval-ms (default
 // 1000, 0: none) with a rising value. Runs until interrupted.
 //
+// --scenario join plays the scripted join with every client that
+// authenticates: the instance, its map in chunks and its world entities, then
+// a keyframe and about ten seconds of deltas at 60 a second, then it closes.
+//
 //   ferrow-test-server --port 7777
 //   ferrow-test-server --port 7777 --reject "server full"
+//   ferrow-test-server --port 7777 --scenario join
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -13,11 +18,13 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "ferrow/tools/join_scenario.hpp"
 #include "ferrow/tools/test_server.hpp"
 
 namespace ferrow::tools {
@@ -69,6 +76,48 @@ int run(const TestServerOptions& options, std::chrono::milliseconds ping_interva
   return 0;
 }
 
+void print_report(const ScenarioReport& report) {
+  std::cout
+      << fmt::format(
+             "ferrow-test-server: scenario done: ticks {}-{}, {} keyframes, {} deltas ({} left out), {} "
+             "compressed, {} inputs applied, player at ({:.3f}, {:.3f}), last update {}",
+             report.first_tick, report.last_tick, report.keyframes_sent, report.deltas_sent,
+             report.deltas_skipped, report.compressed_bodies, report.inputs_applied,
+             report.final_player_position.x, report.final_player_position.y,
+             report.final_acknowledged ? "acknowledged" : "not acknowledged")
+      << std::endl;
+}
+
+// Plays the join scenario with every client, each on a thread of its own.
+int run_scenario(TestServerOptions options, const JoinScenarioOptions& scenario) {
+  options.on_command = join_scenario_commands();
+  auto started = TestServer::start(options);
+  if (!started.ok()) {
+    std::cerr << "ferrow-test-server: " << started.error().message() << std::endl;
+    return 1;
+  }
+  auto& server = *started.value();
+  std::cout << "ferrow-test-server: listening on " << server.address() << " (scenario join)" << std::endl;
+  std::vector<std::thread> runs;
+  while (!g_stop.load()) {
+    auto session = server.wait_session(kPollInterval);
+    if (!session) continue;
+    std::cout << "ferrow-test-server: client connected" << std::endl;
+    runs.emplace_back([session, scenario] {
+      JoinScenarioOptions own = scenario;
+      JoinScenario run(own);
+      const Result<ScenarioReport> done = run.run(*session, &g_stop);
+      if (done.ok()) {
+        print_report(done.value());
+      } else {
+        std::cout << "ferrow-test-server: scenario ended: " << done.error().message() << std::endl;
+      }
+    });
+  }
+  for (std::thread& run : runs) run.join();
+  return 0;
+}
+
 }  // namespace
 }  // namespace ferrow::tools
 
@@ -97,6 +146,13 @@ int main(int argc, char** argv) {
   app.add_option("--drop-share", drop_share, "Share of datagrams dropped in each direction")
       ->default_val(0.0)
       ->check(CLI::Range(0.0, 1.0));
+  std::string scenario;
+  app.add_option("--scenario", scenario, "Play a scripted scenario with each client (join)")
+      ->check(CLI::IsMember({"join"}));
+  std::uint32_t update_ticks = JoinScenarioOptions{}.update_ticks;
+  app.add_option("--ticks", update_ticks, "Scenario join: updates after the first keyframe (60 a second)")
+      ->default_val(update_ticks)
+      ->check(CLI::PositiveNumber);
   CLI11_PARSE(app, argc, argv);
 
   options.port = port;
@@ -110,5 +166,11 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGINT, request_stop);
   std::signal(SIGTERM, request_stop);
+  if (scenario == "join") {
+    JoinScenarioOptions join;
+    join.player_id = player_id;
+    join.update_ticks = update_ticks;
+    return run_scenario(options, join);
+  }
   return run(options, std::chrono::milliseconds(ping_interval_ms));
 }

@@ -269,6 +269,13 @@ std::vector<Bytes> TestSession::control_frames() const {
   return state_->control_frames;
 }
 
+std::vector<Bytes> TestSession::control_frames_since(std::size_t first) const {
+  const std::lock_guard lock(state_->mutex);
+  const auto& frames = state_->control_frames;
+  if (first >= frames.size()) return {};
+  return {frames.begin() + static_cast<std::ptrdiff_t>(first), frames.end()};
+}
+
 std::vector<Bytes> TestSession::commands() const {
   const std::lock_guard lock(state_->mutex);
   return state_->commands;

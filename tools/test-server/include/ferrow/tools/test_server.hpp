@@ -71,6 +71,8 @@ class TestSession {
   // The raw bytes of the control stream and the bodies of its frames.
   [[nodiscard]] Bytes control_bytes() const;
   [[nodiscard]] std::vector<Bytes> control_frames() const;
+  // The control frames from the `first`-th on (a reader that keeps its place).
+  [[nodiscard]] std::vector<Bytes> control_frames_since(std::size_t first) const;
   // The session commands, one per stream, in order of arrival.
   [[nodiscard]] std::vector<Bytes> commands() const;
   [[nodiscard]] bool wait_control_frames(std::size_t count, std::chrono::milliseconds limit) const;

@@ -1,0 +1,148 @@
+// The loopback server's join scenario without the network: what it streams
+// reassembles to its map, its deltas turn each snapshot into the next, and it
+// moves the player exactly as the client predicts.
+
+#include <gtest/gtest.h>
+
+#include "ferrow/client_lib/movement_prediction.hpp"
+#include "ferrow/shared/proto/apply_world_delta.hpp"
+#include "ferrow/shared/proto/world_update.hpp"
+#include "ferrow/shared/wire/codec.hpp"
+#include "ferrow/shared/wire/reader.hpp"
+#include "ferrow/tools/join_scenario.hpp"
+
+namespace ferrow::tools {
+namespace {
+
+constexpr std::uint32_t kInstanceJoined = 2;
+constexpr std::uint32_t kStreamMetadata = 32;
+constexpr std::uint32_t kStreamChunk = 33;
+constexpr std::uint32_t kStreamingComplete = 34;
+
+// A message's variant index and the bytes after it.
+std::pair<std::uint32_t, std::span<const std::uint8_t>> split(const Bytes& message) {
+  auto index = wire::decode<std::uint32_t>(message);
+  EXPECT_TRUE(index.ok());
+  return {index.ok() ? index.value() : UINT32_MAX, std::span<const std::uint8_t>(message).subspan(4)};
+}
+
+template <class T>
+T decode_as(std::span<const std::uint8_t> bytes) {
+  auto value = wire::decode<T>(bytes);
+  EXPECT_TRUE(value.ok()) << (value.ok() ? "" : value.error().text());
+  return value.ok() ? std::move(value).value() : T{};
+}
+
+proto::client_msg::Input input(std::uint32_t sequence, Vec2 direction) {
+  return {.sequence = sequence, .movement = direction, .flags = 0};
+}
+
+TEST(JoinScenarioWorldTest, TheStreamsCarryTheWholeMapAndEveryWorldEntity) {
+  const ScenarioWorld world(JoinScenarioOptions{});
+  const std::vector<Bytes> messages = world.join_messages();
+  ASSERT_GE(messages.size(), 3u);
+  EXPECT_EQ(split(messages.front()).first, kInstanceJoined);
+  EXPECT_EQ(split(messages.back()).first, kStreamingComplete);
+
+  const MapData& map = world.map();
+  std::vector<Tile> rebuilt(map.tiles.size());
+  std::vector<int> covered(map.tiles.size(), 0);
+  WorldEntityCounts entities;
+  std::map<proto::StreamDataType, std::uint64_t> announced;
+  std::map<proto::StreamDataType, std::uint64_t> chunks;
+  for (const Bytes& message : messages) {
+    const auto [index, rest] = split(message);
+    if (index == kStreamMetadata) {
+      const auto metadata = decode_as<proto::StreamMetadata>(rest);
+      EXPECT_EQ(metadata.instance_id, world.options().instance_id);
+      announced[metadata.data_type] = metadata.total_chunks;
+      if (const auto* details = std::get_if<proto::MapTilesDetails>(&metadata.details)) {
+        EXPECT_EQ(details->width, map.width);
+        EXPECT_EQ(details->height, map.height);
+        EXPECT_EQ(details->map_seed, map.seed);
+      }
+    } else if (index == kStreamChunk) {
+      const auto chunk = decode_as<proto::StreamChunk>(rest);
+      ++chunks[chunk.data_type];
+      if (const auto* tiles = std::get_if<proto::MapTilesChunk>(&chunk.payload)) {
+        auto span = proto::check_map_chunk(*tiles, map.width, map.height);
+        ASSERT_TRUE(span.ok()) << span.error().message();
+        for (std::uint64_t i = 0; i < span.value().rows; ++i) {
+          for (std::uint64_t j = 0; j < span.value().columns; ++j) {
+            const std::uint64_t at = (span.value().origin_y + i) * map.width + span.value().origin_x + j;
+            rebuilt[at] = tiles->tiles[i * proto::kChunkSide + j];
+            ++covered[at];
+          }
+        }
+      } else if (const auto* list = std::get_if<proto::WorldEntitiesChunk>(&chunk.payload)) {
+        entities.extraction_points += list->extraction_points.size();
+        entities.containers += list->containers.size();
+        entities.doors += list->doors.size();
+        entities.point_entities += list->point_entities.size();
+        entities.props += list->props.size();
+        entities.lights += list->lights.size();
+      }
+    }
+  }
+  EXPECT_EQ(rebuilt, map.tiles);
+  EXPECT_TRUE(std::all_of(covered.begin(), covered.end(), [](int n) { return n == 1; }));
+  EXPECT_EQ(announced, chunks);
+  EXPECT_EQ(entities, world.world_entity_counts());
+  EXPECT_GE(entities.total(), 24u);  // a few dozen
+}
+
+TEST(JoinScenarioWorldTest, EveryDeltaTurnsTheLastSnapshotIntoTheNextOnTheWire) {
+  JoinScenarioOptions options;
+  options.enemy_count = 8;
+  ScenarioWorld world(options);
+  proto::WorldSnapshot previous = world.initial_snapshot();
+  std::uint32_t sequence = 1;
+  bool saw_full = false;
+  bool saw_removed = false;
+  for (int n = 0; n < 450; ++n) {
+    const std::vector<proto::client_msg::Input> inputs = {input(sequence++, {1.0f, -0.5f})};
+    const proto::WorldSnapshot current = world.advance(inputs);
+    const proto::DeltaWorldSnapshot delta = ScenarioWorld::delta_between(previous, current);
+    for (const auto& entry : delta.enemies) {
+      saw_full |= std::holds_alternative<proto::delta_entry::Full<proto::EnemySnapshot>>(entry);
+      saw_removed |= std::holds_alternative<proto::delta_entry::Removed>(entry);
+    }
+    const Bytes bytes = proto::encode_world_update(proto::world_update::Delta{delta});
+    auto decoded = proto::decode_world_update(bytes);
+    ASSERT_TRUE(decoded.ok()) << decoded.error().text();
+    const auto* wire_delta = std::get_if<proto::world_update::Delta>(&decoded.value());
+    ASSERT_NE(wire_delta, nullptr);
+    ASSERT_EQ(proto::apply_world_delta(previous, wire_delta->value), current) << "tick " << current.tick;
+    previous = current;
+  }
+  EXPECT_TRUE(saw_full);     // an enemy joined
+  EXPECT_TRUE(saw_removed);  // and one left
+}
+
+TEST(JoinScenarioWorldTest, ThePlayerMovesAsTheClientPredictsAndAcknowledgesItsInputs) {
+  ScenarioWorld world(JoinScenarioOptions{});
+  Vec2 position = world.player_position();
+  Vec2 velocity{};
+  std::int8_t level = 0;
+  std::uint32_t sequence = 1;
+  // Up into the wall and along it, then a stop: sliding and slowing down.
+  for (int n = 0; n < 200; ++n) {
+    const Vec2 direction = n < 150 ? Vec2{0.7f, -1.0f} : Vec2{};
+    const proto::client_msg::Input sent = input(sequence++, direction);
+    const proto::WorldSnapshot snapshot = world.advance(std::span(&sent, 1));
+    client::predict_movement_step(position, velocity, level,
+                                  client::MoveInput{.sequence = sent.sequence,
+                                                    .direction = direction,
+                                                    .speed = client::kBaseMoveSpeed,
+                                                    .speed_factor = 1.0f,
+                                                    .aiming = false},
+                                  world.map());
+    ASSERT_EQ(snapshot.local_player.position, position) << "step " << n;
+    EXPECT_EQ(snapshot.acked_input_sequence, sent.sequence);
+  }
+  EXPECT_EQ(velocity, (Vec2{}));
+  EXPECT_EQ(world.inputs_applied(), 200u);
+}
+
+}  // namespace
+}  // namespace ferrow::tools

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <span>
+#include <vector>
+
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/map_stream.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/world_update.hpp"
+#include "ferrow/shared/result.hpp"
+#include "ferrow/shared/vec2.hpp"
+#include "ferrow/tools/test_server.hpp"
+
+// The scripted join of the loopback game server: a client that authenticated
+// is told it joined an instance, gets the instance's map in 32 x 32 chunks and
+// its world entities, then a keyframe and a delta every tick (60 a second),
+// with a keyframe now and then; bodies above a size go LZ4-compressed. The
+// server moves the client's player by the Input messages it sends (the same
+// steps the client predicts), answers its pings and session commands, and at
+// the end waits for the client to acknowledge the last update, then closes.
+namespace ferrow::tools {
+
+struct JoinScenarioOptions {
+  std::uint64_t instance_id = 4242;
+  std::uint64_t player_id = 1;  // the local player's id, as authentication gave it
+  std::uint64_t map_seed = 0x5EED0001;
+  std::uint64_t map_width = 72;  // 3 x 2 chunks
+  std::uint64_t map_height = 40;
+  std::uint32_t enemy_count = 24;
+  // Updates after the first keyframe: about ten seconds at 60 a second.
+  std::uint32_t update_ticks = 600;
+  // A keyframe on every tick divisible by this (the first update is one).
+  std::uint32_t keyframe_every = 128;
+  // Wall time between two ticks; tests run the scenario faster.
+  std::chrono::nanoseconds tick_interval{16'666'667};
+  // Bodies longer than this go LZ4-compressed.
+  std::size_t compress_above = 512;
+  // Ticks whose delta is left out on purpose (a lost update).
+  std::set<std::uint32_t> skipped_deltas;
+  // A Ping to the client this often (0: none).
+  std::chrono::milliseconds ping_interval{1000};
+  // How long the end waits for the client to acknowledge the last update.
+  std::chrono::milliseconds final_ack_wait{5000};
+};
+
+// What the client should end up with.
+struct WorldEntityCounts {
+  std::size_t extraction_points = 0;
+  std::size_t containers = 0;
+  std::size_t doors = 0;
+  std::size_t point_entities = 0;
+  std::size_t props = 0;
+  std::size_t lights = 0;
+  [[nodiscard]] std::size_t total() const {
+    return extraction_points + containers + doors + point_entities + props + lights;
+  }
+  friend bool operator==(const WorldEntityCounts&, const WorldEntityCounts&) = default;
+};
+
+// What one run did.
+struct ScenarioReport {
+  std::uint32_t first_tick = 0;
+  std::uint32_t last_tick = 0;
+  std::uint64_t keyframes_sent = 0;
+  std::uint64_t deltas_sent = 0;
+  std::uint64_t deltas_skipped = 0;
+  std::uint64_t compressed_bodies = 0;
+  std::uint64_t inputs_applied = 0;
+  std::uint64_t pings_answered = 0;  // the client's pings
+  std::uint64_t pongs_received = 0;  // answers to the server's pings
+  std::optional<std::uint32_t> last_acked_tick;
+  bool final_acknowledged = false;
+  Vec2 final_player_position;
+};
+
+// The server's world of one run: the map, the world entities, and the
+// snapshot of every tick it sent (for tests to compare the client with).
+class ScenarioWorld {
+ public:
+  explicit ScenarioWorld(JoinScenarioOptions options);
+
+  [[nodiscard]] const JoinScenarioOptions& options() const { return options_; }
+  [[nodiscard]] const MapData& map() const { return map_; }
+  [[nodiscard]] WorldEntityCounts world_entity_counts() const;
+
+  // The messages of the join, in order: InstanceJoined, then per stream its
+  // metadata and chunks, then StreamingComplete (message bodies without the
+  // compression byte).
+  [[nodiscard]] std::vector<Bytes> join_messages() const;
+
+  // The snapshot the joined message carries.
+  [[nodiscard]] proto::WorldSnapshot initial_snapshot() const;
+
+  // Moves the world one tick: the player takes `inputs` in order (each one
+  // movement step), the enemies walk. Returns the snapshot of the new tick.
+  proto::WorldSnapshot advance(std::span<const proto::client_msg::Input> inputs);
+
+  // The delta from `before` to `after`, as the wire carries it.
+  [[nodiscard]] static proto::DeltaWorldSnapshot delta_between(const proto::WorldSnapshot& before,
+                                                               const proto::WorldSnapshot& after);
+
+  [[nodiscard]] std::uint32_t tick() const { return tick_; }
+  [[nodiscard]] Vec2 player_position() const { return player_position_; }
+  [[nodiscard]] std::uint64_t inputs_applied() const { return inputs_applied_; }
+
+ private:
+  [[nodiscard]] proto::WorldSnapshot snapshot() const;
+  void step_player(const proto::client_msg::Input& input);
+
+  JoinScenarioOptions options_;
+  MapData map_;
+  proto::WorldEntitiesChunk entities_;
+  std::vector<proto::EnemySnapshot> enemies_;
+  std::uint32_t tick_ = 0;
+  Vec2 player_position_;
+  Vec2 player_velocity_;
+  std::uint32_t acked_input_ = 0;
+  std::uint64_t inputs_applied_ = 0;
+};
+
+// Runs the scenario against one connected client, on the calling thread,
+// until the end or `stop`. What the server sent is kept for the test.
+class JoinScenario {
+ public:
+  // Waits until a tick is due; a test may hand in a pacer of its own.
+  using Pacer = std::function<void(std::chrono::steady_clock::time_point due)>;
+
+  explicit JoinScenario(JoinScenarioOptions options, Pacer pacer = {});
+
+  Result<ScenarioReport> run(TestSession& session, const std::atomic<bool>* stop = nullptr);
+
+  [[nodiscard]] const ScenarioWorld& world() const { return world_; }
+  // The server's snapshot of `tick`, when it made one.
+  [[nodiscard]] std::optional<proto::WorldSnapshot> snapshot_at(std::uint32_t tick) const;
+  // The snapshot of the last update.
+  [[nodiscard]] std::optional<proto::WorldSnapshot> final_snapshot() const;
+
+ private:
+  // Sends one message, compressed when it is long; counts compressed bodies.
+  Status send(TestSession& session, const Bytes& message, ScenarioReport& report) const;
+  // Reads the client's new control frames: inputs waiting for the next tick,
+  // pings answered, acknowledgements and pongs noted.
+  Status read_client(TestSession& session, ScenarioReport& report);
+
+  JoinScenarioOptions options_;
+  Pacer pacer_;
+  ScenarioWorld world_;
+  std::size_t control_frames_seen_ = 0;
+  std::vector<proto::client_msg::Input> pending_inputs_;
+  mutable std::mutex snapshots_mutex_;
+  std::map<std::uint32_t, proto::WorldSnapshot> snapshots_;
+};
+
+// The WorldUpdate server message carrying `update` (without compression byte).
+[[nodiscard]] Bytes world_update_message(const proto::WorldUpdate& update);
+
+// Session-command answers of the scenario: a Ping command gets its Pong, a
+// starter-loadout request StarterLoadoutReady; anything else an empty reply.
+[[nodiscard]] CommandHandler join_scenario_commands();
+
+}  // namespace ferrow::tools

@@ -1,0 +1,171 @@
+#include "ferrow/tools/join_scenario.hpp"
+
+#include <algorithm>
+#include <thread>
+
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/wire/codec.hpp"
+
+namespace ferrow::tools {
+namespace {
+
+constexpr std::uint32_t kWorldUpdateIndex = 3;
+constexpr std::uint32_t kPongIndex = 11;
+constexpr std::uint32_t kPingIndex = 12;
+constexpr std::uint32_t kStarterLoadoutReadyIndex = 8;
+
+constexpr auto kAuthenticationWait = std::chrono::seconds(10);
+// How often the end looks for the client's acknowledgement.
+constexpr auto kAckPoll = std::chrono::milliseconds(5);
+constexpr std::uint64_t kCloseCode = 0;
+constexpr std::string_view kCloseReason = "scenario complete";
+
+Bytes message_bytes(std::uint32_t index, const auto& payload) {
+  Bytes out = wire::encode(index);
+  const Bytes body = wire::encode(payload);
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+Bytes index_only(std::uint32_t index) {
+  return wire::encode(index);
+}
+
+void sleep_until(std::chrono::steady_clock::time_point due) {
+  std::this_thread::sleep_until(due);
+}
+
+bool stopped(const std::atomic<bool>* stop) {
+  return stop != nullptr && stop->load();
+}
+
+}  // namespace
+
+JoinScenario::JoinScenario(JoinScenarioOptions options, Pacer pacer)
+    : options_(options), pacer_(pacer ? std::move(pacer) : Pacer(sleep_until)), world_(std::move(options)) {}
+
+Status JoinScenario::send(TestSession& session, const Bytes& message, ScenarioReport& report) const {
+  const bool compress = message.size() > options_.compress_above;
+  if (compress) ++report.compressed_bodies;
+  return session.send_message(message, compress ? Compression::Lz4 : Compression::None);
+}
+
+Status JoinScenario::read_client(TestSession& session, ScenarioReport& report) {
+  const std::vector<Bytes> frames = session.control_frames_since(control_frames_seen_);
+  control_frames_seen_ += frames.size();
+  for (const Bytes& frame : frames) {
+    auto message = proto::decode_client_message(frame);
+    if (!message.ok()) continue;  // the journal keeps it; the scenario only reads what it knows
+    if (const auto* input = std::get_if<proto::client_msg::Input>(&message.value())) {
+      pending_inputs_.push_back(*input);
+    } else if (const auto* ping = std::get_if<proto::client_msg::Ping>(&message.value())) {
+      FERROW_TRY(send(session, message_bytes(kPongIndex, ping->value), report));
+      ++report.pings_answered;
+    } else if (std::holds_alternative<proto::client_msg::Pong>(message.value())) {
+      ++report.pongs_received;
+    } else if (const auto* ack = std::get_if<proto::client_msg::SnapshotAck>(&message.value())) {
+      if (!report.last_acked_tick || ack->tick > *report.last_acked_tick) report.last_acked_tick = ack->tick;
+    }
+  }
+  return {};
+}
+
+Result<ScenarioReport> JoinScenario::run(TestSession& session, const std::atomic<bool>* stop) {
+  ScenarioReport report;
+  if (!session.wait_authenticated(kAuthenticationWait)) return fail("the client did not authenticate");
+  for (const Bytes& message : world_.join_messages()) FERROW_TRY(send(session, message, report));
+
+  auto due = std::chrono::steady_clock::now();
+  auto next_ping = due;
+  std::uint64_t ping_value = 1;
+  proto::WorldSnapshot previous = world_.initial_snapshot();
+  {
+    const std::lock_guard lock(snapshots_mutex_);
+    snapshots_.emplace(previous.tick, previous);
+  }
+  for (std::uint32_t n = 1; n <= options_.update_ticks && !stopped(stop); ++n) {
+    // A late tick does not make the next ones come in a burst.
+    due = std::max(
+        due + std::chrono::duration_cast<std::chrono::steady_clock::duration>(options_.tick_interval),
+        std::chrono::steady_clock::now());
+    pacer_(due);
+    FERROW_TRY(read_client(session, report));
+    proto::WorldSnapshot current = world_.advance(pending_inputs_);
+    pending_inputs_.clear();
+    const std::uint32_t tick = current.tick;
+    if (n == 1) report.first_tick = tick;
+    report.last_tick = tick;
+
+    const bool keyframe = n == 1 || (options_.keyframe_every != 0 && tick % options_.keyframe_every == 0);
+    if (keyframe) {
+      FERROW_TRY(send(session, world_update_message(proto::world_update::Keyframe{current}), report));
+      ++report.keyframes_sent;
+    } else if (options_.skipped_deltas.contains(tick)) {
+      ++report.deltas_skipped;
+    } else {
+      const proto::DeltaWorldSnapshot delta = ScenarioWorld::delta_between(previous, current);
+      FERROW_TRY(send(session, world_update_message(proto::world_update::Delta{delta}), report));
+      ++report.deltas_sent;
+    }
+    {
+      const std::lock_guard lock(snapshots_mutex_);
+      snapshots_.emplace(tick, current);
+    }
+    previous = std::move(current);
+
+    const auto now = std::chrono::steady_clock::now();
+    if (options_.ping_interval.count() > 0 && now >= next_ping) {
+      next_ping = now + options_.ping_interval;
+      FERROW_TRY(send(session, message_bytes(kPingIndex, ping_value++), report));
+    }
+  }
+
+  // The end: the client acknowledges the last update once it applied it.
+  const auto give_up = std::chrono::steady_clock::now() + options_.final_ack_wait;
+  while (!stopped(stop) && !session.is_closed()) {
+    FERROW_TRY(read_client(session, report));
+    if (report.last_acked_tick && *report.last_acked_tick >= report.last_tick) {
+      report.final_acknowledged = true;
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= give_up) break;
+    std::this_thread::sleep_for(kAckPoll);
+  }
+  report.inputs_applied = world_.inputs_applied();
+  report.final_player_position = world_.player_position();
+  if (!session.is_closed()) (void)session.close(kCloseCode, std::string(kCloseReason));
+  return report;
+}
+
+std::optional<proto::WorldSnapshot> JoinScenario::snapshot_at(std::uint32_t tick) const {
+  const std::lock_guard lock(snapshots_mutex_);
+  const auto found = snapshots_.find(tick);
+  if (found == snapshots_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<proto::WorldSnapshot> JoinScenario::final_snapshot() const {
+  const std::lock_guard lock(snapshots_mutex_);
+  if (snapshots_.empty()) return std::nullopt;
+  return snapshots_.rbegin()->second;
+}
+
+Bytes world_update_message(const proto::WorldUpdate& update) {
+  return message_bytes(kWorldUpdateIndex, update);
+}
+
+CommandHandler join_scenario_commands() {
+  return [](std::span<const std::uint8_t> command) -> Bytes {
+    auto message = proto::decode_client_message(command);
+    if (!message.ok()) return {};
+    if (const auto* ping = std::get_if<proto::client_msg::Ping>(&message.value())) {
+      return make_body(message_bytes(kPongIndex, ping->value), Compression::None);
+    }
+    if (std::holds_alternative<proto::client_msg::RequestStarterLoadout>(message.value())) {
+      return make_body(index_only(kStarterLoadoutReadyIndex), Compression::None);
+    }
+    return {};
+  };
+}
+
+}  // namespace ferrow::tools
