@@ -1,3 +1,5 @@
+#include "ferrow/shared/utf8.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,15 +10,8 @@
 namespace ferrow::gfx {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-constexpr char32_t kMaxCodepoint = 0x10FFFF;
-
 bool is_continuation(unsigned char byte) {
   return (byte & 0xC0U) == 0x80U;
-}
-
-bool is_surrogate(char32_t cp) {
-  return cp >= 0xD800 && cp <= 0xDFFF;
 }
 
 }  // namespace
@@ -47,7 +42,7 @@ std::vector<char32_t> decode_utf8(std::string_view text) {
       cp = lead & 0x07U;
       minimum = 0x10000;
     } else {
-      out.push_back(kReplacement);
+      out.push_back(kReplacementCharacter);
       ++i;
       continue;
     }
@@ -58,7 +53,7 @@ std::vector<char32_t> decode_utf8(std::string_view text) {
       ++taken;
     }
     if (taken < length || cp < minimum || cp > kMaxCodepoint || is_surrogate(cp)) {
-      out.push_back(kReplacement);
+      out.push_back(kReplacementCharacter);
     } else {
       out.push_back(cp);
     }
@@ -68,23 +63,8 @@ std::vector<char32_t> decode_utf8(std::string_view text) {
 }
 
 std::string encode_utf8(char32_t cp) {
-  if (cp > kMaxCodepoint || is_surrogate(cp)) cp = kReplacement;
   std::string out;
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
+  append_utf8(out, cp);
   return out;
 }
 
