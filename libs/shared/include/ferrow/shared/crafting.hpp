@@ -9,9 +9,19 @@
 
 namespace ferrow {
 
+// A kind and a count. `fields` lists the members in wire order (the same
+// holds for the two ranges below): the server sends these in its menus.
 struct ItemCount {
+  static constexpr std::string_view kName = "ItemCount";
   ItemKind kind = ItemKindTag::Scrap;
   std::uint32_t count = 0;
+
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("kind", s.kind);
+    v("count", s.count);
+  }
+  friend constexpr bool operator==(const ItemCount&, const ItemCount&) = default;
 };
 
 // What the crafting bench makes from what.
@@ -31,17 +41,36 @@ struct CraftingRecipe {
 
 // An inclusive count range of one kind.
 struct YieldRange {
+  static constexpr std::string_view kName = "YieldRange";
   ItemKind kind = ItemKindTag::Scrap;
   std::uint32_t min = 0;
   std::uint32_t max = 0;
+
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("kind", s.kind);
+    v("min", s.min);
+    v("max", s.max);
+  }
+  friend constexpr bool operator==(const YieldRange&, const YieldRange&) = default;
 };
 
 // A count range that drops with a probability per recycle.
 struct BonusYield {
+  static constexpr std::string_view kName = "BonusYield";
   ItemKind kind = ItemKindTag::Scrap;
   std::uint32_t min = 0;
   std::uint32_t max = 0;
-  float chance = 0.0f;
+  float chance = 0.0f;  // a fraction
+
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("kind", s.kind);
+    v("min", s.min);
+    v("max", s.max);
+    v("chance", s.chance);
+  }
+  friend constexpr bool operator==(const BonusYield&, const BonusYield&) = default;
 };
 
 // What recycling one item of `kind` gives.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -65,10 +66,19 @@ class Occupancy {
 enum class PlaceError : std::uint8_t { OutOfBounds, Overlap };
 
 // Items lying in a grid of width by height cells, in insertion order.
+// `fields` lists the members in wire order: width, height, the items.
 struct InventoryGrid {
+  static constexpr std::string_view kName = "InventoryGrid";
   std::vector<GridItem> items;
   std::uint8_t width = 0;
   std::uint8_t height = 0;
+
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("width", s.width);
+    v("height", s.height);
+    v("items", s.items);
+  }
 
   [[nodiscard]] Occupancy occupancy(const ShapeCache* cache = nullptr) const;
 

@@ -203,10 +203,14 @@ using MenuTarget = std::variant<menu_target::CraftingBench, menu_target::AuxStat
                                 menu_target::Recycler, menu_target::AuxStationD, menu_target::AuxStationE,
                                 menu_target::HackTerminal, menu_target::CargoPad, menu_target::ExtractionPad>;
 
+// A discovered drop region of a map: a u64 on the wire, "RegionId(7)" in
+// diagnostic text.
+using RegionId = Newtype<"RegionId", std::uint64_t>;
+
 // Where a party drop lands: the map's default zone or a region by id.
 namespace drop_target {
 using MapDefault = Unit<"MapDefault">;
-using Region = Newtype<"Region", std::uint64_t>;
+using Region = Newtype<"Region", RegionId>;
 }  // namespace drop_target
 using DropTarget = std::variant<drop_target::MapDefault, drop_target::Region>;
 
