@@ -15,12 +15,16 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/menu_state.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/shared/proto/social.hpp"
 #include "ferrow/shared/proto/world_update.hpp"
 #include "ferrow/shared/wire/codec.hpp"
 #include "ferrow/shared/wire/debug_text.hpp"
 #include "ferrow/shared/wire/json.hpp"
 #include "ferrow/test_support/bytes.hpp"
+#include "ferrow/test_support/menu_samples.hpp"
+#include "ferrow/test_support/server_samples.hpp"
 #include "ferrow/test_support/wire_samples.hpp"
 
 #include "snapshot_samples.hpp"
@@ -123,23 +127,39 @@ class Mutator {
   std::mt19937_64 random_;
 };
 
+// How a message type is decoded from a whole body: the generic decoder, or a
+// message type's own entry point.
+template <class T>
+using Decoder = Result<T, WireError> (*)(std::span<const std::uint8_t>);
+
+// Delta records print only their present fields, so a world update's JSON
+// form is for reading, not for writing back; every other value reads back.
+template <class T>
+bool json_reads_back(const T&) {
+  return true;
+}
+bool json_reads_back(const proto::WorldUpdate&) { return false; }
+bool json_reads_back(const proto::ServerMessage& message) {
+  return !std::holds_alternative<proto::server_msg::WorldUpdate>(message);
+}
+
 // Decodes a mutated body as T; a value must re-encode to bytes that decode to
-// the same bytes again, and its JSON form must render and (for the types a
-// tool reads from JSON) read back.
-template <class T, bool kReadsJson = true>
-void check_body(const Body& body) {
-  const auto decoded = decode<T>(body);
+// the same bytes again, and its JSON form must render and, where
+// json_reads_back says so, read back.
+template <class T>
+void check_body(const Body& body, Decoder<T> decode_body) {
+  const auto decoded = decode_body(body);
   if (!decoded.ok()) {
     EXPECT_FALSE(decoded.error().text().empty());
     return;
   }
   const Body once = encode(decoded.value());
   ASSERT_EQ(once.size(), encoded_size(decoded.value()));
-  const auto again = decode<T>(once);
+  const auto again = decode_body(once);
   ASSERT_TRUE(again.ok()) << again.error().text() << " after re-encoding " << test::to_hex(body);
   ASSERT_EQ(encode(again.value()), once) << test::to_hex(body);
   const std::string text = dump_json(to_json(decoded.value()));
-  if constexpr (kReadsJson) {
+  if (json_reads_back(decoded.value())) {
     const auto from_text = from_json<T>(parse_json(text).value());
     ASSERT_TRUE(from_text.ok()) << from_text.error().message();
     EXPECT_EQ(encoded_size(from_text.value()), once.size());
@@ -149,17 +169,17 @@ void check_body(const Body& body) {
   EXPECT_FALSE(debug_text(decoded.value()).empty());
 }
 
-template <class T, bool kReadsJson = true>
-void fuzz(const std::vector<Body>& corpus, std::uint64_t seed) {
+template <class T>
+void fuzz(const std::vector<Body>& corpus, std::uint64_t seed, Decoder<T> decode_body = &decode<T>) {
   ASSERT_FALSE(corpus.empty());
   Mutator mutator(seed);
   const auto deadline = requested_iterations() != nullptr ? std::chrono::steady_clock::time_point::max()
                                                           : std::chrono::steady_clock::now() + kTimeBudget;
   const int rounds = iterations();
-  for (const Body& body : corpus) check_body<T, kReadsJson>(body);
+  for (const Body& body : corpus) check_body<T>(body, decode_body);
   for (int i = 0; i < rounds && std::chrono::steady_clock::now() < deadline; ++i) {
     const Body body = mutator.mutate(corpus);
-    check_body<T, kReadsJson>(body);
+    check_body<T>(body, decode_body);
     if (::testing::Test::HasFatalFailure()) return;
   }
 }
@@ -241,7 +261,20 @@ TEST(WireFuzzTest, WorldUpdates) {
       proto::encode_world_update(proto::world_update::Delta{sample_delta()}),
       proto::encode_world_update(proto::world_update::Delta{}),
   };
-  fuzz<proto::WorldUpdate, false>(corpus, 0x5eed0004);
+  fuzz<proto::WorldUpdate>(corpus, 0x5eed0004);
+}
+
+TEST(WireFuzzTest, ServerMessages) {
+  std::vector<Body> corpus;
+  for (const auto& message : test::server_samples()) corpus.push_back(proto::encode_server_message(message));
+  // Every menu state, as a station menu and as an action's updated state.
+  for (const auto& state : test::menu_samples()) {
+    corpus.push_back(proto::encode_server_message(
+        proto::server_msg::MenuStateUpdated{proto::menu_target::DropPod{}, state}));
+    corpus.push_back(
+        proto::encode_server_message(proto::server_msg::ActionResult{1, true, std::nullopt, state}));
+  }
+  fuzz<proto::ServerMessage>(corpus, 0x5eed0005, &proto::decode_server_message);
 }
 
 }  // namespace

@@ -74,6 +74,25 @@ TEST_F(WireToolTest, DeltaRecordsPrintOnlyTheirPresentFields) {
       << result.out;
 }
 
+TEST_F(WireToolTest, DecodesServerMessagesWithMenus) {
+  const std::pair<std::vector<std::uint8_t>, std::string> cases[] = {
+      {Bytes().u32(21).u32(3).u32(11).u8(1).u8(0),
+       R"({"MenuStateUpdated":{"target":"Inventory","state":{"HackTerminal":{"door_locked":true,"hack_in_progress":false}}}})"},
+      {Bytes().u32(23).u64(3).u8(1).u8(0).u8(1).u32(0),
+       R"({"ActionResult":{"action_id":3,"success":true,"message":null,"updated_state":"Empty"}})"},
+      {Bytes().u32(17).u32(12), R"({"MissionAbandoned":{"mission":"ShorePatch"}})"},
+  };
+  for (const auto& [body, json] : cases) {
+    const auto result = run({"decode", "server", "--compact"}, as_text(body));
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, json + "\n");
+    // A test server writes the same body from the JSON.
+    const auto encoded = run({"encode", "server"}, json);
+    EXPECT_EQ(encoded.exit_code, 0) << encoded.err;
+    EXPECT_EQ(encoded.out, as_text(body));
+  }
+}
+
 TEST_F(WireToolTest, FailuresExitWithOneAndATextOnStandardError) {
   struct Case {
     std::vector<std::string> args;
@@ -89,8 +108,11 @@ TEST_F(WireToolTest, FailuresExitWithOneAndATextOnStandardError) {
        as_text(Bytes().u32(46)),
        "invalid value: integer `46`, expected variant index 0 <= i < 46\n"},
       {{"decode", "server"},
-       as_text(Bytes().u32(4)),
-       "server message GameEvent is not decoded by this client\n"},
+       as_text(Bytes().u32(21).u32(3).u32(14)),
+       "invalid value: integer `14`, expected variant index 0 <= i < 14\n"},
+      {{"decode", "server"},
+       as_text(Bytes().u32(35)),
+       "server message WorldEntityDelta is not decoded by this client\n"},
       {{"decode", "server"},
        as_text(Bytes().u32(3).u32(2)),
        "invalid value: integer `2`, expected variant index 0 <= i < 2\n"},
@@ -98,7 +120,7 @@ TEST_F(WireToolTest, FailuresExitWithOneAndATextOnStandardError) {
        R"({"Reload": {}})",
        "$: \"Reload\" carries nothing: write it as the string \"Reload\"\n"},
       {{"encode", "client"}, "{", "Invalid JSON: "},
-      {{"encode", "server"}, "{}", "Encoding server messages is not offered\n"},
+      {{"encode", "server"}, R"({"Ping": -1})", "$.Ping: "},
   };
   for (const auto& c : cases) {
     const auto result = run(c.args, c.input);

@@ -2,7 +2,7 @@
 // and for tests that talk to the codec from outside.
 //
 //   ferrow-wire decode server|social-server|client|social-client < body > json
-//   ferrow-wire encode client|social-client|social-server < json > body
+//   ferrow-wire encode server|client|social-client|social-server < json > body
 //
 // A body that does not decode prints its decode error on standard error; JSON
 // that does not describe a message prints what is wrong and where. Both exit 1.
@@ -54,18 +54,9 @@ Result<Body> encode_as(const wire::Json& document) {
   return wire::encode(value.value());
 }
 
-// Server messages decode as far as this client decodes their payloads; a
-// variant it does not decode yet fails with a text naming it. In delta
-// records only the present fields print.
-Result<wire::Json> decode_server(std::span<const std::uint8_t> body) {
-  auto message = proto::decode_server_message(body);
-  if (!message.ok()) return fail(message.error().text());
-  return wire::to_json(message.value());
-}
-
 std::vector<MessageKind> message_kinds() {
   return {
-      {"server", decode_server, {}},
+      {"server", decode_as<proto::ServerMessage>, encode_as<proto::ServerMessage>},
       {"social-server", decode_as<proto::SocialServerMessage>, encode_as<proto::SocialServerMessage>},
       {"client", decode_as<proto::ClientMessage>, encode_as<proto::ClientMessage>},
       {"social-client", decode_as<proto::SocialClientMessage>, encode_as<proto::SocialClientMessage>},

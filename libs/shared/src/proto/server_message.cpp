@@ -9,6 +9,10 @@ Result<ServerMessage, wire::WireError> decode_server_message(std::span<const std
   return wire::decode<ServerMessage>(body);
 }
 
+Result<ServerMessage, wire::WireError> read_server_message(wire::Reader& reader) {
+  return wire::read<ServerMessage>(reader);
+}
+
 std::vector<std::uint8_t> encode_server_message(const ServerMessage& message) {
   return wire::encode(message);
 }

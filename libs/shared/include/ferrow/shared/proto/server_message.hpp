@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "ferrow/shared/proto/common.hpp"
+#include "ferrow/shared/proto/map_stream.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
 #include "ferrow/shared/proto/shared_value.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/proto/world_update.hpp"
 #include "ferrow/shared/result.hpp"
 #include "ferrow/shared/wire/error.hpp"
 #include "ferrow/shared/wire/json_fwd.hpp"
+#include "ferrow/shared/wire/reader.hpp"
 #include "ferrow/shared/wire/types.hpp"
 
 // The messages the game server sends: the reply to Connect on the
@@ -40,18 +43,6 @@ struct Undecoded {
   friend bool operator==(const Undecoded&, const Undecoded&) = default;
 };
 
-struct Authenticated {
-  static constexpr std::string_view kName = "Authenticated";
-  std::uint64_t player_id = 0;
-  std::string server_version;
-  template <class S, class V>
-  static void fields(S& s, V& v) {
-    v("player_id", s.player_id);
-    v("server_version", s.server_version);
-  }
-  friend bool operator==(const Authenticated&, const Authenticated&) = default;
-};
-using ConnectionRejected = Newtype<"ConnectionRejected", std::string>;
 // The instance a client has joined, with its whole world. Snapshots and
 // updates are large and never change once decoded: the message holds them
 // behind a shared handle, so that it stays small in the queues it waits in.
@@ -68,167 +59,25 @@ struct InstanceJoined {
 };
 // A keyframe or a delta against the last snapshot.
 using WorldUpdate = Newtype<"WorldUpdate", Shared<proto::WorldUpdate>>;
-using GameEvent = Undecoded<"GameEvent">;
-using ServerText = Newtype<"ServerText", std::string>;
-using ServerSignal = Unit<"ServerSignal">;
-using InstancePlayerList = Undecoded<"InstancePlayerList">;
-using StarterLoadoutReady = Unit<"StarterLoadoutReady">;
-using CustomLoadoutReady = Unit<"CustomLoadoutReady">;
-using CustomLoadoutFailed = Newtype<"CustomLoadoutFailed", std::string>;
-using Pong = Newtype<"Pong", std::uint64_t>;
-using Ping = Newtype<"Ping", std::uint64_t>;
-using MissionUpdate = Undecoded<"MissionUpdate">;
-using MissionStepCompleted = Undecoded<"MissionStepCompleted">;
-using MissionCompleted = Undecoded<"MissionCompleted">;
-struct MissionNotice {
-  static constexpr std::string_view kName = "MissionNotice";
-  MissionId mission = MissionId::IntroAliveWithoutValue;
-  std::string text;
-  template <class S, class V>
-  static void fields(S& s, V& v) {
-    v("mission", s.mission);
-    v("text", s.text);
-  }
-  friend bool operator==(const MissionNotice&, const MissionNotice&) = default;
-};
-struct MissionAbandoned {
-  static constexpr std::string_view kName = "MissionAbandoned";
-  MissionId mission = MissionId::IntroAliveWithoutValue;
-  template <class S, class V>
-  static void fields(S& s, V& v) {
-    v("mission", s.mission);
-  }
-  friend bool operator==(const MissionAbandoned&, const MissionAbandoned&) = default;
-};
-using MissionOffers = Undecoded<"MissionOffers">;
-struct CraftingResult {
-  static constexpr std::string_view kName = "CraftingResult";
-  bool success = false;
-  std::optional<std::string> message;
-  std::optional<std::string> item_name;
-  template <class S, class V>
-  static void fields(S& s, V& v) {
-    v("success", s.success);
-    v("message", s.message);
-    v("item_name", s.item_name);
-  }
-  friend bool operator==(const CraftingResult&, const CraftingResult&) = default;
-};
-using RecycleResult = Undecoded<"RecycleResult">;
-using MenuStateUpdated = Undecoded<"MenuStateUpdated">;
-// Which menu to close: a seven-value enumeration without payloads.
-using CloseMenu = Newtype<"CloseMenu", wire::BoundedIndex<7>>;
-using ActionResult = Undecoded<"ActionResult">;
-using Notification = Undecoded<"Notification">;
-using RegionEntered = Undecoded<"RegionEntered">;
-using ChatMessage = Undecoded<"ChatMessage">;
-struct RosterEntry {
-  static constexpr std::string_view kName = "RosterEntry";
-  std::uint64_t player_id = 0;
-  std::string display_name;
-  bool alive = false;
-  template <class S, class V>
-  static void fields(S& s, V& v) {
-    v("player_id", s.player_id);
-    v("display_name", s.display_name);
-    v("alive", s.alive);
-  }
-  friend bool operator==(const RosterEntry&, const RosterEntry&) = default;
-};
-using Roster = Newtype<"Roster", std::vector<RosterEntry>>;
-using TileChanged = Undecoded<"TileChanged">;
-struct TileDamageEntry {
-  static constexpr std::string_view kName = "TileDamageEntry";
-  std::uint16_t x = 0;
-  std::uint16_t y = 0;
-  std::uint8_t level = 0;
-  template <class S, class V>
-  static void fields(S& s, V& v) {
-    v("x", s.x);
-    v("y", s.y);
-    v("level", s.level);
-  }
-  friend bool operator==(const TileDamageEntry&, const TileDamageEntry&) = default;
-};
 using TileDamage = Newtype<"TileDamage", std::vector<TileDamageEntry>>;
-using PlayerDied = Undecoded<"PlayerDied">;
-using PlayerExtracted = Undecoded<"PlayerExtracted">;
-using StreamMetadata = Undecoded<"StreamMetadata">;
-using StreamChunk = Undecoded<"StreamChunk">;
-struct StreamingComplete {
-  static constexpr std::string_view kName = "StreamingComplete";
-  std::uint64_t instance_id = 0;
-  template <class S, class V>
-  static void fields(S& s, V& v) {
-    v("instance_id", s.instance_id);
-  }
-  friend bool operator==(const StreamingComplete&, const StreamingComplete&) = default;
-};
 using WorldEntityDelta = Undecoded<"WorldEntityDelta">;
-using KickedFromHideout = Newtype<"KickedFromHideout", std::string>;
-using PartyDropInitiated = Undecoded<"PartyDropInitiated">;
-using PartyDropMemberReady = Newtype<"PartyDropMemberReady", std::uint64_t>;
-using PartyDropMemberLeft = Newtype<"PartyDropMemberLeft", std::uint64_t>;
-using PartyDropCancelled = Newtype<"PartyDropCancelled", std::string>;
-using PartyDropLaunching = Newtype<"PartyDropLaunching", std::uint64_t>;
-using PingPlaced = Undecoded<"PingPlaced">;
-struct PlayerFate {
-  static constexpr std::string_view kName = "PlayerFate";
-  std::uint64_t player_id = 0;
-  std::string display_name;
-  bool extracted = false;
-  template <class S, class V>
-  static void fields(S& s, V& v) {
-    v("player_id", s.player_id);
-    v("display_name", s.display_name);
-    v("extracted", s.extracted);
-  }
-  friend bool operator==(const PlayerFate&, const PlayerFate&) = default;
-};
-struct ConnectToInstance {
-  static constexpr std::string_view kName = "ConnectToInstance";
-  std::string server_addr;
-  std::string token;
-  std::string label;
-  template <class S, class V>
-  static void fields(S& s, V& v) {
-    v("server_addr", s.server_addr);
-    v("token", s.token);
-    v("label", s.label);
-  }
-  friend bool operator==(const ConnectToInstance&, const ConnectToInstance&) = default;
-};
-struct UpdateRequired {
-  static constexpr std::string_view kName = "UpdateRequired";
-  std::string min_client_version;
-  std::string server_version;
-  std::string download;
-  template <class S, class V>
-  static void fields(S& s, V& v) {
-    v("min_client_version", s.min_client_version);
-    v("server_version", s.server_version);
-    v("download", s.download);
-  }
-  friend bool operator==(const UpdateRequired&, const UpdateRequired&) = default;
-};
 
 }  // namespace server_msg
 
 using ServerMessage = std::variant<
     server_msg::Authenticated, server_msg::ConnectionRejected, server_msg::InstanceJoined,
-    server_msg::WorldUpdate, server_msg::GameEvent, server_msg::ServerText, server_msg::ServerSignal,
+    server_msg::WorldUpdate, server_msg::GameEventMessage, server_msg::ServerText, server_msg::ServerSignal,
     server_msg::InstancePlayerList, server_msg::StarterLoadoutReady, server_msg::CustomLoadoutReady,
     server_msg::CustomLoadoutFailed, server_msg::Pong, server_msg::Ping, server_msg::MissionUpdate,
     server_msg::MissionStepCompleted, server_msg::MissionCompleted, server_msg::MissionNotice,
     server_msg::MissionAbandoned, server_msg::MissionOffers, server_msg::CraftingResult,
     server_msg::RecycleResult, server_msg::MenuStateUpdated, server_msg::CloseMenu, server_msg::ActionResult,
-    server_msg::Notification, server_msg::RegionEntered, server_msg::ChatMessage, server_msg::Roster,
-    server_msg::TileChanged, server_msg::TileDamage, server_msg::PlayerDied, server_msg::PlayerExtracted,
-    server_msg::StreamMetadata, server_msg::StreamChunk, server_msg::StreamingComplete,
-    server_msg::WorldEntityDelta, server_msg::KickedFromHideout, server_msg::PartyDropInitiated,
-    server_msg::PartyDropMemberReady, server_msg::PartyDropMemberLeft, server_msg::PartyDropCancelled,
-    server_msg::PartyDropLaunching, server_msg::PingPlaced, server_msg::PlayerFate,
-    server_msg::ConnectToInstance, server_msg::UpdateRequired>;
+    server_msg::NotificationMessage, server_msg::RegionEntered, server_msg::ChatMessage, server_msg::Roster,
+    TileChanged, server_msg::TileDamage, server_msg::PlayerDied, server_msg::PlayerExtracted, StreamMetadata,
+    StreamChunk, server_msg::StreamingComplete, server_msg::WorldEntityDelta, server_msg::KickedFromHideout,
+    server_msg::PartyDropInitiated, server_msg::PartyDropMemberReady, server_msg::PartyDropMemberLeft,
+    server_msg::PartyDropCancelled, server_msg::PartyDropLaunching, server_msg::PingPlaced,
+    server_msg::PlayerFate, server_msg::ConnectToInstance, server_msg::UpdateRequired>;
 
 inline constexpr std::size_t kServerMessageCount = std::variant_size_v<ServerMessage>;
 static_assert(kServerMessageCount == 46);
@@ -237,6 +86,8 @@ static_assert(kServerMessageCount == 46);
 // byte, decompressed); bytes after it are ignored.
 [[nodiscard]] Result<ServerMessage, wire::WireError> decode_server_message(
     std::span<const std::uint8_t> body);
+// Reads one server message from a reader and leaves the reader after it.
+[[nodiscard]] Result<ServerMessage, wire::WireError> read_server_message(wire::Reader& reader);
 // The body of one server message (test servers and tools). An Undecoded
 // variant has no payload to write: only its index is written.
 [[nodiscard]] std::vector<std::uint8_t> encode_server_message(const ServerMessage& message);
