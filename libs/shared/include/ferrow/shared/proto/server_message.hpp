@@ -84,6 +84,13 @@ static_assert(kServerMessageCount == 46);
 
 // Reads one server message from the front of a body (after the compression
 // byte, decompressed); bytes after it are ignored.
+//
+// Sizes come from the server and are not trusted: a list reserves at most
+// 1 MiB before its elements arrive and then grows only by elements actually
+// read, and every element takes at least one byte of the body. A decoded
+// message therefore holds at most a small multiple of its body, which the
+// transport bounds (2 MiB a frame); a count the body cannot hold ends in the
+// end-of-input error.
 [[nodiscard]] Result<ServerMessage, wire::WireError> decode_server_message(
     std::span<const std::uint8_t> body);
 // Reads one server message from a reader and leaves the reader after it.
