@@ -43,7 +43,7 @@ inline std::vector<proto::ServerMessage> server_samples() {
       Authenticated{42, "1.4.0"},
       ConnectionRejected{"server full"},
       InstanceJoined{9, Shared<WorldSnapshot>(joined_world)},
-      WorldUpdate{Shared<proto::WorldUpdate>(world_update::Keyframe{keyframe})},
+      server_msg::WorldUpdate{Shared<proto::WorldUpdate>(world_update::Keyframe{keyframe})},
       GameEventMessage{game_event::EntityKilled{5, 6, BoundedIndex<4>(3)}},
       ServerText{"hello"},
       ServerSignal{},

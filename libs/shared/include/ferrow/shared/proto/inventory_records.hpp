@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -180,7 +181,11 @@ struct CustomJson<EquipmentTable> {
     if (!node.is_array()) return reader.fail("expected an array of [slot, value] pairs");
     table.clear();
     for (std::size_t i = 0; i < node.size() && reader.ok(); ++i) {
-      std::pair<EquipmentSlot, SlotData> entry{blank_value<EquipmentSlot>(), SlotData{}};
+      // Built in place: GCC 12 takes the members of a moved-from SlotData
+      // temporary for uninitialised.
+      std::pair<EquipmentSlot, SlotData> entry(std::piecewise_construct,
+                                               std::forward_as_tuple(blank_value<EquipmentSlot>()),
+                                               std::forward_as_tuple());
       reader.read_element(node, i, entry);
       if (reader.ok()) table.insert_or_assign(entry.first, std::move(entry.second));
     }
