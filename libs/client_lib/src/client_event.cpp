@@ -1,0 +1,16 @@
+#include "ferrow/client_lib/client_event.hpp"
+
+namespace ferrow::client {
+
+std::string_view client_event_name(const ClientEvent& event) {
+  if (const auto* info = std::get_if<InfoEvent>(&event)) return kInfoEventNames[info->index()];
+  if (std::holds_alternative<client_event::PartyStateUpdated>(event)) return "PartyStateUpdated";
+  if (const auto* combat = std::get_if<CombatFeedbackEvent>(&event))
+    return kCombatFeedbackNames[combat->index()];
+  if (const auto* menu = std::get_if<MenuEvent>(&event)) return kMenuEventNames[menu->index()];
+  if (const auto* toast = std::get_if<ToastEvent>(&event)) return kToastEventNames[toast->index()];
+  // The other variants (0 to 11) are named by their index.
+  return kClientEventNames[event.index()];
+}
+
+}  // namespace ferrow::client
