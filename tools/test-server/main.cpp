@@ -97,7 +97,8 @@ int run_scenario(TestServerOptions options, const JoinScenarioOptions& scenario)
     return 1;
   }
   auto& server = *started.value();
-  std::cout << "ferrow-test-server: listening on " << server.address() << " (scenario join)" << std::endl;
+  std::cout << "ferrow-test-server: listening on " << server.address() << std::endl;
+  std::cout << "ferrow-test-server: playing the join scenario with each client" << std::endl;
   std::vector<std::thread> runs;
   while (!g_stop.load()) {
     auto session = server.wait_session(kPollInterval);

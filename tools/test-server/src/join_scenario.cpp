@@ -73,7 +73,6 @@ Status JoinScenario::read_client(TestSession& session, ScenarioReport& report) {
 Result<ScenarioReport> JoinScenario::run(TestSession& session, const std::atomic<bool>* stop) {
   ScenarioReport report;
   if (!session.wait_authenticated(kAuthenticationWait)) return fail("the client did not authenticate");
-  for (const Bytes& message : world_.join_messages()) FERROW_TRY(send(session, message, report));
 
   auto due = std::chrono::steady_clock::now();
   auto next_ping = due;
@@ -83,6 +82,7 @@ Result<ScenarioReport> JoinScenario::run(TestSession& session, const std::atomic
     const std::lock_guard lock(snapshots_mutex_);
     snapshots_.emplace(previous.tick, previous);
   }
+  for (const Bytes& message : world_.join_messages()) FERROW_TRY(send(session, message, report));
   for (std::uint32_t n = 1; n <= options_.update_ticks && !stopped(stop); ++n) {
     // A late tick does not make the next ones come in a burst.
     due = std::max(
@@ -96,7 +96,16 @@ Result<ScenarioReport> JoinScenario::run(TestSession& session, const std::atomic
     if (n == 1) report.first_tick = tick;
     report.last_tick = tick;
 
-    const bool keyframe = n == 1 || (options_.keyframe_every != 0 && tick % options_.keyframe_every == 0);
+    {
+      // Kept before it goes out: the client may apply it before send returns.
+      const std::lock_guard lock(snapshots_mutex_);
+      snapshots_.emplace(tick, current);
+    }
+    // Keyframes until the client acknowledged an update: its session starts
+    // over when it takes up the joined instance, and a delta needs a baseline.
+    const bool acknowledged = report.last_acked_tick && *report.last_acked_tick >= report.first_tick;
+    const bool keyframe =
+        !acknowledged || (options_.keyframe_every != 0 && tick % options_.keyframe_every == 0);
     if (keyframe) {
       FERROW_TRY(send(session, world_update_message(proto::world_update::Keyframe{current}), report));
       ++report.keyframes_sent;
@@ -106,10 +115,6 @@ Result<ScenarioReport> JoinScenario::run(TestSession& session, const std::atomic
       const proto::DeltaWorldSnapshot delta = ScenarioWorld::delta_between(previous, current);
       FERROW_TRY(send(session, world_update_message(proto::world_update::Delta{delta}), report));
       ++report.deltas_sent;
-    }
-    {
-      const std::lock_guard lock(snapshots_mutex_);
-      snapshots_.emplace(tick, current);
     }
     previous = std::move(current);
 

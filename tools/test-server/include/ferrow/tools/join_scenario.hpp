@@ -40,7 +40,8 @@ struct JoinScenarioOptions {
   std::uint32_t enemy_count = 24;
   // Updates after the first keyframe: about ten seconds at 60 a second.
   std::uint32_t update_ticks = 600;
-  // A keyframe on every tick divisible by this (the first update is one).
+  // A keyframe on every tick divisible by this, and on every tick until the
+  // client acknowledged its first update.
   std::uint32_t keyframe_every = 128;
   // Wall time between two ticks; tests run the scenario faster.
   std::chrono::nanoseconds tick_interval{16'666'667};
