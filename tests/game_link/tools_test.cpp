@@ -53,6 +53,16 @@ TEST(NetprobeTest, PrintsTheProgressLinesAndTheServersMessagesAsJson) {
   EXPECT_EQ(last, (std::vector<std::string>{R"({"Ping":1})", R"({"Ping":2})", R"({"Ping":3})"}));
 }
 
+TEST(NetprobeTest, FollowsTheServersJoinScenarioToReady) {
+  auto server = start_server({"--scenario", "join", "--ticks", "180"});
+  ASSERT_TRUE(server.ok()) << server.error().message();
+  const auto lines = probe(server.value().second, {"--join", "--seconds", "60"});
+  ASSERT_FALSE(lines.empty());
+  // The summary: the final join state first, then what the client holds.
+  EXPECT_TRUE(lines.back().starts_with("Ready map=72x40 entities=36 enemies=24 acked_tick=180"))
+      << ::testing::PrintToString(lines);
+}
+
 TEST(NetprobeTest, TheServersRefusalsReachTheProbe) {
   const struct {
     std::vector<std::string> server_args;

@@ -3,7 +3,15 @@
 // one line of JSON (the codec tool's form), until the link closes, the time
 // limit passes or enough messages came.
 //
+// --join follows an instance join the way the client does, without a window:
+// a game session with its background message processor, 60 frames a second,
+// scripted movement through the local prediction. It prints one line a
+// second (join state, map size, world entities, enemies, last acknowledged
+// tick, prediction error) and, once the link closes, a summary whose first
+// word is the final join state; the exit status is 0 when that is Ready.
+//
 //   ferrow-netprobe --server-addr 127.0.0.1:7777 --token TOKEN
+//   ferrow-netprobe --server-addr 127.0.0.1:7777 --token TOKEN --join --seconds 30
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -14,6 +22,7 @@
 
 #include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/shared/wire/json.hpp"
+#include "ferrow/tools/join_probe.hpp"
 
 #include "quic/quic_connect.hpp"
 #include "runtime.hpp"
@@ -22,9 +31,36 @@ namespace ferrow::tools {
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr auto kFrame = std::chrono::microseconds(16'667);
+constexpr auto kLineInterval = std::chrono::seconds(1);
+// Frames run after the link closed, for what arrived just before.
+constexpr int kFramesAfterClose = 3;
+
+int follow_join(const std::shared_ptr<app::Runtime>& runtime, client::TransportPtr link,
+                std::chrono::steady_clock::time_point deadline) {
+  JoinProbe probe(*runtime, link);
+  auto next_frame = std::chrono::steady_clock::now();
+  auto next_line = next_frame + kLineInterval;
+  while (next_frame < deadline && !probe.link_closed()) {
+    std::this_thread::sleep_until(next_frame);
+    next_frame += kFrame;
+    probe.frame(kFrameSeconds);
+    if (std::chrono::steady_clock::now() >= next_line) {
+      next_line += kLineInterval;
+      std::cout << "ferrow-netprobe: " << format_status(probe.status()) << std::endl;
+    }
+  }
+  for (int i = 0; i < kFramesAfterClose; ++i) probe.frame(kFrameSeconds);
+  probe.stop();
+  const JoinProbeStatus status = probe.status();
+  std::cout << format_status(status) << std::endl;
+  link->disconnect();
+  return status.join_state.kind == client::JoinState::Kind::Ready ? 0 : 1;
+}
 
 int probe(const std::string& address, const std::string& token, std::chrono::seconds limit,
-          std::size_t max_messages) {
+          std::size_t max_messages, bool join) {
   auto runtime = app::Runtime::create();
   app::QuicConnectOptions options;
   options.stop_flag = &runtime->stop_flag();
@@ -43,6 +79,7 @@ int probe(const std::string& address, const std::string& token, std::chrono::sec
     return 1;
   }
   auto link = connected.value();
+  if (join) return follow_join(runtime, link, deadline);
   std::size_t received = 0;
   while (std::chrono::steady_clock::now() < deadline && (max_messages == 0 || received < max_messages)) {
     bool idle = true;
@@ -77,6 +114,8 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   app.add_option("--max-messages", max_messages, "Stop after this many messages (0: no limit)")
       ->default_val(0);
+  bool join = false;
+  app.add_flag("--join", join, "Follow an instance join with a game session and scripted movement");
   CLI11_PARSE(app, argc, argv);
-  return ferrow::tools::probe(address, token, std::chrono::seconds(seconds), max_messages);
+  return ferrow::tools::probe(address, token, std::chrono::seconds(seconds), max_messages, join);
 }
