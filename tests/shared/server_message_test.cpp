@@ -29,15 +29,6 @@ std::string decode_error(std::span<const std::uint8_t> body) {
   return result.ok() ? std::string() : result.error().text();
 }
 
-template <class T>
-constexpr bool kUndecoded = false;
-template <wire::FixedName Name>
-constexpr bool kUndecoded<Undecoded<Name>> = true;
-
-bool undecoded(const ServerMessage& message) {
-  return std::visit([](const auto& alt) { return kUndecoded<std::decay_t<decltype(alt)>>; }, message);
-}
-
 std::string out_of_range(std::uint32_t index, std::uint32_t count) {
   return "invalid value: integer `" + std::to_string(index) + "`, expected variant index 0 <= i < " +
          std::to_string(count);
@@ -51,11 +42,6 @@ TEST(ServerMessageTest, EveryVariantDecodesFromItsBodyAndIgnoresTrailingBytes) {
     const auto body = encode_server_message(message);
     EXPECT_EQ(wire::decode<std::uint32_t>(body).value(), message.index())
         << "the body starts with the wire index";
-    if (undecoded(message)) {
-      EXPECT_EQ(decode_error(body), "server message " + std::string(server_message_name(message)) +
-                                        " is not decoded by this client");
-      continue;
-    }
     const auto decoded = decode_server_message(body);
     ASSERT_TRUE(decoded.ok()) << decoded.error().text();
     EXPECT_EQ(decoded.value(), message);
@@ -206,7 +192,7 @@ TEST(ServerMessageTest, BadBodiesFail) {
       {Bytes().u32(27).u64(std::uint64_t{1} << 40).u64(1), eof},
       {Bytes().u32(2).u64(1), eof},
       {Bytes().u32(3).u32(2), out_of_range(2, 2)},
-      {Bytes().u32(35), "server message WorldEntityDelta is not decoded by this client"},
+      {Bytes().u32(35).u32(12), out_of_range(12, 12)},
   };
   for (const auto& [body, error] : cases) {
     SCOPED_TRACE(test::to_hex(body));

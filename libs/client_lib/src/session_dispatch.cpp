@@ -154,6 +154,12 @@ struct SessionShared::Dispatch {
   void operator()(proto::TileChanged&& change) const {
     shared.join_controller_.apply_tile_change(change.tile_idx, change.tile);
   }
+  void operator()(msg::WorldEntityDelta&& delta) const {
+    if (!shared.join_controller_.apply_world_entity_delta(delta.value)) {
+      FERROW_DEBUG(kSessionTarget, "WorldEntityDelta not applied (world entities not available)",
+                   {"delta", proto::debug_text(delta.value)});
+    }
+  }
   void operator()(msg::TileDamage&& damage) const {
     shared.join_controller_.record_tile_damage(damage.value);
   }

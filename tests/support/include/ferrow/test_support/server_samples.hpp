@@ -76,7 +76,7 @@ inline std::vector<proto::ServerMessage> server_samples() {
       metadata,
       chunk,
       StreamingComplete{9},
-      WorldEntityDelta{},
+      server_msg::WorldEntityDelta{world_entity_delta::DoorUnlocked{5}},
       KickedFromHideout{"maintenance"},
       PartyDropInitiated{
           MapTemplate::IndustrialComplex, 1, {{1, "Ann", true}}, 30, drop_target::Region{7}, "Complex"},

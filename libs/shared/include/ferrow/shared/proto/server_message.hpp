@@ -12,6 +12,7 @@
 #include "ferrow/shared/proto/map_stream.hpp"
 #include "ferrow/shared/proto/server_records.hpp"
 #include "ferrow/shared/proto/shared_value.hpp"
+#include "ferrow/shared/proto/world_entities.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/proto/world_update.hpp"
 #include "ferrow/shared/result.hpp"
@@ -24,10 +25,6 @@
 // authentication stream, the frames of its message stream and the replies to
 // session commands. The alternative order of `ServerMessage` is the wire index
 // (0 Authenticated ... 45 UpdateRequired).
-//
-// Variants whose payload records this client does not decode yet are
-// `Undecoded<"Name">`: their index is known, and decoding one fails with a
-// Custom error naming it, so the link skips such a body and goes on.
 namespace ferrow::proto {
 
 using wire::FixedName;
@@ -35,13 +32,6 @@ using wire::Newtype;
 using wire::Unit;
 
 namespace server_msg {
-
-// A variant whose payload this client does not decode yet.
-template <FixedName Name>
-struct Undecoded {
-  static constexpr std::string_view kName = Name.view();
-  friend bool operator==(const Undecoded&, const Undecoded&) = default;
-};
 
 // The instance a client has joined, with its whole world. Snapshots and
 // updates are large and never change once decoded: the message holds them
@@ -60,7 +50,7 @@ struct InstanceJoined {
 // A keyframe or a delta against the last snapshot.
 using WorldUpdate = Newtype<"WorldUpdate", Shared<proto::WorldUpdate>>;
 using TileDamage = Newtype<"TileDamage", std::vector<TileDamageEntry>>;
-using WorldEntityDelta = Undecoded<"WorldEntityDelta">;
+using WorldEntityDelta = Newtype<"WorldEntityDelta", proto::WorldEntityDelta>;
 
 }  // namespace server_msg
 
@@ -95,8 +85,7 @@ static_assert(kServerMessageCount == 46);
     std::span<const std::uint8_t> body);
 // Reads one server message from a reader and leaves the reader after it.
 [[nodiscard]] Result<ServerMessage, wire::WireError> read_server_message(wire::Reader& reader);
-// The body of one server message (test servers and tools). An Undecoded
-// variant has no payload to write: only its index is written.
+// The body of one server message (test servers and tools).
 [[nodiscard]] std::vector<std::uint8_t> encode_server_message(const ServerMessage& message);
 // The variant name of a message ("Authenticated").
 [[nodiscard]] std::string_view server_message_name(const ServerMessage& message);
@@ -104,35 +93,3 @@ static_assert(kServerMessageCount == 46);
 [[nodiscard]] std::string debug_text(const ServerMessage& message);
 
 }  // namespace ferrow::proto
-
-namespace ferrow::wire {
-
-// Decoding an Undecoded variant fails with "server message {Name} is not
-// decoded by this client"; it has no payload of its own to write. Its JSON
-// form is its name, as for a variant without payload.
-template <FixedName Name>
-struct CustomCodec<proto::server_msg::Undecoded<Name>> {
-  static std::size_t size(const proto::server_msg::Undecoded<Name>&) { return 0; }
-  static void write(Writer&, const proto::server_msg::Undecoded<Name>&) {}
-  static void read(Reader& reader, proto::server_msg::Undecoded<Name>&) {
-    reader.fail(WireError::custom(std::string("server message ") + std::string(Name.view()) +
-                                  " is not decoded by this client"));
-  }
-};
-template <FixedName Name>
-struct CustomJson<proto::server_msg::Undecoded<Name>> {
-  template <class J = Json>
-  static J write(const proto::server_msg::Undecoded<Name>&) {
-    return J(std::string(Name.view()));
-  }
-  template <class JsonReading, class J>
-  static void read(JsonReading& reader, const J&, proto::server_msg::Undecoded<Name>&) {
-    reader.fail(std::string("server message ") + std::string(Name.view()) + " is not decoded by this client");
-  }
-};
-template <FixedName Name>
-struct CustomText<proto::server_msg::Undecoded<Name>> {
-  static void write(std::string& out, const proto::server_msg::Undecoded<Name>&) { out += Name.view(); }
-};
-
-}  // namespace ferrow::wire
