@@ -142,7 +142,10 @@ TEST_P(BackgroundProcessorSlowTest, ReportsAMessageThatTookOverFiveMilliseconds)
 
 INSTANTIATE_TEST_SUITE_P(Limits, BackgroundProcessorSlowTest,
                          ::testing::Values(SlowCase{0, false}, SlowCase{5, false}, SlowCase{6, true},
-                                           SlowCase{250, true}));
+                                           SlowCase{250, true}),
+                         [](const ::testing::TestParamInfo<SlowCase>& info) {
+                           return "Took" + std::to_string(info.param.cost_ms) + "ms";
+                         });
 
 TEST(BackgroundProcessorTest, ElapsedTimeIsTruncatedAndNeverNegative) {
   const MonotonicTime start{};

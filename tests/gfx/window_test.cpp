@@ -1,5 +1,6 @@
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -160,7 +161,6 @@ TEST(WindowLoopTest, BodyRunsOncePerFrameWithTheFrameClock) {
 }  // namespace
 }  // namespace ferrow::gfx::testing
 
-
 namespace ferrow::gfx::testing {
 namespace {
 
@@ -191,8 +191,12 @@ TEST_P(ContextPathTest, BothContextPathsDraw) {
   EXPECT_TRUE(rgb_near(*image, 20, 20, 0, 255, 0));
 }
 
+// Named by the context kind, so that the test names stay the same from run to run.
 INSTANTIATE_TEST_SUITE_P(Paths, ContextPathTest,
-                         ::testing::Values(ContextCase{"0", "GLX"}, ContextCase{"1", "EGL"}));
+                         ::testing::Values(ContextCase{"0", "GLX"}, ContextCase{"1", "EGL"}),
+                         [](const ::testing::TestParamInfo<ContextCase>& info) {
+                           return std::string(info.param.expected_kind);
+                         });
 
 }  // namespace
 }  // namespace ferrow::gfx::testing
