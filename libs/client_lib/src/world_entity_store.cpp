@@ -33,22 +33,22 @@ constexpr PropLightStyle kBenchLight{
     {FlickerMode::Pulse, 0.7f, 1.0f, 4.0f}, 4.0f, 0.55f, 1.5f, {235, 55, 25}};
 
 // A light-giving kind: its style, and where on the prop the light sits.
-struct PropLightSpec {
+struct PropLightFitting {
   const PropLightStyle* style = nullptr;
   Vec2 offset;        // for orientations 0 and 1
   bool turns = true;  // other orientations swap the offset's x and y
 };
 
-std::optional<PropLightSpec> light_spec(PropKind kind) {
+std::optional<PropLightFitting> light_fitting(PropKind kind) {
   switch (kind) {
-    case PropKind::FireBarrel: return PropLightSpec{&kFireLight, {0.5f, 0.5f}, false};
+    case PropKind::FireBarrel: return PropLightFitting{&kFireLight, {0.5f, 0.5f}, false};
     case PropKind::HideoutOperationsTerminal:
-    case PropKind::HideoutDropPodTerminal: return PropLightSpec{&kTerminalLight, {0.5f, 1.0f}};
+    case PropKind::HideoutDropPodTerminal: return PropLightFitting{&kTerminalLight, {0.5f, 1.0f}};
     case PropKind::HideoutStorageCrate:
-    case PropKind::HackTerminal: return PropLightSpec{&kTerminalLight, {0.5f, 0.5f}};
-    case PropKind::HideoutCloneBay: return PropLightSpec{&kTerminalLight, {1.0f, 1.0f}};
+    case PropKind::HackTerminal: return PropLightFitting{&kTerminalLight, {0.5f, 0.5f}};
+    case PropKind::HideoutCloneBay: return PropLightFitting{&kTerminalLight, {1.0f, 1.0f}};
     case PropKind::FabricationBench:
-    case PropKind::RecyclerBench: return PropLightSpec{&kBenchLight, {1.0f, 0.5f}};
+    case PropKind::RecyclerBench: return PropLightFitting{&kBenchLight, {1.0f, 0.5f}};
     default: return std::nullopt;
   }
 }
@@ -76,18 +76,18 @@ void warn_dropped(std::size_t dropped, std::string_view list) {
 }  // namespace
 
 std::optional<proto::LightSourceRecord> prop_light(const proto::PropSnapshot& prop) {
-  const auto spec = light_spec(prop.prop_type);
-  if (!spec) return std::nullopt;
+  const auto fitting = light_fitting(prop.prop_type);
+  if (!fitting) return std::nullopt;
   const Vec2 offset =
-      (spec->turns && !lies_along_x(prop)) ? Vec2{spec->offset.y, spec->offset.x} : spec->offset;
+      (fitting->turns && !lies_along_x(prop)) ? Vec2{fitting->offset.y, fitting->offset.x} : fitting->offset;
   proto::LightSourceRecord light;
   light.position = Vec2{prop.position.x + offset.x, prop.position.y + offset.y};
-  light.flicker = spec->style->flicker;
-  light.radius = spec->style->radius;
-  light.color = spec->style->color;
-  light.intensity = spec->style->intensity;
+  light.flicker = fitting->style->flicker;
+  light.radius = fitting->style->radius;
+  light.color = fitting->style->color;
+  light.intensity = fitting->style->intensity;
   light.seed = prop.entity_id;
-  light.shape = spec->style->shape;
+  light.shape = fitting->style->shape;
   return light;
 }
 
