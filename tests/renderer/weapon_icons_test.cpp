@@ -1,6 +1,7 @@
 #include <utility>
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <span>
@@ -677,6 +678,42 @@ TEST(WeaponIcons, AStrideNarrowerThanTheCellCarriesColumnsIntoTheNextRow) {
   kViper.paint(sheet.span(), kStride, 0, 0);
   EXPECT_EQ(sheet.at(20, 41), kOutline);
   EXPECT_EQ(sheet.at(17, 41), kLight);
+}
+
+TEST(WeaponIcons, HostileArgumentsNeverWriteOutsideTheSlice) {
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  const struct {
+    const char* name;
+    std::size_t length;  // bytes in the slice
+    std::uint64_t stride, x, y;
+    bool writes_nothing;
+  } cases[] = {
+      {"origin at the top of the range", 4 * 4096, 2048, kMax - 8, kMax - 8, true},
+      {"column past the range", 4 * 4096, 2048, kMax - 100, 0, true},
+      {"row times stride past the range", 4 * 4096, std::uint64_t{1} << 40, 0, std::uint64_t{1} << 30, true},
+      {"stride 0: every row on the first one", 4 * 64, 0, 0, 0, false},
+      {"a slice shorter than the first row, which every icon leaves empty", 4 * 100 + 3, 2048, 0, 0, true},
+      {"a slice shorter than one pixel", 3, 2048, 0, 0, true},
+  };
+  constexpr std::size_t kGuard = 64;
+  for (const WeaponIcon& icon : all_icons()) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(icon.name) + ": " + c.name);
+      std::vector<std::uint8_t> bytes(kGuard + c.length + kGuard, kOldByte);
+      icon.paint(PixelSpan(bytes.data() + kGuard, c.length), c.stride, c.x, c.y);
+      std::size_t guard_changed = 0, slice_changed = 0;
+      for (std::size_t b = 0; b < bytes.size(); ++b) {
+        const bool in_slice = b >= kGuard && b < kGuard + c.length;
+        (in_slice ? slice_changed : guard_changed) += bytes[b] != kOldByte ? 1 : 0;
+      }
+      EXPECT_EQ(guard_changed, 0u);
+      if (c.writes_nothing) {
+        EXPECT_EQ(slice_changed, 0u);
+      } else {
+        EXPECT_GT(slice_changed, 0u);
+      }
+    }
+  }
 }
 
 // ---- On the item icon sheet ----
