@@ -5,11 +5,6 @@
 
 namespace ferrow::render::world_sheet {
 
-// Tree, bush thicket and tree stump
-void paint_tree_dead(SheetCanvas /*cell*/) {}
-void paint_tree_stump(SheetCanvas /*cell*/) {}
-void paint_bush_thicket(SheetCanvas /*cell*/) {}
-
 // Lab bench and dining table
 void paint_lab_bench(SheetCanvas /*cell*/) {}
 void paint_dining_table(SheetCanvas /*cell*/) {}
