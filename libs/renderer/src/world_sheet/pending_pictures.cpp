@@ -5,10 +5,6 @@
 
 namespace ferrow::render::world_sheet {
 
-// Lab bench and dining table
-void paint_lab_bench(SheetCanvas /*cell*/) {}
-void paint_dining_table(SheetCanvas /*cell*/) {}
-
 // Concrete barrier and vehicle wreck with their upright variants
 void paint_concrete_barrier(SheetCanvas /*cell*/) {}
 void paint_concrete_barrier_variants23(SheetCanvas /*cell*/) {}
