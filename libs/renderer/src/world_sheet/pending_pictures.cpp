@@ -5,12 +5,6 @@
 
 namespace ferrow::render::world_sheet {
 
-// Concrete barrier and vehicle wreck with their upright variants
-void paint_concrete_barrier(SheetCanvas /*cell*/) {}
-void paint_concrete_barrier_variants23(SheetCanvas /*cell*/) {}
-void paint_vehicle_wreck(SheetCanvas /*cell*/) {}
-void paint_vehicle_wreck_variants23(SheetCanvas /*cell*/) {}
-
 // Server rack, industrial machinery and medical cabinet
 void paint_server_rack(SheetCanvas /*cell*/) {}
 void paint_industrial_machinery(SheetCanvas /*cell*/) {}
