@@ -5,11 +5,6 @@
 
 namespace ferrow::render::world_sheet {
 
-// Server rack, industrial machinery and medical cabinet
-void paint_server_rack(SheetCanvas /*cell*/) {}
-void paint_industrial_machinery(SheetCanvas /*cell*/) {}
-void paint_medical_cabinet(SheetCanvas /*cell*/) {}
-
 // Barricade with its upright variant, and supply crate
 void paint_barricade(SheetCanvas /*cell*/) {}
 void paint_barricade_variants23(SheetCanvas /*cell*/) {}
