@@ -5,11 +5,6 @@
 
 namespace ferrow::render::world_sheet {
 
-// Barricade with its upright variant, and supply crate
-void paint_barricade(SheetCanvas /*cell*/) {}
-void paint_barricade_variants23(SheetCanvas /*cell*/) {}
-void paint_supply_crate(SheetCanvas /*cell*/) {}
-
 // Military case, chemical drum, tech crate and the damaged crates
 void paint_military_case(SheetCanvas /*cell*/) {}
 void paint_chemical_drum(SheetCanvas /*cell*/) {}
