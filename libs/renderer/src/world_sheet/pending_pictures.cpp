@@ -5,13 +5,6 @@
 
 namespace ferrow::render::world_sheet {
 
-// Military case, chemical drum, tech crate and the damaged crates
-void paint_military_case(SheetCanvas /*cell*/) {}
-void paint_chemical_drum(SheetCanvas /*cell*/) {}
-void paint_tech_crate(SheetCanvas /*cell*/) {}
-void paint_damaged_weapon_crate(SheetCanvas /*cell*/) {}
-void paint_damaged_armor_crate(SheetCanvas /*cell*/) {}
-
 // Filing cabinet, weapon locker, electronics panel and cargo container
 void paint_filing_cabinet(SheetCanvas /*cell*/) {}
 void paint_weapon_locker(SheetCanvas /*cell*/) {}
