@@ -5,12 +5,6 @@
 
 namespace ferrow::render::world_sheet {
 
-// Filing cabinet, weapon locker, electronics panel and cargo container
-void paint_filing_cabinet(SheetCanvas /*cell*/) {}
-void paint_weapon_locker(SheetCanvas /*cell*/) {}
-void paint_electronics_panel(SheetCanvas /*cell*/) {}
-void paint_cargo_container(SheetCanvas /*cell*/) {}
-
 // Duffel bag, ammo box, footlocker, tool box, hidden stash and wall safe
 void paint_duffel_bag(SheetCanvas /*cell*/) {}
 void paint_ammo_box(SheetCanvas /*cell*/) {}
