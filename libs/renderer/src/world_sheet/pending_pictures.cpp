@@ -5,14 +5,6 @@
 
 namespace ferrow::render::world_sheet {
 
-// Duffel bag, ammo box, footlocker, tool box, hidden stash and wall safe
-void paint_duffel_bag(SheetCanvas /*cell*/) {}
-void paint_ammo_box(SheetCanvas /*cell*/) {}
-void paint_footlocker(SheetCanvas /*cell*/) {}
-void paint_tool_box(SheetCanvas /*cell*/) {}
-void paint_hidden_stash(SheetCanvas /*cell*/) {}
-void paint_wall_safe(SheetCanvas /*cell*/) {}
-
 // Open wall safe and rubble pile
 void paint_open_wall_safe(SheetCanvas /*cell*/) {}
 void paint_rubble_pile(SheetCanvas /*cell*/) {}
