@@ -5,10 +5,6 @@
 
 namespace ferrow::render::world_sheet {
 
-// Open wall safe and rubble pile
-void paint_open_wall_safe(SheetCanvas /*cell*/) {}
-void paint_rubble_pile(SheetCanvas /*cell*/) {}
-
 // Desk, overturned table and shelving unit
 void paint_desk(SheetCanvas /*cell*/) {}
 void paint_overturned_table(SheetCanvas /*cell*/) {}
