@@ -5,11 +5,6 @@
 
 namespace ferrow::render::world_sheet {
 
-// Desk, overturned table and shelving unit
-void paint_desk(SheetCanvas /*cell*/) {}
-void paint_overturned_table(SheetCanvas /*cell*/) {}
-void paint_shelving_unit(SheetCanvas /*cell*/) {}
-
 // Crate, storage barrel and fire barrel
 void paint_crate(SheetCanvas /*cell*/) {}
 void paint_storage_barrel(SheetCanvas /*cell*/) {}
