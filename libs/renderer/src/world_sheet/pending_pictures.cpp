@@ -5,11 +5,6 @@
 
 namespace ferrow::render::world_sheet {
 
-// Crate, storage barrel and fire barrel
-void paint_crate(SheetCanvas /*cell*/) {}
-void paint_storage_barrel(SheetCanvas /*cell*/) {}
-void paint_fire_barrel(SheetCanvas /*cell*/) {}
-
 // Couch, chair, bookshelf and wardrobe
 void paint_couch(SheetCanvas /*cell*/) {}
 void paint_chair(SheetCanvas /*cell*/) {}
