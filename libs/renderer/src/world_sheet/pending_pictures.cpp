@@ -5,12 +5,6 @@
 
 namespace ferrow::render::world_sheet {
 
-// Couch, chair, bookshelf and wardrobe
-void paint_couch(SheetCanvas /*cell*/) {}
-void paint_chair(SheetCanvas /*cell*/) {}
-void paint_bookshelf(SheetCanvas /*cell*/) {}
-void paint_wardrobe(SheetCanvas /*cell*/) {}
-
 // Office chair, conference table, whiteboard and water cooler
 void paint_office_chair(SheetCanvas /*cell*/) {}
 void paint_conference_table(SheetCanvas /*cell*/) {}
