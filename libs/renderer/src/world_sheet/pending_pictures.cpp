@@ -5,12 +5,6 @@
 
 namespace ferrow::render::world_sheet {
 
-// Office chair, conference table, whiteboard and water cooler
-void paint_office_chair(SheetCanvas /*cell*/) {}
-void paint_conference_table(SheetCanvas /*cell*/) {}
-void paint_whiteboard(SheetCanvas /*cell*/) {}
-void paint_water_cooler(SheetCanvas /*cell*/) {}
-
 // Heavy workbench, metal shelf, tool rack and pipe stack
 void paint_heavy_workbench(SheetCanvas /*cell*/) {}
 void paint_metal_shelf(SheetCanvas /*cell*/) {}
