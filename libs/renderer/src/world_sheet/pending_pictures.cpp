@@ -5,12 +5,6 @@
 
 namespace ferrow::render::world_sheet {
 
-// Heavy workbench, metal shelf, tool rack and pipe stack
-void paint_heavy_workbench(SheetCanvas /*cell*/) {}
-void paint_metal_shelf(SheetCanvas /*cell*/) {}
-void paint_tool_rack(SheetCanvas /*cell*/) {}
-void paint_pipe_stack(SheetCanvas /*cell*/) {}
-
 // Fabrication bench, recycler bench and storage crate with their upright variants
 void paint_fabrication_bench(SheetCanvas /*cell*/) {}
 void paint_recycler_bench(SheetCanvas /*cell*/) {}
