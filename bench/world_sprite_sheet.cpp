@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ferrow/gfx/image.hpp"
 #include "ferrow/renderer/world_sheet/painting_order.hpp"
 
 namespace {
@@ -29,5 +30,22 @@ void BM_PaintAllSteps(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PaintAllSteps)->Unit(benchmark::kMillisecond);
+
+// What shipping the sheet as a file would cost instead: decoding a PNG of the
+// painted sheet (same 2048x1600 size and content) with the image decoder.
+void BM_DecodeSheetSizedPng(benchmark::State& state) {
+  const WorldSpriteSheet sheet = paint_world_sprite_sheet();
+  ferrow::gfx::Image image{kSheetWidth, kSheetHeight, sheet.pixels};
+  const auto png = ferrow::gfx::encode_png(image);
+  if (!png) {
+    state.SkipWithError("encoding the sheet failed");
+    return;
+  }
+  for (auto _ : state) {
+    auto decoded = ferrow::gfx::decode_png(*png);
+    benchmark::DoNotOptimize(decoded);
+  }
+}
+BENCHMARK(BM_DecodeSheetSizedPng)->Unit(benchmark::kMillisecond);
 
 }  // namespace
