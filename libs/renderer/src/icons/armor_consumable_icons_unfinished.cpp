@@ -5,36 +5,6 @@
 // Stand-ins until these pictures are painted: each marks its cell as unfinished.
 namespace ferrow::render::icons {
 
-void paint_armor_vapor_vest_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                                 std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 128, 192, IconCategory::Armor);
-}
-
-void paint_armor_vanguard_rig_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                                   std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 128, 192, IconCategory::Armor);
-}
-
-void paint_armor_bulwark_plate_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                                    std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 128, 192, IconCategory::Armor);
-}
-
-void paint_armor_wraith_shroud_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                                    std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 128, 192, IconCategory::Armor);
-}
-
-void paint_armor_drover_rig_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                                 std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 128, 192, IconCategory::Armor);
-}
-
-void paint_armor_citadel_exo_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                                  std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 128, 192, IconCategory::Armor);
-}
-
 void paint_bandage_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x, std::uint64_t cell_y) {
   paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 64, IconCategory::Medical);
 }
