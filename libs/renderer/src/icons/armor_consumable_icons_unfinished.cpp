@@ -5,24 +5,6 @@
 // Stand-ins until these pictures are painted: each marks its cell as unfinished.
 namespace ferrow::render::icons {
 
-void paint_bandage_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x, std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 64, IconCategory::Medical);
-}
-
-void paint_stim_pack_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                          std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 64, IconCategory::Medical);
-}
-
-void paint_medi_kit_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x, std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 64, IconCategory::Medical);
-}
-
-void paint_trauma_pack_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                            std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 64, IconCategory::Medical);
-}
-
 void paint_grenade_frag_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
                              std::uint64_t cell_y) {
   paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 64, IconCategory::Throwable);
