@@ -11,12 +11,6 @@ namespace {
 constexpr std::uint64_t kBytesPerPixel = 4;
 constexpr std::uint64_t kMaxU64 = std::numeric_limits<std::uint64_t>::max();
 
-// a + b, or the largest value when the sum does not fit: such an index lies past every slice.
-constexpr std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
-  std::uint64_t sum = 0;
-  return __builtin_add_overflow(a, b, &sum) ? kMaxU64 : sum;
-}
-
 constexpr std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
   std::uint64_t product = 0;
   return __builtin_mul_overflow(a, b, &product) ? kMaxU64 : product;

@@ -5,16 +5,6 @@
 // Stand-ins until these pictures are painted: each marks its cell as unfinished.
 namespace ferrow::render::icons {
 
-void paint_salvage_fried_comm_link_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                                        std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 64, IconCategory::Salvage);
-}
-
-void paint_salvage_cracked_heat_lamp_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                                          std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 128, IconCategory::Salvage);
-}
-
 void paint_salvage_rusted_fasteners_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
                                          std::uint64_t cell_y) {
   paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 64, IconCategory::Salvage);
@@ -83,21 +73,6 @@ void paint_salvage_cracked_plate_icon(PixelSpan pixels, std::uint64_t stride, st
 void paint_salvage_bent_barrel_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
                                     std::uint64_t cell_y) {
   paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 128, IconCategory::Salvage);
-}
-
-void paint_weapon_scrap_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                             std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 128, 64, IconCategory::Material);
-}
-
-void paint_armor_scrap_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                            std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 128, 64, IconCategory::Material);
-}
-
-void paint_salvage_machine_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                                std::uint64_t cell_y, SalvageMachineStyle /*style*/) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 128, 128, IconCategory::Salvage);
 }
 
 }  // namespace ferrow::render::icons

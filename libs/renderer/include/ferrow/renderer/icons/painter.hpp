@@ -31,6 +31,13 @@ inline constexpr Rgba kOpaqueAlpha = 0xff000000u;
   return (packed & 0x00ffffffu) | kOpaqueAlpha;
 }
 
+// a + b, or the largest value when the sum does not fit: a pixel index that large lies past every
+// slice, so positions built from it are skipped rather than wrapped round to the canvas start.
+[[nodiscard]] constexpr std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t sum = 0;
+  return __builtin_add_overflow(a, b, &sum) ? ~std::uint64_t{0} : sum;
+}
+
 // The one drawing primitive. Writes `colour` to every pixel of columns x .. x + w - 1 and rows
 // y .. y + h - 1, pixel index i = row * stride + column, but only when the pixel's last byte
 // (4 * i + 3) lies inside `pixels`; any other pixel is skipped and the fill goes on. Nothing is
