@@ -15,19 +15,9 @@ void paint_salvage_scrap_metal_bits_icon(PixelSpan pixels, std::uint64_t stride,
   paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 64, IconCategory::Salvage);
 }
 
-void paint_salvage_broken_gears_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                                     std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 128, IconCategory::Salvage);
-}
-
 void paint_salvage_twisted_rebar_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
                                       std::uint64_t cell_y) {
   paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 128, IconCategory::Salvage);
-}
-
-void paint_salvage_wire_bundle_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                                    std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 64, IconCategory::Salvage);
 }
 
 void paint_salvage_polymer_shreds_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
@@ -38,11 +28,6 @@ void paint_salvage_polymer_shreds_icon(PixelSpan pixels, std::uint64_t stride, s
 void paint_salvage_fuel_sludge_canister_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
                                              std::uint64_t cell_y) {
   paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 64, IconCategory::Salvage);
-}
-
-void paint_salvage_cracked_pipe_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                                     std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 128, IconCategory::Salvage);
 }
 
 void paint_salvage_cracked_solar_cell_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
@@ -63,16 +48,6 @@ void paint_salvage_broken_circuit_board_icon(PixelSpan pixels, std::uint64_t str
 void paint_salvage_spent_casings_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
                                       std::uint64_t cell_y) {
   paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 64, IconCategory::Salvage);
-}
-
-void paint_salvage_cracked_plate_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                                      std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 64, IconCategory::Salvage);
-}
-
-void paint_salvage_bent_barrel_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                                    std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 128, IconCategory::Salvage);
 }
 
 }  // namespace ferrow::render::icons
