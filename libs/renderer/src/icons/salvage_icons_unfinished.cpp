@@ -15,16 +15,6 @@ void paint_salvage_scrap_metal_bits_icon(PixelSpan pixels, std::uint64_t stride,
   paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 64, IconCategory::Salvage);
 }
 
-void paint_salvage_twisted_rebar_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                                      std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 128, IconCategory::Salvage);
-}
-
-void paint_salvage_polymer_shreds_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                                       std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 64, IconCategory::Salvage);
-}
-
 void paint_salvage_fuel_sludge_canister_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
                                              std::uint64_t cell_y) {
   paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 64, IconCategory::Salvage);
@@ -43,11 +33,6 @@ void paint_salvage_damaged_data_slate_icon(PixelSpan pixels, std::uint64_t strid
 void paint_salvage_broken_circuit_board_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
                                              std::uint64_t cell_y) {
   paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 128, IconCategory::Salvage);
-}
-
-void paint_salvage_spent_casings_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_x,
-                                      std::uint64_t cell_y) {
-  paint_unfinished_icon(pixels, stride, cell_x, cell_y, 64, 64, IconCategory::Salvage);
 }
 
 }  // namespace ferrow::render::icons
