@@ -17,10 +17,15 @@ constexpr float kMinContribution = 0.001f;
 constexpr float kConeCentre = 0.01f;
 constexpr float kPowFalloffExponent = 1.5f;
 
-// The cells a light may touch on either side of its own: its radius, never
-// more than the reach every light is held to.
+// A light's radius as it is laid down: the server's, but never more than the
+// reach every light is held to (the cells it touches grow with its square).
+float held_radius(float radius) {
+  return std::fmin(radius, kMaxLightReach);
+}
+
+// The cells a light may touch on either side of its own.
 std::int64_t reach_cells(float radius) {
-  return saturating_cast<std::int64_t>(std::ceil(std::fmin(radius, kMaxLightReach)));
+  return saturating_cast<std::int64_t>(std::ceil(held_radius(radius)));
 }
 
 bool row_major_less(const TileCoord& a, const TileCoord& b) {
@@ -32,8 +37,9 @@ float static_light_of(std::span<const float> grid, std::uint64_t index) {
   return index < grid.size() ? grid[index] : 1.0f;
 }
 
-bool culled(const CullRect& cull, float x, float y, float radius) {
+bool culled(const CullRect& cull, float x, float y, float server_radius) {
   if (!cull.enabled) return false;
+  const float radius = held_radius(server_radius);
   return std::ceil(y + radius) < static_cast<float>(cull.min_y) ||
          std::ceil(x + radius) < static_cast<float>(cull.min_x) ||
          std::floor(x - radius) > static_cast<float>(cull.max_x) ||
@@ -72,6 +78,7 @@ void add_light(DynamicLights& lights, const LightStamp& stamp, const VisibleTile
   const float x = stamp.position.x;
   const float y = stamp.position.y;
   if (!(stamp.intensity > 0.0f) || !std::isfinite(x) || !std::isfinite(y) || std::isnan(stamp.radius)) return;
+  const float radius = held_radius(stamp.radius);
   const bool directed = stamp.cone_mode == kConeDirected;
   if (directed && !std::isfinite(stamp.direction)) return;
   const float dir_cos = directed ? std::cos(stamp.direction) : 0.0f;
@@ -80,7 +87,7 @@ void add_light(DynamicLights& lights, const LightStamp& stamp, const VisibleTile
 
   const std::int64_t lx = saturating_cast<std::int32_t>(x);
   const std::int64_t ly = saturating_cast<std::int32_t>(y);
-  const std::int64_t n = reach_cells(stamp.radius);
+  const std::int64_t n = reach_cells(radius);
   const auto last_x = static_cast<std::int64_t>(std::min<std::uint64_t>(map_width, INT32_MAX)) - 1;
   const auto last_y = static_cast<std::int64_t>(std::min<std::uint64_t>(map_height, INT32_MAX)) - 1;
   const std::int64_t x0 = std::max<std::int64_t>(lx - n, 0);
@@ -105,7 +112,7 @@ void add_light(DynamicLights& lights, const LightStamp& stamp, const VisibleTile
       const float ox = static_cast<float>(cx) + 0.5f - x;
       const float oy = static_cast<float>(cy) + 0.5f - y;
       const float d = std::sqrt(ox * ox + oy * oy);
-      if (d > stamp.radius) continue;
+      if (d > radius) continue;
       float k = 1.0f;
       if (directed && d >= kConeCentre) {
         const float a = std::acos(std::clamp((ox * dir_cos + oy * dir_sin) / d, -1.0f, 1.0f));
@@ -114,7 +121,7 @@ void add_light(DynamicLights& lights, const LightStamp& stamp, const VisibleTile
         k = t * t;
         if (!(k > 0.0f)) continue;
       }
-      const float v = std::min(stamp.falloff(d, stamp.radius) * stamp.intensity * k, kMaxLightPerCell);
+      const float v = std::min(stamp.falloff(d, radius) * stamp.intensity * k, kMaxLightPerCell);
       if (!(v > kMinContribution)) continue;
       accumulate(lights[cell], stamp, v);
     }

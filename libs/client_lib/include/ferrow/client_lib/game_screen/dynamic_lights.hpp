@@ -89,7 +89,7 @@ struct LightStamp {
 inline constexpr float kMaxLightPerCell = 0.85f;
 
 // Adds one light to the cells of a `map_width` x `map_height` map within its
-// radius (never more than `kMaxLightReach` cells away). With `visible`, only
+// radius; a radius past `kMaxLightReach` is taken as that. With `visible`, only
 // its cells are lit. Lights with a position, direction or intensity that is
 // not a number light nothing.
 void add_light(DynamicLights& lights, const LightStamp& stamp, const VisibleTiles* visible,
