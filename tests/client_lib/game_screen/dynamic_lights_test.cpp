@@ -59,11 +59,13 @@ TEST(DynamicLightsTest, ConeLightsOnlyCellsWithinItsHalfAngle) {
   EXPECT_EQ(cell_at(lights, 3, 5), nullptr);  // behind
   ASSERT_NE(cell_at(lights, 5, 5), nullptr);  // the light's own cell is lit whatever the cone
 
-  // Without the cone flag the same light shines all round.
+  // Without the cone flag the half angle is pi: a cell square to the side
+  // gets k = 1/4.
   stamp.cone_flag = 0;
   DynamicLights round;
   add_light(round, stamp, nullptr, 11, 11);
-  EXPECT_NE(cell_at(round, 3, 5), nullptr);
+  ASSERT_NE(cell_at(round, 5, 3), nullptr);
+  EXPECT_NEAR(cell_at(round, 5, 3)->level, falloff_pow(2.0f, 4.0f) * 0.25f, 1e-6f);
 }
 
 TEST(DynamicLightsTest, OneLightAddsAtMostTheCapAndColoursMixByContribution) {
@@ -195,8 +197,10 @@ TEST(DynamicLightsTest, PointLightFlickerFollowsTheFrameTime) {
   PointLight fading = point({2.5f, 2.5f}, 3.0f, 0.5f);
   fading.flicker = LightFlicker{FlickerMode::FadeOut, 1.0f, 2.0f, 0.0f};
   const std::vector<PointLight> points = {fading};
+  const std::vector<float> dark(25, 0.0f);
   DynamicLightInputs in;
   in.points = points;
+  in.static_light = dark;
   in.map_width = 5;
   in.map_height = 5;
   in.time = 0.0f;

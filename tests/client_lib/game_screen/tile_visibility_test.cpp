@@ -59,7 +59,7 @@ TEST(TileVisibilityTest, RayBudgetFollowsWallsGroundAndDistance) {
       // 0.03 per tile of open ground between 1.1 from the viewer and 0.6
       // short of the target: eight tiles.
       {"open floor ray of ten tiles", "............\n", {0.5f, 0.5f}, 10, 0, 0.75f, 0.77f},
-      {"hill in the way", "......\n\n......\n\n..2...\n", {0.5f, 0.5f}, 5, 0, 0.0f, 0.0f},
+      {"hill in the way", "......\n\n......\n\n002000\n", {0.5f, 0.5f}, 5, 0, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

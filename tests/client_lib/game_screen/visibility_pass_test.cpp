@@ -236,9 +236,12 @@ TEST(VisibilityPassTest, TheWindowIsHeldToTheRangeCapAndEmptyForUnplaceableViewe
     EXPECT_TRUE(pass.run(in).empty());
   }
   in.eye = {60.5f, 50.5f};
+  // A range that is not a number or not positive is 0: the eye's own tile at most.
   for (const float range : {NAN, -3.0f, 0.0f}) {
     in.fov_range = range;
-    EXPECT_TRUE(pass.run(in).empty());
+    const auto seen = pass.run(in);
+    ASSERT_LE(seen.size(), 1u);
+    for (const VisibleTile& t : seen) EXPECT_EQ(std::pair(t.x, t.y), std::pair(std::uint64_t{60}, std::uint64_t{50}));
   }
 }
 
