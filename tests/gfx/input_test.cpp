@@ -191,6 +191,77 @@ TEST(SampleInputTest, CopiesPointerButtonsKeysAndClock) {
   EXPECT_FALSE(text.shift || text.alt);
 }
 
+TEST(TextInputTest, KeyFieldsAndPressOrderFollowTheFrame) {
+  InputState in;
+  in.press_key(Key::Up);  // held since an earlier frame: not pressed now
+  in.begin_frame();
+  in.press_key(Key::Delete);
+  in.press_key(Key::Escape);
+  in.press_key(Key::R);
+  in.press_key(Key::R, /*repeat=*/true);
+  in.press_key(Key::Return);
+  in.press_key(Key::Down);
+  TextInput text;
+  sample_input(in, text);
+  EXPECT_TRUE(text.delete_pressed && text.escape_pressed && text.r_pressed && text.enter_pressed);
+  EXPECT_TRUE(text.down_pressed);
+  EXPECT_FALSE(text.up_pressed || text.e_pressed || text.l_pressed || text.space_pressed);
+  EXPECT_FALSE(text.left_arrow_pressed || text.right_arrow_pressed);
+  const std::vector<Key> order(text.pressed_keys().begin(), text.pressed_keys().end());
+  EXPECT_EQ(order, (std::vector<Key>{Key::Delete, Key::Escape, Key::R, Key::Return, Key::Down}));
+
+  in.begin_frame();
+  sample_input(in, text);
+  EXPECT_TRUE(text.pressed_keys().empty());
+  EXPECT_FALSE(text.delete_pressed || text.escape_pressed || text.down_pressed);
+}
+
+TEST(TextInputTest, PressOrderKeepsTheFirst32Keys) {
+  InputState in;
+  in.begin_frame();
+  // 40 presses: each key goes down and up again within the frame.
+  for (int i = 0; i < 40; ++i) {
+    const Key key = i % 2 == 0 ? Key::A : Key::B;
+    in.press_key(key);
+    in.release_key(key);
+  }
+  in.press_key(Key::L);
+  TextInput text;
+  sample_input(in, text);
+  ASSERT_EQ(text.pressed_keys().size(), kMaxKeysPressedInOrder);
+  EXPECT_EQ(text.pressed_keys().front(), Key::A);
+  EXPECT_EQ(text.pressed_keys().back(), Key::B);
+  EXPECT_TRUE(text.l_pressed);  // still pressed, only not listed
+}
+
+TEST(TextInputTest, MaskedKeepsPointerScreenAndTimeOnly) {
+  InputState in;
+  in.press_key(Key::ShiftL);
+  in.press_button(MouseButton::Right);
+  in.begin_frame();
+  in.press_button(MouseButton::Left);
+  in.press_key(Key::Delete);
+  in.press_key(Key::Space);
+  in.press_key(Key::Y);
+  in.type(U'q');
+  in.type(kBackspaceCodepoint);
+  in.scroll(-1.0f);
+  in.move_pointer({550, 440});
+  in.set_screen({1280, 720}, 1.0f);
+  in.set_clock(7.5, 0.016f);
+  TextInput text;
+  sample_input(in, text);
+  ASSERT_TRUE(text.left_pressed && text.delete_pressed && !text.chars.empty());
+
+  TextInput expected;
+  expected.pointer_x = 550;
+  expected.pointer_y = 440;
+  expected.screen_w = 1280;
+  expected.screen_h = 720;
+  expected.time = 7.5;
+  EXPECT_EQ(text.masked(), expected);
+}
+
 TEST(InputStateTest, TypedQueueIsBounded) {
   InputState in;
   for (std::size_t i = 0; i < InputState::kMaxQueuedChars + 10; ++i) in.type(U'a');

@@ -92,6 +92,31 @@ void sample_input(InputState& in, TextInput& text) {
   text.ctrl = either_down(in, Key::ControlL, Key::ControlR);
   text.shift = either_down(in, Key::ShiftL, Key::ShiftR);
   text.alt = either_down(in, Key::AltL, Key::AltR);
+  text.delete_pressed = in.key_pressed(Key::Delete);
+  text.r_pressed = in.key_pressed(Key::R);
+  text.e_pressed = in.key_pressed(Key::E);
+  text.l_pressed = in.key_pressed(Key::L);
+  text.escape_pressed = in.key_pressed(Key::Escape);
+  text.enter_pressed = in.key_pressed(Key::Return);
+  text.space_pressed = in.key_pressed(Key::Space);
+  text.up_pressed = in.key_pressed(Key::Up);
+  text.down_pressed = in.key_pressed(Key::Down);
+  text.left_arrow_pressed = in.key_pressed(Key::Left);
+  text.right_arrow_pressed = in.key_pressed(Key::Right);
+  const std::span<const Key> order = in.pressed_in_order();
+  text.keys_pressed.fill(Key::Unknown);
+  std::copy(order.begin(), order.end(), text.keys_pressed.begin());
+  text.keys_pressed_count = order.size();
+}
+
+TextInput TextInput::masked() const {
+  TextInput out;
+  out.pointer_x = pointer_x;
+  out.pointer_y = pointer_y;
+  out.screen_w = screen_w;
+  out.screen_h = screen_h;
+  out.time = time;
+  return out;
 }
 
 }  // namespace ferrow::gfx

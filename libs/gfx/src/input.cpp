@@ -34,12 +34,16 @@ void InputState::begin_frame() {
   buttons_pressed_.reset();
   buttons_released_.reset();
   wheel_ = 0.0f;
+  press_count_ = 0;
 }
 
 void InputState::press_key(Key key, bool repeat) {
   if (key == Key::Unknown) return;
   const auto at = index(key);
-  if (!repeat && !held_[at]) pressed_[at] = true;
+  if (!repeat && !held_[at]) {
+    pressed_[at] = true;
+    if (press_count_ < press_order_.size()) press_order_[press_count_++] = key;
+  }
   held_[at] = true;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <span>
 #include <vector>
 
 #include "ferrow/gfx/input.hpp"
@@ -82,6 +85,30 @@ struct TextInput {
   bool ctrl = false;
   bool shift = false;
   bool alt = false;
+  // Keys pressed this frame that screens read themselves.
+  bool delete_pressed = false;
+  bool r_pressed = false;
+  bool e_pressed = false;
+  bool l_pressed = false;
+  bool escape_pressed = false;
+  bool enter_pressed = false;  // Return
+  bool space_pressed = false;
+  bool up_pressed = false;  // the arrow keys
+  bool down_pressed = false;
+  bool left_arrow_pressed = false;
+  bool right_arrow_pressed = false;
+  // Every key pressed this frame, in the order it went down; only the first
+  // keys_pressed_count entries are meaningful.
+  std::array<Key, kMaxKeysPressedInOrder> keys_pressed{};
+  std::size_t keys_pressed_count = 0;
+
+  [[nodiscard]] std::span<const Key> pressed_keys() const { return {keys_pressed.data(), keys_pressed_count}; }
+
+  // The same frame with every action taken out: pointer position, screen size
+  // and time are kept; presses, releases, held buttons and keys, typed
+  // characters, backspace, wheel and modifiers are off. Screens that do not
+  // have the focus see this, so they keep their timers running but cannot act.
+  [[nodiscard]] TextInput masked() const;
 
   friend bool operator==(const TextInput&, const TextInput&) = default;
 };

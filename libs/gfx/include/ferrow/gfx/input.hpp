@@ -2,7 +2,9 @@
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -113,6 +115,10 @@ inline constexpr std::size_t kMouseButtonCount = 3;
 // The code point a typed backspace is delivered as.
 inline constexpr char32_t kBackspaceCodepoint = 8;
 
+// The most key presses a frame keeps in the order they went down; later ones
+// in the same frame still count as pressed but are not listed.
+inline constexpr std::size_t kMaxKeysPressedInOrder = 32;
+
 // The window layer's input state for the current frame: which keys and buttons are
 // held, went down (pressed) or up (released) since the previous frame, the pointer,
 // the wheel value of the frame, the characters typed since they were last taken, the
@@ -153,6 +159,9 @@ class InputState {
   [[nodiscard]] double time() const { return time_; }
   [[nodiscard]] float frame_time() const { return frame_time_; }
   [[nodiscard]] const std::vector<char32_t>& typed() const { return typed_; }
+  // The keys pressed this frame, in the order they went down (at most
+  // kMaxKeysPressedInOrder; automatic repeats are not presses).
+  [[nodiscard]] std::span<const Key> pressed_in_order() const { return {press_order_.data(), press_count_}; }
 
   // Takes every queued character, in the order typed; the queue is empty afterwards.
   [[nodiscard]] std::vector<char32_t> take_typed();
@@ -176,6 +185,8 @@ class InputState {
   double time_ = 0.0;
   float frame_time_ = 0.0f;
   std::vector<char32_t> typed_;
+  std::array<Key, kMaxKeysPressedInOrder> press_order_{};
+  std::size_t press_count_ = 0;
 };
 
 }  // namespace ferrow::gfx
