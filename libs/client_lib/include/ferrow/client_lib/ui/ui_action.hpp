@@ -1,0 +1,274 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "ferrow/client_lib/client_event.hpp"
+#include "ferrow/client_lib/platform_services.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/vec2.hpp"
+
+// The requests screens queue during a frame, carried out by the game loop
+// after the screen pass, and the answers that steer the loop.
+namespace ferrow::client::ui {
+
+// An intent to move to another instance: the server's target text
+// ("address|ws_address") and token, passed on unchanged.
+using ConnectToInstance = client_event::ConnectToInstance;
+
+// What a loading gate must obtain.
+namespace gate_request {
+struct Direct {
+  std::string address;  // host and port of a game server
+  std::string token;
+};
+struct AfterLogin {
+  std::string router_url;
+  std::string access_token;
+  std::string display_name;
+};
+struct PendingHideout {
+  PendingJson request;  // the running join-hideout request
+};
+struct Match {
+  std::string router_url;
+  std::string access_token;
+  std::string map_type;
+  std::uint8_t loadout = 0;  // 0 the starter loadout, anything else a custom one
+};
+}  // namespace gate_request
+
+using LoadingGateRequest =
+    std::variant<gate_request::Direct, gate_request::AfterLogin, gate_request::PendingHideout, gate_request::Match>;
+
+// The action variants, by tag. Variants 28, 29, 30 and 56 carry nothing and
+// do nothing.
+namespace ui_action {
+struct SendGameMessage {
+  proto::ClientMessage message;
+};
+struct SendSessionCommand {
+  proto::ClientMessage message;
+};
+struct OpenControlsHelp {};
+struct OpenExpeditionLaunch {};
+struct OpenOperationsTerminal {};
+struct OpenMissionTracker {};
+struct OpenHackTerminal {
+  std::uint64_t entity = 0;
+};
+struct OpenCraftingBench {
+  std::uint64_t entity = 0;
+};
+struct ToggleInventory {};
+struct OpenContainer {
+  std::uint64_t entity = 0;
+};
+struct OpenRecycler {
+  std::uint64_t entity = 0;
+};
+struct SendMessage45 {
+  std::uint32_t value = 0;
+};
+struct SendMessage46 {
+  std::uint32_t value = 0;
+};
+struct CloseTop {};
+struct Escape {};
+struct OpenPauseMenu {};
+struct ExitGame {};
+struct LogOut {};
+struct ToggleMinimap {};
+struct AdoptConnection {
+  TransportPtr transport;
+};
+struct CancelLoadingGate {};
+struct BackToSignIn {};
+struct ConnectDirect {
+  std::string address;
+  std::string token;
+};
+struct SignedIn {
+  std::string access_token;
+  std::string display_name;
+  std::string router_url;
+};
+struct StartTrainingGuest {
+  std::string access_token;
+  std::string display_name;
+  std::string router_url;
+};
+struct StartMatch {
+  std::string map_type;
+  std::uint8_t loadout = 0;
+};
+struct ShowToast {
+  std::optional<std::string> body;
+  std::string text;
+  std::uint8_t kind = 0;
+};
+struct SendCommand2 {};
+struct Unused28 {};
+struct Unused29 {};
+struct Unused30 {};
+struct OpenAccountUpgrade {};
+struct OpenAccountSettings {};
+struct AccountUpdated {
+  std::string access_token;
+  std::string display_name;
+};
+struct DismissRecap {};
+struct ShowTutorialChoice {
+  std::string access_token;
+  std::string display_name;
+  std::string router_url;
+  bool is_guest = false;
+};
+struct SkipTutorial {
+  std::string access_token;
+  std::string display_name;
+  std::string router_url;
+  bool is_guest = false;
+};
+struct StartTraining {
+  std::string access_token;
+  std::string display_name;
+  std::string router_url;
+};
+struct ToggleSocial {};
+struct CloseSocial {};
+struct SendGameChat {
+  std::string text;
+  std::uint8_t flag = 0;
+};
+struct SocialSendChat {
+  std::string content;
+  proto::ChatTarget target;
+};
+struct SocialAcceptInvite {
+  std::uint64_t invite_id = 0;
+};
+struct SocialDeclineInvite {
+  std::uint64_t invite_id = 0;
+};
+struct SocialCancelInvite {
+  std::uint64_t invite_id = 0;
+};
+struct SocialInvitePlayer {
+  std::uint64_t player_id = 0;
+};
+struct SocialKickMember {
+  std::uint64_t player_id = 0;
+};
+struct SocialPromoteMember {
+  std::uint64_t player_id = 0;
+};
+struct SocialLeaveParty {};
+struct SocialDisbandParty {};
+struct SocialSendFriendRequest {
+  std::string name;
+};
+struct SocialAcceptFriendRequest {
+  std::uint64_t request_id = 0;
+};
+struct SocialDeclineFriendRequest {
+  std::uint64_t request_id = 0;
+};
+struct SocialRemoveFriend {
+  std::uint64_t friend_id = 0;
+};
+struct SocialSearchPlayers {
+  std::string query;
+};
+struct SocialClearSearch {};
+struct Unused56 {};
+struct SocialInviteToHideout {
+  std::uint64_t player_id = 0;
+};
+struct JoinLeaderHideout {};
+struct PlacePing {
+  std::uint8_t kind = 0;
+  Vec2 position;
+};
+struct LeaveLeaderHideout {};
+struct SocialListOnlinePlayers {};
+struct ApplySettings {
+  std::uint8_t first = 0;
+  std::uint8_t second = 0;
+};
+struct OpenSettings {};
+struct EnterGame {};
+}  // namespace ui_action
+
+// The alternative index is the action's tag.
+using UiActionVariant = std::variant<
+    ui_action::SendGameMessage, ui_action::SendSessionCommand, ui_action::OpenControlsHelp,
+    ui_action::OpenExpeditionLaunch, ui_action::OpenOperationsTerminal, ui_action::OpenMissionTracker,
+    ui_action::OpenHackTerminal, ui_action::OpenCraftingBench, ui_action::ToggleInventory, ui_action::OpenContainer,
+    ui_action::OpenRecycler, ui_action::SendMessage45, ui_action::SendMessage46, ui_action::CloseTop,
+    ui_action::Escape, ui_action::OpenPauseMenu, ui_action::ExitGame, ui_action::LogOut, ui_action::ToggleMinimap,
+    ui_action::AdoptConnection, ui_action::CancelLoadingGate, ui_action::BackToSignIn, ui_action::ConnectDirect,
+    ui_action::SignedIn, ui_action::StartTrainingGuest, ui_action::StartMatch, ui_action::ShowToast,
+    ui_action::SendCommand2, ui_action::Unused28, ui_action::Unused29, ui_action::Unused30,
+    ui_action::OpenAccountUpgrade, ui_action::OpenAccountSettings, ui_action::AccountUpdated,
+    ui_action::DismissRecap, ui_action::ShowTutorialChoice, ui_action::SkipTutorial, ui_action::StartTraining,
+    ui_action::ToggleSocial, ui_action::CloseSocial, ui_action::SendGameChat, ui_action::SocialSendChat,
+    ui_action::SocialAcceptInvite, ui_action::SocialDeclineInvite, ui_action::SocialCancelInvite,
+    ui_action::SocialInvitePlayer, ui_action::SocialKickMember, ui_action::SocialPromoteMember,
+    ui_action::SocialLeaveParty, ui_action::SocialDisbandParty, ui_action::SocialSendFriendRequest,
+    ui_action::SocialAcceptFriendRequest, ui_action::SocialDeclineFriendRequest, ui_action::SocialRemoveFriend,
+    ui_action::SocialSearchPlayers, ui_action::SocialClearSearch, ui_action::Unused56,
+    ui_action::SocialInviteToHideout, ui_action::JoinLeaderHideout, ui_action::PlacePing,
+    ui_action::LeaveLeaderHideout, ui_action::SocialListOnlinePlayers, ui_action::ApplySettings,
+    ui_action::OpenSettings, ui_action::EnterGame>;
+
+inline constexpr std::size_t kUiActionCount = 65;
+static_assert(std::variant_size_v<UiActionVariant> == kUiActionCount);
+
+// One queued request. A screen builds it, the frame's list owns it and the
+// handler consumes it; it is moved, never copied.
+class UiAction {
+ public:
+  template <class T>
+    requires(!std::is_same_v<std::remove_cvref_t<T>, UiAction> && std::is_constructible_v<UiActionVariant, T &&>)
+  UiAction(T&& action)  // NOLINT(google-explicit-constructor): actions are queued as `push_back(ui_action::X{})`
+      : value_(std::forward<T>(action)) {}
+
+  UiAction(UiAction&&) noexcept = default;
+  UiAction& operator=(UiAction&&) noexcept = default;
+  UiAction(const UiAction&) = delete;
+  UiAction& operator=(const UiAction&) = delete;
+  ~UiAction() = default;
+
+  [[nodiscard]] std::uint8_t tag() const { return static_cast<std::uint8_t>(value_.index()); }
+  [[nodiscard]] const UiActionVariant& value() const { return value_; }
+  [[nodiscard]] UiActionVariant& value() { return value_; }
+  template <class T>
+  [[nodiscard]] const T* get_if() const {
+    return std::get_if<T>(&value_);
+  }
+
+ private:
+  UiActionVariant value_;
+};
+
+// The handler's answer for one action.
+namespace ui_outcome {
+struct Continue {};
+// Drop the rest of the frame's actions and end the program.
+struct Quit {};
+// After the frame's actions, start a move to this instance.
+struct Transition {
+  ConnectToInstance intent;
+};
+}  // namespace ui_outcome
+
+using UiOutcome = std::variant<ui_outcome::Continue, ui_outcome::Quit, ui_outcome::Transition>;
+
+}  // namespace ferrow::client::ui
