@@ -1,0 +1,62 @@
+// The gallery's registration table: one line per entry.
+#include "gallery_entries.hpp"
+
+#include <array>
+
+#include "ferrow/client_lib/ui/placeholder_screen.hpp"
+
+namespace ferrow::tools::gallery {
+namespace {
+
+using client::ui::make_placeholder_screen;
+using client::ui::Screen;
+using client::ui::ScreenKind;
+
+// A placeholder screen of one kind, labelled with the screen's title.
+template <ScreenKind Kind>
+std::unique_ptr<Screen> placeholder(std::string_view fixture) {
+  if (!fixture.empty()) return nullptr;
+  return make_placeholder_screen(Kind, std::string(client::ui::screen_kind_name(Kind)));
+}
+
+constexpr std::array kEntries = {
+    GalleryEntry{"placeholder-game", placeholder<ScreenKind::Game>},
+    GalleryEntry{"placeholder-minimap", placeholder<ScreenKind::Minimap>},
+    GalleryEntry{"placeholder-login", placeholder<ScreenKind::Login>},
+    GalleryEntry{"placeholder-loading-gate", placeholder<ScreenKind::LoadingGate>},
+    GalleryEntry{"placeholder-intro-connect", placeholder<ScreenKind::IntroConnect>},
+    GalleryEntry{"placeholder-tutorial-choice", placeholder<ScreenKind::TutorialChoice>},
+    GalleryEntry{"placeholder-account-upgrade", placeholder<ScreenKind::AccountUpgrade>},
+    GalleryEntry{"placeholder-account-settings", placeholder<ScreenKind::AccountSettings>},
+    GalleryEntry{"placeholder-expedition-launch", placeholder<ScreenKind::ExpeditionLaunch>},
+    GalleryEntry{"placeholder-party-ready", placeholder<ScreenKind::PartyReady>},
+    GalleryEntry{"placeholder-death", placeholder<ScreenKind::Death>},
+    GalleryEntry{"placeholder-extraction-success", placeholder<ScreenKind::ExtractionSuccess>},
+    GalleryEntry{"placeholder-inventory", placeholder<ScreenKind::Inventory>},
+    GalleryEntry{"placeholder-pad-choice", placeholder<ScreenKind::PadChoice>},
+    GalleryEntry{"placeholder-cargo-pad", placeholder<ScreenKind::CargoPad>},
+    GalleryEntry{"placeholder-recycler", placeholder<ScreenKind::Recycler>},
+    GalleryEntry{"placeholder-crafting-bench", placeholder<ScreenKind::CraftingBench>},
+    GalleryEntry{"placeholder-hack-terminal", placeholder<ScreenKind::HackTerminal>},
+    GalleryEntry{"placeholder-missions-terminal", placeholder<ScreenKind::MissionsTerminal>},
+    GalleryEntry{"placeholder-pause-menu", placeholder<ScreenKind::PauseMenu>},
+    GalleryEntry{"placeholder-settings", placeholder<ScreenKind::Settings>},
+    GalleryEntry{"placeholder-controls-help", placeholder<ScreenKind::ControlsHelp>},
+    GalleryEntry{"placeholder-social", placeholder<ScreenKind::Social>},
+    GalleryEntry{"placeholder-timed-notice", placeholder<ScreenKind::TimedNotice>},
+};
+
+}  // namespace
+
+std::span<const GalleryEntry> gallery_entries() {
+  return kEntries;
+}
+
+const GalleryEntry* find_gallery_entry(std::string_view name) {
+  for (const GalleryEntry& entry : kEntries) {
+    if (entry.name == name) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace ferrow::tools::gallery

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "ferrow/client_lib/ui/screen.hpp"
+#include "ferrow/gfx/canvas.hpp"
+#include "ferrow/gfx/types.hpp"
+
+// The pictures the screen gallery can show, by name. Each entry either builds
+// a screen (with a fixture, a named starting state the entry understands) or
+// draws a page of widgets straight into a canvas of a given size.
+namespace ferrow::tools::gallery {
+
+// Builds the entry's screen for a fixture; null when the fixture is unknown.
+using ScreenBuilder = std::unique_ptr<client::ui::Screen> (*)(std::string_view fixture);
+// Draws the entry's page; false when the fixture is unknown.
+using PageDrawer = bool (*)(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture);
+
+struct GalleryEntry {
+  std::string_view name;
+  ScreenBuilder screen = nullptr;  // set for a screen entry
+  PageDrawer page = nullptr;       // set for a page entry
+  std::string_view fixture = {};   // used when no --fixture is given
+};
+
+// Every entry, in the order the registration table lists them.
+[[nodiscard]] std::span<const GalleryEntry> gallery_entries();
+
+// The entry of that name; null when there is none.
+[[nodiscard]] const GalleryEntry* find_gallery_entry(std::string_view name);
+
+}  // namespace ferrow::tools::gallery

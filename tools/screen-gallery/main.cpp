@@ -1,0 +1,211 @@
+// ferrow-screen-gallery: shows one screen or widget page of the client in a
+// real window, optionally writing a frame to a PNG file.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "ferrow/client_lib/ui/contexts.hpp"
+#include "ferrow/client_lib/ui/input_actions.hpp"
+#include "ferrow/client_lib/ui/placeholder_screen.hpp"
+#include "ferrow/client_lib/ui/screen_stack.hpp"
+#include "ferrow/gfx/frame_input.hpp"
+#include "ferrow/gfx/image.hpp"
+#include "ferrow/gfx/window.hpp"
+#include "ferrow/gfx/window_icon.hpp"
+#include "gallery_entries.hpp"
+
+namespace ferrow::tools::gallery {
+namespace {
+
+namespace ui = client::ui;
+
+struct Options {
+  std::string screen;
+  std::optional<std::string> fixture;
+  std::string size = "1280x720";
+  int frames = 1;
+  std::optional<std::string> screenshot;
+  std::optional<std::string> all_dir;
+  bool list = false;
+};
+
+struct RunResult {
+  int status = 0;
+};
+
+std::optional<gfx::PixelSize> parse_size(const std::string& text) {
+  unsigned w = 0;
+  unsigned h = 0;
+  char extra = 0;
+  if (std::sscanf(text.c_str(), "%ux%u%c", &w, &h, &extra) != 2 || w == 0 || h == 0) return std::nullopt;
+  constexpr unsigned kMaxSide = 8192;
+  if (w > kMaxSide || h > kMaxSide) return std::nullopt;
+  return gfx::PixelSize{w, h};
+}
+
+// One entry on a stack of its own: an overlay gets the game screen's stand-in
+// beneath it, as it would have in the client.
+class EntryView {
+ public:
+  static std::optional<EntryView> make(const GalleryEntry& entry, std::string_view fixture) {
+    EntryView view(entry, fixture);
+    if (entry.screen != nullptr) {
+      std::unique_ptr<ui::Screen> screen = entry.screen(fixture);
+      if (screen == nullptr) return std::nullopt;
+      if (screen->is_overlay()) view.stack_.enter_root(ui::make_placeholder_screen(ui::ScreenKind::Game, "game"));
+      if (view.stack_.empty()) {
+        view.stack_.enter_root(std::move(screen));
+      } else {
+        view.stack_.push_overlay(std::move(screen));
+      }
+    }
+    return view;
+  }
+
+  // One frame: update the stack with the window's input, then draw.
+  bool frame(gfx::Window& window, float dt) {
+    gfx::Canvas& canvas = window.canvas();
+    canvas.clear(gfx::kBlack);
+    if (entry_->page != nullptr) return entry_->page(canvas, canvas.surface_size(), fixture_);
+    gfx::sample_input(window.input(), text_);
+    const gfx::InputSnapshot snapshot = gfx::make_input_snapshot(window.input());
+    actions_.clear();
+    ui::ScreenContext ctx{.actions = actions_, .text = &text_};
+    ctx.dt = dt;
+    ctx.menu_keys = &menu_keys_;
+    stack_.update(ctx, dt);
+    if (ui::Screen* top = stack_.top()) {
+      for (const ui::InputAction& action : ui::build_input_actions(snapshot)) top->handle_input(ctx, action);
+    }
+    ui_renderer_.screen_size = canvas.surface_size();
+    ui::DrawContext draw = ui::draw_context_from(canvas, render_, dt);
+    draw.ui = &ui_renderer_;
+    stack_.draw(draw);
+    return true;
+  }
+
+ private:
+  EntryView(const GalleryEntry& entry, std::string_view fixture) : entry_(&entry), fixture_(fixture) {}
+
+  const GalleryEntry* entry_;
+  std::string fixture_;
+  ui::ScreenStack stack_;
+  gfx::TextInput text_;
+  std::vector<ui::UiAction> actions_;
+  ui::MenuKeys menu_keys_;
+  ui::RenderState render_;
+  ui::UiRenderer ui_renderer_;
+};
+
+bool write_frame(gfx::Window& window, const std::filesystem::path& path) {
+  auto image = window.read_pixels();
+  if (!image.ok()) {
+    std::fprintf(stderr, "%s\n", image.error().message().c_str());
+    return false;
+  }
+  const auto written = gfx::write_png_file(path, *image);
+  if (!written.ok()) {
+    std::fprintf(stderr, "%s\n", written.error().message().c_str());
+    return false;
+  }
+  std::printf("Wrote %s (%ux%u)\n", path.c_str(), image->width, image->height);
+  return true;
+}
+
+constexpr float kNominalFrame = 1.0f / 60.0f;
+
+// Shows one entry: N frames then the screenshot, or until Escape / closing
+// the window when no screenshot is asked for.
+gfx::Task<void> show(gfx::Window& window, const GalleryEntry& entry, const Options& options, RunResult& result) {
+  const std::string fixture = options.fixture.value_or(std::string(entry.fixture));
+  std::optional<EntryView> view = EntryView::make(entry, fixture);
+  if (!view) {
+    std::fprintf(stderr, "%.*s has no fixture \"%s\"\n", static_cast<int>(entry.name.size()), entry.name.data(),
+                 fixture.c_str());
+    result.status = 1;
+    co_return;
+  }
+  for (int frame = 1;; ++frame) {
+    if (!view->frame(window, frame == 1 ? kNominalFrame : window.input().frame_time())) {
+      std::fprintf(stderr, "%s has no fixture \"%s\"\n", std::string(entry.name).c_str(), fixture.c_str());
+      result.status = 1;
+      co_return;
+    }
+    if (options.screenshot && frame >= options.frames) {
+      if (!write_frame(window, *options.screenshot)) result.status = 1;
+      co_return;
+    }
+    if (window.input().key_pressed(gfx::Key::Escape)) co_return;
+    co_await window.next_frame();
+  }
+}
+
+// Every entry with its own fixture, one frame each, written to DIR/NAME.png.
+gfx::Task<void> show_all(gfx::Window& window, const std::filesystem::path& dir, RunResult& result) {
+  for (const GalleryEntry& entry : gallery_entries()) {
+    std::optional<EntryView> view = EntryView::make(entry, entry.fixture);
+    if (!view || !view->frame(window, kNominalFrame)) {
+      std::fprintf(stderr, "%s failed to build\n", std::string(entry.name).c_str());
+      result.status = 1;
+      continue;
+    }
+    if (!write_frame(window, dir / (std::string(entry.name) + ".png"))) result.status = 1;
+    co_await window.next_frame();
+  }
+}
+
+}  // namespace
+}  // namespace ferrow::tools::gallery
+
+int main(int argc, char** argv) {
+  namespace gallery = ferrow::tools::gallery;
+  CLI::App app{"Shows one screen of the Ferrow client in a window"};
+  gallery::Options options;
+  app.add_option("--screen", options.screen, "The entry to show");
+  app.add_option("--fixture", options.fixture, "The entry's starting state");
+  app.add_option("--size", options.size, "Window size WxH")->capture_default_str();
+  app.add_option("--frames", options.frames, "Frames to run before the screenshot")->check(CLI::Range(1, 100000));
+  app.add_option("--screenshot", options.screenshot, "Write the last frame to this PNG file and exit");
+  app.add_option("--all", options.all_dir, "Write one frame of every entry to DIR/NAME.png and exit");
+  app.add_flag("--list", options.list, "Print the entry names");
+  CLI11_PARSE(app, argc, argv);
+
+  if (options.list) {
+    for (const auto& entry : gallery::gallery_entries()) {
+      std::printf("%.*s\n", static_cast<int>(entry.name.size()), entry.name.data());
+    }
+    return 0;
+  }
+  const auto size = gallery::parse_size(options.size);
+  if (!size) {
+    std::fprintf(stderr, "--size wants WxH, for example 1280x720\n");
+    return 2;
+  }
+  const gallery::GalleryEntry* entry = nullptr;
+  if (!options.all_dir) {
+    entry = gallery::find_gallery_entry(options.screen);
+    if (entry == nullptr) {
+      std::fprintf(stderr, "no entry \"%s\" (--list shows them)\n", options.screen.c_str());
+      return 2;
+    }
+  }
+
+  ferrow::gfx::WindowConfig config;
+  config.title = "Ferrow screen gallery";
+  config.width = size->width;
+  config.height = size->height;
+  config.resizable = false;
+  config.icons = ferrow::gfx::window_icons();
+  gallery::RunResult result;
+  ferrow::gfx::run_window(config, [&](ferrow::gfx::Window& window) {
+    if (options.all_dir) return gallery::show_all(window, *options.all_dir, result);
+    return gallery::show(window, *entry, options, result);
+  });
+  return result.status;
+}
