@@ -147,7 +147,8 @@ gfx::Task<void> show(gfx::Window& window, const GalleryEntry& entry, const Optio
 }
 
 // Every entry with its own fixture, one frame each, written to DIR/NAME.png.
-gfx::Task<void> show_all(gfx::Window& window, const std::filesystem::path& dir, RunResult& result) {
+// The directory is taken by value: the coroutine outlives the caller's argument.
+gfx::Task<void> show_all(gfx::Window& window, std::filesystem::path dir, RunResult& result) {
   for (const GalleryEntry& entry : gallery_entries()) {
     std::optional<EntryView> view = EntryView::make(entry, entry.fixture);
     if (!view || !view->frame(window, kNominalFrame)) {
