@@ -118,6 +118,27 @@ std::string_view trim_whitespace(std::string_view text) {
   return text;
 }
 
+std::string_view take_word(std::string_view& text) {
+  // One character at `pos`: its length, and whether it is white space. An
+  // ill-formed byte stands alone, so it never hides the white space after it.
+  struct Unit {
+    std::size_t length;
+    bool white_space;
+  };
+  const auto unit_at = [&](std::size_t pos) {
+    const std::size_t length = sequence_length(static_cast<unsigned char>(text[pos]));
+    const std::optional<std::uint32_t> scalar = scalar_at(text, pos, length);
+    return scalar ? Unit{length, is_white_space(scalar)} : Unit{1, false};
+  };
+  std::size_t start = 0;
+  for (Unit unit{}; start < text.size() && (unit = unit_at(start)).white_space;) start += unit.length;
+  std::size_t end = start;
+  for (Unit unit{}; end < text.size() && !(unit = unit_at(end)).white_space;) end += unit.length;
+  const std::string_view word = text.substr(start, end - start);
+  text.remove_prefix(end);
+  return word;
+}
+
 std::string_view first_scalars(std::string_view text, std::size_t count) {
   std::size_t pos = 0;
   for (std::size_t n = 0; n < count && pos < text.size(); ++n) {

@@ -14,6 +14,12 @@ namespace ferrow::client::utf8 {
 // UTF-8 text; ill-formed bytes are never taken for white space.
 [[nodiscard]] std::string_view trim_whitespace(std::string_view text);
 
+// The next word of UTF-8 text: skips the Unicode white space at the front of
+// `text`, returns the run of other characters that follows and moves `text`
+// past it. Returns an empty view, with `text` empty, when only white space is
+// left; ill-formed bytes are never taken for white space.
+[[nodiscard]] std::string_view take_word(std::string_view& text);
+
 // The first `count` Unicode scalar values of UTF-8 text (a lead byte counts
 // as one value with its sequence).
 [[nodiscard]] std::string_view first_scalars(std::string_view text, std::size_t count);
