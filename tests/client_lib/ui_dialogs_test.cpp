@@ -218,7 +218,8 @@ TEST(ConfirmDialog, MessageStopsAtSixLinesTheLastEndingInAnEllipsis) {
 
 TEST(ConfirmDialog, DrawsNothingOnceDecided) {
   ConfirmDialog dialog = kick_dialog();
-  dialog.update(false, {Key::Escape}, kOutsideBox, kScreen);
+  const std::vector<Key> escape = {Key::Escape};
+  dialog.update(false, escape, kOutsideBox, kScreen);
   Rec canvas;
   dialog.draw(canvas, gfx::Font::ui(), kScreen);
   EXPECT_TRUE(canvas.commands().empty());

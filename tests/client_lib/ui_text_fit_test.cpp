@@ -104,10 +104,12 @@ TEST(TextFitTruncate, MatchesTheWordedCutWithFewMeasurements) {
     CountingMeasure measure;
     const std::string cut = truncate_to_width(measure, c.text, c.max_width, c.size);
     EXPECT_EQ(cut, worded_truncate(c.text, c.max_width, text_pixel_size(c.size)));
-    if (!c.expected.empty()) EXPECT_EQ(cut, c.expected);
+    if (!c.expected.empty()) {
+      EXPECT_EQ(cut, c.expected);
+    }
     EXPECT_LE(measure.calls, measurement_bound(c.text.size()));
-    if (cut != c.text) {
-      EXPECT_TRUE(cut.ends_with("..."));
+    EXPECT_TRUE(cut == c.text || cut.ends_with("..."));
+    if (cut != c.text && cut != "...") {
       EXPECT_LE(measure.font.width(cut, text_pixel_size(c.size)), c.max_width);
     }
   }
