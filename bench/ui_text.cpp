@@ -1,0 +1,56 @@
+// Text fitting cost against the text's size: truncating and wrapping texts of 64 B to
+// 32 KB, each beside one measure_text of the same text. Goal: truncating a 4 KB text
+// to 200 px costs at most 4 x one measure_text of it (compare BM_Truncate/4096 with
+// BM_MeasureText/4096 of the same run).
+#include <cstdint>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "ferrow/client_lib/ui/text_fit.hpp"
+#include "ferrow/gfx/font.hpp"
+
+namespace {
+
+using namespace ferrow;
+
+constexpr float kTextSize = 16.0f;
+constexpr float kCutWidth = 200.0f;
+constexpr float kWrapWidth = 370.0f;
+
+// Words of mixed length with a few two-byte characters, `bytes` long, ending on a
+// character boundary.
+std::string sample_text(std::size_t bytes) {
+  std::string text;
+  while (text.size() < bytes) text += "Caravan from Tellwater r\xC3\xA9ported three raiders near the north gate. ";
+  text.resize(bytes);
+  while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0U) == 0xC0U) text.pop_back();
+  return text;
+}
+
+void BM_MeasureText(benchmark::State& state) {
+  const std::string text = sample_text(static_cast<std::size_t>(state.range(0)));
+  const gfx::Font font = gfx::Font::ui();
+  for (auto _ : state) benchmark::DoNotOptimize(gfx::measure_text(text, font, 16));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_Truncate(benchmark::State& state) {
+  const std::string text = sample_text(static_cast<std::size_t>(state.range(0)));
+  const gfx::Font font = gfx::Font::ui();
+  for (auto _ : state) benchmark::DoNotOptimize(client::ui::truncate_to_width(font, text, kCutWidth, kTextSize));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_Wrap(benchmark::State& state) {
+  const std::string text = sample_text(static_cast<std::size_t>(state.range(0)));
+  const gfx::Font font = gfx::Font::ui();
+  for (auto _ : state) benchmark::DoNotOptimize(client::ui::wrap_text(font, text, kTextSize, kWrapWidth));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+BENCHMARK(BM_MeasureText)->RangeMultiplier(4)->Range(64, 32 << 10);
+BENCHMARK(BM_Truncate)->RangeMultiplier(4)->Range(64, 32 << 10);
+BENCHMARK(BM_Wrap)->RangeMultiplier(4)->Range(64, 32 << 10);
+
+}  // namespace
