@@ -4,6 +4,8 @@
 #include <array>
 
 #include "ferrow/client_lib/ui/placeholder_screen.hpp"
+#include "ferrow/gfx/font.hpp"
+#include "widgets_page.hpp"
 
 namespace ferrow::tools::gallery {
 namespace {
@@ -17,6 +19,13 @@ template <ScreenKind Kind>
 std::unique_ptr<Screen> placeholder(std::string_view fixture) {
   if (!fixture.empty()) return nullptr;
   return make_placeholder_screen(Kind, std::string(client::ui::screen_kind_name(Kind)));
+}
+
+// The widget sample page; it has no fixtures.
+bool widgets(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
+  if (!fixture.empty()) return false;
+  draw_widgets_page(canvas, gfx::Font::ui(), size);
+  return true;
 }
 
 constexpr std::array kEntries = {
@@ -44,6 +53,7 @@ constexpr std::array kEntries = {
     GalleryEntry{"placeholder-controls-help", placeholder<ScreenKind::ControlsHelp>},
     GalleryEntry{"placeholder-social", placeholder<ScreenKind::Social>},
     GalleryEntry{"placeholder-timed-notice", placeholder<ScreenKind::TimedNotice>},
+    GalleryEntry{"widgets", nullptr, widgets},
 };
 
 }  // namespace
