@@ -18,7 +18,7 @@
 #include "ferrow/shared/item_state.hpp"
 #include "ferrow/shared/proto/common.hpp"
 #include "ferrow/shared/wire/codec.hpp"
-#include "ferrow/shared/wire/json_fwd.hpp"
+#include "ferrow/shared/wire/json.hpp"
 #include "ferrow/shared/wire/types.hpp"
 
 // The wire forms of the item records that the player record carries: grid
