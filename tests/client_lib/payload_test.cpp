@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <lz4frame.h>
 
+#include "ferrow/test_support/allocation_counter.hpp"
 #include "ferrow/test_support/temp_dir.hpp"
 
 namespace ferrow::client {
@@ -278,6 +279,34 @@ TEST(PayloadTest, DefaultLimitStopsAHostileFrameEarly) {
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().detail(),
             fmt::format("content exceeds the limit of {} bytes", kMaxDecodedPayloadBytes));
+}
+
+TEST(PayloadTest, HostileFramesStayNearTheLimitInMemory) {
+  constexpr std::size_t kPeakAllowance = std::size_t{40} * 1024 * 1024;
+  const Bytes zeros(kMaxDecodedPayloadBytes + 1, 0);
+  const struct {
+    const char* name;
+    Bytes frame;
+  } cases[] = {{"standard frame", lz4_library_frame(zeros, LZ4F_preferences_t{})},
+               {"legacy frame", lz4_command(zeros, "-l")}};
+  for (const auto& c : cases) {
+    const test::AllocationCounter counter;
+    auto refused = decode_payload(kCompressionLz4, c.frame);
+    ASSERT_FALSE(refused.ok()) << c.name;
+    EXPECT_EQ(refused.error().detail(),
+              fmt::format("content exceeds the limit of {} bytes", kMaxDecodedPayloadBytes))
+        << c.name;
+    EXPECT_LT(counter.peak_bytes(), kPeakAllowance) << c.name;
+  }
+}
+
+TEST(PayloadTest, LegacyBlockThatDecodesToNothing) {
+  // The LZ4 marker, the legacy magic, a one-byte block, and that block: a
+  // sequence of no literals and no match.
+  const Bytes body = {kCompressionLz4, 0x02, 0x21, 0x4C, 0x18, 0x01, 0x00, 0x00, 0x00, 0x00};
+  auto from_body = decode_payload(body.front(), std::span(body).subspan(1));
+  ASSERT_TRUE(from_body.ok()) << failure_of(from_body);
+  EXPECT_TRUE(from_body.value().empty());
 }
 
 }  // namespace

@@ -24,8 +24,12 @@ constexpr std::uint32_t kSkippableMagicLast = 0x184D2A5F;
 constexpr std::size_t kMagicSize = 4;
 constexpr std::size_t kLegacyBlockMax = std::size_t{8} * 1024 * 1024;
 constexpr std::size_t kLegacyBlockHeaderSize = 4;
-// Output grows in steps of at least this much while a frame decodes.
-constexpr std::size_t kOutputStep = std::size_t{64} * 1024;
+// The output is kept as a run of chunks, each allocated once: the first holds
+// 64 KiB, each later one as much as all before it, at most 4 MiB, and never
+// more than the limit leaves room for. So the output's memory stays within the
+// limit plus one byte while it grows, and no buffer is copied before the end.
+constexpr std::size_t kFirstChunk = std::size_t{64} * 1024;
+constexpr std::size_t kLargestChunk = std::size_t{4} * 1024 * 1024;
 
 // Frame descriptor bits (FLG and BD bytes).
 constexpr std::uint8_t kFlgVersionShift = 6;
@@ -70,8 +74,7 @@ class FrameStreamDecoder {
       Result<void, std::string> frame = decode_frame(magic);
       if (!frame.ok()) return refuse(std::move(frame).error());
     }
-    out_.resize(produced_);
-    return std::move(out_);
+    return joined_output();
   }
 
  private:
@@ -116,13 +119,50 @@ class FrameStreamDecoder {
     return {};
   }
 
-  // Room for at least one more byte than the limit allows, so that content
-  // beyond the limit is seen rather than silently cut.
-  void grow_output() {
-    const std::size_t hard_cap = max_output_ + 1;
-    if (out_.size() - produced_ > 0 || out_.size() >= hard_cap) return;
-    const std::size_t step = std::max(kOutputStep, out_.size());
-    out_.resize(std::min(hard_cap, out_.size() + step));
+  // The room left in the last chunk, after adding a chunk when it is full.
+  // The chunks together hold at most one byte more than the limit allows, so
+  // that content beyond the limit is seen rather than silently cut.
+  std::span<std::uint8_t> free_space() {
+    if (chunks_.empty() || chunk_used_ == chunks_.back().size()) {
+      const std::size_t hard_cap = max_output_ + 1;
+      const std::size_t wanted = std::clamp(produced_, kFirstChunk, kLargestChunk);
+      const std::size_t size = std::min(wanted, hard_cap - std::min(produced_, hard_cap));
+      if (size == 0) return {};
+      chunks_.emplace_back(size);
+      chunk_used_ = 0;
+    }
+    return std::span<std::uint8_t>(chunks_.back()).subspan(chunk_used_);
+  }
+
+  void commit(std::size_t size) {
+    chunk_used_ += size;
+    produced_ += size;
+  }
+
+  void append(std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+      const std::span<std::uint8_t> room = free_space();
+      const std::size_t size = std::min(room.size(), bytes.size());
+      std::memcpy(room.data(), bytes.data(), size);
+      commit(size);
+      bytes = bytes.subspan(size);
+    }
+  }
+
+  // The content in one buffer; a single chunk is handed over as it is.
+  Bytes joined_output() {
+    if (chunks_.size() == 1) {
+      Bytes only = std::move(chunks_.front());
+      only.resize(produced_);
+      return only;
+    }
+    Bytes joined;
+    joined.reserve(produced_);
+    for (std::size_t i = 0; i < chunks_.size(); ++i) {
+      const std::size_t used = i + 1 == chunks_.size() ? chunk_used_ : chunks_[i].size();
+      joined.insert(joined.end(), chunks_[i].begin(), chunks_[i].begin() + static_cast<std::ptrdiff_t>(used));
+    }
+    return joined;
   }
 
   Result<void, std::string> check_limit() const {
@@ -136,14 +176,14 @@ class FrameStreamDecoder {
     if (auto made = ensure_decompression_context(); !made.ok()) return made;
     LZ4F_decompressOptions_t options{};
     for (;;) {
-      grow_output();
-      std::size_t dst_size = out_.size() - produced_;
+      const std::span<std::uint8_t> room = free_space();
+      std::size_t dst_size = room.size();
       std::size_t src_size = input_.size() - pos_;
-      const std::size_t hint = LZ4F_decompress(dctx_.get(), out_.data() + produced_, &dst_size,
-                                               input_.data() + pos_, &src_size, &options);
+      const std::size_t hint =
+          LZ4F_decompress(dctx_.get(), room.data(), &dst_size, input_.data() + pos_, &src_size, &options);
       if (LZ4F_isError(hint)) return refuse(LZ4F_getErrorName(hint));
       pos_ += src_size;
-      produced_ += dst_size;
+      commit(dst_size);
       if (auto within = check_limit(); !within.ok()) return within;
       if (hint == 0) return {};  // the frame ended, checksums and content size verified
       if (src_size == 0 && dst_size == 0) return refuse("input ends inside a frame");
@@ -171,29 +211,31 @@ class FrameStreamDecoder {
     return {};
   }
 
+  // A block decodes into a buffer no larger than the room the limit leaves
+  // (plus one byte, to see content beyond it), which is freed once the block
+  // is copied to the output.
   Result<void, std::string> decode_legacy_block(std::span<const std::uint8_t> block) {
-    if (legacy_scratch_.empty()) legacy_scratch_.resize(kLegacyBlockMax);
-    const int decoded = LZ4_decompress_safe(
-        reinterpret_cast<const char*>(block.data()), reinterpret_cast<char*>(legacy_scratch_.data()),
-        static_cast<int>(block.size()), static_cast<int>(kLegacyBlockMax));
+    const std::size_t room = std::min(kLegacyBlockMax, max_output_ - produced_ + 1);
+    Bytes scratch(room);
+    const int decoded = LZ4_decompress_safe_partial(
+        reinterpret_cast<const char*>(block.data()), reinterpret_cast<char*>(scratch.data()),
+        static_cast<int>(block.size()), static_cast<int>(room), static_cast<int>(room));
     if (decoded < 0) return refuse("corrupt legacy block");
     const auto size = static_cast<std::size_t>(decoded);
     if (produced_ + size > max_output_) {
       return refuse(fmt::format("content exceeds the limit of {} bytes", max_output_));
     }
-    if (out_.size() < produced_ + size) out_.resize(produced_ + size);
-    std::memcpy(out_.data() + produced_, legacy_scratch_.data(), size);
-    produced_ += size;
+    append(std::span<const std::uint8_t>(scratch).first(size));
     return {};
   }
 
   std::span<const std::uint8_t> input_;
   std::size_t max_output_;
   std::size_t pos_ = 0;
-  Bytes out_;
+  std::vector<Bytes> chunks_;
+  std::size_t chunk_used_ = 0;  // bytes written to the last chunk
   std::size_t produced_ = 0;
   DctxPtr dctx_;
-  Bytes legacy_scratch_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace ferrow::test {
 
@@ -15,10 +16,15 @@ class AllocationCounter {
   AllocationCounter& operator=(const AllocationCounter&) = delete;
 
   [[nodiscard]] std::size_t count() const;
+  // The most heap bytes (as the allocator sized the blocks) this thread held
+  // at once beyond what it held when the counter was made.
+  [[nodiscard]] std::size_t peak_bytes() const;
 
  private:
   std::size_t start_;
   bool was_counting_;
+  std::ptrdiff_t start_live_bytes_;
+  std::ptrdiff_t outer_peak_bytes_;
 };
 
 }  // namespace ferrow::test
