@@ -133,6 +133,11 @@ TEST_F(SocialLinkTest, FailedAuthenticationSaysWhatCameInstead) {
     json answer;
     std::string error;
   };
+  // A long text frame is quoted only in part, cut between characters.
+  std::string long_text = "a";
+  for (int i = 0; i < 30'000; ++i) long_text += "é";
+  std::string long_text_quoted = "a";
+  for (int i = 0; i < 255; ++i) long_text_quoted += "é";
   const std::vector<Case> cases = {
       {{{"send", {{"type", "AuthFailed"}, {"reason", "token expired"}}}},
        "Social connection failed: Social auth failed: token expired"},
@@ -143,6 +148,8 @@ TEST_F(SocialLinkTest, FailedAuthenticationSaysWhatCameInstead) {
       {{{"close", {{"code", 4001}, {"reason", "go away"}}}},
        R"(Social connection failed: Expected binary auth response, got: Close(Some(CloseFrame { code: 4001, reason: "go away" })))"},
       {{{"close_empty", true}}, "Social connection failed: Expected binary auth response, got: Close(None)"},
+      {{{"send_text", long_text}},
+       "Social connection failed: Expected binary auth response, got: Text(\"" + long_text_quoted + "\"…)"},
       {{{"send_hex", "1b000000"}},
        "Social connection failed: invalid value: integer `27`, expected variant index 0 <= i < 27"},
       {{{"send_hex", "010000"}}, "Social connection failed: io error: unexpected end of file"},

@@ -3,6 +3,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <fmt/format.h>
 
+#include "ferrow/client_lib/utf8_text.hpp"
 #include "ferrow/shared/proto/social.hpp"
 #include "ferrow/shared/wire/debug_text.hpp"
 
@@ -62,7 +63,12 @@ class LimitedPhase {
   std::unique_ptr<Deadline> deadline_;
 };
 
-// A message that is not binary, as the failure text shows it.
+// How much of a text frame a failure text quotes: the frame may be as long as
+// the server likes, and the text is logged on every attempt.
+constexpr std::size_t kDescribedTextChars = 256;
+
+// A message that is not binary, as the failure text shows it; a long text
+// frame is cut at a character boundary, marked by "…" after the quote.
 std::string describe_frame(const WebSocketInbound& inbound) {
   std::string out;
   if (inbound.kind == WebSocketInbound::Kind::Closed) {
@@ -72,9 +78,11 @@ std::string describe_frame(const WebSocketInbound& inbound) {
     out += " }))";
     return out;
   }
+  const std::string_view text(reinterpret_cast<const char*>(inbound.payload.data()), inbound.payload.size());
+  const std::string_view quoted = client::utf8::first_scalars(text, kDescribedTextChars);
   out = "Text(";
-  wire::append_quoted(
-      out, std::string_view(reinterpret_cast<const char*>(inbound.payload.data()), inbound.payload.size()));
+  wire::append_quoted(out, quoted);
+  if (quoted.size() < text.size()) out += "…";
   out += ')';
   return out;
 }
