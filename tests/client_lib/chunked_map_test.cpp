@@ -96,8 +96,9 @@ TEST(ChunkedMapTest, OnlyNewPositionsInsideTheMapCountTowardCompletion) {
        1,
        false},
       {"two positions of two", 2, {{0, 0, full}, {1, 1, full}}, 2, true},
-      {"a chunk right of the map is refused", 2, {{0, 0, full}, {3, 0, full}}, 1, false},
-      {"a chunk below the map is refused", 2, {{0, 0, full}, {0, 2, full}}, 1, false},
+      {"a chunk right of the map is counted", 2, {{0, 0, full}, {3, 0, full}}, 2, true},
+      {"a chunk below the map is counted", 2, {{0, 0, full}, {0, 2, full}}, 2, true},
+      {"a chunk beyond the edge is counted once", 3, {{0, 0, full}, {3, 0, full}, {3, 0, full}}, 2, false},
       {"a position whose cell index wraps is refused",
        2,
        {{0, 0, full}, {std::uint64_t{1} << 59, 0, full}},
@@ -130,9 +131,9 @@ TEST(ChunkedMapTest, RefusedChunksSayWhy) {
   auto map = ChunkedMap::from_metadata(
                  std::get<proto::MapTilesDetails>(test::map_metadata(kInstance, 70, 40, 1, 6).details), 6)
                  .value();
-  const Status outside = map.store_chunk(3, 0, std::vector<Tile>(1024));
-  ASSERT_FALSE(outside.ok());
-  EXPECT_EQ(outside.error().message(), "Chunk (3, 0) lies outside the 70x40 map");
+  const Status wrapping = map.store_chunk(std::uint64_t{1} << 59, 0, std::vector<Tile>(1024));
+  ASSERT_FALSE(wrapping.ok());
+  EXPECT_EQ(wrapping.error().message(), "Chunk (576460752303423488, 0) lies beyond the range of map cells");
   const Status short_chunk = map.store_chunk(0, 0, std::vector<Tile>(1023));
   ASSERT_FALSE(short_chunk.ok());
   EXPECT_EQ(short_chunk.error().message(), "Chunk (0, 0) holds 1023 tiles where the map needs 1024");

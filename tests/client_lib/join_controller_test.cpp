@@ -1,9 +1,11 @@
 #include "ferrow/client_lib/join_controller.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -466,3 +468,51 @@ TEST_F(JoinControllerTest, AMapThatCannotBeAssembledFailsTheJoin) {
 
 }  // namespace
 }  // namespace ferrow::client
+
+// A chunk past the map's edge counts toward the announced total but places
+// no tile; a chunk whose position wraps is still refused and not counted.
+TEST_F(JoinControllerTest, AChunkBeyondTheEdgeCountsButPlacesNoTile) {
+  const MapData small = test::patterned_map(32, 32);
+  const auto tiles = test::chunk_tiles(small, 0, 0);
+  const struct {
+    const char* name;
+    std::uint64_t second_x;
+    bool ready;
+  } cases[] = {{"beyond the edge", 1, true}, {"wrapping", std::uint64_t{1} << 59, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    JoinController controller{clock.clock()};
+    controller.connect();
+    controller.on_metadata(kInstance, test::map_metadata(kInstance, 32, 32, kSeed, 2));
+    controller.on_chunk(kInstance, test::map_chunk(kInstance, 0, 0, tiles));
+    controller.on_chunk(kInstance, test::map_chunk(kInstance, c.second_x, 0, tiles));
+    controller.on_streaming_complete(kInstance);
+    EXPECT_EQ(controller.state().kind == Kind::Ready, c.ready);
+    if (c.ready) {
+      ASSERT_NE(controller.map_data(), nullptr);
+      EXPECT_EQ(controller.map_data()->tiles, small.tiles);
+    }
+  }
+}
+
+// Leaving unless streaming races a stream start: a stream, once started, is
+// never cleared under it, whichever thread gets the lock first.
+TEST(JoinControllerRaceTest, LeavingUnlessStreamingNeverClearsAStartedStream) {
+  constexpr int kRounds = 3000;
+  test::ManualClock clock;
+  JoinController join{clock.clock()};
+  join.connect();
+  std::atomic<bool> done{false};
+  std::thread leaver([&] {
+    while (!done.load()) (void)join.leave_instance_unless_streaming();
+  });
+  int streams_cleared = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    join.on_metadata(kInstance, test::map_metadata(kInstance, 32, 32, kSeed, 1));
+    if (join.state().kind != Kind::Streaming) ++streams_cleared;
+    join.leave_instance();
+  }
+  done.store(true);
+  leaver.join();
+  EXPECT_EQ(streams_cleared, 0);
+}

@@ -23,8 +23,12 @@ Result<ChunkedMap> ChunkedMap::from_metadata(const proto::MapTilesDetails& detai
 }
 
 Status ChunkedMap::store_chunk(std::uint64_t chunk_x, std::uint64_t chunk_y, std::vector<Tile> tiles) {
-  FERROW_TRY(proto::check_map_chunk(chunk_x, chunk_y, tiles.size(), width_, height_));
-  if (tiles.size() > proto::kChunkTiles) tiles.resize(proto::kChunkTiles);
+  if (proto::chunk_beyond_edge(chunk_x, chunk_y, width_, height_)) {
+    tiles.clear();  // stored and counted, but it contributes no tile
+  } else {
+    FERROW_TRY(proto::check_map_chunk(chunk_x, chunk_y, tiles.size(), width_, height_));
+    if (tiles.size() > proto::kChunkTiles) tiles.resize(proto::kChunkTiles);
+  }
   const auto [slot, inserted] = chunks_.insert_or_assign(TileCoord{chunk_x, chunk_y}, std::move(tiles));
   if (inserted && !complete_) {
     ++received_chunks_;

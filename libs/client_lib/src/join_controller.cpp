@@ -515,6 +515,14 @@ void JoinController::leave_instance() {
   core_->move_to(Kind::Connected, "Join state transition (leave instance)");
 }
 
+bool JoinController::leave_instance_unless_streaming() {
+  std::unique_lock lock(mutex_);
+  if (core_->state.kind == Kind::Streaming) return false;
+  core_->reset();
+  core_->move_to(Kind::Connected, "Join state transition (leave instance)");
+  return true;
+}
+
 void JoinController::on_instance_joined(std::uint64_t instance_id,
                                         proto::Shared<proto::WorldSnapshot> snapshot) {
   std::unique_lock lock(mutex_);

@@ -73,13 +73,11 @@ void GameSession::acknowledge(std::uint32_t tick) {
 }
 
 void GameSession::clear_map_data() {
-  JoinController& controller = shared_->join_controller();
-  if (controller.state().kind == JoinState::Kind::Streaming) {
+  if (!shared_->join_controller().leave_instance_unless_streaming()) {
     FERROW_WARN(kSessionTarget, "clear_map_data(): SKIPPING - controller is actively streaming data");
     return;
   }
   FERROW_DEBUG(kSessionTarget, "clear_map_data(): triggering controller leave instance");
-  controller.leave_instance();
 }
 
 }  // namespace ferrow::client

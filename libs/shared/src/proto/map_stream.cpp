@@ -82,9 +82,17 @@ Status check_map_size(std::uint64_t width, std::uint64_t height) {
   return {};
 }
 
+namespace {
+constexpr std::uint64_t kLastOrigin = std::numeric_limits<std::uint64_t>::max() / kChunkSide;
+}  // namespace
+
+bool chunk_beyond_edge(std::uint64_t chunk_x, std::uint64_t chunk_y, std::uint64_t width, std::uint64_t height) {
+  if (chunk_x > kLastOrigin || chunk_y > kLastOrigin) return false;
+  return chunk_x * kChunkSide >= width || chunk_y * kChunkSide >= height;
+}
+
 Result<ChunkSpan> chunk_span(std::uint64_t chunk_x, std::uint64_t chunk_y, std::uint64_t width,
                              std::uint64_t height) {
-  constexpr std::uint64_t kLastOrigin = std::numeric_limits<std::uint64_t>::max() / kChunkSide;
   if (chunk_x > kLastOrigin || chunk_y > kLastOrigin) {
     return fail(fmt::format("Chunk ({}, {}) lies beyond the range of map cells", chunk_x, chunk_y));
   }

@@ -112,6 +112,10 @@ class JoinController {
   void disconnect();
   // Forgets the instance and moves to Connected.
   void leave_instance();
+  // Leaves the instance as `leave_instance` does, unless a stream is under
+  // way (Streaming): then nothing changes and the result is false. The check
+  // and the leaving happen under one lock, so no stream starts between them.
+  bool leave_instance_unless_streaming();
 
   // An InstanceJoined message: the instance becomes the expected one and its
   // snapshot is kept; one other than the expected instance first resets the

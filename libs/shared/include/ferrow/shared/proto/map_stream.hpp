@@ -336,6 +336,12 @@ struct ChunkSpan {
   friend bool operator==(const ChunkSpan&, const ChunkSpan&) = default;
 };
 
+// True for a chunk whose position does not wrap but lies wholly past the
+// map's width or height: such a chunk counts toward the stream's total, but
+// it contributes no tile.
+[[nodiscard]] bool chunk_beyond_edge(std::uint64_t chunk_x, std::uint64_t chunk_y, std::uint64_t width,
+                                     std::uint64_t height);
+
 // Refuses a chunk whose position wraps (chunk_x * 32 past the u64 range) or
 // lies wholly outside the map.
 [[nodiscard]] Result<ChunkSpan> chunk_span(std::uint64_t chunk_x, std::uint64_t chunk_y, std::uint64_t width,
