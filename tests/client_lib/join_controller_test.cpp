@@ -466,9 +466,6 @@ TEST_F(JoinControllerTest, AMapThatCannotBeAssembledFailsTheJoin) {
   EXPECT_EQ(broken.state(), JoinState::failed("Failed to convert chunked map to MapData", false));
 }
 
-}  // namespace
-}  // namespace ferrow::client
-
 // A chunk past the map's edge counts toward the announced total but places
 // no tile; a chunk whose position wraps is still refused and not counted.
 TEST_F(JoinControllerTest, AChunkBeyondTheEdgeCountsButPlacesNoTile) {
@@ -516,3 +513,6 @@ TEST(JoinControllerRaceTest, LeavingUnlessStreamingNeverClearsAStartedStream) {
   leaver.join();
   EXPECT_EQ(streams_cleared, 0);
 }
+
+}  // namespace
+}  // namespace ferrow::client

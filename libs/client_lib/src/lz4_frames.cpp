@@ -139,16 +139,6 @@ class FrameStreamDecoder {
     produced_ += size;
   }
 
-  void append(std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-      const std::span<std::uint8_t> room = free_space();
-      const std::size_t size = std::min(room.size(), bytes.size());
-      std::memcpy(room.data(), bytes.data(), size);
-      commit(size);
-      bytes = bytes.subspan(size);
-    }
-  }
-
   // The content in one buffer; a single chunk is handed over as it is.
   Bytes joined_output() {
     if (chunks_.size() == 1) {
@@ -212,8 +202,7 @@ class FrameStreamDecoder {
   }
 
   // A block decodes into a buffer no larger than the room the limit leaves
-  // (plus one byte, to see content beyond it), which is freed once the block
-  // is copied to the output.
+  // (plus one byte, to see content beyond it), which joins the output.
   Result<void, std::string> decode_legacy_block(std::span<const std::uint8_t> block) {
     const std::size_t room = std::min(kLegacyBlockMax, max_output_ - produced_ + 1);
     Bytes scratch(room);
@@ -225,7 +214,13 @@ class FrameStreamDecoder {
     if (produced_ + size > max_output_) {
       return refuse(fmt::format("content exceeds the limit of {} bytes", max_output_));
     }
-    append(std::span<const std::uint8_t>(scratch).first(size));
+    if (size == 0) return {};
+    // The block's buffer becomes the next chunk, so it is never copied.
+    if (!chunks_.empty()) chunks_.back().resize(chunk_used_);
+    scratch.resize(size);
+    chunks_.push_back(std::move(scratch));
+    chunk_used_ = size;
+    produced_ += size;
     return {};
   }
 
