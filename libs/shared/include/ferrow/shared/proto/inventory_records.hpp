@@ -18,7 +18,7 @@
 #include "ferrow/shared/item_state.hpp"
 #include "ferrow/shared/proto/common.hpp"
 #include "ferrow/shared/wire/codec.hpp"
-#include "ferrow/shared/wire/json.hpp"
+#include "ferrow/shared/wire/json_fwd.hpp"
 #include "ferrow/shared/wire/types.hpp"
 
 // The wire forms of the item records that the player record carries: grid
@@ -79,6 +79,14 @@ Json to_json(const T& value);
 template <class T>
 void append_text(std::string& out, const T& value);
 
+// `to_json` called through the document type J, so that the call waits for the
+// instantiation, where the document type is complete, instead of naming an
+// incomplete return type here.
+template <class J, class T>
+J json_through(const T& value) {
+  return to_json(value);
+}
+
 template <class Byte>
 struct CustomCodec<proto::QuarterTurns<Byte>> {
   using Turns = proto::QuarterTurns<Byte>;
@@ -132,7 +140,7 @@ template <>
 struct CustomJson<GridItem> {
   template <class J = Json>
   static J write(const GridItem& value) {
-    return to_json(proto::GridItemFields<const GridItem>{value});
+    return json_through<J>(proto::GridItemFields<const GridItem>{value});
   }
   template <class JsonReading, class J>
   static void read(JsonReading& reader, const J& node, GridItem& value) {
@@ -172,7 +180,7 @@ struct CustomJson<EquipmentTable> {
   static J write(const EquipmentTable& table) {
     J pairs = J::array();
     for (const auto* entry : proto::equipment_in_slot_order(table)) {
-      pairs.push_back(J::array({to_json(entry->first), to_json(entry->second)}));
+      pairs.push_back(J::array({json_through<J>(entry->first), json_through<J>(entry->second)}));
     }
     return pairs;
   }
