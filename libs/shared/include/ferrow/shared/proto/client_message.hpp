@@ -11,6 +11,7 @@
 #include "ferrow/shared/proto/common.hpp"
 #include "ferrow/shared/result.hpp"
 #include "ferrow/shared/wire/error.hpp"
+#include "ferrow/shared/proto/wire_forms.hpp"
 
 // The messages the client sends to a game server. The alternative order of
 // `ClientMessage` is the wire index (0 Connect ... 75 LaunchCargo).
@@ -548,3 +549,5 @@ static_assert(kClientMessageCount == 76);
 [[nodiscard]] std::string_view client_message_name(const ClientMessage& message);
 
 }  // namespace ferrow::proto
+
+FERROW_WIRE_FORMS(extern, ferrow::proto::ClientMessage)

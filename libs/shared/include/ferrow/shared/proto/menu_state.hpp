@@ -15,6 +15,7 @@
 #include "ferrow/shared/result.hpp"
 #include "ferrow/shared/wire/error.hpp"
 #include "ferrow/shared/wire/reader.hpp"
+#include "ferrow/shared/proto/wire_forms.hpp"
 
 // The content of a station or inventory menu, as the server sends it in
 // MenuStateUpdated and in ActionResult's updated state: a variant of 14
@@ -184,3 +185,5 @@ static_assert(kMenuStateCount == 14);
 [[nodiscard]] std::string_view menu_state_name(const MenuState& state);
 
 }  // namespace ferrow::proto
+
+FERROW_WIRE_FORMS(extern, ferrow::proto::MenuState)

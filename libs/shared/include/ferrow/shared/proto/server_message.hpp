@@ -20,6 +20,7 @@
 #include "ferrow/shared/wire/json_fwd.hpp"
 #include "ferrow/shared/wire/reader.hpp"
 #include "ferrow/shared/wire/types.hpp"
+#include "ferrow/shared/proto/wire_forms.hpp"
 
 // The messages the game server sends: the reply to Connect on the
 // authentication stream, the frames of its message stream and the replies to
@@ -93,3 +94,5 @@ static_assert(kServerMessageCount == 46);
 [[nodiscard]] std::string debug_text(const ServerMessage& message);
 
 }  // namespace ferrow::proto
+
+FERROW_WIRE_FORMS(extern, ferrow::proto::ServerMessage)

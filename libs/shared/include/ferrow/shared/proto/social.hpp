@@ -12,6 +12,7 @@
 #include "ferrow/shared/result.hpp"
 #include "ferrow/shared/wire/error.hpp"
 #include "ferrow/shared/wire/types.hpp"
+#include "ferrow/shared/proto/wire_forms.hpp"
 
 // The social server's messages (friends, party, invites, chat, presence): one
 // message per WebSocket binary frame, in the game server's encoding. The
@@ -524,3 +525,6 @@ static_assert(std::variant_size_v<SocialClientMessage> == 22);
 [[nodiscard]] std::string debug_text(const SocialClientMessage& message);
 
 }  // namespace ferrow::proto
+
+FERROW_WIRE_FORMS(extern, ferrow::proto::SocialServerMessage)
+FERROW_WIRE_FORMS(extern, ferrow::proto::SocialClientMessage)

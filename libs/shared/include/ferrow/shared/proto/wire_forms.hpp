@@ -5,6 +5,7 @@
 
 #include "ferrow/shared/wire/codec.hpp"
 #include "ferrow/shared/wire/json_fwd.hpp"
+#include "ferrow/shared/wire/json_reader.hpp"
 
 namespace ferrow::wire {
 
@@ -16,7 +17,7 @@ void append_text(std::string& out, const T& value);
 }  // namespace ferrow::wire
 
 // The wire forms of a large record (its size pass, write pass, decoder, JSON
-// rendering and diagnostic text) are made once, in the library, instead of in
+// rendering and reading, and diagnostic text) are made once, in the library, instead of in
 // every file that encodes, decodes or prints a message holding the record:
 // the record's header declares them with FERROW_WIRE_FORMS(extern, T), one
 // library source defines them with FERROW_WIRE_FORMS(, T).
@@ -26,5 +27,6 @@ void append_text(std::string& out, const T& value);
   extern_or_nothing template void write_value<T>(Writer&, const T&);      \
   extern_or_nothing template void read_value<T>(Reader&, T&);             \
   extern_or_nothing template Json to_json<T>(const T&);                   \
+  extern_or_nothing template void JsonReader::read<T>(const Json&, T&);   \
   extern_or_nothing template void append_text<T>(std::string&, const T&); \
   }

@@ -17,6 +17,7 @@
 
 #include "ferrow/shared/result.hpp"
 #include "ferrow/shared/wire/json_fwd.hpp"
+#include "ferrow/shared/wire/json_reader.hpp"
 #include "ferrow/shared/wire/types.hpp"
 
 // The JSON form of wire values, for people who read traffic and for tools and
@@ -50,41 +51,6 @@ namespace ferrow::wire {
 
 template <class T>
 [[nodiscard]] Json to_json(const T& value);
-
-// Reads JSON into values and keeps the first error with the place it occurred.
-class JsonReader {
- public:
-  [[nodiscard]] bool ok() const { return error_.empty(); }
-  [[nodiscard]] const std::string& error() const { return error_; }
-  void fail(std::string_view message);
-
-  template <class T>
-  void read(const Json& node, T& value);
-
-  // Reads node[key] (an object member) or element `index` under their path.
-  template <class T>
-  void read_member(const Json& object, std::string_view key, T& value);
-  template <class T>
-  void read_element(const Json& node, std::size_t index, T& value);
-
-  // "number", "string", ...: for error texts.
-  [[nodiscard]] static std::string_view type_name(const Json& node);
-
- private:
-  template <class T>
-  void read_integer(const Json& node, T& value);
-  template <class T>
-  void read_float(const Json& node, T& value);
-  template <class T>
-  void read_record(const Json& node, T& value);
-  template <class V, std::size_t... Is>
-  void read_variant(const Json& node, V& value, std::index_sequence<Is...>);
-  template <class A>
-  void read_alternative_payload(const Json* payload, std::string_view name, A& value);
-
-  std::string path_ = "$";
-  std::string error_;
-};
 
 template <class T>
 [[nodiscard]] Result<T> from_json(const Json& node) {
