@@ -18,50 +18,13 @@
 namespace ferrow::render::world_sheet {
 namespace {
 
-using test::painted_sheet;
-using test::pixel;
-
-constexpr Colour kClear = 0;
-
-// Pixel (x, y) of a picture, relative to its cell.
-struct Probe {
-  SheetPicture picture;
-  std::uint32_t x, y;
-  Colour expected;
-};
-
-Colour cell_pixel(SheetPicture picture, std::uint32_t x, std::uint32_t y) {
-  const SheetCell cell = *picture_cell(picture);
-  return pixel(painted_sheet().pixels, cell.x + x, cell.y + y);
-}
-
-void expect_probes(std::span<const Probe> probes) {
-  for (const Probe& p : probes) {
-    EXPECT_EQ(cell_pixel(p.picture, p.x, p.y), p.expected)
-        << "picture " << static_cast<int>(p.picture.form) << "/" << p.picture.id << " at (" << p.x << ", " << p.y
-        << ")";
-  }
-}
-
-// A rectangle of a picture (inclusive ranges) whose pixels all satisfy `ok`.
-template <typename Pred>
-int count_failing(SheetPicture picture, std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1,
-                  Pred ok) {
-  int failing = 0;
-  for (std::uint32_t y = y0; y <= y1; ++y) {
-    for (std::uint32_t x = x0; x <= x1; ++x) failing += !ok(cell_pixel(picture, x, y), x, y);
-  }
-  return failing;
-}
-
-int count_not(SheetPicture picture, std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1,
-              Colour colour) {
-  return count_failing(picture, x0, y0, x1, y1, [colour](Colour c, auto, auto) { return c == colour; });
-}
-
-std::uint8_t alpha(Colour c) {
-  return static_cast<std::uint8_t>(c >> 24);
-}
+using test::alpha;
+using test::cell_pixel;
+using test::count_failing;
+using test::count_not;
+using test::expect_probes;
+using test::kClear;
+using test::Probe;
 
 // --- Tree, bush thicket and stump -------------------------------------------
 
@@ -444,38 +407,10 @@ std::vector<SheetPicture> still_prop_pictures() {
   return pictures;
 }
 
-const PictureJob* find_job(SheetPicture picture) {
-  for (const PaintingStep& step : painting_order()) {
-    for (const PictureJob& job : step.pictures) {
-      if (job.picture == picture) return &job;
-    }
-  }
-  return nullptr;
-}
-
 // Each picture, painted alone on a sentinel-filled sheet, changes pixels, and
 // only inside its own cell.
 TEST(SheetStillPropsTest, EachPicturePaintsOnlyInsideItsCell) {
-  constexpr std::uint8_t kSentinel = 0xa5;
-  std::vector<std::uint8_t> bytes(kSheetBytes);
-  const SheetCanvas sheet = *SheetCanvas::over(bytes);
-  for (const SheetPicture picture : still_prop_pictures()) {
-    const PictureJob* job = find_job(picture);
-    ASSERT_NE(job, nullptr) << picture.id;
-    const SheetCell cell = *picture_cell(picture);
-    std::memset(bytes.data(), kSentinel, bytes.size());
-    job->paint(sheet.at(cell.x, cell.y));
-    int inside = 0;
-    int outside = 0;
-    for (std::size_t offset = 0; offset < bytes.size(); ++offset) {
-      if (bytes[offset] == kSentinel) continue;
-      const auto x = static_cast<std::uint32_t>(offset % kSheetRowBytes / kBytesPerPixel);
-      const auto y = static_cast<std::uint32_t>(offset / kSheetRowBytes);
-      ++(cell.contains(x, y) ? inside : outside);
-    }
-    EXPECT_EQ(outside, 0) << "form " << static_cast<int>(picture.form) << " id " << picture.id;
-    EXPECT_GT(inside, 0) << "form " << static_cast<int>(picture.form) << " id " << picture.id;
-  }
+  test::expect_each_paints_only_inside_its_cell(still_prop_pictures());
 }
 
 }  // namespace
