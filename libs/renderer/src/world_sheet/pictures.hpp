@@ -3,14 +3,11 @@
 // The painters of the sheet's pictures, one function per picture, grouped by
 // the file that paints them. Each takes a canvas whose origin is the picture's
 // cell (a strip's painter gets frame 0's cell and steps over its frames).
-// Pictures whose painters are still empty (pending_pictures.cpp) stay
-// transparent.
 //
-// Painting a group: move its functions out of pending_pictures.cpp into a file
-// of their own; name every colour and shape constant; paint the layers in the
-// order given, each with the canvas primitives, relative to the cell; keep
-// per-frame or per-variant values in a small table. The painting order
-// (painting_order.cpp) and the cells (cells.cpp) need no change.
+// Each group lives in a file of its own, named for what it paints: every
+// colour and shape constant named, the layers painted in order with the
+// canvas primitives relative to the cell, and per-frame or per-variant values
+// kept in a small table.
 
 #include "ferrow/renderer/world_sheet/canvas.hpp"
 

@@ -1,0 +1,80 @@
+// The fence, the bench, the fallen log and the motorcycle standing the other
+// way (variant 2/3): mostly their base shapes with x and y exchanged.
+
+#include <array>
+#include <cstdint>
+
+#include "world_sheet/outdoor_shapes.hpp"
+#include "world_sheet/pictures.hpp"
+#include "world_sheet/shape_table.hpp"
+
+namespace ferrow::render::world_sheet {
+namespace {
+
+constexpr std::uint32_t kCellWidth = 64;
+constexpr std::uint32_t kCellHeight = 128;
+
+constexpr Colour kFenceDark = 0xff484441;
+constexpr Colour kFenceFace = 0xff78736e;
+constexpr std::array kFenceFrame = {
+    rect(8, 6, 50, 8, kFenceDark),   rect(10, 8, 46, 4, kFenceFace),   rect(8, 114, 50, 8, kFenceDark),
+    rect(10, 116, 46, 4, kFenceFace), rect(12, 14, 3, 100, kFenceDark), rect(50, 14, 3, 100, kFenceDark),
+};
+
+constexpr Colour kBenchDark = 0xff23323c;
+constexpr std::array<std::uint32_t, 8> kSlatGapColumns = {22, 23, 30, 31, 38, 39, 46, 47};
+constexpr std::array kBenchLegs = {
+    rect(48, 12, 12, 6, 0xff645f5a),
+    rect(48, 56, 10, 6, 0xff645f5a),
+    rect(48, 110, 12, 6, 0xff645f5a),
+};
+
+constexpr Colour kLogBorder = 0xff192837;
+constexpr std::array kLog = {
+    box(20, 4, 24, 120, 3, kLogBorder, 0xff3c5a78),
+    rect(23, 12, 18, 2, kLogBorder),
+    rect(23, 36, 18, 2, kLogBorder),
+    rect(23, 60, 18, 2, kLogBorder),
+    rect(23, 84, 18, 2, kLogBorder),
+    rect(23, 108, 18, 2, kLogBorder),
+    rect(30, 7, 3, 114, 0xff4b6e8c),
+    rect(22, 30, 5, 14, 0xff37694b),
+    rect(24, 80, 4, 10, 0xff37694b),
+};
+
+constexpr WheelColours kWheel = {0xff282a2d, 0xff3a3e41, 0xff8c8782};
+constexpr Colour kFrameDark = 0xff282d32;
+constexpr std::array kMotorcycle = {
+    box(22, 30, 22, 50, 3, kFrameDark, 0xff4b5a64),
+    rect(32, 18, 3, 14, kFrameDark),
+    rect(32, 78, 3, 30, kFrameDark),
+    rect(28, 8, 4, 14, 0xff8c8782),
+    rect(18, 36, 8, 20, 0xff8c8782),
+    rect(30, 100, 4, 10, 0xff32558c),
+};
+
+}  // namespace
+
+void paint_fence_variants23(SheetCanvas cell) {
+  paint_shapes(cell, kFenceFrame);
+  paint_fence_mesh(cell, 16, 16, 49, 113, 0xffa09b96);
+  cell.clear_alpha_rect(24, 50, 18, 20);  // the torn hole
+}
+
+void paint_bench_variants23(SheetCanvas cell) {
+  cell.fill_bordered_rect(16, 6, 38, 116, 3, kBenchDark, 0xff5f8caa);
+  for (const std::uint32_t x : kSlatGapColumns) cell.fill_rect(x, 9, 1, 110, kBenchDark);
+  paint_shapes(cell, kBenchLegs);
+}
+
+void paint_fallen_log_variants23(SheetCanvas cell) {
+  paint_shapes(cell, kLog);
+}
+
+void paint_motorcycle_variants23(SheetCanvas cell) {
+  paint_wheel(cell, kCellWidth, kCellHeight, 32, 22, kWheel);
+  paint_wheel(cell, kCellWidth, kCellHeight, 32, 106, kWheel);
+  paint_shapes(cell, kMotorcycle);
+}
+
+}  // namespace ferrow::render::world_sheet
