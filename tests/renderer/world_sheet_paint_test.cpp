@@ -23,6 +23,19 @@ TEST(WorldSpriteSheetTest, IsOneWholeSheetPaintedTheSameEveryTime) {
   EXPECT_EQ(std::memcmp(first.pixels.data(), second.pixels.data(), first.pixels.size()), 0);
 }
 
+TEST(WorldSpriteSheetTest, EveryCellOfTheCatalogueHasAnOpaquePixel) {
+  const auto& pixels = painted_sheet().pixels;
+  for (const CatalogueCell& entry : sheet_catalogue()) {
+    bool opaque = false;
+    for (std::uint32_t y = entry.cell.y; y < entry.cell.y + entry.cell.h && !opaque; ++y) {
+      for (std::uint32_t x = entry.cell.x; x < entry.cell.x + entry.cell.w && !opaque; ++x) {
+        opaque = pixel(pixels, x, y) >> 24 == 0xff;
+      }
+    }
+    EXPECT_TRUE(opaque) << "cell at (" << entry.cell.x << ", " << entry.cell.y << ")";
+  }
+}
+
 TEST(WorldSpriteSheetTest, PixelsOutsideEveryCellStayTransparent) {
   const auto& pixels = painted_sheet().pixels;
   struct Probe {
