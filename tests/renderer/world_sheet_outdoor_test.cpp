@@ -86,26 +86,26 @@ TEST(SheetHomeFurnitureTest, TablesMattressAndTheirVariants) {
   const SheetPicture bench23 = variants23(PropKind::Workbench);
   const SheetPicture bench1 = variant1(PropKind::Workbench);
   const Probe probes[] = {
-      {table, 0, 14, 0xff263746},      {table, 127, 45, 0xff263746},    {table, 2, 16, 0xff78a0be},
-      {table, 40, 22, 0xff6487a0},     {table, 70, 22, 0xff78a0be},     {table, 60, 61, 0xff3a505f},
-      {table, 60, 62, kClear},         {table, 20, 50, kClear},         {table23, 6, 28, 0xff263746},
-      {table23, 8, 30, 0xff78a0be},    {table23, 8, 121, 0xff3a505f},   {table23, 8, 122, kClear},
-      {table23, 6, 127, 0xff1a2630},   {table23, 53, 123, 0xff1a2630},  {table23, 30, 60, kClear},
-      {table1, 2, 16, 0xff698eaa},     {table1, 40, 22, 0xff698eaa},    {table1, 60, 50, kClear},
-      {table1, 4, 61, 0xff324655},     {mattress, 2, 16, 0xff6e828c},   {mattress, 5, 19, 0xffbed2dc},
-      {mattress, 6, 20, 0xffa8b9c3},   {mattress, 29, 33, 0xffa8b9c3},  {mattress, 8, 22, 0xffc8dae1},
-      {mattress, 80, 36, 0xffaabec8},  {mattress, 80, 35, 0xff91aabe},  {mattress, 0, 30, kClear},
-      {mattress23, 12, 2, 0xff6e828c}, {mattress23, 16, 6, 0xffa8b9c3}, {mattress23, 18, 8, 0xffc8dae1},
-      {mattress23, 36, 8, 0xffaabec8}, {mattress23, 36, 118, 0xffbed2dc}, {mattress23, 20, 30, 0xff96afc3},
-      {mattress23, 24, 93, 0xff91aabe}, {mattress23, 52, 60, kClear},    {mattress1, 8, 22, 0xffaabec8},
-      {mattress1, 30, 26, 0xff87a0b4}, {mattress1, 80, 38, 0xff9bafb9}, {mattress1, 80, 37, 0xff829baf},
-      {bench, 4, 8, 0xff696464},       {bench, 10, 8, 0xff807878},      {bench, 10, 4, 0xff807878},
-      {bench, 6, 10, 0xffa8a0a0},      {bench, 24, 14, 0xff2d4150},     {bench, 2, 16, 0xff8cafc8},
-      {bench, 40, 22, 0xff5f788c},     {bench, 81, 27, 0xff5f788c},     {bench, 4, 3, kClear},
-      {bench23, 18, 16, 0xff696464},   {bench23, 24, 16, 0xff807878},   {bench23, 20, 18, 0xffa8a0a0},
-      {bench23, 18, 30, 0xff696464},   {bench23, 8, 30, 0xff8cafc8},    {bench23, 42, 121, 0xff415a69},
-      {bench23, 6, 123, 0xff18242d},   {bench23, 30, 122, kClear},      {bench1, 2, 16, 0xff7a9bb4},
-      {bench1, 54, 22, 0xff526c7d},    {bench1, 40, 22, 0xff7a9bb4},    {bench1, 6, 10, kClear},
+      {table, 0, 14, 0xff263746},       {table, 127, 45, 0xff263746},      {table, 2, 16, 0xff78a0be},
+      {table, 40, 22, 0xff6487a0},      {table, 70, 22, 0xff78a0be},       {table, 60, 61, 0xff3a505f},
+      {table, 60, 62, kClear},          {table, 20, 50, kClear},           {table23, 6, 28, 0xff263746},
+      {table23, 8, 30, 0xff78a0be},     {table23, 8, 121, 0xff3a505f},     {table23, 8, 122, kClear},
+      {table23, 6, 127, 0xff1a2630},    {table23, 53, 123, 0xff1a2630},    {table23, 30, 60, kClear},
+      {table1, 2, 16, 0xff698eaa},      {table1, 40, 22, 0xff698eaa},      {table1, 60, 50, kClear},
+      {table1, 4, 61, 0xff324655},      {mattress, 2, 16, 0xff6e828c},     {mattress, 5, 19, 0xffbed2dc},
+      {mattress, 6, 20, 0xffa8b9c3},    {mattress, 29, 33, 0xffa8b9c3},    {mattress, 8, 22, 0xffc8dae1},
+      {mattress, 80, 36, 0xffaabec8},   {mattress, 80, 35, 0xff91aabe},    {mattress, 0, 30, kClear},
+      {mattress23, 12, 2, 0xff6e828c},  {mattress23, 16, 6, 0xffa8b9c3},   {mattress23, 18, 8, 0xffc8dae1},
+      {mattress23, 36, 8, 0xffaabec8},  {mattress23, 36, 118, 0xffbed2dc}, {mattress23, 20, 30, 0xff96afc3},
+      {mattress23, 24, 93, 0xff91aabe}, {mattress23, 52, 60, kClear},      {mattress1, 8, 22, 0xffaabec8},
+      {mattress1, 30, 26, 0xff87a0b4},  {mattress1, 80, 38, 0xff9bafb9},   {mattress1, 80, 37, 0xff829baf},
+      {bench, 4, 8, 0xff696464},        {bench, 10, 8, 0xff807878},        {bench, 10, 4, 0xff807878},
+      {bench, 6, 10, 0xffa8a0a0},       {bench, 24, 14, 0xff2d4150},       {bench, 2, 16, 0xff8cafc8},
+      {bench, 40, 22, 0xff5f788c},      {bench, 81, 27, 0xff5f788c},       {bench, 4, 3, kClear},
+      {bench23, 18, 16, 0xff696464},    {bench23, 24, 16, 0xff807878},     {bench23, 20, 18, 0xffa8a0a0},
+      {bench23, 18, 30, 0xff696464},    {bench23, 8, 30, 0xff8cafc8},      {bench23, 42, 121, 0xff415a69},
+      {bench23, 6, 123, 0xff18242d},    {bench23, 30, 122, kClear},        {bench1, 2, 16, 0xff7a9bb4},
+      {bench1, 54, 22, 0xff526c7d},     {bench1, 40, 22, 0xff7a9bb4},      {bench1, 6, 10, kClear},
   };
   expect_probes(probes);
 }
@@ -130,14 +130,17 @@ TEST(SheetOutdoorTest, TarpShelterRowByRow) {
   const SheetPicture tarp = base(PropKind::TarpShelter);
   const Colour edge = 0xff283c37, upper = 0xff698c82, lower = 0xff506e64, post = 0xff374b5a;
   const Probe probes[] = {
-      {tarp, 10, 20, edge},  {tarp, 10, 23, post},        {tarp, 16, 23, upper},  {tarp, 15, 23, edge},
-      {tarp, 115, 23, edge}, {tarp, 117, 50, post},       {tarp, 82, 80, upper},  {tarp, 83, 81, lower},
-      {tarp, 79, 80, edge},  {tarp, 102, 101, kClear},    {tarp, 109, 106, upper}, {tarp, 10, 18, 0xff283c46},
-      {tarp, 117, 19, 0xff283c46}, {tarp, 9, 18, kClear}, {tarp, 10, 119, post},  {tarp, 10, 120, kClear},
+      {tarp, 10, 20, edge},        {tarp, 10, 23, post},    {tarp, 16, 23, upper},
+      {tarp, 15, 23, edge},        {tarp, 115, 23, edge},   {tarp, 117, 50, post},
+      {tarp, 82, 80, upper},       {tarp, 83, 81, lower},   {tarp, 79, 80, edge},
+      {tarp, 102, 101, kClear},    {tarp, 109, 106, upper}, {tarp, 10, 18, 0xff283c46},
+      {tarp, 117, 19, 0xff283c46}, {tarp, 9, 18, kClear},   {tarp, 10, 119, post},
+      {tarp, 10, 120, kClear},
   };
   expect_probes(probes);
   EXPECT_EQ(count_not(tarp, 103, 101, 108, 101, edge), 0);
-  EXPECT_EQ(count_not(tarp, 14, 106, 104, 106, kClear), 0);  // no tarp on row 106 between the post and the last tuft
+  EXPECT_EQ(count_not(tarp, 14, 106, 104, 106, kClear),
+            0);  // no tarp on row 106 between the post and the last tuft
   EXPECT_EQ(count_not(tarp, 0, 0, 127, 17, kClear), 0);
   EXPECT_EQ(count_not(tarp, 0, 120, 127, 127, kClear), 0);
 }
@@ -147,16 +150,16 @@ TEST(SheetOutdoorTest, RockFormationAndAntennaArray) {
   const SheetPicture antenna = base(PropKind::AntennaArray);
   const Colour bar = 0xff96918c, mast = 0xff5a5550;
   const Probe probes[] = {
-      {rocks, 64, 59, 0xffaab4b9},  {rocks, 64, 60, 0xff9ba5aa},  {rocks, 64, 31, 0xff9ba5aa},
-      {rocks, 64, 30, 0xff3e4446},  {rocks, 40, 80, 0xff3e4446},  {rocks, 56, 94, 0xff919ba0},
-      {rocks, 56, 95, 0xff828c91},  {rocks, 75, 55, 0xff4b785f},  {rocks, 45, 65, 0xff4e555a},
-      {rocks, 74, 66, 0xff4e555a},  {rocks, 88, 85, 0xff485055},  {rocks, 0, 0, kClear},
-      {rocks, 64, 26, kClear},      {antenna, 28, 4, mast},       {antenna, 28, 3, kClear},
-      {antenna, 16, 12, bar},       {antenna, 20, 14, bar},       {antenna, 21, 15, bar},
-      {antenna, 27, 31, bar},       {antenna, 44, 14, bar},       {antenna, 28, 32, mast},
-      {antenna, 37, 117, kClear},   {antenna, 38, 117, bar},      {antenna, 6, 40, 0xffbeb9b4},
-      {antenna, 5, 40, kClear},     {antenna, 11, 40, kClear},    {antenna, 44, 56, 0xffb9b4af},
-      {antenna, 45, 56, bar},       {antenna, 55, 60, 0xffb9b4af}, {antenna, 56, 60, kClear},
+      {rocks, 64, 59, 0xffaab4b9},   {rocks, 64, 60, 0xff9ba5aa},   {rocks, 64, 31, 0xff9ba5aa},
+      {rocks, 64, 30, 0xff3e4446},   {rocks, 40, 80, 0xff3e4446},   {rocks, 56, 94, 0xff919ba0},
+      {rocks, 56, 95, 0xff828c91},   {rocks, 75, 55, 0xff4b785f},   {rocks, 45, 65, 0xff4e555a},
+      {rocks, 74, 66, 0xff4e555a},   {rocks, 88, 85, 0xff485055},   {rocks, 0, 0, kClear},
+      {rocks, 64, 26, kClear},       {antenna, 28, 4, mast},        {antenna, 28, 3, kClear},
+      {antenna, 16, 12, bar},        {antenna, 20, 14, bar},        {antenna, 21, 15, bar},
+      {antenna, 27, 31, bar},        {antenna, 44, 14, bar},        {antenna, 28, 32, mast},
+      {antenna, 37, 117, kClear},    {antenna, 38, 117, bar},       {antenna, 6, 40, 0xffbeb9b4},
+      {antenna, 5, 40, kClear},      {antenna, 11, 40, kClear},     {antenna, 44, 56, 0xffb9b4af},
+      {antenna, 45, 56, bar},        {antenna, 55, 60, 0xffb9b4af}, {antenna, 56, 60, kClear},
       {antenna, 30, 16, 0xff3cc83c}, {antenna, 30, 70, 0xff3c3cc8}, {antenna, 20, 118, mast},
       {antenna, 27, 118, mast},
   };
@@ -182,7 +185,8 @@ class StrokeTest : public ::testing::Test {
     int changed = 0;
     for (std::uint32_t y = 0; y < kSheetHeight; ++y) {
       for (std::uint32_t x = 0; x < kSheetWidth; ++x) {
-        const bool inside = x >= kAreaX && x < kAreaX + kStrokeAreaWidth && y >= kAreaY && y < kAreaY + kStrokeAreaHeight;
+        const bool inside =
+            x >= kAreaX && x < kAreaX + kStrokeAreaWidth && y >= kAreaY && y < kAreaY + kStrokeAreaHeight;
         if (!inside && *sheet_pixel(bytes, x, y) != 0xa5a5a5a5) ++changed;
       }
     }
@@ -269,8 +273,9 @@ TEST(SheetOutdoorTest, GrassAndReedsPictures) {
       {grass, 3, 88, kClear},     {grass, 2, 12, 0xff163720}, {grass, 3, 12, 0xff163720},
   };
   expect_probes(probes);
-  EXPECT_EQ(count_failing(reeds, 0, 0, 63, 95, [](Colour c, auto, auto) { return c == kClear || c == kStemEdge; }),
-            0);
+  EXPECT_EQ(
+      count_failing(reeds, 0, 0, 63, 95, [](Colour c, auto, auto) { return c == kClear || c == kStemEdge; }),
+      0);
   EXPECT_EQ(cell_pixel(reeds, 22, 94), kStemEdge);
   EXPECT_EQ(cell_pixel(reeds, 21, 94), kStemEdge);
   EXPECT_EQ(cell_pixel(reeds, 23, 94), kClear);
@@ -286,16 +291,16 @@ TEST(SheetOutdoorTest, FenceBenchDumpsterPalletLogAndMotorcycle) {
   const SheetPicture log = base(PropKind::FallenLog);
   const SheetPicture bike = base(PropKind::Motorcycle);
   const Probe probes[] = {
-      {fence, 16, 16, 0xffa09b96},  {fence, 17, 16, 0xffa09b96}, {fence, 24, 16, 0xffa09b96},
-      {fence, 18, 16, kClear},      {fence, 23, 16, kClear},     {fence, 72, 24, 0x00a09b96},
-      {fence, 70, 24, kClear},      {bench, 12, 48, 0xff504b46}, {bench, 12, 49, 0xff645f5a},
-      {bench, 9, 22, 0xff23323c},   {dumpster, 121, 14, 0xff233723}, {dumpster, 121, 19, 0xff233723},
-      {dumpster, 118, 20, 0xff416941}, {dumpster, 121, 13, kClear}, {dumpster, 85, 10, 0xff375a37},
-      {dumpster, 6, 11, 0xff233723}, {dumpster, 9, 11, 0xff375a37}, {pallet, 18, 21, 0xff5f879b},
-      {pallet, 19, 21, 0xff4b6e82}, {pallet, 19, 23, 0xff73a0b9}, {pallet, 8, 12, 0xff283c4b},
-      {log, 121, 30, 0xff5f82a0},   {log, 122, 27, 0xff5f82a0},  {log, 122, 26, 0xff192837},
-      {log, 113, 32, 0xff3c5a78},   {log, 127, 32, 0xff5f82a0},  {bike, 7, 38, kClear},
-      {bike, 8, 38, 0xff282a2d},    {bike, 20, 37, 0xff8c8782},  {bike, 22, 28, 0xff3a3e41},
+      {fence, 16, 16, 0xffa09b96},     {fence, 17, 16, 0xffa09b96},     {fence, 24, 16, 0xffa09b96},
+      {fence, 18, 16, kClear},         {fence, 23, 16, kClear},         {fence, 72, 24, 0x00a09b96},
+      {fence, 70, 24, kClear},         {bench, 12, 48, 0xff504b46},     {bench, 12, 49, 0xff645f5a},
+      {bench, 9, 22, 0xff23323c},      {dumpster, 121, 14, 0xff233723}, {dumpster, 121, 19, 0xff233723},
+      {dumpster, 118, 20, 0xff416941}, {dumpster, 121, 13, kClear},     {dumpster, 85, 10, 0xff375a37},
+      {dumpster, 6, 11, 0xff233723},   {dumpster, 9, 11, 0xff375a37},   {pallet, 18, 21, 0xff5f879b},
+      {pallet, 19, 21, 0xff4b6e82},    {pallet, 19, 23, 0xff73a0b9},    {pallet, 8, 12, 0xff283c4b},
+      {log, 121, 30, 0xff5f82a0},      {log, 122, 27, 0xff5f82a0},      {log, 122, 26, 0xff192837},
+      {log, 113, 32, 0xff3c5a78},      {log, 127, 32, 0xff5f82a0},      {bike, 7, 38, kClear},
+      {bike, 8, 38, 0xff282a2d},       {bike, 20, 37, 0xff8c8782},      {bike, 22, 28, 0xff3a3e41},
   };
   expect_probes(probes);
   EXPECT_EQ(count_not(bike, 20, 37, 23, 39, 0xff8c8782), 0);  // the hub below the front bar
@@ -359,19 +364,25 @@ TEST(SheetOutdoorVariantsTest, UprightAndVariant1Pictures) {
   const SheetPicture fence1 = variant1(PropKind::Fence);
   const SheetPicture bike1 = variant1(PropKind::Motorcycle);
   const Probe probes[] = {
-      {fence23, 26, 50, 0x00a09b96}, {fence23, 26, 70, 0xffa09b96}, {log23, 30, 50, 0xff4b6e8c},
-      {log23, 26, 50, 0xff3c5a78},   {bike23, 30, 20, 0xff8c8782},  {bike23, 31, 21, 0xff8c8782},
-      {bike23, 32, 20, 0xff282d32},  {bike23, 33, 21, 0xff282d32},  {bike1, 36, 14, 0xff87827d},
-      {variant1(PropKind::Bench), 9, 22, 0xff21303a}, {variant1(PropKind::FallenLog), 50, 22, 0xff326246},
+      {fence23, 26, 50, 0x00a09b96},
+      {fence23, 26, 70, 0xffa09b96},
+      {log23, 30, 50, 0xff4b6e8c},
+      {log23, 26, 50, 0xff3c5a78},
+      {bike23, 30, 20, 0xff8c8782},
+      {bike23, 31, 21, 0xff8c8782},
+      {bike23, 32, 20, 0xff282d32},
+      {bike23, 33, 21, 0xff282d32},
+      {bike1, 36, 14, 0xff87827d},
+      {variant1(PropKind::Bench), 9, 22, 0xff21303a},
+      {variant1(PropKind::FallenLog), 50, 22, 0xff326246},
   };
   expect_probes(probes);
   EXPECT_EQ(count_not(bike23, 30, 104, 33, 107, 0xff32558c), 0);
-  const auto never = [](Colour colour) {
-    return [colour](Colour c, auto, auto) { return c != colour; };
-  };
+  const auto never = [](Colour colour) { return [colour](Colour c, auto, auto) { return c != colour; }; };
   EXPECT_EQ(count_failing(bench23, 0, 0, 63, 127, never(0xff504b46)), 0);
   EXPECT_EQ(count_failing(log23, 0, 0, 63, 127, never(0xff5f82a0)), 0);
-  EXPECT_EQ(count_failing(fence1, 0, 0, 127, 63, [](Colour c, auto, auto) { return c == kClear || alpha(c) == 0xff; }),
+  EXPECT_EQ(count_failing(fence1, 0, 0, 127, 63,
+                          [](Colour c, auto, auto) { return c == kClear || alpha(c) == 0xff; }),
             0);
   EXPECT_EQ(cell_pixel(fence1, 72, 24), 0xff9b9691);
   EXPECT_EQ(count_not(bike1, 0, 0, 127, 13, kClear), 0);
@@ -385,17 +396,18 @@ TEST(SheetOutdoorVariantsTest, UprightAndVariant1Pictures) {
 TEST(SheetOutdoorVariantsTest, EachPicturePaintsOnlyInsideItsCell) {
   std::vector<SheetPicture> pictures = {variants23(PropKind::ToolRack)};
   for (const PropKind kind :
-       {PropKind::Dresser, PropKind::Curtain, PropKind::Trunk, PropKind::WallMirror, PropKind::TrashPile,
-        PropKind::KitchenTable, PropKind::Mattress, PropKind::Workbench, PropKind::HazmatContainer,
-        PropKind::LogPile, PropKind::TarpShelter, PropKind::RockFormation, PropKind::AntennaArray,
-        PropKind::TallGrass, PropKind::WaterReeds, PropKind::Fence, PropKind::Bench, PropKind::Dumpster,
-        PropKind::Pallet, PropKind::FallenLog, PropKind::Motorcycle, PropKind::DockPiling, PropKind::PlantPot,
-        PropKind::FuelTank, PropKind::CableSpoolStack, PropKind::MarketStall, PropKind::FishingBoat,
-        PropKind::StreetLight, PropKind::SignPost}) {
+       {PropKind::Dresser,         PropKind::Curtain,      PropKind::Trunk,       PropKind::WallMirror,
+        PropKind::TrashPile,       PropKind::KitchenTable, PropKind::Mattress,    PropKind::Workbench,
+        PropKind::HazmatContainer, PropKind::LogPile,      PropKind::TarpShelter, PropKind::RockFormation,
+        PropKind::AntennaArray,    PropKind::TallGrass,    PropKind::WaterReeds,  PropKind::Fence,
+        PropKind::Bench,           PropKind::Dumpster,     PropKind::Pallet,      PropKind::FallenLog,
+        PropKind::Motorcycle,      PropKind::DockPiling,   PropKind::PlantPot,    PropKind::FuelTank,
+        PropKind::CableSpoolStack, PropKind::MarketStall,  PropKind::FishingBoat, PropKind::StreetLight,
+        PropKind::SignPost}) {
     pictures.push_back(base(kind));
   }
-  for (const PropKind kind : {PropKind::KitchenTable, PropKind::Mattress, PropKind::Workbench, PropKind::Fence,
-                              PropKind::Bench, PropKind::FallenLog, PropKind::Motorcycle}) {
+  for (const PropKind kind : {PropKind::KitchenTable, PropKind::Mattress, PropKind::Workbench,
+                              PropKind::Fence, PropKind::Bench, PropKind::FallenLog, PropKind::Motorcycle}) {
     pictures.push_back(variants23(kind));
     pictures.push_back(variant1(kind));
   }

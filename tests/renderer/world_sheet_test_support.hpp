@@ -54,15 +54,15 @@ struct Probe {
 inline void expect_probes(std::span<const Probe> probes) {
   for (const Probe& p : probes) {
     EXPECT_EQ(cell_pixel(p.picture, p.x, p.y), p.expected)
-        << "picture " << static_cast<int>(p.picture.form) << "/" << p.picture.id << " at (" << p.x << ", " << p.y
-        << ")";
+        << "picture " << static_cast<int>(p.picture.form) << "/" << p.picture.id << " at (" << p.x << ", "
+        << p.y << ")";
   }
 }
 
 // How many pixels of a rectangle of a picture (inclusive ranges) fail `ok`.
 template <typename Pred>
-int count_failing(SheetPicture picture, std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1,
-                  Pred ok) {
+int count_failing(SheetPicture picture, std::uint32_t x0, std::uint32_t y0, std::uint32_t x1,
+                  std::uint32_t y1, Pred ok) {
   int failing = 0;
   for (std::uint32_t y = y0; y <= y1; ++y) {
     for (std::uint32_t x = x0; x <= x1; ++x) failing += !ok(cell_pixel(picture, x, y), x, y);
@@ -70,8 +70,8 @@ int count_failing(SheetPicture picture, std::uint32_t x0, std::uint32_t y0, std:
   return failing;
 }
 
-inline int count_not(SheetPicture picture, std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1,
-                     Colour colour) {
+inline int count_not(SheetPicture picture, std::uint32_t x0, std::uint32_t y0, std::uint32_t x1,
+                     std::uint32_t y1, Colour colour) {
   return count_failing(picture, x0, y0, x1, y1, [colour](Colour c, auto, auto) { return c == colour; });
 }
 

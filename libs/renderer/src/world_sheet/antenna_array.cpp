@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ferrow/shared/saturating.hpp"
+
 #include "world_sheet/pictures.hpp"
 
 namespace ferrow::render::world_sheet {

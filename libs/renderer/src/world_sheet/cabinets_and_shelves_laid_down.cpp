@@ -36,16 +36,20 @@ constexpr LaidDownBox kFilingCabinet = {
     0xff413c3c, 0xffafaaaa, {{{6, 16, 116, 2, 0, 16, 2}, kNone}}, 0xff7d7878, 0xff2a2828};
 constexpr LaidDownBox kWeaponLocker = {
     0xff283a30, 0xff6e9682, {{{10, 8, 3, 32, 0, 0, 1}, {4, 24, 120, 2, 0, 0, 1}}}, 0xff3a5546, 0xff1c2820};
-constexpr LaidDownBox kBookshelf = {0xff4b5a64, 0xff7d9baf, {{kUprightsEvery32, kNone}}, 0xff55646e, 0xff2a343a};
-constexpr LaidDownBox kShelvingUnit = {0xff646464, 0xffa0a5a5, {{kUprightsEvery32, kNone}}, 0xff585a5a, 0xff343434};
+constexpr LaidDownBox kBookshelf = {
+    0xff4b5a64, 0xff7d9baf, {{kUprightsEvery32, kNone}}, 0xff55646e, 0xff2a343a};
+constexpr LaidDownBox kShelvingUnit = {
+    0xff646464, 0xffa0a5a5, {{kUprightsEvery32, kNone}}, 0xff585a5a, 0xff343434};
 constexpr LaidDownBox kWardrobe = {
     0xff22303c, 0xff6487a5, {{{6, 24, 116, 2, 0, 0, 1}, kNone}}, 0xff486478, 0xff162028};
-constexpr LaidDownBox kMetalShelf = {0xff7b7878, 0xffafaaaa, {{kUprightsEvery32, kNone}}, 0xff6c6969, 0xff3e3c3c};
+constexpr LaidDownBox kMetalShelf = {
+    0xff7b7878, 0xffafaaaa, {{kUprightsEvery32, kNone}}, 0xff6c6969, 0xff3e3c3c};
 
 void paint_laid_down_box(SheetCanvas cell, const LaidDownBox& b) {
   cell.fill_bordered_rect(0, 0, 128, 48, 3, b.border, b.fill);
   for (const RepeatedDetail& d : b.details) {
-    for (std::uint32_t k = 0; k < d.count; ++k) cell.fill_rect(d.x + d.step_x * k, d.y + d.step_y * k, d.w, d.h, b.detail);
+    for (std::uint32_t k = 0; k < d.count; ++k)
+      cell.fill_rect(d.x + d.step_x * k, d.y + d.step_y * k, d.w, d.h, b.detail);
   }
   cell.fill_rect(0, 59, 128, 5, b.floor);
 }

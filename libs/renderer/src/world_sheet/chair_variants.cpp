@@ -58,11 +58,8 @@ void paint_rimmed_disc(SheetCanvas cell, const RimmedDisc& d) {
 constexpr Colour kOfficeMetal = 0xff787878;
 constexpr Colour kWheel = 0xff3c3c3c;
 constexpr std::array kOfficeChairBase = {
-    rect(8, 48, 44, 3, kOfficeMetal),
-    rect(28, 40, 4, 12, kOfficeMetal),
-    rect(8, 54, 6, 6, kWheel),
-    rect(28, 54, 6, 6, kWheel),
-    rect(48, 54, 6, 6, kWheel),
+    rect(8, 48, 44, 3, kOfficeMetal), rect(28, 40, 4, 12, kOfficeMetal), rect(8, 54, 6, 6, kWheel),
+    rect(28, 54, 6, 6, kWheel),       rect(48, 54, 6, 6, kWheel),
 };
 
 constexpr std::array kTurnedOfficeChair = {

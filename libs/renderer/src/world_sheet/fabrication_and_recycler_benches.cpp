@@ -19,26 +19,15 @@ constexpr Colour kCrossBar = grey(130);
 constexpr Colour kBenchFoot = 0xff323232;
 
 constexpr std::array kFabricationBench = {
-    box(2, 8, 124, 14, 3, kFrame, kTop),
-    rect(14, 12, 14, 4, kItemGrey),
-    rect(36, 13, 16, 4, kItemGrey),
-    rect(80, 12, 8, 6, kItemWhite),
-    rect(100, 11, 18, 8, grey(100)),
-    rect(8, 22, 6, 37, kFrame),
-    rect(114, 22, 6, 37, kFrame),
-    rect(14, 36, 100, 2, kCrossBar),
-    rect(2, 59, 124, 5, kBenchFoot),
+    box(2, 8, 124, 14, 3, kFrame, kTop), rect(14, 12, 14, 4, kItemGrey),  rect(36, 13, 16, 4, kItemGrey),
+    rect(80, 12, 8, 6, kItemWhite),      rect(100, 11, 18, 8, grey(100)), rect(8, 22, 6, 37, kFrame),
+    rect(114, 22, 6, 37, kFrame),        rect(14, 36, 100, 2, kCrossBar), rect(2, 59, 124, 5, kBenchFoot),
 };
 
 constexpr std::array kUprightFabricationBench = {
-    box(8, 2, 48, 14, 3, kFrame, kTop),
-    rect(12, 6, 14, 4, kItemGrey),
-    rect(28, 7, 12, 4, kItemGrey),
-    rect(40, 6, 8, 6, kItemWhite),
-    rect(16, 16, 6, 107, kFrame),
-    rect(42, 16, 6, 107, kFrame),
-    rect(22, 60, 20, 2, kCrossBar),
-    rect(2, 123, 60, 5, kBenchFoot),
+    box(8, 2, 48, 14, 3, kFrame, kTop), rect(12, 6, 14, 4, kItemGrey),   rect(28, 7, 12, 4, kItemGrey),
+    rect(40, 6, 8, 6, kItemWhite),      rect(16, 16, 6, 107, kFrame),    rect(42, 16, 6, 107, kFrame),
+    rect(22, 60, 20, 2, kCrossBar),     rect(2, 123, 60, 5, kBenchFoot),
 };
 
 // The recycler console: a grey box, two ring marks, a side panel and a plate

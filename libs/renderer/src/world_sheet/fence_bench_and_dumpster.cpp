@@ -13,7 +13,7 @@ namespace {
 constexpr Colour kFenceDark = 0xff484441;
 constexpr Colour kFenceFace = 0xff78736e;
 constexpr std::array kFenceFrame = {
-    rect(6, 8, 8, 50, kFenceDark),   rect(8, 10, 4, 46, kFenceFace),   rect(114, 8, 8, 50, kFenceDark),
+    rect(6, 8, 8, 50, kFenceDark),    rect(8, 10, 4, 46, kFenceFace),   rect(114, 8, 8, 50, kFenceDark),
     rect(116, 10, 4, 46, kFenceFace), rect(14, 12, 100, 3, kFenceDark), rect(14, 50, 100, 3, kFenceDark),
 };
 constexpr Colour kMesh = 0xffa09b96;
@@ -21,7 +21,7 @@ constexpr Colour kMesh = 0xffa09b96;
 constexpr Colour kBenchDark = 0xff23323c;
 constexpr std::array<std::uint32_t, 8> kSlatGapRows = {22, 23, 30, 31, 38, 39, 46, 47};
 constexpr std::array kBenchLegsAndBrackets = {
-    rect(12, 48, 6, 12, 0xff645f5a), rect(56, 48, 6, 10, 0xff645f5a), rect(110, 48, 6, 12, 0xff645f5a),
+    rect(12, 48, 6, 12, 0xff645f5a), rect(56, 48, 6, 10, 0xff645f5a),  rect(110, 48, 6, 12, 0xff645f5a),
     rect(10, 46, 10, 3, 0xff504b46), rect(108, 46, 10, 3, 0xff504b46),
 };
 
@@ -48,8 +48,10 @@ constexpr std::uint32_t kLidRimRows = 3;
 constexpr std::uint32_t kLidRightEdge = 119;
 constexpr std::uint32_t kLidShadowRow = 12;
 constexpr std::array kDumpsterFittings = {
-    rect(50, 16, 4, 6, kMetal), rect(74, 16, 4, 6, kMetal),
-    rect(56, 50, 6, 8, 0xff464646), rect(66, 50, 6, 8, 0xff464646),
+    rect(50, 16, 4, 6, kMetal),
+    rect(74, 16, 4, 6, kMetal),
+    rect(56, 50, 6, 8, 0xff464646),
+    rect(66, 50, 6, 8, 0xff464646),
 };
 
 }  // namespace

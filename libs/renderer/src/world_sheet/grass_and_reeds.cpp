@@ -8,6 +8,7 @@
 
 #include "ferrow/renderer/world_sheet/strokes.hpp"
 #include "ferrow/shared/saturating.hpp"
+
 #include "world_sheet/pictures.hpp"
 
 namespace ferrow::render::world_sheet {

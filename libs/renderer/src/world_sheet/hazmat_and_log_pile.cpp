@@ -44,7 +44,8 @@ constexpr std::uint32_t kLogRim = 3;
 constexpr Colour kLogOutline = 0xff233746;
 constexpr Colour kLogEnd = 0xff789bb4;
 constexpr int kLogEndRadiusSq = 20;
-constexpr std::uint32_t kLogEndReach = 5;  // the end starts this many columns before the log's last column + 1
+constexpr std::uint32_t kLogEndReach =
+    5;  // the end starts this many columns before the log's last column + 1
 constexpr int kLastColumn = 127;
 constexpr std::array kMoss = {
     rect(40, 30, 10, 6, 0xff46785a),

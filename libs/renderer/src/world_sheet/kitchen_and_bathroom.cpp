@@ -54,7 +54,8 @@ void paint_burner(SheetCanvas cell, Point centre) {
     for (int dy = -kBurnerReach; dy <= kBurnerReach; ++dy) {
       const int d2 = dx * dx + dy * dy;
       if (d2 < kBurnerInnerSq || d2 > kBurnerOuterSq) continue;
-      cell.put_pixel(centre.x + static_cast<std::uint32_t>(dx), centre.y + static_cast<std::uint32_t>(dy), kBurner);
+      cell.put_pixel(centre.x + static_cast<std::uint32_t>(dx), centre.y + static_cast<std::uint32_t>(dy),
+                     kBurner);
     }
   }
 }

@@ -18,7 +18,7 @@ constexpr std::uint32_t kCellHeight = 64;
 constexpr Colour kFenceDark = 0xff46413e;
 constexpr Colour kFenceFace = 0xff736e69;
 constexpr std::array kFenceFrame = {
-    rect(6, 8, 8, 50, kFenceDark),   rect(8, 10, 4, 46, kFenceFace),   rect(114, 8, 8, 50, kFenceDark),
+    rect(6, 8, 8, 50, kFenceDark),    rect(8, 10, 4, 46, kFenceFace),   rect(114, 8, 8, 50, kFenceDark),
     rect(116, 10, 4, 46, kFenceFace), rect(14, 12, 100, 3, kFenceDark), rect(14, 50, 100, 3, kFenceDark),
 };
 

@@ -33,8 +33,8 @@ struct WheelColours {
 // A wheel tested over every pixel of a w x h cell: d, the truncated
 // single-precision distance from the centre, 11-14 is tyre and 9-10 rim; then
 // a 4x4 hub.
-inline void paint_wheel(SheetCanvas cell, std::uint32_t w, std::uint32_t h, std::uint32_t cx, std::uint32_t cy,
-                        const WheelColours& colours) {
+inline void paint_wheel(SheetCanvas cell, std::uint32_t w, std::uint32_t h, std::uint32_t cx,
+                        std::uint32_t cy, const WheelColours& colours) {
   constexpr int kTyreInner = 11;
   constexpr int kTyreOuter = 14;
   constexpr int kRimInner = 9;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "ferrow/shared/saturating.hpp"
+
 #include "world_sheet/pictures.hpp"
 #include "world_sheet/shape_table.hpp"
 
@@ -15,11 +16,9 @@ namespace {
 
 constexpr Colour kPilingDark = 0xff192632;
 constexpr std::array kPiling = {
-    rect(20, 8, 24, 50, kPilingDark),     rect(23, 10, 18, 46, 0xff375069),
-    rect(30, 12, 2, 42, 0xff46647d),      rect(18, 6, 28, 4, kPilingDark),
-    rect(20, 7, 24, 2, 0xff415a73),       rect(24, 40, 5, 4, 0xff919b9b),
-    rect(34, 44, 4, 3, 0xff919b9b),       rect(23, 24, 14, 2, kPilingDark),
-    rect(23, 36, 14, 2, kPilingDark),
+    rect(20, 8, 24, 50, kPilingDark), rect(23, 10, 18, 46, 0xff375069), rect(30, 12, 2, 42, 0xff46647d),
+    rect(18, 6, 28, 4, kPilingDark),  rect(20, 7, 24, 2, 0xff415a73),   rect(24, 40, 5, 4, 0xff919b9b),
+    rect(34, 44, 4, 3, 0xff919b9b),   rect(23, 24, 14, 2, kPilingDark), rect(23, 36, 14, 2, kPilingDark),
 };
 
 // Plant pot: a rim, then a pot that narrows by one column a side every
@@ -86,7 +85,8 @@ double square(double v) {
 void paint_tank_body(SheetCanvas cell) {
   for (std::uint32_t y = 0; y < kTankCell; ++y) {
     for (std::uint32_t x = 0; x < kTankCell; ++x) {
-      const double e = square((x - kTankCentre) / kTankHalfWidth) + square((y - kTankCentre) / kTankHalfHeight);
+      const double e =
+          square((x - kTankCentre) / kTankHalfWidth) + square((y - kTankCentre) / kTankHalfHeight);
       if (e > kTankOuter) continue;
       Colour colour = 0xff7d7878;
       if (e > kTankRimFrom) {

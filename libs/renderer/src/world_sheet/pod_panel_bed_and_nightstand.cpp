@@ -43,12 +43,13 @@ constexpr Shape kPodPlate = rect(30, 55, 6, 10, grey(100));
 constexpr std::uint32_t kPanelFrameWidth = 128;
 
 struct PanelFrame {
-  int level;          // the screen's level byte
+  int level;  // the screen's level byte
   std::uint32_t band_offset;
   std::uint8_t lamp;  // grey of the two lamps
 };
 
-constexpr std::array<PanelFrame, 4> kPanelFrames = {{{140, 0, 220}, {190, 7, 160}, {240, 14, 220}, {190, 21, 160}}};
+constexpr std::array<PanelFrame, 4> kPanelFrames = {
+    {{140, 0, 220}, {190, 7, 160}, {240, 14, 220}, {190, 21, 160}}};
 constexpr int kScreenFillDrop = 60;
 constexpr int kBandRise = 15;
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ferrow/shared/saturating.hpp"
+
 #include "world_sheet/pictures.hpp"
 #include "world_sheet/shape_table.hpp"
 
@@ -30,11 +31,8 @@ constexpr std::array<Boulder, 4> kBoulders = {{
 }};
 
 constexpr std::array kMossAndCracks = {
-    rect(75, 55, 8, 5, 0xff4b785f),
-    rect(35, 70, 8, 5, 0xff4b785f),
-    rect(90, 90, 8, 5, 0xff4b785f),
-    rect(45, 65, 30, 2, 0xff4e555a),
-    rect(70, 85, 20, 2, 0xff485055),
+    rect(75, 55, 8, 5, 0xff4b785f),  rect(35, 70, 8, 5, 0xff4b785f),  rect(90, 90, 8, 5, 0xff4b785f),
+    rect(45, 65, 30, 2, 0xff4e555a), rect(70, 85, 20, 2, 0xff485055),
 };
 
 void paint_boulder(SheetCanvas cell, const Boulder& b) {

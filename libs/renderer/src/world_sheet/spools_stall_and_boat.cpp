@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ferrow/shared/saturating.hpp"
+
 #include "world_sheet/pictures.hpp"
 #include "world_sheet/shape_table.hpp"
 
@@ -20,8 +21,8 @@ struct Spool {
 };
 constexpr std::array<Spool, 2> kSpools = {{{45, 80, 38, 16}, {80, 50, 34, 14}}};
 constexpr std::uint32_t kSpoolCell = 128;
-constexpr int kRimWidth = 2;   // d = R - 2 .. R
-constexpr int kLidWidth = 2;   // d = L .. L + 2
+constexpr int kRimWidth = 2;  // d = R - 2 .. R
+constexpr int kLidWidth = 2;  // d = L .. L + 2
 constexpr int kRingPeriod = 8;
 constexpr int kRingWidth = 4;
 constexpr Colour kSpoolRim = 0xff1e303c;
@@ -54,9 +55,12 @@ void paint_spool(SheetCanvas cell, const Spool& spool) {
 constexpr Colour kStallDark = 0xff23323c;
 constexpr Colour kStallPostFace = 0xff50738c;
 constexpr std::array kStallPostsAndBoard = {
-    rect(10, 10, 8, 110, kStallDark),  rect(12, 12, 4, 106, kStallPostFace),
-    rect(110, 10, 8, 110, kStallDark), rect(112, 12, 4, 106, kStallPostFace),
-    rect(60, 15, 8, 105, kStallDark),  rect(62, 17, 4, 101, kStallPostFace),
+    rect(10, 10, 8, 110, kStallDark),
+    rect(12, 12, 4, 106, kStallPostFace),
+    rect(110, 10, 8, 110, kStallDark),
+    rect(112, 12, 4, 106, kStallPostFace),
+    rect(60, 15, 8, 105, kStallDark),
+    rect(62, 17, 4, 101, kStallPostFace),
     box(8, 6, 112, 14, 2, 0xff324146, 0xff7896a5),
 };
 constexpr std::array kStallLowerBoard = {box(16, 80, 96, 16, 2, kStallDark, 0xff466982)};

@@ -24,11 +24,13 @@ struct UprightTable {
 constexpr std::uint32_t kLegWidth = 10;
 constexpr std::uint32_t kWideLegWidth = 12;
 
-constexpr UprightTable kDesk = {0xff26323c, 0xff7396af, 0xff374b5a, kLegWidth,
-                                box(20, 50, 20, 20, 2, 0xff374650, 0xff6e8796), 0xff1a232a};
-constexpr UprightTable kDiningTable = {0xff2a373c, 0xff7da0b4, 0xff3c505a, kLegWidth, std::nullopt, 0xff1c262a};
-constexpr UprightTable kHeavyWorkbench = {0xff444141, 0xffb4afaf, 0xff6c6969, kWideLegWidth,
-                                          rect(20, 70, 16, 2, 0xff858282), 0xff2d2a2a};
+constexpr UprightTable kDesk = {
+    0xff26323c, 0xff7396af, 0xff374b5a, kLegWidth, box(20, 50, 20, 20, 2, 0xff374650, 0xff6e8796),
+    0xff1a232a};
+constexpr UprightTable kDiningTable = {0xff2a373c, 0xff7da0b4,   0xff3c505a,
+                                       kLegWidth,  std::nullopt, 0xff1c262a};
+constexpr UprightTable kHeavyWorkbench = {
+    0xff444141, 0xffb4afaf, 0xff6c6969, kWideLegWidth, rect(20, 70, 16, 2, 0xff858282), 0xff2d2a2a};
 constexpr UprightTable kLabBench = {0xff3c3c3c, 0xffcdc3b4, 0xff5a5a5a, kLegWidth, std::nullopt, 0xff282828};
 
 void paint_upright_table(SheetCanvas cell, const UprightTable& table) {

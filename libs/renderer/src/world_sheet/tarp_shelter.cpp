@@ -37,7 +37,7 @@ std::uint32_t tarp_right(std::uint32_t i) {  // one past the last covered column
 }
 
 constexpr std::array kTufts = {
-    rect(30, 107, 5, 3, kTuft), rect(50, 109, 5, 3, kTuft), rect(70, 108, 5, 3, kTuft),
+    rect(30, 107, 5, 3, kTuft), rect(50, 109, 5, 3, kTuft),  rect(70, 108, 5, 3, kTuft),
     rect(90, 110, 5, 3, kTuft), rect(105, 106, 5, 3, kTuft),
 };
 constexpr std::array kBeam = {rect(10, 18, 108, 2, 0xff283c46)};

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ferrow/renderer/world_sheet/cells.hpp"
+
 #include "world_sheet/pictures.hpp"
 #include "world_sheet/shape_table.hpp"
 

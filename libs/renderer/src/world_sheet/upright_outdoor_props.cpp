@@ -17,7 +17,7 @@ constexpr std::uint32_t kCellHeight = 128;
 constexpr Colour kFenceDark = 0xff484441;
 constexpr Colour kFenceFace = 0xff78736e;
 constexpr std::array kFenceFrame = {
-    rect(8, 6, 50, 8, kFenceDark),   rect(10, 8, 46, 4, kFenceFace),   rect(8, 114, 50, 8, kFenceDark),
+    rect(8, 6, 50, 8, kFenceDark),    rect(10, 8, 46, 4, kFenceFace),   rect(8, 114, 50, 8, kFenceDark),
     rect(10, 116, 46, 4, kFenceFace), rect(12, 14, 3, 100, kFenceDark), rect(50, 14, 3, 100, kFenceDark),
 };
 

@@ -12,10 +12,8 @@ namespace ferrow::render::world_sheet {
 namespace {
 
 constexpr std::array kBarricade = {
-    box(0, 8, 128, 48, 3, 0xff37464b, 0xff829ba5),
-    rect(6, 20, 116, 2, 0xff5f7378),
-    rect(6, 36, 116, 2, 0xff5f7378),
-    rect(0, 56, 128, 5, 0xff3c4b50),  // directly under the body
+    box(0, 8, 128, 48, 3, 0xff37464b, 0xff829ba5), rect(6, 20, 116, 2, 0xff5f7378),
+    rect(6, 36, 116, 2, 0xff5f7378), rect(0, 56, 128, 5, 0xff3c4b50),  // directly under the body
 };
 
 constexpr Colour kBedFrame = 0xff193250;
