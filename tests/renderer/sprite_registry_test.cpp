@@ -90,15 +90,12 @@ TEST(SpriteRegistry, HoldsDisjointStaticAndAnimatedSetsOfTheRightSize) {
 // Every static cell lies inside its sheet (sizes of the sprite textures), so no lookup
 // cuts a picture off the texture edge.
 TEST(SpriteRegistry, EveryStaticCellLiesInsideItsSheet) {
-  const std::uint32_t widths[] = {1024, 1024, 1024, 448, 256, 1024, 2048, 448};
-  const std::uint32_t heights[] = {768, 896, 192, 2112, 16, 448, 1600, 64};
   const SpriteRegistry registry = build_sprite_registry();
   for (SpriteId id = 0; id < kSpriteIdLimit; ++id) {
     const SpriteEntry* e = registry.get(id);
     if (e == nullptr) continue;
-    const auto slot = static_cast<std::size_t>(e->sheet);
-    EXPECT_LE(e->x + e->w, widths[slot]) << id;
-    EXPECT_LE(e->y + e->h, heights[slot]) << id;
+    EXPECT_LE(e->x + e->w, sheet_size(e->sheet).width) << id;
+    EXPECT_LE(e->y + e->h, sheet_size(e->sheet).height) << id;
   }
 }
 

@@ -25,6 +25,13 @@ enum class SheetSlot : std::uint8_t {
 };
 inline constexpr std::size_t kSheetSlotCount = 8;
 
+// The size in pixels of each sheet, by slot.
+[[nodiscard]] constexpr gfx::PixelSize sheet_size(SheetSlot slot) {
+  constexpr gfx::PixelSize kSizes[kSheetSlotCount] = {{1024, 768}, {1024, 896}, {1024, 192}, {448, 2112},
+                                                       {256, 16},   {1024, 448}, {2048, 1600}, {448, 64}};
+  return kSizes[static_cast<std::size_t>(slot) % kSheetSlotCount];
+}
+
 // One static picture: where it lies on its texture and how it is coloured.
 struct SpriteEntry {
   std::optional<gfx::Color> minimap_color;  // present for map cells only
