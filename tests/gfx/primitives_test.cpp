@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "drawing_fixture.hpp"
+#include "ferrow/test_support/drawing_test.hpp"
 
 namespace ferrow::gfx::testing {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "ferrow/gfx/font.hpp"
 
-#include "drawing_fixture.hpp"
+#include "ferrow/test_support/drawing_test.hpp"
 
 namespace ferrow::gfx::testing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "ferrow/gfx/frame_input.hpp"
 
-#include "drawing_fixture.hpp"
+#include "ferrow/test_support/drawing_test.hpp"
 
 namespace ferrow::gfx::testing {
 namespace {

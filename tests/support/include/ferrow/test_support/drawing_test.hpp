@@ -40,17 +40,18 @@ inline ::testing::AssertionResult rgb_near(const Image& image, std::uint32_t x, 
 // environment says otherwise).
 inline void use_one_raster_thread() { setenv("LP_NUM_THREADS", "0", 0); }
 
-// A fresh window of 320 x 240 logical pixels per test, drawn with the real GL canvas.
-// Needs an X display (the test scripts run under xvfb-run with Mesa's software GL).
-class DrawingTest : public ::testing::Test {
+// A fresh window of Width x Height logical pixels per test, drawn with the real GL
+// canvas. Needs an X display (the test scripts run under xvfb-run with Mesa's software GL).
+template <std::uint32_t Width, std::uint32_t Height>
+class SizedDrawingTest : public ::testing::Test {
  protected:
-  static constexpr std::uint32_t kWidth = 320;
-  static constexpr std::uint32_t kHeight = 240;
+  static constexpr std::uint32_t kWidth = Width;
+  static constexpr std::uint32_t kHeight = Height;
 
   void SetUp() override {
     use_one_raster_thread();
     WindowConfig config;
-    config.title = "ferrow gfx test";
+    config.title = "ferrow drawing test";
     config.width = kWidth;
     config.height = kHeight;
     config.resizable = false;
@@ -73,5 +74,8 @@ class DrawingTest : public ::testing::Test {
 
   std::unique_ptr<Window> window_;
 };
+
+// The usual 320 x 240 window.
+using DrawingTest = SizedDrawingTest<320, 240>;
 
 }  // namespace ferrow::gfx::testing
