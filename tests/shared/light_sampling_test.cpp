@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "map_fixtures.hpp"
+
 namespace ferrow {
 namespace {
 
@@ -159,7 +161,8 @@ TEST(SplatRadialTest, TouchesOnlyCellsInsideTheGrid) {
 TEST(LightCellValueTest, VisibleThenExploredThenDark) {
   LightField field;
   field.visible_cells = {{{1, 1}, 0.8f}};
-  field.explored_cells = {{1, 1}, {2, 1}};
+  const ExploredCells explored = test::explored_of({{1, 1}, {2, 1}});
+  field.explored_cells = &explored;
   EXPECT_FLOAT_EQ(light_cell_value(field, 1, 1), 0.8f);
   EXPECT_FLOAT_EQ(light_cell_value(field, 2, 1), kExploredLight);
   EXPECT_FLOAT_EQ(light_cell_value(field, 3, 1), 0.0f);
@@ -168,7 +171,8 @@ TEST(LightCellValueTest, VisibleThenExploredThenDark) {
 TEST(SampleLightCellsTest, InterpolatesBetweenCellCentres) {
   LightField field;
   field.visible_cells = {{{0, 0}, 1.0f}, {{1, 0}, 0.6f}, {{0, 1}, 0.2f}};
-  field.explored_cells = {{1, 1}};
+  const ExploredCells explored = test::explored_of({{1, 1}});
+  field.explored_cells = &explored;
   struct Case {
     const char* name;
     float x, y, expected;
@@ -218,7 +222,8 @@ TEST(SampleLightTest, FogOfWarDecidesWhatIsShown) {
   field.static_light = light;
   field.static_width = 4;
   field.visible_cells = {{{1, 1}, 0.9f}};
-  field.explored_cells = {{2, 2}};
+  const ExploredCells explored = test::explored_of({{2, 2}});
+  field.explored_cells = &explored;
   struct Case {
     const char* name;
     bool fog;
@@ -257,7 +262,8 @@ TEST(SampleLightTest, UnderFogAVisibleCellReadsTheCellSampler) {
   LightField field;
   field.fog_of_war = true;
   field.visible_cells = {{{0, 0}, 0.2f}, {{1, 0}, 0.9f}, {{1, 1}, 0.7f}, {{2, 1}, 0.5f}};
-  field.explored_cells = {{0, 1}, {2, 0}, {2, 2}};
+  const ExploredCells explored = test::explored_of({{0, 1}, {2, 0}, {2, 2}});
+  field.explored_cells = &explored;
   for (float y = 0.05f; y < 3.0f; y += 0.1f) {
     for (float x = 0.05f; x < 3.0f; x += 0.1f) {
       const TileCoord cell{static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)};

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ferrow/shared/ascii_map.hpp"
+#include "ferrow/shared/explored_cells.hpp"
 
 namespace ferrow::test {
 
@@ -17,6 +19,14 @@ inline MapData ascii_map(std::vector<std::string_view> kinds, std::vector<std::s
       AsciiMapLayers{std::move(kinds), std::move(roofs), std::move(levels), std::move(floors)});
   EXPECT_TRUE(map.ok()) << (map.ok() ? "" : map.error().message());
   return map.ok() ? std::move(map).value() : MapData{};
+}
+
+// An explored set on a 16 x 16 map holding `cells`.
+inline ExploredCells explored_of(std::initializer_list<TileCoord> cells) {
+  ExploredCells explored;
+  explored.reset(16, 16);
+  for (const TileCoord& c : cells) explored.insert(c.x, c.y);
+  return explored;
 }
 
 }  // namespace ferrow::test

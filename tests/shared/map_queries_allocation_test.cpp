@@ -23,7 +23,8 @@ TEST(MapQueriesAllocationTest, PerFrameQueriesAllocateNothing) {
   field.static_light = static_light;
   field.static_width = map.width;
   field.visible_cells = {{{1, 1}, 0.9f}, {{2, 1}, 0.8f}};
-  field.explored_cells = {{3, 2}};
+  const ExploredCells explored = test::explored_of({{3, 2}});
+  field.explored_cells = &explored;
   field.dynamic_light = {{{1, 2}, 0.2f}};
   LightGrid grid{std::vector<float>(map.tiles.size()), map.width, map.height, false};
   const VisionCone cone{1.5f, 0.5f, 0.5f, 0.8f, 10.0f, 8.0f};

@@ -146,10 +146,16 @@ void splat_radial(LightGrid& grid, std::uint8_t mode, float x, float y, float ra
   }
 }
 
+namespace {
+bool is_explored(const LightField& field, const TileCoord& cell) {
+  return field.explored_cells != nullptr && field.explored_cells->contains(cell);
+}
+}  // namespace
+
 float light_cell_value(const LightField& field, std::uint64_t x, std::uint64_t y) {
   const TileCoord cell{x, y};
   if (const auto it = field.visible_cells.find(cell); it != field.visible_cells.end()) return it->second;
-  if (field.explored_cells.contains(cell)) return kExploredLight;
+  if (is_explored(field, cell)) return kExploredLight;
   return 0.0f;
 }
 
@@ -188,7 +194,7 @@ std::optional<float> sample_light(const LightField& field, std::uint8_t mode, fl
   const bool visible =
       under >= 0 ? seen[static_cast<std::size_t>(under)] != nullptr : field.visible_cells.contains(cell);
   if (!visible) {
-    if (mode == kSampleExploredToo && field.explored_cells.contains(cell)) return kExploredLight;
+    if (mode == kSampleExploredToo && is_explored(field, cell)) return kExploredLight;
     return std::nullopt;
   }
   std::array<float, 4> t{};
@@ -197,8 +203,8 @@ std::optional<float> sample_light(const LightField& field, std::uint8_t mode, fl
     if (seen[k] != nullptr) {
       t[k] = *seen[k];
     } else if (taps.x(i) >= 0 && taps.y(i) >= 0 &&
-               field.explored_cells.contains(
-                   TileCoord{static_cast<std::uint64_t>(taps.x(i)), static_cast<std::uint64_t>(taps.y(i))})) {
+               is_explored(field,
+                           TileCoord{static_cast<std::uint64_t>(taps.x(i)), static_cast<std::uint64_t>(taps.y(i))})) {
       t[k] = kExploredLight;
     }
   }

@@ -4,9 +4,9 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "ferrow/shared/explored_cells.hpp"
 #include "ferrow/shared/tile_coord.hpp"
 
 namespace ferrow {
@@ -45,7 +45,7 @@ struct LightGrid {
 // only read it.
 struct LightField {
   std::unordered_map<TileCoord, float, TileCoordHash> visible_cells;  // light of each cell seen now
-  std::unordered_set<TileCoord, TileCoordHash> explored_cells;        // cells seen before
+  const ExploredCells* explored_cells = nullptr;                      // cells seen before (none when null)
   std::span<const float> static_light;                                // the map's light map
   std::uint64_t static_width = 0;                                     // its row length
   std::unordered_map<TileCoord, float, TileCoordHash> dynamic_light;  // light added by lights this frame
