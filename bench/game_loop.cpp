@@ -1,0 +1,56 @@
+// Per-frame work of the game loop. The world view step with no shake sources
+// is the reference; the case with 8 landing pods and 8 opened extraction
+// points shows what the sources add (read it as a ratio to the reference).
+#include <cstdint>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "ferrow/client_lib/game_loop/world_view.hpp"
+
+namespace {
+
+using namespace ferrow;
+using namespace ferrow::client;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::vector<ShakeSource> ring_of_sources(std::int64_t count, std::uint64_t first_id, float radius) {
+  std::vector<ShakeSource> sources;
+  for (std::int64_t i = 0; i < count; ++i) {
+    const float x = radius * static_cast<float>(i % 3) - radius;
+    const float y = radius * static_cast<float>(i / 3 % 3) - radius;
+    sources.push_back({{x, y}, first_id + static_cast<std::uint64_t>(i)});
+  }
+  return sources;
+}
+
+// One world view step per iteration while the player walks, aims and
+// leads toward a circling pointer, with `range(0)` landing pods and as many
+// extraction points opening every frame.
+void BM_WorldViewStep(benchmark::State& state) {
+  const std::int64_t sources = state.range(0);
+  const std::vector<ShakeSource> pods = ring_of_sources(sources, 1'000, 6.0f);
+  const std::vector<ShakeSource> extractions = ring_of_sources(sources, 2'000, 4.0f);
+  WorldViewCamera camera;
+  WorldViewInput in;
+  in.screen_size = {1280.0f, 720.0f};
+  in.dt = kFrame;
+  in.aiming = true;
+  in.aim_lead_factor = 2.5f;
+  in.tremor_level = 3;
+  in.landing_pods = pods;
+  in.extractions_entering_state_1 = extractions;
+  std::int64_t frame = 0;
+  for (auto _ : state) {
+    const float t = static_cast<float>(frame++ % 600) * kFrame;
+    in.base_position = {t, 0.5f * t};
+    in.pointer_offset = {0.9f * (t - 5.0f) / 5.0f, 0.4f};
+    in.kick_present = frame % 10 == 0;
+    in.kick = {0.3f, t};
+    benchmark::DoNotOptimize(camera.step(in));
+  }
+}
+BENCHMARK(BM_WorldViewStep)->Arg(0)->Arg(8);
+
+}  // namespace
