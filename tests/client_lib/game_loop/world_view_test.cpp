@@ -495,7 +495,7 @@ TEST(WorldViewStep, AnEmptyScreenKeepsTheLastCamera) {
   WorldViewCamera twin;
   WorldViewInput in = follow_input({5.0f, 5.0f});
   in.pointer_offset = {0.7f, 0.0f};
-  WorldCamera world;
+  render::WorldCamera world;
   store_world_view(world, step_ok(camera, in), in.screen_size);
   step_ok(twin, in);
   EXPECT_EQ(world.viewport_w, 1280.0f);

@@ -122,7 +122,7 @@ void reset_if_non_finite(Vec2& value) {
 
 }  // namespace
 
-void store_world_view(WorldCamera& camera, const WorldViewOutput& output, Vec2 screen_size) {
+void store_world_view(render::WorldCamera& camera, const WorldViewOutput& output, Vec2 screen_size) {
   camera.viewport_w = screen_size.x;
   camera.viewport_h = screen_size.y;
   camera.focus_x = output.focus_x;

@@ -8,10 +8,7 @@
 
 #include "ferrow/shared/vec2.hpp"
 
-// The world view: the camera controller that follows the local player, leads
-// toward the pointer, zooms while aiming, and takes over with the scripted
-// death, outro and drop-pod views, with kicks, tremor and shakes on top.
-namespace ferrow::client {
+namespace ferrow::render {
 
 // The record every world draw projects with: sixteen floats, in this order.
 // The world view writes the displacements, `zoom` and `tile_factor`; the
@@ -36,6 +33,13 @@ struct WorldCamera {
 
   friend bool operator==(const WorldCamera&, const WorldCamera&) = default;
 };
+
+}  // namespace ferrow::render
+
+// The world view: the camera controller that follows the local player, leads
+// toward the pointer, zooms while aiming, and takes over with the scripted
+// death, outro and drop-pod views, with kicks, tremor and shakes on top.
+namespace ferrow::client {
 
 // Something that may start a shake: a landing pod or an extraction point
 // that just opened.
@@ -100,7 +104,7 @@ struct WorldViewOutput {
 };
 
 // Writes a step's twelve floats and the screen size into `camera`.
-void store_world_view(WorldCamera& camera, const WorldViewOutput& output, Vec2 screen_size);
+void store_world_view(render::WorldCamera& camera, const WorldViewOutput& output, Vec2 screen_size);
 
 // The two kinds of shake bank and their constants.
 enum class ShakeBankKind : std::uint8_t { Far, Near };
