@@ -48,7 +48,7 @@ TEST(WorldViewInput, PodsGiveTheOwnRideAndTheOtherLandingPods) {
   ASSERT_EQ(in.landing_pods.size(), 2u);
   EXPECT_EQ(in.landing_pods[0].id, 1u);
 
-  snapshot.local_player.in_drop_pod = 4;  // the pod it rides is landing: no shake from its own pod
+  snapshot.local_player.in_drop_pod = 4;          // the pod it rides is landing: no shake from its own pod
   snapshot.tail.drop_pods[3].start_tick = 2'000;  // a start after the snapshot's tick counts as now
   gather_pods(snapshot, landing, in);
   EXPECT_EQ(in.own_pod_stage_time, 0.0f);

@@ -32,8 +32,8 @@ WorldViewOutput step_ok(WorldViewCamera& camera, const WorldViewInput& in) {
 }
 
 bool all_finite(const WorldViewOutput& o) {
-  for (const float v : {o.focus_x, o.focus_y, o.lead_x, o.lead_y, o.aim_x, o.aim_y, o.kick_x, o.kick_y, o.shake_x,
-                        o.shake_y, o.zoom, o.tile_factor}) {
+  for (const float v : {o.focus_x, o.focus_y, o.lead_x, o.lead_y, o.aim_x, o.aim_y, o.kick_x, o.kick_y,
+                        o.shake_x, o.shake_y, o.zoom, o.tile_factor}) {
     if (!std::isfinite(v)) return false;
   }
   return true;
@@ -77,11 +77,9 @@ TEST(WorldViewHelpers, LookAheadIsZeroNearTheCentreAndFullAtHalfTheScreenHeight)
     Vec2 goal;
   };
   for (const Row& row : {
-           Row{{0.0f, 0.0f}, 1.0f, {0.0f, 0.0f}},
-           Row{{0.09f, 0.0f}, 2.5f, {0.0f, 0.0f}},
-           Row{{1.0f, 0.0f}, 1.0f, {3.9808f, 0.0f}},
-           Row{{0.0f, -1.0f}, 2.5f, {0.0f, -3.9808f * 2.5f}},
-           Row{{0.0f, 3.0f}, 1.0f, {0.0f, 3.9808f}},             // capped beyond the edge
+           Row{{0.0f, 0.0f}, 1.0f, {0.0f, 0.0f}}, Row{{0.09f, 0.0f}, 2.5f, {0.0f, 0.0f}},
+           Row{{1.0f, 0.0f}, 1.0f, {3.9808f, 0.0f}}, Row{{0.0f, -1.0f}, 2.5f, {0.0f, -3.9808f * 2.5f}},
+           Row{{0.0f, 3.0f}, 1.0f, {0.0f, 3.9808f}},                        // capped beyond the edge
            Row{{0.55f, 0.0f}, 1.0f, {0.5f * 0.70710677f * 3.9808f, 0.0f}},  // halfway: 0.5^1.5
        }) {
     const Vec2 goal = look_ahead_goal(row.pointer, row.lead);
@@ -359,7 +357,8 @@ TEST(WorldViewStep, EachShakeSourceShakesOnce) {
   // An extraction point that opens, closes and opens again.
   const std::vector<ShakeSource> opened{{{0.0f, 1.0f}, 900}};
   for (int frame = 0; frame < 4; ++frame) {
-    in.extractions_entering_state_1 = frame % 2 == 0 ? std::span<const ShakeSource>(opened) : std::span<const ShakeSource>();
+    in.extractions_entering_state_1 =
+        frame % 2 == 0 ? std::span<const ShakeSource>(opened) : std::span<const ShakeSource>();
     step_ok(camera, in);
     EXPECT_EQ(camera.near_shakes().shake_count(), 1u) << "frame " << frame;
   }
@@ -457,16 +456,36 @@ TEST(WorldViewStep, NonFiniteInputsNeverReachTheOutput) {
     void (*spoil)(WorldViewInput&);
   };
   const Row rows[] = {
-      {"kick", [](WorldViewInput& in) { in.kick_present = true, in.kick = {kNaN, 0.0f}; }},
-      {"base", [](WorldViewInput& in) { in.base_position = {kInf, kNaN}; }},
-      {"pointer", [](WorldViewInput& in) { in.pointer_offset = {kNaN, 1.0f}; }},
-      {"huge pointer", [](WorldViewInput& in) { in.pointer_offset = {1e30f, 1e30f}; }},
-      {"death point", [](WorldViewInput& in) { in.death_view_present = true, in.death_position = {kNaN, 0.0f}; }},
-      {"pod", [](WorldViewInput& in) { in.own_pod_found = true, in.own_pod_position = {0.0f, kNaN}; }},
-      {"pod stage", [](WorldViewInput& in) {
+      {"kick",
+       [](WorldViewInput& in) {
+         in.kick_present = true, in.kick = {kNaN, 0.0f};
+       }},
+      {"base",
+       [](WorldViewInput& in) {
+         in.base_position = {kInf, kNaN};
+       }},
+      {"pointer",
+       [](WorldViewInput& in) {
+         in.pointer_offset = {kNaN, 1.0f};
+       }},
+      {"huge pointer",
+       [](WorldViewInput& in) {
+         in.pointer_offset = {1e30f, 1e30f};
+       }},
+      {"death point",
+       [](WorldViewInput& in) {
+         in.death_view_present = true, in.death_position = {kNaN, 0.0f};
+       }},
+      {"pod",
+       [](WorldViewInput& in) {
+         in.own_pod_found = true, in.own_pod_position = {0.0f, kNaN};
+       }},
+      {"pod stage",
+       [](WorldViewInput& in) {
          in.own_pod_found = true, in.own_pod_state = 1, in.own_pod_stage_time = kNaN;
        }},
-      {"extraction", [](WorldViewInput& in) {
+      {"extraction",
+       [](WorldViewInput& in) {
          in.extraction_anchor_present = true, in.extraction_position = {kNaN, kNaN};
        }},
       {"outro progress", [](WorldViewInput& in) { in.outro_phase = 0, in.outro_progress = kNaN; }},

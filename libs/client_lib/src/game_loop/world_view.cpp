@@ -81,18 +81,30 @@ const ShakeConstants& constants_of(ShakeBankKind kind) {
   return kind == ShakeBankKind::Far ? kFarShakes : kNearShakes;
 }
 
-bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool finite(Vec2 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
-float length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float length(Vec2 v) {
+  return std::sqrt(v.x * v.x + v.y * v.y);
+}
 
-Vec2 minus(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+Vec2 minus(Vec2 a, Vec2 b) {
+  return {a.x - b.x, a.y - b.y};
+}
 
-Vec2 plus(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+Vec2 plus(Vec2 a, Vec2 b) {
+  return {a.x + b.x, a.y + b.y};
+}
 
-Vec2 scaled(Vec2 v, float k) { return {v.x * k, v.y * k}; }
+Vec2 scaled(Vec2 v, float k) {
+  return {v.x * k, v.y * k};
+}
 
 // a × (1 − w) + b × w per component.
-Vec2 mix(Vec2 a, Vec2 b, float w) { return {a.x * (1.0f - w) + b.x * w, a.y * (1.0f - w) + b.y * w}; }
+Vec2 mix(Vec2 a, Vec2 b, float w) {
+  return {a.x * (1.0f - w) + b.x * w, a.y * (1.0f - w) + b.y * w};
+}
 
 // amplitude × (sin(fx t), cos(fy t)).
 Vec2 oscillation(float amplitude, float frequency_x, float frequency_y, float t) {
@@ -109,7 +121,9 @@ float clamped_step_time(float dt) {
   return std::min(dt, kMaxStepTime);
 }
 
-bool dimensions_usable(Vec2 size) { return size.x > 0.0f && size.y > 0.0f && finite(size); }
+bool dimensions_usable(Vec2 size) {
+  return size.x > 0.0f && size.y > 0.0f && finite(size);
+}
 
 void reset_if_non_finite(float& value, float initial) {
   if (!std::isfinite(value)) value = initial;
@@ -166,7 +180,8 @@ void ShakeBank::start_shake(float amplitude) {
 }
 
 float ShakeBank::decay(float age) const {
-  return kind_ == ShakeBankKind::Far ? std::exp(age / kFarShakeDecayTime) : std::exp(kNearShakeDecayRate * age);
+  return kind_ == ShakeBankKind::Far ? std::exp(age / kFarShakeDecayTime)
+                                     : std::exp(kNearShakeDecayRate * age);
 }
 
 void ShakeBank::update(std::span<const ShakeSource> sources, Vec2 centre, float dt) {
@@ -192,10 +207,14 @@ void ShakeBank::empty() {
   offset_ = {};
 }
 
-void ShakeBank::forget_sources() { ids_.clear(); }
+void ShakeBank::forget_sources() {
+  ids_.clear();
+}
 
 void ShakeBank::reset_non_finite() {
-  std::erase_if(shakes_, [](const Shake& shake) { return !std::isfinite(shake.age) || !std::isfinite(shake.amplitude); });
+  std::erase_if(shakes_, [](const Shake& shake) {
+    return !std::isfinite(shake.age) || !std::isfinite(shake.amplitude);
+  });
   reset_if_non_finite(offset_);
 }
 
@@ -204,11 +223,9 @@ void ShakeBank::reset_non_finite() {
 bool same_mode(const CameraMode& a, const CameraMode& b) {
   if (a.tag != b.tag) return false;
   switch (a.tag) {
-    case CameraModeTag::Follow:
-      return true;
+    case CameraModeTag::Follow: return true;
     case CameraModeTag::DeathView:
-    case CameraModeTag::Outro:
-      return a.point.x == b.point.x && a.point.y == b.point.y;
+    case CameraModeTag::Outro: return a.point.x == b.point.x && a.point.y == b.point.y;
     case CameraModeTag::DropPod:
       return a.pod_id == b.pod_id && a.point.x == b.point.x && a.point.y == b.point.y;
   }
@@ -501,11 +518,23 @@ void WorldViewCamera::reset_non_finite() {
 
 WorldViewOutput WorldViewCamera::compose_output(bool scripted) const {
   const Vec2 kick = plus(kick_offset_, tremor_offset_);
-  const Vec2 shake = plus(plus(plus(pod_offset_, outro_wobble_), far_shakes_.offset()), near_shakes_.offset());
-  return {last_position_.x, last_position_.y, recentre_offset_.x, recentre_offset_.y,
-          zoom_lead_.x,     zoom_lead_.y,     kick.x,             kick.y,
-          shake.x,          shake.y,          view_scale_,        mode_zoom_,
-          scripted,         scripted,         scripted};
+  const Vec2 shake =
+      plus(plus(plus(pod_offset_, outro_wobble_), far_shakes_.offset()), near_shakes_.offset());
+  return {last_position_.x,
+          last_position_.y,
+          recentre_offset_.x,
+          recentre_offset_.y,
+          zoom_lead_.x,
+          zoom_lead_.y,
+          kick.x,
+          kick.y,
+          shake.x,
+          shake.y,
+          view_scale_,
+          mode_zoom_,
+          scripted,
+          scripted,
+          scripted};
 }
 
 std::optional<WorldViewOutput> WorldViewCamera::step(const WorldViewInput& in) {
@@ -532,18 +561,10 @@ std::optional<WorldViewOutput> WorldViewCamera::step(const WorldViewInput& in) {
   const Vec2 target = mode_.tag == CameraModeTag::Follow ? frame.base_position : mode_.point;
 
   switch (mode_.tag) {
-    case CameraModeTag::Follow:
-      step_follow(frame, dt);
-      break;
-    case CameraModeTag::DeathView:
-      step_death_view(frame, dt);
-      break;
-    case CameraModeTag::Outro:
-      step_outro(frame, dt);
-      break;
-    case CameraModeTag::DropPod:
-      step_drop_pod(frame, dt);
-      break;
+    case CameraModeTag::Follow: step_follow(frame, dt); break;
+    case CameraModeTag::DeathView: step_death_view(frame, dt); break;
+    case CameraModeTag::Outro: step_outro(frame, dt); break;
+    case CameraModeTag::DropPod: step_drop_pod(frame, dt); break;
   }
 
   last_position_ = blended(target);

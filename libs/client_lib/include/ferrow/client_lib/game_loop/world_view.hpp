@@ -58,7 +58,7 @@ struct WorldViewInput {
   std::uint8_t own_pod_state = 0;
   std::span<const ShakeSource> landing_pods;                  // other pods in state 2
   std::span<const ShakeSource> extractions_entering_state_1;  // opened this frame
-  Vec2 base_position;   // the local player, else the last view position
+  Vec2 base_position;                                         // the local player, else the last view position
   Vec2 pointer_offset;  // from the screen centre, 1.0 = half the screen height
   bool kick_present = false;
   Vec2 kick;

@@ -22,6 +22,7 @@ void gather_pods(const proto::WorldSnapshot& snapshot, std::vector<ShakeSource>&
 
 // Whether the player aims this frame. Without a snapshot, while downed or in
 // an outro, `movement_mode` is set to 0 so aiming does not resume by itself.
-[[nodiscard]] bool aim_gate(const proto::WorldSnapshot* snapshot, std::uint8_t& movement_mode, bool input_captured);
+[[nodiscard]] bool aim_gate(const proto::WorldSnapshot* snapshot, std::uint8_t& movement_mode,
+                            bool input_captured);
 
 }  // namespace ferrow::client
