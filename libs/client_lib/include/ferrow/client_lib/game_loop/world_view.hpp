@@ -6,35 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "ferrow/renderer/world/world_camera.hpp"
 #include "ferrow/shared/vec2.hpp"
-
-namespace ferrow::render {
-
-// The record every world draw projects with: sixteen floats, in this order.
-// The world view writes the displacements, `zoom` and `tile_factor`; the
-// frame writes the viewport; `scale_x`, `scale_y` keep the tile size.
-struct WorldCamera {
-  float focus_x = 0.0f;
-  float focus_y = 0.0f;
-  float lead_x = 0.0f;
-  float lead_y = 0.0f;
-  float kick_x = 0.0f;
-  float kick_y = 0.0f;
-  float shake_x = 0.0f;
-  float shake_y = 0.0f;
-  float aim_x = 0.0f;
-  float aim_y = 0.0f;
-  float scale_x = 64.0f;
-  float scale_y = 64.0f;
-  float viewport_w = 0.0f;
-  float viewport_h = 0.0f;
-  float zoom = 1.0f;
-  float tile_factor = 1.0f;
-
-  friend bool operator==(const WorldCamera&, const WorldCamera&) = default;
-};
-
-}  // namespace ferrow::render
 
 // The world view: the camera controller that follows the local player, leads
 // toward the pointer, zooms while aiming, and takes over with the scripted
