@@ -1,14 +1,19 @@
 // Text fitting cost against the text's size: truncating and wrapping texts of 64 B to
 // 32 KB, each beside one measure_text of the same text. Goal: truncating a 4 KB text
 // to 200 px costs at most 4 x one measure_text of it (compare BM_Truncate/4096 with
-// BM_MeasureText/4096 of the same run).
+// BM_MeasureText/4096 of the same run). Chat: drawing the open chat holding 50 lines
+// of 200 characters (only the newest 8 are laid out and wrapped) beside 8 one-word
+// lines.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 
+#include "ferrow/client_lib/ui/chat_display.hpp"
 #include "ferrow/client_lib/ui/text_fit.hpp"
 #include "ferrow/gfx/font.hpp"
+#include "ferrow/gfx/recording_canvas.hpp"
 
 namespace {
 
@@ -49,6 +54,34 @@ void BM_Wrap(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
+// A chat holding `lines` lines of `text`, drawn open once per iteration.
+void chat_draw(benchmark::State& state, std::size_t lines, const std::string& text) {
+  client::ui::ChatDisplay chat;
+  for (std::size_t i = 0; i < lines; ++i) {
+    client::ui::ChatLine line;
+    line.sender = "Scout";
+    line.text = text;
+    chat.push_line(std::move(line));
+  }
+  chat.open = true;
+  const gfx::Font font = gfx::Font::ui();
+  gfx::RecordingCanvas canvas;
+  for (auto _ : state) {
+    canvas.clear_commands();
+    chat.draw(canvas, font, 1280.0f, 720.0f);
+  }
+}
+
+void BM_ChatDrawFiftyLongLines(benchmark::State& state) {
+  chat_draw(state, client::ui::kChatLogLines, sample_text(200));
+}
+
+void BM_ChatDrawEightWords(benchmark::State& state) {
+  chat_draw(state, client::ui::kChatDrawnLines, "hello");
+}
+
+BENCHMARK(BM_ChatDrawFiftyLongLines);
+BENCHMARK(BM_ChatDrawEightWords);
 BENCHMARK(BM_MeasureText)->RangeMultiplier(4)->Range(64, 32 << 10);
 BENCHMARK(BM_Truncate)->RangeMultiplier(4)->Range(64, 32 << 10);
 BENCHMARK(BM_Wrap)->RangeMultiplier(4)->Range(64, 32 << 10);

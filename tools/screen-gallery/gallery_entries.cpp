@@ -5,6 +5,7 @@
 
 #include "ferrow/client_lib/ui/placeholder_screen.hpp"
 #include "ferrow/gfx/font.hpp"
+#include "hud_pages.hpp"
 #include "widgets_page.hpp"
 
 namespace ferrow::tools::gallery {
@@ -25,6 +26,14 @@ std::unique_ptr<Screen> placeholder(std::string_view fixture) {
 bool widgets(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
   if (!fixture.empty()) return false;
   draw_widgets_page(canvas, gfx::Font::ui(), size);
+  return true;
+}
+
+// A HUD page without fixtures.
+template <void (*Draw)(gfx::Canvas&, const gfx::Font&, gfx::Point)>
+bool hud_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
+  if (!fixture.empty()) return false;
+  Draw(canvas, gfx::Font::ui(), size);
   return true;
 }
 
@@ -54,6 +63,7 @@ constexpr std::array kEntries = {
     GalleryEntry{"placeholder-social", placeholder<ScreenKind::Social>},
     GalleryEntry{"placeholder-timed-notice", placeholder<ScreenKind::TimedNotice>},
     GalleryEntry{"widgets", nullptr, widgets},
+    GalleryEntry{"chat", nullptr, hud_page<draw_chat_page>},
 };
 
 }  // namespace
