@@ -3,15 +3,19 @@
 // to 200 px costs at most 4 x one measure_text of it (compare BM_Truncate/4096 with
 // BM_MeasureText/4096 of the same run). Chat: drawing the open chat holding 50 lines
 // of 200 characters (only the newest 8 are laid out and wrapped) beside 8 one-word
-// lines.
+// lines. Hit numbers: one snapshot's hit events turned into numbers and markers;
+// goal: BM_HitNumbers/100000 at most 2 x BM_HitNumbers/64 of the same run.
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "ferrow/client_lib/ui/chat_display.hpp"
+#include "ferrow/client_lib/ui/damage_indicators.hpp"
 #include "ferrow/client_lib/ui/text_fit.hpp"
+#include "ferrow/client_lib/ui/world_text.hpp"
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
 
@@ -80,6 +84,27 @@ void BM_ChatDrawEightWords(benchmark::State& state) {
   chat_draw(state, client::ui::kChatDrawnLines, "hello");
 }
 
+// A snapshot of `range(0)` hit events, half of them on the local player.
+void BM_HitNumbers(benchmark::State& state) {
+  constexpr std::uint64_t kLocal = 7;
+  std::vector<proto::DamageNumberSnapshot> hits(static_cast<std::size_t>(state.range(0)));
+  for (std::size_t i = 0; i < hits.size(); ++i) {
+    hits[i].amount = static_cast<std::int32_t>(i % 120);
+    hits[i].target_id = i % 2 == 0 ? kLocal : 3;
+    hits[i].source_id = 3;
+    hits[i].hit_angle = 0.5f;
+  }
+  client::ui::WorldTexts texts;
+  client::ui::DamageIndicators markers;
+  std::uint32_t tick = 0;
+  for (auto _ : state) {
+    texts.add_hit_numbers(hits, kLocal, ++tick);
+    markers.update(hits, kLocal, 0.016f);
+    benchmark::DoNotOptimize(texts.texts().size());
+  }
+}
+
+BENCHMARK(BM_HitNumbers)->Arg(64)->Arg(100000);
 BENCHMARK(BM_ChatDrawFiftyLongLines);
 BENCHMARK(BM_ChatDrawEightWords);
 BENCHMARK(BM_MeasureText)->RangeMultiplier(4)->Range(64, 32 << 10);

@@ -64,6 +64,9 @@ constexpr std::array kEntries = {
     GalleryEntry{"placeholder-timed-notice", placeholder<ScreenKind::TimedNotice>},
     GalleryEntry{"widgets", nullptr, widgets},
     GalleryEntry{"chat", nullptr, hud_page<draw_chat_page>},
+    GalleryEntry{"toast-cards", nullptr, hud_page<draw_toast_cards_page>},
+    GalleryEntry{"players-panel", nullptr, hud_page<draw_players_panel_page>},
+    GalleryEntry{"party-status", nullptr, hud_page<draw_party_status_page>},
 };
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "hud_pages.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "ferrow/client_lib/ui/chat_display.hpp"
+#include "ferrow/client_lib/ui/players_panel.hpp"
+#include "ferrow/client_lib/ui/toast_cards.hpp"
 
 namespace ferrow::tools {
 namespace {
@@ -27,7 +31,66 @@ void type(ChatDisplay& chat, std::string_view text) {
   for (const char32_t c : gfx::decode_utf8(text)) chat.type_char(c);
 }
 
+constexpr std::uint64_t kLocalId = 7;
+constexpr float kPanelTop = 100.0f;
+constexpr float kStatusTop = 40.0f;
+
+proto::PartyState sample_party() {
+  proto::PartyState party;
+  party.leader_id = 50;
+  const std::pair<std::uint64_t, const char*> members[] = {{50, "Mira"}, {kLocalId, "Rook"}, {30, "Tallis"},
+                                                           {90, "Quill"}, {60, "Sable"}};
+  for (const auto& [id, name] : members) {
+    proto::PartyMember member;
+    member.user_id = id;
+    member.display_name = name;
+    party.members.push_back(member);
+  }
+  party.members[3].status = proto::PresenceStatus::InHideout;
+  party.members[4].status = proto::PresenceStatus::InTransit;
+  return party;
+}
+
+client::ui::PartyHealthMap sample_health() {
+  return {{50, {90, 100}}, {kLocalId, {55, 100}}, {30, {0, 100}}};
+}
+
 }  // namespace
+
+void draw_toast_cards_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size) {
+  canvas.draw_rect({0, 0, size.x, size.y}, kWorldFill);
+  client::ui::ToastCards cards;
+  cards.push(32, "Expedition ready", std::string_view("Your party can drop from the launch pad now."));
+  cards.push(2, "Item recovered");
+  cards.push(34, "Hideout raid", std::string_view("Defences breached at the east wall"));
+  constexpr int kSettleFrames = 10;
+  for (int i = 0; i < kSettleFrames; ++i) cards.update(0.1f);
+  cards.draw(canvas, font, size.x);
+}
+
+void draw_players_panel_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size) {
+  canvas.draw_rect({0, 0, size.x, size.y}, kWorldFill);
+  const std::vector<client::ui::InstancePlayer> players = {
+      {"Rook", kLocalId, true}, {"Mira", 50, true}, {"Vex", 11, true}, {"Harrow", 12, false}, {"Lune", 13, true}};
+  const proto::PartyState party = sample_party();
+  const client::ui::PartyHealthMap health = sample_health();
+  std::vector<proto::PendingInvite> invites(2);
+  invites[0].from_id = 21;
+  invites[0].from_name = "Corvin";
+  invites[1].from_id = 22;
+  invites[1].from_name = "Esk";
+  client::ui::PlayersPanel panel;
+  panel.open = true;
+  panel.selected = 1;
+  panel.draw(canvas, font, kPanelTop, {players, &party, invites, kLocalId, &health});
+}
+
+void draw_party_status_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size) {
+  canvas.draw_rect({0, 0, size.x, size.y}, kWorldFill);
+  const client::ui::PartyHealthMap health = sample_health();
+  client::ui::draw_party_status(canvas, font, size.x, kStatusTop, sample_party(), kLocalId, &health,
+                                client::SocialStatus::Connected);
+}
 
 void draw_chat_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size) {
   canvas.draw_rect({0, 0, size.x, size.y}, kWorldFill);

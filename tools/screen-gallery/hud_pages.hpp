@@ -13,4 +13,15 @@ namespace ferrow::tools {
 // and the cursor shown.
 void draw_chat_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size);
 
+// Three settled notice cards of different kinds, one with a body.
+void draw_toast_cards_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size);
+
+// The players panel with a party, other players (one selected, one dead) and
+// pending invites.
+void draw_players_panel_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size);
+
+// The party status list: a leader, the local player, members with health bars, one
+// dead and one known by status only.
+void draw_party_status_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size);
+
 }  // namespace ferrow::tools
