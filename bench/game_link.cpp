@@ -11,18 +11,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ferrow/platform/quic/quic_connect.hpp"
+#include "ferrow/platform/runtime.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/tools/test_server.hpp"
 
-#include "quic/quic_connect.hpp"
-#include "runtime.hpp"
-
 namespace {
 
-using ferrow::app::QuicTransport;
-using ferrow::app::Runtime;
+using ferrow::platform::QuicTransport;
+using ferrow::platform::Runtime;
 using ferrow::tools::Bytes;
-namespace asio = ferrow::app::asio;
+namespace asio = ferrow::platform::asio;
 namespace proto = ferrow::proto;
 
 constexpr std::size_t kSnapshotBytes = 20'000;
@@ -61,12 +60,12 @@ std::unique_ptr<Link> open_link(benchmark::State& state) {
   link->server = std::move(server).value();
   link->runtime = Runtime::create();
   std::ostringstream quiet;
-  ferrow::app::QuicConnectOptions options;
+  ferrow::platform::QuicConnectOptions options;
   options.out = &quiet;
   options.err = &quiet;
   options.stop_flag = &link->runtime->stop_flag();
-  auto pending = link->runtime->spawn(
-      ferrow::app::quic_connect_task(link->server->address(), "bench", link->runtime->executor(), options));
+  auto pending = link->runtime->spawn(ferrow::platform::quic_connect_task(
+      link->server->address(), "bench", link->runtime->executor(), options));
   while (!pending.is_ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   auto connected = std::move(*pending.take());
   if (!connected.ok()) {

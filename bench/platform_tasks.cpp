@@ -7,14 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include "ferrow/client_lib/json_request.hpp"
-
-#include "runtime.hpp"
+#include "ferrow/platform/runtime.hpp"
 
 namespace {
 
 using ferrow::Result;
-using ferrow::app::Runtime;
-namespace asio = ferrow::app::asio;
+using ferrow::platform::Runtime;
+namespace asio = ferrow::platform::asio;
 
 asio::awaitable<Result<int>> immediate(int value) {
   co_return value;

@@ -7,7 +7,7 @@
 
 #include "link_support.hpp"
 
-namespace ferrow::app::link_test {
+namespace ferrow::platform::link_test {
 namespace {
 
 using tools::AuthReply;
@@ -239,4 +239,4 @@ TEST(QuicConnectTest, TheTokenIsNeverLogged) {
 }
 
 }  // namespace
-}  // namespace ferrow::app::link_test
+}  // namespace ferrow::platform::link_test

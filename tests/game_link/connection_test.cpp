@@ -1,19 +1,18 @@
 // The QUIC connection engine against the loopback test server: handshake,
 // streams, flow control and loss, below the game link's own protocol.
 
-#include "quic/connection.hpp"
+#include "ferrow/platform/quic/connection.hpp"
 
 #include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "ferrow/platform/quic/client_socket.hpp"
+#include "ferrow/platform/quic/quic_asio.hpp"
 #include "ferrow/tools/test_server.hpp"
 
-#include "quic/client_socket.hpp"
-#include "quic/quic_asio.hpp"
-
-namespace ferrow::app::quic {
+namespace ferrow::platform::quic {
 namespace {
 
 using tools::TestServer;
@@ -115,4 +114,4 @@ TEST(QuicConnectionTest, HandshakeAndAuthenticationStreamExchange) {
 }
 
 }  // namespace
-}  // namespace ferrow::app::quic
+}  // namespace ferrow::platform::quic

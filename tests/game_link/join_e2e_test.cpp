@@ -13,7 +13,7 @@
 
 #include "link_support.hpp"
 
-namespace ferrow::app::link_test {
+namespace ferrow::platform::link_test {
 namespace {
 
 constexpr std::uint64_t kPlayerId = 42;
@@ -197,4 +197,4 @@ TEST_F(JoinEndToEndTest, ALostDeltaIsMendedByTheNextKeyframe) {
 }
 
 }  // namespace
-}  // namespace ferrow::app::link_test
+}  // namespace ferrow::platform::link_test

@@ -9,14 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/platform/quic/quic_asio.hpp"
+#include "ferrow/platform/quic/quic_connect.hpp"
+#include "ferrow/platform/runtime.hpp"
 #include "ferrow/test_support/wait.hpp"
 #include "ferrow/tools/test_server.hpp"
 
-#include "quic/quic_asio.hpp"
-#include "quic/quic_connect.hpp"
-#include "runtime.hpp"
-
-namespace ferrow::app::link_test {
+namespace ferrow::platform::link_test {
 
 using tools::Bytes;
 using LinkPtr = std::shared_ptr<QuicTransport>;
@@ -113,4 +112,4 @@ class LinkFixture : public ::testing::Test {
   std::shared_ptr<tools::TestSession> session_;
 };
 
-}  // namespace ferrow::app::link_test
+}  // namespace ferrow::platform::link_test

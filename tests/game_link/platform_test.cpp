@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "desktop_platform.hpp"
+#include "ferrow/platform/desktop_platform.hpp"
+
 #include "link_support.hpp"
 
-namespace ferrow::app::link_test {
+namespace ferrow::platform::link_test {
 namespace {
 
 std::string error_text(client::PendingTransport& handle) {
@@ -80,4 +81,4 @@ TEST(PlatformGameLinkTest, ALinkLeftOpenDoesNotHoldUpTheRuntimesEnd) {
 }
 
 }  // namespace
-}  // namespace ferrow::app::link_test
+}  // namespace ferrow::platform::link_test

@@ -13,7 +13,7 @@
 
 #include "link_support.hpp"
 
-namespace ferrow::app::link_test {
+namespace ferrow::platform::link_test {
 namespace {
 
 using tools::Compression;
@@ -286,4 +286,4 @@ TEST_F(StreamsTest, EveryMessageArrivesInOrderDespiteLoss) {
 }
 
 }  // namespace
-}  // namespace ferrow::app::link_test
+}  // namespace ferrow::platform::link_test

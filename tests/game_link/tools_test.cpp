@@ -7,7 +7,7 @@
 
 #include "link_support.hpp"
 
-namespace ferrow::app::link_test {
+namespace ferrow::platform::link_test {
 namespace {
 
 constexpr auto kLineWait = std::chrono::milliseconds(20000);
@@ -87,4 +87,4 @@ TEST(NetprobeTest, TheServersRefusalsReachTheProbe) {
 }
 
 }  // namespace
-}  // namespace ferrow::app::link_test
+}  // namespace ferrow::platform::link_test

@@ -20,12 +20,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "ferrow/platform/quic/quic_connect.hpp"
+#include "ferrow/platform/runtime.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/shared/wire/json.hpp"
 #include "ferrow/tools/join_probe.hpp"
-
-#include "quic/quic_connect.hpp"
-#include "runtime.hpp"
 
 namespace ferrow::tools {
 namespace {
@@ -37,7 +36,7 @@ constexpr auto kLineInterval = std::chrono::seconds(1);
 // Frames run after the link closed, for what arrived just before.
 constexpr int kFramesAfterClose = 3;
 
-int follow_join(const std::shared_ptr<app::Runtime>& runtime, client::TransportPtr link,
+int follow_join(const std::shared_ptr<platform::Runtime>& runtime, client::TransportPtr link,
                 std::chrono::steady_clock::time_point deadline) {
   JoinProbe probe(*runtime, link);
   auto next_frame = std::chrono::steady_clock::now();
@@ -61,11 +60,11 @@ int follow_join(const std::shared_ptr<app::Runtime>& runtime, client::TransportP
 
 int probe(const std::string& address, const std::string& token, std::chrono::seconds limit,
           std::size_t max_messages, bool join) {
-  auto runtime = app::Runtime::create();
-  app::QuicConnectOptions options;
+  auto runtime = platform::Runtime::create();
+  platform::QuicConnectOptions options;
   options.stop_flag = &runtime->stop_flag();
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  auto pending = runtime->spawn(app::quic_connect_task(address, token, runtime->executor(), options));
+  auto pending = runtime->spawn(platform::quic_connect_task(address, token, runtime->executor(), options));
   while (!pending.is_ready()) {
     if (std::chrono::steady_clock::now() > deadline) {
       std::cerr << "ferrow-netprobe: no link within " << limit.count() << " s" << std::endl;

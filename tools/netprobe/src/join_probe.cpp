@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "background_processor_task.hpp"
-#include "runtime.hpp"
+#include "ferrow/platform/background_processor_task.hpp"
+#include "ferrow/platform/runtime.hpp"
 
 namespace ferrow::tools {
 namespace {
@@ -26,7 +26,7 @@ std::size_t entity_count(const client::WorldEntityStore& store) {
 
 }  // namespace
 
-JoinProbe::JoinProbe(app::Runtime& runtime, client::TransportPtr transport, ProbeScript script)
+JoinProbe::JoinProbe(platform::Runtime& runtime, client::TransportPtr transport, ProbeScript script)
     : bus_(std::make_shared<client::ClientEventBus>()),
       slot_(bus_),
       stop_(std::make_shared<client::BackgroundProcessorStop>()),
@@ -34,8 +34,8 @@ JoinProbe::JoinProbe(app::Runtime& runtime, client::TransportPtr transport, Prob
       script_(script) {
   slot_.connect(std::move(transport));
   client::GameSession* session = slot_.session();
-  app::spawn_background_processor(runtime, client::BackgroundMessageProcessor::for_shared(
-                                               stop_, session->transport(), session->shared()));
+  platform::spawn_background_processor(runtime, client::BackgroundMessageProcessor::for_shared(
+                                                    stop_, session->transport(), session->shared()));
   slot_.set_background_processing(true);
 }
 

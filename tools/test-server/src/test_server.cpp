@@ -10,18 +10,18 @@
 
 #include <fmt/format.h>
 
-#include "quic/connection.hpp"
-#include "quic/quic_asio.hpp"
-#include "quic/tls.hpp"
+#include "ferrow/platform/quic/connection.hpp"
+#include "ferrow/platform/quic/quic_asio.hpp"
+#include "ferrow/platform/quic/tls.hpp"
 
 namespace ferrow::tools {
 
-using app::quic::Bytes;
-using app::quic::Clock;
-using app::quic::Connection;
-using app::quic::Strand;
-using app::quic::StreamId;
-using app::quic::Udp;
+using platform::quic::Bytes;
+using platform::quic::Clock;
+using platform::quic::Connection;
+using platform::quic::Strand;
+using platform::quic::StreamId;
+using platform::quic::Udp;
 namespace asio = boost::asio;
 
 namespace {
@@ -409,7 +409,7 @@ struct TestServer::Impl {
   }
 
   Status open() {
-    FERROW_TRY_ASSIGN(credentials, app::quic::make_self_signed_credentials());
+    FERROW_TRY_ASSIGN(credentials, platform::quic::make_self_signed_credentials());
     boost::system::error_code ec;
     const auto address = asio::ip::make_address(options.host, ec);
     if (ec) return fail(fmt::format("bad server host {}: {}", options.host, ec.message()));
@@ -453,10 +453,10 @@ struct TestServer::Impl {
   std::shared_ptr<Connection> accept(const Udp::endpoint& from, std::span<const std::uint8_t> datagram) {
     ngtcp2_pkt_hd header{};
     if (ngtcp2_accept(&header, datagram.data(), datagram.size()) != 0) return nullptr;
-    Result<app::quic::TlsSession> tls = app::quic::make_server_tls(credentials);
+    Result<platform::quic::TlsSession> tls = platform::quic::make_server_tls(credentials);
     if (!tls.ok()) return nullptr;
-    app::quic::ConnectionOptions connection_options;
-    connection_options.remote_uni = app::quic::RemoteStreams::Ignore;
+    platform::quic::ConnectionOptions connection_options;
+    connection_options.remote_uni = platform::quic::RemoteStreams::Ignore;
     Result<std::shared_ptr<Connection>> made =
         Connection::make_server(strand, std::move(tls).value(), Connection::Path{local, from},
                                 connection_options, header, sender_to(from));
@@ -520,7 +520,7 @@ struct TestServer::Impl {
   Strand strand;
   std::optional<Udp::socket> socket;
   Udp::endpoint local;
-  app::quic::CertificateCredentials credentials;
+  platform::quic::CertificateCredentials credentials;
   std::mt19937 rng;
   std::atomic<double> drop_share;
   std::atomic<std::uint64_t> received{0};

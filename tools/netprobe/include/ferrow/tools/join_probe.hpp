@@ -15,7 +15,7 @@
 #include "ferrow/client_lib/session_slot.hpp"
 #include "ferrow/shared/vec2.hpp"
 
-namespace ferrow::app {
+namespace ferrow::platform {
 class Runtime;
 }
 
@@ -57,7 +57,7 @@ class JoinProbe {
 
   // Takes up the connected link: a session over it, served by a background
   // processor on `runtime`.
-  JoinProbe(app::Runtime& runtime, client::TransportPtr transport, ProbeScript script = {});
+  JoinProbe(platform::Runtime& runtime, client::TransportPtr transport, ProbeScript script = {});
   ~JoinProbe();
   JoinProbe(const JoinProbe&) = delete;
   JoinProbe& operator=(const JoinProbe&) = delete;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ferrow/client_lib/platform_services.hpp"
+#include "ferrow/platform/asio.hpp"
+#include "ferrow/shared/result.hpp"
+
+namespace ferrow::platform {
+
+class Runtime;
+
+// Limits of one JSON request. The screens keep their own time limits (15 s
+// for resolving an instance, 30 s for connecting); these lie beyond them, so
+// the screens' limits act first and these only free a request that hangs.
+inline constexpr std::chrono::milliseconds kHttpConnectTimeout{20'000};
+inline constexpr std::chrono::milliseconds kHttpTotalTimeout{60'000};
+// Replies larger than this are not read to the end.
+inline constexpr std::size_t kMaxReplyBytes = 8U << 20U;
+inline constexpr int kMaxRedirects = 10;
+
+struct HttpClientOptions {
+  // Trust this PEM file of certificate authorities in addition to the
+  // system's. For tests with a private authority; the client leaves it unset.
+  std::optional<std::filesystem::path> ca_file;
+  std::chrono::milliseconds connect_timeout = kHttpConnectTimeout;
+  std::chrono::milliseconds total_timeout = kHttpTotalTimeout;
+  std::size_t max_reply_bytes = kMaxReplyBytes;
+};
+
+// One JSON POST exchange, blocking the calling thread until it is done: the
+// reply's JSON value or one error text. `cancel`, when set, ends a transfer
+// early. Redirects are followed up to kMaxRedirects times, never from https
+// to http, and never to another origin while the request carries an
+// Authorization header.
+[[nodiscard]] Result<client::JsonValue> perform_json_request(const HttpClientOptions& options,
+                                                             const std::string& url,
+                                                             const std::vector<client::JsonHeader>& headers,
+                                                             const client::JsonValue& body,
+                                                             const std::atomic<bool>* cancel = nullptr);
+
+// The request as a task of the runtime: the exchange runs on its blocking pool.
+[[nodiscard]] asio::awaitable<Result<client::JsonValue>> json_request_task(
+    Runtime& runtime, HttpClientOptions options, std::string url, std::vector<client::JsonHeader> headers,
+    client::JsonValue body);
+
+}  // namespace ferrow::platform

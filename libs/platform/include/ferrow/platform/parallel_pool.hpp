@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+
+#include "ferrow/client_lib/platform_services.hpp"
+
+namespace ferrow::platform {
+
+// A runner over the process-wide oneTBB pool (one thread per hardware thread).
+[[nodiscard]] std::unique_ptr<client::ParallelRunner> make_parallel_runner();
+
+}  // namespace ferrow::platform

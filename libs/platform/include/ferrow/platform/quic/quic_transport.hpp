@@ -1,0 +1,75 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "ferrow/client_lib/inbound_message.hpp"
+#include "ferrow/client_lib/inbound_queue.hpp"
+#include "ferrow/client_lib/transport_handle.hpp"
+#include "ferrow/platform/quic/channel.hpp"
+#include "ferrow/platform/quic/connection.hpp"
+#include "ferrow/platform/quic/quic_asio.hpp"
+
+namespace ferrow::platform {
+
+using ServerMessageQueue = client::InboundQueue<proto::ServerMessage>;
+// True once the link has ended; never set back.
+using ClosedFlag = std::atomic<bool>;
+using ClientMessageSender = quic::ChannelSender<proto::ClientMessage>;
+using ClientMessageReceiver = quic::ChannelReceiver<proto::ClientMessage>;
+
+// An authenticated game link: what quic_connect_task hands back and the
+// session holds as its TransportHandle. The four tasks below run on the
+// connection's strand beside it and share only the channels, the inbound
+// queue and the closed flag. It must not outlive the runtime it runs on.
+class QuicTransport final : public client::TransportHandle {
+ public:
+  QuicTransport(std::shared_ptr<quic::Connection> connection, ClientMessageSender control_tx,
+                ClientMessageSender command_tx, std::shared_ptr<ServerMessageQueue> inbound,
+                std::shared_ptr<ClosedFlag> closed, std::uint64_t player_id);
+
+  std::optional<proto::ServerMessage> try_recv() override;
+  Result<void, client::TransportError> send(proto::ClientMessage message) override;
+  void post(proto::ClientMessage message) override;
+  Result<void, client::TransportError> send_command(proto::ClientMessage message) override;
+  bool is_closed() const override;
+  std::optional<client::TransportError> close_info() const override { return std::nullopt; }
+  // Closes the connection (application error 0, "client disconnect").
+  void disconnect() override;
+  std::uint64_t player_id() const override { return player_id_; }
+
+ private:
+  std::shared_ptr<quic::Connection> connection_;
+  ClientMessageSender control_tx_;
+  ClientMessageSender command_tx_;
+  std::shared_ptr<ServerMessageQueue> inbound_;
+  std::shared_ptr<ClosedFlag> closed_;
+  std::uint64_t player_id_;
+};
+
+// The application error code and reason of a disconnect by the client.
+inline constexpr std::uint64_t kDisconnectErrorCode = 0;
+inline constexpr std::string_view kDisconnectReason = "client disconnect";
+
+// --- the link's tasks, each a coroutine on the connection's strand ---
+
+// Writes each queued client message as one frame on the control stream. Ends
+// when every sender is gone, or at the first failed write, which also ends the
+// link for the session (the closed flag is set).
+asio::awaitable<void> quic_send_task(ClientMessageReceiver control_rx,
+                                     std::shared_ptr<quic::Connection> connection, quic::StreamId control,
+                                     std::shared_ptr<ClosedFlag> closed);
+// Reads and drops whatever the server writes back on the control stream.
+asio::awaitable<void> quic_stream_reader_task(std::shared_ptr<quic::Connection> connection,
+                                              quic::StreamId control);
+// Sends each session command on a stream of its own, one at a time, and
+// queues the server's reply.
+asio::awaitable<void> session_command_task(std::shared_ptr<quic::Connection> connection,
+                                           ClientMessageReceiver command_rx,
+                                           std::shared_ptr<ServerMessageQueue> inbound);
+// Reads the server's message stream, decodes each frame and queues the message.
+asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connection,
+                                        std::shared_ptr<ServerMessageQueue> inbound,
+                                        std::shared_ptr<ClosedFlag> closed, client::MonotonicNow now);
+
+}  // namespace ferrow::platform

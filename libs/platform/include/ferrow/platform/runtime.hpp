@@ -1,0 +1,111 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "ferrow/client_lib/pending_result.hpp"
+#include "ferrow/platform/asio.hpp"
+#include "ferrow/shared/result.hpp"
+
+namespace ferrow::platform {
+
+struct RuntimeOptions {
+  // Threads that run the asynchronous tasks (network links, requests).
+  std::size_t worker_threads = 0;  // 0: between 2 and 4, after the machine
+  // Threads for work that blocks (a whole HTTPS exchange),
+  // so that it never holds up the asynchronous tasks.
+  std::size_t blocking_threads = 4;
+};
+
+// The client's asynchronous runtime: an io_context run by a small pool of
+// worker threads, plus a pool for blocking work. Created once at start-up and
+// shared by reference counting; every PendingResult keeps it alive.
+//
+// Destruction drains: it sets the stop flag (blocking work such as HTTPS
+// transfers watches it and ends early), lets every spawned task run to its
+// end and joins all threads. Tasks therefore receive a plain `Runtime&`,
+// never an owning reference; the runtime must not be destroyed on one of its
+// own threads.
+class Runtime : public std::enable_shared_from_this<Runtime> {
+ public:
+  [[nodiscard]] static std::shared_ptr<Runtime> create(RuntimeOptions options = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  [[nodiscard]] asio::io_context::executor_type executor() { return io_.get_executor(); }
+  [[nodiscard]] std::size_t worker_count() const { return workers_.size(); }
+  [[nodiscard]] bool on_worker_thread() const;
+  // True once the runtime is shutting down.
+  [[nodiscard]] const std::atomic<bool>& stop_flag() const { return stopping_; }
+
+  // Starts `task` on the workers and returns its handle at once. A task that
+  // throws yields the error "Task failed: {what}".
+  template <class T>
+  [[nodiscard]] client::PendingResult<T> spawn(asio::awaitable<Result<T>> task) {
+    auto [handle, completer] = client::PendingResult<T>::make(shared_from_this());
+    asio::co_spawn(io_, deliver(std::move(task), std::move(completer)), asio::detached);
+    return std::move(handle);
+  }
+
+  // Runs `work` on the blocking pool; the awaiting task resumes on a worker
+  // with its value (or its exception). Pass a named callable: GCC 12 destroys
+  // closure temporaries inside a co_await expression twice.
+  template <class F>
+  asio::awaitable<std::invoke_result_t<F&>> run_blocking(F work) {
+    using R = std::invoke_result_t<F&>;
+    auto initiation = [this, &work](auto handler) {
+      asio::post(blocking_, [work = std::move(work), handler = std::move(handler),
+                             guard = asio::make_work_guard(io_)]() mutable {
+        std::exception_ptr error;
+        std::optional<R> value;
+        try {
+          value.emplace(work());
+        } catch (...) {
+          error = std::current_exception();
+        }
+        asio::post(guard.get_executor(),
+                   [handler = std::move(handler), error, value = std::move(value)]() mutable {
+                     handler(error, std::move(value));
+                   });
+      });
+    };
+    std::optional<R> value = co_await asio::async_initiate<const asio::use_awaitable_t<>&,
+                                                           void(std::exception_ptr, std::optional<R>)>(
+        std::move(initiation), asio::use_awaitable);
+    co_return std::move(*value);
+  }
+
+ private:
+  explicit Runtime(RuntimeOptions options);
+
+  template <class T>
+  static asio::awaitable<void> deliver(asio::awaitable<Result<T>> task, client::TaskCompleter<T> completer) {
+    try {
+      Result<T> result = co_await std::move(task);
+      completer.finish(std::move(result));
+    } catch (const std::exception& e) {
+      completer.finish(fail(fmt::format("Task failed: {}", e.what())));
+    } catch (...) {
+      completer.finish(fail("Task failed"));
+    }
+  }
+
+  void run_worker();
+
+  asio::io_context io_;
+  asio::executor_work_guard<asio::io_context::executor_type> keep_running_;
+  asio::thread_pool blocking_;
+  std::vector<std::thread> workers_;
+  std::atomic<bool> stopping_{false};
+};
+
+}  // namespace ferrow::platform

@@ -1,0 +1,161 @@
+#include "ferrow/platform/quic/quic_transport.hpp"
+
+#include <fmt/format.h>
+
+#include "ferrow/client_lib/game_link.hpp"
+#include "ferrow/shared/log.hpp"
+
+namespace ferrow::platform {
+namespace {
+
+constexpr std::string_view kTarget = "client::transport";
+
+void warn(std::string text) {
+  FERROW_WARN(kTarget, std::move(text));
+}
+
+}  // namespace
+
+QuicTransport::QuicTransport(std::shared_ptr<quic::Connection> connection, ClientMessageSender control_tx,
+                             ClientMessageSender command_tx, std::shared_ptr<ServerMessageQueue> inbound,
+                             std::shared_ptr<ClosedFlag> closed, std::uint64_t player_id)
+    : connection_(std::move(connection)),
+      control_tx_(std::move(control_tx)),
+      command_tx_(std::move(command_tx)),
+      inbound_(std::move(inbound)),
+      closed_(std::move(closed)),
+      player_id_(player_id) {}
+
+std::optional<proto::ServerMessage> QuicTransport::try_recv() {
+  return inbound_->pop();
+}
+
+Result<void, client::TransportError> QuicTransport::send(proto::ClientMessage message) {
+  if (!control_tx_.send(std::move(message))) return fail(client::TransportError::connection_closed());
+  return {};
+}
+
+void QuicTransport::post(proto::ClientMessage message) {
+  (void)control_tx_.send(std::move(message));
+}
+
+Result<void, client::TransportError> QuicTransport::send_command(proto::ClientMessage message) {
+  if (!command_tx_.send(std::move(message))) return fail(client::TransportError::connection_closed());
+  return {};
+}
+
+bool QuicTransport::is_closed() const {
+  return closed_->load();
+}
+
+void QuicTransport::disconnect() {
+  asio::post(connection_->strand(),
+             [connection = connection_] { connection->close(kDisconnectErrorCode, kDisconnectReason); });
+  closed_->store(true);
+}
+
+// --- tasks ---
+
+asio::awaitable<void> quic_send_task(ClientMessageReceiver control_rx,
+                                     std::shared_ptr<quic::Connection> connection, quic::StreamId control,
+                                     std::shared_ptr<ClosedFlag> closed) {
+  for (;;) {
+    std::optional<proto::ClientMessage> message =
+        co_await control_rx.receive([&] { return connection->stopping(); });
+    if (!message) co_return;
+    const quic::Bytes body = proto::encode_client_message(*message);
+    Status written = co_await connection->write(control, client::encode_frame(body));
+    if (!written.ok()) {
+      // The control stream is gone: the link is over for the session too.
+      warn(fmt::format("QuicTransport: Control stream write failed, closing the link: {}",
+                       written.error().message()));
+      closed->store(true);
+      co_return;
+    }
+  }
+}
+
+asio::awaitable<void> quic_stream_reader_task(std::shared_ptr<quic::Connection> connection,
+                                              quic::StreamId control) {
+  for (;;) {
+    std::array<std::uint8_t, client::kFrameHeaderSize> header{};
+    if (!(co_await connection->read_exact(control, header)).ok()) co_return;
+    if (!(co_await connection->skip_exact(control, client::frame_length(header))).ok()) co_return;
+  }
+}
+
+asio::awaitable<void> session_command_task(std::shared_ptr<quic::Connection> connection,
+                                           ClientMessageReceiver command_rx,
+                                           std::shared_ptr<ServerMessageQueue> inbound) {
+  for (;;) {
+    std::optional<proto::ClientMessage> command =
+        co_await command_rx.receive([&] { return connection->stopping(); });
+    if (!command) co_return;
+    quic::Bytes encoded = proto::encode_client_message(*command);
+    Result<quic::StreamId> stream = co_await connection->open_bidi_stream();
+    if (!stream.ok()) {
+      warn(fmt::format("QuicTransport: Failed to open bi-stream for session command: {}",
+                       stream.error().message()));
+      continue;
+    }
+    const quic::StreamId id = stream.value();
+    Status written = co_await connection->write(id, std::move(encoded));
+    if (!written.ok()) {
+      warn(fmt::format("QuicTransport: Failed to send session command: {}", written.error().message()));
+      connection->release(id);
+      continue;
+    }
+    Status finished = co_await connection->finish(id);
+    if (!finished.ok()) {
+      warn(fmt::format("QuicTransport: Failed to finish session command stream: {}",
+                       finished.error().message()));
+      connection->release(id);
+      continue;
+    }
+    Result<quic::Bytes> reply = co_await connection->read_to_end(id, client::kMaxSessionReplyBytes);
+    connection->release(id);
+    if (!reply.ok()) {
+      warn(
+          fmt::format("QuicTransport: Failed to read session command response: {}", reply.error().message()));
+      continue;
+    }
+    if (auto message = client::decode_session_reply(reply.value())) inbound->push(std::move(*message));
+  }
+}
+
+asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connection,
+                                        std::shared_ptr<ServerMessageQueue> inbound,
+                                        std::shared_ptr<ClosedFlag> closed, client::MonotonicNow now) {
+  Result<quic::StreamId> stream = co_await connection->accept_uni_stream();
+  if (!stream.ok()) {
+    warn(fmt::format("QuicTransport: Connection closed: {}", stream.error().message()));
+    closed->store(true);
+    co_return;
+  }
+  // Only this first stream is ever read; later ones are dropped unread.
+  connection->ignore_new_uni_streams();
+  const quic::StreamId id = stream.value();
+  quic::Bytes body;
+  for (;;) {
+    std::array<std::uint8_t, client::kFrameHeaderSize> header{};
+    if (Status read = co_await connection->read_exact(id, header); !read.ok()) {
+      warn(fmt::format("QuicTransport: Stream ended: {}", read.error().message()));
+      break;
+    }
+    const std::uint32_t size = client::frame_length(header);
+    if (size > client::kMaxInboundFrameBytes) {
+      warn(fmt::format("QuicTransport: Message too large: {} bytes", size));
+      break;
+    }
+    body.resize(size);
+    if (Status read = co_await connection->read_exact(id, body); !read.ok()) {
+      warn(fmt::format("QuicTransport: Failed to read message body: {}", read.error().message()));
+      break;
+    }
+    if (auto message = client::decode_inbound_frame(body, now)) inbound->push(std::move(*message));
+  }
+  closed->store(true);
+  connection->release(id);
+}
+
+}  // namespace ferrow::platform

@@ -1,0 +1,319 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "ferrow/platform/desktop_platform.hpp"
+#include "ferrow/platform/http_client.hpp"
+#include "ferrow/test_support/https_peer.hpp"
+#include "ferrow/test_support/temp_dir.hpp"
+#include "ferrow/test_support/wait.hpp"
+
+namespace ferrow::platform {
+namespace {
+
+using client::JsonHeader;
+using client::JsonValue;
+using nlohmann::json;
+using test::HttpsPeer;
+using test::TestCertificates;
+
+const std::vector<JsonHeader> kJsonHeaders = {{"Content-Type", "application/json"}};
+const std::vector<JsonHeader> kBearerHeaders = {{"Authorization", "Bearer secret-token"},
+                                                {"Content-Type", "application/json"}};
+
+// What the platform's handle yields: the JSON text or the error text.
+struct Outcome {
+  bool ok = false;
+  std::string text;
+};
+
+Outcome outcome_of(Result<JsonValue> result) {
+  if (result.ok()) return {true, result->dump()};
+  return {false, result.error().message()};
+}
+
+class JsonRequestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto made = test::make_test_certificates(dir_.path() / "certs");
+    ASSERT_TRUE(made.ok()) << made.error().message();
+    certs_ = *made;
+  }
+
+  HttpsPeer start_peer(const json& script) {
+    auto peer = HttpsPeer::start(dir_.path(), script, certs_);
+    if (!peer.ok()) ADD_FAILURE() << peer.error().message();
+    return std::move(peer).value();
+  }
+
+  HttpClientOptions trusting() const {
+    HttpClientOptions options;
+    options.ca_file = certs_.ca_cert;
+    return options;
+  }
+
+  // Through the platform: spawned on the runtime, polled like a frame loop does.
+  Outcome request(const HttpClientOptions& options, const std::string& url,
+                  const std::vector<JsonHeader>& headers, const JsonValue& body = JsonValue::object()) {
+    DesktopPlatform platform(runtime_, {.http = options});
+    auto handle = platform.spawn_json_request(url, headers, body);
+    if (!test::wait_ready(handle)) return {false, "<still running>"};
+    auto taken = handle.take();
+    if (!taken) return {false, "<nothing>"};
+    return outcome_of(std::move(*taken));
+  }
+
+  test::TempDir dir_;
+  TestCertificates certs_;
+  std::shared_ptr<Runtime> runtime_ = Runtime::create();
+};
+
+TEST_F(JsonRequestTest, RepliesByStatusAndBody) {
+  const std::string html = "<!DOCTYPE html><html>" + std::string(979, 'h');
+  ASSERT_EQ(html.size(), 1000U);
+  const json script = {
+      {"routes",
+       {{"/e401", {{"status", 401}, {"body", R"({"error":"Invalid token"})"}}},
+        {"/e500", {{"status", 500}, {"body", " \n\t \r\n"}}},
+        {"/e404", {{"status", 404}, {"body", html}}},
+        {"/e400msg", {{"status", 400}, {"body", R"({"error":{"code":3},"message":"Bad request body"})"}}},
+        {"/e400empty", {{"status", 400}, {"body", "{}"}}},
+        {"/empty", {{"status", 200}, {"body", ""}}},
+        {"/true", {{"status", 200}, {"body", "true"}}},
+        {"/object", {{"status", 201}, {"body", "{\"token\":\"t\",\"ok\":false}\n"}}},
+        {"/cut200", {{"status", 200}, {"body", R"({"access_token":"abc"})"}, {"action", "truncate"}}},
+        {"/cut500", {{"status", 500}, {"body", R"({"error":"x"})"}, {"action", "truncate"}}},
+        {"/drop", {{"action", "drop"}}}}}};
+  HttpsPeer peer = start_peer(script);
+  struct Case {
+    const char* path;
+    Outcome expected;
+    bool prefix_only = false;
+  };
+  const Case cases[] = {
+      {"/e401", {false, "HTTP 401: Invalid token"}},
+      {"/e500", {false, "HTTP 500"}},
+      {"/e404", {false, "HTTP 404: " + html.substr(0, 200)}},
+      {"/e400msg", {false, "HTTP 400: Bad request body"}},
+      {"/e400empty", {false, "HTTP 400: {}"}},
+      {"/empty", {false, "Failed to parse response: "}, true},
+      {"/true", {true, "true"}},
+      {"/object", {true, R"({"ok":false,"token":"t"})"}},
+      {"/cut200", {false, "Failed to parse response: "}, true},
+      {"/cut500", {false, "HTTP 500"}},
+      {"/drop", {false, "HTTP request failed: Empty reply from server"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Outcome got = request(trusting(), peer.url(c.path), kJsonHeaders);
+    EXPECT_EQ(got.ok, c.expected.ok);
+    if (c.prefix_only) {
+      EXPECT_TRUE(got.text.starts_with(c.expected.text)) << got.text;
+      EXPECT_GT(got.text.size(), c.expected.text.size()) << "a description follows";
+    } else {
+      EXPECT_EQ(got.text, c.expected.text);
+    }
+  }
+}
+
+TEST_F(JsonRequestTest, SendsACompactSortedPostWithHeadersInOrder) {
+  HttpsPeer peer = start_peer({{"default", {{"status", 200}, {"body", "{}"}}}});
+  JsonValue body;
+  body["password"] = "p\u00e4ss word";
+  body["email"] = "a@b.c";
+  body["nested"] = {{"z", 1}, {"a", JsonValue::array({2, 1})}};
+  const std::vector<JsonHeader> headers = {
+      {"Authorization", "Bearer tok"}, {"Content-Type", "application/json"}, {"X-Trace", ""}};
+  ASSERT_TRUE(request(trusting(), peer.url("/login"), headers, body).ok);
+
+  const auto requests = peer.requests();
+  ASSERT_EQ(requests.size(), 1U);
+  const auto& sent = requests[0];
+  EXPECT_EQ(sent.method, "POST");
+  EXPECT_EQ(sent.path, "/login");
+  EXPECT_EQ(sent.body, R"({"email":"a@b.c","nested":{"a":[2,1],"z":1},"password":"päss word"})");
+  EXPECT_EQ(sent.header_values("Content-Length"), std::vector<std::string>{std::to_string(sent.body.size())});
+  EXPECT_EQ(sent.header_values("Content-Type"),
+            (std::vector<std::string>{"application/json", "application/json"}));
+  EXPECT_EQ(sent.header_values("Authorization"), std::vector<std::string>{"Bearer tok"});
+  EXPECT_EQ(sent.header_values("X-Trace"), std::vector<std::string>{""});
+  EXPECT_TRUE(sent.header_values("Expect").empty());
+  // Our headers keep their order: the content type first, then the caller's list.
+  std::vector<std::string> ours;
+  for (const auto& [name, value] : sent.headers) {
+    if (name == "Content-Type" || name == "Authorization" || name == "X-Trace") ours.push_back(name);
+  }
+  EXPECT_EQ(ours, (std::vector<std::string>{"Content-Type", "Authorization", "Content-Type", "X-Trace"}));
+}
+
+TEST_F(JsonRequestTest, RequestsRefusedBeforeAnyConnection) {
+  HttpsPeer peer = start_peer({{"default", {{"status", 200}, {"body", "{}"}}}});
+  const std::string no_scheme = "127.0.0.1:" + std::to_string(peer.port()) + "/login";
+  struct Case {
+    const char* name;
+    std::string url;
+    std::vector<JsonHeader> headers;
+    std::string expected_prefix;
+  };
+  const Case cases[] = {
+      {"URL without a scheme", no_scheme, kJsonHeaders, "HTTP request failed: invalid URL"},
+      {"URL without a host", "https://:443/login", kJsonHeaders, "HTTP request failed: invalid URL"},
+      {"not a URL", "login", kJsonHeaders, "HTTP request failed: invalid URL"},
+      {"header name not a token",
+       peer.url("/login"),
+       {{"Bad Header", "x"}},
+       "HTTP request failed: invalid header name \"Bad Header\""},
+      {"control character in a value",
+       peer.url("/login"),
+       {{"Authorization", "Bearer a\r\nX-Injected: 1"}},
+       "HTTP request failed: invalid value for header \"Authorization\""},
+      {"scheme other than http", "ftp://127.0.0.1:" + std::to_string(peer.port()) + "/x", kJsonHeaders,
+       "HTTP request failed: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome got = request(trusting(), c.url, c.headers);
+    EXPECT_FALSE(got.ok);
+    EXPECT_TRUE(got.text.starts_with(c.expected_prefix)) << got.text;
+    EXPECT_EQ(got.text.find("Bearer a"), std::string::npos) << "header values stay out of error texts";
+  }
+  EXPECT_TRUE(peer.journal().empty()) << "nothing may reach the server";
+}
+
+TEST_F(JsonRequestTest, ServerCertificatesAreVerified) {
+  HttpsPeer peer = start_peer({{"default", {{"status", 200}, {"body", "{}"}}}});
+  test::TempDir other_dir;
+  const auto other_ca = test::make_test_certificates(other_dir.path());
+  ASSERT_TRUE(other_ca.ok());
+  HttpClientOptions other;
+  other.ca_file = other_ca->ca_cert;
+  const std::pair<const char*, HttpClientOptions> cases[] = {
+      {"system roots only", HttpClientOptions{}},
+      {"another private authority", other},
+  };
+  for (const auto& [name, options] : cases) {
+    SCOPED_TRACE(name);
+    const Outcome got = request(options, peer.url("/login"), kJsonHeaders);
+    EXPECT_FALSE(got.ok);
+    EXPECT_TRUE(got.text.starts_with("HTTP request failed: SSL certificate problem")) << got.text;
+  }
+  EXPECT_TRUE(peer.requests().empty());
+  // The same request succeeds against the authority that signed the server.
+  EXPECT_TRUE(request(trusting(), peer.url("/login"), kJsonHeaders).ok);
+  EXPECT_TRUE(request(trusting(), peer.url("/login", "localhost"), kJsonHeaders).ok);
+}
+
+TEST_F(JsonRequestTest, ConnectionFailure) {
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(probe, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const int port = ntohs(address.sin_port);
+  close(probe);  // nothing listens there now
+  const Outcome got = request(trusting(), "https://127.0.0.1:" + std::to_string(port) + "/x", kJsonHeaders);
+  EXPECT_FALSE(got.ok);
+  EXPECT_TRUE(got.text.starts_with("HTTP request failed: Failed to connect")) << got.text;
+}
+
+TEST_F(JsonRequestTest, Redirects) {
+  const json script = {
+      {"routes",
+       {{"/same", {{"status", 307}, {"headers", {{"Location", "https://127.0.0.1:{port}/final"}}}}},
+        {"/see-other", {{"status", 303}, {"headers", {{"Location", "/final"}}}}},
+        {"/other-host", {{"status", 308}, {"headers", {{"Location", "https://localhost:{port}/final"}}}}},
+        {"/downgrade", {{"status", 302}, {"headers", {{"Location", "http://127.0.0.1:{port}/final"}}}}},
+        {"/loop", {{"status", 302}, {"headers", {{"Location", "/loop"}}}}},
+        {"/final", {{"status", 200}, {"body", R"({"arrived":true})"}}}}}};
+  struct Case {
+    const char* path;
+    std::vector<JsonHeader> headers;
+    Outcome expected;
+    std::vector<std::string> journal;  // method and path of each request the peer saw
+  };
+  const Case cases[] = {
+      {"/same", kBearerHeaders, {true, R"({"arrived":true})"}, {"POST /same", "POST /final"}},
+      {"/see-other", kBearerHeaders, {true, R"({"arrived":true})"}, {"POST /see-other", "GET /final"}},
+      {"/other-host",
+       kBearerHeaders,
+       {false,
+        "HTTP request failed: refused a redirect to another host (localhost) for a request with credentials"},
+       {"POST /other-host"}},
+      {"/other-host", kJsonHeaders, {true, R"({"arrived":true})"}, {"POST /other-host", "POST /final"}},
+      {"/downgrade",
+       kJsonHeaders,
+       {false, "HTTP request failed: refused a redirect from https to http"},
+       {"POST /downgrade"}},
+      {"/loop",
+       kJsonHeaders,
+       {false, "HTTP request failed: more than 10 redirects"},
+       std::vector<std::string>(11, "")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    test::TempDir peer_dir;
+    auto started = HttpsPeer::start(peer_dir.path(), script, certs_);
+    ASSERT_TRUE(started.ok());
+    const Outcome got = request(trusting(), started->url(c.path), c.headers, JsonValue{{"k", 1}});
+    EXPECT_EQ(got.ok, c.expected.ok);
+    EXPECT_EQ(got.text, c.expected.text);
+    const auto requests = started->requests();
+    ASSERT_EQ(requests.size(), c.journal.size());
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+      if (!c.journal[i].empty()) {
+        EXPECT_EQ(requests[i].method + " " + requests[i].path, c.journal[i]);
+      }
+      if (requests[i].method == "POST") {
+        EXPECT_EQ(requests[i].body, R"({"k":1})");
+      }
+    }
+    if (c.expected.ok && c.headers == kBearerHeaders) {
+      EXPECT_EQ(requests.back().header_values("Authorization"),
+                std::vector<std::string>{"Bearer secret-token"});
+    }
+  }
+}
+
+TEST_F(JsonRequestTest, OversizedReplies) {
+  const std::string big(5000, 'x');
+  HttpsPeer peer = start_peer({{"routes",
+                                {{"/ok", {{"status", 200}, {"body", "\"" + big + "\""}}},
+                                 {"/err", {{"status", 500}, {"body", big}}}}}});
+  HttpClientOptions options = trusting();
+  options.max_reply_bytes = 1000;
+  const Outcome ok = request(options, peer.url("/ok"), kJsonHeaders);
+  EXPECT_FALSE(ok.ok);
+  EXPECT_EQ(ok.text, "Failed to parse response: reply larger than 1000 bytes");
+  const Outcome err = request(options, peer.url("/err"), kJsonHeaders);
+  EXPECT_EQ(err.text, "HTTP 500: " + std::string(200, 'x'));
+}
+
+TEST_F(JsonRequestTest, TotalTimeLimit) {
+  HttpsPeer peer = start_peer({{"default", {{"status", 200}, {"body", "{}"}, {"delay_ms", 5000}}}});
+  HttpClientOptions options = trusting();
+  options.total_timeout = std::chrono::milliseconds(1000);
+  const Outcome got = request(options, peer.url("/slow"), kJsonHeaders);
+  EXPECT_FALSE(got.ok);
+  // On a loaded machine the limit may strike during the handshake already, which
+  // curl words as "Connection timed out"; either way it is the total limit acting.
+  EXPECT_TRUE(got.text.starts_with("HTTP request failed: ")) << got.text;
+  EXPECT_NE(got.text.find("timed out"), std::string::npos) << got.text;
+}
+
+TEST_F(JsonRequestTest, DroppedHandleStillSendsTheRequest) {
+  HttpsPeer peer = start_peer({{"default", {{"status", 200}, {"body", "{}"}}}});
+  DesktopPlatform platform(runtime_, {.http = trusting()});
+  { auto dropped = platform.spawn_json_request(peer.url("/fire"), kJsonHeaders, JsonValue::object()); }
+  ASSERT_TRUE(test::wait_until([&] { return peer.requests().size() == 1; }));
+  EXPECT_EQ(peer.requests()[0].path, "/fire");
+}
+
+}  // namespace
+}  // namespace ferrow::platform

@@ -1,0 +1,91 @@
+#include <future>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/platform/quic/channel.hpp"
+
+namespace ferrow::platform::quic {
+namespace {
+
+// An io_context run by one thread, torn down after the test.
+class StrandThread {
+ public:
+  StrandThread() : strand_(asio::make_strand(io_.get_executor())), work_(asio::make_work_guard(io_)) {
+    thread_ = std::thread([this] { io_.run(); });
+  }
+  ~StrandThread() {
+    work_.reset();
+    thread_.join();
+  }
+  const Strand& strand() const { return strand_; }
+
+ private:
+  asio::io_context io_;
+  Strand strand_;
+  asio::executor_work_guard<asio::io_context::executor_type> work_;
+  std::thread thread_;
+};
+
+TEST(QuicChannelTest, DeliversInQueueingOrderAcrossThreadsAndEndsWithTheLastSender) {
+  StrandThread runner;
+  auto signal = std::make_shared<AsyncSignal>(runner.strand());
+  auto [sender, receiver] = make_channel<int>(signal);
+  std::promise<std::vector<int>> received;
+  asio::co_spawn(
+      runner.strand(),
+      [&received, rx = std::move(receiver)]() mutable -> asio::awaitable<void> {
+        std::vector<int> items;
+        while (auto item = co_await rx.receive()) items.push_back(*item);
+        received.set_value(items);
+      },
+      asio::detached);
+  ChannelSender<int> second = sender;
+  std::thread producer([s = std::move(second)]() mutable {
+    for (int i = 1000; i < 1100; ++i) ASSERT_TRUE(s.send(i));
+  });
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(sender.send(i));
+  producer.join();
+  sender.reset();  // the last sender: the receiver ends after the queue
+  auto items = received.get_future().get();
+  ASSERT_EQ(items.size(), 200U);
+  std::vector<int> mine;
+  std::vector<int> theirs;
+  for (int item : items) (item < 1000 ? mine : theirs).push_back(item);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(mine[static_cast<std::size_t>(i)], i);
+    EXPECT_EQ(theirs[static_cast<std::size_t>(i)], 1000 + i);
+  }
+}
+
+TEST(QuicChannelTest, SendsFailOnceTheReceiverIsGone) {
+  StrandThread runner;
+  auto signal = std::make_shared<AsyncSignal>(runner.strand());
+  auto channel = make_channel<int>(signal);
+  ChannelSender<int> sender = std::move(channel.first);
+  EXPECT_TRUE(sender.send(1));
+  { auto gone = std::move(channel.second); }
+  EXPECT_FALSE(sender.send(2));
+}
+
+TEST(QuicChannelTest, GiveUpEndsAWaitingReceiver) {
+  StrandThread runner;
+  auto signal = std::make_shared<AsyncSignal>(runner.strand());
+  auto [sender, receiver] = make_channel<int>(signal);
+  std::atomic<bool> stop{false};
+  std::promise<bool> ended;
+  asio::co_spawn(
+      runner.strand(),
+      [&, rx = std::move(receiver)]() mutable -> asio::awaitable<void> {
+        auto item = co_await rx.receive([&] { return stop.load(); });
+        ended.set_value(!item.has_value());
+      },
+      asio::detached);
+  stop.store(true);
+  asio::post(runner.strand(), [signal] { signal->notify_all(); });
+  EXPECT_TRUE(ended.get_future().get());
+}
+
+}  // namespace
+}  // namespace ferrow::platform::quic

@@ -1,0 +1,123 @@
+#include "ferrow/platform/runtime.hpp"
+
+#include <future>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/test_support/wait.hpp"
+
+namespace ferrow::platform {
+namespace {
+
+using test::wait_ready;
+
+asio::awaitable<Result<int>> add_one_blocking(Runtime& runtime, int x) {
+  const int y = co_await runtime.run_blocking([x] { return x + 1; });
+  co_return y;
+}
+
+asio::awaitable<Result<int>> wait_for_gate(Runtime& runtime, std::shared_future<void> gate,
+                                           std::promise<int>* done) {
+  // Lambdas are named before co_await: GCC 12 destroys closure temporaries of
+  // a co_await expression twice.
+  auto wait = [gate] {
+    gate.wait();
+    return 7;
+  };
+  const int value = co_await runtime.run_blocking(std::move(wait));
+  if (done != nullptr) done->set_value(value);
+  co_return value;
+}
+
+asio::awaitable<Result<int>> throws_in_task() {
+  throw std::runtime_error("boom");
+  co_return 0;
+}
+
+asio::awaitable<Result<int>> throws_in_blocking_work(Runtime& runtime) {
+  co_return co_await runtime.run_blocking([]() -> int { throw std::runtime_error("blocking boom"); });
+}
+
+TEST(RuntimeTest, SpawnedTaskDeliversItsResult) {
+  auto runtime = Runtime::create();
+  EXPECT_GE(runtime->worker_count(), 2U);
+  auto handle = runtime->spawn(add_one_blocking(*runtime, 41));
+  ASSERT_TRUE(wait_ready(handle));
+  auto taken = handle.take();
+  ASSERT_TRUE(taken && taken->ok());
+  EXPECT_EQ(taken->value(), 42);
+}
+
+TEST(RuntimeTest, RunningTaskYieldsNothingUntilItFinishes) {
+  auto runtime = Runtime::create();
+  std::promise<void> gate;
+  auto handle = runtime->spawn(wait_for_gate(*runtime, gate.get_future().share(), nullptr));
+  EXPECT_FALSE(handle.is_ready());
+  EXPECT_EQ(handle.take(), std::nullopt);
+  EXPECT_EQ(handle.take(), std::nullopt);
+  gate.set_value();
+  ASSERT_TRUE(wait_ready(handle));
+  auto taken = handle.take();
+  ASSERT_TRUE(taken && taken->ok());
+  EXPECT_EQ(taken->value(), 7);
+}
+
+TEST(RuntimeTest, DroppedHandleLetsTheTaskRunToItsEnd) {
+  auto runtime = Runtime::create();
+  std::promise<void> gate;
+  std::promise<int> done;
+  auto finished = done.get_future();
+  { auto dropped = runtime->spawn(wait_for_gate(*runtime, gate.get_future().share(), &done)); }
+  gate.set_value();
+  EXPECT_EQ(finished.get(), 7);
+}
+
+TEST(RuntimeTest, TaskThatThrowsYieldsAnError) {
+  auto runtime = Runtime::create();
+  auto in_task = runtime->spawn(throws_in_task());
+  auto in_work = runtime->spawn(throws_in_blocking_work(*runtime));
+  ASSERT_TRUE(wait_ready(in_task));
+  ASSERT_TRUE(wait_ready(in_work));
+  auto a = in_task.take();
+  auto b = in_work.take();
+  ASSERT_TRUE(a && !a->ok());
+  ASSERT_TRUE(b && !b->ok());
+  EXPECT_EQ(a->error().message(), "Task failed: boom");
+  EXPECT_EQ(b->error().message(), "Task failed: blocking boom");
+}
+
+TEST(RuntimeTest, DestructionStopsBlockingWorkAndDrainsTasks) {
+  auto runtime = Runtime::create();
+  std::promise<int> done;
+  auto finished = done.get_future();
+  const std::atomic<bool>& stop = runtime->stop_flag();
+  auto task = [](Runtime& rt, const std::atomic<bool>& stop_flag,
+                 std::promise<int>& out) -> asio::awaitable<Result<int>> {
+    const int value = co_await rt.run_blocking([&stop_flag] {
+      stop_flag.wait(false);  // long work that ends when the runtime shuts down
+      return 1;
+    });
+    out.set_value(value);
+    co_return value;
+  };
+  { auto dropped = runtime->spawn(task(*runtime, stop, done)); }
+  runtime.reset();  // returns only after the task has run to its end
+  ASSERT_EQ(finished.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  EXPECT_EQ(finished.get(), 1);
+}
+
+TEST(RuntimeTest, HandleKeepsTheRuntimeAlive) {
+  auto runtime = Runtime::create();
+  const std::weak_ptr<Runtime> watch = runtime;
+  auto handle = runtime->spawn(add_one_blocking(*runtime, 1));
+  runtime.reset();
+  EXPECT_FALSE(watch.expired());
+  ASSERT_TRUE(wait_ready(handle));
+  (void)handle.take();
+  EXPECT_TRUE(watch.expired());
+}
+
+}  // namespace
+}  // namespace ferrow::platform

@@ -1,0 +1,358 @@
+#include "ferrow/client_lib/social_link.hpp"
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "ferrow/platform/desktop_platform.hpp"
+#include "ferrow/platform/social_connect.hpp"
+#include "ferrow/shared/log.hpp"
+#include "ferrow/test_support/wait.hpp"
+
+#include "ws_peer_fixture.hpp"
+
+namespace ferrow::platform {
+namespace {
+
+using nlohmann::json;
+using Bytes = std::vector<std::uint8_t>;
+namespace server = proto::social_server;
+namespace client_msg = proto::social_client;
+
+json authenticated(std::uint64_t user_id = 7, std::string name = "Ada") {
+  return {{"send", {{"type", "Authenticated"}, {"user_id", user_id}, {"display_name", name}}}};
+}
+
+json one_connection(std::vector<json> steps) {
+  return {{"connections", json::array({json(std::move(steps))})}};
+}
+
+// Authentication limits the test ends by hand, recording what was asked.
+class ManualDeadlines {
+ public:
+  DeadlineStarter starter() {
+    return [this](const Strand&, std::chrono::milliseconds limit, std::function<void()> expired) {
+      const std::lock_guard lock(mutex_);
+      limits_.push_back(limit);
+      expired_ = std::move(expired);
+      return std::make_unique<Deadline>();
+    };
+  }
+  // Lets the last limit pass, whether or not it is still wanted.
+  void pass() {
+    std::function<void()> expired;
+    {
+      const std::lock_guard lock(mutex_);
+      expired = expired_;
+    }
+    if (expired) expired();
+  }
+  std::vector<std::chrono::milliseconds> limits() const {
+    const std::lock_guard lock(mutex_);
+    return limits_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::chrono::milliseconds> limits_;
+  std::function<void()> expired_;
+};
+
+class SocialLinkTest : public WsPeerTest {
+ protected:
+  DesktopPlatform platform(bool manual_deadlines = false) {
+    SocialLinkOptions options{.websocket = trusting_test_ca()};
+    if (manual_deadlines) options.start_deadline = deadlines_.starter();
+    return DesktopPlatform(runtime_, {.connect_social = make_social_connector(std::move(options))});
+  }
+
+  // Connects through the platform as the social session does.
+  Result<client::SocialLinkPtr> connect(const std::string& url, bool manual_deadlines = false) {
+    DesktopPlatform desktop = platform(manual_deadlines);
+    client::PendingSocialLink handle = desktop.connect_social(url, "secret-token");
+    if (!test::wait_ready(handle)) return fail("the connect task did not finish");
+    return std::move(*handle.take());
+  }
+
+  client::SocialLinkPtr connect_ok(const test::WsPeer& peer) {
+    Result<client::SocialLinkPtr> link = connect(peer.url("/ws", "localhost"));
+    if (!link.ok()) {
+      ADD_FAILURE() << link.error().message();
+      return nullptr;
+    }
+    return *link;
+  }
+
+  ManualDeadlines deadlines_;
+};
+
+Bytes authenticate_frame(std::string_view token) {
+  Bytes frame = {0, 0, 0, 0, static_cast<std::uint8_t>(token.size()), 0, 0, 0, 0, 0, 0, 0};
+  frame.insert(frame.end(), token.begin(), token.end());
+  return frame;
+}
+
+TEST_F(SocialLinkTest, AuthenticatesThenCarriesMessagesAsTheirByteImages) {
+  // The answer comes a little later, well within the limit of the real clock.
+  auto peer = start_peer(one_connection({{{"recv", 1}}, {{"sleep_ms", 200}}, authenticated(7, "Ada")}));
+  ASSERT_TRUE(peer.has_value());
+  client::SocialLinkPtr link = connect_ok(*peer);
+  ASSERT_NE(link, nullptr);
+  EXPECT_TRUE(link->is_open());
+  EXPECT_EQ(link->try_recv(), proto::SocialServerMessage(server::Authenticated{{7, "Ada"}}));
+  EXPECT_EQ(link->try_recv(), std::nullopt);
+
+  const std::vector<std::pair<proto::SocialClientMessage, Bytes>> cases = {
+      {client_msg::Heartbeat{}, {0x15, 0, 0, 0}},
+      {client_msg::LeaveParty{}, {0x0d, 0, 0, 0}},
+      {client_msg::AcceptPartyInvite{7}, {0x0b, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0}},
+      {client_msg::StatusUpdate{proto::OnlineStatus::InMatch, std::nullopt}, {1, 0, 0, 0, 2, 0, 0, 0, 0}},
+  };
+  std::vector<Bytes> expected = {authenticate_frame("secret-token")};
+  for (const auto& [message, bytes] : cases) {
+    EXPECT_TRUE(link->send(message).ok());
+    expected.push_back(bytes);
+  }
+  ASSERT_TRUE(test::wait_until([&] { return peer->binary_frames().size() == expected.size(); }));
+  EXPECT_EQ(peer->binary_frames(), expected);
+  const auto upgrades = peer->events("connection");
+  ASSERT_EQ(upgrades.size(), 1U);
+  EXPECT_TRUE(upgrades[0].header_values("Authorization").empty());
+}
+
+TEST_F(SocialLinkTest, FailedAuthenticationSaysWhatCameInstead) {
+  struct Case {
+    json answer;
+    std::string error;
+  };
+  // A long text frame is quoted only in part, cut between characters.
+  std::string long_text = "a";
+  for (int i = 0; i < 30'000; ++i) long_text += "é";
+  std::string long_text_quoted = "a";
+  for (int i = 0; i < 255; ++i) long_text_quoted += "é";
+  const std::vector<Case> cases = {
+      {{{"send", {{"type", "AuthFailed"}, {"reason", "token expired"}}}},
+       "Social connection failed: Social auth failed: token expired"},
+      {{{"send", {{"type", "Error"}, {"code", "E1"}, {"message", "no"}}}},
+       R"(Social connection failed: Unexpected auth response: Error { code: "E1", message: "no" })"},
+      {{{"send_text", "hello \"you\""}},
+       R"(Social connection failed: Expected binary auth response, got: Text("hello \"you\""))"},
+      {{{"close", {{"code", 4001}, {"reason", "go away"}}}},
+       R"(Social connection failed: Expected binary auth response, got: Close(Some(CloseFrame { code: 4001, reason: "go away" })))"},
+      {{{"close_empty", true}}, "Social connection failed: Expected binary auth response, got: Close(None)"},
+      {{{"send_text", long_text}},
+       "Social connection failed: Expected binary auth response, got: Text(\"" + long_text_quoted + "\"…)"},
+      {{{"send_hex", "1b000000"}},
+       "Social connection failed: invalid value: integer `27`, expected variant index 0 <= i < 27"},
+      {{{"send_hex", "010000"}}, "Social connection failed: io error: unexpected end of file"},
+  };
+  json connections = json::array();
+  for (const Case& c : cases) connections.push_back(json::array({{{"recv", 1}}, c.answer}));
+  auto peer = start_peer({{"connections", connections}});
+  ASSERT_TRUE(peer.has_value());
+
+  for (const Case& c : cases) {
+    const Result<client::SocialLinkPtr> link = connect(peer->url("/ws", "localhost"));
+    ASSERT_FALSE(link.ok()) << c.answer.dump();
+    EXPECT_EQ(link.error().message(), c.error);
+  }
+}
+
+TEST_F(SocialLinkTest, ServerThatDropsTheConnectionDuringAuthentication) {
+  auto peer = start_peer(one_connection({{{"recv", 1}}, {{"abort", true}}}));
+  ASSERT_TRUE(peer.has_value());
+  const Result<client::SocialLinkPtr> link = connect(peer->url("/ws", "localhost"));
+  ASSERT_FALSE(link.ok());
+  // Whichever the connection reports: an end without a close message, or a reset.
+  const std::string text = link.error().message();
+  EXPECT_TRUE(text == "Social connection failed: Connection closed during authentication" ||
+              text == "Social connection failed: Connection reset by peer")
+      << text;
+}
+
+TEST_F(SocialLinkTest, SilentServerFailsWhenTheAuthenticationLimitPasses) {
+  auto peer = start_peer(one_connection({}));
+  ASSERT_TRUE(peer.has_value());
+  DesktopPlatform desktop = platform(/*manual_deadlines=*/true);
+  client::PendingSocialLink handle = desktop.connect_social(peer->url("/ws", "localhost"), "secret-token");
+
+  // The Authenticate frame is out and the answer awaited under the second limit.
+  ASSERT_TRUE(test::wait_until([&] { return deadlines_.limits().size() == 2; }));
+  ASSERT_TRUE(test::wait_until([&] { return peer->binary_frames().size() == 1; }));
+  EXPECT_FALSE(handle.is_ready());  // waiting for the answer, not for a clock of its own
+  EXPECT_EQ(deadlines_.limits(),
+            (std::vector<std::chrono::milliseconds>{std::chrono::seconds(30), std::chrono::seconds(5)}));
+  deadlines_.pass();
+
+  ASSERT_TRUE(test::wait_ready(handle));
+  auto taken = handle.take();
+  ASSERT_FALSE(taken->ok());
+  EXPECT_EQ(taken->error().message(), "Social connection failed: Authentication timeout");
+  ASSERT_TRUE(test::wait_until([&] { return !peer->events("closed").empty(); }));
+}
+
+TEST_F(SocialLinkTest, ServerStallingTheTlsHandshakeFailsWhenTheConnectLimitPasses) {
+  // A listener that takes the TCP connection and then never says a word.
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+  DesktopPlatform desktop = platform(/*manual_deadlines=*/true);
+  client::PendingSocialLink handle =
+      desktop.connect_social(fmt::format("wss://127.0.0.1:{}/ws", ntohs(address.sin_port)), "secret-token");
+  pollfd waiting{listener, POLLIN, 0};
+  ASSERT_EQ(::poll(&waiting, 1, 30'000), 1);
+  const int accepted = ::accept(listener, nullptr, nullptr);
+  ASSERT_GE(accepted, 0);
+
+  EXPECT_FALSE(handle.is_ready());
+  EXPECT_EQ(deadlines_.limits(), std::vector<std::chrono::milliseconds>{std::chrono::seconds(30)});
+  deadlines_.pass();
+  ASSERT_TRUE(test::wait_ready(handle));
+  auto taken = handle.take();
+  ASSERT_FALSE(taken->ok());
+  EXPECT_EQ(taken->error().message(), "Social connection failed: Connection timeout");
+  ::close(accepted);
+  ::close(listener);
+}
+
+TEST_F(SocialLinkTest, LimitPassingAfterTheAnswerLeavesTheLinkAlone) {
+  auto peer = start_peer(one_connection({{{"recv", 1}}, authenticated()}));
+  ASSERT_TRUE(peer.has_value());
+  Result<client::SocialLinkPtr> link = connect(peer->url("/ws", "localhost"), /*manual_deadlines=*/true);
+  ASSERT_TRUE(link.ok()) << link.error().message();
+  deadlines_.pass();
+
+  EXPECT_TRUE((*link)->send(client_msg::Heartbeat{}).ok());
+  ASSERT_TRUE(test::wait_until([&] { return peer->binary_frames().size() == 2; }));
+  EXPECT_TRUE((*link)->is_open());
+}
+
+TEST_F(SocialLinkTest, QueueKeepsTheNewestSixtyFourMessages) {
+  auto peer = start_peer(one_connection({{{"recv", 1}},
+                                         authenticated(),
+                                         {{"send_sequence", {{"count", 70}, {"first_id", 1}}}},
+                                         {{"close", {{"code", 1000}, {"reason", "done"}}}}}));
+  ASSERT_TRUE(peer.has_value());
+  client::SocialLinkPtr link = connect_ok(*peer);
+  ASSERT_NE(link, nullptr);
+  ASSERT_TRUE(test::wait_until([&] { return !link->is_open(); }));
+
+  std::vector<proto::SocialServerMessage> queued;
+  while (auto message = link->try_recv()) queued.push_back(std::move(*message));
+  std::vector<proto::SocialServerMessage> expected;
+  for (std::uint64_t id = 7; id <= 70; ++id) expected.emplace_back(server::PartyLeaderReconnected{id});
+  EXPECT_EQ(queued, expected);  // the Authenticated reply was among the 7 dropped
+  EXPECT_EQ(link->disconnect_reason(), client::SocialDisconnectReason::text("done"));
+}
+
+TEST_F(SocialLinkTest, RecordsWhyTheServerEndedTheLink) {
+  struct Case {
+    json ending;
+    std::optional<client::SocialDisconnectReason> reason;
+  };
+  const std::vector<Case> cases = {
+      {{{"close", {{"code", 1000}, {"reason", ""}}}}, client::SocialDisconnectReason::text("")},
+      {{{"close", {{"code", 4000}, {"reason", "maintenance"}}}},
+       client::SocialDisconnectReason::text("maintenance")},
+      {{{"close_empty", true}}, client::SocialDisconnectReason::code(0)},
+      {{{"abort", true}}, std::nullopt},
+  };
+  json connections = json::array();
+  for (const Case& c : cases) connections.push_back(json::array({{{"recv", 1}}, authenticated(), c.ending}));
+  auto peer = start_peer({{"connections", connections}});
+  ASSERT_TRUE(peer.has_value());
+
+  for (const Case& c : cases) {
+    client::SocialLinkPtr link = connect_ok(*peer);
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(test::wait_until([&] { return !link->is_open(); })) << c.ending.dump();
+    EXPECT_EQ(link->disconnect_reason(), c.reason) << c.ending.dump();
+  }
+}
+
+TEST_F(SocialLinkTest, SkipsFramesItCannotUseAndStaysUp) {
+  auto peer =
+      start_peer(one_connection({{{"recv", 1}},
+                                 authenticated(),
+                                 {{"send_hex", "ffffffff"}},
+                                 {{"send_text", "not for us"}},
+                                 {{"send", {{"type", "PartyLeaderReconnected"}, {"leader_id", 9}}}}}));
+  ASSERT_TRUE(peer.has_value());
+  log::ScopedCapture capture;
+  client::SocialLinkPtr link = connect_ok(*peer);
+  ASSERT_NE(link, nullptr);
+  ASSERT_TRUE(test::wait_until(
+      [&] { return !peer->events("sent").empty() && peer->events("sent").back().step == 4; }));
+
+  std::vector<proto::SocialServerMessage> queued;
+  ASSERT_TRUE(test::wait_until([&] {
+    while (auto message = link->try_recv()) queued.push_back(std::move(*message));
+    return queued.size() == 2;
+  }));
+  EXPECT_EQ(queued[1], proto::SocialServerMessage(server::PartyLeaderReconnected{9}));
+  EXPECT_TRUE(link->is_open());
+  const auto warnings = capture.sink().find("client::social",
+                                            "Social transport: deserialize error: invalid value: integer "
+                                            "`4294967295`, expected variant index 0 <= i < 27");
+  EXPECT_EQ(warnings.size(), 1U);
+}
+
+TEST_F(SocialLinkTest, AfterCloseSendingStillReachesTheServer) {
+  auto peer = start_peer(one_connection({{{"recv", 1}}, authenticated()}));
+  ASSERT_TRUE(peer.has_value());
+  client::SocialLinkPtr link = connect_ok(*peer);
+  ASSERT_NE(link, nullptr);
+  link->close();
+  EXPECT_FALSE(link->is_open());
+  EXPECT_TRUE(link->send(client_msg::LeaveParty{}).ok());
+  ASSERT_TRUE(test::wait_until([&] { return peer->binary_frames().size() == 2; }));
+  EXPECT_EQ(peer->binary_frames().back(), (Bytes{0x0d, 0, 0, 0}));
+  EXPECT_FALSE(link->is_open());
+}
+
+TEST_F(SocialLinkTest, SendingFailsOnceTheConnectionBrokeDuringAWrite) {
+  auto peer = start_peer(one_connection({{{"recv", 1}}, authenticated(), {{"abort", true}}}));
+  ASSERT_TRUE(peer.has_value());
+  client::SocialLinkPtr link = connect_ok(*peer);
+  ASSERT_NE(link, nullptr);
+  ASSERT_TRUE(test::wait_until([&] { return !peer->events("closed").empty(); }));
+
+  // Writes into the broken connection until the send task notices and ends.
+  client::SendResult sent;
+  ASSERT_TRUE(test::wait_until([&] {
+    sent = link->send(client_msg::Heartbeat{});
+    return !sent.ok();
+  }));
+  EXPECT_EQ(sent.error().text(), "Connection closed");
+  EXPECT_FALSE(link->is_open());
+}
+
+TEST_F(SocialLinkTest, DroppingTheLinkDeliversWhatWasQueuedThenClosesTheConnection) {
+  auto peer = start_peer(one_connection({{{"recv", 1}}, authenticated()}));
+  ASSERT_TRUE(peer.has_value());
+  client::SocialLinkPtr link = connect_ok(*peer);
+  ASSERT_NE(link, nullptr);
+  EXPECT_TRUE(link->send(client_msg::DisbandParty{}).ok());
+  link.reset();
+
+  ASSERT_TRUE(test::wait_until([&] { return !peer->events("closed").empty(); }));
+  EXPECT_EQ(peer->binary_frames().back(), (Bytes{0x0f, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace ferrow::platform
