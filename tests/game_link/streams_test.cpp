@@ -250,7 +250,12 @@ TEST_F(StreamsTest, DisconnectClosesAtOnceAndLaterSendsFail) {
 
 TEST_F(StreamsTest, AFailedControlWriteClosesTheLink) {
   start();
-  ASSERT_TRUE(session_->stop_control_stream(9).ok());
+  // The control stream opens with the client's first message on it; the server
+  // can stop it only once it has seen it.
+  ASSERT_TRUE(test::wait_until([&] {
+    (void)link_->send(proto::client_msg::Pong{0});
+    return session_->stop_control_stream(9).ok();
+  }));
   EXPECT_TRUE(test::wait_until([&] {
     (void)link_->send(proto::client_msg::Pong{1});
     return link_->is_closed();
