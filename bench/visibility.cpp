@@ -13,7 +13,7 @@
 #include "ferrow/client_lib/game_screen/visibility_pass.hpp"
 #include "ferrow/shared/chacha_rng.hpp"
 #include "ferrow/shared/light_map.hpp"
-#include "parallel_pool.hpp"
+#include "ferrow/platform/parallel_pool.hpp"
 
 namespace {
 
@@ -124,7 +124,7 @@ void BM_VisibilityFull(benchmark::State& state) {
 BENCHMARK(BM_VisibilityFull)->Arg(16)->Arg(24)->Arg(32)->Iterations(kFrames);
 
 void BM_VisibilityFullPooled(benchmark::State& state) {
-  const std::unique_ptr<ParallelRunner> runner = app::make_parallel_runner();
+  const std::unique_ptr<ParallelRunner> runner = platform::make_parallel_runner();
   run_moving(state, runner.get());
 }
 BENCHMARK(BM_VisibilityFullPooled)->Arg(24)->Iterations(kFrames);
