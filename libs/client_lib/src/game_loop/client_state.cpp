@@ -1,0 +1,28 @@
+#include "ferrow/client_lib/game_loop/client_state.hpp"
+
+#include <utility>
+
+namespace ferrow::client::game_loop {
+
+ClientState::ClientState(float tile_width, float tile_height, bool hide_exit_flag)
+    : tile_scale{tile_width, tile_height}, hide_exit(hide_exit_flag) {}
+
+ClientState ClientState::new_login(std::string auth_url, std::string router_url, float tile_width,
+                                   float tile_height, bool hide_exit, ScreenFactory& factory) {
+  ClientState state(tile_width, tile_height, hide_exit);
+  state.screen_stack.enter_root(factory.make(screen_request::Login{auth_url, router_url}));
+  state.auth_url = std::move(auth_url);
+  state.router_url = std::move(router_url);
+  return state;
+}
+
+ClientState ClientState::new_direct(std::string server_addr, float tile_width, float tile_height, bool hide_exit,
+                                    ScreenFactory& factory) {
+  ClientState state(tile_width, tile_height, hide_exit);
+  state.screen_stack.enter_root(
+      factory.make(screen_request::LoadingGate{ui::gate_request::Direct{server_addr, std::string()}}));
+  state.direct_server_addr = std::move(server_addr);
+  return state;
+}
+
+}  // namespace ferrow::client::game_loop

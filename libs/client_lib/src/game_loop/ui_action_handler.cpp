@@ -1,0 +1,225 @@
+#include "ferrow/client_lib/game_loop/ui_action_handler.hpp"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "ferrow/client_lib/game_loop/sign_in_root.hpp"
+#include "ferrow/shared/log.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/common.hpp"
+
+namespace ferrow::client::game_loop {
+namespace {
+
+namespace act = ui::ui_action;
+namespace msg = proto::client_msg;
+using ui::ScreenKind;
+using ui::UiOutcome;
+
+constexpr UiOutcome kContinue = ui::ui_outcome::Continue{};
+
+struct Handler {
+  ClientState& state;
+  SessionControl& session;
+  PlatformServices& platform;
+  ScreenFactory& factory;
+
+  [[nodiscard]] ui::ScreenStack& stack() const { return state.screen_stack; }
+
+  void push(ScreenRequest request) const { stack().push_overlay(factory.make(std::move(request))); }
+  void enter_root(ScreenRequest request) const { stack().enter_root(factory.make(std::move(request))); }
+
+  // The closing branch removes the topmost screen of the toggled kind, not
+  // the top screen: an overlay this frame's events pushed above it stays.
+  void toggle(ScreenKind kind, ScreenRequest open) const {
+    if (!stack().remove_topmost(kind)) push(std::move(open));
+  }
+
+  // ---- screens ----
+
+  UiOutcome operator()(act::OpenControlsHelp&) const {
+    push(screen_request::ControlsHelp{});
+    return kContinue;
+  }
+  UiOutcome operator()(act::OpenExpeditionLaunch&) const {
+    push(screen_request::ExpeditionLaunch{});
+    return kContinue;
+  }
+  UiOutcome operator()(act::OpenOperationsTerminal&) const {
+    push(screen_request::MissionsTerminal{0});
+    return kContinue;
+  }
+  UiOutcome operator()(act::OpenMissionTracker&) const {
+    push(screen_request::MissionsTerminal{1});
+    return kContinue;
+  }
+  UiOutcome operator()(act::OpenHackTerminal& action) const {
+    push(screen_request::HackTerminal{action.entity});
+    return kContinue;
+  }
+  UiOutcome operator()(act::OpenCraftingBench& action) const {
+    push(screen_request::CraftingBench{action.entity});
+    return kContinue;
+  }
+  UiOutcome operator()(act::ToggleInventory&) const {
+    toggle(ScreenKind::Inventory, screen_request::Inventory{});
+    return kContinue;
+  }
+  // One menu request for the container: sent here, so the loot screen starts
+  // with its own request marked as made.
+  UiOutcome operator()(act::OpenContainer& action) const {
+    push(screen_request::LootInventory{action.entity, true});
+    session.send(msg::OpenMenu{proto::menu_target::Container{action.entity, action.entity}});
+    return kContinue;
+  }
+  UiOutcome operator()(act::OpenRecycler& action) const {
+    push(screen_request::Recycler{action.entity});
+    return kContinue;
+  }
+  UiOutcome operator()(act::CloseTop&) const {
+    stack().pop();
+    return kContinue;
+  }
+  UiOutcome operator()(act::Escape&) const {
+    if (stack().any_captures_input() && stack().size() >= 2) {
+      stack().pop();
+    } else {
+      open_pause_menu();
+    }
+    return kContinue;
+  }
+  UiOutcome operator()(act::OpenPauseMenu&) const {
+    open_pause_menu();
+    return kContinue;
+  }
+  UiOutcome operator()(act::ToggleMinimap&) const {
+    toggle(ScreenKind::Minimap, screen_request::Minimap{});
+    return kContinue;
+  }
+  UiOutcome operator()(act::ShowToast& action) const {
+    const auto kind = decltype(proto::Notification::kind)::from(action.kind);
+    if (!kind) {
+      FERROW_WARN(kGameLoopTarget, "ShowToast: notice kind out of range, dropped", {"kind", action.kind});
+      return kContinue;
+    }
+    stack().route_to_game_screen(
+        toast_event::Show{proto::Notification{*kind, std::move(action.text), std::move(action.body)}, std::nullopt});
+    return kContinue;
+  }
+  UiOutcome operator()(act::ToggleSocial&) const {
+    toggle(ScreenKind::Social, screen_request::Social{});
+    return kContinue;
+  }
+  UiOutcome operator()(act::CloseSocial&) const {
+    stack().remove_topmost(ScreenKind::Social);
+    return kContinue;
+  }
+  UiOutcome operator()(act::OpenSettings&) const {
+    if (!stack().contains(ScreenKind::Settings)) {
+      const ClientSettings settings = session.client_settings();
+      push(screen_request::Settings{(settings.chat_visible & 1U) != 0, settings.settings_byte});
+    }
+    return kContinue;
+  }
+
+  void open_pause_menu() const {
+    if (!stack().contains(ScreenKind::PauseMenu)) push(screen_request::PauseMenu{state.hide_exit});
+  }
+
+  // ---- messages ----
+
+  UiOutcome operator()(act::SendGameMessage& action) const {
+    if (const auto* aiming = std::get_if<msg::SetAiming>(&action.message)) {
+      state.movement_mode = aiming->aiming ? 1 : 0;
+    } else if (std::holds_alternative<msg::CycleWeaponOption>(action.message)) {
+      session.cycle_weapon_option();
+    }
+    session.send(std::move(action.message));
+    return kContinue;
+  }
+  UiOutcome operator()(act::SendSessionCommand& action) const {
+    session.send_command(std::move(action.message));
+    return kContinue;
+  }
+  UiOutcome operator()(act::SendMessage45& action) const {
+    session.send(msg::CraftRecipe{action.value});
+    return kContinue;
+  }
+  UiOutcome operator()(act::SendMessage46& action) const {
+    session.send(msg::CraftRecipeWith{action.value});
+    return kContinue;
+  }
+  UiOutcome operator()(act::SendCommand2&) const {
+    session.send_command(msg::SignalB{});
+    return kContinue;
+  }
+  UiOutcome operator()(act::SendGameChat& action) const {
+    session.send(msg::ProximityChat{action.flag, std::move(action.text)});
+    return kContinue;
+  }
+  UiOutcome operator()(act::PlacePing& action) const {
+    const auto kind = decltype(msg::PlacePing::kind)::from(action.kind);
+    if (!kind) {
+      FERROW_WARN(kGameLoopTarget, "PlacePing: ping kind out of range, dropped", {"kind", action.kind});
+      return kContinue;
+    }
+    session.send(msg::PlacePing{action.position, *kind});
+    return kContinue;
+  }
+  UiOutcome operator()(act::ApplySettings& action) const {
+    session.set_client_settings(action.first, action.second);
+    return kContinue;
+  }
+
+  // ---- connections ----
+
+  UiOutcome operator()(act::EnterGame&) const {
+    enter_root(screen_request::Game{});
+    return kContinue;
+  }
+  UiOutcome operator()(act::AdoptConnection& action) const {
+    if (session.is_connected()) session.disconnect();
+    session.connect(std::move(action.transport));
+    return kContinue;
+  }
+  UiOutcome operator()(act::ConnectDirect& action) const {
+    if (session.is_connected()) {
+      return ui::ui_outcome::Transition{ui::ConnectToInstance{std::move(action.address), std::move(action.token)}};
+    }
+    enter_root(screen_request::LoadingGate{
+        ui::gate_request::Direct{std::move(action.address), std::move(action.token)}});
+    return kContinue;
+  }
+  UiOutcome operator()(act::ExitGame&) const {
+    if (state.hide_exit) return kContinue;
+    if (session.is_connected()) session.send_command(msg::Disconnecting{});
+    return ui::ui_outcome::Quit{};
+  }
+
+  // ---- nothing ----
+
+  UiOutcome operator()(act::Unused28&) const { return kContinue; }
+  UiOutcome operator()(act::Unused29&) const { return kContinue; }
+  UiOutcome operator()(act::Unused30&) const { return kContinue; }
+  UiOutcome operator()(act::Unused56&) const { return kContinue; }
+
+  // Sign-in, account and social actions are carried out elsewhere.
+  template <class Action>
+  UiOutcome operator()(Action&) const {
+    FERROW_DEBUG(kGameLoopTarget, "UI action not yet handled", {"tag", tag});
+    return kContinue;
+  }
+
+  std::uint8_t tag = 0;
+};
+
+}  // namespace
+
+UiOutcome handle_ui_action(ClientState& state, ui::UiAction action, SessionControl& session,
+                           PlatformServices& platform, ScreenFactory& factory) {
+  const Handler handler{state, session, platform, factory, action.tag()};
+  return std::visit(handler, action.value());
+}
+
+}  // namespace ferrow::client::game_loop
