@@ -33,7 +33,8 @@ TEST(ClientState, LoginModeStartsAtTheSignInScreenForBothServices) {
   EXPECT_EQ(state.router_url, std::optional<std::string>(kRouterUrl));
   EXPECT_EQ(state.direct_server_addr, std::nullopt);
   EXPECT_TRUE(state.hide_exit);
-  EXPECT_EQ(state.tile_scale, (Vec2{48.0f, 32.0f}));
+  EXPECT_EQ(state.camera.scale_x, 48.0f);
+  EXPECT_EQ(state.camera.scale_y, 32.0f);
 }
 
 TEST(ClientState, DirectModeStartsAtAGateForTheServerWithAnEmptyToken) {
@@ -78,6 +79,15 @@ TEST(ClientState, EveryOtherFieldStartsEmptyInBothModes) {
     EXPECT_EQ(state.social_url, std::nullopt);
     EXPECT_EQ(state.social_snapshot, std::nullopt);
     EXPECT_TRUE(state.party_health.empty());
+    EXPECT_TRUE(state.view_entity_states.empty());
+    EXPECT_FALSE(state.view.last_output().has_value());
+    // Every offset pair 0, viewport 800 x 600, zoom and tile factor 1.
+    const render::WorldCamera& camera = state.camera;
+    EXPECT_EQ(camera.origin(), (gfx::Point{0.0f, 0.0f}));
+    EXPECT_EQ(camera.viewport_w, 800.0f);
+    EXPECT_EQ(camera.viewport_h, 600.0f);
+    EXPECT_EQ(camera.zoom, 1.0f);
+    EXPECT_EQ(camera.tile_factor, 1.0f);
     ASSERT_NE(state.event_bus, nullptr);
     EXPECT_EQ(state.pending_count, 0u);
     EXPECT_EQ(state.fps, 60.0f);

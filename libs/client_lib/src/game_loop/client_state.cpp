@@ -5,7 +5,12 @@
 namespace ferrow::client::game_loop {
 
 ClientState::ClientState(float tile_width, float tile_height, bool hide_exit_flag)
-    : tile_scale{tile_width, tile_height}, hide_exit(hide_exit_flag) {}
+    : hide_exit(hide_exit_flag) {
+  camera.scale_x = tile_width;
+  camera.scale_y = tile_height;
+  camera.viewport_w = kInitialViewportWidth;
+  camera.viewport_h = kInitialViewportHeight;
+}
 
 ClientState ClientState::new_login(std::string auth_url, std::string router_url, float tile_width,
                                    float tile_height, bool hide_exit, ScreenFactory& factory) {

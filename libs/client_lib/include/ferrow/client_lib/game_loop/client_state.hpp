@@ -11,13 +11,14 @@
 
 #include "ferrow/client_lib/client_event_bus.hpp"
 #include "ferrow/client_lib/game_loop/screen_factory.hpp"
+#include "ferrow/client_lib/game_loop/world_view.hpp"
 #include "ferrow/client_lib/instance_fsm.hpp"
 #include "ferrow/client_lib/social_session.hpp"
 #include "ferrow/client_lib/ui/contexts.hpp"
 #include "ferrow/client_lib/ui/screen_stack.hpp"
 #include "ferrow/client_lib/ui/ui_action.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 #include "ferrow/shared/proto/server_records.hpp"
-#include "ferrow/shared/vec2.hpp"
 
 // The game loop's state: what the frame loop, the tick, the UI action handler
 // and the effect executor share. The main body owns it; main thread only.
@@ -31,6 +32,9 @@ inline constexpr std::size_t kFrameTimeWindow = 60;
 // Instance connections that may wait for the loading gate.
 inline constexpr std::size_t kMaxPendingTransitions = 2;
 inline constexpr float kInitialFps = 60.0f;
+// The camera's viewport until the frame loop gives it the window's size.
+inline constexpr float kInitialViewportWidth = 800.0f;
+inline constexpr float kInitialViewportHeight = 600.0f;
 
 struct ClientState {
   // Normal mode: the sign-in screen for the account service and the router
@@ -51,6 +55,8 @@ struct ClientState {
   // The session's current map, refreshed by the tick every frame.
   MapHandle current_map;
   ui::ScreenStack screen_stack;
+  // The world-view controller behind `camera`.
+  WorldViewCamera view;
   // Base URL of the account service; empty in direct mode.
   std::string auth_url;
   // The latest frame times, at most `kFrameTimeWindow`.
@@ -77,8 +83,10 @@ struct ClientState {
   std::unordered_map<std::uint64_t, float> party_health;
   // The one bus of the process; the session slot holds a second handle.
   std::shared_ptr<ClientEventBus> event_bus = std::make_shared<ClientEventBus>();
-  // The world tile size in pixels: the world camera's scale.
-  Vec2 tile_scale{64.0f, 64.0f};
+  // Extraction point states of the previous frame, by record key.
+  std::unordered_map<std::uint64_t, std::uint8_t> view_entity_states;
+  // Written by the world-view step; its scale is the world tile size in pixels.
+  render::WorldCamera camera;
   std::uint64_t pending_count = 0;
   float fps = kInitialFps;
   bool movement_latch = false;
