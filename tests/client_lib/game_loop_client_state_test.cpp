@@ -1,10 +1,10 @@
-#include "ferrow/client_lib/game_loop/client_state.hpp"
-
 #include <optional>
 #include <string>
 #include <variant>
 
 #include <gtest/gtest.h>
+
+#include "ferrow/client_lib/game_loop/client_state.hpp"
 
 #include "game_loop_fixtures.hpp"
 
@@ -96,7 +96,8 @@ TEST(ClientState, EveryOtherFieldStartsEmptyInBothModes) {
     EXPECT_FALSE(state.party_present);
     EXPECT_FALSE(state.hideout_follow_pending);
     EXPECT_EQ(state.movement_mode, 0);
-    EXPECT_EQ(state.quick_move, (ui::QuickMoveBinding{.ctrl = true, .shift = false, .alt = false, .trigger = 0}));
+    EXPECT_EQ(state.quick_move,
+              (ui::QuickMoveBinding{.ctrl = true, .shift = false, .alt = false, .trigger = 0}));
   }
   // Each state has a bus of its own.
   EXPECT_NE(states[0].event_bus, states[1].event_bus);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -7,7 +9,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "ferrow/client_lib/game_loop/client_state.hpp"
@@ -15,9 +16,10 @@
 #include "ferrow/client_lib/game_loop/screen_factory.hpp"
 #include "ferrow/client_lib/game_loop/ui_action_handler.hpp"
 #include "ferrow/client_lib/session_slot.hpp"
+#include "ferrow/client_lib/ui/placeholder_screen.hpp"
 #include "ferrow/client_lib/ui/screen_kind.hpp"
 #include "ferrow/shared/log.hpp"
-#include "ferrow/client_lib/ui/placeholder_screen.hpp"
+
 #include "join_fixtures.hpp"
 #include "session_fixtures.hpp"
 #include "social_session_fakes.hpp"
@@ -52,7 +54,9 @@ class CallOrder final : public SessionControl {
   void predict_input(std::uint8_t flags, bool aiming, float dt, Vec2 direction) override {
     inner_.predict_input(flags, aiming, dt, direction);
   }
-  [[nodiscard]] std::optional<Vec2> local_render_position() const override { return inner_.local_render_position(); }
+  [[nodiscard]] std::optional<Vec2> local_render_position() const override {
+    return inner_.local_render_position();
+  }
   void interpolate_remotes(float dt) override { inner_.interpolate_remotes(dt); }
   [[nodiscard]] std::vector<proto::ClientMessage> take_outgoing_messages() override {
     return inner_.take_outgoing_messages();
@@ -106,8 +110,8 @@ class CallOrder final : public SessionControl {
   void track_mission(proto::MissionId mission_id, std::string title, std::string description,
                      std::uint32_t step_index, std::vector<proto::ObjectiveSnapshot> objectives,
                      proto::MissionRewardBundle rewards) override {
-    inner_.track_mission(mission_id, std::move(title), std::move(description), step_index, std::move(objectives),
-                         std::move(rewards));
+    inner_.track_mission(mission_id, std::move(title), std::move(description), step_index,
+                         std::move(objectives), std::move(rewards));
   }
   void update_mission_step(proto::MissionId mission_id, std::uint32_t step_index,
                            std::string status_text) override {
@@ -125,9 +129,10 @@ struct LoopHarness {
   enum class Mode : std::uint8_t { Login, Direct };
 
   explicit LoopHarness(Mode mode = Mode::Login)
-      : state(mode == Mode::Login ? ClientState::new_login(std::string(kAuthUrl), std::string(kRouterUrl), kTile,
-                                                           kTile, false, factory)
-                                  : ClientState::new_direct(std::string(kDirectAddr), kTile, kTile, false, factory)) {
+      : state(mode == Mode::Login
+                  ? ClientState::new_login(std::string(kAuthUrl), std::string(kRouterUrl), kTile, kTile,
+                                           false, factory)
+                  : ClientState::new_direct(std::string(kDirectAddr), kTile, kTile, false, factory)) {
     factory.clear_requests();
   }
 
@@ -143,7 +148,9 @@ struct LoopHarness {
     return handle_ui_action(state, std::move(action), session, platform, factory);
   }
   void run(FsmEffect effect) { execute_fsm_effect(state, std::move(effect), session, factory); }
-  void run(std::vector<FsmEffect> effects) { execute_fsm_effects(state, std::move(effects), session, factory); }
+  void run(std::vector<FsmEffect> effects) {
+    execute_fsm_effects(state, std::move(effects), session, factory);
+  }
 
   // Replaces the stack by screens of these kinds, bottom first (the first as root).
   void set_stack(std::initializer_list<ScreenKind> kinds) {
@@ -160,7 +167,8 @@ struct LoopHarness {
   }
   [[nodiscard]] std::vector<ScreenKind> stack_kinds() const {
     std::vector<ScreenKind> kinds;
-    for (std::size_t i = 0; i < state.screen_stack.size(); ++i) kinds.push_back(state.screen_stack.at(i).type_id());
+    for (std::size_t i = 0; i < state.screen_stack.size(); ++i)
+      kinds.push_back(state.screen_stack.at(i).type_id());
     return kinds;
   }
   [[nodiscard]] std::vector<ScreenKind> requested_kinds() const {

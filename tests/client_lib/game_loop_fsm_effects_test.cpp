@@ -1,5 +1,3 @@
-#include "ferrow/client_lib/game_loop/fsm_effects.hpp"
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -9,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/client_lib/game_loop/fsm_effects.hpp"
 #include "ferrow/client_lib/game_loop/sign_in_root.hpp"
 #include "ferrow/client_lib/ui/placeholder_screen.hpp"
+
 #include "fsm_fixtures.hpp"
 #include "game_loop_fixtures.hpp"
 
@@ -89,16 +89,17 @@ TEST_P(FsmEffectsPop, RemovesTheTopmostRecapOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     FsmEffects, FsmEffectsPop,
-    testing::Values(
-        PopRow{"DeathUnderThePauseMenu", {kGame, ScreenKind::Death, ScreenKind::PauseMenu},
-               {kGame, ScreenKind::PauseMenu}},
-        PopRow{"ExtractionUnderTheUpgradeForm",
-               {kGame, ScreenKind::ExtractionSuccess, ScreenKind::AccountUpgrade},
-               {kGame, ScreenKind::AccountUpgrade}},
-        PopRow{"TheHigherOfTwoRecaps", {kGame, ScreenKind::ExtractionSuccess, ScreenKind::Death},
-               {kGame, ScreenKind::ExtractionSuccess}},
-        PopRow{"NoRecap", {kGame, ScreenKind::PauseMenu}, {kGame, ScreenKind::PauseMenu}},
-        PopRow{"EmptyStack", {}, {}}),
+    testing::Values(PopRow{"DeathUnderThePauseMenu",
+                           {kGame, ScreenKind::Death, ScreenKind::PauseMenu},
+                           {kGame, ScreenKind::PauseMenu}},
+                    PopRow{"ExtractionUnderTheUpgradeForm",
+                           {kGame, ScreenKind::ExtractionSuccess, ScreenKind::AccountUpgrade},
+                           {kGame, ScreenKind::AccountUpgrade}},
+                    PopRow{"TheHigherOfTwoRecaps",
+                           {kGame, ScreenKind::ExtractionSuccess, ScreenKind::Death},
+                           {kGame, ScreenKind::ExtractionSuccess}},
+                    PopRow{"NoRecap", {kGame, ScreenKind::PauseMenu}, {kGame, ScreenKind::PauseMenu}},
+                    PopRow{"EmptyStack", {}, {}}),
     [](const testing::TestParamInfo<PopRow>& info) { return info.param.name; });
 
 struct CloseRow {
@@ -120,10 +121,10 @@ TEST_P(FsmEffectsForceClose, EndsWhereTheUserCanConnectAgain) {
 
   loop.run(fsm_effect::ForceCloseConnection{kTransitionTimeoutLabel});
 
-  const auto lines = capture.sink().find(
-      kConnectionMetricsTarget,
-      "FSM effect: ForceCloseConnection \xE2\x80\x94 tearing down transport due to protocol violation or transition "
-      "timeout");
+  const auto lines = capture.sink().find(kConnectionMetricsTarget,
+                                         "FSM effect: ForceCloseConnection \xE2\x80\x94 tearing down "
+                                         "transport due to protocol violation or transition "
+                                         "timeout");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].level, log::Level::Error);
   EXPECT_EQ(lines[0].field("label"), std::optional<std::string>("transition_timeout"));
@@ -154,13 +155,13 @@ TEST_P(FsmEffectsForceClose, EndsWhereTheUserCanConnectAgain) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(FsmEffects, FsmEffectsForceClose,
-                         testing::Values(CloseRow{"LoginConnected", Mode::Login, true, ScreenKind::Login},
-                                         CloseRow{"LoginNotConnected", Mode::Login, false, ScreenKind::Login},
-                                         CloseRow{"DirectConnected", Mode::Direct, true, ScreenKind::LoadingGate},
-                                         CloseRow{"DirectNotConnected", Mode::Direct, false,
-                                                  ScreenKind::LoadingGate}),
-                         [](const testing::TestParamInfo<CloseRow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    FsmEffects, FsmEffectsForceClose,
+    testing::Values(CloseRow{"LoginConnected", Mode::Login, true, ScreenKind::Login},
+                    CloseRow{"LoginNotConnected", Mode::Login, false, ScreenKind::Login},
+                    CloseRow{"DirectConnected", Mode::Direct, true, ScreenKind::LoadingGate},
+                    CloseRow{"DirectNotConnected", Mode::Direct, false, ScreenKind::LoadingGate}),
+    [](const testing::TestParamInfo<CloseRow>& info) { return info.param.name; });
 
 TEST(FsmEffects, WithoutARouterTheSignInScreenGetsAnEmptyRouterUrl) {
   LoopHarness loop;
@@ -215,7 +216,8 @@ TEST_P(FsmEffectsApplySnapshot, SetsPresenceAndAppliesTheSnapshot) {
 
   EXPECT_EQ(loop.state.hideout_follow_pending, row.follow_after);
   std::vector<proto::SocialClientMessage> expected_sent;
-  if (row.status_sent) expected_sent.emplace_back(proto::social_client::StatusUpdate{*row.status_sent, std::nullopt});
+  if (row.status_sent)
+    expected_sent.emplace_back(proto::social_client::StatusUpdate{*row.status_sent, std::nullopt});
   EXPECT_EQ(harness.link->sent, expected_sent);
   ASSERT_NE(loop.slot.current_snapshot(), nullptr);
   EXPECT_EQ(loop.slot.current_snapshot()->tick, 40u);
@@ -233,7 +235,8 @@ TEST_P(FsmEffectsApplySnapshot, SetsPresenceAndAppliesTheSnapshot) {
 INSTANTIATE_TEST_SUITE_P(
     FsmEffects, FsmEffectsApplySnapshot,
     testing::Values(SnapshotRow{"MatchWithSocial", true, true, false, false, proto::OnlineStatus::InMatch, 0},
-                    SnapshotRow{"HideoutWithSocial", false, true, false, true, proto::OnlineStatus::InHideout, 0},
+                    SnapshotRow{"HideoutWithSocial", false, true, false, true, proto::OnlineStatus::InHideout,
+                                0},
                     SnapshotRow{"MatchWithoutSocial", true, false, false, false, std::nullopt, 0},
                     SnapshotRow{"SocialSendFails", true, true, true, false, std::nullopt, 1}),
     [](const testing::TestParamInfo<SnapshotRow>& info) { return info.param.name; });
@@ -280,17 +283,33 @@ TEST_P(FsmEffectsPlain, DoOnlyTheirPart) {
 INSTANTIATE_TEST_SUITE_P(
     FsmEffects, FsmEffectsPlain,
     testing::Values(
-        PlainRow{"FreezeMap", [] { return FsmEffect(fsm_effect::FreezeMap{fsm_test::map_with_seed(3)}); },
-                 std::nullopt, {}, {}},
-        PlainRow{"ClearFrozenMap", [] { return FsmEffect(fsm_effect::ClearFrozenMap{}); }, std::nullopt, {}, {}},
-        PlainRow{"ResetPrediction", [] { return FsmEffect(fsm_effect::ResetPrediction{}); },
-                 "FSM effect: ResetPrediction", {}, {}},
-        PlainRow{"StoreTransitionData", [] { return FsmEffect(fsm_effect::StoreTransitionData{}); },
-                 "FSM effect: StoreTransitionData", {}, {}},
-        PlainRow{"ClearTransitionData", [] { return FsmEffect(fsm_effect::ClearTransitionData{}); },
-                 "FSM effect: ClearTransitionData - clearing map data for new instance", {"clear_map_data"}, {}},
-        PlainRow{"SendMessage", [] { return FsmEffect(fsm_effect::SendMessage{msg::DismissRecap{}}); },
-                 std::nullopt, {"send_command"}, {msg::DismissRecap{}}}),
+        PlainRow{"FreezeMap",
+                 [] { return FsmEffect(fsm_effect::FreezeMap{fsm_test::map_with_seed(3)}); },
+                 std::nullopt,
+                 {},
+                 {}},
+        PlainRow{
+            "ClearFrozenMap", [] { return FsmEffect(fsm_effect::ClearFrozenMap{}); }, std::nullopt, {}, {}},
+        PlainRow{"ResetPrediction",
+                 [] { return FsmEffect(fsm_effect::ResetPrediction{}); },
+                 "FSM effect: ResetPrediction",
+                 {},
+                 {}},
+        PlainRow{"StoreTransitionData",
+                 [] { return FsmEffect(fsm_effect::StoreTransitionData{}); },
+                 "FSM effect: StoreTransitionData",
+                 {},
+                 {}},
+        PlainRow{"ClearTransitionData",
+                 [] { return FsmEffect(fsm_effect::ClearTransitionData{}); },
+                 "FSM effect: ClearTransitionData - clearing map data for new instance",
+                 {"clear_map_data"},
+                 {}},
+        PlainRow{"SendMessage",
+                 [] { return FsmEffect(fsm_effect::SendMessage{msg::DismissRecap{}}); },
+                 std::nullopt,
+                 {"send_command"},
+                 {msg::DismissRecap{}}}),
     [](const testing::TestParamInfo<PlainRow>& info) { return info.param.name; });
 
 TEST(FsmEffects, ExploredTilesAreClearedOnTheGameScreenWhenThereIsOne) {
@@ -343,17 +362,21 @@ TEST(FsmEffects, BeginTransitionWhileAlreadyMovingRunsNothingAndStillEntersTheGa
   LoopHarness loop;
   loop.set_stack({kGame, ScreenKind::PauseMenu});
   loop.connect();
-  (void)loop.state.instance_fsm.handle_event(fsm_event::TransitionStarted{std::nullopt, instance_target::Unknown{}});
+  (void)loop.state.instance_fsm.handle_event(
+      fsm_event::TransitionStarted{std::nullopt, instance_target::Unknown{}});
   ASSERT_TRUE(std::holds_alternative<instance_state::Transitioning>(loop.state.instance_fsm.state()));
   loop.session.calls.clear();
   log::ScopedCapture capture;
 
-  begin_transition(loop.state, ui::gate_request::Match{"https://router.test", "tok", "abandoned_settlement", 0},
+  begin_transition(loop.state,
+                   ui::gate_request::Match{"https://router.test", "tok", "abandoned_settlement", 0},
                    loop.session, loop.factory);
 
   EXPECT_TRUE(loop.session.calls.empty());
-  EXPECT_TRUE(capture.sink().find(kGameLoopTarget, "FSM effect: ClearTransitionData - clearing map data for new "
-                                                   "instance")
+  EXPECT_TRUE(capture.sink()
+                  .find(kGameLoopTarget,
+                        "FSM effect: ClearTransitionData - clearing map data for new "
+                        "instance")
                   .empty());
   EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::LoadingGate}));
 }

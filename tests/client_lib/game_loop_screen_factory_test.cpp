@@ -1,11 +1,10 @@
-#include "ferrow/client_lib/game_loop/screen_factory.hpp"
-
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ferrow/client_lib/game_loop/screen_factory.hpp"
 #include "ferrow/client_lib/ui/placeholder_screen.hpp"
 
 namespace ferrow::client::game_loop {

@@ -1,5 +1,3 @@
-#include "ferrow/client_lib/game_loop/ui_action_handler.hpp"
-
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -8,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/client_lib/game_loop/ui_action_handler.hpp"
 #include "ferrow/client_lib/ui/placeholder_screen.hpp"
+
 #include "game_loop_fixtures.hpp"
 
 namespace ferrow::client::game_loop {
@@ -67,7 +67,9 @@ TEST_P(UiActionHandlerStack, LeavesTheExpectedScreens) {
 INSTANTIATE_TEST_SUITE_P(
     UiActionHandler, UiActionHandlerStack,
     testing::Values(
-        StackRow{"InventoryToggledTwiceInOneFrame", {kGame}, actions(act::ToggleInventory{}, act::ToggleInventory{}),
+        StackRow{"InventoryToggledTwiceInOneFrame",
+                 {kGame},
+                 actions(act::ToggleInventory{}, act::ToggleInventory{}),
                  {kGame}},
         StackRow{"InventoryOpens", {kGame}, actions(act::ToggleInventory{}), {kGame, ScreenKind::Inventory}},
         // The notice this frame's events pushed stays; the minimap goes.
@@ -90,13 +92,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {kGame, ScreenKind::Social, ScreenKind::TimedNotice},
                  actions(act::CloseSocial{}),
                  {kGame, ScreenKind::TimedNotice}},
-        StackRow{"CloseSocialWithoutOne", {kGame, ScreenKind::Inventory}, actions(act::CloseSocial{}),
+        StackRow{"CloseSocialWithoutOne",
+                 {kGame, ScreenKind::Inventory},
+                 actions(act::CloseSocial{}),
                  {kGame, ScreenKind::Inventory}},
         // A capturing root alone is never popped; with the pause menu above it, it is.
         StackRow{"EscapeOnACapturingRoot", {kLogin}, actions(act::Escape{}), {kLogin, ScreenKind::PauseMenu}},
         StackRow{"EscapeTwiceOnACapturingRoot", {kLogin}, actions(act::Escape{}, act::Escape{}), {kLogin}},
         StackRow{"EscapeInGame", {kGame}, actions(act::Escape{}), {kGame, ScreenKind::PauseMenu}},
-        StackRow{"EscapeClosesACapturingOverlay", {kGame, ScreenKind::Inventory}, actions(act::Escape{}), {kGame}},
+        StackRow{
+            "EscapeClosesACapturingOverlay", {kGame, ScreenKind::Inventory}, actions(act::Escape{}), {kGame}},
         StackRow{"EscapeClosesSettingsOverThePauseMenu",
                  {kGame, ScreenKind::PauseMenu, ScreenKind::Settings},
                  actions(act::Escape{}),
@@ -106,20 +111,34 @@ INSTANTIATE_TEST_SUITE_P(
                  actions(act::OpenPauseMenu{}),
                  {kGame, ScreenKind::PauseMenu, ScreenKind::Settings}},
         StackRow{"PauseMenuOpens", {kGame}, actions(act::OpenPauseMenu{}), {kGame, ScreenKind::PauseMenu}},
-        StackRow{"SettingsAlreadyOpen", {kGame, ScreenKind::Settings}, actions(act::OpenSettings{}),
+        StackRow{"SettingsAlreadyOpen",
+                 {kGame, ScreenKind::Settings},
+                 actions(act::OpenSettings{}),
                  {kGame, ScreenKind::Settings}},
         StackRow{"SettingsOpen", {kGame}, actions(act::OpenSettings{}), {kGame, ScreenKind::Settings}},
         StackRow{"CloseTopOnAnEmptyStack", {}, actions(act::CloseTop{}), {}},
-        StackRow{"CloseTopPopsTheTop", {kGame, ScreenKind::Social, ScreenKind::Inventory}, actions(act::CloseTop{}),
+        StackRow{"CloseTopPopsTheTop",
+                 {kGame, ScreenKind::Social, ScreenKind::Inventory},
+                 actions(act::CloseTop{}),
                  {kGame, ScreenKind::Social}},
-        StackRow{"ControlsHelp", {kGame}, actions(act::OpenControlsHelp{}), {kGame, ScreenKind::ControlsHelp}},
-        StackRow{"ExpeditionLaunch", {kGame}, actions(act::OpenExpeditionLaunch{}),
+        StackRow{
+            "ControlsHelp", {kGame}, actions(act::OpenControlsHelp{}), {kGame, ScreenKind::ControlsHelp}},
+        StackRow{"ExpeditionLaunch",
+                 {kGame},
+                 actions(act::OpenExpeditionLaunch{}),
                  {kGame, ScreenKind::ExpeditionLaunch}},
-        StackRow{"OperationsTerminal", {kGame}, actions(act::OpenOperationsTerminal{}),
+        StackRow{"OperationsTerminal",
+                 {kGame},
+                 actions(act::OpenOperationsTerminal{}),
                  {kGame, ScreenKind::MissionsTerminal}},
-        StackRow{"MissionTracker", {kGame}, actions(act::OpenMissionTracker{}), {kGame, ScreenKind::MissionsTerminal}},
-        StackRow{"HackTerminal", {kGame}, actions(act::OpenHackTerminal{9}), {kGame, ScreenKind::HackTerminal}},
-        StackRow{"CraftingBench", {kGame}, actions(act::OpenCraftingBench{9}), {kGame, ScreenKind::CraftingBench}},
+        StackRow{"MissionTracker",
+                 {kGame},
+                 actions(act::OpenMissionTracker{}),
+                 {kGame, ScreenKind::MissionsTerminal}},
+        StackRow{
+            "HackTerminal", {kGame}, actions(act::OpenHackTerminal{9}), {kGame, ScreenKind::HackTerminal}},
+        StackRow{
+            "CraftingBench", {kGame}, actions(act::OpenCraftingBench{9}), {kGame, ScreenKind::CraftingBench}},
         StackRow{"Recycler", {kGame}, actions(act::OpenRecycler{9}), {kGame, ScreenKind::Recycler}},
         StackRow{"EnterGameReplacesTheGate", {ScreenKind::LoadingGate}, actions(act::EnterGame{}), {kGame}},
         StackRow{"TheFourEmptyTagsDoNothing",
@@ -133,9 +152,9 @@ TEST(UiActionHandler, ScreensAreBuiltWithThePayloadAndTheClientState) {
   loop.state.hide_exit = true;
   loop.connect();
   (void)loop.act(act::ApplySettings{0, 5});
-  for (UiAction& action : actions(act::OpenOperationsTerminal{}, act::OpenMissionTracker{}, act::OpenHackTerminal{11},
-                                  act::OpenCraftingBench{12}, act::OpenRecycler{13}, act::OpenPauseMenu{},
-                                  act::OpenSettings{})()) {
+  for (UiAction& action : actions(act::OpenOperationsTerminal{}, act::OpenMissionTracker{},
+                                  act::OpenHackTerminal{11}, act::OpenCraftingBench{12},
+                                  act::OpenRecycler{13}, act::OpenPauseMenu{}, act::OpenSettings{})()) {
     (void)loop.act(std::move(action));
   }
 
@@ -241,8 +260,10 @@ TEST(UiActionHandler, OutOfRangeKindsAreDroppedWithAWarning) {
   const auto transport = loop.connect();
   log::ScopedCapture capture;
 
-  EXPECT_TRUE(std::holds_alternative<ui::ui_outcome::Continue>(loop.act(act::PlacePing{7, Vec2{2.0f, 2.0f}})));
-  EXPECT_TRUE(std::holds_alternative<ui::ui_outcome::Continue>(loop.act(act::ShowToast{"detail", "title", 40})));
+  EXPECT_TRUE(
+      std::holds_alternative<ui::ui_outcome::Continue>(loop.act(act::PlacePing{7, Vec2{2.0f, 2.0f}})));
+  EXPECT_TRUE(
+      std::holds_alternative<ui::ui_outcome::Continue>(loop.act(act::ShowToast{"detail", "title", 40})));
 
   std::size_t warnings = 0;
   for (const auto& event : capture.sink().events()) {

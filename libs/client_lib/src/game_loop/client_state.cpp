@@ -1,5 +1,4 @@
 #include "ferrow/client_lib/game_loop/client_state.hpp"
-
 #include <utility>
 
 namespace ferrow::client::game_loop {
@@ -21,8 +20,8 @@ ClientState ClientState::new_login(std::string auth_url, std::string router_url,
   return state;
 }
 
-ClientState ClientState::new_direct(std::string server_addr, float tile_width, float tile_height, bool hide_exit,
-                                    ScreenFactory& factory) {
+ClientState ClientState::new_direct(std::string server_addr, float tile_width, float tile_height,
+                                    bool hide_exit, ScreenFactory& factory) {
   ClientState state(tile_width, tile_height, hide_exit);
   state.screen_stack.enter_root(
       factory.make(screen_request::LoadingGate{ui::gate_request::Direct{server_addr, std::string()}}));

@@ -1,8 +1,8 @@
 #include "ferrow/client_lib/game_loop/fsm_effects.hpp"
+#include <utility>
 
 #include <cstddef>
 #include <optional>
-#include <utility>
 
 #include "ferrow/client_lib/game_loop/sign_in_root.hpp"
 #include "ferrow/shared/log.hpp"
@@ -66,7 +66,8 @@ struct Executor {
     if (state.social) {
       const SendResult sent = state.social->send(proto::social_client::StatusUpdate{status, std::nullopt});
       if (!sent) {
-        FERROW_WARN(kGameLoopTarget, fmt::format("Failed to send social status update: {}", sent.error().text()));
+        FERROW_WARN(kGameLoopTarget,
+                    fmt::format("Failed to send social status update: {}", sent.error().text()));
       }
     }
     const std::uint64_t instance_id = effect.instance_id;
@@ -84,17 +85,19 @@ struct Executor {
   }
 
   void operator()(fsm_effect::ForceCloseConnection& effect) const {
-    FERROW_ERROR(kConnectionMetricsTarget,
-                 "FSM effect: ForceCloseConnection \xE2\x80\x94 tearing down transport due to protocol violation or "
-                 "transition timeout",
-                 {"label", effect.label});
+    FERROW_ERROR(
+        kConnectionMetricsTarget,
+        "FSM effect: ForceCloseConnection \xE2\x80\x94 tearing down transport due to protocol violation or "
+        "transition timeout",
+        {"label", effect.label});
     enter_sign_in_root(state, session, factory);
   }
 };
 
 }  // namespace
 
-void execute_fsm_effect(ClientState& state, FsmEffect effect, SessionControl& session, ScreenFactory& factory) {
+void execute_fsm_effect(ClientState& state, FsmEffect effect, SessionControl& session,
+                        ScreenFactory& factory) {
   std::visit(Executor{state, session, factory}, effect);
 }
 

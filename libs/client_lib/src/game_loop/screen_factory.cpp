@@ -1,7 +1,7 @@
 #include "ferrow/client_lib/game_loop/screen_factory.hpp"
+#include <utility>
 
 #include <string>
-#include <utility>
 
 #include "ferrow/client_lib/ui/placeholder_screen.hpp"
 
@@ -17,10 +17,14 @@ struct KindOf {
   ScreenKind operator()(const screen_request::TutorialChoice&) const { return ScreenKind::TutorialChoice; }
   ScreenKind operator()(const screen_request::AccountUpgrade&) const { return ScreenKind::AccountUpgrade; }
   ScreenKind operator()(const screen_request::AccountSettings&) const { return ScreenKind::AccountSettings; }
-  ScreenKind operator()(const screen_request::ExpeditionLaunch&) const { return ScreenKind::ExpeditionLaunch; }
+  ScreenKind operator()(const screen_request::ExpeditionLaunch&) const {
+    return ScreenKind::ExpeditionLaunch;
+  }
   ScreenKind operator()(const screen_request::PartyReady&) const { return ScreenKind::PartyReady; }
   ScreenKind operator()(const screen_request::Death&) const { return ScreenKind::Death; }
-  ScreenKind operator()(const screen_request::ExtractionSuccess&) const { return ScreenKind::ExtractionSuccess; }
+  ScreenKind operator()(const screen_request::ExtractionSuccess&) const {
+    return ScreenKind::ExtractionSuccess;
+  }
   ScreenKind operator()(const screen_request::Game&) const { return ScreenKind::Game; }
   ScreenKind operator()(const screen_request::Minimap&) const { return ScreenKind::Minimap; }
   ScreenKind operator()(const screen_request::Inventory&) const { return ScreenKind::Inventory; }
@@ -30,7 +34,9 @@ struct KindOf {
   ScreenKind operator()(const screen_request::Recycler&) const { return ScreenKind::Recycler; }
   ScreenKind operator()(const screen_request::CraftingBench&) const { return ScreenKind::CraftingBench; }
   ScreenKind operator()(const screen_request::HackTerminal&) const { return ScreenKind::HackTerminal; }
-  ScreenKind operator()(const screen_request::MissionsTerminal&) const { return ScreenKind::MissionsTerminal; }
+  ScreenKind operator()(const screen_request::MissionsTerminal&) const {
+    return ScreenKind::MissionsTerminal;
+  }
   ScreenKind operator()(const screen_request::PauseMenu&) const { return ScreenKind::PauseMenu; }
   ScreenKind operator()(const screen_request::Settings&) const { return ScreenKind::Settings; }
   ScreenKind operator()(const screen_request::ControlsHelp&) const { return ScreenKind::ControlsHelp; }

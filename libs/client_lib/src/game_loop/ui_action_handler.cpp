@@ -1,8 +1,8 @@
 #include "ferrow/client_lib/game_loop/ui_action_handler.hpp"
+#include <utility>
 
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "ferrow/client_lib/game_loop/sign_in_root.hpp"
 #include "ferrow/shared/log.hpp"
@@ -103,8 +103,8 @@ struct Handler {
       FERROW_WARN(kGameLoopTarget, "ShowToast: notice kind out of range, dropped", {"kind", action.kind});
       return kContinue;
     }
-    stack().route_to_game_screen(
-        toast_event::Show{proto::Notification{*kind, std::move(action.text), std::move(action.body)}, std::nullopt});
+    stack().route_to_game_screen(toast_event::Show{
+        proto::Notification{*kind, std::move(action.text), std::move(action.body)}, std::nullopt});
     return kContinue;
   }
   UiOutcome operator()(act::ToggleSocial&) const {
@@ -185,7 +185,8 @@ struct Handler {
   }
   UiOutcome operator()(act::ConnectDirect& action) const {
     if (session.is_connected()) {
-      return ui::ui_outcome::Transition{ui::ConnectToInstance{std::move(action.address), std::move(action.token)}};
+      return ui::ui_outcome::Transition{
+          ui::ConnectToInstance{std::move(action.address), std::move(action.token)}};
     }
     enter_root(screen_request::LoadingGate{
         ui::gate_request::Direct{std::move(action.address), std::move(action.token)}});

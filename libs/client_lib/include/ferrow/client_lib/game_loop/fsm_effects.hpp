@@ -17,7 +17,8 @@ namespace ferrow::client::game_loop {
 inline constexpr std::string_view kConnectionMetricsTarget = "connection_metrics";
 
 // Carries out one effect. Main thread.
-void execute_fsm_effect(ClientState& state, FsmEffect effect, SessionControl& session, ScreenFactory& factory);
+void execute_fsm_effect(ClientState& state, FsmEffect effect, SessionControl& session,
+                        ScreenFactory& factory);
 
 // Carries out a list of effects in order.
 void execute_fsm_effects(ClientState& state, std::vector<FsmEffect> effects, SessionControl& session,

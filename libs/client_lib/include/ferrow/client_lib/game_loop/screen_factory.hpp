@@ -117,14 +117,14 @@ struct TimedNotice {
 
 using ScreenRequest =
     std::variant<screen_request::Login, screen_request::LoadingGate, screen_request::IntroConnect,
-                 screen_request::TutorialChoice, screen_request::AccountUpgrade, screen_request::AccountSettings,
-                 screen_request::ExpeditionLaunch, screen_request::PartyReady, screen_request::Death,
-                 screen_request::ExtractionSuccess, screen_request::Game, screen_request::Minimap,
-                 screen_request::Inventory, screen_request::LootInventory, screen_request::PadChoice,
-                 screen_request::CargoPad, screen_request::Recycler, screen_request::CraftingBench,
-                 screen_request::HackTerminal, screen_request::MissionsTerminal, screen_request::PauseMenu,
-                 screen_request::Settings, screen_request::ControlsHelp, screen_request::Social,
-                 screen_request::TimedNotice>;
+                 screen_request::TutorialChoice, screen_request::AccountUpgrade,
+                 screen_request::AccountSettings, screen_request::ExpeditionLaunch,
+                 screen_request::PartyReady, screen_request::Death, screen_request::ExtractionSuccess,
+                 screen_request::Game, screen_request::Minimap, screen_request::Inventory,
+                 screen_request::LootInventory, screen_request::PadChoice, screen_request::CargoPad,
+                 screen_request::Recycler, screen_request::CraftingBench, screen_request::HackTerminal,
+                 screen_request::MissionsTerminal, screen_request::PauseMenu, screen_request::Settings,
+                 screen_request::ControlsHelp, screen_request::Social, screen_request::TimedNotice>;
 
 // The type of the screen a request builds.
 [[nodiscard]] ui::ScreenKind screen_kind_of(const ScreenRequest& request);
@@ -189,7 +189,8 @@ class PlaceholderScreenFactory final : public ScreenFactory {
   }
 
   std::vector<std::function<std::unique_ptr<ui::Screen>(ScreenRequest&)>> constructors_ =
-      std::vector<std::function<std::unique_ptr<ui::Screen>(ScreenRequest&)>>(std::variant_size_v<ScreenRequest>);
+      std::vector<std::function<std::unique_ptr<ui::Screen>(ScreenRequest&)>>(
+          std::variant_size_v<ScreenRequest>);
   std::vector<ScreenRequest> requests_;
 };
 
