@@ -4,6 +4,7 @@
 
 #include "ferrow/gfx/counting_canvas.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
+
 #include "overlay_test_support.hpp"
 
 namespace ferrow::render {
@@ -21,8 +22,8 @@ struct TierCase {
 
 TEST(EntityRenderer, TierFollowsThePixelScaleAndSetsTheFontSize) {
   const TierCase cases[] = {
-      {1.2f, TextSizeTier::Large, 85},  {1.19f, TextSizeTier::Normal, 64}, {0.9f, TextSizeTier::Normal, 64},
-      {0.6f, TextSizeTier::Small, 48},  {0.59f, TextSizeTier::Smaller, 32}, {0.1f, TextSizeTier::Smaller, 32},
+      {1.2f, TextSizeTier::Large, 85}, {1.19f, TextSizeTier::Normal, 64},  {0.9f, TextSizeTier::Normal, 64},
+      {0.6f, TextSizeTier::Small, 48}, {0.59f, TextSizeTier::Smaller, 32}, {0.1f, TextSizeTier::Smaller, 32},
   };
   gfx::CountingCanvas canvas;
   const EntityRenderer renderer = EntityRenderer::create(canvas, gfx::Font::ui());
@@ -102,7 +103,8 @@ TEST(EntityRenderer, LabelAndTagSizesComeFromTheTruncatedTierSize) {
 TEST(EntityRenderer, LabelsAreCentredAndOffScreenOnesSkipped) {
   RecordingCanvas canvas;
   EntityRenderer renderer = EntityRenderer::create(canvas, gfx::Font::ui());
-  const WorldLabel labels[] = {{"-25", 10.0f, 10.0f, {1.0f, 0.0f, 0.0f, 1.0f}}, {"far", -30.0f, 10.0f, gfx::kWhite}};
+  const WorldLabel labels[] = {{"-25", 10.0f, 10.0f, {1.0f, 0.0f, 0.0f, 1.0f}},
+                               {"far", -30.0f, 10.0f, gfx::kWhite}};
   renderer.draw_world_labels(canvas, labels, overlay_camera());
   const auto texts = canvas.all<RecordingCanvas::Text>();
   ASSERT_EQ(texts.size(), 1u);

@@ -34,7 +34,9 @@ inline MapData open_map() {
   return map;
 }
 
-inline Tile& tile_at(MapData& map, std::uint64_t x, std::uint64_t y) { return map.tiles[x + y * map.width]; }
+inline Tile& tile_at(MapData& map, std::uint64_t x, std::uint64_t y) {
+  return map.tiles[x + y * map.width];
+}
 
 // Light `level` on every tile, without fog of war (the light field keeps a view of
 // `values`, which must outlive it).
@@ -56,7 +58,9 @@ inline LightField fogged_light(std::vector<float>& values, float level) {
   return field;
 }
 
-inline bool near(float a, float b, float tolerance = 1e-4f) { return a - b <= tolerance && b - a <= tolerance; }
+inline bool near(float a, float b, float tolerance = 1e-4f) {
+  return a - b <= tolerance && b - a <= tolerance;
+}
 
 inline bool near(gfx::Color a, gfx::Color b, float tolerance = 1e-4f) {
   return near(a.r, b.r, tolerance) && near(a.g, b.g, tolerance) && near(a.b, b.b, tolerance) &&

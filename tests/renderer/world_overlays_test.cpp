@@ -10,6 +10,7 @@
 #include "ferrow/gfx/counting_canvas.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/renderer/world/entity_renderer.hpp"
+
 #include "overlay_test_support.hpp"
 
 namespace ferrow::render {
@@ -48,15 +49,42 @@ TEST(NearestLight, DirectionFromTheHeaviestLightElseRoofElseTheMapDefault) {
       {"sun 2", {}, false, 2, 10.5f, 10.5f, LightDirection{kInvSqrt2, -kInvSqrt2, 0.7f}},
       {"sun 3", {}, false, 3, 10.5f, 10.5f, LightDirection{kInvSqrt2, kInvSqrt2, 0.7f}},
       {"covered", {}, true, 0, 10.5f, 10.5f, LightDirection{0.0f, 0.0f, 0.4f}},
-      {"beyond 8 tiles", {light_at(19.5f, 10.5f)}, false, 3, 10.5f, 10.5f,
+      {"beyond 8 tiles",
+       {light_at(19.5f, 10.5f)},
+       false,
+       3,
+       10.5f,
+       10.5f,
        LightDirection{kInvSqrt2, kInvSqrt2, 0.7f}},
-      {"closer than 0.01", {light_at(10.505f, 10.5f)}, true, 0, 10.5f, 10.5f, LightDirection{0.0f, 0.0f, 0.4f}},
+      {"closer than 0.01",
+       {light_at(10.505f, 10.5f)},
+       true,
+       0,
+       10.5f,
+       10.5f,
+       LightDirection{0.0f, 0.0f, 0.4f}},
       {"light below", {light_at(10.5f, 12.5f)}, true, 0, 10.5f, 10.5f, LightDirection{0.0f, -1.0f, 0.7f}},
-      {"tie keeps the first", {light_at(8.5f, 10.5f), light_at(12.5f, 10.5f)}, false, 0, 10.5f, 10.5f,
+      {"tie keeps the first",
+       {light_at(8.5f, 10.5f), light_at(12.5f, 10.5f)},
+       false,
+       0,
+       10.5f,
+       10.5f,
        LightDirection{1.0f, 0.0f, 0.7f}},
-      {"heavier later light", {light_at(8.5f, 10.5f), light_at(12.5f, 10.5f, 2.0f)}, false, 0, 10.5f, 10.5f,
+      {"heavier later light",
+       {light_at(8.5f, 10.5f), light_at(12.5f, 10.5f, 2.0f)},
+       false,
+       0,
+       10.5f,
+       10.5f,
        LightDirection{-1.0f, 0.0f, 0.7f}},
-      {"zero intensity", {light_at(12.5f, 10.5f, 0.0f)}, true, 0, 10.5f, 10.5f, LightDirection{0.0f, 0.0f, 0.4f}},
+      {"zero intensity",
+       {light_at(12.5f, 10.5f, 0.0f)},
+       true,
+       0,
+       10.5f,
+       10.5f,
+       LightDirection{0.0f, 0.0f, 0.4f}},
       {"negative tile", {}, false, 0, -0.5f, 10.5f, std::nullopt},
       {"off the map", {}, false, 0, 40.5f, 10.5f, std::nullopt},
   };
@@ -117,8 +145,8 @@ struct ShadowCase {
   const char* name;
   ShadowCaster caster;
   float light_level;
-  bool roofed;          // tile (10, 10) under a roof
-  VolumeType at_9_11;   // kind of tile (9, 11), where a sun-0 shadow of (10.1, 10.9) falls
+  bool roofed;         // tile (10, 10) under a roof
+  VolumeType at_9_11;  // kind of tile (9, 11), where a sun-0 shadow of (10.1, 10.9) falls
   std::uint8_t door_open;
   bool drawn;
   float w, h, alpha;
@@ -131,9 +159,26 @@ TEST(WorldOverlays, ShadowPlacementSizeAndAlpha) {
       {"alpha 0.019", {10.5f, 10.5f}, 0.0475f, true, VolumeType::Open, 0, false, 0, 0, 0},
       {"alpha 0.02", {10.5f, 10.5f}, 0.05f, true, VolumeType::Open, 0, true, 128.0f, 80.0f, 0.02f},
       {"size 1.01", {10.5f, 10.5f, 1.01f, 1.0f}, 0.5f, true, VolumeType::Open, 0, true, 128.0f, 80.0f, 0.2f},
-      {"size 1.02", {10.5f, 10.5f, 1.02f, 1.0f}, 0.5f, true, VolumeType::Open, 0, true, 1.1f * 1.02f * 64.0f,
-       0.7f * 64.0f, 0.2f},
-      {"lifted half", {10.5f, 10.5f, 1.0f, 1.0f, 0.5f}, 0.5f, true, VolumeType::Open, 0, true, 64.0f, 40.0f, 0.2f},
+      {"size 1.02",
+       {10.5f, 10.5f, 1.02f, 1.0f},
+       0.5f,
+       true,
+       VolumeType::Open,
+       0,
+       true,
+       1.1f * 1.02f * 64.0f,
+       0.7f * 64.0f,
+       0.2f},
+      {"lifted half",
+       {10.5f, 10.5f, 1.0f, 1.0f, 0.5f},
+       0.5f,
+       true,
+       VolumeType::Open,
+       0,
+       true,
+       64.0f,
+       40.0f,
+       0.2f},
       {"onto a wall", {10.1f, 10.9f}, 0.5f, false, VolumeType::Wall, 0, false, 0, 0, 0},
       {"onto low cover", {10.1f, 10.9f}, 0.5f, false, VolumeType::CoverLow, 0, true, 128.0f, 80.0f, 0.35f},
       {"onto an open door", {10.1f, 10.9f}, 0.5f, false, VolumeType::Door, 1, true, 128.0f, 80.0f, 0.35f},
@@ -163,7 +208,8 @@ TEST(WorldOverlays, ShadowPlacementSizeAndAlpha) {
     const gfx::Rect& d = quads[0].dest;
     EXPECT_TRUE(near(d.w, c.w) && near(d.h, c.h)) << c.name << " " << d.w << " x " << d.h;
     EXPECT_TRUE(near(d.x + d.w / 2.0f, centre.x, 1e-3f) && near(d.y + d.h / 2.0f, centre.y, 1e-3f)) << c.name;
-    EXPECT_TRUE(near(quads[0].options.tint, {0.0f, 0.0f, 0.0f, c.alpha})) << c.name << " " << quads[0].options.tint.a;
+    EXPECT_TRUE(near(quads[0].options.tint, {0.0f, 0.0f, 0.0f, c.alpha}))
+        << c.name << " " << quads[0].options.tint.a;
     EXPECT_EQ(quads[0].options.source, (gfx::Rect{static_cast<float>(blob->x), static_cast<float>(blob->y),
                                                   static_cast<float>(blob->w), static_cast<float>(blob->h)}));
   }
@@ -176,7 +222,8 @@ TEST(WorldOverlays, NoShadowWithoutTheBlobSprite) {
   const ShadowContext context{&map, {}, 0};
   const ShadowCaster caster{10.5f, 10.5f};
   RecordingCanvas canvas;
-  draw_shadows(canvas, context, std::span(&caster, 1), light, overlay_camera(), gfx::Texture{}, SpriteRegistry{});
+  draw_shadows(canvas, context, std::span(&caster, 1), light, overlay_camera(), gfx::Texture{},
+               SpriteRegistry{});
   EXPECT_TRUE(canvas.commands().empty());
 }
 
@@ -191,7 +238,12 @@ struct BarCase {
 
 TEST(WorldOverlays, WorldBarRectangles) {
   const BarCase cases[] = {
-      {"health only", 50.0f, 100.0f, std::nullopt, std::nullopt, {{624, 357.5f, 32, 2.5f}, {624, 357.5f, 16, 2.5f}}},
+      {"health only",
+       50.0f,
+       100.0f,
+       std::nullopt,
+       std::nullopt,
+       {{624, 357.5f, 32, 2.5f}, {624, 357.5f, 16, 2.5f}}},
       {"shield max 0", 50.0f, 100.0f, 5.0f, 0.0f, {{624, 357.5f, 32, 2.5f}, {624, 357.5f, 16, 2.5f}}},
       {"with shield",
        100.0f,
@@ -206,7 +258,12 @@ TEST(WorldOverlays, WorldBarRectangles) {
        40.0f,
        {{624, 354, 32, 2.5f}, {624, 354, 8, 2.5f}, {624, 357.5f, 32, 2.5f}, {624, 357.5f, 8, 2.5f}}},
       {"max health 0", 50.0f, 0.0f, std::nullopt, std::nullopt, {{624, 357.5f, 32, 2.5f}}},
-      {"overfull", 150.0f, 100.0f, std::nullopt, std::nullopt, {{624, 357.5f, 32, 2.5f}, {624, 357.5f, 32, 2.5f}}},
+      {"overfull",
+       150.0f,
+       100.0f,
+       std::nullopt,
+       std::nullopt,
+       {{624, 357.5f, 32, 2.5f}, {624, 357.5f, 32, 2.5f}}},
       {"NaN health", NAN, 100.0f, NAN, 10.0f, {{624, 354, 32, 2.5f}, {624, 357.5f, 32, 2.5f}}},
       {"infinite max", 5.0f, INFINITY, std::nullopt, std::nullopt, {{624, 357.5f, 32, 2.5f}}},
   };
@@ -214,8 +271,8 @@ TEST(WorldOverlays, WorldBarRectangles) {
   const EntityRenderer renderer = EntityRenderer::create(counting, gfx::Font::ui());
   for (const BarCase& c : cases) {
     RecordingCanvas canvas;
-    renderer.draw_world_bar(canvas, c.health, c.max_health, c.shield, c.shield_max, overlay_camera(), 10.0f, 10.6f,
-                            0.8f);
+    renderer.draw_world_bar(canvas, c.health, c.max_health, c.shield, c.shield_max, overlay_camera(), 10.0f,
+                            10.6f, 0.8f);
     const auto rects = canvas.all<RecordingCanvas::FillRect>();
     ASSERT_EQ(rects.size(), c.rects.size()) << c.name;
     for (std::size_t i = 0; i < rects.size(); ++i) {
@@ -264,7 +321,7 @@ TEST(WorldOverlays, EnemyBarsFadeWithScaleBobWhenHoveringAndHideInFog) {
   const EnemyBarRef refs[] = {
       {&walker, std::nullopt, 0.5f},
       {&hover, std::nullopt, std::nullopt},
-      {&hidden, std::nullopt, std::nullopt},          // tile (14, 10) is not visible
+      {&hidden, std::nullopt, std::nullopt},        // tile (14, 10) is not visible
       {&hidden, Vec2{16.5f, 10.5f}, std::nullopt},  // the drawn position is
       {nullptr, std::nullopt, std::nullopt},
   };
@@ -305,8 +362,11 @@ TEST(WorldOverlays, MinesPulseWhileArmingAndStayBrightAfter) {
     float timer;
     float alpha_min, alpha_max;
   };
-  const MineCase cases[] = {{0.0f, 0.5f, 0.5f}, {0.5f, 0.75f, 0.75f}, {1.0f, 0.85f, 1.0f},
-                            {2.3f, 0.85f, 1.0f}, {7.0f, 0.85f, 1.0f}};
+  const MineCase cases[] = {{0.0f, 0.5f, 0.5f},
+                            {0.5f, 0.75f, 0.75f},
+                            {1.0f, 0.85f, 1.0f},
+                            {2.3f, 0.85f, 1.0f},
+                            {7.0f, 0.85f, 1.0f}};
   gfx::CountingCanvas counting;
   const EntityRenderer renderer = EntityRenderer::create(counting, gfx::Font::ui());
   std::vector<float> values;
@@ -355,8 +415,8 @@ TEST(WorldOverlays, SwatchUsesTheFloorKindsMinimapColour) {
     std::uint8_t surface;
     SpriteId id;
   };
-  const SwatchCase cases[] = {{0, 8},    {1, 12},   {3, 69},   {4, 0},    {5, 0},    {6, 0},   {7, 254},
-                              {10, 288}, {11, 534}, {12, 496}, {13, 611}, {14, 0},   {255, 0}};
+  const SwatchCase cases[] = {{0, 8},    {1, 12},   {3, 69},   {4, 0},    {5, 0},  {6, 0},  {7, 254},
+                              {10, 288}, {11, 534}, {12, 496}, {13, 611}, {14, 0}, {255, 0}};
   gfx::CountingCanvas counting;
   const EntityRenderer renderer = EntityRenderer::create(counting, gfx::Font::ui());
   const SpriteRegistry registry = build_sprite_registry();
@@ -379,7 +439,8 @@ TEST(WorldOverlays, PositionRingsCyanForThePlayerMagentaPerEnemy) {
   const EntityRenderer renderer = EntityRenderer::create(counting, gfx::Font::ui());
   proto::EnemySnapshot enemy;
   enemy.position = {11.0f, 10.0f};
-  const EnemyBarRef refs[] = {{&enemy, std::nullopt, std::nullopt}, {&enemy, Vec2{12.0f, 10.0f}, std::nullopt}};
+  const EnemyBarRef refs[] = {{&enemy, std::nullopt, std::nullopt},
+                              {&enemy, Vec2{12.0f, 10.0f}, std::nullopt}};
   RecordingCanvas canvas;
   renderer.draw_position_rings(canvas, std::nullopt, Vec2{10.0f, 10.0f}, refs, overlay_camera());
   renderer.draw_position_rings(canvas, Vec2{10.0f, 11.0f}, Vec2{10.0f, 10.0f}, {}, overlay_camera());

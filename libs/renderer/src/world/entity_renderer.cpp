@@ -1,5 +1,4 @@
 #include "ferrow/renderer/world/entity_renderer.hpp"
-
 #include <utility>
 
 #include "ferrow/shared/saturating.hpp"
@@ -14,8 +13,8 @@ constexpr float kNormalTierFrom = 0.9f;
 constexpr float kSmallTierFrom = 0.6f;
 
 constexpr std::array<float, kTextSizeTierCount> kTierScales = {1.0f, 0.75f, 0.5f, 1.3333334f};
-constexpr std::array<TextSizeTier, kTextSizeTierCount> kTierOrder = {TextSizeTier::Normal, TextSizeTier::Small,
-                                                                     TextSizeTier::Smaller, TextSizeTier::Large};
+constexpr std::array<TextSizeTier, kTextSizeTierCount> kTierOrder = {
+    TextSizeTier::Normal, TextSizeTier::Small, TextSizeTier::Smaller, TextSizeTier::Large};
 
 constexpr float kLabelSizeFactor = 0.375f;
 constexpr float kTagSizeFactor = 0.32f;
@@ -48,11 +47,17 @@ TextSizeTier text_size_tier(float k) {
   return TextSizeTier::Smaller;
 }
 
-TextSizeTier text_size_tier(const WorldCamera& camera) { return text_size_tier(camera.pixel_scale()); }
+TextSizeTier text_size_tier(const WorldCamera& camera) {
+  return text_size_tier(camera.pixel_scale());
+}
 
-float tier_scale(TextSizeTier tier) { return kTierScales[static_cast<std::size_t>(tier) % kTextSizeTierCount]; }
+float tier_scale(TextSizeTier tier) {
+  return kTierScales[static_cast<std::size_t>(tier) % kTextSizeTierCount];
+}
 
-std::uint16_t scaled_text_size(float size, float factor) { return saturating_cast<std::uint16_t>(size * factor); }
+std::uint16_t scaled_text_size(float size, float factor) {
+  return saturating_cast<std::uint16_t>(size * factor);
+}
 
 EntityRenderer::EntityRenderer(gfx::Font font) : font_(std::move(font)), palette_(kPalette) {}
 
@@ -93,8 +98,8 @@ void EntityRenderer::draw_glyph(gfx::Canvas& canvas, char32_t codepoint, gfx::Co
   if (!camera.on_screen(s)) return;
   const TextSizeTier tier = text_size_tier(camera);
   const GlyphMetrics m = glyph_metrics(canvas, codepoint, tier);
-  canvas.draw_text(gfx::encode_utf8(codepoint), {s.x - kHalf * m.width, s.y - kHalf * m.height + m.offset_y}, font_,
-                   tier_font_size(tier), color);
+  canvas.draw_text(gfx::encode_utf8(codepoint), {s.x - kHalf * m.width, s.y - kHalf * m.height + m.offset_y},
+                   font_, tier_font_size(tier), color);
 }
 
 void EntityRenderer::draw_centred_text(gfx::Canvas& canvas, std::string_view text, gfx::Point at,

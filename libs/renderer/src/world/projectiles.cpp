@@ -51,14 +51,18 @@ constexpr float kThrowableCell = 64.0f;
 constexpr float kShadowFromHeight = 0.1f;
 constexpr gfx::Color kGroundShadow{0.0f, 0.0f, 0.0f, 0.3f};
 
-bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool finite(Vec2 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 bool finite(const proto::AbilityTelegraphSnapshot& t) {
   return finite(t.position) && std::isfinite(t.progress) && (!t.target || finite(*t.target)) &&
          (!t.radius || std::isfinite(*t.radius));
 }
 
-gfx::Point add(gfx::Point a, gfx::Point b) { return {a.x + b.x, a.y + b.y}; }
+gfx::Point add(gfx::Point a, gfx::Point b) {
+  return {a.x + b.x, a.y + b.y};
+}
 
 }  // namespace
 
@@ -102,7 +106,8 @@ float throwable_height(proto::ThrowableType type, float progress) {
 // ---------------------------------------------------------------------------------
 // Projectiles
 
-void EntityRenderer::draw_projectiles(gfx::Canvas& canvas, std::span<const proto::ProjectileSnapshot> projectiles,
+void EntityRenderer::draw_projectiles(gfx::Canvas& canvas,
+                                      std::span<const proto::ProjectileSnapshot> projectiles,
                                       const LightField& light, const WorldCamera& camera) const {
   if (!camera.valid()) return;
   for (const proto::ProjectileSnapshot& p : projectiles) {
@@ -124,7 +129,8 @@ void EntityRenderer::draw_projectiles(gfx::Canvas& canvas, std::span<const proto
       points[i] = camera.project({x - f * c, y - f * s});
     }
     for (std::size_t i = 0; i < kTracerAlphas.size(); ++i) {
-      canvas.draw_line(points[i], points[i + 1], kTracerWidth, {l * base.r, l * base.g, l * base.b, kTracerAlphas[i]});
+      canvas.draw_line(points[i], points[i + 1], kTracerWidth,
+                       {l * base.r, l * base.g, l * base.b, kTracerAlphas[i]});
     }
   }
 }
@@ -256,7 +262,8 @@ void EntityRenderer::draw_charge(gfx::Canvas& canvas, const proto::AbilityTelegr
     const float jitter = (1.0f - p) * 0.15f * kTilePixels * k;
     const gfx::Point centre = add(head, {pulses.j40 * jitter, pulses.j35 * jitter});
     canvas.draw_polygon(centre, kDiscSegments, 4.0f * m * k, 0.0f, {1.0f, 0.5f, 0.0f, pulses.q12a * m});
-    canvas.draw_polygon(centre, kDiscSegments, 8.0f * m * k, 0.0f, {1.0f, 0.2f, 0.0f, pulses.q12a * m / 2.0f});
+    canvas.draw_polygon(centre, kDiscSegments, 8.0f * m * k, 0.0f,
+                        {1.0f, 0.2f, 0.0f, pulses.q12a * m / 2.0f});
     return;
   }
   canvas.draw_polygon(head, kDiscSegments, 3.0f * k, 0.0f, {1.0f, 1.0f, 0.8f, pulses.p20});
@@ -298,7 +305,8 @@ void EntityRenderer::draw_callout(gfx::Canvas& canvas, const proto::AbilityTeleg
 // ---------------------------------------------------------------------------------
 // Throwables
 
-void EntityRenderer::draw_throwables(gfx::Canvas& canvas, std::span<const proto::ThrowableSnapshot> throwables,
+void EntityRenderer::draw_throwables(gfx::Canvas& canvas,
+                                     std::span<const proto::ThrowableSnapshot> throwables,
                                      const LightField& light, const WorldCamera& camera,
                                      const gfx::Texture& characters) {
   if (!camera.valid()) return;
@@ -318,7 +326,8 @@ void EntityRenderer::draw_throwables(gfx::Canvas& canvas, std::span<const proto:
     const float h = throwable_height(item.throwable_type, item.progress);
     if (h > kShadowFromHeight) draw_glyph(canvas, U'.', kGroundShadow, camera, x, y);
     float brightness = *level;
-    if (item.fuse_remaining < 1.0f) brightness *= std::fabs(std::sin(10.0f * item.fuse_remaining)) * 0.5f + 0.5f;
+    if (item.fuse_remaining < 1.0f)
+      brightness *= std::fabs(std::sin(10.0f * item.fuse_remaining)) * 0.5f + 0.5f;
     const gfx::Color tint = kThrowableTints[type];
     const gfx::Point c = camera.project({x, y - h});
     gfx::TextureDraw draw;

@@ -49,7 +49,8 @@ constexpr float kMineSize = 64.0f;
 constexpr float kUnarmedMineSize = 2.0f;
 
 // ---- swatches and rings ----
-constexpr std::array<SpriteId, 14> kSwatchSprites = {8, 12, 0, 69, 0, 0, 0, 254, 258, 262, 288, 534, 496, 611};
+constexpr std::array<SpriteId, 14> kSwatchSprites = {8,   12,  0,   69,  0,   0,   0,
+                                                     254, 258, 262, 288, 534, 496, 611};
 constexpr float kSwatchSize = 64.0f;
 constexpr std::uint32_t kRingSegments = 30;
 constexpr float kRingWidth = 2.0f;
@@ -58,7 +59,9 @@ constexpr float kEnemyRingRadius = 0.5f;
 constexpr gfx::Color kCyan{0.0f, 1.0f, 1.0f, 1.0f};
 constexpr gfx::Color kMagenta{1.0f, 0.0f, 1.0f, 1.0f};
 
-gfx::Color with_alpha(gfx::Color c, float a) { return {c.r, c.g, c.b, a}; }
+gfx::Color with_alpha(gfx::Color c, float a) {
+  return {c.r, c.g, c.b, a};
+}
 
 // clamp(part / whole, 0, 1), with a non-finite ratio (a NaN from the wire) as 0.
 float fill_ratio(float part, float whole) {
@@ -67,7 +70,9 @@ float fill_ratio(float part, float whole) {
   return std::clamp(ratio, 0.0f, 1.0f);
 }
 
-bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool finite(Vec2 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 }  // namespace
 
@@ -155,8 +160,8 @@ void draw_shadows(gfx::Canvas& canvas, const ShadowContext& context, std::span<c
   if (blob == nullptr || casters.empty() || !camera.valid() || context.map == nullptr) return;
   const MapData& map = *context.map;
   if (map.width == 0 || map.tiles.size() / map.width < map.height) return;
-  const gfx::Rect source{static_cast<float>(blob->x), static_cast<float>(blob->y), static_cast<float>(blob->w),
-                         static_cast<float>(blob->h)};
+  const gfx::Rect source{static_cast<float>(blob->x), static_cast<float>(blob->y),
+                         static_cast<float>(blob->w), static_cast<float>(blob->h)};
   const float k = camera.pixel_scale();
   const float world_px = camera.scale_x / camera.divisor();
   for (const ShadowCaster& caster : casters) {
@@ -224,8 +229,8 @@ void EntityRenderer::draw_enemy_bars(gfx::Canvas& canvas, std::span<const EnemyB
     const float alpha = *level * ref.render_scale.value_or(enemy.render_scale);
     float y = at.y;
     if (enemy.archetype.value() == kHoveringArchetype) y -= kBobHeight * bob;
-    draw_world_bar(canvas, enemy.health, enemy.max_health, enemy.shield_current, enemy.shield_max, camera, at.x,
-                   y, alpha);
+    draw_world_bar(canvas, enemy.health, enemy.max_health, enemy.shield_current, enemy.shield_max, camera,
+                   at.x, y, alpha);
   }
 }
 
@@ -284,7 +289,8 @@ void EntityRenderer::draw_position_rings(gfx::Canvas& canvas, std::optional<Vec2
   if (!camera.valid()) return;
   const float world_px = camera.scale_x / camera.divisor();
   const Vec2 own = primary.value_or(fallback);
-  canvas.draw_ring(camera.project({own.x, own.y}), kOwnRingRadius * world_px, kRingSegments, kRingWidth, kCyan);
+  canvas.draw_ring(camera.project({own.x, own.y}), kOwnRingRadius * world_px, kRingSegments, kRingWidth,
+                   kCyan);
   for (const EnemyBarRef& ref : refs) {
     if (ref.enemy == nullptr) continue;
     const Vec2 at = ref.position.value_or(ref.enemy->position);
@@ -294,7 +300,8 @@ void EntityRenderer::draw_position_rings(gfx::Canvas& canvas, std::optional<Vec2
   }
 }
 
-void EntityRenderer::draw_alert_glyphs(gfx::Canvas& canvas, std::span<const proto::AlertMarkerSnapshot> alerts,
+void EntityRenderer::draw_alert_glyphs(gfx::Canvas& canvas,
+                                       std::span<const proto::AlertMarkerSnapshot> alerts,
                                        const LightField& light, const WorldCamera& camera) {
   if (!camera.valid()) return;
   for (const proto::AlertMarkerSnapshot& alert : alerts) {
@@ -304,7 +311,9 @@ void EntityRenderer::draw_alert_glyphs(gfx::Canvas& canvas, std::span<const prot
     const float x = alert.position.x;
     const float y = alert.position.y;
     switch (alert.glyph) {
-      case proto::AlertGlyph::Question: draw_glyph(canvas, U'?', {l, l, 0.0f, alert.alpha}, camera, x, y); break;
+      case proto::AlertGlyph::Question:
+        draw_glyph(canvas, U'?', {l, l, 0.0f, alert.alpha}, camera, x, y);
+        break;
       case proto::AlertGlyph::Exclamation:
         draw_glyph(canvas, U'!', {l, 0.3f * l, 0.3f * l, alert.alpha}, camera, x, y);
         break;

@@ -69,7 +69,8 @@ struct TelegraphPulses;
 // The characters every frame may draw as single glyphs, measured at construction for
 // every tier (some appear twice; a repeat measures the same).
 inline constexpr std::string_view kPrewarmGlyphs =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789@#*+.-=!$EPSTNwWsgvd^?MCDo[]()'/\u25A0\u25A1<>:";
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789@#*+.-=!$EPSTNwWsgvd^?MCDo[]()'/"
+    "\u25A0\u25A1<>:";
 
 // Draws the world overlays that are neither map cells, props nor particles: glyphs,
 // labels, name tags, bars, mines, rings, alerts, projectiles, telegraphs and thrown
@@ -101,15 +102,16 @@ class EntityRenderer {
   // ---- world overlays ----
 
   // A health bar (and a shield bar above it when there is a shield) over a body.
-  void draw_world_bar(gfx::Canvas& canvas, float health, float max_health, std::optional<float> shield_current,
-                      std::optional<float> shield_max, const WorldCamera& camera, float x, float y,
-                      float alpha) const;
+  void draw_world_bar(gfx::Canvas& canvas, float health, float max_health,
+                      std::optional<float> shield_current, std::optional<float> shield_max,
+                      const WorldCamera& camera, float x, float y, float alpha) const;
   void draw_enemy_bars(gfx::Canvas& canvas, std::span<const EnemyBarRef> refs, const LightField& light,
                        const WorldCamera& camera, double time_seconds) const;
   void draw_turret_bars(gfx::Canvas& canvas, std::span<const proto::TurretSnapshot> turrets,
                         const LightField& light, const WorldCamera& camera) const;
   void draw_placed_mines(gfx::Canvas& canvas, std::span<const proto::PlacedMineSnapshot> mines,
-                         const LightField& light, const WorldCamera& camera, const gfx::Texture& characters) const;
+                         const LightField& light, const WorldCamera& camera,
+                         const gfx::Texture& characters) const;
   // A flat square in the minimap colour of a floor kind (no visibility or light test).
   void draw_kind_swatch(gfx::Canvas& canvas, std::uint8_t surface, const WorldCamera& camera,
                         const SpriteRegistry& registry, float x, float y) const;
