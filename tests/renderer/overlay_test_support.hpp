@@ -48,7 +48,7 @@ inline LightField even_light(std::vector<float>& values, float level) {
   return field;
 }
 
-// Light `level` only on the listed tiles, under fog of war: other tiles are hidden.
+// Light `level` under fog of war: only the cells the test adds to `visible_cells` show.
 inline LightField fogged_light(std::vector<float>& values, float level) {
   values.assign(kMapSide * kMapSide, level);
   LightField field;
