@@ -2,15 +2,20 @@
 // fixed number of frames after a warm-up frame and switches callgrind's collection on
 // only around them, so scripts/bench-instructions can report instructions per frame.
 
+#include <cstdint>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
-#include <cstdint>
-
 #include "ferrow/gfx/counting_canvas.hpp"
 #include "ferrow/gfx/image.hpp"
+#include "ferrow/renderer/world/entity_renderer.hpp"
+#include "ferrow/renderer/world/projectiles.hpp"
 #include "ferrow/renderer/world/sheet_textures.hpp"
 #include "ferrow/renderer/world/sprite_registry.hpp"
+#include "ferrow/renderer/world/world_overlays.hpp"
+
 #include "world_scene.hpp"
 
 namespace {
@@ -56,5 +61,106 @@ void BM_RegistryLookups(benchmark::State& state) {
   CALLGRIND_TOGGLE_COLLECT;
 }
 BENCHMARK(BM_RegistryLookups)->Iterations(kFrames);
+
+// The overlays of a busy frame: 200 enemy bars, 50 shadows among the scene's 40 lights,
+// 300 tracers and 20 telegraphs of every drawn kind, all spread over the view, under
+// fog of war with the view's cells visible.
+struct OverlayScene {
+  bench::WorldScene scene = bench::world_scene();
+  std::vector<proto::EnemySnapshot> enemies;
+  std::vector<render::EnemyBarRef> bars;
+  std::vector<render::ShadowCaster> casters;
+  std::vector<proto::ProjectileSnapshot> projectiles;
+  std::vector<proto::AbilityTelegraphSnapshot> telegraphs;
+  std::vector<float> static_light;
+  LightField light;
+
+  OverlayScene() {
+    // The keyframe's player stands at the map's left edge; the overlays and the lights
+    // around the player move to mid-map.
+    const float shift_x = 64.5f - scene.camera.focus_x;
+    const float shift_y = 64.5f - scene.camera.focus_y;
+    scene.camera.focus_x += shift_x;
+    scene.camera.focus_y += shift_y;
+    for (auto& l : scene.lights) l.position = {l.position.x + shift_x, l.position.y + shift_y};
+    const float cx = scene.camera.focus_x;
+    const float cy = scene.camera.focus_y;
+    auto spread = [cx, cy](std::uint64_t i, std::uint64_t salt) {
+      const std::uint32_t h = bench::scene_hash(i, salt);
+      return Vec2{cx - 9.5f + static_cast<float>(h % 1900) / 100.0f,
+                  cy - 5.0f + static_cast<float>((h >> 12) % 1000) / 100.0f};
+    };
+    const auto& snapshot_enemies = scene.snapshot.enemies.get();
+    enemies.assign(snapshot_enemies.begin(), snapshot_enemies.end());
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+      enemies[i].position = spread(i, 21);
+      if (i % 10 == 0) {
+        enemies[i].archetype = proto::EnemyArchetype(5);
+        enemies[i].shield_current = 20.0f;
+        enemies[i].shield_max = 40.0f;
+      }
+    }
+    for (const auto& e : enemies) bars.push_back({&e, std::nullopt, std::nullopt});
+    for (std::size_t i = 0; i < 50; ++i) casters.push_back({enemies[i].position.x, enemies[i].position.y});
+    const auto& snapshot_projectiles = scene.snapshot.projectiles.get();
+    projectiles.assign(snapshot_projectiles.begin(), snapshot_projectiles.end());
+    for (std::size_t i = 0; i < projectiles.size(); ++i) {
+      projectiles[i].position = spread(i, 22);
+      projectiles[i].rotation = static_cast<float>(i) * 0.37f;
+      projectiles[i].distance_traveled = static_cast<float>(i % 40);
+    }
+    for (std::uint32_t i = 0; i < 20; ++i) {
+      proto::AbilityTelegraphSnapshot t;
+      t.kind = static_cast<proto::TelegraphKind>(i % 7);
+      t.position = spread(i, 23);
+      t.target = spread(i, 24);
+      t.progress = static_cast<float>(i % 10) / 10.0f;
+      if (t.kind == proto::TelegraphKind::Label) t.label = "CHARGE";
+      telegraphs.push_back(t);
+    }
+    static_light.assign(scene.map.width * scene.map.height, 0.7f);
+    light.static_light = static_light;
+    light.static_width = scene.map.width;
+    light.fog_of_war = true;
+    for (std::int64_t y = -7; y <= 7; ++y) {
+      for (std::int64_t x = -11; x <= 11; ++x) {
+        light.visible_cells.emplace(TileCoord{static_cast<std::uint64_t>(static_cast<std::int64_t>(cx) + x),
+                                              static_cast<std::uint64_t>(static_cast<std::int64_t>(cy) + y)},
+                                    0.8f);
+      }
+    }
+  }
+};
+
+void BM_Overlays(benchmark::State& state) {
+  OverlayScene o;
+  gfx::CountingCanvas canvas;
+  render::EntityRenderer renderer = render::EntityRenderer::create(canvas, gfx::Font::ui());
+  const render::SpriteRegistry registry = render::build_sprite_registry();
+  const gfx::Texture characters;
+  render::ShadowContext shadows{&o.scene.map, {}, 1};
+  shadows.lights.reserve(o.scene.lights.size());
+  double time = 0.0;
+  auto frame = [&] {
+    const render::WorldCamera& camera = o.scene.camera;
+    shadows.keep_lights_near_view(o.scene.lights, camera);
+    render::draw_shadows(canvas, shadows, o.casters, o.light, camera, characters, registry);
+    renderer.draw_enemy_bars(canvas, o.bars, o.light, camera, time);
+    renderer.draw_projectiles(canvas, o.projectiles, o.light, camera);
+    renderer.draw_telegraphs(canvas, o.telegraphs, o.light, camera, static_cast<float>(time));
+    time += 1.0 / 60.0;
+  };
+  frame();
+  canvas.reset_counts();
+  CALLGRIND_TOGGLE_COLLECT;
+  for (auto _ : state) frame();
+  CALLGRIND_TOGGLE_COLLECT;
+  const auto frames = static_cast<double>(state.iterations());
+  state.counters["shapes"] = static_cast<double>(canvas.counts().shapes) / frames;
+  state.counters["quads"] = static_cast<double>(canvas.counts().texture_draws) / frames;
+  state.counters["texts"] = static_cast<double>(canvas.counts().texts) / frames;
+  state.counters["measures"] = static_cast<double>(canvas.counts().measures) / frames;
+}
+BENCHMARK(BM_Overlays)->Iterations(kFrames);
 
 }  // namespace

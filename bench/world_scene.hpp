@@ -85,7 +85,7 @@ inline WorldScene world_scene() {
   scene.snapshot.in_match = true;
   scene.snapshot.local_player.fov_range = kSceneFov;
   scene.map = scene_map();
-  const proto::Vec2 centre = scene.snapshot.local_player.position;
+  const Vec2 centre = scene.snapshot.local_player.position;
   for (int i = 0; i < kSceneProps; ++i) {
     proto::PropSnapshot prop;
     prop.entity_id = 40'000 + static_cast<std::uint64_t>(i);
