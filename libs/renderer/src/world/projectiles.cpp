@@ -110,23 +110,27 @@ void EntityRenderer::draw_projectiles(gfx::Canvas& canvas,
                                       std::span<const proto::ProjectileSnapshot> projectiles,
                                       const LightField& light, const WorldCamera& camera) const {
   if (!camera.valid()) return;
+  // World lengths to pixels; the tail points follow from the projected head.
+  const float px_x = camera.scale_x / camera.divisor();
+  const float px_y = camera.scale_y / camera.divisor();
   for (const proto::ProjectileSnapshot& p : projectiles) {
     // Non-finite fields would give NaN tracer points past the tested head.
     if (!finite(p.position) || !std::isfinite(p.rotation) || !std::isfinite(p.distance_traveled)) continue;
     const float x = p.position.x;
     const float y = p.position.y;
-    if (!camera.on_screen(camera.project({x, y}))) continue;
+    const gfx::Point head = camera.project({x, y});
+    if (!camera.on_screen(head)) continue;
     const auto level = sample_light(light, kSampleVisibleOnly, x, y);
     if (!level) continue;
     const float l = *level;
     const gfx::Color base = tracer_color(p.ammo_type);
     const float length = tracer_length(p.distance_traveled);
-    const float c = std::cos(p.rotation) * length;
-    const float s = std::sin(p.rotation) * length;
+    const float c = std::cos(p.rotation) * length * px_x;
+    const float s = std::sin(p.rotation) * length * px_y;
     std::array<gfx::Point, kTracerStops.size()> points{};
     for (std::size_t i = 0; i < kTracerStops.size(); ++i) {
       const float f = kTracerStops[i];
-      points[i] = camera.project({x - f * c, y - f * s});
+      points[i] = {head.x - f * c, head.y - f * s};
     }
     for (std::size_t i = 0; i < kTracerAlphas.size(); ++i) {
       canvas.draw_line(points[i], points[i + 1], kTracerWidth,
