@@ -324,6 +324,7 @@ TEST(WorldOverlays, EnemyBarsFadeWithScaleBobWhenHoveringAndHideInFog) {
       {&hidden, std::nullopt, std::nullopt},        // tile (14, 10) is not visible
       {&hidden, Vec2{16.5f, 10.5f}, std::nullopt},  // the drawn position is
       {nullptr, std::nullopt, std::nullopt},
+      {&walker, std::nullopt, NAN},  // a NaN scale from the wire draws nothing
   };
   const double peak = std::numbers::pi / 19.0;  // sin(9.5 t) = 1
   RecordingCanvas canvas;
@@ -432,6 +433,9 @@ TEST(WorldOverlays, SwatchUsesTheFloorKindsMinimapColour) {
     EXPECT_EQ(rects[0].rect, (gfx::Rect{608.0f, 328.0f, 64.0f, 64.0f}));
     EXPECT_EQ(rects[0].color, *entry->minimap_color);
   }
+  RecordingCanvas canvas;
+  renderer.draw_kind_swatch(canvas, 0, overlay_camera(), registry, NAN, 10.0f);
+  EXPECT_TRUE(canvas.commands().empty());
 }
 
 TEST(WorldOverlays, PositionRingsCyanForThePlayerMagentaPerEnemy) {

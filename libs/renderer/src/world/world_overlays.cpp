@@ -227,6 +227,7 @@ void EntityRenderer::draw_enemy_bars(gfx::Canvas& canvas, std::span<const EnemyB
     const auto level = sample_light(light, kSampleVisibleOnly, at.x, at.y);
     if (!level) continue;
     const float alpha = *level * ref.render_scale.value_or(enemy.render_scale);
+    if (!std::isfinite(alpha)) continue;
     float y = at.y;
     if (enemy.archetype.value() == kHoveringArchetype) y -= kBobHeight * bob;
     draw_world_bar(canvas, enemy.health, enemy.max_health, enemy.shield_current, enemy.shield_max, camera,
@@ -276,7 +277,7 @@ void EntityRenderer::draw_placed_mines(gfx::Canvas& canvas, std::span<const prot
 
 void EntityRenderer::draw_kind_swatch(gfx::Canvas& canvas, std::uint8_t surface, const WorldCamera& camera,
                                       const SpriteRegistry& registry, float x, float y) const {
-  if (!camera.valid()) return;
+  if (!camera.valid() || !std::isfinite(x) || !std::isfinite(y)) return;
   const SpriteEntry* entry = registry.get(swatch_sprite(surface));
   if (entry == nullptr || !entry->minimap_color) return;
   const gfx::Point s = camera.project({x, y});
@@ -289,8 +290,10 @@ void EntityRenderer::draw_position_rings(gfx::Canvas& canvas, std::optional<Vec2
   if (!camera.valid()) return;
   const float world_px = camera.scale_x / camera.divisor();
   const Vec2 own = primary.value_or(fallback);
-  canvas.draw_ring(camera.project({own.x, own.y}), kOwnRingRadius * world_px, kRingSegments, kRingWidth,
-                   kCyan);
+  if (finite(own)) {
+    canvas.draw_ring(camera.project({own.x, own.y}), kOwnRingRadius * world_px, kRingSegments, kRingWidth,
+                     kCyan);
+  }
   for (const EnemyBarRef& ref : refs) {
     if (ref.enemy == nullptr) continue;
     const Vec2 at = ref.position.value_or(ref.enemy->position);
