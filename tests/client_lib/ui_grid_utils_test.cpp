@@ -471,10 +471,18 @@ void draw_kind_without_definition() {
     fallback_label = fallback_label || text.text == "?";
     quantity = quantity || text.text == "Quantity: 3";
   }
+  // A quick slot holding it: name and quantity, no description line (60 px of content).
+  proto::QuickSlotItems quick;
+  quick[EquipmentSlot::quick(0)] = ItemCount{orphan, 2};
+  DrawBench slot(/*with_sheet=*/false);
+  draw_slot_tooltip(slot.ctx, {}, quick, EquipmentSlot::quick(0), 200.0f, 200.0f);
+  const float ascent = gfx::measure_text("A", gfx::Font::ui(), 20).offset_y;
+  const auto boxes = slot.canvas.all<RecordingCanvas::FillRect>();
+  const bool slot_box = boxes.size() == 1 && boxes[0].rect.h == 60.0f + 20.0f + ascent;
   GridDragState state;
   state.views = {{&grid, 4, 4, 0.0f, 0.0f, kFirstGrid}};
   const auto moved = drag(state, {50, 50}, {140, 50});
-  std::exit(fallback_label && quantity && moved.size() == 1 ? 0 : 1);
+  std::exit(fallback_label && quantity && slot_box && moved.size() == 1 ? 0 : 1);
 }
 
 TEST(GridUtilsDeathTest, KindWithoutDefinitionNeverStopsTheClient) {

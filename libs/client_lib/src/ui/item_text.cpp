@@ -347,7 +347,7 @@ void draw_equipment_tooltip(const DrawContext& ctx, const proto::EquipmentItem& 
 void draw_quick_tooltip(const DrawContext& ctx, const ItemCount& entry, float pointer_x, float pointer_y) {
   const gfx::Font& font = widget_font(ctx);
   const ItemDef* def = item_def(entry.kind);
-  const std::string name = item_display_name(entry.kind);
+  const std::string name = def != nullptr ? std::string(def->name) : item_display_name(entry.kind);
   const std::string_view description = def != nullptr ? def->description : std::string_view();
   const float content = text_height(font, name, kNameSize, kNameLine) + kAfterName + kStatLine + kNoFlavourGap +
                         (description.empty() ? 0.0f : kListLine);
@@ -446,6 +446,9 @@ gfx::Point clamp_tooltip_position(float pointer_x, float pointer_y, float height
     x = pointer_x - kTooltipWidth - kPointerGap;
   }
   float y = pointer_y - height / 2.0f;
+  // A pointer off the number line lands in the top-left corner.
+  if (std::isnan(x)) x = kScreenMargin;
+  if (std::isnan(y)) y = kScreenMargin;
   x = std::clamp(x, kScreenMargin, std::max(screen.x - kTooltipWidth - kScreenMargin, kScreenMargin));
   y = std::clamp(y, kScreenMargin, std::max(screen.y - height - kScreenMargin, kScreenMargin));
   return {x, y};
