@@ -398,12 +398,11 @@ void draw_item_grid(const DrawContext& ctx, const InventoryGrid& grid, std::opti
   // Only items whose box meets the visible cells are looked at further: an
   // anchor right of or below them cannot reach back into view.
   const auto could_show = [&](const GridItem& item) { return item.x < cols.last && item.y < rows.last; };
+  // One pass: the shape cache takes the kinds of those items as they come.
   ShapeCache cache;
   for (const GridItem& item : grid.items) {
-    if (could_show(item) && !cache.contains(item.kind)) cache.emplace(item.kind, item_shape(item.kind));
-  }
-  for (const GridItem& item : grid.items) {
     if (!could_show(item)) continue;
+    if (!cache.contains(item.kind)) cache.emplace(item.kind, item_shape(item.kind));
     const ItemShape shape = grid_item_shape(item, &cache);
     if (unsigned{item.x} + shape.width() <= cols.first || unsigned{item.y} + shape.height() <= rows.first) continue;
     draw_item(ctx, item, cache, drag, ox, oy, container);
