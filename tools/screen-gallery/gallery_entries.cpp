@@ -6,6 +6,7 @@
 #include "ferrow/client_lib/ui/placeholder_screen.hpp"
 #include "ferrow/gfx/font.hpp"
 #include "hud_pages.hpp"
+#include "inventory_page.hpp"
 #include "widgets_page.hpp"
 
 namespace ferrow::tools::gallery {
@@ -67,6 +68,8 @@ constexpr std::array kEntries = {
     GalleryEntry{"toast-cards", nullptr, hud_page<draw_toast_cards_page>},
     GalleryEntry{"players-panel", nullptr, hud_page<draw_players_panel_page>},
     GalleryEntry{"party-status", nullptr, hud_page<draw_party_status_page>},
+    GalleryEntry{"inventory", nullptr, tools::draw_inventory_page},
+    GalleryEntry{"item-tooltips", nullptr, tools::draw_item_tooltips_page},
 };
 
 }  // namespace
