@@ -63,7 +63,6 @@ TEST(GridUtilsDraw, BackgroundCellsOnThePitch) {
 }
 
 TEST(GridUtilsDraw, RotatedItemStretchesItsUnturnedIcon) {
-  // Medium Weapon Frame is 1 x 2; a 2 x 3 kind shows the rule best.
   const ItemKind kind = ItemKindTag::ArmorWraithShroud;  // 2 x 3
   ASSERT_EQ(item_def(kind)->shape, ItemShape::rectangle(2, 3));
   DrawBench bench;
