@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ferrow/shared/loopback_host.hpp"
+
 extern char** environ;
 
 namespace ferrow::platform {
@@ -37,10 +39,6 @@ std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
   const std::unique_ptr<char, CurlStringDeleter> text(raw);
   if (code != CURLUE_OK || raw == nullptr) return std::nullopt;
   return std::string(raw);
-}
-
-bool is_loopback_host(std::string_view host) {
-  return host == "localhost" || host == "[::1]" || host.starts_with("127.");
 }
 
 // The whole process environment of the child is ours; the open files are not.
@@ -103,7 +101,7 @@ Status check_launch_url(std::string_view url) {
   if (!scheme || !host || host->empty()) return fail("URL without a host");
   const std::string lower_scheme = ascii_lower(*scheme);
   if (lower_scheme == "https") return {};
-  if (lower_scheme == "http" && is_loopback_host(ascii_lower(*host))) return {};
+  if (lower_scheme == "http" && is_loopback_host(*host)) return {};
   return fail("only https URLs are opened");
 }
 

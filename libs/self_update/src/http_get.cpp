@@ -5,14 +5,13 @@
 #include <memory>
 #include <mutex>
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fmt/format.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include "ferrow/self_update/http_get.hpp"
 #include "ferrow/shared/error.hpp"
+#include "ferrow/shared/loopback_host.hpp"
 
 namespace ferrow::update {
 namespace {
@@ -24,7 +23,6 @@ constexpr std::chrono::milliseconds kLongestPoll{1000};
 constexpr long kLowestFinalStatus = 200;
 constexpr long kHighestSuccessStatus = 299;
 constexpr long kHighestStatus = 999;
-constexpr unsigned kLoopbackFirstOctet = 127;
 
 void ensure_curl() {
   static std::once_flag once;
@@ -49,19 +47,6 @@ using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
 using MultiPtr = std::unique_ptr<CURLM, MultiDeleter>;
 using UrlPtr = std::unique_ptr<CURLU, UrlDeleter>;
 using CurlString = std::unique_ptr<char, CurlStringDeleter>;
-
-bool is_loopback_host(std::string_view host) {
-  if (host == "localhost") return true;
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
-    const std::string inner(host.substr(1, host.size() - 2));
-    in6_addr address{};
-    return inet_pton(AF_INET6, inner.c_str(), &address) == 1 && IN6_IS_ADDR_LOOPBACK(&address);
-  }
-  const std::string text(host);
-  in_addr address{};
-  return inet_pton(AF_INET, text.c_str(), &address) == 1 &&
-         (ntohl(address.s_addr) >> 24) == kLoopbackFirstOctet;
-}
 
 std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
   char* raw = nullptr;
