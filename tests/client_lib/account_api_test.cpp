@@ -16,7 +16,9 @@ namespace ferrow::client::account {
 void PrintTo(const SignedIn& s, std::ostream* os) {
   *os << "SignedIn{" << s.access_token << ", " << s.display_name << ", guest " << s.is_guest << "}";
 }
-void PrintTo(const Failed& f, std::ostream* os) { *os << "Failed{" << f.message << "}"; }
+void PrintTo(const Failed& f, std::ostream* os) {
+  *os << "Failed{" << f.message << "}";
+}
 void PrintTo(const DiscordAuthorization& d, std::ostream* os) {
   *os << "DiscordAuthorization{" << d.oauth_state << ", " << d.authorize_url << "}";
 }
@@ -26,7 +28,9 @@ void PrintTo(const KeepWaiting& k, std::ostream* os) {
 void PrintTo(const Upgraded& u, std::ostream* os) {
   *os << "Upgraded{" << u.access_token << ", " << u.callsign << "}";
 }
-void PrintTo(const SettingsDone& s, std::ostream* os) { *os << "SettingsDone{" << s.message << "}"; }
+void PrintTo(const SettingsDone& s, std::ostream* os) {
+  *os << "SettingsDone{" << s.message << "}";
+}
 
 namespace {
 
@@ -36,10 +40,16 @@ TakenReply reply(std::string_view json_text) {
   EXPECT_TRUE(parsed.ok()) << json_text;
   return parsed;
 }
-TakenReply error_text(std::string text) { return Result<JsonValue>(fail(std::move(text))); }
-TakenReply no_result() { return Result<JsonValue>(fail(std::string(kTaskEndedWithoutResult))); }
+TakenReply error_text(std::string text) {
+  return Result<JsonValue>(fail(std::move(text)));
+}
+TakenReply no_result() {
+  return Result<JsonValue>(fail(std::string(kTaskEndedWithoutResult)));
+}
 
-Failed failed(std::string_view text) { return Failed{std::string(text)}; }
+Failed failed(std::string_view text) {
+  return Failed{std::string(text)};
+}
 
 const std::string kEllipsis = "\xE2\x80\xA6";
 // A 300,000-character text and what a screen may show of it: 199 characters and "…".
@@ -72,7 +82,8 @@ TEST(AccountApiTest, LoginReplies) {
       {"empty token", reply(R"({"access_token":""})"), failed(kInvalidLoginResponse)},
       {"token too long", reply(token_reply(kTooLongToken)), failed(kInvalidLoginResponse)},
       {"request error", error_text("HTTP 401: Invalid credentials"), failed("HTTP 401: Invalid credentials")},
-      {"huge request error", error_text("HTTP 500: " + kHugeText), failed("HTTP 500: " + std::string(189, 'x') + kEllipsis)},
+      {"huge request error", error_text("HTTP 500: " + kHugeText),
+       failed("HTTP 500: " + std::string(189, 'x') + kEllipsis)},
       {"no result", no_result(), failed(kNoAuthResult)},
   };
   for (const SignInCase& c : cases) EXPECT_EQ(read_login_reply(c.taken, "pilot"), c.expected) << c.name;
@@ -91,7 +102,8 @@ TEST(AccountApiTest, RegisterReplies) {
       {"error with a line break", reply(R"({"error":"name\ntaken"})"), failed("name taken")},
       {"huge error", reply(JsonValue{{"error", kHugeText}}.dump()), failed(kShownHugeText)},
       {"null", reply("null"), failed(kRegistrationFailed)},
-      {"request error", error_text("HTTP request failed: timed out"), failed("HTTP request failed: timed out")},
+      {"request error", error_text("HTTP request failed: timed out"),
+       failed("HTTP request failed: timed out")},
       {"no result", no_result(), failed(kNoAuthResult)},
   };
   for (const SignInCase& c : cases) EXPECT_EQ(read_register_reply(c.taken, "pilot"), c.expected) << c.name;
@@ -148,7 +160,8 @@ TEST(AccountApiTest, DiscordPollReplies) {
   const Case cases[] = {
       {"complete", reply(R"({"status":"complete","access_token":"T","display_name":"Ace"})"),
        SignedIn{"T", "Ace", false}},
-      {"complete, no name", reply(R"({"status":"complete","access_token":"T"})"), failed(kInvalidServerResponse)},
+      {"complete, no name", reply(R"({"status":"complete","access_token":"T"})"),
+       failed(kInvalidServerResponse)},
       {"complete, no token", reply(R"({"status":"complete","display_name":"Ace"})"),
        failed(kInvalidServerResponse)},
       {"complete, CR LF token", reply(R"({"status":"complete","access_token":"T\r\n","display_name":"Ace"})"),
@@ -177,7 +190,8 @@ TEST(AccountApiTest, UpgradeReplies) {
       {"success, no token", reply(R"({"success":true})"), failed(kNoAccessToken)},
       {"success, long token", reply(JsonValue{{"success", true}, {"access_token", kTooLongToken}}.dump()),
        failed(kNoAccessToken)},
-      {"failure with error", reply(R"({"success":false,"error":"Callsign taken"})"), failed("Callsign taken")},
+      {"failure with error", reply(R"({"success":false,"error":"Callsign taken"})"),
+       failed("Callsign taken")},
       {"failure", reply(R"({"success":false})"), failed(kUpgradeFailed)},
       {"empty object", reply("{}"), failed(kUpgradeFailed)},
       {"request error", error_text("HTTP 401: Unauthorized"), failed("HTTP 401: Unauthorized")},
@@ -196,7 +210,8 @@ TEST(AccountApiTest, SettingsReplies) {
   const Case cases[] = {
       {Password, reply("{}"), SettingsDone{std::string(kPasswordSet)}},
       {DisplayName, reply(R"({"ok":true})"), SettingsDone{std::string(kDisplayNameUpdated)}},
-      {LinkDiscord, reply(R"({"authorize_url":"https://discord.example/a"})"), SettingsDone{std::string(kLinkDone)}},
+      {LinkDiscord, reply(R"({"authorize_url":"https://discord.example/a"})"),
+       SettingsDone{std::string(kLinkDone)}},
       {Password, reply("[]"), SettingsDone{std::string(kPasswordSet)}},
       {DisplayName, reply(R"({"error":"Name taken"})"), failed("Name taken")},
       {Password, reply(R"({"error":5})"), SettingsDone{std::string(kPasswordSet)}},
@@ -258,7 +273,8 @@ std::vector<RequestCase> request_cases() {
 
 TEST(AccountApiTest, RequestsCarryTheirPathHeadersAndSortedBody) {
   for (const RequestCase& c : request_cases()) {
-    for (const std::string_view base : {"https://acct.example", "https://acct.example/", "http://127.0.0.1:8080"}) {
+    for (const std::string_view base :
+         {"https://acct.example", "https://acct.example/", "http://127.0.0.1:8080"}) {
       const auto built = c.build(base);
       ASSERT_TRUE(built.ok()) << c.name << " " << base;
       EXPECT_EQ(built->url, std::string(base) + std::string(c.path)) << c.name;

@@ -1,7 +1,7 @@
 #include "ferrow/client_lib/account/form_field.hpp"
+#include <utility>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,10 +33,14 @@ TEST(FormFieldTest, ApplyTypedText) {
       {"2-byte that fits", 32, std::string(30, 'a'), U"é", false, std::string(30, 'a') + "é"},
       {"a later character that fits", 32, a31, U"éb", false, a31 + "b"},
       {"4-byte at limit - 3 is dropped", 8, "abcde", U"😀", false, "abcde"},
-      {"controls never enter", 8, "ab", U"\t\n\r\x7f\x85\x9f" U"c", false, "abc"},
+      {"controls never enter", 8, "ab",
+       U"\t\n\r\x7f\x85\x9f"
+       U"c",
+       false, "abc"},
       {"40-byte password", kPasswordLimit, "", std::u32string(40, U'p'), false, std::string(40, 'p')},
       {"password stops at 64", kPasswordLimit, "", std::u32string(70, U'p'), false, std::string(64, 'p')},
-      {"display name stops at 20", kDisplayNameLimit, "", std::u32string(21, U'n'), false, std::string(20, 'n')},
+      {"display name stops at 20", kDisplayNameLimit, "", std::u32string(21, U'n'), false,
+       std::string(20, 'n')},
       {"backspace on empty", 8, "", U"", true, ""},
       {"backspace removes a 2-byte character", 8, "aé", U"", true, "a"},
       {"backspace removes a 4-byte character", 8, "a😀", U"", true, "a"},
@@ -54,7 +58,7 @@ TEST(FormFieldTest, ApplyTypedText) {
 TEST(FormFieldTest, CaretBlinksEveryHalfSecond) {
   Caret caret;
   EXPECT_TRUE(caret.visible);
-  const std::pair<float, bool> steps[] = {{0.3f, true}, {0.2f, false}, {0.49f, false},
+  const std::pair<float, bool> steps[] = {{0.3f, true},  {0.2f, false}, {0.49f, false},
                                           {0.01f, true}, {0.7f, false}, {0.0f, false}};
   for (const auto& [dt, visible] : steps) {
     advance_caret(caret, dt);

@@ -38,7 +38,8 @@ TEST(RouterApiTest, RequestsTrimTheBaseAndPutAuthorizationFirst) {
   const RequestCase cases[] = {
       {"intro status", intro_status, "https://r//", "T", "https://r/intro-status", "{}"},
       {"hideout", hideout, "https://r", "T", "https://r/instance", R"({"instance_type":"hideout"})"},
-      {"hideout, one slash", hideout, "https://r/", "T", "https://r/instance", R"({"instance_type":"hideout"})"},
+      {"hideout, one slash", hideout, "https://r/", "T", "https://r/instance",
+       R"({"instance_type":"hideout"})"},
       {"hideout, path", hideout, "https://r/api///", "T", "https://r/api/instance",
        R"({"instance_type":"hideout"})"},
       {"starter match", match("abandoned_settlement", false), "https://r", "T", "https://r/instance",
@@ -60,8 +61,9 @@ TEST(RouterApiTest, RequestsTrimTheBaseAndPutAuthorizationFirst) {
 
 TEST(RouterApiTest, PlainHttpToAnotherHostIsRefused) {
   for (const std::string_view base : {"http://example.net", "http://router.example/", "/"}) {
-    for (const auto& built : {intro_status_request(base, "T"), hideout_instance_request(base, "T"),
-                              match_instance_request(base, "T", "m", false), intro_instance_request(base, "T")}) {
+    for (const auto& built :
+         {intro_status_request(base, "T"), hideout_instance_request(base, "T"),
+          match_instance_request(base, "T", "m", false), intro_instance_request(base, "T")}) {
       ASSERT_FALSE(built.ok()) << base;
       EXPECT_EQ(built.error().message(), kRouterUrlNotHttps) << base;
     }

@@ -1,11 +1,12 @@
 // The account service and instance router requests over real TLS: the
 // desktop platform sends them to a loopback peer, and what the peer received
 // and what the readers make of its replies are checked.
+#include <utility>
+
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -129,13 +130,13 @@ TEST_F(AccountRequestsE2eTest, EveryRequestOnTheWire) {
     std::string body;
   };
   std::vector<Case> cases;
-  const auto add = [&](const char* name, PendingJson handle, std::string path, std::vector<JsonHeader> headers,
-                       std::string body) {
+  const auto add = [&](const char* name, PendingJson handle, std::string path,
+                       std::vector<JsonHeader> headers, std::string body) {
     cases.push_back({name, std::move(handle), std::move(path), std::move(headers), std::move(body)});
   };
   add("guest", send_service_request(services, guest_request(account)), "/guest", json_only, "{}");
-  add("login", send_service_request(services, login_request(account, "pilot", "pässword")), "/login", json_only,
-      R"({"password":"pässword","username":"pilot"})");
+  add("login", send_service_request(services, login_request(account, "pilot", "pässword")), "/login",
+      json_only, R"({"password":"pässword","username":"pilot"})");
   add("register", send_service_request(services, register_request(account, "pilot", "pw")), "/register",
       json_only, R"({"password":"pw","username":"pilot"})");
   add("authorize", send_service_request(services, discord_authorize_request(account, services.origin())),
@@ -148,8 +149,8 @@ TEST_F(AccountRequestsE2eTest, EveryRequestOnTheWire) {
       "/account/display-name", json_and_bearer, R"({"display_name":"Ace"})");
   add("set password", send_service_request(services, set_password_request(account, "TOK", "secret-pw")),
       "/account/set-password", json_and_bearer, R"({"password":"secret-pw"})");
-  add("link", send_service_request(services, discord_link_request(account, "TOK")), "/oauth/discord/authorize",
-      json_only, R"({"action":"link","token":"TOK"})");
+  add("link", send_service_request(services, discord_link_request(account, "TOK")),
+      "/oauth/discord/authorize", json_only, R"({"action":"link","token":"TOK"})");
   add("intro status", request_intro_status(services, router, "TOK"), "/intro-status", bearer_first, "{}");
   add("hideout", request_hideout_instance(services, router, "TOK"), "/instance", bearer_first,
       R"({"instance_type":"hideout"})");
@@ -180,7 +181,8 @@ TEST_F(AccountRequestsE2eTest, RepliesBecomeStates) {
       {{"routes",
         {{"/guest", {{"body", R"({"access_token":"G-1","display_name":"Guest-7"})"}}},
          {"/login", {{"status", 500}, {"body", json{{"error", std::string(300'000, 'x')}}.dump()}}},
-         {"/instance", {{"body", R"({"address":"127.0.0.1:7778","ws_address":"wss://w","token":"one-time"})"}}}}}});
+         {"/instance",
+          {{"body", R"({"address":"127.0.0.1:7778","ws_address":"wss://w","token":"one-time"})"}}}}}});
   ASSERT_TRUE(peer);
   CountingPlatform services = desktop_services();
 

@@ -31,7 +31,8 @@ Result<ServiceRequest> account_request(std::string_view account_url, std::string
   return ServiceRequest{fmt::format("{}{}", account_url, path), std::move(headers), std::move(body)};
 }
 
-Result<ServiceRequest> plain_account_request(std::string_view account_url, std::string_view path, JsonValue body) {
+Result<ServiceRequest> plain_account_request(std::string_view account_url, std::string_view path,
+                                             JsonValue body) {
   return account_request(account_url, path, {json_content_type()}, std::move(body));
 }
 
@@ -91,7 +92,8 @@ std::variant<Success, Failed> read_confirmed_reply(const TakenReply& taken, std:
 
 bool is_valid_access_token(std::string_view token) {
   return !token.empty() && token.size() <= kMaxAccessTokenBytes &&
-         std::all_of(token.begin(), token.end(), [](char c) { return c >= kFirstTokenChar && c <= kLastTokenChar; });
+         std::all_of(token.begin(), token.end(),
+                     [](char c) { return c >= kFirstTokenChar && c <= kLastTokenChar; });
 }
 
 Result<ServiceRequest> guest_request(std::string_view account_url) {
@@ -154,7 +156,8 @@ std::string_view settings_tag(SettingsRequest request) {
 SignInReply read_login_reply(const TakenReply& taken, std::string_view username) {
   if (is_no_result(taken)) return failed(kNoAuthResult);
   if (auto error = request_error(taken)) return Failed{std::move(*error)};
-  if (auto token = access_token(taken->value())) return SignedIn{std::move(*token), std::string(username), false};
+  if (auto token = access_token(taken->value()))
+    return SignedIn{std::move(*token), std::string(username), false};
   return failed(kInvalidLoginResponse);
 }
 

@@ -1,5 +1,4 @@
 #include "ferrow/client_lib/account/router_api.hpp"
-
 #include <utility>
 
 #include <fmt/format.h>
@@ -15,10 +14,10 @@ std::string_view without_trailing_slashes(std::string_view url) {
 Result<ServiceRequest> router_request(std::string_view router_url, std::string_view path,
                                       std::string_view access_token, JsonValue body) {
   if (!is_allowed_service_url(router_url)) return fail(std::string(kRouterUrlNotHttps));
-  return ServiceRequest{fmt::format("{}{}", without_trailing_slashes(router_url), path),
-                        {{"Authorization", fmt::format("Bearer {}", access_token)},
-                         {"Content-Type", "application/json"}},
-                        std::move(body)};
+  return ServiceRequest{
+      fmt::format("{}{}", without_trailing_slashes(router_url), path),
+      {{"Authorization", fmt::format("Bearer {}", access_token)}, {"Content-Type", "application/json"}},
+      std::move(body)};
 }
 
 Result<ServiceRequest> instance_request(std::string_view router_url, std::string_view access_token,
@@ -44,9 +43,10 @@ Result<ServiceRequest> hideout_instance_request(std::string_view router_url, std
 
 Result<ServiceRequest> match_instance_request(std::string_view router_url, std::string_view access_token,
                                               std::string_view map_type, bool custom_loadout) {
-  return instance_request(
-      router_url, access_token,
-      {{"instance_type", "match"}, {"loadout_type", custom_loadout ? "custom" : "starter"}, {"map_type", map_type}});
+  return instance_request(router_url, access_token,
+                          {{"instance_type", "match"},
+                           {"loadout_type", custom_loadout ? "custom" : "starter"},
+                           {"map_type", map_type}});
 }
 
 Result<ServiceRequest> intro_instance_request(std::string_view router_url, std::string_view access_token) {

@@ -1,5 +1,4 @@
 #include "ferrow/client_lib/account/service_request.hpp"
-
 #include <utility>
 
 #include <algorithm>

@@ -63,12 +63,14 @@ inline constexpr std::size_t kMaxAccessTokenBytes = 4096;
                                                           std::string_view oauth_state);
 // "/upgrade-guest", {"new_username", "password", "token"}: the guest's token
 // travels in the body.
-[[nodiscard]] Result<ServiceRequest> upgrade_guest_request(std::string_view account_url, std::string_view callsign,
+[[nodiscard]] Result<ServiceRequest> upgrade_guest_request(std::string_view account_url,
+                                                           std::string_view callsign,
                                                            std::string_view password,
                                                            std::string_view guest_token);
 // "/account/display-name", {"display_name"}, with a bearer token.
 [[nodiscard]] Result<ServiceRequest> display_name_request(std::string_view account_url,
-                                                          std::string_view access_token, std::string_view name);
+                                                          std::string_view access_token,
+                                                          std::string_view name);
 // "/account/set-password", {"password"}, with a bearer token.
 [[nodiscard]] Result<ServiceRequest> set_password_request(std::string_view account_url,
                                                           std::string_view access_token,
