@@ -11,6 +11,10 @@ MapRenderer MapRenderer::create(std::uint64_t map_seed, const SheetTextures& she
   renderer.cell_sprites.reserve(kCellSpriteRoom);
   renderer.visible_light.reserve(kVisibleLightRoom);
   renderer.map_seed = map_seed;
+  renderer.result_.cover.reserve(kCoverRoom);
+  renderer.result_.walls.reserve(kWallRoom);
+  renderer.base_squares_.reserve(kBaseSquareRoom);
+  renderer.square_runs_.reserve(kBaseSquareRoom);
   return renderer;
 }
 
