@@ -40,6 +40,17 @@ TEST(AsciiMapTest, ParsesAllLayers) {
   EXPECT_EQ(map->tiles[7].roof, RoofKind{3});
 }
 
+TEST(AsciiMapTest, DoorStyleAndTagLayersFillDoorsAndTags) {
+  const auto map = parse_ascii_map_text("+/.\n\n...\n\n000\n\n000\n\n232\n\n.07\n");
+  ASSERT_TRUE(map.ok()) << map.error().message();
+  EXPECT_EQ(map->tiles[0].door.door_style, DoorStyle{2});
+  EXPECT_EQ(map->tiles[1].door.door_style, DoorStyle{3});
+  EXPECT_EQ(map->tiles[1].door.open, 1);
+  EXPECT_EQ(map->tiles[2].door, DoorState{});  // a style on a cell that is no door is not kept
+  EXPECT_EQ(map->tiles[0].tag, 0);
+  EXPECT_EQ(map->tiles[2].tag, 7);
+}
+
 TEST(AsciiMapTest, EveryKindHasOneCharacter) {
   for (std::uint8_t k = 0; k < kVolumeTypeCount; ++k) {
     Tile tile;
@@ -63,7 +74,9 @@ TEST(AsciiMapTest, RejectsMalformedMaps) {
       {"roof layer of another height", "..\n..\n\n11\n", "roof layer has 1 rows, the map 2"},
       {"unknown level", "..\n\n..\n\n3.\n", "unknown level '3' at (0, 0)"},
       {"unknown floor", ".\n\n.\n\n0\n\nh\n", "unknown floor 'h' at (0, 0)"},
-      {"too many layers", ".\n\n.\n\n0\n\n0\n\n.\n", "the map text has more than four layers"},
+      {"unknown door style", "+\n\n.\n\n0\n\n0\n\n4\n", "unknown door style '4' at (0, 0)"},
+      {"unknown tag", ".\n\n.\n\n0\n\n0\n\n.\n\nx\n", "unknown tag 'x' at (0, 0)"},
+      {"too many layers", ".\n\n.\n\n0\n\n0\n\n.\n\n.\n\n.\n", "the map text has more than six layers"},
   };
   for (const Case& c : cases) {
     const auto map = parse_ascii_map_text(c.text);

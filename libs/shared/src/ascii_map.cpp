@@ -50,6 +50,18 @@ std::optional<FloorKind> floor_from_ascii(char c) {
   return std::nullopt;
 }
 
+std::optional<DoorStyle> door_style_from_ascii(char c) {
+  if (c == '.') return DoorStyle{};
+  if (c >= '0' && c < '0' + static_cast<int>(kDoorStyleCount)) return DoorStyle{static_cast<std::uint8_t>(c - '0')};
+  return std::nullopt;
+}
+
+std::optional<std::uint8_t> tag_from_ascii(char c) {
+  if (c == '.') return 0;
+  if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
+  return std::nullopt;
+}
+
 Status check_shape(std::span<const std::string_view> rows, std::size_t height, std::size_t width,
                    std::string_view layer) {
   if (rows.empty()) return {};
@@ -112,6 +124,8 @@ Result<MapData> parse_ascii_map(const AsciiMapLayers& layers) {
   FERROW_TRY(check_shape(layers.roofs, height, width, "roof"));
   FERROW_TRY(check_shape(layers.levels, height, width, "level"));
   FERROW_TRY(check_shape(layers.floors, height, width, "floor"));
+  FERROW_TRY(check_shape(layers.door_styles, height, width, "door style"));
+  FERROW_TRY(check_shape(layers.tags, height, width, "tag"));
 
   MapData map;
   map.width = width;
@@ -136,6 +150,18 @@ Result<MapData> parse_ascii_map(const AsciiMapLayers& layers) {
         if (!floor) return fail(fmt::format("unknown floor '{}' at ({}, {})", layers.floors[y][x], x, y));
         tile->floor = *floor;
       }
+      if (!layers.door_styles.empty()) {
+        const auto style = door_style_from_ascii(layers.door_styles[y][x]);
+        if (!style) {
+          return fail(fmt::format("unknown door style '{}' at ({}, {})", layers.door_styles[y][x], x, y));
+        }
+        if (is_door(*tile)) tile->door.door_style = *style;
+      }
+      if (!layers.tags.empty()) {
+        const auto tag = tag_from_ascii(layers.tags[y][x]);
+        if (!tag) return fail(fmt::format("unknown tag '{}' at ({}, {})", layers.tags[y][x], x, y));
+        tile->tag = *tag;
+      }
       map.tiles.push_back(*tile);
     }
   }
@@ -144,14 +170,15 @@ Result<MapData> parse_ascii_map(const AsciiMapLayers& layers) {
 
 Result<MapData> parse_ascii_map_text(std::string_view text) {
   AsciiMapLayers layers;
-  std::vector<std::string_view>* sections[] = {&layers.kinds, &layers.roofs, &layers.levels, &layers.floors};
+  std::vector<std::string_view>* sections[] = {&layers.kinds,  &layers.roofs,       &layers.levels,
+                                               &layers.floors, &layers.door_styles, &layers.tags};
   std::size_t section = 0;
   for (const std::string_view line : split_lines(text)) {
     if (line.empty()) {
       if (section < std::size(sections) && !sections[section]->empty()) ++section;
       continue;
     }
-    if (section == std::size(sections)) return fail("the map text has more than four layers");
+    if (section == std::size(sections)) return fail("the map text has more than six layers");
     sections[section]->push_back(line);
   }
   return parse_ascii_map(layers);

@@ -24,18 +24,21 @@ namespace ferrow {
 //
 // Optional layers of the same shape give each cell's roof ('.' or '0' open
 // sky, '1'-'3' roofed), level ('0', '1', '2' up; 'a' -1, 'b' -2) and floor
-// ('0'-'9', 'a'-'g' for floor kinds 0-16).
+// ('0'-'9', 'a'-'g' for floor kinds 0-16), then door style ('.' or '0'-'3',
+// read on doors only) and tag ('.' or '0'-'9').
 struct AsciiMapLayers {
   std::vector<std::string_view> kinds;
-  std::vector<std::string_view> roofs;   // empty: all open sky
-  std::vector<std::string_view> levels;  // empty: all level 0
-  std::vector<std::string_view> floors;  // empty: all floor 0
+  std::vector<std::string_view> roofs;              // empty: all open sky
+  std::vector<std::string_view> levels;             // empty: all level 0
+  std::vector<std::string_view> floors;             // empty: all floor 0
+  std::vector<std::string_view> door_styles = {};  // empty: all style 0
+  std::vector<std::string_view> tags = {};         // empty: all tag 0
 };
 
 [[nodiscard]] Result<MapData> parse_ascii_map(const AsciiMapLayers& layers);
 
 // The same from one text: the kind rows, then, each after a blank line, the
-// optional roof, level and floor rows.
+// optional roof, level, floor, door style and tag rows.
 [[nodiscard]] Result<MapData> parse_ascii_map_text(std::string_view text);
 
 // The legend character of a tile's kind (doors by their open flag).
