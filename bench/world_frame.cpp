@@ -2,6 +2,7 @@
 // fixed number of frames after a warm-up frame and switches callgrind's collection on
 // only around them, so scripts/bench-instructions can report instructions per frame.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "ferrow/gfx/counting_canvas.hpp"
 #include "ferrow/gfx/image.hpp"
 #include "ferrow/renderer/world/entity_renderer.hpp"
+#include "ferrow/renderer/world/kit_material.hpp"
+#include "ferrow/renderer/world/map_renderer.hpp"
 #include "ferrow/renderer/world/projectiles.hpp"
 #include "ferrow/renderer/world/sheet_textures.hpp"
 #include "ferrow/renderer/world/sprite_registry.hpp"
@@ -162,5 +165,107 @@ void BM_Overlays(benchmark::State& state) {
   state.counters["measures"] = static_cast<double>(canvas.counts().measures) / frames;
 }
 BENCHMARK(BM_Overlays)->Iterations(kFrames);
+
+// What the map passes read besides the map: the cells the player sees, glow around
+// the scene's lights and some damaged cells, all around the local player.
+struct MapFrameInputs {
+  std::vector<render::VisibleCell> visible;
+  render::GlowMap glow;
+  render::TileDamageCells damage;
+  float viewer_height = 0.0f;
+};
+
+MapFrameInputs map_frame_inputs(const bench::WorldScene& scene) {
+  MapFrameInputs inputs;
+  constexpr std::int64_t kSight = 12;
+  constexpr std::int64_t kGlowReach = 2;
+  constexpr int kDamaged = 200;
+  const auto px = static_cast<std::int64_t>(scene.camera.focus_x);
+  const auto py = static_cast<std::int64_t>(scene.camera.focus_y);
+  for (std::int64_t dy = -kSight; dy <= kSight; ++dy) {
+    for (std::int64_t dx = -kSight; dx <= kSight; ++dx) {
+      if (dx * dx + dy * dy > kSight * kSight || px + dx < 0 || py + dy < 0) continue;
+      const float light =
+          0.6f + 0.4f *
+                     static_cast<float>(bench::scene_hash(static_cast<std::uint64_t>(px + dx),
+                                                          static_cast<std::uint64_t>(py + dy)) %
+                                        100) /
+                     100.0f;
+      inputs.visible.push_back({px + dx, py + dy, light});
+    }
+  }
+  for (const auto& light : scene.lights) {
+    const auto lx = static_cast<std::int64_t>(light.position.x);
+    const auto ly = static_cast<std::int64_t>(light.position.y);
+    for (std::int64_t dy = -kGlowReach; dy <= kGlowReach; ++dy) {
+      for (std::int64_t dx = -kGlowReach; dx <= kGlowReach; ++dx) {
+        if (lx + dx < 0 || ly + dy < 0) continue;
+        inputs.glow[TileCoord{static_cast<std::uint64_t>(lx + dx), static_cast<std::uint64_t>(ly + dy)}] = {
+            light.color[0] / 255.0f, light.color[1] / 255.0f, light.color[2] / 255.0f, 0.3f};
+      }
+    }
+  }
+  for (int i = 0; i < kDamaged; ++i) {
+    const std::uint32_t h = bench::scene_hash(static_cast<std::uint64_t>(i), 13);
+    const auto x =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(px + static_cast<std::int64_t>(h % 24) - 12, 0));
+    const auto y = static_cast<std::uint64_t>(
+        std::max<std::int64_t>(py + static_cast<std::int64_t>((h >> 8) % 14) - 7, 0));
+    inputs.damage[TileCoord{x, y}] = static_cast<std::uint8_t>(1 + (h >> 16) % 3);
+  }
+  inputs.viewer_height = 1.0f;
+  return inputs;
+}
+
+// The map draw of the scene at zoom 1 and 2 with everything the screen layers over it:
+// the ground, the walls placed from the wall list, the two marks that read the
+// smoothed light (debris and cracks) and the paving of covered cells.
+void BM_MapDraw(benchmark::State& state) {
+  bench::WorldScene scene = bench::world_scene();
+  scene.explored.mark_all();
+  scene.camera.zoom = static_cast<float>(state.range(0));
+  const MapFrameInputs inputs = map_frame_inputs(scene);
+  gfx::CountingCanvas canvas;
+  const gfx::Texture painted;
+  const auto sheets = render::load_sheet_textures(canvas, painted);
+  const auto kit = render::KitMaterial::create(canvas);
+  if (!sheets.ok() || !kit.ok()) {
+    state.SkipWithError("sheets or kit material failed");
+    return;
+  }
+  render::MapRenderer renderer = render::MapRenderer::create(scene.map.seed, sheets.value(), kit.value());
+  constexpr float kFrameTime = 1.0f / 60.0f;
+  auto frame = [&] {
+    const render::MapDrawResult& result =
+        renderer.draw_map(canvas, kFrameTime, scene.map, scene.camera, scene.explored, inputs.visible,
+                          inputs.viewer_height, &inputs.glow);
+    for (const render::WallCell& wall : result.walls) {
+      const auto placed = renderer.wall_placement(wall, scene.camera);
+      const render::SpriteEntry* entry = renderer.registry.get(wall.sprite);
+      if (!placed || entry == nullptr) continue;
+      gfx::TextureDraw options;
+      options.source = gfx::Rect{static_cast<float>(entry->x), static_cast<float>(entry->y),
+                                 static_cast<float>(entry->w), static_cast<float>(entry->h)};
+      options.tint = placed->color;
+      canvas.draw_texture(renderer.textures[entry->sheet],
+                          {placed->corner.x, placed->corner.y, placed->size, placed->size}, options);
+    }
+    renderer.draw_tile_debris(canvas, scene.map, scene.camera);
+    renderer.draw_tile_damage(canvas, scene.map, scene.camera, inputs.damage);
+    renderer.draw_cover_cells(canvas, result.cover);
+  };
+  frame();
+  canvas.reset_counts();
+  CALLGRIND_TOGGLE_COLLECT;
+  for (auto _ : state) frame();
+  CALLGRIND_TOGGLE_COLLECT;
+  const auto& counts = canvas.counts();
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["texture_draws"] = static_cast<double>(counts.texture_draws) / frames;
+  state.counters["rects"] = static_cast<double>(counts.shapes) / frames;
+  state.counters["texture_changes"] = static_cast<double>(counts.texture_changes) / frames;
+  state.counters["material_switches"] = static_cast<double>(counts.material_switches) / frames;
+}
+BENCHMARK(BM_MapDraw)->Arg(1)->Arg(2)->Iterations(kFrames);
 
 }  // namespace
