@@ -63,6 +63,8 @@ inline WorldCamera camera_at(float x, float y, float w = 1280.0f, float h = 720.
   return camera;
 }
 
-inline MapData ascii(const std::string& text) { return parse_ascii_map_text(text).value(); }
+inline MapData ascii(const std::string& text) {
+  return parse_ascii_map_text(text).value();
+}
 
 }  // namespace ferrow::render::testing

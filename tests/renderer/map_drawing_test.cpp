@@ -7,6 +7,7 @@
 
 #include "ferrow/gfx/counting_canvas.hpp"
 #include "ferrow/test_support/allocation_counter.hpp"
+
 #include "map_drawing_fixture.hpp"
 
 namespace ferrow::render {
@@ -113,8 +114,12 @@ TEST(SquareRuns, EqualNeighboursMergeAlongARow) {
   };
   const Case cases[] = {
       {"two equal side by side", {{grey, 0, 0, 64}, {grey, 64, 0, 64}}, {{grey, 0, 0, 128, 64}}},
-      {"colours differ", {{grey, 0, 0, 64}, {other, 64, 0, 64}}, {{grey, 0, 0, 64, 64}, {other, 64, 0, 64, 64}}},
-      {"a gap between", {{grey, 0, 0, 64}, {grey, 128, 0, 64}}, {{grey, 0, 0, 64, 64}, {grey, 128, 0, 64, 64}}},
+      {"colours differ",
+       {{grey, 0, 0, 64}, {other, 64, 0, 64}},
+       {{grey, 0, 0, 64, 64}, {other, 64, 0, 64, 64}}},
+      {"a gap between",
+       {{grey, 0, 0, 64}, {grey, 128, 0, 64}},
+       {{grey, 0, 0, 64, 64}, {grey, 128, 0, 64, 64}}},
       {"next row", {{grey, 0, 0, 64}, {grey, 64, 64, 64}}, {{grey, 0, 0, 64, 64}, {grey, 64, 64, 64, 64}}},
       {"none", {}, {}},
   };
@@ -162,7 +167,8 @@ TEST(MapDraw, KindTwentyIsNeverDrawnAndWallsGoToTheWallList) {
   const auto seen = all_visible(map, 1.0f);
 
   MapDrawingRig rig;
-  const MapDrawResult& result = rig.r().draw_map(rig.canvas, 0.1f, map, camera, explored, seen, 0.0f, nullptr);
+  const MapDrawResult& result =
+      rig.r().draw_map(rig.canvas, 0.1f, map, camera, explored, seen, 0.0f, nullptr);
   ASSERT_EQ(result.walls.size(), 1u);
   EXPECT_EQ(result.walls[0].x, 1u);
   EXPECT_EQ(result.walls[0].sprite, 37u);
@@ -196,8 +202,8 @@ TEST(MapDraw, PassOrderBaseRunsThenPicturesThenStepsThenGlow) {
   // Steps: the door's east neighbour is one higher (100 + 1); the raised cell is higher
   // than its east, south (off the map: level 0) and west neighbours (112 + 1, 2, 3) and
   // than its south-east and south-west corners (116 + 1, 2).
-  EXPECT_EQ(rig.drawn_sprites(), (std::vector<SpriteId>{596u, map_cell_sprite(0, map, map.tiles[1], 1, 0), 101u,
-                                                        113u, 114u, 115u, 117u, 118u}));
+  EXPECT_EQ(rig.drawn_sprites(), (std::vector<SpriteId>{596u, map_cell_sprite(0, map, map.tiles[1], 1, 0),
+                                                        101u, 113u, 114u, 115u, 117u, 118u}));
   const auto rects = rig.canvas.all<RecordingCanvas::FillRect>();
   ASSERT_EQ(rects.size(), 2u);  // the floor's base square (the door has none), then one glow
   EXPECT_EQ(rects[0].rect.x, 64.0f);
@@ -210,8 +216,8 @@ TEST(MapDraw, LevelWeightIsCappedAtOnePointTwo) {
   const MapData map = ascii("#\n\n.\n\n2\n");
   ExploredCells explored;
   MapDrawingRig rig;
-  const MapDrawResult& result = rig.r().draw_map(rig.canvas, 0.1f, map, camera_at(0.5f, 0.5f, 64, 64), explored,
-                                                 all_visible(map, 1.1f), 0.0f, nullptr);
+  const MapDrawResult& result = rig.r().draw_map(rig.canvas, 0.1f, map, camera_at(0.5f, 0.5f, 64, 64),
+                                                 explored, all_visible(map, 1.1f), 0.0f, nullptr);
   ASSERT_EQ(result.walls.size(), 1u);
   EXPECT_FLOAT_EQ(result.walls[0].light, 1.2f);
   const gfx::Color tint = rig.r().registry.get(37)->tint;
@@ -223,8 +229,8 @@ TEST(MapDraw, HalfVisibleFirstColumnShowsItsPicture) {
   ExploredCells explored;
   MapDrawingRig rig;
   // The camera at x.5: cell 0 spans screen x -32..32.
-  rig.r().draw_map(rig.canvas, 0.1f, map, camera_at(1.5f, 0.5f, 128, 64), explored, all_visible(map, 1.0f), 0.0f,
-                   nullptr);
+  rig.r().draw_map(rig.canvas, 0.1f, map, camera_at(1.5f, 0.5f, 128, 64), explored, all_visible(map, 1.0f),
+                   0.0f, nullptr);
   const auto quads = rig.canvas.all<RecordingCanvas::TextureQuad>();
   ASSERT_EQ(quads.size(), 3u);  // cells 0, 1 and 2; cell 3 starts at the right edge
   EXPECT_EQ(quads[0].dest.x, -32.0f);
@@ -235,8 +241,8 @@ TEST(MapDraw, CoverCellsBelowTheViewerAreCollected) {
   const MapData map = ascii("..\n\n11\n\n01\n");
   ExploredCells explored;
   MapDrawingRig rig;
-  const MapDrawResult& result = rig.r().draw_map(rig.canvas, 0.1f, map, camera_at(1.0f, 0.5f, 128, 64), explored,
-                                                 all_visible(map, 1.0f), 1.0f, nullptr);
+  const MapDrawResult& result = rig.r().draw_map(rig.canvas, 0.1f, map, camera_at(1.0f, 0.5f, 128, 64),
+                                                 explored, all_visible(map, 1.0f), 1.0f, nullptr);
   ASSERT_EQ(result.cover.size(), 1u);  // the cell at level 1 is not below a viewer at 1
   EXPECT_EQ(result.cover[0].x, 0u);
   EXPECT_EQ(result.cover[0].color, gfx::Color::from_rgba8(55, 50, 45));

@@ -65,9 +65,9 @@ TEST(MapMarks, DebrisAndCrackIdsAndTheCellsThatGetThem) {
 
   TileDamageCells damage;
   damage[TileCoord{1, 0}] = 9;
-  damage[TileCoord{2, 0}] = 1;  // lit 0: loses its crack
-  damage[TileCoord{3, 0}] = 1;  // never lit
-  damage[TileCoord{0, 0}] = 0;  // no damage
+  damage[TileCoord{2, 0}] = 1;   // lit 0: loses its crack
+  damage[TileCoord{3, 0}] = 1;   // never lit
+  damage[TileCoord{0, 0}] = 0;   // no damage
   damage[TileCoord{70, 0}] = 2;  // off the map
   rig.r().draw_tile_damage(rig.canvas, map, wide, damage);
   const auto quads = rig.canvas.all<RecordingCanvas::TextureQuad>();

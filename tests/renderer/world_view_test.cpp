@@ -29,7 +29,9 @@ std::filesystem::path outpost_map() {
   return ferrow::test::support_dir() / ".." / ".." / "tools" / "ferrow-maplight" / "maps" / "outpost.txt";
 }
 
-gfx::Image sheet(SheetSlot slot) { return gfx::decode_png(embedded_sheet_bytes(slot)).value(); }
+gfx::Image sheet(SheetSlot slot) {
+  return gfx::decode_png(embedded_sheet_bytes(slot)).value();
+}
 
 // Runs the viewer and reads its screenshot.
 gfx::Image view(const std::string& at, const std::filesystem::path& out) {
@@ -83,7 +85,8 @@ TEST(WorldView, OutpostShowsWallAndDoorArtAndNoMissingSprite) {
   const gfx::Image props = sheet(SheetSlot::Props);
   // The view centre (10, 5) is at pixel (640, 360); a cell is 64 pixels.
   // Wall (8, 1) joins east and west: sprite 37 + 10, art x grey 180.
-  const int wall = art_error(screen, 512, 104, walls, *registry.get(47), gfx::Color::from_rgba8(180, 180, 180));
+  const int wall =
+      art_error(screen, 512, 104, walls, *registry.get(47), gfx::Color::from_rgba8(180, 180, 180));
   EXPECT_GE(wall, 0);
   EXPECT_LE(wall, kTolerance);
   // The closed door (6, 6) shows 585, the open door (15, 4) 584; the two pictures differ.

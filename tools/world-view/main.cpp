@@ -21,6 +21,7 @@
 #include "ferrow/renderer/world/kit_material.hpp"
 #include "ferrow/renderer/world/map_renderer.hpp"
 #include "ferrow/renderer/world/sheet_textures.hpp"
+
 #include "map_view.hpp"
 
 namespace ferrow::tools {

@@ -28,8 +28,8 @@ std::vector<render::VisibleCell> with_bounding_cells(const MapData& map, const V
             static_cast<std::uint64_t>(y) >= map.height) {
           continue;
         }
-        lit[static_cast<std::size_t>(static_cast<std::uint64_t>(y) * map.width + static_cast<std::uint64_t>(x))] =
-            true;
+        lit[static_cast<std::size_t>(static_cast<std::uint64_t>(y) * map.width +
+                                     static_cast<std::uint64_t>(x))] = true;
       }
     }
   }
@@ -92,8 +92,8 @@ void draw_map_view(gfx::Canvas& canvas, render::MapRenderer& renderer, const Map
     options.source = gfx::Rect{static_cast<float>(entry->x), static_cast<float>(entry->y),
                                static_cast<float>(entry->w), static_cast<float>(entry->h)};
     options.tint = placed->color;
-    canvas.draw_texture(renderer.textures[entry->sheet], {placed->corner.x, placed->corner.y, placed->size, placed->size},
-                        options);
+    canvas.draw_texture(renderer.textures[entry->sheet],
+                        {placed->corner.x, placed->corner.y, placed->size, placed->size}, options);
   }
   renderer.draw_tile_debris(canvas, view.map, camera);
   renderer.draw_tile_damage(canvas, view.map, camera, view.damage);

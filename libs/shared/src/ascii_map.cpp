@@ -52,7 +52,8 @@ std::optional<FloorKind> floor_from_ascii(char c) {
 
 std::optional<DoorStyle> door_style_from_ascii(char c) {
   if (c == '.') return DoorStyle{};
-  if (c >= '0' && c < '0' + static_cast<int>(kDoorStyleCount)) return DoorStyle{static_cast<std::uint8_t>(c - '0')};
+  if (c >= '0' && c < '0' + static_cast<int>(kDoorStyleCount))
+    return DoorStyle{static_cast<std::uint8_t>(c - '0')};
   return std::nullopt;
 }
 

@@ -73,9 +73,13 @@ const Surface* surface_of(const Tile& tile) {
   return floor < kSurfaces.size() ? &kSurfaces[floor] : nullptr;
 }
 
-bool is_floor_kind(const Tile& tile) { return kFloorKinds.contains(tile.kind); }
+bool is_floor_kind(const Tile& tile) {
+  return kFloorKinds.contains(tile.kind);
+}
 
-bool near(float a, float b, float slack) { return std::fabs(a - b) < slack; }
+bool near(float a, float b, float slack) {
+  return std::fabs(a - b) < slack;
+}
 
 bool same_color(const gfx::Color& a, const gfx::Color& b) {
   return near(a.r, b.r, kColorSlack) && near(a.g, b.g, kColorSlack) && near(a.b, b.b, kColorSlack) &&
@@ -83,11 +87,15 @@ bool same_color(const gfx::Color& a, const gfx::Color& b) {
 }
 
 // A view edge in cells, as the 32-bit cell coordinate the range starts from.
-std::int64_t edge_cell(float value) { return saturating_cast<std::int32_t>(value); }
+std::int64_t edge_cell(float value) {
+  return saturating_cast<std::int32_t>(value);
+}
 
 }  // namespace
 
-bool is_deferred_wall(VolumeType kind) { return kDeferredWalls.contains(kind); }
+bool is_deferred_wall(VolumeType kind) {
+  return kDeferredWalls.contains(kind);
+}
 
 bool receives_height_steps(const Tile& tile) {
   return kHeightStepKinds.contains(tile.kind) || door_open_bit(tile);
@@ -134,7 +142,8 @@ SpriteId map_cell_sprite(std::uint64_t seed, const MapData& map, const Tile& til
   if (is_floor_kind(tile)) {
     const Surface* surface = surface_of(tile);
     if (surface == nullptr) return kNoSprite;
-    if (surface->choice == SurfaceChoice::Transition) return surface->ids[0] + same_kind_neighbor_mask(map, x, y);
+    if (surface->choice == SurfaceChoice::Transition)
+      return surface->ids[0] + same_kind_neighbor_mask(map, x, y);
     const auto variant = static_cast<std::uint8_t>(map_cell_hash(seed, x, y) % surface->count);
     return map_object_sprite(tile, variant).value_or(kNoSprite);
   }

@@ -83,7 +83,8 @@ gfx::Point cell_corner(const WorldCamera& camera, std::uint64_t x, std::uint64_t
 }
 
 bool finite_glow(const GlowColor& glow) {
-  return std::isfinite(glow.r) && std::isfinite(glow.g) && std::isfinite(glow.b) && std::isfinite(glow.strength);
+  return std::isfinite(glow.r) && std::isfinite(glow.g) && std::isfinite(glow.b) &&
+         std::isfinite(glow.strength);
 }
 
 }  // namespace
@@ -95,8 +96,8 @@ gfx::Color MapRenderer::lit_tint(gfx::Color tint, float light) {
                          static_cast<std::uint64_t>(step) << 32;
   if (const auto found = lit_tint_cache.find(key); found != lit_tint_cache.end()) return found->second;
   const float s = static_cast<float>(step) / kLightSteps;
-  const gfx::Color value{tint.r * s * color_factors.x, tint.g * s * color_factors.y, tint.b * s * color_factors.z,
-                         tint.a};
+  const gfx::Color value{tint.r * s * color_factors.x, tint.g * s * color_factors.y,
+                         tint.b * s * color_factors.z, tint.a};
   lit_tint_cache.emplace(key, value);
   return value;
 }
@@ -105,17 +106,19 @@ const MapDrawResult& MapRenderer::draw_map(gfx::Canvas& canvas, float frame_time
                                            const WorldCamera& camera, const ExploredCells& explored,
                                            std::span<const VisibleCell> visible, float viewer_height,
                                            const GlowMap* glow, bool no_smoothing, bool collect_cover) {
-  draw_cells(canvas, frame_time, map, camera, explored, visible, viewer_height, glow, no_smoothing, collect_cover,
-             false);
+  draw_cells(canvas, frame_time, map, camera, explored, visible, viewer_height, glow, no_smoothing,
+             collect_cover, false);
   return result_;
 }
 
-std::span<const CoverCell> MapRenderer::draw_full_map(gfx::Canvas& canvas, float frame_time, const MapData& map,
-                                                      const WorldCamera& camera, const ExploredCells& explored,
-                                                      std::span<const VisibleCell> visible, float viewer_height,
-                                                      const GlowMap* glow, bool no_smoothing, bool collect_cover) {
-  draw_cells(canvas, frame_time, map, camera, explored, visible, viewer_height, glow, no_smoothing, collect_cover,
-             true);
+std::span<const CoverCell> MapRenderer::draw_full_map(gfx::Canvas& canvas, float frame_time,
+                                                      const MapData& map, const WorldCamera& camera,
+                                                      const ExploredCells& explored,
+                                                      std::span<const VisibleCell> visible,
+                                                      float viewer_height, const GlowMap* glow,
+                                                      bool no_smoothing, bool collect_cover) {
+  draw_cells(canvas, frame_time, map, camera, explored, visible, viewer_height, glow, no_smoothing,
+             collect_cover, true);
   return result_.cover;
 }
 
@@ -126,10 +129,10 @@ std::optional<float> MapRenderer::smoothed_light(std::uint64_t x, std::uint64_t 
   return value;
 }
 
-void MapRenderer::draw_cells(gfx::Canvas& canvas, float frame_time, const MapData& map, const WorldCamera& camera,
-                             const ExploredCells& explored, std::span<const VisibleCell> visible,
-                             float viewer_height, const GlowMap* glow, bool no_smoothing, bool collect_cover,
-                             bool full) {
+void MapRenderer::draw_cells(gfx::Canvas& canvas, float frame_time, const MapData& map,
+                             const WorldCamera& camera, const ExploredCells& explored,
+                             std::span<const VisibleCell> visible, float viewer_height, const GlowMap* glow,
+                             bool no_smoothing, bool collect_cover, bool full) {
   result_.cover.clear();
   result_.walls.clear();
   base_squares_.clear();
@@ -168,9 +171,9 @@ void MapRenderer::prepare_cell_light(const MapData& map) {
   light_height_ = map.height;
 }
 
-void MapRenderer::choose_and_light(const MapData& map, const WorldCamera& camera, const ExploredCells& explored,
-                                   float factor, float viewer_height, bool no_smoothing, bool collect_cover,
-                                   bool full) {
+void MapRenderer::choose_and_light(const MapData& map, const WorldCamera& camera,
+                                   const ExploredCells& explored, float factor, float viewer_height,
+                                   bool no_smoothing, bool collect_cover, bool full) {
   const TileGrid grid(map);
   const float size = tile_size / camera.divisor();
   for (std::uint64_t y = range_.y0; y <= range_.y1; ++y) {
@@ -212,7 +215,8 @@ void MapRenderer::choose_and_light(const MapData& map, const WorldCamera& camera
   }
 }
 
-void MapRenderer::draw_pictures(gfx::Canvas& canvas, const MapData& map, const WorldCamera& camera, bool full) {
+void MapRenderer::draw_pictures(gfx::Canvas& canvas, const MapData& map, const WorldCamera& camera,
+                                bool full) {
   const TileGrid grid(map);
   for (std::uint64_t y = range_.y0; y <= range_.y1; ++y) {
     for (std::uint64_t x = range_.x0; x <= range_.x1; ++x) {
@@ -221,8 +225,9 @@ void MapRenderer::draw_pictures(gfx::Canvas& canvas, const MapData& map, const W
       const float light = cell_light[static_cast<std::size_t>(x + y * map.width)];
       if (light <= kDarkLight) continue;  // never lit (negative) or dark
       const float lit = std::min(light * height_weight(tile.level), kLitCeiling);
-      draw_cell_sprite(canvas, cell_sprites[range_.index(x, y)], camera, map_cell_mirrored(map_seed, tile, x, y),
-                       static_cast<float>(x), static_cast<float>(y), lit);
+      draw_cell_sprite(canvas, cell_sprites[range_.index(x, y)], camera,
+                       map_cell_mirrored(map_seed, tile, x, y), static_cast<float>(x), static_cast<float>(y),
+                       lit);
     }
   }
 }
@@ -262,7 +267,8 @@ void MapRenderer::draw_glow(gfx::Canvas& canvas, const MapData& map, const World
       if (visible_light[range_.index(x, y)] < 0.0f) continue;
       const auto found = glow.find(TileCoord{x, y});
       // A non-finite glow would draw as NaN: it is skipped.
-      if (found == glow.end() || !finite_glow(found->second) || !(found->second.strength > kGlowMinStrength)) {
+      if (found == glow.end() || !finite_glow(found->second) ||
+          !(found->second.strength > kGlowMinStrength)) {
         continue;
       }
       const GlowColor& g = found->second;
@@ -288,21 +294,22 @@ std::optional<WallPlacement> MapRenderer::wall_placement(const WallCell& cell, c
                        tile_size / camera.divisor()};
 }
 
-void MapRenderer::draw_cell_sprite(gfx::Canvas& canvas, SpriteId sprite, const WorldCamera& camera, bool mirror,
-                                   float x, float y, float light) {
+void MapRenderer::draw_cell_sprite(gfx::Canvas& canvas, SpriteId sprite, const WorldCamera& camera,
+                                   bool mirror, float x, float y, float light) {
   const gfx::Point corner = camera.project({x, y});
   const float size = tile_size / camera.divisor();
   if (!square_meets_viewport(camera, corner, size)) return;
   if (const SpriteEntry* entry = registry.get(sprite)) {
-    draw_sprite_square(canvas, *entry, {corner.x, corner.y, size, size}, lit_tint(entry->tint, light), mirror);
+    draw_sprite_square(canvas, *entry, {corner.x, corner.y, size, size}, lit_tint(entry->tint, light),
+                       mirror);
     return;
   }
   // Missing art shows as a magenta and black checkerboard.
   const float quarter = size / static_cast<float>(kCheckerCells);
   for (int row = 0; row < kCheckerCells; ++row) {
     for (int column = 0; column < kCheckerCells; ++column) {
-      canvas.draw_rect({corner.x + quarter * static_cast<float>(column), corner.y + quarter * static_cast<float>(row),
-                        quarter, quarter},
+      canvas.draw_rect({corner.x + quarter * static_cast<float>(column),
+                        corner.y + quarter * static_cast<float>(row), quarter, quarter},
                        (column + row) % 2 == 0 ? kMagenta : gfx::kBlack);
     }
   }
@@ -323,8 +330,8 @@ void MapRenderer::draw_step_overlay(gfx::Canvas& canvas, SpriteId overlay, const
 void MapRenderer::draw_sprite_square(gfx::Canvas& canvas, const SpriteEntry& entry, gfx::Rect square,
                                      gfx::Color color, bool mirror) {
   gfx::TextureDraw options;
-  options.source = gfx::Rect{static_cast<float>(entry.x), static_cast<float>(entry.y), static_cast<float>(entry.w),
-                             static_cast<float>(entry.h)};
+  options.source = gfx::Rect{static_cast<float>(entry.x), static_cast<float>(entry.y),
+                             static_cast<float>(entry.w), static_cast<float>(entry.h)};
   options.tint = color;
   options.flip_x = mirror;
   canvas.draw_texture(textures[entry.sheet], square, options);

@@ -24,17 +24,23 @@ constexpr float kDarkLight = 0.01f;
 constexpr float kLitCeiling = 1.2f;
 
 // 0 for 1, 1 for 2, 2 for any other non-zero value.
-SpriteId mark_offset(std::uint8_t value) { return value == 1 ? 0u : value == 2 ? 1u : 2u; }
+SpriteId mark_offset(std::uint8_t value) {
+  return value == 1 ? 0u : value == 2 ? 1u : 2u;
+}
 
 }  // namespace
 
-SpriteId debris_sprite(std::uint8_t debris) { return kFirstDebris + mark_offset(debris); }
+SpriteId debris_sprite(std::uint8_t debris) {
+  return kFirstDebris + mark_offset(debris);
+}
 
-SpriteId crack_sprite(std::uint8_t level) { return kFirstCrack + mark_offset(level); }
+SpriteId crack_sprite(std::uint8_t level) {
+  return kFirstCrack + mark_offset(level);
+}
 
 bool debris_mirrored(std::uint64_t seed, std::uint64_t x, std::uint64_t y) {
-  const std::uint32_t h = static_cast<std::uint32_t>(seed) + kDebrisSalt + kHashX * static_cast<std::uint32_t>(x) +
-                          kHashY * static_cast<std::uint32_t>(y);
+  const std::uint32_t h = static_cast<std::uint32_t>(seed) + kDebrisSalt +
+                          kHashX * static_cast<std::uint32_t>(x) + kHashY * static_cast<std::uint32_t>(y);
   return (h & 1u) == (((h + kMirrorOffset) >> kMirrorBit) & 1u);
 }
 
@@ -119,7 +125,8 @@ void MapRenderer::draw_tile_damage(gfx::Canvas& canvas, const MapData& map, cons
   }
   for (std::uint64_t y = range.y0; y <= range.y1; ++y) {
     for (std::uint64_t x = range.x0; x <= range.x1; ++x) {
-      if (const auto found = damage.find(TileCoord{x, y}); found != damage.end()) draw_crack(x, y, found->second);
+      if (const auto found = damage.find(TileCoord{x, y}); found != damage.end())
+        draw_crack(x, y, found->second);
     }
   }
 }

@@ -28,9 +28,9 @@ namespace ferrow {
 // read on doors only) and tag ('.' or '0'-'9').
 struct AsciiMapLayers {
   std::vector<std::string_view> kinds;
-  std::vector<std::string_view> roofs;              // empty: all open sky
-  std::vector<std::string_view> levels;             // empty: all level 0
-  std::vector<std::string_view> floors;             // empty: all floor 0
+  std::vector<std::string_view> roofs;             // empty: all open sky
+  std::vector<std::string_view> levels;            // empty: all level 0
+  std::vector<std::string_view> floors;            // empty: all floor 0
   std::vector<std::string_view> door_styles = {};  // empty: all style 0
   std::vector<std::string_view> tags = {};         // empty: all tag 0
 };

@@ -90,7 +90,9 @@ struct MapDrawResult {
 // Kinds that receive height-step shading (open ground, low cover, open doors).
 [[nodiscard]] bool receives_height_steps(const Tile& tile);
 // Kind 20 is never drawn.
-[[nodiscard]] constexpr bool is_never_drawn(VolumeType kind) { return kind == VolumeType::WallG; }
+[[nodiscard]] constexpr bool is_never_drawn(VolumeType kind) {
+  return kind == VolumeType::WallG;
+}
 
 // How a cell's level scales its light: 0.70 at -2 up to 1.15 at +2 (1 off that range).
 [[nodiscard]] float height_weight(std::int8_t level);
@@ -106,8 +108,8 @@ struct MapDrawResult {
 // The sprite a cell shows: auto-tiled walls, floor transition sets, hashed floor
 // variants, doors by style and the lowest bit of their open flag. `tile` is the map's
 // tile at (x, y).
-[[nodiscard]] SpriteId map_cell_sprite(std::uint64_t seed, const MapData& map, const Tile& tile, std::uint64_t x,
-                                       std::uint64_t y);
+[[nodiscard]] SpriteId map_cell_sprite(std::uint64_t seed, const MapData& map, const Tile& tile,
+                                       std::uint64_t x, std::uint64_t y);
 
 // Merges base squares (in row order) into runs of one colour; clears `runs` first.
 void merge_square_runs(std::span<const BaseSquare> squares, std::vector<SquareRun>& runs);

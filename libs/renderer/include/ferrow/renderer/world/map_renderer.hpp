@@ -61,8 +61,8 @@ class MapRenderer {
   // lists are the renderer's and stay valid until the next map draw.
   const MapDrawResult& draw_map(gfx::Canvas& canvas, float frame_time, const MapData& map,
                                 const WorldCamera& camera, const ExploredCells& explored,
-                                std::span<const VisibleCell> visible, float viewer_height, const GlowMap* glow,
-                                bool no_smoothing = false, bool collect_cover = true);
+                                std::span<const VisibleCell> visible, float viewer_height,
+                                const GlowMap* glow, bool no_smoothing = false, bool collect_cover = true);
   // The same for the whole-map view: walls are drawn in place and only the cover list
   // comes back.
   std::span<const CoverCell> draw_full_map(gfx::Canvas& canvas, float frame_time, const MapData& map,
@@ -78,11 +78,11 @@ class MapRenderer {
   void draw_cell_sprite(gfx::Canvas& canvas, SpriteId sprite, const WorldCamera& camera, bool mirror, float x,
                         float y, float light);
   // One height-step overlay over a cell, coloured from the cell sprite's minimap colour.
-  void draw_step_overlay(gfx::Canvas& canvas, SpriteId overlay, const WorldCamera& camera, SpriteId cell_sprite,
-                         float x, float y, float light);
+  void draw_step_overlay(gfx::Canvas& canvas, SpriteId overlay, const WorldCamera& camera,
+                         SpriteId cell_sprite, float x, float y, float light);
   // The flat colour square under a cell; none when the sprite has no minimap colour.
-  [[nodiscard]] std::optional<BaseSquare> cell_base_square(SpriteId sprite, const WorldCamera& camera, float x,
-                                                           float y, float light);
+  [[nodiscard]] std::optional<BaseSquare> cell_base_square(SpriteId sprite, const WorldCamera& camera,
+                                                           float x, float y, float light);
   // The smoothed light of a map cell, none while it has never been lit.
   [[nodiscard]] std::optional<float> smoothed_light(std::uint64_t x, std::uint64_t y) const;
 
