@@ -1,6 +1,7 @@
 #include "ferrow/shared/chacha_rng.hpp"
 
 #include <bit>
+#include <cmath>
 
 namespace ferrow {
 namespace {
@@ -28,6 +29,34 @@ void quarter_round(std::array<std::uint32_t, 16>& s, int a, int b, int c, int d)
   s[d] = std::rotl(s[d] ^ s[a], 8);
   s[c] += s[d];
   s[b] = std::rotl(s[b] ^ s[c], 7);
+}
+
+// 1 - 2^-23: the largest value unit_float returns.
+constexpr float kUnitFloatMax = 1.0f - 0x1p-23f;
+constexpr std::uint32_t kOneBits = 0x3F800000u;  // 1.0f
+constexpr int kFractionShift = 9;                // 32 - 23 fraction bits
+// Floating error makes the first scale at most a few steps too large; a range so
+// wide that hi - lo overflows still settles within a few steps.
+constexpr int kMaxScaleSteps = 64;
+
+// The full 128-bit product of two 64-bit values as (high, low) halves.
+struct Wide {
+  std::uint64_t high;
+  std::uint64_t low;
+};
+
+Wide wide_multiply(std::uint64_t a, std::uint64_t b) {
+  constexpr std::uint64_t kHalf = 0xFFFFFFFFu;
+  const std::uint64_t a_lo = a & kHalf;
+  const std::uint64_t a_hi = a >> 32;
+  const std::uint64_t b_lo = b & kHalf;
+  const std::uint64_t b_hi = b >> 32;
+  const std::uint64_t lo_lo = a_lo * b_lo;
+  const std::uint64_t hi_lo = a_hi * b_lo;
+  const std::uint64_t lo_hi = a_lo * b_hi;
+  const std::uint64_t hi_hi = a_hi * b_hi;
+  const std::uint64_t middle = (lo_lo >> 32) + (hi_lo & kHalf) + lo_hi;
+  return {hi_hi + (hi_lo >> 32) + (middle >> 32), (middle << 32) | (lo_lo & kHalf)};
 }
 
 }  // namespace
@@ -67,6 +96,34 @@ void ChaChaRng::refill() {
 std::uint32_t ChaChaRng::next_u32() {
   if (next_ == block_.size()) refill();
   return block_[next_++];
+}
+
+std::uint64_t ChaChaRng::next_u64() {
+  const std::uint64_t low = next_u32();
+  const std::uint64_t high = next_u32();
+  return low | (high << 32);
+}
+
+float ChaChaRng::unit_float() {
+  const std::uint32_t word = next_u32();
+  return std::bit_cast<float>((word >> kFractionShift) | kOneBits) - 1.0f;
+}
+
+float ChaChaRng::uniform_float(float lo, float hi) {
+  float scale = (hi - lo) / kUnitFloatMax;
+  for (int step = 0; step < kMaxScaleSteps && lo + scale * kUnitFloatMax > hi; ++step) {
+    scale = std::nextafter(scale, 0.0f);
+  }
+  return lo + unit_float() * scale;
+}
+
+std::uint64_t ChaChaRng::uniform_below_u64(std::uint64_t n) {
+  if (n == 0) return 0;
+  const std::uint64_t zone = (n << std::countl_zero(n)) - 1;
+  for (;;) {
+    const Wide product = wide_multiply(next_u64(), n);
+    if (product.low <= zone) return product.high;
+  }
 }
 
 std::uint32_t ChaChaRng::uniform_below(std::uint32_t n) {

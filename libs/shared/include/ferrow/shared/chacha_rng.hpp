@@ -20,9 +20,23 @@ class ChaChaRng {
   // The next 32-bit word of the keystream.
   std::uint32_t next_u32();
 
+  // The next 64 bits: two words, the first as the low half.
+  std::uint64_t next_u64();
+
+  // A float in [0, 1): the word's top 23 bits as the fraction of a float in
+  // [1, 2), minus 1.
+  float unit_float();
+
+  // A uniform float in [lo, hi]: lo + r x scale, with r a unit_float and scale
+  // the largest float not above (hi - lo) / (1 - 2^-23) for which
+  // lo + scale x (1 - 2^-23) stays at or below hi.
+  float uniform_float(float lo, float hi);
+
   // A uniform value in [0, n), by widening multiplication with rejection of
   // the biased zone; 0 when n is 0.
   std::uint32_t uniform_below(std::uint32_t n);
+  // The same over 64-bit draws.
+  std::uint64_t uniform_below_u64(std::uint64_t n);
 
  private:
   void refill();
