@@ -139,6 +139,14 @@ TEST_F(ParticleTest, BurstAtElapsedZeroShowsEveryParticleAtTheEmitter) {
   }
 }
 
+TEST_F(ParticleTest, FinishedBurstRegeneratesNothing) {
+  const ParticleSpawnConfig config = smoke();  // longest lifetime 1 s
+  EXPECT_FALSE(pool_of(emitter_of(config, 0.9f, kBurstEmitterMode)).empty());
+  renderer.begin_frame();
+  EXPECT_TRUE(pool_of(emitter_of(config, 1.0f, kBurstEmitterMode)).empty());
+  EXPECT_EQ(renderer.frame_stats().spawned, 0u);
+}
+
 TEST_F(ParticleTest, BurstMovesAlongItsPathWithAcceleration) {
   const ParticleSpawnConfig config = smoke();
   const Particle at_start = pool_of(emitter_of(config, 0.0f, kBurstEmitterMode)).front();
@@ -311,9 +319,11 @@ TEST_F(ParticleTest, EmittersThatCannotYieldParticlesAreSkipped) {
       ParticleSpawnConfig config = smoke();
       ParticleEmitterView e = emitter_of(config, 0.5f, mode);
       changes[i](config, e);
-      renderer.begin_frame();
       EXPECT_TRUE(draw_upper(e).empty()) << "change " << i << " mode " << int{mode};
+      renderer.begin_frame();
+      EXPECT_TRUE(pool_of(e).empty());
       EXPECT_EQ(renderer.frame_stats().skipped_emitters, 1u) << "change " << i;
+      EXPECT_EQ(renderer.frame_stats().spawned, 0u);
     }
   }
 }
@@ -345,9 +355,39 @@ TEST_F(ParticleTest, OnlyEmittersOfTheAskedLayerAreDrawn) {
   EXPECT_EQ(canvas.all<Quad>().size(), config.count);
 }
 
+TEST_F(ParticleTest, EmittersOffScreenAreDrawnWhenTheirParticlesReachTheViewAndSkippedWhenNoneCan) {
+  // The view spans x 0 to 20 (focus 10, 1280 px at 64 px a tile).
+  ParticleSpawnConfig config = smoke();
+  config.spread = 0.0f;
+  config.direction = 3.1415927f;  // toward -x
+  config.speed = {4.0f, 4.0f};
+  config.lifetime = {1.0f, 1.0f};
+  config.acceleration = {0.0f, 0.0f};
+  ParticleEmitterView near = emitter_of(config, 0.8f, kBurstEmitterMode);
+  near.x = 22.0f;  // 3.2 tiles of flight bring every particle to x 18.8
+  EXPECT_EQ(draw_upper(near).size(), config.count);
+  renderer.begin_frame();
+  ParticleEmitterView far = near;
+  far.x = 70.0f;
+  EXPECT_TRUE(draw_upper(far).empty());
+  EXPECT_EQ(renderer.frame_stats().spawned, 0u);
+}
+
 TEST_F(ParticleTest, InvalidCameraDrawsNothing) {
   camera.zoom = 0.0f;
   EXPECT_TRUE(draw_upper(emitter_of(smoke(), 0.0f, kBurstEmitterMode)).empty());
+}
+
+TEST(ParticleEmitterMode, BurstOnlyForServerTypeTwoAndTimedLightsWithoutARate) {
+  for (std::uint32_t type = 0; type < 5; ++type) {
+    EXPECT_EQ(server_emitter_mode(proto::EmitterType(type)) == kBurstEmitterMode, type == 2) << type;
+  }
+  // A timed light is one burst only when its preset has no rate.
+  ParticleSpawnConfig preset;
+  preset.rate = 0.0f;
+  EXPECT_EQ(timed_light_mode(preset), kBurstEmitterMode);
+  preset.rate = 40.0f;
+  EXPECT_NE(timed_light_mode(preset), kBurstEmitterMode);
 }
 
 TEST(ParticleRendererPool, SteadyFramesReuseThePoolAndAllocateNothing) {

@@ -37,11 +37,11 @@ void write_screenshot(const gfx::Image& image, const char* name) {
 }
 
 constexpr float kSlot = 44.0f;
-class PropGridPicture
+class PropSpriteGridPicture
     : public gfx::testing::SizedDrawingTest<static_cast<std::uint32_t>(kSlot) * prop_grid::kGridColumns,
                                             static_cast<std::uint32_t>(kSlot) * prop_grid::kGridRows> {};
 
-TEST_F(PropGridPicture, EveryKindAtEveryFacingShowsItsSheetPixels) {
+TEST_F(PropSpriteGridPicture, EveryKindAtEveryFacingShowsItsSheetPixels) {
   const auto& sheet = world_sheet::test::painted_sheet();
   std::optional<gfx::Texture> slot;
   auto painted = world_sheet::upload_world_sprite_sheet(canvas(), slot, sheet.pixels);

@@ -60,6 +60,41 @@ std::uint32_t index_floor(float v) {
   return saturating_cast<std::uint32_t>(std::floor(v));
 }
 
+// The world rectangle a camera shows, as (left, top, right, bottom).
+struct WorldBox {
+  float left;
+  float top;
+  float right;
+  float bottom;
+};
+
+WorldBox view_box(const WorldCamera& camera) {
+  const gfx::Point a = camera.unproject({0.0f, 0.0f});
+  const gfx::Point b = camera.unproject({camera.viewport_w, camera.viewport_h});
+  return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmax(a.x, b.x), std::fmax(a.y, b.y)};
+}
+
+// Slack added to a reach so rounding in the particles' paths and the projection can
+// never cull an emitter that shows a particle.
+constexpr float kReachSlackTiles = 1.0f;
+constexpr float kReachSlackRatio = 1.01f;
+
+// Whether any particle of the emitter could lie in the view. A particle lives at most
+// the longest lifetime, starting at the emitter with at most the largest speed under
+// the constant acceleration, so it stays within that reach of the emitter. Culling
+// changes nothing drawn; it only saves regenerating emitters far off screen. A reach
+// that is not finite never culls.
+bool may_reach(const ParticleEmitterView& e, const WorldBox& view) {
+  const ParticleSpawnConfig& c = *e.config;
+  const float t = std::fmax(c.lifetime.max, 0.0f);
+  const float speed = std::fmax(std::fabs(c.speed.min), std::fabs(c.speed.max));
+  const float accel = std::hypot(c.acceleration.x, c.acceleration.y);
+  const float reach = (speed * t + 0.5f * accel * t * t) * kReachSlackRatio + kReachSlackTiles;
+  const float outside_x = std::fmax(view.left - e.x, e.x - view.right);
+  const float outside_y = std::fmax(view.top - e.y, e.y - view.bottom);
+  return !(outside_x > reach || outside_y > reach);
+}
+
 float lerp(float from, float to, float t) {
   return from * (1.0f - t) + to * t;
 }
@@ -130,9 +165,12 @@ Particle ParticleRenderer::spawn(ChaChaRng& rng, const ParticleEmitterView& emit
 
 void ParticleRenderer::fill_burst(const ParticleEmitterView& emitter) {
   const ParticleSpawnConfig& c = *emitter.config;
+  const float e = emitter.elapsed;
+  // Every particle is as old as the burst and none lives past the longest lifetime:
+  // a finished burst has nothing to regenerate.
+  if (!(e < c.lifetime.max)) return;
   const std::uint32_t n = take_budget(c.count);
   ChaChaRng rng = ChaChaRng::seed_from_u64(emitter.seed, kChaCha8DoubleRounds);
-  const float e = emitter.elapsed;
   for (std::uint32_t i = 0; i < n; ++i) {
     Particle p = spawn(rng, emitter);
     p.age = e;
@@ -195,8 +233,10 @@ void ParticleRenderer::draw_pass(gfx::Canvas& canvas, std::span<const ParticleEm
   assert(!in_pass_ && "the particle renderer is already drawing a pass");
   if (!camera.valid()) return;
   in_pass_ = true;
+  const WorldBox view = view_box(camera);
   for (const ParticleEmitterView& emitter : emitters) {
     if (emitter.layer != layer) continue;
+    if (emitter.config != nullptr && !may_reach(emitter, view)) continue;
     update_emitter(emitter);
     if (pool_.empty()) continue;
     const ParticleVisuals& v = emitter.config->visuals;

@@ -14,6 +14,7 @@
 #include "ferrow/shared/chacha_rng.hpp"
 #include "ferrow/shared/light_sampling.hpp"
 #include "ferrow/shared/particle.hpp"
+#include "ferrow/shared/proto/particle_emitter.hpp"
 
 namespace ferrow::render {
 
@@ -35,6 +36,18 @@ struct Particle {
 
 // The mode of a burst emitter; every other mode emits continuously.
 inline constexpr std::uint8_t kBurstEmitterMode = 2;
+static_assert(kBurstEmitterMode == proto::kBurstEmitterType);
+
+// The mode of a server emitter: its type (2 is a burst, the rest continuous).
+[[nodiscard]] constexpr std::uint8_t server_emitter_mode(proto::EmitterType type) {
+  return static_cast<std::uint8_t>(type.value());
+}
+
+// The mode of a timed light's effect: a burst only when its preset emits everything at
+// once (rate 0); a preset with a rate emits continuously (its view is then active).
+[[nodiscard]] constexpr std::uint8_t timed_light_mode(const ParticleSpawnConfig& preset) {
+  return preset.rate == 0.0f ? kBurstEmitterMode : 0;
+}
 
 // One emitter as the particle passes read it: a server emitter or a timed light
 // (which passes its preset's configuration). The configuration is borrowed and must
