@@ -20,15 +20,18 @@ std::uint32_t pcg32_step(std::uint64_t& state) {
   return std::rotr(xorshifted, rotation);
 }
 
-void quarter_round(std::array<std::uint32_t, 16>& s, int a, int b, int c, int d) {
-  s[a] += s[b];
-  s[d] = std::rotl(s[d] ^ s[a], 16);
-  s[c] += s[d];
-  s[b] = std::rotl(s[b] ^ s[c], 12);
-  s[a] += s[b];
-  s[d] = std::rotl(s[d] ^ s[a], 8);
-  s[c] += s[d];
-  s[b] = std::rotl(s[b] ^ s[c], 7);
+// One quarter round over four words of a local block; the indices are template
+// arguments so the whole block stays in registers.
+template <std::size_t A, std::size_t B, std::size_t C, std::size_t D>
+inline void quarter_round(std::array<std::uint32_t, 16>& s) {
+  s[A] += s[B];
+  s[D] = std::rotl(s[D] ^ s[A], 16);
+  s[C] += s[D];
+  s[B] = std::rotl(s[B] ^ s[C], 12);
+  s[A] += s[B];
+  s[D] = std::rotl(s[D] ^ s[A], 8);
+  s[C] += s[D];
+  s[B] = std::rotl(s[B] ^ s[C], 7);
 }
 
 // 1 - 2^-23: the largest value unit_float returns.
@@ -76,18 +79,18 @@ ChaChaRng ChaChaRng::seed_from_u64(std::uint64_t seed, int double_rounds) {
 }
 
 void ChaChaRng::refill() {
-  block_ = input_;
+  std::array<std::uint32_t, 16> x = input_;
   for (int i = 0; i < double_rounds_; ++i) {
-    quarter_round(block_, 0, 4, 8, 12);
-    quarter_round(block_, 1, 5, 9, 13);
-    quarter_round(block_, 2, 6, 10, 14);
-    quarter_round(block_, 3, 7, 11, 15);
-    quarter_round(block_, 0, 5, 10, 15);
-    quarter_round(block_, 1, 6, 11, 12);
-    quarter_round(block_, 2, 7, 8, 13);
-    quarter_round(block_, 3, 4, 9, 14);
+    quarter_round<0, 4, 8, 12>(x);
+    quarter_round<1, 5, 9, 13>(x);
+    quarter_round<2, 6, 10, 14>(x);
+    quarter_round<3, 7, 11, 15>(x);
+    quarter_round<0, 5, 10, 15>(x);
+    quarter_round<1, 6, 11, 12>(x);
+    quarter_round<2, 7, 8, 13>(x);
+    quarter_round<3, 4, 9, 14>(x);
   }
-  for (std::size_t i = 0; i < 16; ++i) block_[i] += input_[i];
+  for (std::size_t i = 0; i < 16; ++i) block_[i] = x[i] + input_[i];
   // Advance the 64-bit block counter.
   if (++input_[12] == 0) ++input_[13];
   next_ = 0;
