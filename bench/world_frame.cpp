@@ -14,6 +14,7 @@
 #include "ferrow/renderer/world/entity_renderer.hpp"
 #include "ferrow/renderer/world/kit_material.hpp"
 #include "ferrow/renderer/world/map_renderer.hpp"
+#include "ferrow/renderer/world/particles.hpp"
 #include "ferrow/renderer/world/projectiles.hpp"
 #include "ferrow/renderer/world/sheet_textures.hpp"
 #include "ferrow/renderer/world/sprite_registry.hpp"
@@ -267,5 +268,116 @@ void BM_MapDraw(benchmark::State& state) {
   state.counters["material_switches"] = static_cast<double>(counts.material_switches) / frames;
 }
 BENCHMARK(BM_MapDraw)->Arg(1)->Arg(2)->Iterations(kFrames);
+
+// The scene's particle layers: its 100 emitters spread over the view (a fifth of them
+// bursts), on all four layers, under fog of war with the viewer's
+// surroundings visible and the rest explored. Layer 0 first, then layers 1 to 3, as
+// the game screen draws them.
+struct ParticleScene {
+  ParticleSpawnConfig config;
+  ParticleSpawnConfig burst;
+  std::vector<render::ParticleEmitterView> emitters;
+  std::vector<float> static_light;
+  LightField light;
+};
+
+constexpr int kBurstEvery = 5;
+constexpr float kVisibleRadius = 12.0f;
+constexpr float kMidMap = 64.5f;
+
+void fill_particle_scene(ParticleScene& p, const bench::WorldScene& scene) {
+  const proto::ParticleEmitterSnapshot& first = scene.snapshot.particle_emitters[0];
+  p.config = first.config ? first.config->get() : ParticleSpawnConfig{};
+  p.config.spread = 1.2f;
+  p.config.direction = -1.57f;
+  p.config.acceleration = {0.0f, -0.4f};
+  p.config.visuals.color = {180, 170, 160};
+  p.config.visuals.color_variance = {12, 12, 12};
+  p.config.visuals.alpha_start = 0.9f;
+  p.config.visuals.alpha_end = 0.1f;
+  p.config.visuals.size_start = 0.3f;
+  p.config.visuals.size_end = 0.6f;
+  p.burst = p.config;
+  p.burst.rate = 0.0f;
+  p.burst.count = 24;
+  p.burst.spread = 6.28f;
+  const gfx::Point centre = scene.camera.origin();
+  std::uint64_t i = 0;
+  for (const proto::ParticleEmitterSnapshot& e : scene.snapshot.particle_emitters) {
+    const std::uint32_t h = bench::scene_hash(i, 23);
+    const bool burst = i % kBurstEvery == 0;
+    render::ParticleEmitterView view;
+    view.seed = e.seed;
+    // Within 10 x 6 tiles of the viewer: nearly all inside the 20 x 11 view.
+    view.x = centre.x + static_cast<float>(h % 20) - 10.0f + 0.5f;
+    view.y = centre.y + static_cast<float>((h >> 8) % 12) - 6.0f + 0.5f;
+    view.config = burst ? &p.burst : &p.config;
+    view.elapsed =
+        burst ? 0.05f * static_cast<float>((h >> 16) % 12) : 5.0f + static_cast<float>((h >> 16) % 50);
+    view.mode = burst ? render::kBurstEmitterMode : 0;
+    view.layer = ParticleLayer{static_cast<std::uint8_t>(i % kParticleLayerCount)};
+    view.active = true;
+    p.emitters.push_back(view);
+    ++i;
+  }
+  p.static_light.assign(static_cast<std::size_t>(scene.map.width * scene.map.height), 0.6f);
+  p.light.static_light = p.static_light;
+  p.light.static_width = scene.map.width;
+  p.light.explored_cells = &scene.explored;
+  p.light.fog_of_war = true;
+  const auto cx = static_cast<std::int64_t>(centre.x);
+  const auto cy = static_cast<std::int64_t>(centre.y);
+  const auto r = static_cast<std::int64_t>(kVisibleRadius);
+  for (std::int64_t y = cy - r; y <= cy + r; ++y) {
+    for (std::int64_t x = cx - r; x <= cx + r; ++x) {
+      const auto dx = static_cast<float>(x - cx);
+      const auto dy = static_cast<float>(y - cy);
+      if (x < 0 || y < 0 || dx * dx + dy * dy > kVisibleRadius * kVisibleRadius) continue;
+      p.light.visible_cells.emplace(TileCoord{static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)},
+                                    0.8f);
+    }
+  }
+}
+
+void BM_ParticleLayers(benchmark::State& state) {
+  bench::WorldScene scene = bench::world_scene();
+  // The keyframe's player stands at the map's left edge; the view moves to mid-map so
+  // the particles fall on map cells.
+  scene.camera.focus_x = kMidMap;
+  scene.camera.focus_y = kMidMap;
+  scene.explored.mark_all();
+  ParticleScene particles;
+  fill_particle_scene(particles, scene);
+  gfx::CountingCanvas canvas;
+  const gfx::Texture texture =
+      canvas.create_texture(256, 16, std::vector<std::uint8_t>(256 * 16 * 4, 255)).value();
+  render::ParticleRenderer renderer = render::ParticleRenderer::create(render::build_sprite_registry());
+  std::uint64_t frame_no = 0;
+  auto frame = [&] {
+    // The emitters age a 60th of a second per frame.
+    for (render::ParticleEmitterView& e : particles.emitters) e.elapsed += 1.0f / 60.0f;
+    renderer.begin_frame();
+    renderer.draw_base_layer(canvas, particles.emitters, scene.camera, particles.light, texture);
+    for (std::uint8_t layer = 1; layer < kParticleLayerCount; ++layer) {
+      renderer.draw_layer(canvas, particles.emitters, ParticleLayer{layer}, scene.camera, particles.light,
+                          texture);
+    }
+    ++frame_no;
+  };
+  frame();
+  canvas.reset_counts();
+  std::uint64_t spawned = 0;
+  CALLGRIND_TOGGLE_COLLECT;
+  for (auto _ : state) {
+    frame();
+    spawned += renderer.frame_stats().spawned;
+  }
+  CALLGRIND_TOGGLE_COLLECT;
+  const auto frames = static_cast<double>(state.iterations());
+  state.counters["particles_regenerated"] = static_cast<double>(spawned) / frames;
+  state.counters["particles_drawn"] = static_cast<double>(canvas.counts().texture_draws) / frames;
+  benchmark::DoNotOptimize(frame_no);
+}
+BENCHMARK(BM_ParticleLayers)->Iterations(kFrames);
 
 }  // namespace
