@@ -1,63 +1,65 @@
-// One frame of the overlay fixture through the real GL canvas and the embedded sheets.
-// Set FERROW_OVERLAY_PICTURE to a file path to keep the frame as a PNG.
+// One frame of the overlay fixture over the outpost map, drawn by ferrow-world-view
+// --overlays fixture run as a child process through the real GL canvas and the
+// embedded sheets. Set FERROW_OVERLAY_PICTURE to a file path to keep the frame.
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ferrow/gfx/image.hpp"
-#include "ferrow/shared/ascii_map.hpp"
+#include "ferrow/renderer/world/sheet_textures.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 #include "ferrow/test_support/drawing_test.hpp"
 #include "ferrow/test_support/paths.hpp"
+#include "ferrow/test_support/temp_dir.hpp"
+#include "ferrow/test_support/tool_runner.hpp"
 
 #include "overlay_fixture.hpp"
 
 namespace ferrow::render {
 namespace {
 
-using OverlayPictureTest = gfx::testing::SizedDrawingTest<1280, 720>;
+constexpr std::uint32_t kWidth = 1280;
+constexpr std::uint32_t kHeight = 720;
 
-MapData outpost_map() {
-  std::ifstream in(test::support_dir() / "../../tools/ferrow-maplight/maps/outpost.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  auto map = parse_ascii_map_text(text.str());
-  EXPECT_TRUE(map.ok()) << (map.ok() ? "" : map.error().message());
-  return map.ok() ? std::move(map).value() : MapData{};
+gfx::Image overlay_frame(const std::filesystem::path& out) {
+  gfx::testing::use_one_raster_thread();
+  const std::filesystem::path map =
+      test::support_dir() / ".." / ".." / "tools" / "ferrow-maplight" / "maps" / "outpost.txt";
+  const std::string at = std::to_string(scenes::kOverlayFocus.x) + "," + std::to_string(scenes::kOverlayFocus.y);
+  const auto run = test::run_tool(FERROW_WORLD_VIEW,
+                                  {"--map", map.string(), "--at", at, "--size",
+                                   std::to_string(kWidth) + "x" + std::to_string(kHeight), "--overlays",
+                                   "fixture", "--screenshot", out.string()},
+                                  "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::ifstream file(out, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+  auto image = gfx::decode_png(bytes);
+  EXPECT_TRUE(image.ok());
+  return image.ok() ? std::move(image).value() : gfx::Image{};
 }
 
-TEST_F(OverlayPictureTest, WorldOverlaysBarsAndMineShowTheirColours) {
-  const MapData map = outpost_map();
-  ASSERT_EQ(map.width, 32u);
-  auto sheets = load_sheet_textures(canvas(), gfx::Texture{});
-  ASSERT_TRUE(sheets.ok()) << sheets.error().message();
-  const SpriteRegistry registry = build_sprite_registry();
-  EntityRenderer renderer = EntityRenderer::create(canvas(), gfx::Font::ui());
-
-  std::vector<float> values(map.width * map.height, 1.0f);
-  LightField light;
-  light.static_light = values;
-  light.static_width = map.width;
+TEST(OverlayPicture, WorldOverlaysBarsAndMineShowTheirColours) {
+  const test::TempDir dir;
+  const char* keep = std::getenv("FERROW_OVERLAY_PICTURE");
+  const gfx::Image image = overlay_frame(keep != nullptr ? std::filesystem::path(keep) : dir.path() / "overlays.png");
+  ASSERT_EQ(image.width, kWidth);
+  ASSERT_EQ(image.height, kHeight);
   WorldCamera camera;
-  camera.focus_x = 16.0f;
-  camera.focus_y = 7.0f;
+  camera.focus_x = scenes::kOverlayFocus.x;
+  camera.focus_y = scenes::kOverlayFocus.y;
   camera.viewport_w = static_cast<float>(kWidth);
   camera.viewport_h = static_cast<float>(kHeight);
 
-  const testing::OverlayFixture fixture = testing::overlay_fixture();
-  canvas().clear({0.16f, 0.16f, 0.18f, 1.0f});
-  testing::draw_overlay_fixture(canvas(), renderer, fixture, map, light, camera, sheets.value(), registry);
-  const gfx::Image image = snapshot();
-  if (const char* path = std::getenv("FERROW_OVERLAY_PICTURE")) {
-    EXPECT_TRUE(gfx::write_png_file(path, image).ok());
-  }
-
   // The first enemy's bars, k = 1: health fill red at (sx - 16 + 1, sy - 2.5 + 1), the
   // shield bar (full) blue 6 pixels above the anchor.
-  const gfx::Point bar = camera.project({testing::kFixtureEnemy.x, testing::kFixtureEnemy.y - 0.6f});
+  const gfx::Point bar = camera.project({scenes::kFixtureEnemy.x, scenes::kFixtureEnemy.y - 0.6f});
   const auto bx = static_cast<std::uint32_t>(bar.x - 16.0f + 1.0f);
   const auto health_y = static_cast<std::uint32_t>(bar.y - 2.5f + 1.0f);
   const auto shield_y = static_cast<std::uint32_t>(bar.y - 6.0f + 1.0f);
@@ -69,7 +71,7 @@ TEST_F(OverlayPictureTest, WorldOverlaysBarsAndMineShowTheirColours) {
   // The armed mine: its sheet texel tinted (0.4, 0.4, 0.5) at light 1 and full pulse.
   auto sheet = gfx::decode_png(embedded_sheet_bytes(SheetSlot::Characters));
   ASSERT_TRUE(sheet.ok());
-  const gfx::Point mine = camera.project({testing::kFixtureMine.x, testing::kFixtureMine.y});
+  const gfx::Point mine = camera.project({scenes::kFixtureMine.x, scenes::kFixtureMine.y});
   const gfx::testing::Rgba texel = gfx::testing::at(sheet.value(), 128 + 32, 1344 + 32);
   ASSERT_EQ(texel.a, 255);
   EXPECT_TRUE(

@@ -18,6 +18,7 @@
 #include "ferrow/renderer/world_sheet/world_sprite_sheet.hpp"
 #include "ferrow/test_support/drawing_test.hpp"
 
+#include "particle_fixture.hpp"
 #include "prop_grid.hpp"
 #include "world_sheet_test_support.hpp"
 
@@ -84,7 +85,8 @@ TEST_F(PropSpriteGridPicture, EveryKindAtEveryFacingShowsItsSheetPixels) {
   EXPECT_GT(probed, 300);
 }
 
-class ParticlePicture : public gfx::testing::SizedDrawingTest<640, 384> {
+class ParticlePicture
+    : public gfx::testing::SizedDrawingTest<scenes::kParticleViewWidth, scenes::kParticleViewHeight> {
  protected:
   void SetUp() override {
     SizedDrawingTest::SetUp();
@@ -95,10 +97,10 @@ class ParticlePicture : public gfx::testing::SizedDrawingTest<640, 384> {
     auto decoded = gfx::decode_png(embedded_sheet_bytes(SheetSlot::Particles));
     ASSERT_TRUE(decoded.ok());
     sheet = decoded.value();
-    camera.focus_x = 5.0f;
-    camera.focus_y = 3.0f;
-    camera.viewport_w = 640.0f;
-    camera.viewport_h = 384.0f;
+    camera.focus_x = scenes::kParticleFocus.x;
+    camera.focus_y = scenes::kParticleFocus.y;
+    camera.viewport_w = static_cast<float>(kWidth);
+    camera.viewport_h = static_cast<float>(kHeight);
   }
 
   ParticleRenderer renderer = ParticleRenderer::create(build_sprite_registry());
@@ -109,67 +111,8 @@ class ParticlePicture : public gfx::testing::SizedDrawingTest<640, 384> {
 
 TEST_F(ParticlePicture, PicturesAreTintedByColourAndLight) {
   canvas().clear(gfx::kBlack);
-  // Every kind at size 1 (64 px) in a row, red at full light.
-  for (std::uint8_t k = 0; k < kParticleKindCount; ++k) {
-    const float x = 0.6f + 0.8f * static_cast<float>(k);
-    renderer.draw_particle(canvas(), ParticleKind{k}, {1.0f, 0.0f, 0.0f, 1.0f}, camera, texture, x, 1.0f,
-                           0.75f);
-  }
-  // A smoke column (layer 1) and a spark burst (layer 2) under full light, and dust
-  // on layer 0 over a cell that is explored but out of sight (lit at 0.45).
-  ParticleSpawnConfig smoke;
-  smoke.rate = 12.0f;
-  smoke.count = 40;
-  smoke.lifetime = {1.5f, 2.5f};
-  smoke.speed = {0.6f, 1.0f};
-  smoke.spread = 0.6f;
-  smoke.direction = -1.5708f;
-  smoke.visuals.kinds = {ParticleKind{0}, ParticleKind{3}};
-  smoke.visuals.color = {170, 170, 180};
-  smoke.visuals.color_variance = {20, 20, 20};
-  smoke.visuals.alpha_start = 0.8f;
-  smoke.visuals.alpha_end = 0.05f;
-  smoke.visuals.size_start = 0.3f;
-  smoke.visuals.size_end = 0.9f;
-  ParticleSpawnConfig sparks = smoke;
-  sparks.rate = 0.0f;
-  sparks.count = 30;
-  sparks.lifetime = {0.6f, 0.9f};
-  sparks.speed = {2.0f, 4.0f};
-  sparks.spread = 6.2832f;
-  sparks.acceleration = {0.0f, 3.0f};
-  sparks.visuals.kinds = {ParticleKind{5}, ParticleKind{10}};
-  sparks.visuals.color = {255, 190, 60};
-  sparks.visuals.size_start = 0.25f;
-  sparks.visuals.size_end = 0.1f;
-  ParticleSpawnConfig dust = smoke;
-  dust.rate = 0.0f;
-  dust.count = 1;
-  dust.speed = {0.0f, 0.0f};
-  dust.visuals.kinds = {ParticleKind{0}};
-  dust.visuals.color = {255, 255, 255};
-  dust.visuals.color_variance = {};
-  dust.visuals.alpha_start = dust.visuals.alpha_end = 1.0f;
-  dust.visuals.size_start = dust.visuals.size_end = 1.0f;
-  const std::vector<ParticleEmitterView> emitters = {
-      {7, 2.0f, 5.0f, &smoke, 4.0f, 0.0f, 0, ParticleLayer{1}, true},
-      {8, 6.0f, 3.5f, &sparks, 0.25f, 0.0f, kBurstEmitterMode, ParticleLayer{2}, true},
-      {9, 8.5f, 4.5f, &dust, 0.0f, 0.0f, kBurstEmitterMode, ParticleLayer{0}, true},
-  };
-  ExploredCells explored;
-  explored.reset(16, 16);
-  explored.insert(8, 4);
-  LightField fog;
-  fog.fog_of_war = true;
-  fog.explored_cells = &explored;
-  std::vector<float> full(16 * 16, 1.0f);
-  LightField lit;
-  lit.static_light = full;
-  lit.static_width = 16;
-  renderer.begin_frame();
-  renderer.draw_base_layer(canvas(), emitters, camera, fog, texture);
-  renderer.draw_layer(canvas(), emitters, ParticleLayer{1}, camera, lit, texture);
-  renderer.draw_layer(canvas(), emitters, ParticleLayer{2}, camera, lit, texture);
+  const scenes::ParticleFixture fixture = scenes::particle_fixture();
+  scenes::draw_particle_fixture(canvas(), renderer, fixture, camera, texture);
   const gfx::Image image = snapshot();
   write_screenshot(image, "particles.png");
 
@@ -177,11 +120,11 @@ TEST_F(ParticlePicture, PicturesAreTintedByColourAndLight) {
   const auto texel = at(sheet, 8, 8);
   ASSERT_GT(texel.a, 0);
   const int red = static_cast<int>(std::lround(texel.r * texel.a / 255.0));
-  const gfx::Point kind0 = camera.project({0.6f, 1.0f});
+  const gfx::Point kind0 = camera.project(scenes::kParticleKind0);
   EXPECT_TRUE(
       rgb_near(image, static_cast<std::uint32_t>(kind0.x), static_cast<std::uint32_t>(kind0.y), red, 0, 0));
   // The dust over the explored cell: white dimmed to the explored level.
-  const gfx::Point dust_at = camera.project({8.5f, 4.5f});
+  const gfx::Point dust_at = camera.project(scenes::kParticleDust);
   const int dim = static_cast<int>(std::lround(texel.r * kExploredLight * texel.a / 255.0));
   EXPECT_TRUE(rgb_near(image, static_cast<std::uint32_t>(dust_at.x), static_cast<std::uint32_t>(dust_at.y),
                        dim, dim, dim));

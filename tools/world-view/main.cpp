@@ -2,13 +2,22 @@
 // layers it, so a person (or a test reading the screenshot) can look at it.
 //
 //   ferrow-world-view --map FILE --at X,Y [--zoom Z] [--size WxH] [--explored all|none]
-//                     [--screenshot OUT.png]
+//                     [--overlays fixture] [--screenshot OUT.png]
+//   ferrow-world-view --props all [--size WxH] [--screenshot OUT.png]
+//   ferrow-world-view --particles fixture [--size WxH] [--screenshot OUT.png]
 //
 // The cells seen from X,Y (and the walls around them) are lit fully; the rest of the map
-// is explored (dim) or unexplored (dark). Without --screenshot the window stays open
-// until it is closed or Escape is pressed.
+// is explored (dim) or unexplored (dark). --overlays fixture draws a fixed set of bars,
+// mines, telegraphs, thrown items and projectiles over the map (laid out around 16,7 of
+// the outpost map) at full light. --props all draws every prop kind at every facing on
+// a grid fitted to the window; --particles fixture a fixed particle scene (laid out for
+// 640x384). Without --screenshot the window stays open until it is closed or Escape is
+// pressed.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -16,13 +25,20 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/image.hpp"
 #include "ferrow/gfx/window.hpp"
+#include "ferrow/renderer/world/entity_renderer.hpp"
 #include "ferrow/renderer/world/kit_material.hpp"
 #include "ferrow/renderer/world/map_renderer.hpp"
+#include "ferrow/renderer/world/particles.hpp"
 #include "ferrow/renderer/world/sheet_textures.hpp"
+#include "ferrow/renderer/world_sheet/world_sprite_sheet.hpp"
 
 #include "map_view.hpp"
+#include "overlay_fixture.hpp"
+#include "particle_fixture.hpp"
+#include "prop_grid.hpp"
 
 namespace ferrow::tools {
 namespace {
@@ -31,6 +47,9 @@ namespace {
 // shows the steady picture).
 constexpr float kSettledFrameTime = 0.1f;
 constexpr std::uint32_t kMaxSide = 4096;
+constexpr gfx::Color kPropBackdrop{0.12f, 0.12f, 0.14f, 1.0f};
+
+enum class Mode { Map, Props, Particles };
 
 Result<gfx::Point> parse_pair(const std::string& text, char separator) {
   std::istringstream in(text);
@@ -49,6 +68,9 @@ struct Arguments {
   float zoom = 1.0f;
   std::string size = "1280x720";
   std::string explored = "all";
+  std::string overlays;
+  std::string props;
+  std::string particles;
   std::optional<std::string> screenshot;
 };
 
@@ -60,29 +82,92 @@ Status write_screenshot(gfx::Window& window, const std::string& path) {
   return {};
 }
 
-gfx::Task<void> run(gfx::Window& window, MapView& view, const MapViewOptions& options,
-                    const std::optional<std::string>& screenshot, int& status) {
+void report(const Error& error, int& status) {
+  std::fprintf(stderr, "%s\n", error.message().c_str());
+  status = 1;
+}
+
+// Writes the frame when a screenshot was asked for; true when the run should end.
+bool finish_frame(gfx::Window& window, const std::optional<std::string>& screenshot, int& status) {
+  if (screenshot) {
+    if (const Status written = write_screenshot(window, *screenshot); !written.ok()) report(written.error(), status);
+    return true;
+  }
+  return window.input().key_pressed(gfx::Key::Escape);
+}
+
+// The map, with the overlay fixture over it when asked for, at full light.
+gfx::Task<void> run_map(gfx::Window& window, MapView& view, const MapViewOptions& options, bool overlays,
+                        const std::optional<std::string>& screenshot, int& status) {
   gfx::Canvas& canvas = window.canvas();
   auto sheets = render::load_sheet_textures(canvas, gfx::Texture{});
   auto kit = render::KitMaterial::create(canvas);
   if (!sheets.ok() || !kit.ok()) {
-    std::fprintf(stderr, "%s\n", (!sheets.ok() ? sheets.error() : kit.error()).message().c_str());
-    status = 1;
+    report(!sheets.ok() ? sheets.error() : kit.error(), status);
     co_return;
   }
   render::MapRenderer renderer = render::MapRenderer::create(view.map.seed, sheets.value(), kit.value());
+  render::EntityRenderer entities = render::EntityRenderer::create(canvas, gfx::Font::ui());
+  const render::SpriteRegistry registry = render::build_sprite_registry();
+  const render::scenes::OverlayFixture fixture = render::scenes::overlay_fixture();
+  const std::vector<float> full_light(static_cast<std::size_t>(view.map.width * view.map.height), 1.0f);
+  LightField light;
+  light.static_light = full_light;
+  light.static_width = view.map.width;
   while (true) {
     const render::WorldCamera camera = map_view_camera(options, canvas.surface_size());
     const float frame_time = screenshot ? kSettledFrameTime : window.input().frame_time();
     draw_map_view(canvas, renderer, view, camera, frame_time);
-    if (screenshot) {
-      if (const Status written = write_screenshot(window, *screenshot); !written.ok()) {
-        std::fprintf(stderr, "%s\n", written.error().message().c_str());
-        status = 1;
-      }
-      co_return;
+    if (overlays) {
+      render::scenes::draw_overlay_fixture(canvas, entities, fixture, view.map, light, camera, sheets.value(),
+                                           registry);
     }
-    if (window.input().key_pressed(gfx::Key::Escape)) co_return;
+    if (finish_frame(window, screenshot, status)) co_return;
+    co_await window.next_frame();
+  }
+}
+
+// Every prop kind at every facing, the slots as large as the window allows.
+gfx::Task<void> run_props(gfx::Window& window, const std::optional<std::string>& screenshot, int& status) {
+  gfx::Canvas& canvas = window.canvas();
+  const render::world_sheet::WorldSpriteSheet sheet = render::world_sheet::paint_world_sprite_sheet();
+  std::optional<gfx::Texture> slot;
+  auto painted = render::world_sheet::upload_world_sprite_sheet(canvas, slot, sheet.pixels);
+  if (!painted.ok()) {
+    report(painted.error(), status);
+    co_return;
+  }
+  while (true) {
+    const gfx::Point size = canvas.surface_size();
+    const float side = std::floor(std::min(size.x / static_cast<float>(render::prop_grid::kGridColumns),
+                                           size.y / static_cast<float>(render::prop_grid::kGridRows)));
+    canvas.clear(kPropBackdrop);
+    render::prop_grid::draw_prop_grid(canvas, painted.value(), side);
+    if (finish_frame(window, screenshot, status)) co_return;
+    co_await window.next_frame();
+  }
+}
+
+// The particle fixture, centred on the point it is laid out around.
+gfx::Task<void> run_particles(gfx::Window& window, const std::optional<std::string>& screenshot, int& status) {
+  gfx::Canvas& canvas = window.canvas();
+  auto texture = render::load_sheet_texture(canvas, render::embedded_sheet_bytes(render::SheetSlot::Particles),
+                                            render::SheetSlot::Particles);
+  if (!texture.ok()) {
+    report(texture.error(), status);
+    co_return;
+  }
+  render::ParticleRenderer renderer = render::ParticleRenderer::create(render::build_sprite_registry());
+  const render::scenes::ParticleFixture fixture = render::scenes::particle_fixture();
+  while (true) {
+    render::WorldCamera camera;
+    camera.focus_x = render::scenes::kParticleFocus.x;
+    camera.focus_y = render::scenes::kParticleFocus.y;
+    camera.viewport_w = canvas.surface_size().x;
+    camera.viewport_h = canvas.surface_size().y;
+    canvas.clear(gfx::kBlack);
+    render::scenes::draw_particle_fixture(canvas, renderer, fixture, camera, texture.value());
+    if (finish_frame(window, screenshot, status)) co_return;
     co_await window.next_frame();
   }
 }
@@ -92,25 +177,61 @@ gfx::Task<void> run(gfx::Window& window, MapView& view, const MapViewOptions& op
 
 int main(int argc, char** argv) {
   using namespace ferrow;
-  CLI::App app{"Draws an ASCII map through the Ferrow world renderer"};
+  CLI::App app{"Draws an ASCII map, the prop grid or particles through the Ferrow world renderer"};
   tools::Arguments args;
-  app.add_option("--map", args.map, "ASCII map file")->required();
-  app.add_option("--at", args.at, "Viewer position X,Y in cells (the view centre)")->required();
+  auto* map_option = app.add_option("--map", args.map, "ASCII map file");
+  auto* at_option = app.add_option("--at", args.at, "Viewer position X,Y in cells (the view centre)");
   app.add_option("--zoom", args.zoom, "Zoom divisor (2 shows twice as much)")->check(CLI::PositiveNumber);
   app.add_option("--size", args.size, "Window size WxH");
   app.add_option("--explored", args.explored, "Cells out of sight: all explored or none")
       ->check(CLI::IsMember({"all", "none"}));
+  auto* overlays_option = app.add_option("--overlays", args.overlays, "Draw the fixed overlay set over the map")
+                              ->check(CLI::IsMember({"fixture"}));
+  auto* props_option = app.add_option("--props", args.props, "Draw every prop kind at every facing instead of a map")
+                           ->check(CLI::IsMember({"all"}));
+  auto* particles_option =
+      app.add_option("--particles", args.particles, "Draw the fixed particle scene instead of a map")
+          ->check(CLI::IsMember({"fixture"}));
+  props_option->excludes(map_option)->excludes(at_option)->excludes(overlays_option)->excludes(particles_option);
+  particles_option->excludes(map_option)->excludes(at_option)->excludes(overlays_option);
   app.add_option("--screenshot", args.screenshot, "Write the first frame to this PNG file and exit");
   CLI11_PARSE(app, argc, argv);
 
-  const auto at = tools::parse_pair(args.at, ',');
+  tools::Mode mode = tools::Mode::Map;
+  if (!args.props.empty()) mode = tools::Mode::Props;
+  if (!args.particles.empty()) mode = tools::Mode::Particles;
+  if (mode == tools::Mode::Map && (args.map.empty() || args.at.empty())) {
+    std::fprintf(stderr, "--map and --at are required (or --props all, or --particles fixture)\n");
+    return 2;
+  }
   const auto size = tools::parse_pair(args.size, 'x');
-  if (!at.ok() || !size.ok()) {
-    std::fprintf(stderr, "%s\n", (!at.ok() ? at.error() : size.error()).message().c_str());
+  if (!size.ok()) {
+    std::fprintf(stderr, "%s\n", size.error().message().c_str());
     return 2;
   }
   if (!(size->x >= 1.0f && size->y >= 1.0f && size->x <= tools::kMaxSide && size->y <= tools::kMaxSide)) {
     std::fprintf(stderr, "--size must be between 1x1 and %ux%u\n", tools::kMaxSide, tools::kMaxSide);
+    return 2;
+  }
+  gfx::WindowConfig config;
+  config.title = "Ferrow world view";
+  config.width = static_cast<std::uint32_t>(size->x);
+  config.height = static_cast<std::uint32_t>(size->y);
+  config.resizable = false;
+  int status = 0;
+  if (mode == tools::Mode::Props) {
+    gfx::run_window(config, [&](gfx::Window& window) { return tools::run_props(window, args.screenshot, status); });
+    return status;
+  }
+  if (mode == tools::Mode::Particles) {
+    gfx::run_window(config,
+                    [&](gfx::Window& window) { return tools::run_particles(window, args.screenshot, status); });
+    return status;
+  }
+
+  const auto at = tools::parse_pair(args.at, ',');
+  if (!at.ok()) {
+    std::fprintf(stderr, "%s\n", at.error().message().c_str());
     return 2;
   }
   auto map = tools::load_ascii_map(args.map);
@@ -120,15 +241,9 @@ int main(int argc, char** argv) {
   }
   const tools::MapViewOptions options{at->x, at->y, args.zoom, args.explored == "all"};
   tools::MapView view = tools::make_map_view(std::move(map).value(), options);
-
-  gfx::WindowConfig config;
-  config.title = "Ferrow world view";
-  config.width = static_cast<std::uint32_t>(size->x);
-  config.height = static_cast<std::uint32_t>(size->y);
-  config.resizable = false;
-  int status = 0;
+  const bool overlays = !args.overlays.empty();
   gfx::run_window(config, [&](gfx::Window& window) {
-    return tools::run(window, view, options, args.screenshot, status);
+    return tools::run_map(window, view, options, overlays, args.screenshot, status);
   });
   return status;
 }

@@ -15,7 +15,7 @@
 #include "ferrow/renderer/world/sheet_textures.hpp"
 #include "ferrow/renderer/world/world_overlays.hpp"
 
-namespace ferrow::render::testing {
+namespace ferrow::render::scenes {
 
 struct OverlayFixture {
   std::vector<proto::EnemySnapshot> enemies;
@@ -32,6 +32,8 @@ struct OverlayFixture {
   float time = 0.25f;
 };
 
+// The view the fixture is laid out around.
+inline constexpr gfx::Point kOverlayFocus{16.0f, 7.0f};
 // The first enemy: full shield, health 60 of 100, at this point.
 inline constexpr Vec2 kFixtureEnemy{12.5f, 5.5f};
 // The armed mine, its timer where the pulse is 1.
@@ -151,10 +153,11 @@ inline void draw_overlay_fixture(gfx::Canvas& canvas, EntityRenderer& renderer, 
   renderer.draw_placed_mines(canvas, f.mines, light, camera, characters);
   renderer.draw_projectiles(canvas, f.projectiles, light, camera);
   renderer.draw_telegraphs(canvas, f.telegraphs, light, camera, f.time);
-  renderer.draw_position_rings(canvas, Vec2{16.0f, 7.0f}, Vec2{16.0f, 7.0f}, {}, camera);
+  const Vec2 focus{kOverlayFocus.x, kOverlayFocus.y};
+  renderer.draw_position_rings(canvas, focus, focus, {}, camera);
   renderer.draw_throwables(canvas, f.throwables, light, camera, characters);
   renderer.draw_alert_glyphs(canvas, f.alerts, light, camera);
   renderer.draw_name_tags(canvas, f.tags, camera);
 }
 
-}  // namespace ferrow::render::testing
+}  // namespace ferrow::render::scenes

@@ -1,8 +1,8 @@
 #pragma once
 
 // Every prop kind at every facing on one grid: five kinds per row, each kind's four
-// facings side by side, each picture scaled down to fit its square slot. Drawn by the
-// prop tests and their screenshot.
+// facings side by side, each picture scaled down to fit its square slot. Drawn by
+// ferrow-world-view --props all and checked by the prop tests.
 
 #include <algorithm>
 #include <cstdint>
