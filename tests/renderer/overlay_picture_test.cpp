@@ -31,12 +31,13 @@ gfx::Image overlay_frame(const std::filesystem::path& out) {
   gfx::testing::use_one_raster_thread();
   const std::filesystem::path map =
       test::support_dir() / ".." / ".." / "tools" / "ferrow-maplight" / "maps" / "outpost.txt";
-  const std::string at = std::to_string(scenes::kOverlayFocus.x) + "," + std::to_string(scenes::kOverlayFocus.y);
-  const auto run = test::run_tool(FERROW_WORLD_VIEW,
-                                  {"--map", map.string(), "--at", at, "--size",
-                                   std::to_string(kWidth) + "x" + std::to_string(kHeight), "--overlays",
-                                   "fixture", "--screenshot", out.string()},
-                                  "");
+  const std::string at =
+      std::to_string(scenes::kOverlayFocus.x) + "," + std::to_string(scenes::kOverlayFocus.y);
+  const auto run = test::run_tool(
+      FERROW_WORLD_VIEW,
+      {"--map", map.string(), "--at", at, "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight),
+       "--overlays", "fixture", "--screenshot", out.string()},
+      "");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   std::ifstream file(out, std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
@@ -48,7 +49,8 @@ gfx::Image overlay_frame(const std::filesystem::path& out) {
 TEST(OverlayPicture, WorldOverlaysBarsAndMineShowTheirColours) {
   const test::TempDir dir;
   const char* keep = std::getenv("FERROW_OVERLAY_PICTURE");
-  const gfx::Image image = overlay_frame(keep != nullptr ? std::filesystem::path(keep) : dir.path() / "overlays.png");
+  const gfx::Image image =
+      overlay_frame(keep != nullptr ? std::filesystem::path(keep) : dir.path() / "overlays.png");
   ASSERT_EQ(image.width, kWidth);
   ASSERT_EQ(image.height, kHeight);
   WorldCamera camera;

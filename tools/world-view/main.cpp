@@ -17,10 +17,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <vector>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -90,7 +90,9 @@ void report(const Error& error, int& status) {
 // Writes the frame when a screenshot was asked for; true when the run should end.
 bool finish_frame(gfx::Window& window, const std::optional<std::string>& screenshot, int& status) {
   if (screenshot) {
-    if (const Status written = write_screenshot(window, *screenshot); !written.ok()) report(written.error(), status);
+    if (const Status written = write_screenshot(window, *screenshot); !written.ok()) {
+      report(written.error(), status);
+    }
     return true;
   }
   return window.input().key_pressed(gfx::Key::Escape);
@@ -149,10 +151,11 @@ gfx::Task<void> run_props(gfx::Window& window, const std::optional<std::string>&
 }
 
 // The particle fixture, centred on the point it is laid out around.
-gfx::Task<void> run_particles(gfx::Window& window, const std::optional<std::string>& screenshot, int& status) {
+gfx::Task<void> run_particles(gfx::Window& window, const std::optional<std::string>& screenshot,
+                              int& status) {
   gfx::Canvas& canvas = window.canvas();
-  auto texture = render::load_sheet_texture(canvas, render::embedded_sheet_bytes(render::SheetSlot::Particles),
-                                            render::SheetSlot::Particles);
+  auto texture = render::load_sheet_texture(
+      canvas, render::embedded_sheet_bytes(render::SheetSlot::Particles), render::SheetSlot::Particles);
   if (!texture.ok()) {
     report(texture.error(), status);
     co_return;
@@ -185,14 +188,19 @@ int main(int argc, char** argv) {
   app.add_option("--size", args.size, "Window size WxH");
   app.add_option("--explored", args.explored, "Cells out of sight: all explored or none")
       ->check(CLI::IsMember({"all", "none"}));
-  auto* overlays_option = app.add_option("--overlays", args.overlays, "Draw the fixed overlay set over the map")
-                              ->check(CLI::IsMember({"fixture"}));
-  auto* props_option = app.add_option("--props", args.props, "Draw every prop kind at every facing instead of a map")
-                           ->check(CLI::IsMember({"all"}));
+  auto* overlays_option =
+      app.add_option("--overlays", args.overlays, "Draw the fixed overlay set over the map")
+          ->check(CLI::IsMember({"fixture"}));
+  auto* props_option =
+      app.add_option("--props", args.props, "Draw every prop kind at every facing instead of a map")
+          ->check(CLI::IsMember({"all"}));
   auto* particles_option =
       app.add_option("--particles", args.particles, "Draw the fixed particle scene instead of a map")
           ->check(CLI::IsMember({"fixture"}));
-  props_option->excludes(map_option)->excludes(at_option)->excludes(overlays_option)->excludes(particles_option);
+  props_option->excludes(map_option)
+      ->excludes(at_option)
+      ->excludes(overlays_option)
+      ->excludes(particles_option);
   particles_option->excludes(map_option)->excludes(at_option)->excludes(overlays_option);
   app.add_option("--screenshot", args.screenshot, "Write the first frame to this PNG file and exit");
   CLI11_PARSE(app, argc, argv);
@@ -220,12 +228,13 @@ int main(int argc, char** argv) {
   config.resizable = false;
   int status = 0;
   if (mode == tools::Mode::Props) {
-    gfx::run_window(config, [&](gfx::Window& window) { return tools::run_props(window, args.screenshot, status); });
+    gfx::run_window(config,
+                    [&](gfx::Window& window) { return tools::run_props(window, args.screenshot, status); });
     return status;
   }
   if (mode == tools::Mode::Particles) {
-    gfx::run_window(config,
-                    [&](gfx::Window& window) { return tools::run_particles(window, args.screenshot, status); });
+    gfx::run_window(
+        config, [&](gfx::Window& window) { return tools::run_particles(window, args.screenshot, status); });
     return status;
   }
 

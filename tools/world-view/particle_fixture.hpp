@@ -89,7 +89,8 @@ inline void draw_particle_fixture(gfx::Canvas& canvas, ParticleRenderer& rendere
   };
   ExploredCells explored;
   explored.reset(kParticleFieldSide, kParticleFieldSide);
-  static_cast<void>(explored.insert(static_cast<std::uint64_t>(kParticleDust.x), static_cast<std::uint64_t>(kParticleDust.y)));
+  static_cast<void>(explored.insert(static_cast<std::uint64_t>(kParticleDust.x),
+                                    static_cast<std::uint64_t>(kParticleDust.y)));
   LightField fog;
   fog.fog_of_war = true;
   fog.explored_cells = &explored;
