@@ -23,7 +23,7 @@ constexpr double kSizeEpsilon = 1e-6;
 constexpr gfx::Color kBackdrop{0.0f, 0.0f, 0.0f, 0.705882f};
 constexpr gfx::Color kImageBackground{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr gfx::Color kDefaultCell{0.196078f, 0.196078f, 0.196078f, 1.0f};
-constexpr gfx::Color kCoverMidCell{0.607843f, 0.549020f, 0.274510f, 1.0f};
+constexpr gfx::Color kCoverMidCell = gfx::Color::from_rgba8(155, 140, 70);
 constexpr gfx::Color kAmber{1.0f, 0.85f, 0.2f, 1.0f};
 constexpr gfx::Color kDimAmber{0.6f, 0.55f, 0.3f, 1.0f};
 constexpr gfx::Color kCyan{0.0f, 1.0f, 1.0f, 1.0f};
@@ -52,6 +52,8 @@ constexpr float kBannerTop = 20.0f;
 constexpr float kBannerHiddenTop = -48.0f;
 constexpr float kBannerAlpha = 0.7f;
 constexpr float kBorderThickness = 2.0f;
+// Below half a step of an 8-bit channel the banner no longer shows.
+constexpr float kInvisibleAlpha = 0.5f / 255.0f;
 
 constexpr std::array<SpriteId, kFloorKindCount> kFloorSprites{8,   12,  0,   69,  78,  15,  176, 254, 258,
                                                               262, 288, 534, 496, 611, 663, 667, 163};
@@ -374,7 +376,7 @@ void draw_banner(gfx::Canvas& canvas, const View& view, const MinimapBanner& ban
   const float age = std::isnan(banner.age) ? 0.0f : banner.age;
   const float a_in = std::clamp(std::min(age, kBannerInSeconds) / kBannerInSeconds, 0.0f, 1.0f);
   const float a_out = std::clamp(1.0f - std::max(age - kBannerHoldSeconds, 0.0f) / kBannerOutSeconds, 0.0f, 1.0f);
-  if (a_out <= 0.0f) return;
+  if (a_out < kInvisibleAlpha) return;
   const float box_y = a_in * kBannerTop + (1.0f - a_in) * kBannerHiddenTop;
   const float side = view.panel.w;
   const float box_x = view.panel.x + 0.2f * side;
