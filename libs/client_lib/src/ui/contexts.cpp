@@ -24,6 +24,7 @@ DrawContext draw_context_from(gfx::Canvas& canvas, const RenderState& render, fl
   ctx.link_status = &render.link_status;
   ctx.tile_map = &render.tile_map;
   ctx.explored_cells = render.explored_cells;
+  ctx.map_revision = render.map_revision;
   ctx.roster = render.roster;
   if (render.display_name) ctx.display_name = *render.display_name;
   ctx.social_snapshot = render.social_snapshot ? &*render.social_snapshot : nullptr;

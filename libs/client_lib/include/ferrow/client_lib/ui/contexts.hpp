@@ -125,6 +125,8 @@ struct RenderState {
   float fps = 60.0f;
   // The game screen's explored cells for this frame; null without a game screen.
   const ExploredCells* explored_cells = nullptr;
+  // Bumped whenever the map's cells change, so map images know to repaint.
+  std::uint64_t map_revision = 0;
   std::vector<PartyMarker> party_markers{};
   std::vector<PingMarker> ping_markers{};
   bool transition_active = false;
@@ -164,6 +166,7 @@ struct DrawContext {
   const JoinProgress* link_status = nullptr;
   const TileDamageMap* tile_map = nullptr;
   const ExploredCells* explored_cells = nullptr;
+  std::uint64_t map_revision = 0;
   std::span<const proto::RosterEntry> roster{};
   std::optional<std::string_view> display_name{};
   const SocialSnapshot* social_snapshot = nullptr;

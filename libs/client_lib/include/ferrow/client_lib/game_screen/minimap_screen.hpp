@@ -1,0 +1,59 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "ferrow/client_lib/ui/screen.hpp"
+#include "ferrow/renderer/world/minimap.hpp"
+#include "ferrow/shared/vec2.hpp"
+
+namespace ferrow::client::ui {
+
+// The full-screen map overlay: shows the explored map with the player and the
+// other markers, zooms with the wheel and pans by dragging. M and Escape ask
+// for it to be closed.
+class MinimapScreen final : public Screen {
+ public:
+  static constexpr float kMinZoom = 0.5f;
+  static constexpr float kMaxZoom = 8.0f;
+  static constexpr float kZoomInStep = 1.15f;
+  static constexpr float kZoomOutStep = 0.87f;
+  // The panel's side as a fraction of the screen's shorter side.
+  static constexpr float kPanelFraction = 0.85f;
+
+  [[nodiscard]] ScreenKind type_id() const override { return ScreenKind::Minimap; }
+  [[nodiscard]] bool is_overlay() const override { return true; }
+  ScreenTransition update(ScreenContext& ctx, float dt) override;
+  void handle_input(ScreenContext& ctx, const InputAction& action) override;
+  void draw(DrawContext& ctx) override;
+  [[nodiscard]] bool captures_input() const override { return true; }
+  [[nodiscard]] bool is_transparent() const override { return false; }
+
+  [[nodiscard]] Vec2 pan() const { return pan_; }
+  [[nodiscard]] float zoom() const { return zoom_; }
+  [[nodiscard]] bool dragging() const { return dragging_; }
+  [[nodiscard]] const std::optional<Vec2>& last_pointer() const { return last_pointer_; }
+
+ private:
+  void draw_loading(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen) const;
+  void draw_key_hint(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen) const;
+  // Brings the explored-cell bitset up to the draw context's cell set.
+  void sync_explored(const ExploredCells* cells, const MapData& map);
+
+  render::MinimapCache cache_;
+  Vec2 pan_{};  // in whole image sizes, each component within [-1, 1]
+  float zoom_ = 1.0f;
+  std::optional<Vec2> last_pointer_;
+  bool dragging_ = false;
+  float elapsed_ = 0.0f;
+  // The draw context's explored cells as the bitset the minimap image paints from;
+  // refreshed only when the set's size changes.
+  ferrow::ExploredCells explored_;
+  std::uint64_t synced_size_ = 0;  // the set's size at the last refresh  // seconds shown, for the markers' pulse
+  // The frame's marker lists, kept to reuse their storage.
+  std::vector<render::MinimapPartyMarker> party_;
+  std::vector<render::MinimapPointMarker> pings_;
+  std::vector<render::MinimapPointMarker> events_;
+};
+
+}  // namespace ferrow::client::ui

@@ -1,0 +1,140 @@
+#include "ferrow/client_lib/game_screen/minimap_screen.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "ferrow/client_lib/region_banner.hpp"
+
+namespace ferrow::client::ui {
+namespace {
+
+constexpr gfx::Color kLoadingDim{0.0f, 0.0f, 0.0f, 0.7f};
+constexpr gfx::Color kHintBox{0.0f, 0.0f, 0.0f, 0.7f};
+constexpr gfx::Color kEventColour{1.0f, 0.8f, 0.2f, 1.0f};
+constexpr std::uint16_t kLoadingTextSize = 24;
+constexpr std::uint16_t kHintTextSize = 16;
+constexpr float kHintBottom = 20.0f;
+constexpr float kHintPadX = 10.0f;
+constexpr float kHintPadY = 5.0f;
+constexpr std::string_view kLoadingText = "Minimap loading...";
+constexpr std::string_view kKeyHint = "[M/ESC] Close  [Scroll] Zoom  [Drag] Pan";
+constexpr float kMaxPan = 1.0f;
+
+gfx::Font font_of(const DrawContext& ctx) { return ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui(); }
+
+}  // namespace
+
+ScreenTransition MinimapScreen::update(ScreenContext& ctx, float dt) {
+  if (std::isfinite(dt) && dt > 0.0f) elapsed_ += dt;
+  if (!dragging_) return screen_transition::None{};
+  const gfx::TextInput& input = ctx.input();
+  const Vec2 p{input.pointer_x, input.pointer_y};
+  if (last_pointer_) {
+    const float s = std::min(input.screen_w, input.screen_h) * kPanelFraction * zoom_;
+    if (std::isfinite(s) && s > 0.0f) {
+      // The pan stays within one image size either way: the view is clamped to the
+      // image there, and any excess would have to be dragged back first.
+      pan_.x = std::clamp(pan_.x - (p.x - last_pointer_->x) / s, -kMaxPan, kMaxPan);
+      pan_.y = std::clamp(pan_.y - (p.y - last_pointer_->y) / s, -kMaxPan, kMaxPan);
+    }
+  }
+  last_pointer_ = p;
+  return screen_transition::None{};
+}
+
+void MinimapScreen::handle_input(ScreenContext& ctx, const InputAction& action) {
+  switch (action.kind) {
+    case InputActionKind::LeftPress: {
+      const gfx::TextInput& input = ctx.input();
+      dragging_ = true;
+      last_pointer_ = Vec2{input.pointer_x, input.pointer_y};
+      break;
+    }
+    case InputActionKind::LeftRelease:
+      dragging_ = false;
+      last_pointer_.reset();
+      break;
+    case InputActionKind::Wheel:
+      zoom_ = std::clamp(action.value.x > 0.0f ? zoom_ * kZoomInStep : zoom_ * kZoomOutStep, kMinZoom, kMaxZoom);
+      break;
+    case InputActionKind::KeyM:
+    case InputActionKind::KeyEscape:
+      ctx.actions.push_back(ui_action::ToggleMinimap{});
+      break;
+    default:
+      break;
+  }
+}
+
+void MinimapScreen::draw_loading(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen) const {
+  canvas.draw_rect({0.0f, 0.0f, screen.x, screen.y}, kLoadingDim);
+  const gfx::TextMetrics size = canvas.measure_text(kLoadingText, font, kLoadingTextSize);
+  canvas.draw_text(kLoadingText, {(screen.x - size.width) / 2.0f, screen.y / 2.0f}, font, kLoadingTextSize,
+                   gfx::kWhite);
+}
+
+void MinimapScreen::draw_key_hint(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen) const {
+  const gfx::TextMetrics size = canvas.measure_text(kKeyHint, font, kHintTextSize);
+  const float x = (screen.x - size.width) / 2.0f;
+  const float y = screen.y - kHintBottom;
+  canvas.draw_rect({x - kHintPadX, y - size.height - kHintPadY, size.width + 2.0f * kHintPadX,
+                    size.height + 2.0f * kHintPadY},
+                   kHintBox);
+  canvas.draw_text(kKeyHint, {x, y}, font, kHintTextSize, gfx::kWhite);
+}
+
+void MinimapScreen::sync_explored(const ExploredCells* cells, const MapData& map) {
+  const std::uint64_t wanted = cells != nullptr ? cells->size() : 0;
+  if (explored_.width() != map.width || explored_.height() != map.height || wanted < synced_size_) {
+    explored_.reset(map.width, map.height);
+    synced_size_ = 0;
+  }
+  if (cells == nullptr || wanted == synced_size_) return;
+  for (const auto& [x, y] : *cells) explored_.insert(x, y);
+  synced_size_ = wanted;
+}
+
+void MinimapScreen::draw(DrawContext& ctx) {
+  gfx::Canvas& canvas = ctx.canvas;
+  const gfx::Point screen = canvas.surface_size();
+  const gfx::Font font = font_of(ctx);
+  if (ctx.snapshot == nullptr || ctx.map == nullptr || ctx.world_entities == nullptr) {
+    draw_loading(canvas, font, screen);
+    return;
+  }
+  const proto::WorldSnapshot& snapshot = *ctx.snapshot;
+
+  events_.clear();
+  for (const proto::EventSnapshot& event : snapshot.tail.events) {
+    events_.push_back({kEventColour, {event.x, event.y}});
+  }
+  party_.clear();
+  for (const PartyMarker& m : ctx.party_markers) party_.push_back({m.colour, m.position, m.facing});
+  pings_.clear();
+  for (const PingMarker& m : ctx.ping_markers) pings_.push_back({m.colour, m.position});
+
+  std::optional<RegionBannerView> banner;
+  if (ctx.session_view != nullptr) banner = ctx.session_view->region_banner();
+
+  render::MinimapInput input;
+  input.map = ctx.map;
+  sync_explored(ctx.explored_cells, *ctx.map);
+  input.explored = &explored_;
+  input.map_revision = ctx.map_revision;
+  input.player_position = snapshot.local_player.position;
+  input.player_facing = snapshot.local_player.rotation;
+  input.zoom = zoom_;
+  input.pan = pan_;
+  input.extraction_points = ctx.world_entities->extraction_points.get();
+  input.party_markers = party_;
+  input.ping_markers = pings_;
+  input.event_markers = events_;
+  input.regions = ctx.world_entities->entries.get();
+  if (banner) input.banner = render::MinimapBanner{banner->name, banner->progress * kRegionBannerSeconds};
+  input.time_seconds = elapsed_;
+  render::draw_minimap(canvas, cache_, input);
+  draw_key_hint(canvas, font, screen);
+}
+
+}  // namespace ferrow::client::ui

@@ -1,0 +1,170 @@
+#include "ferrow/client_lib/game_screen/minimap_screen.hpp"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/gfx/recording_canvas.hpp"
+
+namespace ferrow::client::ui {
+namespace {
+
+using Rec = gfx::RecordingCanvas;
+
+struct Harness {
+  std::vector<UiAction> actions;
+  gfx::TextInput input;
+  ScreenContext ctx{.actions = actions, .text = &input};
+
+  Harness() {
+    input.screen_w = 1280.0f;
+    input.screen_h = 720.0f;
+  }
+  void pointer(float x, float y) {
+    input.pointer_x = x;
+    input.pointer_y = y;
+  }
+};
+
+InputAction wheel(float amount) { return {.kind = InputActionKind::Wheel, .code = 0, .value = {amount, 0.0f}}; }
+InputAction of_kind(InputActionKind kind) { return {.kind = kind, .code = 0, .value = {}}; }
+
+TEST(MinimapScreen, WheelZoomsWithinItsBounds) {
+  struct Case {
+    int steps_in;  // wheel-ups before the step
+    float amount;
+    float expect;
+  };
+  // From 1.0: 15 steps up reach 8.0 (1.15^15 > 8); 5 down reach 0.5 (0.87^5 < 0.5).
+  const Case cases[] = {{15, 1.0f, 8.0f}, {-5, -1.0f, 0.5f}, {0, 0.0f, 0.87f}, {0, 1.0f, 1.15f}};
+  for (const Case& c : cases) {
+    MinimapScreen screen;
+    Harness h;
+    for (int i = 0; i < c.steps_in; ++i) screen.handle_input(h.ctx, wheel(1.0f));
+    for (int i = 0; i < -c.steps_in; ++i) screen.handle_input(h.ctx, wheel(-1.0f));
+    screen.handle_input(h.ctx, wheel(c.amount));
+    EXPECT_FLOAT_EQ(screen.zoom(), c.expect) << c.steps_in << " " << c.amount;
+  }
+}
+
+TEST(MinimapScreen, DragPansByPanelSidesAndStaysWithinOneImage) {
+  struct Case {
+    int zoom_steps;
+    float dx;
+    float expect_x;
+  };
+  const float side = 0.85f * 720.0f;
+  const Case cases[] = {{0, side, -1.0f}, {0, 0.0f, 0.0f}, {0, 3.0f * side, -1.0f}, {0, -side / 2.0f, 0.5f}};
+  for (const Case& c : cases) {
+    MinimapScreen screen;
+    Harness h;
+    h.pointer(100.0f, 100.0f);
+    screen.handle_input(h.ctx, of_kind(InputActionKind::LeftPress));
+    screen.update(h.ctx, 0.016f);
+    EXPECT_EQ(screen.pan(), (Vec2{0.0f, 0.0f}));
+    h.pointer(100.0f + c.dx, 100.0f);
+    screen.update(h.ctx, 0.016f);
+    EXPECT_FLOAT_EQ(screen.pan().x, c.expect_x) << c.dx;
+    EXPECT_FLOAT_EQ(screen.pan().y, 0.0f);
+    screen.handle_input(h.ctx, of_kind(InputActionKind::LeftRelease));
+    EXPECT_FALSE(screen.dragging());
+    EXPECT_FALSE(screen.last_pointer().has_value());
+  }
+}
+
+TEST(MinimapScreen, DragAtZoomTwoPansHalfAsFarAndDraggingBackUndoesItAtOnce) {
+  MinimapScreen screen;
+  Harness h;
+  // 1.15^5 ≈ 2.011; the pan is divided by the zoom reached.
+  for (int i = 0; i < 5; ++i) screen.handle_input(h.ctx, wheel(1.0f));
+  const float side = 0.85f * 720.0f * screen.zoom();
+  h.pointer(0.0f, 0.0f);
+  screen.handle_input(h.ctx, of_kind(InputActionKind::LeftPress));
+  h.pointer(side / 2.0f, 0.0f);
+  screen.update(h.ctx, 0.016f);
+  EXPECT_NEAR(screen.pan().x, -0.5f, 1e-6);
+  h.pointer(4.0f * side, 0.0f);  // far past the clamp
+  screen.update(h.ctx, 0.016f);
+  EXPECT_FLOAT_EQ(screen.pan().x, -1.0f);
+  h.pointer(3.0f * side, 0.0f);  // one side back: moves at once
+  screen.update(h.ctx, 0.016f);
+  EXPECT_NEAR(screen.pan().x, 0.0f, 1e-6);
+}
+
+TEST(MinimapScreen, MAndEscapeAskToToggleTheMinimapOtherKeysDoNothing) {
+  MinimapScreen screen;
+  Harness h;
+  screen.handle_input(h.ctx, of_kind(InputActionKind::KeyM));
+  screen.handle_input(h.ctx, of_kind(InputActionKind::KeyEscape));
+  screen.handle_input(h.ctx, of_kind(InputActionKind::KeyI));
+  ASSERT_EQ(h.actions.size(), 2u);
+  for (const UiAction& a : h.actions) EXPECT_NE(a.get_if<ui_action::ToggleMinimap>(), nullptr);
+  EXPECT_TRUE(screen.is_overlay());
+  EXPECT_TRUE(screen.captures_input());
+  EXPECT_FALSE(screen.is_transparent());
+}
+
+TEST(MinimapScreen, WithoutInstanceDataDrawsOnlyTheLoadingView) {
+  MinimapScreen screen;
+  Rec canvas;
+  const RenderState render;
+  DrawContext ctx = draw_context_from(canvas, render, 0.016f);
+  screen.draw(ctx);
+  const auto texts = canvas.all<Rec::Text>();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "Minimap loading...");
+  EXPECT_EQ(texts[0].size, 24);
+  EXPECT_EQ(texts[0].baseline.y, 360.0f);
+  const auto fills = canvas.all<Rec::FillRect>();
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0].rect, (gfx::Rect{0.0f, 0.0f, 1280.0f, 720.0f}));
+  EXPECT_EQ(fills[0].color, (gfx::Color{0.0f, 0.0f, 0.0f, 0.7f}));
+}
+
+TEST(MinimapScreen, DrawsTheMapEventsAndTheKeyHint) {
+  MinimapScreen screen;
+  Rec canvas;
+  RenderState render;
+  const ExploredCells explored{{0, 0}, {1, 0}};
+  render.explored_cells = &explored;
+  proto::WorldSnapshot snapshot;
+  snapshot.local_player.position = {5.0f, 5.0f};
+  proto::EventSnapshot event;
+  event.x = 2.0f;
+  event.y = 3.0f;
+  snapshot.tail.events.push_back(event);
+  MapData map;
+  map.width = 10;
+  map.height = 10;
+  map.tiles.resize(100);
+  const WorldEntityStore store;
+  DrawContext ctx = draw_context_from(canvas, render, 0.016f);
+  ctx.snapshot = &snapshot;
+  ctx.map = &map;
+  ctx.world_entities = &store;
+  screen.draw(ctx);
+
+  const auto texts = canvas.all<Rec::Text>();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back().text, "[M/ESC] Close  [Scroll] Zoom  [Drag] Pan");
+  EXPECT_EQ(texts.back().baseline.y, 700.0f);
+  EXPECT_EQ(canvas.all<Rec::TextureQuad>().size(), 1u);
+  // The two explored cells were painted into the image.
+  std::size_t painted = 0;
+  bool inside = false;
+  for (const auto& c : canvas.commands()) {
+    if (std::holds_alternative<Rec::BeginTarget>(c)) inside = true;
+    if (std::holds_alternative<Rec::EndTarget>(c)) inside = false;
+    if (inside && std::holds_alternative<Rec::FillRect>(c)) ++painted;
+  }
+  EXPECT_EQ(painted, 2u);
+  // The event's dot, radius 8 in amber.
+  bool event_drawn = false;
+  for (const auto& p : canvas.all<Rec::Polygon>()) {
+    event_drawn |= p.radius == 8.0f && p.color == gfx::Color{1.0f, 0.8f, 0.2f, 1.0f};
+  }
+  EXPECT_TRUE(event_drawn);
+}
+
+}  // namespace
+}  // namespace ferrow::client::ui
