@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -14,7 +15,9 @@
 #include "ferrow/renderer/world/entity_renderer.hpp"
 #include "ferrow/renderer/world/kit_material.hpp"
 #include "ferrow/renderer/world/map_renderer.hpp"
+#include "ferrow/renderer/world/minimap.hpp"
 #include "ferrow/renderer/world/particles.hpp"
+#include "ferrow/renderer/world/planet/renderer.hpp"
 #include "ferrow/renderer/world/projectiles.hpp"
 #include "ferrow/renderer/world/sheet_textures.hpp"
 #include "ferrow/renderer/world/sprite_registry.hpp"
@@ -166,6 +169,87 @@ void BM_Overlays(benchmark::State& state) {
   state.counters["measures"] = static_cast<double>(canvas.counts().measures) / frames;
 }
 BENCHMARK(BM_Overlays)->Iterations(kFrames);
+// The minimap of the scene with its image painted: the per-frame markers, regions and
+// the one textured quad.
+void BM_MinimapFrame(benchmark::State& state) {
+  const bench::WorldScene scene = bench::world_scene();
+  gfx::CountingCanvas canvas;
+  render::MinimapCache cache;
+  const render::MinimapPartyMarker party[] = {{gfx::kWhite, {40.0f, 40.0f}, 0.5f}, {gfx::kWhite, {60.0f, 70.0f}, 1.0f}};
+  const render::MinimapPointMarker pings[] = {{gfx::kWhite, {30.0f, 30.0f}}, {gfx::kWhite, {90.0f, 20.0f}}};
+  std::vector<proto::AreaRecord> regions(4);
+  std::unordered_set<std::uint64_t> discovered;
+  for (std::uint32_t i = 0; i < regions.size(); ++i) {
+    regions[i].id = i;
+    regions[i].name = "Region";
+    regions[i].x = i * 32;
+    regions[i].width = 32;
+    regions[i].height = 32;
+    discovered.insert(i);
+  }
+  render::MinimapInput input;
+  input.map = &scene.map;
+  input.explored = &scene.explored;
+  input.player_position = scene.snapshot.local_player.position;
+  input.party_markers = party;
+  input.ping_markers = pings;
+  input.regions = regions;
+  input.discovered_regions = &discovered;
+  render::draw_minimap(canvas, cache, input);
+  canvas.reset_counts();
+  CALLGRIND_TOGGLE_COLLECT;
+  for (auto _ : state) render::draw_minimap(canvas, cache, input);
+  CALLGRIND_TOGGLE_COLLECT;
+  state.counters["shapes_per_frame"] = static_cast<double>(canvas.counts().shapes) / kFrames;
+}
+BENCHMARK(BM_MinimapFrame)->Iterations(kFrames);
+
+// A minimap frame in which 100 cells were newly explored: the increment over
+// BM_MinimapFrame, divided by 100, is the cost of painting one new cell.
+void BM_MinimapNewCells(benchmark::State& state) {
+  constexpr std::uint64_t kSide = 512;
+  constexpr std::uint64_t kNewPerFrame = 100;
+  MapData map;
+  map.width = kSide;
+  map.height = kSide;
+  map.tiles.resize(kSide * kSide);
+  ExploredCells explored;
+  explored.reset(kSide, kSide);
+  gfx::CountingCanvas canvas;
+  render::MinimapCache cache;
+  render::MinimapInput input;
+  input.map = &map;
+  input.explored = &explored;
+  render::draw_minimap(canvas, cache, input);
+  std::uint64_t next = 0;
+  CALLGRIND_TOGGLE_COLLECT;
+  for (auto _ : state) {
+    for (std::uint64_t k = 0; k < kNewPerFrame; ++k, ++next) explored.insert(next % kSide, next / kSide);
+    render::draw_minimap(canvas, cache, input);
+  }
+  CALLGRIND_TOGGLE_COLLECT;
+}
+BENCHMARK(BM_MinimapNewCells)->Iterations(kFrames);
+
+// The space backdrop: one update and one draw per frame at 1280 x 720 and 1920 x 1080.
+void BM_Backdrop(benchmark::State& state) {
+  const auto width = static_cast<float>(state.range(0));
+  const auto height = static_cast<float>(state.range(1));
+  render::planet::PlanetRenderer planet = render::planet::PlanetRenderer::create(render::planet::PlanetConfig{});
+  gfx::CountingCanvas canvas({width, height});
+  planet.update(1.0f / 60.0f);
+  planet.draw(canvas, width, height);
+  canvas.reset_counts();
+  CALLGRIND_TOGGLE_COLLECT;
+  for (auto _ : state) {
+    planet.update(1.0f / 60.0f);
+    planet.draw(canvas, width, height);
+  }
+  CALLGRIND_TOGGLE_COLLECT;
+  state.counters["shapes_per_frame"] = static_cast<double>(canvas.counts().shapes) / kFrames;
+  state.counters["texts_per_frame"] = static_cast<double>(canvas.counts().texts) / kFrames;
+}
+BENCHMARK(BM_Backdrop)->Args({1280, 720})->Args({1920, 1080})->Iterations(kFrames);
 
 // What the map passes read besides the map: the cells the player sees, glow around
 // the scene's lights and some damaged cells, all around the local player.

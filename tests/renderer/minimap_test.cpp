@@ -79,14 +79,20 @@ TEST(MinimapImage, ShowsTheWholeImageAtZoomOneCentredOnTheLongSide) {
   const auto quads = f.canvas.all<Rec::TextureQuad>();
   ASSERT_EQ(quads.size(), 1u);
   const float side = 0.85f * 720.0f;
-  EXPECT_EQ(quads[0].dest, (gfx::Rect{(1280.0f - side) / 2.0f, (720.0f - side) / 2.0f, side, side}));
-  EXPECT_EQ(quads[0].options.source, (gfx::Rect{0.0f, -80.0f, 400.0f, 400.0f}));
+  const gfx::Rect panel{(1280.0f - side) / 2.0f, (720.0f - side) / 2.0f, side, side};
+  // The window is 400 image pixels square, 80 above and below the 240-high image:
+  // only the image's part is drawn, centred, the bands beside it stay dark.
+  EXPECT_EQ(quads[0].options.source, (gfx::Rect{0.0f, 0.0f, 400.0f, 240.0f}));
+  EXPECT_FLOAT_EQ(quads[0].dest.x, panel.x);
+  EXPECT_FLOAT_EQ(quads[0].dest.y, panel.y + 0.2f * side);
+  EXPECT_FLOAT_EQ(quads[0].dest.w, side);
+  EXPECT_FLOAT_EQ(quads[0].dest.h, 0.6f * side);
   EXPECT_FALSE(quads[0].options.flip_y);
   // Backdrop first, border last.
   const auto& first = std::get<Rec::FillRect>(f.canvas.commands().front());
   EXPECT_EQ(first.rect, (gfx::Rect{0.0f, 0.0f, 1280.0f, 720.0f}));
   const auto& border = std::get<Rec::RectOutline>(f.canvas.commands().back());
-  EXPECT_EQ(border.rect, quads[0].dest);
+  EXPECT_EQ(border.rect, panel);
   EXPECT_EQ(border.thickness, 2.0f);
 }
 
@@ -236,7 +242,8 @@ TEST(MinimapImage, RegionFillsStayInsideThePanel) {
   const std::unordered_set<std::uint64_t> discovered{4};
   f.input.discovered_regions = &discovered;
   f.draw();
-  const auto quad = f.canvas.all<Rec::TextureQuad>().at(0).dest;
+  const auto& border = std::get<Rec::RectOutline>(f.canvas.commands().back());
+  const gfx::Rect quad = border.rect;
   const auto fills = f.canvas.all<Rec::FillRect>();
   bool found = false;
   for (const auto& fill : fills) {

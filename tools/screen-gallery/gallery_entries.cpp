@@ -8,6 +8,7 @@
 #include "hud_pages.hpp"
 #include "inventory_page.hpp"
 #include "widgets_page.hpp"
+#include "world_pages.hpp"
 
 namespace ferrow::tools::gallery {
 namespace {
@@ -35,6 +36,14 @@ template <void (*Draw)(gfx::Canvas&, const gfx::Font&, gfx::Point)>
 bool hud_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
   if (!fixture.empty()) return false;
   Draw(canvas, gfx::Font::ui(), size);
+  return true;
+}
+
+// A world picture page without fixtures.
+template <void (*Draw)(gfx::Canvas&, gfx::Point)>
+bool world_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
+  if (!fixture.empty()) return false;
+  Draw(canvas, size);
   return true;
 }
 
@@ -70,6 +79,8 @@ constexpr std::array kEntries = {
     GalleryEntry{"party-status", nullptr, hud_page<draw_party_status_page>},
     GalleryEntry{"inventory", nullptr, tools::draw_inventory_page},
     GalleryEntry{"item-tooltips", nullptr, tools::draw_item_tooltips_page},
+    GalleryEntry{"backdrop", nullptr, world_page<draw_backdrop_page>},
+    GalleryEntry{"minimap", nullptr, world_page<draw_minimap_page>},
 };
 
 }  // namespace

@@ -226,6 +226,29 @@ View make_view(const MinimapCache& cache, const MinimapInput& input, gfx::Point 
   return out;
 }
 
+// The overlap of two rectangles; a zero size when they do not meet.
+gfx::Rect intersect(const gfx::Rect& a, const gfx::Rect& b) {
+  const float x0 = std::max(a.x, b.x);
+  const float y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.w, b.x + b.w);
+  const float y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+}
+
+// The part of the view window that lies on the image, drawn where the window puts it;
+// the rest of the panel (beside a map shorter than it is wide) stays dark instead of
+// repeating the image's edge.
+void draw_image(gfx::Canvas& canvas, const MinimapCache& cache, const View& view) {
+  const gfx::Rect window{view.vx, view.vy, view.view, view.view};
+  const gfx::Rect source = intersect(window, {0.0f, 0.0f, static_cast<float>(cache.target.width()),
+                                              static_cast<float>(cache.target.height())});
+  if (!(source.w > 0.0f) || !(source.h > 0.0f) || !(view.view > 0.0f)) return;
+  const float scale = view.panel.w / view.view;
+  const gfx::Rect dest{view.panel.x + (source.x - view.vx) * scale, view.panel.y + (source.y - view.vy) * scale,
+                       source.w * scale, source.h * scale};
+  canvas.draw_texture(cache.target.texture(), dest, {.source = source});
+}
+
 bool region_shown(const MinimapInput& input, std::uint64_t id) {
   return (input.discovered_regions != nullptr && input.discovered_regions->contains(id)) ||
          (input.mission_regions != nullptr && input.mission_regions->contains(id));
@@ -240,15 +263,6 @@ std::optional<std::uint8_t> mission_flag(const MinimapInput& input, std::uint64_
 
 std::uint16_t to_u16(std::uint32_t v) {
   return static_cast<std::uint16_t>(std::min<std::uint32_t>(v, std::numeric_limits<std::uint16_t>::max()));
-}
-
-// The overlap of two rectangles; a zero size when they do not meet.
-gfx::Rect intersect(const gfx::Rect& a, const gfx::Rect& b) {
-  const float x0 = std::max(a.x, b.x);
-  const float y0 = std::max(a.y, b.y);
-  const float x1 = std::min(a.x + a.w, b.x + b.w);
-  const float y1 = std::min(a.y + a.h, b.y + b.h);
-  return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
 }
 
 void draw_region_fills(gfx::Canvas& canvas, const View& view, const MinimapInput& input) {
@@ -428,10 +442,7 @@ void draw_minimap(gfx::Canvas& canvas, MinimapCache& cache, const MinimapInput& 
   }
   const View view = make_view(cache, input, screen);
   const gfx::Font font = gfx::Font::ui();
-  if (cache.target.valid() && cache.painted) {
-    canvas.draw_texture(cache.target.texture(), view.panel,
-                        {.source = gfx::Rect{view.vx, view.vy, view.view, view.view}});
-  }
+  if (cache.target.valid() && cache.painted) draw_image(canvas, cache, view);
   draw_region_fills(canvas, view, input);
   draw_extraction_points(canvas, view, input);
   draw_objectives(canvas, view, input);
