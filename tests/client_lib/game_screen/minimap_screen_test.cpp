@@ -26,6 +26,39 @@ struct Harness {
   }
 };
 
+// A session that only has missions and a region banner to give.
+class MissionSession final : public SessionView {
+ public:
+  std::vector<TrackedMission> missions;
+  std::optional<RegionBannerView> banner;
+
+  std::optional<Vec2> entity_position(std::uint64_t) const override { return std::nullopt; }
+  std::optional<float> entity_render_scale(std::uint64_t) const override { return std::nullopt; }
+  std::optional<Vec2> local_predicted_position() const override { return std::nullopt; }
+  std::optional<Vec2> local_render_position() const override { return std::nullopt; }
+  std::pair<std::vector<TrackedMission>, std::vector<MissionSummary>> mission_lists() const override {
+    return {missions, {}};
+  }
+  std::unordered_set<ItemKind> mission_item_kinds() const override { return {}; }
+  std::optional<RegionBannerView> region_banner() const override { return banner; }
+  void age_region_banner(float) override {}
+  void clear_region_banner() override {}
+  std::vector<std::uint64_t> snapshot_id_list() const override { return {}; }
+  std::optional<float> average_rtt_ms() const override { return std::nullopt; }
+  std::shared_ptr<const MapData> map_data() const override { return nullptr; }
+  std::optional<std::uint64_t> local_player_id() const override { return std::nullopt; }
+  std::uint32_t client_tick() const override { return 0; }
+  std::uint32_t input_sequence() const override { return 0; }
+  std::uint32_t next_input_sequence() override { return 0; }
+  std::uint32_t server_tick() const override { return 0; }
+  std::vector<EntityDebugLabel> entity_debug_labels() const override { return {}; }
+  void mark_tiles(std::span<const TileMark>) override {}
+  const ActionProgress& action_progress() const override { return progress_; }
+
+ private:
+  ActionProgress progress_{};
+};
+
 InputAction wheel(float amount) { return {.kind = InputActionKind::Wheel, .code = 0, .value = {amount, 0.0f}}; }
 InputAction of_kind(InputActionKind kind) { return {.kind = kind, .code = 0, .value = {}}; }
 
@@ -164,6 +197,61 @@ TEST(MinimapScreen, DrawsTheMapEventsAndTheKeyHint) {
     event_drawn |= p.radius == 8.0f && p.color == gfx::Color{1.0f, 0.8f, 0.2f, 1.0f};
   }
   EXPECT_TRUE(event_drawn);
+}
+
+TEST(MinimapScreen, OpenObjectivesTargetsAndTheBannerComeFromTheSession) {
+  MinimapScreen screen;
+  Rec canvas;
+  RenderState render;
+  proto::WorldSnapshot snapshot;
+  MapData map;
+  map.width = 40;
+  map.height = 40;
+  map.tiles.resize(1600);
+  WorldEntityStore store;
+  proto::AreaRecord region;
+  region.id = 7;
+  region.name = "Pump House";
+  region.x = 10;
+  region.y = 10;
+  region.width = 8;
+  region.height = 8;
+  store.entries.edit().push_back(region);
+
+  MissionSession session;
+  session.banner = RegionBannerView{"Pump House", 0.5f};  // 1.5 s of 3: fully shown
+  TrackedMission mission;
+  proto::ObjectiveSnapshot done;
+  done.completed = true;
+  done.markers.push_back(proto::marker::Point{.x = 5.0f, .y = 5.0f, .style = wire::BoundedIndex<2>(0)});
+  proto::ObjectiveSnapshot open;
+  open.markers.push_back(proto::marker::Point{.x = 20.0f, .y = 20.0f, .style = wire::BoundedIndex<2>(1)});
+  open.markers.push_back(proto::marker::Entity{.entity_id = 7, .style = wire::BoundedIndex<2>(1)});
+  open.markers.push_back(proto::marker::Entity{.entity_id = 7, .style = wire::BoundedIndex<2>(0)});
+  mission.objectives = {done, open};
+  session.missions.push_back(mission);
+
+  DrawContext ctx = draw_context_from(canvas, render, 0.016f);
+  ctx.snapshot = &snapshot;
+  ctx.map = &map;
+  ctx.world_entities = &store;
+  ctx.session_view = &session;
+  screen.draw(ctx);
+
+  // One objective point (the completed one is left out), dim.
+  std::vector<Rec::Polygon> points;
+  for (const auto& p : canvas.all<Rec::Polygon>()) {
+    if (p.radius == 5.0f) points.push_back(p);
+  }
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_EQ(points[0].color, (gfx::Color{0.6f, 0.55f, 0.3f, 1.0f}));
+  // The entity target marks region 7 as a mission region; the clear flag wins: amber.
+  bool mission_fill = false;
+  for (const auto& f : canvas.all<Rec::FillRect>()) mission_fill |= f.color == gfx::Color{1.0f, 0.85f, 0.2f, 0.22f};
+  EXPECT_TRUE(mission_fill);
+  std::size_t banner_texts = 0;
+  for (const auto& t : canvas.all<Rec::Text>()) banner_texts += t.text == "Pump House" && t.size == 24 ? 1 : 0;
+  EXPECT_EQ(banner_texts, 1u);
 }
 
 }  // namespace

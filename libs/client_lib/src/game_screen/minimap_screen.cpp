@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <variant>
 
 #include "ferrow/client_lib/region_banner.hpp"
 
@@ -20,6 +21,8 @@ constexpr float kHintPadY = 5.0f;
 constexpr std::string_view kLoadingText = "Minimap loading...";
 constexpr std::string_view kKeyHint = "[M/ESC] Close  [Scroll] Zoom  [Drag] Pan";
 constexpr float kMaxPan = 1.0f;
+constexpr std::uint8_t kPointObjective = 0;
+constexpr std::uint8_t kAreaObjective = 1;
 
 gfx::Font font_of(const DrawContext& ctx) { return ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui(); }
 
@@ -84,6 +87,28 @@ void MinimapScreen::draw_key_hint(gfx::Canvas& canvas, const gfx::Font& font, gf
   canvas.draw_text(kKeyHint, {x, y}, font, kHintTextSize, gfx::kWhite);
 }
 
+void MinimapScreen::gather_objectives(const SessionView& session) {
+  const auto lists = session.mission_lists();
+  for (const TrackedMission& mission : lists.first) {
+    for (const proto::ObjectiveSnapshot& objective : mission.objectives) {
+      if (objective.completed) continue;
+      for (const proto::ObjectiveMarker& marker : objective.markers) {
+        if (const auto* point = std::get_if<proto::marker::Point>(&marker)) {
+          objectives_.push_back({kPointObjective, static_cast<std::uint8_t>(point->style.value()), point->x,
+                                 point->y, 0.0f});
+        } else if (const auto* area = std::get_if<proto::marker::Area>(&marker)) {
+          objectives_.push_back({kAreaObjective, static_cast<std::uint8_t>(area->style.value()), area->x, area->y,
+                                 area->extent});
+        } else if (const auto* entity = std::get_if<proto::marker::Entity>(&marker)) {
+          const auto flag = static_cast<std::uint8_t>(entity->style.value());
+          const auto [it, added] = entity_targets_.try_emplace(entity->entity_id, flag);
+          if (!added) it->second = std::min(it->second, flag);
+        }
+      }
+    }
+  }
+}
+
 void MinimapScreen::sync_explored(const ExploredCells* cells, const MapData& map) {
   const std::uint64_t wanted = cells != nullptr ? cells->size() : 0;
   if (explored_.width() != map.width || explored_.height() != map.height || wanted < synced_size_) {
@@ -115,7 +140,12 @@ void MinimapScreen::draw(DrawContext& ctx) {
   for (const PingMarker& m : ctx.ping_markers) pings_.push_back({m.colour, m.position});
 
   std::optional<RegionBannerView> banner;
-  if (ctx.session_view != nullptr) banner = ctx.session_view->region_banner();
+  objectives_.clear();
+  entity_targets_.clear();
+  if (ctx.session_view != nullptr) {
+    banner = ctx.session_view->region_banner();
+    gather_objectives(*ctx.session_view);
+  }
 
   render::MinimapInput input;
   input.map = ctx.map;
@@ -131,6 +161,8 @@ void MinimapScreen::draw(DrawContext& ctx) {
   input.ping_markers = pings_;
   input.event_markers = events_;
   input.regions = ctx.world_entities->entries.get();
+  input.mission_regions = &entity_targets_;
+  input.objectives = objectives_;
   if (banner) input.banner = render::MinimapBanner{banner->name, banner->progress * kRegionBannerSeconds};
   input.time_seconds = elapsed_;
   render::draw_minimap(canvas, cache_, input);

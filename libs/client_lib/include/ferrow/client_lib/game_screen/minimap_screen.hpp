@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "ferrow/client_lib/ui/screen.hpp"
@@ -37,6 +39,9 @@ class MinimapScreen final : public Screen {
  private:
   void draw_loading(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen) const;
   void draw_key_hint(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen) const;
+  // The objective points and areas of the followed missions' open objectives, and
+  // the table of their entity targets (id to flag; a clear flag wins).
+  void gather_objectives(const SessionView& session);
   // Brings the explored-cell bitset up to the draw context's cell set.
   void sync_explored(const ExploredCells* cells, const MapData& map);
 
@@ -54,6 +59,8 @@ class MinimapScreen final : public Screen {
   std::vector<render::MinimapPartyMarker> party_;
   std::vector<render::MinimapPointMarker> pings_;
   std::vector<render::MinimapPointMarker> events_;
+  std::vector<render::MinimapObjective> objectives_;
+  std::unordered_map<std::uint64_t, std::uint8_t> entity_targets_;
 };
 
 }  // namespace ferrow::client::ui
