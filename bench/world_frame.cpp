@@ -175,7 +175,8 @@ void BM_MinimapFrame(benchmark::State& state) {
   const bench::WorldScene scene = bench::world_scene();
   gfx::CountingCanvas canvas;
   render::MinimapCache cache;
-  const render::MinimapPartyMarker party[] = {{gfx::kWhite, {40.0f, 40.0f}, 0.5f}, {gfx::kWhite, {60.0f, 70.0f}, 1.0f}};
+  const render::MinimapPartyMarker party[] = {{gfx::kWhite, {40.0f, 40.0f}, 0.5f},
+                                              {gfx::kWhite, {60.0f, 70.0f}, 1.0f}};
   const render::MinimapPointMarker pings[] = {{gfx::kWhite, {30.0f, 30.0f}}, {gfx::kWhite, {90.0f, 20.0f}}};
   std::vector<proto::AreaRecord> regions(4);
   std::unordered_set<std::uint64_t> discovered;
@@ -235,7 +236,8 @@ BENCHMARK(BM_MinimapNewCells)->Iterations(kFrames);
 void BM_Backdrop(benchmark::State& state) {
   const auto width = static_cast<float>(state.range(0));
   const auto height = static_cast<float>(state.range(1));
-  render::planet::PlanetRenderer planet = render::planet::PlanetRenderer::create(render::planet::PlanetConfig{});
+  render::planet::PlanetRenderer planet =
+      render::planet::PlanetRenderer::create(render::planet::PlanetConfig{});
   gfx::CountingCanvas canvas({width, height});
   planet.update(1.0f / 60.0f);
   planet.draw(canvas, width, height);

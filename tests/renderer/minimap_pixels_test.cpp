@@ -25,12 +25,12 @@ TEST_F(MinimapPixels, ExploredCornerCellShowsItsColourRightWayUpInsideAWhiteBord
   const gfx::Image image = snapshot();
 
   // The panel: side 0.85 × 240 = 204 at (58, 18); one cell is 20.4 px.
-  EXPECT_TRUE(gfx::testing::rgb_near(image, 58, 18, 255, 255, 255));    // border
-  EXPECT_TRUE(gfx::testing::rgb_near(image, 59, 100, 255, 255, 255));   // border, left side
-  EXPECT_TRUE(gfx::testing::rgb_near(image, 60, 20, 80, 90, 55));       // the top-left image pixel
-  EXPECT_TRUE(gfx::testing::rgb_near(image, 75, 35, 80, 90, 55));       // still cell (0, 0)
-  EXPECT_TRUE(gfx::testing::rgb_near(image, 65, 205, 0, 0, 0));         // cell (0, 9): unexplored
-  EXPECT_TRUE(gfx::testing::rgb_near(image, 250, 25, 0, 0, 0));         // cell (9, 0): unexplored
+  EXPECT_TRUE(gfx::testing::rgb_near(image, 58, 18, 255, 255, 255));   // border
+  EXPECT_TRUE(gfx::testing::rgb_near(image, 59, 100, 255, 255, 255));  // border, left side
+  EXPECT_TRUE(gfx::testing::rgb_near(image, 60, 20, 80, 90, 55));      // the top-left image pixel
+  EXPECT_TRUE(gfx::testing::rgb_near(image, 75, 35, 80, 90, 55));      // still cell (0, 0)
+  EXPECT_TRUE(gfx::testing::rgb_near(image, 65, 205, 0, 0, 0));        // cell (0, 9): unexplored
+  EXPECT_TRUE(gfx::testing::rgb_near(image, 250, 25, 0, 0, 0));        // cell (9, 0): unexplored
 }
 
 }  // namespace

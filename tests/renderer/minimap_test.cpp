@@ -60,9 +60,10 @@ struct SizeCase {
 
 TEST(MinimapImage, SizesTheImageForTheMap) {
   const SizeCase cases[] = {
-      {100, 60, 4.0f, 400, 240},          {40, 30, 6.4f, 256, 192},    {10, 10, 8.0f, 80, 80},
-      {5, 5, 8.0f, 64, 64},               {1000, 300, 2.048f, 2048, 614},
-      {1500, 100, 2048.0f / 1500.0f, 2048, 136}, {4096, 1024, 0.5f, 2048, 512}, {2048, 2048, 1.0f, 2048, 2048},
+      {100, 60, 4.0f, 400, 240},      {40, 30, 6.4f, 256, 192},
+      {10, 10, 8.0f, 80, 80},         {5, 5, 8.0f, 64, 64},
+      {1000, 300, 2.048f, 2048, 614}, {1500, 100, 2048.0f / 1500.0f, 2048, 136},
+      {4096, 1024, 0.5f, 2048, 512},  {2048, 2048, 1.0f, 2048, 2048},
       {0, 0, 8.0f, 64, 64},
   };
   for (const SizeCase& c : cases) {
@@ -123,7 +124,8 @@ TEST(MinimapImage, PlayerOutsideTheWindowHasNoMarkerButPartyArrowsTestThemselves
   f.input.zoom = 4.0f;
   f.input.player_position = {0.0f, 0.0f};
   f.input.pan = {1.0f, 1.0f};  // window at the far corner
-  const MinimapPartyMarker party[] = {{{1, 0, 0, 1}, {99.0f, 59.0f}, 0.0f}, {{0, 0, 1, 1}, {1.0f, 1.0f}, 0.0f}};
+  const MinimapPartyMarker party[] = {{{1, 0, 0, 1}, {99.0f, 59.0f}, 0.0f},
+                                      {{0, 0, 1, 1}, {1.0f, 1.0f}, 0.0f}};
   f.input.party_markers = party;
   f.draw();
   for (const auto& p : f.canvas.all<Rec::Polygon>()) EXPECT_NE(p.radius, 12.0f) << "player disc drawn";
@@ -209,8 +211,11 @@ TEST(MinimapImage, BannerSlidesInHoldsAndFades) {
     float box_y;
     float alpha;
   };
-  const Case cases[] = {{0.0f, true, -48.0f, 0.7f}, {0.2f, true, 20.0f, 0.7f}, {1.8f, true, 20.0f, 0.7f},
-                        {1.95f, true, 20.0f, 0.35f}, {2.1f, false, 0.0f, 0.0f}};
+  const Case cases[] = {{0.0f, true, -48.0f, 0.7f},
+                        {0.2f, true, 20.0f, 0.7f},
+                        {1.8f, true, 20.0f, 0.7f},
+                        {1.95f, true, 20.0f, 0.35f},
+                        {2.1f, false, 0.0f, 0.0f}};
   for (const Case& c : cases) {
     Fixture f(10, 10);
     f.input.banner = MinimapBanner{"Old Docks", c.age};

@@ -1,11 +1,10 @@
-#include "ferrow/renderer/world/planet/renderer.hpp"
-
 #include <cmath>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/renderer/world/planet/renderer.hpp"
 
 namespace ferrow::render::planet {
 namespace {

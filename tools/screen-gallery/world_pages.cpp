@@ -13,7 +13,9 @@ namespace {
 constexpr std::uint64_t kMapWidth = 60;
 constexpr std::uint64_t kMapHeight = 40;
 
-Tile& tile_at(MapData& map, std::uint64_t x, std::uint64_t y) { return map.tiles[x + y * map.width]; }
+Tile& tile_at(MapData& map, std::uint64_t x, std::uint64_t y) {
+  return map.tiles[x + y * map.width];
+}
 
 // Open ground of mixed floors with two walled rooms (a closed and an open door), a
 // pond and a run of kind-20 wall on the unexplored east side.
@@ -27,7 +29,8 @@ MapData fixture_map() {
       tile_at(map, x, y).floor = FloorKind{static_cast<std::uint8_t>((x / 12 + y / 10) % 3 == 0 ? 0 : 1)};
     }
   }
-  auto room = [&map](std::uint64_t x0, std::uint64_t y0, std::uint64_t x1, std::uint64_t y1, std::uint8_t open) {
+  auto room = [&map](std::uint64_t x0, std::uint64_t y0, std::uint64_t x1, std::uint64_t y1,
+                     std::uint8_t open) {
     for (std::uint64_t x = x0; x <= x1; ++x) {
       tile_at(map, x, y0).kind = VolumeType::Wall;
       tile_at(map, x, y1).kind = VolumeType::Wall;
@@ -91,8 +94,8 @@ void draw_minimap_page(gfx::Canvas& canvas, gfx::Point size) {
     points[i].aux_first = i;
   }
   const render::MinimapExtractionState states[] = {{101, 1}, {102, 2}};
-  const render::MinimapObjective objectives[] = {{1, 0, 40.0f, 30.0f, 4.0f}, {0, 0, 26.0f, 14.0f, 0.0f},
-                                                 {0, 1, 36.0f, 6.0f, 0.0f}};
+  const render::MinimapObjective objectives[] = {
+      {1, 0, 40.0f, 30.0f, 4.0f}, {0, 0, 26.0f, 14.0f, 0.0f}, {0, 1, 36.0f, 6.0f, 0.0f}};
   const render::MinimapPartyMarker party[] = {{gfx::Color{0.3f, 0.6f, 1.0f, 1.0f}, {24.0f, 24.0f}, 0.8f},
                                               {gfx::Color{1.0f, 0.4f, 0.7f, 1.0f}, {14.0f, 30.0f}, 3.5f}};
   const render::MinimapPointMarker pings[] = {{gfx::Color{0.3f, 0.6f, 1.0f, 1.0f}, {38.0f, 12.0f}}};

@@ -5,6 +5,11 @@
 //                     [--overlays fixture] [--screenshot OUT.png]
 //   ferrow-world-view --props all [--size WxH] [--screenshot OUT.png]
 //   ferrow-world-view --particles fixture [--size WxH] [--screenshot OUT.png]
+//   ferrow-world-view --map FILE --at X,Y [--zoom Z] [--size WxH] --minimap [--screenshot OUT.png]
+//   ferrow-world-view --backdrop [--size WxH] [--screenshot OUT.png]
+//
+// --minimap shows the map's minimap with the player at X,Y and Z as the minimap zoom;
+// --backdrop shows the space backdrop.
 //
 // The cells seen from X,Y (and the walls around them) are lit fully; the rest of the map
 // is explored (dim) or unexplored (dark). --overlays fixture draws a fixed set of bars,
@@ -32,6 +37,8 @@
 #include "ferrow/renderer/world/kit_material.hpp"
 #include "ferrow/renderer/world/map_renderer.hpp"
 #include "ferrow/renderer/world/particles.hpp"
+#include "ferrow/renderer/world/minimap.hpp"
+#include "ferrow/renderer/world/planet/renderer.hpp"
 #include "ferrow/renderer/world/sheet_textures.hpp"
 #include "ferrow/renderer/world_sheet/world_sprite_sheet.hpp"
 
@@ -72,6 +79,8 @@ struct Arguments {
   std::string props;
   std::string particles;
   std::optional<std::string> screenshot;
+  bool backdrop = false;
+  bool minimap = false;
 };
 
 Status write_screenshot(gfx::Window& window, const std::string& path) {
@@ -175,6 +184,49 @@ gfx::Task<void> run_particles(gfx::Window& window, const std::optional<std::stri
   }
 }
 
+// Draws `frame` every frame until Escape (or once, for a screenshot).
+template <class DrawFrame>
+gfx::Task<void> run_picture(gfx::Window& window, const std::optional<std::string>& screenshot, int& status,
+                            DrawFrame frame) {
+  while (true) {
+    const float frame_time = screenshot ? 0.0f : window.input().frame_time();
+    frame(window.canvas(), frame_time);
+    if (screenshot) {
+      if (const Status written = write_screenshot(window, *screenshot); !written.ok()) {
+        std::fprintf(stderr, "%s\n", written.error().message().c_str());
+        status = 1;
+      }
+      co_return;
+    }
+    if (window.input().key_pressed(gfx::Key::Escape)) co_return;
+    co_await window.next_frame();
+  }
+}
+
+gfx::Task<void> run_backdrop(gfx::Window& window, const std::optional<std::string>& screenshot, int& status) {
+  render::planet::PlanetRenderer planet =
+      render::planet::PlanetRenderer::create(render::planet::PlanetConfig{});
+  co_await run_picture(window, screenshot, status, [&planet](gfx::Canvas& canvas, float dt) {
+    planet.update(dt);
+    const gfx::Point size = canvas.surface_size();
+    planet.draw(canvas, size.x, size.y);
+  });
+}
+
+gfx::Task<void> run_minimap(gfx::Window& window, const MapView& view, const MapViewOptions& options,
+                            const std::optional<std::string>& screenshot, int& status) {
+  render::MinimapCache cache;
+  render::MinimapInput input;
+  input.map = &view.map;
+  input.explored = &view.explored;
+  input.player_position = {options.at_x, options.at_y};
+  input.zoom = options.zoom;
+  co_await run_picture(window, screenshot, status, [&](gfx::Canvas& canvas, float) {
+    canvas.clear(gfx::kBlack);
+    render::draw_minimap(canvas, cache, input);
+  });
+}
+
 }  // namespace
 }  // namespace ferrow::tools
 
@@ -182,7 +234,7 @@ int main(int argc, char** argv) {
   using namespace ferrow;
   CLI::App app{"Draws an ASCII map, the prop grid or particles through the Ferrow world renderer"};
   tools::Arguments args;
-  auto* map_option = app.add_option("--map", args.map, "ASCII map file");
+  auto* map_option = app.add_option("--map", args.map, "ASCII map file (needed for a map or --minimap)");
   auto* at_option = app.add_option("--at", args.at, "Viewer position X,Y in cells (the view centre)");
   app.add_option("--zoom", args.zoom, "Zoom divisor (2 shows twice as much)")->check(CLI::PositiveNumber);
   app.add_option("--size", args.size, "Window size WxH");
@@ -203,13 +255,15 @@ int main(int argc, char** argv) {
       ->excludes(particles_option);
   particles_option->excludes(map_option)->excludes(at_option)->excludes(overlays_option);
   app.add_option("--screenshot", args.screenshot, "Write the first frame to this PNG file and exit");
+  app.add_flag("--backdrop", args.backdrop, "Show the space backdrop instead of a map");
+  app.add_flag("--minimap", args.minimap, "Show the map's minimap");
   CLI11_PARSE(app, argc, argv);
 
   tools::Mode mode = tools::Mode::Map;
   if (!args.props.empty()) mode = tools::Mode::Props;
   if (!args.particles.empty()) mode = tools::Mode::Particles;
-  if (mode == tools::Mode::Map && (args.map.empty() || args.at.empty())) {
-    std::fprintf(stderr, "--map and --at are required (or --props all, or --particles fixture)\n");
+  if (mode == tools::Mode::Map && !args.backdrop && (args.map.empty() || args.at.empty())) {
+    std::fprintf(stderr, "--map and --at are required (or --props all, --particles fixture or --backdrop)\n");
     return 2;
   }
   const auto size = tools::parse_pair(args.size, 'x');
@@ -238,6 +292,11 @@ int main(int argc, char** argv) {
     return status;
   }
 
+  if (args.backdrop) {
+    gfx::run_window(
+        config, [&](gfx::Window& window) { return tools::run_backdrop(window, args.screenshot, status); });
+    return status;
+  }
   const auto at = tools::parse_pair(args.at, ',');
   if (!at.ok()) {
     std::fprintf(stderr, "%s\n", at.error().message().c_str());
@@ -250,6 +309,12 @@ int main(int argc, char** argv) {
   }
   const tools::MapViewOptions options{at->x, at->y, args.zoom, args.explored == "all"};
   tools::MapView view = tools::make_map_view(std::move(map).value(), options);
+  if (args.minimap) {
+    gfx::run_window(config, [&](gfx::Window& window) {
+      return tools::run_minimap(window, view, options, args.screenshot, status);
+    });
+    return status;
+  }
   const bool overlays = !args.overlays.empty();
   gfx::run_window(config, [&](gfx::Window& window) {
     return tools::run_map(window, view, options, overlays, args.screenshot, status);

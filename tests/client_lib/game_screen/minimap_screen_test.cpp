@@ -59,8 +59,12 @@ class MissionSession final : public SessionView {
   ActionProgress progress_{};
 };
 
-InputAction wheel(float amount) { return {.kind = InputActionKind::Wheel, .code = 0, .value = {amount, 0.0f}}; }
-InputAction of_kind(InputActionKind kind) { return {.kind = kind, .code = 0, .value = {}}; }
+InputAction wheel(float amount) {
+  return {.kind = InputActionKind::Wheel, .code = 0, .value = {amount, 0.0f}};
+}
+InputAction of_kind(InputActionKind kind) {
+  return {.kind = kind, .code = 0, .value = {}};
+}
 
 TEST(MinimapScreen, WheelZoomsWithinItsBounds) {
   struct Case {
@@ -247,10 +251,12 @@ TEST(MinimapScreen, OpenObjectivesTargetsAndTheBannerComeFromTheSession) {
   EXPECT_EQ(points[0].color, (gfx::Color{0.6f, 0.55f, 0.3f, 1.0f}));
   // The entity target marks region 7 as a mission region; the clear flag wins: amber.
   bool mission_fill = false;
-  for (const auto& f : canvas.all<Rec::FillRect>()) mission_fill |= f.color == gfx::Color{1.0f, 0.85f, 0.2f, 0.22f};
+  for (const auto& f : canvas.all<Rec::FillRect>())
+    mission_fill |= f.color == gfx::Color{1.0f, 0.85f, 0.2f, 0.22f};
   EXPECT_TRUE(mission_fill);
   std::size_t banner_texts = 0;
-  for (const auto& t : canvas.all<Rec::Text>()) banner_texts += t.text == "Pump House" && t.size == 24 ? 1 : 0;
+  for (const auto& t : canvas.all<Rec::Text>())
+    banner_texts += t.text == "Pump House" && t.size == 24 ? 1 : 0;
   EXPECT_EQ(banner_texts, 1u);
 }
 

@@ -24,7 +24,9 @@ constexpr float kMaxPan = 1.0f;
 constexpr std::uint8_t kPointObjective = 0;
 constexpr std::uint8_t kAreaObjective = 1;
 
-gfx::Font font_of(const DrawContext& ctx) { return ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui(); }
+gfx::Font font_of(const DrawContext& ctx) {
+  return ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
+}
 
 }  // namespace
 
@@ -59,14 +61,12 @@ void MinimapScreen::handle_input(ScreenContext& ctx, const InputAction& action) 
       last_pointer_.reset();
       break;
     case InputActionKind::Wheel:
-      zoom_ = std::clamp(action.value.x > 0.0f ? zoom_ * kZoomInStep : zoom_ * kZoomOutStep, kMinZoom, kMaxZoom);
+      zoom_ =
+          std::clamp(action.value.x > 0.0f ? zoom_ * kZoomInStep : zoom_ * kZoomOutStep, kMinZoom, kMaxZoom);
       break;
     case InputActionKind::KeyM:
-    case InputActionKind::KeyEscape:
-      ctx.actions.push_back(ui_action::ToggleMinimap{});
-      break;
-    default:
-      break;
+    case InputActionKind::KeyEscape: ctx.actions.push_back(ui_action::ToggleMinimap{}); break;
+    default: break;
   }
 }
 
@@ -94,11 +94,11 @@ void MinimapScreen::gather_objectives(const SessionView& session) {
       if (objective.completed) continue;
       for (const proto::ObjectiveMarker& marker : objective.markers) {
         if (const auto* point = std::get_if<proto::marker::Point>(&marker)) {
-          objectives_.push_back({kPointObjective, static_cast<std::uint8_t>(point->style.value()), point->x,
-                                 point->y, 0.0f});
+          objectives_.push_back(
+              {kPointObjective, static_cast<std::uint8_t>(point->style.value()), point->x, point->y, 0.0f});
         } else if (const auto* area = std::get_if<proto::marker::Area>(&marker)) {
-          objectives_.push_back({kAreaObjective, static_cast<std::uint8_t>(area->style.value()), area->x, area->y,
-                                 area->extent});
+          objectives_.push_back({kAreaObjective, static_cast<std::uint8_t>(area->style.value()), area->x,
+                                 area->y, area->extent});
         } else if (const auto* entity = std::get_if<proto::marker::Entity>(&marker)) {
           const auto flag = static_cast<std::uint8_t>(entity->style.value());
           const auto [it, added] = entity_targets_.try_emplace(entity->entity_id, flag);

@@ -29,8 +29,8 @@ constexpr gfx::Color kDimAmber{0.6f, 0.55f, 0.3f, 1.0f};
 constexpr gfx::Color kCyan{0.0f, 1.0f, 1.0f, 1.0f};
 constexpr gfx::Color kPlayerGreen{0.0f, 0.89f, 0.19f, 1.0f};
 constexpr gfx::Color kTextShadow{0.0f, 0.0f, 0.0f, 0.862745f};
-constexpr std::array<std::array<std::uint8_t, 3>, 6> kRegionPalette{{
-    {90, 130, 180}, {180, 130, 90}, {110, 160, 120}, {170, 150, 90}, {150, 110, 160}, {90, 160, 170}}};
+constexpr std::array<std::array<std::uint8_t, 3>, 6> kRegionPalette{
+    {{90, 130, 180}, {180, 130, 90}, {110, 160, 120}, {170, 150, 90}, {150, 110, 160}, {90, 160, 170}}};
 
 constexpr float kPanelFraction = 0.85f;
 constexpr std::uint32_t kCircleSides = 20;
@@ -62,7 +62,11 @@ constexpr std::array<SpriteId, kDoorStyleCount> kDoorSprites{585, 591, 597, 603}
 // The cell sprite of a tile kind; none for the kinds coloured otherwise.
 std::optional<SpriteId> kind_sprite(const Tile& tile) {
   switch (static_cast<std::uint8_t>(tile.kind)) {
-    case 0: case 9: case 10: case 11: case 16: {
+    case 0:
+    case 9:
+    case 10:
+    case 11:
+    case 16: {
       const auto floor = static_cast<std::size_t>(tile.floor);
       if (floor >= kFloorSprites.size()) return std::nullopt;
       return kFloorSprites[floor];
@@ -80,11 +84,12 @@ std::optional<SpriteId> kind_sprite(const Tile& tile) {
     case 15: {
       const auto style = static_cast<std::size_t>(tile.door.door_style);
       if (style >= kDoorSprites.size()) return std::nullopt;
-      return kDoorSprites[style] ^ SpriteId{tile.door.open};
+      return kDoorSprites[style] ^ SpriteId { tile.door.open };
     }
     case 17: return 302;
     case 18: return 318;
-    case 19: case 21: return 334;
+    case 19:
+    case 21: return 334;
     case 20: return 225;
     case 22: return 711;
     case 23: return 615;
@@ -125,8 +130,8 @@ void paint_cell(gfx::Canvas& canvas, const MinimapCache& cache, std::uint64_t x,
 
 void paint_faint_cell(gfx::Canvas& canvas, const MinimapCache& cache, std::uint64_t x, std::uint64_t y) {
   const float px = cache.cell_px;
-  canvas.draw_rect({static_cast<float>(x) * px - kFaintGrow * px, static_cast<float>(y) * px - kFaintGrow * px,
-                    kFaintSide * px, kFaintSide * px},
+  canvas.draw_rect({static_cast<float>(x) * px - kFaintGrow * px,
+                    static_cast<float>(y) * px - kFaintGrow * px, kFaintSide * px, kFaintSide * px},
                    with_alpha(sprite_minimap_color(cache.sprites, kFaintSprite), kFaintAlpha));
 }
 
@@ -148,7 +153,8 @@ void size_image(gfx::Canvas& canvas, MinimapCache& cache, std::uint64_t width, s
   if (target) cache.target = std::move(*target);
 }
 
-void paint_all(gfx::Canvas& canvas, MinimapCache& cache, const TileGrid& grid, const ExploredCells& explored) {
+void paint_all(gfx::Canvas& canvas, MinimapCache& cache, const TileGrid& grid,
+               const ExploredCells& explored) {
   canvas.clear(kImageBackground);
   for (std::uint64_t y = 0; y < grid.height(); ++y) {
     for (std::uint64_t x = 0; x < grid.width(); ++x) {
@@ -219,7 +225,8 @@ View make_view(const MinimapCache& cache, const MinimapInput& input, gfx::Point 
   const float m = max_of(iw, ih);
   const float zoom = std::isfinite(input.zoom) && input.zoom > 0.0f ? input.zoom : 1.0f;
   out.view = m / zoom;
-  const Vec2 pan{std::isfinite(input.pan.x) ? input.pan.x : 0.0f, std::isfinite(input.pan.y) ? input.pan.y : 0.0f};
+  const Vec2 pan{std::isfinite(input.pan.x) ? input.pan.x : 0.0f,
+                 std::isfinite(input.pan.y) ? input.pan.y : 0.0f};
   out.vx = window_origin(iw, out.view, input.player_position.x * cache.cell_px, pan.x * m);
   out.vy = window_origin(ih, out.view, input.player_position.y * cache.cell_px, pan.y * m);
   out.k = side / out.view * cache.cell_px;
@@ -244,8 +251,8 @@ void draw_image(gfx::Canvas& canvas, const MinimapCache& cache, const View& view
                                               static_cast<float>(cache.target.height())});
   if (!(source.w > 0.0f) || !(source.h > 0.0f) || !(view.view > 0.0f)) return;
   const float scale = view.panel.w / view.view;
-  const gfx::Rect dest{view.panel.x + (source.x - view.vx) * scale, view.panel.y + (source.y - view.vy) * scale,
-                       source.w * scale, source.h * scale};
+  const gfx::Rect dest{view.panel.x + (source.x - view.vx) * scale,
+                       view.panel.y + (source.y - view.vy) * scale, source.w * scale, source.h * scale};
   canvas.draw_texture(cache.target.texture(), dest, {.source = source});
 }
 
@@ -355,7 +362,8 @@ void draw_player_and_party(gfx::Canvas& canvas, const View& view, const MinimapI
     const gfx::Point c = view.project(m.position.x, m.position.y, &in_view);
     if (!in_view) continue;
     const float a = m.facing;
-    canvas.draw_triangle(along(c, 8.0f, a), along(c, 4.8f, a + kBackAngle), along(c, 4.8f, a - kBackAngle), m.colour);
+    canvas.draw_triangle(along(c, 8.0f, a), along(c, 4.8f, a + kBackAngle), along(c, 4.8f, a - kBackAngle),
+                         m.colour);
     canvas.draw_line(c, along(c, 14.0f, a), 2.0f, gfx::kWhite);
   }
 }
@@ -371,7 +379,8 @@ void draw_point_markers(gfx::Canvas& canvas, const View& view, std::span<const M
   }
 }
 
-void draw_region_names(gfx::Canvas& canvas, const View& view, const MinimapInput& input, const gfx::Font& font) {
+void draw_region_names(gfx::Canvas& canvas, const View& view, const MinimapInput& input,
+                       const gfx::Font& font) {
   for (const proto::AreaRecord& region : input.regions) {
     if (!region_shown(input, region.id)) continue;
     const auto cx = static_cast<std::uint16_t>(to_u16(region.x) + to_u16(region.width) / 2);
@@ -389,7 +398,8 @@ void draw_region_names(gfx::Canvas& canvas, const View& view, const MinimapInput
 void draw_banner(gfx::Canvas& canvas, const View& view, const MinimapBanner& banner, const gfx::Font& font) {
   const float age = std::isnan(banner.age) ? 0.0f : banner.age;
   const float a_in = std::clamp(std::min(age, kBannerInSeconds) / kBannerInSeconds, 0.0f, 1.0f);
-  const float a_out = std::clamp(1.0f - std::max(age - kBannerHoldSeconds, 0.0f) / kBannerOutSeconds, 0.0f, 1.0f);
+  const float a_out =
+      std::clamp(1.0f - std::max(age - kBannerHoldSeconds, 0.0f) / kBannerOutSeconds, 0.0f, 1.0f);
   if (a_out < kInvisibleAlpha) return;
   const float box_y = a_in * kBannerTop + (1.0f - a_in) * kBannerHiddenTop;
   const float side = view.panel.w;
@@ -397,8 +407,9 @@ void draw_banner(gfx::Canvas& canvas, const View& view, const MinimapBanner& ban
   const float box_w = 0.6f * side;
   canvas.draw_rect({box_x, box_y, box_w, kBannerHeight}, {0.0f, 0.0f, 0.0f, kBannerAlpha * a_out});
   const gfx::TextMetrics size = canvas.measure_text(banner.text, font, kBannerTextSize);
-  canvas.draw_text(banner.text, {box_x + (box_w - size.width) / 2.0f, box_y + (size.height + kBannerHeight) / 2.0f},
-                   font, kBannerTextSize, {1.0f, 1.0f, 1.0f, a_out});
+  canvas.draw_text(banner.text,
+                   {box_x + (box_w - size.width) / 2.0f, box_y + (size.height + kBannerHeight) / 2.0f}, font,
+                   kBannerTextSize, {1.0f, 1.0f, 1.0f, a_out});
 }
 
 }  // namespace

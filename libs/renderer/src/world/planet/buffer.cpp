@@ -20,7 +20,9 @@ constexpr std::uint64_t kTemperatureOffset = 20;
 constexpr std::uint64_t kRiverOffset = 30;
 constexpr float kRiverBand = 0.06f;
 
-float smoothstep(float t) { return (3.0f - 2.0f * t) * t * t; }
+float smoothstep(float t) {
+  return (3.0f - 2.0f * t) * t * t;
+}
 
 std::uint8_t land_class(float m, float t) {
   if (m > 0.5f) return 8;
@@ -81,7 +83,9 @@ std::uint8_t terrain_class(std::uint64_t seed, std::uint64_t strip, std::uint64_
 }
 
 TerrainBuffer::TerrainBuffer(std::uint64_t seed, std::uint64_t strip_count, std::uint64_t strip_length)
-    : seed_(seed), count_(std::max<std::uint64_t>(strip_count, 1)), length_(std::max<std::uint64_t>(strip_length, 1)) {
+    : seed_(seed),
+      count_(std::max<std::uint64_t>(strip_count, 1)),
+      length_(std::max<std::uint64_t>(strip_length, 1)) {
   cells_.resize(count_ * length_);
   for (std::uint64_t slot = 0; slot < count_; ++slot) generate(slot, slot);
   next_strip_ = count_;

@@ -18,8 +18,10 @@ constexpr std::uint64_t kStarKinds = 3;
 // Wraps a position into [0, width]: one step as a drifting body needs, then a
 // remainder for a jump of more than a width.
 float wrap(float x, float width) {
-  if (x < 0.0f) x += width;
-  else if (x > width) x -= width;
+  if (x < 0.0f)
+    x += width;
+  else if (x > width)
+    x -= width;
   if ((x < 0.0f || x > width) && width > 0.0f && std::isfinite(x)) {
     x = std::fmod(x, width);
     if (x < 0.0f) x += width;
@@ -34,7 +36,9 @@ std::uint64_t Lcg::step() {
   return state_;
 }
 
-float Lcg::uniform() { return static_cast<float>(step()) * kTwoPowMinus64; }
+float Lcg::uniform() {
+  return static_cast<float>(step()) * kTwoPowMinus64;
+}
 
 std::string_view star_glyph(std::uint8_t kind) {
   switch (kind) {

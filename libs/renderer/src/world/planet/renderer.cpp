@@ -34,9 +34,12 @@ constexpr float kResizeSlack = 1.0f;
 // The terrain class's cell sprite for variation byte v.
 SpriteId class_sprite(std::uint8_t terrain, std::uint8_t v) {
   switch (terrain) {
-    case 0: case 1: return 17;
-    case 2: case 3: return 163;
-    case 4: case 5: return 8 + v % 4;
+    case 0:
+    case 1: return 17;
+    case 2:
+    case 3: return 163;
+    case 4:
+    case 5: return 8 + v % 4;
     case 6: return 12 + v % 3;
     case 7: return 208;
     default: return 53;
@@ -69,7 +72,8 @@ void PlanetRenderer::update(float dt) {
 }
 
 void PlanetRenderer::resize(float width, float height) {
-  if (!(std::fabs(width - last_width_) > kResizeSlack) && !(std::fabs(height - last_height_) > kResizeSlack)) return;
+  if (!(std::fabs(width - last_width_) > kResizeSlack) && !(std::fabs(height - last_height_) > kResizeSlack))
+    return;
   stars_ = make_stars(config_.seed, width, height);
   far_.rescale(width, height);
   near_.rescale(width, height);

@@ -54,7 +54,8 @@ class MinimapScreen final : public Screen {
   // The draw context's explored cells as the bitset the minimap image paints from;
   // refreshed only when the set's size changes.
   ferrow::ExploredCells explored_;
-  std::uint64_t synced_size_ = 0;  // the set's size at the last refresh  // seconds shown, for the markers' pulse
+  std::uint64_t synced_size_ =
+      0;  // the set's size at the last refresh  // seconds shown, for the markers' pulse
   // The frame's marker lists, kept to reuse their storage.
   std::vector<render::MinimapPartyMarker> party_;
   std::vector<render::MinimapPointMarker> pings_;

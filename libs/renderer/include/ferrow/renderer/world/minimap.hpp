@@ -104,7 +104,7 @@ struct MinimapInput {
   Vec2 player_position{};
   float player_facing = 0.0f;
   float zoom = 1.0f;
-  Vec2 pan{};  // in whole image sizes
+  Vec2 pan{};                                                         // in whole image sizes
   std::span<const proto::ExtractionPointRecord> extraction_points{};  // region id: aux_first
   std::span<const MinimapPartyMarker> party_markers{};
   std::span<const MinimapPointMarker> ping_markers{};

@@ -13,7 +13,8 @@ namespace ferrow::render::planet {
 [[nodiscard]] float value_noise(std::uint64_t seed, float a, float b);
 // A fractal sum of 3 or 4 octaves of value noise, octave k seeded seed + offset + k
 // at frequency f × 2^k, normalised by the sum of the weights.
-[[nodiscard]] float fbm(std::uint64_t seed, std::uint32_t octaves, std::uint64_t offset, float a, float b, float f);
+[[nodiscard]] float fbm(std::uint64_t seed, std::uint32_t octaves, std::uint64_t offset, float a, float b,
+                        float f);
 // The terrain class (0-8) of cell `cell` of strip `strip`.
 [[nodiscard]] std::uint8_t terrain_class(std::uint64_t seed, std::uint64_t strip, std::uint64_t cell);
 

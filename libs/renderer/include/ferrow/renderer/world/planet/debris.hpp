@@ -53,8 +53,8 @@ struct DebrisRing {
   float reference_height = 0.0f;
 
   // `count` bodies placed on the 1280 x 720 reference screen from `seed`.
-  [[nodiscard]] static DebrisRing create(std::vector<std::string_view> glyphs, gfx::Color tint, float speed_factor,
-                                         std::uint32_t count, std::uint64_t seed);
+  [[nodiscard]] static DebrisRing create(std::vector<std::string_view> glyphs, gfx::Color tint,
+                                         float speed_factor, std::uint32_t count, std::uint64_t seed);
   // Moves every body left by speed_factor × d, wrapping into [0, reference width].
   void drift(float d);
   // Scales the positions to a new screen size, which becomes the reference.
