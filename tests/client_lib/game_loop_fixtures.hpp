@@ -29,7 +29,7 @@
 // and the effect executor.
 namespace ferrow::client::game_loop::test {
 
-using client::test::FakePlatform;
+using client::test::TestPlatform;
 using client::test::ScriptedTransport;
 using ui::ScreenKind;
 
@@ -182,7 +182,7 @@ struct LoopHarness {
   ferrow::test::ManualClock clock;
   SessionSlot slot{state.event_bus, clock.clock()};
   CallOrder session{slot};
-  FakePlatform platform;
+  TestPlatform platform;
   std::shared_ptr<ScriptedTransport> transport;
 };
 

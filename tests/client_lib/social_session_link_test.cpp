@@ -10,7 +10,7 @@ namespace ferrow::client {
 namespace {
 
 using test::ConnectedSession;
-using test::FakePlatform;
+using test::TestPlatform;
 using test::FakeWallClock;
 namespace server = proto::social_server;
 namespace client_msg = proto::social_client;
@@ -26,7 +26,7 @@ std::optional<float> scheduled_delay(const SocialSession& session) {
 
 // Polls frame by frame with `dt` until the session asks for a new connection;
 // the waited seconds, or none when no attempt came within `limit` seconds.
-std::optional<float> wait_for_attempt(SocialSession& session, FakePlatform& platform, float dt, float limit) {
+std::optional<float> wait_for_attempt(SocialSession& session, TestPlatform& platform, float dt, float limit) {
   const std::size_t before = platform.connects.size();
   for (float waited = 0.0F; waited <= limit;) {
     session.poll(platform, dt);
@@ -39,7 +39,7 @@ std::optional<float> wait_for_attempt(SocialSession& session, FakePlatform& plat
 TEST(SocialSessionLinkTest, ConnectsAndTakesUpTheLink) {
   log::ScopedCapture capture;
   FakeWallClock clock;
-  FakePlatform platform;
+  TestPlatform platform;
   SocialSession session(std::string(test::kSocialUrl), std::string(test::kToken), clock.reader());
   EXPECT_EQ(session.status(), SocialStatus::Disconnected);
 
@@ -63,7 +63,7 @@ TEST(SocialSessionLinkTest, ConnectsAndTakesUpTheLink) {
 TEST(SocialSessionLinkTest, FailedAttemptsWaitOneTwoFourUpToThirtySeconds) {
   log::ScopedCapture capture;
   FakeWallClock clock;
-  FakePlatform platform;
+  TestPlatform platform;
   SocialSession session(std::string(test::kSocialUrl), std::string(test::kToken), clock.reader());
   session.connect(platform);
 
@@ -88,7 +88,7 @@ TEST(SocialSessionLinkTest, FailedAttemptsWaitOneTwoFourUpToThirtySeconds) {
 
 TEST(SocialSessionLinkTest, ConnectingResetsTheBackoff) {
   FakeWallClock clock;
-  FakePlatform platform;
+  TestPlatform platform;
   SocialSession session(std::string(test::kSocialUrl), std::string(test::kToken), clock.reader());
   session.connect(platform);
   for (int i = 0; i < 3; ++i) {  // waits of 1, 2 and 4 s
@@ -204,7 +204,7 @@ TEST(SocialSessionLinkTest, RequestsUpdateTheListsAndSend) {
 TEST(SocialSessionLinkTest, WithoutALinkRequestsAreNotConnected) {
   log::ScopedCapture capture;
   FakeWallClock clock;
-  FakePlatform platform;
+  TestPlatform platform;
   SocialSession session(std::string(test::kSocialUrl), std::string(test::kToken), clock.reader());
   const SendResult results[] = {session.search_players("x"), session.send(client_msg::ListOnlinePlayers{}),
                                 session.accept_party_invite(1)};
@@ -231,7 +231,7 @@ TEST(SocialSessionLinkTest, DroppingTheSessionDropsItsLink) {
 
 TEST(SocialSessionLinkTest, StatusFollowsTheConnection) {
   FakeWallClock clock;
-  FakePlatform platform;
+  TestPlatform platform;
   SocialSession session(std::string(test::kSocialUrl), std::string(test::kToken), clock.reader());
   EXPECT_EQ(session.snapshot().status, SocialStatus::Disconnected);
   session.connect(platform);

@@ -23,6 +23,8 @@ The journal gets one JSON object per line, flushed before the reply is sent:
     {"event": "tls_error", "detail": "..."}
     {"event": "request", "method": "POST", "path": "/x",
      "headers": [["Name", "Value"], ...], "body_base64": "..."}
+Each line also has "t": the seconds since the peer started (monotonic clock),
+taken when the line is written.
 """
 import argparse
 import base64
@@ -44,9 +46,11 @@ class Peer:
         self.journal = open(journal_path, "a", encoding="utf-8")
         self.tls_context = tls_context
         self.port = 0
+        self.started = time.monotonic()
 
     def record(self, entry):
         with self.lock:
+            entry["t"] = time.monotonic() - self.started
             self.journal.write(json.dumps(entry) + "\n")
             self.journal.flush()
 

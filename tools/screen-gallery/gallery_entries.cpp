@@ -5,6 +5,7 @@
 
 #include "ferrow/client_lib/ui/placeholder_screen.hpp"
 #include "ferrow/gfx/font.hpp"
+#include "ferrow/test_support/screen_fixtures.hpp"
 #include "hud_pages.hpp"
 #include "inventory_page.hpp"
 #include "widgets_page.hpp"
@@ -47,6 +48,22 @@ bool world_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) 
   return true;
 }
 
+// The screen tests' probe screen: "" a panel with a few rows, "hostile" one
+// given far more rows than it can show.
+std::unique_ptr<Screen> probe(std::string_view fixture) {
+  constexpr std::size_t kNormalRows = 12;
+  constexpr std::size_t kHostileRows = 2000;
+  test::ProbeOptions options;
+  if (fixture.empty()) {
+    options.rows = kNormalRows;
+  } else if (fixture == "hostile") {
+    options.rows = kHostileRows;
+  } else {
+    return nullptr;
+  }
+  return test::probe_root(options);
+}
+
 constexpr std::array kEntries = {
     GalleryEntry{"placeholder-game", placeholder<ScreenKind::Game>},
     GalleryEntry{"placeholder-minimap", placeholder<ScreenKind::Minimap>},
@@ -72,6 +89,7 @@ constexpr std::array kEntries = {
     GalleryEntry{"placeholder-controls-help", placeholder<ScreenKind::ControlsHelp>},
     GalleryEntry{"placeholder-social", placeholder<ScreenKind::Social>},
     GalleryEntry{"placeholder-timed-notice", placeholder<ScreenKind::TimedNotice>},
+    GalleryEntry{"screen-probe", probe},
     GalleryEntry{"widgets", nullptr, widgets},
     GalleryEntry{"chat", nullptr, hud_page<draw_chat_page>},
     GalleryEntry{"toast-cards", nullptr, hud_page<draw_toast_cards_page>},

@@ -73,6 +73,7 @@ std::vector<PeerEvent> HttpsPeer::journal() const {
     event.event = entry.value("event", "");
     event.method = entry.value("method", "");
     event.path = entry.value("path", "");
+    event.t = entry.value("t", 0.0);
     for (const auto& header : entry.value("headers", nlohmann::json::array())) {
       event.headers.emplace_back(header.at(0).get<std::string>(), header.at(1).get<std::string>());
     }

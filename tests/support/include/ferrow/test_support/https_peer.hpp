@@ -32,6 +32,7 @@ struct PeerEvent {
   std::string path;
   std::vector<std::pair<std::string, std::string>> headers;  // in the order received
   std::string body;
+  double t = 0.0;  // seconds from the peer's start to this line (monotonic)
 
   // The values of every header with this name (case-insensitive), in order.
   [[nodiscard]] std::vector<std::string> header_values(std::string_view name) const;

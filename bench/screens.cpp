@@ -1,0 +1,49 @@
+// One frame of a screen, update then draw into a recording canvas with the
+// UI font, on the fixtures the screen tests use. Each hostile case is paired
+// with a normal case in the same run and judged by the ratio of their times.
+//
+// The probe screen of the test fixtures with 20 rows against 2,000 rows:
+// BM_ProbeScreenFrame/2000 costs at most 1.2 x BM_ProbeScreenFrame/20 (rows
+// past the panel are not drawn).
+#include <cstddef>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "ferrow/client_lib/ui/contexts.hpp"
+#include "ferrow/client_lib/ui/ui_action.hpp"
+#include "ferrow/gfx/font.hpp"
+#include "ferrow/gfx/frame_input.hpp"
+#include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/test_support/screen_fixtures.hpp"
+
+namespace {
+
+using namespace ferrow;
+namespace ui = client::ui;
+
+constexpr float kFrameDt = 1.0f / 60.0f;
+
+void BM_ProbeScreenFrame(benchmark::State& state) {
+  test::ProbeOptions options;
+  options.rows = static_cast<std::size_t>(state.range(0));
+  test::ProbeScreen screen(options);
+  gfx::RecordingCanvas canvas({1280.0f, 720.0f});
+  ui::RenderState render;
+  ui::UiRenderer renderer{.font = gfx::Font::ui(), .screen_size = {1280.0f, 720.0f}};
+  gfx::TextInput text;
+  std::vector<ui::UiAction> actions;
+  for (auto _ : state) {
+    actions.clear();
+    canvas.clear_commands();
+    ui::ScreenContext ctx{.actions = actions, .text = &text};
+    benchmark::DoNotOptimize(screen.update(ctx, kFrameDt));
+    ui::DrawContext draw = ui::draw_context_from(canvas, render, kFrameDt);
+    draw.ui = &renderer;
+    screen.draw(draw);
+    benchmark::DoNotOptimize(canvas.commands().data());
+  }
+}
+BENCHMARK(BM_ProbeScreenFrame)->Arg(20)->Arg(2000);
+
+}  // namespace

@@ -1,0 +1,116 @@
+// The screen harness drives the real screen stack: its input mask, its
+// client event walk and the top screen's action order reach the screens as
+// they would in the client.
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/client_lib/client_event.hpp"
+#include "ferrow/client_lib/client_event_bus.hpp"
+#include "ferrow/client_lib/ui/input_actions.hpp"
+#include "ferrow/test_support/screen_fixtures.hpp"
+#include "ferrow/test_support/screen_harness.hpp"
+
+namespace ferrow::test {
+namespace {
+
+namespace ui = client::ui;
+using ui::InputActionKind;
+
+// Pushes a root and an overlay; returns both screens.
+std::pair<ProbeScreen*, ProbeScreen*> root_and_overlay(ScreenHarness& harness, std::unique_ptr<ProbeScreen> overlay) {
+  auto root = probe_root();
+  ProbeScreen* root_ptr = root.get();
+  ProbeScreen* overlay_ptr = overlay.get();
+  harness.stack().enter_root(std::move(root));
+  EXPECT_TRUE(harness.stack().push_overlay(std::move(overlay)));
+  return {root_ptr, overlay_ptr};
+}
+
+TEST(ScreenHarness, PressUnderAnOverlayReachesTheRootOnlyAfterTheOverlayCloses) {
+  ScreenHarness harness;
+  auto [root, overlay] = root_and_overlay(harness, probe_overlay(/*transparent=*/true));
+  const FrameInput press_over_both = FrameInput::click({640.0f, 360.0f});
+
+  EXPECT_TRUE(harness.frame(press_over_both).empty());
+  EXPECT_EQ(root->left_presses, 0);
+  EXPECT_EQ(overlay->left_presses, 1);
+
+  std::vector<ui::UiAction> rest = harness.pop_on_close(harness.frame(FrameInput::press({gfx::Key::Escape})));
+  EXPECT_TRUE(rest.empty());
+  ASSERT_EQ(harness.stack().size(), 1U);
+
+  harness.frame(press_over_both);
+  EXPECT_EQ(root->left_presses, 1);
+}
+
+TEST(ScreenHarness, ClientEventWalkStopsAtAConsumerOrAnOpaqueScreen) {
+  struct Case {
+    const char* name;
+    bool overlay_transparent;
+    bool overlay_consumes;
+    bool consumed;
+    int overlay_events;
+    int root_events;
+  };
+  const Case cases[] = {
+      {"consumed at the top", true, true, true, 1, 0},
+      {"through a transparent overlay", true, false, true, 1, 1},
+      {"stopped by an opaque overlay", false, false, false, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenHarness harness;
+    auto root_options = ProbeOptions{};
+    root_options.consumes_events = true;
+    harness.stack().enter_root(probe_root(root_options));
+    ProbeScreen* root = dynamic_cast<ProbeScreen*>(&harness.stack().at(0));
+    auto overlay = probe_overlay(c.overlay_transparent, c.overlay_consumes);
+    ProbeScreen* overlay_ptr = overlay.get();
+    harness.stack().push_overlay(std::move(overlay));
+
+    client::ClientEventBus bus;
+    bus.push(client::client_event::StarterLoadoutReady{});
+    const std::size_t consumed = harness.drain(bus);
+
+    // The root consumes whatever reaches it.
+    EXPECT_EQ(consumed, c.consumed ? 1U : 0U);
+    EXPECT_EQ(overlay_ptr->events, c.overlay_events);
+    EXPECT_EQ(root->events, c.root_events);
+  }
+}
+
+TEST(ScreenHarness, TopScreenGetsMoveFirstThenEnterBeforeEscape) {
+  ScreenHarness harness;
+  auto [root, overlay] = root_and_overlay(harness, probe_overlay(/*transparent=*/false));
+  FrameInput input = FrameInput::press({gfx::Key::Escape, gfx::Key::Return});
+  input.movement = {1.0f, 0.0f};
+
+  const std::vector<ui::UiAction> queued = harness.frame(input);
+
+  std::vector<InputActionKind> kinds;
+  for (const ui::InputAction& action : overlay->actions) kinds.push_back(action.kind);
+  const std::vector<InputActionKind> expected{InputActionKind::Move, InputActionKind::Pointer,
+                                              InputActionKind::KeyEnter, InputActionKind::KeyEscape};
+  EXPECT_EQ(kinds, expected);
+  EXPECT_EQ(overlay->actions.front().value, (Vec2{1.0f, 0.0f}));
+  EXPECT_TRUE(root->actions.empty());
+  ASSERT_EQ(queued.size(), 1U);
+  EXPECT_NE(queued[0].get_if<ui::ui_action::CloseTop>(), nullptr);
+}
+
+TEST(ScreenHarness, DrawWalkRecordsTheScreensAboveTheHighestOpaqueOne) {
+  ScreenHarness harness;
+  ProbeOptions root_options;
+  root_options.rows = 3;
+  harness.stack().enter_root(probe_root(root_options));
+  EXPECT_EQ(harness.draw().all<gfx::RecordingCanvas::FillRect>().size(), 4U);
+
+  harness.stack().push_overlay(probe_overlay(/*transparent=*/false));
+  EXPECT_EQ(harness.draw().all<gfx::RecordingCanvas::FillRect>().size(), 1U);
+}
+
+}  // namespace
+}  // namespace ferrow::test

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ferrow/client_lib/client_event.hpp"
+#include "ferrow/client_lib/client_event_bus.hpp"
+#include "ferrow/client_lib/platform_services.hpp"
+#include "ferrow/client_lib/session_control.hpp"
+#include "ferrow/client_lib/social_session.hpp"
+#include "ferrow/client_lib/ui/contexts.hpp"
+#include "ferrow/client_lib/ui/screen_stack.hpp"
+#include "ferrow/client_lib/ui/ui_action.hpp"
+#include "ferrow/gfx/canvas.hpp"
+#include "ferrow/gfx/frame_input.hpp"
+#include "ferrow/gfx/input.hpp"
+#include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/gfx/types.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/vec2.hpp"
+
+namespace ferrow::test {
+
+// One frame of scripted input. `keys` are the keys pressed this frame, in
+// the order they went down (Return, KpEnter, Escape, Tab, Space, Delete,
+// letters, digits and arrows are read; others only reach `pressed_keys`).
+struct FrameInput {
+  gfx::Point pointer{};
+  bool left_pressed = false;
+  bool left_released = false;
+  bool left_down = false;
+  bool right_pressed = false;
+  bool right_released = false;
+  bool right_down = false;
+  float wheel = 0.0f;
+  std::u32string typed;
+  bool backspace = false;
+  std::vector<gfx::Key> keys;
+  bool ctrl = false;
+  bool shift = false;
+  bool alt = false;
+  Vec2 movement{};  // the value of the frame's Move action
+
+  // A left click (press, held) at `at`.
+  [[nodiscard]] static FrameInput click(gfx::Point at) {
+    FrameInput input;
+    input.pointer = at;
+    input.left_pressed = true;
+    input.left_down = true;
+    return input;
+  }
+  // These keys pressed, in order.
+  [[nodiscard]] static FrameInput press(std::vector<gfx::Key> keys) {
+    FrameInput input;
+    input.keys = std::move(keys);
+    return input;
+  }
+};
+
+// A screen stack driven frame by frame the way the game loop drives it, with
+// scripted input instead of a window: the real update walk with its input
+// mask, the top screen's input actions, the client event walk and the draw
+// walk. What the loop's action handler would do is left to the test, apart
+// from the few helpers below.
+class ScreenHarness {
+ public:
+  static constexpr gfx::Point kDefaultSize{1280.0f, 720.0f};
+
+  explicit ScreenHarness(gfx::Point size = kDefaultSize);
+
+  [[nodiscard]] client::ui::ScreenStack& stack() { return stack_; }
+  [[nodiscard]] const client::ui::ScreenStack& stack() const { return stack_; }
+  [[nodiscard]] gfx::Point size() const { return size_; }
+  // Seconds of frame time run so far.
+  [[nodiscard]] double time() const { return time_; }
+
+  // One frame: the frame's text input (the clock advanced by `dt`) and its
+  // actions (Move first, then the input builder's list), the stack's update
+  // walk, then each action to the top screen's `handle_input`. Answers the
+  // actions the screens queued, in order.
+  std::vector<client::ui::UiAction> frame(const FrameInput& input, float dt = kFrameDt);
+  // Offers `event` from the top down; the walk stops at the first screen that
+  // consumes it or is not transparent. Answers whether a screen consumed it.
+  bool offer(const client::ClientEvent& event);
+  // Offers every event the bus holds, in order; answers how many were consumed.
+  std::size_t drain(client::ClientEventBus& bus);
+  // The draw walk into a fresh recording, which it returns.
+  const gfx::RecordingCanvas& draw();
+  // The draw walk into `canvas` (a window's, for pixel checks).
+  void draw(gfx::Canvas& canvas);
+
+  // Sends each game message on the control stream and each session command
+  // as a command; answers the other actions, in order.
+  static std::vector<client::ui::UiAction> forward(std::vector<client::ui::UiAction> actions,
+                                                   client::SessionControl& control);
+  // Pops the top screen for each close action; answers the other actions.
+  std::vector<client::ui::UiAction> pop_on_close(std::vector<client::ui::UiAction> actions);
+
+  // What the screens' contexts carry; all optional.
+  client::PlatformServices* platform = nullptr;
+  const client::SessionView* session = nullptr;
+  std::optional<client::SocialSnapshot> social;
+  std::optional<std::string> display_name;
+  std::vector<proto::RosterEntry> roster;
+  std::uint8_t status_first = client::kDefaultChatVisible;
+  std::uint8_t status_second = client::kDefaultSettingsByte;
+  client::ui::MenuKeys menu_keys;
+  client::ui::RenderState render;
+
+  static constexpr float kFrameDt = 1.0f / 60.0f;
+
+ private:
+  [[nodiscard]] gfx::TextInput text_input(const FrameInput& input) const;
+  [[nodiscard]] gfx::InputSnapshot snapshot(const FrameInput& input) const;
+  [[nodiscard]] client::ui::ScreenContext context(std::vector<client::ui::UiAction>& actions, float dt);
+
+  client::ui::ScreenStack stack_;
+  gfx::RecordingCanvas recording_;
+  client::ui::UiRenderer ui_renderer_;
+  gfx::Point size_;
+  double time_ = 0.0;
+  gfx::TextInput text_;
+};
+
+}  // namespace ferrow::test

@@ -1,0 +1,195 @@
+#include "ferrow/test_support/screen_harness.hpp"
+
+#include <utility>
+
+#include "ferrow/client_lib/ui/input_actions.hpp"
+
+namespace ferrow::test {
+
+namespace ui = client::ui;
+
+ScreenHarness::ScreenHarness(gfx::Point size) : recording_(size), size_(size) { ui_renderer_.screen_size = size; }
+
+gfx::TextInput ScreenHarness::text_input(const FrameInput& input) const {
+  gfx::TextInput text;
+  text.chars.assign(input.typed.begin(), input.typed.end());
+  text.pointer_x = input.pointer.x;
+  text.pointer_y = input.pointer.y;
+  text.screen_w = size_.x;
+  text.screen_h = size_.y;
+  text.time = time_;
+  text.wheel = input.wheel;
+  text.left_pressed = input.left_pressed;
+  text.left_down = input.left_down;
+  text.left_released = input.left_released;
+  text.right_pressed = input.right_pressed;
+  text.right_down = input.right_down;
+  text.backspace = input.backspace;
+  text.ctrl = input.ctrl;
+  text.shift = input.shift;
+  text.alt = input.alt;
+  for (const gfx::Key key : input.keys) {
+    switch (key) {
+      case gfx::Key::Delete: text.delete_pressed = true; break;
+      case gfx::Key::R: text.r_pressed = true; break;
+      case gfx::Key::E: text.e_pressed = true; break;
+      case gfx::Key::L: text.l_pressed = true; break;
+      case gfx::Key::Y: text.yes_pressed = true; break;
+      case gfx::Key::N: text.no_pressed = true; break;
+      case gfx::Key::Escape: text.escape_pressed = true; break;
+      case gfx::Key::Return: text.enter_pressed = true; break;
+      case gfx::Key::Space: text.space_pressed = true; break;
+      case gfx::Key::Up: text.up_pressed = true; break;
+      case gfx::Key::Down: text.down_pressed = true; break;
+      case gfx::Key::Left: text.left_arrow_pressed = true; break;
+      case gfx::Key::Right: text.right_arrow_pressed = true; break;
+      default: break;
+    }
+    if (text.keys_pressed_count < text.keys_pressed.size()) text.keys_pressed[text.keys_pressed_count++] = key;
+  }
+  return text;
+}
+
+gfx::InputSnapshot ScreenHarness::snapshot(const FrameInput& input) const {
+  gfx::InputSnapshot snap;
+  snap.pointer_x = input.pointer.x;
+  snap.pointer_y = input.pointer.y;
+  snap.wheel = input.wheel;
+  snap.screen_w = size_.x;
+  snap.screen_h = size_.y;
+  snap.left_down = input.left_down;
+  snap.left_pressed = input.left_pressed;
+  snap.left_released = input.left_released;
+  snap.right_down = input.right_down;
+  snap.right_pressed = input.right_pressed;
+  snap.right_released = input.right_released;
+  snap.shift = input.shift;
+  snap.sprint = input.shift;
+  snap.ctrl = input.ctrl;
+  snap.alt = input.alt;
+  for (const gfx::Key key : input.keys) {
+    switch (key) {
+      case gfx::Key::Num1: snap.digit_1 = true; break;
+      case gfx::Key::Num2: snap.digit_2 = true; break;
+      case gfx::Key::Num3: snap.digit_3 = true; break;
+      case gfx::Key::Num4: snap.digit_4 = true; break;
+      case gfx::Key::Num5: snap.digit_5 = true; break;
+      case gfx::Key::Num6: snap.digit_6 = true; break;
+      case gfx::Key::Num7: snap.digit_7 = true; break;
+      case gfx::Key::Num8: snap.digit_8 = true; break;
+      case gfx::Key::Num9: snap.digit_9 = true; break;
+      case gfx::Key::Tab: snap.tab = true; break;
+      case gfx::Key::Escape: snap.escape = true; break;
+      case gfx::Key::E: snap.key_e = true; break;
+      case gfx::Key::R: snap.key_r = true; break;
+      case gfx::Key::T: snap.key_t = true; break;
+      case gfx::Key::B: snap.key_b = true; break;
+      case gfx::Key::I: snap.key_i = true; break;
+      case gfx::Key::Space:
+        snap.space_pressed = true;
+        snap.space_down = true;
+        break;
+      case gfx::Key::P: snap.key_p = true; break;
+      case gfx::Key::M: snap.key_m = true; break;
+      case gfx::Key::H: snap.key_h = true; break;
+      case gfx::Key::F11: snap.f11 = true; break;
+      case gfx::Key::F12: snap.f12 = true; break;
+      case gfx::Key::Return:
+      case gfx::Key::KpEnter: snap.enter = true; break;
+      case gfx::Key::O: snap.key_o = true; break;
+      case gfx::Key::L: snap.key_l = true; break;
+      default: break;
+    }
+  }
+  return snap;
+}
+
+ui::ScreenContext ScreenHarness::context(std::vector<ui::UiAction>& actions, float dt) {
+  ui::ScreenContext ctx{.actions = actions, .text = &text_};
+  ctx.platform = platform;
+  ctx.session = session;
+  if (display_name) ctx.display_name = *display_name;
+  ctx.roster = roster;
+  ctx.social = social ? &*social : nullptr;
+  ctx.menu_keys = &menu_keys;
+  ctx.dt = dt;
+  ctx.settings_flag = status_first != 0;
+  ctx.settings_value = status_second;
+  return ctx;
+}
+
+std::vector<ui::UiAction> ScreenHarness::frame(const FrameInput& input, float dt) {
+  time_ += dt;
+  text_ = text_input(input);
+  ui::InputActionList actions = ui::build_input_actions(snapshot(input));
+  actions.push_front({.kind = ui::InputActionKind::Move, .value = input.movement});
+
+  std::vector<ui::UiAction> queued;
+  ui::ScreenContext ctx = context(queued, dt);
+  stack_.update(ctx, dt);
+  if (ui::Screen* top = stack_.top()) {
+    for (const ui::InputAction& action : actions) top->handle_input(ctx, action);
+  }
+  return queued;
+}
+
+bool ScreenHarness::offer(const client::ClientEvent& event) {
+  for (std::size_t i = stack_.size(); i > 0; --i) {
+    ui::Screen& screen = stack_.at(i - 1);
+    if (screen.on_client_event(event)) return true;
+    if (!screen.is_transparent()) return false;
+  }
+  return false;
+}
+
+std::size_t ScreenHarness::drain(client::ClientEventBus& bus) {
+  std::size_t consumed = 0;
+  for (const client::ClientEvent& event : bus.drain()) consumed += offer(event) ? 1 : 0;
+  return consumed;
+}
+
+const gfx::RecordingCanvas& ScreenHarness::draw() {
+  recording_.clear_commands();
+  draw(recording_);
+  return recording_;
+}
+
+void ScreenHarness::draw(gfx::Canvas& canvas) {
+  ui::DrawContext ctx = ui::draw_context_from(canvas, render, static_cast<float>(ScreenHarness::kFrameDt));
+  ctx.ui = &ui_renderer_;
+  ctx.session_view = session;
+  ctx.roster = roster;
+  if (display_name) ctx.display_name = *display_name;
+  ctx.social_snapshot = social ? &*social : nullptr;
+  ctx.status_first = status_first;
+  ctx.status_second = status_second;
+  stack_.draw(ctx);
+}
+
+std::vector<ui::UiAction> ScreenHarness::forward(std::vector<ui::UiAction> actions, client::SessionControl& control) {
+  std::vector<ui::UiAction> rest;
+  for (ui::UiAction& action : actions) {
+    if (auto* message = std::get_if<ui::ui_action::SendGameMessage>(&action.value())) {
+      control.send(std::move(message->message));
+    } else if (auto* command = std::get_if<ui::ui_action::SendSessionCommand>(&action.value())) {
+      control.send_command(std::move(command->message));
+    } else {
+      rest.push_back(std::move(action));
+    }
+  }
+  return rest;
+}
+
+std::vector<ui::UiAction> ScreenHarness::pop_on_close(std::vector<ui::UiAction> actions) {
+  std::vector<ui::UiAction> rest;
+  for (ui::UiAction& action : actions) {
+    if (action.get_if<ui::ui_action::CloseTop>() != nullptr) {
+      stack_.pop();
+    } else {
+      rest.push_back(std::move(action));
+    }
+  }
+  return rest;
+}
+
+}  // namespace ferrow::test
