@@ -18,7 +18,8 @@ TEST(HttpsPeerJournal, RequestTimesShowTheReplyDelay) {
   auto certs = make_test_certificates(dir.path() / "certs");
   ASSERT_TRUE(certs.ok()) << certs.error().message();
   constexpr int kDelayMs = 200;
-  const nlohmann::json script = {{"routes", {{"/slow", {{"status", 200}, {"body", "{}"}, {"delay_ms", kDelayMs}}}}}};
+  const nlohmann::json script = {
+      {"routes", {{"/slow", {{"status", 200}, {"body", "{}"}, {"delay_ms", kDelayMs}}}}}};
   auto peer = HttpsPeer::start(dir.path(), script, *certs);
   ASSERT_TRUE(peer.ok()) << peer.error().message();
 

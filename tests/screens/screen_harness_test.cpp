@@ -1,8 +1,9 @@
 // The screen harness drives the real screen stack: its input mask, its
 // client event walk and the top screen's action order reach the screens as
 // they would in the client.
-#include <memory>
 #include <utility>
+
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,7 +21,8 @@ namespace ui = client::ui;
 using ui::InputActionKind;
 
 // Pushes a root and an overlay; returns both screens.
-std::pair<ProbeScreen*, ProbeScreen*> root_and_overlay(ScreenHarness& harness, std::unique_ptr<ProbeScreen> overlay) {
+std::pair<ProbeScreen*, ProbeScreen*> root_and_overlay(ScreenHarness& harness,
+                                                       std::unique_ptr<ProbeScreen> overlay) {
   auto root = probe_root();
   ProbeScreen* root_ptr = root.get();
   ProbeScreen* overlay_ptr = overlay.get();

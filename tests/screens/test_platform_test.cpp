@@ -1,12 +1,13 @@
 // The test platform's hand-finished requests give the results a screen sees
 // from the real platform: a reply, an error text, or a task that ended.
+#include "ferrow/test_support/test_platform.hpp"
+
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ferrow/client_lib/pending_result.hpp"
-#include "ferrow/test_support/test_platform.hpp"
 
 namespace ferrow::test {
 namespace {

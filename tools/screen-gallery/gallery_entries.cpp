@@ -6,6 +6,7 @@
 #include "ferrow/client_lib/ui/placeholder_screen.hpp"
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
+
 #include "hud_pages.hpp"
 #include "inventory_page.hpp"
 #include "widgets_page.hpp"

@@ -1,5 +1,4 @@
 #include "ferrow/test_support/screen_harness.hpp"
-
 #include <utility>
 
 #include "ferrow/client_lib/ui/input_actions.hpp"
@@ -8,7 +7,9 @@ namespace ferrow::test {
 
 namespace ui = client::ui;
 
-ScreenHarness::ScreenHarness(gfx::Point size) : recording_(size), size_(size) { ui_renderer_.screen_size = size; }
+ScreenHarness::ScreenHarness(gfx::Point size) : recording_(size), size_(size) {
+  ui_renderer_.screen_size = size;
+}
 
 gfx::TextInput ScreenHarness::text_input(const FrameInput& input) const {
   gfx::TextInput text;
@@ -45,7 +46,8 @@ gfx::TextInput ScreenHarness::text_input(const FrameInput& input) const {
       case gfx::Key::Right: text.right_arrow_pressed = true; break;
       default: break;
     }
-    if (text.keys_pressed_count < text.keys_pressed.size()) text.keys_pressed[text.keys_pressed_count++] = key;
+    if (text.keys_pressed_count < text.keys_pressed.size())
+      text.keys_pressed[text.keys_pressed_count++] = key;
   }
   return text;
 }
@@ -166,7 +168,8 @@ void ScreenHarness::draw(gfx::Canvas& canvas) {
   stack_.draw(ctx);
 }
 
-std::vector<ui::UiAction> ScreenHarness::forward(std::vector<ui::UiAction> actions, client::SessionControl& control) {
+std::vector<ui::UiAction> ScreenHarness::forward(std::vector<ui::UiAction> actions,
+                                                 client::SessionControl& control) {
   std::vector<ui::UiAction> rest;
   for (ui::UiAction& action : actions) {
     if (auto* message = std::get_if<ui::ui_action::SendGameMessage>(&action.value())) {

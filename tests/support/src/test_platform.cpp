@@ -69,9 +69,13 @@ void TestPlatform::finish_request(std::size_t i, Result<client::JsonValue> resul
   request_completers_[i].reset();
 }
 
-void TestPlatform::complete(std::size_t i, client::JsonValue reply) { finish_request(i, std::move(reply)); }
+void TestPlatform::complete(std::size_t i, client::JsonValue reply) {
+  finish_request(i, std::move(reply));
+}
 
-void TestPlatform::fail(std::size_t i, std::string text) { finish_request(i, ferrow::fail(std::move(text))); }
+void TestPlatform::fail(std::size_t i, std::string text) {
+  finish_request(i, ferrow::fail(std::move(text)));
+}
 
 void TestPlatform::abandon(std::size_t i) {
   // Destroying a completer that never delivered ends its task without a result.
@@ -90,6 +94,8 @@ std::shared_ptr<FakeSocialLink> TestPlatform::succeed() {
   return link;
 }
 
-void TestPlatform::refuse(std::string text) { completers.back().finish(ferrow::fail(std::move(text))); }
+void TestPlatform::refuse(std::string text) {
+  completers.back().finish(ferrow::fail(std::move(text)));
+}
 
 }  // namespace ferrow::test

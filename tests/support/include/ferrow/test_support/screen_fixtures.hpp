@@ -47,7 +47,8 @@ class ProbeScreen final : public client::ui::Screen {
   }
   void handle_input(client::ui::ScreenContext& ctx, const client::ui::InputAction& action) override {
     actions.push_back(action);
-    if (action.kind == client::ui::InputActionKind::KeyEscape) ctx.actions.push_back(client::ui::ui_action::CloseTop{});
+    if (action.kind == client::ui::InputActionKind::KeyEscape)
+      ctx.actions.push_back(client::ui::ui_action::CloseTop{});
   }
   void draw(client::ui::DrawContext& ctx) override {
     ctx.canvas.draw_rect(options_.panel, kPanelColour);
@@ -79,7 +80,8 @@ class ProbeScreen final : public client::ui::Screen {
 }
 
 // An overlay probe screen.
-[[nodiscard]] inline std::unique_ptr<ProbeScreen> probe_overlay(bool transparent, bool consumes_events = false) {
+[[nodiscard]] inline std::unique_ptr<ProbeScreen> probe_overlay(bool transparent,
+                                                                bool consumes_events = false) {
   ProbeOptions options;
   options.kind = client::ui::ScreenKind::AccountSettings;
   options.overlay = true;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <utility>
+
 #include <cstddef>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "ferrow/client_lib/platform_services.hpp"
@@ -21,7 +22,9 @@ class FakeSocialLink final : public client::SocialLink {
   std::optional<proto::SocialServerMessage> try_recv() override;
   client::SendResult send(proto::SocialClientMessage message) override;
   [[nodiscard]] bool is_open() const override { return open; }
-  [[nodiscard]] std::optional<client::SocialDisconnectReason> disconnect_reason() const override { return reason; }
+  [[nodiscard]] std::optional<client::SocialDisconnectReason> disconnect_reason() const override {
+    return reason;
+  }
   void close() override { open = false; }
 
   // The server ends the link.
