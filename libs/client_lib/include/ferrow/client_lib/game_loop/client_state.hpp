@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ferrow/client_lib/client_event_bus.hpp"
+#include "ferrow/client_lib/game_loop/combat_feedback.hpp"
 #include "ferrow/client_lib/game_loop/screen_factory.hpp"
 #include "ferrow/client_lib/game_loop/world_view.hpp"
 #include "ferrow/client_lib/instance_fsm.hpp"
@@ -79,6 +80,8 @@ struct ClientState {
   std::optional<std::string> social_url;
   // The social session's lists, copied every frame.
   std::optional<SocialSnapshot> social_snapshot;
+  // The local player's values of the last frame with a snapshot.
+  CombatFeedbackState combat_feedback;
   // The last health seen of each party member, by player id.
   std::unordered_map<std::uint64_t, float> party_health;
   // The one bus of the process; the session slot holds a second handle.
