@@ -1,0 +1,103 @@
+#include "ferrow/client_lib/game_loop/tick.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../game_loop_fixtures.hpp"
+#include "ferrow/client_lib/ui/input_actions.hpp"
+
+namespace ferrow::client::game_loop {
+namespace {
+
+using test::LoopHarness;
+using ui::ScreenKind;
+using Kinds = std::vector<ScreenKind>;
+
+constexpr float kFrame = 0.016f;
+
+// Queues its actions on its first update and notes the input actions it gets.
+class ScriptScreen final : public ui::Screen {
+ public:
+  ScriptScreen(std::vector<ui::UiAction> actions, std::shared_ptr<std::vector<ui::InputAction>> seen,
+               bool captures)
+      : actions_(std::move(actions)), seen_(std::move(seen)), captures_(captures) {}
+
+  [[nodiscard]] ScreenKind type_id() const override { return ScreenKind::Test; }
+  [[nodiscard]] bool is_overlay() const override { return true; }
+  ui::ScreenTransition update(ui::ScreenContext& ctx, float /*dt*/) override {
+    for (ui::UiAction& action : actions_) ctx.actions.push_back(std::move(action));
+    actions_.clear();
+    return ui::screen_transition::None{};
+  }
+  void handle_input(ui::ScreenContext& /*ctx*/, const ui::InputAction& action) override { seen_->push_back(action); }
+  void draw(ui::DrawContext& /*ctx*/) override {}
+  [[nodiscard]] bool captures_input() const override { return captures_; }
+  [[nodiscard]] bool is_transparent() const override { return true; }
+
+ private:
+  std::vector<ui::UiAction> actions_;
+  std::shared_ptr<std::vector<ui::InputAction>> seen_;
+  bool captures_;
+};
+
+struct Harness : LoopHarness {
+  bool frame(const gfx::InputSnapshot& input = {}) {
+    return tick(state, platform, session, input, text, kFrame, factory);
+  }
+  void push_script(std::vector<ui::UiAction> actions, bool captures = false) {
+    (void)state.screen_stack.push_overlay(std::make_unique<ScriptScreen>(std::move(actions), seen, captures));
+  }
+  gfx::TextInput text;
+  std::shared_ptr<std::vector<ui::InputAction>> seen = std::make_shared<std::vector<ui::InputAction>>();
+};
+
+TEST(GameLoopTick, ExitGameEndsTheFrameBeforeTheRestOfTheActions) {
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  loop.state.pending_transitions.push_back({"a:1|ws://a", "t"});
+  std::vector<ui::UiAction> actions;
+  actions.emplace_back(ui::ui_action::OpenPauseMenu{});
+  actions.emplace_back(ui::ui_action::ExitGame{});
+  actions.emplace_back(ui::ui_action::OpenPauseMenu{});
+  loop.push_script(std::move(actions));
+  EXPECT_TRUE(loop.frame());
+  const Kinds kinds = loop.stack_kinds();
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), ScreenKind::PauseMenu), 1);
+  EXPECT_EQ(loop.state.pending_transitions.size(), 1u);  // no move started
+}
+
+TEST(GameLoopTick, TheTopScreenGetsAZeroMoveFirstWhileItCapturesInput) {
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  loop.push_script({}, true);
+  gfx::InputSnapshot input;
+  input.move_up = true;
+  input.move_right = true;
+  EXPECT_FALSE(loop.frame(input));
+  ASSERT_FALSE(loop.seen->empty());
+  EXPECT_EQ(loop.seen->front(), (ui::InputAction{ui::InputActionKind::Move, 0, Vec2{0.0f, 0.0f}}));
+}
+
+TEST(GameLoopTick, QueuedInstanceMovesStartOnePerFrame) {
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  for (const char* addr : {"a:1|ws://a", "b:2|ws://b", "c:3|ws://c"}) {
+    loop.state.event_bus->push(ClientEvent{client_event::ConnectToInstance{addr, "token"}});
+  }
+  EXPECT_FALSE(loop.frame());
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::LoadingGate}));
+  ASSERT_EQ(loop.state.pending_transitions.size(), 1u);
+  EXPECT_EQ(loop.state.pending_transitions.front().target, "b:2|ws://b");
+  EXPECT_FALSE(loop.frame());
+  EXPECT_TRUE(loop.state.pending_transitions.empty());
+  const auto gates = loop.factory.requests_of<screen_request::LoadingGate>();
+  ASSERT_EQ(gates.size(), 2u);
+  EXPECT_EQ(std::get<ui::gate_request::Direct>(gates[1]->request).address, "b:2|ws://b");
+}
+
+}  // namespace
+}  // namespace ferrow::client::game_loop
