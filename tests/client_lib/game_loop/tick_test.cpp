@@ -9,6 +9,7 @@
 
 #include "../game_loop_fixtures.hpp"
 #include "ferrow/client_lib/ui/input_actions.hpp"
+#include "ferrow/test_support/allocation_counter.hpp"
 
 namespace ferrow::client::game_loop {
 namespace {
@@ -97,6 +98,16 @@ TEST(GameLoopTick, QueuedInstanceMovesStartOnePerFrame) {
   const auto gates = loop.factory.requests_of<screen_request::LoadingGate>();
   ASSERT_EQ(gates.size(), 2u);
   EXPECT_EQ(std::get<ui::gate_request::Direct>(gates[1]->request).address, "b:2|ws://b");
+}
+
+TEST(GameLoopTick, AQuietFrameAllocatesOnlyItsFrameLists) {
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  (void)loop.connect();
+  (void)loop.frame();  // the first frame may size lasting buffers
+  const ferrow::test::AllocationCounter counter;
+  EXPECT_FALSE(loop.frame());
+  EXPECT_LE(counter.count(), 4u);
 }
 
 }  // namespace
