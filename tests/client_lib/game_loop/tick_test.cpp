@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,12 @@ class ScriptScreen final : public ui::Screen {
   void draw(ui::DrawContext& /*ctx*/) override {}
   [[nodiscard]] bool captures_input() const override { return captures_; }
   [[nodiscard]] bool is_transparent() const override { return true; }
+  bool on_client_event(const ClientEvent& event) override {
+    events.emplace_back(client_event_name(event));
+    return false;
+  }
+
+  std::vector<std::string> events;
 
  private:
   std::vector<ui::UiAction> actions_;
@@ -98,6 +105,32 @@ TEST(GameLoopTick, QueuedInstanceMovesStartOnePerFrame) {
   const auto gates = loop.factory.requests_of<screen_request::LoadingGate>();
   ASSERT_EQ(gates.size(), 2u);
   EXPECT_EQ(std::get<ui::gate_request::Direct>(gates[1]->request).address, "b:2|ws://b");
+}
+
+// Instance 5 at health 100, then the first snapshot of instance 6 at 80.
+TEST(GameLoopTick, AnInstanceChangeClearsTheGameScreenAndRaisesNoDamage) {
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  (void)loop.connect();
+  loop.push_script({});
+  const auto& script = dynamic_cast<const ScriptScreen&>(loop.state.screen_stack.at(1));
+  proto::WorldSnapshot first = client::test::snapshot(client::test::kInstanceA, 1);
+  first.local_player.health = 100;
+  loop.slot.apply_snapshot(client::test::kInstanceA, first);
+  (void)loop.frame();
+  const auto* game = dynamic_cast<const ui::PlaceholderGameScreen*>(&loop.state.screen_stack.at(0));
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(loop.state.instance_id, client::test::kInstanceA);
+  EXPECT_EQ(game->instance_clears(), 1u);
+
+  proto::WorldSnapshot second = client::test::snapshot(client::test::kInstanceB, 1);
+  second.local_player.health = 80;
+  loop.slot.apply_snapshot(client::test::kInstanceB, second);
+  (void)loop.frame();
+  EXPECT_EQ(loop.state.instance_id, client::test::kInstanceB);
+  EXPECT_EQ(game->instance_clears(), 2u);
+  EXPECT_EQ(loop.state.combat_feedback.last_health, 80);
+  EXPECT_EQ(std::count(script.events.begin(), script.events.end(), "PlayerDamaged"), 0);
 }
 
 TEST(GameLoopTick, AQuietFrameAllocatesOnlyItsFrameLists) {
