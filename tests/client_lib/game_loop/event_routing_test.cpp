@@ -1,15 +1,16 @@
 #include "ferrow/client_lib/game_loop/event_routing.hpp"
+#include <utility>
 
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "../game_loop_fixtures.hpp"
 #include "ferrow/client_lib/ui/display_text.hpp"
+
+#include "../game_loop_fixtures.hpp"
 
 namespace ferrow::client::game_loop {
 namespace {
@@ -25,11 +26,16 @@ class EventScreen final : public ui::Screen {
  public:
   EventScreen(std::shared_ptr<std::vector<std::string>> journal, std::string name, bool transparent,
               bool consumes)
-      : journal_(std::move(journal)), name_(std::move(name)), transparent_(transparent), consumes_(consumes) {}
+      : journal_(std::move(journal)),
+        name_(std::move(name)),
+        transparent_(transparent),
+        consumes_(consumes) {}
 
   [[nodiscard]] ScreenKind type_id() const override { return ScreenKind::Test; }
   [[nodiscard]] bool is_overlay() const override { return true; }
-  ui::ScreenTransition update(ui::ScreenContext& /*ctx*/, float /*dt*/) override { return ui::screen_transition::None{}; }
+  ui::ScreenTransition update(ui::ScreenContext& /*ctx*/, float /*dt*/) override {
+    return ui::screen_transition::None{};
+  }
   void handle_input(ui::ScreenContext& /*ctx*/, const ui::InputAction& /*action*/) override {}
   void draw(ui::DrawContext& /*ctx*/) override {}
   [[nodiscard]] bool captures_input() const override { return false; }
@@ -59,12 +65,15 @@ struct Harness : LoopHarness {
   }
   void route(ClientEvent event) { route_client_event(state, session, factory, std::move(event)); }
   void push_event_screen(std::string name, bool transparent, bool consumes) {
-    (void)state.screen_stack.push_overlay(std::make_unique<EventScreen>(journal, std::move(name), transparent, consumes));
+    (void)state.screen_stack.push_overlay(
+        std::make_unique<EventScreen>(journal, std::move(name), transparent, consumes));
   }
   std::shared_ptr<std::vector<std::string>> journal = std::make_shared<std::vector<std::string>>();
 };
 
-ClientEvent menu(MenuEvent event) { return ClientEvent{std::move(event)}; }
+ClientEvent menu(MenuEvent event) {
+  return ClientEvent{std::move(event)};
+}
 
 TEST(EventRouting, MenuEventsOpenAndCloseStationScreens) {
   struct Case {
@@ -82,7 +91,9 @@ TEST(EventRouting, MenuEventsOpenAndCloseStationScreens) {
        {kGame, ScreenKind::Inventory, ScreenKind::CargoPad},
        menu(menu_event::CloseMenu{}),
        {kGame, ScreenKind::Inventory}},
-      {"close without a station does nothing", {kGame, ScreenKind::PauseMenu}, menu(menu_event::CloseMenu{}),
+      {"close without a station does nothing",
+       {kGame, ScreenKind::PauseMenu},
+       menu(menu_event::CloseMenu{}),
        {kGame, ScreenKind::PauseMenu}},
       {"close over the root alone does nothing", {kGame}, menu(menu_event::CloseMenu{}), {kGame}},
       {"cargo pad replaces the pad choice",
@@ -174,10 +185,8 @@ TEST(EventRouting, OnlinePlayersBecomeBoundedChatLines) {
   const auto* game = dynamic_cast<const ui::PlaceholderGameScreen*>(&loop.state.screen_stack.at(0));
   ASSERT_NE(game, nullptr);
   const std::vector<std::string> expected = {
-      "--- All Online Players ---",
-      "  ana  Online",
-      "  bo b  In Match (Ashfields)",
-      "  " + ui::bounded_display_text(players[2].display_name) + "  Dead",
+      "--- All Online Players ---",   "  ana  Online",
+      "  bo b  In Match (Ashfields)", "  " + ui::bounded_display_text(players[2].display_name) + "  Dead",
       "No online players found.",
   };
   EXPECT_EQ(game->chat_lines(), expected);
@@ -194,7 +203,8 @@ TEST(EventRouting, ScreensAreOfferedEventsDownTheStackOrAll) {
       {"down the stack stops at the consumer",
        ClientEvent{CombatFeedbackEvent{combat_feedback::WeaponJammed{}}},
        {"top:WeaponJammed", "mid:WeaponJammed"}},
-      {"to every screen", ClientEvent{client_event::PartyStateUpdated{}},
+      {"to every screen",
+       ClientEvent{client_event::PartyStateUpdated{}},
        {"top:PartyStateUpdated", "mid:PartyStateUpdated", "low:PartyStateUpdated"}},
       {"toasts reach no screen", ClientEvent{ToastEvent{toast_event::Show{}}}, {}},
   };

@@ -64,7 +64,8 @@ TEST(GameLoopTickMovement, GatesHoldTheMovementAtZero) {
   outside.in_instance = false;
   MovementGate scripted = playing();
   scripted.scripted_view = true;
-  for (const Case& c : std::vector<Case>{{"captured", captured}, {"outside", outside}, {"scripted", scripted}}) {
+  for (const Case& c :
+       std::vector<Case>{{"captured", captured}, {"outside", outside}, {"scripted", scripted}}) {
     bool latch = false;
     EXPECT_EQ(movement_action(latch, keys(true, false, false, true, true), c.gate), Movement{}) << c.name;
   }

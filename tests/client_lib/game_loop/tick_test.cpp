@@ -1,16 +1,17 @@
 #include "ferrow/client_lib/game_loop/tick.hpp"
+#include <utility>
 
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "../game_loop_fixtures.hpp"
 #include "ferrow/client_lib/ui/input_actions.hpp"
 #include "ferrow/test_support/allocation_counter.hpp"
+
+#include "../game_loop_fixtures.hpp"
 
 namespace ferrow::client::game_loop {
 namespace {
@@ -35,7 +36,9 @@ class ScriptScreen final : public ui::Screen {
     actions_.clear();
     return ui::screen_transition::None{};
   }
-  void handle_input(ui::ScreenContext& /*ctx*/, const ui::InputAction& action) override { seen_->push_back(action); }
+  void handle_input(ui::ScreenContext& /*ctx*/, const ui::InputAction& action) override {
+    seen_->push_back(action);
+  }
   void draw(ui::DrawContext& /*ctx*/) override {}
   [[nodiscard]] bool captures_input() const override { return captures_; }
   [[nodiscard]] bool is_transparent() const override { return true; }

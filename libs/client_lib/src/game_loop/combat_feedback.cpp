@@ -4,7 +4,9 @@ namespace ferrow::client::game_loop {
 namespace {
 
 // What was lost since the last frame: the drop from a positive last value, else 0.
-float loss(float last, float now) { return last > 0.0f && now < last ? last - now : 0.0f; }
+float loss(float last, float now) {
+  return last > 0.0f && now < last ? last - now : 0.0f;
+}
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "ferrow/client_lib/game_loop/event_routing.hpp"
+#include <utility>
 
 #include <cstddef>
 #include <string>
-#include <utility>
 
 #include <fmt/format.h>
 
@@ -17,7 +17,8 @@ namespace {
 
 constexpr std::string_view kDroppedIntentMessage =
     "dropping ConnectToInstance intent: pending_transitions queue at capacity. This indicates a bug in the "
-    "server-side transition flow — clients should only observe at most two overlapping transitions (current + "
+    "server-side transition flow — clients should only observe at most two overlapping transitions (current "
+    "+ "
     "next). Investigate server-side initiate_transition call sites.";
 
 std::string_view mission_name(proto::MissionId id) {
@@ -60,7 +61,8 @@ void send_status(ClientState& state, proto::OnlineStatus status) {
   if (!state.social.has_value()) return;
   const SendResult sent = state.social->send(proto::social_client::StatusUpdate{status, std::nullopt});
   if (!sent.ok()) {
-    FERROW_LOG(Warn, kGameLoopTarget, fmt::format("Failed to send social status update: {}", sent.error().text()));
+    FERROW_LOG(Warn, kGameLoopTarget,
+               fmt::format("Failed to send social status update: {}", sent.error().text()));
   }
 }
 
@@ -88,10 +90,11 @@ void close_station_menu(ui::ScreenStack& stack) {
 
 // One notice for the latest completed step: an open one is replaced by a
 // fresh notice, so a burst leaves one notice with the last text and a full 5 s.
-void show_mission_step(ClientState& state, ScreenFactory& factory, const info_event::MissionStepCompleted& step) {
+void show_mission_step(ClientState& state, ScreenFactory& factory,
+                       const info_event::MissionStepCompleted& step) {
   (void)state.screen_stack.remove_all(ui::ScreenKind::TimedNotice);
-  (void)state.screen_stack.push_overlay(factory.make(screen_request::TimedNotice{
-      ui::bounded_display_text(step.text), step.step_index, step.mission_id}));
+  (void)state.screen_stack.push_overlay(factory.make(
+      screen_request::TimedNotice{ui::bounded_display_text(step.text), step.step_index, step.mission_id}));
 }
 
 void show_online_players(ui::ScreenStack& stack, const std::vector<proto::OnlinePlayerInfo>& players) {
@@ -102,12 +105,14 @@ void show_online_players(ui::ScreenStack& stack, const std::vector<proto::Online
     return;
   }
   game->push_system_chat_line("--- All Online Players ---");
-  for (const proto::OnlinePlayerInfo& player : players) game->push_system_chat_line(online_player_line(player));
+  for (const proto::OnlinePlayerInfo& player : players)
+    game->push_system_chat_line(online_player_line(player));
 }
 
 void route_ping(ClientState& state, info_event::PingPlaced ping) {
   // The social lists of this frame, copied from the social session by the social step.
-  if (state.social.has_value() && state.social_snapshot.has_value() && state.social_snapshot->party.has_value()) {
+  if (state.social.has_value() && state.social_snapshot.has_value() &&
+      state.social_snapshot->party.has_value()) {
     if (const auto index = ui::party_member_index(*state.social_snapshot->party, ping.ping.player_id)) {
       ping.ping.slot = static_cast<std::uint8_t>(ui::party_colour_slot(*index));
     }
@@ -131,15 +136,16 @@ void route_info(ClientState& state, SessionControl& session, ScreenFactory& fact
     session.track_mission(m.mission_id, std::move(m.title), std::move(m.description), m.step_index,
                           std::move(m.objectives), std::move(m.rewards));
   } else if (auto* step = std::get_if<info_event::MissionStepCompleted>(&info)) {
-    FERROW_LOG(Info, kGameLoopTarget, "Mission step completed", {"mission_id", mission_name(step->mission_id)},
-               {"step_index", step->step_index});
+    FERROW_LOG(Info, kGameLoopTarget, "Mission step completed",
+               {"mission_id", mission_name(step->mission_id)}, {"step_index", step->step_index});
     session.update_mission_step(step->mission_id, step->step_index, step->text);
     show_mission_step(state, factory, *step);
   } else if (const auto* done = std::get_if<info_event::MissionCompleted>(&info)) {
     FERROW_LOG(Info, kGameLoopTarget, "Mission completed", {"mission_id", mission_name(done->mission_id)});
     session.untrack_mission(done->mission_id);
   } else if (const auto* abandoned = std::get_if<info_event::MissionAbandoned>(&info)) {
-    FERROW_LOG(Info, kGameLoopTarget, "Mission abandoned", {"mission_id", mission_name(abandoned->mission_id)});
+    FERROW_LOG(Info, kGameLoopTarget, "Mission abandoned",
+               {"mission_id", mission_name(abandoned->mission_id)});
     session.untrack_mission(abandoned->mission_id);
   } else if (const auto* kicked = std::get_if<info_event::KickedFromHideout>(&info)) {
     stack.route_to_game_screen(notice(kNotificationKickedFromHideout, "Kicked from Hideout", kicked->reason));

@@ -5,7 +5,9 @@
 namespace ferrow::client::game_loop {
 namespace {
 
-float held(bool key) { return key ? 1.0f : 0.0f; }
+float held(bool key) {
+  return key ? 1.0f : 0.0f;
+}
 
 float speed_factor(const proto::PlayerSnapshot* player) {
   if (player == nullptr || !player->channeled_action.has_value()) return 1.0f;

@@ -1,8 +1,8 @@
 #include "ferrow/client_lib/game_loop/tick.hpp"
+#include <utility>
 
 #include <memory>
 #include <optional>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -68,19 +68,19 @@ ui::ScreenContext make_context(ClientState& state, PlatformServices& platform, S
 void start_instance_move(ClientState& state, SessionControl& session, ScreenFactory& factory,
                          ui::ConnectToInstance intent) {
   state.instance_fsm.set_map(state.current_map);
-  execute_fsm_effects(state,
-                      state.instance_fsm.handle_event(
-                          fsm_event::TransitionStarted{std::nullopt, instance_target::Unknown{}}),
-                      session, factory);
+  execute_fsm_effects(
+      state,
+      state.instance_fsm.handle_event(fsm_event::TransitionStarted{std::nullopt, instance_target::Unknown{}}),
+      session, factory);
   session.disconnect();
-  state.screen_stack.enter_root(factory.make(
-      screen_request::LoadingGate{ui::gate_request::Direct{std::move(intent.target), std::move(intent.token)}}));
+  state.screen_stack.enter_root(factory.make(screen_request::LoadingGate{
+      ui::gate_request::Direct{std::move(intent.target), std::move(intent.token)}}));
 }
 
 }  // namespace
 
-bool tick(ClientState& state, PlatformServices& platform, SessionControl& session, const gfx::InputSnapshot& input,
-          const gfx::TextInput& text, float dt, ScreenFactory& factory) {
+bool tick(ClientState& state, PlatformServices& platform, SessionControl& session,
+          const gfx::InputSnapshot& input, const gfx::TextInput& text, float dt, ScreenFactory& factory) {
   session.update();
   social_step(state, platform, dt);
   hideout_follow_step(state, session, platform, factory);
@@ -93,7 +93,8 @@ bool tick(ClientState& state, PlatformServices& platform, SessionControl& sessio
   const std::shared_ptr<const proto::WorldSnapshot> snapshot = session.current_snapshot();
   state.pending_count = session.pending_count();
   if (snapshot && state.instance_id != snapshot->instance_id) change_instance(state, snapshot->instance_id);
-  if (state.current_map && state.map_seed != state.current_map->seed) state.map_seed = state.current_map->seed;
+  if (state.current_map && state.map_seed != state.current_map->seed)
+    state.map_seed = state.current_map->seed;
   if (snapshot && state.social_snapshot) party_health_notices(state, *snapshot);
 
   // The movement action goes first, every frame.
@@ -131,7 +132,9 @@ bool tick(ClientState& state, PlatformServices& platform, SessionControl& sessio
   if (session.is_connected() && in_play(state.instance_fsm)) {
     for (proto::ClientMessage& message : session.take_outgoing_messages()) session.send(std::move(message));
   }
-  if (snapshot) detect_combat_feedback(state.combat_feedback, snapshot->instance_id, snapshot->local_player, *state.event_bus);
+  if (snapshot)
+    detect_combat_feedback(state.combat_feedback, snapshot->instance_id, snapshot->local_player,
+                           *state.event_bus);
   route_client_events(state, session, factory, state.event_bus->drain());
 
   std::optional<ui::ConnectToInstance> intent;

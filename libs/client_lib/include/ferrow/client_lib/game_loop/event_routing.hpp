@@ -21,8 +21,8 @@ inline constexpr std::uint32_t kNotificationKickedFromHideout = 25;
 inline constexpr std::uint32_t kNotificationDropCancelled = 26;
 
 // The labels of the six online status codes.
-inline constexpr std::array<std::string_view, 6> kOnlineStatusLabels = {"Online",     "In Hideout", "In Match",
-                                                                        "In Transit", "Away",       "Dead"};
+inline constexpr std::array<std::string_view, 6> kOnlineStatusLabels = {
+    "Online", "In Hideout", "In Match", "In Transit", "Away", "Dead"};
 
 // The screens of a station menu, which the server's menu close removes.
 inline constexpr std::array<ui::ScreenKind, 7> kStationScreenKinds = {

@@ -44,6 +44,7 @@ struct Movement {
 // a screen captures input, outside `InInstance` or in a scripted view. A
 // direction key held in a frame longer than `kMovementLatchSeconds` sets
 // `latch`; a frame with no direction key held clears it.
-[[nodiscard]] Movement movement_action(bool& latch, const gfx::InputSnapshot& input, const MovementGate& gate);
+[[nodiscard]] Movement movement_action(bool& latch, const gfx::InputSnapshot& input,
+                                       const MovementGate& gate);
 
 }  // namespace ferrow::client::game_loop

@@ -12,7 +12,7 @@ namespace ferrow::client::game_loop {
 // social steps, the state machine's timers, the prediction, the screens, the
 // client events, the screens' requests and a queued move to another
 // instance. Answers true when a UI action asked to end the program.
-bool tick(ClientState& state, PlatformServices& platform, SessionControl& session, const gfx::InputSnapshot& input,
-          const gfx::TextInput& text, float dt, ScreenFactory& factory);
+bool tick(ClientState& state, PlatformServices& platform, SessionControl& session,
+          const gfx::InputSnapshot& input, const gfx::TextInput& text, float dt, ScreenFactory& factory);
 
 }  // namespace ferrow::client::game_loop
