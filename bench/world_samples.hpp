@@ -135,7 +135,7 @@ inline WorldSnapshot keyframe() {
 
 template <class Full, class Delta>
 inline DeltaEntry<Full, Delta> moved(Delta delta) {
-  return delta_entry::Delta<Delta>{std::move(delta)};
+  return delta_entry::Delta<Delta>{make_shared_value(std::move(delta))};
 }
 
 inline DeltaWorldSnapshot typical_delta() {
@@ -172,8 +172,8 @@ inline DeltaWorldSnapshot typical_delta() {
     d.projectiles.push_back(moved<ProjectileSnapshot>(std::move(p)));
   }
   for (std::uint64_t fresh = 0; fresh < 2; ++fresh) {
-    d.projectiles.push_back(delta_entry::Full<ProjectileSnapshot>{
-        ProjectileSnapshot{kProjectileIds + kProjectiles + fresh, {0.0f, 0.0f}, 0.1f, 0.0f, std::nullopt}});
+    d.projectiles.push_back(delta_entry::Full<ProjectileSnapshot>{make_shared_value(
+        ProjectileSnapshot{kProjectileIds + kProjectiles + fresh, {0.0f, 0.0f}, 0.1f, 0.0f, std::nullopt})});
   }
   for (int i = 0; i < kEmitters; ++i) {
     ParticleEmitterDelta e;

@@ -18,12 +18,12 @@ namespace {
 
 template <class Full, class Delta>
 DeltaEntry<Full, Delta> changed(Delta delta) {
-  return delta_entry::Delta<Delta>{std::move(delta)};
+  return delta_entry::Delta<Delta>{make_shared_value(std::move(delta))};
 }
 
 template <class Full, class Delta>
 DeltaEntry<Full, Delta> whole(Full record) {
-  return delta_entry::Full<Full>{std::move(record)};
+  return delta_entry::Full<Full>{make_shared_value(std::move(record))};
 }
 
 template <class Full, class Delta>

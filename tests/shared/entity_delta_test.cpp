@@ -240,7 +240,7 @@ TEST(EntityDeltaTest, TurretEntryOfTheWorkedExample) {
       test::from_hex("00 00 00 00 03 00 00 00 00 00 00 00 10 00 07 00 00 00 00 00 00 00 00 00 48 42");
   ASSERT_EQ(entry.size(), 26u);
   const TurretEntry decoded = samples::decode<TurretEntry>(entry).value();
-  const auto& delta = std::get<delta_entry::Delta<TurretDelta>>(decoded).value;
+  const TurretDelta& delta = *std::get<delta_entry::Delta<TurretDelta>>(decoded).value;
   EXPECT_EQ(delta.entity_id, 7u);
   EXPECT_EQ(delta.health.value(), 50.0f);
   EXPECT_EQ(wire::to_json(delta).size(), 2u) << "the id and the health only";
@@ -297,7 +297,7 @@ TEST(EntityDeltaTest, SurplusElementCountIsNotSkipped) {
       Bytes().u64(2).u32(0).raw(header<ProjectileDelta>(5, 0x8).f32(6.5f).data()).u32(2).u64(11).data();
   const auto entries = samples::decode<std::vector<ProjectileEntry>>(body).value();
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(std::get<delta_entry::Delta<ProjectileDelta>>(entries[0]).value.distance_traveled.value(), 6.5f);
+  EXPECT_EQ(std::get<delta_entry::Delta<ProjectileDelta>>(entries[0]).value->distance_traveled.value(), 6.5f);
   EXPECT_EQ(std::get<delta_entry::Removed>(entries[1]).value, 11u);
 }
 

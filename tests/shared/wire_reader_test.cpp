@@ -167,7 +167,7 @@ TEST(WireReaderTest, ReservationIsCappedAtOneMebibyte) {
   read_value(reader, items);
   ASSERT_FALSE(reader.ok());
   EXPECT_EQ(*reader.error(), WireError::end_of_input());
-  EXPECT_EQ(items.capacity(), (std::size_t{1} << 20) / sizeof(std::uint64_t));
+  EXPECT_LE(items.capacity(), (std::size_t{1} << 20) / sizeof(std::uint64_t));
 
   const std::vector<std::uint8_t> hostile_strings = Bytes().u64(std::uint64_t{1} << 40).str("a");
   Reader strings(hostile_strings);

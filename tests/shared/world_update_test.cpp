@@ -53,7 +53,7 @@ TEST(WorldUpdateTest, DeltaLayoutHeaderSequencesAndTail) {
   ASSERT_EQ(delta.corpses.size(), 1u);
   EXPECT_EQ(std::get<delta_entry::Removed>(delta.corpses[0]).value, 9u);
   ASSERT_EQ(delta.particle_emitters.size(), 1u);
-  EXPECT_EQ(std::get<delta_entry::Full<ParticleEmitterSnapshot>>(delta.particle_emitters[0]).value,
+  EXPECT_EQ(*std::get<delta_entry::Full<ParticleEmitterSnapshot>>(delta.particle_emitters[0]).value,
             samples::emitter(500));
   EXPECT_EQ(delta.tail.highlight_style, HighlightStyle::MarkerA);
   EXPECT_EQ(encode_world_update(update), body);

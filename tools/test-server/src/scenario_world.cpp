@@ -169,9 +169,9 @@ std::vector<proto::DeltaEntry<Full, Delta>> entries_between(const std::vector<Fu
   for (const Full& record : after) {
     const auto found = old_by_id.find(record.entity_id);
     if (found == old_by_id.end()) {
-      entries.emplace_back(proto::delta_entry::Full<Full>{record});
+      entries.emplace_back(proto::delta_entry::Full<Full>{proto::make_shared_value(record)});
     } else {
-      entries.emplace_back(proto::delta_entry::Delta<Delta>{diff_record<Delta>(*found->second, record)});
+      entries.emplace_back(proto::delta_entry::Delta<Delta>{proto::make_shared_value(diff_record<Delta>(*found->second, record))});
       old_by_id.erase(found);
     }
   }

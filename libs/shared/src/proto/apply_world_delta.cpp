@@ -70,8 +70,8 @@ bool keeps_list(const std::vector<Full>& base, const IdIndex& index,
   if (entries.size() != base.size()) return false;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const auto* delta = std::get_if<delta_entry::Delta<Delta>>(&entries[i]);
-    if (delta == nullptr || delta->value.entity_id != base[i].entity_id) return false;
-    if (index.find(delta->value.entity_id) != i || !detail::carries_no_field(delta->value)) return false;
+    if (delta == nullptr || delta->value->entity_id != base[i].entity_id) return false;
+    if (index.find(delta->value->entity_id) != i || !detail::carries_no_field(*delta->value)) return false;
   }
   return true;
 }
@@ -87,11 +87,11 @@ SharedList<Full> apply_sequence(const SharedList<Full>& base_list,
   result.reserve(entries.size());
   for (const auto& entry : entries) {
     if (const auto* delta = std::get_if<delta_entry::Delta<Delta>>(&entry)) {
-      if (const auto position = index.find(delta->value.entity_id)) {
-        result.push_back(detail::merge_record(base[*position], delta->value));
+      if (const auto position = index.find(delta->value->entity_id)) {
+        result.push_back(detail::merge_record(base[*position], *delta->value));
       }
     } else if (const auto* full = std::get_if<delta_entry::Full<Full>>(&entry)) {
-      result.push_back(full->value);
+      result.push_back(*full->value);
     }
   }
   if (result.empty()) return {};

@@ -46,6 +46,14 @@ WireError WireError::missing_field(std::string_view field) {
   return custom(fmt::format("missing {}", field));
 }
 
+WireError WireError::too_many_elements(std::uint64_t count, std::uint64_t limit) {
+  return invalid_length(count, fmt::format("a list of at most {} elements", limit));
+}
+
+WireError WireError::over_budget(std::size_t budget) {
+  return custom(fmt::format("decoded message exceeds its memory budget of {} bytes", budget));
+}
+
 WireError WireError::custom(std::string text) {
   return WireError(WireErrorKind::Custom, std::move(text));
 }

@@ -92,6 +92,29 @@ std::uint32_t Reader::read_variant_index(std::uint32_t count) {
   return index;
 }
 
+bool Reader::charge(std::size_t bytes) {
+  if (!ok()) return false;
+  if (bytes > budget_left_ || heap_footprint(bytes) > budget_left_) {
+    fail(WireError::over_budget(budget_));
+    return false;
+  }
+  budget_left_ -= heap_footprint(bytes);
+  return true;
+}
+
+std::uint64_t Reader::read_list_count() {
+  const std::uint64_t count = read_count();
+  if (!ok() || count <= kMaxListElements) return count;
+  // Every element takes a byte at least: a count beyond the bytes left ends
+  // at the end of the input, however it is read.
+  if (count > remaining()) {
+    fail(WireError::end_of_input());
+  } else {
+    fail(WireError::too_many_elements(count, kMaxListElements));
+  }
+  return 0;
+}
+
 void Reader::read_string(std::string& out) {
   const std::uint64_t length = read_count();
   if (!ok()) return;
@@ -104,6 +127,8 @@ void Reader::read_string(std::string& out) {
     fail(WireError::invalid_utf8(*failure));
     return;
   }
+  // Short strings live inside the string object.
+  if (bytes.size() > out.capacity() && !charge(bytes.size() + 1)) return;
   out.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   position_ += bytes.size();
 }

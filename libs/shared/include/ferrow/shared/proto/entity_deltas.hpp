@@ -27,12 +27,15 @@ using wire::Bit;
 using wire::Masked;
 
 // One element of a delta sequence: a changed entity, an entity sent whole,
-// or an entity that has left.
+// or an entity that has left. The two records are held on the heap, so an
+// element costs a handle and a removal costs no more than its id: a sequence
+// of removals, a dozen bytes each on the wire, never turns into a list of
+// record-sized slots.
 namespace delta_entry {
 template <class D>
-using Delta = Newtype<"Delta", D>;
+using Delta = Newtype<"Delta", Shared<D>>;
 template <class F>
-using Full = Newtype<"Full", F>;
+using Full = Newtype<"Full", Shared<F>>;
 using Removed = Newtype<"Removed", std::uint64_t>;
 }  // namespace delta_entry
 template <class FullRecord, class DeltaRecord>

@@ -77,12 +77,15 @@ void append_text(std::string& out, const T& value);
 
 template <class T>
 struct CustomCodec<proto::Shared<T>> {
+  // The reference counts that share the value's allocation.
+  static constexpr std::size_t kCountBytes = 2 * sizeof(void*);
+
   static std::size_t size(const proto::Shared<T>& value) { return encoded_size(*value); }
   static void write(Writer& writer, const proto::Shared<T>& value) { write_value(writer, *value); }
   static void read(Reader& reader, proto::Shared<T>& value) {
     T decoded = blank_value<T>();
     read_value(reader, decoded);
-    if (reader.ok()) value = proto::Shared<T>(std::move(decoded));
+    if (reader.charge(sizeof(T) + kCountBytes)) value = proto::Shared<T>(std::move(decoded));
   }
 };
 

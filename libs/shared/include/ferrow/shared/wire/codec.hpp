@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -181,31 +182,66 @@ void read_variant(Reader& reader, V& value, std::index_sequence<Is...>) {
   if (index < kCount) kReaders[index](reader, value);
 }
 
+// The first buffer of a list with a declared element count: no more elements
+// than the count, the rest of the body (each element takes a byte at least),
+// the reservation cap and the budget left allow.
+inline std::size_t first_reservation(const Reader& reader, std::uint64_t count, std::size_t element_size) {
+  const std::uint64_t bounded = std::min<std::uint64_t>(count, reader.remaining());
+  const std::size_t affordable = reader.budget_left() / std::max<std::size_t>(element_size, 1);
+  return std::min(reservation_for(bounded, element_size), affordable);
+}
+
+// The bytes a map node takes beyond its value (links and colour or hash).
+inline constexpr std::size_t kMapNodeOverhead = 4 * sizeof(void*);
+
 template <class M>
 void read_map(Reader& reader, M& map) {
   using Key = typename M::key_type;
   using Mapped = typename M::mapped_type;
-  const std::uint64_t count = reader.read_count();
+  const std::uint64_t count = reader.read_list_count();
   map.clear();
+  if (!reader.ok()) return;
   if constexpr (requires { map.reserve(std::size_t{}); }) {
-    map.reserve(reservation_for(count, sizeof(typename M::value_type)));
+    const std::size_t buckets = first_reservation(reader, count, sizeof(void*));
+    if (!reader.charge(buckets * sizeof(void*))) return;
+    map.reserve(buckets);
   }
   for (std::uint64_t i = 0; i < count && reader.ok(); ++i) {
     Key key = blank_value<Key>();
     read_value(reader, key);
     Mapped mapped = blank_value<Mapped>();
     read_value(reader, mapped);
-    if (reader.ok()) map.insert_or_assign(std::move(key), std::move(mapped));
+    if (!reader.charge(sizeof(typename M::value_type) + kMapNodeOverhead)) return;
+    map.insert_or_assign(std::move(key), std::move(mapped));
   }
+}
+
+// Gives a list room for one more element. Every buffer it allocates is charged
+// whole: while a list grows, the old buffer lives on until its elements moved.
+template <class T>
+bool make_room(Reader& reader, std::vector<T>& items, std::uint64_t count) {
+  constexpr std::size_t kFirstGrowth = 4;
+  if (items.size() < items.capacity()) return true;
+  const std::size_t doubled = std::max(items.capacity() * 2, kFirstGrowth);
+  const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, doubled));
+  if (!reader.charge(wanted * sizeof(T))) return false;
+  items.reserve(wanted);
+  return true;
 }
 
 template <class T>
 void read_sequence(Reader& reader, std::vector<T>& items) {
   static_assert(!std::is_empty_v<T>, "elements without wire bytes would let a count run away");
-  const std::uint64_t count = reader.read_count();
+  const std::uint64_t count = reader.read_list_count();
   items.clear();
-  items.reserve(reservation_for(count, sizeof(T)));
+  if (!reader.ok()) return;
+  const std::size_t first = first_reservation(reader, count, sizeof(T));
+  if (first > items.capacity()) {
+    if (!reader.charge(first * sizeof(T))) return;
+    items.reserve(first);
+  }
   for (std::uint64_t i = 0; i < count && reader.ok(); ++i) {
+    if (!make_room(reader, items, count)) return;
     if constexpr (std::same_as<T, bool>) {
       items.push_back(reader.read_bool());  // vector<bool> hands out no references
     } else {

@@ -47,6 +47,10 @@ class WireError {
   [[nodiscard]] static WireError invalid_length(std::uint64_t length, std::string_view expected);
   // "missing {field}": a bitmask-encoded record ran out of elements.
   [[nodiscard]] static WireError missing_field(std::string_view field);
+  // "invalid length {count}, expected a list of at most {limit} elements"
+  [[nodiscard]] static WireError too_many_elements(std::uint64_t count, std::uint64_t limit);
+  // "decoded message exceeds its memory budget of {budget} bytes"
+  [[nodiscard]] static WireError over_budget(std::size_t budget);
   [[nodiscard]] static WireError custom(std::string text);
 
   [[nodiscard]] WireErrorKind kind() const { return kind_; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,30 @@
 
 namespace ferrow::wire {
 
+// A decoded list holds at most this many elements; a larger declared count is
+// refused before any element is read.
+inline constexpr std::uint64_t kMaxListElements = 65'536;
+
+// How much memory decoding one message may allocate: this many bytes for each
+// byte of the body, at least kMinDecodeBudget (so a small message always fits)
+// and never more than kMaxDecodeBudget.
+inline constexpr std::size_t kDecodeBudgetPerByte = 64;
+inline constexpr std::size_t kMinDecodeBudget = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxDecodeBudget = std::size_t{64} << 20;
+
+// What the heap takes for one allocation beyond its size: the size is rounded
+// up to this granule and one more granule of bookkeeping is added.
+inline constexpr std::size_t kHeapGranule = 16;
+
+[[nodiscard]] constexpr std::size_t heap_footprint(std::size_t bytes) {
+  return (bytes + kHeapGranule - 1) / kHeapGranule * kHeapGranule + kHeapGranule;
+}
+
+[[nodiscard]] constexpr std::size_t decode_budget_for(std::size_t body_bytes) {
+  if (body_bytes >= kMaxDecodeBudget / kDecodeBudgetPerByte) return kMaxDecodeBudget;
+  return std::max(body_bytes * kDecodeBudgetPerByte, kMinDecodeBudget);
+}
+
 // The decode cursor over one message body: the next unread byte and the count
 // of bytes left. Every read takes bytes from the front.
 //
@@ -20,14 +45,29 @@ namespace ferrow::wire {
 // later read returns zero without touching the input, so record decoders read
 // their fields straight through and the caller asks `ok()` / `error()` once at
 // the end. A failed decode never returns what it read.
+//
+// The reader also keeps the decode's memory budget (decode_budget_for the
+// body). The decoders charge it for every buffer they allocate (list storage,
+// string bytes, records held on the heap) before allocating it, and never give
+// any back, so what a decode holds at once stays within the budget however the
+// body is made. Past it the decode fails.
 class Reader {
  public:
-  explicit Reader(std::span<const std::uint8_t> body) : data_(body.data()), size_(body.size()) {}
+  explicit Reader(std::span<const std::uint8_t> body) : Reader(body, decode_budget_for(body.size())) {}
+  Reader(std::span<const std::uint8_t> body, std::size_t budget)
+      : data_(body.data()), size_(body.size()), budget_(budget), budget_left_(budget) {}
 
   [[nodiscard]] bool ok() const { return !error_.has_value(); }
   [[nodiscard]] const std::optional<WireError>& error() const { return error_; }
   [[nodiscard]] std::size_t position() const { return position_; }
   [[nodiscard]] std::size_t remaining() const { return size_ - position_; }
+  [[nodiscard]] std::size_t budget() const { return budget_; }
+  [[nodiscard]] std::size_t budget_left() const { return budget_left_; }
+
+  // Takes the heap footprint of one allocation of `bytes` from the memory
+  // budget before it is made; more than is left fails the decode. True when
+  // the allocation may go ahead.
+  bool charge(std::size_t bytes);
 
   // Records a failure unless one is recorded already.
   void fail(WireError error) {
@@ -55,6 +95,9 @@ class Reader {
   [[nodiscard]] std::uint32_t read_variant_index(std::uint32_t count);
   // A u64 length or element count.
   [[nodiscard]] std::uint64_t read_count() { return read_u64(); }
+  // A list's u64 element count; one above kMaxListElements fails before any
+  // element is read (with the end of input when the body cannot hold it).
+  [[nodiscard]] std::uint64_t read_list_count();
   // A u64 byte length, then that many bytes of UTF-8.
   void read_string(std::string& out);
 
@@ -84,6 +127,8 @@ class Reader {
   const std::uint8_t* data_;
   std::size_t size_;
   std::size_t position_ = 0;
+  std::size_t budget_;
+  std::size_t budget_left_;
   std::optional<WireError> error_;
 };
 
