@@ -169,15 +169,17 @@ std::vector<proto::DeltaEntry<Full, Delta>> entries_between(const std::vector<Fu
   for (const Full& record : after) {
     const auto found = old_by_id.find(record.entity_id);
     if (found == old_by_id.end()) {
-      entries.emplace_back(proto::delta_entry::Full<Full>{proto::make_shared_value(record)});
+      entries.emplace_back(std::in_place_type<proto::delta_entry::Full<Full>>,
+                           proto::delta_entry::Full<Full>{proto::make_shared_value(record)});
     } else {
-      entries.emplace_back(proto::delta_entry::Delta<Delta>{proto::make_shared_value(diff_record<Delta>(*found->second, record))});
+      entries.emplace_back(std::in_place_type<proto::delta_entry::Delta<Delta>>,
+                           proto::make_shared_value(diff_record<Delta>(*found->second, record)));
       old_by_id.erase(found);
     }
   }
   for (const Full& record : before) {
     if (old_by_id.contains(record.entity_id))
-      entries.emplace_back(proto::delta_entry::Removed{record.entity_id});
+      entries.emplace_back(std::in_place_type<proto::delta_entry::Removed>, record.entity_id);
   }
   return entries;
 }
