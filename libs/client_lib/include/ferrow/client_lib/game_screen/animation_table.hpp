@@ -31,7 +31,7 @@ class AnimationTable {
   // of 0.12 s and 0.08 s, all looping.
   [[nodiscard]] static AnimationTable default_table();
 
-  // Sets the animation of (kind, motion); a spec of 0 frames is taken as 1.
+  // Sets the animation of (kind, motion); an AnimationSpec of 0 frames is taken as 1.
   void set(std::uint8_t kind, CharacterMotion motion, AnimationSpec spec);
   [[nodiscard]] const AnimationSpec* find(std::uint8_t kind, CharacterMotion motion) const;
   [[nodiscard]] std::size_t size() const { return specs_.size(); }

@@ -24,7 +24,7 @@ namespace ferrow::client::ui {
 [[nodiscard]] bool rect_contains(const gfx::Rect& rect, gfx::Point point);
 
 inline constexpr std::int32_t kPanelRightAnchored = 1;
-// The veil behind a panel whose spec gives no opacity.
+// The veil behind a panel whose PanelSpec gives no opacity.
 inline constexpr float kDefaultBackdropAlpha = 0.7f;
 
 // What a panel looks like at scale 1.
