@@ -10,8 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,12 +17,9 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
-#include "ferrow/shared/proto/client_message.hpp"
-#include "ferrow/shared/proto/server_message.hpp"
-#include "ferrow/shared/proto/social.hpp"
 #include "ferrow/shared/result.hpp"
-#include "ferrow/shared/wire/codec.hpp"
 #include "ferrow/shared/wire/json.hpp"
+#include "message_kind.hpp"
 
 namespace ferrow::tools {
 namespace {
@@ -32,35 +27,9 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kIndent = 2;
 
-using Body = std::vector<std::uint8_t>;
-
-struct MessageKind {
-  std::string_view name;
-  std::function<Result<wire::Json>(std::span<const std::uint8_t>)> decode;
-  std::function<Result<Body>(const wire::Json&)> encode;  // empty: not offered
-};
-
-template <class T>
-Result<wire::Json> decode_as(std::span<const std::uint8_t> body) {
-  auto value = wire::decode<T>(body);
-  if (!value.ok()) return fail(value.error().text());
-  return wire::to_json(value.value());
-}
-
-template <class T>
-Result<Body> encode_as(const wire::Json& document) {
-  auto value = wire::from_json<T>(document);
-  if (!value.ok()) return fail(std::move(value).error());
-  return wire::encode(value.value());
-}
-
 std::vector<MessageKind> message_kinds() {
-  return {
-      {"server", decode_as<proto::ServerMessage>, encode_as<proto::ServerMessage>},
-      {"social-server", decode_as<proto::SocialServerMessage>, encode_as<proto::SocialServerMessage>},
-      {"client", decode_as<proto::ClientMessage>, encode_as<proto::ClientMessage>},
-      {"social-client", decode_as<proto::SocialClientMessage>, encode_as<proto::SocialClientMessage>},
-  };
+  return {server_message_kind(), social_server_message_kind(), client_message_kind(),
+          social_client_message_kind()};
 }
 
 Body read_stdin() {

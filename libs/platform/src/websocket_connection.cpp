@@ -1,30 +1,11 @@
 #include "ferrow/platform/websocket_connection.hpp"
 #include <utility>
 
-#include <type_traits>
-
-#include <boost/asio/connect.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/redirect_error.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
-#include <openssl/ssl.h>
+#include "beast_websocket.hpp"
 
 namespace ferrow::platform {
-namespace {
+namespace beast_websocket {
 
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
-namespace ssl = asio::ssl;
-using tcp = asio::ip::tcp;
-using boost::system::error_code;
-
-constexpr auto kAwait = asio::use_awaitable;
-
-// Errors that mean the peer simply went away without a close message. Over
-// TLS a connection cut without close_notify reads as a truncated stream.
 bool is_end_of_stream(const error_code& ec) {
   return ec == asio::error::eof || ec == ssl::error::stream_truncated ||
          ec == beast::http::error::end_of_stream;
@@ -48,6 +29,12 @@ WebSocketInbound inbound_from_error(const error_code& ec, const websocket::close
   return inbound;
 }
 
+}  // namespace beast_websocket
+
+namespace {
+
+using namespace beast_websocket;
+
 Result<std::shared_ptr<ssl::context>> make_tls_context(const WebSocketOptions& options) {
   auto context = std::make_shared<ssl::context>(ssl::context::tls_client);
   SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
@@ -62,129 +49,13 @@ Result<std::shared_ptr<ssl::context>> make_tls_context(const WebSocketOptions& o
   return context;
 }
 
-// The connection over one kind of stream: plain TCP, or TLS over TCP.
-template <class NextLayer>
-class BeastConnection final : public WebSocketConnection {
- public:
-  static constexpr bool kTls = !std::is_same_v<NextLayer, tcp::socket>;
-
-  BeastConnection(Strand strand, WebSocketUrl url, WebSocketOptions options) requires(!kTls)
-      : strand_(std::move(strand)),
-        url_(std::move(url)),
-        options_(std::move(options)),
-        resolver_(strand_),
-        ws_(strand_) {}
-  // The stream refers to the TLS context, so the connection keeps it.
-  BeastConnection(Strand strand, WebSocketUrl url, WebSocketOptions options,
-                  std::shared_ptr<ssl::context> context) requires kTls : strand_(std::move(strand)),
-                                                                         url_(std::move(url)),
-                                                                         options_(std::move(options)),
-                                                                         context_(std::move(context)),
-                                                                         resolver_(strand_),
-                                                                         ws_(strand_, *context_) {}
-
-  const Strand& strand() const override { return strand_; }
-
-  asio::awaitable<Status> open() override {
-    configure();
-    error_code ec;
-    const auto results =
-        co_await resolver_.async_resolve(url_.host, url_.port, asio::redirect_error(kAwait, ec));
-    if (Status resolved = step(ec); !resolved.ok()) co_return resolved;
-    std::vector<tcp::endpoint> endpoints;
-    for (const auto& entry : results) {
-      // The token travels in the first frame: in the clear only on this machine.
-      if (url_.secure || entry.endpoint().address().is_loopback()) endpoints.push_back(entry.endpoint());
-    }
-    if (endpoints.empty()) co_return fail(std::string(kPlainNeedsLoopback));
-
-    co_await asio::async_connect(beast::get_lowest_layer(ws_), endpoints, asio::redirect_error(kAwait, ec));
-    if (Status connected = step(ec); !connected.ok()) co_return connected;
-    if constexpr (kTls) {
-      if (Status named = name_server(); !named.ok()) co_return named;
-      co_await ws_.next_layer().async_handshake(ssl::stream_base::client, asio::redirect_error(kAwait, ec));
-      if (Status secured = step(ec); !secured.ok()) co_return secured;
-    }
-    co_await ws_.async_handshake(url_.host_header, url_.target, asio::redirect_error(kAwait, ec));
-    co_return step(ec);
-  }
-
-  asio::awaitable<Status> write_binary(std::vector<std::uint8_t> bytes) override {
-    error_code ec;
-    co_await ws_.async_write(asio::buffer(bytes), asio::redirect_error(kAwait, ec));
-    if (ec) co_return fail(ec.message());
-    co_return Status{};
-  }
-
-  asio::awaitable<WebSocketInbound> read() override {
-    beast::flat_buffer buffer;
-    error_code ec;
-    co_await ws_.async_read(buffer, asio::redirect_error(kAwait, ec));
-    if (ec) co_return inbound_from_error(ec, ws_.reason());
-    WebSocketInbound inbound;
-    inbound.kind = ws_.got_binary() ? WebSocketInbound::Kind::Binary : WebSocketInbound::Kind::Text;
-    const auto data = buffer.cdata();
-    const auto* first = static_cast<const std::uint8_t*>(data.data());
-    inbound.payload.assign(first, first + data.size());
-    co_return inbound;
-  }
-
-  void shut() override {
-    shut_ = true;
-    resolver_.cancel();
-    error_code ignored;
-    beast::get_lowest_layer(ws_).close(ignored);
-  }
-
- private:
-  void configure() {
-    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
-    ws_.read_message_max(options_.max_message_bytes);
-    ws_.auto_fragment(false);  // one message, one frame
-    ws_.binary(true);
-  }
-
-  // The outcome of one opening step; a connection shut meanwhile fails it.
-  [[nodiscard]] Status step(const error_code& ec) const {
-    if (shut_) return fail(std::string(kConnectionShut));
-    if (ec) return fail(ec.message());
-    return {};
-  }
-
-  // SNI and the certificate's host-name check.
-  Status name_server() requires kTls {
-    if (!is_ip_literal(url_.host)) {
-      // A server name (SNI) is only ever a DNS name, never an address.
-      if (SSL_set_tlsext_host_name(ws_.next_layer().native_handle(), url_.host.c_str()) != 1) {
-        return fail("Could not set the TLS server name");
-      }
-    }
-    ws_.next_layer().set_verify_callback(ssl::host_name_verification(url_.host));
-    return {};
-  }
-
-  Strand strand_;
-  WebSocketUrl url_;
-  WebSocketOptions options_;
-  std::shared_ptr<ssl::context> context_;
-  tcp::resolver resolver_;
-  websocket::stream<NextLayer, false> ws_;  // no permessage-deflate: never offered
-  bool shut_ = false;
-};
-
-using PlainConnection = BeastConnection<tcp::socket>;
-using TlsConnection = BeastConnection<ssl::stream<tcp::socket>>;
-
 }  // namespace
 
 Result<WebSocketPtr> make_websocket(Strand strand, WebSocketUrl url, WebSocketOptions options) {
-  if (!url.secure)
-    return WebSocketPtr(
-        std::make_shared<PlainConnection>(std::move(strand), std::move(url), std::move(options)));
+  if (!url.secure) return beast_websocket::make_plain(std::move(strand), std::move(url), std::move(options));
   Result<std::shared_ptr<ssl::context>> context = make_tls_context(options);
   if (!context.ok()) return fail(context.error());
-  return WebSocketPtr(std::make_shared<TlsConnection>(std::move(strand), std::move(url), std::move(options),
-                                                      std::move(*context)));
+  return beast_websocket::make_tls(std::move(strand), std::move(url), std::move(options), std::move(*context));
 }
 
 }  // namespace ferrow::platform
