@@ -42,8 +42,13 @@ class GridUtilsPixels : public ::testing::Test {
     return image.ok() ? std::move(image).value() : gfx::Image{};
   }
 
-  // Each test gets its own sheet copy: the texture it holds belongs to this window.
-  render::icons::ItemIconSheet sheet_ = ui_test::icon_sheet();
+  // Each test gets its own sheet copy without a texture: a texture that an earlier
+  // test's window left in the shared sheet names nothing in this window.
+  render::icons::ItemIconSheet sheet_ = [] {
+    render::icons::ItemIconSheet copy = ui_test::icon_sheet();
+    copy.texture.reset();
+    return copy;
+  }();
   RenderState render_;
   std::unique_ptr<gfx::Window> window_;
   std::optional<DrawContext> ctx_;
