@@ -14,6 +14,7 @@
 #include "ferrow/renderer/icons/sheet_builder.hpp"
 
 #include "icon_canvas.hpp"
+#include "painter_contract.hpp"
 
 namespace ferrow::render::icons {
 namespace {
@@ -54,6 +55,13 @@ constexpr Rgba kTraumaSquare = 0xfffff0e0;
 constexpr Rgba kIncendiaryFuseCentre = 0xff3388ff;
 // Never painted, and what the cleared pixels are written to.
 constexpr Rgba kUntouched = 0;
+
+using test::compare_cell_over_old;
+using test::HostileCall;
+using test::kOld;
+using test::kOldByte;
+using test::pixel;
+
 constexpr Rgba kCleared = 0;
 
 using Painter = void (*)(PixelSpan, std::uint64_t, std::uint64_t, std::uint64_t);
@@ -198,23 +206,13 @@ const std::vector<PaintedIcon>& all_icons() {
 
 // ---- Painting one icon alone ----
 
-constexpr std::uint8_t kOldByte = 0x5c;
-constexpr Rgba kOld = 0x5c5c5c5c;
 // Every rectangle keeps this far from the cell's edges.
 constexpr std::uint32_t kMargin = 2;
 
-Rgba pixel(const std::vector<std::uint8_t>& bytes, std::uint64_t index) {
-  return static_cast<Rgba>(bytes[4 * index]) | static_cast<Rgba>(bytes[4 * index + 1]) << 8 |
-         static_cast<Rgba>(bytes[4 * index + 2]) << 16 | static_cast<Rgba>(bytes[4 * index + 3]) << 24;
-}
-
-// A canvas of `length` bytes that all hold kOldByte, the icon painted on it at (x, y). Painting over
-// old contents tells a pixel cleared to 0x00000000 from one never written.
+// The icon painted at (x, y) on a canvas of `length` bytes that all held kOldByte.
 std::vector<std::uint8_t> paint_over_old(const PaintedIcon& icon, std::size_t length, std::uint64_t stride,
                                          std::uint64_t x, std::uint64_t y) {
-  std::vector<std::uint8_t> bytes(length, kOldByte);
-  icon.paint(bytes, stride, x, y);
-  return bytes;
+  return test::paint_over_old(icon.paint, length, stride, x, y);
 }
 
 // The icon at the test cell of a test canvas whose pixels all held kOld.
@@ -990,18 +988,13 @@ TEST(ArmorConsumableIcons, ThePictureIsTheSameAtEveryOriginStrideAndRepeat) {
         icon.paint(sheet, stride, x, y);
         EXPECT_EQ(sheet, once);
         // Inside the cell the same colours; every pixel outside it keeps what it held.
-        std::uint64_t wrong_inside = 0, changed_outside = 0;
-        for (std::uint64_t i = 0; i < length / 4; ++i) {
-          const std::uint64_t row = i / stride, col = i % stride;
-          const bool in_cell = row >= y && row < y + icon.cell_h && col >= x && col < x + icon.cell_w;
-          if (in_cell) {
-            wrong_inside += pixel(sheet, i) != expected[(row - y) * icon.cell_w + (col - x)] ? 1 : 0;
-          } else {
-            changed_outside += pixel(sheet, i) != kOld ? 1 : 0;
-          }
-        }
-        EXPECT_EQ(wrong_inside, 0u);
-        EXPECT_EQ(changed_outside, 0u);
+        const auto compared =
+            compare_cell_over_old(sheet, stride, x, y, icon.cell_w, icon.cell_h,
+                                  [&](std::uint32_t row, std::uint32_t col) -> std::optional<Rgba> {
+                                    return expected[row * icon.cell_w + col];
+                                  });
+        EXPECT_EQ(compared.wrong_inside, 0u);
+        EXPECT_EQ(compared.changed_outside, 0u);
       }
     }
   }
@@ -1042,12 +1035,7 @@ TEST(ArmorConsumableIcons, ASliceEndingInsideTheIconSkipsExactlyThePixelsPastIts
 
 TEST(ArmorConsumableIcons, HostileArgumentsNeverWriteOutsideTheSlice) {
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-  const struct {
-    const char* name;
-    std::size_t length;  // bytes in the slice
-    std::uint64_t stride, x, y;
-    bool writes_nothing;
-  } cases[] = {
+  const HostileCall cases[] = {
       {"origin at the top of the range", 4 * 4096, 2048, kMax - 8, kMax - 8, true},
       {"column past the range", 4 * 4096, 2048, kMax - 100, 0, true},
       {"row times stride past the range", 4 * 4096, std::uint64_t{1} << 40, 0, std::uint64_t{1} << 30, true},
@@ -1055,23 +1043,10 @@ TEST(ArmorConsumableIcons, HostileArgumentsNeverWriteOutsideTheSlice) {
       {"a slice shorter than the two rows that every icon leaves empty", 4 * 2 * 128 - 1, 128, 0, 0, true},
       {"a slice shorter than one pixel", 3, 2048, 0, 0, true},
   };
-  constexpr std::size_t kGuard = 64;
   for (const PaintedIcon& icon : all_icons()) {
-    for (const auto& c : cases) {
+    for (const HostileCall& c : cases) {
       SCOPED_TRACE(std::string(icon.name) + ": " + c.name);
-      std::vector<std::uint8_t> bytes(kGuard + c.length + kGuard, kOldByte);
-      icon.paint(PixelSpan(bytes.data() + kGuard, c.length), c.stride, c.x, c.y);
-      std::size_t guard_changed = 0, slice_changed = 0;
-      for (std::size_t b = 0; b < bytes.size(); ++b) {
-        const bool in_slice = b >= kGuard && b < kGuard + c.length;
-        (in_slice ? slice_changed : guard_changed) += bytes[b] != kOldByte ? 1 : 0;
-      }
-      EXPECT_EQ(guard_changed, 0u);
-      if (c.writes_nothing) {
-        EXPECT_EQ(slice_changed, 0u);
-      } else {
-        EXPECT_GT(slice_changed, 0u);
-      }
+      test::expect_writes_only_inside_slice(icon.paint, c);
     }
   }
 }

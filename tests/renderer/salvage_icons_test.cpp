@@ -15,6 +15,7 @@
 #include "ferrow/renderer/icons/sheet_builder.hpp"
 
 #include "icon_canvas.hpp"
+#include "painter_contract.hpp"
 
 namespace ferrow::render::icons {
 namespace {
@@ -707,20 +708,12 @@ TEST(SalvageIcons, ShapesWhoseAnchorLiesNearTheCanvasEdgeSkipThePixelsBeyondIt) 
 
 // ---- The painter contract, once over every painter ----
 
-constexpr std::uint8_t kOldByte = 0x5c;
-constexpr Rgba kOld = 0x5c5c5c5c;
-
-std::vector<std::uint8_t> paint_over_old(const SalvageIcon& icon, std::size_t length, std::uint64_t stride,
-                                         std::uint64_t x, std::uint64_t y) {
-  std::vector<std::uint8_t> bytes(length, kOldByte);
-  icon.paint(bytes, stride, x, y);
-  return bytes;
-}
-
-Rgba pixel(const std::vector<std::uint8_t>& bytes, std::uint64_t index) {
-  return static_cast<Rgba>(bytes[4 * index]) | static_cast<Rgba>(bytes[4 * index + 1]) << 8 |
-         static_cast<Rgba>(bytes[4 * index + 2]) << 16 | static_cast<Rgba>(bytes[4 * index + 3]) << 24;
-}
+using test::compare_cell_over_old;
+using test::HostileCall;
+using test::kOld;
+using test::kOldByte;
+using test::paint_over_old;
+using test::pixel;
 
 TEST(SalvageIcons, ThePictureIsTheSameAtEveryOriginStrideAndRepeat) {
   for (const SalvageIcon& icon : all_icons()) {
@@ -739,20 +732,16 @@ TEST(SalvageIcons, ThePictureIsTheSameAtEveryOriginStrideAndRepeat) {
     // same, and every other pixel keeps what it held.
     const std::uint64_t stride = icon.cell_w + 3, x = 3, y = 2;
     const std::size_t length = stride * (y + icon.cell_h + 2) * 4;
-    const std::vector<std::uint8_t> over_old = paint_over_old(icon, length, stride, x, y);
-    std::uint64_t changed_outside = 0, wrong_inside = 0;
-    for (std::uint64_t i = 0; i < length / 4; ++i) {
-      const std::uint64_t row = i / stride, col = i % stride;
-      const bool in_cell = row >= y && row < y + icon.cell_h && col >= x && col < x + icon.cell_w;
-      const Rgba want = in_cell ? expected[(row - y) * icon.cell_w + (col - x)] : kUntouched;
-      if (want == kUntouched) {
-        changed_outside += pixel(over_old, i) != kOld ? 1 : 0;
-      } else {
-        wrong_inside += pixel(over_old, i) != want ? 1 : 0;
-      }
-    }
-    EXPECT_EQ(changed_outside, 0u);
-    EXPECT_EQ(wrong_inside, 0u);
+    const std::vector<std::uint8_t> over_old = paint_over_old(icon.paint, length, stride, x, y);
+    // A pixel the picture leaves unpainted must keep what it held.
+    const auto compared =
+        compare_cell_over_old(over_old, stride, x, y, icon.cell_w, icon.cell_h,
+                              [&](std::uint32_t row, std::uint32_t col) -> std::optional<Rgba> {
+                                const Rgba want = expected[row * icon.cell_w + col];
+                                return want == kUntouched ? std::nullopt : std::optional<Rgba>(want);
+                              });
+    EXPECT_EQ(compared.changed_outside, 0u);
+    EXPECT_EQ(compared.wrong_inside, 0u);
   }
 }
 
@@ -764,10 +753,10 @@ TEST(SalvageIcons, ASliceEndingInsideTheIconSkipsExactlyThePixelsPastItsEnd) {
       const std::uint64_t cut = (kTestCellY + icon.cell_h / 2) * stride + kTestCellX + icon.cell_w / 2;
       const std::size_t length = cut * 4 + bytes_into;
       const std::vector<std::uint8_t> whole =
-          paint_over_old(icon, stride * (kTestCellY + icon.cell_h) * 4, stride, kTestCellX, kTestCellY);
+          paint_over_old(icon.paint, stride * (kTestCellY + icon.cell_h) * 4, stride, kTestCellX, kTestCellY);
       ASSERT_NE(pixel(whole, cut), kOld);
       const std::vector<std::uint8_t> cut_short =
-          paint_over_old(icon, length, stride, kTestCellX, kTestCellY);
+          paint_over_old(icon.paint, length, stride, kTestCellX, kTestCellY);
       std::uint64_t differ_before = 0;
       for (std::uint64_t i = 0; i < cut; ++i) differ_before += pixel(cut_short, i) != pixel(whole, i) ? 1 : 0;
       EXPECT_EQ(differ_before, 0u);
@@ -789,12 +778,7 @@ TEST(SalvageIcons, AStrideNarrowerThanTheCellCarriesColumnsIntoTheNextRow) {
 
 TEST(SalvageIcons, HostileArgumentsNeverWriteOutsideTheSlice) {
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-  const struct {
-    const char* name;
-    std::size_t length;  // bytes in the slice
-    std::uint64_t stride, x, y;
-    bool writes_nothing;
-  } cases[] = {
+  const HostileCall cases[] = {
       {"origin at the top of the range", 4 * 4096, 2048, kMax - 8, kMax - 8, true},
       {"column past the range", 4 * 4096, 2048, kMax - 100, 0, true},
       {"row past the range", 4 * 4096, 2048, 0, kMax - 2, true},
@@ -804,23 +788,10 @@ TEST(SalvageIcons, HostileArgumentsNeverWriteOutsideTheSlice) {
       {"a slice shorter than one pixel", 3, 2048, 0, 0, true},
       {"an empty slice", 0, 2048, 0, 0, true},
   };
-  constexpr std::size_t kGuard = 64;
   for (const SalvageIcon& icon : all_icons()) {
-    for (const auto& c : cases) {
+    for (const HostileCall& c : cases) {
       SCOPED_TRACE(std::string(icon.name) + ": " + c.name);
-      std::vector<std::uint8_t> bytes(kGuard + c.length + kGuard, kOldByte);
-      icon.paint(PixelSpan(bytes.data() + kGuard, c.length), c.stride, c.x, c.y);
-      std::size_t guard_changed = 0, slice_changed = 0;
-      for (std::size_t b = 0; b < bytes.size(); ++b) {
-        const bool in_slice = b >= kGuard && b < kGuard + c.length;
-        (in_slice ? slice_changed : guard_changed) += bytes[b] != kOldByte ? 1 : 0;
-      }
-      EXPECT_EQ(guard_changed, 0u);
-      if (c.writes_nothing) {
-        EXPECT_EQ(slice_changed, 0u);
-      } else {
-        EXPECT_GT(slice_changed, 0u);
-      }
+      test::expect_writes_only_inside_slice(icon.paint, c);
     }
   }
 }

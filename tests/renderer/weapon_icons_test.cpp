@@ -14,6 +14,7 @@
 #include "ferrow/renderer/icons/weapon_icons.hpp"
 
 #include "icon_canvas.hpp"
+#include "painter_contract.hpp"
 
 namespace ferrow::render::icons {
 namespace {
@@ -570,21 +571,12 @@ TEST(WeaponIcons, TellingAreasAreOneColourThroughout) {
 
 // ---- The painter contract, once over every painter ----
 
-constexpr std::uint8_t kOldByte = 0x5c;
-constexpr Rgba kOld = 0x5c5c5c5c;
-
-// A canvas of `length` bytes that all hold kOldByte, the icon painted on it at (x, y).
-std::vector<std::uint8_t> paint_over_old(const WeaponIcon& icon, std::size_t length, std::uint64_t stride,
-                                         std::uint64_t x, std::uint64_t y) {
-  std::vector<std::uint8_t> bytes(length, kOldByte);
-  icon.paint(bytes, stride, x, y);
-  return bytes;
-}
-
-Rgba pixel(const std::vector<std::uint8_t>& bytes, std::uint64_t index) {
-  return static_cast<Rgba>(bytes[4 * index]) | static_cast<Rgba>(bytes[4 * index + 1]) << 8 |
-         static_cast<Rgba>(bytes[4 * index + 2]) << 16 | static_cast<Rgba>(bytes[4 * index + 3]) << 24;
-}
+using test::compare_cell_over_old;
+using test::HostileCall;
+using test::kOld;
+using test::kOldByte;
+using test::paint_over_old;
+using test::pixel;
 
 TEST(WeaponIcons, ThePictureIsTheSameAtEveryOriginStrideAndRepeat) {
   for (const WeaponIcon& icon : all_icons()) {
@@ -604,20 +596,16 @@ TEST(WeaponIcons, ThePictureIsTheSameAtEveryOriginStrideAndRepeat) {
     // same, and every other pixel of the sheet keeps what it held.
     const std::uint64_t stride = icon.cell_w + 3, x = 3, y = 2;
     const std::size_t length = stride * (y + icon.cell_h + 2) * 4;
-    const std::vector<std::uint8_t> over_old = paint_over_old(icon, length, stride, x, y);
-    std::uint64_t changed_outside = 0, wrong_inside = 0;
-    for (std::uint64_t i = 0; i < length / 4; ++i) {
-      const std::uint64_t row = i / stride, col = i % stride;
-      const bool in_cell = row >= y && row < y + icon.cell_h && col >= x && col < x + icon.cell_w;
-      const Rgba want = in_cell ? expected[(row - y) * icon.cell_w + (col - x)] : kUntouched;
-      if (want == kUntouched) {
-        changed_outside += pixel(over_old, i) != kOld ? 1 : 0;
-      } else {
-        wrong_inside += pixel(over_old, i) != want ? 1 : 0;
-      }
-    }
-    EXPECT_EQ(changed_outside, 0u);
-    EXPECT_EQ(wrong_inside, 0u);
+    const std::vector<std::uint8_t> over_old = paint_over_old(icon.paint, length, stride, x, y);
+    // A pixel the picture leaves unpainted must keep what it held.
+    const auto compared =
+        compare_cell_over_old(over_old, stride, x, y, icon.cell_w, icon.cell_h,
+                              [&](std::uint32_t row, std::uint32_t col) -> std::optional<Rgba> {
+                                const Rgba want = expected[row * icon.cell_w + col];
+                                return want == kUntouched ? std::nullopt : std::optional<Rgba>(want);
+                              });
+    EXPECT_EQ(compared.changed_outside, 0u);
+    EXPECT_EQ(compared.wrong_inside, 0u);
   }
 }
 
@@ -653,8 +641,8 @@ TEST(WeaponIcons, ASliceEndingInsideTheIconSkipsExactlyThePixelsPastItsEnd) {
     const std::uint64_t cut = (c.y + c.cut_y) * c.stride + c.x + c.cut_x;
     const std::size_t length = cut * 4 + c.bytes_into;
     const std::vector<std::uint8_t> whole =
-        paint_over_old(c.icon, c.stride * (c.y + c.icon.cell_h) * 4, c.stride, c.x, c.y);
-    const std::vector<std::uint8_t> cut_short = paint_over_old(c.icon, length, c.stride, c.x, c.y);
+        paint_over_old(c.icon.paint, c.stride * (c.y + c.icon.cell_h) * 4, c.stride, c.x, c.y);
+    const std::vector<std::uint8_t> cut_short = paint_over_old(c.icon.paint, length, c.stride, c.x, c.y);
 
     std::uint64_t differ_before = 0, painted = 0;
     for (std::uint64_t i = 0; i < cut; ++i) {
@@ -682,12 +670,7 @@ TEST(WeaponIcons, AStrideNarrowerThanTheCellCarriesColumnsIntoTheNextRow) {
 
 TEST(WeaponIcons, HostileArgumentsNeverWriteOutsideTheSlice) {
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-  const struct {
-    const char* name;
-    std::size_t length;  // bytes in the slice
-    std::uint64_t stride, x, y;
-    bool writes_nothing;
-  } cases[] = {
+  const HostileCall cases[] = {
       {"origin at the top of the range", 4 * 4096, 2048, kMax - 8, kMax - 8, true},
       {"column past the range", 4 * 4096, 2048, kMax - 100, 0, true},
       {"row times stride past the range", 4 * 4096, std::uint64_t{1} << 40, 0, std::uint64_t{1} << 30, true},
@@ -695,23 +678,10 @@ TEST(WeaponIcons, HostileArgumentsNeverWriteOutsideTheSlice) {
       {"a slice shorter than the first row, which every icon leaves empty", 4 * 100 + 3, 2048, 0, 0, true},
       {"a slice shorter than one pixel", 3, 2048, 0, 0, true},
   };
-  constexpr std::size_t kGuard = 64;
   for (const WeaponIcon& icon : all_icons()) {
-    for (const auto& c : cases) {
+    for (const HostileCall& c : cases) {
       SCOPED_TRACE(std::string(icon.name) + ": " + c.name);
-      std::vector<std::uint8_t> bytes(kGuard + c.length + kGuard, kOldByte);
-      icon.paint(PixelSpan(bytes.data() + kGuard, c.length), c.stride, c.x, c.y);
-      std::size_t guard_changed = 0, slice_changed = 0;
-      for (std::size_t b = 0; b < bytes.size(); ++b) {
-        const bool in_slice = b >= kGuard && b < kGuard + c.length;
-        (in_slice ? slice_changed : guard_changed) += bytes[b] != kOldByte ? 1 : 0;
-      }
-      EXPECT_EQ(guard_changed, 0u);
-      if (c.writes_nothing) {
-        EXPECT_EQ(slice_changed, 0u);
-      } else {
-        EXPECT_GT(slice_changed, 0u);
-      }
+      test::expect_writes_only_inside_slice(icon.paint, c);
     }
   }
 }
