@@ -30,7 +30,7 @@ void BM_ProbeScreenFrame(benchmark::State& state) {
   test::ProbeScreen screen(options);
   gfx::RecordingCanvas canvas({1280.0f, 720.0f});
   ui::RenderState render;
-  ui::UiRenderer renderer{.font = gfx::Font::ui(), .screen_size = {1280.0f, 720.0f}};
+  ui::UiRenderer renderer{.font = gfx::Font::ui(), .screen_width = 1280.0f, .screen_height = 720.0f};
   gfx::TextInput text;
   std::vector<ui::UiAction> actions;
   for (auto _ : state) {

@@ -83,7 +83,7 @@ class EntryView {
     if (ui::Screen* top = stack_.top()) {
       for (const ui::InputAction& action : ui::build_input_actions(snapshot)) top->handle_input(ctx, action);
     }
-    ui_renderer_.screen_size = canvas.surface_size();
+    ui_renderer_.set_screen_size(canvas.surface_size());
     ui::DrawContext draw = ui::draw_context_from(canvas, render_, dt);
     draw.ui = &ui_renderer_;
     stack_.draw(draw);

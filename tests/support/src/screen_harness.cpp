@@ -8,7 +8,7 @@ namespace ferrow::test {
 namespace ui = client::ui;
 
 ScreenHarness::ScreenHarness(gfx::Point size) : recording_(size), size_(size) {
-  ui_renderer_.screen_size = size;
+  ui_renderer_.set_screen_size(size);
 }
 
 gfx::TextInput ScreenHarness::text_input(const FrameInput& input) const {

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ferrow/client_lib/hud/ui_renderer.hpp"
 #include "ferrow/client_lib/join_controller.hpp"
 #include "ferrow/client_lib/platform_services.hpp"
 #include "ferrow/client_lib/session_records.hpp"
@@ -136,12 +137,6 @@ struct RenderState {
   bool hideout_idle = false;
   bool input_captured = false;
   std::uint8_t movement_mode = 0;
-};
-
-// The HUD drawing state lent to screens: the UI font and the window size.
-struct UiRenderer {
-  gfx::Font font = gfx::Font::ui();
-  gfx::Point screen_size{800.0f, 600.0f};
 };
 
 // Handed to Screen::draw and Screen::draw_foreground; every reference is valid
