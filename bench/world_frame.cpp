@@ -10,8 +10,11 @@
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
+#include "ferrow/client_lib/hud/hud.hpp"
+#include "ferrow/client_lib/hud/hud_overlays.hpp"
 #include "ferrow/gfx/counting_canvas.hpp"
 #include "ferrow/gfx/image.hpp"
+#include "ferrow/renderer/icons/sheet_builder.hpp"
 #include "ferrow/renderer/world/entity_renderer.hpp"
 #include "ferrow/renderer/world/kit_material.hpp"
 #include "ferrow/renderer/world/map_renderer.hpp"
@@ -465,5 +468,106 @@ void BM_ParticleLayers(benchmark::State& state) {
   benchmark::DoNotOptimize(frame_no);
 }
 BENCHMARK(BM_ParticleLayers)->Iterations(kFrames);
+
+// The HUD of a busy frame: armour with a recharging shield, a worn weapon with its
+// fire-mode glyph, sabot rounds, a cycle ring and a stowed weapon, five quick slots
+// with a tooltip, and the overlays around it (a hit vignette, an action panel, the pad
+// prompt, a three-objective tracker, the crosshair and three noise rings): about 60
+// texts.
+proto::PlayerSnapshot busy_hud_player() {
+  proto::PlayerSnapshot player;
+  player.position = {64.0f, 64.0f};
+  player.health = 62;
+  player.max_health = 100;
+  player.stamina = 45.0f;
+  player.carry_weight = 44.0f;
+  player.max_carry_weight = 40.0f;
+  EquipmentTable equipment;
+  ArmorSlotData armor;
+  armor.item_kind = ItemKindTag::ArmorVanguardRig;
+  equipment.emplace(EquipmentSlot::armor(), armor);
+  player.equipment = proto::SharedEquipment(std::move(equipment));
+  player.shield_current = 14.0f;
+  player.shield_regen_blocked = true;
+  player.armor_condition = 65.0f;
+  player.hemorrhage_active = true;
+  player.weapon_type = ItemKindTag::WeaponVector;
+  player.weapon_option_index = 1;
+  player.weapon_ammo_clip = 18;
+  player.loaded_ammo_type = ItemKindTag::AmmoMediumSabot;
+  player.loaded_ammo_available = 12;
+  player.weapon_condition = 0.35f;
+  player.reticle_timer = proto::ReticleTimer{{}, 0.3f, 1.0f};
+  proto::StowedWeaponSummary stowed;
+  stowed.item_kind = ItemKindTag::WeaponHornet;
+  stowed.condition = 55.0f;
+  player.stowed_weapon = stowed;
+  const ItemKind kinds[] = {ItemKindTag::Bandage, ItemKindTag::StimPack, ItemKindTag::MediKit,
+                            ItemKindTag::GrenadeFrag, ItemKindTag::GrenadeSmoke};
+  for (std::size_t i = 0; i < std::size(kinds); ++i) {
+    player.quick_slots[i] =
+        proto::QuickSlotSummary{kinds[i], static_cast<std::uint32_t>(i + 1), std::nullopt, 0};
+  }
+  return player;
+}
+
+void BM_Hud(benchmark::State& state) {
+  gfx::CountingCanvas canvas;
+  const bench::WorldScene scene = bench::world_scene();
+  const gfx::Texture painted;
+  const auto sheets = render::load_sheet_textures(canvas, painted);
+  const auto kit = render::KitMaterial::create(canvas);
+  auto icons = render::icons::build_item_icon_sheet();
+  if (!sheets.ok() || !kit.ok() || !icons.ok()) {
+    state.SkipWithError("sheets, kit material or icon sheet failed");
+    return;
+  }
+  const render::MapRenderer map = render::MapRenderer::create(scene.map.seed, sheets.value(), kit.value());
+  proto::WorldSnapshot snapshot;
+  snapshot.local_player = busy_hud_player();
+  client::ui::UiRenderer ui;
+  ui.set_screen_size({scene.camera.viewport_w, scene.camera.viewport_h});
+  const gfx::Point pointer{ui.screen_width - 186.0f + 20.0f, ui.screen_height - 126.0f + 20.0f};
+
+  std::vector<proto::ObjectiveSnapshot> objectives(3);
+  const char* descriptions[] = {"Recover scrap from the old depot", "Find the relay key",
+                                "Reach the landing zone"};
+  for (std::size_t i = 0; i < objectives.size(); ++i) {
+    objectives[i].description = descriptions[i];
+    objectives[i].requirement = proto::requirement::CollectItems{ItemKindTag::Scrap, 4};
+    objectives[i].progress = proto::objective_progress::Count{static_cast<std::uint32_t>(i + 1)};
+  }
+  const client::ui::PulseRing rings[] = {{320.0f, 300.0f, 40.0f, 0.6f, 0, 0.5f},
+                                         {900.0f, 260.0f, 60.0f, 0.3f, 1, 0.8f},
+                                         {760.0f, 420.0f, 30.0f, 0.8f, 2, 0.3f}};
+
+  double now = 10.0;
+  auto frame = [&] {
+    now += 1.0 / 60.0;
+    client::ui::draw_status_vignettes(canvas, ui, {.health_hit = 0.35f});
+    client::ui::draw_hud(canvas, ui, snapshot, icons.value(), &map, &map.registry,
+                         {.now = now, .pointer = pointer});
+    client::ui::draw_action_progress(canvas, ui, "Reloading", gfx::Color::from_rgba8(255, 204, 0), 0.4f);
+    client::ui::draw_pad_status(canvas, ui, "Launch expedition", 1.0f, ui.screen_height - 178.0f);
+    client::ui::draw_mission_tracker(canvas, ui, "Salvage Run", 1, objectives);
+    client::ui::draw_pulse_rings(canvas, rings);
+    client::ui::CrosshairInput aim;
+    aim.weapon_cycle = snapshot.local_player.reticle_timer;
+    aim.player = {snapshot.local_player.position.x, snapshot.local_player.position.y};
+    aim.pointer = {ui.screen_width / 2.0f + 180.0f, ui.screen_height / 2.0f - 60.0f};
+    aim.spread = 0.08f;
+    aim.now = now;
+    client::ui::draw_crosshair(canvas, ui, scene.camera, aim);
+  };
+  frame();
+  canvas.reset_counts();
+  CALLGRIND_TOGGLE_COLLECT;
+  for (auto _ : state) frame();
+  CALLGRIND_TOGGLE_COLLECT;
+  const auto frames = static_cast<double>(state.iterations());
+  state.counters["texts"] = static_cast<double>(canvas.counts().texts) / frames;
+  state.counters["measures"] = static_cast<double>(canvas.counts().measures) / frames;
+}
+BENCHMARK(BM_Hud)->Iterations(kFrames);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 
+#include "hud_frame_pages.hpp"
 #include "hud_pages.hpp"
 #include "inventory_page.hpp"
 #include "widgets_page.hpp"
@@ -100,6 +101,8 @@ constexpr std::array kEntries = {
     GalleryEntry{"item-tooltips", nullptr, tools::draw_item_tooltips_page},
     GalleryEntry{"backdrop", nullptr, world_page<draw_backdrop_page>},
     GalleryEntry{"minimap", nullptr, world_page<draw_minimap_page>},
+    GalleryEntry{"hud", nullptr, world_page<draw_hud_page>},
+    GalleryEntry{"hud-scope", nullptr, world_page<draw_hud_scope_page>},
 };
 
 }  // namespace

@@ -1,0 +1,180 @@
+#include "hud_frame_pages.hpp"
+
+#include <optional>
+#include <vector>
+
+#include "ferrow/client_lib/hud/hud.hpp"
+#include "ferrow/client_lib/hud/hud_overlays.hpp"
+#include "ferrow/renderer/icons/sheet_builder.hpp"
+#include "ferrow/renderer/world/kit_material.hpp"
+#include "ferrow/renderer/world/map_renderer.hpp"
+#include "ferrow/renderer/world/sheet_textures.hpp"
+#include "ferrow/shared/equipment.hpp"
+#include "ferrow/shared/item_stats.hpp"
+
+namespace ferrow::tools {
+namespace {
+
+using client::ui::UiRenderer;
+
+constexpr gfx::Color kWorldFill{0.1f, 0.13f, 0.1f, 1.0f};
+constexpr gfx::Color kGridLine{0.14f, 0.18f, 0.14f, 1.0f};
+constexpr float kGridStep = 64.0f;
+
+void draw_ground(gfx::Canvas& canvas, gfx::Point size) {
+  canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kWorldFill);
+  for (float x = 0.0f; x < size.x; x += kGridStep) canvas.draw_line({x, 0.0f}, {x, size.y}, 1.0f, kGridLine);
+  for (float y = 0.0f; y < size.y; y += kGridStep) canvas.draw_line({0.0f, y}, {size.x, y}, 1.0f, kGridLine);
+}
+
+// The item sheet, painted once per run.
+const render::icons::ItemIconSheet& icon_sheet() {
+  static const render::icons::ItemIconSheet sheet = [] {
+    auto built = render::icons::build_item_icon_sheet();
+    return built.ok() ? std::move(built).value() : render::icons::ItemIconSheet{};
+  }();
+  return sheet;
+}
+
+// A map renderer over the embedded sheets, for the fire-mode glyph; none when the
+// sheets cannot be loaded. One window per run, so the textures stay valid.
+const render::MapRenderer* map_renderer(gfx::Canvas& canvas) {
+  static const std::optional<render::MapRenderer> renderer =
+      [&canvas]() -> std::optional<render::MapRenderer> {
+    auto sheets = render::load_sheet_textures(canvas, gfx::Texture{});
+    auto kit = render::KitMaterial::create(canvas);
+    if (!sheets.ok() || !kit.ok()) return std::nullopt;
+    return render::MapRenderer::create(1, sheets.value(), kit.value());
+  }();
+  return renderer ? &*renderer : nullptr;
+}
+
+// A weapon of the catalogue with at least two fire modes.
+ItemKind selectable_weapon() {
+  for (int tag = 0; tag < static_cast<int>(kItemKindCount); ++tag) {
+    const WeaponStats* weapon = weapon_stats_of(static_cast<ItemKindTag>(tag));
+    if (weapon != nullptr && weapon->fire_modes.size() >= 2) return static_cast<ItemKindTag>(tag);
+  }
+  return ItemKindTag::WeaponViper;
+}
+
+proto::PlayerSnapshot busy_player() {
+  proto::PlayerSnapshot player;
+  player.position = {10.0f, 10.0f};
+  player.health = 62;
+  player.max_health = 100;
+  player.stamina = 45.0f;
+  player.carry_weight = 44.0f;
+  player.max_carry_weight = 40.0f;
+  EquipmentTable equipment;
+  ArmorSlotData armor;
+  armor.item_kind = ItemKindTag::ArmorVanguardRig;
+  equipment.emplace(EquipmentSlot::armor(), armor);
+  player.equipment = proto::SharedEquipment(std::move(equipment));
+  player.shield_current = 14.0f;
+  player.shield_regen_blocked = true;
+  player.armor_condition = 65.0f;
+  player.hemorrhage_active = true;
+  player.weapon_type = selectable_weapon();
+  player.weapon_option_index = 1;
+  player.weapon_ammo_clip = 18;
+  player.loaded_ammo_type = ItemKindTag::AmmoMediumSabot;
+  player.loaded_ammo_available = 12;
+  player.weapon_condition = 0.35f;
+  player.weapon_durability = 0.9f;
+  player.reticle_timer = proto::ReticleTimer{{}, 0.3f, 1.0f};
+  proto::StowedWeaponSummary stowed;
+  stowed.item_kind = ItemKindTag::WeaponHornet;
+  stowed.condition = 55.0f;
+  player.stowed_weapon = stowed;
+  player.quick_slots[0] = proto::QuickSlotSummary{ItemKindTag::Bandage, 3, std::nullopt, 0};
+  player.quick_slots[1] = proto::QuickSlotSummary{ItemKindTag::StimPack, 1, std::nullopt, 0};
+  player.quick_slots[2] = proto::QuickSlotSummary{std::nullopt, 0, ItemKindTag::MediKit, 0};
+  player.quick_slots[4] = proto::QuickSlotSummary{ItemKindTag::GrenadeFrag, 2, std::nullopt, 0};
+  return player;
+}
+
+proto::ObjectiveSnapshot objective(const char* text, std::uint32_t done, std::uint32_t target,
+                                   bool completed) {
+  proto::ObjectiveSnapshot o;
+  o.description = text;
+  o.requirement = proto::requirement::CollectItems{ItemKindTag::Scrap, target};
+  o.progress = proto::objective_progress::Count{done};
+  o.completed = completed;
+  return o;
+}
+
+render::WorldCamera page_camera(gfx::Point size) {
+  render::WorldCamera camera;
+  camera.focus_x = 10.0f;
+  camera.focus_y = 10.0f;
+  camera.viewport_w = size.x;
+  camera.viewport_h = size.y;
+  return camera;
+}
+
+}  // namespace
+
+void draw_hud_page(gfx::Canvas& canvas, gfx::Point size) {
+  draw_ground(canvas, size);
+  UiRenderer ui;
+  ui.set_screen_size(size);
+  proto::WorldSnapshot snapshot;
+  snapshot.local_player = busy_player();
+
+  // The pointer has rested on quick slot 0 for a second.
+  constexpr double kNow = 12.0;
+  const gfx::Point pointer{size.x - 186.0f + 20.0f, size.y - 126.0f + 20.0f};
+  ui.quick_slots[0].hover_active = true;
+  ui.quick_slots[0].hover_started = kNow - 1.0;
+
+  client::ui::draw_status_vignettes(canvas, ui, {.health_hit = 0.35f});
+  const render::MapRenderer* map = map_renderer(canvas);
+  client::ui::draw_hud(canvas, ui, snapshot, icon_sheet(), map, map != nullptr ? &map->registry : nullptr,
+                       {.now = kNow, .pointer = pointer});
+  client::ui::draw_action_progress(canvas, ui, "Reloading", gfx::Color::from_rgba8(255, 204, 0), 0.4f);
+  client::ui::draw_pad_status(canvas, ui, "Launch expedition", 1.0f, size.y - 10.0f - 160.0f - 8.0f - 60.0f);
+  const std::vector<proto::ObjectiveSnapshot> objectives = {
+      objective("Recover scrap from the old depot", 3, 4, false),
+      objective("Find the relay key", 0, 1, false), objective("Reach the landing zone", 1, 1, true)};
+  client::ui::draw_mission_tracker(canvas, ui, "Salvage Run", 1, objectives);
+  const std::vector<client::ui::PulseRing> rings = {{320.0f, 300.0f, 40.0f, 0.6f, 0, 0.5f},
+                                                    {900.0f, 260.0f, 60.0f, 0.3f, 1, 0.8f},
+                                                    {760.0f, 420.0f, 30.0f, 0.8f, 2, 0.3f}};
+  client::ui::draw_pulse_rings(canvas, rings);
+  client::ui::CrosshairInput aim;
+  aim.weapon_cycle = snapshot.local_player.reticle_timer;
+  aim.player = {10.0f, 10.0f};
+  aim.pointer = {size.x / 2.0f + 180.0f, size.y / 2.0f - 60.0f};
+  aim.spread = 0.08f;
+  aim.sway = {0.02f, 0.01f};
+  aim.now = kNow;
+  client::ui::draw_crosshair(canvas, ui, page_camera(size), aim);
+}
+
+void draw_hud_scope_page(gfx::Canvas& canvas, gfx::Point size) {
+  draw_ground(canvas, size);
+  UiRenderer ui;
+  ui.set_screen_size(size);
+  proto::WorldSnapshot snapshot;
+  proto::PlayerSnapshot& player = snapshot.local_player;
+  player.health = 12;
+  player.max_health = 100;
+  player.stamina = 10.0f;
+  player.max_carry_weight = 40.0f;
+  player.carry_weight = 20.0f;
+  player.downed = proto::DownedState{18.0f, 30.0f, 0.0f};
+  player.weapon_type = ItemKindTag::WeaponViper;
+  player.weapon_ammo_clip = 0;
+  player.loaded_ammo_type = ItemKindTag::AmmoLightKinetic;
+  player.loaded_ammo_available = 0;
+  player.weapon_condition = 0.0f;
+  player.weapon_jammed = true;
+
+  client::ui::draw_status_vignettes(canvas, ui, {.low_health_pulse = 0.07f, .jam = 0.2f});
+  client::ui::draw_focus_band(canvas, ui, {size.x * 0.6f, size.y * 0.4f});
+  client::ui::draw_hud(canvas, ui, snapshot, icon_sheet(), nullptr, nullptr, {.now = 3.0});
+  client::ui::draw_unjam_prompt(canvas, ui);
+}
+
+}  // namespace ferrow::tools

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ferrow/gfx/canvas.hpp"
+#include "ferrow/gfx/types.hpp"
+
+namespace ferrow::tools {
+
+// The in-game HUD over a dark world-like fill at the logical size `size`: a busy
+// frame (armour with a recharging, blocked shield, bleeding, a worn, jammed and
+// cycling weapon with sabot rounds, quick slots with a tooltip, the mission tracker,
+// an action panel, the pad prompt, the crosshair and noise rings).
+void draw_hud_page(gfx::Canvas& canvas, gfx::Point size);
+
+// The scope view of an aimed scoped weapon over a downed player's HUD, with the
+// unjam box and a hit vignette.
+void draw_hud_scope_page(gfx::Canvas& canvas, gfx::Point size);
+
+}  // namespace ferrow::tools
