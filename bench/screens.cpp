@@ -5,7 +5,11 @@
 // The probe screen of the test fixtures with 20 rows against 2,000 rows:
 // BM_ProbeScreenFrame/2000 costs at most 1.2 x BM_ProbeScreenFrame/20 (rows
 // past the panel are not drawn).
+//
+// The sign-in screen, idle and with a failure line to fit: one frame each
+// (about 0.2 ms is the aim).
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -45,5 +49,35 @@ void BM_ProbeScreenFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ProbeScreenFrame)->Arg(20)->Arg(2000);
+
+// One frame of the sign-in screen in a fixture state.
+void login_frame(benchmark::State& state, std::string_view fixture) {
+  auto screen = test::login_fixture(fixture);
+  gfx::RecordingCanvas canvas({1280.0f, 720.0f});
+  ui::RenderState render;
+  ui::UiRenderer renderer{.font = gfx::Font::ui(), .screen_size = {1280.0f, 720.0f}};
+  gfx::TextInput text;
+  text.screen_w = 1280.0f;
+  text.screen_h = 720.0f;
+  std::vector<ui::UiAction> actions;
+  for (auto _ : state) {
+    actions.clear();
+    canvas.clear_commands();
+    ui::ScreenContext ctx{.actions = actions, .text = &text};
+    benchmark::DoNotOptimize(screen->update(ctx, kFrameDt));
+    ui::DrawContext draw = ui::draw_context_from(canvas, render, kFrameDt);
+    draw.ui = &renderer;
+    screen->draw(draw);
+    benchmark::DoNotOptimize(canvas.commands().data());
+  }
+}
+void BM_LoginScreenFrameIdle(benchmark::State& state) {
+  login_frame(state, "idle");
+}
+void BM_LoginScreenFrameFailed(benchmark::State& state) {
+  login_frame(state, "failed");
+}
+BENCHMARK(BM_LoginScreenFrameIdle);
+BENCHMARK(BM_LoginScreenFrameFailed);
 
 }  // namespace

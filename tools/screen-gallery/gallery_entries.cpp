@@ -50,6 +50,11 @@ bool world_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) 
   return true;
 }
 
+// The sign-in screen in one of its fixture states; "idle" by default.
+std::unique_ptr<Screen> login(std::string_view fixture) {
+  return test::login_fixture(fixture);
+}
+
 // The screen tests' probe screen: "" a panel with a few rows, "hostile" one
 // given far more rows than it can show.
 std::unique_ptr<Screen> probe(std::string_view fixture) {
@@ -92,6 +97,7 @@ constexpr std::array kEntries = {
     GalleryEntry{"placeholder-social", placeholder<ScreenKind::Social>},
     GalleryEntry{"placeholder-timed-notice", placeholder<ScreenKind::TimedNotice>},
     GalleryEntry{"screen-probe", probe},
+    GalleryEntry{"login", login, nullptr, "idle"},
     GalleryEntry{"widgets", nullptr, widgets},
     GalleryEntry{"chat", nullptr, hud_page<draw_chat_page>},
     GalleryEntry{"toast-cards", nullptr, hud_page<draw_toast_cards_page>},

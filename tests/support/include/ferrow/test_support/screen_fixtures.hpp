@@ -6,9 +6,15 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "ferrow/client_lib/client_event.hpp"
+#include "ferrow/client_lib/pending_result.hpp"
+#include "ferrow/client_lib/platform_services.hpp"
+#include "ferrow/client_lib/screen/login_screen.hpp"
 #include "ferrow/client_lib/ui/contexts.hpp"
 #include "ferrow/client_lib/ui/input_actions.hpp"
 #include "ferrow/client_lib/ui/screen.hpp"
@@ -88,6 +94,51 @@ class ProbeScreen final : public client::ui::Screen {
   options.transparent = transparent;
   options.consumes_events = consumes_events;
   return std::make_unique<ProbeScreen>(options);
+}
+
+// A request handle whose task never finishes while the handle lives: the
+// handle itself keeps the task's end.
+[[nodiscard]] inline client::PendingJson never_finished_request() {
+  auto holder = std::make_shared<std::optional<client::TaskCompleter<client::JsonValue>>>();
+  auto [handle, completer] = client::PendingJson::make(holder);
+  holder->emplace(std::move(completer));
+  return std::move(handle);
+}
+
+inline constexpr std::string_view kFixtureAuthUrl = "https://accounts.vexholm.test";
+inline constexpr std::string_view kFixtureRouterUrl = "https://router.vexholm.test";
+inline constexpr std::string_view kFixtureAuthorizeUrl =
+    "https://discord.com/oauth2/authorize?client_id=104729&state=7f3e9a1c2b8d4e6f0a5b3c7d9e1f2a4b";
+inline constexpr std::string_view kFixtureLongFailure =
+    "Invalid username or password. The account service could not verify these credentials; "
+    "check the spelling and try again.";
+
+// The sign-in screen in a named state: "idle", "register", "authenticating",
+// "discord-waiting" (the browser did not open) or "failed" (a failure too long
+// for the form). Null for another name.
+[[nodiscard]] inline std::unique_ptr<client::screen::LoginScreen> login_fixture(std::string_view name) {
+  namespace scr = client::screen;
+  namespace as = client::screen::auth_state;
+  auto screen = std::make_unique<scr::LoginScreen>(std::string(kFixtureAuthUrl), std::string(kFixtureRouterUrl));
+  if (name == "idle") {
+    screen->preview(scr::LoginMode::SignIn, "", "", as::Idle{});
+  } else if (name == "register") {
+    screen->preview(scr::LoginMode::Register, "Vanguard", "hunter22", as::Idle{});
+  } else if (name == "authenticating") {
+    screen->preview(scr::LoginMode::SignIn, "Vanguard", "hunter22", as::Authenticating{never_finished_request()});
+  } else if (name == "discord-waiting") {
+    as::DiscordWaiting wait;
+    wait.oauth_state = "s1";
+    wait.authorize_url = std::string(kFixtureAuthorizeUrl);
+    wait.browser_opened = true;
+    wait.browser_failed = true;
+    screen->preview(scr::LoginMode::SignIn, "", "", std::move(wait));
+  } else if (name == "failed") {
+    screen->preview(scr::LoginMode::SignIn, "Vanguard", "hunter22", as::Failed{std::string(kFixtureLongFailure)});
+  } else {
+    return nullptr;
+  }
+  return screen;
 }
 
 }  // namespace ferrow::test
