@@ -111,7 +111,7 @@ TEST(DiscordSignInE2e, AuthorizeThreePollsAndOneBrowserStart) {
   const std::vector<PeerEvent> requests = peer->requests();
   ASSERT_EQ(requests.size(), 4U);
   EXPECT_EQ(requests[0].path, "/oauth/discord/authorize");
-  EXPECT_EQ(json::parse(requests[0].body), (json{{"action", "login"}, {"origin", nullptr}}));
+  EXPECT_EQ(json::parse(requests[0].body, nullptr, false), (json{{"action", "login"}, {"origin", nullptr}}));
   for (std::size_t i = 1; i < requests.size(); ++i) {
     EXPECT_EQ(requests[i].path, "/oauth/discord/poll");
     EXPECT_EQ(requests[i].body, R"({"state":"s1"})");
