@@ -1,12 +1,29 @@
 // Per-frame work of the game loop. The world view step with no shake sources
 // is the reference; the case with 8 landing pods and 8 opened extraction
 // points shows what the sources add (read it as a ratio to the reference).
+// The tick over a 5-screen stack and a session holding the representative
+// keyframe is read as a ratio to the session's own intake on the same
+// fixture (`BM_Tick` / `BM_SessionUpdate`).
+#include <utility>
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "ferrow/client_lib/game_loop/client_state.hpp"
+#include "ferrow/client_lib/game_loop/fsm_effects.hpp"
+#include "ferrow/client_lib/game_loop/screen_factory.hpp"
+#include "ferrow/client_lib/game_loop/tick.hpp"
 #include "ferrow/client_lib/game_loop/world_view.hpp"
+#include "ferrow/client_lib/session_slot.hpp"
+#include "ferrow/client_lib/ui/placeholder_screen.hpp"
+#include "ferrow/platform/desktop_platform.hpp"
+#include "ferrow/platform/runtime.hpp"
+
+#include "session_samples.hpp"
+#include "world_samples.hpp"
 
 namespace {
 
@@ -52,5 +69,53 @@ void BM_WorldViewStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WorldViewStep)->Arg(0)->Arg(8);
+
+constexpr float kTileSize = 64.0f;
+
+// A client in play: the session slot holds the representative keyframe
+// over a ready join, the state machine is in the instance, and the stack is
+// the game with four overlays on it.
+struct TickFixture {
+  TickFixture() {
+    const proto::WorldSnapshot keyframe = bench::keyframe();
+    slot.connect(std::make_shared<bench::SinkTransport>());
+    bench::join_open_map(*slot.session()->shared(), keyframe.instance_id);
+    game_loop::execute_fsm_effects(
+        state, state.instance_fsm.handle_event(fsm_event::InstanceJoined{keyframe, keyframe.instance_id}),
+        slot, factory);
+    state.screen_stack.enter_root(ui::make_placeholder_screen(ui::ScreenKind::Game, "Game"));
+    for (const ui::ScreenKind kind : {ui::ScreenKind::Minimap, ui::ScreenKind::Inventory,
+                                      ui::ScreenKind::TimedNotice, ui::ScreenKind::PauseMenu}) {
+      (void)state.screen_stack.push_overlay(ui::make_placeholder_screen(kind, "overlay"));
+    }
+    input.move_right = true;
+  }
+
+  game_loop::PlaceholderScreenFactory factory;
+  game_loop::ClientState state =
+      game_loop::ClientState::new_direct("127.0.0.1:1", kTileSize, kTileSize, false, factory);
+  SessionSlot slot{state.event_bus};
+  platform::DesktopPlatform platform{platform::Runtime::create()};
+  gfx::InputSnapshot input;
+  gfx::TextInput text;
+};
+
+void BM_Tick(benchmark::State& state) {
+  TickFixture fixture;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(game_loop::tick(fixture.state, fixture.platform, fixture.slot, fixture.input,
+                                             fixture.text, kFrame, fixture.factory));
+  }
+}
+BENCHMARK(BM_Tick);
+
+void BM_SessionUpdate(benchmark::State& state) {
+  TickFixture fixture;
+  for (auto _ : state) {
+    fixture.slot.update();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SessionUpdate);
 
 }  // namespace
