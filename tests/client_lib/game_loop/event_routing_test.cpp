@@ -219,5 +219,77 @@ TEST(EventRouting, ScreensAreOfferedEventsDownTheStackOrAll) {
   }
 }
 
+TEST(EventRouting, TransitionsTellTheSocialServerAndReachTheStateMachine) {
+  struct Case {
+    std::string name;
+    bool social;
+    ClientEvent event;
+    std::vector<proto::SocialClientMessage> sent;
+  };
+  const std::vector<Case> cases = {
+      {"death with a social session",
+       true,
+       ClientEvent{client_event::StartDeathTransition{}},
+       {proto::social_client::StatusUpdate{proto::OnlineStatus::Dead, std::nullopt}}},
+      {"extraction with a social session",
+       true,
+       ClientEvent{client_event::StartExtractionTransition{}},
+       {proto::social_client::StatusUpdate{proto::OnlineStatus::InTransition, std::nullopt}}},
+      {"death without one", false, ClientEvent{client_event::StartDeathTransition{}}, {}},
+  };
+  for (const Case& c : cases) {
+    Harness loop;
+    loop.set_stack({kGame});
+    (void)loop.connect();
+    std::shared_ptr<client::test::FakeSocialLink> link;
+    if (c.social) {
+      loop.state.social.emplace("wss://social.test/ws", "tok");
+      loop.state.social->connect(loop.platform);
+      link = loop.platform.succeed();
+      loop.state.social->poll(loop.platform, 0.0f);
+    }
+    loop.route(ClientEvent{client_event::InstanceJoined{client::test::snapshot(client::test::kInstanceA, 1),
+                                                        client::test::kInstanceA}});
+    if (link) link->sent.clear();  // the join's own status update
+    loop.route(c.event);
+    EXPECT_TRUE(std::holds_alternative<instance_state::InOutro>(loop.state.instance_fsm.state())) << c.name;
+    if (link) {
+      EXPECT_EQ(link->sent, c.sent) << c.name;
+    }
+  }
+}
+
+TEST(EventRouting, NoticesAndMissionsReachTheGameScreenAndTheSession) {
+  Harness loop;
+  loop.set_stack({kGame});
+  (void)loop.connect();
+  loop.route(ClientEvent{client_event::PartyDropCancelled{"leader left"}});
+  loop.route(ClientEvent{InfoEvent{info_event::KickedFromHideout{""}}});
+  const auto* game = dynamic_cast<const ui::PlaceholderGameScreen*>(&loop.state.screen_stack.at(0));
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(game->toasts().size(), 2u);
+  const proto::Notification& cancelled = game->toasts()[0].notification;
+  EXPECT_EQ(cancelled.kind.value(), kNotificationDropCancelled);
+  EXPECT_EQ(cancelled.title, "Drop Cancelled");
+  EXPECT_EQ(cancelled.body, "leader left");
+  const proto::Notification& kicked = game->toasts()[1].notification;
+  EXPECT_EQ(kicked.kind.value(), kNotificationKickedFromHideout);
+  EXPECT_EQ(kicked.title, "Kicked from Hideout");
+  EXPECT_EQ(kicked.body, std::optional<std::string>(""));  // present even when empty
+
+  proto::server_msg::MissionUpdate update;
+  update.mission_id = proto::MissionId::IntroAliveWithoutValue;
+  update.title = "Intro";
+  update.step_index = 1;
+  loop.route(ClientEvent{InfoEvent{info_event::MissionUpdated{update}}});
+  loop.route(ClientEvent{InfoEvent{info_event::MissionStepCompleted{"on to 2", 2, update.mission_id}}});
+  auto tracked = loop.slot.view()->mission_lists().first;
+  ASSERT_EQ(tracked.size(), 1u);
+  EXPECT_EQ(tracked[0].title, "Intro");
+  EXPECT_EQ(tracked[0].step_index, 2u);
+  loop.route(ClientEvent{InfoEvent{info_event::MissionCompleted{update.mission_id}}});
+  EXPECT_TRUE(loop.slot.view()->mission_lists().first.empty());
+}
+
 }  // namespace
 }  // namespace ferrow::client::game_loop

@@ -32,6 +32,9 @@ class ScriptScreen final : public ui::Screen {
   [[nodiscard]] ScreenKind type_id() const override { return ScreenKind::Test; }
   [[nodiscard]] bool is_overlay() const override { return true; }
   ui::ScreenTransition update(ui::ScreenContext& ctx, float /*dt*/) override {
+    ++updates;
+    had_session = ctx.session != nullptr;
+    had_snapshot = ctx.snapshot != nullptr;
     for (ui::UiAction& action : actions_) ctx.actions.push_back(std::move(action));
     actions_.clear();
     return ui::screen_transition::None{};
@@ -48,6 +51,9 @@ class ScriptScreen final : public ui::Screen {
   }
 
   std::vector<std::string> events;
+  int updates = 0;
+  bool had_session = false;
+  bool had_snapshot = false;
 
  private:
   std::vector<ui::UiAction> actions_;
@@ -93,6 +99,39 @@ TEST(GameLoopTick, TheTopScreenGetsAZeroMoveFirstWhileItCapturesInput) {
   EXPECT_EQ(loop.seen->front(), (ui::InputAction{ui::InputActionKind::Move, 0, Vec2{0.0f, 0.0f}}));
 }
 
+TEST(GameLoopTick, AFrameWithoutASessionStillRunsTheScreens) {
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  loop.push_script({});
+  const auto& script = dynamic_cast<const ScriptScreen&>(loop.state.screen_stack.at(1));
+  gfx::InputSnapshot input;
+  input.move_up = true;
+  EXPECT_FALSE(loop.frame(input));
+  EXPECT_EQ(script.updates, 1);
+  EXPECT_FALSE(script.had_session);
+  EXPECT_FALSE(script.had_snapshot);
+  ASSERT_FALSE(loop.seen->empty());
+  EXPECT_EQ(loop.seen->front().kind, ui::InputActionKind::Move);
+  EXPECT_TRUE(loop.session.calls.empty());  // nothing sent, nothing connected
+}
+
+TEST(GameLoopTick, OnlyTheLastTransitionOfAFrameStartsAndTheQueueWaits) {
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  (void)loop.connect();
+  loop.state.pending_transitions.push_back({"queued:1|ws://q", "t"});
+  std::vector<ui::UiAction> actions;
+  actions.emplace_back(ui::ui_action::ConnectDirect{"first:1", "t1"});
+  actions.emplace_back(ui::ui_action::ConnectDirect{"second:2", "t2"});
+  loop.push_script(std::move(actions));
+  EXPECT_FALSE(loop.frame());
+  const auto gates = loop.factory.requests_of<screen_request::LoadingGate>();
+  ASSERT_EQ(gates.size(), 1u);
+  EXPECT_EQ(std::get<ui::gate_request::Direct>(gates[0]->request).address, "second:2");
+  ASSERT_EQ(loop.state.pending_transitions.size(), 1u);
+  EXPECT_EQ(loop.state.pending_transitions.front().target, "queued:1|ws://q");
+}
+
 TEST(GameLoopTick, QueuedInstanceMovesStartOnePerFrame) {
   Harness loop;
   loop.set_stack({ScreenKind::Game});
@@ -134,6 +173,63 @@ TEST(GameLoopTick, AnInstanceChangeClearsTheGameScreenAndRaisesNoDamage) {
   EXPECT_EQ(game->instance_clears(), 2u);
   EXPECT_EQ(loop.state.combat_feedback.last_health, 80);
   EXPECT_EQ(std::count(script.events.begin(), script.events.end(), "PlayerDamaged"), 0);
+}
+
+// The server's messages of a short visit, through the real slot, bus,
+// orchestrator and state machine: a join with its map, mission steps and a
+// loot menu, the menu closed, a death and a move to another instance.
+TEST(GameLoopTick, AScriptedSessionDrivesTheStateMachineAndTheScreens) {
+  namespace msg = proto::server_msg;
+  constexpr std::uint64_t kSeed = 0xC0FFEE;
+  constexpr std::uint64_t kChest = 31;
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  const auto transport = loop.connect();
+  const MapData map = ferrow::test::patterned_map(32, 32);
+  std::vector<proto::ServerMessage> join;
+  join.emplace_back(
+      msg::InstanceJoined{client::test::kInstanceA,
+                          proto::make_shared_value(client::test::snapshot(client::test::kInstanceA, 1))});
+  join.emplace_back(ferrow::test::map_metadata(client::test::kInstanceA, 32, 32, kSeed, 1));
+  for (auto& chunk : ferrow::test::map_chunks(client::test::kInstanceA, map))
+    join.emplace_back(std::move(chunk));
+  join.emplace_back(msg::StreamingComplete{client::test::kInstanceA});
+  join.emplace_back(client::test::keyframe(client::test::snapshot(client::test::kInstanceA, 2)));
+  for (std::uint32_t step = 1; step <= 2; ++step) {
+    msg::MissionStepCompleted done;
+    done.step_index = step;
+    done.text = "step " + std::to_string(step);
+    join.emplace_back(std::move(done));
+  }
+  msg::MenuStateUpdated loot;
+  loot.target = proto::menu_target::Container{kChest, kChest};
+  join.emplace_back(std::move(loot));
+  transport->script(std::move(join));
+  (void)loop.frame();
+  (void)loop.frame();
+  EXPECT_TRUE(std::holds_alternative<instance_state::InInstance>(loop.state.instance_fsm.state()));
+  EXPECT_EQ(loop.state.instance_id, client::test::kInstanceA);
+  EXPECT_EQ(loop.state.map_seed, kSeed);
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::Game, ScreenKind::TimedNotice, ScreenKind::Inventory}));
+  EXPECT_EQ(loop.factory.requests_of<screen_request::TimedNotice>().back()->text, "step 2");
+
+  transport->script({msg::CloseMenu{}});
+  (void)loop.frame();
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::Game, ScreenKind::TimedNotice}));
+  // Prediction steps at 60 a second, with zero movement under the menus.
+  EXPECT_FALSE(transport->sent_of<proto::client_msg::Input>().empty());
+
+  std::vector<proto::ServerMessage> leave;
+  leave.emplace_back(msg::PlayerDied{});
+  leave.emplace_back(msg::ConnectToInstance{"next:7", "tok", "ws://next"});
+  transport->script(std::move(leave));
+  (void)loop.frame();
+  EXPECT_TRUE(std::holds_alternative<instance_state::Transitioning>(loop.state.instance_fsm.state()));
+  EXPECT_FALSE(loop.slot.is_connected());
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::LoadingGate}));
+  const auto gates = loop.factory.requests_of<screen_request::LoadingGate>();
+  ASSERT_EQ(gates.size(), 1u);
+  EXPECT_EQ(std::get<ui::gate_request::Direct>(gates[0]->request).address, "next:7|ws://next");
 }
 
 TEST(GameLoopTick, AQuietFrameAllocatesOnlyItsFrameLists) {
