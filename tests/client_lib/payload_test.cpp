@@ -1,5 +1,6 @@
 #include "ferrow/client_lib/payload.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -166,6 +167,12 @@ TEST(PayloadTest, RefusedFrames) {
   Bytes content_checksum_broken = good;
   content_checksum_broken.back() ^= 0x01;
 
+  // Without block checksums the content checksum is the frame's only check.
+  Bytes only_content_checksum_broken = lz4_command(content, "-B4");
+  only_content_checksum_broken.back() ^= 0x01;
+  Bytes only_content_broken = lz4_command(content, "-B4");
+  only_content_broken[only_content_broken.size() - 100] ^= 0x20;
+
   Bytes block_data_broken = good;
   block_data_broken[good.size() / 2] ^= 0x55;
 
@@ -182,6 +189,9 @@ TEST(PayloadTest, RefusedFrames) {
       {"dictionary frame", lz4_library_frame(content, with_dictionary),
        "frame declares a dictionary, which is not supported"},
       {"content checksum mismatch", content_checksum_broken, "ERROR_contentChecksum_invalid"},
+      {"content checksum mismatch, no block checksums", only_content_checksum_broken,
+       "ERROR_contentChecksum_invalid"},
+      {"content changed, no block checksums", only_content_broken, "ERROR_contentChecksum_invalid"},
       {"block checksum mismatch", block_data_broken, "ERROR_blockChecksum_invalid"},
       {"header checksum mismatch", header_checksum_broken, "ERROR_headerChecksum_invalid"},
       {"skippable frame alone", skippable, "skippable frame (magic number 0x184d2a50) not accepted"},
@@ -298,6 +308,88 @@ TEST(PayloadTest, HostileFramesStayNearTheLimitInMemory) {
         << c.name;
     EXPECT_LT(counter.peak_bytes(), kPeakAllowance) << c.name;
   }
+}
+
+TEST(PayloadTest, OneDecoderDecodesAStreamOfBodies) {
+  const Bytes small = sample_content(2'000, 1);
+  const Bytes large = sample_content(700'000, 2);
+  const Bytes medium = sample_content(90'000, 3);
+  const struct {
+    const char* name;
+    Bytes content;
+    Bytes frame;
+  } bodies[] = {
+      {"small, content checksum", small, lz4_command(small, "-B4")},
+      {"large, linked blocks (grows the buffer)", large, lz4_command(large, "-B4 -BD")},
+      {"medium, block checksums", medium, lz4_command(medium, "-B4 -BX")},
+      {"medium, legacy", medium, lz4_command(medium, "-l")},
+      {"large, 4 MiB blocks", large, lz4_command(large, "")},
+      {"small, no checksum", small, lz4_command(small, "--no-frame-crc")},
+  };
+  PayloadDecoder decoder;
+  for (const auto& body : bodies) {
+    auto decoded = decoder.decode(kCompressionLz4, body.frame);
+    ASSERT_TRUE(decoded.ok()) << body.name << ": " << decoded.error().text();
+    EXPECT_TRUE(std::ranges::equal(decoded.value(), body.content)) << body.name;
+  }
+  // Once the buffer has grown, the same bodies again take nothing from the heap.
+  for (const auto& body : bodies) {
+    const test::AllocationCounter counter;
+    auto decoded = decoder.decode(kCompressionLz4, body.frame);
+    const std::size_t allocations = counter.count();
+    ASSERT_TRUE(decoded.ok()) << body.name << ": " << decoded.error().text();
+    EXPECT_TRUE(std::ranges::equal(decoded.value(), body.content)) << body.name;
+    EXPECT_EQ(allocations, 0U) << body.name;
+  }
+}
+
+TEST(PayloadTest, ADecoderKeepsCheckingAfterSkippingLibraryChecksums) {
+  const Bytes content = sample_content(100'000);
+  const Bytes content_checksum_only = lz4_command(content, "-B4");
+  Bytes block_broken = lz4_command(content, "-B4 -BX");
+  block_broken[block_broken.size() / 2] ^= 0x55;
+  Bytes content_broken = content_checksum_only;
+  content_broken.back() ^= 0x01;
+
+  PayloadDecoder decoder;
+  ASSERT_TRUE(decoder.decode(kCompressionLz4, content_checksum_only).ok());
+  auto block_refused = decoder.decode(kCompressionLz4, block_broken);
+  ASSERT_FALSE(block_refused.ok());
+  EXPECT_EQ(block_refused.error().detail(), "ERROR_blockChecksum_invalid");
+  auto content_refused = decoder.decode(kCompressionLz4, content_broken);
+  ASSERT_FALSE(content_refused.ok());
+  EXPECT_EQ(content_refused.error().detail(), "ERROR_contentChecksum_invalid");
+  // A refusal leaves the decoder fit for the next body.
+  auto again = decoder.decode(kCompressionLz4, content_checksum_only);
+  ASSERT_TRUE(again.ok()) << again.error().text();
+  EXPECT_TRUE(std::ranges::equal(again.value(), content));
+}
+
+TEST(PayloadTest, ADecoderTakesContentExactlyAtTheDefaultLimit) {
+  const Bytes at_limit(kMaxDecodedPayloadBytes, 0);
+  const Bytes over_limit(kMaxDecodedPayloadBytes + 1, 0);
+  const Bytes at_frame = lz4_library_frame(at_limit, LZ4F_preferences_t{});
+  const Bytes over_frame = lz4_library_frame(over_limit, LZ4F_preferences_t{});
+  PayloadDecoder decoder;
+  for (int round = 0; round < 2; ++round) {
+    auto exact = decoder.decode(kCompressionLz4, at_frame);
+    ASSERT_TRUE(exact.ok()) << round << ": " << exact.error().text();
+    EXPECT_EQ(exact.value().size(), kMaxDecodedPayloadBytes);
+    EXPECT_TRUE(std::ranges::all_of(exact.value(), [](std::uint8_t b) { return b == 0; }));
+    auto over = decoder.decode(kCompressionLz4, over_frame);
+    ASSERT_FALSE(over.ok()) << round;
+    EXPECT_EQ(over.error().detail(),
+              fmt::format("content exceeds the limit of {} bytes", kMaxDecodedPayloadBytes));
+  }
+}
+
+TEST(PayloadTest, ADecoderHandsBackUncompressedBodiesUncopied) {
+  const Bytes rest = {0x0C, 0x00, 0x00, 0x00, 0x07};
+  PayloadDecoder decoder;
+  auto decoded = decoder.decode(kCompressionNone, rest);
+  ASSERT_TRUE(decoded.ok());
+  EXPECT_EQ(decoded.value().data(), rest.data());
+  EXPECT_EQ(decoded.value().size(), rest.size());
 }
 
 TEST(PayloadTest, LegacyBlockThatDecodesToNothing) {

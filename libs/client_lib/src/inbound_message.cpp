@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "ferrow/client_lib/payload.hpp"
 #include "ferrow/shared/log.hpp"
 
 namespace ferrow::client {
@@ -22,12 +21,18 @@ std::int64_t whole_millis(std::chrono::steady_clock::time_point from,
 
 std::optional<proto::ServerMessage> decode_inbound_frame(std::span<const std::uint8_t> body,
                                                          const MonotonicNow& now) {
+  PayloadDecoder payloads;
+  return decode_inbound_frame(body, now, payloads);
+}
+
+std::optional<proto::ServerMessage> decode_inbound_frame(std::span<const std::uint8_t> body,
+                                                         const MonotonicNow& now, PayloadDecoder& payloads) {
   if (body.empty()) {
     FERROW_WARN(kTarget, "QuicTransport: Empty message payload");
     return std::nullopt;
   }
   const auto started = now();
-  auto plain = decode_payload(body.front(), body.subspan(1));
+  auto plain = payloads.decode(body.front(), body.subspan(1));
   if (!plain.ok()) {
     FERROW_WARN(kTarget, fmt::format("QuicTransport: Decompression failed, skipping message: {}",
                                      plain.error().text()));
@@ -53,11 +58,17 @@ std::optional<proto::ServerMessage> decode_inbound_frame(std::span<const std::ui
 }
 
 std::optional<proto::ServerMessage> decode_session_reply(std::span<const std::uint8_t> reply) {
+  PayloadDecoder payloads;
+  return decode_session_reply(reply, payloads);
+}
+
+std::optional<proto::ServerMessage> decode_session_reply(std::span<const std::uint8_t> reply,
+                                                         PayloadDecoder& payloads) {
   if (reply.empty()) {
     FERROW_WARN(kTarget, "QuicTransport: Empty session command response");
     return std::nullopt;
   }
-  auto plain = decode_payload(reply.front(), reply.subspan(1));
+  auto plain = payloads.decode(reply.front(), reply.subspan(1));
   if (!plain.ok()) {
     FERROW_WARN(kTarget, fmt::format("QuicTransport: Session response decompression failed: {}",
                                      plain.error().text()));

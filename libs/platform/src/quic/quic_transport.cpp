@@ -87,6 +87,7 @@ asio::awaitable<void> quic_stream_reader_task(std::shared_ptr<quic::Connection> 
 asio::awaitable<void> session_command_task(std::shared_ptr<quic::Connection> connection,
                                            ClientMessageReceiver command_rx,
                                            std::shared_ptr<ServerMessageQueue> inbound) {
+  client::PayloadDecoder payloads;
   for (;;) {
     std::optional<proto::ClientMessage> command =
         co_await command_rx.receive([&] { return connection->stopping(); });
@@ -119,7 +120,7 @@ asio::awaitable<void> session_command_task(std::shared_ptr<quic::Connection> con
           fmt::format("QuicTransport: Failed to read session command response: {}", reply.error().message()));
       continue;
     }
-    if (auto message = client::decode_session_reply(reply.value())) inbound->push(std::move(*message));
+    if (auto message = client::decode_session_reply(reply.value(), payloads)) inbound->push(std::move(*message));
   }
 }
 
@@ -136,6 +137,7 @@ asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connec
   connection->ignore_new_uni_streams();
   const quic::StreamId id = stream.value();
   quic::Bytes body;
+  client::PayloadDecoder payloads;
   for (;;) {
     std::array<std::uint8_t, client::kFrameHeaderSize> header{};
     if (Status read = co_await connection->read_exact(id, header); !read.ok()) {
@@ -152,7 +154,7 @@ asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connec
       warn(fmt::format("QuicTransport: Failed to read message body: {}", read.error().message()));
       break;
     }
-    if (auto message = client::decode_inbound_frame(body, now)) inbound->push(std::move(*message));
+    if (auto message = client::decode_inbound_frame(body, now, payloads)) inbound->push(std::move(*message));
   }
   closed->store(true);
   connection->release(id);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "ferrow/client_lib/payload.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 
 // What the game link does with a body it took off a stream: decompress,
@@ -21,8 +22,14 @@ using MonotonicNow = std::function<std::chrono::steady_clock::time_point()>;
 // `now`, is warned about; the message is still delivered.
 [[nodiscard]] std::optional<proto::ServerMessage> decode_inbound_frame(std::span<const std::uint8_t> body,
                                                                        const MonotonicNow& now);
+// The same with the receive loop's own decoder, kept from frame to frame.
+[[nodiscard]] std::optional<proto::ServerMessage> decode_inbound_frame(std::span<const std::uint8_t> body,
+                                                                       const MonotonicNow& now,
+                                                                       PayloadDecoder& payloads);
 
 // The whole reply to a session command: the message, or nothing with a warning.
 [[nodiscard]] std::optional<proto::ServerMessage> decode_session_reply(std::span<const std::uint8_t> reply);
+[[nodiscard]] std::optional<proto::ServerMessage> decode_session_reply(std::span<const std::uint8_t> reply,
+                                                                       PayloadDecoder& payloads);
 
 }  // namespace ferrow::client

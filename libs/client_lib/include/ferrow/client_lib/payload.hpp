@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -52,6 +53,34 @@ class PayloadError {
   Kind kind_;
   std::uint8_t flags_;
   std::string detail_;
+};
+
+// Turns bodies into plain message bytes, reusing one LZ4 decompression
+// context and one output buffer from body to body, so that a receive loop
+// decoding a steady stream allocates nothing once the buffer has grown to its
+// largest message. Decodes exactly as `decode_payload` does; the bytes it
+// returns stay valid until the next `decode` or until the decoder is gone (an
+// uncompressed body is returned as the caller's own bytes, uncopied).
+class PayloadDecoder {
+ public:
+  PayloadDecoder();
+  ~PayloadDecoder();
+  PayloadDecoder(PayloadDecoder&&) noexcept;
+  PayloadDecoder& operator=(PayloadDecoder&&) noexcept;
+  PayloadDecoder(const PayloadDecoder&) = delete;
+  PayloadDecoder& operator=(const PayloadDecoder&) = delete;
+
+  [[nodiscard]] Result<std::span<const std::uint8_t>, PayloadError> decode(
+      std::uint8_t compression, std::span<const std::uint8_t> rest,
+      std::size_t max_output = kMaxDecodedPayloadBytes);
+
+  // As decode_lz4_frames, into the decoder's buffer.
+  [[nodiscard]] Result<std::span<const std::uint8_t>, std::string> decode_lz4(
+      std::span<const std::uint8_t> input, std::size_t max_output = kMaxDecodedPayloadBytes);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // Turns a body's compression byte and the rest of it into the plain message
