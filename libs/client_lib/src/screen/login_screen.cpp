@@ -447,7 +447,7 @@ void LoginScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& ac
 void LoginScreen::draw(ui::DrawContext& ctx) {
   gfx::Canvas& canvas = ctx.canvas;
   const gfx::Font font = ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
-  const gfx::Point screen = ctx.ui != nullptr ? ctx.ui->screen_size : canvas.surface_size();
+  const gfx::Point screen = ctx.ui != nullptr ? ctx.ui->screen_size() : canvas.surface_size();
   backdrop_.draw(canvas, screen.x, screen.y);
   ui::draw_panel(canvas, font, panel_spec(), screen, {}, false);
   const LoginLayout layout = login_layout(screen);
