@@ -4,8 +4,13 @@
 // session step applying it to the entity world and reconciling, and one step
 // of local prediction. Beside it, in the same run, the decode-only cost of the
 // same bodies (decompress and decode), which is what the link's receive task
-// pays. The deltas are the loopback test server's join scenario: 24 enemies
-// walking, the local player moving, a delta per tick.
+// pays. Two worlds: the loopback test server's join scenario (24 enemies
+// walking, the local player moving, a delta per tick), and the representative
+// world of world_samples.hpp (32 players, 200 enemies, 300 projectiles, 100
+// emitters) joined through the same scenario, its typical delta once a tick. Each delta acknowledges
+// the inputs the session really sent, all but the last few (those still in
+// flight), so reconciling replays what a live link would; the counter
+// `replayed_inputs` gives the inputs replayed per delta.
 #include <memory>
 #include <vector>
 
@@ -15,6 +20,8 @@
 #include "ferrow/client_lib/inbound_message.hpp"
 #include "ferrow/client_lib/session_slot.hpp"
 #include "ferrow/tools/join_scenario.hpp"
+
+#include "world_samples.hpp"
 
 namespace {
 
@@ -26,6 +33,9 @@ using tools::Bytes;
 constexpr std::uint64_t kPlayerId = 1;
 constexpr std::uint32_t kDeltas = 240;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+// Inputs sent but not yet acknowledged when a delta arrives: about 50 ms of
+// round trip at 60 inputs a second.
+constexpr std::uint32_t kInputsInFlight = 3;
 
 // A link that never has anything waiting: the benchmark hands messages to the session itself.
 class SilentTransport final : public client::TransportHandle {
@@ -42,8 +52,9 @@ class SilentTransport final : public client::TransportHandle {
 
 struct Stream {
   std::vector<Bytes> join;  // frame bodies: compression byte and message
-  Bytes keyframe;
-  std::vector<Bytes> deltas;
+  proto::WorldSnapshot keyframe;
+  std::vector<proto::DeltaWorldSnapshot> deltas;
+  std::size_t compress_above = 0;
 };
 
 Bytes body_of(const Bytes& message, std::size_t compress_above) {
@@ -51,23 +62,26 @@ Bytes body_of(const Bytes& message, std::size_t compress_above) {
       message, message.size() > compress_above ? tools::Compression::Lz4 : tools::Compression::None);
 }
 
-const Stream& stream() {
+tools::JoinScenarioOptions scenario_options() {
+  tools::JoinScenarioOptions options;
+  options.player_id = kPlayerId;
+  return options;
+}
+
+const Stream& scenario_stream() {
   static const Stream made = [] {
-    tools::JoinScenarioOptions options;
-    options.player_id = kPlayerId;
+    const tools::JoinScenarioOptions options = scenario_options();
     tools::ScenarioWorld world(options);
     Stream s;
+    s.compress_above = options.compress_above;
     for (const Bytes& message : world.join_messages())
       s.join.push_back(body_of(message, options.compress_above));
     proto::WorldSnapshot previous = world.advance({});
-    s.keyframe =
-        body_of(tools::world_update_message(proto::world_update::Keyframe{previous}), options.compress_above);
+    s.keyframe = previous;
     for (std::uint32_t i = 0; i < kDeltas; ++i) {
       const proto::client_msg::Input input{.sequence = i + 1, .movement = {1.0f, 0.2f}, .flags = 0};
       proto::WorldSnapshot current = world.advance(std::span(&input, 1));
-      s.deltas.push_back(body_of(tools::world_update_message(proto::world_update::Delta{
-                                     tools::ScenarioWorld::delta_between(previous, current)}),
-                                 options.compress_above));
+      s.deltas.push_back(tools::ScenarioWorld::delta_between(previous, current));
       previous = std::move(current);
     }
     return s;
@@ -75,34 +89,91 @@ const Stream& stream() {
   return made;
 }
 
+// The representative keyframe and its typical delta, once a tick, in the
+// scenario's instance with the scenario's local player.
+const Stream& representative_stream() {
+  static const Stream made = [] {
+    const Stream& scenario = scenario_stream();
+    Stream s;
+    s.join = scenario.join;
+    s.compress_above = scenario.compress_above;
+    s.keyframe = ferrow::bench::keyframe();
+    s.keyframe.instance_id = scenario.keyframe.instance_id;
+    s.keyframe.tick = scenario.keyframe.tick;
+    s.keyframe.local_player = scenario.keyframe.local_player;
+    const proto::DeltaWorldSnapshot typical = ferrow::bench::typical_delta();
+    for (std::uint32_t i = 0; i < kDeltas; ++i) {
+      proto::DeltaWorldSnapshot delta = typical;
+      delta.instance_id = s.keyframe.instance_id;
+      delta.base_tick = s.keyframe.tick + i;
+      delta.tick = delta.base_tick + 1;
+      delta.local_player = scenario.deltas[i].local_player;
+      s.deltas.push_back(std::move(delta));
+    }
+    return s;
+  }();
+  return made;
+}
+
+// One round of frame bodies: the keyframe, then every delta, each
+// acknowledging the inputs numbered from `first_input` on (one per frame) but
+// the last kInputsInFlight.
+struct Round {
+  Bytes keyframe;
+  std::vector<Bytes> deltas;
+};
+
+std::uint32_t acknowledged(std::uint32_t first_input, std::uint32_t frame) {
+  const std::uint32_t last_sent = first_input + frame - 1;  // the input of the frame before
+  return last_sent > kInputsInFlight ? last_sent - kInputsInFlight : 0;
+}
+
+Round make_round(const Stream& s, std::uint32_t first_input) {
+  Round round;
+  proto::WorldSnapshot keyframe = s.keyframe;
+  keyframe.acked_input_sequence = acknowledged(first_input, 0);
+  round.keyframe =
+      body_of(tools::world_update_message(proto::world_update::Keyframe{std::move(keyframe)}), s.compress_above);
+  for (std::uint32_t i = 0; i < s.deltas.size(); ++i) {
+    proto::DeltaWorldSnapshot delta = s.deltas[i];
+    delta.acked_input_sequence = acknowledged(first_input, i);
+    round.deltas.push_back(
+        body_of(tools::world_update_message(proto::world_update::Delta{std::move(delta)}), s.compress_above));
+  }
+  return round;
+}
+
 const client::MonotonicNow& now() {
   static const client::MonotonicNow clock = [] { return std::chrono::steady_clock::now(); };
   return clock;
 }
 
-void BM_DeltaDecodeOnly(benchmark::State& state) {
-  const Stream& s = stream();
+void BM_DeltaDecodeOnly(benchmark::State& state, const Stream& (*source)()) {
+  const Round round = make_round(source(), 1);
+  client::PayloadDecoder payloads;
   std::size_t i = 0;
   std::int64_t bytes = 0;
   for (auto _ : state) {
-    const Bytes& body = s.deltas[i++ % s.deltas.size()];
-    auto message = client::decode_inbound_frame(body, now());
+    const Bytes& body = round.deltas[i++ % round.deltas.size()];
+    auto message = client::decode_inbound_frame(body, now(), payloads);
     benchmark::DoNotOptimize(message);
     bytes += static_cast<std::int64_t>(body.size());
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(bytes);
 }
-BENCHMARK(BM_DeltaDecodeOnly);
+BENCHMARK_CAPTURE(BM_DeltaDecodeOnly, scenario, scenario_stream);
+BENCHMARK_CAPTURE(BM_DeltaDecodeOnly, representative, representative_stream);
 
-void BM_DeltaEndToEnd(benchmark::State& state) {
-  const Stream& s = stream();
+void BM_DeltaEndToEnd(benchmark::State& state, const Stream& (*source)()) {
+  const Stream& s = source();
   client::SessionSlot slot(std::make_shared<client::ClientEventBus>());
   slot.connect(std::make_shared<SilentTransport>());
   slot.set_background_processing(true);
   client::GameSession& session = *slot.session();
+  client::PayloadDecoder payloads;
   auto intake = [&](const Bytes& body) {
-    if (auto message = client::decode_inbound_frame(body, now()))
+    if (auto message = client::decode_inbound_frame(body, now(), payloads))
       session.shared()->process_message(std::move(*message));
   };
   for (const Bytes& body : s.join) intake(body);
@@ -111,16 +182,29 @@ void BM_DeltaEndToEnd(benchmark::State& state) {
     state.SkipWithError("the join did not reach Ready");
     return;
   }
+  Round round;
   std::size_t i = 0;
+  std::int64_t replayed = 0;
   for (auto _ : state) {
-    if (i % s.deltas.size() == 0) intake(s.keyframe);  // each round starts from its keyframe
-    intake(s.deltas[i++ % s.deltas.size()]);
+    const std::size_t frame = i++ % s.deltas.size();
+    if (frame == 0) {
+      // Each round starts from its keyframe, acknowledging the inputs the session numbers next.
+      state.PauseTiming();
+      round = make_round(s, session.prediction().peek_input_sequence());
+      state.ResumeTiming();
+      intake(round.keyframe);
+    }
+    intake(round.deltas[frame]);
     slot.update();
+    replayed += static_cast<std::int64_t>(session.prediction().input_history().size());
     slot.predict_input(0, false, kFrameSeconds, {1.0f, 0.2f});
     benchmark::DoNotOptimize(slot.take_outgoing_messages());
   }
   state.SetItemsProcessed(state.iterations());
+  state.counters["replayed_inputs"] =
+      benchmark::Counter(static_cast<double>(replayed), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_DeltaEndToEnd);
+BENCHMARK_CAPTURE(BM_DeltaEndToEnd, scenario, scenario_stream);
+BENCHMARK_CAPTURE(BM_DeltaEndToEnd, representative, representative_stream);
 
 }  // namespace
