@@ -8,7 +8,11 @@
 //
 // The sign-in screen, idle and with a failure line to fit: one frame each
 // (about 0.2 ms is the aim).
+//
+// The recycler with 20 against 2,000 items: BM_RecyclerFrame/2000 costs at
+// most 1.2 x BM_RecyclerFrame/20 (only the rows in view are laid out and drawn).
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +24,7 @@
 #include "ferrow/gfx/frame_input.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
+#include "ferrow/test_support/station_fixtures.hpp"
 
 namespace {
 
@@ -79,5 +84,32 @@ void BM_LoginScreenFrameFailed(benchmark::State& state) {
 }
 BENCHMARK(BM_LoginScreenFrameIdle);
 BENCHMARK(BM_LoginScreenFrameFailed);
+
+// One update and draw of `screen` per iteration at 1280 x 720.
+void run_screen_frames(benchmark::State& state, ui::Screen& screen) {
+  gfx::RecordingCanvas canvas({1280.0f, 720.0f});
+  ui::RenderState render;
+  ui::UiRenderer renderer{.font = gfx::Font::ui(), .screen_size = {1280.0f, 720.0f}};
+  gfx::TextInput text;
+  text.screen_w = 1280.0f;
+  text.screen_h = 720.0f;
+  std::vector<ui::UiAction> actions;
+  for (auto _ : state) {
+    actions.clear();
+    canvas.clear_commands();
+    ui::ScreenContext ctx{.actions = actions, .text = &text};
+    benchmark::DoNotOptimize(screen.update(ctx, kFrameDt));
+    ui::DrawContext draw = ui::draw_context_from(canvas, render, kFrameDt);
+    draw.ui = &renderer;
+    screen.draw(draw);
+    benchmark::DoNotOptimize(canvas.commands().data());
+  }
+}
+
+void BM_RecyclerFrame(benchmark::State& state) {
+  auto screen = test::recycler_fixture("items-" + std::to_string(state.range(0)));
+  run_screen_frames(state, *screen);
+}
+BENCHMARK(BM_RecyclerFrame)->Arg(20)->Arg(2000);
 
 }  // namespace

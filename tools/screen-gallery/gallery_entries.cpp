@@ -6,6 +6,7 @@
 #include "ferrow/client_lib/ui/placeholder_screen.hpp"
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
+#include "ferrow/test_support/station_fixtures.hpp"
 
 #include "hud_frame_pages.hpp"
 #include "hud_pages.hpp"
@@ -71,6 +72,14 @@ std::unique_ptr<Screen> probe(std::string_view fixture) {
   return test::probe_root(options);
 }
 
+// The station screens in their test fixtures' states.
+std::unique_ptr<Screen> hack_terminal(std::string_view fixture) {
+  return test::hack_terminal_fixture(fixture);
+}
+std::unique_ptr<Screen> recycler(std::string_view fixture) {
+  return test::recycler_fixture(fixture);
+}
+
 constexpr std::array kEntries = {
     GalleryEntry{"placeholder-game", placeholder<ScreenKind::Game>},
     GalleryEntry{"placeholder-minimap", placeholder<ScreenKind::Minimap>},
@@ -98,6 +107,8 @@ constexpr std::array kEntries = {
     GalleryEntry{"placeholder-timed-notice", placeholder<ScreenKind::TimedNotice>},
     GalleryEntry{"screen-probe", probe},
     GalleryEntry{"login", login, nullptr, "idle"},
+    GalleryEntry{"hack-terminal", hack_terminal, nullptr, "locked"},
+    GalleryEntry{"recycler", recycler, nullptr, "items-40"},
     GalleryEntry{"widgets", nullptr, widgets},
     GalleryEntry{"chat", nullptr, hud_page<draw_chat_page>},
     GalleryEntry{"toast-cards", nullptr, hud_page<draw_toast_cards_page>},

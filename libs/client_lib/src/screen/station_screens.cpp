@@ -1,0 +1,20 @@
+#include "ferrow/client_lib/screen/station_screens.hpp"
+
+#include <memory>
+
+#include "ferrow/client_lib/screen/hack_terminal_screen.hpp"
+#include "ferrow/client_lib/screen/recycler_screen.hpp"
+
+namespace ferrow::client::screen {
+
+void register_station_screens(game_loop::PlaceholderScreenFactory& factory) {
+  namespace request = game_loop::screen_request;
+  factory.register_screen<request::Recycler>([](request::Recycler& r) -> std::unique_ptr<ui::Screen> {
+    return std::make_unique<RecyclerScreen>(r.entity);
+  });
+  factory.register_screen<request::HackTerminal>([](request::HackTerminal& r) -> std::unique_ptr<ui::Screen> {
+    return std::make_unique<HackTerminalScreen>(r.entity);
+  });
+}
+
+}  // namespace ferrow::client::screen

@@ -1,0 +1,130 @@
+#pragma once
+
+// Station screens in named states, shared by the screen tests, the screen
+// gallery and the screen benchmarks. Header-only, like screen_fixtures.hpp.
+
+#include <utility>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "ferrow/client_lib/client_event.hpp"
+#include "ferrow/client_lib/screen/hack_terminal_screen.hpp"
+#include "ferrow/client_lib/screen/recycler_screen.hpp"
+#include "ferrow/shared/proto/menu_state.hpp"
+
+namespace ferrow::test {
+
+inline constexpr std::uint64_t kFixtureTerminal = 0x5151;
+inline constexpr std::uint64_t kFixtureRecycler = 0x7272;
+
+// Built in place: moving a freshly made menu event trips GCC's false
+// maybe-uninitialized warning on the variant's other alternatives.
+inline client::ClientEvent menu_update(proto::MenuState state) {
+  client::ClientEvent event{std::in_place_type<client::MenuEvent>,
+                            std::in_place_type<client::menu_event::MenuStateUpdated>};
+  std::get<client::menu_event::MenuStateUpdated>(std::get<client::MenuEvent>(event)).state = std::move(state);
+  return event;
+}
+
+inline client::ClientEvent menu_refresh() {
+  return client::ClientEvent{std::in_place_type<client::MenuEvent>,
+                             std::in_place_type<client::menu_event::MenuRefreshNeeded>};
+}
+
+inline client::ClientEvent hack_terminal_update(bool door_locked, bool hack_in_progress) {
+  return menu_update(proto::menu_state::HackTerminal{door_locked, hack_in_progress});
+}
+
+// One salvageable stack with a guaranteed yield and a bonus chance.
+inline proto::SalvageableItemSnapshot salvage_item(std::uint8_t x, std::uint8_t y, ItemKind kind,
+                                                   std::uint32_t count = 1,
+                                                   std::optional<ItemGrade> grade = std::nullopt) {
+  proto::SalvageableItemSnapshot item;
+  item.cell = {x, y};
+  item.kind = kind;
+  item.count = count;
+  item.guaranteed = {{ItemKindTag::Scrap, 1, 3}, {ItemKindTag::Electronics, 1, 1}};
+  item.bonus = {{ItemKindTag::Electronics, 1, 2, 0.5f}};
+  item.grade = grade;
+  return item;
+}
+
+// `count` stacks of varied kinds and grades, each in its own cell.
+inline std::vector<proto::SalvageableItemSnapshot> salvage_list(std::size_t count) {
+  constexpr std::uint8_t kCellsPerRow = 200;
+  const std::array<ItemKind, 4> kinds{ItemKindTag::WeaponViper, ItemKindTag::Armor,
+                                      ItemKindTag::ModArmorPlate, ItemKindTag::Bandage};
+  std::vector<proto::SalvageableItemSnapshot> items;
+  items.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto x = static_cast<std::uint8_t>(i % kCellsPerRow);
+    const auto y = static_cast<std::uint8_t>(i / kCellsPerRow);
+    items.push_back(salvage_item(x, y, kinds[i % kinds.size()], static_cast<std::uint32_t>(1 + i % 3)));
+    // Every fifth stack has no grade.
+    if (i % 5 != 4) items.back().grade = static_cast<ItemGrade>(i % 4);
+  }
+  return items;
+}
+
+inline client::ClientEvent recycler_update(std::vector<proto::SalvageableItemSnapshot> items) {
+  return menu_update(proto::menu_state::Recycler{std::move(items)});
+}
+
+// The hack terminal: "connecting" (no state yet), "locked", "unlocked", "hacking".
+inline std::unique_ptr<client::screen::HackTerminalScreen> hack_terminal_fixture(std::string_view fixture) {
+  auto screen = std::make_unique<client::screen::HackTerminalScreen>(kFixtureTerminal);
+  if (fixture == "connecting") return screen;
+  if (fixture == "locked") {
+    screen->on_client_event(hack_terminal_update(true, false));
+  } else if (fixture == "unlocked") {
+    screen->on_client_event(hack_terminal_update(false, false));
+  } else if (fixture == "hacking") {
+    screen->on_client_event(hack_terminal_update(true, true));
+  } else {
+    return nullptr;
+  }
+  return screen;
+}
+
+// The recycler: "loading", "empty", "items-40", "scrolled" (40 items, the
+// last selected), "pending" and "result"; "items-N" for any N gives N items.
+inline std::unique_ptr<client::screen::RecyclerScreen> recycler_fixture(std::string_view fixture) {
+  constexpr std::size_t kListed = 40;
+  auto screen = std::make_unique<client::screen::RecyclerScreen>(kFixtureRecycler);
+  if (fixture == "loading") return screen;
+  if (fixture == "empty") {
+    screen->on_client_event(recycler_update({}));
+    return screen;
+  }
+  if (fixture.starts_with("items-")) {
+    std::size_t count = 0;
+    for (const char c : fixture.substr(6)) {
+      if (c < '0' || c > '9') return nullptr;
+      count = count * 10 + static_cast<std::size_t>(c - '0');
+    }
+    screen->on_client_event(recycler_update(salvage_list(count)));
+    return screen;
+  }
+  screen->on_client_event(recycler_update(salvage_list(kListed)));
+  if (fixture == "scrolled") {
+    screen->select(kListed - 1);
+  } else if (fixture == "pending") {
+    screen->select(2);
+    (void)screen->begin_salvage(0.0);
+  } else if (fixture == "result") {
+    (void)screen->begin_salvage(0.0);
+    screen->apply_recycle_result({{ItemKindTag::Scrap, 2}, {ItemKindTag::Electronics, 1}}, std::nullopt);
+  } else {
+    return nullptr;
+  }
+  return screen;
+}
+
+}  // namespace ferrow::test
