@@ -41,7 +41,7 @@ gfx::Point frame_pointer(const ui::ScreenContext& ctx) {
 }
 
 gfx::Point draw_screen_size(const ui::DrawContext& ctx) {
-  return ctx.ui != nullptr ? ctx.ui->screen_size : ctx.canvas.surface_size();
+  return ctx.ui != nullptr ? ctx.ui->screen_size() : ctx.canvas.surface_size();
 }
 
 gfx::Font draw_font(const ui::DrawContext& ctx) {
