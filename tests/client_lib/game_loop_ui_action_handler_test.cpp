@@ -367,6 +367,25 @@ TEST(UiActionHandler, AdoptingAConnectionReplacesTheSessionAndSendsNothing) {
   EXPECT_TRUE(second->commands().empty());
 }
 
+TEST(UiActionHandler, StartInShipMakesAHideoutGateWithoutAnIntroCheckAndKeepsTheGuestFlag) {
+  LoopHarness loop;
+  const ui::UiOutcome outcome = loop.act(act::StartInShip{"token", "Guest", "https://router.test", true});
+
+  EXPECT_TRUE(std::holds_alternative<ui::ui_outcome::Continue>(outcome));
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::LoadingGate}));
+  EXPECT_TRUE(loop.state.is_guest);
+  EXPECT_EQ(loop.state.access_token, std::optional<std::string>("token"));
+  EXPECT_EQ(loop.state.display_name, std::optional<std::string>("Guest"));
+  EXPECT_EQ(loop.state.router_url, std::optional<std::string>("https://router.test"));
+  const auto gates = loop.factory.requests_of<screen_request::LoadingGate>();
+  ASSERT_EQ(gates.size(), 1u);
+  const auto* after_login = std::get_if<ui::gate_request::AfterLogin>(&gates[0]->request);
+  ASSERT_NE(after_login, nullptr);
+  EXPECT_TRUE(after_login->skip_intro_check);
+  EXPECT_EQ(after_login->access_token, "token");
+  EXPECT_EQ(after_login->router_url, "https://router.test");
+}
+
 TEST(UiActionHandler, ActionsOfTheSignInAndSocialStepsAreLoggedAndLeftAlone) {
   LoopHarness loop;
   log::ScopedCapture capture;

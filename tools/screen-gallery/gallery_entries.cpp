@@ -5,6 +5,7 @@
 
 #include "ferrow/client_lib/ui/placeholder_screen.hpp"
 #include "ferrow/gfx/font.hpp"
+#include "ferrow/test_support/match_flow_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/station_fixtures.hpp"
 
@@ -80,6 +81,12 @@ std::unique_ptr<Screen> recycler(std::string_view fixture) {
   return test::recycler_fixture(fixture);
 }
 
+// A screen built by a named-state fixture; null for an unknown name.
+template <class T, std::unique_ptr<T> (*Make)(std::string_view)>
+std::unique_ptr<Screen> fixture_screen(std::string_view fixture) {
+  return Make(fixture);
+}
+
 constexpr std::array kEntries = {
     GalleryEntry{"placeholder-game", placeholder<ScreenKind::Game>},
     GalleryEntry{"placeholder-minimap", placeholder<ScreenKind::Minimap>},
@@ -109,6 +116,13 @@ constexpr std::array kEntries = {
     GalleryEntry{"login", login, nullptr, "idle"},
     GalleryEntry{"hack-terminal", hack_terminal, nullptr, "locked"},
     GalleryEntry{"recycler", recycler, nullptr, "items-40"},
+    GalleryEntry{"loading-gate", fixture_screen<client::ui::LoadingGateScreen, test::loading_gate_fixture>,
+                 nullptr, "failed"},
+    GalleryEntry{"intro-connect", fixture_screen<client::ui::IntroConnectScreen, test::intro_connect_fixture>,
+                 nullptr, "failed"},
+    GalleryEntry{"tutorial-choice",
+                 fixture_screen<client::ui::TutorialChoiceScreen, test::tutorial_choice_fixture>, nullptr,
+                 "standard"},
     GalleryEntry{"widgets", nullptr, widgets},
     GalleryEntry{"chat", nullptr, hud_page<draw_chat_page>},
     GalleryEntry{"toast-cards", nullptr, hud_page<draw_toast_cards_page>},

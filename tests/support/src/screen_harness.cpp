@@ -110,6 +110,7 @@ ui::ScreenContext ScreenHarness::context(std::vector<ui::UiAction>& actions, flo
   ui::ScreenContext ctx{.actions = actions, .text = &text_};
   ctx.platform = platform;
   ctx.session = session;
+  ctx.snapshot = world_snapshot;
   if (display_name) ctx.display_name = *display_name;
   ctx.roster = roster;
   ctx.social = social ? &*social : nullptr;
@@ -160,6 +161,8 @@ void ScreenHarness::draw(gfx::Canvas& canvas) {
   ui::DrawContext ctx = ui::draw_context_from(canvas, render, static_cast<float>(ScreenHarness::kFrameDt));
   ctx.ui = &ui_renderer_;
   ctx.session_view = session;
+  ctx.snapshot = world_snapshot;
+  ctx.map_chunks_received = map_chunks_received;
   ctx.roster = roster;
   if (display_name) ctx.display_name = *display_name;
   ctx.social_snapshot = social ? &*social : nullptr;

@@ -192,6 +192,17 @@ struct Handler {
         ui::gate_request::Direct{std::move(action.address), std::move(action.token)}});
     return kContinue;
   }
+  // The training zone is skipped for good: the hideout gate asks no second
+  // intro check, and the guest flag and the social session stay as they are.
+  UiOutcome operator()(act::StartInShip& action) const {
+    state.access_token = action.access_token;
+    state.display_name = action.display_name;
+    state.router_url = action.router_url;
+    state.is_guest = action.is_guest;
+    enter_root(screen_request::LoadingGate{ui::gate_request::AfterLogin{
+        std::move(action.router_url), std::move(action.access_token), std::move(action.display_name), true}});
+    return kContinue;
+  }
   UiOutcome operator()(act::ExitGame&) const {
     if (state.hide_exit) return kContinue;
     if (session.is_connected()) session.send_command(msg::Disconnecting{});

@@ -21,6 +21,7 @@
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/gfx/types.hpp"
 #include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/vec2.hpp"
 
 namespace ferrow::test {
@@ -103,6 +104,8 @@ class ScreenHarness {
   // What the screens' contexts carry; all optional.
   client::PlatformServices* platform = nullptr;
   const client::SessionView* session = nullptr;
+  const proto::WorldSnapshot* world_snapshot = nullptr;  // the session's current world snapshot
+  std::uint64_t map_chunks_received = 0;
   std::optional<client::SocialSnapshot> social;
   std::optional<std::string> display_name;
   std::vector<proto::RosterEntry> roster;

@@ -36,6 +36,7 @@ struct IntroConnect {
   std::string access_token;
   std::string display_name;
   std::string router_url;
+  bool is_guest = false;
 };
 struct TutorialChoice {
   std::string access_token;

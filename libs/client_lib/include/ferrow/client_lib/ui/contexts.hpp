@@ -166,6 +166,8 @@ struct DrawContext {
   std::optional<std::string_view> display_name{};
   const SocialSnapshot* social_snapshot = nullptr;
   std::uint64_t pending_count = 0;
+  // Map chunks the session received for the instance it joins; 0 when unknown.
+  std::uint64_t map_chunks_received = 0;
   float fps = 60.0f;
   float dt = 0.0f;
   // The session's settings pair; the defaults without a session.

@@ -32,6 +32,7 @@ struct AfterLogin {
   std::string router_url;
   std::string access_token;
   std::string display_name;
+  bool skip_intro_check = false;  // ask for the hideout at once
 };
 struct PendingHideout {
   PendingJson request;  // the running join-hideout request
@@ -204,6 +205,14 @@ struct ApplySettings {
 };
 struct OpenSettings {};
 struct EnterGame {};
+// Skips the training zone for good: the hideout gate without a second intro
+// check, keeping the guest flag and the social session as they are.
+struct StartInShip {
+  std::string access_token;
+  std::string display_name;
+  std::string router_url;
+  bool is_guest = false;
+};
 }  // namespace ui_action
 
 // The alternative index is the action's tag.
@@ -226,9 +235,9 @@ using UiActionVariant = std::variant<
     ui_action::SocialSearchPlayers, ui_action::SocialClearSearch, ui_action::Unused56,
     ui_action::SocialInviteToHideout, ui_action::JoinLeaderHideout, ui_action::PlacePing,
     ui_action::LeaveLeaderHideout, ui_action::SocialListOnlinePlayers, ui_action::ApplySettings,
-    ui_action::OpenSettings, ui_action::EnterGame>;
+    ui_action::OpenSettings, ui_action::EnterGame, ui_action::StartInShip>;
 
-inline constexpr std::size_t kUiActionCount = 65;
+inline constexpr std::size_t kUiActionCount = 66;
 static_assert(std::variant_size_v<UiActionVariant> == kUiActionCount);
 
 // One queued request. A screen builds it, the frame's list owns it and the

@@ -1,0 +1,169 @@
+// The training-zone connect screen with hand-finished router requests.
+#include "ferrow/client_lib/screen/intro_connect_screen.hpp"
+#include <utility>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "ferrow/test_support/screen_harness.hpp"
+#include "ferrow/test_support/test_platform.hpp"
+
+#include "match_flow_fixtures.hpp"
+
+namespace ferrow::test {
+namespace {
+
+namespace ui = client::ui;
+namespace act = ui::ui_action;
+using client::JsonValue;
+using ui::IntroConnectScreen;
+
+constexpr gfx::Point kButtonCentre{640.0f, 440.0f};  // (cx, cy + 80) at 1280 x 720
+
+struct Intro {
+  TestPlatform platform;
+  ScreenHarness harness;
+  IntroConnectScreen* screen = nullptr;
+  std::vector<ui::UiAction> actions;
+
+  explicit Intro(bool is_guest = false) {
+    harness.platform = &platform;
+    auto made = std::make_unique<IntroConnectScreen>("tok", "Ada", "https://router.test", is_guest);
+    screen = made.get();
+    harness.stack().enter_root(std::move(made));
+  }
+  void frame(const FrameInput& input = {}, float dt = ScreenHarness::kFrameDt) {
+    for (ui::UiAction& action : harness.frame(input, dt)) actions.push_back(std::move(action));
+  }
+  template <class Done>
+  bool run_until(Done done, float limit, float dt = 0.05f) {
+    for (float t = 0.0f; t < limit; t += dt) {
+      if (done()) return true;
+      frame({}, dt);
+    }
+    return done();
+  }
+  [[nodiscard]] bool failed() const {
+    return std::holds_alternative<ui::intro_state::Failed>(screen->state());
+  }
+  // Fails every request with the row's answer until the screen gives up.
+  void fail_all(const std::function<void(std::size_t)>& answer) {
+    frame();
+    for (std::size_t i = 0; i < 8 && !failed(); ++i) {
+      answer(i);
+      frame();
+      run_until([&] { return failed() || platform.requests.size() > i + 1; }, 3.0f);
+    }
+  }
+};
+
+TEST(IntroConnect, TicketAtTheFirstAttemptIsHandedOverOnce) {
+  Intro intro;
+  intro.frame();
+  ASSERT_EQ(intro.platform.requests.size(), 1U);
+  EXPECT_EQ(intro.platform.requests[0].body, (JsonValue{{"instance_type", "intro"}}));
+  intro.platform.complete(0, {{"address", "10.0.0.1:7000"}, {"token", "t1"}});
+  for (int i = 0; i < 5; ++i) intro.frame();
+  ASSERT_EQ(intro.actions.size(), 1U);
+  const auto* connect = intro.actions[0].get_if<act::ConnectDirect>();
+  ASSERT_NE(connect, nullptr);
+  EXPECT_EQ(connect->address, "10.0.0.1:7000");
+  EXPECT_EQ(connect->token, "t1");
+  const auto line = find_text(intro.harness.draw(), "Training zone ready! Connecting...");
+  ASSERT_TRUE(line.has_value());
+  EXPECT_EQ(line->color, (gfx::Color{0.314f, 0.863f, 0.392f, 1.0f}));
+}
+
+TEST(IntroConnect, FailingRouterIsAskedFiveTimesThenThePanelShowsTheLastError) {
+  struct Row {
+    const char* name;
+    bool parse_failure;
+    std::string message;
+  };
+  for (const Row& row : {Row{"request error", false, "HTTP 503: busy"},
+                         Row{"reply without a token", true, "Missing 'token' in response"}}) {
+    SCOPED_TRACE(row.name);
+    Intro intro;
+    intro.frame();
+    for (std::size_t attempt = 1; attempt <= 5; ++attempt) {
+      ASSERT_EQ(intro.platform.requests.size(), attempt);
+      if (row.parse_failure) {
+        intro.platform.complete(attempt - 1, {{"address", "a:1"}});
+      } else {
+        intro.platform.fail(attempt - 1, row.message);
+      }
+      intro.frame({}, 0.05f);
+      if (attempt == 5) break;
+      EXPECT_TRUE(
+          has_text(intro.harness.draw(), fmt::format("Retrying in 1s... (attempt {}/5)", attempt + 1)));
+      const double failed_at = intro.harness.time();
+      ASSERT_TRUE(intro.run_until([&] { return intro.platform.requests.size() == attempt + 1; }, 3.0f));
+      EXPECT_NEAR(intro.harness.time() - failed_at, 1.0, 0.06);
+    }
+    ASSERT_TRUE(intro.failed());
+    EXPECT_EQ(std::get<ui::intro_state::Failed>(intro.screen->state()).message, row.message);
+    EXPECT_TRUE(has_text(intro.harness.draw(), row.message));
+  }
+}
+
+TEST(IntroConnect, AuthenticationErrorShowsThePanelAtOnce) {
+  for (const char* text : {"unauthorized", "HTTP 401: UnAuthorized"}) {
+    Intro intro;
+    intro.frame();
+    intro.platform.fail(0, text);
+    intro.frame();
+    EXPECT_TRUE(intro.failed()) << text;
+    intro.run_until([] { return false; }, 2.0f);
+    EXPECT_EQ(intro.platform.requests.size(), 1U);
+  }
+}
+
+TEST(IntroConnect, StartInShipIsQueuedOnceByAClickInsideTheButton) {
+  for (const bool guest : {true, false}) {
+    SCOPED_TRACE(guest ? "guest" : "account");
+    Intro intro(guest);
+    intro.frame(FrameInput::click(kButtonCentre));  // not failed yet
+    EXPECT_TRUE(intro.actions.empty());
+    intro.platform.fail(0, "unauthorized");
+    intro.frame();
+    ASSERT_TRUE(intro.failed());
+    for (const gfx::Point outside : {gfx::Point{489.0f, 440.0f}, gfx::Point{790.0f, 440.0f},
+                                     gfx::Point{640.0f, 419.0f}, gfx::Point{640.0f, 460.0f}}) {
+      intro.frame(FrameInput::click(outside));
+    }
+    EXPECT_TRUE(intro.actions.empty());
+    intro.frame(FrameInput::click({490.0f, 420.0f}));
+    intro.frame(FrameInput::click(kButtonCentre));
+    intro.frame(FrameInput::click(kButtonCentre));
+    ASSERT_EQ(intro.actions.size(), 1U);
+    const auto* ship = intro.actions[0].get_if<act::StartInShip>();
+    ASSERT_NE(ship, nullptr);
+    EXPECT_EQ(ship->access_token, "tok");
+    EXPECT_EQ(ship->display_name, "Ada");
+    EXPECT_EQ(ship->router_url, "https://router.test");
+    EXPECT_EQ(ship->is_guest, guest);
+  }
+}
+
+TEST(IntroConnect, WelcomeLineMovesUpOnThePanelAndEscapeOpensTheMenu) {
+  Intro intro;
+  intro.frame();
+  auto welcome = find_text(intro.harness.draw(), "Welcome, Ada");
+  ASSERT_TRUE(welcome.has_value());
+  EXPECT_FLOAT_EQ(welcome->baseline.y, 320.0f);
+  EXPECT_TRUE(has_text(intro.harness.draw(), "Press ESC for menu"));
+  intro.platform.fail(0, "unauthorized");
+  intro.frame();
+  welcome = find_text(intro.harness.draw(), "Welcome, Ada");
+  ASSERT_TRUE(welcome.has_value());
+  EXPECT_FLOAT_EQ(welcome->baseline.y, 290.0f);
+  intro.frame(FrameInput::press({gfx::Key::Escape}));
+  EXPECT_EQ(tags_of(intro.actions), (std::vector<int>{14}));
+}
+
+}  // namespace
+}  // namespace ferrow::test

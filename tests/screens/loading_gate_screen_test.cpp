@@ -1,0 +1,445 @@
+// The loading gate driven frame by frame with hand-finished router requests
+// and scripted connect attempts.
+#include "ferrow/client_lib/screen/loading_gate_screen.hpp"
+#include <utility>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/client_lib/connect_error.hpp"
+#include "ferrow/client_lib/ui/text_fit.hpp"
+#include "ferrow/test_support/screen_harness.hpp"
+#include "ferrow/test_support/test_platform.hpp"
+
+#include "match_flow_fixtures.hpp"
+
+namespace ferrow::test {
+namespace {
+
+namespace ui = client::ui;
+namespace act = ui::ui_action;
+using client::JsonValue;
+using ui::LoadingGateScreen;
+using ui::LoadingPhaseKind;
+
+constexpr std::string_view kRouter = "https://router.test";
+constexpr std::string_view kTimedOut = "QUIC connection failed: timed out";
+
+ui::gate_request::AfterLogin after_login(bool skip_intro_check) {
+  return {std::string(kRouter), "tok", "Ada", skip_intro_check};
+}
+ui::gate_request::Match match_request() {
+  return {std::string(kRouter), "tok", "abandoned_settlement", 0};
+}
+JsonValue ticket(std::string_view token) {
+  return {{"address", "127.0.0.1:7000"}, {"token", std::string(token)}};
+}
+
+struct Gate {
+  log::ScopedCapture capture;
+  TestPlatform platform;
+  ScreenHarness harness;
+  LoadingGateScreen* gate = nullptr;
+  std::vector<ui::UiAction> actions;
+
+  explicit Gate(ui::LoadingGateRequest request) {
+    harness.platform = &platform;
+    auto screen = std::make_unique<LoadingGateScreen>(std::move(request));
+    gate = screen.get();
+    harness.stack().enter_root(std::move(screen));
+  }
+
+  void frame(const FrameInput& input = {}, float dt = ScreenHarness::kFrameDt) {
+    for (ui::UiAction& action : harness.frame(input, dt)) actions.push_back(std::move(action));
+  }
+  // Frames of `dt` until `done` holds or `limit` seconds have run; answers whether it held.
+  template <class Done>
+  bool run_until(Done done, float limit = 40.0f, float dt = 0.05f) {
+    for (float t = 0.0f; t < limit; t += dt) {
+      if (done()) return true;
+      frame({}, dt);
+    }
+    return done();
+  }
+  void run_for(float seconds, float dt = 0.05f) {
+    for (float t = 0.0f; t + dt / 2.0f < seconds; t += dt) frame({}, dt);
+  }
+  [[nodiscard]] LoadingPhaseKind phase() const { return gate->phase().kind; }
+  [[nodiscard]] std::vector<std::string> field_values(std::string_view message,
+                                                      std::string_view field) const {
+    std::vector<std::string> values;
+    for (const log::Event& event : capture.sink().find(client::connection_metrics::kTarget, message))
+      values.push_back(event.field(field).value_or(""));
+    return values;
+  }
+  template <class T>
+  [[nodiscard]] int count() const {
+    int n = 0;
+    for (const auto& action : actions) n += action.get_if<T>() != nullptr ? 1 : 0;
+    return n;
+  }
+};
+
+TEST(LoadingGate, DirectGateConnectsAtOnceAndLaterAttemptsAreRetries) {
+  Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t0"});
+  EXPECT_EQ(phases_entered(g.capture.sink()), (std::vector<std::string>{"connecting"}));
+  g.frame();
+  ASSERT_EQ(g.platform.instance_connects.size(), 1U);
+  EXPECT_EQ(g.platform.instance_connects[0].address, "127.0.0.1:7000");
+  EXPECT_EQ(g.platform.instance_connects[0].token, "t0");
+  g.platform.finish_instance(0, fail(std::string(kTimedOut)));
+  ASSERT_TRUE(g.run_until([&] { return g.platform.instance_connects.size() == 2; }, 3.0f));
+  EXPECT_EQ(g.field_values("connection attempt", "reason"), (std::vector<std::string>{"initial", "retry"}));
+}
+
+TEST(LoadingGate, IntroStatusReplyChoosesTutorialOrHideout) {
+  struct Row {
+    const char* name;
+    JsonValue reply;
+    bool tutorial;
+  };
+  const std::vector<Row> rows = {
+      {"false", {{"has_completed_intro", false}}, true},
+      {"true", {{"has_completed_intro", true}}, false},
+      {"the text false", {{"has_completed_intro", "false"}}, false},
+      {"member missing", JsonValue::object(), false},
+      {"not an object", JsonValue::array({false}), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Gate g(after_login(false));
+    g.frame();
+    ASSERT_EQ(g.platform.requests.size(), 1U);
+    EXPECT_EQ(g.platform.requests[0].url, "https://router.test/intro-status");
+    g.platform.complete(0, row.reply);
+    g.frame();
+    if (row.tutorial) {
+      ASSERT_EQ(g.actions.size(), 1U);
+      const auto* choice = g.actions[0].get_if<act::ShowTutorialChoice>();
+      ASSERT_NE(choice, nullptr);
+      EXPECT_EQ(choice->access_token, "tok");
+      EXPECT_EQ(choice->display_name, "Ada");
+      EXPECT_EQ(choice->router_url, kRouter);
+      EXPECT_FALSE(choice->is_guest);
+      EXPECT_EQ(g.platform.requests.size(), 1U);
+    } else {
+      EXPECT_TRUE(g.actions.empty());
+      ASSERT_EQ(g.platform.requests.size(), 2U);
+      EXPECT_EQ(g.platform.requests[1].url, "https://router.test/instance");
+      EXPECT_EQ(g.platform.requests[1].body, (JsonValue{{"instance_type", "hideout"}}));
+    }
+  }
+}
+
+TEST(LoadingGate, FailedIntroStatusWarnsOnceAndAsksForTheHideout) {
+  Gate g(after_login(false));
+  g.frame();
+  g.platform.fail(0, "HTTP 500: down");
+  g.frame();
+  const auto warnings =
+      g.capture.sink().find("ferrow_client_lib::screen::loading_gate_screen",
+                            "Intro status check failed: HTTP 500: down, proceeding to hideout");
+  EXPECT_EQ(warnings.size(), 1U);
+  ASSERT_EQ(g.platform.requests.size(), 2U);
+  EXPECT_EQ(g.platform.requests[1].body, (JsonValue{{"instance_type", "hideout"}}));
+}
+
+// Hideout and match requests alike: five requests, each retry 1.0 s after the
+// failure before it, then the last error with a retry offer.
+TEST(LoadingGate, FailingRouterIsAskedFiveTimesOneSecondApart) {
+  struct Row {
+    const char* name;
+    ui::LoadingGateRequest request;
+    const char* instance_type;
+  };
+  std::vector<Row> rows;
+  rows.push_back({"hideout", after_login(true), "hideout"});
+  rows.push_back({"match", match_request(), "match"});
+  for (Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Gate g(std::move(row.request));
+    g.frame();
+    for (std::size_t attempt = 1; attempt <= 5; ++attempt) {
+      ASSERT_EQ(g.platform.requests.size(), attempt);
+      EXPECT_EQ(g.platform.requests.back().body.at("instance_type"), row.instance_type);
+      g.platform.fail(attempt - 1, "HTTP 503: busy");
+      g.frame({}, 0.05f);
+      if (attempt == 5) break;
+      EXPECT_TRUE(has_text(g.harness.draw(), fmt::format("Retrying in 1s... (attempt {}/5)", attempt + 1)));
+      const double failed_at = g.harness.time();
+      ASSERT_TRUE(g.run_until([&] { return g.platform.requests.size() == attempt + 1; }, 3.0f));
+      EXPECT_NEAR(g.harness.time() - failed_at, 1.0, 0.06);
+    }
+    ASSERT_EQ(g.phase(), LoadingPhaseKind::Failed);
+    EXPECT_EQ(g.gate->phase().failure.label, "resolve_budget_exhausted");
+    EXPECT_EQ(g.gate->phase().failure.message, "HTTP 503: busy");
+    EXPECT_TRUE(g.gate->phase().failure.retryable);
+    EXPECT_TRUE(has_text(g.harness.draw(), "Press ENTER to retry"));
+    g.run_for(3.0f);
+    EXPECT_EQ(g.platform.requests.size(), 5U);
+  }
+}
+
+TEST(LoadingGate, AuthenticationErrorOfAnyRouterRequestFailsAtOnce) {
+  struct Row {
+    const char* name;
+    std::string error;
+  };
+  for (const Row& row : {Row{"hideout", "HTTP 401: Unauthorized"}, Row{"match", "http 401: no"},
+                         Row{"join-hideout", "Http 401: expired"}}) {
+    SCOPED_TRACE(row.name);
+    auto [pending, completer] = client::PendingJson::make({});
+    ui::LoadingGateRequest request = after_login(true);
+    if (std::string_view(row.name) == "match") request = match_request();
+    if (std::string_view(row.name) == "join-hideout")
+      request = ui::gate_request::PendingHideout{std::move(pending)};
+    Gate g(std::move(request));
+    g.frame();
+    if (std::string_view(row.name) == "join-hideout") {
+      completer.finish(fail(row.error));
+    } else {
+      g.platform.fail(0, row.error);
+    }
+    g.frame();
+    ASSERT_EQ(g.phase(), LoadingPhaseKind::Failed);
+    EXPECT_EQ(g.gate->phase().failure.label, "resolve_hard_reject");
+    EXPECT_FALSE(g.gate->phase().failure.retryable);
+    EXPECT_EQ(g.field_values("connection hard-failed", "reason"),
+              (std::vector<std::string>{"resolve_hard_reject"}));
+    EXPECT_FALSE(has_text(g.harness.draw(), "Press ENTER to retry"));
+    g.run_for(2.0f);
+    EXPECT_LE(g.platform.requests.size(), 1U);
+  }
+}
+
+TEST(LoadingGate, TransientConnectFailuresGiveFiveAttemptsThenTheBudgetMessage) {
+  Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t0"});
+  for (int i = 0; i < 6; ++i) g.platform.instance_results.emplace_back(fail(std::string(kTimedOut)));
+  ASSERT_TRUE(g.run_until([&] { return g.phase() == LoadingPhaseKind::Failed; }, 25.0f));
+  EXPECT_EQ(g.platform.instance_connects.size(), 5U);
+  const ui::GateFailure& failure = g.gate->phase().failure;
+  const std::string sentence = client::ConnectError::classify(kTimedOut).user_message();
+  EXPECT_EQ(failure.message, "Could not reach the server after 5 attempts. " + sentence);
+  EXPECT_EQ(failure.label, "budget_exhausted");
+  EXPECT_EQ(failure.attempts, 5U);
+  EXPECT_TRUE(failure.retryable);
+}
+
+TEST(LoadingGate, RejectedTokenFailsAtOnceWithTheRejectionLabel) {
+  const std::string text = "Connection rejected: token expired";
+  const std::string label(client::ConnectError::classify(text).label());
+  Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t0"});
+  g.platform.instance_results.emplace_back(fail(text));
+  g.run_for(0.5f);
+  ASSERT_EQ(g.phase(), LoadingPhaseKind::Failed);
+  EXPECT_EQ(g.platform.instance_connects.size(), 1U);
+  EXPECT_FALSE(g.gate->phase().failure.retryable);
+  EXPECT_EQ(g.gate->phase().failure.message, client::ConnectError::classify(text).user_message());
+  EXPECT_EQ(g.field_values("connection rejection", "reason"), (std::vector<std::string>{label}));
+  EXPECT_EQ(g.field_values("connection hard-failed", "reason"), (std::vector<std::string>{label}));
+  EXPECT_EQ(g.field_values("connection hard-failed", "attempts"), (std::vector<std::string>{"1"}));
+}
+
+TEST(LoadingGate, SuccessAfterOneTransientFailureIsAttemptTwoAndHandsOverOnce) {
+  Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t0"});
+  const auto transport = std::make_shared<NullTransport>();
+  g.platform.instance_results.emplace_back(fail(std::string(kTimedOut)));
+  g.platform.instance_results.emplace_back(client::TransportPtr(transport));
+  ASSERT_TRUE(g.run_until([&] { return g.phase() == LoadingPhaseKind::LoadingWorld; }, 5.0f));
+  g.run_for(1.0f);
+  EXPECT_EQ(g.field_values("connection succeeded", "attempts"), (std::vector<std::string>{"2"}));
+  ASSERT_EQ(g.count<act::AdoptConnection>(), 1);
+  EXPECT_EQ(g.actions.back().get_if<act::AdoptConnection>()->transport, transport);
+  EXPECT_EQ(transport->disconnects, 0);
+}
+
+TEST(LoadingGate, MapAndSnapshotDecideReadyOrSynchronizing) {
+  for (const bool with_snapshot : {true, false}) {
+    SCOPED_TRACE(with_snapshot ? "snapshot" : "no snapshot");
+    Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t0"});
+    MapSession session;
+    session.map = std::make_shared<const MapData>();
+    const proto::WorldSnapshot snapshot{};
+    g.harness.session = &session;
+    if (with_snapshot) g.harness.world_snapshot = &snapshot;
+    g.platform.instance_results.emplace_back(client::TransportPtr(std::make_shared<NullTransport>()));
+    g.frame();  // attempt
+    g.frame();  // connected
+    g.frame();  // handed over
+    ASSERT_EQ(g.phase(), LoadingPhaseKind::LoadingWorld);
+    g.frame();  // the first LoadingWorld update
+    EXPECT_EQ(g.phase(), with_snapshot ? LoadingPhaseKind::Ready : LoadingPhaseKind::Synchronizing);
+    g.run_for(0.45f, 0.05f);
+    EXPECT_EQ(g.count<act::EnterGame>(), 0);
+    g.run_for(2.0f);
+    if (with_snapshot) {
+      EXPECT_EQ(g.count<act::EnterGame>(), 1);
+    } else {
+      EXPECT_EQ(g.phase(), LoadingPhaseKind::Synchronizing);
+      g.run_for(8.0f);
+      EXPECT_EQ(g.gate->phase().failure.label, "synchronizing_timeout");
+    }
+  }
+}
+
+TEST(LoadingGate, EscapeAndEnterByPhase) {
+  struct Row {
+    const char* name;
+    bool fail_first;  // a non-retryable failure (an expired token)
+    gfx::Key key;
+    std::vector<int> tags;
+  };
+  const std::vector<Row> rows = {
+      {"escape while loading opens the menu", false, gfx::Key::Escape, {14}},
+      {"escape on the panel returns to sign-in", true, gfx::Key::Escape, {21}},
+      {"enter on a final failure does nothing", true, gfx::Key::Return, {}},
+      {"space on a final failure does nothing", true, gfx::Key::Space, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t0"});
+    if (row.fail_first)
+      g.platform.instance_results.emplace_back(fail(std::string("Connection rejected: expired")));
+    g.run_for(0.2f);
+    g.actions.clear();
+    g.frame(FrameInput::press({row.key}));
+    EXPECT_EQ(tags_of(g.actions), row.tags);
+    EXPECT_EQ(g.phase(), row.fail_first ? LoadingPhaseKind::Failed : LoadingPhaseKind::Connecting);
+  }
+}
+
+TEST(LoadingGate, EnterOnARetryableDirectFailureConnectsAgainFromScratch) {
+  for (const gfx::Key key : {gfx::Key::Return, gfx::Key::Space}) {
+    Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t0"});
+    for (int i = 0; i < 5; ++i) g.platform.instance_results.emplace_back(fail(std::string(kTimedOut)));
+    ASSERT_TRUE(g.run_until([&] { return g.phase() == LoadingPhaseKind::Failed; }, 25.0f));
+    const std::uint64_t id = g.gate->transition_id();
+    g.frame(FrameInput::press({key}));
+    EXPECT_EQ(g.phase(), LoadingPhaseKind::Connecting);
+    EXPECT_EQ(g.gate->transition_id(), id);
+    g.frame();
+    ASSERT_EQ(g.platform.instance_connects.size(), 6U);
+    EXPECT_EQ(g.platform.instance_connects.back().token, "t0");
+    EXPECT_EQ(g.field_values("connection attempt", "reason").back(), "initial");
+  }
+}
+
+// A router's token is good for one connection: a retry after the connection
+// used it asks the router again.
+TEST(LoadingGate, RetryAfterARouterTicketAsksTheRouterAgain) {
+  struct Row {
+    const char* name;
+    int origin;  // 0 after sign-in, 1 match, 2 join-hideout
+  };
+  for (const Row& row : {Row{"after sign-in", 0}, Row{"match", 1}, Row{"join-hideout", 2}}) {
+    SCOPED_TRACE(row.name);
+    ui::LoadingGateRequest request = after_login(false);
+    if (row.origin == 1) request = match_request();
+    if (row.origin == 2)
+      request = ui::gate_request::PendingHideout{client::PendingJson::finished(ticket("t1"))};
+    Gate g(std::move(request));
+    g.frame();
+    if (row.origin == 0) {
+      g.platform.complete(0, {{"has_completed_intro", true}});
+      g.frame();
+    }
+    if (row.origin != 2) g.platform.complete(g.platform.requests.size() - 1, ticket("t1"));
+    g.platform.instance_results.emplace_back(client::TransportPtr(std::make_shared<NullTransport>()));
+    ASSERT_TRUE(g.run_until([&] { return g.phase() == LoadingPhaseKind::Failed; }, 40.0f));
+    EXPECT_EQ(g.gate->phase().failure.label, "loading_world_timeout");
+    EXPECT_EQ(g.platform.instance_connects.at(0).token, "t1");
+    const std::size_t requests = g.platform.requests.size();
+    g.actions.clear();
+    g.frame(FrameInput::press({gfx::Key::Return}));
+    if (row.origin == 2) {
+      EXPECT_EQ(tags_of(g.actions), (std::vector<int>{20}));
+      continue;
+    }
+    g.frame();
+    ASSERT_EQ(g.platform.requests.size(), requests + 1);
+    EXPECT_EQ(g.platform.requests.back().url, "https://router.test/instance");
+    EXPECT_EQ(g.platform.requests.back().body.at("instance_type"), row.origin == 1 ? "match" : "hideout");
+    g.platform.complete(requests, ticket("t2"));
+    g.platform.instance_results.emplace_back(client::TransportPtr(std::make_shared<NullTransport>()));
+    g.run_for(0.2f);
+    ASSERT_EQ(g.platform.instance_connects.size(), 2U);
+    EXPECT_EQ(g.platform.instance_connects[1].token, "t2");
+  }
+}
+
+// The reported time is the frame time since the first attempt, not back-off
+// time plus a phase time that already holds the waits.
+TEST(LoadingGate, HardFailElapsedIsTheTimeSinceTheFirstAttempt) {
+  Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t0"});
+  for (int i = 0; i < 3; ++i) g.platform.instance_results.emplace_back(fail(std::string(kTimedOut)));
+  g.platform.instance_results.emplace_back(fail(std::string("Connection rejected: expired")));
+  g.frame({}, 0.05f);
+  const double first_attempt = g.harness.time();
+  ASSERT_TRUE(g.run_until([&] { return g.phase() == LoadingPhaseKind::Failed; }, 20.0f));
+  const double waited = g.harness.time() - first_attempt;
+  const std::vector<std::string> values = g.field_values("connection hard-failed", "value_seconds");
+  ASSERT_EQ(values.size(), 1U);
+  EXPECT_GT(waited, 2.0);  // three back-off waits
+  EXPECT_NEAR(std::stod(values[0]), waited, 0.06);
+}
+
+TEST(LoadingGate, LongFailureMessageIsWrappedToThreeLinesInsideTheWindow) {
+  std::string words;
+  while (words.size() < 300) words += "unreachable ";
+  for (const std::string& text : {words, std::string(300, 'x')}) {
+    Gate g(ui::gate_request::PendingHideout{client::PendingJson::finished(fail(text))});
+    g.frame();
+    ASSERT_EQ(g.phase(), LoadingPhaseKind::Failed);
+    const gfx::RecordingCanvas& canvas = g.harness.draw();
+    const auto& lines = g.gate->message_lines();
+    ASSERT_GE(lines.size(), 1U);
+    ASSERT_LE(lines.size(), LoadingGateScreen::kMessageLines);
+    const client::ui::FontMeasure measure(gfx::Font::ui());
+    for (const std::string& line : lines)
+      EXPECT_LE(measure.width(line, 16), LoadingGateScreen::kMessageWidth);
+    for (const auto& drawn : canvas.all<gfx::RecordingCanvas::Text>()) {
+      EXPECT_GE(drawn.baseline.x, 0.0f) << drawn.text;
+      EXPECT_LE(drawn.baseline.x + measure.width(drawn.text, drawn.size), 1280.0f) << drawn.text;
+    }
+    const auto retry = find_text(canvas, "Press ENTER to retry");
+    ASSERT_TRUE(retry.has_value());
+    EXPECT_FLOAT_EQ(retry->baseline.y, 360.0f + 50.0f + 20.0f * static_cast<float>(lines.size() - 1));
+  }
+}
+
+TEST(LoadingGate, ConnectingIsRecordedOnEveryEntry) {
+  Gate g(after_login(true));
+  g.frame();
+  g.platform.complete(0, ticket("t1"));
+  g.frame();
+  EXPECT_EQ(phases_entered(g.capture.sink()), (std::vector<std::string>{"resolving", "connecting"}));
+}
+
+TEST(LoadingGate, LoadingWorldShowsItsProgressAndChunkCount) {
+  Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t0"});
+  g.platform.instance_results.emplace_back(client::TransportPtr(std::make_shared<NullTransport>()));
+  g.frame();
+  g.frame();
+  g.frame();
+  ASSERT_EQ(g.phase(), LoadingPhaseKind::LoadingWorld);
+  g.run_for(10.0f, 0.1f);
+  g.harness.map_chunks_received = 7;
+  const gfx::RecordingCanvas& canvas = g.harness.draw();
+  EXPECT_TRUE(has_text(canvas, "7 chunks received"));
+  EXPECT_TRUE(has_text(canvas, "Press ESC for menu"));
+  bool bar = false;
+  for (const auto& rect : canvas.all<gfx::RecordingCanvas::FillRect>()) {
+    if (rect.rect.x == 440.0f && rect.rect.y == 390.0f && rect.rect.w < 400.0f) {
+      bar = true;
+      EXPECT_NEAR(rect.rect.w, 400.0f * (1.0f - std::exp(-1.0f)), 1.0f);
+    }
+  }
+  EXPECT_TRUE(bar);
+}
+
+}  // namespace
+}  // namespace ferrow::test
