@@ -136,6 +136,34 @@ TEST(StationViewTest, CargoPadWeightsAndLaunch) {
   EXPECT_FLOAT_EQ(pod_weight_fill(state), 10.0f / 0.0001f) << "a zero limit does not divide by zero";
 }
 
+TEST(StationViewTest, CargoPadRefusalAndFillOverUntrustedWeights) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* name;
+    float weight, limit;
+    bool empty_pod;
+    std::optional<std::string> refusal;
+    float fill;
+  } cases[] = {
+      {"weight NaN", kNaN, 12.0f, false, "Pod weight unknown", 0.0f},
+      {"limit NaN", 6.0f, kNaN, false, "Pod weight unknown", 0.0f},
+      {"weight +inf", kInf, 12.0f, false, "Pod weight unknown", 0.0f},
+      {"at the limit", 12.0f, 12.0f, false, std::nullopt, 1.0f},
+      {"just over the limit", 12.05f, 12.0f, false, "Over weight limit: 12.1 / 12.0 kg", 12.05f / 12.0f},
+      {"an empty pod", 0.0f, 12.0f, true, "Pod is empty", 0.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CargoPadMenuState state;
+    state.pod_weight = c.weight;
+    state.pod_weight_limit = c.limit;
+    if (!c.empty_pod) state.pod.items.push_back(GridItem{});
+    EXPECT_EQ(cargo_launch_refusal(state), c.refusal);
+    EXPECT_FLOAT_EQ(pod_weight_fill(state), c.fill);
+  }
+}
+
 SalvageableItemSnapshot salvage(ItemKindTag kind, std::uint8_t x, std::uint8_t y) {
   SalvageableItemSnapshot item;
   item.kind = kind;

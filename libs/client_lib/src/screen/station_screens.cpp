@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "ferrow/client_lib/screen/cargo_pad_screen.hpp"
 #include "ferrow/client_lib/screen/hack_terminal_screen.hpp"
+#include "ferrow/client_lib/screen/pad_choice_screen.hpp"
 #include "ferrow/client_lib/screen/recycler_screen.hpp"
 
 namespace ferrow::client::screen {
@@ -14,6 +16,12 @@ void register_station_screens(game_loop::PlaceholderScreenFactory& factory) {
   });
   factory.register_screen<request::HackTerminal>([](request::HackTerminal& r) -> std::unique_ptr<ui::Screen> {
     return std::make_unique<HackTerminalScreen>(r.entity);
+  });
+  factory.register_screen<request::PadChoice>([](request::PadChoice& r) -> std::unique_ptr<ui::Screen> {
+    return std::make_unique<PadChoiceScreen>(r.entity);
+  });
+  factory.register_screen<request::CargoPad>([](request::CargoPad& r) -> std::unique_ptr<ui::Screen> {
+    return std::make_unique<CargoPadScreen>(r.entity);
   });
 }
 

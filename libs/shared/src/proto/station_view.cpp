@@ -1,6 +1,7 @@
 #include "ferrow/shared/proto/station_view.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -64,7 +65,12 @@ HackTerminalView hack_terminal_view(const menu_state::HackTerminal* state) {
 }
 
 float pod_weight_fill(const CargoPadMenuState& state) {
+  if (!pod_weight_known(state)) return 0.0f;
   return state.pod_weight / std::max(state.pod_weight_limit, kSmallestPodLimit);
+}
+
+bool pod_weight_known(const CargoPadMenuState& state) {
+  return std::isfinite(state.pod_weight) && std::isfinite(state.pod_weight_limit);
 }
 
 std::string pod_weight_text(const CargoPadMenuState& state) {
@@ -73,6 +79,9 @@ std::string pod_weight_text(const CargoPadMenuState& state) {
 
 std::optional<std::string> cargo_launch_refusal(const CargoPadMenuState& state) {
   if (state.pod.items.empty()) return std::string("Pod is empty");
+  // A weight the server sent as NaN or infinity never compares over the
+  // limit; such a pod is not launched blind.
+  if (!pod_weight_known(state)) return std::string("Pod weight unknown");
   if (state.pod_weight > state.pod_weight_limit) {
     return fmt::format("Over weight limit: {:.1f} / {:.1f} kg", state.pod_weight, state.pod_weight_limit);
   }

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "ferrow/client_lib/client_event.hpp"
+#include "ferrow/client_lib/screen/cargo_pad_screen.hpp"
 #include "ferrow/client_lib/screen/hack_terminal_screen.hpp"
+#include "ferrow/client_lib/screen/pad_choice_screen.hpp"
 #include "ferrow/client_lib/screen/recycler_screen.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
 
@@ -23,6 +25,7 @@ namespace ferrow::test {
 
 inline constexpr std::uint64_t kFixtureTerminal = 0x5151;
 inline constexpr std::uint64_t kFixtureRecycler = 0x7272;
+inline constexpr std::uint64_t kFixturePad = 0x9a9a;
 
 // Built in place: moving a freshly made menu event trips GCC's false
 // maybe-uninitialized warning on the variant's other alternatives.
@@ -121,6 +124,62 @@ inline std::unique_ptr<client::screen::RecyclerScreen> recycler_fixture(std::str
   } else if (fixture == "result") {
     (void)screen->begin_salvage(0.0);
     screen->apply_recycle_result({{ItemKindTag::Scrap, 2}, {ItemKindTag::Electronics, 1}}, std::nullopt);
+  } else {
+    return nullptr;
+  }
+  return screen;
+}
+
+// A cargo pad state: an 8 x 6 inventory holding a 2 x 1 pistol at (0, 0) and a
+// stack of scrap, a 5 x 5 pod holding `pod_items` cells of scrap from (0, 0)
+// along its first row, the weight and its limit.
+inline proto::CargoPadMenuState cargo_state(float weight, float limit, std::uint8_t pod_items) {
+  constexpr std::uint8_t kInventoryWidth = 8, kInventoryHeight = 6, kPodSide = 5;
+  proto::CargoPadMenuState state;
+  state.pad_id = kFixturePad;
+  state.inventory.width = kInventoryWidth;
+  state.inventory.height = kInventoryHeight;
+  GridItem pistol;
+  pistol.kind = ItemKindTag::WeaponCorvid;  // 2 x 1
+  state.inventory.items.push_back(pistol);
+  GridItem scrap;
+  scrap.kind = ItemKindTag::Scrap;
+  scrap.count = 7;
+  scrap.x = 3;
+  scrap.y = 2;
+  state.inventory.items.push_back(scrap);
+  state.pod.width = kPodSide;
+  state.pod.height = kPodSide;
+  for (std::uint8_t i = 0; i < pod_items && i < kPodSide; ++i) {
+    GridItem cargo;
+    cargo.kind = ItemKindTag::Scrap;
+    cargo.count = 3;
+    cargo.x = i;
+    state.pod.items.push_back(cargo);
+  }
+  state.pod_weight = weight;
+  state.pod_weight_limit = limit;
+  return state;
+}
+
+inline client::ClientEvent cargo_update(proto::CargoPadMenuState state) {
+  return menu_update(proto::menu_state::CargoPad{std::move(state)});
+}
+
+// The cargo pad: "loading" (no state yet), "empty-pod", "loaded" (9 / 12 kg),
+// "full" (12 / 12 kg), "over-weight" (12.05 / 12 kg).
+inline std::unique_ptr<client::screen::CargoPadScreen> cargo_pad_fixture(std::string_view fixture) {
+  auto screen = std::make_unique<client::screen::CargoPadScreen>(kFixturePad);
+  constexpr float kLimit = 12.0f;
+  if (fixture == "loading") return screen;
+  if (fixture == "empty-pod") {
+    screen->on_client_event(cargo_update(cargo_state(0.0f, kLimit, 0)));
+  } else if (fixture == "loaded") {
+    screen->on_client_event(cargo_update(cargo_state(9.0f, kLimit, 3)));
+  } else if (fixture == "full") {
+    screen->on_client_event(cargo_update(cargo_state(12.0f, kLimit, 4)));
+  } else if (fixture == "over-weight") {
+    screen->on_client_event(cargo_update(cargo_state(12.05f, kLimit, 5)));
   } else {
     return nullptr;
   }

@@ -51,12 +51,16 @@ struct HackTerminalView {
 
 // ---- cargo pad ----
 
-// How full the pod's weight bar is: weight over the limit (at least 0.0001).
+// Whether the pod's weight and limit are both finite numbers.
+[[nodiscard]] bool pod_weight_known(const CargoPadMenuState& state);
+// How full the pod's weight bar is: weight over the limit (at least 0.0001);
+// 0 when the weight or the limit is not a finite number.
 [[nodiscard]] float pod_weight_fill(const CargoPadMenuState& state);
 // "12.5 / 10.0 kg".
 [[nodiscard]] std::string pod_weight_text(const CargoPadMenuState& state);
-// Why a launch is refused ("Pod is empty", "Over weight limit: 12.5 / 10.0
-// kg"); none when the pod may launch.
+// Why a launch is refused ("Pod is empty", "Pod weight unknown" for a weight
+// or limit that is not finite, "Over weight limit: 12.5 / 10.0 kg"); none
+// when the pod may launch.
 [[nodiscard]] std::optional<std::string> cargo_launch_refusal(const CargoPadMenuState& state);
 
 // ---- recycler ----
