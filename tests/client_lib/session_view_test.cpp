@@ -23,9 +23,9 @@ TEST(EntityDebugLabelsTest, SayHowEachRemoteEntityIsDrawn) {
   world.store().set(*world.find(3), InterpolatedPosition{{9, 9}});
   const auto labels = entity_debug_labels(world);
   ASSERT_EQ(labels.size(), 3u);
-  EXPECT_EQ(labels[0], (EntityDebugLabel{"Correct(37%)", {}, {1, 0}, {255, 165, 0}}));
-  EXPECT_EQ(labels[1], (EntityDebugLabel{"Extrap(42t)", {}, {2, 0}, {255, 0, 0}}));
-  EXPECT_EQ(labels[2], (EntityDebugLabel{"Interp", {}, {9, 9}, {0, 255, 0}}));
+  EXPECT_EQ(labels[0], (EntityDebugLabel{"Correct(37%)", {}, {1, 0}, {255, 165, 0}, 1}));
+  EXPECT_EQ(labels[1], (EntityDebugLabel{"Extrap(42t)", {}, {2, 0}, {255, 0, 0}, 2}));
+  EXPECT_EQ(labels[2], (EntityDebugLabel{"Interp", {}, {9, 9}, {0, 255, 0}, 3}));
 }
 
 }  // namespace

@@ -118,9 +118,10 @@ std::vector<EntityDebugLabel> entity_debug_labels(const EntityWorld& world) {
       [&](Entity entity, const RemoteEntity&, const AuthoritativeState& authoritative) {
         const auto* drawn = store.get<InterpolatedPosition>(entity);
         DebugLabelText text = label_for(store.get<ExtrapolationState>(entity));
+        const auto* server_id = store.get<ServerId>(entity);
         labels.push_back(EntityDebugLabel{std::move(text.text), Vec2{},
                                           drawn != nullptr ? drawn->position : authoritative.position,
-                                          text.colour});
+                                          text.colour, server_id != nullptr ? server_id->id : 0});
       });
   return labels;
 }

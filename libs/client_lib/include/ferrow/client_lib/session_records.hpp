@@ -92,6 +92,7 @@ struct EntityDebugLabel {
   Vec2 offset;
   Vec2 position;
   Colour color;
+  std::uint64_t entity_id = 0;  // the server's id of the entity
   friend bool operator==(const EntityDebugLabel&, const EntityDebugLabel&) = default;
 };
 
