@@ -11,8 +11,11 @@
 #include "ferrow/client_lib/hud/ui_renderer.hpp"
 #include "ferrow/client_lib/session_records.hpp"
 #include "ferrow/client_lib/session_view.hpp"
+#include "ferrow/client_lib/ui/chat_display.hpp"
+#include "ferrow/client_lib/ui/contexts.hpp"
 #include "ferrow/client_lib/ui/damage_indicators.hpp"
 #include "ferrow/client_lib/ui/noise_indicator.hpp"
+#include "ferrow/client_lib/ui/players_panel.hpp"
 #include "ferrow/gfx/canvas.hpp"
 #include "ferrow/renderer/world/world_camera.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
@@ -94,5 +97,50 @@ void draw_damage_indicators(gfx::Canvas& canvas, const UiRenderer& ui, const Dam
 // The noise rings on screen, one per heard noise.
 [[nodiscard]] std::vector<PulseRing> noise_pulse_rings(const NoiseIndicators& noises,
                                                        const render::WorldCamera& camera);
+
+// The tracked mission kind that means "none": the tracker shows the first mission.
+inline constexpr std::uint8_t kNoTrackedMission = 13;
+
+// What the HUD stage reads from the game screen in a frame.
+struct GameHudState {
+  const DamageIndicators* damage_indicators = nullptr;
+  const NoiseIndicators* noise_indicators = nullptr;
+  const ChatDisplay* chat = nullptr;
+  bool chat_visible = false;
+  std::span<const InstancePlayer> roster;
+  const PlayersPanel* players_panel = nullptr;  // drawn while open
+  bool show_network_debug = false;
+  bool show_entity_debug = false;
+  std::optional<float> average_rtt_ms;
+  float focus_alpha = 0.0f;
+  float elapsed = 0.0f;          // seconds since the screen was made
+  float low_health_time = 0.0f;  // seconds; above 0 while health is low
+  float health_hit_flash = 0.0f;
+  float shield_hit_flash = 0.0f;
+  float armor_hit_flash = 0.0f;
+  float shield_recharge_flash = 0.0f;
+  float jam_flash = 0.0f;
+  std::uint8_t tracked_mission_kind = kNoTrackedMission;
+};
+
+// The frame's flags and the guest badge's button.
+struct GameHudFlags {
+  bool map_overview = false;       // the instance is in an outro, recap or move
+  bool hide_local_player = false;  // the local character is not drawn
+  bool show_cursor = false;        // a screen above captures input
+  bool is_guest = false;
+  std::optional<std::string_view> display_name;
+  // Where the guest badge's "[ Create Account ]" button lies: the rectangle the
+  // game screen also hit-tests.
+  gfx::Rect guest_button{};
+};
+
+// The last stage of the game screen's drawing, over the world: fade, vignettes, the
+// HUD with its overlays and prompts, the crosshair, hit wedges and noise rings, the
+// F3 and F4 overlays, then the mission tracker, guest badge, chat, party status and
+// players panel. Needs the draw context's UiRenderer; draws nothing without it.
+void draw_game_hud(const DrawContext& ctx, const GameHudState& state, const GameHudFlags& flags,
+                   const proto::WorldSnapshot& snapshot, const render::WorldCamera& camera,
+                   const HudInput& input);
 
 }  // namespace ferrow::client::ui
