@@ -134,6 +134,7 @@ constexpr std::array kEntries = {
     GalleryEntry{"minimap", nullptr, world_page<draw_minimap_page>},
     GalleryEntry{"hud", nullptr, world_page<draw_hud_page>},
     GalleryEntry{"hud-scope", nullptr, world_page<draw_hud_scope_page>},
+    GalleryEntry{"hud-stage", nullptr, world_page<draw_hud_stage_page>},
 };
 
 }  // namespace

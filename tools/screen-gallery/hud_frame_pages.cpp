@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "ferrow/client_lib/game_screen/hud_composition.hpp"
 #include "ferrow/client_lib/hud/hud.hpp"
 #include "ferrow/client_lib/hud/hud_overlays.hpp"
 #include "ferrow/renderer/icons/sheet_builder.hpp"
@@ -38,9 +39,8 @@ const render::icons::ItemIconSheet& icon_sheet() {
 
 // A map renderer over the embedded sheets, for the fire-mode glyph; none when the
 // sheets cannot be loaded. One window per run, so the textures stay valid.
-const render::MapRenderer* map_renderer(gfx::Canvas& canvas) {
-  static const std::optional<render::MapRenderer> renderer =
-      [&canvas]() -> std::optional<render::MapRenderer> {
+render::MapRenderer* map_renderer(gfx::Canvas& canvas) {
+  static std::optional<render::MapRenderer> renderer = [&canvas]() -> std::optional<render::MapRenderer> {
     auto sheets = render::load_sheet_textures(canvas, gfx::Texture{});
     auto kit = render::KitMaterial::create(canvas);
     if (!sheets.ok() || !kit.ok()) return std::nullopt;
@@ -175,6 +175,67 @@ void draw_hud_scope_page(gfx::Canvas& canvas, gfx::Point size) {
   client::ui::draw_focus_band(canvas, ui, {size.x * 0.6f, size.y * 0.4f});
   client::ui::draw_hud(canvas, ui, snapshot, icon_sheet(), nullptr, nullptr, {.now = 3.0});
   client::ui::draw_unjam_prompt(canvas, ui);
+}
+
+void draw_hud_stage_page(gfx::Canvas& canvas, gfx::Point size) {
+  draw_ground(canvas, size);
+  UiRenderer ui;
+  ui.set_screen_size(size);
+  client::ui::RenderState render;
+  client::ui::DrawContext ctx = client::ui::draw_context_from(canvas, render, 0.0f);
+  ctx.ui = &ui;
+  ctx.icon_sheet = &icon_sheet();
+  ctx.map_renderer = map_renderer(canvas);
+
+  proto::WorldSnapshot snapshot;
+  snapshot.local_player = busy_player();
+  snapshot.local_player.player_id = 7;
+  snapshot.local_player.hemorrhage_active = false;
+  snapshot.tick = 48211;
+
+  client::ui::DamageIndicators hits;
+  proto::DamageNumberSnapshot hit;
+  hit.amount = 40;
+  hit.target_id = 7;
+  hit.hit_angle = 2.2f;
+  hits.update(std::span(&hit, 1), 7, 0.0f);
+  client::ui::NoiseIndicators noises;
+  proto::NoiseEvent noise;
+  noise.x = 13.0f;
+  noise.y = 8.0f;
+  noise.range = 20.0f;
+  noise.intensity = 0.8f;
+  noises.update(std::span(&noise, 1), 1.0f, 0.0f);
+  noises.update({}, 1.0f, 0.3f);
+
+  client::ui::ChatDisplay chat;
+  client::ui::ChatLine line;
+  line.sender = "Mira";
+  line.text = "meet at the launch pad";
+  line.channel = client::ui::ChatChannel::Say;
+  chat.push_line(line);
+  const std::vector<client::ui::InstancePlayer> roster = {
+      {"Rook", 7, true}, {"Mira", 50, true}, {"Vex", 11, false}};
+  client::ui::PlayersPanel panel;
+  panel.open = true;
+
+  client::ui::GameHudState state;
+  state.damage_indicators = &hits;
+  state.noise_indicators = &noises;
+  state.chat = &chat;
+  state.chat_visible = true;
+  state.roster = roster;
+  state.players_panel = &panel;
+  state.show_network_debug = true;
+  state.average_rtt_ms = 38.5f;
+  state.elapsed = 4.0f;
+  client::ui::GameHudFlags flags;
+  flags.is_guest = true;
+  flags.display_name = "Rook";
+  const float button_width = canvas.measure_text("[ Create Account ]", ui.font, 14).width + 20.0f;
+  flags.guest_button = {size.x - button_width - 15.0f - 40.0f, 6.0f, button_width, 24.0f};
+  client::ui::draw_game_hud(ctx, state, flags, snapshot, page_camera(size),
+                            {.now = 12.0, .pointer = {size.x / 2.0f + 150.0f, size.y / 2.0f + 40.0f}});
 }
 
 }  // namespace ferrow::tools

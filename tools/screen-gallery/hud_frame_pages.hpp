@@ -15,4 +15,9 @@ void draw_hud_page(gfx::Canvas& canvas, gfx::Point size);
 // unjam box and a hit vignette.
 void draw_hud_scope_page(gfx::Canvas& canvas, gfx::Point size);
 
+// The whole HUD stage of the game screen for a guest in the hideout: the HUD with
+// hit wedges and noise rings, the network overlay, the guest badge, the chat log
+// and the open players panel.
+void draw_hud_stage_page(gfx::Canvas& canvas, gfx::Point size);
+
 }  // namespace ferrow::tools
