@@ -11,6 +11,7 @@
 
 #include "hud_frame_pages.hpp"
 #include "hud_pages.hpp"
+#include "cargo_pad_page.hpp"
 #include "inventory_page.hpp"
 #include "widgets_page.hpp"
 #include "world_pages.hpp"
@@ -77,6 +78,10 @@ std::unique_ptr<Screen> probe(std::string_view fixture) {
 std::unique_ptr<Screen> hack_terminal(std::string_view fixture) {
   return test::hack_terminal_fixture(fixture);
 }
+std::unique_ptr<Screen> pad_choice(std::string_view fixture) {
+  if (!fixture.empty()) return nullptr;
+  return std::make_unique<client::screen::PadChoiceScreen>(test::kFixturePad);
+}
 std::unique_ptr<Screen> recycler(std::string_view fixture) {
   return test::recycler_fixture(fixture);
 }
@@ -116,6 +121,8 @@ constexpr std::array kEntries = {
     GalleryEntry{"login", login, nullptr, "idle"},
     GalleryEntry{"hack-terminal", hack_terminal, nullptr, "locked"},
     GalleryEntry{"recycler", recycler, nullptr, "items-40"},
+    GalleryEntry{"pad-choice", pad_choice},
+    GalleryEntry{"cargo-pad", nullptr, tools::draw_cargo_pad_page},
     GalleryEntry{"loading-gate", fixture_screen<client::ui::LoadingGateScreen, test::loading_gate_fixture>,
                  nullptr, "failed"},
     GalleryEntry{"intro-connect", fixture_screen<client::ui::IntroConnectScreen, test::intro_connect_fixture>,
