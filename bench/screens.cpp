@@ -11,6 +11,10 @@
 //
 // The recycler with 20 against 2,000 items: BM_RecyclerFrame/2000 costs at
 // most 1.2 x BM_RecyclerFrame/20 (only the rows in view are laid out and drawn).
+//
+// The crafting bench's FABRICATE tab with 20 against 1,000 recipes:
+// BM_BenchFrame/1000 costs at most 1.2 x BM_BenchFrame/20. BM_BenchApplyState
+// takes one crafting state of 1,000 recipes (sorted once).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -111,5 +115,19 @@ void BM_RecyclerFrame(benchmark::State& state) {
   run_screen_frames(state, *screen);
 }
 BENCHMARK(BM_RecyclerFrame)->Arg(20)->Arg(2000);
+
+void BM_BenchFrame(benchmark::State& state) {
+  auto screen = test::crafting_bench_fixture("fabricate-" + std::to_string(state.range(0)));
+  run_screen_frames(state, *screen);
+}
+BENCHMARK(BM_BenchFrame)->Arg(20)->Arg(1000);
+
+void BM_BenchApplyState(benchmark::State& state) {
+  const proto::MenuState fabrication =
+      proto::menu_state::Fabrication{test::recipe_list(static_cast<std::size_t>(state.range(0))), 0, "Viper", {}};
+  client::screen::CraftingBenchScreen screen(test::kFixtureBench);
+  for (auto _ : state) screen.apply_bench_state(fabrication);
+}
+BENCHMARK(BM_BenchApplyState)->Arg(1000);
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/client_lib/screen/crafting_bench_screen.hpp"
 #include "ferrow/client_lib/screen/hack_terminal_screen.hpp"
 #include "ferrow/client_lib/screen/recycler_screen.hpp"
 #include "ferrow/test_support/menu_samples.hpp"
@@ -104,6 +105,58 @@ TEST_F(HackTerminalEndToEnd, MenuThenStartHackAndClose) {
   EXPECT_EQ(action_tags(rest), (std::vector<std::uint8_t>{kCloseTag}));
   // StartHack: index 48 and the u64 entity.
   EXPECT_EQ(new_frames(1), (std::vector<Bytes>{{48, 0, 0, 0, 0x51, 0x51, 0, 0, 0, 0, 0, 0}}));
+}
+
+class CraftingBenchEndToEnd : public StationLink {
+ protected:
+  // One frame; the craft actions go out as their messages, as the game loop
+  // sends them.
+  std::vector<ui::UiAction> bench_frame(const FrameInput& input = {}, float dt = ScreenHarness::kFrameDt) {
+    std::vector<ui::UiAction> rest;
+    for (ui::UiAction& action : frame(input, dt)) {
+      if (const auto* craft = action.get_if<ui::ui_action::SendMessage45>()) {
+        slot_->send(proto::client_msg::CraftRecipe{craft->value});
+      } else if (const auto* with = action.get_if<ui::ui_action::SendMessage46>()) {
+        slot_->send(proto::client_msg::CraftRecipeWith{with->value});
+      } else {
+        rest.push_back(std::move(action));
+      }
+    }
+    return rest;
+  }
+};
+
+TEST_F(CraftingBenchEndToEnd, MenuCraftRequestsAndTabs) {
+  harness_.stack().enter_root(probe_root());
+  ASSERT_TRUE(
+      harness_.stack().push_overlay(std::make_unique<client::screen::CraftingBenchScreen>(kFixtureBench)));
+  EXPECT_TRUE(bench_frame().empty());
+  // OpenMenu, target 0 with the bench entity.
+  EXPECT_EQ(new_frames(1), (std::vector<Bytes>{{28, 0, 0, 0, 0, 0, 0, 0, 0x7c, 0xbe, 0, 0, 0, 0, 0, 0}}));
+
+  auto with = recipe(9, "B");
+  with.status = proto::craft_status::ReadyWith{1};
+  deliver(
+      menu_message(proto::menu_target::CraftingBench{kFixtureBench},
+                   proto::menu_state::Fabrication{{with, recipe(7, "A")}, 0, std::nullopt, std::nullopt}));
+  bench_frame({}, 1.0f);
+  // A double click on row 0 ("A", Ready): CraftRecipe, index 45 and the u32 id.
+  const gfx::Point row0{200.0f, 131.0f};
+  const gfx::Point row1{200.0f, 159.0f};
+  bench_frame(FrameInput::click(row0));
+  bench_frame(FrameInput::click(row0), 0.2f);
+  EXPECT_EQ(new_frames(1), (std::vector<Bytes>{{45, 0, 0, 0, 7, 0, 0, 0}}));
+  deliver(proto::server_msg::CraftingResult{true, std::nullopt, std::string("A")});
+  bench_frame({}, 1.0f);
+  // Row 1 ("B", ReadyWith): CraftRecipeWith, index 46.
+  bench_frame(FrameInput::click(row1));
+  bench_frame(FrameInput::click(row1), 0.2f);
+  EXPECT_EQ(new_frames(1), (std::vector<Bytes>{{46, 0, 0, 0, 9, 0, 0, 0}}));
+  deliver(proto::server_msg::CraftingResult{true, std::nullopt, std::string("B")});
+  bench_frame({}, 1.0f);
+  // A press on the SCAN tab: SelectBenchTab, index 27 and tab 1.
+  bench_frame(FrameInput::click({500.0f, 40.0f}));
+  EXPECT_EQ(new_frames(1), (std::vector<Bytes>{{27, 0, 0, 0, 1, 0, 0, 0}}));
 }
 
 }  // namespace

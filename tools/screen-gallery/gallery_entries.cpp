@@ -85,6 +85,9 @@ std::unique_ptr<Screen> pad_choice(std::string_view fixture) {
 std::unique_ptr<Screen> recycler(std::string_view fixture) {
   return test::recycler_fixture(fixture);
 }
+std::unique_ptr<Screen> crafting_bench(std::string_view fixture) {
+  return test::crafting_bench_fixture(fixture);
+}
 
 // A screen built by a named-state fixture; null for an unknown name.
 template <class T, std::unique_ptr<T> (*Make)(std::string_view)>
@@ -130,6 +133,7 @@ constexpr std::array kEntries = {
     GalleryEntry{"tutorial-choice",
                  fixture_screen<client::ui::TutorialChoiceScreen, test::tutorial_choice_fixture>, nullptr,
                  "standard"},
+    GalleryEntry{"crafting-bench", crafting_bench, nullptr, "fabricate-40"},
     GalleryEntry{"widgets", nullptr, widgets},
     GalleryEntry{"chat", nullptr, hud_page<draw_chat_page>},
     GalleryEntry{"toast-cards", nullptr, hud_page<draw_toast_cards_page>},

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ferrow/client_lib/screen/cargo_pad_screen.hpp"
+#include "ferrow/client_lib/screen/crafting_bench_screen.hpp"
 #include "ferrow/client_lib/screen/hack_terminal_screen.hpp"
 #include "ferrow/client_lib/screen/pad_choice_screen.hpp"
 #include "ferrow/client_lib/screen/recycler_screen.hpp"
@@ -23,6 +24,10 @@ void register_station_screens(game_loop::PlaceholderScreenFactory& factory) {
   factory.register_screen<request::CargoPad>([](request::CargoPad& r) -> std::unique_ptr<ui::Screen> {
     return std::make_unique<CargoPadScreen>(r.entity);
   });
+  factory.register_screen<request::CraftingBench>(
+      [](request::CraftingBench& r) -> std::unique_ptr<ui::Screen> {
+        return std::make_unique<CraftingBenchScreen>(r.entity);
+      });
 }
 
 }  // namespace ferrow::client::screen

@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "ferrow/client_lib/client_event.hpp"
 #include "ferrow/client_lib/screen/cargo_pad_screen.hpp"
+#include "ferrow/client_lib/screen/crafting_bench_screen.hpp"
 #include "ferrow/client_lib/screen/hack_terminal_screen.hpp"
 #include "ferrow/client_lib/screen/pad_choice_screen.hpp"
 #include "ferrow/client_lib/screen/recycler_screen.hpp"
@@ -184,6 +186,130 @@ inline std::unique_ptr<client::screen::CargoPadScreen> cargo_pad_fixture(std::st
     return nullptr;
   }
   return screen;
+}
+
+// ---- crafting bench ----
+
+inline constexpr std::uint64_t kFixtureBench = 0xbe7c;
+
+// A recipe with one material; `have` of the `need` are owned.
+inline proto::RecipeSnapshot recipe(std::uint32_t id, std::string name, std::uint32_t need = 2,
+                                    std::uint32_t have = 5) {
+  proto::RecipeSnapshot r;
+  r.recipe_id = id;
+  r.name = std::move(name);
+  r.description = "Field fabrication";
+  r.inputs = {{ItemKindTag::MetalPlate, need}};
+  GridItem output;
+  output.kind = ItemKindTag::Bandage;
+  output.count = 2;
+  r.outputs = {output};
+  r.craftable = true;
+  r.materials = {{ItemKindTag::MetalPlate, need, have, 0, false}};
+  r.lock = proto::recipe_lock::Available{};
+  if (have >= need) {
+    r.status = proto::craft_status::Ready{};
+  } else {
+    r.status = proto::craft_status::MissingMaterials{{{ItemKindTag::MetalPlate, need - have}}};
+  }
+  return r;
+}
+
+inline proto::RecipeSnapshot primed(proto::RecipeSnapshot r, std::uint8_t percent = 35) {
+  r.primed = true;
+  r.discount_percent = percent;
+  r.primed_inputs = std::vector<ItemCount>{{ItemKindTag::MetalPlate, 1}};
+  return r;
+}
+
+inline proto::RecipeSnapshot locked(proto::RecipeSnapshot r) {
+  r.lock = proto::recipe_lock::Locked{1, "Locked", "Find the blueprint"};
+  return r;
+}
+
+inline proto::RecipeSnapshot lore_bound(proto::RecipeSnapshot r) {
+  r.lore_text = "Sealed by the old guild";
+  return r;
+}
+
+// `count` recipes: ready, primed, missing materials, locked and lore-bound in turn.
+inline std::vector<proto::RecipeSnapshot> recipe_list(std::size_t count) {
+  std::vector<proto::RecipeSnapshot> recipes;
+  recipes.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto id = static_cast<std::uint32_t>(100 + i);
+    std::string name = "Recipe " + std::to_string(1000 + i);
+    switch (i % 5) {
+      case 0: recipes.push_back(recipe(id, std::move(name))); break;
+      case 1: recipes.push_back(primed(recipe(id, std::move(name)))); break;
+      case 2: recipes.push_back(recipe(id, std::move(name), 10, 3)); break;
+      case 3: recipes.push_back(locked(recipe(id, std::move(name)))); break;
+      default: recipes.push_back(lore_bound(recipe(id, std::move(name)))); break;
+    }
+  }
+  return recipes;
+}
+
+inline client::ClientEvent crafting_update(std::vector<proto::RecipeSnapshot> recipes,
+                                           std::optional<std::string> weapon = std::nullopt,
+                                           std::optional<std::string> armor = std::nullopt) {
+  return menu_update(
+      proto::menu_state::Fabrication{std::move(recipes), 0, std::move(weapon), std::move(armor)});
+}
+
+inline proto::BlueprintEntry blueprint(std::uint8_t x, std::uint8_t y, std::string name,
+                                       bool scanned = false) {
+  return proto::BlueprintEntry{{x, y}, 0, std::move(name), scanned};
+}
+
+inline client::ClientEvent blueprints_update(std::vector<proto::BlueprintEntry> entries) {
+  return menu_update(proto::menu_state::BlueprintScan{proto::blueprint_scan::Blueprints{std::move(entries)}});
+}
+
+inline client::ClientEvent read_only_scanner_update() {
+  return menu_update(proto::menu_state::BlueprintScan{
+      proto::blueprint_scan::ReadOnly{proto::ScanReadOnlyReason::OrbitalUplink}});
+}
+
+// The bench: "fabricate-N" (N recipes, imprints set), "failure" (a craft's
+// failure dialog), "scan" (a blueprint list), "scan-60" (a scan at 60 %) and
+// "read-only" (the uplink notice).
+inline std::unique_ptr<client::screen::CraftingBenchScreen> crafting_bench_fixture(std::string_view fixture) {
+  auto bench = std::make_unique<client::screen::CraftingBenchScreen>(kFixtureBench);
+  std::vector<client::ui::UiAction> actions;
+  gfx::TextInput input;
+  input.screen_w = 1280.0f;
+  input.screen_h = 720.0f;
+  client::ui::ScreenContext ctx{.actions = actions, .text = &input};
+  if (fixture.starts_with("fabricate-")) {
+    std::size_t count = 0;
+    for (const char c : fixture.substr(10)) {
+      if (c < '0' || c > '9') return nullptr;
+      count = count * 10 + static_cast<std::size_t>(c - '0');
+    }
+    bench->on_client_event(crafting_update(recipe_list(count), "Viper", "Vest"));
+  } else if (fixture == "failure") {
+    bench->on_client_event(crafting_update(recipe_list(12), "Viper", std::nullopt));
+    client::ui::InputAction space;
+    space.kind = client::ui::InputActionKind::KeySpace;
+    bench->handle_input(ctx, space);
+    bench->apply_craft_result(std::nullopt, std::string("Not enough MetalPlate in storage"));
+  } else if (fixture == "scan" || fixture == "scan-60") {
+    bench->on_client_event(blueprints_update({blueprint(1, 2, "Blueprint: Stim Pack"),
+                                              blueprint(3, 2, "Blueprint: Vanguard Rig", true),
+                                              blueprint(5, 0, "Blueprint: Medi-Kit")}));
+    if (fixture == "scan-60") {
+      client::ui::InputAction space;
+      space.kind = client::ui::InputActionKind::KeySpace;
+      bench->handle_input(ctx, space);
+      (void)bench->update(ctx, 1.5f);
+    }
+  } else if (fixture == "read-only") {
+    bench->on_client_event(read_only_scanner_update());
+  } else {
+    return nullptr;
+  }
+  return bench;
 }
 
 }  // namespace ferrow::test

@@ -1,0 +1,394 @@
+// The crafting bench: its menu request, tabs and bench states, the craft
+// request and its answer, FABRICATE's list and detail, SCAN's scan.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/client_lib/screen/crafting_bench_screen.hpp"
+#include "ferrow/test_support/screen_fixtures.hpp"
+#include "ferrow/test_support/screen_harness.hpp"
+#include "ferrow/test_support/station_fixtures.hpp"
+
+#include "station_test_support.hpp"
+
+namespace ferrow::test {
+namespace {
+
+namespace ui = client::ui;
+using client::screen::BenchTab;
+using client::screen::CraftingBenchScreen;
+using client::screen::CraftRequestState;
+
+// At 1280 x 720 the panel is (160, 20, 960, 680): row r's rectangle is
+// (176, 114 + 28 r, 280, 28), the tabs are 240 wide on y 20..60, CRAFT
+// stands at (984, 654), the dialog's button at (590, 378).
+gfx::Point row_point(std::size_t row) {
+  return {200.0f, 114.0f + 28.0f * static_cast<float>(row) + 17.0f};
+}
+constexpr gfx::Point kCraftButton{1000.0f, 670.0f};
+constexpr gfx::Point kDialogButton{600.0f, 390.0f};
+gfx::Point tab_point(std::size_t tab) {
+  return {160.0f + 240.0f * static_cast<float>(tab) + 100.0f, 40.0f};
+}
+
+constexpr std::uint8_t kToastTag = 26;
+constexpr std::uint8_t kCraftTag = 11;
+constexpr std::uint8_t kCraftWithTag = 12;
+
+std::vector<std::uint8_t> tags_without_toasts(const std::vector<ui::UiAction>& actions) {
+  std::vector<std::uint8_t> tags = action_tags(actions);
+  std::erase(tags, kToastTag);
+  return tags;
+}
+
+proto::ClientMessage select_tab(std::uint32_t tab) {
+  return proto::client_msg::SelectBenchTab{wire::BoundedIndex<4>(tab)};
+}
+
+class BenchTest : public ::testing::Test {
+ protected:
+  explicit BenchTest(gfx::Point size = ScreenHarness::kDefaultSize) : harness(size) {
+    harness.stack().enter_root(probe_root());
+    auto screen = std::make_unique<CraftingBenchScreen>(kFixtureBench);
+    bench = screen.get();
+    EXPECT_TRUE(harness.stack().push_overlay(std::move(screen)));
+    harness.frame({});  // the menu request
+  }
+  std::vector<ui::UiAction> offer_and_frame(const client::ClientEvent& event, FrameInput input = {},
+                                            float dt = ScreenHarness::kFrameDt) {
+    EXPECT_TRUE(harness.offer(event));
+    return harness.frame(input, dt);
+  }
+  std::vector<ui::UiAction> press(std::vector<gfx::Key> keys, float dt = ScreenHarness::kFrameDt) {
+    return harness.frame(FrameInput::press(std::move(keys)), dt);
+  }
+  std::vector<ui::UiAction> click(gfx::Point at, float dt = ScreenHarness::kFrameDt) {
+    return harness.frame(FrameInput::click(at), dt);
+  }
+
+  ScreenHarness harness;
+  CraftingBenchScreen* bench = nullptr;
+};
+
+// ---- model ----
+
+using CraftingBenchModel = BenchTest;
+
+TEST_F(CraftingBenchModel, AsksForItsMenuOnceAndAgainAfterARefreshNotice) {
+  ScreenHarness fresh;
+  fresh.stack().enter_root(probe_root());
+  ASSERT_TRUE(fresh.stack().push_overlay(std::make_unique<CraftingBenchScreen>(kFixtureBench)));
+  const proto::ClientMessage open =
+      proto::client_msg::OpenMenu{proto::menu_target::CraftingBench{kFixtureBench}};
+  EXPECT_EQ(game_messages(fresh.frame({})), (std::vector<proto::ClientMessage>{open}));
+  EXPECT_TRUE(fresh.frame({}).empty());
+  EXPECT_TRUE(fresh.offer(menu_refresh()));
+  EXPECT_EQ(game_messages(fresh.frame({})), (std::vector<proto::ClientMessage>{open}));
+}
+
+TEST_F(CraftingBenchModel, ImprintChangesRaiseNoticesButTheFirstStateNone) {
+  struct Step {
+    std::optional<std::string> weapon;
+    std::optional<std::string> armor;
+    std::vector<std::string> bodies;
+  };
+  const Step steps[] = {
+      {"Viper", "Vest", {}},
+      {"Hornet", "Vest", {"Now imprinted for Hornet. Viper imprint lost."}},
+      {std::nullopt, "Vest", {}},
+      {"Viper", "Rig", {"Now imprinted for Viper.", "Now imprinted for Rig armor. Vest armor imprint lost."}},
+  };
+  for (const Step& step : steps) {
+    const auto actions = offer_and_frame(crafting_update(recipe_list(3), step.weapon, step.armor));
+    std::vector<std::string> bodies;
+    for (const auto& action : actions) {
+      if (const auto* toast = action.get_if<ui::ui_action::ShowToast>()) {
+        EXPECT_EQ(toast->text, "Thermal Memory Recalibrated");
+        EXPECT_EQ(toast->kind, 10);
+        bodies.push_back(toast->body.value_or(""));
+      }
+    }
+    EXPECT_EQ(bodies, step.bodies);
+  }
+}
+
+TEST_F(CraftingBenchModel, ArrowKeysSwitchTabsOncePerRepeatDelayAndWrap) {
+  offer_and_frame(crafting_update(recipe_list(3)));
+  std::vector<proto::ClientMessage> sent;
+  for (int i = 0; i < 4; ++i) {
+    for (auto& message : game_messages(press({gfx::Key::Right}, 0.1f))) sent.push_back(message);
+  }
+  // At 0.1 s a frame only every second press switches.
+  EXPECT_EQ(sent, (std::vector<proto::ClientMessage>{select_tab(1), select_tab(2)}));
+  for (int i = 0; i < 2; ++i) press({gfx::Key::Right}, 0.2f);
+  EXPECT_EQ(bench->active_tab(), BenchTab::Fabricate);  // from MODIFY round to FABRICATE
+  EXPECT_EQ(game_messages(press({gfx::Key::Left}, 0.2f)), (std::vector<proto::ClientMessage>{select_tab(3)}));
+}
+
+TEST_F(CraftingBenchModel, TabPressesSendTheNewTabOnly) {
+  offer_and_frame(crafting_update(recipe_list(3)));
+  EXPECT_TRUE(click(tab_point(0)).empty());
+  EXPECT_EQ(game_messages(click(tab_point(2))), (std::vector<proto::ClientMessage>{select_tab(2)}));
+  EXPECT_EQ(bench->active_tab(), BenchTab::Repair);
+  EXPECT_EQ(game_messages(offer_and_frame(menu_update(proto::menu_state::Empty{}))),
+            (std::vector<proto::ClientMessage>{select_tab(2)}));
+  offer_and_frame(blueprints_update({blueprint(1, 1, "BP")}));
+  EXPECT_EQ(bench->active_tab(), BenchTab::Scan);
+}
+
+TEST_F(CraftingBenchModel, ACraftResultWithAnErrorOpensAModalDismissDialog) {
+  offer_and_frame(crafting_update(recipe_list(5)));
+  ASSERT_EQ(tags_without_toasts(press({gfx::Key::Space})), (std::vector<std::uint8_t>{kCraftTag}));
+  EXPECT_EQ(bench->craft_state(), CraftRequestState::Pending);
+  // A result naming the item closes nothing.
+  offer_and_frame(
+      client::InfoEvent{client::info_event::CraftingResult{std::string("Bandage"), std::nullopt}});
+  EXPECT_EQ(bench->craft_state(), CraftRequestState::Idle);
+  EXPECT_FALSE(bench->dialog().has_value());
+
+  press({gfx::Key::Space});
+  offer_and_frame(
+      client::InfoEvent{client::info_event::CraftingResult{std::nullopt, std::string("No scrap")}});
+  ASSERT_TRUE(bench->dialog().has_value());
+  EXPECT_EQ(bench->dialog()->ok_button.label, "DISMISS");
+  EXPECT_TRUE(click(row_point(3)).empty());
+  EXPECT_TRUE(click(kCraftButton).empty());
+  EXPECT_EQ(bench->recipe_list().selected, 0U);
+  EXPECT_TRUE(click(kDialogButton).empty());
+  EXPECT_FALSE(bench->dialog().has_value());
+  EXPECT_EQ(bench->craft_state(), CraftRequestState::Idle);
+}
+
+TEST_F(CraftingBenchModel, ACraftWithoutAnswerIsGivenUpAfterTenSeconds) {
+  offer_and_frame(crafting_update(recipe_list(5)));
+  press({gfx::Key::Space});
+  EXPECT_TRUE(click(kCraftButton, 9.9f).empty());
+  const auto actions = harness.frame({}, 0.2f);
+  ASSERT_EQ(action_tags(actions), (std::vector<std::uint8_t>{kToastTag}));
+  const auto* toast = actions[0].get_if<ui::ui_action::ShowToast>();
+  EXPECT_EQ(toast->text, "No answer from the bench. Try again.");
+  EXPECT_EQ(toast->kind, 10);
+  EXPECT_EQ(bench->craft_state(), CraftRequestState::Idle);
+  EXPECT_EQ(tags_without_toasts(click(kCraftButton)), (std::vector<std::uint8_t>{kCraftTag}));
+}
+
+TEST_F(CraftingBenchModel, EscapeAndTheCloseBoxCloseTheBenchInEveryState) {
+  struct Case {
+    const char* name;
+    bool loaded;
+    bool pending;
+    FrameInput input;
+  };
+  const Case cases[] = {
+      {"Escape before any state", false, false, FrameInput::press({gfx::Key::Escape})},
+      {"Escape while a craft is pending", true, true, FrameInput::press({gfx::Key::Escape})},
+      {"close box before any state", false, false, FrameInput::click({1090.0f, 40.0f})},
+      {"close box while a craft is pending", true, true, FrameInput::click({1090.0f, 40.0f})},
+  };
+  for (const Case& c : cases) {
+    harness.stack().enter_root(probe_root());
+    auto screen = std::make_unique<CraftingBenchScreen>(kFixtureBench);
+    ASSERT_TRUE(harness.stack().push_overlay(std::move(screen)));
+    harness.frame({});
+    if (c.loaded) offer_and_frame(crafting_update(recipe_list(3)));
+    if (c.pending) press({gfx::Key::Space});
+    EXPECT_EQ(action_tags(harness.frame(c.input)), (std::vector<std::uint8_t>{kCloseTag})) << c.name;
+  }
+}
+
+TEST_F(CraftingBenchModel, ADialogFromAnotherTabIsModalOnFabricate) {
+  offer_and_frame(blueprints_update({blueprint(1, 1, "BP")}));
+  press({gfx::Key::Space});
+  harness.frame({}, 2.6f);
+  ASSERT_TRUE(bench->dialog().has_value());
+  offer_and_frame(crafting_update(recipe_list(3)));
+  ASSERT_EQ(bench->active_tab(), BenchTab::Fabricate);
+  EXPECT_TRUE(press({gfx::Key::Space}).empty());  // closes the dialog, crafts nothing
+  EXPECT_FALSE(bench->dialog().has_value());
+  EXPECT_EQ(tags_without_toasts(press({gfx::Key::Space})), (std::vector<std::uint8_t>{kCraftTag}));
+}
+
+class CraftingBenchSmallWindow : public BenchTest {
+ protected:
+  CraftingBenchSmallWindow() : BenchTest({800.0f, 600.0f}) {}
+};
+
+TEST_F(CraftingBenchSmallWindow, HitsAndDrawingShareTheToolkitsPanel) {
+  const gfx::Rect panel = CraftingBenchScreen::panel_rect({800.0f, 600.0f});
+  EXPECT_FLOAT_EQ(panel.x, 0.0f);
+  EXPECT_NEAR(panel.y, 16.667f, 1e-3);
+  EXPECT_FLOAT_EQ(panel.w, 800.0f);
+  EXPECT_NEAR(panel.h, 566.667f, 1e-3);
+  offer_and_frame(crafting_update(recipe_list(10)));
+  // The third row's text, as drawn.
+  const gfx::RecordingCanvas& canvas = harness.draw();
+  const std::string third = bench->crafting()->recipes[2].name;
+  const auto drawn = drawn_text(canvas, third);
+  ASSERT_TRUE(drawn.has_value());
+  click({drawn->baseline.x + 10.0f, drawn->baseline.y - 6.0f});
+  EXPECT_EQ(bench->recipe_list().selected, 2U);
+}
+
+// ---- FABRICATE ----
+
+using CraftingBenchFabricate = BenchTest;
+
+TEST_F(CraftingBenchFabricate, RecipesAreListedReadyMissingLockedThenByName) {
+  offer_and_frame(crafting_update({recipe(1, "B", 10, 1), recipe(2, "A"), locked(recipe(3, "C"))}));
+  std::vector<std::string> names;
+  for (const auto& r : bench->crafting()->recipes) names.push_back(r.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TEST_F(CraftingBenchFabricate, TheSelectionFollowsItsRecipeIntoAnotherGroup) {
+  offer_and_frame(crafting_update({recipe(1, "A"), recipe(2, "B"), recipe(3, "C")}));
+  click(row_point(1));
+  ASSERT_EQ(bench->selected_recipe()->recipe_id, 2U);
+  // B ran out of materials: it moves below C.
+  offer_and_frame(crafting_update({recipe(1, "A"), recipe(2, "B", 10, 1), recipe(3, "C")}));
+  EXPECT_EQ(bench->recipe_list().selected, 2U);
+  EXPECT_EQ(bench->selected_recipe()->recipe_id, 2U);
+  harness.frame({}, 1.0f);
+  const auto actions = press({gfx::Key::Space});
+  ASSERT_EQ(action_tags(actions), (std::vector<std::uint8_t>{kCraftTag}));
+  EXPECT_EQ(actions[0].get_if<ui::ui_action::SendMessage45>()->value, 2U);
+}
+
+TEST_F(CraftingBenchFabricate, CraftRequestsByAvailability) {
+  auto with = recipe(4, "With");
+  with.status = proto::craft_status::ReadyWith{1};
+  auto not_craftable = recipe(5, "Not");
+  not_craftable.craftable = false;
+  struct Case {
+    const char* name;
+    proto::RecipeSnapshot recipe;
+    std::vector<std::uint8_t> tags;
+  };
+  const Case cases[] = {
+      {"ready", recipe(1, "Ready"), {kCraftTag}},
+      {"ready with", with, {kCraftWithTag}},
+      {"missing but craftable", recipe(3, "Missing", 10, 1), {kCraftTag}},
+      {"not craftable", not_craftable, {}},
+      {"lore-bound", lore_bound(recipe(6, "Lore")), {}},
+  };
+  for (const Case& c : cases) {
+    harness.frame({}, 1.0f);
+    offer_and_frame(crafting_update({c.recipe}));
+    EXPECT_EQ(tags_without_toasts(click(row_point(0))), std::vector<std::uint8_t>{}) << c.name;
+    EXPECT_EQ(tags_without_toasts(click(row_point(0), 0.3f)), c.tags) << c.name;  // a double click
+    if (!c.tags.empty()) offer_and_frame(client::InfoEvent{client::info_event::CraftingResult{}});
+  }
+}
+
+TEST_F(CraftingBenchFabricate, ClicksHalfASecondApartOnlySelect) {
+  offer_and_frame(crafting_update(recipe_list(5)));
+  click(row_point(0), 1.0f);
+  EXPECT_TRUE(click(row_point(0), 0.5f).empty());
+}
+
+TEST_F(CraftingBenchFabricate, ButtonLabelBadgeAndStatusFollowTheDiscount) {
+  struct Case {
+    std::uint8_t percent;
+    std::string label;
+    ui::ButtonStyle style;
+    bool badge;
+    std::string status;
+  };
+  const Case cases[] = {
+      {35, "CRAFT -35%", ui::ButtonStyle::Teal, true, "READY TO CRAFT (-35%)"},
+      {0, "CRAFT", ui::ButtonStyle::Green, false, "READY TO CRAFT"},
+  };
+  for (const Case& c : cases) {
+    offer_and_frame(crafting_update({primed(recipe(1, "Rig"), c.percent)}));
+    EXPECT_EQ(bench->craft_button().label, c.label);
+    EXPECT_EQ(bench->craft_button().style, c.style);
+    const gfx::RecordingCanvas& canvas = harness.draw();
+    EXPECT_EQ(drawn_text(canvas, "PRIMED [-35%]").has_value(), c.badge);
+    EXPECT_TRUE(drawn_text(canvas, c.status).has_value()) << c.status;
+  }
+}
+
+TEST_F(CraftingBenchFabricate, ADiscountedMaterialLineIsDrawnInFivePieces) {
+  struct Case {
+    std::uint32_t have;
+    gfx::Color last;
+  };
+  const Case cases[] = {{5, {0.784f, 0.314f, 0.314f, 1.0f}}, {8, {0.314f, 0.863f, 0.392f, 1.0f}}};
+  for (const Case& c : cases) {
+    auto r = primed(recipe(1, "Plate", 10, c.have));
+    r.status = proto::craft_status::Ready{};
+    r.primed_inputs = std::vector<ItemCount>{{ItemKindTag::MetalPlate, 7}};
+    offer_and_frame(crafting_update({r}));
+    const auto texts = harness.draw().all<gfx::RecordingCanvas::Text>();
+    const auto first =
+        std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.text == "MetalPlate:"; });
+    ASSERT_NE(first, texts.end());
+    ASSERT_GE(texts.end() - first, 5);
+    EXPECT_EQ(first[1].text, "10");
+    EXPECT_EQ(first[2].text, " -> ");
+    EXPECT_EQ(first[3].text, "7");
+    EXPECT_EQ(first[4].text, " (have: " + std::to_string(c.have) + ")");
+    EXPECT_EQ(first[4].color, c.last);
+    EXPECT_GT(first[4].baseline.x, first[3].baseline.x);
+  }
+}
+
+// ---- SCAN ----
+
+using CraftingBenchScan = BenchTest;
+
+TEST_F(CraftingBenchScan, AScanSendsItsCellAfterTwoAndAHalfSeconds) {
+  offer_and_frame(blueprints_update({blueprint(1, 2, "Stim"), blueprint(3, 4, "Rig")}));
+  press({gfx::Key::Space});
+  EXPECT_TRUE(harness.frame({}).empty());
+  EXPECT_EQ(bench->scan_button().label, "SCANNING...");
+  EXPECT_FALSE(bench->scan_button().enabled);
+  EXPECT_TRUE(harness.frame({}, 2.0f).empty());
+  const auto actions = harness.frame({}, 0.5f);
+  EXPECT_EQ(game_messages(actions),
+            (std::vector<proto::ClientMessage>{proto::client_msg::ScanBlueprint{1, 2}}));
+  ASSERT_TRUE(bench->dialog().has_value());
+  EXPECT_EQ(bench->dialog()->message, "SCANNED: Stim");
+  EXPECT_TRUE(harness.frame({}, 1.0f).empty());
+}
+
+TEST_F(CraftingBenchScan, EscapeStopsAScanWithoutSending) {
+  offer_and_frame(blueprints_update({blueprint(1, 2, "Stim")}));
+  press({gfx::Key::Space});
+  harness.frame({}, 2.0f);
+  EXPECT_TRUE(press({gfx::Key::Escape}).empty());
+  EXPECT_TRUE(harness.frame({}, 1.0f).empty());
+  EXPECT_EQ(bench->scan_button().label, "SCAN");
+}
+
+TEST_F(CraftingBenchScan, AScanWhoseBlueprintMovedIsCancelledWithANotice) {
+  offer_and_frame(blueprints_update({blueprint(1, 2, "Stim"), blueprint(3, 4, "Rig")}));
+  press({gfx::Key::Space});
+  offer_and_frame(blueprints_update({blueprint(3, 4, "Rig"), blueprint(1, 3, "Stim")}));
+  harness.frame({}, 2.5f);  // completes: the notice waits for the next update
+  const auto actions = harness.frame({});
+  EXPECT_TRUE(game_messages(actions).empty());
+  ASSERT_EQ(action_tags(actions), (std::vector<std::uint8_t>{kToastTag}));
+  EXPECT_EQ(actions[0].get_if<ui::ui_action::ShowToast>()->text, "Scan cancelled: Stim moved");
+  EXPECT_FALSE(bench->dialog().has_value());
+}
+
+TEST_F(CraftingBenchScan, DownFromTheLastEntryWrapsToTheFirst) {
+  offer_and_frame(blueprints_update({blueprint(1, 2, "A"), blueprint(3, 4, "B")}));
+  press({gfx::Key::Down}, 0.2f);
+  EXPECT_EQ(bench->blueprint_list().selected, 1U);
+  press({gfx::Key::Down}, 0.2f);
+  EXPECT_EQ(bench->blueprint_list().selected, 0U);
+}
+
+TEST_F(CraftingBenchScan, TheReadOnlyScannerShowsTheUplinkAndEscapeCloses) {
+  offer_and_frame(read_only_scanner_update());
+  EXPECT_TRUE(drawn_text(harness.draw(), "Orbital Uplink Read-Only").has_value());
+  EXPECT_EQ(action_tags(press({gfx::Key::Escape})), (std::vector<std::uint8_t>{kCloseTag}));
+}
+
+}  // namespace
+}  // namespace ferrow::test
