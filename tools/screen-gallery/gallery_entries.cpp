@@ -6,6 +6,7 @@
 #include "ferrow/client_lib/ui/placeholder_screen.hpp"
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/test_support/match_flow_fixtures.hpp"
+#include "ferrow/test_support/overlay_menu_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/station_fixtures.hpp"
 
@@ -134,6 +135,15 @@ constexpr std::array kEntries = {
                  fixture_screen<client::ui::TutorialChoiceScreen, test::tutorial_choice_fixture>, nullptr,
                  "standard"},
     GalleryEntry{"crafting-bench", crafting_bench, nullptr, "fabricate-40"},
+    GalleryEntry{"pause-menu", fixture_screen<client::screen::PauseMenuScreen, test::pause_menu_fixture>, nullptr,
+                 "standard"},
+    GalleryEntry{"settings", fixture_screen<client::screen::SettingsScreen, test::settings_fixture>, nullptr,
+                 "signed-in", test::settings_fixture_display_name},
+    GalleryEntry{"controls-help",
+                 fixture_screen<client::screen::ControlsHelpScreen, test::controls_help_fixture>, nullptr,
+                 "standard"},
+    GalleryEntry{"timed-notice", fixture_screen<client::screen::TimedNoticeScreen, test::timed_notice_fixture>,
+                 nullptr, "long"},
     GalleryEntry{"widgets", nullptr, widgets},
     GalleryEntry{"chat", nullptr, hud_page<draw_chat_page>},
     GalleryEntry{"toast-cards", nullptr, hud_page<draw_toast_cards_page>},

@@ -17,12 +17,15 @@ namespace ferrow::tools::gallery {
 using ScreenBuilder = std::unique_ptr<client::ui::Screen> (*)(std::string_view fixture);
 // Draws the entry's page; false when the fixture is unknown.
 using PageDrawer = bool (*)(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture);
+// The display name the screen's contexts carry for a fixture; empty for none.
+using DisplayNameOf = std::string_view (*)(std::string_view fixture);
 
 struct GalleryEntry {
   std::string_view name;
   ScreenBuilder screen = nullptr;  // set for a screen entry
   PageDrawer page = nullptr;       // set for a page entry
   std::string_view fixture = {};   // used when no --fixture is given
+  DisplayNameOf display_name = nullptr;  // no display name when unset
 };
 
 // Every entry, in the order the registration table lists them.

@@ -79,6 +79,7 @@ class EntryView {
     ui::ScreenContext ctx{.actions = actions_, .text = &text_};
     ctx.dt = dt;
     ctx.menu_keys = &menu_keys_;
+    if (!display_name_.empty()) ctx.display_name = display_name_;
     stack_.update(ctx, dt);
     if (ui::Screen* top = stack_.top()) {
       for (const ui::InputAction& action : ui::build_input_actions(snapshot)) top->handle_input(ctx, action);
@@ -86,15 +87,20 @@ class EntryView {
     ui_renderer_.set_screen_size(canvas.surface_size());
     ui::DrawContext draw = ui::draw_context_from(canvas, render_, dt);
     draw.ui = &ui_renderer_;
+    if (!display_name_.empty()) draw.display_name = display_name_;
     stack_.draw(draw);
     return true;
   }
 
  private:
-  EntryView(const GalleryEntry& entry, std::string_view fixture) : entry_(&entry), fixture_(fixture) {}
+  EntryView(const GalleryEntry& entry, std::string_view fixture)
+      : entry_(&entry),
+        fixture_(fixture),
+        display_name_(entry.display_name != nullptr ? entry.display_name(fixture) : std::string_view{}) {}
 
   const GalleryEntry* entry_;
   std::string fixture_;
+  std::string display_name_;
   ui::ScreenStack stack_;
   gfx::TextInput text_;
   std::vector<ui::UiAction> actions_;

@@ -3,10 +3,14 @@
 #include <memory>
 
 #include "ferrow/client_lib/screen/cargo_pad_screen.hpp"
+#include "ferrow/client_lib/screen/controls_help_screen.hpp"
 #include "ferrow/client_lib/screen/crafting_bench_screen.hpp"
 #include "ferrow/client_lib/screen/hack_terminal_screen.hpp"
 #include "ferrow/client_lib/screen/pad_choice_screen.hpp"
+#include "ferrow/client_lib/screen/pause_menu_screen.hpp"
 #include "ferrow/client_lib/screen/recycler_screen.hpp"
+#include "ferrow/client_lib/screen/settings_screen.hpp"
+#include "ferrow/client_lib/screen/timed_notice_screen.hpp"
 
 namespace ferrow::client::screen {
 
@@ -28,6 +32,18 @@ void register_station_screens(game_loop::PlaceholderScreenFactory& factory) {
       [](request::CraftingBench& r) -> std::unique_ptr<ui::Screen> {
         return std::make_unique<CraftingBenchScreen>(r.entity);
       });
+  factory.register_screen<request::PauseMenu>([](request::PauseMenu& r) -> std::unique_ptr<ui::Screen> {
+    return std::make_unique<PauseMenuScreen>(r.hide_exit);
+  });
+  factory.register_screen<request::Settings>([](request::Settings& r) -> std::unique_ptr<ui::Screen> {
+    return std::make_unique<SettingsScreen>(r.chat_visible ? 1 : 0, r.settings_byte);
+  });
+  factory.register_screen<request::ControlsHelp>([](request::ControlsHelp&) -> std::unique_ptr<ui::Screen> {
+    return std::make_unique<ControlsHelpScreen>();
+  });
+  factory.register_screen<request::TimedNotice>([](request::TimedNotice& r) -> std::unique_ptr<ui::Screen> {
+    return std::make_unique<TimedNoticeScreen>(r.text, TimedNoticeScreen::kStepNoticeLimit);
+  });
 }
 
 }  // namespace ferrow::client::screen

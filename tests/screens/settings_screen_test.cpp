@@ -1,0 +1,141 @@
+// The settings overlay: its layout, the chat toggle and what it hands back,
+// the Account row's MANAGE button, BACK and the close box, and a press that
+// lands on it above the pause menu.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/client_lib/screen/pause_menu_screen.hpp"
+#include "ferrow/client_lib/screen/settings_screen.hpp"
+#include "ferrow/test_support/overlay_menu_fixtures.hpp"
+#include "ferrow/test_support/screen_fixtures.hpp"
+#include "ferrow/test_support/screen_harness.hpp"
+
+#include "station_test_support.hpp"
+
+namespace ferrow::test {
+namespace {
+
+namespace ui = client::ui;
+using client::screen::PauseMenuScreen;
+using client::screen::SettingsScreen;
+
+void enter_root(ScreenHarness& harness) {
+  ProbeOptions nothing_drawn;
+  nothing_drawn.panel = {};
+  harness.stack().enter_root(probe_root(nothing_drawn));
+}
+
+SettingsScreen* open_settings(ScreenHarness& harness, std::uint8_t chat_visible = 1) {
+  auto settings = std::make_unique<SettingsScreen>(chat_visible, kFixtureTrackedMission);
+  SettingsScreen* screen = settings.get();
+  EXPECT_TRUE(harness.stack().push_overlay(std::move(settings)));
+  harness.frame({});
+  return screen;
+}
+
+std::vector<ui::ui_action::ApplySettings> applied(const std::vector<ui::UiAction>& actions) {
+  std::vector<ui::ui_action::ApplySettings> out;
+  for (const auto& action : actions) {
+    if (const auto* apply = action.get_if<ui::ui_action::ApplySettings>()) out.push_back(*apply);
+  }
+  return out;
+}
+
+TEST(SettingsScreen, LayoutAtTheWindowSizes) {
+  struct Case {
+    gfx::Point window;
+    gfx::Point toggle;
+    gfx::Point manage;
+    gfx::Point back;
+  };
+  // At 1280 x 720 the 400 x 300 panel stands at (440, 210). At 600 x 300 it
+  // is scaled to 1.0 by width and 1.0 by height: 100 x 0.
+  for (const Case& c : {Case{{1280, 720}, {695, 290}, {695, 340}, {580, 455}},
+                        Case{{600, 300}, {355, 80}, {355, 130}, {240, 245}}}) {
+    SCOPED_TRACE(c.window.x);
+    ScreenHarness harness(c.window);
+    harness.display_name = std::string(kFixtureDisplayName);
+    enter_root(harness);
+    const SettingsScreen* settings = open_settings(harness);
+    EXPECT_EQ(settings->toggle_button().rect, (gfx::Rect{c.toggle.x, c.toggle.y, 120, 32}));
+    EXPECT_EQ(settings->manage_button().rect, (gfx::Rect{c.manage.x, c.manage.y, 120, 32}));
+    EXPECT_EQ(settings->back_button().rect, (gfx::Rect{c.back.x, c.back.y, 120, 32}));
+  }
+}
+
+TEST(SettingsScreen, TogglingTwiceHandsBackBothValuesWithTheMissionUnchanged) {
+  ScreenHarness harness;
+  enter_root(harness);
+  const SettingsScreen* settings = open_settings(harness);
+  EXPECT_EQ(settings->toggle_button().label, "ON");
+  const auto first = applied(harness.frame(FrameInput::click({700, 300})));
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].first, 0);
+  EXPECT_EQ(first[0].second, kFixtureTrackedMission);
+  EXPECT_EQ(settings->toggle_button().label, "OFF");
+  EXPECT_TRUE(drawn_text(harness.draw(), "OFF").has_value());
+  const auto second = applied(harness.frame(FrameInput::click({700, 300})));
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0].first, 1);
+  EXPECT_EQ(second[0].second, kFixtureTrackedMission);
+  EXPECT_EQ(harness.stack().top()->type_id(), ui::ScreenKind::Settings);
+}
+
+TEST(SettingsScreen, ManageOnlyWithADisplayName) {
+  const std::uint8_t open_account = ui::UiAction(ui::ui_action::OpenAccountSettings{}).tag();
+  for (const bool signed_in : {false, true}) {
+    SCOPED_TRACE(signed_in);
+    ScreenHarness harness;
+    if (signed_in) harness.display_name = std::string(kFixtureDisplayName);
+    enter_root(harness);
+    open_settings(harness);
+    EXPECT_EQ(drawn_text(harness.draw(), "MANAGE").has_value(), signed_in);
+    EXPECT_TRUE(drawn_text(harness.draw(), "Account").has_value());
+    const auto actions = harness.frame(FrameInput::click({700, 345}));
+    EXPECT_EQ(action_tags(actions), signed_in ? std::vector<std::uint8_t>{open_account} : std::vector<std::uint8_t>{});
+  }
+}
+
+TEST(SettingsScreen, BackAndTheCloseBoxPopItAndEscapeQueuesAClose) {
+  struct Case {
+    const char* name;
+    gfx::Point at;
+    bool popped;
+  };
+  // BACK spans 580..700 x 455..487; the close box 796..828 x 220..252.
+  const std::vector<Case> cases = {
+      {"BACK", {580, 455}, true},       {"below BACK", {600, 487}, false},
+      {"the close box", {796, 220}, true}, {"the panel's empty area", {460, 400}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenHarness harness;
+    enter_root(harness);
+    open_settings(harness);
+    EXPECT_TRUE(harness.frame(FrameInput::click(c.at)).empty());
+    EXPECT_EQ(harness.stack().top()->type_id() != ui::ScreenKind::Settings, c.popped);
+  }
+  ScreenHarness harness;
+  enter_root(harness);
+  open_settings(harness);
+  EXPECT_EQ(action_tags(harness.frame(FrameInput::press({gfx::Key::Escape}))),
+            (std::vector<std::uint8_t>{kCloseTag}));
+}
+
+TEST(SettingsScreen, APressOnItNeverReachesThePauseMenuBelow) {
+  // (550, 440) lies on the pause menu's Exit Game and on nothing of the settings panel.
+  ScreenHarness harness;
+  enter_root(harness);
+  ASSERT_TRUE(harness.stack().push_overlay(std::make_unique<PauseMenuScreen>(false)));
+  harness.frame({});
+  open_settings(harness);
+  EXPECT_TRUE(harness.frame(FrameInput::click({550, 440})).empty());
+  EXPECT_EQ(harness.stack().top()->type_id(), ui::ScreenKind::Settings);
+  EXPECT_EQ(harness.stack().size(), 3u);
+}
+
+}  // namespace
+}  // namespace ferrow::test
