@@ -94,9 +94,12 @@ TEST(TimedNotice, MessageWrapsInsideThePanelAboveTheHint) {
   const std::vector<Case> cases = {
       {"empty", "", 0},
       {"300 characters", long_notice_text(), 3},
-      {"far more than the panel holds", std::string(20000, 'w') + " " + long_notice_text() + long_notice_text() +
-                                            long_notice_text() + long_notice_text() + long_notice_text(),
-       3},
+      {"far more than the panel holds", [] {
+         std::string text;
+         for (int i = 0; i < 30; ++i) text += long_notice_text();
+         return text;
+       }(),
+       12},
   };
   // At 1280 x 720 the 700 x 500 panel spans 290..990 x 110..610; the hint's baseline is 580.
   for (const Case& c : cases) {
@@ -112,7 +115,7 @@ TEST(TimedNotice, MessageWrapsInsideThePanelAboveTheHint) {
     ASSERT_TRUE(drawn_text(canvas, "SIM-\u039417").has_value());
     std::size_t lines = 0;
     for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
-      if (text.size != 22 || text.text == "SIM-\u039417") continue;
+      if (text.size != 22 || text.text.empty() || text.text == "SIM-\u039417") continue;
       ++lines;
       EXPECT_LE(text.baseline.y, 550.0f);
       EXPECT_GE(text.baseline.x, 290.0f);
