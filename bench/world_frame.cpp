@@ -10,8 +10,11 @@
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
+#include "ferrow/client_lib/game_screen/game_screen.hpp"
 #include "ferrow/client_lib/hud/hud.hpp"
 #include "ferrow/client_lib/hud/hud_overlays.hpp"
+#include "ferrow/client_lib/session_view.hpp"
+#include "ferrow/client_lib/world_entity_store.hpp"
 #include "ferrow/gfx/counting_canvas.hpp"
 #include "ferrow/gfx/image.hpp"
 #include "ferrow/renderer/icons/sheet_builder.hpp"
@@ -569,5 +572,74 @@ void BM_Hud(benchmark::State& state) {
   state.counters["measures"] = static_cast<double>(canvas.counts().measures) / frames;
 }
 BENCHMARK(BM_Hud)->Iterations(kFrames);
+
+// The session as the game screen's update reads it: the scene's map, the
+// player standing where the snapshot has them.
+class SceneSession final : public client::SessionView {
+ public:
+  explicit SceneSession(std::shared_ptr<const MapData> map, Vec2 position) : map_(std::move(map)), position_(position) {}
+  std::optional<Vec2> entity_position(std::uint64_t) const override { return std::nullopt; }
+  std::optional<float> entity_render_scale(std::uint64_t) const override { return std::nullopt; }
+  std::optional<Vec2> local_predicted_position() const override { return position_; }
+  std::optional<Vec2> local_render_position() const override { return position_; }
+  std::pair<std::vector<client::TrackedMission>, std::vector<client::MissionSummary>> mission_lists()
+      const override {
+    return {};
+  }
+  std::unordered_set<ItemKind> mission_item_kinds() const override { return {}; }
+  std::optional<client::RegionBannerView> region_banner() const override { return std::nullopt; }
+  void age_region_banner(float) override {}
+  void clear_region_banner() override {}
+  std::vector<std::uint64_t> snapshot_id_list() const override { return {}; }
+  std::optional<float> average_rtt_ms() const override { return 40.0f; }
+  std::shared_ptr<const MapData> map_data() const override { return map_; }
+  std::optional<std::uint64_t> local_player_id() const override { return std::nullopt; }
+  std::uint32_t client_tick() const override { return 0; }
+  std::uint32_t input_sequence() const override { return 0; }
+  std::uint32_t next_input_sequence() override { return 0; }
+  std::uint32_t server_tick() const override { return 0; }
+  std::vector<client::EntityDebugLabel> entity_debug_labels() const override { return {}; }
+  void mark_tiles(std::span<const client::TileMark>) override {}
+  const client::ActionProgress& action_progress() const override { return progress_; }
+
+ private:
+  std::shared_ptr<const MapData> map_;
+  Vec2 position_;
+  client::ActionProgress progress_{};
+};
+
+// The game screen's update with the viewer standing still: sight (reused from
+// the frame before), the 40 lights of the scene, the explored memory and the marks.
+void BM_GameScreenUpdate(benchmark::State& state) {
+  bench::WorldScene scene = bench::world_scene();
+  const Vec2 eye = scene.snapshot.local_player.position;
+  auto map = std::make_shared<const MapData>(scene.map);
+  SceneSession session(map, eye);
+  client::WorldEntityStore store;
+  store.lights.edit() = scene.lights;
+  store.derive_lights();
+  store.rebuild(*map);
+  auto screen = client::ui::GameScreen::create();
+  std::vector<client::ui::UiAction> actions;
+  gfx::TextInput input;
+  input.screen_w = 1280.0f;
+  input.screen_h = 720.0f;
+  auto frame = [&] {
+    client::ui::ScreenContext ctx{.actions = actions, .text = &input};
+    ctx.session = &session;
+    ctx.snapshot = &scene.snapshot;
+    ctx.world_entities = &store;
+    ctx.camera = &scene.camera;
+    (void)screen->update(ctx, 1.0f / 60.0f);
+    scene.snapshot.world_time += 1.0f / 60.0f;
+  };
+  frame();
+  CALLGRIND_TOGGLE_COLLECT;
+  for (auto _ : state) frame();
+  CALLGRIND_TOGGLE_COLLECT;
+  state.counters["visible_tiles"] = static_cast<double>(screen->visible_tiles.size());
+  state.counters["lit_cells"] = static_cast<double>(screen->dynamic_lights.size());
+}
+BENCHMARK(BM_GameScreenUpdate)->Iterations(kFrames);
 
 }  // namespace

@@ -320,10 +320,11 @@ TEST(FsmEffects, ExploredTilesAreClearedOnTheGameScreenWhenThereIsOne) {
   loop.set_stack({kGame, ScreenKind::PauseMenu});
   auto* game = dynamic_cast<ui::PlaceholderGameScreen*>(loop.state.screen_stack.game_screen());
   ASSERT_NE(game, nullptr);
-  game->explored().insert({1, 2});
+  game->explored().reset(4, 4);
+  ASSERT_TRUE(game->explored().insert(1, 2));
   loop.run(fsm_effect::ClearExploredTiles{});
   EXPECT_EQ(game->instance_clears(), 1u);
-  EXPECT_TRUE(game->explored_cells().empty());
+  EXPECT_EQ(game->explored_cells().count(), 0u);
 }
 
 TEST(FsmEffects, AnExtractionRecapTellsItsScreenWhetherThePlayerIsAGuest) {

@@ -355,6 +355,21 @@ struct JoinController::Core {
         marked.insert(TileCoord{static_cast<std::uint64_t>(mark.x), static_cast<std::uint64_t>(mark.y)});
       }
     }
+    return apply_marked(marked);
+  }
+
+  std::uint64_t mark_all_tiles() {
+    if (pending_tile_changes.empty() && pending_tile_damage.empty()) return 0;
+    std::unordered_set<TileCoord, TileCoordHash> marked;
+    marked.reserve(pending_tile_changes.size() + pending_tile_damage.size());
+    for (const auto& entry : pending_tile_changes) marked.insert(entry.first);
+    for (const auto& entry : pending_tile_damage) marked.insert(entry.first);
+    return apply_marked(marked);
+  }
+
+  // Writes the marked cells' waiting changes (relighting around them) and
+  // shows their waiting damage; returns how many were applied.
+  std::uint64_t apply_marked(const std::unordered_set<TileCoord, TileCoordHash>& marked) {
     const std::vector<std::uint64_t> written = write_marked_changes(marked);
     if (!written.empty() && lighting) {
       relight_region(map_data->light, map_data->tiles, *lighting, lighting_variant(map_data->seed),
@@ -574,6 +589,11 @@ void JoinController::record_tile_damage(std::span<const proto::TileDamageEntry> 
 std::uint64_t JoinController::mark_tiles(std::span<const TileMark> marks) {
   std::unique_lock lock(mutex_);
   return core_->mark_tiles(marks);
+}
+
+std::uint64_t JoinController::mark_all_tiles() {
+  std::unique_lock lock(mutex_);
+  return core_->mark_all_tiles();
 }
 
 bool JoinController::apply_world_entity_delta(const proto::WorldEntityDelta& delta) {

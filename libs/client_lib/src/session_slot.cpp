@@ -132,6 +132,10 @@ void SessionSlot::mark_tiles(std::span<const TileMark> marks) {
   if (session_) session_->shared()->mark_tiles(marks);
 }
 
+void SessionSlot::mark_all_tiles() {
+  if (session_) session_->shared()->mark_all_tiles();
+}
+
 void SessionSlot::track_mission(proto::MissionId mission_id, std::string title, std::string description,
                                 std::uint32_t step_index, std::vector<proto::ObjectiveSnapshot> objectives,
                                 proto::MissionRewardBundle rewards) {

@@ -134,4 +134,8 @@ void GameSession::mark_tiles(std::span<const TileMark> marks) {
   shared_->mark_tiles(marks);
 }
 
+void GameSession::mark_all_tiles() {
+  shared_->mark_all_tiles();
+}
+
 }  // namespace ferrow::client

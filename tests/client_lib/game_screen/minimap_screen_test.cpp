@@ -162,7 +162,10 @@ TEST(MinimapScreen, DrawsTheMapEventsAndTheKeyHint) {
   MinimapScreen screen;
   Rec canvas;
   RenderState render;
-  const ExploredCells explored{{0, 0}, {1, 0}};
+  ExploredCells explored;
+  explored.reset(10, 10);
+  (void)explored.insert(0, 0);
+  (void)explored.insert(1, 0);
   render.explored_cells = &explored;
   proto::WorldSnapshot snapshot;
   snapshot.local_player.position = {5.0f, 5.0f};

@@ -27,6 +27,10 @@ constexpr float kDeadZoneSquared = 0.01f;
 constexpr std::int32_t kPlayerHealth = 100;
 constexpr float kPlayerStamina = 100.0f;
 constexpr float kMaxCarryWeight = 50.0f;
+// The player's sight: twelve tiles all round at the full vision budget.
+constexpr float kViewRange = 12.0f;
+constexpr float kViewAngle = 6.28318531f;
+constexpr float kVisionBudget = 1.0f;
 
 // The enemies walk circles; one of them is hit every `kHitEvery` ticks and one
 // dies and is replaced every `kReplaceEvery` ticks.
@@ -302,6 +306,9 @@ proto::WorldSnapshot ScenarioWorld::snapshot() const {
   player.render_scale = 1.0f;
   player.stamina = kPlayerStamina;
   player.max_carry_weight = kMaxCarryWeight;
+  player.fov_range = kViewRange;
+  player.fov_angle = kViewAngle;
+  player.vision_budget_mult = kVisionBudget;
   snapshot.enemies = proto::SharedList<proto::EnemySnapshot>(enemies_);
   return snapshot;
 }

@@ -109,15 +109,10 @@ void MinimapScreen::gather_objectives(const SessionView& session) {
   }
 }
 
-void MinimapScreen::sync_explored(const ExploredCells* cells, const MapData& map) {
-  const std::uint64_t wanted = cells != nullptr ? cells->size() : 0;
-  if (explored_.width() != map.width || explored_.height() != map.height || wanted < synced_size_) {
-    explored_.reset(map.width, map.height);
-    synced_size_ = 0;
-  }
-  if (cells == nullptr || wanted == synced_size_) return;
-  for (const auto& [x, y] : *cells) explored_.insert(x, y);
-  synced_size_ = wanted;
+const ExploredCells* MinimapScreen::sync_explored(const ExploredCells* cells, const MapData& map) {
+  if (cells != nullptr) return cells;
+  if (explored_.width() != map.width || explored_.height() != map.height) explored_.reset(map.width, map.height);
+  return &explored_;
 }
 
 void MinimapScreen::draw(DrawContext& ctx) {
@@ -149,8 +144,7 @@ void MinimapScreen::draw(DrawContext& ctx) {
 
   render::MinimapInput input;
   input.map = ctx.map;
-  sync_explored(ctx.explored_cells, *ctx.map);
-  input.explored = &explored_;
+  input.explored = sync_explored(ctx.explored_cells, *ctx.map);
   input.map_revision = ctx.map_revision;
   input.player_position = snapshot.local_player.position;
   input.player_facing = snapshot.local_player.rotation;

@@ -130,6 +130,7 @@ class GameSession final : public SessionView {
   [[nodiscard]] std::uint32_t server_tick() const override;
   [[nodiscard]] std::vector<EntityDebugLabel> entity_debug_labels() const override;
   void mark_tiles(std::span<const TileMark> marks) override;
+  void mark_all_tiles() override;
   [[nodiscard]] const ActionProgress& action_progress() const override { return action_progress_; }
 
  private:

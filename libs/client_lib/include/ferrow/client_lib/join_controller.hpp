@@ -139,6 +139,9 @@ class JoinController {
   // Applies the waiting changes and damage of the marked cells (relighting
   // around changed tiles); returns how many were applied.
   std::uint64_t mark_tiles(std::span<const TileMark> marks);
+  // Applies every waiting change and damage, as marking every cell would;
+  // returns how many were applied.
+  std::uint64_t mark_all_tiles();
 
   // A WorldEntityDelta message, applied to the controller's copy of the
   // world-entity store; false without a store or when the delta names an

@@ -65,6 +65,8 @@ class SessionControl {
   [[nodiscard]] virtual std::shared_ptr<const WorldEntityStore> world_entities() const = 0;
   [[nodiscard]] virtual TileDamageMap tile_map() const = 0;
   virtual void mark_tiles(std::span<const TileMark> marks) = 0;
+  // Applies every waiting tile change and damage, as marking every cell would.
+  virtual void mark_all_tiles() {}
   virtual void track_mission(proto::MissionId mission_id, std::string title, std::string description,
                              std::uint32_t step_index, std::vector<proto::ObjectiveSnapshot> objectives,
                              proto::MissionRewardBundle rewards) = 0;

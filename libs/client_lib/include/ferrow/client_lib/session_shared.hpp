@@ -99,6 +99,7 @@ class SessionShared {
   // The damage level of every damaged cell.
   [[nodiscard]] TileDamageMap tile_map() const { return join_controller_.tile_damage(); }
   void mark_tiles(std::span<const TileMark> marks) { (void)join_controller_.mark_tiles(marks); }
+  void mark_all_tiles() { (void)join_controller_.mark_all_tiles(); }
 
   [[nodiscard]] const std::shared_ptr<ClientEventBus>& bus() const { return bus_; }
 

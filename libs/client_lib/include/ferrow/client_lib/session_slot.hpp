@@ -56,6 +56,7 @@ class SessionSlot final : public SessionControl {
   [[nodiscard]] std::shared_ptr<const WorldEntityStore> world_entities() const override;
   [[nodiscard]] TileDamageMap tile_map() const override;
   void mark_tiles(std::span<const TileMark> marks) override;
+  void mark_all_tiles() override;
   void track_mission(proto::MissionId mission_id, std::string title, std::string description,
                      std::uint32_t step_index, std::vector<proto::ObjectiveSnapshot> objectives,
                      proto::MissionRewardBundle rewards) override;

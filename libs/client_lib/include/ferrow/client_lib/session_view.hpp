@@ -58,6 +58,9 @@ class SessionView {
   // One label per remote entity: how it is drawn (interpolated, running on, easing back).
   [[nodiscard]] virtual std::vector<EntityDebugLabel> entity_debug_labels() const = 0;
   virtual void mark_tiles(std::span<const TileMark> marks) = 0;
+  // Applies every waiting tile change and damage, as marking every cell would
+  // (the whole map is in view).
+  virtual void mark_all_tiles() {}
   [[nodiscard]] virtual const ActionProgress& action_progress() const = 0;
 };
 

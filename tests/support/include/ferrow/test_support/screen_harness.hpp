@@ -103,7 +103,7 @@ class ScreenHarness {
 
   // What the screens' contexts carry; all optional.
   client::PlatformServices* platform = nullptr;
-  const client::SessionView* session = nullptr;
+  client::SessionView* session = nullptr;
   const proto::WorldSnapshot* world_snapshot = nullptr;  // the session's current world snapshot
   std::uint64_t map_chunks_received = 0;
   std::optional<client::SocialSnapshot> social;

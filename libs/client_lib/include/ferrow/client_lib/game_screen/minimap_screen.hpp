@@ -42,20 +42,18 @@ class MinimapScreen final : public Screen {
   // The objective points and areas of the followed missions' open objectives, and
   // the table of their entity targets (id to flag; a clear flag wins).
   void gather_objectives(const SessionView& session);
-  // Brings the explored-cell bitset up to the draw context's cell set.
-  void sync_explored(const ExploredCells* cells, const MapData& map);
+  // The cells the image paints: the draw context's handle, else an empty set
+  // of the map's size.
+  const ExploredCells* sync_explored(const ExploredCells* cells, const MapData& map);
 
   render::MinimapCache cache_;
   Vec2 pan_{};  // in whole image sizes, each component within [-1, 1]
   float zoom_ = 1.0f;
   std::optional<Vec2> last_pointer_;
   bool dragging_ = false;
-  float elapsed_ = 0.0f;
-  // The draw context's explored cells as the bitset the minimap image paints from;
-  // refreshed only when the set's size changes.
+  float elapsed_ = 0.0f;  // seconds shown, for the markers' pulse
+  // The explored cells without a game screen: none.
   ferrow::ExploredCells explored_;
-  std::uint64_t synced_size_ =
-      0;  // the set's size at the last refresh  // seconds shown, for the markers' pulse
   // The frame's marker lists, kept to reuse their storage.
   std::vector<render::MinimapPartyMarker> party_;
   std::vector<render::MinimapPointMarker> pings_;

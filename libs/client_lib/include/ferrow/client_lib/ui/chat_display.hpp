@@ -105,9 +105,14 @@ class ChatDisplay {
   bool in_party = false;
   // Brings the chat back to full opacity.
   void reset_idle() { idle_ = 0.0f; }
+  // Shows a short text under the input line for 1.5 s.
+  void show_feedback(std::string text);
+  // Empties the input line (cancelling it).
+  void clear_input() { input_.clear(); }
+  // Sets the send channel (the owner falls back to Say when the party is gone).
+  void set_channel(ChatChannel channel) { channel_ = channel; }
 
  private:
-  void show_feedback(std::string text);
   void switch_channel();
   [[nodiscard]] bool fold_repeat(std::string_view text);
   void draw_log(gfx::Canvas& canvas, const gfx::Font& font, const TextMeasure& measure, float x0,

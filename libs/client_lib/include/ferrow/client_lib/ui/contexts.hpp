@@ -71,7 +71,8 @@ struct ScreenContext {
   // True only for the top screen.
   bool has_focus = true;
   PlatformServices* platform = nullptr;
-  const SessionView* session = nullptr;
+  // The held session: screens read it and mark tiles and take input sequences through it.
+  SessionView* session = nullptr;
   std::optional<std::string_view> access_token{};
   std::optional<std::string_view> router_url{};
   std::optional<std::string_view> auth_url{};  // absent when the client's is empty

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ferrow/client_lib/client_event.hpp"
+#include "ferrow/shared/explored_cells.hpp"
 #include "ferrow/shared/vec2.hpp"
 
 // What the game loop, the screen stack and the render-state preparation call
@@ -15,7 +16,7 @@
 namespace ferrow::client::ui {
 
 // Every map cell (x, y) seen in this instance.
-using ExploredCells = std::set<std::pair<std::uint64_t, std::uint64_t>>;
+using ExploredCells = ferrow::ExploredCells;
 
 // A map ping the game screen holds; a new ping of a player replaces the
 // player's earlier one and goes to the end.
