@@ -50,7 +50,7 @@ void GameScreen::draw(DrawContext& /*ctx*/) {}
 
 void GameScreen::draw_foreground(DrawContext& ctx) {
   if (ctx.ui == nullptr) return;
-  toast_cards.draw(ctx.canvas, ctx.ui->font, ctx.ui->screen_size.x);
+  toast_cards.draw(ctx.canvas, ctx.ui->font, ctx.ui->screen_width);
 }
 
 void GameScreen::push_system_chat_line(std::string line) {

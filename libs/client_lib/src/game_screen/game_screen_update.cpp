@@ -192,7 +192,6 @@ ScreenTransition GameScreen::update(ScreenContext& ctx, float dt) {
       clear_world_outputs();
     }
   } else {
-    update_backdrop(false, dt);
     clear_world_outputs();
   }
 
