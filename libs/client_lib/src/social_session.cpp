@@ -52,6 +52,10 @@ SocialSession::SocialSession(std::string social_url, std::string access_token, W
       backoff_(Backoff::social_reconnect()),
       clock_(clock ? std::move(clock) : WallClock([] { return std::chrono::system_clock::now(); })) {}
 
+SocialSession::~SocialSession() {
+  if (link_) link_->close();
+}
+
 void SocialSession::connect(PlatformServices& platform) {
   start_connect(platform);
   FERROW_DEBUG(kTarget, fmt::format("Social session: connecting to {}", social_url_));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -84,6 +86,12 @@ using WallClock = std::function<std::chrono::system_clock::time_point()>;
 class SocialSession {
  public:
   SocialSession(std::string social_url, std::string access_token, WallClock clock = {});
+  // Closes the link, so that the social server sees the player leave at once.
+  ~SocialSession();
+  SocialSession(SocialSession&&) = default;
+  SocialSession& operator=(SocialSession&&) = delete;
+  SocialSession(const SocialSession&) = delete;
+  SocialSession& operator=(const SocialSession&) = delete;
 
   // Starts connecting through the platform.
   void connect(PlatformServices& platform);
@@ -100,6 +108,8 @@ class SocialSession {
   SendResult send_friend_request(std::string name);
   // Sends the new display name; a failure is only logged.
   void update_display_name(std::string name);
+  // The token the next connect or reconnect signs in with; sends nothing.
+  void set_access_token(std::string token) { access_token_ = std::move(token); }
   // Forgets a request the caller has answered itself; sends nothing.
   void remove_friend_request(std::uint64_t request_id);
   void clear_search_results();
