@@ -53,6 +53,16 @@ Result<ServiceRequest> intro_instance_request(std::string_view router_url, std::
   return instance_request(router_url, access_token, {{"instance_type", "intro"}});
 }
 
+Result<ServiceRequest> skip_tutorial_request(std::string_view router_url, std::string_view access_token) {
+  return router_request(router_url, "/skip-tutorial", access_token, JsonValue::object());
+}
+
+Result<ServiceRequest> join_hideout_request(std::string_view router_url, std::string_view access_token,
+                                            std::uint64_t leader_id) {
+  return router_request(router_url, "/join-hideout", access_token,
+                        {{"leader_id", static_cast<std::int64_t>(leader_id)}});
+}
+
 PendingJson request_intro_status(PlatformServices& platform, std::string_view router_url,
                                  std::string_view access_token) {
   return send_service_request(platform, intro_status_request(router_url, access_token));
@@ -73,6 +83,16 @@ PendingJson request_match_instance(PlatformServices& platform, std::string_view 
 PendingJson request_intro_instance(PlatformServices& platform, std::string_view router_url,
                                    std::string_view access_token) {
   return send_service_request(platform, intro_instance_request(router_url, access_token));
+}
+
+PendingJson request_skip_tutorial(PlatformServices& platform, std::string_view router_url,
+                                  std::string_view access_token) {
+  return send_service_request(platform, skip_tutorial_request(router_url, access_token));
+}
+
+PendingJson request_join_hideout(PlatformServices& platform, std::string_view router_url,
+                                 std::string_view access_token, std::uint64_t leader_id) {
+  return send_service_request(platform, join_hideout_request(router_url, access_token, leader_id));
 }
 
 Result<InstanceTicket> parse_instance_response(const JsonValue& reply) {

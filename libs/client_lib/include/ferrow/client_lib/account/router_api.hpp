@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,14 @@ struct InstanceTicket {
 // "/instance", {"instance_type": "intro"}.
 [[nodiscard]] Result<ServiceRequest> intro_instance_request(std::string_view router_url,
                                                             std::string_view access_token);
+// "/skip-tutorial", {}.
+[[nodiscard]] Result<ServiceRequest> skip_tutorial_request(std::string_view router_url,
+                                                           std::string_view access_token);
+// "/join-hideout", {"leader_id": the id's 64 bits read as a signed integer},
+// as the router reads it (an id of 2^63 or more is written negative).
+[[nodiscard]] Result<ServiceRequest> join_hideout_request(std::string_view router_url,
+                                                          std::string_view access_token,
+                                                          std::uint64_t leader_id);
 
 // The same requests, sent. A refused base URL gives a handle that is already
 // finished with kRouterUrlNotHttps.
@@ -56,6 +65,10 @@ struct InstanceTicket {
                                                  bool custom_loadout);
 [[nodiscard]] PendingJson request_intro_instance(PlatformServices& platform, std::string_view router_url,
                                                  std::string_view access_token);
+[[nodiscard]] PendingJson request_skip_tutorial(PlatformServices& platform, std::string_view router_url,
+                                                std::string_view access_token);
+[[nodiscard]] PendingJson request_join_hideout(PlatformServices& platform, std::string_view router_url,
+                                               std::string_view access_token, std::uint64_t leader_id);
 
 // The ticket of an instance reply: a string "address" (with "|" and a string
 // "ws_address" after it when there is one) and a string "token". Fails with
