@@ -82,7 +82,7 @@ void start_instance_move(ClientState& state, SessionControl& session, ScreenFact
 bool tick(ClientState& state, PlatformServices& platform, SessionControl& session,
           const gfx::InputSnapshot& input, const gfx::TextInput& text, float dt, ScreenFactory& factory) {
   session.update();
-  social_step(state, platform, dt);
+  social_step(state, platform, session, dt);
   hideout_follow_step(state, session, platform, factory);
   if (session.is_connected()) session.update_tick_estimate();
   state.current_map = session.map_data();

@@ -37,6 +37,14 @@ inline constexpr float kInitialFps = 60.0f;
 inline constexpr float kInitialViewportWidth = 800.0f;
 inline constexpr float kInitialViewportHeight = 600.0f;
 
+// A follow into the party leader's hideout that could not start: the leader
+// (0 when there is none) and why. Its line is logged once per change.
+struct FollowRefusal {
+  std::uint64_t leader_id = 0;
+  std::uint8_t reason = 0;
+  friend bool operator==(const FollowRefusal&, const FollowRefusal&) = default;
+};
+
 struct ClientState {
   // Normal mode: the sign-in screen for the account service and the router
   // as the root. `tile_width` and `tile_height` are the world tile size in
@@ -83,7 +91,7 @@ struct ClientState {
   // The local player's values of the last frame with a snapshot.
   CombatFeedbackState combat_feedback;
   // The last health seen of each party member, by player id.
-  std::unordered_map<std::uint64_t, float> party_health;
+  std::unordered_map<std::uint64_t, std::int32_t> party_health;
   // The one bus of the process; the session slot holds a second handle.
   std::shared_ptr<ClientEventBus> event_bus = std::make_shared<ClientEventBus>();
   // Extraction point states of the previous frame, by record key.
@@ -99,6 +107,8 @@ struct ClientState {
   bool party_present = false;
   // A follow into the party leader's hideout was started and has not ended.
   bool hideout_follow_pending = false;
+  // The last refusal of a follow that was logged; cleared when a follow starts.
+  std::optional<FollowRefusal> follow_refusal;
   // The last aiming value sent to the server (1 blocks sprinting).
   std::uint8_t movement_mode = 0;
   // How station screens move items with one click.
