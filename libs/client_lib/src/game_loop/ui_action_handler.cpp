@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "ferrow/client_lib/game_loop/account_actions.hpp"
 #include "ferrow/client_lib/game_loop/sign_in_root.hpp"
+#include "ferrow/client_lib/game_loop/social_actions.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/common.hpp"
@@ -216,21 +218,22 @@ struct Handler {
   UiOutcome operator()(act::Unused30&) const { return kContinue; }
   UiOutcome operator()(act::Unused56&) const { return kContinue; }
 
-  // Sign-in, account and social actions are carried out elsewhere.
+  // Sign-in, account and social actions: carried out before the visit.
   template <class Action>
   UiOutcome operator()(Action&) const {
-    FERROW_DEBUG(kGameLoopTarget, "UI action not yet handled", {"tag", tag});
     return kContinue;
   }
-
-  std::uint8_t tag = 0;
 };
 
 }  // namespace
 
 UiOutcome handle_ui_action(ClientState& state, ui::UiAction action, SessionControl& session,
                            PlatformServices& platform, ScreenFactory& factory) {
-  const Handler handler{state, session, platform, factory, action.tag()};
+  if (run_social_action(state, action)) return kContinue;
+  if (std::optional<UiOutcome> outcome = run_account_action(state, action, session, platform, factory)) {
+    return std::move(*outcome);
+  }
+  const Handler handler{state, session, platform, factory};
   return std::visit(handler, action.value());
 }
 
