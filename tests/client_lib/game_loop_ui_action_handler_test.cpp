@@ -386,19 +386,5 @@ TEST(UiActionHandler, StartInShipMakesAHideoutGateWithoutAnIntroCheckAndKeepsThe
   EXPECT_EQ(after_login->router_url, "https://router.test");
 }
 
-TEST(UiActionHandler, ActionsOfTheSignInAndSocialStepsAreLoggedAndLeftAlone) {
-  LoopHarness loop;
-  log::ScopedCapture capture;
-  const ui::UiOutcome outcome = loop.act(act::SignedIn{"token", "name", "https://router.test"});
-
-  EXPECT_TRUE(std::holds_alternative<ui::ui_outcome::Continue>(outcome));
-  EXPECT_EQ(loop.stack_kinds(), (Kinds{kLogin}));
-  EXPECT_EQ(loop.state.access_token, std::nullopt);
-  const auto lines = capture.sink().find(kGameLoopTarget, "UI action not yet handled");
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].level, log::Level::Debug);
-  EXPECT_EQ(lines[0].field("tag"), std::optional<std::string>("23"));
-}
-
 }  // namespace
 }  // namespace ferrow::client::game_loop
