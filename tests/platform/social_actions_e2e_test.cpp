@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,11 @@ constexpr std::uint8_t kUpdateSessionIndex = 20;
 
 class SocialActionsE2eTest : public WsPeerTest {
  protected:
+  void SetUp() override {
+    WsPeerTest::SetUp();
+    platform_ = desktop();
+  }
+
   std::unique_ptr<DesktopPlatform> desktop() const {
     DesktopPlatformOptions options;
     options.http.ca_file = certificates_.ca_cert;
@@ -49,7 +55,7 @@ class SocialActionsE2eTest : public WsPeerTest {
     (void)client::game_loop::handle_ui_action(state_, std::move(action), slot_, *platform_, factory_);
   }
 
-  std::unique_ptr<DesktopPlatform> platform_ = desktop();
+  std::unique_ptr<DesktopPlatform> platform_;
   PlaceholderScreenFactory factory_;
   ClientState state_ =
       ClientState::new_login("https://auth.test", "https://router.test", kTile, kTile, false, factory_);
@@ -92,6 +98,7 @@ TEST_F(SocialActionsE2eTest, SignInOpensTheLinkAnUpdateSendsTheNameAndSignOutClo
 }
 
 TEST_F(SocialActionsE2eTest, TheHideoutFollowAsksTheRouterForTheLeadersHideout) {
+  std::filesystem::create_directories(dir_.path() / "router");
   auto started = test::HttpsPeer::start(dir_.path() / "router",
                                         {{"default", {{"status", 200}, {"body", "{}"}}}}, certificates_);
   ASSERT_TRUE(started.ok()) << started.error().message();
