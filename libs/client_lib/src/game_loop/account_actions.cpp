@@ -81,13 +81,13 @@ struct AccountHandler {
     store_sign_in(a.access_token, a.display_name, a.router_url, true);
     start_social();
     enter_root(screen_request::IntroConnect{std::move(a.access_token), std::move(a.display_name),
-                                            std::move(a.router_url)});
+                                            std::move(a.router_url), true});
     return kContinue;
   }
   Answer operator()(act::StartTraining& a) const {
     store_sign_in(a.access_token, a.display_name, a.router_url, false);
     enter_root(screen_request::IntroConnect{std::move(a.access_token), std::move(a.display_name),
-                                            std::move(a.router_url)});
+                                            std::move(a.router_url), false});
     return kContinue;
   }
   Answer operator()(act::ShowTutorialChoice& a) const {
