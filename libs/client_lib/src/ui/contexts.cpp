@@ -20,6 +20,7 @@ DrawContext draw_context_from(gfx::Canvas& canvas, const RenderState& render, fl
   ctx.ping_markers = render.ping_markers;
   ctx.snapshot = render.snapshot.get();
   ctx.map = render.map.get();
+  ctx.camera = &render.camera;
   ctx.shared_list = render.shared_list;
   ctx.link_status = &render.link_status;
   ctx.tile_map = &render.tile_map;

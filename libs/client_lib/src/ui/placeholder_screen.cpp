@@ -1,7 +1,9 @@
 #include "ferrow/client_lib/ui/placeholder_screen.hpp"
+#include <utility>
 
 #include <algorithm>
-#include <utility>
+
+#include <fmt/format.h>
 
 namespace ferrow::client::ui {
 namespace {
@@ -17,6 +19,10 @@ constexpr float kPanelWidth = 480.0f;
 constexpr float kPanelHeight = 140.0f;
 constexpr float kPanelEdgeWidth = 2.0f;
 constexpr float kKindGap = 28.0f;
+constexpr std::uint16_t kLineSize = 16;
+constexpr float kLineLeft = 24.0f;
+constexpr float kLineTop = 40.0f;
+constexpr float kLineStep = 24.0f;
 
 }  // namespace
 
@@ -47,7 +53,8 @@ void PlaceholderScreen::draw(DrawContext& ctx) {
   canvas.draw_text(label_, {centre.x - label.width / 2.0f, centre.y}, font, kLabelSize, kLabelColour);
   const std::string_view kind_name = screen_kind_name(kind_);
   const gfx::TextMetrics kind = canvas.measure_text(kind_name, font, kKindSize);
-  canvas.draw_text(kind_name, {centre.x - kind.width / 2.0f, centre.y + kKindGap}, font, kKindSize, kKindColour);
+  canvas.draw_text(kind_name, {centre.x - kind.width / 2.0f, centre.y + kKindGap}, font, kKindSize,
+                   kKindColour);
 }
 
 PlaceholderGameScreen::PlaceholderGameScreen(std::string label)
@@ -57,6 +64,38 @@ void PlaceholderGameScreen::clear_instance_state() {
   ++instance_clears_;
   explored_.clear();
   pings_.clear();
+}
+
+void PlaceholderGameScreen::draw(DrawContext& ctx) {
+  PlaceholderScreen::draw(ctx);
+  const gfx::Font font = ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
+  float y = kLineTop;
+  for (const std::string& line : game_placeholder_lines(ctx.render)) {
+    ctx.canvas.draw_text(line, {kLineLeft, y}, font, kLineSize, kLabelColour);
+    y += kLineStep;
+  }
+}
+
+std::vector<std::string> game_placeholder_lines(const RenderState& render) {
+  std::vector<std::string> lines;
+  if (render.snapshot == nullptr) {
+    lines.emplace_back("No snapshot yet");
+  } else {
+    lines.push_back(fmt::format("Instance {}", render.snapshot->instance_id));
+  }
+  if (render.map != nullptr) {
+    lines.push_back(
+        fmt::format("Map {}x{}, seed {}", render.map->width, render.map->height, render.map->seed));
+  } else {
+    lines.emplace_back("No map yet");
+  }
+  if (render.snapshot != nullptr) {
+    const Vec2 at = render.local_render_position.value_or(render.snapshot->local_player.position);
+    lines.push_back(fmt::format("Player at ({:.2f}, {:.2f})", at.x, at.y));
+    lines.push_back(fmt::format("{} other players, {} enemies", render.snapshot->players.size(),
+                                render.snapshot->enemies.size()));
+  }
+  return lines;
 }
 
 std::unique_ptr<Screen> make_placeholder_screen(ScreenKind kind, std::string label) {

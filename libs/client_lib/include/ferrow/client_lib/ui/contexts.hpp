@@ -24,6 +24,7 @@
 #include "ferrow/gfx/input.hpp"
 #include "ferrow/gfx/types.hpp"
 #include "ferrow/renderer/icons/icon_sheet.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 #include "ferrow/shared/item_kind.hpp"
 #include "ferrow/shared/map_data.hpp"
 #include "ferrow/shared/proto/server_records.hpp"
@@ -32,7 +33,6 @@
 
 // The world renderers the screens draw with; each is optional in a frame.
 namespace ferrow::render {
-struct WorldCamera;
 class EntityRenderer;
 class ParticleRenderer;
 class MapRenderer;
@@ -122,6 +122,8 @@ struct RenderState {
   std::vector<proto::RosterEntry> roster{};
   std::optional<std::string> display_name{};
   std::optional<SocialSnapshot> social_snapshot{};
+  // The client's camera as the world view left it this frame.
+  render::WorldCamera camera{};
   Vec2 camera_kick{};
   std::uint64_t pending_count = 0;
   float fps = 60.0f;

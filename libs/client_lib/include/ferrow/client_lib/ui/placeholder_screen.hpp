@@ -41,6 +41,10 @@ class PlaceholderGameScreen final : public PlaceholderScreen, public GameScreenA
  public:
   explicit PlaceholderGameScreen(std::string label);
 
+  // The placeholder, then what the session holds: the instance, the map, the
+  // local player's position and the snapshot's counts.
+  void draw(DrawContext& ctx) override;
+
   void show_toast(const toast_event::Show& toast) override { toasts_.push_back(toast); }
   void clear_instance_state() override;
   void push_system_chat_line(std::string line) override { chat_lines_.push_back(std::move(line)); }
@@ -61,6 +65,9 @@ class PlaceholderGameScreen final : public PlaceholderScreen, public GameScreenA
   std::vector<Ping> pings_;
   std::size_t instance_clears_ = 0;
 };
+
+// The lines the game screen's stand-in shows for a frame's render state.
+[[nodiscard]] std::vector<std::string> game_placeholder_lines(const RenderState& render);
 
 // A placeholder of that kind: the game screen's stand-in for `Game`, a plain
 // placeholder otherwise.
