@@ -1,11 +1,12 @@
 // ferrow-screen-gallery: shows one screen or widget page of the client in a
 // real window, optionally writing a frame to a PNG file.
+#include <utility>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -18,6 +19,8 @@
 #include "ferrow/gfx/image.hpp"
 #include "ferrow/gfx/window.hpp"
 #include "ferrow/gfx/window_icon.hpp"
+
+#include "client_main.hpp"
 #include "gallery_entries.hpp"
 
 namespace ferrow::tools::gallery {
@@ -33,6 +36,9 @@ struct Options {
   std::optional<std::string> screenshot;
   std::optional<std::string> all_dir;
   bool list = false;
+  // Runs the client's own main body with these options instead of an entry.
+  bool client = false;
+  std::vector<std::string> client_options;
 };
 
 struct RunResult {
@@ -58,7 +64,8 @@ class EntryView {
     if (entry.screen != nullptr) {
       std::unique_ptr<ui::Screen> screen = entry.screen(fixture);
       if (screen == nullptr) return std::nullopt;
-      if (screen->is_overlay()) view.stack_.enter_root(ui::make_placeholder_screen(ui::ScreenKind::Game, "game"));
+      if (screen->is_overlay())
+        view.stack_.enter_root(ui::make_placeholder_screen(ui::ScreenKind::Game, "game"));
       if (view.stack_.empty()) {
         view.stack_.enter_root(std::move(screen));
       } else {
@@ -128,12 +135,13 @@ constexpr float kNominalFrame = 1.0f / 60.0f;
 
 // Shows one entry: N frames then the screenshot, or until Escape / closing
 // the window when no screenshot is asked for.
-gfx::Task<void> show(gfx::Window& window, const GalleryEntry& entry, const Options& options, RunResult& result) {
+gfx::Task<void> show(gfx::Window& window, const GalleryEntry& entry, const Options& options,
+                     RunResult& result) {
   const std::string fixture = options.fixture.value_or(std::string(entry.fixture));
   std::optional<EntryView> view = EntryView::make(entry, fixture);
   if (!view) {
-    std::fprintf(stderr, "%.*s has no fixture \"%s\"\n", static_cast<int>(entry.name.size()), entry.name.data(),
-                 fixture.c_str());
+    std::fprintf(stderr, "%.*s has no fixture \"%s\"\n", static_cast<int>(entry.name.size()),
+                 entry.name.data(), fixture.c_str());
     result.status = 1;
     co_return;
   }
@@ -167,6 +175,21 @@ gfx::Task<void> show_all(gfx::Window& window, std::filesystem::path dir, RunResu
   }
 }
 
+// The client's main body, update gate included, with the options after
+// "--"; writes frame N when a screenshot is asked for.
+gfx::Task<void> show_client(gfx::Window& window, const Options& options, RunResult& result) {
+  app::MainBodyOptions body;
+  body.argv.emplace_back("ferrow-client");
+  body.argv.insert(body.argv.end(), options.client_options.begin(), options.client_options.end());
+  const auto frames = static_cast<std::uint64_t>(options.frames);
+  body.after_frame = [&options, &result, frames](gfx::Window& shown, std::uint64_t frame) {
+    if (!options.screenshot || frame < frames) return !shown.input().key_pressed(gfx::Key::Escape);
+    if (!write_frame(shown, *options.screenshot)) result.status = 1;
+    return false;
+  };
+  co_await app::async_main(window, std::move(body));
+}
+
 }  // namespace
 }  // namespace ferrow::tools::gallery
 
@@ -177,10 +200,15 @@ int main(int argc, char** argv) {
   app.add_option("--screen", options.screen, "The entry to show");
   app.add_option("--fixture", options.fixture, "The entry's starting state");
   app.add_option("--size", options.size, "Window size WxH")->capture_default_str();
-  app.add_option("--frames", options.frames, "Frames to run before the screenshot")->check(CLI::Range(1, 100000));
+  app.add_option("--frames", options.frames, "Frames to run before the screenshot")
+      ->check(CLI::Range(1, 100000));
   app.add_option("--screenshot", options.screenshot, "Write the last frame to this PNG file and exit");
   app.add_option("--all", options.all_dir, "Write one frame of every entry to DIR/NAME.png and exit");
   app.add_flag("--list", options.list, "Print the entry names");
+  app.add_flag("--client", options.client,
+               "Run the client itself (update gate included) with the options after --, e.g. "
+               "--client --frames 600 --screenshot client.png -- --direct --server-addr ADDR");
+  app.add_option("client-options", options.client_options, "The client's options (after --)");
   CLI11_PARSE(app, argc, argv);
 
   if (options.list) {
@@ -195,7 +223,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const gallery::GalleryEntry* entry = nullptr;
-  if (!options.all_dir) {
+  if (!options.all_dir && !options.client) {
     entry = gallery::find_gallery_entry(options.screen);
     if (entry == nullptr) {
       std::fprintf(stderr, "no entry \"%s\" (--list shows them)\n", options.screen.c_str());
@@ -211,6 +239,7 @@ int main(int argc, char** argv) {
   config.icons = ferrow::gfx::window_icons();
   gallery::RunResult result;
   ferrow::gfx::run_window(config, [&](ferrow::gfx::Window& window) {
+    if (options.client) return gallery::show_client(window, options, result);
     if (options.all_dir) return gallery::show_all(window, *options.all_dir, result);
     return gallery::show(window, *entry, options, result);
   });

@@ -1,8 +1,23 @@
-#include <cstdio>
+#include <utility>
 
-#include "banner.hpp"
+#include <optional>
+#include <string>
+#include <vector>
 
-int main() {
-  std::fputs(ferrow::app::banner_text().c_str(), stdout);
+#include "ferrow/gfx/window.hpp"
+
+#include "client_main.hpp"
+
+int main(int argc, char** argv) {
+  namespace app = ferrow::app;
+  // Logging, the command line, the banner, the runtime and the font come
+  // before the window, so that a help request or a bad option needs no display.
+  std::optional<app::EarlyStart> early = app::run_early_start_up(
+      app::client_start_up_steps(std::vector<std::string>(argv, argv + argc), app::process_environment()));
+  ferrow::gfx::run_window(app::client_window_config(), [&early](ferrow::gfx::Window& window) {
+    app::MainBodyOptions options;
+    options.early = std::move(early);
+    return app::async_main(window, std::move(options));
+  });
   return 0;
 }

@@ -1,0 +1,254 @@
+#include "client_main.hpp"
+#include <utility>
+
+#include <fmt/format.h>
+#include <gnutls/gnutls.h>
+
+#include "ferrow/client_lib/game_loop/render_state.hpp"
+#include "ferrow/client_lib/game_loop/stand_in_screens.hpp"
+#include "ferrow/client_lib/game_loop/tick.hpp"
+#include "ferrow/gfx/window_icon.hpp"
+#include "ferrow/platform/background_processor_task.hpp"
+#include "ferrow/platform/quic/quic_connect.hpp"
+#include "ferrow/platform/social_connect.hpp"
+#include "ferrow/renderer/icons/sheet_builder.hpp"
+#include "ferrow/shared/error.hpp"
+#include "ferrow/shared/log.hpp"
+
+#include "banner.hpp"
+#include "update_flow.hpp"
+
+namespace ferrow::app {
+namespace {
+
+namespace game_loop = client::game_loop;
+
+constexpr std::string_view kWindowTitle = "Vexholm Online";
+constexpr std::uint32_t kWindowWidth = 1280;
+constexpr std::uint32_t kWindowHeight = 720;
+// The world tile size in pixels, the camera's scale.
+constexpr float kTileSize = 64.0f;
+
+std::optional<std::string_view> view_of(const std::optional<std::string>& text) {
+  return text ? std::optional<std::string_view>(*text) : std::nullopt;
+}
+
+void install_client_logging(const EnvLookup& env) {
+  const std::optional<std::string> no_color = env("NO_COLOR");
+  const std::optional<std::string> filter_text = env("SPDLOG_LEVEL");
+  const bool colour = log::use_colour(view_of(no_color));
+  log::Filter filter = log::build_client_filter(view_of(filter_text));
+  const Status installed = log::install(std::move(filter), log::make_stdout_sink(colour));
+  if (!installed.ok()) fatal(installed.error().message());
+}
+
+void install_tls_defaults() {
+  // The TLS library's process-wide defaults, held for the whole run; it
+  // counts initialisations, so an earlier one stays as it is.
+  if (gnutls_global_init() != GNUTLS_E_SUCCESS) fatal("Failed to initialise the TLS library");
+}
+
+void print_banner() {
+  std::fputs(banner_text().c_str(), stdout);
+  std::fflush(stdout);
+}
+
+std::shared_ptr<platform::Runtime> create_runtime() {
+  try {
+    return platform::Runtime::create();
+  } catch (const std::exception& error) {
+    fatal(fmt::format("Failed to create the asynchronous runtime: {}", error.what()));
+  }
+}
+
+gfx::Font load_ui_font() {
+  gfx::Font font = gfx::Font::ui();
+  if (!font.valid()) fatal("font: the embedded UI font could not be loaded");
+  return font;
+}
+
+platform::DesktopPlatformOptions client_platform_options() {
+  platform::DesktopPlatformOptions options;
+  options.connect_instance = platform::quic_instance_connector();
+  options.connect_social = platform::make_social_connector();
+  return options;
+}
+
+render::icons::ItemIconSheet build_icon_sheet() {
+  Result<render::icons::ItemIconSheet> sheet = render::icons::build_item_icon_sheet();
+  if (!sheet.ok()) fatal(fmt::format("item icon sheet: {}", sheet.error().message()));
+  return std::move(sheet).value();
+}
+
+}  // namespace
+
+gfx::WindowConfig client_window_config() {
+  gfx::WindowConfig config;
+  config.title = kWindowTitle;
+  config.width = kWindowWidth;
+  config.height = kWindowHeight;
+  config.high_dpi = false;
+  config.fullscreen = false;
+  config.sample_count = 1;
+  config.resizable = true;
+  config.icons = gfx::window_icons();
+  config.swap_interval = 1;
+  return config;
+}
+
+StartUpSteps client_start_up_steps(std::vector<std::string> argv, EnvLookup env) {
+  StartUpSteps steps;
+  steps.install_logging = [env] { install_client_logging(env); };
+  steps.parse_args = [argv = std::move(argv), env]() -> Args {
+    ArgsOutcome outcome = try_parse_args(argv, env);
+    if (Args* args = std::get_if<Args>(&outcome)) return std::move(*args);
+    const ArgsExit& exit = std::get<ArgsExit>(outcome);
+    std::fputs(exit.text.c_str(), exit.to_stderr ? stderr : stdout);
+    std::fflush(nullptr);
+    std::exit(exit.status);
+  };
+  steps.install_tls = install_tls_defaults;
+  steps.print_banner = print_banner;
+  steps.create_runtime = create_runtime;
+  steps.load_font = load_ui_font;
+  return steps;
+}
+
+EarlyStart run_early_start_up(const StartUpSteps& steps) {
+  steps.install_logging();
+  EarlyStart early;
+  early.args = steps.parse_args();
+  steps.install_tls();
+  steps.print_banner();
+  early.runtime = steps.create_runtime();
+  early.font = steps.load_font();
+  return early;
+}
+
+MainState::~MainState() {
+  text = gfx::TextInput{};
+  render.reset();
+  world_entities.reset();
+  if (session) game_loop::stop_background_processor(processor, *session);
+  session.reset();
+  client.reset();
+  ui_renderer = client::ui::UiRenderer{};
+  map_renderer.release();
+  icon_sheet.reset();
+  world_sheet = render::world_sheet::WorldSpriteSheet{};
+  platform.reset();
+  font = gfx::Font{};
+  runtime.reset();
+  args = Args{};
+}
+
+void register_client_screens(game_loop::PlaceholderScreenFactory& screens) {
+  screens.register_screen<game_loop::screen_request::LoadingGate>(
+      [](game_loop::screen_request::LoadingGate& request) -> std::unique_ptr<client::ui::Screen> {
+        if (const auto* direct = std::get_if<client::ui::gate_request::Direct>(&request.request)) {
+          return std::make_unique<game_loop::DirectGateStandIn>(direct->address, direct->token);
+        }
+        return nullptr;
+      });
+}
+
+std::unique_ptr<MainState> build_main_state(EarlyStart early, MainOptions options) {
+  auto state = std::make_unique<MainState>();
+  state->args = std::move(early.args);
+  state->runtime = std::move(early.runtime);
+  state->font = std::move(early.font);
+  state->platform = std::make_unique<platform::DesktopPlatform>(
+      state->runtime, options.platform ? std::move(*options.platform) : client_platform_options());
+  state->world_sheet = render::world_sheet::paint_world_sprite_sheet();
+  state->icon_sheet = build_icon_sheet();
+  state->map_factory = options.map_factory ? std::move(options.map_factory)
+                                           : std::make_unique<game_loop::RecordingMapRendererFactory>();
+  state->ui_renderer.font = state->font;
+  register_client_screens(state->screens);
+  const Args& args = state->args;
+  if (args.direct) {
+    state->client.emplace(
+        game_loop::ClientState::new_direct(args.server_addr, kTileSize, kTileSize, false, state->screens));
+  } else {
+    state->client.emplace(game_loop::ClientState::new_login(args.auth_url, args.router_url, kTileSize,
+                                                            kTileSize, false, state->screens));
+  }
+  state->client->social_url = args.social_url;
+  state->session = std::make_unique<client::SessionSlot>(state->client->event_bus);
+  state->lines = options.lines ? std::move(options.lines) : game_loop::stdout_lines();
+  if (options.start_processor) {
+    state->start_processor = std::move(options.start_processor);
+  } else {
+    platform::Runtime* runtime = state->runtime.get();
+    state->start_processor = [runtime](client::BackgroundMessageProcessor processor) {
+      platform::spawn_background_processor(*runtime, std::move(processor));
+    };
+  }
+  return state;
+}
+
+bool client_frame(MainState& state, gfx::Window& window) {
+  state.render.reset();
+  state.world_entities.reset();
+  state.required_item_kinds.clear();
+
+  gfx::InputState& window_input = window.input();
+  const float dt = window_input.frame_time();
+  state.input = gfx::make_input_snapshot(window_input);
+  game_loop::step_connection(state.processor, state.map_renderer, *state.session, state.start_processor,
+                             state.lines);
+  gfx::sample_input(window_input, state.text);
+
+  game_loop::ClientState& client = *state.client;
+  state.quit = game_loop::run_timed_tick(
+      state.clock,
+      [&] {
+        return game_loop::tick(client, *state.platform, *state.session, state.input, state.text, dt,
+                               state.screens);
+      },
+      state.lines);
+  if (state.quit) return false;
+
+  game_loop::record_frame_time(client, dt);
+  state.map_renderer.maintain(client, *state.session, *state.map_factory);
+  state.ui_renderer.screen_size = {state.input.screen_w, state.input.screen_h};
+  state.render = game_loop::prepare_render_state(client, *state.session);
+
+  gfx::Canvas& canvas = window.canvas();
+  canvas.clear(gfx::kBlack);
+  state.world_entities = state.session->world_entities();
+  state.required_item_kinds = game_loop::required_item_kinds(*state.session);
+
+  client::ui::DrawContext draw = client::ui::draw_context_from(canvas, *state.render, dt);
+  draw.ui = &state.ui_renderer;
+  draw.icon_sheet = state.icon_sheet ? &*state.icon_sheet : nullptr;
+  draw.map_renderer = state.map_renderer.renderer();
+  draw.session_view = state.session->view();
+  draw.world_entities = state.world_entities.get();
+  draw.required_item_kinds = &state.required_item_kinds;
+  const client::ClientSettings settings = state.session->client_settings();
+  draw.status_first = settings.chat_visible;
+  draw.status_second = settings.settings_byte;
+  client.screen_stack.draw(draw);
+  return true;
+}
+
+gfx::Task<void> async_main(gfx::Window& window, MainBodyOptions options) {
+  EarlyStart early =
+      options.early
+          ? std::move(*options.early)
+          : run_early_start_up(client_start_up_steps(std::move(options.argv), process_environment()));
+  if (const std::optional<std::string> warning = dev_key_warning(early.args)) {
+    std::fputs((*warning + "\n").c_str(), stdout);
+    std::fflush(stdout);
+  }
+  co_await run_update_gate(window, gate_options(early.args), early.font);
+  std::unique_ptr<MainState> state = build_main_state(std::move(early), MainOptions{});
+  for (std::uint64_t frame = 1;; ++frame) {
+    if (!client_frame(*state, window)) co_return;
+    if (options.after_frame && !options.after_frame(window, frame)) co_return;
+    co_await window.next_frame();
+  }
+}
+
+}  // namespace ferrow::app

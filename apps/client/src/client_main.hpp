@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "ferrow/client_lib/game_loop/client_state.hpp"
+#include "ferrow/client_lib/game_loop/frame.hpp"
+#include "ferrow/client_lib/game_loop/screen_factory.hpp"
+#include "ferrow/client_lib/session_slot.hpp"
+#include "ferrow/client_lib/ui/contexts.hpp"
+#include "ferrow/gfx/font.hpp"
+#include "ferrow/gfx/frame_input.hpp"
+#include "ferrow/gfx/task.hpp"
+#include "ferrow/gfx/window.hpp"
+#include "ferrow/platform/desktop_platform.hpp"
+#include "ferrow/platform/runtime.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
+#include "ferrow/renderer/world_sheet/world_sprite_sheet.hpp"
+#include "ferrow/shared/item_kind.hpp"
+
+#include "args.hpp"
+
+// The client's main body: start-up, the update gate, and one frame of the
+// game loop per displayed frame, on the main thread.
+namespace ferrow::app {
+
+// The window the client opens.
+[[nodiscard]] gfx::WindowConfig client_window_config();
+
+// The start-up steps before the update gate, in their order; tests inject
+// their own to see the order.
+struct StartUpSteps {
+  std::function<void()> install_logging;  // colour choice, log filter, log output
+  std::function<Args()> parse_args;
+  std::function<void()> install_tls;
+  std::function<void()> print_banner;
+  std::function<std::shared_ptr<platform::Runtime>()> create_runtime;
+  std::function<gfx::Font()> load_font;
+};
+
+// What the early steps make.
+struct EarlyStart {
+  Args args;
+  std::shared_ptr<platform::Runtime> runtime;
+  gfx::Font font;
+};
+
+// The client's own steps for this command line and environment.
+[[nodiscard]] StartUpSteps client_start_up_steps(std::vector<std::string> argv, EnvLookup env);
+[[nodiscard]] EarlyStart run_early_start_up(const StartUpSteps& steps);
+
+// How the main body reaches outside the frame; the client's defaults unless a
+// test or tool replaces them.
+struct MainOptions {
+  // Where the progress and slowness lines go (standard output).
+  client::game_loop::LineSink lines;
+  // Builds the map renderers; a recording factory until they are wired.
+  std::unique_ptr<client::game_loop::MapRendererFactory> map_factory;
+  // Starts a background message processor; absent: on the runtime.
+  client::game_loop::ProcessorStarter start_processor;
+  // The platform's options; absent: the QUIC and social connectors.
+  std::optional<platform::DesktopPlatformOptions> platform;
+};
+
+// Everything the main body keeps for the run, in the order start-up makes it.
+// Its destructor releases in the shutdown order, so that quitting and closing
+// the window release the same way.
+struct MainState {
+  MainState() = default;
+  ~MainState();
+  MainState(const MainState&) = delete;
+  MainState& operator=(const MainState&) = delete;
+
+  Args args;
+  std::shared_ptr<platform::Runtime> runtime;
+  gfx::Font font;
+  std::unique_ptr<platform::DesktopPlatform> platform;
+  render::world_sheet::WorldSpriteSheet world_sheet;
+  std::optional<render::icons::ItemIconSheet> icon_sheet;
+  client::game_loop::MapRendererSlot map_renderer;
+  std::unique_ptr<client::game_loop::MapRendererFactory> map_factory;
+  client::ui::UiRenderer ui_renderer;
+  client::game_loop::PlaceholderScreenFactory screens;
+  std::optional<client::game_loop::ClientState> client;
+  std::unique_ptr<client::SessionSlot> session;
+  client::game_loop::ProcessorLifecycle processor;
+  client::game_loop::ProcessorStarter start_processor;
+  client::game_loop::LineSink lines;
+  client::MonotonicClock clock = client::steady_monotonic_clock();
+  bool quit = false;
+
+  // Per-frame records, made anew every frame.
+  gfx::InputSnapshot input;
+  gfx::TextInput text;
+  std::optional<client::ui::RenderState> render;
+  std::shared_ptr<const client::WorldEntityStore> world_entities;
+  std::unordered_set<ItemKind> required_item_kinds;
+};
+
+// The screens the client builds beyond the placeholders.
+void register_client_screens(client::game_loop::PlaceholderScreenFactory& screens);
+
+// Start-up after the gate: platform, sheets, UI renderer, client state with
+// its root screen, session slot.
+[[nodiscard]] std::unique_ptr<MainState> build_main_state(EarlyStart early, MainOptions options);
+
+// One frame of the game loop, drawn on `window`'s canvas; false when the
+// tick asked to quit (nothing is drawn then).
+bool client_frame(MainState& state, gfx::Window& window);
+
+// The main body as the window layer runs it. `after_frame` (tools) is called
+// after every drawn frame with its number, from 1; false ends the body.
+struct MainBodyOptions {
+  std::vector<std::string> argv;
+  std::function<bool(gfx::Window& window, std::uint64_t frame)> after_frame;
+  // The early steps' results when the caller ran them before opening the
+  // window (so that --help needs no display); absent: the body runs them.
+  std::optional<EarlyStart> early;
+};
+gfx::Task<void> async_main(gfx::Window& window, MainBodyOptions options);
+
+}  // namespace ferrow::app
