@@ -211,7 +211,7 @@ bool client_frame(MainState& state, gfx::Window& window) {
 
   game_loop::record_frame_time(client, dt);
   state.map_renderer.maintain(client, *state.session, *state.map_factory);
-  state.ui_renderer.screen_size = {state.input.screen_w, state.input.screen_h};
+  state.ui_renderer.set_screen_size({state.input.screen_w, state.input.screen_h});
   state.render = game_loop::prepare_render_state(client, *state.session);
 
   gfx::Canvas& canvas = window.canvas();
