@@ -82,6 +82,11 @@ TEST(ClientFramesTest, DirectModeJoinsAndTheSnapshotReachesTheRenderState) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Background message processor started"), 1);
   EXPECT_EQ(recorded.built_seeds(), std::vector<std::uint64_t>{scenario_options.map_seed});
   EXPECT_TRUE(in_game());
+  // The world view follows the local player.
+  const client::ui::RenderState& render = *state->render;
+  ASSERT_TRUE(render.local_render_position.has_value());
+  EXPECT_NEAR(render.camera.focus_x, render.local_render_position->x, 1e-3f);
+  EXPECT_NEAR(render.camera.focus_y, render.local_render_position->y, 1e-3f);
 
   state.reset();
   stop_scenario.store(true);

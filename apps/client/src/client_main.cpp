@@ -7,6 +7,7 @@
 #include "ferrow/client_lib/game_loop/render_state.hpp"
 #include "ferrow/client_lib/game_loop/stand_in_screens.hpp"
 #include "ferrow/client_lib/game_loop/tick.hpp"
+#include "ferrow/client_lib/game_loop/world_view_update.hpp"
 #include "ferrow/gfx/window_icon.hpp"
 #include "ferrow/platform/background_processor_task.hpp"
 #include "ferrow/platform/quic/quic_connect.hpp"
@@ -209,6 +210,7 @@ bool client_frame(MainState& state, gfx::Window& window) {
       state.lines);
   if (state.quit) return false;
 
+  game_loop::update_world_view(client, state.input, *state.session, dt);
   game_loop::record_frame_time(client, dt);
   state.map_renderer.maintain(client, *state.session, *state.map_factory);
   state.ui_renderer.set_screen_size({state.input.screen_w, state.input.screen_h});

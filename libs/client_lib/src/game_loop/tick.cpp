@@ -34,6 +34,7 @@ bool scripted_view(const ClientState& state) {
 
 void change_instance(ClientState& state, std::uint64_t instance_id) {
   if (ui::GameScreenApi* game = state.screen_stack.game_screen()) game->clear_instance_state();
+  state.view.reset_for_instance();
   state.instance_id = instance_id;
   state.map_seed.reset();
 }

@@ -13,6 +13,7 @@
 #include "ferrow/client_lib/game_loop/combat_feedback.hpp"
 #include "ferrow/client_lib/game_loop/screen_factory.hpp"
 #include "ferrow/client_lib/game_loop/world_view.hpp"
+#include "ferrow/client_lib/game_loop/world_view_update.hpp"
 #include "ferrow/client_lib/instance_fsm.hpp"
 #include "ferrow/client_lib/social_session.hpp"
 #include "ferrow/client_lib/ui/contexts.hpp"
@@ -94,6 +95,8 @@ struct ClientState {
   std::unordered_map<std::uint64_t, std::int32_t> party_health;
   // The one bus of the process; the session slot holds a second handle.
   std::shared_ptr<ClientEventBus> event_bus = std::make_shared<ClientEventBus>();
+  // The world view's anchors and per-frame lists.
+  WorldViewScratch view_scratch;
   // Extraction point states of the previous frame, by record key.
   std::unordered_map<std::uint64_t, std::uint8_t> view_entity_states;
   // Written by the world-view step; its scale is the world tile size in pixels.

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "ferrow/client_lib/game_loop/world_view.hpp"
+#include "ferrow/client_lib/session_control.hpp"
+#include "ferrow/gfx/frame_input.hpp"
+#include "ferrow/shared/vec2.hpp"
+
+namespace ferrow::client::game_loop {
+
+struct ClientState;
+
+// What the world view keeps between frames beside its camera: the anchors of
+// the death and extraction views, and the frame's source lists (kept so that
+// a steady frame does not allocate).
+struct WorldViewScratch {
+  // Where the player stood on the first frame the death or extraction data
+  // was held; kept while the data stays.
+  std::optional<Vec2> death_anchor;
+  std::optional<Vec2> extraction_anchor;
+  std::vector<ShakeSource> landing_pods;
+  std::vector<ShakeSource> opened_extractions;
+};
+
+// The frame's world view step: gathers the input from the snapshot, the
+// session, the state machine and the screens, steps the camera and writes it
+// into the client state's camera. While the player is downed, in an outro or
+// without a snapshot, aiming is switched off.
+void update_world_view(ClientState& state, const gfx::InputSnapshot& input, SessionControl& session,
+                       float dt);
+
+}  // namespace ferrow::client::game_loop
