@@ -6,6 +6,10 @@
 // BM_ProbeScreenFrame/2000 costs at most 1.2 x BM_ProbeScreenFrame/20 (rows
 // past the panel are not drawn).
 //
+// The recaps with 10 and 10,000 items: BM_RecapsFrame/10000 costs at most
+// 1.2 x BM_RecapsFrame/10 (items are ordered once, when the recap is built,
+// and only the rows in the list window are drawn).
+//
 // The sign-in screen, idle and with a failure line to fit: one frame each
 // (about 0.2 ms is the aim).
 //
@@ -58,6 +62,33 @@ void BM_ProbeScreenFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ProbeScreenFrame)->Arg(20)->Arg(2000);
+
+// One frame of the death recap and one of the extraction recap.
+void BM_RecapsFrame(benchmark::State& state) {
+  const auto items = static_cast<std::size_t>(state.range(0));
+  client::screen::DeathScreen death(test::death_recap(items));
+  client::screen::ExtractionSuccessScreen extraction(test::extraction_recap(items), true);
+  gfx::RecordingCanvas canvas({1280.0f, 720.0f});
+  ui::RenderState render;
+  ui::UiRenderer renderer{.font = gfx::Font::ui(), .screen_size = {1280.0f, 720.0f}};
+  gfx::TextInput text;
+  text.screen_w = 1280.0f;
+  text.screen_h = 720.0f;
+  std::vector<ui::UiAction> actions;
+  for (auto _ : state) {
+    actions.clear();
+    canvas.clear_commands();
+    ui::ScreenContext ctx{.actions = actions, .text = &text};
+    benchmark::DoNotOptimize(death.update(ctx, kFrameDt));
+    benchmark::DoNotOptimize(extraction.update(ctx, kFrameDt));
+    ui::DrawContext draw = ui::draw_context_from(canvas, render, kFrameDt);
+    draw.ui = &renderer;
+    death.draw(draw);
+    extraction.draw(draw);
+    benchmark::DoNotOptimize(canvas.commands().data());
+  }
+}
+BENCHMARK(BM_RecapsFrame)->Arg(10)->Arg(10000);
 
 // One frame of the sign-in screen in a fixture state.
 void login_frame(benchmark::State& state, std::string_view fixture) {

@@ -59,6 +59,20 @@ std::unique_ptr<Screen> login(std::string_view fixture) {
   return test::login_fixture(fixture);
 }
 
+// The recaps and account overlays in their fixture states.
+std::unique_ptr<Screen> death(std::string_view fixture) {
+  return test::death_fixture(fixture);
+}
+std::unique_ptr<Screen> extraction(std::string_view fixture) {
+  return test::extraction_fixture(fixture);
+}
+std::unique_ptr<Screen> account_upgrade(std::string_view fixture) {
+  return test::upgrade_fixture(fixture);
+}
+std::unique_ptr<Screen> account_settings(std::string_view fixture) {
+  return test::settings_fixture(fixture);
+}
+
 // The screen tests' probe screen: "" a panel with a few rows, "hostile" one
 // given far more rows than it can show.
 std::unique_ptr<Screen> probe(std::string_view fixture) {
@@ -144,6 +158,10 @@ constexpr std::array kEntries = {
                  "standard"},
     GalleryEntry{"timed-notice", fixture_screen<client::screen::TimedNoticeScreen, test::timed_notice_fixture>,
                  nullptr, "long"},
+    GalleryEntry{"death", death, nullptr, "3"},
+    GalleryEntry{"extraction-success", extraction, nullptr, "3"},
+    GalleryEntry{"account-upgrade", account_upgrade, nullptr, "idle"},
+    GalleryEntry{"account-settings", account_settings, nullptr, "display-name"},
     GalleryEntry{"widgets", nullptr, widgets},
     GalleryEntry{"chat", nullptr, hud_page<draw_chat_page>},
     GalleryEntry{"toast-cards", nullptr, hud_page<draw_toast_cards_page>},

@@ -211,6 +211,16 @@ struct Handler {
     return ui::ui_outcome::Quit{};
   }
 
+  // ---- account ----
+
+  // The name the account settings saved: shown from now on and told to the
+  // social service. The guest flag and the game session stay as they are.
+  UiOutcome operator()(act::DisplayNameChanged& action) const {
+    state.display_name = action.name;
+    if (state.social) state.social->update_display_name(std::move(action.name));
+    return kContinue;
+  }
+
   // ---- nothing ----
 
   UiOutcome operator()(act::Unused28&) const { return kContinue; }

@@ -14,6 +14,11 @@
 #include "ferrow/client_lib/client_event.hpp"
 #include "ferrow/client_lib/pending_result.hpp"
 #include "ferrow/client_lib/platform_services.hpp"
+#include "ferrow/client_lib/recaps.hpp"
+#include "ferrow/client_lib/screen/account_settings_screen.hpp"
+#include "ferrow/client_lib/screen/account_upgrade_screen.hpp"
+#include "ferrow/client_lib/screen/death_screen.hpp"
+#include "ferrow/client_lib/screen/extraction_success_screen.hpp"
 #include "ferrow/client_lib/screen/login_screen.hpp"
 #include "ferrow/client_lib/ui/contexts.hpp"
 #include "ferrow/client_lib/ui/input_actions.hpp"
@@ -21,6 +26,8 @@
 #include "ferrow/client_lib/ui/screen_kind.hpp"
 #include "ferrow/client_lib/ui/ui_action.hpp"
 #include "ferrow/gfx/types.hpp"
+#include "ferrow/shared/inventory_grid.hpp"
+#include "ferrow/shared/item_kind.hpp"
 
 namespace ferrow::test {
 
@@ -119,13 +126,15 @@ inline constexpr std::string_view kFixtureLongFailure =
 [[nodiscard]] inline std::unique_ptr<client::screen::LoginScreen> login_fixture(std::string_view name) {
   namespace scr = client::screen;
   namespace as = client::screen::auth_state;
-  auto screen = std::make_unique<scr::LoginScreen>(std::string(kFixtureAuthUrl), std::string(kFixtureRouterUrl));
+  auto screen =
+      std::make_unique<scr::LoginScreen>(std::string(kFixtureAuthUrl), std::string(kFixtureRouterUrl));
   if (name == "idle") {
     screen->preview(scr::LoginMode::SignIn, "", "", as::Idle{});
   } else if (name == "register") {
     screen->preview(scr::LoginMode::Register, "Vanguard", "hunter22", as::Idle{});
   } else if (name == "authenticating") {
-    screen->preview(scr::LoginMode::SignIn, "Vanguard", "hunter22", as::Authenticating{never_finished_request()});
+    screen->preview(scr::LoginMode::SignIn, "Vanguard", "hunter22",
+                    as::Authenticating{never_finished_request()});
   } else if (name == "discord-waiting") {
     as::DiscordWaiting wait;
     wait.oauth_state = "s1";
@@ -134,7 +143,104 @@ inline constexpr std::string_view kFixtureLongFailure =
     wait.browser_failed = true;
     screen->preview(scr::LoginMode::SignIn, "", "", std::move(wait));
   } else if (name == "failed") {
-    screen->preview(scr::LoginMode::SignIn, "Vanguard", "hunter22", as::Failed{std::string(kFixtureLongFailure)});
+    screen->preview(scr::LoginMode::SignIn, "Vanguard", "hunter22",
+                    as::Failed{std::string(kFixtureLongFailure)});
+  } else {
+    return nullptr;
+  }
+  return screen;
+}
+
+// `count` recap items of plain kinds with every grade and ungraded ones,
+// quantities from 1 to 7, in a fixed order.
+[[nodiscard]] inline std::vector<GridItem> recap_items(std::size_t count) {
+  constexpr std::size_t kGradeCycle = kItemGradeCount + 1;  // the last one ungraded
+  constexpr std::uint32_t kQuantityCycle = 7;
+  std::vector<GridItem> items(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    items[i].kind = static_cast<ItemKindTag>(i % kPlainItemKindCount);
+    items[i].count = static_cast<std::uint32_t>(i % kQuantityCycle) + 1;
+    const std::size_t grade = i % kGradeCycle;
+    if (grade < kItemGradeCount) items[i].grade = static_cast<ItemGrade>(grade);
+  }
+  return items;
+}
+
+[[nodiscard]] inline client::DeathRecap death_recap(std::size_t items) {
+  client::DeathRecap recap;
+  recap.items_lost = recap_items(items);
+  recap.enemies_eliminated = 7;
+  recap.items_collected = 12;
+  recap.time_survived = 754.5f;
+  recap.cause_of_death = "Sentinel Drone";
+  recap.kills_by_type = {{"Crawler", 3}, {"Sentinel Drone", 2}, {"Marauder", 2}};
+  return recap;
+}
+
+[[nodiscard]] inline client::ExtractionRecap extraction_recap(std::size_t items) {
+  client::ExtractionRecap recap;
+  recap.extracted_items = recap_items(items);
+  recap.total_kills = 5;
+  recap.time_in_match = 1261.0f;
+  recap.kills_by_type = {{"Crawler", 3}, {"Marauder", 2}};
+  return recap;
+}
+
+// The death recap with "0", "3" or "40" items lost. Null for another name.
+[[nodiscard]] inline std::unique_ptr<client::screen::DeathScreen> death_fixture(std::string_view name) {
+  for (const std::size_t count : {0, 3, 40}) {
+    if (name == std::to_string(count))
+      return std::make_unique<client::screen::DeathScreen>(death_recap(count));
+  }
+  return nullptr;
+}
+
+// The extraction recap with "0", "3" or "40" items, or "guest" (12 items for
+// a guest account). Null for another name.
+[[nodiscard]] inline std::unique_ptr<client::screen::ExtractionSuccessScreen> extraction_fixture(
+    std::string_view name) {
+  constexpr std::size_t kGuestItems = 12;
+  if (name == "guest")
+    return std::make_unique<client::screen::ExtractionSuccessScreen>(extraction_recap(kGuestItems), true);
+  for (const std::size_t count : {0, 3, 40}) {
+    if (name == std::to_string(count))
+      return std::make_unique<client::screen::ExtractionSuccessScreen>(extraction_recap(count), false);
+  }
+  return nullptr;
+}
+
+// The account upgrade form: "idle", "pending" or "failed". Null for another name.
+[[nodiscard]] inline std::unique_ptr<client::screen::AccountUpgradeScreen> upgrade_fixture(
+    std::string_view name) {
+  namespace us = client::screen::upgrade_state;
+  auto screen = std::make_unique<client::screen::AccountUpgradeScreen>(std::string(kFixtureAuthUrl),
+                                                                       "GUEST-TOKEN", "Guest-4821");
+  if (name == "idle") return screen;
+  if (name == "pending") {
+    screen->preview("hunter2222", us::Pending{never_finished_request()});
+  } else if (name == "failed") {
+    screen->preview("hunter2222", us::Failed{"Username already taken"});
+  } else {
+    return nullptr;
+  }
+  return screen;
+}
+
+// The account settings: "none", "display-name" or "password" focused
+// (password with the confirmation focused and an error shown). Null for
+// another name.
+[[nodiscard]] inline std::unique_ptr<client::screen::AccountSettingsScreen> settings_fixture(
+    std::string_view name) {
+  namespace scr = client::screen;
+  namespace ss = client::screen::settings_status;
+  auto screen =
+      std::make_unique<scr::AccountSettingsScreen>(std::string(kFixtureAuthUrl), "TOKEN", "Vanguard");
+  if (name == "none") {
+    screen->preview(scr::SettingsFocus::None, false, "", ss::Success{"Display name updated"});
+  } else if (name == "display-name") {
+    screen->preview(scr::SettingsFocus::DisplayName, false, "", ss::Idle{});
+  } else if (name == "password") {
+    screen->preview(scr::SettingsFocus::Password, true, "hunter2222", ss::Error{"Passwords do not match"});
   } else {
     return nullptr;
   }

@@ -213,6 +213,10 @@ struct StartInShip {
   std::string router_url;
   bool is_guest = false;
 };
+// The account settings changed the display name on the account service.
+struct DisplayNameChanged {
+  std::string name;
+};
 }  // namespace ui_action
 
 // The alternative index is the action's tag.
@@ -235,9 +239,10 @@ using UiActionVariant = std::variant<
     ui_action::SocialSearchPlayers, ui_action::SocialClearSearch, ui_action::Unused56,
     ui_action::SocialInviteToHideout, ui_action::JoinLeaderHideout, ui_action::PlacePing,
     ui_action::LeaveLeaderHideout, ui_action::SocialListOnlinePlayers, ui_action::ApplySettings,
-    ui_action::OpenSettings, ui_action::EnterGame, ui_action::StartInShip>;
+    ui_action::OpenSettings, ui_action::EnterGame, ui_action::StartInShip,
+    ui_action::DisplayNameChanged>;
 
-inline constexpr std::size_t kUiActionCount = 66;
+inline constexpr std::size_t kUiActionCount = 67;
 static_assert(std::variant_size_v<UiActionVariant> == kUiActionCount);
 
 // One queued request. A screen builds it, the frame's list owns it and the

@@ -1,0 +1,276 @@
+// The account settings overlay on the real screen stack with a platform
+// whose requests the test finishes by hand.
+#include "ferrow/client_lib/screen/account_settings_screen.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/client_lib/ui/panel.hpp"
+#include "ferrow/client_lib/ui/placeholder_screen.hpp"
+#include "ferrow/test_support/screen_harness.hpp"
+#include "ferrow/test_support/test_platform.hpp"
+
+namespace ferrow::test {
+namespace {
+
+namespace ui = client::ui;
+namespace scr = client::screen;
+namespace ss = client::screen::settings_status;
+using client::JsonHeader;
+using client::JsonValue;
+using gfx::Key;
+using scr::SettingsFocus;
+
+class SettingsRig {
+ public:
+  explicit SettingsRig(std::string display_name = "Vanguard", gfx::Point size = ScreenHarness::kDefaultSize)
+      : harness(size) {
+    harness.platform = &platform;
+    harness.stack().enter_root(ui::make_placeholder_screen(ui::ScreenKind::Game, "game"));
+    auto made =
+        std::make_unique<scr::AccountSettingsScreen>("https://auth.test", "T", std::move(display_name));
+    screen = made.get();
+    harness.stack().push_overlay(std::move(made));
+  }
+  [[nodiscard]] scr::SettingsLayout layout() const {
+    return scr::AccountSettingsScreen::layout(harness.size());
+  }
+  std::vector<ui::UiAction> frame(const FrameInput& input = {}, float dt = ScreenHarness::kFrameDt) {
+    return harness.frame(input, dt);
+  }
+  void click(const gfx::Rect& r) { frame(FrameInput::click({r.x + 2.0f, r.y + 2.0f})); }
+  void type(std::u32string text) {
+    FrameInput input;
+    input.typed = std::move(text);
+    frame(input);
+  }
+  void press(std::vector<Key> keys) { frame(FrameInput::press(std::move(keys))); }
+  // Focuses the password section and types both entries.
+  void fill_passwords(std::u32string password, std::u32string confirm) {
+    click(layout().password_area);
+    type(std::move(password));
+    press({Key::Tab});
+    type(std::move(confirm));
+  }
+  [[nodiscard]] bool open() const { return harness.stack().size() == 2; }
+  [[nodiscard]] std::string error() const {
+    const auto* e = std::get_if<ss::Error>(&screen->status());
+    return e != nullptr ? e->message : "<no error>";
+  }
+  [[nodiscard]] std::string success() const {
+    const auto* s = std::get_if<ss::Success>(&screen->status());
+    return s != nullptr ? s->message : "<no success>";
+  }
+
+  TestPlatform platform;
+  ScreenHarness harness;
+  scr::AccountSettingsScreen* screen = nullptr;
+};
+
+TEST(AccountSettings, DisplayNameChecks) {
+  struct Case {
+    const char* name;
+    std::string entry;
+    std::string error;  // empty: sent
+    std::string sent;
+  };
+  const Case cases[] = {
+      {"two letters with blanks", "  ab  ", "Name must be 3-20 characters", ""},
+      {"blanks inside", "a b c", "Only letters, numbers, _ and - allowed", ""},
+      {"a dot", "ab.c", "Only letters, numbers, _ and - allowed", ""},
+      {"non-ASCII letters, digits and _", "Ünïcø_9", "", "Ünïcø_9"},
+      {"trimmed and twenty bytes", " abcdefghij0123456789 ", "", "abcdefghij0123456789"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsRig rig(c.entry);
+    rig.click(rig.layout().name_area);
+    rig.press({Key::Return});
+    if (c.error.empty()) {
+      ASSERT_EQ(rig.platform.requests.size(), 1U);
+      EXPECT_EQ(rig.platform.requests[0].url, "https://auth.test/account/display-name");
+      EXPECT_EQ(rig.platform.requests[0].body, (JsonValue{{"display_name", c.sent}}));
+    } else {
+      EXPECT_EQ(rig.error(), c.error);
+      EXPECT_TRUE(rig.platform.requests.empty());
+    }
+  }
+}
+
+TEST(AccountSettings, NameEntryStopsAtTwentyBytes) {
+  SettingsRig rig("");
+  rig.click(rig.layout().name_area);
+  rig.type(std::u32string(21, U'a'));
+  EXPECT_EQ(rig.screen->display_name().size(), 20U);
+}
+
+TEST(AccountSettings, PasswordChecksAndSuccess) {
+  {
+    SettingsRig rig;
+    rig.fill_passwords(U"1234567", U"other");
+    rig.press({Key::Return});
+    EXPECT_EQ(rig.error(), "Password must be at least 8 characters");
+  }
+  {
+    SettingsRig rig;
+    rig.fill_passwords(U"12345678", U"87654321");
+    rig.press({Key::Return});
+    EXPECT_EQ(rig.error(), "Passwords do not match");
+  }
+  SettingsRig rig;
+  rig.fill_passwords(U"12345678", U"12345678");
+  rig.click(rig.layout().set_password);
+  ASSERT_EQ(rig.platform.requests.size(), 1U);
+  EXPECT_EQ(rig.platform.requests[0].url, "https://auth.test/account/set-password");
+  EXPECT_EQ(rig.platform.requests[0].headers,
+            (std::vector<JsonHeader>{{"Content-Type", "application/json"}, {"Authorization", "Bearer T"}}));
+  rig.platform.complete(0, JsonValue::object());
+  rig.frame();
+  EXPECT_EQ(rig.success(), "Password set");
+  EXPECT_EQ(rig.screen->password(), "");
+  EXPECT_EQ(rig.screen->confirm_password(), "");
+  EXPECT_EQ(rig.screen->focus(), SettingsFocus::None);
+  rig.frame({}, 2.9f);
+  EXPECT_EQ(rig.success(), "Password set");
+  rig.frame({}, 0.2f);
+  EXPECT_TRUE(std::holds_alternative<ss::Idle>(rig.screen->status()));
+}
+
+TEST(AccountSettings, DisplayNameReplies) {
+  SettingsRig rig("Nova");
+  rig.click(rig.layout().name_area);
+  rig.press({Key::Return});
+  rig.platform.complete(0, {{"error", "Name taken"}});
+  EXPECT_TRUE(rig.frame().empty());
+  EXPECT_EQ(rig.error(), "Name taken");
+  EXPECT_EQ(rig.screen->focus(), SettingsFocus::DisplayName);
+
+  rig.click(rig.layout().save);
+  rig.platform.complete(1, JsonValue::object());
+  const std::vector<ui::UiAction> queued = rig.frame();
+  ASSERT_EQ(queued.size(), 1U);
+  const auto* changed = queued[0].get_if<ui::ui_action::DisplayNameChanged>();
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ(changed->name, "Nova");
+  EXPECT_EQ(rig.success(), "Display name updated");
+}
+
+TEST(AccountSettings, LinkDiscordOpensTheAuthorizePage) {
+  struct Case {
+    const char* name;
+    JsonValue reply;
+    bool browser;
+    std::string error;
+    std::string success;
+  };
+  const std::string long_url = "https://discord.test/" + std::string(60, 'l');
+  const Case cases[] = {
+      {"opened",
+       {{"authorize_url", "https://discord.test/l"}, {"state", "s"}},
+       true,
+       "",
+       "Finish linking in your browser"},
+      {"browser failed",
+       {{"authorize_url", long_url}},
+       false,
+       "Could not open browser: " + long_url.substr(0, 55) + "...",
+       ""},
+      {"service error", {{"error", "Already linked"}}, true, "Already linked", ""},
+      {"no URL", JsonValue::object(), true, "Failed to get authorization URL", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsRig rig;
+    rig.platform.open_url_default = c.browser;
+    rig.click(rig.layout().link);
+    ASSERT_EQ(rig.platform.requests.size(), 1U);
+    EXPECT_EQ(rig.platform.requests[0].headers,
+              (std::vector<JsonHeader>{{"Content-Type", "application/json"}}));
+    EXPECT_EQ(rig.platform.requests[0].body, (JsonValue{{"action", "link"}, {"token", "T"}}));
+    rig.platform.complete(0, c.reply);
+    rig.frame();
+    if (c.error.empty()) {
+      EXPECT_EQ(rig.success(), c.success);
+    } else {
+      EXPECT_EQ(rig.error(), c.error);
+    }
+    const bool has_url = c.reply.contains("authorize_url");
+    EXPECT_EQ(rig.platform.opened_urls.size(), has_url ? 1U : 0U);
+  }
+}
+
+TEST(AccountSettings, FocusKeys) {
+  SettingsRig rig;
+  rig.click(rig.layout().name_area);
+  rig.press({Key::Tab});
+  EXPECT_EQ(rig.screen->focus(), SettingsFocus::DisplayName);
+  rig.click(rig.layout().password_area);
+  rig.press({Key::Tab});
+  EXPECT_TRUE(rig.screen->confirm_focused());
+  rig.press({Key::Tab});
+  EXPECT_FALSE(rig.screen->confirm_focused());
+  rig.press({Key::Escape});
+  EXPECT_EQ(rig.screen->focus(), SettingsFocus::None);
+  EXPECT_TRUE(rig.open());
+  rig.press({Key::Escape});
+  EXPECT_FALSE(rig.open());
+}
+
+TEST(AccountSettings, WhilePendingOnlyTheCloseBoxActs) {
+  SettingsRig rig;
+  rig.click(rig.layout().link);
+  ASSERT_TRUE(std::holds_alternative<ss::Pending>(rig.screen->status()));
+  rig.click(rig.layout().name_area);
+  FrameInput keys;
+  keys.typed = U"xyz";
+  keys.keys = {Key::Return, Key::Escape};
+  rig.frame(keys);
+  rig.click(rig.layout().close);
+  EXPECT_TRUE(rig.open());
+  EXPECT_EQ(rig.screen->display_name(), "Vanguard");
+  EXPECT_EQ(rig.screen->focus(), SettingsFocus::None);
+  const scr::SettingsLayout l = rig.layout();
+  const gfx::Point close_box{l.panel.rect.x + l.panel.rect.w - 40.0f, l.panel.rect.y + 20.0f};
+  ASSERT_TRUE(scr::AccountSettingsScreen::layout(rig.harness.size(), close_box, true).panel.close_clicked);
+  rig.frame(FrameInput::click(close_box));
+  EXPECT_FALSE(rig.open());
+}
+
+TEST(AccountSettings, ButtonsArePairwiseDisjointAtEverySize) {
+  for (const gfx::Point size :
+       {gfx::Point{320.0f, 240.0f}, gfx::Point{500.0f, 400.0f}, gfx::Point{800.0f, 600.0f},
+        gfx::Point{1280.0f, 720.0f}, gfx::Point{1920.0f, 1080.0f}}) {
+    const scr::SettingsLayout l = scr::AccountSettingsScreen::layout(size);
+    const gfx::Rect buttons[] = {l.save, l.link, l.set_password, l.close};
+    for (std::size_t i = 0; i < 4; ++i) {
+      for (std::size_t j = i + 1; j < 4; ++j) {
+        const gfx::Rect& a = buttons[i];
+        const gfx::Rect& b = buttons[j];
+        const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+        EXPECT_FALSE(overlap) << size.x << "x" << size.y << " buttons " << i << " and " << j;
+      }
+    }
+  }
+}
+
+// Where CLOSE used to cover SET PASSWORD (25 px below SET PASSWORD's top at
+// the design size): one press sets the password and leaves the overlay open.
+TEST(AccountSettings, PressAtTheOldOverlapDoesOneThing) {
+  SettingsRig rig;
+  rig.fill_passwords(U"12345678", U"12345678");
+  const scr::SettingsLayout l = rig.layout();
+  rig.frame(FrameInput::click({l.panel.rect.x + 100.0f, l.panel.rect.y + 370.0f}));
+  EXPECT_EQ(rig.platform.requests.size(), 1U);
+  EXPECT_TRUE(rig.open());
+  rig.platform.complete(0, JsonValue::object());
+  rig.frame();
+  EXPECT_EQ(rig.success(), "Password set");
+}
+
+}  // namespace
+}  // namespace ferrow::test

@@ -1,0 +1,312 @@
+// The death and extraction recaps on the real screen stack: item worth and
+// order, the fade gate, scrolling, kill lines, colours and the buttons.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/client_lib/screen/death_screen.hpp"
+#include "ferrow/client_lib/screen/extraction_success_screen.hpp"
+#include "ferrow/client_lib/screen/recap_view.hpp"
+#include "ferrow/client_lib/ui/panel.hpp"
+#include "ferrow/client_lib/ui/placeholder_screen.hpp"
+#include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/shared/item_def.hpp"
+#include "ferrow/test_support/screen_fixtures.hpp"
+#include "ferrow/test_support/screen_harness.hpp"
+
+namespace ferrow::test {
+namespace {
+
+namespace ui = client::ui;
+namespace scr = client::screen;
+using gfx::Key;
+using Text = gfx::RecordingCanvas::Text;
+
+constexpr std::uint8_t kOpenUpgrade = 31;
+constexpr std::uint8_t kDismiss = 34;
+constexpr float kAppeared = 0.06f;  // past the fade gate
+
+std::vector<std::uint8_t> tags(const std::vector<ui::UiAction>& actions) {
+  std::vector<std::uint8_t> out;
+  for (const auto& action : actions) out.push_back(action.tag());
+  return out;
+}
+
+template <class Screen>
+Screen* show(ScreenHarness& harness, std::unique_ptr<Screen> screen) {
+  Screen* raw = screen.get();
+  harness.stack().enter_root(ui::make_placeholder_screen(ui::ScreenKind::Game, "game"));
+  harness.stack().push_overlay(std::move(screen));
+  return raw;
+}
+
+std::vector<Text> texts(ScreenHarness& harness) {
+  return harness.draw().all<Text>();
+}
+
+const Text* find_text(const std::vector<Text>& all, std::string_view text) {
+  const auto it = std::find_if(all.begin(), all.end(), [&](const Text& t) { return t.text == text; });
+  return it == all.end() ? nullptr : &*it;
+}
+
+std::size_t count_text(const std::vector<Text>& all, std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(all.begin(), all.end(), [&](const Text& t) { return t.text == text; }));
+}
+
+TEST(DeathScreen, ItemWorthTable) {
+  struct Case {
+    const char* name;
+    std::uint32_t value;
+    std::uint32_t quantity;
+    std::optional<ItemGrade> grade;
+    std::uint32_t worth;
+  };
+  constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();
+  const Case cases[] = {
+      {"grade 3, value 10, three of them", 10, 3, ItemGrade::Prototype, 75},
+      {"grade 1, value 1, rounded up", 1, 1, ItemGrade::Refurbished, 2},
+      {"ungraded stack", 10, 3, std::nullopt, 30},
+      {"a product past 32 bits saturates instead of wrapping", 2, 2147483648U, std::nullopt, kMax},
+      {"graded and past 32 bits", 3, 2000000000U, ItemGrade::Scavenged, kMax},
+      {"worthless kind", 0, 5, ItemGrade::Pristine, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(scr::recap_value(c.value, c.quantity, c.grade), c.worth) << c.name;
+}
+
+TEST(DeathScreen, HugeStackSortsFirst) {
+  // A kind worth 2 and the most valuable kind there is.
+  std::optional<ItemKindTag> two;
+  ItemKindTag best = ItemKindTag::Scrap;
+  for (std::size_t i = 0; i < kPlainItemKindCount; ++i) {
+    const auto tag = static_cast<ItemKindTag>(i);
+    const ItemDef* def = item_def(tag);
+    if (def == nullptr) continue;
+    if (def->value == 2 && !two) two = tag;
+    if (def->value > item_def(best)->value) best = tag;
+  }
+  ASSERT_TRUE(two.has_value());
+  std::vector<GridItem> items(3);
+  items[0].kind = best;
+  items[1].kind = *two;
+  items[1].count = 2147483648U;  // 2 x 2^31 wraps to 0 in 32 bits
+  items[2].kind = *two;
+  EXPECT_EQ(scr::recap_item_value(items[1]), std::numeric_limits<std::uint32_t>::max());
+  const std::vector<scr::RecapItemLine> lines = scr::recap_item_lines(items);
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_TRUE(lines[0].text.ends_with(" x2147483648")) << lines[0].text;
+}
+
+TEST(DeathScreen, EqualWorthKeepsItsOrderAndLinesNameTheQuantity) {
+  std::vector<GridItem> items(3);
+  items[0].kind = ItemKindTag::Scrap;
+  items[1].kind = ItemKindTag::Scrap;
+  items[1].count = 1;
+  items[1].grade = ItemGrade::Scavenged;  // factor 1.0: the same worth
+  items[2].kind = ItemKindTag::Scrap;
+  items[2].count = 2;
+  const std::vector<scr::RecapItemLine> lines = scr::recap_item_lines(items);
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_TRUE(lines[0].text.ends_with(" x2"));
+  EXPECT_FALSE(lines[1].grade.has_value());
+  EXPECT_EQ(lines[2].grade, ItemGrade::Scavenged);
+  EXPECT_TRUE(lines[1].text.starts_with("  "));
+}
+
+TEST(DeathScreen, TimeTexts) {
+  EXPECT_EQ(scr::recap_time_text(59.9f), "59s");
+  EXPECT_EQ(scr::recap_time_text(61.0f), "1m 1s");
+  EXPECT_EQ(scr::recap_time_text(3600.0f), "60m 0s");
+  EXPECT_EQ(scr::recap_time_text(-5.0f), "0s");
+}
+
+// Space, Enter and Escape dismiss once the recap has appeared, and never before.
+TEST(DeathScreen, KeysDismissOnlyAfterTheFade) {
+  for (const Key key : {Key::Space, Key::Return, Key::Escape}) {
+    ScreenHarness harness;
+    show(harness, death_fixture("3"));
+    EXPECT_TRUE(harness.frame(FrameInput::press({key}), 0.01f).empty()) << gfx::key_name(key);
+    harness.frame({}, kAppeared);
+    EXPECT_EQ(tags(harness.frame(FrameInput::press({key}))), std::vector<std::uint8_t>{kDismiss})
+        << gfx::key_name(key);
+  }
+}
+
+TEST(DeathScreen, ButtonIsHalfOpenAndHovers) {
+  ScreenHarness harness;
+  scr::DeathScreen* screen = show(harness, death_fixture("0"));
+  const gfx::Rect button = scr::DeathScreen::button_rect(harness.size());
+  EXPECT_EQ(button, (gfx::Rect{490.0f, 600.0f, 300.0f, 50.0f}));
+  harness.frame({}, kAppeared);
+  EXPECT_TRUE(harness.frame(FrameInput::click({button.x + button.w, button.y + 1.0f})).empty());
+  EXPECT_TRUE(harness.frame(FrameInput::click({button.x + 1.0f, button.y + button.h})).empty());
+  EXPECT_FALSE(screen->button_hovered());
+  EXPECT_EQ(tags(harness.frame(FrameInput::click({button.x + button.w - 0.5f, button.y}))),
+            std::vector<std::uint8_t>{kDismiss});
+  EXPECT_TRUE(screen->button_hovered());
+}
+
+TEST(DeathScreen, ListScrollsOnlyPastSixItems) {
+  struct Case {
+    std::size_t items;
+    float max_scroll;
+  };
+  for (const Case c : {Case{6, 0.0f}, Case{7, 25.0f}, Case{40, 850.0f}}) {
+    SCOPED_TRACE(c.items);
+    ScreenHarness harness;
+    auto made = std::make_unique<scr::DeathScreen>(death_recap(c.items));
+    scr::DeathScreen* screen = show(harness, std::move(made));
+    EXPECT_FLOAT_EQ(screen->items().max_scroll(), c.max_scroll);
+    const std::vector<Text> before = texts(harness);
+    EXPECT_EQ(count_text(before, "..."), c.items > 6 ? 1U : 0U);  // only the lower mark at the top
+    FrameInput wheel;
+    wheel.wheel = -100.0f;
+    harness.frame(wheel);
+    EXPECT_FLOAT_EQ(screen->items().scroll(), c.max_scroll);
+    const std::vector<Text> after = texts(harness);
+    EXPECT_EQ(count_text(after, "..."), c.items > 6 ? 1U : 0U);  // only the upper mark at the bottom
+    if (c.items == 7) {
+      // The seventh item comes into the window's bottom row.
+      const std::string& last = screen->items().lines().back().text;
+      EXPECT_EQ(count_text(before, last), 0U);
+      EXPECT_EQ(count_text(after, last), 1U);
+    }
+  }
+}
+
+TEST(DeathScreen, KillLinesByCountThenNameAndTheLinesBelowMove) {
+  client::DeathRecap recap = death_recap(0);
+  recap.kills_by_type = {{"Bravo", 2}, {"Alpha", 2}, {"Crawler", 9}, {"Delta", 1}, {"Echo", 1}, {"Fox", 1}};
+  ScreenHarness harness;
+  show(harness, std::make_unique<scr::DeathScreen>(recap));
+  const std::vector<Text> all = texts(harness);
+  std::vector<std::string> kills;
+  for (const Text& t : all) {
+    if (t.text.find("x ") != std::string::npos && t.text.starts_with("  ")) kills.push_back(t.text);
+  }
+  EXPECT_EQ(kills, (std::vector<std::string>{"  9x Crawler", "  2x Alpha", "  2x Bravo", "  1x Delta",
+                                             "  1x Echo"}));
+  const ui::PanelLayout panel =
+      ui::layout_panel(scr::recap_panel_spec("KILLED IN ACTION", 1), harness.size(), {}, false);
+  const Text* collected = find_text(all, "Items Collected:");
+  ASSERT_NE(collected, nullptr);
+  EXPECT_FLOAT_EQ(collected->baseline.y, panel.content.y + 230.0f);
+  ASSERT_NE(find_text(all, "Sentinel Drone"), nullptr);  // the cause of death
+}
+
+TEST(DeathScreen, UngradedColoursDifferBetweenTopAndList) {
+  client::DeathRecap recap = death_recap(0);
+  recap.items_lost.resize(1);  // one ungraded item: in the top rows and in the list
+  ScreenHarness harness;
+  scr::DeathScreen* screen = show(harness, std::make_unique<scr::DeathScreen>(recap));
+  const std::string& line = screen->items().lines().at(0).text;
+  std::vector<gfx::Color> colours;
+  for (const Text& t : texts(harness)) {
+    if (t.text == line) colours.push_back(t.color);
+  }
+  EXPECT_EQ(colours, (std::vector<gfx::Color>{gfx::Color::from_rgba8(255, 150, 150),
+                                              gfx::Color::from_rgba8(200, 200, 200)}));
+}
+
+TEST(DeathScreen, EmptyRecapShowsItsPlaceholders) {
+  client::DeathRecap recap;
+  ScreenHarness harness;
+  show(harness, std::make_unique<scr::DeathScreen>(recap));
+  const std::vector<Text> all = texts(harness);
+  EXPECT_NE(find_text(all, "No items were lost"), nullptr);
+  EXPECT_NE(find_text(all, "Unknown"), nullptr);
+}
+
+TEST(ExtractionSuccess, GuestButtonsAndActions) {
+  ScreenHarness harness;
+  scr::ExtractionSuccessScreen* screen = show(harness, extraction_fixture("guest"));
+  const gfx::Rect dock = screen->dock_rect(harness.size());
+  const std::optional<gfx::Rect> save = screen->save_rect(harness.size());
+  ASSERT_TRUE(save.has_value());
+  EXPECT_EQ(dock, (gfx::Rect{330.0f, 600.0f, 300.0f, 50.0f}));
+  EXPECT_FLOAT_EQ(save->x - (dock.x + dock.w), 20.0f);
+  EXPECT_FLOAT_EQ((dock.x + save->x + save->w) / 2.0f, 640.0f);
+  harness.frame({}, kAppeared);
+  EXPECT_EQ(tags(harness.frame(FrameInput::click({save->x + 5.0f, save->y + 5.0f}))),
+            std::vector<std::uint8_t>{kOpenUpgrade});
+  EXPECT_EQ(tags(harness.frame(FrameInput::press({Key::Space}))), std::vector<std::uint8_t>{kDismiss});
+  EXPECT_EQ(tags(harness.frame(FrameInput::click({dock.x + 5.0f, dock.y + 5.0f}))),
+            std::vector<std::uint8_t>{kDismiss});
+  EXPECT_NE(find_text(texts(harness), "[SPACE] to continue  |  Save your progress!"), nullptr);
+}
+
+TEST(ExtractionSuccess, NamedAccountHasNoSaveButton) {
+  ScreenHarness harness;
+  scr::ExtractionSuccessScreen* screen = show(harness, extraction_fixture("3"));
+  EXPECT_FALSE(screen->save_rect(harness.size()).has_value());
+  harness.frame({}, kAppeared);
+  // Where the guest's SAVE PROGRESS would be.
+  EXPECT_TRUE(harness.frame(FrameInput::click({800.0f, 620.0f})).empty());
+  const std::vector<Text> all = texts(harness);
+  EXPECT_EQ(find_text(all, "SAVE PROGRESS"), nullptr);
+  EXPECT_NE(find_text(all, "[SPACE] or [Click]"), nullptr);
+}
+
+TEST(ExtractionSuccess, KillLinesNameFirstTwentyTwoApart) {
+  ScreenHarness harness;
+  show(harness, extraction_fixture("0"));
+  const std::vector<Text> all = texts(harness);
+  const Text* first = find_text(all, "  Crawler x3");
+  const Text* second = find_text(all, "  Marauder x2");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_FLOAT_EQ(second->baseline.y - first->baseline.y, 22.0f);
+  EXPECT_NE(find_text(all, "No items extracted"), nullptr);
+  EXPECT_EQ(find_text(all, "Most Valuable:"), nullptr);
+}
+
+TEST(ExtractionSuccess, UngradedColoursAndAnEmptyListThatDoesNotScroll) {
+  client::ExtractionRecap recap = extraction_recap(0);
+  recap.extracted_items.resize(1);
+  ScreenHarness harness;
+  scr::ExtractionSuccessScreen* screen =
+      show(harness, std::make_unique<scr::ExtractionSuccessScreen>(recap, false));
+  const std::string& line = screen->items().lines().at(0).text;
+  std::vector<gfx::Color> colours;
+  for (const Text& t : texts(harness)) {
+    if (t.text == line) colours.push_back(t.color);
+  }
+  EXPECT_EQ(colours, (std::vector<gfx::Color>{gfx::Color::from_rgba8(150, 255, 150),
+                                              gfx::Color::from_rgba8(200, 220, 200)}));
+  FrameInput wheel;
+  wheel.wheel = -3.0f;
+  harness.frame(wheel);
+  EXPECT_FLOAT_EQ(screen->items().scroll(), 0.0f);
+}
+
+// The upgrade form over a guest's extraction recap at 1280 x 600: its Cancel
+// button overlaps DOCK and SAVE PROGRESS, and only the form acts on a press.
+TEST(ExtractionSuccess, UpgradeFormOverTheRecapTakesThePress) {
+  for (const gfx::Point press : {gfx::Point{610.0f, 500.0f}, gfx::Point{660.0f, 500.0f}}) {
+    ScreenHarness harness({1280.0f, 600.0f});
+    scr::ExtractionSuccessScreen* recap = show(harness, extraction_fixture("guest"));
+    harness.frame({}, kAppeared);
+    ASSERT_TRUE(ui::rect_contains(*recap->save_rect(harness.size()), {660.0f, 500.0f}));
+    ASSERT_TRUE(ui::rect_contains(recap->dock_rect(harness.size()), {610.0f, 500.0f}));
+    harness.stack().push_overlay(upgrade_fixture("idle"));
+    EXPECT_EQ(tags(harness.frame(FrameInput::click(press))), std::vector<std::uint8_t>{13}) << press.x;
+  }
+}
+
+TEST(DeathScreen, GalleryFixturesBuild) {
+  for (const char* name : {"0", "3", "40"}) {
+    EXPECT_NE(death_fixture(name), nullptr) << name;
+    EXPECT_NE(extraction_fixture(name), nullptr) << name;
+  }
+  EXPECT_NE(extraction_fixture("guest"), nullptr);
+  EXPECT_EQ(death_fixture("guest"), nullptr);
+}
+
+}  // namespace
+}  // namespace ferrow::test
