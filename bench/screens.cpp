@@ -70,7 +70,7 @@ void BM_RecapsFrame(benchmark::State& state) {
   client::screen::ExtractionSuccessScreen extraction(test::extraction_recap(items), true);
   gfx::RecordingCanvas canvas({1280.0f, 720.0f});
   ui::RenderState render;
-  ui::UiRenderer renderer{.font = gfx::Font::ui(), .screen_size = {1280.0f, 720.0f}};
+  ui::UiRenderer renderer{.font = gfx::Font::ui(), .screen_width = 1280.0f, .screen_height = 720.0f};
   gfx::TextInput text;
   text.screen_w = 1280.0f;
   text.screen_h = 720.0f;

@@ -319,7 +319,7 @@ void AccountSettingsScreen::draw_entry(gfx::Canvas& canvas, const gfx::Font& fon
 void AccountSettingsScreen::draw(ui::DrawContext& ctx) {
   gfx::Canvas& canvas = ctx.canvas;
   const gfx::Font font = ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
-  const gfx::Point screen = ctx.ui != nullptr ? ctx.ui->screen_size : canvas.surface_size();
+  const gfx::Point screen = ctx.ui != nullptr ? ctx.ui->screen_size() : canvas.surface_size();
   const ui::PanelLayout panel = ui::draw_panel(canvas, font, panel_spec(), screen, {}, false);
   const SettingsLayout l = layout(screen);
   const float py = panel.rect.y;

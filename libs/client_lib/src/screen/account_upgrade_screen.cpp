@@ -202,7 +202,7 @@ void AccountUpgradeScreen::handle_input(ui::ScreenContext& ctx, const ui::InputA
 void AccountUpgradeScreen::draw(ui::DrawContext& ctx) {
   gfx::Canvas& canvas = ctx.canvas;
   const gfx::Font font = ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
-  const gfx::Point screen = ctx.ui != nullptr ? ctx.ui->screen_size : canvas.surface_size();
+  const gfx::Point screen = ctx.ui != nullptr ? ctx.ui->screen_size() : canvas.surface_size();
   const ui::PanelLayout panel = ui::draw_panel(canvas, font, panel_spec(), screen, {}, false);
   const gfx::Rect& p = panel.rect;
   const float x = p.x + kInset;

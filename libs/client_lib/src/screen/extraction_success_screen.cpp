@@ -81,7 +81,7 @@ void ExtractionSuccessScreen::handle_input(ui::ScreenContext& ctx, const ui::Inp
 void ExtractionSuccessScreen::draw(ui::DrawContext& ctx) {
   gfx::Canvas& canvas = ctx.canvas;
   const gfx::Font font = ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
-  const gfx::Point screen = ctx.ui != nullptr ? ctx.ui->screen_size : canvas.surface_size();
+  const gfx::Point screen = ctx.ui != nullptr ? ctx.ui->screen_size() : canvas.surface_size();
   const ui::PanelLayout panel =
       ui::draw_panel(canvas, font, recap_panel_spec(kTitle, kBorderStyle), screen, {}, false);
   draw_recap_heading(canvas, font, panel, "Extraction pod docking with ship...");
