@@ -70,7 +70,7 @@ std::unique_ptr<Screen> account_upgrade(std::string_view fixture) {
   return test::upgrade_fixture(fixture);
 }
 std::unique_ptr<Screen> account_settings(std::string_view fixture) {
-  return test::settings_fixture(fixture);
+  return test::account_settings_fixture(fixture);
 }
 
 // The screen tests' probe screen: "" a panel with a few rows, "hostile" one

@@ -53,7 +53,8 @@ struct RenderHarness : LoopHarness {
 TEST(RenderStateTest, WithoutASessionOnlyTheGameScreenContributes) {
   RenderHarness loop;
   loop.set_stack({ScreenKind::Game});
-  loop.game_at(0).explored().insert({3, 4});
+  loop.game_at(0).explored().reset(8, 8);
+  loop.game_at(0).explored().insert(3, 4);
   loop.game_at(0).ping_list().push_back(ui::Ping{.player_id = 1, .position = {2, 3}, .remaining = 5.0f});
   const ui::RenderState render = prepare_render_state(loop.state, loop.session);
   EXPECT_EQ(render.snapshot, nullptr);

@@ -107,7 +107,7 @@ class ScriptedPlatform final : public client::PlatformServices {
 // Runs a screen's update `frames` times at `dt` with `platform`, `session`
 // and `snapshot`, on a 1280 x 720 window; the queued actions are dropped.
 inline void drive_screen(client::ui::Screen& screen, client::PlatformServices* platform, int frames, float dt,
-                         const client::SessionView* session = nullptr,
+                         client::SessionView* session = nullptr,
                          const proto::WorldSnapshot* snapshot = nullptr) {
   gfx::TextInput text;
   text.screen_w = 1280.0f;

@@ -229,7 +229,7 @@ inline constexpr std::string_view kFixtureLongFailure =
 // The account settings: "none", "display-name" or "password" focused
 // (password with the confirmation focused and an error shown). Null for
 // another name.
-[[nodiscard]] inline std::unique_ptr<client::screen::AccountSettingsScreen> settings_fixture(
+[[nodiscard]] inline std::unique_ptr<client::screen::AccountSettingsScreen> account_settings_fixture(
     std::string_view name) {
   namespace scr = client::screen;
   namespace ss = client::screen::settings_status;
