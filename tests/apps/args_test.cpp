@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/client_lib/screen/login_screen.hpp"
 #include "ferrow/test_support/child_process.hpp"
 #include "ferrow/test_support/tool_runner.hpp"
 
@@ -224,6 +225,10 @@ TEST(StartUpTest, RootScreenAndServiceFieldsByMode) {
     const client::game_loop::ClientState& client = *state->client;
     ASSERT_EQ(client.screen_stack.size(), 1u);
     EXPECT_EQ(client.screen_stack.at(0).type_id(), c.root);
+    if (c.root == client::ui::ScreenKind::Login) {
+      // The real sign-in screen, not a placeholder of its kind.
+      EXPECT_NE(dynamic_cast<const client::screen::LoginScreen*>(&client.screen_stack.at(0)), nullptr);
+    }
     EXPECT_EQ(client.auth_url, c.auth_url);
     EXPECT_EQ(client.router_url, c.router_url);
     EXPECT_EQ(client.direct_server_addr, c.direct_addr);

@@ -8,6 +8,10 @@
 #include "ferrow/client_lib/game_loop/stand_in_screens.hpp"
 #include "ferrow/client_lib/game_loop/tick.hpp"
 #include "ferrow/client_lib/game_loop/world_view_update.hpp"
+#include "ferrow/client_lib/screen/account_screens.hpp"
+#include "ferrow/client_lib/screen/loading_gate_screen.hpp"
+#include "ferrow/client_lib/screen/match_flow_screens.hpp"
+#include "ferrow/client_lib/screen/station_screens.hpp"
 #include "ferrow/gfx/window_icon.hpp"
 #include "ferrow/platform/background_processor_task.hpp"
 #include "ferrow/platform/quic/quic_connect.hpp"
@@ -144,12 +148,17 @@ MainState::~MainState() {
 }
 
 void register_client_screens(game_loop::PlaceholderScreenFactory& screens) {
+  client::screen::register_account_screens(screens);
+  client::ui::register_match_flow_screens(screens);
+  client::screen::register_station_screens(screens);
+  // A direct connection joins through the stand-in gate; the router's tickets
+  // go through the loading gate.
   screens.register_screen<game_loop::screen_request::LoadingGate>(
       [](game_loop::screen_request::LoadingGate& request) -> std::unique_ptr<client::ui::Screen> {
         if (const auto* direct = std::get_if<client::ui::gate_request::Direct>(&request.request)) {
           return std::make_unique<game_loop::DirectGateStandIn>(direct->address, direct->token);
         }
-        return nullptr;
+        return std::make_unique<client::ui::LoadingGateScreen>(std::move(request.request));
       });
 }
 
