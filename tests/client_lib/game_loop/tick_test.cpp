@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/client_lib/game_loop/event_routing.hpp"
 #include "ferrow/client_lib/ui/input_actions.hpp"
 #include "ferrow/test_support/allocation_counter.hpp"
 
@@ -230,6 +231,34 @@ TEST(GameLoopTick, AScriptedSessionDrivesTheStateMachineAndTheScreens) {
   const auto gates = loop.factory.requests_of<screen_request::LoadingGate>();
   ASSERT_EQ(gates.size(), 1u);
   EXPECT_EQ(std::get<ui::gate_request::Direct>(gates[0]->request).address, "next:7|ws://next");
+}
+
+// In a raid a completed mission step becomes a toast on the game screen: the
+// notice screen would hold movement and firing while it shows.
+TEST(GameLoopTick, AMissionStepInARaidIsAToastNotANoticeScreen) {
+  namespace msg = proto::server_msg;
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  const auto transport = loop.connect();
+  proto::WorldSnapshot raid = client::test::snapshot(client::test::kInstanceA, 1);
+  raid.in_match = true;
+  std::vector<proto::ServerMessage> messages;
+  messages.emplace_back(msg::InstanceJoined{client::test::kInstanceA, proto::make_shared_value(raid)});
+  raid.tick = 2;
+  messages.emplace_back(client::test::keyframe(raid));
+  msg::MissionStepCompleted done;
+  done.step_index = 1;
+  done.text = "Reach the beacon";
+  messages.emplace_back(std::move(done));
+  transport->script(std::move(messages));
+  (void)loop.frame();
+  (void)loop.frame();
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::Game}));
+  const auto* game = dynamic_cast<const ui::PlaceholderGameScreen*>(&loop.state.screen_stack.at(0));
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(game->toasts().size(), 1u);
+  EXPECT_EQ(game->toasts()[0].notification.kind.value(), kNotificationMissionStep);
+  EXPECT_EQ(game->toasts()[0].notification.title, "Reach the beacon");
 }
 
 TEST(GameLoopTick, AQuietFrameAllocatesOnlyItsFrameLists) {

@@ -90,8 +90,17 @@ void close_station_menu(ui::ScreenStack& stack) {
 
 // One notice for the latest completed step: an open one is replaced by a
 // fresh notice, so a burst leaves one notice with the last text and a full 5 s.
-void show_mission_step(ClientState& state, ScreenFactory& factory,
+void show_mission_step(ClientState& state, SessionControl& session, ScreenFactory& factory,
                        const info_event::MissionStepCompleted& step) {
+  // In a raid the notice screen would hold movement and firing for seconds;
+  // there the game screen shows the step as a toast.
+  if (const auto snapshot = session.current_snapshot(); snapshot && snapshot->in_match) {
+    toast_event::Show toast;
+    toast.notification.kind = proto::BoundedIndex<36>(kNotificationMissionStep);
+    toast.notification.title = ui::bounded_display_text(step.text);
+    state.screen_stack.route_to_game_screen(std::move(toast));
+    return;
+  }
   (void)state.screen_stack.remove_all(ui::ScreenKind::TimedNotice);
   (void)state.screen_stack.push_overlay(factory.make(
       screen_request::TimedNotice{ui::bounded_display_text(step.text), step.step_index, step.mission_id}));
@@ -139,7 +148,7 @@ void route_info(ClientState& state, SessionControl& session, ScreenFactory& fact
     FERROW_LOG(Info, kGameLoopTarget, "Mission step completed",
                {"mission_id", mission_name(step->mission_id)}, {"step_index", step->step_index});
     session.update_mission_step(step->mission_id, step->step_index, step->text);
-    show_mission_step(state, factory, *step);
+    show_mission_step(state, session, factory, *step);
   } else if (const auto* done = std::get_if<info_event::MissionCompleted>(&info)) {
     FERROW_LOG(Info, kGameLoopTarget, "Mission completed", {"mission_id", mission_name(done->mission_id)});
     session.untrack_mission(done->mission_id);

@@ -19,6 +19,8 @@ inline constexpr float kMissionNoticeSeconds = 5.0f;
 // Notice kinds of the notices the routing makes itself.
 inline constexpr std::uint32_t kNotificationKickedFromHideout = 25;
 inline constexpr std::uint32_t kNotificationDropCancelled = 26;
+// A mission step completed during a raid: a toast instead of the notice screen.
+inline constexpr std::uint32_t kNotificationMissionStep = 10;
 
 // The labels of the six online status codes.
 inline constexpr std::array<std::string_view, 6> kOnlineStatusLabels = {
