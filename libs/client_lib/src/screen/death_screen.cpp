@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "ferrow/client_lib/screen/station_common.hpp"
+
 #include "ferrow/client_lib/ui/display_text.hpp"
 
 namespace ferrow::client::screen {
@@ -16,8 +18,6 @@ constexpr gfx::Color kButtonAccent = gfx::Color::from_rgba8(100, 200, 255);
 constexpr std::uint16_t kHeadingSize = 18;
 constexpr std::uint16_t kLineSize = 14;
 constexpr std::uint16_t kStatSize = 16;
-constexpr float kColumnInset = 40.0f;
-constexpr float kRightColumnGap = 20.0f;
 constexpr float kHeadingTop = 50.0f;
 constexpr float kFirstStat = 90.0f;
 constexpr float kKillTop = 120.0f;
@@ -74,23 +74,13 @@ void DeathScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& ac
 
 void DeathScreen::draw(ui::DrawContext& ctx) {
   gfx::Canvas& canvas = ctx.canvas;
-  const gfx::Font font = ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
-  const gfx::Point screen = ctx.ui != nullptr ? ctx.ui->screen_size() : canvas.surface_size();
+  const gfx::Font font = draw_font(ctx);
+  const gfx::Point screen = draw_screen_size(ctx);
   const ui::PanelLayout panel =
       ui::draw_panel(canvas, font, recap_panel_spec(kTitle, kBorderStyle), screen, {}, false);
   draw_recap_heading(canvas, font, panel, "Clone consciousness restored from backup");
-  const float px = panel.rect.x;
-  const float pw = panel.rect.w;
-  const float cy = panel.content.y;
-  draw_statistics(canvas, font, px + kColumnInset, cy);
-
-  const float right = px + pw / 2.0f + kRightColumnGap;
-  canvas.draw_text("ITEMS LOST", {right, cy + kHeadingTop}, font, kHeadingSize, kRecapRed);
-  if (items_.empty()) {
-    canvas.draw_text("No items were lost", {right, cy + kFirstStat}, font, kStatSize, kRecapDim);
-  } else {
-    items_.draw(canvas, font, right, cy, kPalette);
-  }
+  draw_statistics(canvas, font, recap_left_column(panel), panel.content.y);
+  draw_recap_items(canvas, font, panel, items_, "ITEMS LOST", kRecapRed, "No items were lost", kPalette);
 
   const gfx::Rect button = button_rect(screen);
   draw_recap_button(canvas, font, button, "ACTIVATE CLONE BAY", kButtonFill, kButtonAccent, button_hovered_);

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "ferrow/client_lib/screen/station_common.hpp"
+
 namespace ferrow::client::screen {
 namespace {
 
@@ -14,8 +16,6 @@ constexpr gfx::Color kSaveFill = gfx::Color::from_rgba8(55, 50, 20);
 constexpr std::uint16_t kHeadingSize = 18;
 constexpr std::uint16_t kLineSize = 14;
 constexpr std::uint16_t kStatSize = 16;
-constexpr float kColumnInset = 40.0f;
-constexpr float kRightColumnGap = 20.0f;
 constexpr float kHeadingTop = 50.0f;
 constexpr float kTimeTop = 90.0f;
 constexpr float kKillsTop = 120.0f;
@@ -80,23 +80,13 @@ void ExtractionSuccessScreen::handle_input(ui::ScreenContext& ctx, const ui::Inp
 
 void ExtractionSuccessScreen::draw(ui::DrawContext& ctx) {
   gfx::Canvas& canvas = ctx.canvas;
-  const gfx::Font font = ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
-  const gfx::Point screen = ctx.ui != nullptr ? ctx.ui->screen_size() : canvas.surface_size();
+  const gfx::Font font = draw_font(ctx);
+  const gfx::Point screen = draw_screen_size(ctx);
   const ui::PanelLayout panel =
       ui::draw_panel(canvas, font, recap_panel_spec(kTitle, kBorderStyle), screen, {}, false);
   draw_recap_heading(canvas, font, panel, "Extraction pod docking with ship...");
-  const float px = panel.rect.x;
-  const float pw = panel.rect.w;
-  const float cy = panel.content.y;
-  draw_statistics(canvas, font, px + kColumnInset, cy);
-
-  const float right = px + pw / 2.0f + kRightColumnGap;
-  canvas.draw_text("EXTRACTED LOOT", {right, cy + kHeadingTop}, font, kHeadingSize, kRecapGreen);
-  if (items_.empty()) {
-    canvas.draw_text("No items extracted", {right, cy + kTimeTop}, font, kStatSize, kRecapDim);
-  } else {
-    items_.draw(canvas, font, right, cy, kPalette);
-  }
+  draw_statistics(canvas, font, recap_left_column(panel), panel.content.y);
+  draw_recap_items(canvas, font, panel, items_, "EXTRACTED LOOT", kRecapGreen, "No items extracted", kPalette);
 
   const gfx::Rect dock = dock_rect(screen);
   draw_recap_button(canvas, font, dock, "DOCK POD WITH SHIP", kDockFill, kRecapGreen, dock_hovered_);

@@ -24,6 +24,11 @@ constexpr std::uint16_t kHeadingSize = 14;
 constexpr std::uint16_t kItemSize = 14;
 constexpr std::uint16_t kMarkSize = 12;
 constexpr std::uint16_t kStatSize = 16;
+constexpr std::uint16_t kRecapColumnHeadingSize = 18;
+constexpr float kRecapColumnInset = 40.0f;
+constexpr float kRecapRightColumnGap = 20.0f;
+constexpr float kRecapColumnHeadingTop = 50.0f;
+constexpr float kRecapEmptyLineTop = 90.0f;
 constexpr std::uint16_t kButtonLabelSize = 22;
 constexpr std::uint16_t kHintSize = 14;
 constexpr float kPanelWidth = 700.0f;
@@ -153,6 +158,27 @@ ui::PanelSpec recap_panel_spec(std::string_view title, std::uint8_t border_style
   spec.close_button = false;  // the recaps close through their buttons and keys only
   spec.border_style = border_style;
   return spec;
+}
+
+float recap_left_column(const ui::PanelLayout& panel) {
+  return panel.rect.x + kRecapColumnInset;
+}
+
+float recap_right_column(const ui::PanelLayout& panel) {
+  return panel.rect.x + panel.rect.w / 2.0f + kRecapRightColumnGap;
+}
+
+void draw_recap_items(gfx::Canvas& canvas, const gfx::Font& font, const ui::PanelLayout& panel,
+                      const RecapItemList& items, std::string_view heading, gfx::Color heading_colour,
+                      std::string_view empty_line, const RecapPalette& palette) {
+  const float x = recap_right_column(panel);
+  const float cy = panel.content.y;
+  canvas.draw_text(heading, {x, cy + kRecapColumnHeadingTop}, font, kRecapColumnHeadingSize, heading_colour);
+  if (items.empty()) {
+    canvas.draw_text(empty_line, {x, cy + kRecapEmptyLineTop}, font, kStatSize, kRecapDim);
+  } else {
+    items.draw(canvas, font, x, cy, palette);
+  }
 }
 
 void draw_recap_heading(gfx::Canvas& canvas, const gfx::Font& font, const ui::PanelLayout& panel,

@@ -113,6 +113,13 @@ void draw_recap_button(gfx::Canvas& canvas, const gfx::Font& font, const gfx::Re
 // A dim hint centred on `centre_x` at baseline `y`.
 void draw_recap_hint(gfx::Canvas& canvas, const gfx::Font& font, std::string_view hint, float centre_x,
                      float y);
+// The x of a recap's left (statistics) and right (items) columns.
+[[nodiscard]] float recap_left_column(const ui::PanelLayout& panel);
+[[nodiscard]] float recap_right_column(const ui::PanelLayout& panel);
+// The right column: its heading, then the ranked items or, with none, `empty_line`.
+void draw_recap_items(gfx::Canvas& canvas, const gfx::Font& font, const ui::PanelLayout& panel,
+                      const RecapItemList& items, std::string_view heading, gfx::Color heading_colour,
+                      std::string_view empty_line, const RecapPalette& palette);
 // The label and value text of a statistic at (x, y) and (x + 200, y).
 void draw_recap_stat(gfx::Canvas& canvas, const gfx::Font& font, std::string_view label,
                      std::string_view value, float x, float y);

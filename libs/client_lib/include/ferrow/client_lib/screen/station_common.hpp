@@ -128,11 +128,11 @@ class StationMenuRequest {
 // The menu state an event carries; null for any other event.
 [[nodiscard]] const proto::MenuState* menu_state_of(const ClientEvent& event);
 
-// A station panel's spec: the default veil, centred, with the close box.
+// A station panel's layout record: the default veil, centred, with the close box.
 [[nodiscard]] ui::PanelSpec station_panel(std::optional<std::string_view> title, float design_width,
                                           float design_height, std::uint8_t border_style);
 
-// A station panel: the spec and the layout of this frame.
+// A station panel: its layout record and the layout of this frame.
 struct StationFrame {
   ui::PanelSpec spec;
 
