@@ -9,7 +9,7 @@
 
 #include "ferrow/self_update/build_info.hpp"
 
-#include "signing.hpp"
+#include "ferrow/test_support/signing.hpp"
 
 namespace ferrow::update {
 namespace {

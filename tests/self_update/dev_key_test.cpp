@@ -8,7 +8,7 @@
 
 #include "ferrow/test_support/update_peer.hpp"
 
-#include "signing.hpp"
+#include "ferrow/test_support/signing.hpp"
 
 namespace ferrow::update {
 namespace {

@@ -8,7 +8,7 @@
 #include "ferrow/self_update/update_check.hpp"
 
 #include "peer_fixture.hpp"
-#include "signing.hpp"
+#include "ferrow/test_support/signing.hpp"
 
 namespace ferrow::update {
 namespace {

@@ -1,6 +1,7 @@
 #include "ferrow/self_update/gate_scene.hpp"
 
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -65,6 +66,34 @@ TEST(GateScene, ApplyingDrawsTrackFillOutlineAndLabel) {
   EXPECT_EQ(std::get<SceneRect>(scene[4]), (SceneRect{track, {0.235F, 0.353F, 0.627F, 1}, 2}));
   EXPECT_EQ(std::get<SceneText>(scene[5]),
             (SceneText{"5.0 / 10.0 MB", 14, 400, 414, {0.471F, 0.471F, 0.565F, 1}}));
+}
+
+TEST(GateScene, RefusalNamesTheCauseAndHowToClose) {
+  struct Case {
+    Refusal refusal;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {Refusal::DevKeyUnreadable, {"The developer key could not be read."}},
+      {Refusal::CompiledInKeyMalformed, {"This build's update key is damaged."}},
+      {Refusal::SignatureInvalid, {"The update could not be verified."}},
+      {Refusal::ManifestTooNew,
+       {"This client is too old for its update channel.", "Download a new client from the website."}},
+  };
+  for (const Case& c : cases) {
+    const auto scene = refusal_scene(kContent, c.refusal);
+    ASSERT_EQ(scene.size(), c.lines.size() + 2) << c.lines[0];
+    EXPECT_EQ(std::get<SceneText>(scene.front()),
+              (SceneText{"Cannot start", 28, 400, 290, {0.784F, 0.314F, 0.314F, 1}}));
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      const auto& line = std::get<SceneText>(scene[i + 1]);
+      EXPECT_EQ(line.text, c.lines[i]);
+      EXPECT_EQ(line.pixel_size, 16);
+      EXPECT_FLOAT_EQ(line.anchor_y, 350 + 24 * static_cast<float>(i));
+    }
+    EXPECT_EQ(std::get<SceneText>(scene.back()),
+              (SceneText{"Press Enter to close", 14, 400, 450, {0.471F, 0.471F, 0.565F, 1}}));
+  }
 }
 
 }  // namespace

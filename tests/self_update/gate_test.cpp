@@ -1,6 +1,7 @@
 #include "ferrow/self_update/gate.hpp"
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,9 +11,8 @@
 
 #include "ferrow/self_update/dev_key.hpp"
 #include "ferrow/shared/log.hpp"
+#include "ferrow/test_support/signing.hpp"
 #include "ferrow/test_support/update_peer.hpp"
-
-#include "signing.hpp"
 
 namespace ferrow::update {
 namespace {
@@ -106,6 +106,7 @@ class Gate : public ::testing::Test {
         },
         .current_exe = [this] { return exe; },
         .spawn_detached = [this](std::function<void()> job) { threads.spawn(std::move(job)); },
+        .write_error_line = [this](std::string_view line) { error_lines.emplace_back(line); },
     };
   }
 
@@ -148,6 +149,7 @@ class Gate : public ::testing::Test {
   FakeProcess process;
   FakeThreads threads;
   int stale_removals = 0;
+  std::vector<std::string> error_lines;
   CheckResult check_answer = UpdateCheck{UpToDate{}};
   bool check_throws = false;
   std::optional<UpdateCheckRequest> seen_request;
@@ -263,7 +265,8 @@ TEST_F(Gate, DevKeyFileReplacesTheCompiledInKeyOrRefuses) {
     fs::remove(path);
     if (c.contents) scratch.write("dev.key", *c.contents);
 
-    const GateStatus status = make_gate(dev_key_options(path)).frame(kIdle);
+    UpdateGate& gate = make_gate(dev_key_options(path));
+    const GateStatus status = gate.frame(kIdle);
     const std::vector<std::string> events = logged();
     ASSERT_FALSE(events.empty()) << c.name;
     EXPECT_EQ(events[0], "WARN DEV PUBLIC KEY OVERRIDE ACTIVE \u2014 do not use in production") << c.name;
@@ -274,8 +277,12 @@ TEST_F(Gate, DevKeyFileReplacesTheCompiledInKeyOrRefuses) {
       ASSERT_EQ(seen_request->trusted_keys.size(), 1U);
       EXPECT_EQ(seen_request->trusted_keys[0], testing::key_from_hex(testing::kPublic1)) << c.name;
       EXPECT_FALSE(process.exit_status) << c.name;
+      EXPECT_EQ(screen.headlines().back(), "Checking for updates\u2026") << c.name;
     } else {
-      EXPECT_EQ(status, GateStatus::Ended) << c.name;
+      EXPECT_EQ(status, GateStatus::Pending) << c.name << ": the refusal is shown first";
+      EXPECT_FALSE(process.exit_status) << c.name;
+      EXPECT_EQ(screen.headlines().back(), "Cannot start") << c.name;
+      EXPECT_EQ(gate.frame(enter_pressed()), GateStatus::Ended) << c.name;
       EXPECT_EQ(process.exit_status, 1) << c.name;
       EXPECT_EQ(events.size(), 2U) << c.name;
       EXPECT_EQ(events.back(), std::string("ERROR ") + c.error_message) << c.name;
@@ -283,17 +290,59 @@ TEST_F(Gate, DevKeyFileReplacesTheCompiledInKeyOrRefuses) {
       EXPECT_FALSE(seen_request) << c.name;
     }
   }
-  EXPECT_EQ(screen.opened, static_cast<int>(2)) << "only the accepted keys reach the checking screen";
+  EXPECT_EQ(screen.opened, static_cast<int>(std::size(cases))) << "every case shows a screen";
 }
 
 TEST_F(Gate, MalformedCompiledInKeyRefuses) {
   GateConfig broken = config();
   broken.compiled_in_key = Ed25519PublicKey::Bytes{2};  // y = 2: no curve point
-  EXPECT_EQ(make_gate({}, broken).frame(kIdle), GateStatus::Ended);
-  EXPECT_EQ(process.exit_status, 1);
+  UpdateGate& gate = make_gate({}, broken);
+  EXPECT_EQ(gate.frame(kIdle), GateStatus::Pending);
   EXPECT_THAT(logged(), ElementsAre("ERROR compiled-in public key is malformed; refusing to launch"));
-  EXPECT_EQ(screen.opened, 0);
-  EXPECT_TRUE(screen.scenes.empty());
+  EXPECT_EQ(screen.opened, 1);
+  EXPECT_EQ(gate.frame(enter_pressed()), GateStatus::Ended);
+  EXPECT_EQ(process.exit_status, 1);
+  EXPECT_THAT(
+      error_lines,
+      ElementsAre(
+          "Update gate: refusing to launch: compiled-in public key is malformed; refusing to launch"));
+  ASSERT_FALSE(screen.scenes.empty());
+  EXPECT_EQ(std::get<SceneText>(screen.scenes.back().at(1)).text, "This build's update key is damaged.");
+}
+
+// A refused launch stays on the screen until the player answers it or for 30 s
+// of frame time; the frame that opens the refusal does not take an answer.
+TEST_F(Gate, RefusalWaitsForEnterAPressOrThirtySeconds) {
+  struct Case {
+    const char* name;
+    GateInput answer;
+    int frames_before_end;  // frames after the refusal's own one
+  };
+  const GateInput nan_time = frame_input(std::numeric_limits<float>::quiet_NaN());
+  const Case cases[] = {
+      {"Enter", enter_pressed(), 1},
+      {"a left press anywhere", pointer_at(5, 5, true), 1},
+      {"idle one-second frames", frame_input(1.0F), 30},
+  };
+  for (const Case& c : cases) {
+    process.exit_status.reset();
+    error_lines.clear();
+    check_answer = fail(UpdateError(UpdateError::SignatureInvalid{}));
+    UpdateGate& gate = make_gate();
+    // The answer given in the refusal's own frame is not taken.
+    ASSERT_EQ(gate.frame(c.answer), GateStatus::Pending) << c.name;
+    EXPECT_EQ(gate.phase(), GatePhase::Refusing);
+    ASSERT_EQ(gate.frame(nan_time), GateStatus::Pending) << c.name << ": NaN frame time counts nothing";
+    for (int i = 1; i < c.frames_before_end; ++i)
+      ASSERT_EQ(gate.frame(c.answer), GateStatus::Pending) << c.name << " frame " << i;
+    EXPECT_FALSE(process.exit_status) << c.name;
+    EXPECT_EQ(gate.frame(c.answer), GateStatus::Ended) << c.name;
+    EXPECT_EQ(process.exit_status, 1) << c.name;
+    EXPECT_THAT(error_lines, ElementsAre("Update gate: refusing to launch: UPDATE MANIFEST SIGNATURE "
+                                         "VERIFICATION FAILED. Refusing to launch to prevent running a "
+                                         "tampered binary."))
+        << c.name;
+  }
 }
 
 TEST_F(Gate, BuildsTheCheckRequest) {
@@ -387,13 +436,23 @@ TEST_F(Gate, CheckOutcomes) {
     process.exit_status.reset();
     check_answer = c.answer;
     check_throws = c.throws;
-    EXPECT_EQ(make_gate().frame(kIdle), c.status) << c.name;
+    UpdateGate& gate = make_gate();
+    const GateStatus first = gate.frame(kIdle);
+    if (c.exit_status) {
+      EXPECT_EQ(first, GateStatus::Pending) << c.name << ": the refusal is shown first";
+      EXPECT_FALSE(process.exit_status) << c.name;
+      EXPECT_EQ(gate.frame(enter_pressed()), c.status) << c.name;
+    } else {
+      EXPECT_EQ(first, c.status) << c.name;
+    }
     EXPECT_EQ(process.exit_status, c.exit_status) << c.name;
     EXPECT_THAT(logged(), ElementsAre("INFO checking for updates", c.event)) << c.name;
     const std::string message = std::string(c.event).substr(std::string(c.event).find(' ') + 1);
     for (const auto& [name, value] : c.fields)
       EXPECT_EQ(field(message, name), value) << c.name << " " << name;
-    EXPECT_EQ(screen.headlines(), std::vector<std::string>{"Checking for updates\u2026"}) << c.name;
+    EXPECT_EQ(screen.headlines().front(), "Checking for updates\u2026") << c.name;
+    EXPECT_EQ(screen.headlines().back(), c.exit_status ? "Cannot start" : "Checking for updates\u2026")
+        << c.name;
   }
 }
 

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "peer_fixture.hpp"
-#include "signing.hpp"
+#include "ferrow/test_support/signing.hpp"
 
 namespace ferrow::update {
 namespace {

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/self_update/install.hpp"
+#include "ferrow/test_support/signing.hpp"
 
 #include "peer_fixture.hpp"
-#include "signing.hpp"
 
 #ifndef FERROW_UPDATE_PROBE
 #error "FERROW_UPDATE_PROBE must be defined by the build"
@@ -105,6 +105,10 @@ TEST_F(SelfUpdateProbe, TamperedManifestLeavesTheExecutableAndExitsOne) {
   EXPECT_THAT(result.out,
               HasSubstr("UPDATE MANIFEST SIGNATURE VERIFICATION FAILED. Refusing to launch to prevent "
                         "running a tampered binary."));
+  EXPECT_EQ(
+      result.err,
+      "Update gate: refusing to launch: UPDATE MANIFEST SIGNATURE VERIFICATION FAILED. Refusing to launch "
+      "to prevent running a tampered binary.\n");
   EXPECT_TRUE(read_file(game()) == read_file(FERROW_UPDATE_PROBE)) << "the executable is untouched";
   EXPECT_FALSE(fs::exists(report())) << "the program did not launch";
   EXPECT_THAT(requested_paths(), ::testing::ElementsAre("/latest.json"));

@@ -5,7 +5,7 @@
 
 #include "ferrow/self_update/update_check.hpp"
 
-#include "signing.hpp"
+#include "ferrow/test_support/signing.hpp"
 
 namespace ferrow::update {
 namespace {

@@ -28,6 +28,7 @@ namespace {
 
 namespace game_loop = client::game_loop;
 
+constexpr std::string_view kStartUpTarget = "ferrow_client::startup";
 constexpr std::string_view kWindowTitle = "Vexholm Online";
 constexpr std::uint32_t kWindowWidth = 1280;
 constexpr std::uint32_t kWindowHeight = 720;
@@ -255,6 +256,9 @@ gfx::Task<void> async_main(gfx::Window& window, MainBodyOptions options) {
   }
   co_await run_update_gate(window, gate_options(early.args), early.font);
   std::unique_ptr<MainState> state = build_main_state(std::move(early), MainOptions{});
+  FERROW_INFO(
+      kStartUpTarget, "first screen entered",
+      {"screen", std::string(client::ui::screen_kind_name(state->client->screen_stack.at(0).type_id()))});
   for (std::uint64_t frame = 1;; ++frame) {
     if (!client_frame(*state, window)) co_return;
     if (options.after_frame && !options.after_frame(window, frame)) co_return;

@@ -8,7 +8,14 @@
 namespace ferrow::app {
 namespace {
 
-constexpr gfx::Color kGateFill{10.0f / 255.0f, 10.0f / 255.0f, 15.0f / 255.0f, 1.0f};
+render::planet::PlanetConfig backdrop_config() {
+  const update::GateBackdropConfig& gate = update::kGateBackdrop;
+  return {.seed = gate.seed,
+          .strip_count = gate.row_count,
+          .strip_length = gate.third_u64,
+          .scroll_speed = gate.scroll_factor,
+          .cell_scale = gate.fifth_f32};
+}
 
 gfx::Color colour_of(const update::Rgba& c) {
   return gfx::Color{c.r, c.g, c.b, c.a};
@@ -32,6 +39,7 @@ client::ui::PanelSpec panel_spec() {
 GfxGateScreen::GfxGateScreen(gfx::Canvas& canvas, gfx::Font font) : canvas_(canvas), font_(std::move(font)) {}
 
 void GfxGateScreen::open() {
+  if (!backdrop_) backdrop_.emplace(render::planet::PlanetRenderer::create(backdrop_config()));
   opened_ = true;
 }
 
@@ -40,9 +48,13 @@ void GfxGateScreen::set_pointer(gfx::Point pointer, bool left_pressed) {
   left_pressed_ = left_pressed;
 }
 
-update::Rect GfxGateScreen::draw_backdrop_and_panel(float /*frame_time_s*/, float screen_width,
+update::Rect GfxGateScreen::draw_backdrop_and_panel(float frame_time_s, float screen_width,
                                                     float screen_height) {
-  canvas_.draw_rect({0.0f, 0.0f, screen_width, screen_height}, kGateFill);
+  // The gate opens the screen before its first drawing; a screen drawn
+  // without it still gets its backdrop.
+  if (!backdrop_) open();
+  backdrop_->update(frame_time_s);
+  backdrop_->draw(canvas_, screen_width, screen_height);
   const client::ui::PanelLayout layout = client::ui::draw_panel(
       canvas_, font_, panel_spec(), {screen_width, screen_height}, pointer_, left_pressed_);
   return update::Rect{layout.content.x, layout.content.y, layout.content.w, layout.content.h};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "ferrow/gfx/canvas.hpp"
@@ -7,14 +8,15 @@
 #include "ferrow/gfx/input.hpp"
 #include "ferrow/gfx/task.hpp"
 #include "ferrow/gfx/window.hpp"
+#include "ferrow/renderer/world/planet/renderer.hpp"
 #include "ferrow/self_update/gate.hpp"
 
 // The update gate at start-up: its drawing and the driver that runs it once
 // per frame until it lets the launch go on.
 namespace ferrow::app {
 
-// Draws the gate's scenes on a canvas: a dark fill, the gate's panel and the
-// scene's rectangles and texts.
+// Draws the gate's scenes on a canvas: the animated space backdrop, the gate's
+// panel and the scene's rectangles and texts.
 class GfxGateScreen final : public update::GateScreen {
  public:
   GfxGateScreen(gfx::Canvas& canvas, gfx::Font font);
@@ -30,6 +32,7 @@ class GfxGateScreen final : public update::GateScreen {
  private:
   gfx::Canvas& canvas_;
   gfx::Font font_;
+  std::optional<render::planet::PlanetRenderer> backdrop_;
   gfx::Point pointer_{};
   bool left_pressed_ = false;
   bool opened_ = false;

@@ -1,5 +1,6 @@
 #include "ferrow/self_update/gate.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -15,7 +16,27 @@ namespace {
 
 constexpr int kRefusalStatus = 1;
 
+constexpr std::string_view kDevKeyUnreadable = "failed to read dev public key file; refusing to launch";
+constexpr std::string_view kDevKeyUndecodable = "failed to decode dev public key; refusing to launch";
+constexpr std::string_view kCompiledInKeyMalformed =
+    "compiled-in public key is malformed; refusing to launch";
+constexpr std::string_view kSignatureInvalid =
+    "UPDATE MANIFEST SIGNATURE VERIFICATION FAILED. Refusing to launch to prevent running a tampered binary.";
+constexpr std::string_view kManifestTooNew =
+    "update manifest schema is newer than this client supports. Visit the website to download a compatible "
+    "client.";
+
+void write_to_stderr(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
 }  // namespace
+
+std::string refusal_line(std::string_view error_message) {
+  return std::string("Update gate: refusing to launch: ").append(error_message);
+}
 
 GateServices real_gate_services(ManifestFetchSettings fetch, DownloadSettings download) {
   return GateServices{
@@ -37,6 +58,7 @@ GateServices real_gate_services(ManifestFetchSettings fetch, DownloadSettings do
               fatal(std::string("Failed to start the update thread: ") + e.what());
             }
           },
+      .write_error_line = write_to_stderr,
   };
 }
 
@@ -66,37 +88,41 @@ GateStatus UpdateGate::frame(const GateInput& input) {
     case GatePhase::Checking: return checking_frame(input);
     case GatePhase::Prompt: return prompt_frame(input);
     case GatePhase::Applying: return applying_frame(input);
+    case GatePhase::Refusing: return refusing_frame(input);
     case GatePhase::Done: break;
   }
   return ended_ ? GateStatus::Ended : GateStatus::Complete;
 }
 
-std::optional<Ed25519PublicKey> UpdateGate::trusted_key() {
+Result<Ed25519PublicKey, UpdateGate::RefusalNotice> UpdateGate::trusted_key() {
   if (options_.dev_public_key) {
     const std::filesystem::path& path = *options_.dev_public_key;
     FERROW_WARN(kGateLogTarget, "DEV PUBLIC KEY OVERRIDE ACTIVE \u2014 do not use in production",
                 {"path", path.string()});
     Result<std::string, IoError> text = services_.read_key_file(path);
     if (!text.ok()) {
-      FERROW_ERROR(kGateLogTarget, "failed to read dev public key file; refusing to launch",
-                   {"e", text.error().display()});
-      return std::nullopt;
+      FERROW_ERROR(kGateLogTarget, std::string(kDevKeyUnreadable), {"e", text.error().display()});
+      return fail(RefusalNotice{Refusal::DevKeyUnreadable, kDevKeyUnreadable});
     }
     Result<Ed25519PublicKey, std::string> key = decode_dev_public_key(*text);
     if (!key.ok()) {
-      FERROW_ERROR(kGateLogTarget, "failed to decode dev public key; refusing to launch",
-                   {"e", debug_quoted(key.error())});
-      return std::nullopt;
+      FERROW_ERROR(kGateLogTarget, std::string(kDevKeyUndecodable), {"e", debug_quoted(key.error())});
+      return fail(RefusalNotice{Refusal::DevKeyUnreadable, kDevKeyUndecodable});
     }
     return std::move(key).value();
   }
   Result<Ed25519PublicKey, std::string> key = Ed25519PublicKey::parse(config_.compiled_in_key);
   if (!key.ok()) {
-    FERROW_ERROR(kGateLogTarget, "compiled-in public key is malformed; refusing to launch",
-                 {"e", key.error()});
-    return std::nullopt;
+    FERROW_ERROR(kGateLogTarget, std::string(kCompiledInKeyMalformed), {"e", key.error()});
+    return fail(RefusalNotice{Refusal::CompiledInKeyMalformed, kCompiledInKeyMalformed});
   }
   return std::move(key).value();
+}
+
+void UpdateGate::open_screen() {
+  if (screen_open_) return;
+  screen_open_ = true;
+  screen_.open();
 }
 
 GateStatus UpdateGate::start(const GateInput& input) {
@@ -109,22 +135,22 @@ GateStatus UpdateGate::start(const GateInput& input) {
     FERROW_INFO(kGateLogTarget, "update check skipped (--direct implies dev mode)");
     return complete();
   }
-  std::optional<Ed25519PublicKey> key = trusted_key();
-  if (!key) return end_process(kRefusalStatus);
+  Result<Ed25519PublicKey, RefusalNotice> key = trusted_key();
+  if (!key.ok()) return refuse(key.error(), input);
 
   Result<VersionTriple, std::string> current = parse_version_triple(config_.current_version);
   if (!current.ok()) fatal("The build's version text is not a version triple");
 
   auto request = std::make_shared<UpdateCheckRequest>();
   request->manifest_url = options_.update_channel_url.value_or(config_.default_manifest_url);
-  request->trusted_keys.push_back(std::move(*key));
+  request->trusted_keys.push_back(std::move(key).value());
   request->user_agent = config_.user_agent;
   request->current_version = *current;
   request->platform = config_.platform;
   request_ = std::move(request);
   FERROW_INFO(kGateLogTarget, "checking for updates", {"manifest_url", request_->manifest_url});
 
-  screen_.open();
+  open_screen();
   auto [sender, receiver] = OneShot<CheckResult>::make();
   check_channel_.emplace(std::move(receiver));
   // The job owns the sender: when it ends without sending, the channel closes.
@@ -161,19 +187,13 @@ GateStatus UpdateGate::checking_frame(const GateInput& input) {
   if (!result.ok()) {
     const UpdateError& error = result.error();
     if (error.is<UpdateError::SignatureInvalid>()) {
-      FERROW_ERROR(
-          kGateLogTarget,
-          "UPDATE MANIFEST SIGNATURE VERIFICATION FAILED. Refusing to launch to prevent running a tampered "
-          "binary.");
-      return end_process(kRefusalStatus);
+      FERROW_ERROR(kGateLogTarget, std::string(kSignatureInvalid));
+      return refuse(RefusalNotice{Refusal::SignatureInvalid, kSignatureInvalid}, input);
     }
     if (const auto* too_new = error.get<UpdateError::ManifestTooNew>()) {
-      FERROW_ERROR(
-          kGateLogTarget,
-          "update manifest schema is newer than this client supports. Visit the website to download a "
-          "compatible client.",
-          {"found", too_new->found}, {"max", too_new->max});
-      return end_process(kRefusalStatus);
+      FERROW_ERROR(kGateLogTarget, std::string(kManifestTooNew), {"found", too_new->found},
+                   {"max", too_new->max});
+      return refuse(RefusalNotice{Refusal::ManifestTooNew, kManifestTooNew}, input);
     }
     FERROW_WARN(kGateLogTarget, "update check failed; proceeding to launch", {"e", debug_string(error)});
     return complete();
@@ -246,6 +266,26 @@ GateStatus UpdateGate::applying_frame(const GateInput& input) {
   ended_ = true;
   process_.relaunch(exe);
   return GateStatus::Ended;
+}
+
+GateStatus UpdateGate::refuse(const RefusalNotice& notice, const GateInput& input) {
+  if (services_.write_error_line) services_.write_error_line(refusal_line(notice.message));
+  check_channel_.reset();
+  open_screen();
+  phase_ = GatePhase::Refusing;
+  refusal_ = notice.refusal;
+  refusal_shown_s_ = 0;
+  // The refusal's own frame only shows it: an answer needs a frame in which it was on the screen.
+  screen_.draw(refusal_scene(draw_backdrop(input), refusal_));
+  return GateStatus::Pending;
+}
+
+GateStatus UpdateGate::refusing_frame(const GateInput& input) {
+  screen_.draw(refusal_scene(draw_backdrop(input), refusal_));
+  if (std::isfinite(input.frame_time_s) && input.frame_time_s > 0) refusal_shown_s_ += input.frame_time_s;
+  const bool answered = input.enter_pressed || input.left_button_pressed;
+  if (answered || refusal_shown_s_ >= kRefusalShownSeconds) return end_process(kRefusalStatus);
+  return GateStatus::Pending;
 }
 
 GateStatus UpdateGate::complete() {

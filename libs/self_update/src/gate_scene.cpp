@@ -15,6 +15,7 @@ constexpr Rgba kButtonGreen{0.314F, 0.863F, 0.392F, 1};
 constexpr Rgba kTrackFill{0.102F, 0.102F, 0.18F, 1};
 constexpr Rgba kProgressFill{0.392F, 0.784F, 1, 1};
 constexpr Rgba kTrackOutline{0.235F, 0.353F, 0.627F, 1};
+constexpr Rgba kRefusalTitle{0.784F, 0.314F, 0.314F, 1};
 
 constexpr float kOutline = 2;
 constexpr float kButtonTopRow = 0.65F;
@@ -24,6 +25,10 @@ constexpr float kTrackHeight = 24;
 constexpr float kTrackTopRow = 0.48F;
 constexpr float kLabelDrop = 24 + 28;
 constexpr double kBytesPerMegabyte = 1048576.0;
+constexpr float kRefusalTitleRow = 0.30F;
+constexpr float kRefusalTextRow = 0.45F;
+constexpr float kRefusalLineStep = 24;
+constexpr float kRefusalHintRow = 0.70F;
 
 float centre_x(const Rect& content) {
   return content.x + content.w / 2;
@@ -38,6 +43,19 @@ SceneText text_at(std::string text, float pixel_size, const Rect& content, float
 
 Rect progress_track(const Rect& content) {
   return Rect{centre_x(content) - kTrackWidth / 2, row(content, kTrackTopRow), kTrackWidth, kTrackHeight};
+}
+
+// The explanation under the title, one sentence per line so that the
+// longest fits the panel.
+std::vector<std::string_view> refusal_lines(Refusal refusal) {
+  switch (refusal) {
+    case Refusal::DevKeyUnreadable: return {"The developer key could not be read."};
+    case Refusal::CompiledInKeyMalformed: return {"This build's update key is damaged."};
+    case Refusal::SignatureInvalid: return {"The update could not be verified."};
+    case Refusal::ManifestTooNew:
+      return {"This client is too old for its update channel.", "Download a new client from the website."};
+  }
+  return {};
 }
 
 }  // namespace
@@ -87,6 +105,18 @@ std::vector<SceneElement> applying_scene(const Rect& content, std::string_view o
       SceneRect{track, kTrackOutline, kOutline},
       text_at(progress_label(progress), 14, content, track.y + kLabelDrop, kDimText),
   };
+}
+
+std::vector<SceneElement> refusal_scene(const Rect& content, Refusal refusal) {
+  std::vector<SceneElement> scene{
+      text_at("Cannot start", 28, content, row(content, kRefusalTitleRow), kRefusalTitle)};
+  float anchor = row(content, kRefusalTextRow);
+  for (const std::string_view line : refusal_lines(refusal)) {
+    scene.emplace_back(text_at(std::string(line), 16, content, anchor, kSoftText));
+    anchor += kRefusalLineStep;
+  }
+  scene.emplace_back(text_at("Press Enter to close", 14, content, row(content, kRefusalHintRow), kDimText));
+  return scene;
 }
 
 }  // namespace ferrow::update

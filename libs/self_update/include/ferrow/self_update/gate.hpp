@@ -53,7 +53,12 @@ struct GateServices {
   std::function<Result<std::filesystem::path, IoError>()> current_exe;
   // Runs `job` on a plain thread of its own, detached, never joined.
   std::function<void(std::function<void()> job)> spawn_detached;
+  // Writes one line (without its line break) to standard error.
+  std::function<void(std::string_view line)> write_error_line;
 };
+
+// The line a refused launch writes to standard error.
+[[nodiscard]] std::string refusal_line(std::string_view error_message);
 
 [[nodiscard]] GateServices real_gate_services(ManifestFetchSettings fetch = {},
                                               DownloadSettings download = {});
@@ -101,7 +106,10 @@ struct GateInput {
   float pointer_y = 0;
 };
 
-enum class GatePhase : std::uint8_t { Start, Checking, Prompt, Applying, Done };
+enum class GatePhase : std::uint8_t { Start, Checking, Prompt, Applying, Refusing, Done };
+
+// How long a refusal stays on the screen without an answer, in frame time.
+inline constexpr float kRefusalShownSeconds = 30;
 
 enum class GateStatus : std::uint8_t {
   Pending,   // call again next frame
@@ -121,8 +129,17 @@ class UpdateGate {
   [[nodiscard]] GatePhase phase() const { return phase_; }
 
  private:
+  struct RefusalNotice {
+    Refusal refusal;
+    std::string_view message;  // the logged error's message
+  };
+
   GateStatus start(const GateInput& input);
-  std::optional<Ed25519PublicKey> trusted_key();
+  Result<Ed25519PublicKey, RefusalNotice> trusted_key();
+  void open_screen();
+  // Shows the refusal until the player closes it; the process then ends with status 1.
+  GateStatus refuse(const RefusalNotice& notice, const GateInput& input);
+  GateStatus refusing_frame(const GateInput& input);
   GateStatus checking_frame(const GateInput& input);
   GateStatus prompt_frame(const GateInput& input);
   GateStatus accept(const GateInput& input);
@@ -140,6 +157,9 @@ class UpdateGate {
   GatePhase phase_ = GatePhase::Start;
   bool drawn_this_frame_ = false;
   bool ended_ = false;
+  bool screen_open_ = false;
+  Refusal refusal_ = Refusal::SignatureInvalid;
+  float refusal_shown_s_ = 0;
   std::shared_ptr<const UpdateCheckRequest> request_;
   std::optional<OneShot<CheckResult>::Receiver> check_channel_;
   std::optional<UpdateAvailable> offer_;

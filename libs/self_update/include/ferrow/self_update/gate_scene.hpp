@@ -85,6 +85,17 @@ inline constexpr float kButtonHeight = 48;
 [[nodiscard]] std::vector<SceneElement> applying_scene(const Rect& content, std::string_view offered_version,
                                                        DownloadProgress progress);
 
+// Why the gate will not let this build start.
+enum class Refusal : std::uint8_t {
+  DevKeyUnreadable,  // the developer key file cannot be read or decoded
+  CompiledInKeyMalformed,
+  SignatureInvalid,  // the manifest's signature does not verify
+  ManifestTooNew,    // the manifest's schema is newer than this client reads
+};
+
+// The screen a refused launch shows until the player closes it.
+[[nodiscard]] std::vector<SceneElement> refusal_scene(const Rect& content, Refusal refusal);
+
 // The "Update Now" button of the prompt.
 [[nodiscard]] Rect prompt_button(const Rect& content);
 // 400 px times the downloaded share (at most 1; 0 when nothing is expected).

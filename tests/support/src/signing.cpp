@@ -1,4 +1,4 @@
-#include "signing.hpp"
+#include "ferrow/test_support/signing.hpp"
 
 #include <stdexcept>
 
