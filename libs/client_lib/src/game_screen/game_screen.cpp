@@ -43,6 +43,7 @@ std::unique_ptr<GameScreen> GameScreen::create(const MonotonicClock& clock) {
   screen->created_at = clock ? clock() : MonotonicTime{};
   screen->sprites = render::build_sprite_registry();
   screen->frame_visible_set.borrow_mut()->reserve(kFrameVisibleSetReserve);
+  screen->draw_list.borrow_mut()->reserve(kDrawListReserve);
   return screen;
 }
 

@@ -14,6 +14,7 @@
 #include "ferrow/client_lib/game_screen/dynamic_lights.hpp"
 #include "ferrow/client_lib/game_screen/timed_lights.hpp"
 #include "ferrow/client_lib/game_screen/visibility_pass.hpp"
+#include "ferrow/client_lib/game_screen/world_draw_commands.hpp"
 #include "ferrow/client_lib/monotonic_clock.hpp"
 #include "ferrow/client_lib/ui/chat_display.hpp"
 #include "ferrow/client_lib/ui/damage_indicators.hpp"
@@ -88,6 +89,7 @@ inline constexpr std::size_t kMaxTracers = 1'024;
 inline constexpr float kMaxGlowRadius = 32.0f;
 // The visible-set cache and the draw list are sized for an ordinary frame up front.
 inline constexpr std::size_t kFrameVisibleSetReserve = 3'584;
+inline constexpr std::size_t kDrawListReserve = 2'000;
 
 // The flash levels a hit sets, and the time a ping stays.
 inline constexpr float kHealthHitFlash = 0.25f;
@@ -153,6 +155,7 @@ class GameScreen final : public Screen, public GameScreenApi {
   BorrowCell<TimedLightState> timed_lights;
   BorrowCell<TracerState> tracers;
   BorrowCell<TileLevelMap> frame_visible_set;
+  BorrowCell<std::vector<DrawItem>> draw_list;
   BorrowCell<std::unordered_map<std::uint64_t, std::int32_t>> bar_progress;
   BorrowCell<std::unordered_map<std::uint64_t, double>> bar_change_time;
   BorrowCell<std::unordered_map<TileCoord, LightColourCell, TileCoordHash>> light_colour_cells;
