@@ -16,10 +16,13 @@ struct AnimationSpec {
   friend bool operator==(const AnimationSpec&, const AnimationSpec&) = default;
 };
 
-// How long a character has been in its current motion.
+// How long a character has been in its current motion, how fast it moved last
+// and which way it faces.
 struct CharacterAnimState {
   float elapsed = 0.0f;  // seconds
   CharacterMotion motion = CharacterMotion::Idle;
+  float speed = 0.0f;  // tiles per second, as last seen
+  bool facing_right = true;
 };
 
 class AnimationTable {
