@@ -8,11 +8,16 @@
 #include <vector>
 
 #include "ferrow/client_lib/game_screen/character_motion.hpp"
+#include "ferrow/client_lib/game_screen/game_screen.hpp"
 #include "ferrow/client_lib/game_screen/world_draw_commands.hpp"
+#include "ferrow/client_lib/ui/world_text.hpp"
+#include "ferrow/shared/proto/social.hpp"
 #include "ferrow/client_lib/world_entity_store.hpp"
 #include "ferrow/gfx/canvas.hpp"
 #include "ferrow/renderer/world/animated_frames.hpp"
 #include "ferrow/renderer/world/entity_renderer.hpp"
+#include "ferrow/renderer/world/map_renderer.hpp"
+#include "ferrow/renderer/world/particles.hpp"
 #include "ferrow/renderer/world/sprite_registry.hpp"
 #include "ferrow/renderer/world/world_camera.hpp"
 #include "ferrow/shared/light_sampling.hpp"
@@ -68,11 +73,7 @@ void push_world_objects(gfx::Canvas& canvas, std::vector<DrawItem>& list, const 
 // ---- Characters ----
 
 // An enemy with its interpolated position and scale (absent: the snapshot's).
-struct EnemyRef {
-  const proto::EnemySnapshot* enemy = nullptr;
-  std::optional<Vec2> position;
-  std::optional<float> render_scale;
-};
+using EnemyRef = render::EnemyBarRef;
 
 // Another player with its interpolated position.
 struct PlayerRef {
@@ -110,5 +111,59 @@ inline constexpr std::size_t kMaxRingDots = 256;
 
 // The font size glyph commands are drawn at for a camera divisor zf.
 [[nodiscard]] std::uint16_t world_glyph_size(float divisor);
+
+// ---- Drawing the list, and the effects above it ----
+
+// What the map renderer lends the list and the effect passes; absent without one.
+struct WorldDrawTools {
+  const render::SheetTextures* textures = nullptr;
+  const render::KitMaterial* kit = nullptr;
+  render::MapRenderer* map = nullptr;
+  render::ParticleRenderer* particles = nullptr;
+};
+
+// What the effect passes read besides the canvas and the list.
+struct EffectPassInput {
+  const proto::WorldSnapshot* snapshot = nullptr;
+  const WorldEntityStore* store = nullptr;
+  const render::WorldCamera* camera = nullptr;
+  const LightField* light = nullptr;
+  render::EntityRenderer* entities = nullptr;
+  const render::SpriteRegistry* sprites = nullptr;
+  const gfx::Font* font = nullptr;
+  WorldDrawTools tools;
+  bool visibility_mode = false;
+  bool hide_local_player = false;
+  std::span<const render::ParticleEmitterView> upper_effects;
+  std::span<const render::CoverCell> cover;
+  std::span<const EnemyRef> enemies;
+  std::span<const PlayerRef> players;
+  const proto::PartyState* party = nullptr;
+  std::span<const TracerSegment> tracers;
+  std::span<const Ping> pings;
+  const WorldTexts* world_texts = nullptr;
+  std::optional<Vec2> local_position;  // the drawn position, when the session gives one
+  float focus_alpha = 0.0f;
+  double time = 0.0;  // the platform clock, seconds
+};
+
+// Progress bars: the last value seen and when it first showed or last went down.
+struct ProgressBarState {
+  std::unordered_map<std::uint64_t, std::int32_t> progress;
+  std::unordered_map<std::uint64_t, double> changed_at;
+};
+
+// Working storage of the effect passes, kept between frames.
+struct EffectPassScratch {
+  std::vector<DrawItem> sort;
+  std::vector<render::WorldLabel> labels;
+  std::vector<render::WorldLabel> tags;
+  std::vector<std::uint64_t> prop_ids;
+};
+
+// Sorts the world list and, with a map renderer, draws it; then the effect passes
+// above the characters, from particle layers 1 to 3 to the pings.
+void draw_world_list_and_effects(gfx::Canvas& canvas, std::vector<DrawItem>& list, const EffectPassInput& input,
+                                 ProgressBarState& bars, EffectPassScratch& scratch);
 
 }  // namespace ferrow::client::ui
