@@ -6,6 +6,7 @@
 #include "ferrow/client_lib/screen/controls_help_screen.hpp"
 #include "ferrow/client_lib/screen/crafting_bench_screen.hpp"
 #include "ferrow/client_lib/screen/hack_terminal_screen.hpp"
+#include "ferrow/client_lib/screen/missions_terminal_screen.hpp"
 #include "ferrow/client_lib/screen/pad_choice_screen.hpp"
 #include "ferrow/client_lib/screen/pause_menu_screen.hpp"
 #include "ferrow/client_lib/screen/recycler_screen.hpp"
@@ -22,6 +23,11 @@ void register_station_screens(game_loop::PlaceholderScreenFactory& factory) {
   factory.register_screen<request::HackTerminal>([](request::HackTerminal& r) -> std::unique_ptr<ui::Screen> {
     return std::make_unique<HackTerminalScreen>(r.entity);
   });
+  factory.register_screen<request::MissionsTerminal>(
+      [](request::MissionsTerminal& r) -> std::unique_ptr<ui::Screen> {
+        return std::make_unique<MissionsTerminalScreen>(r.mode == 0 ? MissionScreenMode::Terminal
+                                                                    : MissionScreenMode::Tracker);
+      });
   factory.register_screen<request::PadChoice>([](request::PadChoice& r) -> std::unique_ptr<ui::Screen> {
     return std::make_unique<PadChoiceScreen>(r.entity);
   });
