@@ -8,9 +8,14 @@
 // authenticates: the instance, its map in chunks and its world entities, then
 // a keyframe and about ten seconds of deltas at 60 a second, then it closes.
 //
+// --scenario raid plays the raid world (every kind of thing the game screen
+// draws) with one client at a time, 60 ticks a second, moving the player by
+// the client's inputs until the client leaves; then it waits for the next.
+//
 //   ferrow-test-server --port 7777
 //   ferrow-test-server --port 7777 --reject "server full"
 //   ferrow-test-server --port 7777 --scenario join
+//   ferrow-test-server --port 7777 --scenario raid
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -119,6 +124,23 @@ int run_scenario(TestServerOptions options, const JoinScenarioOptions& scenario)
   return 0;
 }
 
+// Plays the raid with one client after another.
+int run_raid(TestServerOptions options, const JoinScenarioOptions& raid) {
+  options.on_command = join_scenario_commands();
+  auto started = TestServer::start(options);
+  if (!started.ok()) {
+    std::cerr << "ferrow-test-server: " << started.error().message() << std::endl;
+    return 1;
+  }
+  auto& server = *started.value();
+  std::cout << "ferrow-test-server: listening on " << server.address() << std::endl;
+  std::cout << "ferrow-test-server: playing the raid with one client at a time" << std::endl;
+  serve_clients_in_turn(server, raid, g_stop, [](const std::string& line) {
+    std::cout << "ferrow-test-server: " << line << std::endl;
+  });
+  return 0;
+}
+
 }  // namespace
 }  // namespace ferrow::tools
 
@@ -148,8 +170,8 @@ int main(int argc, char** argv) {
       ->default_val(0.0)
       ->check(CLI::Range(0.0, 1.0));
   std::string scenario;
-  app.add_option("--scenario", scenario, "Play a scripted scenario with each client (join)")
-      ->check(CLI::IsMember({"join"}));
+  app.add_option("--scenario", scenario, "Play a scripted scenario with each client (join or raid)")
+      ->check(CLI::IsMember({"join", "raid"}));
   std::uint32_t update_ticks = JoinScenarioOptions{}.update_ticks;
   app.add_option("--ticks", update_ticks, "Scenario join: updates after the first keyframe (60 a second)")
       ->default_val(update_ticks)
@@ -173,5 +195,6 @@ int main(int argc, char** argv) {
     join.update_ticks = update_ticks;
     return run_scenario(options, join);
   }
+  if (scenario == "raid") return run_raid(options, raid_scenario_options(player_id));
   return run(options, std::chrono::milliseconds(ping_interval_ms));
 }

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/wire/codec.hpp"
+#include "ferrow/tools/raid_world.hpp"
 
 namespace ferrow::tools {
 namespace {
@@ -19,6 +22,13 @@ constexpr auto kAuthenticationWait = std::chrono::seconds(10);
 constexpr auto kAckPoll = std::chrono::milliseconds(5);
 constexpr std::uint64_t kCloseCode = 0;
 constexpr std::string_view kCloseReason = "scenario complete";
+// A scenario that runs until the client leaves keeps only its latest snapshots.
+constexpr std::size_t kKeptSnapshots = 600;
+// How long a failed send waits for the client's leaving to show.
+constexpr auto kLeaveWait = std::chrono::milliseconds(1000);
+// How often the server that serves one client at a time looks for a new one (and at its stop flag).
+constexpr auto kServePoll = std::chrono::milliseconds(50);
+constexpr std::uint64_t kRaidEnemies = 12;
 
 Bytes message_bytes(std::uint32_t index, const auto& payload) {
   Bytes out = wire::encode(index);
@@ -83,7 +93,8 @@ Result<ScenarioReport> JoinScenario::run(TestSession& session, const std::atomic
     snapshots_.emplace(previous.tick, previous);
   }
   for (const Bytes& message : world_.join_messages()) FERROW_TRY(send(session, message, report));
-  for (std::uint32_t n = 1; n <= options_.update_ticks && !stopped(stop); ++n) {
+  // One tick: the client's messages read, the world moved, the update sent.
+  const auto play_tick = [&](std::uint64_t n) -> Status {
     // A late tick does not make the next ones come in a burst.
     due = std::max(
         due + std::chrono::duration_cast<std::chrono::steady_clock::duration>(options_.tick_interval),
@@ -100,6 +111,9 @@ Result<ScenarioReport> JoinScenario::run(TestSession& session, const std::atomic
       // Kept before it goes out: the client may apply it before send returns.
       const std::lock_guard lock(snapshots_mutex_);
       snapshots_.emplace(tick, current);
+      if (options_.until_client_leaves) {
+        while (snapshots_.size() > kKeptSnapshots) snapshots_.erase(snapshots_.begin());
+      }
     }
     // Keyframes until the client acknowledged an update: its session starts
     // over when it takes up the joined instance, and a delta needs a baseline.
@@ -123,9 +137,20 @@ Result<ScenarioReport> JoinScenario::run(TestSession& session, const std::atomic
       next_ping = now + options_.ping_interval;
       FERROW_TRY(send(session, message_bytes(kPingIndex, ping_value++), report));
     }
+    return {};
+  };
+  for (std::uint64_t n = 1; (options_.until_client_leaves || n <= options_.update_ticks) && !stopped(stop);
+       ++n) {
+    const Status played = play_tick(n);
+    if (options_.until_client_leaves &&
+        (session.is_closed() || (!played.ok() && session.wait_closed(kLeaveWait)))) {
+      return finish(report, session);
+    }
+    if (!played.ok()) return fail(played.error());
   }
 
   // The end: the client acknowledges the last update once it applied it.
+  if (options_.until_client_leaves) return finish(report, session);
   const auto give_up = std::chrono::steady_clock::now() + options_.final_ack_wait;
   while (!stopped(stop) && !session.is_closed()) {
     FERROW_TRY(read_client(session, report));
@@ -136,6 +161,10 @@ Result<ScenarioReport> JoinScenario::run(TestSession& session, const std::atomic
     if (std::chrono::steady_clock::now() >= give_up) break;
     std::this_thread::sleep_for(kAckPoll);
   }
+  return finish(report, session);
+}
+
+ScenarioReport JoinScenario::finish(ScenarioReport report, TestSession& session) const {
   report.inputs_applied = world_.inputs_applied();
   report.final_player_position = world_.player_position();
   if (!session.is_closed()) (void)session.close(kCloseCode, std::string(kCloseReason));
@@ -153,6 +182,38 @@ std::optional<proto::WorldSnapshot> JoinScenario::final_snapshot() const {
   const std::lock_guard lock(snapshots_mutex_);
   if (snapshots_.empty()) return std::nullopt;
   return snapshots_.rbegin()->second;
+}
+
+JoinScenarioOptions raid_scenario_options(std::uint64_t player_id) {
+  JoinScenarioOptions options;
+  options.kind = ScenarioKind::Raid;
+  options.player_id = player_id;
+  options.map_width = kRaidMapWidth;
+  options.map_height = kRaidMapHeight;
+  options.enemy_count = kRaidEnemies;
+  options.until_client_leaves = true;
+  return options;
+}
+
+void serve_clients_in_turn(TestServer& server, const JoinScenarioOptions& options,
+                           const std::atomic<bool>& stop, const ScenarioLog& log,
+                           const JoinScenario::Pacer& pacer) {
+  while (!stop.load()) {
+    const std::shared_ptr<TestSession> session = server.wait_session(kServePoll);
+    if (!session) continue;
+    if (log) log("client connected");
+    JoinScenario scenario(options, pacer);
+    const Result<ScenarioReport> done = scenario.run(*session, &stop);
+    if (!log) continue;
+    if (done.ok()) {
+      const ScenarioReport& report = done.value();
+      log(fmt::format("client left after ticks {}-{}, {} inputs applied, player at ({:.3f}, {:.3f})",
+                      report.first_tick, report.last_tick, report.inputs_applied,
+                      report.final_player_position.x, report.final_player_position.y));
+    } else {
+      log("scenario ended: " + done.error().message());
+    }
+  }
 }
 
 Bytes world_update_message(const proto::WorldUpdate& update) {

@@ -7,6 +7,7 @@
 #include "ferrow/shared/proto/world_update.hpp"
 #include "ferrow/shared/wire/codec.hpp"
 #include "ferrow/tools/join_scenario.hpp"
+#include "ferrow/tools/raid_world.hpp"
 
 #include "record_diff.hpp"
 
@@ -192,9 +193,10 @@ std::vector<proto::DeltaEntry<Full, Delta>> entries_between(const std::vector<Fu
 
 ScenarioWorld::ScenarioWorld(JoinScenarioOptions options)
     : options_(std::move(options)),
-      map_(build_map(options_)),
-      entities_(build_entities()),
-      player_position_(kSpawn) {
+      map_(options_.kind == ScenarioKind::Raid ? build_raid_map(options_.map_seed) : build_map(options_)),
+      entities_(options_.kind == ScenarioKind::Raid ? build_raid_entities() : build_entities()),
+      spawn_(options_.kind == ScenarioKind::Raid ? kRaidSpawn : kSpawn),
+      player_position_(spawn_) {
   for (std::uint32_t i = 0; i < options_.enemy_count; ++i) {
     enemies_.push_back(make_enemy(kFirstEnemyId + i));
     place_enemy(enemies_.back(), tick_);
@@ -310,6 +312,7 @@ proto::WorldSnapshot ScenarioWorld::snapshot() const {
   player.fov_angle = kViewAngle;
   player.vision_budget_mult = kVisionBudget;
   snapshot.enemies = proto::SharedList<proto::EnemySnapshot>(enemies_);
+  if (options_.kind == ScenarioKind::Raid) add_raid_records(snapshot, enemies_);
   return snapshot;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "ferrow/shared/map_data.hpp"
@@ -31,7 +32,13 @@
 // the end waits for the client to acknowledge the last update, then closes.
 namespace ferrow::tools {
 
+// Which world a scenario plays: the plain join (a walled field, a few
+// entities and walking enemies), or the raid, a busy match world that shows
+// every kind of thing the game screen draws (raid_world.hpp).
+enum class ScenarioKind : std::uint8_t { Join, Raid };
+
 struct JoinScenarioOptions {
+  ScenarioKind kind = ScenarioKind::Join;
   std::uint64_t instance_id = 4242;
   std::uint64_t player_id = 1;  // the local player's id, as authentication gave it
   std::uint64_t map_seed = 0x5EED0001;
@@ -40,6 +47,9 @@ struct JoinScenarioOptions {
   std::uint32_t enemy_count = 24;
   // Updates after the first keyframe: about ten seconds at 60 a second.
   std::uint32_t update_ticks = 600;
+  // Keep sending updates, however many, until the client leaves (then the run
+  // ends without waiting for a last acknowledgement).
+  bool until_client_leaves = false;
   // A keyframe on every tick divisible by this, and on every tick until the
   // client acknowledged its first update.
   std::uint32_t keyframe_every = 128;
@@ -93,6 +103,7 @@ class ScenarioWorld {
 
   [[nodiscard]] const JoinScenarioOptions& options() const { return options_; }
   [[nodiscard]] const MapData& map() const { return map_; }
+  [[nodiscard]] const proto::WorldEntitiesChunk& entities() const { return entities_; }
   [[nodiscard]] WorldEntityCounts world_entity_counts() const;
 
   // The messages of the join, in order: InstanceJoined, then per stream its
@@ -113,6 +124,8 @@ class ScenarioWorld {
 
   [[nodiscard]] std::uint32_t tick() const { return tick_; }
   [[nodiscard]] Vec2 player_position() const { return player_position_; }
+  // Where the player starts.
+  [[nodiscard]] Vec2 spawn() const { return spawn_; }
   [[nodiscard]] std::uint64_t inputs_applied() const { return inputs_applied_; }
 
  private:
@@ -122,6 +135,7 @@ class ScenarioWorld {
   JoinScenarioOptions options_;
   MapData map_;
   proto::WorldEntitiesChunk entities_;
+  Vec2 spawn_;
   std::vector<proto::EnemySnapshot> enemies_;
   std::uint32_t tick_ = 0;
   Vec2 player_position_;
@@ -153,6 +167,8 @@ class JoinScenario {
   // Reads the client's new control frames: inputs waiting for the next tick,
   // pings answered, acknowledgements and pongs noted.
   Status read_client(TestSession& session, ScenarioReport& report);
+  // The report's final figures; closes the session when it is still open.
+  ScenarioReport finish(ScenarioReport report, TestSession& session) const;
 
   JoinScenarioOptions options_;
   Pacer pacer_;
@@ -165,6 +181,19 @@ class JoinScenario {
 
 // The WorldUpdate server message carrying `update` (without compression byte).
 [[nodiscard]] Bytes world_update_message(const proto::WorldUpdate& update);
+
+// The options of the raid scenario: the raid world, played until the client
+// leaves.
+[[nodiscard]] JoinScenarioOptions raid_scenario_options(std::uint64_t player_id = 1);
+
+// Plays a scenario with one client after another on the calling thread: waits
+// for a client, plays the scenario with it until it ends (for the raid, until
+// the client leaves), then waits for the next one; returns once `stop` is
+// set. `log` gets one line per client event ("client connected", the end).
+using ScenarioLog = std::function<void(const std::string& line)>;
+void serve_clients_in_turn(TestServer& server, const JoinScenarioOptions& options,
+                           const std::atomic<bool>& stop, const ScenarioLog& log,
+                           const JoinScenario::Pacer& pacer = {});
 
 // Session-command answers of the scenario: a Ping command gets its Pong, a
 // starter-loadout request StarterLoadoutReady; anything else an empty reply.

@@ -1,0 +1,265 @@
+// The loopback server's raid scenario: the world it plays, and clients that
+// walk in it and leave, one after another, over loopback QUIC. The server's
+// ticks are granted by the test one at a time, so the client's frames and the
+// server's ticks advance together without sleeping.
+
+#include <utility>
+
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/tools/join_probe.hpp"
+#include "ferrow/tools/join_scenario.hpp"
+#include "ferrow/tools/raid_world.hpp"
+
+#include "link_support.hpp"
+
+namespace ferrow::platform::link_test {
+namespace {
+
+constexpr std::uint64_t kPlayerId = 7;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr int kMovingFrames = 120;  // two seconds
+constexpr Vec2 kEast{1.0f, 0.0f};
+constexpr Vec2 kStill{0.0f, 0.0f};
+constexpr auto kStepLimit = std::chrono::seconds(20);
+constexpr auto kPhaseLimit = std::chrono::seconds(60);
+
+// The server's clock: each tick waits until the test grants it.
+class TickGate {
+ public:
+  // The server's side: waits for a granted tick (or for the gate to open for good).
+  void take() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return granted_ > taken_ || open_; });
+    ++taken_;
+    changed_.notify_all();
+  }
+  // Grants one tick and waits until the server took it; false when it did not in time.
+  bool step() {
+    std::unique_lock lock(mutex_);
+    ++granted_;
+    changed_.notify_all();
+    return changed_.wait_for(lock, kStepLimit, [&] { return taken_ >= granted_; });
+  }
+  void open() {
+    {
+      const std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::uint64_t granted_ = 0;
+  std::uint64_t taken_ = 0;
+  bool open_ = false;
+};
+
+class RaidScenarioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tools::TestServerOptions options;
+    options.auth = tools::AuthReply::accept(kPlayerId);
+    options.on_command = tools::join_scenario_commands();
+    auto started = tools::TestServer::start(options);
+    ASSERT_TRUE(started.ok()) << started.error().message();
+    server_ = std::move(started).value();
+    runtime_ = Runtime::create();
+    serving_ = std::thread([this] {
+      tools::serve_clients_in_turn(
+          *server_, tools::raid_scenario_options(kPlayerId), stop_,
+          [this](const std::string& line) {
+            const std::lock_guard lock(log_mutex_);
+            log_.push_back(line);
+          },
+          [this](std::chrono::steady_clock::time_point) { gate_.take(); });
+    });
+  }
+
+  void TearDown() override {
+    for (const LinkPtr& link : links_) link->disconnect();
+    stop_.store(true);
+    gate_.open();
+    if (serving_.joinable()) serving_.join();
+    links_.clear();
+    runtime_.reset();
+    server_.reset();
+  }
+
+  std::unique_ptr<tools::JoinProbe> join(const std::string& token) {
+    Attempt attempt = connect(*runtime_, server_->address(), token);
+    EXPECT_TRUE(attempt.result.ok()) << error_of(attempt);
+    if (!attempt.result.ok()) return nullptr;
+    links_.push_back(attempt.result.value());
+    return std::make_unique<tools::JoinProbe>(*runtime_, links_.back());
+  }
+
+  // One server tick, then one client frame moving toward `direction`.
+  bool step(tools::JoinProbe& probe, Vec2 direction) {
+    if (!gate_.step()) return false;
+    probe.frame(kFrameSeconds, direction);
+    return true;
+  }
+
+  // Steps standing still until `done` holds; false when it did not in time.
+  template <class Done>
+  bool step_until(tools::JoinProbe& probe, Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + kPhaseLimit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline || !step(probe, kStill)) return false;
+    }
+    return true;
+  }
+
+  // The join is done: the map and the world entities arrived and the player can move.
+  static bool joined(const tools::JoinProbe& probe) {
+    const tools::JoinProbeStatus status = probe.status();
+    return status.join_state.kind == client::JoinState::Kind::Ready && status.map_width != 0 &&
+           status.world_entities != 0 && status.predicted_position.has_value();
+  }
+
+  std::vector<std::string> log() {
+    const std::lock_guard lock(log_mutex_);
+    return log_;
+  }
+
+  std::unique_ptr<tools::TestServer> server_;
+  std::shared_ptr<Runtime> runtime_;
+  std::vector<LinkPtr> links_;
+  TickGate gate_;
+  std::atomic<bool> stop_{false};
+  std::thread serving_;
+  std::mutex log_mutex_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(RaidScenarioTest, AClientWalkingEastForTwoSecondsEndsEastOfTheSpawn) {
+  auto probe = join("walker");
+  ASSERT_NE(probe, nullptr);
+  ASSERT_TRUE(step_until(*probe, [&] { return joined(*probe); }));
+
+  for (int i = 0; i < kMovingFrames; ++i) ASSERT_TRUE(step(*probe, kEast));
+  const std::uint32_t last_moving_input = probe->slot().view()->input_sequence() - 1;
+  ASSERT_TRUE(step_until(*probe, [&] {
+    const auto snapshot = probe->slot().current_snapshot();
+    return snapshot && snapshot->acked_input_sequence >= last_moving_input;
+  }));
+
+  // The server's own account of where the player is now.
+  const Vec2 at = probe->slot().current_snapshot()->local_player.position;
+  EXPECT_GT(at.x - tools::kRaidSpawn.x, 4.0f) << at.x;
+  EXPECT_NEAR(at.y, tools::kRaidSpawn.y, 0.01f);
+  const std::optional<float> error = probe->status().prediction_error;
+  ASSERT_TRUE(error.has_value());
+  EXPECT_LT(*error, 0.01f);
+}
+
+TEST_F(RaidScenarioTest, AfterTheFirstClientLeavesASecondOneJoinsTheSameServer) {
+  auto first = join("first");
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(step_until(*first, [&] { return joined(*first); }));
+  links_.front()->disconnect();
+  first->stop();
+
+  auto second = join("second");
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(step_until(*second, [&] { return joined(*second); }));
+  const tools::JoinProbeStatus status = second->status();
+  EXPECT_EQ(status.map_width, tools::kRaidMapWidth);
+  EXPECT_EQ(status.map_height, tools::kRaidMapHeight);
+  EXPECT_EQ(status.world_entities,
+            tools::ScenarioWorld(tools::raid_scenario_options(kPlayerId)).world_entity_counts().total());
+  EXPECT_EQ(*status.predicted_position, tools::kRaidSpawn);
+
+  const std::vector<std::string> lines = log();
+  ASSERT_GE(lines.size(), 3U) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[0], "client connected");
+  EXPECT_TRUE(lines[1].starts_with("client left after ticks")) << lines[1];
+  EXPECT_EQ(lines[2], "client connected");
+}
+
+// What the raid world holds: one of every kind of thing the game screen draws.
+TEST(RaidScenario, TheWorldHoldsEveryKindOfThingTheScreenDraws) {
+  tools::ScenarioWorld world(tools::raid_scenario_options(kPlayerId));
+  const MapData& map = world.map();
+  std::set<std::uint8_t> kinds;
+  std::set<std::pair<std::uint8_t, bool>> doors;
+  std::set<int> levels;
+  std::set<std::uint8_t> roofs;
+  std::set<std::uint8_t> tags;
+  for (const Tile& tile : map.tiles) {
+    kinds.insert(static_cast<std::uint8_t>(tile.kind));
+    if (is_door(tile)) doors.insert({static_cast<std::uint8_t>(tile.door.door_style), door_open_exact(tile)});
+    levels.insert(tile.level);
+    roofs.insert(static_cast<std::uint8_t>(tile.roof));
+    tags.insert(tile.tag);
+  }
+  EXPECT_EQ(kinds.size(), 26U);  // open and every occupied kind, 20 among them
+  EXPECT_EQ(doors.size(), 8U);   // four styles, each open and closed
+  EXPECT_EQ(levels, (std::set<int>{-2, -1, 0, 1, 2}));
+  EXPECT_EQ(roofs, (std::set<std::uint8_t>{0, 1, 2, 3}));
+  EXPECT_EQ(tags.size(), 10U);  // none and 1-9
+  EXPECT_TRUE(walkable(map.tiles[static_cast<std::size_t>(std::floor(tools::kRaidSpawn.y)) * map.width +
+                                 static_cast<std::size_t>(std::floor(tools::kRaidSpawn.x))]));
+
+  std::set<std::pair<PropKind, std::uint32_t>> props;  // kind, orientation
+  std::set<std::uint64_t> prop_ids;
+  for (const proto::PropSnapshot& prop : world.entities().props) {
+    props.insert({prop.prop_type, prop.orientation.value()});
+    prop_ids.insert(prop.entity_id);
+  }
+  EXPECT_EQ(props.size(), kPropKindCount * 4);
+  EXPECT_EQ(world.entities().lights.size(), tools::kRaidLightCount);
+
+  proto::WorldSnapshot snapshot = world.initial_snapshot();
+  for (int tick = 0; tick < 60; ++tick) snapshot = world.advance({});
+  ASSERT_EQ(snapshot.tick % 60, 0U);  // a tick with effect and tracer events
+  EXPECT_TRUE(snapshot.in_match);
+  EXPECT_EQ(snapshot.local_player.fov_range, 12.0f);
+
+  std::set<std::pair<std::uint8_t, bool>> emitters;  // layer, burst
+  for (const auto& emitter : *snapshot.particle_emitters) {
+    emitters.insert(
+        {static_cast<std::uint8_t>(emitter.layer), emitter.emitter_type.value() == proto::kBurstEmitterType});
+  }
+  std::set<proto::TelegraphKind> telegraphs;
+  for (const auto& warning : snapshot.tail.telegraphs) telegraphs.insert(warning.kind);
+  std::set<proto::ThrowableType> throwables;
+  for (const auto& thrown : *snapshot.throwables) throwables.insert(thrown.throwable_type);
+  std::set<std::pair<proto::CorpseVisual, proto::CorpseVisualState>> corpses;
+  for (const auto& corpse : *snapshot.corpses) corpses.insert({corpse.corpse_visual, corpse.visual_state});
+  std::set<proto::AlertGlyph> alerts;
+  for (const auto& alert : snapshot.tail.alert_markers) alerts.insert(alert.glyph);
+  std::set<std::uint8_t> launches;
+  for (const auto& mark : snapshot.tail.entity_marks) {
+    launches.insert(mark.state);
+    EXPECT_TRUE(prop_ids.contains(mark.entity_id)) << "a launch record without its pad: " << mark.entity_id;
+  }
+  std::set<std::uint8_t> arrivals;
+  for (const auto& pod : snapshot.tail.drop_pods) arrivals.insert(pod.state);
+
+  EXPECT_EQ(snapshot.particle_emitters->size(), tools::kRaidEmitterCount);
+  EXPECT_EQ(emitters.size(), 8U);
+  EXPECT_EQ(telegraphs.size(), proto::kTelegraphKindNames.size());
+  EXPECT_EQ(throwables.size(), proto::kThrowableTypeNames.size());
+  EXPECT_EQ(corpses.size(), proto::kCorpseVisualNames.size() * proto::kCorpseVisualStateNames.size());
+  EXPECT_EQ(alerts.size(), proto::kAlertGlyphNames.size());
+  EXPECT_EQ(launches, (std::set<std::uint8_t>{0, 1, 2}));
+  EXPECT_EQ(arrivals, (std::set<std::uint8_t>{0, 1, 2}));
+  EXPECT_FALSE(snapshot.projectiles->empty());
+  EXPECT_FALSE(snapshot.tail.placed_mines.empty());
+  EXPECT_FALSE(snapshot.tail.vfx_events.empty());
+  EXPECT_FALSE(snapshot.tail.tracers.empty());
+}
+
+}  // namespace
+}  // namespace ferrow::platform::link_test
