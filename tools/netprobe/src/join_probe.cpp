@@ -53,12 +53,20 @@ bool JoinProbe::link_closed() const {
 }
 
 void JoinProbe::frame(float dt) {
+  step(dt, std::nullopt);
+}
+
+void JoinProbe::frame(float dt, Vec2 direction) {
+  step(dt, direction);
+}
+
+void JoinProbe::step(float dt, std::optional<Vec2> direction) {
   ++frames_;
   slot_.update();
   apply_joined_instance();
   note_snapshot();
   if (slot_.map_data() != nullptr && slot_.view() != nullptr && slot_.view()->local_predicted_position()) {
-    slot_.predict_input(kWalkFlags, false, dt, script_.direction_at(moving_frames_));
+    slot_.predict_input(kWalkFlags, false, dt, direction.value_or(script_.direction_at(moving_frames_)));
     ++moving_frames_;
     note_prediction();
   }

@@ -62,8 +62,11 @@ class JoinProbe {
   JoinProbe(const JoinProbe&) = delete;
   JoinProbe& operator=(const JoinProbe&) = delete;
 
-  // One frame of `dt` seconds.
+  // One frame of `dt` seconds, moving by the script.
   void frame(float dt);
+  // One frame of `dt` seconds, moving toward `direction` (zero: standing
+  // still) instead of the script's direction.
+  void frame(float dt, Vec2 direction);
 
   [[nodiscard]] JoinProbeStatus status() const;
   // True once the link has ended.
@@ -77,6 +80,8 @@ class JoinProbe {
   [[nodiscard]] std::size_t events_seen(std::size_t kind) const;
 
  private:
+  // The frame: `direction` when given, else the script's.
+  void step(float dt, std::optional<Vec2> direction);
   void apply_joined_instance();
   void note_prediction();
   void note_snapshot();
