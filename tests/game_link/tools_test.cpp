@@ -1,8 +1,13 @@
-// ferrow-test-server and ferrow-netprobe as people run them.
+// ferrow-test-server, ferrow-netprobe and ferrow-world-view as people run them.
+
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
+#include "ferrow/gfx/image.hpp"
 #include "ferrow/test_support/child_process.hpp"
+#include "ferrow/test_support/temp_dir.hpp"
 #include "ferrow/test_support/tool_runner.hpp"
 
 #include "link_support.hpp"
@@ -83,6 +88,36 @@ TEST(NetprobeTest, TheServersRefusalsReachTheProbe) {
     EXPECT_EQ(run.err, c.error);
     EXPECT_NE(run.out.find("QuicTransport: QUIC connection established\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Opening control stream"), std::string::npos) << run.out;
+  }
+}
+
+// The raid serves one client after another: the world view joins, draws its frames,
+// writes the picture and leaves, and the next run is served the same way.
+TEST(WorldViewTest, JoinsTheRaidDrawsItsFramesAndLeavesItForTheNextClient) {
+  auto server = start_server({"--scenario", "raid"});
+  ASSERT_TRUE(server.ok()) << server.error().message();
+  test::TempDir dir;
+  for (int run = 0; run < 2; ++run) {
+    const std::filesystem::path png = dir / ("raid" + std::to_string(run) + ".png");
+    const test::ToolRun view =
+        test::run_tool(FERROW_WORLD_VIEW,
+                       {"--server-addr", server.value().second, "--token", "t", "--size", "320x240",
+                        "--frames", "30", "--screenshot", png.string()},
+                       "");
+    ASSERT_EQ(view.exit_code, 0) << view.err;
+    std::ifstream file(png, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+    const auto image = gfx::decode_png(bytes);
+    ASSERT_TRUE(image.ok()) << image.error().message();
+    EXPECT_EQ(image->width, 320U);
+    EXPECT_EQ(image->height, 240U);
+  }
+  std::vector<std::string> lines;
+  for (int left = 0; left < 2;) {
+    auto line = server.value().first.read_line(kLineWait);
+    ASSERT_TRUE(line.ok()) << ::testing::PrintToString(lines);
+    if (line.value().starts_with("ferrow-test-server: client left")) ++left;
+    lines.push_back(line.value());
   }
 }
 

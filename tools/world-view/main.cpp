@@ -7,6 +7,13 @@
 //   ferrow-world-view --particles fixture [--size WxH] [--screenshot OUT.png]
 //   ferrow-world-view --map FILE --at X,Y [--zoom Z] [--size WxH] --minimap [--screenshot OUT.png]
 //   ferrow-world-view --backdrop [--size WxH] [--screenshot OUT.png]
+//   ferrow-world-view --server-addr ADDR --token T [--zoom Z] [--size WxH]
+//                     [--frames N --screenshot OUT.png]
+//
+// --server-addr joins the game server at ADDR with token T the way the client does and
+// draws the game screen every frame: WASD walks the player, the wheel zooms. With
+// --screenshot it writes the N-th frame after the join (90 unless --frames says) and
+// exits; without, it runs until the window closes, Escape is pressed or the link ends.
 //
 // --minimap shows the map's minimap with the player at X,Y and Z as the minimap zoom;
 // --backdrop shows the space backdrop.
@@ -20,6 +27,7 @@
 // pressed.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -36,12 +44,13 @@
 #include "ferrow/renderer/world/entity_renderer.hpp"
 #include "ferrow/renderer/world/kit_material.hpp"
 #include "ferrow/renderer/world/map_renderer.hpp"
-#include "ferrow/renderer/world/particles.hpp"
 #include "ferrow/renderer/world/minimap.hpp"
+#include "ferrow/renderer/world/particles.hpp"
 #include "ferrow/renderer/world/planet/renderer.hpp"
 #include "ferrow/renderer/world/sheet_textures.hpp"
 #include "ferrow/renderer/world_sheet/world_sprite_sheet.hpp"
 
+#include "live_view.hpp"
 #include "map_view.hpp"
 #include "overlay_fixture.hpp"
 #include "particle_fixture.hpp"
@@ -56,7 +65,7 @@ constexpr float kSettledFrameTime = 0.1f;
 constexpr std::uint32_t kMaxSide = 4096;
 constexpr gfx::Color kPropBackdrop{0.12f, 0.12f, 0.14f, 1.0f};
 
-enum class Mode { Map, Props, Particles };
+enum class Mode { Map, Props, Particles, Live };
 
 Result<gfx::Point> parse_pair(const std::string& text, char separator) {
   std::istringstream in(text);
@@ -81,7 +90,13 @@ struct Arguments {
   std::optional<std::string> screenshot;
   bool backdrop = false;
   bool minimap = false;
+  std::string server_addr;
+  std::string token;
+  std::uint64_t frames = LiveViewOptions{}.frames;
 };
+
+// How long the live mode waits for the game link.
+constexpr std::chrono::seconds kConnectLimit{30};
 
 Status write_screenshot(gfx::Window& window, const std::string& path) {
   auto image = window.read_pixels();
@@ -257,13 +272,29 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", args.screenshot, "Write the first frame to this PNG file and exit");
   app.add_flag("--backdrop", args.backdrop, "Show the space backdrop instead of a map");
   app.add_flag("--minimap", args.minimap, "Show the map's minimap");
+  auto* server_option = app.add_option("--server-addr", args.server_addr,
+                                       "Join this game server (HOST:PORT) and draw the game screen");
+  auto* token_option = app.add_option("--token", args.token, "The access token to join with");
+  auto* frames_option =
+      app.add_option("--frames", args.frames, "With --server-addr and --screenshot: frames after the join")
+          ->check(CLI::PositiveNumber);
+  server_option->needs(token_option)
+      ->excludes(map_option)
+      ->excludes(props_option)
+      ->excludes(particles_option)
+      ->excludes(overlays_option);
+  token_option->needs(server_option);
+  frames_option->needs(server_option);
   CLI11_PARSE(app, argc, argv);
 
   tools::Mode mode = tools::Mode::Map;
+  if (!args.server_addr.empty()) mode = tools::Mode::Live;
   if (!args.props.empty()) mode = tools::Mode::Props;
   if (!args.particles.empty()) mode = tools::Mode::Particles;
   if (mode == tools::Mode::Map && !args.backdrop && (args.map.empty() || args.at.empty())) {
-    std::fprintf(stderr, "--map and --at are required (or --props all, --particles fixture or --backdrop)\n");
+    std::fprintf(
+        stderr,
+        "--map and --at are required (or --props all, --particles fixture, --backdrop or --server-addr)\n");
     return 2;
   }
   const auto size = tools::parse_pair(args.size, 'x');
@@ -281,6 +312,18 @@ int main(int argc, char** argv) {
   config.height = static_cast<std::uint32_t>(size->y);
   config.resizable = false;
   int status = 0;
+  if (mode == tools::Mode::Live) {
+    auto link = tools::connect_live(args.server_addr, args.token, tools::kConnectLimit);
+    if (!link.ok()) {
+      std::fprintf(stderr, "ferrow-world-view: %s\n", link.error().message().c_str());
+      return 1;
+    }
+    const tools::LiveViewOptions live{
+        .frames = args.frames, .screenshot = args.screenshot, .zoom = args.zoom};
+    gfx::run_window(config,
+                    [&](gfx::Window& window) { return tools::run_live(window, link.value(), live, status); });
+    return status;
+  }
   if (mode == tools::Mode::Props) {
     gfx::run_window(config,
                     [&](gfx::Window& window) { return tools::run_props(window, args.screenshot, status); });

@@ -1,0 +1,46 @@
+#pragma once
+
+// The live mode of ferrow-world-view: joins a game server through the join probe and
+// draws the game screen every frame, as the client does.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ferrow/client_lib/session_control.hpp"
+#include "ferrow/gfx/window.hpp"
+#include "ferrow/shared/result.hpp"
+
+namespace ferrow::platform {
+class Runtime;
+}
+
+namespace ferrow::tools {
+
+struct LiveViewOptions {
+  // With a screenshot: the frames drawn after the join before it is taken.
+  std::uint64_t frames = 90;
+  std::optional<std::string> screenshot;
+  float zoom = 1.0f;
+  // How long the join may take before the view gives up.
+  std::chrono::seconds join_limit{60};
+};
+
+// The game link of the live mode.
+struct LiveLink {
+  std::shared_ptr<platform::Runtime> runtime;
+  client::TransportPtr transport;
+};
+
+// Opens the game link to `address` with `token`, waiting at most `limit`.
+[[nodiscard]] Result<LiveLink> connect_live(const std::string& address, const std::string& token,
+                                            std::chrono::seconds limit);
+
+// Joins over `link` and draws the game screen until the window closes, Escape is
+// pressed or the link ends; with a screenshot, until it is written. `status` becomes
+// 1 on a failure.
+gfx::Task<void> run_live(gfx::Window& window, LiveLink& link, const LiveViewOptions& options, int& status);
+
+}  // namespace ferrow::tools
