@@ -125,7 +125,7 @@ Result<LiveLink> connect_live(const std::string& address, const std::string& tok
   return link;
 }
 
-gfx::Task<void> run_live(gfx::Window& window, LiveLink& link, const LiveViewOptions& options, int& status) {
+gfx::Task<void> run_live(gfx::Window& window, const LiveViewOptions& options, int& status) {
   gfx::Canvas& canvas = window.canvas();
   Result<LiveRenderers> made = make_renderers(canvas);
   if (!made.ok()) {
@@ -133,6 +133,15 @@ gfx::Task<void> run_live(gfx::Window& window, LiveLink& link, const LiveViewOpti
     co_return;
   }
   LiveRenderers& renderers = made.value();
+  // The link opens only now, with the session right behind it: the server starts
+  // sending at once, and the link keeps only the newest messages for a session that
+  // is not reading yet.
+  Result<LiveLink> connected = connect_live(options.address, options.token, options.connect_limit);
+  if (!connected.ok()) {
+    report(connected.error().message(), status);
+    co_return;
+  }
+  LiveLink& link = connected.value();
   ProbeScript still;
   still.move_frames = 0;
   JoinProbe probe(*link.runtime, link.transport, still);
@@ -212,7 +221,9 @@ gfx::Task<void> run_live(gfx::Window& window, LiveLink& link, const LiveViewOpti
       break;
     }
     if (joined_frames == 0 && std::chrono::steady_clock::now() > join_deadline) {
-      report(fmt::format("no joined world within {} s", options.join_limit.count()), status);
+      report(fmt::format("no joined world within {} s: {}", options.join_limit.count(),
+                         format_status(probe.status())),
+             status);
       break;
     }
     co_await window.next_frame();

@@ -20,11 +20,14 @@ class Runtime;
 namespace ferrow::tools {
 
 struct LiveViewOptions {
+  std::string address;  // HOST:PORT
+  std::string token;
   // With a screenshot: the frames drawn after the join before it is taken.
   std::uint64_t frames = 90;
   std::optional<std::string> screenshot;
   float zoom = 1.0f;
-  // How long the join may take before the view gives up.
+  // How long the link and the join may take before the view gives up.
+  std::chrono::seconds connect_limit{30};
   std::chrono::seconds join_limit{60};
 };
 
@@ -38,9 +41,9 @@ struct LiveLink {
 [[nodiscard]] Result<LiveLink> connect_live(const std::string& address, const std::string& token,
                                             std::chrono::seconds limit);
 
-// Joins over `link` and draws the game screen until the window closes, Escape is
+// Opens the link, joins and draws the game screen until the window closes, Escape is
 // pressed or the link ends; with a screenshot, until it is written. `status` becomes
 // 1 on a failure.
-gfx::Task<void> run_live(gfx::Window& window, LiveLink& link, const LiveViewOptions& options, int& status);
+gfx::Task<void> run_live(gfx::Window& window, const LiveViewOptions& options, int& status);
 
 }  // namespace ferrow::tools

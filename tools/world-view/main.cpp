@@ -27,7 +27,6 @@
 // pressed.
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -94,9 +93,6 @@ struct Arguments {
   std::string token;
   std::uint64_t frames = LiveViewOptions{}.frames;
 };
-
-// How long the live mode waits for the game link.
-constexpr std::chrono::seconds kConnectLimit{30};
 
 Status write_screenshot(gfx::Window& window, const std::string& path) {
   auto image = window.read_pixels();
@@ -313,15 +309,12 @@ int main(int argc, char** argv) {
   config.resizable = false;
   int status = 0;
   if (mode == tools::Mode::Live) {
-    auto link = tools::connect_live(args.server_addr, args.token, tools::kConnectLimit);
-    if (!link.ok()) {
-      std::fprintf(stderr, "ferrow-world-view: %s\n", link.error().message().c_str());
-      return 1;
-    }
-    const tools::LiveViewOptions live{
-        .frames = args.frames, .screenshot = args.screenshot, .zoom = args.zoom};
-    gfx::run_window(config,
-                    [&](gfx::Window& window) { return tools::run_live(window, link.value(), live, status); });
+    const tools::LiveViewOptions live{.address = args.server_addr,
+                                      .token = args.token,
+                                      .frames = args.frames,
+                                      .screenshot = args.screenshot,
+                                      .zoom = args.zoom};
+    gfx::run_window(config, [&](gfx::Window& window) { return tools::run_live(window, live, status); });
     return status;
   }
   if (mode == tools::Mode::Props) {
