@@ -79,7 +79,7 @@ TEST(ClientState, EveryOtherFieldStartsEmptyInBothModes) {
     EXPECT_EQ(state.social_url, std::nullopt);
     EXPECT_EQ(state.social_snapshot, std::nullopt);
     EXPECT_TRUE(state.party_health.empty());
-    EXPECT_TRUE(state.view_entity_states.empty());
+    EXPECT_TRUE(state.view_open_extractions.empty());
     EXPECT_FALSE(state.view.last_output().has_value());
     // Every offset pair 0, viewport 800 x 600, zoom and tile factor 1.
     const render::WorldCamera& camera = state.camera;

@@ -1,9 +1,9 @@
 #include "ferrow/client_lib/game_loop/world_view_update.hpp"
 #include <utility>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
-#include <unordered_map>
 
 #include "ferrow/client_lib/game_loop/client_state.hpp"
 #include "ferrow/client_lib/game_loop/world_view_input.hpp"
@@ -14,8 +14,6 @@
 namespace ferrow::client::game_loop {
 namespace {
 
-// The state an extraction point's record holds while it is open.
-constexpr std::uint8_t kExtractionOpen = 1;
 // The outro phase that stands for "no outro".
 constexpr std::uint8_t kNoOutroPhase = 2;
 
@@ -37,26 +35,24 @@ void hold_anchor(std::optional<Vec2>& anchor, bool held, Vec2 base) {
   }
 }
 
-// Extraction points that opened since the last frame; the state map becomes this frame's.
-void gather_opened_extractions(const WorldEntityStore* entities, ClientState& state,
-                               std::vector<ShakeSource>& opened) {
+// Extraction points that opened since the last frame. `open_before` (the
+// previous frame's open ids, sorted) becomes this frame's; `open_now` is the
+// spare list it trades places with, so a steady frame allocates nothing.
+void gather_opened_extractions(const WorldEntityStore* entities, std::vector<std::uint64_t>& open_before,
+                               std::vector<std::uint64_t>& open_now, std::vector<ShakeSource>& opened) {
   opened.clear();
-  if (entities == nullptr) {
-    state.view_entity_states.clear();
-    return;
+  open_now.clear();
+  if (entities != nullptr) {
+    for (const proto::ExtractionPointRecord& point : entities->extraction_points) {
+      if (!point.active) continue;
+      open_now.push_back(point.entity_id);
+      const bool was_open = std::binary_search(open_before.begin(), open_before.end(), point.entity_id);
+      if (!was_open && opened.size() < ShakeBank::kMaxSourcesPerUpdate)
+        opened.push_back({point.position, point.entity_id});
+    }
+    std::sort(open_now.begin(), open_now.end());
   }
-  std::unordered_map<std::uint64_t, std::uint8_t> current;
-  current.reserve(entities->extraction_points.size());
-  for (const proto::ExtractionPointRecord& point : entities->extraction_points) {
-    const std::uint8_t now = point.active ? kExtractionOpen : 0;
-    current[point.entity_id] = now;
-    if (now != kExtractionOpen) continue;
-    const auto before = state.view_entity_states.find(point.entity_id);
-    const bool was_open = before != state.view_entity_states.end() && before->second == kExtractionOpen;
-    if (!was_open && opened.size() < ShakeBank::kMaxSourcesPerUpdate)
-      opened.push_back({point.position, point.entity_id});
-  }
-  state.view_entity_states = std::move(current);
+  open_before.swap(open_now);
 }
 
 void gather_outro(const proto::PlayerSnapshot& player, WorldViewInput& in) {
@@ -97,11 +93,12 @@ void update_world_view(ClientState& state, const gfx::InputSnapshot& input, Sess
     gather_outro(snapshot->local_player, in);
     in.tremor_level = snapshot->local_player.suppression_stacks;
     const std::shared_ptr<const WorldEntityStore> entities = session.world_entities();
-    gather_opened_extractions(entities.get(), state, scratch.opened_extractions);
+    gather_opened_extractions(entities.get(), state.view_open_extractions, scratch.open_extractions_now,
+                              scratch.opened_extractions);
   } else {
     scratch.landing_pods.clear();
     scratch.opened_extractions.clear();
-    state.view_entity_states.clear();
+    state.view_open_extractions.clear();
     in.landing_pods = scratch.landing_pods;
   }
   in.extractions_entering_state_1 = scratch.opened_extractions;

@@ -97,8 +97,8 @@ struct ClientState {
   std::shared_ptr<ClientEventBus> event_bus = std::make_shared<ClientEventBus>();
   // The world view's anchors and per-frame lists.
   WorldViewScratch view_scratch;
-  // Extraction point states of the previous frame, by record key.
-  std::unordered_map<std::uint64_t, std::uint8_t> view_entity_states;
+  // The extraction points open on the previous world view frame, by id, sorted.
+  std::vector<std::uint64_t> view_open_extractions;
   // Written by the world-view step; its scale is the world tile size in pixels.
   render::WorldCamera camera;
   std::uint64_t pending_count = 0;

@@ -22,6 +22,9 @@ struct WorldViewScratch {
   std::optional<Vec2> extraction_anchor;
   std::vector<ShakeSource> landing_pods;
   std::vector<ShakeSource> opened_extractions;
+  // This frame's open extraction points while they are gathered; then it
+  // trades places with the client state's list of the previous frame.
+  std::vector<std::uint64_t> open_extractions_now;
 };
 
 // The frame's world view step: gathers the input from the snapshot, the
