@@ -1,6 +1,8 @@
 // Per-frame work of the game loop. The world view step with no shake sources
 // is the reference; the case with 8 landing pods and 8 opened extraction
 // points shows what the sources add (read it as a ratio to the reference).
+// The same pair for the whole step of a frame, gathering from the session
+// included (`BM_WorldViewUpdate`).
 // The tick over a 5-screen stack and a session holding the representative
 // keyframe is read as a ratio to the session's own intake on the same
 // fixture (`BM_Tick` / `BM_SessionUpdate`).
@@ -17,6 +19,7 @@
 #include "ferrow/client_lib/game_loop/screen_factory.hpp"
 #include "ferrow/client_lib/game_loop/tick.hpp"
 #include "ferrow/client_lib/game_loop/world_view.hpp"
+#include "ferrow/client_lib/game_loop/world_view_update.hpp"
 #include "ferrow/client_lib/session_slot.hpp"
 #include "ferrow/client_lib/ui/placeholder_screen.hpp"
 #include "ferrow/platform/desktop_platform.hpp"
@@ -71,6 +74,52 @@ void BM_WorldViewStep(benchmark::State& state) {
 BENCHMARK(BM_WorldViewStep)->Arg(0)->Arg(8);
 
 constexpr float kTileSize = 64.0f;
+constexpr Vec2 kViewerAt{32.0f, 32.0f};
+
+// The whole world view step of a frame, gathering included: the session holds
+// a snapshot with `range(0)` pods landing round the player and world entities
+// with as many open extraction points. The sources shake once in the warm-up;
+// the timed frames are the steady ones, which allocate nothing.
+void BM_WorldViewUpdate(benchmark::State& state) {
+  const std::int64_t sources = state.range(0);
+  game_loop::PlaceholderScreenFactory factory;
+  game_loop::ClientState client =
+      game_loop::ClientState::new_direct("127.0.0.1:1", kTileSize, kTileSize, false, factory);
+  SessionSlot slot{client.event_bus};
+  proto::WorldSnapshot snapshot = bench::keyframe();
+  snapshot.local_player.position = kViewerAt;
+  snapshot.tail.drop_pods.clear();
+  proto::WorldEntitiesChunk entities;
+  for (const ShakeSource& pod : ring_of_sources(sources, 1'000, 6.0f)) {
+    snapshot.tail.drop_pods.push_back(
+        {.entity_id = pod.id,
+         .state = 2,
+         .start_tick = snapshot.tick,
+         .position = {kViewerAt.x + pod.position.x, kViewerAt.y + pod.position.y},
+         .flags = 0});
+  }
+  for (const ShakeSource& point : ring_of_sources(sources, 2'000, 4.0f)) {
+    proto::ExtractionPointRecord record;
+    record.entity_id = point.id;
+    record.position = {kViewerAt.x + point.position.x, kViewerAt.y + point.position.y};
+    record.active = true;
+    entities.extraction_points.push_back(record);
+  }
+  slot.connect(std::make_shared<bench::SinkTransport>());
+  bench::join_open_map(*slot.session()->shared(), snapshot.instance_id, std::move(entities));
+  slot.apply_snapshot(snapshot.instance_id, snapshot);
+  gfx::InputSnapshot input;
+  input.screen_w = 1280.0f;
+  input.screen_h = 720.0f;
+  input.pointer_x = 800.0f;
+  input.pointer_y = 400.0f;
+  game_loop::update_world_view(client, input, slot, kFrame);
+  for (auto _ : state) {
+    game_loop::update_world_view(client, input, slot, kFrame);
+    benchmark::DoNotOptimize(client.camera);
+  }
+}
+BENCHMARK(BM_WorldViewUpdate)->Arg(0)->Arg(8);
 
 // A client in play: the session slot holds the representative keyframe
 // over a ready join, the state machine is in the instance, and the stack is

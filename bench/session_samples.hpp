@@ -30,8 +30,10 @@ class SinkTransport final : public client::TransportHandle {
   [[nodiscard]] std::uint64_t player_id() const override { return kLocalPlayer; }
 };
 
-// Streams an open 64 x 64 map so that the join is ready and prediction runs.
-inline void join_open_map(client::SessionShared& shared, std::uint64_t instance) {
+// Streams an open 64 x 64 map (and `entities`, when given) so that the join is
+// ready and prediction runs.
+inline void join_open_map(client::SessionShared& shared, std::uint64_t instance,
+                          std::optional<proto::WorldEntitiesChunk> entities = std::nullopt) {
   client::JoinController& join = shared.join_controller();
   join.connect();
   const std::uint64_t chunks_per_side = kMapSide / proto::kChunkSide;
@@ -44,6 +46,19 @@ inline void join_open_map(client::SessionShared& shared, std::uint64_t instance)
   metadata.total_chunks = chunks_per_side * chunks_per_side;
   metadata.details = details;
   join.on_metadata(instance, std::move(metadata));
+  if (entities) {
+    proto::StreamMetadata entity_metadata;
+    entity_metadata.instance_id = instance;
+    entity_metadata.data_type = proto::StreamDataType::WorldEntities;
+    entity_metadata.total_chunks = 1;
+    entity_metadata.details = proto::WorldEntitiesDetails{0, {}};
+    join.on_metadata(instance, std::move(entity_metadata));
+    proto::StreamChunk chunk;
+    chunk.instance_id = instance;
+    chunk.data_type = proto::StreamDataType::WorldEntities;
+    chunk.payload = std::move(*entities);
+    join.on_chunk(instance, std::move(chunk));
+  }
   for (std::uint64_t cy = 0; cy < chunks_per_side; ++cy) {
     for (std::uint64_t cx = 0; cx < chunks_per_side; ++cx) {
       proto::StreamChunk chunk;
