@@ -19,6 +19,10 @@
 // The crafting bench's FABRICATE tab with 20 against 1,000 recipes:
 // BM_BenchFrame/1000 costs at most 1.2 x BM_BenchFrame/20. BM_BenchApplyState
 // takes one crafting state of 1,000 recipes (sorted once).
+//
+// The missions terminal with 20 missions against 500 with 2,000-character
+// descriptions: BM_MissionsFrame/500 costs at most 1.5 x BM_MissionsFrame/20
+// (rows in view only; the selection's texts are wrapped once, not per frame).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,6 +35,7 @@
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/frame_input.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/test_support/mission_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/station_fixtures.hpp"
 
@@ -160,5 +165,11 @@ void BM_BenchApplyState(benchmark::State& state) {
   for (auto _ : state) screen.apply_bench_state(fabrication);
 }
 BENCHMARK(BM_BenchApplyState)->Arg(1000);
+
+void BM_MissionsFrame(benchmark::State& state) {
+  auto screen = test::missions_fixture("missions-" + std::to_string(state.range(0)));
+  run_screen_frames(state, *screen);
+}
+BENCHMARK(BM_MissionsFrame)->Arg(20)->Arg(500);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "hud_pages.hpp"
 #include "cargo_pad_page.hpp"
 #include "inventory_page.hpp"
+#include "missions_page.hpp"
 #include "widgets_page.hpp"
 #include "world_pages.hpp"
 
@@ -149,6 +150,7 @@ constexpr std::array kEntries = {
                  fixture_screen<client::ui::TutorialChoiceScreen, test::tutorial_choice_fixture>, nullptr,
                  "standard"},
     GalleryEntry{"crafting-bench", crafting_bench, nullptr, "fabricate-40"},
+    GalleryEntry{"missions", nullptr, tools::draw_missions_page, "scrolled"},
     GalleryEntry{"pause-menu", fixture_screen<client::screen::PauseMenuScreen, test::pause_menu_fixture>, nullptr,
                  "standard"},
     GalleryEntry{"settings", fixture_screen<client::screen::SettingsScreen, test::settings_fixture>, nullptr,

@@ -1,0 +1,85 @@
+#include "missions_page.hpp"
+
+#include <optional>
+#include <vector>
+
+#include "ferrow/client_lib/screen/mission_ui.hpp"
+#include "ferrow/client_lib/ui/contexts.hpp"
+#include "ferrow/client_lib/ui/ui_action.hpp"
+#include "ferrow/gfx/font.hpp"
+#include "ferrow/renderer/icons/sheet_builder.hpp"
+#include "ferrow/test_support/mission_fixtures.hpp"
+
+namespace ferrow::tools {
+namespace {
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr gfx::Color kBackground = gfx::Color::from_rgba8(12, 14, 20);
+
+const render::icons::ItemIconSheet* missions_sheet() {
+  static const std::optional<render::icons::ItemIconSheet> sheet = [] {
+    auto built = render::icons::build_item_icon_sheet();
+    return built.ok() ? std::optional(std::move(built).value()) : std::nullopt;
+  }();
+  return sheet ? &*sheet : nullptr;
+}
+
+// Nine rewards of every kind, wrapping in a section 300 px wide.
+std::vector<proto::Reward> wrapping_rewards() {
+  return {test::item_reward({{ItemKindTag::AmmoLightKinetic, 30}}),
+          test::item_reward({{ItemKindTag::Scrap, 5}, {ItemKindTag::AlloyPlating, 2}}),
+          test::blueprint_reward("Viper Frame"),
+          test::item_reward({{ItemKindTag::MechanicalParts, 1}}),
+          test::map_reward("Abandoned Factory"),
+          test::item_reward({{ItemKindTag::PowerCell, 3}}),
+          test::item_reward({{ItemKindTag::AlloyPlating, 1}}),
+          test::item_reward({{ItemKindTag::AmmoMediumKinetic, 60}}),
+          test::item_reward({{ItemKindTag::Scrap, 12}})};
+}
+
+bool draw_reward_wrap(gfx::Canvas& canvas, gfx::Point size) {
+  constexpr float kWidth = 300.0f;
+  constexpr float kRight = 310.0f;
+  constexpr float kBottom = 170.0f;
+  const float x = size.x - kRight;
+  const float y = size.y - kBottom;
+  const std::vector<proto::Reward> rewards = wrapping_rewards();
+  const gfx::Point last = client::screen::reward_tile_origin(rewards.size() - 1, x, y, kWidth);
+  const gfx::Font font = gfx::Font::ui();
+  const client::screen::RewardDrawContext ctx{.canvas = canvas,
+                                              .font = font,
+                                              .icon_sheet = missions_sheet(),
+                                              .screen = size,
+                                              .pointer = {last.x + 20.0f, last.y + 20.0f}};
+  canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kBackground);
+  (void)client::screen::draw_mission_rewards(ctx, "On Completion", rewards, x, y, kWidth, 1.0f);
+  return true;
+}
+
+}  // namespace
+
+bool draw_missions_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
+  const std::string_view state = fixture.empty() ? std::string_view("scrolled") : fixture;
+  if (state == "reward-wrap") return draw_reward_wrap(canvas, size);
+  auto screen = test::missions_fixture(state);
+  if (screen == nullptr || state == "empty" || state.starts_with("missions-")) return false;
+  canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kBackground);
+  std::vector<client::ui::UiAction> actions;
+  gfx::TextInput input;
+  input.screen_w = size.x;
+  input.screen_h = size.y;
+  input.pointer_x = -1.0f;
+  input.pointer_y = -1.0f;
+  client::ui::ScreenContext ctx{.actions = actions, .text = &input};
+  // The tracker follows its first mission.
+  if (state == "tracker" && screen->selected_entry() != nullptr)
+    ctx.settings_value = static_cast<std::uint8_t>(screen->selected_entry()->mission_id);
+  (void)screen->update(ctx, kFrameTime);
+  client::ui::RenderState render;
+  client::ui::DrawContext draw = client::ui::draw_context_from(canvas, render, kFrameTime);
+  draw.icon_sheet = missions_sheet();
+  screen->draw(draw);
+  return true;
+}
+
+}  // namespace ferrow::tools
