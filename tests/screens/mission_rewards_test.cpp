@@ -42,7 +42,8 @@ struct Drawn {
 
 std::unique_ptr<Drawn> draw(const std::vector<proto::Reward>& rewards, float width = 600.0f,
                             gfx::Point pointer = kAway, float alpha = 1.0f,
-                            const render::icons::ItemIconSheet* sheet = nullptr, gfx::Point origin = {kX, kY}) {
+                            const render::icons::ItemIconSheet* sheet = nullptr,
+                            gfx::Point origin = {kX, kY}) {
   auto drawn = std::make_unique<Drawn>();
   const gfx::Font font = gfx::Font::ui();
   const RewardDrawContext ctx{
@@ -178,7 +179,8 @@ TEST(MissionRewards, TooltipOpensAwayFromTheScreenEdgesAndNeverAtANegativePositi
   const gfx::Point pointer{origin.x + 20.0f, origin.y + 38.0f + 20.0f};
   const auto drawn = draw({item_reward({{ItemKindTag::Scrap, 2}})}, 100.0f, pointer, 1.0f, nullptr, origin);
   const auto fills = drawn->canvas.all<Canvas::FillRect>();
-  const auto box = std::find_if(fills.begin(), fills.end(), [](const auto& f) { return f.color == kTooltipFill; });
+  const auto box =
+      std::find_if(fills.begin(), fills.end(), [](const auto& f) { return f.color == kTooltipFill; });
   ASSERT_NE(box, fills.end());
   EXPECT_LE(box->rect.x + box->rect.w, pointer.x);
   EXPECT_LE(box->rect.y + box->rect.h, pointer.y);
@@ -188,7 +190,8 @@ TEST(MissionRewards, TooltipOpensAwayFromTheScreenEdgesAndNeverAtANegativePositi
 
 TEST(MissionRewards, AlphaFadesTilesNamesAndBadgesButNotTheTooltip) {
   const gfx::Point pointer{kX + 10.0f, kY + 48.0f};
-  const auto drawn = draw({item_reward({{ItemKindTag::Scrap, 3}, {ItemKindTag::PowerCell, 1}})}, 600.0f, pointer, 0.5f);
+  const auto drawn =
+      draw({item_reward({{ItemKindTag::Scrap, 3}, {ItemKindTag::PowerCell, 1}})}, 600.0f, pointer, 0.5f);
   for (const auto& text : drawn->canvas.all<Canvas::Text>()) {
     const bool tooltip = text.size == 14 && text.baseline.y > kY + 78.0f;
     EXPECT_FLOAT_EQ(text.color.a, tooltip ? 1.0f : 0.5f) << text.text;

@@ -67,7 +67,8 @@ TEST_F(MissionsTerminalEndToEnd, MenuAcceptAndTrack) {
   EXPECT_TRUE(missions_frame().empty());
 
   proto::menu_state::Missions state;
-  state.available = {available_mission(proto::MissionId::HeavySalvage, "Heavy Salvage", "Bring back the motor.")};
+  state.available = {
+      available_mission(proto::MissionId::HeavySalvage, "Heavy Salvage", "Bring back the motor.")};
   state.active = {active_mission(proto::MissionId::CullTheYard, "Cull the Yard",
                                  {collect_objective("Kill crawlers", 2, 5)})};
   deliver(proto::server_msg::MenuStateUpdated{proto::menu_target::MissionsTerminal{}, state});

@@ -29,7 +29,8 @@ TEST_F(MissionsTerminalPixels, PanelAndButtonsAtScaleOne) {
   ProbeOptions nothing_drawn;
   nothing_drawn.panel = {};
   harness.stack().enter_root(probe_root(nothing_drawn));
-  ASSERT_TRUE(harness.stack().push_overlay(std::make_unique<MissionsTerminalScreen>(MissionScreenMode::Terminal)));
+  ASSERT_TRUE(
+      harness.stack().push_overlay(std::make_unique<MissionsTerminalScreen>(MissionScreenMode::Terminal)));
   harness.frame({});
   ASSERT_TRUE(harness.offer(missions_update(four_section_missions())));
   harness.frame({});  // the first ready mission: "Turn In Mission" and "Track"
@@ -67,11 +68,15 @@ TEST_F(MissionsTerminalPixels, AnItemTileShowsTheIconsPixels) {
   ASSERT_TRUE(icon.has_value());
   canvas().clear(gfx::kBlack);
   const gfx::Font font = gfx::Font::ui();
-  const client::screen::RewardDrawContext ctx{
-      .canvas = canvas(), .font = font, .icon_sheet = &sheet, .screen = {1280.0f, 720.0f}, .pointer = {-1.0f, -1.0f}};
+  const client::screen::RewardDrawContext ctx{.canvas = canvas(),
+                                              .font = font,
+                                              .icon_sheet = &sheet,
+                                              .screen = {1280.0f, 720.0f},
+                                              .pointer = {-1.0f, -1.0f}};
   constexpr std::uint32_t kTileX = 200;
   constexpr std::uint32_t kTileY = 300 + 38;
-  (void)client::screen::draw_mission_rewards(ctx, "Rewards", std::vector{item_reward({{ItemKindTag::AmmoLightKinetic, 1}})},
+  (void)client::screen::draw_mission_rewards(ctx, "Rewards",
+                                             std::vector{item_reward({{ItemKindTag::AmmoLightKinetic, 1}})},
                                              200.0f, 300.0f, 400.0f, 1.0f);
   const gfx::Image image = snapshot();
   // Each opaque texel of the icon, sampled where the tile's pixel centre
@@ -85,7 +90,8 @@ TEST_F(MissionsTerminalPixels, AnItemTileShowsTheIconsPixels) {
       const std::size_t at = (static_cast<std::size_t>(v) * sheet.width + u) * 4;
       if (sheet.pixels[at + 3] != 255) continue;
       ++opaque;
-      if (rgb_near(image, kTileX + px, kTileY + py, sheet.pixels[at], sheet.pixels[at + 1], sheet.pixels[at + 2]))
+      if (rgb_near(image, kTileX + px, kTileY + py, sheet.pixels[at], sheet.pixels[at + 1],
+                   sheet.pixels[at + 2]))
         ++matching;
     }
   }

@@ -90,7 +90,8 @@ proto::menu_state::Missions mixed_state() {
 TEST_F(MissionsTerminalTest, AsksForTheMissionsMenuOnceAndEmptyListSaysSo) {
   harness = std::make_unique<ScreenHarness>();
   harness->stack().enter_root(probe_root());
-  ASSERT_TRUE(harness->stack().push_overlay(std::make_unique<MissionsTerminalScreen>(MissionScreenMode::Terminal)));
+  ASSERT_TRUE(
+      harness->stack().push_overlay(std::make_unique<MissionsTerminalScreen>(MissionScreenMode::Terminal)));
   const proto::ClientMessage open_menu = proto::client_msg::OpenMenu{proto::menu_target::MissionsTerminal{}};
   EXPECT_EQ(game_messages(harness->frame({})), (std::vector<proto::ClientMessage>{open_menu}));
   EXPECT_TRUE(harness->frame({}).empty());
@@ -116,7 +117,9 @@ TEST_F(MissionsTerminalTest, SectionsFollowTheModeInKindOrderSortedByBytesAndSta
         {"Open", Kind::InProgress},
         {"Done", Kind::Completed}}},
       {MissionScreenMode::Tracker,
-       {{"Same", Kind::ReadyToTurnIn}, {"Same", Kind::ReadyToTurnIn}, {"Empty", Kind::InProgress},
+       {{"Same", Kind::ReadyToTurnIn},
+        {"Same", Kind::ReadyToTurnIn},
+        {"Empty", Kind::InProgress},
         {"Open", Kind::InProgress}}},
   };
   for (const Case& c : cases) {
@@ -140,10 +143,16 @@ TEST_F(MissionsTerminalTest, SelectionFollowsTheMissionElseFallsBackByKind) {
   const auto ready_one = [](Id id) { return active_mission(id, "Run", {objective("x", true)}); };
   const std::vector<Case> cases{
       {"moved to ready", {{}, {ready_one(Id::IronGut), open_one(Id::ShorePatch)}, {}}, Id::IronGut},
-      {"gone, a ready one", {{available_mission(Id::HeavySalvage, "A")}, {open_one(Id::ShorePatch), ready_one(Id::CullTheYard)}, {}},
+      {"gone, a ready one",
+       {{available_mission(Id::HeavySalvage, "A")},
+        {open_one(Id::ShorePatch), ready_one(Id::CullTheYard)},
+        {}},
        Id::CullTheYard},
-      {"gone, in progress", {{available_mission(Id::HeavySalvage, "A")}, {open_one(Id::ShorePatch)}, {}}, Id::ShorePatch},
-      {"gone, available", {{available_mission(Id::HeavySalvage, "A")}, {}, {completed_mission(Id::IntroBeKind, "C")}},
+      {"gone, in progress",
+       {{available_mission(Id::HeavySalvage, "A")}, {open_one(Id::ShorePatch)}, {}},
+       Id::ShorePatch},
+      {"gone, available",
+       {{available_mission(Id::HeavySalvage, "A")}, {}, {completed_mission(Id::IntroBeKind, "C")}},
        Id::HeavySalvage},
   };
   for (const Case& c : cases) {
@@ -185,12 +194,32 @@ TEST_F(MissionsTerminalTest, ActionButtonByModeAndKindSendsItsMessage) {
   using proto::client_msg::AcceptMission;
   using proto::client_msg::TurnInMission;
   const std::vector<Case> cases{
-      {MissionScreenMode::Terminal, 0, "Turn In Mission", ui::ButtonStyle::Green, {TurnInMission{Id::CullTheYard}}, true},
-      {MissionScreenMode::Terminal, 2, "Accept Mission", ui::ButtonStyle::Green, {AcceptMission{Id::ShorePatch}}, false},
-      {MissionScreenMode::Terminal, 5, "Abandon Mission", ui::ButtonStyle::Red, {AbandonMission{Id::IronGut}}, true},
+      {MissionScreenMode::Terminal,
+       0,
+       "Turn In Mission",
+       ui::ButtonStyle::Green,
+       {TurnInMission{Id::CullTheYard}},
+       true},
+      {MissionScreenMode::Terminal,
+       2,
+       "Accept Mission",
+       ui::ButtonStyle::Green,
+       {AcceptMission{Id::ShorePatch}},
+       false},
+      {MissionScreenMode::Terminal,
+       5,
+       "Abandon Mission",
+       ui::ButtonStyle::Red,
+       {AbandonMission{Id::IronGut}},
+       true},
       {MissionScreenMode::Terminal, 6, "", ui::ButtonStyle::Green, {}, false},
       {MissionScreenMode::Tracker, 0, "", ui::ButtonStyle::Green, {}, true},
-      {MissionScreenMode::Tracker, 3, "Abandon Mission", ui::ButtonStyle::Red, {AbandonMission{Id::IronGut}}, true},
+      {MissionScreenMode::Tracker,
+       3,
+       "Abandon Mission",
+       ui::ButtonStyle::Red,
+       {AbandonMission{Id::IronGut}},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label + " row " + std::to_string(c.row));
@@ -248,9 +277,12 @@ TEST_F(MissionsTerminalTest, KeysCloseByMode) {
     bool closes;
   };
   const std::vector<Case> cases{
-      {MissionScreenMode::Terminal, gfx::Key::E, true},       {MissionScreenMode::Terminal, gfx::Key::Escape, true},
-      {MissionScreenMode::Terminal, gfx::Key::P, false},      {MissionScreenMode::Tracker, gfx::Key::P, true},
-      {MissionScreenMode::Tracker, gfx::Key::Escape, true},   {MissionScreenMode::Terminal, gfx::Key::Space, false},
+      {MissionScreenMode::Terminal, gfx::Key::E, true},
+      {MissionScreenMode::Terminal, gfx::Key::Escape, true},
+      {MissionScreenMode::Terminal, gfx::Key::P, false},
+      {MissionScreenMode::Tracker, gfx::Key::P, true},
+      {MissionScreenMode::Tracker, gfx::Key::Escape, true},
+      {MissionScreenMode::Terminal, gfx::Key::Space, false},
   };
   for (const Case& c : cases) {
     open(c.mode);
@@ -258,7 +290,8 @@ TEST_F(MissionsTerminalTest, KeysCloseByMode) {
     EXPECT_EQ(tags == std::vector<std::uint8_t>{kCloseTag}, c.closes) << static_cast<int>(c.key);
   }
   open();
-  EXPECT_EQ(action_tags(harness->frame(FrameInput::click({1090.0f, 45.0f}))), (std::vector<std::uint8_t>{kCloseTag}));
+  EXPECT_EQ(action_tags(harness->frame(FrameInput::click({1090.0f, 45.0f}))),
+            (std::vector<std::uint8_t>{kCloseTag}));
 }
 
 TEST_F(MissionsTerminalTest, APressAboveTheScrolledListSelectsNothing) {
@@ -299,8 +332,8 @@ TEST_F(MissionsTerminalTest, KeyboardMovesKeepTheSelectedRowWhollyInsideTheList)
     send(four_section_missions(8));
     const auto& sections = terminal->sections();
     ASSERT_EQ(sections.size(), 4U);
-    const std::size_t last = c.section + 1 < sections.size() ? sections[c.section + 1].start - 1
-                                                              : terminal->entries().size() - 1;
+    const std::size_t last =
+        c.section + 1 < sections.size() ? sections[c.section + 1].start - 1 : terminal->entries().size() - 1;
     press_down(last - terminal->cursor().selected);
     ASSERT_EQ(terminal->cursor().selected, last);
     const auto slot = std::find_if(terminal->row_slots().begin(), terminal->row_slots().end(),
@@ -334,8 +367,11 @@ TEST_F(MissionsTerminalTest, GeometryAtTwoWindowSizes) {
   const float panel_y = (600.0f - 680.0f * s) / 2.0f;
   const std::vector<Case> cases{
       {{1280.0f, 720.0f}, {904.0f, 659.0f}, {776.0f, 659.0f}, 176.0f, 118.0f},
-      {{800.0f, 600.0f}, {800.0f - 216.0f, panel_y + 680.0f * s - 41.0f}, {800.0f - 344.0f, panel_y + 680.0f * s - 41.0f},
-       16.0f, panel_y + 76.0f + 22.0f},
+      {{800.0f, 600.0f},
+       {800.0f - 216.0f, panel_y + 680.0f * s - 41.0f},
+       {800.0f - 344.0f, panel_y + 680.0f * s - 41.0f},
+       16.0f,
+       panel_y + 76.0f + 22.0f},
   };
   for (const Case& c : cases) {
     open(MissionScreenMode::Terminal, c.size);
@@ -401,7 +437,8 @@ TEST_F(MissionsTerminalTest, DetailShowsStepsObjectivesAndRewardSectionsByKind) 
     open();
     send(four_section_missions(2));
     const auto& entries = terminal->entries();
-    const auto row = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.name == c.row_name; });
+    const auto row =
+        std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.name == c.row_name; });
     ASSERT_NE(row, entries.end());
     terminal->select(static_cast<std::size_t>(row - entries.begin()));
     harness->frame({});
@@ -443,7 +480,8 @@ TEST_F(MissionsTerminalTest, ProgressBarsFollowProgressAgainstRequirement) {
       {"per entry", rq::KillEnemies{{Filtered{{}, 2}, Filtered{{}, 8}}}, pg::PerTarget{{1, 2}}, 0.25f},
       {"per entry, named", rq::KillEnemies{{Named{}, Filtered{{}, 4}}}, pg::PerTarget{{1}}, 1.0f},
       {"per entry, no common position", rq::KillEnemies{{Filtered{{}, 2}}}, pg::PerTarget{{}}, std::nullopt},
-      {"per entry, counted requirement", rq::CollectItems{ItemKindTag::Scrap, 4}, pg::PerTarget{{3}}, std::nullopt},
+      {"per entry, counted requirement", rq::CollectItems{ItemKindTag::Scrap, 4}, pg::PerTarget{{3}},
+       std::nullopt},
       {"none", rq::CollectItems{ItemKindTag::Scrap, 4}, pg::Pending{}, std::nullopt},
   };
   constexpr float kBar = 648.0f - 76.0f;
@@ -451,7 +489,9 @@ TEST_F(MissionsTerminalTest, ProgressBarsFollowProgressAgainstRequirement) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     open();
-    send({{}, {active_mission(Id::IronGut, "Run", {objective("Goal", false, c.requirement, c.progress)})}, {}});
+    send({{},
+          {active_mission(Id::IronGut, "Run", {objective("Goal", false, c.requirement, c.progress)})},
+          {}});
     const gfx::RecordingCanvas& canvas = harness->draw();
     std::optional<float> drawn;
     for (const auto& fill : canvas.all<gfx::RecordingCanvas::FillRect>()) {
@@ -460,7 +500,8 @@ TEST_F(MissionsTerminalTest, ProgressBarsFollowProgressAgainstRequirement) {
     ASSERT_EQ(drawn.has_value(), c.fraction.has_value());
     if (c.fraction) {
       EXPECT_NEAR(*drawn, *c.fraction, 1e-5f);
-      EXPECT_TRUE(drawn_text(canvas, std::to_string(static_cast<int>(*c.fraction * 100.0f)) + "%").has_value());
+      EXPECT_TRUE(
+          drawn_text(canvas, std::to_string(static_cast<int>(*c.fraction * 100.0f)) + "%").has_value());
     }
   }
 }

@@ -229,7 +229,8 @@ gfx::Point reward_tooltip_origin(gfx::Point size, gfx::Point pointer, gfx::Point
 }
 
 float draw_mission_rewards(const RewardDrawContext& ctx, std::string_view title,
-                           std::span<const proto::Reward> rewards, float x, float y, float width, float alpha) {
+                           std::span<const proto::Reward> rewards, float x, float y, float width,
+                           float alpha) {
   const float a = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f);
   text(ctx, title, x, y + kTitleBaseline, kTitleSize, faded(gfx::kWhite, a));
   ctx.canvas.draw_rect({x, y + kRuleOffset, width, 1.0f}, faded(kRule, a));

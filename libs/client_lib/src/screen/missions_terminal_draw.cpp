@@ -76,8 +76,8 @@ float draw_lines(ui::DrawContext& ctx, const gfx::Font& font, std::span<const st
 
 template <class Summary>
 const Summary* find_mission(const std::vector<Summary>& list, proto::MissionId id) {
-  const auto found =
-      std::find_if(list.begin(), list.end(), [id](const Summary& mission) { return mission.mission_id == id; });
+  const auto found = std::find_if(list.begin(), list.end(),
+                                  [id](const Summary& mission) { return mission.mission_id == id; });
   return found != list.end() ? &*found : nullptr;
 }
 
@@ -87,7 +87,8 @@ constexpr bool is_active(MissionListKind kind) {
 
 }  // namespace
 
-const MissionsTerminalScreen::Detail& MissionsTerminalScreen::detail(const gfx::Font& font, float width) const {
+const MissionsTerminalScreen::Detail& MissionsTerminalScreen::detail(const gfx::Font& font,
+                                                                     float width) const {
   const std::size_t row = cursor_.selected;
   if (detail_ && detail_->row == row && detail_->width == width) return *detail_;
   Detail fresh;
@@ -106,11 +107,13 @@ const MissionsTerminalScreen::Detail& MissionsTerminalScreen::detail(const gfx::
     } else if (is_active(entry->kind) && completed != nullptr) {
       description = &completed->description;
     }
-    fresh.description = ui::wrap_text(font, description != nullptr ? *description : std::string(), kSize14, width);
+    fresh.description =
+        ui::wrap_text(font, description != nullptr ? *description : std::string(), kSize14, width);
     if (is_active(entry->kind)) {
       if (const auto* active = find_mission(missions_->active, id)) {
         for (const proto::ObjectiveSnapshot& objective : active->objectives) {
-          const std::string line = fmt::format("{} {}", proto::objective_check_mark(objective), objective.description);
+          const std::string line =
+              fmt::format("{} {}", proto::objective_check_mark(objective), objective.description);
           fresh.objectives.push_back({ui::wrap_text(font, line, kSize16, width), objective.completed,
                                       proto::objective_progress_fraction(objective)});
         }
@@ -130,8 +133,8 @@ void MissionsTerminalScreen::draw(ui::DrawContext& ctx) {
   const MissionsLayout layout = layout_for(frame_.draw(ctx, pointer_));
   const gfx::Rect& panel = layout.panel.rect;
   rebuild_rows(layout);
-  ctx.canvas.draw_line({layout.list_x, panel.y + kRuleTop}, {layout.list_x + kListWidth, panel.y + kRuleTop}, 1.0f,
-                       kRule);
+  ctx.canvas.draw_line({layout.list_x, panel.y + kRuleTop}, {layout.list_x + kListWidth, panel.y + kRuleTop},
+                       1.0f, kRule);
   draw_list(ctx, font, layout);
   draw_detail(ctx, font, layout);
   const float rule_y = panel.y + panel.h - kListBottomRise;
@@ -160,7 +163,8 @@ void MissionsTerminalScreen::draw_list(ui::DrawContext& ctx, const gfx::Font& fo
     }
     const bool selected = slot.row == cursor_.selected;
     if (selected) ctx.canvas.draw_rect({x, slot.y - kHighlightRise, kListWidth, kRowHeight}, kSelectedRow);
-    ctx.canvas.draw_polygon({x + kDotLeft, slot.y + kDotDrop}, kDotSides, kDotRadius, 0.0f, kind_colour(entry.kind));
+    ctx.canvas.draw_polygon({x + kDotLeft, slot.y + kDotDrop}, kDotSides, kDotRadius, 0.0f,
+                            kind_colour(entry.kind));
     gfx::Color colour = selected ? gfx::kWhite : kLight;
     if (entry.kind == MissionListKind::Completed) colour = kGrey;
     text(ctx, font, ui::truncate_to_width(font, entry.name, kNameWidth, kSize16), x + kNameLeft,
@@ -182,7 +186,8 @@ void MissionsTerminalScreen::draw_detail(ui::DrawContext& ctx, const gfx::Font& 
        gfx::kWhite);
   const std::string_view badge = section_text(entry->kind);
   const gfx::Color colour = kind_colour(entry->kind);
-  const float badge_width = ctx.canvas.measure_text(badge, font, ui::text_pixel_size(kSize14)).width + kBadgePad;
+  const float badge_width =
+      ctx.canvas.measure_text(badge, font, ui::text_pixel_size(kSize14)).width + kBadgePad;
   const gfx::Rect badge_rect{x, panel.y + kBadgeTop, badge_width, kBadgeHeight};
   ctx.canvas.draw_rect(badge_rect, kSelectedRow);
   ctx.canvas.draw_rect_outline(badge_rect, 1.0f, colour);
@@ -191,15 +196,16 @@ void MissionsTerminalScreen::draw_detail(ui::DrawContext& ctx, const gfx::Font& 
   // Nothing is drawn past the rule above the buttons.
   const float limit = panel.y + panel.h - kListBottomRise;
   const Detail& shown = detail(font, width);
-  float y = draw_lines(ctx, font, shown.description, x, panel.y + kContentTop, kSize14, kDescriptionLine, kLight,
-                       limit);
+  float y = draw_lines(ctx, font, shown.description, x, panel.y + kContentTop, kSize14, kDescriptionLine,
+                       kLight, limit);
   y += kDescriptionGap;
   if (is_active(entry->kind)) {
-    const proto::ActiveMissionSummary* active = missions_ ? find_mission(missions_->active, entry->mission_id) : nullptr;
+    const proto::ActiveMissionSummary* active =
+        missions_ ? find_mission(missions_->active, entry->mission_id) : nullptr;
     if (active == nullptr) return;
     if (y <= limit) {
-      text(ctx, font, fmt::format("Step {} of {}", std::uint64_t{active->step_index} + 1, active->step_count), x, y,
-           kSize16, kLight);
+      text(ctx, font, fmt::format("Step {} of {}", std::uint64_t{active->step_index} + 1, active->step_count),
+           x, y, kSize16, kLight);
     }
     y += kStepGap;
     if (y <= limit) text(ctx, font, "Objectives", x, y, kSize18, gfx::kWhite);
@@ -223,24 +229,25 @@ float MissionsTerminalScreen::draw_objectives(ui::DrawContext& ctx, const gfx::F
   const float bar = std::max(layout.detail_width - kBarInset, kBarMinWidth);
   for (const ObjectiveLines& objective : shown.objectives) {
     if (y > limit) break;
-    y = draw_lines(ctx, font, objective.lines, x, y, kSize16, kObjectiveLine, objective.completed ? kGreen : kLight,
-                   limit);
+    y = draw_lines(ctx, font, objective.lines, x, y, kSize16, kObjectiveLine,
+                   objective.completed ? kGreen : kLight, limit);
     y += kObjectiveGap;
     if (objective.completed || !proto::shows_progress_bar(objective.fraction)) continue;
     const float fraction = *objective.fraction;
     if (y <= limit) {
       ctx.canvas.draw_rect({x, y, bar, kBarHeight}, kRule);
       ctx.canvas.draw_rect({x, y, bar * fraction, kBarHeight}, kLightBlue);
-      text(ctx, font, fmt::format("{:.0f}%", fraction * 100.0f), x + bar + kPercentGap, y + kBarHeight, kSize14,
-           kLight);
+      text(ctx, font, fmt::format("{:.0f}%", fraction * 100.0f), x + bar + kPercentGap, y + kBarHeight,
+           kSize14, kLight);
     }
     y += kBarGap;
   }
   return y;
 }
 
-void MissionsTerminalScreen::draw_rewards(ui::DrawContext& ctx, const gfx::Font& font, const MissionsLayout& layout,
-                                          const MissionListEntry& entry, float y, float limit) const {
+void MissionsTerminalScreen::draw_rewards(ui::DrawContext& ctx, const gfx::Font& font,
+                                          const MissionsLayout& layout, const MissionListEntry& entry,
+                                          float y, float limit) const {
   if (!missions_) return;
   const RewardDrawContext rewards{.canvas = ctx.canvas,
                                   .font = font,

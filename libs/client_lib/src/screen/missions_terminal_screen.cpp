@@ -1,9 +1,10 @@
 #include "ferrow/client_lib/screen/missions_terminal_screen.hpp"
+#include <utility>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <utility>
+#include <iterator>
 
 #include "ferrow/client_lib/ui/display_text.hpp"
 #include "ferrow/shared/proto/mission_view.hpp"
@@ -137,7 +138,8 @@ void MissionsTerminalScreen::rebuild_entries() {
     lists[static_cast<std::size_t>(kind)].push_back({name, kind, id});
   };
   for (const proto::ActiveMissionSummary& mission : missions_->active) {
-    add(proto::mission_ready_to_turn_in(mission) ? MissionListKind::ReadyToTurnIn : MissionListKind::InProgress,
+    add(proto::mission_ready_to_turn_in(mission) ? MissionListKind::ReadyToTurnIn
+                                                 : MissionListKind::InProgress,
         mission.title, mission.mission_id);
   }
   if (mode_ == MissionScreenMode::Terminal) {
@@ -157,8 +159,8 @@ void MissionsTerminalScreen::rebuild_entries() {
 }
 
 std::size_t MissionsTerminalScreen::sections_through(std::size_t row) const {
-  return static_cast<std::size_t>(std::count_if(sections_.begin(), sections_.end(),
-                                                [row](const MissionListSection& s) { return s.start <= row; }));
+  return static_cast<std::size_t>(std::count_if(
+      sections_.begin(), sections_.end(), [row](const MissionListSection& s) { return s.start <= row; }));
 }
 
 float MissionsTerminalScreen::row_offset(std::size_t row) const {
@@ -217,7 +219,8 @@ void MissionsTerminalScreen::set_track_label(std::uint8_t tracked) {
     track_button_.enabled = false;
     return;
   }
-  const bool is_tracked = tracked != kNoTrackedMission && tracked == static_cast<std::uint8_t>(entry->mission_id);
+  const bool is_tracked =
+      tracked != kNoTrackedMission && tracked == static_cast<std::uint8_t>(entry->mission_id);
   track_button_.label = std::string(is_tracked ? kTrackedLabel : kTrackLabel);
   track_button_.style = is_tracked ? ui::ButtonStyle::TextOnly : ui::ButtonStyle::Slate;
   track_button_.enabled = !is_tracked;
@@ -254,7 +257,7 @@ void MissionsTerminalScreen::rebuild_rows(const MissionsLayout& layout) {
     const float first = std::ceil((cursor_.scroll + kRowRise - headers) / kRowHeight) - 1.0f;
     const std::size_t from = first <= static_cast<float>(start) ? start
                              : first >= static_cast<float>(end) ? end
-                                                                 : static_cast<std::size_t>(first);
+                                                                : static_cast<std::size_t>(first);
     for (std::size_t row = from; row < end; ++row) {
       const float offset = headers + kRowHeight * static_cast<float>(row) - cursor_.scroll;
       if (offset + kRowDrop > area) break;

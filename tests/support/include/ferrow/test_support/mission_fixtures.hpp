@@ -4,12 +4,13 @@
 // screen tests, the screen gallery and the screen benchmarks. Header-only,
 // like screen_fixtures.hpp.
 
+#include <utility>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "ferrow/client_lib/client_event.hpp"
@@ -39,7 +40,8 @@ inline constexpr std::size_t kMissionIdCount = 13;
 // A counted objective: `done` of `needed` scrap collected.
 [[nodiscard]] inline proto::ObjectiveSnapshot collect_objective(std::string text, std::uint32_t done,
                                                                 std::uint32_t needed) {
-  return objective(std::move(text), done >= needed, proto::requirement::CollectItems{ItemKindTag::Scrap, needed},
+  return objective(std::move(text), done >= needed,
+                   proto::requirement::CollectItems{ItemKindTag::Scrap, needed},
                    proto::objective_progress::Count{done});
 }
 
@@ -64,10 +66,9 @@ inline constexpr std::size_t kMissionIdCount = 13;
   return mission;
 }
 
-[[nodiscard]] inline proto::ActiveMissionSummary active_mission(proto::MissionId id, std::string title,
-                                                                std::vector<proto::ObjectiveSnapshot> objectives,
-                                                                std::uint32_t step = 0, std::uint32_t steps = 1,
-                                                                proto::MissionRewardBundle rewards = {}) {
+[[nodiscard]] inline proto::ActiveMissionSummary active_mission(
+    proto::MissionId id, std::string title, std::vector<proto::ObjectiveSnapshot> objectives,
+    std::uint32_t step = 0, std::uint32_t steps = 1, proto::MissionRewardBundle rewards = {}) {
   proto::ActiveMissionSummary mission;
   mission.mission_id = id;
   mission.title = std::move(title);
@@ -78,9 +79,9 @@ inline constexpr std::size_t kMissionIdCount = 13;
   return mission;
 }
 
-[[nodiscard]] inline proto::CompletedMissionSummary completed_mission(proto::MissionId id, std::string title,
-                                                                      std::string description = "",
-                                                                      proto::MissionRewardBundle rewards = {}) {
+[[nodiscard]] inline proto::CompletedMissionSummary completed_mission(
+    proto::MissionId id, std::string title, std::string description = "",
+    proto::MissionRewardBundle rewards = {}) {
   proto::CompletedMissionSummary mission;
   mission.mission_id = id;
   mission.title = std::move(title);
@@ -127,21 +128,23 @@ inline constexpr std::size_t kMissionIdCount = 13;
   const std::string description =
       "Sweep the abandoned yard for salvage and bring back what the fabricator needs. "
       "Crawlers nest under the cranes; keep moving.";
-  state.active.push_back(active_mission(mission_id(0), "Foreman's Key",
-                                        {collect_objective("Collect scrap", 8, 8),
-                                         objective("Reach the yard office", true)},
-                                        2, 3, step_rewards()));
+  state.active.push_back(
+      active_mission(mission_id(0), "Foreman's Key",
+                     {collect_objective("Collect scrap", 8, 8), objective("Reach the yard office", true)}, 2,
+                     3, step_rewards()));
   state.active.push_back(
       active_mission(mission_id(1), "Iron Gut", {objective("Extract with the crate", true)}, 0, 1));
   for (std::size_t i = 0; i < per_section; ++i) {
     const std::string n = std::to_string(i + 1);
     state.available.push_back(
         available_mission(mission_id(2 + i), "Contract " + n, description, sample_rewards()));
-    state.active.push_back(active_mission(mission_id(5 + i), "Operation " + n,
-                                          {collect_objective("Collect scrap", static_cast<std::uint32_t>(i), 10),
-                                           objective("Extract alive", false)},
-                                          0, 2, two_step_rewards()));
-    state.completed.push_back(completed_mission(mission_id(9 + i), "Archive " + n, description, sample_rewards()));
+    state.active.push_back(
+        active_mission(mission_id(5 + i), "Operation " + n,
+                       {collect_objective("Collect scrap", static_cast<std::uint32_t>(i), 10),
+                        objective("Extract alive", false)},
+                       0, 2, two_step_rewards()));
+    state.completed.push_back(
+        completed_mission(mission_id(9 + i), "Archive " + n, description, sample_rewards()));
   }
   return state;
 }
@@ -149,7 +152,7 @@ inline constexpr std::size_t kMissionIdCount = 13;
 // `count` missions spread over the available, in-progress and completed
 // sections, each description `description_scalars` characters long.
 [[nodiscard]] inline proto::menu_state::Missions mission_list(std::size_t count,
-                                                             std::size_t description_scalars) {
+                                                              std::size_t description_scalars) {
   proto::menu_state::Missions state;
   const std::string description = [description_scalars] {
     std::string text;
@@ -161,10 +164,12 @@ inline constexpr std::size_t kMissionIdCount = 13;
   for (std::size_t i = 0; i < count; ++i) {
     const std::string title = "Mission " + std::to_string(i);
     switch (i % 3) {
-      case 0: state.available.push_back(available_mission(mission_id(i), title, description, sample_rewards())); break;
+      case 0:
+        state.available.push_back(available_mission(mission_id(i), title, description, sample_rewards()));
+        break;
       case 1:
-        state.active.push_back(active_mission(mission_id(i), title, {collect_objective("Collect scrap", 3, 10)}, 0,
-                                              3, sample_rewards()));
+        state.active.push_back(active_mission(
+            mission_id(i), title, {collect_objective("Collect scrap", 3, 10)}, 0, 3, sample_rewards()));
         break;
       default:
         state.completed.push_back(completed_mission(mission_id(i), title, description, sample_rewards()));
@@ -186,7 +191,8 @@ inline constexpr std::size_t kMissionIdCount = 13;
   constexpr std::size_t kNormal = 20;
   constexpr std::size_t kShortText = 100;
   constexpr std::size_t kLongText = 2000;
-  const MissionScreenMode mode = fixture == "tracker" ? MissionScreenMode::Tracker : MissionScreenMode::Terminal;
+  const MissionScreenMode mode =
+      fixture == "tracker" ? MissionScreenMode::Tracker : MissionScreenMode::Terminal;
   auto screen = std::make_unique<MissionsTerminalScreen>(mode);
   if (fixture == "empty") return screen;
   if (fixture.starts_with("missions-")) {

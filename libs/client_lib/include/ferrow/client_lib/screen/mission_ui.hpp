@@ -59,6 +59,7 @@ struct RewardDrawContext {
 // `width`, at `alpha` (clamped to 0..1; the tooltip stays opaque). Answers
 // the y at which the next section starts.
 float draw_mission_rewards(const RewardDrawContext& ctx, std::string_view title,
-                           std::span<const proto::Reward> rewards, float x, float y, float width, float alpha);
+                           std::span<const proto::Reward> rewards, float x, float y, float width,
+                           float alpha);
 
 }  // namespace ferrow::client::screen
