@@ -249,6 +249,8 @@ TEST(UiActionHandler, AContainerOpensWithItsMenuRequestedOnceWithOrWithoutASessi
     ASSERT_EQ(loot.size(), 1u);
     EXPECT_EQ(loot[0]->entity, 42u);
     EXPECT_TRUE(loot[0]->menu_requested);
+    // An entity the player opens is a storage, not a loot container.
+    EXPECT_TRUE(loot[0]->storage);
     // The overlay is pushed before the request goes out.
     EXPECT_EQ(loop.session.calls.back(), "send");
   }

@@ -71,7 +71,7 @@ struct Handler {
   // One menu request for the container: sent here, so the loot screen starts
   // with its own request marked as made.
   UiOutcome operator()(act::OpenContainer& action) const {
-    push(screen_request::LootInventory{action.entity, true});
+    push(screen_request::LootInventory{action.entity, true, true});
     session.send(msg::OpenMenu{proto::menu_target::Container{action.entity, action.entity}});
     return kContinue;
   }

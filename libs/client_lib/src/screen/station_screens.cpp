@@ -6,6 +6,7 @@
 #include "ferrow/client_lib/screen/controls_help_screen.hpp"
 #include "ferrow/client_lib/screen/crafting_bench_screen.hpp"
 #include "ferrow/client_lib/screen/hack_terminal_screen.hpp"
+#include "ferrow/client_lib/screen/inventory_screen.hpp"
 #include "ferrow/client_lib/screen/missions_terminal_screen.hpp"
 #include "ferrow/client_lib/screen/pad_choice_screen.hpp"
 #include "ferrow/client_lib/screen/pause_menu_screen.hpp"
@@ -38,6 +39,13 @@ void register_station_screens(game_loop::PlaceholderScreenFactory& factory) {
       [](request::CraftingBench& r) -> std::unique_ptr<ui::Screen> {
         return std::make_unique<CraftingBenchScreen>(r.entity);
       });
+  factory.register_screen<request::Inventory>([](request::Inventory&) -> std::unique_ptr<ui::Screen> {
+    return std::make_unique<InventoryScreen>();
+  });
+  factory.register_screen<request::LootInventory>([](request::LootInventory& r) -> std::unique_ptr<ui::Screen> {
+    return std::make_unique<InventoryScreen>(r.entity, r.storage ? InventoryPane::Storage : InventoryPane::Loot,
+                                             r.menu_requested);
+  });
   factory.register_screen<request::PauseMenu>([](request::PauseMenu& r) -> std::unique_ptr<ui::Screen> {
     return std::make_unique<PauseMenuScreen>(r.hide_exit);
   });

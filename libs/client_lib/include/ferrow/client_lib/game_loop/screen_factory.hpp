@@ -72,12 +72,14 @@ struct Game {};
 struct Minimap {};
 // The player's own inventory.
 struct Inventory {};
-// The loot form of the inventory, bound to a container. With
-// `menu_requested` set the screen does not ask the server for the
-// container's menu itself: whoever built the request already has.
+// The inventory bound to a container: a loot container, or with `storage`
+// set a storage entity the player opened. With `menu_requested` set the
+// screen does not ask the server for the container's menu itself: whoever
+// built the request already has.
 struct LootInventory {
   std::uint64_t entity = 0;
   bool menu_requested = false;
+  bool storage = false;
 };
 struct PadChoice {
   std::uint64_t entity = 0;

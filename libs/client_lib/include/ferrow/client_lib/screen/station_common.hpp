@@ -115,6 +115,8 @@ class StationMenuRequest {
   bool request(ui::ScreenContext& ctx);
   // The next request goes out again (after a refresh notice).
   void rearm() { requested_ = false; }
+  // Counts the request as made by someone else.
+  void mark_requested() { requested_ = true; }
   [[nodiscard]] bool requested() const { return requested_; }
   [[nodiscard]] const proto::MenuTarget& target() const { return target_; }
 

@@ -1,0 +1,608 @@
+// The inventory overlay: its three forms and their menu requests, the
+// layout, the loading state, page tabs, the keyboard cursor, drawing, and
+// every gesture that turns into an item move.
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/client_lib/screen/inventory_screen.hpp"
+#include "ferrow/client_lib/ui/equipment_slots.hpp"
+#include "ferrow/test_support/inventory_fixtures.hpp"
+#include "ferrow/test_support/screen_fixtures.hpp"
+#include "ferrow/test_support/screen_harness.hpp"
+
+#include "station_test_support.hpp"
+
+namespace ferrow::test {
+namespace {
+
+namespace ui = client::ui;
+namespace msg = proto::client_msg;
+using client::screen::InventoryPane;
+using client::screen::InventoryScreen;
+
+// At 1280 x 720 the panel spans 160..1120 x 20..700 at scale 1: the backpack
+// at (180, 105), the pane at (712, 105), the equipment column at x = 486 and
+// the close box at (1076, 30).
+constexpr gfx::Point kCloseBox{1090.0f, 45.0f};
+constexpr gfx::Point kNowhere{640.0f, 690.0f};
+
+gfx::Point backpack_at(int col, int row) {
+  return {200.0f + 42.0f * static_cast<float>(col), 125.0f + 42.0f * static_cast<float>(row)};
+}
+gfx::Point pane_at(int col, int row) {
+  return {732.0f + 42.0f * static_cast<float>(col), 125.0f + 42.0f * static_cast<float>(row)};
+}
+gfx::Point tab_at(int page) {
+  return {737.0f + 54.0f * static_cast<float>(page), 630.0f};
+}
+// The middle of a slot's rectangle.
+gfx::Point slot_at(const EquipmentSlot& slot) {
+  for (const ui::SlotRect& rect : ui::equipment_slot_rects(486.0f, 105.0f)) {
+    if (rect.slot == slot) return {rect.rect.x + rect.rect.w / 2.0f, rect.rect.y + rect.rect.h / 2.0f};
+  }
+  return {};
+}
+
+struct Opened {
+  std::unique_ptr<ScreenHarness> harness = std::make_unique<ScreenHarness>();
+  InventoryScreen* screen = nullptr;
+  std::vector<ui::UiAction> first;  // what the first frame queued
+};
+
+Opened open(std::unique_ptr<InventoryScreen> screen, std::optional<proto::MenuState> state) {
+  Opened opened;
+  ProbeOptions nothing_drawn;
+  nothing_drawn.panel = {};
+  opened.harness->stack().enter_root(probe_root(nothing_drawn));
+  opened.screen = screen.get();
+  EXPECT_TRUE(opened.harness->stack().push_overlay(std::move(screen)));
+  if (state) {
+    EXPECT_TRUE(opened.harness->offer(menu_update(std::move(*state))));
+  }
+  opened.first = opened.harness->frame({}, 1.0f);
+  return opened;
+}
+
+Opened open_ground(std::optional<proto::MenuState> state = inventory_state()) {
+  return open(std::make_unique<InventoryScreen>(), std::move(state));
+}
+Opened open_storage(std::optional<proto::MenuState> state = container_state(3, 0, 2)) {
+  return open(std::make_unique<InventoryScreen>(kFixtureStorage, InventoryPane::Storage), std::move(state));
+}
+Opened open_loot(std::optional<proto::MenuState> state = container_state(1, 0, 1)) {
+  return open(std::make_unique<InventoryScreen>(kFixtureLoot, InventoryPane::Loot), std::move(state));
+}
+
+FrameInput held_at(gfx::Point at) {
+  FrameInput input;
+  input.pointer = at;
+  input.left_down = true;
+  return input;
+}
+FrameInput released_at(gfx::Point at) {
+  FrameInput input;
+  input.pointer = at;
+  input.left_released = true;
+  return input;
+}
+FrameInput pointer_at(gfx::Point at) {
+  FrameInput input;
+  input.pointer = at;
+  return input;
+}
+
+// Press at `from`, carry to `to`, release there; a second apart from any
+// earlier press. Answers what the release frame queued.
+std::vector<ui::UiAction> drag(ScreenHarness& harness, gfx::Point from, gfx::Point to,
+                               const std::vector<gfx::Key>& keys_while_held = {}) {
+  harness.frame(pointer_at(from), 1.0f);
+  harness.frame(FrameInput::click(from));
+  FrameInput carry = held_at(to);
+  harness.frame(carry);
+  if (!keys_while_held.empty()) {
+    carry.keys = keys_while_held;
+    harness.frame(carry);
+  }
+  return harness.frame(released_at(to));
+}
+
+std::vector<proto::ClientMessage> messages(const std::vector<ui::UiAction>& actions) {
+  return game_messages(actions);
+}
+
+using Messages = std::vector<proto::ClientMessage>;
+
+TEST(InventoryScreen, EachFormAsksForItsMenuOnceAndAgainAfterARefresh) {
+  struct Case {
+    const char* name;
+    std::unique_ptr<InventoryScreen> screen;
+    Messages first;
+  };
+  const proto::ClientMessage own = msg::OpenMenu{proto::menu_target::Inventory{}};
+  const proto::ClientMessage storage = msg::OpenMenu{proto::menu_target::Container{kFixtureStorage, kFixtureStorage}};
+  const proto::ClientMessage loot = msg::OpenMenu{proto::menu_target::Container{kFixtureLoot, kFixtureLoot}};
+  std::vector<Case> cases;
+  cases.push_back({"toggle form", std::make_unique<InventoryScreen>(), {own}});
+  cases.push_back({"storage form", std::make_unique<InventoryScreen>(kFixtureStorage, InventoryPane::Storage),
+                   {storage}});
+  cases.push_back({"loot form", std::make_unique<InventoryScreen>(kFixtureLoot, InventoryPane::Loot), {loot}});
+  cases.push_back({"already asked for",
+                   std::make_unique<InventoryScreen>(kFixtureStorage, InventoryPane::Storage, true), {}});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool asked_already = c.first.empty();
+    Opened opened = open(std::move(c.screen), std::nullopt);
+    EXPECT_EQ(messages(opened.first), c.first);
+    EXPECT_TRUE(opened.harness->frame({}).empty());
+    EXPECT_TRUE(opened.harness->offer(menu_refresh()));
+    const Messages again = messages(opened.harness->frame({}));
+    ASSERT_EQ(again.size(), 1u);
+    if (!asked_already) {
+      EXPECT_EQ(again, c.first);
+    }
+  }
+}
+
+TEST(InventoryScreen, LayoutAt1280x720) {
+  Opened opened = open_ground();
+  const InventoryScreen& screen = *opened.screen;
+  EXPECT_EQ(screen.layout().scale, 1.0f);
+  EXPECT_EQ(screen.layout().rect.x, 160.0f);
+  EXPECT_EQ(screen.layout().rect.y, 20.0f);
+  EXPECT_EQ(screen.backpack_origin(), (gfx::Point{180.0f, 105.0f}));
+  EXPECT_EQ(screen.pane_origin(), (gfx::Point{712.0f, 105.0f}));
+  const gfx::RecordingCanvas& canvas = opened.harness->draw();
+  // Headings 5 px above the content top, the pane's named after it.
+  const auto backpack = drawn_text(canvas, "INVENTORY");
+  const auto ground = drawn_text(canvas, "GROUND");
+  ASSERT_TRUE(ground.has_value());
+  EXPECT_EQ(ground->baseline, (gfx::Point{712.0f, screen.layout().content.y - 5.0f}));
+  ASSERT_TRUE(backpack.has_value());
+  // The hint is centred on the empty ground grid's 294 px.
+  const auto hint = drawn_text(canvas, "Drag items here to drop");
+  ASSERT_TRUE(hint.has_value());
+  gfx::RecordingCanvas measure({1280.0f, 720.0f});
+  const float width = measure.measure_text(hint->text, gfx::Font::ui(), hint->size).width;
+  EXPECT_NEAR(hint->baseline.x, 712.0f + (294.0f - width) / 2.0f, 0.01f);
+  EXPECT_EQ(hint->baseline.y, 105.0f + 252.0f);
+}
+
+TEST(InventoryScreen, WhileLoadingOnlyTheCloseBoxActs) {
+  Opened opened = open_ground(std::nullopt);
+  ScreenHarness& harness = *opened.harness;
+  const gfx::RecordingCanvas& canvas = harness.draw();
+  const auto loading = drawn_text(canvas, "Loading...");
+  ASSERT_TRUE(loading.has_value());
+  EXPECT_EQ(loading->baseline, (gfx::Point{opened.screen->layout().content.x, opened.screen->layout().content.y}));
+  EXPECT_EQ(loading->baseline.y, 90.0f);
+  struct Case {
+    const char* name;
+    FrameInput input;
+  };
+  const std::vector<Case> ignored = {
+      {"a press on the backpack", FrameInput::click(backpack_at(0, 0))},
+      {"Escape", FrameInput::press({gfx::Key::Escape})},
+      {"the inventory key", FrameInput::press({gfx::Key::I})},
+      {"Delete", FrameInput::press({gfx::Key::Delete})},
+  };
+  for (const Case& c : ignored) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(harness.frame(c.input, 1.0f).empty());
+  }
+  EXPECT_EQ(action_tags(harness.frame(FrameInput::click(kCloseBox))), (std::vector<std::uint8_t>{kCloseTag}));
+}
+
+TEST(InventoryScreen, StatesItTakesAndKeeps) {
+  // A second container state with another initial page keeps the selection.
+  Opened storage = open_storage(container_state(3, 1, 3));
+  EXPECT_EQ(storage.screen->selected_page(), 1);
+  EXPECT_TRUE(storage.harness->offer(menu_update(container_state(3, 2, 3))));
+  EXPECT_EQ(storage.screen->selected_page(), 1);
+  // Another station's state is consumed and dropped.
+  EXPECT_TRUE(storage.harness->offer(menu_update(proto::menu_state::HackTerminal{true, false})));
+  EXPECT_TRUE(std::holds_alternative<proto::menu_state::Container>(*storage.screen->state()));
+  // An inventory state in a loot form: no page grid, the heading "LOOT".
+  Opened loot = open_loot(inventory_state());
+  const gfx::RecordingCanvas& canvas = loot.harness->draw();
+  EXPECT_TRUE(drawn_text(canvas, "LOOT").has_value());
+  EXPECT_TRUE(messages(loot.harness->frame(FrameInput::click(pane_at(0, 0)))).empty());
+  // A named container heads its pane with the name.
+  Opened named = open_loot(container_state(1, 0, 1, "Supply Crate"));
+  EXPECT_TRUE(drawn_text(named.harness->draw(), "Supply Crate").has_value());
+}
+
+TEST(InventoryScreen, KeyboardCursorWrapsInTheFocusedGrid) {
+  struct Case {
+    const char* name;
+    FrameInput input;
+    GridCell expected;
+  };
+  FrameInput left_axis;
+  left_axis.movement = {-0.8f, 0.0f};
+  FrameInput weak_axis;
+  weak_axis.movement = {0.4f, 0.0f};
+  const std::vector<Case> cases = {
+      {"axis -0.8 from x 0 wraps to the last column", left_axis, {5, 0}},
+      {"axis 0.4 stays", weak_axis, {0, 0}},
+      {"the left arrow wraps", FrameInput::press({gfx::Key::Left}), {5, 0}},
+      {"the up arrow wraps to the last row", FrameInput::press({gfx::Key::Up}), {0, 3}},
+      {"the down arrow", FrameInput::press({gfx::Key::Down}), {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Opened opened = open_storage();
+    opened.harness->frame(c.input);
+    EXPECT_EQ(opened.screen->backpack_cursor(), c.expected);
+    EXPECT_FALSE(opened.screen->cursor_in_pane());
+  }
+  // A press on the page moves the focus and the pane cursor there; the
+  // arrows then move that one (5 x 4 page).
+  Opened opened = open_storage();
+  opened.harness->frame(FrameInput::click(pane_at(4, 3)), 1.0f);
+  EXPECT_TRUE(opened.screen->cursor_in_pane());
+  opened.harness->frame(FrameInput::press({gfx::Key::Right}));
+  EXPECT_EQ(opened.screen->pane_cursor(), (GridCell{0, 3}));
+  EXPECT_EQ(opened.screen->backpack_cursor(), (GridCell{0, 0}));
+}
+
+TEST(InventoryScreen, PageTabsSelectUnlockedPagesAndStayInsideThePanel) {
+  Opened opened = open_storage(container_state(3, 0, 2));
+  ScreenHarness& harness = *opened.harness;
+  harness.frame(FrameInput::click(tab_at(2)), 1.0f);
+  EXPECT_EQ(opened.screen->selected_page(), 0) << "page 3 is locked";
+  harness.frame(FrameInput::click(tab_at(1)), 1.0f);
+  EXPECT_EQ(opened.screen->selected_page(), 1);
+  {
+    const gfx::RecordingCanvas& canvas = harness.draw();
+    const auto fills = canvas.all<gfx::RecordingCanvas::FillRect>();
+    const auto fill_at = [&](float x) {
+      return std::find_if(fills.begin(), fills.end(), [&](const auto& f) {
+        return f.rect == gfx::Rect{x, 619.0f, 50.0f, 22.0f};
+      });
+    };
+    ASSERT_NE(fill_at(766.0f), fills.end());
+    EXPECT_EQ(fill_at(766.0f)->color, (gfx::Color{0.235f, 0.353f, 0.627f, 1.0f})) << "selected";
+    ASSERT_NE(fill_at(820.0f), fills.end());
+    EXPECT_EQ(fill_at(820.0f)->color, (gfx::Color{0.059f, 0.059f, 0.098f, 1.0f})) << "locked";
+    const auto texts = canvas.all<gfx::RecordingCanvas::Text>();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const auto& text) {
+      return text.text == "3" && text.baseline == gfx::Point{840.0f, 635.0f} &&
+             text.color == gfx::Color{0.165f, 0.165f, 0.227f, 1.0f};
+    }));
+  }
+  // Ten pages, all unlocked: only the seven tabs that fit left of the
+  // panel's right edge (1120) are drawn and hit.
+  Opened many = open_storage(container_state(10, 0, 10));
+  EXPECT_EQ(many.screen->page_tabs().size(), 7u);
+  const auto many_texts = many.harness->draw().all<gfx::RecordingCanvas::Text>();
+  EXPECT_TRUE(std::any_of(many_texts.begin(), many_texts.end(), [](const auto& t) { return t.text == "7"; }));
+  EXPECT_TRUE(std::none_of(many_texts.begin(), many_texts.end(),
+                           [](const auto& t) { return t.text == "8" && t.baseline.y == 635.0f; }));
+  many.harness->frame(FrameInput::click(tab_at(7)), 1.0f);
+  EXPECT_EQ(many.screen->selected_page(), 0);
+}
+
+TEST(InventoryScreen, LootPaneShowsAndUsesTheSelectedPage) {
+  // Two pages, the second selected: its scrap x7 at (2, 1) is drawn and taken.
+  Opened opened = open_loot(container_state(2, 1, 2));
+  const gfx::RecordingCanvas& canvas = opened.harness->draw();
+  const auto texts = canvas.all<gfx::RecordingCanvas::Text>();
+  const auto in_pane = [&](const char* content) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const auto& text) { return text.text == content && text.baseline.x >= 712.0f; });
+  };
+  EXPECT_TRUE(in_pane("7"));
+  EXPECT_FALSE(in_pane("2")) << "page 0's stack of two is not drawn";
+  FrameInput quick = FrameInput::click(pane_at(2, 1));
+  quick.ctrl = true;
+  msg::CargoMoveB take;
+  take.cell = {2, 1};
+  take.count = 7;
+  take.item_byte = 1;
+  EXPECT_EQ(messages(opened.harness->frame(quick, 1.0f)), (Messages{take}));
+}
+
+TEST(InventoryScreen, GroundDropsAreSentAtTheDropAndNeverAgain) {
+  Opened opened = open_ground();
+  ScreenHarness& harness = *opened.harness;
+  // Scrap x5 from (0, 0) and electronics x4 from (1, 2) onto the ground.
+  EXPECT_EQ(messages(drag(harness, backpack_at(0, 0), pane_at(3, 3))),
+            (Messages{msg::TransferStack{{0, 0}, 5}}));
+  EXPECT_EQ(messages(drag(harness, backpack_at(1, 2), pane_at(0, 0))),
+            (Messages{msg::TransferStack{{1, 2}, 4}}));
+  // The ground echoes both, packed from its top-left; the backpack no longer shows them.
+  ASSERT_EQ(opened.screen->ground().items.size(), 2u);
+  EXPECT_EQ(opened.screen->ground().items[1].x, 1);
+  EXPECT_TRUE(messages(drag(harness, backpack_at(0, 0), pane_at(3, 3))).empty()) << "already dropped";
+  // A state from before the server dropped them shows the scrap again; the
+  // echo goes, and laying it down once more is one more drop, sent at once.
+  EXPECT_TRUE(harness.offer(menu_update(inventory_state())));
+  EXPECT_TRUE(opened.screen->ground().items.empty());
+  EXPECT_EQ(messages(drag(harness, backpack_at(0, 0), pane_at(3, 3))),
+            (Messages{msg::TransferStack{{0, 0}, 5}}));
+  // Closing sends nothing more.
+  EXPECT_EQ(action_tags(harness.frame(FrameInput::press({gfx::Key::Escape}), 1.0f)),
+            (std::vector<std::uint8_t>{kCloseTag}));
+}
+
+TEST(InventoryScreen, DragsAndReleases) {
+  const proto::ClientMessage store_target = [] {
+    msg::CargoMoveA store;
+    store.cell = {0, 0};
+    store.count = 5;
+    store.item_byte = 0;
+    store.target = proto::GridPoint{3, 2};
+    store.rotation = *wire::BoundedIndex<4>::from(1u);
+    return store;
+  }();
+  struct Case {
+    const char* name;
+    bool storage;
+    gfx::Point from;
+    gfx::Point to;
+    std::vector<gfx::Key> keys;
+    Messages expected;
+  };
+  const std::vector<Case> cases = {
+      {"backpack to backpack", false, backpack_at(0, 0), backpack_at(5, 3), {},
+       {msg::GridMove{{0, 0}, {5, 3}, {}}}},
+      {"onto the same cell after a turn", false, backpack_at(0, 0), backpack_at(0, 0), {gfx::Key::R}, {}},
+      {"backpack to page (3, 2), turned once", true, backpack_at(0, 0), pane_at(3, 2), {gfx::Key::R},
+       {store_target}},
+      {"page to page", true, pane_at(0, 0), pane_at(2, 2), {}, {msg::PaneMove{0, 0, 2, 2, {}, 0}}},
+      {"Viper onto the primary slot", false, backpack_at(4, 0), slot_at(EquipmentSlot::weapon_primary()), {},
+       {msg::EquipFromGrid{{4, 0}, EquipmentSlot::weapon_primary()}}},
+      {"scrap onto the primary slot", false, backpack_at(0, 0), slot_at(EquipmentSlot::weapon_primary()), {}, {}},
+      {"page item onto quick slot 0 (refused)", true, pane_at(0, 0), slot_at(EquipmentSlot::quick(0)), {}, {}},
+      {"outside every grid and slot", false, backpack_at(0, 0), kNowhere, {}, {}},
+      {"equipped armour onto its own slot", false, slot_at(EquipmentSlot::armor()),
+       slot_at(EquipmentSlot::armor()), {}, {}},
+      {"equipped armour onto the backpack", false, slot_at(EquipmentSlot::armor()), backpack_at(5, 3), {},
+       {msg::UnequipSlot{EquipmentSlot::armor()}}},
+      {"equipped armour onto the page", true, slot_at(EquipmentSlot::armor()), pane_at(1, 1), {},
+       {msg::UnequipToPane{EquipmentSlot::armor(), 0}}},
+      {"bandages to quick slot 0", false, slot_at(EquipmentSlot::quick(1)), slot_at(EquipmentSlot::quick(0)), {},
+       {msg::MoveEquipped{EquipmentSlot::quick(1), EquipmentSlot::quick(0)}}},
+      {"bandages onto the armour slot", false, slot_at(EquipmentSlot::quick(1)), slot_at(EquipmentSlot::armor()),
+       {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Opened opened = c.storage ? open_storage() : open_ground();
+    EXPECT_EQ(messages(drag(*opened.harness, c.from, c.to, c.keys)), c.expected);
+    EXPECT_FALSE(opened.screen->drag().dragging.has_value());
+    EXPECT_FALSE(opened.screen->equipment_drag().has_value());
+  }
+}
+
+TEST(InventoryScreen, RightPressCancelsADragAndNothingElse) {
+  Opened opened = open_ground();
+  ScreenHarness& harness = *opened.harness;
+  // Drag the armour repair kit and cancel it over the weapon kit.
+  harness.frame(FrameInput::click(backpack_at(2, 0)), 1.0f);
+  harness.frame(held_at(backpack_at(3, 1)));
+  ASSERT_TRUE(opened.screen->drag().dragging.has_value());
+  FrameInput cancel = held_at(backpack_at(3, 1));
+  cancel.right_pressed = true;
+  EXPECT_TRUE(messages(harness.frame(cancel)).empty());
+  EXPECT_FALSE(opened.screen->drag().dragging.has_value());
+  // An equipped item's drag ends the same way.
+  harness.frame(FrameInput::click(slot_at(EquipmentSlot::armor())), 1.0f);
+  ASSERT_TRUE(opened.screen->equipment_drag().has_value());
+  FrameInput cancel_slot = held_at(backpack_at(0, 3));
+  cancel_slot.right_pressed = true;
+  EXPECT_TRUE(messages(harness.frame(cancel_slot)).empty());
+  EXPECT_FALSE(opened.screen->equipment_drag().has_value());
+}
+
+TEST(InventoryScreen, ShortcutsOverBackpackItems) {
+  const auto take_none = [](std::uint8_t x, std::uint8_t y, std::uint32_t count) {
+    msg::CargoMoveA store;
+    store.cell = {x, y};
+    store.count = count;
+    return proto::ClientMessage{store};
+  };
+  struct Case {
+    const char* name;
+    bool storage;
+    gfx::Point at;
+    FrameInput gesture;  // at `at`
+    bool double_press;
+    Messages expected;
+  };
+  FrameInput right;
+  right.right_pressed = true;
+  FrameInput del = FrameInput::press({gfx::Key::Delete});
+  FrameInput ctrl_click = FrameInput::click({});
+  ctrl_click.ctrl = true;
+  const std::vector<Case> cases = {
+      {"right press on the armour kit", false, backpack_at(2, 1), right, false, {msg::UseArmorRepairKit{}}},
+      {"right press on the weapon kit", false, backpack_at(3, 0), right, false, {msg::UseWeaponRepairKit{}}},
+      {"right press on scrap", false, backpack_at(0, 0), right, false, {}},
+      {"Delete in a storage form", true, backpack_at(1, 2), del, false, {msg::TransferStack{{1, 2}, 4}}},
+      {"Delete over an empty cell", false, backpack_at(5, 3), del, false, {}},
+      {"double click on ammunition", false, backpack_at(1, 0), {}, true,
+       {msg::UseAmmoItem{ItemKind(ItemKindTag::AmmoLightKinetic)}}},
+      {"double click on the weapon kit", false, backpack_at(3, 1), {}, true, {msg::UseWeaponRepairKit{}}},
+      {"double click on the Viper", false, backpack_at(5, 1), {}, true,
+       {msg::EquipFromGrid{{4, 0}, EquipmentSlot::weapon_primary()}}},
+      {"double click on scrap, storage", true, backpack_at(0, 0), {}, true, {take_none(0, 0, 5)}},
+      {"double click on scrap, ground", false, backpack_at(0, 0), {}, true, {}},
+      {"double click on the armour slot", false, slot_at(EquipmentSlot::armor()), {}, true,
+       {msg::UnequipSlot{EquipmentSlot::armor()}}},
+      {"Control-click on scrap, ground", false, backpack_at(0, 0), ctrl_click, false,
+       {msg::TransferStack{{0, 0}, 5}}},
+      {"Control-click on scrap, storage", true, backpack_at(0, 0), ctrl_click, false, {take_none(0, 0, 5)}},
+      {"Control-click on the grenade", false, backpack_at(0, 2), ctrl_click, false,
+       {msg::EquipFromGrid{{0, 2}, EquipmentSlot::quick(0)}}},
+      {"Control-click on the armour slot, ground", false, slot_at(EquipmentSlot::armor()), ctrl_click, false,
+       {msg::UnequipSlot{EquipmentSlot::armor()}}},
+      {"Control-click on the armour slot, storage", true, slot_at(EquipmentSlot::armor()), ctrl_click, false,
+       {msg::UnequipToPane{EquipmentSlot::armor(), 0}}},
+      {"Control-click on the page's electronics", true, pane_at(0, 0), ctrl_click, false,
+       {[] {
+         msg::CargoMoveB take;
+         take.cell = {0, 0};
+         take.count = 2;
+         return proto::ClientMessage{take};
+       }()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Opened opened = c.storage ? open_storage() : open_ground();
+    FrameInput gesture = c.double_press ? FrameInput::click(c.at) : c.gesture;
+    gesture.pointer = c.at;
+    if (c.double_press) {
+      EXPECT_TRUE(messages(opened.harness->frame(gesture)).empty());
+      opened.harness->frame(released_at(c.at), 0.05f);
+      gesture.pointer.x += 6.0f;
+      EXPECT_EQ(messages(opened.harness->frame(gesture, 0.1f)), c.expected);
+    } else {
+      EXPECT_EQ(messages(opened.harness->frame(gesture)), c.expected);
+    }
+    // No gesture here leaves a drag behind.
+    EXPECT_FALSE(opened.screen->drag().dragging.has_value());
+  }
+}
+
+TEST(InventoryScreen, DoubleClickNeedsTwoCloseQuickPlainPresses) {
+  struct Case {
+    const char* name;
+    float gap_seconds;
+    float offset;
+    bool ctrl;
+    std::size_t sent;
+  };
+  const std::vector<Case> cases = {
+      {"0.25 s and 9 px apart", 0.25f, 9.0f, false, 1},
+      {"0.35 s apart", 0.35f, 0.0f, false, 0},
+      {"10 px apart", 0.1f, 10.0f, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Opened opened = open_ground();
+    const gfx::Point at = backpack_at(1, 0);
+    opened.harness->frame(FrameInput::click(at));
+    FrameInput second = FrameInput::click({at.x + c.offset, at.y});
+    EXPECT_EQ(messages(opened.harness->frame(second, c.gap_seconds)).size(), c.sent);
+  }
+  // A third quick press does not make a second double click; a Control
+  // press does not count at all.
+  Opened opened = open_ground();
+  const gfx::Point at = backpack_at(1, 0);
+  EXPECT_TRUE(messages(opened.harness->frame(FrameInput::click(at), 0.05f)).empty());
+  EXPECT_EQ(messages(opened.harness->frame(FrameInput::click(at), 0.05f)).size(), 1u);
+  EXPECT_TRUE(messages(opened.harness->frame(FrameInput::click(at), 0.05f)).empty());
+  FrameInput ctrl_then = FrameInput::click(backpack_at(5, 3));
+  opened.harness->frame(ctrl_then, 1.0f);
+  ctrl_then.ctrl = true;
+  EXPECT_TRUE(messages(opened.harness->frame(ctrl_then, 0.05f)).empty());
+}
+
+TEST(InventoryScreen, ThrowableQuickMoveFollowsQuickSlotZero) {
+  struct Case {
+    const char* name;
+    bool storage;
+    std::optional<ItemKind> in_slot;
+    proto::ClientMessage expected;
+  };
+  const proto::ClientMessage equip = msg::EquipFromGrid{{0, 2}, EquipmentSlot::quick(0)};
+  msg::CargoMoveA store;
+  store.cell = {0, 2};
+  store.count = 2;
+  const std::vector<Case> cases = {
+      {"same kind already there", false, ItemKind(ItemKindTag::GrenadeFrag), equip},
+      {"another throwable there, storage", true, ItemKind(ItemKindTag::GrenadeSmoke), store},
+      {"another throwable there, ground", false, ItemKind(ItemKindTag::GrenadeSmoke),
+       msg::TransferStack{{0, 2}, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    proto::MenuState state = c.storage ? container_state(1, 0, 1) : inventory_state();
+    std::visit(
+        [&](auto& s) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(s)>, proto::menu_state::Inventory>) {
+            s.value.quick_slots[EquipmentSlot::quick(0)] = {*c.in_slot, 1};
+          } else if constexpr (std::is_same_v<std::decay_t<decltype(s)>, proto::menu_state::Container>) {
+            s.quick_slots[EquipmentSlot::quick(0)] = {*c.in_slot, 1};
+          }
+        },
+        state);
+    Opened opened = c.storage ? open_storage(state) : open_ground(state);
+    FrameInput click = FrameInput::click(backpack_at(0, 2));
+    click.ctrl = true;
+    EXPECT_EQ(messages(opened.harness->frame(click)), (Messages{c.expected}));
+  }
+}
+
+TEST(InventoryScreen, CloseKeysAndCloseBoxDropTheDrag) {
+  struct Case {
+    const char* name;
+    FrameInput input;
+  };
+  const std::vector<Case> cases = {
+      {"Escape", FrameInput::press({gfx::Key::Escape})},
+      {"the inventory key", FrameInput::press({gfx::Key::I})},
+      {"the close box", FrameInput::click(kCloseBox)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Opened opened = open_ground();
+    opened.harness->frame(FrameInput::click(backpack_at(0, 0)), 1.0f);
+    opened.harness->frame(held_at(backpack_at(2, 3)));
+    ASSERT_TRUE(opened.screen->drag().dragging.has_value());
+    FrameInput closing = c.input;
+    closing.left_down = true;
+    if (closing.pointer == gfx::Point{}) closing.pointer = backpack_at(2, 3);
+    EXPECT_EQ(action_tags(opened.harness->frame(closing)), (std::vector<std::uint8_t>{kCloseTag}));
+    EXPECT_FALSE(opened.screen->drag().dragging.has_value());
+  }
+}
+
+TEST(InventoryScreen, HostileGridSizesStayInsideTheirColumns) {
+  Opened opened = open(inventory_fixture("hostile-grid"), std::nullopt);
+  ScreenHarness& harness = *opened.harness;
+  harness.frame({}, 1.0f);
+  const gfx::RecordingCanvas& canvas = harness.draw();
+  // Every empty-cell fill lies inside the backpack column (180..480) or the
+  // ground pane (712..1120), above the tab row.
+  std::size_t cells = 0;
+  for (const auto& fill : canvas.all<gfx::RecordingCanvas::FillRect>()) {
+    if (fill.color != gfx::Color{0.059f, 0.059f, 0.098f, 1.0f} || fill.rect.w != 40.0f) continue;
+    ++cells;
+    const bool in_backpack = fill.rect.x >= 180.0f && fill.rect.x + fill.rect.w <= 480.0f;
+    const bool in_pane = fill.rect.x >= 712.0f && fill.rect.x + fill.rect.w <= 1120.0f;
+    EXPECT_TRUE(in_backpack || in_pane) << fill.rect.x;
+    EXPECT_LE(fill.rect.y + fill.rect.h, 619.0f);
+  }
+  // 7 x 12 backpack cells (fewer where items lie) and the 7 x 12 ground.
+  EXPECT_GT(cells, 7u * 12u);
+  EXPECT_LE(cells, 2u * 7u * 12u);
+  // A press past the backpack's column picks nothing up: the equipment
+  // column lies there. (The first row holds a stack in every column.)
+  harness.frame(FrameInput::click({180.0f + 42.0f * 7.0f + 5.0f, 110.0f}), 1.0f);
+  harness.frame(held_at({600.0f, 400.0f}));
+  EXPECT_FALSE(opened.screen->drag().dragging.has_value());
+}
+
+TEST(InventoryScreen, DraggingShowsTheDropTargetAndTheBluePointer) {
+  Opened opened = open_ground();
+  ScreenHarness& harness = *opened.harness;
+  harness.frame(FrameInput::click(backpack_at(4, 0)), 1.0f);
+  harness.frame(held_at({600.0f, 500.0f}));
+  const gfx::RecordingCanvas& canvas = harness.draw();
+  // The pointer cross in the dragging colour.
+  const auto lines = canvas.all<gfx::RecordingCanvas::Line>();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& line) {
+    return line.a == gfx::Point{592.0f, 500.0f} && line.color == gfx::Color{0.392f, 0.784f, 1.0f, 1.0f};
+  }));
+  // No tooltip while dragging: the Viper's name is drawn by the ghost only.
+  EXPECT_FALSE(drawn_text(canvas, "Weapon").has_value());
+}
+
+}  // namespace
+}  // namespace ferrow::test
