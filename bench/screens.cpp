@@ -23,6 +23,10 @@
 // The missions terminal with 20 missions against 500 with 2,000-character
 // descriptions: BM_MissionsFrame/500 costs at most 1.5 x BM_MissionsFrame/20
 // (rows in view only; the selection's texts are wrapped once, not per frame).
+//
+// The inventory with a full 20 x 12 backpack against a 255 x 255 one:
+// BM_InventoryFrame/255 costs at most 2 x BM_InventoryFrame/20 (only the
+// cells inside the backpack's column are drawn and hit).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -36,6 +40,7 @@
 #include "ferrow/gfx/frame_input.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/test_support/mission_fixtures.hpp"
+#include "ferrow/test_support/inventory_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/station_fixtures.hpp"
 
@@ -171,5 +176,10 @@ void BM_MissionsFrame(benchmark::State& state) {
   run_screen_frames(state, *screen);
 }
 BENCHMARK(BM_MissionsFrame)->Arg(20)->Arg(500);
+void BM_InventoryFrame(benchmark::State& state) {
+  auto screen = test::inventory_fixture(state.range(0) == 20 ? "full-backpack" : "hostile-grid");
+  run_screen_frames(state, *screen);
+}
+BENCHMARK(BM_InventoryFrame)->Arg(20)->Arg(255);
 
 }  // namespace

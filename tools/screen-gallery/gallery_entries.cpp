@@ -15,6 +15,7 @@
 #include "cargo_pad_page.hpp"
 #include "inventory_page.hpp"
 #include "missions_page.hpp"
+#include "inventory_screen_page.hpp"
 #include "widgets_page.hpp"
 #include "world_pages.hpp"
 
@@ -169,7 +170,8 @@ constexpr std::array kEntries = {
     GalleryEntry{"toast-cards", nullptr, hud_page<draw_toast_cards_page>},
     GalleryEntry{"players-panel", nullptr, hud_page<draw_players_panel_page>},
     GalleryEntry{"party-status", nullptr, hud_page<draw_party_status_page>},
-    GalleryEntry{"inventory", nullptr, tools::draw_inventory_page},
+    GalleryEntry{"inventory", nullptr, tools::draw_inventory_screen_page},
+    GalleryEntry{"inventory-grid", nullptr, tools::draw_inventory_page},
     GalleryEntry{"item-tooltips", nullptr, tools::draw_item_tooltips_page},
     GalleryEntry{"backdrop", nullptr, world_page<draw_backdrop_page>},
     GalleryEntry{"minimap", nullptr, world_page<draw_minimap_page>},
