@@ -12,6 +12,7 @@
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/test_support/station_fixtures.hpp"
 
+#include "bench_test_support.hpp"
 #include "station_test_support.hpp"
 
 namespace ferrow::test {
@@ -22,56 +23,8 @@ using client::screen::BenchTab;
 using client::screen::CraftingBenchScreen;
 using client::screen::CraftRequestState;
 
-// At 1280 x 720 the panel is (160, 20, 960, 680): row r's rectangle is
-// (176, 114 + 28 r, 280, 28), the tabs are 240 wide on y 20..60, CRAFT
-// stands at (984, 654), the dialog's button at (590, 378).
-gfx::Point row_point(std::size_t row) {
-  return {200.0f, 114.0f + 28.0f * static_cast<float>(row) + 17.0f};
-}
-constexpr gfx::Point kCraftButton{1000.0f, 670.0f};
-constexpr gfx::Point kDialogButton{600.0f, 390.0f};
-gfx::Point tab_point(std::size_t tab) {
-  return {160.0f + 240.0f * static_cast<float>(tab) + 100.0f, 40.0f};
-}
-
-constexpr std::uint8_t kToastTag = 26;
 constexpr std::uint8_t kCraftTag = 11;
 constexpr std::uint8_t kCraftWithTag = 12;
-
-std::vector<std::uint8_t> tags_without_toasts(const std::vector<ui::UiAction>& actions) {
-  std::vector<std::uint8_t> tags = action_tags(actions);
-  std::erase(tags, kToastTag);
-  return tags;
-}
-
-proto::ClientMessage select_tab(std::uint32_t tab) {
-  return proto::client_msg::SelectBenchTab{wire::BoundedIndex<4>(tab)};
-}
-
-class BenchTest : public ::testing::Test {
- protected:
-  explicit BenchTest(gfx::Point size = ScreenHarness::kDefaultSize) : harness(size) {
-    harness.stack().enter_root(probe_root());
-    auto screen = std::make_unique<CraftingBenchScreen>(kFixtureBench);
-    bench = screen.get();
-    EXPECT_TRUE(harness.stack().push_overlay(std::move(screen)));
-    harness.frame({});  // the menu request
-  }
-  std::vector<ui::UiAction> offer_and_frame(const client::ClientEvent& event, FrameInput input = {},
-                                            float dt = ScreenHarness::kFrameDt) {
-    EXPECT_TRUE(harness.offer(event));
-    return harness.frame(input, dt);
-  }
-  std::vector<ui::UiAction> press(std::vector<gfx::Key> keys, float dt = ScreenHarness::kFrameDt) {
-    return harness.frame(FrameInput::press(std::move(keys)), dt);
-  }
-  std::vector<ui::UiAction> click(gfx::Point at, float dt = ScreenHarness::kFrameDt) {
-    return harness.frame(FrameInput::click(at), dt);
-  }
-
-  ScreenHarness harness;
-  CraftingBenchScreen* bench = nullptr;
-};
 
 // ---- model ----
 

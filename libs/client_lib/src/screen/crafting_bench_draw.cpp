@@ -21,32 +21,13 @@ using gfx::Color;
 
 constexpr float kDotRadius = 5.0f;
 constexpr std::uint32_t kDotSides = 20;
-constexpr float kDotLeft = 10.0f;   // from the row's left edge
-constexpr float kDotDown = 13.0f;   // from the row rectangle's top
-constexpr float kTextDown = 17.0f;  // a row's baseline below its rectangle's top
+constexpr float kDotLeft = 10.0f;  // from the row's left edge
+constexpr float kDotDown = 13.0f;  // from the row rectangle's top
 constexpr float kRecipeNameLeft = 25.0f;
 constexpr float kRecipeNameWidth = 255.0f;
 constexpr float kBlueprintNameLeft = 22.0f;
 constexpr float kBlueprintNameWidth = 200.0f;
 constexpr float kLoadingSize = 20.0f;
-
-struct Pen {
-  gfx::Canvas& canvas;
-  gfx::Font font;
-
-  void text(std::string_view line, float x, float y, float size, Color colour) const {
-    canvas.draw_text(line, {x, y}, font, ui::text_pixel_size(size), colour);
-  }
-  void fitted(std::string_view line, float x, float y, float size, float width, Color colour) const {
-    text(ui::truncate_to_width(font, line, width, size), x, y, size, colour);
-  }
-  [[nodiscard]] float width(std::string_view line, float size) const {
-    return canvas.measure_text(line, font, ui::text_pixel_size(size)).width;
-  }
-  void centred(std::string_view line, float centre, float y, float size, Color colour) const {
-    text(line, centre - width(line, size) / 2.0f, y, size, colour);
-  }
-};
 
 std::string_view kind_name(const ItemKind& kind) {
   return item_kind_name(kind.tag());
@@ -77,7 +58,12 @@ void CraftingBenchScreen::draw(ui::DrawContext& ctx) {
     draw_fabricate(ctx, panel);
   } else if (active_tab_ == BenchTab::Scan) {
     draw_scan(ctx, panel);
+  } else if (active_tab_ == BenchTab::Repair) {
+    draw_repair(ctx, panel);
+  } else {
+    draw_modify(ctx, panel);
   }
+  // A dialog is modal on every tab, so it is always shown.
   if (dialog_) dialog_->draw(ctx.canvas, pen.font, panel);
 }
 

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <string_view>
+
+#include "ferrow/client_lib/ui/text_fit.hpp"
+#include "ferrow/gfx/canvas.hpp"
+#include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/types.hpp"
 
 // Where the crafting bench puts things inside its panel, in logical pixels
-// from the panel's edges, and its palette.
+// from the panel's edges, its palette, and the pen its tabs draw text with.
 namespace ferrow::client::screen::bench_layout {
 
 inline constexpr float kSide = 16.0f;        // the lists' and the bottom rule's inset
@@ -19,6 +24,10 @@ inline constexpr float kButtonHeight = 32.0f;
 inline constexpr float kMinButtonWidth = 120.0f;
 inline constexpr float kLabelCharWidth = 10.0f;  // a button grows this much per label byte
 inline constexpr float kLabelPadding = 40.0f;
+inline constexpr float kHeaderTop = 20.0f;    // a list header's baseline below t
+inline constexpr float kHeaderRule = 30.0f;   // the rule under it
+inline constexpr float kDetailInset = 20.0f;  // the right pane's texts from its edges
+inline constexpr float kTextDown = 17.0f;     // a row's baseline below its rectangle's top
 
 inline constexpr gfx::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr gfx::Color kGold{0.902f, 0.784f, 0.196f, 1.0f};
@@ -32,11 +41,30 @@ inline constexpr gfx::Color kRedSoft{0.784f, 0.314f, 0.314f, 0.8f};
 inline constexpr gfx::Color kSky{0.392f, 0.784f, 1.0f, 1.0f};
 inline constexpr gfx::Color kSkyFaint{0.392f, 0.784f, 1.0f, 0.16f};
 inline constexpr gfx::Color kSkyBorder{0.392f, 0.784f, 1.0f, 0.78f};
+inline constexpr gfx::Color kAzure{0.392f, 0.627f, 1.0f, 1.0f};
 inline constexpr gfx::Color kBlue{0.235f, 0.353f, 0.627f, 1.0f};
 inline constexpr gfx::Color kPanelDark{0.102f, 0.102f, 0.18f, 1.0f};
 inline constexpr gfx::Color kRule{0.165f, 0.165f, 0.227f, 1.0f};
 inline constexpr gfx::Color kRowHighlight{0.157f, 0.157f, 0.251f, 1.0f};
 inline constexpr gfx::Color kPaneFill{0.039f, 0.039f, 0.059f, 1.0f};
 inline constexpr gfx::Color kBadgeFill{0.078f, 0.157f, 0.216f, 1.0f};
+
+struct Pen {
+  gfx::Canvas& canvas;
+  gfx::Font font;
+
+  void text(std::string_view line, float x, float y, float size, gfx::Color colour) const {
+    canvas.draw_text(line, {x, y}, font, ui::text_pixel_size(size), colour);
+  }
+  void fitted(std::string_view line, float x, float y, float size, float width, gfx::Color colour) const {
+    text(ui::truncate_to_width(font, line, width, size), x, y, size, colour);
+  }
+  [[nodiscard]] float width(std::string_view line, float size) const {
+    return canvas.measure_text(line, font, ui::text_pixel_size(size)).width;
+  }
+  void centred(std::string_view line, float centre, float y, float size, gfx::Color colour) const {
+    text(line, centre - width(line, size) / 2.0f, y, size, colour);
+  }
+};
 
 }  // namespace ferrow::client::screen::bench_layout

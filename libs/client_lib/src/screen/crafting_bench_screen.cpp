@@ -62,8 +62,13 @@ CraftingBenchScreen::CraftingBenchScreen(std::uint64_t bench_entity)
       menu_(proto::menu_target::CraftingBench{bench_entity}),
       panel_spec_(station_panel(std::nullopt, kDesignWidth, kDesignHeight, 0)),
       craft_button_(bench_button("CRAFT", ui::ButtonStyle::Green)),
-      scan_button_(bench_button("SCAN", ui::ButtonStyle::Orange)) {
+      scan_button_(bench_button("SCAN", ui::ButtonStyle::Orange)),
+      repair_button_(bench_button("REPAIR", ui::ButtonStyle::Orange)),
+      repair_all_button_(bench_button("REPAIR ALL", ui::ButtonStyle::Orange)),
+      install_button_(bench_button("INSTALL", ui::ButtonStyle::Teal)),
+      extract_button_(bench_button("EXTRACT", ui::ButtonStyle::Orange)) {
   tabs_.labels = {"FABRICATE", "SCAN", "REPAIR", "MODIFY"};
+  gear_list_.wrap = false;
 }
 
 gfx::Rect CraftingBenchScreen::panel_rect(gfx::Point screen) {
@@ -100,24 +105,8 @@ void CraftingBenchScreen::apply_bench_state(const proto::MenuState& state) {
     case 0: resend_tab_ = true; break;
     case 1: apply_crafting(std::get<proto::menu_state::Fabrication>(state)); break;
     case 2: apply_blueprints(std::get<proto::menu_state::BlueprintScan>(state).value); break;
-    case 9: {
-      show_tab(BenchTab::Repair);
-      repair_ = std::get<proto::menu_state::Repair>(state);
-      for (proto::RepairableItem& item : repair_->items) item.name = ui::bounded_display_text(item.name);
-      select_row(repair_list_, repair_->items.size(), repair_list_.selected);
-      if (std::exchange(repair_pending_, false) && repair_->items.empty()) {
-        show_tab(BenchTab::Fabricate);
-        resend_tab_ = true;
-      }
-      break;
-    }
-    case 10: {
-      show_tab(BenchTab::Modify);
-      modding_ = std::get<proto::menu_state::Modify>(state);
-      for (proto::ModdableItem& item : modding_->items) item.name = ui::bounded_display_text(item.name);
-      if (std::exchange(mod_action_pending_, false)) dialog_.reset();
-      break;
-    }
+    case 9: apply_repair(std::get<proto::menu_state::Repair>(state)); break;
+    case 10: apply_modding(std::get<proto::menu_state::Modify>(state)); break;
     default: break;
   }
 }
@@ -304,6 +293,9 @@ ui::ScreenTransition CraftingBenchScreen::update(ui::ScreenContext& ctx, float d
     return ui::screen_transition::None{};
   }
   place_buttons(panel);
+  place_repair_buttons(panel);
+  set_gear_view(panel);
+  place_mod_buttons(panel);
   rebuild_rows(panel);
   const bool pressed = ctx.input().left_pressed || ctx.input().right_pressed;
   if (dialog_) {
@@ -313,6 +305,8 @@ ui::ScreenTransition CraftingBenchScreen::update(ui::ScreenContext& ctx, float d
     if (!(ctx.input().left_pressed && press_tab_row(ctx, panel))) {
       if (active_tab_ == BenchTab::Fabricate) press_fabricate(ctx);
       if (active_tab_ == BenchTab::Scan) press_scan(ctx);
+      if (active_tab_ == BenchTab::Repair) press_repair(ctx);
+      if (active_tab_ == BenchTab::Modify) press_modify(ctx, panel);
     }
   }
   // The arrow keys move the menus while the movement axis is held at zero.
@@ -328,9 +322,10 @@ ui::ScreenTransition CraftingBenchScreen::update(ui::ScreenContext& ctx, float d
     action.value = {0.0f, *vertical};
     handle_input(ctx, action);
   }
-  if (active_tab_ != BenchTab::Modify) {
-    if (ListCursor* list = shown_list()) list->scroll_wheel(ctx.input().wheel);
-  }
+  if (ListCursor* list = shown_list()) list->scroll_wheel(ctx.input().wheel);
+  // The keys and the wheel may have scrolled: the rows drawn this frame are
+  // the ones the next press hits.
+  rebuild_rows(panel);
   return ui::screen_transition::None{};
 }
 
@@ -386,7 +381,7 @@ ListCursor* CraftingBenchScreen::shown_list() {
     case BenchTab::Fabricate: return crafting_ ? &recipe_list_ : nullptr;
     case BenchTab::Scan: return blueprint_entries() != nullptr ? &blueprint_list_ : nullptr;
     case BenchTab::Repair: return repair_ ? &repair_list_ : nullptr;
-    case BenchTab::Modify: return nullptr;
+    case BenchTab::Modify: return modding_ ? &gear_list_ : nullptr;
   }
   return nullptr;
 }
@@ -478,16 +473,30 @@ void CraftingBenchScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAc
     if (cancel) scan_.reset();
     return;
   }
+  // Escape closes the bench in every state, giving up a repair or mod
+  // request still out.
   if (cancel) {
+    repair_pending_ = false;
+    mod_action_pending_ = false;
     queue_close(ctx);
     return;
   }
+  if (active_tab_ == BenchTab::Repair && repair_pending_) {
+    if (action.kind == Kind::KeyE) {
+      repair_pending_ = false;
+      queue_close(ctx);
+    }
+    return;
+  }
+  if (active_tab_ == BenchTab::Modify && mod_action_pending_) return;
   if (craft_state_ != CraftRequestState::Idle) return;
-  if (action.kind == Kind::Move && navigate(ctx, action.value.x)) return;
+  const bool column_keys = active_tab_ == BenchTab::Modify && slot_focus_;
+  if (action.kind == Kind::Move && !column_keys && navigate(ctx, action.value.x)) return;
   switch (active_tab_) {
     case BenchTab::Fabricate: key_fabricate(ctx, action); break;
     case BenchTab::Scan: key_scan(ctx, action); break;
-    default: key_other(ctx, action); break;
+    case BenchTab::Repair: key_repair(ctx, action); break;
+    case BenchTab::Modify: key_modify(ctx, action); break;
   }
 }
 
@@ -506,12 +515,6 @@ void CraftingBenchScreen::key_scan(ui::ScreenContext& /*ctx*/, const ui::InputAc
     start_scan();
   } else if (action.kind == ui::InputActionKind::Move) {
     blueprint_list_.move(action.value.y, now_);
-  }
-}
-
-void CraftingBenchScreen::key_other(ui::ScreenContext& /*ctx*/, const ui::InputAction& action) {
-  if (active_tab_ == BenchTab::Repair && repair_ && action.kind == ui::InputActionKind::Move) {
-    repair_list_.move(action.value.y, now_);
   }
 }
 

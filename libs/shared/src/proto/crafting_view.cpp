@@ -1,10 +1,13 @@
 #include "ferrow/shared/proto/crafting_view.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include <fmt/format.h>
 
+#include "ferrow/shared/item_def.hpp"
+#include "ferrow/shared/item_stats.hpp"
 #include "ferrow/shared/proto/item_view.hpp"
 
 namespace ferrow::proto {
@@ -16,6 +19,13 @@ constexpr int kRankMissing = 1;
 constexpr int kRankLocked = 2;
 
 constexpr float kRepairHighAbove = 0.8f;
+// A previewed stat shows only when it moves by more than this.
+constexpr float kStatEpsilon = 0.001f;
+// A missing noise factor is neutral; missing extra grid rows are none.
+constexpr float kNeutralNoise = 1.0f;
+constexpr float kNoGridRows = 0.0f;
+// The fire rate shown for a weapon without a fire mode.
+constexpr float kNoFireModeRate = 1.0f;
 constexpr float kRepairMiddleAbove = 0.4f;
 
 bool is_locked(const RecipeSnapshot& recipe) {
@@ -215,6 +225,107 @@ std::vector<std::string_view> available_mods_notice(const ModdableItem& item,
   if (mod_slots_full(item)) return {"-- all slots occupied --", "(extract a mod to free a slot)"};
   if (available.empty()) return {"-- no mods in inventory --"};
   return {};
+}
+
+std::string_view mod_effect_text(const ItemKind& kind) {
+  switch (kind.tag()) {
+    case ItemKindTag::ModArmorPlate: return "+8 AC";
+    case ItemKindTag::ModNoiseDampener: return "-15% noise";
+    case ItemKindTag::ModCargoFrame: return "+4 inventory";
+    case ItemKindTag::ModExtendedMag: return "+5 clip";
+    case ItemKindTag::ModReflexSight: return "+15% ADS";
+    case ItemKindTag::ModStabilizer: return "-20% recoil";
+    default: return {};
+  }
+}
+
+std::optional<std::string_view> mod_display_name(const ItemKind& kind) {
+  const ItemDef* def = item_def(kind);
+  if (def == nullptr || def->mod_stats == nullptr) return std::nullopt;
+  return def->mod_stats->name;
+}
+
+bool mod_fits(const ModdableItem& item, const ItemKind& kind) {
+  const ModStats* stats = mod_stats_of(kind.tag());
+  if (stats == nullptr || (stats->target == ModTarget::Weapon) != item.is_weapon) return false;
+  return std::find(item.mods.begin(), item.mods.end(), kind) == item.mods.end();
+}
+
+std::optional<std::size_t> next_fitting_mod(const ModdableItem& item, std::span<const ModItem> available,
+                                            std::size_t from) {
+  for (std::size_t i = from; i < available.size(); ++i) {
+    if (mod_fits(item, available[i].kind)) return i;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+enum class Better : std::uint8_t { Higher, Lower };
+
+void add_change(std::vector<ModStatChange>& changes, std::string_view label, float current, float preview,
+                Better better) {
+  const float difference = preview - current;
+  if (!(std::fabs(difference) > kStatEpsilon)) return;
+  const bool improvement = better == Better::Higher ? difference > 0.0f : difference < 0.0f;
+  changes.push_back({label, current, preview, improvement});
+}
+
+float shown_fire_rate(const EffectiveWeaponStats& stats) {
+  if (stats.fire_modes.empty()) return kNoFireModeRate;
+  return stats.fire_modes.front().rate * stats.fire_rate_multiplier;
+}
+
+void weapon_changes(std::vector<ModStatChange>& changes, const WeaponStats& base,
+                    std::span<const ItemKind> installed, std::span<const ItemKind> preview) {
+  const EffectiveWeaponStats now = weapon_stats_with_mods(base, installed);
+  const EffectiveWeaponStats then = weapon_stats_with_mods(base, preview);
+  add_change(changes, "Clip", static_cast<float>(now.clip_size), static_cast<float>(then.clip_size),
+             Better::Higher);
+  add_change(changes, "Recoil", now.recoil_per_shot, then.recoil_per_shot, Better::Lower);
+  add_change(changes, "Reload", now.reload_time, then.reload_time, Better::Lower);
+  add_change(changes, "Fire Rate", shown_fire_rate(now), shown_fire_rate(then), Better::Higher);
+}
+
+void armor_changes(std::vector<ModStatChange>& changes, const ArmorStats& base,
+                   std::span<const ItemKind> installed, std::span<const ItemKind> preview) {
+  const EffectiveArmorStats now = armor_stats_with_mods(base, installed);
+  const EffectiveArmorStats then = armor_stats_with_mods(base, preview);
+  add_change(changes, "AC", now.protection, then.protection, Better::Higher);
+  const std::optional<float>& noise_now = now.modifiers.noise;
+  const std::optional<float>& noise_then = then.modifiers.noise;
+  if (noise_now || noise_then) {
+    add_change(changes, "Noise", noise_now.value_or(kNeutralNoise), noise_then.value_or(kNeutralNoise),
+               Better::Lower);
+  }
+  const std::optional<std::int32_t>& rows_now = now.modifiers.grid_rows;
+  const std::optional<std::int32_t>& rows_then = then.modifiers.grid_rows;
+  if (rows_now || rows_then) {
+    const auto rows = [](const std::optional<std::int32_t>& value) {
+      return value ? static_cast<float>(*value) : kNoGridRows;
+    };
+    add_change(changes, "Grid Rows", rows(rows_now), rows(rows_then), Better::Higher);
+  }
+}
+
+}  // namespace
+
+std::vector<ModStatChange> mod_stat_changes(const ModdableItem& item, std::span<const ItemKind> preview) {
+  std::vector<ModStatChange> changes;
+  if (item.is_weapon) {
+    if (const WeaponStats* base = weapon_stats_of(item.kind.tag())) {
+      weapon_changes(changes, *base, item.mods, preview);
+    }
+  } else if (const ArmorStats* base = armor_stats_of(item.kind.tag())) {
+    armor_changes(changes, *base, item.mods, preview);
+  }
+  return changes;
+}
+
+std::string mod_stat_change_line(const ModStatChange& change) {
+  const float difference = change.preview - change.current;
+  return fmt::format("{}: {:.1f} -> {:.1f} ({}{:.1f})", change.label, change.current, change.preview,
+                     difference > 0.0f ? "+" : "", difference);
 }
 
 }  // namespace ferrow::proto

@@ -271,9 +271,76 @@ inline client::ClientEvent read_only_scanner_update() {
       proto::blueprint_scan::ReadOnly{proto::ScanReadOnlyReason::OrbitalUplink}});
 }
 
+// A damaged item at `location`; it costs 2 Scrap of which the player has
+// `have`, unless `needs_repair` is false.
+inline proto::RepairableItem damaged(std::string name, proto::ItemLocation location, float condition,
+                                     float max_condition = 1.0f, bool needs_repair = true,
+                                     std::uint32_t have = 5) {
+  proto::RepairableItem item;
+  item.kind = ItemKindTag::WeaponViper;
+  item.name = std::move(name);
+  item.location = location;
+  item.condition = condition;
+  item.max_condition = max_condition;
+  if (needs_repair) {
+    item.repair_cost = {{ItemKindTag::Scrap, 2}};
+    item.materials = {{ItemKindTag::Scrap, 2, have, 0, false}};
+  }
+  return item;
+}
+
+inline proto::ItemLocation grid_cell(std::uint8_t x, std::uint8_t y) {
+  return proto::item_location::Grid{x, y};
+}
+
+inline client::ClientEvent repair_update(std::vector<proto::RepairableItem> items,
+                                         bool all_affordable = true) {
+  return menu_update(proto::menu_state::Repair{std::move(items), {{ItemKindTag::Scrap, 6}}, all_affordable});
+}
+
+// A weapon (or armour piece) with `slots` mod slots and these mods installed.
+inline proto::ModdableItem moddable(std::string name, proto::ItemLocation location, std::uint8_t slots,
+                                    std::vector<ItemKind> mods, bool weapon = true) {
+  proto::ModdableItem item;
+  item.location = location;
+  item.kind = weapon ? ItemKind(ItemKindTag::WeaponViper) : ItemKind(ItemKindTag::ArmorVanguardRig);
+  item.name = std::move(name);
+  item.mods = std::move(mods);
+  item.mod_slots = slots;
+  item.is_weapon = weapon;
+  return item;
+}
+
+inline proto::ModItem stored_mod(std::uint8_t x, std::uint8_t y, ItemKind kind) {
+  return proto::ModItem{{x, y}, kind};
+}
+
+inline client::ClientEvent modding_update(std::vector<proto::ModdableItem> gear,
+                                          std::vector<proto::ModItem> mods = {}) {
+  return menu_update(proto::menu_state::Modify{std::move(gear), std::move(mods), 0, 0});
+}
+
+// `count` pieces of gear: weapons in the grid, every third one equipped.
+inline std::vector<proto::ModdableItem> gear_list(std::size_t count) {
+  std::vector<proto::ModdableItem> gear;
+  gear.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const proto::ItemLocation location =
+        i % 3 == 0 ? proto::ItemLocation(proto::item_location::Equipped{EquipmentSlot::weapon_primary()})
+                   : grid_cell(static_cast<std::uint8_t>(i % 8), static_cast<std::uint8_t>(i / 8));
+    gear.push_back(
+        moddable("Gear " + std::to_string(1000 + i), location, static_cast<std::uint8_t>(1 + i % 3),
+                 i % 2 == 0 ? std::vector<ItemKind>{ItemKindTag::ModStabilizer} : std::vector<ItemKind>{}));
+  }
+  return gear;
+}
+
 // The bench: "fabricate-N" (N recipes, imprints set), "failure" (a craft's
-// failure dialog), "scan" (a blueprint list), "scan-60" (a scan at 60 %) and
-// "read-only" (the uplink notice).
+// failure dialog), "scan" (a blueprint list), "scan-60" (a scan at 60 %),
+// "read-only" (the uplink notice), "repair" (green, gold and red rows, the
+// gold one with its salvage comparison), "modify" (a weapon of two slots with
+// one mod, the keyboard on a fitting mod and its stat preview) and
+// "modify-N" (N pieces of gear, scrolled to the last).
 inline std::unique_ptr<client::screen::CraftingBenchScreen> crafting_bench_fixture(std::string_view fixture) {
   auto bench = std::make_unique<client::screen::CraftingBenchScreen>(kFixtureBench);
   std::vector<client::ui::UiAction> actions;
@@ -306,6 +373,45 @@ inline std::unique_ptr<client::screen::CraftingBenchScreen> crafting_bench_fixtu
     }
   } else if (fixture == "read-only") {
     bench->on_client_event(read_only_scanner_update());
+  } else if (fixture == "repair") {
+    auto rifle = damaged("Viper Rifle", grid_cell(3, 1), 0.5f, 1.0f, true, 1);
+    rifle.salvage_yield =
+        std::vector<YieldRange>{{ItemKindTag::Scrap, 2, 4}, {ItemKindTag::Electronics, 1, 1}};
+    bench->on_client_event(
+        repair_update({damaged("Vanguard Rig", proto::item_location::Equipped{EquipmentSlot::armor()}, 0.9f),
+                       rifle, damaged("Hornet SMG", grid_cell(0, 2), 0.1f)}));
+    client::ui::InputAction down;
+    down.kind = client::ui::InputActionKind::Move;
+    down.value = {0.0f, 1.0f};
+    bench->handle_input(ctx, down);
+  } else if (fixture == "modify") {
+    bench->on_client_event(modding_update(
+        {moddable("Viper Rifle", proto::item_location::Equipped{EquipmentSlot::weapon_primary()}, 2,
+                  {ItemKindTag::ModStabilizer}),
+         moddable("Vanguard Rig", grid_cell(2, 0), 3, {}, false)},
+        {stored_mod(0, 3, ItemKindTag::ModArmorPlate), stored_mod(1, 3, ItemKindTag::ModStabilizer),
+         stored_mod(2, 3, ItemKindTag::ModExtendedMag)}));
+    client::ui::InputAction key;
+    key.kind = client::ui::InputActionKind::KeySpace;
+    bench->handle_input(ctx, key);
+    key.kind = client::ui::InputActionKind::Move;
+    key.value = {0.0f, 1.0f};
+    bench->handle_input(ctx, key);
+  } else if (fixture.starts_with("modify-")) {
+    std::size_t count = 0;
+    for (const char c : fixture.substr(7)) {
+      if (c < '0' || c > '9') return nullptr;
+      count = count * 10 + static_cast<std::size_t>(c - '0');
+    }
+    bench->on_client_event(modding_update(gear_list(count)));
+    (void)bench->update(ctx, 0.0f);  // lays the gear list out for the window
+    client::ui::InputAction down;
+    down.kind = client::ui::InputActionKind::Move;
+    down.value = {0.0f, 1.0f};
+    for (std::size_t i = 1; i < count; ++i) {
+      input.time += 2.0 * client::screen::ListCursor::kRepeatDelay;
+      bench->handle_input(ctx, down);
+    }
   } else {
     return nullptr;
   }

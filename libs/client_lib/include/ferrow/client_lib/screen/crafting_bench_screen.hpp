@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -70,6 +71,25 @@ class CraftingBenchScreen final : public OverlayScreen {
   [[nodiscard]] const std::optional<proto::BlueprintScanState>& blueprints() const { return blueprints_; }
   [[nodiscard]] const std::optional<proto::menu_state::Repair>& repair() const { return repair_; }
   [[nodiscard]] const std::optional<proto::menu_state::Modify>& modding() const { return modding_; }
+  [[nodiscard]] const ListCursor& repair_list() const { return repair_list_; }
+  [[nodiscard]] const proto::RepairableItem* selected_repair_item() const;
+  [[nodiscard]] bool repair_pending() const { return repair_pending_; }
+  [[nodiscard]] const ui::Button& repair_button() const { return repair_button_; }
+  [[nodiscard]] const ui::Button& repair_all_button() const { return repair_all_button_; }
+  // The MODIFY gear list: its selected row (selected_gear, not clamped by a
+  // new state) and its scroll.
+  [[nodiscard]] const ListCursor& gear_list() const { return gear_list_; }
+  [[nodiscard]] std::size_t selected_gear() const { return gear_list_.selected; }
+  [[nodiscard]] const proto::ModdableItem* selected_moddable() const;
+  // The right column's row: installed mods first, then the fitting mods.
+  [[nodiscard]] std::size_t selected_slot() const { return selected_slot_; }
+  [[nodiscard]] bool slot_focus() const { return slot_focus_; }
+  [[nodiscard]] bool mod_action_pending() const { return mod_action_pending_; }
+  [[nodiscard]] const ui::Button& install_button() const { return install_button_; }
+  [[nodiscard]] const ui::Button& extract_button() const { return extract_button_; }
+  // The storage mods that fit `item`, in storage order.
+  [[nodiscard]] static std::vector<proto::ModItem> fitting_mods(const proto::ModdableItem& item,
+                                                                std::span<const proto::ModItem> mods);
   [[nodiscard]] const std::optional<ScanProgress>& scan() const { return scan_; }
   [[nodiscard]] const std::optional<ui::MessageDialog>& dialog() const { return dialog_; }
   [[nodiscard]] const ui::Button& craft_button() const { return craft_button_; }
@@ -107,7 +127,44 @@ class CraftingBenchScreen final : public OverlayScreen {
   void press_scan(const ui::ScreenContext& ctx);
   void key_fabricate(ui::ScreenContext& ctx, const ui::InputAction& action);
   void key_scan(ui::ScreenContext& ctx, const ui::InputAction& action);
-  void key_other(ui::ScreenContext& ctx, const ui::InputAction& action);
+  // REPAIR
+  void apply_repair(proto::menu_state::Repair state);
+  void place_repair_buttons(const gfx::Rect& panel);
+  void press_repair(ui::ScreenContext& ctx);
+  void key_repair(ui::ScreenContext& ctx, const ui::InputAction& action);
+  void repair_selected(ui::ScreenContext& ctx);
+  void repair_all(ui::ScreenContext& ctx);
+  void draw_repair(ui::DrawContext& ctx, const gfx::Rect& panel) const;
+  void draw_repair_rows(ui::DrawContext& ctx, const gfx::Rect& panel) const;
+  void draw_repair_detail(ui::DrawContext& ctx, const gfx::Rect& panel) const;
+
+  // MODIFY
+  struct ModSelection {
+    const proto::ModdableItem* gear = nullptr;
+    std::vector<proto::ModItem> fitting;
+    // Rows of the right column: the installed mods, then the fitting mods
+    // while a slot is free.
+    [[nodiscard]] std::size_t installed() const { return gear->mods.size(); }
+    [[nodiscard]] std::size_t rows() const;
+  };
+  [[nodiscard]] std::optional<ModSelection> mod_selection() const;
+  void apply_modding(proto::menu_state::Modify state);
+  void set_gear_view(const gfx::Rect& panel);
+  void place_mod_buttons(const gfx::Rect& panel);
+  void press_modify(ui::ScreenContext& ctx, const gfx::Rect& panel);
+  void press_mod_column(const gfx::Rect& panel);
+  void key_modify(ui::ScreenContext& ctx, const ui::InputAction& action);
+  void key_gear_list(ui::ScreenContext& ctx, const ui::InputAction& action);
+  void key_mod_column(ui::ScreenContext& ctx, const ui::InputAction& action);
+  void act_on_slot(ui::ScreenContext& ctx);
+  void install_mod(ui::ScreenContext& ctx, const proto::ModdableItem& gear, const proto::ModItem& mod);
+  void extract_mod(ui::ScreenContext& ctx, const proto::ModdableItem& gear, const ItemKind& kind);
+  void select_gear(std::size_t row);
+  void draw_modify(ui::DrawContext& ctx, const gfx::Rect& panel) const;
+  void draw_gear_rows(ui::DrawContext& ctx, const gfx::Rect& panel) const;
+  void draw_mod_detail(ui::DrawContext& ctx, const gfx::Rect& panel) const;
+  void draw_stat_preview(ui::DrawContext& ctx, const gfx::Rect& panel, const ModSelection& selection,
+                         float y) const;
   [[nodiscard]] const proto::BlueprintEntry* selected_blueprint() const;
   [[nodiscard]] const std::vector<proto::BlueprintEntry>* blueprint_entries() const;
 
@@ -127,10 +184,15 @@ class CraftingBenchScreen final : public OverlayScreen {
   ListCursor recipe_list_{kRowHeight, kViewHeight};
   ListCursor repair_list_{kRowHeight, kViewHeight};
   ListCursor blueprint_list_{kRowHeight, kViewHeight};
+  ListCursor gear_list_{kRowHeight, kViewHeight};
   std::vector<RowRect> row_rects_;
   std::vector<Notice> pending_notices_;
   ui::Button craft_button_;
   ui::Button scan_button_;
+  ui::Button repair_button_;
+  ui::Button repair_all_button_;
+  ui::Button install_button_;
+  ui::Button extract_button_;
   std::optional<proto::menu_state::Fabrication> crafting_;
   std::optional<proto::menu_state::Fabrication> previous_imprints_;
   std::optional<ScanProgress> scan_;
@@ -141,6 +203,9 @@ class CraftingBenchScreen final : public OverlayScreen {
   bool resend_tab_ = false;
   bool repair_pending_ = false;
   bool mod_action_pending_ = false;
+  bool slot_focus_ = false;
+  std::size_t selected_slot_ = 0;
+  double last_list_move_ = -std::numeric_limits<double>::infinity();
   CraftRequestState craft_state_ = CraftRequestState::Idle;
   double craft_started_ = 0.0;
   BenchTab active_tab_ = BenchTab::Fabricate;

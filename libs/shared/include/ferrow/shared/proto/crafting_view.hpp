@@ -137,4 +137,39 @@ inline constexpr std::uint32_t kModExtractPrice = 3;
 [[nodiscard]] std::vector<std::string_view> available_mods_notice(const ModdableItem& item,
                                                                   std::span<const ModItem> available);
 
+// What a mod does, in a few words ("+5 clip"); empty for any other kind.
+[[nodiscard]] std::string_view mod_effect_text(const ItemKind& kind);
+
+// The name of a mod's record; none when the kind has no definition or no mod record.
+[[nodiscard]] std::optional<std::string_view> mod_display_name(const ItemKind& kind);
+
+// Whether a storage mod of `kind` fits `item`: one of the mod kinds, made for
+// the item's class (weapon or armour), and not installed on it already.
+[[nodiscard]] bool mod_fits(const ModdableItem& item, const ItemKind& kind);
+
+// The index of the first mod at or after `from` in `available` that fits
+// `item`; none when no later mod fits.
+[[nodiscard]] std::optional<std::size_t> next_fitting_mod(const ModdableItem& item,
+                                                          std::span<const ModItem> available,
+                                                          std::size_t from);
+
+// One line of the MODIFY stat preview: a stat whose value changes.
+struct ModStatChange {
+  std::string_view label;
+  float current = 0.0f;
+  float preview = 0.0f;
+  bool improvement = false;
+  friend bool operator==(const ModStatChange&, const ModStatChange&) = default;
+};
+
+// The stats of `item` that differ by more than 0.001 between its installed
+// mods and the `preview` list, in display order: "Clip", "Recoil",
+// "Reload", "Fire Rate" for a weapon; "AC", "Noise", "Grid Rows" for
+// armour. None when the kind has no stats of the item's class.
+[[nodiscard]] std::vector<ModStatChange> mod_stat_changes(const ModdableItem& item,
+                                                          std::span<const ItemKind> preview);
+
+// "{label}: {current:.1} -> {preview:.1} ({+}{difference:.1})".
+[[nodiscard]] std::string mod_stat_change_line(const ModStatChange& change);
+
 }  // namespace ferrow::proto

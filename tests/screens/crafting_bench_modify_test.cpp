@@ -1,0 +1,314 @@
+// The crafting bench's MODIFY tab: the mods that fit, installing and
+// extracting with their dialogs, the stat preview, the slot-focus keyboard
+// and the scrolled gear list.
+#include <utility>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bench_test_support.hpp"
+
+namespace ferrow::test {
+namespace {
+
+namespace ui = client::ui;
+using client::screen::CraftingBenchScreen;
+
+constexpr gfx::Color kGreen{0.314f, 0.863f, 0.392f, 1.0f};
+constexpr gfx::Color kGold{0.902f, 0.784f, 0.196f, 1.0f};
+constexpr gfx::Color kRed{0.784f, 0.314f, 0.314f, 1.0f};
+constexpr gfx::Color kSky{0.392f, 0.784f, 1.0f, 1.0f};
+constexpr gfx::Color kAzure{0.392f, 0.627f, 1.0f, 1.0f};
+
+// At 1280 x 720 the content top t is 69: installed line i at t + 102 + 20 i,
+// the fitting lines 32 below the installed block (one line when empty).
+gfx::Point installed_point(std::size_t i) {
+  return {600.0f, 69.0f + 102.0f + 20.0f * static_cast<float>(i)};
+}
+gfx::Point fitting_point(std::size_t installed, std::size_t j) {
+  const float block = 20.0f * static_cast<float>(std::max<std::size_t>(installed, 1));
+  return {600.0f, 69.0f + 102.0f + block + 32.0f + 20.0f * static_cast<float>(j)};
+}
+
+const proto::ItemLocation kPrimary = proto::item_location::Equipped{EquipmentSlot::weapon_primary()};
+
+// A weapon of two slots with an Extended Mag, a rig without mods; in storage
+// an Armor Plate, a second Extended Mag and a Stabilizer.
+client::ClientEvent two_slot_weapon() {
+  return modding_update(
+      {moddable("Viper", kPrimary, 2, {ItemKindTag::ModExtendedMag}),
+       moddable("Rig", grid_cell(2, 0), 3, {}, false)},
+      {stored_mod(0, 3, ItemKindTag::ModArmorPlate), stored_mod(1, 3, ItemKindTag::ModExtendedMag),
+       stored_mod(2, 3, ItemKindTag::ModStabilizer)});
+}
+
+// The stat preview's lines as drawn, with their colours.
+std::vector<std::pair<std::string, gfx::Color>> preview_lines(const gfx::RecordingCanvas& canvas) {
+  std::vector<std::pair<std::string, gfx::Color>> lines;
+  for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
+    if (text.text.find(" -> ") != std::string::npos) lines.emplace_back(text.text, text.color);
+  }
+  return lines;
+}
+
+using CraftingBenchModify = BenchTest;
+
+TEST_F(CraftingBenchModify, OnlyModsOfTheItemsClassNotInstalledYetFit) {
+  const std::vector<proto::ModItem> stored = {
+      stored_mod(0, 3, ItemKindTag::ModArmorPlate), stored_mod(1, 3, ItemKindTag::ModExtendedMag),
+      stored_mod(2, 3, ItemKindTag::Scrap), stored_mod(3, 3, ItemKindTag::ModStabilizer),
+      stored_mod(4, 3, ItemKindTag::ModCargoFrame)};
+  struct Case {
+    const char* name;
+    proto::ModdableItem item;
+    std::vector<proto::ModItem> fitting;
+  };
+  const Case cases[] = {
+      {"weapon with an Extended Mag",
+       moddable("Viper", kPrimary, 2, {ItemKindTag::ModExtendedMag}),
+       {stored[3]}},
+      {"bare weapon", moddable("Viper", kPrimary, 2, {}), {stored[1], stored[3]}},
+      {"armour with a plate",
+       moddable("Rig", grid_cell(0, 0), 2, {ItemKindTag::ModArmorPlate}, false),
+       {stored[4]}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CraftingBenchScreen::fitting_mods(c.item, stored), c.fitting) << c.name;
+  }
+}
+
+TEST_F(CraftingBenchModify, TheRightColumnListsInstalledThenFittingMods) {
+  offer_and_frame(two_slot_weapon());
+  const gfx::RecordingCanvas& canvas = harness.draw();
+  const auto installed = drawn_text(canvas, "  Extended Mag (+5 clip)");
+  const auto fitting = drawn_text(canvas, "  Stabilizer (-20% recoil)");
+  ASSERT_TRUE(installed.has_value() && fitting.has_value());
+  EXPECT_EQ(installed->color, kGreen);
+  EXPECT_EQ(fitting->color, kAzure);
+  EXPECT_LT(installed->baseline.y, drawn_text(canvas, "AVAILABLE MODS")->baseline.y);
+  EXPECT_LT(drawn_text(canvas, "AVAILABLE MODS")->baseline.y, fitting->baseline.y);
+  EXPECT_TRUE(drawn_text(canvas, "Condition: Pristine  |  Slots: 1/2").has_value());
+  // The stored Armor Plate never fits a weapon; the stored Extended Mag is installed already.
+  for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
+    EXPECT_EQ(text.text.find("Armor Plate"), std::string::npos);
+    EXPECT_FALSE(text.text.find("Extended Mag") != std::string::npos && text.color == kAzure);
+  }
+  // Slot marks, right to left: one filled, one free.
+  EXPECT_EQ(drawn_text(canvas, "[x]")->color, kGreen);
+  EXPECT_LT(drawn_text(canvas, "[x]")->baseline.x, drawn_text(canvas, "[.]")->baseline.x);
+}
+
+TEST_F(CraftingBenchModify, PressesPickExtractOrInstallWithTheirPreview) {
+  offer_and_frame(two_slot_weapon());
+  click(installed_point(0));
+  EXPECT_TRUE(bench->slot_focus());
+  EXPECT_EQ(bench->selected_slot(), 0U);
+  harness.frame({});
+  EXPECT_TRUE(bench->extract_button().enabled);
+  EXPECT_FALSE(bench->install_button().enabled);
+  {
+    const gfx::RecordingCanvas& canvas = harness.draw();
+    EXPECT_EQ(drawn_text(canvas, "> Extended Mag (+5 clip) [Extract: 3 Scrap]")->color, kGold);
+    EXPECT_TRUE(drawn_text(canvas, "EXTRACT").has_value());
+    EXPECT_FALSE(drawn_text(canvas, "INSTALL").has_value());
+    EXPECT_TRUE(drawn_text(canvas, "STAT PREVIEW").has_value());
+  }
+  click(fitting_point(1, 0));
+  EXPECT_EQ(bench->selected_slot(), 1U);
+  harness.frame({});
+  EXPECT_TRUE(bench->install_button().enabled);
+  EXPECT_FALSE(bench->extract_button().enabled);
+  {
+    const gfx::RecordingCanvas& canvas = harness.draw();
+    EXPECT_EQ(drawn_text(canvas, "> Stabilizer (-20% recoil) [Install]")->color, kGold);
+    EXPECT_TRUE(drawn_text(canvas, "INSTALL").has_value());
+  }
+  // A gear row leaves the column.
+  click(row_point(1));
+  EXPECT_EQ(bench->selected_gear(), 1U);
+  EXPECT_FALSE(bench->slot_focus());
+  EXPECT_FALSE(drawn_text(harness.draw(), "STAT PREVIEW").has_value());
+}
+
+// Expected lines from the mods' effects: the Viper's clip is 25, its recoil
+// per shot 0.03; the Vanguard Rig's AC is 43 and it has no noise factor.
+TEST_F(CraftingBenchModify, TheStatPreviewShowsEachChangedStatWithItsSignAndColour) {
+  struct Case {
+    const char* name;
+    proto::ModdableItem gear;
+    std::vector<proto::ModItem> stored;
+    gfx::Point press;
+    std::vector<std::pair<std::string, gfx::Color>> lines;
+  };
+  const Case cases[] = {
+      {"extract Extended Mag",
+       moddable("Viper", kPrimary, 2, {ItemKindTag::ModExtendedMag}),
+       {},
+       installed_point(0),
+       {{"Clip: 30.0 -> 25.0 (-5.0)", kRed}}},
+      {"extract Stabilizer",
+       moddable("Viper", kPrimary, 2, {ItemKindTag::ModStabilizer}),
+       {},
+       installed_point(0),
+       {{"Recoil: 0.0 -> 0.0 (+0.0)", kRed}}},
+      {"extract Armor Plate",
+       moddable("Rig", kPrimary, 2, {ItemKindTag::ModArmorPlate}, false),
+       {},
+       installed_point(0),
+       {{"AC: 51.0 -> 43.0 (-8.0)", kRed}}},
+      {"extract Noise Dampener",
+       moddable("Rig", kPrimary, 2, {ItemKindTag::ModNoiseDampener}, false),
+       {},
+       installed_point(0),
+       {{"Noise: 0.9 -> 1.0 (+0.1)", kRed}}},
+      {"install Extended Mag",
+       moddable("Viper", kPrimary, 2, {}),
+       {stored_mod(1, 1, ItemKindTag::ModExtendedMag)},
+       fitting_point(0, 0),
+       {{"Clip: 25.0 -> 30.0 (+5.0)", kGreen}}},
+      {"install Noise Dampener and Armor Plate beside it",
+       moddable("Rig", kPrimary, 2, {ItemKindTag::ModArmorPlate}, false),
+       {stored_mod(1, 1, ItemKindTag::ModNoiseDampener)},
+       fitting_point(1, 0),
+       {{"Noise: 1.0 -> 0.9 (-0.1)", kGreen}}},
+  };
+  for (const Case& c : cases) {
+    offer_and_frame(modding_update({c.gear}, c.stored));
+    click(c.press);
+    ASSERT_TRUE(bench->slot_focus()) << c.name;
+    EXPECT_EQ(preview_lines(harness.draw()), c.lines) << c.name;
+  }
+}
+
+TEST_F(CraftingBenchModify, InstallSendsTheCellAndTheNextStateClosesItsDialog) {
+  offer_and_frame(two_slot_weapon());
+  click(fitting_point(1, 0));
+  const auto actions = click(kRightButton);
+  EXPECT_EQ(game_messages(actions),
+            (std::vector<proto::ClientMessage>{proto::client_msg::InstallMod{kPrimary, 2, 3}}));
+  ASSERT_TRUE(bench->dialog().has_value());
+  EXPECT_EQ(bench->dialog()->message, "INSTALLED: Stabilizer");
+  EXPECT_TRUE(bench->mod_action_pending());
+  harness.frame({});
+  EXPECT_EQ(bench->install_button().progress_label, "INSTALLING...");
+  EXPECT_FALSE(bench->install_button().enabled);
+
+  offer_and_frame(two_slot_weapon());
+  EXPECT_FALSE(bench->dialog().has_value());
+  EXPECT_FALSE(bench->mod_action_pending());
+  EXPECT_EQ(bench->selected_slot(), 0U);
+
+  // Space on an installed mod extracts it.
+  click(installed_point(0));
+  EXPECT_EQ(game_messages(press({gfx::Key::Space})),
+            (std::vector<proto::ClientMessage>{
+                proto::client_msg::ExtractMod{kPrimary, ItemKindTag::ModExtendedMag}}));
+  EXPECT_EQ(bench->dialog()->message, "EXTRACTED: Extended Mag");
+  // Escape closes the dialog, then gives up the wait and closes the bench.
+  EXPECT_TRUE(press({gfx::Key::Escape}).empty());
+  EXPECT_TRUE(press({gfx::Key::Space}).empty());
+  EXPECT_EQ(action_tags(press({gfx::Key::Escape})), (std::vector<std::uint8_t>{kCloseTag}));
+  EXPECT_FALSE(bench->mod_action_pending());
+}
+
+TEST_F(CraftingBenchModify, FullSlotsOfferNothingToInstall) {
+  offer_and_frame(modding_update({moddable("Viper", kPrimary, 1, {ItemKindTag::ModExtendedMag})},
+                                 {stored_mod(2, 3, ItemKindTag::ModStabilizer)}));
+  press({gfx::Key::Space});
+  press({gfx::Key::Down}, 0.2f);
+  EXPECT_EQ(bench->selected_slot(), 0U);  // the one row is the installed mod
+  const gfx::RecordingCanvas& canvas = harness.draw();
+  EXPECT_TRUE(drawn_text(canvas, "-- all slots occupied --").has_value());
+  EXPECT_TRUE(drawn_text(canvas, "(extract a mod to free a slot)").has_value());
+  EXPECT_FALSE(drawn_text(canvas, "  Stabilizer (-20% recoil)").has_value());
+  EXPECT_FALSE(bench->install_button().enabled);
+  EXPECT_TRUE(game_messages(click(fitting_point(1, 0))).empty());
+  EXPECT_EQ(bench->selected_slot(), 0U);
+}
+
+TEST_F(CraftingBenchModify, AGearIndexPastAShorterListSelectsNothing) {
+  offer_and_frame(modding_update({moddable("A", kPrimary, 2, {ItemKindTag::ModExtendedMag}),
+                                  moddable("B", grid_cell(1, 0), 2, {ItemKindTag::ModExtendedMag}),
+                                  moddable("Gone", grid_cell(2, 0), 2, {ItemKindTag::ModExtendedMag})}));
+  click(row_point(2));
+  click(installed_point(0));
+  harness.frame({});
+  ASSERT_TRUE(bench->extract_button().enabled);
+  offer_and_frame(modding_update({moddable("A", kPrimary, 2, {ItemKindTag::ModExtendedMag})}));
+  EXPECT_EQ(bench->selected_gear(), 2U);
+  EXPECT_FALSE(bench->install_button().enabled);
+  EXPECT_FALSE(bench->extract_button().enabled);
+  const gfx::RecordingCanvas& canvas = harness.draw();
+  EXPECT_TRUE(drawn_text(canvas, "Select an item to modify").has_value());
+  EXPECT_FALSE(drawn_text(canvas, "Gone").has_value());
+  EXPECT_FALSE(drawn_text(canvas, "STAT PREVIEW").has_value());
+  EXPECT_TRUE(game_messages(press({gfx::Key::Space})).empty());
+  EXPECT_TRUE(game_messages(click(kRightButton)).empty());
+}
+
+TEST_F(CraftingBenchModify, TheKeyboardMovesInTheListThenInTheColumn) {
+  offer_and_frame(two_slot_weapon());
+  press({gfx::Key::Up}, 0.2f);
+  EXPECT_EQ(bench->selected_gear(), 0U);  // no wrap
+  press({gfx::Key::Down}, 0.2f);
+  press({gfx::Key::Down}, 0.2f);
+  EXPECT_EQ(bench->selected_gear(), 1U);
+  press({gfx::Key::Up}, 0.2f);
+  press({gfx::Key::Space}, 0.2f);
+  EXPECT_TRUE(bench->slot_focus());
+  press({gfx::Key::Down}, 0.2f);
+  press({gfx::Key::Down}, 0.2f);
+  EXPECT_EQ(bench->selected_slot(), 1U);  // two rows: the mod and the Stabilizer
+  EXPECT_TRUE(press({gfx::Key::E}, 0.2f).empty());
+  press({gfx::Key::Left}, 0.2f);
+  EXPECT_FALSE(bench->slot_focus());
+  EXPECT_EQ(action_tags(press({gfx::Key::E}, 0.2f)), (std::vector<std::uint8_t>{kCloseTag}));
+}
+
+TEST_F(CraftingBenchModify, EquippedGearIsMarkedAndIndented) {
+  offer_and_frame(two_slot_weapon());
+  const gfx::RecordingCanvas& canvas = harness.draw();
+  EXPECT_EQ(drawn_text(canvas, "[E]")->color, kSky);
+  EXPECT_FLOAT_EQ(drawn_text(canvas, "[E]")->baseline.x, 181.0f);
+  EXPECT_FLOAT_EQ(drawn_text(canvas, "Viper")->baseline.x, 201.0f);
+  EXPECT_FLOAT_EQ(drawn_text(canvas, "Rig")->baseline.x, 181.0f);
+}
+
+TEST_F(CraftingBenchModify, ALongGearListScrollsWholeRowsAboveTheBottomRule) {
+  offer_and_frame(modding_update(gear_list(40)));
+  constexpr float kBottomRule = 20.0f + 680.0f - 50.0f;
+  // Unscrolled, a press below the rule selects nothing.
+  click(row_point(20));
+  EXPECT_EQ(bench->selected_gear(), 0U);
+  for (int i = 0; i < 39; ++i) press({gfx::Key::Down}, 0.2f);
+  EXPECT_EQ(bench->selected_gear(), 39U);
+  const auto& rows = bench->row_rects();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back().row, 39U);
+  EXPECT_FLOAT_EQ(rows.back().rect.y + rows.back().rect.h, kBottomRule);
+  EXPECT_GE(rows.front().rect.y, 114.0f);
+  EXPECT_FALSE(drawn_text(harness.draw(), "Gear 1000").has_value());
+  // A press on a scrolled row picks that row.
+  click({rows.front().rect.x + 10.0f, rows.front().rect.y + 10.0f});
+  EXPECT_EQ(bench->selected_gear(), rows.front().row);
+  // The wheel scrolls back up.
+  FrameInput wheel;
+  wheel.wheel = 10.0f;
+  harness.frame(wheel);
+  EXPECT_EQ(bench->row_rects().front().row, 0U);
+}
+
+TEST_F(CraftingBenchModify, NoGearShowsItsNoticeAndEOrEscapeClose) {
+  offer_and_frame(modding_update({}));
+  const gfx::RecordingCanvas& canvas = harness.draw();
+  EXPECT_TRUE(drawn_text(canvas, "No moddable gear found.").has_value());
+  EXPECT_FALSE(drawn_text(canvas, "GEAR LIST").has_value());
+  EXPECT_FALSE(drawn_text(canvas, "INSTALL").has_value());
+  EXPECT_EQ(action_tags(press({gfx::Key::E})), (std::vector<std::uint8_t>{kCloseTag}));
+}
+
+}  // namespace
+}  // namespace ferrow::test
