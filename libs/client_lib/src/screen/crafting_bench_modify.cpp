@@ -8,6 +8,7 @@
 
 #include "ferrow/client_lib/screen/crafting_bench_screen.hpp"
 #include "ferrow/client_lib/ui/display_text.hpp"
+#include "ferrow/shared/item_stats.hpp"
 #include "ferrow/shared/proto/crafting_view.hpp"
 
 #include "crafting_bench_layout.hpp"
@@ -35,9 +36,19 @@ std::string notice_name(const ItemKind& kind) {
 
 std::vector<proto::ModItem> CraftingBenchScreen::fitting_mods(const proto::ModdableItem& item,
                                                               std::span<const proto::ModItem> mods) {
+  // Only the distinct mod kinds installed decide a fit: at most one of each
+  // kind, so a long installed list is walked once, not once per stored mod.
+  proto::ModdableItem installed;
+  installed.is_weapon = item.is_weapon;
+  for (const ItemKind& kind : item.mods) {
+    if (mod_stats_of(kind.tag()) != nullptr &&
+        std::find(installed.mods.begin(), installed.mods.end(), kind) == installed.mods.end()) {
+      installed.mods.push_back(kind);
+    }
+  }
   std::vector<proto::ModItem> fitting;
-  for (std::optional<std::size_t> next = proto::next_fitting_mod(item, mods, 0); next;
-       next = proto::next_fitting_mod(item, mods, *next + 1)) {
+  for (std::optional<std::size_t> next = proto::next_fitting_mod(installed, mods, 0); next;
+       next = proto::next_fitting_mod(installed, mods, *next + 1)) {
     fitting.push_back(mods[*next]);
   }
   return fitting;
@@ -55,7 +66,30 @@ const proto::ModdableItem* CraftingBenchScreen::selected_moddable() const {
 std::optional<CraftingBenchScreen::ModSelection> CraftingBenchScreen::mod_selection() const {
   const proto::ModdableItem* gear = selected_moddable();
   if (gear == nullptr) return std::nullopt;
-  return ModSelection{gear, fitting_mods(*gear, modding_->available_mods)};
+  if (mod_cache_.state != modding_serial_ || mod_cache_.gear != gear_list_.selected) {
+    mod_cache_.state = modding_serial_;
+    mod_cache_.gear = gear_list_.selected;
+    mod_cache_.fitting = fitting_mods(*gear, modding_->available_mods);
+    mod_cache_.preview_slot = ModCache::kNone;
+  }
+  return ModSelection{gear, mod_cache_.fitting};
+}
+
+const std::vector<proto::ModStatChange>& CraftingBenchScreen::slot_preview(
+    const ModSelection& selection) const {
+  if (mod_cache_.preview_slot == selected_slot_) return mod_cache_.preview;
+  mod_cache_.preview_slot = selected_slot_;
+  mod_cache_.preview.clear();
+  const std::size_t n = selection.installed();
+  if (selected_slot_ >= selection.rows()) return mod_cache_.preview;
+  std::vector<ItemKind> preview = selection.gear->mods;
+  if (selected_slot_ < n) {
+    preview.erase(preview.begin() + static_cast<std::ptrdiff_t>(selected_slot_));
+  } else {
+    preview.push_back(selection.fitting[selected_slot_ - n].kind);
+  }
+  mod_cache_.preview = proto::mod_stat_changes(*selection.gear, preview);
+  return mod_cache_.preview;
 }
 
 // selected_gear stays where it was: a shorter list leaves it pointing at
@@ -66,6 +100,7 @@ void CraftingBenchScreen::apply_modding(proto::menu_state::Modify state) {
   gear_list_.count = state.items.size();
   gear_list_.scroll = std::min(gear_list_.scroll, gear_list_.max_scroll());
   modding_ = std::move(state);
+  ++modding_serial_;
   selected_slot_ = 0;
   if (std::exchange(mod_action_pending_, false)) dialog_.reset();
 }

@@ -136,17 +136,9 @@ void CraftingBenchScreen::draw_stat_preview(ui::DrawContext& ctx, const gfx::Rec
                                             const ModSelection& selection, float y) const {
   const Pen pen{ctx.canvas, draw_font(ctx)};
   const float rx = panel.x + kRightPaneLeft;
-  const proto::ModdableItem& gear = *selection.gear;
-  const std::size_t n = selection.installed();
-  std::vector<ItemKind> preview = gear.mods;
-  if (selected_slot_ < n) {
-    preview.erase(preview.begin() + static_cast<std::ptrdiff_t>(selected_slot_));
-  } else {
-    preview.push_back(selection.fitting[selected_slot_ - n].kind);
-  }
   pen.text("STAT PREVIEW", rx, y + 10.0f, 14.0f, kLight);
   float line = y + 30.0f;
-  for (const proto::ModStatChange& change : proto::mod_stat_changes(gear, preview)) {
+  for (const proto::ModStatChange& change : slot_preview(selection)) {
     pen.text(proto::mod_stat_change_line(change), rx + kModLineLeft, line, 13.0f,
              change.improvement ? kGreen : kRed);
     line += kPreviewRowStep;

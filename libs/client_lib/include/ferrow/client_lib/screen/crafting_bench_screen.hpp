@@ -11,6 +11,7 @@
 #include "ferrow/client_lib/screen/station_common.hpp"
 #include "ferrow/client_lib/ui/dialogs.hpp"
 #include "ferrow/client_lib/ui/panel.hpp"
+#include "ferrow/shared/proto/crafting_view.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
 
 namespace ferrow::client::screen {
@@ -141,13 +142,15 @@ class CraftingBenchScreen final : public OverlayScreen {
   // MODIFY
   struct ModSelection {
     const proto::ModdableItem* gear = nullptr;
-    std::vector<proto::ModItem> fitting;
+    std::span<const proto::ModItem> fitting;
     // Rows of the right column: the installed mods, then the fitting mods
     // while a slot is free.
     [[nodiscard]] std::size_t installed() const { return gear->mods.size(); }
     [[nodiscard]] std::size_t rows() const;
   };
   [[nodiscard]] std::optional<ModSelection> mod_selection() const;
+  // The stat changes the selected slot would make; empty when it names no mod.
+  [[nodiscard]] const std::vector<proto::ModStatChange>& slot_preview(const ModSelection& selection) const;
   void apply_modding(proto::menu_state::Modify state);
   void set_gear_view(const gfx::Rect& panel);
   void place_mod_buttons(const gfx::Rect& panel);
@@ -165,6 +168,17 @@ class CraftingBenchScreen final : public OverlayScreen {
   void draw_mod_detail(ui::DrawContext& ctx, const gfx::Rect& panel) const;
   void draw_stat_preview(ui::DrawContext& ctx, const gfx::Rect& panel, const ModSelection& selection,
                          float y) const;
+
+  // What MODIFY derives from the state and the selection, kept until either
+  // changes: a gear list can be long and every frame asks.
+  struct ModCache {
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    std::uint64_t state = 0;
+    std::size_t gear = kNone;
+    std::vector<proto::ModItem> fitting;
+    std::size_t preview_slot = kNone;
+    std::vector<proto::ModStatChange> preview;
+  };
   [[nodiscard]] const proto::BlueprintEntry* selected_blueprint() const;
   [[nodiscard]] const std::vector<proto::BlueprintEntry>* blueprint_entries() const;
 
@@ -199,6 +213,8 @@ class CraftingBenchScreen final : public OverlayScreen {
   std::optional<proto::BlueprintScanState> blueprints_;
   std::optional<proto::menu_state::Repair> repair_;
   std::optional<proto::menu_state::Modify> modding_;
+  std::uint64_t modding_serial_ = 0;  // counts the modding states received
+  mutable ModCache mod_cache_;
   std::optional<ui::MessageDialog> dialog_;
   bool resend_tab_ = false;
   bool repair_pending_ = false;
