@@ -11,6 +11,7 @@
 #include <valgrind/callgrind.h>
 
 #include "ferrow/client_lib/game_screen/game_screen.hpp"
+#include "ferrow/client_lib/game_screen/world_draw_passes.hpp"
 #include "ferrow/client_lib/hud/hud.hpp"
 #include "ferrow/client_lib/hud/hud_overlays.hpp"
 #include "ferrow/client_lib/session_view.hpp"
@@ -641,5 +642,101 @@ void BM_GameScreenUpdate(benchmark::State& state) {
   state.counters["lit_cells"] = static_cast<double>(screen->dynamic_lights.size());
 }
 BENCHMARK(BM_GameScreenUpdate)->Iterations(kFrames);
+
+// The world list of a busy frame, about 1,000 items: the scene's 400 props with
+// their doors and corpses, 200 enemies with weapons, the other players and 300
+// projectile glows, pushed, sorted and drawn through the world commands, then the
+// effect passes above them.
+void BM_DrawList(benchmark::State& state) {
+  OverlayScene o;
+  const float shift_x = o.scene.camera.focus_x - o.scene.snapshot.local_player.position.x;
+  const float shift_y = o.scene.camera.focus_y - o.scene.snapshot.local_player.position.y;
+  client::WorldEntityStore store;
+  std::vector<proto::PropSnapshot> props = o.scene.props;
+  for (auto& p : props) p.position = {p.position.x + shift_x, p.position.y + shift_y};
+  store.props = client::CowList<proto::PropSnapshot>(props);
+  proto::WorldSnapshot& snapshot = o.scene.snapshot;
+  snapshot.enemies = proto::SharedList<proto::EnemySnapshot>(o.enemies);
+  snapshot.projectiles = proto::SharedList<proto::ProjectileSnapshot>(o.projectiles);
+  std::vector<proto::PlayerSnapshot> players = snapshot.players.get();
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    const std::uint32_t h = bench::scene_hash(i, 31);
+    players[i].position = {o.scene.camera.focus_x - 9.0f + static_cast<float>(h % 18),
+                           o.scene.camera.focus_y - 5.0f + static_cast<float>((h >> 8) % 10)};
+  }
+  snapshot.players = proto::SharedList<proto::PlayerSnapshot>(players);
+  snapshot.local_player.position = {o.scene.camera.focus_x, o.scene.camera.focus_y};
+  std::vector<client::ui::PlayerRef> player_refs;
+  for (const auto& p : *snapshot.players) player_refs.push_back({&p, std::nullopt});
+
+  gfx::CountingCanvas canvas;
+  const gfx::Texture painted;
+  const auto sheets = render::load_sheet_textures(canvas, painted);
+  const auto kit = render::KitMaterial::create(canvas);
+  if (!sheets.ok() || !kit.ok()) {
+    state.SkipWithError("sheets or kit material failed");
+    return;
+  }
+  render::MapRenderer map = render::MapRenderer::create(o.scene.map.seed, sheets.value(), kit.value());
+  render::EntityRenderer entities = render::EntityRenderer::create(canvas, gfx::Font::ui());
+  const render::SpriteRegistry sprites = render::build_sprite_registry();
+  const gfx::Font font = gfx::Font::ui();
+  const client::AnimationTable animations = client::AnimationTable::default_table();
+  client::CharacterStates characters;
+  client::ui::PropPassScratch prop_scratch;
+  client::ui::EffectPassScratch effect_scratch;
+  client::ui::ProgressBarState bars;
+  std::vector<client::ui::DrawItem> list;
+  list.reserve(client::ui::kDrawListReserve);
+  double time = 0.0;
+  std::size_t items = 0;
+  auto frame = [&] {
+    list.clear();
+    client::ui::PropPassInput props_in;
+    props_in.snapshot = &snapshot;
+    props_in.store = &store;
+    props_in.camera = &o.scene.camera;
+    props_in.light = &o.light;
+    props_in.sprites = &sprites;
+    props_in.entities = &entities;
+    props_in.time = time;
+    client::ui::push_world_objects(canvas, list, props_in, prop_scratch);
+    client::ui::CharacterPassInput chars_in;
+    chars_in.snapshot = &snapshot;
+    chars_in.camera = &o.scene.camera;
+    chars_in.light = &o.light;
+    chars_in.animations = &animations;
+    chars_in.enemies = o.bars;
+    chars_in.players = player_refs;
+    chars_in.local_position = snapshot.local_player.position;
+    chars_in.frame = client::character_frame(time, 1.0f / 60.0f);
+    client::ui::push_characters(list, chars_in, characters);
+    items = list.size();
+    client::ui::EffectPassInput effects_in;
+    effects_in.snapshot = &snapshot;
+    effects_in.store = &store;
+    effects_in.camera = &o.scene.camera;
+    effects_in.light = &o.light;
+    effects_in.entities = &entities;
+    effects_in.sprites = &sprites;
+    effects_in.font = &font;
+    effects_in.tools = {&sheets.value(), &kit.value(), &map, nullptr};
+    effects_in.enemies = o.bars;
+    effects_in.players = player_refs;
+    effects_in.time = time;
+    client::ui::draw_world_list_and_effects(canvas, list, effects_in, bars, effect_scratch);
+    time += 1.0 / 60.0;
+  };
+  frame();
+  canvas.reset_counts();
+  CALLGRIND_TOGGLE_COLLECT;
+  for (auto _ : state) frame();
+  CALLGRIND_TOGGLE_COLLECT;
+  const auto frames = static_cast<double>(state.iterations());
+  state.counters["items"] = static_cast<double>(items);
+  state.counters["quads"] = static_cast<double>(canvas.counts().texture_draws) / frames;
+  state.counters["materials"] = static_cast<double>(canvas.counts().material_switches) / frames;
+}
+BENCHMARK(BM_DrawList)->Iterations(kFrames);
 
 }  // namespace
