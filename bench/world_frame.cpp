@@ -685,7 +685,8 @@ void BM_DrawList(benchmark::State& state) {
   client::CharacterStates characters;
   client::ui::PropPassScratch prop_scratch;
   client::ui::EffectPassScratch effect_scratch;
-  client::ui::ProgressBarState bars;
+  std::unordered_map<std::uint64_t, std::int32_t> bar_progress;
+  std::unordered_map<std::uint64_t, double> bar_changed;
   std::vector<client::ui::DrawItem> list;
   list.reserve(client::ui::kDrawListReserve);
   double time = 0.0;
@@ -724,7 +725,7 @@ void BM_DrawList(benchmark::State& state) {
     effects_in.enemies = o.bars;
     effects_in.players = player_refs;
     effects_in.time = time;
-    client::ui::draw_world_list_and_effects(canvas, list, effects_in, bars, effect_scratch);
+    client::ui::draw_world_list_and_effects(canvas, list, effects_in, {bar_progress, bar_changed}, effect_scratch);
     time += 1.0 / 60.0;
   };
   frame();

@@ -23,7 +23,8 @@ struct EffectRig {
   std::vector<PlayerRef> players;
   std::optional<proto::PartyState> party;
   std::vector<Ping> pings;
-  ProgressBarState bars;
+  std::unordered_map<std::uint64_t, std::int32_t> bar_progress;
+  std::unordered_map<std::uint64_t, double> bar_changed;
   EffectPassScratch scratch;
   std::vector<DrawItem> list;
   double time = 0.0;
@@ -47,7 +48,7 @@ struct EffectRig {
     in.pings = pings;
     in.time = time;
     in.hide_local_player = true;
-    draw_world_list_and_effects(canvas, list, in, bars, scratch);
+    draw_world_list_and_effects(canvas, list, in, {bar_progress, bar_changed}, scratch);
   }
 };
 
@@ -116,8 +117,8 @@ TEST(GameScreenDrawEffectsTest, ProgressBarFadesAfterTwoSecondsAndReturnsWhenThe
 
   rig.store.props = CowList<proto::PropSnapshot>();
   rig.run();
-  EXPECT_TRUE(rig.bars.progress.empty());
-  EXPECT_TRUE(rig.bars.changed_at.empty());
+  EXPECT_TRUE(rig.bar_progress.empty());
+  EXPECT_TRUE(rig.bar_changed.empty());
 }
 
 TEST(GameScreenDrawEffectsTest, PartyNamesInTheirColoursDimWhenUnseen) {
@@ -164,7 +165,7 @@ TEST(GameScreenDrawEffectsTest, TracersFadeWithLightAndStopAtOneAndAHalfTiles) {
   in.entities = &rig.entities;
   in.font = &rig.font;
   in.tracers = tracers;
-  draw_world_list_and_effects(rig.canvas, rig.list, in, rig.bars, rig.scratch);
+  draw_world_list_and_effects(rig.canvas, rig.list, in, {rig.bar_progress, rig.bar_changed}, rig.scratch);
   const auto lines = rig.canvas.all<Canvas::Line>();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_FLOAT_EQ(lines[0].b.x - lines[0].a.x, 1.5f * 64.0f);

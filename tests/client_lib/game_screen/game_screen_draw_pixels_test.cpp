@@ -81,10 +81,11 @@ TEST_F(GameScreenDrawCharactersGlTest, EnemyBodyShowsItsFactionsFabricAtATorsoPi
   effects.font = &font;
   effects.tools = {&sheets.value(), &kit.value(), &map, nullptr};
   effects.hide_local_player = true;
-  ProgressBarState bars;
+  std::unordered_map<std::uint64_t, std::int32_t> bar_progress;
+  std::unordered_map<std::uint64_t, double> bar_changed;
   EffectPassScratch scratch;
   canvas().clear(gfx::kBlack);
-  draw_world_list_and_effects(canvas(), list, effects, bars, scratch);
+  draw_world_list_and_effects(canvas(), list, effects, {bar_progress, bar_changed}, scratch);
 
   // The body is centred on (192, 152), 64 pixels square, facing right.
   const auto x = static_cast<std::uint32_t>(192.0f - 32.0f + texel->x);

@@ -81,6 +81,7 @@ void GameScreen::clear_instance_state() {
     timed->vfx_tick = 0;
   }
   visibility_pass.reset();
+  world_passes.characters.clear();
 }
 
 void GameScreen::show_toast(const Toast& toast) {

@@ -110,7 +110,7 @@ void draw_focus_and_debug(gfx::Canvas& canvas, const EffectPassInput& in) {
   }
 }
 
-void draw_progress_bars(gfx::Canvas& canvas, const EffectPassInput& in, ProgressBarState& bars,
+void draw_progress_bars(gfx::Canvas& canvas, const EffectPassInput& in, ProgressBars bars,
                         EffectPassScratch& scratch) {
   if (in.store == nullptr) return;
   const float t = kTile / in.camera->divisor();
@@ -212,7 +212,7 @@ void draw_pings(gfx::Canvas& canvas, const EffectPassInput& in) {
 }  // namespace
 
 void draw_world_list_and_effects(gfx::Canvas& canvas, std::vector<DrawItem>& list, const EffectPassInput& in,
-                                 ProgressBarState& bars, EffectPassScratch& scratch) {
+                                 ProgressBars bars, EffectPassScratch& scratch) {
   sort_draw_list(list, scratch.sort);
   if (in.snapshot == nullptr || in.camera == nullptr || !in.camera->valid() || in.light == nullptr ||
       in.entities == nullptr || in.font == nullptr) {

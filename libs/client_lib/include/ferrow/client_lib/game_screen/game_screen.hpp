@@ -15,6 +15,7 @@
 #include "ferrow/client_lib/game_screen/timed_lights.hpp"
 #include "ferrow/client_lib/game_screen/visibility_pass.hpp"
 #include "ferrow/client_lib/game_screen/world_draw_commands.hpp"
+#include "ferrow/client_lib/game_screen/world_pass_state.hpp"
 #include "ferrow/client_lib/monotonic_clock.hpp"
 #include "ferrow/client_lib/ui/chat_display.hpp"
 #include "ferrow/client_lib/ui/damage_indicators.hpp"
@@ -156,6 +157,8 @@ class GameScreen final : public Screen, public GameScreenApi {
   BorrowCell<TracerState> tracers;
   BorrowCell<TileLevelMap> frame_visible_set;
   BorrowCell<std::vector<DrawItem>> draw_list;
+  // The character states and working lists of the prop, character and effect passes.
+  WorldPassState world_passes;
   BorrowCell<std::unordered_map<std::uint64_t, std::int32_t>> bar_progress;
   BorrowCell<std::unordered_map<std::uint64_t, double>> bar_change_time;
   BorrowCell<std::unordered_map<TileCoord, LightColourCell, TileCoordHash>> light_colour_cells;

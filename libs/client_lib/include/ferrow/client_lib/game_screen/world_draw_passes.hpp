@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ferrow/client_lib/game_screen/character_motion.hpp"
+#include "ferrow/client_lib/game_screen/world_pass_state.hpp"
 #include "ferrow/client_lib/game_screen/game_screen.hpp"
 #include "ferrow/client_lib/game_screen/world_draw_commands.hpp"
 #include "ferrow/client_lib/ui/world_text.hpp"
@@ -54,10 +54,6 @@ struct PropPassInput {
   render::AnimationClock::time_point created_at{};  // the screen's, phase of the animated props
 };
 
-// Working storage of the props pass, kept between frames.
-struct PropPassScratch {
-  std::vector<std::uint64_t> highlighted;  // sorted ids of the active extraction points
-};
 
 // Appends the props, vehicles, doors, map points, markers and corpses of one frame
 // and draws the door swatches.
@@ -147,23 +143,17 @@ struct EffectPassInput {
   double time = 0.0;  // the platform clock, seconds
 };
 
-// Progress bars: the last value seen and when it first showed or last went down.
-struct ProgressBarState {
-  std::unordered_map<std::uint64_t, std::int32_t> progress;
-  std::unordered_map<std::uint64_t, double> changed_at;
+// Progress bars: the last value seen per prop, and when it first showed or last
+// went down (the screen's two caches).
+struct ProgressBars {
+  std::unordered_map<std::uint64_t, std::int32_t>& progress;
+  std::unordered_map<std::uint64_t, double>& changed_at;
 };
 
-// Working storage of the effect passes, kept between frames.
-struct EffectPassScratch {
-  std::vector<DrawItem> sort;
-  std::vector<render::WorldLabel> labels;
-  std::vector<render::WorldLabel> tags;
-  std::vector<std::uint64_t> prop_ids;
-};
 
 // Sorts the world list and, with a map renderer, draws it; then the effect passes
 // above the characters, from particle layers 1 to 3 to the pings.
 void draw_world_list_and_effects(gfx::Canvas& canvas, std::vector<DrawItem>& list, const EffectPassInput& input,
-                                 ProgressBarState& bars, EffectPassScratch& scratch);
+                                 ProgressBars bars, EffectPassScratch& scratch);
 
 }  // namespace ferrow::client::ui

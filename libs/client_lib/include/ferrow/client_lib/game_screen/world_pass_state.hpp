@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ferrow/client_lib/game_screen/character_motion.hpp"
+#include "ferrow/client_lib/game_screen/world_draw_commands.hpp"
+#include "ferrow/renderer/world/entity_renderer.hpp"
+
+// What the game screen's world passes keep between frames, so that a steady frame
+// allocates nothing.
+namespace ferrow::client::ui {
+
+// Working storage of the props pass, kept between frames.
+struct PropPassScratch {
+  std::vector<std::uint64_t> highlighted;  // sorted ids of the active extraction points
+};
+
+// Working storage of the effect passes, kept between frames.
+struct EffectPassScratch {
+  std::vector<DrawItem> sort;
+  std::vector<render::WorldLabel> labels;
+  std::vector<render::WorldLabel> tags;
+  std::vector<std::uint64_t> prop_ids;
+};
+// What the world passes keep between frames.
+struct WorldPassState {
+  CharacterStates characters;  // animation and weapon sway by entity id
+  PropPassScratch props;
+  EffectPassScratch effects;
+};
+
+}  // namespace ferrow::client::ui
