@@ -62,7 +62,8 @@ TEST(GameScreenDrawEffectsTest, WithoutAMapRendererTheListIsSortedButOnlyLaterPa
   rig.pings = {{.player_id = 1, .position = {11.0f, 10.0f}, .remaining = 5.0f, .colour_slot = 2}};
   rig.run();
 
-  EXPECT_EQ(rig.list[0].depth, 1.0f);  // sorted
+  ASSERT_EQ(rig.scratch.keys.size(), 2u);  // ordered, though not drawn
+  EXPECT_EQ(rig.scratch.keys[0].index, 1u);
   EXPECT_TRUE(rig.canvas.all<Canvas::TextureQuad>().empty());
   EXPECT_TRUE(rig.canvas.all<Canvas::Text>().empty());
   EXPECT_FALSE(rig.canvas.all<Canvas::Line>().empty());  // the projectile

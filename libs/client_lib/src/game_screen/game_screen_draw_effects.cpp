@@ -43,10 +43,21 @@ bool tile_visible(const LightField& light, Vec2 p) {
       TileCoord{static_cast<std::uint64_t>(std::floor(p.x)), static_cast<std::uint64_t>(std::floor(p.y))});
 }
 
-void draw_list(gfx::Canvas& canvas, const std::vector<DrawItem>& list, const EffectPassInput& in) {
+// Sorts the keys of the list's items; the items stay where they are.
+void sort_keys(const std::vector<DrawItem>& list, EffectPassScratch& scratch) {
+  scratch.keys.clear();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const DrawItem& item = list[i];
+    scratch.keys.push_back({item.depth, static_cast<std::uint32_t>(i), item.order, item.layer});
+  }
+  sort_draw_list(scratch.keys, scratch.sort);
+}
+
+void draw_list(gfx::Canvas& canvas, const std::vector<DrawItem>& list, std::span<const DrawKey> keys,
+               const EffectPassInput& in) {
   const WorldDrawResources resources{*in.tools.textures, *in.sprites, *in.font,
                                      world_glyph_size(in.camera->divisor()), *in.tools.kit};
-  for (const DrawItem& item : list) draw_world_command(canvas, item.command, resources);
+  for (const DrawKey& key : keys) draw_world_command(canvas, list[key.index].command, resources);
 }
 
 void draw_particles_and_decals(gfx::Canvas& canvas, const EffectPassInput& in) {
@@ -213,7 +224,7 @@ void draw_pings(gfx::Canvas& canvas, const EffectPassInput& in) {
 
 void draw_world_list_and_effects(gfx::Canvas& canvas, std::vector<DrawItem>& list, const EffectPassInput& in,
                                  ProgressBars bars, EffectPassScratch& scratch) {
-  sort_draw_list(list, scratch.sort);
+  sort_keys(list, scratch);
   if (in.snapshot == nullptr || in.camera == nullptr || !in.camera->valid() || in.light == nullptr ||
       in.entities == nullptr || in.font == nullptr) {
     return;
@@ -221,7 +232,7 @@ void draw_world_list_and_effects(gfx::Canvas& canvas, std::vector<DrawItem>& lis
   const bool with_map = in.tools.map != nullptr && in.tools.textures != nullptr && in.tools.kit != nullptr &&
                         in.sprites != nullptr;
   if (with_map) {
-    draw_list(canvas, list, in);
+    draw_list(canvas, list, scratch.keys, in);
     if (in.tools.particles != nullptr) draw_particles_and_decals(canvas, in);
   }
   const proto::WorldSnapshot& snapshot = *in.snapshot;

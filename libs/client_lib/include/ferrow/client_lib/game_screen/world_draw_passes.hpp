@@ -151,8 +151,9 @@ struct ProgressBars {
 };
 
 
-// Sorts the world list and, with a map renderer, draws it; then the effect passes
-// above the characters, from particle layers 1 to 3 to the pings.
+// Orders the world list (in `scratch.keys`, by depth, layer and order, stably; a depth
+// that is not finite sorts last) and, with a map renderer, draws it in that order;
+// then the effect passes above the characters, from particle layers 1 to 3 to the pings.
 void draw_world_list_and_effects(gfx::Canvas& canvas, std::vector<DrawItem>& list, const EffectPassInput& input,
                                  ProgressBars bars, EffectPassScratch& scratch);
 

@@ -16,9 +16,19 @@ struct PropPassScratch {
   std::vector<std::uint64_t> highlighted;  // sorted ids of the active extraction points
 };
 
+// The sort key of one world list item: the list is drawn in key order, so the
+// items themselves never move.
+struct DrawKey {
+  float depth = 0.0f;
+  std::uint32_t index = 0;
+  std::uint8_t order = 0;
+  std::uint8_t layer = 0;
+};
+
 // Working storage of the effect passes, kept between frames.
 struct EffectPassScratch {
-  std::vector<DrawItem> sort;
+  std::vector<DrawKey> keys;
+  std::vector<DrawKey> sort;
   std::vector<render::WorldLabel> labels;
   std::vector<render::WorldLabel> tags;
   std::vector<std::uint64_t> prop_ids;
