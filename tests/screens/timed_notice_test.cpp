@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/client_lib/screen/inventory_screen.hpp"
 #include "ferrow/client_lib/screen/timed_notice_screen.hpp"
+#include "ferrow/test_support/inventory_fixtures.hpp"
 #include "ferrow/test_support/overlay_menu_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
@@ -83,6 +85,34 @@ TEST(TimedNotice, TheFirstKeyOrButtonDismissesOnlyTheNotice) {
     // Until the close is carried out, further input queues nothing more.
     EXPECT_TRUE(harness.frame(FrameInput::press({gfx::Key::Escape})).empty());
   }
+}
+
+TEST(TimedNotice, OverTheInventoryDeleteAndAPressOnlyDismissIt) {
+  ScreenHarness harness;
+  ProbeOptions nothing_drawn;
+  nothing_drawn.panel = {};
+  harness.stack().enter_root(probe_root(nothing_drawn));
+  ASSERT_TRUE(harness.stack().push_overlay(std::make_unique<client::screen::InventoryScreen>()));
+  ASSERT_TRUE(harness.offer(menu_update(inventory_state())));
+  harness.frame({}, 1.0f);
+  ASSERT_TRUE(harness.stack().push_overlay(std::make_unique<TimedNoticeScreen>("Step done", kLimit)));
+  harness.frame({});
+  // Delete and a left press in one frame over the backpack's scrap at (0, 0):
+  // the inventory below sees neither, so no stack is dropped.
+  FrameInput both = FrameInput::click({200.0f, 125.0f});
+  both.keys = {gfx::Key::Delete};
+  std::vector<ui::UiAction> actions = harness.frame(both);
+  EXPECT_EQ(action_tags(actions), (std::vector<std::uint8_t>{kCloseTag}));
+  EXPECT_TRUE(harness.pop_on_close(std::move(actions)).empty());
+  EXPECT_EQ(harness.stack().top()->type_id(), ui::ScreenKind::Inventory);
+  // The press did not start a drag in the inventory either.
+  FrameInput carry;
+  carry.pointer = {400.0f, 400.0f};
+  carry.left_down = true;
+  EXPECT_TRUE(harness.frame(carry).empty());
+  const auto* inventory = ui::screen_as<client::screen::InventoryScreen>(*harness.stack().top());
+  ASSERT_NE(inventory, nullptr);
+  EXPECT_FALSE(inventory->drag().dragging.has_value());
 }
 
 TEST(TimedNotice, MessageWrapsInsideThePanelAboveTheHint) {
