@@ -351,6 +351,8 @@ TEST(InventoryScreen, DragsAndReleases) {
       {"backpack to backpack", false, backpack_at(0, 0), backpack_at(5, 3), {},
        {msg::GridMove{{0, 0}, {5, 3}, {}}}},
       {"onto the same cell after a turn", false, backpack_at(0, 0), backpack_at(0, 0), {gfx::Key::R}, {}},
+      {"Delete over the electronics while dragging", false, backpack_at(0, 0), backpack_at(1, 2), {gfx::Key::Delete},
+       {msg::GridMove{{0, 0}, {1, 2}, {}}}},
       {"backpack to page (3, 2), turned once", true, backpack_at(0, 0), pane_at(3, 2), {gfx::Key::R},
        {store_target}},
       {"page to page", true, pane_at(0, 0), pane_at(2, 2), {}, {msg::PaneMove{0, 0, 2, 2, {}, 0}}},
