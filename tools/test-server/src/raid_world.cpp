@@ -34,7 +34,7 @@ struct DoorPlan {
   std::uint64_t x, y;
   std::uint8_t style;
   bool open;
-  std::uint32_t orientation;  // 0: in a wall along x, 1: in a wall along y
+  std::uint32_t orientation;  // 0: in a wall along x, 1: in a wall along y, 3: along x, mirrored
 };
 constexpr std::array<DoorPlan, 8> kDoorPlans = {{
     {8, 12, 0, false, 0},
@@ -42,7 +42,7 @@ constexpr std::array<DoorPlan, 8> kDoorPlans = {{
     {12, 12, 1, true, 0},
     {36, 8, 1, false, 1},
     {16, 8, 2, false, 1},
-    {24, 12, 2, true, 0},
+    {24, 12, 2, true, 3},
     {28, 12, 3, false, 0},
     {20, 8, 3, true, 1},
 }};
