@@ -643,6 +643,71 @@ void BM_GameScreenUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_GameScreenUpdate)->Iterations(kFrames);
 
+// The opening of the game screen's draw over the scene, after one update: the frame's
+// cell list and light, vehicle timers, entity positions, effect items and character
+// references. Arg 0 draws nothing (no map renderer); arg 1 adds what it draws: the
+// map, particle layer 0 and the drop shadows.
+void BM_DrawSetup(benchmark::State& state) {
+  bench::WorldScene scene = bench::world_scene();
+  const Vec2 eye = scene.snapshot.local_player.position;
+  auto map = std::make_shared<const MapData>(scene.map);
+  SceneSession session(map, eye);
+  client::WorldEntityStore store;
+  store.lights.edit() = scene.lights;
+  store.props.edit() = scene.props;
+  store.derive_lights();
+  store.rebuild(*map);
+  gfx::CountingCanvas canvas;
+  const gfx::Texture painted;
+  const auto sheets = render::load_sheet_textures(canvas, painted);
+  const auto kit = render::KitMaterial::create(canvas);
+  if (!sheets.ok() || !kit.ok()) {
+    state.SkipWithError("sheets or kit material failed");
+    return;
+  }
+  render::MapRenderer renderer = render::MapRenderer::create(scene.map.seed, sheets.value(), kit.value());
+  render::ParticleRenderer particles = render::ParticleRenderer::create(renderer.registry);
+  auto screen = client::ui::GameScreen::create();
+  {
+    std::vector<client::ui::UiAction> actions;
+    gfx::TextInput input;
+    input.screen_w = scene.camera.viewport_w;
+    input.screen_h = scene.camera.viewport_h;
+    client::ui::ScreenContext ctx{.actions = actions, .text = &input};
+    ctx.session = &session;
+    ctx.snapshot = &scene.snapshot;
+    ctx.world_entities = &store;
+    ctx.camera = &scene.camera;
+    (void)screen->update(ctx, 1.0f / 60.0f);
+  }
+  client::ui::RenderState render;
+  render.camera = scene.camera;
+  const bool draws = state.range(0) != 0;
+  auto frame = [&] {
+    client::ui::DrawContext ctx = client::ui::draw_context_from(canvas, render, 1.0f / 60.0f);
+    ctx.map = map.get();
+    ctx.snapshot = &scene.snapshot;
+    ctx.session_view = &session;
+    ctx.world_entities = &store;
+    ctx.map_renderer = draws ? &renderer : nullptr;
+    ctx.particle_renderer = &particles;
+    const auto world = screen->draw_world_setup(ctx);
+    benchmark::DoNotOptimize(world);
+    screen->finish_world_frame();
+  };
+  frame();
+  canvas.reset_counts();
+  CALLGRIND_TOGGLE_COLLECT;
+  for (auto _ : state) frame();
+  CALLGRIND_TOGGLE_COLLECT;
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["texture_draws"] = static_cast<double>(canvas.counts().texture_draws) / frames;
+  state.counters["effect_items"] = static_cast<double>(screen->effect_items_base.borrow()->size() +
+                                                       screen->effect_items_upper.borrow()->size());
+  state.counters["walls"] = static_cast<double>(screen->draw_list.borrow()->size());
+}
+BENCHMARK(BM_DrawSetup)->Arg(0)->Arg(1)->Iterations(kFrames);
+
 // The world list of a busy frame, about 1,000 items: the scene's 400 props with
 // their doors and corpses, 200 enemies with weapons, the other players and 300
 // projectile glows, pushed, sorted and drawn through the world commands, then the

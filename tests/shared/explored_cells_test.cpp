@@ -87,5 +87,22 @@ TEST(ExploredCells, MarkAllExploresEveryCellAndBumpsTheGeneration) {
   EXPECT_FALSE(cells.contains(0, 0)) << "reset ends the whole-map view";
 }
 
+TEST(ExploredCells, AWholeMapSetHoldsEveryCellWithoutStorage) {
+  ExploredCells cells = ExploredCells::whole_map(2048, 2048);
+  EXPECT_TRUE(cells.all_marked());
+  EXPECT_TRUE(cells.contains(0, 0));
+  EXPECT_TRUE(cells.contains(2047, 2047));
+  EXPECT_FALSE(cells.contains(2048, 0));
+  EXPECT_EQ(cells.count(), std::uint64_t{2048} * 2048);
+  EXPECT_FALSE(cells.insert(3, 3));
+  EXPECT_TRUE(cells.added_since(0).empty());
+  cells.clear();
+  EXPECT_FALSE(cells.contains(3, 3)) << "cleared, it holds nothing";
+  cells.reset(4, 4);
+  EXPECT_TRUE(cells.insert(1, 1)) << "a reset set keeps cells again";
+  EXPECT_TRUE(cells.contains(1, 1));
+  EXPECT_FALSE(ExploredCells::whole_map(0, 9).contains(0, 0));
+}
+
 }  // namespace
 }  // namespace ferrow

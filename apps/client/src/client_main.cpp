@@ -8,6 +8,7 @@
 #include "ferrow/client_lib/game_loop/stand_in_screens.hpp"
 #include "ferrow/client_lib/game_loop/tick.hpp"
 #include "ferrow/client_lib/game_loop/world_view_update.hpp"
+#include "ferrow/client_lib/game_screen/game_screen.hpp"
 #include "ferrow/client_lib/screen/account_screens.hpp"
 #include "ferrow/client_lib/screen/loading_gate_screen.hpp"
 #include "ferrow/client_lib/screen/match_flow_screens.hpp"
@@ -152,6 +153,10 @@ void register_client_screens(game_loop::PlaceholderScreenFactory& screens) {
   client::screen::register_account_screens(screens);
   client::ui::register_match_flow_screens(screens);
   client::screen::register_station_screens(screens);
+  screens.register_screen<game_loop::screen_request::Game>(
+      [](game_loop::screen_request::Game&) -> std::unique_ptr<client::ui::Screen> {
+        return client::ui::GameScreen::create();
+      });
   // A direct connection joins through the stand-in gate; the router's tickets
   // go through the loading gate.
   screens.register_screen<game_loop::screen_request::LoadingGate>(

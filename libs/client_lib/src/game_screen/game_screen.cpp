@@ -47,8 +47,6 @@ std::unique_ptr<GameScreen> GameScreen::create(const MonotonicClock& clock) {
   return screen;
 }
 
-void GameScreen::draw(DrawContext& /*ctx*/) {}
-
 void GameScreen::draw_foreground(DrawContext& ctx) {
   if (ctx.ui == nullptr) return;
   toast_cards.draw(ctx.canvas, ctx.ui->font, ctx.ui->screen_width);
@@ -78,7 +76,7 @@ void GameScreen::clear_instance_state() {
   {
     auto timed = timed_lights.borrow_mut();
     timed->lights.clear();
-    timed->vfx_tick = 0;
+    timed->vfx_tick = UINT64_MAX;
   }
   visibility_pass.reset();
   world_passes.characters.clear();

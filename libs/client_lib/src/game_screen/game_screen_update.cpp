@@ -177,6 +177,7 @@ ScreenTransition GameScreen::update(ScreenContext& ctx, float dt) {
 
   // 12-13. Clock and the guest badge.
   elapsed += dt;
+  pointer = {input.pointer_x, input.pointer_y};
   if (ctx.is_guest && view_unlimited && input.left_pressed && guest_badge_drawn &&
       rect_contains(*guest_badge_drawn, input.pointer_x, input.pointer_y)) {
     ctx.actions.push_back(ui_action::OpenAccountUpgrade{});

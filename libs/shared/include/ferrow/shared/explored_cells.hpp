@@ -25,6 +25,9 @@ class ExploredCells {
   // Marks every cell explored at once (the unlimited view). Bumps the generation so
   // caches repaint once.
   void mark_all();
+  // A set of a width x height map with every cell explored that keeps no per-cell
+  // storage: for views that show the whole map. Inserts change nothing.
+  [[nodiscard]] static ExploredCells whole_map(std::uint64_t width, std::uint64_t height);
 
   // Adds a cell; true when it was not explored before. Cells outside the map are ignored.
   bool insert(std::uint64_t x, std::uint64_t y);
@@ -55,6 +58,7 @@ class ExploredCells {
   std::uint64_t count_ = 0;
   std::uint64_t generation_ = 0;
   bool all_ = false;
+  bool bitless_ = false;  // made by whole_map: no bits behind the cells
 };
 
 }  // namespace ferrow

@@ -16,6 +16,7 @@
 #include "ferrow/client_lib/game_screen/visibility_pass.hpp"
 #include "ferrow/client_lib/game_screen/world_draw_commands.hpp"
 #include "ferrow/client_lib/game_screen/world_pass_state.hpp"
+#include "ferrow/client_lib/game_screen/world_frame.hpp"
 #include "ferrow/client_lib/monotonic_clock.hpp"
 #include "ferrow/client_lib/ui/chat_display.hpp"
 #include "ferrow/client_lib/ui/damage_indicators.hpp"
@@ -25,6 +26,7 @@
 #include "ferrow/client_lib/ui/screen.hpp"
 #include "ferrow/client_lib/ui/toast_cards.hpp"
 #include "ferrow/client_lib/ui/world_text.hpp"
+#include "ferrow/renderer/world/map_drawing.hpp"
 #include "ferrow/renderer/world/planet/renderer.hpp"
 #include "ferrow/renderer/world/sprite_registry.hpp"
 #include "ferrow/renderer/world/world_camera.hpp"
@@ -48,6 +50,8 @@ struct Tracer {
   float age = 0.0f;
   friend bool operator==(const Tracer&, const Tracer&) = default;
 };
+// The tag of a tracer whose shot names no ammunition (others carry the kind's index).
+inline constexpr std::uint64_t kNoTracerAmmo = UINT64_MAX;
 
 // Where a tracer is drawn this frame.
 struct TracerSegment {
@@ -67,19 +71,13 @@ using RosterEntry = proto::RosterEntry;
 // The short-lived lights and the server tick whose effects were turned into them last.
 struct TimedLightState {
   TimedLights lights;
-  std::uint64_t vfx_tick = 0;
+  std::uint64_t vfx_tick = UINT64_MAX;  // no server tick yet
 };
 
 // The tracers and the server tick whose tracer events were added last.
 struct TracerState {
   std::vector<Tracer> tracers;
   std::uint64_t tracers_tick = UINT64_MAX;
-};
-
-// A cell's dynamic light colour and intensity, for the lit-cells pass.
-struct LightColourCell {
-  gfx::Color colour{};
-  float intensity = 0.0f;
 };
 
 using TileLevelMap = std::unordered_map<TileCoord, float, TileCoordHash>;
@@ -161,8 +159,10 @@ class GameScreen final : public Screen, public GameScreenApi {
   WorldPassState world_passes;
   BorrowCell<std::unordered_map<std::uint64_t, std::int32_t>> bar_progress;
   BorrowCell<std::unordered_map<std::uint64_t, double>> bar_change_time;
-  BorrowCell<std::unordered_map<TileCoord, LightColourCell, TileCoordHash>> light_colour_cells;
+  BorrowCell<render::GlowMap> light_colour_cells;  // the dynamic light colours the map is tinted with
   BorrowCell<std::unordered_map<std::uint64_t, float>> effect_elapsed;
+  BorrowCell<std::vector<EffectItem>> effect_items_base;   // particle layer 0
+  BorrowCell<std::vector<EffectItem>> effect_items_upper;  // particle layers 1 to 3
   std::optional<Vec2> local_player_pos;
   float focus_alpha = 0.0f;
   float elapsed = 0.0f;
@@ -180,6 +180,8 @@ class GameScreen final : public Screen, public GameScreenApi {
   // The guest badge's button as last drawn; none on frames that did not draw
   // it. The HUD sets it, the update hit-tests it.
   std::optional<gfx::Rect> guest_badge_drawn;
+  // The pointer as the last update saw it, for the HUD stage.
+  gfx::Point pointer{};
 
   // The world pass's working state, kept between frames so steady frames do
   // not allocate.
@@ -190,6 +192,15 @@ class GameScreen final : public Screen, public GameScreenApi {
   std::vector<gfx::Rect> overlay_stamps;  // the cell boxes stamped into `vision_overlay` last frame
   std::vector<PanelRow> panel_rows;
   std::vector<InstancePlayer> panel_players;
+  WorldDrawScratch world_scratch;
+  // Whether the system cursor should show, as the last draw decided.
+  bool cursor_visible = true;
+
+  // The opening of the draw: the loading or whole-map view, the backdrop, the map and
+  // the values the later world passes share. None when the frame ends there.
+  std::optional<WorldFrame> draw_world_setup(DrawContext& ctx);
+  // Keeps the frame's visible-tile map for readers after the draw.
+  void finish_world_frame();
 
  private:
   GameScreen() = default;
@@ -214,6 +225,29 @@ class GameScreen final : public Screen, public GameScreenApi {
   void interact(ScreenContext& ctx);
   void system_line(std::string_view text);
   void feedback(std::string text);
+
+  // The steps of draw_world_setup (game_screen_draw_world.cpp).
+  void draw_loading_view(DrawContext& ctx);
+  void prepare_whole_map(const MapData& map);
+  void draw_whole_map(DrawContext& ctx, const MapData& map);
+  void build_cell_list(const DrawContext& ctx, const MapData& map, bool visibility_mode);
+  void draw_map_layer(DrawContext& ctx, const MapData& map, const ExploredCells& drawn, Vec2 viewer,
+                      WorldFrame& frame);
+  void build_frame_light(const MapData& map, const ExploredCells& drawn, bool visibility_mode);
+  void update_vehicle_timers(const proto::WorldSnapshot& snapshot, float dt);
+  void update_entity_positions(const proto::WorldSnapshot& snapshot, const WorldEntityStore* store);
+  void spawn_timed_effects(const proto::WorldSnapshot& snapshot);
+  [[nodiscard]] std::optional<EffectItem> next_effect_item(
+      std::span<const proto::ParticleEmitterSnapshot> emitters, std::size_t& next) const;
+  void build_effect_items(const proto::WorldSnapshot& snapshot, bool visibility_mode);
+  void build_character_refs(const DrawContext& ctx, const proto::WorldSnapshot& snapshot, WorldFrame& frame);
+  void draw_base_particles(DrawContext& ctx);
+  void draw_drop_shadows(DrawContext& ctx, const proto::WorldSnapshot& snapshot, const MapData& map,
+                         const WorldFrame& frame);
+  // The props, characters and effects over the map, then the HUD stage
+  // (game_screen_draw.cpp).
+  void draw_world_passes(DrawContext& ctx, const WorldFrame& frame);
+  void draw_hud_stage(DrawContext& ctx, const WorldFrame& frame);
 };
 
 // One segment per tracer, in order, for the draw pass.

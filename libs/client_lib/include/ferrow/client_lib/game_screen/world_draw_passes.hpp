@@ -68,14 +68,7 @@ void push_world_objects(gfx::Canvas& canvas, std::vector<DrawItem>& list, const 
 
 // ---- Characters ----
 
-// An enemy with its interpolated position and scale (absent: the snapshot's).
-using EnemyRef = render::EnemyBarRef;
-
-// Another player with its interpolated position.
-struct PlayerRef {
-  const proto::PlayerSnapshot* player = nullptr;
-  std::optional<Vec2> position;
-};
+// EnemyRef and PlayerRef come with the frame set-up (world_frame.hpp).
 
 // What the character pass reads besides the canvas.
 struct CharacterPassInput {
