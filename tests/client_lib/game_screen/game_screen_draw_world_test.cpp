@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/client_lib/game_screen/guest_badge.hpp"
 #include "ferrow/shared/vfx_preset.hpp"
 
 #include "draw_world_fixtures.hpp"
@@ -480,6 +481,39 @@ TEST(GameScreenDrawLayers, WithoutAMapRendererNothingOfTheMapIsDrawnAndTheListSt
   EXPECT_TRUE(rig.screen->draw_list.borrow()->empty());
   EXPECT_TRUE(rig.canvas.all<Canvas::TextureQuad>().empty());
   EXPECT_TRUE(frame->cover.empty());
+}
+
+}  // namespace
+}  // namespace ferrow::client::ui::testing
+
+namespace ferrow::client::ui::testing {
+namespace {
+
+// The HUD stage runs after the world layers; the guest badge's button is hit-tested
+// only on frames that drew it.
+TEST(GameScreenDrawLayers, GuestBadgeButtonIsKeptOnlyWhereTheHudDrawsIt) {
+  struct Case {
+    const char* name;
+    bool in_match;
+    bool overview;
+    bool drawn;
+  };
+  for (const Case c : {Case{"hideout", false, false, true}, Case{"in a match", true, false, false},
+                       Case{"moving between instances", false, true, false}}) {
+    SCOPED_TRACE(c.name);
+    DrawRig rig;
+    rig.map = open_map(16, 16);
+    rig.snapshot = snapshot_at(8.0f, 8.0f);
+    rig.snapshot->in_match = c.in_match;
+    rig.render.is_guest = true;
+    rig.render.transition_active = c.overview;
+    rig.draw();
+    if (c.drawn) {
+      EXPECT_EQ(rig.screen->guest_badge_drawn, guest_badge_rect(rig.ui.font, rig.ui.screen_width));
+    } else {
+      EXPECT_FALSE(rig.screen->guest_badge_drawn);
+    }
+  }
 }
 
 }  // namespace
