@@ -53,7 +53,6 @@ TEST(SocialSessionRulesTest, PresenceSyncRaisesOnlineThenOfflineAndReplacesPrese
 
 TEST(SocialSessionRulesTest, NoticesRaiseTheirEventAndLeaveTheListsAlone) {
   const std::vector<std::pair<proto::SocialServerMessage, Events>> cases = {
-      {server::Authenticated{{5, "Me"}}, {}},
       {server::AuthFailed{"no"}, {}},
       {server::SessionUpdated{"Me2"}, {}},
       {server::FriendRequestSent{9, "Ada"}, {ev::FriendRequestSent{"Ada"}}},
@@ -73,6 +72,23 @@ TEST(SocialSessionRulesTest, NoticesRaiseTheirEventAndLeaveTheListsAlone) {
     EXPECT_EQ(s.session.take_events(), events) << proto::debug_text(message);
     EXPECT_EQ(s.session.snapshot(), before) << proto::debug_text(message);
   }
+}
+
+TEST(SocialSessionRulesTest, AuthenticatedKeepsTheProfileForTheSnapshotAndLeavesTheListsAlone) {
+  ConnectedSession s;
+  EXPECT_FALSE(s.session.snapshot().profile.has_value());
+  s.deliver(server::PresenceSync{{online(1, "Ada")}});
+  (void)s.session.take_events();
+  SocialSnapshot expected = s.session.snapshot();
+
+  s.deliver(server::Authenticated{{5, "Me"}});
+  expected.profile = proto::SocialProfile{5, "Me"};
+  EXPECT_TRUE(s.session.take_events().empty());
+  EXPECT_EQ(s.session.snapshot(), expected);
+
+  // A later sign-in on the same session (a reconnect) replaces it.
+  s.deliver(server::Authenticated{{6, "Me too"}});
+  EXPECT_EQ(s.session.snapshot().profile, (proto::SocialProfile{6, "Me too"}));
 }
 
 TEST(SocialSessionRulesTest, FriendRequestsStopAtTheCapButAResyncTakesThemAll) {

@@ -211,7 +211,8 @@ SocialStatus SocialSession::status() const {
 
 SocialSnapshot SocialSession::snapshot() const {
   return SocialSnapshot{pending_invites_, outgoing_invites_, presence_, friend_requests_,
-                        friends_,         search_results_,   party_,    status()};
+                        friends_,         search_results_,   party_,    status(),
+                        profile_};
 }
 
 std::vector<SocialEvent> SocialSession::take_events() {
@@ -230,6 +231,10 @@ std::optional<std::vector<proto::OnlinePlayerInfo>> SocialSession::take_online_p
 
 void SocialSession::apply(const proto::SocialServerMessage& message) {
   std::visit([this](const auto& alternative) { apply(alternative); }, message);
+}
+
+void SocialSession::apply(const server::Authenticated& message) {
+  profile_ = message.value;
 }
 
 void SocialSession::apply(const server::PresenceSync& message) {

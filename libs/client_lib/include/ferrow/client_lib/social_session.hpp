@@ -71,6 +71,9 @@ struct SocialSnapshot {
   std::vector<proto::PlayerSearchResult> search_results;
   std::optional<proto::PartyState> party;
   SocialStatus status = SocialStatus::Disconnected;
+  // Who the social server signed the player in as; none before its first
+  // Authenticated.
+  std::optional<proto::SocialProfile> profile;
   friend bool operator==(const SocialSnapshot&, const SocialSnapshot&) = default;
 };
 
@@ -138,7 +141,7 @@ class SocialSession {
   [[nodiscard]] std::uint64_t unix_seconds_now() const;
 
   void apply(const proto::SocialServerMessage& message);
-  void apply(const proto::social_server::Authenticated&) {}
+  void apply(const proto::social_server::Authenticated& message);
   void apply(const proto::social_server::AuthFailed&) {}
   void apply(const proto::social_server::PresenceSync& message);
   void apply(const proto::social_server::MessageReceived& message);
@@ -177,6 +180,7 @@ class SocialSession {
   std::vector<proto::FriendEntry> friends_;
   std::vector<proto::PlayerSearchResult> search_results_;
   std::optional<proto::PartyState> party_;
+  std::optional<proto::SocialProfile> profile_;
   std::optional<std::vector<proto::OnlinePlayerInfo>> online_players_;
   std::optional<float> reconnect_override_;
   ReconnectState reconnect_;
