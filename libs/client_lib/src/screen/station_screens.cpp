@@ -12,6 +12,7 @@
 #include "ferrow/client_lib/screen/pause_menu_screen.hpp"
 #include "ferrow/client_lib/screen/recycler_screen.hpp"
 #include "ferrow/client_lib/screen/settings_screen.hpp"
+#include "ferrow/client_lib/screen/social_screen.hpp"
 #include "ferrow/client_lib/screen/timed_notice_screen.hpp"
 
 namespace ferrow::client::screen {
@@ -54,6 +55,9 @@ void register_station_screens(game_loop::PlaceholderScreenFactory& factory) {
   });
   factory.register_screen<request::ControlsHelp>([](request::ControlsHelp&) -> std::unique_ptr<ui::Screen> {
     return std::make_unique<ControlsHelpScreen>();
+  });
+  factory.register_screen<request::Social>([](request::Social&) -> std::unique_ptr<ui::Screen> {
+    return std::make_unique<SocialScreen>();
   });
   factory.register_screen<request::TimedNotice>([](request::TimedNotice& r) -> std::unique_ptr<ui::Screen> {
     return std::make_unique<TimedNoticeScreen>(r.text, TimedNoticeScreen::kStepNoticeLimit);

@@ -1,0 +1,270 @@
+// What the social overlay draws: the rows of each column with their buttons,
+// the empty states, culling at the column's top, the notice's fade.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "social_screen_support.hpp"
+
+namespace ferrow::test {
+namespace {
+
+using namespace social_test;
+using Kind = SocialActionKind;
+using Strings = std::vector<std::string>;
+using Text = gfx::RecordingCanvas::Text;
+
+// The labels on the row of the first text `name`, right of the name column.
+Strings buttons_of(const SocialBench& bench, const gfx::RecordingCanvas& drawn, std::string_view name,
+                   float from_column_start = 180.0f) {
+  const std::optional<Text> row = drawn_text(drawn, name);
+  if (!row) {
+    ADD_FAILURE() << "no row " << name;
+    return {};
+  }
+  const float column = row->baseline.x < client::screen::social_friends_x(bench.content())
+                           ? bench.content().x
+                           : client::screen::social_friends_x(bench.content());
+  return labels_on_row(drawn, row->baseline.y, column + from_column_start);
+}
+
+TEST(SocialScreenDraw, TheLeadersOwnRowHasNoButtonsAndTheOthersHaveTheLeaderButtons) {
+  SocialBench bench(*social_scene("party-leader"));
+  const gfx::RecordingCanvas& drawn = bench.harness.draw();
+  EXPECT_TRUE(drawn_text(drawn, "PARTY (4/4)").has_value());
+  EXPECT_EQ(count_text(drawn, "Rook (You)"), 1u);
+  EXPECT_EQ(buttons_of(bench, drawn, "Rook (You)", 100.0f), Strings{});
+  // Vega is in the hideout already: no Hideout button.
+  EXPECT_EQ(buttons_of(bench, drawn, "Vega"), (Strings{"Promote", "Kick"}));
+  EXPECT_EQ(buttons_of(bench, drawn, "Moss"), (Strings{"Hideout", "Promote", "Kick"}));
+  EXPECT_EQ(buttons_of(bench, drawn, "Ilse"), (Strings{"Hideout", "Promote", "Kick"}));
+  EXPECT_TRUE(drawn_text(drawn, "Leave Party").has_value());
+  EXPECT_TRUE(drawn_text(drawn, "Disband").has_value());
+  EXPECT_FALSE(drawn_text(drawn, "Leave Hideout").has_value());
+  // A full party: every instance player shows a disabled "Full" and none is
+  // on the keyboard list.
+  EXPECT_EQ(buttons_of(bench, drawn, "Player 1"), Strings{"Full"});
+  for (const SocialAction& entry :
+       client::screen::social_entries(bench.inputs(), client::screen::SocialColumn::Party)) {
+    EXPECT_NE(entry.kind, Kind::InvitePlayer);
+  }
+  EXPECT_EQ(drawn_text(drawn, "> Player 2 - 45s").has_value(), true);
+}
+
+TEST(SocialScreenDraw, TwoMembersOfOneNameAreToldApartByTheProfilesId) {
+  SocialScene scene = *social_scene("party-leader");
+  scene.display_name = "Bob";
+  scene.social->profile = proto::SocialProfile{9, "Bob"};
+  proto::PartyState party{42, 9, {}, 4};
+  party.members = {social_member(7, "Bob"), social_member(9, "Bob")};
+  scene.social->party = party;
+  SocialBench bench(scene);
+  const gfx::RecordingCanvas& drawn = bench.harness.draw();
+
+  std::vector<Text> rows;
+  for (const Text& text : texts(drawn)) {
+    if (text.text == "Bob" || text.text == "Bob (You)") rows.push_back(text);
+  }
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].text, "Bob");
+  EXPECT_EQ(rows[1].text, "Bob (You)");
+  EXPECT_LT(rows[0].baseline.y, rows[1].baseline.y);
+  EXPECT_EQ(labels_on_row(drawn, rows[0].baseline.y, bench.content().x + 180.0f), (Strings{"Promote", "Kick"}));
+  EXPECT_EQ(labels_on_row(drawn, rows[1].baseline.y, bench.content().x + 100.0f), Strings{});
+  std::vector<std::uint64_t> kicks;
+  for (const SocialHitArea& area : bench.areas()) {
+    if (area.action.kind == Kind::KickMember) kicks.push_back(area.action.id);
+  }
+  EXPECT_EQ(kicks, std::vector<std::uint64_t>{7});
+}
+
+TEST(SocialScreenDraw, WithoutASnapshotOnlyThePartyStubThePlayersAndTheBoxAreDrawn) {
+  SocialBench bench(*social_scene("no-snapshot"));
+  const gfx::RecordingCanvas& drawn = bench.harness.draw();
+  EXPECT_TRUE(drawn_text(drawn, "PARTY").has_value());
+  EXPECT_TRUE(drawn_text(drawn, "Not in a party. Invite players below!").has_value());
+  EXPECT_TRUE(drawn_text(drawn, "AVAILABLE PLAYERS (3)").has_value());
+  for (const Text& text : texts(drawn)) {
+    EXPECT_EQ(text.text.find("PENDING"), std::string::npos) << text.text;
+    EXPECT_EQ(text.text.find("ONLINE"), std::string::npos) << text.text;
+    EXPECT_NE(text.text, "FRIENDS");
+  }
+  const std::optional<Text> label = drawn_text(drawn, "Add Friend:");
+  ASSERT_TRUE(label.has_value());
+  EXPECT_FLOAT_EQ(label->baseline.y, bench.content().y + 24.0f);
+  EXPECT_TRUE(drawn_text(drawn, "player name...").has_value());
+}
+
+TEST(SocialScreenDraw, FriendListsShowEachFriendOnceUnderItsPresence) {
+  struct Case {
+    std::string_view name;
+    std::vector<proto::FriendStatus> presence;
+    std::vector<proto::FriendEntry> friends;
+    Strings headers;
+    Strings present;  // texts drawn
+  };
+  using proto::FriendshipStatus;
+  using proto::OnlineStatus;
+  const std::vector<Case> cases = {
+      {"online, away and a presence without a friend entry",
+       {{1, "Ann", OnlineStatus::InMatch, {}}, {2, "Bea", OnlineStatus::Away, {}}, {3, "Cid", OnlineStatus::Online, {}}},
+       {{1, "Ann", FriendshipStatus::Accepted, {}}, {2, "Bea", FriendshipStatus::Accepted, {}},
+        {4, "Dov", FriendshipStatus::Accepted, {}}},
+       {"ONLINE (2)", "OFFLINE (2)"},
+       {"Ann", "In Match", "Cid", "Online", "Bea", "Dov"}},
+      {"every friend online",
+       {{1, "Ann", OnlineStatus::InHideout, {}}},
+       {{1, "Ann", FriendshipStatus::Accepted, {}}},
+       {"ONLINE (1)", "OFFLINE (0)"},
+       {"Hideout", "No offline friends."}},
+      {"no presence, offline friends",
+       {},
+       {{4, "Dov", FriendshipStatus::Accepted, {}}, {5, "Eve", FriendshipStatus::PendingOutgoing, {}}},
+       {"ONLINE (0)", "OFFLINE (1)", "OUTGOING (1)"},
+       {"No friends online.", "Dov", "Eve"}},
+      {"no friends", {}, {}, {"FRIENDS"}, {"No friends yet. Add friends below!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SocialScene scene = *social_scene("no-snapshot");
+    scene.social = connected_social();
+    scene.social->presence = c.presence;
+    scene.social->friends = c.friends;
+    SocialBench bench(scene);
+    const gfx::RecordingCanvas& drawn = bench.harness.draw();
+    for (const std::string& header : c.headers) EXPECT_TRUE(drawn_text(drawn, header).has_value()) << header;
+    for (const std::string& text : c.present) EXPECT_EQ(count_text(drawn, text), 1u) << text;
+  }
+}
+
+TEST(SocialScreenDraw, AnOnlineFriendsLeftButtonFollowsPartyAndInvites) {
+  struct Case {
+    std::string_view name;
+    std::uint64_t friend_id;
+    std::uint8_t max_size;
+    std::string label;
+  };
+  for (const Case& c : {Case{"member", 8, 8, "In Party"}, Case{"party full, invited us", 1000, 4, "Full"},
+                        Case{"invited us", 1000, 8, "Accept"}, Case{"anyone else", 1001, 8, "Invite"}}) {
+    SCOPED_TRACE(c.name);
+    SocialScene scene = *social_scene("party-leader");
+    scene.social->presence = {{c.friend_id, "Pal", proto::OnlineStatus::Online, {}}};
+    scene.social->pending_invites = {{31, 1000, "Pal", proto::InviteType::Party}};
+    scene.social->party->max_size = c.max_size;
+    SocialBench bench(scene);
+    const gfx::RecordingCanvas& drawn = bench.harness.draw();
+    EXPECT_EQ(buttons_of(bench, drawn, "Pal"), (Strings{c.label, "Remove"}));
+  }
+}
+
+TEST(SocialScreenDraw, AMemberSeesJoinAndLeaveHideoutOnlyInTheHideout) {
+  for (const bool in_hideout : {true, false}) {
+    SCOPED_TRACE(in_hideout);
+    SocialScene scene = *social_scene("party-member");
+    if (!in_hideout) scene.world.reset();
+    SocialBench bench(scene);
+    const gfx::RecordingCanvas& drawn = bench.harness.draw();
+    EXPECT_EQ(buttons_of(bench, drawn, "Vega"), in_hideout ? Strings{"Join"} : Strings{});
+    EXPECT_EQ(drawn_text(drawn, "Leave Hideout").has_value(), in_hideout);
+    EXPECT_FALSE(drawn_text(drawn, "Disband").has_value());
+    EXPECT_FALSE(drawn_text(drawn, "Kick").has_value());
+  }
+}
+
+TEST(SocialScreenDraw, ASentInvitePastItsExpiryShowsZeroSeconds) {
+  SocialScene scene = *social_scene("party-leader");
+  scene.social->outgoing_invites = {{77, 501, "Ola", kSocialFixtureNow - 30, proto::InviteType::Hideout}};
+  SocialBench bench(scene);
+  EXPECT_TRUE(drawn_text(bench.harness.draw(), "> Ola (hideout) - 0s").has_value());
+}
+
+TEST(SocialScreenDraw, NothingOfAColumnScrolledUpIsDrawnOrHitAboveItsTop) {
+  SocialScene scene = *social_scene("party-leader");
+  scene.roster = social_roster(40);
+  SocialBench bench(scene);
+  const gfx::Rect c = bench.content();
+  FrameInput wheel;
+  wheel.pointer = {c.x + 100.0f, c.y + 100.0f};
+  wheel.wheel = -100.0f / 30.0f;
+  bench.frame(wheel);
+  ASSERT_NEAR(bench.screen->party_scroll(), 100.0f, 0.01f);
+
+  const gfx::RecordingCanvas& drawn = bench.harness.draw();
+  const float divider = c.x + client::screen::kSocialDividerX;
+  // Everything after the divider belongs to the columns (the panel and its
+  // title come before it).
+  const auto& commands = drawn.commands();
+  std::size_t start = commands.size();
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const auto* line = std::get_if<gfx::RecordingCanvas::Line>(&commands[i]);
+    if (line != nullptr && line->a.x == divider) {
+      start = i + 1;
+      break;
+    }
+  }
+  ASSERT_LT(start, commands.size());
+  std::size_t checked = 0;
+  for (std::size_t i = start; i < commands.size(); ++i) {
+    if (const auto* text = std::get_if<Text>(&commands[i])) {
+      if (text->baseline.x >= divider) continue;
+      EXPECT_GE(text->baseline.y - static_cast<float>(text->size), c.y) << text->text;
+      ++checked;
+    } else if (const auto* rect = std::get_if<gfx::RecordingCanvas::FillRect>(&commands[i])) {
+      if (rect->rect.x >= divider || rect->rect.y > c.y + c.h) continue;
+      EXPECT_GE(rect->rect.y, c.y);
+    } else if (const auto* dot = std::get_if<gfx::RecordingCanvas::Polygon>(&commands[i])) {
+      EXPECT_GE(dot->center.y - dot->radius, c.y);
+    }
+  }
+  EXPECT_GT(checked, 10u);
+  EXPECT_FALSE(drawn_text(drawn, "PARTY (4/4)").has_value()) << "the header scrolled out";
+  for (const SocialHitArea& area : bench.areas()) EXPECT_GE(area.rect.y, c.y);
+}
+
+TEST(SocialScreenDraw, TheNoticeFadesAfterTwoSecondsAndGoesAtTwoAndAHalf) {
+  SocialBench bench(*social_scene("party-leader"));
+  bench.click(bench.centre_of(action(Kind::PromoteMember, 8)));
+  ASSERT_EQ(bench.screen->notice(), "Promoted to leader");
+  struct Step {
+    float dt;
+    std::optional<float> alpha;
+  };
+  for (const Step& step : {Step{1.0f, 1.0f}, Step{1.2f, 0.6f}, Step{0.3f, std::nullopt}}) {
+    bench.frame({}, step.dt);
+    const std::optional<Text> notice = drawn_text(bench.harness.draw(), "Promoted to leader");
+    ASSERT_EQ(notice.has_value(), step.alpha.has_value());
+    if (step.alpha) {
+      EXPECT_NEAR(notice->color.a, *step.alpha, 0.01f);
+    }
+  }
+  EXPECT_FALSE(bench.screen->notice().has_value());
+}
+
+TEST(SocialScreenDraw, TheSelectionBandFollowsTheKeyboardInTheFocusedColumnOnly) {
+  SocialBench bench(*social_scene("party-leader"));
+  bench.keys({gfx::Key::Down});
+  const gfx::RecordingCanvas& drawn = bench.harness.draw();
+  const std::optional<Text> moss = drawn_text(drawn, "Moss");
+  ASSERT_TRUE(moss.has_value());
+  std::vector<gfx::Rect> bands;
+  for (const auto& rect : drawn.all<gfx::RecordingCanvas::FillRect>()) {
+    if (rect.rect.w == client::screen::kSocialBandWidth && rect.rect.h == client::screen::kSocialRowPitch)
+      bands.push_back(rect.rect);
+  }
+  ASSERT_EQ(bands.size(), 1u);
+  EXPECT_FLOAT_EQ(bands[0].y, moss->baseline.y - 18.0f);
+  EXPECT_FLOAT_EQ(bands[0].x, bench.content().x + 16.0f);
+}
+
+TEST(SocialScreenDraw, HostileNamesAreBoundedAndFitted) {
+  SocialScene scene = *social_scene("party-leader");
+  const std::string huge(100'000, 'W');
+  scene.social->presence = {{1000, huge, proto::OnlineStatus::Online, {}}};
+  scene.social->party->members[1].display_name = huge;
+  SocialBench bench(scene);
+  for (const Text& text : texts(bench.harness.draw())) EXPECT_LT(text.text.size(), 400u);
+}
+
+}  // namespace
+}  // namespace ferrow::test

@@ -1,0 +1,423 @@
+// The social overlay's behaviour: presses on rows and buttons, the
+// confirmation dialogs, the keyboard list, the add-friend box with its search,
+// scrolling, the health watch and the offline gate.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/client_lib/game_loop/screen_factory.hpp"
+#include "ferrow/client_lib/screen/station_screens.hpp"
+
+#include "social_screen_support.hpp"
+
+namespace ferrow::test {
+namespace {
+
+using namespace social_test;
+using Kind = SocialActionKind;
+using Strings = std::vector<std::string>;
+using gfx::Key;
+
+constexpr std::string_view kClearSearch = "55";
+
+SocialScene leader_scene() {
+  return *social_scene("party-leader");
+}
+
+TEST(SocialScreen, TheGameLoopsFactoryBuildsItInItsInitialState) {
+  client::game_loop::PlaceholderScreenFactory factory;
+  client::screen::register_station_screens(factory);
+  const auto built = factory.make(client::game_loop::screen_request::Social{});
+  const auto* social = client::ui::screen_as<SocialScreen>(*built);
+  ASSERT_NE(social, nullptr);
+  EXPECT_EQ(social->selected(), 0u);
+  EXPECT_FALSE(social->add_friend_active());
+  EXPECT_FALSE(social->confirm_dialog().has_value());
+}
+
+TEST(SocialScreen, KickOpensItsDialogWhichEnterConfirmsAndEscapeCancels) {
+  struct Case {
+    Key key;
+    Strings queued;
+    std::optional<std::string> notice;
+  };
+  for (const Case& c : {Case{Key::Return, {"46:8"}, "Player kicked"}, Case{Key::Escape, {}, std::nullopt}}) {
+    SocialBench bench(leader_scene());
+    EXPECT_EQ(bench.click(bench.centre_of(action(Kind::KickMember, 8))), Strings{});
+    ASSERT_TRUE(bench.screen->confirm_dialog().has_value());
+    EXPECT_EQ(bench.screen->confirm_dialog()->title, "Kick Member");
+    EXPECT_EQ(bench.screen->confirm_dialog()->confirm_button.label, "KICK");
+
+    EXPECT_EQ(bench.keys({c.key}), c.queued);
+    EXPECT_FALSE(bench.screen->confirm_dialog().has_value());
+    EXPECT_EQ(bench.screen->notice(), c.notice);
+    bench.frame({});
+    EXPECT_EQ(bench.harness.stack().size(), 2u) << "the overlay stays open";
+  }
+}
+
+TEST(SocialScreen, ConfirmationDialogsNameTheirActionForPressesAndSpace) {
+  struct Case {
+    SocialAction pressed;
+    std::string_view title;
+    std::string_view confirm;
+    Strings queued;
+  };
+  const std::vector<Case> cases = {
+      {action(Kind::LeaveParty), "Leave Party", "LEAVE", {"48"}},
+      {action(Kind::DisbandParty), "Disband Party", "DISBAND", {"49"}},
+      {action(Kind::RemoveFriend, 1000), "Remove Friend", "REMOVE", {"53:1000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    SocialBench bench(leader_scene());
+    EXPECT_EQ(bench.click(bench.centre_of(c.pressed)), Strings{});
+    ASSERT_TRUE(bench.screen->confirm_dialog().has_value());
+    EXPECT_EQ(bench.screen->confirm_dialog()->title, c.title);
+    EXPECT_EQ(bench.screen->confirm_dialog()->confirm_button.label, c.confirm);
+    EXPECT_EQ(bench.keys({Key::Space}), c.queued);
+  }
+}
+
+TEST(SocialScreen, SpaceOnAKickEntryAsksFirstAndSendsTheIdTakenAtThePress) {
+  SocialBench bench(leader_scene());
+  // Enter is not Space: the list ignores it.
+  EXPECT_EQ(bench.keys({Key::Return}), Strings{});
+  EXPECT_FALSE(bench.screen->confirm_dialog().has_value());
+
+  // Entry 0 is the Kick of the first other member, Vega (7).
+  EXPECT_EQ(bench.keys({Key::Space}), Strings{});
+  ASSERT_TRUE(bench.screen->confirm_dialog().has_value());
+  EXPECT_EQ(bench.screen->confirm_dialog()->title, "Kick Member");
+  ASSERT_TRUE(bench.screen->pending_confirm().has_value());
+  EXPECT_EQ(bench.screen->pending_confirm()->action, action(Kind::KickMember, 7));
+
+  // Someone joins above Vega: entry 0 is now theirs, the dialog keeps Vega.
+  auto& members = bench.scene().social->party->members;
+  members.insert(members.begin() + 1, social_member(11, "Ash"));
+  bench.scene().social->party->max_size = 5;
+  EXPECT_EQ(bench.frame({}), Strings{});
+  EXPECT_EQ(bench.keys({Key::Return}), Strings{"46:7"});
+  EXPECT_EQ(bench.screen->notice(), "Player kicked");
+}
+
+TEST(SocialScreen, EveryOtherEntryActsAtOnceOnSpace) {
+  SocialScene scene = leader_scene();
+  scene.social->party.reset();
+  scene.social->pending_invites = {{31, 7, "Vega", proto::InviteType::Hideout}};
+  scene.roster = {};
+  SocialBench bench(std::move(scene));
+  // Party column: Accept (hideout), Decline, Cancel of the sent invite.
+  EXPECT_EQ(bench.keys({Key::Space}), (Strings{"42:31", "58"}));
+  EXPECT_EQ(bench.screen->notice(), "Joining hideout...");
+  bench.frame({});
+  EXPECT_FALSE(bench.screen->confirm_dialog().has_value());
+  EXPECT_EQ(bench.keys({Key::Down}), Strings{});
+  EXPECT_EQ(bench.keys({Key::Space}), Strings{"43:31"});
+  EXPECT_EQ(bench.keys({Key::Down}), Strings{});
+  EXPECT_EQ(bench.keys({Key::Space}), Strings{"44:77"});
+  // No wrap at the end; up steps back one entry per press.
+  EXPECT_EQ(bench.keys({Key::Down}), Strings{});
+  EXPECT_EQ(bench.screen->selected(), 2u);
+  EXPECT_EQ(bench.keys({Key::Up}), Strings{});
+  EXPECT_EQ(bench.screen->selected(), 1u);
+}
+
+TEST(SocialScreen, TabSwitchesTheKeyboardColumnAndStartsItAtTheTop) {
+  SocialBench bench(leader_scene());
+  EXPECT_EQ(bench.keys({Key::Down}), Strings{});
+  EXPECT_EQ(bench.screen->selected(), 1u);
+  EXPECT_EQ(bench.keys({Key::Tab}), Strings{});
+  EXPECT_EQ(bench.screen->focused_column(), client::screen::SocialColumn::Friends);
+  EXPECT_EQ(bench.screen->selected(), 0u);
+  // The friends column's first entry: the first online friend's Remove.
+  EXPECT_EQ(bench.keys({Key::Space}), Strings{});
+  ASSERT_TRUE(bench.screen->pending_confirm().has_value());
+  EXPECT_EQ(bench.screen->pending_confirm()->action, action(Kind::RemoveFriend, 1000));
+  EXPECT_EQ(bench.keys({Key::Escape}), Strings{});
+  EXPECT_EQ(bench.keys({Key::Tab}), Strings{});
+  EXPECT_EQ(bench.screen->focused_column(), client::screen::SocialColumn::Party);
+}
+
+TEST(SocialScreen, ActionsQueueTheirRequestsAndNotice) {
+  struct Case {
+    SocialAction pressed;
+    Strings queued;
+    std::string_view notice;
+  };
+  SocialScene scene = leader_scene();
+  scene.social->pending_invites = {{31, 55, "Zed", proto::InviteType::Party},
+                                   {32, 56, "Yu", proto::InviteType::Hideout}};
+  scene.social->friend_requests = {{"Wren", 61, 2001}};
+  scene.social->friends.push_back({3001, "Calder", proto::FriendshipStatus::PendingOutgoing, std::nullopt});
+  scene.roster = social_roster(1);
+  const std::vector<Case> cases = {
+      {action(Kind::PromoteMember, 8), {"47:8"}, "Promoted to leader"},
+      {action(Kind::InviteToHideout, 8), {"57:8"}, "Hideout invite sent"},
+      {action(Kind::InvitePlayer, 500), {"45:500"}, "Invite sent"},
+      {action(Kind::AcceptPartyInvite, 31), {"42:31"}, "Invite accepted"},
+      // The second request goes out before the party arrives; the hideout
+      // follow joins the leader once it does.
+      {action(Kind::AcceptHideoutInvite, 32), {"42:32", "58"}, "Joining hideout..."},
+      {action(Kind::DeclineInvite, 31), {"43:31"}, "Invite declined"},
+      {action(Kind::CancelOutgoingInvite, 77), {"44:77"}, "Invite cancelled"},
+      {action(Kind::AcceptFriendRequest, 61), {"51:61"}, "Request accepted"},
+      {action(Kind::DeclineFriendRequest, 61), {"52:61"}, "Request declined"},
+      {action(Kind::CancelFriendRequest, 3001), {"53:3001"}, "Request cancelled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notice);
+    SocialBench bench(scene);
+    EXPECT_EQ(bench.click(bench.centre_of(c.pressed)), c.queued);
+    EXPECT_EQ(bench.screen->notice(), c.notice);
+  }
+}
+
+TEST(SocialScreen, LeaderButtonsOfOtherRanks) {
+  struct Case {
+    std::string_view name;
+    SocialAction pressed;
+    Strings queued;
+    std::string_view notice;
+  };
+  SocialScene member = *social_scene("party-member");
+  for (const Case& c : {Case{"join", action(Kind::JoinLeaderHideout), {"58"}, "Joining leader..."},
+                        Case{"leave hideout", action(Kind::LeaveHideout), {"60"}, "Leaving hideout..."}}) {
+    SCOPED_TRACE(c.name);
+    SocialBench bench(member);
+    EXPECT_EQ(bench.click(bench.centre_of(c.pressed)), c.queued);
+    EXPECT_EQ(bench.screen->notice(), c.notice);
+  }
+}
+
+TEST(SocialScreen, WithoutAConnectedLinkNothingIsQueuedAndTheNoticeSaysSo) {
+  struct Case {
+    std::string_view name;
+    bool snapshot;
+    client::SocialStatus status;
+  };
+  for (const Case& c : {Case{"reconnect scheduled", true, client::SocialStatus::Reconnecting},
+                        Case{"connecting", true, client::SocialStatus::Connecting},
+                        Case{"no snapshot", false, client::SocialStatus::Connected}}) {
+    SCOPED_TRACE(c.name);
+    SocialScene scene = *social_scene("no-snapshot");
+    SocialBench bench(scene);
+    const gfx::Point invite = bench.centre_of(action(Kind::InvitePlayer, 500));
+    if (c.snapshot) {
+      client::SocialSnapshot social = connected_social();
+      social.status = c.status;
+      bench.scene().social = social;
+    }
+    EXPECT_EQ(bench.click(invite), Strings{});
+    EXPECT_EQ(bench.screen->notice(), std::string(client::screen::kSocialOffline));
+  }
+}
+
+TEST(SocialScreen, InPartyAndFullFriendButtonsDoNothing) {
+  struct Case {
+    std::string_view name;
+    bool full;
+    std::string_view label;
+  };
+  for (const Case& c : {Case{"member", false, "In Party"}, Case{"full party", true, "Full"}}) {
+    SCOPED_TRACE(c.name);
+    SocialScene scene = leader_scene();
+    auto& social = *scene.social;
+    social.presence = {{c.full ? 1000u : 8u, "Pal", proto::OnlineStatus::Online, std::nullopt}};
+    social.pending_invites = {{31, 1000, "Pal", proto::InviteType::Party}};
+    if (!c.full) social.party->max_size = 8;
+    SocialBench bench(scene);
+    const std::vector<SocialHitArea> areas = bench.areas();
+    const auto nothing = std::ranges::find_if(areas, [](const SocialHitArea& a) { return a.action.kind == Kind::Nothing; });
+    ASSERT_NE(nothing, areas.end());
+    EXPECT_EQ(bench.click({nothing->rect.x + 4.0f, nothing->rect.y + 4.0f}), Strings{});
+    EXPECT_FALSE(bench.screen->notice().has_value());
+    EXPECT_FALSE(bench.screen->confirm_dialog().has_value());
+  }
+}
+
+TEST(SocialScreen, APressOnTheEdgeBetweenTwoRowsBelongsToTheLowerRow) {
+  SocialBench bench(leader_scene());
+  std::optional<gfx::Rect> vega;
+  std::optional<gfx::Rect> moss;
+  for (const SocialHitArea& area : bench.areas()) {
+    if (area.action == action(Kind::KickMember, 7)) vega = area.rect;
+    if (area.action == action(Kind::KickMember, 8)) moss = area.rect;
+  }
+  ASSERT_TRUE(vega && moss);
+  EXPECT_EQ(vega->y + vega->h, moss->y) << "adjacent rows share an edge";
+  bench.click({moss->x + 1.0f, moss->y});
+  ASSERT_TRUE(bench.screen->pending_confirm().has_value());
+  EXPECT_EQ(bench.screen->pending_confirm()->action, action(Kind::KickMember, 8));
+}
+
+TEST(SocialScreen, TypingSearchesOnceTheNameRestsAndClearsBelowTwoCharacters) {
+  SocialBench bench(leader_scene());
+  EXPECT_EQ(bench.click(bench.box_centre()), Strings{});
+  ASSERT_TRUE(bench.screen->add_friend_active());
+
+  constexpr float kStep = 0.1f;
+  EXPECT_EQ(bench.type(U"a", kStep), Strings{std::string(kClearSearch)});
+  EXPECT_EQ(bench.type(U"b", kStep), Strings{});
+  Strings later = bench.frame({}, kStep);
+  EXPECT_EQ(later, Strings{}) << "0.2 s after the last letter";
+  for (int i = 0; i < 3; ++i) {
+    const Strings more = bench.frame({}, kStep);
+    later.insert(later.end(), more.begin(), more.end());
+  }
+  EXPECT_EQ(later, Strings{"54:ab"});
+
+  FrameInput erase;
+  erase.backspace = true;
+  EXPECT_EQ(bench.frame(erase, kStep), Strings{std::string(kClearSearch)});
+  Strings after;
+  for (int i = 0; i < 5; ++i) {
+    const Strings more = bench.frame({}, kStep);
+    after.insert(after.end(), more.begin(), more.end());
+  }
+  EXPECT_EQ(after, Strings{}) << "no search for one letter";
+}
+
+TEST(SocialScreen, TheBoxTakesLettersAndDigitsOfAnyScriptUpToItsLimit) {
+  struct Case {
+    std::u32string typed;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {U"a b!c-d_e.f", "abc-d_ef"},
+      {U"Zoë_9", "Zoë_9"},
+      {U"名前", "名前"},
+      {std::u32string(40, U'x'), std::string(32, 'x')},
+  };
+  for (const Case& c : cases) {
+    SocialBench bench(leader_scene());
+    bench.click(bench.box_centre());
+    bench.type(c.typed);
+    EXPECT_EQ(bench.screen->add_friend_text(), c.text);
+  }
+}
+
+TEST(SocialScreen, AddSendsTheTypedNameAndKeepsTheBoxWhileSpaceSendsAndLeaves) {
+  {
+    SocialBench bench(leader_scene());
+    bench.click(bench.box_centre());
+    bench.type(U"Bob");
+    EXPECT_EQ(bench.click(bench.centre_of(action(Kind::SubmitAddFriend))), (Strings{"55", "50:Bob"}));
+    EXPECT_EQ(bench.screen->add_friend_text(), "");
+    EXPECT_TRUE(bench.screen->add_friend_active());
+    EXPECT_EQ(bench.screen->notice(), "Friend request sent");
+  }
+  {
+    SocialBench bench(leader_scene());
+    bench.click(bench.box_centre());
+    bench.type(U"Bob");
+    EXPECT_EQ(bench.keys({Key::Space}), (Strings{"50:Bob", "55"}));
+    EXPECT_EQ(bench.screen->add_friend_text(), "");
+    EXPECT_FALSE(bench.screen->add_friend_active());
+    EXPECT_FALSE(bench.screen->notice().has_value());
+  }
+}
+
+TEST(SocialScreen, AddOnASearchResultSendsItsNameAndClosesTheBox) {
+  SocialBench bench(*social_scene("search-5"));
+  bench.click(bench.box_centre());
+  ASSERT_TRUE(bench.screen->add_friend_active());
+  EXPECT_EQ(bench.click(bench.centre_of(action(Kind::AddSearchResult, 0, "Ranger2"))),
+            (Strings{"55", "50:Ranger2", "55"}));
+  EXPECT_FALSE(bench.screen->add_friend_active());
+  EXPECT_EQ(bench.screen->notice(), "Friend request sent");
+}
+
+TEST(SocialScreen, TheWheelScrollsOnlyTheColumnUnderThePointerWithinItsRange) {
+  SocialScene scene = leader_scene();
+  scene.roster = social_roster(60);
+  SocialBench bench(scene);
+  const gfx::Rect c = bench.content();
+  FrameInput wheel;
+  wheel.pointer = {c.x + 100.0f, c.y + 100.0f};
+  wheel.wheel = -1.0f;
+  bench.frame(wheel);
+  EXPECT_FLOAT_EQ(bench.screen->party_scroll(), 30.0f);
+  EXPECT_FLOAT_EQ(bench.screen->friends_scroll(), 0.0f);
+
+  wheel.wheel = -1000.0f;
+  bench.frame(wheel);
+  const float largest = bench.screen->party_scroll();
+  EXPECT_GT(largest, 30.0f);
+  EXPECT_LT(largest, 30000.0f);
+  wheel.wheel = -1.0f;
+  bench.frame(wheel);
+  EXPECT_FLOAT_EQ(bench.screen->party_scroll(), largest);
+  wheel.wheel = 1.0f;
+  bench.frame(wheel);
+  EXPECT_FLOAT_EQ(bench.screen->party_scroll(), largest - 30.0f);
+  EXPECT_FLOAT_EQ(bench.screen->friends_scroll(), 0.0f);
+
+  wheel.wheel = 1000.0f;
+  bench.frame(wheel);
+  EXPECT_FLOAT_EQ(bench.screen->party_scroll(), 0.0f);
+}
+
+TEST(SocialScreen, LosingHealthClosesTheOverlayAndGainingDoesNot) {
+  struct Case {
+    float before;
+    float after;
+    bool closes;
+  };
+  for (const Case& c : {Case{100.0f, 90.0f, true}, Case{90.0f, 100.0f, false}, Case{0.0f, -5.0f, false},
+                        Case{100.0f, std::nanf(""), false}}) {
+    SCOPED_TRACE(c.after);
+    SocialScene scene = leader_scene();
+    scene.world = hideout_world(c.before);
+    SocialBench bench(scene);
+    bench.scene().world->local_player.health = c.after;
+    bench.frame({});
+    EXPECT_EQ(bench.harness.stack().size(), c.closes ? 1u : 2u);
+  }
+}
+
+TEST(SocialScreen, EscapeOAndTheCloseBoxClose) {
+  for (const Key key : {Key::Escape, Key::O}) {
+    SocialBench bench(leader_scene());
+    bench.keys({key});
+    bench.frame({});
+    EXPECT_EQ(bench.harness.stack().size(), 1u);
+  }
+}
+
+TEST(SocialScreen, HideoutButtonsReactOnlyWhereTheyAreDrawn) {
+  struct Case {
+    std::string_view name;
+    bool world;
+    bool in_match;
+    bool outro;
+    bool shown;
+  };
+  for (const Case& c : {Case{"hideout", true, false, false, true}, Case{"match", true, true, false, false},
+                        Case{"outro", true, false, true, false}, Case{"no world", false, false, false, false}}) {
+    SCOPED_TRACE(c.name);
+    SocialScene scene = leader_scene();
+    if (c.world) {
+      scene.world->in_match = c.in_match;
+      if (c.outro) scene.world->local_player.outro_state = proto::OutroState{};
+    } else {
+      scene.world.reset();
+    }
+    SocialBench bench(scene);
+    const std::vector<SocialHitArea> areas = bench.areas();
+    const bool hit =
+        std::ranges::any_of(areas, [](const SocialHitArea& a) { return a.action.kind == Kind::InviteToHideout; });
+    EXPECT_EQ(hit, c.shown);
+    const gfx::RecordingCanvas& drawn = bench.harness.draw();
+    const std::optional<gfx::RecordingCanvas::Text> moss = drawn_text(drawn, "Moss");
+    ASSERT_TRUE(moss.has_value());
+    const float buttons_left = bench.content().x + 180.0f;
+    const Strings expected = c.shown ? Strings{"Hideout", "Promote", "Kick"} : Strings{"Promote", "Kick"};
+    EXPECT_EQ(labels_on_row(drawn, moss->baseline.y, buttons_left), expected);
+  }
+}
+
+}  // namespace
+}  // namespace ferrow::test
