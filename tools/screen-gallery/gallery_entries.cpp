@@ -8,6 +8,7 @@
 #include "ferrow/test_support/match_flow_fixtures.hpp"
 #include "ferrow/test_support/overlay_menu_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
+#include "ferrow/test_support/social_fixtures.hpp"
 #include "ferrow/test_support/station_fixtures.hpp"
 
 #include "hud_frame_pages.hpp"
@@ -106,6 +107,19 @@ std::unique_ptr<Screen> crafting_bench(std::string_view fixture) {
   return test::crafting_bench_fixture(fixture);
 }
 
+// The social overlay and what its frames carry.
+std::unique_ptr<Screen> social(std::string_view fixture) {
+  return test::social_fixture(fixture);
+}
+void social_scene(std::string_view fixture, client::ui::RenderState& render) {
+  std::optional<test::SocialScene> scene = test::social_scene(fixture);
+  if (!scene) return;
+  render.social_snapshot = std::move(scene->social);
+  render.roster = std::move(scene->roster);
+  render.display_name = std::move(scene->display_name);
+  if (scene->world) render.snapshot = std::make_shared<const proto::WorldSnapshot>(std::move(*scene->world));
+}
+
 // A screen built by a named-state fixture; null for an unknown name.
 template <class T, std::unique_ptr<T> (*Make)(std::string_view)>
 std::unique_ptr<Screen> fixture_screen(std::string_view fixture) {
@@ -161,6 +175,7 @@ constexpr std::array kEntries = {
                  "standard"},
     GalleryEntry{"timed-notice", fixture_screen<client::screen::TimedNoticeScreen, test::timed_notice_fixture>,
                  nullptr, "long"},
+    GalleryEntry{"social", social, nullptr, "party-leader", nullptr, social_scene},
     GalleryEntry{"death", death, nullptr, "3"},
     GalleryEntry{"extraction-success", extraction, nullptr, "3"},
     GalleryEntry{"account-upgrade", account_upgrade, nullptr, "idle"},

@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "ferrow/client_lib/ui/contexts.hpp"
 #include "ferrow/client_lib/ui/screen.hpp"
 #include "ferrow/gfx/canvas.hpp"
 #include "ferrow/gfx/types.hpp"
@@ -19,6 +20,9 @@ using ScreenBuilder = std::unique_ptr<client::ui::Screen> (*)(std::string_view f
 using PageDrawer = bool (*)(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture);
 // The display name the screen's contexts carry for a fixture; empty for none.
 using DisplayNameOf = std::string_view (*)(std::string_view fixture);
+// Fills what a fixture's frames carry besides input (social snapshot, roster,
+// world snapshot, display name); both contexts are made from it.
+using SceneOf = void (*)(std::string_view fixture, client::ui::RenderState& render);
 
 struct GalleryEntry {
   std::string_view name;
@@ -26,6 +30,7 @@ struct GalleryEntry {
   PageDrawer page = nullptr;       // set for a page entry
   std::string_view fixture = {};   // used when no --fixture is given
   DisplayNameOf display_name = nullptr;  // no display name when unset
+  SceneOf scene = nullptr;               // an empty render state when unset
 };
 
 // Every entry, in the order the registration table lists them.

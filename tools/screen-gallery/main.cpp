@@ -61,6 +61,7 @@ class EntryView {
  public:
   static std::optional<EntryView> make(const GalleryEntry& entry, std::string_view fixture) {
     EntryView view(entry, fixture);
+    if (entry.scene != nullptr) entry.scene(fixture, view.render_);
     if (entry.screen != nullptr) {
       std::unique_ptr<ui::Screen> screen = entry.screen(fixture);
       if (screen == nullptr) return std::nullopt;
@@ -87,6 +88,10 @@ class EntryView {
     ctx.dt = dt;
     ctx.menu_keys = &menu_keys_;
     if (!display_name_.empty()) ctx.display_name = display_name_;
+    if (render_.display_name) ctx.display_name = *render_.display_name;
+    ctx.roster = render_.roster;
+    ctx.social = render_.social_snapshot ? &*render_.social_snapshot : nullptr;
+    ctx.snapshot = render_.snapshot.get();
     stack_.update(ctx, dt);
     if (ui::Screen* top = stack_.top()) {
       for (const ui::InputAction& action : ui::build_input_actions(snapshot)) top->handle_input(ctx, action);
