@@ -16,8 +16,8 @@ using Strings = std::vector<std::string>;
 using Text = gfx::RecordingCanvas::Text;
 
 // The labels on the row of the first text `name`, right of the name column.
-Strings buttons_of(const SocialBench& bench, const gfx::RecordingCanvas& drawn, std::string_view name,
-                   float from_column_start = 180.0f) {
+Strings buttons_of(const SocialBench& bench, const gfx::RecordingCanvas& drawn, std::string_view name) {
+  constexpr float kButtonsFrom = 180.0f;
   const std::optional<Text> row = drawn_text(drawn, name);
   if (!row) {
     ADD_FAILURE() << "no row " << name;
@@ -26,7 +26,7 @@ Strings buttons_of(const SocialBench& bench, const gfx::RecordingCanvas& drawn, 
   const float column = row->baseline.x < client::screen::social_friends_x(bench.content())
                            ? bench.content().x
                            : client::screen::social_friends_x(bench.content());
-  return labels_on_row(drawn, row->baseline.y, column + from_column_start);
+  return labels_on_row(drawn, row->baseline.y, column + kButtonsFrom, column + client::screen::kSocialDividerX);
 }
 
 TEST(SocialScreenDraw, TheLeadersOwnRowHasNoButtonsAndTheOthersHaveTheLeaderButtons) {
@@ -34,7 +34,7 @@ TEST(SocialScreenDraw, TheLeadersOwnRowHasNoButtonsAndTheOthersHaveTheLeaderButt
   const gfx::RecordingCanvas& drawn = bench.harness.draw();
   EXPECT_TRUE(drawn_text(drawn, "PARTY (4/4)").has_value());
   EXPECT_EQ(count_text(drawn, "Rook (You)"), 1u);
-  EXPECT_EQ(buttons_of(bench, drawn, "Rook (You)", 100.0f), Strings{});
+  EXPECT_EQ(buttons_of(bench, drawn, "Rook (You)"), Strings{});
   // Vega is in the hideout already: no Hideout button.
   EXPECT_EQ(buttons_of(bench, drawn, "Vega"), (Strings{"Promote", "Kick"}));
   EXPECT_EQ(buttons_of(bench, drawn, "Moss"), (Strings{"Hideout", "Promote", "Kick"}));
@@ -67,11 +67,13 @@ TEST(SocialScreenDraw, TwoMembersOfOneNameAreToldApartByTheProfilesId) {
     if (text.text == "Bob" || text.text == "Bob (You)") rows.push_back(text);
   }
   ASSERT_EQ(rows.size(), 2u);
+  const float party_end = bench.content().x + client::screen::kSocialDividerX;
   EXPECT_EQ(rows[0].text, "Bob");
   EXPECT_EQ(rows[1].text, "Bob (You)");
   EXPECT_LT(rows[0].baseline.y, rows[1].baseline.y);
-  EXPECT_EQ(labels_on_row(drawn, rows[0].baseline.y, bench.content().x + 180.0f), (Strings{"Promote", "Kick"}));
-  EXPECT_EQ(labels_on_row(drawn, rows[1].baseline.y, bench.content().x + 100.0f), Strings{});
+  EXPECT_EQ(labels_on_row(drawn, rows[0].baseline.y, bench.content().x + 180.0f, party_end),
+            (Strings{"Hideout", "Promote", "Kick"}));
+  EXPECT_EQ(labels_on_row(drawn, rows[1].baseline.y, bench.content().x + 180.0f, party_end), Strings{});
   std::vector<std::uint64_t> kicks;
   for (const SocialHitArea& area : bench.areas()) {
     if (area.action.kind == Kind::KickMember) kicks.push_back(area.action.id);

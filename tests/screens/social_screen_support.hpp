@@ -110,8 +110,9 @@ class SocialBench {
     return {};
   }
   [[nodiscard]] gfx::Point box_centre() const {
-    const float y = client::screen::social_box_row_y(inputs(), placement());
-    const gfx::Rect box = client::screen::social_box_rect(content(), y);
+    const std::optional<float> y = client::screen::social_box_row_y(inputs(), placement());
+    EXPECT_TRUE(y.has_value()) << "the box row is in view";
+    const gfx::Rect box = client::screen::social_box_rect(content(), y.value_or(0.0f));
     return {box.x + box.w / 2.0f, box.y + box.h / 2.0f};
   }
 
@@ -137,12 +138,13 @@ inline std::size_t count_text(const gfx::RecordingCanvas& canvas, std::string_vi
   return n;
 }
 
-// The labels drawn on the row whose baseline is `baseline`, right of `left`
-// (the row's buttons), left to right.
-inline std::vector<std::string> labels_on_row(const gfx::RecordingCanvas& canvas, float baseline, float left) {
+// The labels drawn on the row whose baseline is `baseline` between `left`
+// and `right` (the row's buttons), left to right.
+inline std::vector<std::string> labels_on_row(const gfx::RecordingCanvas& canvas, float baseline, float left,
+                                              float right) {
   std::vector<std::pair<float, std::string>> found;
   for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
-    if (text.baseline.x < left) continue;
+    if (text.baseline.x < left || text.baseline.x >= right) continue;
     if (text.baseline.y < baseline - 20.0f || text.baseline.y > baseline + 12.0f) continue;
     found.emplace_back(text.baseline.x, text.text);
   }

@@ -153,6 +153,7 @@ TEST(SocialScreen, ActionsQueueTheirRequestsAndNotice) {
   scene.social->friend_requests = {{"Wren", 61, 2001}};
   scene.social->friends.push_back({3001, "Calder", proto::FriendshipStatus::PendingOutgoing, std::nullopt});
   scene.roster = social_roster(1);
+  scene.social->party->max_size = 8;
   const std::vector<Case> cases = {
       {action(Kind::PromoteMember, 8), {"47:8"}, "Promoted to leader"},
       {action(Kind::InviteToHideout, 8), {"57:8"}, "Hideout invite sent"},
@@ -362,12 +363,11 @@ TEST(SocialScreen, TheWheelScrollsOnlyTheColumnUnderThePointerWithinItsRange) {
 
 TEST(SocialScreen, LosingHealthClosesTheOverlayAndGainingDoesNot) {
   struct Case {
-    float before;
-    float after;
+    std::int32_t before;
+    std::int32_t after;
     bool closes;
   };
-  for (const Case& c : {Case{100.0f, 90.0f, true}, Case{90.0f, 100.0f, false}, Case{0.0f, -5.0f, false},
-                        Case{100.0f, std::nanf(""), false}}) {
+  for (const Case& c : {Case{100, 90, true}, Case{90, 100, false}, Case{0, -5, false}, Case{100, 100, false}}) {
     SCOPED_TRACE(c.after);
     SocialScene scene = leader_scene();
     scene.world = hideout_world(c.before);
@@ -415,7 +415,9 @@ TEST(SocialScreen, HideoutButtonsReactOnlyWhereTheyAreDrawn) {
     ASSERT_TRUE(moss.has_value());
     const float buttons_left = bench.content().x + 180.0f;
     const Strings expected = c.shown ? Strings{"Hideout", "Promote", "Kick"} : Strings{"Promote", "Kick"};
-    EXPECT_EQ(labels_on_row(drawn, moss->baseline.y, buttons_left), expected);
+    EXPECT_EQ(labels_on_row(drawn, moss->baseline.y, buttons_left,
+                            bench.content().x + client::screen::kSocialDividerX),
+              expected);
   }
 }
 

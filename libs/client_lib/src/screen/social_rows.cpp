@@ -37,7 +37,8 @@ class ColumnWalk {
         sink_(sink),
         start_(placement.content.x + (column == SocialColumn::Party ? 0.0f : kSocialFriendsStartX)),
         top_(placement.content.y -
-             (column == SocialColumn::Party ? placement.party_scroll : placement.friends_scroll)) {}
+             (column == SocialColumn::Party ? placement.party_scroll : placement.friends_scroll)),
+        shown_from_(top_ < placement.content.y ? placement.content.y : placement.content.y - kSocialRowReach) {}
 
   float run() {
     const float end = column_ == SocialColumn::Party ? party() : friends();
@@ -53,7 +54,7 @@ class ColumnWalk {
     row.column = column_;
     row.baseline = baseline;
     row.item = item;
-    row.shown = baseline - kSocialRowReach >= content_.y;
+    row.shown = baseline - kSocialRowReach >= shown_from_;
     return row;
   }
 
@@ -387,6 +388,9 @@ class ColumnWalk {
   SocialRowSink& sink_;
   float start_;
   float top_;
+  // The highest a shown row may reach: the first row's top while the column
+  // is not scrolled, the content's top once it is.
+  float shown_from_;
   std::size_t next_entry_ = 0;
 };
 
@@ -415,9 +419,9 @@ class HitSink final : public SocialRowSink {
 class BoxSink final : public SocialRowSink {
  public:
   void row(const SocialRow& row) override {
-    if (row.kind == SocialRowKind::AddFriendBox) box_y = row.baseline;
+    if (row.kind == SocialRowKind::AddFriendBox && row.shown) box_y = row.baseline;
   }
-  float box_y = 0.0f;
+  std::optional<float> box_y;
 };
 
 void sort_unique(std::vector<std::uint64_t>& ids) {
@@ -531,7 +535,7 @@ std::vector<SocialHitArea> social_hit_areas(const SocialInputs& inputs, const So
   return std::move(sink.areas);
 }
 
-float social_box_row_y(const SocialInputs& inputs, const SocialPlacement& placement) {
+std::optional<float> social_box_row_y(const SocialInputs& inputs, const SocialPlacement& placement) {
   const SocialFacts facts(inputs);
   BoxSink sink;
   (void)walk_social_column(inputs, facts, placement, SocialColumn::Friends, SocialWalk::Layout, sink);

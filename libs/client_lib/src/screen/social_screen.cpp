@@ -111,7 +111,7 @@ void SocialScreen::watch_notice() {
 
 bool SocialScreen::lost_health(const ui::ScreenContext& ctx) {
   if (ctx.snapshot == nullptr) return false;
-  const float health = ctx.snapshot->local_player.health;
+  const auto health = static_cast<float>(ctx.snapshot->local_player.health);
   const bool lost = last_health_ && *last_health_ > health && *last_health_ > 0.0f;
   last_health_ = health;
   return lost;
@@ -158,9 +158,8 @@ void SocialScreen::edit_box(ui::ScreenContext& ctx, const ui::PanelLayout& layou
     }
   }
   if (!input.left_pressed) return;
-  const float box_y = social_box_row_y(inputs(ctx), placement(layout.content));
-  const bool box_shown = box_y - kSocialRowReach >= layout.content.y;
-  if (box_shown && ui::rect_contains(social_box_rect(layout.content, box_y), pointer_)) return;
+  const std::optional<float> box_y = social_box_row_y(inputs(ctx), placement(layout.content));
+  if (box_y && ui::rect_contains(social_box_rect(layout.content, *box_y), pointer_)) return;
   add_friend_active_ = false;
   last_query_.clear();
   ctx.actions.push_back(act::SocialClearSearch{});
@@ -184,9 +183,8 @@ void SocialScreen::handle_click(ui::ScreenContext& ctx, const ui::PanelLayout& l
   }
   if (pointer_.x < social_friends_x(layout.content)) return;
   in.box_active = add_friend_active_;
-  const float box_y = social_box_row_y(in, where);
-  if (box_y - kSocialRowReach >= layout.content.y &&
-      ui::rect_contains(social_box_rect(layout.content, box_y), pointer_)) {
+  const std::optional<float> box_y = social_box_row_y(in, where);
+  if (box_y && ui::rect_contains(social_box_rect(layout.content, *box_y), pointer_)) {
     add_friend_active_ = true;
   }
 }

@@ -51,7 +51,7 @@ inline client::SocialSnapshot connected_social() {
   return social;
 }
 
-inline proto::WorldSnapshot hideout_world(float health = 100.0f) {
+inline proto::WorldSnapshot hideout_world(std::int32_t health = 100) {
   proto::WorldSnapshot world;
   world.in_match = false;
   world.local_player.health = health;
@@ -177,8 +177,8 @@ inline std::unique_ptr<client::screen::SocialScreen> social_fixture(std::string_
                                       scene->world.has_value(), false};
   const client::screen::SocialPlacement placement{content, 0.0f, 0.0f};
   if (fixture == "search-5") {
-    const float box_y = client::screen::social_box_row_y(inputs, placement);
-    const gfx::Rect box = client::screen::social_box_rect(content, box_y);
+    const gfx::Rect box =
+        client::screen::social_box_rect(content, client::screen::social_box_row_y(inputs, placement).value_or(0.0f));
     press_social(*screen, *scene, size, {box.x + box.w / 2.0f, box.y + box.h / 2.0f});
   } else if (fixture == "kick-dialog") {
     for (const client::screen::SocialHitArea& area : client::screen::social_hit_areas(inputs, placement)) {

@@ -64,8 +64,10 @@ inline constexpr float kSocialFriendsNameInset = 32.0f;
 inline constexpr float kSocialBandWidth = 428.0f;
 inline constexpr float kSocialBandAbove = 18.0f;  // a row's band and hit area start this far above its baseline
 inline constexpr float kSocialButtonAbove = 20.0f;  // a row's button starts this far above its baseline
-// The highest pixel a row draws lies this far above its baseline: a row is
-// drawn only when that pixel is at or below the content's top.
+// The highest pixel a row draws lies this far above its baseline. A column
+// that is not scrolled draws its first row's top this far above the content's
+// top; once it is scrolled, a row is drawn only when its top is at or below
+// the content's top.
 inline constexpr float kSocialRowReach = 20.0f;
 inline constexpr float kSocialButtonWidth = 80.0f;
 inline constexpr float kSocialWideButtonWidth = 120.0f;
@@ -139,8 +141,8 @@ struct SocialRow {
   SocialColumn column = SocialColumn::Party;
   float baseline = 0.0f;
   std::size_t item = 0;
-  // Drawn and hit: the row lies below the content's top (lists also stop
-  // at the content's bottom).
+  // Drawn and hit: the row does not reach above the column's top edge (lists
+  // also stop at the content's bottom).
   bool shown = false;
   // The keyboard index of the row's first entry; kNoEntry for a row without.
   std::size_t first_entry = kNoEntry;
@@ -246,8 +248,9 @@ struct SocialHitArea {
 [[nodiscard]] std::vector<SocialHitArea> social_hit_areas(const SocialInputs& inputs,
                                                           const SocialPlacement& placement);
 
-// The baseline of the add-friend box row (the block's label is 28 above it).
-[[nodiscard]] float social_box_row_y(const SocialInputs& inputs, const SocialPlacement& placement);
+// The baseline of the add-friend box row (the block's label is 28 above it);
+// none while the row is scrolled out of view.
+[[nodiscard]] std::optional<float> social_box_row_y(const SocialInputs& inputs, const SocialPlacement& placement);
 // The add-friend box for a box row baseline.
 [[nodiscard]] gfx::Rect social_box_rect(const gfx::Rect& content, float box_row_y);
 
