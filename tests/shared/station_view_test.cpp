@@ -258,5 +258,26 @@ TEST(StationViewTest, DropOptionsStartWithTheMapDefault) {
             (std::vector<DropOption>{{"Map Default", drop_target::MapDefault{}}}));
 }
 
+TEST(StationViewTest, MapNamesAndMapTypes) {
+  struct Case {
+    MapTemplate map;
+    std::string_view name;
+    std::string_view type;
+  };
+  const std::vector<Case> cases = {
+      {MapTemplate::Hideout, "Hideout", "hideout"},
+      {MapTemplate::IntroFactory, "Abandoned Factory", "intro_factory"},
+      {MapTemplate::IntroCrater, "Crater Settlement", "intro_crater"},
+      {MapTemplate::CollapsedResearchWing, "Collapsed Research Wing", "collapsed_research_wing"},
+      {MapTemplate::ConfigurableTemplate, "Special Operation", "configurable_template"},
+      // A value past the last template reads as the hideout.
+      {static_cast<MapTemplate>(200), "Hideout", "hideout"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(map_display_name(c.map), c.name) << static_cast<int>(c.map);
+    EXPECT_EQ(map_type_name(c.map), c.type) << static_cast<int>(c.map);
+  }
+}
+
 }  // namespace
 }  // namespace ferrow::proto

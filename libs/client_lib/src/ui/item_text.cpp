@@ -14,6 +14,7 @@
 #include "ferrow/client_lib/ui/text_fit.hpp"
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/shared/item_stats.hpp"
+#include "ferrow/shared/proto/station_view.hpp"
 #include "ferrow/shared/saturating.hpp"
 
 namespace ferrow::client::ui {
@@ -50,12 +51,6 @@ constexpr std::uint16_t kStatSize = 16;
 constexpr float kStatLine = 25.0f;
 constexpr float kListLine = 22.0f;
 constexpr float kPercent = 100.0f;
-
-constexpr std::array<std::string_view, kMapTemplateCount> kMapNames = {
-    "Hideout",           "Abandoned Settlement", "Intro Corridor",    "Abandoned Factory",
-    "Crater Settlement", "Crossroads Outpost",   "Wasteland Outpost", "Industrial Complex",
-    "Overgrown Ruins",   "Test Arena",           "Integration Fixture", "Collapsed Research Wing",
-    "Special Operation"};
 
 constexpr std::uint8_t kFirstArmorKind = 73;
 constexpr std::uint8_t kLastArmorKind = 84;
@@ -368,7 +363,7 @@ std::string item_display_name(const ItemKind& kind) {
   if (kind.tag() == ItemKindTag::MapKey) return "Expedition Key";
   if (kind.tag() == ItemKindTag::EncryptedLocationData) {
     const auto index = static_cast<std::size_t>(kind.map_template());
-    return fmt::format("Encrypted Data: {}", index < kMapNames.size() ? kMapNames[index] : kUnknownItemName);
+    return fmt::format("Encrypted Data: {}", index < kMapTemplateCount ? proto::map_display_name(kind.map_template()) : kUnknownItemName);
   }
   const ItemDef* def = item_def(kind);
   return std::string(def != nullptr ? def->name : kUnknownItemName);

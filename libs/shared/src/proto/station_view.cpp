@@ -1,6 +1,7 @@
 #include "ferrow/shared/proto/station_view.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -129,6 +130,31 @@ std::vector<std::string> guaranteed_lines(std::span<const YieldRange> guaranteed
 std::string bonus_line(const BonusYield& bonus) {
   return fmt::format("  {} {} ({}%)", item_name(bonus.kind), amount_range_text(bonus.min, bonus.max),
                      percent_floor(bonus.chance));
+}
+
+namespace {
+
+constexpr std::array<std::string_view, kMapTemplateCount> kMapDisplayNames = {
+    "Hideout",           "Abandoned Settlement", "Intro Corridor",      "Abandoned Factory",
+    "Crater Settlement", "Crossroads Outpost",   "Wasteland Outpost",   "Industrial Complex",
+    "Overgrown Ruins",   "Test Arena",           "Integration Fixture", "Collapsed Research Wing",
+    "Special Operation"};
+constexpr std::array<std::string_view, kMapTemplateCount> kMapTypeNames = {
+    "hideout",          "abandoned_settlement", "intro_corridor",      "intro_factory",
+    "intro_crater",     "intro_crossroads",     "wasteland_outpost",   "industrial_complex",
+    "overgrown_ruins",  "test_arena",           "integration_fixture", "collapsed_research_wing",
+    "configurable_template"};
+
+}  // namespace
+
+std::string_view map_display_name(MapTemplate map) {
+  const auto index = static_cast<std::size_t>(map);
+  return index < kMapDisplayNames.size() ? kMapDisplayNames[index] : kMapDisplayNames[0];
+}
+
+std::string_view map_type_name(MapTemplate map) {
+  const auto index = static_cast<std::size_t>(map);
+  return index < kMapTypeNames.size() ? kMapTypeNames[index] : kMapTypeNames[0];
 }
 
 std::uint64_t extraction_points_low(std::uint64_t extraction_points) {

@@ -90,6 +90,12 @@ inline constexpr std::string_view kNoSalvageableItems = "No salvageable items";
 inline constexpr std::string_view kNoLocations = "No locations unlocked";
 inline constexpr std::string_view kMapDefaultLabel = "Map Default";
 
+// The name a map is shown by ("Abandoned Factory").
+[[nodiscard]] std::string_view map_display_name(MapTemplate map);
+// The map type a match is started with for a map ("intro_factory"); the
+// hideout's for any value without one.
+[[nodiscard]] std::string_view map_type_name(MapTemplate map);
+
 // The lower end of a location's extraction-point range: 1 for 0, 1 or 2
 // points, one less than the points above that.
 [[nodiscard]] std::uint64_t extraction_points_low(std::uint64_t extraction_points);
