@@ -3,8 +3,10 @@
 
 #include <memory>
 
+#include "ferrow/client_lib/screen/expedition_launch_screen.hpp"
 #include "ferrow/client_lib/screen/intro_connect_screen.hpp"
 #include "ferrow/client_lib/screen/loading_gate_screen.hpp"
+#include "ferrow/client_lib/screen/party_ready_screen.hpp"
 #include "ferrow/client_lib/screen/tutorial_choice_screen.hpp"
 
 namespace ferrow::client::ui {
@@ -21,6 +23,12 @@ void register_match_flow_screens(game_loop::PlaceholderScreenFactory& factory) {
   factory.register_screen<req::TutorialChoice>([](req::TutorialChoice& request) -> std::unique_ptr<Screen> {
     return std::make_unique<TutorialChoiceScreen>(request.access_token, request.display_name,
                                                   request.router_url, request.is_guest);
+  });
+  factory.register_screen<req::ExpeditionLaunch>([](req::ExpeditionLaunch&) -> std::unique_ptr<Screen> {
+    return std::make_unique<screen::ExpeditionLaunchScreen>();
+  });
+  factory.register_screen<req::PartyReady>([](req::PartyReady& request) -> std::unique_ptr<Screen> {
+    return std::make_unique<screen::PartyReadyScreen>(request.drop, request.local_player_id);
   });
 }
 

@@ -40,6 +40,7 @@ constexpr std::array<KindRow, kScreenKindCount> kKinds = {{
     {ScreenKind::ControlsHelp, "controls-help", kMenuOverlay},
     {ScreenKind::Social, "social", kMenuOverlay},
     {ScreenKind::TimedNotice, "timed-notice", kMenuOverlay},
+    {ScreenKind::DropPicker, "drop-picker", kMenuOverlay},
     {ScreenKind::Test, "test", {}},
 }};
 

@@ -1,11 +1,14 @@
 #pragma once
 
 // The match-flow screens (loading gate, training-zone connect, tutorial
-// choice) in named states, for the screen tests and the screen gallery.
+// choice, expedition launch, drop-zone picker, party ready check) in named states, for the screen tests and the screen gallery.
 // Header-only: the gallery uses it without the test support library.
 
 #include <utility>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -14,13 +17,20 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ferrow/client_lib/client_event.hpp"
 #include "ferrow/client_lib/platform_services.hpp"
+#include "ferrow/client_lib/screen/drop_picker_screen.hpp"
+#include "ferrow/client_lib/screen/expedition_launch_screen.hpp"
 #include "ferrow/client_lib/screen/intro_connect_screen.hpp"
 #include "ferrow/client_lib/screen/loading_gate_screen.hpp"
+#include "ferrow/client_lib/screen/party_ready_screen.hpp"
 #include "ferrow/client_lib/screen/tutorial_choice_screen.hpp"
 #include "ferrow/client_lib/session_view.hpp"
+#include "ferrow/client_lib/social_session.hpp"
 #include "ferrow/client_lib/transport_handle.hpp"
 #include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/station_menus.hpp"
+#include "ferrow/shared/proto/station_view.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::test {
@@ -197,6 +207,172 @@ inline std::unique_ptr<client::ui::TutorialChoiceScreen> tutorial_choice_fixture
     screen->handle_input(ctx, {.kind = client::ui::InputActionKind::KeyTab, .code = 0, .value = {}});
   }
   return screen;
+}
+
+// ---- expedition launch, drop-zone picker, party ready check ----
+
+// A drop-pod state with `missions` missions, `keys` special operations and
+// `locations` permanent locations. Mission i serves mission id i mod 13 on
+// Industrial Complex; key i has id 100 + i and sits at cell (i, 1); location i
+// is map template 6 + i mod 7 (Wasteland Outpost first). The Industrial
+// Complex has three drop regions, ids 501 to 503.
+inline proto::menu_state::DropPod drop_pod_state(std::size_t missions, std::size_t keys, std::size_t locations) {
+  using namespace proto;
+  constexpr std::size_t kMissionIds = 13;
+  constexpr std::size_t kFirstLocationMap = 6;
+  constexpr std::size_t kLocationMaps = 7;
+  menu_state::DropPod state;
+  for (std::size_t i = 0; i < missions; ++i) {
+    state.missions.push_back({static_cast<MissionId>(i % kMissionIds), MapTemplate::IndustrialComplex,
+                              "Clear the loading yard of raiders and recover the manifest",
+                              "Yard Sweep " + std::to_string(i + 1)});
+  }
+  for (std::size_t i = 0; i < keys; ++i) {
+    ExpeditionKeyEntry key;
+    key.key.key_id = 100 + i;
+    key.key.name = "Sealed Vault " + std::to_string(i + 1);
+    key.key.difficulty = KeyDifficulty::Veteran;
+    key.key.rarity = Rarity::Rare;
+    key.cell = GridPoint{static_cast<std::uint8_t>(i), 1};
+    key.aux_option = static_cast<std::uint8_t>(7);
+    state.expedition_keys.push_back(key);
+  }
+  for (std::size_t i = 0; i < locations; ++i) {
+    LocationSummary location;
+    location.map = static_cast<MapTemplate>(kFirstLocationMap + i % kLocationMaps);
+    location.name = std::string(map_display_name(location.map));
+    location.description = "Dust storms roll over abandoned pumping stations and a collapsed rail yard.";
+    location.size_label = "Large";
+    location.extraction_points = 3;
+    location.max_players = 8;
+    state.locations.push_back(location);
+  }
+  MapRegions regions;
+  regions.map = MapTemplate::IndustrialComplex;
+  regions.default_label = "Main Gate";
+  regions.regions = {{RegionId{501}, "Smelter Row", {}, {}, 0},
+                     {RegionId{502}, "Cooling Towers", {}, {}, 0},
+                     {RegionId{503}, "Rail Depot", {}, {}, 0}};
+  state.map_regions.push_back(regions);
+  return state;
+}
+
+// A snapshot whose local player has `player_id` and, with `armed`, a rifle.
+inline proto::WorldSnapshot local_player_snapshot(std::uint64_t player_id, bool armed) {
+  proto::WorldSnapshot snapshot;
+  snapshot.local_player.player_id = player_id;
+  if (armed) snapshot.local_player.weapon_type = ItemKind(ItemKindTag::WeaponViper);
+  return snapshot;
+}
+
+// The expedition launch screen in a named state, on a 1280 x 720 window:
+// "locations" (3 missions, 2 special operations, 2 locations, nothing
+// chosen), "empty" (no state yet), "entries-10" and "entries-300" (the list
+// at that many entries), and the loadout panel in each step: "loadout",
+// "awaiting-starter", "awaiting-custom", "failed",
+// "awaiting-party". Null for another name.
+inline std::unique_ptr<client::screen::ExpeditionLaunchScreen> expedition_launch_fixture(std::string_view name) {
+  namespace screen = client::screen;
+  auto launch = std::make_unique<screen::ExpeditionLaunchScreen>();
+  const auto steps = [&](const proto::WorldSnapshot* snapshot, const client::SocialSnapshot* social,
+                         const std::vector<client::ui::InputAction>& inputs) {
+    gfx::TextInput text;
+    text.screen_w = 1280.0f;
+    text.screen_h = 720.0f;
+    std::vector<client::ui::UiAction> actions;
+    client::ui::ScreenContext ctx{.actions = actions, .text = &text};
+    ctx.snapshot = snapshot;
+    ctx.social = social;
+    (void)launch->update(ctx, 0.0f);
+    for (const auto& input : inputs) launch->handle_input(ctx, input);
+  };
+  const client::ui::InputAction down{.kind = client::ui::InputActionKind::Move, .code = 0, .value = {0.0f, 1.0f}};
+  const client::ui::InputAction accept{.kind = client::ui::InputActionKind::KeySpace, .code = 0, .value = {}};
+  if (name == "entries-10" || name == "entries-300") {
+    const std::size_t count = name == "entries-10" ? 10 : 300;
+    launch->apply_menu_state(drop_pod_state(count / 3, count / 3, count - 2 * (count / 3)));
+    return launch;
+  }
+  if (name == "empty") return launch;
+  launch->apply_menu_state(drop_pod_state(3, 2, 2));
+  if (name == "locations") return launch;
+  const proto::WorldSnapshot armed = local_player_snapshot(1, true);
+  const proto::WorldSnapshot unarmed = local_player_snapshot(1, false);
+  launch->select_location(0);
+  if (name == "loadout") return launch;
+  if (name == "awaiting-starter") {
+    launch->select_location(5);
+    steps(&unarmed, nullptr, {down, accept});
+    return launch;
+  }
+  if (name == "awaiting-custom" || name == "failed") {
+    steps(&armed, nullptr, {accept});
+    if (name == "failed") {
+      (void)launch->on_client_event(
+          client::client_event::CustomLoadoutFailed{"Your backpack is over the weight limit"});
+    }
+    return launch;
+  }
+  if (name == "awaiting-party") {
+    client::SocialSnapshot social;
+    social.party = proto::PartyState{1, 1, {}, 4};
+    launch->select_location(5);
+    steps(&unarmed, &social, {down, accept});
+    (void)launch->on_client_event(client::client_event::StarterLoadoutReady{});
+    steps(&unarmed, &social, {});
+    return launch;
+  }
+  return nullptr;
+}
+
+// The drop-zone picker for the Industrial Complex with its three regions:
+// "regions-3" (the default highlighted) or "region-2" (the second region).
+inline std::unique_ptr<client::screen::DropPickerScreen> drop_picker_fixture(std::string_view name) {
+  if (name != "regions-3" && name != "region-2") return nullptr;
+  const proto::MapRegions regions = drop_pod_state(0, 0, 0).map_regions.front();
+  auto picker = std::make_unique<client::screen::DropPickerScreen>(regions.map, regions.regions,
+                                                                   regions.default_label, false, 0, true);
+  if (name == "region-2") {
+    gfx::TextInput text;
+    text.screen_w = 1280.0f;
+    text.screen_h = 720.0f;
+    std::vector<client::ui::UiAction> actions;
+    client::ui::ScreenContext ctx{.actions = actions, .text = &text};
+    for (int i = 0; i < 2; ++i) {
+      picker->handle_input(ctx, {.kind = client::ui::InputActionKind::Move, .code = 0, .value = {0.0f, 1.0f}});
+    }
+  }
+  return picker;
+}
+
+// Party drop members: player ids 1 to `count`, the first one ready.
+inline std::vector<client::screen::PartyReadyScreen::Member> party_members(std::size_t count) {
+  static constexpr std::array<std::string_view, 8> kNames = {"Ada", "Brannock", "Cyra", "Dov",
+                                                             "Esk", "Faro", "Grit", "Hollis-Vane"};
+  std::vector<client::screen::PartyReadyScreen::Member> members;
+  for (std::size_t i = 0; i < count; ++i) {
+    members.push_back({std::string(kNames[i % kNames.size()]), i + 1, i == 0});
+  }
+  return members;
+}
+
+// The party ready check for a 30 s drop led by player 1 into the Industrial
+// Complex's Smelter Row, seen by the leader or by member 2: "leader-N" or
+// "member-N" with N members (1 to 8, or any count); null for another name.
+inline std::unique_ptr<client::screen::PartyReadyScreen> party_ready_fixture(std::string_view name) {
+  const bool leader = name.starts_with("leader-");
+  if (!leader && !name.starts_with("member-")) return nullptr;
+  constexpr std::size_t kPrefix = 7;  // "leader-" and "member-"
+  const std::string_view digits = name.substr(kPrefix);
+  std::size_t count = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9' || count > 1000) return nullptr;
+    count = count * 10 + static_cast<std::size_t>(c - '0');
+  }
+  if (digits.empty() || count == 0) return nullptr;
+  return std::make_unique<client::screen::PartyReadyScreen>(
+      MapTemplate::IndustrialComplex, 1, leader ? 1 : 2, party_members(count), 30,
+      proto::drop_target::Region{proto::RegionId{501}}, std::string("Smelter Row"));
 }
 
 }  // namespace ferrow::test

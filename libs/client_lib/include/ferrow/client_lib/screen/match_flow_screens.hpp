@@ -5,7 +5,8 @@
 namespace ferrow::client::ui {
 
 // Registers the match-flow screens (loading gate, training-zone connect,
-// tutorial choice) with the factory, so their requests build the real screens.
+// tutorial choice, expedition launch, party ready check) with the factory,
+// so their requests build the real screens.
 void register_match_flow_screens(game_loop::PlaceholderScreenFactory& factory);
 
 }  // namespace ferrow::client::ui

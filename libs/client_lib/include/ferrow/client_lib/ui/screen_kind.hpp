@@ -33,6 +33,7 @@ enum class ScreenKind : std::uint8_t {
   ControlsHelp,
   Social,
   TimedNotice,
+  DropPicker,
   Test,
 };
 

@@ -1,0 +1,171 @@
+// The drop-zone picker through the screen harness: its rows, the selection
+// cycle, one request per launch with its telemetry, and the buttons.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/client_lib/screen/drop_picker_screen.hpp"
+#include "ferrow/shared/log.hpp"
+#include "ferrow/test_support/match_flow_fixtures.hpp"
+#include "ferrow/test_support/screen_fixtures.hpp"
+#include "ferrow/test_support/screen_harness.hpp"
+
+#include "station_test_support.hpp"
+
+namespace ferrow::test {
+namespace {
+
+using client::screen::DropPickerScreen;
+using client::ui::UiAction;
+namespace act = client::ui::ui_action;
+namespace msg = proto::client_msg;
+
+// At 1280 x 720: the panel is (280, 90, 720, 540); option i spans
+// y 170 + 64 i to 226 + 64 i from x 320 to 960; CONFIRM (800, 570, 180, 40)
+// and BACK (660, 570, 120, 40).
+constexpr gfx::Point kSecondRegion{640.0f, 300.0f};
+constexpr gfx::Point kConfirm{810.0f, 580.0f};
+constexpr gfx::Point kBack{670.0f, 580.0f};
+
+std::vector<proto::ClientMessage> commands_of(const std::vector<UiAction>& actions) {
+  std::vector<proto::ClientMessage> commands;
+  for (const auto& action : actions) {
+    if (const auto* command = action.get_if<act::SendSessionCommand>()) commands.push_back(command->message);
+  }
+  return commands;
+}
+
+std::vector<proto::DiscoveredRegionSummary> regions(std::size_t count) {
+  std::vector<proto::DiscoveredRegionSummary> list;
+  for (std::size_t i = 0; i < count; ++i)
+    list.push_back({proto::RegionId{501 + i}, "Region " + std::to_string(i + 1), {}, {}, 0});
+  return list;
+}
+
+msg::InitiatePartyDrop drop_to(proto::DropTarget target) {
+  return {4, MapTemplate::IndustrialComplex, 1, std::move(target)};
+}
+
+class DropPicker : public ::testing::Test {
+ protected:
+  void open(std::size_t region_count = 3, std::string label = "Main Gate", bool pending = true) {
+    harness_ = ScreenHarness{};
+    harness_.stack().enter_root(probe_root());
+    auto screen = std::make_unique<DropPickerScreen>(MapTemplate::IndustrialComplex, regions(region_count),
+                                                     std::move(label), false, 4, pending);
+    picker_ = screen.get();
+    ASSERT_TRUE(harness_.stack().push_overlay(std::move(screen)));
+  }
+  [[nodiscard]] bool open_still() const { return harness_.stack().contains(client::ui::ScreenKind::DropPicker); }
+
+  ScreenHarness harness_;
+  DropPickerScreen* picker_ = nullptr;
+};
+
+TEST_F(DropPicker, ShowsTheDefaultFirstThenEachRegion) {
+  for (const auto& [label, shown] : std::vector<std::pair<std::string, std::string>>{
+           {"Main Gate", "Main Gate"}, {"", "Map Default"}}) {
+    SCOPED_TRACE(shown);
+    open(3, label);
+    (void)harness_.frame({});
+    std::vector<std::string> labels;
+    for (const auto& text : harness_.draw().all<gfx::RecordingCanvas::Text>()) {
+      if (text.size == 22 && text.text != "SELECT DROP ZONE") labels.push_back(text.text);
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{shown, "Region 1", "Region 2", "Region 3"}));
+  }
+}
+
+TEST_F(DropPicker, AcceptWithoutMovingDropsAtTheMapDefaultAndLogsIt) {
+  open();
+  log::ScopedCapture capture;
+  const std::vector<UiAction> actions = harness_.frame(FrameInput::press({gfx::Key::Space}));
+  EXPECT_EQ(commands_of(actions), (std::vector<proto::ClientMessage>{drop_to(proto::drop_target::MapDefault{})}));
+  const auto events = capture.sink().find(DropPickerScreen::kTelemetryTarget, "drop picker launch");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].field("map_type"), "IndustrialComplex");
+  EXPECT_EQ(events[0].field("drop_target"), "MapDefault");
+  EXPECT_EQ(events[0].field("region_id"), std::nullopt);
+  EXPECT_EQ(events[0].field("party_size"), "1");
+  EXPECT_EQ(events[0].field("outcome"), "requested");
+  EXPECT_TRUE(open_still());
+  (void)harness_.frame({});
+  EXPECT_FALSE(open_still());
+}
+
+TEST_F(DropPicker, ASelectedRegionIsSentWithItsIdAndThePartySize) {
+  open();
+  client::SocialSnapshot social;
+  social.party = proto::PartyState{1, 1, {{1, "a", {}}, {2, "b", {}}, {3, "c", {}}}, 4};
+  harness_.social = social;
+  log::ScopedCapture capture;
+  (void)harness_.frame(FrameInput::click(kSecondRegion));
+  EXPECT_EQ(picker_->selection(), 1u);
+  EXPECT_EQ(commands_of(harness_.frame(FrameInput::press({gfx::Key::Space}))),
+            (std::vector<proto::ClientMessage>{drop_to(proto::drop_target::Region{proto::RegionId{502}})}));
+  const auto events = capture.sink().find(DropPickerScreen::kTelemetryTarget, "drop picker launch");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].field("drop_target"), "Region(502)");
+  EXPECT_EQ(events[0].field("region_id"), "502");
+  EXPECT_EQ(events[0].field("party_size"), "3");
+}
+
+TEST_F(DropPicker, TheSelectionCyclesThroughTheDefaultAndTheRegions) {
+  struct Row {
+    std::string name;
+    std::size_t regions;
+    std::vector<gfx::Key> keys;
+    std::optional<std::size_t> selection;
+  };
+  const std::vector<Row> rows = {
+      {"up from the default", 3, {gfx::Key::Up}, 2},
+      {"down from the last region", 3, {gfx::Key::Up, gfx::Key::Down}, std::nullopt},
+      {"down twice", 3, {gfx::Key::Down, gfx::Key::Down}, 1},
+      {"no regions", 0, {gfx::Key::Up}, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    open(row.regions);
+    for (const gfx::Key key : row.keys) (void)harness_.frame(FrameInput::press({key}));
+    EXPECT_EQ(picker_->selection(), row.selection);
+  }
+}
+
+TEST_F(DropPicker, ClicksSelectConfirmSendsOnceAndBackSendsNothing) {
+  open();
+  EXPECT_TRUE(harness_.frame(FrameInput::click(kSecondRegion)).empty());
+  EXPECT_TRUE(open_still());
+  // CONFIRM and an accept in the same frame: one request.
+  FrameInput both = FrameInput::click(kConfirm);
+  both.keys = {gfx::Key::Space};
+  EXPECT_EQ(commands_of(harness_.frame(both)),
+            (std::vector<proto::ClientMessage>{drop_to(proto::drop_target::Region{proto::RegionId{502}})}));
+  EXPECT_TRUE(harness_.frame({}).empty());
+  EXPECT_FALSE(open_still());
+
+  open();
+  EXPECT_TRUE(harness_.frame(FrameInput::click(kBack)).empty());
+  EXPECT_FALSE(open_still());
+
+  // Built without a pending choice, it closes at once.
+  open(3, "Main Gate", false);
+  EXPECT_TRUE(harness_.frame(FrameInput::press({gfx::Key::Space})).empty());
+  EXPECT_FALSE(open_still());
+}
+
+TEST_F(DropPicker, RegionsThatDoNotFitAboveTheButtonsAreNotOffered) {
+  open(20);
+  const std::vector<gfx::Rect> options = picker_->option_rects(harness_.size());
+  EXPECT_EQ(options.size(), 6u);
+  for (const gfx::Rect& rect : options) EXPECT_LE(rect.y + rect.h, 570.0f);
+  (void)harness_.frame(FrameInput::press({gfx::Key::Up}));
+  EXPECT_EQ(picker_->selection(), 4u);  // the last region offered
+  // CONFIRM is CONFIRM, not a region under it.
+  EXPECT_EQ(commands_of(harness_.frame(FrameInput::click(kConfirm))).size(), 1u);
+}
+
+}  // namespace
+}  // namespace ferrow::test

@@ -1,0 +1,389 @@
+// The expedition launch screen through the screen harness: choosing a
+// destination by key, click and keyboard; the loadout choice; each way of
+// launching; the chosen destination kept across new menu states; and the
+// scrolled list drawn and hit by whole rows only.
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/client_lib/screen/drop_picker_screen.hpp"
+#include "ferrow/client_lib/screen/expedition_launch_screen.hpp"
+#include "ferrow/test_support/match_flow_fixtures.hpp"
+#include "ferrow/test_support/menu_samples.hpp"
+#include "ferrow/test_support/screen_fixtures.hpp"
+#include "ferrow/test_support/screen_harness.hpp"
+
+#include "station_test_support.hpp"
+
+namespace ferrow::test {
+namespace {
+
+using client::screen::ExpeditionLaunchScreen;
+using client::screen::LaunchStep;
+using client::ui::UiAction;
+namespace act = client::ui::ui_action;
+namespace msg = proto::client_msg;
+
+// At 1280 x 720 the location panel's content starts at (260, 130), 760 wide;
+// the first row's name sits 45 px below the first heading.
+constexpr gfx::Point kFirstRow{640.0f, 200.0f};
+constexpr gfx::Point kThirdRow{640.0f, 400.0f};
+constexpr gfx::Point kBelowView{640.0f, 580.0f};
+// The loadout panel's content starts at (310, 205).
+constexpr gfx::Point kOwnGear{640.0f, 240.0f};
+constexpr gfx::Point kStarter{640.0f, 350.0f};
+
+std::vector<proto::ClientMessage> commands_of(const std::vector<UiAction>& actions) {
+  std::vector<proto::ClientMessage> commands;
+  for (const auto& action : actions) {
+    if (const auto* command = action.get_if<act::SendSessionCommand>()) commands.push_back(command->message);
+  }
+  return commands;
+}
+
+std::vector<std::string> toasts_of(const std::vector<UiAction>& actions) {
+  std::vector<std::string> toasts;
+  for (const auto& action : actions) {
+    if (const auto* toast = action.get_if<act::ShowToast>()) toasts.push_back(toast->text);
+  }
+  return toasts;
+}
+
+client::ClientEvent pod_event(proto::menu_state::DropPod state) {
+  return client::MenuEvent{client::menu_event::MenuStateUpdated{proto::MenuState{std::move(state)}}};
+}
+
+class ExpeditionLaunch : public ::testing::Test {
+ protected:
+  // The screen over a root, its first frame run (the menu request).
+  std::vector<UiAction> open() {
+    harness_.stack().enter_root(probe_root());
+    auto screen = std::make_unique<ExpeditionLaunchScreen>();
+    launch_ = screen.get();
+    EXPECT_TRUE(harness_.stack().push_overlay(std::move(screen)));
+    return harness_.frame({});
+  }
+  // Open with the usual state: 3 missions, 2 special operations, 2 locations.
+  void open_with_lists() {
+    (void)open();
+    ASSERT_TRUE(harness_.offer(pod_event(drop_pod_state(3, 2, 2))));
+  }
+  void armed(bool with_weapon) {
+    snapshot_ = local_player_snapshot(kOwnId, with_weapon);
+    harness_.world_snapshot = &snapshot_;
+  }
+  void in_party(std::uint64_t leader) {
+    client::SocialSnapshot social;
+    social.party = proto::PartyState{9, leader, {}, 4};
+    harness_.social = social;
+  }
+  // Chooses entry `key` (1 to 9) and the starter loadout, and reports it ready.
+  std::vector<UiAction> choose_and_launch(gfx::Key key) {
+    armed(false);
+    (void)harness_.frame(FrameInput::press({key}));
+    (void)harness_.frame(FrameInput::press({gfx::Key::Num2}));
+    EXPECT_EQ(launch_->step(), LaunchStep::AwaitingStarterLoadout);
+    EXPECT_TRUE(harness_.offer(client::client_event::StarterLoadoutReady{}));
+    return harness_.frame({});
+  }
+  [[nodiscard]] bool on_top() const {
+    return harness_.stack().top() != nullptr &&
+           harness_.stack().top()->type_id() == client::ui::ScreenKind::ExpeditionLaunch;
+  }
+
+  static constexpr std::uint64_t kOwnId = 77;
+  ScreenHarness harness_;
+  proto::WorldSnapshot snapshot_;
+  ExpeditionLaunchScreen* launch_ = nullptr;
+};
+
+TEST_F(ExpeditionLaunch, AsksForTheDropPodMenuOnceAndShowsNoLocationsUntilItArrives) {
+  EXPECT_EQ(game_messages(open()), (std::vector<proto::ClientMessage>{msg::OpenMenu{proto::menu_target::DropPod{}}}));
+  // Number keys, a click on the first row's place and accept do nothing.
+  FrameInput input = FrameInput::click(kFirstRow);
+  input.keys = {gfx::Key::Num1, gfx::Key::Space};
+  EXPECT_TRUE(harness_.frame(input).empty());
+  EXPECT_EQ(launch_->step(), LaunchStep::SelectLocation);
+  const gfx::RecordingCanvas& canvas = harness_.draw();
+  EXPECT_TRUE(drawn_text(canvas, "PERMANENT LOCATIONS").has_value());
+  EXPECT_TRUE(drawn_text(canvas, "No locations unlocked").has_value());
+  EXPECT_FALSE(drawn_text(canvas, "MISSION OBJECTIVES").has_value());
+}
+
+TEST_F(ExpeditionLaunch, NumberKeysChooseAcrossTheThreeLists) {
+  struct Row {
+    gfx::Key key;
+    LaunchStep step;
+    std::optional<MapTemplate> map;
+    std::optional<std::string> map_type;
+    std::optional<msg::LaunchMapKey> key_reference;
+  };
+  const std::vector<Row> rows = {
+      {gfx::Key::Num1, LaunchStep::SelectLoadout, MapTemplate::IndustrialComplex, "industrial_complex", {}},
+      // Key 4 is the first special operation: its name is the map type.
+      {gfx::Key::Num4, LaunchStep::SelectLoadout, {}, "Sealed Vault 1", msg::LaunchMapKey{0, 1, 7}},
+      {gfx::Key::Num6, LaunchStep::SelectLoadout, MapTemplate::WastelandOutpost, "wasteland_outpost", {}},
+      // Beyond the seven entries.
+      {gfx::Key::Num8, LaunchStep::SelectLocation, {}, {}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.key));
+    harness_ = ScreenHarness{};
+    open_with_lists();
+    (void)harness_.frame(FrameInput::press({row.key}));
+    EXPECT_EQ(launch_->step(), row.step);
+    EXPECT_EQ(launch_->map_template(), row.map);
+    EXPECT_EQ(launch_->map_type(), row.map_type);
+    EXPECT_EQ(launch_->key_reference(), row.key_reference);
+  }
+}
+
+TEST_F(ExpeditionLaunch, ClicksChooseOnlyRowsInsideTheView) {
+  open_with_lists();
+  (void)harness_.frame(FrameInput::click(kBelowView));  // the fourth row lies below the view
+  EXPECT_EQ(launch_->step(), LaunchStep::SelectLocation);
+  (void)harness_.frame(FrameInput::click(kThirdRow));
+  EXPECT_EQ(launch_->step(), LaunchStep::SelectLoadout);
+  EXPECT_EQ(launch_->selected(), 2u);
+
+  // Scrolled to the end, the last location is drawn and takes the click.
+  harness_ = ScreenHarness{};
+  open_with_lists();
+  FrameInput wheel;
+  wheel.wheel = -10.0f;
+  (void)harness_.frame(wheel);
+  EXPECT_GT(launch_->scroll(), 0.0f);
+  const gfx::RecordingCanvas& canvas = harness_.draw();
+  const auto last = drawn_text(canvas, "Industrial Complex");  // the second location
+  const auto first = drawn_text(canvas, "Yard Sweep 1 (Mission)");
+  EXPECT_FALSE(first.has_value());
+  ASSERT_TRUE(last.has_value());
+  (void)harness_.frame(FrameInput::click({640.0f, last->baseline.y + 20.0f}));
+  EXPECT_EQ(launch_->selected(), 6u);
+  EXPECT_EQ(launch_->map_template(), MapTemplate::IndustrialComplex);
+}
+
+TEST_F(ExpeditionLaunch, ArrowKeysMoveTheHighlightWithARepeatDelayAndWrap) {
+  open_with_lists();
+  (void)harness_.frame(FrameInput::press({gfx::Key::Up}), 0.2f);
+  EXPECT_EQ(launch_->nav_index(), 6u);  // wrapped to the last entry
+  (void)harness_.frame(FrameInput::press({gfx::Key::Up}), 0.05f);
+  EXPECT_EQ(launch_->nav_index(), 6u);  // within the repeat delay
+  (void)harness_.frame(FrameInput::press({gfx::Key::Down}), 0.2f);
+  EXPECT_EQ(launch_->nav_index(), 0u);
+  // The highlighted last entry is scrolled into view.
+  (void)harness_.frame(FrameInput::press({gfx::Key::Up}), 0.2f);
+  EXPECT_TRUE(drawn_text(harness_.draw(), "Industrial Complex").has_value());
+  (void)harness_.frame(FrameInput::press({gfx::Key::Space}));
+  EXPECT_EQ(launch_->step(), LaunchStep::SelectLoadout);
+  EXPECT_EQ(launch_->selected(), 6u);
+}
+
+TEST_F(ExpeditionLaunch, OnlyTheAvailableLoadoutCanBeRequested) {
+  struct Row {
+    std::string name;
+    bool weapon;
+    FrameInput input;
+    std::optional<proto::ClientMessage> sent;
+  };
+  FrameInput option_two_accept;  // the loadout option moved to Standard Issue, then accept
+  option_two_accept.keys = {gfx::Key::Down, gfx::Key::Space};
+  const std::vector<Row> rows = {
+      {"armed key 1", true, FrameInput::press({gfx::Key::Num1}), msg::RequestCustomLoadout{}},
+      {"armed key 2", true, FrameInput::press({gfx::Key::Num2}), std::nullopt},
+      {"armed click starter", true, FrameInput::click(kStarter), std::nullopt},
+      {"armed click own gear", true, FrameInput::click(kOwnGear), msg::RequestCustomLoadout{}},
+      {"armed accept on starter", true, option_two_accept, std::nullopt},
+      {"unarmed key 1", false, FrameInput::press({gfx::Key::Num1}), std::nullopt},
+      {"unarmed key 2", false, FrameInput::press({gfx::Key::Num2}), msg::RequestStarterLoadout{}},
+      {"unarmed click starter", false, FrameInput::click(kStarter), msg::RequestStarterLoadout{}},
+      {"unarmed accept on starter", false, option_two_accept, msg::RequestStarterLoadout{}},
+      {"unarmed accept on own gear", false, FrameInput::press({gfx::Key::Space}), std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    harness_ = ScreenHarness{};
+    open_with_lists();
+    armed(row.weapon);
+    (void)harness_.frame(FrameInput::press({gfx::Key::Num6}));
+    const std::vector<proto::ClientMessage> sent = game_messages(harness_.frame(row.input));
+    EXPECT_EQ(sent, row.sent ? std::vector<proto::ClientMessage>{*row.sent} : std::vector<proto::ClientMessage>{});
+  }
+  // With a weapon the panel says why Standard Issue is out of reach.
+  harness_ = ScreenHarness{};
+  open_with_lists();
+  armed(true);
+  (void)harness_.frame(FrameInput::press({gfx::Key::Num6}));
+  EXPECT_TRUE(drawn_text(harness_.draw(), "Only available when no weapon is equipped").has_value());
+}
+
+TEST_F(ExpeditionLaunch, EventsMoveOnlyTheirOwnStepAndAreConsumed) {
+  struct Row {
+    std::string name;
+    client::ClientEvent event;
+    LaunchStep after;
+  };
+  // Each row starts in AwaitingStarterLoadout.
+  const std::vector<Row> rows = {
+      {"custom failure ignored", client::client_event::CustomLoadoutFailed{"no"}, LaunchStep::AwaitingStarterLoadout},
+      {"custom ready ignored", client::client_event::CustomLoadoutReady{}, LaunchStep::AwaitingStarterLoadout},
+      {"party cancel ignored", client::client_event::PartyDropCancelled{"x"}, LaunchStep::AwaitingStarterLoadout},
+      {"another station's state", client::MenuEvent{client::menu_event::MenuStateUpdated{menu_samples().at(8)}},
+       LaunchStep::AwaitingStarterLoadout},
+      {"starter ready", client::client_event::StarterLoadoutReady{}, LaunchStep::LoadoutReady},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    harness_ = ScreenHarness{};
+    open_with_lists();
+    armed(false);
+    (void)harness_.frame(FrameInput::press({gfx::Key::Num6}));
+    (void)harness_.frame(FrameInput::press({gfx::Key::Num2}));
+    EXPECT_TRUE(harness_.offer(row.event));
+    EXPECT_EQ(launch_->step(), row.after);
+  }
+  // A refresh notice is not this screen's.
+  EXPECT_FALSE(launch_->on_client_event(client::MenuEvent{client::menu_event::MenuRefreshNeeded{}}));
+}
+
+TEST_F(ExpeditionLaunch, AFailedCustomLoadoutShowsTheReasonForThreeSeconds) {
+  open_with_lists();
+  armed(true);
+  (void)harness_.frame(FrameInput::press({gfx::Key::Num6}));
+  (void)harness_.frame(FrameInput::press({gfx::Key::Num1}));
+  ASSERT_TRUE(harness_.offer(client::client_event::CustomLoadoutFailed{"Backpack too heavy"}));
+  (void)harness_.frame({}, 2.9f);
+  EXPECT_EQ(launch_->step(), LaunchStep::LoadoutFailed);
+  const gfx::RecordingCanvas& canvas = harness_.draw();
+  EXPECT_TRUE(drawn_text(canvas, "Loadout Failed:").has_value());
+  EXPECT_TRUE(drawn_text(canvas, "Backpack too heavy").has_value());
+  EXPECT_TRUE(drawn_text(canvas, "Returning to selection...").has_value());
+  // Back at the choice, the same frame's key 1 asks again.
+  EXPECT_EQ(game_messages(harness_.frame(FrameInput::press({gfx::Key::Num1}), 0.2f)),
+            (std::vector<proto::ClientMessage>{msg::RequestCustomLoadout{}}));
+  EXPECT_EQ(launch_->step(), LaunchStep::AwaitingCustomLoadout);
+}
+
+TEST_F(ExpeditionLaunch, EachKindOfLaunch) {
+  const msg::InitiatePartyDrop location_drop{5, MapTemplate::WastelandOutpost, 1, proto::drop_target::MapDefault{}};
+  struct Row {
+    std::string name;
+    gfx::Key key;
+    std::optional<std::uint64_t> party_leader;
+    std::vector<proto::ClientMessage> messages;
+    std::vector<proto::ClientMessage> commands;
+    std::vector<std::string> toasts;
+    LaunchStep step;  // when the screen stays
+    bool stays;
+    bool picker;
+  };
+  const std::vector<Row> rows = {
+      {"special operation, also as a member", gfx::Key::Num4, kOwnId + 1, {msg::LaunchMapKey{0, 1, 7}}, {}, {},
+       LaunchStep::LoadoutReady, false, false},
+      {"member of a party", gfx::Key::Num6, kOwnId + 1, {}, {}, {"Only the party leader can launch"},
+       LaunchStep::SelectLoadout, true, false},
+      {"a map with regions opens the picker", gfx::Key::Num1, {}, {}, {}, {}, LaunchStep::LoadoutReady, false, true},
+      {"solo without regions", gfx::Key::Num6, {}, {}, {location_drop}, {}, LaunchStep::LoadoutReady, false,
+       false},
+      {"party leader waits for the party", gfx::Key::Num6, kOwnId, {}, {location_drop}, {},
+       LaunchStep::AwaitingParty, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    harness_ = ScreenHarness{};
+    open_with_lists();
+    if (row.party_leader) in_party(*row.party_leader);
+    const std::vector<UiAction> actions = choose_and_launch(row.key);
+    EXPECT_EQ(game_messages(actions), row.messages);
+    EXPECT_EQ(commands_of(actions), row.commands);
+    EXPECT_EQ(toasts_of(actions), row.toasts);
+    EXPECT_EQ(on_top(), row.stays);
+    if (row.stays) {
+      EXPECT_EQ(launch_->step(), row.step);
+    }
+    const auto* top = harness_.stack().top();
+    EXPECT_EQ(top != nullptr && top->type_id() == client::ui::ScreenKind::DropPicker, row.picker);
+  }
+  // The leader's wait ends in the loadout choice when the drop is cancelled.
+  EXPECT_TRUE(harness_.offer(client::client_event::PartyDropCancelled{"gone"}));
+  EXPECT_EQ(launch_->step(), LaunchStep::SelectLoadout);
+}
+
+TEST_F(ExpeditionLaunch, TheChosenDestinationIsFoundAgainInANewState) {
+  // A mission removed between choosing the first location (index 5) and the
+  // launch: the location's index is derived anew.
+  open_with_lists();
+  armed(false);
+  (void)harness_.frame(FrameInput::press({gfx::Key::Num6}));
+  (void)harness_.frame(FrameInput::press({gfx::Key::Num2}));
+  ASSERT_TRUE(harness_.offer(pod_event(drop_pod_state(2, 2, 2))));
+  ASSERT_TRUE(harness_.offer(client::client_event::StarterLoadoutReady{}));
+  EXPECT_EQ(commands_of(harness_.frame({})),
+            (std::vector<proto::ClientMessage>{
+                msg::InitiatePartyDrop{4, MapTemplate::WastelandOutpost, 1, proto::drop_target::MapDefault{}}}));
+
+  // A special operation whose key moved in the player's grid launches from its new cell.
+  harness_ = ScreenHarness{};
+  open_with_lists();
+  (void)harness_.frame(FrameInput::press({gfx::Key::Num5}));  // key id 101 at (1, 1)
+  proto::menu_state::DropPod moved = drop_pod_state(3, 2, 2);
+  std::swap(moved.expedition_keys[0], moved.expedition_keys[1]);
+  moved.expedition_keys[0].cell = proto::GridPoint{4, 4};
+  ASSERT_TRUE(harness_.offer(pod_event(moved)));
+  EXPECT_EQ(launch_->selected(), 3u);
+  EXPECT_EQ(launch_->key_reference(), (msg::LaunchMapKey{4, 4, 7}));
+
+  // A destination that is gone sends the player back to the list with a notice.
+  harness_ = ScreenHarness{};
+  open_with_lists();
+  (void)harness_.frame(FrameInput::press({gfx::Key::Num3}));
+  ASSERT_TRUE(harness_.offer(pod_event(drop_pod_state(2, 2, 2))));
+  EXPECT_EQ(launch_->step(), LaunchStep::SelectLocation);
+  EXPECT_EQ(launch_->map_template(), std::nullopt);
+  EXPECT_EQ(toasts_of(harness_.frame({})), (std::vector<std::string>{"Location no longer available"}));
+}
+
+TEST_F(ExpeditionLaunch, CloseAndBack) {
+  open_with_lists();
+  (void)harness_.frame(FrameInput::press({gfx::Key::Num6}));
+  EXPECT_TRUE(harness_.frame(FrameInput::press({gfx::Key::Escape})).empty());
+  EXPECT_EQ(launch_->step(), LaunchStep::SelectLocation);
+  const std::vector<UiAction> closing = harness_.frame(FrameInput::press({gfx::Key::Escape}));
+  EXPECT_EQ(action_tags(closing), (std::vector<std::uint8_t>{kSendTag, kCloseTag}));
+  EXPECT_EQ(game_messages(closing), (std::vector<proto::ClientMessage>{msg::CloseMenu{}}));
+}
+
+TEST_F(ExpeditionLaunch, ALongListDrawsOnlyTheRowsInView) {
+  harness_.stack().enter_root(probe_root());
+  auto screen = expedition_launch_fixture("entries-300");
+  launch_ = screen.get();
+  ASSERT_TRUE(harness_.stack().push_overlay(std::move(screen)));
+  (void)harness_.frame({});
+  const auto count_drawn = [this](std::string_view prefix) {
+    std::size_t count = 0;
+    for (const auto& text : harness_.draw().all<gfx::RecordingCanvas::Text>())
+      count += text.text.starts_with(prefix) ? 1 : 0;
+    return count;
+  };
+  EXPECT_EQ(count_drawn("Objective: "), 3u);
+  EXPECT_EQ(count_drawn("Size: "), 0u);
+  (void)harness_.frame(FrameInput::press({gfx::Key::Up}), 0.2f);  // wraps to entry 299
+  EXPECT_EQ(launch_->nav_index(), 299u);
+  EXPECT_EQ(count_drawn("Objective: "), 0u);
+  EXPECT_EQ(count_drawn("Size: "), 3u);
+  // The highlighted last row is drawn whole inside the 420 px view.
+  const gfx::RecordingCanvas& canvas = harness_.draw();
+  const auto outlines = canvas.all<gfx::RecordingCanvas::RectOutline>();
+  const auto selected = std::find_if(outlines.begin(), outlines.end(),
+                                     [](const auto& outline) { return outline.thickness == 3.0f; });
+  ASSERT_NE(selected, outlines.end());
+  EXPECT_GE(selected->rect.y, 130.0f - 27.0f);
+  EXPECT_LE(selected->rect.y + selected->rect.h, 130.0f - 27.0f + 420.0f);
+}
+
+}  // namespace
+}  // namespace ferrow::test

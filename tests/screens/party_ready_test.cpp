@@ -1,0 +1,273 @@
+// The party ready check through the screen harness: the leader's and a
+// member's choices, the countdown and its bar, the server's events, the
+// client-side end when the server stays silent, and a layout in which no
+// text or bar meets a button for one to eight members.
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/client_lib/screen/party_ready_screen.hpp"
+#include "ferrow/gfx/font.hpp"
+#include "ferrow/test_support/match_flow_fixtures.hpp"
+#include "ferrow/test_support/screen_fixtures.hpp"
+#include "ferrow/test_support/screen_harness.hpp"
+
+#include "station_test_support.hpp"
+
+namespace ferrow::test {
+namespace {
+
+using client::screen::PartyReadyScreen;
+using client::ui::UiAction;
+namespace act = client::ui::ui_action;
+namespace msg = proto::client_msg;
+
+std::vector<proto::ClientMessage> commands_of(const std::vector<UiAction>& actions) {
+  std::vector<proto::ClientMessage> commands;
+  for (const auto& action : actions) {
+    if (const auto* command = action.get_if<act::SendSessionCommand>()) commands.push_back(command->message);
+  }
+  return commands;
+}
+
+std::vector<std::string> toasts_of(const std::vector<UiAction>& actions) {
+  std::vector<std::string> toasts;
+  for (const auto& action : actions) {
+    if (const auto* toast = action.get_if<act::ShowToast>()) toasts.push_back(toast->text);
+  }
+  return toasts;
+}
+
+gfx::Point centre(const gfx::Rect& rect) {
+  return {rect.x + rect.w / 2.0f, rect.y + rect.h / 2.0f};
+}
+
+bool overlaps(const gfx::Rect& a, const gfx::Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+class PartyReady : public ::testing::Test {
+ protected:
+  void open(std::string_view fixture, gfx::Point size = ScreenHarness::kDefaultSize) {
+    harness_ = ScreenHarness{size};
+    harness_.stack().enter_root(probe_root());
+    auto screen = party_ready_fixture(fixture);
+    ASSERT_NE(screen, nullptr);
+    ready_ = screen.get();
+    ASSERT_TRUE(harness_.stack().push_overlay(std::move(screen)));
+    (void)harness_.frame({}, 0.0f);  // lays the buttons out; the clock stands
+  }
+  void armed(bool weapon) {
+    snapshot_ = local_player_snapshot(2, weapon);
+    harness_.world_snapshot = &snapshot_;
+  }
+  [[nodiscard]] bool open_still() const { return harness_.stack().contains(client::ui::ScreenKind::PartyReady); }
+
+  ScreenHarness harness_;
+  proto::WorldSnapshot snapshot_;
+  PartyReadyScreen* ready_ = nullptr;
+};
+
+TEST_F(PartyReady, TheLeaderIsReadyAndCanOnlyCancel) {
+  open("leader-3");
+  const gfx::RecordingCanvas& canvas = harness_.draw();
+  EXPECT_TRUE(drawn_text(canvas, "[SPACE] Ready  |  [ESC] Cancel").has_value());
+  EXPECT_EQ(ready_->ready_button().label, "READY!");
+  EXPECT_FALSE(ready_->ready_button().enabled);
+  EXPECT_EQ(ready_->leave_button().label, "CANCEL");
+  EXPECT_TRUE(harness_.frame(FrameInput::press({gfx::Key::Space})).empty());
+  EXPECT_TRUE(harness_.frame(FrameInput::click(centre(ready_->ready_button().rect))).empty());
+  EXPECT_EQ(commands_of(harness_.frame(FrameInput::press({gfx::Key::Escape}))),
+            (std::vector<proto::ClientMessage>{msg::CancelPartyDrop{}}));
+  EXPECT_TRUE(open_still());  // until the server answers
+}
+
+TEST_F(PartyReady, AMemberChoosesALoadoutThenReadiesUp) {
+  struct Row {
+    std::string name;
+    bool weapon;
+    std::string_view choice;  // "accept", "own", "starter"
+    std::optional<std::uint8_t> starter;  // the ready's flag; none when nothing was chosen
+  };
+  const std::vector<Row> rows = {
+      {"armed accept takes own gear", true, "accept", 0},
+      {"unarmed accept takes the starter kit", false, "accept", 1},
+      {"unarmed YOUR LOADOUT", false, "own", 0},
+      {"unarmed STANDARD ISSUE", false, "starter", 1},
+      {"armed STANDARD ISSUE is disabled", true, "starter", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    open("member-3");
+    armed(row.weapon);
+    (void)harness_.frame({});
+    EXPECT_EQ(ready_->starter_button().label, row.weapon ? "WEAPON EQUIPPED" : "STANDARD ISSUE");
+    EXPECT_TRUE(drawn_text(harness_.draw(), "[SPACE] Accept  |  [ESC] Leave").has_value());
+    FrameInput choose = FrameInput::press({gfx::Key::Space});
+    if (row.choice == "own") choose = FrameInput::click(centre(ready_->own_loadout_button().rect));
+    if (row.choice == "starter") choose = FrameInput::click(centre(ready_->starter_button().rect));
+    EXPECT_TRUE(harness_.frame(choose).empty());  // choosing sends nothing
+    EXPECT_EQ(ready_->loadout_chosen(), row.starter.has_value());
+    if (!row.starter) continue;
+    EXPECT_TRUE(drawn_text(harness_.draw(), "[SPACE] Ready  |  [ESC] Leave").has_value());
+    EXPECT_EQ(commands_of(harness_.frame(FrameInput::press({gfx::Key::Space}))),
+              (std::vector<proto::ClientMessage>{msg::PartyDropReady{*row.starter}}));
+    EXPECT_TRUE(harness_.frame(FrameInput::press({gfx::Key::Space})).empty());  // once only
+    (void)harness_.frame({});
+    EXPECT_EQ(ready_->ready_button().label, "READY!");
+  }
+}
+
+TEST_F(PartyReady, TheCountdownTurnsRedBelowTenAndTheBarShrinks) {
+  open("member-2");
+  const auto time_text = [this](std::string_view text) { return drawn_text(harness_.draw(), text); };
+  const auto light = time_text("Time: 30s");
+  ASSERT_TRUE(light.has_value());
+  EXPECT_FLOAT_EQ(light->color.r, 0.784f);
+  (void)harness_.frame({}, 21.0f);
+  const auto red = time_text("Time: 9s");
+  ASSERT_TRUE(red.has_value());
+  EXPECT_FLOAT_EQ(red->color.g, 0.314f);
+  const gfx::RecordingCanvas& canvas = harness_.draw();
+  EXPECT_TRUE(drawn_text(canvas, "9s remaining").has_value());
+  // f = 9 / 30: the fill is 460 × 0.3 wide, towards red.
+  const auto fills = canvas.all<gfx::RecordingCanvas::FillRect>();
+  const auto bar = std::find_if(fills.begin(), fills.end(),
+                                [](const auto& fill) { return fill.rect.h == 8.0f && fill.color.a == 1.0f; });
+  ASSERT_NE(bar, fills.end());
+  EXPECT_NEAR(bar->rect.w, 460.0f * 0.3f, 0.01f);
+  EXPECT_NEAR(bar->color.r, 0.392f + 0.608f * 0.7f, 1e-4f);
+  EXPECT_NEAR(bar->color.g, 0.784f * 0.3f, 1e-4f);
+}
+
+TEST_F(PartyReady, TheLastReadyMemberFillsTheBarGreen) {
+  open("member-2");
+  ASSERT_TRUE(harness_.offer(client::client_event::PartyDropMemberReady{2}));
+  const gfx::RecordingCanvas& canvas = harness_.draw();
+  const auto deploying = drawn_text(canvas, "DEPLOYING...");
+  ASSERT_TRUE(deploying.has_value());
+  EXPECT_FALSE(drawn_text(canvas, "30s remaining").has_value());
+  const auto fills = canvas.all<gfx::RecordingCanvas::FillRect>();
+  EXPECT_TRUE(std::any_of(fills.begin(), fills.end(), [](const auto& fill) {
+    return fill.rect.h == 8.0f && fill.rect.w == 460.0f && fill.color.g == 0.863f;
+  }));
+}
+
+TEST_F(PartyReady, ALeavingLeaderTakesTheMarkAlong) {
+  open("member-3");
+  EXPECT_TRUE(drawn_text(harness_.draw(), "* ").has_value());
+  ASSERT_TRUE(harness_.offer(client::client_event::PartyDropMemberLeft{1}));
+  EXPECT_EQ(ready_->members().size(), 2u);
+  EXPECT_EQ(ready_->members().front().player_id, 2u);
+  EXPECT_FALSE(drawn_text(harness_.draw(), "* ").has_value());
+  EXPECT_FALSE(ready_->on_client_event(client::client_event::StarterLoadoutReady{}));
+}
+
+TEST_F(PartyReady, TheServerEndsItOnTheNextUpdate) {
+  for (const client::ClientEvent& event : std::vector<client::ClientEvent>{
+           client::client_event::PartyDropLaunching{42}, client::client_event::PartyDropCancelled{"leader left"}}) {
+    open("member-2");
+    ASSERT_TRUE(harness_.offer(event));
+    EXPECT_TRUE(open_still());
+    EXPECT_TRUE(harness_.frame({}).empty());
+    EXPECT_FALSE(open_still());
+  }
+}
+
+TEST_F(PartyReady, WithNoServerEventItGivesUpFifteenSecondsAfterTheCountdown) {
+  struct Row {
+    std::string fixture;
+    proto::ClientMessage sent;
+  };
+  for (const Row& row : {Row{"member-3", msg::LeavePartyDrop{}}, Row{"leader-3", msg::CancelPartyDrop{}}}) {
+    SCOPED_TRACE(row.fixture);
+    open(row.fixture);
+    std::vector<proto::ClientMessage> sent;
+    std::vector<std::string> toasts;
+    int frames = 0;
+    while (open_still() && frames < 60) {
+      const std::vector<UiAction> actions = harness_.frame({}, 1.0f);
+      for (auto& command : commands_of(actions)) sent.push_back(command);
+      for (auto& toast : toasts_of(actions)) toasts.push_back(toast);
+      ++frames;
+    }
+    EXPECT_EQ(frames, 45);  // 30 s of countdown and 15 s more
+    EXPECT_EQ(sent, (std::vector<proto::ClientMessage>{row.sent}));
+    EXPECT_EQ(toasts, (std::vector<std::string>{"Party drop timed out"}));
+  }
+}
+
+TEST_F(PartyReady, LeaveIsSentAtMostOnceEveryTwoSeconds) {
+  open("member-2");
+  const auto escape = [this](float dt) {
+    return commands_of(harness_.frame(FrameInput::press({gfx::Key::Escape}), dt)).size();
+  };
+  EXPECT_EQ(escape(0.1f), 1u);
+  EXPECT_EQ(escape(1.0f), 0u);
+  EXPECT_EQ(escape(1.5f), 1u);
+  EXPECT_EQ(commands_of(harness_.frame(FrameInput::click(centre(ready_->leave_button().rect)), 0.5f)).size(), 0u);
+}
+
+TEST_F(PartyReady, AHugeCountdownIsCappedAndManyMembersFitInEightRows) {
+  PartyReadyScreen screen(MapTemplate::TestArena, 1, 2, party_members(40), 0xffffffffu,
+                          proto::drop_target::MapDefault{}, std::nullopt);
+  EXPECT_FLOAT_EQ(screen.countdown(), 600.0f);
+  EXPECT_EQ(screen.rows_shown(), 8u);
+  harness_.stack().enter_root(probe_root());
+  ASSERT_TRUE(harness_.stack().push_overlay(std::make_unique<PartyReadyScreen>(
+      MapTemplate::TestArena, 1, 2, party_members(40), 30, proto::drop_target::MapDefault{}, std::nullopt)));
+  (void)harness_.frame({});
+  EXPECT_TRUE(drawn_text(harness_.draw(), "+33 more").has_value());
+}
+
+TEST_F(PartyReady, NoTextOrBarMeetsAButtonForOneToEightMembers) {
+  const gfx::Font font = gfx::Font::ui();
+  gfx::RecordingCanvas measurer;
+  for (const gfx::Point size : {gfx::Point{1280.0f, 720.0f}, gfx::Point{1920.0f, 1080.0f}}) {
+    for (const std::string_view who : {"leader-", "member-"}) {
+      for (int n = 1; n <= 8; ++n) {
+        const std::string fixture = std::string(who) + std::to_string(n);
+        SCOPED_TRACE(fixture + " at " + std::to_string(static_cast<int>(size.x)));
+        open(fixture, size);
+        const gfx::RecordingCanvas& canvas = harness_.draw();
+        const gfx::Rect panel = ready_->layout(size).rect;
+        std::vector<gfx::Rect> buttons;
+        for (const auto* button : {&ready_->ready_button(), &ready_->leave_button(), &ready_->own_loadout_button(),
+                                   &ready_->starter_button()}) {
+          buttons.push_back(button->rect);
+        }
+        std::vector<gfx::Rect> checked;
+        for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
+          const bool member_row = std::any_of(ready_->members().begin(), ready_->members().end(),
+                                              [&](const auto& m) { return m.name == text.text; });
+          const bool checked_text = member_row || text.text == "[READY]" || text.text == "[...]" ||
+                                    text.text.ends_with("remaining") || text.text == "DEPLOYING..." ||
+                                    text.text == "Choose your loadout:";
+          if (!checked_text) continue;
+          const float width = measurer.measure_text(text.text, font, text.size).width;
+          const float size_px = static_cast<float>(text.size);
+          checked.push_back({text.baseline.x, text.baseline.y - size_px, width, size_px * 1.25f});
+          if (text.text.ends_with("remaining")) {
+            EXPECT_LE(text.baseline.x + width, panel.x + panel.w - 10.0f + 0.01f);
+          }
+        }
+        for (const auto& fill : canvas.all<gfx::RecordingCanvas::FillRect>()) {
+          if (fill.rect.h == 8.0f) checked.push_back(fill.rect);
+        }
+        EXPECT_GE(checked.size(), static_cast<std::size_t>(2 * n + 1));
+        for (const gfx::Rect& rect : checked) {
+          for (const gfx::Rect& button : buttons) {
+            EXPECT_FALSE(overlaps(rect, button)) << rect.x << "," << rect.y << " " << rect.w << "x" << rect.h;
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ferrow::test
