@@ -246,7 +246,7 @@ TEST_F(PartyReady, NoTextOrBarMeetsAButtonForOneToEightMembers) {
                                               [&](const auto& m) { return m.name == text.text; });
           const bool checked_text = member_row || text.text == "[READY]" || text.text == "[...]" ||
                                     text.text.ends_with("remaining") || text.text == "DEPLOYING..." ||
-                                    text.text == "Choose your loadout:";
+                                    text.text == "Choose your loadout:" || text.text.starts_with("[SPACE]");
           if (!checked_text) continue;
           const float width = measurer.measure_text(text.text, font, text.size).width;
           const float size_px = static_cast<float>(text.size);
@@ -258,7 +258,7 @@ TEST_F(PartyReady, NoTextOrBarMeetsAButtonForOneToEightMembers) {
         for (const auto& fill : canvas.all<gfx::RecordingCanvas::FillRect>()) {
           if (fill.rect.h == 8.0f) checked.push_back(fill.rect);
         }
-        EXPECT_GE(checked.size(), static_cast<std::size_t>(2 * n + 1));
+        EXPECT_GE(checked.size(), static_cast<std::size_t>(2 * n + 2));
         for (const gfx::Rect& rect : checked) {
           for (const gfx::Rect& button : buttons) {
             EXPECT_FALSE(overlaps(rect, button)) << rect.x << "," << rect.y << " " << rect.w << "x" << rect.h;

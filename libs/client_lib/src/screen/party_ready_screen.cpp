@@ -41,7 +41,9 @@ constexpr float kTextRight = 10.0f;
 constexpr float kLabelX = 150.0f;
 constexpr float kLabelAbove = 136.0f;  // "Choose your loadout:" baseline, above the panel's bottom
 constexpr float kHintX = 100.0f;
-constexpr float kHintAbove = 20.0f;
+// The hint sits below the lower buttons (their bottom is 25 px above the
+// panel's), not across them.
+constexpr float kHintAbove = 8.0f;
 constexpr float kRedBelow = 10.0f;
 
 constexpr float kLineSize = 16.0f;
