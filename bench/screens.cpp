@@ -32,6 +32,10 @@
 // friends and 500 instance players: BM_SocialFrame/1000 costs at most
 // 2 x BM_SocialFrame/20 (each list stops at the column's bottom; the counts
 // in the headers take one pass over each list).
+//
+// The expedition launch's location list with 10 against 300 entries:
+// BM_ExpeditionLaunchFrame/300 costs at most 2 x BM_ExpeditionLaunchFrame/10
+// (only the rows in the list's view are drawn and hit).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -46,6 +50,7 @@
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/test_support/mission_fixtures.hpp"
 #include "ferrow/test_support/inventory_fixtures.hpp"
+#include "ferrow/test_support/match_flow_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/social_fixtures.hpp"
 #include "ferrow/test_support/station_fixtures.hpp"
@@ -216,5 +221,11 @@ void BM_SocialFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SocialFrame)->Arg(20)->Arg(1000);
+
+void BM_ExpeditionLaunchFrame(benchmark::State& state) {
+  auto screen = test::expedition_launch_fixture("entries-" + std::to_string(state.range(0)));
+  run_screen_frames(state, *screen);
+}
+BENCHMARK(BM_ExpeditionLaunchFrame)->Arg(10)->Arg(300);
 
 }  // namespace
