@@ -77,6 +77,16 @@ TEST_F(WindowInputTest, KeysAcrossFramesFromInjectedEvents) {
   EXPECT_FALSE(window_->input().key_released(Key::W));
 }
 
+TEST_F(WindowInputTest, CursorVisibilityReachesTheSystem) {
+  EXPECT_TRUE(window_->cursor_visible());
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  window_->set_cursor_visible(false);
+  EXPECT_FALSE(window_->cursor_visible());
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  window_->set_cursor_visible(true);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
 TEST_F(WindowInputTest, MouseButtonsPointerAndWheel) {
   push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 40);
   push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 31, 41);

@@ -9,6 +9,7 @@
 #include "ferrow/client_lib/game_loop/tick.hpp"
 #include "ferrow/client_lib/game_loop/world_view_update.hpp"
 #include "ferrow/client_lib/game_screen/game_screen.hpp"
+#include "ferrow/client_lib/game_screen/system_cursor.hpp"
 #include "ferrow/client_lib/screen/account_screens.hpp"
 #include "ferrow/client_lib/screen/loading_gate_screen.hpp"
 #include "ferrow/client_lib/screen/match_flow_screens.hpp"
@@ -247,6 +248,7 @@ bool client_frame(MainState& state, gfx::Window& window) {
   draw.status_first = settings.chat_visible;
   draw.status_second = settings.settings_byte;
   client.screen_stack.draw(draw);
+  window.set_cursor_visible(client::ui::system_cursor_wanted(client.screen_stack));
   return true;
 }
 

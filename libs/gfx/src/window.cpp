@@ -131,6 +131,7 @@ struct Window::Impl {
   std::chrono::nanoseconds start{};
   std::optional<std::chrono::nanoseconds> last_frame;
   bool close_requested = false;
+  bool cursor_visible = true;
   float scale = 1.0f;
 
   ~Impl() {
@@ -228,6 +229,14 @@ const InputState& Window::input() const {
 }
 bool Window::close_requested() const {
   return impl_->close_requested;
+}
+void Window::set_cursor_visible(bool visible) {
+  if (visible == impl_->cursor_visible) return;
+  impl_->cursor_visible = visible;
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+bool Window::cursor_visible() const {
+  return impl_->cursor_visible;
 }
 std::string_view Window::context_kind() const {
   return impl_->context_kind;

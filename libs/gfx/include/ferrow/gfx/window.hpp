@@ -54,6 +54,9 @@ class Window {
   void end_frame();
   // True once the user asked to close the window.
   [[nodiscard]] bool close_requested() const;
+  // Shows or hides the system mouse cursor over the window (shown at first).
+  void set_cursor_visible(bool visible);
+  [[nodiscard]] bool cursor_visible() const;
 
   // The drawn picture of the window so far (physical pixels, rows top first).
   [[nodiscard]] Result<Image> read_pixels();

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace ferrow::client::ui {
+
+class ScreenStack;
+
+// Whether the window should show the system cursor after the stack's draw: the
+// game screen hides it while the player aims (no screen captures input); every
+// other screen shows it.
+[[nodiscard]] bool system_cursor_wanted(const ScreenStack& stack);
+
+}  // namespace ferrow::client::ui
