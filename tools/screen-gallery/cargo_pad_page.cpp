@@ -5,8 +5,9 @@
 
 #include "ferrow/client_lib/ui/contexts.hpp"
 #include "ferrow/client_lib/ui/ui_action.hpp"
-#include "ferrow/renderer/icons/sheet_builder.hpp"
 #include "ferrow/test_support/station_fixtures.hpp"
+
+#include "gallery_support.hpp"
 
 namespace ferrow::tools {
 namespace {
@@ -16,32 +17,6 @@ using client::screen::CargoPadScreen;
 constexpr double kFrameTime = 1.0 / 60.0;
 constexpr float kHalfCell = 21.0f;
 
-const render::icons::ItemIconSheet* cargo_sheet() {
-  static const std::optional<render::icons::ItemIconSheet> sheet = [] {
-    auto built = render::icons::build_item_icon_sheet();
-    return built.ok() ? std::optional(std::move(built).value()) : std::nullopt;
-  }();
-  return sheet ? &*sheet : nullptr;
-}
-
-// Runs one update of `screen` with `input` (its screen size and clock set).
-void step(CargoPadScreen& screen, gfx::TextInput input, gfx::Point size, double& now) {
-  std::vector<client::ui::UiAction> actions;
-  now += kFrameTime;
-  input.screen_w = size.x;
-  input.screen_h = size.y;
-  input.time = now;
-  client::ui::ScreenContext ctx{.actions = actions, .text = &input};
-  (void)screen.update(ctx, static_cast<float>(kFrameTime));
-}
-
-gfx::TextInput pointer_at(gfx::Point at) {
-  gfx::TextInput input;
-  input.pointer_x = at.x;
-  input.pointer_y = at.y;
-  return input;
-}
-
 }  // namespace
 
 bool draw_cargo_pad_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
@@ -50,25 +25,26 @@ bool draw_cargo_pad_page(gfx::Canvas& canvas, gfx::Point size, std::string_view 
   std::unique_ptr<CargoPadScreen> screen = test::cargo_pad_fixture(state);
   if (screen == nullptr) return false;
   double now = 0.0;
-  step(*screen, {}, size, now);
+  step_screen(*screen, {}, size, now);
   if (fixture == "over-weight") {
     const gfx::Rect& launch = screen->launch_button().rect;
-    step(*screen, pointer_at({launch.x + launch.w / 2.0f, launch.y + launch.h / 2.0f}), size, now);
+    step_screen(*screen, pointer_at({launch.x + launch.w / 2.0f, launch.y + launch.h / 2.0f}), size, now);
   } else if (dragging) {
     const gfx::Point from = screen->inventory_origin();
     gfx::TextInput press = pointer_at({from.x + kHalfCell, from.y + kHalfCell});
     press.left_pressed = true;
     press.left_down = true;
-    step(*screen, press, size, now);
+    step_screen(*screen, press, size, now);
     const gfx::Point to = screen->pod_origin();
     gfx::TextInput carry = pointer_at({to.x + 3.0f * kHalfCell, to.y + 5.0f * kHalfCell});
     carry.left_down = true;
-    step(*screen, carry, size, now);
-    step(*screen, carry, size, now);
+    step_screen(*screen, carry, size, now);
+    step_screen(*screen, carry, size, now);
   }
   client::ui::RenderState render;
-  client::ui::DrawContext draw = client::ui::draw_context_from(canvas, render, static_cast<float>(kFrameTime));
-  draw.icon_sheet = cargo_sheet();
+  client::ui::DrawContext draw =
+      client::ui::draw_context_from(canvas, render, static_cast<float>(kFrameTime));
+  draw.icon_sheet = gallery_icon_sheet();
   screen->draw(draw);
   return true;
 }

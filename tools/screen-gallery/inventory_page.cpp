@@ -1,15 +1,16 @@
 #include "inventory_page.hpp"
+#include <utility>
 
 #include <cstdint>
 #include <optional>
 #include <unordered_set>
-#include <utility>
 
 #include "ferrow/client_lib/ui/contexts.hpp"
 #include "ferrow/client_lib/ui/equipment_slots.hpp"
 #include "ferrow/client_lib/ui/grid_utils.hpp"
 #include "ferrow/client_lib/ui/item_text.hpp"
-#include "ferrow/renderer/icons/sheet_builder.hpp"
+
+#include "gallery_support.hpp"
 
 namespace ferrow::tools {
 namespace {
@@ -24,17 +25,8 @@ constexpr gfx::Point kBackpackAt{40.0f, 70.0f};
 constexpr gfx::Point kSecondAt{40.0f + 10 * 42.0f + 40.0f, 70.0f};
 constexpr gfx::Point kSlotsAt{1000.0f, 70.0f};
 
-// The item sheet, painted once; null when it cannot be painted.
-const render::icons::ItemIconSheet* sample_sheet() {
-  static const std::optional<render::icons::ItemIconSheet> sheet = [] {
-    auto built = render::icons::build_item_icon_sheet();
-    return built.ok() ? std::optional(std::move(built).value()) : std::nullopt;
-  }();
-  return sheet ? &*sheet : nullptr;
-}
-
-GridItem item(ItemKind kind, std::uint8_t x, std::uint8_t y, std::uint32_t count = 1, std::uint8_t rotation = 0,
-              std::optional<ItemGrade> grade = std::nullopt) {
+GridItem item(ItemKind kind, std::uint8_t x, std::uint8_t y, std::uint32_t count = 1,
+              std::uint8_t rotation = 0, std::optional<ItemGrade> grade = std::nullopt) {
   GridItem out;
   out.kind = kind;
   out.x = x;
@@ -102,7 +94,7 @@ bool draw_inventory_page(gfx::Canvas& canvas, gfx::Point size, std::string_view 
   canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kBackground);
   RenderState render;
   DrawContext ctx = client::ui::draw_context_from(canvas, render, 0.0f);
-  ctx.icon_sheet = sample_sheet();
+  ctx.icon_sheet = gallery_icon_sheet();
   const std::unordered_set<ItemKind> required{ItemKindTag::Electronics};
   ctx.required_item_kinds = &required;
 
@@ -115,8 +107,9 @@ bool draw_inventory_page(gfx::Canvas& canvas, gfx::Point size, std::string_view 
 
   // The Viper is being dragged over the stash, turned once.
   GridDragState drag;
-  drag.views = {{&backpack, backpack.width, backpack.height, kBackpackAt.x, kBackpackAt.y, client::ui::kFirstGrid},
-                {&stash, stash.width, stash.height, kSecondAt.x, kSecondAt.y, client::ui::kSecondGrid}};
+  drag.views = {
+      {&backpack, backpack.width, backpack.height, kBackpackAt.x, kBackpackAt.y, client::ui::kFirstGrid},
+      {&stash, stash.width, stash.height, kSecondAt.x, kSecondAt.y, client::ui::kSecondGrid}};
   client::ui::GridDragItem dragged;
   dragged.label = client::ui::graded_item_name(backpack.items[1]);
   dragged.kind = backpack.items[1].kind;
@@ -132,15 +125,17 @@ bool draw_inventory_page(gfx::Canvas& canvas, gfx::Point size, std::string_view 
   drag.dragging = dragged;
 
   caption(canvas, "BACKPACK", kBackpackAt);
-  client::ui::draw_item_grid(ctx, backpack, client::ui::GridHighlight{4, 0}, &drag, kBackpackAt.x, kBackpackAt.y,
-                             client::ui::kFirstGrid);
+  client::ui::draw_item_grid(ctx, backpack, client::ui::GridHighlight{4, 0}, &drag, kBackpackAt.x,
+                             kBackpackAt.y, client::ui::kFirstGrid);
   caption(canvas, "STASH", kSecondAt);
-  client::ui::draw_item_grid(ctx, stash, std::nullopt, &drag, kSecondAt.x, kSecondAt.y, client::ui::kSecondGrid);
+  client::ui::draw_item_grid(ctx, stash, std::nullopt, &drag, kSecondAt.x, kSecondAt.y,
+                             client::ui::kSecondGrid);
 
   proto::EquippedItems equipment;
   equipment[EquipmentSlot::weapon_primary()] =
       proto::EquipmentItem{ItemKindTag::WeaponVector, "Vector", 0.5f, {ItemKindTag::ModStabilizer}};
-  equipment[EquipmentSlot::armor()] = proto::EquipmentItem{ItemKindTag::ArmorVaporVest, "Vapor Vest", 0.15f, {}};
+  equipment[EquipmentSlot::armor()] =
+      proto::EquipmentItem{ItemKindTag::ArmorVaporVest, "Vapor Vest", 0.15f, {}};
   proto::QuickSlotItems quick;
   quick[EquipmentSlot::quick(0)] = ItemCount{ItemKindTag::GrenadeSmoke, 2};
   quick[EquipmentSlot::quick(1)] = ItemCount{ItemKindTag::Bandage, 5};
@@ -157,16 +152,17 @@ bool draw_item_tooltips_page(gfx::Canvas& canvas, gfx::Point size, std::string_v
   canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kBackground);
   RenderState render;
   DrawContext ctx = client::ui::draw_context_from(canvas, render, 0.0f);
-  ctx.icon_sheet = sample_sheet();
+  ctx.icon_sheet = gallery_icon_sheet();
   const InventoryGrid backpack = sample_backpack();
-  client::ui::draw_item_grid(ctx, backpack, client::ui::GridHighlight{1, 2}, nullptr, kBackpackAt.x, kBackpackAt.y,
-                             client::ui::kFirstGrid);
+  client::ui::draw_item_grid(ctx, backpack, client::ui::GridHighlight{1, 2}, nullptr, kBackpackAt.x,
+                             kBackpackAt.y, client::ui::kFirstGrid);
   // The refurbished Viper at (0, 2) and the Vanguard Rig at (4, 0).
-  client::ui::draw_item_tooltip(ctx, backpack, 1, 2, kBackpackAt.x + 42.0f * 1 + 20.0f, kBackpackAt.y + 42.0f * 2 + 20.0f);
+  client::ui::draw_item_tooltip(ctx, backpack, 1, 2, kBackpackAt.x + 42.0f * 1 + 20.0f,
+                                kBackpackAt.y + 42.0f * 2 + 20.0f);
   client::ui::draw_item_tooltip(ctx, backpack, 4, 0, 520.0f, 400.0f);
   proto::EquippedItems equipment;
-  equipment[EquipmentSlot::weapon_primary()] =
-      proto::EquipmentItem{ItemKindTag::WeaponThunderbolt, "Thunderbolt", 0.72f, {ItemKindTag::ModReflexSight}};
+  equipment[EquipmentSlot::weapon_primary()] = proto::EquipmentItem{
+      ItemKindTag::WeaponThunderbolt, "Thunderbolt", 0.72f, {ItemKindTag::ModReflexSight}};
   (void)client::ui::draw_equipment_slots(ctx, equipment, {}, EquipmentSlot::weapon_primary(), std::nullopt,
                                          kSlotsAt.x, kSlotsAt.y);
   client::ui::draw_slot_tooltip(ctx, equipment, {}, EquipmentSlot::weapon_primary(), kSlotsAt.x + 150.0f,

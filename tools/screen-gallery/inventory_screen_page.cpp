@@ -6,8 +6,9 @@
 #include "ferrow/client_lib/ui/contexts.hpp"
 #include "ferrow/client_lib/ui/equipment_slots.hpp"
 #include "ferrow/client_lib/ui/ui_action.hpp"
-#include "ferrow/renderer/icons/sheet_builder.hpp"
 #include "ferrow/test_support/inventory_fixtures.hpp"
+
+#include "gallery_support.hpp"
 
 namespace ferrow::tools {
 namespace {
@@ -22,60 +23,38 @@ constexpr float kSlotsBelowContent = 15.0f;
 constexpr float kSlotInset = 30.0f;
 constexpr std::size_t kPrimarySlot = 0;  // the first of equipment_slot_rects
 
-const render::icons::ItemIconSheet* icon_sheet() {
-  static const std::optional<render::icons::ItemIconSheet> sheet = [] {
-    auto built = render::icons::build_item_icon_sheet();
-    return built.ok() ? std::optional(std::move(built).value()) : std::nullopt;
-  }();
-  return sheet ? &*sheet : nullptr;
-}
-
-// Runs one update of `screen` with `input` (its screen size and clock set).
-void step(InventoryScreen& screen, gfx::TextInput input, gfx::Point size, double& now) {
-  std::vector<client::ui::UiAction> actions;
-  now += kFrameTime;
-  input.screen_w = size.x;
-  input.screen_h = size.y;
-  input.time = now;
-  client::ui::ScreenContext ctx{.actions = actions, .text = &input};
-  (void)screen.update(ctx, static_cast<float>(kFrameTime));
-}
-
-gfx::TextInput pointer_at(gfx::Point at) {
-  gfx::TextInput input;
-  input.pointer_x = at.x;
-  input.pointer_y = at.y;
-  return input;
-}
-
 }  // namespace
 
 bool draw_inventory_screen_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
   const bool dragging = fixture == "drag-over-slot";
-  const std::string_view state = fixture.empty() ? std::string_view("toggle") : dragging ? "backpack" : fixture;
+  const std::string_view state = fixture.empty() ? std::string_view("toggle")
+                                 : dragging      ? "backpack"
+                                                 : fixture;
   std::unique_ptr<InventoryScreen> screen = test::inventory_fixture(state);
   if (screen == nullptr) return false;
   double now = 0.0;
-  step(*screen, {}, size, now);
+  step_screen(*screen, {}, size, now);
   if (dragging) {
     // The Viper lies at the backpack's cell (4, 0).
     const gfx::Point from = screen->backpack_origin();
     gfx::TextInput press = pointer_at({from.x + kViperColumn * kCellPitch + kHalfCell, from.y + kHalfCell});
     press.left_pressed = true;
     press.left_down = true;
-    step(*screen, press, size, now);
+    step_screen(*screen, press, size, now);
     const client::ui::PanelLayout& panel = screen->layout();
-    const gfx::Rect slot = client::ui::equipment_slot_rects(panel.rect.x + InventoryScreen::kEquipmentColumn,
-                                                             panel.content.y + kSlotsBelowContent)[kPrimarySlot]
-                               .rect;
+    const gfx::Rect slot =
+        client::ui::equipment_slot_rects(panel.rect.x + InventoryScreen::kEquipmentColumn,
+                                         panel.content.y + kSlotsBelowContent)[kPrimarySlot]
+            .rect;
     gfx::TextInput carry = pointer_at({slot.x + kSlotInset, slot.y + kSlotInset});
     carry.left_down = true;
-    step(*screen, carry, size, now);
-    step(*screen, carry, size, now);
+    step_screen(*screen, carry, size, now);
+    step_screen(*screen, carry, size, now);
   }
   client::ui::RenderState render;
-  client::ui::DrawContext draw = client::ui::draw_context_from(canvas, render, static_cast<float>(kFrameTime));
-  draw.icon_sheet = icon_sheet();
+  client::ui::DrawContext draw =
+      client::ui::draw_context_from(canvas, render, static_cast<float>(kFrameTime));
+  draw.icon_sheet = gallery_icon_sheet();
   screen->draw(draw);
   return true;
 }

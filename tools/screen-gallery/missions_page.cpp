@@ -7,22 +7,15 @@
 #include "ferrow/client_lib/ui/contexts.hpp"
 #include "ferrow/client_lib/ui/ui_action.hpp"
 #include "ferrow/gfx/font.hpp"
-#include "ferrow/renderer/icons/sheet_builder.hpp"
 #include "ferrow/test_support/mission_fixtures.hpp"
+
+#include "gallery_support.hpp"
 
 namespace ferrow::tools {
 namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr gfx::Color kBackground = gfx::Color::from_rgba8(12, 14, 20);
-
-const render::icons::ItemIconSheet* missions_sheet() {
-  static const std::optional<render::icons::ItemIconSheet> sheet = [] {
-    auto built = render::icons::build_item_icon_sheet();
-    return built.ok() ? std::optional(std::move(built).value()) : std::nullopt;
-  }();
-  return sheet ? &*sheet : nullptr;
-}
 
 // Nine rewards of every kind, wrapping in a section 300 px wide.
 std::vector<proto::Reward> wrapping_rewards() {
@@ -48,7 +41,7 @@ bool draw_reward_wrap(gfx::Canvas& canvas, gfx::Point size) {
   const gfx::Font font = gfx::Font::ui();
   const client::screen::RewardDrawContext ctx{.canvas = canvas,
                                               .font = font,
-                                              .icon_sheet = missions_sheet(),
+                                              .icon_sheet = gallery_icon_sheet(),
                                               .screen = size,
                                               .pointer = {last.x + 20.0f, last.y + 20.0f}};
   canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kBackground);
@@ -77,7 +70,7 @@ bool draw_missions_page(gfx::Canvas& canvas, gfx::Point size, std::string_view f
   (void)screen->update(ctx, kFrameTime);
   client::ui::RenderState render;
   client::ui::DrawContext draw = client::ui::draw_context_from(canvas, render, kFrameTime);
-  draw.icon_sheet = missions_sheet();
+  draw.icon_sheet = gallery_icon_sheet();
   screen->draw(draw);
   return true;
 }
