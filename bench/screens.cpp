@@ -111,35 +111,6 @@ void BM_RecapsFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RecapsFrame)->Arg(10)->Arg(10000);
 
-// One frame of the sign-in screen in a fixture state.
-void login_frame(benchmark::State& state, std::string_view fixture) {
-  auto screen = test::login_fixture(fixture);
-  gfx::RecordingCanvas canvas({1280.0f, 720.0f});
-  ui::RenderState render;
-  ui::UiRenderer renderer{.font = gfx::Font::ui(), .screen_width = 1280.0f, .screen_height = 720.0f};
-  gfx::TextInput text;
-  text.screen_w = 1280.0f;
-  text.screen_h = 720.0f;
-  std::vector<ui::UiAction> actions;
-  for (auto _ : state) {
-    actions.clear();
-    canvas.clear_commands();
-    ui::ScreenContext ctx{.actions = actions, .text = &text};
-    benchmark::DoNotOptimize(screen->update(ctx, kFrameDt));
-    ui::DrawContext draw = ui::draw_context_from(canvas, render, kFrameDt);
-    draw.ui = &renderer;
-    screen->draw(draw);
-    benchmark::DoNotOptimize(canvas.commands().data());
-  }
-}
-void BM_LoginScreenFrameIdle(benchmark::State& state) {
-  login_frame(state, "idle");
-}
-void BM_LoginScreenFrameFailed(benchmark::State& state) {
-  login_frame(state, "failed");
-}
-BENCHMARK(BM_LoginScreenFrameIdle);
-BENCHMARK(BM_LoginScreenFrameFailed);
 
 // One update and draw of `screen` per iteration at 1280 x 720.
 void run_screen_frames(benchmark::State& state, ui::Screen& screen) {
@@ -161,6 +132,20 @@ void run_screen_frames(benchmark::State& state, ui::Screen& screen) {
     benchmark::DoNotOptimize(canvas.commands().data());
   }
 }
+
+// One frame of the sign-in screen in a fixture state.
+void login_frame(benchmark::State& state, std::string_view fixture) {
+  auto screen = test::login_fixture(fixture);
+  run_screen_frames(state, *screen);
+}
+void BM_LoginScreenFrameIdle(benchmark::State& state) {
+  login_frame(state, "idle");
+}
+void BM_LoginScreenFrameFailed(benchmark::State& state) {
+  login_frame(state, "failed");
+}
+BENCHMARK(BM_LoginScreenFrameIdle);
+BENCHMARK(BM_LoginScreenFrameFailed);
 
 void BM_RecyclerFrame(benchmark::State& state) {
   auto screen = test::recycler_fixture("items-" + std::to_string(state.range(0)));
