@@ -5,6 +5,7 @@
 
 #include "ferrow/client_lib/game_screen/game_screen.hpp"
 #include "ferrow/client_lib/game_screen/guest_badge.hpp"
+#include "ferrow/client_lib/ui/key_query.hpp"
 #include "ferrow/shared/equipment.hpp"
 #include "ferrow/shared/item_stats.hpp"
 #include "ferrow/shared/saturating.hpp"
@@ -67,10 +68,6 @@ const std::unordered_map<std::uint64_t, Vec2>& no_positions() {
 bool typed(const gfx::TextInput& input, char32_t lower) {
   const char32_t upper = lower - U'a' + U'A';
   return std::ranges::any_of(input.chars, [&](char32_t c) { return c == lower || c == upper; });
-}
-
-bool key_pressed(const gfx::TextInput& input, gfx::Key key) {
-  return std::ranges::find(input.pressed_keys(), key) != input.pressed_keys().end();
 }
 
 std::int64_t floor_cell(float v) {

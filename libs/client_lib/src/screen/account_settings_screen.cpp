@@ -9,12 +9,15 @@
 #include <locale.h>
 
 #include "ferrow/client_lib/screen/login_screen.hpp"
+#include "ferrow/client_lib/ui/key_query.hpp"
 #include "ferrow/client_lib/ui/text_fit.hpp"
 #include "ferrow/client_lib/utf8_text.hpp"
 #include "ferrow/gfx/font.hpp"
 
 namespace ferrow::client::screen {
 namespace {
+
+using ui::key_pressed;
 
 namespace ss = settings_status;
 
@@ -66,11 +69,6 @@ ui::Button make_button(std::string_view label, ui::ButtonStyle style) {
   button.label = std::string(label);
   button.style = style;
   return button;
-}
-
-bool key_pressed(const gfx::TextInput& input, gfx::Key key) {
-  const auto keys = input.pressed_keys();
-  return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
 // Unicode letters and numbers, read from the C library's Unicode character

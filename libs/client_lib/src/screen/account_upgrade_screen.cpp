@@ -9,10 +9,13 @@
 #include "ferrow/client_lib/account/account_api.hpp"
 #include "ferrow/client_lib/screen/input_field.hpp"
 #include "ferrow/client_lib/screen/login_screen.hpp"
+#include "ferrow/client_lib/ui/key_query.hpp"
 #include "ferrow/client_lib/ui/text_fit.hpp"
 
 namespace ferrow::client::screen {
 namespace {
+
+using ui::key_pressed;
 
 namespace us = upgrade_state;
 
@@ -57,11 +60,6 @@ ui::Button make_button(std::string_view label, ui::ButtonStyle style) {
   button.label = std::string(label);
   button.style = style;
   return button;
-}
-
-bool key_pressed(const gfx::TextInput& input, gfx::Key key) {
-  const auto keys = input.pressed_keys();
-  return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
 // The request ended with an error text of its own (not a reply, not without a result).

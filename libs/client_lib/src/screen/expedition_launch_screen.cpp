@@ -1,16 +1,19 @@
 #include "ferrow/client_lib/screen/expedition_launch_screen.hpp"
+#include <utility>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <utility>
 
 #include "ferrow/client_lib/screen/drop_picker_screen.hpp"
 #include "ferrow/client_lib/ui/display_text.hpp"
+#include "ferrow/client_lib/ui/key_query.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
 
 namespace ferrow::client::screen {
 namespace {
+
+using ui::key_pressed;
 
 constexpr std::string_view kLocationTitle = "SELECT DROP LOCATION";
 constexpr std::string_view kLoadoutTitle = "DROP POD LOADOUT SELECTION";
@@ -64,11 +67,6 @@ std::optional<std::size_t> number_key(const gfx::TextInput& input) {
     if (!lowest || number < *lowest) lowest = number;
   }
   return lowest;
-}
-
-bool key_pressed(const gfx::TextInput& input, gfx::Key wanted) {
-  const auto keys = input.pressed_keys();
-  return std::find(keys.begin(), keys.end(), wanted) != keys.end();
 }
 
 // The server's texts, bounded once when a state arrives.
@@ -206,7 +204,8 @@ std::optional<ExpeditionLaunchScreen::EntryId> ExpeditionLaunchScreen::entry_id(
   if (!entry) return std::nullopt;
   switch (entry->list) {
     case proto::DropPodList::Missions: return EntryId{lists_.missions[entry->index].mission_id};
-    case proto::DropPodList::SpecialOperations: return EntryId{lists_.expedition_keys[entry->index].key.key_id};
+    case proto::DropPodList::SpecialOperations:
+      return EntryId{lists_.expedition_keys[entry->index].key.key_id};
     case proto::DropPodList::Locations: return EntryId{lists_.locations[entry->index].map};
   }
   return std::nullopt;
@@ -335,7 +334,8 @@ void ExpeditionLaunchScreen::close(ui::ScreenContext& ctx) const {
 
 void ExpeditionLaunchScreen::flush_notice(ui::ScreenContext& ctx) {
   if (!pending_notice_) return;
-  ctx.actions.push_back(ui::ui_action::ShowToast{std::nullopt, std::string(*pending_notice_), kNoticeToastKind});
+  ctx.actions.push_back(
+      ui::ui_action::ShowToast{std::nullopt, std::string(*pending_notice_), kNoticeToastKind});
   pending_notice_.reset();
 }
 
@@ -403,16 +403,17 @@ ui::ScreenTransition ExpeditionLaunchScreen::launch(ui::ScreenContext& ctx) {
                                                     static_cast<std::uint8_t>(custom_loadout_ ? 1 : 0)});
     return ui::screen_transition::Pop{};
   }
-  const auto regions = std::find_if(lists_.map_regions.begin(), lists_.map_regions.end(),
-                                    [this](const proto::MapRegions& entry) { return entry.map == *map_template_; });
+  const auto regions =
+      std::find_if(lists_.map_regions.begin(), lists_.map_regions.end(),
+                   [this](const proto::MapRegions& entry) { return entry.map == *map_template_; });
   if (regions != lists_.map_regions.end() && !regions->regions.empty()) {
-    return ui::screen_transition::Replace{std::make_unique<DropPickerScreen>(
-        *map_template_, regions->regions, regions->default_label, custom_loadout_,
-        static_cast<std::uint32_t>(selected_), true)};
+    return ui::screen_transition::Replace{
+        std::make_unique<DropPickerScreen>(*map_template_, regions->regions, regions->default_label,
+                                           custom_loadout_, static_cast<std::uint32_t>(selected_), true)};
   }
   ctx.actions.push_back(ui::ui_action::SendSessionCommand{proto::client_msg::InitiatePartyDrop{
-      static_cast<std::uint32_t>(selected_), *map_template_, static_cast<std::uint8_t>(custom_loadout_ ? 0 : 1),
-      proto::drop_target::MapDefault{}}});
+      static_cast<std::uint32_t>(selected_), *map_template_,
+      static_cast<std::uint8_t>(custom_loadout_ ? 0 : 1), proto::drop_target::MapDefault{}}});
   if (!in_party(ctx)) return ui::screen_transition::Pop{};
   step_ = LaunchStep::AwaitingParty;
   return ui::screen_transition::None{};

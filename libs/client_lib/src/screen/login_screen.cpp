@@ -12,12 +12,15 @@
 #include "ferrow/client_lib/account/account_api.hpp"
 #include "ferrow/client_lib/screen/input_field.hpp"
 #include "ferrow/client_lib/ui/display_text.hpp"
+#include "ferrow/client_lib/ui/key_query.hpp"
 #include "ferrow/client_lib/ui/panel.hpp"
 #include "ferrow/client_lib/ui/text_fit.hpp"
 #include "ferrow/shared/log.hpp"
 
 namespace ferrow::client::screen {
 namespace {
+
+using ui::key_pressed;
 
 namespace as = auth_state;
 
@@ -107,11 +110,6 @@ ui::PanelSpec panel_spec() {
   spec.close_button = false;
   spec.border_style = 0;
   return spec;
-}
-
-bool key_pressed(const gfx::TextInput& input, gfx::Key key) {
-  const auto keys = input.pressed_keys();
-  return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
 bool enter_pressed(const gfx::TextInput& input) {
