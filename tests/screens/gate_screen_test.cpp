@@ -72,21 +72,6 @@ void push_key(SDL_Keycode sym) {
   ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
-void push_left_press(int x, int y) {
-  SDL_Event motion{};
-  motion.type = SDL_MOUSEMOTION;
-  motion.motion.x = x;
-  motion.motion.y = y;
-  ASSERT_EQ(SDL_PushEvent(&motion), 1) << SDL_GetError();
-  SDL_Event press{};
-  press.type = SDL_MOUSEBUTTONDOWN;
-  press.button.button = SDL_BUTTON_LEFT;
-  press.button.state = SDL_PRESSED;
-  press.button.x = x;
-  press.button.y = y;
-  ASSERT_EQ(SDL_PushEvent(&press), 1) << SDL_GetError();
-}
-
 class GateScreenPixels : public gfx::testing::SizedDrawingTest<1280, 720> {
  protected:
   void SetUp() override {
@@ -127,13 +112,20 @@ class GateScreenPixels : public gfx::testing::SizedDrawingTest<1280, 720> {
   }
 
   // One frame: the window's events become the gate's input, the gate draws.
-  update::GateStatus frame() {
+  // A press is given straight to the gate: the display server's own pointer
+  // motion could otherwise move a pushed press's pointer within the frame.
+  update::GateStatus frame(std::optional<gfx::Point> left_press = std::nullopt) {
     if (framed_) {
       window_->end_frame();
       window_->begin_frame();
     }
     framed_ = true;
-    const update::GateInput input = gate_input(window_->input());
+    update::GateInput input = gate_input(window_->input());
+    if (left_press) {
+      input.left_button_pressed = true;
+      input.pointer_x = left_press->x;
+      input.pointer_y = left_press->y;
+    }
     screen_->screen.set_pointer({input.pointer_x, input.pointer_y}, input.left_button_pressed);
     return gate_->frame(input);
   }
@@ -189,14 +181,12 @@ TEST_F(GateScreenPixels, PromptAcceptsOnlyAPressInsideTheButton) {
   EXPECT_TRUE(rgb_near(image, 540, 440, 80, 220, 100)) << "button outline";
   save("prompt");
 
-  push_left_press(740, 474);  // one past the button's right edge
-  frame();
+  frame(gfx::Point{740, 474});  // one past the button's right edge
   push_key(SDLK_KP_ENTER);
   frame();
   EXPECT_EQ(gate.phase(), update::GatePhase::Prompt);
 
-  push_left_press(739, 474);
-  frame();
+  frame(gfx::Point{739, 474});
   EXPECT_EQ(gate.phase(), update::GatePhase::Applying);
 }
 
