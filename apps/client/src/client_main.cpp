@@ -24,6 +24,7 @@
 
 #include "banner.hpp"
 #include "update_flow.hpp"
+#include "world_renderers.hpp"
 
 namespace ferrow::app {
 namespace {
@@ -204,6 +205,17 @@ std::unique_ptr<MainState> build_main_state(EarlyStart early, MainOptions option
   return state;
 }
 
+void use_world_renderers(MainState& state, gfx::Canvas& canvas) {
+  Result<std::unique_ptr<WorldRenderers>> made = WorldRenderers::create(canvas, state.world_sheet);
+  if (!made.ok()) {
+    FERROW_ERROR(kStartUpTarget, "the world renderers could not be made; the world is not drawn",
+                 {"e", made.error().message()});
+    return;
+  }
+  state.world_renderers = made.value().get();
+  state.map_factory = std::move(made).value();
+}
+
 bool client_frame(MainState& state, gfx::Window& window) {
   state.render.reset();
   state.world_entities.reset();
@@ -241,6 +253,10 @@ bool client_frame(MainState& state, gfx::Window& window) {
   draw.ui = &state.ui_renderer;
   draw.icon_sheet = state.icon_sheet ? &*state.icon_sheet : nullptr;
   draw.map_renderer = state.map_renderer.renderer();
+  if (state.world_renderers != nullptr) {
+    draw.entity_renderer = &state.world_renderers->entities();
+    draw.particle_renderer = &state.world_renderers->particles();
+  }
   draw.session_view = state.session->view();
   draw.world_entities = state.world_entities.get();
   draw.required_item_kinds = &state.required_item_kinds;
@@ -263,6 +279,7 @@ gfx::Task<void> async_main(gfx::Window& window, MainBodyOptions options) {
   }
   co_await run_update_gate(window, gate_options(early.args), early.font);
   std::unique_ptr<MainState> state = build_main_state(std::move(early), MainOptions{});
+  use_world_renderers(*state, window.canvas());
   FERROW_INFO(
       kStartUpTarget, "first screen entered",
       {"screen", std::string(client::ui::screen_kind_name(state->client->screen_stack.at(0).type_id()))});

@@ -29,6 +29,8 @@
 // game loop per displayed frame, on the main thread.
 namespace ferrow::app {
 
+class WorldRenderers;
+
 // The window the client opens.
 [[nodiscard]] gfx::WindowConfig client_window_config();
 
@@ -84,6 +86,8 @@ struct MainState {
   std::optional<render::icons::ItemIconSheet> icon_sheet;
   client::game_loop::MapRendererSlot map_renderer;
   std::unique_ptr<client::game_loop::MapRendererFactory> map_factory;
+  // The world renderers, when `map_factory` is them (made once the window is open).
+  WorldRenderers* world_renderers = nullptr;
   client::ui::UiRenderer ui_renderer;
   client::game_loop::PlaceholderScreenFactory screens;
   std::optional<client::game_loop::ClientState> client;
@@ -112,6 +116,11 @@ void register_client_screens(client::game_loop::PlaceholderScreenFactory& screen
 // One frame of the game loop, drawn on `window`'s canvas; false when the
 // tick asked to quit (nothing is drawn then).
 bool client_frame(MainState& state, gfx::Window& window);
+
+// Makes the world renderers on the window's canvas and lets the frame loop
+// build its map renderers with them; on failure logs why and keeps drawing
+// without the world.
+void use_world_renderers(MainState& state, gfx::Canvas& canvas);
 
 // The main body as the window layer runs it. `after_frame` (tools) is called
 // after every drawn frame with its number, from 1; false ends the body.

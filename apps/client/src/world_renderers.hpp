@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "ferrow/client_lib/game_loop/frame.hpp"
+#include "ferrow/gfx/canvas.hpp"
+#include "ferrow/renderer/world/entity_renderer.hpp"
+#include "ferrow/renderer/world/kit_material.hpp"
+#include "ferrow/renderer/world/map_renderer.hpp"
+#include "ferrow/renderer/world/particles.hpp"
+#include "ferrow/renderer/world/sheet_textures.hpp"
+#include "ferrow/renderer/world_sheet/world_sprite_sheet.hpp"
+#include "ferrow/shared/result.hpp"
+
+// The renderers the game screen draws the world with: a map renderer per map
+// seed over the shared sprite sheets and kit material, and the entity and
+// particle renderers. Made once the window (and so the canvas) exists.
+namespace ferrow::app {
+
+class WorldRenderers final : public client::game_loop::MapRendererFactory {
+ public:
+  // Uploads the painted world sheet and loads the embedded ones.
+  [[nodiscard]] static Result<std::unique_ptr<WorldRenderers>> create(
+      gfx::Canvas& canvas, const render::world_sheet::WorldSpriteSheet& painted);
+
+  [[nodiscard]] std::unique_ptr<render::MapRenderer> build(std::uint64_t seed) override;
+  void map_ready(render::MapRenderer* renderer, const MapData& map) override;
+
+  [[nodiscard]] render::EntityRenderer& entities() { return entities_; }
+  [[nodiscard]] render::ParticleRenderer& particles() { return particles_; }
+
+ private:
+  WorldRenderers(gfx::Texture painted, render::SheetTextures sheets, render::KitMaterial kit,
+                 render::EntityRenderer entities, render::ParticleRenderer particles);
+
+  gfx::Texture painted_;
+  render::SheetTextures sheets_;
+  render::KitMaterial kit_;
+  render::EntityRenderer entities_;
+  render::ParticleRenderer particles_;
+};
+
+}  // namespace ferrow::app
