@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -37,6 +38,20 @@ namespace {
 using namespace ferrow;
 
 constexpr int kFrames = 64;
+
+// A map renderer of `seed` over the embedded sheets and the kit material on
+// `canvas`; none, with the benchmark marked skipped, when either cannot be made.
+std::optional<render::MapRenderer> bench_map_renderer(benchmark::State& state, gfx::Canvas& canvas,
+                                                      std::uint64_t seed) {
+  const gfx::Texture painted;
+  const auto sheets = render::load_sheet_textures(canvas, painted);
+  const auto kit = render::KitMaterial::create(canvas);
+  if (!sheets.ok() || !kit.ok()) {
+    state.SkipWithError("sheets or kit material failed");
+    return std::nullopt;
+  }
+  return render::MapRenderer::create(seed, sheets.value(), kit.value());
+}
 
 // The seven embedded sheets decoded and uploaded, as at start-up (the painted sheet
 // is the world sprite sheet benchmark's).
@@ -320,14 +335,9 @@ void BM_MapDraw(benchmark::State& state) {
   scene.camera.zoom = static_cast<float>(state.range(0));
   const MapFrameInputs inputs = map_frame_inputs(scene);
   gfx::CountingCanvas canvas;
-  const gfx::Texture painted;
-  const auto sheets = render::load_sheet_textures(canvas, painted);
-  const auto kit = render::KitMaterial::create(canvas);
-  if (!sheets.ok() || !kit.ok()) {
-    state.SkipWithError("sheets or kit material failed");
-    return;
-  }
-  render::MapRenderer renderer = render::MapRenderer::create(scene.map.seed, sheets.value(), kit.value());
+  std::optional<render::MapRenderer> made_map = bench_map_renderer(state, canvas, scene.map.seed);
+  if (!made_map) return;
+  render::MapRenderer& renderer = *made_map;
   constexpr float kFrameTime = 1.0f / 60.0f;
   auto frame = [&] {
     const render::MapDrawResult& result =
@@ -518,15 +528,14 @@ proto::PlayerSnapshot busy_hud_player() {
 void BM_Hud(benchmark::State& state) {
   gfx::CountingCanvas canvas;
   const bench::WorldScene scene = bench::world_scene();
-  const gfx::Texture painted;
-  const auto sheets = render::load_sheet_textures(canvas, painted);
-  const auto kit = render::KitMaterial::create(canvas);
+  const std::optional<render::MapRenderer> made_map = bench_map_renderer(state, canvas, scene.map.seed);
+  if (!made_map) return;
+  const render::MapRenderer& map = *made_map;
   auto icons = render::icons::build_item_icon_sheet();
-  if (!sheets.ok() || !kit.ok() || !icons.ok()) {
-    state.SkipWithError("sheets, kit material or icon sheet failed");
+  if (!icons.ok()) {
+    state.SkipWithError("icon sheet failed");
     return;
   }
-  const render::MapRenderer map = render::MapRenderer::create(scene.map.seed, sheets.value(), kit.value());
   proto::WorldSnapshot snapshot;
   snapshot.local_player = busy_hud_player();
   client::ui::UiRenderer ui;
@@ -578,7 +587,8 @@ BENCHMARK(BM_Hud)->Iterations(kFrames);
 // player standing where the snapshot has them.
 class SceneSession final : public client::SessionView {
  public:
-  explicit SceneSession(std::shared_ptr<const MapData> map, Vec2 position) : map_(std::move(map)), position_(position) {}
+  explicit SceneSession(std::shared_ptr<const MapData> map, Vec2 position)
+      : map_(std::move(map)), position_(position) {}
   std::optional<Vec2> entity_position(std::uint64_t) const override { return std::nullopt; }
   std::optional<float> entity_render_scale(std::uint64_t) const override { return std::nullopt; }
   std::optional<Vec2> local_predicted_position() const override { return position_; }
@@ -658,14 +668,9 @@ void BM_DrawSetup(benchmark::State& state) {
   store.derive_lights();
   store.rebuild(*map);
   gfx::CountingCanvas canvas;
-  const gfx::Texture painted;
-  const auto sheets = render::load_sheet_textures(canvas, painted);
-  const auto kit = render::KitMaterial::create(canvas);
-  if (!sheets.ok() || !kit.ok()) {
-    state.SkipWithError("sheets or kit material failed");
-    return;
-  }
-  render::MapRenderer renderer = render::MapRenderer::create(scene.map.seed, sheets.value(), kit.value());
+  std::optional<render::MapRenderer> made_map = bench_map_renderer(state, canvas, scene.map.seed);
+  if (!made_map) return;
+  render::MapRenderer& renderer = *made_map;
   render::ParticleRenderer particles = render::ParticleRenderer::create(renderer.registry);
   auto screen = client::ui::GameScreen::create();
   {
@@ -735,14 +740,9 @@ void BM_DrawList(benchmark::State& state) {
   for (const auto& p : *snapshot.players) player_refs.push_back({&p, std::nullopt});
 
   gfx::CountingCanvas canvas;
-  const gfx::Texture painted;
-  const auto sheets = render::load_sheet_textures(canvas, painted);
-  const auto kit = render::KitMaterial::create(canvas);
-  if (!sheets.ok() || !kit.ok()) {
-    state.SkipWithError("sheets or kit material failed");
-    return;
-  }
-  render::MapRenderer map = render::MapRenderer::create(o.scene.map.seed, sheets.value(), kit.value());
+  std::optional<render::MapRenderer> made_map = bench_map_renderer(state, canvas, o.scene.map.seed);
+  if (!made_map) return;
+  render::MapRenderer& map = *made_map;
   render::EntityRenderer entities = render::EntityRenderer::create(canvas, gfx::Font::ui());
   const render::SpriteRegistry sprites = render::build_sprite_registry();
   const gfx::Font font = gfx::Font::ui();
@@ -786,11 +786,12 @@ void BM_DrawList(benchmark::State& state) {
     effects_in.entities = &entities;
     effects_in.sprites = &sprites;
     effects_in.font = &font;
-    effects_in.tools = {&sheets.value(), &kit.value(), &map, nullptr};
+    effects_in.tools = {&map.textures, &map.kit_material, &map, nullptr};
     effects_in.enemies = o.bars;
     effects_in.players = player_refs;
     effects_in.time = time;
-    client::ui::draw_world_list_and_effects(canvas, list, effects_in, {bar_progress, bar_changed}, effect_scratch);
+    client::ui::draw_world_list_and_effects(canvas, list, effects_in, {bar_progress, bar_changed},
+                                            effect_scratch);
     time += 1.0 / 60.0;
   };
   frame();
