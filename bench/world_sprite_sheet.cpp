@@ -1,5 +1,9 @@
 #include "ferrow/renderer/world_sheet/world_sprite_sheet.hpp"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include "ferrow/gfx/image.hpp"
@@ -30,6 +34,46 @@ void BM_PaintAllSteps(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PaintAllSteps)->Unit(benchmark::kMillisecond);
+
+// The step that paints the launch pad strip, onto a sheet allocated once.
+void BM_PaintLaunchPadStep(benchmark::State& state) {
+  const auto steps = painting_order();
+  const auto has_pad = [](const PaintingStep& step) {
+    return std::ranges::any_of(step.pictures,
+                               [](const PictureJob& job) { return job.picture == strip(kLaunchPadStrip); });
+  };
+  const auto step = std::ranges::find_if(steps, has_pad);
+  if (step == steps.end()) {
+    state.SkipWithError("no step paints the launch pad strip");
+    return;
+  }
+  std::vector<std::uint8_t> bytes(kSheetBytes);
+  const SheetCanvas canvas = *SheetCanvas::over(bytes);
+  for (auto _ : state) {
+    paint_step(canvas, *step);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PaintLaunchPadStep)->Unit(benchmark::kMillisecond);
+
+// Baselines for the ratios: a zeroed allocation of the sheet's bytes (the floor of the whole
+// start-up cost) and one fill of a sheet allocated once (the floor of the painting).
+void BM_BaselineZeroedSheetAllocation(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<std::uint8_t> bytes(kSheetBytes);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+BENCHMARK(BM_BaselineZeroedSheetAllocation)->Unit(benchmark::kMillisecond);
+
+void BM_BaselineFillSheet(benchmark::State& state) {
+  std::vector<std::uint8_t> bytes(kSheetBytes);
+  for (auto _ : state) {
+    std::memset(bytes.data(), 0x5a, bytes.size());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_BaselineFillSheet)->Unit(benchmark::kMillisecond);
 
 // What shipping the sheet as a file would cost instead: decoding a PNG of the
 // painted sheet (same 2048x1600 size and content) with the image decoder.
