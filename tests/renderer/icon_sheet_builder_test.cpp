@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -230,6 +231,63 @@ TEST(IconSheetBuilder, NothingIsPaintedOutsideTheCells) {
     for (std::size_t b = 0; b < 4; ++b) stray += sheet.pixels[i * 4 + b] != 0 ? 1 : 0;
   }
   EXPECT_EQ(stray, 0u);
+}
+
+// The whole sheet holds exactly the bytes it had when every cell was painted as soon as it was
+// placed, onto a canvas that grew as shelves opened (a digest of that sheet).
+TEST(IconSheetBuilder, SheetBytesMatchPaintingEachCellAsItIsPlaced) {
+  const ItemIconSheet& sheet = built_sheet();
+  std::uint64_t digest = 0xcbf29ce484222325u;
+  for (const std::uint8_t b : sheet.pixels) digest = (digest ^ b) * 0x100000001b3u;
+  EXPECT_EQ(digest, 0xa65e7c91b0455257u);
+}
+
+// The canvas is sized from the layout: the smallest power-of-two height of at least 512 rows
+// that holds every cell, one width x height allocation with every cell inside it.
+TEST(IconSheetBuilder, TheCanvasHasTheLayoutsSizeWithEveryCellInside) {
+  // Only one kind, so its cell alone decides how far down the layout reaches.
+  const auto only_chemicals = [](std::uint8_t footprint_rows) {
+    return [footprint_rows](ItemKindTag kind) -> std::optional<IconItemInfo> {
+      if (kind == Chemicals) return IconItemInfo{1, footprint_rows, 0, 3};
+      return std::nullopt;
+    };
+  };
+  const struct {
+    const char* name;
+    IconItemSource source;
+    std::uint32_t height;
+  } cases[] = {
+      {"the catalogue", catalogue_icon_item_info, 2048},
+      {"no kinds", [](ItemKindTag) { return std::optional<IconItemInfo>{}; }, 512},
+      {"one kind reaching row 4096 exactly", only_chemicals(64), 4096},
+      {"one kind reaching past row 4096", only_chemicals(65), 8192},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto built = build_item_icon_sheet(c.source);
+    ASSERT_TRUE(built.ok()) << built.error().message();
+    EXPECT_EQ(built->width, 2048u);
+    EXPECT_EQ(built->height, c.height);
+    EXPECT_EQ(built->pixels.size(), std::size_t{built->width} * built->height * 4);
+    EXPECT_EQ(built->pixels.capacity(), built->pixels.size());
+    std::uint32_t lowest_row = 0;
+    const auto check_inside = [&](const IconRect& r) {
+      EXPECT_LE(std::uint32_t{r.x} + r.w, built->width) << r.x << "," << r.y;
+      EXPECT_LE(std::uint32_t{r.y} + r.h, built->height) << r.x << "," << r.y;
+      lowest_row = std::max<std::uint32_t>(lowest_row, std::uint32_t{r.y} + r.h);
+    };
+    for (std::uint8_t k = 0; k < kItemKindCount; ++k) {
+      if (const auto r = built->kind_rects.find(static_cast<ItemKindTag>(k))) check_inside(*r);
+    }
+    for (std::uint8_t g = 0; g < kGenericIconCount; ++g) {
+      check_inside(*built->generic_rects.find(static_cast<GenericIcon>(g)));
+    }
+    for (const IconOrigin& o : built->wear_overlays) check_inside(IconRect{o.x, o.y, 64, 64, IconCategory::Other});
+    // No more rows than the layout needs: half the height would not hold it.
+    if (c.height > 512) {
+      EXPECT_GT(lowest_row, c.height / 2);
+    }
+  }
 }
 
 TEST(IconSheetBuilder, AKindWithoutADefinitionIsSkippedAndTheRestStillBuilds) {

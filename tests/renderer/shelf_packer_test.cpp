@@ -22,7 +22,7 @@ void run_requests(ShelfPacker& packer, const std::vector<Request>& requests) {
     ASSERT_TRUE(origin.ok()) << origin.error().message();
     EXPECT_EQ(*origin, requests[i].expected);
     EXPECT_EQ(packer.height(), requests[i].height_after);
-    EXPECT_EQ(packer.pixels().size(), std::size_t{2048} * packer.height() * 4);
+    EXPECT_EQ(packer.canvas_bytes(), std::size_t{2048} * packer.height() * 4);
   }
 }
 
@@ -72,21 +72,6 @@ TEST(ShelfPacker, GrowsByDoublingOrToTheNextPowerOfTwo) {
   }
 }
 
-TEST(ShelfPacker, GrowthKeepsPaintedPixelsAndZeroesTheNewRows) {
-  ShelfPacker packer;
-  const std::size_t last_old_byte = std::size_t{2048} * 512 * 4 - 1;
-  packer.pixels()[0] = 0x11;
-  packer.pixels()[last_old_byte] = 0x22;
-  ASSERT_TRUE(packer.allocate(64, 700).ok());
-  ASSERT_EQ(packer.height(), 1024u);
-  const auto pixels = packer.pixels();
-  EXPECT_EQ(pixels[0], 0x11);
-  EXPECT_EQ(pixels[last_old_byte], 0x22);
-  for (std::size_t b = last_old_byte + 1; b < pixels.size(); ++b) {
-    ASSERT_EQ(pixels[b], 0) << "byte " << b;
-  }
-}
-
 TEST(ShelfPacker, RefusesCellsThatCannotFitAndChangesNothing) {
   const struct {
     std::uint32_t w, h;
@@ -105,6 +90,7 @@ TEST(ShelfPacker, RefusesCellsThatCannotFitAndChangesNothing) {
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().message(), c.message);
     EXPECT_EQ(packer.height(), 512u);
+    EXPECT_EQ(packer.canvas_bytes(), std::size_t{2048} * 512 * 4);
     EXPECT_EQ(packer.cursor_x(), 64u);
     EXPECT_EQ(packer.shelf_y(), 0u);
     EXPECT_EQ(packer.shelf_height(), 64u);

@@ -70,6 +70,26 @@ IconRect icon_rect(const CellOrigin& origin, std::uint32_t w, std::uint32_t h, I
                   static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), category};
 }
 
+// Paints every picture into the cell the sheet's rectangles give it.
+void paint_sheet_cells(ItemIconSheet& sheet) {
+  const PixelSpan pixels{sheet.pixels};
+  const std::uint64_t stride = sheet.width;
+  for (const ItemKindTag kind : kIconSheetOrder) {
+    if (mk2_base_kind(kind).has_value()) continue;
+    const std::optional<IconRect> rect = sheet.kind_rects.find(kind);
+    if (!rect.has_value()) continue;
+    paint_item_icon(pixels, stride, rect->x, rect->y, kind, rect->w, rect->h, rect->category);
+  }
+  for (const GenericIconCell& cell : kGenericIconCells) {
+    const std::optional<IconRect> rect = sheet.generic_rects.find(cell.icon);
+    if (rect.has_value()) paint_generic_icon(pixels, stride, rect->x, rect->y, cell.icon);
+  }
+  for (std::size_t i = 0; i < kWearOverlayCount; ++i) {
+    const IconOrigin& origin = sheet.wear_overlays[i];
+    paint_wear_overlay(pixels, stride, origin.x, origin.y, static_cast<WearOverlay>(i));
+  }
+}
+
 }  // namespace
 
 IconCategory icon_category(std::uint8_t use_class, std::uint8_t tab) {
@@ -247,6 +267,8 @@ Result<ItemIconSheet> build_item_icon_sheet() {
 }
 
 Result<ItemIconSheet> build_item_icon_sheet(const IconItemSource& source) {
+  // Every cell is placed first, so the canvas is allocated once at its final size; the
+  // rectangles recorded on the way say where each picture is painted afterwards.
   ShelfPacker packer;
   ItemIconSheet sheet;
 
@@ -261,29 +283,25 @@ Result<ItemIconSheet> build_item_icon_sheet(const IconItemSource& source) {
       return fail(std::move(origin).error().context(
           fmt::format("Failed to place the icon of {}", item_kind_name(kind))));
     }
-    const IconCategory category = icon_category(info->use_class, info->tab);
-    paint_item_icon(packer.pixels(), packer.width(), origin->x, origin->y, kind, w, h, category);
-    sheet.kind_rects.insert(kind, icon_rect(*origin, w, h, category));
+    sheet.kind_rects.insert(kind, icon_rect(*origin, w, h, icon_category(info->use_class, info->tab)));
   }
 
   for (const GenericIconCell& cell : kGenericIconCells) {
     const std::uint32_t w = cell_pixels(cell.width);
     const std::uint32_t h = cell_pixels(cell.height);
     FERROW_TRY_ASSIGN(const CellOrigin origin, packer.allocate(w, h));
-    paint_generic_icon(packer.pixels(), packer.width(), origin.x, origin.y, cell.icon);
     sheet.generic_rects.insert(cell.icon, icon_rect(origin, w, h, cell.category));
   }
 
-  for (std::size_t i = 0; i < kWearOverlayCount; ++i) {
+  for (IconOrigin& overlay : sheet.wear_overlays) {
     FERROW_TRY_ASSIGN(const CellOrigin origin, packer.allocate(kIconCellPixels, kIconCellPixels));
-    paint_wear_overlay(packer.pixels(), packer.width(), origin.x, origin.y, static_cast<WearOverlay>(i));
-    sheet.wear_overlays[i] =
-        IconOrigin{static_cast<std::uint16_t>(origin.x), static_cast<std::uint16_t>(origin.y)};
+    overlay = IconOrigin{static_cast<std::uint16_t>(origin.x), static_cast<std::uint16_t>(origin.y)};
   }
 
   sheet.width = packer.width();
   sheet.height = packer.height();
-  sheet.pixels = std::move(packer).take_pixels();
+  sheet.pixels.assign(packer.canvas_bytes(), 0);
+  paint_sheet_cells(sheet);
   return sheet;
 }
 

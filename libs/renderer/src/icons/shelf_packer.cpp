@@ -2,22 +2,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstddef>
 
 #include <fmt/format.h>
 
 namespace ferrow::render::icons {
-namespace {
-
-constexpr std::size_t kBytesPerPixel = 4;
-
-constexpr std::size_t canvas_bytes(std::uint32_t height) {
-  return static_cast<std::size_t>(ShelfPacker::kWidth) * height * kBytesPerPixel;
-}
-
-}  // namespace
-
-ShelfPacker::ShelfPacker() : pixels_(canvas_bytes(kInitialHeight), 0) {}
 
 Result<CellOrigin> ShelfPacker::allocate(std::uint32_t w, std::uint32_t h) {
   if (w > kWidth) return fail(fmt::format("Allocation width {} exceeds sheet width {}", w, kWidth));
@@ -38,11 +26,8 @@ Result<CellOrigin> ShelfPacker::allocate(std::uint32_t w, std::uint32_t h) {
     return fail(fmt::format("Allocation height {} exceeds sheet height limit {}", needed, kMaxHeight));
   }
   if (needed > height_) {
-    // Double, or go to the next power of two when that is larger; the stride never changes, so
-    // every painted pixel keeps its place and only the new rows are zero-filled.
     const auto next_power = std::bit_ceil(static_cast<std::uint32_t>(needed));
     height_ = std::max(2 * height_, next_power);
-    pixels_.resize(canvas_bytes(height_), 0);
   }
 
   cursor_x_ = cursor_x + w;
