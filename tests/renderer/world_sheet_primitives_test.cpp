@@ -248,6 +248,55 @@ TEST(SheetCanvasTest, ClearAlphaRectKeepsTheColourChannels) {
   EXPECT_EQ(sheet.at(0, 0), kSentinel);
 }
 
+TEST(SheetCanvasTest, CopyRectCopiesEveryOffsetWhoseBothPixelsAreOnTheSheet) {
+  struct Case {
+    const char* name;
+    std::uint32_t from_x, from_y, x, y, w, h;
+  };
+  const Case cases[] = {
+      {"inside", 10, 20, 300, 40, 7, 5},
+      {"empty", 10, 20, 300, 40, 0, 5},
+      {"destination past the right and bottom edges", 10, 20, 2045, 1597, 7, 5},
+      {"source past the right and bottom edges", 2045, 1597, 10, 20, 7, 5},
+      {"destination at a wrapped -1", 10, 20, kMinusOne, 40, 7, 5},
+      {"overlapping, moved down and right", 10, 20, 12, 22, 7, 5},
+      {"overlapping, moved up and left", 12, 22, 10, 20, 7, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Every pixel distinct, so a pixel taken from the wrong place shows.
+    std::vector<std::uint8_t> bytes(kSheetBytes);
+    for (std::size_t i = 0; i < bytes.size(); i += kBytesPerPixel) {
+      const auto n = static_cast<std::uint32_t>(i / kBytesPerPixel);
+      for (std::size_t b = 0; b < kBytesPerPixel; ++b) bytes[i + b] = static_cast<std::uint8_t>(n >> (8 * b));
+    }
+    const std::vector<std::uint8_t> before = bytes;
+    SheetCanvas::over(bytes)->at(0, 0).copy_rect(c.from_x, c.from_y, c.x, c.y, c.w, c.h);
+
+    std::vector<std::uint8_t> expected = before;
+    for (std::uint64_t j = 0; j < c.h; ++j) {
+      for (std::uint64_t i = 0; i < c.w; ++i) {
+        const std::uint64_t sx = c.from_x + i, sy = c.from_y + j, dx = c.x + i, dy = c.y + j;
+        if (sx >= kSheetWidth || sy >= kSheetHeight || dx >= kSheetWidth || dy >= kSheetHeight) continue;
+        std::copy_n(before.begin() + static_cast<std::ptrdiff_t>(sy * kSheetRowBytes + sx * kBytesPerPixel),
+                    kBytesPerPixel,
+                    expected.begin() + static_cast<std::ptrdiff_t>(dy * kSheetRowBytes + dx * kBytesPerPixel));
+      }
+    }
+    const auto [got, want] = std::mismatch(bytes.begin(), bytes.end(), expected.begin());
+    EXPECT_TRUE(got == bytes.end()) << "first difference at byte " << (got - bytes.begin());
+  }
+}
+
+TEST(SheetCanvasTest, CopyRectIsRelativeToTheOrigin) {
+  SentinelSheet sheet;
+  const SheetCanvas cell = sheet.canvas().at(100, 200);
+  cell.put_pixel(1, 2, kInk);
+  cell.copy_rect(1, 2, 31, 2, 1, 1);
+  EXPECT_EQ(sheet.at(131, 202), kInk);
+  EXPECT_EQ(sheet.changed(), (std::set<Pixel>{{101, 202}, {131, 202}}));
+}
+
 TEST(NoiseTest, HashFollowsTheMixingSteps) {
   struct Case {
     std::uint32_t x, y, seed, hash;

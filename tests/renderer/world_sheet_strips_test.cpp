@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -293,6 +296,61 @@ TEST(LaunchPadTest, InnerPadIsSymmetric) {
     }
   }
   EXPECT_EQ(checked, 275 * 275);
+}
+
+// FNV-1a over the rows of a cell of a whole-sheet buffer.
+std::uint64_t cell_digest(const std::vector<std::uint8_t>& pixels, SheetCell cell) {
+  std::uint64_t digest = 0xcbf29ce484222325u;
+  for (std::uint32_t y = cell.y; y < cell.y + cell.h; ++y) {
+    const std::size_t row = std::size_t{y} * kSheetRowBytes + std::size_t{cell.x} * kBytesPerPixel;
+    for (std::size_t b = row; b < row + cell.w * kBytesPerPixel; ++b) {
+      digest = (digest ^ pixels[b]) * 0x100000001b3u;
+    }
+  }
+  return digest;
+}
+
+// Each frame holds exactly the pixels it had when every frame was painted pixel by pixel from
+// its rules (digests of those frames), and painting the strip writes the pad's square of each
+// frame and nothing around it.
+TEST(LaunchPadTest, FramesMatchTheirPixelByPixelPainting) {
+  const struct {
+    std::uint32_t frame;
+    std::uint64_t digest;
+  } frames[] = {
+      {0, 0xc223af4d03e251b2u},
+      {1, 0x264a1c68f9925c9au},
+      {2, 0xa48b1e1add813872u},
+      {3, 0x2fd0a9ffe87139eau},
+  };
+  const AnimatedStrip& pad = *find_animated_strip(kLaunchPadStrip);
+  const auto steps = painting_order();
+  const auto pad_step = std::ranges::find_if(steps, [](const PaintingStep& step) {
+    return std::ranges::any_of(step.pictures,
+                               [](const PictureJob& job) { return job.picture == strip(kLaunchPadStrip); });
+  });
+  ASSERT_NE(pad_step, steps.end());
+  ASSERT_EQ(pad_step->pictures.size(), 1u);
+  constexpr std::uint8_t kSentinelByte = 0xa5;
+  std::vector<std::uint8_t> alone(kSheetBytes, kSentinelByte);
+  paint_step(*SheetCanvas::over(alone), *pad_step);
+
+  constexpr std::uint32_t kPadFirst = 5;
+  constexpr std::uint32_t kPadLast = 315;
+  for (const auto& f : frames) {
+    SCOPED_TRACE("frame " + std::to_string(f.frame));
+    const SheetCell cell = pad.frame(f.frame);
+    EXPECT_EQ(cell_digest(painted_sheet().pixels, cell), f.digest);
+    int misplaced = 0;
+    for (std::uint32_t y = 0; y < cell.h; ++y) {
+      for (std::uint32_t x = 0; x < cell.w; ++x) {
+        const bool in_pad = x >= kPadFirst && x <= kPadLast && y >= kPadFirst && y <= kPadLast;
+        const bool written = pixel(alone, cell.x + x, cell.y + y) != 0xa5a5a5a5;
+        misplaced += written != in_pad ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(misplaced, 0);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ferrow/renderer/world_sheet/canvas.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ferrow::render::world_sheet {
 namespace {
@@ -16,6 +17,11 @@ struct Run {
 // stay far below 2^64: origins and positions are sums of a few 32-bit values.
 Run clip(std::uint64_t start, std::uint64_t length, std::uint64_t limit) {
   return Run{std::min(start, limit), std::min(start + length, limit)};
+}
+
+// How many columns or rows lie between start and limit.
+std::uint64_t room(std::uint64_t start, std::uint64_t limit) {
+  return start < limit ? limit - start : 0;
 }
 
 std::uint8_t* pixel_address(std::uint8_t* pixels, std::uint64_t x, std::uint64_t y) {
@@ -107,6 +113,25 @@ void SheetCanvas::clear_alpha_rect(std::uint32_t x, std::uint32_t y, std::uint32
   constexpr std::size_t kAlphaByte = 3;
   for (std::uint64_t sy = rows.begin; sy < rows.end; ++sy) {
     for (std::uint64_t sx = cols.begin; sx < cols.end; ++sx) pixel_address(pixels_, sx, sy)[kAlphaByte] = 0;
+  }
+}
+
+void SheetCanvas::copy_rect(std::uint32_t from_x, std::uint32_t from_y, std::uint32_t x, std::uint32_t y,
+                            std::uint32_t w, std::uint32_t h) const {
+  const std::uint64_t src_x = origin_x_ + from_x;
+  const std::uint64_t src_y = origin_y_ + from_y;
+  const std::uint64_t dst_x = origin_x_ + x;
+  const std::uint64_t dst_y = origin_y_ + y;
+  // The offsets kept are those below the rectangle's size and the room both corners leave.
+  const std::uint64_t cols = std::min({std::uint64_t{w}, room(src_x, kSheetWidth), room(dst_x, kSheetWidth)});
+  const std::uint64_t rows = std::min({std::uint64_t{h}, room(src_y, kSheetHeight), room(dst_y, kSheetHeight)});
+  if (cols == 0 || rows == 0) return;
+  const std::size_t row_bytes = cols * kBytesPerPixel;
+  // Moving down, the bottom row goes first so that no source row is overwritten before it is read.
+  const bool bottom_up = dst_y > src_y;
+  for (std::uint64_t j = 0; j < rows; ++j) {
+    const std::uint64_t row = bottom_up ? rows - 1 - j : j;
+    std::memmove(pixel_address(pixels_, dst_x, dst_y + row), pixel_address(pixels_, src_x, src_y + row), row_bytes);
   }
 }
 

@@ -1,6 +1,7 @@
 // The extraction launch pad seen from above: four 320x320 frames that differ
-// only in which amber edge lamps are lit. Every pixel of a frame is decided by
-// the first matching rule of pad_colour and written once.
+// only in which amber edge lamps are lit. Every pixel of frame 0 is decided by
+// the first matching rule of pad_colour and written once; the other frames copy
+// frame 0's pad and repaint the edge lamps whose state differs from it.
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,8 @@ namespace {
 constexpr int kPadSize = 320;
 constexpr int kPadCentre = 160;
 constexpr int kFrameCount = 4;
+// Every pixel within this square distance of the centre is painted; the rest stay transparent.
+constexpr int kPadReach = 155;
 
 constexpr Colour kCornerLamp = 0xff32c832;
 constexpr Colour kEdgeLampLit = 0xff3264c8;
@@ -55,14 +58,21 @@ bool in_lamp(int x, int y, Point lamp) {
   return std::abs(x - lamp.x) <= kLampHalf && std::abs(y - lamp.y) <= kLampHalf;
 }
 
+bool is_lit(Point lamp, int frame) {
+  const auto& lit = kLitEdgeLamps[static_cast<std::size_t>(frame)];
+  return std::find(lit.begin(), lit.end(), lamp) != lit.end();
+}
+
+Colour edge_lamp_colour(Point lamp, int frame) {
+  return is_lit(lamp, frame) ? kEdgeLampLit : kEdgeLampDark;
+}
+
 std::optional<Colour> lamp_colour(int x, int y, int frame) {
   for (const Point& lamp : kCornerLamps) {
     if (in_lamp(x, y, lamp)) return kCornerLamp;
   }
   for (const Point& lamp : kEdgeLamps) {
-    if (!in_lamp(x, y, lamp)) continue;
-    const auto& lit = kLitEdgeLamps[static_cast<std::size_t>(frame)];
-    return std::find(lit.begin(), lit.end(), lamp) != lit.end() ? kEdgeLampLit : kEdgeLampDark;
+    if (in_lamp(x, y, lamp)) return edge_lamp_colour(lamp, frame);
   }
   return std::nullopt;
 }
@@ -90,7 +100,7 @@ std::optional<Colour> pad_colour(int x, int y, int frame) {
   const int av = std::abs(v);
   const int d = std::max(au, av);  // the square distance from the centre
 
-  if (d >= 156) return std::nullopt;
+  if (d > kPadReach) return std::nullopt;
   if (const auto lamp = lamp_colour(x, y, frame)) return lamp;
   if (between(d, 153, 155)) return kRim;
   if (between(d, 150, 152)) return kFloor;
@@ -118,10 +128,27 @@ void paint_launch_pad_frame(SheetCanvas frame, int k) {
   }
 }
 
+// Frame k as a copy of frame 0's pad (every pixel of which is painted) with the edge lamps
+// that frame k lights differently repainted. The lamps lie inside the pad and no rule comes
+// before theirs, so each lamp square is all one colour.
+void copy_launch_pad_frame(SheetCanvas cell, int k) {
+  constexpr int kPadOffset = kPadCentre - kPadReach;
+  constexpr int kPadSpan = 2 * kPadReach + 1;
+  constexpr int kLampSpan = 2 * kLampHalf + 1;
+  const int frame_x = k * kPadSize;
+  cell.copy_rect(kPadOffset, kPadOffset, frame_x + kPadOffset, kPadOffset, kPadSpan, kPadSpan);
+  const SheetCanvas frame = cell.at(frame_x, 0);
+  for (const Point& lamp : kEdgeLamps) {
+    if (is_lit(lamp, k) == is_lit(lamp, 0)) continue;
+    frame.fill_rect(lamp.x - kLampHalf, lamp.y - kLampHalf, kLampSpan, kLampSpan, edge_lamp_colour(lamp, k));
+  }
+}
+
 }  // namespace
 
 void paint_launch_pad_strip(SheetCanvas cell) {
-  for (int k = 0; k < kFrameCount; ++k) paint_launch_pad_frame(cell.at(k * kPadSize, 0), k);
+  paint_launch_pad_frame(cell, 0);
+  for (int k = 1; k < kFrameCount; ++k) copy_launch_pad_frame(cell, k);
 }
 
 }  // namespace ferrow::render::world_sheet

@@ -87,6 +87,11 @@ class SheetCanvas {
   void fill_disc(std::uint32_t cx, std::uint32_t cy, std::uint32_t r, Colour colour) const;
   // Sets the alpha byte of every pixel of the rectangle to 0, keeping R, G, B.
   void clear_alpha_rect(std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h) const;
+  // Copies the w x h rectangle at (from_x, from_y) onto the one at (x, y), pixel (i, j) to pixel
+  // (i, j), for every offset at which both pixels lie on the sheet. Overlapping rectangles copy
+  // as if through a buffer.
+  void copy_rect(std::uint32_t from_x, std::uint32_t from_y, std::uint32_t x, std::uint32_t y, std::uint32_t w,
+                 std::uint32_t h) const;
 
  private:
   std::uint8_t* pixels_;
