@@ -29,8 +29,8 @@ namespace {
 constexpr auto kActionLimit = std::chrono::seconds(30);
 constexpr auto kShutdownGrace = std::chrono::seconds(2);
 constexpr std::size_t kMaxRequestBytes = std::size_t{16} * 1024 * 1024;
-constexpr std::size_t kReceiveBufferSize = 64 * 1024;
-constexpr int kMaxReceiveBatch = 64;
+// Batches taken per wake-up before the connections write their answers.
+constexpr int kMaxReceiveCalls = 2;
 constexpr std::size_t kFrameHeaderSize = 4;
 // Consecutive frames are written in pieces of about this size.
 constexpr std::size_t kBatchBytes = 256 * 1024;
@@ -312,17 +312,25 @@ Status TestSession::send_message(std::span<const std::uint8_t> message, Compress
 }
 
 Status TestSession::send_messages(const std::vector<Bytes>& messages, Compression compression) {
-  std::vector<Bytes> batches(1);
-  for (const Bytes& message : messages) {
-    const Bytes body = make_body(message, compression);
-    put_frame_header(batches.back(), body.size());
-    batches.back().insert(batches.back().end(), body.begin(), body.end());
-    if (batches.back().size() >= kBatchBytes) batches.emplace_back();
+  std::vector<Bytes> bodies;
+  bodies.reserve(messages.size());
+  for (const Bytes& message : messages) bodies.push_back(make_body(message, compression));
+  // Each piece is sized once: it ends with the frame that reaches kBatchBytes.
+  std::vector<Bytes> batches;
+  for (std::size_t first = 0; first < bodies.size();) {
+    std::size_t end = first;
+    std::size_t size = 0;
+    while (end < bodies.size() && size < kBatchBytes) size += kFrameHeaderSize + bodies[end++].size();
+    Bytes& batch = batches.emplace_back();
+    batch.reserve(size);
+    for (; first < end; ++first) {
+      put_frame_header(batch, bodies[first].size());
+      batch.insert(batch.end(), bodies[first].begin(), bodies[first].end());
+    }
   }
-  return run_action(state_, [batches = std::move(batches)](State& state) -> asio::awaitable<Status> {
-    for (const Bytes& batch : batches) {
-      if (batch.empty()) continue;
-      Status written = co_await write_on_message_stream(state, batch);
+  return run_action(state_, [batches = std::move(batches)](State& state) mutable -> asio::awaitable<Status> {
+    for (Bytes& batch : batches) {
+      Status written = co_await write_on_message_stream(state, std::move(batch));
       if (!written.ok()) co_return written;
     }
     co_return Status{};
@@ -391,7 +399,9 @@ struct TestServer::Impl {
       : options(std::move(opts)),
         strand(asio::make_strand(io.get_executor())),
         rng(options.drop_seed),
-        drop_share(options.drop_share) {}
+        drop_share(options.drop_share),
+        datagram_io(options.batched_datagrams ? platform::quic::DatagramCalls::Batched
+                                              : platform::quic::DatagramCalls::Single) {}
 
   ~Impl() {
     if (thread.joinable()) {
@@ -418,6 +428,7 @@ struct TestServer::Impl {
     if (socket->open(bind_to.protocol(), ec); ec) return fail(fmt::format("socket: {}", ec.message()));
     if (socket->bind(bind_to, ec); ec) return fail(fmt::format("bind {}: {}", options.host, ec.message()));
     if (socket->non_blocking(true, ec); ec) return fail(fmt::format("socket: {}", ec.message()));
+    platform::quic::forbid_fragmentation(*socket);
     local = socket->local_endpoint();
     asio::co_spawn(strand, receive_loop(), asio::detached);
     std::promise<void> done;
@@ -443,10 +454,17 @@ struct TestServer::Impl {
   }
 
   Connection::DatagramSender sender_to(Udp::endpoint to) {
-    return [this, to](std::span<const std::uint8_t> datagram) {
-      if (drop()) return;
-      boost::system::error_code ec;
-      (void)socket->send_to(asio::buffer(datagram.data(), datagram.size()), to, 0, ec);
+    return [this, to](platform::quic::DatagramBatch datagrams) {
+      if (!socket || !socket->is_open()) return;
+      if (drop_share.load() <= 0.0) {
+        datagram_io.send(socket->native_handle(), &to, datagrams);
+        return;
+      }
+      kept.clear();
+      for (const auto& datagram : datagrams) {
+        if (!drop()) kept.push_back(datagram);
+      }
+      datagram_io.send(socket->native_handle(), &to, kept);
     };
   }
 
@@ -457,6 +475,7 @@ struct TestServer::Impl {
     if (!tls.ok()) return nullptr;
     platform::quic::ConnectionOptions connection_options;
     connection_options.remote_uni = platform::quic::RemoteStreams::Ignore;
+    connection_options.path_payload = platform::quic::known_path_payload(from);
     Result<std::shared_ptr<Connection>> made =
         Connection::make_server(strand, std::move(tls).value(), Connection::Path{local, from},
                                 connection_options, header, sender_to(from));
@@ -485,30 +504,32 @@ struct TestServer::Impl {
   }
 
   asio::awaitable<void> receive_loop() {
-    Bytes buffer(kReceiveBufferSize);
-    Udp::endpoint from;
     while (socket->is_open()) {
       boost::system::error_code ec;
       co_await socket->async_wait(Udp::socket::wait_read, asio::redirect_error(asio::use_awaitable, ec));
       if (ec == asio::error::operation_aborted || !socket->is_open()) break;
       std::vector<std::shared_ptr<Connection>> touched;
-      for (int i = 0; i < kMaxReceiveBatch; ++i) {
-        const std::size_t size = socket->receive_from(asio::buffer(buffer), from, 0, ec);
+      for (int call = 0; call < kMaxReceiveCalls && socket->is_open(); ++call) {
+        const std::size_t count = datagram_io.receive(socket->native_handle(), ec);
         if (ec == asio::error::would_block || ec == asio::error::try_again) break;
         if (ec) continue;
-        received.fetch_add(1);
-        if (options.stall || drop()) continue;
-        const std::span<const std::uint8_t> datagram(buffer.data(), size);
-        std::shared_ptr<Connection> connection;
-        if (auto it = live.find(from); it != live.end()) {
-          connection = it->second->connection;
-        } else {
-          connection = accept(from, datagram);
+        for (std::size_t i = 0; i < count; ++i) {
+          received.fetch_add(1);
+          if (options.stall || drop()) continue;
+          const std::span<const std::uint8_t> datagram = datagram_io.datagram(i);
+          const Udp::endpoint from = datagram_io.source(i);
+          std::shared_ptr<Connection> connection;
+          if (auto it = live.find(from); it != live.end()) {
+            connection = it->second->connection;
+          } else {
+            connection = accept(from, datagram);
+          }
+          if (!connection) continue;
+          connection->receive(datagram);
+          if (std::find(touched.begin(), touched.end(), connection) == touched.end())
+            touched.push_back(connection);
         }
-        if (!connection) continue;
-        connection->receive(datagram);
-        if (std::find(touched.begin(), touched.end(), connection) == touched.end())
-          touched.push_back(connection);
+        if (count < platform::quic::kMaxDatagramsPerCall) break;
       }
       for (const auto& connection : touched) connection->flush();
     }
@@ -524,6 +545,8 @@ struct TestServer::Impl {
   std::mt19937 rng;
   std::atomic<double> drop_share;
   std::atomic<std::uint64_t> received{0};
+  platform::quic::DatagramIo datagram_io;                // strand only
+  std::vector<std::span<const std::uint8_t>> kept;       // strand only
   std::map<Udp::endpoint, std::shared_ptr<State>> live;  // strand only
   std::vector<std::shared_ptr<State>> sessions;          // strand only
   std::mutex new_mutex;

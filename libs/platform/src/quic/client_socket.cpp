@@ -7,9 +7,8 @@
 namespace ferrow::platform::quic {
 namespace {
 
-constexpr std::size_t kReceiveBufferSize = 64 * 1024;
-// Datagrams taken per wake-up before the connection writes its answers.
-constexpr int kMaxReceiveBatch = 64;
+// Batches taken per wake-up before the connection writes its answers.
+constexpr int kMaxReceiveCalls = 2;
 
 // Errors a connected UDP socket reports for an earlier datagram (an ICMP
 // answer such as "port unreachable"): the connection's own timers decide.
@@ -21,8 +20,9 @@ bool is_transient(const boost::system::error_code& ec) {
 
 }  // namespace
 
-Result<std::shared_ptr<ClientSocket>> ClientSocket::open(Strand strand, const Udp::endpoint& server) {
-  std::shared_ptr<ClientSocket> socket(new ClientSocket(std::move(strand), server));
+Result<std::shared_ptr<ClientSocket>> ClientSocket::open(Strand strand, const Udp::endpoint& server,
+                                                         DatagramCalls calls) {
+  std::shared_ptr<ClientSocket> socket(new ClientSocket(std::move(strand), server, calls));
   const Udp protocol = server.protocol();
   const Udp::endpoint any(protocol == Udp::v6() ? asio::ip::address(asio::ip::address_v6::any())
                                                 : asio::ip::address(asio::ip::address_v4::any()),
@@ -34,6 +34,7 @@ Result<std::shared_ptr<ClientSocket>> ClientSocket::open(Strand strand, const Ud
   if (socket->socket_.non_blocking(true, ec); ec) return fail(Error(ec.message()));
   if (socket->socket_.connect(server, ec); ec)
     return fail(Error(ec.message()).context("UDP socket bind failed"));
+  forbid_fragmentation(socket->socket_);
   return socket;
 }
 
@@ -43,10 +44,8 @@ Udp::endpoint ClientSocket::local_endpoint() const {
 }
 
 Connection::DatagramSender ClientSocket::sender() {
-  return [self = shared_from_this()](std::span<const std::uint8_t> datagram) {
-    boost::system::error_code ec;
-    // A datagram the system cannot take now is lost; QUIC sends it again.
-    (void)self->socket_.send(asio::buffer(datagram.data(), datagram.size()), 0, ec);
+  return [self = shared_from_this()](DatagramBatch datagrams) {
+    if (self->socket_.is_open()) self->io_.send(self->socket_.native_handle(), nullptr, datagrams);
   };
 }
 
@@ -65,20 +64,21 @@ void ClientSocket::close() {
 
 asio::awaitable<void> ClientSocket::receive_loop(std::shared_ptr<ClientSocket> self,
                                                  std::shared_ptr<Connection> connection) {
-  std::vector<std::uint8_t> buffer(kReceiveBufferSize);
   while (!connection->is_closed() && socket_.is_open()) {
     boost::system::error_code ec;
     co_await socket_.async_wait(Udp::socket::wait_read, asio::redirect_error(asio::use_awaitable, ec));
     if (ec == asio::error::operation_aborted || !socket_.is_open()) break;
-    for (int i = 0; i < kMaxReceiveBatch && !connection->is_closed(); ++i) {
-      const std::size_t size = socket_.receive(asio::buffer(buffer), 0, ec);
+    for (int call = 0; call < kMaxReceiveCalls && !connection->is_closed() && socket_.is_open(); ++call) {
+      const std::size_t count = io_.receive(socket_.native_handle(), ec);
       if (ec == asio::error::would_block || ec == asio::error::try_again) break;
       if (ec && is_transient(ec)) continue;
       if (ec) {
         connection->abandon(fmt::format("socket failed: {}", ec.message()));
         break;
       }
-      connection->receive(std::span<const std::uint8_t>(buffer.data(), size));
+      for (std::size_t i = 0; i < count; ++i) connection->receive(io_.datagram(i));
+      // Fewer than a full batch: nothing else was waiting.
+      if (count < kMaxDatagramsPerCall) break;
     }
     connection->flush();
   }

@@ -11,7 +11,8 @@
 namespace ferrow::platform::quic {
 namespace {
 
-constexpr std::size_t kPacketBufferSize = 64 * 1024;
+// Room for the packets of one flush, handed to the sender as one batch.
+constexpr std::size_t kPacketBufferSize = 128 * 1024;
 constexpr std::size_t kConnectionIdLength = 18;
 constexpr std::size_t kMaxVecPerWrite = 16;
 constexpr std::size_t kMaxPacketsPerFlush = 64;
@@ -20,6 +21,8 @@ constexpr std::size_t kCompactThreshold = 64 * 1024;
 constexpr std::uint8_t kTlsAlertNone = 0;
 // How often a connection looks whether the runtime is shutting down.
 constexpr auto kStopPollInterval = std::chrono::milliseconds(100);
+// The expiry timer is not armed (or armed for never).
+constexpr ngtcp2_tstamp kNotArmed = UINT64_MAX;
 
 ngtcp2_tstamp now_ns() {
   return static_cast<ngtcp2_tstamp>(
@@ -59,9 +62,11 @@ Connection::Connection(Strand strand, TlsSession tls, Path path, DatagramSender 
       local_(path.local),
       remote_(path.remote),
       sender_(std::move(sender)),
-      timer_(strand),
+      timer_(strand, Clock::time_point::max()),
       changed_(std::make_shared<AsyncSignal>(strand)),
-      packet_(kPacketBufferSize) {
+      packet_(kPacketBufferSize),
+      armed_expiry_(kNotArmed) {
+  outgoing_.reserve(kMaxPacketsPerFlush);
   conn_ref_.get_conn = &Connection::get_conn;
   conn_ref_.user_data = this;
   gnutls_session_set_ptr(tls_.get(), &conn_ref_);
@@ -107,6 +112,15 @@ void Connection::init_common(ngtcp2_settings& settings, ngtcp2_transport_params&
   params.initial_max_stream_data_uni = transport.stream_receive_window;
   params.initial_max_data = transport.connection_receive_window;
   params.max_idle_timeout = static_cast<ngtcp2_duration>(transport.idle_timeout.count());
+  // What the receive buffers hold; the peer sends nothing larger.
+  params.max_udp_payload_size = kMaxDatagramPayload;
+  if (options.path_payload > 0) {
+    // A path of known size (loopback): its datagrams are used once the
+    // handshake is done, without probing for them.
+    settings.max_tx_udp_payload_size = std::min(options.path_payload, kMaxDatagramPayload);
+    settings.no_tx_udp_payload_size_shaping = 1;
+    settings.no_pmtud = 1;
+  }
 
   remote_bidi_ = options.remote_bidi;
   remote_uni_ = options.remote_uni;
@@ -267,7 +281,12 @@ void Connection::account_sent(Stream& stream, ngtcp2_ssize taken, bool fin_offer
 void Connection::flush() {
   if (closed_ || conn_ == nullptr) return;
   const ngtcp2_tstamp ts = now_ns();
-  const std::size_t max_payload = ngtcp2_conn_get_path_max_tx_udp_payload_size(conn_);
+  // Until the handshake is done every datagram stays at QUIC's 1,200 bytes;
+  // then the path's size, raised by discovery or known from the start.
+  const std::size_t path_payload = ngtcp2_conn_get_path_max_tx_udp_payload_size(conn_);
+  const std::size_t max_payload = std::min(
+      handshake_completed_ ? path_payload : std::min<std::size_t>(path_payload, NGTCP2_MAX_UDP_PAYLOAD_SIZE),
+      packet_.size());
   const std::size_t max_packets =
       std::clamp<std::size_t>(ngtcp2_conn_get_send_quantum(conn_) / max_payload, 1, kMaxPacketsPerFlush);
   std::vector<StreamId> skipped;
@@ -286,10 +305,11 @@ void Connection::flush() {
       vec_count = unsent_vec(*stream, vec, fin_offered);
       if (fin_offered) flags |= NGTCP2_WRITE_STREAM_FLAG_FIN;
     }
+    if (packet_.size() - outgoing_bytes_ < max_payload) send_packets();
+    std::uint8_t* const out = packet_.data() + outgoing_bytes_;
     ngtcp2_ssize taken = -1;
-    const ngtcp2_ssize written =
-        ngtcp2_conn_writev_stream(conn_, &ps.path, &info, packet_.data(), max_payload, &taken, flags,
-                                  stream_id, vec.data(), vec_count, ts);
+    const ngtcp2_ssize written = ngtcp2_conn_writev_stream(conn_, &ps.path, &info, out, max_payload, &taken,
+                                                           flags, stream_id, vec.data(), vec_count, ts);
     if (written < 0 && stream != nullptr) {
       if (written == NGTCP2_ERR_WRITE_MORE) {
         // The packet has room for more: account what went in and go on filling it.
@@ -311,6 +331,7 @@ void Connection::flush() {
       }
     }
     if (written < 0) {
+      send_packets();
       fail_with(static_cast<int>(written));
       return;
     }
@@ -320,21 +341,30 @@ void Connection::flush() {
       last_sent_stream_ = stream_id;
     }
     if (written == 0) break;
-    sender_(std::span<const std::uint8_t>(packet_.data(), static_cast<std::size_t>(written)));
+    outgoing_.emplace_back(out, static_cast<std::size_t>(written));
+    outgoing_bytes_ += static_cast<std::size_t>(written);
     ++packets;
   }
+  send_packets();
   ngtcp2_conn_update_pkt_tx_time(conn_, ts);
   arm_timer();
   if (progressed) changed_->notify_all();
 }
 
+void Connection::send_packets() {
+  if (!outgoing_.empty()) sender_(outgoing_);
+  outgoing_.clear();
+  outgoing_bytes_ = 0;
+}
+
 void Connection::arm_timer() {
+  // Moving a waited-on timer wakes its waiter through the strand, so the
+  // timer is only ever moved earlier. When the connection's expiry moved
+  // later instead, the timer fires early, finds nothing due and is set again.
   const ngtcp2_tstamp expiry = ngtcp2_conn_get_expiry(conn_);
-  if (expiry == UINT64_MAX) {
-    timer_.expires_at(Clock::time_point::max());
-  } else {
-    timer_.expires_at(to_time_point(expiry));
-  }
+  if (expiry >= armed_expiry_) return;
+  armed_expiry_ = expiry;
+  timer_.expires_at(to_time_point(expiry));
 }
 
 asio::awaitable<void> Connection::run_timer(std::shared_ptr<Connection> self) {
@@ -343,6 +373,8 @@ asio::awaitable<void> Connection::run_timer(std::shared_ptr<Connection> self) {
     co_await timer_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
     if (closed_) break;
     if (ec == asio::error::operation_aborted) continue;  // re-armed
+    timer_.expires_at(Clock::time_point::max());
+    armed_expiry_ = kNotArmed;
     on_expiry();
   }
   (void)self;
@@ -395,12 +427,16 @@ std::string Connection::peer_close_reason() const {
 }
 
 void Connection::send_close_packet(const ngtcp2_connection_close_error& ccerr) {
+  send_packets();
   ngtcp2_path_storage ps;
   ngtcp2_path_storage_zero(&ps);
   ngtcp2_pkt_info info{};
   const ngtcp2_ssize written = ngtcp2_conn_write_connection_close(conn_, &ps.path, &info, packet_.data(),
                                                                   packet_.size(), &ccerr, now_ns());
-  if (written > 0) sender_(std::span<const std::uint8_t>(packet_.data(), static_cast<std::size_t>(written)));
+  if (written > 0) {
+    const std::span<const std::uint8_t> packet(packet_.data(), static_cast<std::size_t>(written));
+    sender_(DatagramBatch(&packet, 1));
+  }
 }
 
 void Connection::fail_with(int liberr) {

@@ -167,12 +167,14 @@ asio::awaitable<std::optional<LinkResult>> connect_on_strand(quic::Strand strand
   progress.line(fmt::format("resolved {} -> {}", server_address, endpoint_text(server.value())));
 
   const Clock::time_point started = Clock::now();
-  Result<std::shared_ptr<quic::ClientSocket>> socket = quic::ClientSocket::open(strand, server.value());
+  Result<std::shared_ptr<quic::ClientSocket>> socket =
+      quic::ClientSocket::open(strand, server.value(), options.datagram_calls);
   if (!socket.ok()) co_return fail(socket.error());
   quic::ConnectionOptions connection_options;
   connection_options.transport = options.transport;
   connection_options.remote_bidi = quic::RemoteStreams::Ignore;
   connection_options.stop_flag = options.stop_flag;
+  connection_options.path_payload = quic::known_path_payload(server.value());
   Result<std::shared_ptr<Connection>> made = Connection::make_client(
       strand, std::move(tls).value(), Connection::Path{socket.value()->local_endpoint(), server.value()},
       connection_options, socket.value()->sender());

@@ -54,6 +54,8 @@ struct TestServerOptions {
   double drop_share = 0.0;    // share of datagrams dropped, in each direction
   std::uint32_t drop_seed = 1;
   bool stall = false;  // takes datagrams and never answers
+  // Datagrams move many per system call; false forces one call each.
+  bool batched_datagrams = true;
 };
 
 // One client connection as the test sees it. Thread-safe; each action runs

@@ -16,6 +16,7 @@
 #include <ngtcp2/ngtcp2_crypto.h>
 
 #include "ferrow/platform/quic/async_signal.hpp"
+#include "ferrow/platform/quic/datagram_io.hpp"
 #include "ferrow/platform/quic/tls.hpp"
 #include "ferrow/shared/result.hpp"
 
@@ -46,6 +47,9 @@ struct ConnectionOptions {
   // When set, the connection closes itself soon after the flag turns true
   // (the runtime is shutting down), so nothing of it outlives the runtime.
   const std::atomic<bool>* stop_flag = nullptr;
+  // The datagram payload the path is known to carry (known_path_payload);
+  // 0: it is discovered, starting from 1,200 bytes.
+  std::size_t path_payload = 0;
 };
 
 // One QUIC connection (ngtcp2 with GnuTLS) and its streams, driven on one
@@ -57,9 +61,9 @@ struct ConnectionOptions {
 // credit returns when the application reads (or drops) it.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  // Sends one datagram to the peer; never waits (a datagram that cannot be
-  // sent now is lost, and QUIC sends its contents again).
-  using DatagramSender = std::function<void(std::span<const std::uint8_t>)>;
+  // Sends datagrams to the peer, in order; never waits (a datagram that
+  // cannot be sent now is lost, and QUIC sends its contents again).
+  using DatagramSender = std::function<void(DatagramBatch)>;
   struct Path {
     Udp::endpoint local;
     Udp::endpoint remote;
@@ -165,6 +169,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   asio::awaitable<void> run_timer(std::shared_ptr<Connection> self);
   asio::awaitable<void> watch_stop(std::shared_ptr<Connection> self);
   void arm_timer();
+  void send_packets();
   void on_expiry();
 
   [[nodiscard]] bool has_unsent(const Stream& stream) const;
@@ -226,6 +231,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
   RemoteStreams remote_uni_ = RemoteStreams::Accept;
   StreamId last_sent_stream_ = -1;
   Bytes packet_;
+  // Packets written into packet_ and not yet handed to the sender.
+  std::vector<std::span<const std::uint8_t>> outgoing_;
+  std::size_t outgoing_bytes_ = 0;
+  // When the expiry timer is set to fire (UINT64_MAX: never).
+  ngtcp2_tstamp armed_expiry_ = 0;
   bool handshake_completed_ = false;
   bool closed_ = false;
   bool started_ = false;

@@ -25,6 +25,9 @@ struct QuicConnectOptions {
   // a server that never answers cannot hold the attempt forever.
   std::chrono::milliseconds auth_reply_limit = std::chrono::seconds(10);
   quic::TransportSettings transport{};
+  // How the link's socket hands datagrams to the system; Single forces the
+  // one-call-per-datagram path the batched calls fall back to.
+  quic::DatagramCalls datagram_calls = quic::DatagramCalls::Batched;
   // The runtime's stop flag: the link ends itself when it turns true.
   const std::atomic<bool>* stop_flag = nullptr;
 };
