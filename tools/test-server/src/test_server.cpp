@@ -429,6 +429,7 @@ struct TestServer::Impl {
     if (socket->bind(bind_to, ec); ec) return fail(fmt::format("bind {}: {}", options.host, ec.message()));
     if (socket->non_blocking(true, ec); ec) return fail(fmt::format("socket: {}", ec.message()));
     platform::quic::forbid_fragmentation(*socket);
+    platform::quic::enlarge_buffers(*socket);
     local = socket->local_endpoint();
     asio::co_spawn(strand, receive_loop(), asio::detached);
     std::promise<void> done;

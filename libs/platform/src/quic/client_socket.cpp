@@ -35,6 +35,7 @@ Result<std::shared_ptr<ClientSocket>> ClientSocket::open(Strand strand, const Ud
   if (socket->socket_.connect(server, ec); ec)
     return fail(Error(ec.message()).context("UDP socket bind failed"));
   forbid_fragmentation(socket->socket_);
+  enlarge_buffers(socket->socket_);
   return socket;
 }
 

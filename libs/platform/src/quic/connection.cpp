@@ -64,6 +64,7 @@ Connection::Connection(Strand strand, TlsSession tls, Path path, DatagramSender 
       sender_(std::move(sender)),
       timer_(strand, Clock::time_point::max()),
       changed_(std::make_shared<AsyncSignal>(strand)),
+      readable_(strand),
       packet_(kPacketBufferSize),
       armed_expiry_(kNotArmed) {
   outgoing_.reserve(kMaxPacketsPerFlush);
@@ -473,6 +474,7 @@ void Connection::mark_closed(std::string reason) {
   close_reason_ = std::move(reason);
   timer_.cancel();
   changed_->notify_all();
+  readable_.notify_all();
   if (auto callback = std::move(on_closed_)) callback();
 }
 
@@ -614,7 +616,7 @@ asio::awaitable<Status> Connection::read_exact(StreamId id, std::span<std::uint8
     }
     if (stream->rx_reset) co_return fail(fmt::format("stream reset by peer (error {})", *stream->rx_reset));
     if (closed_ || stream->closed) co_return fail(stream_failure(id));
-    co_await changed_->wait();
+    co_await readable_.wait();
   }
   co_return Status{};
 }
@@ -636,7 +638,7 @@ asio::awaitable<Status> Connection::skip_exact(StreamId id, std::uint64_t count)
       co_return fail(fmt::format("stream finished early ({} of {} bytes read)", skipped, count));
     if (stream->rx_reset) co_return fail(fmt::format("stream reset by peer (error {})", *stream->rx_reset));
     if (closed_ || stream->closed) co_return fail(stream_failure(id));
-    co_await changed_->wait();
+    co_await readable_.wait();
   }
   co_return Status{};
 }
@@ -660,7 +662,7 @@ asio::awaitable<Result<Bytes>> Connection::read_to_end(StreamId id, std::size_t 
     if (stream->rx_reset) co_return fail(fmt::format("stream reset by peer (error {})", *stream->rx_reset));
     if (closed_ || stream->closed) co_return fail(stream_failure(id));
     if (Clock::now() >= deadline) co_return fail("no reply in time");
-    co_await changed_->wait_until(deadline);
+    co_await readable_.wait_until(deadline);
   }
 }
 
@@ -708,7 +710,7 @@ int Connection::on_recv_stream_data(ngtcp2_conn*, std::uint32_t flags, std::int6
     stream.rx.insert(stream.rx.end(), data, data + datalen);
   }
   if ((flags & NGTCP2_STREAM_DATA_FLAG_FIN) != 0) stream.rx_fin = true;
-  self->changed_->notify_all();
+  self->readable_.notify_all();
   return 0;
 }
 
@@ -742,6 +744,7 @@ int Connection::on_stream_close(ngtcp2_conn*, std::uint32_t flags, std::int64_t 
   }
   if (stream.released) self->streams_.erase(it);
   self->changed_->notify_all();
+  self->readable_.notify_all();
   return 0;
 }
 
@@ -750,7 +753,7 @@ int Connection::on_stream_reset(ngtcp2_conn*, std::int64_t stream_id, std::uint6
   auto* self = static_cast<Connection*>(user_data);
   if (Stream* stream = self->find(stream_id)) {
     stream->rx_reset = app_error_code;
-    self->changed_->notify_all();
+    self->readable_.notify_all();
   }
   return 0;
 }

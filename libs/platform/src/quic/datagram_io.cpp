@@ -10,6 +10,9 @@
 namespace ferrow::platform::quic {
 namespace {
 
+// Socket buffer size asked for: a few flow-control windows' worth of datagrams.
+constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
+
 // A loopback path carries datagrams as large as we take at all.
 constexpr std::size_t kLoopbackPathPayload = kMaxDatagramPayload;
 
@@ -47,6 +50,13 @@ void forbid_fragmentation(Udp::socket& socket) {
     const int value = IP_PMTUDISC_DO;
     (void)::setsockopt(fd, IPPROTO_IP, IP_MTU_DISCOVER, &value, sizeof value);
   }
+}
+
+void enlarge_buffers(Udp::socket& socket) {
+  boost::system::error_code ec;
+  // Best effort: the system's defaults still work, only drop more under bursts.
+  socket.set_option(asio::socket_base::receive_buffer_size(kSocketBufferBytes), ec);
+  socket.set_option(asio::socket_base::send_buffer_size(kSocketBufferBytes), ec);
 }
 
 std::size_t known_path_payload(const Udp::endpoint& peer) {

@@ -223,6 +223,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
   ngtcp2_conn* conn_ = nullptr;
   asio::steady_timer timer_;
   std::shared_ptr<AsyncSignal> changed_;
+  // Wakes only the readers of streams (received data, a stream's end, the
+  // connection's end), so a datagram's data does not wake every other waiter
+  // of the strand as well.
+  AsyncSignal readable_;
   const std::atomic<bool>* stop_flag_ = nullptr;
   std::map<StreamId, Stream> streams_;
   std::deque<StreamId> pending_bidi_;

@@ -34,6 +34,10 @@ inline constexpr std::size_t kMaxDatagramsPerCall = 32;
 // ever raised by discovery, never by fragmenting.
 void forbid_fragmentation(Udp::socket& socket);
 
+// Asks for socket buffers that hold a burst of a fast peer (the system caps
+// them at its own limit), so a short stall of the reader does not drop datagrams.
+void enlarge_buffers(Udp::socket& socket);
+
 // The datagram payload the path to `peer` is known to carry without
 // discovery: a loopback peer's, which never leaves this host; 0 otherwise.
 [[nodiscard]] std::size_t known_path_payload(const Udp::endpoint& peer);
