@@ -16,6 +16,8 @@ constexpr std::size_t kPacketBufferSize = 128 * 1024;
 constexpr std::size_t kConnectionIdLength = 18;
 constexpr std::size_t kMaxVecPerWrite = 16;
 constexpr std::size_t kMaxPacketsPerFlush = 64;
+// Bursts (of a send quantum each) one flush writes at most while pacing lets them go at once.
+constexpr std::size_t kMaxBurstsPerFlush = 16;
 // Consumed receive-buffer bytes are dropped from the front once this many pile up.
 constexpr std::size_t kCompactThreshold = 64 * 1024;
 constexpr std::uint8_t kTlsAlertNone = 0;
@@ -281,7 +283,21 @@ void Connection::account_sent(Stream& stream, ngtcp2_ssize taken, bool fin_offer
 
 void Connection::flush() {
   if (closed_ || conn_ == nullptr) return;
-  const ngtcp2_tstamp ts = now_ns();
+  bool progressed = false;
+  for (std::size_t burst = 0; burst < kMaxBurstsPerFlush; ++burst) {
+    const ngtcp2_tstamp ts = now_ns();
+    const bool more = write_burst(ts, progressed);
+    if (closed_) return;
+    ngtcp2_conn_update_pkt_tx_time(conn_, ts);
+    // When pacing already allows the next burst, it goes out now rather
+    // than after a round through the expiry timer.
+    if (!more || ngtcp2_conn_get_expiry(conn_) > now_ns()) break;
+  }
+  arm_timer();
+  if (progressed) changed_->notify_all();
+}
+
+bool Connection::write_burst(ngtcp2_tstamp ts, bool& progressed) {
   // Until the handshake is done every datagram stays at QUIC's 1,200 bytes;
   // then the path's size, raised by discovery or known from the start.
   const std::size_t path_payload = ngtcp2_conn_get_path_max_tx_udp_payload_size(conn_);
@@ -292,12 +308,12 @@ void Connection::flush() {
       std::clamp<std::size_t>(ngtcp2_conn_get_send_quantum(conn_) / max_payload, 1, kMaxPacketsPerFlush);
   std::vector<StreamId> skipped;
   std::array<ngtcp2_vec, kMaxVecPerWrite> vec{};
-  bool progressed = false;
   ngtcp2_path_storage ps;
   ngtcp2_path_storage_zero(&ps);
   ngtcp2_pkt_info info{};
 
-  for (std::size_t packets = 0; packets < max_packets;) {
+  std::size_t packets = 0;
+  while (packets < max_packets) {
     auto [stream_id, stream] = next_sendable(last_sent_stream_, skipped);
     std::size_t vec_count = 0;
     bool fin_offered = false;
@@ -334,7 +350,7 @@ void Connection::flush() {
     if (written < 0) {
       send_packets();
       fail_with(static_cast<int>(written));
-      return;
+      return false;
     }
     if (stream != nullptr && taken >= 0) {
       account_sent(*stream, taken, fin_offered);
@@ -347,9 +363,7 @@ void Connection::flush() {
     ++packets;
   }
   send_packets();
-  ngtcp2_conn_update_pkt_tx_time(conn_, ts);
-  arm_timer();
-  if (progressed) changed_->notify_all();
+  return packets == max_packets;
 }
 
 void Connection::send_packets() {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <mutex>
@@ -15,7 +16,9 @@ inline constexpr std::size_t kInboundQueueCapacity = 64;
 // The hand-over from a link's network tasks to the session: a FIFO that holds
 // at most `capacity` items and, when full, discards the oldest to make room,
 // so a consumer that falls behind always finds the newest ones. The lock is
-// held only for one push or one pop; items are built outside it.
+// held only for one push or one pop; items are built outside it, and a pop
+// that finds the queue empty does not take it (a consumer polling an empty
+// queue never holds up the producer).
 template <class T>
 class InboundQueue {
  public:
@@ -31,15 +34,18 @@ class InboundQueue {
       dropped = true;
     }
     items_.push_back(std::move(item));
+    count_.store(items_.size(), std::memory_order_release);
     return dropped;
   }
 
   // The oldest item, or nothing when the queue is empty. Never waits except for the lock.
   [[nodiscard]] std::optional<T> pop() {
+    if (count_.load(std::memory_order_acquire) == 0) return std::nullopt;
     const std::lock_guard lock(mutex_);
     if (items_.empty()) return std::nullopt;
     std::optional<T> item(std::move(items_.front()));
     items_.pop_front();
+    count_.store(items_.size(), std::memory_order_release);
     return item;
   }
 
@@ -53,6 +59,8 @@ class InboundQueue {
   std::size_t capacity_;
   mutable std::mutex mutex_;
   std::deque<T> items_;
+  // items_.size(), readable without the lock
+  std::atomic<std::size_t> count_{0};
 };
 
 }  // namespace ferrow::client

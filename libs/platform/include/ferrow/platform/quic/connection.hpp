@@ -169,6 +169,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   asio::awaitable<void> run_timer(std::shared_ptr<Connection> self);
   asio::awaitable<void> watch_stop(std::shared_ptr<Connection> self);
   void arm_timer();
+  // Writes up to one send quantum of packets and hands them to the sender;
+  // true when it stopped at the quantum with more possibly to send.
+  bool write_burst(ngtcp2_tstamp ts, bool& progressed);
   void send_packets();
   void on_expiry();
 
