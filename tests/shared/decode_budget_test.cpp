@@ -253,6 +253,25 @@ struct ListCases {
   }
 };
 
+TEST(DecodeBudgetTest, AKeyframeOfTheLongestEmitterListDecodesWithinTheCaps) {
+  ParticleSpawnConfig config;
+  config.rate = 30.0f;
+  config.count = 50;
+  config.visuals.kinds = {ParticleKind{1}, ParticleKind{2}};
+  ParticleEmitterSnapshot emitter;
+  emitter.entity_id = 7;
+  emitter.config = Shared<ParticleSpawnConfig>(config);
+  const Body body =
+      world_update_with<WorldSnapshot>("particle_emitters", wire::kMaxListElements, wire::encode(emitter));
+  const Outcome outcome = decode_measured(body);
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  EXPECT_LE(outcome.peak_bytes, outcome.budget);
+  // The list's buffers, the shared list and one spawn configuration with its
+  // kinds: the repeated configurations are not copied.
+  constexpr std::size_t kFewAllocations = 40;
+  EXPECT_LE(outcome.allocations, kFewAllocations);
+}
+
 TEST(DecodeBudgetTest, EveryListAtItsLongestDecodesWithinTheBudgetOrIsRefused) {
   std::vector<std::pair<std::string, Body>> cases;
   ListCases<WorldSnapshot> snapshot_lists{cases};

@@ -127,6 +127,14 @@ TEST(WireReaderTest, TheFirstErrorStopsTheDecode) {
   EXPECT_EQ(reader.read_u32(), 0u);
   EXPECT_EQ(reader.position(), 1u);
   EXPECT_EQ(reader.error()->kind(), WireErrorKind::InvalidBoolEncoding);
+  // Every other primitive gives its empty answer and leaves the first error.
+  EXPECT_FALSE(reader.read_bool());
+  EXPECT_FALSE(reader.read_option_tag());
+  EXPECT_EQ(reader.read_variant_index(3), 3u);
+  EXPECT_EQ(reader.read_list_count(), 0u);
+  EXPECT_FALSE(reader.charge(1));
+  EXPECT_EQ(reader.position(), 1u);
+  EXPECT_EQ(reader.error()->kind(), WireErrorKind::InvalidBoolEncoding);
 }
 
 TEST(WireReaderTest, TrailingBytesAreIgnored) {

@@ -319,6 +319,30 @@ TEST(WorldSnapshotTest, SideRecordBoundsAndTags) {
   for (const auto& c : cases) EXPECT_EQ(c.error, c.expected) << c.name;
 }
 
+TEST(WorldSnapshotTest, RepeatedEmitterConfigsDecodeToOneSharedValue) {
+  ParticleSpawnConfig other = samples::spawn_config();
+  other.count += 1;
+  std::vector<ParticleEmitterSnapshot> emitters;
+  for (std::uint64_t id : {1, 2, 3, 4, 5}) emitters.push_back(samples::emitter(id));
+  emitters[2].config = Shared<ParticleSpawnConfig>(other);
+  emitters[4].config.reset();
+  WorldSnapshot sent;
+  sent.particle_emitters = SharedList<ParticleEmitterSnapshot>(emitters);
+
+  const auto decoded = samples::decode<WorldSnapshot>(wire::encode(sent));
+  ASSERT_TRUE(decoded.ok()) << decoded.error().text();
+  EXPECT_EQ(decoded.value(), sent);
+  const auto& got = decoded.value().particle_emitters.get();
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_TRUE(got[0].config->shares_with(*got[1].config));
+  EXPECT_FALSE(got[1].config->shares_with(*got[2].config));
+  EXPECT_EQ(**got[2].config, other);
+  // Only the last value is remembered: the first config after the other one is decoded anew.
+  EXPECT_FALSE(got[1].config->shares_with(*got[3].config));
+  EXPECT_EQ(**got[3].config, samples::spawn_config());
+  EXPECT_FALSE(got[4].config.has_value());
+}
+
 TEST(WorldSnapshotTest, HugeListCountEndsAtTheEndOfInput) {
   const auto local_player = samples::encode(samples::player(1));
   const auto body =

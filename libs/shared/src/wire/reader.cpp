@@ -60,59 +60,35 @@ std::optional<Utf8Failure> validate_utf8(std::span<const std::uint8_t> bytes) {
   return std::nullopt;
 }
 
-bool Reader::read_bool() {
-  if (!ok()) return false;
-  if (remaining() < 1) {
-    fail(WireError::end_of_input());
-    return false;
-  }
-  const std::uint8_t byte = read_u8();
-  if (byte > 1) fail(WireError::invalid_bool(byte));
-  return byte == 1;
+void Reader::fail_end_of_input() {
+  fail(WireError::end_of_input());
 }
 
-bool Reader::read_option_tag() {
-  if (!ok()) return false;
-  if (remaining() < 1) {
-    fail(WireError::end_of_input());
-    return false;
-  }
-  const std::uint8_t tag = read_u8();
-  if (tag > 1) fail(WireError::invalid_tag(tag));
-  return tag == 1;
+void Reader::fail_over_budget() {
+  fail(WireError::over_budget(budget_));
 }
 
-std::uint32_t Reader::read_variant_index(std::uint32_t count) {
-  const std::uint32_t index = read_u32();
-  if (!ok()) return count;
-  if (index >= count) {
-    fail(WireError::invalid_variant_index(index, count));
-    return count;
-  }
-  return index;
+void Reader::fail_bool(std::uint8_t byte) {
+  fail(WireError::invalid_bool(byte));
 }
 
-bool Reader::charge(std::size_t bytes) {
-  if (!ok()) return false;
-  if (bytes > budget_left_ || heap_footprint(bytes) > budget_left_) {
-    fail(WireError::over_budget(budget_));
-    return false;
-  }
-  budget_left_ -= heap_footprint(bytes);
-  return true;
+void Reader::fail_tag(std::uint8_t tag) {
+  fail(WireError::invalid_tag(tag));
 }
 
-std::uint64_t Reader::read_list_count() {
-  const std::uint64_t count = read_count();
-  if (!ok() || count <= kMaxListElements) return count;
-  // Every element takes a byte at least: a count beyond the bytes left ends
-  // at the end of the input, however it is read.
+void Reader::fail_variant_index(std::uint32_t index, std::uint32_t count) {
+  fail(WireError::invalid_variant_index(index, count));
+}
+
+// Every element takes a byte at least: a count beyond the bytes left ends at
+// the end of the input, however it is read.
+void Reader::fail_list_count(std::uint64_t count) {
+  if (!ok()) return;
   if (count > remaining()) {
     fail(WireError::end_of_input());
   } else {
     fail(WireError::too_many_elements(count, kMaxListElements));
   }
-  return 0;
 }
 
 void Reader::read_string(std::string& out) {

@@ -33,6 +33,15 @@ class Shared {
   [[nodiscard]] const T& operator*() const { return get(); }
   [[nodiscard]] const T* operator->() const { return &get(); }
 
+  // The handle itself, and a Shared made from one (the decoder's sharing of
+  // repeated values).
+  [[nodiscard]] const std::shared_ptr<const T>& handle() const { return value_; }
+  [[nodiscard]] static Shared adopt(std::shared_ptr<const T> handle) {
+    Shared shared;
+    shared.value_ = std::move(handle);
+    return shared;
+  }
+
   // True when both handles hold the very same value object.
   [[nodiscard]] bool shares_with(const Shared& other) const { return value_ == other.value_; }
 
@@ -82,10 +91,22 @@ struct CustomCodec<proto::Shared<T>> {
 
   static std::size_t size(const proto::Shared<T>& value) { return encoded_size(*value); }
   static void write(Writer& writer, const proto::Shared<T>& value) { write_value(writer, *value); }
+  // Tells this T's remembered values from those of other types.
+  static constexpr char kKind = 0;
+
+  // A value whose bytes repeat the last shared value of this type that the
+  // decode made is that value again: shared, neither decoded nor allocated.
   static void read(Reader& reader, proto::Shared<T>& value) {
+    if (reader.last_shared().kind == &kKind && reader.skip_repeat_of_last_shared()) {
+      value = proto::Shared<T>::adopt(std::static_pointer_cast<const T>(reader.last_shared().value));
+      return;
+    }
+    const std::size_t begin = reader.position();
     T decoded = blank_value<T>();
     read_value(reader, decoded);
-    if (reader.charge(sizeof(T) + kCountBytes)) value = proto::Shared<T>(std::move(decoded));
+    if (!reader.charge(sizeof(T) + kCountBytes)) return;
+    value = proto::Shared<T>(std::move(decoded));
+    reader.remember_shared(&kKind, begin, value.handle());
   }
 };
 

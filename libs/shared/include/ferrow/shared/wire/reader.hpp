@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,7 +45,10 @@ inline constexpr std::size_t kHeapGranule = 16;
 // The first failure sticks: it is kept, the cursor stops moving, and every
 // later read returns zero without touching the input, so record decoders read
 // their fields straight through and the caller asks `ok()` / `error()` once at
-// the end. A failed decode never returns what it read.
+// the end. A failed decode never returns what it read. A failure also ends
+// the input where the cursor stands, so a read checks one thing, the bytes
+// left, and the primitives below are inline; only their failure paths are
+// out of line.
 //
 // The reader also keeps the decode's memory budget (decode_budget_for the
 // body). The decoders charge it for every buffer they allocate (list storage,
@@ -67,11 +71,20 @@ class Reader {
   // Takes the heap footprint of one allocation of `bytes` from the memory
   // budget before it is made; more than is left fails the decode. True when
   // the allocation may go ahead.
-  bool charge(std::size_t bytes);
+  bool charge(std::size_t bytes) {
+    const std::size_t footprint = heap_footprint(bytes);
+    if (!ok() || bytes > budget_left_ || footprint > budget_left_) [[unlikely]] {
+      fail_over_budget();
+      return false;
+    }
+    budget_left_ -= footprint;
+    return true;
+  }
 
-  // Records a failure unless one is recorded already.
+  // Records a failure unless one is recorded already, and ends the input.
   void fail(WireError error) {
     if (!error_) error_.emplace(std::move(error));
+    size_ = position_;
   }
 
   [[nodiscard]] std::uint8_t read_u8() { return read_le<std::uint8_t>(); }
@@ -86,18 +99,62 @@ class Reader {
   [[nodiscard]] double read_f64() { return std::bit_cast<double>(read_u64()); }
 
   // One byte, 0 or 1; anything else fails with InvalidBoolEncoding.
-  [[nodiscard]] bool read_bool();
+  [[nodiscard]] bool read_bool() {
+    const std::uint8_t byte = read_u8();
+    if (byte > 1) [[unlikely]] fail_bool(byte);
+    return byte == 1;
+  }
   // An optional value's tag byte: true when the value follows. Anything other
   // than 0 or 1 fails with InvalidTagEncoding.
-  [[nodiscard]] bool read_option_tag();
+  [[nodiscard]] bool read_option_tag() {
+    const std::uint8_t tag = read_u8();
+    if (tag > 1) [[unlikely]] fail_tag(tag);
+    return tag == 1;
+  }
   // A u32 variant index; one at or above `count` fails with the out-of-range
   // text. Returns `count` after any failure, so it never selects a variant.
-  [[nodiscard]] std::uint32_t read_variant_index(std::uint32_t count);
+  [[nodiscard]] std::uint32_t read_variant_index(std::uint32_t count) {
+    const std::uint32_t index = read_u32();
+    if (index >= count || !ok()) [[unlikely]] {
+      if (ok()) fail_variant_index(index, count);
+      return count;
+    }
+    return index;
+  }
   // A u64 length or element count.
   [[nodiscard]] std::uint64_t read_count() { return read_u64(); }
   // A list's u64 element count; one above kMaxListElements fails before any
   // element is read (with the end of input when the body cannot hold it).
-  [[nodiscard]] std::uint64_t read_list_count();
+  [[nodiscard]] std::uint64_t read_list_count() {
+    const std::uint64_t count = read_count();
+    if (count <= kMaxListElements) [[likely]] return count;
+    fail_list_count(count);
+    return 0;
+  }
+  // The last value a decode put behind a shared handle, with the bytes it was
+  // read from. A shared value whose bytes repeat these is the same value: the
+  // decoders hand out this handle again instead of decoding and allocating a
+  // copy (many emitters of one kind carry the same spawn configuration).
+  struct SharedRepeat {
+    const void* kind = nullptr;  // tells the value types apart
+    std::size_t begin = 0;
+    std::size_t size = 0;
+    std::shared_ptr<const void> value;
+  };
+  [[nodiscard]] const SharedRepeat& last_shared() const { return last_shared_; }
+  void remember_shared(const void* kind, std::size_t begin, std::shared_ptr<const void> value) {
+    last_shared_ = SharedRepeat{kind, begin, position_ - begin, std::move(value)};
+  }
+  // True, and the cursor after them, when the next bytes repeat the
+  // remembered value's bytes.
+  [[nodiscard]] bool skip_repeat_of_last_shared() {
+    const std::size_t size = last_shared_.size;
+    if (size == 0 || remaining() < size || std::memcmp(data_ + position_, data_ + last_shared_.begin, size) != 0)
+      return false;
+    position_ += size;
+    return true;
+  }
+
   // A u64 byte length, then that many bytes of UTF-8.
   void read_string(std::string& out);
 
@@ -105,9 +162,8 @@ class Reader {
   template <class U>
   U read_le() {
     U value{};
-    if (!ok()) return value;
-    if (remaining() < sizeof(U)) {
-      fail(WireError::end_of_input());
+    if (remaining() < sizeof(U)) [[unlikely]] {
+      fail_end_of_input();
       return value;
     }
     std::memcpy(&value, data_ + position_, sizeof(U));
@@ -115,6 +171,14 @@ class Reader {
     if constexpr (std::endian::native == std::endian::big && sizeof(U) > 1) value = byte_swap(value);
     return value;
   }
+
+  // The failure paths, kept out of line so that the reads stay small.
+  [[gnu::cold]] void fail_end_of_input();
+  [[gnu::cold]] void fail_over_budget();
+  [[gnu::cold]] void fail_bool(std::uint8_t byte);
+  [[gnu::cold]] void fail_tag(std::uint8_t tag);
+  [[gnu::cold]] void fail_variant_index(std::uint32_t index, std::uint32_t count);
+  [[gnu::cold]] void fail_list_count(std::uint64_t count);
 
   template <class U>
   static U byte_swap(U value) {
@@ -130,6 +194,7 @@ class Reader {
   std::size_t budget_;
   std::size_t budget_left_;
   std::optional<WireError> error_;
+  SharedRepeat last_shared_;
 };
 
 // Checks bytes as UTF-8 by the strict rules (no surrogates, no overlong forms,
