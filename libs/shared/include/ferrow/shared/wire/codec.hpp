@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -168,9 +169,19 @@ void read_record(Reader& reader, T& value) {
 
 // ---- variants ----
 
+// An alternative whose blank value may throw but whose move may not is built
+// first and moved in: emplacing it blank would make the variant build a whole
+// temporary variant and move-assign it, where GCC takes the moved-from shared
+// handles for uninitialised once the reader inlines (-Wmaybe-uninitialized).
 template <class V, std::size_t I>
 void read_alternative(Reader& reader, V& value) {
-  read_value(reader, value.template emplace<I>());
+  using Alternative = std::variant_alternative_t<I, V>;
+  if constexpr (!std::is_nothrow_default_constructible_v<Alternative> &&
+                std::is_nothrow_move_constructible_v<Alternative>) {
+    read_value(reader, value.template emplace<I>(Alternative{}));
+  } else {
+    read_value(reader, value.template emplace<I>());
+  }
 }
 
 template <class V, std::size_t... Is>
