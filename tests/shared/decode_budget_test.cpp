@@ -272,6 +272,47 @@ TEST(DecodeBudgetTest, AKeyframeOfTheLongestEmitterListDecodesWithinTheCaps) {
   EXPECT_LE(outcome.allocations, kFewAllocations);
 }
 
+// A keyframe of `count` players, each with its own inventory of items that
+// carry mods, and all with the same equipment.
+Body keyframe_of_players(std::uint64_t count) {
+  std::vector<PlayerSnapshot> players;
+  for (std::uint64_t id = 1; id <= count; ++id) {
+    PlayerSnapshot player;
+    player.entity_id = id;
+    std::vector<GridItem> items(2);
+    items[0].kind = ItemKindTag::Weapon;
+    items[0].state = WeaponState{static_cast<std::uint32_t>(id), std::nullopt, 90.0f,
+                                 {ItemKindTag::Scrap, ItemKindTag::Scrap}, 0};
+    items[1].kind = ItemKindTag::Armor;
+    items[1].state = ArmorItemState{70.0f, {ItemKindTag::Scrap}};
+    player.inventory = SharedInventory(std::move(items));
+    EquipmentTable equipment;
+    equipment.emplace(EquipmentSlot::weapon_primary(),
+                      WeaponData{ItemKindTag::Weapon, 20, std::nullopt, 0.8f, {ItemKindTag::Scrap}, 0});
+    equipment.emplace(EquipmentSlot::armor(), ArmorSlotData{ItemKindTag::Armor, 0.9f, {ItemKindTag::Scrap}});
+    player.equipment = SharedEquipment(std::move(equipment));
+    players.push_back(std::move(player));
+  }
+  WorldSnapshot world;
+  world.players = SharedList<PlayerSnapshot>(std::move(players));
+  Body body = Bytes().u32(kWorldUpdateIndex).u32(kKeyframeIndex);
+  append(body, world);
+  return body;
+}
+
+// Mods stay inline and a repeated equipment table is shared: another player
+// costs the two allocations of its own inventory (the shared handle and the
+// list), nothing per item or per slot.
+TEST(DecodeBudgetTest, APlayerCostsOnlyItsInventorysAllocations) {
+  constexpr std::uint64_t kPlayers = 8;
+  const Outcome few = decode_measured(keyframe_of_players(kPlayers));
+  const Outcome more = decode_measured(keyframe_of_players(2 * kPlayers));
+  ASSERT_TRUE(few.ok) << few.error;
+  ASSERT_TRUE(more.ok) << more.error;
+  constexpr std::size_t kPerPlayer = 2;
+  EXPECT_LE(more.allocations - few.allocations, kPerPlayer * kPlayers);
+}
+
 TEST(DecodeBudgetTest, EveryListAtItsLongestDecodesWithinTheBudgetOrIsRefused) {
   std::vector<std::pair<std::string, Body>> cases;
   ListCases<WorldSnapshot> snapshot_lists{cases};

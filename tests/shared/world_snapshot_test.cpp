@@ -343,6 +343,30 @@ TEST(WorldSnapshotTest, RepeatedEmitterConfigsDecodeToOneSharedValue) {
   EXPECT_FALSE(got[4].config.has_value());
 }
 
+// Each type remembers its own last value: an inventory read between two
+// players' equal equipment tables does not stop the second from being shared.
+TEST(WorldSnapshotTest, RepeatedEquipmentIsSharedAcrossPlayersWithOtherInventories) {
+  std::vector<PlayerSnapshot> players = {samples::player(2), samples::player(3), samples::player(4)};
+  std::vector<GridItem> other = samples::inventory();
+  other[2].count += 1;
+  players[1].inventory = SharedInventory(other);
+  WorldSnapshot sent;
+  sent.players = SharedList<PlayerSnapshot>(players);
+
+  const auto decoded = samples::decode<WorldSnapshot>(wire::encode(sent));
+  ASSERT_TRUE(decoded.ok()) << decoded.error().text();
+  EXPECT_EQ(decoded.value(), sent);
+  const auto& got = decoded.value().players.get();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_TRUE(got[0].equipment->shares_with(*got[1].equipment));
+  EXPECT_TRUE(got[1].equipment->shares_with(*got[2].equipment));
+  EXPECT_FALSE(got[0].inventory->shares_with(*got[1].inventory));
+  EXPECT_EQ(**got[1].inventory, other);
+  // The first inventory came back after the other one: decoded anew, equal.
+  EXPECT_FALSE(got[0].inventory->shares_with(*got[2].inventory));
+  EXPECT_EQ(*got[0].inventory, *got[2].inventory);
+}
+
 TEST(WorldSnapshotTest, HugeListCountEndsAtTheEndOfInput) {
   const auto local_player = samples::encode(samples::player(1));
   const auto body =

@@ -19,7 +19,7 @@ struct ArmorSlotData {
   static constexpr std::string_view kName = "Armor";
   ItemKind item_kind = ItemKindTag::Armor;
   std::optional<float> condition;
-  std::vector<ItemKind> mods;  // installed mods
+  ModList mods;  // installed mods
 
   template <class S, class V>
   static void fields(S& s, V& v) {
@@ -36,7 +36,7 @@ struct WeaponData {
   std::uint32_t ammo_in_clip = 0;
   std::optional<ItemKind> loaded_ammo;
   std::optional<float> condition;
-  std::vector<ItemKind> mods;  // installed mods
+  ModList mods;  // installed mods
   std::uint8_t option_index = 0;
 
   template <class S, class V>

@@ -10,6 +10,8 @@
 
 #include <fmt/core.h>
 
+#include "ferrow/shared/small_vector.hpp"
+
 namespace ferrow {
 
 // The tag of an item kind: a byte in this fixed order, which is also the wire order.
@@ -246,6 +248,11 @@ class ItemKind {
   MapTemplate map_template_ = MapTemplate::Hideout;
   MapTemplateId template_id_{};
 };
+
+// The mods installed in a weapon or armour piece. Items carry a few, so that
+// many stay inline: a snapshot's items cost no allocation for them each.
+inline constexpr std::size_t kInlineMods = 4;
+using ModList = SmallVector<ItemKind, kInlineMods>;
 
 inline constexpr std::array<std::string_view, kItemKindCount> kItemKindNames = {
     "AmmoLightKinetic",

@@ -21,7 +21,7 @@ struct WeaponState {
   std::uint32_t ammo_clip = 0;
   std::optional<ItemKind> loaded_ammo_type;
   std::optional<float> condition;
-  std::vector<ItemKind> mods;  // installed mods, in installation order
+  ModList mods;  // installed mods, in installation order
   std::uint8_t aux_byte = 0;   // the server's; kept unchanged with the weapon
 
   template <class S, class V>
@@ -39,7 +39,7 @@ struct WeaponState {
 struct ArmorItemState {
   static constexpr std::string_view kName = "Armor";
   std::optional<float> condition;
-  std::vector<ItemKind> mods;
+  ModList mods;
 
   template <class S, class V>
   static void fields(S& s, V& v) {

@@ -97,15 +97,26 @@ struct CustomCodec<proto::Shared<T>> {
   // A value whose bytes repeat the last shared value of this type that the
   // decode made is that value again: shared, neither decoded nor allocated.
   static void read(Reader& reader, proto::Shared<T>& value) {
-    if (reader.last_shared().kind == &kKind && reader.skip_repeat_of_last_shared()) {
-      value = proto::Shared<T>::adopt(std::static_pointer_cast<const T>(reader.last_shared().value));
+    if (const Reader::SharedRepeat* repeat = reader.last_shared(&kKind);
+        repeat != nullptr && reader.skip_repeat_of(*repeat)) {
+      value = proto::Shared<T>::adopt(std::static_pointer_cast<const T>(repeat->value));
       return;
     }
     const std::size_t begin = reader.position();
-    T decoded = blank_value<T>();
-    read_value(reader, decoded);
-    if (!reader.charge(sizeof(T) + kCountBytes)) return;
-    value = proto::Shared<T>(std::move(decoded));
+    if constexpr (std::is_default_constructible_v<T>) {
+      // Decoded where it is shared rather than beside it and moved in; the
+      // allocation is charged before it is made.
+      if (!reader.charge(sizeof(T) + kCountBytes)) return;
+      auto decoded = std::make_shared<T>();
+      read_value(reader, *decoded);
+      if (!reader.ok()) return;
+      value = proto::Shared<T>::adopt(std::move(decoded));
+    } else {
+      T decoded = blank_value<T>();
+      read_value(reader, decoded);
+      if (!reader.charge(sizeof(T) + kCountBytes)) return;
+      value = proto::Shared<T>(std::move(decoded));
+    }
     reader.remember_shared(&kKind, begin, value.handle());
   }
 };

@@ -229,8 +229,11 @@ void read_map(Reader& reader, M& map) {
 
 // Gives a list room for one more element. Every buffer it allocates is charged
 // whole: while a list grows, the old buffer lives on until its elements moved.
-template <class T>
-bool make_room(Reader& reader, std::vector<T>& items, std::uint64_t count) {
+// A list that keeps its first elements inline is charged only once it moves
+// to the heap.
+template <class List>
+bool make_room(Reader& reader, List& items, std::uint64_t count) {
+  using T = typename List::value_type;
   constexpr std::size_t kFirstGrowth = 4;
   if (items.size() < items.capacity()) return true;
   const std::size_t doubled = std::max(items.capacity() * 2, kFirstGrowth);
@@ -240,8 +243,9 @@ bool make_room(Reader& reader, std::vector<T>& items, std::uint64_t count) {
   return true;
 }
 
-template <class T>
-void read_sequence(Reader& reader, std::vector<T>& items) {
+template <class List>
+void read_sequence(Reader& reader, List& items) {
+  using T = typename List::value_type;
   static_assert(!std::is_empty_v<T>, "elements without wire bytes would let a count run away");
   const std::uint64_t count = reader.read_list_count();
   items.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -131,25 +132,42 @@ class Reader {
     fail_list_count(count);
     return 0;
   }
-  // The last value a decode put behind a shared handle, with the bytes it was
-  // read from. A shared value whose bytes repeat these is the same value: the
-  // decoders hand out this handle again instead of decoding and allocating a
-  // copy (many emitters of one kind carry the same spawn configuration).
+  // The last value of one type a decode put behind a shared handle, with the
+  // bytes it was read from. A shared value whose bytes repeat these is the
+  // same value: the decoders hand out this handle again instead of decoding
+  // and allocating a copy (many emitters of one kind carry the same spawn
+  // configuration, many players the same equipment). A few types are
+  // remembered at once, so that values of other types read in between (a
+  // player's inventory between two equipment tables) do not push it out.
   struct SharedRepeat {
     const void* kind = nullptr;  // tells the value types apart
     std::size_t begin = 0;
     std::size_t size = 0;
     std::shared_ptr<const void> value;
   };
-  [[nodiscard]] const SharedRepeat& last_shared() const { return last_shared_; }
+  static constexpr std::size_t kRememberedSharedKinds = 4;
+  // The remembered value of this kind, or null.
+  [[nodiscard]] const SharedRepeat* last_shared(const void* kind) const {
+    for (const SharedRepeat& repeat : shared_repeats_) {
+      if (repeat.kind == kind) return &repeat;
+    }
+    return nullptr;
+  }
+  // Remembers the value just read from `begin` on as the last of its kind; a
+  // kind not remembered yet takes the place of the one remembered longest.
   void remember_shared(const void* kind, std::size_t begin, std::shared_ptr<const void> value) {
-    last_shared_ = SharedRepeat{kind, begin, position_ - begin, std::move(value)};
+    auto* slot = const_cast<SharedRepeat*>(last_shared(kind));
+    if (slot == nullptr) {
+      slot = &shared_repeats_[next_shared_slot_];
+      next_shared_slot_ = (next_shared_slot_ + 1) % kRememberedSharedKinds;
+    }
+    *slot = SharedRepeat{kind, begin, position_ - begin, std::move(value)};
   }
   // True, and the cursor after them, when the next bytes repeat the
   // remembered value's bytes.
-  [[nodiscard]] bool skip_repeat_of_last_shared() {
-    const std::size_t size = last_shared_.size;
-    if (size == 0 || remaining() < size || std::memcmp(data_ + position_, data_ + last_shared_.begin, size) != 0)
+  [[nodiscard]] bool skip_repeat_of(const SharedRepeat& repeat) {
+    const std::size_t size = repeat.size;
+    if (size == 0 || remaining() < size || std::memcmp(data_ + position_, data_ + repeat.begin, size) != 0)
       return false;
     position_ += size;
     return true;
@@ -194,7 +212,8 @@ class Reader {
   std::size_t budget_;
   std::size_t budget_left_;
   std::optional<WireError> error_;
-  SharedRepeat last_shared_;
+  std::array<SharedRepeat, kRememberedSharedKinds> shared_repeats_{};
+  std::size_t next_shared_slot_ = 0;
 };
 
 // Checks bytes as UTF-8 by the strict rules (no surrogates, no overlong forms,

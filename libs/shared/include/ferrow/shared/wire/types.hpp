@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ferrow/shared/error.hpp"
+#include "ferrow/shared/small_vector.hpp"
 
 // The vocabulary of wire records. Design note:
 //
@@ -176,6 +177,8 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T, std::size_t N>
+struct IsVector<SmallVector<T, N>> : std::true_type {};
 template <class T>
 struct IsArray : std::false_type {};
 template <class T, std::size_t N>
