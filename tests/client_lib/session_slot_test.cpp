@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "join_fixtures.hpp"
-#include "session_fixtures.hpp"
+#include "ferrow/test_support/session_fixtures.hpp"
 
 namespace ferrow::client {
 namespace {

@@ -10,7 +10,7 @@
 #include "ferrow/shared/log.hpp"
 
 #include "join_fixtures.hpp"
-#include "session_fixtures.hpp"
+#include "ferrow/test_support/session_fixtures.hpp"
 
 namespace ferrow::client {
 namespace {

@@ -10,7 +10,7 @@
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/test_support/wait.hpp"
 
-#include "../client_lib/session_fixtures.hpp"
+#include "ferrow/test_support/session_fixtures.hpp"
 
 namespace ferrow::platform {
 namespace {

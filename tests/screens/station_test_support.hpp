@@ -14,30 +14,14 @@
 namespace ferrow::test {
 
 // The tags of the actions, in order.
-inline std::vector<std::uint8_t> action_tags(const std::vector<client::ui::UiAction>& actions) {
-  std::vector<std::uint8_t> tags;
-  for (const auto& action : actions) tags.push_back(action.tag());
-  return tags;
-}
+std::vector<std::uint8_t> action_tags(const std::vector<client::ui::UiAction>& actions);
 
 // The game messages among the actions, in order.
-inline std::vector<proto::ClientMessage> game_messages(const std::vector<client::ui::UiAction>& actions) {
-  std::vector<proto::ClientMessage> messages;
-  for (const auto& action : actions) {
-    if (const auto* send = action.get_if<client::ui::ui_action::SendGameMessage>())
-      messages.push_back(send->message);
-  }
-  return messages;
-}
+std::vector<proto::ClientMessage> game_messages(const std::vector<client::ui::UiAction>& actions);
 
 // The first text drawn with exactly this content.
-inline std::optional<gfx::RecordingCanvas::Text> drawn_text(const gfx::RecordingCanvas& canvas,
-                                                            std::string_view content) {
-  for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
-    if (text.text == content) return text;
-  }
-  return std::nullopt;
-}
+std::optional<gfx::RecordingCanvas::Text> drawn_text(const gfx::RecordingCanvas& canvas,
+                                                     std::string_view content);
 
 inline constexpr std::uint8_t kSendTag = 0;
 inline constexpr std::uint8_t kCloseTag = 13;
