@@ -1,3 +1,5 @@
+// The effect executor: applying a snapshot (presence and the social link) and
+// the effects that only log, clear or send.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -18,13 +20,9 @@ namespace ferrow::client::game_loop {
 namespace {
 
 namespace msg = proto::client_msg;
-using test::kAuthUrl;
-using test::kDirectAddr;
-using test::kRouterUrl;
 using test::LoopHarness;
 using ui::ScreenKind;
 using Kinds = std::vector<ScreenKind>;
-using Mode = LoopHarness::Mode;
 
 constexpr ScreenKind kGame = ScreenKind::Game;
 
