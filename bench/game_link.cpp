@@ -65,7 +65,7 @@ std::unique_ptr<Link> open_link(benchmark::State& state) {
   options.err = &quiet;
   options.stop_flag = &link->runtime->stop_flag();
   auto pending = link->runtime->spawn(ferrow::platform::quic_connect_task(
-      link->server->address(), "bench", link->runtime->executor(), options));
+      link->server->address(), "bench", link->runtime->link_executor(), options));
   while (!pending.is_ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   auto connected = std::move(*pending.take());
   if (!connected.ok()) {
@@ -96,6 +96,10 @@ void BM_GameLinkReceive20KbFrames(benchmark::State& state) {
       if (auto message = link->transport->try_recv()) {
         benchmark::DoNotOptimize(*message);
         ++received;
+      } else {
+        // Nothing queued yet: the core goes to the link's threads, as a game
+        // loop's would between frames, instead of to this poll.
+        std::this_thread::yield();
       }
     }
   }

@@ -13,7 +13,7 @@ Attempt connect(Runtime& runtime, const std::string& address, const std::string&
   options.err = err.get();
   options.stop_flag = &runtime.stop_flag();
   const auto started = std::chrono::steady_clock::now();
-  auto handle = runtime.spawn(quic_connect_task(address, token, runtime.executor(), options));
+  auto handle = runtime.spawn(quic_connect_task(address, token, runtime.link_executor(), options));
   Attempt attempt;
   if (!test::wait_ready(handle)) {
     attempt.result = fail("connect attempt did not finish");

@@ -3,6 +3,7 @@
 #include <future>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,38 @@ TEST(RuntimeTest, DestructionStopsBlockingWorkAndDrainsTasks) {
   runtime.reset();  // returns only after the task has run to its end
   ASSERT_EQ(finished.wait_for(std::chrono::seconds(0)), std::future_status::ready);
   EXPECT_EQ(finished.get(), 1);
+}
+
+TEST(RuntimeTest, LinkExecutorRunsOnOneThreadOfItsOwnAndIsDrainedAtDestruction) {
+  auto runtime = Runtime::create();
+  std::promise<void> gate;
+  std::promise<std::thread::id> first;
+  std::promise<std::thread::id> second;
+  std::promise<bool> recognised;
+  std::promise<void> finished;
+  auto finished_future = finished.get_future();
+  auto first_id = first.get_future();
+  auto second_id = second.get_future();
+  auto recognised_future = recognised.get_future();
+  asio::post(runtime->link_executor(), [&, gate = gate.get_future().share()] {
+    first.set_value(std::this_thread::get_id());
+    recognised.set_value(runtime->on_worker_thread());
+    gate.wait();
+    finished.set_value();
+  });
+  asio::post(runtime->link_executor(), [&] { second.set_value(std::this_thread::get_id()); });
+  // The first job holds the link thread: the second waits behind it rather
+  // than running on a worker.
+  const std::thread::id link_thread = first_id.get();
+  EXPECT_NE(link_thread, std::this_thread::get_id());
+  EXPECT_TRUE(recognised_future.get());
+  EXPECT_EQ(second_id.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+  std::thread release([&gate] { gate.set_value(); });
+  runtime.reset();  // returns only once the link's jobs have run
+  release.join();
+  EXPECT_EQ(finished_future.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  ASSERT_EQ(second_id.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  EXPECT_EQ(second_id.get(), link_thread);
 }
 
 TEST(RuntimeTest, HandleKeepsTheRuntimeAlive) {

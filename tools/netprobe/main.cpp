@@ -64,7 +64,7 @@ int probe(const std::string& address, const std::string& token, std::chrono::sec
   platform::QuicConnectOptions options;
   options.stop_flag = &runtime->stop_flag();
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  auto pending = runtime->spawn(platform::quic_connect_task(address, token, runtime->executor(), options));
+  auto pending = runtime->spawn(platform::quic_connect_task(address, token, runtime->link_executor(), options));
   while (!pending.is_ready()) {
     if (std::chrono::steady_clock::now() > deadline) {
       std::cerr << "ferrow-netprobe: no link within " << limit.count() << " s" << std::endl;

@@ -113,7 +113,7 @@ Result<LiveLink> connect_live(const std::string& address, const std::string& tok
   options.stop_flag = &link.runtime->stop_flag();
   const auto deadline = std::chrono::steady_clock::now() + limit;
   auto pending =
-      link.runtime->spawn(platform::quic_connect_task(address, token, link.runtime->executor(), options));
+      link.runtime->spawn(platform::quic_connect_task(address, token, link.runtime->link_executor(), options));
   while (!pending.is_ready()) {
     if (std::chrono::steady_clock::now() > deadline)
       return fail(fmt::format("no link within {} s", limit.count()));

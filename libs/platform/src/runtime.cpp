@@ -25,10 +25,12 @@ std::shared_ptr<Runtime> Runtime::create(RuntimeOptions options) {
 
 Runtime::Runtime(RuntimeOptions options)
     : keep_running_(asio::make_work_guard(io_)),
+      keep_link_running_(asio::make_work_guard(link_io_)),
       blocking_(std::max<std::size_t>(1, options.blocking_threads)) {
   const std::size_t count = worker_count_for(options);
   workers_.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) workers_.emplace_back([this] { run_worker(); });
+  for (std::size_t i = 0; i < count; ++i) workers_.emplace_back([this] { run_worker(io_); });
+  link_thread_ = std::thread([this] { run_worker(link_io_); });
 }
 
 Runtime::~Runtime() {
@@ -36,7 +38,9 @@ Runtime::~Runtime() {
   stopping_.store(true);
   stopping_.notify_all();
   keep_running_.reset();
+  keep_link_running_.reset();
   for (std::thread& worker : workers_) worker.join();
+  link_thread_.join();
   blocking_.join();
 }
 
@@ -44,11 +48,11 @@ bool Runtime::on_worker_thread() const {
   return current_runtime == this;
 }
 
-void Runtime::run_worker() {
+void Runtime::run_worker(asio::io_context& io) {
   current_runtime = this;
   for (;;) {
     try {
-      io_.run();
+      io.run();
       return;
     } catch (...) {
       // A handler that throws must not take the worker down; tasks report

@@ -260,7 +260,7 @@ InstanceConnector quic_instance_connector(QuicConnectOptions options) {
     QuicConnectOptions with_stop = options;
     if (with_stop.stop_flag == nullptr) with_stop.stop_flag = &runtime.stop_flag();
     Result<std::shared_ptr<QuicTransport>> link =
-        co_await quic_connect_task(std::move(address), std::move(token), runtime.executor(), with_stop);
+        co_await quic_connect_task(std::move(address), std::move(token), runtime.link_executor(), with_stop);
     if (!link.ok()) co_return fail(link.error());
     co_return client::TransportPtr(link.value());
   };

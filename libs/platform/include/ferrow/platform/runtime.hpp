@@ -26,7 +26,8 @@ struct RuntimeOptions {
 };
 
 // The client's asynchronous runtime: an io_context run by a small pool of
-// worker threads, plus a pool for blocking work. Created once at start-up and
+// worker threads, a second one run by a thread of its own for the game link,
+// plus a pool for blocking work. Created once at start-up and
 // shared by reference counting; every PendingResult keeps it alive.
 //
 // Destruction drains: it sets the stop flag (blocking work such as HTTPS
@@ -42,6 +43,11 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   Runtime& operator=(const Runtime&) = delete;
 
   [[nodiscard]] asio::io_context::executor_type executor() { return io_.get_executor(); }
+  // Runs the game link on one thread of its own: the link's socket, timers
+  // and tasks pass work to each other on that thread instead of waking
+  // another worker for every step, and the link's pace does not depend on
+  // what the workers are busy with.
+  [[nodiscard]] asio::io_context::executor_type link_executor() { return link_io_.get_executor(); }
   [[nodiscard]] std::size_t worker_count() const { return workers_.size(); }
   [[nodiscard]] bool on_worker_thread() const;
   // True once the runtime is shutting down.
@@ -99,12 +105,15 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
     }
   }
 
-  void run_worker();
+  void run_worker(asio::io_context& io);
 
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> keep_running_;
+  asio::io_context link_io_{1};
+  asio::executor_work_guard<asio::io_context::executor_type> keep_link_running_;
   asio::thread_pool blocking_;
   std::vector<std::thread> workers_;
+  std::thread link_thread_;
   std::atomic<bool> stopping_{false};
 };
 

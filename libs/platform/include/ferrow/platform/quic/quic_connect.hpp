@@ -37,7 +37,8 @@ struct QuicConnectOptions {
 // the QUIC handshake (TLS 1.3, ALPN "ferrow", server name "localhost", the
 // certificate not verified), authenticates with the client version and
 // `token` (never logged), opens the control stream, sends Ping 0 and starts
-// the link's four tasks. `executor` runs the connection (on a strand of it).
+// the link's four tasks. `executor` runs the connection (on a strand of it):
+// the runtime's link_executor().
 asio::awaitable<Result<std::shared_ptr<QuicTransport>>> quic_connect_task(
     std::string server_address, std::string token, asio::io_context::executor_type executor,
     QuicConnectOptions options = {});
