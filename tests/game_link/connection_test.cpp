@@ -3,6 +3,7 @@
 
 #include "ferrow/platform/quic/connection.hpp"
 
+#include <array>
 #include <future>
 #include <thread>
 
@@ -111,6 +112,46 @@ TEST(QuicConnectionTest, HandshakeAndAuthenticationStreamExchange) {
   ASSERT_NE(session, nullptr);
   EXPECT_EQ(session->connect_request(), request);
   EXPECT_EQ(session->token(), "secret");
+}
+
+// Data well beyond the flow-control windows arrives whole and in order, both
+// when the sender paces its bursts (a remote peer) and when it sends as fast
+// as the congestion window allows (a peer on the same host).
+TEST(QuicConnectionTest, BulkDataArrivesWholePacedAndUnpaced) {
+  constexpr std::size_t kBulkBytes = 3 * 1024 * 1024;
+  Bytes bulk(kBulkBytes);
+  for (std::size_t i = 0; i < bulk.size(); ++i) bulk[i] = static_cast<std::uint8_t>((i * 7919) >> 8);
+  for (const bool same_host : {false, true}) {
+    SCOPED_TRACE(same_host ? "unpaced, same host" : "paced");
+    auto server = TestServer::start({});
+    ASSERT_TRUE(server.ok()) << server.error().message();
+    ClientHarness client;
+    ConnectionOptions options;
+    options.same_host = same_host;
+    ASSERT_TRUE(client.connect(**server, options).ok());
+    // The server reads the client's streams in order: authentication,
+    // control (one frame of one byte here), then one command each.
+    const Bytes request = connect_request("bulk");
+    const Bytes control_frame = {0, 0, 0, 1, 0};
+    Status sent = client.run([&]() -> asio::awaitable<Status> {
+      Connection& c = client.connection();
+      const std::array<const Bytes*, 3> streams = {&request, &control_frame, &bulk};
+      for (const Bytes* data : streams) {
+        Result<StreamId> id = co_await c.open_bidi_stream();
+        if (!id.ok()) co_return fail(id.error());
+        if (Status written = co_await c.write(*id, *data); !written.ok()) co_return written;
+        if (data != &control_frame) {
+          if (Status finished = co_await c.finish(*id); !finished.ok()) co_return finished;
+        }
+      }
+      co_return Status{};
+    });
+    ASSERT_TRUE(sent.ok()) << sent.error().message();
+    auto session = (*server)->wait_session(std::chrono::milliseconds(5000));
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->wait_commands(1, kLimit));
+    EXPECT_TRUE(session->commands().front() == bulk);
+  }
 }
 
 }  // namespace

@@ -124,6 +124,7 @@ TEST(KnownPathPayload, OnlyLoopbackPeersHaveAKnownLargePath) {
   for (const Case& c :
        {Case{"127.0.0.1", true}, Case{"::1", true}, Case{"192.0.2.7", false}, Case{"2001:db8::1", false}}) {
     const Udp::endpoint peer(asio::ip::make_address(c.address), 4433);
+    EXPECT_EQ(is_same_host(peer), c.known) << c.address;
     const std::size_t payload = known_path_payload(peer);
     if (c.known) {
       EXPECT_EQ(payload, kMaxDatagramPayload) << c.address;

@@ -33,20 +33,29 @@ Bytes encode_server_ping(std::uint64_t value) {
   return proto::encode_server_message(proto::server_msg::Ping{value});
 }
 
-Bytes make_body(std::span<const std::uint8_t> message, Compression compression) {
+void append_body(Bytes& out, std::span<const std::uint8_t> message, Compression compression) {
   if (compression == Compression::None) {
-    Bytes body{kCompressionNone};
-    body.insert(body.end(), message.begin(), message.end());
-    return body;
+    out.push_back(kCompressionNone);
+    out.insert(out.end(), message.begin(), message.end());
+    return;
   }
   LZ4F_preferences_t prefs{};
   prefs.frameInfo.contentChecksumFlag = LZ4F_contentChecksumEnabled;
-  Bytes body(1 + LZ4F_compressFrameBound(message.size(), &prefs));
-  body[0] = kCompressionLz4;
-  const std::size_t size =
-      LZ4F_compressFrame(body.data() + 1, body.size() - 1, message.data(), message.size(), &prefs);
-  if (LZ4F_isError(size)) throw std::runtime_error(LZ4F_getErrorName(size));
-  body.resize(1 + size);
+  const std::size_t start = out.size();
+  out.resize(start + 1 + LZ4F_compressFrameBound(message.size(), &prefs));
+  out[start] = kCompressionLz4;
+  const std::size_t size = LZ4F_compressFrame(out.data() + start + 1, out.size() - start - 1, message.data(),
+                                              message.size(), &prefs);
+  if (LZ4F_isError(size)) {
+    out.resize(start);
+    throw std::runtime_error(LZ4F_getErrorName(size));
+  }
+  out.resize(start + 1 + size);
+}
+
+Bytes make_body(std::span<const std::uint8_t> message, Compression compression) {
+  Bytes body;
+  append_body(body, message, compression);
   return body;
 }
 

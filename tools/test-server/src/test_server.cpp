@@ -1,5 +1,6 @@
 #include "ferrow/tools/test_server.hpp"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -35,12 +36,29 @@ constexpr std::size_t kFrameHeaderSize = 4;
 // Consecutive frames are written in pieces of about this size.
 constexpr std::size_t kBatchBytes = 256 * 1024;
 
-void put_frame_header(Bytes& out, std::size_t size) {
+// Send buffers a session keeps for reuse at most.
+constexpr std::size_t kMaxPooledSendBuffers = 16;
+
+// The frame length `size` as the 4 bytes at `at`, most significant first.
+void store_frame_header(std::uint8_t* at, std::size_t size) {
   const auto n = static_cast<std::uint32_t>(size);
-  out.push_back(static_cast<std::uint8_t>(n >> 24));
-  out.push_back(static_cast<std::uint8_t>(n >> 16));
-  out.push_back(static_cast<std::uint8_t>(n >> 8));
-  out.push_back(static_cast<std::uint8_t>(n));
+  at[0] = static_cast<std::uint8_t>(n >> 24);
+  at[1] = static_cast<std::uint8_t>(n >> 16);
+  at[2] = static_cast<std::uint8_t>(n >> 8);
+  at[3] = static_cast<std::uint8_t>(n);
+}
+
+void put_frame_header(Bytes& out, std::size_t size) {
+  out.resize(out.size() + kFrameHeaderSize);
+  store_frame_header(out.data() + out.size() - kFrameHeaderSize, size);
+}
+
+// Appends one frame: its length, then the body of `message`.
+void append_frame(Bytes& out, std::span<const std::uint8_t> message, Compression compression) {
+  const std::size_t header_at = out.size();
+  out.resize(header_at + kFrameHeaderSize);
+  append_body(out, message, compression);
+  store_frame_header(out.data() + header_at, out.size() - header_at - kFrameHeaderSize);
 }
 
 Bytes framed(std::span<const std::uint8_t> body) {
@@ -128,6 +146,29 @@ struct TestSession::State {
   bool closed = false;
   std::string close_reason;
   bool detached = false;  // the server is gone
+
+  // Buffers the message stream's pieces are framed in. One the connection
+  // has released (the pool holds the only reference) is framed in again, so
+  // rounds of messages reuse the same memory instead of the heap growing
+  // and shrinking (and faulting in fresh pages) every round.
+  std::mutex send_pool_mutex;
+  std::vector<std::shared_ptr<Bytes>> send_pool;
+
+  std::shared_ptr<Bytes> send_buffer() {
+    const std::lock_guard lock(send_pool_mutex);
+    for (const auto& buffer : send_pool) {
+      if (buffer.use_count() == 1) {
+        // Pairs with the release of the connection's last reference, so its
+        // reads of the old bytes happen before they are overwritten.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        buffer->clear();
+        return buffer;
+      }
+    }
+    auto buffer = std::make_shared<Bytes>();
+    if (send_pool.size() < kMaxPooledSendBuffers) send_pool.push_back(buffer);
+    return buffer;
+  }
 
   template <class F>
   void record(F&& change) {
@@ -223,6 +264,12 @@ asio::awaitable<Status> write_on_message_stream(State& state, Bytes bytes) {
   co_return co_await state.connection->write(*id, std::move(bytes));
 }
 
+asio::awaitable<Status> write_shared_on_message_stream(State& state, std::shared_ptr<const Bytes> bytes) {
+  Result<StreamId> id = co_await message_stream(state);
+  if (!id.ok()) co_return fail(id.error());
+  co_return co_await state.connection->write_shared(*id, std::move(bytes));
+}
+
 // Runs `action` on the session's strand and waits for its result.
 Status run_action(const std::shared_ptr<State>& state,
                   std::function<asio::awaitable<Status>(State&)> action) {
@@ -312,25 +359,21 @@ Status TestSession::send_message(std::span<const std::uint8_t> message, Compress
 }
 
 Status TestSession::send_messages(const std::vector<Bytes>& messages, Compression compression) {
-  std::vector<Bytes> bodies;
-  bodies.reserve(messages.size());
-  for (const Bytes& message : messages) bodies.push_back(make_body(message, compression));
-  // Each piece is sized once: it ends with the frame that reaches kBatchBytes.
-  std::vector<Bytes> batches;
-  for (std::size_t first = 0; first < bodies.size();) {
+  // Each piece ends with the frame that reaches kBatchBytes and is framed
+  // straight into a buffer of the session's pool.
+  std::vector<std::shared_ptr<const Bytes>> pieces;
+  for (std::size_t first = 0; first < messages.size();) {
     std::size_t end = first;
     std::size_t size = 0;
-    while (end < bodies.size() && size < kBatchBytes) size += kFrameHeaderSize + bodies[end++].size();
-    Bytes& batch = batches.emplace_back();
-    batch.reserve(size);
-    for (; first < end; ++first) {
-      put_frame_header(batch, bodies[first].size());
-      batch.insert(batch.end(), bodies[first].begin(), bodies[first].end());
-    }
+    while (end < messages.size() && size < kBatchBytes) size += kFrameHeaderSize + 1 + messages[end++].size();
+    std::shared_ptr<Bytes> piece = state_->send_buffer();
+    piece->reserve(size);
+    for (; first < end; ++first) append_frame(*piece, messages[first], compression);
+    pieces.push_back(std::move(piece));
   }
-  return run_action(state_, [batches = std::move(batches)](State& state) mutable -> asio::awaitable<Status> {
-    for (Bytes& batch : batches) {
-      Status written = co_await write_on_message_stream(state, std::move(batch));
+  return run_action(state_, [pieces = std::move(pieces)](State& state) mutable -> asio::awaitable<Status> {
+    for (std::shared_ptr<const Bytes>& piece : pieces) {
+      Status written = co_await write_shared_on_message_stream(state, std::move(piece));
       if (!written.ok()) co_return written;
     }
     co_return Status{};
@@ -477,6 +520,7 @@ struct TestServer::Impl {
     platform::quic::ConnectionOptions connection_options;
     connection_options.remote_uni = platform::quic::RemoteStreams::Ignore;
     connection_options.path_payload = platform::quic::known_path_payload(from);
+    connection_options.same_host = platform::quic::is_same_host(from);
     Result<std::shared_ptr<Connection>> made =
         Connection::make_server(strand, std::move(tls).value(), Connection::Path{local, from},
                                 connection_options, header, sender_to(from));

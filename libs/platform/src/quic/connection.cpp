@@ -124,6 +124,10 @@ void Connection::init_common(ngtcp2_settings& settings, ngtcp2_transport_params&
     settings.no_tx_udp_payload_size_shaping = 1;
     settings.no_pmtud = 1;
   }
+  if (options.same_host) {
+    paced_ = false;
+    settings.ack_thresh = 1;
+  }
 
   remote_bidi_ = options.remote_bidi;
   remote_uni_ = options.remote_uni;
@@ -259,12 +263,14 @@ std::size_t Connection::unsent_vec(Stream& stream, std::span<ngtcp2_vec> vec, bo
   std::size_t count = 0;
   std::uint64_t chunk_start = stream.tx_base;
   std::uint64_t covered = stream.tx_sent;
-  for (Bytes& chunk : stream.tx_chunks) {
+  for (const std::shared_ptr<const Bytes>& shared : stream.tx_chunks) {
+    const Bytes& chunk = *shared;
     const std::uint64_t chunk_end = chunk_start + chunk.size();
     if (chunk_end > stream.tx_sent) {
       if (count == vec.size()) break;
       const auto from = static_cast<std::size_t>(std::max(stream.tx_sent, chunk_start) - chunk_start);
-      vec[count].base = chunk.data() + from;
+      // The QUIC stack only reads from the vector's bytes.
+      vec[count].base = const_cast<std::uint8_t*>(chunk.data()) + from;
       vec[count].len = chunk.size() - from;
       covered = chunk_end;
       ++count;
@@ -284,15 +290,19 @@ void Connection::account_sent(Stream& stream, ngtcp2_ssize taken, bool fin_offer
 void Connection::flush() {
   if (closed_ || conn_ == nullptr) return;
   bool progressed = false;
+  bool more = false;
   for (std::size_t burst = 0; burst < kMaxBurstsPerFlush; ++burst) {
     const ngtcp2_tstamp ts = now_ns();
-    const bool more = write_burst(ts, progressed);
+    more = write_burst(ts, progressed);
     if (closed_) return;
-    ngtcp2_conn_update_pkt_tx_time(conn_, ts);
+    if (paced_) ngtcp2_conn_update_pkt_tx_time(conn_, ts);
     // When pacing already allows the next burst, it goes out now rather
     // than after a round through the expiry timer.
-    if (!more || ngtcp2_conn_get_expiry(conn_) > now_ns()) break;
+    if (!more || (paced_ && ngtcp2_conn_get_expiry(conn_) > now_ns())) break;
   }
+  // Unpaced, no timer comes back for what the last burst left: the rest goes
+  // out after whatever else waits on the strand.
+  if (more && !paced_) asio::post(strand_, [self = shared_from_this()] { self->flush(); });
   arm_timer();
   if (progressed) changed_->notify_all();
 }
@@ -561,12 +571,17 @@ void Connection::ignore_new_uni_streams() {
 }
 
 asio::awaitable<Status> Connection::write(StreamId id, Bytes data) {
+  auto shared = std::make_shared<const Bytes>(std::move(data));
+  co_return co_await write_shared(id, std::move(shared));
+}
+
+asio::awaitable<Status> Connection::write_shared(StreamId id, std::shared_ptr<const Bytes> data) {
   Stream* stream = find(id);
   if (stream == nullptr || closed_) co_return fail(stream_failure(id));
   if (stream->tx_error) co_return fail(*stream->tx_error);
   if (stream->fin_requested) co_return fail("stream already finished");
-  if (data.empty()) co_return Status{};
-  stream->tx_written += data.size();
+  if (!data || data->empty()) co_return Status{};
+  stream->tx_written += data->size();
   const std::uint64_t target = stream->tx_written;
   stream->tx_chunks.push_back(std::move(data));
   flush();
@@ -788,8 +803,8 @@ int Connection::on_acked_stream_data_offset(ngtcp2_conn*, std::int64_t stream_id
   Stream* stream = self->find(stream_id);
   if (stream == nullptr) return 0;
   const std::uint64_t acked = offset + datalen;
-  while (!stream->tx_chunks.empty() && stream->tx_base + stream->tx_chunks.front().size() <= acked) {
-    stream->tx_base += stream->tx_chunks.front().size();
+  while (!stream->tx_chunks.empty() && stream->tx_base + stream->tx_chunks.front()->size() <= acked) {
+    stream->tx_base += stream->tx_chunks.front()->size();
     stream->tx_chunks.pop_front();
   }
   return 0;

@@ -59,8 +59,12 @@ void enlarge_buffers(Udp::socket& socket) {
   socket.set_option(asio::socket_base::send_buffer_size(kSocketBufferBytes), ec);
 }
 
+bool is_same_host(const Udp::endpoint& peer) {
+  return peer.address().is_loopback();
+}
+
 std::size_t known_path_payload(const Udp::endpoint& peer) {
-  return peer.address().is_loopback() ? kLoopbackPathPayload : 0;
+  return is_same_host(peer) ? kLoopbackPathPayload : 0;
 }
 
 DatagramIo::DatagramIo(DatagramCalls calls)

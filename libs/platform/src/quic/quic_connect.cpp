@@ -175,6 +175,7 @@ asio::awaitable<std::optional<LinkResult>> connect_on_strand(quic::Strand strand
   connection_options.remote_bidi = quic::RemoteStreams::Ignore;
   connection_options.stop_flag = options.stop_flag;
   connection_options.path_payload = quic::known_path_payload(server.value());
+  connection_options.same_host = quic::is_same_host(server.value());
   Result<std::shared_ptr<Connection>> made = Connection::make_client(
       strand, std::move(tls).value(), Connection::Path{socket.value()->local_endpoint(), server.value()},
       connection_options, socket.value()->sender());

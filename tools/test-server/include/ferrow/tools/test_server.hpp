@@ -138,6 +138,8 @@ class TestServer {
 [[nodiscard]] Bytes encode_server_ping(std::uint64_t value);
 // A body as the link carries it: compression byte, then the (LZ4 framed) message.
 [[nodiscard]] Bytes make_body(std::span<const std::uint8_t> message, Compression compression);
+// The same body appended to `out`.
+void append_body(Bytes& out, std::span<const std::uint8_t> message, Compression compression);
 // The client's Connect: client version and token, when the bytes hold one.
 struct ConnectRequest {
   std::string client_version;

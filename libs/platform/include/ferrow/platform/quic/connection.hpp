@@ -50,6 +50,12 @@ struct ConnectionOptions {
   // The datagram payload the path is known to carry (known_path_payload);
   // 0: it is discovered, starting from 1,200 bytes.
   std::size_t path_payload = 0;
+  // The peer is on this host (is_same_host): no queue lies between the
+  // endpoints for pacing to protect and acknowledgements cost nothing, so
+  // packets go out as fast as the congestion window allows, without a timer
+  // between bursts, and each one is acknowledged at once instead of after the
+  // acknowledgement delay.
+  bool same_host = false;
 };
 
 // One QUIC connection (ngtcp2 with GnuTLS) and its streams, driven on one
@@ -119,6 +125,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // Completes once the stream took all of `data` (handed to the QUIC stack,
   // which keeps it until acknowledged).
   asio::awaitable<Status> write(StreamId id, Bytes data);
+  // The same for bytes the caller shares rather than hands over: the
+  // connection holds its reference until the peer acknowledged them, and the
+  // bytes must not change before (a caller may reuse the buffer once it holds
+  // the only reference again).
+  asio::awaitable<Status> write_shared(StreamId id, std::shared_ptr<const Bytes> data);
   // Ends the sending side; completes once the end was handed over.
   asio::awaitable<Status> finish(StreamId id);
   // Fills `out` completely from the stream.
@@ -149,7 +160,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     bool discard = false;   // nobody reads it
     bool released = false;  // the application is done with it
     // sending side, in stream offsets
-    std::deque<Bytes> tx_chunks;  // not yet acknowledged, from tx_base on
+    std::deque<std::shared_ptr<const Bytes>> tx_chunks;  // not yet acknowledged, from tx_base on
     std::uint64_t tx_base = 0;
     std::uint64_t tx_written = 0;
     std::uint64_t tx_sent = 0;
@@ -243,6 +254,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::size_t outgoing_bytes_ = 0;
   // When the expiry timer is set to fire (UINT64_MAX: never).
   ngtcp2_tstamp armed_expiry_ = 0;
+  // Bursts are spread out by the pacing timer (not on a same-host path).
+  bool paced_ = true;
   bool handshake_completed_ = false;
   bool closed_ = false;
   bool started_ = false;

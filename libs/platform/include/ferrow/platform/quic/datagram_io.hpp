@@ -38,6 +38,10 @@ void forbid_fragmentation(Udp::socket& socket);
 // them at its own limit), so a short stall of the reader does not drop datagrams.
 void enlarge_buffers(Udp::socket& socket);
 
+// True when `peer` is on this host (a loopback address): nothing lies
+// between the endpoints but the two sockets' buffers.
+[[nodiscard]] bool is_same_host(const Udp::endpoint& peer);
+
 // The datagram payload the path to `peer` is known to carry without
 // discovery: a loopback peer's, which never leaves this host; 0 otherwise.
 [[nodiscard]] std::size_t known_path_payload(const Udp::endpoint& peer);
