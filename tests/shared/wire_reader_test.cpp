@@ -250,5 +250,24 @@ TEST(WireReaderTest, Utf8ValidationFindsTheFirstBadSequence) {
   }
 }
 
+// Long ASCII runs are checked a word at a time: a bad byte, a valid sequence
+// or a sequence cut off by the end is found at every position in the run,
+// including both sides of a word boundary.
+TEST(WireReaderTest, Utf8ValidationFindsSequencesAtEveryPlaceInAnAsciiRun) {
+  constexpr std::size_t kRun = 19;
+  for (std::size_t at = 0; at <= kRun; ++at) {
+    SCOPED_TRACE(at);
+    const std::string before(at, 'a');
+    const std::string after(kRun - at, 'b');
+    const auto check = [](const std::string& text) {
+      return validate_utf8(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    };
+    EXPECT_EQ(check(before + "\x80" + after), (Utf8Failure{at, 1}));
+    EXPECT_EQ(check(before + "\xc3\xa9" + after), std::nullopt);
+    EXPECT_EQ(check(before + "\xf0\x9f\x98\x80" + after), std::nullopt);
+    EXPECT_EQ(check(before + "\xe2\x82"), (Utf8Failure{at, std::nullopt}));
+  }
+}
+
 }  // namespace
 }  // namespace ferrow::wire

@@ -1,10 +1,15 @@
 #include "ferrow/shared/wire/reader.hpp"
 
+#include <cstring>
+
 namespace ferrow::wire {
 
 namespace {
 
 constexpr std::uint8_t kAsciiLimit = 0x80;
+// Eight bytes are checked for ASCII at once: none has its high bit set.
+constexpr std::size_t kAsciiWordBytes = sizeof(std::uint64_t);
+constexpr std::uint64_t kHighBitOfEachByte = 0x8080808080808080ULL;
 
 // The length of the sequence a lead byte starts: 1 for ASCII, 2 to 4, or 0
 // for a byte that cannot start a sequence (a continuation byte, the overlong
@@ -40,6 +45,14 @@ std::optional<Utf8Failure> validate_utf8(std::span<const std::uint8_t> bytes) {
   std::size_t index = 0;
   const std::size_t size = bytes.size();
   while (index < size) {
+    // Runs of ASCII, the common case, a word at a time.
+    while (size - index >= kAsciiWordBytes) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes.data() + index, kAsciiWordBytes);
+      if ((word & kHighBitOfEachByte) != 0) break;
+      index += kAsciiWordBytes;
+    }
+    if (index == size) break;
     const std::uint8_t lead = bytes[index];
     if (lead < kAsciiLimit) {
       ++index;
