@@ -12,6 +12,14 @@ if(FERROW_WERROR)
   target_compile_options(ferrow_options INTERFACE -Werror)
 endif()
 
+# The test executables are large (sanitizers and line tables): LLVM's linker
+# links them several times faster than the default one.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld FERROW_HAVE_LLD)
+if(FERROW_HAVE_LLD)
+  target_link_options(ferrow_options INTERFACE -fuse-ld=lld)
+endif()
+
 if(FERROW_SANITIZE)
   set(_ferrow_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_compile_options(ferrow_options INTERFACE ${_ferrow_san})
