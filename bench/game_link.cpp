@@ -1,8 +1,9 @@
 // Receiving over the game link on loopback: the test server sends 20 KB
 // frames through QUIC, the client's receive loop reads, decodes and queues
 // them, the consumer takes them. Beside it, in the same run, the raw UDP
-// rate of this machine for the same bytes in datagrams of the size QUIC
-// sends, without QUIC: the ceiling the link is measured against.
+// rate of this machine for the same bytes without QUIC, the ceiling the link
+// is measured against, twice: in datagrams of the size QUIC starts with, and
+// in datagrams of the size the link grows to on a same-host path.
 #include <chrono>
 #include <memory>
 #include <sstream>
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ferrow/platform/quic/datagram_io.hpp"
 #include "ferrow/platform/quic/quic_connect.hpp"
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
@@ -28,7 +30,7 @@ constexpr std::size_t kSnapshotBytes = 20'000;
 // Frames per round: well below the inbound queue's 64, so none is dropped.
 constexpr std::size_t kFramesPerRound = 32;
 // The datagram payload QUIC starts with (before path MTU discovery).
-constexpr std::size_t kDatagramBytes = 1200;
+constexpr std::size_t kInitialDatagramBytes = 1200;
 
 // A ServerText body of about the size of a world snapshot frame.
 Bytes snapshot_sized_message() {
@@ -108,15 +110,17 @@ void BM_GameLinkReceive20KbFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_GameLinkReceive20KbFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The same bytes as plain datagrams from one loopback socket to another.
+// The same bytes as plain datagrams from one loopback socket to another; the
+// argument is the datagram payload.
 void BM_RawUdpLoopback20KbFrames(benchmark::State& state) {
+  const auto datagram_bytes = static_cast<std::size_t>(state.range(0));
   asio::io_context io;
   using Udp = asio::ip::udp;
   Udp::socket receiver(io, Udp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
   Udp::socket sender(io, Udp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
   const Udp::endpoint to = receiver.local_endpoint();
-  const std::size_t datagrams_per_frame = (kSnapshotBytes + kDatagramBytes - 1) / kDatagramBytes;
-  std::vector<std::uint8_t> datagram(kDatagramBytes, 0x5A);
+  const std::size_t datagrams_per_frame = (kSnapshotBytes + datagram_bytes - 1) / datagram_bytes;
+  std::vector<std::uint8_t> datagram(datagram_bytes, 0x5A);
   std::vector<std::uint8_t> buffer(64 * 1024);
   for (auto _ : state) {
     for (std::size_t frame = 0; frame < kFramesPerRound; ++frame) {
@@ -129,8 +133,12 @@ void BM_RawUdpLoopback20KbFrames(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kFramesPerRound));
   state.SetBytesProcessed(
-      static_cast<std::int64_t>(state.iterations() * kFramesPerRound * datagrams_per_frame * kDatagramBytes));
+      static_cast<std::int64_t>(state.iterations() * kFramesPerRound * datagrams_per_frame * datagram_bytes));
 }
-BENCHMARK(BM_RawUdpLoopback20KbFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawUdpLoopback20KbFrames)
+    ->Arg(kInitialDatagramBytes)
+    ->Arg(ferrow::platform::quic::kMaxDatagramPayload)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
