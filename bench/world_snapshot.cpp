@@ -2,8 +2,13 @@
 // of the same body, and applying the delta to the keyframe.
 //
 // The keyframe and the delta are the representative ones of world_samples.hpp.
+// The decodes also report the heap allocations one decode makes.
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -13,6 +18,26 @@
 #include "ferrow/shared/proto/world_update.hpp"
 
 #include "world_samples.hpp"
+
+namespace {
+
+// Every allocation of the process through the plain operator new.
+std::atomic<std::uint64_t> allocation_count{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocation_count.fetch_add(1, std::memory_order_relaxed);
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+// Out of line, so that no call site sees malloc's free under a new.
+[[gnu::noinline]] void operator delete(void* block) noexcept {
+  std::free(block);
+}
+[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept {
+  std::free(block);
+}
 
 namespace {
 
@@ -33,12 +58,16 @@ const std::vector<std::uint8_t>& delta_body() {
 }
 
 void decode_body(benchmark::State& state, const std::vector<std::uint8_t>& body) {
+  const std::uint64_t allocations_before = allocation_count.load(std::memory_order_relaxed);
   for (auto _ : state) {
     auto update = decode_world_update(std::span<const std::uint8_t>(body));
     benchmark::DoNotOptimize(update);
   }
+  const std::uint64_t allocations = allocation_count.load(std::memory_order_relaxed) - allocations_before;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
   state.counters["body_bytes"] = static_cast<double>(body.size());
+  state.counters["allocs_per_decode"] =
+      static_cast<double>(allocations) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 void copy_body(benchmark::State& state, const std::vector<std::uint8_t>& body) {

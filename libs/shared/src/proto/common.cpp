@@ -14,16 +14,6 @@ constexpr auto kItemKindCount32 = static_cast<std::uint32_t>(kItemKindCount);
 
 // ---- Vec2 ----
 
-void CustomCodec<Vec2>::write(Writer& writer, const Vec2& value) {
-  writer.write_f32(value.x);
-  writer.write_f32(value.y);
-}
-
-void CustomCodec<Vec2>::read(Reader& reader, Vec2& value) {
-  value.x = reader.read_f32();
-  value.y = reader.read_f32();
-}
-
 Json CustomJson<Vec2>::write(const Vec2& value) {
   Json object = Json::object();
   object["x"] = to_json(value.x);

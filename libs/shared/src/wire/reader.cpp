@@ -104,6 +104,13 @@ void Reader::fail_list_count(std::uint64_t count) {
   }
 }
 
+SharedSlab* Reader::next_slab(std::size_t bytes, std::size_t alignment) {
+  if (bytes + alignment > kSlabBytes / kSlabValueShare) return nullptr;
+  if (!charge(sizeof(SharedSlab) + kSlabBytes)) return nullptr;
+  slab_ = SlabRef(SharedSlab::create(kSlabBytes));
+  return slab_.get();
+}
+
 void Reader::read_string(std::string& out) {
   const std::uint64_t length = read_count();
   if (!ok()) return;

@@ -32,8 +32,14 @@ namespace ferrow::wire {
 template <>
 struct CustomCodec<Vec2> {
   static std::size_t size(const Vec2&) { return 2 * sizeof(float); }
-  static void write(Writer& writer, const Vec2& value);
-  static void read(Reader& reader, Vec2& value);
+  static void write(Writer& writer, const Vec2& value) {
+    writer.write_f32(value.x);
+    writer.write_f32(value.y);
+  }
+  static void read(Reader& reader, Vec2& value) {
+    value.x = reader.read_f32();
+    value.y = reader.read_f32();
+  }
 };
 template <>
 struct CustomJson<Vec2> {

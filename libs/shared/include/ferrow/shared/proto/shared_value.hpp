@@ -2,12 +2,15 @@
 
 #include <utility>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
 
 #include "ferrow/shared/wire/codec.hpp"
+#include "ferrow/shared/wire/shared_slab.hpp"
 #include "ferrow/shared/wire/json_fwd.hpp"
 #include "ferrow/shared/wire/types.hpp"
 
@@ -88,15 +91,59 @@ template <class T>
 struct CustomCodec<proto::Shared<T>> {
   // The reference counts that share the value's allocation.
   static constexpr std::size_t kCountBytes = 2 * sizeof(void*);
+  // What the counts and the slab allocator take beside the value in a slab.
+  static constexpr std::size_t kSlabCountBytes = 4 * sizeof(void*);
 
   static std::size_t size(const proto::Shared<T>& value) { return encoded_size(*value); }
   static void write(Writer& writer, const proto::Shared<T>& value) { write_value(writer, *value); }
-  // Tells this T's remembered values from those of other types.
+  // Tells this T's remembered values and record chunks from those of other types.
   static constexpr char kKind = 0;
 
-  // A value whose bytes repeat the last shared value of this type that the
-  // decode made is that value again: shared, neither decoded nor allocated.
   static void read(Reader& reader, proto::Shared<T>& value) {
+    if constexpr (DeltaRecord<T>) {
+      read_delta_record(reader, value);
+    } else {
+      read_lasting(reader, value);
+    }
+  }
+
+ private:
+  // A delta entry's record is merged into its baseline and gone once the
+  // message is applied: the records of one type share arrays, so that an
+  // entry costs neither an allocation nor counts of its own. Delta records
+  // start with their entity's id and never repeat.
+  static void read_delta_record(Reader& reader, proto::Shared<T>& value) {
+    Reader::RecordChunk& chunk = reader.record_chunk(&kKind);
+    if (chunk.left == 0) {
+      constexpr std::size_t kMostRecords = std::max<std::size_t>(kMaxRecordChunkBytes / sizeof(T), 1);
+      const auto records = static_cast<std::size_t>(
+          std::clamp<std::uint64_t>(reader.list_elements_left(), 1, kMostRecords));
+      if (!reader.charge(records * sizeof(T) + kCountBytes)) return;
+      // Default-initialised rather than zeroed: the read sets every plain
+      // field, and a masked field's default is a cleared flag.
+      std::shared_ptr<T[]> array = std::make_shared_for_overwrite<T[]>(records);
+      chunk.next = array.get();
+      chunk.left = records;
+      chunk.owner = std::move(array);
+    }
+    T* record = static_cast<T*>(chunk.next);
+    chunk.next = record + 1;
+    --chunk.left;
+    read_value(reader, *record);
+    if (!reader.ok()) return;
+    value = proto::Shared<T>::adopt(std::shared_ptr<const T>(chunk.owner, record));
+  }
+
+  static void read_lasting(Reader& reader, proto::Shared<T>& value) {
+    // An empty list or table is the empty handle, which costs nothing.
+    if constexpr (VectorType<T> || MapType<T>) {
+      if (reader.skip_empty_count()) {
+        value = proto::Shared<T>();
+        return;
+      }
+    }
+    // A value whose bytes repeat the last shared value of this type that the
+    // decode made is that value again: shared, neither decoded nor allocated.
     if (const Reader::SharedRepeat* repeat = reader.last_shared(&kKind);
         repeat != nullptr && reader.skip_repeat_of(*repeat)) {
       value = proto::Shared<T>::adopt(std::static_pointer_cast<const T>(repeat->value));
@@ -104,10 +151,16 @@ struct CustomCodec<proto::Shared<T>> {
     }
     const std::size_t begin = reader.position();
     if constexpr (std::is_default_constructible_v<T>) {
-      // Decoded where it is shared rather than beside it and moved in; the
-      // allocation is charged before it is made.
-      if (!reader.charge(sizeof(T) + kCountBytes)) return;
-      auto decoded = std::make_shared<T>();
+      // Decoded where it is shared rather than beside it and moved in, in a
+      // slab with other values when it fits one; an allocation of its own is
+      // charged before it is made.
+      std::shared_ptr<T> decoded;
+      if (SharedSlab* slab = reader.slab_for(sizeof(T) + kSlabCountBytes, alignof(T))) {
+        decoded = std::allocate_shared<T>(SlabAllocator<T>(slab));
+      } else {
+        if (!reader.charge(sizeof(T) + kCountBytes)) return;
+        decoded = std::make_shared<T>();
+      }
       read_value(reader, *decoded);
       if (!reader.ok()) return;
       value = proto::Shared<T>::adopt(std::move(decoded));

@@ -121,6 +121,68 @@ struct DeltaReadVisitor {
   }
 };
 
+// Reads the fields of a delta record whose count announced enough elements
+// for every field it reads: each plain field, and each field whose bit is set.
+struct DeltaFieldsVisitor {
+  Reader& reader;
+  std::uint64_t mask;
+
+  template <class F>
+  void operator()(std::string_view, F& field) {
+    read_value(reader, field);
+  }
+  template <class F>
+  void operator()(std::string_view, Masked<F>& field, Bit bit) {
+    if ((mask & bit.mask()) != 0) {
+      read_value(reader, field.emplace());
+    } else {
+      field.reset();
+    }
+  }
+};
+
+// What a delta record type reads whatever its mask: its plain fields, and the
+// bits its masked fields are assigned to.
+struct DeltaShape {
+  std::uint64_t plain_fields = 0;
+  std::uint64_t assigned_bits = 0;
+
+  // The elements a record with this mask reads after its mask.
+  [[nodiscard]] std::uint64_t elements_read(std::uint64_t mask) const {
+    return plain_fields + bits_set(mask & assigned_bits);
+  }
+  // std::popcount without a popcount instruction is a library call.
+  [[nodiscard]] static constexpr std::uint64_t bits_set(std::uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555'5555'5555'5555u;
+    bits = (bits & 0x3333'3333'3333'3333u) + ((bits >> 2) & 0x3333'3333'3333'3333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F'0F0F'0F0F'0F0Fu;
+    return (bits * 0x0101'0101'0101'0101u) >> 56;
+  }
+};
+
+struct DeltaShapeVisitor {
+  DeltaShape shape;
+  template <class F>
+  void operator()(std::string_view, const F&) {
+    ++shape.plain_fields;
+  }
+  template <class F>
+  void operator()(std::string_view, const Masked<F>&, Bit bit) {
+    shape.assigned_bits |= bit.mask();
+  }
+};
+
+template <class T>
+const DeltaShape& delta_shape() {
+  static const DeltaShape shape = [] {
+    const T blank = blank_value<T>();
+    DeltaShapeVisitor visitor;
+    T::fields(blank, visitor);
+    return visitor.shape;
+  }();
+  return shape;
+}
+
 template <class T>
 std::size_t record_size(const T& value) {
   SizeVisitor visitor;
@@ -159,8 +221,16 @@ void read_record(Reader& reader, T& value) {
       return;
     }
     read_value(reader, value.mask);
-    DeltaReadVisitor visitor{reader, static_cast<std::uint64_t>(value.mask), elements - 1};
-    T::fields(value, visitor);
+    const auto mask = static_cast<std::uint64_t>(value.mask);
+    // Enough elements for every field the mask selects: no field needs to
+    // count them (the common case); else the first field without one is named.
+    if (delta_shape<T>().elements_read(mask) <= elements - 1) [[likely]] {
+      DeltaFieldsVisitor visitor{reader, mask};
+      T::fields(value, visitor);
+    } else {
+      DeltaReadVisitor visitor{reader, mask, elements - 1};
+      T::fields(value, visitor);
+    }
   } else {
     ReadVisitor visitor{reader};
     T::fields(value, visitor);
@@ -257,12 +327,14 @@ void read_sequence(Reader& reader, List& items) {
   }
   for (std::uint64_t i = 0; i < count && reader.ok(); ++i) {
     if (!make_room(reader, items, count)) return;
+    reader.set_list_elements_left(count - i);
     if constexpr (std::same_as<T, bool>) {
       items.push_back(reader.read_bool());  // vector<bool> hands out no references
     } else {
       read_value(reader, items.emplace_back(blank_value<T>()));
     }
   }
+  reader.set_list_elements_left(1);
 }
 
 }  // namespace detail

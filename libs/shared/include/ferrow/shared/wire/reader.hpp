@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "ferrow/shared/wire/error.hpp"
+#include "ferrow/shared/wire/shared_slab.hpp"
 
 namespace ferrow::wire {
 
@@ -34,6 +35,16 @@ inline constexpr std::size_t kHeapGranule = 16;
 [[nodiscard]] constexpr std::size_t heap_footprint(std::size_t bytes) {
   return (bytes + kHeapGranule - 1) / kHeapGranule * kHeapGranule + kHeapGranule;
 }
+
+// Shared values that outlive the message (inventories, shared lists) are
+// placed in slabs of this size (wire/shared_slab.hpp), so that one kept value
+// holds on to little; a value too large for a quarter of a slab gets an
+// allocation of its own.
+inline constexpr std::size_t kSlabBytes = std::size_t{4} << 10;
+inline constexpr std::size_t kSlabValueShare = 4;
+// The records of delta entries, gone once the message is applied, are made in
+// arrays of one type of at most this many bytes (one record at least).
+inline constexpr std::size_t kMaxRecordChunkBytes = std::size_t{64} << 10;
 
 [[nodiscard]] constexpr std::size_t decode_budget_for(std::size_t body_bytes) {
   if (body_bytes >= kMaxDecodeBudget / kDecodeBudgetPerByte) return kMaxDecodeBudget;
@@ -173,6 +184,50 @@ class Reader {
     return true;
   }
 
+  // Consumes a u64 count of zero (an empty list or table) and returns true;
+  // leaves any other bytes alone.
+  [[nodiscard]] bool skip_empty_count() {
+    constexpr std::uint64_t kZero = 0;
+    if (remaining() < sizeof(kZero) || std::memcmp(data_ + position_, &kZero, sizeof(kZero)) != 0) return false;
+    position_ += sizeof(kZero);
+    return true;
+  }
+
+  // A slab with room for one shared value of `bytes` (its reference counts
+  // included) at `alignment`; a new slab is charged to the budget first. Null
+  // when the value is too large for a slab (it takes an allocation of its
+  // own) or the budget is spent (the decode has failed).
+  [[nodiscard]] SharedSlab* slab_for(std::size_t bytes, std::size_t alignment) {
+    SharedSlab* slab = slab_.get();
+    if (slab != nullptr && slab->fits(bytes, alignment)) [[likely]] return slab;
+    return next_slab(bytes, alignment);
+  }
+
+  // Records of one type handed out one by one from an array that they share:
+  // `left` more after `next`, all owned by `owner`.
+  struct RecordChunk {
+    const void* kind = nullptr;  // tells the record types apart
+    std::shared_ptr<void> owner;
+    void* next = nullptr;
+    std::size_t left = 0;
+  };
+  static constexpr std::size_t kRecordChunkKinds = 4;
+  // The chunk of this kind; a kind without one takes the place of the kind
+  // that got one longest ago (with nothing left).
+  [[nodiscard]] RecordChunk& record_chunk(const void* kind) {
+    for (RecordChunk& chunk : record_chunks_) {
+      if (chunk.kind == kind) return chunk;
+    }
+    RecordChunk& chunk = record_chunks_[next_record_chunk_];
+    next_record_chunk_ = (next_record_chunk_ + 1) % kRecordChunkKinds;
+    chunk = RecordChunk{kind, nullptr, nullptr, 0};
+    return chunk;
+  }
+  // The elements of the list being read from the current one on (1 outside
+  // lists): how many records a new chunk is made for at most.
+  [[nodiscard]] std::uint64_t list_elements_left() const { return list_elements_left_; }
+  void set_list_elements_left(std::uint64_t left) { list_elements_left_ = left; }
+
   // A u64 byte length, then that many bytes of UTF-8.
   void read_string(std::string& out);
 
@@ -189,6 +244,8 @@ class Reader {
     if constexpr (std::endian::native == std::endian::big && sizeof(U) > 1) value = byte_swap(value);
     return value;
   }
+
+  SharedSlab* next_slab(std::size_t bytes, std::size_t alignment);
 
   // The failure paths, kept out of line so that the reads stay small.
   [[gnu::cold]] void fail_end_of_input();
@@ -214,6 +271,10 @@ class Reader {
   std::optional<WireError> error_;
   std::array<SharedRepeat, kRememberedSharedKinds> shared_repeats_{};
   std::size_t next_shared_slot_ = 0;
+  SlabRef slab_;
+  std::array<RecordChunk, kRecordChunkKinds> record_chunks_{};
+  std::size_t next_record_chunk_ = 0;
+  std::uint64_t list_elements_left_ = 1;
 };
 
 // Checks bytes as UTF-8 by the strict rules (no surrogates, no overlong forms,

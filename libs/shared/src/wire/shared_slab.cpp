@@ -1,0 +1,16 @@
+#include "ferrow/shared/wire/shared_slab.hpp"
+
+namespace ferrow::wire {
+
+SharedSlab* SharedSlab::create(std::size_t capacity) {
+  void* place = ::operator new(sizeof(SharedSlab) + capacity);
+  return new (place) SharedSlab(capacity);
+}
+
+void SharedSlab::destroy() {
+  const std::size_t bytes = sizeof(SharedSlab) + capacity_;
+  this->~SharedSlab();
+  ::operator delete(static_cast<void*>(this), bytes);
+}
+
+}  // namespace ferrow::wire
