@@ -25,6 +25,7 @@ constexpr std::uint8_t kTlsAlertNone = 0;
 constexpr auto kStopPollInterval = std::chrono::milliseconds(100);
 // The expiry timer is not armed (or armed for never).
 constexpr ngtcp2_tstamp kNotArmed = UINT64_MAX;
+constexpr const char* kStreamClosedForSending = "stream closed for sending";
 
 ngtcp2_tstamp now_ns() {
   return static_cast<ngtcp2_tstamp>(
@@ -351,7 +352,7 @@ bool Connection::write_burst(ngtcp2_tstamp ts, bool& progressed) {
         continue;
       }
       if (written == NGTCP2_ERR_STREAM_SHUT_WR || written == NGTCP2_ERR_STREAM_NOT_FOUND) {
-        stream->tx_error = "stream closed for sending";
+        stream->tx_error = kStreamClosedForSending;
         progressed = true;
         skipped.push_back(stream_id);
         continue;
@@ -580,6 +581,9 @@ asio::awaitable<Status> Connection::write_shared(StreamId id, std::shared_ptr<co
   if (stream == nullptr || closed_) co_return fail(stream_failure(id));
   if (stream->tx_error) co_return fail(*stream->tx_error);
   if (stream->fin_requested) co_return fail("stream already finished");
+  // A stream the peer stopped, whose reset is already acknowledged, is
+  // closed without an error of its own: nothing written to it would go out.
+  if (stream->closed) co_return fail(kStreamClosedForSending);
   if (!data || data->empty()) co_return Status{};
   stream->tx_written += data->size();
   const std::uint64_t target = stream->tx_written;
@@ -597,6 +601,7 @@ asio::awaitable<Status> Connection::write_shared(StreamId id, std::shared_ptr<co
 asio::awaitable<Status> Connection::finish(StreamId id) {
   Stream* stream = find(id);
   if (stream == nullptr || closed_) co_return fail(stream_failure(id));
+  if (stream->closed && !stream->fin_sent) co_return fail(kStreamClosedForSending);
   stream->fin_requested = true;
   flush();
   for (;;) {
