@@ -254,11 +254,12 @@ class UiAction {
   UiAction(T&& action)  // NOLINT(google-explicit-constructor): actions are queued as `push_back(ui_action::X{})`
       : value_(std::forward<T>(action)) {}
 
-  UiAction(UiAction&&) noexcept = default;
-  UiAction& operator=(UiAction&&) noexcept = default;
+  // Moving and destroying touch every alternative: compiled once, in the library.
+  UiAction(UiAction&&) noexcept;
+  UiAction& operator=(UiAction&&) noexcept;
   UiAction(const UiAction&) = delete;
   UiAction& operator=(const UiAction&) = delete;
-  ~UiAction() = default;
+  ~UiAction();
 
   [[nodiscard]] std::uint8_t tag() const { return static_cast<std::uint8_t>(value_.index()); }
   [[nodiscard]] const UiActionVariant& value() const { return value_; }

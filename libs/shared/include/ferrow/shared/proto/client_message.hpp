@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "ferrow/shared/compiled_variant.hpp"
 #include "ferrow/shared/proto/common.hpp"
 #include "ferrow/shared/result.hpp"
 #include "ferrow/shared/wire/error.hpp"
@@ -512,7 +513,7 @@ using LaunchCargo = EntityRequest<"LaunchCargo">;
 
 }  // namespace client_msg
 
-using ClientMessage = std::variant<
+using ClientMessage = CompiledVariant<
     client_msg::Connect, client_msg::SignalA, client_msg::SignalB, client_msg::ChoiceRequest,
     client_msg::Input, client_msg::AimUpdate, client_msg::PointRequest, client_msg::FirePressed,
     client_msg::FireReleased, client_msg::SetAiming, client_msg::Reload, client_msg::CycleWeaponOption,

@@ -18,6 +18,7 @@
 #include <variant>
 #include <vector>
 
+#include "ferrow/shared/compiled_variant.hpp"
 #include "ferrow/shared/error.hpp"
 #include "ferrow/shared/small_vector.hpp"
 
@@ -193,6 +194,8 @@ template <class T>
 struct IsVariant : std::false_type {};
 template <class... Ts>
 struct IsVariant<std::variant<Ts...>> : std::true_type {};
+template <class... Ts>
+struct IsVariant<CompiledVariant<Ts...>> : std::true_type {};
 template <class T>
 struct IsBounded : std::false_type {};
 template <std::uint32_t N>

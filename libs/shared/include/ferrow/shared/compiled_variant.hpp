@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <type_traits>
+#include <variant>
+
+namespace ferrow {
+
+// A std::variant of many alternatives whose copy, move, destruction and
+// comparison are compiled once, in the library that owns it, instead of inline
+// in every file that passes a value around. For a message type of dozens of
+// records those members are most of the code (and compile time) of a file that
+// merely queues or compares one.
+//
+// It is a std::variant: std::visit, std::get, std::get_if and
+// std::holds_alternative accept it, and std::variant_size and
+// std::variant_alternative are defined for it. The owning library includes
+// "ferrow/shared/compiled_variant_impl.hpp" in one source and instantiates the
+// members there with FERROW_COMPILED_VARIANT_MEMBERS(Alias).
+template <class... Ts>
+class CompiledVariant : public std::variant<Ts...> {
+ public:
+  using Base = std::variant<Ts...>;
+  using Base::Base;
+  using Base::operator=;
+
+  CompiledVariant();
+  CompiledVariant(const CompiledVariant& other);
+  CompiledVariant(CompiledVariant&& other) noexcept(std::is_nothrow_move_constructible_v<Base>);
+  CompiledVariant& operator=(const CompiledVariant& other);
+  CompiledVariant& operator=(CompiledVariant&& other) noexcept(std::is_nothrow_move_assignable_v<Base>);
+  ~CompiledVariant();
+
+  [[nodiscard]] bool operator==(const CompiledVariant& other) const;
+
+  // Writes the held alternative's name (its `kName`), or its index where it
+  // has none.
+  void print(std::ostream& out) const;
+
+  friend std::ostream& operator<<(std::ostream& out, const CompiledVariant& value) {
+    value.print(out);
+    return out;
+  }
+};
+
+}  // namespace ferrow
+
+template <class... Ts>
+struct std::variant_size<ferrow::CompiledVariant<Ts...>> : std::integral_constant<std::size_t, sizeof...(Ts)> {};
+
+template <std::size_t I, class... Ts>
+struct std::variant_alternative<I, ferrow::CompiledVariant<Ts...>> : std::variant_alternative<I, std::variant<Ts...>> {};
