@@ -1,5 +1,9 @@
 #include "ferrow/client_lib/client_event.hpp"
 
+#include "ferrow/shared/compiled_variant_impl.hpp"
+
+FERROW_COMPILED_VARIANT_MEMBERS(ferrow::client::ClientEvent)
+
 namespace ferrow::client {
 
 std::string_view client_event_name(const ClientEvent& event) {

@@ -1,6 +1,9 @@
 #include "ferrow/shared/proto/menu_state.hpp"
 
+#include "ferrow/shared/compiled_variant_impl.hpp"
 #include "ferrow/shared/wire/codec.hpp"
+
+FERROW_COMPILED_VARIANT_MEMBERS(ferrow::proto::MenuState)
 
 namespace ferrow::proto {
 

@@ -1,7 +1,11 @@
 #include "ferrow/shared/proto/social.hpp"
 
+#include "ferrow/shared/compiled_variant_impl.hpp"
 #include "ferrow/shared/wire/codec.hpp"
 #include "ferrow/shared/wire/debug_text.hpp"
+
+FERROW_COMPILED_VARIANT_MEMBERS(ferrow::proto::SocialServerMessage)
+FERROW_COMPILED_VARIANT_MEMBERS(ferrow::proto::SocialClientMessage)
 
 namespace ferrow::proto {
 

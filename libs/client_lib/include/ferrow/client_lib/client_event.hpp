@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "ferrow/shared/compiled_variant.hpp"
 #include "ferrow/client_lib/recaps.hpp"
 #include "ferrow/client_lib/social_session.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
@@ -236,7 +237,7 @@ struct PartyStateUpdated {
 }  // namespace client_event
 
 // The alternative order is the order of the name table below.
-using ClientEvent = std::variant<
+using ClientEvent = CompiledVariant<
     client_event::InstanceJoined, client_event::StartDeathTransition, client_event::StartExtractionTransition,
     client_event::StarterLoadoutReady, client_event::CustomLoadoutReady, client_event::CustomLoadoutFailed,
     client_event::PartyDropInitiated, client_event::PartyDropMemberReady, client_event::PartyDropMemberLeft,

@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "ferrow/shared/compiled_variant.hpp"
 #include "ferrow/shared/proto/social.hpp"
 
 // What the social session raises for the game loop, which turns each event
@@ -97,7 +98,7 @@ struct ServerError {
 
 }  // namespace social_event
 
-using SocialEvent = std::variant<
+using SocialEvent = CompiledVariant<
     social_event::PartyInviteReceived, social_event::FriendRequestReceived, social_event::PartyUpdated,
     social_event::PartyDisbanded, social_event::PartyLeaderChanged, social_event::PartyLeaderDisconnected,
     social_event::PartyLeaderReconnected, social_event::FriendRequestSent,

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "ferrow/shared/compiled_variant.hpp"
 #include "ferrow/shared/inventory_grid.hpp"
 #include "ferrow/shared/proto/common.hpp"
 #include "ferrow/shared/proto/crafting_menu.hpp"
@@ -169,7 +170,7 @@ struct ExtractionPad {
 }  // namespace menu_state
 
 using MenuState =
-    std::variant<menu_state::Empty, menu_state::Fabrication, menu_state::BlueprintScan, menu_state::Inventory,
+    CompiledVariant<menu_state::Empty, menu_state::Fabrication, menu_state::BlueprintScan, menu_state::Inventory,
                  menu_state::Container, menu_state::ItemLists, menu_state::Missions, menu_state::DropPod,
                  menu_state::Recycler, menu_state::Repair, menu_state::Modify, menu_state::HackTerminal,
                  menu_state::CargoPad, menu_state::ExtractionPad>;

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "ferrow/shared/compiled_variant.hpp"
 #include "ferrow/shared/proto/common.hpp"
 #include "ferrow/shared/proto/map_stream.hpp"
 #include "ferrow/shared/proto/server_records.hpp"
@@ -55,7 +56,7 @@ using WorldEntityDelta = Newtype<"WorldEntityDelta", proto::WorldEntityDelta>;
 
 }  // namespace server_msg
 
-using ServerMessage = std::variant<
+using ServerMessage = CompiledVariant<
     server_msg::Authenticated, server_msg::ConnectionRejected, server_msg::InstanceJoined,
     server_msg::WorldUpdate, server_msg::GameEventMessage, server_msg::ServerText, server_msg::ServerSignal,
     server_msg::InstancePlayerList, server_msg::StarterLoadoutReady, server_msg::CustomLoadoutReady,

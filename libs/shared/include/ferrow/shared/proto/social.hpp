@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "ferrow/shared/compiled_variant.hpp"
 #include "ferrow/shared/result.hpp"
 #include "ferrow/shared/wire/error.hpp"
 #include "ferrow/shared/wire/types.hpp"
@@ -410,7 +411,7 @@ struct FullStateSync {
 
 }  // namespace social_server
 
-using SocialServerMessage = std::variant<
+using SocialServerMessage = CompiledVariant<
     social_server::Authenticated, social_server::AuthFailed, social_server::PresenceSync,
     social_server::MessageReceived, social_server::FriendRequestReceived, social_server::FriendRequestSent,
     social_server::FriendRequestAccepted, social_server::FriendRequestDeclined, social_server::FriendRemoved,
@@ -496,7 +497,7 @@ using Heartbeat = Unit<"Heartbeat">;
 }  // namespace social_client
 
 using SocialClientMessage =
-    std::variant<social_client::Authenticate, social_client::StatusUpdate, social_client::SendChat,
+    CompiledVariant<social_client::Authenticate, social_client::StatusUpdate, social_client::SendChat,
                  social_client::SendFriendRequest, social_client::AcceptFriendRequest,
                  social_client::DeclineFriendRequest, social_client::RemoveFriend,
                  social_client::SpareIdRequestA, social_client::SpareIdRequestB, social_client::InvitePlayer,
