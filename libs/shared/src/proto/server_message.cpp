@@ -1,10 +1,7 @@
 #include "ferrow/shared/proto/server_message.hpp"
 
-#include "ferrow/shared/compiled_variant_impl.hpp"
 #include "ferrow/shared/wire/codec.hpp"
 #include "ferrow/shared/wire/debug_text.hpp"
-
-FERROW_COMPILED_VARIANT_MEMBERS(ferrow::proto::ServerMessage)
 
 namespace ferrow::proto {
 
