@@ -25,6 +25,10 @@ if(FERROW_SANITIZE)
   target_compile_options(ferrow_options INTERFACE ${_ferrow_san})
   target_link_options(ferrow_options INTERFACE ${_ferrow_san})
   target_compile_definitions(ferrow_options INTERFACE FERROW_SANITIZED=1)
+  # Every test runs in a process of its own, and the sanitizers leave millions
+  # of records that a position-independent executable relocates at each start
+  # (a third of a short test's time). The release build stays position-independent.
+  target_link_options(ferrow_options INTERFACE $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 # ferrow_add_library(NAME <dir>) builds libs/<dir> from every source under src/,
