@@ -31,6 +31,17 @@ if(FERROW_SANITIZE)
   target_link_options(ferrow_options INTERFACE $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
+# Test scaffolding (the test executables, their support libraries and the
+# benchmarks) keeps AddressSanitizer and UndefinedBehaviorSanitizer but drops
+# UBSan's null and alignment checks, which cost a fifth of its compile time:
+# the libraries under test keep every check, and AddressSanitizer still
+# reports a null dereference. Link it after ferrow::options.
+add_library(ferrow_test_code_options INTERFACE)
+add_library(ferrow::test_code_options ALIAS ferrow_test_code_options)
+if(FERROW_SANITIZE)
+  target_compile_options(ferrow_test_code_options INTERFACE -fno-sanitize=null,alignment)
+endif()
+
 # ferrow_add_library(NAME <dir>) builds libs/<dir> from every source under src/,
 # with its public headers under include/ferrow/<dir>/.
 function(ferrow_add_library dir)
