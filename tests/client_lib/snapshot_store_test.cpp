@@ -92,7 +92,7 @@ TEST_F(SnapshotStoreTest, ADeltaAfterALostUpdateWaitsForTheNextKeyframe) {
   EXPECT_EQ(capture.sink().find(kSessionTarget, kNoBaseline).size(), 1u);
   const auto resolved = shared.take_snapshot_history();
   ASSERT_EQ(resolved.size(), 2u);
-  EXPECT_EQ(resolved.back().tick, 11u);
+  EXPECT_EQ(resolved.back()->tick, 11u);
   // A delta of another instance is refused the same way.
   shared.process_message(keyframe(snapshot(kInstanceA, 20, 3.0f)));
   shared.process_message(delta(kInstanceB, 20, 21, 4.0f));
@@ -100,8 +100,8 @@ TEST_F(SnapshotStoreTest, ADeltaAfterALostUpdateWaitsForTheNextKeyframe) {
   shared.process_message(delta(kInstanceA, 30, 31, 6.0f));
   const auto after = shared.take_snapshot_history();
   ASSERT_EQ(after.size(), 3u);
-  EXPECT_EQ(after.back().tick, 31u);
-  EXPECT_EQ(after.back().local_player.position.x, 6.0f);
+  EXPECT_EQ(after.back()->tick, 31u);
+  EXPECT_EQ(after.back()->local_player.position.x, 6.0f);
 }
 
 TEST_F(SnapshotStoreTest, HistoryKeepsTheNewestFour) {
@@ -109,8 +109,8 @@ TEST_F(SnapshotStoreTest, HistoryKeepsTheNewestFour) {
     session.shared()->process_message(keyframe(snapshot(kInstanceA, tick)));
   const auto history = session.shared()->take_snapshot_history();
   ASSERT_EQ(history.size(), 4u);
-  EXPECT_EQ(history.front().tick, 2u);
-  EXPECT_EQ(history.back().tick, 5u);
+  EXPECT_EQ(history.front()->tick, 2u);
+  EXPECT_EQ(history.back()->tick, 5u);
 }
 
 TEST_F(SnapshotStoreTest, BackgroundFramesApplyEachSnapshotOneFrameLate) {

@@ -34,7 +34,8 @@ GameSession::~GameSession() {
 void GameSession::handle_server_message(proto::ServerMessage message) {
   if (const auto* update = std::get_if<proto::server_msg::WorldUpdate>(&message)) {
     // resolve_snapshot logs why when a delta yields nothing.
-    if (auto resolved = shared_->resolve_snapshot(*update->value)) apply_world_snapshot(std::move(*resolved));
+    if (const ResolvedSnapshot resolved = shared_->resolve_snapshot(*update->value))
+      apply_resolved_snapshot(*resolved);
     return;
   }
   if (const auto* ping = std::get_if<proto::server_msg::Ping>(&message)) {
@@ -60,28 +61,27 @@ std::size_t GameSession::poll_server_messages(std::size_t max) {
 void GameSession::apply_background_results() {
   for (const std::uint64_t value : shared_->take_pending_pings()) (void)send(proto::client_msg::Pong{value});
 
-  std::vector<proto::WorldSnapshot> history = shared_->take_snapshot_history();
+  shared_->take_snapshot_history(history_);
   bool instance_changed = false;
-  for (const proto::WorldSnapshot& snapshot : history) {
-    if (shared_->current_instance_id() == snapshot.instance_id) continue;
-    shared_->set_current_instance_id(snapshot.instance_id);
-    reset_for_instance(snapshot);
+  for (const ResolvedSnapshot& snapshot : history_) {
+    if (shared_->current_instance_id() == snapshot->instance_id) continue;
+    shared_->set_current_instance_id(snapshot->instance_id);
+    reset_for_instance(*snapshot);
     instance_changed = true;
   }
   // Only the newest of a batch is applied; the others are dropped.
-  std::optional<proto::WorldSnapshot> newest;
-  if (!history.empty()) newest = std::move(history.back());
-  history.clear();
+  ResolvedSnapshot newest;
+  if (!history_.empty()) newest = std::move(history_.back());
+  history_.clear();
 
   if (instance_changed) {
     pending_snapshot_.reset();
-    if (newest) apply_world_snapshot(std::move(*newest));
+    if (newest) apply_resolved_snapshot(*newest);
     return;
   }
   // Hold each snapshot back by one frame: apply last frame's, keep this one's.
-  std::optional<proto::WorldSnapshot> held = std::exchange(pending_snapshot_, std::nullopt);
-  if (held) apply_world_snapshot(std::move(*held));
-  if (newest) pending_snapshot_ = std::move(newest);
+  const ResolvedSnapshot held = std::exchange(pending_snapshot_, std::move(newest));
+  if (held) apply_resolved_snapshot(*held);
 }
 
 Result<void, TransportError> GameSession::send(proto::ClientMessage message) {

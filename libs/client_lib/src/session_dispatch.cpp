@@ -73,7 +73,8 @@ struct SessionShared::Dispatch {
 
   void operator()(msg::WorldUpdate&& update) const {
     // resolve_snapshot logs why when a delta yields nothing.
-    if (auto resolved = shared.resolve_snapshot(*update.value)) shared.store_in_history(std::move(*resolved));
+    if (ResolvedSnapshot resolved = shared.resolve_snapshot(*update.value))
+      shared.store_in_history(std::move(resolved));
   }
 
   void operator()(msg::InstancePlayerList&& list) const {

@@ -28,35 +28,37 @@ SessionShared::SessionShared(std::shared_ptr<ClientEventBus> bus, MonotonicClock
       join_progress_(initial_join_progress(clock)),
       join_controller_(std::move(clock)) {}
 
-std::optional<proto::WorldSnapshot> SessionShared::resolve_snapshot(const proto::WorldUpdate& update) {
+ResolvedSnapshot SessionShared::resolve_snapshot(const proto::WorldUpdate& update) {
   if (const auto* keyframe = std::get_if<proto::world_update::Keyframe>(&update)) {
-    baseline_.set(keyframe->value);
-    return keyframe->value;
+    auto resolved = std::make_shared<const proto::WorldSnapshot>(keyframe->value);
+    baseline_.set(resolved);
+    return resolved;
   }
   const proto::DeltaWorldSnapshot& delta = std::get<proto::world_update::Delta>(update).value;
-  std::optional<proto::WorldSnapshot> base = baseline_.get();
+  const ResolvedSnapshot base = baseline_.get();
   if (!base) {
     FERROW_WARN(kSessionTarget, std::string(kNoBaselineText));
-    return std::nullopt;
+    return nullptr;
   }
   if (base->instance_id != delta.instance_id || base->tick != delta.base_tick) {
     FERROW_WARN(kSessionTarget, std::string(kStaleBaselineText), {"baseline_instance", base->instance_id},
                 {"baseline_tick", base->tick}, {"delta_instance", delta.instance_id},
                 {"delta_base_tick", delta.base_tick}, {"delta_tick", delta.tick});
     // Forget the baseline unless a keyframe replaced it meanwhile.
-    baseline_.write([&](std::optional<proto::WorldSnapshot>& held) {
-      if (held && held->instance_id == base->instance_id && held->tick == base->tick) held.reset();
+    ResolvedSnapshot released;  // dropped after the lock
+    baseline_.write([&](ResolvedSnapshot& held) {
+      if (held && held->instance_id == base->instance_id && held->tick == base->tick) released = std::move(held);
     });
-    return std::nullopt;
+    return nullptr;
   }
-  proto::WorldSnapshot next = proto::apply_world_delta(*base, delta);
-  baseline_.set(next);
-  return next;
+  auto resolved = std::make_shared<const proto::WorldSnapshot>(proto::apply_world_delta(*base, delta));
+  baseline_.set(resolved);
+  return resolved;
 }
 
-void SessionShared::store_in_history(proto::WorldSnapshot snapshot) {
-  std::optional<proto::WorldSnapshot> released;  // dropped after the lock
-  snapshot_history_.write([&](std::vector<proto::WorldSnapshot>& history) {
+void SessionShared::store_in_history(ResolvedSnapshot snapshot) {
+  ResolvedSnapshot released;  // dropped after the lock
+  snapshot_history_.write([&](std::vector<ResolvedSnapshot>& history) {
     if (history.size() >= kSnapshotHistoryLimit) {
       released = std::move(history.front());
       history.erase(history.begin());
@@ -65,15 +67,20 @@ void SessionShared::store_in_history(proto::WorldSnapshot snapshot) {
   });
 }
 
-std::vector<proto::WorldSnapshot> SessionShared::take_snapshot_history() {
-  std::vector<proto::WorldSnapshot> taken;
-  snapshot_history_.write([&](std::vector<proto::WorldSnapshot>& history) { taken.swap(history); });
+std::vector<ResolvedSnapshot> SessionShared::take_snapshot_history() {
+  std::vector<ResolvedSnapshot> taken;
+  take_snapshot_history(taken);
   return taken;
+}
+
+void SessionShared::take_snapshot_history(std::vector<ResolvedSnapshot>& into) {
+  into.clear();
+  snapshot_history_.write([&](std::vector<ResolvedSnapshot>& history) { into.swap(history); });
 }
 
 void SessionShared::reset_snapshot_store() {
   (void)take_snapshot_history();
-  baseline_.set(std::nullopt);
+  baseline_.set(nullptr);
   clear_region_banner();
 }
 

@@ -10,7 +10,16 @@ namespace ferrow::client {
 void GameSession::apply_world_snapshot(proto::WorldSnapshot snapshot) {
   // Only snapshots of the current instance reach the session.
   if (shared_->current_instance_id() != snapshot.instance_id) return;
+  apply_owned_snapshot(std::make_shared<proto::WorldSnapshot>(std::move(snapshot)));
+}
 
+void GameSession::apply_resolved_snapshot(const proto::WorldSnapshot& resolved) {
+  if (shared_->current_instance_id() != resolved.instance_id) return;
+  apply_owned_snapshot(std::make_shared<proto::WorldSnapshot>(resolved));
+}
+
+void GameSession::apply_owned_snapshot(std::shared_ptr<proto::WorldSnapshot> owned) {
+  proto::WorldSnapshot& snapshot = *owned;
   if (local_player_id_) resolve_cached_state(snapshot.local_player);
 
   const std::uint32_t server_tick = prediction_.begin_snapshot(snapshot.tick, clock_());
@@ -27,7 +36,7 @@ void GameSession::apply_world_snapshot(proto::WorldSnapshot snapshot) {
 
   acknowledge(snapshot.tick);
   settle_fire_mode(snapshot);
-  shared_->publish_snapshot(std::make_shared<const proto::WorldSnapshot>(std::move(snapshot)));
+  shared_->publish_snapshot(std::move(owned));
 }
 
 void GameSession::apply_snapshot(std::uint64_t instance_id, proto::WorldSnapshot snapshot) {

@@ -102,9 +102,7 @@ class GameSession final : public SessionView {
   [[nodiscard]] const TransportPtr& transport() const { return transport_; }
   [[nodiscard]] const EntityWorld& world() const { return world_; }
   [[nodiscard]] const LocalPrediction& prediction() const { return prediction_; }
-  [[nodiscard]] const std::optional<proto::WorldSnapshot>& pending_snapshot() const {
-    return pending_snapshot_;
-  }
+  [[nodiscard]] const ResolvedSnapshot& pending_snapshot() const { return pending_snapshot_; }
   [[nodiscard]] const std::optional<ItemKind>& equipped_item() const { return equipped_item_; }
   [[nodiscard]] std::optional<std::uint8_t> fire_mode_override() const { return fire_mode_override_; }
 
@@ -136,6 +134,11 @@ class GameSession final : public SessionView {
  private:
   // A new instance begins with `snapshot`: prediction and entity world start over.
   void reset_for_instance(const proto::WorldSnapshot& snapshot);
+  // `apply_world_snapshot` of a snapshot the store resolved: the session's own
+  // copy is made only once the snapshot is known to be of the current instance.
+  void apply_resolved_snapshot(const proto::WorldSnapshot& resolved);
+  // `apply_world_snapshot` on the session's own copy, which is then published.
+  void apply_owned_snapshot(std::shared_ptr<proto::WorldSnapshot> owned);
   // Fills the local inventory and equipment from the caches (or refreshes them).
   void resolve_cached_state(proto::PlayerSnapshot& local);
   // Confirms, keeps or drops the fire-mode override against `snapshot`,
@@ -145,7 +148,8 @@ class GameSession final : public SessionView {
 
   MonotonicClock clock_;
   std::optional<std::uint64_t> local_player_id_;
-  std::optional<proto::WorldSnapshot> pending_snapshot_;
+  ResolvedSnapshot pending_snapshot_;
+  std::vector<ResolvedSnapshot> history_;  // taken from the shared half each frame; kept for its storage
   EntityWorld world_;
   LocalPrediction prediction_;
   ActionProgress action_progress_;

@@ -27,6 +27,10 @@
 // bus after every lock has been released.
 namespace ferrow::client {
 
+// A snapshot as the store resolved it: shared between the baseline, the
+// history and the frame thread, and never changed once made.
+using ResolvedSnapshot = std::shared_ptr<const proto::WorldSnapshot>;
+
 class SessionShared {
  public:
   SessionShared(std::shared_ptr<ClientEventBus> bus, MonotonicClock clock);
@@ -39,21 +43,25 @@ class SessionShared {
 
   // ---- snapshot store ----
 
-  // A keyframe becomes the baseline and the result. A delta is applied to a
-  // copy of the baseline outside every lock; the result becomes the new
-  // baseline. A delta yields nothing (and logs why) when there is no baseline,
-  // or when it was not made against the baseline held (another instance, or
-  // a base tick that is not the baseline's tick: a message in between was
-  // lost). A stale delta also drops the baseline, so that every delta up to
-  // the next keyframe is refused and the last good state stays in place.
-  [[nodiscard]] std::optional<proto::WorldSnapshot> resolve_snapshot(const proto::WorldUpdate& update);
+  // A keyframe becomes the baseline and the result. A delta is applied to the
+  // baseline outside every lock; the result becomes the new baseline. A delta
+  // yields nothing (and logs why) when there is no baseline, or when it was
+  // not made against the baseline held (another instance, or a base tick that
+  // is not the baseline's tick: a message in between was lost). A stale delta
+  // also drops the baseline, so that every delta up to the next keyframe is
+  // refused and the last good state stays in place. The result is the new
+  // baseline itself, shared and never changed, so resolving copies nothing.
+  [[nodiscard]] ResolvedSnapshot resolve_snapshot(const proto::WorldUpdate& update);
   // Every resolved snapshot waiting for the frame thread, oldest first; the
   // history is left empty.
-  [[nodiscard]] std::vector<proto::WorldSnapshot> take_snapshot_history();
+  [[nodiscard]] std::vector<ResolvedSnapshot> take_snapshot_history();
+  // The same into `into` (its old contents dropped), trading storage with the
+  // history so that a frame-by-frame caller and the intake keep theirs.
+  void take_snapshot_history(std::vector<ResolvedSnapshot>& into);
   // Empties the history, drops the baseline and clears the region banner and
   // the visited regions (a new instance begins).
   void reset_snapshot_store();
-  [[nodiscard]] std::optional<proto::WorldSnapshot> baseline() const { return baseline_.get(); }
+  [[nodiscard]] ResolvedSnapshot baseline() const { return baseline_.get(); }
 
   // The last applied snapshot as the screens see it.
   [[nodiscard]] std::shared_ptr<const proto::WorldSnapshot> current_snapshot() const {
@@ -107,7 +115,7 @@ class SessionShared {
   struct Dispatch;
 
   // Appends a resolved snapshot to the history, dropping the oldest beyond the limit.
-  void store_in_history(proto::WorldSnapshot snapshot);
+  void store_in_history(ResolvedSnapshot snapshot);
   void push(ClientEvent event) { bus_->push(std::move(event)); }
 
   std::shared_ptr<ClientEventBus> bus_;
@@ -116,8 +124,8 @@ class SessionShared {
   Guarded<std::vector<proto::InstancePlayer>> instance_players_;
   Guarded<std::vector<SharedListEntry>> shared_list_;
   Guarded<std::optional<std::uint64_t>> current_instance_id_;
-  Guarded<std::vector<proto::WorldSnapshot>> snapshot_history_;
-  Guarded<std::optional<proto::WorldSnapshot>> baseline_;
+  Guarded<std::vector<ResolvedSnapshot>> snapshot_history_;
+  Guarded<ResolvedSnapshot> baseline_;
   JoinController join_controller_;
   Guarded<std::vector<std::uint64_t>, std::mutex> pending_pings_;
   Guarded<RegionBannerState, std::mutex> region_banner_;
