@@ -94,6 +94,22 @@ TEST(ApplyWorldDeltaTest, EntityListsFollowTheirSequences) {
   move3.position = Vec2{9.0f, 9.0f};
   EnemySnapshot moved_late = late;
   moved_late.position = {9.0f, 9.0f};
+  // Baselines around the size where the id index leaves its inline table.
+  const auto enemies_up_to = [](std::uint64_t last) {
+    std::vector<EnemySnapshot> records;
+    for (std::uint64_t id = 1; id <= last; ++id) records.push_back(samples::enemy(id));
+    return records;
+  };
+  const auto move_of = [](std::uint64_t id) {
+    EnemyDelta delta = unchanged<EnemyDelta>(id);
+    delta.position = Vec2{9.0f, 9.0f};
+    return delta;
+  };
+  const auto moved = [](std::uint64_t id) {
+    EnemySnapshot record = samples::enemy(id);
+    record.position = {9.0f, 9.0f};
+    return record;
+  };
   const Case cases[] = {
       {"an empty sequence empties the list", {samples::enemy(1), samples::enemy(2)}, {}, {}},
       {"a delta for an unknown id is dropped",
@@ -126,6 +142,16 @@ TEST(ApplyWorldDeltaTest, EntityListsFollowTheirSequences) {
        {changed<EnemySnapshot>(unchanged<EnemyDelta>(2))},
        {samples::enemy(2)}},
       {"a removal yields nothing", {samples::enemy(1)}, {removed<EnemySnapshot, EnemyDelta>(1)}, {}},
+      {"every id of a 64-entity baseline is found",
+       enemies_up_to(64),
+       {changed<EnemySnapshot>(move_of(64)), changed<EnemySnapshot>(unchanged<EnemyDelta>(1)),
+        changed<EnemySnapshot>(unchanged<EnemyDelta>(65))},
+       {moved(64), samples::enemy(1)}},
+      {"every id of a 65-entity baseline is found",
+       enemies_up_to(65),
+       {changed<EnemySnapshot>(move_of(65)), changed<EnemySnapshot>(unchanged<EnemyDelta>(33)),
+        changed<EnemySnapshot>(unchanged<EnemyDelta>(66))},
+       {moved(65), samples::enemy(33)}},
   };
   for (const auto& c : cases) {
     WorldSnapshot base = samples::world();

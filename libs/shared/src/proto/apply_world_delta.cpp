@@ -2,10 +2,13 @@
 #include <utility>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -16,22 +19,30 @@ namespace ferrow::proto {
 namespace {
 
 // Positions of a baseline list's entities by id; a repeated id maps to its
-// last record. Open addressing over a power-of-two table: one allocation, no
-// per-entity nodes.
+// last record. Open addressing over a power-of-two table: no per-entity
+// nodes, and no allocation at all for a list of up to half the inline slots.
 class IdIndex {
  public:
   template <class Record>
   explicit IdIndex(const std::vector<Record>& records) {
     if (records.empty()) return;
     const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(records.size() * 2, kMinCapacity));
-    slots_.assign(capacity, Slot{});
+    if (capacity <= kInlineSlots) {
+      slots_ = std::span<Slot>(inline_slots_.data(), capacity);
+    } else {
+      heap_slots_.resize(capacity);
+      slots_ = heap_slots_;
+    }
+    std::fill(slots_.begin(), slots_.end(), Slot{0, 0, false});
     for (std::size_t position = 0; position < records.size(); ++position) {
       Slot& slot = slots_[probe(records[position].entity_id)];
       slot.id = records[position].entity_id;
-      slot.position = position;
+      slot.position = static_cast<std::uint32_t>(position);
       slot.used = true;
     }
   }
+  IdIndex(const IdIndex&) = delete;
+  IdIndex& operator=(const IdIndex&) = delete;
 
   [[nodiscard]] std::optional<std::size_t> find(std::uint64_t id) const {
     if (slots_.empty()) return std::nullopt;
@@ -42,12 +53,16 @@ class IdIndex {
 
  private:
   static constexpr std::size_t kMinCapacity = 8;
+  static constexpr std::size_t kInlineSlots = 128;
   static constexpr std::uint64_t kHashMultiplier = 0x9E3779B97F4A7C15u;
 
+  // A list's positions fit 32 bits: a decoded list never comes near 4 G
+  // records. Plain members, so that the inline slots are left unset until a
+  // table is cleared for use.
   struct Slot {
-    std::uint64_t id = 0;
-    std::size_t position = 0;
-    bool used = false;
+    std::uint64_t id;
+    std::uint32_t position;
+    bool used;
   };
 
   // The slot that holds `id`, or the free slot where it belongs. The table is
@@ -59,7 +74,9 @@ class IdIndex {
     return at;
   }
 
-  std::vector<Slot> slots_;
+  std::array<Slot, kInlineSlots> inline_slots_;
+  std::vector<Slot> heap_slots_;
+  std::span<Slot> slots_;
 };
 
 // True when the sequence lists exactly the baseline's entities, in their
@@ -83,19 +100,20 @@ SharedList<Full> apply_sequence(const SharedList<Full>& base_list,
   const IdIndex index(base);
   if (keeps_list(base, index, entries)) return base_list;
 
-  std::vector<Full> result;
-  result.reserve(entries.size());
+  // Built where it is shared, rather than beside it and moved in.
+  auto result = std::make_shared<std::vector<Full>>();
+  result->reserve(entries.size());
   for (const auto& entry : entries) {
     if (const auto* delta = std::get_if<delta_entry::Delta<Delta>>(&entry)) {
       if (const auto position = index.find(delta->value->entity_id)) {
-        result.push_back(detail::merge_record(base[*position], *delta->value));
+        detail::merge_into(result->emplace_back(base[*position]), *delta->value);
       }
     } else if (const auto* full = std::get_if<delta_entry::Full<Full>>(&entry)) {
-      result.push_back(*full->value);
+      result->push_back(*full->value);
     }
   }
-  if (result.empty()) return {};
-  return SharedList<Full>(std::move(result));
+  if (result->empty()) return {};
+  return SharedList<Full>::adopt(std::move(result));
 }
 
 }  // namespace
@@ -136,7 +154,8 @@ WorldSnapshot apply_world_delta(const WorldSnapshot& base, const DeltaWorldSnaps
   next.acked_input_sequence = delta.acked_input_sequence;
   next.world_time = delta.world_time;
   next.in_match = delta.in_match.value_or(base.in_match);
-  next.local_player = merge_player_delta(base.local_player, delta.local_player);
+  next.local_player = base.local_player;
+  detail::merge_into(next.local_player, delta.local_player);
   next.players = apply_sequence(base.players, delta.players);
   next.enemies = apply_sequence(base.enemies, delta.enemies);
   next.turrets = apply_sequence(base.turrets, delta.turrets);

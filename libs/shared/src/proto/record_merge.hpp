@@ -48,22 +48,20 @@ std::vector<FieldSignature> field_signatures() {
   return std::move(collector.fields);
 }
 
-// Where one field of the full record takes its merged value from.
-struct MergeSource {
-  static constexpr std::int16_t kKeep = -1;
-  std::int16_t delta_field = kKeep;  // index in the delta's field list
-  bool masked = false;               // present only when its bit was set
-};
+inline constexpr std::size_t kMaxRecordFields = 96;
 
-inline constexpr std::size_t kMaxDeltaFields = 64;
+// For each field of the delta, in field-list order, the index of the full
+// record's field it updates.
+using MergeTargets = std::vector<std::uint16_t>;
 
 template <class Full, class Delta>
-std::vector<MergeSource> build_merge_plan() {
+MergeTargets build_merge_targets() {
   const auto full = field_signatures<Full>();
   const auto delta = field_signatures<Delta>();
-  if (delta.size() > kMaxDeltaFields)
-    fatal(fmt::format("{} has more than {} fields", Delta::kName, kMaxDeltaFields));
-  std::vector<MergeSource> plan(full.size());
+  if (full.size() > kMaxRecordFields)
+    fatal(fmt::format("{} has more than {} fields", Full::kName, kMaxRecordFields));
+  MergeTargets targets(delta.size());
+  std::vector<bool> updated(full.size(), false);
   for (std::size_t k = 0; k < delta.size(); ++k) {
     std::size_t j = 0;
     while (j < full.size() && full[j].name != delta[k].name) ++j;
@@ -71,62 +69,66 @@ std::vector<MergeSource> build_merge_plan() {
       fatal(fmt::format("{}::{} has no field of the same name and type in {}", Delta::kName, delta[k].name,
                         Full::kName));
     }
-    plan[j] = MergeSource{static_cast<std::int16_t>(k), delta[k].masked};
+    if (updated[j]) fatal(fmt::format("{}::{} is listed twice", Delta::kName, delta[k].name));
+    updated[j] = true;
+    targets[k] = static_cast<std::uint16_t>(j);
   }
-  return plan;
+  return targets;
 }
 
 template <class Full, class Delta>
-const std::vector<MergeSource>& merge_plan() {
-  static const std::vector<MergeSource> plan = build_merge_plan<Full, Delta>();
-  return plan;
+const MergeTargets& merge_targets() {
+  static const MergeTargets targets = build_merge_targets<Full, Delta>();
+  return targets;
 }
 
-// The addresses of a delta record's fields, in field-list order.
+// The addresses of a full record's fields, in field-list order. Only the
+// first `count` are set.
 struct FieldAddresses {
-  std::array<const void*, kMaxDeltaFields> at{};
+  std::array<void*, kMaxRecordFields> at;
   std::size_t count = 0;
   template <class F>
-  void operator()(std::string_view, const F& field) {
+  void operator()(std::string_view, F& field) {
     at[count++] = &field;
+  }
+};
+
+// Assigns every field a delta carries over its counterpart in the full record.
+struct FieldMerger {
+  const MergeTargets& targets;
+  const FieldAddresses& full;
+  std::size_t next = 0;
+
+  // The targets paired these fields only when their types are the same.
+  template <class F>
+  void operator()(std::string_view, const F& field) {
+    *static_cast<F*>(full.at[targets[next++]]) = field;
   }
   template <class F>
   void operator()(std::string_view, const wire::Masked<F>& field, wire::Bit) {
-    at[count++] = &field;
+    const std::uint16_t target = targets[next++];
+    if (field.present()) *static_cast<F*>(full.at[target]) = field.value();
   }
 };
 
-struct FieldAssigner {
-  const std::vector<MergeSource>& plan;
-  const FieldAddresses& delta;
-  std::size_t next = 0;
+// Replaces every field of `merged` that the delta carries, whole: a present
+// optional that is empty clears the field, a present list or table replaces
+// the one held. Merging where the record is kept (rather than into a
+// temporary that is then copied there) writes each field once.
+template <class Full, class Delta>
+void merge_into(Full& merged, const Delta& delta) {
+  const MergeTargets& targets = merge_targets<Full, Delta>();
+  FieldAddresses addresses;
+  Full::fields(merged, addresses);
+  FieldMerger merge{targets, addresses};
+  Delta::fields(delta, merge);
+}
 
-  template <class F>
-  void operator()(std::string_view, F& field) {
-    const MergeSource source = plan[next++];
-    if (source.delta_field == MergeSource::kKeep) return;
-    const void* address = delta.at[static_cast<std::size_t>(source.delta_field)];
-    // The plan paired these fields only when their types are the same.
-    if (source.masked) {
-      const auto& masked = *static_cast<const wire::Masked<F>*>(address);
-      if (masked.present()) field = masked.value();
-    } else {
-      field = *static_cast<const F*>(address);
-    }
-  }
-};
-
-// The baseline record with every field the delta carries replaced whole: a
-// present optional that is empty clears the field, a present list or table
-// replaces the baseline's.
+// The baseline record merged with the delta (see merge_into).
 template <class Full, class Delta>
 Full merge_record(const Full& base, const Delta& delta) {
-  const std::vector<MergeSource>& plan = merge_plan<Full, Delta>();
-  FieldAddresses addresses;
-  Delta::fields(delta, addresses);
   Full merged = base;
-  FieldAssigner assign{plan, addresses};
-  Full::fields(merged, assign);
+  merge_into(merged, delta);
   return merged;
 }
 
