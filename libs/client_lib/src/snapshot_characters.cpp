@@ -62,22 +62,34 @@ void CharacterPass::apply_remote(const RemoteCharacterUpdate& remote) {
   const Entity entity = world_.get_or_spawn(remote.id);
   world_.mark_seen(entity);
 
-  if (const AuthoritativeState* latest = store.get<AuthoritativeState>(entity)) {
-    store.set(entity, PreviousState{.position = latest->position, .tick = latest->tick});
+  // The latest state becomes the previous one. Both are updated where they
+  // are kept, field by field, rather than replaced by a copy of a new record.
+  if (AuthoritativeState* latest = store.get<AuthoritativeState>(entity)) {
+    if (PreviousState* previous = store.get<PreviousState>(entity)) {
+      previous->position = latest->position;
+      previous->tick = latest->tick;
+    } else {
+      store.set(entity, PreviousState{.position = latest->position, .tick = latest->tick});
+    }
+    latest->position = remote.position;
+    latest->velocity = remote.velocity;
+    latest->tick = server_tick_;
+    latest->movement_locked = false;
+  } else {
+    store.set(entity, AuthoritativeState{.position = remote.position,
+                                         .velocity = remote.velocity,
+                                         .tick = server_tick_,
+                                         .movement_locked = false});
   }
-  store.set(entity, AuthoritativeState{.position = remote.position,
-                                       .velocity = remote.velocity,
-                                       .tick = server_tick_,
-                                       .movement_locked = false});
   add_if_missing(store, entity, RemoteEntity{});
-  add_if_missing(store, entity, ExtrapolationState{Interpolating{}});
-  add_if_missing(store, entity, InterpolatedPosition{remote.position});
+  ExtrapolationState* state = store.get<ExtrapolationState>(entity);
+  if (state == nullptr) state = store.set(entity, ExtrapolationState{Interpolating{}});
+  const InterpolatedPosition* drawn = store.get<InterpolatedPosition>(entity);
+  if (drawn == nullptr) drawn = store.set(entity, InterpolatedPosition{remote.position});
   set_render_scale(store, entity, remote.render_scale);
 
   // An update ends running on: ease back from where the entity was drawn.
-  ExtrapolationState* state = store.get<ExtrapolationState>(entity);
-  const InterpolatedPosition* drawn = store.get<InterpolatedPosition>(entity);
-  if (std::holds_alternative<Extrapolating>(*state) && drawn != nullptr) {
+  if (state != nullptr && drawn != nullptr && std::holds_alternative<Extrapolating>(*state)) {
     *state = Blending{.progress = 0.0f, .from = drawn->position};
   }
 }
