@@ -259,6 +259,21 @@ TEST_F(JoinControllerTest, ARepeatedStreamingCompleteKeepsTheMap) {
   EXPECT_EQ(join.world_entities()->all_light_visibility.size(), 2u);
 }
 
+TEST_F(JoinControllerTest, TheReadyReadersGiveTheMapAndEntitiesOnlyWhileReady) {
+  join.connect();
+  join.on_metadata(kInstance, test::map_metadata(kInstance, 70, 40, kSeed, 6));
+  ASSERT_EQ(join.state().kind, Kind::Streaming);
+  EXPECT_EQ(join.ready_map_data(), nullptr);
+  EXPECT_EQ(join.ready_world_entities(), nullptr);
+  join_ready();
+  ASSERT_NE(join.map_data(), nullptr);
+  EXPECT_EQ(join.ready_map_data(), join.map_data());
+  EXPECT_EQ(join.ready_world_entities(), join.world_entities());
+  join.leave_instance();
+  EXPECT_EQ(join.ready_map_data(), nullptr);
+  EXPECT_EQ(join.ready_world_entities(), nullptr);
+}
+
 TEST_F(JoinControllerTest, ANewInstanceOrLeavingForgetsTheOldOne) {
   join_ready();
   join.record_tile_damage(std::vector<proto::TileDamageEntry>{{1, 1, 3}});

@@ -621,6 +621,18 @@ std::shared_ptr<const WorldEntityStore> JoinController::world_entities() const {
   return core_->world_entities;
 }
 
+std::shared_ptr<const MapData> JoinController::ready_map_data() const {
+  std::shared_lock lock(mutex_);
+  if (core_->state.kind != JoinState::Kind::Ready) return nullptr;
+  return core_->map_data;
+}
+
+std::shared_ptr<const WorldEntityStore> JoinController::ready_world_entities() const {
+  std::shared_lock lock(mutex_);
+  if (core_->state.kind != JoinState::Kind::Ready) return nullptr;
+  return core_->world_entities;
+}
+
 TileDamageMap JoinController::tile_damage() const {
   std::shared_lock lock(mutex_);
   return core_->tile_damage;

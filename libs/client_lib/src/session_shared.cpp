@@ -117,13 +117,11 @@ std::optional<RegionBannerView> SessionShared::region_banner() const {
 }
 
 std::shared_ptr<const MapData> SessionShared::ready_map_data() const {
-  if (join_controller_.state().kind != JoinState::Kind::Ready) return nullptr;
-  return join_controller_.map_data();
+  return join_controller_.ready_map_data();
 }
 
 std::shared_ptr<const WorldEntityStore> SessionShared::ready_world_entities() const {
-  if (join_controller_.state().kind != JoinState::Kind::Ready) return nullptr;
-  return join_controller_.world_entities();
+  return join_controller_.ready_world_entities();
 }
 
 }  // namespace ferrow::client

@@ -153,6 +153,10 @@ class JoinController {
   [[nodiscard]] JoinStatus status() const;
   [[nodiscard]] std::shared_ptr<const MapData> map_data() const;
   [[nodiscard]] std::shared_ptr<const WorldEntityStore> world_entities() const;
+  // The map and the world entities while the state is Ready, read together
+  // with the state; null in every other state.
+  [[nodiscard]] std::shared_ptr<const MapData> ready_map_data() const;
+  [[nodiscard]] std::shared_ptr<const WorldEntityStore> ready_world_entities() const;
   [[nodiscard]] TileDamageMap tile_damage() const;
   [[nodiscard]] std::optional<std::uint64_t> expected_instance_id() const;
   [[nodiscard]] std::optional<std::uint64_t> expected_map_seed() const;
