@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ferrow/client_lib/entity_store.hpp"
+#include "ferrow/client_lib/server_id_map.hpp"
 #include "ferrow/shared/vec2.hpp"
 
 // The replicated characters of one instance (the local player, the other
@@ -146,13 +147,8 @@ class EntityWorld {
   [[nodiscard]] std::vector<DrawUpdate>& draw_updates() { return draw_updates_; }
 
  private:
-  struct KeyedHash {
-    std::uint64_t key = 0;
-    std::size_t operator()(std::uint64_t id) const;
-  };
-
   ReplicatedStore store_;
-  std::unordered_map<std::uint64_t, Entity, KeyedHash> by_server_id_;
+  ServerIdMap by_server_id_;
   std::vector<std::uint32_t> seen_pass_;  // by entity index: the pass that last saw it
   std::uint32_t current_pass_ = 0;
   std::vector<std::uint64_t> unseen_ids_;
