@@ -1,5 +1,8 @@
 #include "ferrow/client_lib/game_link.hpp"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace ferrow::client {
 
 std::array<std::uint8_t, kFrameHeaderSize> frame_header(std::uint32_t body_size) {
@@ -14,10 +17,9 @@ std::uint32_t frame_length(std::span<const std::uint8_t, kFrameHeaderSize> heade
 
 std::vector<std::uint8_t> encode_frame(std::span<const std::uint8_t> body) {
   const auto header = frame_header(static_cast<std::uint32_t>(body.size()));
-  std::vector<std::uint8_t> frame;
-  frame.reserve(header.size() + body.size());
-  frame.insert(frame.end(), header.begin(), header.end());
-  frame.insert(frame.end(), body.begin(), body.end());
+  std::vector<std::uint8_t> frame(header.size() + body.size());
+  std::copy(header.begin(), header.end(), frame.begin());
+  std::copy(body.begin(), body.end(), frame.begin() + static_cast<std::ptrdiff_t>(header.size()));
   return frame;
 }
 
