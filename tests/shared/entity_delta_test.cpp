@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/shared/proto/entity_deltas.hpp"
+#include "ferrow/shared/proto/index_enum.hpp"
+#include "ferrow/shared/proto/inventory_records.hpp"
 #include "ferrow/shared/proto/player_delta.hpp"
 #include "ferrow/shared/wire/codec.hpp"
 #include "ferrow/shared/wire/json.hpp"
@@ -326,6 +328,28 @@ TEST(EntityDeltaTest, PresentValuesAreChecked) {
        WireError::end_of_input().text()},
   };
   for (const auto& c : cases) EXPECT_EQ(c.error, c.expected) << c.name;
+}
+
+// A fixed form is read from a run checked once for its size: the size it
+// claims must be what the encoder writes.
+TEST(EntityDeltaTest, CustomFixedFormsAreWhatTheEncoderWrites) {
+  EXPECT_EQ(wire::fixed_wire_size<Vec2>(), wire::encoded_size(Vec2{1.0f, 2.0f}));
+  EXPECT_EQ(wire::fixed_wire_size<ParticleLayer>(), wire::encoded_size(ParticleLayer{}));
+  std::uint8_t turns = 3;
+  EXPECT_EQ(wire::fixed_wire_size<QuarterTurns<std::uint8_t>>(),
+            wire::encoded_size(QuarterTurns<std::uint8_t>{turns}));
+  // Some item kinds carry a map template or a map id after their index.
+  EXPECT_EQ(wire::fixed_wire_size<ItemKind>(), wire::kNotFixed);
+}
+
+// Two bad values in one record: the first in wire order is the error, whether
+// the record's fields are all there or it is cut short after them.
+TEST(EntityDeltaTest, TheFirstBadValueOfARecordIsItsError) {
+  // enemy_type (bit 1) 5 of 2, archetype (bit 2) 9 of 7, then a position (bit 3).
+  const auto whole = header<EnemyDelta>(5, 0xE).u32(5).u32(9).f32(1.0f).f32(2.0f).data();
+  const std::vector<std::uint8_t> cut(whole.begin(), whole.end() - 2);
+  EXPECT_EQ(outcome<EnemyDelta>(whole), WireError::invalid_variant_index(5, 2).text());
+  EXPECT_EQ(outcome<EnemyDelta>(cut), WireError::invalid_variant_index(5, 2).text());
 }
 
 TEST(EntityDeltaTest, OptionalRowsKeepThreeStates) {

@@ -67,6 +67,18 @@ TEST(WireDeltaTest, PresentFieldsFollowTheWireOrderNotTheBitOrder) {
   EXPECT_EQ(encode(delta), body);
 }
 
+// The fixed-size fields a mask selects are checked for once, as one run; a
+// record cut short anywhere fails as reading field by field does.
+TEST(WireDeltaTest, ARecordCutShortAnywhereFailsAtTheEndOfTheInput) {
+  // Bits 1, 4 and 9: position, recoil and health, all of a fixed size.
+  const auto body = Bytes().u64(5).u16(0x212).u64(7).f32(1.0f).f32(2.0f).f32(0.5f).f32(50.0f).data();
+  ASSERT_TRUE(decode_delta(body).ok());
+  for (std::size_t size = 0; size < body.size(); ++size) {
+    const std::vector<std::uint8_t> cut(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(size));
+    EXPECT_EQ(decode_delta(cut).error(), WireError::end_of_input()) << size << " of " << body.size() << " bytes";
+  }
+}
+
 TEST(WireDeltaTest, AFieldWithoutAnElementLeftIsMissing) {
   struct Case {
     std::uint64_t count;

@@ -217,6 +217,28 @@ TEST(WireReaderTest, TuplesAndFixedArraysHaveNoCount) {
             "invalid u8 while decoding bool, expected 0 or 1, found 3");
 }
 
+// A form claimed fixed is read from a run checked once for its size: the
+// claim must be what the encoder writes for every value.
+TEST(WireReaderTest, FixedSizesAreWhatTheEncoderWrites) {
+  using Three = std::tuple<std::uint8_t, float, std::int64_t>;
+  EXPECT_EQ(fixed_wire_size<bool>(), 1u);
+  EXPECT_EQ(encoded_size(Three{1, 2.0f, -3}), fixed_wire_size<Three>());
+  EXPECT_EQ(fixed_wire_size<Three>(), 13u);
+  EXPECT_EQ((fixed_wire_size<std::array<std::uint16_t, 3>>()), 6u);
+  EXPECT_EQ((fixed_wire_size<Newtype<"Id", std::uint64_t>>()), 8u);
+  EXPECT_EQ((fixed_wire_size<BoundedIndex<5>>()), 4u);
+  // A string, an optional value, a list, a table or a variant varies in size,
+  // and so does anything holding one.
+  EXPECT_EQ(fixed_wire_size<std::string>(), kNotFixed);
+  EXPECT_EQ(fixed_wire_size<std::optional<std::uint8_t>>(), kNotFixed);
+  EXPECT_EQ(fixed_wire_size<std::vector<std::uint8_t>>(), kNotFixed);
+  EXPECT_EQ((fixed_wire_size<std::map<std::uint8_t, std::uint8_t>>()), kNotFixed);
+  EXPECT_EQ((fixed_wire_size<std::variant<std::uint8_t, std::uint16_t>>()), kNotFixed);
+  EXPECT_EQ((fixed_wire_size<std::tuple<std::uint8_t, std::string>>()), kNotFixed);
+  EXPECT_EQ((fixed_wire_size<std::array<std::optional<std::uint8_t>, 2>>()), kNotFixed);
+  EXPECT_EQ(fixed_wire_size<Sample>(), kNotFixed);
+}
+
 struct Utf8Case {
   std::string bytes;
   std::optional<Utf8Failure> expected;

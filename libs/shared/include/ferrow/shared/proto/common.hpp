@@ -31,12 +31,15 @@ namespace ferrow::wire {
 // Vec2: x then y, two f32 (8 bytes).
 template <>
 struct CustomCodec<Vec2> {
-  static std::size_t size(const Vec2&) { return 2 * sizeof(float); }
+  static constexpr std::size_t kFixedSize = 2 * sizeof(float);
+  static std::size_t size(const Vec2&) { return kFixedSize; }
   static void write(Writer& writer, const Vec2& value) {
     writer.write_f32(value.x);
     writer.write_f32(value.y);
   }
-  static void read(Reader& reader, Vec2& value) {
+  // From a Reader, or from a FixedRun that holds the bytes.
+  template <class Source>
+  static void read(Source& reader, Vec2& value) {
     value.x = reader.read_f32();
     value.y = reader.read_f32();
   }

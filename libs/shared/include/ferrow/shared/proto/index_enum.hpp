@@ -21,11 +21,14 @@ namespace ferrow::wire {
 template <class E, std::size_t N>
 struct IndexEnumCodec {
   static constexpr auto kCount = static_cast<std::uint32_t>(N);
-  static std::size_t size(const E&) { return sizeof(std::uint32_t); }
+  static constexpr std::size_t kFixedSize = sizeof(std::uint32_t);
+  static std::size_t size(const E&) { return kFixedSize; }
   static void write(Writer& writer, const E& value) {
     writer.write_variant_index(static_cast<std::uint32_t>(value));
   }
-  static void read(Reader& reader, E& value) {
+  // From a Reader, or from a FixedRun that holds the bytes.
+  template <class Source>
+  static void read(Source& reader, E& value) {
     const std::uint32_t index = reader.read_variant_index(kCount);
     if (index < kCount) value = static_cast<E>(index);
   }

@@ -90,11 +90,14 @@ J json_through(const T& value) {
 template <class Byte>
 struct CustomCodec<proto::QuarterTurns<Byte>> {
   using Turns = proto::QuarterTurns<Byte>;
-  static std::size_t size(const Turns&) { return sizeof(std::uint32_t); }
+  static constexpr std::size_t kFixedSize = sizeof(std::uint32_t);
+  static std::size_t size(const Turns&) { return kFixedSize; }
   static void write(Writer& writer, const Turns& value) {
     writer.write_variant_index(value.turns % Turns::kCount);
   }
-  static void read(Reader& reader, Turns& value) {
+  // From a Reader, or from a FixedRun that holds the bytes.
+  template <class Source>
+  static void read(Source& reader, Turns& value) {
     const std::uint32_t index = reader.read_variant_index(Turns::kCount);
     if (index < Turns::kCount) value.turns = static_cast<std::uint8_t>(index);
   }

@@ -6,8 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -29,6 +31,85 @@ template <class T>
 void write_value(Writer& writer, const T& value);
 template <class T>
 void read_value(Reader& reader, T& value);
+
+// ---- fixed-size values ----
+
+// What fixed_wire_size says of a value whose wire form varies in length.
+inline constexpr std::size_t kNotFixed = std::numeric_limits<std::size_t>::max();
+
+// The bytes every value of T takes on the wire, or kNotFixed. A custom codec
+// with a fixed form says so with `kFixedSize` and reads from a FixedRun as
+// from a Reader.
+template <class T>
+consteval std::size_t fixed_wire_size() {
+  if constexpr (std::same_as<T, bool>) {
+    return 1;
+  } else if constexpr (IntegerType<T> || FloatType<T>) {
+    return sizeof(T);
+  } else if constexpr (CustomType<T>) {
+    if constexpr (requires { CustomCodec<T>::kFixedSize; }) {
+      return CustomCodec<T>::kFixedSize;
+    } else {
+      return kNotFixed;
+    }
+  } else if constexpr (EnumType<T> || BoundedType<T>) {
+    return sizeof(std::uint32_t);
+  } else if constexpr (ArrayType<T>) {
+    constexpr std::size_t kItem = fixed_wire_size<typename T::value_type>();
+    return kItem == kNotFixed ? kNotFixed : kItem * std::tuple_size_v<T>;
+  } else if constexpr (TupleType<T>) {
+    return []<std::size_t... Is>(std::index_sequence<Is...>) {
+      constexpr std::array<std::size_t, sizeof...(Is)> kItems = {fixed_wire_size<std::tuple_element_t<Is, T>>()...};
+      std::size_t total = 0;
+      for (const std::size_t item : kItems) {
+        if (item == kNotFixed) return kNotFixed;
+        total += item;
+      }
+      return total;
+    }(std::make_index_sequence<std::tuple_size_v<T>>{});
+  } else if constexpr (NewtypeType<T>) {
+    return fixed_wire_size<decltype(T::value)>();
+  } else {
+    return kNotFixed;
+  }
+}
+
+template <class T>
+concept FixedSizeType = fixed_wire_size<T>() != kNotFixed;
+
+// Reads a fixed-size value from a run that holds its bytes: the same value
+// and the same failures as read_value, without checking the bytes left.
+template <FixedSizeType T>
+void read_fixed(FixedRun& run, T& value) {
+  if constexpr (std::same_as<T, bool>) {
+    value = run.read_bool();
+  } else if constexpr (IntegerType<T>) {
+    using U = std::make_unsigned_t<T>;
+    if constexpr (sizeof(T) == 1) value = static_cast<T>(static_cast<U>(run.read_u8()));
+    if constexpr (sizeof(T) == 2) value = static_cast<T>(static_cast<U>(run.read_u16()));
+    if constexpr (sizeof(T) == 4) value = static_cast<T>(static_cast<U>(run.read_u32()));
+    if constexpr (sizeof(T) == 8) value = static_cast<T>(static_cast<U>(run.read_u64()));
+  } else if constexpr (std::same_as<T, float>) {
+    value = run.read_f32();
+  } else if constexpr (std::same_as<T, double>) {
+    value = run.read_f64();
+  } else if constexpr (CustomType<T>) {
+    CustomCodec<T>::read(run, value);
+  } else if constexpr (EnumType<T>) {
+    const auto count = static_cast<std::uint32_t>(enum_names<T>().size());
+    const std::uint32_t index = run.read_variant_index(count);
+    if (index < count) value = static_cast<T>(index);
+  } else if constexpr (BoundedType<T>) {
+    const std::uint32_t index = run.read_variant_index(T::kCount);
+    if (index < T::kCount) value = T(index);
+  } else if constexpr (ArrayType<T>) {
+    for (auto& item : value) read_fixed(run, item);
+  } else if constexpr (TupleType<T>) {
+    std::apply([&run](auto&... items) { (read_fixed(run, items), ...); }, value);
+  } else if constexpr (NewtypeType<T>) {
+    read_fixed(run, value.value);
+  }
+}
 
 namespace detail {
 
@@ -141,44 +222,133 @@ struct DeltaFieldsVisitor {
   }
 };
 
-// What a delta record type reads whatever its mask: its plain fields, and the
-// bits its masked fields are assigned to.
-struct DeltaShape {
-  std::uint64_t plain_fields = 0;
-  std::uint64_t assigned_bits = 0;
+// What a delta record is read into: any record, or one just made, whose
+// masked fields are all absent already.
+enum class DeltaTarget : std::uint8_t { Any, Fresh };
 
-  // The elements a record with this mask reads after its mask.
-  [[nodiscard]] std::uint64_t elements_read(std::uint64_t mask) const {
-    return plain_fields + bits_set(mask & assigned_bits);
+// Reads the fields of a delta record from a run that holds them all: every
+// plain field and every field whose bit is set has a fixed size.
+template <DeltaTarget kTarget>
+struct DeltaFixedVisitor {
+  FixedRun run;
+  std::uint64_t mask;
+
+  template <class F>
+  void operator()(std::string_view, F& field) {
+    if constexpr (FixedSizeType<F>) read_fixed(run, field);
   }
-  // std::popcount without a popcount instruction is a library call.
-  [[nodiscard]] static constexpr std::uint64_t bits_set(std::uint64_t bits) {
-    bits -= (bits >> 1) & 0x5555'5555'5555'5555u;
-    bits = (bits & 0x3333'3333'3333'3333u) + ((bits >> 2) & 0x3333'3333'3333'3333u);
-    bits = (bits + (bits >> 4)) & 0x0F0F'0F0F'0F0F'0F0Fu;
-    return (bits * 0x0101'0101'0101'0101u) >> 56;
+  template <class F>
+  void operator()(std::string_view, Masked<F>& field, Bit bit) {
+    if constexpr (FixedSizeType<F>) {
+      if ((mask & bit.mask()) != 0) {
+        read_fixed(run, field.emplace());
+        return;
+      }
+    }
+    if constexpr (kTarget == DeltaTarget::Any) field.reset();
   }
 };
 
-struct DeltaShapeVisitor {
-  DeltaShape shape;
+// What a delta record type reads whatever its mask: its plain fields, and
+// for each bit of the mask the field assigned to it, if any, and its wire
+// size when that is fixed.
+struct DeltaFields {
+  static constexpr unsigned kMaskBits = 64;
+  std::uint64_t plain_fields = 0;
+  std::size_t plain_bytes = 0;
+  std::uint64_t plain_variable = 0;
+  std::uint64_t assigned_bits = 0;
+  // Fields whose size varies, and fixed ones too large for bytes_of_bit.
+  std::uint64_t variable_bits = 0;
+  std::array<std::uint8_t, kMaskBits> bytes_of_bit{};
+};
+
+struct DeltaFieldsSurvey {
+  DeltaFields fields;
   template <class F>
   void operator()(std::string_view, const F&) {
-    ++shape.plain_fields;
+    ++fields.plain_fields;
+    if constexpr (FixedSizeType<F>) {
+      fields.plain_bytes += fixed_wire_size<F>();
+    } else {
+      ++fields.plain_variable;
+    }
   }
   template <class F>
   void operator()(std::string_view, const Masked<F>&, Bit bit) {
-    shape.assigned_bits |= bit.mask();
+    fields.assigned_bits |= bit.mask();
+    if constexpr (FixedSizeType<F> && fixed_wire_size<F>() <= std::numeric_limits<std::uint8_t>::max()) {
+      fields.bytes_of_bit[bit.index] = static_cast<std::uint8_t>(fixed_wire_size<F>());
+    } else {
+      fields.variable_bits |= bit.mask();
+    }
   }
 };
 
+// What a record with a given mask reads after its mask: the elements, and
+// whether each has a fixed size, with the bytes they take then.
+struct DeltaReading {
+  std::uint64_t elements = 0;
+  std::size_t bytes = 0;
+  bool fixed = false;
+};
+
+// The reading of every mask of a delta record type, summed byte by byte of
+// the mask from tables, without a branch on its bits. A sum packs the bytes,
+// the elements and the fields whose size varies into one word.
+template <class Mask>
+class DeltaShape {
+ public:
+  explicit DeltaShape(const DeltaFields& fields) : plain_(pack(fields.plain_bytes, fields.plain_fields, fields.plain_variable)) {
+    for (std::size_t byte = 0; byte < kMaskBytes; ++byte) {
+      for (unsigned value = 0; value < kByteValues; ++value) {
+        std::uint64_t sum = 0;
+        for (unsigned bit = 0; bit < kBitsPerByte; ++bit) {
+          const auto index = static_cast<unsigned>(byte * kBitsPerByte + bit);
+          const std::uint64_t bit_mask = std::uint64_t{1} << index;
+          if ((value & (1U << bit)) == 0 || (fields.assigned_bits & bit_mask) == 0) continue;
+          const bool variable = (fields.variable_bits & bit_mask) != 0;
+          sum += pack(variable ? 0 : fields.bytes_of_bit[index], 1, variable ? 1 : 0);
+        }
+        by_byte_[byte][value] = sum;
+      }
+    }
+  }
+
+  [[nodiscard]] DeltaReading reading(Mask mask) const {
+    const auto bits = static_cast<std::uint64_t>(mask);
+    const std::uint64_t sum = [&]<std::size_t... kBytes>(std::index_sequence<kBytes...>) {
+      return (plain_ + ... + by_byte_[kBytes][(bits >> (kBytes * kBitsPerByte)) & (kByteValues - 1)]);
+    }(std::make_index_sequence<kMaskBytes>{});
+    return DeltaReading{(sum >> kElementsShift) & kFieldMask, static_cast<std::size_t>(sum & kBytesMask),
+                        (sum >> kVariableShift) == 0};
+  }
+
+ private:
+  static constexpr std::size_t kMaskBytes = sizeof(Mask);
+  static constexpr unsigned kBitsPerByte = 8;
+  static constexpr unsigned kByteValues = 256;
+  // Bytes in bits 0-31, elements in bits 32-47, fields of varying size above.
+  static constexpr unsigned kElementsShift = 32;
+  static constexpr unsigned kVariableShift = 48;
+  static constexpr std::uint64_t kBytesMask = 0xFFFF'FFFFu;
+  static constexpr std::uint64_t kFieldMask = 0xFFFFu;
+
+  static constexpr std::uint64_t pack(std::uint64_t bytes, std::uint64_t elements, std::uint64_t variable) {
+    return bytes | (elements << kElementsShift) | (variable << kVariableShift);
+  }
+
+  std::uint64_t plain_;
+  std::array<std::array<std::uint64_t, kByteValues>, kMaskBytes> by_byte_{};
+};
+
 template <class T>
-const DeltaShape& delta_shape() {
-  static const DeltaShape shape = [] {
+const DeltaShape<typename T::Mask>& delta_shape() {
+  static const DeltaShape<typename T::Mask> shape = [] {
     const T blank = blank_value<T>();
-    DeltaShapeVisitor visitor;
+    DeltaFieldsSurvey visitor;
     T::fields(blank, visitor);
-    return visitor.shape;
+    return DeltaShape<typename T::Mask>(visitor.fields);
   }();
   return shape;
 }
@@ -208,29 +378,67 @@ void write_record(Writer& writer, const T& value) {
   T::fields(value, visitor);
 }
 
+// A delta record whose header is cut short: the count when it is there, then
+// the end of the input.
+template <class T>
+[[gnu::cold, gnu::noinline]] void read_delta_cut_short(Reader& reader, T& value) {
+  if (reader.read_count() == 0 && reader.ok()) reader.fail(WireError::invalid_length(0, kDeltaExpecting));
+  read_value(reader, value.mask);
+}
+
+[[gnu::cold]] void fail_empty_delta(Reader& reader);
+
+// The fields of a delta record read one by one: a field whose size varies, a
+// record cut short (it fails where the bytes end), or a count too small for
+// the fields the mask selects (the first field without an element is named).
+template <class T>
+[[gnu::noinline]] void read_delta_fields_one_by_one(Reader& reader, T& value, std::uint64_t elements_after_mask) {
+  const auto mask = static_cast<std::uint64_t>(value.mask);
+  if (delta_shape<T>().reading(value.mask).elements <= elements_after_mask) {
+    DeltaFieldsVisitor visitor{reader, mask};
+    T::fields(value, visitor);
+  } else {
+    DeltaReadVisitor visitor{reader, mask, elements_after_mask};
+    T::fields(value, visitor);
+  }
+}
+
+// A delta record: its element count, its mask, then its fields. In the common
+// case, a count that covers the fields the mask selects and fields of a fixed
+// size that are all there, the fields are one run, checked once; the whole
+// reading is one function, so that the cursor stays in a register.
+template <class T, DeltaTarget kTarget = DeltaTarget::Any>
+[[gnu::flatten, gnu::always_inline]] inline void read_delta(Reader& reader, T& value) {
+  constexpr std::size_t kHeaderBytes = sizeof(std::uint64_t) + sizeof(typename T::Mask);
+  if (!reader.has_bytes(kHeaderBytes)) [[unlikely]] {
+    read_delta_cut_short(reader, value);
+    return;
+  }
+  FixedRun header = reader.take_fixed_run(kHeaderBytes);
+  const std::uint64_t elements = header.read_u64();
+  typename T::Mask mask{};
+  read_fixed(header, mask);
+  value.mask = mask;
+  if (elements == 0) [[unlikely]] {
+    fail_empty_delta(reader);
+    return;
+  }
+  const DeltaReading reading = delta_shape<T>().reading(mask);
+  if (reading.elements <= elements - 1 && reading.fixed && reader.has_bytes(reading.bytes)) [[likely]] {
+    DeltaFixedVisitor<kTarget> visitor{reader.take_fixed_run(reading.bytes), static_cast<std::uint64_t>(mask)};
+    T::fields(value, visitor);
+  } else {
+    read_delta_fields_one_by_one(reader, value, elements - 1);
+  }
+}
+
 template <class T>
 void read_record(Reader& reader, T& value) {
   if constexpr (OneVariantRecord<T>) {
     if (reader.read_variant_index(1) != 0) return;
   }
   if constexpr (DeltaRecord<T>) {
-    const std::uint64_t elements = reader.read_count();
-    if (!reader.ok()) return;
-    if (elements == 0) {
-      reader.fail(WireError::invalid_length(0, kDeltaExpecting));
-      return;
-    }
-    read_value(reader, value.mask);
-    const auto mask = static_cast<std::uint64_t>(value.mask);
-    // Enough elements for every field the mask selects: no field needs to
-    // count them (the common case); else the first field without one is named.
-    if (delta_shape<T>().elements_read(mask) <= elements - 1) [[likely]] {
-      DeltaFieldsVisitor visitor{reader, mask};
-      T::fields(value, visitor);
-    } else {
-      DeltaReadVisitor visitor{reader, mask, elements - 1};
-      T::fields(value, visitor);
-    }
+    read_delta(reader, value);
   } else {
     ReadVisitor visitor{reader};
     T::fields(value, visitor);
@@ -254,13 +462,21 @@ void read_alternative(Reader& reader, V& value) {
   }
 }
 
+// A variant of up to this many alternatives picks its reader by comparison,
+// which lets the readers inline; a larger one goes through a table.
+inline constexpr std::size_t kMostInlineAlternatives = 4;
+
 template <class V, std::size_t... Is>
 void read_variant(Reader& reader, V& value, std::index_sequence<Is...>) {
   constexpr auto kCount = static_cast<std::uint32_t>(sizeof...(Is));
-  using Reading = void (*)(Reader&, V&);
-  static constexpr std::array<Reading, sizeof...(Is)> kReaders = {&read_alternative<V, Is>...};
   const std::uint32_t index = reader.read_variant_index(kCount);
-  if (index < kCount) kReaders[index](reader, value);
+  if constexpr (sizeof...(Is) <= kMostInlineAlternatives) {
+    (void)((index == Is ? (read_alternative<V, Is>(reader, value), true) : false) || ...);
+  } else {
+    using Reading = void (*)(Reader&, V&);
+    static constexpr std::array<Reading, sizeof...(Is)> kReaders = {&read_alternative<V, Is>...};
+    if (index < kCount) kReaders[index](reader, value);
+  }
 }
 
 // The first buffer of a list with a declared element count: no more elements
@@ -330,6 +546,8 @@ void read_sequence(Reader& reader, List& items) {
     reader.set_list_elements_left(count - i);
     if constexpr (std::same_as<T, bool>) {
       items.push_back(reader.read_bool());  // vector<bool> hands out no references
+    } else if constexpr (std::is_default_constructible_v<T>) {
+      read_value(reader, items.emplace_back());
     } else {
       read_value(reader, items.emplace_back(blank_value<T>()));
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -50,6 +51,8 @@ inline constexpr std::size_t kMaxRecordChunkBytes = std::size_t{64} << 10;
   if (body_bytes >= kMaxDecodeBudget / kDecodeBudgetPerByte) return kMaxDecodeBudget;
   return std::max(body_bytes * kDecodeBudgetPerByte, kMinDecodeBudget);
 }
+
+class FixedRun;
 
 // The decode cursor over one message body: the next unread byte and the count
 // of bytes left. Every read takes bytes from the front.
@@ -213,15 +216,12 @@ class Reader {
   };
   static constexpr std::size_t kRecordChunkKinds = 4;
   // The chunk of this kind; a kind without one takes the place of the kind
-  // that got one longest ago (with nothing left).
+  // that got one longest ago (with nothing left). The records of a list are
+  // all of one kind: the chunk asked for last is looked at first.
   [[nodiscard]] RecordChunk& record_chunk(const void* kind) {
-    for (RecordChunk& chunk : record_chunks_) {
-      if (chunk.kind == kind) return chunk;
-    }
-    RecordChunk& chunk = record_chunks_[next_record_chunk_];
-    next_record_chunk_ = (next_record_chunk_ + 1) % kRecordChunkKinds;
-    chunk = RecordChunk{kind, nullptr, nullptr, 0};
-    return chunk;
+    RecordChunk& last = record_chunks_[last_record_chunk_];
+    if (last.kind == kind) [[likely]] return last;
+    return other_record_chunk(kind);
   }
   // The elements of the list being read from the current one on (1 outside
   // lists): how many records a new chunk is made for at most.
@@ -231,9 +231,17 @@ class Reader {
   // A u64 byte length, then that many bytes of UTF-8.
   void read_string(std::string& out);
 
+  // The next `bytes` bytes as a run of fixed-size values, the cursor after
+  // them. Precondition: ok() and remaining() >= bytes.
+  [[nodiscard]] FixedRun take_fixed_run(std::size_t bytes);
+  // True when the decode has not failed and `bytes` more bytes are there.
+  [[nodiscard]] bool has_bytes(std::size_t bytes) const { return ok() && remaining() >= bytes; }
+
  private:
+  friend class FixedRun;
+
   template <class U>
-  U read_le() {
+  [[gnu::always_inline]] U read_le() {
     U value{};
     if (remaining() < sizeof(U)) [[unlikely]] {
       fail_end_of_input();
@@ -246,6 +254,7 @@ class Reader {
   }
 
   SharedSlab* next_slab(std::size_t bytes, std::size_t alignment);
+  RecordChunk& other_record_chunk(const void* kind);
 
   // The failure paths, kept out of line so that the reads stay small.
   [[gnu::cold]] void fail_end_of_input();
@@ -274,8 +283,71 @@ class Reader {
   SlabRef slab_;
   std::array<RecordChunk, kRecordChunkKinds> record_chunks_{};
   std::size_t next_record_chunk_ = 0;
+  std::size_t last_record_chunk_ = 0;
   std::uint64_t list_elements_left_ = 1;
 };
+
+// A run of fixed-size values whose bytes the reader checked at once
+// (Reader::take_fixed_run): each value is read from the run without a check
+// of its own. A value that can be malformed (a bool, a variant index) still
+// fails the decode through the reader; the values after it in the run are
+// read all the same, as the bytes are there, and the failed decode returns
+// none of them.
+class FixedRun {
+ public:
+  [[nodiscard]] std::uint8_t read_u8() { return take_le<std::uint8_t>(); }
+  [[nodiscard]] std::uint16_t read_u16() { return take_le<std::uint16_t>(); }
+  [[nodiscard]] std::uint32_t read_u32() { return take_le<std::uint32_t>(); }
+  [[nodiscard]] std::uint64_t read_u64() { return take_le<std::uint64_t>(); }
+  [[nodiscard]] std::int8_t read_i8() { return static_cast<std::int8_t>(read_u8()); }
+  [[nodiscard]] std::int16_t read_i16() { return static_cast<std::int16_t>(read_u16()); }
+  [[nodiscard]] std::int32_t read_i32() { return static_cast<std::int32_t>(read_u32()); }
+  [[nodiscard]] std::int64_t read_i64() { return static_cast<std::int64_t>(read_u64()); }
+  [[nodiscard]] float read_f32() { return std::bit_cast<float>(read_u32()); }
+  [[nodiscard]] double read_f64() { return std::bit_cast<double>(read_u64()); }
+  [[nodiscard]] bool read_bool();
+  [[nodiscard]] std::uint32_t read_variant_index(std::uint32_t count);
+
+ private:
+  friend class Reader;
+  FixedRun(Reader& reader, const std::uint8_t* begin, std::size_t size)
+      : reader_(reader), at_(begin), end_(begin + size) {}
+
+  template <class U>
+  [[gnu::always_inline]] U take_le() {
+    assert(static_cast<std::size_t>(end_ - at_) >= sizeof(U) && "a fixed size claimed too small");
+    U value;
+    std::memcpy(&value, at_, sizeof(U));
+    at_ += sizeof(U);
+    if constexpr (std::endian::native == std::endian::big && sizeof(U) > 1) value = Reader::byte_swap(value);
+    return value;
+  }
+
+  Reader& reader_;
+  const std::uint8_t* at_;
+  const std::uint8_t* end_;
+};
+
+inline FixedRun Reader::take_fixed_run(std::size_t bytes) {
+  const std::uint8_t* begin = data_ + position_;
+  position_ += bytes;
+  return FixedRun(*this, begin, bytes);
+}
+
+inline bool FixedRun::read_bool() {
+  const std::uint8_t byte = read_u8();
+  if (byte > 1) [[unlikely]] reader_.fail_bool(byte);
+  return byte == 1;
+}
+
+inline std::uint32_t FixedRun::read_variant_index(std::uint32_t count) {
+  const std::uint32_t index = read_u32();
+  if (index >= count) [[unlikely]] {
+    if (reader_.ok()) reader_.fail_variant_index(index, count);
+    return count;
+  }
+  return index;
+}
 
 // Checks bytes as UTF-8 by the strict rules (no surrogates, no overlong forms,
 // nothing above U+10FFFF): none when valid, else where and how it failed.
