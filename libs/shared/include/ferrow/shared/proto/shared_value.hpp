@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 
@@ -108,28 +109,53 @@ struct CustomCodec<proto::Shared<T>> {
   }
 
  private:
+  // Room for one record, made in place when it is handed out.
+  struct RecordSlot {
+    alignas(T) std::byte bytes[sizeof(T)];
+  };
+
   // A delta entry's record is merged into its baseline and gone once the
   // message is applied: the records of one type share arrays, so that an
   // entry costs neither an allocation nor counts of its own. Delta records
-  // start with their entity's id and never repeat.
-  static void read_delta_record(Reader& reader, proto::Shared<T>& value) {
+  // start with their entity's id and never repeat. The whole reading is one
+  // function, so that the reader's cursor stays in a register.
+  [[gnu::flatten]] static void read_delta_record(Reader& reader, proto::Shared<T>& value) {
     Reader::RecordChunk& chunk = reader.record_chunk(&kKind);
     if (chunk.left == 0) {
       constexpr std::size_t kMostRecords = std::max<std::size_t>(kMaxRecordChunkBytes / sizeof(T), 1);
       const auto records = static_cast<std::size_t>(
           std::clamp<std::uint64_t>(reader.list_elements_left(), 1, kMostRecords));
       if (!reader.charge(records * sizeof(T) + kCountBytes)) return;
-      // Default-initialised rather than zeroed: the read sets every plain
-      // field, and a masked field's default is a cleared flag.
-      std::shared_ptr<T[]> array = std::make_shared_for_overwrite<T[]>(records);
-      chunk.next = array.get();
+      if constexpr (std::is_trivially_destructible_v<T>) {
+        // Storage only: each record is made as it is handed out, while its
+        // bytes are about to be written anyway, and none needs destroying.
+        std::shared_ptr<RecordSlot[]> array = std::make_shared_for_overwrite<RecordSlot[]>(records);
+        chunk.next = array.get();
+        chunk.owner = std::move(array);
+      } else {
+        // Default-initialised rather than zeroed: the read sets every plain
+        // field, and a masked field's default is a cleared flag.
+        std::shared_ptr<T[]> array = std::make_shared_for_overwrite<T[]>(records);
+        chunk.next = array.get();
+        chunk.owner = std::move(array);
+      }
       chunk.left = records;
-      chunk.owner = std::move(array);
     }
-    T* record = static_cast<T*>(chunk.next);
-    chunk.next = record + 1;
+    T* record = nullptr;
+    if constexpr (std::is_trivially_destructible_v<T>) {
+      auto* slot = static_cast<RecordSlot*>(chunk.next);
+      chunk.next = slot + 1;
+      record = ::new (static_cast<void*>(slot->bytes)) T;
+    } else {
+      record = static_cast<T*>(chunk.next);
+      chunk.next = record + 1;
+    }
     --chunk.left;
-    read_value(reader, *record);
+    if constexpr (OneVariantRecord<T>) {
+      read_value(reader, *record);
+    } else {
+      detail::read_delta<T, detail::DeltaTarget::Fresh>(reader, *record);
+    }
     if (!reader.ok()) return;
     value = proto::Shared<T>::adopt(std::shared_ptr<const T>(chunk.owner, record));
   }
