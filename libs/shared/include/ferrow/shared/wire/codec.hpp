@@ -77,31 +77,45 @@ consteval std::size_t fixed_wire_size() {
 template <class T>
 concept FixedSizeType = fixed_wire_size<T>() != kNotFixed;
 
+// The single values: bools, integers, floats, and enumerations and bounded
+// indices that have no codec of their own.
+template <class T>
+concept ScalarType = std::same_as<T, bool> || IntegerType<T> || FloatType<T> ||
+                     ((EnumType<T> || BoundedType<T>) && !CustomType<T>);
+
+// Reads a single value from a Reader, or from a FixedRun that holds its bytes.
+template <class Source, ScalarType T>
+void read_scalar(Source& source, T& value) {
+  if constexpr (std::same_as<T, bool>) {
+    value = source.read_bool();
+  } else if constexpr (IntegerType<T>) {
+    using U = std::make_unsigned_t<T>;
+    if constexpr (sizeof(T) == 1) value = static_cast<T>(static_cast<U>(source.read_u8()));
+    if constexpr (sizeof(T) == 2) value = static_cast<T>(static_cast<U>(source.read_u16()));
+    if constexpr (sizeof(T) == 4) value = static_cast<T>(static_cast<U>(source.read_u32()));
+    if constexpr (sizeof(T) == 8) value = static_cast<T>(static_cast<U>(source.read_u64()));
+  } else if constexpr (std::same_as<T, float>) {
+    value = source.read_f32();
+  } else if constexpr (std::same_as<T, double>) {
+    value = source.read_f64();
+  } else if constexpr (EnumType<T>) {
+    const auto count = static_cast<std::uint32_t>(enum_names<T>().size());
+    const std::uint32_t index = source.read_variant_index(count);
+    if (index < count) value = static_cast<T>(index);
+  } else {
+    const std::uint32_t index = source.read_variant_index(T::kCount);
+    if (index < T::kCount) value = T(index);
+  }
+}
+
 // Reads a fixed-size value from a run that holds its bytes: the same value
 // and the same failures as read_value, without checking the bytes left.
 template <FixedSizeType T>
 void read_fixed(FixedRun& run, T& value) {
-  if constexpr (std::same_as<T, bool>) {
-    value = run.read_bool();
-  } else if constexpr (IntegerType<T>) {
-    using U = std::make_unsigned_t<T>;
-    if constexpr (sizeof(T) == 1) value = static_cast<T>(static_cast<U>(run.read_u8()));
-    if constexpr (sizeof(T) == 2) value = static_cast<T>(static_cast<U>(run.read_u16()));
-    if constexpr (sizeof(T) == 4) value = static_cast<T>(static_cast<U>(run.read_u32()));
-    if constexpr (sizeof(T) == 8) value = static_cast<T>(static_cast<U>(run.read_u64()));
-  } else if constexpr (std::same_as<T, float>) {
-    value = run.read_f32();
-  } else if constexpr (std::same_as<T, double>) {
-    value = run.read_f64();
+  if constexpr (ScalarType<T>) {
+    read_scalar(run, value);
   } else if constexpr (CustomType<T>) {
     CustomCodec<T>::read(run, value);
-  } else if constexpr (EnumType<T>) {
-    const auto count = static_cast<std::uint32_t>(enum_names<T>().size());
-    const std::uint32_t index = run.read_variant_index(count);
-    if (index < count) value = static_cast<T>(index);
-  } else if constexpr (BoundedType<T>) {
-    const std::uint32_t index = run.read_variant_index(T::kCount);
-    if (index < T::kCount) value = T(index);
   } else if constexpr (ArrayType<T>) {
     for (auto& item : value) read_fixed(run, item);
   } else if constexpr (TupleType<T>) {
@@ -648,29 +662,12 @@ void write_value(Writer& writer, const T& value) {
 
 template <class T>
 void read_value(Reader& reader, T& value) {
-  if constexpr (std::same_as<T, bool>) {
-    value = reader.read_bool();
-  } else if constexpr (IntegerType<T>) {
-    using U = std::make_unsigned_t<T>;
-    if constexpr (sizeof(T) == 1) value = static_cast<T>(static_cast<U>(reader.read_u8()));
-    if constexpr (sizeof(T) == 2) value = static_cast<T>(static_cast<U>(reader.read_u16()));
-    if constexpr (sizeof(T) == 4) value = static_cast<T>(static_cast<U>(reader.read_u32()));
-    if constexpr (sizeof(T) == 8) value = static_cast<T>(static_cast<U>(reader.read_u64()));
-  } else if constexpr (std::same_as<T, float>) {
-    value = reader.read_f32();
-  } else if constexpr (std::same_as<T, double>) {
-    value = reader.read_f64();
+  if constexpr (ScalarType<T>) {
+    read_scalar(reader, value);
   } else if constexpr (std::same_as<T, std::string>) {
     reader.read_string(value);
   } else if constexpr (CustomType<T>) {
     CustomCodec<T>::read(reader, value);
-  } else if constexpr (EnumType<T>) {
-    const auto count = static_cast<std::uint32_t>(enum_names<T>().size());
-    const std::uint32_t index = reader.read_variant_index(count);
-    if (index < count) value = static_cast<T>(index);
-  } else if constexpr (BoundedType<T>) {
-    const std::uint32_t index = reader.read_variant_index(T::kCount);
-    if (index < T::kCount) value = T(index);
   } else if constexpr (OptionalType<T>) {
     if (reader.read_option_tag()) {
       read_value(reader, value.emplace(blank_value<typename T::value_type>()));

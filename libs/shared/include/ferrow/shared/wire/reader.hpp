@@ -54,6 +54,40 @@ inline constexpr std::size_t kMaxRecordChunkBytes = std::size_t{64} << 10;
 
 class FixedRun;
 
+// The fixed-width reads of a decode cursor: little-endian on the wire, each
+// taking its bytes from the front through the cursor's `read_le<U>()`.
+template <class Cursor>
+class FixedWidthReads {
+ public:
+  [[nodiscard]] std::uint8_t read_u8() { return self().template read_le<std::uint8_t>(); }
+  [[nodiscard]] std::uint16_t read_u16() { return self().template read_le<std::uint16_t>(); }
+  [[nodiscard]] std::uint32_t read_u32() { return self().template read_le<std::uint32_t>(); }
+  [[nodiscard]] std::uint64_t read_u64() { return self().template read_le<std::uint64_t>(); }
+  [[nodiscard]] std::int8_t read_i8() { return static_cast<std::int8_t>(read_u8()); }
+  [[nodiscard]] std::int16_t read_i16() { return static_cast<std::int16_t>(read_u16()); }
+  [[nodiscard]] std::int32_t read_i32() { return static_cast<std::int32_t>(read_u32()); }
+  [[nodiscard]] std::int64_t read_i64() { return static_cast<std::int64_t>(read_u64()); }
+  [[nodiscard]] float read_f32() { return std::bit_cast<float>(read_u32()); }
+  [[nodiscard]] double read_f64() { return std::bit_cast<double>(read_u64()); }
+
+ protected:
+  // A value of U from the bytes at `at`, in the order the wire holds them.
+  template <class U>
+  [[gnu::always_inline]] static U load_le(const std::uint8_t* at) {
+    U value;
+    std::memcpy(&value, at, sizeof(U));
+    if constexpr (std::endian::native == std::endian::big) {
+      if constexpr (sizeof(U) == 2) value = static_cast<U>(__builtin_bswap16(value));
+      if constexpr (sizeof(U) == 4) value = static_cast<U>(__builtin_bswap32(value));
+      if constexpr (sizeof(U) == 8) value = static_cast<U>(__builtin_bswap64(value));
+    }
+    return value;
+  }
+
+ private:
+  Cursor& self() { return static_cast<Cursor&>(*this); }
+};
+
 // The decode cursor over one message body: the next unread byte and the count
 // of bytes left. Every read takes bytes from the front.
 //
@@ -70,7 +104,7 @@ class FixedRun;
 // string bytes, records held on the heap) before allocating it, and never give
 // any back, so what a decode holds at once stays within the budget however the
 // body is made. Past it the decode fails.
-class Reader {
+class Reader : public FixedWidthReads<Reader> {
  public:
   explicit Reader(std::span<const std::uint8_t> body) : Reader(body, decode_budget_for(body.size())) {}
   Reader(std::span<const std::uint8_t> body, std::size_t budget)
@@ -101,17 +135,6 @@ class Reader {
     if (!error_) error_.emplace(std::move(error));
     size_ = position_;
   }
-
-  [[nodiscard]] std::uint8_t read_u8() { return read_le<std::uint8_t>(); }
-  [[nodiscard]] std::uint16_t read_u16() { return read_le<std::uint16_t>(); }
-  [[nodiscard]] std::uint32_t read_u32() { return read_le<std::uint32_t>(); }
-  [[nodiscard]] std::uint64_t read_u64() { return read_le<std::uint64_t>(); }
-  [[nodiscard]] std::int8_t read_i8() { return static_cast<std::int8_t>(read_u8()); }
-  [[nodiscard]] std::int16_t read_i16() { return static_cast<std::int16_t>(read_u16()); }
-  [[nodiscard]] std::int32_t read_i32() { return static_cast<std::int32_t>(read_u32()); }
-  [[nodiscard]] std::int64_t read_i64() { return static_cast<std::int64_t>(read_u64()); }
-  [[nodiscard]] float read_f32() { return std::bit_cast<float>(read_u32()); }
-  [[nodiscard]] double read_f64() { return std::bit_cast<double>(read_u64()); }
 
   // One byte, 0 or 1; anything else fails with InvalidBoolEncoding.
   [[nodiscard]] bool read_bool() {
@@ -239,17 +262,16 @@ class Reader {
 
  private:
   friend class FixedRun;
+  friend class FixedWidthReads<Reader>;
 
   template <class U>
   [[gnu::always_inline]] U read_le() {
-    U value{};
     if (remaining() < sizeof(U)) [[unlikely]] {
       fail_end_of_input();
-      return value;
+      return U{};
     }
-    std::memcpy(&value, data_ + position_, sizeof(U));
+    const U value = load_le<U>(data_ + position_);
     position_ += sizeof(U);
-    if constexpr (std::endian::native == std::endian::big && sizeof(U) > 1) value = byte_swap(value);
     return value;
   }
 
@@ -263,14 +285,6 @@ class Reader {
   [[gnu::cold]] void fail_tag(std::uint8_t tag);
   [[gnu::cold]] void fail_variant_index(std::uint32_t index, std::uint32_t count);
   [[gnu::cold]] void fail_list_count(std::uint64_t count);
-
-  template <class U>
-  static U byte_swap(U value) {
-    if constexpr (sizeof(U) == 2) return static_cast<U>(__builtin_bswap16(value));
-    if constexpr (sizeof(U) == 4) return static_cast<U>(__builtin_bswap32(value));
-    if constexpr (sizeof(U) == 8) return static_cast<U>(__builtin_bswap64(value));
-    return value;
-  }
 
   const std::uint8_t* data_;
   std::size_t size_;
@@ -293,33 +307,22 @@ class Reader {
 // fails the decode through the reader; the values after it in the run are
 // read all the same, as the bytes are there, and the failed decode returns
 // none of them.
-class FixedRun {
+class FixedRun : public FixedWidthReads<FixedRun> {
  public:
-  [[nodiscard]] std::uint8_t read_u8() { return take_le<std::uint8_t>(); }
-  [[nodiscard]] std::uint16_t read_u16() { return take_le<std::uint16_t>(); }
-  [[nodiscard]] std::uint32_t read_u32() { return take_le<std::uint32_t>(); }
-  [[nodiscard]] std::uint64_t read_u64() { return take_le<std::uint64_t>(); }
-  [[nodiscard]] std::int8_t read_i8() { return static_cast<std::int8_t>(read_u8()); }
-  [[nodiscard]] std::int16_t read_i16() { return static_cast<std::int16_t>(read_u16()); }
-  [[nodiscard]] std::int32_t read_i32() { return static_cast<std::int32_t>(read_u32()); }
-  [[nodiscard]] std::int64_t read_i64() { return static_cast<std::int64_t>(read_u64()); }
-  [[nodiscard]] float read_f32() { return std::bit_cast<float>(read_u32()); }
-  [[nodiscard]] double read_f64() { return std::bit_cast<double>(read_u64()); }
   [[nodiscard]] bool read_bool();
   [[nodiscard]] std::uint32_t read_variant_index(std::uint32_t count);
 
  private:
   friend class Reader;
+  friend class FixedWidthReads<FixedRun>;
   FixedRun(Reader& reader, const std::uint8_t* begin, std::size_t size)
       : reader_(reader), at_(begin), end_(begin + size) {}
 
   template <class U>
-  [[gnu::always_inline]] U take_le() {
+  [[gnu::always_inline]] U read_le() {
     assert(static_cast<std::size_t>(end_ - at_) >= sizeof(U) && "a fixed size claimed too small");
-    U value;
-    std::memcpy(&value, at_, sizeof(U));
+    const U value = load_le<U>(at_);
     at_ += sizeof(U);
-    if constexpr (std::endian::native == std::endian::big && sizeof(U) > 1) value = Reader::byte_swap(value);
     return value;
   }
 
