@@ -14,16 +14,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ferrow/client_lib/game_loop/client_state.hpp"
-#include "ferrow/client_lib/game_loop/fsm_effects.hpp"
-#include "ferrow/client_lib/game_loop/screen_factory.hpp"
-#include "ferrow/client_lib/game_loop/tick.hpp"
-#include "ferrow/client_lib/game_loop/world_view.hpp"
-#include "ferrow/client_lib/game_loop/world_view_update.hpp"
-#include "ferrow/client_lib/session_slot.hpp"
-#include "ferrow/client_lib/ui/placeholder_screen.hpp"
+#include "ferrow/game/game_loop/client_state.hpp"
+#include "ferrow/game/game_loop/fsm_effects.hpp"
+#include "ferrow/game/game_loop/tick.hpp"
+#include "ferrow/game/game_loop/world_view.hpp"
+#include "ferrow/game/game_loop/world_view_update.hpp"
 #include "ferrow/platform/desktop_platform.hpp"
 #include "ferrow/platform/runtime.hpp"
+#include "ferrow/session/session_slot.hpp"
+#include "ferrow/ui/placeholder_screen.hpp"
+#include "ferrow/ui/screen_factory.hpp"
 
 #include "session_samples.hpp"
 #include "world_samples.hpp"
@@ -31,12 +31,13 @@
 namespace {
 
 using namespace ferrow;
-using namespace ferrow::client;
+using namespace ferrow::session;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-std::vector<ShakeSource> ring_of_sources(std::int64_t count, std::uint64_t first_id, float radius) {
-  std::vector<ShakeSource> sources;
+std::vector<ferrow::game::ShakeSource> ring_of_sources(std::int64_t count, std::uint64_t first_id,
+                                                       float radius) {
+  std::vector<ferrow::game::ShakeSource> sources;
   for (std::int64_t i = 0; i < count; ++i) {
     const float x = radius * static_cast<float>(i % 3) - radius;
     const float y = radius * static_cast<float>(i / 3 % 3) - radius;
@@ -50,10 +51,10 @@ std::vector<ShakeSource> ring_of_sources(std::int64_t count, std::uint64_t first
 // extraction points opening every frame.
 void BM_WorldViewStep(benchmark::State& state) {
   const std::int64_t sources = state.range(0);
-  const std::vector<ShakeSource> pods = ring_of_sources(sources, 1'000, 6.0f);
-  const std::vector<ShakeSource> extractions = ring_of_sources(sources, 2'000, 4.0f);
-  WorldViewCamera camera;
-  WorldViewInput in;
+  const std::vector<ferrow::game::ShakeSource> pods = ring_of_sources(sources, 1'000, 6.0f);
+  const std::vector<ferrow::game::ShakeSource> extractions = ring_of_sources(sources, 2'000, 4.0f);
+  ferrow::game::WorldViewCamera camera;
+  ferrow::game::WorldViewInput in;
   in.screen_size = {1280.0f, 720.0f};
   in.dt = kFrame;
   in.aiming = true;
@@ -82,15 +83,15 @@ constexpr Vec2 kViewerAt{32.0f, 32.0f};
 // the timed frames are the steady ones, which allocate nothing.
 void BM_WorldViewUpdate(benchmark::State& state) {
   const std::int64_t sources = state.range(0);
-  game_loop::PlaceholderScreenFactory factory;
-  game_loop::ClientState client =
-      game_loop::ClientState::new_direct("127.0.0.1:1", kTileSize, kTileSize, false, factory);
+  ferrow::ui::PlaceholderScreenFactory factory;
+  ferrow::game::ClientState client =
+      ferrow::game::ClientState::new_direct("127.0.0.1:1", kTileSize, kTileSize, false, factory);
   SessionSlot slot{client.event_bus};
   proto::WorldSnapshot snapshot = bench::keyframe();
   snapshot.local_player.position = kViewerAt;
   snapshot.tail.drop_pods.clear();
   proto::WorldEntitiesChunk entities;
-  for (const ShakeSource& pod : ring_of_sources(sources, 1'000, 6.0f)) {
+  for (const ferrow::game::ShakeSource& pod : ring_of_sources(sources, 1'000, 6.0f)) {
     snapshot.tail.drop_pods.push_back(
         {.entity_id = pod.id,
          .state = 2,
@@ -98,7 +99,7 @@ void BM_WorldViewUpdate(benchmark::State& state) {
          .position = {kViewerAt.x + pod.position.x, kViewerAt.y + pod.position.y},
          .flags = 0});
   }
-  for (const ShakeSource& point : ring_of_sources(sources, 2'000, 4.0f)) {
+  for (const ferrow::game::ShakeSource& point : ring_of_sources(sources, 2'000, 4.0f)) {
     proto::ExtractionPointRecord record;
     record.entity_id = point.id;
     record.position = {kViewerAt.x + point.position.x, kViewerAt.y + point.position.y};
@@ -113,9 +114,9 @@ void BM_WorldViewUpdate(benchmark::State& state) {
   input.screen_h = 720.0f;
   input.pointer_x = 800.0f;
   input.pointer_y = 400.0f;
-  game_loop::update_world_view(client, input, slot, kFrame);
+  ferrow::game::update_world_view(client, input, slot, kFrame);
   for (auto _ : state) {
-    game_loop::update_world_view(client, input, slot, kFrame);
+    ferrow::game::update_world_view(client, input, slot, kFrame);
     benchmark::DoNotOptimize(client.camera);
   }
 }
@@ -129,20 +130,23 @@ struct TickFixture {
     const proto::WorldSnapshot keyframe = bench::keyframe();
     slot.connect(std::make_shared<bench::SinkTransport>());
     bench::join_open_map(*slot.session()->shared(), keyframe.instance_id);
-    game_loop::execute_fsm_effects(
-        state, state.instance_fsm.handle_event(fsm_event::InstanceJoined{keyframe, keyframe.instance_id}),
+    ferrow::game::execute_fsm_effects(
+        state,
+        state.instance_fsm.handle_event(
+            ferrow::session::fsm_event::InstanceJoined{keyframe, keyframe.instance_id}),
         slot, factory);
-    state.screen_stack.enter_root(ui::make_placeholder_screen(ui::ScreenKind::Game, "Game"));
-    for (const ui::ScreenKind kind : {ui::ScreenKind::Minimap, ui::ScreenKind::Inventory,
-                                      ui::ScreenKind::TimedNotice, ui::ScreenKind::PauseMenu}) {
-      (void)state.screen_stack.push_overlay(ui::make_placeholder_screen(kind, "overlay"));
+    state.screen_stack.enter_root(ferrow::ui::make_placeholder_screen(ferrow::ui::ScreenKind::Game, "Game"));
+    for (const ferrow::ui::ScreenKind kind :
+         {ferrow::ui::ScreenKind::Minimap, ferrow::ui::ScreenKind::Inventory,
+          ferrow::ui::ScreenKind::TimedNotice, ferrow::ui::ScreenKind::PauseMenu}) {
+      (void)state.screen_stack.push_overlay(ferrow::ui::make_placeholder_screen(kind, "overlay"));
     }
     input.move_right = true;
   }
 
-  game_loop::PlaceholderScreenFactory factory;
-  game_loop::ClientState state =
-      game_loop::ClientState::new_direct("127.0.0.1:1", kTileSize, kTileSize, false, factory);
+  ferrow::ui::PlaceholderScreenFactory factory;
+  ferrow::game::ClientState state =
+      ferrow::game::ClientState::new_direct("127.0.0.1:1", kTileSize, kTileSize, false, factory);
   SessionSlot slot{state.event_bus};
   platform::DesktopPlatform platform{platform::Runtime::create()};
   gfx::InputSnapshot input;
@@ -152,8 +156,8 @@ struct TickFixture {
 void BM_Tick(benchmark::State& state) {
   TickFixture fixture;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(game_loop::tick(fixture.state, fixture.platform, fixture.slot, fixture.input,
-                                             fixture.text, kFrame, fixture.factory));
+    benchmark::DoNotOptimize(ferrow::game::tick(fixture.state, fixture.platform, fixture.slot, fixture.input,
+                                                fixture.text, kFrame, fixture.factory));
   }
 }
 BENCHMARK(BM_Tick);

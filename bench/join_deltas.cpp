@@ -16,16 +16,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ferrow/client_lib/client_event_bus.hpp"
-#include "ferrow/client_lib/inbound_message.hpp"
-#include "ferrow/client_lib/session_slot.hpp"
+#include "ferrow/session/client_event_bus.hpp"
+#include "ferrow/session/inbound_message.hpp"
+#include "ferrow/session/session_slot.hpp"
 #include "ferrow/tools/join_scenario.hpp"
 
 #include "world_samples.hpp"
 
 namespace {
 
-namespace client = ferrow::client;
+namespace session = ferrow::session;
 namespace proto = ferrow::proto;
 namespace tools = ferrow::tools;
 using tools::Bytes;
@@ -38,14 +38,14 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr std::uint32_t kInputsInFlight = 3;
 
 // A link that never has anything waiting: the benchmark hands messages to the session itself.
-class SilentTransport final : public client::TransportHandle {
+class SilentTransport final : public session::TransportHandle {
  public:
   std::optional<proto::ServerMessage> try_recv() override { return std::nullopt; }
-  ferrow::Result<void, client::TransportError> send(proto::ClientMessage) override { return {}; }
+  ferrow::Result<void, session::TransportError> send(proto::ClientMessage) override { return {}; }
   void post(proto::ClientMessage) override {}
-  ferrow::Result<void, client::TransportError> send_command(proto::ClientMessage) override { return {}; }
+  ferrow::Result<void, session::TransportError> send_command(proto::ClientMessage) override { return {}; }
   bool is_closed() const override { return false; }
-  std::optional<client::TransportError> close_info() const override { return std::nullopt; }
+  std::optional<session::TransportError> close_info() const override { return std::nullopt; }
   void disconnect() override {}
   std::uint64_t player_id() const override { return kPlayerId; }
 };
@@ -143,19 +143,19 @@ Round make_round(const Stream& s, std::uint32_t first_input) {
   return round;
 }
 
-const client::MonotonicNow& now() {
-  static const client::MonotonicNow clock = [] { return std::chrono::steady_clock::now(); };
+const session::MonotonicNow& now() {
+  static const session::MonotonicNow clock = [] { return std::chrono::steady_clock::now(); };
   return clock;
 }
 
 void BM_DeltaDecodeOnly(benchmark::State& state, const Stream& (*source)()) {
   const Round round = make_round(source(), 1);
-  client::PayloadDecoder payloads;
+  session::PayloadDecoder payloads;
   std::size_t i = 0;
   std::int64_t bytes = 0;
   for (auto _ : state) {
     const Bytes& body = round.deltas[i++ % round.deltas.size()];
-    auto message = client::decode_inbound_frame(body, now(), payloads);
+    auto message = session::decode_inbound_frame(body, now(), payloads);
     benchmark::DoNotOptimize(message);
     bytes += static_cast<std::int64_t>(body.size());
   }
@@ -167,13 +167,13 @@ BENCHMARK_CAPTURE(BM_DeltaDecodeOnly, representative, representative_stream);
 
 void BM_DeltaEndToEnd(benchmark::State& state, const Stream& (*source)()) {
   const Stream& s = source();
-  client::SessionSlot slot(std::make_shared<client::ClientEventBus>());
+  session::SessionSlot slot(std::make_shared<session::ClientEventBus>());
   slot.connect(std::make_shared<SilentTransport>());
   slot.set_background_processing(true);
-  client::GameSession& session = *slot.session();
-  client::PayloadDecoder payloads;
+  session::GameSession& session = *slot.session();
+  session::PayloadDecoder payloads;
   auto intake = [&](const Bytes& body) {
-    if (auto message = client::decode_inbound_frame(body, now(), payloads))
+    if (auto message = session::decode_inbound_frame(body, now(), payloads))
       session.shared()->process_message(std::move(*message));
   };
   for (const Bytes& body : s.join) intake(body);

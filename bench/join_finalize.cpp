@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ferrow/client_lib/join_controller.hpp"
+#include "ferrow/session/join_controller.hpp"
 
 namespace {
 
@@ -95,7 +95,7 @@ void BM_FinalizeJoin(benchmark::State& state) {
   const auto props = prop_chunk();
   for (auto _ : state) {
     state.PauseTiming();
-    client::JoinController join(client::steady_monotonic_clock());
+    session::JoinController join(session::steady_monotonic_clock());
     join.connect();
     join.on_metadata(kInstance, map_metadata());
     join.on_metadata(kInstance, entity_metadata());
@@ -105,7 +105,7 @@ void BM_FinalizeJoin(benchmark::State& state) {
     join.on_streaming_complete(kInstance);
     benchmark::DoNotOptimize(join.map_data());
     state.PauseTiming();
-    if (join.state().kind != client::JoinState::Kind::Ready) state.SkipWithError("the join did not finish");
+    if (join.state().kind != session::JoinState::Kind::Ready) state.SkipWithError("the join did not finish");
     state.ResumeTiming();
   }
 }

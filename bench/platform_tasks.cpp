@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ferrow/client_lib/json_request.hpp"
 #include "ferrow/platform/runtime.hpp"
+#include "ferrow/session/json_request.hpp"
 
 namespace {
 
@@ -54,7 +54,7 @@ void BM_InterpretSignInReply(benchmark::State& state) {
   std::string body = R"({"access_token":")" + std::string(600, 'a') +
                      R"(","display_name":"Player One","expires_in":3600,"guest":false,"roles":["player"]})";
   for (auto _ : state) {
-    auto result = ferrow::client::interpret_json_reply(200, body);
+    auto result = ferrow::session::interpret_json_reply(200, body);
     benchmark::DoNotOptimize(result);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
@@ -64,7 +64,7 @@ BENCHMARK(BM_InterpretSignInReply);
 void BM_InterpretErrorPage(benchmark::State& state) {
   const std::string body = "<!DOCTYPE html><html><body>" + std::string(20'000, 'x') + "</body></html>";
   for (auto _ : state) {
-    auto result = ferrow::client::interpret_json_reply(502, body);
+    auto result = ferrow::session::interpret_json_reply(502, body);
     benchmark::DoNotOptimize(result);
   }
 }

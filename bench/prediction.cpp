@@ -12,11 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ferrow/client_lib/entity_world.hpp"
-#include "ferrow/client_lib/local_prediction.hpp"
-#include "ferrow/client_lib/movement_prediction.hpp"
-#include "ferrow/client_lib/remote_interpolation.hpp"
-#include "ferrow/client_lib/snapshot_characters.hpp"
+#include "ferrow/session/entity_world.hpp"
+#include "ferrow/session/local_prediction.hpp"
+#include "ferrow/session/movement_prediction.hpp"
+#include "ferrow/session/remote_interpolation.hpp"
+#include "ferrow/session/snapshot_characters.hpp"
 #include "ferrow/shared/map_data.hpp"
 
 namespace {
@@ -43,7 +43,7 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace {
 
 using namespace ferrow;
-using namespace ferrow::client;
+using namespace ferrow::session;
 
 constexpr std::uint64_t kLocalId = 1;
 constexpr std::uint64_t kMapSide = 64;

@@ -43,22 +43,21 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ferrow/client_lib/ui/contexts.hpp"
-#include "ferrow/client_lib/ui/ui_action.hpp"
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/frame_input.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
-#include "ferrow/test_support/mission_fixtures.hpp"
 #include "ferrow/test_support/inventory_fixtures.hpp"
 #include "ferrow/test_support/match_flow_fixtures.hpp"
+#include "ferrow/test_support/mission_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/social_fixtures.hpp"
 #include "ferrow/test_support/station_fixtures.hpp"
+#include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace {
 
 using namespace ferrow;
-namespace ui = client::ui;
 
 constexpr float kFrameDt = 1.0f / 60.0f;
 
@@ -87,8 +86,8 @@ BENCHMARK(BM_ProbeScreenFrame)->Arg(20)->Arg(2000);
 // One frame of the death recap and one of the extraction recap.
 void BM_RecapsFrame(benchmark::State& state) {
   const auto items = static_cast<std::size_t>(state.range(0));
-  client::screen::DeathScreen death(test::death_recap(items));
-  client::screen::ExtractionSuccessScreen extraction(test::extraction_recap(items), true);
+  screens::DeathScreen death(test::death_recap(items));
+  screens::ExtractionSuccessScreen extraction(test::extraction_recap(items), true);
   gfx::RecordingCanvas canvas({1280.0f, 720.0f});
   ui::RenderState render;
   ui::UiRenderer renderer{.font = gfx::Font::ui(), .screen_width = 1280.0f, .screen_height = 720.0f};
@@ -162,7 +161,7 @@ BENCHMARK(BM_BenchFrame)->Arg(20)->Arg(1000);
 void BM_BenchApplyState(benchmark::State& state) {
   const proto::MenuState fabrication =
       proto::menu_state::Fabrication{test::recipe_list(static_cast<std::size_t>(state.range(0))), 0, "Viper", {}};
-  client::screen::CraftingBenchScreen screen(test::kFixtureBench);
+  screens::CraftingBenchScreen screen(test::kFixtureBench);
   for (auto _ : state) screen.apply_bench_state(fabrication);
 }
 BENCHMARK(BM_BenchApplyState)->Arg(1000);
@@ -184,7 +183,7 @@ void BM_SocialFrame(benchmark::State& state) {
   const auto friends = static_cast<std::size_t>(state.range(0));
   const test::SocialScene scene =
       test::social_rows_scene(friends, friends == kNormalRows ? kNormalRows : kHostileRoster);
-  client::screen::SocialScreen screen([] { return test::kSocialFixtureNow; });
+  screens::SocialScreen screen([] { return test::kSocialFixtureNow; });
   gfx::RecordingCanvas canvas({1280.0f, 720.0f});
   ui::RenderState render;
   render.social_snapshot = scene.social;

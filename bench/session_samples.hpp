@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "ferrow/client_lib/game_session.hpp"
-#include "ferrow/client_lib/transport_handle.hpp"
+#include "ferrow/session/game_session.hpp"
+#include "ferrow/session/transport_handle.hpp"
 
 namespace ferrow::bench {
 
@@ -18,23 +18,23 @@ inline constexpr std::uint64_t kLocalPlayer = 1;  // the keyframe's local player
 inline constexpr std::uint64_t kMapSide = 64;
 
 // Takes every message and drops it.
-class SinkTransport final : public client::TransportHandle {
+class SinkTransport final : public session::TransportHandle {
  public:
   std::optional<proto::ServerMessage> try_recv() override { return std::nullopt; }
-  Result<void, client::TransportError> send(proto::ClientMessage) override { return {}; }
+  Result<void, session::TransportError> send(proto::ClientMessage) override { return {}; }
   void post(proto::ClientMessage) override {}
-  Result<void, client::TransportError> send_command(proto::ClientMessage) override { return {}; }
+  Result<void, session::TransportError> send_command(proto::ClientMessage) override { return {}; }
   [[nodiscard]] bool is_closed() const override { return false; }
-  [[nodiscard]] std::optional<client::TransportError> close_info() const override { return std::nullopt; }
+  [[nodiscard]] std::optional<session::TransportError> close_info() const override { return std::nullopt; }
   void disconnect() override {}
   [[nodiscard]] std::uint64_t player_id() const override { return kLocalPlayer; }
 };
 
 // Streams an open 64 x 64 map (and `entities`, when given) so that the join is
 // ready and prediction runs.
-inline void join_open_map(client::SessionShared& shared, std::uint64_t instance,
+inline void join_open_map(session::SessionShared& shared, std::uint64_t instance,
                           std::optional<proto::WorldEntitiesChunk> entities = std::nullopt) {
-  client::JoinController& join = shared.join_controller();
+  session::JoinController& join = shared.join_controller();
   join.connect();
   const std::uint64_t chunks_per_side = kMapSide / proto::kChunkSide;
   proto::MapTilesDetails details;

@@ -11,7 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ferrow/client_lib/game_session.hpp"
+#include "ferrow/session/game_session.hpp"
 
 #include "session_samples.hpp"
 #include "world_samples.hpp"
@@ -19,7 +19,7 @@
 namespace {
 
 using namespace ferrow;
-using namespace ferrow::client;
+using namespace ferrow::session;
 using bench::join_open_map;
 using bench::SinkTransport;
 

@@ -3,16 +3,17 @@
 // 1280 x 720 canvas that records every call. Goal: BM_DrawGrid/255 costs at
 // most 1.2 x BM_DrawGrid/30 of the same run (only what lies inside the canvas
 // is drawn).
-#include <cstdint>
 #include <utility>
+
+#include <cstdint>
 
 #include <benchmark/benchmark.h>
 
-#include "ferrow/client_lib/ui/contexts.hpp"
-#include "ferrow/client_lib/ui/grid_utils.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/renderer/icons/sheet_builder.hpp"
 #include "ferrow/shared/inventory_grid.hpp"
+#include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/grid_utils.hpp"
 
 namespace {
 
@@ -41,12 +42,12 @@ void BM_DrawGrid(benchmark::State& state) {
   const InventoryGrid grid = side == 255 ? full_grid(255, 255) : full_grid(30, 17);
   static const render::icons::ItemIconSheet sheet = std::move(render::icons::build_item_icon_sheet()).value();
   gfx::RecordingCanvas canvas({1280.0f, 720.0f});
-  client::ui::RenderState render;
-  client::ui::DrawContext ctx = client::ui::draw_context_from(canvas, render, 0.0f);
+  ui::RenderState render;
+  ui::DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
   ctx.icon_sheet = &sheet;
   for (auto _ : state) {
     canvas.clear_commands();
-    client::ui::draw_item_grid(ctx, grid, std::nullopt, nullptr, 0.0f, 0.0f, client::ui::kFirstGrid);
+    ui::draw_item_grid(ctx, grid, std::nullopt, nullptr, 0.0f, 0.0f, ui::kFirstGrid);
     benchmark::DoNotOptimize(canvas.commands().data());
   }
   state.counters["commands"] = static_cast<double>(canvas.commands().size());

@@ -5,19 +5,20 @@
 // of 200 characters (only the newest 8 are laid out and wrapped) beside 8 one-word
 // lines. Hit numbers: one snapshot's hit events turned into numbers and markers;
 // goal: BM_HitNumbers/100000 at most 2 x BM_HitNumbers/64 of the same run.
+#include <utility>
+
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "ferrow/client_lib/ui/chat_display.hpp"
-#include "ferrow/client_lib/ui/damage_indicators.hpp"
-#include "ferrow/client_lib/ui/text_fit.hpp"
-#include "ferrow/client_lib/ui/world_text.hpp"
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/ui/chat_display.hpp"
+#include "ferrow/ui/damage_indicators.hpp"
+#include "ferrow/ui/text_fit.hpp"
+#include "ferrow/ui/world_text.hpp"
 
 namespace {
 
@@ -47,22 +48,22 @@ void BM_MeasureText(benchmark::State& state) {
 void BM_Truncate(benchmark::State& state) {
   const std::string text = sample_text(static_cast<std::size_t>(state.range(0)));
   const gfx::Font font = gfx::Font::ui();
-  for (auto _ : state) benchmark::DoNotOptimize(client::ui::truncate_to_width(font, text, kCutWidth, kTextSize));
+  for (auto _ : state) benchmark::DoNotOptimize(ui::truncate_to_width(font, text, kCutWidth, kTextSize));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
 void BM_Wrap(benchmark::State& state) {
   const std::string text = sample_text(static_cast<std::size_t>(state.range(0)));
   const gfx::Font font = gfx::Font::ui();
-  for (auto _ : state) benchmark::DoNotOptimize(client::ui::wrap_text(font, text, kTextSize, kWrapWidth));
+  for (auto _ : state) benchmark::DoNotOptimize(ui::wrap_text(font, text, kTextSize, kWrapWidth));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
 // A chat holding `lines` lines of `text`, drawn open once per iteration.
 void chat_draw(benchmark::State& state, std::size_t lines, const std::string& text) {
-  client::ui::ChatDisplay chat;
+  ui::ChatDisplay chat;
   for (std::size_t i = 0; i < lines; ++i) {
-    client::ui::ChatLine line;
+    ui::ChatLine line;
     line.sender = "Scout";
     line.text = text;
     chat.push_line(std::move(line));
@@ -77,11 +78,11 @@ void chat_draw(benchmark::State& state, std::size_t lines, const std::string& te
 }
 
 void BM_ChatDrawFiftyLongLines(benchmark::State& state) {
-  chat_draw(state, client::ui::kChatLogLines, sample_text(200));
+  chat_draw(state, ui::kChatLogLines, sample_text(200));
 }
 
 void BM_ChatDrawEightWords(benchmark::State& state) {
-  chat_draw(state, client::ui::kChatDrawnLines, "hello");
+  chat_draw(state, ui::kChatDrawnLines, "hello");
 }
 
 // A snapshot of `range(0)` hit events, half of them on the local player.
@@ -94,8 +95,8 @@ void BM_HitNumbers(benchmark::State& state) {
     hits[i].source_id = 3;
     hits[i].hit_angle = 0.5f;
   }
-  client::ui::WorldTexts texts;
-  client::ui::DamageIndicators markers;
+  ui::WorldTexts texts;
+  ui::DamageIndicators markers;
   std::uint32_t tick = 0;
   for (auto _ : state) {
     texts.add_hit_numbers(hits, kLocal, ++tick);

@@ -9,16 +9,16 @@
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
-#include "ferrow/client_lib/game_screen/dynamic_lights.hpp"
-#include "ferrow/client_lib/game_screen/visibility_pass.hpp"
+#include "ferrow/game/game_screen/dynamic_lights.hpp"
+#include "ferrow/game/game_screen/visibility_pass.hpp"
+#include "ferrow/platform/parallel_pool.hpp"
 #include "ferrow/shared/chacha_rng.hpp"
 #include "ferrow/shared/light_map.hpp"
-#include "ferrow/platform/parallel_pool.hpp"
 
 namespace {
 
 using namespace ferrow;
-using namespace ferrow::client;
+using namespace ferrow::session;
 
 constexpr std::uint64_t kSide = 128;
 constexpr int kFrames = 64;
@@ -65,14 +65,14 @@ MapData make_map() {
 struct Scene {
   MapData map = make_map();
   TileOverrides doors;
-  std::vector<PointLight> lights;
-  DynamicLights dynamic;
+  std::vector<ferrow::game::PointLight> lights;
+  ferrow::game::DynamicLights dynamic;
 
   Scene() {
     ChaChaRng rng = ChaChaRng::seed_from_u64(11, kChaCha8DoubleRounds);
     // 40 lights in a 1280x720 view at zoom 1 around (64, 64), with room for their reach.
     for (int i = 0; i < 40; ++i) {
-      PointLight light;
+      ferrow::game::PointLight light;
       light.position = {54.0f + static_cast<float>(rng.uniform_below(20)) + 0.3f,
                         58.0f + static_cast<float>(rng.uniform_below(12)) + 0.6f};
       light.radius = 3.0f + static_cast<float>(rng.uniform_below(6));
@@ -84,10 +84,10 @@ struct Scene {
     }
   }
 
-  [[nodiscard]] VisionInputs vision(float range) const {
-    VisionInputs in;
-    in.tiles = TileView{TileGrid(map), &doors, nullptr};
-    in.light = VisibilityLight{map.light, map.width, &dynamic};
+  [[nodiscard]] ferrow::game::VisionInputs vision(float range) const {
+    ferrow::game::VisionInputs in;
+    in.tiles = ferrow::game::TileView{TileGrid(map), &doors, nullptr};
+    in.light = ferrow::game::VisibilityLight{map.light, map.width, &dynamic};
     in.eye = {64.3f, 64.6f};
     in.facing_angle = 0.4f;
     in.fov_range = range;
@@ -104,8 +104,8 @@ const Scene& scene() {
 
 // A moving viewer: every frame casts every ray again.
 void run_moving(benchmark::State& state, const ParallelRunner* runner) {
-  VisionInputs in = scene().vision(static_cast<float>(state.range(0)));
-  VisibilityPass pass;
+  ferrow::game::VisionInputs in = scene().vision(static_cast<float>(state.range(0)));
+  ferrow::game::VisibilityPass pass;
   pass.run(in, runner);
   std::size_t seen = 0;
   CALLGRIND_TOGGLE_COLLECT;
@@ -131,8 +131,8 @@ BENCHMARK(BM_VisibilityFullPooled)->Arg(24)->Iterations(kFrames);
 
 // A viewer standing still: the rays are reused, the light applied afresh.
 void BM_VisibilitySteady(benchmark::State& state) {
-  const VisionInputs in = scene().vision(24.0f);
-  VisibilityPass pass;
+  const ferrow::game::VisionInputs in = scene().vision(24.0f);
+  ferrow::game::VisibilityPass pass;
   pass.run(in);
   std::size_t seen = 0;
   CALLGRIND_TOGGLE_COLLECT;
@@ -145,19 +145,19 @@ BENCHMARK(BM_VisibilitySteady)->Iterations(kFrames);
 // 40 point lights in view, rebuilt every frame.
 void BM_DynamicLights(benchmark::State& state) {
   const Scene& s = scene();
-  DynamicLightInputs in;
-  in.cull = CullRect{true, 54, 58, 74, 70};
+  ferrow::game::DynamicLightInputs in;
+  in.cull = ferrow::game::CullRect{true, 54, 58, 74, 70};
   in.points = s.lights;
   in.static_light = s.map.light;
   in.map_width = s.map.width;
   in.map_height = s.map.height;
-  DynamicLights out;
-  build_dynamic_lights(in, out);
+  ferrow::game::DynamicLights out;
+  ferrow::game::build_dynamic_lights(in, out);
   std::size_t cells = 0;
   CALLGRIND_TOGGLE_COLLECT;
   for (auto _ : state) {
     in.time += 1.0f / 60.0f;
-    build_dynamic_lights(in, out);
+    ferrow::game::build_dynamic_lights(in, out);
     cells += out.size();
   }
   CALLGRIND_TOGGLE_COLLECT;

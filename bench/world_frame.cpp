@@ -11,12 +11,10 @@
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
-#include "ferrow/client_lib/game_screen/game_screen.hpp"
-#include "ferrow/client_lib/game_screen/world_draw_passes.hpp"
-#include "ferrow/client_lib/hud/hud.hpp"
-#include "ferrow/client_lib/hud/hud_overlays.hpp"
-#include "ferrow/client_lib/session_view.hpp"
-#include "ferrow/client_lib/world_entity_store.hpp"
+#include "ferrow/game/game_screen/game_screen.hpp"
+#include "ferrow/game/game_screen/world_draw_passes.hpp"
+#include "ferrow/game/hud/hud.hpp"
+#include "ferrow/game/hud/hud_overlays.hpp"
 #include "ferrow/gfx/counting_canvas.hpp"
 #include "ferrow/gfx/image.hpp"
 #include "ferrow/renderer/icons/sheet_builder.hpp"
@@ -30,6 +28,8 @@
 #include "ferrow/renderer/world/sheet_textures.hpp"
 #include "ferrow/renderer/world/sprite_registry.hpp"
 #include "ferrow/renderer/world/world_overlays.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/session/world_entity_store.hpp"
 
 #include "world_scene.hpp"
 
@@ -538,7 +538,7 @@ void BM_Hud(benchmark::State& state) {
   }
   proto::WorldSnapshot snapshot;
   snapshot.local_player = busy_hud_player();
-  client::ui::UiRenderer ui;
+  ui::UiRenderer ui;
   ui.set_screen_size({scene.camera.viewport_w, scene.camera.viewport_h});
   const gfx::Point pointer{ui.screen_width - 186.0f + 20.0f, ui.screen_height - 126.0f + 20.0f};
 
@@ -550,27 +550,27 @@ void BM_Hud(benchmark::State& state) {
     objectives[i].requirement = proto::requirement::CollectItems{ItemKindTag::Scrap, 4};
     objectives[i].progress = proto::objective_progress::Count{static_cast<std::uint32_t>(i + 1)};
   }
-  const client::ui::PulseRing rings[] = {{320.0f, 300.0f, 40.0f, 0.6f, 0, 0.5f},
-                                         {900.0f, 260.0f, 60.0f, 0.3f, 1, 0.8f},
-                                         {760.0f, 420.0f, 30.0f, 0.8f, 2, 0.3f}};
+  const game::PulseRing rings[] = {{320.0f, 300.0f, 40.0f, 0.6f, 0, 0.5f},
+                                   {900.0f, 260.0f, 60.0f, 0.3f, 1, 0.8f},
+                                   {760.0f, 420.0f, 30.0f, 0.8f, 2, 0.3f}};
 
   double now = 10.0;
   auto frame = [&] {
     now += 1.0 / 60.0;
-    client::ui::draw_status_vignettes(canvas, ui, {.health_hit = 0.35f});
-    client::ui::draw_hud(canvas, ui, snapshot, icons.value(), &map, &map.registry,
-                         {.now = now, .pointer = pointer});
-    client::ui::draw_action_progress(canvas, ui, "Reloading", gfx::Color::from_rgba8(255, 204, 0), 0.4f);
-    client::ui::draw_pad_status(canvas, ui, "Launch expedition", 1.0f, ui.screen_height - 178.0f);
-    client::ui::draw_mission_tracker(canvas, ui, "Salvage Run", 1, objectives);
-    client::ui::draw_pulse_rings(canvas, rings);
-    client::ui::CrosshairInput aim;
+    game::draw_status_vignettes(canvas, ui, {.health_hit = 0.35f});
+    game::draw_hud(canvas, ui, snapshot, icons.value(), &map, &map.registry,
+                   {.now = now, .pointer = pointer});
+    game::draw_action_progress(canvas, ui, "Reloading", gfx::Color::from_rgba8(255, 204, 0), 0.4f);
+    game::draw_pad_status(canvas, ui, "Launch expedition", 1.0f, ui.screen_height - 178.0f);
+    game::draw_mission_tracker(canvas, ui, "Salvage Run", 1, objectives);
+    game::draw_pulse_rings(canvas, rings);
+    game::CrosshairInput aim;
     aim.weapon_cycle = snapshot.local_player.reticle_timer;
     aim.player = {snapshot.local_player.position.x, snapshot.local_player.position.y};
     aim.pointer = {ui.screen_width / 2.0f + 180.0f, ui.screen_height / 2.0f - 60.0f};
     aim.spread = 0.08f;
     aim.now = now;
-    client::ui::draw_crosshair(canvas, ui, scene.camera, aim);
+    game::draw_crosshair(canvas, ui, scene.camera, aim);
   };
   frame();
   canvas.reset_counts();
@@ -585,7 +585,7 @@ BENCHMARK(BM_Hud)->Iterations(kFrames);
 
 // The session as the game screen's update reads it: the scene's map, the
 // player standing where the snapshot has them.
-class SceneSession final : public client::SessionView {
+class SceneSession final : public session::SessionView {
  public:
   explicit SceneSession(std::shared_ptr<const MapData> map, Vec2 position)
       : map_(std::move(map)), position_(position) {}
@@ -593,12 +593,12 @@ class SceneSession final : public client::SessionView {
   std::optional<float> entity_render_scale(std::uint64_t) const override { return std::nullopt; }
   std::optional<Vec2> local_predicted_position() const override { return position_; }
   std::optional<Vec2> local_render_position() const override { return position_; }
-  std::pair<std::vector<client::TrackedMission>, std::vector<client::MissionSummary>> mission_lists()
+  std::pair<std::vector<session::TrackedMission>, std::vector<session::MissionSummary>> mission_lists()
       const override {
     return {};
   }
   std::unordered_set<ItemKind> mission_item_kinds() const override { return {}; }
-  std::optional<client::RegionBannerView> region_banner() const override { return std::nullopt; }
+  std::optional<session::RegionBannerView> region_banner() const override { return std::nullopt; }
   void age_region_banner(float) override {}
   void clear_region_banner() override {}
   std::vector<std::uint64_t> snapshot_id_list() const override { return {}; }
@@ -609,14 +609,14 @@ class SceneSession final : public client::SessionView {
   std::uint32_t input_sequence() const override { return 0; }
   std::uint32_t next_input_sequence() override { return 0; }
   std::uint32_t server_tick() const override { return 0; }
-  std::vector<client::EntityDebugLabel> entity_debug_labels() const override { return {}; }
-  void mark_tiles(std::span<const client::TileMark>) override {}
-  const client::ActionProgress& action_progress() const override { return progress_; }
+  std::vector<session::EntityDebugLabel> entity_debug_labels() const override { return {}; }
+  void mark_tiles(std::span<const session::TileMark>) override {}
+  const session::ActionProgress& action_progress() const override { return progress_; }
 
  private:
   std::shared_ptr<const MapData> map_;
   Vec2 position_;
-  client::ActionProgress progress_{};
+  session::ActionProgress progress_{};
 };
 
 // The game screen's update with the viewer standing still: sight (reused from
@@ -626,17 +626,17 @@ void BM_GameScreenUpdate(benchmark::State& state) {
   const Vec2 eye = scene.snapshot.local_player.position;
   auto map = std::make_shared<const MapData>(scene.map);
   SceneSession session(map, eye);
-  client::WorldEntityStore store;
+  session::WorldEntityStore store;
   store.lights.edit() = scene.lights;
   store.derive_lights();
   store.rebuild(*map);
-  auto screen = client::ui::GameScreen::create();
-  std::vector<client::ui::UiAction> actions;
+  auto screen = game::GameScreen::create();
+  std::vector<ui::UiAction> actions;
   gfx::TextInput input;
   input.screen_w = 1280.0f;
   input.screen_h = 720.0f;
   auto frame = [&] {
-    client::ui::ScreenContext ctx{.actions = actions, .text = &input};
+    ui::ScreenContext ctx{.actions = actions, .text = &input};
     ctx.session = &session;
     ctx.snapshot = &scene.snapshot;
     ctx.world_entities = &store;
@@ -662,7 +662,7 @@ void BM_DrawSetup(benchmark::State& state) {
   const Vec2 eye = scene.snapshot.local_player.position;
   auto map = std::make_shared<const MapData>(scene.map);
   SceneSession session(map, eye);
-  client::WorldEntityStore store;
+  session::WorldEntityStore store;
   store.lights.edit() = scene.lights;
   store.props.edit() = scene.props;
   store.derive_lights();
@@ -672,24 +672,24 @@ void BM_DrawSetup(benchmark::State& state) {
   if (!made_map) return;
   render::MapRenderer& renderer = *made_map;
   render::ParticleRenderer particles = render::ParticleRenderer::create(renderer.registry);
-  auto screen = client::ui::GameScreen::create();
+  auto screen = game::GameScreen::create();
   {
-    std::vector<client::ui::UiAction> actions;
+    std::vector<ui::UiAction> actions;
     gfx::TextInput input;
     input.screen_w = scene.camera.viewport_w;
     input.screen_h = scene.camera.viewport_h;
-    client::ui::ScreenContext ctx{.actions = actions, .text = &input};
+    ui::ScreenContext ctx{.actions = actions, .text = &input};
     ctx.session = &session;
     ctx.snapshot = &scene.snapshot;
     ctx.world_entities = &store;
     ctx.camera = &scene.camera;
     (void)screen->update(ctx, 1.0f / 60.0f);
   }
-  client::ui::RenderState render;
+  ui::RenderState render;
   render.camera = scene.camera;
   const bool draws = state.range(0) != 0;
   auto frame = [&] {
-    client::ui::DrawContext ctx = client::ui::draw_context_from(canvas, render, 1.0f / 60.0f);
+    ui::DrawContext ctx = ui::draw_context_from(canvas, render, 1.0f / 60.0f);
     ctx.map = map.get();
     ctx.snapshot = &scene.snapshot;
     ctx.session_view = &session;
@@ -721,10 +721,10 @@ void BM_DrawList(benchmark::State& state) {
   OverlayScene o;
   const float shift_x = o.scene.camera.focus_x - o.scene.snapshot.local_player.position.x;
   const float shift_y = o.scene.camera.focus_y - o.scene.snapshot.local_player.position.y;
-  client::WorldEntityStore store;
+  session::WorldEntityStore store;
   std::vector<proto::PropSnapshot> props = o.scene.props;
   for (auto& p : props) p.position = {p.position.x + shift_x, p.position.y + shift_y};
-  store.props = client::CowList<proto::PropSnapshot>(props);
+  store.props = session::CowList<proto::PropSnapshot>(props);
   proto::WorldSnapshot& snapshot = o.scene.snapshot;
   snapshot.enemies = proto::SharedList<proto::EnemySnapshot>(o.enemies);
   snapshot.projectiles = proto::SharedList<proto::ProjectileSnapshot>(o.projectiles);
@@ -736,7 +736,7 @@ void BM_DrawList(benchmark::State& state) {
   }
   snapshot.players = proto::SharedList<proto::PlayerSnapshot>(players);
   snapshot.local_player.position = {o.scene.camera.focus_x, o.scene.camera.focus_y};
-  std::vector<client::ui::PlayerRef> player_refs;
+  std::vector<game::PlayerRef> player_refs;
   for (const auto& p : *snapshot.players) player_refs.push_back({&p, std::nullopt});
 
   gfx::CountingCanvas canvas;
@@ -746,19 +746,19 @@ void BM_DrawList(benchmark::State& state) {
   render::EntityRenderer entities = render::EntityRenderer::create(canvas, gfx::Font::ui());
   const render::SpriteRegistry sprites = render::build_sprite_registry();
   const gfx::Font font = gfx::Font::ui();
-  const client::AnimationTable animations = client::AnimationTable::default_table();
-  client::CharacterStates characters;
-  client::ui::PropPassScratch prop_scratch;
-  client::ui::EffectPassScratch effect_scratch;
+  const game::AnimationTable animations = game::AnimationTable::default_table();
+  game::CharacterStates characters;
+  game::PropPassScratch prop_scratch;
+  game::EffectPassScratch effect_scratch;
   std::unordered_map<std::uint64_t, std::int32_t> bar_progress;
   std::unordered_map<std::uint64_t, double> bar_changed;
-  std::vector<client::ui::DrawItem> list;
-  list.reserve(client::ui::kDrawListReserve);
+  std::vector<game::DrawItem> list;
+  list.reserve(game::kDrawListReserve);
   double time = 0.0;
   std::size_t items = 0;
   auto frame = [&] {
     list.clear();
-    client::ui::PropPassInput props_in;
+    game::PropPassInput props_in;
     props_in.snapshot = &snapshot;
     props_in.store = &store;
     props_in.camera = &o.scene.camera;
@@ -766,8 +766,8 @@ void BM_DrawList(benchmark::State& state) {
     props_in.sprites = &sprites;
     props_in.entities = &entities;
     props_in.time = time;
-    client::ui::push_world_objects(canvas, list, props_in, prop_scratch);
-    client::ui::CharacterPassInput chars_in;
+    game::push_world_objects(canvas, list, props_in, prop_scratch);
+    game::CharacterPassInput chars_in;
     chars_in.snapshot = &snapshot;
     chars_in.camera = &o.scene.camera;
     chars_in.light = &o.light;
@@ -775,10 +775,10 @@ void BM_DrawList(benchmark::State& state) {
     chars_in.enemies = o.bars;
     chars_in.players = player_refs;
     chars_in.local_position = snapshot.local_player.position;
-    chars_in.frame = client::character_frame(time, 1.0f / 60.0f);
-    client::ui::push_characters(list, chars_in, characters);
+    chars_in.frame = game::character_frame(time, 1.0f / 60.0f);
+    game::push_characters(list, chars_in, characters);
     items = list.size();
-    client::ui::EffectPassInput effects_in;
+    game::EffectPassInput effects_in;
     effects_in.snapshot = &snapshot;
     effects_in.store = &store;
     effects_in.camera = &o.scene.camera;
@@ -790,8 +790,7 @@ void BM_DrawList(benchmark::State& state) {
     effects_in.enemies = o.bars;
     effects_in.players = player_refs;
     effects_in.time = time;
-    client::ui::draw_world_list_and_effects(canvas, list, effects_in, {bar_progress, bar_changed},
-                                            effect_scratch);
+    game::draw_world_list_and_effects(canvas, list, effects_in, {bar_progress, bar_changed}, effect_scratch);
     time += 1.0 / 60.0;
   };
   frame();

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/login_screen.hpp"
+#include "ferrow/screens/login_screen.hpp"
 #include "ferrow/test_support/child_process.hpp"
 #include "ferrow/test_support/tool_runner.hpp"
 
@@ -209,25 +209,25 @@ TEST(StartUpTest, EarlyStepsRunInOrder) {
 TEST(StartUpTest, RootScreenAndServiceFieldsByMode) {
   struct ModeCase {
     std::vector<std::string> argv;
-    client::ui::ScreenKind root;
+    ui::ScreenKind root;
     std::string auth_url;
     std::optional<std::string> router_url;
     std::optional<std::string> direct_addr;
   };
   const std::vector<ModeCase> cases{
-      {{"--direct"}, client::ui::ScreenKind::LoadingGate, "", std::nullopt, "127.0.0.1:7778"},
-      {{}, client::ui::ScreenKind::Login, "https://auth.invalid", "https://router.invalid", std::nullopt},
+      {{"--direct"}, ui::ScreenKind::LoadingGate, "", std::nullopt, "127.0.0.1:7778"},
+      {{}, ui::ScreenKind::Login, "https://auth.invalid", "https://router.invalid", std::nullopt},
   };
   for (const ModeCase& c : cases) {
     EarlyStart early{std::get<Args>(parse(c.argv, {{"SOCIAL_URL", "wss://s.test/ws"}})),
                      platform::Runtime::create(), gfx::Font::builtin()};
     const std::unique_ptr<MainState> state = build_main_state(std::move(early), MainOptions{});
-    const client::game_loop::ClientState& client = *state->client;
+    const game::ClientState& client = *state->client;
     ASSERT_EQ(client.screen_stack.size(), 1u);
     EXPECT_EQ(client.screen_stack.at(0).type_id(), c.root);
-    if (c.root == client::ui::ScreenKind::Login) {
+    if (c.root == ui::ScreenKind::Login) {
       // The real sign-in screen, not a placeholder of its kind.
-      EXPECT_NE(dynamic_cast<const client::screen::LoginScreen*>(&client.screen_stack.at(0)), nullptr);
+      EXPECT_NE(dynamic_cast<const screens::LoginScreen*>(&client.screen_stack.at(0)), nullptr);
     }
     EXPECT_EQ(client.auth_url, c.auth_url);
     EXPECT_EQ(client.router_url, c.router_url);

@@ -57,8 +57,8 @@ TEST(ClientFramesTest, DirectModeJoinsAndTheSnapshotReachesTheRenderState) {
   args.direct = true;
   args.server_addr = server->address();
   std::vector<std::string> lines;
-  auto renderers = std::make_unique<client::game_loop::RecordingMapRendererFactory>();
-  const client::game_loop::RecordingMapRendererFactory& recorded = *renderers;
+  auto renderers = std::make_unique<game::RecordingMapRendererFactory>();
+  const game::RecordingMapRendererFactory& recorded = *renderers;
   app::MainOptions options;
   options.lines = [&lines](std::string_view line) { lines.emplace_back(line); };
   options.map_factory = std::move(renderers);
@@ -67,9 +67,7 @@ TEST(ClientFramesTest, DirectModeJoinsAndTheSnapshotReachesTheRenderState) {
 
   int frames = 0;
   bool snapshot_seen = false;
-  const auto in_game = [&] {
-    return state->client->screen_stack.top()->type_id() == client::ui::ScreenKind::Game;
-  };
+  const auto in_game = [&] { return state->client->screen_stack.top()->type_id() == ui::ScreenKind::Game; };
   while (frames < kFrameLimit && !(snapshot_seen && in_game())) {
     window->begin_frame();
     ASSERT_TRUE(app::client_frame(*state, *window));
@@ -83,7 +81,7 @@ TEST(ClientFramesTest, DirectModeJoinsAndTheSnapshotReachesTheRenderState) {
   EXPECT_EQ(recorded.built_seeds(), std::vector<std::uint64_t>{scenario_options.map_seed});
   EXPECT_TRUE(in_game());
   // The world view follows the local player.
-  const client::ui::RenderState& render = *state->render;
+  const ui::RenderState& render = *state->render;
   ASSERT_TRUE(render.local_render_position.has_value());
   EXPECT_NEAR(render.camera.focus_x, render.local_render_position->x, 1e-3f);
   EXPECT_NEAR(render.camera.focus_y, render.local_render_position->y, 1e-3f);

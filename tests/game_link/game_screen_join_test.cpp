@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/game_screen/game_screen.hpp"
+#include "ferrow/game/game_screen/game_screen.hpp"
 #include "ferrow/renderer/world/world_camera.hpp"
 #include "ferrow/tools/join_probe.hpp"
 #include "ferrow/tools/join_scenario.hpp"
@@ -54,13 +54,13 @@ TEST(GameScreenJoin, ExploredCellsSurroundTheSpawnAndStayWithinTheViewRange) {
   auto probe = std::make_unique<tools::JoinProbe>(*runtime, link, still);
   probe->slot().send_command(proto::client_msg::RequestStarterLoadout{});
 
-  auto screen = client::ui::GameScreen::create();
+  auto screen = game::GameScreen::create();
   render::WorldCamera camera;
   camera.focus_x = kSpawnX;
   camera.focus_y = kSpawnY;
   camera.viewport_w = 1280.0f;
   camera.viewport_h = 720.0f;
-  std::vector<client::ui::UiAction> actions;
+  std::vector<ui::UiAction> actions;
   gfx::TextInput input;
   int screen_frames = 0;
   const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
@@ -69,7 +69,7 @@ TEST(GameScreenJoin, ExploredCellsSurroundTheSpawnAndStayWithinTheViewRange) {
     const auto snapshot = probe->slot().current_snapshot();
     const auto entities = probe->slot().world_entities();
     if (snapshot && probe->slot().map_data()) {
-      client::ui::ScreenContext ctx{.actions = actions, .text = &input};
+      ui::ScreenContext ctx{.actions = actions, .text = &input};
       ctx.session = probe->slot().view();
       ctx.snapshot = snapshot.get();
       ctx.world_entities = entities.get();

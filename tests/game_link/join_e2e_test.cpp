@@ -25,7 +25,7 @@ constexpr auto kFramePause = std::chrono::milliseconds(1);
 // The variant index of event kind E.
 template <class E, std::size_t I = 0>
 constexpr std::size_t event_index() {
-  if constexpr (std::is_same_v<std::variant_alternative_t<I, client::ClientEvent>, E>) {
+  if constexpr (std::is_same_v<std::variant_alternative_t<I, session::ClientEvent>, E>) {
     return I;
   } else {
     return event_index<E, I + 1>();
@@ -41,7 +41,7 @@ struct RunResult {
   tools::ScenarioReport report;
   tools::JoinProbeStatus status;
   std::shared_ptr<const proto::WorldSnapshot> final_world;
-  std::shared_ptr<const client::WorldEntityStore> entities;
+  std::shared_ptr<const session::WorldEntityStore> entities;
   std::vector<std::uint32_t> mismatched_ticks;  // applied snapshots unlike the server's of that tick
   std::size_t applied = 0;
   std::vector<std::uint32_t> applied_ticks;
@@ -112,7 +112,7 @@ class JoinEndToEndTest : public ::testing::Test {
     result.status = probe.status();
     result.final_world = probe.slot().current_snapshot();
     result.entities = probe.slot().world_entities();
-    result.loadouts_ready = probe.events_seen(event_index<client::client_event::StarterLoadoutReady>());
+    result.loadouts_ready = probe.events_seen(event_index<session::client_event::StarterLoadoutReady>());
     return result;
   }
 
@@ -126,7 +126,7 @@ class JoinEndToEndTest : public ::testing::Test {
   // The join reached Ready with the server's map and world entities.
   void expect_joined(const RunResult& result) {
     const tools::ScenarioWorld& world = scenario_->world();
-    EXPECT_EQ(result.status.join_state.kind, client::JoinState::Kind::Ready)
+    EXPECT_EQ(result.status.join_state.kind, session::JoinState::Kind::Ready)
         << result.status.join_state.reason;
     EXPECT_EQ(result.status.map_width, world.map().width);
     EXPECT_EQ(result.status.map_height, world.map().height);

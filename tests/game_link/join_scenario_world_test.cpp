@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/movement_prediction.hpp"
+#include "ferrow/session/movement_prediction.hpp"
 #include "ferrow/shared/proto/apply_world_delta.hpp"
 #include "ferrow/shared/proto/world_update.hpp"
 #include "ferrow/shared/wire/codec.hpp"
@@ -130,13 +130,13 @@ TEST(JoinScenarioWorldTest, ThePlayerMovesAsTheClientPredictsAndAcknowledgesItsI
     const Vec2 direction = n < 150 ? Vec2{0.7f, -1.0f} : Vec2{};
     const proto::client_msg::Input sent = input(sequence++, direction);
     const proto::WorldSnapshot snapshot = world.advance(std::span(&sent, 1));
-    client::predict_movement_step(position, velocity, level,
-                                  client::MoveInput{.sequence = sent.sequence,
-                                                    .direction = direction,
-                                                    .speed = client::kBaseMoveSpeed,
-                                                    .speed_factor = 1.0f,
-                                                    .aiming = false},
-                                  world.map());
+    session::predict_movement_step(position, velocity, level,
+                                   session::MoveInput{.sequence = sent.sequence,
+                                                      .direction = direction,
+                                                      .speed = session::kBaseMoveSpeed,
+                                                      .speed_factor = 1.0f,
+                                                      .aiming = false},
+                                   world.map());
     ASSERT_EQ(snapshot.local_player.position, position) << "step " << n;
     EXPECT_EQ(snapshot.acked_input_sequence, sent.sequence);
   }

@@ -9,7 +9,7 @@
 namespace ferrow::platform::link_test {
 namespace {
 
-std::string error_text(client::PendingTransport& handle) {
+std::string error_text(session::PendingTransport& handle) {
   if (!test::wait_ready(handle)) return "<not ready>";
   auto taken = handle.take();
   return taken->ok() ? "<connected>" : taken->error().message();
@@ -30,7 +30,7 @@ TEST(PlatformGameLinkTest, ConnectInstanceHandsOverAnAuthenticatedLink) {
   ASSERT_TRUE(test::wait_ready(handle));
   auto taken = handle.take();
   ASSERT_TRUE(taken && taken->ok()) << taken->error().message();
-  client::TransportPtr link = taken->value();
+  session::TransportPtr link = taken->value();
   EXPECT_EQ(link->player_id(), 314U);
   EXPECT_NE(dynamic_cast<QuicTransport*>(link.get()), nullptr);
 

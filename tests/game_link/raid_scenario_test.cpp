@@ -123,7 +123,7 @@ class RaidScenarioTest : public ::testing::Test {
   // The join is done: the map and the world entities arrived and the player can move.
   static bool joined(const tools::JoinProbe& probe) {
     const tools::JoinProbeStatus status = probe.status();
-    return status.join_state.kind == client::JoinState::Kind::Ready && status.map_width != 0 &&
+    return status.join_state.kind == session::JoinState::Kind::Ready && status.map_width != 0 &&
            status.world_entities != 0 && status.predicted_position.has_value();
   }
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/game_link.hpp"
+#include "ferrow/session/game_link.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/test_support/temp_dir.hpp"
 
@@ -38,7 +38,7 @@ std::vector<std::uint64_t> ping_values(const std::vector<proto::ServerMessage>& 
 }
 
 Bytes frame_header(std::uint32_t size) {
-  const auto header = client::frame_header(size);
+  const auto header = session::frame_header(size);
   return Bytes(header.begin(), header.end());
 }
 
@@ -50,9 +50,9 @@ class StreamsTest : public LinkFixture {
 TEST_F(StreamsTest, FramesUpToTheLimitAreReadAndALargerOneEndsTheLink) {
   start();
   // A ServerText whose frame body is exactly 2,097,152 bytes.
-  const std::size_t text_size = client::kMaxInboundFrameBytes - 1 - 4 - 8;
+  const std::size_t text_size = session::kMaxInboundFrameBytes - 1 - 4 - 8;
   const Bytes body = plain_body(text(std::string(text_size, 'm')));
-  ASSERT_EQ(body.size(), client::kMaxInboundFrameBytes);
+  ASSERT_EQ(body.size(), session::kMaxInboundFrameBytes);
   ASSERT_TRUE(session_->send_frame(body).ok());
   ASSERT_TRUE(session_->send_message(proto::encode_server_message(ping(1))).ok());
   auto received = receive(*link_, 2);
@@ -62,7 +62,7 @@ TEST_F(StreamsTest, FramesUpToTheLimitAreReadAndALargerOneEndsTheLink) {
   EXPECT_EQ(ping_values({received[1]}), std::vector<std::uint64_t>{1});
 
   // One byte more: the body is not read, the link ends, nothing after it arrives.
-  ASSERT_TRUE(session_->send_raw(frame_header(client::kMaxInboundFrameBytes + 1)).ok());
+  ASSERT_TRUE(session_->send_raw(frame_header(session::kMaxInboundFrameBytes + 1)).ok());
   // The client may already have stopped the stream when this goes out.
   (void)session_->send_message(proto::encode_server_message(ping(2)));
   ASSERT_TRUE(test::wait_until([&] { return link_->is_closed(); }));
@@ -241,7 +241,7 @@ TEST_F(StreamsTest, DisconnectClosesAtOnceAndLaterSendsFail) {
   // The send task ends at its first failed write; from then on sends fail.
   EXPECT_TRUE(test::wait_until([&] {
     auto sent = link_->send(proto::client_msg::Pong{1});
-    return !sent.ok() && sent.error() == client::TransportError::connection_closed();
+    return !sent.ok() && sent.error() == session::TransportError::connection_closed();
   }));
   EXPECT_EQ(link_->close_info(), std::nullopt);
   // The command task lives on with its channel: commands still queue, and fail one by one.

@@ -17,25 +17,25 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/background_processor.hpp"
-#include "ferrow/client_lib/game_loop/client_state.hpp"
-#include "ferrow/client_lib/game_loop/screen_factory.hpp"
-#include "ferrow/client_lib/game_loop/tick.hpp"
-#include "ferrow/client_lib/session_slot.hpp"
-#include "ferrow/client_lib/ui/screen.hpp"
+#include "ferrow/game/game_loop/client_state.hpp"
+#include "ferrow/game/game_loop/tick.hpp"
 #include "ferrow/platform/background_processor_task.hpp"
 #include "ferrow/platform/desktop_platform.hpp"
 #include "ferrow/platform/quic/quic_connect.hpp"
 #include "ferrow/platform/runtime.hpp"
+#include "ferrow/session/background_processor.hpp"
+#include "ferrow/session/session_slot.hpp"
 #include "ferrow/tools/join_scenario.hpp"
 #include "ferrow/tools/test_server.hpp"
+#include "ferrow/ui/screen.hpp"
+#include "ferrow/ui/screen_factory.hpp"
 
 namespace ferrow::platform::link_test {
 namespace {
 
-using client::game_loop::ClientState;
-using client::game_loop::PlaceholderScreenFactory;
-namespace screen_request = client::game_loop::screen_request;
+using game::ClientState;
+using ui::PlaceholderScreenFactory;
+namespace screen_request = ui::screen_request;
 
 constexpr std::uint64_t kPlayerId = 42;
 constexpr float kTileSize = 64.0f;
@@ -50,22 +50,20 @@ constexpr auto kSessionWait = std::chrono::seconds(30);
 // The loading gate's part of a direct connect: connect through the
 // platform, hand the link to the loop once, then enter the game once the
 // join is ready.
-class ConnectScreen final : public client::ui::Screen {
+class ConnectScreen final : public ui::Screen {
  public:
   ConnectScreen(std::string address, std::string token)
       : address_(std::move(address)), token_(std::move(token)) {}
 
-  [[nodiscard]] client::ui::ScreenKind type_id() const override {
-    return client::ui::ScreenKind::LoadingGate;
-  }
+  [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::LoadingGate; }
   [[nodiscard]] bool is_overlay() const override { return false; }
-  client::ui::ScreenTransition update(client::ui::ScreenContext& ctx, float /*dt*/) override {
+  ui::ScreenTransition update(ui::ScreenContext& ctx, float /*dt*/) override {
     if (!pending_ && !adopted_) pending_ = ctx.platform->connect_instance(address_, token_);
     if (pending_ && pending_->is_ready()) {
       auto result = pending_->take();
       pending_.reset();
       if (result && result->ok()) {
-        ctx.actions.push_back(client::ui::ui_action::AdoptConnection{std::move(result->value())});
+        ctx.actions.push_back(ui::ui_action::AdoptConnection{std::move(result->value())});
         adopted_ = true;
       } else {
         error = result ? result->error().message() : "no result";
@@ -73,13 +71,13 @@ class ConnectScreen final : public client::ui::Screen {
     }
     if (adopted_ && !entered_ && ctx.session != nullptr && ctx.session->map_data() != nullptr &&
         ctx.snapshot != nullptr) {
-      ctx.actions.push_back(client::ui::ui_action::EnterGame{});
+      ctx.actions.push_back(ui::ui_action::EnterGame{});
       entered_ = true;
     }
-    return client::ui::screen_transition::None{};
+    return ui::screen_transition::None{};
   }
-  void handle_input(client::ui::ScreenContext& /*ctx*/, const client::ui::InputAction& /*action*/) override {}
-  void draw(client::ui::DrawContext& /*ctx*/) override {}
+  void handle_input(ui::ScreenContext& /*ctx*/, const ui::InputAction& /*action*/) override {}
+  void draw(ui::DrawContext& /*ctx*/) override {}
   [[nodiscard]] bool captures_input() const override { return true; }
   [[nodiscard]] bool is_transparent() const override { return false; }
 
@@ -88,7 +86,7 @@ class ConnectScreen final : public client::ui::Screen {
  private:
   std::string address_;
   std::string token_;
-  std::optional<client::PendingTransport> pending_;
+  std::optional<session::PendingTransport> pending_;
   bool adopted_ = false;
   bool entered_ = false;
 };
@@ -97,7 +95,7 @@ class ConnectScreen final : public client::ui::Screen {
 // message processor for it, the previous one stopped.
 class ProcessorKeeper {
  public:
-  ProcessorKeeper(Runtime& runtime, client::SessionSlot& slot) : runtime_(runtime), slot_(slot) {}
+  ProcessorKeeper(Runtime& runtime, session::SessionSlot& slot) : runtime_(runtime), slot_(slot) {}
   ~ProcessorKeeper() { stop(); }
   ProcessorKeeper(const ProcessorKeeper&) = delete;
   ProcessorKeeper& operator=(const ProcessorKeeper&) = delete;
@@ -106,10 +104,10 @@ class ProcessorKeeper {
     if (slot_.connect_count() == seen_) return;
     seen_ = slot_.connect_count();
     stop();
-    client::GameSession* session = slot_.session();
+    session::GameSession* session = slot_.session();
     if (session == nullptr || session->transport() == nullptr) return;
-    stop_ = std::make_shared<client::BackgroundProcessorStop>();
-    spawn_background_processor(runtime_, client::BackgroundMessageProcessor::for_shared(
+    stop_ = std::make_shared<session::BackgroundProcessorStop>();
+    spawn_background_processor(runtime_, session::BackgroundMessageProcessor::for_shared(
                                              stop_, session->transport(), session->shared()));
     slot_.set_background_processing(true);
   }
@@ -121,8 +119,8 @@ class ProcessorKeeper {
 
  private:
   Runtime& runtime_;
-  client::SessionSlot& slot_;
-  std::shared_ptr<client::BackgroundProcessorStop> stop_;
+  session::SessionSlot& slot_;
+  std::shared_ptr<session::BackgroundProcessorStop> stop_;
   std::uint64_t seen_ = 0;
 };
 
@@ -149,14 +147,14 @@ TEST(TickJoin, TheTickCarriesAJoinIntoTheInstanceAndSendsInputs) {
   DesktopPlatform platform(runtime, {.connect_instance = quic_instance_connector()});
   PlaceholderScreenFactory factory;
   ConnectScreen* gate = nullptr;
-  factory.register_screen<screen_request::LoadingGate>([&gate](screen_request::LoadingGate& request) {
-    const auto& direct = std::get<client::ui::gate_request::Direct>(request.request);
+  factory.register_screen<ui::screen_request::LoadingGate>([&gate](ui::screen_request::LoadingGate& request) {
+    const auto& direct = std::get<ui::gate_request::Direct>(request.request);
     auto screen = std::make_unique<ConnectScreen>(direct.address, direct.token);
     gate = screen.get();
     return screen;
   });
   ClientState state = ClientState::new_direct(server->address(), kTileSize, kTileSize, false, factory);
-  client::SessionSlot slot(state.event_bus);
+  session::SessionSlot slot(state.event_bus);
   ProcessorKeeper processors(*runtime, slot);
 
   const gfx::InputSnapshot input;
@@ -166,9 +164,9 @@ TEST(TickJoin, TheTickCarriesAJoinIntoTheInstanceAndSendsInputs) {
   const auto deadline = next + kRunLimit;
   for (int frame = 0; std::chrono::steady_clock::now() < deadline; ++frame) {
     processors.frame();
-    ASSERT_FALSE(client::game_loop::tick(state, platform, slot, input, text, kFrameSeconds, factory));
+    ASSERT_FALSE(game::tick(state, platform, slot, input, text, kFrameSeconds, factory));
     if (!joined_frame &&
-        std::holds_alternative<client::instance_state::InInstance>(state.instance_fsm.state())) {
+        std::holds_alternative<session::instance_state::InInstance>(state.instance_fsm.state())) {
       joined_frame = frame;
     }
     if (!joined_frame && frame >= kJoinFrames) break;
@@ -185,7 +183,7 @@ TEST(TickJoin, TheTickCarriesAJoinIntoTheInstanceAndSendsInputs) {
   EXPECT_EQ(state.instance_id, scenario_options.instance_id);
   EXPECT_EQ(state.map_seed, scenario_options.map_seed);
   EXPECT_EQ(state.screen_stack.size(), 1u);
-  EXPECT_EQ(state.screen_stack.at(0).type_id(), client::ui::ScreenKind::Game);
+  EXPECT_EQ(state.screen_stack.at(0).type_id(), ui::ScreenKind::Game);
 
   ASSERT_EQ(done.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "the scenario did not end";
   const auto report = done.get();

@@ -12,7 +12,7 @@ namespace ferrow::platform {
 namespace {
 
 // A link whose inbound queue the test fills.
-class QueueTransport final : public client::TransportHandle {
+class QueueTransport final : public session::TransportHandle {
  public:
   void push(proto::ServerMessage message) {
     const std::lock_guard lock(mutex_);
@@ -25,11 +25,11 @@ class QueueTransport final : public client::TransportHandle {
     queue_.pop_front();
     return message;
   }
-  Result<void, client::TransportError> send(proto::ClientMessage) override { return {}; }
+  Result<void, session::TransportError> send(proto::ClientMessage) override { return {}; }
   void post(proto::ClientMessage) override {}
-  Result<void, client::TransportError> send_command(proto::ClientMessage) override { return {}; }
+  Result<void, session::TransportError> send_command(proto::ClientMessage) override { return {}; }
   bool is_closed() const override { return false; }
-  std::optional<client::TransportError> close_info() const override { return std::nullopt; }
+  std::optional<session::TransportError> close_info() const override { return std::nullopt; }
   void disconnect() override {}
   std::uint64_t player_id() const override { return 1; }
 
@@ -43,21 +43,21 @@ struct Counter {
   std::atomic<int> calls{0};
 };
 
-client::BackgroundMessageProcessor make_processor(std::shared_ptr<client::BackgroundProcessorStop> stop,
-                                                  std::shared_ptr<QueueTransport> transport,
-                                                  std::shared_ptr<Counter> counter) {
-  return client::BackgroundMessageProcessor(
+session::BackgroundMessageProcessor make_processor(std::shared_ptr<session::BackgroundProcessorStop> stop,
+                                                   std::shared_ptr<QueueTransport> transport,
+                                                   std::shared_ptr<Counter> counter) {
+  return session::BackgroundMessageProcessor(
       std::move(stop), std::move(transport),
       [counter](proto::ServerMessage message) {
         if (const auto* ping = std::get_if<proto::server_msg::Ping>(&message)) counter->sum += ping->value;
         ++counter->calls;
       },
-      client::steady_monotonic_clock(), [](std::string_view) {});
+      session::steady_monotonic_clock(), [](std::string_view) {});
 }
 
 TEST(BackgroundProcessorTaskTest, ProcessesWhatArrivesWhileRunningAndEndsOnTheStopFlag) {
   auto runtime = Runtime::create();
-  auto stop = std::make_shared<client::BackgroundProcessorStop>();
+  auto stop = std::make_shared<session::BackgroundProcessorStop>();
   auto transport = std::make_shared<QueueTransport>();
   auto counter = std::make_shared<Counter>();
   spawn_background_processor(*runtime, make_processor(stop, transport, counter));
@@ -83,7 +83,7 @@ TEST(BackgroundProcessorTaskTest, TheRuntimesShutdownEndsAProcessorNobodyStopped
   auto transport = std::make_shared<QueueTransport>();
   auto counter = std::make_shared<Counter>();
   spawn_background_processor(
-      *runtime, make_processor(std::make_shared<client::BackgroundProcessorStop>(), transport, counter));
+      *runtime, make_processor(std::make_shared<session::BackgroundProcessorStop>(), transport, counter));
   runtime.reset();  // returns: the task did not hold the runtime open
   EXPECT_EQ(transport.use_count(), 1);
 }

@@ -13,7 +13,7 @@ namespace {
 using test::wait_ready;
 
 template <class T>
-std::string error_text(client::PendingResult<T>& handle) {
+std::string error_text(session::PendingResult<T>& handle) {
   if (!wait_ready(handle)) return "<still running>";
   auto taken = handle.take();
   if (!taken) return "<nothing>";
@@ -22,8 +22,8 @@ std::string error_text(client::PendingResult<T>& handle) {
 }
 
 // Fails with a chain whose outermost text names the address it was given.
-asio::awaitable<Result<client::TransportPtr>> failing_connector(std::string address, std::string token,
-                                                                Runtime&) {
+asio::awaitable<Result<session::TransportPtr>> failing_connector(std::string address, std::string token,
+                                                                 Runtime&) {
   co_return fail(Error("connection refused (os error 111)")
                      .context("Failed to connect")
                      .context("Could not reach [" + address + "] with " + token));
@@ -46,8 +46,8 @@ TEST(DesktopPlatformTest, ConnectInstanceUsesTheGameServerAddressOnly) {
 TEST(DesktopPlatformTest, ConnectedLinkIsHandedOver) {
   DesktopPlatform platform(
       Runtime::create(), {.connect_instance = [](std::string, std::string,
-                                                 Runtime&) -> asio::awaitable<Result<client::TransportPtr>> {
-        co_return client::TransportPtr{};
+                                                 Runtime&) -> asio::awaitable<Result<session::TransportPtr>> {
+        co_return session::TransportPtr{};
       }});
   auto handle = platform.connect_instance("127.0.0.1:7778", "tok");
   ASSERT_TRUE(wait_ready(handle));
@@ -67,11 +67,11 @@ TEST(DesktopPlatformTest, LinksWithoutAConnectorAreNotAvailable) {
 }
 
 TEST(DesktopPlatformTest, SocialConnectFailureKeepsTheOutermostText) {
-  DesktopPlatform platform(Runtime::create(),
-                           {.connect_social = [](std::string url, std::string,
-                                                 Runtime&) -> asio::awaitable<Result<client::SocialLinkPtr>> {
-                             co_return fail(Error("tls alert").context("Handshake with " + url + " failed"));
-                           }});
+  DesktopPlatform platform(
+      Runtime::create(), {.connect_social = [](std::string url, std::string,
+                                               Runtime&) -> asio::awaitable<Result<session::SocialLinkPtr>> {
+        co_return fail(Error("tls alert").context("Handshake with " + url + " failed"));
+      }});
   auto handle = platform.connect_social("wss://social.example/ws", "tok");
   EXPECT_EQ(error_text(handle), "Social connection failed: Handshake with wss://social.example/ws failed");
 }
@@ -79,9 +79,9 @@ TEST(DesktopPlatformTest, SocialConnectFailureKeepsTheOutermostText) {
 TEST(DesktopPlatformTest, ConnectorThatThrowsYieldsAnError) {
   DesktopPlatform platform(
       Runtime::create(), {.connect_instance = [](std::string, std::string,
-                                                 Runtime&) -> asio::awaitable<Result<client::TransportPtr>> {
+                                                 Runtime&) -> asio::awaitable<Result<session::TransportPtr>> {
         throw std::runtime_error("socket exploded");
-        co_return client::TransportPtr{};
+        co_return session::TransportPtr{};
       }});
   auto handle = platform.connect_instance("127.0.0.1:7778", "tok");
   EXPECT_EQ(error_text(handle), "Task failed: socket exploded");

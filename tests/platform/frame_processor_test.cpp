@@ -5,42 +5,39 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/game_loop/frame.hpp"
+#include "ferrow/game/game_loop/frame.hpp"
 #include "ferrow/platform/background_processor_task.hpp"
 #include "ferrow/platform/runtime.hpp"
-#include "ferrow/test_support/wait.hpp"
-
 #include "ferrow/test_support/session_fixtures.hpp"
+#include "ferrow/test_support/wait.hpp"
 
 namespace ferrow::platform {
 namespace {
 
 TEST(FrameLoopRuntimeTest, OneProcessorRunsForTheConnectionAndStopsWithIt) {
   std::shared_ptr<Runtime> runtime = Runtime::create();
-  auto bus = std::make_shared<client::ClientEventBus>();
-  client::SessionSlot slot(bus);
-  client::game_loop::ProcessorLifecycle life;
-  client::game_loop::MapRendererSlot map;
+  auto bus = std::make_shared<session::ClientEventBus>();
+  session::SessionSlot slot(bus);
+  game::ProcessorLifecycle life;
+  game::MapRendererSlot map;
   int starts = 0;
-  const client::game_loop::ProcessorStarter start = [&](client::BackgroundMessageProcessor processor) {
+  const game::ProcessorStarter start = [&](session::BackgroundMessageProcessor processor) {
     ++starts;
     spawn_background_processor(*runtime, std::move(processor));
   };
-  const client::game_loop::LineSink lines = [](std::string_view) {};
+  const game::LineSink lines = [](std::string_view) {};
 
-  auto transport = std::make_shared<client::test::ScriptedTransport>();
-  std::weak_ptr<client::test::ScriptedTransport> watched = transport;
+  auto transport = std::make_shared<session::test::ScriptedTransport>();
+  std::weak_ptr<session::test::ScriptedTransport> watched = transport;
   ASSERT_TRUE(slot.connect(transport));
   transport->script({proto::server_msg::Ping{1}, proto::server_msg::Ping{2}});
   transport.reset();
-  EXPECT_EQ(client::game_loop::step_connection(life, map, slot, start, lines),
-            client::game_loop::SessionChange::Connected);
+  EXPECT_EQ(game::step_connection(life, map, slot, start, lines), game::SessionChange::Connected);
   EXPECT_EQ(starts, 1);
   ASSERT_TRUE(test::wait_until([&] { return watched.lock()->waiting() == 0; }));
 
   slot.disconnect();
-  EXPECT_EQ(client::game_loop::step_connection(life, map, slot, start, lines),
-            client::game_loop::SessionChange::Lost);
+  EXPECT_EQ(game::step_connection(life, map, slot, start, lines), game::SessionChange::Lost);
   // The stopped processor releases its handle of the link on its next turn.
   EXPECT_TRUE(test::wait_until([&] { return watched.expired(); }));
   EXPECT_EQ(starts, 1);

@@ -15,9 +15,9 @@
 namespace ferrow::platform {
 namespace {
 
-using client::JsonHeader;
-using client::JsonValue;
 using nlohmann::json;
+using session::JsonHeader;
+using session::JsonValue;
 using test::HttpsPeer;
 using test::TestCertificates;
 

@@ -14,23 +14,23 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/game_loop/client_state.hpp"
-#include "ferrow/client_lib/game_loop/screen_factory.hpp"
-#include "ferrow/client_lib/game_loop/social_step.hpp"
-#include "ferrow/client_lib/game_loop/ui_action_handler.hpp"
-#include "ferrow/client_lib/session_slot.hpp"
+#include "ferrow/game/game_loop/client_state.hpp"
+#include "ferrow/game/game_loop/social_step.hpp"
+#include "ferrow/game/game_loop/ui_action_handler.hpp"
 #include "ferrow/platform/desktop_platform.hpp"
 #include "ferrow/platform/social_connect.hpp"
+#include "ferrow/session/session_slot.hpp"
 #include "ferrow/test_support/wait.hpp"
+#include "ferrow/ui/screen_factory.hpp"
 
 #include "ws_peer_fixture.hpp"
 
 namespace ferrow::platform {
 namespace {
 
-using client::game_loop::ClientState;
-using client::game_loop::PlaceholderScreenFactory;
-namespace act = client::ui::ui_action;
+using game::ClientState;
+using ui::PlaceholderScreenFactory;
+namespace act = ui::ui_action;
 using nlohmann::json;
 
 constexpr float kTile = 64.0f;
@@ -51,15 +51,15 @@ class SocialActionsE2eTest : public WsPeerTest {
     return std::make_unique<DesktopPlatform>(runtime_, std::move(options));
   }
 
-  void act(client::ui::UiAction action) {
-    (void)client::game_loop::handle_ui_action(state_, std::move(action), slot_, *platform_, factory_);
+  void act(ui::UiAction action) {
+    (void)game::handle_ui_action(state_, std::move(action), slot_, *platform_, factory_);
   }
 
   std::unique_ptr<DesktopPlatform> platform_;
   PlaceholderScreenFactory factory_;
   ClientState state_ =
       ClientState::new_login("https://auth.test", "https://router.test", kTile, kTile, false, factory_);
-  client::SessionSlot slot_{state_.event_bus};
+  session::SessionSlot slot_{state_.event_bus};
 };
 
 bool contains(const std::vector<std::uint8_t>& frame, std::string_view text) {
@@ -76,8 +76,8 @@ TEST_F(SocialActionsE2eTest, SignInOpensTheLinkAnUpdateSendsTheNameAndSignOutClo
   state_.social_url = peer->url("/ws", "localhost");
   act(act::SignedIn{"first-secret-token", "Ada", "https://router.test"});
   ASSERT_TRUE(test::wait_until([&] {
-    client::game_loop::social_step(state_, *platform_, slot_, kFrame);
-    return state_.social->status() == client::SocialStatus::Connected;
+    game::social_step(state_, *platform_, slot_, kFrame);
+    return state_.social->status() == session::SocialStatus::Connected;
   }));
 
   act(act::AccountUpdated{"second-secret-token", "Ada Prime"});
@@ -106,7 +106,7 @@ TEST_F(SocialActionsE2eTest, TheHideoutFollowAsksTheRouterForTheLeadersHideout) 
   state_.router_url = router.url("//");
   state_.access_token = "bearer-tok";
   state_.social.emplace("wss://social.test/ws", "bearer-tok");
-  client::SocialSnapshot social;
+  session::SocialSnapshot social;
   social.party = proto::PartyState{};
   social.party->leader_id = 18446744073709551615ULL;
   social.party->members = {{18446744073709551615ULL, "Lead", proto::PresenceStatus::InHideout},

@@ -1,4 +1,4 @@
-#include "ferrow/client_lib/social_link.hpp"
+#include "ferrow/session/social_link.hpp"
 
 #include <chrono>
 #include <mutex>
@@ -75,15 +75,15 @@ class SocialLinkTest : public WsPeerTest {
   }
 
   // Connects through the platform as the social session does.
-  Result<client::SocialLinkPtr> connect(const std::string& url, bool manual_deadlines = false) {
+  Result<session::SocialLinkPtr> connect(const std::string& url, bool manual_deadlines = false) {
     DesktopPlatform desktop = platform(manual_deadlines);
-    client::PendingSocialLink handle = desktop.connect_social(url, "secret-token");
+    session::PendingSocialLink handle = desktop.connect_social(url, "secret-token");
     if (!test::wait_ready(handle)) return fail("the connect task did not finish");
     return std::move(*handle.take());
   }
 
-  client::SocialLinkPtr connect_ok(const test::WsPeer& peer) {
-    Result<client::SocialLinkPtr> link = connect(peer.url("/ws", "localhost"));
+  session::SocialLinkPtr connect_ok(const test::WsPeer& peer) {
+    Result<session::SocialLinkPtr> link = connect(peer.url("/ws", "localhost"));
     if (!link.ok()) {
       ADD_FAILURE() << link.error().message();
       return nullptr;
@@ -104,7 +104,7 @@ TEST_F(SocialLinkTest, AuthenticatesThenCarriesMessagesAsTheirByteImages) {
   // The answer comes a little later, well within the limit of the real clock.
   auto peer = start_peer(one_connection({{{"recv", 1}}, {{"sleep_ms", 200}}, authenticated(7, "Ada")}));
   ASSERT_TRUE(peer.has_value());
-  client::SocialLinkPtr link = connect_ok(*peer);
+  session::SocialLinkPtr link = connect_ok(*peer);
   ASSERT_NE(link, nullptr);
   EXPECT_TRUE(link->is_open());
   EXPECT_EQ(link->try_recv(), proto::SocialServerMessage(server::Authenticated{{7, "Ada"}}));
@@ -160,7 +160,7 @@ TEST_F(SocialLinkTest, FailedAuthenticationSaysWhatCameInstead) {
   ASSERT_TRUE(peer.has_value());
 
   for (const Case& c : cases) {
-    const Result<client::SocialLinkPtr> link = connect(peer->url("/ws", "localhost"));
+    const Result<session::SocialLinkPtr> link = connect(peer->url("/ws", "localhost"));
     ASSERT_FALSE(link.ok()) << c.answer.dump();
     EXPECT_EQ(link.error().message(), c.error);
   }
@@ -169,7 +169,7 @@ TEST_F(SocialLinkTest, FailedAuthenticationSaysWhatCameInstead) {
 TEST_F(SocialLinkTest, ServerThatDropsTheConnectionDuringAuthentication) {
   auto peer = start_peer(one_connection({{{"recv", 1}}, {{"abort", true}}}));
   ASSERT_TRUE(peer.has_value());
-  const Result<client::SocialLinkPtr> link = connect(peer->url("/ws", "localhost"));
+  const Result<session::SocialLinkPtr> link = connect(peer->url("/ws", "localhost"));
   ASSERT_FALSE(link.ok());
   // Whichever the connection reports: an end without a close message, or a reset.
   const std::string text = link.error().message();
@@ -182,7 +182,7 @@ TEST_F(SocialLinkTest, SilentServerFailsWhenTheAuthenticationLimitPasses) {
   auto peer = start_peer(one_connection({}));
   ASSERT_TRUE(peer.has_value());
   DesktopPlatform desktop = platform(/*manual_deadlines=*/true);
-  client::PendingSocialLink handle = desktop.connect_social(peer->url("/ws", "localhost"), "secret-token");
+  session::PendingSocialLink handle = desktop.connect_social(peer->url("/ws", "localhost"), "secret-token");
 
   // The Authenticate frame is out and the answer awaited under the second limit.
   ASSERT_TRUE(test::wait_until([&] { return deadlines_.limits().size() == 2; }));
@@ -212,7 +212,7 @@ TEST_F(SocialLinkTest, ServerStallingTheTlsHandshakeFailsWhenTheConnectLimitPass
   ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
 
   DesktopPlatform desktop = platform(/*manual_deadlines=*/true);
-  client::PendingSocialLink handle =
+  session::PendingSocialLink handle =
       desktop.connect_social(fmt::format("wss://127.0.0.1:{}/ws", ntohs(address.sin_port)), "secret-token");
   pollfd waiting{listener, POLLIN, 0};
   ASSERT_EQ(::poll(&waiting, 1, 30'000), 1);
@@ -233,7 +233,7 @@ TEST_F(SocialLinkTest, ServerStallingTheTlsHandshakeFailsWhenTheConnectLimitPass
 TEST_F(SocialLinkTest, LimitPassingAfterTheAnswerLeavesTheLinkAlone) {
   auto peer = start_peer(one_connection({{{"recv", 1}}, authenticated()}));
   ASSERT_TRUE(peer.has_value());
-  Result<client::SocialLinkPtr> link = connect(peer->url("/ws", "localhost"), /*manual_deadlines=*/true);
+  Result<session::SocialLinkPtr> link = connect(peer->url("/ws", "localhost"), /*manual_deadlines=*/true);
   ASSERT_TRUE(link.ok()) << link.error().message();
   deadlines_.pass();
 
@@ -248,7 +248,7 @@ TEST_F(SocialLinkTest, QueueKeepsTheNewestSixtyFourMessages) {
                                          {{"send_sequence", {{"count", 70}, {"first_id", 1}}}},
                                          {{"close", {{"code", 1000}, {"reason", "done"}}}}}));
   ASSERT_TRUE(peer.has_value());
-  client::SocialLinkPtr link = connect_ok(*peer);
+  session::SocialLinkPtr link = connect_ok(*peer);
   ASSERT_NE(link, nullptr);
   ASSERT_TRUE(test::wait_until([&] { return !link->is_open(); }));
 
@@ -257,19 +257,19 @@ TEST_F(SocialLinkTest, QueueKeepsTheNewestSixtyFourMessages) {
   std::vector<proto::SocialServerMessage> expected;
   for (std::uint64_t id = 7; id <= 70; ++id) expected.emplace_back(server::PartyLeaderReconnected{id});
   EXPECT_EQ(queued, expected);  // the Authenticated reply was among the 7 dropped
-  EXPECT_EQ(link->disconnect_reason(), client::SocialDisconnectReason::text("done"));
+  EXPECT_EQ(link->disconnect_reason(), session::SocialDisconnectReason::text("done"));
 }
 
 TEST_F(SocialLinkTest, RecordsWhyTheServerEndedTheLink) {
   struct Case {
     json ending;
-    std::optional<client::SocialDisconnectReason> reason;
+    std::optional<session::SocialDisconnectReason> reason;
   };
   const std::vector<Case> cases = {
-      {{{"close", {{"code", 1000}, {"reason", ""}}}}, client::SocialDisconnectReason::text("")},
+      {{{"close", {{"code", 1000}, {"reason", ""}}}}, session::SocialDisconnectReason::text("")},
       {{{"close", {{"code", 4000}, {"reason", "maintenance"}}}},
-       client::SocialDisconnectReason::text("maintenance")},
-      {{{"close_empty", true}}, client::SocialDisconnectReason::code(0)},
+       session::SocialDisconnectReason::text("maintenance")},
+      {{{"close_empty", true}}, session::SocialDisconnectReason::code(0)},
       {{{"abort", true}}, std::nullopt},
   };
   json connections = json::array();
@@ -278,7 +278,7 @@ TEST_F(SocialLinkTest, RecordsWhyTheServerEndedTheLink) {
   ASSERT_TRUE(peer.has_value());
 
   for (const Case& c : cases) {
-    client::SocialLinkPtr link = connect_ok(*peer);
+    session::SocialLinkPtr link = connect_ok(*peer);
     ASSERT_NE(link, nullptr);
     ASSERT_TRUE(test::wait_until([&] { return !link->is_open(); })) << c.ending.dump();
     EXPECT_EQ(link->disconnect_reason(), c.reason) << c.ending.dump();
@@ -294,7 +294,7 @@ TEST_F(SocialLinkTest, SkipsFramesItCannotUseAndStaysUp) {
                                  {{"send", {{"type", "PartyLeaderReconnected"}, {"leader_id", 9}}}}}));
   ASSERT_TRUE(peer.has_value());
   log::ScopedCapture capture;
-  client::SocialLinkPtr link = connect_ok(*peer);
+  session::SocialLinkPtr link = connect_ok(*peer);
   ASSERT_NE(link, nullptr);
   ASSERT_TRUE(test::wait_until(
       [&] { return !peer->events("sent").empty() && peer->events("sent").back().step == 4; }));
@@ -315,7 +315,7 @@ TEST_F(SocialLinkTest, SkipsFramesItCannotUseAndStaysUp) {
 TEST_F(SocialLinkTest, AfterCloseSendingStillReachesTheServer) {
   auto peer = start_peer(one_connection({{{"recv", 1}}, authenticated()}));
   ASSERT_TRUE(peer.has_value());
-  client::SocialLinkPtr link = connect_ok(*peer);
+  session::SocialLinkPtr link = connect_ok(*peer);
   ASSERT_NE(link, nullptr);
   link->close();
   EXPECT_FALSE(link->is_open());
@@ -328,12 +328,12 @@ TEST_F(SocialLinkTest, AfterCloseSendingStillReachesTheServer) {
 TEST_F(SocialLinkTest, SendingFailsOnceTheConnectionBrokeDuringAWrite) {
   auto peer = start_peer(one_connection({{{"recv", 1}}, authenticated(), {{"abort", true}}}));
   ASSERT_TRUE(peer.has_value());
-  client::SocialLinkPtr link = connect_ok(*peer);
+  session::SocialLinkPtr link = connect_ok(*peer);
   ASSERT_NE(link, nullptr);
   ASSERT_TRUE(test::wait_until([&] { return !peer->events("closed").empty(); }));
 
   // Writes into the broken connection until the send task notices and ends.
-  client::SendResult sent;
+  session::SendResult sent;
   ASSERT_TRUE(test::wait_until([&] {
     sent = link->send(client_msg::Heartbeat{});
     return !sent.ok();
@@ -345,7 +345,7 @@ TEST_F(SocialLinkTest, SendingFailsOnceTheConnectionBrokeDuringAWrite) {
 TEST_F(SocialLinkTest, DroppingTheLinkDeliversWhatWasQueuedThenClosesTheConnection) {
   auto peer = start_peer(one_connection({{{"recv", 1}}, authenticated()}));
   ASSERT_TRUE(peer.has_value());
-  client::SocialLinkPtr link = connect_ok(*peer);
+  session::SocialLinkPtr link = connect_ok(*peer);
   ASSERT_NE(link, nullptr);
   EXPECT_TRUE(link->send(client_msg::DisbandParty{}).ok());
   link.reset();

@@ -12,15 +12,15 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/account/account_api.hpp"
-#include "ferrow/client_lib/account/router_api.hpp"
 #include "ferrow/platform/desktop_platform.hpp"
 #include "ferrow/platform/runtime.hpp"
+#include "ferrow/session/account/account_api.hpp"
+#include "ferrow/session/account/router_api.hpp"
 #include "ferrow/test_support/https_peer.hpp"
 #include "ferrow/test_support/temp_dir.hpp"
 #include "ferrow/test_support/wait.hpp"
 
-namespace ferrow::client::account {
+namespace ferrow::session::account {
 namespace {
 
 using nlohmann::json;
@@ -235,4 +235,4 @@ TEST_F(AccountRequestsE2eTest, PlainHttpOnlyToLoopback) {
 }
 
 }  // namespace
-}  // namespace ferrow::client::account
+}  // namespace ferrow::session::account

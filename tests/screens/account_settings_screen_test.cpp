@@ -1,6 +1,6 @@
 // The account settings overlay on the real screen stack with a platform
 // whose requests the test finishes by hand.
-#include "ferrow/client_lib/screen/account_settings_screen.hpp"
+#include "ferrow/screens/account_settings_screen.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -10,21 +10,20 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/ui/panel.hpp"
-#include "ferrow/client_lib/ui/placeholder_screen.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/test_support/test_platform.hpp"
+#include "ferrow/ui/panel.hpp"
+#include "ferrow/ui/placeholder_screen.hpp"
 
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
-namespace scr = client::screen;
-namespace ss = client::screen::settings_status;
-using client::JsonHeader;
-using client::JsonValue;
+namespace scr = screens;
+namespace ss = screens::settings_status;
 using gfx::Key;
 using scr::SettingsFocus;
+using session::JsonHeader;
+using session::JsonValue;
 
 class SettingsRig {
  public:

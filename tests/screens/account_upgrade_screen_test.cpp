@@ -1,6 +1,6 @@
 // The account upgrade form on the real screen stack with a platform whose
 // requests the test finishes by hand.
-#include "ferrow/client_lib/screen/account_upgrade_screen.hpp"
+#include "ferrow/screens/account_upgrade_screen.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -10,19 +10,18 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/ui/placeholder_screen.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/test_support/test_platform.hpp"
+#include "ferrow/ui/placeholder_screen.hpp"
 
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
-namespace scr = client::screen;
-namespace us = client::screen::upgrade_state;
-using client::JsonValue;
+namespace scr = screens;
+namespace us = screens::upgrade_state;
 using gfx::Key;
+using session::JsonValue;
 
 constexpr std::uint8_t kCloseTop = 13;
 constexpr std::uint8_t kAccountUpdated = 33;

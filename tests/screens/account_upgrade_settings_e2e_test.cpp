@@ -15,21 +15,20 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "ferrow/client_lib/screen/account_settings_screen.hpp"
-#include "ferrow/client_lib/screen/account_upgrade_screen.hpp"
-#include "ferrow/client_lib/ui/placeholder_screen.hpp"
 #include "ferrow/platform/desktop_platform.hpp"
 #include "ferrow/platform/runtime.hpp"
+#include "ferrow/screens/account_settings_screen.hpp"
+#include "ferrow/screens/account_upgrade_screen.hpp"
 #include "ferrow/test_support/https_peer.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/test_support/temp_dir.hpp"
 #include "ferrow/test_support/wait.hpp"
+#include "ferrow/ui/placeholder_screen.hpp"
 
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
-namespace scr = client::screen;
+namespace scr = screens;
 using gfx::Key;
 using nlohmann::json;
 

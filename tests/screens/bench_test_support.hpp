@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/crafting_bench_screen.hpp"
+#include "ferrow/screens/crafting_bench_screen.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/test_support/station_fixtures.hpp"
@@ -36,7 +36,7 @@ inline gfx::Point tab_point(std::size_t tab) {
 
 inline constexpr std::uint8_t kToastTag = 26;
 
-inline std::vector<std::uint8_t> tags_without_toasts(const std::vector<client::ui::UiAction>& actions) {
+inline std::vector<std::uint8_t> tags_without_toasts(const std::vector<ui::UiAction>& actions) {
   std::vector<std::uint8_t> tags = action_tags(actions);
   std::erase(tags, kToastTag);
   return tags;
@@ -50,25 +50,25 @@ class BenchTest : public ::testing::Test {
  protected:
   explicit BenchTest(gfx::Point size = ScreenHarness::kDefaultSize) : harness(size) {
     harness.stack().enter_root(probe_root());
-    auto screen = std::make_unique<client::screen::CraftingBenchScreen>(kFixtureBench);
+    auto screen = std::make_unique<screens::CraftingBenchScreen>(kFixtureBench);
     bench = screen.get();
     EXPECT_TRUE(harness.stack().push_overlay(std::move(screen)));
     harness.frame({});  // the menu request
   }
-  std::vector<client::ui::UiAction> offer_and_frame(const client::ClientEvent& event, FrameInput input = {},
-                                                    float dt = ScreenHarness::kFrameDt) {
+  std::vector<ui::UiAction> offer_and_frame(const session::ClientEvent& event, FrameInput input = {},
+                                            float dt = ScreenHarness::kFrameDt) {
     EXPECT_TRUE(harness.offer(event));
     return harness.frame(input, dt);
   }
-  std::vector<client::ui::UiAction> press(std::vector<gfx::Key> keys, float dt = ScreenHarness::kFrameDt) {
+  std::vector<ui::UiAction> press(std::vector<gfx::Key> keys, float dt = ScreenHarness::kFrameDt) {
     return harness.frame(FrameInput::press(std::move(keys)), dt);
   }
-  std::vector<client::ui::UiAction> click(gfx::Point at, float dt = ScreenHarness::kFrameDt) {
+  std::vector<ui::UiAction> click(gfx::Point at, float dt = ScreenHarness::kFrameDt) {
     return harness.frame(FrameInput::click(at), dt);
   }
 
   ScreenHarness harness;
-  client::screen::CraftingBenchScreen* bench = nullptr;
+  screens::CraftingBenchScreen* bench = nullptr;
 };
 
 }  // namespace ferrow::test

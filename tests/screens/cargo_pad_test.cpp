@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/cargo_pad_screen.hpp"
+#include "ferrow/screens/cargo_pad_screen.hpp"
 #include "ferrow/test_support/drawing_test.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
@@ -20,8 +20,7 @@
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
-using client::screen::CargoPadScreen;
+using screens::CargoPadScreen;
 
 // At 1280 x 720 the panel spans 210..1070 x 60..660: the inventory grid at
 // (250, 160), the pod grid at (830, 160), LAUNCH CARGO at (830, 600) and

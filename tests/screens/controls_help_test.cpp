@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/controls_help_screen.hpp"
+#include "ferrow/screens/controls_help_screen.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 
@@ -19,9 +19,8 @@
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
-using client::screen::ControlsHelpScreen;
-using client::screen::kHelpLines;
+using screens::ControlsHelpScreen;
+using screens::kHelpLines;
 
 void open_help(ScreenHarness& harness) {
   ProbeOptions nothing_drawn;
@@ -102,7 +101,7 @@ TEST(ControlsHelp, FrameRateLine) {
   const float inf = std::numeric_limits<float>::infinity();
   for (const Case& c : {Case{59.6f, "FPS: 60"}, Case{59.4f, "FPS: 59"}, Case{0.0f, "FPS: 0"}, Case{nan, "FPS: 0"},
                         Case{-inf, "FPS: 0"}, Case{inf, "FPS: 0"}}) {
-    EXPECT_EQ(client::screen::fps_line(c.fps), c.text) << c.fps;
+    EXPECT_EQ(screens::fps_line(c.fps), c.text) << c.fps;
   }
   ScreenHarness harness;
   open_help(harness);

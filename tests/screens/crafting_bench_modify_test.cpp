@@ -14,8 +14,7 @@
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
-using client::screen::CraftingBenchScreen;
+using screens::CraftingBenchScreen;
 
 constexpr gfx::Color kGreen{0.314f, 0.863f, 0.392f, 1.0f};
 constexpr gfx::Color kGold{0.902f, 0.784f, 0.196f, 1.0f};
@@ -37,7 +36,7 @@ const proto::ItemLocation kPrimary = proto::item_location::Equipped{EquipmentSlo
 
 // A weapon of two slots with an Extended Mag, a rig without mods; in storage
 // an Armor Plate, a second Extended Mag and a Stabilizer.
-client::ClientEvent two_slot_weapon() {
+session::ClientEvent two_slot_weapon() {
   return modding_update(
       {moddable("Viper", kPrimary, 2, {ItemKindTag::ModExtendedMag}),
        moddable("Rig", grid_cell(2, 0), 3, {}, false)},

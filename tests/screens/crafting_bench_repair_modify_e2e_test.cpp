@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/crafting_bench_screen.hpp"
+#include "ferrow/screens/crafting_bench_screen.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/station_fixtures.hpp"
 
@@ -31,7 +31,7 @@ class BenchEndToEnd : public StationLink {
  protected:
   void open() {
     harness_.stack().enter_root(probe_root());
-    auto screen = std::make_unique<client::screen::CraftingBenchScreen>(kFixtureBench);
+    auto screen = std::make_unique<screens::CraftingBenchScreen>(kFixtureBench);
     bench_ = screen.get();
     ASSERT_TRUE(harness_.stack().push_overlay(std::move(screen)));
     EXPECT_TRUE(frame().empty());
@@ -42,7 +42,7 @@ class BenchEndToEnd : public StationLink {
                                                 std::move(state)});
     frame();
   }
-  client::screen::CraftingBenchScreen* bench_ = nullptr;
+  screens::CraftingBenchScreen* bench_ = nullptr;
 };
 
 using CraftingBenchRepairEndToEnd = BenchEndToEnd;

@@ -10,8 +10,7 @@
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
-using client::screen::BenchTab;
+using screens::BenchTab;
 
 constexpr gfx::Color kGreen{0.314f, 0.863f, 0.392f, 1.0f};
 constexpr gfx::Color kGold{0.902f, 0.784f, 0.196f, 1.0f};

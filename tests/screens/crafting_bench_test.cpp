@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/crafting_bench_screen.hpp"
+#include "ferrow/screens/crafting_bench_screen.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/test_support/station_fixtures.hpp"
@@ -18,10 +18,9 @@
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
-using client::screen::BenchTab;
-using client::screen::CraftingBenchScreen;
-using client::screen::CraftRequestState;
+using screens::BenchTab;
+using screens::CraftingBenchScreen;
+using screens::CraftRequestState;
 
 constexpr std::uint8_t kCraftTag = 11;
 constexpr std::uint8_t kCraftWithTag = 12;
@@ -98,13 +97,13 @@ TEST_F(CraftingBenchModel, ACraftResultWithAnErrorOpensAModalDismissDialog) {
   EXPECT_EQ(bench->craft_state(), CraftRequestState::Pending);
   // A result naming the item closes nothing.
   offer_and_frame(
-      client::InfoEvent{client::info_event::CraftingResult{std::string("Bandage"), std::nullopt}});
+      session::InfoEvent{session::info_event::CraftingResult{std::string("Bandage"), std::nullopt}});
   EXPECT_EQ(bench->craft_state(), CraftRequestState::Idle);
   EXPECT_FALSE(bench->dialog().has_value());
 
   press({gfx::Key::Space});
   offer_and_frame(
-      client::InfoEvent{client::info_event::CraftingResult{std::nullopt, std::string("No scrap")}});
+      session::InfoEvent{session::info_event::CraftingResult{std::nullopt, std::string("No scrap")}});
   ASSERT_TRUE(bench->dialog().has_value());
   EXPECT_EQ(bench->dialog()->ok_button.label, "DISMISS");
   EXPECT_TRUE(click(row_point(3)).empty());
@@ -232,7 +231,7 @@ TEST_F(CraftingBenchFabricate, CraftRequestsByAvailability) {
     offer_and_frame(crafting_update({c.recipe}));
     EXPECT_EQ(tags_without_toasts(click(row_point(0))), std::vector<std::uint8_t>{}) << c.name;
     EXPECT_EQ(tags_without_toasts(click(row_point(0), 0.3f)), c.tags) << c.name;  // a double click
-    if (!c.tags.empty()) offer_and_frame(client::InfoEvent{client::info_event::CraftingResult{}});
+    if (!c.tags.empty()) offer_and_frame(session::InfoEvent{session::info_event::CraftingResult{}});
   }
 }
 

@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "ferrow/client_lib/screen/login_screen.hpp"
 #include "ferrow/platform/desktop_platform.hpp"
 #include "ferrow/platform/runtime.hpp"
+#include "ferrow/screens/login_screen.hpp"
 #include "ferrow/test_support/https_peer.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/test_support/temp_dir.hpp"
@@ -26,7 +26,6 @@
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
 using nlohmann::json;
 
 // PATH holds only `dir` for the life of the object.
@@ -88,9 +87,8 @@ TEST(DiscordSignInE2e, AuthorizeThreePollsAndOneBrowserStart) {
 
   ScreenHarness harness;
   harness.platform = &desktop;
-  harness.stack().enter_root(
-      std::make_unique<client::screen::LoginScreen>(peer->url(""), "https://router.test"));
-  const gfx::Rect discord = client::screen::login_layout(harness.size()).discord;
+  harness.stack().enter_root(std::make_unique<screens::LoginScreen>(peer->url(""), "https://router.test"));
+  const gfx::Rect discord = screens::login_layout(harness.size()).discord;
   harness.frame(FrameInput::click({discord.x + 1.0f, discord.y + 1.0f}));
 
   // Whole seconds of screen time a frame, so each poll falls due as soon as

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/drop_picker_screen.hpp"
+#include "ferrow/screens/drop_picker_screen.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/test_support/match_flow_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
@@ -18,9 +18,9 @@
 namespace ferrow::test {
 namespace {
 
-using client::screen::DropPickerScreen;
-using client::ui::UiAction;
-namespace act = client::ui::ui_action;
+using screens::DropPickerScreen;
+using ui::UiAction;
+namespace act = ui::ui_action;
 namespace msg = proto::client_msg;
 
 // At 1280 x 720: the panel is (280, 90, 720, 540); option i spans
@@ -59,7 +59,7 @@ class DropPicker : public ::testing::Test {
     picker_ = screen.get();
     ASSERT_TRUE(harness_.stack().push_overlay(std::move(screen)));
   }
-  [[nodiscard]] bool open_still() const { return harness_.stack().contains(client::ui::ScreenKind::DropPicker); }
+  [[nodiscard]] bool open_still() const { return harness_.stack().contains(ui::ScreenKind::DropPicker); }
 
   ScreenHarness harness_;
   DropPickerScreen* picker_ = nullptr;
@@ -98,7 +98,7 @@ TEST_F(DropPicker, AcceptWithoutMovingDropsAtTheMapDefaultAndLogsIt) {
 
 TEST_F(DropPicker, ASelectedRegionIsSentWithItsIdAndThePartySize) {
   open();
-  client::SocialSnapshot social;
+  session::SocialSnapshot social;
   social.party = proto::PartyState{1, 1, {{1, "a", {}}, {2, "b", {}}, {3, "c", {}}}, 4};
   harness_.social = social;
   log::ScopedCapture capture;

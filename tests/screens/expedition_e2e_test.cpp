@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/expedition_launch_screen.hpp"
+#include "ferrow/screens/expedition_launch_screen.hpp"
 #include "ferrow/test_support/match_flow_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 
@@ -15,8 +15,8 @@
 namespace ferrow::test {
 namespace {
 
-using client::screen::ExpeditionLaunchScreen;
-using client::screen::LaunchStep;
+using screens::ExpeditionLaunchScreen;
+using screens::LaunchStep;
 using tools::Bytes;
 
 using ExpeditionLaunchEndToEnd = StationLink;
@@ -46,7 +46,7 @@ TEST_F(ExpeditionLaunchEndToEnd, TheFirstLocationWithTheStarterKitLaunchesOnce) 
   // InitiatePartyDrop: index 19; location 5; map 6 (Wasteland Outpost); the
   // starter kit; drop target 0 (MapDefault).
   EXPECT_EQ(session_->commands(), (std::vector<Bytes>{{19, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 1, 0, 0, 0, 0}}));
-  EXPECT_FALSE(harness_.stack().contains(client::ui::ScreenKind::ExpeditionLaunch));
+  EXPECT_FALSE(harness_.stack().contains(ui::ScreenKind::ExpeditionLaunch));
 }
 
 }  // namespace

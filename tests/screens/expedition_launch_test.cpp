@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/drop_picker_screen.hpp"
-#include "ferrow/client_lib/screen/expedition_launch_screen.hpp"
+#include "ferrow/screens/drop_picker_screen.hpp"
+#include "ferrow/screens/expedition_launch_screen.hpp"
 #include "ferrow/test_support/match_flow_fixtures.hpp"
 #include "ferrow/test_support/menu_samples.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
@@ -22,10 +22,10 @@
 namespace ferrow::test {
 namespace {
 
-using client::screen::ExpeditionLaunchScreen;
-using client::screen::LaunchStep;
-using client::ui::UiAction;
-namespace act = client::ui::ui_action;
+using screens::ExpeditionLaunchScreen;
+using screens::LaunchStep;
+using ui::UiAction;
+namespace act = ui::ui_action;
 namespace msg = proto::client_msg;
 
 // At 1280 x 720 the location panel's content starts at (260, 130), 760 wide;
@@ -53,8 +53,8 @@ std::vector<std::string> toasts_of(const std::vector<UiAction>& actions) {
   return toasts;
 }
 
-client::ClientEvent pod_event(proto::menu_state::DropPod state) {
-  return client::MenuEvent{client::menu_event::MenuStateUpdated{proto::MenuState{std::move(state)}}};
+session::ClientEvent pod_event(proto::menu_state::DropPod state) {
+  return session::MenuEvent{session::menu_event::MenuStateUpdated{proto::MenuState{std::move(state)}}};
 }
 
 class ExpeditionLaunch : public ::testing::Test {
@@ -77,7 +77,7 @@ class ExpeditionLaunch : public ::testing::Test {
     harness_.world_snapshot = &snapshot_;
   }
   void in_party(std::uint64_t leader) {
-    client::SocialSnapshot social;
+    session::SocialSnapshot social;
     social.party = proto::PartyState{9, leader, {}, 4};
     harness_.social = social;
   }
@@ -87,12 +87,12 @@ class ExpeditionLaunch : public ::testing::Test {
     (void)harness_.frame(FrameInput::press({key}));
     (void)harness_.frame(FrameInput::press({gfx::Key::Num2}));
     EXPECT_EQ(launch_->step(), LaunchStep::AwaitingStarterLoadout);
-    EXPECT_TRUE(harness_.offer(client::client_event::StarterLoadoutReady{}));
+    EXPECT_TRUE(harness_.offer(session::client_event::StarterLoadoutReady{}));
     return harness_.frame({});
   }
   [[nodiscard]] bool on_top() const {
     return harness_.stack().top() != nullptr &&
-           harness_.stack().top()->type_id() == client::ui::ScreenKind::ExpeditionLaunch;
+           harness_.stack().top()->type_id() == ui::ScreenKind::ExpeditionLaunch;
   }
 
   static constexpr std::uint64_t kOwnId = 77;
@@ -224,17 +224,21 @@ TEST_F(ExpeditionLaunch, OnlyTheAvailableLoadoutCanBeRequested) {
 TEST_F(ExpeditionLaunch, EventsMoveOnlyTheirOwnStepAndAreConsumed) {
   struct Row {
     std::string name;
-    client::ClientEvent event;
+    session::ClientEvent event;
     LaunchStep after;
   };
   // Each row starts in AwaitingStarterLoadout.
   const std::vector<Row> rows = {
-      {"custom failure ignored", client::client_event::CustomLoadoutFailed{"no"}, LaunchStep::AwaitingStarterLoadout},
-      {"custom ready ignored", client::client_event::CustomLoadoutReady{}, LaunchStep::AwaitingStarterLoadout},
-      {"party cancel ignored", client::client_event::PartyDropCancelled{"x"}, LaunchStep::AwaitingStarterLoadout},
-      {"another station's state", client::MenuEvent{client::menu_event::MenuStateUpdated{menu_samples().at(8)}},
+      {"custom failure ignored", session::client_event::CustomLoadoutFailed{"no"},
        LaunchStep::AwaitingStarterLoadout},
-      {"starter ready", client::client_event::StarterLoadoutReady{}, LaunchStep::LoadoutReady},
+      {"custom ready ignored", session::client_event::CustomLoadoutReady{},
+       LaunchStep::AwaitingStarterLoadout},
+      {"party cancel ignored", session::client_event::PartyDropCancelled{"x"},
+       LaunchStep::AwaitingStarterLoadout},
+      {"another station's state",
+       session::MenuEvent{session::menu_event::MenuStateUpdated{menu_samples().at(8)}},
+       LaunchStep::AwaitingStarterLoadout},
+      {"starter ready", session::client_event::StarterLoadoutReady{}, LaunchStep::LoadoutReady},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -247,7 +251,7 @@ TEST_F(ExpeditionLaunch, EventsMoveOnlyTheirOwnStepAndAreConsumed) {
     EXPECT_EQ(launch_->step(), row.after);
   }
   // A refresh notice is not this screen's.
-  EXPECT_FALSE(launch_->on_client_event(client::MenuEvent{client::menu_event::MenuRefreshNeeded{}}));
+  EXPECT_FALSE(launch_->on_client_event(session::MenuEvent{session::menu_event::MenuRefreshNeeded{}}));
 }
 
 TEST_F(ExpeditionLaunch, AFailedCustomLoadoutShowsTheReasonForThreeSeconds) {
@@ -255,7 +259,7 @@ TEST_F(ExpeditionLaunch, AFailedCustomLoadoutShowsTheReasonForThreeSeconds) {
   armed(true);
   (void)harness_.frame(FrameInput::press({gfx::Key::Num6}));
   (void)harness_.frame(FrameInput::press({gfx::Key::Num1}));
-  ASSERT_TRUE(harness_.offer(client::client_event::CustomLoadoutFailed{"Backpack too heavy"}));
+  ASSERT_TRUE(harness_.offer(session::client_event::CustomLoadoutFailed{"Backpack too heavy"}));
   (void)harness_.frame({}, 2.9f);
   EXPECT_EQ(launch_->step(), LaunchStep::LoadoutFailed);
   const gfx::RecordingCanvas& canvas = harness_.draw();
@@ -306,10 +310,10 @@ TEST_F(ExpeditionLaunch, EachKindOfLaunch) {
       EXPECT_EQ(launch_->step(), row.step);
     }
     const auto* top = harness_.stack().top();
-    EXPECT_EQ(top != nullptr && top->type_id() == client::ui::ScreenKind::DropPicker, row.picker);
+    EXPECT_EQ(top != nullptr && top->type_id() == ui::ScreenKind::DropPicker, row.picker);
   }
   // The leader's wait ends in the loadout choice when the drop is cancelled.
-  EXPECT_TRUE(harness_.offer(client::client_event::PartyDropCancelled{"gone"}));
+  EXPECT_TRUE(harness_.offer(session::client_event::PartyDropCancelled{"gone"}));
   EXPECT_EQ(launch_->step(), LaunchStep::SelectLoadout);
 }
 
@@ -321,7 +325,7 @@ TEST_F(ExpeditionLaunch, TheChosenDestinationIsFoundAgainInANewState) {
   (void)harness_.frame(FrameInput::press({gfx::Key::Num6}));
   (void)harness_.frame(FrameInput::press({gfx::Key::Num2}));
   ASSERT_TRUE(harness_.offer(pod_event(drop_pod_state(2, 2, 2))));
-  ASSERT_TRUE(harness_.offer(client::client_event::StarterLoadoutReady{}));
+  ASSERT_TRUE(harness_.offer(session::client_event::StarterLoadoutReady{}));
   EXPECT_EQ(commands_of(harness_.frame({})),
             (std::vector<proto::ClientMessage>{
                 msg::InitiatePartyDrop{4, MapTemplate::WastelandOutpost, 1, proto::drop_target::MapDefault{}}}));

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/hack_terminal_screen.hpp"
+#include "ferrow/screens/hack_terminal_screen.hpp"
 #include "ferrow/test_support/drawing_test.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
@@ -17,8 +17,7 @@
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
-using client::screen::HackTerminalScreen;
+using screens::HackTerminalScreen;
 
 constexpr gfx::Point kStartHack{640.0f, 480.0f};
 constexpr gfx::Color kGreen{0.314f, 0.863f, 0.392f, 1.0f};

@@ -1,16 +1,16 @@
 // The labelled entry box of the account forms, as recorded drawing commands.
-#include "ferrow/client_lib/screen/input_field.hpp"
+#include "ferrow/screens/input_field.hpp"
 
 #include <string>
 #include <variant>
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/account/form_field.hpp"
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/ui/form_field.hpp"
 
-namespace ferrow::client::screen {
+namespace ferrow::screens {
 namespace {
 
 using Canvas = gfx::RecordingCanvas;
@@ -34,7 +34,7 @@ TEST(InputField, LabelBoxAndCaretByFocus) {
       {"not focused never shows the caret", false, true, "*********", idle_fill, idle_outline},
   };
   // Seven letters and a 2-byte character: nine bytes, nine asterisks.
-  const std::string value = account::masked("abcdefg\u00e9");
+  const std::string value = ui::account::masked("abcdefg\u00e9");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Canvas canvas;
@@ -60,4 +60,4 @@ TEST(InputField, LabelBoxAndCaretByFocus) {
 }
 
 }  // namespace
-}  // namespace ferrow::client::screen
+}  // namespace ferrow::screens

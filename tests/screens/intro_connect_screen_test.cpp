@@ -1,5 +1,5 @@
 // The training-zone connect screen with hand-finished router requests.
-#include "ferrow/client_lib/screen/intro_connect_screen.hpp"
+#include "ferrow/screens/intro_connect_screen.hpp"
 #include <utility>
 
 #include <memory>
@@ -17,10 +17,9 @@
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
 namespace act = ui::ui_action;
-using client::JsonValue;
-using ui::IntroConnectScreen;
+using screens::IntroConnectScreen;
+using session::JsonValue;
 
 constexpr gfx::Point kButtonCentre{640.0f, 440.0f};  // (cx, cy + 80) at 1280 x 720
 
@@ -48,7 +47,7 @@ struct Intro {
     return done();
   }
   [[nodiscard]] bool failed() const {
-    return std::holds_alternative<ui::intro_state::Failed>(screen->state());
+    return std::holds_alternative<screens::intro_state::Failed>(screen->state());
   }
   // Fails every request with the row's answer until the screen gives up.
   void fail_all(const std::function<void(std::size_t)>& answer) {
@@ -105,7 +104,7 @@ TEST(IntroConnect, FailingRouterIsAskedFiveTimesThenThePanelShowsTheLastError) {
       EXPECT_NEAR(intro.harness.time() - failed_at, 1.0, 0.06);
     }
     ASSERT_TRUE(intro.failed());
-    EXPECT_EQ(std::get<ui::intro_state::Failed>(intro.screen->state()).message, row.message);
+    EXPECT_EQ(std::get<screens::intro_state::Failed>(intro.screen->state()).message, row.message);
     EXPECT_TRUE(has_text(intro.harness.draw(), row.message));
   }
 }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/inventory_screen.hpp"
+#include "ferrow/screens/inventory_screen.hpp"
 #include "ferrow/test_support/inventory_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 
@@ -26,7 +26,7 @@ using InventoryEndToEnd = StationLink;
 
 TEST_F(InventoryEndToEnd, MenuRequestBackpackMoveAndGroundDrop) {
   harness_.stack().enter_root(probe_root());
-  ASSERT_TRUE(harness_.stack().push_overlay(std::make_unique<client::screen::InventoryScreen>()));
+  ASSERT_TRUE(harness_.stack().push_overlay(std::make_unique<screens::InventoryScreen>()));
   EXPECT_TRUE(frame().empty());
   EXPECT_TRUE(frame().empty());
   // OpenMenu, index 28, with target 3 (the player's own inventory), once.
@@ -57,7 +57,7 @@ TEST_F(InventoryEndToEnd, MenuRequestBackpackMoveAndGroundDrop) {
   frame(carry);
   release.pointer = kGround33;
   slot_->update();
-  std::vector<client::ui::UiAction> actions = harness_.frame(release);
+  std::vector<ui::UiAction> actions = harness_.frame(release);
   EXPECT_EQ(action_tags(actions), (std::vector<std::uint8_t>{kSendTag}));
   EXPECT_TRUE(ScreenHarness::forward(std::move(actions), *slot_).empty());
   EXPECT_EQ(new_frames(1), (std::vector<Bytes>{{36, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0}}));

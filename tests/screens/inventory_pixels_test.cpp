@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/inventory_screen.hpp"
+#include "ferrow/screens/inventory_screen.hpp"
 #include "ferrow/test_support/drawing_test.hpp"
 #include "ferrow/test_support/inventory_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
@@ -22,7 +22,7 @@ TEST_F(InventoryScreenPixels, PanelAndBackpackCells) {
   ProbeOptions nothing_drawn;
   nothing_drawn.panel = {};
   harness.stack().enter_root(probe_root(nothing_drawn));
-  ASSERT_TRUE(harness.stack().push_overlay(std::make_unique<client::screen::InventoryScreen>()));
+  ASSERT_TRUE(harness.stack().push_overlay(std::make_unique<screens::InventoryScreen>()));
   // Cells (0, 0) and (1, 0) empty.
   InventoryGrid backpack = fixture_backpack();
   std::erase_if(backpack.items, [](const GridItem& item) { return item.y == 0 && item.x < 2; });

@@ -1,6 +1,8 @@
 // The inventory overlay: its three forms and their menu requests, the
 // layout, the loading state, page tabs, the keyboard cursor, drawing, and
 // every gesture that turns into an item move.
+#include "ferrow/screens/inventory_screen.hpp"
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -8,21 +10,19 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/inventory_screen.hpp"
-#include "ferrow/client_lib/ui/equipment_slots.hpp"
 #include "ferrow/test_support/inventory_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
+#include "ferrow/ui/equipment_slots.hpp"
 
 #include "station_test_support.hpp"
 
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
 namespace msg = proto::client_msg;
-using client::screen::InventoryPane;
-using client::screen::InventoryScreen;
+using screens::InventoryPane;
+using screens::InventoryScreen;
 
 // At 1280 x 720 the panel spans 160..1120 x 20..700 at scale 1: the backpack
 // at (180, 105), the pane at (712, 105), the equipment column at x = 486 and

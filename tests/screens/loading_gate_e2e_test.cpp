@@ -18,12 +18,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/client_event_bus.hpp"
-#include "ferrow/client_lib/screen/loading_gate_screen.hpp"
-#include "ferrow/client_lib/session_slot.hpp"
 #include "ferrow/platform/desktop_platform.hpp"
 #include "ferrow/platform/quic/quic_connect.hpp"
 #include "ferrow/platform/runtime.hpp"
+#include "ferrow/screens/loading_gate_screen.hpp"
+#include "ferrow/session/client_event_bus.hpp"
+#include "ferrow/session/session_slot.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/test_support/https_peer.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
@@ -37,11 +37,10 @@
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
 namespace act = ui::ui_action;
 using nlohmann::json;
-using ui::LoadingGateScreen;
-using ui::LoadingPhaseKind;
+using screens::LoadingGateScreen;
+using screens::LoadingPhaseKind;
 
 constexpr std::string_view kAccessToken = "TOK";
 constexpr std::uint64_t kPlayerId = 42;
@@ -78,8 +77,8 @@ class LoadingGateE2eTest : public ::testing::Test {
     options.http.ca_file = certs_.ca_cert;
     options.connect_instance = platform::quic_instance_connector(connect_options);
     platform_ = std::make_unique<platform::DesktopPlatform>(runtime_, std::move(options));
-    bus_ = std::make_shared<client::ClientEventBus>();
-    slot_ = std::make_unique<client::SessionSlot>(bus_);
+    bus_ = std::make_shared<session::ClientEventBus>();
+    slot_ = std::make_unique<session::SessionSlot>(bus_);
     harness_.platform = platform_.get();
   }
 
@@ -135,9 +134,9 @@ class LoadingGateE2eTest : public ::testing::Test {
   // screens' frame, their game messages sent and a handed-over link adopted.
   void frame(const FrameInput& input = {}, float dt = ScreenHarness::kFrameDt) {
     slot_->update();
-    for (client::ClientEvent& event : bus_->drain()) {
+    for (session::ClientEvent& event : bus_->drain()) {
       (void)harness_.offer(event);
-      if (auto* joined = std::get_if<client::client_event::InstanceJoined>(&event)) {
+      if (auto* joined = std::get_if<session::client_event::InstanceJoined>(&event)) {
         slot_->apply_snapshot(joined->instance_id, std::move(joined->snapshot));
       }
     }
@@ -179,14 +178,14 @@ class LoadingGateE2eTest : public ::testing::Test {
   }
 
   log::ScopedCapture capture_{
-      log::Filter({{std::string(client::connection_metrics::kTarget), log::Level::Info}})};
+      log::Filter({{std::string(session::connection_metrics::kTarget), log::Level::Info}})};
   TempDir dir_;
   TestCertificates certs_;
   std::ostringstream connect_log_;
   std::shared_ptr<platform::Runtime> runtime_;
   std::unique_ptr<platform::DesktopPlatform> platform_;
-  std::shared_ptr<client::ClientEventBus> bus_;
-  std::unique_ptr<client::SessionSlot> slot_;
+  std::shared_ptr<session::ClientEventBus> bus_;
+  std::unique_ptr<session::SessionSlot> slot_;
   std::unique_ptr<tools::TestServer> server_;
   std::optional<HttpsPeer> router_;
   ScreenHarness harness_;
@@ -231,7 +230,7 @@ TEST_F(LoadingGateE2eTest, SignedInGateAsksTheRouterThenJoinsTheHideout) {
   const std::vector<std::string> by_sync = {"resolving", "connecting", "loading_world", "synchronizing",
                                             "ready"};
   EXPECT_TRUE(phases == straight || phases == by_sync) << ::testing::PrintToString(phases);
-  EXPECT_EQ(capture_.sink().find(client::connection_metrics::kTarget, "connection succeeded").size(), 1U);
+  EXPECT_EQ(capture_.sink().find(session::connection_metrics::kTarget, "connection succeeded").size(), 1U);
 }
 
 TEST_F(LoadingGateE2eTest, BusyRouterGetsFiveMatchRequestsASecondApartThenTheFailurePanel) {

@@ -1,6 +1,6 @@
 // The loading gate driven frame by frame with hand-finished router requests
 // and scripted connect attempts.
-#include "ferrow/client_lib/screen/loading_gate_screen.hpp"
+#include "ferrow/screens/loading_gate_screen.hpp"
 #include <utility>
 
 #include <cmath>
@@ -10,21 +10,20 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/connect_error.hpp"
-#include "ferrow/client_lib/ui/text_fit.hpp"
+#include "ferrow/session/connect_error.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/test_support/test_platform.hpp"
+#include "ferrow/ui/text_fit.hpp"
 
 #include "match_flow_fixtures.hpp"
 
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
 namespace act = ui::ui_action;
-using client::JsonValue;
-using ui::LoadingGateScreen;
-using ui::LoadingPhaseKind;
+using screens::LoadingGateScreen;
+using screens::LoadingPhaseKind;
+using session::JsonValue;
 
 constexpr std::string_view kRouter = "https://router.test";
 constexpr std::string_view kTimedOut = "QUIC connection failed: timed out";
@@ -72,7 +71,7 @@ struct Gate {
   [[nodiscard]] std::vector<std::string> field_values(std::string_view message,
                                                       std::string_view field) const {
     std::vector<std::string> values;
-    for (const log::Event& event : capture.sink().find(client::connection_metrics::kTarget, message))
+    for (const log::Event& event : capture.sink().find(session::connection_metrics::kTarget, message))
       values.push_back(event.field(field).value_or(""));
     return values;
   }
@@ -192,7 +191,7 @@ TEST(LoadingGate, AuthenticationErrorOfAnyRouterRequestFailsAtOnce) {
   for (const Row& row : {Row{"hideout", "HTTP 401: Unauthorized"}, Row{"match", "http 401: no"},
                          Row{"join-hideout", "Http 401: expired"}}) {
     SCOPED_TRACE(row.name);
-    auto [pending, completer] = client::PendingJson::make({});
+    auto [pending, completer] = session::PendingJson::make({});
     ui::LoadingGateRequest request = after_login(true);
     if (std::string_view(row.name) == "match") request = match_request();
     if (std::string_view(row.name) == "join-hideout")
@@ -221,8 +220,8 @@ TEST(LoadingGate, TransientConnectFailuresGiveFiveAttemptsThenTheBudgetMessage) 
   for (int i = 0; i < 6; ++i) g.platform.instance_results.emplace_back(fail(std::string(kTimedOut)));
   ASSERT_TRUE(g.run_until([&] { return g.phase() == LoadingPhaseKind::Failed; }, 25.0f));
   EXPECT_EQ(g.platform.instance_connects.size(), 5U);
-  const ui::GateFailure& failure = g.gate->phase().failure;
-  const std::string sentence = client::ConnectError::classify(kTimedOut).user_message();
+  const screens::GateFailure& failure = g.gate->phase().failure;
+  const std::string sentence = session::ConnectError::classify(kTimedOut).user_message();
   EXPECT_EQ(failure.message, "Could not reach the server after 5 attempts. " + sentence);
   EXPECT_EQ(failure.label, "budget_exhausted");
   EXPECT_EQ(failure.attempts, 5U);
@@ -231,14 +230,14 @@ TEST(LoadingGate, TransientConnectFailuresGiveFiveAttemptsThenTheBudgetMessage) 
 
 TEST(LoadingGate, RejectedTokenFailsAtOnceWithTheRejectionLabel) {
   const std::string text = "Connection rejected: token expired";
-  const std::string label(client::ConnectError::classify(text).label());
+  const std::string label(session::ConnectError::classify(text).label());
   Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t0"});
   g.platform.instance_results.emplace_back(fail(text));
   g.run_for(0.5f);
   ASSERT_EQ(g.phase(), LoadingPhaseKind::Failed);
   EXPECT_EQ(g.platform.instance_connects.size(), 1U);
   EXPECT_FALSE(g.gate->phase().failure.retryable);
-  EXPECT_EQ(g.gate->phase().failure.message, client::ConnectError::classify(text).user_message());
+  EXPECT_EQ(g.gate->phase().failure.message, session::ConnectError::classify(text).user_message());
   EXPECT_EQ(g.field_values("connection rejection", "reason"), (std::vector<std::string>{label}));
   EXPECT_EQ(g.field_values("connection hard-failed", "reason"), (std::vector<std::string>{label}));
   EXPECT_EQ(g.field_values("connection hard-failed", "attempts"), (std::vector<std::string>{"1"}));
@@ -248,7 +247,7 @@ TEST(LoadingGate, SuccessAfterOneTransientFailureIsAttemptTwoAndHandsOverOnce) {
   Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t0"});
   const auto transport = std::make_shared<NullTransport>();
   g.platform.instance_results.emplace_back(fail(std::string(kTimedOut)));
-  g.platform.instance_results.emplace_back(client::TransportPtr(transport));
+  g.platform.instance_results.emplace_back(session::TransportPtr(transport));
   ASSERT_TRUE(g.run_until([&] { return g.phase() == LoadingPhaseKind::LoadingWorld; }, 5.0f));
   g.run_for(1.0f);
   EXPECT_EQ(g.field_values("connection succeeded", "attempts"), (std::vector<std::string>{"2"}));
@@ -266,7 +265,7 @@ TEST(LoadingGate, MapAndSnapshotDecideReadyOrSynchronizing) {
     const proto::WorldSnapshot snapshot{};
     g.harness.session = &session;
     if (with_snapshot) g.harness.world_snapshot = &snapshot;
-    g.platform.instance_results.emplace_back(client::TransportPtr(std::make_shared<NullTransport>()));
+    g.platform.instance_results.emplace_back(session::TransportPtr(std::make_shared<NullTransport>()));
     g.frame();  // attempt
     g.frame();  // connected
     g.frame();  // handed over
@@ -340,7 +339,7 @@ TEST(LoadingGate, RetryAfterARouterTicketAsksTheRouterAgain) {
     ui::LoadingGateRequest request = after_login(false);
     if (row.origin == 1) request = match_request();
     if (row.origin == 2)
-      request = ui::gate_request::PendingHideout{client::PendingJson::finished(ticket("t1"))};
+      request = ui::gate_request::PendingHideout{session::PendingJson::finished(ticket("t1"))};
     Gate g(std::move(request));
     g.frame();
     if (row.origin == 0) {
@@ -348,7 +347,7 @@ TEST(LoadingGate, RetryAfterARouterTicketAsksTheRouterAgain) {
       g.frame();
     }
     if (row.origin != 2) g.platform.complete(g.platform.requests.size() - 1, ticket("t1"));
-    g.platform.instance_results.emplace_back(client::TransportPtr(std::make_shared<NullTransport>()));
+    g.platform.instance_results.emplace_back(session::TransportPtr(std::make_shared<NullTransport>()));
     ASSERT_TRUE(g.run_until([&] { return g.phase() == LoadingPhaseKind::Failed; }, 40.0f));
     EXPECT_EQ(g.gate->phase().failure.label, "loading_world_timeout");
     EXPECT_EQ(g.platform.instance_connects.at(0).token, "t1");
@@ -364,7 +363,7 @@ TEST(LoadingGate, RetryAfterARouterTicketAsksTheRouterAgain) {
     EXPECT_EQ(g.platform.requests.back().url, "https://router.test/instance");
     EXPECT_EQ(g.platform.requests.back().body.at("instance_type"), row.origin == 1 ? "match" : "hideout");
     g.platform.complete(requests, ticket("t2"));
-    g.platform.instance_results.emplace_back(client::TransportPtr(std::make_shared<NullTransport>()));
+    g.platform.instance_results.emplace_back(session::TransportPtr(std::make_shared<NullTransport>()));
     g.run_for(0.2f);
     ASSERT_EQ(g.platform.instance_connects.size(), 2U);
     EXPECT_EQ(g.platform.instance_connects[1].token, "t2");
@@ -391,14 +390,14 @@ TEST(LoadingGate, LongFailureMessageIsWrappedToThreeLinesInsideTheWindow) {
   std::string words;
   while (words.size() < 300) words += "unreachable ";
   for (const std::string& text : {words, std::string(300, 'x')}) {
-    Gate g(ui::gate_request::PendingHideout{client::PendingJson::finished(fail(text))});
+    Gate g(ui::gate_request::PendingHideout{session::PendingJson::finished(fail(text))});
     g.frame();
     ASSERT_EQ(g.phase(), LoadingPhaseKind::Failed);
     const gfx::RecordingCanvas& canvas = g.harness.draw();
     const auto& lines = g.gate->message_lines();
     ASSERT_GE(lines.size(), 1U);
     ASSERT_LE(lines.size(), LoadingGateScreen::kMessageLines);
-    const client::ui::FontMeasure measure(gfx::Font::ui());
+    const ui::FontMeasure measure(gfx::Font::ui());
     for (const std::string& line : lines)
       EXPECT_LE(measure.width(line, 16), LoadingGateScreen::kMessageWidth);
     for (const auto& drawn : canvas.all<gfx::RecordingCanvas::Text>()) {
@@ -421,7 +420,7 @@ TEST(LoadingGate, ConnectingIsRecordedOnEveryEntry) {
 
 TEST(LoadingGate, LoadingWorldShowsItsProgressAndChunkCount) {
   Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t0"});
-  g.platform.instance_results.emplace_back(client::TransportPtr(std::make_shared<NullTransport>()));
+  g.platform.instance_results.emplace_back(session::TransportPtr(std::make_shared<NullTransport>()));
   g.frame();
   g.frame();
   g.frame();

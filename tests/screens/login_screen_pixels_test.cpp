@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/login_screen.hpp"
+#include "ferrow/screens/login_screen.hpp"
 #include "ferrow/test_support/drawing_test.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/test_support/test_platform.hpp"
@@ -13,7 +13,7 @@
 namespace ferrow::test {
 namespace {
 
-namespace scr = client::screen;
+namespace scr = screens;
 using gfx::testing::rgb_near;
 
 class LoginScreenPixels : public gfx::testing::SizedDrawingTest<1280, 720> {

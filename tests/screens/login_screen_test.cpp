@@ -12,25 +12,24 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/game_loop/screen_factory.hpp"
-#include "ferrow/client_lib/screen/account_screens.hpp"
-#include "ferrow/client_lib/screen/login_screen.hpp"
-#include "ferrow/client_lib/ui/panel.hpp"
-#include "ferrow/client_lib/ui/text_fit.hpp"
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/screens/account_screens.hpp"
+#include "ferrow/screens/login_screen.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/test_support/test_platform.hpp"
+#include "ferrow/ui/panel.hpp"
+#include "ferrow/ui/screen_factory.hpp"
+#include "ferrow/ui/text_fit.hpp"
 
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
-namespace scr = client::screen;
-namespace as = client::screen::auth_state;
-using client::JsonValue;
+namespace scr = screens;
+namespace as = screens::auth_state;
 using gfx::Key;
+using session::JsonValue;
 
 constexpr std::uint8_t kCloseTop = 13;
 constexpr std::uint8_t kEscape = 14;
@@ -511,10 +510,10 @@ TEST(LoginScreen, GalleryFixturesBuildTheirStates) {
 }
 
 TEST(LoginScreen, FactoryBuildsItFromTheLoginRequest) {
-  client::game_loop::PlaceholderScreenFactory factory;
+  ui::PlaceholderScreenFactory factory;
   scr::register_account_screens(factory);
   std::unique_ptr<ui::Screen> built =
-      factory.make(client::game_loop::screen_request::Login{"https://auth.test", "https://router.test"});
+      factory.make(ui::screen_request::Login{"https://auth.test", "https://router.test"});
   auto* login = ui::screen_as<scr::LoginScreen>(*built);
   ASSERT_NE(login, nullptr);
   ScreenHarness harness;

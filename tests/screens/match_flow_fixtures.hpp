@@ -11,11 +11,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ferrow/client_lib/connection_metrics.hpp"
-#include "ferrow/client_lib/ui/ui_action.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/session/connection_metrics.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/test_support/match_flow_fixtures.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::test {
 
@@ -42,14 +42,14 @@ inline std::optional<gfx::RecordingCanvas::Text> find_text(const gfx::RecordingC
 // The phases the connection telemetry saw entered, in order.
 inline std::vector<std::string> phases_entered(const log::CaptureSink& sink) {
   std::vector<std::string> phases;
-  for (const log::Event& event : sink.find(client::connection_metrics::kTarget, "loading phase entered")) {
+  for (const log::Event& event : sink.find(session::connection_metrics::kTarget, "loading phase entered")) {
     phases.push_back(event.field("phase").value_or(""));
   }
   return phases;
 }
 
 // The tags of a frame's actions, in order.
-inline std::vector<int> tags_of(const std::vector<client::ui::UiAction>& actions) {
+inline std::vector<int> tags_of(const std::vector<ui::UiAction>& actions) {
   std::vector<int> tags;
   for (const auto& action : actions) tags.push_back(action.tag());
   return tags;

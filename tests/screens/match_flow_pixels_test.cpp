@@ -18,7 +18,7 @@ using gfx::testing::rgb_near;
 
 class MatchFlowPixels : public gfx::testing::SizedDrawingTest<1280, 720> {
  protected:
-  gfx::Image picture(std::unique_ptr<client::ui::Screen> screen) {
+  gfx::Image picture(std::unique_ptr<ui::Screen> screen) {
     harness_.stack().enter_root(std::move(screen));
     harness_.draw(canvas());
     return snapshot();

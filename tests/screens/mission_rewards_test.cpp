@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/mission_ui.hpp"
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/renderer/icons/sheet_builder.hpp"
+#include "ferrow/screens/mission_ui.hpp"
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/shared/proto/item_view.hpp"
 #include "ferrow/test_support/mission_fixtures.hpp"
@@ -21,12 +21,12 @@
 namespace ferrow::test {
 namespace {
 
-using client::screen::draw_mission_rewards;
-using client::screen::reward_tile_origin;
-using client::screen::reward_tooltip;
-using client::screen::reward_tooltip_origin;
-using client::screen::RewardDrawContext;
-using client::screen::RewardTooltip;
+using screens::draw_mission_rewards;
+using screens::reward_tile_origin;
+using screens::reward_tooltip;
+using screens::reward_tooltip_origin;
+using screens::RewardDrawContext;
+using screens::RewardTooltip;
 using Canvas = gfx::RecordingCanvas;
 
 constexpr float kX = 100.0f;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/missions_terminal_screen.hpp"
+#include "ferrow/screens/missions_terminal_screen.hpp"
 #include "ferrow/test_support/mission_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 
@@ -16,9 +16,8 @@
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
-using client::screen::MissionScreenMode;
-using client::screen::MissionsTerminalScreen;
+using screens::MissionScreenMode;
+using screens::MissionsTerminalScreen;
 using tools::Bytes;
 
 constexpr gfx::Point kActionButton{1000.0f, 675.0f};
@@ -43,7 +42,7 @@ class MissionsTerminalEndToEnd : public StationLink {
         rest.push_back(std::move(action));
       }
     }
-    const client::ClientSettings settings = slot_->client_settings();
+    const session::ClientSettings settings = slot_->client_settings();
     harness_.status_first = settings.chat_visible;
     harness_.status_second = settings.settings_byte;
     return rest;

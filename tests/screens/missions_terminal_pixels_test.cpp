@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/mission_ui.hpp"
-#include "ferrow/client_lib/screen/missions_terminal_screen.hpp"
 #include "ferrow/renderer/icons/sheet_builder.hpp"
+#include "ferrow/screens/mission_ui.hpp"
+#include "ferrow/screens/missions_terminal_screen.hpp"
 #include "ferrow/test_support/drawing_test.hpp"
 #include "ferrow/test_support/mission_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
@@ -18,9 +18,9 @@
 namespace ferrow::test {
 namespace {
 
-using client::screen::MissionScreenMode;
-using client::screen::MissionsTerminalScreen;
 using gfx::testing::rgb_near;
+using screens::MissionScreenMode;
+using screens::MissionsTerminalScreen;
 
 using MissionsTerminalPixels = gfx::testing::SizedDrawingTest<1280, 720>;
 
@@ -68,16 +68,16 @@ TEST_F(MissionsTerminalPixels, AnItemTileShowsTheIconsPixels) {
   ASSERT_TRUE(icon.has_value());
   canvas().clear(gfx::kBlack);
   const gfx::Font font = gfx::Font::ui();
-  const client::screen::RewardDrawContext ctx{.canvas = canvas(),
-                                              .font = font,
-                                              .icon_sheet = &sheet,
-                                              .screen = {1280.0f, 720.0f},
-                                              .pointer = {-1.0f, -1.0f}};
+  const screens::RewardDrawContext ctx{.canvas = canvas(),
+                                       .font = font,
+                                       .icon_sheet = &sheet,
+                                       .screen = {1280.0f, 720.0f},
+                                       .pointer = {-1.0f, -1.0f}};
   constexpr std::uint32_t kTileX = 200;
   constexpr std::uint32_t kTileY = 300 + 38;
-  (void)client::screen::draw_mission_rewards(ctx, "Rewards",
-                                             std::vector{item_reward({{ItemKindTag::AmmoLightKinetic, 1}})},
-                                             200.0f, 300.0f, 400.0f, 1.0f);
+  (void)screens::draw_mission_rewards(ctx, "Rewards",
+                                      std::vector{item_reward({{ItemKindTag::AmmoLightKinetic, 1}})}, 200.0f,
+                                      300.0f, 400.0f, 1.0f);
   const gfx::Image image = snapshot();
   // Each opaque texel of the icon, sampled where the tile's pixel centre
   // falls, shows unchanged; the 64-texel cell is scaled to 40 pixels.

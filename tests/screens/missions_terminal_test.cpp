@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/missions_terminal_screen.hpp"
-#include "ferrow/client_lib/screen/station_screens.hpp"
+#include "ferrow/screens/missions_terminal_screen.hpp"
+#include "ferrow/screens/station_screens.hpp"
 #include "ferrow/test_support/mission_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
@@ -19,10 +19,9 @@
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
-using client::screen::MissionListKind;
-using client::screen::MissionScreenMode;
-using client::screen::MissionsTerminalScreen;
+using screens::MissionListKind;
+using screens::MissionScreenMode;
+using screens::MissionsTerminalScreen;
 using Kind = MissionListKind;
 using Id = proto::MissionId;
 
@@ -516,10 +515,10 @@ TEST_F(MissionsTerminalTest, LongServerTextsAreBoundedWhenStored) {
 }
 
 TEST(MissionsTerminalFactory, TheGameLoopsFactoryBuildsTheTerminalAndTheTracker) {
-  client::game_loop::PlaceholderScreenFactory factory;
-  client::screen::register_station_screens(factory);
+  ui::PlaceholderScreenFactory factory;
+  screens::register_station_screens(factory);
   for (const std::uint8_t mode : {0, 1}) {
-    const auto screen = factory.make(client::game_loop::screen_request::MissionsTerminal{mode});
+    const auto screen = factory.make(ui::screen_request::MissionsTerminal{mode});
     const auto* built = ui::screen_as<MissionsTerminalScreen>(*screen);
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(built->mode(), mode == 0 ? MissionScreenMode::Terminal : MissionScreenMode::Tracker);

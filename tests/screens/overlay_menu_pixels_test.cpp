@@ -16,7 +16,7 @@ using gfx::testing::rgb_near;
 
 class OverlayMenuPixels : public gfx::testing::SizedDrawingTest<1280, 720> {
  protected:
-  gfx::Image picture(std::unique_ptr<client::ui::Screen> screen) {
+  gfx::Image picture(std::unique_ptr<ui::Screen> screen) {
     ProbeOptions nothing_drawn;
     nothing_drawn.panel = {};
     harness_.stack().enter_root(probe_root(nothing_drawn));

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/pad_choice_screen.hpp"
+#include "ferrow/screens/pad_choice_screen.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/test_support/station_fixtures.hpp"
@@ -15,8 +15,7 @@
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
-using client::screen::PadChoiceScreen;
+using screens::PadChoiceScreen;
 
 const proto::ClientMessage kExtract = proto::client_msg::Interact{kFixturePad, 0};
 const proto::ClientMessage kLoadCargo = proto::client_msg::OpenMenu{proto::menu_target::CargoPad{kFixturePad}};

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/cargo_pad_screen.hpp"
-#include "ferrow/client_lib/screen/pad_choice_screen.hpp"
+#include "ferrow/screens/cargo_pad_screen.hpp"
+#include "ferrow/screens/pad_choice_screen.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/station_fixtures.hpp"
 
@@ -26,7 +26,7 @@ using PadChoiceEndToEnd = StationLink;
 
 TEST_F(PadChoiceEndToEnd, EExtractsAndLAsksForTheCargoMenu) {
   harness_.stack().enter_root(probe_root());
-  ASSERT_TRUE(harness_.stack().push_overlay(std::make_unique<client::screen::PadChoiceScreen>(kFixturePad)));
+  ASSERT_TRUE(harness_.stack().push_overlay(std::make_unique<screens::PadChoiceScreen>(kFixturePad)));
   frame(FrameInput::press({gfx::Key::E}));
   // Interact: index 26, the pad, then a second entity sent as 0.
   EXPECT_EQ(new_frames(1), (std::vector<Bytes>{{26, 0, 0, 0, PAD_ID, 0, 0, 0, 0, 0, 0, 0, 0}}));
@@ -39,7 +39,7 @@ class CargoPadEndToEnd : public StationLink {
  protected:
   void open() {
     harness_.stack().enter_root(probe_root());
-    auto screen = std::make_unique<client::screen::CargoPadScreen>(kFixturePad);
+    auto screen = std::make_unique<screens::CargoPadScreen>(kFixturePad);
     cargo_ = screen.get();
     ASSERT_TRUE(harness_.stack().push_overlay(std::move(screen)));
     frame();
@@ -48,7 +48,7 @@ class CargoPadEndToEnd : public StationLink {
     frame();
     ASSERT_NE(cargo_->state(), nullptr);
   }
-  client::screen::CargoPadScreen* cargo_ = nullptr;
+  screens::CargoPadScreen* cargo_ = nullptr;
 };
 
 TEST_F(CargoPadEndToEnd, ADragTurnedOnceStoresThePistolInThePod) {
@@ -66,7 +66,7 @@ TEST_F(CargoPadEndToEnd, ADragTurnedOnceStoresThePistolInThePod) {
   FrameInput release;
   release.pointer = held.pointer;
   release.left_released = true;
-  const std::vector<client::ui::UiAction> rest = frame(release);
+  const std::vector<ui::UiAction> rest = frame(release);
   EXPECT_TRUE(rest.empty());
   // CargoMoveA: index 38; the cell (variant 0, x 0, y 0); count 1; page 0;
   // the drop cell (1, 1) as the target; rotation 1.

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/party_ready_screen.hpp"
 #include "ferrow/gfx/font.hpp"
+#include "ferrow/screens/party_ready_screen.hpp"
 #include "ferrow/test_support/match_flow_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
@@ -21,9 +21,9 @@
 namespace ferrow::test {
 namespace {
 
-using client::screen::PartyReadyScreen;
-using client::ui::UiAction;
-namespace act = client::ui::ui_action;
+using screens::PartyReadyScreen;
+using ui::UiAction;
+namespace act = ui::ui_action;
 namespace msg = proto::client_msg;
 
 std::vector<proto::ClientMessage> commands_of(const std::vector<UiAction>& actions) {
@@ -65,7 +65,7 @@ class PartyReady : public ::testing::Test {
     snapshot_ = local_player_snapshot(2, weapon);
     harness_.world_snapshot = &snapshot_;
   }
-  [[nodiscard]] bool open_still() const { return harness_.stack().contains(client::ui::ScreenKind::PartyReady); }
+  [[nodiscard]] bool open_still() const { return harness_.stack().contains(ui::ScreenKind::PartyReady); }
 
   ScreenHarness harness_;
   proto::WorldSnapshot snapshot_;
@@ -146,7 +146,7 @@ TEST_F(PartyReady, TheCountdownTurnsRedBelowTenAndTheBarShrinks) {
 
 TEST_F(PartyReady, TheLastReadyMemberFillsTheBarGreen) {
   open("member-2");
-  ASSERT_TRUE(harness_.offer(client::client_event::PartyDropMemberReady{2}));
+  ASSERT_TRUE(harness_.offer(session::client_event::PartyDropMemberReady{2}));
   const gfx::RecordingCanvas& canvas = harness_.draw();
   const auto deploying = drawn_text(canvas, "DEPLOYING...");
   ASSERT_TRUE(deploying.has_value());
@@ -160,16 +160,17 @@ TEST_F(PartyReady, TheLastReadyMemberFillsTheBarGreen) {
 TEST_F(PartyReady, ALeavingLeaderTakesTheMarkAlong) {
   open("member-3");
   EXPECT_TRUE(drawn_text(harness_.draw(), "* ").has_value());
-  ASSERT_TRUE(harness_.offer(client::client_event::PartyDropMemberLeft{1}));
+  ASSERT_TRUE(harness_.offer(session::client_event::PartyDropMemberLeft{1}));
   EXPECT_EQ(ready_->members().size(), 2u);
   EXPECT_EQ(ready_->members().front().player_id, 2u);
   EXPECT_FALSE(drawn_text(harness_.draw(), "* ").has_value());
-  EXPECT_FALSE(ready_->on_client_event(client::client_event::StarterLoadoutReady{}));
+  EXPECT_FALSE(ready_->on_client_event(session::client_event::StarterLoadoutReady{}));
 }
 
 TEST_F(PartyReady, TheServerEndsItOnTheNextUpdate) {
-  for (const client::ClientEvent& event : std::vector<client::ClientEvent>{
-           client::client_event::PartyDropLaunching{42}, client::client_event::PartyDropCancelled{"leader left"}}) {
+  for (const session::ClientEvent& event :
+       std::vector<session::ClientEvent>{session::client_event::PartyDropLaunching{42},
+                                         session::client_event::PartyDropCancelled{"leader left"}}) {
     open("member-2");
     ASSERT_TRUE(harness_.offer(event));
     EXPECT_TRUE(open_still());

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/pause_menu_screen.hpp"
+#include "ferrow/screens/pause_menu_screen.hpp"
 #include "ferrow/test_support/overlay_menu_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
@@ -15,8 +15,7 @@
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
-using client::screen::PauseMenuScreen;
+using screens::PauseMenuScreen;
 
 template <class Action>
 std::uint8_t tag_of() {

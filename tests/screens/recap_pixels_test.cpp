@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/ui/placeholder_screen.hpp"
 #include "ferrow/test_support/drawing_test.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
+#include "ferrow/ui/placeholder_screen.hpp"
 
 namespace ferrow::test {
 namespace {
@@ -15,8 +15,8 @@ using gfx::testing::rgb_near;
 
 class DeathScreenAndExtractionSuccessPixels : public gfx::testing::SizedDrawingTest<1280, 720> {
  protected:
-  gfx::Image picture(std::unique_ptr<client::ui::Screen> recap, gfx::Point pointer) {
-    harness_.stack().enter_root(client::ui::make_placeholder_screen(client::ui::ScreenKind::Game, "game"));
+  gfx::Image picture(std::unique_ptr<ui::Screen> recap, gfx::Point pointer) {
+    harness_.stack().enter_root(ui::make_placeholder_screen(ui::ScreenKind::Game, "game"));
     harness_.stack().push_overlay(std::move(recap));
     FrameInput input;
     input.pointer = pointer;

@@ -6,29 +6,28 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/game_loop/client_state.hpp"
-#include "ferrow/client_lib/game_loop/fsm_effects.hpp"
-#include "ferrow/client_lib/game_loop/screen_factory.hpp"
-#include "ferrow/client_lib/game_loop/ui_action_handler.hpp"
-#include "ferrow/client_lib/screen/account_screens.hpp"
-#include "ferrow/client_lib/screen/account_upgrade_screen.hpp"
-#include "ferrow/client_lib/session_slot.hpp"
-#include "ferrow/client_lib/ui/placeholder_screen.hpp"
+#include "ferrow/game/game_loop/client_state.hpp"
+#include "ferrow/game/game_loop/fsm_effects.hpp"
+#include "ferrow/game/game_loop/ui_action_handler.hpp"
+#include "ferrow/screens/account_screens.hpp"
+#include "ferrow/screens/account_upgrade_screen.hpp"
+#include "ferrow/session/session_slot.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/test_platform.hpp"
+#include "ferrow/ui/placeholder_screen.hpp"
+#include "ferrow/ui/screen_factory.hpp"
 
 namespace ferrow::test {
 namespace {
 
-namespace gl = client::game_loop;
-namespace ui = client::ui;
+namespace gl = game;
 using ui::ScreenKind;
 
 struct Loop {
   Loop()
       : state(gl::ClientState::new_login("https://auth.test", "https://router.test", 64.0f, 64.0f, false,
-                                         (client::screen::register_account_screens(factory), factory))) {
-    state.screen_stack.enter_root(factory.make(gl::screen_request::Game{}));
+                                         (screens::register_account_screens(factory), factory))) {
+    state.screen_stack.enter_root(factory.make(ui::screen_request::Game{}));
   }
   [[nodiscard]] std::vector<ScreenKind> kinds() const {
     std::vector<ScreenKind> out;
@@ -37,9 +36,9 @@ struct Loop {
     return out;
   }
 
-  gl::PlaceholderScreenFactory factory;
+  ui::PlaceholderScreenFactory factory;
   gl::ClientState state;
-  client::SessionSlot slot{state.event_bus};
+  session::SessionSlot slot{state.event_bus};
   TestPlatform platform;
 };
 
@@ -47,25 +46,25 @@ TEST(RecapRemoval, TimeOutRemovesTheRecapUnderTheUpgradeForm) {
   Loop loop;
   loop.state.is_guest = true;
   gl::execute_fsm_effect(
-      loop.state, client::fsm_effect::PushScreen{client::recap_screen::Extraction{extraction_recap(3)}},
+      loop.state, session::fsm_effect::PushScreen{session::recap_screen::Extraction{extraction_recap(3)}},
       loop.slot, loop.factory);
   loop.state.screen_stack.push_overlay(
-      loop.factory.make(gl::screen_request::AccountUpgrade{"https://auth.test", "GUEST", "Guest-1"}));
+      loop.factory.make(ui::screen_request::AccountUpgrade{"https://auth.test", "GUEST", "Guest-1"}));
   ASSERT_EQ(loop.kinds(),
             (std::vector{ScreenKind::Game, ScreenKind::ExtractionSuccess, ScreenKind::AccountUpgrade}));
-  ASSERT_NE(ui::screen_as<client::screen::AccountUpgradeScreen>(*loop.state.screen_stack.top()), nullptr);
+  ASSERT_NE(ui::screen_as<screens::AccountUpgradeScreen>(*loop.state.screen_stack.top()), nullptr);
 
-  gl::execute_fsm_effect(loop.state, client::fsm_effect::PopScreen{}, loop.slot, loop.factory);
+  gl::execute_fsm_effect(loop.state, session::fsm_effect::PopScreen{}, loop.slot, loop.factory);
   EXPECT_EQ(loop.kinds(), (std::vector{ScreenKind::Game, ScreenKind::AccountUpgrade}));
 }
 
 TEST(RecapRemoval, TimeOutRemovesTheRecapUnderThePauseMenu) {
   Loop loop;
   gl::execute_fsm_effect(loop.state,
-                         client::fsm_effect::PushScreen{client::recap_screen::Death{death_recap(3)}},
+                         session::fsm_effect::PushScreen{session::recap_screen::Death{death_recap(3)}},
                          loop.slot, loop.factory);
-  loop.state.screen_stack.push_overlay(loop.factory.make(gl::screen_request::PauseMenu{}));
-  gl::execute_fsm_effect(loop.state, client::fsm_effect::PopScreen{}, loop.slot, loop.factory);
+  loop.state.screen_stack.push_overlay(loop.factory.make(ui::screen_request::PauseMenu{}));
+  gl::execute_fsm_effect(loop.state, session::fsm_effect::PopScreen{}, loop.slot, loop.factory);
   EXPECT_EQ(loop.kinds(), (std::vector{ScreenKind::Game, ScreenKind::PauseMenu}));
 }
 

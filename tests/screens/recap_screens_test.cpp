@@ -10,21 +10,20 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/death_screen.hpp"
-#include "ferrow/client_lib/screen/extraction_success_screen.hpp"
-#include "ferrow/client_lib/screen/recap_view.hpp"
-#include "ferrow/client_lib/ui/panel.hpp"
-#include "ferrow/client_lib/ui/placeholder_screen.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/screens/death_screen.hpp"
+#include "ferrow/screens/extraction_success_screen.hpp"
+#include "ferrow/screens/recap_view.hpp"
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
+#include "ferrow/ui/panel.hpp"
+#include "ferrow/ui/placeholder_screen.hpp"
 
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
-namespace scr = client::screen;
+namespace scr = screens;
 using gfx::Key;
 using Text = gfx::RecordingCanvas::Text;
 
@@ -181,7 +180,7 @@ TEST(DeathScreen, ListScrollsOnlyPastSixItems) {
 }
 
 TEST(DeathScreen, KillLinesByCountThenNameAndTheLinesBelowMove) {
-  client::DeathRecap recap = death_recap(0);
+  session::DeathRecap recap = death_recap(0);
   recap.kills_by_type = {{"Bravo", 2}, {"Alpha", 2}, {"Crawler", 9}, {"Delta", 1}, {"Echo", 1}, {"Fox", 1}};
   ScreenHarness harness;
   show(harness, std::make_unique<scr::DeathScreen>(recap));
@@ -201,7 +200,7 @@ TEST(DeathScreen, KillLinesByCountThenNameAndTheLinesBelowMove) {
 }
 
 TEST(DeathScreen, UngradedColoursDifferBetweenTopAndList) {
-  client::DeathRecap recap = death_recap(0);
+  session::DeathRecap recap = death_recap(0);
   recap.items_lost.resize(1);  // one ungraded item: in the top rows and in the list
   ScreenHarness harness;
   scr::DeathScreen* screen = show(harness, std::make_unique<scr::DeathScreen>(recap));
@@ -215,7 +214,7 @@ TEST(DeathScreen, UngradedColoursDifferBetweenTopAndList) {
 }
 
 TEST(DeathScreen, EmptyRecapShowsItsPlaceholders) {
-  client::DeathRecap recap;
+  session::DeathRecap recap;
   ScreenHarness harness;
   show(harness, std::make_unique<scr::DeathScreen>(recap));
   const std::vector<Text> all = texts(harness);
@@ -267,7 +266,7 @@ TEST(ExtractionSuccess, KillLinesNameFirstTwentyTwoApart) {
 }
 
 TEST(ExtractionSuccess, UngradedColoursAndAnEmptyListThatDoesNotScroll) {
-  client::ExtractionRecap recap = extraction_recap(0);
+  session::ExtractionRecap recap = extraction_recap(0);
   recap.extracted_items.resize(1);
   ScreenHarness harness;
   scr::ExtractionSuccessScreen* screen =

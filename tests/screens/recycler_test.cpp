@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/recycler_screen.hpp"
+#include "ferrow/screens/recycler_screen.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
@@ -19,8 +19,7 @@
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
-using client::screen::RecyclerScreen;
+using screens::RecyclerScreen;
 
 // At 1280 x 720 the panel lies at (160, 20), the content origin at (180, 90):
 // row i's click rectangle is (180, 120 + 28 i, 280, 28).
@@ -217,7 +216,7 @@ TEST_F(RecyclerTest, WithoutAReplyTheSalvageTimesOutAfterFiveSeconds) {
   EXPECT_FLOAT_EQ(status->baseline.y, 75.0f);
   // A late result is ignored; Escape now closes.
   harness.offer(
-      client::InfoEvent{client::info_event::RecycleResult{{{ItemKindTag::Scrap, 1}}, std::nullopt}});
+      session::InfoEvent{session::info_event::RecycleResult{{{ItemKindTag::Scrap, 1}}, std::nullopt}});
   harness.frame({});
   EXPECT_FALSE(recycler->last_salvaged().has_value());
   EXPECT_EQ(action_tags(harness.frame(FrameInput::press({gfx::Key::Escape}))),
@@ -230,7 +229,7 @@ TEST_F(RecyclerTest, AResultShowsUnderLastSalvagedAndAMessageInRed) {
   open({salvage_item(0, 0, ItemKindTag::WeaponViper, 1, ItemGrade::Pristine)});
   harness.frame(FrameInput::press({gfx::Key::Space}));
   EXPECT_TRUE(harness.offer(
-      client::InfoEvent{client::info_event::RecycleResult{{{ItemKindTag::Scrap, 2}}, std::nullopt}}));
+      session::InfoEvent{session::info_event::RecycleResult{{{ItemKindTag::Scrap, 2}}, std::nullopt}}));
   harness.frame({});
   const gfx::RecordingCanvas& canvas = harness.draw();
   const auto heading = drawn_text(canvas, "Last Salvaged");
@@ -243,7 +242,7 @@ TEST_F(RecyclerTest, AResultShowsUnderLastSalvagedAndAMessageInRed) {
   EXPECT_TRUE(drawn_text(canvas, "  Scrap x2").has_value());
 
   harness.frame(FrameInput::press({gfx::Key::Space}));
-  harness.offer(client::InfoEvent{client::info_event::RecycleResult{{}, std::string("Item is locked")}});
+  harness.offer(session::InfoEvent{session::info_event::RecycleResult{{}, std::string("Item is locked")}});
   harness.frame({});
   const auto status = drawn_text(harness.draw(), "Item is locked");
   ASSERT_TRUE(status.has_value());

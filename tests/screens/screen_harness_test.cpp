@@ -8,16 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/client_event.hpp"
-#include "ferrow/client_lib/client_event_bus.hpp"
-#include "ferrow/client_lib/ui/input_actions.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/session/client_event_bus.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
+#include "ferrow/ui/input_actions.hpp"
 
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
 using ui::InputActionKind;
 
 // Pushes a root and an overlay; returns both screens.
@@ -73,8 +72,8 @@ TEST(ScreenHarness, ClientEventWalkStopsAtAConsumerOrAnOpaqueScreen) {
     ProbeScreen* overlay_ptr = overlay.get();
     harness.stack().push_overlay(std::move(overlay));
 
-    client::ClientEventBus bus;
-    bus.push(client::client_event::StarterLoadoutReady{});
+    session::ClientEventBus bus;
+    bus.push(session::client_event::StarterLoadoutReady{});
     const std::size_t consumed = harness.drain(bus);
 
     // The root consumes whatever reaches it.

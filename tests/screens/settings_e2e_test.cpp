@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/settings_screen.hpp"
+#include "ferrow/screens/settings_screen.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 
 #include "station_link.hpp"
@@ -15,7 +15,6 @@
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
 using tools::Bytes;
 
 // The toggle at 1280 x 720 stands at (695, 290), 120 x 32.
@@ -42,7 +41,7 @@ class SettingsEndToEnd : public StationLink {
 
 TEST_F(SettingsEndToEnd, ToggleWithNoMissionTrackedSendsSixBytes) {
   harness_.stack().enter_root(probe_root());
-  ASSERT_TRUE(harness_.stack().push_overlay(std::make_unique<client::screen::SettingsScreen>(1, kNoMission)));
+  ASSERT_TRUE(harness_.stack().push_overlay(std::make_unique<screens::SettingsScreen>(1, kNoMission)));
   EXPECT_TRUE(settings_frame().empty());
   EXPECT_TRUE(settings_frame(FrameInput::click(kToggle)).empty());
   // UpdateSettings: index 67, the chat byte 0 and the tag 0 of an absent mission.

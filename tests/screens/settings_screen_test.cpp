@@ -1,14 +1,15 @@
 // The settings overlay: its layout, the chat toggle and what it hands back,
 // the Account row's MANAGE button, BACK and the close box, and a press that
 // lands on it above the pause menu.
+#include "ferrow/screens/settings_screen.hpp"
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/pause_menu_screen.hpp"
-#include "ferrow/client_lib/screen/settings_screen.hpp"
+#include "ferrow/screens/pause_menu_screen.hpp"
 #include "ferrow/test_support/overlay_menu_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
@@ -18,9 +19,8 @@
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
-using client::screen::PauseMenuScreen;
-using client::screen::SettingsScreen;
+using screens::PauseMenuScreen;
+using screens::SettingsScreen;
 
 void enter_root(ScreenHarness& harness) {
   ProbeOptions nothing_drawn;

@@ -23,10 +23,10 @@ Strings buttons_of(const SocialBench& bench, const gfx::RecordingCanvas& drawn, 
     ADD_FAILURE() << "no row " << name;
     return {};
   }
-  const float column = row->baseline.x < client::screen::social_friends_x(bench.content())
+  const float column = row->baseline.x < screens::social_friends_x(bench.content())
                            ? bench.content().x
-                           : client::screen::social_friends_x(bench.content());
-  return labels_on_row(drawn, row->baseline.y, column + kButtonsFrom, column + client::screen::kSocialDividerX);
+                           : screens::social_friends_x(bench.content());
+  return labels_on_row(drawn, row->baseline.y, column + kButtonsFrom, column + screens::kSocialDividerX);
 }
 
 TEST(SocialScreenDraw, TheLeadersOwnRowHasNoButtonsAndTheOthersHaveTheLeaderButtons) {
@@ -45,8 +45,7 @@ TEST(SocialScreenDraw, TheLeadersOwnRowHasNoButtonsAndTheOthersHaveTheLeaderButt
   // A full party: every instance player shows a disabled "Full" and none is
   // on the keyboard list.
   EXPECT_EQ(buttons_of(bench, drawn, "Player 1"), Strings{"Full"});
-  for (const SocialAction& entry :
-       client::screen::social_entries(bench.inputs(), client::screen::SocialColumn::Party)) {
+  for (const SocialAction& entry : screens::social_entries(bench.inputs(), screens::SocialColumn::Party)) {
     EXPECT_NE(entry.kind, Kind::InvitePlayer);
   }
   EXPECT_EQ(drawn_text(drawn, "> Player 2 - 45s").has_value(), true);
@@ -67,7 +66,7 @@ TEST(SocialScreenDraw, TwoMembersOfOneNameAreToldApartByTheProfilesId) {
     if (text.text == "Bob" || text.text == "Bob (You)") rows.push_back(text);
   }
   ASSERT_EQ(rows.size(), 2u);
-  const float party_end = bench.content().x + client::screen::kSocialDividerX;
+  const float party_end = bench.content().x + screens::kSocialDividerX;
   EXPECT_EQ(rows[0].text, "Bob");
   EXPECT_EQ(rows[1].text, "Bob (You)");
   EXPECT_LT(rows[0].baseline.y, rows[1].baseline.y);
@@ -193,7 +192,7 @@ TEST(SocialScreenDraw, NothingOfAColumnScrolledUpIsDrawnOrHitAboveItsTop) {
   ASSERT_NEAR(bench.screen->party_scroll(), 100.0f, 0.01f);
 
   const gfx::RecordingCanvas& drawn = bench.harness.draw();
-  const float divider = c.x + client::screen::kSocialDividerX;
+  const float divider = c.x + screens::kSocialDividerX;
   // Everything after the divider belongs to the columns (the panel and its
   // title come before it).
   const auto& commands = drawn.commands();
@@ -251,7 +250,7 @@ TEST(SocialScreenDraw, TheSelectionBandFollowsTheKeyboardInTheFocusedColumnOnly)
   ASSERT_TRUE(moss.has_value());
   std::vector<gfx::Rect> bands;
   for (const auto& rect : drawn.all<gfx::RecordingCanvas::FillRect>()) {
-    if (rect.rect.w == client::screen::kSocialBandWidth && rect.rect.h == client::screen::kSocialRowPitch)
+    if (rect.rect.w == screens::kSocialBandWidth && rect.rect.h == screens::kSocialRowPitch)
       bands.push_back(rect.rect);
   }
   ASSERT_EQ(bands.size(), 1u);

@@ -13,12 +13,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/social_screen.hpp"
-#include "ferrow/client_lib/ui/ui_action.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/screens/social_screen.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/test_support/social_fixtures.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 #include "station_test_support.hpp"
 
@@ -26,16 +26,16 @@ namespace ferrow::test {
 
 namespace social_test {
 
-namespace act = client::ui::ui_action;
-using client::screen::SocialAction;
-using client::screen::SocialActionKind;
-using client::screen::SocialHitArea;
-using client::screen::SocialScreen;
+namespace act = ui::ui_action;
+using screens::SocialAction;
+using screens::SocialActionKind;
+using screens::SocialHitArea;
+using screens::SocialScreen;
 
 // "tag" or "tag:payload" for each action, in order.
-inline std::vector<std::string> described(const std::vector<client::ui::UiAction>& actions) {
+inline std::vector<std::string> described(const std::vector<ui::UiAction>& actions) {
   std::vector<std::string> out;
-  for (const client::ui::UiAction& a : actions) {
+  for (const ui::UiAction& a : actions) {
     std::string text = std::to_string(a.tag());
     if (const auto* x = a.get_if<act::SocialAcceptInvite>()) text += fmt::format(":{}", x->invite_id);
     if (const auto* x = a.get_if<act::SocialDeclineInvite>()) text += fmt::format(":{}", x->invite_id);
@@ -91,15 +91,15 @@ class SocialBench {
   }
 
   [[nodiscard]] gfx::Rect content() const { return social_content(harness.size()); }
-  [[nodiscard]] client::screen::SocialInputs inputs() const {
+  [[nodiscard]] screens::SocialInputs inputs() const {
     return {scene_.social ? &*scene_.social : nullptr, scene_.display_name, scene_.roster, screen->in_hideout(),
             screen->add_friend_active()};
   }
-  [[nodiscard]] client::screen::SocialPlacement placement() const {
+  [[nodiscard]] screens::SocialPlacement placement() const {
     return {content(), screen->party_scroll(), screen->friends_scroll()};
   }
   [[nodiscard]] std::vector<SocialHitArea> areas() const {
-    return client::screen::social_hit_areas(inputs(), placement());
+    return screens::social_hit_areas(inputs(), placement());
   }
   // The centre of the first hit area of that action; fails the test without one.
   [[nodiscard]] gfx::Point centre_of(const SocialAction& action) const {
@@ -110,9 +110,9 @@ class SocialBench {
     return {};
   }
   [[nodiscard]] gfx::Point box_centre() const {
-    const std::optional<float> y = client::screen::social_box_row_y(inputs(), placement());
+    const std::optional<float> y = screens::social_box_row_y(inputs(), placement());
     EXPECT_TRUE(y.has_value()) << "the box row is in view";
-    const gfx::Rect box = client::screen::social_box_rect(content(), y.value_or(0.0f));
+    const gfx::Rect box = screens::social_box_rect(content(), y.value_or(0.0f));
     return {box.x + box.w / 2.0f, box.y + box.h / 2.0f};
   }
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/game_loop/screen_factory.hpp"
-#include "ferrow/client_lib/screen/station_screens.hpp"
+#include "ferrow/screens/station_screens.hpp"
+#include "ferrow/ui/screen_factory.hpp"
 
 #include "social_screen_support.hpp"
 
@@ -27,10 +27,10 @@ SocialScene leader_scene() {
 }
 
 TEST(SocialScreen, TheGameLoopsFactoryBuildsItInItsInitialState) {
-  client::game_loop::PlaceholderScreenFactory factory;
-  client::screen::register_station_screens(factory);
-  const auto built = factory.make(client::game_loop::screen_request::Social{});
-  const auto* social = client::ui::screen_as<SocialScreen>(*built);
+  ui::PlaceholderScreenFactory factory;
+  screens::register_station_screens(factory);
+  const auto built = factory.make(ui::screen_request::Social{});
+  const auto* social = ui::screen_as<SocialScreen>(*built);
   ASSERT_NE(social, nullptr);
   EXPECT_EQ(social->selected(), 0u);
   EXPECT_FALSE(social->add_friend_active());
@@ -130,7 +130,7 @@ TEST(SocialScreen, TabSwitchesTheKeyboardColumnAndStartsItAtTheTop) {
   EXPECT_EQ(bench.keys({Key::Down}), Strings{});
   EXPECT_EQ(bench.screen->selected(), 1u);
   EXPECT_EQ(bench.keys({Key::Tab}), Strings{});
-  EXPECT_EQ(bench.screen->focused_column(), client::screen::SocialColumn::Friends);
+  EXPECT_EQ(bench.screen->focused_column(), screens::SocialColumn::Friends);
   EXPECT_EQ(bench.screen->selected(), 0u);
   // The friends column's first entry: the first online friend's Remove.
   EXPECT_EQ(bench.keys({Key::Space}), Strings{});
@@ -138,7 +138,7 @@ TEST(SocialScreen, TabSwitchesTheKeyboardColumnAndStartsItAtTheTop) {
   EXPECT_EQ(bench.screen->pending_confirm()->action, action(Kind::RemoveFriend, 1000));
   EXPECT_EQ(bench.keys({Key::Escape}), Strings{});
   EXPECT_EQ(bench.keys({Key::Tab}), Strings{});
-  EXPECT_EQ(bench.screen->focused_column(), client::screen::SocialColumn::Party);
+  EXPECT_EQ(bench.screen->focused_column(), screens::SocialColumn::Party);
 }
 
 TEST(SocialScreen, ActionsQueueTheirRequestsAndNotice) {
@@ -197,22 +197,22 @@ TEST(SocialScreen, WithoutAConnectedLinkNothingIsQueuedAndTheNoticeSaysSo) {
   struct Case {
     std::string_view name;
     bool snapshot;
-    client::SocialStatus status;
+    session::SocialStatus status;
   };
-  for (const Case& c : {Case{"reconnect scheduled", true, client::SocialStatus::Reconnecting},
-                        Case{"connecting", true, client::SocialStatus::Connecting},
-                        Case{"no snapshot", false, client::SocialStatus::Connected}}) {
+  for (const Case& c : {Case{"reconnect scheduled", true, session::SocialStatus::Reconnecting},
+                        Case{"connecting", true, session::SocialStatus::Connecting},
+                        Case{"no snapshot", false, session::SocialStatus::Connected}}) {
     SCOPED_TRACE(c.name);
     SocialScene scene = *social_scene("no-snapshot");
     SocialBench bench(scene);
     const gfx::Point invite = bench.centre_of(action(Kind::InvitePlayer, 500));
     if (c.snapshot) {
-      client::SocialSnapshot social = connected_social();
+      session::SocialSnapshot social = connected_social();
       social.status = c.status;
       bench.scene().social = social;
     }
     EXPECT_EQ(bench.click(invite), Strings{});
-    EXPECT_EQ(bench.screen->notice(), std::string(client::screen::kSocialOffline));
+    EXPECT_EQ(bench.screen->notice(), std::string(screens::kSocialOffline));
   }
 }
 
@@ -415,9 +415,9 @@ TEST(SocialScreen, HideoutButtonsReactOnlyWhereTheyAreDrawn) {
     ASSERT_TRUE(moss.has_value());
     const float buttons_left = bench.content().x + 180.0f;
     const Strings expected = c.shown ? Strings{"Hideout", "Promote", "Kick"} : Strings{"Promote", "Kick"};
-    EXPECT_EQ(labels_on_row(drawn, moss->baseline.y, buttons_left,
-                            bench.content().x + client::screen::kSocialDividerX),
-              expected);
+    EXPECT_EQ(
+        labels_on_row(drawn, moss->baseline.y, buttons_left, bench.content().x + screens::kSocialDividerX),
+        expected);
   }
 }
 

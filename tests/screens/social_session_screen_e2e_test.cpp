@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/social_session.hpp"
 #include "ferrow/platform/desktop_platform.hpp"
 #include "ferrow/platform/social_connect.hpp"
+#include "ferrow/session/social_session.hpp"
 #include "ferrow/test_support/wait.hpp"
 
 #include "../platform/ws_peer_fixture.hpp"
@@ -33,15 +33,15 @@ TEST_F(SocialSessionScreenE2e, TheAuthenticatedProfileMarksTheLocalMember) {
   DesktopPlatformOptions options;
   options.connect_social = make_social_connector({.websocket = trusting_test_ca()});
   DesktopPlatform platform(runtime_, std::move(options));
-  client::SocialSession session(peer->url("/ws", "localhost"), "token");
+  session::SocialSession session(peer->url("/ws", "localhost"), "token");
   session.connect(platform);
   ASSERT_TRUE(test::wait_until([&] {
     session.poll(platform, kFrame);
     return session.snapshot().profile.has_value();
   }));
-  client::SocialSnapshot social = session.snapshot();
+  session::SocialSnapshot social = session.snapshot();
   EXPECT_EQ(social.profile, (proto::SocialProfile{8, "Ada"}));
-  EXPECT_EQ(social.status, client::SocialStatus::Connected);
+  EXPECT_EQ(social.status, session::SocialStatus::Connected);
 
   // Two members named alike: the profile's id picks the local one.
   proto::PartyState party{1, 7, {}, 4};

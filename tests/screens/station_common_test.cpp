@@ -1,6 +1,6 @@
 // What every station screen shares: the list cursor, the cancel handler, the
 // menu request and the panel frame with its close box and buttons.
-#include "ferrow/client_lib/screen/station_common.hpp"
+#include "ferrow/screens/station_common.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/station_screens.hpp"
+#include "ferrow/screens/station_screens.hpp"
 #include "ferrow/test_support/station_fixtures.hpp"
 
 #include "station_test_support.hpp"
@@ -17,8 +17,7 @@
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
-using client::screen::ListCursor;
+using screens::ListCursor;
 
 ListCursor cursor_of(std::size_t rows, std::size_t selected = 0) {
   ListCursor cursor(28.0f, 350.0f);
@@ -141,7 +140,7 @@ TEST(StationFrame, CancelQueuesOneCloseAndNothingElseDoes) {
   for (std::uint8_t kind = 0; kind <= static_cast<std::uint8_t>(ui::InputActionKind::MiddleClick); ++kind) {
     ui::InputAction action;
     action.kind = static_cast<ui::InputActionKind>(kind);
-    EXPECT_EQ(client::screen::close_on_cancel(ctx, action), action.kind == ui::InputActionKind::KeyEscape);
+    EXPECT_EQ(screens::close_on_cancel(ctx, action), action.kind == ui::InputActionKind::KeyEscape);
   }
   EXPECT_EQ(action_tags(actions), (std::vector<std::uint8_t>{kCloseTag}));
 }
@@ -149,7 +148,7 @@ TEST(StationFrame, CancelQueuesOneCloseAndNothingElseDoes) {
 TEST(StationFrame, MenuRequestGoesOutOnceUntilRearmed) {
   std::vector<ui::UiAction> actions;
   ui::ScreenContext ctx{.actions = actions};
-  client::screen::StationMenuRequest request(proto::menu_target::Recycler{9});
+  screens::StationMenuRequest request(proto::menu_target::Recycler{9});
   EXPECT_TRUE(request.request(ctx));
   EXPECT_FALSE(request.request(ctx));
   request.rearm();
@@ -160,7 +159,7 @@ TEST(StationFrame, MenuRequestGoesOutOnceUntilRearmed) {
 
 TEST(StationFrame, CloseBoxAndButtonsExcludeTheirRightAndBottomEdges) {
   // A 500 x 300 panel at 1280 x 720 lies at (390, 210); its close box at (846, 220, 32, 32).
-  const client::screen::StationFrame frame{client::screen::station_panel("T", 500.0f, 300.0f, 0)};
+  const screens::StationFrame frame{screens::station_panel("T", 500.0f, 300.0f, 0)};
   struct Case {
     gfx::Point pointer;
     bool inside;
@@ -183,14 +182,14 @@ TEST(StationFrame, CloseBoxAndButtonsExcludeTheirRightAndBottomEdges) {
 
     ui::Button button;
     button.rect = {0.0f, 0.0f, 32.0f, 32.0f};
-    client::screen::place_button(button, {846.0f, 220.0f}, c.pointer);
+    screens::place_button(button, {846.0f, 220.0f}, c.pointer);
     EXPECT_EQ(button.hovered, c.inside);
-    EXPECT_EQ(client::screen::button_clicked(button, ctx), c.inside);
+    EXPECT_EQ(screens::button_clicked(button, ctx), c.inside);
   }
 }
 
 TEST(StationFrame, PanelShrinksWithASmallWindowAndKeepsItsSizeInALargeOne) {
-  const client::screen::StationFrame frame{client::screen::station_panel("T", 960.0f, 680.0f, 0)};
+  const screens::StationFrame frame{screens::station_panel("T", 960.0f, 680.0f, 0)};
   struct Case {
     gfx::Point window;
     gfx::Rect panel;
@@ -218,14 +217,14 @@ TEST(StationFrame, PanelShrinksWithASmallWindowAndKeepsItsSizeInALargeOne) {
 }
 
 TEST(StationFrame, TheGameLoopsFactoryBuildsTheStationScreensForTheirEntities) {
-  client::game_loop::PlaceholderScreenFactory factory;
-  client::screen::register_station_screens(factory);
-  const auto recycler = factory.make(client::game_loop::screen_request::Recycler{31});
-  const auto* built = ui::screen_as<client::screen::RecyclerScreen>(*recycler);
+  ui::PlaceholderScreenFactory factory;
+  screens::register_station_screens(factory);
+  const auto recycler = factory.make(ui::screen_request::Recycler{31});
+  const auto* built = ui::screen_as<screens::RecyclerScreen>(*recycler);
   ASSERT_NE(built, nullptr);
   EXPECT_EQ(built->recycler_entity(), 31U);
-  const auto terminal = factory.make(client::game_loop::screen_request::HackTerminal{32});
-  const auto* hack = ui::screen_as<client::screen::HackTerminalScreen>(*terminal);
+  const auto terminal = factory.make(ui::screen_request::HackTerminal{32});
+  const auto* hack = ui::screen_as<screens::HackTerminalScreen>(*terminal);
   ASSERT_NE(hack, nullptr);
   EXPECT_EQ(hack->terminal_entity(), 32U);
 }

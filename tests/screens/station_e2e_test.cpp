@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/crafting_bench_screen.hpp"
-#include "ferrow/client_lib/screen/hack_terminal_screen.hpp"
-#include "ferrow/client_lib/screen/recycler_screen.hpp"
+#include "ferrow/screens/crafting_bench_screen.hpp"
+#include "ferrow/screens/hack_terminal_screen.hpp"
+#include "ferrow/screens/recycler_screen.hpp"
 #include "ferrow/test_support/menu_samples.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/station_fixtures.hpp"
@@ -20,7 +20,6 @@
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
 using tools::Bytes;
 
 constexpr gfx::Point kRecycleButton{800.0f, 430.0f};
@@ -38,11 +37,11 @@ class RecyclerEndToEnd : public StationLink {
  protected:
   void open() {
     harness_.stack().enter_root(probe_root());
-    auto screen = std::make_unique<client::screen::RecyclerScreen>(kFixtureRecycler);
+    auto screen = std::make_unique<screens::RecyclerScreen>(kFixtureRecycler);
     recycler_ = screen.get();
     ASSERT_TRUE(harness_.stack().push_overlay(std::move(screen)));
   }
-  client::screen::RecyclerScreen* recycler_ = nullptr;
+  screens::RecyclerScreen* recycler_ = nullptr;
 };
 
 TEST_F(RecyclerEndToEnd, MenuSalvageResultAndTimeOut) {
@@ -89,8 +88,7 @@ using HackTerminalEndToEnd = StationLink;
 
 TEST_F(HackTerminalEndToEnd, MenuThenStartHackAndClose) {
   harness_.stack().enter_root(probe_root());
-  ASSERT_TRUE(
-      harness_.stack().push_overlay(std::make_unique<client::screen::HackTerminalScreen>(kFixtureTerminal)));
+  ASSERT_TRUE(harness_.stack().push_overlay(std::make_unique<screens::HackTerminalScreen>(kFixtureTerminal)));
   EXPECT_TRUE(frame().empty());
   // OpenMenu, target 11 with the terminal entity.
   EXPECT_EQ(new_frames(1), (std::vector<Bytes>{{28, 0, 0, 0, 11, 0, 0, 0, 0x51, 0x51, 0, 0, 0, 0, 0, 0}}));
@@ -128,8 +126,7 @@ class CraftingBenchEndToEnd : public StationLink {
 
 TEST_F(CraftingBenchEndToEnd, MenuCraftRequestsAndTabs) {
   harness_.stack().enter_root(probe_root());
-  ASSERT_TRUE(
-      harness_.stack().push_overlay(std::make_unique<client::screen::CraftingBenchScreen>(kFixtureBench)));
+  ASSERT_TRUE(harness_.stack().push_overlay(std::make_unique<screens::CraftingBenchScreen>(kFixtureBench)));
   EXPECT_TRUE(bench_frame().empty());
   // OpenMenu, target 0 with the bench entity.
   EXPECT_EQ(new_frames(1), (std::vector<Bytes>{{28, 0, 0, 0, 0, 0, 0, 0, 0x7c, 0xbe, 0, 0, 0, 0, 0, 0}}));

@@ -15,10 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/client_event_bus.hpp"
-#include "ferrow/client_lib/session_slot.hpp"
 #include "ferrow/platform/quic/quic_connect.hpp"
 #include "ferrow/platform/runtime.hpp"
+#include "ferrow/session/client_event_bus.hpp"
+#include "ferrow/session/session_slot.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
@@ -47,8 +47,8 @@ class StationLink : public ::testing::Test {
     auto link = std::move(*handle.take());
     ASSERT_TRUE(link.ok()) << link.error().message();
     link_ = link.value();
-    bus_ = std::make_shared<client::ClientEventBus>();
-    slot_ = std::make_unique<client::SessionSlot>(bus_);
+    bus_ = std::make_shared<session::ClientEventBus>();
+    slot_ = std::make_unique<session::SessionSlot>(bus_);
     ASSERT_TRUE(slot_->connect(link_));
     session_ = server_->wait_session(kWait);
     ASSERT_NE(session_, nullptr);
@@ -70,7 +70,7 @@ class StationLink : public ::testing::Test {
   // One frame: the session's update, the events it raised offered to the
   // screens, the harness frame, and its game messages sent. Answers the
   // other actions.
-  std::vector<client::ui::UiAction> frame(const FrameInput& input = {}, float dt = ScreenHarness::kFrameDt) {
+  std::vector<ui::UiAction> frame(const FrameInput& input = {}, float dt = ScreenHarness::kFrameDt) {
     slot_->update();
     harness_.drain(*bus_);
     return ScreenHarness::forward(harness_.frame(input, dt), *slot_);
@@ -101,8 +101,8 @@ class StationLink : public ::testing::Test {
   std::unique_ptr<tools::TestServer> server_;
   std::shared_ptr<platform::Runtime> runtime_;
   std::shared_ptr<platform::QuicTransport> link_;
-  std::shared_ptr<client::ClientEventBus> bus_;
-  std::unique_ptr<client::SessionSlot> slot_;
+  std::shared_ptr<session::ClientEventBus> bus_;
+  std::unique_ptr<session::SessionSlot> slot_;
   std::shared_ptr<tools::TestSession> session_;
   std::size_t seen_frames_ = 0;
 };

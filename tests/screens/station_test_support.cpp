@@ -5,18 +5,17 @@
 namespace ferrow::test {
 
 // The tags of the actions, in order.
-std::vector<std::uint8_t> action_tags(const std::vector<client::ui::UiAction>& actions) {
+std::vector<std::uint8_t> action_tags(const std::vector<ui::UiAction>& actions) {
   std::vector<std::uint8_t> tags;
   for (const auto& action : actions) tags.push_back(action.tag());
   return tags;
 }
 
 // The game messages among the actions, in order.
-std::vector<proto::ClientMessage> game_messages(const std::vector<client::ui::UiAction>& actions) {
+std::vector<proto::ClientMessage> game_messages(const std::vector<ui::UiAction>& actions) {
   std::vector<proto::ClientMessage> messages;
   for (const auto& action : actions) {
-    if (const auto* send = action.get_if<client::ui::ui_action::SendGameMessage>())
-      messages.push_back(send->message);
+    if (const auto* send = action.get_if<ui::ui_action::SendGameMessage>()) messages.push_back(send->message);
   }
   return messages;
 }

@@ -7,22 +7,22 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/pending_result.hpp"
+#include "ferrow/session/pending_result.hpp"
 
 namespace ferrow::test {
 namespace {
 
 TEST(TestPlatform, RequestsFinishedByHandGiveReplyErrorAndEndedTask) {
   TestPlatform platform;
-  std::vector<client::PendingJson> handles;
+  std::vector<session::PendingJson> handles;
   for (const char* path : {"/a", "/b", "/c"}) {
     handles.push_back(platform.spawn_json_request(std::string("https://svc.test") + path,
                                                   {{"Authorization", "Bearer t"}}, {{"n", 1}}));
   }
   ASSERT_EQ(platform.requests.size(), 3U);
   EXPECT_EQ(platform.requests[1].url, "https://svc.test/b");
-  EXPECT_EQ(platform.requests[1].headers, (std::vector<client::JsonHeader>{{"Authorization", "Bearer t"}}));
-  EXPECT_EQ(platform.requests[1].body, (client::JsonValue{{"n", 1}}));
+  EXPECT_EQ(platform.requests[1].headers, (std::vector<session::JsonHeader>{{"Authorization", "Bearer t"}}));
+  EXPECT_EQ(platform.requests[1].body, (session::JsonValue{{"n", 1}}));
   for (auto& handle : handles) EXPECT_FALSE(handle.take().has_value());
 
   platform.complete(0, {{"ok", true}});
@@ -32,13 +32,13 @@ TEST(TestPlatform, RequestsFinishedByHandGiveReplyErrorAndEndedTask) {
 
   auto reply = handles[0].take();
   ASSERT_TRUE(reply.has_value() && reply->ok());
-  EXPECT_EQ(reply->value(), (client::JsonValue{{"ok", true}}));
+  EXPECT_EQ(reply->value(), (session::JsonValue{{"ok", true}}));
   auto failed = handles[1].take();
   ASSERT_TRUE(failed.has_value() && !failed->ok());
   EXPECT_EQ(failed->error().message(), "HTTP 401: no");
   auto ended = handles[2].take();
   ASSERT_TRUE(ended.has_value() && !ended->ok());
-  EXPECT_EQ(ended->error().message(), client::kTaskEndedWithoutResult);
+  EXPECT_EQ(ended->error().message(), session::kTaskEndedWithoutResult);
 }
 
 TEST(TestPlatform, ScriptedAnswersForBrowserCallbackAndInstance) {

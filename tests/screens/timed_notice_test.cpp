@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/client_lib/screen/inventory_screen.hpp"
-#include "ferrow/client_lib/screen/timed_notice_screen.hpp"
+#include "ferrow/screens/inventory_screen.hpp"
+#include "ferrow/screens/timed_notice_screen.hpp"
 #include "ferrow/test_support/inventory_fixtures.hpp"
 #include "ferrow/test_support/overlay_menu_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
@@ -18,8 +18,7 @@
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
-using client::screen::TimedNoticeScreen;
+using screens::TimedNoticeScreen;
 
 constexpr float kLimit = TimedNoticeScreen::kStepNoticeLimit;
 
@@ -54,7 +53,7 @@ TEST(TimedNotice, CountdownFollowsTheElapsedTimeAndTheLimitPopsIt) {
     EXPECT_EQ(notice_open(harness), c.open);
     if (c.open) {
       EXPECT_EQ(notice->seconds_left(), c.shown);
-      EXPECT_TRUE(drawn_text(harness.draw(), client::screen::countdown_text(c.shown)).has_value());
+      EXPECT_TRUE(drawn_text(harness.draw(), screens::countdown_text(c.shown)).has_value());
     }
   }
 }
@@ -92,7 +91,7 @@ TEST(TimedNotice, OverTheInventoryDeleteAndAPressOnlyDismissIt) {
   ProbeOptions nothing_drawn;
   nothing_drawn.panel = {};
   harness.stack().enter_root(probe_root(nothing_drawn));
-  ASSERT_TRUE(harness.stack().push_overlay(std::make_unique<client::screen::InventoryScreen>()));
+  ASSERT_TRUE(harness.stack().push_overlay(std::make_unique<screens::InventoryScreen>()));
   ASSERT_TRUE(harness.offer(menu_update(inventory_state())));
   harness.frame({}, 1.0f);
   ASSERT_TRUE(harness.stack().push_overlay(std::make_unique<TimedNoticeScreen>("Step done", kLimit)));
@@ -110,7 +109,7 @@ TEST(TimedNotice, OverTheInventoryDeleteAndAPressOnlyDismissIt) {
   carry.pointer = {400.0f, 400.0f};
   carry.left_down = true;
   EXPECT_TRUE(harness.frame(carry).empty());
-  const auto* inventory = ui::screen_as<client::screen::InventoryScreen>(*harness.stack().top());
+  const auto* inventory = ui::screen_as<screens::InventoryScreen>(*harness.stack().top());
   ASSERT_NE(inventory, nullptr);
   EXPECT_FALSE(inventory->drag().dragging.has_value());
 }

@@ -1,5 +1,5 @@
 // The tutorial choice's cards driven by pointer, keys and accept.
-#include "ferrow/client_lib/screen/tutorial_choice_screen.hpp"
+#include "ferrow/screens/tutorial_choice_screen.hpp"
 #include <utility>
 
 #include <memory>
@@ -17,9 +17,8 @@
 namespace ferrow::test {
 namespace {
 
-namespace ui = client::ui;
 namespace act = ui::ui_action;
-using ui::TutorialChoiceScreen;
+using screens::TutorialChoiceScreen;
 
 // At 1280 x 720 the panel lies at (290,135) with s = 1.
 constexpr gfx::Point kCard0Body{450.0f, 300.0f};
@@ -140,7 +139,7 @@ TEST(TutorialChoice, PanelShrinksOnSmallWindowsAndKeepsItsSizeOnLargeOnes) {
   };
   for (const Row& row : {Row{{350.0f, 225.0f}, {10.0f, 40.0f, 160.0f, 145.0f}},
                          Row{{1920.0f, 1080.0f}, {630.0f, 395.0f, 320.0f, 290.0f}}}) {
-    const ui::TutorialChoiceLayout l = TutorialChoiceScreen::layout(row.size);
+    const screens::TutorialChoiceLayout l = TutorialChoiceScreen::layout(row.size);
     EXPECT_FLOAT_EQ(l.cards[0].x, row.card0.x);
     EXPECT_FLOAT_EQ(l.cards[0].y, row.card0.y);
     EXPECT_FLOAT_EQ(l.cards[0].w, row.card0.w);

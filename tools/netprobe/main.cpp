@@ -36,7 +36,7 @@ constexpr auto kLineInterval = std::chrono::seconds(1);
 // Frames run after the link closed, for what arrived just before.
 constexpr int kFramesAfterClose = 3;
 
-int follow_join(const std::shared_ptr<platform::Runtime>& runtime, client::TransportPtr link,
+int follow_join(const std::shared_ptr<platform::Runtime>& runtime, session::TransportPtr link,
                 std::chrono::steady_clock::time_point deadline) {
   JoinProbe probe(*runtime, link);
   auto next_frame = std::chrono::steady_clock::now();
@@ -55,7 +55,7 @@ int follow_join(const std::shared_ptr<platform::Runtime>& runtime, client::Trans
   const JoinProbeStatus status = probe.status();
   std::cout << format_status(status) << std::endl;
   link->disconnect();
-  return status.join_state.kind == client::JoinState::Kind::Ready ? 0 : 1;
+  return status.join_state.kind == session::JoinState::Kind::Ready ? 0 : 1;
 }
 
 int probe(const std::string& address, const std::string& token, std::chrono::seconds limit,

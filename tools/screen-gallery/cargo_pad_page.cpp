@@ -3,16 +3,16 @@
 #include <optional>
 #include <vector>
 
-#include "ferrow/client_lib/ui/contexts.hpp"
-#include "ferrow/client_lib/ui/ui_action.hpp"
 #include "ferrow/test_support/station_fixtures.hpp"
+#include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 #include "gallery_support.hpp"
 
 namespace ferrow::tools {
 namespace {
 
-using client::screen::CargoPadScreen;
+using screens::CargoPadScreen;
 
 constexpr double kFrameTime = 1.0 / 60.0;
 constexpr float kHalfCell = 21.0f;
@@ -41,9 +41,8 @@ bool draw_cargo_pad_page(gfx::Canvas& canvas, gfx::Point size, std::string_view 
     step_screen(*screen, carry, size, now);
     step_screen(*screen, carry, size, now);
   }
-  client::ui::RenderState render;
-  client::ui::DrawContext draw =
-      client::ui::draw_context_from(canvas, render, static_cast<float>(kFrameTime));
+  ui::RenderState render;
+  ui::DrawContext draw = ui::draw_context_from(canvas, render, static_cast<float>(kFrameTime));
   draw.icon_sheet = gallery_icon_sheet();
   screen->draw(draw);
   return true;

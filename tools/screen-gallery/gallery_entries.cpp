@@ -3,35 +3,35 @@
 
 #include <array>
 
-#include "ferrow/client_lib/ui/placeholder_screen.hpp"
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/test_support/match_flow_fixtures.hpp"
 #include "ferrow/test_support/overlay_menu_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/social_fixtures.hpp"
 #include "ferrow/test_support/station_fixtures.hpp"
+#include "ferrow/ui/placeholder_screen.hpp"
 
+#include "cargo_pad_page.hpp"
 #include "hud_frame_pages.hpp"
 #include "hud_pages.hpp"
-#include "cargo_pad_page.hpp"
 #include "inventory_page.hpp"
-#include "missions_page.hpp"
 #include "inventory_screen_page.hpp"
+#include "missions_page.hpp"
 #include "widgets_page.hpp"
 #include "world_pages.hpp"
 
 namespace ferrow::tools::gallery {
 namespace {
 
-using client::ui::make_placeholder_screen;
-using client::ui::Screen;
-using client::ui::ScreenKind;
+using ui::make_placeholder_screen;
+using ui::Screen;
+using ui::ScreenKind;
 
 // A placeholder screen of one kind, labelled with the screen's title.
 template <ScreenKind Kind>
 std::unique_ptr<Screen> placeholder(std::string_view fixture) {
   if (!fixture.empty()) return nullptr;
-  return make_placeholder_screen(Kind, std::string(client::ui::screen_kind_name(Kind)));
+  return make_placeholder_screen(Kind, std::string(ui::screen_kind_name(Kind)));
 }
 
 // The widget sample page; it has no fixtures.
@@ -98,7 +98,7 @@ std::unique_ptr<Screen> hack_terminal(std::string_view fixture) {
 }
 std::unique_ptr<Screen> pad_choice(std::string_view fixture) {
   if (!fixture.empty()) return nullptr;
-  return std::make_unique<client::screen::PadChoiceScreen>(test::kFixturePad);
+  return std::make_unique<screens::PadChoiceScreen>(test::kFixturePad);
 }
 std::unique_ptr<Screen> recycler(std::string_view fixture) {
   return test::recycler_fixture(fixture);
@@ -111,7 +111,7 @@ std::unique_ptr<Screen> crafting_bench(std::string_view fixture) {
 std::unique_ptr<Screen> social(std::string_view fixture) {
   return test::social_fixture(fixture);
 }
-void social_scene(std::string_view fixture, client::ui::RenderState& render) {
+void social_scene(std::string_view fixture, ui::RenderState& render) {
   std::optional<test::SocialScene> scene = test::social_scene(fixture);
   if (!scene) return;
   render.social_snapshot = std::move(scene->social);
@@ -157,30 +157,29 @@ constexpr std::array kEntries = {
     GalleryEntry{"recycler", recycler, nullptr, "items-40"},
     GalleryEntry{"pad-choice", pad_choice},
     GalleryEntry{"cargo-pad", nullptr, tools::draw_cargo_pad_page},
-    GalleryEntry{"loading-gate", fixture_screen<client::ui::LoadingGateScreen, test::loading_gate_fixture>,
+    GalleryEntry{"loading-gate", fixture_screen<screens::LoadingGateScreen, test::loading_gate_fixture>,
                  nullptr, "failed"},
-    GalleryEntry{"intro-connect", fixture_screen<client::ui::IntroConnectScreen, test::intro_connect_fixture>,
+    GalleryEntry{"intro-connect", fixture_screen<screens::IntroConnectScreen, test::intro_connect_fixture>,
                  nullptr, "failed"},
     GalleryEntry{"tutorial-choice",
-                 fixture_screen<client::ui::TutorialChoiceScreen, test::tutorial_choice_fixture>, nullptr,
+                 fixture_screen<screens::TutorialChoiceScreen, test::tutorial_choice_fixture>, nullptr,
                  "standard"},
     GalleryEntry{"crafting-bench", crafting_bench, nullptr, "fabricate-40"},
     GalleryEntry{"missions", nullptr, tools::draw_missions_page, "scrolled"},
     GalleryEntry{"expedition-launch",
-                 fixture_screen<client::screen::ExpeditionLaunchScreen, test::expedition_launch_fixture>, nullptr,
+                 fixture_screen<screens::ExpeditionLaunchScreen, test::expedition_launch_fixture>, nullptr,
                  "locations"},
-    GalleryEntry{"drop-picker", fixture_screen<client::screen::DropPickerScreen, test::drop_picker_fixture>,
-                 nullptr, "regions-3"},
-    GalleryEntry{"party-ready", fixture_screen<client::screen::PartyReadyScreen, test::party_ready_fixture>,
-                 nullptr, "member-3"},
-    GalleryEntry{"pause-menu", fixture_screen<client::screen::PauseMenuScreen, test::pause_menu_fixture>, nullptr,
+    GalleryEntry{"drop-picker", fixture_screen<screens::DropPickerScreen, test::drop_picker_fixture>, nullptr,
+                 "regions-3"},
+    GalleryEntry{"party-ready", fixture_screen<screens::PartyReadyScreen, test::party_ready_fixture>, nullptr,
+                 "member-3"},
+    GalleryEntry{"pause-menu", fixture_screen<screens::PauseMenuScreen, test::pause_menu_fixture>, nullptr,
                  "standard"},
-    GalleryEntry{"settings", fixture_screen<client::screen::SettingsScreen, test::settings_fixture>, nullptr,
+    GalleryEntry{"settings", fixture_screen<screens::SettingsScreen, test::settings_fixture>, nullptr,
                  "signed-in", test::settings_fixture_display_name},
-    GalleryEntry{"controls-help",
-                 fixture_screen<client::screen::ControlsHelpScreen, test::controls_help_fixture>, nullptr,
-                 "standard"},
-    GalleryEntry{"timed-notice", fixture_screen<client::screen::TimedNoticeScreen, test::timed_notice_fixture>,
+    GalleryEntry{"controls-help", fixture_screen<screens::ControlsHelpScreen, test::controls_help_fixture>,
+                 nullptr, "standard"},
+    GalleryEntry{"timed-notice", fixture_screen<screens::TimedNoticeScreen, test::timed_notice_fixture>,
                  nullptr, "long"},
     GalleryEntry{"social", social, nullptr, "party-leader", nullptr, social_scene},
     GalleryEntry{"death", death, nullptr, "3"},

@@ -4,10 +4,10 @@
 #include <span>
 #include <string_view>
 
-#include "ferrow/client_lib/ui/contexts.hpp"
-#include "ferrow/client_lib/ui/screen.hpp"
 #include "ferrow/gfx/canvas.hpp"
 #include "ferrow/gfx/types.hpp"
+#include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/screen.hpp"
 
 // The pictures the screen gallery can show, by name. Each entry either builds
 // a screen (with a fixture, a named starting state the entry understands) or
@@ -15,14 +15,14 @@
 namespace ferrow::tools::gallery {
 
 // Builds the entry's screen for a fixture; null when the fixture is unknown.
-using ScreenBuilder = std::unique_ptr<client::ui::Screen> (*)(std::string_view fixture);
+using ScreenBuilder = std::unique_ptr<ui::Screen> (*)(std::string_view fixture);
 // Draws the entry's page; false when the fixture is unknown.
 using PageDrawer = bool (*)(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture);
 // The display name the screen's contexts carry for a fixture; empty for none.
 using DisplayNameOf = std::string_view (*)(std::string_view fixture);
 // Fills what a fixture's frames carry besides input (social snapshot, roster,
 // world snapshot, display name); both contexts are made from it.
-using SceneOf = void (*)(std::string_view fixture, client::ui::RenderState& render);
+using SceneOf = void (*)(std::string_view fixture, ui::RenderState& render);
 
 struct GalleryEntry {
   std::string_view name;

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "ferrow/client_lib/ui/contexts.hpp"
-#include "ferrow/client_lib/ui/ui_action.hpp"
+#include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::tools {
 namespace {
@@ -21,13 +21,13 @@ const render::icons::ItemIconSheet* gallery_icon_sheet() {
   return sheet ? &*sheet : nullptr;
 }
 
-void step_screen(client::ui::Screen& screen, gfx::TextInput input, gfx::Point size, double& now) {
-  std::vector<client::ui::UiAction> actions;
+void step_screen(ui::Screen& screen, gfx::TextInput input, gfx::Point size, double& now) {
+  std::vector<ui::UiAction> actions;
   now += kFrameTime;
   input.screen_w = size.x;
   input.screen_h = size.y;
   input.time = now;
-  client::ui::ScreenContext ctx{.actions = actions, .text = &input};
+  ui::ScreenContext ctx{.actions = actions, .text = &input};
   (void)screen.update(ctx, static_cast<float>(kFrameTime));
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ferrow/client_lib/ui/screen.hpp"
 #include "ferrow/gfx/frame_input.hpp"
 #include "ferrow/gfx/types.hpp"
 #include "ferrow/renderer/icons/sheet_builder.hpp"
+#include "ferrow/ui/screen.hpp"
 
 // Helpers the gallery pages share: the painted item sheet and a way to run a
 // screen's update with scripted input before a page draws it.
@@ -14,7 +14,7 @@ namespace ferrow::tools {
 
 // Runs one update of `screen` with `input`, its screen size and a clock that
 // advances one 60 Hz frame per call.
-void step_screen(client::ui::Screen& screen, gfx::TextInput input, gfx::Point size, double& now);
+void step_screen(ui::Screen& screen, gfx::TextInput input, gfx::Point size, double& now);
 
 // Input with the pointer at `at` and nothing pressed.
 [[nodiscard]] gfx::TextInput pointer_at(gfx::Point at);

@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
-#include "ferrow/client_lib/game_screen/hud_composition.hpp"
-#include "ferrow/client_lib/hud/hud.hpp"
-#include "ferrow/client_lib/hud/hud_overlays.hpp"
+#include "ferrow/game/game_screen/hud_composition.hpp"
+#include "ferrow/game/hud/hud.hpp"
+#include "ferrow/game/hud/hud_overlays.hpp"
 #include "ferrow/renderer/icons/sheet_builder.hpp"
 #include "ferrow/renderer/world/kit_material.hpp"
 #include "ferrow/renderer/world/map_renderer.hpp"
@@ -16,7 +16,7 @@
 namespace ferrow::tools {
 namespace {
 
-using client::ui::UiRenderer;
+using ui::UiRenderer;
 
 constexpr gfx::Color kWorldFill{0.1f, 0.13f, 0.1f, 1.0f};
 constexpr gfx::Color kGridLine{0.14f, 0.18f, 0.14f, 1.0f};
@@ -128,28 +128,28 @@ void draw_hud_page(gfx::Canvas& canvas, gfx::Point size) {
   ui.quick_slots[0].hover_active = true;
   ui.quick_slots[0].hover_started = kNow - 1.0;
 
-  client::ui::draw_status_vignettes(canvas, ui, {.health_hit = 0.35f});
+  game::draw_status_vignettes(canvas, ui, {.health_hit = 0.35f});
   const render::MapRenderer* map = map_renderer(canvas);
-  client::ui::draw_hud(canvas, ui, snapshot, icon_sheet(), map, map != nullptr ? &map->registry : nullptr,
-                       {.now = kNow, .pointer = pointer});
-  client::ui::draw_action_progress(canvas, ui, "Reloading", gfx::Color::from_rgba8(255, 204, 0), 0.4f);
-  client::ui::draw_pad_status(canvas, ui, "Launch expedition", 1.0f, size.y - 10.0f - 160.0f - 8.0f - 60.0f);
+  game::draw_hud(canvas, ui, snapshot, icon_sheet(), map, map != nullptr ? &map->registry : nullptr,
+                 {.now = kNow, .pointer = pointer});
+  game::draw_action_progress(canvas, ui, "Reloading", gfx::Color::from_rgba8(255, 204, 0), 0.4f);
+  game::draw_pad_status(canvas, ui, "Launch expedition", 1.0f, size.y - 10.0f - 160.0f - 8.0f - 60.0f);
   const std::vector<proto::ObjectiveSnapshot> objectives = {
       objective("Recover scrap from the old depot", 3, 4, false),
       objective("Find the relay key", 0, 1, false), objective("Reach the landing zone", 1, 1, true)};
-  client::ui::draw_mission_tracker(canvas, ui, "Salvage Run", 1, objectives);
-  const std::vector<client::ui::PulseRing> rings = {{320.0f, 300.0f, 40.0f, 0.6f, 0, 0.5f},
-                                                    {900.0f, 260.0f, 60.0f, 0.3f, 1, 0.8f},
-                                                    {760.0f, 420.0f, 30.0f, 0.8f, 2, 0.3f}};
-  client::ui::draw_pulse_rings(canvas, rings);
-  client::ui::CrosshairInput aim;
+  game::draw_mission_tracker(canvas, ui, "Salvage Run", 1, objectives);
+  const std::vector<game::PulseRing> rings = {{320.0f, 300.0f, 40.0f, 0.6f, 0, 0.5f},
+                                              {900.0f, 260.0f, 60.0f, 0.3f, 1, 0.8f},
+                                              {760.0f, 420.0f, 30.0f, 0.8f, 2, 0.3f}};
+  game::draw_pulse_rings(canvas, rings);
+  game::CrosshairInput aim;
   aim.weapon_cycle = snapshot.local_player.reticle_timer;
   aim.player = {10.0f, 10.0f};
   aim.pointer = {size.x / 2.0f + 180.0f, size.y / 2.0f - 60.0f};
   aim.spread = 0.08f;
   aim.sway = {0.02f, 0.01f};
   aim.now = kNow;
-  client::ui::draw_crosshair(canvas, ui, page_camera(size), aim);
+  game::draw_crosshair(canvas, ui, page_camera(size), aim);
 }
 
 void draw_hud_scope_page(gfx::Canvas& canvas, gfx::Point size) {
@@ -171,18 +171,18 @@ void draw_hud_scope_page(gfx::Canvas& canvas, gfx::Point size) {
   player.weapon_condition = 0.0f;
   player.weapon_jammed = true;
 
-  client::ui::draw_status_vignettes(canvas, ui, {.low_health_pulse = 0.07f, .jam = 0.2f});
-  client::ui::draw_focus_band(canvas, ui, {size.x * 0.6f, size.y * 0.4f});
-  client::ui::draw_hud(canvas, ui, snapshot, icon_sheet(), nullptr, nullptr, {.now = 3.0});
-  client::ui::draw_unjam_prompt(canvas, ui);
+  game::draw_status_vignettes(canvas, ui, {.low_health_pulse = 0.07f, .jam = 0.2f});
+  game::draw_focus_band(canvas, ui, {size.x * 0.6f, size.y * 0.4f});
+  game::draw_hud(canvas, ui, snapshot, icon_sheet(), nullptr, nullptr, {.now = 3.0});
+  game::draw_unjam_prompt(canvas, ui);
 }
 
 void draw_hud_stage_page(gfx::Canvas& canvas, gfx::Point size) {
   draw_ground(canvas, size);
   UiRenderer ui;
   ui.set_screen_size(size);
-  client::ui::RenderState render;
-  client::ui::DrawContext ctx = client::ui::draw_context_from(canvas, render, 0.0f);
+  ui::RenderState render;
+  ui::DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
   ctx.ui = &ui;
   ctx.icon_sheet = &icon_sheet();
   ctx.map_renderer = map_renderer(canvas);
@@ -193,13 +193,13 @@ void draw_hud_stage_page(gfx::Canvas& canvas, gfx::Point size) {
   snapshot.local_player.hemorrhage_active = false;
   snapshot.tick = 48211;
 
-  client::ui::DamageIndicators hits;
+  ui::DamageIndicators hits;
   proto::DamageNumberSnapshot hit;
   hit.amount = 40;
   hit.target_id = 7;
   hit.hit_angle = 2.2f;
   hits.update(std::span(&hit, 1), 7, 0.0f);
-  client::ui::NoiseIndicators noises;
+  ui::NoiseIndicators noises;
   proto::NoiseEvent noise;
   noise.x = 13.0f;
   noise.y = 8.0f;
@@ -208,18 +208,17 @@ void draw_hud_stage_page(gfx::Canvas& canvas, gfx::Point size) {
   noises.update(std::span(&noise, 1), 1.0f, 0.0f);
   noises.update({}, 1.0f, 0.3f);
 
-  client::ui::ChatDisplay chat;
-  client::ui::ChatLine line;
+  ui::ChatDisplay chat;
+  ui::ChatLine line;
   line.sender = "Mira";
   line.text = "meet at the launch pad";
-  line.channel = client::ui::ChatChannel::Say;
+  line.channel = ui::ChatChannel::Say;
   chat.push_line(line);
-  const std::vector<client::ui::InstancePlayer> roster = {
-      {"Rook", 7, true}, {"Mira", 50, true}, {"Vex", 11, false}};
-  client::ui::PlayersPanel panel;
+  const std::vector<ui::InstancePlayer> roster = {{"Rook", 7, true}, {"Mira", 50, true}, {"Vex", 11, false}};
+  ui::PlayersPanel panel;
   panel.open = true;
 
-  client::ui::GameHudState state;
+  game::GameHudState state;
   state.damage_indicators = &hits;
   state.noise_indicators = &noises;
   state.chat = &chat;
@@ -229,13 +228,13 @@ void draw_hud_stage_page(gfx::Canvas& canvas, gfx::Point size) {
   state.show_network_debug = true;
   state.average_rtt_ms = 38.5f;
   state.elapsed = 4.0f;
-  client::ui::GameHudFlags flags;
+  game::GameHudFlags flags;
   flags.is_guest = true;
   flags.display_name = "Rook";
   const float button_width = canvas.measure_text("[ Create Account ]", ui.font, 14).width + 20.0f;
   flags.guest_button = {size.x - button_width - 15.0f - 40.0f, 6.0f, button_width, 24.0f};
-  client::ui::draw_game_hud(ctx, state, flags, snapshot, page_camera(size),
-                            {.now = 12.0, .pointer = {size.x / 2.0f + 150.0f, size.y / 2.0f + 40.0f}});
+  game::draw_game_hud(ctx, state, flags, snapshot, page_camera(size),
+                      {.now = 12.0, .pointer = {size.x / 2.0f + 150.0f, size.y / 2.0f + 40.0f}});
 }
 
 }  // namespace ferrow::tools

@@ -1,21 +1,21 @@
 #include "hud_pages.hpp"
+#include <utility>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "ferrow/client_lib/ui/chat_display.hpp"
-#include "ferrow/client_lib/ui/players_panel.hpp"
-#include "ferrow/client_lib/ui/toast_cards.hpp"
+#include "ferrow/ui/chat_display.hpp"
+#include "ferrow/ui/players_panel.hpp"
+#include "ferrow/ui/toast_cards.hpp"
 
 namespace ferrow::tools {
 namespace {
 
-using client::ui::ChatChannel;
-using client::ui::ChatDisplay;
-using client::ui::ChatLine;
+using ui::ChatChannel;
+using ui::ChatDisplay;
+using ui::ChatLine;
 
 constexpr gfx::Color kWorldFill{0.16f, 0.2f, 0.16f, 1.0f};
 
@@ -51,7 +51,7 @@ proto::PartyState sample_party() {
   return party;
 }
 
-client::ui::PartyHealthMap sample_health() {
+ui::PartyHealthMap sample_health() {
   return {{50, {90, 100}}, {kLocalId, {55, 100}}, {30, {0, 100}}};
 }
 
@@ -59,7 +59,7 @@ client::ui::PartyHealthMap sample_health() {
 
 void draw_toast_cards_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size) {
   canvas.draw_rect({0, 0, size.x, size.y}, kWorldFill);
-  client::ui::ToastCards cards;
+  ui::ToastCards cards;
   cards.push(32, "Expedition ready", std::string_view("Your party can drop from the launch pad now."));
   cards.push(2, "Item recovered");
   cards.push(34, "Hideout raid", std::string_view("Defences breached at the east wall"));
@@ -70,16 +70,19 @@ void draw_toast_cards_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Poin
 
 void draw_players_panel_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size) {
   canvas.draw_rect({0, 0, size.x, size.y}, kWorldFill);
-  const std::vector<client::ui::InstancePlayer> players = {
-      {"Rook", kLocalId, true}, {"Mira", 50, true}, {"Vex", 11, true}, {"Harrow", 12, false}, {"Lune", 13, true}};
+  const std::vector<ui::InstancePlayer> players = {{"Rook", kLocalId, true},
+                                                   {"Mira", 50, true},
+                                                   {"Vex", 11, true},
+                                                   {"Harrow", 12, false},
+                                                   {"Lune", 13, true}};
   const proto::PartyState party = sample_party();
-  const client::ui::PartyHealthMap health = sample_health();
+  const ui::PartyHealthMap health = sample_health();
   std::vector<proto::PendingInvite> invites(2);
   invites[0].from_id = 21;
   invites[0].from_name = "Corvin";
   invites[1].from_id = 22;
   invites[1].from_name = "Esk";
-  client::ui::PlayersPanel panel;
+  ui::PlayersPanel panel;
   panel.open = true;
   panel.selected = 1;
   panel.draw(canvas, font, kPanelTop, {players, &party, invites, kLocalId, &health});
@@ -87,9 +90,9 @@ void draw_players_panel_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Po
 
 void draw_party_status_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size) {
   canvas.draw_rect({0, 0, size.x, size.y}, kWorldFill);
-  const client::ui::PartyHealthMap health = sample_health();
-  client::ui::draw_party_status(canvas, font, size.x, kStatusTop, sample_party(), kLocalId, &health,
-                                client::SocialStatus::Connected);
+  const ui::PartyHealthMap health = sample_health();
+  ui::draw_party_status(canvas, font, size.x, kStatusTop, sample_party(), kLocalId, &health,
+                        session::SocialStatus::Connected);
 }
 
 void draw_chat_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size) {

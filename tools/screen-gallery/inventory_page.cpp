@@ -5,19 +5,19 @@
 #include <optional>
 #include <unordered_set>
 
-#include "ferrow/client_lib/ui/contexts.hpp"
-#include "ferrow/client_lib/ui/equipment_slots.hpp"
-#include "ferrow/client_lib/ui/grid_utils.hpp"
-#include "ferrow/client_lib/ui/item_text.hpp"
+#include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/equipment_slots.hpp"
+#include "ferrow/ui/grid_utils.hpp"
+#include "ferrow/ui/item_text.hpp"
 
 #include "gallery_support.hpp"
 
 namespace ferrow::tools {
 namespace {
 
-using client::ui::DrawContext;
-using client::ui::GridDragState;
-using client::ui::RenderState;
+using ui::DrawContext;
+using ui::GridDragState;
+using ui::RenderState;
 
 constexpr gfx::Color kBackground{0.08f, 0.09f, 0.12f, 1.0f};
 constexpr gfx::Color kCaption{0.784f, 0.784f, 0.831f, 1.0f};
@@ -93,7 +93,7 @@ bool draw_inventory_page(gfx::Canvas& canvas, gfx::Point size, std::string_view 
   if (!fixture.empty()) return false;
   canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kBackground);
   RenderState render;
-  DrawContext ctx = client::ui::draw_context_from(canvas, render, 0.0f);
+  DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
   ctx.icon_sheet = gallery_icon_sheet();
   const std::unordered_set<ItemKind> required{ItemKindTag::Electronics};
   ctx.required_item_kinds = &required;
@@ -107,11 +107,10 @@ bool draw_inventory_page(gfx::Canvas& canvas, gfx::Point size, std::string_view 
 
   // The Viper is being dragged over the stash, turned once.
   GridDragState drag;
-  drag.views = {
-      {&backpack, backpack.width, backpack.height, kBackpackAt.x, kBackpackAt.y, client::ui::kFirstGrid},
-      {&stash, stash.width, stash.height, kSecondAt.x, kSecondAt.y, client::ui::kSecondGrid}};
-  client::ui::GridDragItem dragged;
-  dragged.label = client::ui::graded_item_name(backpack.items[1]);
+  drag.views = {{&backpack, backpack.width, backpack.height, kBackpackAt.x, kBackpackAt.y, ui::kFirstGrid},
+                {&stash, stash.width, stash.height, kSecondAt.x, kSecondAt.y, ui::kSecondGrid}};
+  ui::GridDragItem dragged;
+  dragged.label = ui::graded_item_name(backpack.items[1]);
   dragged.kind = backpack.items[1].kind;
   dragged.shape = item_shape(dragged.kind);
   dragged.rotation = 1;
@@ -119,17 +118,16 @@ bool draw_inventory_page(gfx::Canvas& canvas, gfx::Point size, std::string_view 
   dragged.count = 1;
   dragged.origin_x = 0;
   dragged.origin_y = 2;
-  dragged.source = client::ui::kFirstGrid;
+  dragged.source = ui::kFirstGrid;
   dragged.pointer_x = kSecondAt.x + 42.0f * 5 + 20.0f;
   dragged.pointer_y = kSecondAt.y + 42.0f * 3 + 20.0f;
   drag.dragging = dragged;
 
   caption(canvas, "BACKPACK", kBackpackAt);
-  client::ui::draw_item_grid(ctx, backpack, client::ui::GridHighlight{4, 0}, &drag, kBackpackAt.x,
-                             kBackpackAt.y, client::ui::kFirstGrid);
+  ui::draw_item_grid(ctx, backpack, ui::GridHighlight{4, 0}, &drag, kBackpackAt.x, kBackpackAt.y,
+                     ui::kFirstGrid);
   caption(canvas, "STASH", kSecondAt);
-  client::ui::draw_item_grid(ctx, stash, std::nullopt, &drag, kSecondAt.x, kSecondAt.y,
-                             client::ui::kSecondGrid);
+  ui::draw_item_grid(ctx, stash, std::nullopt, &drag, kSecondAt.x, kSecondAt.y, ui::kSecondGrid);
 
   proto::EquippedItems equipment;
   equipment[EquipmentSlot::weapon_primary()] =
@@ -141,9 +139,9 @@ bool draw_inventory_page(gfx::Canvas& canvas, gfx::Point size, std::string_view 
   quick[EquipmentSlot::quick(1)] = ItemCount{ItemKindTag::Bandage, 5};
   quick[EquipmentSlot::quick(3)] = ItemCount{ItemKindTag::StimPack, 0};
   caption(canvas, "EQUIPMENT", kSlotsAt);
-  (void)client::ui::draw_equipment_slots(ctx, equipment, quick, EquipmentSlot::quick(2),
-                                         EquipmentSlot::weapon_secondary(), kSlotsAt.x, kSlotsAt.y);
-  client::ui::draw_drag_ghost(ctx, drag);
+  (void)ui::draw_equipment_slots(ctx, equipment, quick, EquipmentSlot::quick(2),
+                                 EquipmentSlot::weapon_secondary(), kSlotsAt.x, kSlotsAt.y);
+  ui::draw_drag_ghost(ctx, drag);
   return true;
 }
 
@@ -151,22 +149,22 @@ bool draw_item_tooltips_page(gfx::Canvas& canvas, gfx::Point size, std::string_v
   if (!fixture.empty()) return false;
   canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kBackground);
   RenderState render;
-  DrawContext ctx = client::ui::draw_context_from(canvas, render, 0.0f);
+  DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
   ctx.icon_sheet = gallery_icon_sheet();
   const InventoryGrid backpack = sample_backpack();
-  client::ui::draw_item_grid(ctx, backpack, client::ui::GridHighlight{1, 2}, nullptr, kBackpackAt.x,
-                             kBackpackAt.y, client::ui::kFirstGrid);
+  ui::draw_item_grid(ctx, backpack, ui::GridHighlight{1, 2}, nullptr, kBackpackAt.x, kBackpackAt.y,
+                     ui::kFirstGrid);
   // The refurbished Viper at (0, 2) and the Vanguard Rig at (4, 0).
-  client::ui::draw_item_tooltip(ctx, backpack, 1, 2, kBackpackAt.x + 42.0f * 1 + 20.0f,
-                                kBackpackAt.y + 42.0f * 2 + 20.0f);
-  client::ui::draw_item_tooltip(ctx, backpack, 4, 0, 520.0f, 400.0f);
+  ui::draw_item_tooltip(ctx, backpack, 1, 2, kBackpackAt.x + 42.0f * 1 + 20.0f,
+                        kBackpackAt.y + 42.0f * 2 + 20.0f);
+  ui::draw_item_tooltip(ctx, backpack, 4, 0, 520.0f, 400.0f);
   proto::EquippedItems equipment;
   equipment[EquipmentSlot::weapon_primary()] = proto::EquipmentItem{
       ItemKindTag::WeaponThunderbolt, "Thunderbolt", 0.72f, {ItemKindTag::ModReflexSight}};
-  (void)client::ui::draw_equipment_slots(ctx, equipment, {}, EquipmentSlot::weapon_primary(), std::nullopt,
-                                         kSlotsAt.x, kSlotsAt.y);
-  client::ui::draw_slot_tooltip(ctx, equipment, {}, EquipmentSlot::weapon_primary(), kSlotsAt.x + 150.0f,
-                                kSlotsAt.y + 40.0f);
+  (void)ui::draw_equipment_slots(ctx, equipment, {}, EquipmentSlot::weapon_primary(), std::nullopt,
+                                 kSlotsAt.x, kSlotsAt.y);
+  ui::draw_slot_tooltip(ctx, equipment, {}, EquipmentSlot::weapon_primary(), kSlotsAt.x + 150.0f,
+                        kSlotsAt.y + 40.0f);
   return true;
 }
 

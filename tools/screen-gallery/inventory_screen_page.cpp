@@ -3,17 +3,17 @@
 #include <optional>
 #include <vector>
 
-#include "ferrow/client_lib/ui/contexts.hpp"
-#include "ferrow/client_lib/ui/equipment_slots.hpp"
-#include "ferrow/client_lib/ui/ui_action.hpp"
 #include "ferrow/test_support/inventory_fixtures.hpp"
+#include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/equipment_slots.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 #include "gallery_support.hpp"
 
 namespace ferrow::tools {
 namespace {
 
-using client::screen::InventoryScreen;
+using screens::InventoryScreen;
 
 constexpr double kFrameTime = 1.0 / 60.0;
 constexpr float kHalfCell = 21.0f;
@@ -41,19 +41,17 @@ bool draw_inventory_screen_page(gfx::Canvas& canvas, gfx::Point size, std::strin
     press.left_pressed = true;
     press.left_down = true;
     step_screen(*screen, press, size, now);
-    const client::ui::PanelLayout& panel = screen->layout();
-    const gfx::Rect slot =
-        client::ui::equipment_slot_rects(panel.rect.x + InventoryScreen::kEquipmentColumn,
-                                         panel.content.y + kSlotsBelowContent)[kPrimarySlot]
-            .rect;
+    const ui::PanelLayout& panel = screen->layout();
+    const gfx::Rect slot = ui::equipment_slot_rects(panel.rect.x + InventoryScreen::kEquipmentColumn,
+                                                    panel.content.y + kSlotsBelowContent)[kPrimarySlot]
+                               .rect;
     gfx::TextInput carry = pointer_at({slot.x + kSlotInset, slot.y + kSlotInset});
     carry.left_down = true;
     step_screen(*screen, carry, size, now);
     step_screen(*screen, carry, size, now);
   }
-  client::ui::RenderState render;
-  client::ui::DrawContext draw =
-      client::ui::draw_context_from(canvas, render, static_cast<float>(kFrameTime));
+  ui::RenderState render;
+  ui::DrawContext draw = ui::draw_context_from(canvas, render, static_cast<float>(kFrameTime));
   draw.icon_sheet = gallery_icon_sheet();
   screen->draw(draw);
   return true;

@@ -11,14 +11,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include "ferrow/client_lib/ui/contexts.hpp"
-#include "ferrow/client_lib/ui/input_actions.hpp"
-#include "ferrow/client_lib/ui/placeholder_screen.hpp"
-#include "ferrow/client_lib/ui/screen_stack.hpp"
 #include "ferrow/gfx/frame_input.hpp"
 #include "ferrow/gfx/image.hpp"
 #include "ferrow/gfx/window.hpp"
 #include "ferrow/gfx/window_icon.hpp"
+#include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/input_actions.hpp"
+#include "ferrow/ui/placeholder_screen.hpp"
+#include "ferrow/ui/screen_stack.hpp"
 
 #include "client_main.hpp"
 #include "gallery_entries.hpp"
@@ -26,7 +26,6 @@
 namespace ferrow::tools::gallery {
 namespace {
 
-namespace ui = client::ui;
 
 struct Options {
   std::string screen;

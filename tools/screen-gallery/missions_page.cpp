@@ -3,11 +3,11 @@
 #include <optional>
 #include <vector>
 
-#include "ferrow/client_lib/screen/mission_ui.hpp"
-#include "ferrow/client_lib/ui/contexts.hpp"
-#include "ferrow/client_lib/ui/ui_action.hpp"
 #include "ferrow/gfx/font.hpp"
+#include "ferrow/screens/mission_ui.hpp"
 #include "ferrow/test_support/mission_fixtures.hpp"
+#include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 #include "gallery_support.hpp"
 
@@ -37,15 +37,15 @@ bool draw_reward_wrap(gfx::Canvas& canvas, gfx::Point size) {
   const float x = size.x - kRight;
   const float y = size.y - kBottom;
   const std::vector<proto::Reward> rewards = wrapping_rewards();
-  const gfx::Point last = client::screen::reward_tile_origin(rewards.size() - 1, x, y, kWidth);
+  const gfx::Point last = screens::reward_tile_origin(rewards.size() - 1, x, y, kWidth);
   const gfx::Font font = gfx::Font::ui();
-  const client::screen::RewardDrawContext ctx{.canvas = canvas,
-                                              .font = font,
-                                              .icon_sheet = gallery_icon_sheet(),
-                                              .screen = size,
-                                              .pointer = {last.x + 20.0f, last.y + 20.0f}};
+  const screens::RewardDrawContext ctx{.canvas = canvas,
+                                       .font = font,
+                                       .icon_sheet = gallery_icon_sheet(),
+                                       .screen = size,
+                                       .pointer = {last.x + 20.0f, last.y + 20.0f}};
   canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kBackground);
-  (void)client::screen::draw_mission_rewards(ctx, "On Completion", rewards, x, y, kWidth, 1.0f);
+  (void)screens::draw_mission_rewards(ctx, "On Completion", rewards, x, y, kWidth, 1.0f);
   return true;
 }
 
@@ -57,19 +57,19 @@ bool draw_missions_page(gfx::Canvas& canvas, gfx::Point size, std::string_view f
   auto screen = test::missions_fixture(state);
   if (screen == nullptr || state == "empty" || state.starts_with("missions-")) return false;
   canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kBackground);
-  std::vector<client::ui::UiAction> actions;
+  std::vector<ui::UiAction> actions;
   gfx::TextInput input;
   input.screen_w = size.x;
   input.screen_h = size.y;
   input.pointer_x = -1.0f;
   input.pointer_y = -1.0f;
-  client::ui::ScreenContext ctx{.actions = actions, .text = &input};
+  ui::ScreenContext ctx{.actions = actions, .text = &input};
   // The tracker follows its first mission.
   if (state == "tracker" && screen->selected_entry() != nullptr)
     ctx.settings_value = static_cast<std::uint8_t>(screen->selected_entry()->mission_id);
   (void)screen->update(ctx, kFrameTime);
-  client::ui::RenderState render;
-  client::ui::DrawContext draw = client::ui::draw_context_from(canvas, render, kFrameTime);
+  ui::RenderState render;
+  ui::DrawContext draw = ui::draw_context_from(canvas, render, kFrameTime);
   draw.icon_sheet = gallery_icon_sheet();
   screen->draw(draw);
   return true;

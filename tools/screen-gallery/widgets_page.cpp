@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <string>
 
-#include "ferrow/client_lib/ui/dialogs.hpp"
-#include "ferrow/client_lib/ui/panel.hpp"
+#include "ferrow/ui/dialogs.hpp"
+#include "ferrow/ui/panel.hpp"
 
 namespace ferrow::tools {
 namespace {
 
-using client::ui::Button;
-using client::ui::ButtonMode;
-using client::ui::ButtonStyle;
+using ui::Button;
+using ui::ButtonMode;
+using ui::ButtonStyle;
 
 constexpr gfx::Color kBackground{0.08f, 0.09f, 0.12f, 1.0f};
 constexpr gfx::Color kCaption{0.784f, 0.784f, 0.831f, 1.0f};
@@ -57,7 +57,7 @@ void draw_button_grid(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point ori
         button.progress = 0.15f + 0.1f * static_cast<float>(style);
         button.progress_label = std::to_string(static_cast<int>(button.progress * 100.0f + 0.5f)) + "%";
       }
-      client::ui::draw_button(canvas, font, button);
+      ui::draw_button(canvas, font, button);
     }
   }
 }
@@ -67,32 +67,32 @@ void draw_button_grid(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point ori
 void draw_widgets_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size) {
   canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kBackground);
 
-  client::ui::PanelSpec spec;
+  ui::PanelSpec spec;
   spec.backdrop_alpha = 0.0f;
   spec.title = "WIDGETS";
   spec.design_width = 1000.0f;
   spec.design_height = 660.0f;
   spec.close_button = true;
-  const client::ui::PanelLayout panel = client::ui::draw_panel(canvas, font, spec, size, {-1.0f, -1.0f}, false);
+  const ui::PanelLayout panel = ui::draw_panel(canvas, font, spec, size, {-1.0f, -1.0f}, false);
   const gfx::Rect& content = panel.content;
 
-  client::ui::TabBar tabs;
+  ui::TabBar tabs;
   tabs.labels = {"GEAR", "MODS", "RECIPES", "INFO"};
   tabs.selected = 1;
   tabs.hovered = 2;
-  client::ui::draw_tab_bar(canvas, font, tabs, content.x, content.y, content.w);
+  ui::draw_tab_bar(canvas, font, tabs, content.x, content.y, content.w);
 
   draw_button_grid(canvas, font, {content.x, content.y + 56.0f});
 
-  client::ui::MessageDialog message("Mod installed: Extended Magazine");
+  ui::MessageDialog message("Mod installed: Extended Magazine");
   const gfx::Rect message_area{content.x, content.y + 290.0f, 460.0f, 160.0f};
   message.ok_button.rect = {message_area.x + 180.0f, message_area.y + 100.0f, 100.0f, 32.0f};
   message.draw(canvas, font, message_area);
 
   // The confirm dialog centres itself in the window it is given and veils it, as over
   // a screen: given a window that puts its box in the page's bottom-right corner.
-  client::ui::ConfirmDialog confirm("KICK PLAYER", "Kick Ann Lee from the party? They keep the loot they carry.",
-                                    "KICK", ButtonStyle::Red);
+  ui::ConfirmDialog confirm("KICK PLAYER", "Kick Ann Lee from the party? They keep the loot they carry.",
+                            "KICK", ButtonStyle::Red);
   constexpr float kConfirmW = 450.0f;
   constexpr float kConfirmH = 220.0f;
   constexpr float kCorner = 40.0f;

@@ -7,9 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "ferrow/client_lib/game_screen/game_screen.hpp"
-#include "ferrow/client_lib/hud/ui_renderer.hpp"
-#include "ferrow/client_lib/ui/contexts.hpp"
+#include "ferrow/game/game_screen/game_screen.hpp"
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/image.hpp"
 #include "ferrow/platform/quic/quic_connect.hpp"
@@ -21,6 +19,8 @@
 #include "ferrow/renderer/world/sheet_textures.hpp"
 #include "ferrow/renderer/world_sheet/world_sprite_sheet.hpp"
 #include "ferrow/tools/join_probe.hpp"
+#include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
 
 #include "live_controls.hpp"
 
@@ -70,7 +70,7 @@ render::MapRenderer& map_renderer_for(LiveRenderers& renderers, const MapData& m
 
 // The camera on the local player (drawn position first, then the predicted one, then
 // the server's), filling the window.
-render::WorldCamera live_camera(client::SessionSlot& slot, const proto::WorldSnapshot* snapshot, float zoom,
+render::WorldCamera live_camera(session::SessionSlot& slot, const proto::WorldSnapshot* snapshot, float zoom,
                                 gfx::Point viewport) {
   render::WorldCamera camera;
   std::optional<Vec2> at = slot.local_render_position();
@@ -145,10 +145,10 @@ gfx::Task<void> run_live(gfx::Window& window, const LiveViewOptions& options, in
   ProbeScript still;
   still.move_frames = 0;
   JoinProbe probe(*link.runtime, link.transport, still);
-  client::SessionSlot& slot = probe.slot();
-  std::unique_ptr<client::ui::GameScreen> screen = client::ui::GameScreen::create();
-  client::ui::UiRenderer ui;
-  std::vector<client::ui::UiAction> actions;
+  session::SessionSlot& slot = probe.slot();
+  std::unique_ptr<game::GameScreen> screen = game::GameScreen::create();
+  ui::UiRenderer ui;
+  std::vector<ui::UiAction> actions;
   const gfx::TextInput no_text;  // the view's keys are its own; the screen gets none
   const bool screenshot = options.screenshot.has_value();
   const auto join_deadline = std::chrono::steady_clock::now() + options.join_limit;
@@ -174,12 +174,12 @@ gfx::Task<void> run_live(gfx::Window& window, const LiveViewOptions& options, in
 
     const std::shared_ptr<const proto::WorldSnapshot> snapshot = slot.current_snapshot();
     const std::shared_ptr<const MapData> map = slot.map_data();
-    const std::shared_ptr<const client::WorldEntityStore> entities = slot.world_entities();
+    const std::shared_ptr<const session::WorldEntityStore> entities = slot.world_entities();
     const render::WorldCamera camera = live_camera(slot, snapshot.get(), zoom, canvas.surface_size());
     render::MapRenderer* map_renderer = nullptr;
     if (snapshot && map) {
       map_renderer = &map_renderer_for(renderers, *map);
-      client::ui::ScreenContext ctx{.actions = actions, .text = &no_text};
+      ui::ScreenContext ctx{.actions = actions, .text = &no_text};
       ctx.session = slot.view();
       ctx.snapshot = snapshot.get();
       ctx.world_entities = entities.get();
@@ -190,7 +190,7 @@ gfx::Task<void> run_live(gfx::Window& window, const LiveViewOptions& options, in
       ++joined_frames;
     }
 
-    client::ui::RenderState render;
+    ui::RenderState render;
     render.snapshot = snapshot;
     render.map = map;
     render.camera = camera;
@@ -198,7 +198,7 @@ gfx::Task<void> run_live(gfx::Window& window, const LiveViewOptions& options, in
     render.local_render_position = slot.local_render_position();
     render.explored_cells = &screen->explored_cells();
     ui.set_screen_size(canvas.surface_size());
-    client::ui::DrawContext draw = client::ui::draw_context_from(canvas, render, dt);
+    ui::DrawContext draw = ui::draw_context_from(canvas, render, dt);
     draw.ui = &ui;
     draw.entity_renderer = &renderers.entities;
     draw.particle_renderer = &renderers.particles;

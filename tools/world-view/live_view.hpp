@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "ferrow/client_lib/session_control.hpp"
 #include "ferrow/gfx/window.hpp"
+#include "ferrow/session/session_control.hpp"
 #include "ferrow/shared/result.hpp"
 
 namespace ferrow::platform {
@@ -34,7 +34,7 @@ struct LiveViewOptions {
 // The game link of the live mode.
 struct LiveLink {
   std::shared_ptr<platform::Runtime> runtime;
-  client::TransportPtr transport;
+  session::TransportPtr transport;
 };
 
 // Opens the game link to `address` with `token`, waiting at most `limit`.

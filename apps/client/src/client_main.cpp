@@ -4,21 +4,21 @@
 #include <fmt/format.h>
 #include <gnutls/gnutls.h>
 
-#include "ferrow/client_lib/game_loop/render_state.hpp"
-#include "ferrow/client_lib/game_loop/stand_in_screens.hpp"
-#include "ferrow/client_lib/game_loop/tick.hpp"
-#include "ferrow/client_lib/game_loop/world_view_update.hpp"
-#include "ferrow/client_lib/game_screen/game_screen.hpp"
-#include "ferrow/client_lib/game_screen/system_cursor.hpp"
-#include "ferrow/client_lib/screen/account_screens.hpp"
-#include "ferrow/client_lib/screen/loading_gate_screen.hpp"
-#include "ferrow/client_lib/screen/match_flow_screens.hpp"
-#include "ferrow/client_lib/screen/station_screens.hpp"
+#include "ferrow/game/game_loop/render_state.hpp"
+#include "ferrow/game/game_loop/stand_in_screens.hpp"
+#include "ferrow/game/game_loop/tick.hpp"
+#include "ferrow/game/game_loop/world_view_update.hpp"
+#include "ferrow/game/game_screen/game_screen.hpp"
+#include "ferrow/game/game_screen/system_cursor.hpp"
 #include "ferrow/gfx/window_icon.hpp"
 #include "ferrow/platform/background_processor_task.hpp"
 #include "ferrow/platform/quic/quic_connect.hpp"
 #include "ferrow/platform/social_connect.hpp"
 #include "ferrow/renderer/icons/sheet_builder.hpp"
+#include "ferrow/screens/account_screens.hpp"
+#include "ferrow/screens/loading_gate_screen.hpp"
+#include "ferrow/screens/match_flow_screens.hpp"
+#include "ferrow/screens/station_screens.hpp"
 #include "ferrow/shared/error.hpp"
 #include "ferrow/shared/log.hpp"
 
@@ -29,7 +29,6 @@
 namespace ferrow::app {
 namespace {
 
-namespace game_loop = client::game_loop;
 
 constexpr std::string_view kStartUpTarget = "ferrow_client::startup";
 constexpr std::string_view kWindowTitle = "Vexholm Online";
@@ -138,10 +137,10 @@ MainState::~MainState() {
   text = gfx::TextInput{};
   render.reset();
   world_entities.reset();
-  if (session) game_loop::stop_background_processor(processor, *session);
+  if (session) game::stop_background_processor(processor, *session);
   session.reset();
   client.reset();
-  ui_renderer = client::ui::UiRenderer{};
+  ui_renderer = ui::UiRenderer{};
   map_renderer.release();
   icon_sheet.reset();
   world_sheet = render::world_sheet::WorldSpriteSheet{};
@@ -151,22 +150,20 @@ MainState::~MainState() {
   args = Args{};
 }
 
-void register_client_screens(game_loop::PlaceholderScreenFactory& screens) {
-  client::screen::register_account_screens(screens);
-  client::ui::register_match_flow_screens(screens);
-  client::screen::register_station_screens(screens);
-  screens.register_screen<game_loop::screen_request::Game>(
-      [](game_loop::screen_request::Game&) -> std::unique_ptr<client::ui::Screen> {
-        return client::ui::GameScreen::create();
-      });
+void register_client_screens(ui::PlaceholderScreenFactory& screens) {
+  screens::register_account_screens(screens);
+  screens::register_match_flow_screens(screens);
+  screens::register_station_screens(screens);
+  screens.register_screen<ui::screen_request::Game>(
+      [](ui::screen_request::Game&) -> std::unique_ptr<ui::Screen> { return game::GameScreen::create(); });
   // A direct connection joins through the stand-in gate; the router's tickets
   // go through the loading gate.
-  screens.register_screen<game_loop::screen_request::LoadingGate>(
-      [](game_loop::screen_request::LoadingGate& request) -> std::unique_ptr<client::ui::Screen> {
-        if (const auto* direct = std::get_if<client::ui::gate_request::Direct>(&request.request)) {
-          return std::make_unique<game_loop::DirectGateStandIn>(direct->address, direct->token);
+  screens.register_screen<ui::screen_request::LoadingGate>(
+      [](ui::screen_request::LoadingGate& request) -> std::unique_ptr<ui::Screen> {
+        if (const auto* direct = std::get_if<ui::gate_request::Direct>(&request.request)) {
+          return std::make_unique<game::DirectGateStandIn>(direct->address, direct->token);
         }
-        return std::make_unique<client::ui::LoadingGateScreen>(std::move(request.request));
+        return std::make_unique<screens::LoadingGateScreen>(std::move(request.request));
       });
 }
 
@@ -180,25 +177,25 @@ std::unique_ptr<MainState> build_main_state(EarlyStart early, MainOptions option
   state->world_sheet = render::world_sheet::paint_world_sprite_sheet();
   state->icon_sheet = build_icon_sheet();
   state->map_factory = options.map_factory ? std::move(options.map_factory)
-                                           : std::make_unique<game_loop::RecordingMapRendererFactory>();
+                                           : std::make_unique<game::RecordingMapRendererFactory>();
   state->ui_renderer.font = state->font;
   register_client_screens(state->screens);
   const Args& args = state->args;
   if (args.direct) {
     state->client.emplace(
-        game_loop::ClientState::new_direct(args.server_addr, kTileSize, kTileSize, false, state->screens));
+        game::ClientState::new_direct(args.server_addr, kTileSize, kTileSize, false, state->screens));
   } else {
-    state->client.emplace(game_loop::ClientState::new_login(args.auth_url, args.router_url, kTileSize,
-                                                            kTileSize, false, state->screens));
+    state->client.emplace(game::ClientState::new_login(args.auth_url, args.router_url, kTileSize, kTileSize,
+                                                       false, state->screens));
   }
   state->client->social_url = args.social_url;
-  state->session = std::make_unique<client::SessionSlot>(state->client->event_bus);
-  state->lines = options.lines ? std::move(options.lines) : game_loop::stdout_lines();
+  state->session = std::make_unique<session::SessionSlot>(state->client->event_bus);
+  state->lines = options.lines ? std::move(options.lines) : game::stdout_lines();
   if (options.start_processor) {
     state->start_processor = std::move(options.start_processor);
   } else {
     platform::Runtime* runtime = state->runtime.get();
-    state->start_processor = [runtime](client::BackgroundMessageProcessor processor) {
+    state->start_processor = [runtime](session::BackgroundMessageProcessor processor) {
       platform::spawn_background_processor(*runtime, std::move(processor));
     };
   }
@@ -224,32 +221,32 @@ bool client_frame(MainState& state, gfx::Window& window) {
   gfx::InputState& window_input = window.input();
   const float dt = window_input.frame_time();
   state.input = gfx::make_input_snapshot(window_input);
-  game_loop::step_connection(state.processor, state.map_renderer, *state.session, state.start_processor,
-                             state.lines);
+  game::step_connection(state.processor, state.map_renderer, *state.session, state.start_processor,
+                        state.lines);
   gfx::sample_input(window_input, state.text);
 
-  game_loop::ClientState& client = *state.client;
-  state.quit = game_loop::run_timed_tick(
+  game::ClientState& client = *state.client;
+  state.quit = game::run_timed_tick(
       state.clock,
       [&] {
-        return game_loop::tick(client, *state.platform, *state.session, state.input, state.text, dt,
-                               state.screens);
+        return game::tick(client, *state.platform, *state.session, state.input, state.text, dt,
+                          state.screens);
       },
       state.lines);
   if (state.quit) return false;
 
-  game_loop::update_world_view(client, state.input, *state.session, dt);
-  game_loop::record_frame_time(client, dt);
+  game::update_world_view(client, state.input, *state.session, dt);
+  game::record_frame_time(client, dt);
   state.map_renderer.maintain(client, *state.session, *state.map_factory);
   state.ui_renderer.set_screen_size({state.input.screen_w, state.input.screen_h});
-  state.render = game_loop::prepare_render_state(client, *state.session);
+  state.render = game::prepare_render_state(client, *state.session);
 
   gfx::Canvas& canvas = window.canvas();
   canvas.clear(gfx::kBlack);
   state.world_entities = state.session->world_entities();
-  state.required_item_kinds = game_loop::required_item_kinds(*state.session);
+  state.required_item_kinds = game::required_item_kinds(*state.session);
 
-  client::ui::DrawContext draw = client::ui::draw_context_from(canvas, *state.render, dt);
+  ui::DrawContext draw = ui::draw_context_from(canvas, *state.render, dt);
   draw.ui = &state.ui_renderer;
   draw.icon_sheet = state.icon_sheet ? &*state.icon_sheet : nullptr;
   draw.map_renderer = state.map_renderer.renderer();
@@ -260,11 +257,11 @@ bool client_frame(MainState& state, gfx::Window& window) {
   draw.session_view = state.session->view();
   draw.world_entities = state.world_entities.get();
   draw.required_item_kinds = &state.required_item_kinds;
-  const client::ClientSettings settings = state.session->client_settings();
+  const session::ClientSettings settings = state.session->client_settings();
   draw.status_first = settings.chat_visible;
   draw.status_second = settings.settings_byte;
   client.screen_stack.draw(draw);
-  window.set_cursor_visible(client::ui::system_cursor_wanted(client.screen_stack));
+  window.set_cursor_visible(game::system_cursor_wanted(client.screen_stack));
   return true;
 }
 
@@ -280,9 +277,8 @@ gfx::Task<void> async_main(gfx::Window& window, MainBodyOptions options) {
   co_await run_update_gate(window, gate_options(early.args), early.font);
   std::unique_ptr<MainState> state = build_main_state(std::move(early), MainOptions{});
   use_world_renderers(*state, window.canvas());
-  FERROW_INFO(
-      kStartUpTarget, "first screen entered",
-      {"screen", std::string(client::ui::screen_kind_name(state->client->screen_stack.at(0).type_id()))});
+  FERROW_INFO(kStartUpTarget, "first screen entered",
+              {"screen", std::string(ui::screen_kind_name(state->client->screen_stack.at(0).type_id()))});
   for (std::uint64_t frame = 1;; ++frame) {
     if (!client_frame(*state, window)) co_return;
     if (options.after_frame && !options.after_frame(window, frame)) co_return;

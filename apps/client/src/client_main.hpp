@@ -8,11 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ferrow/client_lib/game_loop/client_state.hpp"
-#include "ferrow/client_lib/game_loop/frame.hpp"
-#include "ferrow/client_lib/game_loop/screen_factory.hpp"
-#include "ferrow/client_lib/session_slot.hpp"
-#include "ferrow/client_lib/ui/contexts.hpp"
+#include "ferrow/game/game_loop/client_state.hpp"
+#include "ferrow/game/game_loop/frame.hpp"
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/frame_input.hpp"
 #include "ferrow/gfx/task.hpp"
@@ -21,7 +18,10 @@
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/renderer/icons/icon_sheet.hpp"
 #include "ferrow/renderer/world_sheet/world_sprite_sheet.hpp"
+#include "ferrow/session/session_slot.hpp"
 #include "ferrow/shared/item_kind.hpp"
+#include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/screen_factory.hpp"
 
 #include "args.hpp"
 
@@ -60,11 +60,11 @@ struct EarlyStart {
 // test or tool replaces them.
 struct MainOptions {
   // Where the progress and slowness lines go (standard output).
-  client::game_loop::LineSink lines;
+  game::LineSink lines;
   // Builds the map renderers; a recording factory until they are wired.
-  std::unique_ptr<client::game_loop::MapRendererFactory> map_factory;
+  std::unique_ptr<game::MapRendererFactory> map_factory;
   // Starts a background message processor; absent: on the runtime.
-  client::game_loop::ProcessorStarter start_processor;
+  game::ProcessorStarter start_processor;
   // The platform's options; absent: the QUIC and social connectors.
   std::optional<platform::DesktopPlatformOptions> platform;
 };
@@ -84,30 +84,30 @@ struct MainState {
   std::unique_ptr<platform::DesktopPlatform> platform;
   render::world_sheet::WorldSpriteSheet world_sheet;
   std::optional<render::icons::ItemIconSheet> icon_sheet;
-  client::game_loop::MapRendererSlot map_renderer;
-  std::unique_ptr<client::game_loop::MapRendererFactory> map_factory;
+  game::MapRendererSlot map_renderer;
+  std::unique_ptr<game::MapRendererFactory> map_factory;
   // The world renderers, when `map_factory` is them (made once the window is open).
   WorldRenderers* world_renderers = nullptr;
-  client::ui::UiRenderer ui_renderer;
-  client::game_loop::PlaceholderScreenFactory screens;
-  std::optional<client::game_loop::ClientState> client;
-  std::unique_ptr<client::SessionSlot> session;
-  client::game_loop::ProcessorLifecycle processor;
-  client::game_loop::ProcessorStarter start_processor;
-  client::game_loop::LineSink lines;
-  client::MonotonicClock clock = client::steady_monotonic_clock();
+  ui::UiRenderer ui_renderer;
+  ui::PlaceholderScreenFactory screens;
+  std::optional<game::ClientState> client;
+  std::unique_ptr<session::SessionSlot> session;
+  game::ProcessorLifecycle processor;
+  game::ProcessorStarter start_processor;
+  game::LineSink lines;
+  session::MonotonicClock clock = session::steady_monotonic_clock();
   bool quit = false;
 
   // Per-frame records, made anew every frame.
   gfx::InputSnapshot input;
   gfx::TextInput text;
-  std::optional<client::ui::RenderState> render;
-  std::shared_ptr<const client::WorldEntityStore> world_entities;
+  std::optional<ui::RenderState> render;
+  std::shared_ptr<const session::WorldEntityStore> world_entities;
   std::unordered_set<ItemKind> required_item_kinds;
 };
 
 // The screens the client builds beyond the placeholders.
-void register_client_screens(client::game_loop::PlaceholderScreenFactory& screens);
+void register_client_screens(ui::PlaceholderScreenFactory& screens);
 
 // Start-up after the gate: platform, sheets, UI renderer, client state with
 // its root screen, session slot.

@@ -3,7 +3,7 @@
 
 #include <variant>
 
-#include "ferrow/client_lib/ui/panel.hpp"
+#include "ferrow/ui/panel.hpp"
 
 namespace ferrow::app {
 namespace {
@@ -21,9 +21,9 @@ gfx::Color colour_of(const update::Rgba& c) {
   return gfx::Color{c.r, c.g, c.b, c.a};
 }
 
-client::ui::PanelSpec panel_spec() {
+ui::PanelSpec panel_spec() {
   const update::GatePanelSpec& gate = update::kGatePanel;
-  client::ui::PanelSpec spec;
+  ui::PanelSpec spec;
   spec.backdrop_alpha = gate.backdrop_alpha;
   spec.title = gate.title;
   spec.anchor = gate.anchor;
@@ -55,8 +55,8 @@ update::Rect GfxGateScreen::draw_backdrop_and_panel(float frame_time_s, float sc
   if (!backdrop_) open();
   backdrop_->update(frame_time_s);
   backdrop_->draw(canvas_, screen_width, screen_height);
-  const client::ui::PanelLayout layout = client::ui::draw_panel(
-      canvas_, font_, panel_spec(), {screen_width, screen_height}, pointer_, left_pressed_);
+  const ui::PanelLayout layout =
+      ui::draw_panel(canvas_, font_, panel_spec(), {screen_width, screen_height}, pointer_, left_pressed_);
   return update::Rect{layout.content.x, layout.content.y, layout.content.w, layout.content.h};
 }
 

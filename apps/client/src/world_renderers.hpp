@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "ferrow/client_lib/game_loop/frame.hpp"
+#include "ferrow/game/game_loop/frame.hpp"
 #include "ferrow/gfx/canvas.hpp"
 #include "ferrow/renderer/world/entity_renderer.hpp"
 #include "ferrow/renderer/world/kit_material.hpp"
@@ -19,7 +19,7 @@
 // particle renderers. Made once the window (and so the canvas) exists.
 namespace ferrow::app {
 
-class WorldRenderers final : public client::game_loop::MapRendererFactory {
+class WorldRenderers final : public game::MapRendererFactory {
  public:
   // Uploads the painted world sheet and loads the embedded ones.
   [[nodiscard]] static Result<std::unique_ptr<WorldRenderers>> create(

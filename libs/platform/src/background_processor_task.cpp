@@ -6,16 +6,16 @@
 namespace ferrow::platform {
 namespace {
 
-asio::awaitable<void> run_processor(client::BackgroundMessageProcessor processor,
+asio::awaitable<void> run_processor(session::BackgroundMessageProcessor processor,
                                     const std::atomic<bool>& runtime_stopping) {
   asio::steady_timer idle(co_await asio::this_coro::executor);
   for (;;) {
     if (runtime_stopping.load(std::memory_order_acquire)) co_return;
     switch (processor.step()) {
-      case client::BackgroundMessageProcessor::Step::Stopped: co_return;
-      case client::BackgroundMessageProcessor::Step::Processed: break;
-      case client::BackgroundMessageProcessor::Step::Idle:
-        idle.expires_after(client::kProcessorIdleWait);
+      case session::BackgroundMessageProcessor::Step::Stopped: co_return;
+      case session::BackgroundMessageProcessor::Step::Processed: break;
+      case session::BackgroundMessageProcessor::Step::Idle:
+        idle.expires_after(session::kProcessorIdleWait);
         co_await idle.async_wait(asio::use_awaitable);
         break;
     }
@@ -24,7 +24,7 @@ asio::awaitable<void> run_processor(client::BackgroundMessageProcessor processor
 
 }  // namespace
 
-void spawn_background_processor(Runtime& runtime, client::BackgroundMessageProcessor processor) {
+void spawn_background_processor(Runtime& runtime, session::BackgroundMessageProcessor processor) {
   asio::co_spawn(runtime.executor(), run_processor(std::move(processor), runtime.stop_flag()),
                  asio::detached);
 }

@@ -15,21 +15,22 @@ Result<T> connect_failed(std::string_view prefix, const Error& error) {
   return fail(Error(error.outermost()).context(std::string(prefix)));
 }
 
-asio::awaitable<Result<client::TransportPtr>> connect_instance_task(InstanceConnector connector,
-                                                                    std::string address_text,
-                                                                    std::string token, Runtime& runtime) {
-  std::string address(client::game_server_address(address_text));
-  Result<client::TransportPtr> connected = co_await connector(std::move(address), std::move(token), runtime);
+asio::awaitable<Result<session::TransportPtr>> connect_instance_task(InstanceConnector connector,
+                                                                     std::string address_text,
+                                                                     std::string token, Runtime& runtime) {
+  std::string address(session::game_server_address(address_text));
+  Result<session::TransportPtr> connected = co_await connector(std::move(address), std::move(token), runtime);
   if (!connected.ok())
-    co_return connect_failed<client::TransportPtr>(kInstanceConnectFailed, connected.error());
+    co_return connect_failed<session::TransportPtr>(kInstanceConnectFailed, connected.error());
   co_return connected;
 }
 
-asio::awaitable<Result<client::SocialLinkPtr>> connect_social_task(SocialConnector connector, std::string url,
-                                                                   std::string token, Runtime& runtime) {
-  Result<client::SocialLinkPtr> connected = co_await connector(std::move(url), std::move(token), runtime);
+asio::awaitable<Result<session::SocialLinkPtr>> connect_social_task(SocialConnector connector,
+                                                                    std::string url, std::string token,
+                                                                    Runtime& runtime) {
+  Result<session::SocialLinkPtr> connected = co_await connector(std::move(url), std::move(token), runtime);
   if (!connected.ok())
-    co_return connect_failed<client::SocialLinkPtr>(kSocialConnectFailed, connected.error());
+    co_return connect_failed<session::SocialLinkPtr>(kSocialConnectFailed, connected.error());
   co_return connected;
 }
 
@@ -38,34 +39,34 @@ asio::awaitable<Result<client::SocialLinkPtr>> connect_social_task(SocialConnect
 DesktopPlatform::DesktopPlatform(std::shared_ptr<Runtime> runtime, DesktopPlatformOptions options)
     : runtime_(std::move(runtime)), options_(std::move(options)) {}
 
-client::PendingJson DesktopPlatform::spawn_json_request(std::string url,
-                                                        std::vector<client::JsonHeader> headers,
-                                                        client::JsonValue body) {
+session::PendingJson DesktopPlatform::spawn_json_request(std::string url,
+                                                         std::vector<session::JsonHeader> headers,
+                                                         session::JsonValue body) {
   return runtime_->spawn(
       json_request_task(*runtime_, options_.http, std::move(url), std::move(headers), std::move(body)));
 }
 
-client::PendingTransport DesktopPlatform::connect_instance(std::string address, std::string token) {
+session::PendingTransport DesktopPlatform::connect_instance(std::string address, std::string token) {
   if (!options_.connect_instance) {
-    return client::PendingTransport::finished(
-        connect_failed<client::TransportPtr>(kInstanceConnectFailed, Error(std::string(kLinkNotAvailable))),
+    return session::PendingTransport::finished(
+        connect_failed<session::TransportPtr>(kInstanceConnectFailed, Error(std::string(kLinkNotAvailable))),
         runtime_);
   }
   return runtime_->spawn(
       connect_instance_task(options_.connect_instance, std::move(address), std::move(token), *runtime_));
 }
 
-client::PendingSocialLink DesktopPlatform::connect_social(std::string url, std::string token) {
+session::PendingSocialLink DesktopPlatform::connect_social(std::string url, std::string token) {
   if (!options_.connect_social) {
-    return client::PendingSocialLink::finished(
-        connect_failed<client::SocialLinkPtr>(kSocialConnectFailed, Error(std::string(kLinkNotAvailable))),
+    return session::PendingSocialLink::finished(
+        connect_failed<session::SocialLinkPtr>(kSocialConnectFailed, Error(std::string(kLinkNotAvailable))),
         runtime_);
   }
   return runtime_->spawn(
       connect_social_task(options_.connect_social, std::move(url), std::move(token), *runtime_));
 }
 
-std::unique_ptr<client::ParallelRunner> DesktopPlatform::parallel_runner() {
+std::unique_ptr<session::ParallelRunner> DesktopPlatform::parallel_runner() {
   return make_parallel_runner();
 }
 

@@ -7,14 +7,14 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
-#include "ferrow/client_lib/json_request.hpp"
 #include "ferrow/platform/runtime.hpp"
+#include "ferrow/session/json_request.hpp"
 
 namespace ferrow::platform {
 namespace {
 
-using client::JsonHeader;
-using client::JsonValue;
+using session::JsonHeader;
+using session::JsonValue;
 
 struct EasyDeleter {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -66,15 +66,15 @@ Result<std::string> url_part(CURLU* url, CURLUPart part, unsigned int flags) {
 
 Result<Origin> parse_origin(const std::string& url) {
   const UrlHandle handle(curl_url());
-  if (!handle) return fail(client::request_failed("out of memory"));
+  if (!handle) return fail(session::request_failed("out of memory"));
   if (const CURLUcode code = curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0); code != CURLUE_OK) {
-    return fail(client::request_failed(fmt::format("invalid URL: {}", curl_url_strerror(code))));
+    return fail(session::request_failed(fmt::format("invalid URL: {}", curl_url_strerror(code))));
   }
   auto scheme = url_part(handle.get(), CURLUPART_SCHEME, 0);
   auto host = url_part(handle.get(), CURLUPART_HOST, 0);
   auto port = url_part(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
   if (!scheme.ok() || !host.ok() || host->empty())
-    return fail(client::request_failed("invalid URL: no host"));
+    return fail(session::request_failed("invalid URL: no host"));
   return Origin{ascii_lower(*scheme), ascii_lower(*host), port.value_or("")};
 }
 
@@ -98,7 +98,7 @@ Result<HeaderList> build_header_list(const std::vector<JsonHeader>& headers) {
     ok = ok && append(header.value.empty() ? header.name + ";" : header.name + ": " + header.value);
   }
   ok = ok && append("Expect:");  // no 100-continue round trip before large bodies
-  if (!ok) return fail(client::request_failed("out of memory"));
+  if (!ok) return fail(session::request_failed("out of memory"));
   return list;
 }
 
@@ -169,10 +169,11 @@ void set_common_options(CURL* easy, const HttpClientOptions& options, curl_slist
 Result<JsonValue> unreadable_body(long status, const Transfer& transfer, std::string description) {
   if (is_success(status)) {
     if (transfer.overflow) description = fmt::format("reply larger than {} bytes", transfer.limit);
-    return fail(Error(std::move(description)).context(std::string(client::kParseFailed)));
+    return fail(Error(std::move(description)).context(std::string(session::kParseFailed)));
   }
   // An error reply is only quoted: what arrived of an oversized one serves.
-  return client::interpret_json_reply(status_code(status), transfer.overflow ? transfer.body : std::string());
+  return session::interpret_json_reply(status_code(status),
+                                       transfer.overflow ? transfer.body : std::string());
 }
 
 }  // namespace
@@ -181,14 +182,14 @@ Result<JsonValue> perform_json_request(const HttpClientOptions& options, const s
                                        const std::vector<JsonHeader>& headers, const JsonValue& body,
                                        const std::atomic<bool>* cancel) {
   FERROW_TRY_ASSIGN(Origin origin, parse_origin(url));
-  FERROW_TRY(client::validate_json_headers(headers));
+  FERROW_TRY(session::validate_json_headers(headers));
   FERROW_TRY_ASSIGN(HeaderList header_list, build_header_list(headers));
-  const std::string payload = client::serialize_json_body(body);
+  const std::string payload = session::serialize_json_body(body);
   const bool credentials = carries_credentials(headers);
 
   global_init_once();
   const EasyHandle easy(curl_easy_init());
-  if (!easy) return fail(client::request_failed("could not create the HTTP client"));
+  if (!easy) return fail(session::request_failed("could not create the HTTP client"));
   char error_buffer[CURL_ERROR_SIZE] = {};
   Transfer transfer;
   transfer.limit = options.max_reply_bytes;
@@ -213,24 +214,24 @@ Result<JsonValue> perform_json_request(const HttpClientOptions& options, const s
     long status = 0;
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
     if (code != CURLE_OK) {
-      if (status <= 0) return fail(client::request_failed(describe(code, error_buffer)));
+      if (status <= 0) return fail(session::request_failed(describe(code, error_buffer)));
       return unreadable_body(status, transfer, describe(code, error_buffer));
     }
 
     char* location = nullptr;
     if (is_redirect(status)) curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location);
-    if (location == nullptr) return client::interpret_json_reply(status_code(status), transfer.body);
+    if (location == nullptr) return session::interpret_json_reply(status_code(status), transfer.body);
 
     if (redirects >= kMaxRedirects) {
-      return fail(client::request_failed(fmt::format("more than {} redirects", kMaxRedirects)));
+      return fail(session::request_failed(fmt::format("more than {} redirects", kMaxRedirects)));
     }
     std::string next_url(location);
     FERROW_TRY_ASSIGN(Origin next, parse_origin(next_url));
     if (origin.scheme == "https" && next.scheme != "https") {
-      return fail(client::request_failed("refused a redirect from https to http"));
+      return fail(session::request_failed("refused a redirect from https to http"));
     }
     if (credentials && next != origin) {
-      return fail(client::request_failed(
+      return fail(session::request_failed(
           fmt::format("refused a redirect to another host ({}) for a request with credentials", next.host)));
     }
     post = post && redirect_keeps_method(status);

@@ -28,7 +28,7 @@ std::vector<T> map_range(std::uint64_t start, std::uint64_t end, const std::func
   return out;
 }
 
-class TbbParallelRunner final : public client::ParallelRunner {
+class TbbParallelRunner final : public session::ParallelRunner {
  public:
   std::vector<std::uint64_t> map_range_u64(
       std::uint64_t start, std::uint64_t end,
@@ -50,7 +50,7 @@ class TbbParallelRunner final : public client::ParallelRunner {
 
 }  // namespace
 
-std::unique_ptr<client::ParallelRunner> make_parallel_runner() {
+std::unique_ptr<session::ParallelRunner> make_parallel_runner() {
   return std::make_unique<TbbParallelRunner>();
 }
 

@@ -3,9 +3,9 @@
 #include <boost/asio/steady_timer.hpp>
 #include <fmt/format.h>
 
-#include "ferrow/client_lib/utf8_text.hpp"
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/platform/social_transport.hpp"
+#include "ferrow/session/utf8_text.hpp"
 #include "ferrow/shared/proto/social.hpp"
 #include "ferrow/shared/wire/debug_text.hpp"
 
@@ -78,7 +78,7 @@ std::string describe_frame(const WebSocketInbound& inbound) {
     return out;
   }
   const std::string_view text(reinterpret_cast<const char*>(inbound.payload.data()), inbound.payload.size());
-  const std::string_view quoted = client::utf8::first_scalars(text, kDescribedTextChars);
+  const std::string_view quoted = session::utf8::first_scalars(text, kDescribedTextChars);
   out = "Text(";
   wire::append_quoted(out, quoted);
   if (quoted.size() < text.size()) out += "…";
@@ -110,9 +110,9 @@ Result<proto::SocialServerMessage> judge_auth_reply(const WebSocketInbound& repl
 // delete) for a mismatched new/delete pair in this function.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-asio::awaitable<Result<client::SocialLinkPtr>> connect_on_strand(Strand strand, WebSocketUrl url,
-                                                                 std::string token,
-                                                                 SocialLinkOptions options) {
+asio::awaitable<Result<session::SocialLinkPtr>> connect_on_strand(Strand strand, WebSocketUrl url,
+                                                                  std::string token,
+                                                                  SocialLinkOptions options) {
   Result<WebSocketPtr> made = make_websocket(strand, std::move(url), std::move(options.websocket));
   if (!made.ok()) co_return fail(made.error());
   const WebSocketPtr connection = std::move(*made);
@@ -133,7 +133,7 @@ asio::awaitable<Result<client::SocialLinkPtr>> connect_on_strand(Strand strand, 
 
   Result<proto::SocialServerMessage> authenticated = judge_auth_reply(reply);
   if (!authenticated.ok()) co_return fail(authenticated.error());
-  co_return client::SocialLinkPtr(SocialTransport::start(connection, std::move(*authenticated)));
+  co_return session::SocialLinkPtr(SocialTransport::start(connection, std::move(*authenticated)));
 }
 #pragma GCC diagnostic pop
 
@@ -146,9 +146,9 @@ DeadlineStarter steady_deadlines() {
   };
 }
 
-asio::awaitable<Result<client::SocialLinkPtr>> connect_social_link(std::string url, std::string token,
-                                                                   Runtime& runtime,
-                                                                   SocialLinkOptions options) {
+asio::awaitable<Result<session::SocialLinkPtr>> connect_social_link(std::string url, std::string token,
+                                                                    Runtime& runtime,
+                                                                    SocialLinkOptions options) {
   Result<WebSocketUrl> parsed = parse_websocket_url(url);
   if (!parsed.ok()) co_return fail(parsed.error());
   if (!options.start_deadline) options.start_deadline = steady_deadlines();

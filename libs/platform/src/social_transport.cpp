@@ -8,7 +8,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <fmt/format.h>
 
-#include "ferrow/client_lib/inbound_queue.hpp"
+#include "ferrow/session/inbound_queue.hpp"
 #include "ferrow/shared/log.hpp"
 
 namespace ferrow::platform {
@@ -20,12 +20,12 @@ constexpr std::string_view kSocialLogTarget = "client::social";
 
 // What the link object shares with its two tasks.
 struct SocialLinkState {
-  client::InboundQueue<proto::SocialServerMessage> inbound{client::kInboundQueueCapacity};
+  session::InboundQueue<proto::SocialServerMessage> inbound{session::kInboundQueueCapacity};
   std::atomic<bool> open{true};
   mutable std::mutex reason_mutex;
-  std::optional<client::SocialDisconnectReason> reason;
+  std::optional<session::SocialDisconnectReason> reason;
 
-  void record(client::SocialDisconnectReason why) {
+  void record(session::SocialDisconnectReason why) {
     const std::lock_guard lock(reason_mutex);
     reason = std::move(why);
   }
@@ -142,14 +142,14 @@ asio::awaitable<void> receive_task(WebSocketPtr connection, std::shared_ptr<Soci
       }
       case WebSocketInbound::Kind::Text: break;  // not part of the protocol
       case WebSocketInbound::Kind::Closed:
-        state->record(
-            inbound.close_frame
-                ? client::SocialDisconnectReason::text(std::move(inbound.close_frame->reason))
-                : client::SocialDisconnectReason::code(client::SocialDisconnectReason::kClosedWithoutFrame));
+        state->record(inbound.close_frame
+                          ? session::SocialDisconnectReason::text(std::move(inbound.close_frame->reason))
+                          : session::SocialDisconnectReason::code(
+                                session::SocialDisconnectReason::kClosedWithoutFrame));
         reading = false;
         break;
       case WebSocketInbound::Kind::Failed:
-        state->record(client::SocialDisconnectReason::text(std::move(inbound.error)));
+        state->record(session::SocialDisconnectReason::text(std::move(inbound.error)));
         reading = false;
         break;
       case WebSocketInbound::Kind::Ended: reading = false; break;
@@ -198,8 +198,8 @@ std::optional<proto::SocialServerMessage> SocialTransport::try_recv() {
   return state_->inbound.pop();
 }
 
-client::SendResult SocialTransport::send(proto::SocialClientMessage message) {
-  if (!channel_->push(std::move(message))) return fail(client::TransportError::connection_closed());
+session::SendResult SocialTransport::send(proto::SocialClientMessage message) {
+  if (!channel_->push(std::move(message))) return fail(session::TransportError::connection_closed());
   return {};
 }
 
@@ -207,7 +207,7 @@ bool SocialTransport::is_open() const {
   return state_->open.load();
 }
 
-std::optional<client::SocialDisconnectReason> SocialTransport::disconnect_reason() const {
+std::optional<session::SocialDisconnectReason> SocialTransport::disconnect_reason() const {
   const std::lock_guard lock(state_->reason_mutex);
   return state_->reason;
 }

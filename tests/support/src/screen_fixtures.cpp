@@ -6,7 +6,7 @@ ProbeScreen::ProbeScreen(ProbeOptions options) : options_(options) {}
 
 ProbeScreen::~ProbeScreen() = default;
 
-client::ui::ScreenKind ProbeScreen::type_id() const {
+ui::ScreenKind ProbeScreen::type_id() const {
   return options_.kind;
 }
 
@@ -14,18 +14,17 @@ bool ProbeScreen::is_overlay() const {
   return options_.overlay;
 }
 
-client::ui::ScreenTransition ProbeScreen::update(client::ui::ScreenContext& ctx, float /*dt*/) {
+ui::ScreenTransition ProbeScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
   if (ctx.input().left_pressed) ++left_presses;
-  return client::ui::screen_transition::None{};
+  return ui::screen_transition::None{};
 }
 
-void ProbeScreen::handle_input(client::ui::ScreenContext& ctx, const client::ui::InputAction& action) {
+void ProbeScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
   actions.push_back(action);
-  if (action.kind == client::ui::InputActionKind::KeyEscape)
-    ctx.actions.push_back(client::ui::ui_action::CloseTop{});
+  if (action.kind == ui::InputActionKind::KeyEscape) ctx.actions.push_back(ui::ui_action::CloseTop{});
 }
 
-void ProbeScreen::draw(client::ui::DrawContext& ctx) {
+void ProbeScreen::draw(ui::DrawContext& ctx) {
   ctx.canvas.draw_rect(options_.panel, kPanelColour);
   for (std::size_t i = 0; i < options_.rows; ++i) {
     const float y = options_.panel.y + kRowHeight * static_cast<float>(i);
@@ -42,7 +41,7 @@ bool ProbeScreen::is_transparent() const {
   return options_.transparent;
 }
 
-bool ProbeScreen::on_client_event(const client::ClientEvent& /*event*/) {
+bool ProbeScreen::on_client_event(const session::ClientEvent& /*event*/) {
   ++events;
   return options_.consumes_events;
 }
@@ -54,23 +53,23 @@ std::unique_ptr<ProbeScreen> probe_root(ProbeOptions options) {
 
 std::unique_ptr<ProbeScreen> probe_overlay(bool transparent, bool consumes_events) {
   ProbeOptions options;
-  options.kind = client::ui::ScreenKind::AccountSettings;
+  options.kind = ui::ScreenKind::AccountSettings;
   options.overlay = true;
   options.transparent = transparent;
   options.consumes_events = consumes_events;
   return std::make_unique<ProbeScreen>(options);
 }
 
-client::PendingJson never_finished_request() {
-  auto holder = std::make_shared<std::optional<client::TaskCompleter<client::JsonValue>>>();
-  auto [handle, completer] = client::PendingJson::make(holder);
+session::PendingJson never_finished_request() {
+  auto holder = std::make_shared<std::optional<session::TaskCompleter<session::JsonValue>>>();
+  auto [handle, completer] = session::PendingJson::make(holder);
   holder->emplace(std::move(completer));
   return std::move(handle);
 }
 
-std::unique_ptr<client::screen::LoginScreen> login_fixture(std::string_view name) {
-  namespace scr = client::screen;
-  namespace as = client::screen::auth_state;
+std::unique_ptr<screens::LoginScreen> login_fixture(std::string_view name) {
+  namespace scr = screens;
+  namespace as = screens::auth_state;
   auto screen =
       std::make_unique<scr::LoginScreen>(std::string(kFixtureAuthUrl), std::string(kFixtureRouterUrl));
   if (name == "idle") {
@@ -109,8 +108,8 @@ std::vector<GridItem> recap_items(std::size_t count) {
   return items;
 }
 
-client::DeathRecap death_recap(std::size_t items) {
-  client::DeathRecap recap;
+session::DeathRecap death_recap(std::size_t items) {
+  session::DeathRecap recap;
   recap.items_lost = recap_items(items);
   recap.enemies_eliminated = 7;
   recap.items_collected = 12;
@@ -120,8 +119,8 @@ client::DeathRecap death_recap(std::size_t items) {
   return recap;
 }
 
-client::ExtractionRecap extraction_recap(std::size_t items) {
-  client::ExtractionRecap recap;
+session::ExtractionRecap extraction_recap(std::size_t items) {
+  session::ExtractionRecap recap;
   recap.extracted_items = recap_items(items);
   recap.total_kills = 5;
   recap.time_in_match = 1261.0f;
@@ -129,29 +128,28 @@ client::ExtractionRecap extraction_recap(std::size_t items) {
   return recap;
 }
 
-std::unique_ptr<client::screen::DeathScreen> death_fixture(std::string_view name) {
+std::unique_ptr<screens::DeathScreen> death_fixture(std::string_view name) {
   for (const std::size_t count : {0, 3, 40}) {
-    if (name == std::to_string(count))
-      return std::make_unique<client::screen::DeathScreen>(death_recap(count));
+    if (name == std::to_string(count)) return std::make_unique<screens::DeathScreen>(death_recap(count));
   }
   return nullptr;
 }
 
-std::unique_ptr<client::screen::ExtractionSuccessScreen> extraction_fixture(std::string_view name) {
+std::unique_ptr<screens::ExtractionSuccessScreen> extraction_fixture(std::string_view name) {
   constexpr std::size_t kGuestItems = 12;
   if (name == "guest")
-    return std::make_unique<client::screen::ExtractionSuccessScreen>(extraction_recap(kGuestItems), true);
+    return std::make_unique<screens::ExtractionSuccessScreen>(extraction_recap(kGuestItems), true);
   for (const std::size_t count : {0, 3, 40}) {
     if (name == std::to_string(count))
-      return std::make_unique<client::screen::ExtractionSuccessScreen>(extraction_recap(count), false);
+      return std::make_unique<screens::ExtractionSuccessScreen>(extraction_recap(count), false);
   }
   return nullptr;
 }
 
-std::unique_ptr<client::screen::AccountUpgradeScreen> upgrade_fixture(std::string_view name) {
-  namespace us = client::screen::upgrade_state;
-  auto screen = std::make_unique<client::screen::AccountUpgradeScreen>(std::string(kFixtureAuthUrl),
-                                                                       "GUEST-TOKEN", "Guest-4821");
+std::unique_ptr<screens::AccountUpgradeScreen> upgrade_fixture(std::string_view name) {
+  namespace us = screens::upgrade_state;
+  auto screen = std::make_unique<screens::AccountUpgradeScreen>(std::string(kFixtureAuthUrl), "GUEST-TOKEN",
+                                                                "Guest-4821");
   if (name == "idle") return screen;
   if (name == "pending") {
     screen->preview("hunter2222", us::Pending{never_finished_request()});
@@ -163,9 +161,9 @@ std::unique_ptr<client::screen::AccountUpgradeScreen> upgrade_fixture(std::strin
   return screen;
 }
 
-std::unique_ptr<client::screen::AccountSettingsScreen> account_settings_fixture(std::string_view name) {
-  namespace scr = client::screen;
-  namespace ss = client::screen::settings_status;
+std::unique_ptr<screens::AccountSettingsScreen> account_settings_fixture(std::string_view name) {
+  namespace scr = screens;
+  namespace ss = screens::settings_status;
   auto screen =
       std::make_unique<scr::AccountSettingsScreen>(std::string(kFixtureAuthUrl), "TOKEN", "Vanguard");
   if (name == "none") {

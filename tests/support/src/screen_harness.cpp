@@ -1,11 +1,10 @@
 #include "ferrow/test_support/screen_harness.hpp"
 #include <utility>
 
-#include "ferrow/client_lib/ui/input_actions.hpp"
+#include "ferrow/ui/input_actions.hpp"
 
 namespace ferrow::test {
 
-namespace ui = client::ui;
 
 ScreenHarness::ScreenHarness(gfx::Point size) : recording_(size), size_(size) {
   ui_renderer_.set_screen_size(size);
@@ -136,7 +135,7 @@ std::vector<ui::UiAction> ScreenHarness::frame(const FrameInput& input, float dt
   return queued;
 }
 
-bool ScreenHarness::offer(const client::ClientEvent& event) {
+bool ScreenHarness::offer(const session::ClientEvent& event) {
   for (std::size_t i = stack_.size(); i > 0; --i) {
     ui::Screen& screen = stack_.at(i - 1);
     if (screen.on_client_event(event)) return true;
@@ -145,9 +144,9 @@ bool ScreenHarness::offer(const client::ClientEvent& event) {
   return false;
 }
 
-std::size_t ScreenHarness::drain(client::ClientEventBus& bus) {
+std::size_t ScreenHarness::drain(session::ClientEventBus& bus) {
   std::size_t consumed = 0;
-  for (const client::ClientEvent& event : bus.drain()) consumed += offer(event) ? 1 : 0;
+  for (const session::ClientEvent& event : bus.drain()) consumed += offer(event) ? 1 : 0;
   return consumed;
 }
 
@@ -172,7 +171,7 @@ void ScreenHarness::draw(gfx::Canvas& canvas) {
 }
 
 std::vector<ui::UiAction> ScreenHarness::forward(std::vector<ui::UiAction> actions,
-                                                 client::SessionControl& control) {
+                                                 session::SessionControl& control) {
   std::vector<ui::UiAction> rest;
   for (ui::UiAction& action : actions) {
     if (auto* message = std::get_if<ui::ui_action::SendGameMessage>(&action.value())) {

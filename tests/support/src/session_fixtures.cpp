@@ -3,7 +3,7 @@
 // The scripted transport and the update builders are compiled once here: the
 // server message variant's copies and moves are costly to instantiate in
 // every test unit that plays a session.
-namespace ferrow::client::test {
+namespace ferrow::session::test {
 
 ScriptedTransport::ScriptedTransport(std::uint64_t player_id) : player_id_(player_id) {}
 
@@ -111,4 +111,4 @@ proto::ServerMessage delta(std::uint64_t instance, std::uint32_t base_tick, std:
       proto::WorldUpdate{proto::world_update::Delta{delta_record(instance, base_tick, tick, x)}})};
 }
 
-}  // namespace ferrow::client::test
+}  // namespace ferrow::session::test

@@ -9,34 +9,35 @@ std::optional<proto::SocialServerMessage> FakeSocialLink::try_recv() {
   return message;
 }
 
-client::SendResult FakeSocialLink::send(proto::SocialClientMessage message) {
-  if (refuse_sends) return ferrow::fail(client::TransportError::connection_closed());
+session::SendResult FakeSocialLink::send(proto::SocialClientMessage message) {
+  if (refuse_sends) return ferrow::fail(session::TransportError::connection_closed());
   sent.push_back(std::move(message));
   return {};
 }
 
-void FakeSocialLink::end(std::optional<client::SocialDisconnectReason> why) {
+void FakeSocialLink::end(std::optional<session::SocialDisconnectReason> why) {
   open = false;
   reason = std::move(why);
 }
 
-client::PendingJson TestPlatform::spawn_json_request(std::string url, std::vector<client::JsonHeader> headers,
-                                                     client::JsonValue body) {
+session::PendingJson TestPlatform::spawn_json_request(std::string url,
+                                                      std::vector<session::JsonHeader> headers,
+                                                      session::JsonValue body) {
   requests.push_back({std::move(url), std::move(headers), std::move(body)});
-  auto [handle, completer] = client::PendingJson::make({});
+  auto [handle, completer] = session::PendingJson::make({});
   request_completers_.emplace_back(std::move(completer));
   return std::move(handle);
 }
 
-client::PendingTransport TestPlatform::connect_instance(std::string address, std::string token) {
+session::PendingTransport TestPlatform::connect_instance(std::string address, std::string token) {
   instance_connects.push_back({std::move(address), std::move(token)});
   if (!instance_results.empty()) {
-    Result<client::TransportPtr> result = std::move(instance_results.front());
+    Result<session::TransportPtr> result = std::move(instance_results.front());
     instance_results.pop_front();
     instance_completers_.emplace_back(std::nullopt);
-    return client::PendingTransport::finished(std::move(result));
+    return session::PendingTransport::finished(std::move(result));
   }
-  auto [handle, completer] = client::PendingTransport::make({});
+  auto [handle, completer] = session::PendingTransport::make({});
   instance_completers_.emplace_back(std::move(completer));
   return std::move(handle);
 }
@@ -56,20 +57,20 @@ std::optional<std::string> TestPlatform::take_auth_callback() {
   return callback;
 }
 
-client::PendingSocialLink TestPlatform::connect_social(std::string url, std::string token) {
+session::PendingSocialLink TestPlatform::connect_social(std::string url, std::string token) {
   connects.emplace_back(std::move(url), std::move(token));
-  auto [handle, completer] = client::PendingSocialLink::make({});
+  auto [handle, completer] = session::PendingSocialLink::make({});
   completers.push_back(std::move(completer));
   return std::move(handle);
 }
 
-void TestPlatform::finish_request(std::size_t i, Result<client::JsonValue> result) {
+void TestPlatform::finish_request(std::size_t i, Result<session::JsonValue> result) {
   if (i >= request_completers_.size() || !request_completers_[i]) return;
   request_completers_[i]->finish(std::move(result));
   request_completers_[i].reset();
 }
 
-void TestPlatform::complete(std::size_t i, client::JsonValue reply) {
+void TestPlatform::complete(std::size_t i, session::JsonValue reply) {
   finish_request(i, std::move(reply));
 }
 
@@ -82,7 +83,7 @@ void TestPlatform::abandon(std::size_t i) {
   if (i < request_completers_.size()) request_completers_[i].reset();
 }
 
-void TestPlatform::finish_instance(std::size_t i, Result<client::TransportPtr> result) {
+void TestPlatform::finish_instance(std::size_t i, Result<session::TransportPtr> result) {
   if (i >= instance_completers_.size() || !instance_completers_[i]) return;
   instance_completers_[i]->finish(std::move(result));
   instance_completers_[i].reset();
@@ -90,7 +91,7 @@ void TestPlatform::finish_instance(std::size_t i, Result<client::TransportPtr> r
 
 std::shared_ptr<FakeSocialLink> TestPlatform::succeed() {
   auto link = std::make_shared<FakeSocialLink>();
-  completers.back().finish(client::SocialLinkPtr(link));
+  completers.back().finish(session::SocialLinkPtr(link));
   return link;
 }
 

@@ -19,22 +19,22 @@ float distance(Vec2 a, Vec2 b) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-std::size_t entity_count(const client::WorldEntityStore& store) {
+std::size_t entity_count(const session::WorldEntityStore& store) {
   return store.extraction_points.size() + store.containers.size() + store.doors.size() +
          store.point_entities.size() + store.props.size() + store.lights.size();
 }
 
 }  // namespace
 
-JoinProbe::JoinProbe(platform::Runtime& runtime, client::TransportPtr transport, ProbeScript script)
-    : bus_(std::make_shared<client::ClientEventBus>()),
+JoinProbe::JoinProbe(platform::Runtime& runtime, session::TransportPtr transport, ProbeScript script)
+    : bus_(std::make_shared<session::ClientEventBus>()),
       slot_(bus_),
-      stop_(std::make_shared<client::BackgroundProcessorStop>()),
+      stop_(std::make_shared<session::BackgroundProcessorStop>()),
       transport_(transport),
       script_(script) {
   slot_.connect(std::move(transport));
-  client::GameSession* session = slot_.session();
-  platform::spawn_background_processor(runtime, client::BackgroundMessageProcessor::for_shared(
+  session::GameSession* session = slot_.session();
+  platform::spawn_background_processor(runtime, session::BackgroundMessageProcessor::for_shared(
                                                     stop_, session->transport(), session->shared()));
   slot_.set_background_processing(true);
 }
@@ -76,16 +76,16 @@ void JoinProbe::step(float dt, std::optional<Vec2> direction) {
 // What the instance state machine does with a joined instance: its snapshot
 // becomes the session's world.
 void JoinProbe::apply_joined_instance() {
-  for (client::ClientEvent& event : bus_->drain()) {
+  for (session::ClientEvent& event : bus_->drain()) {
     ++events_[event.index()];
-    if (auto* joined = std::get_if<client::client_event::InstanceJoined>(&event)) {
+    if (auto* joined = std::get_if<session::client_event::InstanceJoined>(&event)) {
       slot_.apply_snapshot(joined->instance_id, std::move(joined->snapshot));
     }
   }
 }
 
 void JoinProbe::note_prediction() {
-  client::SessionView* view = slot_.view();
+  session::SessionView* view = slot_.view();
   const std::optional<Vec2> position = view->local_predicted_position();
   const std::uint32_t next = view->input_sequence();
   if (position && next > 1) predicted_by_sequence_[next - 1] = *position;
@@ -115,14 +115,14 @@ JoinProbeStatus JoinProbe::status() const {
   status.moving_frames = moving_frames_;
   status.acknowledged_tick = last_tick_;
   status.prediction_error = prediction_error_;
-  const client::GameSession* session = slot_.session();
+  const session::GameSession* session = slot_.session();
   if (session == nullptr) return status;
   status.join_state = session->shared()->join_controller().state();
   if (const std::shared_ptr<const MapData> map = slot_.map_data()) {
     status.map_width = map->width;
     status.map_height = map->height;
   }
-  if (const std::shared_ptr<const client::WorldEntityStore> store = slot_.world_entities()) {
+  if (const std::shared_ptr<const session::WorldEntityStore> store = slot_.world_entities()) {
     status.world_entities = entity_count(*store);
   }
   if (const std::shared_ptr<const proto::WorldSnapshot> snapshot = slot_.current_snapshot()) {
@@ -134,7 +134,7 @@ JoinProbeStatus JoinProbe::status() const {
 
 std::string format_status(const JoinProbeStatus& status) {
   std::string line =
-      fmt::format("{} map={}x{} entities={} enemies={}", client::join_state_name(status.join_state.kind),
+      fmt::format("{} map={}x{} entities={} enemies={}", session::join_state_name(status.join_state.kind),
                   status.map_width, status.map_height, status.world_entities, status.enemies);
   line += status.acknowledged_tick ? fmt::format(" acked_tick={}", *status.acknowledged_tick)
                                    : " acked_tick=none";

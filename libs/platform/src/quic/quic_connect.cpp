@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "ferrow/client_lib/auth_outcome.hpp"
-#include "ferrow/client_lib/game_link.hpp"
 #include "ferrow/platform/quic/client_socket.hpp"
+#include "ferrow/session/auth_outcome.hpp"
+#include "ferrow/session/game_link.hpp"
 
 namespace ferrow::platform {
 namespace {
@@ -97,8 +97,8 @@ asio::awaitable<Result<Udp::endpoint>> resolve(const quic::Strand& strand, const
 }
 
 // Step 13: Connect on a stream of its own, the reply read to its end.
-asio::awaitable<Result<client::AuthOutcome>> authenticate(Connection& connection, const std::string& token,
-                                                          std::chrono::milliseconds reply_limit) {
+asio::awaitable<Result<session::AuthOutcome>> authenticate(Connection& connection, const std::string& token,
+                                                           std::chrono::milliseconds reply_limit) {
   Result<StreamId> stream = co_await connection.open_bidi_stream();
   if (!stream.ok()) co_return failure("Failed to open auth stream", stream.error());
   const StreamId id = stream.value();
@@ -108,23 +108,23 @@ asio::awaitable<Result<client::AuthOutcome>> authenticate(Connection& connection
   }
   if (!(co_await connection.finish(id)).ok()) co_return fail("Failed to finish send stream");
   Result<quic::Bytes> reply =
-      co_await connection.read_to_end(id, client::kMaxAuthReplyBytes, Clock::now() + reply_limit);
+      co_await connection.read_to_end(id, session::kMaxAuthReplyBytes, Clock::now() + reply_limit);
   connection.release(id);
   if (!reply.ok()) co_return failure("Failed to read response", reply.error());
-  co_return client::decode_server_frame(reply.value());
+  co_return session::decode_server_frame(reply.value());
 }
 
 // Step 13's outcomes: the player id, or the error the attempt ends with.
-Result<std::uint64_t> accept_outcome(const client::AuthOutcome& outcome, Progress& progress) {
-  if (const auto* accepted = std::get_if<client::AuthOutcome::Authenticated>(&outcome.value)) {
+Result<std::uint64_t> accept_outcome(const session::AuthOutcome& outcome, Progress& progress) {
+  if (const auto* accepted = std::get_if<session::AuthOutcome::Authenticated>(&outcome.value)) {
     progress.line(fmt::format("Server version {}", accepted->server_version));
     progress.line(fmt::format("Authenticated as player {}", accepted->player_id));
     return accepted->player_id;
   }
-  if (const auto* rejected = std::get_if<client::AuthOutcome::Rejected>(&outcome.value)) {
+  if (const auto* rejected = std::get_if<session::AuthOutcome::Rejected>(&outcome.value)) {
     return fail(fmt::format("Connection rejected: {}", rejected->reason));
   }
-  if (const auto* update = std::get_if<client::AuthOutcome::UpdateRequired>(&outcome.value)) {
+  if (const auto* update = std::get_if<session::AuthOutcome::UpdateRequired>(&outcome.value)) {
     return fail(fmt::format("UpdateRequired: server requires client >= {} (server is {}); download from {}",
                             update->min_client_version, update->server_version, update->download));
   }
@@ -135,7 +135,7 @@ Result<std::uint64_t> accept_outcome(const client::AuthOutcome& outcome, Progres
 asio::awaitable<Status> send_first_ping(Connection& connection, StreamId control) {
   const quic::Bytes ping =
       proto::encode_client_message(proto::ClientMessage(proto::client_msg::Ping{kFirstPingValue}));
-  const auto header = client::frame_header(static_cast<std::uint32_t>(ping.size()));
+  const auto header = session::frame_header(static_cast<std::uint32_t>(ping.size()));
   if (Status sent = co_await connection.write(control, quic::Bytes(header.begin(), header.end()));
       !sent.ok()) {
     co_return failure("Failed to write ping length", sent.error());
@@ -206,7 +206,7 @@ asio::awaitable<std::optional<LinkResult>> connect_on_strand(quic::Strand strand
   }
   progress.line("QUIC connection established");
 
-  Result<client::AuthOutcome> outcome = co_await authenticate(*connection, token, options.auth_reply_limit);
+  Result<session::AuthOutcome> outcome = co_await authenticate(*connection, token, options.auth_reply_limit);
   if (!outcome.ok()) co_return fail(outcome.error());
   Result<std::uint64_t> player_id = accept_outcome(outcome.value(), progress);
   if (!player_id.ok()) co_return fail(player_id.error());
@@ -257,13 +257,13 @@ asio::awaitable<Result<std::shared_ptr<QuicTransport>>> quic_connect_task(
 
 InstanceConnector quic_instance_connector(QuicConnectOptions options) {
   return [options](std::string address, std::string token,
-                   Runtime& runtime) -> asio::awaitable<Result<client::TransportPtr>> {
+                   Runtime& runtime) -> asio::awaitable<Result<session::TransportPtr>> {
     QuicConnectOptions with_stop = options;
     if (with_stop.stop_flag == nullptr) with_stop.stop_flag = &runtime.stop_flag();
     Result<std::shared_ptr<QuicTransport>> link =
         co_await quic_connect_task(std::move(address), std::move(token), runtime.link_executor(), with_stop);
     if (!link.ok()) co_return fail(link.error());
-    co_return client::TransportPtr(link.value());
+    co_return session::TransportPtr(link.value());
   };
 }
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "ferrow/client_lib/game_link.hpp"
+#include "ferrow/session/game_link.hpp"
 #include "ferrow/shared/log.hpp"
 
 namespace ferrow::platform {
@@ -30,8 +30,8 @@ std::optional<proto::ServerMessage> QuicTransport::try_recv() {
   return inbound_->pop();
 }
 
-Result<void, client::TransportError> QuicTransport::send(proto::ClientMessage message) {
-  if (!control_tx_.send(std::move(message))) return fail(client::TransportError::connection_closed());
+Result<void, session::TransportError> QuicTransport::send(proto::ClientMessage message) {
+  if (!control_tx_.send(std::move(message))) return fail(session::TransportError::connection_closed());
   return {};
 }
 
@@ -39,8 +39,8 @@ void QuicTransport::post(proto::ClientMessage message) {
   (void)control_tx_.send(std::move(message));
 }
 
-Result<void, client::TransportError> QuicTransport::send_command(proto::ClientMessage message) {
-  if (!command_tx_.send(std::move(message))) return fail(client::TransportError::connection_closed());
+Result<void, session::TransportError> QuicTransport::send_command(proto::ClientMessage message) {
+  if (!command_tx_.send(std::move(message))) return fail(session::TransportError::connection_closed());
   return {};
 }
 
@@ -64,7 +64,7 @@ asio::awaitable<void> quic_send_task(ClientMessageReceiver control_rx,
         co_await control_rx.receive([&] { return connection->stopping(); });
     if (!message) co_return;
     const quic::Bytes body = proto::encode_client_message(*message);
-    Status written = co_await connection->write(control, client::encode_frame(body));
+    Status written = co_await connection->write(control, session::encode_frame(body));
     if (!written.ok()) {
       // The control stream is gone: the link is over for the session too.
       warn(fmt::format("QuicTransport: Control stream write failed, closing the link: {}",
@@ -78,16 +78,16 @@ asio::awaitable<void> quic_send_task(ClientMessageReceiver control_rx,
 asio::awaitable<void> quic_stream_reader_task(std::shared_ptr<quic::Connection> connection,
                                               quic::StreamId control) {
   for (;;) {
-    std::array<std::uint8_t, client::kFrameHeaderSize> header{};
+    std::array<std::uint8_t, session::kFrameHeaderSize> header{};
     if (!(co_await connection->read_exact(control, header)).ok()) co_return;
-    if (!(co_await connection->skip_exact(control, client::frame_length(header))).ok()) co_return;
+    if (!(co_await connection->skip_exact(control, session::frame_length(header))).ok()) co_return;
   }
 }
 
 asio::awaitable<void> session_command_task(std::shared_ptr<quic::Connection> connection,
                                            ClientMessageReceiver command_rx,
                                            std::shared_ptr<ServerMessageQueue> inbound) {
-  client::PayloadDecoder payloads;
+  session::PayloadDecoder payloads;
   for (;;) {
     std::optional<proto::ClientMessage> command =
         co_await command_rx.receive([&] { return connection->stopping(); });
@@ -113,20 +113,21 @@ asio::awaitable<void> session_command_task(std::shared_ptr<quic::Connection> con
       connection->release(id);
       continue;
     }
-    Result<quic::Bytes> reply = co_await connection->read_to_end(id, client::kMaxSessionReplyBytes);
+    Result<quic::Bytes> reply = co_await connection->read_to_end(id, session::kMaxSessionReplyBytes);
     connection->release(id);
     if (!reply.ok()) {
       warn(
           fmt::format("QuicTransport: Failed to read session command response: {}", reply.error().message()));
       continue;
     }
-    if (auto message = client::decode_session_reply(reply.value(), payloads)) inbound->push(std::move(*message));
+    if (auto message = session::decode_session_reply(reply.value(), payloads))
+      inbound->push(std::move(*message));
   }
 }
 
 asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connection,
                                         std::shared_ptr<ServerMessageQueue> inbound,
-                                        std::shared_ptr<ClosedFlag> closed, client::MonotonicNow now) {
+                                        std::shared_ptr<ClosedFlag> closed, session::MonotonicNow now) {
   Result<quic::StreamId> stream = co_await connection->accept_uni_stream();
   if (!stream.ok()) {
     warn(fmt::format("QuicTransport: Connection closed: {}", stream.error().message()));
@@ -137,15 +138,15 @@ asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connec
   connection->ignore_new_uni_streams();
   const quic::StreamId id = stream.value();
   quic::Bytes body;
-  client::PayloadDecoder payloads;
+  session::PayloadDecoder payloads;
   for (;;) {
-    std::array<std::uint8_t, client::kFrameHeaderSize> header{};
+    std::array<std::uint8_t, session::kFrameHeaderSize> header{};
     if (Status read = co_await connection->read_exact(id, header); !read.ok()) {
       warn(fmt::format("QuicTransport: Stream ended: {}", read.error().message()));
       break;
     }
-    const std::uint32_t size = client::frame_length(header);
-    if (size > client::kMaxInboundFrameBytes) {
+    const std::uint32_t size = session::frame_length(header);
+    if (size > session::kMaxInboundFrameBytes) {
       warn(fmt::format("QuicTransport: Message too large: {} bytes", size));
       break;
     }
@@ -154,7 +155,7 @@ asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connec
       warn(fmt::format("QuicTransport: Failed to read message body: {}", read.error().message()));
       break;
     }
-    if (auto message = client::decode_inbound_frame(body, now, payloads)) inbound->push(std::move(*message));
+    if (auto message = session::decode_inbound_frame(body, now, payloads)) inbound->push(std::move(*message));
   }
   closed->store(true);
   connection->release(id);

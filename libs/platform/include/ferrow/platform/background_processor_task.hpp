@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ferrow/client_lib/background_processor.hpp"
 #include "ferrow/platform/runtime.hpp"
+#include "ferrow/session/background_processor.hpp"
 
 namespace ferrow::platform {
 
@@ -10,6 +10,6 @@ namespace ferrow::platform {
 // turns, waits 1 ms on the runtime's timer whenever the queue is empty, and
 // ends when its stop flag is set (or the runtime shuts down, which would
 // otherwise wait for it forever).
-void spawn_background_processor(Runtime& runtime, client::BackgroundMessageProcessor processor);
+void spawn_background_processor(Runtime& runtime, session::BackgroundMessageProcessor processor);
 
 }  // namespace ferrow::platform

@@ -7,19 +7,19 @@
 #include <string_view>
 #include <vector>
 
-#include "ferrow/client_lib/platform_services.hpp"
 #include "ferrow/platform/asio.hpp"
 #include "ferrow/platform/http_client.hpp"
 #include "ferrow/platform/runtime.hpp"
+#include "ferrow/session/platform_services.hpp"
 #include "ferrow/shared/result.hpp"
 
 namespace ferrow::platform {
 
 // Connect-and-authenticate operations of the two links, supplied by the link
 // code. The returned error's outermost text is what the caller shows.
-using InstanceConnector = std::function<asio::awaitable<Result<client::TransportPtr>>(
+using InstanceConnector = std::function<asio::awaitable<Result<session::TransportPtr>>(
     std::string address, std::string token, Runtime& runtime)>;
-using SocialConnector = std::function<asio::awaitable<Result<client::SocialLinkPtr>>(
+using SocialConnector = std::function<asio::awaitable<Result<session::SocialLinkPtr>>(
     std::string url, std::string token, Runtime& runtime)>;
 
 inline constexpr std::string_view kInstanceConnectFailed = "QUIC connection failed";
@@ -42,23 +42,23 @@ struct DesktopPlatformOptions {
 
 // The platform services of the desktop client: network work runs as tasks of
 // the shared runtime, web pages open through the desktop's URL launchers.
-class DesktopPlatform final : public client::PlatformServices {
+class DesktopPlatform final : public session::PlatformServices {
  public:
   explicit DesktopPlatform(std::shared_ptr<Runtime> runtime, DesktopPlatformOptions options = {});
 
-  client::PendingJson spawn_json_request(std::string url, std::vector<client::JsonHeader> headers,
-                                         client::JsonValue body) override;
-  client::PendingTransport connect_instance(std::string address, std::string token) override;
+  session::PendingJson spawn_json_request(std::string url, std::vector<session::JsonHeader> headers,
+                                          session::JsonValue body) override;
+  session::PendingTransport connect_instance(std::string address, std::string token) override;
   bool answer_false() const override { return false; }
   bool answer_true() const override { return true; }
-  std::unique_ptr<client::ParallelRunner> parallel_runner() override;
+  std::unique_ptr<session::ParallelRunner> parallel_runner() override;
   // Checks the URL and starts the launchers on a detached thread; true when
   // the URL is acceptable and at least one launcher is installed. Never waits
   // for a launcher.
   bool open_url(std::string_view url) override;
   std::optional<std::string> take_auth_callback() override { return std::nullopt; }
   std::optional<std::string> origin() const override { return std::nullopt; }
-  client::PendingSocialLink connect_social(std::string url, std::string token) override;
+  session::PendingSocialLink connect_social(std::string url, std::string token) override;
 
  private:
   std::shared_ptr<Runtime> runtime_;

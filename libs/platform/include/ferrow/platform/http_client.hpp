@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ferrow/client_lib/platform_services.hpp"
 #include "ferrow/platform/asio.hpp"
+#include "ferrow/session/platform_services.hpp"
 #include "ferrow/shared/result.hpp"
 
 namespace ferrow::platform {
@@ -39,15 +39,15 @@ struct HttpClientOptions {
 // early. Redirects are followed up to kMaxRedirects times, never from https
 // to http, and never to another origin while the request carries an
 // Authorization header.
-[[nodiscard]] Result<client::JsonValue> perform_json_request(const HttpClientOptions& options,
-                                                             const std::string& url,
-                                                             const std::vector<client::JsonHeader>& headers,
-                                                             const client::JsonValue& body,
-                                                             const std::atomic<bool>* cancel = nullptr);
+[[nodiscard]] Result<session::JsonValue> perform_json_request(const HttpClientOptions& options,
+                                                              const std::string& url,
+                                                              const std::vector<session::JsonHeader>& headers,
+                                                              const session::JsonValue& body,
+                                                              const std::atomic<bool>* cancel = nullptr);
 
 // The request as a task of the runtime: the exchange runs on its blocking pool.
-[[nodiscard]] asio::awaitable<Result<client::JsonValue>> json_request_task(
-    Runtime& runtime, HttpClientOptions options, std::string url, std::vector<client::JsonHeader> headers,
-    client::JsonValue body);
+[[nodiscard]] asio::awaitable<Result<session::JsonValue>> json_request_task(
+    Runtime& runtime, HttpClientOptions options, std::string url, std::vector<session::JsonHeader> headers,
+    session::JsonValue body);
 
 }  // namespace ferrow::platform

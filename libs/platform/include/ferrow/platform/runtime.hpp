@@ -11,8 +11,8 @@
 
 #include <fmt/format.h>
 
-#include "ferrow/client_lib/pending_result.hpp"
 #include "ferrow/platform/asio.hpp"
+#include "ferrow/session/pending_result.hpp"
 #include "ferrow/shared/result.hpp"
 
 namespace ferrow::platform {
@@ -56,8 +56,8 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   // Starts `task` on the workers and returns its handle at once. A task that
   // throws yields the error "Task failed: {what}".
   template <class T>
-  [[nodiscard]] client::PendingResult<T> spawn(asio::awaitable<Result<T>> task) {
-    auto [handle, completer] = client::PendingResult<T>::make(shared_from_this());
+  [[nodiscard]] session::PendingResult<T> spawn(asio::awaitable<Result<T>> task) {
+    auto [handle, completer] = session::PendingResult<T>::make(shared_from_this());
     asio::co_spawn(io_, deliver(std::move(task), std::move(completer)), asio::detached);
     return std::move(handle);
   }
@@ -94,7 +94,7 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   explicit Runtime(RuntimeOptions options);
 
   template <class T>
-  static asio::awaitable<void> deliver(asio::awaitable<Result<T>> task, client::TaskCompleter<T> completer) {
+  static asio::awaitable<void> deliver(asio::awaitable<Result<T>> task, session::TaskCompleter<T> completer) {
     try {
       Result<T> result = co_await std::move(task);
       completer.finish(std::move(result));

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "ferrow/client_lib/platform_services.hpp"
 #include "ferrow/platform/asio.hpp"
 #include "ferrow/platform/desktop_platform.hpp"
 #include "ferrow/platform/websocket_connection.hpp"
+#include "ferrow/session/platform_services.hpp"
 #include "ferrow/shared/result.hpp"
 
 namespace ferrow::platform {
@@ -53,10 +53,10 @@ struct SocialLinkOptions {
 // with a text saying what came instead.
 // On failure the connection is dropped without a close message and nothing
 // is left running.
-[[nodiscard]] asio::awaitable<Result<client::SocialLinkPtr>> connect_social_link(std::string url,
-                                                                                 std::string token,
-                                                                                 Runtime& runtime,
-                                                                                 SocialLinkOptions options);
+[[nodiscard]] asio::awaitable<Result<session::SocialLinkPtr>> connect_social_link(std::string url,
+                                                                                  std::string token,
+                                                                                  Runtime& runtime,
+                                                                                  SocialLinkOptions options);
 
 // The social connect operation for DesktopPlatformOptions::connect_social.
 [[nodiscard]] SocialConnector make_social_connector(SocialLinkOptions options = {});

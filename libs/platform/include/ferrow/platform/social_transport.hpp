@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "ferrow/client_lib/social_link.hpp"
 #include "ferrow/platform/websocket_connection.hpp"
+#include "ferrow/session/social_link.hpp"
 #include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::platform {
@@ -25,7 +25,7 @@ struct SocialLinkState;
 // once the queued messages are written, and the connection is then closed,
 // which ends the receive task. Drop links before the runtime: its workers
 // wait for these tasks to end.
-class SocialTransport final : public client::SocialLink {
+class SocialTransport final : public session::SocialLink {
  public:
   // Starts both tasks; `authenticated` is the first message `try_recv` gives.
   [[nodiscard]] static std::shared_ptr<SocialTransport> start(WebSocketPtr connection,
@@ -35,9 +35,9 @@ class SocialTransport final : public client::SocialLink {
   SocialTransport& operator=(const SocialTransport&) = delete;
 
   std::optional<proto::SocialServerMessage> try_recv() override;
-  client::SendResult send(proto::SocialClientMessage message) override;
+  session::SendResult send(proto::SocialClientMessage message) override;
   bool is_open() const override;
-  std::optional<client::SocialDisconnectReason> disconnect_reason() const override;
+  std::optional<session::SocialDisconnectReason> disconnect_reason() const override;
   void close() override;
 
  private:

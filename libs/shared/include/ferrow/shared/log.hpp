@@ -16,7 +16,10 @@
 // Structured logging: every event has a level, a target named after its module
 // (`ferrow_client_lib::session`, `client::transport`, `connection_metrics`, ...),
 // a message and named fields rendered after the message. A filter of per-target
-// directives decides which events are written; spdlog writes them.
+// directives decides which events are written; spdlog writes them. The client's
+// session, UI, screens and game libraries all log under targets that begin with
+// "ferrow_client_lib", the prefix the default directive below (and a player's
+// own filter directives) name.
 namespace ferrow::log {
 
 enum class Level : std::uint8_t { Off = 0, Error = 1, Warn = 2, Info = 3, Debug = 4, Trace = 5 };

@@ -3,16 +3,17 @@
 // The inventory overlay in named states, shared by the screen tests, the
 // screen gallery and the screen benchmarks. Header-only.
 
+#include <utility>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "ferrow/client_lib/screen/inventory_screen.hpp"
+#include "ferrow/screens/inventory_screen.hpp"
 #include "ferrow/shared/inventory_grid.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/test_support/menu_samples.hpp"
@@ -124,9 +125,9 @@ inline constexpr std::size_t kFullBackpackItems = 20 * 12;
 // pages selected); "storage-3-pages" (the same in the storage form, two
 // pages unlocked); "backpack" (the fixture backpack); "full-backpack"
 // (20 x 12); "hostile-grid" (255 x 255).
-inline std::unique_ptr<client::screen::InventoryScreen> inventory_fixture(std::string_view fixture) {
-  using client::screen::InventoryPane;
-  using client::screen::InventoryScreen;
+inline std::unique_ptr<screens::InventoryScreen> inventory_fixture(std::string_view fixture) {
+  using screens::InventoryPane;
+  using screens::InventoryScreen;
   constexpr std::size_t kInventorySample = 3;
   constexpr std::size_t kContainerSample = 4;
   std::unique_ptr<InventoryScreen> screen;

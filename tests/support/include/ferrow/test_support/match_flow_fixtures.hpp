@@ -17,17 +17,17 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ferrow/client_lib/client_event.hpp"
-#include "ferrow/client_lib/platform_services.hpp"
-#include "ferrow/client_lib/screen/drop_picker_screen.hpp"
-#include "ferrow/client_lib/screen/expedition_launch_screen.hpp"
-#include "ferrow/client_lib/screen/intro_connect_screen.hpp"
-#include "ferrow/client_lib/screen/loading_gate_screen.hpp"
-#include "ferrow/client_lib/screen/party_ready_screen.hpp"
-#include "ferrow/client_lib/screen/tutorial_choice_screen.hpp"
-#include "ferrow/client_lib/session_view.hpp"
-#include "ferrow/client_lib/social_session.hpp"
-#include "ferrow/client_lib/transport_handle.hpp"
+#include "ferrow/screens/drop_picker_screen.hpp"
+#include "ferrow/screens/expedition_launch_screen.hpp"
+#include "ferrow/screens/intro_connect_screen.hpp"
+#include "ferrow/screens/loading_gate_screen.hpp"
+#include "ferrow/screens/party_ready_screen.hpp"
+#include "ferrow/screens/tutorial_choice_screen.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/session/transport_handle.hpp"
 #include "ferrow/shared/map_data.hpp"
 #include "ferrow/shared/proto/station_menus.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
@@ -36,14 +36,14 @@
 namespace ferrow::test {
 
 // A game link that sends nowhere and counts its disconnects.
-class NullTransport final : public client::TransportHandle {
+class NullTransport final : public session::TransportHandle {
  public:
   std::optional<proto::ServerMessage> try_recv() override { return std::nullopt; }
-  Result<void, client::TransportError> send(proto::ClientMessage /*message*/) override { return {}; }
+  Result<void, session::TransportError> send(proto::ClientMessage /*message*/) override { return {}; }
   void post(proto::ClientMessage /*message*/) override {}
-  Result<void, client::TransportError> send_command(proto::ClientMessage /*message*/) override { return {}; }
+  Result<void, session::TransportError> send_command(proto::ClientMessage /*message*/) override { return {}; }
   [[nodiscard]] bool is_closed() const override { return disconnects > 0; }
-  [[nodiscard]] std::optional<client::TransportError> close_info() const override { return std::nullopt; }
+  [[nodiscard]] std::optional<session::TransportError> close_info() const override { return std::nullopt; }
   void disconnect() override { ++disconnects; }
   [[nodiscard]] std::uint64_t player_id() const override { return 1; }
 
@@ -51,7 +51,7 @@ class NullTransport final : public client::TransportHandle {
 };
 
 // A session view whose only answer that matters is the map.
-class MapSession final : public client::SessionView {
+class MapSession final : public session::SessionView {
  public:
   std::shared_ptr<const MapData> map;
 
@@ -59,12 +59,12 @@ class MapSession final : public client::SessionView {
   std::optional<float> entity_render_scale(std::uint64_t /*id*/) const override { return std::nullopt; }
   std::optional<Vec2> local_predicted_position() const override { return std::nullopt; }
   std::optional<Vec2> local_render_position() const override { return std::nullopt; }
-  std::pair<std::vector<client::TrackedMission>, std::vector<client::MissionSummary>> mission_lists()
+  std::pair<std::vector<session::TrackedMission>, std::vector<session::MissionSummary>> mission_lists()
       const override {
     return {};
   }
   std::unordered_set<ItemKind> mission_item_kinds() const override { return {}; }
-  std::optional<client::RegionBannerView> region_banner() const override { return std::nullopt; }
+  std::optional<session::RegionBannerView> region_banner() const override { return std::nullopt; }
   void age_region_banner(float /*dt*/) override {}
   void clear_region_banner() override {}
   std::vector<std::uint64_t> snapshot_id_list() const override { return {}; }
@@ -75,56 +75,56 @@ class MapSession final : public client::SessionView {
   std::uint32_t input_sequence() const override { return 0; }
   std::uint32_t next_input_sequence() override { return 0; }
   std::uint32_t server_tick() const override { return 0; }
-  std::vector<client::EntityDebugLabel> entity_debug_labels() const override { return {}; }
-  void mark_tiles(std::span<const client::TileMark> /*marks*/) override {}
-  const client::ActionProgress& action_progress() const override { return progress_; }
+  std::vector<session::EntityDebugLabel> entity_debug_labels() const override { return {}; }
+  void mark_tiles(std::span<const session::TileMark> /*marks*/) override {}
+  const session::ActionProgress& action_progress() const override { return progress_; }
 
  private:
-  client::ActionProgress progress_{};
+  session::ActionProgress progress_{};
 };
 
 // Platform services that answer every request at once from scripts: JSON
 // replies and connect results (with the script used up, an error).
-class ScriptedPlatform final : public client::PlatformServices {
+class ScriptedPlatform final : public session::PlatformServices {
  public:
-  client::PendingJson spawn_json_request(std::string /*url*/, std::vector<client::JsonHeader> /*headers*/,
-                                         client::JsonValue /*body*/) override {
-    if (replies.empty()) return client::PendingJson::finished(fail("no reply scripted"));
-    Result<client::JsonValue> reply = std::move(replies.front());
+  session::PendingJson spawn_json_request(std::string /*url*/, std::vector<session::JsonHeader> /*headers*/,
+                                          session::JsonValue /*body*/) override {
+    if (replies.empty()) return session::PendingJson::finished(fail("no reply scripted"));
+    Result<session::JsonValue> reply = std::move(replies.front());
     replies.pop_front();
-    return client::PendingJson::finished(std::move(reply));
+    return session::PendingJson::finished(std::move(reply));
   }
-  client::PendingTransport connect_instance(std::string /*address*/, std::string /*token*/) override {
-    if (connects.empty()) return client::PendingTransport::finished(fail("no connect scripted"));
-    Result<client::TransportPtr> result = std::move(connects.front());
+  session::PendingTransport connect_instance(std::string /*address*/, std::string /*token*/) override {
+    if (connects.empty()) return session::PendingTransport::finished(fail("no connect scripted"));
+    Result<session::TransportPtr> result = std::move(connects.front());
     connects.pop_front();
-    return client::PendingTransport::finished(std::move(result));
+    return session::PendingTransport::finished(std::move(result));
   }
   [[nodiscard]] bool answer_false() const override { return false; }
   [[nodiscard]] bool answer_true() const override { return true; }
-  std::unique_ptr<client::ParallelRunner> parallel_runner() override { return nullptr; }
+  std::unique_ptr<session::ParallelRunner> parallel_runner() override { return nullptr; }
   bool open_url(std::string_view /*url*/) override { return false; }
   std::optional<std::string> take_auth_callback() override { return std::nullopt; }
   [[nodiscard]] std::optional<std::string> origin() const override { return std::nullopt; }
-  client::PendingSocialLink connect_social(std::string /*url*/, std::string /*token*/) override {
-    return client::PendingSocialLink::finished(fail("no social link"));
+  session::PendingSocialLink connect_social(std::string /*url*/, std::string /*token*/) override {
+    return session::PendingSocialLink::finished(fail("no social link"));
   }
 
-  std::deque<Result<client::JsonValue>> replies;
-  std::deque<Result<client::TransportPtr>> connects;
+  std::deque<Result<session::JsonValue>> replies;
+  std::deque<Result<session::TransportPtr>> connects;
 };
 
 // Runs a screen's update `frames` times at `dt` with `platform`, `session`
 // and `snapshot`, on a 1280 x 720 window; the queued actions are dropped.
-inline void drive_screen(client::ui::Screen& screen, client::PlatformServices* platform, int frames, float dt,
-                         client::SessionView* session = nullptr,
+inline void drive_screen(ui::Screen& screen, session::PlatformServices* platform, int frames, float dt,
+                         session::SessionView* session = nullptr,
                          const proto::WorldSnapshot* snapshot = nullptr) {
   gfx::TextInput text;
   text.screen_w = 1280.0f;
   text.screen_h = 720.0f;
   for (int i = 0; i < frames; ++i) {
-    std::vector<client::ui::UiAction> actions;
-    client::ui::ScreenContext ctx{.actions = actions, .text = &text};
+    std::vector<ui::UiAction> actions;
+    ui::ScreenContext ctx{.actions = actions, .text = &text};
     ctx.platform = platform;
     ctx.session = session;
     ctx.snapshot = snapshot;
@@ -143,31 +143,30 @@ inline std::string long_failure_message() {
 // A loading gate in a named state: "resolving", "retrying", "connecting",
 // "loading-world" (10 s in), "synchronizing", "ready", "failed",
 // "failed-long" (a 300-character message); null for another name.
-inline std::unique_ptr<client::ui::LoadingGateScreen> loading_gate_fixture(std::string_view name) {
-  namespace ui = client::ui;
+inline std::unique_ptr<screens::LoadingGateScreen> loading_gate_fixture(std::string_view name) {
   ScriptedPlatform platform;
   const auto after_login = [] {
     return ui::gate_request::AfterLogin{"https://router.test", "tok", "Ada", true};
   };
   const auto direct = [] { return ui::gate_request::Direct{"127.0.0.1:7000", "t"}; };
   const auto connected = [&platform] {
-    platform.connects.emplace_back(client::TransportPtr(std::make_shared<NullTransport>()));
+    platform.connects.emplace_back(session::TransportPtr(std::make_shared<NullTransport>()));
   };
-  std::unique_ptr<ui::LoadingGateScreen> gate;
+  std::unique_ptr<screens::LoadingGateScreen> gate;
   // Without platform services a step that has not sent its request waits.
   if (name == "resolving") {
-    gate = std::make_unique<ui::LoadingGateScreen>(after_login());
+    gate = std::make_unique<screens::LoadingGateScreen>(after_login());
     drive_screen(*gate, nullptr, 1, 0.3f);
   } else if (name == "retrying") {
     platform.replies.emplace_back(fail("HTTP 503: busy"));
-    gate = std::make_unique<ui::LoadingGateScreen>(after_login());
+    gate = std::make_unique<screens::LoadingGateScreen>(after_login());
     drive_screen(*gate, &platform, 3, 0.2f);
   } else if (name == "connecting") {
-    gate = std::make_unique<ui::LoadingGateScreen>(direct());
+    gate = std::make_unique<screens::LoadingGateScreen>(direct());
     drive_screen(*gate, nullptr, 1, 6.0f);
   } else if (name == "loading-world" || name == "synchronizing" || name == "ready") {
     connected();
-    gate = std::make_unique<ui::LoadingGateScreen>(direct());
+    gate = std::make_unique<screens::LoadingGateScreen>(direct());
     drive_screen(*gate, &platform, 3, 0.1f);
     MapSession session;
     session.map = std::make_shared<const MapData>();
@@ -178,8 +177,8 @@ inline std::unique_ptr<client::ui::LoadingGateScreen> loading_gate_fixture(std::
   } else if (name == "failed" || name == "failed-long") {
     const std::string text =
         name == "failed" ? std::string("HTTP 503: Service Unavailable") : long_failure_message();
-    gate = std::make_unique<ui::LoadingGateScreen>(
-        ui::gate_request::PendingHideout{client::PendingJson::finished(fail(text))});
+    gate = std::make_unique<screens::LoadingGateScreen>(
+        ui::gate_request::PendingHideout{session::PendingJson::finished(fail(text))});
     drive_screen(*gate, &platform, 1, 0.1f);
   }
   return gate;
@@ -187,24 +186,23 @@ inline std::unique_ptr<client::ui::LoadingGateScreen> loading_gate_fixture(std::
 
 // The training-zone connect screen: "requesting" (waiting for platform
 // services) or "failed".
-inline std::unique_ptr<client::ui::IntroConnectScreen> intro_connect_fixture(std::string_view name) {
+inline std::unique_ptr<screens::IntroConnectScreen> intro_connect_fixture(std::string_view name) {
   if (name != "failed" && name != "requesting") return nullptr;
   ScriptedPlatform platform;
   platform.replies.emplace_back(fail("HTTP 401: Unauthorized"));
-  auto screen = std::make_unique<client::ui::IntroConnectScreen>("tok", "Ada", "https://router.test", false);
+  auto screen = std::make_unique<screens::IntroConnectScreen>("tok", "Ada", "https://router.test", false);
   drive_screen(*screen, name == "failed" ? &platform : nullptr, 2, 0.3f);
   return screen;
 }
 
 // The tutorial choice with "standard" or "accelerated" highlighted.
-inline std::unique_ptr<client::ui::TutorialChoiceScreen> tutorial_choice_fixture(std::string_view name) {
+inline std::unique_ptr<screens::TutorialChoiceScreen> tutorial_choice_fixture(std::string_view name) {
   if (name != "standard" && name != "accelerated") return nullptr;
-  auto screen =
-      std::make_unique<client::ui::TutorialChoiceScreen>("tok", "Ada", "https://router.test", false);
+  auto screen = std::make_unique<screens::TutorialChoiceScreen>("tok", "Ada", "https://router.test", false);
   if (name == "accelerated") {
-    std::vector<client::ui::UiAction> actions;
-    client::ui::ScreenContext ctx{.actions = actions};
-    screen->handle_input(ctx, {.kind = client::ui::InputActionKind::KeyTab, .code = 0, .value = {}});
+    std::vector<ui::UiAction> actions;
+    ui::ScreenContext ctx{.actions = actions};
+    screen->handle_input(ctx, {.kind = ui::InputActionKind::KeyTab, .code = 0, .value = {}});
   }
   return screen;
 }
@@ -271,23 +269,23 @@ inline proto::WorldSnapshot local_player_snapshot(std::uint64_t player_id, bool 
 // at that many entries), and the loadout panel in each step: "loadout",
 // "awaiting-starter", "awaiting-custom", "failed",
 // "awaiting-party". Null for another name.
-inline std::unique_ptr<client::screen::ExpeditionLaunchScreen> expedition_launch_fixture(std::string_view name) {
-  namespace screen = client::screen;
+inline std::unique_ptr<screens::ExpeditionLaunchScreen> expedition_launch_fixture(std::string_view name) {
+  namespace screen = screens;
   auto launch = std::make_unique<screen::ExpeditionLaunchScreen>();
-  const auto steps = [&](const proto::WorldSnapshot* snapshot, const client::SocialSnapshot* social,
-                         const std::vector<client::ui::InputAction>& inputs) {
+  const auto steps = [&](const proto::WorldSnapshot* snapshot, const session::SocialSnapshot* social,
+                         const std::vector<ui::InputAction>& inputs) {
     gfx::TextInput text;
     text.screen_w = 1280.0f;
     text.screen_h = 720.0f;
-    std::vector<client::ui::UiAction> actions;
-    client::ui::ScreenContext ctx{.actions = actions, .text = &text};
+    std::vector<ui::UiAction> actions;
+    ui::ScreenContext ctx{.actions = actions, .text = &text};
     ctx.snapshot = snapshot;
     ctx.social = social;
     (void)launch->update(ctx, 0.0f);
     for (const auto& input : inputs) launch->handle_input(ctx, input);
   };
-  const client::ui::InputAction down{.kind = client::ui::InputActionKind::Move, .code = 0, .value = {0.0f, 1.0f}};
-  const client::ui::InputAction accept{.kind = client::ui::InputActionKind::KeySpace, .code = 0, .value = {}};
+  const ui::InputAction down{.kind = ui::InputActionKind::Move, .code = 0, .value = {0.0f, 1.0f}};
+  const ui::InputAction accept{.kind = ui::InputActionKind::KeySpace, .code = 0, .value = {}};
   if (name == "entries-10" || name == "entries-300") {
     const std::size_t count = name == "entries-10" ? 10 : 300;
     launch->apply_menu_state(drop_pod_state(count / 3, count / 3, count - 2 * (count / 3)));
@@ -309,16 +307,16 @@ inline std::unique_ptr<client::screen::ExpeditionLaunchScreen> expedition_launch
     steps(&armed, nullptr, {accept});
     if (name == "failed") {
       (void)launch->on_client_event(
-          client::client_event::CustomLoadoutFailed{"Your backpack is over the weight limit"});
+          session::client_event::CustomLoadoutFailed{"Your backpack is over the weight limit"});
     }
     return launch;
   }
   if (name == "awaiting-party") {
-    client::SocialSnapshot social;
+    session::SocialSnapshot social;
     social.party = proto::PartyState{1, 1, {}, 4};
     launch->select_location(5);
     steps(&unarmed, &social, {down, accept});
-    (void)launch->on_client_event(client::client_event::StarterLoadoutReady{});
+    (void)launch->on_client_event(session::client_event::StarterLoadoutReady{});
     steps(&unarmed, &social, {});
     return launch;
   }
@@ -327,29 +325,29 @@ inline std::unique_ptr<client::screen::ExpeditionLaunchScreen> expedition_launch
 
 // The drop-zone picker for the Industrial Complex with its three regions:
 // "regions-3" (the default highlighted) or "region-2" (the second region).
-inline std::unique_ptr<client::screen::DropPickerScreen> drop_picker_fixture(std::string_view name) {
+inline std::unique_ptr<screens::DropPickerScreen> drop_picker_fixture(std::string_view name) {
   if (name != "regions-3" && name != "region-2") return nullptr;
   const proto::MapRegions regions = drop_pod_state(0, 0, 0).map_regions.front();
-  auto picker = std::make_unique<client::screen::DropPickerScreen>(regions.map, regions.regions,
-                                                                   regions.default_label, false, 0, true);
+  auto picker = std::make_unique<screens::DropPickerScreen>(regions.map, regions.regions,
+                                                            regions.default_label, false, 0, true);
   if (name == "region-2") {
     gfx::TextInput text;
     text.screen_w = 1280.0f;
     text.screen_h = 720.0f;
-    std::vector<client::ui::UiAction> actions;
-    client::ui::ScreenContext ctx{.actions = actions, .text = &text};
+    std::vector<ui::UiAction> actions;
+    ui::ScreenContext ctx{.actions = actions, .text = &text};
     for (int i = 0; i < 2; ++i) {
-      picker->handle_input(ctx, {.kind = client::ui::InputActionKind::Move, .code = 0, .value = {0.0f, 1.0f}});
+      picker->handle_input(ctx, {.kind = ui::InputActionKind::Move, .code = 0, .value = {0.0f, 1.0f}});
     }
   }
   return picker;
 }
 
 // Party drop members: player ids 1 to `count`, the first one ready.
-inline std::vector<client::screen::PartyReadyScreen::Member> party_members(std::size_t count) {
+inline std::vector<screens::PartyReadyScreen::Member> party_members(std::size_t count) {
   static constexpr std::array<std::string_view, 8> kNames = {"Ada", "Brannock", "Cyra", "Dov",
                                                              "Esk", "Faro", "Grit", "Hollis-Vane"};
-  std::vector<client::screen::PartyReadyScreen::Member> members;
+  std::vector<screens::PartyReadyScreen::Member> members;
   for (std::size_t i = 0; i < count; ++i) {
     members.push_back({std::string(kNames[i % kNames.size()]), i + 1, i == 0});
   }
@@ -359,7 +357,7 @@ inline std::vector<client::screen::PartyReadyScreen::Member> party_members(std::
 // The party ready check for a 30 s drop led by player 1 into the Industrial
 // Complex's Smelter Row, seen by the leader or by member 2: "leader-N" or
 // "member-N" with N members (1 to 8, or any count); null for another name.
-inline std::unique_ptr<client::screen::PartyReadyScreen> party_ready_fixture(std::string_view name) {
+inline std::unique_ptr<screens::PartyReadyScreen> party_ready_fixture(std::string_view name) {
   const bool leader = name.starts_with("leader-");
   if (!leader && !name.starts_with("member-")) return nullptr;
   constexpr std::size_t kPrefix = 7;  // "leader-" and "member-"
@@ -370,7 +368,7 @@ inline std::unique_ptr<client::screen::PartyReadyScreen> party_ready_fixture(std
     count = count * 10 + static_cast<std::size_t>(c - '0');
   }
   if (digits.empty() || count == 0) return nullptr;
-  return std::make_unique<client::screen::PartyReadyScreen>(
+  return std::make_unique<screens::PartyReadyScreen>(
       MapTemplate::IndustrialComplex, 1, leader ? 1 : 2, party_members(count), 30,
       proto::drop_target::Region{proto::RegionId{501}}, std::string("Smelter Row"));
 }

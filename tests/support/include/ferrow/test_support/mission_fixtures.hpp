@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ferrow/client_lib/client_event.hpp"
-#include "ferrow/client_lib/screen/missions_terminal_screen.hpp"
+#include "ferrow/screens/missions_terminal_screen.hpp"
+#include "ferrow/session/client_event.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/test_support/station_fixtures.hpp"
 
@@ -90,7 +90,7 @@ inline constexpr std::size_t kMissionIdCount = 13;
   return mission;
 }
 
-[[nodiscard]] inline client::ClientEvent missions_update(proto::menu_state::Missions state) {
+[[nodiscard]] inline session::ClientEvent missions_update(proto::menu_state::Missions state) {
   return menu_update(std::move(state));
 }
 
@@ -184,10 +184,10 @@ inline constexpr std::size_t kMissionIdCount = 13;
 // ready mission with its step rewards), "tracker" (the tracker's list);
 // "missions-N" gives N missions with 2,000-character descriptions for N
 // above 20, 100-character ones otherwise.
-[[nodiscard]] inline std::unique_ptr<client::screen::MissionsTerminalScreen> missions_fixture(
+[[nodiscard]] inline std::unique_ptr<screens::MissionsTerminalScreen> missions_fixture(
     std::string_view fixture) {
-  using client::screen::MissionScreenMode;
-  using client::screen::MissionsTerminalScreen;
+  using screens::MissionScreenMode;
+  using screens::MissionsTerminalScreen;
   constexpr std::size_t kNormal = 20;
   constexpr std::size_t kShortText = 100;
   constexpr std::size_t kLongText = 2000;

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "ferrow/client_lib/screen/controls_help_screen.hpp"
-#include "ferrow/client_lib/screen/pause_menu_screen.hpp"
-#include "ferrow/client_lib/screen/settings_screen.hpp"
-#include "ferrow/client_lib/screen/timed_notice_screen.hpp"
+#include "ferrow/screens/controls_help_screen.hpp"
+#include "ferrow/screens/pause_menu_screen.hpp"
+#include "ferrow/screens/settings_screen.hpp"
+#include "ferrow/screens/timed_notice_screen.hpp"
 
 namespace ferrow::test {
 
@@ -22,17 +22,17 @@ inline constexpr std::string_view kFixtureDisplayName = "Rook";
 inline constexpr std::uint8_t kFixtureTrackedMission = 7;
 
 // The pause menu: "standard" or "no-exit".
-inline std::unique_ptr<client::screen::PauseMenuScreen> pause_menu_fixture(std::string_view fixture) {
-  if (fixture == "standard") return std::make_unique<client::screen::PauseMenuScreen>(false);
-  if (fixture == "no-exit") return std::make_unique<client::screen::PauseMenuScreen>(true);
+inline std::unique_ptr<screens::PauseMenuScreen> pause_menu_fixture(std::string_view fixture) {
+  if (fixture == "standard") return std::make_unique<screens::PauseMenuScreen>(false);
+  if (fixture == "no-exit") return std::make_unique<screens::PauseMenuScreen>(true);
   return nullptr;
 }
 
 // The settings screen with chat shown: "guest" (no display name) or
 // "signed-in" (the context carries kFixtureDisplayName).
-inline std::unique_ptr<client::screen::SettingsScreen> settings_fixture(std::string_view fixture) {
+inline std::unique_ptr<screens::SettingsScreen> settings_fixture(std::string_view fixture) {
   if (fixture != "guest" && fixture != "signed-in") return nullptr;
-  return std::make_unique<client::screen::SettingsScreen>(1, kFixtureTrackedMission);
+  return std::make_unique<screens::SettingsScreen>(1, kFixtureTrackedMission);
 }
 
 // The display name a settings fixture's context carries; empty for none.
@@ -41,9 +41,9 @@ inline std::string_view settings_fixture_display_name(std::string_view fixture) 
 }
 
 // The controls help; it has one state, "standard".
-inline std::unique_ptr<client::screen::ControlsHelpScreen> controls_help_fixture(std::string_view fixture) {
+inline std::unique_ptr<screens::ControlsHelpScreen> controls_help_fixture(std::string_view fixture) {
   if (fixture != "standard") return nullptr;
-  return std::make_unique<client::screen::ControlsHelpScreen>();
+  return std::make_unique<screens::ControlsHelpScreen>();
 }
 
 // A step notice of 300 characters.
@@ -58,8 +58,8 @@ inline std::string long_notice_text() {
 }
 
 // A timed notice with the step limit: "long" (300 characters), "short" or "empty".
-inline std::unique_ptr<client::screen::TimedNoticeScreen> timed_notice_fixture(std::string_view fixture) {
-  using client::screen::TimedNoticeScreen;
+inline std::unique_ptr<screens::TimedNoticeScreen> timed_notice_fixture(std::string_view fixture) {
+  using screens::TimedNoticeScreen;
   if (fixture == "long")
     return std::make_unique<TimedNoticeScreen>(long_notice_text(), TimedNoticeScreen::kStepNoticeLimit);
   if (fixture == "short")

@@ -11,29 +11,29 @@
 #include <string_view>
 #include <vector>
 
-#include "ferrow/client_lib/client_event.hpp"
-#include "ferrow/client_lib/pending_result.hpp"
-#include "ferrow/client_lib/platform_services.hpp"
-#include "ferrow/client_lib/recaps.hpp"
-#include "ferrow/client_lib/screen/account_settings_screen.hpp"
-#include "ferrow/client_lib/screen/account_upgrade_screen.hpp"
-#include "ferrow/client_lib/screen/death_screen.hpp"
-#include "ferrow/client_lib/screen/extraction_success_screen.hpp"
-#include "ferrow/client_lib/screen/login_screen.hpp"
-#include "ferrow/client_lib/ui/contexts.hpp"
-#include "ferrow/client_lib/ui/input_actions.hpp"
-#include "ferrow/client_lib/ui/screen.hpp"
-#include "ferrow/client_lib/ui/screen_kind.hpp"
-#include "ferrow/client_lib/ui/ui_action.hpp"
 #include "ferrow/gfx/types.hpp"
+#include "ferrow/screens/account_settings_screen.hpp"
+#include "ferrow/screens/account_upgrade_screen.hpp"
+#include "ferrow/screens/death_screen.hpp"
+#include "ferrow/screens/extraction_success_screen.hpp"
+#include "ferrow/screens/login_screen.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/session/pending_result.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/session/recaps.hpp"
 #include "ferrow/shared/inventory_grid.hpp"
 #include "ferrow/shared/item_kind.hpp"
+#include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/input_actions.hpp"
+#include "ferrow/ui/screen.hpp"
+#include "ferrow/ui/screen_kind.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::test {
 
 // How a probe screen sits on the stack and answers client events.
 struct ProbeOptions {
-  client::ui::ScreenKind kind = client::ui::ScreenKind::Game;
+  ui::ScreenKind kind = ui::ScreenKind::Game;
   bool overlay = false;
   bool transparent = false;
   bool consumes_events = false;
@@ -44,7 +44,7 @@ struct ProbeOptions {
 // A screen that records what reaches it: left presses its update sees, the
 // input actions handed to it and the client events offered to it. Escape
 // queues a close; it draws its panel and `rows` list rows.
-class ProbeScreen final : public client::ui::Screen {
+class ProbeScreen final : public ui::Screen {
  public:
   static constexpr float kRowHeight = 20.0f;
   static constexpr gfx::Color kPanelColour = gfx::Color::from_rgba8(30, 34, 44);
@@ -53,18 +53,18 @@ class ProbeScreen final : public client::ui::Screen {
   explicit ProbeScreen(ProbeOptions options = {});
   ~ProbeScreen() override;
 
-  [[nodiscard]] client::ui::ScreenKind type_id() const override;
+  [[nodiscard]] ui::ScreenKind type_id() const override;
   [[nodiscard]] bool is_overlay() const override;
-  client::ui::ScreenTransition update(client::ui::ScreenContext& ctx, float dt) override;
-  void handle_input(client::ui::ScreenContext& ctx, const client::ui::InputAction& action) override;
-  void draw(client::ui::DrawContext& ctx) override;
+  ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
+  void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void draw(ui::DrawContext& ctx) override;
   [[nodiscard]] bool captures_input() const override;
   [[nodiscard]] bool is_transparent() const override;
-  bool on_client_event(const client::ClientEvent& event) override;
+  bool on_client_event(const session::ClientEvent& event) override;
 
   int left_presses = 0;
   int events = 0;
-  std::vector<client::ui::InputAction> actions;
+  std::vector<ui::InputAction> actions;
 
  private:
   ProbeOptions options_;
@@ -78,7 +78,7 @@ class ProbeScreen final : public client::ui::Screen {
 
 // A request handle whose task never finishes while the handle lives: the
 // handle itself keeps the task's end.
-[[nodiscard]] client::PendingJson never_finished_request();
+[[nodiscard]] session::PendingJson never_finished_request();
 
 inline constexpr std::string_view kFixtureAuthUrl = "https://accounts.vexholm.test";
 inline constexpr std::string_view kFixtureRouterUrl = "https://router.vexholm.test";
@@ -91,31 +91,29 @@ inline constexpr std::string_view kFixtureLongFailure =
 // The sign-in screen in a named state: "idle", "register", "authenticating",
 // "discord-waiting" (the browser did not open) or "failed" (a failure too long
 // for the form). Null for another name.
-[[nodiscard]] std::unique_ptr<client::screen::LoginScreen> login_fixture(std::string_view name);
+[[nodiscard]] std::unique_ptr<screens::LoginScreen> login_fixture(std::string_view name);
 
 // `count` recap items of plain kinds with every grade and ungraded ones,
 // quantities from 1 to 7, in a fixed order.
 [[nodiscard]] std::vector<GridItem> recap_items(std::size_t count);
 
-[[nodiscard]] client::DeathRecap death_recap(std::size_t items);
+[[nodiscard]] session::DeathRecap death_recap(std::size_t items);
 
-[[nodiscard]] client::ExtractionRecap extraction_recap(std::size_t items);
+[[nodiscard]] session::ExtractionRecap extraction_recap(std::size_t items);
 
 // The death recap with "0", "3" or "40" items lost. Null for another name.
-[[nodiscard]] std::unique_ptr<client::screen::DeathScreen> death_fixture(std::string_view name);
+[[nodiscard]] std::unique_ptr<screens::DeathScreen> death_fixture(std::string_view name);
 
 // The extraction recap with "0", "3" or "40" items, or "guest" (12 items for
 // a guest account). Null for another name.
-[[nodiscard]] std::unique_ptr<client::screen::ExtractionSuccessScreen> extraction_fixture(
-    std::string_view name);
+[[nodiscard]] std::unique_ptr<screens::ExtractionSuccessScreen> extraction_fixture(std::string_view name);
 
 // The account upgrade form: "idle", "pending" or "failed". Null for another name.
-[[nodiscard]] std::unique_ptr<client::screen::AccountUpgradeScreen> upgrade_fixture(std::string_view name);
+[[nodiscard]] std::unique_ptr<screens::AccountUpgradeScreen> upgrade_fixture(std::string_view name);
 
 // The account settings: "none", "display-name" or "password" focused
 // (password with the confirmation focused and an error shown). Null for
 // another name.
-[[nodiscard]] std::unique_ptr<client::screen::AccountSettingsScreen> account_settings_fixture(
-    std::string_view name);
+[[nodiscard]] std::unique_ptr<screens::AccountSettingsScreen> account_settings_fixture(std::string_view name);
 
 }  // namespace ferrow::test

@@ -1,28 +1,29 @@
 #pragma once
 
+#include <utility>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "ferrow/client_lib/client_event.hpp"
-#include "ferrow/client_lib/client_event_bus.hpp"
-#include "ferrow/client_lib/platform_services.hpp"
-#include "ferrow/client_lib/session_control.hpp"
-#include "ferrow/client_lib/social_session.hpp"
-#include "ferrow/client_lib/ui/contexts.hpp"
-#include "ferrow/client_lib/ui/screen_stack.hpp"
-#include "ferrow/client_lib/ui/ui_action.hpp"
 #include "ferrow/gfx/canvas.hpp"
 #include "ferrow/gfx/frame_input.hpp"
 #include "ferrow/gfx/input.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/gfx/types.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/session/client_event_bus.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/session/session_control.hpp"
+#include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/proto/server_records.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/vec2.hpp"
+#include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/screen_stack.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::test {
 
@@ -73,8 +74,8 @@ class ScreenHarness {
 
   explicit ScreenHarness(gfx::Point size = kDefaultSize);
 
-  [[nodiscard]] client::ui::ScreenStack& stack() { return stack_; }
-  [[nodiscard]] const client::ui::ScreenStack& stack() const { return stack_; }
+  [[nodiscard]] ui::ScreenStack& stack() { return stack_; }
+  [[nodiscard]] const ui::ScreenStack& stack() const { return stack_; }
   [[nodiscard]] gfx::Point size() const { return size_; }
   // Seconds of frame time run so far.
   [[nodiscard]] double time() const { return time_; }
@@ -83,12 +84,12 @@ class ScreenHarness {
   // actions (Move first, then the input builder's list), the stack's update
   // walk, then each action to the top screen's `handle_input`. Answers the
   // actions the screens queued, in order.
-  std::vector<client::ui::UiAction> frame(const FrameInput& input, float dt = kFrameDt);
+  std::vector<ui::UiAction> frame(const FrameInput& input, float dt = kFrameDt);
   // Offers `event` from the top down; the walk stops at the first screen that
   // consumes it or is not transparent. Answers whether a screen consumed it.
-  bool offer(const client::ClientEvent& event);
+  bool offer(const session::ClientEvent& event);
   // Offers every event the bus holds, in order; answers how many were consumed.
-  std::size_t drain(client::ClientEventBus& bus);
+  std::size_t drain(session::ClientEventBus& bus);
   // The draw walk into a fresh recording, which it returns.
   const gfx::RecordingCanvas& draw();
   // The draw walk into `canvas` (a window's, for pixel checks).
@@ -96,34 +97,34 @@ class ScreenHarness {
 
   // Sends each game message on the control stream and each session command
   // as a command; answers the other actions, in order.
-  static std::vector<client::ui::UiAction> forward(std::vector<client::ui::UiAction> actions,
-                                                   client::SessionControl& control);
+  static std::vector<ui::UiAction> forward(std::vector<ui::UiAction> actions,
+                                           session::SessionControl& control);
   // Pops the top screen for each close action; answers the other actions.
-  std::vector<client::ui::UiAction> pop_on_close(std::vector<client::ui::UiAction> actions);
+  std::vector<ui::UiAction> pop_on_close(std::vector<ui::UiAction> actions);
 
   // What the screens' contexts carry; all optional.
-  client::PlatformServices* platform = nullptr;
-  client::SessionView* session = nullptr;
+  session::PlatformServices* platform = nullptr;
+  session::SessionView* session = nullptr;
   const proto::WorldSnapshot* world_snapshot = nullptr;  // the session's current world snapshot
   std::uint64_t map_chunks_received = 0;
-  std::optional<client::SocialSnapshot> social;
+  std::optional<session::SocialSnapshot> social;
   std::optional<std::string> display_name;
   std::vector<proto::RosterEntry> roster;
-  std::uint8_t status_first = client::kDefaultChatVisible;
-  std::uint8_t status_second = client::kDefaultSettingsByte;
-  client::ui::MenuKeys menu_keys;
-  client::ui::RenderState render;
+  std::uint8_t status_first = session::kDefaultChatVisible;
+  std::uint8_t status_second = session::kDefaultSettingsByte;
+  ui::MenuKeys menu_keys;
+  ui::RenderState render;
 
   static constexpr float kFrameDt = 1.0f / 60.0f;
 
  private:
   [[nodiscard]] gfx::TextInput text_input(const FrameInput& input) const;
   [[nodiscard]] gfx::InputSnapshot snapshot(const FrameInput& input) const;
-  [[nodiscard]] client::ui::ScreenContext context(std::vector<client::ui::UiAction>& actions, float dt);
+  [[nodiscard]] ui::ScreenContext context(std::vector<ui::UiAction>& actions, float dt);
 
-  client::ui::ScreenStack stack_;
+  ui::ScreenStack stack_;
   gfx::RecordingCanvas recording_;
-  client::ui::UiRenderer ui_renderer_;
+  ui::UiRenderer ui_renderer_;
   gfx::Point size_;
   double time_ = 0.0;
   gfx::TextInput text_;

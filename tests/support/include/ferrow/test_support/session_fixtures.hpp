@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "ferrow/client_lib/client_event_bus.hpp"
-#include "ferrow/client_lib/transport_handle.hpp"
+#include "ferrow/session/client_event_bus.hpp"
+#include "ferrow/session/transport_handle.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/shared/proto/shared_value.hpp"
@@ -20,7 +20,7 @@
 // A transport that plays a scripted list of server messages and records what
 // the session sends, and builders for the snapshots and updates a game server
 // streams.
-namespace ferrow::client::test {
+namespace ferrow::session::test {
 
 inline constexpr std::uint64_t kPlayerId = 77;
 inline constexpr std::uint64_t kInstanceA = 5;
@@ -80,4 +80,4 @@ inline std::vector<ClientEvent> drain(ClientEventBus& bus) {
   return bus.drain();
 }
 
-}  // namespace ferrow::client::test
+}  // namespace ferrow::session::test

@@ -14,14 +14,14 @@
 
 #include <fmt/format.h>
 
-#include "ferrow/client_lib/screen/social_screen.hpp"
-#include "ferrow/client_lib/social_session.hpp"
-#include "ferrow/client_lib/ui/contexts.hpp"
-#include "ferrow/client_lib/ui/panel.hpp"
 #include "ferrow/gfx/frame_input.hpp"
+#include "ferrow/screens/social_screen.hpp"
+#include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/proto/server_records.hpp"
 #include "ferrow/shared/proto/social.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/panel.hpp"
 
 namespace ferrow::test {
 
@@ -32,7 +32,7 @@ inline constexpr std::string_view kSocialLocalName = "Rook";
 
 // What the contexts carry for a social fixture.
 struct SocialScene {
-  std::optional<client::SocialSnapshot> social;
+  std::optional<session::SocialSnapshot> social;
   std::optional<std::string> display_name;
   std::vector<proto::RosterEntry> roster;
   std::optional<proto::WorldSnapshot> world;  // set: the player stands in a hideout
@@ -44,9 +44,9 @@ inline proto::PartyMember social_member(std::uint64_t id, std::string name,
 }
 
 // A connected snapshot signed in as the local player.
-inline client::SocialSnapshot connected_social() {
-  client::SocialSnapshot social;
-  social.status = client::SocialStatus::Connected;
+inline session::SocialSnapshot connected_social() {
+  session::SocialSnapshot social;
+  social.status = session::SocialStatus::Connected;
   social.profile = proto::SocialProfile{kSocialLocalId, std::string(kSocialLocalName)};
   return social;
 }
@@ -70,7 +70,7 @@ inline std::vector<proto::RosterEntry> social_roster(std::size_t count) {
 
 // `count` friends, a third each online (in presence), away and offline, with
 // ids from 1000.
-inline void add_social_friends(client::SocialSnapshot& social, std::size_t count) {
+inline void add_social_friends(session::SocialSnapshot& social, std::size_t count) {
   constexpr std::uint64_t kFirstId = 1000;
   constexpr std::size_t kKinds = 3;
   for (std::size_t i = 0; i < count; ++i) {
@@ -96,7 +96,7 @@ inline std::optional<SocialScene> social_scene(std::string_view fixture) {
   scene.display_name = std::string(kSocialLocalName);
   scene.roster = social_roster(3);
   if (fixture == "no-snapshot") return scene;
-  client::SocialSnapshot social = connected_social();
+  session::SocialSnapshot social = connected_social();
   if (fixture == "party-leader" || fixture == "kick-dialog" || fixture == "party-member") {
     const bool leader = fixture != "party-member";
     constexpr std::uint64_t kOtherLeader = 7;
@@ -129,19 +129,19 @@ inline std::optional<SocialScene> social_scene(std::string_view fixture) {
 
 // The social overlay's content rectangle in a window of `size`.
 inline gfx::Rect social_content(gfx::Point size) {
-  return client::ui::layout_panel(client::screen::station_panel("SOCIAL", client::screen::kSocialPanelWidth,
-                                                                client::screen::kSocialPanelHeight, 0),
-                                  size, {}, false)
+  return ui::layout_panel(
+             screens::station_panel("SOCIAL", screens::kSocialPanelWidth, screens::kSocialPanelHeight, 0),
+             size, {}, false)
       .content;
 }
 
 // A context for `scene` with one frame of input: a left press at `press`
 // when set.
 struct SocialFrame {
-  std::vector<client::ui::UiAction> actions;
+  std::vector<ui::UiAction> actions;
   gfx::TextInput text;
-  client::ui::ScreenContext context(const SocialScene& scene) {
-    client::ui::ScreenContext ctx{actions};
+  ui::ScreenContext context(const SocialScene& scene) {
+    ui::ScreenContext ctx{actions};
     ctx.text = &text;
     if (scene.display_name) ctx.display_name = *scene.display_name;
     ctx.roster = scene.roster;
@@ -152,7 +152,7 @@ struct SocialFrame {
 };
 
 // Runs one update of `screen` on `scene` with a left press at `press`.
-inline void press_social(client::screen::SocialScreen& screen, const SocialScene& scene, gfx::Point size,
+inline void press_social(screens::SocialScreen& screen, const SocialScene& scene, gfx::Point size,
                          gfx::Point press) {
   SocialFrame frame;
   frame.text.screen_w = size.x;
@@ -160,29 +160,29 @@ inline void press_social(client::screen::SocialScreen& screen, const SocialScene
   frame.text.pointer_x = press.x;
   frame.text.pointer_y = press.y;
   frame.text.left_pressed = true;
-  client::ui::ScreenContext ctx = frame.context(scene);
+  ui::ScreenContext ctx = frame.context(scene);
   (void)screen.update(ctx, 0.0f);
 }
 
 // The overlay for a named state of social_scene, with the fixtures' wall
 // clock; "search-5" has the add-friend box active and "kick-dialog" the
 // dialog of the first Kick button open, both laid out for a window of `size`.
-inline std::unique_ptr<client::screen::SocialScreen> social_fixture(std::string_view fixture,
-                                                                    gfx::Point size = {1280.0f, 720.0f}) {
+inline std::unique_ptr<screens::SocialScreen> social_fixture(std::string_view fixture,
+                                                             gfx::Point size = {1280.0f, 720.0f}) {
   const std::optional<SocialScene> scene = social_scene(fixture);
   if (!scene) return nullptr;
-  auto screen = std::make_unique<client::screen::SocialScreen>([] { return kSocialFixtureNow; });
+  auto screen = std::make_unique<screens::SocialScreen>([] { return kSocialFixtureNow; });
   const gfx::Rect content = social_content(size);
-  client::screen::SocialInputs inputs{scene->social ? &*scene->social : nullptr, scene->display_name, scene->roster,
-                                      scene->world.has_value(), false};
-  const client::screen::SocialPlacement placement{content, 0.0f, 0.0f};
+  screens::SocialInputs inputs{scene->social ? &*scene->social : nullptr, scene->display_name, scene->roster,
+                               scene->world.has_value(), false};
+  const screens::SocialPlacement placement{content, 0.0f, 0.0f};
   if (fixture == "search-5") {
     const gfx::Rect box =
-        client::screen::social_box_rect(content, client::screen::social_box_row_y(inputs, placement).value_or(0.0f));
+        screens::social_box_rect(content, screens::social_box_row_y(inputs, placement).value_or(0.0f));
     press_social(*screen, *scene, size, {box.x + box.w / 2.0f, box.y + box.h / 2.0f});
   } else if (fixture == "kick-dialog") {
-    for (const client::screen::SocialHitArea& area : client::screen::social_hit_areas(inputs, placement)) {
-      if (area.action.kind != client::screen::SocialActionKind::KickMember) continue;
+    for (const screens::SocialHitArea& area : screens::social_hit_areas(inputs, placement)) {
+      if (area.action.kind != screens::SocialActionKind::KickMember) continue;
       press_social(*screen, *scene, size, {area.rect.x + area.rect.w / 2.0f, area.rect.y + area.rect.h / 2.0f});
       break;
     }
@@ -196,7 +196,7 @@ inline SocialScene social_rows_scene(std::size_t friends, std::size_t roster) {
   SocialScene scene;
   scene.display_name = std::string(kSocialLocalName);
   scene.roster = social_roster(roster);
-  client::SocialSnapshot social = connected_social();
+  session::SocialSnapshot social = connected_social();
   add_social_friends(social, friends);
   scene.social = std::move(social);
   scene.world = hideout_world();

@@ -15,12 +15,12 @@
 #include <variant>
 #include <vector>
 
-#include "ferrow/client_lib/client_event.hpp"
-#include "ferrow/client_lib/screen/cargo_pad_screen.hpp"
-#include "ferrow/client_lib/screen/crafting_bench_screen.hpp"
-#include "ferrow/client_lib/screen/hack_terminal_screen.hpp"
-#include "ferrow/client_lib/screen/pad_choice_screen.hpp"
-#include "ferrow/client_lib/screen/recycler_screen.hpp"
+#include "ferrow/screens/cargo_pad_screen.hpp"
+#include "ferrow/screens/crafting_bench_screen.hpp"
+#include "ferrow/screens/hack_terminal_screen.hpp"
+#include "ferrow/screens/pad_choice_screen.hpp"
+#include "ferrow/screens/recycler_screen.hpp"
+#include "ferrow/session/client_event.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
 
 namespace ferrow::test {
@@ -31,19 +31,20 @@ inline constexpr std::uint64_t kFixturePad = 0x9a9a;
 
 // Built in place: moving a freshly made menu event trips GCC's false
 // maybe-uninitialized warning on the variant's other alternatives.
-inline client::ClientEvent menu_update(proto::MenuState state) {
-  client::ClientEvent event{std::in_place_type<client::MenuEvent>,
-                            std::in_place_type<client::menu_event::MenuStateUpdated>};
-  std::get<client::menu_event::MenuStateUpdated>(std::get<client::MenuEvent>(event)).state = std::move(state);
+inline session::ClientEvent menu_update(proto::MenuState state) {
+  session::ClientEvent event{std::in_place_type<session::MenuEvent>,
+                             std::in_place_type<session::menu_event::MenuStateUpdated>};
+  std::get<session::menu_event::MenuStateUpdated>(std::get<session::MenuEvent>(event)).state =
+      std::move(state);
   return event;
 }
 
-inline client::ClientEvent menu_refresh() {
-  return client::ClientEvent{std::in_place_type<client::MenuEvent>,
-                             std::in_place_type<client::menu_event::MenuRefreshNeeded>};
+inline session::ClientEvent menu_refresh() {
+  return session::ClientEvent{std::in_place_type<session::MenuEvent>,
+                              std::in_place_type<session::menu_event::MenuRefreshNeeded>};
 }
 
-inline client::ClientEvent hack_terminal_update(bool door_locked, bool hack_in_progress) {
+inline session::ClientEvent hack_terminal_update(bool door_locked, bool hack_in_progress) {
   return menu_update(proto::menu_state::HackTerminal{door_locked, hack_in_progress});
 }
 
@@ -78,13 +79,13 @@ inline std::vector<proto::SalvageableItemSnapshot> salvage_list(std::size_t coun
   return items;
 }
 
-inline client::ClientEvent recycler_update(std::vector<proto::SalvageableItemSnapshot> items) {
+inline session::ClientEvent recycler_update(std::vector<proto::SalvageableItemSnapshot> items) {
   return menu_update(proto::menu_state::Recycler{std::move(items)});
 }
 
 // The hack terminal: "connecting" (no state yet), "locked", "unlocked", "hacking".
-inline std::unique_ptr<client::screen::HackTerminalScreen> hack_terminal_fixture(std::string_view fixture) {
-  auto screen = std::make_unique<client::screen::HackTerminalScreen>(kFixtureTerminal);
+inline std::unique_ptr<screens::HackTerminalScreen> hack_terminal_fixture(std::string_view fixture) {
+  auto screen = std::make_unique<screens::HackTerminalScreen>(kFixtureTerminal);
   if (fixture == "connecting") return screen;
   if (fixture == "locked") {
     screen->on_client_event(hack_terminal_update(true, false));
@@ -100,9 +101,9 @@ inline std::unique_ptr<client::screen::HackTerminalScreen> hack_terminal_fixture
 
 // The recycler: "loading", "empty", "items-40", "scrolled" (40 items, the
 // last selected), "pending" and "result"; "items-N" for any N gives N items.
-inline std::unique_ptr<client::screen::RecyclerScreen> recycler_fixture(std::string_view fixture) {
+inline std::unique_ptr<screens::RecyclerScreen> recycler_fixture(std::string_view fixture) {
   constexpr std::size_t kListed = 40;
-  auto screen = std::make_unique<client::screen::RecyclerScreen>(kFixtureRecycler);
+  auto screen = std::make_unique<screens::RecyclerScreen>(kFixtureRecycler);
   if (fixture == "loading") return screen;
   if (fixture == "empty") {
     screen->on_client_event(recycler_update({}));
@@ -164,14 +165,14 @@ inline proto::CargoPadMenuState cargo_state(float weight, float limit, std::uint
   return state;
 }
 
-inline client::ClientEvent cargo_update(proto::CargoPadMenuState state) {
+inline session::ClientEvent cargo_update(proto::CargoPadMenuState state) {
   return menu_update(proto::menu_state::CargoPad{std::move(state)});
 }
 
 // The cargo pad: "loading" (no state yet), "empty-pod", "loaded" (9 / 12 kg),
 // "full" (12 / 12 kg), "over-weight" (12.05 / 12 kg).
-inline std::unique_ptr<client::screen::CargoPadScreen> cargo_pad_fixture(std::string_view fixture) {
-  auto screen = std::make_unique<client::screen::CargoPadScreen>(kFixturePad);
+inline std::unique_ptr<screens::CargoPadScreen> cargo_pad_fixture(std::string_view fixture) {
+  auto screen = std::make_unique<screens::CargoPadScreen>(kFixturePad);
   constexpr float kLimit = 12.0f;
   if (fixture == "loading") return screen;
   if (fixture == "empty-pod") {
@@ -250,9 +251,9 @@ inline std::vector<proto::RecipeSnapshot> recipe_list(std::size_t count) {
   return recipes;
 }
 
-inline client::ClientEvent crafting_update(std::vector<proto::RecipeSnapshot> recipes,
-                                           std::optional<std::string> weapon = std::nullopt,
-                                           std::optional<std::string> armor = std::nullopt) {
+inline session::ClientEvent crafting_update(std::vector<proto::RecipeSnapshot> recipes,
+                                            std::optional<std::string> weapon = std::nullopt,
+                                            std::optional<std::string> armor = std::nullopt) {
   return menu_update(
       proto::menu_state::Fabrication{std::move(recipes), 0, std::move(weapon), std::move(armor)});
 }
@@ -262,11 +263,11 @@ inline proto::BlueprintEntry blueprint(std::uint8_t x, std::uint8_t y, std::stri
   return proto::BlueprintEntry{{x, y}, 0, std::move(name), scanned};
 }
 
-inline client::ClientEvent blueprints_update(std::vector<proto::BlueprintEntry> entries) {
+inline session::ClientEvent blueprints_update(std::vector<proto::BlueprintEntry> entries) {
   return menu_update(proto::menu_state::BlueprintScan{proto::blueprint_scan::Blueprints{std::move(entries)}});
 }
 
-inline client::ClientEvent read_only_scanner_update() {
+inline session::ClientEvent read_only_scanner_update() {
   return menu_update(proto::menu_state::BlueprintScan{
       proto::blueprint_scan::ReadOnly{proto::ScanReadOnlyReason::OrbitalUplink}});
 }
@@ -293,8 +294,8 @@ inline proto::ItemLocation grid_cell(std::uint8_t x, std::uint8_t y) {
   return proto::item_location::Grid{x, y};
 }
 
-inline client::ClientEvent repair_update(std::vector<proto::RepairableItem> items,
-                                         bool all_affordable = true) {
+inline session::ClientEvent repair_update(std::vector<proto::RepairableItem> items,
+                                          bool all_affordable = true) {
   return menu_update(proto::menu_state::Repair{std::move(items), {{ItemKindTag::Scrap, 6}}, all_affordable});
 }
 
@@ -315,8 +316,8 @@ inline proto::ModItem stored_mod(std::uint8_t x, std::uint8_t y, ItemKind kind) 
   return proto::ModItem{{x, y}, kind};
 }
 
-inline client::ClientEvent modding_update(std::vector<proto::ModdableItem> gear,
-                                          std::vector<proto::ModItem> mods = {}) {
+inline session::ClientEvent modding_update(std::vector<proto::ModdableItem> gear,
+                                           std::vector<proto::ModItem> mods = {}) {
   return menu_update(proto::menu_state::Modify{std::move(gear), std::move(mods), 0, 0});
 }
 
@@ -341,13 +342,13 @@ inline std::vector<proto::ModdableItem> gear_list(std::size_t count) {
 // gold one with its salvage comparison), "modify" (a weapon of two slots with
 // one mod, the keyboard on a fitting mod and its stat preview) and
 // "modify-N" (N pieces of gear, scrolled to the last).
-inline std::unique_ptr<client::screen::CraftingBenchScreen> crafting_bench_fixture(std::string_view fixture) {
-  auto bench = std::make_unique<client::screen::CraftingBenchScreen>(kFixtureBench);
-  std::vector<client::ui::UiAction> actions;
+inline std::unique_ptr<screens::CraftingBenchScreen> crafting_bench_fixture(std::string_view fixture) {
+  auto bench = std::make_unique<screens::CraftingBenchScreen>(kFixtureBench);
+  std::vector<ui::UiAction> actions;
   gfx::TextInput input;
   input.screen_w = 1280.0f;
   input.screen_h = 720.0f;
-  client::ui::ScreenContext ctx{.actions = actions, .text = &input};
+  ui::ScreenContext ctx{.actions = actions, .text = &input};
   if (fixture.starts_with("fabricate-")) {
     std::size_t count = 0;
     for (const char c : fixture.substr(10)) {
@@ -357,8 +358,8 @@ inline std::unique_ptr<client::screen::CraftingBenchScreen> crafting_bench_fixtu
     bench->on_client_event(crafting_update(recipe_list(count), "Viper", "Vest"));
   } else if (fixture == "failure") {
     bench->on_client_event(crafting_update(recipe_list(12), "Viper", std::nullopt));
-    client::ui::InputAction space;
-    space.kind = client::ui::InputActionKind::KeySpace;
+    ui::InputAction space;
+    space.kind = ui::InputActionKind::KeySpace;
     bench->handle_input(ctx, space);
     bench->apply_craft_result(std::nullopt, std::string("Not enough MetalPlate in storage"));
   } else if (fixture == "scan" || fixture == "scan-60") {
@@ -366,8 +367,8 @@ inline std::unique_ptr<client::screen::CraftingBenchScreen> crafting_bench_fixtu
                                               blueprint(3, 2, "Blueprint: Vanguard Rig", true),
                                               blueprint(5, 0, "Blueprint: Medi-Kit")}));
     if (fixture == "scan-60") {
-      client::ui::InputAction space;
-      space.kind = client::ui::InputActionKind::KeySpace;
+      ui::InputAction space;
+      space.kind = ui::InputActionKind::KeySpace;
       bench->handle_input(ctx, space);
       (void)bench->update(ctx, 1.5f);
     }
@@ -380,8 +381,8 @@ inline std::unique_ptr<client::screen::CraftingBenchScreen> crafting_bench_fixtu
     bench->on_client_event(
         repair_update({damaged("Vanguard Rig", proto::item_location::Equipped{EquipmentSlot::armor()}, 0.9f),
                        rifle, damaged("Hornet SMG", grid_cell(0, 2), 0.1f)}));
-    client::ui::InputAction down;
-    down.kind = client::ui::InputActionKind::Move;
+    ui::InputAction down;
+    down.kind = ui::InputActionKind::Move;
     down.value = {0.0f, 1.0f};
     bench->handle_input(ctx, down);
   } else if (fixture == "modify") {
@@ -391,10 +392,10 @@ inline std::unique_ptr<client::screen::CraftingBenchScreen> crafting_bench_fixtu
          moddable("Vanguard Rig", grid_cell(2, 0), 3, {}, false)},
         {stored_mod(0, 3, ItemKindTag::ModArmorPlate), stored_mod(1, 3, ItemKindTag::ModStabilizer),
          stored_mod(2, 3, ItemKindTag::ModExtendedMag)}));
-    client::ui::InputAction key;
-    key.kind = client::ui::InputActionKind::KeySpace;
+    ui::InputAction key;
+    key.kind = ui::InputActionKind::KeySpace;
     bench->handle_input(ctx, key);
-    key.kind = client::ui::InputActionKind::Move;
+    key.kind = ui::InputActionKind::Move;
     key.value = {0.0f, 1.0f};
     bench->handle_input(ctx, key);
   } else if (fixture.starts_with("modify-")) {
@@ -405,11 +406,11 @@ inline std::unique_ptr<client::screen::CraftingBenchScreen> crafting_bench_fixtu
     }
     bench->on_client_event(modding_update(gear_list(count)));
     (void)bench->update(ctx, 0.0f);  // lays the gear list out for the window
-    client::ui::InputAction down;
-    down.kind = client::ui::InputActionKind::Move;
+    ui::InputAction down;
+    down.kind = ui::InputActionKind::Move;
     down.value = {0.0f, 1.0f};
     for (std::size_t i = 1; i < count; ++i) {
-      input.time += 2.0 * client::screen::ListCursor::kRepeatDelay;
+      input.time += 2.0 * screens::ListCursor::kRepeatDelay;
       bench->handle_input(ctx, down);
     }
   } else {

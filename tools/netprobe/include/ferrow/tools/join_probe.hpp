@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "ferrow/client_lib/background_processor.hpp"
-#include "ferrow/client_lib/client_event_bus.hpp"
-#include "ferrow/client_lib/join_controller.hpp"
-#include "ferrow/client_lib/platform_services.hpp"
-#include "ferrow/client_lib/session_slot.hpp"
+#include "ferrow/session/background_processor.hpp"
+#include "ferrow/session/client_event_bus.hpp"
+#include "ferrow/session/join_controller.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/session/session_slot.hpp"
 #include "ferrow/shared/vec2.hpp"
 
 namespace ferrow::platform {
@@ -38,7 +38,7 @@ struct ProbeScript {
 };
 
 struct JoinProbeStatus {
-  client::JoinState join_state;
+  session::JoinState join_state;
   std::uint64_t map_width = 0;
   std::uint64_t map_height = 0;
   std::size_t world_entities = 0;                  // the streamed world entities, all lists together
@@ -57,7 +57,7 @@ class JoinProbe {
 
   // Takes up the connected link: a session over it, served by a background
   // processor on `runtime`.
-  JoinProbe(platform::Runtime& runtime, client::TransportPtr transport, ProbeScript script = {});
+  JoinProbe(platform::Runtime& runtime, session::TransportPtr transport, ProbeScript script = {});
   ~JoinProbe();
   JoinProbe(const JoinProbe&) = delete;
   JoinProbe& operator=(const JoinProbe&) = delete;
@@ -74,7 +74,7 @@ class JoinProbe {
   // Stops the background processor (the session stays).
   void stop();
 
-  [[nodiscard]] client::SessionSlot& slot() { return slot_; }
+  [[nodiscard]] session::SessionSlot& slot() { return slot_; }
   void observe_snapshots(SnapshotObserver observer) { observer_ = std::move(observer); }
   // How many client events of each kind (variant index) the session raised.
   [[nodiscard]] std::size_t events_seen(std::size_t kind) const;
@@ -86,10 +86,10 @@ class JoinProbe {
   void note_prediction();
   void note_snapshot();
 
-  std::shared_ptr<client::ClientEventBus> bus_;
-  client::SessionSlot slot_;
-  std::shared_ptr<client::BackgroundProcessorStop> stop_;
-  client::TransportPtr transport_;
+  std::shared_ptr<session::ClientEventBus> bus_;
+  session::SessionSlot slot_;
+  std::shared_ptr<session::BackgroundProcessorStop> stop_;
+  session::TransportPtr transport_;
   ProbeScript script_;
   std::uint64_t frames_ = 0;
   std::uint64_t moving_frames_ = 0;

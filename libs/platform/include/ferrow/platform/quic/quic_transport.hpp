@@ -3,16 +3,16 @@
 #include <atomic>
 #include <memory>
 
-#include "ferrow/client_lib/inbound_message.hpp"
-#include "ferrow/client_lib/inbound_queue.hpp"
-#include "ferrow/client_lib/transport_handle.hpp"
 #include "ferrow/platform/quic/channel.hpp"
 #include "ferrow/platform/quic/connection.hpp"
 #include "ferrow/platform/quic/quic_asio.hpp"
+#include "ferrow/session/inbound_message.hpp"
+#include "ferrow/session/inbound_queue.hpp"
+#include "ferrow/session/transport_handle.hpp"
 
 namespace ferrow::platform {
 
-using ServerMessageQueue = client::InboundQueue<proto::ServerMessage>;
+using ServerMessageQueue = session::InboundQueue<proto::ServerMessage>;
 // True once the link has ended; never set back.
 using ClosedFlag = std::atomic<bool>;
 using ClientMessageSender = quic::ChannelSender<proto::ClientMessage>;
@@ -22,18 +22,18 @@ using ClientMessageReceiver = quic::ChannelReceiver<proto::ClientMessage>;
 // session holds as its TransportHandle. The four tasks below run on the
 // connection's strand beside it and share only the channels, the inbound
 // queue and the closed flag. It must not outlive the runtime it runs on.
-class QuicTransport final : public client::TransportHandle {
+class QuicTransport final : public session::TransportHandle {
  public:
   QuicTransport(std::shared_ptr<quic::Connection> connection, ClientMessageSender control_tx,
                 ClientMessageSender command_tx, std::shared_ptr<ServerMessageQueue> inbound,
                 std::shared_ptr<ClosedFlag> closed, std::uint64_t player_id);
 
   std::optional<proto::ServerMessage> try_recv() override;
-  Result<void, client::TransportError> send(proto::ClientMessage message) override;
+  Result<void, session::TransportError> send(proto::ClientMessage message) override;
   void post(proto::ClientMessage message) override;
-  Result<void, client::TransportError> send_command(proto::ClientMessage message) override;
+  Result<void, session::TransportError> send_command(proto::ClientMessage message) override;
   bool is_closed() const override;
-  std::optional<client::TransportError> close_info() const override { return std::nullopt; }
+  std::optional<session::TransportError> close_info() const override { return std::nullopt; }
   // Closes the connection (application error 0, "client disconnect").
   void disconnect() override;
   std::uint64_t player_id() const override { return player_id_; }
@@ -70,6 +70,6 @@ asio::awaitable<void> session_command_task(std::shared_ptr<quic::Connection> con
 // Reads the server's message stream, decodes each frame and queues the message.
 asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connection,
                                         std::shared_ptr<ServerMessageQueue> inbound,
-                                        std::shared_ptr<ClosedFlag> closed, client::MonotonicNow now);
+                                        std::shared_ptr<ClosedFlag> closed, session::MonotonicNow now);
 
 }  // namespace ferrow::platform

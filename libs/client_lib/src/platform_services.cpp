@@ -1,9 +1,0 @@
-#include "ferrow/client_lib/platform_services.hpp"
-
-namespace ferrow::client {
-
-std::string_view game_server_address(std::string_view address_text) {
-  return address_text.substr(0, address_text.find('|'));
-}
-
-}  // namespace ferrow::client

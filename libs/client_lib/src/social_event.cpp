@@ -1,5 +1,0 @@
-#include "ferrow/client_lib/social_event.hpp"
-
-#include "ferrow/shared/compiled_variant_impl.hpp"
-
-FERROW_COMPILED_VARIANT_MEMBERS(ferrow::client::SocialEvent)

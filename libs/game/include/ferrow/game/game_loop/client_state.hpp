@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ferrow/game/game_loop/combat_feedback.hpp"
+#include "ferrow/game/game_loop/world_view.hpp"
+#include "ferrow/game/game_loop/world_view_update.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/session/client_event_bus.hpp"
+#include "ferrow/session/instance_fsm.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/screen_factory.hpp"
+#include "ferrow/ui/screen_stack.hpp"
+#include "ferrow/ui/ui_action.hpp"
+
+// The game loop's state: what the frame loop, the tick, the UI action handler
+// and the effect executor share. The main body owns it; main thread only.
+namespace ferrow::game {
+
+// The log target of the game loop's lines.
+inline constexpr std::string_view kGameLoopTarget = "ferrow_client_lib::game_loop";
+
+// Frames kept for the frame-time window.
+inline constexpr std::size_t kFrameTimeWindow = 60;
+// Instance connections that may wait for the loading gate.
+inline constexpr std::size_t kMaxPendingTransitions = 2;
+inline constexpr float kInitialFps = 60.0f;
+// The camera's viewport until the frame loop gives it the window's size.
+inline constexpr float kInitialViewportWidth = 800.0f;
+inline constexpr float kInitialViewportHeight = 600.0f;
+
+// A follow into the party leader's hideout that could not start: the leader
+// (0 when there is none) and why. Its line is logged once per change.
+struct FollowRefusal {
+  std::uint64_t leader_id = 0;
+  std::uint8_t reason = 0;
+  friend bool operator==(const FollowRefusal&, const FollowRefusal&) = default;
+};
+
+struct ClientState {
+  // Normal mode: the sign-in screen for the account service and the router
+  // as the root. `tile_width` and `tile_height` are the world tile size in
+  // pixels, the camera's scale.
+  [[nodiscard]] static ClientState new_login(std::string auth_url, std::string router_url, float tile_width,
+                                             float tile_height, bool hide_exit, ui::ScreenFactory& factory);
+  // Direct mode: a loading gate for `server_addr` with an empty token as the
+  // root; no account service, no router.
+  [[nodiscard]] static ClientState new_direct(std::string server_addr, float tile_width, float tile_height,
+                                              bool hide_exit, ui::ScreenFactory& factory);
+
+  // The instance the latest snapshot belongs to.
+  std::optional<std::uint64_t> instance_id;
+  // The seed of the session's current map; the frame loop rebuilds the map renderer on a change.
+  std::optional<std::uint64_t> map_seed;
+  session::InstanceFsm instance_fsm;
+  // The session's current map, refreshed by the tick every frame.
+  session::MapHandle current_map;
+  ui::ScreenStack screen_stack;
+  // The world-view controller behind `camera`.
+  WorldViewCamera view;
+  // Base URL of the account service; empty in direct mode.
+  std::string auth_url;
+  // The latest frame times, at most `kFrameTimeWindow`.
+  std::deque<float> frame_times;
+  std::vector<proto::RosterEntry> roster;
+  ui::MenuKeys menu_keys;
+  // Instance connections waiting for the loading gate, oldest first; at most
+  // `kMaxPendingTransitions`.
+  std::deque<ui::ConnectToInstance> pending_transitions;
+  // Bearer token of the signed-in account.
+  std::optional<std::string> access_token;
+  // Base URL of the instance router.
+  std::optional<std::string> router_url;
+  // The game server of direct mode.
+  std::optional<std::string> direct_server_addr;
+  std::optional<std::string> display_name;
+  // Started at sign-in.
+  std::optional<session::SocialSession> social;
+  // WebSocket URL of the social server, set by the main body after construction.
+  std::optional<std::string> social_url;
+  // The social session's lists, copied every frame.
+  std::optional<session::SocialSnapshot> social_snapshot;
+  // The local player's values of the last frame with a snapshot.
+  CombatFeedbackState combat_feedback;
+  // The last health seen of each party member, by player id.
+  std::unordered_map<std::uint64_t, std::int32_t> party_health;
+  // The one bus of the process; the session slot holds a second handle.
+  std::shared_ptr<session::ClientEventBus> event_bus = std::make_shared<session::ClientEventBus>();
+  // The world view's anchors and per-frame lists.
+  WorldViewScratch view_scratch;
+  // The extraction points open on the previous world view frame, by id, sorted.
+  std::vector<std::uint64_t> view_open_extractions;
+  // Written by the world-view step; its scale is the world tile size in pixels.
+  render::WorldCamera camera;
+  std::uint64_t pending_count = 0;
+  float fps = kInitialFps;
+  bool movement_latch = false;
+  bool is_guest = false;
+  // The pause menu offers no exit and `ExitGame` is refused.
+  bool hide_exit = false;
+  bool party_present = false;
+  // A follow into the party leader's hideout was started and has not ended.
+  bool hideout_follow_pending = false;
+  // The last refusal of a follow that was logged; cleared when a follow starts.
+  std::optional<FollowRefusal> follow_refusal;
+  // The last aiming value sent to the server (1 blocks sprinting).
+  std::uint8_t movement_mode = 0;
+  // How station screens move items with one click.
+  ui::QuickMoveBinding quick_move{};
+
+ private:
+  ClientState(float tile_width, float tile_height, bool hide_exit);
+};
+
+}  // namespace ferrow::game

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ferrow/game/game_loop/client_state.hpp"
+#include "ferrow/session/session_control.hpp"
+#include "ferrow/ui/screen_factory.hpp"
+
+namespace ferrow::game {
+
+// Leaves the game server: while connected, tells it the client is going
+// (`Disconnecting`, as a session command) and drops the connection.
+void leave_game_server(session::SessionControl& session);
+
+// Leaves the game server and makes the place the user signs in again the only
+// screen: in direct mode a loading gate for the direct server with an empty
+// token (the sign-in form has no account service to reach there), otherwise
+// the sign-in screen. The access token and the social session stay.
+void enter_sign_in_root(ClientState& state, session::SessionControl& session, ui::ScreenFactory& factory);
+
+// The request for the direct-mode gate of `state`, or none outside direct mode.
+[[nodiscard]] std::optional<ui::ScreenRequest> direct_gate_request(const ClientState& state);
+
+}  // namespace ferrow::game

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ferrow/game/game_loop/client_state.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/session/session_control.hpp"
+#include "ferrow/session/social_event.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/ui/screen_factory.hpp"
+
+// The tick's social steps: the social session's poll with the notices and
+// client events it gives, the follow into the party leader's hideout and the
+// party members' health notices.
+namespace ferrow::game {
+
+// Notice kinds of the social notices.
+inline constexpr std::uint32_t kNotificationMemberKilled = 4;
+inline constexpr std::uint32_t kNotificationSocialError = 9;
+inline constexpr std::uint32_t kNotificationFriendOnline = 12;
+inline constexpr std::uint32_t kNotificationFriendOffline = 13;
+inline constexpr std::uint32_t kNotificationPartyInfo = 14;
+inline constexpr std::uint32_t kNotificationPartyLeft = 15;
+inline constexpr std::uint32_t kNotificationPartyKicked = 16;
+inline constexpr std::uint32_t kNotificationPartyDisbanded = 17;
+inline constexpr std::uint32_t kNotificationFriendRequestSent = 18;
+inline constexpr std::uint32_t kNotificationFriendAccepted = 19;
+inline constexpr std::uint32_t kNotificationFriendRemoved = 21;
+inline constexpr std::uint32_t kNotificationDeclined = 22;
+inline constexpr std::uint32_t kNotificationFriendRequest = 23;
+inline constexpr std::uint32_t kNotificationPartyInvite = 24;
+inline constexpr std::uint32_t kNotificationMemberJoined = 29;
+inline constexpr std::uint32_t kNotificationMemberLeft = 30;
+
+// While a social session is held: polls it, turns its events, chat messages
+// and online-player list into notices and client events on the bus (ending a
+// hideout follow when the party ends or its leader changes), notes whether
+// the player is in a party and copies its lists into `state.social_snapshot`.
+void social_step(ClientState& state, session::PlatformServices& platform, session::SessionControl& session,
+                 float dt);
+
+// The notice of one social event, or none; `was_in_party` is whether the
+// player was in a party before this frame's events, `own_name` the signed-in
+// display name. Names from the social server are bounded for display.
+[[nodiscard]] std::optional<session::toast_event::Show> social_notice(
+    const session::SocialEvent& event, bool was_in_party, const std::optional<std::string>& own_name);
+
+// The party leader to follow into the hideout: with a party of at least two
+// whose leader is listed as in the hideout, the leader's id.
+[[nodiscard]] std::optional<std::uint64_t> hideout_leader_id(const ClientState& state);
+
+// Ends a follow into the leader's hideout, when one is pending: tells the
+// game server (`PartyChanged`, as a session command) and lowers the flag.
+void end_hideout_follow(ClientState& state, session::SessionControl& session);
+
+// Starts the follow into the party leader's hideout when the player sits in
+// another hideout than the leader's and no follow is pending.
+void hideout_follow_step(ClientState& state, session::SessionControl& session,
+                         session::PlatformServices& platform, ui::ScreenFactory& factory);
+
+// "{name} has been killed" for each party member in `snapshot` whose health
+// fell to 0 or below since the last frame; keeps the members' healths.
+void party_health_notices(ClientState& state, const proto::WorldSnapshot& snapshot);
+
+}  // namespace ferrow::game

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "ferrow/game/game_screen/dynamic_lights.hpp"
+#include "ferrow/shared/light_sampling.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/tile.hpp"
+#include "ferrow/shared/vec2.hpp"
+#include "ferrow/shared/visibility.hpp"
+
+// Which map tiles the local player sees this frame, and how bright they are.
+namespace ferrow::game {
+
+// The map as the sight rays read it, borrowed for one frame.
+struct TileView {
+  TileGrid tiles{{}, 0, 0};
+  const TileOverrides* doors = nullptr;  // door states changed since the map streamed; may be null
+  const LightGrid* overlay = nullptr;    // extra opacity per tile (smoke, fog); may be null
+};
+
+// One tile as the rays see it.
+struct TileSample {
+  float overlay = 0.0f;  // the overlay's value at the tile; 0 without one
+  Tile tile;
+
+  friend bool operator==(const TileSample&, const TileSample&) = default;
+};
+
+// The tile at (x, y) with its door override applied; outside the map an open
+// tile of level 0.
+[[nodiscard]] TileSample map_tile_at(const TileView& view, std::uint64_t x, std::uint64_t y);
+
+// The light the visibility levels are lit by.
+struct VisibilityLight {
+  std::span<const float> static_light;  // the map's light map, row-major
+  std::uint64_t static_width = 0;
+  const DynamicLights* dynamic = nullptr;  // may be null
+};
+
+// Everything one frame's sight test reads. Tile number i of the window is
+// tile (x0 + i mod w, y0 + i div w).
+struct VisibilityQuery {
+  std::uint64_t window_width = 1;
+  std::uint64_t x0 = 0;
+  std::uint64_t y0 = 0;
+  std::uint64_t window_height = 0;  // rows; only `TileSight::confined` reads it
+  TileView tiles;
+  VisibilityLight light;
+  Vec2 viewer;
+  Vec2 facing;  // unit vector
+  VisionCone cone;
+  std::uint64_t map_width = 0;
+  std::uint64_t map_height = 0;
+  float eye_height = 0.0f;
+  float view_radius = 0.0f;
+  float budget = 0.0f;  // how much transmission a ray may spend
+};
+
+// How well the viewer sees a tile before its light is counted.
+struct TileSight {
+  float cone = 0.0f;      // the vision cone's weight; 0 outside it or past the view radius
+  float budget = 0.0f;    // the most transmission left over any of the tile's five rays
+  bool confined = true;   // every cell a ray examined lies in the query's window
+};
+
+// The vision cone's weight at window tile `i`; 0 past the view radius.
+[[nodiscard]] float tile_cone(const VisibilityQuery& query, std::uint64_t i);
+
+// The cone weight and the ray budget of window tile `i`.
+[[nodiscard]] TileSight tile_sight(const VisibilityQuery& query, std::uint64_t i);
+
+// The visibility level of window tile `i` from its sight: 0 when it is not
+// seen, else its light (never below 0.45).
+[[nodiscard]] float sighted_level(const VisibilityQuery& query, std::uint64_t i, const TileSight& sight);
+
+// The visibility level of window tile `i`: 0 when it is not seen.
+[[nodiscard]] float tile_visibility(const VisibilityQuery& query, std::uint64_t i);
+
+// The light drawn at world position (x, y): the bilinear blend of static plus
+// dynamic light around it, each cell at most 1; 0 left of and above the map.
+[[nodiscard]] inline float light_at(const LightField& field, float x, float y) {
+  return sample_light_bilinear(field, x, y);
+}
+
+}  // namespace ferrow::game

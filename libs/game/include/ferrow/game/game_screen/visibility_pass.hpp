@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "ferrow/game/game_screen/visibility.hpp"
+#include "ferrow/session/platform_services.hpp"
+
+namespace ferrow::game {
+
+// A tile the local player sees this frame, with its brightness.
+struct VisibleTile {
+  std::uint64_t x = 0;
+  std::uint64_t y = 0;
+  float level = 0.0f;
+
+  friend bool operator==(const VisibleTile&, const VisibleTile&) = default;
+};
+
+// The farthest the view reaches, in tiles, whatever range the server gives.
+inline constexpr float kMaxViewRange = 40.0f;
+
+// What the game screen knows about the viewer in one frame.
+struct VisionInputs {
+  TileView tiles;
+  VisibilityLight light;
+  Vec2 eye;
+  float facing_angle = 0.0f;  // radians
+  float fov_range = 0.0f;     // tiles
+  float fov_angle = 0.0f;     // radians; pi or more sees all round
+  float budget = 1.0f;        // the viewer's vision budget multiplier
+};
+
+// The view range actually used: `fov_range` held to 0..40 (not a number: 0).
+[[nodiscard]] float clamped_view_range(float fov_range);
+
+// The sight query of a frame: the window of tiles around the eye (empty
+// when its width would be 0), the cone the field of view gives and the eye
+// height above the eye's tile.
+[[nodiscard]] VisibilityQuery make_visibility_query(const VisionInputs& inputs);
+
+// Runs the sight test over the window around the eye every frame. The rays
+// of each tile are kept and reused while everything they read (the viewer,
+// the view parameters and the window's tiles, doors and overlay) stays
+// bit-identical to the last frame; only the light is applied afresh. Tiles
+// whose rays left the window are cast again every frame.
+class VisibilityPass {
+ public:
+  // The tiles of the window seen this frame, in row order. With `runner`, the
+  // rays of a frame that cannot reuse the last one are cast on its pool.
+  std::span<const VisibleTile> run(const VisionInputs& inputs,
+                                   const session::ParallelRunner* runner = nullptr);
+
+  [[nodiscard]] std::span<const VisibleTile> visible() const { return visible_; }
+  // Whether the last `run` reused the rays of the frame before.
+  [[nodiscard]] bool reused_last() const { return reused_; }
+  // Forgets the kept rays (a new map or instance).
+  void reset();
+
+ private:
+  // The inputs of the rays other than the tiles, compared bit for bit.
+  struct Key {
+    std::uint64_t x0 = 0;
+    std::uint64_t y0 = 0;
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    std::uint64_t map_width = 0;
+    std::uint64_t map_height = 0;
+    std::array<std::uint32_t, 13> floats{};  // viewer, facing, cone, eye height, radius, budget
+
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  [[nodiscard]] static Key key_of(const VisibilityQuery& query);
+  // Whether the window's tiles are those the kept rays were cast over; keeps
+  // the current ones either way.
+  bool same_tiles(const VisibilityQuery& query);
+  void cast_all(const VisibilityQuery& query, const session::ParallelRunner* runner);
+
+  bool valid_ = false;
+  bool reused_ = false;
+  Key key_;
+  std::vector<TileSample> window_;
+  std::vector<TileSight> sights_;
+  std::vector<VisibleTile> visible_;
+};
+
+}  // namespace ferrow::game

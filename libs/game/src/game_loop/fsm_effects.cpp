@@ -1,0 +1,121 @@
+#include "ferrow/game/game_loop/fsm_effects.hpp"
+#include <utility>
+
+#include <cstddef>
+#include <optional>
+
+#include "ferrow/game/game_loop/sign_in_root.hpp"
+#include "ferrow/shared/log.hpp"
+#include "ferrow/shared/proto/social.hpp"
+
+namespace ferrow::game {
+namespace {
+
+using ui::ScreenKind;
+
+// The highest position of a recap screen on the stack, if any.
+std::optional<ScreenKind> topmost_recap_kind(const ui::ScreenStack& stack) {
+  for (std::size_t i = stack.size(); i-- > 0;) {
+    const ScreenKind kind = stack.at(i).type_id();
+    if (kind == ScreenKind::Death || kind == ScreenKind::ExtractionSuccess) return kind;
+  }
+  return std::nullopt;
+}
+
+struct Executor {
+  ClientState& state;
+  session::SessionControl& session;
+  ui::ScreenFactory& factory;
+
+  void operator()(session::fsm_effect::PushScreen& effect) const {
+    if (auto* death = std::get_if<session::recap_screen::Death>(&effect.screen)) {
+      state.screen_stack.push_overlay(factory.make(ui::screen_request::Death{std::move(death->recap)}));
+      return;
+    }
+    auto& extraction = std::get<session::recap_screen::Extraction>(effect.screen);
+    state.screen_stack.push_overlay(
+        factory.make(ui::screen_request::ExtractionSuccess{std::move(extraction.recap), state.is_guest}));
+  }
+
+  // The state machine only ever pops the recap: with another screen above it
+  // (the pause menu), that screen stays and the recap goes.
+  void operator()(session::fsm_effect::PopScreen& /*effect*/) const {
+    if (const auto kind = topmost_recap_kind(state.screen_stack)) state.screen_stack.remove_topmost(*kind);
+  }
+
+  void operator()(session::fsm_effect::SendMessage& effect) const {
+    session.send_command(std::move(effect.message));
+  }
+
+  void operator()(session::fsm_effect::FreezeMap& /*effect*/) const {}
+  void operator()(session::fsm_effect::ClearFrozenMap& /*effect*/) const {}
+
+  void operator()(session::fsm_effect::ClearExploredTiles& /*effect*/) const {
+    if (auto* game = state.screen_stack.game_screen()) game->clear_instance_state();
+  }
+
+  void operator()(session::fsm_effect::ResetPrediction& /*effect*/) const {
+    FERROW_INFO(kGameLoopTarget, "FSM effect: ResetPrediction");
+  }
+
+  void operator()(session::fsm_effect::ApplySnapshot& effect) const {
+    FERROW_INFO(kGameLoopTarget, "FSM effect: ApplySnapshot", {"instance_id", effect.instance_id});
+    proto::OnlineStatus status = proto::OnlineStatus::InHideout;
+    if (effect.snapshot.in_match) {
+      state.hideout_follow_pending = false;
+      status = proto::OnlineStatus::InMatch;
+    }
+    if (state.social) {
+      const session::SendResult sent =
+          state.social->send(proto::social_client::StatusUpdate{status, std::nullopt});
+      if (!sent) {
+        FERROW_WARN(kGameLoopTarget,
+                    fmt::format("Failed to send social status update: {}", sent.error().text()));
+      }
+    }
+    const std::uint64_t instance_id = effect.instance_id;
+    session.apply_snapshot(instance_id, std::move(effect.snapshot));
+    FERROW_INFO(kGameLoopTarget, "FSM effect: ApplySnapshot completed", {"instance_id", instance_id});
+  }
+
+  void operator()(session::fsm_effect::StoreTransitionData& /*effect*/) const {
+    FERROW_INFO(kGameLoopTarget, "FSM effect: StoreTransitionData");
+  }
+
+  void operator()(session::fsm_effect::ClearTransitionData& /*effect*/) const {
+    FERROW_INFO(kGameLoopTarget, "FSM effect: ClearTransitionData - clearing map data for new instance");
+    session.clear_map_data();
+  }
+
+  void operator()(session::fsm_effect::ForceCloseConnection& effect) const {
+    FERROW_ERROR(
+        kConnectionMetricsTarget,
+        "FSM effect: ForceCloseConnection \xE2\x80\x94 tearing down transport due to protocol violation or "
+        "transition timeout",
+        {"label", effect.label});
+    enter_sign_in_root(state, session, factory);
+  }
+};
+
+}  // namespace
+
+void execute_fsm_effect(ClientState& state, session::FsmEffect effect, session::SessionControl& session,
+                        ui::ScreenFactory& factory) {
+  std::visit(Executor{state, session, factory}, effect);
+}
+
+void execute_fsm_effects(ClientState& state, std::vector<session::FsmEffect> effects,
+                         session::SessionControl& session, ui::ScreenFactory& factory) {
+  for (auto& effect : effects) execute_fsm_effect(state, std::move(effect), session, factory);
+}
+
+void begin_transition(ClientState& state, ui::LoadingGateRequest gate, session::SessionControl& session,
+                      ui::ScreenFactory& factory) {
+  state.instance_fsm.set_map(state.current_map);
+  std::vector<session::FsmEffect> effects = state.instance_fsm.handle_event(
+      session::fsm_event::TransitionStarted{std::nullopt, session::instance_target::Unknown{}});
+  execute_fsm_effects(state, std::move(effects), session, factory);
+  state.screen_stack.enter_root(factory.make(ui::screen_request::LoadingGate{std::move(gate)}));
+}
+
+}  // namespace ferrow::game

@@ -1,0 +1,39 @@
+#include "ferrow/game/game_loop/movement_action.hpp"
+
+#include <cmath>
+
+namespace ferrow::game {
+namespace {
+
+float held(bool key) {
+  return key ? 1.0f : 0.0f;
+}
+
+float speed_factor(const proto::PlayerSnapshot* player) {
+  if (player == nullptr || !player->channeled_action.has_value()) return 1.0f;
+  return kChanneledActionSpeedFactors[player->channeled_action->action.value()];
+}
+
+}  // namespace
+
+Movement movement_action(bool& latch, const gfx::InputSnapshot& input, const MovementGate& gate) {
+  const float x = held(input.move_right) - held(input.move_left);
+  const float y = held(input.move_down) - held(input.move_up);
+  const bool any_key = input.move_up || input.move_down || input.move_left || input.move_right;
+  if (!any_key) {
+    latch = false;
+  } else if (gate.dt > kMovementLatchSeconds) {
+    latch = true;
+  }
+  if (latch || gate.input_captured || !gate.in_instance || gate.scripted_view) return Movement{};
+
+  const float length = std::hypot(x, y);
+  const float divisor = length > 0.0f ? length : 1.0f;
+  const float factor = speed_factor(gate.local_player);
+  Movement movement;
+  movement.direction = Vec2{x / divisor * factor, y / divisor * factor};
+  movement.sprint = input.sprint && gate.movement_mode == 0;
+  return movement;
+}
+
+}  // namespace ferrow::game

@@ -1,0 +1,156 @@
+#include "ferrow/game/game_loop/tick.hpp"
+#include <utility>
+
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "ferrow/game/game_loop/combat_feedback.hpp"
+#include "ferrow/game/game_loop/event_routing.hpp"
+#include "ferrow/game/game_loop/fsm_effects.hpp"
+#include "ferrow/game/game_loop/movement_action.hpp"
+#include "ferrow/game/game_loop/social_step.hpp"
+#include "ferrow/game/game_loop/ui_action_handler.hpp"
+#include "ferrow/ui/input_actions.hpp"
+
+namespace ferrow::game {
+namespace {
+
+// Bit 0 of the prediction's flags byte: sprinting.
+constexpr std::uint8_t kSprintFlag = 1;
+
+bool in_play(const session::InstanceFsm& fsm) {
+  const auto& s = fsm.state();
+  return std::holds_alternative<session::instance_state::InInstance>(s) ||
+         std::holds_alternative<session::instance_state::InOutro>(s) ||
+         std::holds_alternative<session::instance_state::ShowingRecap>(s);
+}
+
+bool scripted_view(const ClientState& state) {
+  const auto& out = state.view.last_output();
+  return out.has_value() && out->scripted_view_movement;
+}
+
+void change_instance(ClientState& state, std::uint64_t instance_id) {
+  if (ui::GameScreenApi* game = state.screen_stack.game_screen()) game->clear_instance_state();
+  state.view.reset_for_instance();
+  state.instance_id = instance_id;
+  state.map_seed.reset();
+}
+
+ui::ScreenContext make_context(ClientState& state, session::PlatformServices& platform,
+                               session::SessionControl& session, const gfx::TextInput& text, float dt,
+                               std::vector<ui::UiAction>& actions, const proto::WorldSnapshot* snapshot,
+                               const session::WorldEntityStore* entities) {
+  const session::ClientSettings settings = session.client_settings();
+  ui::ScreenContext ctx{actions};
+  ctx.text = &text;
+  ctx.platform = &platform;
+  ctx.session = session.view();
+  if (state.access_token) ctx.access_token = *state.access_token;
+  if (state.router_url) ctx.router_url = *state.router_url;
+  if (!state.auth_url.empty()) ctx.auth_url = state.auth_url;
+  if (state.display_name) ctx.display_name = *state.display_name;
+  ctx.roster = state.roster;
+  ctx.snapshot = snapshot;
+  ctx.world_entities = entities;
+  ctx.social = state.social_snapshot ? &*state.social_snapshot : nullptr;
+  ctx.camera = &state.camera;
+  ctx.menu_keys = &state.menu_keys;
+  ctx.dt = dt;
+  ctx.settings_flag = settings.chat_visible != 0;
+  ctx.settings_value = settings.settings_byte;
+  ctx.is_guest = state.is_guest;
+  ctx.in_hideout = snapshot != nullptr && !snapshot->in_match;
+  ctx.quick_move = state.quick_move;
+  return ctx;
+}
+
+void start_instance_move(ClientState& state, session::SessionControl& session, ui::ScreenFactory& factory,
+                         ui::ConnectToInstance intent) {
+  state.instance_fsm.set_map(state.current_map);
+  execute_fsm_effects(state,
+                      state.instance_fsm.handle_event(session::fsm_event::TransitionStarted{
+                          std::nullopt, session::instance_target::Unknown{}}),
+                      session, factory);
+  session.disconnect();
+  state.screen_stack.enter_root(factory.make(ui::screen_request::LoadingGate{
+      ui::gate_request::Direct{std::move(intent.target), std::move(intent.token)}}));
+}
+
+}  // namespace
+
+bool tick(ClientState& state, session::PlatformServices& platform, session::SessionControl& session,
+          const gfx::InputSnapshot& input, const gfx::TextInput& text, float dt, ui::ScreenFactory& factory) {
+  session.update();
+  social_step(state, platform, session, dt);
+  hideout_follow_step(state, session, platform, factory);
+  if (session.is_connected()) session.update_tick_estimate();
+  state.current_map = session.map_data();
+  state.instance_fsm.set_map(state.current_map);
+  execute_fsm_effects(state, state.instance_fsm.tick(dt), session, factory);
+  if (session::SessionView* view = session.view()) view->age_region_banner(dt);
+
+  const std::shared_ptr<const proto::WorldSnapshot> snapshot = session.current_snapshot();
+  state.pending_count = session.pending_count();
+  if (snapshot && state.instance_id != snapshot->instance_id) change_instance(state, snapshot->instance_id);
+  if (state.current_map && state.map_seed != state.current_map->seed)
+    state.map_seed = state.current_map->seed;
+  if (snapshot && state.social_snapshot) party_health_notices(state, *snapshot);
+
+  // The movement action goes first, every frame.
+  const bool playing = in_play(state.instance_fsm);
+  const bool scripted = scripted_view(state);
+  MovementGate gate;
+  gate.dt = dt;
+  gate.input_captured = state.screen_stack.any_captures_input();
+  gate.in_instance = std::holds_alternative<session::instance_state::InInstance>(state.instance_fsm.state());
+  gate.scripted_view = scripted;
+  gate.movement_mode = state.movement_mode;
+  gate.local_player = snapshot ? &snapshot->local_player : nullptr;
+  const Movement movement = movement_action(state.movement_latch, input, gate);
+  ui::InputActionList input_actions = ui::build_input_actions(input);
+  input_actions.push_front(ui::InputAction{ui::InputActionKind::Move, 0, movement.direction});
+
+  const bool connected = session.is_connected();
+  if (!scripted && connected && playing) {
+    const bool aiming = snapshot && snapshot->local_player.aiming;
+    session.predict_input(movement.sprint ? kSprintFlag : 0, aiming, dt, movement.direction);
+  }
+  if (connected && playing) session.interpolate_remotes(dt);
+
+  std::vector<ui::UiAction> actions;
+  {
+    const std::shared_ptr<const session::WorldEntityStore> entities = session.world_entities();
+    ui::ScreenContext ctx =
+        make_context(state, platform, session, text, dt, actions, snapshot.get(), entities.get());
+    state.screen_stack.update(ctx, dt);
+    if (ui::Screen* top = state.screen_stack.top()) {
+      for (const ui::InputAction& action : input_actions) top->handle_input(ctx, action);
+    }
+  }
+
+  if (session.is_connected() && in_play(state.instance_fsm)) {
+    for (proto::ClientMessage& message : session.take_outgoing_messages()) session.send(std::move(message));
+  }
+  if (snapshot)
+    detect_combat_feedback(state.combat_feedback, snapshot->instance_id, snapshot->local_player,
+                           *state.event_bus);
+  route_client_events(state, session, factory, state.event_bus->drain());
+
+  std::optional<ui::ConnectToInstance> intent;
+  for (ui::UiAction& action : actions) {
+    ui::UiOutcome outcome = handle_ui_action(state, std::move(action), session, platform, factory);
+    if (std::holds_alternative<ui::ui_outcome::Quit>(outcome)) return true;
+    if (auto* move = std::get_if<ui::ui_outcome::Transition>(&outcome)) intent = std::move(move->intent);
+  }
+  if (!intent && !state.pending_transitions.empty()) {
+    intent = std::move(state.pending_transitions.front());
+    state.pending_transitions.pop_front();
+  }
+  if (intent) start_instance_move(state, session, factory, std::move(*intent));
+  return false;
+}
+
+}  // namespace ferrow::game

@@ -1,0 +1,187 @@
+#include "ferrow/game/game_screen/dynamic_lights.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/shared/saturating.hpp"
+
+namespace ferrow::game {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kColorScale = 255.0f;
+// Below this a contribution is not worth a cell.
+constexpr float kMinContribution = 0.001f;
+// Closer than this to the light a cell is lit whatever way the cone points.
+constexpr float kConeCentre = 0.01f;
+constexpr float kPowFalloffExponent = 1.5f;
+
+// A light's radius as it is laid down: the server's, but never more than the
+// reach every light is held to (the cells it touches grow with its square).
+float held_radius(float radius) {
+  return std::fmin(radius, session::kMaxLightReach);
+}
+
+// The cells a light may touch on either side of its own.
+std::int64_t reach_cells(float radius) {
+  return saturating_cast<std::int64_t>(std::ceil(held_radius(radius)));
+}
+
+bool row_major_less(const TileCoord& a, const TileCoord& b) {
+  return a.y != b.y ? a.y < b.y : a.x < b.x;
+}
+
+// The static light of map cell `index`; 1 past the light map.
+float static_light_of(std::span<const float> grid, std::uint64_t index) {
+  return index < grid.size() ? grid[index] : 1.0f;
+}
+
+bool culled(const CullRect& cull, float x, float y, float server_radius) {
+  if (!cull.enabled) return false;
+  const float radius = held_radius(server_radius);
+  return std::ceil(y + radius) < static_cast<float>(cull.min_y) ||
+         std::ceil(x + radius) < static_cast<float>(cull.min_x) ||
+         std::floor(x - radius) > static_cast<float>(cull.max_x) ||
+         std::floor(y - radius) > static_cast<float>(cull.max_y);
+}
+
+void accumulate(DynamicLightCell& cell, const LightStamp& stamp, float v) {
+  const float old = cell.level;
+  const float level = old + v;
+  if (level > 0.0f) {
+    const float keep = old / level;
+    const float add = v / level;
+    cell.r = cell.r * keep + stamp.r * add;
+    cell.g = cell.g * keep + stamp.g * add;
+    cell.b = cell.b * keep + stamp.b * add;
+  }
+  cell.level = level;
+}
+
+}  // namespace
+
+float falloff_pow(float d, float r) {
+  if (!(d < r)) return 0.0f;
+  return std::fmax(0.0f, 1.0f - std::pow(d / r, kPowFalloffExponent));
+}
+
+float falloff_smooth(float d, float r) {
+  if (!(d < r)) return 0.0f;
+  const float ratio = d / r;
+  const float q = ratio * ratio;
+  return (1.0f - q) * (1.0f - q) / (1.0f + q);
+}
+
+void add_light(DynamicLights& lights, const LightStamp& stamp, const VisibleTiles* visible,
+               std::uint64_t map_width, std::uint64_t map_height) {
+  const float x = stamp.position.x;
+  const float y = stamp.position.y;
+  if (!(stamp.intensity > 0.0f) || !std::isfinite(x) || !std::isfinite(y) || std::isnan(stamp.radius)) return;
+  const float radius = held_radius(stamp.radius);
+  const bool directed = stamp.cone_mode == kConeDirected;
+  if (directed && !std::isfinite(stamp.direction)) return;
+  const float dir_cos = directed ? std::cos(stamp.direction) : 0.0f;
+  const float dir_sin = directed ? std::sin(stamp.direction) : 0.0f;
+  const float half_angle = (stamp.cone_flag & kConeLimited) != 0 ? stamp.half_angle : kPi;
+
+  const std::int64_t lx = saturating_cast<std::int32_t>(x);
+  const std::int64_t ly = saturating_cast<std::int32_t>(y);
+  const std::int64_t n = reach_cells(radius);
+  const auto last_x = static_cast<std::int64_t>(std::min<std::uint64_t>(map_width, INT32_MAX)) - 1;
+  const auto last_y = static_cast<std::int64_t>(std::min<std::uint64_t>(map_height, INT32_MAX)) - 1;
+  const std::int64_t x0 = std::max<std::int64_t>(lx - n, 0);
+  const std::int64_t x1 = std::min(lx + n, last_x);
+  const std::int64_t y0 = std::max<std::int64_t>(ly - n, 0);
+  const std::int64_t y1 = std::min(ly + n, last_y);
+  if (visible != nullptr && visible->empty()) return;
+
+  for (std::int64_t cy = y0; cy <= y1; ++cy) {
+    // With a visible set, walk its cells of this row alongside the columns.
+    auto seen = visible != nullptr
+                    ? std::lower_bound(visible->begin(), visible->end(),
+                                       TileCoord{static_cast<std::uint64_t>(x0), static_cast<std::uint64_t>(cy)},
+                                       row_major_less)
+                    : VisibleTiles::const_iterator{};
+    for (std::int64_t cx = x0; cx <= x1; ++cx) {
+      const TileCoord cell{static_cast<std::uint64_t>(cx), static_cast<std::uint64_t>(cy)};
+      if (visible != nullptr) {
+        while (seen != visible->end() && row_major_less(*seen, cell)) ++seen;
+        if (seen == visible->end() || !(*seen == cell)) continue;
+      }
+      const float ox = static_cast<float>(cx) + 0.5f - x;
+      const float oy = static_cast<float>(cy) + 0.5f - y;
+      const float d = std::sqrt(ox * ox + oy * oy);
+      if (d > radius) continue;
+      float k = 1.0f;
+      if (directed && d >= kConeCentre) {
+        const float a = std::acos(std::clamp((ox * dir_cos + oy * dir_sin) / d, -1.0f, 1.0f));
+        if (a > half_angle) continue;
+        const float t = 1.0f - a / half_angle;
+        k = t * t;
+        if (!(k > 0.0f)) continue;
+      }
+      const float v = std::min(stamp.falloff(d, radius) * stamp.intensity * k, kMaxLightPerCell);
+      if (!(v > kMinContribution)) continue;
+      accumulate(lights[cell], stamp, v);
+    }
+  }
+}
+
+void build_dynamic_lights(const DynamicLightInputs& in, DynamicLights& out) {
+  out.clear();
+  const std::uint64_t map_cells = in.map_width * in.map_height;
+  std::uint64_t wanted = 0;
+  for (const PointLight& light : in.points) {
+    if (std::isnan(light.radius) || culled(in.cull, light.position.x, light.position.y, light.radius)) continue;
+    const auto side = static_cast<std::uint64_t>(2 * std::max<std::int64_t>(reach_cells(light.radius), 0) + 1);
+    wanted = std::min(wanted + side * side, map_cells);
+  }
+  out.reserve(static_cast<std::size_t>(wanted));
+
+  for (std::size_t i = 0; i < in.points.size(); ++i) {
+    const PointLight& light = in.points[i];
+    if (culled(in.cull, light.position.x, light.position.y, light.radius)) continue;
+    LightStamp stamp;
+    stamp.falloff = falloff_smooth;
+    stamp.r = static_cast<float>(light.color[0]) / kColorScale;
+    stamp.g = static_cast<float>(light.color[1]) / kColorScale;
+    stamp.b = static_cast<float>(light.color[2]) / kColorScale;
+    stamp.position = light.position;
+    stamp.radius = light.radius;
+    stamp.intensity = light.intensity * light.flicker.sample(light.seed, in.time);
+    const VisibleTiles* visible = i < in.point_visibility.size() ? &in.point_visibility[i] : nullptr;
+    add_light(out, stamp, visible, in.map_width, in.map_height);
+  }
+  for (const ConeLight& light : in.cones) {
+    LightStamp stamp;
+    stamp.falloff = falloff_pow;
+    stamp.r = static_cast<float>(light.color[0]) / kColorScale;
+    stamp.g = static_cast<float>(light.color[1]) / kColorScale;
+    stamp.b = static_cast<float>(light.color[2]) / kColorScale;
+    stamp.cone_mode = light.cone_mode;
+    stamp.cone_flag = light.cone_flag;
+    stamp.position = Vec2{light.x, light.y};
+    stamp.radius = light.radius;
+    stamp.intensity = light.intensity * light.flicker.sample(light.seed, light.flicker_time);
+    stamp.direction = light.direction;
+    stamp.half_angle = light.half_angle;
+    add_light(out, stamp, nullptr, in.map_width, in.map_height);
+  }
+
+  for (auto& [cell, value] : out) {
+    const float s = static_light_of(in.static_light, cell.y * in.map_width + cell.x);
+    if (s + value.level > 1.0f) {
+      value.excess = std::fmin(s + value.level - 1.0f, 1.0f);
+      value.level = 1.0f - s;
+    }
+  }
+}
+
+DynamicLights build_dynamic_lights(const DynamicLightInputs& inputs) {
+  DynamicLights out;
+  build_dynamic_lights(inputs, out);
+  return out;
+}
+
+}  // namespace ferrow::game

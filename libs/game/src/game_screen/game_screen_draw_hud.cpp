@@ -1,0 +1,189 @@
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "ferrow/game/game_screen/hud_composition.hpp"
+#include "ferrow/game/hud/hud.hpp"
+#include "ferrow/renderer/world/map_renderer.hpp"
+
+namespace ferrow::game {
+
+namespace {
+
+// Bleeding tint over the whole screen.
+constexpr gfx::Color kBleedingTint{0.8f, 0.0f, 0.0f, 0.1f};
+constexpr float kBleedingPulse = 0.1f;
+constexpr double kBleedingRate = 2.0;
+// Suppression darkens the edges up to 0.4 at a build-up of 1.5.
+constexpr float kSuppressionFull = 1.5f;
+constexpr float kSuppressionDarkness = 0.4f;
+// Low health pulses the red vignette.
+constexpr float kLowHealthBase = 0.025f;
+constexpr float kLowHealthDepth = 0.05f;
+
+// Pad status above the chat input and the chat log.
+constexpr float kPadBottomMargin = 10.0f;
+constexpr float kChatInputHeight = 36.0f;
+constexpr float kChatLogHeight = 160.0f;
+constexpr float kPadGap = 8.0f;
+
+// Lower panels.
+constexpr float kPanelTop = 100.0f;
+constexpr float kGuestBarHeight = 36.0f;
+constexpr gfx::Color kGuestBar{0.059f, 0.059f, 0.098f, 0.9f};
+constexpr gfx::Color kGuestText{0.902f, 0.784f, 0.196f, 1.0f};
+constexpr gfx::Color kGuestButtonBorder{0.314f, 0.863f, 0.392f, 1.0f};
+constexpr gfx::Color kGuestEscColor{0.471f, 0.471f, 0.565f, 1.0f};
+
+void draw_guest_badge(gfx::Canvas& canvas, const ui::UiRenderer& ui, const GameHudFlags& flags,
+                      float elapsed) {
+  canvas.draw_rect({0.0f, 0.0f, ui.screen_width, kGuestBarHeight}, kGuestBar);
+  canvas.draw_text(fmt::format("[!] GUEST: {}", flags.display_name.value_or("Guest")), {15.0f, 24.0f},
+                   ui.font, 16, kGuestText);
+  const gfx::Rect& button = flags.guest_button;
+  canvas.draw_rect(button, {0.078f, 0.216f, 0.098f, 0.9f + 0.1f * std::sin(elapsed / 2.0f)});
+  canvas.draw_rect_outline(button, 1.0f, kGuestButtonBorder);
+  canvas.draw_text("[ Create Account ]", {button.x + 10.0f, 23.0f}, ui.font, 14, gfx::kWhite);
+  canvas.draw_text("[ESC]", {ui.screen_width - 15.0f - 35.0f, 24.0f}, ui.font, 12, kGuestEscColor);
+}
+
+// Health of the local player and every other player of the snapshot, by player id.
+ui::PartyHealthMap party_health(const proto::WorldSnapshot& snapshot) {
+  ui::PartyHealthMap health;
+  const auto add = [&health](const proto::PlayerSnapshot& p) {
+    health[p.player_id] = {static_cast<float>(p.health), static_cast<float>(p.max_health)};
+  };
+  add(snapshot.local_player);
+  for (const proto::PlayerSnapshot& other : snapshot.players) add(other);
+  return health;
+}
+
+void draw_hud_block(const ui::DrawContext& ctx, ui::UiRenderer& ui, const GameHudState& state,
+                    const proto::WorldSnapshot& snapshot, const ui::HudInput& input) {
+  gfx::Canvas& canvas = ctx.canvas;
+  const proto::PlayerSnapshot& player = snapshot.local_player;
+  if (player.suppression_active) {
+    const float build_up = std::clamp(player.suppression_buildup, 0.0f, kSuppressionFull);
+    draw_edge_vignette(canvas, ui, {0.0f, 0.0f, 0.0f, build_up / kSuppressionFull * kSuppressionDarkness});
+  }
+  if (player.hemorrhage_active) {
+    gfx::Color tint = kBleedingTint;
+    tint.a += kBleedingPulse * static_cast<float>(std::abs(std::sin(kBleedingRate * input.now)));
+    canvas.draw_rect({0.0f, 0.0f, ui.screen_width, ui.screen_height}, tint);
+  }
+  const float pulse =
+      state.low_health_time > 0.0f
+          ? kLowHealthBase +
+                kLowHealthDepth * std::abs(std::sin(2.0f * std::numbers::pi_v<float> * state.low_health_time))
+          : 0.0f;
+  draw_status_vignettes(canvas, ui,
+                        {state.health_hit_flash, state.shield_hit_flash, state.armor_hit_flash, pulse,
+                         state.shield_recharge_flash, state.jam_flash});
+  if (shows_focus_band(player)) draw_focus_band(canvas, ui, input.pointer);
+  if (ctx.icon_sheet != nullptr) {
+    const render::MapRenderer* map = ctx.map_renderer;
+    draw_hud(canvas, ui, snapshot, *ctx.icon_sheet, map, map != nullptr ? &map->registry : nullptr, input);
+  }
+  std::uint8_t action_kind = session::kNoChanneledAction;
+  if (ctx.session_view != nullptr) {
+    const session::ActionProgress& action = ctx.session_view->action_progress();
+    action_kind = action.kind;
+    const std::optional<ActionLabel> label = action_label(action.kind);
+    if (label && !action.flag) {
+      const float fraction =
+          action.duration > 0.0f ? std::clamp(action.elapsed / action.duration, 0.0f, 1.0f) : 0.0f;
+      draw_action_progress(canvas, ui, label->label, label->color, fraction);
+    }
+  }
+  constexpr std::uint8_t kClearingJam = 10;
+  if (action_kind != kClearingJam && player.weapon_jammed.value_or(false)) draw_unjam_prompt(canvas, ui);
+}
+
+void draw_pad_and_medical(const ui::DrawContext& ctx, const ui::UiRenderer& ui, const GameHudState& state,
+                          const proto::WorldSnapshot& snapshot) {
+  const bool chat_input_open = state.chat != nullptr && state.chat->open;
+  const float base = ui.screen_height - kPadBottomMargin - (chat_input_open ? kChatInputHeight : 0.0f) -
+                     kChatLogHeight - kPadGap;
+  if (snapshot.tail.interaction_focus && state.focus_alpha > 0.0f) {
+    draw_pad_status(ctx.canvas, ui, snapshot.tail.interaction_focus->prompt, state.focus_alpha, base);
+  }
+  draw_medical_prompt(ctx.canvas, ui, snapshot.local_player, base);
+}
+
+void draw_tracker(const ui::DrawContext& ctx, const ui::UiRenderer& ui, const GameHudState& state) {
+  const std::vector<session::TrackedMission> missions = ctx.session_view->mission_lists().first;
+  const auto tracked =
+      std::find_if(missions.begin(), missions.end(), [&state](const session::TrackedMission& m) {
+        return state.tracked_mission_kind == kNoTrackedMission ||
+               static_cast<std::uint8_t>(m.mission_id) == state.tracked_mission_kind;
+      });
+  if (tracked == missions.end()) return;
+  draw_mission_tracker(ctx.canvas, ui, tracked->title, tracked->step_index, tracked->objectives);
+}
+
+void draw_lower_panels(const ui::DrawContext& ctx, const ui::UiRenderer& ui, const GameHudState& state,
+                       const GameHudFlags& flags, const proto::WorldSnapshot& snapshot) {
+  gfx::Canvas& canvas = ctx.canvas;
+  if (ctx.session_view != nullptr) draw_tracker(ctx, ui, state);
+  if (!snapshot.in_match && flags.is_guest) draw_guest_badge(canvas, ui, flags, state.elapsed);
+  if (state.chat_visible && state.chat != nullptr)
+    state.chat->draw(canvas, ui.font, ui.screen_width, ui.screen_height);
+
+  const ui::PartyHealthMap health = party_health(snapshot);
+  const std::uint64_t local_id = snapshot.local_player.player_id;
+  const proto::PartyState* party =
+      ctx.social_snapshot != nullptr && ctx.social_snapshot->party ? &*ctx.social_snapshot->party : nullptr;
+  if (party != nullptr) {
+    ui::draw_party_status(canvas, ui.font, ui.screen_width, kPanelTop, *party, local_id, &health,
+                          ctx.social_snapshot->status);
+  }
+  if (state.players_panel != nullptr && state.players_panel->open) {
+    std::span<const proto::PendingInvite> invites;
+    if (ctx.social_snapshot != nullptr) invites = ctx.social_snapshot->pending_invites;
+    state.players_panel->draw(canvas, ui.font, kPanelTop, {state.roster, party, invites, local_id, &health});
+  }
+}
+
+}  // namespace
+
+void draw_game_hud(const ui::DrawContext& ctx, const GameHudState& state, const GameHudFlags& flags,
+                   const proto::WorldSnapshot& snapshot, const render::WorldCamera& camera,
+                   const ui::HudInput& input) {
+  if (ctx.ui == nullptr) return;
+  ui::UiRenderer& ui = *ctx.ui;
+  gfx::Canvas& canvas = ctx.canvas;
+  const proto::PlayerSnapshot& player = snapshot.local_player;
+  const bool hud_hidden = flags.map_overview || flags.hide_local_player;
+
+  draw_outro_fade(canvas, ui, player);
+  if (!hud_hidden) draw_hud_block(ctx, ui, state, snapshot, input);
+  if (!flags.hide_local_player) draw_pad_and_medical(ctx, ui, state, snapshot);
+
+  if (!flags.hide_local_player && !flags.show_cursor) {
+    CrosshairInput aim;
+    aim.weapon_cycle = player.reticle_timer;
+    aim.player = {player.position.x, player.position.y};
+    aim.pointer = input.pointer;
+    aim.spread = crosshair_spread(player);
+    aim.sway = {player.recoil_vector.x, player.recoil_vector.y};
+    aim.now = input.now;
+    draw_crosshair(canvas, ui, camera, aim);
+  }
+  if (state.damage_indicators != nullptr) draw_damage_indicators(canvas, ui, *state.damage_indicators);
+  if (state.noise_indicators != nullptr)
+    draw_pulse_rings(canvas, noise_pulse_rings(*state.noise_indicators, camera));
+
+  if (state.show_network_debug) {
+    draw_network_debug(canvas, ui.font, network_debug_view(snapshot, ctx.session_view, state.average_rtt_ms));
+  }
+  if (ctx.session_view != nullptr && state.show_entity_debug) {
+    draw_entity_debug(canvas, ui.font, ctx.session_view->entity_debug_labels());
+  }
+  if (!hud_hidden) draw_lower_panels(ctx, ui, state, flags, snapshot);
+}
+
+}  // namespace ferrow::game

@@ -1,0 +1,275 @@
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "ferrow/game/hud/hud.hpp"
+#include "ferrow/shared/error.hpp"
+#include "ferrow/shared/item_def.hpp"
+#include "ferrow/shared/saturating.hpp"
+
+#include "hud/hud_drawing.hpp"
+
+namespace ferrow::game {
+
+namespace {
+
+// A weapon can switch fire modes when it offers this many.
+constexpr std::size_t kSelectableFireModes = 2;
+
+}  // namespace
+
+render::SpriteId fire_mode_glyph_id(std::span<const FireModeSpec> modes, std::size_t index) {
+  if (modes.empty()) return kFireModeGlyphBase;
+  if (index >= modes.size()) index = 0;
+  return kFireModeGlyphBase + static_cast<render::SpriteId>(modes[index].mode.kind);
+}
+
+std::optional<render::SpriteId> player_fire_mode_glyph(const proto::PlayerSnapshot& player) {
+  if (!player.weapon_type) return std::nullopt;
+  const ItemDef* def = item_def(*player.weapon_type);
+  if (def == nullptr || def->weapon == nullptr) return std::nullopt;
+  const std::span<const FireModeSpec> modes = weapon_stats_with_mods(*def->weapon, {}).fire_modes;
+  if (modes.size() < kSelectableFireModes) return std::nullopt;
+  return fire_mode_glyph_id(modes, player.weapon_option_index.value_or(0));
+}
+
+float effective_weapon_condition(float condition, std::optional<float> durability) {
+  return std::fmin(condition, durability.value_or(1.0f));  // fmin takes the number over a NaN
+}
+
+namespace hud_detail {
+namespace {
+
+// Panel geometry, from the bottom right.
+constexpr float kSlotGridReserve = 126.0f;
+constexpr float kPanelGap = 8.0f;
+constexpr float kPanelHeight = 54.0f;
+constexpr float kPanelHeightWithCondition = 72.0f;
+constexpr float kRightMargin = 10.0f;
+constexpr float kFirstBaseline = 18.0f;
+constexpr float kLineStep = 18.0f;
+constexpr float kConditionLineOffset = 36.0f;
+constexpr float kConditionLineStep = 16.0f;
+constexpr std::uint16_t kLabelSize = 16;
+constexpr std::uint16_t kLineSize = 14;
+constexpr float kWornCondition = 0.8f;
+
+// Fire-mode glyph beside the label.
+constexpr float kGlyphSize = 18.0f;
+constexpr float kGlyphGap = 4.0f;
+constexpr float kGlyphRise = 13.5f;
+
+// Ammunition line.
+constexpr std::uint32_t kLowAmmo = 20;
+constexpr gfx::Color kAmmoWarning{0.8f, 0.2f, 0.2f, 1.0f};
+constexpr gfx::Color kKineticPrefix{1.0f, 230.0f / 255.0f, 150.0f / 255.0f, 1.0f};
+constexpr gfx::Color kSabotPrefix{150.0f / 255.0f, 200.0f / 255.0f, 1.0f, 1.0f};
+
+// Condition line and the stowed weapon.
+constexpr float kFairCondition = 0.6f;
+constexpr float kPoorCondition = 0.4f;
+constexpr gfx::Color kFairColor{1.0f, 1.0f, 0.392f, 1.0f};
+constexpr gfx::Color kPoorColor{1.0f, 0.706f, 0.314f, 1.0f};
+constexpr gfx::Color kBadColor{1.0f, 0.314f, 0.314f, 1.0f};
+constexpr gfx::Color kStowedColor{0.471f, 0.471f, 0.565f, 1.0f};
+constexpr float kPercentScale = 100.0f;
+
+// Cycle ring at the panel's top right.
+constexpr float kRingInset = 14.0f;
+constexpr float kRingRadius = 10.0f;
+constexpr std::uint32_t kRingSides = 30;
+constexpr gfx::Color kRingColor{0.039f, 0.039f, 0.059f, 0.7f};
+
+// Warnings above the panel.
+constexpr float kWarningLeftFromRight = 210.0f;
+constexpr float kConditionWarningRise = 25.0f;
+constexpr float kUnjamRise = 50.0f;
+constexpr float kBrokenCondition = 0.0f;
+constexpr float kDamagedCondition = 0.2f;
+constexpr float kBatteredCondition = 0.4f;
+constexpr double kFastPulseRate = 6.0;
+constexpr double kPulseRate = 4.0;
+
+struct WeaponPanel {
+  float top = 0.0f;
+  float right = 0.0f;
+  float baseline = 0.0f;
+  std::optional<float> condition;  // the effective condition, when the weapon reports one
+  [[nodiscard]] bool shows_condition() const { return condition && *condition < kWornCondition; }
+};
+
+WeaponPanel weapon_panel_layout(const ui::UiRenderer& ui, const proto::PlayerSnapshot& player) {
+  WeaponPanel panel;
+  if (player.weapon_condition) {
+    panel.condition = effective_weapon_condition(*player.weapon_condition, player.weapon_durability);
+  }
+  const float height = panel.shows_condition() ? kPanelHeightWithCondition : kPanelHeight;
+  panel.top = ui.screen_height - kSlotGridReserve - height - kPanelGap;
+  panel.right = ui.screen_width - kRightMargin;
+  panel.baseline = panel.top + kFirstBaseline;
+  return panel;
+}
+
+std::string weapon_label(const proto::PlayerSnapshot& player, const ItemDef* def) {
+  const std::string_view name = def != nullptr ? def->name : std::string_view("NO WEAPON");
+  if (!player.weapon_ammo_clip) return std::string(name);
+  std::optional<std::int64_t> magazine;
+  if (player.weapon_clip_size) {
+    magazine = *player.weapon_clip_size;
+  } else if (def != nullptr && def->weapon != nullptr) {
+    magazine = def->weapon->clip_size;
+  }
+  if (magazine) return fmt::format("{}  {}/{}", name, *player.weapon_ammo_clip, *magazine);
+  return fmt::format("{}  {}", name, *player.weapon_ammo_clip);
+}
+
+void draw_fire_mode_glyph(gfx::Canvas& canvas, const proto::PlayerSnapshot& player, const WeaponPanel& panel,
+                          float label_width, const render::MapRenderer& map_renderer,
+                          const render::SpriteRegistry& registry) {
+  const std::optional<render::SpriteId> glyph = player_fire_mode_glyph(player);
+  if (!glyph) return;
+  const render::SpriteEntry* entry = registry.get(*glyph);
+  if (entry == nullptr) fatal(fmt::format("HUD fire-mode glyph {} must be registered", *glyph));
+  gfx::TextureDraw options;
+  options.source = gfx::Rect{static_cast<float>(entry->x), static_cast<float>(entry->y),
+                             static_cast<float>(entry->w), static_cast<float>(entry->h)};
+  options.tint = entry->tint;
+  canvas.draw_texture(map_renderer.textures[entry->sheet],
+                      {panel.right - label_width - kGlyphSize - kGlyphGap, panel.baseline - kGlyphRise,
+                       kGlyphSize, kGlyphSize},
+                      options);
+}
+
+struct AmmoPrefix {
+  std::string_view text;
+  gfx::Color color;
+};
+
+// The prefix of kinetic and sabot rounds; none for any other kind.
+std::optional<AmmoPrefix> ammo_prefix(const ItemKind& kind) {
+  switch (kind.tag()) {
+    case ItemKindTag::AmmoLightKinetic:
+    case ItemKindTag::AmmoMediumKinetic:
+    case ItemKindTag::AmmoHeavyKinetic: return AmmoPrefix{"KINE", kKineticPrefix};
+    case ItemKindTag::AmmoLightSabot:
+    case ItemKindTag::AmmoMediumSabot:
+    case ItemKindTag::AmmoHeavySabot: return AmmoPrefix{"SABO", kSabotPrefix};
+    default: return std::nullopt;
+  }
+}
+
+void draw_ammo_line(gfx::Canvas& canvas, const ui::UiRenderer& ui, const proto::PlayerSnapshot& player,
+                    const WeaponPanel& panel) {
+  if (!player.loaded_ammo_type) return;
+  const std::uint32_t spare = player.loaded_ammo_available.value_or(0);
+  std::string count;
+  gfx::Color count_color = kAmmoWarning;
+  if (spare == 0) {
+    count = "!EMPTY!";
+  } else if (spare < kLowAmmo) {
+    count = fmt::format("!LOW x{}", spare);
+  } else {
+    count = fmt::format("x{}", spare);
+    count_color = gfx::kWhite;
+  }
+  const float baseline = panel.baseline + kLineStep;
+  const std::optional<AmmoPrefix> prefix = ammo_prefix(*player.loaded_ammo_type);
+  if (!prefix) {
+    draw_right_aligned(canvas, ui.font, count, panel.right, baseline, kLineSize, count_color);
+    return;
+  }
+  const std::string line = fmt::format("{}  {}", prefix->text, count);
+  const float x = panel.right - text_width(canvas, ui.font, line, kLineSize);
+  canvas.draw_text(line, {x + kShadowOffset.x, baseline + kShadowOffset.y}, ui.font, kLineSize, kTextShadow);
+  canvas.draw_text(prefix->text, {x, baseline}, ui.font, kLineSize, prefix->color);
+  const float count_x = x + text_width(canvas, ui.font, fmt::format("{}  ", prefix->text), kLineSize);
+  canvas.draw_text(count, {count_x, baseline}, ui.font, kLineSize, count_color);
+}
+
+gfx::Color condition_color(float condition) {
+  if (condition >= kFairCondition) return kFairColor;
+  if (condition >= kPoorCondition) return kPoorColor;
+  return kBadColor;
+}
+
+std::string percent_text(float fraction) {
+  return fmt::format("{}", saturating_cast<std::uint32_t>(fraction * kPercentScale));
+}
+
+void draw_cycle_ring(gfx::Canvas& canvas, const proto::ReticleTimer& cycle, const WeaponPanel& panel) {
+  const gfx::Point center{panel.right - kRingInset, panel.top + kRingInset};
+  canvas.draw_ring(center, kRingRadius, kRingSides, 1.0f, kRingColor);
+  draw_cycle_arc(canvas, center, kRingRadius, cycle_progress(cycle));
+}
+
+// The stowed weapon's condition as a fraction: its condition points (100 when it
+// reports none), lowered to its durability when it has one.
+float stowed_condition(const proto::StowedWeaponSummary& stowed) {
+  float points = stowed.condition.value_or(kPercentScale);
+  if (stowed.durability) points = std::fmin(points, *stowed.durability * kPercentScale);
+  return points / kPercentScale;
+}
+
+}  // namespace
+
+float draw_weapon_panel(gfx::Canvas& canvas, const ui::UiRenderer& ui, const proto::PlayerSnapshot& player,
+                        const render::MapRenderer* map_renderer, const render::SpriteRegistry* registry) {
+  const WeaponPanel panel = weapon_panel_layout(ui, player);
+  const ItemDef* def = player.weapon_type ? item_def(*player.weapon_type) : nullptr;
+
+  const std::string label = weapon_label(player, def);
+  const float label_width = text_width(canvas, ui.font, label, kLabelSize);
+  if (map_renderer != nullptr && registry != nullptr) {
+    draw_fire_mode_glyph(canvas, player, panel, label_width, *map_renderer, *registry);
+  }
+  draw_shadowed_text(canvas, ui.font, label, {panel.right - label_width, panel.baseline}, kLabelSize,
+                     gfx::kWhite);
+
+  draw_ammo_line(canvas, ui, player, panel);
+
+  float running = panel.baseline + kConditionLineOffset;
+  if (panel.shows_condition()) {
+    draw_right_aligned(canvas, ui.font, fmt::format("CND {}%", percent_text(*panel.condition)), panel.right,
+                       running, kLineSize, condition_color(*panel.condition));
+    running += kConditionLineStep;
+  }
+  if (player.reticle_timer) draw_cycle_ring(canvas, *player.reticle_timer, panel);
+  if (player.stowed_weapon) {
+    const float condition = stowed_condition(*player.stowed_weapon);
+    if (condition < kWornCondition) {
+      const ItemDef* stowed_def = item_def(player.stowed_weapon->item_kind);
+      const std::string_view name =
+          stowed_def != nullptr ? stowed_def->name : std::string_view("Unknown Item");
+      draw_right_aligned(canvas, ui.font, fmt::format("ALT: {} CND {}%", name, percent_text(condition)),
+                         panel.right, running, kLineSize, kStowedColor);
+    }
+  }
+  return panel.top;
+}
+
+void draw_weapon_warnings(gfx::Canvas& canvas, const ui::UiRenderer& ui, const proto::PlayerSnapshot& player,
+                          float panel_top, double now) {
+  const float x = ui.screen_width - kWarningLeftFromRight;
+  if (player.weapon_condition) {
+    const float condition = *player.weapon_condition;
+    const gfx::Point at{x, panel_top - kConditionWarningRise};
+    if (condition <= kBrokenCondition) {
+      canvas.draw_text("BROKEN", at, ui.font, kLabelSize,
+                       {0.9f, 0.1f, 0.1f, 0.7f + 0.3f * abs_sine(now, kFastPulseRate)});
+    } else if (condition < kDamagedCondition) {
+      canvas.draw_text("!! DAMAGED !!", at, ui.font, kLabelSize,
+                       {0.9f, 0.2f, 0.1f, 0.6f + 0.4f * abs_sine(now, kPulseRate)});
+    } else if (condition < kBatteredCondition) {
+      canvas.draw_text("! BATTERED !", at, ui.font, kLabelSize, {0.8f, 0.8f, 0.1f, 0.85f});
+    }
+  }
+  if (player.weapon_jammed.value_or(false)) {
+    canvas.draw_text("[R] Unjam", {x, panel_top - kUnjamRise}, ui.font, kLabelSize,
+                     {0.9f, 0.2f, 0.1f, 0.6f + 0.4f * abs_sine(now, kFastPulseRate)});
+  }
+}
+
+}  // namespace hud_detail
+}  // namespace ferrow::game

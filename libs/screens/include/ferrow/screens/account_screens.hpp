@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ferrow/ui/screen_factory.hpp"
+
+// Hands the game loop's screen factory the constructors of the sign-in and
+// account screens (sign-in, recaps, account upgrade and settings), so their
+// requests build the real screens.
+namespace ferrow::screens {
+
+void register_account_screens(ui::PlaceholderScreenFactory& factory);
+
+}  // namespace ferrow::screens

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ferrow/screens/station_common.hpp"
+#include "ferrow/shared/proto/menu_state.hpp"
+#include "ferrow/ui/grid_utils.hpp"
+#include "ferrow/ui/panel.hpp"
+
+namespace ferrow::screens {
+
+// The cargo pad overlay: the player's inventory beside the pad's pod, items
+// moved between them by drag and drop or a quick move, the pod's weight
+// against its limit, and LAUNCH CARGO. The server owns both grids; the screen
+// shows the state it last sent and turns every move into a request.
+class CargoPadScreen final : public OverlayScreen {
+ public:
+  static constexpr float kDesignWidth = 860.0f;
+  static constexpr float kDesignHeight = 600.0f;
+  static constexpr float kButtonWidth = 200.0f;
+  static constexpr float kButtonHeight = 32.0f;
+  // Clicks land on buttons 4 px taller than they are drawn.
+  static constexpr float kButtonHitHeight = 36.0f;
+  // One grid cell and its gap, whatever the panel's scale.
+  static constexpr float kCellPitch = 42.0f;
+  static constexpr float kWeightBarWidth = 166.0f;
+  static constexpr float kWeightBarHeight = 12.0f;
+
+  explicit CargoPadScreen(std::uint64_t pad_entity);
+
+  [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::CargoPad; }
+  ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
+  void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void draw(ui::DrawContext& ctx) override;
+  bool on_client_event(const session::ClientEvent& event) override;
+
+  [[nodiscard]] std::uint64_t pad_entity() const { return pad_; }
+  // Null until the first cargo state arrives.
+  [[nodiscard]] const proto::CargoPadMenuState* state() const { return state_ ? &*state_ : nullptr; }
+  [[nodiscard]] const ui::GridDragState& drag() const { return drag_; }
+  [[nodiscard]] const ui::Button& launch_button() const { return launch_; }
+  [[nodiscard]] const ui::Button& back_button() const { return back_; }
+  [[nodiscard]] gfx::Point inventory_origin() const { return inventory_origin_; }
+  [[nodiscard]] gfx::Point pod_origin() const { return pod_origin_; }
+  // Why LAUNCH CARGO is refused now; none when it may launch.
+  [[nodiscard]] std::optional<std::string> launch_refusal() const;
+
+ private:
+  void lay_out(const ui::PanelLayout& layout);
+  void refresh_views();
+  // Clicks on the close box and the buttons; answers whether one was taken.
+  bool handle_click(ui::ScreenContext& ctx, const ui::PanelLayout& layout);
+  void quick_move(ui::ScreenContext& ctx);
+  [[nodiscard]] bool on_launch_hit_area(gfx::Point point) const;
+  void draw_weight_bar(ui::DrawContext& ctx, const gfx::Font& font) const;
+  void draw_launch_tooltip(ui::DrawContext& ctx, const gfx::Font& font, const std::string& reason) const;
+  void draw_cursor(ui::DrawContext& ctx) const;
+
+  std::uint64_t pad_ = 0;
+  StationFrame frame_;
+  ui::GridDragState drag_;
+  ui::Button launch_;
+  ui::Button back_;
+  std::optional<proto::CargoPadMenuState> state_;
+  // The grids as far as they lie inside the panel: a grid the server sizes
+  // beyond it is neither drawn nor hit past the panel's edge.
+  InventoryGrid inventory_shown_;
+  InventoryGrid pod_shown_;
+  gfx::Point inventory_origin_{};
+  gfx::Point pod_origin_{};
+  gfx::Rect panel_{};
+  gfx::Point pointer_{};
+};
+
+}  // namespace ferrow::screens

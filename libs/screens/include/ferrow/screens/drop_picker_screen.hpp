@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ferrow/screens/station_common.hpp"
+#include "ferrow/shared/item_kind.hpp"
+#include "ferrow/shared/proto/common.hpp"
+#include "ferrow/shared/proto/station_menus.hpp"
+#include "ferrow/ui/panel.hpp"
+
+namespace ferrow::screens {
+
+// The drop-zone picker: where on the chosen map the pod lands, at the map's
+// default drop point or in one of its discovered regions. CONFIRM sends the
+// party drop request once and closes; BACK closes without a word.
+class DropPickerScreen final : public OverlayScreen {
+ public:
+  static constexpr float kDesignWidth = 720.0f;
+  static constexpr float kDesignHeight = 540.0f;
+  static constexpr std::string_view kTelemetryTarget = "drop_telemetry";
+
+  DropPickerScreen(MapTemplate map, std::vector<proto::DiscoveredRegionSummary> regions, std::string default_label,
+                   bool custom_loadout, std::uint32_t location_index, bool pending);
+
+  [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::DropPicker; }
+  ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
+  void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void draw(ui::DrawContext& ctx) override;
+
+  // One rectangle per option for a window of `screen` size: the map default
+  // first, then each region in order, as many as fit above the buttons.
+  [[nodiscard]] std::vector<gfx::Rect> option_rects(gfx::Point screen) const;
+  // Sends the party drop request for the selection; nothing once it was sent.
+  void launch(ui::ScreenContext& ctx);
+
+  // None while the map default is selected, else the region's index.
+  [[nodiscard]] std::optional<std::size_t> selection() const { return selection_; }
+  [[nodiscard]] bool launched() const { return launched_; }
+  [[nodiscard]] const ui::Button& confirm_button() const { return confirm_; }
+  [[nodiscard]] const ui::Button& back_button() const { return back_; }
+
+ private:
+  [[nodiscard]] static ui::PanelSpec panel_spec();
+  [[nodiscard]] static ui::PanelLayout layout(gfx::Point screen);
+  void move(float vertical, gfx::Point screen);
+
+  std::optional<std::size_t> selection_;
+  std::vector<proto::DiscoveredRegionSummary> regions_;
+  std::string default_label_;
+  ui::Button confirm_;
+  ui::Button back_;
+  std::uint32_t location_index_ = 0;
+  bool custom_loadout_ = false;
+  bool pending_ = false;
+  bool launched_ = false;
+  MapTemplate map_template_ = MapTemplate::Hideout;
+  gfx::Point pointer_{};
+};
+
+}  // namespace ferrow::screens

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ferrow/screens/recap_view.hpp"
+#include "ferrow/session/recaps.hpp"
+#include "ferrow/ui/screen.hpp"
+
+// The recap after an extraction: time and kills, the extracted loot by
+// value, DOCK POD WITH SHIP to dismiss it, and for a guest SAVE PROGRESS,
+// which opens the account upgrade form above it.
+namespace ferrow::screens {
+
+class ExtractionSuccessScreen final : public ui::Screen {
+ public:
+  // The items are ordered and the kill lines chosen here, once.
+  ExtractionSuccessScreen(const session::ExtractionRecap& recap, bool is_guest);
+
+  [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::ExtractionSuccess; }
+  [[nodiscard]] bool is_overlay() const override { return true; }
+  ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
+  // Space, Enter and Escape dismiss the recap once it has appeared.
+  void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void draw(ui::DrawContext& ctx) override;
+  [[nodiscard]] bool captures_input() const override { return true; }
+  [[nodiscard]] bool is_transparent() const override { return true; }
+
+  // The buttons for a screen of `screen` logical size; SAVE PROGRESS only for a guest.
+  [[nodiscard]] gfx::Rect dock_rect(gfx::Point screen) const;
+  [[nodiscard]] std::optional<gfx::Rect> save_rect(gfx::Point screen) const;
+  [[nodiscard]] const RecapItemList& items() const { return items_; }
+
+ private:
+  void draw_statistics(gfx::Canvas& canvas, const gfx::Font& font, float x, float cy) const;
+
+  std::vector<RecapKill> top_kills_;
+  std::string total_kills_;
+  std::string time_in_match_;
+  RecapItemList items_;
+  RecapFade fade_;
+  bool dock_hovered_ = false;
+  bool save_hovered_ = false;
+  bool is_guest_ = false;
+};
+
+}  // namespace ferrow::screens

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ferrow/screens/station_common.hpp"
+#include "ferrow/shared/equipment_slot.hpp"
+#include "ferrow/shared/inventory_grid.hpp"
+#include "ferrow/shared/item_kind.hpp"
+#include "ferrow/shared/proto/menu_state.hpp"
+#include "ferrow/ui/equipment_slots.hpp"
+#include "ferrow/ui/grid_utils.hpp"
+#include "ferrow/ui/panel.hpp"
+
+namespace ferrow::screens {
+
+// What the inventory shows beside the backpack and the equipment.
+enum class InventoryPane : std::uint8_t {
+  Ground = 0,   // the player's own inventory; stacks laid here are dropped
+  Storage = 1,  // a storage entity, with page tabs
+  Loot = 2,     // a loot container
+};
+
+// An equipped item being dragged out of its slot.
+struct EquipmentDrag {
+  std::string name;
+  ItemKind kind = ItemKindTag::Scrap;
+  gfx::Point pointer{};
+  EquipmentSlot source = EquipmentSlot::weapon_primary();
+};
+
+// The INVENTORY overlay: the backpack grid, the equipment and quick slots and
+// one pane (the ground, a storage entity or a loot container). It shows the
+// menu state the server last sent and turns every gesture into a request;
+// the only local change is the ground pane's echo of the stacks dropped since
+// that state, which the next state clears.
+class InventoryScreen final : public OverlayScreen {
+ public:
+  static constexpr float kDesignWidth = 960.0f;
+  static constexpr float kDesignHeight = 680.0f;
+  // The ground pane's size in cells.
+  static constexpr std::uint8_t kGroundWidth = 7;
+  static constexpr std::uint8_t kGroundHeight = 12;
+  // Two presses this close in time and space make a double click.
+  static constexpr double kDoubleClickSeconds = 0.3;
+  static constexpr float kDoubleClickDistance = 10.0f;
+  // Column offsets from the panel's left edge and the grids' top below its
+  // top edge; they do not scale with the panel.
+  static constexpr float kBackpackColumn = 20.0f;
+  static constexpr float kEquipmentColumn = 326.0f;
+  static constexpr float kPaneColumn = 552.0f;
+  static constexpr float kColumnGap = 6.0f;  // the rule left of a column
+  static constexpr float kGridTop = 85.0f;
+
+  // The player's own inventory, with the ground pane.
+  InventoryScreen();
+  // A storage entity's or a loot container's pane. With `menu_requested`
+  // the screen does not ask for the menu itself until a refresh notice:
+  // whoever opened it already has.
+  InventoryScreen(std::uint64_t entity, InventoryPane pane, bool menu_requested = false);
+
+  [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::Inventory; }
+  ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
+  void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void draw(ui::DrawContext& ctx) override;
+  bool on_client_event(const session::ClientEvent& event) override;
+
+  // Quick move of the item under `point`: into the slot it belongs in, else
+  // across to the pane (or the ground).
+  void quick_move_item(ui::ScreenContext& ctx, gfx::Point point) const;
+  // Quick unequip of the occupied slot under `point`; true when a request was queued.
+  bool quick_unequip_slot(ui::ScreenContext& ctx, gfx::Point point) const;
+  // The slot a quick move equips an item of `kind` into; none without a state.
+  [[nodiscard]] std::optional<EquipmentSlot> auto_slot_for(const ItemKind& kind) const;
+
+  [[nodiscard]] InventoryPane pane() const { return pane_; }
+  [[nodiscard]] std::optional<std::uint64_t> entity() const { return entity_; }
+  // Null while "Loading...".
+  [[nodiscard]] const proto::MenuState* state() const { return state_ ? &*state_ : nullptr; }
+  [[nodiscard]] std::uint8_t selected_page() const { return selected_page_; }
+  [[nodiscard]] const InventoryGrid& ground() const { return ground_; }
+  [[nodiscard]] const ui::GridDragState& drag() const { return drag_; }
+  [[nodiscard]] const std::optional<EquipmentDrag>& equipment_drag() const { return equipment_drag_; }
+  [[nodiscard]] std::optional<EquipmentSlot> hovered_slot() const { return hovered_; }
+  [[nodiscard]] const ui::PanelLayout& layout() const { return layout_; }
+  [[nodiscard]] gfx::Point backpack_origin() const { return backpack_origin_; }
+  [[nodiscard]] gfx::Point pane_origin() const { return pane_origin_; }
+  // The page tabs that lie inside the panel, by page index.
+  [[nodiscard]] const std::vector<gfx::Rect>& page_tabs() const { return tabs_; }
+  [[nodiscard]] GridCell backpack_cursor() const { return backpack_cursor_; }
+  [[nodiscard]] GridCell pane_cursor() const { return pane_cursor_; }
+  [[nodiscard]] bool cursor_in_pane() const { return cursor_in_pane_; }
+
+ private:
+  void lay_out(const ui::ScreenContext& ctx);
+  void refresh_views();
+  [[nodiscard]] const InventoryGrid* stored_backpack() const;
+  [[nodiscard]] InventoryGrid* stored_backpack();
+  [[nodiscard]] const proto::menu_state::Container* container() const;
+  // The selected page's grid, when the stored state has it.
+  [[nodiscard]] const InventoryGrid* page_grid() const;
+  [[nodiscard]] const proto::EquippedItems& equipment() const;
+  [[nodiscard]] const proto::QuickSlotItems& quick_slots() const;
+  [[nodiscard]] bool slot_occupied(const EquipmentSlot& slot) const;
+  [[nodiscard]] std::optional<EquipmentSlot> slot_at(gfx::Point point) const;
+  // The cell of the shown backpack or page under `point`.
+  [[nodiscard]] std::optional<GridCell> backpack_cell(gfx::Point point) const;
+  [[nodiscard]] std::optional<GridCell> page_cell(gfx::Point point) const;
+  [[nodiscard]] const GridItem* backpack_item_at(gfx::Point point) const;
+
+  void close(ui::ScreenContext& ctx);
+  void move_cursor(float ax, float ay);
+  void handle_tabs();
+  // The steps that act on items; each answers whether the update ends there.
+  bool handle_equipment_drag(ui::ScreenContext& ctx, const gfx::TextInput& input);
+  bool handle_release_on_slot(ui::ScreenContext& ctx, const gfx::TextInput& input);
+  bool press_on_slot(ui::ScreenContext& ctx, const gfx::TextInput& input);
+  void start_equipment_drag(const EquipmentSlot& slot);
+  // Records a plain left press; true when it completes a double click.
+  bool second_click(double now);
+  [[nodiscard]] static bool quick_move_pressed(const ui::QuickMoveBinding& binding, const gfx::TextInput& input);
+  void handle_grid_drag(ui::ScreenContext& ctx, const gfx::TextInput& input);
+  void lay_on_ground(ui::ScreenContext& ctx, const ui::DropPaneRequest& drop);
+  void handle_left_press(ui::ScreenContext& ctx, const gfx::TextInput& input);
+  void double_click(ui::ScreenContext& ctx, gfx::Point point) const;
+  void use_repair_kit(ui::ScreenContext& ctx, const ItemKind& kind) const;
+  void quick_move(ui::ScreenContext& ctx, const gfx::TextInput& input) const;
+  [[nodiscard]] std::optional<EquipmentSlot> drop_highlight() const;
+
+  void draw_pane(ui::DrawContext& ctx, float content_top) const;
+  void draw_page_tabs(ui::DrawContext& ctx) const;
+  void draw_tooltips(ui::DrawContext& ctx) const;
+  void draw_equipment_ghost(ui::DrawContext& ctx) const;
+  void draw_pointer(ui::DrawContext& ctx) const;
+
+  std::optional<std::uint64_t> entity_;
+  InventoryPane pane_ = InventoryPane::Ground;
+  StationMenuRequest menu_;
+  StationFrame frame_;
+  ui::PanelLayout layout_{};
+  gfx::Point backpack_origin_{};
+  gfx::Point pane_origin_{};
+  gfx::Point pointer_{};
+  std::optional<proto::MenuState> state_;
+  // The backpack and the selected page as far as they lie inside their
+  // columns: cells past them are neither drawn nor hit.
+  InventoryGrid backpack_shown_;
+  InventoryGrid page_shown_;
+  bool page_exists_ = false;
+  InventoryGrid ground_;
+  InventoryGrid ground_shown_;
+  ui::GridDragState drag_;
+  std::optional<EquipmentDrag> equipment_drag_;
+  std::array<ui::SlotRect, ui::kEquipmentSlotCount> slots_{};
+  std::vector<gfx::Rect> tabs_;
+  std::optional<double> last_click_time_;
+  gfx::Point last_click_{};
+  std::optional<EquipmentSlot> hovered_;
+  GridCell backpack_cursor_{};
+  GridCell pane_cursor_{};
+  bool cursor_in_pane_ = false;
+  std::uint8_t selected_page_ = 0;
+};
+
+}  // namespace ferrow::screens

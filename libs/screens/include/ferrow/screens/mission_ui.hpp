@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ferrow/gfx/canvas.hpp"
+#include "ferrow/gfx/font.hpp"
+#include "ferrow/gfx/types.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
+#include "ferrow/shared/proto/missions.hpp"
+
+// One titled section of mission rewards: a row of tiles with names under
+// them and a tooltip for the tile under the pointer. Nothing is kept between
+// frames.
+namespace ferrow::screens {
+
+inline constexpr float kRewardTileSize = 40.0f;
+inline constexpr float kRewardTilePitch = 48.0f;
+inline constexpr float kRewardRowPitch = 66.0f;
+// From a section's top to its first tile row.
+inline constexpr float kRewardTilesTop = 38.0f;
+
+// The tooltip of a hovered tile.
+struct RewardTooltip {
+  std::string title;
+  std::optional<std::string> detail;
+  friend bool operator==(const RewardTooltip&, const RewardTooltip&) = default;
+};
+
+// What the tooltip of a tile says.
+[[nodiscard]] RewardTooltip reward_tooltip(const proto::Reward& reward);
+
+// The top-left corner of tile `index` of a section whose tiles start at
+// (x, y) and may use `width`: 48 px apart, and a new row 66 px lower when
+// the next tile would pass x + width.
+[[nodiscard]] gfx::Point reward_tile_origin(std::size_t index, float x, float y, float width);
+
+// Where a tooltip box of `size` opens for a pointer: below and to the right,
+// or up and to the left when it would pass the screen's right or bottom edge,
+// never at a negative position.
+[[nodiscard]] gfx::Point reward_tooltip_origin(gfx::Point size, gfx::Point pointer, gfx::Point screen);
+
+// What every section of one frame draws with.
+struct RewardDrawContext {
+  gfx::Canvas& canvas;
+  const gfx::Font& font;
+  const render::icons::ItemIconSheet* icon_sheet = nullptr;  // none: items show their initial
+  gfx::Point screen{};
+  gfx::Point pointer{};
+  // Tile rows whose top lies below this are neither drawn nor hovered.
+  float bottom = std::numeric_limits<float>::infinity();
+};
+
+// Draws the section titled `title` at (x, y) with `rewards` laid out across
+// `width`, at `alpha` (clamped to 0..1; the tooltip stays opaque). Answers
+// the y at which the next section starts.
+float draw_mission_rewards(const RewardDrawContext& ctx, std::string_view title,
+                           std::span<const proto::Reward> rewards, float x, float y, float width,
+                           float alpha);
+
+}  // namespace ferrow::screens

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ferrow/screens/station_common.hpp"
+#include "ferrow/shared/proto/menu_state.hpp"
+#include "ferrow/ui/panel.hpp"
+
+namespace ferrow::screens {
+
+// Which list the screen shows, fixed when it is made.
+enum class MissionScreenMode : std::uint8_t {
+  Terminal = 0,  // the operations terminal: every mission
+  Tracker = 1,   // the P key's tracker: the accepted missions only
+};
+
+// The sections of the list; their order is the order on screen.
+enum class MissionListKind : std::uint8_t {
+  ReadyToTurnIn = 0,
+  Available = 1,
+  InProgress = 2,
+  Completed = 3,
+};
+
+struct MissionListEntry {
+  std::string name;
+  MissionListKind kind = MissionListKind::Available;
+  proto::MissionId mission_id = proto::MissionId::IntroAliveWithoutValue;
+  friend bool operator==(const MissionListEntry&, const MissionListEntry&) = default;
+};
+
+struct MissionListSection {
+  std::size_t start = 0;  // the index of its first row
+  MissionListKind kind = MissionListKind::Available;
+  friend bool operator==(const MissionListSection&, const MissionListSection&) = default;
+};
+
+// Where the list and the detail pane lie for one window size.
+struct MissionsLayout {
+  ui::PanelLayout panel;
+  float list_x = 0.0f;
+  float list_top = 0.0f;
+  float list_bottom = 0.0f;
+  float detail_x = 0.0f;
+  float detail_width = 0.0f;
+  gfx::Point action_button{};
+  gfx::Point track_button{};
+};
+
+// The missions overlay: the missions the server lists in sections, the
+// selected one's objectives and rewards, and the buttons that accept, turn
+// in or abandon it and choose the mission the in-game tracker follows.
+class MissionsTerminalScreen final : public OverlayScreen {
+ public:
+  static constexpr float kDesignWidth = 960.0f;
+  static constexpr float kDesignHeight = 680.0f;
+  static constexpr float kRowHeight = 28.0f;
+  static constexpr float kHeaderHeight = 22.0f;
+  static constexpr float kViewHeight = 480.0f;
+  static constexpr float kListWidth = 280.0f;
+  // A row's hit rectangle starts this far above its position and its
+  // highlight ends this far below it.
+  static constexpr float kRowRise = 5.0f;
+  static constexpr float kRowDrop = 24.0f;
+
+  // A row lying wholly inside the list area, and its hit rectangle.
+  struct RowSlot {
+    std::size_t row = 0;
+    float y = 0.0f;  // the row's position; its text baseline is 14 lower
+    gfx::Rect rect;
+  };
+
+  explicit MissionsTerminalScreen(MissionScreenMode mode);
+
+  [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::MissionsTerminal; }
+  ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
+  void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void draw(ui::DrawContext& ctx) override;
+  bool on_client_event(const session::ClientEvent& event) override;
+
+  // Takes a missions state (any other state is dropped): rebuilds the
+  // sections, keeps the selected mission where it still is.
+  void apply_missions(const proto::MenuState& state);
+  // The action button's label, style and enabled flag for the selection.
+  void set_action_label();
+  // The Track button's label for the selection and the tracked mission.
+  void set_track_label(std::uint8_t tracked);
+  // Queues the selected entry's message for the action button.
+  void act_on_selection(ui::ScreenContext& ctx) const;
+  // Selects `row` (clamped) and keeps it in view.
+  void select(std::size_t row);
+
+  [[nodiscard]] MissionScreenMode mode() const { return mode_; }
+  [[nodiscard]] const std::optional<proto::menu_state::Missions>& missions() const { return missions_; }
+  [[nodiscard]] const std::vector<MissionListEntry>& entries() const { return entries_; }
+  [[nodiscard]] const std::vector<MissionListSection>& sections() const { return sections_; }
+  [[nodiscard]] const ListCursor& cursor() const { return cursor_; }
+  [[nodiscard]] const ui::Button& action_button() const { return action_button_; }
+  [[nodiscard]] const ui::Button& track_button() const { return track_button_; }
+  // Whether the Track button is drawn and clickable.
+  [[nodiscard]] bool track_shown() const { return track_shown_; }
+  [[nodiscard]] const std::vector<RowSlot>& row_slots() const { return row_slots_; }
+  // The selected entry; null when the selection is out of range.
+  [[nodiscard]] const MissionListEntry* selected_entry() const;
+  // Where the list, the detail pane and the buttons lie in a laid-out panel.
+  [[nodiscard]] static MissionsLayout layout_for(const ui::PanelLayout& panel);
+
+ private:
+  // What the detail pane shows of the selection, wrapped once per selection,
+  // state and width.
+  struct ObjectiveLines {
+    std::vector<std::string> lines;
+    bool completed = false;
+    std::optional<float> fraction;
+  };
+  struct Detail {
+    std::size_t row = 0;
+    float width = 0.0f;
+    std::vector<std::string> description;
+    std::vector<ObjectiveLines> objectives;
+    std::vector<proto::Reward> joined;  // every step's rewards, in step order
+  };
+
+  void rebuild_entries();
+  void keep_selected_in_view();
+  // The top of row `row` below the list's top, before scrolling.
+  [[nodiscard]] float row_offset(std::size_t row) const;
+  [[nodiscard]] std::size_t sections_through(std::size_t row) const;
+  void rebuild_rows(const MissionsLayout& layout);
+  void handle_press(ui::ScreenContext& ctx, const MissionsLayout& layout);
+  [[nodiscard]] const Detail& detail(const gfx::Font& font, float width) const;
+
+  void draw_list(ui::DrawContext& ctx, const gfx::Font& font, const MissionsLayout& layout) const;
+  void draw_detail(ui::DrawContext& ctx, const gfx::Font& font, const MissionsLayout& layout) const;
+  float draw_objectives(ui::DrawContext& ctx, const gfx::Font& font, const MissionsLayout& layout,
+                        const Detail& detail, float y, float limit) const;
+  void draw_rewards(ui::DrawContext& ctx, const gfx::Font& font, const MissionsLayout& layout,
+                    const MissionListEntry& entry, float y, float limit) const;
+
+  MissionScreenMode mode_;
+  StationMenuRequest menu_;
+  StationFrame frame_;
+  std::optional<proto::menu_state::Missions> missions_;
+  std::vector<MissionListEntry> entries_;
+  std::vector<MissionListSection> sections_;
+  ListCursor cursor_{kRowHeight, kViewHeight};
+  std::vector<RowSlot> row_slots_;
+  ui::Button action_button_;
+  ui::Button track_button_;
+  bool track_shown_ = false;
+  mutable std::optional<Detail> detail_;
+  gfx::Point pointer_{};
+};
+
+}  // namespace ferrow::screens

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "ferrow/screens/station_common.hpp"
+#include "ferrow/ui/panel.hpp"
+
+namespace ferrow::screens {
+
+// The small overlay of an extraction pad: extract yourself (E), load cargo
+// into the pad's pod (L), or go back. It holds no items; each choice is one
+// request to the game server, sent again on every press.
+class PadChoiceScreen final : public OverlayScreen {
+ public:
+  static constexpr float kDesignWidth = 440.0f;
+  static constexpr float kDesignHeight = 320.0f;
+  static constexpr float kButtonWidth = 260.0f;
+  static constexpr float kButtonHeight = 40.0f;
+
+  explicit PadChoiceScreen(std::uint64_t pad_entity);
+
+  // Queues the request for the pad's cargo menu.
+  static void request_cargo_menu(std::uint64_t pad_entity, std::vector<ui::UiAction>& actions);
+
+  [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::PadChoice; }
+  ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
+  void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void draw(ui::DrawContext& ctx) override;
+  bool on_client_event(const session::ClientEvent& event) override;
+
+  [[nodiscard]] std::uint64_t pad_entity() const { return pad_; }
+  [[nodiscard]] const ui::Button& extract_button() const { return extract_; }
+  [[nodiscard]] const ui::Button& cargo_button() const { return cargo_; }
+  [[nodiscard]] const ui::Button& back_button() const { return back_; }
+
+ private:
+  void queue_extract(ui::ScreenContext& ctx) const;
+  void lay_out(const ui::PanelLayout& layout);
+
+  std::uint64_t pad_ = 0;
+  StationFrame frame_;
+  ui::Button extract_;
+  ui::Button cargo_;
+  ui::Button back_;
+  gfx::Point pointer_{};
+};
+
+// A key's hint, "[key]" at 13 px, centred in the 44 px strip at the right end
+// of `rect`; dim for a cancelling key.
+void draw_key_hint(gfx::Canvas& canvas, const gfx::Font& font, const gfx::Rect& rect, std::string_view key,
+                   bool dim);
+
+}  // namespace ferrow::screens

@@ -1,0 +1,266 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ferrow/gfx/types.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/ui/panel.hpp"
+
+// The row model of the social overlay: which rows its two columns hold, where
+// each row lies, its buttons with their hit spans and its keyboard entries.
+// Drawing, presses, the keyboard list and the scroll range all walk these
+// rows, so what is drawn is what reacts.
+namespace ferrow::screens {
+
+// What a row, button or keyboard entry does.
+enum class SocialActionKind : std::uint8_t {
+  InvitePlayer,
+  InviteToHideout,
+  KickMember,
+  PromoteMember,
+  LeaveParty,
+  DisbandParty,
+  JoinLeaderHideout,
+  AcceptPartyInvite,
+  AcceptHideoutInvite,
+  DeclineInvite,
+  CancelOutgoingInvite,
+  RemoveFriend,
+  AcceptFriendRequest,   // id: the request's id
+  DeclineFriendRequest,  // id: the request's id
+  CancelFriendRequest,
+  LeaveHideout,
+  SubmitAddFriend,
+  AddSearchResult,  // name: the result's display name
+  Nothing,
+};
+
+struct SocialAction {
+  SocialActionKind kind = SocialActionKind::Nothing;
+  std::uint64_t id = 0;  // a user, invite or request id, where the kind has one
+  std::string name;
+  friend bool operator==(const SocialAction&, const SocialAction&) = default;
+};
+
+enum class SocialColumn : std::uint8_t { Party = 0, Friends = 1 };
+
+// Row geometry, in pixels (the overlay's panel scales, its rows do not).
+inline constexpr float kSocialRowPitch = 28.0f;
+inline constexpr float kSocialPartyTextInset = 16.0f;   // x0 from the content's left
+inline constexpr float kSocialDividerX = 460.0f;        // from the content's left
+inline constexpr float kSocialFriendsStartX = 461.0f;   // F from the content's left
+inline constexpr float kSocialFriendsTextInset = 16.0f;
+inline constexpr float kSocialFriendsNameInset = 32.0f;
+inline constexpr float kSocialBandWidth = 428.0f;
+inline constexpr float kSocialBandAbove = 18.0f;  // a row's band and hit area start this far above its baseline
+inline constexpr float kSocialButtonAbove = 20.0f;  // a row's button starts this far above its baseline
+// The highest pixel a row draws lies this far above its baseline. A column
+// that is not scrolled draws its first row's top this far above the content's
+// top; once it is scrolled, a row is drawn only when its top is at or below
+// the content's top.
+inline constexpr float kSocialRowReach = 20.0f;
+inline constexpr float kSocialButtonWidth = 80.0f;
+inline constexpr float kSocialWideButtonWidth = 120.0f;
+inline constexpr float kSocialButtonHeight = 32.0f;
+inline constexpr float kSocialLeftButtonX = 276.0f;   // from a column's start
+inline constexpr float kSocialRightButtonX = 364.0f;  // from a column's start
+inline constexpr float kSocialHideoutButtonX = 188.0f;
+inline constexpr float kSocialRowHitRight = 444.0f;   // whole-row hit areas end here, from the column's start
+// The add-friend block, from the friends column's start F.
+inline constexpr float kSocialBoxLeft = 16.0f;
+inline constexpr float kSocialBoxWidth = 200.0f;
+inline constexpr float kSocialBoxHeight = 28.0f;
+inline constexpr float kSocialAddButtonX = 224.0f;
+inline constexpr float kSocialDropdownWidth = 288.0f;
+inline constexpr float kSocialLabelBelow = 24.0f;  // "Add Friend:" below the block's start
+inline constexpr float kSocialBoxBelow = 52.0f;    // the box row's baseline below the block's start
+
+enum class SocialRowKind : std::uint8_t {
+  PartyHeader,       // "PARTY (n/max)"
+  NoPartyHeader,     // "PARTY"
+  NoPartyText,
+  Member,            // item: index in the party's members
+  LeaveParty,
+  Disband,
+  LeaveHideout,
+  ChatHint,
+  AvailableHeader,   // item: the number of available players
+  AvailablePlayer,   // item: index in the roster
+  NoPlayersText,
+  InvitesHeader,
+  Invite,            // item: index in pending_invites
+  SentHeader,
+  SentInvite,        // item: index in outgoing_invites
+  FriendsHeader,
+  NoFriendsText,
+  OnlineHeader,      // item: the number of online friends
+  OnlineFriend,      // item: index in presence
+  NoOnlineText,
+  OfflineHeader,     // item: away and offline friends
+  AwayFriend,        // item: index in presence
+  OfflineFriend,     // item: index in friends
+  NoOfflineText,
+  RequestsHeader,
+  Request,           // item: index in friend_requests
+  OutgoingHeader,    // item: the number of outgoing requests
+  OutgoingRequest,   // item: index in friends
+  AddFriendLabel,
+  AddFriendBox,
+  SearchDropdown,    // item: the number of result rows drawn under the box
+  SearchResult,      // item: index in search_results
+};
+
+// A button of a row: where it is drawn and, when it reacts, the span of the
+// row's band it answers in (a whole-row action spans wider than its button).
+struct SocialButton {
+  std::string_view label;
+  gfx::Rect rect;
+  ui::ButtonStyle style = ui::ButtonStyle::Grey;
+  bool enabled = true;
+  bool hit = false;  // the button has a hit area
+  float hit_left = 0.0f;
+  float hit_right = 0.0f;
+  SocialAction action;
+};
+
+struct SocialRow {
+  static constexpr std::size_t kNoEntry = std::numeric_limits<std::size_t>::max();
+  static constexpr std::size_t kMaxButtons = 3;
+
+  SocialRowKind kind = SocialRowKind::PartyHeader;
+  SocialColumn column = SocialColumn::Party;
+  float baseline = 0.0f;
+  std::size_t item = 0;
+  // Drawn and hit: the row does not reach above the column's top edge (lists
+  // also stop at the content's bottom).
+  bool shown = false;
+  // The keyboard index of the row's first entry; kNoEntry for a row without.
+  std::size_t first_entry = kNoEntry;
+  std::array<SocialAction, 2> entries{};
+  std::size_t entry_count = 0;
+  std::array<SocialButton, kMaxButtons> buttons{};
+  std::size_t button_count = 0;
+};
+
+// What the rows are made of in one frame. The snapshot and roster are the
+// frame's; nothing here is kept.
+struct SocialInputs {
+  const session::SocialSnapshot* social = nullptr;
+  std::optional<std::string_view> local_name;
+  std::span<const proto::RosterEntry> roster;
+  bool in_hideout = false;
+  bool box_active = false;
+};
+
+// The two columns' place: the panel's content rectangle and their scrolls.
+struct SocialPlacement {
+  gfx::Rect content;
+  float party_scroll = 0.0f;
+  float friends_scroll = 0.0f;
+};
+
+// Receives the rows of a walk in order.
+class SocialRowSink {
+ public:
+  SocialRowSink() = default;
+  virtual ~SocialRowSink() = default;
+  SocialRowSink(const SocialRowSink&) = delete;
+  SocialRowSink& operator=(const SocialRowSink&) = delete;
+  virtual void row(const SocialRow& row) = 0;
+};
+
+// The derived facts of one frame's social data, worked out once per walk.
+class SocialFacts {
+ public:
+  explicit SocialFacts(const SocialInputs& inputs);
+
+  [[nodiscard]] bool in_party() const { return party_ != nullptr; }
+  [[nodiscard]] const proto::PartyState* party() const { return party_; }
+  // The local member's index among the members: by the profile's user id,
+  // by the local name only when no profile is known.
+  [[nodiscard]] std::optional<std::size_t> local_member() const { return local_member_; }
+  [[nodiscard]] bool local_is_leader() const { return local_is_leader_; }
+  [[nodiscard]] bool party_full() const { return party_full_; }
+  [[nodiscard]] bool is_member(std::uint64_t user_id) const;
+  // Kept by the available-players filter: not a member, not the local player
+  // (by name when it is known, by id when the local id is known).
+  [[nodiscard]] bool is_available(const proto::RosterEntry& entry) const;
+  [[nodiscard]] std::size_t available_count() const { return available_count_; }
+  [[nodiscard]] bool is_present(std::uint64_t user_id) const;
+  [[nodiscard]] std::size_t online_count() const { return online_count_; }
+  [[nodiscard]] std::size_t away_count() const { return away_count_; }
+  [[nodiscard]] std::size_t offline_count() const { return offline_count_; }
+  [[nodiscard]] std::size_t accepted_count() const { return accepted_count_; }
+  [[nodiscard]] std::size_t outgoing_count() const { return outgoing_count_; }
+  // The latest pending invite of `user_id`, when that player invited us.
+  [[nodiscard]] std::optional<std::uint64_t> invite_from(std::uint64_t user_id) const;
+
+ private:
+  const SocialInputs* inputs_;
+  const proto::PartyState* party_ = nullptr;
+  std::optional<std::size_t> local_member_;
+  std::optional<std::uint64_t> local_id_;
+  bool local_is_leader_ = false;
+  bool party_full_ = false;
+  std::vector<std::uint64_t> member_ids_;    // sorted
+  std::vector<std::uint64_t> presence_ids_;  // sorted
+  std::size_t available_count_ = 0;
+  std::size_t online_count_ = 0;
+  std::size_t away_count_ = 0;
+  std::size_t offline_count_ = 0;
+  std::size_t accepted_count_ = 0;
+  std::size_t outgoing_count_ = 0;
+};
+
+// How much of a column a walk produces.
+enum class SocialWalk : std::uint8_t {
+  // As drawn: a list stops at its first row below the content's bottom.
+  Layout,
+  // Every row, for the keyboard list and the scroll range.
+  Everything,
+};
+
+// Walks one column's rows in drawing order into `sink`; answers the column's
+// height from its top (the scrolled start) to the end of its last row.
+float walk_social_column(const SocialInputs& inputs, const SocialFacts& facts, const SocialPlacement& placement,
+                         SocialColumn column, SocialWalk walk, SocialRowSink& sink);
+
+// The keyboard list of a column: every entry of its rows, in order.
+[[nodiscard]] std::vector<SocialAction> social_entries(const SocialInputs& inputs, SocialColumn column);
+
+// A hit area: an action and a rectangle (half-open, as every rectangle here).
+struct SocialHitArea {
+  SocialAction action;
+  gfx::Rect rect;
+};
+
+// The hit areas of both columns in drawing order (shown rows only).
+[[nodiscard]] std::vector<SocialHitArea> social_hit_areas(const SocialInputs& inputs,
+                                                          const SocialPlacement& placement);
+
+// The baseline of the add-friend box row (the block's label is 28 above it);
+// none while the row is scrolled out of view.
+[[nodiscard]] std::optional<float> social_box_row_y(const SocialInputs& inputs, const SocialPlacement& placement);
+// The add-friend box for a box row baseline.
+[[nodiscard]] gfx::Rect social_box_rect(const gfx::Rect& content, float box_row_y);
+
+// The friends column's start F.
+[[nodiscard]] constexpr float social_friends_x(const gfx::Rect& content) {
+  return content.x + kSocialFriendsStartX;
+}
+
+// True for a character the add-friend box takes: a letter or digit of any
+// script, "-" or "_".
+[[nodiscard]] bool is_friend_name_character(char32_t c);
+
+}  // namespace ferrow::screens

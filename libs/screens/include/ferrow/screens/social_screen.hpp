@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ferrow/screens/social_rows.hpp"
+#include "ferrow/screens/station_common.hpp"
+#include "ferrow/ui/dialogs.hpp"
+#include "ferrow/ui/panel.hpp"
+
+namespace ferrow::screens {
+
+// The overlay's panel.
+inline constexpr float kSocialPanelWidth = 960.0f;
+inline constexpr float kSocialPanelHeight = 680.0f;
+// How long a notice shows, and when it starts to fade.
+inline constexpr double kSocialNoticeSecs = 2.5;
+inline constexpr double kSocialNoticeFadeStart = 2.0;
+// The add-friend box: its longest text before an append, and the quiet time
+// before a typed name goes out as a search.
+inline constexpr std::size_t kFriendNameAppendLimit = 31;
+inline constexpr float kSearchDebounceSecs = 0.3f;
+inline constexpr std::size_t kMinSearchBytes = 2;
+// Pixels a column scrolls per wheel unit.
+inline constexpr float kSocialWheelStep = 30.0f;
+
+inline constexpr std::string_view kSocialOffline = "Social service offline";
+
+// The action that waits for the confirmation dialog.
+struct SocialConfirm {
+  SocialAction action;
+  friend bool operator==(const SocialConfirm&, const SocialConfirm&) = default;
+};
+
+// Seconds since the Unix epoch, for the expiry of sent invites.
+using UnixClock = std::function<std::uint64_t()>;
+
+// The SOCIAL overlay: the party column (members, instance players to invite,
+// invites received and sent) and the friends column (online and offline
+// friends, requests, the add-friend box with its player search). It keeps no
+// social data: every frame it reads the frame's social snapshot, roster and
+// display name, and asks for every change through queued actions.
+class SocialScreen final : public OverlayScreen {
+ public:
+  // `unix_now` reads the wall clock; the system clock when unset.
+  explicit SocialScreen(UnixClock unix_now = {});
+
+  [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::Social; }
+  ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
+  void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
+  void draw(ui::DrawContext& ctx) override;
+
+  // Queues the action's requests and sets the notice; with no social
+  // snapshot or a link that is not connected, queues nothing and says so.
+  // Answers whether it queued.
+  bool queue_social_action(ui::ScreenContext& ctx, const SocialAction& action);
+
+  [[nodiscard]] const std::optional<std::string>& notice() const { return notice_; }
+  [[nodiscard]] const std::optional<ui::ConfirmDialog>& confirm_dialog() const { return dialog_; }
+  [[nodiscard]] const std::optional<SocialConfirm>& pending_confirm() const { return pending_confirm_; }
+  [[nodiscard]] const std::string& add_friend_text() const { return add_friend_text_; }
+  [[nodiscard]] bool add_friend_active() const { return add_friend_active_; }
+  [[nodiscard]] std::size_t selected() const { return selected_; }
+  [[nodiscard]] SocialColumn focused_column() const { return focused_; }
+  [[nodiscard]] float party_scroll() const { return party_scroll_; }
+  [[nodiscard]] float friends_scroll() const { return friends_scroll_; }
+  [[nodiscard]] bool in_hideout() const { return in_hideout_; }
+
+ private:
+  [[nodiscard]] SocialInputs inputs(const ui::ScreenContext& ctx) const;
+  [[nodiscard]] SocialPlacement placement(const gfx::Rect& content) const;
+  void watch_notice();
+  [[nodiscard]] bool lost_health(const ui::ScreenContext& ctx);
+  void scroll(const ui::ScreenContext& ctx, const ui::PanelLayout& layout);
+  void edit_box(ui::ScreenContext& ctx, const ui::PanelLayout& layout, float dt);
+  void handle_click(ui::ScreenContext& ctx, const ui::PanelLayout& layout, bool box_counts_active);
+  void press(ui::ScreenContext& ctx, const SocialAction& action);
+  void run_dialog(ui::ScreenContext& ctx);
+  void open_confirm(const SocialAction& action);
+  void navigate(const ui::ScreenContext& ctx, float vertical);
+  void activate(ui::ScreenContext& ctx);
+  void submit_box(ui::ScreenContext& ctx);
+  void leave_box(ui::ScreenContext& ctx);
+  void set_notice(std::string_view text);
+
+  UnixClock unix_now_;
+  StationFrame frame_;
+  gfx::Point pointer_{};  // where update last saw the pointer
+  std::optional<SocialConfirm> pending_confirm_;
+  std::string add_friend_text_;
+  std::string last_query_;
+  std::optional<std::string> notice_;
+  double notice_time_ = 0.0;
+  std::optional<ui::ConfirmDialog> dialog_;
+  std::optional<float> last_health_;
+  std::size_t selected_ = 0;
+  double clock_ = 0.0;
+  float party_scroll_ = 0.0f;
+  float friends_scroll_ = 0.0f;
+  float search_debounce_ = 0.0f;
+  SocialColumn focused_ = SocialColumn::Party;
+  bool add_friend_active_ = false;
+  bool close_requested_ = false;
+  // The hideout buttons' condition, worked out in update from the world
+  // snapshot and used by both drawing and presses.
+  bool in_hideout_ = false;
+  // The frame's update found a dialog open: its keys are the dialog's.
+  bool dialog_this_frame_ = false;
+};
+
+}  // namespace ferrow::screens

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+#include "ferrow/gfx/frame_input.hpp"
+#include "ferrow/gfx/types.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/common.hpp"
+#include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/input_actions.hpp"
+#include "ferrow/ui/panel.hpp"
+#include "ferrow/ui/screen.hpp"
+
+// What the station and overlay screens share: their constant answers to the
+// stack, the cancel handler, the one-time menu request, the panel frame with
+// its close box, button placement and hover, and the keyboard list cursor.
+namespace ferrow::screens {
+
+// An overlay above the Root screen that takes gameplay input away and lets
+// the screens below show through and hear the events it leaves.
+class OverlayScreen : public ui::Screen {
+ public:
+  [[nodiscard]] bool is_overlay() const final { return true; }
+  [[nodiscard]] bool captures_input() const final { return true; }
+  [[nodiscard]] bool is_transparent() const final { return true; }
+};
+
+// Queues the close action on cancel (Escape); every other action is ignored.
+// Answers whether it queued.
+bool close_on_cancel(ui::ScreenContext& ctx, const ui::InputAction& action);
+
+// Queues the close action.
+void queue_close(ui::ScreenContext& ctx);
+// Queues `message` for the game server.
+void queue_message(ui::ScreenContext& ctx, proto::ClientMessage message);
+
+// The screen's clock, in seconds.
+[[nodiscard]] double frame_time(const ui::ScreenContext& ctx);
+// The window's logical size and the pointer, from the frame's input.
+[[nodiscard]] gfx::Point frame_screen_size(const ui::ScreenContext& ctx);
+[[nodiscard]] gfx::Point frame_pointer(const ui::ScreenContext& ctx);
+// The logical size a screen draws at.
+[[nodiscard]] gfx::Point draw_screen_size(const ui::DrawContext& ctx);
+// The font a screen draws with.
+[[nodiscard]] gfx::Font draw_font(const ui::DrawContext& ctx);
+
+// The vertical value of an arrow key pressed this frame: up -1, down +1;
+// none without one. Menus move their cursors with it, since the movement
+// axis stays zero while a screen captures input.
+[[nodiscard]] std::optional<float> arrow_vertical(const gfx::TextInput& input);
+// The horizontal value of an arrow key pressed this frame: left -1, right +1.
+[[nodiscard]] std::optional<float> arrow_horizontal(const gfx::TextInput& input);
+
+// The keyboard cursor of a scrolling list, one per list.
+struct ListCursor {
+  static constexpr double kRepeatDelay = 0.15;
+  static constexpr float kWheelStep = 3.0f;
+  // A navigation value moves the cursor only beyond this.
+  static constexpr float kAxisThreshold = 0.5f;
+
+  ListCursor() = default;
+  ListCursor(float row_height_px, float view_height_px)
+      : row_height(row_height_px), view_height(view_height_px) {}
+
+  // Moves one row for a vertical value below -0.5 (up) or above 0.5 (down),
+  // at most once per repeat delay, wrapping at the ends, and keeps the
+  // selected row in view. Answers whether it moved.
+  bool move(float vertical, double now);
+  // A new row count: the selection clamped to the last row (0 for none),
+  // the scroll lowered to the largest one.
+  void set_count(std::size_t rows);
+  // Puts the selection on `row` (clamped) and keeps it in view.
+  void select(std::size_t row);
+  // Scrolls so that the selected row lies wholly inside the view.
+  void keep_in_view();
+  // Scrolls by `wheel` units when its size is at least the threshold (above
+  // it with `strict`), clamped to the scroll range. Answers whether it
+  // scrolled; a non-finite value does nothing.
+  bool scroll_wheel(float wheel, bool strict = false);
+  // max(0, rows × row height + extra height − view height).
+  [[nodiscard]] float max_scroll() const;
+
+  // The rows lying wholly inside the view at the current scroll: [first, end).
+  struct Range {
+    std::size_t first = 0;
+    std::size_t end = 0;
+  };
+  [[nodiscard]] Range visible_rows() const;
+  // The top of row `row` relative to the list's top, scrolled.
+  [[nodiscard]] float row_offset(std::size_t row) const;
+
+  double repeat_delay = kRepeatDelay;
+  float row_height = 28.0f;
+  float view_height = 0.0f;
+  float wheel_step = kWheelStep;
+  bool wrap = true;
+  std::size_t selected = 0;
+  double last_move = -std::numeric_limits<double>::infinity();
+  std::size_t count = 0;
+  float scroll = 0.0f;
+  float extra_height = 0.0f;
+};
+
+// The one-time menu request of a station screen bound to an entity.
+class StationMenuRequest {
+ public:
+  explicit StationMenuRequest(proto::MenuTarget target) : target_(std::move(target)) {}
+
+  // Queues OpenMenu for the target unless it was already requested; answers
+  // whether it queued.
+  bool request(ui::ScreenContext& ctx);
+  // The next request goes out again (after a refresh notice).
+  void rearm() { requested_ = false; }
+  // Counts the request as made by someone else.
+  void mark_requested() { requested_ = true; }
+  [[nodiscard]] bool requested() const { return requested_; }
+  [[nodiscard]] const proto::MenuTarget& target() const { return target_; }
+
+ private:
+  proto::MenuTarget target_;
+  bool requested_ = false;
+};
+
+// True for a refresh notice.
+[[nodiscard]] bool is_menu_refresh(const session::ClientEvent& event);
+// The menu state an event carries; null for any other event.
+[[nodiscard]] const proto::MenuState* menu_state_of(const session::ClientEvent& event);
+
+// A station panel's layout record: the default veil, centred, with the close box.
+[[nodiscard]] ui::PanelSpec station_panel(std::optional<std::string_view> title, float design_width,
+                                          float design_height, std::uint8_t border_style);
+
+// A station panel: its layout record and the layout of this frame.
+struct StationFrame {
+  ui::PanelSpec spec;
+
+  // Lays the panel out for the frame's window and pointer; the close box is
+  // clicked on the frame's left press inside it.
+  [[nodiscard]] ui::PanelLayout layout(const ui::ScreenContext& ctx) const;
+  // Draws the panel for the draw frame's window (the close box hovered
+  // under the pointer, never clicked).
+  ui::PanelLayout draw(ui::DrawContext& ctx, gfx::Point pointer) const;
+};
+
+// Puts `button`'s top-left corner at `origin` (its size kept) and sets its
+// hover from the pointer: hovered only when enabled and inside;
+// a pointer outside clears hovered and selected.
+void place_button(ui::Button& button, gfx::Point origin, gfx::Point pointer);
+// True when the frame's left press lands on the enabled button.
+[[nodiscard]] bool button_clicked(const ui::Button& button, const ui::ScreenContext& ctx);
+
+}  // namespace ferrow::screens

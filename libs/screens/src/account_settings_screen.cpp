@@ -1,0 +1,370 @@
+#include "ferrow/screens/account_settings_screen.hpp"
+#include <utility>
+
+#include <algorithm>
+#include <clocale>
+#include <cwctype>
+
+#include <fmt/format.h>
+#include <locale.h>
+
+#include "ferrow/gfx/font.hpp"
+#include "ferrow/screens/login_screen.hpp"
+#include "ferrow/session/utf8_text.hpp"
+#include "ferrow/ui/key_query.hpp"
+#include "ferrow/ui/text_fit.hpp"
+
+namespace ferrow::screens {
+namespace {
+
+using ui::key_pressed;
+
+namespace ss = screens::settings_status;
+
+constexpr float kPanelWidth = 500.0f;
+constexpr float kPanelHeight = 460.0f;
+constexpr float kInset = 25.0f;
+constexpr float kButtonHeight = 30.0f;
+constexpr float kSaveTop = 113.0f;
+constexpr float kLinkTop = 205.0f;
+constexpr float kSetPasswordTop = 352.0f;
+constexpr float kCloseFromBottom = 45.0f;
+constexpr float kCloseLowest = 392.0f;  // CLOSE never rises into SET PASSWORD
+constexpr float kStatusAboveClose = 10.0f;
+constexpr float kNameBoxTop = 70.0f;
+constexpr float kPasswordBoxTop = 275.0f;
+constexpr float kConfirmBoxTop = 310.0f;
+constexpr float kBoxHeight = 35.0f;
+constexpr float kTextInset = 10.0f;
+constexpr float kTextBaseline = 23.0f;
+constexpr float kNameLabelTop = 60.0f;
+constexpr float kLinkedLabelTop = 180.0f;
+constexpr float kPasswordLabelTop = 250.0f;
+constexpr std::uint16_t kLabelSize = 12;
+constexpr std::uint16_t kEntrySize = 16;
+constexpr std::uint16_t kStatusSize = 11;
+constexpr std::size_t kShownUrlBytes = 55;
+
+constexpr gfx::Color kLabel = gfx::Color::from_rgba8(200, 200, 212);
+constexpr gfx::Color kFocusedFill = gfx::Color::from_rgba8(40, 40, 64);
+constexpr gfx::Color kFocusedOutline = gfx::Color::from_rgba8(60, 90, 160);
+constexpr gfx::Color kIdleFill = gfx::Color::from_rgba8(26, 26, 46);
+constexpr gfx::Color kIdleOutline = gfx::Color::from_rgba8(42, 42, 58);
+constexpr gfx::Color kPlaceholder = gfx::Color::from_rgba8(120, 120, 144);
+constexpr gfx::Color kPendingColour = gfx::Color::from_rgba8(230, 200, 50);
+constexpr gfx::Color kSuccessColour = gfx::Color::from_rgba8(80, 220, 100);
+constexpr gfx::Color kErrorColour = gfx::Color::from_rgba8(200, 80, 80);
+
+ui::PanelSpec panel_spec() {
+  ui::PanelSpec spec;
+  spec.title = "ACCOUNT SETTINGS";
+  spec.design_width = kPanelWidth;
+  spec.design_height = kPanelHeight;
+  spec.close_button = true;
+  return spec;
+}
+
+ui::Button make_button(std::string_view label, ui::ButtonStyle style) {
+  ui::Button button;
+  button.label = std::string(label);
+  button.style = style;
+  return button;
+}
+
+// Unicode letters and numbers, read from the C library's Unicode character
+// tables; plain ASCII when those are not installed.
+bool is_letter_or_number(char32_t c) {
+  static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  if (c < 0x80) return std::isalnum(static_cast<int>(c)) != 0;
+  return unicode != static_cast<locale_t>(nullptr) && iswalnum_l(static_cast<wint_t>(c), unicode) != 0;
+}
+
+// "{first 55 bytes}..." of a URL, cut at a character boundary.
+std::string shortened_url(std::string_view url) {
+  std::size_t end = std::min(url.size(), kShownUrlBytes);
+  while (end > 0 && end < url.size() && (static_cast<unsigned char>(url[end]) & 0xC0U) == 0x80U) --end;
+  return fmt::format("{}...", url.substr(0, end));
+}
+
+}  // namespace
+
+bool is_display_name_text(std::string_view name) {
+  for (const char32_t c : gfx::decode_utf8(name)) {
+    if (c != U'_' && c != U'-' && !is_letter_or_number(c)) return false;
+  }
+  return true;
+}
+
+AccountSettingsScreen::AccountSettingsScreen(std::string auth_url, std::string access_token,
+                                             std::string display_name)
+    : auth_url_(std::move(auth_url)),
+      access_token_(std::move(access_token)),
+      display_name_(std::move(display_name)),
+      save_button_(make_button("SAVE", ui::ButtonStyle::Green)),
+      link_button_(make_button("LINK DISCORD", ui::ButtonStyle::Blue)),
+      set_password_button_(make_button("SET PASSWORD", ui::ButtonStyle::Green)),
+      close_button_(make_button("CLOSE", ui::ButtonStyle::Grey)) {}
+
+SettingsLayout AccountSettingsScreen::layout(gfx::Point screen, gfx::Point pointer, bool left_pressed) {
+  SettingsLayout l;
+  l.panel = ui::layout_panel(panel_spec(), screen, pointer, left_pressed);
+  const float px = l.panel.rect.x;
+  const float py = l.panel.rect.y;
+  const float w = l.panel.rect.w;
+  const float h = l.panel.rect.h;
+  const float half = (w - 60.0f) / 2.0f;
+  const float wide = w - 2.0f * kInset;
+  l.save = {px + kInset, py + kSaveTop, half, kButtonHeight};
+  l.link = {px + kInset, py + kLinkTop, wide, kButtonHeight};
+  l.set_password = {px + kInset, py + kSetPasswordTop, half, kButtonHeight};
+  const float close_y = py + std::max(h - kCloseFromBottom, kCloseLowest);
+  l.close = {px + kInset, close_y, wide, kButtonHeight};
+  l.name_area = {px + kInset, py + kNameBoxTop, wide, kBoxHeight};
+  l.password_area = {px + kInset, py + kPasswordBoxTop, wide, kBoxHeight};
+  l.status_y = close_y - kStatusAboveClose;
+  return l;
+}
+
+void AccountSettingsScreen::preview(SettingsFocus focus, bool confirm_focused, std::string_view password,
+                                    SettingsStatus status) {
+  focus_ = focus;
+  confirm_focused_ = confirm_focused;
+  password_ = password.substr(0, ui::account::kPasswordLimit);
+  status_ = std::move(status);
+}
+
+void AccountSettingsScreen::submit_display_name(session::PlatformServices* platform) {
+  const std::string_view name = session::utf8::trim_whitespace(display_name_);
+  if (name.size() < kMinDisplayNameBytes || name.size() > ui::account::kDisplayNameLimit) {
+    status_ = ss::Error{std::string(kNameLength)};
+  } else if (!is_display_name_text(name)) {
+    status_ = ss::Error{std::string(kNameCharacters)};
+  } else if (platform == nullptr) {
+    status_ = ss::Error{std::string(kNoPlatformServices)};
+  } else {
+    status_ =
+        ss::Pending{session::account::SettingsRequest::DisplayName,
+                    session::account::send_service_request(
+                        *platform, session::account::display_name_request(auth_url_, access_token_, name)),
+                    std::string(name)};
+  }
+}
+
+void AccountSettingsScreen::submit_password(session::PlatformServices* platform) {
+  if (password_.size() < kMinPasswordBytes) {
+    status_ = ss::Error{std::string(kPasswordTooShort)};
+  } else if (password_ != confirm_password_) {
+    status_ = ss::Error{std::string(kPasswordsDiffer)};
+  } else if (platform == nullptr) {
+    status_ = ss::Error{std::string(kNoPlatformServices)};
+  } else {
+    status_ = ss::Pending{
+        session::account::SettingsRequest::Password,
+        session::account::send_service_request(
+            *platform, session::account::set_password_request(auth_url_, access_token_, password_)),
+        {}};
+  }
+}
+
+void AccountSettingsScreen::start_discord_link(session::PlatformServices* platform) {
+  if (platform == nullptr) {
+    status_ = ss::Error{std::string(kNoPlatformServices)};
+    return;
+  }
+  status_ = ss::Pending{session::account::SettingsRequest::LinkDiscord,
+                        session::account::send_service_request(
+                            *platform, session::account::discord_link_request(auth_url_, access_token_)),
+                        {}};
+}
+
+void AccountSettingsScreen::set_success(std::string message) {
+  status_ = ss::Success{std::move(message)};
+  message_timer_ = kSettingsMessageSeconds;
+}
+
+void AccountSettingsScreen::take_reply(ui::ScreenContext& ctx) {
+  auto* pending = std::get_if<ss::Pending>(&status_);
+  if (pending == nullptr || !pending->handle.is_ready()) return;
+  const session::account::TakenReply taken = pending->handle.take();
+  if (pending->request == session::account::SettingsRequest::LinkDiscord) {
+    // The link finishes on the authorize page, which the browser opens.
+    session::account::AuthorizeReply reply = session::account::read_discord_authorize_reply(taken);
+    if (auto* failed = std::get_if<session::account::Failed>(&reply)) {
+      status_ = ss::Error{std::move(failed->message)};
+      return;
+    }
+    const std::string url = std::move(std::get<session::account::DiscordAuthorization>(reply).authorize_url);
+    if (ctx.platform != nullptr && ctx.platform->open_url(url)) {
+      set_success(std::string(kFinishLinking));
+    } else {
+      status_ = ss::Error{fmt::format("Could not open browser: {}", shortened_url(url))};
+    }
+    return;
+  }
+  session::account::SettingsReply reply = session::account::read_settings_reply(taken, pending->request);
+  if (auto* failed = std::get_if<session::account::Failed>(&reply)) {
+    status_ = ss::Error{std::move(failed->message)};
+    return;
+  }
+  if (pending->request == session::account::SettingsRequest::Password) {
+    password_.clear();
+    confirm_password_.clear();
+  } else {
+    ctx.actions.push_back(ui::ui_action::DisplayNameChanged{std::move(pending->name)});
+  }
+  focus_ = SettingsFocus::None;
+  set_success(std::move(std::get<session::account::SettingsDone>(reply).message));
+}
+
+void AccountSettingsScreen::lay_out_buttons(const SettingsLayout& l, gfx::Point pointer) {
+  const bool idle = !std::holds_alternative<ss::Pending>(status_);
+  save_button_.enabled = idle && focus_ == SettingsFocus::DisplayName;
+  link_button_.enabled = idle;
+  set_password_button_.enabled = idle && focus_ == SettingsFocus::Password;
+  close_button_.enabled = true;
+  const std::pair<ui::Button*, gfx::Rect> buttons[] = {{&save_button_, l.save},
+                                                       {&link_button_, l.link},
+                                                       {&set_password_button_, l.set_password},
+                                                       {&close_button_, l.close}};
+  for (const auto& [button, rect] : buttons) {
+    button->rect = rect;
+    button->hovered = button->enabled && ui::rect_contains(rect, pointer);
+    if (!button->hovered) button->selected = false;
+  }
+}
+
+std::string* AccountSettingsScreen::typed_entry() {
+  if (focus_ == SettingsFocus::DisplayName) return &display_name_;
+  if (focus_ == SettingsFocus::Password) return confirm_focused_ ? &confirm_password_ : &password_;
+  return nullptr;
+}
+
+ui::ScreenTransition AccountSettingsScreen::update(ui::ScreenContext& ctx, float dt) {
+  ui::account::advance_caret(caret_, dt);
+  clock_ += dt;
+  if (message_timer_ > 0.0f) {
+    message_timer_ -= dt;
+    if (message_timer_ <= 0.0f && std::holds_alternative<ss::Success>(status_)) status_ = ss::Idle{};
+  }
+  take_reply(ctx);
+  const gfx::TextInput& input = ctx.input();
+  const gfx::Point pointer{input.pointer_x, input.pointer_y};
+  const SettingsLayout l = layout({input.screen_w, input.screen_h}, pointer, input.left_pressed);
+  lay_out_buttons(l, pointer);
+  if (l.panel.close_clicked) return ui::screen_transition::Pop{};
+  if (std::holds_alternative<ss::Pending>(status_)) return ui::screen_transition::None{};
+  return edit(ctx, l);
+}
+
+ui::ScreenTransition AccountSettingsScreen::edit(ui::ScreenContext& ctx, const SettingsLayout& l) {
+  const gfx::TextInput& input = ctx.input();
+  if (std::string* entry = typed_entry()) {
+    const std::size_t limit =
+        focus_ == SettingsFocus::DisplayName ? ui::account::kDisplayNameLimit : ui::account::kPasswordLimit;
+    ui::account::apply_typed_text(*entry, limit, input);
+  }
+  if (key_pressed(input, gfx::Key::Tab) && focus_ == SettingsFocus::Password)
+    confirm_focused_ = !confirm_focused_;
+  if (input.enter_pressed || key_pressed(input, gfx::Key::KpEnter)) {
+    if (focus_ == SettingsFocus::Password) {
+      submit_password(ctx.platform);
+    } else if (focus_ == SettingsFocus::DisplayName) {
+      submit_display_name(ctx.platform);
+    }
+  }
+  if (input.escape_pressed) {
+    if (focus_ == SettingsFocus::None) return ui::screen_transition::Pop{};
+    focus_ = SettingsFocus::None;
+  }
+  if (!input.left_pressed) return ui::screen_transition::None{};
+  const gfx::Point pointer{input.pointer_x, input.pointer_y};
+  if (ui::rect_contains(l.name_area, pointer)) {
+    focus_ = SettingsFocus::DisplayName;
+  } else if (save_button_.hovered) {
+    save_button_.selected = true;
+    submit_display_name(ctx.platform);
+  } else if (link_button_.hovered) {
+    link_button_.selected = true;
+    start_discord_link(ctx.platform);
+  } else if (ui::rect_contains(l.password_area, pointer)) {
+    focus_ = SettingsFocus::Password;
+  } else if (set_password_button_.hovered) {
+    set_password_button_.selected = true;
+    submit_password(ctx.platform);
+  } else if (close_button_.hovered) {
+    close_button_.selected = true;
+    return ui::screen_transition::Pop{};
+  }
+  return ui::screen_transition::None{};
+}
+
+void AccountSettingsScreen::handle_input(ui::ScreenContext& /*ctx*/, const ui::InputAction& /*action*/) {}
+
+void AccountSettingsScreen::draw_entry(gfx::Canvas& canvas, const gfx::Font& font, const gfx::Rect& box,
+                                       std::string_view entry, std::string_view placeholder, bool focused,
+                                       bool masked) const {
+  canvas.draw_rect(box, focused ? kFocusedFill : kIdleFill);
+  canvas.draw_rect_outline(box, 1.0f, focused ? kFocusedOutline : kIdleOutline);
+  const gfx::Point at{box.x + kTextInset, box.y + kTextBaseline};
+  const bool caret = focused && caret_.visible;
+  if (entry.empty() && !caret && !placeholder.empty()) {
+    canvas.draw_text(placeholder, at, font, kEntrySize, focused ? gfx::kWhite : kPlaceholder);
+    return;
+  }
+  std::string shown = masked ? ui::account::masked(entry) : std::string(entry);
+  if (caret) shown.push_back('|');
+  canvas.draw_text(shown, at, font, kEntrySize, gfx::kWhite);
+}
+
+void AccountSettingsScreen::draw(ui::DrawContext& ctx) {
+  gfx::Canvas& canvas = ctx.canvas;
+  const gfx::Font font = ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
+  const gfx::Point screen = ctx.ui != nullptr ? ctx.ui->screen_size() : canvas.surface_size();
+  const ui::PanelLayout panel = ui::draw_panel(canvas, font, panel_spec(), screen, {}, false);
+  const SettingsLayout l = layout(screen);
+  const float py = panel.rect.y;
+  const float cx = panel.content.x;
+  const float cw = panel.content.w;
+
+  canvas.draw_text("Display Name", {cx, py + kNameLabelTop}, font, kLabelSize, kLabel);
+  draw_entry(canvas, font, {cx, py + kNameBoxTop, cw, kBoxHeight}, display_name_, {},
+             focus_ == SettingsFocus::DisplayName, false);
+  const auto draw_at = [&](const ui::Button& button, const gfx::Rect& rect) {
+    ui::Button placed = button;
+    placed.rect = rect;
+    ui::draw_button(canvas, font, placed);
+  };
+  if (focus_ == SettingsFocus::DisplayName) draw_at(save_button_, l.save);
+  canvas.draw_text("Linked Accounts", {cx, py + kLinkedLabelTop}, font, kLabelSize, kLabel);
+  draw_at(link_button_, l.link);
+  canvas.draw_text("Set Password (for email login)", {cx, py + kPasswordLabelTop}, font, kLabelSize, kLabel);
+  const bool in_passwords = focus_ == SettingsFocus::Password;
+  draw_entry(canvas, font, {cx, py + kPasswordBoxTop, cw, kBoxHeight}, password_, "Password",
+             in_passwords && !confirm_focused_, true);
+  draw_entry(canvas, font, {cx, py + kConfirmBoxTop, cw, kBoxHeight}, confirm_password_, "Confirm Password",
+             in_passwords && confirm_focused_, true);
+  if (in_passwords) draw_at(set_password_button_, l.set_password);
+  draw_at(close_button_, l.close);
+
+  std::string line;
+  gfx::Color colour = kPendingColour;
+  if (const auto* pending = std::get_if<ss::Pending>(&status_)) {
+    line = fmt::format("{}... {}", session::account::settings_tag(pending->request), spinner_frame(clock_));
+  } else if (const auto* success = std::get_if<ss::Success>(&status_)) {
+    line = success->message;
+    colour = kSuccessColour;
+  } else if (const auto* error = std::get_if<ss::Error>(&status_)) {
+    line = error->message;
+    colour = kErrorColour;
+  }
+  if (line.empty()) return;
+  const float width = std::max(cw, 0.0f);
+  if (line != fitted_source_ || width != fitted_width_) {
+    fitted_source_ = line;
+    fitted_width_ = width;
+    fitted_status_ = ui::truncate_to_width(font, line, width, kStatusSize);
+  }
+  canvas.draw_text(fitted_status_, {cx, l.status_y}, font, kStatusSize, colour);
+}
+
+}  // namespace ferrow::screens

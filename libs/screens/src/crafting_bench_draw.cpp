@@ -1,0 +1,273 @@
+// The crafting bench's drawing: the frame, FABRICATE and SCAN.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "ferrow/screens/crafting_bench_screen.hpp"
+#include "ferrow/shared/item_kind.hpp"
+#include "ferrow/shared/proto/crafting_view.hpp"
+#include "ferrow/shared/proto/item_view.hpp"
+#include "ferrow/ui/text_fit.hpp"
+
+#include "crafting_bench_layout.hpp"
+
+namespace ferrow::screens {
+namespace {
+
+using namespace bench_layout;
+using gfx::Color;
+
+constexpr float kDotRadius = 5.0f;
+constexpr std::uint32_t kDotSides = 20;
+constexpr float kDotLeft = 10.0f;  // from the row's left edge
+constexpr float kDotDown = 13.0f;  // from the row rectangle's top
+constexpr float kRecipeNameLeft = 25.0f;
+constexpr float kRecipeNameWidth = 255.0f;
+constexpr float kBlueprintNameLeft = 22.0f;
+constexpr float kBlueprintNameWidth = 200.0f;
+constexpr float kLoadingSize = 20.0f;
+
+std::string_view kind_name(const ItemKind& kind) {
+  return item_kind_name(kind.tag());
+}
+
+void draw_list_header(const Pen& pen, const gfx::Rect& panel) {
+  const float t = panel.y + kContentTop;
+  pen.text("BLUEPRINTS", panel.x + kSide, t + 20.0f, 18.0f, kWhite);
+  pen.canvas.draw_line({panel.x + kSide, t + 30.0f}, {panel.x + kSide + kListWidth, t + 30.0f}, 1.0f, kRule);
+}
+
+}  // namespace
+
+void CraftingBenchScreen::draw(ui::DrawContext& ctx) {
+  const Pen pen{ctx.canvas, draw_font(ctx)};
+  const gfx::Point screen = draw_screen_size(ctx);
+  const gfx::Rect panel = ui::draw_panel(ctx.canvas, pen.font, panel_spec_, screen, pointer_, false).rect;
+  ui::draw_tab_bar(ctx.canvas, pen.font, tabs_, panel.x, panel.y, panel.w);
+  const std::string_view loading[] = {"Loading fabrication recipes...", "Loading blueprint scanner...",
+                                      "Loading repair menu...", "Loading modify menu..."};
+  const bool loaded =
+      (active_tab_ == BenchTab::Fabricate && crafting_) || (active_tab_ == BenchTab::Scan && blueprints_) ||
+      (active_tab_ == BenchTab::Repair && repair_) || (active_tab_ == BenchTab::Modify && modding_);
+  if (!loaded) {
+    pen.text(loading[static_cast<std::size_t>(active_tab_)], panel.x + 20.0f, panel.y + 60.0f, kLoadingSize,
+             kWhite);
+  } else if (active_tab_ == BenchTab::Fabricate) {
+    draw_fabricate(ctx, panel);
+  } else if (active_tab_ == BenchTab::Scan) {
+    draw_scan(ctx, panel);
+  } else if (active_tab_ == BenchTab::Repair) {
+    draw_repair(ctx, panel);
+  } else {
+    draw_modify(ctx, panel);
+  }
+  // A dialog is modal on every tab, so it is always shown.
+  if (dialog_) dialog_->draw(ctx.canvas, pen.font, panel);
+}
+
+// ---- FABRICATE ----
+
+void CraftingBenchScreen::draw_fabricate(ui::DrawContext& ctx, const gfx::Rect& panel) const {
+  draw_thermal_memory(ctx, panel);
+  draw_list_header(Pen{ctx.canvas, draw_font(ctx)}, panel);
+  draw_recipe_rows(ctx, panel);
+  draw_recipe_detail(ctx, panel);
+  const float rule = panel.y + panel.h - kBottomRuleRise;
+  ctx.canvas.draw_line({panel.x + kSide, rule}, {panel.x + panel.w - kSide, rule}, 1.0f, kRule);
+  ui::draw_button(ctx.canvas, draw_font(ctx), craft_button_);
+}
+
+void CraftingBenchScreen::draw_thermal_memory(ui::DrawContext& ctx, const gfx::Rect& panel) const {
+  const Pen pen{ctx.canvas, draw_font(ctx)};
+  const float rx = panel.x + kRightPaneLeft;
+  const float pw = panel.w - kRightPaneInset;
+  const float t = panel.y + kContentTop;
+  const bool weapon = crafting_->weapon_imprint.has_value();
+  const bool armor = crafting_->armor_imprint.has_value();
+  if (weapon || armor) ctx.canvas.draw_rect({rx - 2.0f, t - 2.0f, pw + 4.0f, 52.0f}, kSkyFaint);
+  ctx.canvas.draw_rect({rx, t, pw, 48.0f}, kPanelDark);
+  ctx.canvas.draw_rect_outline({rx, t, pw, 48.0f}, 2.0f, weapon || armor ? kSkyBorder : kBlue);
+  constexpr std::string_view kTitle = "THERMAL MEMORY";
+  pen.text(kTitle, rx + 15.0f, t + 16.0f, 16.0f, kSky);
+  const float tw = pen.width(kTitle, 16.0f);
+  const float lw = (pw - tw - 50.0f) / 2.0f - 10.0f;
+  const float wx = rx + 35.0f + tw;
+  pen.fitted(proto::weapon_imprint_line(*crafting_), wx, t + 15.0f, 18.0f, lw, weapon ? kSky : kDim);
+  pen.text("|", wx + lw + 5.0f, t + 15.0f, 18.0f, kBlue);
+  pen.fitted(proto::armor_imprint_line(*crafting_), wx + lw + 20.0f, t + 15.0f, 18.0f, lw,
+             armor ? kSky : kDim);
+}
+
+void CraftingBenchScreen::draw_recipe_rows(ui::DrawContext& ctx, const gfx::Rect& /*panel*/) const {
+  const Pen pen{ctx.canvas, draw_font(ctx)};
+  for (const RowRect& row : row_rects_) {
+    if (row.row >= crafting_->recipes.size()) break;
+    const proto::RecipeSnapshot& recipe = crafting_->recipes[row.row];
+    const bool selected = row.row == recipe_list_.selected;
+    if (selected) ctx.canvas.draw_rect(row.rect, kRowHighlight);
+    const proto::RecipeRowStyle style = proto::recipe_row_style(recipe);
+    const Color dot = style.dot == proto::RecipeDot::Ready      ? kGreen
+                      : style.dot == proto::RecipeDot::Shortage ? kRed
+                                                                : kDim;
+    ctx.canvas.draw_polygon({row.rect.x + kDotLeft, row.rect.y + kDotDown}, kDotSides, kDotRadius, 0.0f, dot);
+    Color name = style.greyed ? kDimHalf : style.highlighted ? kSky : kWhite;
+    if (selected) name = kGold;
+    pen.fitted(recipe.name, row.rect.x + kRecipeNameLeft, row.rect.y + kTextDown, 16.0f, kRecipeNameWidth,
+               name);
+  }
+}
+
+void CraftingBenchScreen::draw_recipe_detail(ui::DrawContext& ctx, const gfx::Rect& panel) const {
+  const Pen pen{ctx.canvas, draw_font(ctx)};
+  const float rx = panel.x + kRightPaneLeft;
+  const float pw = panel.w - kRightPaneInset;
+  const float t = panel.y + kContentTop;
+  const float bottom = panel.y + panel.h - kBottomRuleRise;
+  pen.text("PRODUCTION PLANNER", rx, t + 78.0f, 18.0f, kWhite);
+  ctx.canvas.draw_line({rx, t + 88.0f}, {rx + pw, t + 88.0f}, 1.0f, kRule);
+  const proto::RecipeSnapshot* recipe = selected_recipe();
+  if (recipe == nullptr) {
+    pen.text("Select a recipe", rx, t + 118.0f, 16.0f, kMuted);
+    return;
+  }
+  float y = t + 108.0f;
+  pen.fitted(recipe->name, rx, y + 15.0f, 22.0f, pw - 32.0f, kWhite);
+  pen.fitted(recipe->description, rx, y + 47.0f, 14.0f, pw - 32.0f, kMuted);
+  y += 65.0f;
+  if (const std::optional<std::string> badge = proto::primed_badge(*recipe)) {
+    ctx.canvas.draw_rect({rx, y, 120.0f, 22.0f}, kBadgeFill);
+    ctx.canvas.draw_rect_outline({rx, y, 120.0f, 22.0f}, 1.0f, kSky);
+    pen.text(*badge, rx + 8.0f, y + 15.0f, 14.0f, kSky);
+    y += 30.0f;
+  }
+  if (recipe->lore_text) {
+    pen.text("LORE-BOUND:", rx, y + 12.0f, 16.0f, kRed);
+    pen.fitted(*recipe->lore_text, rx + 10.0f, y + 32.0f, 14.0f, pw - 42.0f, kRedSoft);
+    y += 50.0f;
+  }
+  pen.text("Materials Required:", rx, y + 12.0f, 16.0f, kLight);
+  y += 25.0f;
+  for (const proto::MaterialAvailability& material : recipe->materials) {
+    if (y > bottom) break;
+    const std::uint64_t have = proto::material_on_hand(material);
+    const std::uint32_t shown = proto::shown_required(material, *recipe);
+    if (shown != material.required) {
+      float x = rx + 10.0f;
+      const auto piece = [&](const std::string& part, Color colour, float gap) {
+        pen.text(part, x, y + 12.0f, 14.0f, colour);
+        x += pen.width(part, 14.0f) + gap;
+      };
+      piece(fmt::format("{}:", kind_name(material.kind)), kWhite, 5.0f);
+      piece(fmt::format("{}", material.required), kDim, 0.0f);
+      piece(" -> ", kDim, 0.0f);
+      piece(fmt::format("{}", shown), kSky, 0.0f);
+      piece(fmt::format(" (have: {})", have), have < shown ? kRed : kGreen, 0.0f);
+    } else {
+      const proto::MaterialStatus status = proto::material_status(material, material.required);
+      const Color colour = status == proto::MaterialStatus::Ready     ? kGreen
+                           : status == proto::MaterialStatus::Warning ? kGold
+                                                                      : kRed;
+      pen.text(fmt::format("{}: {} / {}", kind_name(material.kind), have, material.required), rx + 10.0f,
+               y + 12.0f, 14.0f, colour);
+    }
+    y += 20.0f;
+  }
+  pen.text("Output:", rx, y + 22.0f, 16.0f, kLight);
+  y += 35.0f;
+  for (const GridItem& output : recipe->outputs) {
+    if (y > bottom) break;
+    pen.text(fmt::format("{}x {}", output.count, kind_name(output.kind)), rx + 10.0f, y + 12.0f, 14.0f,
+             kGreen);
+    y += 20.0f;
+  }
+  const std::string status = proto::recipe_status_line(*recipe);
+  pen.text(status, rx, y + 22.0f, 16.0f, status.starts_with("READY") ? kGreen : kRed);
+  y += 10.0f;
+  const std::vector<proto::ProductionStepLine> steps = proto::production_step_lines(*recipe);
+  if (steps.empty() || y + 47.0f > bottom) return;
+  pen.text("Production Steps:", rx, y + 47.0f, 14.0f, kMuted);
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const float line = y + 72.0f + 22.0f * static_cast<float>(k);
+    if (line > bottom) break;
+    pen.fitted(steps[k].text, rx + 10.0f, line, 14.0f, pw - 10.0f, steps[k].done ? kGreen : kGold);
+  }
+}
+
+// ---- SCAN ----
+
+void CraftingBenchScreen::draw_scan(ui::DrawContext& ctx, const gfx::Rect& panel) const {
+  const Pen pen{ctx.canvas, draw_font(ctx)};
+  const float t = panel.y + kContentTop;
+  const std::vector<proto::BlueprintEntry>* entries = blueprint_entries();
+  if (entries == nullptr) {
+    const float bw = std::min(panel.w - 32.0f, 520.0f);
+    const gfx::Rect box{panel.x + (panel.w - bw) / 2.0f, t + 40.0f, bw, 140.0f};
+    ctx.canvas.draw_rect(box, kRowHighlight);
+    ctx.canvas.draw_rect_outline(box, 1.0f, kGold);
+    const auto lines = proto::scanner_read_only_lines();
+    pen.centred(lines[0], box.x + box.w / 2.0f, box.y + 40.0f, 22.0f, kGold);
+    pen.centred(lines[1], box.x + box.w / 2.0f, box.y + 80.0f, 16.0f, kLight);
+    return;
+  }
+  draw_list_header(pen, panel);
+  if (entries->empty()) pen.text(proto::kNoBlueprints, panel.x + 26.0f, t + 60.0f, 16.0f, kMuted);
+  for (const RowRect& row : row_rects_) {
+    if (row.row >= entries->size()) break;
+    const proto::BlueprintEntry& entry = (*entries)[row.row];
+    const bool selected = row.row == blueprint_list_.selected;
+    if (selected) ctx.canvas.draw_rect(row.rect, kRowHighlight);
+    ctx.canvas.draw_polygon({row.rect.x + kDotLeft, row.rect.y + kDotDown}, kDotSides, kDotRadius, 0.0f,
+                            entry.scanned ? kDim : kGold);
+    pen.fitted(entry.name, row.rect.x + kBlueprintNameLeft, row.rect.y + kTextDown, 16.0f,
+               kBlueprintNameWidth,
+               selected        ? kGold
+               : entry.scanned ? kDim
+                               : kWhite);
+    const std::string_view label = proto::blueprint_status_label(entry);
+    pen.text(label, row.rect.x + row.rect.w - 5.0f - pen.width(label, 12.0f), row.rect.y + kTextDown, 12.0f,
+             entry.scanned ? kDim : kGold);
+  }
+  draw_scan_detail(ctx, panel);
+  const float rule = panel.y + panel.h - kBottomRuleRise;
+  ctx.canvas.draw_line({panel.x + kSide, rule}, {panel.x + panel.w - kSide, rule}, 1.0f, kRule);
+  ui::draw_button(ctx.canvas, pen.font, scan_button_);
+}
+
+void CraftingBenchScreen::draw_scan_detail(ui::DrawContext& ctx, const gfx::Rect& panel) const {
+  const Pen pen{ctx.canvas, draw_font(ctx)};
+  const float rx = panel.x + kRightPaneLeft;
+  const float pw = panel.w - kRightPaneInset;
+  const float t = panel.y + kContentTop;
+  const float ch = panel.h - kListTop;
+  ctx.canvas.draw_rect({rx, t, pw, ch}, kPaneFill);
+  ctx.canvas.draw_rect_outline({rx, t, pw, ch}, 1.0f, kRule);
+  if (scan_) {
+    const float cx = rx + pw / 2.0f;
+    const float cy = t + ch / 2.0f;
+    pen.centred(ui::truncate_to_width(pen.font, fmt::format("Scanning: {}", scan_->name), pw - 40.0f, 20.0f),
+                cx, cy - 40.0f, 20.0f, kGold);
+    const float bb = std::min(pw - 60.0f, 400.0f);
+    const gfx::Rect bar{cx - bb / 2.0f, cy - 5.0f, bb, 24.0f};
+    ctx.canvas.draw_rect(bar, kPanelDark);
+    ctx.canvas.draw_rect_outline(bar, 1.0f, kBlue);
+    const float fill = std::clamp(scan_->progress, 0.0f, 1.0f);
+    if (fill > 0.0f) ctx.canvas.draw_rect({bar.x, bar.y, bb * fill, bar.h}, kGold);
+    pen.centred(fmt::format("{}%", proto::percent_floor(scan_->progress)), cx, cy + 12.0f, 16.0f, kWhite);
+    return;
+  }
+  const proto::BlueprintEntry* entry = selected_blueprint();
+  if (entry == nullptr) {
+    pen.text("Select a blueprint to view details", rx + 20.0f, t + 40.0f, 16.0f, kMuted);
+    return;
+  }
+  pen.fitted(entry->name, rx + 20.0f, t + 30.0f, 22.0f, pw - 40.0f, kWhite);
+  const auto lines = proto::blueprint_detail_lines(*entry);
+  pen.text(lines[0], rx + 20.0f, t + 60.0f, 16.0f, entry->scanned ? kGreen : kGold);
+  ctx.canvas.draw_line({rx + 20.0f, t + 90.0f}, {rx + pw - 20.0f, t + 90.0f}, 1.0f, kRule);
+  pen.text(lines[1], rx + 20.0f, t + 105.0f, 14.0f, entry->scanned ? kDim : kLight);
+  pen.text(lines[2], rx + 20.0f, t + 125.0f, 14.0f, entry->scanned ? kDim : kLight);
+}
+
+}  // namespace ferrow::screens

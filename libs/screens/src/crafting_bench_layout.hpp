@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string_view>
+
+#include "ferrow/gfx/canvas.hpp"
+#include "ferrow/gfx/font.hpp"
+#include "ferrow/gfx/types.hpp"
+#include "ferrow/ui/text_fit.hpp"
+
+// Where the crafting bench puts things inside its panel, in logical pixels
+// from the panel's edges, its palette, and the pen its tabs draw text with.
+namespace ferrow::screens::bench_layout {
+
+inline constexpr float kSide = 16.0f;        // the lists' and the bottom rule's inset
+inline constexpr float kContentTop = 49.0f;  // t, below the tab row
+inline constexpr float kListTop = 99.0f;     // the first row's position (t + 50)
+inline constexpr float kListWidth = 280.0f;
+inline constexpr float kRowRise = 5.0f;  // a row's rectangle starts this far above its position
+inline constexpr float kRightPaneLeft = 312.0f;
+inline constexpr float kRightPaneInset = 328.0f;  // the right pane is the panel width less this
+inline constexpr float kBottomRuleRise = 50.0f;
+inline constexpr float kButtonRowRise = 46.0f;
+inline constexpr float kButtonHeight = 32.0f;
+inline constexpr float kMinButtonWidth = 120.0f;
+inline constexpr float kLabelCharWidth = 10.0f;  // a button grows this much per label byte
+inline constexpr float kLabelPadding = 40.0f;
+inline constexpr float kHeaderTop = 20.0f;    // a list header's baseline below t
+inline constexpr float kHeaderRule = 30.0f;   // the rule under it
+inline constexpr float kDetailInset = 20.0f;  // the right pane's texts from its edges
+inline constexpr float kTextDown = 17.0f;     // a row's baseline below its rectangle's top
+
+inline constexpr gfx::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr gfx::Color kGold{0.902f, 0.784f, 0.196f, 1.0f};
+inline constexpr gfx::Color kMuted{0.471f, 0.471f, 0.565f, 1.0f};
+inline constexpr gfx::Color kLight{0.784f, 0.784f, 0.831f, 1.0f};
+inline constexpr gfx::Color kDim{0.314f, 0.314f, 0.376f, 1.0f};
+inline constexpr gfx::Color kDimHalf{0.314f, 0.314f, 0.376f, 0.5f};
+inline constexpr gfx::Color kGreen{0.314f, 0.863f, 0.392f, 1.0f};
+inline constexpr gfx::Color kRed{0.784f, 0.314f, 0.314f, 1.0f};
+inline constexpr gfx::Color kRedSoft{0.784f, 0.314f, 0.314f, 0.8f};
+inline constexpr gfx::Color kSky{0.392f, 0.784f, 1.0f, 1.0f};
+inline constexpr gfx::Color kSkyFaint{0.392f, 0.784f, 1.0f, 0.16f};
+inline constexpr gfx::Color kSkyBorder{0.392f, 0.784f, 1.0f, 0.78f};
+inline constexpr gfx::Color kAzure{0.392f, 0.627f, 1.0f, 1.0f};
+inline constexpr gfx::Color kBlue{0.235f, 0.353f, 0.627f, 1.0f};
+inline constexpr gfx::Color kPanelDark{0.102f, 0.102f, 0.18f, 1.0f};
+inline constexpr gfx::Color kRule{0.165f, 0.165f, 0.227f, 1.0f};
+inline constexpr gfx::Color kRowHighlight{0.157f, 0.157f, 0.251f, 1.0f};
+inline constexpr gfx::Color kPaneFill{0.039f, 0.039f, 0.059f, 1.0f};
+inline constexpr gfx::Color kBadgeFill{0.078f, 0.157f, 0.216f, 1.0f};
+
+struct Pen {
+  gfx::Canvas& canvas;
+  gfx::Font font;
+
+  void text(std::string_view line, float x, float y, float size, gfx::Color colour) const {
+    canvas.draw_text(line, {x, y}, font, ui::text_pixel_size(size), colour);
+  }
+  void fitted(std::string_view line, float x, float y, float size, float width, gfx::Color colour) const {
+    text(ui::truncate_to_width(font, line, width, size), x, y, size, colour);
+  }
+  [[nodiscard]] float width(std::string_view line, float size) const {
+    return canvas.measure_text(line, font, ui::text_pixel_size(size)).width;
+  }
+  void centred(std::string_view line, float centre, float y, float size, gfx::Color colour) const {
+    text(line, centre - width(line, size) / 2.0f, y, size, colour);
+  }
+};
+
+}  // namespace ferrow::screens::bench_layout

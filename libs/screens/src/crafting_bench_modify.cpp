@@ -1,0 +1,267 @@
+// The crafting bench's MODIFY tab: the gear list and its scroll, the right
+// column of installed and fitting mods, INSTALL and EXTRACT with their
+// dialogs, and the slot-focus keyboard.
+#include <algorithm>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "ferrow/screens/crafting_bench_screen.hpp"
+#include "ferrow/session/display_text.hpp"
+#include "ferrow/shared/item_stats.hpp"
+#include "ferrow/shared/proto/crafting_view.hpp"
+
+#include "crafting_bench_layout.hpp"
+#include "crafting_bench_modify_layout.hpp"
+
+namespace ferrow::screens {
+namespace {
+
+using namespace bench_layout;
+
+constexpr std::string_view kInstallingLabel = "INSTALLING...";
+constexpr std::string_view kExtractingLabel = "EXTRACTING...";
+
+void set_pending_label(ui::Button& button, bool pending, std::string_view label) {
+  button.mode = pending ? ui::ButtonMode::Progress : ui::ButtonMode::Plain;
+  button.progress_label = pending ? std::optional<std::string>(label) : std::nullopt;
+}
+
+// The mod's name in a notice.
+std::string notice_name(const ItemKind& kind) {
+  return std::string(proto::mod_display_name(kind).value_or("mod"));
+}
+
+}  // namespace
+
+std::vector<proto::ModItem> CraftingBenchScreen::fitting_mods(const proto::ModdableItem& item,
+                                                              std::span<const proto::ModItem> mods) {
+  // Only the distinct mod kinds installed decide a fit: at most one of each
+  // kind, so a long installed list is walked once, not once per stored mod.
+  proto::ModdableItem installed;
+  installed.is_weapon = item.is_weapon;
+  for (const ItemKind& kind : item.mods) {
+    if (mod_stats_of(kind.tag()) != nullptr &&
+        std::find(installed.mods.begin(), installed.mods.end(), kind) == installed.mods.end()) {
+      installed.mods.push_back(kind);
+    }
+  }
+  std::vector<proto::ModItem> fitting;
+  for (std::optional<std::size_t> next = proto::next_fitting_mod(installed, mods, 0); next;
+       next = proto::next_fitting_mod(installed, mods, *next + 1)) {
+    fitting.push_back(mods[*next]);
+  }
+  return fitting;
+}
+
+std::size_t CraftingBenchScreen::ModSelection::rows() const {
+  return installed() + (installed() < gear->mod_slots ? fitting.size() : 0);
+}
+
+const proto::ModdableItem* CraftingBenchScreen::selected_moddable() const {
+  if (!modding_ || gear_list_.selected >= modding_->items.size()) return nullptr;
+  return &modding_->items[gear_list_.selected];
+}
+
+std::optional<CraftingBenchScreen::ModSelection> CraftingBenchScreen::mod_selection() const {
+  const proto::ModdableItem* gear = selected_moddable();
+  if (gear == nullptr) return std::nullopt;
+  if (mod_cache_.state != modding_serial_ || mod_cache_.gear != gear_list_.selected) {
+    mod_cache_.state = modding_serial_;
+    mod_cache_.gear = gear_list_.selected;
+    mod_cache_.fitting = fitting_mods(*gear, modding_->available_mods);
+    mod_cache_.preview_slot = ModCache::kNone;
+  }
+  return ModSelection{gear, mod_cache_.fitting};
+}
+
+const std::vector<proto::ModStatChange>& CraftingBenchScreen::slot_preview(
+    const ModSelection& selection) const {
+  if (mod_cache_.preview_slot == selected_slot_) return mod_cache_.preview;
+  mod_cache_.preview_slot = selected_slot_;
+  mod_cache_.preview.clear();
+  const std::size_t n = selection.installed();
+  if (selected_slot_ >= selection.rows()) return mod_cache_.preview;
+  std::vector<ItemKind> preview = selection.gear->mods;
+  if (selected_slot_ < n) {
+    preview.erase(preview.begin() + static_cast<std::ptrdiff_t>(selected_slot_));
+  } else {
+    preview.push_back(selection.fitting[selected_slot_ - n].kind);
+  }
+  mod_cache_.preview = proto::mod_stat_changes(*selection.gear, preview);
+  return mod_cache_.preview;
+}
+
+// selected_gear stays where it was: a shorter list leaves it pointing at
+// nothing until the user picks a row.
+void CraftingBenchScreen::apply_modding(proto::menu_state::Modify state) {
+  show_tab(BenchTab::Modify);
+  for (proto::ModdableItem& item : state.items) item.name = session::bounded_display_text(item.name);
+  gear_list_.count = state.items.size();
+  gear_list_.scroll = std::min(gear_list_.scroll, gear_list_.max_scroll());
+  modding_ = std::move(state);
+  ++modding_serial_;
+  selected_slot_ = 0;
+  if (std::exchange(mod_action_pending_, false)) dialog_.reset();
+}
+
+// The gear rows run from the list's top down to the bottom rule.
+void CraftingBenchScreen::set_gear_view(const gfx::Rect& panel) {
+  gear_list_.view_height = std::max(0.0f, panel.h - kBottomRuleRise - (kListTop - kRowRise));
+  gear_list_.scroll = std::min(gear_list_.scroll, gear_list_.max_scroll());
+}
+
+void CraftingBenchScreen::place_mod_buttons(const gfx::Rect& panel) {
+  install_button_.enabled = false;
+  extract_button_.enabled = false;
+  if (const std::optional<ModSelection> selection = mod_selection(); selection && !mod_action_pending_) {
+    const std::size_t n = selection->installed();
+    if (selected_slot_ < n) {
+      extract_button_.enabled = true;
+    } else {
+      install_button_.enabled =
+          selected_slot_ - n < selection->fitting.size() && n < selection->gear->mod_slots;
+    }
+  }
+  set_pending_label(install_button_, mod_action_pending_, kInstallingLabel);
+  set_pending_label(extract_button_, mod_action_pending_, kExtractingLabel);
+  const gfx::Point origin{panel.x + panel.w - kSide - screens::bench_layout::kMinButtonWidth,
+                          panel.y + panel.h - kButtonRowRise};
+  place_button(install_button_, origin, pointer_);
+  place_button(extract_button_, origin, pointer_);
+}
+
+void CraftingBenchScreen::install_mod(ui::ScreenContext& ctx, const proto::ModdableItem& gear,
+                                      const proto::ModItem& mod) {
+  queue_message(ctx, proto::client_msg::InstallMod{gear.location, mod.cell.x, mod.cell.y});
+  ui::MessageDialog dialog(fmt::format("INSTALLED: {}", notice_name(mod.kind)));
+  dialog.ok_button.style = ui::ButtonStyle::Orange;
+  dialog_ = std::move(dialog);
+  mod_action_pending_ = true;
+}
+
+void CraftingBenchScreen::extract_mod(ui::ScreenContext& ctx, const proto::ModdableItem& gear,
+                                      const ItemKind& kind) {
+  queue_message(ctx, proto::client_msg::ExtractMod{gear.location, kind});
+  ui::MessageDialog dialog(fmt::format("EXTRACTED: {}", notice_name(kind)));
+  dialog.ok_button.style = ui::ButtonStyle::Orange;
+  dialog_ = std::move(dialog);
+  mod_action_pending_ = true;
+}
+
+// Extracts the installed mod or installs the fitting mod at selected_slot.
+void CraftingBenchScreen::act_on_slot(ui::ScreenContext& ctx) {
+  const std::optional<ModSelection> selection = mod_selection();
+  if (!selection || selected_slot_ >= selection->rows()) return;
+  const std::size_t n = selection->installed();
+  if (selected_slot_ < n) {
+    extract_mod(ctx, *selection->gear, selection->gear->mods[selected_slot_]);
+  } else {
+    install_mod(ctx, *selection->gear, selection->fitting[selected_slot_ - n]);
+  }
+}
+
+void CraftingBenchScreen::select_gear(std::size_t row) {
+  gear_list_.selected = row;
+  selected_slot_ = 0;
+  slot_focus_ = false;
+}
+
+// ---- mouse ----
+
+void CraftingBenchScreen::press_modify(ui::ScreenContext& ctx, const gfx::Rect& panel) {
+  if (!ctx.input().left_pressed || mod_action_pending_) return;
+  if (button_clicked(install_button_, ctx)) {
+    install_button_.selected = true;
+    const std::optional<ModSelection> selection = mod_selection();
+    if (selection && selected_slot_ >= selection->installed()) act_on_slot(ctx);
+    return;
+  }
+  if (button_clicked(extract_button_, ctx)) {
+    extract_button_.selected = true;
+    const std::optional<ModSelection> selection = mod_selection();
+    if (selection && selected_slot_ < selection->installed()) act_on_slot(ctx);
+    return;
+  }
+  if (!modding_) return;
+  if (const std::optional<std::size_t> row = row_at(pointer_)) {
+    select_gear(*row);
+    return;
+  }
+  press_mod_column(panel);
+}
+
+void CraftingBenchScreen::press_mod_column(const gfx::Rect& panel) {
+  const std::optional<ModSelection> selection = mod_selection();
+  if (!selection || !(pointer_.x >= panel.x + kRightPaneLeft)) return;
+  const ModColumn column(panel, *selection->gear, selection->fitting.size());
+  if (const std::optional<std::size_t> row = column.row_at(pointer_.y)) {
+    slot_focus_ = true;
+    selected_slot_ = *row;
+  }
+}
+
+// ---- keyboard ----
+
+void CraftingBenchScreen::key_modify(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  if (!modding_) return;
+  if (modding_->items.empty()) {
+    if (action.kind == ui::InputActionKind::KeyE) queue_close(ctx);
+    return;
+  }
+  if (slot_focus_) {
+    key_mod_column(ctx, action);
+  } else {
+    key_gear_list(ctx, action);
+  }
+}
+
+void CraftingBenchScreen::key_gear_list(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  switch (action.kind) {
+    case ui::InputActionKind::Move: {
+      if (now_ - last_list_move_ < ListCursor::kRepeatDelay) return;
+      last_list_move_ = now_;
+      const float vertical = action.value.y;
+      std::size_t& gear = gear_list_.selected;
+      if (vertical < -ListCursor::kAxisThreshold) {
+        if (gear > 0) --gear;
+      } else if (vertical > ListCursor::kAxisThreshold) {
+        if (gear + 1 < gear_list_.count) ++gear;
+      } else if (action.value.x > ListCursor::kAxisThreshold) {
+        slot_focus_ = true;
+      } else {
+        return;
+      }
+      selected_slot_ = 0;
+      if (gear < gear_list_.count) gear_list_.keep_in_view();
+      break;
+    }
+    case ui::InputActionKind::KeyE: queue_close(ctx); break;
+    case ui::InputActionKind::KeySpace:
+      slot_focus_ = true;
+      selected_slot_ = 0;
+      break;
+    default: break;
+  }
+}
+
+void CraftingBenchScreen::key_mod_column(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  const std::optional<ModSelection> selection = mod_selection();
+  if (!selection) return;
+  const std::size_t total = selection->rows();
+  if (action.kind == ui::InputActionKind::Move) {
+    if (now_ - last_list_move_ < ListCursor::kRepeatDelay) return;
+    last_list_move_ = now_;
+    if (action.value.y < -ListCursor::kAxisThreshold) {
+      if (selected_slot_ > 0) --selected_slot_;
+    } else if (action.value.y > ListCursor::kAxisThreshold) {
+      if (selected_slot_ + 1 < total) ++selected_slot_;
+    } else if (action.value.x < -ListCursor::kAxisThreshold) {
+      slot_focus_ = false;
+    }
+  } else if (action.kind == ui::InputActionKind::KeySpace) {
+    act_on_slot(ctx);
+  }
+}
+
+}  // namespace ferrow::screens

@@ -1,0 +1,521 @@
+#include "ferrow/screens/crafting_bench_screen.hpp"
+#include <utility>
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "ferrow/session/display_text.hpp"
+#include "ferrow/shared/proto/crafting_view.hpp"
+
+#include "crafting_bench_layout.hpp"
+
+namespace ferrow::screens {
+namespace {
+
+namespace bench = screens::bench_layout;
+
+constexpr std::string_view kCraftTimeoutText = "No answer from the bench. Try again.";
+constexpr std::string_view kScanCancelledText = "Scan cancelled: {} moved";
+constexpr float kDialogWidth = 460.0f;
+constexpr float kDialogHeight = 140.0f;
+constexpr float kDialogButtonLeft = 180.0f;
+constexpr float kDialogButtonTop = 88.0f;
+constexpr float kDialogButtonWidth = 100.0f;
+constexpr float kDialogButtonHeight = 32.0f;
+// A description or lore text keeps at most this many characters.
+constexpr std::size_t kLongTextScalars = 2000;
+
+ui::Button bench_button(std::string_view label, ui::ButtonStyle style) {
+  ui::Button button;
+  button.label = std::string(label);
+  button.rect = {0.0f, 0.0f, bench::kMinButtonWidth, bench::kButtonHeight};
+  button.style = style;
+  return button;
+}
+
+// Server texts are bounded once, when a state arrives.
+void bound_recipe_texts(proto::RecipeSnapshot& recipe) {
+  recipe.name = session::bounded_display_text(recipe.name);
+  recipe.description = session::bounded_display_text(recipe.description, kLongTextScalars);
+  if (recipe.lore_text) recipe.lore_text = session::bounded_display_text(*recipe.lore_text, kLongTextScalars);
+  if (recipe.plan) {
+    for (proto::PlanStep& step : recipe.plan->steps) step.label = session::bounded_display_text(step.label);
+  }
+}
+
+std::optional<std::string> bounded(const std::optional<std::string>& text) {
+  return text ? std::optional<std::string>(session::bounded_display_text(*text)) : std::nullopt;
+}
+
+// Selects `row` (clamped) and keeps it in view; row 0 of an empty list.
+void select_row(ListCursor& list, std::size_t rows, std::size_t row) {
+  list.set_count(rows);
+  list.select(row);
+}
+
+}  // namespace
+
+CraftingBenchScreen::CraftingBenchScreen(std::uint64_t bench_entity)
+    : bench_entity_(bench_entity),
+      menu_(proto::menu_target::CraftingBench{bench_entity}),
+      panel_spec_(station_panel(std::nullopt, kDesignWidth, kDesignHeight, 0)),
+      craft_button_(bench_button("CRAFT", ui::ButtonStyle::Green)),
+      scan_button_(bench_button("SCAN", ui::ButtonStyle::Orange)),
+      repair_button_(bench_button("REPAIR", ui::ButtonStyle::Orange)),
+      repair_all_button_(bench_button("REPAIR ALL", ui::ButtonStyle::Orange)),
+      install_button_(bench_button("INSTALL", ui::ButtonStyle::Teal)),
+      extract_button_(bench_button("EXTRACT", ui::ButtonStyle::Orange)) {
+  tabs_.labels = {"FABRICATE", "SCAN", "REPAIR", "MODIFY"};
+  gear_list_.wrap = false;
+}
+
+gfx::Rect CraftingBenchScreen::panel_rect(gfx::Point screen) {
+  return ui::layout_panel(station_panel(std::nullopt, kDesignWidth, kDesignHeight, 0), screen, {}, false)
+      .rect;
+}
+
+const proto::RecipeSnapshot* CraftingBenchScreen::selected_recipe() const {
+  if (!crafting_ || recipe_list_.selected >= crafting_->recipes.size()) return nullptr;
+  return &crafting_->recipes[recipe_list_.selected];
+}
+
+const std::vector<proto::BlueprintEntry>* CraftingBenchScreen::blueprint_entries() const {
+  if (!blueprints_) return nullptr;
+  const auto* list = std::get_if<proto::blueprint_scan::Blueprints>(&*blueprints_);
+  return list != nullptr ? &list->value : nullptr;
+}
+
+const proto::BlueprintEntry* CraftingBenchScreen::selected_blueprint() const {
+  const std::vector<proto::BlueprintEntry>* entries = blueprint_entries();
+  if (entries == nullptr || blueprint_list_.selected >= entries->size()) return nullptr;
+  return &(*entries)[blueprint_list_.selected];
+}
+
+// ---- states and results ----
+
+void CraftingBenchScreen::show_tab(BenchTab tab) {
+  active_tab_ = tab;
+  tabs_.selected = static_cast<std::size_t>(tab);
+}
+
+void CraftingBenchScreen::apply_bench_state(const proto::MenuState& state) {
+  switch (state.index()) {
+    case 0: resend_tab_ = true; break;
+    case 1: apply_crafting(std::get<proto::menu_state::Fabrication>(state)); break;
+    case 2: apply_blueprints(std::get<proto::menu_state::BlueprintScan>(state).value); break;
+    case 9: apply_repair(std::get<proto::menu_state::Repair>(state)); break;
+    case 10: apply_modding(std::get<proto::menu_state::Modify>(state)); break;
+    default: break;
+  }
+}
+
+void CraftingBenchScreen::apply_crafting(proto::menu_state::Fabrication state) {
+  show_tab(BenchTab::Fabricate);
+  state.weapon_imprint = bounded(state.weapon_imprint);
+  state.armor_imprint = bounded(state.armor_imprint);
+  const proto::menu_state::Fabrication* previous = previous_imprints_ ? &*previous_imprints_ : nullptr;
+  for (std::string& message : proto::imprint_notices(previous, state)) {
+    pending_notices_.push_back({std::string(proto::kRecalibratedTitle), std::move(message)});
+  }
+  proto::menu_state::Fabrication imprints;
+  imprints.weapon_imprint = state.weapon_imprint;
+  imprints.armor_imprint = state.armor_imprint;
+  previous_imprints_ = std::move(imprints);
+
+  // The selection follows its recipe, not its row: a craft can move a recipe
+  // to another group.
+  std::optional<std::uint32_t> selected_id;
+  if (const proto::RecipeSnapshot* selected = selected_recipe()) selected_id = selected->recipe_id;
+  std::vector<proto::RecipeSnapshot> sorted;
+  sorted.reserve(state.recipes.size());
+  for (const std::size_t index : proto::recipe_list_order(state.recipes)) {
+    sorted.push_back(std::move(state.recipes[index]));
+    bound_recipe_texts(sorted.back());
+  }
+  state.recipes = std::move(sorted);
+  std::size_t row = recipe_list_.selected;
+  if (selected_id) {
+    const auto found =
+        std::find_if(state.recipes.begin(), state.recipes.end(),
+                     [&](const proto::RecipeSnapshot& r) { return r.recipe_id == *selected_id; });
+    if (found != state.recipes.end()) row = static_cast<std::size_t>(found - state.recipes.begin());
+  }
+  select_row(recipe_list_, state.recipes.size(), row);
+  crafting_ = std::move(state);
+}
+
+void CraftingBenchScreen::apply_blueprints(const proto::BlueprintScanState& state) {
+  show_tab(BenchTab::Scan);
+  blueprints_ = state;
+  std::size_t rows = 0;
+  if (auto* list = std::get_if<proto::blueprint_scan::Blueprints>(&*blueprints_)) {
+    for (proto::BlueprintEntry& entry : list->value) entry.name = session::bounded_display_text(entry.name);
+    rows = list->value.size();
+  }
+  select_row(blueprint_list_, rows, blueprint_list_.selected);
+}
+
+void CraftingBenchScreen::apply_craft_result(std::optional<std::string> crafted,
+                                             std::optional<std::string> error) {
+  if (craft_state_ != CraftRequestState::Pending) return;
+  if (!crafted && error) {
+    ui::MessageDialog dialog(session::bounded_display_text(*error));
+    dialog.ok_button.label = "DISMISS";
+    dialog.ok_button.style = ui::ButtonStyle::Grey;
+    dialog.highlight = true;
+    dialog_ = std::move(dialog);
+    craft_state_ = CraftRequestState::ResultShown;
+  } else {
+    craft_state_ = CraftRequestState::Idle;
+  }
+}
+
+bool CraftingBenchScreen::on_client_event(const session::ClientEvent& event) {
+  if (const proto::MenuState* state = menu_state_of(event)) {
+    apply_bench_state(*state);
+    return true;
+  }
+  if (is_menu_refresh(event)) {
+    menu_.rearm();
+    return true;
+  }
+  if (const auto* info = std::get_if<session::InfoEvent>(&event)) {
+    if (const auto* result = std::get_if<session::info_event::CraftingResult>(info)) {
+      apply_craft_result(result->item_text, result->message);
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- requests ----
+
+void CraftingBenchScreen::craft_recipe(ui::ScreenContext& ctx, std::size_t index) {
+  if (!crafting_ || index >= crafting_->recipes.size()) return;
+  const proto::RecipeSnapshot& recipe = crafting_->recipes[index];
+  const std::optional<proto::ClientMessage> request = proto::craft_request(recipe);
+  if (!request) return;
+  if (std::holds_alternative<proto::client_msg::CraftRecipeWith>(*request)) {
+    ctx.actions.push_back(ui::ui_action::SendMessage46{recipe.recipe_id});
+  } else {
+    ctx.actions.push_back(ui::ui_action::SendMessage45{recipe.recipe_id});
+  }
+  craft_state_ = CraftRequestState::Pending;
+  craft_started_ = now_;
+}
+
+void CraftingBenchScreen::start_scan() {
+  const proto::BlueprintEntry* entry = selected_blueprint();
+  if (entry == nullptr || entry->scanned || scan_) return;
+  scan_ = ScanProgress{entry->name, 0.0f, entry->cell};
+}
+
+void CraftingBenchScreen::advance_scan(ui::ScreenContext& ctx, float dt) {
+  if (!scan_) return;
+  if (std::isfinite(dt) && dt > 0.0f) scan_->progress += dt / static_cast<float>(kScanSeconds);
+  if (scan_->progress >= 1.0f) finish_scan(ctx);
+}
+
+// The scan's cell is sent only while the list still shows that blueprint
+// there, still locked: by now the cell may hold another one.
+void CraftingBenchScreen::finish_scan(ui::ScreenContext& ctx) {
+  ScanProgress done = std::move(*scan_);
+  scan_.reset();
+  const std::vector<proto::BlueprintEntry>* entries = blueprint_entries();
+  const bool still_there = entries != nullptr &&
+                           std::any_of(entries->begin(), entries->end(), [&](const proto::BlueprintEntry& e) {
+                             return e.name == done.name && e.cell == done.cell && !e.scanned;
+                           });
+  if (!still_there) {
+    pending_notices_.push_back({fmt::format(fmt::runtime(kScanCancelledText), done.name), std::nullopt});
+    return;
+  }
+  queue_message(ctx, proto::client_msg::ScanBlueprint{done.cell.x, done.cell.y});
+  ui::MessageDialog dialog(fmt::format("SCANNED: {}", done.name));
+  dialog.ok_button.style = ui::ButtonStyle::Green;
+  dialog_ = std::move(dialog);
+}
+
+void CraftingBenchScreen::close_dialog() {
+  dialog_.reset();
+  if (craft_state_ == CraftRequestState::ResultShown) craft_state_ = CraftRequestState::Idle;
+}
+
+void CraftingBenchScreen::queue_notices(ui::ScreenContext& ctx) {
+  for (Notice& notice : pending_notices_) {
+    ctx.actions.push_back(
+        ui::ui_action::ShowToast{std::move(notice.message), std::move(notice.title), kNoticeToastKind});
+  }
+  pending_notices_.clear();
+}
+
+// ---- tabs ----
+
+void CraftingBenchScreen::switch_tab(ui::ScreenContext& ctx, std::size_t tab) {
+  show_tab(static_cast<BenchTab>(std::min(tab, kBenchTabCount - 1)));
+  queue_message(
+      ctx, proto::client_msg::SelectBenchTab{wire::BoundedIndex<4>(static_cast<std::uint32_t>(active_tab_))});
+}
+
+bool CraftingBenchScreen::navigate(ui::ScreenContext& ctx, float horizontal) {
+  if (!(horizontal < -ListCursor::kAxisThreshold) && !(horizontal > ListCursor::kAxisThreshold)) return false;
+  const double now = frame_time(ctx);
+  if (now - last_tab_switch_ < kTabRepeat) return false;
+  last_tab_switch_ = now;
+  const std::size_t current = static_cast<std::size_t>(active_tab_);
+  switch_tab(ctx, horizontal < 0.0f ? (current + kBenchTabCount - 1) % kBenchTabCount
+                                    : (current + 1) % kBenchTabCount);
+  return true;
+}
+
+// ---- update ----
+
+ui::ScreenTransition CraftingBenchScreen::update(ui::ScreenContext& ctx, float dt) {
+  now_ = frame_time(ctx);
+  pointer_ = frame_pointer(ctx);
+  queue_notices(ctx);
+  menu_.request(ctx);
+  if (std::exchange(resend_tab_, false)) switch_tab(ctx, static_cast<std::size_t>(active_tab_));
+  if (craft_state_ == CraftRequestState::Pending && now_ - craft_started_ > kCraftTimeout) {
+    craft_state_ = CraftRequestState::Idle;
+    ctx.actions.push_back(
+        ui::ui_action::ShowToast{std::nullopt, std::string(kCraftTimeoutText), kNoticeToastKind});
+  }
+  advance_scan(ctx, dt);
+
+  const ui::PanelLayout layout =
+      ui::layout_panel(panel_spec_, frame_screen_size(ctx), pointer_, ctx.input().left_pressed);
+  const gfx::Rect& panel = layout.rect;
+  if (layout.close_clicked) {
+    queue_close(ctx);
+    return ui::screen_transition::None{};
+  }
+  place_buttons(panel);
+  place_repair_buttons(panel);
+  set_gear_view(panel);
+  place_mod_buttons(panel);
+  rebuild_rows(panel);
+  const bool pressed = ctx.input().left_pressed || ctx.input().right_pressed;
+  if (dialog_) {
+    // A dialog is modal: only its button acts.
+    if (handle_dialog_press(ctx)) close_dialog();
+  } else if (pressed && craft_state_ == CraftRequestState::Idle) {
+    if (!(ctx.input().left_pressed && press_tab_row(ctx, panel))) {
+      if (active_tab_ == BenchTab::Fabricate) press_fabricate(ctx);
+      if (active_tab_ == BenchTab::Scan) press_scan(ctx);
+      if (active_tab_ == BenchTab::Repair) press_repair(ctx);
+      if (active_tab_ == BenchTab::Modify) press_modify(ctx, panel);
+    }
+  }
+  // The arrow keys move the menus while the movement axis is held at zero.
+  if (const std::optional<float> horizontal = arrow_horizontal(ctx.input())) {
+    ui::InputAction action;
+    action.kind = ui::InputActionKind::Move;
+    action.value = {*horizontal, 0.0f};
+    handle_input(ctx, action);
+  }
+  if (const std::optional<float> vertical = arrow_vertical(ctx.input())) {
+    ui::InputAction action;
+    action.kind = ui::InputActionKind::Move;
+    action.value = {0.0f, *vertical};
+    handle_input(ctx, action);
+  }
+  if (ListCursor* list = shown_list()) list->scroll_wheel(ctx.input().wheel);
+  // The keys and the wheel may have scrolled: the rows drawn this frame are
+  // the ones the next press hits.
+  rebuild_rows(panel);
+  return ui::screen_transition::None{};
+}
+
+bool CraftingBenchScreen::handle_dialog_press(const ui::ScreenContext& ctx) {
+  ui::Button& button = dialog_->ok_button;
+  const gfx::Rect panel = panel_rect(frame_screen_size(ctx));
+  button.rect = {panel.x + (panel.w - kDialogWidth) / 2.0f + kDialogButtonLeft,
+                 panel.y + (panel.h - kDialogHeight) / 2.0f + kDialogButtonTop, kDialogButtonWidth,
+                 kDialogButtonHeight};
+  place_button(button, {button.rect.x, button.rect.y}, pointer_);
+  if (!button_clicked(button, ctx)) return false;
+  button.selected = true;
+  return true;
+}
+
+void CraftingBenchScreen::place_buttons(const gfx::Rect& panel) {
+  const float row = panel.y + panel.h - bench::kButtonRowRise;
+  const auto place = [&](ui::Button& button) {
+    button.rect.w =
+        std::max(bench::kLabelCharWidth * static_cast<float>(button.label.size()) + bench::kLabelPadding,
+                 bench::kMinButtonWidth);
+    place_button(button, {panel.x + panel.w - bench::kSide - button.rect.w, row}, pointer_);
+  };
+  const proto::RecipeSnapshot* recipe = selected_recipe();
+  craft_button_.label = std::string(proto::craft_button_label(recipe));
+  const bool discounted = craft_button_.label != "CRAFT" && proto::craft_button_active(recipe, false);
+  craft_button_.style =
+      discounted ? ui::ButtonStyle::Teal
+                 : (recipe != nullptr && !proto::craft_button_active(recipe, false) ? ui::ButtonStyle::Grey
+                                                                                    : ui::ButtonStyle::Green);
+  craft_button_.enabled = proto::craft_button_active(recipe, craft_state_ != CraftRequestState::Idle);
+  const bool crafting = craft_state_ == CraftRequestState::Pending;
+  craft_button_.mode = crafting ? ui::ButtonMode::Progress : ui::ButtonMode::Plain;
+  craft_button_.progress_label = crafting ? std::optional<std::string>("CRAFTING...") : std::nullopt;
+  place(craft_button_);
+
+  const proto::BlueprintEntry* entry = selected_blueprint();
+  if (scan_) {
+    scan_button_.label = "SCANNING...";
+    scan_button_.enabled = false;
+  } else if (entry != nullptr) {
+    scan_button_.label = entry->scanned ? "UNLOCKED" : "SCAN";
+    scan_button_.enabled = !entry->scanned;
+  } else {
+    scan_button_.label = "SCAN";
+    scan_button_.enabled = false;
+  }
+  place(scan_button_);
+}
+
+ListCursor* CraftingBenchScreen::shown_list() {
+  switch (active_tab_) {
+    case BenchTab::Fabricate: return crafting_ ? &recipe_list_ : nullptr;
+    case BenchTab::Scan: return blueprint_entries() != nullptr ? &blueprint_list_ : nullptr;
+    case BenchTab::Repair: return repair_ ? &repair_list_ : nullptr;
+    case BenchTab::Modify: return modding_ ? &gear_list_ : nullptr;
+  }
+  return nullptr;
+}
+
+void CraftingBenchScreen::rebuild_rows(const gfx::Rect& panel) {
+  row_rects_.clear();
+  const ListCursor* list = shown_list();
+  if (list == nullptr) return;
+  const float top = panel.y + bench::kListTop;
+  const float bottom = panel.y + panel.h - bench::kBottomRuleRise;
+  const ListCursor::Range range = list->visible_rows();
+  for (std::size_t row = range.first; row < range.end; ++row) {
+    const gfx::Rect rect{panel.x + bench::kSide, top + list->row_offset(row) - bench::kRowRise,
+                         bench::kListWidth, kRowHeight};
+    if (rect.y + rect.h > bottom) break;  // a small window: the rows stop at the bottom rule
+    row_rects_.push_back({row, rect});
+  }
+}
+
+std::optional<std::size_t> CraftingBenchScreen::row_at(gfx::Point point) const {
+  for (const RowRect& row : row_rects_) {
+    if (ui::rect_contains(row.rect, point)) return row.row;
+  }
+  return std::nullopt;
+}
+
+bool CraftingBenchScreen::press_tab_row(ui::ScreenContext& ctx, const gfx::Rect& panel) {
+  tabs_.hovered.reset();
+  if (!(pointer_.y >= panel.y && pointer_.y < panel.y + ui::kTabHeight) || !(panel.w > 0.0f)) return false;
+  const float offset = (pointer_.x - panel.x) / (panel.w / static_cast<float>(kBenchTabCount));
+  if (!(offset >= 0.0f) || offset >= static_cast<float>(kBenchTabCount)) return false;
+  const auto tab = static_cast<std::size_t>(offset);
+  tabs_.hovered = tab;
+  if (tab == static_cast<std::size_t>(active_tab_)) return false;
+  switch_tab(ctx, tab);
+  return true;
+}
+
+void CraftingBenchScreen::press_fabricate(ui::ScreenContext& ctx) {
+  const gfx::TextInput& input = ctx.input();
+  const std::optional<std::size_t> row = row_at(pointer_);
+  if (input.right_pressed) {
+    if (row) {
+      recipe_list_.select(*row);
+      craft_recipe(ctx, *row);
+    }
+    return;
+  }
+  if (button_clicked(craft_button_, ctx)) {
+    craft_button_.selected = true;
+    craft_recipe(ctx, recipe_list_.selected);
+    return;
+  }
+  if (!row) return;
+  recipe_list_.select(*row);
+  if (last_recipe_click_ && last_recipe_click_->first == *row &&
+      now_ - last_recipe_click_->second < kDoubleClickSeconds) {
+    last_recipe_click_.reset();
+    craft_recipe(ctx, *row);
+  } else {
+    last_recipe_click_ = std::pair{*row, now_};
+  }
+}
+
+void CraftingBenchScreen::press_scan(const ui::ScreenContext& ctx) {
+  if (scan_ || !ctx.input().left_pressed) return;
+  if (button_clicked(scan_button_, ctx)) {
+    scan_button_.selected = true;
+    start_scan();
+    return;
+  }
+  if (const std::optional<std::size_t> row = row_at(pointer_)) blueprint_list_.select(*row);
+}
+
+// ---- keyboard ----
+
+void CraftingBenchScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  using Kind = ui::InputActionKind;
+  now_ = frame_time(ctx);
+  const bool accept = action.kind == Kind::KeySpace;
+  const bool cancel = action.kind == Kind::KeyEscape;
+  // A dialog is modal on every tab.
+  if (dialog_) {
+    if (accept || cancel) close_dialog();
+    return;
+  }
+  // A running scan: Escape stops it, nothing else acts.
+  if (scan_) {
+    if (cancel) scan_.reset();
+    return;
+  }
+  // Escape closes the bench in every state, giving up a repair or mod
+  // request still out.
+  if (cancel) {
+    repair_pending_ = false;
+    mod_action_pending_ = false;
+    queue_close(ctx);
+    return;
+  }
+  if (active_tab_ == BenchTab::Repair && repair_pending_) {
+    if (action.kind == Kind::KeyE) {
+      repair_pending_ = false;
+      queue_close(ctx);
+    }
+    return;
+  }
+  if (active_tab_ == BenchTab::Modify && mod_action_pending_) return;
+  if (craft_state_ != CraftRequestState::Idle) return;
+  const bool column_keys = active_tab_ == BenchTab::Modify && slot_focus_;
+  if (action.kind == Kind::Move && !column_keys && navigate(ctx, action.value.x)) return;
+  switch (active_tab_) {
+    case BenchTab::Fabricate: key_fabricate(ctx, action); break;
+    case BenchTab::Scan: key_scan(ctx, action); break;
+    case BenchTab::Repair: key_repair(ctx, action); break;
+    case BenchTab::Modify: key_modify(ctx, action); break;
+  }
+}
+
+void CraftingBenchScreen::key_fabricate(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  if (!crafting_) return;
+  if (action.kind == ui::InputActionKind::KeySpace) {
+    craft_recipe(ctx, recipe_list_.selected);
+  } else if (action.kind == ui::InputActionKind::Move) {
+    recipe_list_.move(action.value.y, now_);
+  }
+}
+
+void CraftingBenchScreen::key_scan(ui::ScreenContext& /*ctx*/, const ui::InputAction& action) {
+  if (blueprint_entries() == nullptr) return;
+  if (action.kind == ui::InputActionKind::KeySpace) {
+    start_scan();
+  } else if (action.kind == ui::InputActionKind::Move) {
+    blueprint_list_.move(action.value.y, now_);
+  }
+}
+
+}  // namespace ferrow::screens

@@ -1,0 +1,514 @@
+#include "ferrow/screens/expedition_launch_screen.hpp"
+#include <utility>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "ferrow/screens/drop_picker_screen.hpp"
+#include "ferrow/session/display_text.hpp"
+#include "ferrow/shared/proto/station_view.hpp"
+#include "ferrow/ui/key_query.hpp"
+
+namespace ferrow::screens {
+namespace {
+
+using ui::key_pressed;
+
+constexpr std::string_view kLocationTitle = "SELECT DROP LOCATION";
+constexpr std::string_view kLoadoutTitle = "DROP POD LOADOUT SELECTION";
+constexpr std::uint8_t kLocationBorder = 4;
+constexpr std::uint8_t kLoadoutBorder = 3;
+constexpr std::string_view kDefaultMapType = "intro_corridor";
+// Longer server texts than the card can hold are cut when they arrive.
+constexpr std::size_t kDescriptionScalars = 2000;
+
+// The location list, relative to the running y that starts at the content top.
+constexpr float kSectionHeading = 45.0f;
+constexpr float kSectionGap = 15.0f;
+constexpr float kCardAbove = 27.0f;  // from a row's name baseline to its card's top
+// A row lies wholly inside the view when its name baseline, relative to the
+// content top, lies in [0, kLastRowBaseline].
+constexpr float kLastRowBaseline = ExpeditionLaunchScreen::kListView - ExpeditionLaunchScreen::kRowPitch;
+constexpr float kRowSlack = 0.01f;
+constexpr float kWheelRows = 3.0f;
+
+// Click targets of a location row, from its name baseline.
+constexpr float kTargetInset = 20.0f;
+constexpr float kTargetAbove = 10.0f;
+constexpr float kTargetHeight = 105.0f;
+
+// Click bands of the loadout panel, from the content top.
+constexpr float kOptionInset = 10.0f;
+constexpr float kOwnGearTop = -10.0f;
+constexpr float kOwnGearBottom = 80.0f;
+constexpr float kStarterTop = 100.0f;
+constexpr float kStarterBottom = 190.0f;
+
+constexpr std::size_t kNumberKeys = 9;
+
+bool in_party(const ui::ScreenContext& ctx) {
+  return ctx.social != nullptr && ctx.social->party.has_value();
+}
+
+std::optional<std::uint64_t> local_player_id(const ui::ScreenContext& ctx) {
+  if (ctx.snapshot == nullptr) return std::nullopt;
+  return ctx.snapshot->local_player.player_id;
+}
+
+// The lowest number key 1 to 9 pressed this frame.
+std::optional<std::size_t> number_key(const gfx::TextInput& input) {
+  std::optional<std::size_t> lowest;
+  for (const gfx::Key key : input.pressed_keys()) {
+    const auto first = static_cast<int>(gfx::Key::Num1);
+    const int offset = static_cast<int>(key) - first;
+    if (offset < 0 || offset >= static_cast<int>(kNumberKeys)) continue;
+    const auto number = static_cast<std::size_t>(offset) + 1;
+    if (!lowest || number < *lowest) lowest = number;
+  }
+  return lowest;
+}
+
+// The server's texts, bounded once when a state arrives.
+void bound_texts(proto::menu_state::DropPod& lists) {
+  for (auto& mission : lists.missions) {
+    mission.title = session::bounded_display_text(mission.title);
+    mission.objective = session::bounded_display_text(mission.objective, kDescriptionScalars);
+  }
+  for (auto& location : lists.locations) {
+    location.name = session::bounded_display_text(location.name);
+    location.description = session::bounded_display_text(location.description, kDescriptionScalars);
+    location.size_label = session::bounded_display_text(location.size_label);
+  }
+  for (auto& key : lists.expedition_keys) key.key.name = session::bounded_display_text(key.key.name);
+  for (auto& map : lists.map_regions) {
+    map.default_label = session::bounded_display_text(map.default_label);
+    for (auto& region : map.regions) region.name = session::bounded_display_text(region.name);
+  }
+}
+
+proto::client_msg::LaunchMapKey key_message(const proto::ExpeditionKeyEntry& key) {
+  return {key.cell.x, key.cell.y, key.aux_option};
+}
+
+}  // namespace
+
+// ---- layout ----
+
+ui::PanelSpec ExpeditionLaunchScreen::location_panel() {
+  ui::PanelSpec spec = station_panel(kLocationTitle, kLocationWidth, kLocationHeight, kLocationBorder);
+  spec.close_button = false;
+  return spec;
+}
+
+ui::PanelSpec ExpeditionLaunchScreen::loadout_panel() {
+  ui::PanelSpec spec = station_panel(kLoadoutTitle, kLoadoutWidth, kLoadoutHeight, kLoadoutBorder);
+  spec.close_button = false;
+  return spec;
+}
+
+ui::PanelLayout ExpeditionLaunchScreen::location_layout(gfx::Point screen) {
+  return ui::layout_panel(location_panel(), screen, {}, false);
+}
+
+ui::PanelLayout ExpeditionLaunchScreen::loadout_layout(gfx::Point screen) {
+  return ui::layout_panel(loadout_panel(), screen, {}, false);
+}
+
+namespace {
+
+// The offsets of the location list below the content top, unscrolled: each
+// section's heading, each row's name baseline, and the list's height.
+struct ListOffsets {
+  std::array<std::optional<float>, 3> headings{};
+  std::vector<float> rows;
+  float empty_notice = 0.0f;  // "No locations unlocked", when there are none
+  float height = 0.0f;
+};
+
+ListOffsets list_offsets(const proto::menu_state::DropPod& lists) {
+  ListOffsets offsets;
+  offsets.rows.reserve(proto::drop_pod_entry_count(lists));
+  float y = 0.0f;
+  const auto section = [&](std::size_t heading, std::size_t count) {
+    offsets.headings[heading] = y;
+    y += kSectionHeading;
+    for (std::size_t i = 0; i < count; ++i) {
+      offsets.rows.push_back(y);
+      y += ExpeditionLaunchScreen::kRowPitch;
+    }
+  };
+  if (!lists.missions.empty()) {
+    section(0, lists.missions.size());
+    y += kSectionGap;
+  }
+  if (!lists.expedition_keys.empty()) {
+    section(1, lists.expedition_keys.size());
+    y += kSectionGap;
+  }
+  if (lists.locations.empty()) {
+    offsets.headings[2] = y;
+    offsets.empty_notice = y + kSectionHeading;
+    y += kSectionHeading + kSectionGap;
+  } else {
+    section(2, lists.locations.size());
+  }
+  offsets.height = y;
+  return offsets;
+}
+
+bool offset_visible(float offset, float scroll) {
+  const float view = offset - scroll;
+  return view >= -kRowSlack && view <= kLastRowBaseline + kRowSlack;
+}
+
+}  // namespace
+
+std::vector<ExpeditionLaunchScreen::RowPlace> ExpeditionLaunchScreen::location_rows(
+    const ui::PanelLayout& layout) const {
+  const ListOffsets offsets = list_offsets(lists_);
+  std::vector<RowPlace> rows;
+  rows.reserve(offsets.rows.size());
+  for (const float offset : offsets.rows)
+    rows.push_back({layout.content.y + offset - scroll_, offset_visible(offset, scroll_)});
+  return rows;
+}
+
+float ExpeditionLaunchScreen::list_height() const {
+  return list_offsets(lists_).height;
+}
+
+void ExpeditionLaunchScreen::scroll_by_wheel(float wheel) {
+  if (!std::isfinite(wheel) || std::fabs(wheel) < ui::kWheelThreshold) return;
+  const float limit = std::max(0.0f, list_height() - kListView);
+  scroll_ = std::clamp(scroll_ - kWheelRows * kRowPitch * wheel, 0.0f, limit);
+}
+
+void ExpeditionLaunchScreen::keep_in_view(std::size_t index) {
+  const ListOffsets offsets = list_offsets(lists_);
+  if (index >= offsets.rows.size()) return;
+  const float offset = offsets.rows[index];
+  // The first row of a section brings its heading along.
+  const bool first_of_section = index == 0 || offsets.rows[index - 1] + kRowPitch < offset;
+  const float top = first_of_section ? offset - kSectionHeading : offset;
+  if (scroll_ > top) scroll_ = std::max(0.0f, top);
+  if (scroll_ < offset - kLastRowBaseline) scroll_ = offset - kLastRowBaseline;
+  scroll_ = std::clamp(scroll_, 0.0f, std::max(0.0f, offsets.height - kListView));
+}
+
+// ---- state ----
+
+std::optional<ExpeditionLaunchScreen::EntryId> ExpeditionLaunchScreen::entry_id(std::size_t index) const {
+  if (index >= entry_count_) return std::nullopt;
+  const auto entry = proto::drop_pod_entry(index, lists_);
+  if (!entry) return std::nullopt;
+  switch (entry->list) {
+    case proto::DropPodList::Missions: return EntryId{lists_.missions[entry->index].mission_id};
+    case proto::DropPodList::SpecialOperations:
+      return EntryId{lists_.expedition_keys[entry->index].key.key_id};
+    case proto::DropPodList::Locations: return EntryId{lists_.locations[entry->index].map};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> ExpeditionLaunchScreen::find_entry(const EntryId& id) const {
+  const std::size_t missions = lists_.missions.size();
+  const std::size_t keys = lists_.expedition_keys.size();
+  if (const auto* mission = std::get_if<proto::MissionId>(&id)) {
+    for (std::size_t i = 0; i < missions; ++i)
+      if (lists_.missions[i].mission_id == *mission) return i;
+  } else if (const auto* key = std::get_if<std::uint64_t>(&id)) {
+    for (std::size_t i = 0; i < keys; ++i)
+      if (lists_.expedition_keys[i].key.key_id == *key) return missions + i;
+  } else if (const auto* map = std::get_if<MapTemplate>(&id)) {
+    for (std::size_t i = 0; i < lists_.locations.size(); ++i)
+      if (lists_.locations[i].map == *map) return missions + keys + i;
+  }
+  return std::nullopt;
+}
+
+void ExpeditionLaunchScreen::select_location(std::size_t index) {
+  const auto entry = index < entry_count_ ? proto::drop_pod_entry(index, lists_) : std::nullopt;
+  if (!entry) return;
+  switch (entry->list) {
+    case proto::DropPodList::Missions: {
+      const MapTemplate map = lists_.missions[entry->index].map;
+      map_template_ = map;
+      map_type_ = std::string(proto::map_type_name(map));
+      key_reference_.reset();
+      break;
+    }
+    case proto::DropPodList::Locations: {
+      const MapTemplate map = lists_.locations[entry->index].map;
+      map_template_ = map;
+      map_type_ = std::string(proto::map_type_name(map));
+      key_reference_.reset();
+      break;
+    }
+    case proto::DropPodList::SpecialOperations: {
+      const proto::ExpeditionKeyEntry& key = lists_.expedition_keys[entry->index];
+      map_type_ = key.key.name;
+      key_reference_ = key_message(key);
+      break;
+    }
+  }
+  chosen_ = entry_id(index);
+  step_ = LaunchStep::SelectLoadout;
+  failure_text_.reset();
+  loadout_option_ = 0;
+}
+
+void ExpeditionLaunchScreen::apply_menu_state(const proto::menu_state::DropPod& state) {
+  lists_ = state;
+  bound_texts(lists_);
+  entry_count_ = proto::drop_pod_entry_count(lists_);
+  nav_index_ = entry_count_ == 0 ? 0 : std::min(nav_index_, entry_count_ - 1);
+  scroll_ = std::clamp(scroll_, 0.0f, std::max(0.0f, list_height() - kListView));
+  if (step_ == LaunchStep::SelectLocation || !chosen_) return;
+  // The chosen destination is found again by identity: its index may have moved.
+  if (const auto index = find_entry(*chosen_)) {
+    selected_ = *index;
+    if (const auto* key = std::get_if<std::uint64_t>(&*chosen_); key != nullptr && key_reference_) {
+      key_reference_ = key_message(lists_.expedition_keys[*index - lists_.missions.size()]);
+    }
+    return;
+  }
+  chosen_.reset();
+  key_reference_.reset();
+  map_template_.reset();
+  map_type_.reset();
+  failure_text_.reset();
+  step_ = LaunchStep::SelectLocation;
+  pending_notice_ = kGoneNotice;
+}
+
+ExpeditionLaunchScreen::Availability ExpeditionLaunchScreen::availability(const ui::ScreenContext& ctx) {
+  const bool armed = ctx.snapshot != nullptr && ctx.snapshot->local_player.weapon_type.has_value();
+  return {armed, !armed};
+}
+
+void ExpeditionLaunchScreen::choose(std::size_t index) {
+  selected_ = index;
+  if (index < entry_count_) nav_index_ = index;
+  keep_in_view(index);
+  select_location(index);
+}
+
+void ExpeditionLaunchScreen::request_loadout(ui::ScreenContext& ctx, bool own_gear) {
+  if (own_gear) {
+    queue_message(ctx, proto::client_msg::RequestCustomLoadout{});
+    step_ = LaunchStep::AwaitingCustomLoadout;
+  } else {
+    queue_message(ctx, proto::client_msg::RequestStarterLoadout{});
+    step_ = LaunchStep::AwaitingStarterLoadout;
+  }
+}
+
+void ExpeditionLaunchScreen::move_highlight(float vertical, double now) {
+  if (entry_count_ == 0 || now - last_nav_time_ < nav_repeat_delay_) return;
+  const std::size_t last = entry_count_ - 1;
+  if (vertical < -ListCursor::kAxisThreshold) {
+    if (nav_index_ > 0) {
+      --nav_index_;
+    } else if (nav_wrap_) {
+      nav_index_ = last;
+    }
+  } else if (vertical > ListCursor::kAxisThreshold) {
+    if (nav_index_ < last) {
+      ++nav_index_;
+    } else if (nav_wrap_) {
+      nav_index_ = 0;
+    }
+  } else {
+    return;
+  }
+  last_nav_time_ = now;
+  selected_ = nav_index_;
+  keep_in_view(nav_index_);
+}
+
+void ExpeditionLaunchScreen::close(ui::ScreenContext& ctx) const {
+  queue_message(ctx, proto::client_msg::CloseMenu{});
+  queue_close(ctx);
+}
+
+void ExpeditionLaunchScreen::flush_notice(ui::ScreenContext& ctx) {
+  if (!pending_notice_) return;
+  ctx.actions.push_back(
+      ui::ui_action::ShowToast{std::nullopt, std::string(*pending_notice_), kNoticeToastKind});
+  pending_notice_.reset();
+}
+
+// ---- frame ----
+
+void ExpeditionLaunchScreen::update_location_step(ui::ScreenContext& ctx) {
+  const gfx::TextInput& input = ctx.input();
+  scroll_by_wheel(input.wheel);
+  if (const auto vertical = arrow_vertical(input)) move_highlight(*vertical, frame_time(ctx));
+  if (entry_count_ == 0) return;
+  if (const auto number = number_key(input); number && *number <= entry_count_) {
+    choose(*number - 1);
+    return;
+  }
+  if (!input.left_pressed) return;
+  const ui::PanelLayout layout = location_layout(frame_screen_size(ctx));
+  const std::vector<RowPlace> rows = location_rows(layout);
+  const float left = layout.content.x + kTargetInset;
+  const float right = layout.content.x + layout.content.w - kTargetInset;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i].visible) continue;
+    const float top = rows[i].baseline - kTargetAbove;
+    if (pointer_.x >= left && pointer_.x < right && pointer_.y >= top && pointer_.y < top + kTargetHeight) {
+      choose(i);
+      return;
+    }
+  }
+}
+
+void ExpeditionLaunchScreen::update_loadout_step(ui::ScreenContext& ctx) {
+  const gfx::TextInput& input = ctx.input();
+  if (const auto vertical = arrow_vertical(input)) loadout_option_ ^= 1U;
+  // The checks run in order; a request leaves the loadout step.
+  if (key_pressed(input, gfx::Key::Num1) && available_.own_gear) request_loadout(ctx, true);
+  if (step_ == LaunchStep::SelectLoadout && key_pressed(input, gfx::Key::Num2) && available_.starter)
+    request_loadout(ctx, false);
+  if (step_ != LaunchStep::SelectLoadout || !input.left_pressed) return;
+  const gfx::Rect content = loadout_layout(frame_screen_size(ctx)).content;
+  const float left = content.x + kOptionInset;
+  if (pointer_.x < left || pointer_.x >= left + (content.w - 2.0f * kOptionInset)) return;
+  const float y = pointer_.y - content.y;
+  if (y >= kOwnGearTop && y < kOwnGearBottom && available_.own_gear) {
+    request_loadout(ctx, true);
+  } else if (y >= kStarterTop && y < kStarterBottom && available_.starter) {
+    request_loadout(ctx, false);
+  }
+}
+
+ui::ScreenTransition ExpeditionLaunchScreen::launch(ui::ScreenContext& ctx) {
+  if (key_reference_) {
+    queue_message(ctx, *std::exchange(key_reference_, std::nullopt));
+    return ui::screen_transition::Pop{};
+  }
+  if (in_party(ctx)) {
+    const auto own = local_player_id(ctx);
+    if (!own || *own != ctx.social->party->leader_id) {
+      step_ = LaunchStep::SelectLoadout;
+      pending_notice_ = kLeaderOnlyNotice;
+      flush_notice(ctx);
+      return ui::screen_transition::None{};
+    }
+  }
+  if (!map_template_) {
+    ctx.actions.push_back(ui::ui_action::StartMatch{map_type_.value_or(std::string(kDefaultMapType)),
+                                                    static_cast<std::uint8_t>(custom_loadout_ ? 1 : 0)});
+    return ui::screen_transition::Pop{};
+  }
+  const auto regions =
+      std::find_if(lists_.map_regions.begin(), lists_.map_regions.end(),
+                   [this](const proto::MapRegions& entry) { return entry.map == *map_template_; });
+  if (regions != lists_.map_regions.end() && !regions->regions.empty()) {
+    return ui::screen_transition::Replace{
+        std::make_unique<DropPickerScreen>(*map_template_, regions->regions, regions->default_label,
+                                           custom_loadout_, static_cast<std::uint32_t>(selected_), true)};
+  }
+  ctx.actions.push_back(ui::ui_action::SendSessionCommand{proto::client_msg::InitiatePartyDrop{
+      static_cast<std::uint32_t>(selected_), *map_template_,
+      static_cast<std::uint8_t>(custom_loadout_ ? 0 : 1), proto::drop_target::MapDefault{}}});
+  if (!in_party(ctx)) return ui::screen_transition::Pop{};
+  step_ = LaunchStep::AwaitingParty;
+  return ui::screen_transition::None{};
+}
+
+ui::ScreenTransition ExpeditionLaunchScreen::update(ui::ScreenContext& ctx, float dt) {
+  pointer_ = frame_pointer(ctx);
+  available_ = availability(ctx);
+  if (!menu_requested_) {
+    queue_message(ctx, proto::client_msg::OpenMenu{proto::menu_target::DropPod{}});
+    menu_requested_ = true;
+  }
+  flush_notice(ctx);
+  if (step_ == LaunchStep::LoadoutFailed) {
+    failure_countdown_ -= std::isfinite(dt) ? dt : 0.0f;
+    if (failure_countdown_ > 0.0f) return ui::screen_transition::None{};
+    failure_text_.reset();
+    step_ = LaunchStep::SelectLoadout;
+  }
+  switch (step_) {
+    case LaunchStep::SelectLoadout: update_loadout_step(ctx); break;
+    case LaunchStep::SelectLocation: update_location_step(ctx); break;
+    case LaunchStep::LoadoutReady: return launch(ctx);
+    default: break;
+  }
+  return ui::screen_transition::None{};
+}
+
+void ExpeditionLaunchScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  using Kind = ui::InputActionKind;
+  const bool closing = action.kind == Kind::KeyE || action.kind == Kind::KeyEscape;
+  switch (step_) {
+    case LaunchStep::SelectLocation:
+      if (action.kind == Kind::Move) {
+        move_highlight(action.value.y, frame_time(ctx));
+      } else if (action.kind == Kind::KeySpace) {
+        if (entry_count_ > 0 && selected_ < entry_count_) {
+          keep_in_view(selected_);
+          select_location(selected_);
+        }
+      } else if (closing) {
+        close(ctx);
+      }
+      return;
+    case LaunchStep::SelectLoadout:
+      if (action.kind == Kind::Move) {
+        if (std::fabs(action.value.y) > ListCursor::kAxisThreshold) loadout_option_ ^= 1U;
+      } else if (action.kind == Kind::KeySpace) {
+        available_ = availability(ctx);
+        if (loadout_option_ == 0 && available_.own_gear) request_loadout(ctx, true);
+        if (loadout_option_ == 1 && available_.starter) request_loadout(ctx, false);
+      } else if (action.kind == Kind::KeyE) {
+        close(ctx);
+      } else if (action.kind == Kind::KeyEscape) {
+        step_ = LaunchStep::SelectLocation;
+      }
+      return;
+    default:
+      if (closing) close(ctx);
+      return;
+  }
+}
+
+bool ExpeditionLaunchScreen::on_client_event(const session::ClientEvent& event) {
+  if (std::holds_alternative<session::client_event::StarterLoadoutReady>(event)) {
+    if (step_ == LaunchStep::AwaitingStarterLoadout) {
+      step_ = LaunchStep::LoadoutReady;
+      custom_loadout_ = false;
+    }
+    return true;
+  }
+  if (std::holds_alternative<session::client_event::CustomLoadoutReady>(event)) {
+    if (step_ == LaunchStep::AwaitingCustomLoadout) {
+      step_ = LaunchStep::LoadoutReady;
+      custom_loadout_ = true;
+    }
+    return true;
+  }
+  if (const auto* failed = std::get_if<session::client_event::CustomLoadoutFailed>(&event)) {
+    if (step_ == LaunchStep::AwaitingCustomLoadout) {
+      step_ = LaunchStep::LoadoutFailed;
+      failure_text_ = session::bounded_display_text(failed->reason);
+      failure_countdown_ = kFailureSeconds;
+    }
+    return true;
+  }
+  if (std::holds_alternative<session::client_event::PartyDropCancelled>(event)) {
+    if (step_ == LaunchStep::AwaitingParty) step_ = LaunchStep::SelectLoadout;
+    return true;
+  }
+  if (const proto::MenuState* state = menu_state_of(event)) {
+    if (const auto* pod = std::get_if<proto::menu_state::DropPod>(state)) apply_menu_state(*pod);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace ferrow::screens

@@ -1,0 +1,116 @@
+#include "ferrow/screens/extraction_success_screen.hpp"
+
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "ferrow/screens/station_common.hpp"
+
+namespace ferrow::screens {
+namespace {
+
+constexpr std::string_view kTitle = "EXTRACTION SUCCESSFUL";
+constexpr std::uint8_t kBorderStyle = 2;
+constexpr gfx::Color kDockFill = gfx::Color::from_rgba8(20, 55, 25);
+constexpr gfx::Color kSaveFill = gfx::Color::from_rgba8(55, 50, 20);
+constexpr std::uint16_t kHeadingSize = 18;
+constexpr std::uint16_t kLineSize = 14;
+constexpr std::uint16_t kStatSize = 16;
+constexpr float kHeadingTop = 50.0f;
+constexpr float kTimeTop = 90.0f;
+constexpr float kKillsTop = 120.0f;
+constexpr float kBreakdownTop = 150.0f;
+constexpr float kKillTop = 172.0f;
+constexpr float kKillStep = 22.0f;
+constexpr float kKillInset = 10.0f;
+constexpr float kHintBelow = 70.0f;
+constexpr float kGuestButtonOffset = 310.0f;  // the dock button's left edge left of the centre
+constexpr float kGuestButtonGap = 10.0f;      // the save button's left edge right of the centre
+
+const RecapPalette kPalette{
+    .top = {gfx::Color::from_rgba8(200, 200, 200), gfx::Color::from_rgba8(30, 200, 30),
+            gfx::Color::from_rgba8(60, 120, 255), gfx::Color::from_rgba8(180, 60, 255),
+            gfx::Color::from_rgba8(150, 255, 150)},
+    .list = {gfx::Color::from_rgba8(200, 200, 200), gfx::Color::from_rgba8(30, 200, 30),
+             gfx::Color::from_rgba8(60, 120, 255), gfx::Color::from_rgba8(180, 60, 255),
+             gfx::Color::from_rgba8(200, 220, 200)},
+};
+
+}  // namespace
+
+ExtractionSuccessScreen::ExtractionSuccessScreen(const session::ExtractionRecap& recap, bool is_guest)
+    : top_kills_(recap_top_kills(recap.kills_by_type)),
+      total_kills_(fmt::format("{}", recap.total_kills)),
+      time_in_match_(recap_time_text(recap.time_in_match)),
+      items_(recap.extracted_items),
+      is_guest_(is_guest) {}
+
+gfx::Rect ExtractionSuccessScreen::dock_rect(gfx::Point screen) const {
+  const float x = is_guest_ ? screen.x / 2.0f - kGuestButtonOffset : (screen.x - kRecapButtonWidth) / 2.0f;
+  return recap_button_rect(x, screen.y);
+}
+
+std::optional<gfx::Rect> ExtractionSuccessScreen::save_rect(gfx::Point screen) const {
+  if (!is_guest_) return std::nullopt;
+  return recap_button_rect(screen.x / 2.0f + kGuestButtonGap, screen.y);
+}
+
+ui::ScreenTransition ExtractionSuccessScreen::update(ui::ScreenContext& ctx, float dt) {
+  fade_.advance(dt);
+  const gfx::TextInput& input = ctx.input();
+  const gfx::Point screen{input.screen_w, input.screen_h};
+  const gfx::Point pointer{input.pointer_x, input.pointer_y};
+  const std::optional<gfx::Rect> save = save_rect(screen);
+  dock_hovered_ = ui::rect_contains(dock_rect(screen), pointer);
+  save_hovered_ = save && ui::rect_contains(*save, pointer);
+  items_.scroll_by(input.wheel);
+  if (fade_.accepts_input() && input.left_pressed) {
+    if (dock_hovered_) {
+      ctx.actions.push_back(ui::ui_action::DismissRecap{});
+    } else if (save_hovered_) {
+      ctx.actions.push_back(ui::ui_action::OpenAccountUpgrade{});
+    }
+  }
+  return ui::screen_transition::None{};
+}
+
+void ExtractionSuccessScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  if (fade_.accepts_input() && dismisses_recap(action)) ctx.actions.push_back(ui::ui_action::DismissRecap{});
+}
+
+void ExtractionSuccessScreen::draw(ui::DrawContext& ctx) {
+  gfx::Canvas& canvas = ctx.canvas;
+  const gfx::Font font = draw_font(ctx);
+  const gfx::Point screen = draw_screen_size(ctx);
+  const ui::PanelLayout panel =
+      ui::draw_panel(canvas, font, recap_panel_spec(kTitle, kBorderStyle), screen, {}, false);
+  draw_recap_heading(canvas, font, panel, "Extraction pod docking with ship...");
+  draw_statistics(canvas, font, recap_left_column(panel), panel.content.y);
+  draw_recap_items(canvas, font, panel, items_, "EXTRACTED LOOT", kRecapGreen, "No items extracted", kPalette);
+
+  const gfx::Rect dock = dock_rect(screen);
+  draw_recap_button(canvas, font, dock, "DOCK POD WITH SHIP", kDockFill, kRecapGreen, dock_hovered_);
+  if (const std::optional<gfx::Rect> save = save_rect(screen)) {
+    draw_recap_button(canvas, font, *save, "SAVE PROGRESS", kSaveFill, kRecapAmber, save_hovered_);
+    draw_recap_hint(canvas, font, "[SPACE] to continue  |  Save your progress!", screen.x / 2.0f,
+                    dock.y + kHintBelow);
+  } else {
+    draw_recap_hint(canvas, font, "[SPACE] or [Click]", dock.x + dock.w / 2.0f, dock.y + kHintBelow);
+  }
+}
+
+void ExtractionSuccessScreen::draw_statistics(gfx::Canvas& canvas, const gfx::Font& font, float x,
+                                              float cy) const {
+  canvas.draw_text("MATCH STATISTICS", {x, cy + kHeadingTop}, font, kHeadingSize, kRecapAmber);
+  draw_recap_stat(canvas, font, "Time in Match:", time_in_match_, x, cy + kTimeTop);
+  draw_recap_stat(canvas, font, "Total Kills:", total_kills_, x, cy + kKillsTop);
+  if (top_kills_.empty()) return;
+  canvas.draw_text("Kills Breakdown:", {x, cy + kBreakdownTop}, font, kLineSize, kRecapLabel);
+  for (std::size_t i = 0; i < top_kills_.size(); ++i) {
+    canvas.draw_text(fmt::format("  {} x{}", top_kills_[i].name, top_kills_[i].count),
+                     {x + kKillInset, cy + kKillTop + kKillStep * static_cast<float>(i)}, font, kLineSize,
+                     kRecapGreen);
+  }
+}
+
+}  // namespace ferrow::screens

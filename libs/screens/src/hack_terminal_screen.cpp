@@ -1,0 +1,98 @@
+#include "ferrow/screens/hack_terminal_screen.hpp"
+
+#include "ferrow/shared/proto/station_view.hpp"
+#include "ferrow/ui/text_fit.hpp"
+
+namespace ferrow::screens {
+namespace {
+
+using gfx::Color;
+
+constexpr std::string_view kTitle = "HACK TERMINAL";
+constexpr std::string_view kStartLabel = "Start Hack";
+constexpr std::uint8_t kBorderStyle = 0;
+
+constexpr float kHeadingSize = 16.0f;
+constexpr float kDetailSize = 14.0f;
+constexpr float kConnectingOffset = 10.0f;  // below the content origin
+constexpr float kHeadingOffset = 20.0f;
+constexpr float kDetailOffset = 48.0f;
+
+constexpr Color kGreen{0.314f, 0.863f, 0.392f, 1.0f};
+constexpr Color kAmber{0.902f, 0.784f, 0.196f, 1.0f};
+constexpr Color kRed{0.784f, 0.314f, 0.314f, 1.0f};
+constexpr Color kDim{0.471f, 0.471f, 0.565f, 1.0f};
+constexpr Color kLight{0.784f, 0.784f, 0.831f, 1.0f};
+
+}  // namespace
+
+HackTerminalScreen::HackTerminalScreen(std::uint64_t terminal_entity)
+    : terminal_entity_(terminal_entity),
+      menu_(proto::menu_target::HackTerminal{terminal_entity}),
+      frame_{station_panel(kTitle, kDesignWidth, kDesignHeight, kBorderStyle)} {
+  start_button_.label = std::string(kStartLabel);
+  start_button_.rect = {0.0f, 0.0f, kButtonWidth, kButtonHeight};
+  start_button_.style = ui::ButtonStyle::Green;
+}
+
+bool HackTerminalScreen::can_start_hack() const {
+  return proto::hack_terminal_view(state()).can_start_hack;
+}
+
+ui::ScreenTransition HackTerminalScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
+  menu_.request(ctx);
+  pointer_ = frame_pointer(ctx);
+  const ui::PanelLayout layout = frame_.layout(ctx);
+  const gfx::Rect& panel = layout.rect;
+  start_button_.enabled = can_start_hack();
+  place_button(start_button_, {panel.x + (panel.w - kButtonWidth) / 2.0f, panel.y + panel.h - kButtonRise},
+               pointer_);
+  if (!ctx.input().left_pressed) return ui::screen_transition::None{};
+  if (layout.close_clicked) {
+    queue_close(ctx);
+  } else if (button_clicked(start_button_, ctx)) {
+    start_button_.selected = true;
+    queue_message(ctx, proto::client_msg::StartHack{terminal_entity_});
+    queue_close(ctx);
+  }
+  return ui::screen_transition::None{};
+}
+
+void HackTerminalScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  if (action.kind == ui::InputActionKind::KeyE || action.kind == ui::InputActionKind::KeyEscape)
+    queue_close(ctx);
+}
+
+void HackTerminalScreen::draw(ui::DrawContext& ctx) {
+  const gfx::Font font = draw_font(ctx);
+  const ui::PanelLayout layout = frame_.draw(ctx, pointer_);
+  const float cx = layout.content.x;
+  const float cy = layout.content.y;
+  const proto::HackTerminalView view = proto::hack_terminal_view(state());
+  if (state_ == std::nullopt) {
+    ctx.canvas.draw_text(view.heading, {cx, cy + kConnectingOffset}, font, ui::text_pixel_size(kHeadingSize),
+                         gfx::kWhite);
+    return;
+  }
+  Color heading = kGreen;
+  Color detail = kDim;
+  if (state_->door_locked) {
+    heading = state_->hack_in_progress ? kAmber : kRed;
+    detail = state_->hack_in_progress ? kDim : kLight;
+  }
+  ctx.canvas.draw_text(view.heading, {cx, cy + kHeadingOffset}, font, ui::text_pixel_size(kHeadingSize),
+                       heading);
+  ctx.canvas.draw_text(view.detail, {cx, cy + kDetailOffset}, font, ui::text_pixel_size(kDetailSize), detail);
+  if (view.can_start_hack) ui::draw_button(ctx.canvas, font, start_button_);
+}
+
+bool HackTerminalScreen::on_client_event(const session::ClientEvent& event) {
+  const proto::MenuState* state = menu_state_of(event);
+  if (state == nullptr) return false;
+  const auto* terminal = std::get_if<proto::menu_state::HackTerminal>(state);
+  if (terminal == nullptr) return false;
+  state_ = *terminal;
+  return true;
+}
+
+}  // namespace ferrow::screens

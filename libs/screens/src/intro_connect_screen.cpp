@@ -1,0 +1,178 @@
+#include "ferrow/screens/intro_connect_screen.hpp"
+#include <utility>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "ferrow/session/account/router_api.hpp"
+#include "ferrow/session/connect_error.hpp"
+#include "ferrow/session/display_text.hpp"
+#include "ferrow/ui/panel.hpp"
+#include "ferrow/ui/text_fit.hpp"
+
+namespace ferrow::screens {
+namespace {
+
+constexpr gfx::Color kFailTitle{0.784f, 0.314f, 0.314f, 1.0f};
+constexpr gfx::Color kFailMessage{0.784f, 0.314f, 0.314f, 0.8f};
+constexpr gfx::Color kButtonFill{0.078f, 0.157f, 0.216f, 1.0f};
+constexpr gfx::Color kButtonOutline{0.235f, 0.353f, 0.627f, 1.0f};
+constexpr gfx::Color kDim{0.314f, 0.314f, 0.376f, 1.0f};
+constexpr gfx::Color kWelcome{0.471f, 0.471f, 0.565f, 1.0f};
+constexpr gfx::Color kReady{0.314f, 0.863f, 0.392f, 1.0f};
+constexpr std::uint16_t kFailTitleSize = 28;
+constexpr std::uint16_t kTextSize = 16;
+constexpr std::uint16_t kNoteSize = 12;
+constexpr std::uint16_t kStatusSize = 24;
+constexpr std::uint16_t kHintSize = 14;
+constexpr float kSpinnerRate = 2.0f;
+constexpr float kMessageMargin = 40.0f;
+constexpr std::array<std::string_view, 4> kSpinner = {"|", "/", "-", "\\"};
+
+gfx::Font font_of(const ui::DrawContext& ctx) {
+  return ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
+}
+
+void draw_centred(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text, float cx, float y,
+                  std::uint16_t size, gfx::Color colour) {
+  const float width = canvas.measure_text(text, font, size).width;
+  canvas.draw_text(text, {cx - width / 2.0f, y}, font, size, colour);
+}
+
+std::string_view spinner(float anim_time) {
+  const float turns = std::floor(anim_time * kSpinnerRate);
+  if (!std::isfinite(turns) || turns < 0.0f) return kSpinner[0];
+  return kSpinner[static_cast<std::size_t>(std::fmod(turns, 4.0f))];
+}
+
+gfx::Rect button_rect(float cx, float cy) {
+  const gfx::Rect& b = IntroConnectScreen::kButton;
+  return {cx + b.x, cy + b.y, b.w, b.h};
+}
+
+}  // namespace
+
+IntroConnectScreen::IntroConnectScreen(std::string access_token, std::string display_name,
+                                       std::string router_url, bool is_guest)
+    : access_token_(std::move(access_token)),
+      display_name_(std::move(display_name)),
+      router_url_(std::move(router_url)),
+      is_guest_(is_guest) {}
+
+IntroConnectState IntroConnectScreen::schedule_retry(std::uint8_t attempt, std::uint8_t max_attempts,
+                                                     std::string_view text, float pause) {
+  if (attempt < max_attempts && !session::is_auth_error(text))
+    return screens::intro_state::Waiting{pause, attempt};
+  return screens::intro_state::Failed{session::bounded_display_text(text)};
+}
+
+ui::ScreenTransition IntroConnectScreen::update(ui::ScreenContext& ctx, float dt) {
+  if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
+  anim_time_ += dt;
+  if (std::holds_alternative<screens::intro_state::Start>(state_)) {
+    if (ctx.platform != nullptr)
+      state_ = screens::intro_state::Requesting{
+          session::account::request_intro_instance(*ctx.platform, router_url_, access_token_), 1};
+  } else if (auto* requesting = std::get_if<screens::intro_state::Requesting>(&state_)) {
+    if (requesting->pending.is_ready()) on_reply(std::move(requesting->pending), requesting->attempt);
+  } else if (auto* waiting = std::get_if<screens::intro_state::Waiting>(&state_)) {
+    wait_elapsed_ += dt;
+    if (wait_elapsed_ >= waiting->pause && ctx.platform != nullptr) {
+      const auto next = static_cast<std::uint8_t>(waiting->attempt + 1);
+      fmt::print("Retrying intro request (attempt {})\n", next);
+      state_ = screens::intro_state::Requesting{
+          session::account::request_intro_instance(*ctx.platform, router_url_, access_token_), next};
+    }
+  } else if (auto* ticket = std::get_if<screens::intro_state::Ticket>(&state_)) {
+    ctx.actions.push_back(ui::ui_action::ConnectDirect{ticket->address, ticket->token});
+    state_ = screens::intro_state::HandedOver{};
+  } else if (std::holds_alternative<screens::intro_state::Failed>(state_)) {
+    on_failed_click(ctx);
+  }
+  return ui::screen_transition::None{};
+}
+
+void IntroConnectScreen::on_reply(session::PendingJson pending, std::uint8_t attempt) {
+  std::optional<Result<session::JsonValue>> result = pending.take();
+  if (!result || (!result->ok() && result->error().message() == session::kTaskEndedWithoutResult)) {
+    state_ = screens::intro_state::Failed{"No result"};
+    return;
+  }
+  if (!result->ok()) {
+    const std::string text = result->error().message();
+    fmt::print("Intro request attempt {} failed: {}\n", attempt, session::bounded_display_text(text));
+    wait_elapsed_ = 0.0f;
+    state_ = schedule_retry(attempt, kMaxAttempts, text, kRetryDelay);
+    return;
+  }
+  Result<session::account::InstanceTicket> ticket =
+      session::account::parse_instance_response(result->value());
+  if (!ticket.ok()) {
+    const std::string text = ticket.error().message();
+    fmt::print("Intro response parse attempt {} failed: {}\n", attempt, text);
+    wait_elapsed_ = 0.0f;
+    state_ = schedule_retry(attempt, kMaxAttempts, text, kRetryDelay);
+    return;
+  }
+  fmt::print("Got intro match token for server: {}\n", session::bounded_display_text(ticket->address));
+  state_ = screens::intro_state::Ticket{std::move(ticket->address), std::move(ticket->token)};
+}
+
+// The failure button starts the hideout path without the training zone; the
+// first click is the only one that counts.
+void IntroConnectScreen::on_failed_click(ui::ScreenContext& ctx) {
+  const gfx::TextInput& input = ctx.input();
+  if (ship_chosen_ || !input.left_pressed) return;
+  const gfx::Rect button = button_rect(input.screen_w / 2.0f, input.screen_h / 2.0f);
+  if (!ui::rect_contains(button, {input.pointer_x, input.pointer_y})) return;
+  ship_chosen_ = true;
+  ctx.actions.push_back(ui::ui_action::StartInShip{access_token_, display_name_, router_url_, is_guest_});
+}
+
+void IntroConnectScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  if (action.kind == ui::InputActionKind::KeyEscape) ctx.actions.push_back(ui::ui_action::Escape{});
+}
+
+void IntroConnectScreen::draw(ui::DrawContext& ctx) {
+  gfx::Canvas& canvas = ctx.canvas;
+  const gfx::Font font = font_of(ctx);
+  const gfx::Point size = canvas.surface_size();
+  const float cx = size.x / 2.0f;
+  const float cy = size.y / 2.0f;
+  const auto* failed = std::get_if<screens::intro_state::Failed>(&state_);
+  if (failed != nullptr) {
+    draw_centred(canvas, font, "DEPLOYMENT FAILED", cx, cy - 30.0f, kFailTitleSize, kFailTitle);
+    const std::string message =
+        ui::truncate_to_width(font, failed->message, std::max(size.x - kMessageMargin, 0.0f), kTextSize);
+    draw_centred(canvas, font, message, cx, cy + 10.0f, kTextSize, kFailMessage);
+    const gfx::Rect button = button_rect(cx, cy);
+    canvas.draw_rect(button, kButtonFill);
+    canvas.draw_rect_outline(button, 2.0f, kButtonOutline);
+    constexpr std::string_view kLabel = "START IN SHIP INSTEAD";
+    const float label_width = canvas.measure_text(kLabel, font, kTextSize).width;
+    canvas.draw_text(kLabel, {button.x + (button.w - label_width) / 2.0f, cy + 86.0f}, font, kTextSize,
+                     gfx::kWhite);
+    draw_centred(canvas, font, "(This will skip the tutorial)", cx, cy + 120.0f, kNoteSize, kDim);
+  } else if (const auto* waiting = std::get_if<screens::intro_state::Waiting>(&state_)) {
+    const int left = static_cast<int>(std::ceil(std::max(waiting->pause - wait_elapsed_, 0.0f)));
+    draw_centred(canvas, font,
+                 fmt::format("Retrying in {}s... (attempt {}/{})", left, waiting->attempt + 1, kMaxAttempts),
+                 cx, cy, kStatusSize, gfx::kWhite);
+  } else if (std::holds_alternative<screens::intro_state::Ticket>(state_) ||
+             std::holds_alternative<screens::intro_state::HandedOver>(state_)) {
+    draw_centred(canvas, font, "Training zone ready! Connecting...", cx, cy, kStatusSize, kReady);
+  } else {
+    draw_centred(canvas, font, fmt::format("DEPLOYING TO TRAINING ZONE...  {}", spinner(anim_time_)), cx, cy,
+                 kStatusSize, gfx::kWhite);
+  }
+  const std::string welcome = ui::truncate_to_width(font, fmt::format("Welcome, {}", display_name_),
+                                                    std::max(size.x - kMessageMargin, 0.0f), kTextSize);
+  draw_centred(canvas, font, welcome, cx, failed != nullptr ? cy - 70.0f : cy - 40.0f, kTextSize, kWelcome);
+  draw_centred(canvas, font, "Press ESC for menu", cx, size.y - 40.0f, kHintSize, kDim);
+}
+
+}  // namespace ferrow::screens

@@ -1,0 +1,555 @@
+#include "ferrow/screens/inventory_screen.hpp"
+#include <utility>
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "ferrow/session/display_text.hpp"
+#include "ferrow/shared/item_def.hpp"
+#include "ferrow/shared/proto/station_view.hpp"
+#include "ferrow/ui/item_text.hpp"
+
+namespace ferrow::screens {
+namespace {
+
+namespace msg = proto::client_msg;
+
+constexpr std::string_view kTitle = "INVENTORY";
+constexpr std::uint8_t kBorderStyle = 0;
+
+constexpr float kSlotsBelowContent = 15.0f;
+// The page tabs lie this far below the grids' top.
+constexpr float kTabTop = 85.0f + 504.0f + 10.0f;
+constexpr float kTabPitch = 54.0f;
+constexpr float kTabWidth = 50.0f;
+constexpr float kTabHeight = 22.0f;
+constexpr float kAxisThreshold = 0.5f;
+
+constexpr std::uint8_t kLastAmmoKind = 5;
+
+// How many whole cells fit from `origin` to `edge`, at most `cells`.
+std::uint8_t cells_within(std::uint8_t cells, float origin, float edge) {
+  const float room = std::floor((edge - origin) / ui::kGridPitch);
+  if (!(room > 0.0f)) return 0;
+  return static_cast<std::uint8_t>(std::min(static_cast<float>(cells), room));
+}
+
+// `grid` cut to the cells that fit before `right` and `bottom`; items
+// anchored beyond them are left out.
+InventoryGrid fitted(const InventoryGrid& grid, gfx::Point origin, float right, float bottom) {
+  InventoryGrid out;
+  out.width = cells_within(grid.width, origin.x, right);
+  out.height = cells_within(grid.height, origin.y, bottom);
+  for (const GridItem& item : grid.items) {
+    if (item.x < out.width && item.y < out.height) out.items.push_back(item);
+  }
+  return out;
+}
+
+const GridItem* item_under(const InventoryGrid& grid, GridCell cell) {
+  const ShapeCache shapes = ui::build_shape_cache(grid.items);
+  return grid.item_at(cell.x, cell.y, &shapes);
+}
+
+proto::GridCell top_left(const GridItem& item) {
+  return proto::GridCell{item.x, item.y};
+}
+
+// A move across the panes without a target cell or a turn.
+template <class Move>
+Move untargeted_move(const GridItem& item, std::uint8_t page) {
+  Move move;
+  move.cell = top_left(item);
+  move.count = item.count;
+  move.item_byte = page;
+  move.target = std::nullopt;
+  return move;
+}
+
+bool is_ammunition(const ItemKind& kind) {
+  return kind.is_plain() && kind.index() <= kLastAmmoKind;
+}
+
+}  // namespace
+
+InventoryScreen::InventoryScreen()
+    : menu_(proto::menu_target::Inventory{}), frame_{station_panel(kTitle, kDesignWidth, kDesignHeight, kBorderStyle)} {
+  ground_.width = kGroundWidth;
+  ground_.height = kGroundHeight;
+}
+
+InventoryScreen::InventoryScreen(std::uint64_t entity, InventoryPane pane, bool menu_requested)
+    : entity_(entity),
+      pane_(pane),
+      menu_(proto::menu_target::Container{entity, entity}),
+      frame_{station_panel(kTitle, kDesignWidth, kDesignHeight, kBorderStyle)} {
+  ground_.width = kGroundWidth;
+  ground_.height = kGroundHeight;
+  if (menu_requested) menu_.mark_requested();
+}
+
+// ---- the stored state ----
+
+const proto::menu_state::Container* InventoryScreen::container() const {
+  return state_ ? std::get_if<proto::menu_state::Container>(&*state_) : nullptr;
+}
+
+const InventoryGrid* InventoryScreen::stored_backpack() const {
+  if (!state_) return nullptr;
+  if (const auto* inventory = std::get_if<proto::menu_state::Inventory>(&*state_)) return &inventory->value.inventory;
+  if (const auto* held = container()) return &held->inventory;
+  return nullptr;
+}
+
+InventoryGrid* InventoryScreen::stored_backpack() {
+  return const_cast<InventoryGrid*>(std::as_const(*this).stored_backpack());
+}
+
+const InventoryGrid* InventoryScreen::page_grid() const {
+  const auto* held = container();
+  return held != nullptr ? proto::shown_page(*held, selected_page_) : nullptr;
+}
+
+const proto::EquippedItems& InventoryScreen::equipment() const {
+  static const proto::EquippedItems kNone;
+  if (!state_) return kNone;
+  if (const auto* inventory = std::get_if<proto::menu_state::Inventory>(&*state_)) return inventory->value.equipment;
+  if (const auto* held = container()) return held->equipment;
+  return kNone;
+}
+
+const proto::QuickSlotItems& InventoryScreen::quick_slots() const {
+  static const proto::QuickSlotItems kNone;
+  if (!state_) return kNone;
+  if (const auto* inventory = std::get_if<proto::menu_state::Inventory>(&*state_)) return inventory->value.quick_slots;
+  if (const auto* held = container()) return held->quick_slots;
+  return kNone;
+}
+
+bool InventoryScreen::slot_occupied(const EquipmentSlot& slot) const {
+  if (slot.tag() == EquipmentSlot::Tag::Quick) return quick_slots().contains(slot);
+  return equipment().contains(slot);
+}
+
+std::optional<EquipmentSlot> InventoryScreen::slot_at(gfx::Point point) const {
+  for (const ui::SlotRect& slot : slots_) {
+    if (ui::rect_contains(slot.rect, point)) return slot.slot;
+  }
+  return std::nullopt;
+}
+
+std::optional<GridCell> InventoryScreen::backpack_cell(gfx::Point point) const {
+  if (!state_) return std::nullopt;
+  return ui::grid_cell_at(backpack_shown_.width, backpack_shown_.height, point.x, point.y, backpack_origin_.x,
+                          backpack_origin_.y);
+}
+
+std::optional<GridCell> InventoryScreen::page_cell(gfx::Point point) const {
+  if (!page_exists_) return std::nullopt;
+  return ui::grid_cell_at(page_shown_.width, page_shown_.height, point.x, point.y, pane_origin_.x, pane_origin_.y);
+}
+
+const GridItem* InventoryScreen::backpack_item_at(gfx::Point point) const {
+  const std::optional<GridCell> cell = backpack_cell(point);
+  return cell ? item_under(backpack_shown_, *cell) : nullptr;
+}
+
+std::optional<EquipmentSlot> InventoryScreen::auto_slot_for(const ItemKind& kind) const {
+  if (!state_) return std::nullopt;
+  return ui::auto_equip_slot(kind, quick_slots(), equipment());
+}
+
+// ---- layout and views ----
+
+void InventoryScreen::lay_out(const ui::ScreenContext& ctx) {
+  layout_ = frame_.layout(ctx);
+  const gfx::Rect& panel = layout_.rect;
+  backpack_origin_ = {panel.x + kBackpackColumn, panel.y + kGridTop};
+  pane_origin_ = {panel.x + kPaneColumn, panel.y + kGridTop};
+  slots_ = ui::equipment_slot_rects(panel.x + kEquipmentColumn, layout_.content.y + kSlotsBelowContent);
+}
+
+void InventoryScreen::refresh_views() {
+  const gfx::Rect& panel = layout_.rect;
+  const float right = panel.x + panel.w;
+  // The grids end above the page tabs, and inside the panel.
+  const float bottom = std::min(panel.y + panel.h, panel.y + kTabTop);
+  const float backpack_right = std::min(right, panel.x + kEquipmentColumn - kColumnGap);
+  drag_.views.clear();
+  drag_.selected_tab = selected_page_;
+  page_exists_ = false;
+  if (const InventoryGrid* backpack = stored_backpack()) {
+    backpack_shown_ = fitted(*backpack, backpack_origin_, backpack_right, bottom);
+    drag_.views.push_back(ui::GridView{&backpack_shown_, backpack_shown_.width, backpack_shown_.height,
+                                       backpack_origin_.x, backpack_origin_.y, ui::kFirstGrid});
+  }
+  if (pane_ == InventoryPane::Ground) {
+    ground_shown_ = fitted(ground_, pane_origin_, right, bottom);
+    // The ground holds only the echo of dropped stacks: nothing to pick up there.
+    drag_.views.push_back(ui::GridView{nullptr, ground_shown_.width, ground_shown_.height, pane_origin_.x,
+                                       pane_origin_.y, ui::kDropPane});
+  } else if (const InventoryGrid* page = page_grid()) {
+    page_shown_ = fitted(*page, pane_origin_, right, bottom);
+    page_exists_ = true;
+    drag_.views.push_back(ui::GridView{&page_shown_, page_shown_.width, page_shown_.height, pane_origin_.x,
+                                       pane_origin_.y, ui::kSecondGrid});
+  }
+  tabs_.clear();
+  const auto* held = container();
+  if (pane_ != InventoryPane::Storage || held == nullptr) return;
+  for (unsigned i = 0; i < held->page_count; ++i) {
+    const gfx::Rect tab{pane_origin_.x + kTabPitch * static_cast<float>(i), panel.y + kTabTop, kTabWidth,
+                        kTabHeight};
+    // Tabs past the panel's right edge are neither drawn nor hit.
+    if (tab.x + tab.w > right) break;
+    tabs_.push_back(tab);
+  }
+}
+
+// ---- events ----
+
+bool InventoryScreen::on_client_event(const session::ClientEvent& event) {
+  if (is_menu_refresh(event)) {
+    menu_.rearm();
+    return true;
+  }
+  const proto::MenuState* state = menu_state_of(event);
+  if (state == nullptr) return false;
+  // Another station's state is taken and dropped: the inventory keeps its own.
+  if (const auto* held = std::get_if<proto::menu_state::Container>(state)) {
+    if (!state_) selected_page_ = held->current_page;
+  } else if (!std::holds_alternative<proto::menu_state::Inventory>(*state)) {
+    return true;
+  }
+  state_ = *state;
+  // The ground echoes the stacks dropped since the last state; this one has them.
+  ground_.items.clear();
+  refresh_views();
+  return true;
+}
+
+// ---- update ----
+
+ui::ScreenTransition InventoryScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
+  const gfx::TextInput& input = ctx.input();
+  pointer_ = frame_pointer(ctx);
+  (void)menu_.request(ctx);
+  lay_out(ctx);
+  refresh_views();
+  if (input.left_pressed && layout_.close_clicked) {
+    close(ctx);
+    return ui::screen_transition::None{};
+  }
+  if (input.left_pressed) handle_tabs();
+  const std::optional<float> across = arrow_horizontal(input);
+  const std::optional<float> down = arrow_vertical(input);
+  if (across || down) move_cursor(across.value_or(0.0f), down.value_or(0.0f));
+  if (input.r_pressed) drag_.rotate_drag();
+  if (input.delete_pressed && !drag_.dragging) {
+    if (const GridItem* item = backpack_item_at(pointer_)) {
+      queue_message(ctx, msg::TransferStack{top_left(*item), item->count});
+    }
+  }
+  if (!state_) return ui::screen_transition::None{};
+
+  hovered_.reset();
+  if (!drag_.dragging && !equipment_drag_) hovered_ = slot_at(pointer_);
+  if (handle_equipment_drag(ctx, input)) return ui::screen_transition::None{};
+  if (handle_release_on_slot(ctx, input)) return ui::screen_transition::None{};
+  if (input.left_pressed && !drag_.dragging && press_on_slot(ctx, input)) return ui::screen_transition::None{};
+  // A right press that ends a drag does nothing else.
+  const bool was_dragging = drag_.dragging.has_value();
+  handle_grid_drag(ctx, input);
+  if (input.left_pressed) handle_left_press(ctx, input);
+  if (input.right_pressed && !was_dragging) {
+    if (const GridItem* item = backpack_item_at(pointer_)) use_repair_kit(ctx, item->kind);
+  }
+  if (!was_dragging) quick_move(ctx, input);
+  return ui::screen_transition::None{};
+}
+
+void InventoryScreen::handle_tabs() {
+  const auto* held = container();
+  if (held == nullptr) return;
+  for (std::size_t i = 0; i < tabs_.size(); ++i) {
+    if (!ui::rect_contains(tabs_[i], pointer_)) continue;
+    const auto page = static_cast<std::uint8_t>(i);
+    if (page < held->unlocked_pages) {
+      selected_page_ = proto::select_page(selected_page_, page, held->unlocked_pages);
+      refresh_views();
+    }
+    return;
+  }
+}
+
+void InventoryScreen::move_cursor(float ax, float ay) {
+  if (!state_) return;
+  const InventoryGrid* grid = &backpack_shown_;
+  GridCell* cursor = &backpack_cursor_;
+  if (cursor_in_pane_) {
+    if (!page_exists_) return;
+    grid = &page_shown_;
+    cursor = &pane_cursor_;
+  }
+  if (grid->width == 0 || grid->height == 0) return;
+  const auto step = [](float axis) { return axis > kAxisThreshold ? 1 : axis < -kAxisThreshold ? -1 : 0; };
+  const auto wrap = [](int value, int size) { return static_cast<std::uint8_t>(((value % size) + size) % size); };
+  cursor->x = wrap(cursor->x + step(ax), grid->width);
+  cursor->y = wrap(cursor->y + step(ay), grid->height);
+}
+
+void InventoryScreen::close(ui::ScreenContext& ctx) {
+  drag_.pressed.reset();
+  drag_.dragging.reset();
+  equipment_drag_.reset();
+  queue_close(ctx);
+}
+
+void InventoryScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  // While "Loading..." only the close box closes the screen.
+  if (!state_) return;
+  switch (action.kind) {
+    case ui::InputActionKind::Move:
+      move_cursor(action.value.x, action.value.y);
+      break;
+    case ui::InputActionKind::KeyI:
+    case ui::InputActionKind::KeyEscape:
+      close(ctx);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- item moves ----
+
+bool InventoryScreen::handle_equipment_drag(ui::ScreenContext& ctx, const gfx::TextInput& input) {
+  if (!equipment_drag_) return false;
+  equipment_drag_->pointer = pointer_;
+  if (input.right_pressed) {
+    equipment_drag_.reset();
+    return true;
+  }
+  if (!input.left_released) return true;
+  const EquipmentDrag dropped = std::move(*equipment_drag_);
+  equipment_drag_.reset();
+  if (const std::optional<EquipmentSlot> target = slot_at(pointer_)) {
+    if (*target != dropped.source && target->accepts(dropped.kind)) {
+      queue_message(ctx, msg::MoveEquipped{dropped.source, *target});
+    }
+  } else if (page_cell(pointer_)) {
+    queue_message(ctx, msg::UnequipToPane{dropped.source, selected_page_});
+  } else if (backpack_cell(pointer_)) {
+    queue_message(ctx, msg::UnequipSlot{dropped.source});
+  }
+  return true;
+}
+
+bool InventoryScreen::handle_release_on_slot(ui::ScreenContext& ctx, const gfx::TextInput& input) {
+  if (!drag_.dragging || !input.left_released) return false;
+  const std::optional<EquipmentSlot> slot = slot_at(pointer_);
+  if (!slot) return false;
+  const ui::GridDragItem dropped = std::move(*drag_.dragging);
+  drag_.dragging.reset();
+  drag_.pressed.reset();
+  if (!slot->accepts(dropped.kind)) return true;
+  if (dropped.source == ui::kFirstGrid) {
+    queue_message(ctx, msg::EquipFromGrid{proto::GridCell{dropped.origin_x, dropped.origin_y}, *slot});
+  } else if (dropped.source == ui::kSecondGrid) {
+    queue_message(ctx, msg::EquipFromPane{dropped.origin_x, dropped.origin_y, *slot, selected_page_});
+  }
+  return true;
+}
+
+// A press on an occupied slot is a quick unequip, the second press of a
+// double click, or else the start of a drag out of the slot.
+bool InventoryScreen::press_on_slot(ui::ScreenContext& ctx, const gfx::TextInput& input) {
+  const std::optional<EquipmentSlot> slot = slot_at(pointer_);
+  if (!slot || !slot_occupied(*slot)) return false;
+  if (quick_move_pressed(ctx.quick_move, input)) {
+    (void)quick_unequip_slot(ctx, pointer_);
+    return true;
+  }
+  if (!input.ctrl && second_click(input.time)) {
+    queue_message(ctx, msg::UnequipSlot{*slot});
+    return true;
+  }
+  start_equipment_drag(*slot);
+  return true;
+}
+
+bool InventoryScreen::second_click(double now) {
+  const bool second = last_click_time_ && now - *last_click_time_ < kDoubleClickSeconds &&
+                      std::hypot(pointer_.x - last_click_.x, pointer_.y - last_click_.y) < kDoubleClickDistance;
+  if (second) {
+    // A third press starts a new pair.
+    last_click_time_.reset();
+  } else {
+    last_click_time_ = now;
+    last_click_ = pointer_;
+  }
+  return second;
+}
+
+void InventoryScreen::start_equipment_drag(const EquipmentSlot& slot) {
+  EquipmentDrag drag;
+  drag.pointer = pointer_;
+  drag.source = slot;
+  if (slot.tag() == EquipmentSlot::Tag::Quick) {
+    const ItemCount& held = quick_slots().at(slot);
+    drag.kind = held.kind;
+    drag.name = ui::item_display_name(held.kind);
+  } else {
+    const proto::EquipmentItem& held = equipment().at(slot);
+    drag.kind = held.kind;
+    drag.name = session::bounded_display_text(held.name);
+  }
+  equipment_drag_ = std::move(drag);
+}
+
+void InventoryScreen::handle_grid_drag(ui::ScreenContext& ctx, const gfx::TextInput& input) {
+  for (ui::GridMoveRequest& request : ui::grid_drag_step(drag_, input)) {
+    if (auto* action = std::get_if<ui::UiAction>(&request)) {
+      ctx.actions.push_back(std::move(*action));
+    } else if (const auto* drop = std::get_if<ui::DropPaneRequest>(&request)) {
+      if (drop->source == ui::kFirstGrid) lay_on_ground(ctx, *drop);
+    }
+  }
+}
+
+// The stack is dropped at once; the ground pane shows it until the next
+// state, and the backpack no longer does, so it cannot be laid down twice.
+void InventoryScreen::lay_on_ground(ui::ScreenContext& ctx, const ui::DropPaneRequest& drop) {
+  InventoryGrid* backpack = stored_backpack();
+  if (backpack == nullptr) return;
+  const GridItem* item = item_under(*backpack, {drop.origin_x, drop.origin_y});
+  if (item == nullptr || item_def(item->kind) == nullptr) return;
+  const ItemShape shape = item_shape(item->kind);
+  const ShapeCache ground_shapes = ui::build_shape_cache(ground_.items);
+  const std::optional<GridCell> place = ground_.find_free_place(shape, &ground_shapes);
+  if (!place) return;
+  GridItem echo;
+  echo.kind = item->kind;
+  echo.count = drop.count;
+  echo.x = place->x;
+  echo.y = place->y;
+  if (!ground_.place(echo, shape, &ground_shapes).ok()) return;
+  (void)backpack->remove_at(drop.origin_x, drop.origin_y);
+  queue_message(ctx, msg::TransferStack{proto::GridCell{drop.origin_x, drop.origin_y}, drop.count});
+  refresh_views();
+}
+
+void InventoryScreen::handle_left_press(ui::ScreenContext& ctx, const gfx::TextInput& input) {
+  if (const std::optional<GridCell> cell = page_cell(pointer_)) {
+    cursor_in_pane_ = true;
+    pane_cursor_ = *cell;
+  } else if (const std::optional<GridCell> at = backpack_cell(pointer_)) {
+    cursor_in_pane_ = false;
+    backpack_cursor_ = *at;
+  }
+  if (!input.ctrl && second_click(input.time)) double_click(ctx, pointer_);
+}
+
+void InventoryScreen::use_repair_kit(ui::ScreenContext& ctx, const ItemKind& kind) const {
+  if (kind.tag() == ItemKindTag::ArmorRepairKit) {
+    queue_message(ctx, msg::UseArmorRepairKit{});
+  } else if (kind.tag() == ItemKindTag::WeaponRepairKit) {
+    queue_message(ctx, msg::UseWeaponRepairKit{});
+  }
+}
+
+void InventoryScreen::double_click(ui::ScreenContext& ctx, gfx::Point point) const {
+  if (backpack_cell(point)) {
+    const GridItem* item = backpack_item_at(point);
+    if (item == nullptr) return;
+    const ItemKind& kind = item->kind;
+    if (is_ammunition(kind)) {
+      queue_message(ctx, msg::UseAmmoItem{kind});
+    } else if (kind.tag() == ItemKindTag::ArmorRepairKit || kind.tag() == ItemKindTag::WeaponRepairKit) {
+      use_repair_kit(ctx, kind);
+    } else if (const std::optional<EquipmentSlot> slot = auto_slot_for(kind)) {
+      queue_message(ctx, msg::EquipFromGrid{top_left(*item), *slot});
+    } else if (pane_ != InventoryPane::Ground) {
+      queue_message(ctx, untargeted_move<msg::CargoMoveA>(*item, selected_page_));
+    }
+    return;
+  }
+  if (const std::optional<EquipmentSlot> slot = slot_at(point); slot && slot_occupied(*slot)) {
+    queue_message(ctx, msg::UnequipSlot{*slot});
+  }
+}
+
+bool InventoryScreen::quick_move_pressed(const ui::QuickMoveBinding& binding, const gfx::TextInput& input) {
+  const bool triggered = (binding.trigger == 0 && input.left_pressed) || (binding.trigger == 2 && input.right_pressed);
+  return triggered && input.ctrl == binding.ctrl && input.shift == binding.shift && input.alt == binding.alt;
+}
+
+void InventoryScreen::quick_move(ui::ScreenContext& ctx, const gfx::TextInput& input) const {
+  if (!quick_move_pressed(ctx.quick_move, input) || drag_.dragging) return;
+  if (!quick_unequip_slot(ctx, pointer_)) quick_move_item(ctx, pointer_);
+}
+
+bool InventoryScreen::quick_unequip_slot(ui::ScreenContext& ctx, gfx::Point point) const {
+  if (!state_) return false;
+  const std::optional<EquipmentSlot> slot = slot_at(point);
+  if (!slot || !slot_occupied(*slot)) return false;
+  if (pane_ == InventoryPane::Ground) {
+    queue_message(ctx, msg::UnequipSlot{*slot});
+  } else {
+    queue_message(ctx, msg::UnequipToPane{*slot, selected_page_});
+  }
+  return true;
+}
+
+void InventoryScreen::quick_move_item(ui::ScreenContext& ctx, gfx::Point point) const {
+  if (!state_) return;
+  if (const std::optional<GridCell> cell = page_cell(point)) {
+    const GridItem* item = item_under(page_shown_, *cell);
+    if (item == nullptr) return;
+    if (const std::optional<EquipmentSlot> slot = auto_slot_for(item->kind)) {
+      queue_message(ctx, msg::EquipFromPane{item->x, item->y, *slot, selected_page_});
+    } else {
+      queue_message(ctx, untargeted_move<msg::CargoMoveB>(*item, selected_page_));
+    }
+    return;
+  }
+  const GridItem* item = backpack_item_at(point);
+  if (item == nullptr) return;
+  if (const std::optional<EquipmentSlot> slot = auto_slot_for(item->kind)) {
+    queue_message(ctx, msg::EquipFromGrid{top_left(*item), *slot});
+  } else if (pane_ == InventoryPane::Ground) {
+    queue_message(ctx, msg::TransferStack{top_left(*item), item->count});
+  } else {
+    queue_message(ctx, untargeted_move<msg::CargoMoveA>(*item, selected_page_));
+  }
+}
+
+std::optional<EquipmentSlot> InventoryScreen::drop_highlight() const {
+  if (equipment_drag_) {
+    const std::optional<EquipmentSlot> slot = slot_at(equipment_drag_->pointer);
+    if (slot && *slot != equipment_drag_->source && slot->accepts(equipment_drag_->kind)) return slot;
+    return std::nullopt;
+  }
+  if (!drag_.dragging) return std::nullopt;
+  const ui::GridDragItem& dragged = *drag_.dragging;
+  if (const std::optional<EquipmentSlot> slot = slot_at({dragged.pointer_x, dragged.pointer_y});
+      slot && slot->accepts(dragged.kind)) {
+    return slot;
+  }
+  const ItemDef* def = item_def(dragged.kind);
+  const bool weapon = def != nullptr && def->weapon != nullptr;
+  const proto::EquippedItems& worn = equipment();
+  if (weapon && !worn.contains(EquipmentSlot::weapon_primary())) return EquipmentSlot::weapon_primary();
+  if (weapon && !worn.contains(EquipmentSlot::weapon_secondary())) return EquipmentSlot::weapon_secondary();
+  if (EquipmentSlot::armor().accepts(dragged.kind) && !worn.contains(EquipmentSlot::armor())) {
+    return EquipmentSlot::armor();
+  }
+  for (const std::uint8_t index : {std::uint8_t{0}, std::uint8_t{1}}) {
+    const EquipmentSlot quick = EquipmentSlot::quick(index);
+    if (quick.accepts(dragged.kind) && !quick_slots().contains(quick)) return quick;
+  }
+  return std::nullopt;
+}
+
+}  // namespace ferrow::screens

@@ -1,0 +1,606 @@
+#include "ferrow/screens/loading_gate_screen.hpp"
+#include <utility>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+#include <fmt/format.h>
+
+#include "ferrow/session/account/router_api.hpp"
+#include "ferrow/session/connect_error.hpp"
+#include "ferrow/session/display_text.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/session/transport_handle.hpp"
+#include "ferrow/shared/log.hpp"
+#include "ferrow/ui/text_fit.hpp"
+
+namespace ferrow::screens {
+namespace {
+
+namespace step = screens::resolve_step;
+namespace cstep = screens::connect_step;
+using session::connection_metrics::record_phase_enter;
+
+constexpr gfx::Color kBackground{0.039f, 0.039f, 0.059f, 1.0f};
+constexpr gfx::Color kStatusColour{0.784f, 0.784f, 0.831f, 1.0f};
+constexpr gfx::Color kReadyColour{0.314f, 0.863f, 0.392f, 1.0f};
+constexpr gfx::Color kBarTrack{0.102f, 0.102f, 0.18f, 1.0f};
+constexpr gfx::Color kBarFill{0.314f, 0.863f, 0.392f, 1.0f};
+constexpr gfx::Color kBarOutline{0.235f, 0.353f, 0.627f, 1.0f};
+constexpr gfx::Color kHintColour{0.314f, 0.314f, 0.376f, 1.0f};
+constexpr gfx::Color kChunkColour{0.471f, 0.471f, 0.565f, 1.0f};
+constexpr gfx::Color kErrorTitle{0.784f, 0.314f, 0.314f, 1.0f};
+constexpr std::uint16_t kTitleSize = 22;
+constexpr std::uint16_t kStatusSize = 16;
+constexpr std::uint16_t kHintSize = 14;
+constexpr std::uint16_t kErrorTitleSize = 28;
+constexpr float kBarWidth = 400.0f;
+constexpr float kBarHeight = 8.0f;
+constexpr float kBarTop = 30.0f;
+constexpr float kMessageStep = 20.0f;
+constexpr float kLoadingCurve = 3.0f;
+constexpr float kLoadingCap = 0.9f;
+constexpr float kSpinnerRate = 3.0f;
+constexpr std::array<std::string_view, 4> kSpinner = {"|", "/", "-", "\\"};
+
+constexpr std::string_view kLogTarget = "ferrow_client_lib::screen::loading_gate_screen";
+constexpr std::string_view kResolveTimeoutText =
+    "Timed out resolving server. The instance router may be unreachable.";
+constexpr std::string_view kConnectTimeoutText = "Connection timed out. The server may be unreachable.";
+constexpr std::string_view kMapTimeoutText =
+    "Timed out waiting for map data. The server may be unresponsive.";
+constexpr std::string_view kSyncTimeoutText =
+    "Timed out waiting for game state. The server may be unresponsive.";
+
+gfx::Font font_of(const ui::DrawContext& ctx) {
+  return ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
+}
+
+void draw_centred(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text, float cx, float y,
+                  std::uint16_t size, gfx::Color colour) {
+  const float width = canvas.measure_text(text, font, size).width;
+  canvas.draw_text(text, {cx - width / 2.0f, y}, font, size, colour);
+}
+
+void draw_bar(gfx::Canvas& canvas, float cx, float cy, float fraction) {
+  const gfx::Rect track{cx - kBarWidth / 2.0f, cy + kBarTop, kBarWidth, kBarHeight};
+  canvas.draw_rect(track, kBarTrack);
+  const float fill = kBarWidth * fraction;
+  if (fill > 0.0f) canvas.draw_rect({track.x, track.y, fill, kBarHeight}, kBarFill);
+  canvas.draw_rect_outline(track, 1.0f, kBarOutline);
+}
+
+std::string_view spinner(float anim_time) {
+  const float turns = std::floor(anim_time * kSpinnerRate);
+  if (!std::isfinite(turns) || turns < 0.0f) return kSpinner[0];
+  return kSpinner[static_cast<std::size_t>(std::fmod(turns, 4.0f))];
+}
+
+// A finished task that delivered nothing: its completer went away unfinished.
+template <class T>
+bool ended_without_result(const std::optional<Result<T>>& result) {
+  return !result || (!result->ok() && result->error().message() == session::kTaskEndedWithoutResult);
+}
+
+bool finite_positive(float dt) {
+  return std::isfinite(dt) && dt > 0.0f;
+}
+
+session::Duration seconds(double secs) {
+  if (!(secs > 0.0)) return session::Duration{};
+  return session::Duration::from_nanos(static_cast<std::uint64_t>(secs * 1e9));
+}
+
+// The whole seconds of a retry pause still to wait, as the status line shows them.
+int seconds_left(float pause, float waited) {
+  return static_cast<int>(std::ceil(std::max(pause - waited, 0.0f)));
+}
+
+}  // namespace
+
+LoadingGateScreen::LoadingGateScreen(ui::LoadingGateRequest request)
+    : origin_(Origin::Direct), backoff_(session::Backoff::loading_gate()) {
+  std::visit(
+      [this](auto& r) {
+        using R = std::decay_t<decltype(r)>;
+        if constexpr (std::is_same_v<R, ui::gate_request::Direct>) {
+          origin_ = Origin::Direct;
+          server_address_ = std::move(r.address);
+          token_ = std::move(r.token);
+          phase_.kind = LoadingPhaseKind::Connecting;
+        } else if constexpr (std::is_same_v<R, ui::gate_request::AfterLogin>) {
+          origin_ = Origin::AfterLogin;
+          router_url_ = std::move(r.router_url);
+          access_token_ = std::move(r.access_token);
+          display_name_ = std::move(r.display_name);
+          resolve_step_ =
+              r.skip_intro_check ? ResolveStep{step::StartHideout{}} : ResolveStep{step::CheckIntro{}};
+        } else if constexpr (std::is_same_v<R, ui::gate_request::PendingHideout>) {
+          origin_ = Origin::PendingHideout;
+          resolve_step_ = step::AwaitJoinHideout{std::move(r.request)};
+        } else {
+          origin_ = Origin::Match;
+          router_url_ = std::move(r.router_url);
+          access_token_ = std::move(r.access_token);
+          map_type_ = std::move(r.map_type);
+          custom_loadout_ = r.loadout != 0;
+          resolve_step_ = step::StartMatch{};
+        }
+      },
+      request);
+  transition_id_ = session::connection_metrics::next_transition_id();
+  record_phase_enter(transition_id_, phase_.kind);
+}
+
+LoadingGateScreen::~LoadingGateScreen() {
+  release_connection();
+}
+
+session::Duration LoadingGateScreen::total_elapsed() const {
+  return seconds(connect_elapsed_);
+}
+
+void LoadingGateScreen::enter_phase(LoadingPhaseKind kind) {
+  phase_.kind = kind;
+  phase_elapsed_ = 0.0f;
+  if (kind == LoadingPhaseKind::Connecting) {
+    connect_elapsed_ = 0.0;
+    connect_started_ = false;
+  }
+  record_phase_enter(transition_id_, kind);
+}
+
+void LoadingGateScreen::fail(std::string_view message, std::string_view label, session::Duration elapsed,
+                             std::uint32_t attempts, bool retryable) {
+  if (phase_.kind == LoadingPhaseKind::Failed) return;
+  session::connection_metrics::record_connection_hard_fail(transition_id_, elapsed, attempts, label);
+  phase_.failure =
+      GateFailure{session::bounded_display_text(message), elapsed, std::string(label), attempts, retryable};
+  message_lines_.clear();
+  message_wrapped_ = false;
+  enter_phase(LoadingPhaseKind::Failed);
+}
+
+void LoadingGateScreen::take_ticket(session::account::InstanceTicket ticket) {
+  server_address_ = std::move(ticket.address);
+  token_ = std::move(ticket.token);
+  resolve_step_ = step::Resolved{};
+  enter_phase(LoadingPhaseKind::Connecting);
+}
+
+ui::ScreenTransition LoadingGateScreen::update(ui::ScreenContext& ctx, float dt) {
+  if (!finite_positive(dt)) dt = 0.0f;
+  phase_elapsed_ += dt;
+  anim_time_ += dt;
+  switch (phase_.kind) {
+    case LoadingPhaseKind::Resolving: update_resolving(ctx, dt); break;
+    case LoadingPhaseKind::Connecting: update_connecting(ctx, dt); break;
+    case LoadingPhaseKind::LoadingWorld:
+      if (ctx.session != nullptr && ctx.session->map_data() != nullptr) {
+        enter_phase(ctx.snapshot != nullptr ? LoadingPhaseKind::Ready : LoadingPhaseKind::Synchronizing);
+      } else if (phase_elapsed_ >= kLoadingWorldTimeout) {
+        fail(kMapTimeoutText, "loading_world_timeout", {}, 0, true);
+      }
+      break;
+    case LoadingPhaseKind::Synchronizing:
+      if (ctx.snapshot != nullptr) {
+        enter_phase(LoadingPhaseKind::Ready);
+      } else if (phase_elapsed_ >= kSynchronizingTimeout) {
+        fail(kSyncTimeoutText, "synchronizing_timeout", {}, 0, true);
+      }
+      break;
+    case LoadingPhaseKind::Ready:
+      if (phase_elapsed_ >= kReadyDelay && !ready_sent_) {
+        ready_sent_ = true;
+        ctx.actions.push_back(ui::ui_action::EnterGame{});
+      }
+      break;
+    case LoadingPhaseKind::Failed: break;
+  }
+  return ui::screen_transition::None{};
+}
+
+void LoadingGateScreen::update_resolving(ui::ScreenContext& ctx, float dt) {
+  if (phase_elapsed_ >= kResolveTimeout) {
+    fail(kResolveTimeoutText, "resolve_timeout", {}, 0, true);
+    return;
+  }
+  ResolveStep current = std::exchange(resolve_step_, std::monostate{});
+  if (std::holds_alternative<std::monostate>(current)) {
+    fail("Internal error: no resolve state", "resolve_missing_state", {}, 0, false);
+  } else if (std::holds_alternative<step::CheckIntro>(current)) {
+    if (ctx.platform != nullptr) {
+      resolve_step_ = step::AwaitIntroStatus{
+          session::account::request_intro_status(*ctx.platform, router_url_, access_token_)};
+    } else {
+      resolve_step_ = std::move(current);
+    }
+  } else if (auto* intro = std::get_if<step::AwaitIntroStatus>(&current)) {
+    if (intro->pending.is_ready()) {
+      on_intro_status(ctx, std::move(intro->pending));
+    } else {
+      resolve_step_ = std::move(current);
+    }
+  } else if (std::holds_alternative<step::StartHideout>(current)) {
+    if (ctx.platform != nullptr) {
+      send_hideout_request(ctx, 1);
+    } else {
+      resolve_step_ = std::move(current);
+    }
+  } else if (auto* hideout = std::get_if<step::AwaitHideout>(&current)) {
+    if (!hideout->pending.is_ready()) {
+      resolve_step_ = std::move(current);
+      return;
+    }
+    std::optional<Result<session::JsonValue>> result = hideout->pending.take();
+    if (ended_without_result(result)) {
+      fail("No result from server", "resolve_no_result", {}, 0, true);
+    } else if (!result->ok()) {
+      on_hideout_request_failed(ctx, result->error().message(), hideout->attempt);
+    } else {
+      Result<session::account::InstanceTicket> ticket =
+          session::account::parse_instance_response(result->value());
+      if (ticket.ok()) {
+        take_ticket(std::move(ticket.value()));
+      } else {
+        on_hideout_request_failed(ctx, ticket.error().message(), hideout->attempt);
+      }
+    }
+  } else if (auto* retry = std::get_if<step::RetryHideout>(&current)) {
+    retry->wait += dt;
+    if (retry->wait >= kRouterRetryPause && ctx.platform != nullptr) {
+      send_hideout_request(ctx, static_cast<std::uint8_t>(retry->attempt + 1));
+    } else {
+      resolve_step_ = std::move(current);
+    }
+  } else if (auto* join = std::get_if<step::AwaitJoinHideout>(&current)) {
+    if (!join->pending.is_ready()) {
+      resolve_step_ = std::move(current);
+      return;
+    }
+    std::optional<Result<session::JsonValue>> result = join->pending.take();
+    if (ended_without_result(result)) {
+      fail("No result from task", "resolve_no_result", {}, 0, true);
+    } else if (!result->ok()) {
+      const std::string text = result->error().message();
+      if (session::is_auth_error(text)) {
+        fail(text, "resolve_hard_reject", {}, 0, false);
+      } else {
+        fail(text, "resolve_transport_failed", {}, 0, true);
+      }
+    } else {
+      Result<session::account::InstanceTicket> ticket =
+          session::account::parse_instance_response(result->value());
+      if (ticket.ok()) {
+        take_ticket(std::move(ticket.value()));
+      } else {
+        fail(ticket.error().message(), "resolve_parse_failed", {}, 0, true);
+      }
+    }
+  } else if (std::holds_alternative<step::StartMatch>(current)) {
+    if (ctx.platform != nullptr) {
+      send_match_request(ctx, 1);
+    } else {
+      resolve_step_ = std::move(current);
+    }
+  } else if (auto* match = std::get_if<step::AwaitMatch>(&current)) {
+    if (!match->pending.is_ready()) {
+      resolve_step_ = std::move(current);
+      return;
+    }
+    std::optional<Result<session::JsonValue>> result = match->pending.take();
+    if (ended_without_result(result)) {
+      fail("No result from match request", "resolve_no_result", {}, 0, true);
+    } else if (!result->ok()) {
+      on_match_request_failed(result->error().message(), match->attempt);
+    } else {
+      Result<session::account::InstanceTicket> ticket =
+          session::account::parse_instance_response(result->value());
+      if (ticket.ok()) {
+        take_ticket(std::move(ticket.value()));
+      } else {
+        on_match_request_failed(ticket.error().message(), match->attempt);
+      }
+    }
+  } else if (auto* match_retry = std::get_if<step::RetryMatch>(&current)) {
+    match_retry->wait += dt;
+    if (match_retry->wait >= kRouterRetryPause && ctx.platform != nullptr) {
+      send_match_request(ctx, static_cast<std::uint8_t>(match_retry->attempt + 1));
+    } else {
+      resolve_step_ = std::move(current);
+    }
+  } else if (std::holds_alternative<step::Resolved>(current)) {
+    resolve_step_ = std::move(current);
+    enter_phase(LoadingPhaseKind::Connecting);
+  }
+}
+
+void LoadingGateScreen::on_intro_status(ui::ScreenContext& ctx, session::PendingJson pending) {
+  std::optional<Result<session::JsonValue>> result = pending.take();
+  if (ended_without_result(result)) {
+    // Nothing to read: the hideout request follows.
+  } else if (result->ok()) {
+    const session::JsonValue& reply = result->value();
+    if (reply.is_object()) {
+      const auto member = reply.find("has_completed_intro");
+      if (member != reply.end() && member->is_boolean() && !member->get<bool>()) {
+        ctx.actions.push_back(
+            ui::ui_action::ShowTutorialChoice{access_token_, display_name_, router_url_, false});
+        return;
+      }
+    }
+  } else {
+    FERROW_WARN(kLogTarget, fmt::format("Intro status check failed: {}, proceeding to hideout",
+                                        session::bounded_display_text(result->error().message())));
+  }
+  if (ctx.platform != nullptr) send_hideout_request(ctx, 1);
+}
+
+void LoadingGateScreen::send_hideout_request(ui::ScreenContext& ctx, std::uint8_t attempt) {
+  if (ctx.platform == nullptr) return;
+  resolve_step_ = step::AwaitHideout{
+      session::account::request_hideout_instance(*ctx.platform, router_url_, access_token_), attempt};
+}
+
+void LoadingGateScreen::send_match_request(ui::ScreenContext& ctx, std::uint8_t attempt) {
+  if (ctx.platform == nullptr) return;
+  resolve_step_ = step::AwaitMatch{session::account::request_match_instance(
+                                       *ctx.platform, router_url_, access_token_, map_type_, custom_loadout_),
+                                   attempt};
+}
+
+void LoadingGateScreen::on_hideout_request_failed(ui::ScreenContext& /*ctx*/, std::string_view text,
+                                                  std::uint8_t attempt) {
+  const bool auth = session::is_auth_error(text);
+  const std::string shown = session::bounded_display_text(text);
+  if (attempt < kMaxRouterAttempts && !auth) {
+    fmt::print("LoadingGateScreen: hideout request attempt {} failed: {}, retrying\n", attempt, shown);
+    resolve_step_ = step::RetryHideout{0.0f, attempt};
+    return;
+  }
+  fmt::print("LoadingGateScreen: hideout request failed after attempt {}: {}\n", attempt, shown);
+  fail(text, auth ? "resolve_hard_reject" : "resolve_budget_exhausted", {}, 0, !auth);
+}
+
+// Match requests are retried like the hideout's: a pause between requests
+// and a limit on their number, so a failing router is not asked every frame.
+void LoadingGateScreen::on_match_request_failed(std::string_view text, std::uint8_t attempt) {
+  const bool auth = session::is_auth_error(text);
+  const std::string shown = session::bounded_display_text(text);
+  if (attempt < kMaxRouterAttempts && !auth) {
+    fmt::print("LoadingGateScreen: match request attempt {} failed ({:.1f}s elapsed): {}, retrying\n",
+               attempt, phase_elapsed_, shown);
+    resolve_step_ = step::RetryMatch{0.0f, attempt};
+    return;
+  }
+  fmt::print("LoadingGateScreen: match request failed after attempt {}: {}\n", attempt, shown);
+  fail(text, auth ? "resolve_hard_reject" : "resolve_budget_exhausted", {}, 0, !auth);
+}
+
+void LoadingGateScreen::update_connecting(ui::ScreenContext& ctx, float dt) {
+  if (connect_started_) connect_elapsed_ += dt;
+  if (phase_elapsed_ >= kConnectTimeout) {
+    const std::uint32_t attempts = backoff_.attempts();
+    const session::Duration elapsed = total_elapsed();
+    release_connection();
+    connect_step_ = cstep::Done{};
+    fail(kConnectTimeoutText, "connect_phase_timeout", elapsed, attempts, true);
+    return;
+  }
+  if (std::holds_alternative<cstep::Idle>(connect_step_)) {
+    if (ctx.platform == nullptr) return;
+    session::connection_metrics::record_connection_attempt(transition_id_,
+                                                           backoff_.attempts() != 0 ? "retry" : "initial");
+    connect_started_ = true;
+    connect_step_ = cstep::Attempting{ctx.platform->connect_instance(server_address_, token_)};
+  } else if (auto* attempting = std::get_if<cstep::Attempting>(&connect_step_)) {
+    if (!attempting->pending.is_ready()) return;
+    session::PendingTransport pending = std::move(attempting->pending);
+    connect_step_ = cstep::Idle{};
+    std::optional<Result<session::TransportPtr>> result = pending.take();
+    if (ended_without_result(result)) {
+      schedule_next_attempt({});
+    } else {
+      on_attempt_result(std::move(*result));
+    }
+  } else if (auto* connected = std::get_if<cstep::Connected>(&connect_step_)) {
+    session::TransportPtr transport = std::move(connected->transport);
+    connect_step_ = cstep::Idle{};
+    ctx.actions.push_back(ui::ui_action::AdoptConnection{std::move(transport)});
+    enter_phase(LoadingPhaseKind::LoadingWorld);
+  } else if (auto* waiting = std::get_if<cstep::Waiting>(&connect_step_)) {
+    waiting->delay -= dt;
+    if (waiting->delay <= 0.0f) connect_step_ = cstep::Idle{};
+  }
+}
+
+void LoadingGateScreen::on_attempt_result(Result<session::TransportPtr> result) {
+  if (result.ok()) {
+    session::connection_metrics::record_connection_success(transition_id_, total_elapsed(),
+                                                           backoff_.attempts() + 1);
+    connect_step_ = cstep::Connected{std::move(result.value())};
+    return;
+  }
+  on_connect_error(result.error().message());
+}
+
+void LoadingGateScreen::on_connect_error(std::string_view text) {
+  const session::ConnectError error = session::ConnectError::classify(text);
+  FERROW_WARN(session::connection_metrics::kTarget,
+              fmt::format("connect attempt failed: {}", session::bounded_display_text(text)),
+              {"transition_id", transition_id_}, {"phase_elapsed", phase_elapsed_},
+              {"label", std::string(error.label())});
+  if (error.is_transient()) {
+    schedule_next_attempt(error.user_message());
+    return;
+  }
+  if (error.is_rejected())
+    session::connection_metrics::record_connection_rejection(transition_id_, error.label());
+  connect_step_ = cstep::Done{};
+  fail(error.user_message(), error.is_rejected() ? error.label() : std::string_view("protocol_fatal"),
+       total_elapsed(), backoff_.attempts() + 1, false);
+}
+
+// After a failed attempt: a back-off wait, or the final failure. An empty
+// message stands for an attempt whose task ended without a result.
+void LoadingGateScreen::schedule_next_attempt(std::string_view transient_message) {
+  const std::optional<session::Duration> delay = backoff_.next_delay();
+  if (delay) {
+    session::connection_metrics::record_backoff_scheduled(transition_id_, *delay, backoff_.attempts());
+    connect_step_ = cstep::Waiting{delay->as_secs_f32()};
+    return;
+  }
+  connect_step_ = cstep::Done{};
+  if (transient_message.empty()) {
+    fail("Connection attempt returned no result.", "budget_exhausted", total_elapsed(), backoff_.attempts(),
+         true);
+  } else {
+    fail(fmt::format("Could not reach the server after {} attempts. {}", backoff_.attempts(),
+                     transient_message),
+         "budget_exhausted", total_elapsed(), backoff_.attempts(), true);
+  }
+}
+
+void LoadingGateScreen::release_connection() {
+  if (auto* connected = std::get_if<cstep::Connected>(&connect_step_)) {
+    if (connected->transport != nullptr) connected->transport->disconnect();
+  }
+  connect_step_ = cstep::Idle{};
+}
+
+void LoadingGateScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  switch (action.kind) {
+    case ui::InputActionKind::KeySpace:
+    case ui::InputActionKind::KeyEnter:
+      if (phase_.kind == LoadingPhaseKind::Failed && phase_.failure.retryable) retry(ctx);
+      break;
+    case ui::InputActionKind::KeyEscape:
+      if (phase_.kind == LoadingPhaseKind::Failed) {
+        ctx.actions.push_back(ui::ui_action::BackToSignIn{});
+      } else {
+        ctx.actions.push_back(ui::ui_action::Escape{});
+      }
+      break;
+    default: break;
+  }
+}
+
+// A retry from the panel. A router's connect token is good for one
+// connection, so a gate that got its pair from the router asks the router
+// again; only a direct gate connects again with the same pair.
+void LoadingGateScreen::retry(ui::ScreenContext& ctx) {
+  if (server_address_.empty() || origin_ == Origin::PendingHideout) {
+    ctx.actions.push_back(ui::ui_action::CancelLoadingGate{});
+    return;
+  }
+  release_connection();
+  backoff_ = session::Backoff::loading_gate();
+  ready_sent_ = false;
+  if (origin_ == Origin::Direct) {
+    enter_phase(LoadingPhaseKind::Connecting);
+    return;
+  }
+  server_address_.clear();
+  token_.clear();
+  resolve_step_ =
+      origin_ == Origin::Match ? ResolveStep{step::StartMatch{}} : ResolveStep{step::StartHideout{}};
+  enter_phase(LoadingPhaseKind::Resolving);
+}
+
+void LoadingGateScreen::wrap_message(const gfx::Font& font) {
+  message_lines_ = ui::wrap_text(font, phase_.failure.message, kStatusSize, kMessageWidth);
+  if (message_lines_.size() > kMessageLines) {
+    std::string rest;
+    for (std::size_t i = kMessageLines - 1; i < message_lines_.size(); ++i) {
+      if (!rest.empty()) rest += ' ';
+      rest += message_lines_[i];
+    }
+    message_lines_.resize(kMessageLines);
+    message_lines_.back() = std::move(rest);
+  }
+  // A line that still does not fit (a long word, or the joined rest) is cut.
+  for (std::string& line : message_lines_)
+    line = ui::truncate_to_width(font, line, kMessageWidth, kStatusSize);
+  if (message_lines_.empty()) message_lines_.emplace_back();
+  message_wrapped_ = true;
+}
+
+void LoadingGateScreen::draw(ui::DrawContext& ctx) {
+  gfx::Canvas& canvas = ctx.canvas;
+  const gfx::Font font = font_of(ctx);
+  const gfx::Point size = canvas.surface_size();
+  const float cx = size.x / 2.0f;
+  const float cy = size.y / 2.0f;
+  canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kBackground);
+  const std::string_view spin = spinner(anim_time_);
+
+  switch (phase_.kind) {
+    case LoadingPhaseKind::Failed: {
+      if (!message_wrapped_) wrap_message(font);
+      const float extra = kMessageStep * static_cast<float>(message_lines_.size() - 1);
+      draw_centred(canvas, font, "Connection Error", cx, cy - 40.0f, kErrorTitleSize, kErrorTitle);
+      for (std::size_t i = 0; i < message_lines_.size(); ++i) {
+        draw_centred(canvas, font, message_lines_[i], cx, cy + 10.0f + kMessageStep * static_cast<float>(i),
+                     kStatusSize, kStatusColour);
+      }
+      if (phase_.failure.retryable) {
+        draw_centred(canvas, font, "Press ENTER to retry", cx, cy + 50.0f + extra, kStatusSize, kChunkColour);
+      }
+      draw_centred(canvas, font, "Press ESC to return to main menu", cx, cy + 80.0f + extra, kHintSize,
+                   kHintColour);
+      return;
+    }
+    case LoadingPhaseKind::Ready:
+      draw_centred(canvas, font, "Ready", cx, cy, kTitleSize, kReadyColour);
+      break;
+    case LoadingPhaseKind::Resolving: {
+      draw_centred(canvas, font, "Loading...", cx, cy - 40.0f, kTitleSize, gfx::kWhite);
+      std::string line;
+      if (const auto* retry = std::get_if<step::RetryHideout>(&resolve_step_)) {
+        line = fmt::format("Retrying in {}s... (attempt {}/{})", seconds_left(kRouterRetryPause, retry->wait),
+                           retry->attempt + 1, kMaxRouterAttempts);
+      } else if (const auto* match_retry = std::get_if<step::RetryMatch>(&resolve_step_)) {
+        line = fmt::format("Retrying in {}s... (attempt {}/{})",
+                           seconds_left(kRouterRetryPause, match_retry->wait), match_retry->attempt + 1,
+                           kMaxRouterAttempts);
+      } else {
+        const bool match = std::holds_alternative<step::StartMatch>(resolve_step_) ||
+                           std::holds_alternative<step::AwaitMatch>(resolve_step_);
+        line = fmt::format("{}  {}", match ? "Finding match server" : "Finding server", spin);
+      }
+      draw_centred(canvas, font, line, cx, cy, kStatusSize, kStatusColour);
+      break;
+    }
+    case LoadingPhaseKind::Connecting:
+      draw_centred(canvas, font, "Loading...", cx, cy - 40.0f, kTitleSize, gfx::kWhite);
+      draw_centred(canvas, font, fmt::format("Establishing connection  {}", spin), cx, cy, kStatusSize,
+                   kStatusColour);
+      draw_bar(canvas, cx, cy, std::min(phase_elapsed_ / kConnectTimeout, 1.0f));
+      break;
+    case LoadingPhaseKind::LoadingWorld: {
+      draw_centred(canvas, font, "Loading...", cx, cy - 40.0f, kTitleSize, gfx::kWhite);
+      const float fraction =
+          std::min(1.0f - std::exp(-kLoadingCurve * phase_elapsed_ / kLoadingWorldTimeout), kLoadingCap);
+      const int percent = static_cast<int>(100.0f * fraction);
+      draw_centred(canvas, font, fmt::format("Loading map  {}  {}%", spin, percent), cx, cy, kStatusSize,
+                   kStatusColour);
+      draw_bar(canvas, cx, cy, fraction);
+      if (ctx.map_chunks_received != 0) {
+        draw_centred(canvas, font, fmt::format("{} chunks received", ctx.map_chunks_received), cx, cy + 55.0f,
+                     kHintSize, kChunkColour);
+      }
+      break;
+    }
+    case LoadingPhaseKind::Synchronizing:
+      draw_centred(canvas, font, "Loading...", cx, cy - 40.0f, kTitleSize, gfx::kWhite);
+      draw_centred(canvas, font, fmt::format("Synchronizing  {}", spin), cx, cy, kStatusSize, kStatusColour);
+      break;
+  }
+  draw_centred(canvas, font, "Press ESC for menu", cx, size.y - 40.0f, kHintSize, kHintColour);
+}
+
+}  // namespace ferrow::screens

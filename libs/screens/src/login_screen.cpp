@@ -1,0 +1,634 @@
+#include "ferrow/screens/login_screen.hpp"
+#include <utility>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+
+#include <fmt/format.h>
+
+#include "ferrow/screens/input_field.hpp"
+#include "ferrow/session/account/account_api.hpp"
+#include "ferrow/session/display_text.hpp"
+#include "ferrow/shared/log.hpp"
+#include "ferrow/ui/key_query.hpp"
+#include "ferrow/ui/panel.hpp"
+#include "ferrow/ui/text_fit.hpp"
+
+namespace ferrow::screens {
+namespace {
+
+using ui::key_pressed;
+
+namespace as = screens::auth_state;
+
+// Layout, in logical pixels.
+constexpr float kPanelWidth = 700.0f;
+constexpr float kPanelHeight = 500.0f;
+constexpr float kLeftColumnShare = 0.45f;
+constexpr float kRightColumnShare = 0.55f;
+constexpr float kFormInset = 25.0f;
+constexpr float kFormTop = 55.0f;
+constexpr float kGuestTop = 30.0f;
+constexpr float kGuestHeight = 45.0f;
+constexpr float kDiscordTop = 100.0f;
+constexpr float kRowHeight = 35.0f;
+constexpr float kSeparatorTop = 145.0f;
+constexpr float kUsernameLabel = 175.0f;
+constexpr float kPasswordLabel = 250.0f;
+constexpr float kSignInRow = 320.0f;
+constexpr float kRegisterUsernameLabel = 40.0f;
+constexpr float kRegisterPasswordLabel = 105.0f;
+constexpr float kRegisterConfirmLabel = 170.0f;
+constexpr float kRegisterRow = 225.0f;
+constexpr float kSmallButtonWidth = 100.0f;
+constexpr float kButtonGap = 110.0f;
+constexpr float kFailureFromBottom = 35.0f;
+constexpr float kOutline = 1.0f;
+
+constexpr std::uint16_t kSize12 = 12;
+constexpr std::uint16_t kSize14 = 14;
+constexpr std::uint16_t kSize16 = 16;
+constexpr std::uint16_t kSize18 = 18;
+constexpr std::uint16_t kTitleArtSize = 28;
+
+constexpr float kSpinnerFramesPerSecond = 4.0f;
+constexpr std::size_t kShownUrlBytes = 55;
+
+// Colours.
+constexpr gfx::Color kText{0.784f, 0.784f, 0.831f, 1.0f};
+constexpr gfx::Color kDimText{0.314f, 0.314f, 0.376f, 1.0f};
+constexpr gfx::Color kHintText{0.471f, 0.471f, 0.565f, 1.0f};
+constexpr gfx::Color kGold{0.902f, 0.784f, 0.196f, 1.0f};
+constexpr gfx::Color kBlueText{0.392f, 0.627f, 1.0f, 1.0f};
+constexpr gfx::Color kGreen{0.314f, 0.863f, 0.392f, 1.0f};
+constexpr gfx::Color kFailureText{0.784f, 0.314f, 0.314f, 1.0f};
+constexpr gfx::Color kLeftFill{0.059f, 0.059f, 0.098f, 1.0f};
+constexpr gfx::Color kRightFill{0.102f, 0.102f, 0.180f, 1.0f};
+constexpr gfx::Color kRule{0.165f, 0.165f, 0.227f, 1.0f};
+constexpr gfx::Color kGuestFill{0.216f, 0.196f, 0.078f, 1.0f};
+constexpr gfx::Color kDiscordFill{0.078f, 0.157f, 0.216f, 1.0f};
+constexpr gfx::Color kDiscordOutline{0.392f, 0.784f, 1.0f, 1.0f};
+constexpr gfx::Color kLoginFill{0.078f, 0.216f, 0.098f, 1.0f};
+constexpr gfx::Color kSlateFill{0.157f, 0.157f, 0.251f, 1.0f};
+
+constexpr std::string_view kTitle = "VEXHOLM ONLINE";
+constexpr std::string_view kTitleArt = "V E X H O L M";
+constexpr std::string_view kProvider = "discord";
+
+struct ColumnLine {
+  std::string_view text;
+  float y;
+  std::uint16_t size;
+  gfx::Color colour;
+};
+
+constexpr std::array kLeftColumnLines = {
+    ColumnLine{"TACTICAL EXTRACTION", 35.0f, kSize18, kText},
+    ColumnLine{"SHOOTER", 57.0f, kSize18, kText},
+    ColumnLine{"Gear up. Drop in.", 97.0f, kSize14, kText},
+    ColumnLine{"Extract with everything", 115.0f, kSize14, kText},
+    ColumnLine{"or lose it all.", 133.0f, kSize14, kText},
+    ColumnLine{"[!] Open Beta", 168.0f, kSize14, kGold},
+    ColumnLine{"* Progress may be wiped", 193.0f, kSize12, kText},
+    ColumnLine{"* Features in development", 209.0f, kSize12, kText},
+    ColumnLine{"* Your feedback shapes", 225.0f, kSize12, kText},
+    ColumnLine{"  the game", 241.0f, kSize12, kText},
+};
+constexpr std::string_view kVersionLine = "v0.3.2 (b57986a)";
+constexpr float kVersionFromBottom = 25.0f;
+
+ui::PanelSpec panel_spec() {
+  ui::PanelSpec spec;
+  spec.backdrop_alpha = 0.0f;
+  spec.title = kTitle;
+  spec.anchor = 0;
+  spec.design_width = kPanelWidth;
+  spec.design_height = kPanelHeight;
+  spec.close_button = false;
+  spec.border_style = 0;
+  return spec;
+}
+
+bool enter_pressed(const gfx::TextInput& input) {
+  return input.enter_pressed || key_pressed(input, gfx::Key::KpEnter);
+}
+
+// The longest prefix of `text` of at most `limit` bytes that ends on a character boundary.
+std::string_view utf8_prefix(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) --end;
+  return text.substr(0, end);
+}
+
+// A sign-in the platform received itself: a JSON object with a string
+// "access_token" (a valid token) and a string "display_name".
+std::optional<as::SignedIn> read_auth_callback(std::string_view text) {
+  const session::JsonValue value = session::JsonValue::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (value.is_discarded() || !value.is_object()) return std::nullopt;
+  const auto token = value.find("access_token");
+  const auto name = value.find("display_name");
+  if (token == value.end() || !token->is_string() || name == value.end() || !name->is_string())
+    return std::nullopt;
+  const auto& token_text = token->get_ref<const std::string&>();
+  if (!session::account::is_valid_access_token(token_text)) return std::nullopt;
+  return as::SignedIn{token_text, session::bounded_display_text(name->get_ref<const std::string&>()), false};
+}
+
+AuthState from_sign_in(session::account::SignInReply reply) {
+  if (auto* signed_in = std::get_if<session::account::SignedIn>(&reply)) {
+    return as::SignedIn{std::move(signed_in->access_token), std::move(signed_in->display_name),
+                        signed_in->is_guest};
+  }
+  return as::Failed{std::move(std::get<session::account::Failed>(reply).message)};
+}
+
+void draw_centred(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text, float x, float width,
+                  float baseline, std::uint16_t size, gfx::Color colour) {
+  const float tw = canvas.measure_text(text, font, size).width;
+  canvas.draw_text(text, {x + (width - tw) / 2.0f, baseline}, font, size, colour);
+}
+
+void draw_box(gfx::Canvas& canvas, const gfx::Rect& rect, gfx::Color fill, gfx::Color outline) {
+  canvas.draw_rect(rect, fill);
+  canvas.draw_rect_outline(rect, kOutline, outline);
+}
+
+}  // namespace
+
+LoginLayout login_layout(gfx::Point screen) {
+  LoginLayout l;
+  l.panel = ui::layout_panel(panel_spec(), screen, {}, false).rect;
+  const gfx::Rect& p = l.panel;
+  l.column_x = p.x + kLeftColumnShare * p.w;
+  l.column_w = kRightColumnShare * p.w;
+  l.fx = l.column_x + kFormInset;
+  l.fw = l.column_w - 2.0f * kFormInset;
+  l.y0 = p.y + kFormTop;
+  const float fx = l.fx;
+  const float fw = l.fw;
+  const float y0 = l.y0;
+  l.guest = {fx, y0 + kGuestTop, fw, kGuestHeight};
+  l.discord = {fx, y0 + kDiscordTop, fw, kRowHeight};
+  l.username = input_box_rect(fx, y0 + kUsernameLabel, fw);
+  l.password = input_box_rect(fx, y0 + kPasswordLabel, fw);
+  l.login = {fx, y0 + kSignInRow, kSmallButtonWidth, kRowHeight};
+  l.register_button = {fx + kButtonGap, y0 + kSignInRow, fw - kButtonGap, kRowHeight};
+  l.register_username = input_box_rect(fx, y0 + kRegisterUsernameLabel, fw);
+  l.register_password = input_box_rect(fx, y0 + kRegisterPasswordLabel, fw);
+  l.register_confirm = input_box_rect(fx, y0 + kRegisterConfirmLabel, fw);
+  l.back = {fx, y0 + kRegisterRow, kSmallButtonWidth, kRowHeight};
+  l.create = {fx + kButtonGap, y0 + kRegisterRow, fw - kButtonGap, kRowHeight};
+  return l;
+}
+
+std::string_view spinner_frame(float clock) {
+  static constexpr std::array<std::string_view, 4> kFrames = {"|", "/", "-", "\\"};
+  const float index = std::floor(clock * kSpinnerFramesPerSecond);
+  if (!std::isfinite(index) || index < 0.0f) return kFrames[0];
+  return kFrames[static_cast<std::size_t>(std::fmod(index, static_cast<float>(kFrames.size())))];
+}
+
+LoginScreen::LoginScreen(std::string auth_url, std::string router_url)
+    : auth_url_(std::move(auth_url)), router_url_(std::move(router_url)) {}
+
+// ---- Request starters.
+
+void LoginScreen::submit_login(session::PlatformServices* platform) {
+  if (username_.empty() || password_.empty()) {
+    state_ = as::Failed{std::string(kCredentialsRequired)};
+  } else if (platform == nullptr) {
+    state_ = as::Failed{std::string(kNoPlatformServices)};
+  } else {
+    state_ =
+        as::Authenticating{session::account::send_service_request(
+                               *platform, session::account::login_request(auth_url_, username_, password_)),
+                           false};
+  }
+}
+
+void LoginScreen::submit_registration(session::PlatformServices* platform) {
+  if (username_.empty() || password_.empty()) {
+    state_ = as::Failed{std::string(kCredentialsRequired)};
+  } else if (password_ != confirm_password_) {
+    state_ = as::Failed{std::string(kPasswordsDiffer)};
+  } else if (password_.size() < kMinPasswordBytes) {
+    state_ = as::Failed{std::string(kPasswordTooShort)};
+  } else if (platform == nullptr) {
+    state_ = as::Failed{std::string(kNoPlatformServices)};
+  } else {
+    state_ = as::Authenticating{
+        session::account::send_service_request(
+            *platform, session::account::register_request(auth_url_, username_, password_)),
+        true};
+  }
+}
+
+void LoginScreen::start_guest_login(session::PlatformServices* platform) {
+  if (platform == nullptr) {
+    state_ = as::Failed{std::string(kNoPlatformServices)};
+    return;
+  }
+  state_ = as::GuestPending{
+      session::account::send_service_request(*platform, session::account::guest_request(auth_url_))};
+}
+
+void LoginScreen::start_discord_login(session::PlatformServices* platform) {
+  if (platform == nullptr) {
+    state_ = as::Failed{std::string(kNoPlatformServices)};
+    return;
+  }
+  state_ = as::DiscordStarting{
+      std::string(kProvider),
+      session::account::send_service_request(
+          *platform, session::account::discord_authorize_request(auth_url_, platform->origin()))};
+}
+
+void LoginScreen::preview(LoginMode mode, std::string_view username, std::string_view password,
+                          AuthState state) {
+  mode_ = mode;
+  username_ = utf8_prefix(username, ui::account::kUserNameLimit);
+  password_ = utf8_prefix(password, ui::account::kPasswordLimit);
+  confirm_password_ = mode == LoginMode::Register ? password_ : std::string();
+  state_ = std::move(state);
+}
+
+// ---- Update.
+
+bool LoginScreen::accepts_input() const {
+  return std::holds_alternative<as::Idle>(state_) || std::holds_alternative<as::Failed>(state_);
+}
+
+ui::ScreenTransition LoginScreen::update(ui::ScreenContext& ctx, float dt) {
+  escape_cancelled_wait_ = false;
+  backdrop_.update(dt);
+  ui::account::advance_caret(caret_, dt);
+  clock_ += dt;
+  if (step_request(ctx)) return ui::screen_transition::None{};
+  if (accepts_input()) edit_form(ctx);
+  if (const auto* signed_in = std::get_if<as::SignedIn>(&state_)) {
+    if (signed_in->is_guest) {
+      ctx.actions.push_back(ui::ui_action::ShowTutorialChoice{signed_in->access_token,
+                                                              signed_in->display_name, router_url_, true});
+    } else {
+      ctx.actions.push_back(
+          ui::ui_action::SignedIn{signed_in->access_token, signed_in->display_name, router_url_});
+    }
+  }
+  return ui::screen_transition::None{};
+}
+
+bool LoginScreen::step_request(ui::ScreenContext& ctx) {
+  if (auto* auth = std::get_if<as::Authenticating>(&state_)) {
+    if (!auth->request.is_ready()) return false;
+    const session::account::TakenReply taken = auth->request.take();
+    state_ = from_sign_in(auth->is_registration ? session::account::read_register_reply(taken, username_)
+                                                : session::account::read_login_reply(taken, username_));
+  } else if (auto* guest = std::get_if<as::GuestPending>(&state_)) {
+    if (!guest->request.is_ready()) return false;
+    state_ = from_sign_in(session::account::read_guest_reply(guest->request.take()));
+  } else if (auto* starting = std::get_if<as::DiscordStarting>(&state_)) {
+    if (!starting->request.is_ready()) return false;
+    session::account::AuthorizeReply reply =
+        session::account::read_discord_authorize_reply(starting->request.take());
+    if (auto* authorization = std::get_if<session::account::DiscordAuthorization>(&reply)) {
+      as::DiscordWaiting wait;
+      wait.oauth_state = std::move(authorization->oauth_state);
+      wait.authorize_url = std::move(authorization->authorize_url);
+      wait.last_poll_at = clock_;
+      state_ = std::move(wait);
+    } else {
+      state_ = as::Failed{std::move(std::get<session::account::Failed>(reply).message)};
+    }
+  } else if (auto* wait = std::get_if<as::DiscordWaiting>(&state_)) {
+    return step_discord_wait(ctx, *wait);
+  }
+  return false;
+}
+
+bool LoginScreen::step_discord_wait(ui::ScreenContext& ctx, screens::auth_state::DiscordWaiting& wait) {
+  // 1. The answer of the poll in flight.
+  if (wait.poll && wait.poll->is_ready()) {
+    session::account::PollReply reply = session::account::read_discord_poll_reply(wait.poll->take());
+    wait.poll.reset();
+    if (auto* keep = std::get_if<session::account::KeepWaiting>(&reply)) {
+      if (keep->request_error) {
+        FERROW_WARN(kLoginLogTarget, fmt::format(fmt::runtime(kPollRequestFailed), *keep->request_error));
+      }
+    } else if (auto* signed_in = std::get_if<session::account::SignedIn>(&reply)) {
+      state_ = as::SignedIn{std::move(signed_in->access_token), std::move(signed_in->display_name), false};
+      return false;
+    } else {
+      state_ = as::Failed{std::move(std::get<session::account::Failed>(reply).message)};
+      return false;
+    }
+  }
+  // 2. Escape cancels the wait; the poll in flight is dropped.
+  if (ctx.input().escape_pressed) {
+    state_ = as::Idle{};
+    escape_cancelled_wait_ = true;
+    return false;
+  }
+  session::PlatformServices* platform = ctx.platform;
+  if (platform == nullptr) return false;
+  // 3. The browser, once per sign-in.
+  if (!wait.browser_opened) {
+    wait.browser_opened = true;
+    if (!platform->open_url(wait.authorize_url)) {
+      wait.browser_failed = true;
+      FERROW_WARN(kLoginLogTarget, std::string(kBrowserOpenFailed));
+    }
+  }
+  // 4. A sign-in the platform received itself ends the update at once.
+  if (std::optional<std::string> callback = platform->take_auth_callback()) {
+    if (std::optional<as::SignedIn> signed_in = read_auth_callback(*callback)) {
+      state_ = std::move(*signed_in);
+      return true;
+    }
+  }
+  // 5. The next poll when it is due.
+  if (wait.poll) return false;
+  const float elapsed = clock_ - wait.last_poll_at;
+  const float due_after = wait.polls == 0 ? kFirstPollDelay : kPollInterval;
+  if (elapsed < due_after) return false;
+  wait.polls += 1;
+  if (wait.polls > kMaxPolls) {
+    state_ = as::Failed{std::string(kLoginTimedOut)};
+    return false;
+  }
+  wait.last_poll_at = clock_;
+  wait.poll = session::account::send_service_request(
+      *platform, session::account::discord_poll_request(auth_url_, wait.oauth_state));
+  return false;
+}
+
+std::string& LoginScreen::focused_entry() {
+  switch (focus_) {
+    case LoginField::Password: return password_;
+    case LoginField::ConfirmPassword: return confirm_password_;
+    case LoginField::Username: break;
+  }
+  return username_;
+}
+
+void LoginScreen::back_to_sign_in() {
+  mode_ = LoginMode::SignIn;
+  confirm_password_.clear();
+  if (focus_ == LoginField::ConfirmPassword) focus_ = LoginField::Password;
+}
+
+void LoginScreen::edit_form(ui::ScreenContext& ctx) {
+  const gfx::TextInput& input = ctx.input();
+  const std::size_t limit =
+      focus_ == LoginField::Username ? ui::account::kUserNameLimit : ui::account::kPasswordLimit;
+  ui::account::apply_typed_text(focused_entry(), limit, input);
+  if (key_pressed(input, gfx::Key::Tab)) {
+    if (mode_ == LoginMode::SignIn) {
+      focus_ = focus_ == LoginField::Username ? LoginField::Password : LoginField::Username;
+    } else {
+      focus_ = static_cast<LoginField>((static_cast<std::uint8_t>(focus_) + 1) % 3);
+    }
+  }
+  if (enter_pressed(input)) {
+    if (mode_ == LoginMode::Register) {
+      submit_registration(ctx.platform);
+    } else {
+      submit_login(ctx.platform);
+    }
+  }
+  if (input.escape_pressed && mode_ == LoginMode::Register) back_to_sign_in();
+  if (input.left_pressed && accepts_input()) click(ctx, {input.pointer_x, input.pointer_y});
+}
+
+void LoginScreen::click(ui::ScreenContext& ctx, gfx::Point pointer) {
+  const gfx::TextInput& input = ctx.input();
+  const LoginLayout l = login_layout({input.screen_w, input.screen_h});
+  const auto inside = [pointer](const gfx::Rect& rect) { return ui::rect_contains(rect, pointer); };
+  if (mode_ == LoginMode::SignIn) {
+    if (inside(l.username)) {
+      focus_ = LoginField::Username;
+    } else if (inside(l.password)) {
+      focus_ = LoginField::Password;
+    } else if (inside(l.login)) {
+      submit_login(ctx.platform);
+    } else if (inside(l.register_button)) {
+      mode_ = LoginMode::Register;
+    } else if (inside(l.guest)) {
+      start_guest_login(ctx.platform);
+    } else if (inside(l.discord)) {
+      start_discord_login(ctx.platform);
+    }
+    return;
+  }
+  if (inside(l.register_username)) {
+    focus_ = LoginField::Username;
+  } else if (inside(l.register_password)) {
+    focus_ = LoginField::Password;
+  } else if (inside(l.register_confirm)) {
+    focus_ = LoginField::ConfirmPassword;
+  } else if (inside(l.back)) {
+    back_to_sign_in();
+  } else if (inside(l.create)) {
+    submit_registration(ctx.platform);
+  }
+}
+
+void LoginScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  if (action.kind != ui::InputActionKind::KeyEscape) return;
+  if (escape_cancelled_wait_) {
+    escape_cancelled_wait_ = false;
+    return;
+  }
+  ctx.actions.push_back(ui::ui_action::Escape{});
+}
+
+// ---- Draw.
+
+void LoginScreen::draw(ui::DrawContext& ctx) {
+  gfx::Canvas& canvas = ctx.canvas;
+  const gfx::Font font = ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
+  const gfx::Point screen = ctx.ui != nullptr ? ctx.ui->screen_size() : canvas.surface_size();
+  backdrop_.draw(canvas, screen.x, screen.y);
+  ui::draw_panel(canvas, font, panel_spec(), screen, {}, false);
+  const LoginLayout layout = login_layout(screen);
+  draw_left_column(canvas, font, layout);
+  draw_right_column(canvas, font, layout);
+  if (mode_ == LoginMode::SignIn) {
+    draw_sign_in_form(canvas, font, layout);
+  } else {
+    draw_register_form(canvas, font, layout);
+  }
+  draw_failure(canvas, font, layout);
+}
+
+void LoginScreen::draw_left_column(gfx::Canvas& canvas, const gfx::Font& font, const LoginLayout& l) const {
+  const gfx::Rect& p = l.panel;
+  canvas.draw_rect({p.x, p.y, kLeftColumnShare * p.w, p.h}, kLeftFill);
+  const float x = p.x + kFormInset;
+  for (const ColumnLine& line : kLeftColumnLines)
+    canvas.draw_text(line.text, {x, p.y + line.y}, font, line.size, line.colour);
+  canvas.draw_text(kVersionLine, {x, p.y + p.h - kVersionFromBottom}, font, kSize12, kDimText);
+}
+
+void LoginScreen::draw_right_column(gfx::Canvas& canvas, const gfx::Font& font, const LoginLayout& l) const {
+  const gfx::Rect& p = l.panel;
+  canvas.draw_rect({l.column_x, p.y, l.column_w, p.h}, kRightFill);
+  constexpr float kTitleArtBaseline = 40.0f;
+  draw_centred(canvas, font, kTitleArt, l.column_x, l.column_w, p.y + kTitleArtBaseline, kTitleArtSize,
+               gfx::kWhite);
+  canvas.draw_line({l.fx, l.y0}, {p.x + p.w - kFormInset, l.y0}, kOutline, kRule);
+}
+
+void LoginScreen::draw_guest_button(gfx::Canvas& canvas, const gfx::Font& font, const LoginLayout& l) const {
+  constexpr float kLabelInset = 15.0f;
+  constexpr float kHintInset = 30.0f;
+  constexpr float kLabelBaseline = 48.0f;
+  constexpr float kHintBaseline = 64.0f;
+  constexpr float kSingleBaseline = 58.0f;
+  const float fx = l.fx;
+  const float y0 = l.y0;
+  if (accepts_input()) {
+    draw_box(canvas, l.guest, kGuestFill, kGold);
+    canvas.draw_text("[>] PLAY AS GUEST", {fx + kLabelInset, y0 + kLabelBaseline}, font, kSize14, kGold);
+    canvas.draw_text("Skip account creation - jump right in", {fx + kHintInset, y0 + kHintBaseline}, font,
+                     kSize12, kHintText);
+  } else if (std::holds_alternative<as::GuestPending>(state_)) {
+    draw_box(canvas, l.guest, kGuestFill, kGold);
+    canvas.draw_text(fmt::format("CONNECTING... {}", spinner_frame(clock_)),
+                     {fx + kLabelInset, y0 + kSingleBaseline}, font, kSize14, kGold);
+  } else {
+    draw_box(canvas, l.guest, kLeftFill, kRule);
+    canvas.draw_text("[>] PLAY AS GUEST", {fx + kLabelInset, y0 + kSingleBaseline}, font, kSize14, kDimText);
+  }
+}
+
+void LoginScreen::draw_discord_area(gfx::Canvas& canvas, const gfx::Font& font, const LoginLayout& l) const {
+  const float fx = l.fx;
+  const float yd = l.y0 + kDiscordTop;
+  if (const auto* wait = std::get_if<as::DiscordWaiting>(&state_)) {
+    constexpr float kSecondLine = 16.0f;
+    constexpr float kWaitingLine = 34.0f;
+    constexpr float kCancelLine = 54.0f;
+    if (wait->browser_failed) {
+      canvas.draw_text("Could not open browser. Visit this URL:", {fx, yd}, font, kSize12, kGold);
+      const std::string_view url = wait->authorize_url;
+      const std::string shown = url.size() <= kShownUrlBytes
+                                    ? std::string(url)
+                                    : fmt::format("{}...", utf8_prefix(url, kShownUrlBytes));
+      canvas.draw_text(shown, {fx, yd + kSecondLine}, font, kSize12, kBlueText);
+    } else {
+      canvas.draw_text("A browser window should have opened.", {fx, yd}, font, kSize12, kHintText);
+      canvas.draw_text("Complete the login there.", {fx, yd + kSecondLine}, font, kSize12, kHintText);
+    }
+    canvas.draw_text(fmt::format("Waiting for Discord authorization... {}", spinner_frame(clock_)),
+                     {fx, yd + kWaitingLine}, font, kSize12, kBlueText);
+    canvas.draw_text("(Press Escape to cancel)", {fx, yd + kCancelLine}, font, kSize12, kDimText);
+    return;
+  }
+  constexpr float kDiscordBaseline = 23.0f;
+  const bool active = accepts_input();
+  draw_box(canvas, l.discord, active ? kDiscordFill : kLeftFill, active ? kDiscordOutline : kRule);
+  draw_centred(canvas, font, "LOGIN WITH DISCORD", fx, l.fw, yd + kDiscordBaseline, kSize14,
+               active ? kBlueText : kDimText);
+}
+
+void LoginScreen::draw_sign_in_form(gfx::Canvas& canvas, const gfx::Font& font, const LoginLayout& l) const {
+  const float fx = l.fx;
+  const float fw = l.fw;
+  const float y0 = l.y0;
+  draw_guest_button(canvas, font, l);
+  draw_discord_area(canvas, font, l);
+  if (std::holds_alternative<as::DiscordWaiting>(state_)) return;
+
+  constexpr float kRuleInset = 20.0f;
+  constexpr float kGapPad = 8.0f;
+  constexpr float kGapHeight = 16.0f;
+  constexpr float kOrBaseline = 4.0f;
+  const float ys = y0 + kSeparatorTop;
+  canvas.draw_line({fx + kRuleInset, ys}, {fx + fw - kRuleInset, ys}, kOutline, kRule);
+  const std::string_view or_text = "or sign in";
+  const float tw = canvas.measure_text(or_text, font, kSize12).width;
+  const float tx = l.column_x + (l.column_w - tw) / 2.0f;
+  canvas.draw_rect({tx - kGapPad, ys - kGapPad, tw + 2.0f * kGapPad, kGapHeight}, kRightFill);
+  canvas.draw_text(or_text, {tx, ys + kOrBaseline}, font, kSize12, kHintText);
+
+  const bool caret = caret_.visible;
+  draw_input_field(canvas, font, "Username", username_, fx, y0 + kUsernameLabel, fw,
+                   focus_ == LoginField::Username, caret);
+  draw_input_field(canvas, font, "Password", ui::account::masked(password_), fx, y0 + kPasswordLabel, fw,
+                   focus_ == LoginField::Password, caret);
+
+  constexpr float kStatusBaseline = 20.0f;
+  const float yb = y0 + kSignInRow;
+  if (accepts_input()) {
+    draw_box(canvas, l.login, kLoginFill, kGreen);
+    const gfx::TextMetrics login = canvas.measure_text("LOGIN", font, kSize14);
+    canvas.draw_text("LOGIN",
+                     {fx + (kSmallButtonWidth - login.width) / 2.0f, yb + (kRowHeight + login.height) / 2.0f},
+                     font, kSize14, gfx::kWhite);
+    draw_box(canvas, l.register_button, kSlateFill, kRule);
+    const gfx::TextMetrics reg = canvas.measure_text("REGISTER", font, kSize14);
+    canvas.draw_text(
+        "REGISTER",
+        {fx + kButtonGap + (fw - kButtonGap - reg.width) / 2.0f, yb + (kRowHeight + reg.height) / 2.0f}, font,
+        kSize14, kText);
+  } else if (const auto* auth = std::get_if<as::Authenticating>(&state_)) {
+    canvas.draw_text(
+        fmt::format("{}... {}", auth->is_registration ? "Registering" : "Logging in", spinner_frame(clock_)),
+        {fx, yb + kStatusBaseline}, font, kSize16, kGold);
+  } else if (std::holds_alternative<as::DiscordStarting>(state_)) {
+    canvas.draw_text(fmt::format("Connecting to Discord... {}", spinner_frame(clock_)),
+                     {fx, yb + kStatusBaseline}, font, kSize16, kBlueText);
+  } else {
+    canvas.draw_text("Success! Connecting...", {fx, yb + kStatusBaseline}, font, kSize16, kGreen);
+  }
+}
+
+void LoginScreen::draw_register_form(gfx::Canvas& canvas, const gfx::Font& font, const LoginLayout& l) const {
+  const float fx = l.fx;
+  const float fw = l.fw;
+  const float y0 = l.y0;
+  const bool caret = caret_.visible;
+  draw_input_field(canvas, font, "Username", username_, fx, y0 + kRegisterUsernameLabel, fw,
+                   focus_ == LoginField::Username, caret);
+  draw_input_field(canvas, font, "Password", ui::account::masked(password_), fx, y0 + kRegisterPasswordLabel,
+                   fw, focus_ == LoginField::Password, caret);
+  draw_input_field(canvas, font, "Confirm Password", ui::account::masked(confirm_password_), fx,
+                   y0 + kRegisterConfirmLabel, fw, focus_ == LoginField::ConfirmPassword, caret);
+
+  constexpr float kBackInset = 18.0f;
+  constexpr float kButtonBaseline = 23.0f;
+  constexpr float kStatusBaseline = 20.0f;
+  const float yr = y0 + kRegisterRow;
+  if (accepts_input()) {
+    draw_box(canvas, l.back, kSlateFill, kRule);
+    canvas.draw_text("< BACK", {fx + kBackInset, yr + kButtonBaseline}, font, kSize14, kText);
+    draw_box(canvas, l.create, kLoginFill, kGreen);
+    canvas.draw_text("CREATE ACCOUNT",
+                     {fx + kButtonGap + (fw - 2.0f * kButtonGap) / 2.0f, yr + kButtonBaseline}, font, kSize14,
+                     gfx::kWhite);
+  } else if (std::holds_alternative<as::Authenticating>(state_)) {
+    canvas.draw_text(fmt::format("Creating account... {}", spinner_frame(clock_)), {fx, yr + kStatusBaseline},
+                     font, kSize16, kGold);
+  } else {
+    canvas.draw_text("Success! Connecting...", {fx, yr + kStatusBaseline}, font, kSize16, kGreen);
+  }
+}
+
+void LoginScreen::draw_failure(gfx::Canvas& canvas, const gfx::Font& font, const LoginLayout& l) {
+  const auto* failed = std::get_if<as::Failed>(&state_);
+  if (failed == nullptr) return;
+  const float width = std::max(l.fw, 0.0f);
+  if (failed->message != fitted_source_ || width != fitted_width_) {
+    fitted_source_ = failed->message;
+    fitted_width_ = width;
+    fitted_failure_ = ui::truncate_to_width(font, failed->message, width, kSize12);
+  }
+  canvas.draw_text(fitted_failure_, {l.fx, l.panel.y + l.panel.h - kFailureFromBottom}, font, kSize12,
+                   kFailureText);
+}
+
+}  // namespace ferrow::screens

@@ -1,0 +1,253 @@
+#include "ferrow/screens/mission_ui.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "ferrow/renderer/icons/icon_texture.hpp"
+#include "ferrow/shared/item_def.hpp"
+#include "ferrow/shared/proto/item_view.hpp"
+#include "ferrow/shared/proto/mission_view.hpp"
+#include "ferrow/ui/panel.hpp"
+#include "ferrow/ui/text_fit.hpp"
+
+namespace ferrow::screens {
+namespace {
+
+using gfx::Color;
+
+constexpr float kTitleSize = 18.0f;
+constexpr float kTitleBaseline = 18.0f;
+constexpr float kRuleOffset = 24.0f;
+constexpr float kNoneSize = 14.0f;
+constexpr float kNoneBaseline = 52.0f;
+constexpr float kEmptySectionHeight = 64.0f;
+constexpr float kSectionTail = 70.0f;  // from the last tile row's top to the next section
+constexpr std::string_view kNoRewards = "Rewards: None";
+
+constexpr float kInitialSize = 24.0f;
+constexpr float kBadgeSize = 12.0f;
+constexpr float kBadgeHeight = 14.0f;
+constexpr float kCountBadgePad = 6.0f;
+constexpr float kCountBadgeTop = 24.0f;
+constexpr float kCountBadgeInset = 2.0f;
+constexpr float kCountTextLeft = 3.0f;
+constexpr float kStacksBadgePad = 4.0f;
+constexpr float kStacksBadgeInset = 2.0f;
+constexpr float kStacksTextLeft = 2.0f;
+constexpr float kBadgeBaseline = 12.0f;
+constexpr float kLabelSize = 18.0f;
+constexpr float kLabelRise = 2.0f;
+constexpr float kNameSize = 11.0f;
+constexpr float kNameWidth = 80.0f;
+constexpr float kNameBaseline = 56.0f;
+
+constexpr float kTooltipSize = 14.0f;
+constexpr float kTooltipWrap = 260.0f;
+constexpr float kTooltipPad = 16.0f;
+constexpr float kTooltipLine = 18.0f;
+constexpr float kTooltipBase = 34.0f;
+constexpr float kTooltipOffset = 14.0f;
+constexpr float kTooltipFlipGap = 6.0f;
+constexpr float kTooltipTextLeft = 8.0f;
+constexpr float kTooltipTitleBaseline = 22.0f;
+
+constexpr Color kRule{0.165f, 0.165f, 0.227f, 1.0f};
+constexpr Color kTileFill{0.157f, 0.157f, 0.251f, 1.0f};
+constexpr float kTileFillAlpha = 0.6f;
+constexpr Color kBadgeFill{0.039f, 0.039f, 0.059f, 1.0f};
+constexpr float kCountBadgeAlpha = 0.9f;
+constexpr float kStacksBadgeAlpha = 0.85f;
+constexpr Color kDim{0.471f, 0.471f, 0.565f, 1.0f};
+constexpr Color kLight{0.784f, 0.784f, 0.831f, 1.0f};
+constexpr Color kBlueprintFill{0.078f, 0.157f, 0.216f, 1.0f};
+constexpr Color kBlueprintEdge{0.392f, 0.784f, 1.0f, 1.0f};
+constexpr Color kMapFill{0.216f, 0.196f, 0.078f, 1.0f};
+constexpr Color kMapEdge{0.902f, 0.784f, 0.196f, 1.0f};
+constexpr Color kTooltipFill{0.157f, 0.157f, 0.251f, 1.0f};
+constexpr Color kTooltipEdge{0.235f, 0.353f, 0.627f, 1.0f};
+constexpr float kPlainOutline = 1.0f;
+constexpr float kLabelledOutline = 2.0f;
+
+Color faded(Color colour, float alpha) {
+  colour.a *= alpha;
+  return colour;
+}
+
+void text(const RewardDrawContext& ctx, std::string_view line, float x, float y, float size, Color colour) {
+  ctx.canvas.draw_text(line, {x, y}, ctx.font, ui::text_pixel_size(size), colour);
+}
+
+gfx::TextMetrics measure(const RewardDrawContext& ctx, std::string_view line, float size) {
+  return ctx.canvas.measure_text(line, ctx.font, ui::text_pixel_size(size));
+}
+
+// The first character of `name` (one UTF-8 sequence), "?" for an empty name.
+std::string_view initial(std::string_view name) {
+  if (name.empty()) return "?";
+  std::size_t length = 1;
+  while (length < name.size() && (static_cast<unsigned char>(name[length]) & 0xC0U) == 0x80U) ++length;
+  return name.substr(0, length);
+}
+
+// Kinds whose definition the tooltip never reads.
+bool has_no_description(const ItemKind& kind) {
+  return kind.tag() == ItemKindTag::EncryptedLocationData || kind.tag() == ItemKindTag::MapKey;
+}
+
+void draw_item_icon(const RewardDrawContext& ctx, const ItemKind& kind, const gfx::Rect& tile, float a) {
+  if (ctx.icon_sheet != nullptr) {
+    if (const auto rect = render::icons::item_icon_rect(*ctx.icon_sheet, kind)) {
+      Result<gfx::Texture> texture = render::icons::icon_texture(*ctx.icon_sheet, ctx.canvas);
+      if (texture.ok()) {
+        const gfx::Rect source{static_cast<float>(rect->x), static_cast<float>(rect->y),
+                               static_cast<float>(rect->w), static_cast<float>(rect->h)};
+        ctx.canvas.draw_texture(texture.value(), tile, {.source = source, .tint = {1.0f, 1.0f, 1.0f, a}});
+        return;
+      }
+    }
+  }
+  const std::string_view letter = initial(proto::item_name(kind));
+  const gfx::TextMetrics size = measure(ctx, letter, kInitialSize);
+  text(ctx, letter, tile.x + (kRewardTileSize - size.width) / 2.0f,
+       tile.y + (size.height + kRewardTileSize) / 2.0f, kInitialSize, faded(kDim, a));
+}
+
+void draw_tile_name(const RewardDrawContext& ctx, std::string_view name, const gfx::Rect& tile, float a) {
+  text(ctx, ui::truncate_to_width(ctx.font, name, kNameWidth, kNameSize), tile.x, tile.y + kNameBaseline,
+       kNameSize, faded(kLight, a));
+}
+
+void draw_items_tile(const RewardDrawContext& ctx, const proto::reward::Items& items, const gfx::Rect& tile,
+                     float a) {
+  const std::vector<ItemCount>& stacks = items.value;
+  if (stacks.empty()) return;
+  ctx.canvas.draw_rect(tile, faded(kTileFill, kTileFillAlpha * a));
+  ctx.canvas.draw_rect_outline(tile, kPlainOutline, faded(kRule, a));
+  const ItemCount& first = stacks.front();
+  draw_item_icon(ctx, first.kind, tile, a);
+  if (first.count >= 2) {
+    const std::string count = fmt::format("x{}", first.count);
+    const float w = measure(ctx, count, kBadgeSize).width;
+    const gfx::Rect badge{tile.x + kRewardTileSize - (w + kCountBadgePad) - kCountBadgeInset,
+                          tile.y + kCountBadgeTop, w + kCountBadgePad, kBadgeHeight};
+    ctx.canvas.draw_rect(badge, faded(kBadgeFill, kCountBadgeAlpha * a));
+    text(ctx, count, badge.x + kCountTextLeft, badge.y + kBadgeBaseline, kBadgeSize, faded(gfx::kWhite, a));
+  }
+  if (stacks.size() >= 2) {
+    const std::string more = fmt::format("+{}", stacks.size() - 1);
+    const float w = measure(ctx, more, kBadgeSize).width;
+    const gfx::Rect badge{tile.x + kStacksBadgeInset, tile.y + kStacksBadgeInset, w + kStacksBadgePad,
+                          kBadgeHeight};
+    ctx.canvas.draw_rect(badge, faded(kBadgeFill, kStacksBadgeAlpha * a));
+    text(ctx, more, badge.x + kStacksTextLeft, badge.y + kBadgeBaseline, kBadgeSize, faded(gfx::kWhite, a));
+  }
+  draw_tile_name(ctx, proto::item_name(first.kind), tile, a);
+}
+
+void draw_labelled_tile(const RewardDrawContext& ctx, std::string_view label, std::string_view name,
+                        Color fill, Color edge, const gfx::Rect& tile, float a) {
+  ctx.canvas.draw_rect(tile, faded(fill, a));
+  ctx.canvas.draw_rect_outline(tile, kLabelledOutline, faded(edge, a));
+  const gfx::TextMetrics size = measure(ctx, label, kLabelSize);
+  text(ctx, label, tile.x + (kRewardTileSize - size.width) / 2.0f,
+       tile.y + (size.height + kRewardTileSize) / 2.0f - kLabelRise, kLabelSize, faded(edge, a));
+  draw_tile_name(ctx, name, tile, a);
+}
+
+void draw_tile(const RewardDrawContext& ctx, const proto::Reward& reward, const gfx::Rect& tile, float a) {
+  if (const auto* items = std::get_if<proto::reward::Items>(&reward)) {
+    draw_items_tile(ctx, *items, tile, a);
+  } else if (const auto* blueprint = std::get_if<proto::reward::Blueprint>(&reward)) {
+    draw_labelled_tile(ctx, "[BP]", blueprint->name, kBlueprintFill, kBlueprintEdge, tile, a);
+  } else if (const auto* map = std::get_if<proto::reward::Map>(&reward)) {
+    draw_labelled_tile(ctx, "MAP", map->name, kMapFill, kMapEdge, tile, a);
+  }
+}
+
+void draw_tooltip(const RewardDrawContext& ctx, const RewardTooltip& tooltip) {
+  std::vector<std::string> lines;
+  if (tooltip.detail) lines = ui::wrap_text(ctx.font, *tooltip.detail, kTooltipSize, kTooltipWrap);
+  float widest = measure(ctx, tooltip.title, kTooltipSize).width;
+  for (const std::string& line : lines) widest = std::max(widest, measure(ctx, line, kTooltipSize).width);
+  const gfx::Point size{widest + kTooltipPad, kTooltipLine * static_cast<float>(lines.size()) + kTooltipBase};
+  const gfx::Point at = reward_tooltip_origin(size, ctx.pointer, ctx.screen);
+  const gfx::Rect box{at.x, at.y, size.x, size.y};
+  ctx.canvas.draw_rect(box, kTooltipFill);
+  ctx.canvas.draw_rect_outline(box, kPlainOutline, kTooltipEdge);
+  float baseline = at.y + kTooltipTitleBaseline;
+  text(ctx, tooltip.title, at.x + kTooltipTextLeft, baseline, kTooltipSize, gfx::kWhite);
+  for (const std::string& line : lines) {
+    baseline += kTooltipLine;
+    text(ctx, line, at.x + kTooltipTextLeft, baseline, kTooltipSize, kLight);
+  }
+}
+
+// Tiles in one row across `width`; 0 when not even one fits.
+std::size_t tiles_per_row(float width) {
+  if (!(width >= kRewardTileSize)) return 0;
+  const float more = std::floor((width - kRewardTileSize) / kRewardTilePitch);
+  constexpr float kMaxRow = 1.0e6f;
+  return static_cast<std::size_t>(std::min(more, kMaxRow)) + 1;
+}
+
+}  // namespace
+
+RewardTooltip reward_tooltip(const proto::Reward& reward) {
+  if (const std::optional<proto::RewardCaption> caption = proto::reward_caption(reward))
+    return {caption->title, std::string(caption->note)};
+  const auto& stacks = std::get<proto::reward::Items>(reward).value;
+  if (stacks.empty()) return {"Items", std::nullopt};
+  const ItemCount& first = stacks.front();
+  const std::string_view name = proto::item_name(first.kind);
+  RewardTooltip tooltip{first.count >= 2 ? fmt::format("{} x{}", name, first.count) : std::string(name),
+                        std::nullopt};
+  if (!has_no_description(first.kind)) {
+    const ItemDef* def = item_def(first.kind);
+    if (def != nullptr && !def->description.empty()) tooltip.detail = std::string(def->description);
+  }
+  return tooltip;
+}
+
+gfx::Point reward_tile_origin(std::size_t index, float x, float y, float width) {
+  const std::size_t per_row = tiles_per_row(width);
+  // A tile that never fits starts a row of its own each time, below the first.
+  const std::size_t row = per_row == 0 ? index + 1 : index / per_row;
+  const std::size_t column = per_row == 0 ? 0 : index % per_row;
+  return {x + kRewardTilePitch * static_cast<float>(column),
+          y + kRewardTilesTop + kRewardRowPitch * static_cast<float>(row)};
+}
+
+gfx::Point reward_tooltip_origin(gfx::Point size, gfx::Point pointer, gfx::Point screen) {
+  float left = pointer.x + kTooltipOffset;
+  if (left + size.x > screen.x) left = std::max(pointer.x - size.x - kTooltipFlipGap, 0.0f);
+  float top = pointer.y + kTooltipOffset;
+  if (top + size.y > screen.y) top = std::max(pointer.y - size.y - kTooltipFlipGap, 0.0f);
+  return {left, top};
+}
+
+float draw_mission_rewards(const RewardDrawContext& ctx, std::string_view title,
+                           std::span<const proto::Reward> rewards, float x, float y, float width,
+                           float alpha) {
+  const float a = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f);
+  text(ctx, title, x, y + kTitleBaseline, kTitleSize, faded(gfx::kWhite, a));
+  ctx.canvas.draw_rect({x, y + kRuleOffset, width, 1.0f}, faded(kRule, a));
+  if (rewards.empty()) {
+    text(ctx, kNoRewards, x, y + kNoneBaseline, kNoneSize, faded(kDim, a));
+    return y + kEmptySectionHeight;
+  }
+  std::optional<std::size_t> hovered;
+  for (std::size_t i = 0; i < rewards.size(); ++i) {
+    const gfx::Point origin = reward_tile_origin(i, x, y, width);
+    if (origin.y > ctx.bottom) break;
+    const gfx::Rect tile{origin.x, origin.y, kRewardTileSize, kRewardTileSize};
+    draw_tile(ctx, rewards[i], tile, a);
+    if (ui::rect_contains(tile, ctx.pointer)) hovered = i;
+  }
+  if (hovered) draw_tooltip(ctx, reward_tooltip(rewards[*hovered]));
+  return reward_tile_origin(rewards.size() - 1, x, y, width).y + kSectionTail;
+}
+
+}  // namespace ferrow::screens

@@ -1,0 +1,346 @@
+#include "ferrow/screens/missions_terminal_screen.hpp"
+#include <utility>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iterator>
+
+#include "ferrow/session/display_text.hpp"
+#include "ferrow/shared/proto/mission_view.hpp"
+
+#include "missions_terminal_style.hpp"
+
+namespace ferrow::screens {
+namespace {
+
+using namespace missions_style;
+
+// Descriptions keep this many characters; names and objective texts the
+// default of every server text.
+constexpr std::size_t kDescriptionScalars = 2000;
+constexpr std::size_t kKindCount = 4;
+
+void bound_rewards(std::vector<proto::Reward>& rewards) {
+  for (proto::Reward& reward : rewards) {
+    if (auto* blueprint = std::get_if<proto::reward::Blueprint>(&reward)) {
+      blueprint->name = session::bounded_display_text(blueprint->name);
+    } else if (auto* map = std::get_if<proto::reward::Map>(&reward)) {
+      map->name = session::bounded_display_text(map->name);
+    }
+  }
+}
+
+void bound_bundle(proto::MissionRewardBundle& bundle) {
+  bound_rewards(bundle.on_accept);
+  for (auto& step : bundle.per_step) bound_rewards(step);
+}
+
+// The payload with every text the screen shows made safe to keep and draw.
+proto::menu_state::Missions bounded_missions(const proto::menu_state::Missions& state) {
+  proto::menu_state::Missions bounded = state;
+  for (proto::MissionSummary& mission : bounded.available) {
+    mission.title = session::bounded_display_text(mission.title);
+    mission.description = session::bounded_display_text(mission.description, kDescriptionScalars);
+    bound_bundle(mission.rewards);
+  }
+  for (proto::ActiveMissionSummary& mission : bounded.active) {
+    mission.title = session::bounded_display_text(mission.title);
+    for (proto::ObjectiveSnapshot& objective : mission.objectives)
+      objective.description = session::bounded_display_text(objective.description);
+    bound_bundle(mission.rewards);
+  }
+  for (proto::CompletedMissionSummary& mission : bounded.completed) {
+    mission.title = session::bounded_display_text(mission.title);
+    mission.description = session::bounded_display_text(mission.description, kDescriptionScalars);
+    bound_bundle(mission.rewards);
+  }
+  return bounded;
+}
+
+}  // namespace
+
+MissionsTerminalScreen::MissionsTerminalScreen(MissionScreenMode mode)
+    : mode_(mode),
+      menu_(proto::menu_target::MissionsTerminal{}),
+      frame_{station_panel(mode == MissionScreenMode::Terminal ? kTerminalTitle : kTrackerTitle, kDesignWidth,
+                           kDesignHeight, kBorderStyle)} {
+  action_button_.rect = {0.0f, 0.0f, kActionWidth, kButtonHeight};
+  action_button_.style = ui::ButtonStyle::Green;
+  track_button_.label = std::string(kTrackLabel);
+  track_button_.rect = {0.0f, 0.0f, kTrackWidth, kButtonHeight};
+  track_button_.style = ui::ButtonStyle::Slate;
+}
+
+MissionsLayout MissionsTerminalScreen::layout_for(const ui::PanelLayout& panel) {
+  const gfx::Rect& r = panel.rect;
+  MissionsLayout layout;
+  layout.panel = panel;
+  layout.list_x = r.x + kListLeft;
+  layout.list_top = r.y + kListTop;
+  layout.list_bottom = r.y + r.h - kListBottomRise;
+  layout.detail_x = r.x + kDetailLeft;
+  layout.detail_width = r.w - kDetailLeft;
+  layout.action_button = {r.x + r.w - kActionRight, r.y + r.h - kButtonRise};
+  layout.track_button = {layout.action_button.x - kTrackGap, layout.action_button.y};
+  return layout;
+}
+
+// ---- state ----
+
+const MissionListEntry* MissionsTerminalScreen::selected_entry() const {
+  return cursor_.selected < entries_.size() ? &entries_[cursor_.selected] : nullptr;
+}
+
+void MissionsTerminalScreen::apply_missions(const proto::MenuState& state) {
+  const auto* incoming = std::get_if<proto::menu_state::Missions>(&state);
+  if (incoming == nullptr) return;
+  std::optional<proto::MissionId> remembered;
+  if (const MissionListEntry* entry = selected_entry()) remembered = entry->mission_id;
+  missions_ = bounded_missions(*incoming);
+  rebuild_entries();
+
+  cursor_.set_count(entries_.size());
+  cursor_.extra_height = kHeaderHeight * static_cast<float>(sections_.size());
+  cursor_.scroll = std::min(cursor_.scroll, cursor_.max_scroll());
+  detail_.reset();
+  if (entries_.empty()) {
+    cursor_.selected = 0;
+    set_action_label();
+    return;
+  }
+  const auto first_of = [this](auto&& wanted) -> std::optional<std::size_t> {
+    const auto found = std::find_if(entries_.begin(), entries_.end(), wanted);
+    if (found == entries_.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - entries_.begin());
+  };
+  const auto of_kind = [&first_of](MissionListKind kind) {
+    return first_of([kind](const MissionListEntry& entry) { return entry.kind == kind; });
+  };
+  std::optional<std::size_t> row;
+  if (remembered) {
+    row = first_of([id = *remembered](const MissionListEntry& entry) { return entry.mission_id == id; });
+  }
+  if (!row) row = of_kind(MissionListKind::ReadyToTurnIn);
+  if (!row) row = of_kind(MissionListKind::InProgress);
+  if (!row) row = of_kind(MissionListKind::Available);
+  cursor_.selected = row.value_or(0);
+  keep_selected_in_view();
+  set_action_label();
+}
+
+void MissionsTerminalScreen::rebuild_entries() {
+  entries_.clear();
+  sections_.clear();
+  if (!missions_) return;
+  std::array<std::vector<MissionListEntry>, kKindCount> lists;
+  const auto add = [&lists](MissionListKind kind, const std::string& name, proto::MissionId id) {
+    lists[static_cast<std::size_t>(kind)].push_back({name, kind, id});
+  };
+  for (const proto::ActiveMissionSummary& mission : missions_->active) {
+    add(proto::mission_ready_to_turn_in(mission) ? MissionListKind::ReadyToTurnIn
+                                                 : MissionListKind::InProgress,
+        mission.title, mission.mission_id);
+  }
+  if (mode_ == MissionScreenMode::Terminal) {
+    for (const proto::MissionSummary& mission : missions_->available)
+      add(MissionListKind::Available, mission.title, mission.mission_id);
+    for (const proto::CompletedMissionSummary& mission : missions_->completed)
+      add(MissionListKind::Completed, mission.title, mission.mission_id);
+  }
+  for (std::vector<MissionListEntry>& list : lists) {
+    if (list.empty()) continue;
+    // std::string orders by unsigned bytes, a shorter prefix first.
+    std::stable_sort(list.begin(), list.end(),
+                     [](const MissionListEntry& a, const MissionListEntry& b) { return a.name < b.name; });
+    sections_.push_back({entries_.size(), list.front().kind});
+    std::move(list.begin(), list.end(), std::back_inserter(entries_));
+  }
+}
+
+std::size_t MissionsTerminalScreen::sections_through(std::size_t row) const {
+  return static_cast<std::size_t>(std::count_if(
+      sections_.begin(), sections_.end(), [row](const MissionListSection& s) { return s.start <= row; }));
+}
+
+float MissionsTerminalScreen::row_offset(std::size_t row) const {
+  return kHeaderHeight * static_cast<float>(sections_through(row)) + kRowHeight * static_cast<float>(row);
+}
+
+void MissionsTerminalScreen::keep_selected_in_view() {
+  if (entries_.empty()) return;
+  const std::size_t row = cursor_.selected;
+  const float offset = row_offset(row);
+  const bool starts_section = std::any_of(sections_.begin(), sections_.end(),
+                                          [row](const MissionListSection& s) { return s.start == row; });
+  // The row's highlight, and the header above the first row of a section.
+  const float top = offset - (starts_section ? kHeaderHeight : kRowRise);
+  const float bottom = offset + kRowDrop;
+  if (cursor_.scroll > top) {
+    cursor_.scroll = top;
+  } else if (bottom - cursor_.scroll > cursor_.view_height) {
+    cursor_.scroll = bottom - cursor_.view_height;
+  }
+  cursor_.scroll = std::clamp(cursor_.scroll, 0.0f, cursor_.max_scroll());
+}
+
+void MissionsTerminalScreen::select(std::size_t row) {
+  cursor_.selected = entries_.empty() ? 0 : std::min(row, entries_.size() - 1);
+  keep_selected_in_view();
+  detail_.reset();
+  set_action_label();
+}
+
+void MissionsTerminalScreen::set_action_label() {
+  const MissionListEntry* entry = selected_entry();
+  std::optional<std::pair<std::string_view, ui::ButtonStyle>> label;
+  if (entry != nullptr) {
+    switch (entry->kind) {
+      case MissionListKind::ReadyToTurnIn:
+        if (mode_ == MissionScreenMode::Terminal) label = {{"Turn In Mission", ui::ButtonStyle::Green}};
+        break;
+      case MissionListKind::Available:
+        if (mode_ == MissionScreenMode::Terminal) label = {{"Accept Mission", ui::ButtonStyle::Green}};
+        break;
+      case MissionListKind::InProgress: label = {{"Abandon Mission", ui::ButtonStyle::Red}}; break;
+      case MissionListKind::Completed: break;
+    }
+  }
+  action_button_.enabled = label.has_value();
+  action_button_.label = label ? std::string(label->first) : std::string();
+  if (label) action_button_.style = label->second;
+}
+
+void MissionsTerminalScreen::set_track_label(std::uint8_t tracked) {
+  const MissionListEntry* entry = selected_entry();
+  track_shown_ = entry != nullptr && (entry->kind == MissionListKind::ReadyToTurnIn ||
+                                      entry->kind == MissionListKind::InProgress);
+  if (!track_shown_) {
+    track_button_.enabled = false;
+    return;
+  }
+  const bool is_tracked =
+      tracked != kNoTrackedMission && tracked == static_cast<std::uint8_t>(entry->mission_id);
+  track_button_.label = std::string(is_tracked ? kTrackedLabel : kTrackLabel);
+  track_button_.style = is_tracked ? ui::ButtonStyle::TextOnly : ui::ButtonStyle::Slate;
+  track_button_.enabled = !is_tracked;
+}
+
+void MissionsTerminalScreen::act_on_selection(ui::ScreenContext& ctx) const {
+  const MissionListEntry* entry = selected_entry();
+  if (entry == nullptr) return;
+  const proto::MissionId id = entry->mission_id;
+  if (mode_ == MissionScreenMode::Tracker) {
+    if (entry->kind == MissionListKind::InProgress) queue_message(ctx, proto::client_msg::AbandonMission{id});
+    return;
+  }
+  switch (entry->kind) {
+    case MissionListKind::ReadyToTurnIn: queue_message(ctx, proto::client_msg::TurnInMission{id}); break;
+    case MissionListKind::Available: queue_message(ctx, proto::client_msg::AcceptMission{id}); break;
+    case MissionListKind::InProgress: queue_message(ctx, proto::client_msg::AbandonMission{id}); break;
+    case MissionListKind::Completed: break;
+  }
+}
+
+// ---- update and input ----
+
+void MissionsTerminalScreen::rebuild_rows(const MissionsLayout& layout) {
+  row_slots_.clear();
+  const float area = layout.list_bottom - layout.list_top;
+  if (!(area > 0.0f) || !std::isfinite(cursor_.scroll)) return;
+  // Rows lying wholly inside the list area, found section by section without
+  // walking the rows above or below it.
+  for (std::size_t k = 0; k < sections_.size(); ++k) {
+    const std::size_t start = sections_[k].start;
+    const std::size_t end = k + 1 < sections_.size() ? sections_[k + 1].start : entries_.size();
+    const float headers = kHeaderHeight * static_cast<float>(k + 1);
+    const float first = std::ceil((cursor_.scroll + kRowRise - headers) / kRowHeight) - 1.0f;
+    const std::size_t from = first <= static_cast<float>(start) ? start
+                             : first >= static_cast<float>(end) ? end
+                                                                : static_cast<std::size_t>(first);
+    for (std::size_t row = from; row < end; ++row) {
+      const float offset = headers + kRowHeight * static_cast<float>(row) - cursor_.scroll;
+      if (offset + kRowDrop > area) break;
+      if (offset - kRowRise < 0.0f) continue;
+      const float y = layout.list_top + offset;
+      row_slots_.push_back({row, y, {layout.list_x, y - kRowRise, kListWidth, kRowHeight}});
+    }
+  }
+}
+
+ui::ScreenTransition MissionsTerminalScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
+  menu_.request(ctx);
+  pointer_ = frame_pointer(ctx);
+  const MissionsLayout layout = layout_for(frame_.layout(ctx));
+  cursor_.view_height = std::min(kViewHeight, std::max(0.0f, layout.list_bottom - layout.list_top));
+  if (const std::optional<float> arrow = arrow_vertical(ctx.input())) {
+    const float scroll = cursor_.scroll;
+    if (cursor_.move(*arrow, frame_time(ctx))) {
+      cursor_.scroll = scroll;
+      select(cursor_.selected);
+    }
+  }
+  place_button(action_button_, layout.action_button, pointer_);
+  place_button(track_button_, layout.track_button, pointer_);
+  set_action_label();
+  set_track_label(ctx.settings_value);
+  if (!track_shown_) track_button_.hovered = false;
+  rebuild_rows(layout);
+  cursor_.scroll_wheel(ctx.input().wheel);
+  if (ctx.input().left_pressed) handle_press(ctx, layout);
+  return ui::screen_transition::None{};
+}
+
+void MissionsTerminalScreen::handle_press(ui::ScreenContext& ctx, const MissionsLayout& layout) {
+  if (layout.panel.close_clicked) {
+    queue_close(ctx);
+    return;
+  }
+  for (const RowSlot& slot : row_slots_) {
+    if (ui::rect_contains(slot.rect, pointer_)) {
+      select(slot.row);
+      set_track_label(ctx.settings_value);
+      return;
+    }
+  }
+  if (track_shown_ && button_clicked(track_button_, ctx)) {
+    track_button_.selected = true;
+    if (const MissionListEntry* entry = selected_entry()) {
+      ctx.actions.push_back(ui::ui_action::ApplySettings{static_cast<std::uint8_t>(ctx.settings_flag ? 1 : 0),
+                                                         static_cast<std::uint8_t>(entry->mission_id)});
+    }
+    return;
+  }
+  if (button_clicked(action_button_, ctx)) {
+    action_button_.selected = true;
+    act_on_selection(ctx);
+  }
+}
+
+void MissionsTerminalScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  switch (action.kind) {
+    case ui::InputActionKind::Move: {
+      const float scroll = cursor_.scroll;
+      if (cursor_.move(action.value.y, frame_time(ctx))) {
+        cursor_.scroll = scroll;
+        select(cursor_.selected);
+      }
+      break;
+    }
+    case ui::InputActionKind::KeyE:
+    case ui::InputActionKind::KeyEscape: queue_close(ctx); break;
+    case ui::InputActionKind::KeyP:
+      if (mode_ == MissionScreenMode::Tracker) queue_close(ctx);
+      break;
+    default: break;
+  }
+}
+
+bool MissionsTerminalScreen::on_client_event(const session::ClientEvent& event) {
+  const proto::MenuState* state = menu_state_of(event);
+  if (state == nullptr) return false;
+  apply_missions(*state);
+  return true;
+}
+
+}  // namespace ferrow::screens

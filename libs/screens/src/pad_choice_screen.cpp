@@ -1,0 +1,137 @@
+#include "ferrow/screens/pad_choice_screen.hpp"
+
+#include <fmt/format.h>
+
+#include "ferrow/ui/text_fit.hpp"
+
+namespace ferrow::screens {
+namespace {
+
+using gfx::Color;
+
+constexpr std::string_view kTitle = "EXTRACTION PAD";
+constexpr std::string_view kPrompt = "Extract yourself, or send loot home from the field.";
+constexpr std::uint8_t kBorderStyle = 4;
+
+// The button column: three 40 px buttons with 14 px gaps, 148 px high, sitting
+// 24 px below the panel's vertical centre line.
+constexpr float kColumnHeight = 148.0f;
+constexpr float kColumnDrop = 24.0f;
+constexpr float kButtonPitch = 54.0f;
+constexpr float kInitialButtonHeight = 32.0f;
+
+constexpr float kPromptSize = 14.0f;
+constexpr float kPromptBaseline = 72.0f;  // below the panel's top
+constexpr float kHintSize = 13.0f;
+constexpr float kHintStrip = 44.0f;
+
+constexpr Color kDim{120.0f / 255.0f, 120.0f / 255.0f, 144.0f / 255.0f, 1.0f};
+constexpr Color kHint{200.0f / 255.0f, 200.0f / 255.0f, 212.0f / 255.0f, 1.0f};
+
+ui::Button make_button(std::string_view label, ui::ButtonStyle style) {
+  ui::Button button;
+  button.label = std::string(label);
+  button.style = style;
+  button.rect = {0.0f, 0.0f, PadChoiceScreen::kButtonWidth, kInitialButtonHeight};
+  return button;
+}
+
+bool within_rows(float y, const ui::Button& button) {
+  return y >= button.rect.y && y < button.rect.y + PadChoiceScreen::kButtonHeight;
+}
+
+}  // namespace
+
+PadChoiceScreen::PadChoiceScreen(std::uint64_t pad_entity)
+    : pad_(pad_entity),
+      frame_{station_panel(kTitle, kDesignWidth, kDesignHeight, kBorderStyle)},
+      extract_(make_button("Extract Self", ui::ButtonStyle::Green)),
+      cargo_(make_button("Load Cargo", ui::ButtonStyle::Blue)),
+      back_(make_button("Back", ui::ButtonStyle::Red)) {}
+
+void PadChoiceScreen::request_cargo_menu(std::uint64_t pad_entity, std::vector<ui::UiAction>& actions) {
+  actions.push_back(ui::UiAction(
+      ui::ui_action::SendGameMessage{proto::client_msg::OpenMenu{proto::menu_target::CargoPad{pad_entity}}}));
+}
+
+void PadChoiceScreen::queue_extract(ui::ScreenContext& ctx) const {
+  // Extracting yourself is the pad's interaction, with no second entity.
+  queue_message(ctx, proto::client_msg::Interact{pad_, 0});
+}
+
+void PadChoiceScreen::lay_out(const ui::PanelLayout& layout) {
+  const gfx::Rect& panel = layout.rect;
+  const float x = panel.x + (panel.w - kButtonWidth) / 2.0f;
+  const float top = panel.y + (panel.h - kColumnHeight) / 2.0f + kColumnDrop;
+  float y = top;
+  for (ui::Button* button : {&extract_, &cargo_, &back_}) {
+    button->rect.h = kButtonHeight;
+    place_button(*button, {x, y}, pointer_);
+    y += kButtonPitch;
+  }
+}
+
+ui::ScreenTransition PadChoiceScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
+  pointer_ = frame_pointer(ctx);
+  const ui::PanelLayout layout = frame_.layout(ctx);
+  lay_out(layout);
+  const gfx::TextInput& input = ctx.input();
+  // The keys act wherever the pointer is and win over a click in the same frame.
+  if (input.e_pressed) {
+    queue_extract(ctx);
+  } else if (input.l_pressed) {
+    request_cargo_menu(pad_, ctx.actions);
+  } else if (input.left_pressed) {
+    const float x0 = extract_.rect.x;
+    if (layout.close_clicked) {
+      queue_close(ctx);
+    } else if (pointer_.x >= x0 && pointer_.x < x0 + kButtonWidth) {
+      if (within_rows(pointer_.y, extract_)) {
+        queue_extract(ctx);
+      } else if (within_rows(pointer_.y, cargo_)) {
+        request_cargo_menu(pad_, ctx.actions);
+      } else if (within_rows(pointer_.y, back_)) {
+        queue_close(ctx);
+      }
+    }
+  }
+  return ui::screen_transition::None{};
+}
+
+void PadChoiceScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  (void)close_on_cancel(ctx, action);
+}
+
+void PadChoiceScreen::draw(ui::DrawContext& ctx) {
+  const gfx::Font font = draw_font(ctx);
+  const ui::PanelLayout layout = frame_.draw(ctx, pointer_);
+  const gfx::Rect& panel = layout.rect;
+  const std::uint16_t prompt_size = ui::text_pixel_size(kPromptSize);
+  const float prompt_width = ctx.canvas.measure_text(kPrompt, font, prompt_size).width;
+  ctx.canvas.draw_text(kPrompt, {panel.x + (panel.w - prompt_width) / 2.0f, panel.y + kPromptBaseline}, font,
+                       prompt_size, kDim);
+  for (const ui::Button* button : {&extract_, &cargo_, &back_}) ui::draw_button(ctx.canvas, font, *button);
+  const auto hint_rect = [](const ui::Button& button) {
+    return gfx::Rect{button.rect.x, button.rect.y, kButtonWidth, kButtonHeight};
+  };
+  draw_key_hint(ctx.canvas, font, hint_rect(extract_), "E", false);
+  draw_key_hint(ctx.canvas, font, hint_rect(cargo_), "L", false);
+  draw_key_hint(ctx.canvas, font, hint_rect(back_), "ESC", true);
+}
+
+bool PadChoiceScreen::on_client_event(const session::ClientEvent& event) {
+  const proto::MenuState* state = menu_state_of(event);
+  return state != nullptr && std::holds_alternative<proto::menu_state::ExtractionPad>(*state);
+}
+
+void draw_key_hint(gfx::Canvas& canvas, const gfx::Font& font, const gfx::Rect& rect, std::string_view key,
+                   bool dim) {
+  const std::string text = fmt::format("[{}]", key);
+  const std::uint16_t size = ui::text_pixel_size(kHintSize);
+  const gfx::TextMetrics metrics = canvas.measure_text(text, font, size);
+  const float x = rect.x + rect.w - kHintStrip + (kHintStrip - metrics.width) / 2.0f;
+  const float baseline = rect.y + (rect.h + metrics.height) / 2.0f;
+  canvas.draw_text(text, {x, baseline}, font, size, dim ? kDim : kHint);
+}
+
+}  // namespace ferrow::screens

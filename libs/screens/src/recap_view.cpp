@@ -1,0 +1,228 @@
+#include "ferrow/screens/recap_view.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "ferrow/session/display_text.hpp"
+#include "ferrow/shared/item_def.hpp"
+#include "ferrow/shared/saturating.hpp"
+#include "ferrow/ui/item_text.hpp"
+
+namespace ferrow::screens {
+namespace {
+
+constexpr std::array<float, kItemGradeCount> kGradeFactors = {1.0f, 1.3f, 1.7f, 2.5f};
+constexpr std::size_t kUngradedSlot = 4;
+constexpr std::size_t kListRows = 7;  // six whole rows and the one scrolled in
+constexpr std::uint32_t kSecondsPerMinute = 60;
+
+constexpr std::uint16_t kSubtitleSize = 16;
+constexpr std::uint16_t kHeadingSize = 14;
+constexpr std::uint16_t kItemSize = 14;
+constexpr std::uint16_t kMarkSize = 12;
+constexpr std::uint16_t kStatSize = 16;
+constexpr std::uint16_t kRecapColumnHeadingSize = 18;
+constexpr float kRecapColumnInset = 40.0f;
+constexpr float kRecapRightColumnGap = 20.0f;
+constexpr float kRecapColumnHeadingTop = 50.0f;
+constexpr float kRecapEmptyLineTop = 90.0f;
+constexpr std::uint16_t kButtonLabelSize = 22;
+constexpr std::uint16_t kHintSize = 14;
+constexpr float kPanelWidth = 700.0f;
+constexpr float kPanelHeight = 500.0f;
+constexpr float kRuleInset = 30.0f;
+constexpr float kRuleTop = 30.0f;
+constexpr float kSubtitleTop = 5.0f;
+constexpr float kTopHeading = 90.0f;
+constexpr float kTopFirstRow = 112.0f;
+constexpr float kAllItemsGap = 10.0f;
+constexpr float kListGap = 22.0f;
+constexpr float kMarkInset = 10.0f;
+constexpr float kUpperMarkLift = 5.0f;
+constexpr float kStatValueOffset = 200.0f;
+constexpr float kButtonOutline = 2.0f;
+
+std::size_t palette_slot(std::optional<ItemGrade> grade) {
+  return grade ? static_cast<std::size_t>(*grade) : kUngradedSlot;
+}
+
+}  // namespace
+
+std::uint32_t recap_value(std::uint32_t def_value, std::uint32_t quantity, std::optional<ItemGrade> grade) {
+  const std::uint64_t product = static_cast<std::uint64_t>(def_value) * quantity;
+  if (!grade) {
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(product, std::numeric_limits<std::uint32_t>::max()));
+  }
+  const float factor = kGradeFactors[static_cast<std::size_t>(*grade)];
+  return saturating_cast<std::uint32_t>(std::ceil(static_cast<float>(product) * factor));
+}
+
+std::uint32_t recap_item_value(const GridItem& item) {
+  const ItemDef* def = item_def(item.kind);
+  return recap_value(def != nullptr ? def->value : 0, item.count, item.grade);
+}
+
+std::vector<RecapItemLine> recap_item_lines(const std::vector<GridItem>& items) {
+  struct Ranked {
+    std::uint32_t value;
+    const GridItem* item;
+  };
+  std::vector<Ranked> ranked;
+  ranked.reserve(items.size());
+  for (const GridItem& item : items) ranked.push_back({recap_item_value(item), &item});
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const Ranked& a, const Ranked& b) { return a.value > b.value; });
+  std::vector<RecapItemLine> lines;
+  lines.reserve(ranked.size());
+  for (const Ranked& r : ranked) {
+    const std::string name = ui::graded_item_name(*r.item);
+    lines.push_back(
+        {r.item->count >= 2 ? fmt::format("  {} x{}", name, r.item->count) : fmt::format("  {}", name),
+         r.item->grade});
+  }
+  return lines;
+}
+
+std::vector<RecapKill> recap_top_kills(const proto::KillsByType& kills) {
+  std::vector<const std::pair<const std::string, std::uint32_t>*> entries;
+  entries.reserve(kills.size());
+  for (const auto& entry : kills) entries.push_back(&entry);
+  const std::size_t shown = std::min(entries.size(), kRecapKillLines);
+  // The table is ordered by name, so a stable order by count keeps names in byte order.
+  std::partial_sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(shown), entries.end(),
+                    [](const auto* a, const auto* b) {
+                      return a->second != b->second ? a->second > b->second : a->first < b->first;
+                    });
+  std::vector<RecapKill> top;
+  top.reserve(shown);
+  for (std::size_t i = 0; i < shown; ++i)
+    top.push_back({session::bounded_display_text(entries[i]->first), entries[i]->second});
+  return top;
+}
+
+std::string recap_time_text(float seconds) {
+  const auto s = saturating_cast<std::uint32_t>(std::trunc(seconds));
+  if (s < kSecondsPerMinute) return fmt::format("{}s", s);
+  return fmt::format("{}m {}s", s / kSecondsPerMinute, s % kSecondsPerMinute);
+}
+
+gfx::Rect recap_button_rect(float x, float screen_h) {
+  return {x, screen_h - kRecapButtonFromBottom, kRecapButtonWidth, kRecapButtonHeight};
+}
+
+float RecapItemList::max_scroll() const {
+  return std::max(kRecapRowHeight * static_cast<float>(lines_.size()) - kRecapListHeight, 0.0f);
+}
+
+void RecapItemList::scroll_by(float wheel) {
+  if (wheel == 0.0f || !std::isfinite(wheel)) return;
+  scroll_ = std::clamp(scroll_ - kRecapWheelStep * wheel, 0.0f, max_scroll());
+}
+
+void RecapItemList::draw(gfx::Canvas& canvas, const gfx::Font& font, float x, float cy,
+                         const RecapPalette& palette) const {
+  canvas.draw_text("Most Valuable:", {x, cy + kTopHeading}, font, kHeadingSize, kRecapAmber);
+  const std::size_t top = std::min(lines_.size(), kRecapTopItems);
+  for (std::size_t i = 0; i < top; ++i) {
+    canvas.draw_text(lines_[i].text, {x, cy + kTopFirstRow + kRecapRowHeight * static_cast<float>(i)}, font,
+                     kItemSize, palette.top[palette_slot(lines_[i].grade)]);
+  }
+  const float y2 = cy + kTopFirstRow + kRecapRowHeight * static_cast<float>(top) + kAllItemsGap;
+  canvas.draw_text("All Items:", {x, y2}, font, kHeadingSize, kRecapLabel);
+  const float window_top = y2 + kListGap;
+  const auto first = static_cast<std::size_t>(std::floor(scroll_ / kRecapRowHeight));
+  const float offset = std::fmod(scroll_, kRecapRowHeight);
+  for (std::size_t i = 0; i < kListRows && first + i < lines_.size(); ++i) {
+    const float y = window_top + kRecapRowHeight * static_cast<float>(i) - offset;
+    if (y < window_top || y >= window_top + kRecapListHeight) continue;
+    const RecapItemLine& line = lines_[first + i];
+    canvas.draw_text(line.text, {x, y}, font, kItemSize, palette.list[palette_slot(line.grade)]);
+  }
+  constexpr std::size_t kWindowRows = 6;
+  if (lines_.size() <= kWindowRows) return;
+  if (scroll_ > 0.0f)
+    canvas.draw_text("...", {x + kMarkInset, window_top - kUpperMarkLift}, font, kMarkSize, kRecapDim);
+  if (scroll_ < max_scroll())
+    canvas.draw_text("...", {x + kMarkInset, window_top + kRecapListHeight}, font, kMarkSize, kRecapDim);
+}
+
+ui::PanelSpec recap_panel_spec(std::string_view title, std::uint8_t border_style) {
+  ui::PanelSpec spec;
+  spec.title = title;
+  spec.design_width = kPanelWidth;
+  spec.design_height = kPanelHeight;
+  spec.close_button = false;  // the recaps close through their buttons and keys only
+  spec.border_style = border_style;
+  return spec;
+}
+
+float recap_left_column(const ui::PanelLayout& panel) {
+  return panel.rect.x + kRecapColumnInset;
+}
+
+float recap_right_column(const ui::PanelLayout& panel) {
+  return panel.rect.x + panel.rect.w / 2.0f + kRecapRightColumnGap;
+}
+
+void draw_recap_items(gfx::Canvas& canvas, const gfx::Font& font, const ui::PanelLayout& panel,
+                      const RecapItemList& items, std::string_view heading, gfx::Color heading_colour,
+                      std::string_view empty_line, const RecapPalette& palette) {
+  const float x = recap_right_column(panel);
+  const float cy = panel.content.y;
+  canvas.draw_text(heading, {x, cy + kRecapColumnHeadingTop}, font, kRecapColumnHeadingSize, heading_colour);
+  if (items.empty()) {
+    canvas.draw_text(empty_line, {x, cy + kRecapEmptyLineTop}, font, kStatSize, kRecapDim);
+  } else {
+    items.draw(canvas, font, x, cy, palette);
+  }
+}
+
+void draw_recap_heading(gfx::Canvas& canvas, const gfx::Font& font, const ui::PanelLayout& panel,
+                        std::string_view subtitle) {
+  const float px = panel.rect.x;
+  const float pw = panel.rect.w;
+  const float cy = panel.content.y;
+  const float tw = canvas.measure_text(subtitle, font, kSubtitleSize).width;
+  canvas.draw_text(subtitle, {px + (pw - tw) / 2.0f, cy + kSubtitleTop}, font, kSubtitleSize, kRecapDim);
+  canvas.draw_line({px + kRuleInset, cy + kRuleTop}, {px + pw - kRuleInset, cy + kRuleTop}, 1.0f, kRecapRule);
+}
+
+void draw_recap_button(gfx::Canvas& canvas, const gfx::Font& font, const gfx::Rect& rect,
+                       std::string_view label, gfx::Color fill, gfx::Color accent, bool hovered) {
+  canvas.draw_rect(rect, hovered ? kRecapHoverFill : fill);
+  canvas.draw_rect_outline(rect, kButtonOutline, accent);
+  const gfx::TextMetrics m = canvas.measure_text(label, font, kButtonLabelSize);
+  canvas.draw_text(label, {rect.x + (rect.w - m.width) / 2.0f, rect.y + (rect.h + m.height) / 2.0f}, font,
+                   kButtonLabelSize, hovered ? gfx::kWhite : accent);
+}
+
+void draw_recap_hint(gfx::Canvas& canvas, const gfx::Font& font, std::string_view hint, float centre_x,
+                     float y) {
+  const float tw = canvas.measure_text(hint, font, kHintSize).width;
+  canvas.draw_text(hint, {centre_x - tw / 2.0f, y}, font, kHintSize, kRecapDim);
+}
+
+void draw_recap_stat(gfx::Canvas& canvas, const gfx::Font& font, std::string_view label,
+                     std::string_view value, float x, float y) {
+  canvas.draw_text(label, {x, y}, font, kStatSize, kRecapLabel);
+  canvas.draw_text(value, {x + kStatValueOffset, y}, font, kStatSize, gfx::kWhite);
+}
+
+}  // namespace ferrow::screens
+
+namespace ferrow::screens {
+
+void RecapFade::advance(float dt) {
+  if (value_ < 1.0f && std::isfinite(dt)) value_ = std::clamp(value_ + kRecapFadeRate * dt, 0.0f, 1.0f);
+}
+
+bool dismisses_recap(const ui::InputAction& action) {
+  using Kind = ui::InputActionKind;
+  return action.kind == Kind::KeySpace || action.kind == Kind::KeyEnter || action.kind == Kind::KeyEscape;
+}
+
+}  // namespace ferrow::screens

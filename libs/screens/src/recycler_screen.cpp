@@ -1,0 +1,437 @@
+#include "ferrow/screens/recycler_screen.hpp"
+#include <utility>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "ferrow/session/display_text.hpp"
+#include "ferrow/shared/proto/item_view.hpp"
+#include "ferrow/shared/proto/station_view.hpp"
+#include "ferrow/ui/text_fit.hpp"
+
+namespace ferrow::screens {
+namespace {
+
+using gfx::Color;
+
+constexpr std::string_view kTitle = "RECYCLER";
+constexpr std::uint8_t kBorderStyle = 0;
+constexpr std::string_view kRecycleLabel = "RECYCLE";
+constexpr std::string_view kRecyclingLabel = "RECYCLING...";
+constexpr std::string_view kTimeoutText = "Recycler timeout \xE2\x80\x94 try again";
+constexpr std::string_view kUnknownItem = "Unknown Item";
+constexpr float kButtonWidth = 120.0f;
+constexpr float kButtonHeight = 32.0f;
+constexpr float kButtonLeft = 570.0f;  // from the content origin
+constexpr float kButtonTop = 328.0f;
+
+// Columns, from the content origin.
+constexpr float kDetailsColumn = 300.0f;
+constexpr float kYieldsColumn = 570.0f;
+// The list stops short of the panel's bottom by this much.
+constexpr float kListBottomMargin = 120.0f;
+// The widest text of the details column, short of the yields column.
+constexpr float kDetailsWidth = kYieldsColumn - kDetailsColumn - 10.0f;
+// A row's text baseline below the top of its click rectangle.
+constexpr float kRowBaseline = 20.0f;
+
+constexpr float kHeaderSize = 18.0f;
+constexpr float kRowSize = 18.0f;
+constexpr float kBodySize = 16.0f;
+constexpr float kSmallSize = 14.0f;
+constexpr float kLineStep = 22.0f;
+constexpr float kPendingAlpha = 0.7f;
+constexpr float kLastAlpha = 0.8f;
+constexpr float kFlashAlpha = 0.298f;
+constexpr float kLastOffset = 400.0f;
+constexpr float kLastWidth = 328.0f;
+constexpr float kFlashHeight = 200.0f;
+constexpr float kStatusBaseline = 55.0f;  // below the panel's top
+
+constexpr Color kAmber = Color::from_rgba8(230, 200, 50);
+constexpr Color kDim = Color::from_rgba8(120, 120, 144);
+constexpr Color kFaint = Color::from_rgba8(80, 80, 96);
+constexpr Color kLight = Color::from_rgba8(200, 200, 212);
+constexpr Color kGreen = Color::from_rgba8(80, 220, 100);
+constexpr Color kRed = Color::from_rgba8(200, 80, 80);
+constexpr Color kRule = Color::from_rgba8(42, 42, 58);
+constexpr std::array<Color, kItemGradeCount> kGradeColours{
+    Color::from_rgba8(200, 200, 200), Color::from_rgba8(30, 200, 30), Color::from_rgba8(60, 120, 255),
+    Color::from_rgba8(180, 60, 255)};
+
+Color grade_colour(std::optional<ItemGrade> grade) {
+  return grade ? kGradeColours[static_cast<std::size_t>(*grade)] : gfx::kWhite;
+}
+
+Color with_alpha(Color colour, float alpha) {
+  colour.a = alpha;
+  return colour;
+}
+
+void text(ui::DrawContext& ctx, const gfx::Font& font, std::string_view line, float x, float y, float size,
+          Color colour) {
+  ctx.canvas.draw_text(line, {x, y}, font, ui::text_pixel_size(size), colour);
+}
+
+std::string counted_name(const proto::SalvageableItemSnapshot& item) {
+  std::string name = quality_item_name(item.grade, item.kind);
+  if (item.count > 1) name += fmt::format(" x{}", item.count);
+  return name;
+}
+
+bool same_item(const proto::SalvageableItemSnapshot& a, const proto::SalvageableItemSnapshot& b) {
+  return a.kind == b.kind && a.cell == b.cell;
+}
+
+}  // namespace
+
+std::string quality_item_name(std::optional<ItemGrade> grade, const ItemKind& kind) {
+  return proto::graded_name(grade, proto::item_name(kind));
+}
+
+RecyclerScreen::RecyclerScreen(std::uint64_t recycler_entity)
+    : recycler_entity_(recycler_entity),
+      menu_(proto::menu_target::Recycler{recycler_entity}),
+      frame_{station_panel(kTitle, kDesignWidth, kDesignHeight, kBorderStyle)} {
+  recycle_button_.label = std::string(kRecycleLabel);
+  recycle_button_.rect = {0.0f, 0.0f, kButtonWidth, kButtonHeight};
+  recycle_button_.style = ui::ButtonStyle::Green;
+}
+
+// ---- state ----
+
+void RecyclerScreen::apply_menu_state(const proto::MenuState& state) {
+  const auto* recycler = std::get_if<proto::menu_state::Recycler>(&state);
+  if (recycler == nullptr) return;
+  const std::vector<proto::SalvageableItemSnapshot>& list = recycler->value;
+  std::optional<std::size_t> previous;
+  if (items_ && cursor_.selected < items_->size()) previous = cursor_.selected;
+  cursor_.set_count(list.size());
+  const std::optional<std::size_t> target = proto::recycler_reselect(
+      items_ ? std::span(*items_) : std::span<const proto::SalvageableItemSnapshot>{}, previous, list);
+  if (target && *target < list.size()) cursor_.select(*target);
+  // A double click under way names the item of its first click; when that
+  // item is gone the selection only kept its index, so the second click must
+  // not salvage whatever lies there now.
+  if (previous && (!target || !same_item((*items_)[*previous], list[*target]))) last_click_time_.reset();
+  items_ = list;
+}
+
+std::optional<proto::GridPoint> RecyclerScreen::begin_salvage(double now) {
+  if (!items_ || cursor_.selected >= items_->size()) return std::nullopt;
+  const proto::SalvageableItemSnapshot& item = (*items_)[cursor_.selected];
+  pending_name_ = quality_item_name(item.grade, item.kind);
+  pending_grade_ = item.grade;
+  salvage_started_ = now;
+  pending_ = true;
+  return item.cell;
+}
+
+void RecyclerScreen::apply_recycle_result(std::vector<ItemCount> outputs,
+                                          std::optional<std::string> message) {
+  if (!pending_) return;
+  std::optional<std::string> name = std::exchange(pending_name_, std::nullopt);
+  std::optional<ItemGrade> grade = pending_grade_;
+  Incoming incoming;
+  if (message) {
+    incoming.message = session::bounded_display_text(*message);
+  } else if (name) {
+    incoming.salvaged = Salvaged{std::move(*name), std::move(outputs), grade};
+  } else {
+    incoming.salvaged = Salvaged{std::string(kUnknownItem), std::move(outputs), std::nullopt};
+  }
+  incoming_ = std::move(incoming);
+  salvage_started_.reset();
+  pending_ = false;
+}
+
+void RecyclerScreen::salvage_selected(ui::ScreenContext& ctx) {
+  if (const std::optional<proto::GridPoint> cell = begin_salvage(now_)) {
+    queue_message(ctx, proto::client_msg::SalvageItem{cell->x, cell->y});
+    refresh_button();
+  }
+}
+
+void RecyclerScreen::refresh_button() {
+  recycle_button_.enabled = items_ && !items_->empty() && !pending_;
+  recycle_button_.mode = pending_ ? ui::ButtonMode::Progress : ui::ButtonMode::Plain;
+  recycle_button_.progress_label =
+      pending_ ? std::optional<std::string>(kRecyclingLabel) : std::optional<std::string>{};
+}
+
+// ---- update ----
+
+ui::ScreenTransition RecyclerScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
+  menu_.request(ctx);
+  now_ = frame_time(ctx);
+  pointer_ = frame_pointer(ctx);
+  const ui::PanelLayout layout = frame_.layout(ctx);
+  if (layout.close_clicked && !pending_) {
+    queue_close(ctx);
+    return ui::screen_transition::None{};
+  }
+  take_incoming(now_);
+  expire(now_);
+
+  const float cx = layout.content.x;
+  const float cy = layout.content.y;
+  refresh_button();
+  if (accepts_input()) {
+    if (const std::optional<float> arrow = arrow_vertical(ctx.input())) cursor_.move(*arrow, now_);
+  }
+  rebuild_rows(layout);
+  place_button(recycle_button_, {cx + kButtonLeft, cy + kButtonTop}, pointer_);
+  if (!pending_) handle_clicks(ctx, now_);
+  cursor_.scroll_wheel(ctx.input().wheel, true);
+  return ui::screen_transition::None{};
+}
+
+void RecyclerScreen::take_incoming(double now) {
+  if (!incoming_) return;
+  Incoming incoming = std::move(*incoming_);
+  incoming_.reset();
+  if (incoming.message) {
+    status_ = std::move(incoming.message);
+    status_time_ = now;
+  } else if (incoming.salvaged) {
+    last_salvaged_ = std::move(incoming.salvaged);
+    flash_started_ = now;
+  }
+}
+
+void RecyclerScreen::expire(double now) {
+  if (pending_ && salvage_started_ && now - *salvage_started_ > kReplyTimeout) {
+    pending_ = false;
+    salvage_started_.reset();
+    pending_name_.reset();
+    status_ = std::string(kTimeoutText);
+    status_time_ = now;
+  }
+  if (status_ && now - status_time_ > kStatusSeconds) status_.reset();
+  if (flash_started_ && now - *flash_started_ >= kFlashSeconds) flash_started_.reset();
+}
+
+void RecyclerScreen::rebuild_rows(const ui::PanelLayout& layout) {
+  row_rects_.clear();
+  if (!items_) return;
+  const float top = layout.content.y + kListTop;
+  const ListCursor::Range range = cursor_.visible_rows();
+  for (std::size_t row = range.first; row < range.end; ++row) {
+    const float y = top + cursor_.row_offset(row);
+    row_rects_.push_back({row, {layout.content.x, y - kRowRise, kListWidth, kRowHeight}});
+  }
+}
+
+std::optional<std::size_t> RecyclerScreen::row_at(gfx::Point point) const {
+  for (const RowRect& row : row_rects_) {
+    if (ui::rect_contains(row.rect, point)) return row.row;
+  }
+  return std::nullopt;
+}
+
+void RecyclerScreen::handle_clicks(ui::ScreenContext& ctx, double now) {
+  const gfx::TextInput& input = ctx.input();
+  if (input.right_pressed) {
+    if (const std::optional<std::size_t> row = row_at(pointer_)) {
+      cursor_.select(*row);
+      salvage_selected(ctx);
+    }
+    return;
+  }
+  if (!input.left_pressed) return;
+  if (button_clicked(recycle_button_, ctx)) {
+    recycle_button_.selected = true;
+    salvage_selected(ctx);
+    return;
+  }
+  if (last_click_time_ && now - *last_click_time_ < kDoubleClickSeconds &&
+      std::hypot(pointer_.x - last_click_.x, pointer_.y - last_click_.y) < kDoubleClickDistance) {
+    last_click_time_.reset();
+    salvage_selected(ctx);
+    return;
+  }
+  if (const std::optional<std::size_t> row = row_at(pointer_)) {
+    cursor_.select(*row);
+    last_click_time_ = now;
+    last_click_ = pointer_;
+  }
+}
+
+void RecyclerScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  if (!accepts_input()) return;
+  switch (action.kind) {
+    case ui::InputActionKind::Move: cursor_.move(action.value.y, frame_time(ctx)); break;
+    case ui::InputActionKind::KeySpace:
+    case ui::InputActionKind::KeyEnter:
+      now_ = frame_time(ctx);
+      salvage_selected(ctx);
+      break;
+    case ui::InputActionKind::KeyE:
+    case ui::InputActionKind::KeyEscape: queue_close(ctx); break;
+    default: break;
+  }
+}
+
+bool RecyclerScreen::on_client_event(const session::ClientEvent& event) {
+  if (const proto::MenuState* state = menu_state_of(event)) {
+    apply_menu_state(*state);
+    return true;
+  }
+  if (is_menu_refresh(event)) {
+    menu_.rearm();
+    return true;
+  }
+  if (const auto* info = std::get_if<session::InfoEvent>(&event)) {
+    if (const auto* result = std::get_if<session::info_event::RecycleResult>(info)) {
+      apply_recycle_result(result->yields, result->message);
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- draw ----
+
+void RecyclerScreen::draw(ui::DrawContext& ctx) {
+  const gfx::Font font = draw_font(ctx);
+  const ui::PanelLayout layout = frame_.draw(ctx, pointer_);
+  const float cx = layout.content.x;
+  const float cy = layout.content.y;
+  if (!items_) {
+    text(ctx, font, "Loading recycler menu...", cx, cy, kBodySize, gfx::kWhite);
+    return;
+  }
+  draw_list(ctx, cx, cy, layout.rect);
+  draw_details(ctx, cx + kDetailsColumn, cy);
+  draw_yields(ctx, cx + kYieldsColumn, cy);
+  draw_last_salvaged(ctx, cx + kYieldsColumn, cy, layout.rect);
+  if (status_) {
+    const float width = ctx.canvas.measure_text(*status_, font, ui::text_pixel_size(kHeaderSize)).width;
+    const gfx::Rect& panel = layout.rect;
+    text(ctx, font, *status_, panel.x + (panel.w - width) / 2.0f, panel.y + kStatusBaseline, kHeaderSize,
+         kRed);
+  }
+  ui::draw_button(ctx.canvas, font, recycle_button_);
+}
+
+void RecyclerScreen::draw_list(ui::DrawContext& ctx, float cx, float cy, const gfx::Rect& panel) const {
+  const gfx::Font font = draw_font(ctx);
+  text(ctx, font, "Salvageable Items", cx, cy, kHeaderSize, kAmber);
+  if (items_->empty()) {
+    text(ctx, font, proto::kNoSalvageableItems, cx, cy + kListTop, kBodySize, kDim);
+    text(ctx, font, "Bring gear from raids to salvage", cx, cy + kListTop + kLineStep, kSmallSize, kFaint);
+    return;
+  }
+  const float limit = panel.y + panel.h - kListBottomMargin;
+  for (const RowRect& row : row_rects_) {
+    if (row.row >= items_->size()) break;
+    const float baseline = row.rect.y + kRowBaseline;
+    if (baseline > limit) {
+      text(ctx, font, "  ...", cx, baseline, kRowSize, kDim);
+      break;
+    }
+    const proto::SalvageableItemSnapshot& item = (*items_)[row.row];
+    const bool selected = row.row == cursor_.selected;
+    text(ctx, font, ui::truncate_to_width(font, proto::recycler_row(item, selected), kListWidth, kRowSize),
+         row.rect.x, baseline, kRowSize, selected ? kAmber : grade_colour(item.grade));
+  }
+}
+
+void RecyclerScreen::draw_details(ui::DrawContext& ctx, float x, float cy) const {
+  constexpr float kNameOffset = 35.0f;
+  constexpr float kTierOffset = 65.0f;
+  constexpr float kTierStep = 25.0f;
+  constexpr float kTypeGap = 5.0f;
+  const gfx::Font font = draw_font(ctx);
+  const float alpha = pending_ ? kPendingAlpha : 1.0f;
+  text(ctx, font, "Item Details", x, cy, kHeaderSize, with_alpha(kAmber, alpha));
+  if (cursor_.selected >= items_->size()) {
+    text(ctx, font, "No item selected", x, cy + kNameOffset, kBodySize, kDim);
+    return;
+  }
+  const proto::SalvageableItemSnapshot& item = (*items_)[cursor_.selected];
+  const Color colour = with_alpha(grade_colour(item.grade), alpha);
+  text(ctx, font, ui::truncate_to_width(font, counted_name(item), kDetailsWidth, kHeaderSize), x,
+       cy + kNameOffset, kHeaderSize, colour);
+  float y = cy + kTierOffset;
+  if (item.grade) {
+    text(ctx, font,
+         ui::truncate_to_width(font, proto::grade_tier_line(*item.grade), kDetailsWidth, kSmallSize), x, y,
+         kSmallSize, colour);
+    y += kTierStep;
+  }
+  text(ctx, font, fmt::format("Type: {}", proto::recycler_item_type(item.kind)), x, y + kTypeGap, kBodySize,
+       with_alpha(kLight, alpha));
+}
+
+void RecyclerScreen::draw_yields(ui::DrawContext& ctx, float x, float cy) const {
+  constexpr float kGuaranteedOffset = 35.0f;
+  constexpr float kFirstLineOffset = 60.0f;
+  constexpr float kBonusGap = 10.0f;
+  constexpr float kBonusLinesGap = 25.0f;
+  const gfx::Font font = draw_font(ctx);
+  text(ctx, font, "Projected Yields", x, cy, kHeaderSize, kAmber);
+  if (cursor_.selected >= items_->size()) return;
+  const proto::SalvageableItemSnapshot& item = (*items_)[cursor_.selected];
+  // The lines stop above the "Last Salvaged" rule, however long the lists.
+  const float bottom = cy + kLastOffset - kLineStep - kLineStep;
+  text(ctx, font, "Guaranteed:", x, cy + kGuaranteedOffset, kHeaderSize, kGreen);
+  float y = cy + kFirstLineOffset;
+  if (item.guaranteed.empty()) {
+    text(ctx, font, "  None", x, y, kBodySize, kDim);
+    y += kLineStep;
+  }
+  for (const YieldRange& range : item.guaranteed) {
+    if (y > bottom) break;
+    text(ctx, font, proto::yield_range_line(range), x, y, kBodySize, kGreen);
+    y += kLineStep;
+  }
+  y += kBonusGap;
+  if (y > bottom) return;
+  text(ctx, font, "Bonus Chance:", x, y, kHeaderSize, kAmber);
+  y += kBonusLinesGap;
+  if (item.bonus.empty() && y <= bottom) text(ctx, font, "  None", x, y, kBodySize, kDim);
+  for (const BonusYield& bonus : item.bonus) {
+    if (y > bottom) break;
+    text(ctx, font, proto::bonus_line(bonus), x, y, kBodySize, kAmber);
+    y += kLineStep;
+  }
+}
+
+void RecyclerScreen::draw_last_salvaged(ui::DrawContext& ctx, float x, float cy,
+                                        const gfx::Rect& panel) const {
+  constexpr float kFlashRise = 4.0f;
+  constexpr float kRuleRise = 24.0f;
+  constexpr float kNameOffset = 28.0f;
+  constexpr float kHintOffset = 50.0f;
+  constexpr float kOutputsOffset = 52.0f;
+  const gfx::Font font = draw_font(ctx);
+  const float y = cy + kLastOffset;
+  if (flash_started_) {
+    const double progress = std::clamp((now_ - *flash_started_) / kFlashSeconds, 0.0, 1.0);
+    const float alpha = static_cast<float>(1.0 - progress) * kFlashAlpha;
+    ctx.canvas.draw_rect({x, y - kFlashRise, kLastWidth, kFlashHeight}, with_alpha(kGreen, alpha));
+  }
+  ctx.canvas.draw_line({x, y - kRuleRise}, {x + kLastWidth, y - kRuleRise}, 1.0f, kRule);
+  text(ctx, font, "Last Salvaged", x, y, kHeaderSize, kAmber);
+  if (!last_salvaged_) {
+    text(ctx, font, "(nothing yet)", x, y + kNameOffset, kBodySize, kDim);
+    text(ctx, font, "Scrap an item to see results here", x, y + kHintOffset, kSmallSize, kFaint);
+    return;
+  }
+  text(ctx, font, last_salvaged_->name, x, y + kNameOffset, kHeaderSize,
+       with_alpha(grade_colour(last_salvaged_->grade), kLastAlpha));
+  const float bottom = panel.y + panel.h;
+  float line = y + kOutputsOffset;
+  for (const ItemCount& output : last_salvaged_->outputs) {
+    if (line > bottom) break;
+    text(ctx, font, fmt::format("  {} x{}", proto::item_name(output.kind), output.count), x, line, kBodySize,
+         kLight);
+    line += kLineStep;
+  }
+}
+
+}  // namespace ferrow::screens

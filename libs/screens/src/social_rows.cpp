@@ -1,0 +1,556 @@
+#include "ferrow/screens/social_rows.hpp"
+#include <utility>
+
+#include <algorithm>
+#include <array>
+
+namespace ferrow::screens {
+namespace {
+
+using Kind = SocialRowKind;
+using Act = SocialActionKind;
+using ui::ButtonStyle;
+
+constexpr float kLeavePartyGap = 4.0f;       // Leave Party sits this far below the next row position
+constexpr float kSectionGap = 24.0f;         // between the chat hint (or the players) and the next header
+constexpr float kNoPartyHeight = 80.0f;      // "PARTY" and its text, to the next header
+constexpr float kHeaderLift = 4.0f;          // later friends headers sit this far above the row position
+constexpr float kDropdownTop = 14.0f;        // the dropdown's top below the box row
+constexpr float kDropdownFirstRow = 32.0f;   // the first result's baseline below the box row
+constexpr float kDropdownButtonAbove = 16.0f;
+constexpr float kDropdownPadding = 4.0f;
+
+[[nodiscard]] SocialAction act(Act kind, std::uint64_t id = 0) {
+  return SocialAction{kind, id, {}};
+}
+
+// One column's walk: positions, culling, entry numbering.
+class ColumnWalk {
+ public:
+  ColumnWalk(const SocialInputs& inputs, const SocialFacts& facts, const SocialPlacement& placement,
+             SocialColumn column, SocialWalk walk, SocialRowSink& sink)
+      : in_(inputs),
+        facts_(facts),
+        content_(placement.content),
+        column_(column),
+        walk_(walk),
+        sink_(sink),
+        start_(placement.content.x + (column == SocialColumn::Party ? 0.0f : kSocialFriendsStartX)),
+        top_(placement.content.y -
+             (column == SocialColumn::Party ? placement.party_scroll : placement.friends_scroll)),
+        shown_from_(top_ < placement.content.y ? placement.content.y : placement.content.y - kSocialRowReach) {}
+
+  float run() {
+    const float end = column_ == SocialColumn::Party ? party() : friends();
+    return end - top_;
+  }
+
+ private:
+  // ---- the row plumbing ----
+
+  [[nodiscard]] SocialRow make(Kind kind, float baseline, std::size_t item = 0) const {
+    SocialRow row;
+    row.kind = kind;
+    row.column = column_;
+    row.baseline = baseline;
+    row.item = item;
+    row.shown = baseline - kSocialRowReach >= shown_from_;
+    return row;
+  }
+
+  // Whether a list row at `baseline` is past the content's bottom, which
+  // ends the list in a layout walk.
+  [[nodiscard]] bool past_bottom(float baseline) const {
+    return walk_ == SocialWalk::Layout && baseline > content_.y + content_.h;
+  }
+
+  void add_entry(SocialRow& row, SocialAction entry) {
+    if (row.entry_count == 0) row.first_entry = next_entry_;
+    row.entries[row.entry_count++] = std::move(entry);
+    ++next_entry_;
+  }
+
+  // A button drawn at `x` (from the column's start) on the row, reacting on
+  // its own width.
+  void add_button(SocialRow& row, std::string_view label, float x, ButtonStyle style,
+                  std::optional<SocialAction> action, float width = kSocialButtonWidth) const {
+    SocialButton& button = row.buttons[row.button_count++];
+    button.label = label;
+    button.rect = {start_ + x, row.baseline - kSocialButtonAbove, width, kSocialButtonHeight};
+    button.style = style;
+    if (action) {
+      button.hit = true;
+      button.hit_left = start_ + x;
+      button.hit_right = start_ + x + width;
+      button.action = std::move(*action);
+    }
+  }
+
+  // The row's button also answers across the whole row.
+  void widen_last_button(SocialRow& row) const {
+    SocialButton& button = row.buttons[row.button_count - 1];
+    button.hit_left = start_ + kSocialPartyTextInset;
+    button.hit_right = start_ + kSocialRowHitRight;
+  }
+
+  void emit(const SocialRow& row) { sink_.row(row); }
+
+  // ---- party column ----
+
+  float party() {
+    float y = top_;
+    if (facts_.in_party()) {
+      y = party_block(y);
+    } else {
+      emit(make(Kind::NoPartyHeader, y));
+      emit(make(Kind::NoPartyText, y + kSocialRowPitch));
+      y += kNoPartyHeight;
+    }
+    y = available_players(y);
+    y += kSectionGap;
+    if (in_.social == nullptr) return y;
+    const bool had_invites = !in_.social->pending_invites.empty();
+    if (had_invites) y = pending_invites(y);
+    if (!in_.social->outgoing_invites.empty()) y = sent_invites(had_invites ? y - kHeaderLift : y);
+    return y;
+  }
+
+  float party_block(float y) {
+    const proto::PartyState& party = *facts_.party();
+    emit(make(Kind::PartyHeader, y));
+    const bool leader = facts_.local_is_leader();
+    float row_y = y + kSocialRowPitch;
+    for (std::size_t i = 0; i < party.members.size() && !past_bottom(row_y); ++i, row_y += kSocialRowPitch) {
+      emit(member_row(party, i, row_y));
+    }
+    row_y += kLeavePartyGap;
+    SocialRow leave = make(Kind::LeaveParty, row_y);
+    add_entry(leave, act(Act::LeaveParty));
+    add_button(leave, "Leave Party", kSocialPartyTextInset, ButtonStyle::Red, act(Act::LeaveParty),
+               kSocialWideButtonWidth);
+    widen_last_button(leave);
+    emit(leave);
+    float last_button = row_y;
+    if (leader || in_.in_hideout) {
+      last_button += kSocialRowPitch;
+      SocialRow second = make(leader ? Kind::Disband : Kind::LeaveHideout, last_button);
+      const Act what = leader ? Act::DisbandParty : Act::LeaveHideout;
+      add_entry(second, act(what));
+      add_button(second, leader ? "Disband" : "Leave Hideout", kSocialPartyTextInset,
+                 leader ? ButtonStyle::Red : ButtonStyle::Orange, act(what), kSocialWideButtonWidth);
+      widen_last_button(second);
+      emit(second);
+    }
+    const float hint = last_button + kSocialRowPitch;
+    emit(make(Kind::ChatHint, hint));
+    return hint + kSectionGap;
+  }
+
+  [[nodiscard]] SocialRow member_row(const proto::PartyState& party, std::size_t i, float row_y) {
+    const proto::PartyMember& member = party.members[i];
+    SocialRow row = make(Kind::Member, row_y, i);
+    const bool is_local = facts_.local_member() == i;
+    if (facts_.local_is_leader() && !is_local) {
+      add_entry(row, act(Act::KickMember, member.user_id));
+      add_button(row, "Kick", kSocialRightButtonX, ButtonStyle::Red, act(Act::KickMember, member.user_id));
+      add_button(row, "Promote", kSocialLeftButtonX, ButtonStyle::Orange,
+                 act(Act::PromoteMember, member.user_id));
+      if (in_.in_hideout && member.status != proto::PresenceStatus::InHideout) {
+        add_button(row, "Hideout", kSocialHideoutButtonX, ButtonStyle::Blue,
+                   act(Act::InviteToHideout, member.user_id));
+      }
+    } else if (!facts_.local_is_leader() && member.user_id == party.leader_id &&
+               member.status == proto::PresenceStatus::InHideout && in_.in_hideout) {
+      add_button(row, "Join", kSocialRightButtonX, ButtonStyle::Blue, act(Act::JoinLeaderHideout));
+      widen_last_button(row);
+    }
+    return row;
+  }
+
+  float available_players(float header) {
+    emit(make(Kind::AvailableHeader, header, facts_.available_count()));
+    float row_y = header + kSocialRowPitch;
+    for (std::size_t i = 0; i < in_.roster.size() && !past_bottom(row_y); ++i) {
+      const proto::RosterEntry& entry = in_.roster[i];
+      if (!facts_.is_available(entry)) continue;
+      SocialRow row = make(Kind::AvailablePlayer, row_y, i);
+      if (facts_.party_full()) {
+        add_button(row, "Full", kSocialRightButtonX, ButtonStyle::Slate, std::nullopt);
+        row.buttons[0].enabled = false;
+      } else {
+        add_entry(row, act(Act::InvitePlayer, entry.player_id));
+        add_button(row, "Invite", kSocialRightButtonX, ButtonStyle::Blue, act(Act::InvitePlayer, entry.player_id));
+      }
+      emit(row);
+      row_y += kSocialRowPitch;
+    }
+    if (facts_.available_count() == 0) {
+      emit(make(Kind::NoPlayersText, row_y));
+      row_y += kSocialRowPitch;
+    }
+    return row_y;
+  }
+
+  float pending_invites(float header) {
+    emit(make(Kind::InvitesHeader, header));
+    float row_y = header + kSocialRowPitch;
+    const auto& invites = in_.social->pending_invites;
+    for (std::size_t i = 0; i < invites.size() && !past_bottom(row_y); ++i, row_y += kSocialRowPitch) {
+      const proto::PendingInvite& invite = invites[i];
+      SocialRow row = make(Kind::Invite, row_y, i);
+      const Act accept =
+          invite.invite_type == proto::InviteType::Hideout ? Act::AcceptHideoutInvite : Act::AcceptPartyInvite;
+      add_entry(row, act(accept, invite.invite_id));
+      add_entry(row, act(Act::DeclineInvite, invite.invite_id));
+      add_button(row, "Accept", kSocialLeftButtonX, ButtonStyle::Lime, act(accept, invite.invite_id));
+      add_button(row, "Decline", kSocialRightButtonX, ButtonStyle::Red, act(Act::DeclineInvite, invite.invite_id));
+      emit(row);
+    }
+    return row_y;
+  }
+
+  float sent_invites(float header) {
+    emit(make(Kind::SentHeader, header));
+    float row_y = header + kSocialRowPitch;
+    const auto& sent = in_.social->outgoing_invites;
+    for (std::size_t i = 0; i < sent.size() && !past_bottom(row_y); ++i, row_y += kSocialRowPitch) {
+      SocialRow row = make(Kind::SentInvite, row_y, i);
+      add_entry(row, act(Act::CancelOutgoingInvite, sent[i].invite_id));
+      add_button(row, "Cancel", kSocialRightButtonX, ButtonStyle::Red,
+                 act(Act::CancelOutgoingInvite, sent[i].invite_id));
+      emit(row);
+    }
+    return row_y;
+  }
+
+  // ---- friends column ----
+
+  float friends() {
+    float y = top_;
+    if (in_.social != nullptr) y = friend_lists(y);
+    return add_friend_block(y);
+  }
+
+  float friend_lists(float y) {
+    const session::SocialSnapshot& social = *in_.social;
+    if (social.presence.empty() && facts_.accepted_count() == 0) {
+      emit(make(Kind::FriendsHeader, y));
+      emit(make(Kind::NoFriendsText, y + kSocialRowPitch));
+      y += kNoPartyHeight;
+    } else {
+      y = online_friends(y);
+      if (facts_.offline_count() > 0 || !social.presence.empty()) y = offline_friends(y - kHeaderLift);
+    }
+    if (!social.friend_requests.empty()) y = requests(y - kHeaderLift);
+    if (facts_.outgoing_count() > 0) y = outgoing(y - kHeaderLift);
+    return y;
+  }
+
+  [[nodiscard]] SocialRow friend_row(Kind kind, float row_y, std::size_t item, std::uint64_t user_id) {
+    SocialRow row = make(kind, row_y, item);
+    add_entry(row, act(Act::RemoveFriend, user_id));
+    return row;
+  }
+
+  float online_friends(float header) {
+    emit(make(Kind::OnlineHeader, header, facts_.online_count()));
+    float row_y = header + kSocialRowPitch;
+    const auto& presence = in_.social->presence;
+    for (std::size_t i = 0; i < presence.size() && !past_bottom(row_y); ++i) {
+      const proto::FriendStatus& status = presence[i];
+      if (status.status == proto::OnlineStatus::Away) continue;
+      SocialRow row = friend_row(Kind::OnlineFriend, row_y, i, status.user_id);
+      if (facts_.is_member(status.user_id)) {
+        add_button(row, "In Party", kSocialLeftButtonX, ButtonStyle::Slate, act(Act::Nothing));
+      } else if (facts_.party_full()) {
+        add_button(row, "Full", kSocialLeftButtonX, ButtonStyle::Slate, act(Act::Nothing));
+      } else if (const std::optional<std::uint64_t> invite = facts_.invite_from(status.user_id)) {
+        add_button(row, "Accept", kSocialLeftButtonX, ButtonStyle::Lime, act(Act::AcceptPartyInvite, *invite));
+      } else {
+        add_button(row, "Invite", kSocialLeftButtonX, ButtonStyle::Blue, act(Act::InvitePlayer, status.user_id));
+      }
+      add_button(row, "Remove", kSocialRightButtonX, ButtonStyle::Red, act(Act::RemoveFriend, status.user_id));
+      emit(row);
+      row_y += kSocialRowPitch;
+    }
+    if (facts_.online_count() == 0) {
+      emit(make(Kind::NoOnlineText, row_y));
+      row_y += kSocialRowPitch;
+    }
+    return row_y;
+  }
+
+  float offline_friends(float header) {
+    emit(make(Kind::OfflineHeader, header, facts_.away_count() + facts_.offline_count()));
+    float row_y = header + kSocialRowPitch;
+    const session::SocialSnapshot& social = *in_.social;
+    bool stopped = false;
+    for (std::size_t i = 0; i < social.presence.size() && !stopped; ++i) {
+      if (social.presence[i].status != proto::OnlineStatus::Away) continue;
+      if (past_bottom(row_y)) {
+        stopped = true;
+        break;
+      }
+      SocialRow row = friend_row(Kind::AwayFriend, row_y, i, social.presence[i].user_id);
+      add_button(row, "Remove", kSocialRightButtonX, ButtonStyle::Red,
+                 act(Act::RemoveFriend, social.presence[i].user_id));
+      emit(row);
+      row_y += kSocialRowPitch;
+    }
+    for (std::size_t i = 0; i < social.friends.size() && !stopped; ++i) {
+      const proto::FriendEntry& entry = social.friends[i];
+      if (entry.status != proto::FriendshipStatus::Accepted || facts_.is_present(entry.user_id)) continue;
+      if (past_bottom(row_y)) break;
+      SocialRow row = friend_row(Kind::OfflineFriend, row_y, i, entry.user_id);
+      add_button(row, "Remove", kSocialRightButtonX, ButtonStyle::Red, act(Act::RemoveFriend, entry.user_id));
+      emit(row);
+      row_y += kSocialRowPitch;
+    }
+    if (facts_.away_count() + facts_.offline_count() == 0) {
+      emit(make(Kind::NoOfflineText, row_y));
+      row_y += kSocialRowPitch;
+    }
+    return row_y;
+  }
+
+  float requests(float header) {
+    emit(make(Kind::RequestsHeader, header));
+    float row_y = header + kSocialRowPitch;
+    const auto& requests = in_.social->friend_requests;
+    for (std::size_t i = 0; i < requests.size() && !past_bottom(row_y); ++i, row_y += kSocialRowPitch) {
+      const std::uint64_t id = requests[i].request_id;
+      SocialRow row = make(Kind::Request, row_y, i);
+      add_entry(row, act(Act::AcceptFriendRequest, id));
+      add_entry(row, act(Act::DeclineFriendRequest, id));
+      add_button(row, "Accept", kSocialLeftButtonX, ButtonStyle::Lime, act(Act::AcceptFriendRequest, id));
+      add_button(row, "Decline", kSocialRightButtonX, ButtonStyle::Red, act(Act::DeclineFriendRequest, id));
+      emit(row);
+    }
+    return row_y;
+  }
+
+  float outgoing(float header) {
+    emit(make(Kind::OutgoingHeader, header, facts_.outgoing_count()));
+    float row_y = header + kSocialRowPitch;
+    const auto& friends = in_.social->friends;
+    for (std::size_t i = 0; i < friends.size() && !past_bottom(row_y); ++i) {
+      if (friends[i].status != proto::FriendshipStatus::PendingOutgoing) continue;
+      SocialRow row = make(Kind::OutgoingRequest, row_y, i);
+      add_entry(row, act(Act::CancelFriendRequest, friends[i].user_id));
+      add_button(row, "Cancel", kSocialRightButtonX, ButtonStyle::Red,
+                 act(Act::CancelFriendRequest, friends[i].user_id));
+      emit(row);
+      row_y += kSocialRowPitch;
+    }
+    return row_y;
+  }
+
+  float add_friend_block(float y) {
+    emit(make(Kind::AddFriendLabel, y + kSocialLabelBelow));
+    const float box_y = y + kSocialBoxBelow;
+    SocialRow box = make(Kind::AddFriendBox, box_y);
+    add_button(box, "Add", kSocialAddButtonX, ButtonStyle::Lime, act(Act::SubmitAddFriend));
+    emit(box);
+    float end = box_y + kSocialRowPitch;
+    if (!in_.box_active || in_.social == nullptr || in_.social->search_results.empty()) return end;
+
+    const auto& results = in_.social->search_results;
+    std::size_t drawn = 0;
+    float row_y = box_y + kDropdownFirstRow;
+    while (drawn < results.size() && !past_bottom(row_y)) {
+      ++drawn;
+      row_y += kSocialRowPitch;
+    }
+    SocialRow dropdown = make(Kind::SearchDropdown, box_y, drawn);
+    dropdown.shown = box.shown;
+    emit(dropdown);
+    row_y = box_y + kDropdownFirstRow;
+    for (std::size_t i = 0; i < drawn; ++i, row_y += kSocialRowPitch) {
+      SocialRow row = make(Kind::SearchResult, row_y, i);
+      SocialButton& add = row.buttons[row.button_count++];
+      add.label = "Add";
+      add.rect = {start_ + kSocialAddButtonX, row_y - kDropdownButtonAbove, kSocialButtonWidth, kSocialButtonHeight};
+      add.style = ButtonStyle::Lime;
+      add.hit = true;
+      add.hit_left = start_ + kSocialBoxLeft;
+      add.hit_right = start_ + kSocialAddButtonX + kSocialButtonWidth;
+      add.action = SocialAction{Act::AddSearchResult, 0, results[i].display_name};
+      emit(row);
+    }
+    return end + kSocialRowPitch * static_cast<float>(results.size()) + kDropdownPadding;
+  }
+
+  const SocialInputs& in_;
+  const SocialFacts& facts_;
+  gfx::Rect content_;
+  SocialColumn column_;
+  SocialWalk walk_;
+  SocialRowSink& sink_;
+  float start_;
+  float top_;
+  // The highest a shown row may reach: the first row's top while the column
+  // is not scrolled, the content's top once it is.
+  float shown_from_;
+  std::size_t next_entry_ = 0;
+};
+
+class EntrySink final : public SocialRowSink {
+ public:
+  void row(const SocialRow& row) override {
+    for (std::size_t i = 0; i < row.entry_count; ++i) entries.push_back(row.entries[i]);
+  }
+  std::vector<SocialAction> entries;
+};
+
+class HitSink final : public SocialRowSink {
+ public:
+  void row(const SocialRow& row) override {
+    if (!row.shown) return;
+    for (std::size_t i = 0; i < row.button_count; ++i) {
+      const SocialButton& button = row.buttons[i];
+      if (!button.hit) continue;
+      areas.push_back({button.action, {button.hit_left, row.baseline - kSocialBandAbove,
+                                       button.hit_right - button.hit_left, kSocialRowPitch}});
+    }
+  }
+  std::vector<SocialHitArea> areas;
+};
+
+class BoxSink final : public SocialRowSink {
+ public:
+  void row(const SocialRow& row) override {
+    if (row.kind == SocialRowKind::AddFriendBox && row.shown) box_y = row.baseline;
+  }
+  std::optional<float> box_y;
+};
+
+void sort_unique(std::vector<std::uint64_t>& ids) {
+  std::ranges::sort(ids);
+  ids.erase(std::ranges::unique(ids).begin(), ids.end());
+}
+
+[[nodiscard]] bool sorted_contains(const std::vector<std::uint64_t>& ids, std::uint64_t id) {
+  return std::ranges::binary_search(ids, id);
+}
+
+// Code point ranges of letters and digits beyond ASCII, by block: Latin,
+// Greek, Cyrillic, Armenian, Hebrew, Arabic, the Indic scripts, Thai, Georgian,
+// Hangul, kana, CJK and the full-width forms.
+constexpr std::array<std::pair<char32_t, char32_t>, 22> kLetterRanges = {{
+    {0x00AA, 0x00AA}, {0x00B5, 0x00B5}, {0x00BA, 0x00BA}, {0x00C0, 0x00D6}, {0x00D8, 0x00F6},
+    {0x00F8, 0x02AF}, {0x0370, 0x03FF}, {0x0400, 0x052F}, {0x0531, 0x0587}, {0x05D0, 0x05EA},
+    {0x0620, 0x064A}, {0x0660, 0x0669}, {0x0900, 0x0DFF}, {0x0E01, 0x0E30}, {0x10A0, 0x10FF},
+    {0x1E00, 0x1FFF}, {0x3041, 0x30FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xAC00, 0xD7A3},
+    {0xFF10, 0xFF19}, {0xFF21, 0xFF5A},
+}};
+
+}  // namespace
+
+// ---- SocialFacts ----
+
+SocialFacts::SocialFacts(const SocialInputs& inputs) : inputs_(&inputs) {
+  const session::SocialSnapshot* social = inputs.social;
+  if (social != nullptr && social->party) party_ = &*social->party;
+  if (party_ != nullptr) {
+    const auto& members = party_->members;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      member_ids_.push_back(members[i].user_id);
+      if (local_member_) continue;
+      const bool mine = social->profile ? members[i].user_id == social->profile->user_id
+                                        : inputs.local_name && members[i].display_name == *inputs.local_name;
+      if (mine) local_member_ = i;
+    }
+    sort_unique(member_ids_);
+    if (local_member_) local_is_leader_ = members[*local_member_].user_id == party_->leader_id;
+    party_full_ = members.size() >= party_->max_size;
+  }
+  if (social != nullptr && social->profile) {
+    local_id_ = social->profile->user_id;
+  } else if (local_member_) {
+    local_id_ = party_->members[*local_member_].user_id;
+  }
+  for (const proto::RosterEntry& entry : inputs.roster) {
+    if (is_available(entry)) ++available_count_;
+  }
+  if (social == nullptr) return;
+  for (const proto::FriendStatus& status : social->presence) {
+    presence_ids_.push_back(status.user_id);
+    if (status.status == proto::OnlineStatus::Away) {
+      ++away_count_;
+    } else {
+      ++online_count_;
+    }
+  }
+  sort_unique(presence_ids_);
+  for (const proto::FriendEntry& entry : social->friends) {
+    if (entry.status == proto::FriendshipStatus::PendingOutgoing) ++outgoing_count_;
+    if (entry.status != proto::FriendshipStatus::Accepted) continue;
+    ++accepted_count_;
+    if (!is_present(entry.user_id)) ++offline_count_;
+  }
+}
+
+bool SocialFacts::is_member(std::uint64_t user_id) const {
+  return sorted_contains(member_ids_, user_id);
+}
+
+bool SocialFacts::is_available(const proto::RosterEntry& entry) const {
+  if (inputs_->local_name && entry.display_name == *inputs_->local_name) return false;
+  if (local_id_ && entry.player_id == *local_id_) return false;
+  return !is_member(entry.player_id);
+}
+
+bool SocialFacts::is_present(std::uint64_t user_id) const {
+  return sorted_contains(presence_ids_, user_id);
+}
+
+std::optional<std::uint64_t> SocialFacts::invite_from(std::uint64_t user_id) const {
+  if (inputs_->social == nullptr) return std::nullopt;
+  const auto& invites = inputs_->social->pending_invites;
+  for (auto it = invites.rbegin(); it != invites.rend(); ++it) {
+    if (it->from_id == user_id) return it->invite_id;
+  }
+  return std::nullopt;
+}
+
+// ---- walks ----
+
+float walk_social_column(const SocialInputs& inputs, const SocialFacts& facts, const SocialPlacement& placement,
+                         SocialColumn column, SocialWalk walk, SocialRowSink& sink) {
+  return ColumnWalk(inputs, facts, placement, column, walk, sink).run();
+}
+
+std::vector<SocialAction> social_entries(const SocialInputs& inputs, SocialColumn column) {
+  const SocialFacts facts(inputs);
+  EntrySink sink;
+  (void)walk_social_column(inputs, facts, SocialPlacement{}, column, SocialWalk::Everything, sink);
+  return std::move(sink.entries);
+}
+
+std::vector<SocialHitArea> social_hit_areas(const SocialInputs& inputs, const SocialPlacement& placement) {
+  const SocialFacts facts(inputs);
+  HitSink sink;
+  (void)walk_social_column(inputs, facts, placement, SocialColumn::Party, SocialWalk::Layout, sink);
+  (void)walk_social_column(inputs, facts, placement, SocialColumn::Friends, SocialWalk::Layout, sink);
+  return std::move(sink.areas);
+}
+
+std::optional<float> social_box_row_y(const SocialInputs& inputs, const SocialPlacement& placement) {
+  const SocialFacts facts(inputs);
+  BoxSink sink;
+  (void)walk_social_column(inputs, facts, placement, SocialColumn::Friends, SocialWalk::Layout, sink);
+  return sink.box_y;
+}
+
+gfx::Rect social_box_rect(const gfx::Rect& content, float box_row_y) {
+  return {social_friends_x(content) + kSocialBoxLeft, box_row_y - kSocialBandAbove, kSocialBoxWidth,
+          kSocialBoxHeight};
+}
+
+bool is_friend_name_character(char32_t c) {
+  if (c == U'-' || c == U'_') return true;
+  if (c < 0x80) return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+  return std::ranges::any_of(kLetterRanges, [c](const auto& range) { return c >= range.first && c <= range.second; });
+}
+
+}  // namespace ferrow::screens

@@ -1,0 +1,393 @@
+#include "ferrow/screens/social_screen.hpp"
+#include <utility>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "ferrow/session/utf8_text.hpp"
+#include "ferrow/shared/utf8.hpp"
+
+namespace ferrow::screens {
+namespace {
+
+using Act = SocialActionKind;
+namespace act = ui::ui_action;
+
+// The part of the panel's design height the columns cannot use, and the
+// slack the scroll range keeps below the last row.
+constexpr float kScrollReservedHeight = 110.0f;
+constexpr float kScrollSlack = 40.0f;
+constexpr float kAxisThreshold = ListCursor::kAxisThreshold;
+constexpr std::uint8_t kSocialBorderStyle = 0;
+
+[[nodiscard]] std::uint64_t system_unix_now() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  const auto secs = std::chrono::duration_cast<std::chrono::seconds>(since).count();
+  return secs > 0 ? static_cast<std::uint64_t>(secs) : 0;
+}
+
+[[nodiscard]] bool needs_confirm(Act kind) {
+  return kind == Act::KickMember || kind == Act::LeaveParty || kind == Act::DisbandParty ||
+         kind == Act::RemoveFriend;
+}
+
+[[nodiscard]] bool link_up(const ui::ScreenContext& ctx) {
+  return ctx.social != nullptr && ctx.social->status == session::SocialStatus::Connected;
+}
+
+// Drops the last character (a whole UTF-8 sequence) of `text`.
+void pop_character(std::string& text) {
+  while (!text.empty()) {
+    const auto byte = static_cast<unsigned char>(text.back());
+    text.pop_back();
+    constexpr unsigned char kContinuationMask = 0xC0;
+    constexpr unsigned char kContinuation = 0x80;
+    if ((byte & kContinuationMask) != kContinuation) return;
+  }
+}
+
+struct DialogText {
+  std::string_view title;
+  std::string_view message;
+  std::string_view confirm;
+};
+
+[[nodiscard]] DialogText dialog_text(Act kind) {
+  switch (kind) {
+    case Act::RemoveFriend:
+      return {"Remove Friend", "Are you sure you want to remove this friend?", "REMOVE"};
+    case Act::LeaveParty:
+      return {"Leave Party", "Are you sure you want to leave the party?", "LEAVE"};
+    case Act::DisbandParty:
+      return {"Disband Party", "Are you sure you want to disband the party?", "DISBAND"};
+    default:
+      return {"Kick Member", "Are you sure you want to kick this player?", "KICK"};
+  }
+}
+
+}  // namespace
+
+SocialScreen::SocialScreen(UnixClock unix_now)
+    : unix_now_(unix_now ? std::move(unix_now) : UnixClock(system_unix_now)),
+      frame_{station_panel("SOCIAL", kSocialPanelWidth, kSocialPanelHeight, kSocialBorderStyle)} {}
+
+SocialInputs SocialScreen::inputs(const ui::ScreenContext& ctx) const {
+  return SocialInputs{ctx.social, ctx.display_name, ctx.roster, in_hideout_, add_friend_active_};
+}
+
+SocialPlacement SocialScreen::placement(const gfx::Rect& content) const {
+  return SocialPlacement{content, party_scroll_, friends_scroll_};
+}
+
+ui::ScreenTransition SocialScreen::update(ui::ScreenContext& ctx, float dt) {
+  clock_ = frame_time(ctx);
+  pointer_ = frame_pointer(ctx);
+  watch_notice();
+  if (close_requested_) return ui::screen_transition::Pop{};
+  if (lost_health(ctx)) return ui::screen_transition::Pop{};
+  const proto::WorldSnapshot* world = ctx.snapshot;
+  in_hideout_ = world != nullptr && !world->in_match && !world->local_player.outro_state;
+
+  const ui::PanelLayout layout = frame_.layout(ctx);
+  scroll(ctx, layout);
+  const bool dialog_was_open = dialog_.has_value();
+  if (add_friend_active_) {
+    edit_box(ctx, layout, dt);
+  } else if (!dialog_was_open) {
+    handle_click(ctx, layout, false);
+  }
+  if (dialog_was_open) run_dialog(ctx);
+  dialog_this_frame_ = dialog_was_open || dialog_.has_value();
+  if (!dialog_this_frame_ && !add_friend_active_) {
+    if (const std::optional<float> vertical = arrow_vertical(ctx.input())) navigate(ctx, *vertical);
+  }
+  return ui::screen_transition::None{};
+}
+
+void SocialScreen::watch_notice() {
+  if (notice_ && clock_ - notice_time_ >= kSocialNoticeSecs) notice_.reset();
+}
+
+bool SocialScreen::lost_health(const ui::ScreenContext& ctx) {
+  if (ctx.snapshot == nullptr) return false;
+  const auto health = static_cast<float>(ctx.snapshot->local_player.health);
+  const bool lost = last_health_ && *last_health_ > health && *last_health_ > 0.0f;
+  last_health_ = health;
+  return lost;
+}
+
+void SocialScreen::scroll(const ui::ScreenContext& ctx, const ui::PanelLayout& layout) {
+  const float wheel = ctx.input().wheel;
+  if (wheel == 0.0f || !std::isfinite(wheel)) return;
+  const SocialColumn column =
+      pointer_.x < social_friends_x(layout.content) ? SocialColumn::Party : SocialColumn::Friends;
+  const SocialInputs in = inputs(ctx);
+  const SocialFacts facts(in);
+  class Ignore final : public SocialRowSink {
+   public:
+    void row(const SocialRow& /*row*/) override {}
+  } ignore;
+  const float height =
+      walk_social_column(in, facts, placement(layout.content), column, SocialWalk::Everything, ignore);
+  const float view = kSocialPanelHeight * layout.scale - kScrollReservedHeight;
+  const float largest = std::max(0.0f, height - view + kScrollSlack);
+  float& offset = column == SocialColumn::Party ? party_scroll_ : friends_scroll_;
+  offset = std::clamp(offset - kSocialWheelStep * wheel, 0.0f, largest);
+}
+
+void SocialScreen::edit_box(ui::ScreenContext& ctx, const ui::PanelLayout& layout, float dt) {
+  const gfx::TextInput& input = ctx.input();
+  if (input.backspace) pop_character(add_friend_text_);
+  for (const char32_t c : input.chars) {
+    if (is_friend_name_character(c) && add_friend_text_.size() <= kFriendNameAppendLimit) {
+      append_utf8(add_friend_text_, c);
+    }
+  }
+  const std::string query(session::utf8::trim_whitespace(add_friend_text_));
+  if (query != last_query_) {
+    search_debounce_ = kSearchDebounceSecs;
+    last_query_ = query;
+    if (query.size() < kMinSearchBytes) ctx.actions.push_back(act::SocialClearSearch{});
+  }
+  if (search_debounce_ > 0.0f) {
+    search_debounce_ -= dt;
+    if (!(search_debounce_ > 0.0f)) {
+      search_debounce_ = 0.0f;
+      if (query.size() >= kMinSearchBytes) ctx.actions.push_back(act::SocialSearchPlayers{query});
+    }
+  }
+  if (!input.left_pressed) return;
+  const std::optional<float> box_y = social_box_row_y(inputs(ctx), placement(layout.content));
+  if (box_y && ui::rect_contains(social_box_rect(layout.content, *box_y), pointer_)) return;
+  add_friend_active_ = false;
+  last_query_.clear();
+  ctx.actions.push_back(act::SocialClearSearch{});
+  handle_click(ctx, layout, true);
+}
+
+void SocialScreen::handle_click(ui::ScreenContext& ctx, const ui::PanelLayout& layout, bool box_counts_active) {
+  if (!ctx.input().left_pressed) return;
+  if (layout.close_clicked) {
+    close_requested_ = true;
+    return;
+  }
+  SocialInputs in = inputs(ctx);
+  in.box_active = in.box_active || box_counts_active;
+  const SocialPlacement where = placement(layout.content);
+  for (const SocialHitArea& area : social_hit_areas(in, where)) {
+    if (ui::rect_contains(area.rect, pointer_)) {
+      press(ctx, area.action);
+      return;
+    }
+  }
+  if (pointer_.x < social_friends_x(layout.content)) return;
+  in.box_active = add_friend_active_;
+  const std::optional<float> box_y = social_box_row_y(in, where);
+  if (box_y && ui::rect_contains(social_box_rect(layout.content, *box_y), pointer_)) {
+    add_friend_active_ = true;
+  }
+}
+
+void SocialScreen::press(ui::ScreenContext& ctx, const SocialAction& action) {
+  if (needs_confirm(action.kind)) {
+    open_confirm(action);
+  } else if (action.kind == Act::SubmitAddFriend) {
+    if (!add_friend_text_.empty() && queue_social_action(ctx, action)) add_friend_text_.clear();
+    add_friend_active_ = true;
+  } else {
+    (void)queue_social_action(ctx, action);
+  }
+}
+
+void SocialScreen::open_confirm(const SocialAction& action) {
+  const DialogText text = dialog_text(action.kind);
+  dialog_.emplace(std::string(text.title), std::string(text.message), std::string(text.confirm),
+                  ui::ButtonStyle::Red);
+  pending_confirm_ = SocialConfirm{action};
+}
+
+void SocialScreen::run_dialog(ui::ScreenContext& ctx) {
+  const gfx::TextInput& input = ctx.input();
+  dialog_->update(input.left_pressed, input.pressed_keys(), pointer_, frame_screen_size(ctx));
+  if (!dialog_->decided()) return;
+  const bool confirmed = dialog_->result == ui::ConfirmResult::Confirmed;
+  dialog_.reset();
+  std::optional<SocialConfirm> pending = std::exchange(pending_confirm_, std::nullopt);
+  if (confirmed && pending) (void)queue_social_action(ctx, pending->action);
+}
+
+void SocialScreen::set_notice(std::string_view text) {
+  notice_ = std::string(text);
+  notice_time_ = clock_;
+}
+
+bool SocialScreen::queue_social_action(ui::ScreenContext& ctx, const SocialAction& action) {
+  if (action.kind == Act::Nothing) return false;
+  if (!link_up(ctx)) {
+    set_notice(kSocialOffline);
+    return false;
+  }
+  auto& out = ctx.actions;
+  std::string_view notice;
+  switch (action.kind) {
+    case Act::InvitePlayer:
+      out.push_back(act::SocialInvitePlayer{action.id});
+      notice = "Invite sent";
+      break;
+    case Act::InviteToHideout:
+      out.push_back(act::SocialInviteToHideout{action.id});
+      notice = "Hideout invite sent";
+      break;
+    case Act::KickMember:
+      out.push_back(act::SocialKickMember{action.id});
+      notice = "Player kicked";
+      break;
+    case Act::PromoteMember:
+      out.push_back(act::SocialPromoteMember{action.id});
+      notice = "Promoted to leader";
+      break;
+    case Act::LeaveParty:
+      out.push_back(act::SocialLeaveParty{});
+      notice = "Left party";
+      break;
+    case Act::DisbandParty:
+      out.push_back(act::SocialDisbandParty{});
+      notice = "Party disbanded";
+      break;
+    case Act::JoinLeaderHideout:
+      out.push_back(act::JoinLeaderHideout{});
+      notice = "Joining leader...";
+      break;
+    case Act::AcceptPartyInvite:
+      out.push_back(act::SocialAcceptInvite{action.id});
+      notice = "Invite accepted";
+      break;
+    case Act::AcceptHideoutInvite:
+      out.push_back(act::SocialAcceptInvite{action.id});
+      out.push_back(act::JoinLeaderHideout{});
+      notice = "Joining hideout...";
+      break;
+    case Act::DeclineInvite:
+      out.push_back(act::SocialDeclineInvite{action.id});
+      notice = "Invite declined";
+      break;
+    case Act::CancelOutgoingInvite:
+      out.push_back(act::SocialCancelInvite{action.id});
+      notice = "Invite cancelled";
+      break;
+    case Act::RemoveFriend:
+      out.push_back(act::SocialRemoveFriend{action.id});
+      notice = "Friend removed";
+      break;
+    case Act::AcceptFriendRequest:
+      out.push_back(act::SocialAcceptFriendRequest{action.id});
+      notice = "Request accepted";
+      break;
+    case Act::DeclineFriendRequest:
+      out.push_back(act::SocialDeclineFriendRequest{action.id});
+      notice = "Request declined";
+      break;
+    case Act::CancelFriendRequest:
+      out.push_back(act::SocialRemoveFriend{action.id});
+      notice = "Request cancelled";
+      break;
+    case Act::LeaveHideout:
+      out.push_back(act::LeaveLeaderHideout{});
+      notice = "Leaving hideout...";
+      break;
+    case Act::SubmitAddFriend: {
+      const std::string_view name = session::utf8::trim_whitespace(add_friend_text_);
+      if (name.empty()) return false;
+      out.push_back(act::SocialSendFriendRequest{std::string(name)});
+      notice = "Friend request sent";
+      break;
+    }
+    case Act::AddSearchResult:
+      out.push_back(act::SocialSendFriendRequest{action.name});
+      add_friend_text_.clear();
+      last_query_.clear();
+      out.push_back(act::SocialClearSearch{});
+      add_friend_active_ = false;
+      notice = "Friend request sent";
+      break;
+    case Act::Nothing:
+      return false;
+  }
+  set_notice(notice);
+  return true;
+}
+
+void SocialScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  if (dialog_this_frame_ || dialog_) return;
+  using Kind = ui::InputActionKind;
+  if (add_friend_active_) {
+    if (action.kind == Kind::KeySpace) {
+      submit_box(ctx);
+    } else if (action.kind == Kind::KeyEscape) {
+      leave_box(ctx);
+    }
+    return;
+  }
+  switch (action.kind) {
+    case Kind::Move:
+      navigate(ctx, action.value.y);
+      break;
+    case Kind::KeySpace:
+      activate(ctx);
+      break;
+    case Kind::KeyTab:
+      focused_ = focused_ == SocialColumn::Party ? SocialColumn::Friends : SocialColumn::Party;
+      selected_ = 0;
+      break;
+    case Kind::KeyEscape:
+    case Kind::KeyO:
+      close_requested_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void SocialScreen::navigate(const ui::ScreenContext& ctx, float vertical) {
+  if (!(std::fabs(vertical) > kAxisThreshold)) return;
+  const std::size_t count = social_entries(inputs(ctx), focused_).size();
+  if (count == 0) return;
+  if (vertical < -kAxisThreshold && selected_ > 0) {
+    --selected_;
+  } else if (vertical > kAxisThreshold && selected_ + 1 < count) {
+    ++selected_;
+  }
+}
+
+void SocialScreen::activate(ui::ScreenContext& ctx) {
+  const std::vector<SocialAction> entries = social_entries(inputs(ctx), focused_);
+  if (selected_ >= entries.size()) return;
+  const SocialAction& entry = entries[selected_];
+  if (needs_confirm(entry.kind)) {
+    open_confirm(entry);
+  } else {
+    (void)queue_social_action(ctx, entry);
+  }
+}
+
+void SocialScreen::submit_box(ui::ScreenContext& ctx) {
+  const std::string_view name = session::utf8::trim_whitespace(add_friend_text_);
+  if (!name.empty()) {
+    if (link_up(ctx)) {
+      ctx.actions.push_back(act::SocialSendFriendRequest{std::string(name)});
+      add_friend_text_.clear();
+    } else {
+      set_notice(kSocialOffline);
+    }
+  }
+  leave_box(ctx);
+}
+
+void SocialScreen::leave_box(ui::ScreenContext& ctx) {
+  add_friend_active_ = false;
+  last_query_.clear();
+  ctx.actions.push_back(act::SocialClearSearch{});
+}
+
+}  // namespace ferrow::screens

@@ -1,0 +1,197 @@
+#include "ferrow/screens/station_common.hpp"
+#include <utility>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ferrow::screens {
+namespace {
+
+// A fraction of a row that float rounding of a scroll offset may leave.
+constexpr float kRowSlack = 1.0e-3f;
+
+}  // namespace
+
+bool close_on_cancel(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  if (action.kind != ui::InputActionKind::KeyEscape) return false;
+  queue_close(ctx);
+  return true;
+}
+
+void queue_close(ui::ScreenContext& ctx) {
+  ctx.actions.push_back(ui::ui_action::CloseTop{});
+}
+
+void queue_message(ui::ScreenContext& ctx, proto::ClientMessage message) {
+  ctx.actions.push_back(ui::ui_action::SendGameMessage{std::move(message)});
+}
+
+double frame_time(const ui::ScreenContext& ctx) {
+  return ctx.input().time;
+}
+
+gfx::Point frame_screen_size(const ui::ScreenContext& ctx) {
+  const gfx::TextInput& input = ctx.input();
+  return {input.screen_w, input.screen_h};
+}
+
+gfx::Point frame_pointer(const ui::ScreenContext& ctx) {
+  const gfx::TextInput& input = ctx.input();
+  return {input.pointer_x, input.pointer_y};
+}
+
+gfx::Point draw_screen_size(const ui::DrawContext& ctx) {
+  return ctx.ui != nullptr ? ctx.ui->screen_size() : ctx.canvas.surface_size();
+}
+
+gfx::Font draw_font(const ui::DrawContext& ctx) {
+  return ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
+}
+
+std::optional<float> arrow_vertical(const gfx::TextInput& input) {
+  if (input.up_pressed && !input.down_pressed) return -1.0f;
+  if (input.down_pressed && !input.up_pressed) return 1.0f;
+  return std::nullopt;
+}
+
+std::optional<float> arrow_horizontal(const gfx::TextInput& input) {
+  if (input.left_arrow_pressed && !input.right_arrow_pressed) return -1.0f;
+  if (input.right_arrow_pressed && !input.left_arrow_pressed) return 1.0f;
+  return std::nullopt;
+}
+
+// ---- ListCursor ----
+
+bool ListCursor::move(float vertical, double now) {
+  if (count == 0 || now - last_move < repeat_delay) return false;
+  if (vertical < -kAxisThreshold) {
+    if (selected > 0) {
+      --selected;
+    } else if (wrap) {
+      selected = count - 1;
+    } else {
+      return false;
+    }
+  } else if (vertical > kAxisThreshold) {
+    if (selected + 1 < count) {
+      ++selected;
+    } else if (wrap) {
+      selected = 0;
+    } else {
+      return false;
+    }
+  } else {
+    return false;
+  }
+  last_move = now;
+  keep_in_view();
+  return true;
+}
+
+void ListCursor::set_count(std::size_t rows) {
+  count = rows;
+  selected = rows == 0 ? 0 : std::min(selected, rows - 1);
+  scroll = std::min(scroll, max_scroll());
+}
+
+void ListCursor::select(std::size_t row) {
+  selected = count == 0 ? 0 : std::min(row, count - 1);
+  keep_in_view();
+}
+
+void ListCursor::keep_in_view() {
+  const float top = static_cast<float>(selected) * row_height;
+  if (scroll > top) {
+    scroll = top;
+  } else if (scroll + view_height < top + row_height) {
+    scroll = top + row_height - view_height;
+  }
+}
+
+bool ListCursor::scroll_wheel(float wheel, bool strict) {
+  if (!std::isfinite(wheel)) return false;
+  const float size = std::fabs(wheel);
+  if (strict ? !(size > ui::kWheelThreshold) : size < ui::kWheelThreshold) return false;
+  scroll = std::clamp(scroll - wheel * wheel_step * row_height, 0.0f, max_scroll());
+  return true;
+}
+
+float ListCursor::max_scroll() const {
+  return std::max(0.0f, static_cast<float>(count) * row_height + extra_height - view_height);
+}
+
+ListCursor::Range ListCursor::visible_rows() const {
+  if (count == 0 || !(row_height > 0.0f) || !std::isfinite(scroll)) return {};
+  const auto clamp_row = [this](float row) {
+    if (!(row > 0.0f)) return std::size_t{0};
+    if (row >= static_cast<float>(count)) return count;
+    return static_cast<std::size_t>(row);
+  };
+  // Row i is whole when i × h ≥ scroll and (i + 1) × h ≤ scroll + view,
+  // allowing for the rounding of a scroll that keep_in_view computed.
+  const std::size_t first = clamp_row(std::ceil(scroll / row_height - kRowSlack));
+  const std::size_t end = clamp_row(std::floor((scroll + view_height) / row_height + kRowSlack));
+  return {first, std::max(first, end)};
+}
+
+float ListCursor::row_offset(std::size_t row) const {
+  return static_cast<float>(row) * row_height - scroll;
+}
+
+// ---- menu request and events ----
+
+bool StationMenuRequest::request(ui::ScreenContext& ctx) {
+  if (requested_) return false;
+  queue_message(ctx, proto::client_msg::OpenMenu{target_});
+  requested_ = true;
+  return true;
+}
+
+bool is_menu_refresh(const session::ClientEvent& event) {
+  const auto* menu = std::get_if<session::MenuEvent>(&event);
+  return menu != nullptr && std::holds_alternative<session::menu_event::MenuRefreshNeeded>(*menu);
+}
+
+const proto::MenuState* menu_state_of(const session::ClientEvent& event) {
+  const auto* menu = std::get_if<session::MenuEvent>(&event);
+  if (menu == nullptr) return nullptr;
+  const auto* updated = std::get_if<session::menu_event::MenuStateUpdated>(menu);
+  return updated != nullptr ? &updated->state : nullptr;
+}
+
+// ---- panel frame and buttons ----
+
+ui::PanelSpec station_panel(std::optional<std::string_view> title, float design_width, float design_height,
+                            std::uint8_t border_style) {
+  ui::PanelSpec spec;
+  spec.title = title;
+  spec.design_width = design_width;
+  spec.design_height = design_height;
+  spec.close_button = true;
+  spec.border_style = border_style;
+  return spec;
+}
+
+ui::PanelLayout StationFrame::layout(const ui::ScreenContext& ctx) const {
+  return ui::layout_panel(spec, frame_screen_size(ctx), frame_pointer(ctx), ctx.input().left_pressed);
+}
+
+ui::PanelLayout StationFrame::draw(ui::DrawContext& ctx, gfx::Point pointer) const {
+  return ui::draw_panel(ctx.canvas, draw_font(ctx), spec, draw_screen_size(ctx), pointer, false);
+}
+
+void place_button(ui::Button& button, gfx::Point origin, gfx::Point pointer) {
+  button.rect.x = origin.x;
+  button.rect.y = origin.y;
+  button.hovered = button.enabled && ui::rect_contains(button.rect, pointer);
+  if (!ui::rect_contains(button.rect, pointer)) {
+    button.hovered = false;
+    button.selected = false;
+  }
+}
+
+bool button_clicked(const ui::Button& button, const ui::ScreenContext& ctx) {
+  return button.enabled && ctx.input().left_pressed && ui::rect_contains(button.rect, frame_pointer(ctx));
+}
+
+}  // namespace ferrow::screens

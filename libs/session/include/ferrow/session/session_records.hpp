@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ferrow/session/monotonic_clock.hpp"
+#include "ferrow/shared/proto/missions.hpp"
+#include "ferrow/shared/vec2.hpp"
+
+// Small records the game session hands out to the game loop and the screens.
+namespace ferrow::session {
+
+inline constexpr std::string_view kSessionTarget = "ferrow_client_lib::session";
+
+// Direct intake takes at most this many server messages per frame.
+inline constexpr std::size_t kMaxMessagesPerFrame = 50;
+// Resolved snapshots waiting for the frame thread; older ones are dropped.
+inline constexpr std::size_t kSnapshotHistoryLimit = 4;
+
+// Phases of the join progress record.
+inline constexpr std::uint8_t kJoinPhaseNoSession = 0;
+inline constexpr std::uint8_t kJoinPhaseStreaming = 3;
+inline constexpr std::uint8_t kJoinPhaseSettled = 5;
+
+// How far the instance join has come, for the loading screen.
+struct JoinProgress {
+  MonotonicTime started_at;
+  float progress = 0.0f;  // 0 to 1
+  std::uint32_t reserved = 0;
+  bool shown = true;
+  bool first_stream_pending = true;  // until a stream completes with the join ready
+  std::uint8_t phase = kJoinPhaseSettled;
+  friend bool operator==(const JoinProgress&, const JoinProgress&) = default;
+};
+
+// The settings pair the client keeps for the server: whether the in-game chat
+// is shown, and a value the client only stores and forwards.
+inline constexpr std::uint8_t kDefaultChatVisible = 1;
+inline constexpr std::uint8_t kDefaultSettingsByte = 13;
+struct ClientSettings {
+  std::uint8_t chat_visible = kDefaultChatVisible;
+  std::uint8_t settings_byte = kDefaultSettingsByte;
+  friend bool operator==(const ClientSettings&, const ClientSettings&) = default;
+};
+
+// A mission the player follows. Each objective's `completed` flag is worked
+// out by the session from the progress the snapshots carry.
+struct TrackedMission {
+  std::string title;
+  std::string description;
+  std::vector<proto::ObjectiveSnapshot> objectives;
+  proto::MissionRewardBundle rewards;
+  std::optional<std::string> status_text;
+  std::uint32_t step_index = 0;
+  proto::MissionId mission_id = proto::MissionId::IntroAliveWithoutValue;
+  friend bool operator==(const TrackedMission&, const TrackedMission&) = default;
+};
+
+// An entry of the missions-terminal summary list (never filled by the session).
+struct MissionSummary {
+  std::uint32_t id = 0;
+  std::string title;
+  std::string text;
+  ItemKind item = ItemKindTag::Scrap;
+  std::string note;
+  bool flag = false;
+  friend bool operator==(const MissionSummary&, const MissionSummary&) = default;
+};
+
+// An entry of the shared list (never filled by the session).
+struct SharedListEntry {
+  std::string first;
+  std::string second;
+  std::uint8_t a = 0;
+  std::uint8_t b = 0;
+  friend bool operator==(const SharedListEntry&, const SharedListEntry&) = default;
+};
+
+// A label drawn beside a replicated entity in the debug view.
+struct EntityDebugLabel {
+  struct Colour {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    friend bool operator==(const Colour&, const Colour&) = default;
+  };
+  std::string label;
+  Vec2 offset;
+  Vec2 position;
+  Colour color;
+  std::uint64_t entity_id = 0;  // the server's id of the entity
+  friend bool operator==(const EntityDebugLabel&, const EntityDebugLabel&) = default;
+};
+
+}  // namespace ferrow::session

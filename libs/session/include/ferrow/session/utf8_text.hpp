@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Small UTF-8 helpers for texts that arrive from servers.
+namespace ferrow::session::utf8 {
+
+// The bytes as UTF-8, each maximal ill-formed subsequence replaced by U+FFFD.
+[[nodiscard]] std::string decode_lossy(std::string_view bytes);
+
+// Removes Unicode white space (the White_Space property) from both ends of
+// UTF-8 text; ill-formed bytes are never taken for white space.
+[[nodiscard]] std::string_view trim_whitespace(std::string_view text);
+
+// The next word of UTF-8 text: skips the Unicode white space at the front of
+// `text`, returns the run of other characters that follows and moves `text`
+// past it. Returns an empty view, with `text` empty, when only white space is
+// left; ill-formed bytes are never taken for white space.
+[[nodiscard]] std::string_view take_word(std::string_view& text);
+
+// The first `count` Unicode scalar values of UTF-8 text (a lead byte counts
+// as one value with its sequence).
+[[nodiscard]] std::string_view first_scalars(std::string_view text, std::size_t count);
+
+}  // namespace ferrow::session::utf8

@@ -1,0 +1,62 @@
+#include "ferrow/session/background_processor.hpp"
+
+#include <cstdio>
+
+#include <fmt/format.h>
+
+namespace ferrow::session {
+
+ProcessorReport stdout_report() {
+  return [](std::string_view line) {
+    fmt::print("{}\n", line);
+    std::fflush(stdout);
+  };
+}
+
+std::string message_kind_text(const proto::ServerMessage& message) {
+  return fmt::format("Discriminant({})", message.index());
+}
+
+std::uint64_t elapsed_whole_ms(MonotonicTime start, MonotonicTime end) {
+  if (end <= start) return 0;
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count());
+}
+
+BackgroundMessageProcessor::BackgroundMessageProcessor(std::shared_ptr<const BackgroundProcessorStop> stop,
+                                                       std::shared_ptr<TransportHandle> transport,
+                                                       ProcessMessage process, MonotonicClock clock,
+                                                       ProcessorReport report)
+    : stop_(std::move(stop)),
+      transport_(std::move(transport)),
+      process_(std::move(process)),
+      clock_(std::move(clock)),
+      report_(std::move(report)) {}
+
+BackgroundMessageProcessor::Step BackgroundMessageProcessor::step() {
+  if (stop_ == nullptr) return Step::Stopped;
+  if (stop_->requested()) {
+    release();
+    return Step::Stopped;
+  }
+  std::optional<proto::ServerMessage> message = transport_->try_recv();
+  if (!message) return Step::Idle;
+
+  const std::string kind = message_kind_text(*message);
+  const MonotonicTime started = clock_();
+  process_(std::move(*message));
+  const std::uint64_t ms = elapsed_whole_ms(started, clock_());
+  ++processed_;
+  if (ms > static_cast<std::uint64_t>(kSlowProcessLimit.count())) {
+    report_(fmt::format("SLOW background process_message: {}ms type={}", ms, kind));
+  }
+  return Step::Processed;
+}
+
+void BackgroundMessageProcessor::release() {
+  stop_.reset();
+  transport_.reset();
+  process_ = nullptr;
+}
+
+}  // namespace ferrow::session

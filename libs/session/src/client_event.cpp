@@ -1,0 +1,20 @@
+#include "ferrow/session/client_event.hpp"
+
+#include "ferrow/shared/compiled_variant_impl.hpp"
+
+FERROW_COMPILED_VARIANT_MEMBERS(ferrow::session::ClientEvent)
+
+namespace ferrow::session {
+
+std::string_view client_event_name(const ClientEvent& event) {
+  if (const auto* info = std::get_if<InfoEvent>(&event)) return kInfoEventNames[info->index()];
+  if (std::holds_alternative<session::client_event::PartyStateUpdated>(event)) return "PartyStateUpdated";
+  if (const auto* combat = std::get_if<CombatFeedbackEvent>(&event))
+    return kCombatFeedbackNames[combat->index()];
+  if (const auto* menu = std::get_if<MenuEvent>(&event)) return kMenuEventNames[menu->index()];
+  if (const auto* toast = std::get_if<ToastEvent>(&event)) return kToastEventNames[toast->index()];
+  // The other variants (0 to 11) are named by their index.
+  return kClientEventNames[event.index()];
+}
+
+}  // namespace ferrow::session

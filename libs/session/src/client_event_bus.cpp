@@ -1,0 +1,25 @@
+#include "ferrow/session/client_event_bus.hpp"
+#include <utility>
+
+#include "ferrow/shared/log.hpp"
+
+namespace ferrow::session {
+
+void ClientEventBus::push(ClientEvent event) {
+  const std::lock_guard lock(mutex_);
+  if (events_.size() >= kCapacity) {
+    FERROW_WARN(kEventBusTarget, fmt::format("ClientEventBus at capacity ({}), dropping event: {}", kCapacity,
+                                             client_event_name(event)));
+    return;  // the event is released here
+  }
+  events_.push_back(std::move(event));
+}
+
+std::vector<ClientEvent> ClientEventBus::drain() {
+  std::vector<ClientEvent> taken;
+  const std::lock_guard lock(mutex_);
+  taken.swap(events_);
+  return taken;
+}
+
+}  // namespace ferrow::session

@@ -1,0 +1,62 @@
+#include "ferrow/session/display_text.hpp"
+
+#include <algorithm>
+
+#include "ferrow/session/utf8_text.hpp"
+
+namespace ferrow::session {
+namespace {
+
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026
+// No character takes more bytes than this in UTF-8 (nor in its replacement).
+constexpr std::size_t kMaxSequenceBytes = 4;
+
+std::size_t sequence_length(unsigned char lead) {
+  if (lead < 0x80U) return 1;
+  if (lead >= 0xF0U) return 4;
+  if (lead >= 0xE0U) return 3;
+  return 2;
+}
+
+// `sequence` is one well-formed UTF-8 sequence.
+bool is_control(std::string_view sequence) {
+  const auto first = static_cast<unsigned char>(sequence[0]);
+  if (sequence.size() == 1) return first < 0x20U || first == 0x7FU;
+  // U+0080 to U+009F are C2 80 to C2 9F.
+  return sequence.size() == 2 && first == 0xC2U && static_cast<unsigned char>(sequence[1]) <= 0x9FU;
+}
+
+}  // namespace
+
+std::string bounded_display_text(std::string_view text, std::size_t max_scalars) {
+  if (max_scalars == 0) return {};
+  // Every character comes from at most four bytes, so the first max_scalars + 1
+  // characters lie within this many bytes and decode the same from the cut text.
+  const std::size_t read_limit = kMaxSequenceBytes * (std::min(max_scalars, text.size()) + 1);
+  const std::string valid = session::utf8::decode_lossy(text.substr(0, std::min(text.size(), read_limit)));
+
+  std::string out;
+  out.reserve(valid.size());
+  std::size_t count = 0;
+  std::size_t kept_before_last = 0;  // bytes of `out` holding the first max_scalars - 1 characters
+  for (std::size_t pos = 0; pos < valid.size();) {
+    const std::size_t length = sequence_length(static_cast<unsigned char>(valid[pos]));
+    if (count == max_scalars) {
+      out.resize(kept_before_last);
+      out.append(kEllipsis);
+      return out;
+    }
+    const std::string_view sequence = std::string_view(valid).substr(pos, length);
+    if (is_control(sequence)) {
+      out.push_back(' ');
+    } else {
+      out.append(sequence);
+    }
+    ++count;
+    if (count == max_scalars - 1) kept_before_last = out.size();
+    pos += length;
+  }
+  return out;
+}
+
+}  // namespace ferrow::session

@@ -1,0 +1,5 @@
+#include "ferrow/session/social_event.hpp"
+
+#include "ferrow/shared/compiled_variant_impl.hpp"
+
+FERROW_COMPILED_VARIANT_MEMBERS(ferrow::session::SocialEvent)

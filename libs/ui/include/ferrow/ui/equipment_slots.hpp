@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "ferrow/gfx/types.hpp"
+#include "ferrow/shared/equipment_slot.hpp"
+#include "ferrow/shared/item_kind.hpp"
+#include "ferrow/shared/proto/item_records.hpp"
+#include "ferrow/ui/contexts.hpp"
+
+// The character's equipment beside the grids: the armour slot, two weapon
+// slots and six quick slots, their layout and drawing, and the slot an item
+// goes to when it is quick-equipped.
+namespace ferrow::ui {
+
+inline constexpr std::size_t kEquipmentSlotCount = 9;
+// The height of the whole slot block.
+inline constexpr float kEquipmentBlockHeight = 262.0f;
+
+struct SlotRect {
+  EquipmentSlot slot = EquipmentSlot::weapon_primary();
+  gfx::Rect rect{};
+  friend constexpr bool operator==(const SlotRect&, const SlotRect&) = default;
+};
+
+// The nine slots in drawing order (primary, secondary, armour, quick 0-5),
+// laid out from the origin (x, y).
+[[nodiscard]] std::array<SlotRect, kEquipmentSlotCount> equipment_slot_rects(float x, float y);
+
+// Draws the nine slots with their items, counts, empty labels and hot-key
+// digits; `target` (where a dragged item would go) is marked over `hovered`.
+// Returns the block height.
+float draw_equipment_slots(const DrawContext& ctx, const proto::EquippedItems& equipment,
+                           const proto::QuickSlotItems& quick, std::optional<EquipmentSlot> hovered,
+                           std::optional<EquipmentSlot> target, float x, float y);
+
+// The slot a quick-equip sends an item of `kind` to; none when it has nowhere to go.
+[[nodiscard]] std::optional<EquipmentSlot> auto_equip_slot(const ItemKind& kind, const proto::QuickSlotItems& quick,
+                                                           const proto::EquippedItems& equipment);
+
+}  // namespace ferrow::ui

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "ferrow/gfx/frame_input.hpp"
+#include "ferrow/shared/vec2.hpp"
+
+// The frame's key and button commands as the top screen receives them.
+namespace ferrow::ui {
+
+enum class InputActionKind : std::uint8_t {
+  Move = 0,
+  Pointer = 1,
+  LeftPress = 2,
+  LeftRelease = 3,
+  KeyR = 4,
+  KeyB = 5,
+  KeyT = 6,
+  RightPress = 7,
+  RightRelease = 8,
+  SlotKey = 9,
+  WeaponKey = 10,
+  KeyTab = 11,
+  KeyE = 12,
+  KeySpace = 13,
+  KeyI = 14,
+  KeyH = 15,
+  KeyP = 16,
+  FunctionKey = 17,
+  KeyM = 18,
+  Wheel = 19,
+  KeyEscape = 20,
+  KeyEnter = 21,
+  KeyO = 22,
+  KeyL = 23,
+  MiddleClick = 24,
+};
+
+// `code` is a small number for the kinds that carry one (slot, weapon,
+// function key, middle-click modifier), 0 otherwise. `value` is the point or
+// vector of Move and Pointer; the wheel movement is `value.x`.
+struct InputAction {
+  InputActionKind kind = InputActionKind::Pointer;
+  std::uint8_t code = 0;
+  Vec2 value;
+  friend constexpr bool operator==(const InputAction&, const InputAction&) = default;
+};
+
+// The function-key codes.
+inline constexpr std::uint8_t kFunctionKeyF12 = 6;
+inline constexpr std::uint8_t kFunctionKeyF11 = 9;
+// The middle-click modifier codes.
+inline constexpr std::uint8_t kMiddleNoModifier = 0;
+inline constexpr std::uint8_t kMiddleShift = 1;
+inline constexpr std::uint8_t kMiddleAlt = 2;
+inline constexpr std::uint8_t kMiddleControl = 3;
+// A wheel movement makes an action only above this magnitude.
+inline constexpr float kWheelThreshold = 0.1f;
+
+// A frame's actions in a fixed-size list, so building and passing them never
+// allocates. Room for every trigger of one frame plus the movement action.
+class InputActionList {
+ public:
+  static constexpr std::size_t kCapacity = 32;
+
+  // Appends; an action past the capacity is dropped (cannot happen with the
+  // triggers of one frame).
+  void push_back(const InputAction& action);
+  // Puts the action in front of all others (the tick's movement action).
+  void push_front(const InputAction& action);
+
+  [[nodiscard]] std::size_t size() const { return size_; }
+  [[nodiscard]] bool empty() const { return size_ == 0; }
+  [[nodiscard]] const InputAction& operator[](std::size_t i) const { return items_[i]; }
+  [[nodiscard]] const InputAction* begin() const { return items_.data(); }
+  [[nodiscard]] const InputAction* end() const { return items_.data() + size_; }
+
+ private:
+  std::array<InputAction, kCapacity> items_{};
+  std::size_t size_ = 0;
+};
+
+// The frame's actions without the movement action, in this order: pointer;
+// left press, left release; R, T, B; right press, right release; E, Space, I,
+// Tab; digits 1 and 2; H, P; digits 3 to 8; M; the wheel; F12, F11; Enter, O,
+// L; middle press; Escape. Pure.
+[[nodiscard]] InputActionList build_input_actions(const gfx::InputSnapshot& input);
+
+}  // namespace ferrow::ui

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/game_screen_api.hpp"
+#include "ferrow/ui/screen.hpp"
+#include "ferrow/ui/screen_kind.hpp"
+
+namespace ferrow::ui {
+
+// The log target of the stack's lines.
+inline constexpr std::string_view kScreenLogTarget = "ferrow_client_lib::screen";
+
+// The screens currently shown, bottom first: normally one Root screen with
+// overlays above it. It also keeps the notices that arrive while no game
+// screen is on the stack. Main thread only.
+class ScreenStack {
+ public:
+  // Server events push overlays; more than this many screens is refused.
+  static constexpr std::size_t kMaxScreens = 32;
+  // Notices waiting for a game screen; the oldest is dropped beyond this.
+  static constexpr std::size_t kMaxPendingToasts = 32;
+
+  ScreenStack() = default;
+  ScreenStack(const ScreenStack&) = delete;
+  ScreenStack& operator=(const ScreenStack&) = delete;
+  ScreenStack(ScreenStack&&) = default;
+  ScreenStack& operator=(ScreenStack&&) = default;
+  ~ScreenStack() = default;
+
+  // Makes `screen` the only screen: every screen is destroyed, bottom first.
+  // An overlay is logged as an error and entered all the same. Queued
+  // notices are kept.
+  void enter_root(std::unique_ptr<Screen> screen);
+  // Pushes `screen` on top (logs a warning on an empty stack). Refused, with
+  // a warning, when the stack is full; answers whether it was pushed.
+  bool push_overlay(std::unique_ptr<Screen> screen);
+  // Removes the top screen; nothing on an empty stack.
+  void pop();
+  [[nodiscard]] bool contains(ScreenKind kind) const;
+  // Removes the highest screen of that kind; answers whether there was one.
+  bool remove_topmost(ScreenKind kind);
+  // Removes every screen of that kind, keeping the others in order; answers
+  // how many were removed.
+  std::size_t remove_all(ScreenKind kind);
+
+  // Hands the notice to the game screen, or queues it until one is on the
+  // stack; the next update hands queued notices over, oldest first.
+  void route_to_game_screen(session::toast_event::Show toast);
+
+  // The per-frame update walk. Every screen is updated, from the top down;
+  // only the top one gets `ctx.has_focus` and the frame's input, the others
+  // the masked input. Then each transition is applied to the screen that
+  // returned it, from the highest position down. On return the context again
+  // carries the frame's input and the focus, for the top screen's input.
+  void update(ScreenContext& ctx, float dt);
+
+  // The draw walk: from the highest opaque screen (the bottom one when all
+  // are transparent) upwards, `draw`, then `draw_foreground` in the same order.
+  void draw(DrawContext& ctx);
+
+  [[nodiscard]] bool empty() const { return screens_.empty(); }
+  [[nodiscard]] std::size_t size() const { return screens_.size(); }
+  // Bottom-first access.
+  [[nodiscard]] Screen& at(std::size_t index) { return *screens_.at(index); }
+  [[nodiscard]] const Screen& at(std::size_t index) const { return *screens_.at(index); }
+  // The top screen; null on an empty stack.
+  [[nodiscard]] Screen* top();
+  [[nodiscard]] const Screen* top() const;
+  // The lowest game screen; null without one.
+  [[nodiscard]] GameScreenApi* game_screen();
+  [[nodiscard]] const GameScreenApi* game_screen() const;
+  // True when any screen takes gameplay input away.
+  [[nodiscard]] bool any_captures_input() const;
+  [[nodiscard]] std::span<const session::toast_event::Show> pending_toasts() const { return pending_toasts_; }
+
+ private:
+  GameScreenApi* topmost_game_screen();
+  void report_dropped_toasts();
+  void deliver_pending_toasts();
+
+  std::vector<std::unique_ptr<Screen>> screens_;
+  std::vector<session::toast_event::Show> pending_toasts_;
+  std::size_t dropped_toasts_ = 0;
+};
+
+}  // namespace ferrow::ui

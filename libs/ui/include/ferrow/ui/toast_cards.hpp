@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ferrow/gfx/canvas.hpp"
+#include "ferrow/gfx/font.hpp"
+#include "ferrow/ui/text_fit.hpp"
+
+namespace ferrow::ui {
+
+// A notice card at the top right of the in-game screen.
+struct ToastCard {
+  std::string title;
+  std::optional<std::string> body;
+  float remaining = 0.0f;  // seconds left; a new card has 3
+  float y = 0.0f;          // the top edge now
+  float target_y = 0.0f;   // where the layout wants the top edge
+  std::uint8_t kind = 0;   // the notice kind (0 to 35): the border colour
+};
+
+inline constexpr std::size_t kToastCardCap = 6;
+inline constexpr float kToastSeconds = 3.0f;
+inline constexpr float kToastCardWidth = 320.0f;
+
+// The stack of notice cards: each slides in from the top, lives three seconds with a
+// short fade in and out and leaves. At most 6, oldest first (the oldest at the top).
+class ToastCards {
+ public:
+  // Adds a card (texts cut to size first), dropping the oldest when 6 are held.
+  void push(std::uint8_t kind, std::string_view title, std::optional<std::string_view> body = {});
+  // Ages the cards, removes expired ones and slides the rest toward their places.
+  void update(float dt);
+  // Draws every card at the right of a window `sw` wide.
+  void draw(gfx::Canvas& canvas, const gfx::Font& font, float sw) const;
+
+  [[nodiscard]] const std::deque<ToastCard>& cards() const { return cards_; }
+
+ private:
+  std::deque<ToastCard> cards_;
+};
+
+// The height of a card: its wrapped title and body with the built-in font.
+[[nodiscard]] float toast_card_height(const ToastCard& card);
+// The card's border colour by notice kind.
+[[nodiscard]] gfx::Color toast_border_colour(std::uint8_t kind);
+// The card's opacity from its remaining time: fading in over 0.2 s, out over 0.3 s.
+[[nodiscard]] float toast_card_alpha(float remaining);
+
+}  // namespace ferrow::ui

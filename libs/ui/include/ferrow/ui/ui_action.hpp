@@ -1,0 +1,293 @@
+#pragma once
+
+#include <utility>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/vec2.hpp"
+
+// The requests screens queue during a frame, carried out by the game loop
+// after the screen pass, and the answers that steer the loop.
+namespace ferrow::ui {
+
+// An intent to move to another instance: the server's target text
+// ("address|ws_address") and token, passed on unchanged.
+using ConnectToInstance = session::client_event::ConnectToInstance;
+
+// What a loading gate must obtain.
+namespace gate_request {
+struct Direct {
+  std::string address;  // host and port of a game server
+  std::string token;
+};
+struct AfterLogin {
+  std::string router_url;
+  std::string access_token;
+  std::string display_name;
+  bool skip_intro_check = false;  // ask for the hideout at once
+};
+struct PendingHideout {
+  session::PendingJson request;  // the running join-hideout request
+};
+struct Match {
+  std::string router_url;
+  std::string access_token;
+  std::string map_type;
+  std::uint8_t loadout = 0;  // 0 the starter loadout, anything else a custom one
+};
+}  // namespace gate_request
+
+using LoadingGateRequest = std::variant<ui::gate_request::Direct, ui::gate_request::AfterLogin,
+                                        ui::gate_request::PendingHideout, ui::gate_request::Match>;
+
+// The action variants, by tag. Variants 28, 29, 30 and 56 carry nothing and
+// do nothing.
+namespace ui_action {
+struct SendGameMessage {
+  proto::ClientMessage message;
+};
+struct SendSessionCommand {
+  proto::ClientMessage message;
+};
+struct OpenControlsHelp {};
+struct OpenExpeditionLaunch {};
+struct OpenOperationsTerminal {};
+struct OpenMissionTracker {};
+struct OpenHackTerminal {
+  std::uint64_t entity = 0;
+};
+struct OpenCraftingBench {
+  std::uint64_t entity = 0;
+};
+struct ToggleInventory {};
+struct OpenContainer {
+  std::uint64_t entity = 0;
+};
+struct OpenRecycler {
+  std::uint64_t entity = 0;
+};
+struct SendMessage45 {
+  std::uint32_t value = 0;
+};
+struct SendMessage46 {
+  std::uint32_t value = 0;
+};
+struct CloseTop {};
+struct Escape {};
+struct OpenPauseMenu {};
+struct ExitGame {};
+struct LogOut {};
+struct ToggleMinimap {};
+struct AdoptConnection {
+  session::TransportPtr transport;
+};
+struct CancelLoadingGate {};
+struct BackToSignIn {};
+struct ConnectDirect {
+  std::string address;
+  std::string token;
+};
+struct SignedIn {
+  std::string access_token;
+  std::string display_name;
+  std::string router_url;
+};
+struct StartTrainingGuest {
+  std::string access_token;
+  std::string display_name;
+  std::string router_url;
+};
+struct StartMatch {
+  std::string map_type;
+  std::uint8_t loadout = 0;
+};
+struct ShowToast {
+  std::optional<std::string> body;
+  std::string text;
+  std::uint8_t kind = 0;
+};
+struct SendCommand2 {};
+struct Unused28 {};
+struct Unused29 {};
+struct Unused30 {};
+struct OpenAccountUpgrade {};
+struct OpenAccountSettings {};
+struct AccountUpdated {
+  std::string access_token;
+  std::string display_name;
+};
+struct DismissRecap {};
+struct ShowTutorialChoice {
+  std::string access_token;
+  std::string display_name;
+  std::string router_url;
+  bool is_guest = false;
+};
+struct SkipTutorial {
+  std::string access_token;
+  std::string display_name;
+  std::string router_url;
+  bool is_guest = false;
+};
+struct StartTraining {
+  std::string access_token;
+  std::string display_name;
+  std::string router_url;
+};
+struct ToggleSocial {};
+struct CloseSocial {};
+struct SendGameChat {
+  std::string text;
+  std::uint8_t flag = 0;
+};
+struct SocialSendChat {
+  std::string content;
+  proto::ChatTarget target;
+};
+struct SocialAcceptInvite {
+  std::uint64_t invite_id = 0;
+};
+struct SocialDeclineInvite {
+  std::uint64_t invite_id = 0;
+};
+struct SocialCancelInvite {
+  std::uint64_t invite_id = 0;
+};
+struct SocialInvitePlayer {
+  std::uint64_t player_id = 0;
+};
+struct SocialKickMember {
+  std::uint64_t player_id = 0;
+};
+struct SocialPromoteMember {
+  std::uint64_t player_id = 0;
+};
+struct SocialLeaveParty {};
+struct SocialDisbandParty {};
+struct SocialSendFriendRequest {
+  std::string name;
+};
+struct SocialAcceptFriendRequest {
+  std::uint64_t request_id = 0;
+};
+struct SocialDeclineFriendRequest {
+  std::uint64_t request_id = 0;
+};
+struct SocialRemoveFriend {
+  std::uint64_t friend_id = 0;
+};
+struct SocialSearchPlayers {
+  std::string query;
+};
+struct SocialClearSearch {};
+struct Unused56 {};
+struct SocialInviteToHideout {
+  std::uint64_t player_id = 0;
+};
+struct JoinLeaderHideout {};
+struct PlacePing {
+  std::uint8_t kind = 0;
+  Vec2 position;
+};
+struct LeaveLeaderHideout {};
+struct SocialListOnlinePlayers {};
+struct ApplySettings {
+  std::uint8_t first = 0;
+  std::uint8_t second = 0;
+};
+struct OpenSettings {};
+struct EnterGame {};
+// Skips the training zone for good: the hideout gate without a second intro
+// check, keeping the guest flag and the social session as they are.
+struct StartInShip {
+  std::string access_token;
+  std::string display_name;
+  std::string router_url;
+  bool is_guest = false;
+};
+// The account settings changed the display name on the account service.
+struct DisplayNameChanged {
+  std::string name;
+};
+}  // namespace ui_action
+
+// The alternative index is the action's tag.
+using UiActionVariant = std::variant<
+    ui::ui_action::SendGameMessage, ui::ui_action::SendSessionCommand, ui::ui_action::OpenControlsHelp,
+    ui::ui_action::OpenExpeditionLaunch, ui::ui_action::OpenOperationsTerminal,
+    ui::ui_action::OpenMissionTracker, ui::ui_action::OpenHackTerminal, ui::ui_action::OpenCraftingBench,
+    ui::ui_action::ToggleInventory, ui::ui_action::OpenContainer, ui::ui_action::OpenRecycler,
+    ui::ui_action::SendMessage45, ui::ui_action::SendMessage46, ui::ui_action::CloseTop,
+    ui::ui_action::Escape, ui::ui_action::OpenPauseMenu, ui::ui_action::ExitGame, ui::ui_action::LogOut,
+    ui::ui_action::ToggleMinimap, ui::ui_action::AdoptConnection, ui::ui_action::CancelLoadingGate,
+    ui::ui_action::BackToSignIn, ui::ui_action::ConnectDirect, ui::ui_action::SignedIn,
+    ui::ui_action::StartTrainingGuest, ui::ui_action::StartMatch, ui::ui_action::ShowToast,
+    ui::ui_action::SendCommand2, ui::ui_action::Unused28, ui::ui_action::Unused29, ui::ui_action::Unused30,
+    ui::ui_action::OpenAccountUpgrade, ui::ui_action::OpenAccountSettings, ui::ui_action::AccountUpdated,
+    ui::ui_action::DismissRecap, ui::ui_action::ShowTutorialChoice, ui::ui_action::SkipTutorial,
+    ui::ui_action::StartTraining, ui::ui_action::ToggleSocial, ui::ui_action::CloseSocial,
+    ui::ui_action::SendGameChat, ui::ui_action::SocialSendChat, ui::ui_action::SocialAcceptInvite,
+    ui::ui_action::SocialDeclineInvite, ui::ui_action::SocialCancelInvite, ui::ui_action::SocialInvitePlayer,
+    ui::ui_action::SocialKickMember, ui::ui_action::SocialPromoteMember, ui::ui_action::SocialLeaveParty,
+    ui::ui_action::SocialDisbandParty, ui::ui_action::SocialSendFriendRequest,
+    ui::ui_action::SocialAcceptFriendRequest, ui::ui_action::SocialDeclineFriendRequest,
+    ui::ui_action::SocialRemoveFriend, ui::ui_action::SocialSearchPlayers, ui::ui_action::SocialClearSearch,
+    ui::ui_action::Unused56, ui::ui_action::SocialInviteToHideout, ui::ui_action::JoinLeaderHideout,
+    ui::ui_action::PlacePing, ui::ui_action::LeaveLeaderHideout, ui::ui_action::SocialListOnlinePlayers,
+    ui::ui_action::ApplySettings, ui::ui_action::OpenSettings, ui::ui_action::EnterGame,
+    ui::ui_action::StartInShip, ui::ui_action::DisplayNameChanged>;
+
+inline constexpr std::size_t kUiActionCount = 67;
+static_assert(std::variant_size_v<UiActionVariant> == kUiActionCount);
+
+// One queued request. A screen builds it, the frame's list owns it and the
+// handler consumes it; it is moved, never copied.
+class UiAction {
+ public:
+  template <class T>
+    requires(!std::is_same_v<std::remove_cvref_t<T>, UiAction> && std::is_constructible_v<UiActionVariant, T &&>)
+  UiAction(T&& action)  // NOLINT(google-explicit-constructor): actions are queued as `push_back(ui_action::X{})`
+      : value_(std::forward<T>(action)) {}
+
+  // Moving and destroying touch every alternative: compiled once, in the library.
+  UiAction(UiAction&&) noexcept;
+  UiAction& operator=(UiAction&&) noexcept;
+  UiAction(const UiAction&) = delete;
+  UiAction& operator=(const UiAction&) = delete;
+  ~UiAction();
+
+  [[nodiscard]] std::uint8_t tag() const { return static_cast<std::uint8_t>(value_.index()); }
+  [[nodiscard]] const UiActionVariant& value() const { return value_; }
+  [[nodiscard]] UiActionVariant& value() { return value_; }
+  template <class T>
+  [[nodiscard]] const T* get_if() const {
+    return std::get_if<T>(&value_);
+  }
+
+ private:
+  UiActionVariant value_;
+};
+
+// The handler's answer for one action.
+namespace ui_outcome {
+struct Continue {};
+// Drop the rest of the frame's actions and end the program.
+struct Quit {};
+// After the frame's actions, start a move to this instance.
+struct Transition {
+  ConnectToInstance intent;
+};
+}  // namespace ui_outcome
+
+using UiOutcome = std::variant<ui::ui_outcome::Continue, ui::ui_outcome::Quit, ui::ui_outcome::Transition>;
+
+}  // namespace ferrow::ui

@@ -1,0 +1,45 @@
+#include "ferrow/ui/contexts.hpp"
+
+namespace ferrow::ui {
+namespace {
+
+const gfx::TextInput& no_input() {
+  static const gfx::TextInput kNone;
+  return kNone;
+}
+
+}  // namespace
+
+const gfx::TextInput& ScreenContext::input() const {
+  return text != nullptr ? *text : no_input();
+}
+
+DrawContext draw_context_from(gfx::Canvas& canvas, const RenderState& render, float dt) {
+  DrawContext ctx{.canvas = canvas, .render = render};
+  ctx.party_markers = render.party_markers;
+  ctx.ping_markers = render.ping_markers;
+  ctx.snapshot = render.snapshot.get();
+  ctx.map = render.map.get();
+  ctx.camera = &render.camera;
+  ctx.shared_list = render.shared_list;
+  ctx.link_status = &render.link_status;
+  ctx.tile_map = &render.tile_map;
+  ctx.explored_cells = render.explored_cells;
+  ctx.map_revision = render.map_revision;
+  ctx.roster = render.roster;
+  if (render.display_name) ctx.display_name = *render.display_name;
+  ctx.social_snapshot = render.social_snapshot ? &*render.social_snapshot : nullptr;
+  ctx.pending_count = render.pending_count;
+  ctx.fps = render.fps;
+  ctx.dt = dt;
+  ctx.transition_active = render.transition_active;
+  ctx.scripted_view = render.scripted_view;
+  ctx.showing_recap = render.showing_recap;
+  ctx.is_guest = render.is_guest;
+  ctx.hideout_idle = render.hideout_idle;
+  ctx.input_captured = render.input_captured;
+  ctx.movement_mode = render.movement_mode;
+  return ctx;
+}
+
+}  // namespace ferrow::ui

@@ -1,0 +1,173 @@
+#include "ferrow/ui/dialogs.hpp"
+#include <utility>
+
+#include <string_view>
+#include <vector>
+
+#include "ferrow/ui/text_fit.hpp"
+
+namespace ferrow::ui {
+namespace {
+
+using gfx::Color;
+
+constexpr float kOutline = 2.0f;
+
+// The notice box.
+constexpr float kMessageWidth = 460.0f;
+constexpr float kMessageHeight = 140.0f;
+constexpr float kMessageTextSize = 18.0f;
+constexpr float kMessageTextTop = 40.0f;
+constexpr Color kMessageFill{0.039f, 0.039f, 0.059f, 0.94f};
+constexpr Color kMessageHighlight{0.784f, 0.314f, 0.314f, 1.0f};
+constexpr Color kMessageNormal{0.314f, 0.863f, 0.392f, 1.0f};
+constexpr gfx::Rect kOkButtonRect{0.0f, 0.0f, 100.0f, 32.0f};
+
+// The question box and its buttons.
+constexpr float kConfirmWidth = 450.0f;
+constexpr float kConfirmHeight = 220.0f;
+constexpr float kConfirmButtonWidth = 120.0f;
+constexpr float kConfirmButtonHeight = 32.0f;
+constexpr float kCancelLeft = 99.0f;   // from the box's left edge
+constexpr float kConfirmLeft = 231.0f;
+constexpr float kButtonsTop = 172.0f;  // from the box's top edge
+constexpr float kTitleSize = 18.0f;
+constexpr float kTitleTop = 20.0f;
+constexpr float kBodySize = 14.0f;
+constexpr float kBodyWidth = 370.0f;
+constexpr float kBodyTop = 65.0f;
+constexpr float kBodyLineHeight = 18.0f;
+constexpr Color kVeil{0.0f, 0.0f, 0.0f, 0.7f};
+constexpr Color kConfirmFill{0.059f, 0.059f, 0.098f, 1.0f};
+constexpr Color kConfirmBorder{0.235f, 0.353f, 0.627f, 1.0f};
+constexpr Color kBodyColor{0.784f, 0.784f, 0.831f, 1.0f};
+constexpr std::string_view kLineMark = "\xE2\x80\xA6";  // "…"
+
+gfx::Point confirm_box_origin(gfx::Point screen) {
+  return {(screen.x - kConfirmWidth) / 2.0f, (screen.y - kConfirmHeight) / 2.0f};
+}
+
+Button dialog_button(std::string label, gfx::Rect rect, ButtonStyle style) {
+  Button button;
+  button.label = std::move(label);
+  button.rect = rect;
+  button.style = style;
+  return button;
+}
+
+// Hover follows the pointer on an enabled button; a button the pointer left is no
+// longer selected.
+void track_pointer(Button& button, gfx::Point pointer) {
+  button.hovered = button.enabled && rect_contains(button.rect, pointer);
+  if (!button.hovered) button.selected = false;
+}
+
+// The message's lines, the last of at most `max_lines` ending in "…" when more
+// would follow (cut so that it still fits the width where a cut can make it fit).
+std::vector<std::string> bounded_lines(const TextMeasure& measure, std::string_view text, float size,
+                                       float max_width, std::size_t max_lines) {
+  std::vector<std::string> lines = wrap_text(measure, text, size, max_width);
+  if (lines.size() <= max_lines) return lines;
+  lines.resize(max_lines);
+  std::string& last = lines.back();
+  const std::uint16_t px = text_pixel_size(size);
+  last.append(kLineMark);
+  if (measure.width(last, px) > max_width) {
+    last.resize(last.size() - kLineMark.size());
+    const float available = max_width - measure.width(kLineMark, px);
+    const std::string_view kept = longest_fitting_prefix(measure, last, available, px);
+    if (!kept.empty()) last.resize(kept.size());
+    last.append(kLineMark);
+  }
+  return lines;
+}
+
+}  // namespace
+
+MessageDialog::MessageDialog(std::string message_text)
+    : message(std::move(message_text)), ok_button(dialog_button("OK", kOkButtonRect, ButtonStyle::Green)) {}
+
+void MessageDialog::draw(gfx::Canvas& canvas, const gfx::Font& font, const gfx::Rect& area) const {
+  const gfx::Rect box{area.x + (area.w - kMessageWidth) / 2.0f, area.y + (area.h - kMessageHeight) / 2.0f,
+                      kMessageWidth, kMessageHeight};
+  canvas.draw_rect(box, kMessageFill);
+  const Color frame = highlight ? kMessageHighlight : kMessageNormal;
+  canvas.draw_rect_outline(box, kOutline, frame);
+  const std::uint16_t px = text_pixel_size(kMessageTextSize);
+  const gfx::TextMetrics metrics = canvas.measure_text(message, font, px);
+  canvas.draw_text(message,
+                   {box.x + (kMessageWidth - metrics.width) / 2.0f, box.y + kMessageTextTop + metrics.height / 2.0f},
+                   font, px, frame);
+  draw_button(canvas, font, ok_button);
+}
+
+ConfirmDialog::ConfirmDialog(std::string title_text, std::string message_text, std::string confirm_label,
+                             ButtonStyle confirm_style)
+    : title(std::move(title_text)),
+      message(std::move(message_text)),
+      confirm_button(dialog_button(std::move(confirm_label), {0.0f, 0.0f, kConfirmButtonWidth, kConfirmButtonHeight},
+                                   confirm_style)),
+      cancel_button(dialog_button("CANCEL", {0.0f, 0.0f, kConfirmButtonWidth, kConfirmButtonHeight},
+                                  ButtonStyle::Grey)) {}
+
+void ConfirmDialog::update(bool left_pressed, std::span<const gfx::Key> keys_in_order, gfx::Point pointer,
+                           gfx::Point screen) {
+  if (decided()) return;
+  const gfx::Point box = confirm_box_origin(screen);
+  cancel_button.rect = {box.x + kCancelLeft, box.y + kButtonsTop, kConfirmButtonWidth, kConfirmButtonHeight};
+  confirm_button.rect = {box.x + kConfirmLeft, box.y + kButtonsTop, kConfirmButtonWidth, kConfirmButtonHeight};
+  track_pointer(cancel_button, pointer);
+  track_pointer(confirm_button, pointer);
+
+  for (const gfx::Key key : keys_in_order) {
+    if (key == gfx::Key::Space || key == gfx::Key::Return) {
+      result = ConfirmResult::Confirmed;
+      return;
+    }
+    if (key == gfx::Key::Escape) {
+      result = ConfirmResult::Cancelled;
+      return;
+    }
+  }
+
+  if (!left_pressed) return;
+  if (confirm_button.hovered) {
+    confirm_button.selected = true;
+    result = ConfirmResult::Confirmed;
+  } else if (cancel_button.hovered) {
+    cancel_button.selected = true;
+    result = ConfirmResult::Cancelled;
+  } else if (!rect_contains({box.x, box.y, kConfirmWidth, kConfirmHeight}, pointer)) {
+    result = ConfirmResult::Cancelled;
+  }
+}
+
+void ConfirmDialog::draw(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen) const {
+  if (decided()) return;
+  const gfx::Point box = confirm_box_origin(screen);
+  canvas.draw_rect({0.0f, 0.0f, screen.x, screen.y}, kVeil);
+  const gfx::Rect frame{box.x, box.y, kConfirmWidth, kConfirmHeight};
+  canvas.draw_rect(frame, kConfirmFill);
+  canvas.draw_rect_outline(frame, kOutline, kConfirmBorder);
+
+  const std::uint16_t title_px = text_pixel_size(kTitleSize);
+  const gfx::TextMetrics title_metrics = canvas.measure_text(title, font, title_px);
+  canvas.draw_text(title,
+                   {box.x + (kConfirmWidth - title_metrics.width) / 2.0f, box.y + kTitleTop + title_metrics.height},
+                   font, title_px, gfx::kWhite);
+
+  const std::uint16_t body_px = text_pixel_size(kBodySize);
+  const std::vector<std::string> lines =
+      bounded_lines(FontMeasure(font), message, kBodySize, kBodyWidth, kMaxMessageLines);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const float width = canvas.measure_text(lines[i], font, body_px).width;
+    canvas.draw_text(lines[i],
+                     {box.x + (kConfirmWidth - width) / 2.0f, box.y + kBodyTop + kBodyLineHeight * static_cast<float>(i)},
+                     font, body_px, kBodyColor);
+  }
+
+  draw_button(canvas, font, cancel_button);
+  draw_button(canvas, font, confirm_button);
+}
+
+}  // namespace ferrow::ui

@@ -1,0 +1,67 @@
+#include "ferrow/ui/form_field.hpp"
+
+#include "ferrow/shared/utf8.hpp"
+
+namespace ferrow::ui::account {
+namespace {
+
+constexpr char32_t kFirstPrintable = 0x20;
+constexpr char32_t kFirstC1Control = 0x7F;  // DEL, then the C1 controls
+constexpr char32_t kLastC1Control = 0x9F;
+// No UTF-8 sequence is longer than this.
+constexpr std::size_t kMaxSequenceBytes = 4;
+
+bool is_control(char32_t ch) {
+  return ch < kFirstPrintable || (ch >= kFirstC1Control && ch <= kLastC1Control);
+}
+
+bool is_continuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
+}
+
+std::size_t sequence_length(unsigned char lead) {
+  if (lead >= 0xF0U) return 4;
+  if (lead >= 0xE0U) return 3;
+  if (lead >= 0xC0U) return 2;
+  return 1;
+}
+
+// Removes the last character: its whole UTF-8 sequence when the entry ends in
+// one, else (ill-formed bytes of a pre-filled entry) the last byte.
+void remove_last_character(std::string& entry) {
+  if (entry.empty()) return;
+  std::size_t start = entry.size() - 1;
+  while (start > 0 && entry.size() - start < kMaxSequenceBytes && is_continuation(entry[start])) --start;
+  const std::size_t length = entry.size() - start;
+  if (is_continuation(entry[start]) || sequence_length(static_cast<unsigned char>(entry[start])) != length) {
+    start = entry.size() - 1;
+  }
+  entry.erase(start);
+}
+
+}  // namespace
+
+void advance_caret(Caret& caret, float dt) {
+  caret.timer += dt;
+  if (caret.timer >= kCaretBlinkSeconds) {
+    caret.timer = 0.0f;
+    caret.visible = !caret.visible;
+  }
+}
+
+void apply_typed_text(std::string& entry, std::size_t limit, const gfx::TextInput& input) {
+  std::string encoded;
+  for (const char32_t ch : input.chars) {
+    if (is_control(ch)) continue;
+    encoded.clear();
+    append_utf8(encoded, ch);
+    if (entry.size() + encoded.size() <= limit) entry += encoded;
+  }
+  if (input.backspace) remove_last_character(entry);
+}
+
+std::string masked(std::string_view entry) {
+  return std::string(entry.size(), '*');
+}
+
+}  // namespace ferrow::ui::account

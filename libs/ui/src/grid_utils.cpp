@@ -1,0 +1,416 @@
+#include "ferrow/ui/grid_utils.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "ferrow/renderer/icons/icon_texture.hpp"
+#include "ferrow/shared/item_def.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/saturating.hpp"
+#include "ferrow/shared/wire/types.hpp"
+#include "ferrow/ui/item_text.hpp"
+
+namespace ferrow::ui {
+namespace {
+
+using render::icons::IconRect;
+using render::icons::ItemIconSheet;
+using render::icons::WearOverlay;
+
+constexpr gfx::Color kCellFill{0.059f, 0.059f, 0.098f, 1.0f};
+constexpr gfx::Color kCellOutline{0.165f, 0.165f, 0.227f, 1.0f};
+constexpr gfx::Color kRequiredFill{1.0f, 0.78f, 0.22f, 0.28f};
+constexpr float kItemFillAlpha = 40.0f / 255.0f;
+constexpr gfx::Color kCountColour{0.902f, 0.784f, 0.196f, 1.0f};
+constexpr gfx::Color kDragSourceFill{0.0f, 0.0f, 0.0f, 0.59f};
+constexpr gfx::Color kPreviewFill{0.314f, 0.863f, 0.392f, 0.2f};
+constexpr gfx::Color kPreviewOutline{0.314f, 0.863f, 0.392f, 0.71f};
+constexpr gfx::Color kHighlightItem{0.902f, 0.784f, 0.196f, 1.0f};
+constexpr gfx::Color kHighlightCell{0.902f, 0.784f, 0.196f, 0.71f};
+constexpr gfx::Color kWearTint{0.0f, 0.0f, 0.0f, 0.35f};
+constexpr gfx::Color kGhostFill{0.157f, 0.157f, 0.251f, 0.78f};
+constexpr gfx::Color kGhostOutline{0.392f, 0.784f, 1.0f, 1.0f};
+constexpr float kMarkThickness = 2.0f;
+constexpr std::uint16_t kLabelSize = 12;
+constexpr float kLabelDrop = 6.0f;
+constexpr std::uint16_t kCountSize = 10;
+constexpr float kCountRight = 16.0f;
+constexpr float kCountBottom = 5.0f;
+constexpr std::uint16_t kGhostTextSize = 18;
+constexpr gfx::Rect kGhostBox{-5.0f, -20.0f, 150.0f, 25.0f};
+constexpr float kOverlayCellPixels = static_cast<float>(render::icons::kIconCellPixels);
+
+constexpr std::array<GradeStyle, 5> kRarityStyles{{
+    {{200.0f / 255.0f, 200.0f / 255.0f, 200.0f / 255.0f, 1.0f}, 1.0f},
+    {{30.0f / 255.0f, 200.0f / 255.0f, 30.0f / 255.0f, 1.0f}, 2.0f},
+    {{60.0f / 255.0f, 120.0f / 255.0f, 1.0f, 1.0f}, 2.0f},
+    {{180.0f / 255.0f, 60.0f / 255.0f, 1.0f, 1.0f}, 2.0f},
+    {{1.0f, 165.0f / 255.0f, 0.0f, 1.0f}, 2.0f},
+}};
+
+gfx::Color with_alpha(gfx::Color colour, float alpha) {
+  colour.a = alpha;
+  return colour;
+}
+
+gfx::Point cell_corner(float ox, float oy, unsigned col, unsigned row) {
+  return {ox + kGridPitch * static_cast<float>(col), oy + kGridPitch * static_cast<float>(row)};
+}
+
+gfx::Rect cell_rect(float ox, float oy, unsigned col, unsigned row) {
+  const gfx::Point corner = cell_corner(ox, oy, col, row);
+  return {corner.x, corner.y, kGridCellSize, kGridCellSize};
+}
+
+gfx::Rect mark_rect(float ox, float oy, unsigned col, unsigned row) {
+  const gfx::Point corner = cell_corner(ox, oy, col, row);
+  return {corner.x - 1.0f, corner.y - 1.0f, kGridPitch, kGridPitch};
+}
+
+// Calls `fn(dx, dy)` for every covered cell of `shape`, rows top to bottom.
+template <class Fn>
+void for_each_covered(const ItemShape& shape, Fn&& fn) {
+  for (unsigned dy = 0; dy < shape.height(); ++dy) {
+    for (unsigned dx = 0; dx < shape.width(); ++dx) {
+      if (shape.covers(dx, dy)) fn(dx, dy);
+    }
+  }
+}
+
+// The cells [first, last) of one axis whose boxes meet the visible span
+// [0, extent) of the canvas, for a grid starting at `origin` of `count` cells.
+struct CellSpan {
+  unsigned first = 0;
+  unsigned last = 0;
+};
+
+CellSpan visible_cells(float origin, float extent, std::uint8_t count) {
+  // Cell i spans origin + 42 i .. origin + 42 i + 40; NaN converts to 0.
+  const float first = std::floor((0.0f - origin - kGridCellSize) / kGridPitch) + 1.0f;
+  const float last = std::ceil((extent - origin) / kGridPitch);
+  const unsigned lo = std::clamp<std::int64_t>(saturating_cast<std::int64_t>(first), 0, count);
+  const unsigned hi = std::clamp<std::int64_t>(saturating_cast<std::int64_t>(last), 0, count);
+  return {lo, std::max(lo, hi)};
+}
+
+// The sheet's icon rectangle of a kind and the texture to draw it with.
+struct IconSource {
+  gfx::Texture texture;
+  IconRect rect;
+};
+
+std::optional<IconSource> icon_source(const DrawContext& ctx, const ItemKind& kind) {
+  if (ctx.icon_sheet == nullptr) return std::nullopt;
+  const std::optional<IconRect> rect = render::icons::item_icon_rect(*ctx.icon_sheet, kind);
+  if (!rect) return std::nullopt;
+  std::optional<gfx::Texture> texture = sheet_texture(ctx);
+  if (!texture) return std::nullopt;
+  return IconSource{*texture, *rect};
+}
+
+gfx::Rect source_rect(const IconRect& rect) {
+  return {static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.w),
+          static_cast<float>(rect.h)};
+}
+
+// The three-letter code of a kind, or "?" without a definition.
+std::string_view item_code(const ItemKind& kind) {
+  const ItemDef* def = item_def(kind);
+  return def != nullptr ? def->code : std::string_view("?");
+}
+
+void draw_fallback_label(const DrawContext& ctx, const GridItem& item, const ItemShape& shape, gfx::Point corner,
+                         gfx::Color colour) {
+  float sum_x = 0.0f;
+  float sum_y = 0.0f;
+  unsigned cells = 0;
+  for_each_covered(shape, [&](unsigned dx, unsigned dy) {
+    sum_x += corner.x + kGridPitch * static_cast<float>(dx) + kGridCellSize / 2.0f;
+    sum_y += corner.y + kGridPitch * static_cast<float>(dy) + kGridCellSize / 2.0f;
+    ++cells;
+  });
+  gfx::Point centre{corner.x + kGridCellSize / 2.0f, corner.y + kGridCellSize / 2.0f};
+  if (cells > 0) centre = {sum_x / static_cast<float>(cells), sum_y / static_cast<float>(cells)};
+  const std::string_view code = item_code(item.kind);
+  const gfx::Font& font = widget_font(ctx);
+  const float width = ctx.canvas.measure_text(code, font, kLabelSize).width;
+  ctx.canvas.draw_text(code, {centre.x - width / 2.0f, centre.y + kLabelDrop}, font, kLabelSize, colour);
+}
+
+void draw_item(const DrawContext& ctx, const GridItem& item, const ShapeCache& cache, const GridDragState* drag,
+               float ox, float oy, std::uint8_t container) {
+  gfx::Canvas& canvas = ctx.canvas;
+  const ItemShape shape = grid_item_shape(item, &cache);
+  const GradeStyle style = grade_style(item);
+  const bool required = ctx.required_item_kinds != nullptr && ctx.required_item_kinds->contains(item.kind);
+  const gfx::Point corner = cell_corner(ox, oy, item.x, item.y);
+  for_each_covered(shape, [&](unsigned dx, unsigned dy) {
+    const gfx::Rect cell = cell_rect(ox, oy, item.x + dx, item.y + dy);
+    canvas.draw_rect(cell, with_alpha(style.colour, kItemFillAlpha));
+    if (required) canvas.draw_rect(cell, kRequiredFill);
+    canvas.draw_rect_outline(cell, style.border, style.colour);
+  });
+  const gfx::Rect box{corner.x, corner.y, kGridPitch * static_cast<float>(shape.width()),
+                      kGridPitch * static_cast<float>(shape.height())};
+  if (const std::optional<IconSource> icon = icon_source(ctx, item.kind)) {
+    canvas.draw_texture(icon->texture, box, {.source = source_rect(icon->rect)});
+    if (const std::optional<WearOverlay> wear = wear_overlay_for(item_condition(item.state))) {
+      draw_wear_overlay(canvas, icon->texture, *ctx.icon_sheet, *wear, box);
+    }
+  } else {
+    const gfx::Color label = item.grade.has_value() ? style.colour : gfx::kWhite;
+    draw_fallback_label(ctx, item, shape, corner, label);
+  }
+  if (item.count > 1) {
+    canvas.draw_text(std::to_string(item.count),
+                     {box.x + box.w - kCountRight, box.y + box.h - kCountBottom}, widget_font(ctx), kCountSize,
+                     kCountColour);
+  }
+  if (drag != nullptr && drag->dragging && drag->dragging->source == container &&
+      drag->dragging->origin_x == item.x && drag->dragging->origin_y == item.y) {
+    for_each_covered(shape, [&](unsigned dx, unsigned dy) {
+      canvas.draw_rect(cell_rect(ox, oy, item.x + dx, item.y + dy), kDragSourceFill);
+    });
+  }
+}
+
+void draw_drop_preview(const DrawContext& ctx, const InventoryGrid& grid, const GridDragItem& dragged, float ox,
+                       float oy) {
+  const std::optional<GridCell> cell =
+      grid_cell_at(grid.width, grid.height, dragged.pointer_x, dragged.pointer_y, ox, oy);
+  if (!cell || dragged.rotated_shape.mask() == 0) return;
+  for_each_covered(dragged.rotated_shape, [&](unsigned dx, unsigned dy) {
+    ctx.canvas.draw_rect(cell_rect(ox, oy, cell->x + dx, cell->y + dy), kPreviewFill);
+    ctx.canvas.draw_rect_outline(mark_rect(ox, oy, cell->x + dx, cell->y + dy), kMarkThickness, kPreviewOutline);
+  });
+}
+
+void draw_highlight(const DrawContext& ctx, const InventoryGrid& grid, GridHighlight at, float ox, float oy) {
+  if (const GridItem* item = grid.item_at(at.col, at.row)) {
+    for_each_covered(grid_item_shape(*item), [&](unsigned dx, unsigned dy) {
+      ctx.canvas.draw_rect_outline(mark_rect(ox, oy, item->x + dx, item->y + dy), kMarkThickness, kHighlightItem);
+    });
+    return;
+  }
+  ctx.canvas.draw_rect_outline(mark_rect(ox, oy, at.col, at.row), kMarkThickness, kHighlightCell);
+}
+
+GridMoveRequest send(proto::ClientMessage message) {
+  return UiAction(ui::ui_action::SendGameMessage{std::move(message)});
+}
+
+// The move message for a drag from `source` released on `target` at `cell`;
+// none where the table gives nothing.
+std::optional<GridMoveRequest> move_request(const GridDragItem& drag, std::uint8_t target, GridCell cell,
+                                            std::uint8_t tab) {
+  const GridCell origin{drag.origin_x, drag.origin_y};
+  const auto rotation = *wire::BoundedIndex<4>::from(drag.rotation % 4u);
+  if (target == kDropPane) {
+    if (drag.source == kDropPane) return std::nullopt;
+    return DropPaneRequest{drag.count, drag.origin_x, drag.origin_y, drag.source, cell};
+  }
+  const proto::GridPoint to{cell.x, cell.y};
+  const proto::GridCell from_cell{origin.x, origin.y};
+  if (drag.source == kFirstGrid && target == kFirstGrid) {
+    if (cell == origin) return std::nullopt;
+    return send(proto::client_msg::GridMove{from_cell, proto::GridCell{cell.x, cell.y}, rotation});
+  }
+  if (drag.source == kFirstGrid && target == kSecondGrid) {
+    return send(proto::client_msg::CargoMoveA{from_cell, drag.count, tab, to, rotation});
+  }
+  if (drag.source == kSecondGrid && target == kFirstGrid) {
+    return send(proto::client_msg::CargoMoveB{from_cell, drag.count, tab, to, rotation});
+  }
+  if (drag.source == kSecondGrid && target == kSecondGrid) {
+    if (cell == origin) return std::nullopt;
+    return send(proto::client_msg::PaneMove{origin.x, origin.y, cell.x, cell.y, rotation, tab});
+  }
+  return std::nullopt;
+}
+
+// The first view whose cells hold the point, with the cell.
+struct ViewHit {
+  const GridView* view = nullptr;
+  GridCell cell;
+};
+
+std::optional<ViewHit> view_at(const std::vector<GridView>& views, float px, float py) {
+  for (const GridView& view : views) {
+    if (const std::optional<GridCell> cell = grid_cell_at(view.width, view.height, px, py, view.origin_x,
+                                                          view.origin_y)) {
+      return ViewHit{&view, *cell};
+    }
+  }
+  return std::nullopt;
+}
+
+void pick_up(GridDragState& state, const gfx::TextInput& input) {
+  const std::optional<ViewHit> hit = view_at(state.views, input.pointer_x, input.pointer_y);
+  if (!hit || hit->view->grid == nullptr) return;
+  const GridItem* item = hit->view->grid->item_at(hit->cell.x, hit->cell.y);
+  if (item == nullptr) return;
+  GridDragItem picked;
+  picked.label = graded_item_name(*item);
+  picked.kind = item->kind;
+  picked.shape = item_shape(item->kind);
+  picked.count = item->count;
+  picked.pointer_x = input.pointer_x;
+  picked.pointer_y = input.pointer_y;
+  picked.origin_x = item->x;
+  picked.origin_y = item->y;
+  picked.source = hit->view->container;
+  picked.rotation = item->rotation;
+  state.pressed = std::move(picked);
+}
+
+}  // namespace
+
+GradeStyle grade_style(const GridItem& item) {
+  if (item.grade.has_value()) return kRarityStyles[static_cast<std::size_t>(*item.grade)];
+  const ItemDef* def = item_def(item.kind);
+  if (def == nullptr) return kRarityStyles[0];
+  return kRarityStyles[std::min<std::size_t>(static_cast<std::size_t>(def->rarity), kRarityStyles.size() - 1)];
+}
+
+std::optional<WearOverlay> wear_overlay_for(std::optional<float> condition_percent) {
+  if (!condition_percent || std::isnan(*condition_percent)) return std::nullopt;
+  return render::icons::wear_overlay_for_condition(std::clamp(*condition_percent, 0.0f, 100.0f));
+}
+
+void draw_wear_overlay(gfx::Canvas& canvas, const gfx::Texture& texture, const ItemIconSheet& sheet,
+                       WearOverlay overlay, const gfx::Rect& box) {
+  const render::icons::IconOrigin origin = sheet.wear_overlays[static_cast<std::size_t>(overlay)];
+  const gfx::Rect source{static_cast<float>(origin.x), static_cast<float>(origin.y), kOverlayCellPixels,
+                         kOverlayCellPixels};
+  canvas.draw_texture(texture, box, {.source = source, .tint = kWearTint});
+}
+
+std::optional<gfx::Texture> sheet_texture(const DrawContext& ctx) {
+  if (ctx.icon_sheet == nullptr) return std::nullopt;
+  Result<gfx::Texture> texture = render::icons::icon_texture(*ctx.icon_sheet, ctx.canvas);
+  if (!texture.ok()) return std::nullopt;
+  return std::move(texture).value();
+}
+
+const gfx::Font& widget_font(const DrawContext& ctx) {
+  static const gfx::Font ui_font = gfx::Font::ui();
+  return ctx.ui != nullptr ? ctx.ui->font : ui_font;
+}
+
+ShapeCache build_shape_cache(std::span<const GridItem> items) {
+  ShapeCache cache;
+  for (const GridItem& item : items) {
+    if (!cache.contains(item.kind)) cache.emplace(item.kind, item_shape(item.kind));
+  }
+  return cache;
+}
+
+std::optional<GridCell> grid_cell_at(std::uint8_t width, std::uint8_t height, float px, float py, float ox,
+                                     float oy) {
+  const float col = std::floor((px - ox) / kGridPitch);
+  const float row = std::floor((py - oy) / kGridPitch);
+  // Comparisons with NaN are false, so a non-finite point falls out here.
+  if (!(col >= 0.0f && col < static_cast<float>(width) && row >= 0.0f && row < static_cast<float>(height))) {
+    return std::nullopt;
+  }
+  return GridCell{static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(row)};
+}
+
+void GridDragState::rotate_drag() {
+  if (!dragging) return;
+  dragging->rotation = static_cast<std::uint8_t>((dragging->rotation + 1u) % 4u);
+  dragging->rotated_shape = dragging->shape.rotated(dragging->rotation);
+}
+
+std::vector<GridMoveRequest> update_grid_drag(GridDragState& state, const gfx::TextInput& input) {
+  std::vector<GridMoveRequest> out;
+  if (state.dragging) {
+    state.dragging->pointer_x = input.pointer_x;
+    state.dragging->pointer_y = input.pointer_y;
+  }
+  if (input.right_pressed) {
+    if (state.dragging) {
+      state.dragging.reset();
+    } else {
+      state.pressed.reset();
+    }
+    return out;
+  }
+  if (input.left_pressed && !input.ctrl && !state.pressed && !state.dragging) pick_up(state, input);
+  if (state.pressed) {
+    const float dx = input.pointer_x - state.pressed->pointer_x;
+    const float dy = input.pointer_y - state.pressed->pointer_y;
+    if (std::hypot(dx, dy) >= kDragStartDistance) {
+      state.dragging = std::move(state.pressed);
+      state.pressed.reset();
+      state.dragging->rotated_shape = state.dragging->shape.rotated(state.dragging->rotation);
+      state.dragging->pointer_x = input.pointer_x;
+      state.dragging->pointer_y = input.pointer_y;
+    }
+  }
+  if (input.left_released) {
+    state.pressed.reset();
+    if (state.dragging) {
+      const GridDragItem dropped = std::move(*state.dragging);
+      state.dragging.reset();
+      if (const std::optional<ViewHit> hit = view_at(state.views, input.pointer_x, input.pointer_y)) {
+        if (auto request = move_request(dropped, hit->view->container, hit->cell, state.selected_tab)) {
+          out.push_back(std::move(*request));
+        }
+      }
+    }
+  }
+  return out;
+}
+
+void draw_drag_ghost(const DrawContext& ctx, const GridDragState& state) {
+  if (!state.dragging) return;
+  const GridDragItem& drag = *state.dragging;
+  if (const std::optional<IconSource> icon = icon_source(ctx, drag.kind)) {
+    const float w = kGridPitch * static_cast<float>(drag.rotated_shape.width());
+    const float h = kGridPitch * static_cast<float>(drag.rotated_shape.height());
+    ctx.canvas.draw_texture(icon->texture, {drag.pointer_x - w / 2.0f, drag.pointer_y - h / 2.0f, w, h},
+                            {.source = source_rect(icon->rect)});
+    return;
+  }
+  const gfx::Rect box{drag.pointer_x + kGhostBox.x, drag.pointer_y + kGhostBox.y, kGhostBox.w, kGhostBox.h};
+  ctx.canvas.draw_rect(box, kGhostFill);
+  ctx.canvas.draw_rect_outline(box, kMarkThickness, kGhostOutline);
+  ctx.canvas.draw_text(drag.label, {drag.pointer_x, drag.pointer_y}, widget_font(ctx), kGhostTextSize,
+                       gfx::kWhite);
+}
+
+void draw_item_grid(const DrawContext& ctx, const InventoryGrid& grid, std::optional<GridHighlight> highlight,
+                    const GridDragState* drag, float ox, float oy, std::uint8_t container) {
+  gfx::Canvas& canvas = ctx.canvas;
+  const gfx::Point surface = canvas.surface_size();
+  const CellSpan cols = visible_cells(ox, surface.x, grid.width);
+  const CellSpan rows = visible_cells(oy, surface.y, grid.height);
+  for (unsigned r = rows.first; r < rows.last; ++r) {
+    for (unsigned c = cols.first; c < cols.last; ++c) {
+      const gfx::Rect cell = cell_rect(ox, oy, c, r);
+      canvas.draw_rect(cell, kCellFill);
+      canvas.draw_rect_outline(cell, 1.0f, kCellOutline);
+    }
+  }
+  // Only items whose box meets the visible cells are looked at further: an
+  // anchor right of or below them cannot reach back into view.
+  const auto could_show = [&](const GridItem& item) { return item.x < cols.last && item.y < rows.last; };
+  // One pass: the shape cache takes the kinds of those items as they come.
+  ShapeCache cache;
+  for (const GridItem& item : grid.items) {
+    if (!could_show(item)) continue;
+    if (!cache.contains(item.kind)) cache.emplace(item.kind, item_shape(item.kind));
+    const ItemShape shape = grid_item_shape(item, &cache);
+    if (unsigned{item.x} + shape.width() <= cols.first || unsigned{item.y} + shape.height() <= rows.first) continue;
+    draw_item(ctx, item, cache, drag, ox, oy, container);
+  }
+  if (drag != nullptr && drag->dragging) draw_drop_preview(ctx, grid, *drag->dragging, ox, oy);
+  if (highlight && highlight->col < grid.width && highlight->row < grid.height) {
+    draw_highlight(ctx, grid, *highlight, ox, oy);
+  }
+}
+
+}  // namespace ferrow::ui

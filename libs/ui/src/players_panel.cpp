@@ -1,0 +1,331 @@
+#include "ferrow/ui/players_panel.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "ferrow/shared/item_kind.hpp"
+
+namespace ferrow::ui {
+namespace {
+
+constexpr float kTitleBaseline = 20.0f;
+constexpr float kTitleHeight = 28.0f;
+constexpr float kSectionGap = 6.0f;
+constexpr float kHeaderBaseline = 10.0f;
+constexpr float kRowBaseline = 12.0f;
+constexpr float kFooterBaseline = 16.0f;
+constexpr float kFooterHeight = 32.0f;
+constexpr float kTextX = 18.0f;
+constexpr float kNameX = 30.0f;
+constexpr float kHighlightX = 16.0f;
+constexpr float kHighlightWidth = 248.0f;
+constexpr float kBarX = 168.0f;
+constexpr float kBarDrop = 6.0f;
+constexpr float kBarWidth = 60.0f;
+constexpr float kBarHeight = 6.0f;
+constexpr std::uint16_t kTitleSize = 14;
+constexpr std::uint16_t kRowSize = 14;
+constexpr std::uint16_t kSmallSize = 12;
+
+constexpr gfx::Color kBackdrop{0.059f, 0.059f, 0.098f, 0.784f};
+constexpr gfx::Color kOutline{0.235f, 0.353f, 0.627f, 0.784f};
+constexpr gfx::Color kPartyBlue{0.392f, 0.784f, 1.0f, 1.0f};
+constexpr gfx::Color kHintBlue{0.392f, 0.784f, 1.0f, 0.784f};
+constexpr gfx::Color kLeaderGold{1.0f, 0.843f, 0.0f, 1.0f};
+constexpr gfx::Color kMuted{0.471f, 0.471f, 0.565f, 1.0f};
+constexpr gfx::Color kFooter{0.471f, 0.471f, 0.565f, 0.784f};
+constexpr gfx::Color kHighlight{0.157f, 0.235f, 0.471f, 0.588f};
+constexpr gfx::Color kLiving{0.784f, 0.784f, 0.831f, 1.0f};
+constexpr gfx::Color kRed{0.784f, 0.314f, 0.314f, 1.0f};
+constexpr gfx::Color kAmber{0.902f, 0.784f, 0.196f, 1.0f};
+constexpr gfx::Color kGreen{0.314f, 0.863f, 0.392f, 1.0f};
+constexpr gfx::Color kBarBack{0.157f, 0.157f, 0.251f, 0.784f};
+constexpr float kHealthyFraction = 0.75f;
+constexpr float kHurtFraction = 0.25f;
+
+constexpr float kStatusWidth = 190.0f;
+constexpr float kStatusRow = 20.0f;
+constexpr float kStatusDotLift = 3.0f;
+constexpr float kConnectionDotGap = 8.0f;
+constexpr float kConnectionDotRadius = 3.0f;
+constexpr float kMemberDotX = 5.0f;
+constexpr float kMemberDotRadius = 4.0f;
+constexpr std::uint32_t kDotSides = 20;
+constexpr float kStatusStarX = 14.0f;
+constexpr float kStatusLeaderNameX = 24.0f;
+constexpr float kStatusRightX = 120.0f;
+constexpr gfx::Color kStatusHeader{0.392f, 0.784f, 1.0f, 0.784f};
+constexpr gfx::Color kStatusLeaderGold{1.0f, 0.843f, 0.0f, 0.784f};
+
+bool is_member(const proto::PartyState* party, std::uint64_t id) {
+  if (party == nullptr) return false;
+  return std::any_of(party->members.begin(), party->members.end(),
+                     [id](const proto::PartyMember& m) { return m.user_id == id; });
+}
+
+std::size_t member_count(const PlayersPanelInput& input) {
+  return input.party == nullptr ? 0 : input.party->members.size();
+}
+
+const MemberHealth* find_health(const PartyHealthMap* health, std::uint64_t id) {
+  if (health == nullptr) return nullptr;
+  const auto it = health->find(id);
+  return it == health->end() ? nullptr : &it->second;
+}
+
+// Health over maximum, within 0 to 1 (0 for a maximum not above 0 or a NaN).
+float health_fraction(const MemberHealth& health) {
+  if (!(health.maximum > 0.0f)) return 0.0f;
+  const float fraction = health.health / health.maximum;
+  return fraction > 0.0f ? std::min(fraction, 1.0f) : 0.0f;
+}
+
+void draw_health_bar(gfx::Canvas& canvas, float x, float y, const MemberHealth& health) {
+  const float fraction = health_fraction(health);
+  canvas.draw_rect({x, y, kBarWidth, kBarHeight}, kBarBack);
+  const gfx::Color fill = fraction > kHealthyFraction ? kGreen : fraction > kHurtFraction ? kAmber : kRed;
+  canvas.draw_rect({x, y, kBarWidth * fraction, kBarHeight}, fill);
+}
+
+struct StatusLook {
+  std::string_view text;
+  gfx::Color colour;
+};
+
+StatusLook status_look(proto::PresenceStatus status) {
+  switch (status) {
+    case proto::PresenceStatus::Ready:
+      return {"Ready", kLiving};
+    case proto::PresenceStatus::InTransit:
+      return {"Transit", {1.0f, 1.0f, 0.392f, 1.0f}};
+    case proto::PresenceStatus::InHideout:
+      return {"Hideout", kGreen};
+    case proto::PresenceStatus::InMatch:
+      return {"In Match", kAmber};
+    case proto::PresenceStatus::Dead:
+      break;
+  }
+  return {"Dead", kRed};
+}
+
+gfx::Color connection_colour(session::SocialStatus status) {
+  switch (status) {
+    case session::SocialStatus::Disconnected: return kRed;
+    case session::SocialStatus::Connected: return kGreen;
+    case session::SocialStatus::Connecting:
+    case session::SocialStatus::Reconnecting: break;
+  }
+  return kAmber;
+}
+
+// The selectable rows with the index of what each one shows.
+std::vector<PlayersPanelLayout::Row> selectable_rows(const PlayersPanelInput& input) {
+  std::vector<PlayersPanelLayout::Row> out;
+  for (std::size_t i = 0; i < input.players.size(); ++i) {
+    const InstancePlayer& player = input.players[i];
+    if (player.id == input.local_id || is_member(input.party, player.id)) continue;
+    out.push_back({{PanelRow::Kind::Player, player.id}, i});
+  }
+  for (std::size_t i = 0; i < input.invites.size(); ++i) {
+    out.push_back({{PanelRow::Kind::Invite, input.invites[i].from_id}, i});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<PanelRow> PlayersPanel::rows(const PlayersPanelInput& input) {
+  std::vector<PanelRow> out;
+  for (const PlayersPanelLayout::Row& row : selectable_rows(input)) out.push_back(row.row);
+  return out;
+}
+
+void PlayersPanel::clamp_selected(std::size_t row_count) {
+  selected = row_count == 0 ? 0 : std::min<std::uint64_t>(selected, row_count - 1);
+}
+
+PlayersPanelLayout PlayersPanel::layout(const PlayersPanelInput& input, float top) const {
+  PlayersPanelLayout out;
+  const std::vector<PlayersPanelLayout::Row> all_rows = selectable_rows(input);
+  const std::size_t chosen = all_rows.empty() ? 0 : std::min<std::uint64_t>(selected, all_rows.size() - 1);
+  float y = top + kTitleHeight;
+  if (member_count(input) > 0) {
+    y += kSectionGap;
+    out.party_top = y;
+    y += kPanelRowHeight;
+    for (std::size_t i = 0; i < member_count(input); ++i) {
+      out.member_tops.push_back(y);
+      y += kPanelRowHeight;
+    }
+  }
+  // Rows of one kind as a section: header, rows, and the hint line under the
+  // selected row only in the section that holds it.
+  auto section = [&](PanelRow::Kind kind, std::optional<float>& section_top) {
+    bool any = false;
+    for (std::size_t i = 0; i < all_rows.size(); ++i) {
+      if (all_rows[i].row.kind != kind) continue;
+      if (!any) {
+        y += kSectionGap;
+        section_top = y;
+        y += kPanelRowHeight;
+        any = true;
+      }
+      out.rows.push_back({all_rows[i].row, all_rows[i].source, y, i == chosen});
+      if (i == chosen) {
+        y += kPanelRowHeight;
+        out.hint_top = y;
+      }
+      y += kPanelRowHeight;
+    }
+  };
+  section(PanelRow::Kind::Player, out.players_top);
+  section(PanelRow::Kind::Invite, out.invites_top);
+  out.footer_top = y;
+  out.height = y - top + kFooterHeight;
+  return out;
+}
+
+std::optional<std::uint64_t> PlayersPanel::hit_test(const PlayersPanelInput& input, gfx::Point pointer,
+                                                    float top) const {
+  if (!open || pointer.x < kPlayersPanelX || pointer.x > kPlayersPanelX + kPlayersPanelWidth) return std::nullopt;
+  for (const PlayersPanelLayout::Row& row : layout(input, top).rows) {
+    if (row.row.kind != PanelRow::Kind::Player) continue;
+    if (pointer.y >= row.top && pointer.y < row.top + kPanelRowHeight) return row.row.id;
+  }
+  return std::nullopt;
+}
+
+void PlayersPanel::draw(gfx::Canvas& canvas, const gfx::Font& font, float top,
+                        const PlayersPanelInput& input) const {
+  if (!open) return;
+  const PlayersPanelLayout place = layout(input, top);
+  const gfx::Rect body{kPlayersPanelX, top, kPlayersPanelWidth, place.height};
+  canvas.draw_rect(body, kBackdrop);
+  canvas.draw_rect_outline(body, 1.0f, kOutline);
+  canvas.draw_text(fmt::format("INSTANCE PLAYERS ({})", input.players.size()), {kTextX, top + kTitleBaseline}, font,
+                   kTitleSize, gfx::kWhite);
+
+  if (place.party_top) {
+    canvas.draw_text("YOUR PARTY", {kTextX, *place.party_top + kHeaderBaseline}, font, kSmallSize, kPartyBlue);
+    for (std::size_t i = 0; i < place.member_tops.size(); ++i) {
+      const proto::PartyMember& member = input.party->members[i];
+      const float y = place.member_tops[i];
+      if (member.user_id == input.party->leader_id) {
+        canvas.draw_text("*", {kTextX, y + kRowBaseline}, font, kRowSize, kLeaderGold);
+      }
+      canvas.draw_text(member.display_name, {kNameX, y + kRowBaseline}, font, kRowSize, kPartyBlue);
+      if (member.user_id == input.local_id) {
+        const float after = canvas.measure_text(member.display_name, font, kRowSize).width;
+        canvas.draw_text(" (You)", {kNameX + after, y + kRowBaseline}, font, kRowSize, kMuted);
+      }
+      if (const MemberHealth* health = find_health(input.health, member.user_id)) {
+        draw_health_bar(canvas, kBarX, y + kBarDrop, *health);
+      }
+    }
+  }
+
+  if (place.players_top) {
+    canvas.draw_text("OTHER PLAYERS", {kTextX, *place.players_top + kHeaderBaseline}, font, kSmallSize,
+                     gfx::kWhite);
+  }
+  if (place.invites_top) {
+    canvas.draw_text("PENDING INVITES", {kTextX, *place.invites_top + kHeaderBaseline}, font, kSmallSize, kAmber);
+  }
+  for (const PlayersPanelLayout::Row& row : place.rows) {
+    const bool chosen = row.selected;
+    const float baseline = row.top + kRowBaseline;
+    if (row.row.kind == PanelRow::Kind::Player) {
+      const InstancePlayer& player = input.players[row.source];
+      if (chosen) canvas.draw_rect({kHighlightX, row.top, kHighlightWidth, kPanelRowHeight}, kHighlight);
+      canvas.draw_text(fmt::format("{} {}{}", chosen ? ">" : " ", player.name, player.alive ? "" : " x"),
+                       {kTextX, baseline}, font, kRowSize, player.alive ? kLiving : kRed);
+      if (chosen) {
+        canvas.draw_text("[I] Invite", {kNameX, *place.hint_top + kHeaderBaseline}, font, kSmallSize, kHintBlue);
+      }
+    } else {
+      const proto::PendingInvite& invite = input.invites[row.source];
+      canvas.draw_text(fmt::format("! {} invited you", invite.from_name), {kTextX, baseline}, font, kRowSize,
+                       kAmber);
+      if (chosen) {
+        canvas.draw_text("Open Social [O] to respond", {kNameX, *place.hint_top + kHeaderBaseline}, font,
+                         kSmallSize, kHintBlue);
+      }
+    }
+  }
+  canvas.draw_text("[L] Close  [W/S] Navigate", {kTextX, place.footer_top + kFooterBaseline}, font, kSmallSize,
+                   kFooter);
+}
+
+void draw_party_status(gfx::Canvas& canvas, const gfx::Font& font, float sw, float top,
+                       const proto::PartyState& party, std::uint64_t local_id, const PartyHealthMap* health,
+                       session::SocialStatus status) {
+  const float x0 = sw - kStatusWidth;
+  float y = top;
+  const std::string header = fmt::format("PARTY ({})", party.members.size());
+  canvas.draw_text(header, {x0, y}, font, kSmallSize, kStatusHeader);
+  const float header_end = x0 + canvas.measure_text(header, font, kSmallSize).width;
+  canvas.draw_polygon({header_end + kConnectionDotGap, y - kStatusDotLift}, kDotSides, kConnectionDotRadius, 0.0f,
+                      connection_colour(status));
+  for (const proto::PartyMember& member : party.members) {
+    y += kStatusRow;
+    const gfx::Color colour = party_colour(party_colour_slot(party_member_index(party, member.user_id).value_or(0)));
+    canvas.draw_polygon({x0 + kMemberDotX, y - kStatusDotLift}, kDotSides, kMemberDotRadius, 0.0f, colour);
+    float name_x = x0 + kStatusStarX;
+    if (member.user_id == party.leader_id) {
+      canvas.draw_text("*", {name_x, y}, font, kRowSize, kStatusLeaderGold);
+      name_x = x0 + kStatusLeaderNameX;
+    }
+    canvas.draw_text(member.display_name, {name_x, y}, font, kRowSize, colour);
+    if (member.user_id == local_id) {
+      const float after = canvas.measure_text(member.display_name, font, kRowSize).width;
+      canvas.draw_text(" (You)", {name_x + after, y}, font, kRowSize, kMuted);
+    }
+    const float right = x0 + kStatusRightX;
+    if (const MemberHealth* known = find_health(health, member.user_id)) {
+      if (!(known->health > 0.0f)) {
+        canvas.draw_text("DEAD", {right, y}, font, kSmallSize, kRed);
+      } else {
+        draw_health_bar(canvas, right, y - kStatusDotLift, *known);
+      }
+    } else {
+      const StatusLook look = status_look(member.status);
+      canvas.draw_text(look.text, {right, y}, font, kSmallSize, look.colour);
+    }
+  }
+}
+
+std::optional<std::size_t> party_member_index(const proto::PartyState& party, std::uint64_t player_id) {
+  if (!is_member(&party, player_id)) return std::nullopt;
+  if (player_id == party.leader_id) return 0;
+  std::size_t below = 0;
+  for (const proto::PartyMember& member : party.members) {
+    if (member.user_id != party.leader_id && member.user_id < player_id) ++below;
+  }
+  return 1 + below;
+}
+
+gfx::Color party_colour(std::size_t slot) {
+  static constexpr std::array<gfx::Color, 4> kSlots = {
+      gfx::Color::from_rgba8(0, 120, 255), gfx::Color::from_rgba8(0, 200, 80), gfx::Color::from_rgba8(255, 160, 0),
+      gfx::Color::from_rgba8(180, 80, 255)};
+  return kSlots[party_colour_slot(slot)];
+}
+
+std::optional<MedicalQuickSlot> first_medical_quick_slot(const proto::QuickSlots& slots) {
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const auto& slot = slots[i];
+    if (!slot || !slot->item_kind || slot->count == 0) continue;
+    const ItemKindTag tag = slot->item_kind->tag();
+    if (tag == ItemKindTag::Bandage || tag == ItemKindTag::StimPack || tag == ItemKindTag::MediKit ||
+        tag == ItemKindTag::TraumaPack) {
+      return MedicalQuickSlot{i, static_cast<char>('3' + i)};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace ferrow::ui

@@ -1,0 +1,11 @@
+#include "ferrow/ui/screen.hpp"
+
+namespace ferrow::ui {
+
+void Screen::draw_foreground(DrawContext& /*ctx*/) {}
+
+bool Screen::on_client_event(const session::ClientEvent& /*event*/) {
+  return false;
+}
+
+}  // namespace ferrow::ui

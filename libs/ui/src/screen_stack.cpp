@@ -1,0 +1,171 @@
+#include "ferrow/ui/screen_stack.hpp"
+#include <utility>
+
+#include <array>
+
+#include "ferrow/shared/log.hpp"
+
+namespace ferrow::ui {
+namespace {
+
+bool is_kind(const std::unique_ptr<Screen>& screen, ScreenKind kind) {
+  return screen->as_any().type_id() == kind;
+}
+
+}  // namespace
+
+void ScreenStack::enter_root(std::unique_ptr<Screen> screen) {
+  if (screen == nullptr) return;
+  if (screen->is_overlay()) {
+    FERROW_ERROR(kScreenLogTarget, "enter_root called with a non-Root screen; clearing stack anyway to preserve invariants");
+  }
+  while (!screens_.empty()) screens_.erase(screens_.begin());
+  screens_.push_back(std::move(screen));
+}
+
+bool ScreenStack::push_overlay(std::unique_ptr<Screen> screen) {
+  if (screen == nullptr) return false;
+  if (screens_.size() >= kMaxScreens) {
+    FERROW_WARN(kScreenLogTarget, "push_overlay refused: the stack is full", {"screens", screens_.size()},
+                {"screen", screen_kind_name(screen->type_id())});
+    return false;
+  }
+  if (screens_.empty()) {
+    FERROW_WARN(kScreenLogTarget, "push_overlay called with empty stack; overlay will have no Root beneath it");
+  }
+  screens_.push_back(std::move(screen));
+  return true;
+}
+
+void ScreenStack::pop() {
+  if (!screens_.empty()) screens_.pop_back();
+}
+
+bool ScreenStack::contains(ScreenKind kind) const {
+  for (const auto& screen : screens_) {
+    if (is_kind(screen, kind)) return true;
+  }
+  return false;
+}
+
+bool ScreenStack::remove_topmost(ScreenKind kind) {
+  for (std::size_t i = screens_.size(); i-- > 0;) {
+    if (is_kind(screens_[i], kind)) {
+      screens_.erase(screens_.begin() + static_cast<std::ptrdiff_t>(i));
+      return true;
+    }
+  }
+  return false;
+}
+
+std::size_t ScreenStack::remove_all(ScreenKind kind) {
+  return std::erase_if(screens_, [kind](const std::unique_ptr<Screen>& s) { return is_kind(s, kind); });
+}
+
+void ScreenStack::route_to_game_screen(session::toast_event::Show toast) {
+  if (GameScreenApi* game = topmost_game_screen()) {
+    deliver_pending_toasts();
+    game->show_toast(toast);
+    return;
+  }
+  if (pending_toasts_.size() >= kMaxPendingToasts) {
+    pending_toasts_.erase(pending_toasts_.begin());
+    ++dropped_toasts_;
+  }
+  pending_toasts_.push_back(std::move(toast));
+}
+
+void ScreenStack::report_dropped_toasts() {
+  if (dropped_toasts_ == 0) return;
+  FERROW_WARN(kScreenLogTarget, "Notices waiting for a game screen were dropped, oldest first",
+              {"dropped", dropped_toasts_}, {"kept", pending_toasts_.size()});
+  dropped_toasts_ = 0;
+}
+
+void ScreenStack::deliver_pending_toasts() {
+  if (pending_toasts_.empty()) return;
+  GameScreenApi* game = topmost_game_screen();
+  if (game == nullptr) return;
+  std::vector<session::toast_event::Show> taken;
+  taken.swap(pending_toasts_);
+  for (const auto& toast : taken) game->show_toast(toast);
+}
+
+void ScreenStack::update(ScreenContext& ctx, float dt) {
+  report_dropped_toasts();
+  if (screens_.empty()) return;
+  deliver_pending_toasts();
+
+  const gfx::TextInput& frame_input = ctx.input();
+  const gfx::TextInput masked = frame_input.masked();
+  std::array<ScreenTransition, kMaxScreens> results{};
+  const std::size_t count = screens_.size();
+  const std::size_t top_index = count - 1;
+  for (std::size_t i = count; i-- > 0;) {
+    ctx.has_focus = i == top_index;
+    ctx.text = ctx.has_focus ? &frame_input : &masked;
+    results[i] = screens_[i]->update(ctx, dt);
+  }
+  ctx.has_focus = true;
+  ctx.text = &frame_input;
+
+  // From the highest position down, so that lower positions stay valid.
+  for (std::size_t i = count; i-- > 0;) {
+    if (std::holds_alternative<ui::screen_transition::Pop>(results[i])) {
+      screens_.erase(screens_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else if (auto* replace = std::get_if<ui::screen_transition::Replace>(&results[i])) {
+      if (replace->screen != nullptr) screens_[i] = std::move(replace->screen);
+    }
+  }
+}
+
+void ScreenStack::draw(DrawContext& ctx) {
+  if (screens_.empty()) return;
+  std::size_t start = 0;
+  for (std::size_t i = screens_.size(); i-- > 0;) {
+    if (!screens_[i]->is_transparent()) {
+      start = i;
+      break;
+    }
+  }
+  for (std::size_t i = start; i < screens_.size(); ++i) screens_[i]->draw(ctx);
+  for (std::size_t i = start; i < screens_.size(); ++i) screens_[i]->draw_foreground(ctx);
+}
+
+Screen* ScreenStack::top() {
+  return screens_.empty() ? nullptr : screens_.back().get();
+}
+
+const Screen* ScreenStack::top() const {
+  return screens_.empty() ? nullptr : screens_.back().get();
+}
+
+GameScreenApi* ScreenStack::game_screen() {
+  for (auto& screen : screens_) {
+    if (auto* game = screen_as<GameScreenApi>(*screen)) return game;
+  }
+  return nullptr;
+}
+
+const GameScreenApi* ScreenStack::game_screen() const {
+  for (const auto& screen : screens_) {
+    if (const auto* game = screen_as<GameScreenApi>(*screen)) return game;
+  }
+  return nullptr;
+}
+
+GameScreenApi* ScreenStack::topmost_game_screen() {
+  for (std::size_t i = screens_.size(); i-- > 0;) {
+    if (auto* game = screen_as<GameScreenApi>(*screens_[i])) return game;
+  }
+  return nullptr;
+}
+
+bool ScreenStack::any_captures_input() const {
+  for (const auto& screen : screens_) {
+    if (screen->captures_input()) return true;
+  }
+  return false;
+}
+
+}  // namespace ferrow::ui

@@ -1,0 +1,128 @@
+#include "ferrow/ui/text_fit.hpp"
+
+#include <cstddef>
+
+#include "ferrow/session/utf8_text.hpp"
+#include "ferrow/shared/saturating.hpp"
+
+namespace ferrow::ui {
+namespace {
+
+bool is_continuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
+}
+
+// Whether pieces of white space only, or empty ones, still give a line.
+enum class EmptyPieces { Line, Nothing };
+
+// Greedy filling of one piece (a text without line feeds) into `lines`.
+void wrap_piece(const TextMeasure& measure, std::string_view piece, std::uint16_t size, float max_width,
+                std::vector<std::string>& lines) {
+  std::string line;
+  for (std::string_view word = session::utf8::take_word(piece); !word.empty();
+       word = session::utf8::take_word(piece)) {
+    const std::size_t kept = line.size();
+    if (!line.empty()) line.push_back(' ');
+    line.append(word);
+    if (measure.width(line, size) <= max_width) continue;
+    line.resize(kept);
+    if (!line.empty()) lines.push_back(std::move(line));
+    line.assign(word);
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+}
+
+std::vector<std::string> wrap_pieces(const TextMeasure& measure, std::string_view text, float size,
+                                     float max_width, EmptyPieces empty_pieces) {
+  const std::uint16_t px = text_pixel_size(size);
+  std::vector<std::string> lines;
+  while (true) {
+    const std::size_t feed = text.find('\n');
+    const std::string_view piece = text.substr(0, feed);
+    if (piece.empty() && empty_pieces == EmptyPieces::Line) {
+      lines.emplace_back();
+    } else {
+      wrap_piece(measure, piece, px, max_width, lines);
+    }
+    if (feed == std::string_view::npos) break;
+    text.remove_prefix(feed + 1);
+  }
+  return lines;
+}
+
+}  // namespace
+
+float FontMeasure::width(std::string_view text, std::uint16_t size) const {
+  return gfx::measure_text(text, font_, size).width;
+}
+
+std::uint16_t text_pixel_size(float size) {
+  return saturating_cast<std::uint16_t>(size);
+}
+
+std::string_view longest_fitting_prefix(const TextMeasure& measure, std::string_view text, float max_width,
+                                        std::uint16_t size) {
+  // Where each proper prefix of one or more characters ends, shortest first.
+  std::vector<std::size_t> ends;
+  for (std::size_t pos = 1; pos < text.size(); ++pos) {
+    if (!is_continuation(text[pos])) ends.push_back(pos);
+  }
+  // Bisection: ends[i] fits for every i <= low, and does not for every i >= high.
+  std::ptrdiff_t low = -1;
+  auto high = static_cast<std::ptrdiff_t>(ends.size());
+  while (high - low > 1) {
+    const std::ptrdiff_t mid = low + (high - low) / 2;
+    const std::string_view prefix = text.substr(0, ends[static_cast<std::size_t>(mid)]);
+    if (measure.width(prefix, size) <= max_width) {
+      low = mid;
+    } else {
+      high = mid;
+    }
+  }
+  return low < 0 ? std::string_view{} : text.substr(0, ends[static_cast<std::size_t>(low)]);
+}
+
+std::string truncate_to_width(const TextMeasure& measure, std::string_view text, float max_width, float size) {
+  const std::uint16_t px = text_pixel_size(size);
+  if (measure.width(text, px) <= max_width) return std::string(text);
+  const float available = max_width - measure.width(kTruncationMark, px);
+  if (!(available > 0.0f)) return std::string(kTruncationMark);
+  std::string out(longest_fitting_prefix(measure, text, available, px));
+  out.append(kTruncationMark);
+  return out;
+}
+
+std::string truncate_to_width(const gfx::Font& font, std::string_view text, float max_width, float size) {
+  return truncate_to_width(FontMeasure(font), text, max_width, size);
+}
+
+std::vector<std::string> wrap_text(const TextMeasure& measure, std::string_view text, float size,
+                                   float max_width) {
+  return wrap_pieces(measure, text, size, max_width, EmptyPieces::Line);
+}
+
+std::vector<std::string> wrap_text(const gfx::Font& font, std::string_view text, float size, float max_width) {
+  return wrap_text(FontMeasure(font), text, size, max_width);
+}
+
+float draw_wrapped_text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text, gfx::Color color,
+                        float x, float y, float size, float max_width, float line_height) {
+  const std::vector<std::string> lines = wrap_text(font, text, size, max_width);
+  const std::uint16_t px = text_pixel_size(size);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    canvas.draw_text(lines[i], {x, y + static_cast<float>(i) * line_height}, font, px, color);
+  }
+  return y + static_cast<float>(lines.size()) * line_height;
+}
+
+std::vector<std::string> wrap_card_text(const TextMeasure& measure, std::string_view text, float size) {
+  std::vector<std::string> lines = wrap_pieces(measure, text, size, kCardTextWidth, EmptyPieces::Nothing);
+  if (lines.empty()) lines.emplace_back();
+  return lines;
+}
+
+std::vector<std::string> wrap_card_text(std::string_view text, float size) {
+  return wrap_card_text(FontMeasure(gfx::Font::builtin()), text, size);
+}
+
+}  // namespace ferrow::ui

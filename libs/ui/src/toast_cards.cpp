@@ -1,0 +1,127 @@
+#include "ferrow/ui/toast_cards.hpp"
+#include <utility>
+
+#include <algorithm>
+#include <vector>
+
+#include "ferrow/session/display_text.hpp"
+
+namespace ferrow::ui {
+namespace {
+
+constexpr std::uint16_t kTitleSize = 18;
+constexpr std::uint16_t kBodySize = 14;
+constexpr float kLineGap = 2.0f;
+constexpr float kTitlePadding = 24.0f;
+constexpr float kBodyPadding = 6.0f;
+constexpr float kSlideRate = 10.0f;
+constexpr float kStackTop = 50.0f;
+constexpr float kStackGap = 8.0f;
+constexpr float kFadeIn = 0.2f;
+constexpr float kFadeOut = 0.3f;
+constexpr float kRightMargin = 330.0f;
+constexpr float kTextInset = 12.0f;
+constexpr float kBorder = 2.0f;
+constexpr float kFillAlpha = 0.7f;
+constexpr float kBodyAlpha = 0.9f;
+constexpr float kTitleTop = 12.0f;
+constexpr float kBodyTop = 18.0f;
+
+constexpr gfx::Color kFill{0.039f, 0.039f, 0.059f, 1.0f};
+constexpr gfx::Color kBodyColour{0.784f, 0.784f, 0.831f, 1.0f};
+
+// The height of "Ag" at a size with the built-in font: the card's line step.
+float line_height(std::uint16_t size) {
+  return gfx::measure_text("Ag", gfx::Font::builtin(), size).height;
+}
+
+gfx::Color with_alpha(gfx::Color colour, float alpha) {
+  colour.a *= alpha;
+  return colour;
+}
+
+}  // namespace
+
+gfx::Color toast_border_colour(std::uint8_t kind) {
+  switch (kind) {
+    case 32:
+      return {0.902f, 0.784f, 0.196f, 1.0f};
+    case 33:
+      return {0.69f, 0.392f, 1.0f, 1.0f};
+    case 34:
+      return {0.784f, 0.314f, 0.314f, 1.0f};
+    case 35:
+      return {0.392f, 0.784f, 1.0f, 1.0f};
+    default:
+      return {0.235f, 0.353f, 0.627f, 1.0f};
+  }
+}
+
+float toast_card_alpha(float remaining) {
+  const float elapsed = kToastSeconds - remaining;
+  if (elapsed < kFadeIn) return std::clamp(elapsed / kFadeIn, 0.0f, 1.0f);
+  if (remaining < kFadeOut) return std::clamp(remaining / kFadeOut, 0.0f, 1.0f);
+  return 1.0f;
+}
+
+float toast_card_height(const ToastCard& card) {
+  const float title_lines = static_cast<float>(wrap_card_text(card.title, kTitleSize).size());
+  float height = (line_height(kTitleSize) + kLineGap) * title_lines + kTitlePadding;
+  if (card.body) {
+    const float body_lines = static_cast<float>(wrap_card_text(*card.body, kBodySize).size());
+    height += (line_height(kBodySize) + kLineGap) * body_lines + kBodyPadding;
+  }
+  return height;
+}
+
+void ToastCards::push(std::uint8_t kind, std::string_view title, std::optional<std::string_view> body) {
+  if (cards_.size() >= kToastCardCap) cards_.pop_front();
+  ToastCard card;
+  card.title = session::bounded_display_text(title);
+  if (body) card.body = session::bounded_display_text(*body);
+  card.remaining = kToastSeconds;
+  card.kind = kind;
+  cards_.push_back(std::move(card));
+}
+
+void ToastCards::update(float dt) {
+  const float k = std::min(kSlideRate * dt, 1.0f);
+  for (ToastCard& card : cards_) {
+    card.remaining -= dt;
+    card.y += (card.target_y - card.y) * k;
+  }
+  std::erase_if(cards_, [](const ToastCard& card) { return card.remaining <= 0.0f; });
+  float c = kStackTop;
+  for (ToastCard& card : cards_) {
+    card.target_y = c;
+    c += toast_card_height(card) + kStackGap;
+  }
+}
+
+void ToastCards::draw(gfx::Canvas& canvas, const gfx::Font& font, float sw) const {
+  const float title_step = line_height(kTitleSize) + kLineGap;
+  const float body_step = line_height(kBodySize) + kLineGap;
+  const float x = sw - kRightMargin;
+  for (const ToastCard& card : cards_) {
+    const float alpha = toast_card_alpha(card.remaining);
+    if (!(alpha > 0.0f)) continue;
+    const std::vector<std::string> title = wrap_card_text(card.title, kTitleSize);
+    const gfx::Rect rect{x, card.y, kToastCardWidth, toast_card_height(card)};
+    canvas.draw_rect(rect, with_alpha(kFill, kFillAlpha * alpha));
+    canvas.draw_rect_outline(rect, kBorder, with_alpha(toast_border_colour(card.kind), alpha));
+    float baseline = card.y + kTitleTop + (title_step - kLineGap) / 2.0f;
+    for (const std::string& line : title) {
+      canvas.draw_text(line, {x + kTextInset, baseline}, font, kTitleSize, with_alpha(gfx::kWhite, alpha));
+      baseline += title_step;
+    }
+    if (!card.body) continue;
+    baseline = card.y + kBodyTop + static_cast<float>(title.size()) * title_step;
+    for (const std::string& line : wrap_card_text(*card.body, kBodySize)) {
+      canvas.draw_text(line, {x + kTextInset, baseline}, font, kBodySize,
+                       with_alpha(kBodyColour, kBodyAlpha * alpha));
+      baseline += body_step;
+    }
+  }
+}
+
+}  // namespace ferrow::ui

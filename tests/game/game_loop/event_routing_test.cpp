@@ -1,0 +1,304 @@
+#include "ferrow/game/game_loop/event_routing.hpp"
+#include <utility>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/session/display_text.hpp"
+
+#include "../game_loop_fixtures.hpp"
+
+namespace ferrow::game {
+namespace {
+
+using game::test::LoopHarness;
+using ui::ScreenKind;
+using Kinds = std::vector<ScreenKind>;
+
+constexpr ScreenKind kGame = ScreenKind::Game;
+
+// Notes the names of the events offered to it; consumes them when told.
+class EventScreen final : public ui::Screen {
+ public:
+  EventScreen(std::shared_ptr<std::vector<std::string>> journal, std::string name, bool transparent,
+              bool consumes)
+      : journal_(std::move(journal)),
+        name_(std::move(name)),
+        transparent_(transparent),
+        consumes_(consumes) {}
+
+  [[nodiscard]] ScreenKind type_id() const override { return ScreenKind::Test; }
+  [[nodiscard]] bool is_overlay() const override { return true; }
+  ui::ScreenTransition update(ui::ScreenContext& /*ctx*/, float /*dt*/) override {
+    return ui::screen_transition::None{};
+  }
+  void handle_input(ui::ScreenContext& /*ctx*/, const ui::InputAction& /*action*/) override {}
+  void draw(ui::DrawContext& /*ctx*/) override {}
+  [[nodiscard]] bool captures_input() const override { return false; }
+  [[nodiscard]] bool is_transparent() const override { return transparent_; }
+  bool on_client_event(const session::ClientEvent& event) override {
+    journal_->push_back(name_ + ":" + std::string(session::client_event_name(event)));
+    return consumes_;
+  }
+
+ private:
+  std::shared_ptr<std::vector<std::string>> journal_;
+  std::string name_;
+  bool transparent_;
+  bool consumes_;
+};
+
+struct Harness : LoopHarness {
+  void set_kinds(const Kinds& kinds) {
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+      auto screen = ui::make_placeholder_screen(kinds[i], std::string(ui::screen_kind_name(kinds[i])));
+      if (i == 0) {
+        state.screen_stack.enter_root(std::move(screen));
+      } else {
+        (void)state.screen_stack.push_overlay(std::move(screen));
+      }
+    }
+  }
+  void route(session::ClientEvent event) { route_client_event(state, session, factory, std::move(event)); }
+  void push_event_screen(std::string name, bool transparent, bool consumes) {
+    (void)state.screen_stack.push_overlay(
+        std::make_unique<EventScreen>(journal, std::move(name), transparent, consumes));
+  }
+  std::shared_ptr<std::vector<std::string>> journal = std::make_shared<std::vector<std::string>>();
+};
+
+session::ClientEvent menu(session::MenuEvent event) {
+  return session::ClientEvent{std::move(event)};
+}
+
+TEST(EventRouting, MenuEventsOpenAndCloseStationScreens) {
+  struct Case {
+    std::string name;
+    Kinds before;
+    session::ClientEvent event;
+    Kinds after;
+  };
+  const std::vector<Case> cases = {
+      {"close removes the station under the pause menu",
+       {kGame, ScreenKind::Recycler, ScreenKind::PauseMenu},
+       menu(session::menu_event::CloseMenu{}),
+       {kGame, ScreenKind::PauseMenu}},
+      {"close removes the topmost station only",
+       {kGame, ScreenKind::Inventory, ScreenKind::CargoPad},
+       menu(session::menu_event::CloseMenu{}),
+       {kGame, ScreenKind::Inventory}},
+      {"close without a station does nothing",
+       {kGame, ScreenKind::PauseMenu},
+       menu(session::menu_event::CloseMenu{}),
+       {kGame, ScreenKind::PauseMenu}},
+      {"close over the root alone does nothing", {kGame}, menu(session::menu_event::CloseMenu{}), {kGame}},
+      {"cargo pad replaces the pad choice",
+       {kGame, ScreenKind::PadChoice},
+       menu(session::menu_event::PushCargoPadScreen{7}),
+       {kGame, ScreenKind::CargoPad}},
+      {"cargo pad while one is open does nothing",
+       {kGame, ScreenKind::CargoPad},
+       menu(session::menu_event::PushCargoPadScreen{7}),
+       {kGame, ScreenKind::CargoPad}},
+      {"second pad choice does nothing",
+       {kGame, ScreenKind::PadChoice},
+       menu(session::menu_event::PushPadChoiceScreen{7}),
+       {kGame, ScreenKind::PadChoice}},
+      {"loot screen opens",
+       {kGame},
+       menu(session::menu_event::PushLootScreen{9}),
+       {kGame, ScreenKind::Inventory}},
+      {"loot screen over an inventory does nothing",
+       {kGame, ScreenKind::Inventory},
+       menu(session::menu_event::PushLootScreen{9}),
+       {kGame, ScreenKind::Inventory}},
+  };
+  for (const Case& c : cases) {
+    Harness loop;
+    loop.set_kinds(c.before);
+    loop.route(c.event);
+    EXPECT_EQ(loop.stack_kinds(), c.after) << c.name;
+  }
+}
+
+TEST(EventRouting, APartyDropReplacesTheExpeditionAndTheEarlierReadyCheck) {
+  Harness loop;
+  loop.set_stack({kGame, ScreenKind::ExpeditionLaunch});
+  proto::server_msg::PartyDropInitiated drop;
+  loop.route(session::ClientEvent{session::client_event::PartyDropInitiated{drop}});
+  loop.route(session::ClientEvent{session::client_event::PartyDropInitiated{drop}});
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{kGame, ScreenKind::PartyReady}));
+  const auto requests = loop.factory.requests_of<ui::screen_request::PartyReady>();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1]->local_player_id, 0u);  // no snapshot yet
+}
+
+TEST(EventRouting, MissionStepsShareOneTimedNoticeShowingTheLatestText) {
+  Harness loop;
+  loop.set_stack({kGame});
+  for (std::uint32_t step = 1; step <= 20; ++step) {
+    loop.route(session::ClientEvent{session::InfoEvent{session::info_event::MissionStepCompleted{
+        "step " + std::to_string(step), step, proto::MissionId::IntroAliveWithoutValue}}});
+  }
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{kGame, ScreenKind::TimedNotice}));
+  const auto notices = loop.factory.requests_of<ui::screen_request::TimedNotice>();
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices.back()->text, "step 20");
+  EXPECT_EQ(notices.back()->step_index, 20u);
+}
+
+TEST(EventRouting, AThirdInstanceMoveIsDroppedWithTheErrorLine) {
+  log::ScopedCapture capture;
+  Harness loop;
+  for (const char* addr : {"a:1|ws://a", "b:2|ws://b", "c:3|ws://c"}) {
+    loop.route(session::ClientEvent{session::client_event::ConnectToInstance{addr, "token"}});
+  }
+  ASSERT_EQ(loop.state.pending_transitions.size(), 2u);
+  EXPECT_EQ(loop.state.pending_transitions[0].target, "a:1|ws://a");
+  EXPECT_EQ(loop.state.pending_transitions[1].target, "b:2|ws://b");
+  std::size_t errors = 0;
+  for (const auto& event : capture.sink().events()) {
+    if (event.level != log::Level::Error) continue;
+    ++errors;
+    EXPECT_EQ(event.target, kConnectionMetricsTarget);
+    EXPECT_EQ(event.field("dropped_server_addr"), "c:3|ws://c");
+    EXPECT_EQ(event.field("queued_depth"), "2");
+  }
+  EXPECT_EQ(errors, 1u);
+}
+
+TEST(EventRouting, OnlinePlayersBecomeBoundedChatLines) {
+  Harness loop;
+  loop.set_stack({kGame});
+  std::vector<proto::OnlinePlayerInfo> players(3);
+  players[0].display_name = "ana";
+  players[0].activity = "";
+  players[1].display_name = "bo\nb";
+  players[1].status = proto::OnlineStatus::InMatch;
+  players[1].activity = "Ashfields";
+  players[2].display_name = std::string(5000, 'x');
+  players[2].status = proto::OnlineStatus::Dead;
+  loop.route(
+      session::ClientEvent{session::InfoEvent{session::info_event::OnlinePlayerListReceived{players}}});
+  loop.route(session::ClientEvent{session::InfoEvent{session::info_event::OnlinePlayerListReceived{}}});
+
+  const auto* game = dynamic_cast<const ui::PlaceholderGameScreen*>(&loop.state.screen_stack.at(0));
+  ASSERT_NE(game, nullptr);
+  const std::vector<std::string> expected = {
+      "--- All Online Players ---",
+      "  ana  Online",
+      "  bo b  In Match (Ashfields)",
+      "  " + session::bounded_display_text(players[2].display_name) + "  Dead",
+      "No online players found.",
+  };
+  EXPECT_EQ(game->chat_lines(), expected);
+}
+
+TEST(EventRouting, ScreensAreOfferedEventsDownTheStackOrAll) {
+  struct Case {
+    std::string name;
+    session::ClientEvent event;
+    std::vector<std::string> seen;
+  };
+  // Bottom to top: "low" opaque, "mid" transparent and consuming, "top" transparent.
+  const std::vector<Case> cases = {
+      {"down the stack stops at the consumer",
+       session::ClientEvent{session::CombatFeedbackEvent{session::combat_feedback::WeaponJammed{}}},
+       {"top:WeaponJammed", "mid:WeaponJammed"}},
+      {"to every screen",
+       session::ClientEvent{session::client_event::PartyStateUpdated{}},
+       {"top:PartyStateUpdated", "mid:PartyStateUpdated", "low:PartyStateUpdated"}},
+      {"toasts reach no screen", session::ClientEvent{session::ToastEvent{session::toast_event::Show{}}}, {}},
+  };
+  for (const Case& c : cases) {
+    Harness loop;
+    loop.set_stack({kGame});
+    loop.push_event_screen("low", false, false);
+    loop.push_event_screen("mid", true, true);
+    loop.push_event_screen("top", true, false);
+    loop.route(c.event);
+    EXPECT_EQ(*loop.journal, c.seen) << c.name;
+  }
+}
+
+TEST(EventRouting, TransitionsTellTheSocialServerAndReachTheStateMachine) {
+  struct Case {
+    std::string name;
+    bool social;
+    session::ClientEvent event;
+    std::vector<proto::SocialClientMessage> sent;
+  };
+  const std::vector<Case> cases = {
+      {"death with a social session",
+       true,
+       session::ClientEvent{session::client_event::StartDeathTransition{}},
+       {proto::social_client::StatusUpdate{proto::OnlineStatus::Dead, std::nullopt}}},
+      {"extraction with a social session",
+       true,
+       session::ClientEvent{session::client_event::StartExtractionTransition{}},
+       {proto::social_client::StatusUpdate{proto::OnlineStatus::InTransition, std::nullopt}}},
+      {"death without one", false, session::ClientEvent{session::client_event::StartDeathTransition{}}, {}},
+  };
+  for (const Case& c : cases) {
+    Harness loop;
+    loop.set_stack({kGame});
+    (void)loop.connect();
+    std::shared_ptr<session::test::FakeSocialLink> link;
+    if (c.social) {
+      loop.state.social.emplace("wss://social.test/ws", "tok");
+      loop.state.social->connect(loop.platform);
+      link = loop.platform.succeed();
+      loop.state.social->poll(loop.platform, 0.0f);
+    }
+    loop.route(session::ClientEvent{session::client_event::InstanceJoined{
+        session::test::snapshot(session::test::kInstanceA, 1), session::test::kInstanceA}});
+    if (link) link->sent.clear();  // the join's own status update
+    loop.route(c.event);
+    EXPECT_TRUE(std::holds_alternative<session::instance_state::InOutro>(loop.state.instance_fsm.state()))
+        << c.name;
+    if (link) {
+      EXPECT_EQ(link->sent, c.sent) << c.name;
+    }
+  }
+}
+
+TEST(EventRouting, NoticesAndMissionsReachTheGameScreenAndTheSession) {
+  Harness loop;
+  loop.set_stack({kGame});
+  (void)loop.connect();
+  loop.route(session::ClientEvent{session::client_event::PartyDropCancelled{"leader left"}});
+  loop.route(session::ClientEvent{session::InfoEvent{session::info_event::KickedFromHideout{""}}});
+  const auto* game = dynamic_cast<const ui::PlaceholderGameScreen*>(&loop.state.screen_stack.at(0));
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(game->toasts().size(), 2u);
+  const proto::Notification& cancelled = game->toasts()[0].notification;
+  EXPECT_EQ(cancelled.kind.value(), kNotificationDropCancelled);
+  EXPECT_EQ(cancelled.title, "Drop Cancelled");
+  EXPECT_EQ(cancelled.body, "leader left");
+  const proto::Notification& kicked = game->toasts()[1].notification;
+  EXPECT_EQ(kicked.kind.value(), kNotificationKickedFromHideout);
+  EXPECT_EQ(kicked.title, "Kicked from Hideout");
+  EXPECT_EQ(kicked.body, std::optional<std::string>(""));  // present even when empty
+
+  proto::server_msg::MissionUpdate update;
+  update.mission_id = proto::MissionId::IntroAliveWithoutValue;
+  update.title = "Intro";
+  update.step_index = 1;
+  loop.route(session::ClientEvent{session::InfoEvent{session::info_event::MissionUpdated{update}}});
+  loop.route(session::ClientEvent{
+      session::InfoEvent{session::info_event::MissionStepCompleted{"on to 2", 2, update.mission_id}}});
+  auto tracked = loop.slot.view()->mission_lists().first;
+  ASSERT_EQ(tracked.size(), 1u);
+  EXPECT_EQ(tracked[0].title, "Intro");
+  EXPECT_EQ(tracked[0].step_index, 2u);
+  loop.route(
+      session::ClientEvent{session::InfoEvent{session::info_event::MissionCompleted{update.mission_id}}});
+  EXPECT_TRUE(loop.slot.view()->mission_lists().first.empty());
+}
+
+}  // namespace
+}  // namespace ferrow::game

@@ -1,0 +1,276 @@
+#include "ferrow/game/game_loop/tick.hpp"
+#include <utility>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/game/game_loop/event_routing.hpp"
+#include "ferrow/test_support/allocation_counter.hpp"
+#include "ferrow/ui/input_actions.hpp"
+
+#include "../game_loop_fixtures.hpp"
+
+namespace ferrow::game {
+namespace {
+
+using game::test::LoopHarness;
+using ui::ScreenKind;
+using Kinds = std::vector<ScreenKind>;
+
+constexpr float kFrame = 0.016f;
+
+// Queues its actions on its first update and notes the input actions it gets.
+class ScriptScreen final : public ui::Screen {
+ public:
+  ScriptScreen(std::vector<ui::UiAction> actions, std::shared_ptr<std::vector<ui::InputAction>> seen,
+               bool captures)
+      : actions_(std::move(actions)), seen_(std::move(seen)), captures_(captures) {}
+
+  [[nodiscard]] ScreenKind type_id() const override { return ScreenKind::Test; }
+  [[nodiscard]] bool is_overlay() const override { return true; }
+  ui::ScreenTransition update(ui::ScreenContext& ctx, float /*dt*/) override {
+    ++updates;
+    had_session = ctx.session != nullptr;
+    had_snapshot = ctx.snapshot != nullptr;
+    for (ui::UiAction& action : actions_) ctx.actions.push_back(std::move(action));
+    actions_.clear();
+    return ui::screen_transition::None{};
+  }
+  void handle_input(ui::ScreenContext& /*ctx*/, const ui::InputAction& action) override {
+    seen_->push_back(action);
+  }
+  void draw(ui::DrawContext& /*ctx*/) override {}
+  [[nodiscard]] bool captures_input() const override { return captures_; }
+  [[nodiscard]] bool is_transparent() const override { return true; }
+  bool on_client_event(const session::ClientEvent& event) override {
+    events.emplace_back(session::client_event_name(event));
+    return false;
+  }
+
+  std::vector<std::string> events;
+  int updates = 0;
+  bool had_session = false;
+  bool had_snapshot = false;
+
+ private:
+  std::vector<ui::UiAction> actions_;
+  std::shared_ptr<std::vector<ui::InputAction>> seen_;
+  bool captures_;
+};
+
+struct Harness : LoopHarness {
+  bool frame(const gfx::InputSnapshot& input = {}) {
+    return tick(state, platform, session, input, text, kFrame, factory);
+  }
+  void push_script(std::vector<ui::UiAction> actions, bool captures = false) {
+    (void)state.screen_stack.push_overlay(std::make_unique<ScriptScreen>(std::move(actions), seen, captures));
+  }
+  gfx::TextInput text;
+  std::shared_ptr<std::vector<ui::InputAction>> seen = std::make_shared<std::vector<ui::InputAction>>();
+};
+
+TEST(GameLoopTick, ExitGameEndsTheFrameBeforeTheRestOfTheActions) {
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  loop.state.pending_transitions.push_back({"a:1|ws://a", "t"});
+  std::vector<ui::UiAction> actions;
+  actions.emplace_back(ui::ui_action::OpenPauseMenu{});
+  actions.emplace_back(ui::ui_action::ExitGame{});
+  actions.emplace_back(ui::ui_action::OpenPauseMenu{});
+  loop.push_script(std::move(actions));
+  EXPECT_TRUE(loop.frame());
+  const Kinds kinds = loop.stack_kinds();
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), ScreenKind::PauseMenu), 1);
+  EXPECT_EQ(loop.state.pending_transitions.size(), 1u);  // no move started
+}
+
+TEST(GameLoopTick, TheTopScreenGetsAZeroMoveFirstWhileItCapturesInput) {
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  loop.push_script({}, true);
+  gfx::InputSnapshot input;
+  input.move_up = true;
+  input.move_right = true;
+  EXPECT_FALSE(loop.frame(input));
+  ASSERT_FALSE(loop.seen->empty());
+  EXPECT_EQ(loop.seen->front(), (ui::InputAction{ui::InputActionKind::Move, 0, Vec2{0.0f, 0.0f}}));
+}
+
+TEST(GameLoopTick, AFrameWithoutASessionStillRunsTheScreens) {
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  loop.push_script({});
+  const auto& script = dynamic_cast<const ScriptScreen&>(loop.state.screen_stack.at(1));
+  gfx::InputSnapshot input;
+  input.move_up = true;
+  EXPECT_FALSE(loop.frame(input));
+  EXPECT_EQ(script.updates, 1);
+  EXPECT_FALSE(script.had_session);
+  EXPECT_FALSE(script.had_snapshot);
+  ASSERT_FALSE(loop.seen->empty());
+  EXPECT_EQ(loop.seen->front().kind, ui::InputActionKind::Move);
+  EXPECT_TRUE(loop.session.calls.empty());  // nothing sent, nothing connected
+}
+
+TEST(GameLoopTick, OnlyTheLastTransitionOfAFrameStartsAndTheQueueWaits) {
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  (void)loop.connect();
+  loop.state.pending_transitions.push_back({"queued:1|ws://q", "t"});
+  std::vector<ui::UiAction> actions;
+  actions.emplace_back(ui::ui_action::ConnectDirect{"first:1", "t1"});
+  actions.emplace_back(ui::ui_action::ConnectDirect{"second:2", "t2"});
+  loop.push_script(std::move(actions));
+  EXPECT_FALSE(loop.frame());
+  const auto gates = loop.factory.requests_of<ui::screen_request::LoadingGate>();
+  ASSERT_EQ(gates.size(), 1u);
+  EXPECT_EQ(std::get<ui::gate_request::Direct>(gates[0]->request).address, "second:2");
+  ASSERT_EQ(loop.state.pending_transitions.size(), 1u);
+  EXPECT_EQ(loop.state.pending_transitions.front().target, "queued:1|ws://q");
+}
+
+TEST(GameLoopTick, QueuedInstanceMovesStartOnePerFrame) {
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  for (const char* addr : {"a:1|ws://a", "b:2|ws://b", "c:3|ws://c"}) {
+    loop.state.event_bus->push(session::ClientEvent{session::client_event::ConnectToInstance{addr, "token"}});
+  }
+  EXPECT_FALSE(loop.frame());
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::LoadingGate}));
+  ASSERT_EQ(loop.state.pending_transitions.size(), 1u);
+  EXPECT_EQ(loop.state.pending_transitions.front().target, "b:2|ws://b");
+  EXPECT_FALSE(loop.frame());
+  EXPECT_TRUE(loop.state.pending_transitions.empty());
+  const auto gates = loop.factory.requests_of<ui::screen_request::LoadingGate>();
+  ASSERT_EQ(gates.size(), 2u);
+  EXPECT_EQ(std::get<ui::gate_request::Direct>(gates[1]->request).address, "b:2|ws://b");
+}
+
+// Instance 5 at health 100, then the first snapshot of instance 6 at 80.
+TEST(GameLoopTick, AnInstanceChangeClearsTheGameScreenAndRaisesNoDamage) {
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  (void)loop.connect();
+  loop.push_script({});
+  const auto& script = dynamic_cast<const ScriptScreen&>(loop.state.screen_stack.at(1));
+  proto::WorldSnapshot first = session::test::snapshot(session::test::kInstanceA, 1);
+  first.local_player.health = 100;
+  loop.slot.apply_snapshot(session::test::kInstanceA, first);
+  (void)loop.frame();
+  const auto* game = dynamic_cast<const ui::PlaceholderGameScreen*>(&loop.state.screen_stack.at(0));
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(loop.state.instance_id, session::test::kInstanceA);
+  EXPECT_EQ(game->instance_clears(), 1u);
+
+  proto::WorldSnapshot second = session::test::snapshot(session::test::kInstanceB, 1);
+  second.local_player.health = 80;
+  loop.slot.apply_snapshot(session::test::kInstanceB, second);
+  (void)loop.frame();
+  EXPECT_EQ(loop.state.instance_id, session::test::kInstanceB);
+  EXPECT_EQ(game->instance_clears(), 2u);
+  EXPECT_EQ(loop.state.combat_feedback.last_health, 80);
+  EXPECT_EQ(std::count(script.events.begin(), script.events.end(), "PlayerDamaged"), 0);
+}
+
+// The server's messages of a short visit, through the real slot, bus,
+// orchestrator and state machine: a join with its map, mission steps and a
+// loot menu, the menu closed, a death and a move to another instance.
+TEST(GameLoopTick, AScriptedSessionDrivesTheStateMachineAndTheScreens) {
+  namespace msg = proto::server_msg;
+  constexpr std::uint64_t kSeed = 0xC0FFEE;
+  constexpr std::uint64_t kChest = 31;
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  const auto transport = loop.connect();
+  const MapData map = ferrow::test::patterned_map(32, 32);
+  std::vector<proto::ServerMessage> join;
+  join.emplace_back(
+      msg::InstanceJoined{session::test::kInstanceA,
+                          proto::make_shared_value(session::test::snapshot(session::test::kInstanceA, 1))});
+  join.emplace_back(ferrow::test::map_metadata(session::test::kInstanceA, 32, 32, kSeed, 1));
+  for (auto& chunk : ferrow::test::map_chunks(session::test::kInstanceA, map))
+    join.emplace_back(std::move(chunk));
+  join.emplace_back(msg::StreamingComplete{session::test::kInstanceA});
+  join.emplace_back(session::test::keyframe(session::test::snapshot(session::test::kInstanceA, 2)));
+  for (std::uint32_t step = 1; step <= 2; ++step) {
+    msg::MissionStepCompleted done;
+    done.step_index = step;
+    done.text = "step " + std::to_string(step);
+    join.emplace_back(std::move(done));
+  }
+  msg::MenuStateUpdated loot;
+  loot.target = proto::menu_target::Container{kChest, kChest};
+  join.emplace_back(std::move(loot));
+  transport->script(std::move(join));
+  (void)loop.frame();
+  (void)loop.frame();
+  EXPECT_TRUE(std::holds_alternative<session::instance_state::InInstance>(loop.state.instance_fsm.state()));
+  EXPECT_EQ(loop.state.instance_id, session::test::kInstanceA);
+  EXPECT_EQ(loop.state.map_seed, kSeed);
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::Game, ScreenKind::TimedNotice, ScreenKind::Inventory}));
+  EXPECT_EQ(loop.factory.requests_of<ui::screen_request::TimedNotice>().back()->text, "step 2");
+
+  transport->script({msg::CloseMenu{}});
+  (void)loop.frame();
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::Game, ScreenKind::TimedNotice}));
+  // Prediction steps at 60 a second, with zero movement under the menus.
+  EXPECT_FALSE(transport->sent_of<proto::client_msg::Input>().empty());
+
+  std::vector<proto::ServerMessage> leave;
+  leave.emplace_back(msg::PlayerDied{});
+  leave.emplace_back(msg::ConnectToInstance{"next:7", "tok", "ws://next"});
+  transport->script(std::move(leave));
+  (void)loop.frame();
+  EXPECT_TRUE(
+      std::holds_alternative<session::instance_state::Transitioning>(loop.state.instance_fsm.state()));
+  EXPECT_FALSE(loop.slot.is_connected());
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::LoadingGate}));
+  const auto gates = loop.factory.requests_of<ui::screen_request::LoadingGate>();
+  ASSERT_EQ(gates.size(), 1u);
+  EXPECT_EQ(std::get<ui::gate_request::Direct>(gates[0]->request).address, "next:7|ws://next");
+}
+
+// In a raid a completed mission step becomes a toast on the game screen: the
+// notice screen would hold movement and firing while it shows.
+TEST(GameLoopTick, AMissionStepInARaidIsAToastNotANoticeScreen) {
+  namespace msg = proto::server_msg;
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  const auto transport = loop.connect();
+  proto::WorldSnapshot raid = session::test::snapshot(session::test::kInstanceA, 1);
+  raid.in_match = true;
+  std::vector<proto::ServerMessage> messages;
+  messages.emplace_back(msg::InstanceJoined{session::test::kInstanceA, proto::make_shared_value(raid)});
+  raid.tick = 2;
+  messages.emplace_back(session::test::keyframe(raid));
+  msg::MissionStepCompleted done;
+  done.step_index = 1;
+  done.text = "Reach the beacon";
+  messages.emplace_back(std::move(done));
+  transport->script(std::move(messages));
+  (void)loop.frame();
+  (void)loop.frame();
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::Game}));
+  const auto* game = dynamic_cast<const ui::PlaceholderGameScreen*>(&loop.state.screen_stack.at(0));
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(game->toasts().size(), 1u);
+  EXPECT_EQ(game->toasts()[0].notification.kind.value(), kNotificationMissionStep);
+  EXPECT_EQ(game->toasts()[0].notification.title, "Reach the beacon");
+}
+
+TEST(GameLoopTick, AQuietFrameAllocatesOnlyItsFrameLists) {
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  (void)loop.connect();
+  (void)loop.frame();  // the first frame may size lasting buffers
+  const ferrow::test::AllocationCounter counter;
+  EXPECT_FALSE(loop.frame());
+  EXPECT_LE(counter.count(), 4u);
+}
+
+}  // namespace
+}  // namespace ferrow::game

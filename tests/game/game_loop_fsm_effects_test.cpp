@@ -1,0 +1,241 @@
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/game/game_loop/fsm_effects.hpp"
+#include "ferrow/game/game_loop/sign_in_root.hpp"
+#include "ferrow/ui/placeholder_screen.hpp"
+
+#include "../session/fsm_fixtures.hpp"
+#include "game_loop_fixtures.hpp"
+
+namespace ferrow::game {
+namespace {
+
+namespace msg = proto::client_msg;
+using game::test::kAuthUrl;
+using game::test::kDirectAddr;
+using game::test::kRouterUrl;
+using game::test::LoopHarness;
+using ui::ScreenKind;
+using Kinds = std::vector<ScreenKind>;
+using Mode = LoopHarness::Mode;
+
+constexpr ScreenKind kGame = ScreenKind::Game;
+
+// Death, outro and recap driven through the real state machine, with the
+// pause menu opened over the recap: the recap's timeout removes the recap.
+TEST(FsmEffects, TheRecapTimeoutRemovesTheRecapUnderThePauseMenu) {
+  LoopHarness loop;
+  loop.set_stack({kGame});
+  const auto transport = loop.connect();
+  session::InstanceFsm& fsm = loop.state.instance_fsm;
+
+  loop.run(fsm.handle_event(session::fsm_test::joined(session::fsm_test::kCurrentInstance)));
+  loop.run(fsm.handle_event(session::fsm_event::PlayerDied{session::fsm_test::death_recap()}));
+  loop.run(fsm.tick(session::kDeathOutroSecs + 0.1f));
+  ASSERT_TRUE(std::holds_alternative<session::instance_state::ShowingRecap>(fsm.state()));
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{kGame, ScreenKind::Death}));
+  const auto deaths = loop.factory.requests_of<ui::screen_request::Death>();
+  ASSERT_EQ(deaths.size(), 1u);
+  EXPECT_EQ(deaths[0]->recap, session::fsm_test::death_recap());
+
+  (void)loop.act(ui::ui_action::OpenPauseMenu{});
+  ASSERT_EQ(loop.stack_kinds(), (Kinds{kGame, ScreenKind::Death, ScreenKind::PauseMenu}));
+
+  loop.run(fsm.tick(session::kRecapTimeoutSecs + 0.1f));
+  ASSERT_TRUE(std::holds_alternative<session::instance_state::AwaitingInstance>(fsm.state()));
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{kGame, ScreenKind::PauseMenu}));
+  // The recap's end goes to the server on the session-command path.
+  EXPECT_EQ(transport->commands(), (std::vector<proto::ClientMessage>{msg::DismissRecap{}}));
+}
+
+struct PopRow {
+  std::string name;
+  Kinds start;
+  Kinds expected;
+};
+
+class FsmEffectsPop : public testing::TestWithParam<PopRow> {};
+
+TEST_P(FsmEffectsPop, RemovesTheTopmostRecapOnly) {
+  const PopRow& row = GetParam();
+  LoopHarness loop;
+  loop.state.screen_stack = ui::ScreenStack();
+  for (const ScreenKind kind : row.start) {
+    auto screen = ui::make_placeholder_screen(kind, "start");
+    if (loop.state.screen_stack.empty()) {
+      loop.state.screen_stack.enter_root(std::move(screen));
+    } else {
+      loop.state.screen_stack.push_overlay(std::move(screen));
+    }
+  }
+  loop.run(session::fsm_effect::PopScreen{});
+  EXPECT_EQ(loop.stack_kinds(), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FsmEffects, FsmEffectsPop,
+    testing::Values(PopRow{"DeathUnderThePauseMenu",
+                           {kGame, ScreenKind::Death, ScreenKind::PauseMenu},
+                           {kGame, ScreenKind::PauseMenu}},
+                    PopRow{"ExtractionUnderTheUpgradeForm",
+                           {kGame, ScreenKind::ExtractionSuccess, ScreenKind::AccountUpgrade},
+                           {kGame, ScreenKind::AccountUpgrade}},
+                    PopRow{"TheHigherOfTwoRecaps",
+                           {kGame, ScreenKind::ExtractionSuccess, ScreenKind::Death},
+                           {kGame, ScreenKind::ExtractionSuccess}},
+                    PopRow{"NoRecap", {kGame, ScreenKind::PauseMenu}, {kGame, ScreenKind::PauseMenu}},
+                    PopRow{"EmptyStack", {}, {}}),
+    [](const testing::TestParamInfo<PopRow>& info) { return info.param.name; });
+
+struct CloseRow {
+  std::string name;
+  Mode mode;
+  bool connected;
+  ScreenKind root;
+};
+
+class FsmEffectsForceClose : public testing::TestWithParam<CloseRow> {};
+
+TEST_P(FsmEffectsForceClose, EndsWhereTheUserCanConnectAgain) {
+  const CloseRow& row = GetParam();
+  LoopHarness loop(row.mode);
+  loop.set_stack({kGame, ScreenKind::Inventory});
+  loop.state.access_token = "kept";
+  const auto transport = row.connected ? loop.connect() : nullptr;
+  log::ScopedCapture capture;
+
+  loop.run(session::fsm_effect::ForceCloseConnection{session::kTransitionTimeoutLabel});
+
+  const auto lines = capture.sink().find(kConnectionMetricsTarget,
+                                         "FSM effect: ForceCloseConnection \xE2\x80\x94 tearing down "
+                                         "transport due to protocol violation or transition "
+                                         "timeout");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].level, log::Level::Error);
+  EXPECT_EQ(lines[0].field("label"), std::optional<std::string>("transition_timeout"));
+  if (transport) {
+    EXPECT_EQ(transport->commands(), (std::vector<proto::ClientMessage>{msg::Disconnecting{}}));
+    EXPECT_TRUE(transport->is_closed());
+    EXPECT_EQ(loop.session.calls, (std::vector<std::string>{"send_command", "disconnect"}));
+  } else {
+    EXPECT_TRUE(loop.session.calls.empty());
+  }
+  EXPECT_FALSE(loop.slot.is_connected());
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{row.root}));
+  ASSERT_EQ(loop.factory.requests().size(), 1u);
+  EXPECT_EQ(loop.state.access_token, std::optional<std::string>("kept"));
+
+  if (row.mode == Mode::Direct) {
+    const auto gates = loop.factory.requests_of<ui::screen_request::LoadingGate>();
+    ASSERT_EQ(gates.size(), 1u);
+    const auto* direct = std::get_if<ui::gate_request::Direct>(&gates[0]->request);
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(direct->address, kDirectAddr);
+    EXPECT_EQ(direct->token, "");
+  } else {
+    const auto logins = loop.factory.requests_of<ui::screen_request::Login>();
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0]->auth_url, kAuthUrl);
+    EXPECT_EQ(logins[0]->router_url, kRouterUrl);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FsmEffects, FsmEffectsForceClose,
+    testing::Values(CloseRow{"LoginConnected", Mode::Login, true, ScreenKind::Login},
+                    CloseRow{"LoginNotConnected", Mode::Login, false, ScreenKind::Login},
+                    CloseRow{"DirectConnected", Mode::Direct, true, ScreenKind::LoadingGate},
+                    CloseRow{"DirectNotConnected", Mode::Direct, false, ScreenKind::LoadingGate}),
+    [](const testing::TestParamInfo<CloseRow>& info) { return info.param.name; });
+
+TEST(FsmEffects, WithoutARouterTheSignInScreenGetsAnEmptyRouterUrl) {
+  LoopHarness loop;
+  loop.state.router_url.reset();
+  enter_sign_in_root(loop.state, loop.session, loop.factory);
+  const auto logins = loop.factory.requests_of<ui::screen_request::Login>();
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_EQ(logins[0]->router_url, "");
+}
+
+TEST(FsmEffects, ExploredTilesAreClearedOnTheGameScreenWhenThereIsOne) {
+  LoopHarness loop;
+  loop.run(session::fsm_effect::ClearExploredTiles{});  // a sign-in screen only: nothing to clear
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::Login}));
+
+  loop.set_stack({kGame, ScreenKind::PauseMenu});
+  auto* game = dynamic_cast<ui::PlaceholderGameScreen*>(loop.state.screen_stack.game_screen());
+  ASSERT_NE(game, nullptr);
+  game->explored().reset(4, 4);
+  ASSERT_TRUE(game->explored().insert(1, 2));
+  loop.run(session::fsm_effect::ClearExploredTiles{});
+  EXPECT_EQ(game->instance_clears(), 1u);
+  EXPECT_EQ(game->explored_cells().count(), 0u);
+}
+
+TEST(FsmEffects, AnExtractionRecapTellsItsScreenWhetherThePlayerIsAGuest) {
+  LoopHarness loop;
+  loop.set_stack({kGame});
+  loop.state.is_guest = true;
+  loop.run(session::fsm_effect::PushScreen{
+      session::recap_screen::Extraction{session::fsm_test::extraction_recap()}});
+
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{kGame, ScreenKind::ExtractionSuccess}));
+  const auto recaps = loop.factory.requests_of<ui::screen_request::ExtractionSuccess>();
+  ASSERT_EQ(recaps.size(), 1u);
+  EXPECT_EQ(recaps[0]->recap, session::fsm_test::extraction_recap());
+  EXPECT_TRUE(recaps[0]->is_guest);
+}
+
+TEST(FsmEffects, BeginTransitionRunsTheEffectsAndLeavesOnlyTheGate) {
+  LoopHarness loop;
+  loop.set_stack({kGame, ScreenKind::ExpeditionLaunch});
+  loop.connect();
+  loop.run(
+      loop.state.instance_fsm.handle_event(session::fsm_test::joined(session::fsm_test::kCurrentInstance)));
+  loop.session.calls.clear();
+
+  begin_transition(loop.state, ui::gate_request::Direct{"10.0.0.3:7000", "t"}, loop.session, loop.factory);
+
+  const auto* moving = std::get_if<session::instance_state::Transitioning>(&loop.state.instance_fsm.state());
+  ASSERT_NE(moving, nullptr);
+  EXPECT_EQ(moving->expected_destination_id, std::nullopt);
+  EXPECT_EQ(moving->to, session::InstanceTarget(session::instance_target::Unknown{}));
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::LoadingGate}));
+  const auto gates = loop.factory.requests_of<ui::screen_request::LoadingGate>();
+  ASSERT_EQ(gates.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<ui::gate_request::Direct>(gates[0]->request));
+}
+
+TEST(FsmEffects, BeginTransitionWhileAlreadyMovingRunsNothingAndStillEntersTheGate) {
+  LoopHarness loop;
+  loop.set_stack({kGame, ScreenKind::PauseMenu});
+  loop.connect();
+  (void)loop.state.instance_fsm.handle_event(
+      session::fsm_event::TransitionStarted{std::nullopt, session::instance_target::Unknown{}});
+  ASSERT_TRUE(
+      std::holds_alternative<session::instance_state::Transitioning>(loop.state.instance_fsm.state()));
+  loop.session.calls.clear();
+  log::ScopedCapture capture;
+
+  begin_transition(loop.state,
+                   ui::gate_request::Match{"https://router.test", "tok", "abandoned_settlement", 0},
+                   loop.session, loop.factory);
+
+  EXPECT_TRUE(loop.session.calls.empty());
+  EXPECT_TRUE(capture.sink()
+                  .find(kGameLoopTarget,
+                        "FSM effect: ClearTransitionData - clearing map data for new "
+                        "instance")
+                  .empty());
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::LoadingGate}));
+}
+
+}  // namespace
+}  // namespace ferrow::game

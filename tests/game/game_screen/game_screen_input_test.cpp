@@ -1,0 +1,290 @@
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "game_screen_fixtures.hpp"
+
+namespace ferrow::game {
+namespace {
+
+using game::testing::actions_of;
+using game::testing::camera_at;
+using game::testing::FakeSessionView;
+using game::testing::Frame;
+using game::testing::game_messages;
+using game::testing::snapshot_at;
+using K = ui::InputActionKind;
+
+// Types `text` into the open chat line and confirms it.
+void submit(GameScreen& screen, Frame& frame, std::string_view text) {
+  screen.chat.open = true;
+  for (const char c : text) screen.chat.type_char(static_cast<char32_t>(c));
+  frame.press(screen, K::KeyEnter);
+}
+
+std::vector<std::string> system_texts(const GameScreen& screen) {
+  std::vector<std::string> out;
+  for (const ui::ChatLine& line : screen.chat.lines()) {
+    if (line.channel == ui::ChatChannel::System) out.push_back(line.text);
+  }
+  return out;
+}
+
+TEST(GameScreenInput, KindsQueueTheirActionsAndMessages) {
+  auto screen = GameScreen::create();
+  FakeSessionView session;
+  Frame frame;
+  frame.session = &session;
+  frame.camera = camera_at(10.0f, 10.0f);
+  frame.snapshot = snapshot_at(10.0f, 10.0f);
+  frame.input.pointer_x = 640.0f + 64.0f;  // one tile right of the centre
+  frame.input.pointer_y = 360.0f;
+
+  frame.press(*screen, K::Pointer, 0, {640.0f, 360.0f + 64.0f});
+  frame.press(*screen, K::LeftPress);
+  frame.press(*screen, K::LeftRelease);
+  frame.press(*screen, K::RightPress);
+  frame.press(*screen, K::KeyR);
+  frame.press(*screen, K::FunctionKey, 6);
+  frame.press(*screen, K::WeaponKey, 1);
+  const std::vector<proto::ClientMessage> sent = game_messages(frame.actions);
+  ASSERT_EQ(sent.size(), 7u);
+  const auto& aim = std::get<proto::client_msg::AimUpdate>(sent[0]);
+  EXPECT_EQ(aim.input_sequence, 1u);
+  EXPECT_FLOAT_EQ(aim.target.x, 10.0f);
+  EXPECT_FLOAT_EQ(aim.target.y, 11.0f);
+  EXPECT_NEAR(aim.angle, 1.5707963f, 1e-6f);
+  EXPECT_EQ(std::get<proto::client_msg::FirePressed>(sent[1]).target, (Vec2{11.0f, 10.0f}));
+  EXPECT_TRUE(std::holds_alternative<proto::client_msg::FireReleased>(sent[2]));
+  EXPECT_TRUE(std::get<proto::client_msg::SetAiming>(sent[3]).aiming);
+  EXPECT_TRUE(std::holds_alternative<proto::client_msg::Reload>(sent[4]));
+  const auto& debug = std::get<proto::client_msg::ToggleDebugData>(sent[5]);
+  EXPECT_EQ(debug.channel.value(), 1u);
+  EXPECT_EQ(debug.value, 6u);
+  EXPECT_EQ(std::get<proto::client_msg::SelectEquipmentSlot>(sent[6]).slot,
+            EquipmentSlot::weapon_secondary());
+
+  frame.actions.clear();
+  frame.press(*screen, K::KeyI);
+  frame.press(*screen, K::KeyM);
+  frame.press(*screen, K::KeyO);
+  frame.press(*screen, K::MiddleClick, 2);
+  ASSERT_EQ(frame.actions.size(), 4u);
+  EXPECT_EQ(frame.actions[0].tag(), 8u);
+  EXPECT_EQ(frame.actions[1].tag(), 18u);
+  EXPECT_EQ(frame.actions[2].tag(), 38u);
+  const auto* ping = frame.actions[3].get_if<ui::ui_action::PlacePing>();
+  ASSERT_NE(ping, nullptr);
+  EXPECT_EQ(ping->kind, 2u);
+  EXPECT_EQ(ping->position, (Vec2{11.0f, 10.0f}));
+}
+
+TEST(GameScreenInput, DownedPlayersCanOnlyTalkInteractPingAndLook) {
+  struct Case {
+    ui::InputActionKind kind;
+    bool acts;
+  };
+  const Case cases[] = {{K::LeftPress, false}, {K::KeyI, false},       {K::KeyR, false},
+                        {K::KeyM, true},       {K::MiddleClick, true}, {K::KeyE, true}};
+  for (const Case& c : cases) {
+    auto screen = GameScreen::create();
+    Frame frame;
+    frame.camera = camera_at(10.0f, 10.0f);
+    frame.snapshot = snapshot_at(10.0f, 10.0f);
+    frame.snapshot->local_player.downed = proto::DownedState{};
+    proto::InteractionFocusSnapshot focus;
+    focus.kind = proto::InteractionKind::Interact5;
+    frame.snapshot->tail.interaction_focus = focus;
+    frame.press(*screen, c.kind);
+    EXPECT_EQ(!frame.actions.empty(), c.acts) << static_cast<int>(c.kind);
+  }
+  auto screen = GameScreen::create();
+  Frame frame;
+  frame.snapshot = snapshot_at(10.0f, 10.0f);
+  frame.snapshot->local_player.downed = proto::DownedState{};
+  frame.press(*screen, K::KeyEnter);
+  EXPECT_TRUE(screen->chat.open);
+}
+
+TEST(GameScreenInput, InteractOpensTheFocusedStationOrAsksTheServer) {
+  struct Case {
+    proto::InteractionKind kind;
+    std::uint8_t tag;
+  };
+  const Case cases[] = {{proto::InteractionKind::DropPod, 3},       {proto::InteractionKind::Missions, 4},
+                        {proto::InteractionKind::CraftingBench, 7}, {proto::InteractionKind::Recycler, 10},
+                        {proto::InteractionKind::Container, 9},     {proto::InteractionKind::HackTerminal, 6},
+                        {proto::InteractionKind::Interact5, 0}};
+  for (const Case& c : cases) {
+    auto screen = GameScreen::create();
+    Frame frame;
+    frame.snapshot = snapshot_at(1.0f, 1.0f);
+    proto::InteractionFocusSnapshot focus;
+    focus.entity_id = 41;
+    focus.secondary_id = 42;
+    focus.kind = c.kind;
+    frame.snapshot->tail.interaction_focus = focus;
+    frame.press(*screen, K::KeyE);
+    ASSERT_EQ(frame.actions.size(), 1u);
+    EXPECT_EQ(frame.actions[0].tag(), c.tag);
+    if (c.tag == 0) {
+      const auto& sent = game_messages(frame.actions);
+      EXPECT_EQ(std::get<proto::client_msg::Interact>(sent[0]), (proto::client_msg::Interact{41, 42}));
+    }
+  }
+}
+
+TEST(GameScreenInput, QuickSlotsAimThrownItemsOnly) {
+  struct Case {
+    ItemKindTag item;
+    std::uint32_t count;
+    std::uint8_t slot;
+    bool sent;
+    bool aimed;
+  };
+  const Case cases[] = {{ItemKindTag::GrenadeFrag, 1, 2, true, true},
+                        {ItemKindTag::GrenadeIncendiary, 1, 2, true, true},
+                        {ItemKindTag::Bandage, 1, 2, true, false},
+                        {ItemKindTag::Bandage, 0, 2, false, false},
+                        {ItemKindTag::Bandage, 1, 6, false, false}};
+  for (const Case& c : cases) {
+    auto screen = GameScreen::create();
+    Frame frame;
+    frame.camera = camera_at(10.0f, 10.0f);
+    frame.snapshot = snapshot_at(10.0f, 10.0f);
+    proto::QuickSlotSummary summary;
+    summary.item_kind = c.item;
+    summary.count = c.count;
+    frame.snapshot->local_player.quick_slots[2] = summary;
+    frame.press(*screen, K::SlotKey, c.slot);
+    const auto sent = game_messages(frame.actions);
+    ASSERT_EQ(sent.size(), c.sent ? 1u : 0u);
+    if (!c.sent) continue;
+    const auto& use = std::get<proto::client_msg::UseQuickSlot>(sent[0]);
+    EXPECT_EQ(use.slot_index, 2u);
+    EXPECT_EQ(use.target.has_value(), c.aimed);
+  }
+}
+
+TEST(GameScreenInput, EscapeClosesThePlayersPanelFirst) {
+  auto screen = GameScreen::create();
+  Frame frame;
+  frame.press(*screen, K::KeyL);
+  EXPECT_TRUE(screen->players_panel.open);
+  frame.press(*screen, K::KeyEscape);
+  EXPECT_FALSE(screen->players_panel.open);
+  EXPECT_TRUE(frame.actions.empty());
+  frame.press(*screen, K::KeyEscape);
+  ASSERT_EQ(frame.actions.size(), 1u);
+  EXPECT_EQ(frame.actions[0].tag(), 14u);
+}
+
+TEST(GameScreenChat, ChannelsSendToTheirServersAndDirectNeedsAKnownName) {
+  auto screen = GameScreen::create();
+  screen->roster = {{5, "Bob", true}};
+  Frame frame;
+  submit(*screen, frame, "hello");
+  const auto say = actions_of<ui::ui_action::SendGameChat>(frame.actions);
+  ASSERT_EQ(say.size(), 1u);
+  EXPECT_EQ(say[0]->text, "hello");
+  EXPECT_FALSE(screen->chat.open);
+
+  frame.actions.clear();
+  submit(*screen, frame, "/t bob hi there");
+  const auto direct = actions_of<ui::ui_action::SocialSendChat>(frame.actions);
+  ASSERT_EQ(direct.size(), 1u);
+  EXPECT_EQ(std::get<proto::chat_target::Direct>(direct[0]->target).target_id, 5u);
+
+  frame.actions.clear();
+  submit(*screen, frame, "/t bo hi");
+  EXPECT_TRUE(frame.actions.empty());
+  EXPECT_EQ(screen->chat.feedback(), std::optional<std::string>("Player 'bo' not found"));
+
+  frame.actions.clear();
+  screen->chat.open = true;
+  screen->chat.type_char(U'x');
+  frame.press(*screen, K::KeyEscape);
+  EXPECT_FALSE(screen->chat.open);
+  EXPECT_EQ(screen->chat.input(), "");
+  EXPECT_TRUE(frame.actions.empty());
+}
+
+TEST(GameScreenSlash, CommandsAnswerWithTheirTexts) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> roster;
+    std::vector<std::string> system;
+    std::optional<std::string> feedback;
+    std::optional<std::uint8_t> action;
+  };
+  const std::vector<Case> cases = {
+      {"/who", {}, {"No instance players found."}, std::nullopt, std::nullopt},
+      {"/who", {"Ann"}, {"--- Instance Players ---", "  Ann  Alive"}, std::nullopt, std::nullopt},
+      {"/all", {}, {"Fetching online players..."}, std::nullopt, 61},
+      {"/invite bob", {"Bob"}, {"Invited bob to party."}, std::nullopt, 45},
+      {"/invite bo", {"Bob"}, {}, "Player 'bo' not found.", std::nullopt},
+      {"/kick ann", {}, {}, "Not in a party.", std::nullopt},
+      {"/quit", {}, {}, std::nullopt, 14},
+      {"/admin give 3", {}, {}, std::nullopt, 1},
+  };
+  for (const Case& c : cases) {
+    auto screen = GameScreen::create();
+    for (std::size_t i = 0; i < c.roster.size(); ++i) screen->roster.push_back({10 + i, c.roster[i], true});
+    Frame frame;
+    submit(*screen, frame, c.line);
+    EXPECT_EQ(system_texts(*screen), c.system) << c.line;
+    EXPECT_EQ(screen->chat.feedback(), c.feedback) << c.line;
+    ASSERT_EQ(frame.actions.size(), c.action ? 1u : 0u) << c.line;
+    if (c.action) {
+      EXPECT_EQ(frame.actions[0].tag(), *c.action) << c.line;
+    }
+  }
+}
+
+TEST(GameScreenSlash, OnlyThePartyLeaderKicksAndOnlyMembers) {
+  struct Case {
+    std::uint64_t leader;
+    std::string name;
+    std::optional<std::string> feedback;
+    bool kicks;
+  };
+  const Case cases[] = {{99, "ann", "Only the party leader can kick members.", false},
+                        {7, "ANN", std::nullopt, true},
+                        {7, "zed", "'zed' is not in your party.", false}};
+  for (const Case& c : cases) {
+    auto screen = GameScreen::create();
+    Frame frame;
+    frame.snapshot = snapshot_at(1.0f, 1.0f);
+    frame.social = session::SocialSnapshot{};
+    proto::PartyState party;
+    party.leader_id = c.leader;
+    proto::PartyMember member;
+    member.user_id = 12;
+    member.display_name = "Ann";
+    party.members = {member};
+    frame.social->party = party;
+    submit(*screen, frame, "/kick " + c.name);
+    EXPECT_EQ(screen->chat.feedback(), c.feedback) << c.name;
+    const auto kicks = actions_of<ui::ui_action::SocialKickMember>(frame.actions);
+    ASSERT_EQ(kicks.size(), c.kicks ? 1u : 0u);
+    if (c.kicks) {
+      EXPECT_EQ(kicks[0]->player_id, 12u);
+      EXPECT_EQ(system_texts(*screen), (std::vector<std::string>{"Kicked " + c.name + " from party."}));
+    }
+  }
+}
+
+TEST(GameScreenSlash, HelpListsThirteenLines) {
+  auto screen = GameScreen::create();
+  Frame frame;
+  submit(*screen, frame, "/help");
+  const auto lines = system_texts(*screen);
+  ASSERT_EQ(lines.size(), 13u);
+  EXPECT_EQ(lines.front(), "--- Commands ---");
+  EXPECT_EQ(lines[6], "  /admin <cmd>   Admin commands (/admin help)");
+  EXPECT_EQ(lines.back(), "  /t <name>      Switch to DM");
+}
+
+}  // namespace
+}  // namespace ferrow::game

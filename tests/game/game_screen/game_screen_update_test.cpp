@@ -1,0 +1,319 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/game/game_screen/guest_badge.hpp"
+#include "ferrow/test_support/allocation_counter.hpp"
+
+#include "game_screen_fixtures.hpp"
+
+namespace ferrow::game {
+namespace {
+
+using game::testing::camera_at;
+using game::testing::FakeSessionView;
+using game::testing::Frame;
+using game::testing::open_map;
+using game::testing::snapshot_at;
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr float kPi = 3.14159265f;
+
+TEST(GameScreenUpdate, FirstSnapshotSetsTheFacingAndANewInstanceResets) {
+  auto screen = GameScreen::create();
+  FakeSessionView session;
+  Frame frame;
+  frame.session = &session;
+  frame.snapshot = snapshot_at(2.0f, 2.0f);
+  frame.snapshot->local_player.rotation = 1.5f;
+  screen->ping_list.push_back(ui::Ping{1, {}, 5.0f, 0, 0});
+  frame.update(*screen, kDt);
+  EXPECT_FLOAT_EQ(screen->facing_angle, 1.5f);
+  EXPECT_EQ(screen->ping_list.size(), 1u);
+  EXPECT_EQ(session.banner_clears, 0u);
+
+  frame.snapshot->instance_id = 2;
+  frame.snapshot->local_player.rotation = 0.5f;
+  frame.update(*screen, kDt);
+  EXPECT_FLOAT_EQ(screen->facing_angle, 0.5f);
+  EXPECT_TRUE(screen->ping_list.empty());
+  EXPECT_EQ(session.banner_clears, 1u);
+}
+
+TEST(GameScreenUpdate, FacingSpringTurnsTheShortWayAndSnapsWhenClose) {
+  struct Case {
+    float from;
+    float to;
+    float velocity;
+    bool snaps;
+    float sign;  // of the new velocity
+  };
+  const Case cases[] = {
+      {0.1f, 0.1f + kPi + 0.01f, 0.0f, false, -1.0f},  // just over pi: backwards
+      {0.1f, 0.1f + kPi - 0.01f, 0.0f, false, 1.0f},
+      {1.0f, 1.00001f, 0.0f, true, 0.0f},
+  };
+  for (const Case& c : cases) {
+    auto screen = GameScreen::create();
+    Frame frame;
+    frame.snapshot = snapshot_at(2.0f, 2.0f);
+    frame.snapshot->local_player.rotation = c.from;
+    frame.update(*screen, kDt);
+    screen->facing_velocity = c.velocity;
+    frame.snapshot->local_player.rotation = c.to;
+    frame.update(*screen, kDt);
+    if (c.snaps) {
+      EXPECT_EQ(screen->facing_angle, c.to);
+      EXPECT_EQ(screen->facing_velocity, 0.0f);
+    } else {
+      EXPECT_EQ(std::signbit(screen->facing_velocity), c.sign < 0.0f) << c.to;
+      EXPECT_GE(screen->facing_angle, 0.0f);
+      EXPECT_LT(screen->facing_angle, 2.0f * kPi);
+    }
+  }
+  // A rotation that is not a number leaves the facing alone.
+  auto screen = GameScreen::create();
+  Frame frame;
+  frame.snapshot = snapshot_at(2.0f, 2.0f);
+  frame.snapshot->local_player.rotation = 1.0f;
+  frame.update(*screen, kDt);
+  frame.snapshot->local_player.rotation = std::nanf("");
+  frame.update(*screen, kDt);
+  EXPECT_FLOAT_EQ(screen->facing_angle, 1.0f);
+}
+
+TEST(GameScreenUpdate, PlayersPanelClosesWhenIdleOrInCombat) {
+  struct Case {
+    bool unlimited;
+    float idle;
+    bool firing;
+    bool open_after;
+  };
+  const Case cases[] = {{false, 4.9f, false, true},
+                        {false, 5.1f, false, false},
+                        {true, 9.9f, false, true},
+                        {true, 10.1f, false, false},
+                        {false, 0.0f, true, false}};
+  for (const Case& c : cases) {
+    auto screen = GameScreen::create();
+    Frame frame;
+    frame.snapshot = snapshot_at(2.0f, 2.0f);
+    frame.snapshot->in_match = !c.unlimited;
+    frame.snapshot->local_player.per_shot_bloom = c.firing ? 0.2f : 0.0f;
+    screen->players_panel.open = true;
+    screen->players_panel.idle_time = c.idle - kDt;
+    frame.update(*screen, kDt);
+    EXPECT_EQ(screen->players_panel.open, c.open_after) << c.idle;
+  }
+}
+
+TEST(GameScreenUpdate, PlayersPanelKeysMoveTheSelectionAndInvite) {
+  auto screen = GameScreen::create();
+  screen->roster = {{7, "me", true}, {8, "Ann", true}, {9, "Bob", true}};
+  screen->players_panel.open = true;
+  Frame frame;
+  frame.snapshot = snapshot_at(2.0f, 2.0f);
+  frame.input.chars = {U's'};
+  frame.update(*screen, kDt);
+  EXPECT_EQ(screen->players_panel.selected, 1u);
+  frame.update(*screen, kDt);  // already on the last row
+  EXPECT_EQ(screen->players_panel.selected, 1u);
+  frame.input.chars = {U'I'};
+  frame.update(*screen, kDt);
+  const auto invites = game::testing::actions_of<ui::ui_action::SocialInvitePlayer>(frame.actions);
+  ASSERT_EQ(invites.size(), 1u);
+  EXPECT_EQ(invites[0]->player_id, 9u);
+}
+
+TEST(GameScreenChat, SlashOpensTheLineAndBackspaceOnEmptyClosesIt) {
+  auto screen = GameScreen::create();
+  Frame frame;
+  frame.input.chars = {U'a', U'/'};
+  frame.update(*screen, kDt);
+  EXPECT_TRUE(screen->chat.open);
+  EXPECT_EQ(screen->chat.input(), "/");
+
+  frame.input.chars = {};
+  frame.input.backspace = true;
+  frame.update(*screen, kDt);
+  EXPECT_TRUE(screen->chat.open);
+  EXPECT_EQ(screen->chat.input(), "");
+  frame.update(*screen, kDt);
+  EXPECT_FALSE(screen->chat.open);
+}
+
+TEST(GameScreenChat, LeavingThePartySwitchesPartyChatToSay) {
+  auto screen = GameScreen::create();
+  screen->chat.set_channel(ui::ChatChannel::Party);
+  Frame frame;
+  frame.social = session::SocialSnapshot{};
+  frame.social->party = proto::PartyState{};
+  frame.update(*screen, kDt);
+  EXPECT_TRUE(screen->chat.in_party);
+  EXPECT_EQ(screen->chat.channel(), ui::ChatChannel::Party);
+  frame.social->party.reset();
+  frame.update(*screen, kDt);
+  EXPECT_FALSE(screen->chat.in_party);
+  EXPECT_EQ(screen->chat.channel(), ui::ChatChannel::Say);
+}
+
+TEST(GameScreenUpdate, NetworkOverlayFlipsOncePerPress) {
+  auto screen = GameScreen::create();
+  Frame frame;
+  frame.input.keys_pressed[0] = gfx::Key::F3;
+  frame.input.keys_pressed_count = 1;
+  frame.update(*screen, kDt);
+  EXPECT_TRUE(screen->show_network_debug);
+  frame.update(*screen, kDt);
+  EXPECT_FALSE(screen->show_network_debug);
+  EXPECT_FALSE(screen->show_entity_debug);
+}
+
+TEST(GameScreenUpdate, GuestBadgeAnswersOnlyWhereAndWhenItIsDrawn) {
+  const gfx::Font font = gfx::Font::ui();
+  const gfx::Rect badge = guest_badge_rect(font, 1280.0f);
+  EXPECT_NEAR(badge.w, gfx::measure_text("[ Create Account ]", font, 14).width + 20.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(badge.x + badge.w, 1280.0f - 55.0f);
+  struct Case {
+    bool drawn;
+    float x;
+    bool opens;
+  };
+  const Case cases[] = {{true, badge.x, true},
+                        {true, badge.x - 0.5f, false},
+                        {true, badge.x + badge.w - 0.5f, true},
+                        {false, badge.x + 1.0f, false}};  // a frame that did not draw it (overview)
+  for (const Case& c : cases) {
+    auto screen = GameScreen::create();
+    Frame frame;
+    frame.is_guest = true;
+    frame.snapshot = snapshot_at(2.0f, 2.0f);
+    frame.snapshot->in_match = false;
+    if (c.drawn) screen->guest_badge_drawn = badge;
+    frame.input.left_pressed = true;
+    frame.input.pointer_x = c.x;
+    frame.input.pointer_y = 10.0f;
+    frame.update(*screen, kDt);
+    EXPECT_EQ(game::testing::actions_of<ui::ui_action::OpenAccountUpgrade>(frame.actions).size(),
+              c.opens ? 1u : 0u)
+        << c.x;
+  }
+}
+
+TEST(GameScreenUpdate, LimitedViewSeesAroundTheEyeAndRemembersIt) {
+  auto screen = GameScreen::create();
+  FakeSessionView session;
+  session.map = open_map(40, 40);
+  session.predicted = Vec2{20.5f, 20.5f};
+  Frame frame;
+  frame.session = &session;
+  frame.camera = camera_at(20.5f, 20.5f);
+  frame.snapshot = snapshot_at(5.5f, 5.5f);  // the predicted position wins
+  frame.update(*screen, kDt);
+  ASSERT_FALSE(screen->visible_tiles.empty());
+  for (const VisibleTile& tile : screen->visible_tiles) {
+    EXPECT_LE(std::fabs(static_cast<float>(tile.x) + 0.5f - 20.5f), 7.0f);
+    EXPECT_LE(std::fabs(static_cast<float>(tile.y) + 0.5f - 20.5f), 7.0f);
+  }
+  EXPECT_TRUE(screen->explored_tiles.contains(20, 20));
+  EXPECT_FALSE(screen->explored_tiles.contains(5, 5));
+  EXPECT_EQ(screen->explored_tiles.count(), screen->visible_tiles.size());
+  EXPECT_EQ(session.mark_calls, 1u);
+  EXPECT_EQ(session.last_marks.size(), screen->visible_tiles.size());
+  EXPECT_EQ(session.mark_all_calls, 0u);
+}
+
+TEST(GameScreenUpdate, GlowsBelowHalfATileRevealNothingButKeepTheirLevel) {
+  auto screen = GameScreen::create();
+  FakeSessionView session;
+  session.map = open_map(40, 40);
+  Frame frame;
+  frame.session = &session;
+  frame.camera = camera_at(2.5f, 2.5f);
+  frame.snapshot = snapshot_at(2.5f, 2.5f);
+  proto::LitAreaSnapshot glow;
+  glow.entity_id = 77;
+  glow.position = {30.5f, 30.5f};
+  glow.radius = 0.4f;
+  glow.intensity = 1.0f;
+  frame.snapshot->tail.lit_areas = {glow};
+  frame.update(*screen, kDt);
+  EXPECT_FALSE(screen->explored_tiles.contains(30, 30));
+  ASSERT_TRUE(screen->glow_levels.contains(77));
+  EXPECT_FLOAT_EQ(screen->glow_levels.at(77), 1.0f);
+
+  frame.snapshot->tail.lit_areas[0].radius = 2.0f;
+  frame.update(*screen, kDt);
+  EXPECT_TRUE(screen->explored_tiles.contains(30, 30));
+  EXPECT_TRUE(screen->explored_tiles.contains(31, 31));
+  EXPECT_FALSE(screen->explored_tiles.contains(33, 30));
+}
+
+TEST(GameScreenUpdate, RegionRevealsWaitForTheWorldEntities) {
+  auto screen = GameScreen::create();
+  FakeSessionView session;
+  auto map = std::make_shared<MapData>(*open_map(20, 20));
+  map->tiles[12 + 10 * 20].tag = 1;  // a flagged cell stays hidden
+  session.map = map;
+  Frame frame;
+  frame.session = &session;
+  frame.camera = camera_at(2.5f, 2.5f);
+  frame.snapshot = snapshot_at(2.5f, 2.5f);
+  frame.snapshot->tail.marked_entity_ids = {5, 6};
+  frame.update(*screen, kDt);
+  EXPECT_EQ(screen->pending_region_reveals, (std::vector<std::uint64_t>{5, 6}));
+  EXPECT_FALSE(screen->explored_tiles.contains(11, 10));
+
+  session::WorldEntityStore store;
+  store.entries.edit() = {{5, "yard", 10, 10, 4, 3}, {6, "shed", 18, 18, 10, 10}};
+  frame.store = &store;
+  frame.update(*screen, kDt);
+  EXPECT_TRUE(screen->pending_region_reveals.empty());
+  EXPECT_TRUE(screen->explored_tiles.contains(10, 10));
+  EXPECT_TRUE(screen->explored_tiles.contains(13, 12));
+  EXPECT_FALSE(screen->explored_tiles.contains(12, 10));
+  EXPECT_FALSE(screen->explored_tiles.contains(14, 10));
+  EXPECT_TRUE(screen->explored_tiles.contains(19, 19));  // clamped to the map
+}
+
+TEST(GameScreenUpdate, UnlimitedViewCostsTheSameOnASmallAndALargeMap) {
+  struct Cost {
+    std::size_t allocations = 0;
+    std::uint64_t explored_log = 0;
+    std::size_t visible = 0;
+  };
+  const auto measure = [](std::uint64_t side) {
+    auto screen = GameScreen::create();
+    FakeSessionView session;
+    session.map = open_map(side, side);
+    Frame frame;
+    frame.session = &session;
+    frame.camera = camera_at(32.0f, 32.0f);
+    frame.snapshot = snapshot_at(32.0f, 32.0f);
+    frame.snapshot->in_match = false;
+    for (int i = 0; i < 3; ++i) frame.update(*screen, kDt);  // warm up
+    const std::size_t mark = screen->explored_tiles.log_mark();
+    Cost cost;
+    {
+      const test::AllocationCounter counter;
+      for (int i = 0; i < 10; ++i) frame.update(*screen, kDt);
+      cost.allocations = counter.count();
+    }
+    cost.explored_log = screen->explored_tiles.added_since(mark).size();
+    cost.visible = screen->visible_tiles.size();
+    EXPECT_TRUE(screen->explored_tiles.all_marked());
+    EXPECT_GT(session.mark_all_calls, 0u);
+    EXPECT_EQ(session.mark_calls, 0u);
+    return cost;
+  };
+  const Cost small = measure(64);
+  const Cost large = measure(512);
+  EXPECT_EQ(small.allocations, large.allocations);
+  EXPECT_EQ(small.explored_log, 0u);
+  EXPECT_EQ(large.explored_log, 0u);
+  EXPECT_EQ(small.visible, large.visible);
+  EXPECT_LT(large.visible, 40u * 30u);
+}
+
+}  // namespace
+}  // namespace ferrow::game

@@ -1,0 +1,167 @@
+#include "ferrow/game/game_screen/hud_composition.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../../ui/ui_item_fixtures.hpp"
+#include "../hud/hud_fixtures.hpp"
+
+namespace ferrow::game {
+namespace {
+
+using namespace hud_test;
+
+// A session with an action in progress, missions and entity labels to give.
+class HudSession final : public session::SessionView {
+ public:
+  session::ActionProgress progress{};
+  std::vector<session::TrackedMission> missions;
+  std::vector<session::EntityDebugLabel> labels;
+
+  std::optional<Vec2> entity_position(std::uint64_t) const override { return std::nullopt; }
+  std::optional<float> entity_render_scale(std::uint64_t) const override { return std::nullopt; }
+  std::optional<Vec2> local_predicted_position() const override { return std::nullopt; }
+  std::optional<Vec2> local_render_position() const override { return std::nullopt; }
+  std::pair<std::vector<session::TrackedMission>, std::vector<session::MissionSummary>> mission_lists()
+      const override {
+    return {missions, {}};
+  }
+  std::unordered_set<ItemKind> mission_item_kinds() const override { return {}; }
+  std::optional<session::RegionBannerView> region_banner() const override { return std::nullopt; }
+  void age_region_banner(float) override {}
+  void clear_region_banner() override {}
+  std::vector<std::uint64_t> snapshot_id_list() const override { return {}; }
+  std::optional<float> average_rtt_ms() const override { return std::nullopt; }
+  std::shared_ptr<const MapData> map_data() const override { return nullptr; }
+  std::optional<std::uint64_t> local_player_id() const override { return std::nullopt; }
+  std::uint32_t client_tick() const override { return 0; }
+  std::uint32_t input_sequence() const override { return 0; }
+  std::uint32_t next_input_sequence() override { return 0; }
+  std::uint32_t server_tick() const override { return 0; }
+  std::vector<session::EntityDebugLabel> entity_debug_labels() const override { return labels; }
+  void mark_tiles(std::span<const session::TileMark>) override {}
+  const session::ActionProgress& action_progress() const override { return progress; }
+};
+
+// One HUD stage drawn into a recording 1280 x 720 canvas.
+struct Stage {
+  ui::ui_test::DrawBench bench;
+  ui::UiRenderer ui = screen_ui();
+  HudSession session;
+  GameHudState state;
+  GameHudFlags flags;
+  proto::WorldSnapshot snapshot = snapshot_of(plain_player());
+  render::WorldCamera camera;
+
+  Stage() {
+    bench.ctx.ui = &ui;
+    bench.ctx.session_view = &session;
+    camera.viewport_w = kWidth;
+    camera.viewport_h = kHeight;
+    state.show_network_debug = true;
+    state.show_entity_debug = true;
+    flags.is_guest = true;
+    flags.display_name = "Rook";
+    flags.guest_button = {1000.0f, 6.0f, 171.2f, 24.0f};
+    session::TrackedMission mission;
+    mission.title = "Salvage Run";
+    session.missions.push_back(mission);
+  }
+  const Canvas& draw() {
+    bench.canvas.clear_commands();
+    draw_game_hud(bench.ctx, state, flags, snapshot, camera, {.now = 1.0, .pointer = {700.0f, 300.0f}});
+    return bench.canvas;
+  }
+};
+
+bool has_crosshair(const Canvas& canvas) {
+  return !canvas.all<Canvas::Polygon>().empty();
+}
+
+TEST(HudComposition, MapOverviewKeepsFadeAndDebugOverlaysButDropsTheHudPanelsAndBadge) {
+  Stage stage;
+  stage.flags.map_overview = true;
+  stage.snapshot.local_player.outro_state = proto::OutroState{false, 0.0f, 0.9f, 0, 0.0f};
+  const Canvas& canvas = stage.draw();
+  const auto rects = canvas.all<Canvas::FillRect>();
+  ASSERT_FALSE(rects.empty());
+  EXPECT_EQ(rects[0].rect, (gfx::Rect{0.0f, 0.0f, kWidth, kHeight}));  // the fade comes first
+  EXPECT_TRUE(text(canvas, "=== Network Debug (F3) ==="));
+  EXPECT_TRUE(text(canvas, "=== Entity State Debug (F4) ==="));
+  EXPECT_FALSE(text(canvas, "NO ARMOR"));
+  EXPECT_FALSE(text(canvas, "NO WEAPON"));
+  EXPECT_FALSE(text(canvas, "Salvage Run"));
+  EXPECT_FALSE(text(canvas, "[!] GUEST: Rook"));
+}
+
+TEST(HudComposition, CapturedCursorDropsTheCrosshairOnly) {
+  Stage stage;
+  EXPECT_TRUE(has_crosshair(stage.draw()));
+  stage.flags.show_cursor = true;
+  const Canvas& canvas = stage.draw();
+  EXPECT_FALSE(has_crosshair(canvas));
+  EXPECT_TRUE(text(canvas, "NO ARMOR"));
+  EXPECT_TRUE(text(canvas, "NO WEAPON"));
+  EXPECT_TRUE(text(canvas, "Salvage Run"));
+}
+
+TEST(HudComposition, GuestBadgeOnlyOutsideAMatch) {
+  Stage stage;
+  const Canvas& hideout = stage.draw();
+  ASSERT_TRUE(text(hideout, "[!] GUEST: Rook"));
+  EXPECT_EQ(text(hideout, "[ Create Account ]")->baseline, (gfx::Point{1010.0f, 23.0f}));
+  EXPECT_EQ(fills_at(hideout, 1000.0f, 6.0f).size(), 1u);
+  stage.snapshot.in_match = true;
+  EXPECT_FALSE(text(stage.draw(), "[!] GUEST: Rook"));
+}
+
+TEST(HudComposition, ActionPanelAndTheUnjamPromptFollowTheActionKind) {
+  Stage stage;
+  stage.snapshot.local_player.weapon_jammed = true;
+  const auto boxes_of = [&](const Canvas& canvas) {
+    return fills_at(canvas, (kWidth - 220.0f) / 2.0f, kHeight - 228.0f).size();
+  };
+  stage.session.progress = {2.0f, 1.0f, 17, false};  // no action
+  const Canvas& idle = stage.draw();
+  EXPECT_EQ(boxes_of(idle), 1u);
+  EXPECT_FALSE(text(idle, "50%"));
+
+  stage.session.progress = {2.0f, 1.0f, 10, false};  // clearing the jam
+  const Canvas& clearing = stage.draw();
+  EXPECT_EQ(boxes_of(clearing), 0u);
+  EXPECT_TRUE(text(clearing, "Clearing Jam"));
+  EXPECT_TRUE(text(clearing, "50%"));
+
+  stage.session.progress = {2.0f, 1.0f, 0, true};  // suppressed
+  EXPECT_FALSE(text(stage.draw(), "Reloading"));
+}
+
+TEST(HudComposition, HiddenLocalPlayerDropsPromptsAndCrosshair) {
+  Stage stage;
+  stage.flags.hide_local_player = true;
+  stage.state.focus_alpha = 1.0f;
+  proto::InteractionFocusSnapshot focus;
+  focus.prompt = "Open crate";
+  stage.snapshot.tail.interaction_focus = focus;
+  const Canvas& canvas = stage.draw();
+  EXPECT_FALSE(text(canvas, "[E] Open crate"));
+  EXPECT_FALSE(has_crosshair(canvas));
+  EXPECT_FALSE(text(canvas, "NO ARMOR"));
+
+  stage.flags.hide_local_player = false;
+  const Canvas& shown = stage.draw();
+  const auto prompt = text(shown, "[E] Open crate");
+  ASSERT_TRUE(prompt);
+  // The pad box ends 8 above the base: 720 - 10 - 160 - 8.
+  const auto outline = shown.all<Canvas::RectOutline>();
+  const bool found = std::any_of(outline.begin(), outline.end(), [](const Canvas::RectOutline& o) {
+    return near(o.rect.y + o.rect.h, 720.0f - 10.0f - 160.0f - 8.0f - 8.0f);
+  });
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace ferrow::game

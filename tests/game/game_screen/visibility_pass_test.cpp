@@ -1,0 +1,249 @@
+#include "ferrow/game/game_screen/visibility_pass.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "visibility_fixtures.hpp"
+
+namespace ferrow::game {
+namespace {
+
+using game::vis_fixtures::ascii_map;
+
+// Splits a range over a few threads, each filling its own slice.
+class ThreadedRunner final : public session::ParallelRunner {
+ public:
+  std::vector<std::uint64_t> map_range_u64(std::uint64_t start, std::uint64_t end,
+                                           const std::function<std::uint64_t(std::uint64_t)>& f) const override {
+    return map_range(start, end, f);
+  }
+  std::vector<float> map_range_f32(std::uint64_t start, std::uint64_t end,
+                                   const std::function<float(std::uint64_t)>& f) const override {
+    return map_range(start, end, f);
+  }
+  std::vector<std::uint8_t> map_range_u8(std::uint64_t start, std::uint64_t end,
+                                         const std::function<std::uint8_t(std::uint64_t)>& f) const override {
+    return map_range(start, end, f);
+  }
+  std::size_t thread_count() const override { return kThreads; }
+
+ private:
+  static constexpr std::size_t kThreads = 3;
+
+  template <class T>
+  static std::vector<T> map_range(std::uint64_t start, std::uint64_t end, const std::function<T(std::uint64_t)>& f) {
+    if (end <= start) return {};
+    std::vector<T> out(static_cast<std::size_t>(end - start));
+    const std::size_t chunk = (out.size() + kThreads - 1) / kThreads;
+    std::vector<std::thread> threads;
+    for (std::size_t first = 0; first < out.size(); first += chunk) {
+      threads.emplace_back([&, first] {
+        const std::size_t last = std::min(out.size(), first + chunk);
+        for (std::size_t i = first; i < last; ++i) out[i] = f(start + i);
+      });
+    }
+    for (std::thread& t : threads) t.join();
+    return out;
+  }
+};
+
+// The frame's visible tiles computed plainly, tile by tile.
+std::vector<VisibleTile> plain_visibility(const VisionInputs& inputs) {
+  const VisibilityQuery q = make_visibility_query(inputs);
+  std::vector<VisibleTile> out;
+  for (std::uint64_t i = 0; i < q.window_width * q.window_height; ++i) {
+    const float level = tile_visibility(q, i);
+    if (level > 0.0f) out.push_back({q.x0 + i % q.window_width, q.y0 + i / q.window_width, level});
+  }
+  return out;
+}
+
+constexpr std::string_view kOutpost =
+    "................................\n"
+    "..########W#####........TT......\n"
+    "..#............#................\n"
+    "..#...N........w.....n..........\n"
+    "..#............/................\n"
+    "..#....MM......#.........rrr....\n"
+    "..####+#########................\n"
+    "................................\n"
+    ".......l.l.l.........###W###....\n"
+    "..........................#.....\n"
+    "....x...........m.....#...+.....\n"
+    "......................#...#.....\n"
+    ".....................##########.\n"
+    "................................\n"
+    "\n"
+    "................................\n"
+    "..11111111111111................\n"
+    "..11111111111111................\n"
+    "..11111111111111................\n"
+    "..11111111111111................\n"
+    "..11111111111111................\n"
+    "..11111111111111................\n"
+    "................................\n"
+    ".....................1111111....\n"
+    ".....................1111111....\n"
+    ".....................1111111....\n"
+    ".....................1111111....\n"
+    ".....................1111111....\n"
+    "................................\n"
+    "\n"
+    "00000000000000000000000000000000\n"
+    "00000000000000000000000000000000\n"
+    "00000000000000000000000000000000\n"
+    "00000000000000000000000000000000\n"
+    "00000000000000000000000000000000\n"
+    "00000000000000000000000000000000\n"
+    "00000000000000000000000000000000\n"
+    "00000000000000000000000000000000\n"
+    "00000000000000000000000000000000\n"
+    "00000000000000000000000000000000\n"
+    "00000000000011100000000000000000\n"
+    "0000000000001210000000000000000a\n"
+    "00000000000011100000000000000aab\n"
+    "00000000000000000000000000000aab\n";
+
+constexpr std::string_view kCorridors =
+    "####################\n"
+    "#....#.....#.......#\n"
+    "#....+.....W...N...#\n"
+    "#....#.....#.......#\n"
+    "###+####+###..rr...#\n"
+    "#..........#.......#\n"
+    "#..MM......+...T...#\n"
+    "#..........#.......#\n"
+    "####################\n";
+
+// One viewer over two frames; `second` changes the second frame's inputs.
+struct Viewer {
+  const char* name;
+  std::string_view map;
+  Vec2 eye;
+  float facing;
+  float fov_range;
+  float fov_angle;
+  float budget;
+  void (*second)(VisionInputs& inputs, TileOverrides& doors);
+};
+
+void keep(VisionInputs&, TileOverrides&) {}
+void turn(VisionInputs& in, TileOverrides&) { in.facing_angle += 1.2f; }
+void step(VisionInputs& in, TileOverrides&) { in.eye.x += 0.25f; }
+void open_corridor_door(VisionInputs&, TileOverrides& doors) { doors[TileCoord{5, 2}] = true; }
+void open_outpost_door(VisionInputs&, TileOverrides& doors) { doors[TileCoord{6, 6}] = true; }
+void close_outpost_door(VisionInputs&, TileOverrides& doors) { doors[TileCoord{15, 4}] = false; }
+void narrow(VisionInputs& in, TileOverrides&) { in.fov_angle = 0.8f; }
+
+constexpr float kPi = 3.14159265f;
+
+const Viewer kViewers[] = {
+    {"outpost courtyard, all round", kOutpost, {10.5f, 9.5f}, 0.0f, 12.0f, 2 * kPi, 1.0f, keep},
+    {"outpost courtyard, turning", kOutpost, {10.5f, 9.5f}, 0.0f, 12.0f, 1.5f, 1.0f, turn},
+    {"inside the west room behind a door that opens", kOutpost, {6.5f, 5.5f}, 1.57f, 10.0f, 2 * kPi, 1.0f,
+     open_outpost_door},
+    {"by the open door that closes", kOutpost, {13.5f, 4.5f}, 0.0f, 10.0f, 2 * kPi, 1.0f, close_outpost_door},
+    {"on the hilltop", kOutpost, {13.5f, 11.5f}, 3.0f, 9.0f, 2 * kPi, 1.0f, step},
+    {"in the hollow with a thin budget", kOutpost, {30.5f, 12.5f}, 3.14f, 14.0f, 2 * kPi, 0.3f, keep},
+    {"past the range cap", kOutpost, {16.0f, 7.0f}, 0.5f, 500.0f, 2.0f, 1.0f, narrow},
+    {"corridor behind a door that opens", kCorridors, {2.5f, 2.5f}, 0.0f, 12.0f, 2 * kPi, 1.0f,
+     open_corridor_door},
+    {"corridor hall, narrow cone turning", kCorridors, {8.5f, 6.5f}, 0.0f, 15.0f, 0.9f, 1.0f, turn},
+    {"east room walking", kCorridors, {15.5f, 3.5f}, 2.0f, 8.0f, 2 * kPi, 1.0f, step},
+    {"on a cell corner", kCorridors, {8.0f, 2.0f}, 0.0f, 6.0f, 2 * kPi, 1.0f, keep},
+    {"without a budget", kCorridors, {8.5f, 2.5f}, 0.0f, 6.0f, 2 * kPi, 0.0f, keep},
+};
+
+TEST(VisibilityPassTest, CachedPooledAndPlainAgreeFrameAfterFrame) {
+  const ThreadedRunner runner;
+  for (const Viewer& v : kViewers) {
+    SCOPED_TRACE(v.name);
+    const MapData map = ascii_map(v.map);
+    std::vector<float> lit(map.tiles.size());
+    for (std::size_t i = 0; i < lit.size(); ++i) lit[i] = static_cast<float>(i % 7) / 7.0f;
+    TileOverrides doors;
+    VisionInputs in;
+    in.tiles = TileView{TileGrid(map), &doors, nullptr};
+    in.light = VisibilityLight{lit, map.width, nullptr};
+    in.eye = v.eye;
+    in.facing_angle = v.facing;
+    in.fov_range = v.fov_range;
+    in.fov_angle = v.fov_angle;
+    in.budget = v.budget;
+
+    VisibilityPass cached;
+    VisibilityPass pooled;
+    for (int frame = 0; frame < 3; ++frame) {
+      SCOPED_TRACE(frame);
+      if (frame == 2) v.second(in, doors);
+      const std::vector<VisibleTile> expected = plain_visibility(in);
+      const auto a = cached.run(in);
+      EXPECT_EQ(std::vector<VisibleTile>(a.begin(), a.end()), expected);
+      const auto b = pooled.run(in, &runner);
+      EXPECT_EQ(std::vector<VisibleTile>(b.begin(), b.end()), expected);
+      if (frame == 1) {
+        EXPECT_TRUE(cached.reused_last());
+      }
+    }
+    if (v.second != keep) {
+      EXPECT_FALSE(cached.reused_last());
+    }
+  }
+}
+
+TEST(VisibilityPassTest, TheViewerSideOfAnOpeningDoorSeesTheRoomBeyond) {
+  const MapData map = ascii_map(kCorridors);
+  TileOverrides doors;
+  VisionInputs in;
+  in.tiles = TileView{TileGrid(map), &doors, nullptr};
+  in.eye = {2.5f, 2.5f};
+  in.fov_range = 12.0f;
+  in.fov_angle = 2 * kPi;
+  VisibilityPass pass;
+  const auto sees = [&](std::uint64_t x, std::uint64_t y) {
+    const auto tiles = pass.run(in);
+    return std::any_of(tiles.begin(), tiles.end(), [&](const VisibleTile& t) { return t.x == x && t.y == y; });
+  };
+  EXPECT_FALSE(sees(8, 2));
+  EXPECT_FALSE(sees(8, 2));
+  doors[TileCoord{5, 2}] = true;
+  EXPECT_TRUE(sees(8, 2));
+}
+
+TEST(VisibilityPassTest, TheWindowIsHeldToTheRangeCapAndEmptyForUnplaceableViewers) {
+  const std::string row(120, '.');
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += row + "\n";
+  const MapData map = ascii_map(text);
+  VisionInputs in;
+  in.tiles = TileView{TileGrid(map), nullptr, nullptr};
+  in.eye = {60.5f, 50.5f};
+  in.fov_range = 1e9f;
+  in.fov_angle = 2 * kPi;
+  const VisibilityQuery q = make_visibility_query(in);
+  EXPECT_EQ(q.window_width, 81u);  // 20 .. 101
+  EXPECT_EQ(q.window_height, 81u);
+  EXPECT_EQ(q.view_radius, kMaxViewRange);
+
+  VisibilityPass pass;
+  for (const Vec2 eye : {Vec2{NAN, 5.0f}, Vec2{-100.0f, 5.0f}, Vec2{5.0f, 1e30f}}) {
+    in.eye = eye;
+    EXPECT_TRUE(pass.run(in).empty());
+  }
+  in.eye = {60.5f, 50.5f};
+  // A range that is not a number or not positive is 0: the eye's own tile at most.
+  for (const float range : {NAN, -3.0f, 0.0f}) {
+    in.fov_range = range;
+    const auto seen = pass.run(in);
+    ASSERT_LE(seen.size(), 1u);
+    for (const VisibleTile& t : seen) EXPECT_EQ(std::pair(t.x, t.y), std::pair(std::uint64_t{60}, std::uint64_t{50}));
+  }
+}
+
+}  // namespace
+}  // namespace ferrow::game

@@ -1,0 +1,141 @@
+#include "ferrow/session/client_event_bus.hpp"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/shared/log.hpp"
+
+namespace ferrow::session {
+namespace {
+
+ClientEvent numbered(std::uint64_t n) {
+  return session::client_event::PartyDropMemberReady{n};
+}
+
+std::uint64_t number_of(const ClientEvent& event) {
+  return std::get<session::client_event::PartyDropMemberReady>(event).player_id;
+}
+
+ClientEvent chat_event() {
+  return InfoEvent{session::info_event::ChatReceived{"Ann", "hello", 3, std::nullopt, 0, false}};
+}
+
+ClientEvent toast_event() {
+  return ToastEvent{session::toast_event::Show{proto::Notification{}, std::nullopt}};
+}
+
+std::vector<log::Event> drop_warnings(const log::ScopedCapture& capture) {
+  std::vector<log::Event> found;
+  for (const auto& event : capture.sink().events()) {
+    if (event.target == kEventBusTarget) found.push_back(event);
+  }
+  return found;
+}
+
+TEST(ClientEventBusTest, HoldsAtMost512AndDropsTheNewest) {
+  const struct {
+    const char* name;
+    std::size_t queued_before;  // numbered events 1..n
+    ClientEvent last;
+    bool last_kept;
+    std::string_view warning;  // empty: none
+  } cases[] = {
+      {"the 512th event fits", 511, chat_event(), true, ""},
+      {"the 513th chat event is dropped", 512, chat_event(), false,
+       "ClientEventBus at capacity (512), dropping event: ChatReceived"},
+      {"the 513th toast is dropped", 512, toast_event(), false,
+       "ClientEventBus at capacity (512), dropping event: Show"},
+  };
+  for (const auto& c : cases) {
+    ClientEventBus bus;
+    for (std::uint64_t n = 1; n <= c.queued_before; ++n) bus.push(numbered(n));
+    log::ScopedCapture capture;
+    bus.push(c.last);
+    const auto warnings = drop_warnings(capture);
+    const auto drained = bus.drain();
+
+    ASSERT_EQ(drained.size(), c.queued_before + (c.last_kept ? 1 : 0)) << c.name;
+    for (std::size_t i = 0; i < c.queued_before; ++i) EXPECT_EQ(number_of(drained[i]), i + 1) << c.name;
+    if (c.last_kept) {
+      EXPECT_EQ(drained.back(), c.last) << c.name;
+    }
+    if (c.warning.empty()) {
+      EXPECT_TRUE(warnings.empty()) << c.name;
+    } else {
+      ASSERT_EQ(warnings.size(), 1u) << c.name;
+      EXPECT_EQ(warnings[0].level, log::Level::Warn) << c.name;
+      EXPECT_EQ(warnings[0].message, c.warning) << c.name;
+    }
+  }
+}
+
+TEST(ClientEventBusTest, DrainEmptiesTheBusAndItFillsAgain) {
+  ClientEventBus bus;
+  EXPECT_TRUE(bus.drain().empty()) << "a drain of an empty bus";
+
+  for (std::uint64_t n = 1; n <= 600; ++n) bus.push(numbered(n));
+  const auto first = bus.drain();
+  ASSERT_EQ(first.size(), ClientEventBus::kCapacity);
+  EXPECT_EQ(number_of(first.front()), 1u);
+  EXPECT_EQ(number_of(first.back()), 512u);
+  EXPECT_TRUE(bus.drain().empty()) << "two drains in a row";
+
+  // The drain gave the whole room back.
+  for (std::uint64_t n = 1001; n <= 1512; ++n) bus.push(numbered(n));
+  const auto second = bus.drain();
+  ASSERT_EQ(second.size(), ClientEventBus::kCapacity);
+  EXPECT_EQ(number_of(second.back()), 1512u);
+}
+
+TEST(ClientEventBusTest, EventsMoveThroughWithoutACopy) {
+  ClientEventBus bus;
+  proto::WorldSnapshot snapshot;
+  snapshot.tail.marked_entity_ids.assign(1000, 42);
+  const auto* storage = snapshot.tail.marked_entity_ids.data();
+  bus.push(session::client_event::InstanceJoined{std::move(snapshot), 7});
+
+  auto drained = bus.drain();
+  ASSERT_EQ(drained.size(), 1u);
+  const auto& joined = std::get<session::client_event::InstanceJoined>(drained[0]);
+  EXPECT_EQ(joined.instance_id, 7u);
+  EXPECT_EQ(joined.snapshot.tail.marked_entity_ids.data(), storage);
+}
+
+TEST(ClientEventBusTest, ConcurrentProducersKeepTheirOwnOrder) {
+  auto bus = std::make_shared<ClientEventBus>();
+  constexpr std::uint64_t kPerProducer = 2000;
+  log::ScopedCapture capture;
+  std::atomic<int> running{2};
+  std::vector<std::thread> producers;
+  for (std::uint64_t p = 0; p < 2; ++p) {
+    producers.emplace_back([bus, p, &running] {
+      for (std::uint64_t i = 0; i < kPerProducer; ++i) bus->push(numbered(p * kPerProducer + i));
+      running.fetch_sub(1);
+    });
+  }
+  // The consumer drains while the producers run. Should the bus fill up
+  // between two drains, the events pushed meanwhile are dropped, each with
+  // its warning: none is lost silently.
+  std::vector<std::uint64_t> seen[2];
+  std::size_t total = 0;
+  bool done = false;
+  while (!done) {
+    done = running.load() == 0;  // one more drain after both finished
+    for (const auto& event : bus->drain()) {
+      const std::uint64_t n = number_of(event);
+      seen[n / kPerProducer].push_back(n % kPerProducer);
+      ++total;
+    }
+  }
+  for (auto& producer : producers) producer.join();
+  for (const auto& events : seen) {
+    for (std::size_t i = 1; i < events.size(); ++i) ASSERT_LT(events[i - 1], events[i]);
+  }
+  EXPECT_EQ(total + drop_warnings(capture).size(), 2 * kPerProducer);
+}
+
+}  // namespace
+}  // namespace ferrow::session

@@ -1,0 +1,178 @@
+#include "ferrow/session/json_request.hpp"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace ferrow::session {
+namespace {
+
+std::string nested_arrays(std::size_t depth) {
+  return std::string(depth, '[') + std::string(depth, ']');
+}
+
+struct ReplyCase {
+  const char* name;
+  std::uint16_t status;
+  std::string body;
+  std::optional<JsonValue> value;  // expected value, or
+  std::string error;               // the expected error text (a prefix when it ends in "*")
+};
+
+void expect_reply(const ReplyCase& c, const Result<JsonValue>& result) {
+  if (c.value) {
+    ASSERT_TRUE(result.ok()) << result.error().message();
+    EXPECT_EQ(*result, *c.value);
+    return;
+  }
+  ASSERT_FALSE(result.ok()) << result->dump();
+  if (c.error.ends_with('*')) {
+    EXPECT_TRUE(result.error().message().starts_with(c.error.substr(0, c.error.size() - 1)))
+        << result.error().message();
+    EXPECT_GT(result.error().message().size(), c.error.size());  // a description follows
+  } else {
+    EXPECT_EQ(result.error().message(), c.error);
+  }
+}
+
+TEST(JsonReplyTest, StatusesAndBodies) {
+  const std::string html = "<html>" + std::string(994, 'x');
+  const std::string accents = [] {
+    std::string s;
+    for (int i = 0; i < 300; ++i) s += "\xC3\xA9";  // é
+    return s;
+  }();
+  const ReplyCase cases[] = {
+      {"401 with an error string",
+       401,
+       R"({"error":"token expired","message":"ignored"})",
+       {},
+       "HTTP 401: token expired"},
+      {"500 with white space only", 500, " \r\n\t  ", {}, "HTTP 500"},
+      {"404 with a long HTML body: first 200 characters", 404, html, {}, "HTTP 404: " + html.substr(0, 200)},
+      {"400: error not a string, message is",
+       400,
+       R"({"error":{"code":7},"message":"bad input"})",
+       {},
+       "HTTP 400: bad input"},
+      {"400 with an empty object", 400, "{}", {}, "HTTP 400: {}"},
+      {"400: neither key a string",
+       400,
+       R"({"error":1,"message":null})",
+       {},
+       R"(HTTP 400: {"error":1,"message":null})"},
+      {"403 with a JSON array", 403, R"(["error","x"])", {}, R"(HTTP 403: ["error","x"])"},
+      {"error string may be empty", 409, R"({"error":""})", {}, "HTTP 409: "},
+      {"body trimmed before quoting", 502, "\n  Bad Gateway \n", {}, "HTTP 502: Bad Gateway"},
+      {"Unicode white space trimmed",
+       503,
+       "\xE3\x80\x80"
+       "busy"
+       "\xC2\xA0",
+       {},
+       "HTTP 503: busy"},
+      {"JSON after trimming", 401, "  {\"error\":\"nope\"}\n", {}, "HTTP 401: nope"},
+      {"characters, not bytes", 418, accents, {}, "HTTP 418: " + accents.substr(0, 400)},
+      {"invalid UTF-8 replaced",
+       500,
+       "a\xFF"
+       "b\xE2\x82",
+       {},
+       "HTTP 500: a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD"},
+      {"redirect status without body", 302, "", {}, "HTTP 302"},
+      {"200 with an empty body", 200, "", {}, "Failed to parse response: *"},
+      {"200 with true", 200, "true", JsonValue(true), ""},
+      {"201 object with trailing white space", 201, "{\"b\":1,\"a\":[null]} \r\n\t",
+       JsonValue::parse(R"({"a":[null],"b":1})"), ""},
+      {"200 with success false is still a success", 200, R"({"success":false})",
+       JsonValue::parse(R"({"success":false})"), ""},
+      {"200 with trailing garbage", 200, "{} x", {}, "Failed to parse response: *"},
+      {"200 with two values", 200, "1 2", {}, "Failed to parse response: *"},
+      {"200 with HTML", 200, "<html>", {}, "Failed to parse response: *"},
+      {"204 with no body", 204, "", {}, "Failed to parse response: *"},
+      {"200 nested 128 deep", 200, nested_arrays(128), JsonValue::parse(nested_arrays(128)), ""},
+      {"200 nested 129 deep",
+       200,
+       nested_arrays(129),
+       {},
+       "Failed to parse response: nesting deeper than 128 arrays or objects"},
+      {"200 with invalid UTF-8 in a string", 200, "\"\xFF\"", {}, "Failed to parse response: *"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_reply(c, interpret_json_reply(c.status, c.body));
+  }
+}
+
+TEST(JsonReplyTest, DepthCountsObjectsAndArraysAlike) {
+  std::string deep;
+  for (int i = 0; i < 64; ++i) deep += "{\"k\":[";
+  std::string close;
+  for (int i = 0; i < 64; ++i) close += "]}";
+  EXPECT_TRUE(parse_json_text(deep + close).ok());
+  const auto too_deep = parse_json_text("[" + deep + close + "]");
+  ASSERT_FALSE(too_deep.ok());
+  EXPECT_EQ(too_deep.error().message(), "nesting deeper than 128 arrays or objects");
+  // A depth far beyond the limit fails the same way, without building it.
+  EXPECT_FALSE(parse_json_text(std::string(1'000'000, '[')).ok());
+}
+
+TEST(JsonBodyTest, CompactWithSortedKeys) {
+  JsonValue body;
+  body["zeta"] = 1;
+  body["Alpha"] = "x y";
+  body["alpha"] = JsonValue::array({true, nullptr, 2.5});
+  body["nested"] = {{"b", 1}, {"a", {{"d", 0}, {"c", "é"}}}};
+  EXPECT_EQ(serialize_json_body(body),
+            R"({"Alpha":"x y","alpha":[true,null,2.5],"nested":{"a":{"c":"é","d":0},"b":1},"zeta":1})");
+  // Text that is not UTF-8 is replaced rather than aborting the request.
+  EXPECT_EQ(serialize_json_body(JsonValue("a\xFF")), "\"a\xEF\xBF\xBD\"");
+}
+
+TEST(JsonHeaderTest, InvalidHeadersAreRefused) {
+  struct Case {
+    const char* name;
+    JsonHeader header;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"empty name", {"", "x"}, R"(HTTP request failed: invalid header name "")"},
+      {"space in name", {"Bad Name", "x"}, R"(HTTP request failed: invalid header name "Bad Name")"},
+      {"colon in name", {"X:Y", "x"}, R"(HTTP request failed: invalid header name "X:Y")"},
+      {"non-ASCII name", {"Na\xC3\xAFve", "x"}, R"(HTTP request failed: invalid header name "Na\xc3\xafve")"},
+      {"newline in value",
+       {"Authorization", "Bearer abc\r\nX-Evil: 1"},
+       R"(HTTP request failed: invalid value for header "Authorization")"},
+      {"NUL in value",
+       {"X-A", std::string("a\0b", 3)},
+       R"(HTTP request failed: invalid value for header "X-A")"},
+      {"DEL in value", {"X-A", "a\x7F"}, R"(HTTP request failed: invalid value for header "X-A")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<JsonHeader> headers = {{"Content-Type", "application/json"}, c.header};
+    const Status status = validate_json_headers(headers);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().message(), c.error);
+  }
+  const std::vector<JsonHeader> fine = {{"Authorization", "Bearer t0k\tX"},
+                                        {"X-Custom_1.~!#$%&'*+-^`|", "caf\xC3\xA9 \"quoted\""},
+                                        {"X-Empty", ""}};
+  EXPECT_TRUE(validate_json_headers(fine).ok());
+}
+
+TEST(InstanceAddressTest, GameServerPartBeforeTheFirstBar) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"10.0.0.5:7778|wss://10.0.0.5:7779/ws", "10.0.0.5:7778"},
+      {"10.0.0.5:7778", "10.0.0.5:7778"},
+      {"|wss://x/ws", ""},
+      {"a|b|c", "a"},
+      {"", ""},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(game_server_address(text), expected) << text;
+}
+
+}  // namespace
+}  // namespace ferrow::session

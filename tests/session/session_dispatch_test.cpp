@@ -1,0 +1,209 @@
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/session/session_shared.hpp"
+#include "ferrow/shared/log.hpp"
+#include "ferrow/test_support/session_fixtures.hpp"
+
+#include "join_fixtures.hpp"
+
+namespace ferrow::session {
+namespace {
+
+namespace msg = proto::server_msg;
+using session::test::kInstanceA;
+
+ClientEvent toast(std::uint32_t kind, std::string title) {
+  proto::Notification notification;
+  notification.kind = wire::BoundedIndex<36>(kind);
+  notification.title = std::move(title);
+  return ToastEvent{session::toast_event::Show{std::move(notification), std::nullopt}};
+}
+
+class SessionDispatchTest : public testing::Test {
+ protected:
+  std::vector<ClientEvent> process(proto::ServerMessage message) {
+    shared.process_message(std::move(message));
+    return bus->drain();
+  }
+
+  ferrow::test::ManualClock clock;
+  std::shared_ptr<ClientEventBus> bus = std::make_shared<ClientEventBus>();
+  SessionShared shared{bus, clock.clock()};
+};
+
+struct EventCase {
+  const char* name;
+  proto::ServerMessage message;
+  std::vector<ClientEvent> events;
+};
+
+class SessionDispatchEventTest : public SessionDispatchTest, public testing::WithParamInterface<EventCase> {};
+
+TEST_P(SessionDispatchEventTest, RaisesItsEventsInOrder) {
+  EXPECT_EQ(process(GetParam().message), GetParam().events);
+}
+
+proto::MenuState some_menu() {
+  return proto::MenuState{};
+}
+
+msg::MenuStateUpdated menu_update(proto::MenuTarget target) {
+  return msg::MenuStateUpdated{target, some_menu()};
+}
+
+msg::CraftingResult crafted(std::optional<std::string> item) {
+  return msg::CraftingResult{true, std::string("done"), std::move(item)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, SessionDispatchEventTest,
+    testing::Values(
+        EventCase{"Authenticated", msg::Authenticated{7, "1.0"}, {}},
+        EventCase{"UpdateRequired", msg::UpdateRequired{"2", "2", "url"}, {}},
+        EventCase{"LoadoutFailed",
+                  msg::CustomLoadoutFailed{"no kit"},
+                  {session::client_event::CustomLoadoutFailed{"no kit"}}},
+        EventCase{"LootScreenBeforeItsMenu",
+                  menu_update(proto::menu_target::Container{41, 42}),
+                  {MenuEvent{session::menu_event::PushLootScreen{41}},
+                   MenuEvent{session::menu_event::MenuStateUpdated{some_menu()}}}},
+        EventCase{"PadChoiceScreen",
+                  menu_update(proto::menu_target::ExtractionPad{9}),
+                  {MenuEvent{session::menu_event::PushPadChoiceScreen{9}},
+                   MenuEvent{session::menu_event::MenuStateUpdated{some_menu()}}}},
+        EventCase{"CargoPadScreen",
+                  menu_update(proto::menu_target::CargoPad{8}),
+                  {MenuEvent{session::menu_event::PushCargoPadScreen{8}},
+                   MenuEvent{session::menu_event::MenuStateUpdated{some_menu()}}}},
+        EventCase{"OtherTargetsOnlyUpdate",
+                  menu_update(proto::menu_target::Recycler{3}),
+                  {MenuEvent{session::menu_event::MenuStateUpdated{some_menu()}}}},
+        EventCase{"ActionResultWithState",
+                  msg::ActionResult{1, true, std::nullopt, some_menu()},
+                  {MenuEvent{session::menu_event::MenuStateUpdated{some_menu()}}}},
+        EventCase{
+            "CraftedItemToastFirst",
+            crafted("Rifle"),
+            {toast(kNotificationFabricated, "Fabricated: Rifle"),
+             InfoEvent{session::info_event::CraftingResult{std::string("Rifle"), std::string("done")}}}},
+        EventCase{"CraftingWithoutItemHasNoToast",
+                  crafted(std::nullopt),
+                  {InfoEvent{session::info_event::CraftingResult{std::nullopt, std::string("done")}}}},
+        EventCase{"PlayerKilled",
+                  msg::PlayerFate{3, "Vex", false},
+                  {toast(kNotificationPlayerKilled, "Vex was killed")}},
+        EventCase{"PlayerExtracted",
+                  msg::PlayerFate{3, "Vex", true},
+                  {toast(kNotificationPlayerExtracted, "Vex extracted")}},
+        EventCase{"ConnectToInstanceJoinsTheAddresses",
+                  msg::ConnectToInstance{"10.0.0.2:4433", "tok", "wss://social"},
+                  {session::client_event::ConnectToInstance{"10.0.0.2:4433|wss://social", "tok"}}},
+        EventCase{"RegionEnteredEvenQuietly",
+                  msg::RegionEntered{4, "Docks", true},
+                  {InfoEvent{session::info_event::RegionEntered{"Docks", 4, true}}}}),
+    [](const testing::TestParamInfo<EventCase>& info) { return info.param.name; });
+
+TEST_F(SessionDispatchTest, ActionResultWithoutStateAsksForARefreshAndSaysWhy) {
+  struct Case {
+    msg::ActionResult result;
+    std::string warning;
+  };
+  const std::vector<Case> cases = {
+      {{1, true, std::nullopt, std::nullopt},
+       "ActionResult success but no updated_state - requesting menu refresh"},
+      {{1, false, std::nullopt, std::nullopt}, "ActionResult failed: None - requesting menu refresh"},
+      {{1, false, std::string("bad \"slot\" \\ 3"), std::nullopt},
+       "ActionResult failed: Some(\"bad \\\"slot\\\" \\\\ 3\") - requesting menu refresh"},
+  };
+  for (const Case& c : cases) {
+    log::ScopedCapture capture;
+    EXPECT_EQ(process(c.result),
+              (std::vector<ClientEvent>{MenuEvent{session::menu_event::MenuRefreshNeeded{}}}));
+    EXPECT_EQ(capture.sink().find(kSessionTarget, c.warning).size(), 1u) << c.warning;
+  }
+}
+
+TEST_F(SessionDispatchTest, PingsWaitForTheFrameThreadInArrivalOrder) {
+  process(msg::Ping{3});
+  process(msg::Ping{1});
+  process(msg::Ping{2});
+  EXPECT_EQ(shared.take_pending_pings(), (std::vector<std::uint64_t>{3, 1, 2}));
+  EXPECT_TRUE(shared.take_pending_pings().empty());
+}
+
+TEST_F(SessionDispatchTest, RegionBannerShowsOnlyOnTheFirstLoudVisit) {
+  process(msg::RegionEntered{4, "Docks", false});
+  ASSERT_EQ(shared.region_banner(), (RegionBannerView{"Docks", 0.0f}));
+  process(msg::RegionEntered{9, "Vault", false});
+  EXPECT_EQ(shared.region_banner()->name, "Vault");
+  shared.age_region_banner(1.5f);
+  EXPECT_EQ(shared.region_banner(), (RegionBannerView{"Vault", 0.5f}));
+  // Back to a visited region: the banner is not replaced.
+  process(msg::RegionEntered{4, "Docks", false});
+  EXPECT_EQ(shared.region_banner()->name, "Vault");
+  shared.age_region_banner(1.5f);
+  EXPECT_EQ(shared.region_banner(), std::nullopt);
+  // A clear forgets the visits.
+  shared.clear_region_banner();
+  process(msg::RegionEntered{4, "Docks", false});
+  EXPECT_EQ(shared.region_banner()->name, "Docks");
+}
+
+TEST_F(SessionDispatchTest, InstancePlayerListReplacesTheLastOne) {
+  const auto player = [](std::string name) {
+    proto::InstancePlayer p;
+    p.name = std::move(name);
+    return p;
+  };
+  process(msg::InstancePlayerList{{player("A"), player("B")}});
+  process(msg::InstancePlayerList{{player("C")}});
+  ASSERT_EQ(shared.instance_players().size(), 1u);
+  EXPECT_EQ(shared.instance_players()[0].name, "C");
+}
+
+TEST_F(SessionDispatchTest, StreamingMovesTheJoinProgress) {
+  shared.join_controller().connect();
+  EXPECT_EQ(shared.join_progress().phase, kJoinPhaseSettled);
+  const MapData map = ferrow::test::patterned_map(64, 32);  // two chunks
+  process(ferrow::test::map_metadata(kInstanceA, 64, 32, 11, 2));
+  EXPECT_EQ(shared.join_progress().phase, kJoinPhaseStreaming);
+  EXPECT_EQ(shared.join_progress().progress, 0.0f);
+  const auto chunks = ferrow::test::map_chunks(kInstanceA, map);
+  process(chunks[0]);
+  EXPECT_EQ(shared.join_progress().progress, 0.5f);
+  process(chunks[1]);
+  EXPECT_EQ(shared.join_progress().progress, 1.0f);
+  EXPECT_TRUE(shared.join_progress().first_stream_pending);
+  process(msg::StreamingComplete{kInstanceA});
+  const JoinProgress done = shared.join_progress();
+  EXPECT_EQ(done.phase, kJoinPhaseSettled);
+  EXPECT_EQ(done.progress, 0.0f);
+  EXPECT_FALSE(done.first_stream_pending);
+  EXPECT_NE(shared.ready_map_data(), nullptr);
+}
+
+TEST_F(SessionDispatchTest, ChunkWithoutAKnownTotalLeavesProgressAtZero) {
+  shared.join_controller().connect();
+  const MapData map = ferrow::test::patterned_map(32, 32);
+  process(ferrow::test::map_metadata(kInstanceA, 32, 32, 11, 0));
+  process(ferrow::test::map_chunks(kInstanceA, map)[0]);
+  EXPECT_EQ(shared.join_progress().progress, 0.0f);
+}
+
+TEST_F(SessionDispatchTest, PlayerDiedStartsTheDeathTransition) {
+  log::ScopedCapture capture;
+  msg::PlayerDied died;
+  died.cause_of_death = "fall";
+  EXPECT_EQ(process(died), (std::vector<ClientEvent>{session::client_event::StartDeathTransition{died}}));
+  EXPECT_EQ(capture.sink().find(kSessionTarget, "Received PlayerDied - pushing StartDeathTransition").size(),
+            1u);
+}
+
+}  // namespace
+}  // namespace ferrow::session

@@ -1,0 +1,142 @@
+#include "ferrow/session/session_slot.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/test_support/session_fixtures.hpp"
+
+#include "join_fixtures.hpp"
+
+namespace ferrow::session {
+namespace {
+
+namespace msg = proto::server_msg;
+using session::test::ScriptedTransport;
+
+class SessionSlotTest : public testing::Test {
+ protected:
+  ferrow::test::ManualClock clock;
+  std::shared_ptr<ClientEventBus> bus = std::make_shared<ClientEventBus>();
+  SessionSlot slot{bus, clock.clock()};
+};
+
+TEST_F(SessionSlotTest, AnEmptySlotAnswersEmptyAndTouchesNothing) {
+  slot.update();
+  slot.update_tick_estimate();
+  slot.predict_input(0, false, 0.1f, {1, 0});
+  slot.interpolate_remotes(0.1f);
+  slot.send(proto::client_msg::Pong{1});
+  slot.send_command(proto::client_msg::Pong{1});
+  slot.cycle_weapon_option();
+  slot.clear_map_data();
+  slot.apply_snapshot(1, session::test::snapshot(1, 1));
+  slot.set_client_settings(0, 2);
+  slot.track_mission(proto::MissionId::IntroBeKind, "t", "d", 0, {}, {});
+  slot.update_mission_step(proto::MissionId::IntroBeKind, 1, "s");
+  slot.untrack_mission(proto::MissionId::IntroBeKind);
+  slot.mark_tiles({});
+
+  EXPECT_EQ(slot.current_snapshot(), nullptr);
+  EXPECT_EQ(slot.map_data(), nullptr);
+  EXPECT_EQ(slot.world_entities(), nullptr);
+  EXPECT_EQ(slot.local_render_position(), std::nullopt);
+  EXPECT_TRUE(slot.take_outgoing_messages().empty());
+  EXPECT_EQ(slot.pending_count(), 0u);
+  EXPECT_TRUE(slot.instance_players().empty());
+  EXPECT_TRUE(slot.shared_list().empty());
+  EXPECT_TRUE(slot.tile_map().empty());
+  EXPECT_EQ(slot.client_settings(), (ClientSettings{1, 13}));
+  EXPECT_EQ(slot.join_progress().phase, kJoinPhaseNoSession);
+  EXPECT_FALSE(slot.is_connected());
+  EXPECT_EQ(slot.view(), nullptr);
+  EXPECT_EQ(slot.connect_count(), 0u);
+}
+
+TEST_F(SessionSlotTest, ConnectingAgainReplacesAndDisconnectsTheOldSession) {
+  auto first = std::make_shared<ScriptedTransport>(11);
+  auto second = std::make_shared<ScriptedTransport>(12);
+  EXPECT_TRUE(slot.connect(first));
+  ASSERT_NE(slot.view(), nullptr);
+  EXPECT_EQ(slot.view()->local_player_id(), 11u);
+  const std::weak_ptr<SessionShared> first_shared = slot.session()->shared();
+
+  EXPECT_TRUE(slot.connect(second));
+  EXPECT_EQ(slot.connect_count(), 2u);
+  EXPECT_TRUE(first->is_closed());
+  EXPECT_FALSE(second->is_closed());
+  EXPECT_TRUE(first_shared.expired());
+  EXPECT_EQ(slot.view()->local_player_id(), 12u);
+  EXPECT_EQ(slot.session()->shared()->join_controller().state().kind, JoinState::Kind::Connected);
+  EXPECT_TRUE(slot.is_connected());
+}
+
+TEST_F(SessionSlotTest, DisconnectEmptiesTheSlotAndStopsBackgroundMode) {
+  auto transport = std::make_shared<ScriptedTransport>();
+  slot.connect(transport);
+  slot.set_background_processing(true);
+  slot.disconnect();
+  EXPECT_FALSE(slot.is_connected());
+  EXPECT_FALSE(slot.background_processing());
+  EXPECT_TRUE(transport->is_closed());
+  EXPECT_EQ(slot.connect_count(), 1u);
+}
+
+TEST_F(SessionSlotTest, SettingsAreStoredAndSentToTheServer) {
+  auto transport = std::make_shared<ScriptedTransport>();
+  slot.connect(transport);
+  slot.set_client_settings(0, 13);
+  EXPECT_EQ(slot.client_settings(), (ClientSettings{0, 13}));
+  // The settings byte travels as an index below 13; 13 means none.
+  const std::vector<std::uint8_t> body = proto::encode_client_message(transport->sent().at(0));
+  EXPECT_EQ(std::vector<std::uint8_t>(body.end() - 2, body.end()), (std::vector<std::uint8_t>{0, 0}));
+  EXPECT_EQ(settings_message({1, 4}),
+            proto::ClientMessage(proto::client_msg::UpdateSettings{1, wire::BoundedIndex<13>(4)}));
+}
+
+TEST_F(SessionSlotTest, UpdatePollsDirectlyUntilABackgroundProcessorServesTheSession) {
+  auto transport = std::make_shared<ScriptedTransport>();
+  slot.connect(transport);
+  std::vector<proto::ServerMessage> pings;
+  for (std::uint64_t i = 0; i < 60; ++i) pings.push_back(msg::Ping{i});
+  transport->script(std::move(pings));
+  slot.update();
+  EXPECT_EQ(transport->sent_of<proto::client_msg::Pong>().size(), 50u);
+
+  slot.set_background_processing(true);
+  slot.update();
+  EXPECT_EQ(transport->waiting(), 10u);  // left for the processor
+  slot.session()->shared()->process_message(msg::Ping{99});
+  slot.update();
+  EXPECT_EQ(transport->sent_of<proto::client_msg::Pong>().back().value, 99u);
+}
+
+TEST_F(SessionSlotTest, TheViewNumbersInputsAndMissionsFollowTheLoop) {
+  slot.connect(std::make_shared<ScriptedTransport>());
+  SessionView& view = *slot.view();
+  EXPECT_EQ(view.next_input_sequence(), 1u);
+  EXPECT_EQ(view.input_sequence(), 2u);
+  EXPECT_EQ(view.average_rtt_ms(), std::nullopt);
+
+  slot.track_mission(proto::MissionId::IntroBeKind, "Be kind", "d", 0, {}, {});
+  slot.update_mission_step(proto::MissionId::IntroBeKind, 1, "Step two");
+  const auto [missions, summaries] = view.mission_lists();
+  ASSERT_EQ(missions.size(), 1u);
+  EXPECT_EQ(missions[0].status_text, "Step two");
+  EXPECT_TRUE(summaries.empty());
+}
+
+TEST_F(SessionSlotTest, TheCurrentSnapshotIsPublishedAsOneSharedHandle) {
+  slot.connect(std::make_shared<ScriptedTransport>());
+  proto::WorldSnapshot s = session::test::snapshot(session::test::kInstanceA, 1);
+  s.tail.marked_entity_ids = {4, 2};
+  slot.apply_snapshot(session::test::kInstanceA, s);
+  EXPECT_EQ(slot.current_snapshot(), slot.current_snapshot());
+  EXPECT_EQ(slot.view()->snapshot_id_list(), (std::vector<std::uint64_t>{4, 2}));
+  EXPECT_TRUE(slot.view()->local_predicted_position());
+}
+
+}  // namespace
+}  // namespace ferrow::session

@@ -1,0 +1,273 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/gfx/font.hpp"
+#include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/ui/dialogs.hpp"
+#include "ferrow/ui/text_fit.hpp"
+
+namespace ferrow::ui {
+namespace {
+
+using gfx::Color;
+using gfx::Key;
+using gfx::Point;
+using gfx::Rect;
+using Rec = gfx::RecordingCanvas;
+
+constexpr Point kScreen{1280, 720};
+// On 1280 x 720 the box lies at (415, 250); cancel at (514, 422), confirm at (646, 422).
+constexpr Point kOnConfirm{700, 430};
+constexpr Point kOnCancel{520, 430};
+constexpr Point kInsideBox{430, 300};
+constexpr Point kOutsideBox{100, 100};
+
+ConfirmDialog kick_dialog() {
+  return ConfirmDialog("KICK PLAYER", "Kick Ann from the party?", "KICK", ButtonStyle::Red);
+}
+
+TEST(ConfirmDialog, NewDialogIsUndecidedWithTwoButtons) {
+  const ConfirmDialog dialog = kick_dialog();
+  EXPECT_EQ(dialog.result, ConfirmResult::Undecided);
+  EXPECT_EQ(dialog.confirm_button.label, "KICK");
+  EXPECT_EQ(dialog.confirm_button.style, ButtonStyle::Red);
+  EXPECT_EQ(dialog.cancel_button.label, "CANCEL");
+  EXPECT_EQ(dialog.cancel_button.style, ButtonStyle::Grey);
+  for (const Button* b : {&dialog.confirm_button, &dialog.cancel_button}) {
+    EXPECT_EQ(b->rect.w, 120.0f);
+    EXPECT_EQ(b->rect.h, 32.0f);
+    EXPECT_TRUE(b->enabled);
+    EXPECT_FALSE(b->hovered);
+    EXPECT_FALSE(b->selected);
+    EXPECT_EQ(b->mode, ButtonMode::Plain);
+  }
+}
+
+TEST(ConfirmDialog, UpdatePlacesTheButtonsUnderTheCentredBox) {
+  ConfirmDialog dialog = kick_dialog();
+  dialog.update(false, {}, kOnConfirm, kScreen);
+  EXPECT_EQ(dialog.cancel_button.rect, (Rect{514, 422, 120, 32}));
+  EXPECT_EQ(dialog.confirm_button.rect, (Rect{646, 422, 120, 32}));
+  EXPECT_TRUE(dialog.confirm_button.hovered);
+  EXPECT_FALSE(dialog.cancel_button.hovered);
+  EXPECT_EQ(dialog.result, ConfirmResult::Undecided);
+}
+
+struct Frame {
+  bool left_pressed = false;
+  std::vector<Key> keys;
+  Point pointer;
+};
+
+struct DecisionCase {
+  std::string name;
+  std::vector<Frame> frames;
+  ConfirmResult result;
+  bool confirm_disabled = false;
+};
+
+TEST(ConfirmDialog, DecidesOnKeysFirstThenTheClick) {
+  const std::vector<DecisionCase> cases = {
+      {"space confirms", {{false, {Key::Space}, kOutsideBox}}, ConfirmResult::Confirmed},
+      {"return confirms", {{false, {Key::Return}, kOutsideBox}}, ConfirmResult::Confirmed},
+      {"escape cancels", {{false, {Key::Escape}, kOnConfirm}}, ConfirmResult::Cancelled},
+      {"escape beats a click on confirm in the same frame", {{true, {Key::Escape}, kOnConfirm}},
+       ConfirmResult::Cancelled},
+      {"return then escape confirms", {{false, {Key::Return, Key::Escape}, kOutsideBox}},
+       ConfirmResult::Confirmed},
+      {"other keys change nothing", {{false, {Key::A, Key::Tab, Key::KpEnter}, kOutsideBox}},
+       ConfirmResult::Undecided},
+      {"click on confirm", {{true, {Key::A}, kOnConfirm}}, ConfirmResult::Confirmed},
+      {"click on cancel", {{true, {}, kOnCancel}}, ConfirmResult::Cancelled},
+      {"click outside the box cancels", {{true, {}, kOutsideBox}}, ConfirmResult::Cancelled},
+      {"click on the box's empty area leaves it open", {{true, {}, kInsideBox}}, ConfirmResult::Undecided},
+      {"pointer over confirm without a press", {{false, {}, kOnConfirm}}, ConfirmResult::Undecided},
+      {"a disabled confirm button takes no click", {{true, {}, kOnConfirm}}, ConfirmResult::Undecided, true},
+      {"once decided, a click on the other button changes nothing",
+       {{true, {}, kOnCancel}, {true, {}, kOnConfirm}, {false, {Key::Return}, kOnConfirm}},
+       ConfirmResult::Cancelled},
+      {"once decided, keys change nothing", {{false, {Key::Space}, kOutsideBox}, {false, {Key::Escape}, kOutsideBox}},
+       ConfirmResult::Confirmed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfirmDialog dialog = kick_dialog();
+    dialog.confirm_button.enabled = !c.confirm_disabled;
+    for (const Frame& f : c.frames) dialog.update(f.left_pressed, f.keys, f.pointer, kScreen);
+    EXPECT_EQ(dialog.result, c.result);
+  }
+}
+
+TEST(ConfirmDialog, ClickSelectsTheButtonAndADisabledOneNeverLightsUp) {
+  ConfirmDialog dialog = kick_dialog();
+  dialog.update(true, {}, kOnConfirm, kScreen);
+  EXPECT_TRUE(dialog.confirm_button.selected);
+  EXPECT_FALSE(dialog.cancel_button.selected);
+
+  ConfirmDialog disabled = kick_dialog();
+  disabled.confirm_button.enabled = false;
+  disabled.update(true, {}, kOnConfirm, kScreen);
+  EXPECT_FALSE(disabled.confirm_button.hovered);
+  EXPECT_FALSE(disabled.confirm_button.selected);
+}
+
+TEST(ConfirmDialog, ButtonLeftByThePointerLosesSelected) {
+  ConfirmDialog dialog = kick_dialog();
+  dialog.update(false, {}, kOnCancel, kScreen);
+  dialog.cancel_button.selected = true;  // as an owner marking a press
+  dialog.update(false, {}, kOnCancel, kScreen);
+  EXPECT_TRUE(dialog.cancel_button.selected);
+  dialog.update(false, {}, kInsideBox, kScreen);
+  EXPECT_FALSE(dialog.cancel_button.hovered);
+  EXPECT_FALSE(dialog.cancel_button.selected);
+}
+
+TEST(ConfirmDialog, DrawsVeilBoxTitleMessageAndButtons) {
+  Rec canvas;
+  const gfx::Font font = gfx::Font::ui();
+  ConfirmDialog dialog = kick_dialog();
+  dialog.update(false, {}, kOnConfirm, kScreen);
+  dialog.draw(canvas, font, kScreen);
+
+  const auto& commands = canvas.commands();
+  ASSERT_EQ(commands.size(), 11u);  // veil, box, outline, title, one line, two buttons of three
+  const auto veil = std::get<Rec::FillRect>(commands[0]);
+  EXPECT_EQ(veil.rect, (Rect{0, 0, 1280, 720}));
+  EXPECT_EQ(veil.color, (Color{0, 0, 0, 0.7f}));
+  const auto box = std::get<Rec::FillRect>(commands[1]);
+  EXPECT_EQ(box.rect, (Rect{415, 250, 450, 220}));
+  EXPECT_EQ(box.color, (Color{0.059f, 0.059f, 0.098f, 1}));
+  const auto outline = std::get<Rec::RectOutline>(commands[2]);
+  EXPECT_EQ(outline.rect, box.rect);
+  EXPECT_EQ(outline.thickness, 2.0f);
+  EXPECT_EQ(outline.color, (Color{0.235f, 0.353f, 0.627f, 1}));
+
+  const auto title = std::get<Rec::Text>(commands[3]);
+  const gfx::TextMetrics tm = gfx::measure_text("KICK PLAYER", font, 18);
+  EXPECT_EQ(title.size, 18);
+  EXPECT_EQ(title.color, gfx::kWhite);
+  EXPECT_FLOAT_EQ(title.baseline.x, 415 + (450 - tm.width) / 2);
+  EXPECT_FLOAT_EQ(title.baseline.y, 250 + 20 + tm.height);
+
+  const auto body = std::get<Rec::Text>(commands[4]);
+  EXPECT_EQ(body.text, "Kick Ann from the party?");
+  EXPECT_EQ(body.size, 14);
+  EXPECT_EQ(body.color, (Color{0.784f, 0.784f, 0.831f, 1}));
+  EXPECT_FLOAT_EQ(body.baseline.x, 415 + (450 - gfx::measure_text(body.text, font, 14).width) / 2);
+  EXPECT_FLOAT_EQ(body.baseline.y, 315);
+
+  const auto fills = canvas.all<Rec::FillRect>();
+  ASSERT_EQ(fills.size(), 4u);
+  EXPECT_EQ(fills[2].rect, (Rect{514, 422, 120, 32}));  // cancel first
+  EXPECT_EQ(fills[3].rect, (Rect{646, 422, 120, 32}));
+  EXPECT_EQ(fills[3].color, (Color{0.102f, 0.102f, 0.18f, 1}));  // the hovered red confirm
+}
+
+// The message lines a confirm dialog draws (the only texts at size 14).
+std::vector<Rec::Text> drawn_message(const std::string& message) {
+  ConfirmDialog dialog("LEAVE", message, "LEAVE", ButtonStyle::Red);
+  Rec canvas;
+  dialog.draw(canvas, gfx::Font::ui(), kScreen);
+  std::vector<Rec::Text> body;
+  for (const auto& t : canvas.all<Rec::Text>()) {
+    if (t.size == 14) body.push_back(t);
+  }
+  return body;
+}
+
+TEST(ConfirmDialog, LongMessagesWrapAt370) {
+  const std::string wide_word(60, 'W');
+  const std::string sentence = "Leave the party? Your teammates keep their loot and you return to the hideout alone.";
+  struct Case {
+    std::string name;
+    std::string message;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"wraps at 370", sentence, wrap_text(gfx::Font::ui(), sentence, 14, 370)},
+      {"a word wider than 370 stays on its own line", "Remove " + wide_word + " from friends?",
+       {"Remove", wide_word, "from friends?"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.lines.size(), 1u);
+    const std::vector<Rec::Text> body = drawn_message(c.message);
+    ASSERT_EQ(body.size(), c.lines.size());
+    for (std::size_t i = 0; i < body.size(); ++i) {
+      EXPECT_EQ(body[i].text, c.lines[i]);
+      EXPECT_FLOAT_EQ(body[i].baseline.y, 250 + 65 + 18 * static_cast<float>(i));
+    }
+  }
+}
+
+TEST(ConfirmDialog, MessageStopsAtSixLinesTheLastEndingInAnEllipsis) {
+  std::string forty_words;
+  for (int i = 0; i < 40; ++i) forty_words += (i ? " " : "") + std::string("abcdefghijkl");
+  const std::vector<std::string> wrapped = wrap_text(gfx::Font::ui(), forty_words, 14, 370);
+  ASSERT_GT(wrapped.size(), 6u);
+  const std::vector<Rec::Text> body = drawn_message(forty_words);
+  ASSERT_EQ(body.size(), 6u);
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(body[i].text, wrapped[i]);
+  EXPECT_TRUE(body[5].text.ends_with("\xE2\x80\xA6")) << body[5].text;
+  EXPECT_LE(FontMeasure(gfx::Font::ui()).width(body[5].text, 14), 370.0f);
+  EXPECT_FLOAT_EQ(body[5].baseline.y, 250 + 65 + 18 * 5);
+}
+
+TEST(ConfirmDialog, DrawsNothingOnceDecided) {
+  ConfirmDialog dialog = kick_dialog();
+  const std::vector<Key> escape = {Key::Escape};
+  dialog.update(false, escape, kOutsideBox, kScreen);
+  Rec canvas;
+  dialog.draw(canvas, gfx::Font::ui(), kScreen);
+  EXPECT_TRUE(canvas.commands().empty());
+}
+
+TEST(MessageDialog, NewDialogHasAnOkButton) {
+  const MessageDialog dialog("Mod installed");
+  EXPECT_EQ(dialog.message, "Mod installed");
+  EXPECT_FALSE(dialog.highlight);
+  EXPECT_EQ(dialog.ok_button.label, "OK");
+  EXPECT_FALSE(dialog.ok_button.progress_label.has_value());
+  EXPECT_EQ(dialog.ok_button.mode, ButtonMode::Plain);
+  EXPECT_EQ(dialog.ok_button.rect, (Rect{0, 0, 100, 32}));
+  EXPECT_TRUE(dialog.ok_button.enabled);
+  EXPECT_FALSE(dialog.ok_button.hovered);
+  EXPECT_FALSE(dialog.ok_button.selected);
+  EXPECT_EQ(dialog.ok_button.style, ButtonStyle::Green);
+}
+
+TEST(MessageDialog, DrawsTheBoxCentredInTheArea) {
+  const gfx::Font font = gfx::Font::ui();
+  struct Case {
+    bool highlight;
+    Color frame;
+  };
+  for (const Case c : {Case{false, {0.314f, 0.863f, 0.392f, 1}}, Case{true, {0.784f, 0.314f, 0.314f, 1}}}) {
+    SCOPED_TRACE(c.highlight ? "highlight" : "normal");
+    MessageDialog dialog("Mod extracted");
+    dialog.highlight = c.highlight;
+    dialog.ok_button.rect = {590, 380, 100, 32};
+    Rec canvas;
+    dialog.draw(canvas, font, {0, 0, 1280, 720});
+    const auto& commands = canvas.commands();
+    ASSERT_EQ(commands.size(), 6u);
+    const auto box = std::get<Rec::FillRect>(commands[0]);
+    EXPECT_EQ(box.rect, (Rect{410, 290, 460, 140}));
+    EXPECT_EQ(box.color, (Color{0.039f, 0.039f, 0.059f, 0.94f}));
+    const auto outline = std::get<Rec::RectOutline>(commands[1]);
+    EXPECT_EQ(outline.rect, box.rect);
+    EXPECT_EQ(outline.color, c.frame);
+    const auto text = std::get<Rec::Text>(commands[2]);
+    const gfx::TextMetrics m = gfx::measure_text("Mod extracted", font, 18);
+    EXPECT_EQ(text.size, 18);
+    EXPECT_EQ(text.color, c.frame);
+    EXPECT_FLOAT_EQ(text.baseline.x, 410 + (460 - m.width) / 2);
+    EXPECT_FLOAT_EQ(text.baseline.y, 290 + 40 + m.height / 2);
+    EXPECT_EQ(std::get<Rec::FillRect>(commands[3]).rect, (Rect{590, 380, 100, 32}));
+  }
+}
+
+}  // namespace
+}  // namespace ferrow::ui

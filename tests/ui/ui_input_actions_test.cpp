@@ -1,0 +1,131 @@
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/test_support/allocation_counter.hpp"
+#include "ferrow/ui/input_actions.hpp"
+
+namespace ferrow::ui {
+namespace {
+
+using K = InputActionKind;
+
+gfx::InputSnapshot with(auto set) {
+  gfx::InputSnapshot s;
+  s.pointer_x = 10;
+  s.pointer_y = 20;
+  set(s);
+  return s;
+}
+
+InputAction act(K kind, std::uint8_t code = 0, Vec2 value = {}) {
+  return InputAction{kind, code, value};
+}
+
+const InputAction kPointer = act(K::Pointer, 0, {10, 20});
+
+struct ActionCase {
+  std::string name;
+  gfx::InputSnapshot input;
+  std::vector<InputAction> expected;
+};
+
+TEST(InputActionTest, TriggersGiveActionsInTheirFixedOrder) {
+  const std::vector<ActionCase> cases = {
+      {"no input gives the pointer only", with([](auto&) {}), {kPointer}},
+      {"wheel of 0.1 makes no action", with([](auto& s) { s.wheel = 0.1f; }), {kPointer}},
+      {"wheel of -0.5", with([](auto& s) { s.wheel = -0.5f; }), {kPointer, act(K::Wheel, 0, {-0.5f, 0})}},
+      {"a NaN wheel makes no action",
+       with([](auto& s) { s.wheel = std::numeric_limits<float>::quiet_NaN(); }),
+       {kPointer}},
+      {"middle click with Shift and Control: Shift wins",
+       with([](auto& s) { s.middle_pressed = s.shift = s.ctrl = true; }),
+       {kPointer, act(K::MiddleClick, 1)}},
+      {"middle click with Control and Alt",
+       with([](auto& s) { s.middle_pressed = s.ctrl = s.alt = true; }),
+       {kPointer, act(K::MiddleClick, 3)}},
+      {"middle click with Alt", with([](auto& s) { s.middle_pressed = s.alt = true; }),
+       {kPointer, act(K::MiddleClick, 2)}},
+      {"plain middle click", with([](auto& s) { s.middle_pressed = true; }), {kPointer, act(K::MiddleClick, 0)}},
+      {"digits 3 and 8", with([](auto& s) { s.digit_8 = s.digit_3 = true; }),
+       {kPointer, act(K::SlotKey, 0), act(K::SlotKey, 5)}},
+      {"digit 9 and held buttons make nothing",
+       with([](auto& s) { s.digit_9 = s.left_down = s.right_down = s.space_down = true; }),
+       {kPointer}},
+      {"Enter before Escape", with([](auto& s) { s.escape = s.enter = true; }),
+       {kPointer, act(K::KeyEnter), act(K::KeyEscape)}},
+      {"every trigger at once, in order",
+       with([](auto& s) {
+         s.left_pressed = s.left_released = s.key_r = s.key_t = s.key_b = true;
+         s.right_pressed = s.right_released = s.key_e = s.space_pressed = s.key_i = s.tab = true;
+         s.digit_1 = s.digit_2 = s.key_h = s.key_p = true;
+         s.digit_3 = s.digit_4 = s.digit_5 = s.digit_6 = s.digit_7 = s.digit_8 = true;
+         s.key_m = true;
+         s.wheel = 2.0f;
+         s.f12 = s.f11 = s.enter = s.key_o = s.key_l = s.middle_pressed = s.escape = true;
+       }),
+       {kPointer,
+        act(K::LeftPress),
+        act(K::LeftRelease),
+        act(K::KeyR),
+        act(K::KeyT),
+        act(K::KeyB),
+        act(K::RightPress),
+        act(K::RightRelease),
+        act(K::KeyE),
+        act(K::KeySpace),
+        act(K::KeyI),
+        act(K::KeyTab),
+        act(K::WeaponKey, 0),
+        act(K::WeaponKey, 1),
+        act(K::KeyH),
+        act(K::KeyP),
+        act(K::SlotKey, 0),
+        act(K::SlotKey, 1),
+        act(K::SlotKey, 2),
+        act(K::SlotKey, 3),
+        act(K::SlotKey, 4),
+        act(K::SlotKey, 5),
+        act(K::KeyM),
+        act(K::Wheel, 0, {2.0f, 0}),
+        act(K::FunctionKey, 6),
+        act(K::FunctionKey, 9),
+        act(K::KeyEnter),
+        act(K::KeyO),
+        act(K::KeyL),
+        act(K::MiddleClick, 0),
+        act(K::KeyEscape)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const InputActionList list = build_input_actions(c.input);
+    EXPECT_EQ(std::vector<InputAction>(list.begin(), list.end()), c.expected);
+  }
+}
+
+TEST(InputActionTest, MovementGoesInFrontOfAFullFrame) {
+  gfx::InputSnapshot all;
+  all.left_pressed = all.key_r = all.escape = all.enter = true;
+  InputActionList list = build_input_actions(all);
+  const std::size_t before = list.size();
+  list.push_front(act(K::Move, 0, {0.6f, -0.8f}));
+  ASSERT_EQ(list.size(), before + 1);
+  EXPECT_EQ(list[0], act(K::Move, 0, {0.6f, -0.8f}));
+  EXPECT_EQ(list[1].kind, K::Pointer);
+  EXPECT_EQ(list[list.size() - 1].kind, K::KeyEscape);
+}
+
+TEST(InputActionTest, BuildingAllocatesNothing) {
+  gfx::InputSnapshot all;
+  all.left_pressed = all.key_r = all.digit_3 = true;
+  all.wheel = 1.0f;
+  test::AllocationCounter counter;
+  const InputActionList list = build_input_actions(all);
+  EXPECT_EQ(counter.count(), 0U);
+  EXPECT_EQ(list.size(), 5U);
+}
+
+}  // namespace
+}  // namespace ferrow::ui

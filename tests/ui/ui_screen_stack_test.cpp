@@ -1,0 +1,497 @@
+#include <utility>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/shared/log.hpp"
+#include "ferrow/test_support/allocation_counter.hpp"
+#include "ferrow/ui/placeholder_screen.hpp"
+#include "ferrow/ui/screen_stack.hpp"
+
+#include "ui_screen_fixtures.hpp"
+
+namespace ferrow::ui {
+namespace {
+
+using ui::ui_test::Journal;
+using ui::ui_test::recording;
+using ui::ui_test::RecordingScreen;
+using ui::ui_test::RecordingScreenSpec;
+using ui::ui_test::TestButton;
+
+// The pause menu and the settings overlay at 1280 x 720: the pause menu's four
+// buttons are 200 x 40 at x 540 and y 260, 315, 370, 425; the settings panel is
+// 400 x 250 at (440, 235) with its BACK button at (580, 430).
+constexpr float kMenuButtonX = 540;
+constexpr float kMenuButtonW = 200;
+constexpr float kMenuButtonH = 40;
+constexpr gfx::Rect kSettingsPanel{440, 235, 400, 250};
+constexpr gfx::Rect kSettingsBack{580, 430, 120, 40};
+constexpr gfx::Rect kBackpackItem{300, 200, 64, 64};
+
+std::unique_ptr<RecordingScreen> pause_menu(Journal& journal) {
+  RecordingScreenSpec spec{.name = "PauseMenu", .kind = ScreenKind::PauseMenu};
+  spec.buttons = {
+      {{kMenuButtonX, 260, kMenuButtonW, kMenuButtonH}, [] { return UiAction(ui::ui_action::CloseTop{}); }},
+      {{kMenuButtonX, 315, kMenuButtonW, kMenuButtonH},
+       [] { return UiAction(ui::ui_action::OpenSettings{}); }},
+      {{kMenuButtonX, 370, kMenuButtonW, kMenuButtonH}, [] { return UiAction(ui::ui_action::LogOut{}); }},
+      {{kMenuButtonX, 425, kMenuButtonW, kMenuButtonH}, [] { return UiAction(ui::ui_action::ExitGame{}); }},
+  };
+  return std::make_unique<RecordingScreen>(std::move(spec), &journal);
+}
+
+std::unique_ptr<RecordingScreen> settings(Journal& journal) {
+  RecordingScreenSpec spec{.name = "Settings", .kind = ScreenKind::Settings};
+  spec.panel = kSettingsPanel;
+  spec.buttons = {{kSettingsBack, [] { return UiAction(ui::ui_action::CloseTop{}); }}};
+  return std::make_unique<RecordingScreen>(std::move(spec), &journal);
+}
+
+std::unique_ptr<RecordingScreen> inventory(Journal& journal) {
+  RecordingScreenSpec spec{.name = "Inventory", .kind = ScreenKind::Inventory};
+  spec.delete_area = kBackpackItem;
+  return std::make_unique<RecordingScreen>(std::move(spec), &journal);
+}
+
+std::unique_ptr<RecordingScreen> game_root(Journal& journal) {
+  return recording(journal, "Game", /*overlay=*/false, /*transparent=*/false);
+}
+
+gfx::TextInput press_at(float x, float y) {
+  gfx::TextInput in;
+  in.pointer_x = x;
+  in.pointer_y = y;
+  in.screen_w = 1280;
+  in.screen_h = 720;
+  in.time = 12.0;
+  in.left_pressed = true;
+  in.left_down = true;
+  return in;
+}
+
+gfx::TextInput delete_at(float x, float y) {
+  gfx::TextInput in = press_at(x, y);
+  in.left_pressed = in.left_down = false;
+  in.delete_pressed = true;
+  in.keys_pressed[0] = gfx::Key::Delete;
+  in.keys_pressed_count = 1;
+  return in;
+}
+
+std::vector<std::uint8_t> tags(const std::vector<UiAction>& actions) {
+  std::vector<std::uint8_t> out;
+  for (const auto& a : actions) out.push_back(a.tag());
+  return out;
+}
+
+std::string screen_name(const Screen& screen) {
+  if (const auto* r = dynamic_cast<const RecordingScreen*>(&screen)) return r->name();
+  if (const auto* p = dynamic_cast<const PlaceholderScreen*>(&screen)) return p->label();
+  return "?";
+}
+
+std::vector<std::string> names(const ScreenStack& stack) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < stack.size(); ++i) out.push_back(screen_name(stack.at(i)));
+  return out;
+}
+
+constexpr std::uint8_t kTagCloseTop = 13;
+
+struct ClickThroughCase {
+  std::string name;
+  std::function<void(ScreenStack&, Journal&)> build;
+  gfx::TextInput input;
+  std::vector<std::uint8_t> queued;
+};
+
+// Only the top screen acts on the frame's input: the screens below see no
+// press, no key and no focus, while their pointer, size and clock still move.
+TEST(ScreenStackTest, OnlyTheTopScreenSeesTheFramesInput) {
+  const auto pause_and_settings = [](ScreenStack& stack, Journal& j) {
+    stack.enter_root(game_root(j));
+    stack.push_overlay(pause_menu(j));
+    stack.push_overlay(settings(j));
+  };
+  const std::vector<ClickThroughCase> cases = {
+      {"press on the settings panel over Exit Game", pause_and_settings, press_at(550, 440), {}},
+      {"press on the settings panel over Log Out", pause_and_settings, press_at(600, 390), {}},
+      {"press on BACK: only the settings screen acts", pause_and_settings, press_at(600, 450), {kTagCloseTop}},
+      {"Delete over a backpack item under a timed notice",
+       [](ScreenStack& stack, Journal& j) {
+         stack.enter_root(game_root(j));
+         stack.push_overlay(inventory(j));
+         auto notice = recording(j, "TimedNotice");
+         stack.push_overlay(std::move(notice));
+       },
+       delete_at(310, 210),
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Journal journal;
+    ScreenStack stack;
+    c.build(stack, journal);
+    std::vector<UiAction> actions;
+    ScreenContext ctx{.actions = actions, .text = &c.input};
+    stack.update(ctx, 0.016f);
+
+    EXPECT_EQ(tags(actions), c.queued);
+    ASSERT_EQ(journal.updates.size(), stack.size());
+    const std::string top = screen_name(*stack.top());
+    for (const auto& seen : journal.updates) {
+      SCOPED_TRACE(seen.name);
+      if (seen.name == top) {
+        EXPECT_TRUE(seen.has_focus);
+        EXPECT_EQ(seen.input, c.input);
+      } else {
+        EXPECT_FALSE(seen.has_focus);
+        EXPECT_FALSE(seen.input.left_pressed || seen.input.left_down || seen.input.delete_pressed);
+        EXPECT_TRUE(seen.input.pressed_keys().empty());
+        EXPECT_EQ(seen.input, c.input.masked());
+      }
+    }
+    // The context is handed back with the frame's input, for the top screen's actions.
+    EXPECT_TRUE(ctx.has_focus);
+    EXPECT_EQ(ctx.text, &c.input);
+  }
+}
+
+struct WalkCase {
+  std::string name;
+  std::vector<std::string> stack;  // bottom first; the first one is the Root screen
+  // Per position: 'n' None, 'p' Pop, 'r' Replace with "X".
+  std::string results;
+  std::vector<std::string> after;
+  std::vector<std::string> updated;  // in update order
+};
+
+// Every screen is updated each frame, and each transition applies to the
+// screen that returned it, from the highest position down.
+TEST(ScreenStackTest, TransitionsApplyToTheScreenThatReturnedThem) {
+  const std::vector<WalkCase> cases = {
+      {"a notice expiring under a loot screen removes the notice",
+       {"Game", "TimedNotice", "Loot"},
+       "npn",
+       {"Game", "Loot"},
+       {"Loot", "TimedNotice", "Game"}},
+      {"the middle overlay pops itself; the root is still updated",
+       {"Root", "A", "B"},
+       "npn",
+       {"Root", "B"},
+       {"B", "A", "Root"}},
+      {"the root replaces itself under an overlay", {"Root", "A"}, "rn", {"X", "A"}, {"A", "Root"}},
+      {"two overlays pop in one frame", {"Root", "A", "B"}, "npp", {"Root"}, {"B", "A", "Root"}},
+      {"the root pops while its overlay replaces itself", {"Root", "A"}, "pr", {"X"}, {"A", "Root"}},
+      {"nothing happens", {"Root", "A"}, "nn", {"Root", "A"}, {"A", "Root"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Journal journal;
+    ScreenStack stack;
+    for (std::size_t i = 0; i < c.stack.size(); ++i) {
+      auto screen = recording(journal, c.stack[i], /*overlay=*/i > 0, /*transparent=*/i > 0);
+      switch (c.results[i]) {
+        case 'p': screen->script(ui::screen_transition::Pop{}); break;
+        case 'r':
+          screen->script(ui::screen_transition::Replace{recording(journal, "X", false, false)});
+          break;
+        default:
+          break;
+      }
+      if (i == 0) {
+        stack.enter_root(std::move(screen));
+      } else {
+        stack.push_overlay(std::move(screen));
+      }
+    }
+    std::vector<UiAction> actions;
+    ScreenContext ctx{.actions = actions};
+    stack.update(ctx, 0.016f);
+    EXPECT_EQ(names(stack), c.after);
+    EXPECT_EQ(journal.updated_names(), c.updated);
+  }
+}
+
+session::toast_event::Show toast(int n) {
+  session::toast_event::Show t;
+  t.notification.title = "notice " + std::to_string(n);
+  return t;
+}
+
+std::vector<std::string> toast_titles(std::span<const session::toast_event::Show> toasts) {
+  std::vector<std::string> out;
+  for (const auto& t : toasts) out.push_back(t.notification.title);
+  return out;
+}
+
+std::vector<std::string> numbered(int first, int last) {
+  std::vector<std::string> out;
+  for (int i = first; i <= last; ++i) out.push_back("notice " + std::to_string(i));
+  return out;
+}
+
+struct LogLine {
+  log::Level level;
+  std::string message;
+  friend bool operator==(const LogLine&, const LogLine&) = default;
+};
+
+struct Probe {
+  Journal journal;  // outlives the stack, whose screens write into it when destroyed
+  ScreenStack stack;
+  std::vector<UiAction> actions;
+
+  void frame() {
+    ScreenContext ctx{.actions = actions};
+    stack.update(ctx, 0.016f);
+  }
+  const PlaceholderGameScreen* game() const {
+    return dynamic_cast<const PlaceholderGameScreen*>(stack.game_screen());
+  }
+};
+
+struct EdgeCase {
+  std::string name{};
+  std::function<void(Probe&)> run{};
+  std::vector<std::string> stack{};
+  std::vector<LogLine> logs{};
+  std::vector<std::string> destroyed{};
+  std::vector<std::string> delivered{};  // to the game screen, in order
+  std::vector<std::string> pending{};
+  std::optional<std::string> dropped_field{};  // of the WARN about dropped notices
+};
+
+constexpr std::string_view kEnterRootError =
+    "enter_root called with a non-Root screen; clearing stack anyway to preserve invariants";
+constexpr std::string_view kEmptyPushWarn =
+    "push_overlay called with empty stack; overlay will have no Root beneath it";
+constexpr std::string_view kFullWarn = "push_overlay refused: the stack is full";
+constexpr std::string_view kDroppedWarn = "Notices waiting for a game screen were dropped, oldest first";
+
+std::unique_ptr<Screen> game_placeholder() {
+  return make_placeholder_screen(ScreenKind::Game, "Game");
+}
+
+TEST(ScreenStackTest, EdgeCasesAndNoticeQueue) {
+  const std::vector<EdgeCase> cases = {
+      {"enter_root with an overlay on three screens",
+       [](Probe& p) {
+         p.stack.route_to_game_screen(toast(1));
+         p.stack.enter_root(recording(p.journal, "a", false, false));
+         p.stack.push_overlay(recording(p.journal, "b"));
+         p.stack.push_overlay(recording(p.journal, "c"));
+         p.stack.enter_root(recording(p.journal, "overlay", /*overlay=*/true));
+       },
+       {"overlay"},
+       {{log::Level::Error, std::string(kEnterRootError)}},
+       {"a", "b", "c"},
+       {},
+       {"notice 1"}},
+      {"push_overlay on an empty stack",
+       [](Probe& p) { p.stack.push_overlay(recording(p.journal, "lonely")); },
+       {"lonely"},
+       {{log::Level::Warn, std::string(kEmptyPushWarn)}}},
+      {"pop and update on an empty stack",
+       [](Probe& p) {
+         p.stack.pop();
+         p.frame();
+       },
+       {}},
+      {"a 33rd screen is refused",
+       [](Probe& p) {
+         p.stack.enter_root(recording(p.journal, "root", false, false));
+         for (int i = 1; i < 32; ++i) p.stack.push_overlay(recording(p.journal, "o"));
+         EXPECT_FALSE(p.stack.push_overlay(recording(p.journal, "extra")));
+         while (p.stack.size() > 1) p.stack.pop();
+       },
+       {"root"},
+       {{log::Level::Warn, std::string(kFullWarn)}},
+       // The refused screen goes first, then the 31 overlays.
+       [] {
+         std::vector<std::string> d{"extra"};
+         d.insert(d.end(), 31, "o");
+         return d;
+       }()},
+      {"two notices before the game screen, a third after it",
+       [](Probe& p) {
+         p.stack.route_to_game_screen(toast(1));
+         p.stack.route_to_game_screen(toast(2));
+         p.stack.enter_root(game_placeholder());
+         p.stack.route_to_game_screen(toast(3));
+       },
+       {"Game"},
+       {},
+       {},
+       {"notice 1", "notice 2", "notice 3"}},
+      {"queued notices reach a new game screen in the next update, without a new notice",
+       [](Probe& p) {
+         p.stack.route_to_game_screen(toast(1));
+         p.stack.route_to_game_screen(toast(2));
+         p.stack.enter_root(game_placeholder());
+         p.stack.push_overlay(recording(p.journal, "menu"));
+         p.frame();
+       },
+       {"Game", "menu"},
+       {},
+       {},
+       {"notice 1", "notice 2"}},
+      {"40 notices without a game screen keep the newest 32",
+       [](Probe& p) {
+         p.stack.enter_root(recording(p.journal, "login", false, false));
+         for (int i = 1; i <= 40; ++i) p.stack.route_to_game_screen(toast(i));
+         p.frame();
+         p.frame();  // one line per burst
+       },
+       {"login"},
+       {{log::Level::Warn, std::string(kDroppedWarn)}},
+       {},
+       {},
+       numbered(9, 40),
+       "8"},
+      {"the kept 32 reach the game screen oldest first",
+       [](Probe& p) {
+         for (int i = 1; i <= 40; ++i) p.stack.route_to_game_screen(toast(i));
+         p.stack.enter_root(game_placeholder());
+         p.frame();
+       },
+       {"Game"},
+       {{log::Level::Warn, std::string(kDroppedWarn)}},
+       {},
+       numbered(9, 40),
+       {},
+       "8"},
+      {"remove_topmost and remove_all",
+       [](Probe& p) {
+         p.stack.enter_root(recording(p.journal, "root", false, false));
+         for (const char* n : {"n1", "inv1", "n2", "inv2", "n3"}) {
+           RecordingScreenSpec spec{.name = n, .kind = n[0] == 'n' ? ScreenKind::TimedNotice : ScreenKind::Inventory};
+           p.stack.push_overlay(std::make_unique<RecordingScreen>(std::move(spec), &p.journal));
+         }
+         EXPECT_TRUE(p.stack.remove_topmost(ScreenKind::Inventory));
+         EXPECT_EQ(p.stack.remove_all(ScreenKind::TimedNotice), 3U);
+         EXPECT_FALSE(p.stack.remove_topmost(ScreenKind::PauseMenu));
+       },
+       {"root", "inv1"},
+       {},
+       {"inv2", "n1", "n2", "n3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log::ScopedCapture capture;
+    Probe probe;
+    c.run(probe);
+    EXPECT_EQ(names(probe.stack), c.stack);
+    EXPECT_EQ(probe.journal.destroyed, c.destroyed);
+    EXPECT_EQ(toast_titles(probe.stack.pending_toasts()), c.pending);
+    EXPECT_EQ(probe.game() ? toast_titles(probe.game()->toasts()) : std::vector<std::string>{}, c.delivered);
+    std::vector<LogLine> logs;
+    for (const auto& e : capture.sink().events()) {
+      if (e.target == kScreenLogTarget) logs.push_back({e.level, e.message});
+      if (e.message == kDroppedWarn) {
+        EXPECT_EQ(e.field("dropped"), c.dropped_field);
+      }
+    }
+    EXPECT_EQ(logs, c.logs);
+  }
+}
+
+TEST(ScreenStackTest, ContainsFindsAKindAtAnyDepth) {
+  Journal journal;
+  ScreenStack stack;
+  EXPECT_FALSE(stack.contains(ScreenKind::Inventory));
+  stack.enter_root(game_placeholder());
+  stack.push_overlay(inventory(journal));
+  stack.push_overlay(recording(journal, "notice"));
+  stack.push_overlay(inventory(journal));
+  EXPECT_TRUE(stack.contains(ScreenKind::Inventory));
+  EXPECT_TRUE(stack.contains(ScreenKind::Game));
+  EXPECT_FALSE(stack.contains(ScreenKind::PauseMenu));
+  EXPECT_NE(stack.game_screen(), nullptr);
+  EXPECT_TRUE(stack.any_captures_input());
+}
+
+struct DrawCase {
+  std::string name;
+  std::vector<bool> transparent;  // bottom first
+  std::vector<std::string> drawn;
+};
+
+TEST(ScreenStackTest, DrawWalkStartsAtTheHighestOpaqueScreen) {
+  const std::vector<DrawCase> cases = {
+      {"root and two transparent overlays", {false, true, true}, {"s0", "s1", "s2", "s0.fg", "s1.fg", "s2.fg"}},
+      {"an opaque middle overlay hides the root", {false, false, true}, {"s1", "s2", "s1.fg", "s2.fg"}},
+      {"every screen transparent starts at the bottom", {true, true}, {"s0", "s1", "s0.fg", "s1.fg"}},
+      {"an opaque top draws alone", {false, true, false}, {"s2", "s2.fg"}},
+      {"empty stack", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Journal journal;
+    ScreenStack stack;
+    for (std::size_t i = 0; i < c.transparent.size(); ++i) {
+      auto screen = recording(journal, "s" + std::to_string(i), i > 0, c.transparent[i]);
+      if (i == 0) {
+        stack.enter_root(std::move(screen));
+      } else {
+        stack.push_overlay(std::move(screen));
+      }
+    }
+    gfx::RecordingCanvas canvas;
+    const RenderState render;
+    DrawContext ctx = draw_context_from(canvas, render, 0.016f);
+    stack.draw(ctx);
+    EXPECT_EQ(journal.draws, c.drawn);
+  }
+}
+
+// A screen that does nothing, to measure the walks themselves.
+class QuietScreen final : public Screen {
+ public:
+  explicit QuietScreen(bool overlay) : overlay_(overlay) {}
+  [[nodiscard]] ScreenKind type_id() const override { return ScreenKind::Test; }
+  [[nodiscard]] bool is_overlay() const override { return overlay_; }
+  ScreenTransition update(ScreenContext& ctx, float /*dt*/) override {
+    focused_ += ctx.has_focus ? 1 : 0;
+    return ui::screen_transition::None{};
+  }
+  void handle_input(ScreenContext& /*ctx*/, const InputAction& /*action*/) override {}
+  void draw(DrawContext& /*ctx*/) override { ++draws_; }
+  [[nodiscard]] bool captures_input() const override { return false; }
+  [[nodiscard]] bool is_transparent() const override { return true; }
+
+ private:
+  bool overlay_;
+  int focused_ = 0;
+  int draws_ = 0;
+};
+
+TEST(ScreenStackTest, UpdateAndDrawWalksAllocateNothing) {
+  ScreenStack stack;
+  stack.enter_root(std::make_unique<QuietScreen>(false));
+  for (int i = 0; i < 7; ++i) stack.push_overlay(std::make_unique<QuietScreen>(true));
+  std::vector<UiAction> actions;
+  actions.reserve(4);
+  const gfx::TextInput input = press_at(100, 100);
+  gfx::RecordingCanvas canvas;
+  const RenderState render;
+  DrawContext draw = draw_context_from(canvas, render, 0.016f);
+
+  test::AllocationCounter counter;
+  for (int frame = 0; frame < 3; ++frame) {
+    ScreenContext ctx{.actions = actions, .text = &input};
+    stack.update(ctx, 0.016f);
+    stack.draw(draw);
+  }
+  EXPECT_EQ(counter.count(), 0U);
+  EXPECT_EQ(stack.size(), 8U);
+}
+
+}  // namespace
+}  // namespace ferrow::ui

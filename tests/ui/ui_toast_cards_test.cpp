@@ -1,0 +1,129 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/gfx/font.hpp"
+#include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/ui/toast_cards.hpp"
+
+namespace ferrow::ui {
+namespace {
+
+float ag_height(std::uint16_t size) {
+  return gfx::measure_text("Ag", gfx::Font::builtin(), size).height;
+}
+
+TEST(ToastCards, KeepsTheSixNewestWithBoundedTexts) {
+  ToastCards cards;
+  for (int i = 0; i < 10; ++i) cards.push(0, "card " + std::to_string(i));
+  ASSERT_EQ(cards.cards().size(), kToastCardCap);
+  EXPECT_EQ(cards.cards().front().title, "card 4");
+  EXPECT_EQ(cards.cards().back().title, "card 9");
+  cards.push(34, std::string(5000, 't'), std::string(5000, 'b'));
+  const ToastCard& last = cards.cards().back();
+  EXPECT_EQ(last.title, std::string(199, 't') + "\u2026");
+  EXPECT_EQ(last.body, std::string(199, 'b') + "\u2026");
+  EXPECT_FLOAT_EQ(last.remaining, 3.0f);
+  EXPECT_EQ(last.y, 0.0f);
+  EXPECT_EQ(last.kind, 34);
+}
+
+TEST(ToastCards, AlphaTable) {
+  const struct {
+    float remaining;
+    float alpha;
+  } cases[] = {{3.0f, 0.0f}, {2.9f, 0.5f}, {2.8f, 1.0f}, {1.0f, 1.0f}, {0.3f, 1.0f}, {0.15f, 0.5f}, {0.0f, 0.0f}};
+  for (const auto& c : cases) EXPECT_NEAR(toast_card_alpha(c.remaining), c.alpha, 1e-5f) << c.remaining;
+}
+
+TEST(ToastCards, HeightsAndStacking) {
+  const float h18 = ag_height(18);
+  const float h14 = ag_height(14);
+  ToastCard plain;
+  plain.title = "Saved";
+  EXPECT_FLOAT_EQ(toast_card_height(plain), h18 + 26);
+  ToastCard empty;
+  EXPECT_FLOAT_EQ(toast_card_height(empty), h18 + 26);
+  ToastCard with_body;
+  with_body.title = "Party";
+  with_body.body = "Ann joined";
+  EXPECT_FLOAT_EQ(toast_card_height(with_body), h18 + 26 + h14 + 2 + 6);
+
+  ToastCards cards;
+  cards.push(0, "first");
+  cards.push(32, "second", std::string("Ann joined"));
+  cards.push(33, "third");
+  cards.update(0.0f);
+  ASSERT_EQ(cards.cards().size(), 3u);
+  EXPECT_FLOAT_EQ(cards.cards()[0].target_y, 50.0f);
+  EXPECT_FLOAT_EQ(cards.cards()[1].target_y, 50.0f + h18 + 26 + 8);
+  EXPECT_FLOAT_EQ(cards.cards()[2].target_y, 50.0f + 2 * (h18 + 26 + 8) + h14 + 8);
+  cards.update(0.05f);
+  EXPECT_FLOAT_EQ(cards.cards()[0].y, 25.0f);  // half way at k = 0.5
+}
+
+TEST(ToastCards, SlideUpWhenTheTopCardExpires) {
+  ToastCards cards;
+  cards.push(0, "old");
+  for (int i = 0; i < 10; ++i) cards.update(0.1f);
+  cards.push(0, "new");
+  for (int i = 0; i < 10; ++i) cards.update(0.1f);
+  ASSERT_EQ(cards.cards().size(), 2u);
+  const float old_place = cards.cards()[1].y;
+  cards.update(1.05f);  // "old" expires: "new" heads for the top at k = 1
+  ASSERT_EQ(cards.cards().size(), 1u);
+  EXPECT_FLOAT_EQ(cards.cards()[0].y, old_place);
+  EXPECT_FLOAT_EQ(cards.cards()[0].target_y, 50.0f);
+  cards.update(0.02f);
+  EXPECT_FLOAT_EQ(cards.cards()[0].y, old_place + (50.0f - old_place) * 0.2f);
+}
+
+TEST(ToastCards, DrawGeometry) {
+  const float h18 = ag_height(18);
+  ToastCards cards;
+  cards.push(32, "Loot secured", std::string("Stored in the hideout"));
+  for (int i = 0; i < 10; ++i) cards.update(0.1f);  // settled, full opacity
+  const ToastCard& card = cards.cards().front();
+  gfx::RecordingCanvas canvas;
+  cards.draw(canvas, gfx::Font::ui(), 1280);
+  const auto fills = canvas.all<gfx::RecordingCanvas::FillRect>();
+  const auto outlines = canvas.all<gfx::RecordingCanvas::RectOutline>();
+  const auto texts = canvas.all<gfx::RecordingCanvas::Text>();
+  ASSERT_EQ(fills.size(), 1u);
+  ASSERT_EQ(outlines.size(), 1u);
+  ASSERT_EQ(texts.size(), 2u);
+  const gfx::Rect rect{950, card.y, 320, toast_card_height(card)};
+  EXPECT_EQ(fills[0].rect, rect);
+  EXPECT_NEAR(fills[0].color.a, 0.7f, 1e-6f);
+  EXPECT_EQ(outlines[0].rect, rect);
+  EXPECT_FLOAT_EQ(outlines[0].thickness, 2.0f);
+  EXPECT_EQ(outlines[0].color, toast_border_colour(32));
+  EXPECT_EQ(texts[0].text, "Loot secured");
+  EXPECT_EQ(texts[0].size, 18);
+  EXPECT_EQ(texts[0].baseline, (gfx::Point{962, card.y + 12 + h18 / 2}));
+  EXPECT_EQ(texts[1].text, "Stored in the hideout");
+  EXPECT_EQ(texts[1].size, 14);
+  EXPECT_EQ(texts[1].baseline, (gfx::Point{962, card.y + 18 + (h18 + 2)}));
+  EXPECT_NEAR(texts[1].color.a, 0.9f, 1e-6f);
+
+  // A card in its first frame is fully transparent and not drawn.
+  ToastCards fresh;
+  fresh.push(0, "hello");
+  canvas.clear_commands();
+  fresh.draw(canvas, gfx::Font::ui(), 1280);
+  EXPECT_TRUE(canvas.commands().empty());
+}
+
+TEST(ToastCards, BorderColourTable) {
+  const gfx::Color blue{0.235f, 0.353f, 0.627f, 1.0f};
+  EXPECT_EQ(toast_border_colour(0), blue);
+  EXPECT_EQ(toast_border_colour(11), blue);
+  EXPECT_EQ(toast_border_colour(32), (gfx::Color{0.902f, 0.784f, 0.196f, 1.0f}));
+  EXPECT_EQ(toast_border_colour(33), (gfx::Color{0.69f, 0.392f, 1.0f, 1.0f}));
+  EXPECT_EQ(toast_border_colour(34), (gfx::Color{0.784f, 0.314f, 0.314f, 1.0f}));
+  EXPECT_EQ(toast_border_colour(35), (gfx::Color{0.392f, 0.784f, 1.0f, 1.0f}));
+}
+
+}  // namespace
+}  // namespace ferrow::ui
