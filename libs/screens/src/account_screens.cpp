@@ -11,7 +11,7 @@
 
 namespace ferrow::screens {
 
-void register_account_screens(ui::PlaceholderScreenFactory& factory) {
+void register_account_screens(ui::ScreenRegistry& factory) {
   namespace req = ui::screen_request;
   factory.register_screen<ui::screen_request::Login>(
       [](ui::screen_request::Login& r) { return std::make_unique<LoginScreen>(r.auth_url, r.router_url); });

@@ -11,7 +11,7 @@
 
 namespace ferrow::screens {
 
-void register_match_flow_screens(ui::PlaceholderScreenFactory& factory) {
+void register_match_flow_screens(ui::ScreenRegistry& factory) {
   namespace req = ui::screen_request;
   factory.register_screen<ui::screen_request::LoadingGate>(
       [](ui::screen_request::LoadingGate& request) -> std::unique_ptr<ui::Screen> {

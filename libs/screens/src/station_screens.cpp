@@ -17,7 +17,7 @@
 
 namespace ferrow::screens {
 
-void register_station_screens(ui::PlaceholderScreenFactory& factory) {
+void register_station_screens(ui::ScreenRegistry& factory) {
   namespace request = ui::screen_request;
   factory.register_screen<ui::screen_request::Recycler>(
       [](ui::screen_request::Recycler& r) -> std::unique_ptr<ui::Screen> {

@@ -33,7 +33,16 @@ ScreenTransition PlaceholderScreen::update(ScreenContext& /*ctx*/, float /*dt*/)
   return ui::screen_transition::None{};
 }
 
-void PlaceholderScreen::handle_input(ScreenContext& /*ctx*/, const InputAction& /*action*/) {}
+// Escape never leaves the player stuck on a stand-in: an overlay closes, a
+// root screen asks for the pause menu.
+void PlaceholderScreen::handle_input(ScreenContext& ctx, const InputAction& action) {
+  if (action.kind != InputActionKind::KeyEscape) return;
+  if (traits_.is_overlay) {
+    ctx.actions.push_back(ui_action::CloseTop{});
+  } else {
+    ctx.actions.push_back(ui_action::Escape{});
+  }
+}
 
 void PlaceholderScreen::draw(DrawContext& ctx) {
   gfx::Canvas& canvas = ctx.canvas;

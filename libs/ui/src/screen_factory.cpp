@@ -56,9 +56,17 @@ ScreenKind screen_kind_of(const ScreenRequest& request) {
   return std::visit(KindOf{}, request);
 }
 
+std::unique_ptr<ui::Screen> ScreenRegistry::build(ScreenRequest& request) const {
+  const auto& constructor = constructors_[request.index()];
+  return constructor ? constructor(request) : nullptr;
+}
+
+bool ScreenRegistry::has(std::size_t request_index) const {
+  return request_index < constructors_.size() && static_cast<bool>(constructors_[request_index]);
+}
+
 std::unique_ptr<ui::Screen> PlaceholderScreenFactory::make(ScreenRequest request) {
-  std::unique_ptr<ui::Screen> screen;
-  if (const auto& build = constructors_[request.index()]) screen = build(request);
+  std::unique_ptr<ui::Screen> screen = build(request);
   if (screen == nullptr) {
     const ScreenKind kind = screen_kind_of(request);
     screen = ui::make_placeholder_screen(kind, std::string(ui::screen_kind_name(kind)));

@@ -7,6 +7,6 @@
 // requests build the real screens.
 namespace ferrow::screens {
 
-void register_account_screens(ui::PlaceholderScreenFactory& factory);
+void register_account_screens(ui::ScreenRegistry& factory);
 
 }  // namespace ferrow::screens

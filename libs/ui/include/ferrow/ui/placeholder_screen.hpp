@@ -14,7 +14,8 @@ namespace ferrow::ui {
 // Stands in for a screen type that is not built yet: draws its label on a
 // flat fill (the whole window for an opaque screen, a centred panel for a
 // transparent one) and answers the type's constant questions as that type
-// does. It never pops itself and ignores input.
+// does. Escape closes it when it is an overlay and asks for the pause menu
+// when it is a root; every other input is ignored.
 class PlaceholderScreen : public Screen {
  public:
   PlaceholderScreen(ScreenKind kind, std::string label);

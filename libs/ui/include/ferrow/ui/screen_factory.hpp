@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -144,10 +145,9 @@ class ScreenFactory {
   [[nodiscard]] virtual std::unique_ptr<ui::Screen> make(ScreenRequest request) = 0;
 };
 
-// Builds each request with the constructor registered for its type, and a
-// placeholder of the request's kind for every type without one. It keeps
-// every request it was given, in order, for tests and tools.
-class PlaceholderScreenFactory final : public ScreenFactory {
+// The constructor of each request type, as the screen libraries register
+// them. A factory builds its screens with them.
+class ScreenRegistry {
  public:
   template <class Request>
   using Constructor = std::function<std::unique_ptr<ui::Screen>(Request& request)>;
@@ -162,20 +162,11 @@ class PlaceholderScreenFactory final : public ScreenFactory {
     };
   }
 
-  [[nodiscard]] std::unique_ptr<ui::Screen> make(ScreenRequest request) override;
-
-  // Every request made so far, oldest first.
-  [[nodiscard]] const std::vector<ScreenRequest>& requests() const { return requests_; }
-  // The requests of one type, oldest first.
-  template <class Request>
-  [[nodiscard]] std::vector<const Request*> requests_of() const {
-    std::vector<const Request*> found;
-    for (const auto& request : requests_) {
-      if (const auto* typed = std::get_if<Request>(&request)) found.push_back(typed);
-    }
-    return found;
-  }
-  void clear_requests() { requests_.clear(); }
+  // The screen the registered constructor builds; null when none is
+  // registered for the request's type.
+  [[nodiscard]] std::unique_ptr<ui::Screen> build(ScreenRequest& request) const;
+  // Whether the request type at `request_index` of ScreenRequest has a constructor.
+  [[nodiscard]] bool has(std::size_t request_index) const;
 
  private:
   template <class Request>
@@ -194,6 +185,29 @@ class PlaceholderScreenFactory final : public ScreenFactory {
   std::vector<std::function<std::unique_ptr<ui::Screen>(ScreenRequest&)>> constructors_ =
       std::vector<std::function<std::unique_ptr<ui::Screen>(ScreenRequest&)>>(
           std::variant_size_v<ScreenRequest>);
+};
+
+// Builds each request with the constructor registered for its type, and a
+// placeholder of the request's kind for every type without one. It keeps
+// every request it was given, in order, for tests and tools.
+class PlaceholderScreenFactory final : public ScreenFactory, public ScreenRegistry {
+ public:
+  [[nodiscard]] std::unique_ptr<ui::Screen> make(ScreenRequest request) override;
+
+  // Every request made so far, oldest first.
+  [[nodiscard]] const std::vector<ScreenRequest>& requests() const { return requests_; }
+  // The requests of one type, oldest first.
+  template <class Request>
+  [[nodiscard]] std::vector<const Request*> requests_of() const {
+    std::vector<const Request*> found;
+    for (const auto& request : requests_) {
+      if (const auto* typed = std::get_if<Request>(&request)) found.push_back(typed);
+    }
+    return found;
+  }
+  void clear_requests() { requests_.clear(); }
+
+ private:
   std::vector<ScreenRequest> requests_;
 };
 
