@@ -1,6 +1,7 @@
 #include "world_renderers.hpp"
 #include <utility>
 
+#include "ferrow/game/game_loop/map_color_factors.hpp"
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/renderer/world/sprite_registry.hpp"
 
@@ -31,6 +32,8 @@ std::unique_ptr<render::MapRenderer> WorldRenderers::build(std::uint64_t seed) {
   return std::make_unique<render::MapRenderer>(render::MapRenderer::create(seed, sheets_, kit_));
 }
 
-void WorldRenderers::map_ready(render::MapRenderer* /*renderer*/, const MapData& /*map*/) {}
+void WorldRenderers::map_ready(render::MapRenderer* renderer, const MapData& map) {
+  if (renderer != nullptr) game::apply_map_color_factors(*renderer, map);
+}
 
 }  // namespace ferrow::app

@@ -26,10 +26,13 @@ class WorldRenderers final : public game::MapRendererFactory {
       gfx::Canvas& canvas, const render::world_sheet::WorldSpriteSheet& painted);
 
   [[nodiscard]] std::unique_ptr<render::MapRenderer> build(std::uint64_t seed) override;
+  // Gives the renderer the map's colour factors.
   void map_ready(render::MapRenderer* renderer, const MapData& map) override;
 
   [[nodiscard]] render::EntityRenderer& entities() { return entities_; }
   [[nodiscard]] render::ParticleRenderer& particles() { return particles_; }
+  // The sprite sheets the map renderers draw from.
+  [[nodiscard]] const render::SheetTextures& sheets() const { return sheets_; }
 
  private:
   WorldRenderers(gfx::Texture painted, render::SheetTextures sheets, render::KitMaterial kit,
