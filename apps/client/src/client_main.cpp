@@ -5,20 +5,14 @@
 #include <gnutls/gnutls.h>
 
 #include "ferrow/game/game_loop/render_state.hpp"
-#include "ferrow/game/game_loop/stand_in_screens.hpp"
 #include "ferrow/game/game_loop/tick.hpp"
 #include "ferrow/game/game_loop/world_view_update.hpp"
-#include "ferrow/game/game_screen/game_screen.hpp"
 #include "ferrow/game/game_screen/system_cursor.hpp"
 #include "ferrow/gfx/window_icon.hpp"
 #include "ferrow/platform/background_processor_task.hpp"
 #include "ferrow/platform/quic/quic_connect.hpp"
 #include "ferrow/platform/social_connect.hpp"
 #include "ferrow/renderer/icons/sheet_builder.hpp"
-#include "ferrow/screens/account_screens.hpp"
-#include "ferrow/screens/loading_gate_screen.hpp"
-#include "ferrow/screens/match_flow_screens.hpp"
-#include "ferrow/screens/station_screens.hpp"
 #include "ferrow/shared/error.hpp"
 #include "ferrow/shared/log.hpp"
 
@@ -150,36 +144,22 @@ MainState::~MainState() {
   args = Args{};
 }
 
-void register_client_screens(ui::PlaceholderScreenFactory& screens) {
-  screens::register_account_screens(screens);
-  screens::register_match_flow_screens(screens);
-  screens::register_station_screens(screens);
-  screens.register_screen<ui::screen_request::Game>(
-      [](ui::screen_request::Game&) -> std::unique_ptr<ui::Screen> { return game::GameScreen::create(); });
-  // A direct connection joins through the stand-in gate; the router's tickets
-  // go through the loading gate.
-  screens.register_screen<ui::screen_request::LoadingGate>(
-      [](ui::screen_request::LoadingGate& request) -> std::unique_ptr<ui::Screen> {
-        if (const auto* direct = std::get_if<ui::gate_request::Direct>(&request.request)) {
-          return std::make_unique<game::DirectGateStandIn>(direct->address, direct->token);
-        }
-        return std::make_unique<screens::LoadingGateScreen>(std::move(request.request));
-      });
-}
-
 std::unique_ptr<MainState> build_main_state(EarlyStart early, MainOptions options) {
   auto state = std::make_unique<MainState>();
   state->args = std::move(early.args);
   state->runtime = std::move(early.runtime);
   state->font = std::move(early.font);
-  state->platform = std::make_unique<platform::DesktopPlatform>(
-      state->runtime, options.platform ? std::move(*options.platform) : client_platform_options());
+  if (options.services) {
+    state->platform = std::move(options.services);
+  } else {
+    state->platform = std::make_unique<platform::DesktopPlatform>(
+        state->runtime, options.platform ? std::move(*options.platform) : client_platform_options());
+  }
   state->world_sheet = render::world_sheet::paint_world_sprite_sheet();
   state->icon_sheet = build_icon_sheet();
   state->map_factory = options.map_factory ? std::move(options.map_factory)
                                            : std::make_unique<game::RecordingMapRendererFactory>();
   state->ui_renderer.font = state->font;
-  register_client_screens(state->screens);
   const Args& args = state->args;
   if (args.direct) {
     state->client.emplace(
@@ -213,18 +193,20 @@ void use_world_renderers(MainState& state, gfx::Canvas& canvas) {
   state.map_factory = std::move(made).value();
 }
 
-bool client_frame(MainState& state, gfx::Window& window) {
+float begin_client_frame(MainState& state, gfx::InputState& input) {
   state.render.reset();
   state.world_entities.reset();
   state.required_item_kinds.clear();
 
-  gfx::InputState& window_input = window.input();
-  const float dt = window_input.frame_time();
-  state.input = gfx::make_input_snapshot(window_input);
+  const float dt = input.frame_time();
+  state.input = gfx::make_input_snapshot(input);
   game::step_connection(state.processor, state.map_renderer, *state.session, state.start_processor,
                         state.lines);
-  gfx::sample_input(window_input, state.text);
+  gfx::sample_input(input, state.text);
+  return dt;
+}
 
+bool run_client_tick(MainState& state, float dt) {
   game::ClientState& client = *state.client;
   state.quit = game::run_timed_tick(
       state.clock,
@@ -233,15 +215,16 @@ bool client_frame(MainState& state, gfx::Window& window) {
                           state.screens);
       },
       state.lines);
-  if (state.quit) return false;
+  return state.quit;
+}
 
-  game::update_world_view(client, state.input, *state.session, dt);
+ui::DrawContext prepare_client_draw(MainState& state, gfx::Canvas& canvas, float dt) {
+  game::ClientState& client = *state.client;
   game::record_frame_time(client, dt);
   state.map_renderer.maintain(client, *state.session, *state.map_factory);
   state.ui_renderer.set_screen_size({state.input.screen_w, state.input.screen_h});
   state.render = game::prepare_render_state(client, *state.session);
 
-  gfx::Canvas& canvas = window.canvas();
   canvas.clear(gfx::kBlack);
   state.world_entities = state.session->world_entities();
   state.required_item_kinds = game::required_item_kinds(*state.session);
@@ -260,8 +243,21 @@ bool client_frame(MainState& state, gfx::Window& window) {
   const session::ClientSettings settings = state.session->client_settings();
   draw.status_first = settings.chat_visible;
   draw.status_second = settings.settings_byte;
-  client.screen_stack.draw(draw);
-  window.set_cursor_visible(game::system_cursor_wanted(client.screen_stack));
+  return draw;
+}
+
+bool client_frame(MainState& state, gfx::InputState& input, gfx::Canvas& canvas) {
+  const float dt = begin_client_frame(state, input);
+  if (run_client_tick(state, dt)) return false;
+  game::update_world_view(*state.client, state.input, *state.session, dt);
+  ui::DrawContext draw = prepare_client_draw(state, canvas, dt);
+  state.client->screen_stack.draw(draw);
+  return true;
+}
+
+bool client_frame(MainState& state, gfx::Window& window) {
+  if (!client_frame(state, window.input(), window.canvas())) return false;
+  window.set_cursor_visible(game::system_cursor_wanted(state.client->screen_stack));
   return true;
 }
 
@@ -280,6 +276,7 @@ gfx::Task<void> async_main(gfx::Window& window, MainBodyOptions options) {
   FERROW_INFO(kStartUpTarget, "first screen entered",
               {"screen", std::string(ui::screen_kind_name(state->client->screen_stack.at(0).type_id()))});
   for (std::uint64_t frame = 1;; ++frame) {
+    if (options.before_frame) options.before_frame(window, frame);
     if (!client_frame(*state, window)) co_return;
     if (options.after_frame && !options.after_frame(window, frame)) co_return;
     co_await window.next_frame();

@@ -18,12 +18,13 @@
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/renderer/icons/icon_sheet.hpp"
 #include "ferrow/renderer/world_sheet/world_sprite_sheet.hpp"
+#include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/session_slot.hpp"
 #include "ferrow/shared/item_kind.hpp"
 #include "ferrow/ui/contexts.hpp"
-#include "ferrow/ui/screen_factory.hpp"
 
 #include "args.hpp"
+#include "client_screens.hpp"
 
 // The client's main body: start-up, the update gate, and one frame of the
 // game loop per displayed frame, on the main thread.
@@ -61,12 +62,16 @@ struct EarlyStart {
 struct MainOptions {
   // Where the progress and slowness lines go (standard output).
   game::LineSink lines;
-  // Builds the map renderers; a recording factory until they are wired.
+  // Builds the map renderers; absent: a recording factory, until the window
+  // exists and `use_world_renderers` puts the world renderers in its place.
   std::unique_ptr<game::MapRendererFactory> map_factory;
   // Starts a background message processor; absent: on the runtime.
   game::ProcessorStarter start_processor;
   // The platform's options; absent: the QUIC and social connectors.
   std::optional<platform::DesktopPlatformOptions> platform;
+  // Platform services of a test in place of the desktop platform (whose
+  // options are then unused).
+  std::unique_ptr<session::PlatformServices> services;
 };
 
 // Everything the main body keeps for the run, in the order start-up makes it.
@@ -81,7 +86,7 @@ struct MainState {
   Args args;
   std::shared_ptr<platform::Runtime> runtime;
   gfx::Font font;
-  std::unique_ptr<platform::DesktopPlatform> platform;
+  std::unique_ptr<session::PlatformServices> platform;
   render::world_sheet::WorldSpriteSheet world_sheet;
   std::optional<render::icons::ItemIconSheet> icon_sheet;
   game::MapRendererSlot map_renderer;
@@ -89,7 +94,7 @@ struct MainState {
   // The world renderers, when `map_factory` is them (made once the window is open).
   WorldRenderers* world_renderers = nullptr;
   ui::UiRenderer ui_renderer;
-  ui::PlaceholderScreenFactory screens;
+  ClientScreens screens;
   std::optional<game::ClientState> client;
   std::unique_ptr<session::SessionSlot> session;
   game::ProcessorLifecycle processor;
@@ -106,15 +111,24 @@ struct MainState {
   std::unordered_set<ItemKind> required_item_kinds;
 };
 
-// The screens the client builds beyond the placeholders.
-void register_client_screens(ui::PlaceholderScreenFactory& screens);
-
 // Start-up after the gate: platform, sheets, UI renderer, client state with
 // its root screen, session slot.
 [[nodiscard]] std::unique_ptr<MainState> build_main_state(EarlyStart early, MainOptions options);
 
-// One frame of the game loop, drawn on `window`'s canvas; false when the
-// tick asked to quit (nothing is drawn then).
+// The steps of one frame, in their order; `client_frame` runs them all.
+// Releases the last frame's records, reads `input` and keeps the background
+// processor in step with the session; returns the frame time.
+float begin_client_frame(MainState& state, gfx::InputState& input);
+// The timed tick; true when it asked to quit.
+bool run_client_tick(MainState& state, float dt);
+// After the world view step: the frame-time window, the map renderer's upkeep,
+// the render state, the cleared frame and the context the screens draw with.
+[[nodiscard]] ui::DrawContext prepare_client_draw(MainState& state, gfx::Canvas& canvas, float dt);
+
+// One frame of the game loop with the frame's `input`, drawn on `canvas`;
+// false when the tick asked to quit (nothing is drawn then).
+bool client_frame(MainState& state, gfx::InputState& input, gfx::Canvas& canvas);
+// The same on the window, whose system cursor follows the screens.
 bool client_frame(MainState& state, gfx::Window& window);
 
 // Makes the world renderers on the window's canvas and lets the frame loop
@@ -122,10 +136,12 @@ bool client_frame(MainState& state, gfx::Window& window);
 // without the world.
 void use_world_renderers(MainState& state, gfx::Canvas& canvas);
 
-// The main body as the window layer runs it. `after_frame` (tools) is called
-// after every drawn frame with its number, from 1; false ends the body.
+// The main body as the window layer runs it. `before_frame` (tools) is
+// called before every frame with its number, from 1, after the window read
+// its events; `after_frame` after every drawn frame, and its false ends the body.
 struct MainBodyOptions {
   std::vector<std::string> argv;
+  std::function<void(gfx::Window& window, std::uint64_t frame)> before_frame;
   std::function<bool(gfx::Window& window, std::uint64_t frame)> after_frame;
   // The early steps' results when the caller ran them before opening the
   // window (so that --help needs no display); absent: the body runs them.

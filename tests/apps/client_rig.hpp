@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ferrow/gfx/canvas.hpp"
+#include "ferrow/gfx/input.hpp"
+#include "ferrow/session/background_processor.hpp"
+#include "ferrow/test_support/test_platform.hpp"
+#include "ferrow/ui/screen.hpp"
+
+#include "client_main.hpp"
+
+// The client's own main state in direct mode, driven frame by frame by a
+// test: the platform is a TestPlatform the test answers, the background
+// processors are stepped by the test after each frame, and every frame has
+// the input and the clock the test gives it.
+namespace ferrow::app::test {
+
+inline constexpr float kFrameSeconds = 1.0f / 60.0f;
+inline constexpr gfx::Point kScreen{1280.0f, 720.0f};
+
+class ClientRig {
+ public:
+  // `map_factory` absent: the frame loop's recording factory.
+  explicit ClientRig(std::string server_addr, std::unique_ptr<game::MapRendererFactory> map_factory = nullptr);
+  ClientRig(const ClientRig&) = delete;
+  ClientRig& operator=(const ClientRig&) = delete;
+
+  // One frame with `pressed` going down in it, drawn on `canvas`; then the
+  // background processors take what arrived. False when the tick quit.
+  bool frame(gfx::Canvas& canvas, std::initializer_list<gfx::Key> pressed = {}, float dt = kFrameSeconds);
+  // Frames until `done` holds (checked after each), at most `limit`; false when it never did.
+  template <class Done>
+  bool frames_until(gfx::Canvas& canvas, Done done, int limit, float dt = kFrameSeconds) {
+    for (int i = 0; i < limit; ++i) {
+      if (!frame(canvas, {}, dt)) return false;
+      if (done()) return true;
+    }
+    return false;
+  }
+
+  [[nodiscard]] MainState& state() { return *state_; }
+  [[nodiscard]] ferrow::test::TestPlatform& platform() { return *platform_; }
+  [[nodiscard]] ui::Screen& top() { return *state_->client->screen_stack.top(); }
+  [[nodiscard]] const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  ferrow::test::TestPlatform* platform_ = nullptr;
+  std::vector<session::BackgroundMessageProcessor> processors_;
+  std::vector<std::string> lines_;
+  std::unique_ptr<MainState> state_;
+  gfx::InputState input_;
+  double clock_ = 0.0;
+};
+
+}  // namespace ferrow::app::test
