@@ -2,6 +2,11 @@
 // reassembles to its map, its deltas turn each snapshot into the next, and it
 // moves the player exactly as the client predicts.
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "ferrow/session/movement_prediction.hpp"
@@ -89,6 +94,37 @@ TEST(JoinScenarioWorldTest, TheStreamsCarryTheWholeMapAndEveryWorldEntity) {
   EXPECT_EQ(announced, chunks);
   EXPECT_EQ(entities, world.world_entity_counts());
   EXPECT_GE(entities.total(), 24u);  // a few dozen
+}
+
+// The map's colour factors go out as the bits of three f32, for both scenarios.
+TEST(JoinScenarioWorldTest, TheMapMetadataCarriesTheColourFactorsAsF32Bits) {
+  struct Case {
+    JoinScenarioOptions options;
+    std::array<float, 3> factors;
+  };
+  JoinScenarioOptions warm_raid = raid_scenario_options();
+  warm_raid.color_factors = {1.0f, 0.8f, 0.6f};
+  const std::vector<Case> cases{{JoinScenarioOptions{}, {1.0f, 1.0f, 1.0f}},
+                                {raid_scenario_options(), {1.0f, 1.0f, 1.0f}},
+                                {warm_raid, {1.0f, 0.8f, 0.6f}}};
+  for (const Case& c : cases) {
+    const ScenarioWorld world(c.options);
+    const std::array<std::uint32_t, 3> expected{std::bit_cast<std::uint32_t>(c.factors[0]),
+                                                std::bit_cast<std::uint32_t>(c.factors[1]),
+                                                std::bit_cast<std::uint32_t>(c.factors[2])};
+    EXPECT_EQ(world.map().map_values, expected);
+    int maps = 0;
+    for (const Bytes& message : world.join_messages()) {
+      const auto [index, rest] = split(message);
+      if (index != kStreamMetadata) continue;
+      const auto metadata = decode_as<proto::StreamMetadata>(rest);
+      if (const auto* details = std::get_if<proto::MapTilesDetails>(&metadata.details)) {
+        EXPECT_EQ(details->map_values, expected);
+        ++maps;
+      }
+    }
+    EXPECT_EQ(maps, 1);
+  }
 }
 
 TEST(JoinScenarioWorldTest, EveryDeltaTurnsTheLastSnapshotIntoTheNextOnTheWire) {

@@ -16,6 +16,11 @@
 //   ferrow-test-server --port 7777 --reject "server full"
 //   ferrow-test-server --port 7777 --scenario join
 //   ferrow-test-server --port 7777 --scenario raid
+//   ferrow-test-server --port 7777 --scenario raid --color-factors 1.0,0.8,0.6
+//
+// --color-factors R,G,B sets the three colour factors the scenario's map
+// carries (default 1.0 each); the client multiplies its map light by them.
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -176,7 +181,14 @@ int main(int argc, char** argv) {
   app.add_option("--ticks", update_ticks, "Scenario join: updates after the first keyframe (60 a second)")
       ->default_val(update_ticks)
       ->check(CLI::PositiveNumber);
+  std::vector<float> color_factors{1.0f, 1.0f, 1.0f};
+  app.add_option("--color-factors", color_factors,
+                 "Scenarios: the map's colour factors R,G,B (the client uses 1.0 for one outside [0, 4])")
+      ->delimiter(',')
+      ->expected(3)
+      ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
+  const std::array<float, 3> factors{color_factors[0], color_factors[1], color_factors[2]};
 
   options.port = port;
   options.drop_share = drop_share;
@@ -193,8 +205,13 @@ int main(int argc, char** argv) {
     JoinScenarioOptions join;
     join.player_id = player_id;
     join.update_ticks = update_ticks;
+    join.color_factors = factors;
     return run_scenario(options, join);
   }
-  if (scenario == "raid") return run_raid(options, raid_scenario_options(player_id));
+  if (scenario == "raid") {
+    JoinScenarioOptions raid = raid_scenario_options(player_id);
+    raid.color_factors = factors;
+    return run_raid(options, raid);
+  }
   return run(options, std::chrono::milliseconds(ping_interval_ms));
 }

@@ -184,6 +184,19 @@ std::optional<proto::WorldSnapshot> JoinScenario::final_snapshot() const {
   return snapshots_.rbegin()->second;
 }
 
+Result<std::vector<proto::ServerMessage>> opening_server_messages(ScenarioWorld& world) {
+  std::vector<Bytes> bodies = world.join_messages();
+  bodies.push_back(world_update_message(proto::world_update::Keyframe{world.advance({})}));
+  std::vector<proto::ServerMessage> messages;
+  messages.reserve(bodies.size());
+  for (const Bytes& body : bodies) {
+    auto decoded = proto::decode_server_message(body);
+    if (!decoded.ok()) return fail(fmt::format("a scenario message does not decode: {}", decoded.error().text()));
+    messages.push_back(std::move(decoded).value());
+  }
+  return messages;
+}
+
 JoinScenarioOptions raid_scenario_options(std::uint64_t player_id) {
   JoinScenarioOptions options;
   options.kind = ScenarioKind::Raid;

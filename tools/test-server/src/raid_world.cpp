@@ -452,7 +452,6 @@ MapData build_raid_map(std::uint64_t seed) {
   map.width = kRaidMapWidth;
   map.height = kRaidMapHeight;
   map.seed = seed;
-  map.map_values = {1, 2, 3};
   map.tiles.resize(static_cast<std::size_t>(map.width * map.height));
   for (std::uint64_t y = 0; y < map.height; ++y) {
     for (std::uint64_t x = 0; x < map.width; ++x) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <unordered_map>
@@ -72,7 +73,6 @@ MapData build_map(const JoinScenarioOptions& options) {
   map.width = options.map_width;
   map.height = options.map_height;
   map.seed = options.map_seed;
-  map.map_values = {1, 2, 3};
   map.tiles.reserve(map.width * map.height);
   for (std::uint64_t y = 0; y < map.height; ++y) {
     for (std::uint64_t x = 0; x < map.width; ++x) {
@@ -191,12 +191,18 @@ std::vector<proto::DeltaEntry<Full, Delta>> entries_between(const std::vector<Fu
 
 }  // namespace
 
+std::array<std::uint32_t, 3> color_factor_bits(const std::array<float, 3>& factors) {
+  return {std::bit_cast<std::uint32_t>(factors[0]), std::bit_cast<std::uint32_t>(factors[1]),
+          std::bit_cast<std::uint32_t>(factors[2])};
+}
+
 ScenarioWorld::ScenarioWorld(JoinScenarioOptions options)
     : options_(std::move(options)),
       map_(options_.kind == ScenarioKind::Raid ? build_raid_map(options_.map_seed) : build_map(options_)),
       entities_(options_.kind == ScenarioKind::Raid ? build_raid_entities() : build_entities()),
       spawn_(options_.kind == ScenarioKind::Raid ? kRaidSpawn : kSpawn),
       player_position_(spawn_) {
+  map_.map_values = color_factor_bits(options_.color_factors);
   for (std::uint32_t i = 0; i < options_.enemy_count; ++i) {
     enemies_.push_back(make_enemy(kFirstEnemyId + i));
     place_enemy(enemies_.back(), tick_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include "ferrow/shared/map_data.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/map_stream.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/proto/world_update.hpp"
 #include "ferrow/shared/result.hpp"
@@ -63,7 +65,13 @@ struct JoinScenarioOptions {
   std::chrono::milliseconds ping_interval{1000};
   // How long the end waits for the client to acknowledge the last update.
   std::chrono::milliseconds final_ack_wait{5000};
+  // The map's colour factors (red, green, blue) for the client's light tint.
+  std::array<float, 3> color_factors{1.0f, 1.0f, 1.0f};
 };
+
+// The three colour factors as the map's stream metadata carries them: the
+// bits of each f32.
+[[nodiscard]] std::array<std::uint32_t, 3> color_factor_bits(const std::array<float, 3>& factors);
 
 // What the client should end up with.
 struct WorldEntityCounts {
@@ -181,6 +189,11 @@ class JoinScenario {
 
 // The WorldUpdate server message carrying `update` (without compression byte).
 [[nodiscard]] Bytes world_update_message(const proto::WorldUpdate& update);
+
+// What a client of `world` gets first, decoded as the client decodes it: the
+// join (the instance, its map and its world entities), then the keyframe of
+// the world's next tick. For tests and benchmarks that play a client in process.
+[[nodiscard]] Result<std::vector<proto::ServerMessage>> opening_server_messages(ScenarioWorld& world);
 
 // The options of the raid scenario: the raid world, played until the client
 // leaves.
