@@ -1,0 +1,177 @@
+// The client's real world drawing: the frame loop with the client's own world
+// renderers (not a recording factory) joins the loopback server's raid world
+// in process and draws its first frame in the game through a counting canvas.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/game/game_screen/game_screen.hpp"
+#include "ferrow/gfx/counting_canvas.hpp"
+#include "ferrow/renderer/world/map_renderer.hpp"
+#include "ferrow/renderer/world/sprite_registry.hpp"
+#include "ferrow/test_support/session_fixtures.hpp"
+#include "ferrow/tools/join_scenario.hpp"
+
+#include "client_rig.hpp"
+#include "world_renderers.hpp"
+
+namespace ferrow::app {
+namespace {
+
+constexpr std::uint64_t kPlayerId = 7;
+constexpr int kFrameLimit = 300;
+
+// Counts as the counting canvas does, and besides: the texture draws of each
+// texture, and every call a GL driver would refuse (a texture, material or
+// target this canvas did not make, a uniform its material lacks). The
+// per-frame figures start again at each frame's clear.
+class TallyCanvas final : public gfx::Canvas {
+ public:
+  [[nodiscard]] const gfx::CountingCanvas::Counts& counts() const { return inner_.counts(); }
+  [[nodiscard]] std::uint64_t draws_of(const gfx::Texture& texture) const {
+    const auto found = draws_.find(texture.id());
+    return found == draws_.end() ? 0 : found->second;
+  }
+  [[nodiscard]] std::size_t textures_drawn() const { return draws_.size(); }
+  [[nodiscard]] std::uint64_t refused() const { return refused_; }
+
+  gfx::Point surface_size() const override { return inner_.surface_size(); }
+  void clear(gfx::Color color) override {
+    inner_.reset_counts();
+    draws_.clear();
+    inner_.clear(color);
+  }
+  void draw_rect(const gfx::Rect& rect, gfx::Color color) override { inner_.draw_rect(rect, color); }
+  void draw_rect_outline(const gfx::Rect& rect, float thickness, gfx::Color color) override {
+    inner_.draw_rect_outline(rect, thickness, color);
+  }
+  void draw_line(gfx::Point a, gfx::Point b, float thickness, gfx::Color color) override {
+    inner_.draw_line(a, b, thickness, color);
+  }
+  void draw_triangle(gfx::Point a, gfx::Point b, gfx::Point c, gfx::Color color) override {
+    inner_.draw_triangle(a, b, c, color);
+  }
+  void draw_polygon(gfx::Point center, std::uint32_t sides, float radius, float rotation,
+                    gfx::Color color) override {
+    inner_.draw_polygon(center, sides, radius, rotation, color);
+  }
+  void draw_arc(gfx::Point center, float radius, std::uint32_t segments, float start, float sweep,
+                float thickness, gfx::Color color) override {
+    inner_.draw_arc(center, radius, segments, start, sweep, thickness, color);
+  }
+  Result<gfx::Texture> create_texture(std::uint32_t width, std::uint32_t height,
+                                      std::span<const std::uint8_t> rgba) override {
+    Result<gfx::Texture> made = inner_.create_texture(width, height, rgba);
+    if (made.ok()) textures_.insert(made.value().id());
+    return made;
+  }
+  Status update_texture(const gfx::Texture& texture, std::span<const std::uint8_t> rgba) override {
+    if (!textures_.contains(texture.id())) ++refused_;
+    return inner_.update_texture(texture, rgba);
+  }
+  void draw_texture(const gfx::Texture& texture, const gfx::Rect& dest,
+                    const gfx::TextureDraw& options) override {
+    if (!textures_.contains(texture.id())) ++refused_;
+    ++draws_[texture.id()];
+    inner_.draw_texture(texture, dest, options);
+  }
+  void draw_text(std::string_view text, gfx::Point baseline, const gfx::Font& font, std::uint16_t size,
+                 gfx::Color color) override {
+    inner_.draw_text(text, baseline, font, size, color);
+  }
+  gfx::TextMetrics measure_text(std::string_view text, const gfx::Font& font, std::uint16_t size) override {
+    return inner_.measure_text(text, font, size);
+  }
+  Result<gfx::Material> create_material(const gfx::MaterialDesc& desc) override {
+    Result<gfx::Material> made = inner_.create_material(desc);
+    if (made.ok()) materials_.insert(made.value().id());
+    return made;
+  }
+  void use_material(const gfx::Material& material) override {
+    if (!materials_.contains(material.id())) ++refused_;
+    inner_.use_material(material);
+  }
+  void use_default_material() override { inner_.use_default_material(); }
+  bool set_uniform(const gfx::Material& material, std::string_view name, float value) override {
+    const bool set = inner_.set_uniform(material, name, value);
+    if (!set) ++refused_;
+    return set;
+  }
+  bool set_uniform(const gfx::Material& material, std::string_view name, gfx::Vec3 value) override {
+    const bool set = inner_.set_uniform(material, name, value);
+    if (!set) ++refused_;
+    return set;
+  }
+  Result<gfx::RenderTarget> create_render_target(std::uint32_t width, std::uint32_t height) override {
+    Result<gfx::RenderTarget> made = inner_.create_render_target(width, height);
+    if (made.ok()) textures_.insert(made.value().texture().id());
+    return made;
+  }
+  void begin_target(const gfx::RenderTarget& target) override {
+    if (!textures_.contains(target.texture().id())) ++refused_;
+    inner_.begin_target(target);
+  }
+  void end_target() override { inner_.end_target(); }
+  void flush() override {}
+  gfx::DrawStats stats() const override { return {}; }
+
+ private:
+  gfx::CountingCanvas inner_;
+  std::unordered_set<std::uint64_t> textures_;
+  std::unordered_set<std::uint64_t> materials_;
+  std::unordered_map<std::uint64_t, std::uint64_t> draws_;
+  std::uint64_t refused_ = 0;
+};
+
+TEST(RaidFrame, TheFirstFrameInTheRaidDrawsTheMapCharactersAndParticlesThroughTheRealRenderers) {
+  test::ClientRig rig{"127.0.0.1:7778"};
+  TallyCanvas canvas;
+  use_world_renderers(rig.state(), canvas);
+  const WorldRenderers* renderers = rig.state().world_renderers;
+  ASSERT_NE(renderers, nullptr) << "the world renderers could not be made";
+
+  tools::JoinScenarioOptions options = tools::raid_scenario_options(kPlayerId);
+  options.color_factors = {1.0f, 0.8f, 0.6f};
+  tools::ScenarioWorld world(options);
+  auto opening = tools::opening_server_messages(world);
+  ASSERT_TRUE(opening.ok()) << opening.error().message();
+  auto transport = std::make_shared<session::test::ScriptedTransport>(kPlayerId);
+  transport->script(std::move(opening).value());
+  rig.platform().instance_results.emplace_back(session::TransportPtr(transport));
+
+  // The gate connects, the join completes, the gate enters the game.
+  ASSERT_TRUE(rig.frames_until(
+      canvas, [&] { return dynamic_cast<const game::GameScreen*>(&rig.top()) != nullptr; }, kFrameLimit));
+
+  // That frame entered the game screen after the screens' pass, so it drew
+  // before the screen's first look at the world. The next one is the first
+  // frame of the raid as the player sees it.
+  ASSERT_TRUE(rig.frame(canvas));
+
+  const render::MapRenderer* map = rig.state().map_renderer.renderer();
+  ASSERT_NE(map, nullptr) << "no map renderer for the raid's map";
+  EXPECT_EQ(map->map_seed, options.map_seed);
+  // The map's own colour factors, given once the join was ready.
+  EXPECT_EQ(map->color_factors, (gfx::Vec3{1.0f, 0.8f, 0.6f}));
+
+  const gfx::CountingCanvas::Counts& counts = canvas.counts();
+  EXPECT_GT(counts.texture_draws, 0u);
+  EXPECT_GT(counts.shapes, 0u);
+  EXPECT_GT(counts.texture_changes, 1u);
+  EXPECT_GE(canvas.textures_drawn(), 3u);
+  EXPECT_EQ(canvas.refused(), 0u) << "calls a GL driver would refuse";
+  const render::SheetTextures& sheets = renderers->sheets();
+  EXPECT_GT(canvas.draws_of(sheets[render::SheetSlot::Floors]) + canvas.draws_of(sheets[render::SheetSlot::Walls]),
+            0u)
+      << "the map drew nothing";
+  EXPECT_GT(canvas.draws_of(sheets[render::SheetSlot::Characters]), 0u) << "no character was drawn";
+  EXPECT_GT(canvas.draws_of(sheets[render::SheetSlot::Particles]), 0u) << "no particle was drawn";
+}
+
+}  // namespace
+}  // namespace ferrow::app
