@@ -2,11 +2,14 @@
 // real window, optionally writing a frame to a PNG file.
 #include <utility>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -38,7 +41,33 @@ struct Options {
   // Runs the client's own main body with these options instead of an entry.
   bool client = false;
   std::vector<std::string> client_options;
+  // With --client: keys pressed in given frames, "FRAME:KEY".
+  std::vector<std::string> presses;
 };
+
+// A key the client is given in one frame, as if the player pressed it.
+struct KeyPress {
+  std::uint64_t frame = 0;
+  gfx::Key key = gfx::Key::Unknown;
+};
+
+// "FRAME:KEY" with the key's X11 name ("m", "Escape", "Return", "F3").
+std::optional<KeyPress> parse_press(const std::string& text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos || colon == 0) return std::nullopt;
+  std::uint64_t frame = 0;
+  for (std::size_t i = 0; i < colon; ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    frame = frame * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    if (frame > 1'000'000) return std::nullopt;
+  }
+  const std::string_view name = std::string_view(text).substr(colon + 1);
+  for (std::size_t k = 1; k < gfx::kKeyCount; ++k) {
+    const auto key = static_cast<gfx::Key>(k);
+    if (gfx::key_name(key) == name) return KeyPress{frame, key};
+  }
+  return std::nullopt;
+}
 
 struct RunResult {
   int status = 0;
@@ -181,13 +210,25 @@ gfx::Task<void> show_all(gfx::Window& window, std::filesystem::path dir, RunResu
 
 // The client's main body, update gate included, with the options after
 // "--"; writes frame N when a screenshot is asked for.
-gfx::Task<void> show_client(gfx::Window& window, const Options& options, RunResult& result) {
+gfx::Task<void> show_client(gfx::Window& window, const Options& options, std::vector<KeyPress> presses,
+                            RunResult& result) {
   app::MainBodyOptions body;
   body.argv.emplace_back("ferrow-client");
   body.argv.insert(body.argv.end(), options.client_options.begin(), options.client_options.end());
   const auto frames = static_cast<std::uint64_t>(options.frames);
-  body.after_frame = [&options, &result, frames](gfx::Window& shown, std::uint64_t frame) {
-    if (!options.screenshot || frame < frames) return !shown.input().key_pressed(gfx::Key::Escape);
+  body.before_frame = [presses](gfx::Window& shown, std::uint64_t frame) {
+    for (const KeyPress& press : presses) {
+      if (press.frame == frame) shown.input().press_key(press.key);
+    }
+  };
+  body.after_frame = [&options, &result, frames, presses](gfx::Window& shown, std::uint64_t frame) {
+    for (const KeyPress& press : presses) {
+      if (press.frame == frame) shown.input().release_key(press.key);
+    }
+    // Escape ends a run that shows no picture, unless the run itself presses it.
+    const bool own_escape = std::ranges::any_of(
+        presses, [frame](const KeyPress& press) { return press.frame == frame && press.key == gfx::Key::Escape; });
+    if (!options.screenshot || frame < frames) return own_escape || !shown.input().key_pressed(gfx::Key::Escape);
     if (!write_frame(shown, *options.screenshot)) result.status = 1;
     return false;
   };
@@ -212,6 +253,9 @@ int main(int argc, char** argv) {
   app.add_flag("--client", options.client,
                "Run the client itself (update gate included) with the options after --, e.g. "
                "--client --frames 600 --screenshot client.png -- --direct --server-addr ADDR");
+  app.add_option("--press", options.presses,
+                 "With --client: press a key in a frame, FRAME:KEY with the key's X11 name (900:m, 1000:Escape); "
+                 "may be repeated");
   app.add_option("client-options", options.client_options, "The client's options (after --)");
   CLI11_PARSE(app, argc, argv);
 
@@ -241,9 +285,18 @@ int main(int argc, char** argv) {
   config.height = size->height;
   config.resizable = false;
   config.icons = ferrow::gfx::window_icons();
+  std::vector<gallery::KeyPress> presses;
+  for (const std::string& text : options.presses) {
+    const auto press = gallery::parse_press(text);
+    if (!press) {
+      std::fprintf(stderr, "--press wants FRAME:KEY, for example 900:m (got \"%s\")\n", text.c_str());
+      return 2;
+    }
+    presses.push_back(*press);
+  }
   gallery::RunResult result;
   ferrow::gfx::run_window(config, [&](ferrow::gfx::Window& window) {
-    if (options.client) return gallery::show_client(window, options, result);
+    if (options.client) return gallery::show_client(window, options, presses, result);
     if (options.all_dir) return gallery::show_all(window, *options.all_dir, result);
     return gallery::show(window, *entry, options, result);
   });
