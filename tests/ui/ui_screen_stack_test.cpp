@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/gfx/counting_canvas.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/test_support/allocation_counter.hpp"
@@ -479,7 +480,9 @@ TEST(ScreenStackTest, UpdateAndDrawWalksAllocateNothing) {
   std::vector<UiAction> actions;
   actions.reserve(4);
   const gfx::TextInput input = press_at(100, 100);
-  gfx::RecordingCanvas canvas;
+  // A canvas that keeps no records, as the window's does not: the walk's own
+  // allocations are what is counted.
+  gfx::CountingCanvas canvas;
   const RenderState render;
   DrawContext draw = draw_context_from(canvas, render, 0.016f);
 

@@ -277,6 +277,7 @@ void CargoPadScreen::draw_launch_tooltip(ui::DrawContext& ctx, const gfx::Font& 
 void CargoPadScreen::draw_cursor(ui::DrawContext& ctx) const {
   const Color colour = drag_.dragging ? kDragging : kLight;
   const gfx::Point p = pointer_;
+  const gfx::RegionScope mark(ctx.canvas, {gfx::RegionKind::Pointer, {p.x - kCursorArm, p.y - kCursorArm, 2.0f * kCursorArm, 2.0f * kCursorArm}});
   ctx.canvas.draw_line({p.x - kCursorArm, p.y}, {p.x + kCursorArm, p.y}, kCursorLine, colour);
   ctx.canvas.draw_line({p.x, p.y - kCursorArm}, {p.x, p.y + kCursorArm}, kCursorLine, colour);
   ctx.canvas.draw_polygon(p, kCursorDotSides, kCursorDot, 0.0f, colour);

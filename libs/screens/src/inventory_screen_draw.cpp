@@ -202,6 +202,7 @@ void InventoryScreen::draw_equipment_ghost(ui::DrawContext& ctx) const {
 void InventoryScreen::draw_pointer(ui::DrawContext& ctx) const {
   const Color colour = drag_.dragging ? kPointerDragging : kPointerIdle;
   const gfx::Point p = pointer_;
+  const gfx::RegionScope mark(ctx.canvas, {gfx::RegionKind::Pointer, {p.x - kPointerArm, p.y - kPointerArm, 2.0f * kPointerArm, 2.0f * kPointerArm}});
   ctx.canvas.draw_line({p.x - kPointerArm, p.y}, {p.x + kPointerArm, p.y}, kPointerLine, colour);
   ctx.canvas.draw_line({p.x, p.y - kPointerArm}, {p.x, p.y + kPointerArm}, kPointerLine, colour);
   ctx.canvas.draw_polygon(p, kPointerDotSides, kPointerDot, 0.0f, colour);

@@ -90,6 +90,7 @@ MessageDialog::MessageDialog(std::string message_text)
 void MessageDialog::draw(gfx::Canvas& canvas, const gfx::Font& font, const gfx::Rect& area) const {
   const gfx::Rect box{area.x + (area.w - kMessageWidth) / 2.0f, area.y + (area.h - kMessageHeight) / 2.0f,
                       kMessageWidth, kMessageHeight};
+  const gfx::RegionScope region(canvas, {gfx::RegionKind::Dialog, box});
   canvas.draw_rect(box, kMessageFill);
   const Color frame = highlight ? kMessageHighlight : kMessageNormal;
   canvas.draw_rect_outline(box, kOutline, frame);
@@ -147,6 +148,7 @@ void ConfirmDialog::draw(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point 
   const gfx::Point box = confirm_box_origin(screen);
   canvas.draw_rect({0.0f, 0.0f, screen.x, screen.y}, kVeil);
   const gfx::Rect frame{box.x, box.y, kConfirmWidth, kConfirmHeight};
+  const gfx::RegionScope region(canvas, {gfx::RegionKind::Dialog, frame});
   canvas.draw_rect(frame, kConfirmFill);
   canvas.draw_rect_outline(frame, kOutline, kConfirmBorder);
 

@@ -275,15 +275,29 @@ float text_height(const gfx::Font& font, std::string_view text, std::uint16_t si
 
 float ascent(gfx::Canvas& canvas, const gfx::Font& font) { return canvas.measure_text("A", font, kNameSize).offset_y; }
 
-// The box of a tooltip whose content is `content` high; returns the corner of its text.
-gfx::Point draw_box(const DrawContext& ctx, float content, float a, float pointer_x, float pointer_y) {
-  const float height = content + kPadding + a + kPadding;
-  const gfx::Point corner = clamp_tooltip_position(pointer_x, pointer_y, height, ctx.canvas.surface_size());
-  const gfx::Rect box{corner.x, corner.y, kTooltipWidth, height};
-  ctx.canvas.draw_rect(box, kBoxFill);
-  ctx.canvas.draw_rect_outline(box, 1.0f, kBoxBorder);
-  return {corner.x + kPadding, corner.y + kPadding + a};
-}
+// The box of a tooltip whose content is `content` high, noted as a tooltip
+// region for as long as it lives; `at` is the corner of its text.
+class TooltipBox {
+ public:
+  TooltipBox(const DrawContext& ctx, float content, float a, float pointer_x, float pointer_y)
+      : canvas_(ctx.canvas) {
+    const float height = content + kPadding + a + kPadding;
+    const gfx::Point corner = clamp_tooltip_position(pointer_x, pointer_y, height, canvas_.surface_size());
+    const gfx::Rect box{corner.x, corner.y, kTooltipWidth, height};
+    canvas_.begin_region({gfx::RegionKind::Tooltip, box});
+    canvas_.draw_rect(box, kBoxFill);
+    canvas_.draw_rect_outline(box, 1.0f, kBoxBorder);
+    at = {corner.x + kPadding, corner.y + kPadding + a};
+  }
+  ~TooltipBox() { canvas_.end_region(); }
+  TooltipBox(const TooltipBox&) = delete;
+  TooltipBox& operator=(const TooltipBox&) = delete;
+
+  gfx::Point at;
+
+ private:
+  gfx::Canvas& canvas_;
+};
 
 gfx::Color grade_name_colour(const GridItem& item) {
   return item.grade ? kGradeNameColours[static_cast<std::size_t>(*item.grade)] : gfx::kWhite;
@@ -329,7 +343,8 @@ void draw_equipment_tooltip(const DrawContext& ctx, const proto::EquipmentItem& 
     content += 2.0f * kStatLine + lines_height(font, stats, kTooltipTextWidth);
   }
   const float a = ascent(ctx.canvas, font);
-  const gfx::Point at = draw_box(ctx, content, a, pointer_x, pointer_y);
+  const TooltipBox box(ctx, content, a, pointer_x, pointer_y);
+  const gfx::Point at = box.at;
   float y = draw_wrapped_text(ctx.canvas, font, name, gfx::kWhite, at.x, at.y, kNameSize, kTooltipTextWidth,
                               kNameLine) +
             kAfterName;
@@ -347,7 +362,8 @@ void draw_quick_tooltip(const DrawContext& ctx, const ItemCount& entry, float po
   const float content = text_height(font, name, kNameSize, kNameLine) + kAfterName + kStatLine + kNoFlavourGap +
                         (description.empty() ? 0.0f : kListLine);
   const float a = ascent(ctx.canvas, font);
-  const gfx::Point at = draw_box(ctx, content, a, pointer_x, pointer_y);
+  const TooltipBox box(ctx, content, a, pointer_x, pointer_y);
+  const gfx::Point at = box.at;
   const float y = draw_wrapped_text(ctx.canvas, font, name, gfx::kWhite, at.x, at.y, kNameSize, kTooltipTextWidth,
                                     kNameLine) +
                   kAfterName;
@@ -499,7 +515,8 @@ void draw_item_tooltip(const DrawContext& ctx, const InventoryGrid& grid, std::u
   } else {
     content += kStatLine;  // a kind without a definition shows its quantity only
   }
-  const gfx::Point at = draw_box(ctx, content, a, pointer_x, pointer_y);
+  const TooltipBox box(ctx, content, a, pointer_x, pointer_y);
+  const gfx::Point at = box.at;
   float y = draw_wrapped_text(canvas, font, name, grade_name_colour(*item), at.x, at.y, kNameSize,
                               kTooltipTextWidth, kNameLine) +
             kAfterName;

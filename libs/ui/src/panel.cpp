@@ -204,6 +204,8 @@ PanelLayout draw_panel(gfx::Canvas& canvas, const gfx::Font& font, const PanelSp
 
   const float veil = spec.backdrop_alpha.value_or(kDefaultBackdropAlpha);
   if (veil > 0.0f) canvas.draw_rect({0.0f, 0.0f, screen.x, screen.y}, {0.0f, 0.0f, 0.0f, veil});
+  // The panel holds what its owner draws after it, until the owner's region ends.
+  canvas.begin_region({gfx::RegionKind::Panel, r});
   canvas.draw_rect(r, kPanelFill);
   canvas.draw_rect_outline(r, kBorderThickness, kBorderColors[std::min<std::size_t>(spec.border_style, 4)]);
 
@@ -215,6 +217,7 @@ PanelLayout draw_panel(gfx::Canvas& canvas, const gfx::Font& font, const PanelSp
   }
   if (spec.close_button) {
     const gfx::Rect glyph = close_glyph_rect(r, s);
+    const gfx::RegionScope control(canvas, {gfx::RegionKind::Button, glyph});
     draw_centred_text(
         canvas, font, "X", text_pixel_size(kCloseTextSize * s), glyph.x, glyph.w,
         [&](float height) { return glyph.y + (glyph.h + height) / 2.0f; },
@@ -226,6 +229,7 @@ PanelLayout draw_panel(gfx::Canvas& canvas, const gfx::Font& font, const PanelSp
 void draw_button(gfx::Canvas& canvas, const gfx::Font& font, const Button& button) {
   const ButtonColors colors = button_colors(button);
   const gfx::Rect& r = button.rect;
+  const gfx::RegionScope region(canvas, {gfx::RegionKind::Button, r});
   canvas.draw_rect(r, colors.fill);
   std::string_view text = button.label;
   if (button.mode == ButtonMode::Progress) {
@@ -251,6 +255,7 @@ void draw_tab_bar(gfx::Canvas& canvas, const gfx::Font& font, const TabBar& bar,
     } else if (bar.hovered == i) {
       fill = kTabHoveredFill;
     }
+    const gfx::RegionScope region(canvas, {gfx::RegionKind::Tab, {tab_x, y, tab_width, kTabHeight}});
     canvas.draw_rect({tab_x, y, tab_width, kTabHeight}, fill);
     if (selected) {
       canvas.draw_rect({tab_x, y + kTabUnderlineTop, tab_width, kTabUnderlineHeight}, kTabUnderline);

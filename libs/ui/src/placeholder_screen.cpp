@@ -52,6 +52,7 @@ void PlaceholderScreen::draw(DrawContext& ctx) {
     const float w = std::min(kPanelWidth, size.x);
     const float h = std::min(kPanelHeight, size.y);
     const gfx::Rect panel{centre.x - w / 2.0f, centre.y - h / 2.0f, w, h};
+    canvas.begin_region({gfx::RegionKind::Panel, panel});
     canvas.draw_rect(panel, kOverlayFill);
     canvas.draw_rect_outline(panel, kPanelEdgeWidth, kPanelEdge);
   } else {

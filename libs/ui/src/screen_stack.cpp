@@ -128,8 +128,18 @@ void ScreenStack::draw(DrawContext& ctx) {
       break;
     }
   }
-  for (std::size_t i = start; i < screens_.size(); ++i) screens_[i]->draw(ctx);
-  for (std::size_t i = start; i < screens_.size(); ++i) screens_[i]->draw_foreground(ctx);
+  // Each screen's drawing is a region of its own, so a panel one screen leaves
+  // open does not hold what the next screen draws.
+  const gfx::Point window = ctx.canvas.surface_size();
+  const gfx::Region whole{gfx::RegionKind::Screen, {0.0f, 0.0f, window.x, window.y}};
+  for (std::size_t i = start; i < screens_.size(); ++i) {
+    const gfx::RegionScope region(ctx.canvas, whole);
+    screens_[i]->draw(ctx);
+  }
+  for (std::size_t i = start; i < screens_.size(); ++i) {
+    const gfx::RegionScope region(ctx.canvas, whole);
+    screens_[i]->draw_foreground(ctx);
+  }
 }
 
 Screen* ScreenStack::top() {

@@ -11,13 +11,19 @@
 namespace ferrow::game {
 
 void GameScreen::draw(ui::DrawContext& ctx) {
+  // The world runs under the window's edges; the HUD stage over it does not.
+  const gfx::Point window = ctx.canvas.surface_size();
+  ctx.canvas.begin_region({gfx::RegionKind::Scene, {0.0f, 0.0f, window.x, window.y}});
   const std::optional<WorldFrame> frame = draw_world_setup(ctx);
+  if (frame) {
+    draw_world_passes(ctx, *frame);
+    finish_world_frame();
+  }
+  ctx.canvas.end_region();
   if (!frame) {
     guest_badge_drawn.reset();
     return;
   }
-  draw_world_passes(ctx, *frame);
-  finish_world_frame();
   draw_hud_stage(ctx, *frame);
 }
 

@@ -6,6 +6,7 @@
 
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/material.hpp"
+#include "ferrow/gfx/region.hpp"
 #include "ferrow/gfx/render_target.hpp"
 #include "ferrow/gfx/texture.hpp"
 #include "ferrow/gfx/types.hpp"
@@ -89,6 +90,24 @@ class Canvas {
   // Sends what is batched to the GPU.
   virtual void flush() = 0;
   [[nodiscard]] virtual DrawStats stats() const = 0;
+
+  // Region notes: what the draws that follow are part of (a panel, a button, a
+  // list row...), until the matching end_region. They draw nothing; a canvas
+  // that only draws ignores them, a recording canvas keeps them for checks.
+  virtual void begin_region(const Region& region) { (void)region; }
+  virtual void end_region() {}
+};
+
+// Notes a region for the lifetime of the scope.
+class RegionScope {
+ public:
+  RegionScope(Canvas& canvas, const Region& region) : canvas_(canvas) { canvas_.begin_region(region); }
+  ~RegionScope() { canvas_.end_region(); }
+  RegionScope(const RegionScope&) = delete;
+  RegionScope& operator=(const RegionScope&) = delete;
+
+ private:
+  Canvas& canvas_;
 };
 
 }  // namespace ferrow::gfx

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -78,10 +80,22 @@ class RecordingCanvas final : public Canvas {
   using Command = std::variant<Clear, FillRect, RectOutline, Line, Triangle, Polygon, Arc, TextureQuad, Text,
                                UseMaterial, SetUniform, BeginTarget, EndTarget>;
 
+  // A region note, kept beside the commands: it applies from the command at
+  // `before` on (the number of commands recorded when it was made). A note
+  // without `region` ends the innermost open region.
+  struct RegionMark {
+    std::size_t before = 0;
+    std::optional<Region> region;
+  };
+
   explicit RecordingCanvas(Point surface = {1280.0f, 720.0f}) : window_(surface) {}
 
   [[nodiscard]] const std::vector<Command>& commands() const { return commands_; }
-  void clear_commands() { commands_.clear(); }
+  [[nodiscard]] const std::vector<RegionMark>& region_marks() const { return regions_; }
+  void clear_commands() {
+    commands_.clear();
+    regions_.clear();
+  }
   // The commands of one kind, in call order.
   template <class T>
   [[nodiscard]] std::vector<T> all() const {
@@ -134,9 +148,12 @@ class RecordingCanvas final : public Canvas {
   void end_target() override;
   void flush() override {}
   DrawStats stats() const override { return {}; }
+  void begin_region(const Region& region) override { regions_.push_back({commands_.size(), region}); }
+  void end_region() override { regions_.push_back({commands_.size(), std::nullopt}); }
 
  private:
   std::vector<Command> commands_;
+  std::vector<RegionMark> regions_;
   Point window_;
   RenderTarget target_;
 };

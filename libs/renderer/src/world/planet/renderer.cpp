@@ -120,6 +120,8 @@ void PlanetRenderer::draw_surface(gfx::Canvas& canvas, gfx::Point centre, float 
 
 void PlanetRenderer::draw(gfx::Canvas& canvas, float width, float height) {
   resize(width, height);
+  // Stars and rings run under the window's edges by design.
+  const gfx::RegionScope scene(canvas, {gfx::RegionKind::Scene, {0.0f, 0.0f, width, height}});
   canvas.clear(kSky);
   for (const Star& star : stars_) {
     const float b = star.brightness;

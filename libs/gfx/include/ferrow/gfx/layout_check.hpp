@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ferrow/gfx/font.hpp"
+#include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/gfx/types.hpp"
+
+// A check of what one recorded frame shows a player: texts printed over texts,
+// texts struck through by rules, controls outside what holds them or over each
+// other, drawing outside the window, lists that hide entries without telling.
+// It reads the frame's commands, the region notes the widgets made (panels,
+// buttons, lists...) and the font's measurements.
+namespace ferrow::gfx {
+
+enum class LayoutFault : std::uint8_t {
+  TextOverText = 1,   // two texts whose ink overlaps
+  TextCrossed,        // a text crossed by a border, rule or outline of another element
+  OutsideHolder,      // a text or control reaching outside the panel, button, field or row that holds it
+  ControlsOverlap,    // two buttons, fields, tabs or list rows over each other
+  OutsideWindow,      // anything drawn outside the window
+  HiddenEntries,      // a list that holds more than it shows, without a cue
+};
+
+[[nodiscard]] std::string_view layout_fault_name(LayoutFault fault);
+
+struct LayoutFinding {
+  LayoutFault fault = LayoutFault::TextOverText;
+  std::string first;  // what is at fault: `text "Submit"`, `button`, `list (28 hidden)`
+  Rect first_rect;
+  std::string second;  // what it meets: the other text, the rule, the holder, the window
+  Rect second_rect;
+
+  friend bool operator==(const LayoutFinding&, const LayoutFinding&) = default;
+};
+
+// One line: the fault's name, both elements and their rectangles.
+[[nodiscard]] std::string describe(const LayoutFinding& finding);
+
+// The findings of the frame recorded in `frame` for a window of `window` logical
+// size, in a stable order. Texts are measured with the font of `fonts` whose face
+// they were drawn with; a text in another font is not checked. Draws into
+// off-screen targets are not part of the frame.
+//
+// What counts as seen: an opaque fill, or a veil of alpha 0.7 or more over the
+// whole window (a modal dialog's dim), hides what was drawn before it, so an
+// element that such a later fill covers wholly is not checked. A panel, dialog or tooltip drawn later is a box
+// over what came before: where its opaque fill hides an earlier element, the
+// box's own contents do not meet that element. A text drawn again within two
+// pixels of itself (a shadow), or a part of it drawn over it in another colour,
+// does not overlap it. What a scene region (the world under the interface) or a
+// pointer mark holds is not checked; their opaque fills still hide what was drawn
+// before them.
+[[nodiscard]] std::vector<LayoutFinding> check_layout(const RecordingCanvas& frame, Point window,
+                                                      std::span<const Font> fonts);
+
+}  // namespace ferrow::gfx

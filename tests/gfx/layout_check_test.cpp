@@ -1,0 +1,202 @@
+#include "ferrow/gfx/layout_check.hpp"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace ferrow::gfx {
+namespace {
+
+constexpr Point kWindow{400.0f, 300.0f};
+constexpr Color kInk{0.8f, 0.8f, 0.8f, 1.0f};
+constexpr Color kFill{0.06f, 0.06f, 0.1f, 1.0f};
+constexpr std::uint16_t kSize = 16;
+
+void text(Canvas& canvas, std::string_view s, float x, float baseline) {
+  canvas.draw_text(s, {x, baseline}, Font::ui(), kSize, kInk);
+}
+
+// A panel as the toolkit notes it: the region, then its fill and border.
+void panel(Canvas& canvas, const Rect& rect) {
+  canvas.begin_region({RegionKind::Panel, rect});
+  canvas.draw_rect(rect, kFill);
+  canvas.draw_rect_outline(rect, 2.0f, kInk);
+}
+
+void button(Canvas& canvas, const Rect& rect, std::string_view label) {
+  const RegionScope scope(canvas, {RegionKind::Button, rect});
+  canvas.draw_rect(rect, kFill);
+  canvas.draw_rect_outline(rect, 2.0f, kInk);
+  text(canvas, label, rect.x + 6.0f, rect.y + rect.h - 8.0f);
+}
+
+std::vector<LayoutFault> faults_of(const std::function<void(Canvas&)>& draw) {
+  RecordingCanvas canvas(kWindow);
+  draw(canvas);
+  const std::array fonts{Font::ui()};
+  std::vector<LayoutFault> faults;
+  for (const LayoutFinding& finding : check_layout(canvas, kWindow, fonts)) faults.push_back(finding.fault);
+  return faults;
+}
+
+struct Case {
+  const char* name;
+  std::function<void(Canvas&)> draw;
+  std::vector<LayoutFault> expected;
+};
+
+using enum LayoutFault;
+
+// One positive and one negative frame per fault, then the rules on what a later
+// fill hides.
+const std::vector<Case>& cases() {
+  static const std::vector<Case> table{
+      {"texts on one baseline overlap", [](Canvas& c) { text(c, "Viper Frame", 20, 40); text(c, "Mechanical", 60, 40); },
+       {TextOverText}},
+      {"texts on their own lines do not",
+       [](Canvas& c) { text(c, "Viper Frame", 20, 40); text(c, "Mechanical", 20, 62); }, {}},
+      {"a text's shadow is not another text",
+       [](Canvas& c) { text(c, "READY", 21, 41); text(c, "READY", 20, 40); }, {}},
+      {"nor is a part of it drawn over it in another colour",
+       [](Canvas& c) {
+         text(c, "SABO  !LOW x12", 21, 41);
+         text(c, "SABO", 20, 40);
+       },
+       {}},
+      {"a different text one pixel off is",
+       [](Canvas& c) { text(c, "READY", 21, 41); text(c, "SABO", 20, 40); }, {TextOverText}},
+      {"a rule through a text crosses it",
+       [](Canvas& c) { text(c, "Loadout Failed:", 20, 40); c.draw_line({10, 35}, {300, 35}, 1.0f, kInk); },
+       {TextCrossed}},
+      {"a rule under the text's ink does not",
+       [](Canvas& c) { text(c, "Loadout Failed:", 20, 40); c.draw_line({10, 50}, {300, 50}, 1.0f, kInk); }, {}},
+      {"a box's border through a text crosses it",
+       [](Canvas& c) { text(c, "Loadout Failed:", 20, 40); c.draw_rect_outline({10, 34, 280, 60}, 2.0f, kInk); },
+       {TextCrossed}},
+      {"a label wider than its button is outside it",
+       [](Canvas& c) { button(c, {20, 20, 60, 30}, "Leave Hideout"); }, {OutsideHolder}},
+      {"a label inside its button is not", [](Canvas& c) { button(c, {20, 20, 160, 30}, "Leave Hideout"); }, {}},
+      {"a button across the panel's edge is outside the panel",
+       [](Canvas& c) { panel(c, {10, 10, 200, 100}); button(c, {120, 60, 140, 30}, "Cancel"); },
+       {OutsideHolder}},
+      {"a button inside the panel is not",
+       [](Canvas& c) { panel(c, {10, 10, 200, 100}); button(c, {100, 60, 100, 30}, "Cancel"); }, {}},
+      {"a text after the panel's region ended is not held by it",
+       [](Canvas& c) {
+         c.begin_region({RegionKind::Screen, {0, 0, 400, 300}});
+         panel(c, {10, 10, 200, 100});
+         c.end_region();
+         text(c, "hint", 240, 200);
+       },
+       {}},
+      {"buttons 32 px tall on a 28 px pitch overlap",
+       [](Canvas& c) { button(c, {20, 20, 100, 32}, "Promote"); button(c, {20, 48, 100, 32}, "Kick"); },
+       {ControlsOverlap}},
+      {"buttons that only touch do not",
+       [](Canvas& c) { button(c, {20, 20, 100, 32}, "Promote"); button(c, {20, 52, 100, 32}, "Kick"); }, {}},
+      {"a fill past the window's edge is outside it", [](Canvas& c) { c.draw_rect({350, 10, 80, 20}, kInk); },
+       {OutsideWindow}},
+      {"a backdrop over the whole window is not", [](Canvas& c) { c.draw_rect({0, 0, 400, 300}, kFill); }, {}},
+      {"what a scene draws past the edges is not",
+       [](Canvas& c) {
+         const RegionScope scene(c, {RegionKind::Scene, {0, 0, 400, 300}});
+         c.draw_rect({350, 10, 80, 20}, kInk);
+       },
+       {}},
+      {"a list hiding entries without a cue",
+       [](Canvas& c) {
+         const RegionScope list(c, {RegionKind::List, {20, 20, 200, 100}, 28});
+         text(c, "Scrap Metal", 24, 40);
+       },
+       {HiddenEntries}},
+      {"a list hiding entries with a cue",
+       [](Canvas& c) {
+         const RegionScope list(c, {RegionKind::List, {20, 20, 200, 100}, 28});
+         text(c, "Scrap Metal", 24, 40);
+         const RegionScope cue(c, {RegionKind::Cue, {214, 20, 6, 100}});
+         c.draw_rect({214, 20, 6, 40}, kInk);
+       },
+       {}},
+      {"a text wholly under a dialog's veil is not seen",
+       [](Canvas& c) {
+         text(c, "No snapshot yet", 20, 40);
+         c.draw_rect({0, 0, 400, 300}, {0, 0, 0, 0.7f});
+         text(c, "KICK PLAYER", 24, 40);
+       },
+       {}},
+      {"a text under a faint veil is",
+       [](Canvas& c) {
+         text(c, "No snapshot yet", 20, 40);
+         c.draw_rect({0, 0, 400, 300}, {0, 0, 0, 0.5f});
+         text(c, "KICK PLAYER", 24, 40);
+       },
+       {TextOverText}},
+      {"an opaque dialog hides what its text lies over",
+       [](Canvas& c) {
+         text(c, "READY TO CRAFT", 20, 60);
+         const RegionScope dialog(c, {RegionKind::Dialog, {10, 30, 300, 80}});
+         c.draw_rect({10, 30, 300, 80}, kFill);
+         text(c, "Mod installed", 30, 60);
+       },
+       {}},
+      {"a see-through dialog does not",
+       [](Canvas& c) {
+         text(c, "READY TO CRAFT", 20, 60);
+         const RegionScope dialog(c, {RegionKind::Dialog, {10, 30, 300, 80}});
+         c.draw_rect({10, 30, 300, 80}, {0.04f, 0.04f, 0.06f, 0.94f});
+         text(c, "Mod installed", 30, 60);
+       },
+       {TextOverText}},
+      {"a button's fill over a text is no box: the covered text still counts",
+       [](Canvas& c) {
+         text(c, "[ESC] Back  [ENTER] Submit", 20, 60);
+         button(c, {150, 40, 120, 30}, "Cancel");
+       },
+       {TextOverText, TextCrossed}},
+  };
+  return table;
+}
+
+TEST(LayoutCheckTest, FindsEachFaultAndOnlyWhereItIs) {
+  for (const Case& c : cases()) {
+    EXPECT_EQ(faults_of(c.draw), c.expected) << c.name;
+  }
+}
+
+TEST(LayoutCheckTest, AFindingNamesBothElementsAndTheirRectangles) {
+  RecordingCanvas canvas(kWindow);
+  panel(canvas, {10, 10, 200, 100});
+  button(canvas, {120, 60, 140, 30}, "Cancel");
+  const std::array fonts{Font::ui()};
+  const std::vector<LayoutFinding> findings = check_layout(canvas, kWindow, fonts);
+  ASSERT_EQ(findings.size(), 1U);
+  EXPECT_EQ(describe(findings[0]), "outside its holder: button (120,60 140x30) / panel (10,10 200x100)");
+}
+
+TEST(LayoutCheckTest, DrawsIntoAnOffScreenTargetAreNotPartOfTheFrame) {
+  RecordingCanvas canvas(kWindow);
+  auto target = canvas.create_render_target(512, 512);
+  ASSERT_TRUE(target.ok());
+  canvas.begin_target(*target);
+  canvas.draw_rect({0, 0, 512, 512}, kInk);
+  text(canvas, "Pump House", 300, 400);
+  canvas.end_target();
+  const std::array fonts{Font::ui()};
+  EXPECT_TRUE(check_layout(canvas, kWindow, fonts).empty());
+}
+
+TEST(LayoutCheckTest, ANonFiniteRectangleIsOutsideTheWindow) {
+  RecordingCanvas canvas(kWindow);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  canvas.draw_rect({nan, 10, 20, 20}, kInk);
+  const std::array fonts{Font::ui()};
+  const std::vector<LayoutFinding> findings = check_layout(canvas, kWindow, fonts);
+  ASSERT_EQ(findings.size(), 1U);
+  EXPECT_EQ(findings[0].fault, OutsideWindow);
+}
+
+}  // namespace
+}  // namespace ferrow::gfx
