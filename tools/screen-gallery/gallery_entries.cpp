@@ -126,6 +126,42 @@ std::unique_ptr<Screen> fixture_screen(std::string_view fixture) {
   return Make(fixture);
 }
 
+// The fixtures the layout check draws, per entry with more than its default.
+constexpr std::array<std::string_view, 2> kProbeFixtures{"", "hostile"};
+constexpr std::array<std::string_view, 5> kLoginFixtures{"idle", "register", "authenticating", "discord-waiting",
+                                                         "failed"};
+constexpr std::array<std::string_view, 4> kHackTerminalFixtures{"locked", "connecting", "unlocked", "hacking"};
+constexpr std::array<std::string_view, 6> kRecyclerFixtures{"items-40", "loading", "empty",
+                                                            "scrolled", "pending", "result"};
+constexpr std::array<std::string_view, 6> kCargoPadFixtures{"", "dragging", "loading", "empty-pod", "full",
+                                                            "over-weight"};
+constexpr std::array<std::string_view, 8> kLoadingGateFixtures{"failed",        "resolving",     "retrying",
+                                                               "connecting",    "loading-world", "synchronizing",
+                                                               "ready",         "failed-long"};
+constexpr std::array<std::string_view, 2> kIntroConnectFixtures{"failed", "requesting"};
+constexpr std::array<std::string_view, 2> kTutorialChoiceFixtures{"standard", "accelerated"};
+constexpr std::array<std::string_view, 8> kCraftingBenchFixtures{"fabricate-40", "failure", "scan",   "scan-60",
+                                                                 "read-only",    "repair",  "modify", "modify-40"};
+constexpr std::array<std::string_view, 4> kMissionsFixtures{"scrolled", "ready", "tracker", "reward-wrap"};
+constexpr std::array<std::string_view, 9> kExpeditionLaunchFixtures{
+    "locations", "empty", "entries-10", "entries-300", "loadout", "awaiting-starter", "awaiting-custom",
+    "failed",    "awaiting-party"};
+constexpr std::array<std::string_view, 2> kDropPickerFixtures{"regions-3", "region-2"};
+constexpr std::array<std::string_view, 4> kPartyReadyFixtures{"member-3", "member-1", "leader-3", "leader-8"};
+constexpr std::array<std::string_view, 2> kPauseMenuFixtures{"standard", "no-exit"};
+constexpr std::array<std::string_view, 2> kSettingsFixtures{"signed-in", "guest"};
+constexpr std::array<std::string_view, 1> kControlsHelpFixtures{"standard"};
+constexpr std::array<std::string_view, 3> kTimedNoticeFixtures{"long", "short", "empty"};
+constexpr std::array<std::string_view, 6> kSocialFixtures{"party-leader", "party-member", "kick-dialog",
+                                                          "friends-30",   "search-5",     "no-snapshot"};
+constexpr std::array<std::string_view, 3> kRecapFixtures{"3", "0", "40"};
+constexpr std::array<std::string_view, 4> kExtractionFixtures{"3", "0", "40", "guest"};
+constexpr std::array<std::string_view, 3> kUpgradeFixtures{"idle", "pending", "failed"};
+constexpr std::array<std::string_view, 3> kAccountSettingsFixtures{"display-name", "none", "password"};
+constexpr std::array<std::string_view, 10> kInventoryFixtures{"",        "loading", "backpack",        "full-backpack",
+                                                              "storage", "loot",    "storage-3-pages", "loot-3-pages",
+                                                              "hostile-grid", "drag-over-slot"};
+
 constexpr std::array kEntries = {
     GalleryEntry{"placeholder-game", placeholder<ScreenKind::Game>},
     GalleryEntry{"placeholder-minimap", placeholder<ScreenKind::Minimap>},
@@ -151,47 +187,73 @@ constexpr std::array kEntries = {
     GalleryEntry{"placeholder-controls-help", placeholder<ScreenKind::ControlsHelp>},
     GalleryEntry{"placeholder-social", placeholder<ScreenKind::Social>},
     GalleryEntry{"placeholder-timed-notice", placeholder<ScreenKind::TimedNotice>},
-    GalleryEntry{"screen-probe", probe},
-    GalleryEntry{"login", login, nullptr, "idle"},
-    GalleryEntry{"hack-terminal", hack_terminal, nullptr, "locked"},
-    GalleryEntry{"recycler", recycler, nullptr, "items-40"},
+    GalleryEntry{.name = "screen-probe", .screen = probe, .fixtures = kProbeFixtures},
+    GalleryEntry{.name = "login", .screen = login, .fixture = "idle", .fixtures = kLoginFixtures},
+    GalleryEntry{.name = "hack-terminal", .screen = hack_terminal, .fixture = "locked",
+                 .fixtures = kHackTerminalFixtures},
+    GalleryEntry{.name = "recycler", .screen = recycler, .fixture = "items-40", .fixtures = kRecyclerFixtures},
     GalleryEntry{"pad-choice", pad_choice},
-    GalleryEntry{"cargo-pad", nullptr, tools::draw_cargo_pad_page},
-    GalleryEntry{"loading-gate", fixture_screen<screens::LoadingGateScreen, test::loading_gate_fixture>,
-                 nullptr, "failed"},
-    GalleryEntry{"intro-connect", fixture_screen<screens::IntroConnectScreen, test::intro_connect_fixture>,
-                 nullptr, "failed"},
-    GalleryEntry{"tutorial-choice",
-                 fixture_screen<screens::TutorialChoiceScreen, test::tutorial_choice_fixture>, nullptr,
-                 "standard"},
-    GalleryEntry{"crafting-bench", crafting_bench, nullptr, "fabricate-40"},
-    GalleryEntry{"missions", nullptr, tools::draw_missions_page, "scrolled"},
-    GalleryEntry{"expedition-launch",
-                 fixture_screen<screens::ExpeditionLaunchScreen, test::expedition_launch_fixture>, nullptr,
-                 "locations"},
-    GalleryEntry{"drop-picker", fixture_screen<screens::DropPickerScreen, test::drop_picker_fixture>, nullptr,
-                 "regions-3"},
-    GalleryEntry{"party-ready", fixture_screen<screens::PartyReadyScreen, test::party_ready_fixture>, nullptr,
-                 "member-3"},
-    GalleryEntry{"pause-menu", fixture_screen<screens::PauseMenuScreen, test::pause_menu_fixture>, nullptr,
-                 "standard"},
-    GalleryEntry{"settings", fixture_screen<screens::SettingsScreen, test::settings_fixture>, nullptr,
-                 "signed-in", test::settings_fixture_display_name},
-    GalleryEntry{"controls-help", fixture_screen<screens::ControlsHelpScreen, test::controls_help_fixture>,
-                 nullptr, "standard"},
-    GalleryEntry{"timed-notice", fixture_screen<screens::TimedNoticeScreen, test::timed_notice_fixture>,
-                 nullptr, "long"},
-    GalleryEntry{"social", social, nullptr, "party-leader", nullptr, social_scene},
-    GalleryEntry{"death", death, nullptr, "3"},
-    GalleryEntry{"extraction-success", extraction, nullptr, "3"},
-    GalleryEntry{"account-upgrade", account_upgrade, nullptr, "idle"},
-    GalleryEntry{"account-settings", account_settings, nullptr, "display-name"},
+    GalleryEntry{.name = "cargo-pad", .page = tools::draw_cargo_pad_page, .fixtures = kCargoPadFixtures},
+    GalleryEntry{.name = "loading-gate",
+                 .screen = fixture_screen<screens::LoadingGateScreen, test::loading_gate_fixture>,
+                 .fixture = "failed",
+                 .fixtures = kLoadingGateFixtures},
+    GalleryEntry{.name = "intro-connect",
+                 .screen = fixture_screen<screens::IntroConnectScreen, test::intro_connect_fixture>,
+                 .fixture = "failed",
+                 .fixtures = kIntroConnectFixtures},
+    GalleryEntry{.name = "tutorial-choice",
+                 .screen = fixture_screen<screens::TutorialChoiceScreen, test::tutorial_choice_fixture>,
+                 .fixture = "standard",
+                 .fixtures = kTutorialChoiceFixtures},
+    GalleryEntry{.name = "crafting-bench", .screen = crafting_bench, .fixture = "fabricate-40",
+                 .fixtures = kCraftingBenchFixtures},
+    GalleryEntry{.name = "missions", .page = tools::draw_missions_page, .fixture = "scrolled",
+                 .fixtures = kMissionsFixtures},
+    GalleryEntry{.name = "expedition-launch",
+                 .screen = fixture_screen<screens::ExpeditionLaunchScreen, test::expedition_launch_fixture>,
+                 .fixture = "locations",
+                 .fixtures = kExpeditionLaunchFixtures},
+    GalleryEntry{.name = "drop-picker",
+                 .screen = fixture_screen<screens::DropPickerScreen, test::drop_picker_fixture>,
+                 .fixture = "regions-3",
+                 .fixtures = kDropPickerFixtures},
+    GalleryEntry{.name = "party-ready",
+                 .screen = fixture_screen<screens::PartyReadyScreen, test::party_ready_fixture>,
+                 .fixture = "member-3",
+                 .fixtures = kPartyReadyFixtures},
+    GalleryEntry{.name = "pause-menu",
+                 .screen = fixture_screen<screens::PauseMenuScreen, test::pause_menu_fixture>,
+                 .fixture = "standard",
+                 .fixtures = kPauseMenuFixtures},
+    GalleryEntry{.name = "settings",
+                 .screen = fixture_screen<screens::SettingsScreen, test::settings_fixture>,
+                 .fixture = "signed-in",
+                 .display_name = test::settings_fixture_display_name,
+                 .fixtures = kSettingsFixtures},
+    GalleryEntry{.name = "controls-help",
+                 .screen = fixture_screen<screens::ControlsHelpScreen, test::controls_help_fixture>,
+                 .fixture = "standard",
+                 .fixtures = kControlsHelpFixtures},
+    GalleryEntry{.name = "timed-notice",
+                 .screen = fixture_screen<screens::TimedNoticeScreen, test::timed_notice_fixture>,
+                 .fixture = "long",
+                 .fixtures = kTimedNoticeFixtures},
+    GalleryEntry{.name = "social", .screen = social, .fixture = "party-leader", .scene = social_scene,
+                 .fixtures = kSocialFixtures},
+    GalleryEntry{.name = "death", .screen = death, .fixture = "3", .fixtures = kRecapFixtures},
+    GalleryEntry{.name = "extraction-success", .screen = extraction, .fixture = "3",
+                 .fixtures = kExtractionFixtures},
+    GalleryEntry{.name = "account-upgrade", .screen = account_upgrade, .fixture = "idle",
+                 .fixtures = kUpgradeFixtures},
+    GalleryEntry{.name = "account-settings", .screen = account_settings, .fixture = "display-name",
+                 .fixtures = kAccountSettingsFixtures},
     GalleryEntry{"widgets", nullptr, widgets},
     GalleryEntry{"chat", nullptr, hud_page<draw_chat_page>},
     GalleryEntry{"toast-cards", nullptr, hud_page<draw_toast_cards_page>},
     GalleryEntry{"players-panel", nullptr, hud_page<draw_players_panel_page>},
     GalleryEntry{"party-status", nullptr, hud_page<draw_party_status_page>},
-    GalleryEntry{"inventory", nullptr, tools::draw_inventory_screen_page},
+    GalleryEntry{.name = "inventory", .page = tools::draw_inventory_screen_page, .fixtures = kInventoryFixtures},
     GalleryEntry{"inventory-grid", nullptr, tools::draw_inventory_page},
     GalleryEntry{"item-tooltips", nullptr, tools::draw_item_tooltips_page},
     GalleryEntry{"backdrop", nullptr, world_page<draw_backdrop_page>},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -24,6 +25,9 @@ using DisplayNameOf = std::string_view (*)(std::string_view fixture);
 // world snapshot, display name); both contexts are made from it.
 using SceneOf = void (*)(std::string_view fixture, ui::RenderState& render);
 
+// The fixtures of an entry that has only its default one.
+inline constexpr std::array<std::string_view, 1> kDefaultFixtureOnly{""};
+
 struct GalleryEntry {
   std::string_view name;
   ScreenBuilder screen = nullptr;  // set for a screen entry
@@ -31,6 +35,8 @@ struct GalleryEntry {
   std::string_view fixture = {};   // used when no --fixture is given
   DisplayNameOf display_name = nullptr;  // no display name when unset
   SceneOf scene = nullptr;               // an empty render state when unset
+  // Every fixture the layout check draws, the default one among them.
+  std::span<const std::string_view> fixtures = kDefaultFixtureOnly;
 };
 
 // Every entry, in the order the registration table lists them.

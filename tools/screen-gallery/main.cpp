@@ -18,13 +18,11 @@
 #include "ferrow/gfx/image.hpp"
 #include "ferrow/gfx/window.hpp"
 #include "ferrow/gfx/window_icon.hpp"
-#include "ferrow/ui/contexts.hpp"
-#include "ferrow/ui/input_actions.hpp"
-#include "ferrow/ui/placeholder_screen.hpp"
-#include "ferrow/ui/screen_stack.hpp"
 
 #include "client_main.hpp"
+#include "entry_view.hpp"
 #include "gallery_entries.hpp"
+#include "layout_check_run.hpp"
 
 namespace ferrow::tools::gallery {
 namespace {
@@ -38,6 +36,9 @@ struct Options {
   std::optional<std::string> screenshot;
   std::optional<std::string> all_dir;
   bool list = false;
+  // Runs the layout check over every entry, fixture and size instead.
+  bool check = false;
+  std::string pending;  // comma-separated entries whose findings do not fail the check
   // Runs the client's own main body with these options instead of an entry.
   bool client = false;
   std::vector<std::string> client_options;
@@ -83,72 +84,6 @@ std::optional<gfx::PixelSize> parse_size(const std::string& text) {
   return gfx::PixelSize{w, h};
 }
 
-// One entry on a stack of its own: an overlay gets the game screen's stand-in
-// beneath it, as it would have in the client.
-class EntryView {
- public:
-  static std::optional<EntryView> make(const GalleryEntry& entry, std::string_view fixture) {
-    EntryView view(entry, fixture);
-    if (entry.scene != nullptr) entry.scene(fixture, view.render_);
-    if (entry.screen != nullptr) {
-      std::unique_ptr<ui::Screen> screen = entry.screen(fixture);
-      if (screen == nullptr) return std::nullopt;
-      if (screen->is_overlay())
-        view.stack_.enter_root(ui::make_placeholder_screen(ui::ScreenKind::Game, "game"));
-      if (view.stack_.empty()) {
-        view.stack_.enter_root(std::move(screen));
-      } else {
-        view.stack_.push_overlay(std::move(screen));
-      }
-    }
-    return view;
-  }
-
-  // One frame: update the stack with the window's input, then draw.
-  bool frame(gfx::Window& window, float dt) {
-    gfx::Canvas& canvas = window.canvas();
-    canvas.clear(gfx::kBlack);
-    if (entry_->page != nullptr) return entry_->page(canvas, canvas.surface_size(), fixture_);
-    gfx::sample_input(window.input(), text_);
-    const gfx::InputSnapshot snapshot = gfx::make_input_snapshot(window.input());
-    actions_.clear();
-    ui::ScreenContext ctx{.actions = actions_, .text = &text_};
-    ctx.dt = dt;
-    ctx.menu_keys = &menu_keys_;
-    if (!display_name_.empty()) ctx.display_name = display_name_;
-    if (render_.display_name) ctx.display_name = *render_.display_name;
-    ctx.roster = render_.roster;
-    ctx.social = render_.social_snapshot ? &*render_.social_snapshot : nullptr;
-    ctx.snapshot = render_.snapshot.get();
-    stack_.update(ctx, dt);
-    if (ui::Screen* top = stack_.top()) {
-      for (const ui::InputAction& action : ui::build_input_actions(snapshot)) top->handle_input(ctx, action);
-    }
-    ui_renderer_.set_screen_size(canvas.surface_size());
-    ui::DrawContext draw = ui::draw_context_from(canvas, render_, dt);
-    draw.ui = &ui_renderer_;
-    if (!display_name_.empty()) draw.display_name = display_name_;
-    stack_.draw(draw);
-    return true;
-  }
-
- private:
-  EntryView(const GalleryEntry& entry, std::string_view fixture)
-      : entry_(&entry),
-        fixture_(fixture),
-        display_name_(entry.display_name != nullptr ? entry.display_name(fixture) : std::string_view{}) {}
-
-  const GalleryEntry* entry_;
-  std::string fixture_;
-  std::string display_name_;
-  ui::ScreenStack stack_;
-  gfx::TextInput text_;
-  std::vector<ui::UiAction> actions_;
-  ui::MenuKeys menu_keys_;
-  ui::RenderState render_;
-  ui::UiRenderer ui_renderer_;
-};
-
 bool write_frame(gfx::Window& window, const std::filesystem::path& path) {
   auto image = window.read_pixels();
   if (!image.ok()) {
@@ -166,12 +101,19 @@ bool write_frame(gfx::Window& window, const std::filesystem::path& path) {
 
 constexpr float kNominalFrame = 1.0f / 60.0f;
 
+// One frame of `view` with the window's input.
+bool window_frame(gfx::Window& window, EntryView& view, gfx::TextInput& text, float dt) {
+  gfx::sample_input(window.input(), text);
+  return view.frame(window.canvas(), text, gfx::make_input_snapshot(window.input()), dt);
+}
+
 // Shows one entry: N frames then the screenshot, or until Escape / closing
 // the window when no screenshot is asked for.
 gfx::Task<void> show(gfx::Window& window, const GalleryEntry& entry, const Options& options,
                      RunResult& result) {
   const std::string fixture = options.fixture.value_or(std::string(entry.fixture));
   std::optional<EntryView> view = EntryView::make(entry, fixture);
+  gfx::TextInput text;
   if (!view) {
     std::fprintf(stderr, "%.*s has no fixture \"%s\"\n", static_cast<int>(entry.name.size()),
                  entry.name.data(), fixture.c_str());
@@ -179,7 +121,7 @@ gfx::Task<void> show(gfx::Window& window, const GalleryEntry& entry, const Optio
     co_return;
   }
   for (int frame = 1;; ++frame) {
-    if (!view->frame(window, frame == 1 ? kNominalFrame : window.input().frame_time())) {
+    if (!window_frame(window, *view, text, frame == 1 ? kNominalFrame : window.input().frame_time())) {
       std::fprintf(stderr, "%s has no fixture \"%s\"\n", std::string(entry.name).c_str(), fixture.c_str());
       result.status = 1;
       co_return;
@@ -198,7 +140,8 @@ gfx::Task<void> show(gfx::Window& window, const GalleryEntry& entry, const Optio
 gfx::Task<void> show_all(gfx::Window& window, std::filesystem::path dir, RunResult& result) {
   for (const GalleryEntry& entry : gallery_entries()) {
     std::optional<EntryView> view = EntryView::make(entry, entry.fixture);
-    if (!view || !view->frame(window, kNominalFrame)) {
+    gfx::TextInput text;
+    if (!view || !window_frame(window, *view, text, kNominalFrame)) {
       std::fprintf(stderr, "%s failed to build\n", std::string(entry.name).c_str());
       result.status = 1;
       continue;
@@ -250,6 +193,13 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", options.screenshot, "Write the last frame to this PNG file and exit");
   app.add_option("--all", options.all_dir, "Write one frame of every entry to DIR/NAME.png and exit");
   app.add_flag("--list", options.list, "Print the entry names");
+  app.add_flag("--check", options.check,
+               "Check the layout of every entry (or --screen's) in each of its fixtures at 1024x600, 1280x720 "
+               "and 1920x1080 without a window; prints one line per finding and a total, exit status 1 "
+               "when there are findings");
+  app.add_option("--pending", options.pending,
+                 "With --check: ENTRY,ENTRY,... whose findings are printed and counted but do not fail the "
+                 "check (screens that await their layout fixes)");
   app.add_flag("--client", options.client,
                "Run the client itself (update gate included) with the options after --, e.g. "
                "--client --frames 600 --screenshot client.png -- --direct --server-addr ADDR");
@@ -264,6 +214,13 @@ int main(int argc, char** argv) {
       std::printf("%.*s\n", static_cast<int>(entry.name.size()), entry.name.data());
     }
     return 0;
+  }
+  if (options.check) {
+    gallery::CheckOptions check;
+    if (!options.screen.empty()) check.entry = options.screen;
+    check.fixture = options.fixture;
+    check.pending = gallery::split_names(options.pending);
+    return gallery::run_layout_check(check);
   }
   const auto size = gallery::parse_size(options.size);
   if (!size) {

@@ -1,0 +1,58 @@
+#include "entry_view.hpp"
+
+#include <memory>
+#include <utility>
+
+#include "ferrow/ui/input_actions.hpp"
+#include "ferrow/ui/placeholder_screen.hpp"
+
+namespace ferrow::tools::gallery {
+
+std::optional<EntryView> EntryView::make(const GalleryEntry& entry, std::string_view fixture) {
+  EntryView view(entry, fixture);
+  if (entry.scene != nullptr) entry.scene(fixture, view.render_);
+  if (entry.screen != nullptr) {
+    std::unique_ptr<ui::Screen> screen = entry.screen(fixture);
+    if (screen == nullptr) return std::nullopt;
+    if (screen->is_overlay()) view.stack_.enter_root(ui::make_placeholder_screen(ui::ScreenKind::Game, "game"));
+    if (view.stack_.empty()) {
+      view.stack_.enter_root(std::move(screen));
+    } else {
+      view.stack_.push_overlay(std::move(screen));
+    }
+  }
+  return view;
+}
+
+EntryView::EntryView(const GalleryEntry& entry, std::string_view fixture)
+    : entry_(&entry),
+      fixture_(fixture),
+      display_name_(entry.display_name != nullptr ? entry.display_name(fixture) : std::string_view{}) {}
+
+bool EntryView::frame(gfx::Canvas& canvas, const gfx::TextInput& input, const gfx::InputSnapshot& snapshot,
+                      float dt) {
+  canvas.clear(gfx::kBlack);
+  if (entry_->page != nullptr) return entry_->page(canvas, canvas.surface_size(), fixture_);
+  text_ = input;
+  actions_.clear();
+  ui::ScreenContext ctx{.actions = actions_, .text = &text_};
+  ctx.dt = dt;
+  ctx.menu_keys = &menu_keys_;
+  if (!display_name_.empty()) ctx.display_name = display_name_;
+  if (render_.display_name) ctx.display_name = *render_.display_name;
+  ctx.roster = render_.roster;
+  ctx.social = render_.social_snapshot ? &*render_.social_snapshot : nullptr;
+  ctx.snapshot = render_.snapshot.get();
+  stack_.update(ctx, dt);
+  if (ui::Screen* top = stack_.top()) {
+    for (const ui::InputAction& action : ui::build_input_actions(snapshot)) top->handle_input(ctx, action);
+  }
+  ui_renderer_.set_screen_size(canvas.surface_size());
+  ui::DrawContext draw = ui::draw_context_from(canvas, render_, dt);
+  draw.ui = &ui_renderer_;
+  if (!display_name_.empty()) draw.display_name = display_name_;
+  stack_.draw(draw);
+  return true;
+}
+
+}  // namespace ferrow::tools::gallery
