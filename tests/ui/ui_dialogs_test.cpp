@@ -1,7 +1,10 @@
+#include <array>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "ferrow/gfx/layout_check.hpp"
 
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
@@ -255,7 +258,8 @@ TEST(MessageDialog, DrawsTheBoxCentredInTheArea) {
     ASSERT_EQ(commands.size(), 6u);
     const auto box = std::get<Rec::FillRect>(commands[0]);
     EXPECT_EQ(box.rect, (Rect{410, 290, 460, 140}));
-    EXPECT_EQ(box.color, (Color{0.039f, 0.039f, 0.059f, 0.94f}));
+    // Opaque: the screen behind must not show through the message.
+    EXPECT_EQ(box.color, (Color{0.039f, 0.039f, 0.059f, 1.0f}));
     const auto outline = std::get<Rec::RectOutline>(commands[1]);
     EXPECT_EQ(outline.rect, box.rect);
     EXPECT_EQ(outline.color, c.frame);
@@ -266,6 +270,31 @@ TEST(MessageDialog, DrawsTheBoxCentredInTheArea) {
     EXPECT_FLOAT_EQ(text.baseline.x, 410 + (460 - m.width) / 2);
     EXPECT_FLOAT_EQ(text.baseline.y, 290 + 40 + m.height / 2);
     EXPECT_EQ(std::get<Rec::FillRect>(commands[3]).rect, (Rect{590, 380, 100, 32}));
+  }
+}
+
+TEST(MessageDialog, HidesWhatIsBehindItAndKeepsALongMessageInsideTheBox) {
+  const gfx::Font font = gfx::Font::ui();
+  const std::array fonts{font};
+  const gfx::Point window{1280, 720};
+  struct Case {
+    const char* message;
+    std::size_t lines;
+  };
+  for (const Case c : {Case{"Not enough MetalPlate in storage", 1},
+                       Case{"Crafting failed: the bench lost its link to the hideout storage while the recipe "
+                            "was being assembled, and every reserved part was returned",
+                            2}}) {
+    SCOPED_TRACE(c.message);
+    Rec canvas(window);
+    // What the screen shows under the dialog: a text right where the message goes.
+    canvas.draw_text("READY TO CRAFT", {540, 365}, font, 18, gfx::kWhite);
+    MessageDialog dialog(c.message);
+    dialog.ok_button.rect = {590, 386, 100, 32};
+    dialog.draw(canvas, font, {0, 0, 1280, 720});
+    EXPECT_EQ(canvas.all<Rec::Text>().size(), 1 + c.lines + 1);  // beneath, message lines, OK
+    for (const gfx::LayoutFinding& finding : gfx::check_layout(canvas, window, fonts))
+      ADD_FAILURE() << gfx::describe(finding);
   }
 }
 

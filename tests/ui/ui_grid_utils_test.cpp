@@ -82,19 +82,35 @@ TEST(GridUtilsDraw, RotatedItemStretchesItsUnturnedIcon) {
 }
 
 TEST(GridUtilsDraw, CountShownAboveOne) {
-  for (const std::uint32_t count : {1u, 2u, 4000000000u}) {
+  // The item's cell spans x 42 to 82; a count that fits sits 16 px left of the
+  // pitch's end, a wider one moves left to end 2 px inside the cell, and one too
+  // wide for the cell starts 2 px inside its left edge.
+  struct Case {
+    std::uint32_t count;
+    std::optional<float> x;  // none: moved left, ending 2 px inside the cell
+  };
+  for (const Case c : {Case{1, 0.0f}, Case{2, 42 + 42 - 16}, Case{12, 42 + 42 - 16}, Case{120, std::nullopt},
+                       Case{4000000000u, 42 + 2}}) {
+    SCOPED_TRACE(c.count);
     DrawBench bench;
-    draw_item_grid(bench.ctx, grid_of(2, 2, {grid_item(ItemKindTag::Bandage, 1, 0, count)}), std::nullopt, nullptr,
-                   0.0f, 0.0f, kFirstGrid);
+    draw_item_grid(bench.ctx, grid_of(2, 2, {grid_item(ItemKindTag::Bandage, 1, 0, c.count)}), std::nullopt,
+                   nullptr, 0.0f, 0.0f, kFirstGrid);
     const auto texts = bench.canvas.all<RecordingCanvas::Text>();
-    if (count == 1) {
+    if (c.count == 1) {
       EXPECT_TRUE(texts.empty());
       continue;
     }
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].text, std::to_string(count));
-    EXPECT_EQ(texts[0].baseline, (gfx::Point{42 + 42 - 16, 42 - 5}));
+    EXPECT_EQ(texts[0].text, std::to_string(c.count));
+    EXPECT_EQ(texts[0].baseline.y, 42 - 5);
     EXPECT_EQ(texts[0].size, 10);
+    const float width = gfx::measure_text(texts[0].text, gfx::Font::ui(), 10).width;
+    if (c.x) {
+      EXPECT_EQ(texts[0].baseline.x, *c.x);
+    } else {
+      EXPECT_LT(texts[0].baseline.x, 42 + 42 - 16);
+      EXPECT_FLOAT_EQ(texts[0].baseline.x + width, 42 + 40 - 2);
+    }
   }
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -7,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/gfx/font.hpp"
+#include "ferrow/gfx/layout_check.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/ui/panel.hpp"
+#include "ferrow/ui/text_fit.hpp"
 
 namespace ferrow::ui {
 namespace {
@@ -432,6 +436,132 @@ TEST(HitRect, SettingRectanglesKeepsTheFirstRectangleFields) {
   EXPECT_EQ(list.first_width, 70.0f);
   EXPECT_EQ(list.first_y, 6.0f);
   EXPECT_EQ(hit_test_rects(list, {6, 7}), std::nullopt);
+}
+
+// What the layout check finds in a recorded frame, one line per finding.
+std::vector<std::string> layout_findings(const Rec& canvas, Point window) {
+  const std::array fonts{gfx::Font::ui()};
+  std::vector<std::string> lines;
+  for (const gfx::LayoutFinding& finding : gfx::check_layout(canvas, window, fonts))
+    lines.push_back(gfx::describe(finding));
+  return lines;
+}
+
+TEST(PanelLayout, ContentsPlacedAtDesignOffsetsStayInsideAShrunkPanel) {
+  // 1100 x 700 shrinks to 0.857 on 1024 x 600; a button at the far corner of the
+  // design content (1060 x 580) and a text beside it.
+  const Point window{1024, 600};
+  const gfx::Font font = gfx::Font::ui();
+  PanelSpec spec = titled(centred(1100, 700));
+  spec.backdrop_alpha = 0.0f;
+  struct Case {
+    const char* name;
+    bool scaled;
+  };
+  for (const Case c : {Case{"through the panel's scale", true}, Case{"at raw design offsets", false}}) {
+    SCOPED_TRACE(c.name);
+    Rec canvas(window);
+    const PanelLayout panel = draw_panel(canvas, font, spec, window, {-1, -1}, false);
+    ASSERT_LT(panel.scale, 1.0f);
+    Button button;
+    button.label = "LAUNCH";
+    const Rect design{900, 540, 160, 40};
+    button.rect = c.scaled ? panel.at(design.x, design.y, design.w, design.h)
+                           : Rect{panel.content.x + design.x, panel.content.y + design.y, design.w, design.h};
+    draw_button(canvas, font, button);
+    const Rect note = c.scaled ? panel.at(700, 560, 180, 20) : Rect{panel.content.x + 700, panel.content.y + 560, 0, 0};
+    canvas.draw_text("Pod: 9.0 / 12.0 kg", {note.x, note.y}, font, text_pixel_size(panel.scaled(14)), gfx::kWhite);
+    const std::vector<std::string> findings = layout_findings(canvas, window);
+    if (c.scaled) {
+      EXPECT_TRUE(findings.empty()) << testing::PrintToString(findings);
+    } else {
+      EXPECT_TRUE(std::ranges::any_of(findings, [](const std::string& f) { return f.starts_with("outside its holder"); }))
+          << testing::PrintToString(findings);
+    }
+  }
+}
+
+TEST(PanelLayout, TheButtonStripLiesUnderTheContentInsideTheBorder) {
+  const PanelLayout panel = layout_panel(titled(centred(800, 600)), {1600, 900}, {-1, -1}, false);
+  EXPECT_EQ(panel.button_strip(), (Rect{420, 700, 760, 48}));
+}
+
+TEST(Button, ALabelTooWideIsSetSmallerThenCutInsideTheButton) {
+  const gfx::Font font = gfx::Font::ui();
+  struct Case {
+    const char* label;
+    float width;
+    std::uint16_t size;
+    bool cut;
+  };
+  // "Leave Hideout" is 125 px wide at 16 px: it fits 160, shrinks for 120 and is cut for 70.
+  for (const Case c : {Case{"Leave Hideout", 160, 16, false}, Case{"Leave Hideout", 120, 14, false},
+                       Case{"Leave Hideout", 70, 12, true}}) {
+    SCOPED_TRACE(c.width);
+    Rec canvas;
+    Button button;
+    button.label = c.label;
+    button.rect = {100, 200, c.width, 32};
+    draw_button(canvas, font, button);
+    const auto label = canvas.all<Rec::Text>().at(0);
+    EXPECT_EQ(label.size, c.size);
+    EXPECT_EQ(label.text.ends_with("..."), c.cut);
+    EXPECT_TRUE(layout_findings(canvas, {1280, 720}).empty()) << label.text;
+  }
+}
+
+TEST(ButtonRow, LabelsWiderThanTheirButtonsStayInsideTheRow) {
+  const gfx::Font font = gfx::Font::ui();
+  const Rect area{40, 300, 300, 32};
+  const std::vector<std::string> labels{"Leave Hideout", "Disband Party", "Promote to Leader"};
+  const std::vector<Rect> rects = button_row(area, labels.size(), 120, 8);
+  ASSERT_EQ(rects.size(), labels.size());
+  Rec canvas;
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const Rect& r = rects[i];
+    EXPECT_TRUE(r.x >= area.x && r.x + r.w <= area.x + area.w) << i;
+    if (i > 0) {
+      EXPECT_GE(r.x, rects[i - 1].x + rects[i - 1].w + 8) << i;
+    }
+    Button button;
+    button.label = labels[i];
+    button.rect = r;
+    draw_button(canvas, font, button);
+  }
+  EXPECT_TRUE(layout_findings(canvas, {1280, 720}).empty()) << testing::PrintToString(layout_findings(canvas, {1280, 720}));
+}
+
+TEST(ButtonRow, KeepsTheWidthThatFitsAndAlignsTheRow) {
+  const Rect area{0, 10, 400, 30};
+  struct Case {
+    RowAlign align;
+    float first_x;
+  };
+  for (const Case c : {Case{RowAlign::Left, 0}, Case{RowAlign::Centre, 86}, Case{RowAlign::Right, 172}}) {
+    const std::vector<Rect> rects = button_row(area, 2, 110, 8, c.align);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0], (Rect{c.first_x, 10, 110, 30}));
+    EXPECT_EQ(rects[1], (Rect{c.first_x + 118, 10, 110, 30}));
+  }
+  EXPECT_TRUE(button_row(area, 0, 110, 8).empty());
+}
+
+TEST(ButtonColumn, ButtonsNeverOverlapEvenWhenTheColumnIsShort) {
+  struct Case {
+    const char* name;
+    float area_height;
+    float height;
+  };
+  // 4 buttons of 32 with gaps of 8 take 152; a 100 px column lowers them to 19.
+  for (const Case c : {Case{"room to spare", 200, 32}, Case{"lowered to fit", 100, 19}}) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Rect> rects = button_column({10, 20, 150, c.area_height}, 4, 32, 8);
+    ASSERT_EQ(rects.size(), 4u);
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      EXPECT_EQ(rects[i], (Rect{10, 20 + static_cast<float>(i) * (c.height + 8), 150, c.height}));
+    }
+    EXPECT_LE(rects.back().y + rects.back().h, 20 + c.area_height);
+  }
 }
 
 }  // namespace

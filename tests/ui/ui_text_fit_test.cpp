@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/gfx/font.hpp"
+#include "ferrow/gfx/layout_check.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/ui/text_fit.hpp"
 
@@ -224,6 +226,77 @@ TEST(TextFitSize, PixelSizesClampAndTruncate) {
   EXPECT_EQ(text_pixel_size(-3.0f), 0);
   EXPECT_EQ(text_pixel_size(70000.0f), 65535);
   EXPECT_EQ(text_pixel_size(std::numeric_limits<float>::quiet_NaN()), 0);
+}
+
+// Half the pixel size per character: fitting by size reads as character counts.
+class HalfSizePerCharacter final : public TextMeasure {
+ public:
+  float width(std::string_view text, std::uint16_t size) const override {
+    return static_cast<float>(text.size()) * static_cast<float>(size) / 2.0f;
+  }
+};
+
+TEST(TextFitLine, SetsTheTextSmallerBeforeItIsCut) {
+  struct Case {
+    const char* name;
+    std::string text;
+    float max_width;
+    FittedLine expected;
+  };
+  const std::vector<Case> cases = {
+      {"fits at its size", "OK", 100, {"OK", 16}},
+      {"ten characters in 70 px fit at 14", "abcdefghij", 70, {"abcdefghij", 14}},
+      {"too wide even at 12: cut there", "abcdefghij", 50, {"abcde...", 12}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fit_line(HalfSizePerCharacter(), c.text, c.max_width, 16, 12), c.expected) << c.name;
+  }
+}
+
+TEST(TextFitWithin, KeepsAtMostTheLinesAskedForEachInsideTheWidth) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t max_lines;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"all lines fit", "one two three", 3, {"one two", "three"}},
+      {"the last kept line tells more follow", "one two three four five six", 2, {"one two", "three..."}},
+      {"a word wider than the width is cut", "abcdefghijkl mn", 3, {"abcde...", "mn"}},
+      {"a kept line too long for the mark is cut for it", "one two abcdefgh ij", 2, {"one two", "abcde..."}},
+      {"no line count still shows one line", "one two three", 0, {"one t..."}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(wrap_text_within(TenPerCharacter(), c.text, 14, 80, c.max_lines), c.expected) << c.name;
+  }
+}
+
+TEST(TextFitBox, AKeyHintWrapsAndIsCutInsideItsBox) {
+  const gfx::Font font = gfx::Font::ui();
+  const std::string hint =
+      "[ESC] Close   [TAB] Next tab   [W/S] Select   [ENTER] Confirm   [SPACE] Craft   [R] Rotate   [Q] Quick move";
+  struct Case {
+    const char* name;
+    gfx::Rect box;
+    std::size_t lines;
+  };
+  // Lines of 16 px at 13 px text: a 20 px strip holds one, a 40 px one two.
+  for (const Case c : {Case{"one line, cut", {100, 600, 300, 20}, 1}, Case{"two lines", {100, 600, 300, 40}, 2},
+                       Case{"everything fits", {20, 600, 1200, 40}, 1}}) {
+    SCOPED_TRACE(c.name);
+    gfx::RecordingCanvas canvas;
+    canvas.begin_region({gfx::RegionKind::Panel, c.box});
+    TextBoxStyle style;
+    style.size = 13;
+    style.line_height = 16;
+    style.centred = true;
+    EXPECT_EQ(draw_text_in_box(canvas, font, hint, c.box, style), c.lines);
+    EXPECT_EQ(canvas.all<gfx::RecordingCanvas::Text>().size(), c.lines);
+    const std::array fonts{font};
+    for (const gfx::LayoutFinding& finding : gfx::check_layout(canvas, {1280, 720}, fonts))
+      ADD_FAILURE() << gfx::describe(finding);
+  }
 }
 
 }  // namespace

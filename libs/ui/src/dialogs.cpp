@@ -18,7 +18,12 @@ constexpr float kMessageWidth = 460.0f;
 constexpr float kMessageHeight = 140.0f;
 constexpr float kMessageTextSize = 18.0f;
 constexpr float kMessageTextTop = 40.0f;
-constexpr Color kMessageFill{0.039f, 0.039f, 0.059f, 0.94f};
+// A message wider than this (the box less its margins) takes two lines.
+constexpr float kMessageTextWidth = kMessageWidth - 2.0f * 16.0f;
+constexpr std::size_t kMessageLines = 2;
+constexpr float kMessageLineHeight = 22.0f;
+// Opaque: the screen behind must not show through the message.
+constexpr Color kMessageFill{0.039f, 0.039f, 0.059f, 1.0f};
 constexpr Color kMessageHighlight{0.784f, 0.314f, 0.314f, 1.0f};
 constexpr Color kMessageNormal{0.314f, 0.863f, 0.392f, 1.0f};
 constexpr gfx::Rect kOkButtonRect{0.0f, 0.0f, 100.0f, 32.0f};
@@ -32,6 +37,7 @@ constexpr float kCancelLeft = 99.0f;   // from the box's left edge
 constexpr float kConfirmLeft = 231.0f;
 constexpr float kButtonsTop = 172.0f;  // from the box's top edge
 constexpr float kTitleSize = 18.0f;
+constexpr float kMinTitleSize = 14.0f;  // a title too wide for the box is set down to this, then cut
 constexpr float kTitleTop = 20.0f;
 constexpr float kBodySize = 14.0f;
 constexpr float kBodyWidth = 370.0f;
@@ -96,9 +102,20 @@ void MessageDialog::draw(gfx::Canvas& canvas, const gfx::Font& font, const gfx::
   canvas.draw_rect_outline(box, kOutline, frame);
   const std::uint16_t px = text_pixel_size(kMessageTextSize);
   const gfx::TextMetrics metrics = canvas.measure_text(message, font, px);
-  canvas.draw_text(message,
-                   {box.x + (kMessageWidth - metrics.width) / 2.0f, box.y + kMessageTextTop + metrics.height / 2.0f},
-                   font, px, frame);
+  const float baseline = box.y + kMessageTextTop + metrics.height / 2.0f;
+  if (metrics.width <= kMessageTextWidth) {
+    canvas.draw_text(message, {box.x + (kMessageWidth - metrics.width) / 2.0f, baseline}, font, px, frame);
+  } else {
+    // Too wide for the box: two lines about the same place, the second cut.
+    const std::vector<std::string> lines =
+        wrap_text_within(FontMeasure(font), message, kMessageTextSize, kMessageTextWidth, kMessageLines);
+    float y = baseline - kMessageLineHeight * static_cast<float>(lines.size() - 1) / 2.0f;
+    for (const std::string& line : lines) {
+      const float width = canvas.measure_text(line, font, px).width;
+      canvas.draw_text(line, {box.x + (kMessageWidth - width) / 2.0f, y}, font, px, frame);
+      y += kMessageLineHeight;
+    }
+  }
   draw_button(canvas, font, ok_button);
 }
 
@@ -152,11 +169,11 @@ void ConfirmDialog::draw(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point 
   canvas.draw_rect(frame, kConfirmFill);
   canvas.draw_rect_outline(frame, kOutline, kConfirmBorder);
 
-  const std::uint16_t title_px = text_pixel_size(kTitleSize);
-  const gfx::TextMetrics title_metrics = canvas.measure_text(title, font, title_px);
-  canvas.draw_text(title,
+  const FittedLine fitted_title = fit_line(FontMeasure(font), title, kBodyWidth, kTitleSize, kMinTitleSize);
+  const gfx::TextMetrics title_metrics = canvas.measure_text(fitted_title.text, font, fitted_title.size);
+  canvas.draw_text(fitted_title.text,
                    {box.x + (kConfirmWidth - title_metrics.width) / 2.0f, box.y + kTitleTop + title_metrics.height},
-                   font, title_px, gfx::kWhite);
+                   font, fitted_title.size, gfx::kWhite);
 
   const std::uint16_t body_px = text_pixel_size(kBodySize);
   const std::vector<std::string> lines =

@@ -38,6 +38,7 @@ constexpr float kLabelDrop = 6.0f;
 constexpr std::uint16_t kCountSize = 10;
 constexpr float kCountRight = 16.0f;
 constexpr float kCountBottom = 5.0f;
+constexpr float kCountMargin = 2.0f;  // between a moved count and its cell's edge
 constexpr std::uint16_t kGhostTextSize = 18;
 constexpr gfx::Rect kGhostBox{-5.0f, -20.0f, 150.0f, 25.0f};
 constexpr float kOverlayCellPixels = static_cast<float>(render::icons::kIconCellPixels);
@@ -139,6 +140,18 @@ void draw_fallback_label(const DrawContext& ctx, const GridItem& item, const Ite
   ctx.canvas.draw_text(code, {centre.x - width / 2.0f, centre.y + kLabelDrop}, font, kLabelSize, colour);
 }
 
+// The stack count at the bottom right of the item's box; a count too wide for
+// its place there moves left, so it stays inside the item's last cell and off
+// the next cell's border.
+void draw_count(const DrawContext& ctx, std::uint32_t count, const gfx::Rect& box) {
+  const std::string text = std::to_string(count);
+  const gfx::Font& font = widget_font(ctx);
+  const float width = ctx.canvas.measure_text(text, font, kCountSize).width;
+  const float right = box.x + box.w - (kGridPitch - kGridCellSize) - kCountMargin;
+  const float x = std::max(std::min(box.x + box.w - kCountRight, right - width), box.x + kCountMargin);
+  ctx.canvas.draw_text(text, {x, box.y + box.h - kCountBottom}, font, kCountSize, kCountColour);
+}
+
 void draw_item(const DrawContext& ctx, const GridItem& item, const ShapeCache& cache, const GridDragState* drag,
                float ox, float oy, std::uint8_t container) {
   gfx::Canvas& canvas = ctx.canvas;
@@ -163,11 +176,7 @@ void draw_item(const DrawContext& ctx, const GridItem& item, const ShapeCache& c
     const gfx::Color label = item.grade.has_value() ? style.colour : gfx::kWhite;
     draw_fallback_label(ctx, item, shape, corner, label);
   }
-  if (item.count > 1) {
-    canvas.draw_text(std::to_string(item.count),
-                     {box.x + box.w - kCountRight, box.y + box.h - kCountBottom}, widget_font(ctx), kCountSize,
-                     kCountColour);
-  }
+  if (item.count > 1) draw_count(ctx, item.count, box);
   if (drag != nullptr && drag->dragging && drag->dragging->source == container &&
       drag->dragging->origin_x == item.x && drag->dragging->origin_y == item.y) {
     for_each_covered(shape, [&](unsigned dx, unsigned dy) {

@@ -155,6 +155,11 @@ constexpr float kTabUnderlineHeight = 3.0f;
 
 }  // namespace
 
+gfx::Rect PanelLayout::button_strip() const {
+  const float top = content.y + content.h;
+  return {content.x, top, content.w, non_negative(rect.y + rect.h - kBorderThickness - top)};
+}
+
 bool rect_contains(const gfx::Rect& rect, gfx::Point point) {
   return point.x >= rect.x && point.x < rect.x + rect.w && point.y >= rect.y && point.y < rect.y + rect.h;
 }
@@ -238,9 +243,40 @@ void draw_button(gfx::Canvas& canvas, const gfx::Font& font, const Button& butto
     if (button.progress_label) text = *button.progress_label;
   }
   canvas.draw_rect_outline(r, kBorderThickness, colors.border);
+  const FittedLine label =
+      fit_line(FontMeasure(font), text, r.w - 2.0f * kButtonLabelInset, kButtonTextSize, kMinButtonTextSize);
   draw_centred_text(
-      canvas, font, text, text_pixel_size(kButtonTextSize), r.x, r.w,
-      [&](float height) { return r.y + (r.h + height) / 2.0f; }, colors.label);
+      canvas, font, label.text, label.size, r.x, r.w, [&](float height) { return r.y + (r.h + height) / 2.0f; },
+      colors.label);
+}
+
+std::vector<gfx::Rect> button_row(const gfx::Rect& area, std::size_t count, float width, float gap,
+                                  RowAlign align) {
+  std::vector<gfx::Rect> rects;
+  if (count == 0) return rects;
+  const float n = static_cast<float>(count);
+  const float space = std::max(gap, 0.0f);
+  const float fitting = (area.w - space * (n - 1.0f)) / n;
+  const float w = non_negative(std::min(width, fitting));
+  const float row = w * n + space * (n - 1.0f);
+  float x = area.x;
+  if (align == RowAlign::Centre) x += (area.w - row) / 2.0f;
+  if (align == RowAlign::Right) x += area.w - row;
+  rects.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) rects.push_back({x + static_cast<float>(i) * (w + space), area.y, w, area.h});
+  return rects;
+}
+
+std::vector<gfx::Rect> button_column(const gfx::Rect& area, std::size_t count, float height, float gap) {
+  std::vector<gfx::Rect> rects;
+  if (count == 0) return rects;
+  const float n = static_cast<float>(count);
+  const float space = std::max(gap, 0.0f);
+  const float fitting = (area.h - space * (n - 1.0f)) / n;
+  const float h = non_negative(std::min(height, fitting));
+  rects.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) rects.push_back({area.x, area.y + static_cast<float>(i) * (h + space), area.w, h});
+  return rects;
 }
 
 void draw_tab_bar(gfx::Canvas& canvas, const gfx::Font& font, const TabBar& bar, float x, float y, float width) {
@@ -261,8 +297,10 @@ void draw_tab_bar(gfx::Canvas& canvas, const gfx::Font& font, const TabBar& bar,
       canvas.draw_rect({tab_x, y + kTabUnderlineTop, tab_width, kTabUnderlineHeight}, kTabUnderline);
     }
     if (i > 0) canvas.draw_line({tab_x, y}, {tab_x, y + kTabHeight}, 1.0f, kTabSeparator);
+    const FittedLine label = fit_line(FontMeasure(font), bar.labels[i], tab_width - 2.0f * kButtonLabelInset,
+                                      kButtonTextSize, kMinButtonTextSize);
     draw_centred_text(
-        canvas, font, bar.labels[i], text_pixel_size(kButtonTextSize), tab_x, tab_width,
+        canvas, font, label.text, label.size, tab_x, tab_width,
         [&](float height) { return y + (height + kTabHeight) / 2.0f; }, selected ? gfx::kWhite : kTabLabel);
   }
 }

@@ -9,7 +9,8 @@ namespace ferrow::ui {
 namespace {
 
 constexpr gfx::Color kRootFill{0.078f, 0.098f, 0.149f, 1.0f};
-constexpr gfx::Color kOverlayFill{0.118f, 0.137f, 0.196f, 0.94f};
+// Opaque, so the screen beneath does not show through the label.
+constexpr gfx::Color kOverlayFill{0.118f, 0.137f, 0.196f, 1.0f};
 constexpr gfx::Color kPanelEdge{0.392f, 0.784f, 1.0f, 1.0f};
 constexpr gfx::Color kLabelColour{0.863f, 0.882f, 0.922f, 1.0f};
 constexpr gfx::Color kKindColour{0.549f, 0.588f, 0.667f, 1.0f};

@@ -1,5 +1,6 @@
 #include "ferrow/ui/text_fit.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "ferrow/session/utf8_text.hpp"
@@ -113,6 +114,64 @@ float draw_wrapped_text(gfx::Canvas& canvas, const gfx::Font& font, std::string_
     canvas.draw_text(lines[i], {x, y + static_cast<float>(i) * line_height}, font, px, color);
   }
   return y + static_cast<float>(lines.size()) * line_height;
+}
+
+FittedLine fit_line(const TextMeasure& measure, std::string_view text, float max_width, float size,
+                    float min_size) {
+  const std::uint16_t largest = text_pixel_size(size);
+  const std::uint16_t smallest = std::min(text_pixel_size(min_size), largest);
+  for (std::uint16_t px = largest; px >= smallest && px > 0; --px) {
+    if (measure.width(text, px) <= max_width) return {std::string(text), px};
+  }
+  return {truncate_to_width(measure, text, max_width, smallest), smallest};
+}
+
+std::vector<std::string> wrap_text_within(const TextMeasure& measure, std::string_view text, float size,
+                                          float max_width, std::size_t max_lines) {
+  std::vector<std::string> lines = wrap_text(measure, text, size, max_width);
+  const std::size_t kept = std::max<std::size_t>(max_lines, 1);
+  const bool left_out = lines.size() > kept;
+  if (left_out) lines.resize(kept);
+  const std::uint16_t px = text_pixel_size(size);
+  for (std::string& line : lines) {
+    if (measure.width(line, px) > max_width) line = truncate_to_width(measure, line, max_width, size);
+  }
+  if (left_out) {
+    std::string& last = lines.back();
+    if (!last.ends_with(kTruncationMark)) {
+      last.append(kTruncationMark);
+      if (measure.width(last, px) > max_width) {
+        last.resize(last.size() - kTruncationMark.size());
+        const float available = max_width - measure.width(kTruncationMark, px);
+        last.resize(available > 0.0f ? longest_fitting_prefix(measure, last, available, px).size() : 0);
+        last.append(kTruncationMark);
+      }
+    }
+  }
+  return lines;
+}
+
+std::size_t draw_text_in_box(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text,
+                             const gfx::Rect& box, const TextBoxStyle& style) {
+  const std::uint16_t px = text_pixel_size(style.size);
+  // The ink of a line: from `ascent` above its baseline, `probe.height` tall.
+  const gfx::TextMetrics probe = canvas.measure_text("Hg", font, px);
+  const float ascent = probe.offset_y;
+  const float step = style.line_height > 0.0f ? style.line_height : probe.height;
+  std::size_t fit = 1;
+  if (step > 0.0f && box.h > probe.height) fit += static_cast<std::size_t>((box.h - probe.height) / step);
+  const std::vector<std::string> lines = wrap_text_within(FontMeasure(font), text, style.size, box.w, fit);
+  if (lines.empty()) return 0;
+  const float block = probe.height + step * static_cast<float>(lines.size() - 1);
+  float baseline = box.y + ascent;
+  if (style.centred) baseline += std::max(0.0f, (box.h - block) / 2.0f);
+  for (const std::string& line : lines) {
+    float x = box.x;
+    if (style.centred) x += (box.w - canvas.measure_text(line, font, px).width) / 2.0f;
+    canvas.draw_text(line, {x, baseline}, font, px, style.color);
+    baseline += step;
+  }
+  return lines.size();
 }
 
 std::vector<std::string> wrap_card_text(const TextMeasure& measure, std::string_view text, float size) {

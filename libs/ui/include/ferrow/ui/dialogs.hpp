@@ -21,7 +21,9 @@ namespace ferrow::ui {
 struct MessageDialog {
   explicit MessageDialog(std::string message_text);
 
-  // Draws the box centred in `area`, the message (one line) and the OK button.
+  // Draws the box centred in `area` (opaque, so nothing behind shows through),
+  // the message and the OK button. A message too wide for the box takes two
+  // lines, the second cut with "..." when it still does not fit.
   void draw(gfx::Canvas& canvas, const gfx::Font& font, const gfx::Rect& area) const;
 
   std::string message;
@@ -42,8 +44,9 @@ struct ConfirmDialog {
   // Does nothing once decided.
   void update(bool left_pressed, std::span<const gfx::Key> keys_in_order, gfx::Point pointer,
               gfx::Point screen);
-  // Draws the veil, the box, the title, the message (wrapped, at most
-  // kMaxMessageLines lines) and the buttons; nothing once decided.
+  // Draws the veil, the box, the title (set smaller or cut when too wide), the
+  // message (wrapped, at most kMaxMessageLines lines) and the buttons; nothing
+  // once decided.
   void draw(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen) const;
 
   [[nodiscard]] bool decided() const { return result != ConfirmResult::Undecided; }

@@ -39,12 +39,26 @@ struct PanelSpec {
 };
 
 // Where a panel lies this frame and what happened to its close glyph.
+//
+// A panel shrinks to fit a small window, and what it holds must shrink with it:
+// contents laid out at design offsets go through `at` and `scaled`, which give
+// them in the panel's scale, so nothing placed inside the design size leaves a
+// shrunk panel.
 struct PanelLayout {
   gfx::Rect rect;
   gfx::Rect content;  // inside the margins, above a strip left for buttons
   float scale = 0.0f;  // 0 to 1
   bool close_clicked = false;
   bool close_hovered = false;
+
+  // A length of the design, at the panel's scale.
+  [[nodiscard]] float scaled(float design) const { return design * scale; }
+  // A rectangle given at design offsets from the content's top-left corner.
+  [[nodiscard]] gfx::Rect at(float x, float y, float w, float h) const {
+    return {content.x + x * scale, content.y + y * scale, w * scale, h * scale};
+  }
+  // The strip under the content left for buttons and key hints, inside the margins.
+  [[nodiscard]] gfx::Rect button_strip() const;
 };
 
 // Fits the panel into a window of `screen` logical size: centred and scaled down to
@@ -85,9 +99,27 @@ struct Button {
 
 // The text size of button and tab labels.
 inline constexpr float kButtonTextSize = 16.0f;
+// A label that does not fit its button at kButtonTextSize is set smaller, down to
+// this size, and cut with "..." when it still does not fit.
+inline constexpr float kMinButtonTextSize = 12.0f;
+// The label keeps this far from each side of its button, inside the border.
+inline constexpr float kButtonLabelInset = 4.0f;
 
-// Draws the button as its owner set it up; tests no input.
+// Draws the button as its owner set it up; tests no input. The label always
+// lies inside the button (see kMinButtonTextSize).
 void draw_button(gfx::Canvas& canvas, const gfx::Font& font, const Button& button);
+
+// Rectangles for `count` buttons side by side in `area`, `gap` apart, each
+// `width` wide or narrower so the row fits, as tall as the area; the row starts
+// at the area's left, centre or right. Buttons never overlap.
+enum class RowAlign : std::uint8_t { Left, Centre, Right };
+[[nodiscard]] std::vector<gfx::Rect> button_row(const gfx::Rect& area, std::size_t count, float width, float gap,
+                                                RowAlign align = RowAlign::Centre);
+// Rectangles for `count` buttons one under another from the top of `area`, as
+// wide as the area, each `height` tall or lower so the column fits, on a pitch
+// of height + gap. Buttons never overlap.
+[[nodiscard]] std::vector<gfx::Rect> button_column(const gfx::Rect& area, std::size_t count, float height,
+                                                   float gap);
 
 inline constexpr float kTabHeight = 40.0f;
 
@@ -98,6 +130,7 @@ struct TabBar {
 };
 
 // Draws the tabs side by side across `width` from (x, y); nothing without labels.
+// A label that does not fit its tab is set smaller or cut, as a button's is.
 void draw_tab_bar(gfx::Canvas& canvas, const gfx::Font& font, const TabBar& bar, float x, float y, float width);
 
 // Clickable rectangles of an owner, tested in list order.

@@ -71,6 +71,40 @@ inline constexpr float kCardTextWidth = 296.0f;
 float draw_wrapped_text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text, gfx::Color color,
                         float x, float y, float size, float max_width, float line_height);
 
+// A line fitted to a width by getting smaller before it is cut: `size` when the
+// text fits there, else the largest whole size down to `min_size` at which it
+// fits, else the text cut with "..." at `min_size`.
+struct FittedLine {
+  std::string text;
+  std::uint16_t size = 0;
+  friend bool operator==(const FittedLine&, const FittedLine&) = default;
+};
+[[nodiscard]] FittedLine fit_line(const TextMeasure& measure, std::string_view text, float max_width, float size,
+                                  float min_size);
+
+// The lines of `text` wrapped as wrap_text does, at most `max_lines` of them
+// (at least one): a line wider than `max_width` (a long word) is cut with "...",
+// and the last line ends in "..." when lines were left out.
+[[nodiscard]] std::vector<std::string> wrap_text_within(const TextMeasure& measure, std::string_view text,
+                                                        float size, float max_width, std::size_t max_lines);
+
+// How draw_text_in_box sets its lines.
+struct TextBoxStyle {
+  float size = 14.0f;
+  float line_height = 18.0f;
+  gfx::Color color = gfx::kWhite;
+  // Each line centred in the box's width and the lines centred in its height;
+  // else from the top-left corner.
+  bool centred = false;
+};
+
+// Draws `text` wrapped inside `box` (wrap_text_within): as many whole lines as
+// the box's height holds, at least one, with the ink of each inside the box's
+// width. Key hints and notes in a panel go through it, so they wrap or are cut
+// within the panel. Returns the number of lines drawn.
+std::size_t draw_text_in_box(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text,
+                             const gfx::Rect& box, const TextBoxStyle& style);
+
 // The lines of a notice card's text: wrapped like wrap_text to kCardTextWidth with
 // the built-in font, except that an empty piece gives no line; a text that gives no
 // line at all gives one empty line.
