@@ -12,6 +12,7 @@
 #include "ferrow/ui/placeholder_screen.hpp"
 
 #include "cargo_pad_page.hpp"
+#include "dialogs_page.hpp"
 #include "hud_frame_pages.hpp"
 #include "hud_pages.hpp"
 #include "inventory_page.hpp"
@@ -158,6 +159,7 @@ constexpr std::array<std::string_view, 3> kRecapFixtures{"3", "0", "40"};
 constexpr std::array<std::string_view, 4> kExtractionFixtures{"3", "0", "40", "guest"};
 constexpr std::array<std::string_view, 3> kUpgradeFixtures{"idle", "pending", "failed"};
 constexpr std::array<std::string_view, 3> kAccountSettingsFixtures{"display-name", "none", "password"};
+constexpr std::array<std::string_view, 3> kDialogsFixtures{"", "long-message", "confirm"};
 constexpr std::array<std::string_view, 10> kInventoryFixtures{"",        "loading", "backpack",        "full-backpack",
                                                               "storage", "loot",    "storage-3-pages", "loot-3-pages",
                                                               "hostile-grid", "drag-over-slot"};
@@ -249,6 +251,7 @@ constexpr std::array kEntries = {
     GalleryEntry{.name = "account-settings", .screen = account_settings, .fixture = "display-name",
                  .fixtures = kAccountSettingsFixtures},
     GalleryEntry{"widgets", nullptr, widgets},
+    GalleryEntry{.name = "dialogs", .page = tools::draw_dialogs_page, .fixtures = kDialogsFixtures},
     GalleryEntry{"chat", nullptr, hud_page<draw_chat_page>},
     GalleryEntry{"toast-cards", nullptr, hud_page<draw_toast_cards_page>},
     GalleryEntry{"players-panel", nullptr, hud_page<draw_players_panel_page>},

@@ -21,9 +21,11 @@ using ui::RenderState;
 
 constexpr gfx::Color kBackground{0.08f, 0.09f, 0.12f, 1.0f};
 constexpr gfx::Color kCaption{0.784f, 0.784f, 0.831f, 1.0f};
+// The page fits a 1024 x 600 window: the 10 x 8 backpack on the left, the
+// 8 x 4 stash beside it and the equipment block under the stash.
 constexpr gfx::Point kBackpackAt{40.0f, 70.0f};
 constexpr gfx::Point kSecondAt{40.0f + 10 * 42.0f + 40.0f, 70.0f};
-constexpr gfx::Point kSlotsAt{1000.0f, 70.0f};
+constexpr gfx::Point kSlotsAt{kSecondAt.x, kSecondAt.y + 4 * 42.0f + 50.0f};
 
 GridItem item(ItemKind kind, std::uint8_t x, std::uint8_t y, std::uint32_t count = 1,
               std::uint8_t rotation = 0, std::optional<ItemGrade> grade = std::nullopt) {
@@ -101,7 +103,7 @@ bool draw_inventory_page(gfx::Canvas& canvas, gfx::Point size, std::string_view 
   const InventoryGrid backpack = sample_backpack();
   InventoryGrid stash;
   stash.width = 8;
-  stash.height = 6;
+  stash.height = 4;
   stash.items = {item(ItemKindTag::ArmorBulwarkPlate, 0, 0), item(ItemKindTag::Scrap, 3, 0, 48),
                  item(ItemKindTag::Wire, 4, 0, 7, 0, ItemGrade::Refurbished)};
 
@@ -120,7 +122,7 @@ bool draw_inventory_page(gfx::Canvas& canvas, gfx::Point size, std::string_view 
   dragged.origin_y = 2;
   dragged.source = ui::kFirstGrid;
   dragged.pointer_x = kSecondAt.x + 42.0f * 5 + 20.0f;
-  dragged.pointer_y = kSecondAt.y + 42.0f * 3 + 20.0f;
+  dragged.pointer_y = kSecondAt.y + 42.0f * 1 + 20.0f;
   drag.dragging = dragged;
 
   caption(canvas, "BACKPACK", kBackpackAt);
@@ -154,17 +156,18 @@ bool draw_item_tooltips_page(gfx::Canvas& canvas, gfx::Point size, std::string_v
   const InventoryGrid backpack = sample_backpack();
   ui::draw_item_grid(ctx, backpack, ui::GridHighlight{1, 2}, nullptr, kBackpackAt.x, kBackpackAt.y,
                      ui::kFirstGrid);
-  // The refurbished Viper at (0, 2) and the Vanguard Rig at (4, 0).
-  ui::draw_item_tooltip(ctx, backpack, 1, 2, kBackpackAt.x + 42.0f * 1 + 20.0f,
-                        kBackpackAt.y + 42.0f * 2 + 20.0f);
-  ui::draw_item_tooltip(ctx, backpack, 4, 0, 520.0f, 400.0f);
   proto::EquippedItems equipment;
   equipment[EquipmentSlot::weapon_primary()] = proto::EquipmentItem{
       ItemKindTag::WeaponThunderbolt, "Thunderbolt", 0.72f, {ItemKindTag::ModReflexSight}};
   (void)ui::draw_equipment_slots(ctx, equipment, {}, EquipmentSlot::weapon_primary(), std::nullopt,
                                  kSlotsAt.x, kSlotsAt.y);
-  ui::draw_slot_tooltip(ctx, equipment, {}, EquipmentSlot::weapon_primary(), kSlotsAt.x + 150.0f,
-                        kSlotsAt.y + 40.0f);
+  // The tooltips float over everything, side by side so all three can be read:
+  // the refurbished Viper at (0, 2), the Vanguard Rig at (4, 0) and the primary
+  // weapon's slot.
+  ui::draw_item_tooltip(ctx, backpack, 1, 2, kBackpackAt.x + 42.0f * 1 + 20.0f,
+                        kBackpackAt.y + 42.0f * 2 + 20.0f);
+  ui::draw_item_tooltip(ctx, backpack, 4, 0, 392.0f, 40.0f);
+  ui::draw_slot_tooltip(ctx, equipment, {}, EquipmentSlot::weapon_primary(), 688.0f, kSlotsAt.y - 80.0f);
   return true;
 }
 

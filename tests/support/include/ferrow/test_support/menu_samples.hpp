@@ -19,6 +19,7 @@ inline std::vector<proto::MenuState> menu_samples() {
   GridItem vest;
   vest.kind = ItemKind::encrypted_location_data(MapTemplate::IntroFactory);
   vest.state = ArmorItemState{55.0f, {}};
+  vest.x = 3;  // beside the rifle, not on its cells
   InventoryGrid grid;
   grid.width = 6;
   grid.height = 4;
