@@ -67,6 +67,10 @@ TEST(ArgsTest, CommandLineThenEnvironmentThenDefault) {
       {"signing key option", {"--dev-public-key", "/k.txt"}, {}, with([](Args& a) {
          a.dev_public_key = "/k.txt";
        })},
+      {"trusted authority option", {"--trusted-ca", "/ca.pem"}, {}, with([](Args& a) {
+         a.trusted_ca = "/ca.pem";
+       })},
+      {"trusted authority variable ignored", {}, {{"TRUSTED_CA", "/ca.pem"}}, defaults()},
       {"direct alone", {"--direct"}, {}, with([](Args& a) { a.direct = true; })},
       {"DIRECT=1", {}, {{"DIRECT", "1"}}, with([](Args& a) { a.direct = true; })},
       {"DIRECT=yes", {}, {{"DIRECT", "yes"}}, with([](Args& a) { a.direct = true; })},
@@ -105,6 +109,7 @@ TEST(ArgsTest, DefaultsAreTheBuiltInServices) {
   EXPECT_EQ(args.social_url, "wss://social.invalid/ws");
   EXPECT_FALSE(args.update_channel_url);
   EXPECT_FALSE(args.dev_public_key);
+  EXPECT_FALSE(args.trusted_ca);
 }
 
 TEST(ArgsTest, RefusedCommandLines) {
@@ -157,16 +162,18 @@ std::filesystem::path client_program() {
   return test::build_dir() / "apps" / "client" / "ferrow-client";
 }
 
-TEST(ArgsTest, ClientHelpListsTheEightOptions) {
+TEST(ArgsTest, ClientHelpListsTheNineOptions) {
   const test::ToolRun run = test::run_tool(client_program(), {"--help"}, "");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("Desktop client for Ferrow"), std::string::npos);
-  for (const char* option : {"--server-addr", "--auth-url", "--router-url", "--social-url", "--direct",
-                             "--skip-update-check", "--update-channel-url", "--dev-public-key"}) {
+  for (const char* option :
+       {"--server-addr", "--auth-url", "--router-url", "--social-url", "--direct", "--skip-update-check",
+        "--update-channel-url", "--dev-public-key", "--trusted-ca"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(run.out.find("bin/dev"), std::string::npos);
   EXPECT_EQ(run.out.find("(env: DEV_PUBLIC_KEY)"), std::string::npos);
+  EXPECT_EQ(run.out.find("TRUSTED_CA"), std::string::npos);
 }
 
 TEST(ArgsTest, ClientPrintsTheBannerFirst) {

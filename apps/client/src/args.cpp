@@ -27,6 +27,11 @@ constexpr std::string_view kDevKeyHelp =
     "production key for this run. Prints a warning. Used to exercise the update flow against a "
     "locally-signed manifest (tests/support/update/update_sign.py signs one)";
 
+constexpr std::string_view kTrustedCaHelp =
+    "Also trust the certificate authorities of this PEM file (besides the system's) for the account "
+    "service, the instance router and the social server, e.g. the private authority of the loopback "
+    "world (tools/loopback)";
+
 constexpr std::array<std::string_view, 4> kTrueWords{"1", "true", "yes", "on"};
 constexpr std::array<std::string_view, 4> kFalseWords{"0", "false", "no", "off"};
 
@@ -105,6 +110,7 @@ ArgsOutcome try_parse_args(std::span<const std::string> argv, const EnvLookup& e
                              update::default_manifest_url()))
       ->option_text(env_text("TEXT", "UPDATE_CHANNEL_URL"));
   app.add_option("--dev-public-key", args.dev_public_key, std::string(kDevKeyHelp))->option_text("PATH");
+  app.add_option("--trusted-ca", args.trusted_ca, std::string(kTrustedCaHelp))->option_text("PATH");
 
   std::vector<const char*> raw;
   raw.reserve(argv.size());

@@ -28,6 +28,11 @@ struct Args {
   // Command line only: an environment variable never replaces the key that
   // signs updates.
   std::optional<std::filesystem::path> dev_public_key;
+  // Command line only, for the same reason: a PEM file of certificate
+  // authorities trusted besides the system's for the account service, the
+  // instance router and the social server (a private authority such as the
+  // loopback world's).
+  std::optional<std::filesystem::path> trusted_ca;
 
   friend bool operator==(const Args&, const Args&) = default;
 };

@@ -23,7 +23,6 @@
 namespace ferrow::app {
 namespace {
 
-
 constexpr std::string_view kStartUpTarget = "ferrow_client::startup";
 constexpr std::string_view kWindowTitle = "Vexholm Online";
 constexpr std::uint32_t kWindowWidth = 1280;
@@ -69,12 +68,19 @@ gfx::Font load_ui_font() {
   return font;
 }
 
-platform::DesktopPlatformOptions client_platform_options() {
+}  // namespace
+
+platform::DesktopPlatformOptions client_platform_options(const Args& args) {
   platform::DesktopPlatformOptions options;
+  options.http.ca_file = args.trusted_ca;
   options.connect_instance = platform::quic_instance_connector();
-  options.connect_social = platform::make_social_connector();
+  platform::SocialLinkOptions social;
+  social.websocket.extra_ca_file = args.trusted_ca;
+  options.connect_social = platform::make_social_connector(std::move(social));
   return options;
 }
+
+namespace {
 
 render::icons::ItemIconSheet build_icon_sheet() {
   Result<render::icons::ItemIconSheet> sheet = render::icons::build_item_icon_sheet();
@@ -153,7 +159,8 @@ std::unique_ptr<MainState> build_main_state(EarlyStart early, MainOptions option
     state->platform = std::move(options.services);
   } else {
     state->platform = std::make_unique<platform::DesktopPlatform>(
-        state->runtime, options.platform ? std::move(*options.platform) : client_platform_options());
+        state->runtime,
+        options.platform ? std::move(*options.platform) : client_platform_options(state->args));
   }
   state->world_sheet = render::world_sheet::paint_world_sprite_sheet();
   state->icon_sheet = build_icon_sheet();

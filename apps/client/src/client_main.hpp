@@ -57,6 +57,10 @@ struct EarlyStart {
 [[nodiscard]] StartUpSteps client_start_up_steps(std::vector<std::string> argv, EnvLookup env);
 [[nodiscard]] EarlyStart run_early_start_up(const StartUpSteps& steps);
 
+// The desktop platform's options for this command line: the QUIC and social
+// connectors, and the extra certificate authority when one is given.
+[[nodiscard]] platform::DesktopPlatformOptions client_platform_options(const Args& args);
+
 // How the main body reaches outside the frame; the client's defaults unless a
 // test or tool replaces them.
 struct MainOptions {
