@@ -130,6 +130,7 @@ struct TestSession::State {
 
   std::optional<Strand> strand;  // gone with the server
   AuthReply auth;
+  Authenticator authenticate;
   CommandHandler on_command;
   // used on the strand only
   std::shared_ptr<Connection> connection;
@@ -195,6 +196,7 @@ asio::awaitable<void> serve_auth(std::shared_ptr<State> state, StreamId id) {
   Result<Bytes> request = co_await connection.read_to_end(id, kMaxRequestBytes);
   if (!request.ok()) co_return;
   state->record([&] { state->connect_request = request.value(); });
+  if (state->authenticate) state->auth = state->authenticate(parse_connect(request.value()));
   if (state->auth.kind == AuthReply::Kind::Silent) co_return;
   Bytes reply = auth_reply_bytes(state->auth);
   if (!reply.empty() && !(co_await connection.write(id, std::move(reply))).ok()) co_return;
@@ -526,6 +528,7 @@ struct TestServer::Impl {
                                 connection_options, header, sender_to(from));
     if (!made.ok()) return nullptr;
     auto state = std::make_shared<State>(strand, options.auth, options.on_command);
+    state->authenticate = options.authenticate;
     state->connection = made.value();
     state->connection->set_on_closed([this, from, weak = std::weak_ptr<State>(state)] {
       live.erase(from);

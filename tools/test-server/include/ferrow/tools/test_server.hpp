@@ -42,6 +42,16 @@ struct AuthReply {
 
 enum class Compression : std::uint8_t { None, Lz4 };
 
+// The client's Connect: client version and token, when the bytes hold one.
+struct ConnectRequest {
+  std::string client_version;
+  std::string token;
+};
+
+// Decides how one client's Connect is answered (absent: its bytes did not
+// parse). Runs on the server's thread, so it must not wait.
+using Authenticator = std::function<AuthReply(const std::optional<ConnectRequest>& request)>;
+
 // The reply body to one session command (compression byte included), given
 // the command's bytes. An empty reply finishes the stream at once.
 using CommandHandler = std::function<Bytes(std::span<const std::uint8_t> command)>;
@@ -50,8 +60,9 @@ struct TestServerOptions {
   std::string host = "127.0.0.1";
   std::uint16_t port = 0;  // 0: the system picks one
   AuthReply auth = AuthReply::accept(1);
-  CommandHandler on_command;  // none: every command gets an empty reply
-  double drop_share = 0.0;    // share of datagrams dropped, in each direction
+  Authenticator authenticate{};  // set: answers each client in place of `auth`
+  CommandHandler on_command;     // none: every command gets an empty reply
+  double drop_share = 0.0;       // share of datagrams dropped, in each direction
   std::uint32_t drop_seed = 1;
   bool stall = false;  // takes datagrams and never answers
   // Datagrams move many per system call; false forces one call each.
@@ -140,11 +151,6 @@ class TestServer {
 [[nodiscard]] Bytes make_body(std::span<const std::uint8_t> message, Compression compression);
 // The same body appended to `out`.
 void append_body(Bytes& out, std::span<const std::uint8_t> message, Compression compression);
-// The client's Connect: client version and token, when the bytes hold one.
-struct ConnectRequest {
-  std::string client_version;
-  std::string token;
-};
 [[nodiscard]] std::optional<ConnectRequest> parse_connect(std::span<const std::uint8_t> bytes);
 
 }  // namespace ferrow::tools
