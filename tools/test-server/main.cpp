@@ -20,11 +20,18 @@
 //
 // --color-factors R,G,B sets the three colour factors the scenario's map
 // carries (default 1.0 each); the client multiplies its map light by them.
+//
+// --scenario world is the game server of the loopback world (tools/loopback
+// starts it): each client connects with a ticket the instance router signed
+// and plays its hideout or a raid; the player's state lasts for the run.
+//   ferrow-test-server --port 0 --scenario world --world-secrets FILE
+//       --router-url https://127.0.0.1:PORT --trusted-ca ca.pem
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -36,6 +43,7 @@
 
 #include "ferrow/tools/join_scenario.hpp"
 #include "ferrow/tools/test_server.hpp"
+#include "ferrow/tools/world/loopback_world.hpp"
 
 namespace ferrow::tools {
 namespace {
@@ -146,6 +154,40 @@ int run_raid(TestServerOptions options, const JoinScenarioOptions& raid) {
   return 0;
 }
 
+struct WorldFlags {
+  std::string secrets;
+  std::string router_url;
+  std::string trusted_ca;
+};
+
+// Serves the loopback world's hideouts and raids.
+int run_world(TestServerOptions options, const WorldFlags& flags) {
+  Result<world::WorldSecrets> secrets = world::read_world_secrets(flags.secrets);
+  if (!secrets.ok()) {
+    std::cerr << "ferrow-test-server: " << secrets.error().message() << std::endl;
+    return 1;
+  }
+  const auto say = [](const std::string& line) { std::cout << "ferrow-test-server: " << line << std::endl; };
+  world::WorldOptions world_options;
+  world_options.ticket_key = secrets->ticket_key;
+  std::optional<std::filesystem::path> ca;
+  if (!flags.trusted_ca.empty()) ca = flags.trusted_ca;
+  world_options.tickets = world::router_ticket_source(flags.router_url, secrets->service_token, ca);
+  world_options.log = say;
+  world::LoopbackWorld world(std::move(world_options));
+  options.authenticate = world.authenticator();
+  auto started = TestServer::start(options);
+  if (!started.ok()) {
+    std::cerr << "ferrow-test-server: " << started.error().message() << std::endl;
+    return 1;
+  }
+  auto& server = *started.value();
+  std::cout << "ferrow-test-server: listening on " << server.address() << std::endl;
+  say("serving the loopback world's hideouts and raids");
+  world.serve(server, g_stop);
+  return 0;
+}
+
 }  // namespace
 }  // namespace ferrow::tools
 
@@ -175,8 +217,16 @@ int main(int argc, char** argv) {
       ->default_val(0.0)
       ->check(CLI::Range(0.0, 1.0));
   std::string scenario;
-  app.add_option("--scenario", scenario, "Play a scripted scenario with each client (join or raid)")
-      ->check(CLI::IsMember({"join", "raid"}));
+  app.add_option(
+         "--scenario", scenario,
+         "Play a scripted scenario with each client (join or raid), or serve the loopback world (world)")
+      ->check(CLI::IsMember({"join", "raid", "world"}));
+  WorldFlags world_flags;
+  app.add_option("--world-secrets", world_flags.secrets,
+                 "Scenario world: the JSON file of the ticket key and the router's service token");
+  app.add_option("--router-url", world_flags.router_url, "Scenario world: the instance router's base URL");
+  app.add_option("--trusted-ca", world_flags.trusted_ca,
+                 "Scenario world: a PEM file of authorities trusted for the router besides the system's");
   std::uint32_t update_ticks = JoinScenarioOptions{}.update_ticks;
   app.add_option("--ticks", update_ticks, "Scenario join: updates after the first keyframe (60 a second)")
       ->default_val(update_ticks)
@@ -207,6 +257,13 @@ int main(int argc, char** argv) {
     join.update_ticks = update_ticks;
     join.color_factors = factors;
     return run_scenario(options, join);
+  }
+  if (scenario == "world") {
+    if (world_flags.secrets.empty() || world_flags.router_url.empty()) {
+      std::cerr << "ferrow-test-server: --scenario world needs --world-secrets and --router-url" << std::endl;
+      return 2;
+    }
+    return run_world(options, world_flags);
   }
   if (scenario == "raid") {
     JoinScenarioOptions raid = raid_scenario_options(player_id);

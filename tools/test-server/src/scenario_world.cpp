@@ -9,6 +9,7 @@
 #include "ferrow/shared/wire/codec.hpp"
 #include "ferrow/tools/join_scenario.hpp"
 #include "ferrow/tools/raid_world.hpp"
+#include "ferrow/tools/world/hideout_map.hpp"
 
 #include "record_diff.hpp"
 
@@ -189,6 +190,33 @@ std::vector<proto::DeltaEntry<Full, Delta>> entries_between(const std::vector<Fu
   return entries;
 }
 
+MapData map_of(const JoinScenarioOptions& options) {
+  switch (options.kind) {
+    case ScenarioKind::Raid: return build_raid_map(options.map_seed);
+    case ScenarioKind::Hideout: return world::build_hideout_map(options.map_seed);
+    case ScenarioKind::Join: break;
+  }
+  return build_map(options);
+}
+
+proto::WorldEntitiesChunk entities_of(ScenarioKind kind) {
+  switch (kind) {
+    case ScenarioKind::Raid: return build_raid_entities();
+    case ScenarioKind::Hideout: return world::build_hideout_entities();
+    case ScenarioKind::Join: break;
+  }
+  return build_entities();
+}
+
+Vec2 spawn_of(ScenarioKind kind) {
+  switch (kind) {
+    case ScenarioKind::Raid: return kRaidSpawn;
+    case ScenarioKind::Hideout: return world::kHideoutSpawn;
+    case ScenarioKind::Join: break;
+  }
+  return kSpawn;
+}
+
 }  // namespace
 
 std::array<std::uint32_t, 3> color_factor_bits(const std::array<float, 3>& factors) {
@@ -198,9 +226,9 @@ std::array<std::uint32_t, 3> color_factor_bits(const std::array<float, 3>& facto
 
 ScenarioWorld::ScenarioWorld(JoinScenarioOptions options)
     : options_(std::move(options)),
-      map_(options_.kind == ScenarioKind::Raid ? build_raid_map(options_.map_seed) : build_map(options_)),
-      entities_(options_.kind == ScenarioKind::Raid ? build_raid_entities() : build_entities()),
-      spawn_(options_.kind == ScenarioKind::Raid ? kRaidSpawn : kSpawn),
+      map_(map_of(options_)),
+      entities_(entities_of(options_.kind)),
+      spawn_(options_.spawn.value_or(spawn_of(options_.kind))),
       player_position_(spawn_) {
   map_.map_values = color_factor_bits(options_.color_factors);
   for (std::uint32_t i = 0; i < options_.enemy_count; ++i) {
@@ -215,11 +243,15 @@ WorldEntityCounts ScenarioWorld::world_entity_counts() const {
 }
 
 std::vector<Bytes> ScenarioWorld::join_messages() const {
+  return join_messages(initial_snapshot());
+}
+
+std::vector<Bytes> ScenarioWorld::join_messages(const proto::WorldSnapshot& joined_snapshot) const {
   std::vector<Bytes> messages;
   const std::uint64_t instance = options_.instance_id;
 
   Bytes joined = wire::encode(instance);
-  const Bytes snapshot = proto::encode_world_snapshot(initial_snapshot());
+  const Bytes snapshot = proto::encode_world_snapshot(joined_snapshot);
   joined.insert(joined.end(), snapshot.begin(), snapshot.end());
   Bytes joined_message = wire::encode(kInstanceJoinedIndex);
   joined_message.insert(joined_message.end(), joined.begin(), joined.end());

@@ -35,9 +35,10 @@
 namespace ferrow::tools {
 
 // Which world a scenario plays: the plain join (a walled field, a few
-// entities and walking enemies), or the raid, a busy match world that shows
-// every kind of thing the game screen draws (raid_world.hpp).
-enum class ScenarioKind : std::uint8_t { Join, Raid };
+// entities and walking enemies), the raid, a busy match world that shows
+// every kind of thing the game screen draws (raid_world.hpp), or the
+// loopback world's hideout (world/hideout_map.hpp).
+enum class ScenarioKind : std::uint8_t { Join, Raid, Hideout };
 
 struct JoinScenarioOptions {
   ScenarioKind kind = ScenarioKind::Join;
@@ -67,6 +68,8 @@ struct JoinScenarioOptions {
   std::chrono::milliseconds final_ack_wait{5000};
   // The map's colour factors (red, green, blue) for the client's light tint.
   std::array<float, 3> color_factors{1.0f, 1.0f, 1.0f};
+  // Where the player starts; absent: the world's own spawn.
+  std::optional<Vec2> spawn;
 };
 
 // The three colour factors as the map's stream metadata carries them: the
@@ -118,6 +121,8 @@ class ScenarioWorld {
   // metadata and chunks, then StreamingComplete (message bodies without the
   // compression byte).
   [[nodiscard]] std::vector<Bytes> join_messages() const;
+  // The same with `joined` as the joined message's snapshot.
+  [[nodiscard]] std::vector<Bytes> join_messages(const proto::WorldSnapshot& joined) const;
 
   // The snapshot the joined message carries.
   [[nodiscard]] proto::WorldSnapshot initial_snapshot() const;

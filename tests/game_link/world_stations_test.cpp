@@ -1,0 +1,343 @@
+// The loopback world's hideout as one connection serves it: requests change
+// the player's state only as far as they may, and every answer is the menu's
+// new state or a result the screens read.
+#include <algorithm>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/shared/item_def.hpp"
+#include "ferrow/tools/world/hideout_map.hpp"
+#include "ferrow/tools/world/menus.hpp"
+#include "ferrow/tools/world/raid_rules.hpp"
+#include "ferrow/tools/world/stations.hpp"
+
+namespace ferrow::tools::world {
+namespace {
+
+namespace msg = proto::client_msg;
+namespace target = proto::menu_target;
+using Tag = ItemKindTag;
+
+constexpr std::uint32_t kBandageRecipe = 40;
+constexpr std::uint32_t kMediKitRecipe = 48;
+constexpr std::uint64_t kBench = 102;
+constexpr std::uint64_t kStorageCrate = 105;
+constexpr std::uint64_t kPad = 107;
+
+template <class T>
+std::vector<T> all_of(const Outbox& out) {
+  std::vector<T> found;
+  for (const proto::ServerMessage& message : out) {
+    if (const auto* one = std::get_if<T>(&message)) found.push_back(*one);
+  }
+  return found;
+}
+
+template <class State>
+const State* last_menu(const Outbox& out) {
+  const State* found = nullptr;
+  for (const proto::ServerMessage& message : out) {
+    if (const auto* menu = std::get_if<proto::server_msg::MenuStateUpdated>(&message)) {
+      if (const auto* state = std::get_if<State>(&menu->state)) found = state;
+    }
+  }
+  return found;
+}
+
+std::uint32_t total(const PlayerState& state, ItemKindTag kind) {
+  return holdings(state, kind).total();
+}
+
+std::uint32_t stored(const PlayerState& state, ItemKindTag kind) {
+  return holdings(state, kind).storage;
+}
+
+const GridItem* find(const InventoryGrid& grid, ItemKindTag kind) {
+  const auto at = std::find_if(grid.items.begin(), grid.items.end(),
+                               [&](const GridItem& item) { return item.kind == ItemKind(kind); });
+  return at == grid.items.end() ? nullptr : &*at;
+}
+
+class WorldStations : public ::testing::Test {
+ protected:
+  Outbox handle(const proto::ClientMessage& message) {
+    Outbox out;
+    desk_.handle(state_, message, out);
+    return out;
+  }
+
+  PlayerState state_ = new_player_state(1001, "Ann");
+  StationDesk desk_{false};
+};
+
+TEST_F(WorldStations, ACraftSpendsItsMaterialsAndDeliversIntoStorage) {
+  (void)handle(msg::OpenMenu{target::CraftingBench{kBench}});
+  const PlayerState before = state_;
+  const Outbox out = handle(msg::CraftRecipe{kBandageRecipe});
+
+  const auto results = all_of<proto::server_msg::CraftingResult>(out);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_TRUE(results[0].success);
+  EXPECT_EQ(total(state_, Tag::MedicalSupplies), total(before, Tag::MedicalSupplies) - 2);
+  EXPECT_EQ(total(state_, Tag::FabricPadding), total(before, Tag::FabricPadding) - 1);
+  EXPECT_EQ(total(state_, Tag::Fastener), total(before, Tag::Fastener) - 1);
+  EXPECT_EQ(stored(state_, Tag::Bandage), stored(before, Tag::Bandage) + 3);
+  // The bench's open tab shows the new counts.
+  const auto* fabrication = last_menu<proto::menu_state::Fabrication>(out);
+  ASSERT_NE(fabrication, nullptr);
+  const auto bandage =
+      std::find_if(fabrication->recipes.begin(), fabrication->recipes.end(),
+                   [](const proto::RecipeSnapshot& r) { return r.recipe_id == kBandageRecipe; });
+  ASSERT_NE(bandage, fabrication->recipes.end());
+  EXPECT_EQ(bandage->materials[0].in_inventory, holdings(state_, Tag::MedicalSupplies).backpack);
+}
+
+TEST_F(WorldStations, RefusedCraftsChangeNothing) {
+  // Without its blueprint scanned, and without the materials.
+  for (const std::uint32_t recipe : {kMediKitRecipe, 201u}) {
+    const PlayerState before = state_;
+    const Outbox out = handle(msg::CraftRecipe{recipe});
+    const auto results = all_of<proto::server_msg::CraftingResult>(out);
+    ASSERT_EQ(results.size(), 1u) << recipe;
+    EXPECT_FALSE(results[0].success) << recipe;
+    EXPECT_TRUE(results[0].message.has_value()) << recipe;
+    EXPECT_EQ(state_.backpack, before.backpack) << recipe;
+    EXPECT_EQ(state_.storage, before.storage) << recipe;
+  }
+}
+
+TEST_F(WorldStations, ScanningABlueprintUnlocksItsRecipe) {
+  const GridItem* blueprint = find(state_.backpack, Tag::BlueprintMediKit);
+  ASSERT_NE(blueprint, nullptr);
+  (void)handle(msg::OpenMenu{target::CraftingBench{kBench}});
+  Outbox out = handle(msg::SelectBenchTab{proto::BoundedIndex<4>(1)});
+  const auto* scan = last_menu<proto::menu_state::BlueprintScan>(out);
+  ASSERT_NE(scan, nullptr);
+  const auto& entries = std::get<proto::blueprint_scan::Blueprints>(scan->value).value;
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_FALSE(entries[0].scanned);
+
+  out = handle(msg::ScanBlueprint{blueprint->x, blueprint->y});
+  EXPECT_TRUE(state_.scanned_recipes.contains(kMediKitRecipe));
+  scan = last_menu<proto::menu_state::BlueprintScan>(out);
+  ASSERT_NE(scan, nullptr);
+  EXPECT_TRUE(std::get<proto::blueprint_scan::Blueprints>(scan->value).value[0].scanned);
+}
+
+TEST_F(WorldStations, RecyclingTakesOneItemAndGivesWhatItReports) {
+  (void)handle(msg::OpenMenu{target::Recycler{103}});
+  const GridItem* bundle = find(state_.backpack, Tag::SalvageWireBundle);
+  ASSERT_NE(bundle, nullptr);
+  const std::uint32_t bundles = bundle->count;
+  const PlayerState before = state_;
+  const Outbox out = handle(msg::SalvageItem{bundle->x, bundle->y});
+
+  const auto results = all_of<proto::server_msg::RecycleResult>(out);
+  ASSERT_EQ(results.size(), 1u);
+  ASSERT_TRUE(results[0].success);
+  EXPECT_EQ(total(state_, Tag::SalvageWireBundle), bundles - 1);
+  ASSERT_FALSE(results[0].yields.empty());
+  for (const ItemCount& gained : results[0].yields) {
+    EXPECT_EQ(holdings(state_, gained.kind).total(), holdings(before, gained.kind).total() + gained.count);
+  }
+  EXPECT_NE(last_menu<proto::menu_state::Recycler>(out), nullptr);
+}
+
+TEST_F(WorldStations, AMissionIsTurnedInOnlyOnceItsObjectiveIsMet) {
+  (void)handle(msg::OpenMenu{target::MissionsTerminal{}});
+  (void)handle(msg::AcceptMission{proto::MissionId::HeavySalvage});
+  const Outbox early = handle(msg::TurnInMission{proto::MissionId::HeavySalvage});
+  EXPECT_TRUE(all_of<proto::server_msg::MissionCompleted>(early).empty());
+
+  const GridItem* bundle = find(state_.backpack, Tag::SalvageWireBundle);
+  ASSERT_NE(bundle, nullptr);
+  const Outbox salvaged = handle(msg::SalvageItem{bundle->x, bundle->y});
+  EXPECT_EQ(all_of<proto::server_msg::MissionStepCompleted>(salvaged).size(), 1u);
+
+  const std::uint32_t fasteners = total(state_, Tag::Fastener);
+  const Outbox done = handle(msg::TurnInMission{proto::MissionId::HeavySalvage});
+  ASSERT_EQ(all_of<proto::server_msg::MissionCompleted>(done).size(), 1u);
+  EXPECT_EQ(total(state_, Tag::Fastener), fasteners + 4);
+  const auto* missions = last_menu<proto::menu_state::Missions>(done);
+  ASSERT_NE(missions, nullptr);
+  EXPECT_TRUE(missions->active.empty());
+  ASSERT_EQ(missions->completed.size(), 1u);
+  EXPECT_EQ(missions->completed[0].mission_id, proto::MissionId::HeavySalvage);
+}
+
+TEST_F(WorldStations, RepairingCostsMaterialsAndRestoresTheWeapon) {
+  const GridItem* viper = find(state_.backpack, Tag::WeaponViper);
+  ASSERT_NE(viper, nullptr);
+  const proto::ItemLocation at = proto::item_location::Grid{viper->x, viper->y};
+  const float worn = *condition_fraction(*viper);
+  const std::vector<ItemCount> cost = repair_cost(ItemKind(Tag::WeaponViper), worn);
+  ASSERT_FALSE(cost.empty());
+  const PlayerState before = state_;
+  (void)handle(msg::RepairItem{at});
+  EXPECT_FLOAT_EQ(*condition_fraction(*find(state_.backpack, Tag::WeaponViper)), 1.0f);
+  for (const ItemCount& part : cost) {
+    EXPECT_EQ(holdings(state_, part.kind).total(), holdings(before, part.kind).total() - part.count);
+  }
+
+  // A worn weapon without the materials stays worn.
+  PlayerState poor = new_player_state(1002, "Bo");
+  (void)take_from(poor.backpack, Tag::WeaponScrap, 100);
+  StationDesk desk(false);
+  Outbox out;
+  const GridItem* their_viper = find(poor.backpack, Tag::WeaponViper);
+  desk.handle(poor, msg::RepairItem{proto::item_location::Grid{their_viper->x, their_viper->y}}, out);
+  EXPECT_FLOAT_EQ(*condition_fraction(*find(poor.backpack, Tag::WeaponViper)), worn);
+}
+
+TEST_F(WorldStations, StorageMovesNeedTheStorageOpen) {
+  const GridItem* scrap = find(state_.backpack, Tag::Scrap);
+  ASSERT_NE(scrap, nullptr);
+  const msg::CargoMoveA store{proto::GridCell{scrap->x, scrap->y}, 5, 0, std::nullopt,
+                              proto::BoundedIndex<4>(0)};
+  (void)handle(store);
+  EXPECT_EQ(stored(state_, Tag::Scrap), 0u);
+
+  (void)handle(msg::OpenMenu{target::Container{kStorageCrate, kStorageCrate}});
+  const Outbox out = handle(store);
+  EXPECT_EQ(stored(state_, Tag::Scrap), 5u);
+  EXPECT_EQ(holdings(state_, Tag::Scrap).backpack, 7u);
+  const auto* storage = last_menu<proto::menu_state::Container>(out);
+  ASSERT_NE(storage, nullptr);
+  EXPECT_EQ(storage->pages[0], state_.storage[0]);
+}
+
+TEST_F(WorldStations, TheDropPodLaunchesToTheChosenRegion) {
+  (void)handle(msg::RequestStarterLoadout{});
+  EXPECT_FALSE(desk_.take_launch());
+  msg::InitiatePartyDrop drop;
+  drop.map_template = MapTemplate::AbandonedSettlement;
+  drop.use_starter_loadout = 1;
+  drop.drop_target = proto::drop_target::Region{proto::RegionId{kDepotRegion}};
+  (void)handle(drop);
+  const std::optional<LaunchRequest> launch = desk_.take_launch();
+  ASSERT_TRUE(launch);
+  EXPECT_EQ(launch->map, MapTemplate::AbandonedSettlement);
+  EXPECT_TRUE(launch->starter_loadout);
+  EXPECT_EQ(launch->region, kDepotRegion);
+  EXPECT_FALSE(desk_.take_launch());
+}
+
+TEST_F(WorldStations, ThePadOpensItsMenuAndExtractsOnlyInARaid) {
+  const Outbox opened = handle(msg::Interact{kPad, kUsePadSecondary});
+  EXPECT_NE(last_menu<proto::menu_state::ExtractionPad>(opened), nullptr);
+  (void)handle(msg::Interact{kPad, 0});
+  EXPECT_FALSE(desk_.take_extraction());
+
+  StationDesk raid(true);
+  PlayerState carried = new_player_state(1001, "Ann");
+  Outbox out;
+  raid.handle(carried, msg::Interact{900, 0}, out);
+  EXPECT_TRUE(raid.take_extraction());
+}
+
+TEST_F(WorldStations, AHackOpensTheVaultAfterItsTime) {
+  (void)handle(msg::OpenMenu{target::HackTerminal{106}});
+  const Outbox started = handle(msg::StartHack{106});
+  const auto* hacking = last_menu<proto::menu_state::HackTerminal>(started);
+  ASSERT_NE(hacking, nullptr);
+  EXPECT_TRUE(hacking->door_locked);
+  EXPECT_TRUE(hacking->hack_in_progress);
+  Outbox out;
+  desk_.tick(state_, kHackSeconds / 2.0f, out);
+  EXPECT_FALSE(desk_.vault_open());
+  desk_.tick(state_, kHackSeconds, out);
+  EXPECT_TRUE(desk_.vault_open());
+  const auto* open = last_menu<proto::menu_state::HackTerminal>(out);
+  ASSERT_NE(open, nullptr);
+  EXPECT_FALSE(open->door_locked);
+}
+
+TEST(WorldItems, AddingIsAllOrNothingAndStacksUpToTheStackSize) {
+  InventoryGrid grid{{}, 2, 1};
+  const std::uint32_t stack = item_def(ItemKind(Tag::Scrap))->max_stack;
+  ASSERT_TRUE(add_to(grid, Tag::Scrap, stack + 1));
+  ASSERT_EQ(grid.items.size(), 2u);
+  EXPECT_EQ(grid.items[0].count, stack);
+  EXPECT_EQ(grid.items[1].count, 1u);
+  // Full: two more stacks do not fit, and nothing changes.
+  const InventoryGrid before = grid;
+  EXPECT_FALSE(add_to(grid, Tag::Scrap, 2 * stack));
+  EXPECT_EQ(grid, before);
+}
+
+TEST(WorldItems, MovingPartOfAStackSplitsItAndAnOccupiedTargetRefuses) {
+  InventoryGrid source{{}, 4, 1};
+  InventoryGrid target{{}, 4, 1};
+  ASSERT_TRUE(add_to(source, Tag::Wire, 6));
+  ASSERT_TRUE(add_to(target, Tag::Scrap, 1));
+  ASSERT_TRUE(move_item(source, {0, 0}, target, GridCell{1, 0}, 0, 2));
+  EXPECT_EQ(count_in(source, Tag::Wire), 4u);
+  EXPECT_EQ(count_in(target, Tag::Wire), 2u);
+
+  const InventoryGrid source_before = source;
+  const InventoryGrid target_before = target;
+  EXPECT_FALSE(move_item(source, {0, 0}, target, GridCell{0, 0}, 0, 0));
+  EXPECT_EQ(source, source_before);
+  EXPECT_EQ(target, target_before);
+}
+
+TEST(WorldItems, EquippingSwapsWhatTheSlotHeld) {
+  PlayerState state = new_player_state(1, "Ann");
+  ASSERT_TRUE(add_to(state.backpack, Tag::WeaponHornet, 1));
+  const GridItem* viper = find(state.backpack, Tag::WeaponViper);
+  ASSERT_TRUE(equip_from(state, state.backpack, {viper->x, viper->y}, EquipmentSlot::weapon_primary()));
+  EXPECT_EQ(equipped_weapon(state), ItemKind(Tag::WeaponViper));
+  const GridItem* hornet = find(state.backpack, Tag::WeaponHornet);
+  ASSERT_TRUE(equip_from(state, state.backpack, {hornet->x, hornet->y}, EquipmentSlot::weapon_primary()));
+  EXPECT_EQ(equipped_weapon(state), ItemKind(Tag::WeaponHornet));
+  EXPECT_NE(find(state.backpack, Tag::WeaponViper), nullptr);
+  // Scrap is no weapon.
+  const GridItem* scrap = find(state.backpack, Tag::Scrap);
+  EXPECT_FALSE(equip_from(state, state.backpack, {scrap->x, scrap->y}, EquipmentSlot::weapon_primary()));
+}
+
+TEST(WorldRaidRules, OwnGearLeavesForTheRaidAndComesBackOnlyOnExtraction) {
+  PlayerState owner = new_player_state(1, "Ann");
+  const GridItem* viper = find(owner.backpack, Tag::WeaponViper);
+  ASSERT_TRUE(equip_from(owner, owner.backpack, {viper->x, viper->y}, EquipmentSlot::weapon_primary()));
+  const InventoryGrid backpack = owner.backpack;
+
+  PlayerState carried = carry_into_raid(owner, false);
+  EXPECT_TRUE(owner.backpack.items.empty());
+  EXPECT_TRUE(owner.equipment.empty());
+  bring_home(owner, carried, false);
+  EXPECT_EQ(owner.backpack, backpack);
+  EXPECT_EQ(equipped_weapon(owner), ItemKind(Tag::WeaponViper));
+
+  // Dying is not bringing home: the gear stays gone.
+  PlayerState lost = carry_into_raid(owner, false);
+  EXPECT_FALSE(everything_of(lost).empty());
+  EXPECT_TRUE(owner.backpack.items.empty());
+}
+
+TEST(WorldRaidRules, StandardIssueLeavesTheHideoutAloneAndStoresTheKitOnExtraction) {
+  PlayerState owner = new_player_state(1, "Ann");
+  const PlayerState before = owner;
+  const PlayerState kit = carry_into_raid(owner, true);
+  EXPECT_EQ(owner.backpack, before.backpack);
+  EXPECT_TRUE(equipped_weapon(kit).has_value());
+  bring_home(owner, kit, true);
+  EXPECT_EQ(owner.backpack, before.backpack);
+  for (const GridItem& item : everything_of(kit)) {
+    EXPECT_GE(holdings(owner, item.kind).storage, holdings(before, item.kind).storage + item.count);
+  }
+}
+
+TEST(WorldHideout, EachStationIsFocusedFromItsUsePointAndNoneFarAway) {
+  for (const StationSpot& spot : hideout_stations()) {
+    const auto focus = focus_at(hideout_stations(), spot.use_point);
+    ASSERT_TRUE(focus) << spot.prompt;
+    EXPECT_EQ(focus->entity_id, spot.entity_id);
+    EXPECT_EQ(focus->kind, spot.kind);
+  }
+  EXPECT_FALSE(focus_at(hideout_stations(), Vec2{20.0f, 20.0f}));
+}
+
+}  // namespace
+}  // namespace ferrow::tools::world

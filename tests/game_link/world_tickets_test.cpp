@@ -1,0 +1,106 @@
+// The loopback world's tickets: the game server admits a ticket the router
+// signed once, before it expires, and refuses everything else with a reason;
+// the router's signer (Python) and the server's checker agree.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/test_support/child_process.hpp"
+#include "ferrow/test_support/paths.hpp"
+#include "ferrow/tools/world/tickets.hpp"
+
+namespace ferrow::tools::world {
+namespace {
+
+const std::vector<std::uint8_t> kKey(32, 0x5a);
+const std::vector<std::uint8_t> kOtherKey(32, 0x5b);
+constexpr std::uint64_t kNow = 1'900'000'000;
+
+Ticket raid_ticket() {
+  Ticket ticket;
+  ticket.player_id = 1001;
+  ticket.display_name = "Guest-1001";
+  ticket.instance = InstanceKind::Raid;
+  ticket.starter_loadout = false;
+  ticket.map = "abandoned_settlement";
+  ticket.region = 12;
+  ticket.expires = kNow + 60;
+  ticket.nonce = "n1";
+  return ticket;
+}
+
+TEST(WorldTickets, AGoodTicketCarriesItsPlayerAndInstance) {
+  const Result<Ticket> ticket = verify_ticket(sign_ticket(raid_ticket(), kKey), kKey);
+  ASSERT_TRUE(ticket.ok()) << ticket.error().message();
+  EXPECT_EQ(ticket->player_id, 1001u);
+  EXPECT_EQ(ticket->display_name, "Guest-1001");
+  EXPECT_EQ(ticket->instance, InstanceKind::Raid);
+  EXPECT_FALSE(ticket->starter_loadout);
+  EXPECT_EQ(ticket->map, "abandoned_settlement");
+  EXPECT_EQ(ticket->region, 12u);
+}
+
+TEST(WorldTickets, ForgedOrBrokenTicketsAreRefused) {
+  const std::string good = sign_ticket(raid_ticket(), kKey);
+  std::string tampered = good;
+  tampered[5] = tampered[5] == '0' ? '1' : '0';  // one hex digit of the payload
+  struct Case {
+    std::string name;
+    std::string token;
+    std::string reason;
+  };
+  const std::vector<Case> cases{
+      {"another key", sign_ticket(raid_ticket(), kOtherKey), "ticket signature does not match"},
+      {"a changed payload", tampered, "ticket signature does not match"},
+      {"no dots", "v1abc", "malformed ticket"},
+      {"another version", "v2" + good.substr(2), "malformed ticket"},
+      {"not hex", "v1.zz." + std::string(64, '0'), "ticket signature does not match"},
+      {"empty", "", "malformed ticket"},
+      {"too long", std::string(kMaxTicketBytes + 1, 'a'), "ticket too long"},
+  };
+  for (const Case& c : cases) {
+    const Result<Ticket> ticket = verify_ticket(c.token, kKey);
+    ASSERT_FALSE(ticket.ok()) << c.name;
+    EXPECT_EQ(ticket.error().message(), c.reason) << c.name;
+  }
+}
+
+TEST(WorldTickets, TheBookAdmitsATicketOnceAndNotAfterItExpires) {
+  TicketBook book(kKey);
+  const std::string token = sign_ticket(raid_ticket(), kKey);
+  ASSERT_TRUE(book.admit(token, kNow).ok());
+  const Result<Ticket> again = book.admit(token, kNow);
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(again.error().message(), "ticket already used");
+  // The admitted ticket is handed to the connection once.
+  EXPECT_TRUE(book.take_admitted(token).has_value());
+  EXPECT_FALSE(book.take_admitted(token).has_value());
+
+  Ticket late = raid_ticket();
+  late.nonce = "n2";
+  const Result<Ticket> expired = book.admit(sign_ticket(late, kKey), late.expires + 1);
+  ASSERT_FALSE(expired.ok());
+  EXPECT_EQ(expired.error().message(), "ticket expired");
+}
+
+// The router's signer, run as the launcher runs it.
+TEST(WorldTickets, TheRoutersTicketsPassTheServersCheck) {
+  const std::string script =
+      "import sys; sys.path.insert(0, sys.argv[1]); from loopback import tickets; "
+      "print(tickets.sign(bytes([0x5a]) * 32, 1001, 'Guest-1001', 'hideout', 'starter', 'hideout', 0))";
+  auto child = test::ChildProcess::start(
+      {test::python(), "-B", "-c", script, (test::support_dir() / ".." / ".." / "tools" / "loopback").string()});
+  ASSERT_TRUE(child.ok()) << child.error().message();
+  const Result<std::string> token = child.value().read_line(std::chrono::seconds(20));
+  ASSERT_TRUE(token.ok()) << token.error().message();
+  TicketBook book(kKey);
+  const Result<Ticket> ticket = book.admit(token.value(), unix_now());
+  ASSERT_TRUE(ticket.ok()) << ticket.error().message();
+  EXPECT_EQ(ticket->player_id, 1001u);
+  EXPECT_EQ(ticket->instance, InstanceKind::Hideout);
+  EXPECT_TRUE(ticket->starter_loadout);
+}
+
+}  // namespace
+}  // namespace ferrow::tools::world

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ferrow/shared/equipment.hpp"
+#include "ferrow/shared/inventory_grid.hpp"
+#include "ferrow/shared/item_kind.hpp"
+#include "ferrow/shared/proto/common.hpp"
+
+// What the loopback world keeps of one player for the run: the backpack, the
+// hideout storage, what is worn, the cargo pod of the extraction pad, the
+// recipes unlocked by scanning and the missions. Item operations keep every
+// grid valid: an item is placed only where its turned shape fits.
+namespace ferrow::tools::world {
+
+inline constexpr std::uint8_t kBackpackWidth = 8;
+inline constexpr std::uint8_t kBackpackHeight = 6;
+inline constexpr std::uint8_t kStorageWidth = 10;
+inline constexpr std::uint8_t kStorageHeight = 8;
+inline constexpr std::uint8_t kStoragePages = 3;
+inline constexpr std::uint8_t kUnlockedStoragePages = 2;
+inline constexpr std::uint8_t kPodWidth = 4;
+inline constexpr std::uint8_t kPodHeight = 4;
+inline constexpr float kPodWeightLimit = 25.0f;
+inline constexpr float kMaxCarryWeight = 50.0f;
+
+// A mission the player accepted: how far its one objective has come.
+struct ActiveMission {
+  proto::MissionId id = proto::MissionId::IntroAliveWithoutValue;
+  std::uint32_t progress = 0;
+};
+
+struct PlayerState {
+  std::uint64_t player_id = 0;
+  std::string display_name;
+  InventoryGrid backpack;
+  std::vector<InventoryGrid> storage;  // pages; the first kUnlockedStoragePages are usable
+  EquipmentTable equipment;
+  InventoryGrid pod;
+  std::set<std::uint32_t> scanned_recipes;
+  std::vector<ActiveMission> missions;
+  std::vector<proto::MissionId> completed_missions;
+  // Raised on every change of the backpack, storage or equipment.
+  std::uint32_t inventory_version = 1;
+};
+
+// A new player's state: a backpack and a storage page of materials, salvage,
+// a worn-out weapon, a mod and a blueprint, so that every station has work.
+[[nodiscard]] PlayerState new_player_state(std::uint64_t player_id, std::string display_name);
+
+// A grid item of `count` of `kind` as a fresh one lies in a grid: weapons and
+// armour in full condition.
+[[nodiscard]] GridItem make_item(const ItemKind& kind, std::uint32_t count);
+
+// How many of `kind` lie in the grid.
+[[nodiscard]] std::uint32_t count_in(const InventoryGrid& grid, const ItemKind& kind);
+
+// Adds `count` of `kind`, first onto stacks of that kind up to their stack
+// size, then in free places; all or nothing: false leaves the grid unchanged.
+bool add_to(InventoryGrid& grid, const ItemKind& kind, std::uint32_t count);
+
+// Places `item` (its own rotation) at its first free place; false when none.
+bool place_anywhere(InventoryGrid& grid, GridItem item);
+
+// Takes up to `count` of `kind` out of the grid, emptied stacks removed;
+// returns how many were taken.
+std::uint32_t take_from(InventoryGrid& grid, const ItemKind& kind, std::uint32_t count);
+
+// The item whose footprint covers (x, y), or null.
+[[nodiscard]] GridItem* item_covering(InventoryGrid& grid, unsigned x, unsigned y);
+
+// Moves `count` (all when 0 or more than the stack) of the item covering
+// `from` in `source` to `target`: to `at` (the anchor) with `rotation`, or to
+// the first free place when `at` is absent. The same grid may be both. False
+// (both grids unchanged) when nothing lies there or it does not fit.
+bool move_item(InventoryGrid& source, GridCell from, InventoryGrid& target, std::optional<GridCell> at,
+               std::uint8_t rotation, std::uint32_t count);
+
+// How many of `kind` the player has in the backpack and in usable storage.
+struct Holdings {
+  std::uint32_t backpack = 0;
+  std::uint32_t storage = 0;
+  [[nodiscard]] std::uint32_t total() const { return backpack + storage; }
+};
+[[nodiscard]] Holdings holdings(const PlayerState& state, const ItemKind& kind);
+
+// Takes `count` of `kind`, the backpack first, then storage; all or nothing.
+bool spend(PlayerState& state, const ItemKind& kind, std::uint32_t count);
+
+// Adds items into the backpack, else into the first usable storage page
+// that takes them; false when nothing takes them.
+bool receive(PlayerState& state, const ItemKind& kind, std::uint32_t count);
+bool receive(PlayerState& state, GridItem item);
+
+// Adds into usable storage first, then the backpack.
+bool store(PlayerState& state, GridItem item);
+
+// The weight of the backpack's items and of the worn items, in kilograms.
+[[nodiscard]] float carried_weight(const PlayerState& state);
+[[nodiscard]] float grid_weight(const InventoryGrid& grid);
+
+// --- what is worn ---
+
+// Whether `slot` takes items of `kind`: weapons the two weapon slots, armour
+// the armour slot, medical items and throwables the quick slots.
+[[nodiscard]] bool slot_accepts(const EquipmentSlot& slot, const ItemKind& kind);
+// A grid item as a slot holds it (conditions become fractions), and back.
+[[nodiscard]] SlotData slot_data_of(const GridItem& item);
+[[nodiscard]] GridItem grid_item_of(const SlotData& data);
+// Puts the item covering `cell` of `from` into `slot`; what the slot held
+// goes to the first free place of `from`. All or nothing.
+bool equip_from(PlayerState& state, InventoryGrid& from, GridCell cell, const EquipmentSlot& slot);
+// Puts what `slot` holds at the first free place of `to`. All or nothing.
+bool unequip_to(PlayerState& state, const EquipmentSlot& slot, InventoryGrid& to);
+// Moves or swaps the items of two slots when each fits the other's slot.
+bool move_equipped(PlayerState& state, const EquipmentSlot& from, const EquipmentSlot& to);
+// The kind worn in the primary weapon slot.
+[[nodiscard]] std::optional<ItemKind> equipped_weapon(const PlayerState& state);
+
+// The grid of a container page when it is usable, else null.
+[[nodiscard]] InventoryGrid* storage_page(PlayerState& state, std::uint8_t page);
+
+}  // namespace ferrow::tools::world

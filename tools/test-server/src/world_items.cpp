@@ -1,0 +1,247 @@
+#include <algorithm>
+
+#include "ferrow/shared/item_def.hpp"
+#include "ferrow/shared/item_stats.hpp"
+#include "ferrow/tools/world/player_state.hpp"
+
+namespace ferrow::tools::world {
+namespace {
+
+std::uint32_t max_stack_of(const ItemKind& kind) {
+  const ItemDef* def = item_def(kind);
+  return def != nullptr ? std::max<std::uint32_t>(def->max_stack, 1) : 1;
+}
+
+bool is_anchor(const GridItem& item, unsigned x, unsigned y) {
+  return item.x == x && item.y == y;
+}
+
+}  // namespace
+
+GridItem make_item(const ItemKind& kind, std::uint32_t count) {
+  GridItem item;
+  item.kind = kind;
+  item.count = count;
+  if (const WeaponStats* weapon = weapon_stats_of(kind.tag())) {
+    WeaponState state;
+    state.condition = weapon->max_condition;
+    item.state = state;
+  } else if (const ArmorStats* armor = armor_stats_of(kind.tag())) {
+    ArmorItemState state;
+    state.condition = armor->max_condition;
+    item.state = state;
+  }
+  return item;
+}
+
+std::uint32_t count_in(const InventoryGrid& grid, const ItemKind& kind) {
+  std::uint32_t total = 0;
+  for (const GridItem& item : grid.items) {
+    if (item.kind == kind) total += item.count;
+  }
+  return total;
+}
+
+bool place_anywhere(InventoryGrid& grid, GridItem item) {
+  const ItemShape shape = grid_item_shape(item);
+  const std::optional<GridCell> at = grid.find_free_place(shape);
+  if (!at) return false;
+  item.x = at->x;
+  item.y = at->y;
+  return grid.place(std::move(item), shape).ok();
+}
+
+bool add_to(InventoryGrid& grid, const ItemKind& kind, std::uint32_t count) {
+  InventoryGrid trial = grid;
+  const std::uint32_t stack = max_stack_of(kind);
+  std::uint32_t left = count;
+  if (stack > 1) {
+    for (GridItem& item : trial.items) {
+      if (left == 0) break;
+      if (!(item.kind == kind) || item.count >= stack) continue;
+      const std::uint32_t room = stack - item.count;
+      const std::uint32_t moved = std::min(room, left);
+      item.count += moved;
+      left -= moved;
+    }
+  }
+  while (left > 0) {
+    const std::uint32_t part = std::min(stack, left);
+    if (!place_anywhere(trial, make_item(kind, part))) return false;
+    left -= part;
+  }
+  grid = std::move(trial);
+  return true;
+}
+
+std::uint32_t take_from(InventoryGrid& grid, const ItemKind& kind, std::uint32_t count) {
+  std::uint32_t taken = 0;
+  for (GridItem& item : grid.items) {
+    if (taken == count) break;
+    if (!(item.kind == kind)) continue;
+    const std::uint32_t part = std::min(item.count, count - taken);
+    item.count -= part;
+    taken += part;
+  }
+  std::erase_if(grid.items, [](const GridItem& item) { return item.count == 0; });
+  return taken;
+}
+
+GridItem* item_covering(InventoryGrid& grid, unsigned x, unsigned y) {
+  const GridItem* found = grid.item_at(x, y);
+  if (found == nullptr) return nullptr;
+  const auto at = std::find_if(grid.items.begin(), grid.items.end(),
+                               [&](const GridItem& item) { return &item == found; });
+  return at == grid.items.end() ? nullptr : &*at;
+}
+
+bool move_item(InventoryGrid& source, GridCell from, InventoryGrid& target, std::optional<GridCell> at,
+               std::uint8_t rotation, std::uint32_t count) {
+  GridItem* covering = item_covering(source, from.x, from.y);
+  if (covering == nullptr) return false;
+  const unsigned anchor_x = covering->x;
+  const unsigned anchor_y = covering->y;
+  const bool whole = count == 0 || count >= covering->count;
+  const bool same_grid = &source == &target;
+  InventoryGrid source_trial = source;
+  InventoryGrid target_copy = same_grid ? InventoryGrid{} : target;
+  InventoryGrid& target_trial = same_grid ? source_trial : target_copy;
+
+  GridItem moving;
+  if (whole) {
+    std::optional<GridItem> removed = source_trial.remove_at(anchor_x, anchor_y);
+    if (!removed) return false;
+    moving = std::move(*removed);
+  } else {
+    GridItem* left = item_covering(source_trial, anchor_x, anchor_y);
+    if (left == nullptr || !is_anchor(*left, anchor_x, anchor_y)) return false;
+    left->count -= count;
+    moving = *left;
+    moving.count = count;
+  }
+  moving.rotation = static_cast<std::uint8_t>(rotation % 4);
+  if (at) {
+    moving.x = at->x;
+    moving.y = at->y;
+    const ItemShape shape = grid_item_shape(moving);
+    if (!target_trial.place(std::move(moving), shape).ok()) return false;
+  } else if (!place_anywhere(target_trial, std::move(moving))) {
+    return false;
+  }
+  source = std::move(source_trial);
+  if (!same_grid) target = std::move(target_copy);
+  return true;
+}
+
+Holdings holdings(const PlayerState& state, const ItemKind& kind) {
+  Holdings held;
+  held.backpack = count_in(state.backpack, kind);
+  for (std::size_t page = 0; page < state.storage.size() && page < kUnlockedStoragePages; ++page) {
+    held.storage += count_in(state.storage[page], kind);
+  }
+  return held;
+}
+
+bool spend(PlayerState& state, const ItemKind& kind, std::uint32_t count) {
+  if (holdings(state, kind).total() < count) return false;
+  std::uint32_t left = count - take_from(state.backpack, kind, count);
+  for (std::size_t page = 0; left > 0 && page < state.storage.size() && page < kUnlockedStoragePages;
+       ++page) {
+    left -= take_from(state.storage[page], kind, left);
+  }
+  ++state.inventory_version;
+  return true;
+}
+
+bool receive(PlayerState& state, const ItemKind& kind, std::uint32_t count) {
+  bool placed = add_to(state.backpack, kind, count);
+  for (std::uint8_t page = 0; !placed && page < kUnlockedStoragePages; ++page) {
+    if (InventoryGrid* grid = storage_page(state, page)) placed = add_to(*grid, kind, count);
+  }
+  if (placed) ++state.inventory_version;
+  return placed;
+}
+
+bool receive(PlayerState& state, GridItem item) {
+  bool placed = place_anywhere(state.backpack, item);
+  for (std::uint8_t page = 0; !placed && page < kUnlockedStoragePages; ++page) {
+    if (InventoryGrid* grid = storage_page(state, page)) placed = place_anywhere(*grid, item);
+  }
+  if (placed) ++state.inventory_version;
+  return placed;
+}
+
+bool store(PlayerState& state, GridItem item) {
+  bool placed = false;
+  for (std::uint8_t page = 0; !placed && page < kUnlockedStoragePages; ++page) {
+    if (InventoryGrid* grid = storage_page(state, page)) placed = place_anywhere(*grid, item);
+  }
+  if (!placed) placed = place_anywhere(state.backpack, std::move(item));
+  if (placed) ++state.inventory_version;
+  return placed;
+}
+
+float grid_weight(const InventoryGrid& grid) {
+  float total = 0.0f;
+  for (const GridItem& item : grid.items) {
+    if (const ItemDef* def = item_def(item.kind)) total += def->weight * static_cast<float>(item.count);
+  }
+  return total;
+}
+
+float carried_weight(const PlayerState& state) {
+  float total = grid_weight(state.backpack);
+  for (const auto& [slot, data] : state.equipment) {
+    const ItemKind kind = std::visit([](const auto& held) { return held.item_kind; }, data);
+    const std::uint32_t count =
+        std::holds_alternative<ConsumableSlotData>(data) ? std::get<ConsumableSlotData>(data).count : 1;
+    if (const ItemDef* def = item_def(kind)) total += def->weight * static_cast<float>(count);
+  }
+  return total;
+}
+
+InventoryGrid* storage_page(PlayerState& state, std::uint8_t page) {
+  if (page >= kUnlockedStoragePages || page >= state.storage.size()) return nullptr;
+  return &state.storage[page];
+}
+
+PlayerState new_player_state(std::uint64_t player_id, std::string display_name) {
+  using Tag = ItemKindTag;
+  PlayerState state;
+  state.player_id = player_id;
+  state.display_name = std::move(display_name);
+  state.backpack.width = kBackpackWidth;
+  state.backpack.height = kBackpackHeight;
+  state.storage.assign(kStoragePages, InventoryGrid{{}, kStorageWidth, kStorageHeight});
+  state.pod.width = kPodWidth;
+  state.pod.height = kPodHeight;
+
+  GridItem viper = make_item(Tag::WeaponViper, 1);
+  if (auto* weapon = std::get_if<WeaponState>(&viper.state); weapon != nullptr && weapon->condition) {
+    weapon->condition = *weapon->condition * 0.55f;  // worn: something to repair
+  }
+  (void)place_anywhere(state.backpack, viper);
+  const std::pair<Tag, std::uint32_t> backpack[] = {
+      {Tag::Scrap, 12},
+      {Tag::Wire, 6},
+      {Tag::Fastener, 6},
+      {Tag::MedicalSupplies, 4},
+      {Tag::FabricPadding, 2},
+      {Tag::Chemicals, 3},
+      {Tag::WeaponScrap, 6},
+      {Tag::SalvageWireBundle, 2},
+      {Tag::SalvageBrokenGears, 1},
+      {Tag::ModReflexSight, 1},
+      {Tag::BlueprintMediKit, 1},
+      {Tag::Bandage, 2},
+  };
+  for (const auto& [kind, count] : backpack) (void)add_to(state.backpack, kind, count);
+  const std::pair<Tag, std::uint32_t> stored[] = {
+      {Tag::MetalPlate, 6},  {Tag::Polymer, 6},         {Tag::Propellant, 4},
+      {Tag::Electronics, 3}, {Tag::MechanicalParts, 2}, {Tag::AmmoLightKinetic, 60},
+  };
+  for (const auto& [kind, count] : stored) (void)add_to(state.storage[0], kind, count);
+  return state;
+}
+
+}  // namespace ferrow::tools::world

@@ -1,0 +1,47 @@
+#include "ferrow/tools/world/raid_rules.hpp"
+
+namespace ferrow::tools::world {
+namespace {
+
+// The kit of "Standard Issue": a weapon, its ammunition and two bandages.
+PlayerState starter_kit(const PlayerState& owner) {
+  PlayerState kit;
+  kit.player_id = owner.player_id;
+  kit.display_name = owner.display_name;
+  kit.backpack.width = kBackpackWidth;
+  kit.backpack.height = kBackpackHeight;
+  kit.equipment.insert_or_assign(EquipmentSlot::weapon_primary(),
+                                 slot_data_of(make_item(ItemKindTag::WeaponHornet, 1)));
+  (void)add_to(kit.backpack, ItemKindTag::AmmoLightKinetic, 60);
+  (void)add_to(kit.backpack, ItemKindTag::Bandage, 2);
+  return kit;
+}
+
+}  // namespace
+
+PlayerState carry_into_raid(PlayerState& owner, bool starter_loadout) {
+  if (starter_loadout) return starter_kit(owner);
+  PlayerState carried = owner;
+  owner.backpack.items.clear();
+  owner.equipment.clear();
+  ++owner.inventory_version;
+  return carried;
+}
+
+std::vector<GridItem> everything_of(const PlayerState& carried) {
+  std::vector<GridItem> items = carried.backpack.items;
+  for (const auto& [slot, data] : carried.equipment) items.push_back(grid_item_of(data));
+  return items;
+}
+
+void bring_home(PlayerState& owner, const PlayerState& carried, bool starter_loadout) {
+  if (starter_loadout) {
+    for (const GridItem& item : everything_of(carried)) (void)store(owner, item);
+    return;
+  }
+  owner.backpack = carried.backpack;
+  owner.equipment = carried.equipment;
+  ++owner.inventory_version;
+}
+
+}  // namespace ferrow::tools::world

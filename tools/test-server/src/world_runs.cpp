@@ -1,0 +1,439 @@
+#include "world_runs.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <future>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "ferrow/shared/item_def.hpp"
+#include "ferrow/shared/item_stats.hpp"
+#include "ferrow/shared/prop_kind.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/tools/join_scenario.hpp"
+#include "ferrow/tools/raid_world.hpp"
+#include "ferrow/tools/world/hideout_map.hpp"
+#include "ferrow/tools/world/menus.hpp"
+#include "ferrow/tools/world/raid_rules.hpp"
+#include "ferrow/tools/world/stations.hpp"
+
+namespace ferrow::tools::world {
+namespace {
+
+namespace msg = proto::client_msg;
+
+constexpr auto kLeaveWait = std::chrono::milliseconds(1000);
+constexpr auto kPingInterval = std::chrono::seconds(1);
+constexpr std::size_t kCompressAbove = 512;
+constexpr std::uint32_t kKeyframeEvery = 128;
+constexpr std::uint32_t kPongIndex = 11;
+constexpr std::uint32_t kPingIndex = 12;
+constexpr std::int32_t kPlayerHealth = 100;
+constexpr float kTicksPerSecond = 60.0f;
+// The loopback raid starts its player a short walk west of the first pad.
+constexpr Vec2 kRaidStart{25.5f, 21.5f};
+// A launch pad's use point lies at the middle of its 3 x 3 tiles.
+constexpr float kPadMiddle = 1.5f;
+constexpr std::string_view kPadPrompt = "Extraction pad";
+constexpr std::string_view kCauseOfDeath = "Flatlined on command";
+
+Bytes encode(const proto::ServerMessage& message) {
+  return proto::encode_server_message(message);
+}
+
+Bytes index_with(std::uint32_t index, std::uint64_t value) {
+  Bytes out = wire::encode(index);
+  const Bytes body = wire::encode(value);
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+// The game loop of one instance: the world moves 60 times a second by the
+// client's inputs, the client's requests are served between ticks, and every
+// tick goes out as a keyframe or a delta.
+class InstanceRun {
+ public:
+  InstanceRun(RunContext context, JoinScenarioOptions world)
+      : context_(std::move(context)), world_(std::move(world)) {}
+  virtual ~InstanceRun() = default;
+  InstanceRun(const InstanceRun&) = delete;
+  InstanceRun& operator=(const InstanceRun&) = delete;
+
+  Status run(const std::atomic<bool>& stop) {
+    TestSession& session = context_.session;
+    proto::WorldSnapshot previous = world_.initial_snapshot();
+    {
+      const std::lock_guard lock(context_.player->mutex);
+      dress(previous, context_.player->state);
+    }
+    for (const Bytes& message : world_.join_messages(previous)) FERROW_TRY(send(message));
+    auto due = std::chrono::steady_clock::now();
+    auto next_ping = due;
+    std::uint64_t ping_value = 1;
+    std::optional<std::uint32_t> first_tick;
+    while (!stop.load() && !session.is_closed()) {
+      due = std::max(due + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               context_.options.tick_interval),
+                     std::chrono::steady_clock::now());
+      std::this_thread::sleep_until(due);
+      Outbox out;
+      read_client(out);
+      proto::WorldSnapshot current = world_.advance(moving() ? inputs_ : std::vector<msg::Input>{});
+      inputs_.clear();
+      {
+        const std::lock_guard lock(context_.player->mutex);
+        step(context_.player->state, 1.0f / kTicksPerSecond, out);
+        dress(current, context_.player->state);
+      }
+      if (!first_tick) first_tick = current.tick;
+      Status sent = send_all(out);
+      const bool acknowledged = last_ack_ && *last_ack_ >= *first_tick;
+      if (sent.ok()) {
+        if (!acknowledged || current.tick % kKeyframeEvery == 0) {
+          sent = send(world_update_message(proto::world_update::Keyframe{current}));
+        } else {
+          sent = send(world_update_message(
+              proto::world_update::Delta{ScenarioWorld::delta_between(previous, current)}));
+        }
+      }
+      const auto now = std::chrono::steady_clock::now();
+      if (sent.ok() && now >= next_ping) {
+        next_ping = now + kPingInterval;
+        sent = send(index_with(kPingIndex, ping_value++));
+      }
+      if (!sent.ok()) {
+        if (session.wait_closed(kLeaveWait)) break;
+        return sent;
+      }
+      previous = std::move(current);
+    }
+    if (!session.is_closed()) (void)session.close(0, "instance closed");
+    return {};
+  }
+
+ protected:
+  // A request of the client on the control stream or as a session command.
+  virtual void on_request(PlayerState& state, const proto::ClientMessage& message, Outbox& out) = 0;
+  // Puts the player's own state into the tick's snapshot.
+  virtual void dress(proto::WorldSnapshot& snapshot, const PlayerState& state) = 0;
+  // Time passes for the instance's own timers.
+  virtual void step(PlayerState& state, float dt, Outbox& out) = 0;
+  // Whether the client's inputs move the player.
+  [[nodiscard]] virtual bool moving() const { return true; }
+
+  // The parts of the player record every instance shows the same way.
+  void dress_player(proto::PlayerSnapshot& player, const PlayerState& state, const PlayerState& carried) {
+    player.display_name = state.display_name;
+    if (!shared_inventory_ || carried.inventory_version != dressed_version_) {
+      shared_inventory_ = proto::SharedInventory(carried.backpack.items);
+      shared_equipment_ = proto::SharedEquipment(carried.equipment);
+      dressed_version_ = carried.inventory_version;
+    }
+    player.inventory_version = carried.inventory_version;
+    player.equipment_version = carried.inventory_version;
+    player.inventory = shared_inventory_;
+    player.equipment = shared_equipment_;
+    player.health = kPlayerHealth;
+    player.max_health = kPlayerHealth;
+    player.carry_weight = carried_weight(carried);
+    player.max_carry_weight = kMaxCarryWeight;
+    player.weapon_type = equipped_weapon(carried);
+    if (player.weapon_type) {
+      if (const WeaponStats* weapon = weapon_stats_of(player.weapon_type->tag())) {
+        player.weapon_clip_size = static_cast<std::uint32_t>(std::max(weapon->clip_size, 0));
+        player.weapon_ammo_clip = player.weapon_clip_size;
+        player.loaded_ammo_type = weapon->ammo_kind;
+      }
+    }
+  }
+
+  // Asks the router for the player's next ticket off this thread; `poll_move`
+  // sends the client there once it came.
+  void request_move(TicketRequest request) {
+    if (pending_move_.valid() || moved_) return;
+    const TicketSource source = context_.options.tickets;
+    pending_move_ =
+        std::async(std::launch::async, [source, request = std::move(request)]() -> Result<TicketGrant> {
+          if (!source) return fail("no instance router");
+          return source(request);
+        });
+  }
+
+  void poll_move(Outbox& out) {
+    if (!pending_move_.valid() ||
+        pending_move_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      return;
+    }
+    Result<TicketGrant> grant = pending_move_.get();
+    if (!grant.ok()) {
+      log(fmt::format("no ticket for player {}: {}", context_.ticket.player_id, grant.error().message()));
+      out.push_back(notice("The instance router did not answer", grant.error().message()));
+      on_move_failed();
+      return;
+    }
+    moved_ = true;
+    out.emplace_back(proto::server_msg::ConnectToInstance{grant->address, grant->token, next_label_});
+  }
+
+  virtual void on_move_failed() {}
+
+  void log(const std::string& line) const {
+    if (context_.options.log) context_.options.log(line);
+  }
+
+  RunContext context_;
+  ScenarioWorld world_;
+  std::string next_label_;
+
+ private:
+  Status send(const Bytes& message) {
+    const bool compress = message.size() > kCompressAbove;
+    return context_.session.send_message(message, compress ? Compression::Lz4 : Compression::None);
+  }
+
+  Status send_all(const Outbox& out) {
+    for (const proto::ServerMessage& message : out) FERROW_TRY(send(encode(message)));
+    return {};
+  }
+
+  void read_client(Outbox& out) {
+    TestSession& session = context_.session;
+    std::vector<proto::ClientMessage> requests;
+    const std::vector<Bytes> frames = session.control_frames_since(frames_seen_);
+    frames_seen_ += frames.size();
+    for (const Bytes& frame : frames) {
+      auto message = proto::decode_client_message(frame);
+      if (!message.ok()) continue;
+      if (const auto* input = std::get_if<msg::Input>(&message.value())) {
+        inputs_.push_back(*input);
+      } else if (const auto* ping = std::get_if<msg::Ping>(&message.value())) {
+        (void)send(index_with(kPongIndex, ping->value));
+      } else if (const auto* ack = std::get_if<msg::SnapshotAck>(&message.value())) {
+        if (!last_ack_ || ack->tick > *last_ack_) last_ack_ = ack->tick;
+      } else if (!std::holds_alternative<msg::Pong>(message.value()) &&
+                 !std::holds_alternative<msg::AimUpdate>(message.value())) {
+        requests.push_back(std::move(message).value());
+      }
+    }
+    const std::vector<Bytes> commands = session.commands();
+    for (std::size_t i = commands_seen_; i < commands.size(); ++i) {
+      auto message = proto::decode_client_message(commands[i]);
+      if (message.ok()) requests.push_back(std::move(message).value());
+    }
+    commands_seen_ = commands.size();
+    if (requests.empty()) return;
+    const std::lock_guard lock(context_.player->mutex);
+    for (const proto::ClientMessage& request : requests) on_request(context_.player->state, request, out);
+  }
+
+  std::size_t frames_seen_ = 0;
+  std::size_t commands_seen_ = 0;
+  std::vector<msg::Input> inputs_;
+  std::optional<std::uint32_t> last_ack_;
+  std::future<Result<TicketGrant>> pending_move_;
+  bool moved_ = false;
+  std::optional<proto::SharedInventory> shared_inventory_;
+  std::optional<proto::SharedEquipment> shared_equipment_;
+  std::uint32_t dressed_version_ = 0;
+};
+
+// ---- the hideout ----
+
+JoinScenarioOptions hideout_world(const RunContext& context) {
+  JoinScenarioOptions options;
+  options.kind = ScenarioKind::Hideout;
+  options.instance_id = context.instance_id;
+  options.player_id = context.ticket.player_id;
+  options.map_seed = 0x4D1DE0 + context.ticket.player_id;
+  options.map_width = kHideoutWidth;
+  options.map_height = kHideoutHeight;
+  options.enemy_count = 0;
+  options.until_client_leaves = true;
+  return options;
+}
+
+std::string map_type_of(MapTemplate map) {
+  switch (map) {
+    case MapTemplate::AbandonedSettlement: return "abandoned_settlement";
+    default: return "abandoned_settlement";
+  }
+}
+
+class HideoutRun final : public InstanceRun {
+ public:
+  explicit HideoutRun(RunContext context)
+      : InstanceRun(context, hideout_world(context)),
+        desk_(false, static_cast<std::uint32_t>(context.instance_id)) {
+    next_label_ = "raid";
+  }
+
+ protected:
+  void on_request(PlayerState& state, const proto::ClientMessage& message, Outbox& out) override {
+    if (const auto* chat = std::get_if<msg::ProximityChat>(&message)) {
+      echo_chat(state, chat->text, out);
+      return;
+    }
+    if (std::holds_alternative<msg::AdminCommand>(message)) {
+      out.push_back(notice("Admin", std::string("In a raid, \"/admin die\" ends your run")));
+      return;
+    }
+    desk_.handle(state, message, out);
+    if (std::optional<LaunchRequest> launch = desk_.take_launch()) {
+      log(fmt::format("player {} launches an expedition", state.player_id));
+      out.push_back(notice("Launching", std::string("The drop pod is on its way")));
+      request_move({state.player_id, state.display_name, InstanceKind::Raid, launch->starter_loadout,
+                    map_type_of(launch->map), launch->region});
+    }
+  }
+
+  void dress(proto::WorldSnapshot& snapshot, const PlayerState& state) override {
+    snapshot.in_match = false;
+    dress_player(snapshot.local_player, state, state);
+    snapshot.tail.interaction_focus = focus_at(hideout_stations(), snapshot.local_player.position);
+  }
+
+  void step(PlayerState& state, float dt, Outbox& out) override {
+    const bool was_open = desk_.vault_open();
+    desk_.tick(state, dt, out);
+    if (!was_open && desk_.vault_open()) open_vault(out);
+    poll_move(out);
+  }
+
+ private:
+  void echo_chat(const PlayerState& state, const std::string& text, Outbox& out) const {
+    proto::server_msg::ChatMessage line;
+    line.sender_id = state.player_id;
+    line.sender_name = state.display_name;
+    line.text = text;
+    out.emplace_back(std::move(line));
+  }
+
+  void open_vault(Outbox& out) {
+    Tile open_door;
+    open_door.floor = FloorKind{5};
+    open_door.roof = RoofKind{1};
+    open_door.kind = VolumeType::Door;
+    open_door.door.open = 1;
+    out.emplace_back(proto::TileChanged{kVaultDoorY * kHideoutWidth + kVaultDoorX, open_door});
+    out.emplace_back(
+        proto::server_msg::WorldEntityDelta{proto::world_entity_delta::DoorUnlocked{kVaultDoorId}});
+    out.emplace_back(
+        proto::server_msg::WorldEntityDelta{proto::world_entity_delta::DoorStateChanged{kVaultDoorId, true}});
+  }
+
+  StationDesk desk_;
+};
+
+// ---- the raid ----
+
+JoinScenarioOptions raid_world(const RunContext& context) {
+  JoinScenarioOptions options = raid_scenario_options(context.ticket.player_id);
+  options.instance_id = context.instance_id;
+  options.spawn = kRaidStart;
+  return options;
+}
+
+class RaidRun final : public InstanceRun {
+ public:
+  explicit RaidRun(RunContext context)
+      : InstanceRun(context, raid_world(context)),
+        desk_(true, static_cast<std::uint32_t>(context.instance_id)) {
+    next_label_ = "hideout";
+    for (const proto::PropSnapshot& prop : world_.entities().props) {
+      if (prop.prop_type != PropKind::ExtractionLaunchPad) continue;
+      pads_.push_back({Station::ExtractionPad, prop.entity_id,
+                       Vec2{prop.position.x + kPadMiddle, prop.position.y + kPadMiddle}, kPadPrompt,
+                       proto::InteractionKind::Interact5});
+    }
+    const std::lock_guard lock(context_.player->mutex);
+    carried_ = carry_into_raid(context_.player->state, context_.ticket.starter_loadout);
+  }
+
+ protected:
+  void on_request(PlayerState& state, const proto::ClientMessage& message, Outbox& out) override {
+    if (const auto* admin = std::get_if<msg::AdminCommand>(&message)) {
+      const std::string& words = admin->arguments;
+      if (words == "die" || words == "kill") {
+        die(state, out);
+      } else {
+        out.push_back(notice("Admin", std::string("\"/admin die\" ends your run")));
+      }
+      return;
+    }
+    if (std::holds_alternative<msg::DismissRecap>(message)) {
+      if (ended_) go_home(state);
+      return;
+    }
+    if (ended_) return;
+    desk_.handle(carried_, message, out);
+    if (desk_.take_extraction()) extract(state, out);
+  }
+
+  void dress(proto::WorldSnapshot& snapshot, const PlayerState& state) override {
+    snapshot.in_match = true;
+    dress_player(snapshot.local_player, state, carried_);
+    if (dead_) snapshot.local_player.health = 0;
+    snapshot.tail.interaction_focus.reset();
+    if (!ended_) snapshot.tail.interaction_focus = focus_at(pads_, snapshot.local_player.position);
+    elapsed_ = snapshot.world_time;
+  }
+
+  void step(PlayerState& /*state*/, float /*dt*/, Outbox& out) override { poll_move(out); }
+
+  [[nodiscard]] bool moving() const override { return !ended_; }
+
+  void on_move_failed() override { home_asked_ = false; }
+
+ private:
+  void extract(PlayerState& state, Outbox& out) {
+    ended_ = true;
+    proto::server_msg::PlayerExtracted recap;
+    recap.extracted_items = everything_of(carried_);
+    recap.time_in_match = elapsed_;
+    bring_home(state, carried_, context_.ticket.starter_loadout);
+    log(fmt::format("player {} extracted with {} items", state.player_id, recap.extracted_items.size()));
+    out.emplace_back(std::move(recap));
+    record_deed(state, Deed::Extracted, 1, out);
+  }
+
+  void die(PlayerState& state, Outbox& out) {
+    if (ended_) return;
+    ended_ = true;
+    dead_ = true;
+    proto::server_msg::PlayerDied recap;
+    recap.items_lost = everything_of(carried_);
+    recap.time_survived = elapsed_;
+    recap.cause_of_death = std::string(kCauseOfDeath);
+    log(fmt::format("player {} died", state.player_id));
+    out.emplace_back(std::move(recap));
+  }
+
+  void go_home(const PlayerState& state) {
+    if (home_asked_) return;
+    home_asked_ = true;
+    request_move({state.player_id, state.display_name, InstanceKind::Hideout, true, "hideout", 0});
+  }
+
+  StationDesk desk_;
+  std::vector<StationSpot> pads_;
+  PlayerState carried_;
+  float elapsed_ = 0.0f;
+  bool ended_ = false;
+  bool dead_ = false;
+  bool home_asked_ = false;
+};
+
+}  // namespace
+
+Status play_hideout(RunContext context, const std::atomic<bool>& stop) {
+  HideoutRun run(std::move(context));
+  return run.run(stop);
+}
+
+Status play_raid(RunContext context, const std::atomic<bool>& stop) {
+  RaidRun run(std::move(context));
+  return run.run(stop);
+}
+
+}  // namespace ferrow::tools::world
