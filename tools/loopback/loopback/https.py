@@ -1,0 +1,113 @@
+"""A small threaded HTTPS server of JSON POST routes."""
+import http.server
+import json
+import socketserver
+import ssl
+import threading
+
+MAX_BODY_BYTES = 64 * 1024
+
+
+class Reply:
+    def __init__(self, body, status=200):
+        self.body = body
+        self.status = status
+
+
+def error(text, status=400):
+    return Reply({"error": text}, status)
+
+
+def bearer(headers):
+    """The bearer token of an Authorization header, or None."""
+    value = headers.get("Authorization") or ""
+    if not value.startswith("Bearer "):
+        return None
+    return value[len("Bearer "):].strip() or None
+
+
+class _Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def do_POST(self):
+        try:
+            length = int(self.headers.get("Content-Length") or 0)
+        except ValueError:
+            length = -1
+        if length < 0 or length > MAX_BODY_BYTES:
+            self._send(error("request too large", 413))
+            self.close_connection = True
+            return
+        raw = self.rfile.read(length) if length else b""
+        try:
+            body = json.loads(raw.decode("utf-8")) if raw else {}
+        except (UnicodeDecodeError, json.JSONDecodeError):
+            self._send(error("the body is not JSON"))
+            return
+        route = self.server.routes.get(self.path.split("?", 1)[0])
+        if route is None:
+            self._send(error("no such path", 404))
+            return
+        if not isinstance(body, dict):
+            self._send(error("the body is not a JSON object"))
+            return
+        try:
+            reply = route(body, self.headers)
+        except Exception as failure:  # a bug must not take the service down
+            self.server.log(f"{self.path} failed: {failure!r}")
+            reply = error("internal error", 500)
+        self._send(reply)
+
+    def do_GET(self):
+        self._send(error("use POST", 405))
+
+    def _send(self, reply):
+        payload = json.dumps(reply.body).encode("utf-8")
+        self.send_response(reply.status)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(payload)))
+        self.end_headers()
+        self.wfile.write(payload)
+
+
+class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def handle_error(self, request, client_address):
+        pass  # dropped connections and refused handshakes are the client's business
+
+
+class JsonService:
+    """Serves routes {"/path": fn(body, headers) -> Reply} on 127.0.0.1 over TLS."""
+
+    def __init__(self, name, routes, cert, key, log):
+        self.name = name
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.minimum_version = ssl.TLSVersion.TLSv1_2
+        context.load_cert_chain(cert, key)
+        context.set_alpn_protocols(["http/1.1"])
+        self._server = _Server(("127.0.0.1", 0), _Handler)
+        self._server.socket = context.wrap_socket(self._server.socket, server_side=True,
+                                                  do_handshake_on_connect=False)
+        self._server.routes = routes
+        self._server.log = log
+        self._thread = threading.Thread(target=self._server.serve_forever, name=name, daemon=True)
+
+    @property
+    def port(self):
+        return self._server.server_address[1]
+
+    @property
+    def url(self):
+        return f"https://127.0.0.1:{self.port}"
+
+    def start(self):
+        self._thread.start()
+
+    def stop(self):
+        self._server.shutdown()
+        self._server.server_close()

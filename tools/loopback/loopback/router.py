@@ -1,0 +1,84 @@
+"""The instance router: tells a signed-in client where its hideout and its
+matches are, and signs the one-time ticket it connects with. The loopback
+world has one game server that hosts every hideout and every raid; it has no
+training zone, so the intro deployment lands in the hideout. The game server
+asks for the next ticket itself when the drop pod launches or a recap ends,
+showing the service token."""
+import hmac
+
+from . import tickets
+from .https import Reply, bearer, error
+
+
+class Router:
+    def __init__(self, store, ticket_key, service_token, log):
+        self.store = store
+        self.ticket_key = ticket_key
+        self.service_token = service_token
+        self.game_address = None
+        self.log = log
+
+    def _ticket(self, account, instance, loadout="starter", map_type="hideout", region=0):
+        if self.game_address is None:
+            return error("the game server is not up yet", 503)
+        token = tickets.sign(self.ticket_key, account.id, account.display_name, instance, loadout, map_type,
+                             region)
+        return Reply({"address": self.game_address, "token": token})
+
+    def _signed_in(self, headers):
+        return self.store.account_for_token(bearer(headers))
+
+    def routes(self):
+        def intro_status(body, headers):
+            account = self._signed_in(headers)
+            if account is None:
+                return error("unauthorized", 401)
+            return Reply({"has_completed_intro": account.intro_completed})
+
+        def instance(body, headers):
+            account = self._signed_in(headers)
+            if account is None:
+                return error("unauthorized", 401)
+            kind = body.get("instance_type")
+            if kind == "hideout":
+                return self._ticket(account, "hideout")
+            if kind == "intro":
+                self.store.complete_intro(account.id)
+                self.log(f"{account.display_name}: no training zone here, the intro lands in the hideout")
+                return self._ticket(account, "hideout")
+            if kind == "match":
+                loadout = "custom" if body.get("loadout_type") == "custom" else "starter"
+                map_type = body.get("map_type") if isinstance(body.get("map_type"), str) else ""
+                return self._ticket(account, "raid", loadout, map_type or "abandoned_settlement")
+            return error("unknown instance_type")
+
+        def skip_tutorial(body, headers):
+            account = self._signed_in(headers)
+            if account is None:
+                return error("unauthorized", 401)
+            self.store.complete_intro(account.id)
+            return Reply({})
+
+        def server_ticket(body, headers):
+            shown = bearer(headers) or ""
+            if not hmac.compare_digest(shown.encode("utf-8"), self.service_token.encode("utf-8")):
+                return error("unauthorized", 401)
+            player = body.get("player")
+            account = self.store.account(player) if isinstance(player, int) else None
+            if account is None:
+                return error("unknown player", 404)
+            kind = body.get("instance")
+            if kind not in ("hideout", "raid"):
+                return error("unknown instance")
+            loadout = "custom" if body.get("loadout") == "custom" else "starter"
+            map_type = body.get("map") if isinstance(body.get("map"), str) else "hideout"
+            region = body.get("region") if isinstance(body.get("region"), int) and body["region"] >= 0 else 0
+            self.log(f"{account.display_name} goes to the {kind}")
+            return self._ticket(account, kind, loadout, map_type, region)
+
+        return {
+            "/intro-status": intro_status,
+            "/instance": instance,
+            "/skip-tutorial": skip_tutorial,
+            "/server/ticket": server_ticket,
+        }
