@@ -1,0 +1,125 @@
+// The whole loop in the client's own main state against the loopback world
+// (tools/loopback): real links to the account service, the instance router,
+// the social server and the game server, the real screens, the game loop's
+// tick, the keys and clicks a player gives. One new guest extracts, one dies.
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/gfx/font.hpp"
+#include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/platform/runtime.hpp"
+#include "ferrow/test_support/temp_dir.hpp"
+#include "ferrow/tools/loop_tour.hpp"
+
+#include "args.hpp"
+
+namespace ferrow::app {
+namespace {
+
+using tools::tour::TourRunner;
+using tools::tour::TourStep;
+using tools::tour::WorldProcess;
+
+constexpr gfx::Point kScreen{1280.0f, 720.0f};
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// A frame never counts for more than this, as the window's frames do not
+// when the program stalls; it stays below the movement latch's 0.2 s.
+constexpr double kLongestFrame = 0.1;
+constexpr double kTourLimitSeconds = 600.0;
+
+std::string tail_of(const std::filesystem::path& file, std::size_t lines) {
+  std::ifstream in(file);
+  std::vector<std::string> kept;
+  for (std::string line; std::getline(in, line);) {
+    kept.push_back(line);
+    if (kept.size() > lines) kept.erase(kept.begin());
+  }
+  std::ostringstream out;
+  for (const std::string& line : kept) out << line << '\n';
+  return out.str();
+}
+
+struct TourResult {
+  std::vector<std::string> done;
+  std::vector<std::string> stops;
+  std::optional<std::string> failure;
+};
+
+// Plays `steps` in the client against a fresh loopback world, frames paced
+// by the wall clock.
+TourResult play(std::vector<TourStep> steps, const std::filesystem::path& log) {
+  Result<WorldProcess> world = WorldProcess::start(FERROW_LOOPBACK, FERROW_TEST_SERVER, log);
+  if (!world.ok()) return {{}, {}, world.error().message()};
+  std::vector<std::string> argv = world.value().client_argv();
+  ArgsOutcome parsed = try_parse_args(argv, [](std::string_view) { return std::optional<std::string>(); });
+  if (!std::holds_alternative<Args>(parsed)) return {{}, {}, std::get<ArgsExit>(parsed).text};
+  MainOptions options;
+  options.lines = [](std::string_view) {};
+  std::unique_ptr<MainState> state = build_main_state(
+      EarlyStart{std::get<Args>(std::move(parsed)), platform::Runtime::create(), gfx::Font::ui()},
+      std::move(options));
+
+  TourRunner runner(std::move(steps));
+  TourResult result;
+  gfx::InputState input;
+  gfx::RecordingCanvas canvas;
+  const auto start = std::chrono::steady_clock::now();
+  const auto seconds = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  double last = 0.0;
+  while (!runner.finished() && seconds() < kTourLimitSeconds) {
+    const double now = seconds();
+    const double dt = std::clamp(now - last, kFrameSeconds / 2.0, kLongestFrame);
+    last = now;
+    input.begin_frame();
+    input.set_screen(kScreen, 1.0f);
+    input.set_clock(now, static_cast<float>(dt));
+    runner.before_frame(*state, input, now);
+    canvas.clear_commands();
+    if (!client_frame(*state, input, canvas)) break;
+    if (std::optional<std::string> stop = runner.after_frame(*state, input, seconds()))
+      result.stops.push_back(*stop);
+    const double spent = seconds() - now;
+    if (spent < kFrameSeconds)
+      std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds - spent));
+  }
+  result.done = runner.done_steps();
+  result.failure = runner.failure();
+  if (!runner.finished() && !result.failure)
+    result.failure = "the tour ran out of time at " + runner.current();
+  return result;
+}
+
+TEST(LoopTest, AGuestCraftsRecyclesTurnsInMissionsRaidsExtractsAndFindsTheCraftInStorage) {
+  test::TempDir scratch;
+  const std::filesystem::path log = scratch.path() / "world.log";
+  const TourResult result = play(tools::tour::extraction_tour(), log);
+  ASSERT_FALSE(result.failure) << *result.failure << "\nthe world's last lines:\n" << tail_of(log, 40);
+  // Every stop was reached, in the order the loop goes.
+  EXPECT_EQ(result.stops,
+            (std::vector<std::string>{"sign-in", "hideout", "bench", "recycler", "missions",
+                                      "expedition-launch", "drop-picker", "raid", "extraction-recap",
+                                      "hideout-again", "storage", "social"}));
+  const std::string world = tail_of(log, 200);
+  EXPECT_NE(world.find("extracted with"), std::string::npos) << world;
+}
+
+TEST(LoopTest, AGuestWhoDiesInTheRaidSeesTheDeathRecapAndWakesInTheHideout) {
+  test::TempDir scratch;
+  const std::filesystem::path log = scratch.path() / "world.log";
+  const TourResult result = play(tools::tour::death_tour(), log);
+  ASSERT_FALSE(result.failure) << *result.failure << "\nthe world's last lines:\n" << tail_of(log, 40);
+  EXPECT_EQ(result.stops, (std::vector<std::string>{"sign-in", "hideout", "expedition-launch", "drop-picker",
+                                                    "raid", "death-recap", "hideout-after-death"}));
+  const std::string world = tail_of(log, 200);
+  EXPECT_NE(world.find("died"), std::string::npos) << world;
+}
+
+}  // namespace
+}  // namespace ferrow::app

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "ferrow/gfx/input.hpp"
+#include "ferrow/shared/result.hpp"
+
+#include "client_main.hpp"
+
+// A tour of the whole loop: the client's own main state is given keys,
+// clicks and typed text frame by frame, as a player gives them, until each
+// step's goal shows in the client (a screen on top, a menu loaded, a focus in
+// the world). The loop tests run a tour against the loopback world and the
+// tour tool runs the same one in a window and photographs its stops.
+namespace ferrow::tools::tour {
+
+// What the client is given in one frame.
+struct FrameInput {
+  std::vector<gfx::Key> press;        // down in this frame, up after it
+  std::vector<gfx::Key> hold;         // down while a step keeps naming them
+  std::optional<gfx::Point> click;    // a left click at this point
+  std::optional<gfx::Point> pointer;  // the pointer moves here (without a click)
+  std::u32string type;                // typed characters
+  float wheel = 0.0f;                 // a wheel movement
+};
+
+struct StepClock {
+  double elapsed = 0.0;     // seconds since the step began
+  std::uint64_t frame = 0;  // frames since the step began
+};
+
+struct TourStep {
+  std::string name;
+  std::function<FrameInput(app::MainState& state, const StepClock& clock)> act;
+  std::function<bool(app::MainState& state)> done;
+  double time_limit = 30.0;
+  // A stop: the client runs this long once the goal is reached (fades end,
+  // the world settles) and the frame is photographed under this name.
+  std::optional<std::string> photo;
+  double settle = 1.0;
+};
+
+// Runs the steps in order. Time is the caller's, in seconds.
+class TourRunner {
+ public:
+  explicit TourRunner(std::vector<TourStep> steps);
+
+  // Before a frame: the current step's input goes into `input`.
+  void before_frame(app::MainState& state, gfx::InputState& input, double now);
+  // After the frame: one-frame presses and clicks go up; the step is checked
+  // and may end. Returns the name of a stop whose frame this is.
+  std::optional<std::string> after_frame(app::MainState& state, gfx::InputState& input, double now);
+
+  [[nodiscard]] bool finished() const { return index_ >= steps_.size() || failure_.has_value(); }
+  [[nodiscard]] const std::optional<std::string>& failure() const { return failure_; }
+  [[nodiscard]] std::string current() const;
+  // The names of the steps done, in order.
+  [[nodiscard]] const std::vector<std::string>& done_steps() const { return done_; }
+
+ private:
+  void release_all(gfx::InputState& input);
+
+  std::vector<TourStep> steps_;
+  std::size_t index_ = 0;
+  double started_ = -1.0;
+  std::uint64_t frames_ = 0;
+  std::optional<double> reached_;
+  std::vector<gfx::Key> held_;
+  std::vector<gfx::Key> pressed_;
+  bool clicked_ = false;
+  std::optional<std::string> failure_;
+  std::vector<std::string> done_;
+};
+
+// The whole loop as a new guest: sign-in, hideout, two missions accepted, a
+// craft, a recycle, the missions turned in, an expedition launched through
+// the drop-zone picker, the raid, extraction at a pad, the recap, the
+// hideout again with the crafted item in storage, and the social screen
+// with a friend online.
+[[nodiscard]] std::vector<TourStep> extraction_tour();
+// A new guest's raid that ends in death ("/admin die") and the death recap,
+// then the hideout again.
+[[nodiscard]] std::vector<TourStep> death_tour();
+
+// The loopback world as a child process of tools/loopback/ferrow-loopback.
+struct WorldUrls {
+  std::string auth_url;
+  std::string router_url;
+  std::string social_url;
+  std::string trusted_ca;
+  std::string game_server;
+};
+
+class WorldProcess {
+ public:
+  // Starts the world with `game_server` and waits for its ready line; its
+  // lines go to `log`.
+  [[nodiscard]] static Result<WorldProcess> start(const std::filesystem::path& launcher,
+                                                  const std::filesystem::path& game_server,
+                                                  const std::filesystem::path& log);
+  WorldProcess(WorldProcess&& other) noexcept;
+  WorldProcess& operator=(WorldProcess&& other) noexcept;
+  WorldProcess(const WorldProcess&) = delete;
+  WorldProcess& operator=(const WorldProcess&) = delete;
+  // Closes its input, which stops the world, and waits for it.
+  ~WorldProcess();
+
+  [[nodiscard]] const WorldUrls& urls() const { return urls_; }
+  // The client's command line for this world (sign-in screen first).
+  [[nodiscard]] std::vector<std::string> client_argv() const;
+
+ private:
+  WorldProcess() = default;
+  void stop();
+
+  pid_t pid_ = -1;
+  int stdin_fd_ = -1;
+  WorldUrls urls_;
+};
+
+// The ready line's URLs: "ferrow-loopback: ready {json}".
+[[nodiscard]] std::optional<WorldUrls> parse_ready_line(std::string_view line);
+
+}  // namespace ferrow::tools::tour

@@ -1,0 +1,499 @@
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "ferrow/screens/crafting_bench_screen.hpp"
+#include "ferrow/screens/drop_picker_screen.hpp"
+#include "ferrow/screens/expedition_launch_screen.hpp"
+#include "ferrow/screens/inventory_screen.hpp"
+#include "ferrow/screens/login_screen.hpp"
+#include "ferrow/screens/missions_terminal_screen.hpp"
+#include "ferrow/screens/recycler_screen.hpp"
+#include "ferrow/screens/tutorial_choice_screen.hpp"
+#include "ferrow/tools/loop_tour.hpp"
+
+namespace ferrow::tools::tour {
+namespace {
+
+using app::MainState;
+using gfx::Key;
+using proto::InteractionKind;
+using ui::ScreenKind;
+
+// Repeated presses and clicks wait this many frames between them, so that
+// the client's answer to one shows before the next.
+constexpr std::uint64_t kRetryFrames = 30;
+constexpr std::uint64_t kClickFrames = 20;
+// Close enough to a point walked to, in tiles.
+constexpr float kNear = 0.4f;
+// Walking lets go of the keys for one frame now and again: a slow frame
+// (over 0.2 s) with a movement key held holds the movement until every such
+// key went up once.
+constexpr std::uint64_t kRegripFrames = 45;
+
+constexpr std::string_view kSalvageDrill = "Salvage Drill";
+constexpr std::string_view kWorkshopWarmUp = "Workshop Warm-up";
+constexpr std::uint32_t kBandageRecipe = 40;
+constexpr ItemKindTag kCrafted = ItemKindTag::Bandage;
+constexpr ItemKindTag kSalvaged = ItemKindTag::SalvageWireBundle;
+// Where the raid's first extraction pad is used from.
+constexpr Vec2 kRaidPad{31.5f, 24.5f};
+
+template <class S>
+S* top_as(MainState& state) {
+  return dynamic_cast<S*>(state.client->screen_stack.top());
+}
+
+bool top_is(MainState& state, ScreenKind kind) {
+  const ui::Screen* top = state.client->screen_stack.top();
+  return top != nullptr && top->type_id() == kind;
+}
+
+bool on_stack(MainState& state, ScreenKind kind) {
+  return state.client->screen_stack.contains(kind);
+}
+
+std::shared_ptr<const proto::WorldSnapshot> snapshot_of(MainState& state) {
+  return state.session->current_snapshot();
+}
+
+bool playing(MainState& state, bool in_match) {
+  const auto snapshot = snapshot_of(state);
+  return top_is(state, ScreenKind::Game) && snapshot && snapshot->in_match == in_match;
+}
+
+std::optional<InteractionKind> focus_kind(MainState& state) {
+  const auto snapshot = snapshot_of(state);
+  if (!snapshot || !snapshot->tail.interaction_focus) return std::nullopt;
+  return snapshot->tail.interaction_focus->kind;
+}
+
+gfx::Point centre(const gfx::Rect& rect) {
+  return {rect.x + rect.w / 2.0f, rect.y + rect.h / 2.0f};
+}
+
+gfx::Point screen_of(MainState& state) {
+  return {state.input.screen_w, state.input.screen_h};
+}
+
+FrameInput press(Key key) {
+  FrameInput input;
+  input.press.push_back(key);
+  return input;
+}
+
+FrameInput click(gfx::Point at) {
+  FrameInput input;
+  input.click = at;
+  return input;
+}
+
+FrameInput hold(Key key) {
+  FrameInput input;
+  input.hold.push_back(key);
+  return input;
+}
+
+// Presses `key` now and again until the step ends.
+std::function<FrameInput(MainState&, const StepClock&)> pressing(Key key) {
+  return [key](MainState&, const StepClock& clock) {
+    return clock.frame % kRetryFrames == 0 ? press(key) : FrameInput{};
+  };
+}
+
+bool regrip(const StepClock& clock) {
+  return clock.frame % kRegripFrames == kRegripFrames - 1;
+}
+
+// The movement keys towards `target` from the player's position.
+FrameInput walk_to(MainState& state, const StepClock& clock, Vec2 target) {
+  const auto snapshot = snapshot_of(state);
+  if (!snapshot || regrip(clock)) return {};
+  const Vec2 at = snapshot->local_player.position;
+  FrameInput input;
+  if (target.x - at.x > kNear) input.hold.push_back(Key::D);
+  if (at.x - target.x > kNear) input.hold.push_back(Key::A);
+  if (target.y - at.y > kNear) input.hold.push_back(Key::S);
+  if (at.y - target.y > kNear) input.hold.push_back(Key::W);
+  return input;
+}
+
+// ---- steps ----
+
+TourStep walk(std::string name, Key key, InteractionKind goal) {
+  TourStep step;
+  step.name = std::move(name);
+  step.act = [key](MainState&, const StepClock& clock) { return regrip(clock) ? FrameInput{} : hold(key); };
+  step.done = [goal](MainState& state) { return focus_kind(state) == goal; };
+  return step;
+}
+
+TourStep use_station(std::string name, ScreenKind kind, std::function<bool(MainState&)> loaded) {
+  TourStep step;
+  step.name = std::move(name);
+  step.act = pressing(Key::E);
+  step.done = [kind, loaded = std::move(loaded)](MainState& state) {
+    return top_is(state, kind) && loaded(state);
+  };
+  return step;
+}
+
+TourStep close_to_game(std::string name) {
+  TourStep step;
+  step.name = std::move(name);
+  step.act = pressing(Key::Escape);
+  step.done = [](MainState& state) { return top_is(state, ScreenKind::Game); };
+  return step;
+}
+
+const screens::MissionListEntry* entry_named(const screens::MissionsTerminalScreen& terminal,
+                                             std::string_view title, std::size_t* index) {
+  const auto& entries = terminal.entries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].name == title) {
+      *index = i;
+      return &entries[i];
+    }
+  }
+  return nullptr;
+}
+
+// Selects the mission's row, then presses the action button while its row
+// is of `kind` (available to accept, or ready to turn in).
+TourStep mission_action(std::string name, std::string_view title, screens::MissionListKind kind,
+                        std::function<bool(const proto::menu_state::Missions&)> done) {
+  TourStep step;
+  step.name = std::move(name);
+  step.act = [title, kind](MainState& state, const StepClock& clock) -> FrameInput {
+    auto* terminal = top_as<screens::MissionsTerminalScreen>(state);
+    if (terminal == nullptr || clock.frame % kClickFrames != 0) return {};
+    std::size_t index = 0;
+    const screens::MissionListEntry* entry = entry_named(*terminal, title, &index);
+    if (entry == nullptr || entry->kind != kind) return {};
+    const screens::MissionListEntry* selected = terminal->selected_entry();
+    if (selected != nullptr && selected->name == title) {
+      return terminal->action_button().enabled ? click(centre(terminal->action_button().rect)) : FrameInput{};
+    }
+    for (const auto& slot : terminal->row_slots()) {
+      if (slot.row == index) return click(centre(slot.rect));
+    }
+    return {};
+  };
+  step.done = [done = std::move(done)](MainState& state) {
+    auto* terminal = top_as<screens::MissionsTerminalScreen>(state);
+    return terminal != nullptr && terminal->missions() && done(*terminal->missions());
+  };
+  return step;
+}
+
+template <class List>
+bool lists_title(const List& list, std::string_view title) {
+  return std::any_of(list.begin(), list.end(), [&](const auto& m) { return m.title == title; });
+}
+
+TourStep accept(std::string_view title) {
+  return mission_action(
+      std::string("accept ") + std::string(title), title, screens::MissionListKind::Available,
+      [title](const proto::menu_state::Missions& m) { return lists_title(m.active, title); });
+}
+
+TourStep turn_in(std::string_view title) {
+  return mission_action(
+      std::string("turn in ") + std::string(title), title, screens::MissionListKind::ReadyToTurnIn,
+      [title](const proto::menu_state::Missions& m) { return lists_title(m.completed, title); });
+}
+
+TourStep craft_bandage() {
+  auto crafting_seen = std::make_shared<bool>(false);
+  TourStep step;
+  step.name = "craft bandages at the bench";
+  step.act = [](MainState& state, const StepClock& clock) -> FrameInput {
+    auto* bench = top_as<screens::CraftingBenchScreen>(state);
+    if (bench == nullptr || bench->crafting() == nullptr || clock.frame % kClickFrames != 0) return {};
+    if (bench->craft_state() != screens::CraftRequestState::Idle) return {};
+    const proto::RecipeSnapshot* selected = bench->selected_recipe();
+    if (selected != nullptr && selected->recipe_id == kBandageRecipe) {
+      return bench->craft_button().enabled ? click(centre(bench->craft_button().rect)) : FrameInput{};
+    }
+    const auto& recipes = bench->crafting()->recipes;
+    const auto found = std::find_if(recipes.begin(), recipes.end(), [](const proto::RecipeSnapshot& r) {
+      return r.recipe_id == kBandageRecipe;
+    });
+    if (found == recipes.end()) return {};
+    const auto row = static_cast<std::size_t>(found - recipes.begin());
+    for (const auto& shown : bench->row_rects()) {
+      if (shown.row == row) return click(centre(shown.rect));
+    }
+    // Not in view: scroll the list towards it.
+    FrameInput input;
+    input.pointer = centre(bench->row_rects().empty() ? gfx::Rect{} : bench->row_rects().front().rect);
+    input.wheel = row > bench->recipe_list().selected ? -1.0f : 1.0f;
+    return input;
+  };
+  step.done = [crafting_seen](MainState& state) {
+    auto* bench = top_as<screens::CraftingBenchScreen>(state);
+    if (bench == nullptr) return false;
+    if (bench->craft_state() == screens::CraftRequestState::Pending) *crafting_seen = true;
+    return *crafting_seen && bench->craft_state() == screens::CraftRequestState::Idle;
+  };
+  step.photo = "bench";
+  return step;
+}
+
+TourStep recycle_wire_bundle() {
+  TourStep step;
+  step.name = "recycle a wire bundle";
+  step.act = [](MainState& state, const StepClock& clock) -> FrameInput {
+    auto* recycler = top_as<screens::RecyclerScreen>(state);
+    if (recycler == nullptr || !recycler->items() || recycler->pending() || clock.frame % kClickFrames != 0) {
+      return {};
+    }
+    const auto& items = *recycler->items();
+    const auto found = std::find_if(
+        items.begin(), items.end(),
+        [](const proto::SalvageableItemSnapshot& item) { return item.kind == ItemKind(kSalvaged); });
+    if (found == items.end()) return {};
+    const auto row = static_cast<std::size_t>(found - items.begin());
+    if (recycler->cursor().selected == row) {
+      return recycler->recycle_button().enabled ? click(centre(recycler->recycle_button().rect))
+                                                : FrameInput{};
+    }
+    for (const auto& shown : recycler->row_rects()) {
+      if (shown.row == row) return click(centre(shown.rect));
+    }
+    return {};
+  };
+  step.done = [](MainState& state) {
+    auto* recycler = top_as<screens::RecyclerScreen>(state);
+    return recycler != nullptr && recycler->last_salvaged().has_value();
+  };
+  step.photo = "recycler";
+  return step;
+}
+
+const proto::menu_state::Container* storage_shown(MainState& state) {
+  auto* inventory = top_as<screens::InventoryScreen>(state);
+  const proto::MenuState* shown = inventory != nullptr ? inventory->state() : nullptr;
+  return shown != nullptr ? std::get_if<proto::menu_state::Container>(shown) : nullptr;
+}
+
+bool storage_holds(MainState& state, const ItemKind& kind) {
+  const proto::menu_state::Container* storage = storage_shown(state);
+  if (storage == nullptr) return false;
+  return std::any_of(storage->pages.begin(), storage->pages.end(), [&](const InventoryGrid& page) {
+    return std::any_of(page.items.begin(), page.items.end(),
+                       [&](const GridItem& item) { return item.kind == kind; });
+  });
+}
+
+// ---- the parts both tours share ----
+
+void sign_in_as_guest(std::vector<TourStep>& steps) {
+  TourStep shown;
+  shown.name = "the sign-in screen";
+  shown.done = [](MainState& state) { return top_is(state, ScreenKind::Login); };
+  shown.photo = "sign-in";
+  shown.settle = 0.5;
+  steps.push_back(std::move(shown));
+
+  TourStep guest;
+  guest.name = "play as a guest";
+  guest.act = [](MainState& state, const StepClock& clock) -> FrameInput {
+    if (clock.frame % kRetryFrames != 0 || !top_is(state, ScreenKind::Login)) return {};
+    return click(centre(screens::login_layout(screen_of(state)).guest));
+  };
+  guest.done = [](MainState& state) { return top_is(state, ScreenKind::TutorialChoice); };
+  steps.push_back(std::move(guest));
+
+  TourStep deploy;
+  deploy.name = "standard deployment to the hideout";
+  deploy.act = [](MainState& state, const StepClock& clock) -> FrameInput {
+    if (clock.frame % kRetryFrames != 0 || !top_is(state, ScreenKind::TutorialChoice)) return {};
+    const auto layout = screens::TutorialChoiceScreen::layout(screen_of(state));
+    return click(centre(layout.buttons[screens::TutorialChoiceScreen::kStandard]));
+  };
+  deploy.done = [](MainState& state) { return playing(state, false); };
+  deploy.time_limit = 45.0;
+  deploy.photo = "hideout";
+  deploy.settle = 2.0;
+  steps.push_back(std::move(deploy));
+}
+
+void launch_expedition(std::vector<TourStep>& steps) {
+  steps.push_back(walk("walk to the drop pod", Key::D, InteractionKind::DropPod));
+  TourStep pod =
+      use_station("open the drop pod terminal", ScreenKind::ExpeditionLaunch, [](MainState& state) {
+        auto* launch = top_as<screens::ExpeditionLaunchScreen>(state);
+        return launch != nullptr && launch->entry_count() > 0;
+      });
+  pod.photo = "expedition-launch";
+  pod.settle = 0.5;
+  steps.push_back(std::move(pod));
+
+  TourStep location;
+  location.name = "choose the settlement";
+  location.act = pressing(Key::Num1);
+  location.done = [](MainState& state) {
+    auto* launch = top_as<screens::ExpeditionLaunchScreen>(state);
+    return launch != nullptr && launch->step() == screens::LaunchStep::SelectLoadout;
+  };
+  steps.push_back(std::move(location));
+
+  TourStep loadout;
+  loadout.name = "standard issue";
+  loadout.act = [](MainState& state, const StepClock& clock) -> FrameInput {
+    auto* launch = top_as<screens::ExpeditionLaunchScreen>(state);
+    if (launch == nullptr || launch->step() != screens::LaunchStep::SelectLoadout) return {};
+    return clock.frame % kRetryFrames == 0 ? press(Key::Num2) : FrameInput{};
+  };
+  loadout.done = [](MainState& state) { return top_is(state, ScreenKind::DropPicker); };
+  loadout.photo = "drop-picker";
+  loadout.settle = 0.5;
+  steps.push_back(std::move(loadout));
+
+  TourStep confirm;
+  confirm.name = "confirm the drop zone";
+  confirm.act = [](MainState& state, const StepClock& clock) -> FrameInput {
+    auto* picker = top_as<screens::DropPickerScreen>(state);
+    if (picker == nullptr || clock.frame % kRetryFrames != 0 || picker->confirm_button().rect.w <= 0.0f)
+      return {};
+    return click(centre(picker->confirm_button().rect));
+  };
+  confirm.done = [](MainState& state) { return playing(state, true); };
+  confirm.time_limit = 45.0;
+  confirm.photo = "raid";
+  confirm.settle = 2.0;
+  steps.push_back(std::move(confirm));
+}
+
+void back_home(std::vector<TourStep>& steps, std::string photo) {
+  TourStep dock;
+  dock.name = "dismiss the recap";
+  dock.act = pressing(Key::Space);
+  dock.done = [](MainState& state) { return playing(state, false); };
+  dock.time_limit = 45.0;
+  dock.photo = std::move(photo);
+  dock.settle = 2.0;
+  steps.push_back(std::move(dock));
+}
+
+}  // namespace
+
+std::vector<TourStep> extraction_tour() {
+  std::vector<TourStep> steps;
+  sign_in_as_guest(steps);
+
+  steps.push_back(
+      use_station("open the operations terminal", ScreenKind::MissionsTerminal, [](MainState& state) {
+        auto* terminal = top_as<screens::MissionsTerminalScreen>(state);
+        return terminal != nullptr && terminal->missions().has_value();
+      }));
+  steps.push_back(accept(kSalvageDrill));
+  steps.push_back(accept(kWorkshopWarmUp));
+  steps.push_back(close_to_game("leave the terminal"));
+
+  steps.push_back(walk("walk to the crafting bench", Key::D, InteractionKind::CraftingBench));
+  steps.push_back(use_station("open the crafting bench", ScreenKind::CraftingBench, [](MainState& state) {
+    auto* bench = top_as<screens::CraftingBenchScreen>(state);
+    return bench != nullptr && bench->crafting() != nullptr;
+  }));
+  steps.push_back(craft_bandage());
+  steps.push_back(close_to_game("leave the bench"));
+
+  steps.push_back(walk("walk to the recycler", Key::D, InteractionKind::Recycler));
+  steps.push_back(use_station("open the recycler", ScreenKind::Recycler, [](MainState& state) {
+    auto* recycler = top_as<screens::RecyclerScreen>(state);
+    return recycler != nullptr && recycler->items().has_value();
+  }));
+  steps.push_back(recycle_wire_bundle());
+  steps.push_back(close_to_game("leave the recycler"));
+
+  steps.push_back(walk("walk back to the operations terminal", Key::A, InteractionKind::Missions));
+  TourStep ready = use_station("both missions are ready", ScreenKind::MissionsTerminal, [](MainState& state) {
+    auto* terminal = top_as<screens::MissionsTerminalScreen>(state);
+    if (terminal == nullptr) return false;
+    const auto& entries = terminal->entries();
+    return std::count_if(entries.begin(), entries.end(), [](const screens::MissionListEntry& e) {
+             return e.kind == screens::MissionListKind::ReadyToTurnIn;
+           }) == 2;
+  });
+  ready.photo = "missions";
+  ready.settle = 0.5;
+  steps.push_back(std::move(ready));
+  steps.push_back(turn_in(kSalvageDrill));
+  steps.push_back(turn_in(kWorkshopWarmUp));
+  steps.push_back(close_to_game("leave the terminal again"));
+
+  launch_expedition(steps);
+
+  TourStep to_pad;
+  to_pad.name = "walk to the extraction pad";
+  to_pad.act = [](MainState& state, const StepClock& clock) { return walk_to(state, clock, kRaidPad); };
+  to_pad.done = [](MainState& state) { return focus_kind(state) == InteractionKind::Interact5; };
+  steps.push_back(std::move(to_pad));
+  steps.push_back(use_station("use the pad", ScreenKind::PadChoice, [](MainState&) { return true; }));
+  TourStep extract;
+  extract.name = "extract";
+  extract.act = pressing(Key::E);
+  extract.done = [](MainState& state) { return on_stack(state, ScreenKind::ExtractionSuccess); };
+  extract.photo = "extraction-recap";
+  extract.settle = 1.5;
+  steps.push_back(std::move(extract));
+  back_home(steps, "hideout-again");
+
+  steps.push_back(walk("walk to the storage crate", Key::D, InteractionKind::Container));
+  steps.push_back(use_station("open the storage", ScreenKind::Inventory,
+                              [](MainState& state) { return storage_shown(state) != nullptr; }));
+  TourStep crafted;
+  crafted.name = "the crafted bandages are in storage";
+  crafted.done = [](MainState& state) { return storage_holds(state, kCrafted); };
+  crafted.time_limit = 5.0;
+  crafted.photo = "storage";
+  crafted.settle = 0.5;
+  steps.push_back(std::move(crafted));
+  steps.push_back(close_to_game("leave the storage"));
+
+  TourStep social;
+  social.name = "the social screen with a friend online";
+  social.act = [](MainState& state, const StepClock& clock) -> FrameInput {
+    if (on_stack(state, ScreenKind::Social) || clock.frame % (2 * kRetryFrames) != 0) return {};
+    return press(Key::O);
+  };
+  social.done = [](MainState& state) {
+    return top_is(state, ScreenKind::Social) && state.client->social_snapshot &&
+           !state.client->social_snapshot->presence.empty();
+  };
+  social.photo = "social";
+  social.settle = 1.0;
+  steps.push_back(std::move(social));
+  steps.push_back(close_to_game("leave the social screen"));
+  return steps;
+}
+
+std::vector<TourStep> death_tour() {
+  std::vector<TourStep> steps;
+  sign_in_as_guest(steps);
+  launch_expedition(steps);
+
+  TourStep die;
+  die.name = "\"/admin die\" in the raid";
+  die.act = [](MainState&, const StepClock& clock) -> FrameInput {
+    const std::uint64_t phase = clock.frame % (4 * kRetryFrames);
+    if (phase == 0) return press(Key::Return);
+    if (phase == 10) {
+      FrameInput typed;
+      typed.type = U"/admin die";
+      return typed;
+    }
+    if (phase == 20) return press(Key::Return);
+    return {};
+  };
+  die.done = [](MainState& state) { return on_stack(state, ScreenKind::Death); };
+  die.photo = "death-recap";
+  die.settle = 1.5;
+  steps.push_back(std::move(die));
+  back_home(steps, "hideout-after-death");
+  return steps;
+}
+
+}  // namespace ferrow::tools::tour
