@@ -27,6 +27,9 @@ constexpr auto kLeaveWait = std::chrono::milliseconds(1000);
 constexpr auto kPingInterval = std::chrono::seconds(1);
 constexpr std::size_t kCompressAbove = 512;
 constexpr std::uint32_t kKeyframeEvery = 128;
+// A client whose acknowledgements fall this far behind gets keyframes again:
+// taking up a joined instance drops its baseline, and deltas need one.
+constexpr std::uint32_t kAckLagTicks = 30;
 constexpr std::uint32_t kPongIndex = 11;
 constexpr std::uint32_t kPingIndex = 12;
 constexpr std::int32_t kPlayerHealth = 100;
@@ -88,9 +91,10 @@ class InstanceRun {
       }
       if (!first_tick) first_tick = current.tick;
       Status sent = send_all(out);
-      const bool acknowledged = last_ack_ && *last_ack_ >= *first_tick;
+      const bool keeping_up =
+          last_ack_ && *last_ack_ >= *first_tick && current.tick - *last_ack_ <= kAckLagTicks;
       if (sent.ok()) {
-        if (!acknowledged || current.tick % kKeyframeEvery == 0) {
+        if (!keeping_up || current.tick % kKeyframeEvery == 0) {
           sent = send(world_update_message(proto::world_update::Keyframe{current}));
         } else {
           sent = send(world_update_message(
