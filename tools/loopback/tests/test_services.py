@@ -1,0 +1,135 @@
+"""The loopback world's account service and router, called as the client
+calls them (JSON over HTTPS with the world's own authority)."""
+import json
+import os
+import ssl
+import tempfile
+import unittest
+import urllib.error
+import urllib.request
+
+from loopback import account_service, ca, tickets
+from loopback.accounts import AccountStore
+from loopback.https import JsonService
+from loopback.router import Router
+
+
+class Services(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.TemporaryDirectory()
+        ca_file, cert, key = ca.make_authority(cls.dir.name)
+        cls.context = ssl.create_default_context(cafile=ca_file)
+        cls.store = AccountStore()
+        cls.key, cls.service_token = tickets.make_secrets(os.path.join(cls.dir.name, "secrets.json"))
+        cls.accounts = JsonService("accounts", account_service.routes(cls.store, lambda _: None), cert, key,
+                                   lambda _: None)
+        cls.router = Router(cls.store, cls.key, cls.service_token, lambda _: None)
+        cls.router.game_address = "127.0.0.1:7777"
+        cls.router_service = JsonService("router", cls.router.routes(), cert, key, lambda _: None)
+        cls.accounts.start()
+        cls.router_service.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.accounts.stop()
+        cls.router_service.stop()
+        cls.dir.cleanup()
+
+    def post(self, base, path, body, token=None):
+        request = urllib.request.Request(base + path, data=json.dumps(body).encode("utf-8"), method="POST",
+                                         headers={"Content-Type": "application/json"})
+        if token is not None:
+            request.add_header("Authorization", "Bearer " + token)
+        try:
+            with urllib.request.urlopen(request, context=self.context, timeout=10) as reply:
+                return reply.status, json.loads(reply.read())
+        except urllib.error.HTTPError as failure:
+            return failure.code, json.loads(failure.read())
+
+    def test_a_guest_upgrades_and_then_signs_in_with_its_new_name(self):
+        status, guest = self.post(self.accounts.url, "/guest", {})
+        self.assertEqual(status, 200)
+        self.assertTrue(guest["display_name"].startswith("Guest-"))
+        status, upgraded = self.post(self.accounts.url, "/upgrade-guest",
+                                     {"new_username": "Ashfall", "password": "correct horse", "token":
+                                      guest["access_token"]})
+        self.assertEqual((status, upgraded["success"]), (200, True))
+        _, again = self.post(self.accounts.url, "/upgrade-guest",
+                             {"new_username": "Other", "password": "correct horse",
+                              "token": upgraded["access_token"]})
+        self.assertEqual(again, {"success": False, "error": "This account is not a guest"})
+        status, signed_in = self.post(self.accounts.url, "/login",
+                                      {"username": "ashfall", "password": "correct horse"})
+        self.assertEqual((status, signed_in["display_name"]), (200, "Ashfall"))
+        status, refused = self.post(self.accounts.url, "/login", {"username": "Ashfall", "password": "wrong one"})
+        self.assertEqual((status, refused), (401, {"error": "Invalid username or password"}))
+
+    def test_registration_checks_in_the_sign_in_forms_order(self):
+        cases = [
+            ({"username": "ab", "password": "long enough"}, "Username must be 3-32 characters"),
+            ({"username": "Cinder", "password": "short"}, "Password must be at least 8 characters"),
+            ({"username": "Cinder", "password": "long enough"}, None),
+            ({"username": "CINDER", "password": "long enough"}, "Username already taken"),
+        ]
+        for body, error in cases:
+            _, reply = self.post(self.accounts.url, "/register", body)
+            if error is None:
+                self.assertTrue(reply["success"], body)
+                self.assertIn("access_token", reply)
+            else:
+                self.assertEqual(reply, {"success": False, "error": error}, body)
+
+    def test_the_settings_change_the_display_name_and_set_a_password(self):
+        _, account = self.post(self.accounts.url, "/register", {"username": "Ember", "password": "long enough"})
+        token = account["access_token"]
+        cases = [
+            ({"display_name": "  ab  "}, {"error": "Name must be 3-20 characters"}),
+            ({"display_name": "a b c"}, {"error": "Only letters, numbers, _ and - allowed"}),
+            ({"display_name": "Ember_Two"}, {"display_name": "Ember_Two"}),
+        ]
+        for body, expected in cases:
+            self.assertEqual(self.post(self.accounts.url, "/account/display-name", body, token)[1], expected)
+        self.assertEqual(self.post(self.accounts.url, "/account/set-password", {"password": "new secret!"}, token)[1],
+                         {"success": True})
+        self.assertEqual(self.post(self.accounts.url, "/login", {"username": "Ember", "password": "new secret!"})[0],
+                         200)
+        self.assertIn("error", self.post(self.accounts.url, "/account/display-name", {"display_name": "Nope"},
+                                         "not-a-token")[1])
+
+    def test_discord_is_not_available_here(self):
+        _, reply = self.post(self.accounts.url, "/oauth/discord/authorize", {"action": "login", "origin": None})
+        self.assertEqual(reply, {"error": "Discord sign-in is not available here"})
+        _, poll = self.post(self.accounts.url, "/oauth/discord/poll", {"state": ""})
+        self.assertEqual(poll["status"], "error")
+
+    def test_the_router_needs_a_signed_in_player_and_the_server_its_token(self):
+        status, _ = self.post(self.router_service.url, "/instance", {"instance_type": "hideout"}, "stolen")
+        self.assertEqual(status, 401)
+        _, guest = self.post(self.accounts.url, "/guest", {})
+        token = guest["access_token"]
+        self.assertEqual(self.post(self.router_service.url, "/intro-status", {}, token)[1],
+                         {"has_completed_intro": False})
+        status, ticket = self.post(self.router_service.url, "/instance", {"instance_type": "intro"}, token)
+        self.assertEqual((status, ticket["address"]), (200, "127.0.0.1:7777"))
+        self.assertTrue(ticket["token"].startswith("v1."))
+        # The intro lands in the hideout and counts as done.
+        self.assertEqual(self.post(self.router_service.url, "/intro-status", {}, token)[1],
+                         {"has_completed_intro": True})
+        account = self.store.account_for_token(token)
+        request = {"player": account.id, "instance": "raid", "loadout": "custom", "map": "abandoned_settlement"}
+        self.assertEqual(self.post(self.router_service.url, "/server/ticket", request, token)[0], 401)
+        status, grant = self.post(self.router_service.url, "/server/ticket", request, self.service_token)
+        self.assertEqual(status, 200)
+        payload = json.loads(bytes.fromhex(grant["token"].split(".")[1]))
+        self.assertEqual((payload["player"], payload["instance"], payload["loadout"]), (account.id, "raid", "custom"))
+
+    def test_bodies_that_are_not_json_objects_are_refused(self):
+        request = urllib.request.Request(self.accounts.url + "/guest", data=b"[1, 2", method="POST")
+        with self.assertRaises(urllib.error.HTTPError) as refused:
+            urllib.request.urlopen(request, context=self.context, timeout=10)
+        self.assertEqual(refused.exception.code, 400)
+
+
+if __name__ == "__main__":
+    unittest.main()
