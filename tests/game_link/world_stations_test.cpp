@@ -329,6 +329,30 @@ TEST(WorldRaidRules, StandardIssueLeavesTheHideoutAloneAndStoresTheKitOnExtracti
   }
 }
 
+TEST(WorldRaidRules, HoldingPositionAtAnActiveExtractionPointExtracts) {
+  proto::ExtractionPointRecord active;
+  active.entity_id = 1;
+  active.position = {10.0f, 10.0f};
+  active.active = true;
+  proto::ExtractionPointRecord inactive = active;
+  inactive.entity_id = 2;
+  inactive.position = {30.0f, 10.0f};
+  inactive.active = false;
+  ExitWatch exits({active, inactive});
+
+  EXPECT_FALSE(exits.watch({30.0f, 10.0f}, 0.0f));  // the inactive one
+  const auto focus = exits.watch({10.5f, 10.0f}, 1.0f);
+  ASSERT_TRUE(focus);
+  EXPECT_EQ(focus->entity_id, 1u);
+  (void)exits.watch({10.5f, 10.0f}, 1.0f + kExitSeconds / 2.0f);
+  // Stepping away starts the count again.
+  EXPECT_FALSE(exits.watch({15.0f, 10.0f}, 1.0f + kExitSeconds));
+  (void)exits.watch({10.0f, 11.0f}, 5.0f);
+  EXPECT_FALSE(exits.due());
+  (void)exits.watch({10.0f, 11.0f}, 5.0f + kExitSeconds);
+  EXPECT_TRUE(exits.due());
+}
+
 TEST(WorldHideout, EachStationIsFocusedFromItsUsePointAndNoneFarAway) {
   for (const StationSpot& spot : hideout_stations()) {
     const auto focus = focus_at(hideout_stations(), spot.use_point);

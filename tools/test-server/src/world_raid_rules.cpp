@@ -1,7 +1,12 @@
+#include <algorithm>
+#include <cmath>
+
 #include "ferrow/tools/world/raid_rules.hpp"
 
 namespace ferrow::tools::world {
 namespace {
+
+constexpr std::string_view kExitPrompt = "Extraction point: hold position";
 
 // The kit of "Standard Issue": a weapon, its ammunition and two bandages.
 PlayerState starter_kit(const PlayerState& owner) {
@@ -42,6 +47,32 @@ void bring_home(PlayerState& owner, const PlayerState& carried, bool starter_loa
   owner.backpack = carried.backpack;
   owner.equipment = carried.equipment;
   ++owner.inventory_version;
+}
+
+ExitWatch::ExitWatch(std::vector<proto::ExtractionPointRecord> points) {
+  for (proto::ExtractionPointRecord& point : points) {
+    if (point.active) points_.push_back(std::move(point));
+  }
+}
+
+std::optional<proto::InteractionFocusSnapshot> ExitWatch::watch(Vec2 at, float now) {
+  const auto near =
+      std::find_if(points_.begin(), points_.end(), [&](const proto::ExtractionPointRecord& point) {
+        return std::hypot(point.position.x - at.x, point.position.y - at.y) <= kExitReach;
+      });
+  if (near == points_.end()) {
+    since_.reset();
+    return std::nullopt;
+  }
+  if (!since_ || now < *since_) since_ = now;
+  proto::InteractionFocusSnapshot focus;
+  focus.entity_id = near->entity_id;
+  focus.position = near->position;
+  focus.prompt = std::string(kExitPrompt);
+  focus.value = std::min(1.0f, (now - *since_) / kExitSeconds);
+  focus.kind = proto::InteractionKind::Interact6;
+  due_ = due_ || now - *since_ >= kExitSeconds;
+  return focus;
 }
 
 }  // namespace ferrow::tools::world

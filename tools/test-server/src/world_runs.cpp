@@ -342,7 +342,8 @@ class RaidRun final : public InstanceRun {
  public:
   explicit RaidRun(RunContext context)
       : InstanceRun(context, raid_world(context)),
-        desk_(true, static_cast<std::uint32_t>(context.instance_id)) {
+        desk_(true, static_cast<std::uint32_t>(context.instance_id)),
+        exits_(world_.entities().extraction_points) {
     next_label_ = "hideout";
     for (const proto::PropSnapshot& prop : world_.entities().props) {
       if (prop.prop_type != PropKind::ExtractionLaunchPad) continue;
@@ -379,11 +380,18 @@ class RaidRun final : public InstanceRun {
     dress_player(snapshot.local_player, state, carried_);
     if (dead_) snapshot.local_player.health = 0;
     snapshot.tail.interaction_focus.reset();
-    if (!ended_) snapshot.tail.interaction_focus = focus_at(pads_, snapshot.local_player.position);
     elapsed_ = snapshot.world_time;
+    if (ended_) return;
+    snapshot.tail.interaction_focus = focus_at(pads_, snapshot.local_player.position);
+    if (auto exit = exits_.watch(snapshot.local_player.position, snapshot.world_time)) {
+      snapshot.tail.interaction_focus = std::move(exit);
+    }
   }
 
-  void step(PlayerState& /*state*/, float /*dt*/, Outbox& out) override { poll_move(out); }
+  void step(PlayerState& state, float /*dt*/, Outbox& out) override {
+    if (exits_.due() && !ended_) extract(state, out);
+    poll_move(out);
+  }
 
   [[nodiscard]] bool moving() const override { return !ended_; }
 
@@ -421,6 +429,7 @@ class RaidRun final : public InstanceRun {
 
   StationDesk desk_;
   std::vector<StationSpot> pads_;
+  ExitWatch exits_;
   PlayerState carried_;
   float elapsed_ = 0.0f;
   bool ended_ = false;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "ferrow/shared/inventory_grid.hpp"
+#include "ferrow/shared/proto/world_entities.hpp"
+#include "ferrow/shared/proto/world_records.hpp"
 #include "ferrow/tools/world/player_state.hpp"
 
 // What a player takes into a raid and brings home. "Standard Issue" is a
@@ -20,5 +23,25 @@ namespace ferrow::tools::world {
 // Extraction: the player's own gear comes back as it is now; a starter kit
 // and what it gathered go into storage.
 void bring_home(PlayerState& owner, const PlayerState& carried, bool starter_loadout);
+
+// Standing this near an active extraction point for this long extracts.
+inline constexpr float kExitReach = 2.0f;
+inline constexpr float kExitSeconds = 3.0f;
+
+// Watches the player at the raid's active extraction points.
+class ExitWatch {
+ public:
+  explicit ExitWatch(std::vector<proto::ExtractionPointRecord> points);
+  // The player at `at` at world time `now`: the focus that tells the player
+  // to hold position, while near an active point.
+  std::optional<proto::InteractionFocusSnapshot> watch(Vec2 at, float now);
+  // Whether the player has held position long enough.
+  [[nodiscard]] bool due() const { return due_; }
+
+ private:
+  std::vector<proto::ExtractionPointRecord> points_;
+  std::optional<float> since_;
+  bool due_ = false;
+};
 
 }  // namespace ferrow::tools::world
