@@ -20,6 +20,16 @@ if(FERROW_HAVE_LLD)
   target_link_options(ferrow_options INTERFACE -fuse-ld=lld)
 endif()
 
+# Most of each executable is its debug strings (a test executable holds 140 MB
+# of them): compressed, a build takes a third of the disk, and the debuggers,
+# the sanitizers' symbolizer and valgrind all read them as before. Only the
+# link step compresses, so compiled objects stay what they were.
+check_linker_flag(CXX -Wl,--compress-debug-sections=zlib FERROW_HAVE_COMPRESSED_DEBUG)
+if(FERROW_HAVE_COMPRESSED_DEBUG)
+  target_link_options(ferrow_options INTERFACE
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-Wl,--compress-debug-sections=zlib>)
+endif()
+
 if(FERROW_SANITIZE)
   set(_ferrow_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_compile_options(ferrow_options INTERFACE ${_ferrow_san})
