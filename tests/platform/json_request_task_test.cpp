@@ -243,10 +243,12 @@ TEST_F(JsonRequestTest, Redirects) {
       {"/see-other", kBearerHeaders, {true, R"({"arrived":true})"}, {"POST /see-other", "GET /final"}},
       {"/other-host",
        kBearerHeaders,
-       {false,
-        "HTTP request failed: refused a redirect to another host (localhost) for a request with credentials"},
+       {false, "HTTP request failed: refused a redirect to another host"},
        {"POST /other-host"}},
-      {"/other-host", kJsonHeaders, {true, R"({"arrived":true})"}, {"POST /other-host", "POST /final"}},
+      {"/other-host",
+       kJsonHeaders,
+       {false, "HTTP request failed: refused a redirect to another host"},
+       {"POST /other-host"}},
       {"/downgrade",
        kJsonHeaders,
        {false, "HTTP request failed: refused a redirect from https to http"},
@@ -281,6 +283,39 @@ TEST_F(JsonRequestTest, Redirects) {
   }
 }
 
+// A sign-in carries its password in the body, not in a header: an account
+// service that answers with a redirect to another server must not make the
+// client repeat the POST there. The second peer stands for that server.
+TEST_F(JsonRequestTest, RedirectsToAnotherOriginNeverReachIt) {
+  test::TempDir elsewhere_dir;
+  auto elsewhere = HttpsPeer::start(elsewhere_dir.path(), {{"default", {{"status", 200}, {"body", "{}"}}}}, certs_);
+  ASSERT_TRUE(elsewhere.ok()) << elsewhere.error().message();
+  const std::string other_port = elsewhere->url("/steal");
+  json routes;
+  for (const int status : {301, 302, 303, 307, 308}) {
+    routes["/" + std::to_string(status)] = {{"status", status}, {"headers", {{"Location", other_port}}}};
+  }
+  // Same host name, same port, other scheme: the origin differs too.
+  routes["/plain"] = {{"status", 307}, {"headers", {{"Location", elsewhere->url("/steal").replace(0, 5, "http")}}}};
+  HttpsPeer account = start_peer({{"routes", routes}});
+
+  const JsonValue sign_in = {{"username", "pilot"}, {"password", "hunter2"}};
+  const std::vector<JsonHeader> no_authorization = {{"Content-Type", "application/json"}};
+  for (const auto* path : {"/301", "/302", "/303", "/307", "/308"}) {
+    for (const auto& headers : {no_authorization, kBearerHeaders}) {
+      SCOPED_TRACE(std::string(path) + (headers.size() > 1 ? " with Authorization" : ""));
+      const Outcome got = request(trusting(), account.url(path), headers, sign_in);
+      EXPECT_FALSE(got.ok);
+      EXPECT_EQ(got.text, "HTTP request failed: refused a redirect to another host");
+    }
+  }
+  const Outcome downgrade = request(trusting(), account.url("/plain"), no_authorization, sign_in);
+  EXPECT_EQ(downgrade.text, "HTTP request failed: refused a redirect from https to http");
+
+  EXPECT_EQ(account.requests().size(), 11U);
+  EXPECT_TRUE(elsewhere->journal().empty()) << "not even a connection reaches the other host";
+}
+
 TEST_F(JsonRequestTest, OversizedReplies) {
   const std::string big(5000, 'x');
   HttpsPeer peer = start_peer({{"routes",
@@ -293,6 +328,27 @@ TEST_F(JsonRequestTest, OversizedReplies) {
   EXPECT_EQ(ok.text, "Failed to parse response: reply larger than 1000 bytes");
   const Outcome err = request(options, peer.url("/err"), kJsonHeaders);
   EXPECT_EQ(err.text, "HTTP 500: " + std::string(200, 'x'));
+}
+
+// The default bound: a reply of many tiny values (cheap to send, costly to
+// parse) is refused one byte past it and parsed at it.
+TEST_F(JsonRequestTest, RepliesPastTheDefaultBoundAreRefusedUnparsed) {
+  const auto empty_objects = [](std::size_t bytes) {
+    std::string text = "[";
+    while (text.size() + 4 <= bytes) text += "{},";
+    text.back() = ']';
+    return text + std::string(bytes - text.size(), ' ');
+  };
+  const std::string at_bound = empty_objects(kMaxReplyBytes);
+  const std::string past_bound = empty_objects(kMaxReplyBytes + 1);
+  ASSERT_EQ(at_bound.size(), kMaxReplyBytes);
+  HttpsPeer peer = start_peer({{"routes",
+                                {{"/at", {{"status", 200}, {"body", at_bound}}},
+                                 {"/past", {{"status", 200}, {"body", past_bound}}}}}});
+  EXPECT_TRUE(request(trusting(), peer.url("/at"), kJsonHeaders).ok);
+  const Outcome past = request(trusting(), peer.url("/past"), kJsonHeaders);
+  EXPECT_FALSE(past.ok);
+  EXPECT_EQ(past.text, "Failed to parse response: reply larger than 65536 bytes");
 }
 
 TEST_F(JsonRequestTest, TotalTimeLimit) {

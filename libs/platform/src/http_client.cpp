@@ -78,11 +78,6 @@ Result<Origin> parse_origin(const std::string& url) {
   return Origin{ascii_lower(*scheme), ascii_lower(*host), port.value_or("")};
 }
 
-bool carries_credentials(const std::vector<JsonHeader>& headers) {
-  return std::any_of(headers.begin(), headers.end(),
-                     [](const JsonHeader& h) { return ascii_lower(h.name) == "authorization"; });
-}
-
 Result<HeaderList> build_header_list(const std::vector<JsonHeader>& headers) {
   HeaderList list;
   const auto append = [&list](const std::string& line) {
@@ -181,11 +176,10 @@ Result<JsonValue> unreadable_body(long status, const Transfer& transfer, std::st
 Result<JsonValue> perform_json_request(const HttpClientOptions& options, const std::string& url,
                                        const std::vector<JsonHeader>& headers, const JsonValue& body,
                                        const std::atomic<bool>* cancel) {
-  FERROW_TRY_ASSIGN(Origin origin, parse_origin(url));
+  FERROW_TRY_ASSIGN(const Origin origin, parse_origin(url));
   FERROW_TRY(session::validate_json_headers(headers));
   FERROW_TRY_ASSIGN(HeaderList header_list, build_header_list(headers));
   const std::string payload = session::serialize_json_body(body);
-  const bool credentials = carries_credentials(headers);
 
   global_init_once();
   const EasyHandle easy(curl_easy_init());
@@ -230,13 +224,11 @@ Result<JsonValue> perform_json_request(const HttpClientOptions& options, const s
     if (origin.scheme == "https" && next.scheme != "https") {
       return fail(session::request_failed("refused a redirect from https to http"));
     }
-    if (credentials && next != origin) {
-      return fail(session::request_failed(
-          fmt::format("refused a redirect to another host ({}) for a request with credentials", next.host)));
-    }
+    // Every request here carries a secret, in a header or in its body (a
+    // password, a sign-in token): it may only ever go where it was sent.
+    if (next != origin) return fail(session::request_failed("refused a redirect to another host"));
     post = post && redirect_keeps_method(status);
     current_url = std::move(next_url);
-    origin = std::move(next);
   }
 }
 

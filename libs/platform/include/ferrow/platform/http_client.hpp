@@ -21,8 +21,10 @@ class Runtime;
 // the screens' limits act first and these only free a request that hangs.
 inline constexpr std::chrono::milliseconds kHttpConnectTimeout{20'000};
 inline constexpr std::chrono::milliseconds kHttpTotalTimeout{60'000};
-// Replies larger than this are not read to the end.
-inline constexpr std::size_t kMaxReplyBytes = 8U << 20U;
+// The account service's and the instance router's replies are a few hundred
+// bytes (a token, a name, an address); a body past this is refused as it
+// arrives, before anything parses it.
+inline constexpr std::size_t kMaxReplyBytes = 64U << 10U;
 inline constexpr int kMaxRedirects = 10;
 
 struct HttpClientOptions {
@@ -37,8 +39,8 @@ struct HttpClientOptions {
 // One JSON POST exchange, blocking the calling thread until it is done: the
 // reply's JSON value or one error text. `cancel`, when set, ends a transfer
 // early. Redirects are followed up to kMaxRedirects times, never from https
-// to http, and never to another origin while the request carries an
-// Authorization header.
+// to http, and never away from the first URL's origin (scheme, host, port),
+// whatever the request's headers: its body may hold a password.
 [[nodiscard]] Result<session::JsonValue> perform_json_request(const HttpClientOptions& options,
                                                               const std::string& url,
                                                               const std::vector<session::JsonHeader>& headers,
