@@ -39,10 +39,11 @@ inline constexpr std::string_view kToken = "tok-123";
 struct ConnectedSession {
   FakeWallClock clock;
   TestPlatform platform;
-  SocialSession session{std::string(kSocialUrl), std::string(kToken), clock.reader()};
+  SocialSession session;
   std::shared_ptr<FakeSocialLink> link;
 
-  ConnectedSession() {
+  explicit ConnectedSession(std::size_t list_limit = kSocialListLimit)
+      : session(std::string(kSocialUrl), std::string(kToken), clock.reader(), list_limit) {
     session.connect(platform);
     link = platform.succeed();
     session.poll(platform, 0.0F);

@@ -38,6 +38,65 @@ bool erase_invite(std::vector<Record>& records, std::uint64_t invite_id) {
   return std::erase_if(records, [&](const Record& r) { return r.invite_id == invite_id; }) > 0;
 }
 
+// The presence list indexed by user id for one pass over a friend list, so
+// that each friend costs constant time: the first entry with an id is found,
+// every entry with it removed, a new one appended. Removed entries are only
+// marked, and dropped together at the end.
+class PresenceIndex {
+ public:
+  explicit PresenceIndex(std::vector<proto::FriendStatus>& presence)
+      : presence_(presence), next_same_(presence.size(), kNone), removed_(presence.size(), false) {
+    first_.reserve(presence.size());
+    // From the back, so that each id's chain runs front to back.
+    for (std::size_t i = presence.size(); i-- > 0;) {
+      const auto [slot, inserted] = first_.try_emplace(presence[i].user_id, i);
+      if (!inserted) {
+        next_same_[i] = slot->second;
+        slot->second = i;
+      }
+    }
+  }
+
+  // The first entry with this id; valid until the next append.
+  [[nodiscard]] proto::FriendStatus* find(std::uint64_t user_id) {
+    const auto slot = first_.find(user_id);
+    return slot == first_.end() ? nullptr : &presence_[slot->second];
+  }
+
+  void remove_all(std::uint64_t user_id) {
+    const auto slot = first_.find(user_id);
+    if (slot == first_.end()) return;
+    for (std::size_t i = slot->second; i != kNone; i = next_same_[i]) removed_[i] = true;
+    first_.erase(slot);
+  }
+
+  // Only for an id that has no entry (find gave none).
+  void append(proto::FriendStatus status) {
+    first_.emplace(status.user_id, presence_.size());
+    presence_.push_back(std::move(status));
+    next_same_.push_back(kNone);
+    removed_.push_back(false);
+  }
+
+  // Drops the removed entries, keeping the order of the rest.
+  void compact() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < presence_.size(); ++i) {
+      if (removed_[i]) continue;
+      if (kept != i) presence_[kept] = std::move(presence_[i]);
+      ++kept;
+    }
+    presence_.resize(kept);
+  }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<proto::FriendStatus>& presence_;
+  std::unordered_map<std::uint64_t, std::size_t> first_;
+  std::vector<std::size_t> next_same_;  // the next entry with the same id
+  std::vector<bool> removed_;
+};
+
 // When a server-sent delay would wait longer than the back-off ever does, the
 // back-off's maximum applies.
 float clamp_server_delay(std::uint32_t delay_secs, const Backoff& backoff) {
@@ -46,11 +105,13 @@ float clamp_server_delay(std::uint32_t delay_secs, const Backoff& backoff) {
 
 }  // namespace
 
-SocialSession::SocialSession(std::string social_url, std::string access_token, WallClock clock)
+SocialSession::SocialSession(std::string social_url, std::string access_token, WallClock clock,
+                             std::size_t list_limit)
     : social_url_(std::move(social_url)),
       access_token_(std::move(access_token)),
       backoff_(Backoff::social_reconnect()),
-      clock_(clock ? std::move(clock) : WallClock([] { return std::chrono::system_clock::now(); })) {}
+      clock_(clock ? std::move(clock) : WallClock([] { return std::chrono::system_clock::now(); })),
+      list_limit_(list_limit) {}
 
 SocialSession::~SocialSession() {
   if (link_) link_->close();
@@ -149,6 +210,20 @@ std::uint64_t SocialSession::unix_seconds_now() const {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
 }
 
+template <class Record>
+std::vector<Record> SocialSession::kept(const std::vector<Record>& list, std::string_view what) const {
+  if (list.size() <= list_limit_) return list;
+  FERROW_WARN(kTarget, fmt::format("Keeping the first {} of {} {} from the social server: past the limit",
+                                   list_limit_, list.size(), what));
+  return {list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list_limit_)};
+}
+
+proto::PartyState SocialSession::kept(const proto::PartyState& party) const {
+  if (party.members.size() <= list_limit_) return party;
+  return proto::PartyState{party.party_id, party.leader_id, kept(party.members, "party members"),
+                           party.max_size};
+}
+
 void SocialSession::expire_outgoing_invites() {
   if (outgoing_invites_.empty()) return;
   const std::uint64_t now = unix_seconds_now();
@@ -239,7 +314,7 @@ void SocialSession::apply(const server::Authenticated& message) {
 }
 
 void SocialSession::apply(const server::PresenceSync& message) {
-  const std::vector<proto::FriendStatus>& now_online = message.value;
+  std::vector<proto::FriendStatus> now_online = kept(message.value, "online friends");
   const std::unordered_set<std::uint64_t> before = user_ids(presence_);
   const std::unordered_set<std::uint64_t> after = user_ids(now_online);
   for (const proto::FriendStatus& entry : now_online) {
@@ -250,7 +325,7 @@ void SocialSession::apply(const server::PresenceSync& message) {
     if (!after.contains(entry.user_id))
       events_.emplace_back(session::social_event::FriendOffline{entry.display_name});
   }
-  presence_ = now_online;
+  presence_ = std::move(now_online);
 }
 
 void SocialSession::apply(const server::MessageReceived& message) {
@@ -286,19 +361,23 @@ void SocialSession::apply(const server::FriendRemoved& message) {
 }
 
 void SocialSession::apply(const server::FriendListUpdate& message) {
-  friends_ = message.value;
+  friends_ = kept(message.value, "friends");
   std::unordered_set<std::uint64_t> incoming;
+  PresenceIndex presence(presence_);
   for (const proto::FriendEntry& entry : friends_) {
     if (entry.status == proto::FriendshipStatus::PendingIncoming) incoming.insert(entry.user_id);
     if (!entry.online_status) {
-      std::erase_if(presence_, [&](const proto::FriendStatus& p) { return p.user_id == entry.user_id; });
-    } else if (proto::FriendStatus* known = first_with_user_id(presence_, entry.user_id)) {
+      presence.remove_all(entry.user_id);
+    } else if (proto::FriendStatus* known = presence.find(entry.user_id)) {
       known->display_name = entry.display_name;
       known->status = *entry.online_status;
     } else {
-      presence_.push_back(proto::FriendStatus{entry.user_id, entry.display_name, *entry.online_status, {}});
+      presence.append(proto::FriendStatus{entry.user_id, entry.display_name, *entry.online_status, {}});
     }
   }
+  presence.compact();
+  // Online friends of the new list and those the old presence kept beyond it.
+  if (presence_.size() > list_limit_) presence_ = kept(presence_, "online friends");
   std::erase_if(friend_requests_, [&](const FriendRequest& r) { return !incoming.contains(r.from_id); });
 }
 
@@ -348,7 +427,7 @@ void SocialSession::apply(const server::PartyInviteCancelled& message) {
 }
 
 void SocialSession::apply(const server::PartyUpdate& message) {
-  const proto::PartyState& party = message.value;
+  const proto::PartyState party = kept(message.value);
   if (party_) {
     const std::unordered_set<std::uint64_t> before = user_ids(party_->members);
     const std::unordered_set<std::uint64_t> after = user_ids(party.members);
@@ -388,11 +467,11 @@ void SocialSession::apply(const server::PartyLeaderReconnected& message) {
 }
 
 void SocialSession::apply(const server::SearchResults& message) {
-  search_results_ = message.value;
+  search_results_ = kept(message.value, "search results");
 }
 
 void SocialSession::apply(const server::OnlinePlayerList& message) {
-  online_players_ = message.value;
+  online_players_ = kept(message.value, "online players");
 }
 
 void SocialSession::apply(const server::Error& message) {
@@ -433,8 +512,8 @@ void SocialSession::apply(const server::FullStateSync& message) {
   for (const FriendRequest& request : friend_requests_)
     known_request_ids.emplace(request.from_id, request.request_id);
 
-  party_ = message.party;
-  friends_ = message.friends;
+  party_ = message.party ? std::optional(kept(*message.party)) : std::nullopt;
+  friends_ = kept(message.friends, "friends");
   presence_.clear();
   friend_requests_.clear();
   for (const proto::FriendEntry& entry : friends_) {
@@ -447,8 +526,8 @@ void SocialSession::apply(const server::FullStateSync& message) {
       friend_requests_.push_back(FriendRequest{entry.display_name, request_id, entry.user_id});
     }
   }
-  pending_invites_ = message.pending_invites;
-  outgoing_invites_ = message.outgoing_invites;
+  pending_invites_ = kept(message.pending_invites, "party invites");
+  outgoing_invites_ = kept(message.outgoing_invites, "outgoing invites");
 }
 
 }  // namespace ferrow::session

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -24,6 +25,12 @@ inline constexpr float kSocialHeartbeatSecs = 25.0F;
 // The most entries a capped list takes from single messages (a full resync
 // replaces the lists without this cap).
 inline constexpr std::size_t kSocialListCap = 50;
+// The most entries any list the session keeps takes from the server (friends,
+// presence, search results, online players, party members, a resync's
+// invites): far past what an account gathers, it bounds what a hostile
+// server can make the session keep and copy every frame. The rest of a longer
+// list is refused with a WARN.
+inline constexpr std::size_t kSocialListLimit = 10'000;
 
 // A friend request the player has received and not yet answered.
 struct FriendRequest {
@@ -88,7 +95,8 @@ using WallClock = std::function<std::chrono::system_clock::time_point()>;
 // signing out) drops the link, which closes the connection.
 class SocialSession {
  public:
-  SocialSession(std::string social_url, std::string access_token, WallClock clock = {});
+  SocialSession(std::string social_url, std::string access_token, WallClock clock = {},
+                std::size_t list_limit = kSocialListLimit);
   // Closes the link, so that the social server sees the player leave at once.
   ~SocialSession();
   SocialSession(SocialSession&&) = default;
@@ -139,6 +147,10 @@ class SocialSession {
   void schedule_reconnect();
   void expire_outgoing_invites();
   [[nodiscard]] std::uint64_t unix_seconds_now() const;
+  // The server's list, or its first list_limit_ entries with a WARN naming `what`.
+  template <class Record>
+  [[nodiscard]] std::vector<Record> kept(const std::vector<Record>& list, std::string_view what) const;
+  [[nodiscard]] proto::PartyState kept(const proto::PartyState& party) const;
 
   void apply(const proto::SocialServerMessage& message);
   void apply(const proto::social_server::Authenticated& message);
@@ -189,6 +201,7 @@ class SocialSession {
   std::optional<PendingSocialLink> pending_connect_;
   float heartbeat_in_ = kSocialHeartbeatSecs;
   WallClock clock_;
+  std::size_t list_limit_;
 };
 
 }  // namespace ferrow::session
