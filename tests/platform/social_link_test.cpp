@@ -138,7 +138,15 @@ TEST_F(SocialLinkTest, FailedAuthenticationSaysWhatCameInstead) {
   for (int i = 0; i < 30'000; ++i) long_text += "é";
   std::string long_text_quoted = "a";
   for (int i = 0; i < 255; ++i) long_text_quoted += "é";
+  // A refusal's reason and an unexpected message's rendering are cut alike.
+  const std::string long_reason(100'000, 'r');
+  const std::string error_prefix = R"(Error { code: "E1", message: ")";
   const std::vector<Case> cases = {
+      {{{"send", {{"type", "AuthFailed"}, {"reason", long_reason}}}},
+       "Social connection failed: Social auth failed: " + std::string(256, 'r') + "…"},
+      {{{"send", {{"type", "Error"}, {"code", "E1"}, {"message", long_reason}}}},
+       "Social connection failed: Unexpected auth response: " + error_prefix +
+           std::string(256 - error_prefix.size(), 'r') + "…"},
       {{{"send", {{"type", "AuthFailed"}, {"reason", "token expired"}}}},
        "Social connection failed: Social auth failed: token expired"},
       {{{"send", {{"type", "Error"}, {"code", "E1"}, {"message", "no"}}}},

@@ -62,9 +62,18 @@ class LimitedPhase {
   std::unique_ptr<Deadline> deadline_;
 };
 
-// How much of a text frame a failure text quotes: the frame may be as long as
-// the server likes, and the text is logged on every attempt.
+// How much of a server's text a failure text quotes (a text frame, a refusal's
+// reason, an unexpected message's rendering): the frame may be as long as the
+// server likes, and the failure is logged on every attempt.
 constexpr std::size_t kDescribedTextChars = 256;
+
+// The first kDescribedTextChars characters of a text, "…" marking a cut.
+std::string bounded(std::string_view text) {
+  const std::string_view kept = session::utf8::first_scalars(text, kDescribedTextChars);
+  std::string out(kept);
+  if (kept.size() < text.size()) out += "…";
+  return out;
+}
 
 // A message that is not binary, as the failure text shows it; a long text
 // frame is cut at a character boundary, marked by "…" after the quote.
@@ -98,10 +107,10 @@ Result<proto::SocialServerMessage> judge_auth_reply(const WebSocketInbound& repl
   Result<proto::SocialServerMessage, wire::WireError> decoded = proto::decode_social_message(reply.payload);
   if (!decoded.ok()) return fail(decoded.error().text());
   if (const auto* refused = std::get_if<proto::social_server::AuthFailed>(&*decoded)) {
-    return fail(fmt::format("Social auth failed: {}", refused->value));
+    return fail(fmt::format("Social auth failed: {}", bounded(refused->value)));
   }
   if (!std::holds_alternative<proto::social_server::Authenticated>(*decoded)) {
-    return fail(fmt::format("Unexpected auth response: {}", proto::debug_text(*decoded)));
+    return fail(fmt::format("Unexpected auth response: {}", bounded(proto::debug_text(*decoded))));
   }
   return std::move(*decoded);
 }
