@@ -140,6 +140,36 @@ TEST(ChunkedMapTest, RefusedChunksSayWhy) {
   EXPECT_EQ(map.stored_chunks(), 0u);
 }
 
+// Chunks past the edge hold no tiles but cost memory each: a store keeps no
+// more of them than the stream announced, nor than the largest map has chunks.
+TEST(ChunkedMapTest, ChunksPastTheEdgeAreKeptUpToTheAnnouncedTotal) {
+  const auto store = [](std::uint64_t total) {
+    return ChunkedMap::from_metadata(
+               std::get<proto::MapTilesDetails>(test::map_metadata(kInstance, 70, 40, 1, total).details), total)
+        .value();
+  };
+  auto map = store(5);
+  for (std::uint64_t cx = 3; cx < 8; ++cx) EXPECT_TRUE(map.store_chunk(cx, 0, {}).ok()) << cx;
+  EXPECT_TRUE(map.complete());
+  EXPECT_TRUE(map.store_chunk(3, 0, {}).ok()) << "a position held already is no new chunk";
+  const Status refused = map.store_chunk(8, 0, {});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message(), "Chunk (8, 0) past the map's edge is more than the stream's 5 chunks");
+  EXPECT_EQ(map.stored_chunks(), 5u);
+  EXPECT_TRUE(map.store_chunk(0, 0, std::vector<Tile>(proto::kChunkTiles)).ok()) << "the map's own chunks still";
+
+  // An announced total beyond any map: the largest map's count of chunks holds.
+  constexpr std::uint64_t kLargestMapChunks = proto::kMaxMapTiles / proto::kChunkTiles;
+  auto endless = store(std::uint64_t{1} << 40);
+  std::uint64_t refusals = 0;
+  for (std::uint64_t i = 0; i < kLargestMapChunks + 100; ++i) {
+    if (!endless.store_chunk(3 + i % 100, i / 100, {}).ok()) ++refusals;
+  }
+  EXPECT_EQ(endless.stored_chunks(), kLargestMapChunks);
+  EXPECT_EQ(refusals, 100u);
+  EXPECT_FALSE(endless.complete());
+}
+
 TEST(ChunkedMapTest, CellsWithoutAChunkHoldTheEmptyTile) {
   // The stream announces one chunk of a 70 x 40 map: the rest stays empty.
   const MapData source = test::patterned_map(70, 40);

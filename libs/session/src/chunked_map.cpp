@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "ferrow/shared/log.hpp"
 
 #include "instance_join_log.hpp"
@@ -22,8 +24,23 @@ Result<ChunkedMap> ChunkedMap::from_metadata(const proto::MapTilesDetails& detai
   return map;
 }
 
+namespace {
+
+// A chunk past the map's edge only counts toward the stream's total. However
+// many chunks a stream announces, it never needs more of these than a map of
+// the largest size has chunks.
+constexpr std::uint64_t kMostChunksPastTheEdge = proto::kMaxMapTiles / proto::kChunkTiles;
+
+}  // namespace
+
 Status ChunkedMap::store_chunk(std::uint64_t chunk_x, std::uint64_t chunk_y, std::vector<Tile> tiles) {
   if (proto::chunk_beyond_edge(chunk_x, chunk_y, width_, height_)) {
+    if (chunks_.contains(TileCoord{chunk_x, chunk_y})) return {};  // counted already, holds no tile
+    if (chunks_past_edge_ >= std::min(total_chunks_, kMostChunksPastTheEdge)) {
+      return fail(fmt::format("Chunk ({}, {}) past the map's edge is more than the stream's {} chunks", chunk_x,
+                              chunk_y, total_chunks_));
+    }
+    ++chunks_past_edge_;
     tiles.clear();  // stored and counted, but it contributes no tile
   } else {
     FERROW_TRY(proto::check_map_chunk(chunk_x, chunk_y, tiles.size(), width_, height_));

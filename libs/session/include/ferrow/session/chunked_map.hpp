@@ -28,9 +28,12 @@ class ChunkedMap {
   // Stores a chunk's tiles under its position, replacing what was there.
   // Until the store is complete, each new position counts once: a position
   // stored again replaces its tiles but is not counted again, so a map with
-  // holes is never complete. Refused, with nothing stored or counted: a
-  // position that wraps or lies outside the map, and a tile list shorter than
-  // the map takes from the chunk. Tiles past the chunk's 32 x 32 are dropped.
+  // holes is never complete. A chunk wholly past the map's edge is counted
+  // but keeps no tiles. Refused, with nothing stored or counted: a position
+  // that wraps, a tile list shorter than the map takes from the chunk, and a
+  // new position past the edge once as many are held as the stream announced
+  // (or as a map of the largest size has chunks). Tiles past the chunk's
+  // 32 x 32 are dropped.
   Status store_chunk(std::uint64_t chunk_x, std::uint64_t chunk_y, std::vector<Tile> tiles);
 
   [[nodiscard]] bool complete() const { return complete_; }
@@ -57,6 +60,7 @@ class ChunkedMap {
   bool complete_ = false;
   std::uint64_t received_chunks_ = 0;
   std::uint64_t total_chunks_ = 0;
+  std::uint64_t chunks_past_edge_ = 0;  // positions held past the map's edge
   LightSettings lighting_;
   std::unordered_map<TileCoord, std::vector<Tile>, TileCoordHash> chunks_;
   std::uint64_t width_ = 0;
