@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <lz4.h>
 #include <lz4frame.h>
 
 #include "ferrow/test_support/allocation_counter.hpp"
@@ -308,6 +309,96 @@ TEST(PayloadTest, HostileFramesStayNearTheLimitInMemory) {
         << c.name;
     EXPECT_LT(counter.peak_bytes(), kPeakAllowance) << c.name;
   }
+}
+
+// A legacy frame of the given blocks, each compressed alone.
+Bytes legacy_frame(const std::vector<Bytes>& blocks) {
+  Bytes frame = {0x02, 0x21, 0x4C, 0x18};
+  for (const Bytes& content : blocks) {
+    Bytes block(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(content.size()))));
+    const int size = LZ4_compress_default(reinterpret_cast<const char*>(content.data()),
+                                          reinterpret_cast<char*>(block.data()), static_cast<int>(content.size()),
+                                          static_cast<int>(block.size()));
+    if (size <= 0) throw std::runtime_error("LZ4_compress_default failed");
+    for (int shift = 0; shift < 32; shift += 8) frame.push_back(static_cast<std::uint8_t>(size >> shift));
+    frame.insert(frame.end(), block.begin(), block.begin() + size);
+  }
+  return frame;
+}
+
+// Content right at the limit is held once while it is decoded, whichever way
+// it arrives: one standard frame, or legacy blocks that alternate between one
+// byte and 8 MiB (each large block finding the room left by the one before
+// too small). A fresh decoder and the one-shot function alike.
+TEST(PayloadTest, ContentAtTheLimitIsHeldOnce) {
+  constexpr std::size_t kPeakAllowance = std::size_t{40} * 1024 * 1024;
+  constexpr std::size_t kEightMiB = std::size_t{8} * 1024 * 1024;
+  const Bytes one(1, 7);
+  const Bytes large(kEightMiB, 0);
+  const Bytes last(kEightMiB - 4, 0);  // the blocks add up to the limit exactly
+  LZ4F_preferences_t four_mib{};
+  four_mib.frameInfo.blockSizeID = LZ4F_max4MB;
+  four_mib.frameInfo.contentChecksumFlag = LZ4F_contentChecksumEnabled;
+  const struct {
+    const char* name;
+    Bytes frame;
+  } cases[] = {
+      {"standard frame, 64 KiB blocks", lz4_library_frame(Bytes(kMaxDecodedPayloadBytes, 0), LZ4F_preferences_t{})},
+      {"standard frame, 4 MiB blocks", lz4_library_frame(Bytes(kMaxDecodedPayloadBytes, 0), four_mib)},
+      {"legacy, 1 byte and 8 MiB in turn", legacy_frame({one, large, one, large, one, large, one, last})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      PayloadDecoder decoder;
+      const test::AllocationCounter counter;
+      auto decoded = decoder.decode(kCompressionLz4, c.frame);
+      ASSERT_TRUE(decoded.ok()) << decoded.error().text();
+      EXPECT_EQ(decoded.value().size(), kMaxDecodedPayloadBytes);
+      EXPECT_LT(counter.peak_bytes(), kPeakAllowance);
+    }
+    const test::AllocationCounter counter;
+    auto owned = decode_payload(kCompressionLz4, c.frame);
+    ASSERT_TRUE(owned.ok()) << failure_of(owned);
+    EXPECT_EQ(owned.value().size(), kMaxDecodedPayloadBytes);
+    EXPECT_LT(counter.peak_bytes(), kPeakAllowance);
+  }
+  // The legacy stream one block longer passes the limit and is refused within the same bound.
+  const Bytes over = legacy_frame({one, large, one, large, one, large, one, large});
+  const test::AllocationCounter counter;
+  auto refused = PayloadDecoder().decode(kCompressionLz4, over);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().detail(),
+            fmt::format("content exceeds the limit of {} bytes", kMaxDecodedPayloadBytes));
+  EXPECT_LT(counter.peak_bytes(), kPeakAllowance);
+}
+
+// A legacy block's content size is read from its sequences before it is
+// decoded; sequences that make no sense refuse the block.
+TEST(PayloadTest, LegacyBlocksWhoseSequencesMakeNoSenseAreRefused) {
+  const struct {
+    const char* name;
+    Bytes block;
+  } cases[] = {
+      {"literals past the block", {0x50, 'a', 'b'}},
+      {"a length that runs past the block", {0xF0, 0xFF}},
+      {"a match offset cut off", {0x10, 'a', 0x01}},
+      {"a match offset of zero", {0x10, 'a', 0x00, 0x00, 0x00}},
+      {"a match before the content's start", {0x10, 'a', 0x05, 0x00, 0x00}},
+      {"a block that ends with a match", {0x10, 'a', 0x01, 0x00}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes frame = {0x02, 0x21, 0x4C, 0x18, static_cast<std::uint8_t>(c.block.size()), 0x00, 0x00, 0x00};
+    frame.insert(frame.end(), c.block.begin(), c.block.end());
+    EXPECT_EQ(failure_of(decode_payload(kCompressionLz4, frame)), "LZ4 decompression failed: corrupt legacy block");
+    EXPECT_FALSE(PayloadDecoder().decode(kCompressionLz4, frame).ok());
+  }
+  // A block the library made, with matches of earlier content, decodes.
+  const Bytes content = sample_content(100'000);
+  auto decoded = decode_payload(kCompressionLz4, legacy_frame({content, content}));
+  ASSERT_TRUE(decoded.ok()) << failure_of(decoded);
+  EXPECT_EQ(decoded.value(), concat(content, content));
 }
 
 TEST(PayloadTest, OneDecoderDecodesAStreamOfBodies) {

@@ -5,10 +5,17 @@
 // are decoded block by block. A frame whose only checksum is the content
 // checksum is decoded with liblz4's checksum step skipped and its content
 // hashed here with libxxhash, which is the faster XXH32.
+//
+// The content is always written to one buffer of its final size: a body
+// whose content does not fit the decoder's buffer is first counted (decoded
+// and dropped piece by piece), then decoded again into a buffer of that size.
+// So a body near the limit holds the limit once, never twice.
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include <fmt/format.h>
 #include <lz4.h>
@@ -28,13 +35,10 @@ constexpr std::size_t kMagicSize = 4;
 constexpr std::size_t kContentChecksumSize = 4;
 constexpr std::size_t kLegacyBlockMax = std::size_t{8} * 1024 * 1024;
 constexpr std::size_t kLegacyBlockHeaderSize = 4;
-// A body's output that outgrows the decoder's buffer continues in chunks,
-// each allocated once: the first holds 64 KiB, each later one as much as all
-// before it, at most 4 MiB, and never more than the limit leaves room for. So
-// the output's memory stays within the limit plus one byte (and what the
-// buffer held already) while it grows; the pieces are joined only at the end.
-constexpr std::size_t kFirstChunk = std::size_t{64} * 1024;
-constexpr std::size_t kLargestChunk = std::size_t{4} * 1024 * 1024;
+// The decoder's buffer starts at this size and grows to the largest body's
+// content, in one allocation each time; counting discards into a scratch
+// area of this size.
+constexpr std::size_t kSmallestBuffer = std::size_t{64} * 1024;
 constexpr XXH32_hash_t kChecksumSeed = 0;
 
 // Frame descriptor bits (FLG and BD bytes).
@@ -48,6 +52,15 @@ constexpr std::uint8_t kBdReservedBits = 0x8F;
 constexpr std::uint8_t kBdBlockSizeShift = 4;
 constexpr std::uint8_t kBdBlockSizeMask = 0x07;
 constexpr std::uint8_t kSmallestBlockSizeCode = 4;
+
+// LZ4 block sequences (the block format): a token of two 4-bit lengths,
+// literals, a 2-byte match offset; a length nibble of 15 continues in bytes
+// up to one below 255.
+constexpr unsigned kTokenLengthBits = 4;
+constexpr std::size_t kLengthContinues = 15;
+constexpr std::uint8_t kLengthByteContinues = 255;
+constexpr std::size_t kMinMatch = 4;
+constexpr std::size_t kOffsetSize = 2;
 
 using Decoded = Result<std::span<const std::uint8_t>, std::string>;
 
@@ -64,6 +77,45 @@ bool is_skippable(std::uint32_t magic) {
   return magic >= kSkippableMagicFirst && magic <= kSkippableMagicLast;
 }
 
+std::string limit_exceeded(std::size_t max_output) {
+  return fmt::format("content exceeds the limit of {} bytes", max_output);
+}
+
+// The content size of one LZ4 block, read from its sequences without
+// decoding it, or nothing when the sequences run past the block, a match
+// reaches before the content's start, or the size passes `most`. A block
+// that passes this may still be refused by the decoder itself.
+std::optional<std::size_t> block_content_size(std::span<const std::uint8_t> block, std::size_t most) {
+  std::size_t in = 0;
+  std::size_t out = 0;
+  const auto extended = [&](std::size_t length) -> std::optional<std::size_t> {
+    if (length != kLengthContinues) return length;
+    for (;;) {
+      if (in >= block.size()) return std::nullopt;
+      const std::uint8_t more = block[in++];
+      length += more;
+      if (length > most) return std::nullopt;
+      if (more != kLengthByteContinues) return length;
+    }
+  };
+  while (in < block.size()) {
+    const std::uint8_t token = block[in++];
+    const std::optional<std::size_t> literals = extended(token >> kTokenLengthBits);
+    if (!literals || *literals > block.size() - in || *literals > most - out) return std::nullopt;
+    in += *literals;
+    out += *literals;
+    if (in == block.size()) return out;  // the last sequence has literals only
+    if (block.size() - in < kOffsetSize) return std::nullopt;
+    const std::size_t offset = block[in] | (std::size_t{block[in + 1]} << 8);
+    in += kOffsetSize;
+    if (offset == 0 || offset > out) return std::nullopt;
+    const std::optional<std::size_t> match = extended(token & ((1U << kTokenLengthBits) - 1));
+    if (!match || *match + kMinMatch > most - out) return std::nullopt;
+    out += *match + kMinMatch;
+  }
+  return std::nullopt;  // an empty block, or one that ends after a match
+}
+
 struct DctxDeleter {
   void operator()(LZ4F_dctx* dctx) const { LZ4F_freeDecompressionContext(dctx); }
 };
@@ -74,120 +126,100 @@ struct HashStateDeleter {
 };
 using HashStatePtr = std::unique_ptr<XXH32_state_t, HashStateDeleter>;
 
-// Where one body's content goes: the kept buffer first, then chunks once it
-// is full. Memory is taken uninitialised, since every byte handed out is
-// written before it is read.
-class OutputBuffer {
+// Where one pass over a body puts its content: into one fixed area, which
+// may prove too small, or nowhere (counting: each piece goes to a scratch
+// area and is dropped). Either way never more than the limit plus one byte
+// is taken, so that content beyond the limit is seen rather than cut.
+class Output {
  public:
-  void start(std::size_t max_output) {
-    max_output_ = max_output;
-    produced_ = 0;
-    kept_.used = 0;
-    overflow_.clear();
+  static Output into(std::span<std::uint8_t> area, std::size_t max_output) {
+    return Output(area, max_output, false);
+  }
+  static Output counting(std::span<std::uint8_t> scratch, std::size_t max_output) {
+    return Output(scratch, max_output, true);
   }
 
-  // Writable room in one piece: the rest of the current area when it holds at
-  // least `at_least` bytes, else a new chunk. Never more than the limit plus
-  // one byte in all, so that content beyond the limit is seen rather than
-  // silently cut; empty once that much is written.
-  std::span<std::uint8_t> space(std::size_t at_least) {
+  [[nodiscard]] bool counts_only() const { return counting_; }
+
+  // Room to write the next piece into; empty when the area is full or the
+  // limit plus one byte is reached.
+  [[nodiscard]] std::span<std::uint8_t> room() const {
     const std::size_t hard_cap = max_output_ + 1;
     if (produced_ >= hard_cap) return {};
     const std::size_t left = hard_cap - produced_;
-    Area& area = current();
-    const std::size_t free = area.capacity - area.used;
-    if (free > 0 && free >= std::min(at_least, left)) {
-      return {area.data.get() + area.used, std::min(free, left)};
-    }
-    const std::size_t growth = std::clamp(produced_, kFirstChunk, kLargestChunk);
-    const std::size_t size = std::min(std::max(at_least, growth), left);
-    Area fresh{std::make_unique_for_overwrite<std::uint8_t[]>(size), size, 0};
-    if (kept_.capacity == 0 && overflow_.empty()) {
-      kept_ = std::move(fresh);
-    } else {
-      overflow_.push_back(std::move(fresh));
-    }
-    return {current().data.get(), size};
+    if (counting_) return area_.first(std::min(area_.size(), left));
+    return area_.subspan(produced_, std::min(area_.size() - produced_, left));
   }
 
-  // What is free of the current area, within the limit plus one byte; never allocates.
-  std::span<std::uint8_t> free_now() {
-    const std::size_t hard_cap = max_output_ + 1;
-    if (produced_ >= hard_cap) return {};
-    Area& area = current();
-    return {area.data.get() + area.used, std::min(area.capacity - area.used, hard_cap - produced_)};
-  }
-
-  void commit(std::size_t size) {
-    current().used += size;
-    produced_ += size;
-  }
+  void commit(std::size_t size) { produced_ += size; }
 
   [[nodiscard]] std::size_t produced() const { return produced_; }
-
-  // Frees the chunks of a body that was refused; the kept buffer stays.
-  void abandon() { overflow_.clear(); }
-
-  // The content in one piece. When it outgrew the kept buffer, the pieces are
-  // joined into a buffer of its size, which is kept for the bodies after it
-  // (the kept buffer never shrinks, so it ends at the largest body's size).
-  std::span<const std::uint8_t> finish() {
-    if (!overflow_.empty()) {
-      const std::size_t size = std::max(produced_, kept_.capacity);
-      Area joined{std::make_unique_for_overwrite<std::uint8_t[]>(size), size, 0};
-      append(joined, kept_);
-      for (const Area& chunk : overflow_) append(joined, chunk);
-      kept_ = std::move(joined);
-      overflow_.clear();
-    }
-    return {kept_.data.get(), kept_.used};
-  }
+  [[nodiscard]] std::size_t max_output() const { return max_output_; }
+  [[nodiscard]] bool within_limit() const { return produced_ <= max_output_; }
+  // What the limit still allows, plus the one byte that shows content beyond it.
+  [[nodiscard]] std::size_t allowed() const { return max_output_ + 1 - std::min(produced_, max_output_ + 1); }
 
  private:
-  struct Area {
-    std::unique_ptr<std::uint8_t[]> data;
-    std::size_t capacity = 0;
-    std::size_t used = 0;
-  };
+  Output(std::span<std::uint8_t> area, std::size_t max_output, bool counting)
+      : area_(area), max_output_(max_output), counting_(counting) {}
 
-  static void append(Area& to, const Area& from) {
-    if (from.used == 0) return;
-    std::memcpy(to.data.get() + to.used, from.data.get(), from.used);
-    to.used += from.used;
-  }
-
-  Area& current() { return overflow_.empty() ? kept_ : overflow_.back(); }
-
-  Area kept_;
-  std::vector<Area> overflow_;
+  std::span<std::uint8_t> area_;
+  std::size_t max_output_;
+  bool counting_;
   std::size_t produced_ = 0;
-  std::size_t max_output_ = 0;
 };
 
-// What a decoder keeps from body to body.
+// How a pass ended when nothing was wrong with the input.
+enum class Pass : std::uint8_t {
+  Done,       // every frame decoded
+  OutOfRoom,  // the area is full and more content follows
+};
+
+// What a decoder keeps from body to body: liblz4's context, the hash state,
+// the buffer the content is decoded into (it never shrinks, so it ends at
+// the largest body's size) and the scratch area of counting passes.
 struct Workspace {
   DctxPtr dctx;
   HashStatePtr hash;
-  OutputBuffer output;
+  std::unique_ptr<std::uint8_t[]> buffer;
+  std::size_t capacity = 0;
+  std::unique_ptr<std::uint8_t[]> scratch;
+
+  std::span<std::uint8_t> buffer_area() { return {buffer.get(), capacity}; }
+
+  std::span<std::uint8_t> scratch_area() {
+    if (!scratch) scratch = std::make_unique_for_overwrite<std::uint8_t[]>(kSmallestBuffer);
+    return {scratch.get(), kSmallestBuffer};
+  }
+
+  // A buffer of at least `size` bytes in one allocation; the old one is freed
+  // first, so the two never live at once.
+  void reserve(std::size_t size) {
+    if (size <= capacity && buffer) return;
+    buffer.reset();
+    capacity = 0;
+    buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    capacity = size;
+  }
 };
 
 class FrameStreamDecoder {
  public:
-  FrameStreamDecoder(Workspace& state, std::span<const std::uint8_t> input, std::size_t max_output)
-      : state_(state), input_(input), max_output_(max_output) {}
+  FrameStreamDecoder(Workspace& state, std::span<const std::uint8_t> input, Output& output)
+      : state_(state), input_(input), output_(output) {}
 
-  Result<void, std::string> run() {
+  Result<Pass, std::string> run() {
     while (pos_ < input_.size()) {
       if (input_.size() - pos_ < kMagicSize) return refuse("input ends inside a frame magic number");
       const std::uint32_t magic = read_le32(input_.data() + pos_);
-      Result<void, std::string> frame = decode_frame(magic);
-      if (!frame.ok()) return frame;
+      Result<Pass, std::string> frame = decode_frame(magic);
+      if (!frame.ok() || frame.value() == Pass::OutOfRoom) return frame;
     }
-    return {};
+    return Pass::Done;
   }
 
  private:
-  Result<void, std::string> decode_frame(std::uint32_t magic) {
+  Result<Pass, std::string> decode_frame(std::uint32_t magic) {
     if (magic == kStandardMagic) return decode_standard_frame();
     if (magic == kLegacyMagic) return decode_legacy_frame();
     if (is_skippable(magic))
@@ -230,22 +262,19 @@ class FrameStreamDecoder {
   }
 
   Result<void, std::string> check_limit() const {
-    if (state_.output.produced() > max_output())
-      return refuse(fmt::format("content exceeds the limit of {} bytes", max_output()));
+    if (!output_.within_limit()) return refuse(limit_exceeded(output_.max_output()));
     return {};
   }
-
-  std::size_t max_output() const { return max_output_; }
 
   // liblz4 checks block checksums and the frame's content size itself. When
   // the content checksum is the frame's only checksum, liblz4 skips it and
   // the content is hashed here as it is written. The history a linked block
-  // needs is kept by liblz4 between calls (stableDst is not pledged), so the
-  // output may move on to a new chunk between calls.
-  Result<void, std::string> decode_standard_frame() {
+  // needs is kept by liblz4 between calls (stableDst is not pledged), so
+  // counting may hand it the same scratch area on every call.
+  Result<Pass, std::string> decode_standard_frame() {
     Result<std::uint8_t, std::string> flg = check_descriptor();
     if (!flg.ok()) return refuse(std::move(flg).error());
-    if (auto made = ensure_decompression_context(); !made.ok()) return made;
+    if (auto made = ensure_decompression_context(); !made.ok()) return refuse(std::move(made).error());
     const bool hash_here =
         (flg.value() & kFlgContentChecksum) != 0 && (flg.value() & kFlgBlockChecksum) == 0;
     if (hash_here && !state_.hash) {
@@ -256,7 +285,7 @@ class FrameStreamDecoder {
     LZ4F_decompressOptions_t options{};
     options.skipChecksums = hash_here ? 1 : 0;
     for (;;) {
-      const std::span<std::uint8_t> room = state_.output.space(1);
+      const std::span<std::uint8_t> room = output_.room();
       std::size_t dst_size = room.size();
       std::size_t src_size = input_.size() - pos_;
       const std::size_t hint =
@@ -264,26 +293,29 @@ class FrameStreamDecoder {
       if (LZ4F_isError(hint)) return refuse(LZ4F_getErrorName(hint));
       pos_ += src_size;
       if (hash_here && dst_size > 0) XXH32_update(state_.hash.get(), room.data(), dst_size);
-      state_.output.commit(dst_size);
-      if (auto within = check_limit(); !within.ok()) return within;
+      output_.commit(dst_size);
+      if (auto within = check_limit(); !within.ok()) return refuse(std::move(within).error());
       if (hint == 0) return check_content(hash_here);  // the frame ended
-      if (src_size == 0 && dst_size == 0) return refuse("input ends inside a frame");
+      if (src_size == 0 && dst_size == 0) {
+        if (pos_ < input_.size() && room.empty()) return Pass::OutOfRoom;
+        return refuse("input ends inside a frame");
+      }
     }
   }
 
   // The frame's last four bytes are its content checksum.
-  Result<void, std::string> check_content(bool hash_here) const {
-    if (!hash_here) return {};
+  Result<Pass, std::string> check_content(bool hash_here) const {
+    if (!hash_here) return Pass::Done;
     const std::uint32_t stored = read_le32(input_.data() + pos_ - kContentChecksumSize);
     if (XXH32_digest(state_.hash.get()) != stored) return refuse("ERROR_contentChecksum_invalid");
-    return {};
+    return Pass::Done;
   }
 
   // A legacy frame is a run of blocks, each a little-endian compressed size
   // and at most 8 MiB of content once decoded. It has no end mark: it ends
   // with the input, or where the next four bytes cannot be a block size
   // (larger than any 8 MiB block can compress to), which starts a new frame.
-  Result<void, std::string> decode_legacy_frame() {
+  Result<Pass, std::string> decode_legacy_frame() {
     pos_ += kMagicSize;
     const auto largest_block =
         static_cast<std::uint32_t>(LZ4_compressBound(static_cast<int>(kLegacyBlockMax)));
@@ -291,50 +323,68 @@ class FrameStreamDecoder {
       if (input_.size() - pos_ < kLegacyBlockHeaderSize)
         return refuse("input ends inside a legacy block header");
       const std::uint32_t block_size = read_le32(input_.data() + pos_);
-      if (block_size > largest_block) return {};
-      pos_ += kLegacyBlockHeaderSize;
-      if (input_.size() - pos_ < block_size) return refuse("input ends inside a legacy block");
-      if (auto block = decode_legacy_block(input_.subspan(pos_, block_size)); !block.ok()) return block;
-      pos_ += block_size;
+      if (block_size > largest_block) return Pass::Done;
+      if (input_.size() - pos_ - kLegacyBlockHeaderSize < block_size)
+        return refuse("input ends inside a legacy block");
+      Result<Pass, std::string> block =
+          decode_legacy_block(input_.subspan(pos_ + kLegacyBlockHeaderSize, block_size));
+      if (!block.ok() || block.value() == Pass::OutOfRoom) return block;
+      pos_ += kLegacyBlockHeaderSize + block_size;
     }
-    return {};
+    return Pass::Done;
   }
 
-  // A block decodes into room no larger than the limit leaves (plus one byte,
-  // to see content beyond it), in one piece: first into what is free of the
-  // current area, and only when it may not have fitted there (or nothing was
-  // free), again into a chunk of the full room.
-  Result<void, std::string> decode_legacy_block(std::span<const std::uint8_t> block) {
-    const std::size_t wanted = std::min(kLegacyBlockMax, max_output() - state_.output.produced() + 1);
-    std::span<std::uint8_t> space = state_.output.free_now();
-    int decoded = 0;
-    bool fitted = false;
-    if (!space.empty()) {
-      decoded = decode_block_into(block, space.first(std::min(wanted, space.size())));
-      fitted = decoded < 0 || space.size() >= wanted || static_cast<std::size_t>(decoded) < space.size();
+  // A block's content size is read from its sequences first, so that it is
+  // decoded straight into room of exactly that size (or only counted).
+  Result<Pass, std::string> decode_legacy_block(std::span<const std::uint8_t> block) {
+    const std::optional<std::size_t> size = block_content_size(block, kLegacyBlockMax);
+    if (!size) return refuse("corrupt legacy block");
+    if (*size >= output_.allowed()) return refuse(limit_exceeded(output_.max_output()));
+    if (output_.counts_only()) {
+      output_.commit(*size);
+      return Pass::Done;
     }
-    if (!fitted) {
-      space = state_.output.space(wanted);
-      decoded = decode_block_into(block, space.first(std::min(wanted, space.size())));
-    }
-    if (decoded < 0) return refuse("corrupt legacy block");
-    state_.output.commit(static_cast<std::size_t>(decoded));
-    return check_limit();
-  }
-
-  // The bytes decoded, at most the room's size; negative when the block is corrupt.
-  static int decode_block_into(std::span<const std::uint8_t> block, std::span<std::uint8_t> room) {
-    const auto size = static_cast<int>(room.size());
-    return LZ4_decompress_safe_partial(reinterpret_cast<const char*>(block.data()),
-                                       reinterpret_cast<char*>(room.data()), static_cast<int>(block.size()),
-                                       size, size);
+    const std::span<std::uint8_t> room = output_.room();
+    if (room.size() < *size) return Pass::OutOfRoom;
+    const int decoded = LZ4_decompress_safe(reinterpret_cast<const char*>(block.data()),
+                                            reinterpret_cast<char*>(room.data()), static_cast<int>(block.size()),
+                                            static_cast<int>(*size));
+    if (decoded < 0 || static_cast<std::size_t>(decoded) != *size) return refuse("corrupt legacy block");
+    output_.commit(*size);
+    return Pass::Done;
   }
 
   Workspace& state_;
   std::span<const std::uint8_t> input_;
-  std::size_t max_output_;
+  Output& output_;
   std::size_t pos_ = 0;
 };
+
+Result<Pass, std::string> run_pass(Workspace& state, std::span<const std::uint8_t> input, Output& output) {
+  return FrameStreamDecoder(state, input, output).run();
+}
+
+// The content size of a stream, checked as fully as decoding checks it, with
+// nothing kept of the content.
+Result<std::size_t, std::string> count_content(Workspace& state, std::span<const std::uint8_t> input,
+                                               std::size_t max_output) {
+  Output counter = Output::counting(state.scratch_area(), max_output);
+  Result<Pass, std::string> counted = run_pass(state, input, counter);
+  if (!counted.ok()) return refuse(std::move(counted).error());
+  return counter.produced();
+}
+
+// A second pass decodes what the first counted: it cannot run out of room
+// unless the input contradicts itself.
+Result<std::size_t, std::string> decode_counted(Workspace& state, std::span<const std::uint8_t> input,
+                                                std::span<std::uint8_t> area, std::size_t max_output) {
+  Output output = Output::into(area, max_output);
+  Result<Pass, std::string> pass = run_pass(state, input, output);
+  if (!pass.ok()) return refuse(std::move(pass).error());
+  if (pass.value() == Pass::OutOfRoom || output.produced() != area.size())
+    return refuse("content differs from its count");
+  return output.produced();
+}
 
 }  // namespace
 
@@ -347,23 +397,37 @@ PayloadDecoder::~PayloadDecoder() = default;
 PayloadDecoder::PayloadDecoder(PayloadDecoder&&) noexcept = default;
 PayloadDecoder& PayloadDecoder::operator=(PayloadDecoder&&) noexcept = default;
 
+// Straight into the kept buffer; a body whose content outgrows it is counted,
+// the buffer replaced by one of its size, and the body decoded again. So the
+// content is never held twice, and bodies that fit cost one pass.
 Decoded PayloadDecoder::decode_lz4(std::span<const std::uint8_t> input, std::size_t max_output) {
   Workspace& lz4 = state_->lz4;
-  lz4.output.start(max_output);
-  Result<void, std::string> run = FrameStreamDecoder(lz4, input, max_output).run();
-  if (!run.ok()) {
-    lz4.output.abandon();
-    return refuse(std::move(run).error());
-  }
-  return lz4.output.finish();
+  lz4.reserve(kSmallestBuffer);
+  Output output = Output::into(lz4.buffer_area(), max_output);
+  Result<Pass, std::string> first = run_pass(lz4, input, output);
+  if (!first.ok()) return refuse(std::move(first).error());
+  if (first.value() == Pass::Done) return std::span<const std::uint8_t>(lz4.buffer.get(), output.produced());
+
+  Result<std::size_t, std::string> size = count_content(lz4, input, max_output);
+  if (!size.ok()) return refuse(std::move(size).error());
+  // A little beyond the count, so that bodies that grow slowly are not each counted.
+  lz4.reserve(std::max(size.value(), std::min(lz4.capacity + lz4.capacity / 2, max_output)));
+  Result<std::size_t, std::string> decoded =
+      decode_counted(lz4, input, lz4.buffer_area().first(size.value()), max_output);
+  if (!decoded.ok()) return refuse(std::move(decoded).error());
+  return std::span<const std::uint8_t>(lz4.buffer.get(), decoded.value());
 }
 
+// Counted first, then decoded into the result itself.
 Result<std::vector<std::uint8_t>, std::string> decode_lz4_frames(std::span<const std::uint8_t> input,
                                                                  std::size_t max_output) {
-  PayloadDecoder decoder;
-  Decoded decoded = decoder.decode_lz4(input, max_output);
+  Workspace lz4;
+  Result<std::size_t, std::string> size = count_content(lz4, input, max_output);
+  if (!size.ok()) return refuse(std::move(size).error());
+  std::vector<std::uint8_t> content(size.value());
+  Result<std::size_t, std::string> decoded = decode_counted(lz4, input, content, max_output);
   if (!decoded.ok()) return refuse(std::move(decoded).error());
-  return std::vector<std::uint8_t>(decoded.value().begin(), decoded.value().end());
+  return content;
 }
 
 }  // namespace ferrow::session

@@ -23,13 +23,20 @@ Result<std::span<const std::uint8_t>, PayloadError> PayloadDecoder::decode(std::
   }
 }
 
+// LZ4 content goes straight into the buffer returned, never through a
+// decoder's buffer that would then be copied.
 Result<std::vector<std::uint8_t>, PayloadError> decode_payload(std::uint8_t compression,
                                                                std::span<const std::uint8_t> rest,
                                                                std::size_t max_output) {
-  PayloadDecoder decoder;
-  Result<std::span<const std::uint8_t>, PayloadError> decoded = decoder.decode(compression, rest, max_output);
-  if (!decoded.ok()) return fail(std::move(decoded).error());
-  return std::vector<std::uint8_t>(decoded.value().begin(), decoded.value().end());
+  switch (compression) {
+    case kCompressionNone: return std::vector<std::uint8_t>(rest.begin(), rest.end());
+    case kCompressionLz4: {
+      Result<std::vector<std::uint8_t>, std::string> decoded = decode_lz4_frames(rest, max_output);
+      if (!decoded.ok()) return fail(PayloadError::decompression(std::move(decoded).error()));
+      return std::move(decoded).value();
+    }
+    default: return fail(PayloadError::unknown_flags(compression));
+  }
 }
 
 }  // namespace ferrow::session
