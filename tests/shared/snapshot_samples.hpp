@@ -77,7 +77,7 @@ inline PlayerSnapshot player(std::uint64_t entity_id) {
   p.mission_progress = SharedMissionProgress(
       MissionProgressSummary{MissionId::CullTheYard,
                              1,
-                             {objective_progress::Satisfied{}, objective_progress::Count{{4}},
+                             {objective_progress::Satisfied{}, objective_progress::Count{4},
                               objective_progress::PerTarget{{{1, 2}}}},
                              true});
   p.render_scale = 1.0f;

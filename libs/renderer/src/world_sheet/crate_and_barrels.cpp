@@ -57,7 +57,6 @@ constexpr int kWideInnerHalfWidth = 23;
 constexpr int kNarrowHalfWidth = 18;
 constexpr int kNarrowInnerHalfWidth = 15;
 constexpr int kFlameFirstRow = 5;
-constexpr int kFlameLastRow = 17;
 constexpr int kLipRow = 18;
 constexpr int kBodyTopRow = 19;
 constexpr int kFootFirstRow = 58;

@@ -55,15 +55,33 @@ void CompiledVariant<Ts...>::print(std::ostream& out) const {
       static_cast<const Base&>(*this));
 }
 
+// An explicit instantiation names the class of a member by a template-id, not
+// by an alias; this one gives the alias's class such a name.
+template <class Variant>
+using CompiledVariantId = Variant;
+
 }  // namespace ferrow
 
+// Clang wants the name after "::~" to be found where the one before it is,
+// which no destructor named through an alias can give.
+#if defined(__clang__)
+#define FERROW_ALIASED_DESTRUCTOR_BEGIN \
+  _Pragma("clang diagnostic push") _Pragma("clang diagnostic ignored \"-Wdtor-name\"")
+#define FERROW_ALIASED_DESTRUCTOR_END _Pragma("clang diagnostic pop")
+#else
+#define FERROW_ALIASED_DESTRUCTOR_BEGIN
+#define FERROW_ALIASED_DESTRUCTOR_END
+#endif
+
 // Instantiates every member of the CompiledVariant that `Alias` names.
-#define FERROW_COMPILED_VARIANT_MEMBERS(Alias)          \
-  template Alias::CompiledVariant();                    \
-  template Alias::CompiledVariant(const Alias&);        \
-  template Alias::CompiledVariant(Alias&&);             \
-  template Alias& Alias::operator=(const Alias&);       \
-  template Alias& Alias::operator=(Alias&&);            \
-  template Alias::~CompiledVariant();                   \
-  template bool Alias::operator==(const Alias&) const;  \
-  template void Alias::print(std::ostream&) const;
+#define FERROW_COMPILED_VARIANT_MEMBERS(Alias)                                           \
+  template ferrow::CompiledVariantId<Alias>::CompiledVariant();                          \
+  template ferrow::CompiledVariantId<Alias>::CompiledVariant(const Alias&);              \
+  template ferrow::CompiledVariantId<Alias>::CompiledVariant(Alias&&);                   \
+  template Alias& ferrow::CompiledVariantId<Alias>::operator=(const Alias&);             \
+  template Alias& ferrow::CompiledVariantId<Alias>::operator=(Alias&&);                  \
+  FERROW_ALIASED_DESTRUCTOR_BEGIN                                                        \
+  template ferrow::CompiledVariantId<Alias>::~CompiledVariant();                         \
+  FERROW_ALIASED_DESTRUCTOR_END                                                          \
+  template bool ferrow::CompiledVariantId<Alias>::operator==(const Alias&) const;        \
+  template void ferrow::CompiledVariantId<Alias>::print(std::ostream&) const;

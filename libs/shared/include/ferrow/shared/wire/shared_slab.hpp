@@ -111,7 +111,12 @@ class SlabAllocator {
     if (slab_->holds(pointer)) {
       slab_->release();
     } else {
+#if defined(__cpp_sized_deallocation)
       ::operator delete(pointer, count * sizeof(T));
+#else
+      (void)count;  // Clang declares the sized form only with -fsized-deallocation
+      ::operator delete(pointer);
+#endif
     }
   }
   [[nodiscard]] SharedSlab* slab() const { return slab_; }
