@@ -41,6 +41,15 @@ if(FERROW_SANITIZE)
   target_link_options(ferrow_options INTERFACE $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
+# Fuzzing: every unit carries libFuzzer's coverage instrumentation; only the
+# fuzz targets link its driver (fuzz/CMakeLists.txt).
+if(FERROW_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "FERROW_FUZZ needs Clang (the fuzz preset sets it)")
+  endif()
+  target_compile_options(ferrow_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # Test scaffolding (the test executables, their support libraries and the
 # benchmarks) keeps AddressSanitizer and UndefinedBehaviorSanitizer but drops
 # UBSan's null and alignment checks, which cost a fifth of its compile time:
