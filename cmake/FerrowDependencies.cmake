@@ -31,6 +31,12 @@ add_library(ferrow::stb ALIAS ferrow_stb)
 add_library(ferrow_asio INTERFACE)
 target_link_libraries(ferrow_asio INTERFACE Boost::headers Threads::Threads OpenSSL::SSL OpenSSL::Crypto)
 target_compile_definitions(ferrow_asio INTERFACE BOOST_ASIO_NO_DEPRECATED BOOST_BEAST_USE_STD_STRING_VIEW)
+# Under Clang, Boost 1.74 looks for the coroutine TS (<experimental/coroutine>)
+# only; Clang 14 with libstdc++ has the standard coroutines, which it uses
+# under GCC, so it is told to use those.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_definitions(ferrow_asio INTERFACE BOOST_ASIO_HAS_CO_AWAIT=1 BOOST_ASIO_HAS_STD_COROUTINE=1)
+endif()
 add_library(ferrow::asio ALIAS ferrow_asio)
 
 find_file(FERROW_UI_FONT JetBrainsMono-Regular.ttf

@@ -30,7 +30,6 @@ constexpr float kBarGap = 18.0f;  // below the pod grid
 constexpr float kLabelRise = 6.0f;
 constexpr float kTextSize = 14.0f;
 constexpr float kValueGap = 2.0f;
-constexpr float kSmallestLimit = 0.0001f;
 constexpr float kMostRatio = 1.1f;
 constexpr float kFullRatio = 0.95f;
 constexpr float kHighRatio = 0.75f;

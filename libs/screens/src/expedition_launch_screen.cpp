@@ -26,7 +26,6 @@ constexpr std::size_t kDescriptionScalars = 2000;
 // The location list, relative to the running y that starts at the content top.
 constexpr float kSectionHeading = 45.0f;
 constexpr float kSectionGap = 15.0f;
-constexpr float kCardAbove = 27.0f;  // from a row's name baseline to its card's top
 // A row lies wholly inside the view when its name baseline, relative to the
 // content top, lies in [0, kLastRowBaseline].
 constexpr float kLastRowBaseline = ExpeditionLaunchScreen::kListView - ExpeditionLaunchScreen::kRowPitch;

@@ -15,7 +15,6 @@ constexpr gfx::Color kDockFill = gfx::Color::from_rgba8(20, 55, 25);
 constexpr gfx::Color kSaveFill = gfx::Color::from_rgba8(55, 50, 20);
 constexpr std::uint16_t kHeadingSize = 18;
 constexpr std::uint16_t kLineSize = 14;
-constexpr std::uint16_t kStatSize = 16;
 constexpr float kHeadingTop = 50.0f;
 constexpr float kTimeTop = 90.0f;
 constexpr float kKillsTop = 120.0f;

@@ -52,7 +52,6 @@ constexpr float kSectionGap = 12.0f;
 constexpr float kReadyGap = 28.0f;
 constexpr float kFadedSection = 0.5f;
 
-constexpr float kSize11 = 11.0f;
 constexpr float kSize14 = 14.0f;
 constexpr float kSize16 = 16.0f;
 constexpr float kSize18 = 18.0f;

@@ -426,7 +426,9 @@ class BoxSink final : public SocialRowSink {
 
 void sort_unique(std::vector<std::uint64_t>& ids) {
   std::ranges::sort(ids);
-  ids.erase(std::ranges::unique(ids).begin(), ids.end());
+  // The iterator form: Clang 14 cannot instantiate the range that
+  // std::ranges::unique returns from libstdc++ 12.
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
 [[nodiscard]] bool sorted_contains(const std::vector<std::uint64_t>& ids, std::uint64_t id) {

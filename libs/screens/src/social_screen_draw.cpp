@@ -47,7 +47,6 @@ constexpr float kFriendStatusGap = 10.0f;
 constexpr float kMemberNameWidth = 150.0f;
 constexpr float kRowNameWidth = 220.0f;
 constexpr float kResultNameWidth = 170.0f;
-constexpr float kInviteTextWidth = 250.0f;
 constexpr float kBoxTextInset = 6.0f;
 constexpr float kBoxTextBelow = 4.0f;   // the box text's baseline above the row's
 constexpr float kCursorAbove = 16.0f;

@@ -21,7 +21,6 @@ constexpr std::uint8_t kMarkerOrder = 7;
 constexpr std::uint8_t kCorpseOrder = 3;
 constexpr float kHighlightMarkLift = 4.0f;  // pixels at zoom 1
 constexpr float kHighlightDepthStep = 0.01f;
-constexpr Vec2 kPadCentre{1.5f, 1.5f};
 constexpr float kMarkerBobPixels = 2.0f;
 constexpr float kMarkerBobRate = 2.0f;
 constexpr std::uint8_t kLaunchGone = 2;
