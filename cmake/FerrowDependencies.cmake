@@ -34,8 +34,14 @@ target_compile_definitions(ferrow_asio INTERFACE BOOST_ASIO_NO_DEPRECATED BOOST_
 # Under Clang, Boost 1.74 looks for the coroutine TS (<experimental/coroutine>)
 # only; Clang 14 with libstdc++ has the standard coroutines, which it uses
 # under GCC, so it is told to use those.
+# Clang 14's UBSan function check cannot lay its data out beside the split
+# coroutine functions ("Cannot represent a difference across sections"), so
+# the code that uses Asio's coroutines goes without that one check.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_definitions(ferrow_asio INTERFACE BOOST_ASIO_HAS_CO_AWAIT=1 BOOST_ASIO_HAS_STD_COROUTINE=1)
+  if(FERROW_SANITIZE)
+    target_compile_options(ferrow_asio INTERFACE -fno-sanitize=function)
+  endif()
 endif()
 add_library(ferrow::asio ALIAS ferrow_asio)
 

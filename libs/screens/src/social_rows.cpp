@@ -15,7 +15,6 @@ constexpr float kLeavePartyGap = 4.0f;       // Leave Party sits this far below 
 constexpr float kSectionGap = 24.0f;         // between the chat hint (or the players) and the next header
 constexpr float kNoPartyHeight = 80.0f;      // "PARTY" and its text, to the next header
 constexpr float kHeaderLift = 4.0f;          // later friends headers sit this far above the row position
-constexpr float kDropdownTop = 14.0f;        // the dropdown's top below the box row
 constexpr float kDropdownFirstRow = 32.0f;   // the first result's baseline below the box row
 constexpr float kDropdownButtonAbove = 16.0f;
 constexpr float kDropdownPadding = 4.0f;
