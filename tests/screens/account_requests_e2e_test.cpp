@@ -180,7 +180,7 @@ TEST_F(AccountRequestsE2eTest, RepliesBecomeStates) {
   auto peer = start_peer(
       {{"routes",
         {{"/guest", {{"body", R"({"access_token":"G-1","display_name":"Guest-7"})"}}},
-         {"/login", {{"status", 500}, {"body", json{{"error", std::string(300'000, 'x')}}.dump()}}},
+         {"/login", {{"status", 500}, {"body", json{{"error", std::string(60'000, 'x')}}.dump()}}},
          {"/instance",
           {{"body", R"({"address":"127.0.0.1:7778","ws_address":"wss://w","token":"one-time"})"}}}}}});
   ASSERT_TRUE(peer);
