@@ -1,6 +1,7 @@
 // A body as the game link receives it: its compression byte and the rest,
 // decoded by a decoder kept from input to input (as a receive loop keeps one)
-// and by the one-shot decoder, which must agree; and the authentication
+// and by the one-shot decoder, which must accept the same bodies and give the
+// same bytes; and the authentication
 // reply's reading of the same body.
 #include <algorithm>
 #include <cstddef>
@@ -25,12 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static PayloadDecoder kept;
   auto streamed = kept.decode(body.front(), body.subspan(1), kLimit);
   auto owned = decode_payload(body.front(), body.subspan(1), kLimit);
+  // The same bodies refused and the same bytes given; a refusal's wording may
+  // differ, as the two may meet a broken stream's faults in another order.
   FUZZ_CHECK(streamed.ok() == owned.ok());
   if (streamed.ok()) {
     FUZZ_CHECK(streamed->size() <= kLimit);
     FUZZ_CHECK(std::ranges::equal(*streamed, *owned));
   } else {
-    FUZZ_CHECK(streamed.error() == owned.error());
+    FUZZ_CHECK(streamed.error().kind() == owned.error().kind());
   }
   (void)decode_server_frame(body);
   return 0;

@@ -401,6 +401,19 @@ TEST(PayloadTest, LegacyBlocksWhoseSequencesMakeNoSenseAreRefused) {
   EXPECT_EQ(decoded.value(), concat(content, content));
 }
 
+// Found by fuzzing: a block whose sequences give a size but that the library
+// refuses, then a block cut off. A fresh decoder and one whose buffer has
+// grown meet the two faults in another order; both refuse the body.
+TEST(PayloadTest, DecodersWithAnyBufferRefuseTheSameBrokenStream) {
+  const Bytes body = {0x02, 0x21, 0x4C, 0x18, 0x01, 0x00, 0x00, 0x00, 0x08, 0x0E, 0x00, 0x78,
+                      0x00, 0x0E, 0x00, 0x00, 0x01, 0x00, 0x31, 0x00, 0x1D, 0x00, 0x00, 0x00};
+  PayloadDecoder grown;
+  ASSERT_TRUE(grown.decode(kCompressionLz4, lz4_command(sample_content(700'000), "-B4")).ok());
+  EXPECT_FALSE(grown.decode(kCompressionLz4, body).ok());
+  EXPECT_FALSE(PayloadDecoder().decode(kCompressionLz4, body).ok());
+  EXPECT_FALSE(decode_payload(kCompressionLz4, body).ok());
+}
+
 TEST(PayloadTest, OneDecoderDecodesAStreamOfBodies) {
   const Bytes small = sample_content(2'000, 1);
   const Bytes large = sample_content(700'000, 2);
