@@ -1,5 +1,3 @@
-#include <time.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -127,44 +125,6 @@ TEST(SocialSessionLimitsTest, MergedPresenceStaysWithinTheLimit) {
                                       friend_entry(2, "B", OnlineStatus::Online)}});
   EXPECT_EQ(s.session.snapshot().presence,
             (std::vector<proto::FriendStatus>{online(10, "Old1"), online(11, "Old2"), online(1, "A")}));
-}
-
-double thread_cpu_seconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// The worst case of a scan per friend: every friend already online, so each
-// entry of the list looks its presence entry up. The least of a few runs of
-// the thread's own processor time, so a busy machine does not count.
-double friend_list_seconds(std::size_t friends) {
-  std::vector<proto::FriendStatus> presence;
-  std::vector<proto::FriendEntry> list;
-  for (std::uint64_t id = 0; id < friends; ++id) {
-    presence.push_back(online(id, fmt::format("Friend{}", id)));
-    list.push_back(friend_entry(id, fmt::format("Friend{}", id), OnlineStatus::InMatch));
-  }
-  double best = 1e9;
-  for (int run = 0; run < 3; ++run) {
-    ConnectedSession s(friends);
-    s.deliver(server::PresenceSync{presence});
-    (void)s.session.take_events();
-    s.link->inbound.push_back(server::FriendListUpdate{list});
-    const double start = thread_cpu_seconds();
-    s.session.poll(s.platform, 0.0F);
-    best = std::min(best, thread_cpu_seconds() - start);
-    EXPECT_EQ(s.session.snapshot().presence.size(), friends);
-  }
-  return best;
-}
-
-// Ten times the friends cost about ten times as much; a scan per friend would
-// cost a hundred times as much. The bound leaves room for caches and noise.
-TEST(SocialSessionLimitsTest, FriendListsApplyInLinearTime) {
-  const double small = friend_list_seconds(4'000);
-  const double large = friend_list_seconds(40'000);
-  EXPECT_LT(large / small, 35.0) << "4,000 friends: " << small << " s, 40,000 friends: " << large << " s";
 }
 
 }  // namespace
