@@ -22,16 +22,17 @@ def _write_private(path, data):
         out.write(data)
 
 
-def make_authority(out_dir):
-    """Writes ca.pem, server.pem and server.key into out_dir; returns their paths."""
+def make_authority(out_dir, authority_name="Ferrow Loopback CA", validity=VALIDITY):
+    """Writes ca.pem, server.pem and server.key into out_dir (made if missing);
+    returns their paths."""
     now = datetime.datetime.now(datetime.timezone.utc)
-    start, end = now - datetime.timedelta(minutes=5), now + VALIDITY
+    start, end = now - datetime.timedelta(minutes=5), now + validity
 
     ca_key = ec.generate_private_key(ec.SECP256R1())
     ca_cert = (
         x509.CertificateBuilder()
-        .subject_name(_name("Ferrow Loopback CA"))
-        .issuer_name(_name("Ferrow Loopback CA"))
+        .subject_name(_name(authority_name))
+        .issuer_name(_name(authority_name))
         .public_key(ca_key.public_key())
         .serial_number(x509.random_serial_number())
         .not_valid_before(start)
@@ -68,6 +69,7 @@ def make_authority(out_dir):
         .sign(ca_key, hashes.SHA256())
     )
 
+    os.makedirs(out_dir, exist_ok=True)
     ca_path = os.path.join(out_dir, "ca.pem")
     cert_path = os.path.join(out_dir, "server.pem")
     key_path = os.path.join(out_dir, "server.key")
