@@ -3,59 +3,17 @@
 // then applied by a social session, which keeps its lists within their limit.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <span>
 
 #include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/proto/social.hpp"
+#include "ferrow/test_support/queued_social_link.hpp"
 #include "fuzz_check.hpp"
 
 namespace {
 
 using namespace ferrow;
-
-class QueueLink final : public session::SocialLink {
- public:
-  std::deque<proto::SocialServerMessage> inbound;
-  std::optional<proto::SocialServerMessage> try_recv() override {
-    if (inbound.empty()) return std::nullopt;
-    proto::SocialServerMessage next = std::move(inbound.front());
-    inbound.pop_front();
-    return next;
-  }
-  session::SendResult send(proto::SocialClientMessage) override { return {}; }
-  [[nodiscard]] bool is_open() const override { return true; }
-  [[nodiscard]] std::optional<session::SocialDisconnectReason> disconnect_reason() const override {
-    return std::nullopt;
-  }
-  void close() override {}
-};
-
-// Hands the session one link, already connected; offers nothing else.
-class LinkPlatform final : public session::PlatformServices {
- public:
-  explicit LinkPlatform(session::SocialLinkPtr link) : link_(std::move(link)) {}
-  session::PendingJson spawn_json_request(std::string, std::vector<session::JsonHeader>,
-                                          session::JsonValue) override {
-    return session::PendingJson::finished(fail(std::string("offline")));
-  }
-  session::PendingTransport connect_instance(std::string, std::string) override {
-    return session::PendingTransport::finished(fail(std::string("offline")));
-  }
-  [[nodiscard]] bool answer_false() const override { return false; }
-  [[nodiscard]] bool answer_true() const override { return true; }
-  std::unique_ptr<session::ParallelRunner> parallel_runner() override { return nullptr; }
-  bool open_url(std::string_view) override { return false; }
-  std::optional<std::string> take_auth_callback() override { return std::nullopt; }
-  [[nodiscard]] std::optional<std::string> origin() const override { return std::nullopt; }
-  session::PendingSocialLink connect_social(std::string, std::string) override {
-    return session::PendingSocialLink::finished(link_);
-  }
-
- private:
-  session::SocialLinkPtr link_;
-};
 
 // A small limit, so that the fuzzer reaches it.
 constexpr std::size_t kListLimit = 64;
@@ -71,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(again.ok());
   FUZZ_CHECK(proto::encode_social_server_message(*again) == encoded);
 
-  auto link = std::make_shared<QueueLink>();
-  LinkPlatform platform(link);
+  auto link = std::make_shared<test::QueuedSocialLink>();
+  test::SocialLinkOnlyPlatform platform(link);
   session::SocialSession social("wss://social.invalid/ws", "token", {}, kListLimit);
   social.connect(platform);
   social.poll(platform, 0.0F);
