@@ -74,9 +74,8 @@ TEST(EquipmentSlotsDraw, LabelsDigitsCountsAndWear) {
   std::vector<std::string> texts;
   for (const auto& text : bench.canvas.all<RecordingCanvas::Text>()) texts.push_back(text.text);
   // Primary: "WPN" and "1"; secondary: "ALT" and "2"; armour worn: nothing; Quick(0): count and "3";
-  // Quick(1)-(5): labels "4"-"8" and the same digits.
-  EXPECT_EQ(texts, (std::vector<std::string>{"WPN", "1", "ALT", "2", "3", "3", "4", "4", "5", "5", "6", "6", "7",
-                                             "7", "8", "8"}));
+  // Quick(1)-(5): their hot-key digits "4"-"8" once each, not again as labels.
+  EXPECT_EQ(texts, (std::vector<std::string>{"WPN", "1", "ALT", "2", "3", "3", "4", "5", "6", "7", "8"}));
   const auto quads = bench.canvas.all<RecordingCanvas::TextureQuad>();
   ASSERT_EQ(quads.size(), 3u);  // armour, its wear overlay (condition 35: dented), the grenade
   const auto dented = ui::ui_test::icon_sheet().wear_overlays[1];

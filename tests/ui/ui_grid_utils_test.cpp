@@ -77,8 +77,14 @@ TEST(GridUtilsDraw, RotatedItemStretchesItsUnturnedIcon) {
   ASSERT_TRUE(icon.has_value());
   EXPECT_EQ(quads[0].options.source->w, icon->w);
   EXPECT_EQ(quads[0].options.source->h, icon->h);
-  // Six cells of the turned 3 x 2 box: fill and outline each, after the 36 backgrounds.
-  EXPECT_EQ(bench.canvas.all<RecordingCanvas::FillRect>().size(), 36u + 6u);
+  // One fill and one outline over the turned 3 x 2 box, gutters included, after
+  // the 36 backgrounds.
+  const auto fills = bench.canvas.all<RecordingCanvas::FillRect>();
+  ASSERT_EQ(fills.size(), 36u + 1u);
+  EXPECT_EQ(fills.back().rect, (gfx::Rect{42, 42, 124, 82}));
+  const auto outlines = bench.canvas.all<RecordingCanvas::RectOutline>();
+  ASSERT_EQ(outlines.size(), 36u + 1u);
+  EXPECT_EQ(outlines.back().rect, (gfx::Rect{42, 42, 124, 82}));
 }
 
 TEST(GridUtilsDraw, CountShownAboveOne) {
@@ -161,14 +167,15 @@ TEST(GridUtilsDraw, GradeColoursAndBorders) {
   for (const Row& row : rows) {
     ASSERT_EQ(grade_style(grid_item(row.kind, 0, 0, 1, 0, row.grade)).border, row.border);
     DrawBench bench;
-    draw_item_grid(bench.ctx, grid_of(1, 1, {grid_item(row.kind, 0, 0, 1, 0, row.grade)}), std::nullopt, nullptr,
+    draw_item_grid(bench.ctx, grid_of(2, 2, {grid_item(row.kind, 0, 0, 1, 0, row.grade)}), std::nullopt, nullptr,
                    0.0f, 0.0f, kFirstGrid);
+    // The four background cells, then the item.
     const auto outlines = bench.canvas.all<RecordingCanvas::RectOutline>();
-    ASSERT_GE(outlines.size(), 2u);
-    EXPECT_TRUE(same_colour(outlines[1].color, row.colour));
-    EXPECT_EQ(outlines[1].thickness, row.border);
+    ASSERT_GE(outlines.size(), 5u);
+    EXPECT_TRUE(same_colour(outlines[4].color, row.colour));
+    EXPECT_EQ(outlines[4].thickness, row.border);
     const auto fills = bench.canvas.all<RecordingCanvas::FillRect>();
-    EXPECT_NEAR(fills[1].color.a, 40.0f / 255.0f, 1e-4f);
+    EXPECT_NEAR(fills[4].color.a, 40.0f / 255.0f, 1e-4f);
   }
 }
 
@@ -221,8 +228,9 @@ TEST(GridUtilsDraw, DropPreviewDragSourceAndHighlight) {
     if (same_colour(fill.color, {0, 0, 0, 0.59f})) source.push_back(fill.rect);
     if (same_colour(fill.color, {0.314f, 0.863f, 0.392f, 0.2f})) preview.push_back(fill.rect);
   }
-  EXPECT_EQ(source, (std::vector<gfx::Rect>{{0, 0, 40, 40}, {42, 0, 40, 40}}));
-  EXPECT_EQ(preview, (std::vector<gfx::Rect>{{126, 84, 40, 40}, {168, 84, 40, 40}}));
+  // Each covers both cells and the gutter between them.
+  EXPECT_EQ(source, (std::vector<gfx::Rect>{{0, 0, 82, 40}}));
+  EXPECT_EQ(preview, (std::vector<gfx::Rect>{{126, 84, 82, 40}}));
   const auto outlines = bench.canvas.all<RecordingCanvas::RectOutline>();
   EXPECT_EQ(outlines.back().rect, (gfx::Rect{42 * 4 - 1, 42 * 3 - 1, 42, 42}));
   EXPECT_TRUE(same_colour(outlines.back().color, {0.902f, 0.784f, 0.196f, 1.0f}));
@@ -444,7 +452,7 @@ TEST(GridUtilsDrag, RotatingTheDragTurnsItsShape) {
                                                                      wire::BoundedIndex<4>(1)}));
 }
 
-TEST(GridUtilsDrag, GhostIconCentredOnThePointerOrALabelBox) {
+TEST(GridUtilsDrag, GhostIconsFirstCellCentredOnThePointerOrALabelBox) {
   GridDragState state;
   GridDragItem item;
   item.kind = ItemKindTag::WeaponScrap;
@@ -457,7 +465,8 @@ TEST(GridUtilsDrag, GhostIconCentredOnThePointerOrALabelBox) {
   draw_drag_ghost(bench.ctx, state);
   const auto quads = bench.canvas.all<RecordingCanvas::TextureQuad>();
   ASSERT_EQ(quads.size(), 1u);
-  EXPECT_EQ(quads[0].dest, (gfx::Rect{279, 158, 42, 84}));
+  // The drop preview starts at the cell under the pointer: so does the ghost.
+  EXPECT_EQ(quads[0].dest, (gfx::Rect{279, 179, 42, 84}));
 
   DrawBench plain(/*with_sheet=*/false);
   draw_drag_ghost(plain.ctx, state);

@@ -67,17 +67,25 @@ void begin_clipped_list(gfx::Canvas& canvas, const ClippedList& list) {
   canvas.begin_region({gfx::RegionKind::List, list.box, static_cast<std::uint32_t>(std::min<std::size_t>(hidden, kMostNoted))});
 }
 
-void end_clipped_list(gfx::Canvas& canvas, const ClippedList& list) {
-  if (list.hidden() > 0) {
-    const gfx::Rect track = list.cue_rect();
-    const gfx::RegionScope cue(canvas, {gfx::RegionKind::Cue, track});
-    canvas.draw_rect(track, kTrack);
-    const float share = list.total > 0 ? static_cast<float>(list.shown) / static_cast<float>(list.total) : 1.0f;
+void draw_scroll_bar(gfx::Canvas& canvas, const gfx::Rect& track, std::size_t shown, std::size_t total,
+                     std::size_t first) {
+  const gfx::RegionScope cue(canvas, {gfx::RegionKind::Cue, track});
+  canvas.draw_rect(track, kTrack);
+  const float share = total > 0 ? static_cast<float>(std::min(shown, total)) / static_cast<float>(total) : 1.0f;
+  const std::size_t positions = total > shown ? total - shown : 0;
+  const float along = positions > 0 ? static_cast<float>(std::min(first, positions)) / static_cast<float>(positions)
+                                    : 0.0f;
+  if (track.h >= track.w) {
     const float thumb = std::min(track.h, std::max(kMinThumb, track.h * share));
-    const std::size_t positions = list.total - list.shown;
-    const float along = positions > 0 ? static_cast<float>(list.first) / static_cast<float>(positions) : 0.0f;
     canvas.draw_rect({track.x, track.y + (track.h - thumb) * along, track.w, thumb}, kThumb);
+  } else {
+    const float thumb = std::min(track.w, std::max(kMinThumb, track.w * share));
+    canvas.draw_rect({track.x + (track.w - thumb) * along, track.y, thumb, track.h}, kThumb);
   }
+}
+
+void end_clipped_list(gfx::Canvas& canvas, const ClippedList& list) {
+  if (list.hidden() > 0) draw_scroll_bar(canvas, list.cue_rect(), list.shown, list.total, list.first);
   canvas.end_region();
 }
 

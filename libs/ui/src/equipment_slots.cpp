@@ -19,7 +19,8 @@ constexpr gfx::Color kHoverBorder{0.392f, 0.784f, 1.0f, 1.0f};
 constexpr gfx::Color kPlainBorder{0.165f, 0.165f, 0.227f, 1.0f};
 constexpr gfx::Color kCountBox{0.039f, 0.039f, 0.059f, 0.7f};
 constexpr gfx::Color kCountColour{0.902f, 0.784f, 0.196f, 1.0f};
-constexpr gfx::Color kLabelColour{0.314f, 0.314f, 0.376f, 0.2f};
+// Empty-slot labels are faint beside an item, but must still read on the slot.
+constexpr gfx::Color kLabelColour{0.471f, 0.471f, 0.565f, 0.6f};
 constexpr gfx::Color kDigitColour{0.784f, 0.784f, 0.831f, 0.6f};
 constexpr float kMarkThickness = 2.0f;
 constexpr std::uint16_t kCountSize = 10;
@@ -142,13 +143,15 @@ float draw_equipment_slots(const DrawContext& ctx, const proto::EquippedItems& e
       draw_slot_icon(ctx, held->second.kind, rect, std::nullopt);
       draw_count(ctx, held->second.count, rect);
     }
-    if (worn == equipment.end() && held == quick.end()) {
+    const std::optional<std::string_view> digit = hotkey_digit(entry.slot);
+    // An empty quick slot's label is its hot-key digit: the corner shows it once.
+    if (worn == equipment.end() && held == quick.end() && digit != empty_label(entry.slot)) {
       const std::string_view label = empty_label(entry.slot);
       const float width = canvas.measure_text(label, font, kLabelSize).width;
       canvas.draw_text(label, {rect.x + (rect.w - width) / 2.0f, rect.y + (rect.h + kLabelSize) / 2.0f}, font,
                        kLabelSize, kLabelColour);
     }
-    if (const auto digit = hotkey_digit(entry.slot)) {
+    if (digit) {
       canvas.draw_text(*digit, {rect.x + 2.0f, rect.y + 11.0f}, font, kDigitSize, kDigitColour);
     }
   }

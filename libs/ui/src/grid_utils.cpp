@@ -10,6 +10,8 @@
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/saturating.hpp"
 #include "ferrow/shared/wire/types.hpp"
+#include "ferrow/ui/clipped_list.hpp"
+#include "ferrow/ui/grid_viewport.hpp"
 #include "ferrow/ui/item_text.hpp"
 
 namespace ferrow::ui {
@@ -33,12 +35,20 @@ constexpr gfx::Color kWearTint{0.0f, 0.0f, 0.0f, 0.35f};
 constexpr gfx::Color kGhostFill{0.157f, 0.157f, 0.251f, 0.78f};
 constexpr gfx::Color kGhostOutline{0.392f, 0.784f, 1.0f, 1.0f};
 constexpr float kMarkThickness = 2.0f;
+// The preview's and the highlight's outlines lie this far around the cells.
+constexpr float kMarkGrow = 1.0f;
 constexpr std::uint16_t kLabelSize = 12;
 constexpr float kLabelDrop = 6.0f;
 constexpr std::uint16_t kCountSize = 10;
 constexpr float kCountRight = 16.0f;
 constexpr float kCountBottom = 5.0f;
 constexpr float kCountMargin = 2.0f;  // between a moved count and its cell's edge
+// The dark plate behind a count: this far past the digits on each side, from
+// this far above the baseline, this high.
+constexpr float kCountPlatePad = 2.0f;
+constexpr float kCountPlateRise = 9.0f;
+constexpr float kCountPlateHeight = 11.0f;
+constexpr gfx::Color kCountPlate{0.039f, 0.039f, 0.059f, 0.78f};
 constexpr std::uint16_t kGhostTextSize = 18;
 constexpr gfx::Rect kGhostBox{-5.0f, -20.0f, 150.0f, 25.0f};
 constexpr float kOverlayCellPixels = static_cast<float>(render::icons::kIconCellPixels);
@@ -54,20 +64,6 @@ constexpr std::array<GradeStyle, 5> kRarityStyles{{
 gfx::Color with_alpha(gfx::Color colour, float alpha) {
   colour.a = alpha;
   return colour;
-}
-
-gfx::Point cell_corner(float ox, float oy, unsigned col, unsigned row) {
-  return {ox + kGridPitch * static_cast<float>(col), oy + kGridPitch * static_cast<float>(row)};
-}
-
-gfx::Rect cell_rect(float ox, float oy, unsigned col, unsigned row) {
-  const gfx::Point corner = cell_corner(ox, oy, col, row);
-  return {corner.x, corner.y, kGridCellSize, kGridCellSize};
-}
-
-gfx::Rect mark_rect(float ox, float oy, unsigned col, unsigned row) {
-  const gfx::Point corner = cell_corner(ox, oy, col, row);
-  return {corner.x - 1.0f, corner.y - 1.0f, kGridPitch, kGridPitch};
 }
 
 // Calls `fn(dx, dy)` for every covered cell of `shape`, rows top to bottom.
@@ -96,6 +92,121 @@ CellSpan visible_cells(float origin, float extent, std::uint8_t count) {
   return {lo, std::max(lo, hi)};
 }
 
+// The cells of a grid drawn this frame, columns [cols.first, cols.last) and
+// rows [rows.first, rows.last), with cell (0, 0) at `origin`: what the canvas
+// shows of the grid, or what its pane shows.
+struct CellWindow {
+  gfx::Point origin;
+  CellSpan cols;
+  CellSpan rows;
+
+  [[nodiscard]] bool contains(long col, long row) const {
+    return col >= static_cast<long>(cols.first) && col < static_cast<long>(cols.last) &&
+           row >= static_cast<long>(rows.first) && row < static_cast<long>(rows.last);
+  }
+  [[nodiscard]] gfx::Point corner(long col, long row) const {
+    return {origin.x + kGridPitch * static_cast<float>(col), origin.y + kGridPitch * static_cast<float>(row)};
+  }
+  [[nodiscard]] gfx::Rect cell(long col, long row) const {
+    const gfx::Point at = corner(col, row);
+    return {at.x, at.y, kGridCellSize, kGridCellSize};
+  }
+  // The drawn cells, each with its gutter.
+  [[nodiscard]] gfx::Rect pixels() const {
+    const gfx::Point at = corner(cols.first, rows.first);
+    return {at.x, at.y, kGridPitch * static_cast<float>(cols.last - cols.first),
+            kGridPitch * static_cast<float>(rows.last - rows.first)};
+  }
+};
+
+// The cells a shape covers with its top-left cell at (x, y), as far as the
+// window shows them. Drawing fills and outlines the footprint as one area: the
+// gutters between covered cells belong to it, and its outline runs only where
+// the footprint ends, not where the window cuts it.
+class Footprint {
+ public:
+  Footprint(const ItemShape& shape, long x, long y, const CellWindow& window)
+      : shape_(shape), x_(x), y_(y), window_(window) {}
+
+  [[nodiscard]] bool covers(long dx, long dy) const {
+    return dx >= 0 && dy >= 0 && dx < shape_.width() && dy < shape_.height() &&
+           shape_.covers(static_cast<unsigned>(dx), static_cast<unsigned>(dy));
+  }
+  [[nodiscard]] bool shown(long dx, long dy) const { return covers(dx, dy) && window_.contains(x_ + dx, y_ + dy); }
+
+  // Every cell of the box is covered and shown: the footprint is one rectangle.
+  [[nodiscard]] bool whole() const {
+    for (long dy = 0; dy < shape_.height(); ++dy) {
+      for (long dx = 0; dx < shape_.width(); ++dx) {
+        if (!shown(dx, dy)) return false;
+      }
+    }
+    return shape_.width() > 0 && shape_.height() > 0;
+  }
+  [[nodiscard]] gfx::Rect whole_rect() const {
+    const gfx::Point at = window_.corner(x_, y_);
+    return {at.x, at.y, kGridPitch * static_cast<float>(shape_.width()) - (kGridPitch - kGridCellSize),
+            kGridPitch * static_cast<float>(shape_.height()) - (kGridPitch - kGridCellSize)};
+  }
+
+  // Calls `fn(dx, dy, cell)` for every covered cell the window shows; `cell`
+  // reaches over the gutters to the shown covered cells right of and below it.
+  template <class Fn>
+  void for_each_shown(Fn&& fn) const {
+    constexpr float kGutter = kGridPitch - kGridCellSize;
+    for (long dy = 0; dy < shape_.height(); ++dy) {
+      for (long dx = 0; dx < shape_.width(); ++dx) {
+        if (!shown(dx, dy)) continue;
+        gfx::Rect cell = window_.cell(x_ + dx, y_ + dy);
+        if (shown(dx + 1, dy)) cell.w += kGutter;
+        if (shown(dx, dy + 1)) cell.h += kGutter;
+        fn(dx, dy, cell);
+      }
+    }
+  }
+
+  void fill(gfx::Canvas& canvas, gfx::Color colour) const {
+    if (whole()) {
+      canvas.draw_rect(whole_rect(), colour);
+      return;
+    }
+    for_each_shown([&](long dx, long dy, const gfx::Rect& cell) {
+      // The gutter corner belongs to the area only when all four cells do;
+      // fills never overlap, so a translucent colour stays even.
+      const bool below = shown(dx, dy + 1);
+      const bool corner = below && shown(dx + 1, dy) && shown(dx + 1, dy + 1);
+      canvas.draw_rect({cell.x, cell.y, cell.w, kGridCellSize}, colour);
+      if (below) canvas.draw_rect({cell.x, cell.y + kGridCellSize, corner ? cell.w : kGridCellSize,
+                                   cell.h - kGridCellSize}, colour);
+    });
+  }
+
+  // The outline lies inside the area, or `grow` pixels further out (a mark
+  // around the item that leaves its own outline showing).
+  void outline(gfx::Canvas& canvas, float thickness, gfx::Color colour, float grow = 0.0f) const {
+    if (whole()) {
+      const gfx::Rect area = whole_rect();
+      canvas.draw_rect_outline({area.x - grow, area.y - grow, area.w + 2.0f * grow, area.h + 2.0f * grow},
+                               thickness, colour);
+      return;
+    }
+    for_each_shown([&](long dx, long dy, const gfx::Rect& cell) {
+      const float t = thickness;
+      const gfx::Rect e{cell.x - grow, cell.y - grow, cell.w + 2.0f * grow, cell.h + 2.0f * grow};
+      if (!covers(dx, dy - 1)) canvas.draw_rect({e.x, e.y, e.w, t}, colour);
+      if (!covers(dx, dy + 1)) canvas.draw_rect({e.x, e.y + e.h - t, e.w, t}, colour);
+      if (!covers(dx - 1, dy)) canvas.draw_rect({e.x, e.y, t, e.h}, colour);
+      if (!covers(dx + 1, dy)) canvas.draw_rect({e.x + e.w - t, e.y, t, e.h}, colour);
+    });
+  }
+
+ private:
+  ItemShape shape_;
+  long x_;
+  long y_;
+  const CellWindow& window_;
+};
+
 // The sheet's icon rectangle of a kind and the texture to draw it with.
 struct IconSource {
   gfx::Texture texture;
@@ -122,88 +233,123 @@ std::string_view item_code(const ItemKind& kind) {
   return def != nullptr ? def->code : std::string_view("?");
 }
 
-void draw_fallback_label(const DrawContext& ctx, const GridItem& item, const ItemShape& shape, gfx::Point corner,
-                         gfx::Color colour) {
+// The part of `box` the window shows, and the same part of the icon's source
+// rectangle: an item the pane cuts shows the part of its icon that lies on
+// its shown cells.
+struct IconCut {
+  gfx::Rect dest;
+  gfx::Rect source;
+};
+
+std::optional<IconCut> cut_icon(const gfx::Rect& box, const gfx::Rect& source, const gfx::Rect& shown) {
+  const float x0 = std::max(box.x, shown.x);
+  const float y0 = std::max(box.y, shown.y);
+  const float x1 = std::min(box.x + box.w, shown.x + shown.w);
+  const float y1 = std::min(box.y + box.h, shown.y + shown.h);
+  if (!(x1 > x0 && y1 > y0 && box.w > 0.0f && box.h > 0.0f)) return std::nullopt;
+  if (x0 == box.x && y0 == box.y && x1 == box.x + box.w && y1 == box.y + box.h) return IconCut{box, source};
+  const float sx = source.w / box.w;
+  const float sy = source.h / box.h;
+  return IconCut{{x0, y0, x1 - x0, y1 - y0},
+                 {source.x + (x0 - box.x) * sx, source.y + (y0 - box.y) * sy, (x1 - x0) * sx, (y1 - y0) * sy}};
+}
+
+void draw_fallback_label(const DrawContext& ctx, const GridItem& item, const Footprint& footprint,
+                         gfx::Point corner, gfx::Color colour) {
   float sum_x = 0.0f;
   float sum_y = 0.0f;
   unsigned cells = 0;
-  for_each_covered(shape, [&](unsigned dx, unsigned dy) {
+  footprint.for_each_shown([&](long dx, long dy, const gfx::Rect&) {
     sum_x += corner.x + kGridPitch * static_cast<float>(dx) + kGridCellSize / 2.0f;
     sum_y += corner.y + kGridPitch * static_cast<float>(dy) + kGridCellSize / 2.0f;
     ++cells;
   });
-  gfx::Point centre{corner.x + kGridCellSize / 2.0f, corner.y + kGridCellSize / 2.0f};
-  if (cells > 0) centre = {sum_x / static_cast<float>(cells), sum_y / static_cast<float>(cells)};
+  if (cells == 0) return;
+  const gfx::Point centre{sum_x / static_cast<float>(cells), sum_y / static_cast<float>(cells)};
   const std::string_view code = item_code(item.kind);
   const gfx::Font& font = widget_font(ctx);
   const float width = ctx.canvas.measure_text(code, font, kLabelSize).width;
   ctx.canvas.draw_text(code, {centre.x - width / 2.0f, centre.y + kLabelDrop}, font, kLabelSize, colour);
 }
 
-// The stack count at the bottom right of the item's box; a count too wide for
-// its place there moves left, so it stays inside the item's last cell and off
-// the next cell's border.
+// The stack count at the bottom right of the item's box, on a dark plate so
+// the digits read over any icon; a count too wide for its place there moves
+// left, so it stays inside the item's last cell and off the next cell's border.
 void draw_count(const DrawContext& ctx, std::uint32_t count, const gfx::Rect& box) {
   const std::string text = std::to_string(count);
   const gfx::Font& font = widget_font(ctx);
   const float width = ctx.canvas.measure_text(text, font, kCountSize).width;
   const float right = box.x + box.w - (kGridPitch - kGridCellSize) - kCountMargin;
   const float x = std::max(std::min(box.x + box.w - kCountRight, right - width), box.x + kCountMargin);
-  ctx.canvas.draw_text(text, {x, box.y + box.h - kCountBottom}, font, kCountSize, kCountColour);
+  const float baseline = box.y + box.h - kCountBottom;
+  const float plate_left = std::max(x - kCountPlatePad, box.x);
+  const float plate_right = std::min(x + width + kCountPlatePad, right + kCountMargin);
+  ctx.canvas.draw_rect({plate_left, baseline - kCountPlateRise, plate_right - plate_left, kCountPlateHeight},
+                       kCountPlate);
+  ctx.canvas.draw_text(text, {x, baseline}, font, kCountSize, kCountColour);
 }
 
 void draw_item(const DrawContext& ctx, const GridItem& item, const ShapeCache& cache, const GridDragState* drag,
-               float ox, float oy, std::uint8_t container) {
+               const CellWindow& window, std::uint8_t container) {
   gfx::Canvas& canvas = ctx.canvas;
   const ItemShape shape = grid_item_shape(item, &cache);
+  const Footprint footprint(shape, item.x, item.y, window);
   const GradeStyle style = grade_style(item);
   const bool required = ctx.required_item_kinds != nullptr && ctx.required_item_kinds->contains(item.kind);
-  const gfx::Point corner = cell_corner(ox, oy, item.x, item.y);
-  for_each_covered(shape, [&](unsigned dx, unsigned dy) {
-    const gfx::Rect cell = cell_rect(ox, oy, item.x + dx, item.y + dy);
-    canvas.draw_rect(cell, with_alpha(style.colour, kItemFillAlpha));
-    if (required) canvas.draw_rect(cell, kRequiredFill);
-    canvas.draw_rect_outline(cell, style.border, style.colour);
-  });
+  footprint.fill(canvas, with_alpha(style.colour, kItemFillAlpha));
+  if (required) footprint.fill(canvas, kRequiredFill);
+  footprint.outline(canvas, style.border, style.colour);
+  const gfx::Point corner = window.corner(item.x, item.y);
   const gfx::Rect box{corner.x, corner.y, kGridPitch * static_cast<float>(shape.width()),
                       kGridPitch * static_cast<float>(shape.height())};
   if (const std::optional<IconSource> icon = icon_source(ctx, item.kind)) {
-    canvas.draw_texture(icon->texture, box, {.source = source_rect(icon->rect)});
-    if (const std::optional<WearOverlay> wear = wear_overlay_for(item_condition(item.state))) {
-      draw_wear_overlay(canvas, icon->texture, *ctx.icon_sheet, *wear, box);
+    if (const std::optional<IconCut> cut = cut_icon(box, source_rect(icon->rect), window.pixels())) {
+      canvas.draw_texture(icon->texture, cut->dest, {.source = cut->source});
+      if (const std::optional<WearOverlay> wear = wear_overlay_for(item_condition(item.state))) {
+        const render::icons::IconOrigin at = ctx.icon_sheet->wear_overlays[static_cast<std::size_t>(*wear)];
+        const gfx::Rect cell{static_cast<float>(at.x), static_cast<float>(at.y), kOverlayCellPixels,
+                             kOverlayCellPixels};
+        if (const std::optional<IconCut> overlay = cut_icon(box, cell, window.pixels())) {
+          canvas.draw_texture(icon->texture, overlay->dest, {.source = overlay->source, .tint = kWearTint});
+        }
+      }
     }
   } else {
     const gfx::Color label = item.grade.has_value() ? style.colour : gfx::kWhite;
-    draw_fallback_label(ctx, item, shape, corner, label);
+    draw_fallback_label(ctx, item, footprint, corner, label);
   }
-  if (item.count > 1) draw_count(ctx, item.count, box);
+  // The count sits in the box's last cell: it shows while that cell does.
+  const long last_col = static_cast<long>(item.x) + shape.width() - 1;
+  const long last_row = static_cast<long>(item.y) + shape.height() - 1;
+  if (item.count > 1 && window.contains(last_col, last_row)) draw_count(ctx, item.count, box);
   if (drag != nullptr && drag->dragging && drag->dragging->source == container &&
       drag->dragging->origin_x == item.x && drag->dragging->origin_y == item.y) {
-    for_each_covered(shape, [&](unsigned dx, unsigned dy) {
-      canvas.draw_rect(cell_rect(ox, oy, item.x + dx, item.y + dy), kDragSourceFill);
-    });
+    footprint.fill(canvas, kDragSourceFill);
   }
 }
 
-void draw_drop_preview(const DrawContext& ctx, const InventoryGrid& grid, const GridDragItem& dragged, float ox,
-                       float oy) {
+void draw_drop_preview(const DrawContext& ctx, const InventoryGrid& grid, const GridDragItem& dragged,
+                       const CellWindow& window) {
   const std::optional<GridCell> cell =
-      grid_cell_at(grid.width, grid.height, dragged.pointer_x, dragged.pointer_y, ox, oy);
-  if (!cell || dragged.rotated_shape.mask() == 0) return;
-  for_each_covered(dragged.rotated_shape, [&](unsigned dx, unsigned dy) {
-    ctx.canvas.draw_rect(cell_rect(ox, oy, cell->x + dx, cell->y + dy), kPreviewFill);
-    ctx.canvas.draw_rect_outline(mark_rect(ox, oy, cell->x + dx, cell->y + dy), kMarkThickness, kPreviewOutline);
-  });
+      grid_cell_at(grid.width, grid.height, dragged.pointer_x, dragged.pointer_y, window.origin.x, window.origin.y);
+  if (!cell || !window.contains(cell->x, cell->y) || dragged.rotated_shape.mask() == 0) return;
+  const Footprint footprint(dragged.rotated_shape, cell->x, cell->y, window);
+  footprint.fill(ctx.canvas, kPreviewFill);
+  footprint.outline(ctx.canvas, kMarkThickness, kPreviewOutline, kMarkGrow);
 }
 
-void draw_highlight(const DrawContext& ctx, const InventoryGrid& grid, GridHighlight at, float ox, float oy) {
+void draw_highlight(const DrawContext& ctx, const InventoryGrid& grid, GridHighlight at, const CellWindow& window) {
   if (const GridItem* item = grid.item_at(at.col, at.row)) {
-    for_each_covered(grid_item_shape(*item), [&](unsigned dx, unsigned dy) {
-      ctx.canvas.draw_rect_outline(mark_rect(ox, oy, item->x + dx, item->y + dy), kMarkThickness, kHighlightItem);
-    });
+    Footprint(grid_item_shape(*item), item->x, item->y, window)
+        .outline(ctx.canvas, kMarkThickness, kHighlightItem, kMarkGrow);
     return;
   }
-  ctx.canvas.draw_rect_outline(mark_rect(ox, oy, at.col, at.row), kMarkThickness, kHighlightCell);
+  if (window.contains(at.col, at.row)) {
+    const gfx::Rect cell = window.cell(at.col, at.row);
+    ctx.canvas.draw_rect_outline({cell.x - kMarkGrow, cell.y - kMarkGrow, cell.w + 2.0f * kMarkGrow,
+                                  cell.h + 2.0f * kMarkGrow},
+                                 kMarkThickness, kHighlightCell);
+  }
 }
 
 GridMoveRequest send(proto::ClientMessage message) {
@@ -247,6 +393,10 @@ struct ViewHit {
 
 std::optional<ViewHit> view_at(const std::vector<GridView>& views, float px, float py) {
   for (const GridView& view : views) {
+    if (view.clip && !(px >= view.clip->x && px < view.clip->x + view.clip->w && py >= view.clip->y &&
+                       py < view.clip->y + view.clip->h)) {
+      continue;
+    }
     if (const std::optional<GridCell> cell = grid_cell_at(view.width, view.height, px, py, view.origin_x,
                                                           view.origin_y)) {
       return ViewHit{&view, *cell};
@@ -380,7 +530,10 @@ void draw_drag_ghost(const DrawContext& ctx, const GridDragState& state) {
   if (const std::optional<IconSource> icon = icon_source(ctx, drag.kind)) {
     const float w = kGridPitch * static_cast<float>(drag.rotated_shape.width());
     const float h = kGridPitch * static_cast<float>(drag.rotated_shape.height());
-    ctx.canvas.draw_texture(icon->texture, {drag.pointer_x - w / 2.0f, drag.pointer_y - h / 2.0f, w, h},
+    // The drop preview starts at the cell under the pointer, so the ghost's
+    // first cell is centred on it: the two line up, a cell apart at most.
+    constexpr float kHalfCell = kGridPitch / 2.0f;
+    ctx.canvas.draw_texture(icon->texture, {drag.pointer_x - kHalfCell, drag.pointer_y - kHalfCell, w, h},
                             {.source = source_rect(icon->rect)});
     return;
   }
@@ -391,35 +544,67 @@ void draw_drag_ghost(const DrawContext& ctx, const GridDragState& state) {
                        gfx::kWhite);
 }
 
-void draw_item_grid(const DrawContext& ctx, const InventoryGrid& grid, std::optional<GridHighlight> highlight,
-                    const GridDragState* drag, float ox, float oy, std::uint8_t container) {
+namespace {
+
+void draw_cells(const DrawContext& ctx, const InventoryGrid& grid, std::optional<GridHighlight> highlight,
+                const GridDragState* drag, const CellWindow& window, std::uint8_t container) {
   gfx::Canvas& canvas = ctx.canvas;
-  const gfx::Point surface = canvas.surface_size();
-  const CellSpan cols = visible_cells(ox, surface.x, grid.width);
-  const CellSpan rows = visible_cells(oy, surface.y, grid.height);
-  for (unsigned r = rows.first; r < rows.last; ++r) {
-    for (unsigned c = cols.first; c < cols.last; ++c) {
-      const gfx::Rect cell = cell_rect(ox, oy, c, r);
+  for (unsigned r = window.rows.first; r < window.rows.last; ++r) {
+    for (unsigned c = window.cols.first; c < window.cols.last; ++c) {
+      const gfx::Rect cell = window.cell(c, r);
       canvas.draw_rect(cell, kCellFill);
       canvas.draw_rect_outline(cell, 1.0f, kCellOutline);
     }
   }
-  // Only items whose box meets the visible cells are looked at further: an
+  // Only items whose box meets the drawn cells are looked at further: an
   // anchor right of or below them cannot reach back into view.
-  const auto could_show = [&](const GridItem& item) { return item.x < cols.last && item.y < rows.last; };
+  const auto could_show = [&](const GridItem& item) {
+    return item.x < window.cols.last && item.y < window.rows.last;
+  };
   // One pass: the shape cache takes the kinds of those items as they come.
   ShapeCache cache;
   for (const GridItem& item : grid.items) {
     if (!could_show(item)) continue;
     if (!cache.contains(item.kind)) cache.emplace(item.kind, item_shape(item.kind));
     const ItemShape shape = grid_item_shape(item, &cache);
-    if (unsigned{item.x} + shape.width() <= cols.first || unsigned{item.y} + shape.height() <= rows.first) continue;
-    draw_item(ctx, item, cache, drag, ox, oy, container);
+    if (unsigned{item.x} + shape.width() <= window.cols.first ||
+        unsigned{item.y} + shape.height() <= window.rows.first) {
+      continue;
+    }
+    draw_item(ctx, item, cache, drag, window, container);
   }
-  if (drag != nullptr && drag->dragging) draw_drop_preview(ctx, grid, *drag->dragging, ox, oy);
+  if (drag != nullptr && drag->dragging) draw_drop_preview(ctx, grid, *drag->dragging, window);
   if (highlight && highlight->col < grid.width && highlight->row < grid.height) {
-    draw_highlight(ctx, grid, *highlight, ox, oy);
+    draw_highlight(ctx, grid, *highlight, window);
   }
+}
+
+void draw_scroll_bars(gfx::Canvas& canvas, const GridViewport& view) {
+  if (view.hides_columns()) {
+    draw_scroll_bar(canvas, view.column_bar(), view.cols, view.width, view.first.x);
+  }
+  if (view.hides_rows()) {
+    draw_scroll_bar(canvas, view.row_bar(), view.rows, view.height, view.first.y);
+  }
+}
+
+}  // namespace
+
+void draw_item_grid(const DrawContext& ctx, const InventoryGrid& grid, std::optional<GridHighlight> highlight,
+                    const GridDragState* drag, float ox, float oy, std::uint8_t container) {
+  const gfx::Point surface = ctx.canvas.surface_size();
+  const CellWindow window{{ox, oy}, visible_cells(ox, surface.x, grid.width), visible_cells(oy, surface.y, grid.height)};
+  draw_cells(ctx, grid, highlight, drag, window, container);
+}
+
+void draw_item_grid(const DrawContext& ctx, const InventoryGrid& grid, std::optional<GridHighlight> highlight,
+                    const GridDragState* drag, const GridViewport& view, std::uint8_t container) {
+  const gfx::RegionScope pane(ctx.canvas, {gfx::RegionKind::List, view.box, view.hidden()});
+  const CellWindow window{view.origin(),
+                          {view.first.x, static_cast<unsigned>(view.first.x) + view.cols},
+                          {view.first.y, static_cast<unsigned>(view.first.y) + view.rows}};
+  draw_cells(ctx, grid, highlight, drag, window, container);
+  draw_scroll_bars(ctx.canvas, view);
 }
 
 }  // namespace ferrow::ui

@@ -43,6 +43,13 @@ struct ClippedList {
 // possible from `list.first`.
 [[nodiscard]] std::size_t first_showing(const ClippedList& list, std::size_t index);
 
+// A scroll bar in `track` for `shown` of `total` entries from `first`: the
+// track, and a thumb along its longer side whose length and place tell how
+// much is shown and where. Noted as a cue. Clipped lists and grid panes draw
+// theirs with it.
+void draw_scroll_bar(gfx::Canvas& canvas, const gfx::Rect& track, std::size_t shown, std::size_t total,
+                     std::size_t first);
+
 // Notes the list as a region (with its hidden count) and ends it after drawing
 // the scroll bar when rows are hidden. draw_clipped_list uses the two.
 void begin_clipped_list(gfx::Canvas& canvas, const ClippedList& list);

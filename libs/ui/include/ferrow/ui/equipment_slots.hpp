@@ -15,8 +15,9 @@
 namespace ferrow::ui {
 
 inline constexpr std::size_t kEquipmentSlotCount = 9;
-// The height of the whole slot block.
+// The height and width of the whole slot block.
 inline constexpr float kEquipmentBlockHeight = 262.0f;
+inline constexpr float kEquipmentBlockWidth = 212.0f;
 
 struct SlotRect {
   EquipmentSlot slot = EquipmentSlot::weapon_primary();

@@ -79,6 +79,9 @@ struct GridView {
   float origin_x = 0.0f;
   float origin_y = 0.0f;
   std::uint8_t container = kFirstGrid;
+  // Where a point must lie to hit the view (a pane showing part of the grid);
+  // none: anywhere on the grid.
+  std::optional<gfx::Rect> clip = std::nullopt;
 };
 
 // The item being pressed or dragged.
@@ -130,7 +133,9 @@ using GridMoveRequest = std::variant<UiAction, DropPaneRequest>;
   return update_grid_drag(state, input);
 }
 
-// The drag's ghost at the pointer; nothing without an active drag.
+// The drag's ghost at the pointer, its first cell centred on the pointer as
+// the drop preview's first cell is the one under the pointer; nothing without
+// an active drag.
 void draw_drag_ghost(const DrawContext& ctx, const GridDragState& state);
 
 // A cell to outline in a grid: the item covering it, or the cell alone.
@@ -140,8 +145,10 @@ struct GridHighlight {
 };
 
 // Draws one container at (ox, oy): cell backgrounds, items with their icons,
-// wear and counts, the drag source, the drop preview and the highlight. Only
-// what lies inside the canvas is drawn.
+// wear and counts (on a dark plate), the drag source, the drop preview and the
+// highlight. An item, the preview and the highlight each get one outline around
+// their cells. Only the cells that lie inside the canvas are drawn, and what
+// lies on them.
 void draw_item_grid(const DrawContext& ctx, const InventoryGrid& grid, std::optional<GridHighlight> highlight,
                     const GridDragState* drag, float ox, float oy, std::uint8_t container);
 

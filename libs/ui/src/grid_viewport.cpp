@@ -1,0 +1,118 @@
+#include "ferrow/ui/grid_viewport.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ferrow/ui/input_actions.hpp"
+
+namespace ferrow::ui {
+namespace {
+
+constexpr float kMostCells = 255.0f;
+constexpr float kTrackWidth = 4.0f;  // centred in the scroll strip
+
+// Whole cells, each with its gutter, in `length`; 0 for a length that is not
+// a positive number.
+std::uint8_t cells_in(float length) {
+  const float cells = std::floor(length / kGridPitch);
+  if (!(cells > 0.0f)) return 0;
+  return static_cast<std::uint8_t>(std::min(cells, kMostCells));
+}
+
+float pixels(unsigned cells) {
+  return kGridPitch * static_cast<float>(cells);
+}
+
+// `first` moved by `step` cells, kept so `shown` of `total` cells fill the pane.
+std::uint8_t moved(std::uint8_t first, long step, std::uint8_t shown, std::uint8_t total) {
+  const long last = static_cast<long>(total) - static_cast<long>(shown);
+  return static_cast<std::uint8_t>(std::clamp(static_cast<long>(first) + step, 0L, std::max(last, 0L)));
+}
+
+}  // namespace
+
+gfx::Point GridViewport::origin() const {
+  return {box.x - pixels(first.x), box.y - pixels(first.y)};
+}
+
+gfx::Rect GridViewport::cells() const {
+  return {box.x, box.y, pixels(cols), pixels(rows)};
+}
+
+std::uint32_t GridViewport::hidden() const {
+  return static_cast<std::uint32_t>(width) * height - static_cast<std::uint32_t>(cols) * rows;
+}
+
+bool GridViewport::shows(unsigned col, unsigned row) const {
+  return col >= first.x && col < unsigned{first.x} + cols && row >= first.y && row < unsigned{first.y} + rows;
+}
+
+std::optional<GridCell> GridViewport::cell_at(gfx::Point point) const {
+  const gfx::Rect shown = cells();
+  // Comparisons with NaN are false, so a point that is not a number misses.
+  if (!(point.x >= shown.x && point.x < shown.x + shown.w && point.y >= shown.y && point.y < shown.y + shown.h)) {
+    return std::nullopt;
+  }
+  return grid_cell_at(width, height, point.x, point.y, origin().x, origin().y);
+}
+
+gfx::Rect GridViewport::column_bar() const {
+  const gfx::Rect shown = cells();
+  return {shown.x, shown.y + shown.h + (kGridScrollStrip - kTrackWidth) / 2.0f - (kGridPitch - kGridCellSize),
+          shown.w - (kGridPitch - kGridCellSize), kTrackWidth};
+}
+
+gfx::Rect GridViewport::row_bar() const {
+  const gfx::Rect shown = cells();
+  return {shown.x + shown.w + (kGridScrollStrip - kTrackWidth) / 2.0f - (kGridPitch - kGridCellSize), shown.y,
+          kTrackWidth, shown.h - (kGridPitch - kGridCellSize)};
+}
+
+GridViewport layout_grid_viewport(const gfx::Rect& box, std::uint8_t width, std::uint8_t height, GridCell first) {
+  GridViewport view;
+  view.box = box;
+  view.width = width;
+  view.height = height;
+  // A scroll bar along one side takes room from the other; a bar only ever
+  // adds itself, so three passes settle both.
+  bool column_bar = false;
+  bool row_bar = false;
+  for (int pass = 0; pass < 3; ++pass) {
+    view.cols = std::min(width, cells_in(box.w - (row_bar ? kGridScrollStrip : 0.0f)));
+    view.rows = std::min(height, cells_in(box.h - (column_bar ? kGridScrollStrip : 0.0f)));
+    column_bar = view.cols < width;
+    row_bar = view.rows < height;
+  }
+  view.first = {moved(first.x, 0, view.cols, width), moved(first.y, 0, view.rows, height)};
+  return view;
+}
+
+GridCell scrolled_grid(const GridViewport& view, float wheel, bool across) {
+  if (!std::isfinite(wheel) || std::fabs(wheel) < kWheelThreshold) return view.first;
+  const long step = -std::lround(wheel * kGridWheelStep);
+  GridCell first = view.first;
+  if (view.hides_rows() && !across) {
+    first.y = moved(first.y, step, view.rows, view.height);
+  } else if (view.hides_columns()) {
+    first.x = moved(first.x, step, view.cols, view.width);
+  }
+  return first;
+}
+
+GridCell grid_first_showing(const GridViewport& view, GridCell cell) {
+  const auto axis = [](std::uint8_t first, std::uint8_t at, std::uint8_t shown) {
+    if (shown == 0 || at < first) return at;
+    if (at >= first + shown) return static_cast<std::uint8_t>(at - shown + 1);
+    return first;
+  };
+  return {axis(view.first.x, cell.x, view.cols), axis(view.first.y, cell.y, view.rows)};
+}
+
+GridView grid_view(const InventoryGrid* grid, const GridViewport& view, std::uint8_t container) {
+  const gfx::Point origin = view.origin();
+  GridView out{grid, view.width, view.height, origin.x, origin.y, container};
+  out.clip = view.cells();
+  return out;
+}
+
+}  // namespace ferrow::ui
