@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/gfx/layout_check.hpp"
 #include "ferrow/test_support/inventory_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
@@ -162,13 +163,14 @@ TEST(InventoryScreen, LayoutAt1280x720) {
   ASSERT_TRUE(ground.has_value());
   EXPECT_EQ(ground->baseline, (gfx::Point{712.0f, screen.layout().content.y - 5.0f}));
   ASSERT_TRUE(backpack.has_value());
-  // The hint is centred on the empty ground grid's 294 px.
+  // The hint is centred under the empty ground grid's seven cells (292 px
+  // without the last gutter), off their lines.
   const auto hint = drawn_text(canvas, "Drag items here to drop");
   ASSERT_TRUE(hint.has_value());
   gfx::RecordingCanvas measure({1280.0f, 720.0f});
   const float width = measure.measure_text(hint->text, gfx::Font::ui(), hint->size).width;
-  EXPECT_NEAR(hint->baseline.x, 712.0f + (294.0f - width) / 2.0f, 0.01f);
-  EXPECT_EQ(hint->baseline.y, 105.0f + 252.0f);
+  EXPECT_NEAR(hint->baseline.x, 712.0f + (292.0f - width) / 2.0f, 0.01f);
+  EXPECT_EQ(hint->baseline.y, 105.0f + 12 * 42.0f + 16.0f);
 }
 
 TEST(InventoryScreen, WhileLoadingOnlyTheCloseBoxActs) {
@@ -261,7 +263,7 @@ TEST(InventoryScreen, PageTabsSelectUnlockedPagesAndStayInsideThePanel) {
     const auto fills = canvas.all<gfx::RecordingCanvas::FillRect>();
     const auto fill_at = [&](float x) {
       return std::find_if(fills.begin(), fills.end(), [&](const auto& f) {
-        return f.rect == gfx::Rect{x, 619.0f, 50.0f, 22.0f};
+        return f.rect == gfx::Rect{x, 628.0f, 50.0f, 22.0f};
       });
     };
     ASSERT_NE(fill_at(766.0f), fills.end());
@@ -270,19 +272,23 @@ TEST(InventoryScreen, PageTabsSelectUnlockedPagesAndStayInsideThePanel) {
     EXPECT_EQ(fill_at(820.0f)->color, (gfx::Color{0.059f, 0.059f, 0.098f, 1.0f})) << "locked";
     const auto texts = canvas.all<gfx::RecordingCanvas::Text>();
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const auto& text) {
-      return text.text == "3" && text.baseline == gfx::Point{840.0f, 635.0f} &&
+      return text.text == "3" && text.baseline == gfx::Point{840.0f, 644.0f} &&
              text.color == gfx::Color{0.165f, 0.165f, 0.227f, 1.0f};
     }));
   }
-  // Ten pages, all unlocked: only the seven tabs that fit left of the
-  // panel's right edge (1120) are drawn and hit.
+  // Ten pages, all unlocked: seven tabs fit the pane's 388 px, so six are
+  // drawn and hit and the seventh place says "+4".
   Opened many = open_storage(container_state(10, 0, 10));
-  EXPECT_EQ(many.screen->page_tabs().size(), 7u);
+  EXPECT_EQ(many.screen->page_tabs().size(), 6u);
   const auto many_texts = many.harness->draw().all<gfx::RecordingCanvas::Text>();
-  EXPECT_TRUE(std::any_of(many_texts.begin(), many_texts.end(), [](const auto& t) { return t.text == "7"; }));
-  EXPECT_TRUE(std::none_of(many_texts.begin(), many_texts.end(),
-                           [](const auto& t) { return t.text == "8" && t.baseline.y == 635.0f; }));
-  many.harness->frame(FrameInput::click(tab_at(7)), 1.0f);
+  const auto tab_label = [&](const char* label) {
+    return std::any_of(many_texts.begin(), many_texts.end(),
+                       [&](const auto& t) { return t.text == label && t.baseline.y == 644.0f; });
+  };
+  EXPECT_TRUE(tab_label("6"));
+  EXPECT_FALSE(tab_label("7"));
+  EXPECT_TRUE(tab_label("+4"));
+  many.harness->frame(FrameInput::click(tab_at(6)), 1.0f);
   EXPECT_EQ(many.screen->selected_page(), 0);
 }
 
@@ -589,6 +595,67 @@ TEST(InventoryScreen, HostileGridSizesStayInsideTheirColumns) {
   harness.frame(FrameInput::click({180.0f + 42.0f * 7.0f + 5.0f, 110.0f}), 1.0f);
   harness.frame(held_at({600.0f, 400.0f}));
   EXPECT_FALSE(opened.screen->drag().dragging.has_value());
+}
+
+TEST(InventoryScreen, AWideBackpackScrollsWithTheWheelAndFollowsTheCursor) {
+  // 20 x 12 in a column of 7: columns 7 to 19 are hidden behind a scroll bar.
+  Opened opened = open(inventory_fixture("full-backpack"), std::nullopt);
+  ScreenHarness& harness = *opened.harness;
+  harness.frame({}, 1.0f);
+  const ui::GridViewport& shown = opened.screen->backpack_view();
+  EXPECT_EQ(shown.cols, 7);
+  EXPECT_EQ(shown.rows, 12);
+  EXPECT_EQ(shown.first, (GridCell{0, 0}));
+  // The wheel over the backpack moves it across three columns a notch (the
+  // rows all show); over the equipment it does nothing.
+  FrameInput wheel = pointer_at(backpack_at(1, 1));
+  wheel.wheel = -1.0f;
+  harness.frame(wheel);
+  EXPECT_EQ(opened.screen->backpack_view().first, (GridCell{3, 0}));
+  wheel.pointer = slot_at(EquipmentSlot::armor());
+  harness.frame(wheel);
+  EXPECT_EQ(opened.screen->backpack_view().first, (GridCell{3, 0}));
+  // What the first shown column holds is column 3's: a Control-click there
+  // drops that stack (ground pane) by its own cell.
+  FrameInput quick = FrameInput::click(backpack_at(0, 0));
+  quick.ctrl = true;
+  const Messages dropped = messages(harness.frame(quick, 1.0f));
+  ASSERT_EQ(dropped.size(), 1u);
+  const auto* drop = std::get_if<msg::TransferStack>(&dropped[0]);
+  ASSERT_NE(drop, nullptr);
+  EXPECT_EQ(drop->cell, (proto::GridCell{3, 0}));
+  // The cursor moved to the press; walking it left past the first shown
+  // column scrolls back to show it.
+  harness.frame(FrameInput::press({gfx::Key::Left}));
+  EXPECT_EQ(opened.screen->backpack_cursor(), (GridCell{2, 0}));
+  EXPECT_EQ(opened.screen->backpack_view().first, (GridCell{2, 0}));
+  // The scroll bar tells the player there is more.
+  const auto findings = gfx::check_layout(harness.draw(), harness.size(), std::vector<gfx::Font>{gfx::Font::ui()});
+  EXPECT_TRUE(findings.empty()) << (findings.empty() ? "" : gfx::describe(findings[0]));
+}
+
+TEST(InventoryScreen, AtTheSmallestWindowThePaneKeepsClearOfTheEquipment) {
+  for (const InventoryPane pane : {InventoryPane::Ground, InventoryPane::Storage, InventoryPane::Loot}) {
+    SCOPED_TRACE(static_cast<int>(pane));
+    ScreenHarness harness({1024.0f, 600.0f});
+    ProbeOptions nothing_drawn;
+    nothing_drawn.panel = {};
+    harness.stack().enter_root(probe_root(nothing_drawn));
+    auto owned = pane == InventoryPane::Ground ? std::make_unique<InventoryScreen>()
+                                               : std::make_unique<InventoryScreen>(kFixtureStorage, pane);
+    InventoryScreen& screen = *owned;
+    ASSERT_TRUE(harness.stack().push_overlay(std::move(owned)));
+    ASSERT_TRUE(harness.offer(menu_update(pane == InventoryPane::Ground ? inventory_state() : container_state(3, 0, 3))));
+    harness.frame({});
+    const gfx::Rect& panel = screen.layout().rect;
+    const gfx::Rect backpack = screen.backpack_view().box;
+    const gfx::Rect pane_box = screen.pane_view().box;
+    EXPECT_LE(backpack.x + backpack.w, screen.equipment_origin().x);
+    EXPECT_GE(pane_box.x, screen.equipment_origin().x + ui::kEquipmentBlockWidth);
+    EXPECT_LE(pane_box.x + pane_box.w, panel.x + panel.w);
+    EXPECT_LE(pane_box.y + pane_box.h, panel.y + panel.h);
+    for (const gfx::Rect& tab : screen.page_tabs()) EXPECT_LE(tab.y + tab.h, panel.y + panel.h);
+  }
 }
 
 TEST(InventoryScreen, DraggingShowsTheDropTargetAndTheBluePointer) {

@@ -19,7 +19,6 @@ constexpr double kFrameTime = 1.0 / 60.0;
 constexpr float kHalfCell = 21.0f;
 constexpr float kCellPitch = 42.0f;
 constexpr float kViperColumn = 4.0f;
-constexpr float kSlotsBelowContent = 15.0f;
 constexpr float kSlotInset = 30.0f;
 constexpr std::size_t kPrimarySlot = 0;  // the first of equipment_slot_rects
 
@@ -41,10 +40,8 @@ bool draw_inventory_screen_page(gfx::Canvas& canvas, gfx::Point size, std::strin
     press.left_pressed = true;
     press.left_down = true;
     step_screen(*screen, press, size, now);
-    const ui::PanelLayout& panel = screen->layout();
-    const gfx::Rect slot = ui::equipment_slot_rects(panel.rect.x + InventoryScreen::kEquipmentColumn,
-                                                    panel.content.y + kSlotsBelowContent)[kPrimarySlot]
-                               .rect;
+    const gfx::Point equipment = screen->equipment_origin();
+    const gfx::Rect slot = ui::equipment_slot_rects(equipment.x, equipment.y)[kPrimarySlot].rect;
     gfx::TextInput carry = pointer_at({slot.x + kSlotInset, slot.y + kSlotInset});
     carry.left_down = true;
     step_screen(*screen, carry, size, now);

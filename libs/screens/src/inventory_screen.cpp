@@ -18,34 +18,16 @@ namespace msg = proto::client_msg;
 constexpr std::string_view kTitle = "INVENTORY";
 constexpr std::uint8_t kBorderStyle = 0;
 
-constexpr float kSlotsBelowContent = 15.0f;
-// The page tabs lie this far below the grids' top.
-constexpr float kTabTop = 85.0f + 504.0f + 10.0f;
-constexpr float kTabPitch = 54.0f;
-constexpr float kTabWidth = 50.0f;
-constexpr float kTabHeight = 22.0f;
+// The pane keeps this far right of the equipment block, which does not scale.
+constexpr float kEquipmentClearance = 14.0f;
+// The storage grid starts below the pane's "Storage" line.
+constexpr float kStorageGridBelowContent = 25.0f;
+// The ground grid leaves room below it for its hint.
+constexpr float kGroundHintRoom = 22.0f;
+constexpr float kTabsBelowGrid = 10.0f;
 constexpr float kAxisThreshold = 0.5f;
 
 constexpr std::uint8_t kLastAmmoKind = 5;
-
-// How many whole cells fit from `origin` to `edge`, at most `cells`.
-std::uint8_t cells_within(std::uint8_t cells, float origin, float edge) {
-  const float room = std::floor((edge - origin) / ui::kGridPitch);
-  if (!(room > 0.0f)) return 0;
-  return static_cast<std::uint8_t>(std::min(static_cast<float>(cells), room));
-}
-
-// `grid` cut to the cells that fit before `right` and `bottom`; items
-// anchored beyond them are left out.
-InventoryGrid fitted(const InventoryGrid& grid, gfx::Point origin, float right, float bottom) {
-  InventoryGrid out;
-  out.width = cells_within(grid.width, origin.x, right);
-  out.height = cells_within(grid.height, origin.y, bottom);
-  for (const GridItem& item : grid.items) {
-    if (item.x < out.width && item.y < out.height) out.items.push_back(item);
-  }
-  return out;
-}
 
 const GridItem* item_under(const InventoryGrid& grid, GridCell cell) {
   const ShapeCache shapes = ui::build_shape_cache(grid.items);
@@ -140,19 +122,18 @@ std::optional<EquipmentSlot> InventoryScreen::slot_at(gfx::Point point) const {
 }
 
 std::optional<GridCell> InventoryScreen::backpack_cell(gfx::Point point) const {
-  if (!state_) return std::nullopt;
-  return ui::grid_cell_at(backpack_shown_.width, backpack_shown_.height, point.x, point.y, backpack_origin_.x,
-                          backpack_origin_.y);
+  if (stored_backpack() == nullptr) return std::nullopt;
+  return backpack_view_.cell_at(point);
 }
 
 std::optional<GridCell> InventoryScreen::page_cell(gfx::Point point) const {
   if (!page_exists_) return std::nullopt;
-  return ui::grid_cell_at(page_shown_.width, page_shown_.height, point.x, point.y, pane_origin_.x, pane_origin_.y);
+  return pane_view_.cell_at(point);
 }
 
 const GridItem* InventoryScreen::backpack_item_at(gfx::Point point) const {
   const std::optional<GridCell> cell = backpack_cell(point);
-  return cell ? item_under(backpack_shown_, *cell) : nullptr;
+  return cell ? item_under(*stored_backpack(), *cell) : nullptr;
 }
 
 std::optional<EquipmentSlot> InventoryScreen::auto_slot_for(const ItemKind& kind) const {
@@ -165,46 +146,92 @@ std::optional<EquipmentSlot> InventoryScreen::auto_slot_for(const ItemKind& kind
 void InventoryScreen::lay_out(const ui::ScreenContext& ctx) {
   layout_ = frame_.layout(ctx);
   const gfx::Rect& panel = layout_.rect;
-  backpack_origin_ = {panel.x + kBackpackColumn, panel.y + kGridTop};
-  pane_origin_ = {panel.x + kPaneColumn, panel.y + kGridTop};
-  slots_ = ui::equipment_slot_rects(panel.x + kEquipmentColumn, layout_.content.y + kSlotsBelowContent);
+  const gfx::Rect& content = layout_.content;
+  const float scale = layout_.scale;
+  const float top = content.y + kGridsBelowContent;
+  const float bottom = content.y + content.h;
+  const float backpack_left = panel.x + kBackpackColumn * scale;
+  const float equipment_left = panel.x + kEquipmentColumn * scale;
+  pane_left_ = std::max(panel.x + kPaneColumn * scale, equipment_left + ui::kEquipmentBlockWidth + kEquipmentClearance);
+  pane_right_ = content.x + content.w;
+  equipment_origin_ = {equipment_left, top};
+  slots_ = ui::equipment_slot_rects(equipment_left, top);
+  backpack_box_ = {backpack_left, top, equipment_left - kColumnGap - backpack_left, bottom - top};
+  tabs_top_ = bottom - kPageTabHeight;
+  const float pane_width = pane_right_ - pane_left_;
+  switch (pane_) {
+    case InventoryPane::Ground:
+      pane_box_ = {pane_left_, top, pane_width, bottom - kGroundHintRoom - top};
+      break;
+    case InventoryPane::Storage: {
+      const float grid_top = content.y + kStorageGridBelowContent;
+      pane_box_ = {pane_left_, grid_top, pane_width, tabs_top_ - kTabsBelowGrid - grid_top};
+      break;
+    }
+    case InventoryPane::Loot:
+      pane_box_ = {pane_left_, top, pane_width, bottom - top};
+      break;
+  }
 }
 
 void InventoryScreen::refresh_views() {
-  const gfx::Rect& panel = layout_.rect;
-  const float right = panel.x + panel.w;
-  // The grids end above the page tabs, and inside the panel.
-  const float bottom = std::min(panel.y + panel.h, panel.y + kTabTop);
-  const float backpack_right = std::min(right, panel.x + kEquipmentColumn - kColumnGap);
   drag_.views.clear();
   drag_.selected_tab = selected_page_;
   page_exists_ = false;
-  if (const InventoryGrid* backpack = stored_backpack()) {
-    backpack_shown_ = fitted(*backpack, backpack_origin_, backpack_right, bottom);
-    drag_.views.push_back(ui::GridView{&backpack_shown_, backpack_shown_.width, backpack_shown_.height,
-                                       backpack_origin_.x, backpack_origin_.y, ui::kFirstGrid});
+  const InventoryGrid* backpack = stored_backpack();
+  backpack_view_ = backpack != nullptr
+                       ? ui::layout_grid_viewport(backpack_box_, backpack->width, backpack->height, backpack_scroll_)
+                       : ui::layout_grid_viewport(backpack_box_, 0, 0, {});
+  if (backpack != nullptr) {
+    backpack_scroll_ = backpack_view_.first;
+    drag_.views.push_back(ui::grid_view(backpack, backpack_view_, ui::kFirstGrid));
   }
+  const InventoryGrid* pane_grid = pane_ == InventoryPane::Ground ? &ground_ : page_grid();
+  pane_view_ = pane_grid != nullptr
+                   ? ui::layout_grid_viewport(pane_box_, pane_grid->width, pane_grid->height, pane_scroll_)
+                   : ui::layout_grid_viewport(pane_box_, 0, 0, {});
+  if (pane_grid != nullptr) pane_scroll_ = pane_view_.first;
   if (pane_ == InventoryPane::Ground) {
-    ground_shown_ = fitted(ground_, pane_origin_, right, bottom);
     // The ground holds only the echo of dropped stacks: nothing to pick up there.
-    drag_.views.push_back(ui::GridView{nullptr, ground_shown_.width, ground_shown_.height, pane_origin_.x,
-                                       pane_origin_.y, ui::kDropPane});
-  } else if (const InventoryGrid* page = page_grid()) {
-    page_shown_ = fitted(*page, pane_origin_, right, bottom);
+    drag_.views.push_back(ui::grid_view(nullptr, pane_view_, ui::kDropPane));
+  } else if (pane_grid != nullptr) {
     page_exists_ = true;
-    drag_.views.push_back(ui::GridView{&page_shown_, page_shown_.width, page_shown_.height, pane_origin_.x,
-                                       pane_origin_.y, ui::kSecondGrid});
+    drag_.views.push_back(ui::grid_view(pane_grid, pane_view_, ui::kSecondGrid));
   }
   tabs_.clear();
+  tabs_hidden_ = 0;
   const auto* held = container();
   if (pane_ != InventoryPane::Storage || held == nullptr) return;
-  for (unsigned i = 0; i < held->page_count; ++i) {
-    const gfx::Rect tab{pane_origin_.x + kTabPitch * static_cast<float>(i), panel.y + kTabTop, kTabWidth,
-                        kTabHeight};
-    // Tabs past the panel's right edge are neither drawn nor hit.
-    if (tab.x + tab.w > right) break;
-    tabs_.push_back(tab);
+  // As many tabs as fit the pane's width; when some do not, the last place
+  // tells how many more there are.
+  const float room = pane_right_ - pane_left_ + (kPageTabPitch - kPageTabWidth);
+  const auto fit = static_cast<std::size_t>(std::max(0.0f, std::floor(room / kPageTabPitch)));
+  const std::size_t pages = held->page_count;
+  const std::size_t shown = pages <= fit ? pages : (fit > 0 ? fit - 1 : 0);
+  for (std::size_t i = 0; i < shown; ++i) {
+    tabs_.push_back({pane_left_ + kPageTabPitch * static_cast<float>(i), tabs_top_, kPageTabWidth, kPageTabHeight});
   }
+  tabs_hidden_ = pages - shown;
+}
+
+void InventoryScreen::scroll_grids(const gfx::TextInput& input) {
+  if (ui::rect_contains(backpack_box_, pointer_)) {
+    backpack_scroll_ = ui::scrolled_grid(backpack_view_, input.wheel, input.shift);
+  } else if (ui::rect_contains(pane_box_, pointer_)) {
+    pane_scroll_ = ui::scrolled_grid(pane_view_, input.wheel, input.shift);
+  } else {
+    return;
+  }
+  refresh_views();
+}
+
+void InventoryScreen::show_cursor() {
+  if (cursor_in_pane_) {
+    pane_scroll_ = ui::grid_first_showing(pane_view_, pane_cursor_);
+  } else {
+    backpack_scroll_ = ui::grid_first_showing(backpack_view_, backpack_cursor_);
+  }
+  refresh_views();
 }
 
 // ---- events ----
@@ -242,6 +269,7 @@ ui::ScreenTransition InventoryScreen::update(ui::ScreenContext& ctx, float /*dt*
     return ui::screen_transition::None{};
   }
   if (input.left_pressed) handle_tabs();
+  scroll_grids(input);
   const std::optional<float> across = arrow_horizontal(input);
   const std::optional<float> down = arrow_vertical(input);
   if (across || down) move_cursor(across.value_or(0.0f), down.value_or(0.0f));
@@ -276,7 +304,9 @@ void InventoryScreen::handle_tabs() {
     if (!ui::rect_contains(tabs_[i], pointer_)) continue;
     const auto page = static_cast<std::uint8_t>(i);
     if (page < held->unlocked_pages) {
-      selected_page_ = proto::select_page(selected_page_, page, held->unlocked_pages);
+      const std::uint8_t selected = proto::select_page(selected_page_, page, held->unlocked_pages);
+      if (selected != selected_page_) pane_scroll_ = {};
+      selected_page_ = selected;
       refresh_views();
     }
     return;
@@ -285,18 +315,20 @@ void InventoryScreen::handle_tabs() {
 
 void InventoryScreen::move_cursor(float ax, float ay) {
   if (!state_) return;
-  const InventoryGrid* grid = &backpack_shown_;
+  const InventoryGrid* grid = stored_backpack();
   GridCell* cursor = &backpack_cursor_;
   if (cursor_in_pane_) {
     if (!page_exists_) return;
-    grid = &page_shown_;
+    grid = page_grid();
     cursor = &pane_cursor_;
   }
-  if (grid->width == 0 || grid->height == 0) return;
+  if (grid == nullptr || grid->width == 0 || grid->height == 0) return;
   const auto step = [](float axis) { return axis > kAxisThreshold ? 1 : axis < -kAxisThreshold ? -1 : 0; };
   const auto wrap = [](int value, int size) { return static_cast<std::uint8_t>(((value % size) + size) % size); };
+  if (step(ax) == 0 && step(ay) == 0) return;
   cursor->x = wrap(cursor->x + step(ax), grid->width);
   cursor->y = wrap(cursor->y + step(ay), grid->height);
+  show_cursor();
 }
 
 void InventoryScreen::close(ui::ScreenContext& ctx) {
@@ -505,7 +537,7 @@ bool InventoryScreen::quick_unequip_slot(ui::ScreenContext& ctx, gfx::Point poin
 void InventoryScreen::quick_move_item(ui::ScreenContext& ctx, gfx::Point point) const {
   if (!state_) return;
   if (const std::optional<GridCell> cell = page_cell(point)) {
-    const GridItem* item = item_under(page_shown_, *cell);
+    const GridItem* item = item_under(*page_grid(), *cell);
     if (item == nullptr) return;
     if (const std::optional<EquipmentSlot> slot = auto_slot_for(item->kind)) {
       queue_message(ctx, msg::EquipFromPane{item->x, item->y, *slot, selected_page_});

@@ -1,8 +1,11 @@
 // The inventory overlay's drawing: headings and rules, the equipment column,
 // the backpack, the pane with its page tabs, tooltips, the drag feedback and
 // the pointer cross.
+#include <algorithm>
 #include <string>
 #include <variant>
+
+#include <fmt/format.h>
 
 #include "ferrow/screens/inventory_screen.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
@@ -22,7 +25,6 @@ constexpr std::string_view kStorageIdle = "  Storage";
 
 constexpr float kHeadingRise = 5.0f;
 constexpr float kRuleTop = 5.0f;        // below the content top
-constexpr float kRuleBottom = 70.0f;    // above the panel's bottom
 constexpr float kColumnContent = 15.0f;  // below the content top
 constexpr float kHeadingSize = 14.0f;
 constexpr float kLoadingSize = 16.0f;
@@ -32,8 +34,9 @@ constexpr float kTabLabelX = 20.0f;
 constexpr float kTabLabelY = 16.0f;
 constexpr float kTabOutline = 2.0f;
 constexpr float kHintSize = 14.0f;
-constexpr float kHintBaseline = 252.0f;  // below the grid's top
-constexpr float kGroundWidthPx = 294.0f;
+constexpr float kHintBelowGrid = 16.0f;  // the hint's baseline below the ground's cells
+constexpr float kCellGutter = 2.0f;
+constexpr float kTabCueSize = 14.0f;
 
 constexpr gfx::Rect kEquipmentGhost{-5.0f, -20.0f, 150.0f, 25.0f};
 constexpr float kGhostOutline = 2.0f;
@@ -48,7 +51,7 @@ constexpr Color kHeading{0.706f, 0.667f, 0.471f, 1.0f};
 constexpr Color kRule{0.235f, 0.353f, 0.627f, 1.0f};
 constexpr Color kGold{0.902f, 0.784f, 0.196f, 1.0f};
 constexpr Color kDim{0.471f, 0.471f, 0.565f, 1.0f};
-constexpr Color kHint{0.314f, 0.314f, 0.376f, 0.4f};
+constexpr Color kHint{0.471f, 0.471f, 0.565f, 0.8f};
 constexpr Color kGhostFill{0.157f, 0.157f, 0.251f, 0.78f};
 constexpr Color kPointerDragging{0.392f, 0.784f, 1.0f, 1.0f};
 constexpr Color kPointerIdle{0.784f, 0.784f, 0.831f, 1.0f};
@@ -99,7 +102,6 @@ void InventoryScreen::draw(ui::DrawContext& ctx) {
   gfx::Canvas& canvas = ctx.canvas;
   const gfx::Font font = draw_font(ctx);
   const ui::PanelLayout panel = frame_.draw(ctx, pointer_);
-  const float x0 = panel.rect.x;
   const float top = panel.content.y;
   if (!state_) {
     canvas.draw_text(kLoading, {panel.content.x, top}, font, ui::text_pixel_size(kLoadingSize), gfx::kWhite);
@@ -107,18 +109,18 @@ void InventoryScreen::draw(ui::DrawContext& ctx) {
     return;
   }
   const std::uint16_t heading = ui::text_pixel_size(kHeadingSize);
-  canvas.draw_text(kBackpackHeading, {x0 + kBackpackColumn, top - kHeadingRise}, font, heading, kHeading);
-  canvas.draw_text(proto::pane_title(pane_mode(pane_), state()), {x0 + kPaneColumn, top - kHeadingRise}, font,
-                   heading, kHeading);
-  const float rule_bottom = panel.rect.y + panel.rect.h - kRuleBottom;
-  for (const float column : {kEquipmentColumn, kPaneColumn}) {
-    const float x = x0 + column - kColumnGap;
+  canvas.draw_text(kBackpackHeading, {backpack_box_.x, top - kHeadingRise}, font, heading, kHeading);
+  canvas.draw_text(ui::truncate_to_width(font, proto::pane_title(pane_mode(pane_), state()), pane_right_ - pane_left_,
+                                         kHeadingSize),
+                   {pane_left_, top - kHeadingRise}, font, heading, kHeading);
+  const float rule_bottom = panel.content.y + panel.content.h;
+  for (const float x : {equipment_origin_.x - kColumnGap, pane_left_ - kColumnGap}) {
     canvas.draw_line({x, top + kRuleTop}, {x, rule_bottom}, 1.0f, kRule);
   }
-  (void)ui::draw_equipment_slots(ctx, equipment(), quick_slots(), hovered_, drop_highlight(),
-                                 x0 + kEquipmentColumn, top + kColumnContent);
-  ui::draw_item_grid(ctx, backpack_shown_, cursor_at(!cursor_in_pane_, backpack_cursor_), &drag_,
-                     backpack_origin_.x, backpack_origin_.y, ui::kFirstGrid);
+  (void)ui::draw_equipment_slots(ctx, equipment(), quick_slots(), hovered_, drop_highlight(), equipment_origin_.x,
+                                 equipment_origin_.y);
+  ui::draw_item_grid(ctx, *stored_backpack(), cursor_at(!cursor_in_pane_, backpack_cursor_), &drag_,
+                     backpack_view_, ui::kFirstGrid);
   draw_pane(ctx, top);
   if (!drag_.dragging && !equipment_drag_) draw_tooltips(ctx);
   ui::draw_drag_ghost(ctx, drag_);
@@ -133,29 +135,33 @@ void InventoryScreen::draw_pane(ui::DrawContext& ctx, float content_top) const {
   switch (pane_) {
     case InventoryPane::Loot:
       // The selected page, the one clicks and messages use.
-      if (page_exists_) {
-        ui::draw_item_grid(ctx, page_shown_, cursor, &drag_, pane_origin_.x, pane_origin_.y, ui::kSecondGrid);
-      }
+      if (page_exists_) ui::draw_item_grid(ctx, *page_grid(), cursor, &drag_, pane_view_, ui::kSecondGrid);
       return;
     case InventoryPane::Storage:
-      canvas.draw_text(cursor_in_pane_ ? kStorageFocused : kStorageIdle,
-                       {pane_origin_.x, content_top + kColumnContent}, font, ui::text_pixel_size(kSubHeadingSize),
-                       cursor_in_pane_ ? kGold : kDim);
-      if (page_exists_) {
-        ui::draw_item_grid(ctx, page_shown_, cursor, &drag_, pane_origin_.x, pane_origin_.y, ui::kSecondGrid);
-      }
+      canvas.draw_text(cursor_in_pane_ ? kStorageFocused : kStorageIdle, {pane_left_, content_top + kColumnContent},
+                       font, ui::text_pixel_size(kSubHeadingSize), cursor_in_pane_ ? kGold : kDim);
+      if (page_exists_) ui::draw_item_grid(ctx, *page_grid(), cursor, &drag_, pane_view_, ui::kSecondGrid);
       draw_page_tabs(ctx);
       return;
     case InventoryPane::Ground:
       break;
   }
-  ui::draw_item_grid(ctx, ground_shown_, cursor, &drag_, pane_origin_.x, pane_origin_.y, ui::kDropPane);
-  if (ground_.items.empty()) {
-    const std::uint16_t size = ui::text_pixel_size(kHintSize);
-    const float width = canvas.measure_text(kGroundHint, font, size).width;
-    canvas.draw_text(kGroundHint, {pane_origin_.x + (kGroundWidthPx - width) / 2.0f, pane_origin_.y + kHintBaseline},
-                     font, size, kHint);
-  }
+  ui::draw_item_grid(ctx, ground_, cursor, &drag_, pane_view_, ui::kDropPane);
+  if (ground_.items.empty()) draw_ground_hint(ctx);
+}
+
+// Under the empty ground's cells, centred on them: over them, the cells'
+// lines would run through it.
+void InventoryScreen::draw_ground_hint(ui::DrawContext& ctx) const {
+  gfx::Canvas& canvas = ctx.canvas;
+  const gfx::Font font = draw_font(ctx);
+  const gfx::Rect cells = pane_view_.cells();
+  const float span = std::max(cells.w - kCellGutter, 0.0f);
+  const std::string hint = ui::truncate_to_width(font, kGroundHint, pane_right_ - pane_left_, kHintSize);
+  const std::uint16_t size = ui::text_pixel_size(kHintSize);
+  const float width = canvas.measure_text(hint, font, size).width;
+  canvas.draw_text(hint, {cells.x + std::max((span - width) / 2.0f, 0.0f), cells.y + cells.h + kHintBelowGrid},
+                   font, size, kHint);
 }
 
 void InventoryScreen::draw_page_tabs(ui::DrawContext& ctx) const {
@@ -165,14 +171,25 @@ void InventoryScreen::draw_page_tabs(ui::DrawContext& ctx) const {
   const gfx::Font font = draw_font(ctx);
   const std::vector<proto::PageTab> styles = proto::page_tabs(*held, selected_page_);
   const std::uint16_t size = ui::text_pixel_size(kTabLabelSize);
+  const gfx::Rect row{pane_left_, tabs_top_, pane_right_ - pane_left_, kPageTabHeight};
+  const gfx::RegionScope list(canvas, {gfx::RegionKind::List, row, static_cast<std::uint32_t>(tabs_hidden_)});
   for (std::size_t i = 0; i < tabs_.size() && i < styles.size(); ++i) {
     const gfx::Rect& tab = tabs_[i];
+    const gfx::RegionScope region(canvas, {gfx::RegionKind::Tab, tab});
     const TabColours colours = tab_colours(styles[i]);
     canvas.draw_rect(tab, colours.fill);
     canvas.draw_rect_outline(tab, kTabOutline, colours.outline);
-    canvas.draw_text(proto::page_tab_label(i), {tab.x + kTabLabelX, tab.y + kTabLabelY}, font, size,
+    const std::string label = proto::page_tab_label(i);
+    const float width = canvas.measure_text(label, font, size).width;
+    canvas.draw_text(label, {tab.x + std::min(kTabLabelX, (tab.w - width) / 2.0f), tab.y + kTabLabelY}, font, size,
                      colours.label);
   }
+  if (tabs_hidden_ == 0) return;
+  // The pages whose tabs do not fit: "+N" in the next tab's place.
+  const float x = pane_left_ + kPageTabPitch * static_cast<float>(tabs_.size());
+  const std::string more = fmt::format("+{}", tabs_hidden_);
+  const gfx::RegionScope cue(canvas, {gfx::RegionKind::Cue, {x, tabs_top_, kPageTabWidth, kPageTabHeight}});
+  canvas.draw_text(more, {x + kTabOutline, tabs_top_ + kTabLabelY}, font, ui::text_pixel_size(kTabCueSize), kDim);
 }
 
 void InventoryScreen::draw_tooltips(ui::DrawContext& ctx) const {
@@ -181,11 +198,11 @@ void InventoryScreen::draw_tooltips(ui::DrawContext& ctx) const {
     return;
   }
   if (const std::optional<GridCell> cell = backpack_cell(pointer_)) {
-    ui::draw_item_tooltip(ctx, backpack_shown_, cell->x, cell->y, pointer_.x, pointer_.y);
+    ui::draw_item_tooltip(ctx, *stored_backpack(), cell->x, cell->y, pointer_.x, pointer_.y);
     return;
   }
   if (const std::optional<GridCell> cell = page_cell(pointer_)) {
-    ui::draw_item_tooltip(ctx, page_shown_, cell->x, cell->y, pointer_.x, pointer_.y);
+    ui::draw_item_tooltip(ctx, *page_grid(), cell->x, cell->y, pointer_.x, pointer_.y);
   }
 }
 

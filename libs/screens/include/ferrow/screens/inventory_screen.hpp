@@ -13,6 +13,7 @@
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/ui/equipment_slots.hpp"
 #include "ferrow/ui/grid_utils.hpp"
+#include "ferrow/ui/grid_viewport.hpp"
 #include "ferrow/ui/panel.hpp"
 
 namespace ferrow::screens {
@@ -47,13 +48,18 @@ class InventoryScreen final : public OverlayScreen {
   // Two presses this close in time and space make a double click.
   static constexpr double kDoubleClickSeconds = 0.3;
   static constexpr float kDoubleClickDistance = 10.0f;
-  // Column offsets from the panel's left edge and the grids' top below its
-  // top edge; they do not scale with the panel.
+  // Column offsets from the panel's left edge at design size; they scale with
+  // the panel, and the pane keeps clear of the equipment block, which does not.
   static constexpr float kBackpackColumn = 20.0f;
   static constexpr float kEquipmentColumn = 326.0f;
   static constexpr float kPaneColumn = 552.0f;
   static constexpr float kColumnGap = 6.0f;  // the rule left of a column
-  static constexpr float kGridTop = 85.0f;
+  // The grids and the equipment start this far below the content's top.
+  static constexpr float kGridsBelowContent = 15.0f;
+  // The storage pane's page tabs, along the bottom of the content.
+  static constexpr float kPageTabPitch = 54.0f;
+  static constexpr float kPageTabWidth = 50.0f;
+  static constexpr float kPageTabHeight = 22.0f;
 
   // The player's own inventory, with the ground pane.
   InventoryScreen();
@@ -86,8 +92,14 @@ class InventoryScreen final : public OverlayScreen {
   [[nodiscard]] const std::optional<EquipmentDrag>& equipment_drag() const { return equipment_drag_; }
   [[nodiscard]] std::optional<EquipmentSlot> hovered_slot() const { return hovered_; }
   [[nodiscard]] const ui::PanelLayout& layout() const { return layout_; }
-  [[nodiscard]] gfx::Point backpack_origin() const { return backpack_origin_; }
-  [[nodiscard]] gfx::Point pane_origin() const { return pane_origin_; }
+  // Where cell (0, 0) of the backpack and of the pane's grid lies, scrolled.
+  [[nodiscard]] gfx::Point backpack_origin() const { return backpack_view_.origin(); }
+  [[nodiscard]] gfx::Point pane_origin() const { return pane_view_.origin(); }
+  // What the backpack's and the pane's boxes show of their grids.
+  [[nodiscard]] const ui::GridViewport& backpack_view() const { return backpack_view_; }
+  [[nodiscard]] const ui::GridViewport& pane_view() const { return pane_view_; }
+  // The top-left corner of the equipment block.
+  [[nodiscard]] gfx::Point equipment_origin() const { return equipment_origin_; }
   // The page tabs that lie inside the panel, by page index.
   [[nodiscard]] const std::vector<gfx::Rect>& page_tabs() const { return tabs_; }
   [[nodiscard]] GridCell backpack_cursor() const { return backpack_cursor_; }
@@ -97,6 +109,10 @@ class InventoryScreen final : public OverlayScreen {
  private:
   void lay_out(const ui::ScreenContext& ctx);
   void refresh_views();
+  // Scrolls the grid under the pointer by the frame's wheel.
+  void scroll_grids(const gfx::TextInput& input);
+  // Scrolls the focused grid so its cursor shows.
+  void show_cursor();
   [[nodiscard]] const InventoryGrid* stored_backpack() const;
   [[nodiscard]] InventoryGrid* stored_backpack();
   [[nodiscard]] const proto::menu_state::Container* container() const;
@@ -131,6 +147,7 @@ class InventoryScreen final : public OverlayScreen {
   [[nodiscard]] std::optional<EquipmentSlot> drop_highlight() const;
 
   void draw_pane(ui::DrawContext& ctx, float content_top) const;
+  void draw_ground_hint(ui::DrawContext& ctx) const;
   void draw_page_tabs(ui::DrawContext& ctx) const;
   void draw_tooltips(ui::DrawContext& ctx) const;
   void draw_equipment_ghost(ui::DrawContext& ctx) const;
@@ -141,17 +158,25 @@ class InventoryScreen final : public OverlayScreen {
   StationMenuRequest menu_;
   StationFrame frame_;
   ui::PanelLayout layout_{};
-  gfx::Point backpack_origin_{};
-  gfx::Point pane_origin_{};
+  // The boxes the backpack and the pane's grid are shown in, and where the
+  // equipment block and the pane's column start.
+  gfx::Rect backpack_box_{};
+  gfx::Rect pane_box_{};
+  gfx::Point equipment_origin_{};
+  float pane_left_ = 0.0f;
+  float pane_right_ = 0.0f;
+  float tabs_top_ = 0.0f;
+  // What the boxes show, from the scroll positions (the pane's is per page).
+  ui::GridViewport backpack_view_{};
+  ui::GridViewport pane_view_{};
+  GridCell backpack_scroll_{};
+  GridCell pane_scroll_{};
   gfx::Point pointer_{};
   std::optional<proto::MenuState> state_;
-  // The backpack and the selected page as far as they lie inside their
-  // columns: cells past them are neither drawn nor hit.
-  InventoryGrid backpack_shown_;
-  InventoryGrid page_shown_;
   bool page_exists_ = false;
   InventoryGrid ground_;
-  InventoryGrid ground_shown_;
+  // Pages whose tabs do not fit beside the shown ones.
+  std::size_t tabs_hidden_ = 0;
   ui::GridDragState drag_;
   std::optional<EquipmentDrag> equipment_drag_;
   std::array<ui::SlotRect, ui::kEquipmentSlotCount> slots_{};
