@@ -215,13 +215,52 @@ TEST(CargoPad, TakesOnlyItsOwnMenuState) {
   EXPECT_EQ(cargo.state()->pod.items.size(), 1U);
 }
 
-TEST(CargoPad, WithoutAStateOnlyTheButtonsShow) {
+TEST(CargoPad, WithoutAStateTheButtonsAndALoadingLineShow) {
   ScreenHarness harness;
   open_cargo(harness, std::nullopt);
   const gfx::RecordingCanvas& canvas = harness.draw();
   EXPECT_TRUE(drawn_text(canvas, "LAUNCH CARGO"));
   EXPECT_TRUE(drawn_text(canvas, "BACK"));
   EXPECT_FALSE(drawn_text(canvas, "POD WEIGHT"));
+  // At the content's top-left corner: (210 + 20, 60 + 70).
+  const auto loading = drawn_text(canvas, "Loading cargo pad...");
+  ASSERT_TRUE(loading);
+  EXPECT_EQ(loading->baseline, (gfx::Point{230.0f, 130.0f}));
+}
+
+TEST(CargoPad, EachGridIsCaptionedAboveItsTopLeftCorner) {
+  ScreenHarness harness;
+  open_cargo(harness, cargo_state(9.0f, kLimit, 2));
+  const gfx::RecordingCanvas& canvas = harness.draw();
+  const auto inventory = drawn_text(canvas, "INVENTORY");
+  const auto pod = drawn_text(canvas, "CARGO POD");
+  ASSERT_TRUE(inventory);
+  ASSERT_TRUE(pod);
+  EXPECT_EQ(inventory->baseline, (gfx::Point{250.0f, 150.0f}));
+  EXPECT_EQ(pod->baseline, (gfx::Point{830.0f, 150.0f}));
+}
+
+TEST(CargoPad, TheLaunchTooltipStaysInsideThePanel) {
+  // At 1024 x 600 the panel spans 82..942; the over-weight text is wider than
+  // the 200 px button, and centred on it the box would cross the right edge.
+  ScreenHarness harness({1024.0f, 600.0f});
+  CargoPadScreen* cargo = open_cargo(harness, cargo_state(12.05f, kLimit, 2));
+  const gfx::Rect launch = cargo->launch_button().rect;
+  FrameInput hover;
+  hover.pointer = {launch.x + launch.w / 2.0f, launch.y + launch.h / 2.0f};
+  harness.frame(hover);
+  const gfx::RecordingCanvas& canvas = harness.draw();
+  const auto tip = std::find_if(canvas.region_marks().begin(), canvas.region_marks().end(), [](const auto& mark) {
+    return mark.region && mark.region->kind == gfx::RegionKind::Tooltip;
+  });
+  ASSERT_NE(tip, canvas.region_marks().end());
+  const gfx::Rect box = tip->region->rect;
+  EXPECT_GE(box.x, 82.0f + 8.0f);
+  EXPECT_LE(box.x + box.w, 942.0f - 8.0f);
+  // Its arrow still points at the button's middle.
+  const auto arrows = canvas.all<gfx::RecordingCanvas::Triangle>();
+  ASSERT_EQ(arrows.size(), 1U);
+  EXPECT_EQ(arrows[0].c.x, launch.x + launch.w / 2.0f);
 }
 
 TEST(CargoPad, WeightBarFillAndValue) {
@@ -290,10 +329,21 @@ TEST(CargoPad, AGridSizedBeyondThePanelDrawsAndHitsOnlyCellsInsideIt) {
     EXPECT_LE(rect.rect.x + rect.rect.w, 1070.0f);
     EXPECT_LE(rect.rect.y + rect.rect.h, 660.0f);
   }
-  // The pod shows 5 columns (830..1040) and 11 rows (160..622).
+  // The pod's box (830..1050 x 160..530) shows 5 columns and 8 rows beside
+  // its scroll bars; only they take the pointer.
+  EXPECT_EQ(cargo->pod_view().cols, 5);
+  EXPECT_EQ(cargo->pod_view().rows, 8);
   ASSERT_EQ(cargo->drag().views.size(), 2U);
-  EXPECT_EQ(cargo->drag().views[1].width, 5);
-  EXPECT_EQ(cargo->drag().views[1].height, 11);
+  EXPECT_EQ(cargo->drag().views[1].clip, (gfx::Rect{830.0f, 160.0f, 5 * 42.0f, 8 * 42.0f}));
+  FrameInput quick = FrameInput::click({kPodCell00.x, 160.0f + 8 * 42.0f + 5.0f});
+  quick.ctrl = true;
+  EXPECT_TRUE(game_messages(harness.frame(quick)).empty());
+  // The wheel brings the far rows in.
+  FrameInput wheel;
+  wheel.pointer = kPodCell00;
+  wheel.wheel = -100.0f;
+  harness.frame(wheel);
+  EXPECT_EQ(cargo->pod_view().first, (GridCell{0, 255 - 8}));
 }
 
 using CargoPadPixels = gfx::testing::SizedDrawingTest<1280, 720>;

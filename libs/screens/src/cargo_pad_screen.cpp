@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <variant>
 
 #include "ferrow/shared/proto/station_view.hpp"
@@ -16,15 +17,28 @@ constexpr std::string_view kTitle = "CARGO PAD";
 constexpr std::string_view kLaunchLabel = "LAUNCH CARGO";
 constexpr std::string_view kBackLabel = "BACK";
 constexpr std::string_view kWeightLabel = "POD WEIGHT";
+constexpr std::string_view kInventoryCaption = "INVENTORY";
+constexpr std::string_view kPodCaption = "CARGO POD";
+constexpr std::string_view kLoadingText = "Loading cargo pad...";
 // Shown on the disabled launch button until the first cargo state arrives.
 constexpr std::string_view kLoading = "Loading...";
 constexpr std::uint8_t kBorderStyle = 4;
 
-// Offsets from the panel's edges (not scaled).
+// Offsets from the panel's edges at design size; they scale with the panel.
 constexpr float kGridInset = 40.0f;      // inventory from the left, BACK too
 constexpr float kGridTop = 100.0f;       // both grids below the panel's top
 constexpr float kPodFromRight = 240.0f;  // pod grid and LAUNCH CARGO from the right
+constexpr float kPodRightMargin = 20.0f;  // the pod's box ends this far inside the right edge
+constexpr float kGridsApart = 30.0f;     // the inventory's box ends this far left of the pod's
 constexpr float kButtonsAbove = 60.0f;   // buttons above the panel's bottom
+// The grids' boxes end this far above the buttons; the pod's leaves room for
+// its weight bar and value below it.
+constexpr float kGridsAboveButtons = 14.0f;
+constexpr float kWeightBlock = 56.0f;
+constexpr float kCaptionRise = 10.0f;  // a grid's caption baseline above its top
+constexpr float kCaptionSize = 14.0f;
+constexpr float kLoadingSize = 16.0f;
+constexpr float kTipMargin = 8.0f;  // the tooltip keeps this far inside the panel
 
 constexpr float kBarGap = 18.0f;  // below the pod grid
 constexpr float kLabelRise = 6.0f;
@@ -57,6 +71,7 @@ constexpr Color kBarBack = rgb(26, 26, 46);
 constexpr Color kBarEdge = rgb(60, 90, 160);
 constexpr Color kTipFill = rgb(15, 15, 25);
 constexpr Color kDragging = rgb(100, 200, 255);
+constexpr Color kCaption = rgb(180, 170, 120);
 
 ui::Button make_button(std::string_view label, ui::ButtonStyle style) {
   ui::Button button;
@@ -69,42 +84,6 @@ ui::Button make_button(std::string_view label, ui::ButtonStyle style) {
 bool on_hit_area(const ui::Button& button, gfx::Point point) {
   return point.x >= button.rect.x && point.x < button.rect.x + CargoPadScreen::kButtonWidth &&
          point.y >= button.rect.y && point.y < button.rect.y + CargoPadScreen::kButtonHitHeight;
-}
-
-// How many whole cells fit from `origin` to `edge`, at most `cells`.
-std::uint8_t cells_within(std::uint8_t cells, float origin, float edge) {
-  const float room = std::floor((edge - origin) / CargoPadScreen::kCellPitch);
-  if (!(room > 0.0f)) return 0;
-  return static_cast<std::uint8_t>(std::min(static_cast<float>(cells), room));
-}
-
-// `grid` cut to its first `width` x `height` cells: items anchored beyond
-// them are left out.
-InventoryGrid trimmed(const InventoryGrid& grid, std::uint8_t width, std::uint8_t height) {
-  InventoryGrid out;
-  out.width = width;
-  out.height = height;
-  for (const GridItem& item : grid.items) {
-    if (item.x < width && item.y < height) out.items.push_back(item);
-  }
-  return out;
-}
-
-// The cell under `pointer` of a grid at `origin`, each coordinate clamped to 0..255.
-GridCell pointer_cell(gfx::Point pointer, gfx::Point origin) {
-  const auto axis = [](float offset) {
-    const float cell = std::floor(offset / CargoPadScreen::kCellPitch);
-    if (!(cell > 0.0f)) return std::uint8_t{0};
-    return static_cast<std::uint8_t>(std::min(cell, 255.0f));
-  };
-  return {axis(pointer.x - origin.x), axis(pointer.y - origin.y)};
-}
-
-bool inside(const InventoryGrid& grid, gfx::Point pointer, gfx::Point origin) {
-  const float column = std::floor((pointer.x - origin.x) / CargoPadScreen::kCellPitch);
-  const float row = std::floor((pointer.y - origin.y) / CargoPadScreen::kCellPitch);
-  return column >= 0.0f && row >= 0.0f && column < static_cast<float>(grid.width) &&
-         row < static_cast<float>(grid.height);
 }
 
 template <class Move>
@@ -133,29 +112,43 @@ std::optional<std::string> CargoPadScreen::launch_refusal() const {
 
 void CargoPadScreen::lay_out(const ui::PanelLayout& layout) {
   panel_ = layout.rect;
+  content_ = {layout.content.x, layout.content.y};
   const float right = panel_.x + panel_.w;
   const float bottom = panel_.y + panel_.h;
-  inventory_origin_ = {panel_.x + kGridInset, panel_.y + kGridTop};
-  pod_origin_ = {right - kPodFromRight, panel_.y + kGridTop};
-  place_button(launch_, {right - kPodFromRight, bottom - kButtonsAbove}, pointer_);
-  place_button(back_, {panel_.x + kGridInset, bottom - kButtonsAbove}, pointer_);
+  const float top = panel_.y + layout.scaled(kGridTop);
+  const float inventory_left = panel_.x + layout.scaled(kGridInset);
+  const float pod_left = right - layout.scaled(kPodFromRight);
+  const float buttons = bottom - layout.scaled(kButtonsAbove);
+  const float grids_bottom = buttons - kGridsAboveButtons;
+  inventory_box_ = {inventory_left, top, pod_left - layout.scaled(kGridsApart) - inventory_left, grids_bottom - top};
+  pod_box_ = {pod_left, top, right - layout.scaled(kPodRightMargin) - pod_left, grids_bottom - kWeightBlock - top};
+  place_button(launch_, {pod_left, buttons}, pointer_);
+  place_button(back_, {inventory_left, buttons}, pointer_);
 }
 
 void CargoPadScreen::refresh_views() {
   drag_.selected_tab = 0;
   drag_.views.clear();
   if (!state_) return;
-  const float right = panel_.x + panel_.w;
-  const float bottom = panel_.y + panel_.h;
-  const auto fit = [&](const InventoryGrid& grid, gfx::Point origin) {
-    return trimmed(grid, cells_within(grid.width, origin.x, right), cells_within(grid.height, origin.y, bottom));
-  };
-  inventory_shown_ = fit(state_->inventory, inventory_origin_);
-  pod_shown_ = fit(state_->pod, pod_origin_);
-  drag_.views.push_back(ui::GridView{&inventory_shown_, inventory_shown_.width, inventory_shown_.height,
-                                     inventory_origin_.x, inventory_origin_.y, ui::kFirstGrid});
-  drag_.views.push_back(ui::GridView{&pod_shown_, pod_shown_.width, pod_shown_.height, pod_origin_.x,
-                                     pod_origin_.y, ui::kSecondGrid});
+  inventory_view_ = ui::layout_grid_viewport(inventory_box_, state_->inventory.width, state_->inventory.height,
+                                             inventory_scroll_);
+  pod_view_ = ui::layout_grid_viewport(pod_box_, state_->pod.width, state_->pod.height, pod_scroll_);
+  inventory_scroll_ = inventory_view_.first;
+  pod_scroll_ = pod_view_.first;
+  drag_.views.push_back(ui::grid_view(&state_->inventory, inventory_view_, ui::kFirstGrid));
+  drag_.views.push_back(ui::grid_view(&state_->pod, pod_view_, ui::kSecondGrid));
+}
+
+void CargoPadScreen::scroll_grids(const gfx::TextInput& input) {
+  if (!state_) return;
+  if (ui::rect_contains(inventory_box_, pointer_)) {
+    inventory_scroll_ = ui::scrolled_grid(inventory_view_, input.wheel, input.shift);
+  } else if (ui::rect_contains(pod_box_, pointer_)) {
+    pod_scroll_ = ui::scrolled_grid(pod_view_, input.wheel, input.shift);
+  } else {
+    return;
+  }
+  refresh_views();
 }
 
 bool CargoPadScreen::handle_click(ui::ScreenContext& ctx, const ui::PanelLayout& layout) {
@@ -184,16 +177,18 @@ void CargoPadScreen::quick_move(ui::ScreenContext& ctx) {
   const bool triggered = (binding.trigger == 0 && input.left_pressed) || (binding.trigger == 2 && input.right_pressed);
   if (!triggered || input.ctrl != binding.ctrl || input.shift != binding.shift || input.alt != binding.alt) return;
   if (drag_.dragging || !state_) return;
-  const auto take = [&](const InventoryGrid& grid, gfx::Point origin) -> const GridItem* {
+  // Only the cells a box shows answer the pointer.
+  const auto take = [&](const InventoryGrid& grid, const ui::GridViewport& view) -> const GridItem* {
+    const std::optional<GridCell> cell = view.cell_at(pointer_);
+    if (!cell) return nullptr;
     const ShapeCache shapes = ui::build_shape_cache(grid.items);
-    const GridCell cell = pointer_cell(pointer_, origin);
-    return grid.item_at(cell.x, cell.y, &shapes);
+    return grid.item_at(cell->x, cell->y, &shapes);
   };
-  if (inside(pod_shown_, pointer_, pod_origin_)) {
-    if (const GridItem* item = take(pod_shown_, pod_origin_))
+  if (pod_view_.cell_at(pointer_)) {
+    if (const GridItem* item = take(state_->pod, pod_view_))
       queue_message(ctx, quick_move_message<proto::client_msg::CargoMoveB>(*item));
-  } else if (inside(inventory_shown_, pointer_, inventory_origin_)) {
-    if (const GridItem* item = take(inventory_shown_, inventory_origin_))
+  } else if (inventory_view_.cell_at(pointer_)) {
+    if (const GridItem* item = take(state_->inventory, inventory_view_))
       queue_message(ctx, quick_move_message<proto::client_msg::CargoMoveA>(*item));
   }
 }
@@ -207,6 +202,7 @@ ui::ScreenTransition CargoPadScreen::update(ui::ScreenContext& ctx, float /*dt*/
   const gfx::TextInput& input = ctx.input();
   if (input.r_pressed) drag_.rotate_drag();
   if (input.left_pressed && handle_click(ctx, layout)) return ui::screen_transition::None{};
+  scroll_grids(input);
   for (ui::GridMoveRequest& request : ui::grid_drag_step(drag_, input)) {
     // A drop on a ground pane cannot happen here: the cargo pad shows none.
     if (auto* action = std::get_if<ui::UiAction>(&request)) ctx.actions.push_back(std::move(*action));
@@ -236,9 +232,20 @@ bool CargoPadScreen::on_launch_hit_area(gfx::Point point) const {
   return on_hit_area(launch_, point);
 }
 
+// Which grid is which: the player's inventory, and the pod that is launched.
+void CargoPadScreen::draw_captions(ui::DrawContext& ctx, const gfx::Font& font) const {
+  const std::uint16_t size = ui::text_pixel_size(kCaptionSize);
+  for (const auto& [caption, box] : {std::pair{kInventoryCaption, inventory_box_}, std::pair{kPodCaption, pod_box_}}) {
+    ctx.canvas.draw_text(ui::truncate_to_width(font, caption, box.w, kCaptionSize), {box.x, box.y - kCaptionRise},
+                         font, size, kCaption);
+  }
+}
+
 void CargoPadScreen::draw_weight_bar(ui::DrawContext& ctx, const gfx::Font& font) const {
-  const float x = pod_origin_.x;
-  const float y = pod_origin_.y + static_cast<float>(pod_shown_.height) * kCellPitch + kBarGap;
+  // Under the pod's shown cells, and its scroll bar when it hides columns.
+  const gfx::Rect cells = pod_view_.cells();
+  const float x = cells.x;
+  const float y = cells.y + cells.h + (pod_view_.hides_columns() ? ui::kGridScrollStrip : 0.0f) + kBarGap;
   const float weight = state_->pod_weight;
   const float limit = state_->pod_weight_limit;
   const bool known = proto::pod_weight_known(*state_);
@@ -265,7 +272,11 @@ void CargoPadScreen::draw_launch_tooltip(ui::DrawContext& ctx, const gfx::Font& 
   const float h = metrics.height + 2.0f * kTipPadY;
   const float centre = launch_.rect.x + kButtonWidth / 2.0f;
   const float bottom = launch_.rect.y - kTipAbove;
-  const gfx::Rect box{centre - w / 2.0f, bottom - h, w, h};
+  // Centred over the button, but kept inside the panel; the arrow still
+  // points at the button's middle.
+  const float left = std::max(panel_.x + kTipMargin, std::min(centre - w / 2.0f, panel_.x + panel_.w - kTipMargin - w));
+  const gfx::Rect box{left, bottom - h, w, h};
+  const gfx::RegionScope tip(ctx.canvas, {gfx::RegionKind::Tooltip, box});
   ctx.canvas.draw_rect(box, kTipFill);
   ctx.canvas.draw_rect_outline(box, 1.0f, kAmber);
   ctx.canvas.draw_triangle({centre - kTipArrow, bottom}, {centre + kTipArrow, bottom}, {centre, bottom + kTipArrow},
@@ -286,10 +297,12 @@ void CargoPadScreen::draw(ui::DrawContext& ctx) {
   const gfx::Font font = draw_font(ctx);
   (void)frame_.draw(ctx, pointer_);
   if (state_) {
-    ui::draw_item_grid(ctx, inventory_shown_, std::nullopt, &drag_, inventory_origin_.x, inventory_origin_.y,
-                       ui::kFirstGrid);
-    ui::draw_item_grid(ctx, pod_shown_, std::nullopt, &drag_, pod_origin_.x, pod_origin_.y, ui::kSecondGrid);
+    draw_captions(ctx, font);
+    ui::draw_item_grid(ctx, state_->inventory, std::nullopt, &drag_, inventory_view_, ui::kFirstGrid);
+    ui::draw_item_grid(ctx, state_->pod, std::nullopt, &drag_, pod_view_, ui::kSecondGrid);
     draw_weight_bar(ctx, font);
+  } else {
+    ctx.canvas.draw_text(kLoadingText, content_, font, ui::text_pixel_size(kLoadingSize), gfx::kWhite);
   }
   ui::draw_button(ctx.canvas, font, launch_);
   ui::draw_button(ctx.canvas, font, back_);

@@ -7,6 +7,7 @@
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/ui/grid_utils.hpp"
+#include "ferrow/ui/grid_viewport.hpp"
 #include "ferrow/ui/panel.hpp"
 
 namespace ferrow::screens {
@@ -23,8 +24,6 @@ class CargoPadScreen final : public OverlayScreen {
   static constexpr float kButtonHeight = 32.0f;
   // Clicks land on buttons 4 px taller than they are drawn.
   static constexpr float kButtonHitHeight = 36.0f;
-  // One grid cell and its gap, whatever the panel's scale.
-  static constexpr float kCellPitch = 42.0f;
   static constexpr float kWeightBarWidth = 166.0f;
   static constexpr float kWeightBarHeight = 12.0f;
 
@@ -42,18 +41,25 @@ class CargoPadScreen final : public OverlayScreen {
   [[nodiscard]] const ui::GridDragState& drag() const { return drag_; }
   [[nodiscard]] const ui::Button& launch_button() const { return launch_; }
   [[nodiscard]] const ui::Button& back_button() const { return back_; }
-  [[nodiscard]] gfx::Point inventory_origin() const { return inventory_origin_; }
-  [[nodiscard]] gfx::Point pod_origin() const { return pod_origin_; }
+  // Where cell (0, 0) of each grid lies, scrolled.
+  [[nodiscard]] gfx::Point inventory_origin() const { return inventory_view_.origin(); }
+  [[nodiscard]] gfx::Point pod_origin() const { return pod_view_.origin(); }
+  // What each grid's box shows of it.
+  [[nodiscard]] const ui::GridViewport& inventory_view() const { return inventory_view_; }
+  [[nodiscard]] const ui::GridViewport& pod_view() const { return pod_view_; }
   // Why LAUNCH CARGO is refused now; none when it may launch.
   [[nodiscard]] std::optional<std::string> launch_refusal() const;
 
  private:
   void lay_out(const ui::PanelLayout& layout);
   void refresh_views();
+  // Scrolls the grid under the pointer by the frame's wheel.
+  void scroll_grids(const gfx::TextInput& input);
   // Clicks on the close box and the buttons; answers whether one was taken.
   bool handle_click(ui::ScreenContext& ctx, const ui::PanelLayout& layout);
   void quick_move(ui::ScreenContext& ctx);
   [[nodiscard]] bool on_launch_hit_area(gfx::Point point) const;
+  void draw_captions(ui::DrawContext& ctx, const gfx::Font& font) const;
   void draw_weight_bar(ui::DrawContext& ctx, const gfx::Font& font) const;
   void draw_launch_tooltip(ui::DrawContext& ctx, const gfx::Font& font, const std::string& reason) const;
   void draw_cursor(ui::DrawContext& ctx) const;
@@ -64,12 +70,15 @@ class CargoPadScreen final : public OverlayScreen {
   ui::Button launch_;
   ui::Button back_;
   std::optional<proto::CargoPadMenuState> state_;
-  // The grids as far as they lie inside the panel: a grid the server sizes
-  // beyond it is neither drawn nor hit past the panel's edge.
-  InventoryGrid inventory_shown_;
-  InventoryGrid pod_shown_;
-  gfx::Point inventory_origin_{};
-  gfx::Point pod_origin_{};
+  // The boxes the grids are shown in, what they show from their scroll
+  // positions, and the content's top-left corner.
+  gfx::Rect inventory_box_{};
+  gfx::Rect pod_box_{};
+  ui::GridViewport inventory_view_{};
+  ui::GridViewport pod_view_{};
+  GridCell inventory_scroll_{};
+  GridCell pod_scroll_{};
+  gfx::Point content_{};
   gfx::Rect panel_{};
   gfx::Point pointer_{};
 };

@@ -170,7 +170,8 @@ inline session::ClientEvent cargo_update(proto::CargoPadMenuState state) {
 }
 
 // The cargo pad: "loading" (no state yet), "empty-pod", "loaded" (9 / 12 kg),
-// "full" (12 / 12 kg), "over-weight" (12.05 / 12 kg).
+// "full" (12 / 12 kg), "over-weight" (12.05 / 12 kg), "full-inventory" (a
+// 20 x 12 inventory with a stack in every cell beside the loaded pod).
 inline std::unique_ptr<screens::CargoPadScreen> cargo_pad_fixture(std::string_view fixture) {
   auto screen = std::make_unique<screens::CargoPadScreen>(kFixturePad);
   constexpr float kLimit = 12.0f;
@@ -183,6 +184,23 @@ inline std::unique_ptr<screens::CargoPadScreen> cargo_pad_fixture(std::string_vi
     screen->on_client_event(cargo_update(cargo_state(12.0f, kLimit, 4)));
   } else if (fixture == "over-weight") {
     screen->on_client_event(cargo_update(cargo_state(12.05f, kLimit, 5)));
+  } else if (fixture == "full-inventory") {
+    constexpr std::uint8_t kWidth = 20, kHeight = 12;
+    proto::CargoPadMenuState state = cargo_state(9.0f, kLimit, 3);
+    state.inventory.width = kWidth;
+    state.inventory.height = kHeight;
+    state.inventory.items.clear();
+    for (std::uint8_t y = 0; y < kHeight; ++y) {
+      for (std::uint8_t x = 0; x < kWidth; ++x) {
+        GridItem stack;
+        stack.kind = (x + y) % 2 == 0 ? ItemKind(ItemKindTag::Scrap) : ItemKind(ItemKindTag::Electronics);
+        stack.count = 1u + (x + y) % 9u;
+        stack.x = x;
+        stack.y = y;
+        state.inventory.items.push_back(stack);
+      }
+    }
+    screen->on_client_event(cargo_update(std::move(state)));
   } else {
     return nullptr;
   }
