@@ -213,7 +213,9 @@ TEST_F(RecyclerTest, WithoutAReplyTheSalvageTimesOutAfterFiveSeconds) {
   const auto status = drawn_text(harness.draw(), "Recycler timeout \xE2\x80\x94 try again");
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->color, gfx::Color::from_rgba8(200, 80, 80));
-  EXPECT_FLOAT_EQ(status->baseline.y, 75.0f);
+  // Under the content, in the strip above the panel's bottom (700): the title's
+  // rule runs at 66.
+  EXPECT_FLOAT_EQ(status->baseline.y, 700.0f - 18.0f);
   // A late result is ignored; Escape now closes.
   harness.offer(
       session::InfoEvent{session::info_event::RecycleResult{{{ItemKindTag::Scrap, 1}}, std::nullopt}});

@@ -132,8 +132,8 @@ constexpr std::array<std::string_view, 2> kProbeFixtures{"", "hostile"};
 constexpr std::array<std::string_view, 5> kLoginFixtures{"idle", "register", "authenticating", "discord-waiting",
                                                          "failed"};
 constexpr std::array<std::string_view, 4> kHackTerminalFixtures{"locked", "connecting", "unlocked", "hacking"};
-constexpr std::array<std::string_view, 6> kRecyclerFixtures{"items-40", "loading", "empty",
-                                                            "scrolled", "pending", "result"};
+constexpr std::array<std::string_view, 7> kRecyclerFixtures{"items-40", "loading", "empty", "scrolled",
+                                                            "pending",  "result",  "message"};
 constexpr std::array<std::string_view, 7> kCargoPadFixtures{"", "dragging", "loading", "empty-pod", "full",
                                                             "over-weight", "full-inventory"};
 constexpr std::array<std::string_view, 8> kLoadingGateFixtures{"failed",        "resolving",     "retrying",

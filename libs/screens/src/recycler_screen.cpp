@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include <fmt/format.h>
 
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/shared/proto/item_view.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
+#include "ferrow/ui/clipped_list.hpp"
 #include "ferrow/ui/text_fit.hpp"
 
 namespace ferrow::screens {
@@ -25,18 +27,26 @@ constexpr std::string_view kTimeoutText = "Recycler timeout \xE2\x80\x94 try aga
 constexpr std::string_view kUnknownItem = "Unknown Item";
 constexpr float kButtonWidth = 120.0f;
 constexpr float kButtonHeight = 32.0f;
-constexpr float kButtonLeft = 570.0f;  // from the content origin
-constexpr float kButtonTop = 328.0f;
+constexpr float kButtonTop = 328.0f;  // below the content origin, in the yields column
 
-// Columns, from the content origin.
+// Columns, from the content origin, at design size. The list keeps its width;
+// the details and yields columns share what it leaves in proportion.
 constexpr float kDetailsColumn = 300.0f;
 constexpr float kYieldsColumn = 570.0f;
-// The list stops short of the panel's bottom by this much.
-constexpr float kListBottomMargin = 120.0f;
-// The widest text of the details column, short of the yields column.
-constexpr float kDetailsWidth = kYieldsColumn - kDetailsColumn - 10.0f;
+constexpr float kDesignContentWidth = 920.0f;
+// The texts of a column keep this far from the next column.
+constexpr float kColumnGap = 10.0f;
 // A row's text baseline below the top of its click rectangle.
 constexpr float kRowBaseline = 20.0f;
+// The details' name and tier line may take this many lines each.
+constexpr std::size_t kDetailLines = 2;
+constexpr float kNameStep = 22.0f;  // between the name's lines
+constexpr float kTierStep = 18.0f;  // between the tier line's lines
+// The status notice stands in the strip under the content, this far above
+// the panel's bottom.
+constexpr float kStatusAbove = 18.0f;
+// The scroll bar's track, centred in the strip right of the rows.
+constexpr float kScrollTrack = 4.0f;
 
 constexpr float kHeaderSize = 18.0f;
 constexpr float kRowSize = 18.0f;
@@ -49,7 +59,6 @@ constexpr float kFlashAlpha = 0.298f;
 constexpr float kLastOffset = 400.0f;
 constexpr float kLastWidth = 328.0f;
 constexpr float kFlashHeight = 200.0f;
-constexpr float kStatusBaseline = 55.0f;  // below the panel's top
 
 constexpr Color kAmber = Color::from_rgba8(230, 200, 50);
 constexpr Color kDim = Color::from_rgba8(120, 120, 144);
@@ -74,6 +83,18 @@ Color with_alpha(Color colour, float alpha) {
 void text(ui::DrawContext& ctx, const gfx::Font& font, std::string_view line, float x, float y, float size,
           Color colour) {
   ctx.canvas.draw_text(line, {x, y}, font, ui::text_pixel_size(size), colour);
+}
+
+// `line` wrapped to `width` at `size` into at most `lines` lines, drawn from
+// baseline `y` `step` apart; answers the baseline after the last.
+float wrapped(ui::DrawContext& ctx, const gfx::Font& font, std::string_view line, float x, float y, float width,
+              float size, float step, std::size_t lines, Color colour) {
+  const ui::FontMeasure measure(font);
+  for (const std::string& part : ui::wrap_text_within(measure, line, size, width, lines)) {
+    text(ctx, font, part, x, y, size, colour);
+    y += step;
+  }
+  return y;
 }
 
 std::string counted_name(const proto::SalvageableItemSnapshot& item) {
@@ -176,14 +197,13 @@ ui::ScreenTransition RecyclerScreen::update(ui::ScreenContext& ctx, float /*dt*/
   take_incoming(now_);
   expire(now_);
 
-  const float cx = layout.content.x;
   const float cy = layout.content.y;
   refresh_button();
   if (accepts_input()) {
     if (const std::optional<float> arrow = arrow_vertical(ctx.input())) cursor_.move(*arrow, now_);
   }
   rebuild_rows(layout);
-  place_button(recycle_button_, {cx + kButtonLeft, cy + kButtonTop}, pointer_);
+  place_button(recycle_button_, {columns(layout).yields, cy + kButtonTop}, pointer_);
   if (!pending_) handle_clicks(ctx, now_);
   cursor_.scroll_wheel(ctx.input().wheel, true);
   return ui::screen_transition::None{};
@@ -295,6 +315,17 @@ bool RecyclerScreen::on_client_event(const session::ClientEvent& event) {
 
 // ---- draw ----
 
+RecyclerScreen::Columns RecyclerScreen::columns(const ui::PanelLayout& layout) {
+  const float rest = std::max(layout.content.w - kDetailsColumn, 0.0f);
+  const float share = std::min(rest / (kDesignContentWidth - kDetailsColumn), 1.0f);
+  Columns out;
+  out.details = layout.content.x + kDetailsColumn;
+  out.details_width = (kYieldsColumn - kDetailsColumn) * share;
+  out.yields = out.details + out.details_width;
+  out.yields_width = std::max(layout.content.x + layout.content.w - out.yields, 0.0f);
+  return out;
+}
+
 void RecyclerScreen::draw(ui::DrawContext& ctx) {
   const gfx::Font font = draw_font(ctx);
   const ui::PanelLayout layout = frame_.draw(ctx, pointer_);
@@ -304,20 +335,29 @@ void RecyclerScreen::draw(ui::DrawContext& ctx) {
     text(ctx, font, "Loading recycler menu...", cx, cy, kBodySize, gfx::kWhite);
     return;
   }
-  draw_list(ctx, cx, cy, layout.rect);
-  draw_details(ctx, cx + kDetailsColumn, cy);
-  draw_yields(ctx, cx + kYieldsColumn, cy);
-  draw_last_salvaged(ctx, cx + kYieldsColumn, cy, layout.rect);
-  if (status_) {
-    const float width = ctx.canvas.measure_text(*status_, font, ui::text_pixel_size(kHeaderSize)).width;
-    const gfx::Rect& panel = layout.rect;
-    text(ctx, font, *status_, panel.x + (panel.w - width) / 2.0f, panel.y + kStatusBaseline, kHeaderSize,
-         kRed);
-  }
+  const Columns at = columns(layout);
+  draw_list(ctx, cx, cy);
+  draw_details(ctx, at, cy);
+  draw_yields(ctx, at, cy);
+  draw_last_salvaged(ctx, at, cy, layout.content.y + layout.content.h);
+  draw_status(ctx, layout);
   ui::draw_button(ctx.canvas, font, recycle_button_);
 }
 
-void RecyclerScreen::draw_list(ui::DrawContext& ctx, float cx, float cy, const gfx::Rect& panel) const {
+// Under the content, centred on the panel: above it, the notice would cross
+// the title's rule.
+void RecyclerScreen::draw_status(ui::DrawContext& ctx, const ui::PanelLayout& layout) const {
+  if (!status_) return;
+  const gfx::Font font = draw_font(ctx);
+  const std::string line = ui::truncate_to_width(font, *status_, layout.content.w, kHeaderSize);
+  const float width = ctx.canvas.measure_text(line, font, ui::text_pixel_size(kHeaderSize)).width;
+  const gfx::Rect& panel = layout.rect;
+  text(ctx, font, line, panel.x + (panel.w - width) / 2.0f, panel.y + panel.h - kStatusAbove, kHeaderSize, kRed);
+}
+
+// The rows in view where their click rectangles are, a "  ..." row after
+// them while more rows follow, and a scroll bar while any are hidden.
+void RecyclerScreen::draw_list(ui::DrawContext& ctx, float cx, float cy) const {
   const gfx::Font font = draw_font(ctx);
   text(ctx, font, "Salvageable Items", cx, cy, kHeaderSize, kAmber);
   if (items_->empty()) {
@@ -325,112 +365,147 @@ void RecyclerScreen::draw_list(ui::DrawContext& ctx, float cx, float cy, const g
     text(ctx, font, "Bring gear from raids to salvage", cx, cy + kListTop + kLineStep, kSmallSize, kFaint);
     return;
   }
-  const float limit = panel.y + panel.h - kListBottomMargin;
+  const float top = cy + kListTop - kRowRise;
+  const ListCursor::Range range = cursor_.visible_rows();
+  const std::size_t shown = range.end - range.first;
+  const std::size_t hidden = items_->size() - std::min(shown, items_->size());
+  // The rows' band and one more row for the "  ...", with the scroll bar's strip.
+  const gfx::Rect box{cx, top, kListWidth + ui::kListCueWidth, kViewHeight + kRowHeight};
+  gfx::Canvas& canvas = ctx.canvas;
+  canvas.begin_region({gfx::RegionKind::List, box, static_cast<std::uint32_t>(std::min<std::size_t>(hidden, UINT32_MAX))});
+  float next = top + cursor_.row_offset(range.first);
   for (const RowRect& row : row_rects_) {
     if (row.row >= items_->size()) break;
-    const float baseline = row.rect.y + kRowBaseline;
-    if (baseline > limit) {
-      text(ctx, font, "  ...", cx, baseline, kRowSize, kDim);
-      break;
-    }
+    const gfx::RegionScope region(canvas, {gfx::RegionKind::ListRow, row.rect});
     const proto::SalvageableItemSnapshot& item = (*items_)[row.row];
     const bool selected = row.row == cursor_.selected;
     text(ctx, font, ui::truncate_to_width(font, proto::recycler_row(item, selected), kListWidth, kRowSize),
-         row.rect.x, baseline, kRowSize, selected ? kAmber : grade_colour(item.grade));
+         row.rect.x, row.rect.y + kRowBaseline, kRowSize, selected ? kAmber : grade_colour(item.grade));
+    next = row.rect.y + kRowHeight;
   }
+  if (range.end < items_->size()) {
+    const gfx::RegionScope cue(canvas, {gfx::RegionKind::Cue, {cx, next, kListWidth, kRowHeight}});
+    text(ctx, font, "  ...", cx, next + kRowBaseline, kRowSize, kDim);
+  }
+  if (hidden > 0) {
+    ui::draw_scroll_bar(canvas, {cx + kListWidth + (ui::kListCueWidth - kScrollTrack) / 2.0f, top, kScrollTrack,
+                                 kViewHeight},
+                        shown, items_->size(), range.first);
+  }
+  canvas.end_region();
 }
 
-void RecyclerScreen::draw_details(ui::DrawContext& ctx, float x, float cy) const {
+void RecyclerScreen::draw_details(ui::DrawContext& ctx, const Columns& columns, float cy) const {
   constexpr float kNameOffset = 35.0f;
   constexpr float kTierOffset = 65.0f;
-  constexpr float kTierStep = 25.0f;
+  constexpr float kTierGap = 25.0f;
   constexpr float kTypeGap = 5.0f;
   const gfx::Font font = draw_font(ctx);
+  const float x = columns.details;
+  const float width = std::max(columns.details_width - kColumnGap, 0.0f);
   const float alpha = pending_ ? kPendingAlpha : 1.0f;
-  text(ctx, font, "Item Details", x, cy, kHeaderSize, with_alpha(kAmber, alpha));
+  text(ctx, font, ui::truncate_to_width(font, "Item Details", width, kHeaderSize), x, cy, kHeaderSize,
+       with_alpha(kAmber, alpha));
   if (cursor_.selected >= items_->size()) {
     text(ctx, font, "No item selected", x, cy + kNameOffset, kBodySize, kDim);
     return;
   }
   const proto::SalvageableItemSnapshot& item = (*items_)[cursor_.selected];
   const Color colour = with_alpha(grade_colour(item.grade), alpha);
-  text(ctx, font, ui::truncate_to_width(font, counted_name(item), kDetailsWidth, kHeaderSize), x,
-       cy + kNameOffset, kHeaderSize, colour);
-  float y = cy + kTierOffset;
+  // A long name or tier line takes a second line; what follows moves down.
+  const float after_name =
+      wrapped(ctx, font, counted_name(item), x, cy + kNameOffset, width, kHeaderSize, kNameStep, kDetailLines, colour);
+  float y = cy + kTierOffset + (after_name - (cy + kNameOffset) - kNameStep);
   if (item.grade) {
-    text(ctx, font,
-         ui::truncate_to_width(font, proto::grade_tier_line(*item.grade), kDetailsWidth, kSmallSize), x, y,
-         kSmallSize, colour);
-    y += kTierStep;
+    const float after_tier =
+        wrapped(ctx, font, proto::grade_tier_line(*item.grade), x, y, width, kSmallSize, kTierStep, kDetailLines, colour);
+    y = after_tier - kTierStep + kTierGap;
   }
-  text(ctx, font, fmt::format("Type: {}", proto::recycler_item_type(item.kind)), x, y + kTypeGap, kBodySize,
-       with_alpha(kLight, alpha));
+  text(ctx, font, ui::truncate_to_width(font, fmt::format("Type: {}", proto::recycler_item_type(item.kind)), width,
+                                        kBodySize),
+       x, y + kTypeGap, kBodySize, with_alpha(kLight, alpha));
 }
 
-void RecyclerScreen::draw_yields(ui::DrawContext& ctx, float x, float cy) const {
+void RecyclerScreen::draw_yields(ui::DrawContext& ctx, const Columns& columns, float cy) const {
   constexpr float kGuaranteedOffset = 35.0f;
   constexpr float kFirstLineOffset = 60.0f;
   constexpr float kBonusGap = 10.0f;
   constexpr float kBonusLinesGap = 25.0f;
   const gfx::Font font = draw_font(ctx);
-  text(ctx, font, "Projected Yields", x, cy, kHeaderSize, kAmber);
+  const float x = columns.yields;
+  const float width = columns.yields_width;
+  const auto line = [&](std::string_view content, float y, float size, Color colour) {
+    text(ctx, font, ui::truncate_to_width(font, content, width, size), x, y, size, colour);
+  };
+  line("Projected Yields", cy, kHeaderSize, kAmber);
   if (cursor_.selected >= items_->size()) return;
   const proto::SalvageableItemSnapshot& item = (*items_)[cursor_.selected];
-  // The lines stop above the "Last Salvaged" rule, however long the lists.
-  const float bottom = cy + kLastOffset - kLineStep - kLineStep;
-  text(ctx, font, "Guaranteed:", x, cy + kGuaranteedOffset, kHeaderSize, kGreen);
+  // The lines stop above the recycle button, however long the lists.
+  const float bottom = cy + kButtonTop - kLineStep;
+  line("Guaranteed:", cy + kGuaranteedOffset, kHeaderSize, kGreen);
   float y = cy + kFirstLineOffset;
   if (item.guaranteed.empty()) {
-    text(ctx, font, "  None", x, y, kBodySize, kDim);
+    line("  None", y, kBodySize, kDim);
     y += kLineStep;
   }
   for (const YieldRange& range : item.guaranteed) {
     if (y > bottom) break;
-    text(ctx, font, proto::yield_range_line(range), x, y, kBodySize, kGreen);
+    line(proto::yield_range_line(range), y, kBodySize, kGreen);
     y += kLineStep;
   }
   y += kBonusGap;
   if (y > bottom) return;
-  text(ctx, font, "Bonus Chance:", x, y, kHeaderSize, kAmber);
+  line("Bonus Chance:", y, kHeaderSize, kAmber);
   y += kBonusLinesGap;
-  if (item.bonus.empty() && y <= bottom) text(ctx, font, "  None", x, y, kBodySize, kDim);
+  if (item.bonus.empty() && y <= bottom) line("  None", y, kBodySize, kDim);
   for (const BonusYield& bonus : item.bonus) {
     if (y > bottom) break;
-    text(ctx, font, proto::bonus_line(bonus), x, y, kBodySize, kAmber);
+    line(proto::bonus_line(bonus), y, kBodySize, kAmber);
     y += kLineStep;
   }
 }
 
-void RecyclerScreen::draw_last_salvaged(ui::DrawContext& ctx, float x, float cy,
-                                        const gfx::Rect& panel) const {
-  constexpr float kFlashRise = 4.0f;
+// The flash lights the whole block, from under its rule to the content's
+// bottom; the outputs stop there, with "  ..." for the ones left out.
+void RecyclerScreen::draw_last_salvaged(ui::DrawContext& ctx, const Columns& columns, float cy, float bottom) const {
   constexpr float kRuleRise = 24.0f;
   constexpr float kNameOffset = 28.0f;
   constexpr float kHintOffset = 50.0f;
   constexpr float kOutputsOffset = 52.0f;
+  constexpr float kDescent = 5.0f;  // below a 16 px baseline
   const gfx::Font font = draw_font(ctx);
+  const float x = columns.yields;
+  const float width = std::min(kLastWidth, columns.yields_width);
   const float y = cy + kLastOffset;
+  const auto line = [&](std::string_view content, float at, float size, Color colour) {
+    text(ctx, font, ui::truncate_to_width(font, content, width, size), x, at, size, colour);
+  };
   if (flash_started_) {
     const double progress = std::clamp((now_ - *flash_started_) / kFlashSeconds, 0.0, 1.0);
     const float alpha = static_cast<float>(1.0 - progress) * kFlashAlpha;
-    ctx.canvas.draw_rect({x, y - kFlashRise, kLastWidth, kFlashHeight}, with_alpha(kGreen, alpha));
+    const float top = y - kRuleRise + 1.0f;
+    ctx.canvas.draw_rect({x, top, width, std::clamp(bottom - top, 0.0f, kFlashHeight)}, with_alpha(kGreen, alpha));
   }
-  ctx.canvas.draw_line({x, y - kRuleRise}, {x + kLastWidth, y - kRuleRise}, 1.0f, kRule);
-  text(ctx, font, "Last Salvaged", x, y, kHeaderSize, kAmber);
+  ctx.canvas.draw_line({x, y - kRuleRise}, {x + width, y - kRuleRise}, 1.0f, kRule);
+  line("Last Salvaged", y, kHeaderSize, kAmber);
   if (!last_salvaged_) {
-    text(ctx, font, "(nothing yet)", x, y + kNameOffset, kBodySize, kDim);
-    text(ctx, font, "Scrap an item to see results here", x, y + kHintOffset, kSmallSize, kFaint);
+    line("(nothing yet)", y + kNameOffset, kBodySize, kDim);
+    line("Scrap an item to see results here", y + kHintOffset, kSmallSize, kFaint);
     return;
   }
-  text(ctx, font, last_salvaged_->name, x, y + kNameOffset, kHeaderSize,
-       with_alpha(grade_colour(last_salvaged_->grade), kLastAlpha));
-  const float bottom = panel.y + panel.h;
-  float line = y + kOutputsOffset;
-  for (const ItemCount& output : last_salvaged_->outputs) {
-    if (line > bottom) break;
-    text(ctx, font, fmt::format("  {} x{}", proto::item_name(output.kind), output.count), x, line, kBodySize,
-         kLight);
-    line += kLineStep;
+  line(last_salvaged_->name, y + kNameOffset, kHeaderSize, with_alpha(grade_colour(last_salvaged_->grade), kLastAlpha));
+  const std::vector<ItemCount>& outputs = last_salvaged_->outputs;
+  float at = y + kOutputsOffset;
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    // The last line that fits says "  ..." when outputs are left out.
+    const bool fits_next = at + kLineStep + kDescent <= bottom;
+    if (i + 1 < outputs.size() && !fits_next) {
+      line("  ...", at, kBodySize, kDim);
+      break;
+    }
+    if (at + kDescent > bottom) break;
+    line(fmt::format("  {} x{}", proto::item_name(outputs[i].kind), outputs[i].count), at, kBodySize, kLight);
+    at += kLineStep;
   }
 }
 

@@ -90,10 +90,21 @@ class RecyclerScreen final : public OverlayScreen {
   [[nodiscard]] std::optional<std::size_t> row_at(gfx::Point point) const;
   [[nodiscard]] bool accepts_input() const { return items_.has_value() && !pending_; }
 
-  void draw_list(ui::DrawContext& ctx, float cx, float cy, const gfx::Rect& panel) const;
-  void draw_details(ui::DrawContext& ctx, float x, float cy) const;
-  void draw_yields(ui::DrawContext& ctx, float x, float cy) const;
-  void draw_last_salvaged(ui::DrawContext& ctx, float x, float cy, const gfx::Rect& panel) const;
+  // Where the columns right of the list go in a panel laid out as `layout`:
+  // the details and yields columns share what the list leaves.
+  struct Columns {
+    float details = 0.0f;        // left edge of the details column
+    float details_width = 0.0f;  // up to the yields column
+    float yields = 0.0f;         // left edge of the yields and "Last Salvaged" column
+    float yields_width = 0.0f;   // up to the content's right edge
+  };
+  [[nodiscard]] static Columns columns(const ui::PanelLayout& layout);
+
+  void draw_list(ui::DrawContext& ctx, float cx, float cy) const;
+  void draw_details(ui::DrawContext& ctx, const Columns& columns, float cy) const;
+  void draw_yields(ui::DrawContext& ctx, const Columns& columns, float cy) const;
+  void draw_last_salvaged(ui::DrawContext& ctx, const Columns& columns, float cy, float bottom) const;
+  void draw_status(ui::DrawContext& ctx, const ui::PanelLayout& layout) const;
 
   std::uint64_t recycler_entity_ = 0;
   StationMenuRequest menu_;

@@ -100,7 +100,8 @@ inline std::unique_ptr<screens::HackTerminalScreen> hack_terminal_fixture(std::s
 }
 
 // The recycler: "loading", "empty", "items-40", "scrolled" (40 items, the
-// last selected), "pending" and "result"; "items-N" for any N gives N items.
+// last selected), "pending", "result" and "message" (a refused salvage's
+// notice); "items-N" for any N gives N items.
 inline std::unique_ptr<screens::RecyclerScreen> recycler_fixture(std::string_view fixture) {
   constexpr std::size_t kListed = 40;
   auto screen = std::make_unique<screens::RecyclerScreen>(kFixtureRecycler);
@@ -127,6 +128,9 @@ inline std::unique_ptr<screens::RecyclerScreen> recycler_fixture(std::string_vie
   } else if (fixture == "result") {
     (void)screen->begin_salvage(0.0);
     screen->apply_recycle_result({{ItemKindTag::Scrap, 2}, {ItemKindTag::Electronics, 1}}, std::nullopt);
+  } else if (fixture == "message") {
+    (void)screen->begin_salvage(0.0);
+    screen->apply_recycle_result({}, std::string("Item is locked by an active contract"));
   } else {
     return nullptr;
   }
