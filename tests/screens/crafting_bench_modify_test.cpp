@@ -1,9 +1,9 @@
 // The crafting bench's MODIFY tab: the mods that fit, installing and
 // extracting with their dialogs, the stat preview, the slot-focus keyboard
 // and the scrolled gear list.
-#include <utility>
-
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -281,13 +281,15 @@ TEST_F(CraftingBenchModify, EquippedGearIsMarkedAndIndented) {
   const gfx::RecordingCanvas& canvas = harness.draw();
   EXPECT_EQ(drawn_text(canvas, "[E]")->color, kSky);
   EXPECT_FLOAT_EQ(drawn_text(canvas, "[E]")->baseline.x, 181.0f);
-  EXPECT_FLOAT_EQ(drawn_text(canvas, "Viper")->baseline.x, 201.0f);
+  // The name starts 4 px after the mark's 21.6 px, not 25 px in where it touched it.
+  EXPECT_FLOAT_EQ(drawn_text(canvas, "Viper")->baseline.x, 206.6f);
   EXPECT_FLOAT_EQ(drawn_text(canvas, "Rig")->baseline.x, 181.0f);
 }
 
 TEST_F(CraftingBenchModify, ALongGearListScrollsWholeRowsAboveTheBottomRule) {
   offer_and_frame(modding_update(gear_list(40)));
   constexpr float kBottomRule = 20.0f + 680.0f - 50.0f;
+  constexpr float kRuleGap = 6.0f;  // the rows stop this far above the rule
   // Unscrolled, a press below the rule selects nothing.
   click(row_point(20));
   EXPECT_EQ(bench->selected_gear(), 0U);
@@ -296,7 +298,7 @@ TEST_F(CraftingBenchModify, ALongGearListScrollsWholeRowsAboveTheBottomRule) {
   const auto& rows = bench->row_rects();
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.back().row, 39U);
-  EXPECT_FLOAT_EQ(rows.back().rect.y + rows.back().rect.h, kBottomRule);
+  EXPECT_FLOAT_EQ(rows.back().rect.y + rows.back().rect.h, kBottomRule - kRuleGap);
   EXPECT_GE(rows.front().rect.y, 114.0f);
   EXPECT_FALSE(drawn_text(harness.draw(), "Gear 1000").has_value());
   // A press on a scrolled row picks that row.
@@ -307,6 +309,24 @@ TEST_F(CraftingBenchModify, ALongGearListScrollsWholeRowsAboveTheBottomRule) {
   wheel.wheel = 10.0f;
   harness.frame(wheel);
   EXPECT_EQ(bench->row_rects().front().row, 0U);
+}
+
+// The last gear, selected at 1280 x 720, stays the last row shown in a
+// smaller window and again back at the first size.
+TEST(CraftingBenchGearView, TheSelectedGearStaysInViewWhenTheWindowChangesSize) {
+  const std::unique_ptr<CraftingBenchScreen> bench = crafting_bench_fixture("modify-40");
+  ASSERT_NE(bench, nullptr);
+  ASSERT_EQ(bench->selected_gear(), 39U);
+  std::vector<ui::UiAction> actions;
+  gfx::TextInput input;
+  ui::ScreenContext ctx{.actions = actions, .text = &input};
+  for (const gfx::Point size : {gfx::Point{1024.0f, 600.0f}, gfx::Point{1280.0f, 720.0f}}) {
+    input.screen_w = size.x;
+    input.screen_h = size.y;
+    (void)bench->update(ctx, 0.0f);
+    ASSERT_FALSE(bench->row_rects().empty());
+    EXPECT_EQ(bench->row_rects().back().row, 39U) << size.x;
+  }
 }
 
 TEST_F(CraftingBenchModify, NoGearShowsItsNoticeAndEOrEscapeClose) {

@@ -27,6 +27,8 @@ constexpr float kRecipeNameLeft = 25.0f;
 constexpr float kRecipeNameWidth = 255.0f;
 constexpr float kBlueprintNameLeft = 22.0f;
 constexpr float kBlueprintNameWidth = 200.0f;
+constexpr float kLabelRight = 5.0f;    // a row's status ends this far inside it
+constexpr float kNameLabelGap = 8.0f;  // between a blueprint's name and its status
 constexpr float kLoadingSize = 20.0f;
 
 std::string_view kind_name(const ItemKind& kind) {
@@ -44,8 +46,10 @@ void draw_list_header(const Pen& pen, const gfx::Rect& panel) {
 void CraftingBenchScreen::draw(ui::DrawContext& ctx) {
   const Pen pen{ctx.canvas, draw_font(ctx)};
   const gfx::Point screen = draw_screen_size(ctx);
-  const gfx::Rect panel = ui::draw_panel(ctx.canvas, pen.font, panel_spec_, screen, pointer_, false).rect;
-  ui::draw_tab_bar(ctx.canvas, pen.font, tabs_, panel.x, panel.y, panel.w);
+  const ui::PanelLayout layout = ui::draw_panel(ctx.canvas, pen.font, panel_spec_, screen, pointer_, false);
+  const gfx::Rect& panel = layout.rect;
+  const gfx::Rect tabs = tab_row(panel, layout.scale);
+  ui::draw_tab_bar(ctx.canvas, pen.font, tabs_, tabs.x, tabs.y, tabs.w);
   const std::string_view loading[] = {"Loading fabrication recipes...", "Loading blueprint scanner...",
                                       "Loading repair menu...", "Loading modify menu..."};
   const bool loaded =
@@ -79,31 +83,40 @@ void CraftingBenchScreen::draw_fabricate(ui::DrawContext& ctx, const gfx::Rect& 
   ui::draw_button(ctx.canvas, draw_font(ctx), craft_button_);
 }
 
+// The title on the box's first line, the two imprints side by side on its
+// second, each in half the box: on one line at 18 px they were cut.
 void CraftingBenchScreen::draw_thermal_memory(ui::DrawContext& ctx, const gfx::Rect& panel) const {
+  constexpr float kBoxHeight = 48.0f;
+  constexpr float kInset = 15.0f;
+  constexpr float kTitleLine = 19.0f;   // baselines below the box's top
+  constexpr float kImprintLine = 40.0f;
+  constexpr float kTextSize = 16.0f;
+  constexpr float kBarGap = 10.0f;  // the "|" from each half
   const Pen pen{ctx.canvas, draw_font(ctx)};
   const float rx = panel.x + kRightPaneLeft;
   const float pw = panel.w - kRightPaneInset;
   const float t = panel.y + kContentTop;
   const bool weapon = crafting_->weapon_imprint.has_value();
   const bool armor = crafting_->armor_imprint.has_value();
-  if (weapon || armor) ctx.canvas.draw_rect({rx - 2.0f, t - 2.0f, pw + 4.0f, 52.0f}, kSkyFaint);
-  ctx.canvas.draw_rect({rx, t, pw, 48.0f}, kPanelDark);
-  ctx.canvas.draw_rect_outline({rx, t, pw, 48.0f}, 2.0f, weapon || armor ? kSkyBorder : kBlue);
-  constexpr std::string_view kTitle = "THERMAL MEMORY";
-  pen.text(kTitle, rx + 15.0f, t + 16.0f, 16.0f, kSky);
-  const float tw = pen.width(kTitle, 16.0f);
-  const float lw = (pw - tw - 50.0f) / 2.0f - 10.0f;
-  const float wx = rx + 35.0f + tw;
-  pen.fitted(proto::weapon_imprint_line(*crafting_), wx, t + 15.0f, 18.0f, lw, weapon ? kSky : kDim);
-  pen.text("|", wx + lw + 5.0f, t + 15.0f, 18.0f, kBlue);
-  pen.fitted(proto::armor_imprint_line(*crafting_), wx + lw + 20.0f, t + 15.0f, 18.0f, lw,
+  if (weapon || armor) ctx.canvas.draw_rect({rx - 2.0f, t - 2.0f, pw + 4.0f, kBoxHeight + 4.0f}, kSkyFaint);
+  ctx.canvas.draw_rect({rx, t, pw, kBoxHeight}, kPanelDark);
+  ctx.canvas.draw_rect_outline({rx, t, pw, kBoxHeight}, 2.0f, weapon || armor ? kSkyBorder : kBlue);
+  pen.fitted("THERMAL MEMORY", rx + kInset, t + kTitleLine, kTextSize, pw - 2.0f * kInset, kSky);
+  const float middle = rx + pw / 2.0f;
+  const float half = std::max(pw / 2.0f - kInset - kBarGap, 0.0f);
+  pen.fitted(proto::weapon_imprint_line(*crafting_), rx + kInset, t + kImprintLine, kTextSize, half,
+             weapon ? kSky : kDim);
+  pen.text("|", middle - pen.width("|", kTextSize) / 2.0f, t + kImprintLine, kTextSize, kBlue);
+  pen.fitted(proto::armor_imprint_line(*crafting_), middle + kBarGap, t + kImprintLine, kTextSize, half,
              armor ? kSky : kDim);
 }
 
-void CraftingBenchScreen::draw_recipe_rows(ui::DrawContext& ctx, const gfx::Rect& /*panel*/) const {
+void CraftingBenchScreen::draw_recipe_rows(ui::DrawContext& ctx, const gfx::Rect& panel) const {
   const Pen pen{ctx.canvas, draw_font(ctx)};
+  const ListFrame frame(ctx.canvas, panel, recipe_list_, row_rects_);
   for (const RowRect& row : row_rects_) {
     if (row.row >= crafting_->recipes.size()) break;
+    const gfx::RegionScope region(ctx.canvas, {gfx::RegionKind::ListRow, row.rect});
     const proto::RecipeSnapshot& recipe = crafting_->recipes[row.row];
     const bool selected = row.row == recipe_list_.selected;
     if (selected) ctx.canvas.draw_rect(row.rect, kRowHighlight);
@@ -124,7 +137,7 @@ void CraftingBenchScreen::draw_recipe_detail(ui::DrawContext& ctx, const gfx::Re
   const float rx = panel.x + kRightPaneLeft;
   const float pw = panel.w - kRightPaneInset;
   const float t = panel.y + kContentTop;
-  const float bottom = panel.y + panel.h - kBottomRuleRise;
+  const float bottom = t + pane_height(panel);
   pen.text("PRODUCTION PLANNER", rx, t + 78.0f, 18.0f, kWhite);
   ctx.canvas.draw_line({rx, t + 88.0f}, {rx + pw, t + 88.0f}, 1.0f, kRule);
   const proto::RecipeSnapshot* recipe = selected_recipe();
@@ -213,21 +226,27 @@ void CraftingBenchScreen::draw_scan(ui::DrawContext& ctx, const gfx::Rect& panel
   }
   draw_list_header(pen, panel);
   if (entries->empty()) pen.text(proto::kNoBlueprints, panel.x + 26.0f, t + 60.0f, 16.0f, kMuted);
-  for (const RowRect& row : row_rects_) {
-    if (row.row >= entries->size()) break;
-    const proto::BlueprintEntry& entry = (*entries)[row.row];
-    const bool selected = row.row == blueprint_list_.selected;
-    if (selected) ctx.canvas.draw_rect(row.rect, kRowHighlight);
-    ctx.canvas.draw_polygon({row.rect.x + kDotLeft, row.rect.y + kDotDown}, kDotSides, kDotRadius, 0.0f,
-                            entry.scanned ? kDim : kGold);
-    pen.fitted(entry.name, row.rect.x + kBlueprintNameLeft, row.rect.y + kTextDown, 16.0f,
-               kBlueprintNameWidth,
-               selected        ? kGold
-               : entry.scanned ? kDim
-                               : kWhite);
-    const std::string_view label = proto::blueprint_status_label(entry);
-    pen.text(label, row.rect.x + row.rect.w - 5.0f - pen.width(label, 12.0f), row.rect.y + kTextDown, 12.0f,
-             entry.scanned ? kDim : kGold);
+  {
+    const ListFrame frame(ctx.canvas, panel, blueprint_list_, row_rects_);
+    for (const RowRect& row : row_rects_) {
+      if (row.row >= entries->size()) break;
+      const gfx::RegionScope region(ctx.canvas, {gfx::RegionKind::ListRow, row.rect});
+      const proto::BlueprintEntry& entry = (*entries)[row.row];
+      const bool selected = row.row == blueprint_list_.selected;
+      if (selected) ctx.canvas.draw_rect(row.rect, kRowHighlight);
+      ctx.canvas.draw_polygon({row.rect.x + kDotLeft, row.rect.y + kDotDown}, kDotSides, kDotRadius, 0.0f,
+                              entry.scanned ? kDim : kGold);
+      // The name ends a gap short of the status at the row's right.
+      const std::string_view label = proto::blueprint_status_label(entry);
+      const float label_x = row.rect.x + row.rect.w - kLabelRight - pen.width(label, 12.0f);
+      const float name_x = row.rect.x + kBlueprintNameLeft;
+      pen.fitted(entry.name, name_x, row.rect.y + kTextDown, 16.0f,
+                 std::min(kBlueprintNameWidth, label_x - kNameLabelGap - name_x),
+                 selected        ? kGold
+                 : entry.scanned ? kDim
+                                 : kWhite);
+      pen.text(label, label_x, row.rect.y + kTextDown, 12.0f, entry.scanned ? kDim : kGold);
+    }
   }
   draw_scan_detail(ctx, panel);
   const float rule = panel.y + panel.h - kBottomRuleRise;
@@ -240,7 +259,7 @@ void CraftingBenchScreen::draw_scan_detail(ui::DrawContext& ctx, const gfx::Rect
   const float rx = panel.x + kRightPaneLeft;
   const float pw = panel.w - kRightPaneInset;
   const float t = panel.y + kContentTop;
-  const float ch = panel.h - kListTop;
+  const float ch = pane_height(panel);
   ctx.canvas.draw_rect({rx, t, pw, ch}, kPaneFill);
   ctx.canvas.draw_rect_outline({rx, t, pw, ch}, 1.0f, kRule);
   if (scan_) {

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "ferrow/gfx/canvas.hpp"
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/types.hpp"
+#include "ferrow/screens/station_common.hpp"
+#include "ferrow/ui/clipped_list.hpp"
+#include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/text_fit.hpp"
 
 // Where the crafting bench puts things inside its panel, in logical pixels
@@ -28,6 +34,75 @@ inline constexpr float kHeaderTop = 20.0f;    // a list header's baseline below 
 inline constexpr float kHeaderRule = 30.0f;   // the rule under it
 inline constexpr float kDetailInset = 20.0f;  // the right pane's texts from its edges
 inline constexpr float kTextDown = 17.0f;     // a row's baseline below its rectangle's top
+// The tab row lies inside the panel's border and stops this far (at design
+// size) short of its right edge, clear of the close box (44 from the edge).
+inline constexpr float kPanelBorder = 2.0f;
+inline constexpr float kTabRowRightRoom = 50.0f;
+// Lists and the right pane end this far above the bottom rule.
+inline constexpr float kListRuleGap = 6.0f;
+inline constexpr float kPaneRuleGap = 8.0f;
+// A list's scroll bar in the strip between its rows and the right pane.
+inline constexpr float kScrollTrack = 4.0f;
+
+// The tab row of a panel drawn at `scale`: where the tabs are drawn and pressed.
+inline gfx::Rect tab_row(const gfx::Rect& panel, float scale) {
+  const float left = panel.x + kPanelBorder;
+  const float right = panel.x + panel.w - kTabRowRightRoom * scale;
+  return {left, panel.y + kPanelBorder, std::max(right - left, 0.0f), ui::kTabHeight};
+}
+
+// The right pane's height (ch), ending above the bottom rule.
+inline float pane_height(const gfx::Rect& panel) {
+  return std::max(panel.h - kListTop - kPaneRuleGap, 0.0f);
+}
+
+// The lowest a list's row may reach: just above the bottom rule.
+inline float list_bottom(const gfx::Rect& panel) {
+  return panel.y + panel.h - kBottomRuleRise - kListRuleGap;
+}
+
+// A list's box: its rows' band, from the first row's rectangle down to the
+// cursor's view or the bottom rule, with the scroll bar's strip.
+inline gfx::Rect list_box(const gfx::Rect& panel, const ListCursor& list) {
+  const float top = panel.y + kListTop - kRowRise;
+  return {panel.x + kSide, top, kListWidth + ui::kListCueWidth,
+          std::clamp(list_bottom(panel) - top, 0.0f, std::max(list.view_height, 0.0f))};
+}
+
+// While it lives, what is drawn belongs to the list of the rows in view,
+// noted with its hidden count; at its end it draws the scroll bar while
+// rows are hidden.
+class ListFrame {
+ public:
+  template <class Rows>
+  ListFrame(gfx::Canvas& canvas, const gfx::Rect& panel, const ListCursor& list, const Rows& rows)
+      : canvas_(canvas),
+        box_(list_box(panel, list)),
+        total_(list.count),
+        first_(rows.empty() ? 0 : rows.front().row),
+        shown_(std::min(rows.size(), list.count)) {
+    const std::size_t hidden = total_ - shown_;
+    canvas_.begin_region({gfx::RegionKind::List, box_,
+                          static_cast<std::uint32_t>(std::min<std::size_t>(hidden, UINT32_MAX))});
+  }
+  ~ListFrame() {
+    if (shown_ < total_) {
+      ui::draw_scroll_bar(canvas_,
+                          {box_.x + kListWidth + (ui::kListCueWidth - kScrollTrack) / 2.0f, box_.y, kScrollTrack, box_.h},
+                          shown_, total_, first_);
+    }
+    canvas_.end_region();
+  }
+  ListFrame(const ListFrame&) = delete;
+  ListFrame& operator=(const ListFrame&) = delete;
+
+ private:
+  gfx::Canvas& canvas_;
+  gfx::Rect box_;
+  std::size_t total_;
+  std::size_t first_;
+  std::size_t shown_;
+};
 
 inline constexpr gfx::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr gfx::Color kGold{0.902f, 0.784f, 0.196f, 1.0f};

@@ -1,5 +1,6 @@
 // The crafting bench's MODIFY drawing: the gear list with its equipment
 // marks and slot marks, the installed and fitting mods, the stat preview.
+#include <algorithm>
 #include <string>
 #include <variant>
 #include <vector>
@@ -20,6 +21,7 @@ using gfx::Color;
 
 constexpr float kEquippedMarkLeft = 5.0f;  // from the list's left edge
 constexpr float kEquippedIndent = 25.0f;
+constexpr float kMarkNameGap = 4.0f;  // at least this between "[E]" and the name
 constexpr float kPlainIndent = 5.0f;
 constexpr float kGearNameWidth = 220.0f;
 constexpr float kSlotMarksRight = 275.0f;  // the slot marks end here, from the list's left edge
@@ -58,17 +60,23 @@ void CraftingBenchScreen::draw_modify(ui::DrawContext& ctx, const gfx::Rect& pan
   ui::draw_button(ctx.canvas, pen.font, extract ? extract_button_ : install_button_);
 }
 
-void CraftingBenchScreen::draw_gear_rows(ui::DrawContext& ctx, const gfx::Rect& /*panel*/) const {
+void CraftingBenchScreen::draw_gear_rows(ui::DrawContext& ctx, const gfx::Rect& panel) const {
   const Pen pen{ctx.canvas, draw_font(ctx)};
+  // The name starts 25 px in, or further when the mark is wider than that
+  // leaves room for: the name never touches the mark.
+  const float equipped_indent =
+      std::max(kEquippedIndent, kEquippedMarkLeft + pen.width("[E]", 12.0f) + kMarkNameGap);
+  const ListFrame frame(ctx.canvas, panel, gear_list_, row_rects_);
   for (const RowRect& row : row_rects_) {
     if (row.row >= modding_->items.size()) break;
+    const gfx::RegionScope region(ctx.canvas, {gfx::RegionKind::ListRow, row.rect});
     const proto::ModdableItem& item = modding_->items[row.row];
     const float baseline = row.rect.y + kTextDown;
     const bool selected = row.row == gear_list_.selected;
     const bool equipped = std::holds_alternative<proto::item_location::Equipped>(item.location);
     if (selected) ctx.canvas.draw_rect(row.rect, kRowHighlight);
     if (equipped) pen.text("[E]", row.rect.x + kEquippedMarkLeft, baseline, 12.0f, kSky);
-    const float indent = equipped ? kEquippedIndent : kPlainIndent;
+    const float indent = equipped ? equipped_indent : kPlainIndent;
     const Color name = selected ? (slot_focus_ ? kLight : kGold) : (equipped ? kSky : kLight);
     pen.fitted(item.name, row.rect.x + indent, baseline, 16.0f, kGearNameWidth - indent, name);
     const std::size_t filled = proto::filled_mod_pips(item);
@@ -86,7 +94,7 @@ void CraftingBenchScreen::draw_mod_detail(ui::DrawContext& ctx, const gfx::Rect&
   const float rx = panel.x + kRightPaneLeft;
   const float pw = panel.w - kRightPaneInset;
   const float t = panel.y + kContentTop;
-  const float ch = panel.h - kListTop;
+  const float ch = pane_height(panel);
   ctx.canvas.draw_rect({rx, t, pw, ch}, kPaneFill);
   ctx.canvas.draw_rect_outline({rx, t, pw, ch}, 1.0f, kRule);
   const std::optional<ModSelection> selection = mod_selection();
@@ -109,7 +117,8 @@ void CraftingBenchScreen::draw_mod_detail(ui::DrawContext& ctx, const gfx::Rect&
   }
   if (n == 0) pen.text(proto::kNoInstalledMods, left, column.installed_line(0), 14.0f, kDim);
   const float after = column.after_installed();
-  pen.text("AVAILABLE MODS", rx, after + 10.0f, 16.0f, kAzure);
+  // The headings share INSTALLED's inset, clear of the pane's border.
+  pen.text("AVAILABLE MODS", rx + kDetailInset, after + 10.0f, 16.0f, kAzure);
   float y = column.fitting_line(0);
   const std::vector<std::string_view> notice = proto::available_mods_notice(gear, selection->fitting);
   if (!notice.empty()) {
@@ -136,7 +145,7 @@ void CraftingBenchScreen::draw_stat_preview(ui::DrawContext& ctx, const gfx::Rec
                                             const ModSelection& selection, float y) const {
   const Pen pen{ctx.canvas, draw_font(ctx)};
   const float rx = panel.x + kRightPaneLeft;
-  pen.text("STAT PREVIEW", rx, y + 10.0f, 14.0f, kLight);
+  pen.text("STAT PREVIEW", rx + kDetailInset, y + 10.0f, 14.0f, kLight);
   float line = y + 30.0f;
   for (const proto::ModStatChange& change : slot_preview(selection)) {
     pen.text(proto::mod_stat_change_line(change), rx + kModLineLeft, line, 13.0f,

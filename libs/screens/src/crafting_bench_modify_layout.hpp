@@ -24,7 +24,7 @@ class ModColumn {
 
   ModColumn(const gfx::Rect& panel, const proto::ModdableItem& gear, std::size_t fitting)
       : top_(panel.y + screens::bench_layout::kContentTop),
-        bottom_(top_ + panel.h - screens::bench_layout::kListTop),
+        bottom_(top_ + screens::bench_layout::pane_height(panel)),
         installed_(gear.mods.size()),
         fitting_(gear.mods.size() < gear.mod_slots ? fitting : 0) {}
 

@@ -29,6 +29,7 @@ constexpr float kBarDown = 18.0f;
 constexpr float kBarWidth = 270.0f;
 constexpr float kBarHeight = 3.0f;
 constexpr float kLineStep = 18.0f;  // detail lines of cost and salvage
+constexpr float kSalvageHeading = 20.0f;  // its baseline below its rule
 
 Color condition_colour(float ratio) {
   switch (proto::repair_band(ratio)) {
@@ -156,8 +157,10 @@ void CraftingBenchScreen::draw_repair_rows(ui::DrawContext& ctx, const gfx::Rect
     return;
   }
   const float right = panel.x + kSide + kListWidth - kPercentGap;
+  const ListFrame frame(ctx.canvas, panel, repair_list_, row_rects_);
   for (const RowRect& row : row_rects_) {
     if (row.row >= repair_->items.size()) break;
+    const gfx::RegionScope region(ctx.canvas, {gfx::RegionKind::ListRow, row.rect});
     const proto::RepairableItem& item = repair_->items[row.row];
     const float row_y = row.rect.y + kRowRise;
     const float ratio = proto::repair_ratio(item);
@@ -179,7 +182,7 @@ void CraftingBenchScreen::draw_repair_detail(ui::DrawContext& ctx, const gfx::Re
   const float rx = panel.x + kRightPaneLeft;
   const float pw = panel.w - kRightPaneInset;
   const float t = panel.y + kContentTop;
-  const float ch = panel.h - kListTop;
+  const float ch = pane_height(panel);
   const float bottom = t + ch;
   ctx.canvas.draw_rect({rx, t, pw, ch}, kPaneFill);
   ctx.canvas.draw_rect_outline({rx, t, pw, ch}, 1.0f, kRule);
@@ -209,9 +212,11 @@ void CraftingBenchScreen::draw_repair_detail(ui::DrawContext& ctx, const gfx::Re
   if (!item->salvage_yield) return;
   y += 15.0f;
   if (y > bottom) return;
+  // The heading stands clear under its rule (at 12 px below it, the rule
+  // ran through its capitals).
   ctx.canvas.draw_line({left, y}, {rx + pw - kDetailInset, y}, 1.0f, kRule);
-  pen.text("vs SCRAP (salvage comparison):", left, y + 12.0f, 14.0f, kGold);
-  float line = y + 32.0f;
+  pen.fitted("vs SCRAP (salvage comparison):", left, y + kSalvageHeading, 14.0f, pw - 2.0f * kDetailInset, kGold);
+  float line = y + kSalvageHeading + kLineStep + 2.0f;
   for (const YieldRange& range : *item->salvage_yield) {
     if (line > bottom) break;
     pen.text(fmt::format("  {} {}", item_kind_name(range.kind.tag()),

@@ -302,7 +302,7 @@ ui::ScreenTransition CraftingBenchScreen::update(ui::ScreenContext& ctx, float d
     // A dialog is modal: only its button acts.
     if (handle_dialog_press(ctx)) close_dialog();
   } else if (pressed && craft_state_ == CraftRequestState::Idle) {
-    if (!(ctx.input().left_pressed && press_tab_row(ctx, panel))) {
+    if (!(ctx.input().left_pressed && press_tab_row(ctx, bench::tab_row(panel, layout.scale)))) {
       if (active_tab_ == BenchTab::Fabricate) press_fabricate(ctx);
       if (active_tab_ == BenchTab::Scan) press_scan(ctx);
       if (active_tab_ == BenchTab::Repair) press_repair(ctx);
@@ -391,12 +391,12 @@ void CraftingBenchScreen::rebuild_rows(const gfx::Rect& panel) {
   const ListCursor* list = shown_list();
   if (list == nullptr) return;
   const float top = panel.y + bench::kListTop;
-  const float bottom = panel.y + panel.h - bench::kBottomRuleRise;
+  const float bottom = bench::list_bottom(panel);
   const ListCursor::Range range = list->visible_rows();
   for (std::size_t row = range.first; row < range.end; ++row) {
     const gfx::Rect rect{panel.x + bench::kSide, top + list->row_offset(row) - bench::kRowRise,
                          bench::kListWidth, kRowHeight};
-    if (rect.y + rect.h > bottom) break;  // a small window: the rows stop at the bottom rule
+    if (rect.y + rect.h > bottom) break;  // a small window: the rows stop above the bottom rule
     row_rects_.push_back({row, rect});
   }
 }
@@ -408,10 +408,10 @@ std::optional<std::size_t> CraftingBenchScreen::row_at(gfx::Point point) const {
   return std::nullopt;
 }
 
-bool CraftingBenchScreen::press_tab_row(ui::ScreenContext& ctx, const gfx::Rect& panel) {
+bool CraftingBenchScreen::press_tab_row(ui::ScreenContext& ctx, const gfx::Rect& row) {
   tabs_.hovered.reset();
-  if (!(pointer_.y >= panel.y && pointer_.y < panel.y + ui::kTabHeight) || !(panel.w > 0.0f)) return false;
-  const float offset = (pointer_.x - panel.x) / (panel.w / static_cast<float>(kBenchTabCount));
+  if (!(pointer_.y >= row.y && pointer_.y < row.y + row.h) || !(row.w > 0.0f)) return false;
+  const float offset = (pointer_.x - row.x) / (row.w / static_cast<float>(kBenchTabCount));
   if (!(offset >= 0.0f) || offset >= static_cast<float>(kBenchTabCount)) return false;
   const auto tab = static_cast<std::size_t>(offset);
   tabs_.hovered = tab;

@@ -123,7 +123,8 @@ class CraftingBenchScreen final : public OverlayScreen {
   void rebuild_rows(const gfx::Rect& panel);
   [[nodiscard]] ListCursor* shown_list();
   [[nodiscard]] std::optional<std::size_t> row_at(gfx::Point point) const;
-  bool press_tab_row(ui::ScreenContext& ctx, const gfx::Rect& panel);
+  // A press on the tab row `row` (equal tabs across it) switches to its tab.
+  bool press_tab_row(ui::ScreenContext& ctx, const gfx::Rect& row);
   void press_fabricate(ui::ScreenContext& ctx);
   void press_scan(const ui::ScreenContext& ctx);
   void key_fabricate(ui::ScreenContext& ctx, const ui::InputAction& action);
