@@ -110,15 +110,23 @@ TEST(PadChoice, DrawsPromptButtonsAndKeyHints) {
   open_pad(harness);
   harness.frame({});
   const gfx::RecordingCanvas& canvas = harness.draw();
-  const auto prompt = drawn_text(canvas, "Extract yourself, or send loot home from the field.");
-  ASSERT_TRUE(prompt);
-  EXPECT_EQ(prompt->baseline.y, 272.0f);
-  EXPECT_EQ(prompt->size, 14);
+  // The prompt, too wide for the panel less 16 px a side, is two lines of
+  // about equal length, the first at its baseline 72 px below the panel top.
+  const gfx::Color dim{120.0f / 255.0f, 120.0f / 255.0f, 144.0f / 255.0f, 1.0f};
+  std::vector<gfx::RecordingCanvas::Text> prompt;
+  for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
+    if (text.size == 14 && text.color == dim) prompt.push_back(text);
+  }
+  ASSERT_EQ(prompt.size(), 2U);
+  EXPECT_EQ(prompt[0].text + " " + prompt[1].text, "Extract yourself, or send loot home from the field.");
+  EXPECT_EQ(prompt[0].baseline.y, 272.0f);
+  EXPECT_EQ(prompt[1].baseline.y, 290.0f);
+  for (const auto& line : prompt) EXPECT_GE(line.baseline.x, 420.0f + 16.0f) << line.text;
+  EXPECT_LE(prompt[0].text.size(), prompt[1].text.size() + 10U) << prompt[0].text << "/" << prompt[1].text;
   for (const char* label : {"Extract Self", "Load Cargo", "Back", "EXTRACTION PAD"}) {
     EXPECT_TRUE(drawn_text(canvas, label)) << label;
   }
   const gfx::Color bright{200.0f / 255.0f, 200.0f / 255.0f, 212.0f / 255.0f, 1.0f};
-  const gfx::Color dim{120.0f / 255.0f, 120.0f / 255.0f, 144.0f / 255.0f, 1.0f};
   const struct {
     const char* text;
     gfx::Color colour;
@@ -128,8 +136,9 @@ TEST(PadChoice, DrawsPromptButtonsAndKeyHints) {
     ASSERT_TRUE(drawn) << hint.text;
     EXPECT_EQ(drawn->color, hint.colour) << hint.text;
     EXPECT_EQ(drawn->size, 13) << hint.text;
-    // Centred in the 44 px strip at the buttons' right end (726..770).
-    EXPECT_GT(drawn->baseline.x, 726.0f) << hint.text;
+    // Centred in the 44 px strip at the buttons' right end (726..770),
+    // or further left to end 8 px inside the button.
+    EXPECT_GT(drawn->baseline.x, 715.0f) << hint.text;
     EXPECT_LT(drawn->baseline.x, 750.0f) << hint.text;
   }
 }

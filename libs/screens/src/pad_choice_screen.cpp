@@ -1,5 +1,9 @@
 #include "ferrow/screens/pad_choice_screen.hpp"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "ferrow/ui/text_fit.hpp"
@@ -22,8 +26,14 @@ constexpr float kInitialButtonHeight = 32.0f;
 
 constexpr float kPromptSize = 14.0f;
 constexpr float kPromptBaseline = 72.0f;  // below the panel's top
+// The prompt keeps this far from the panel's sides and wraps onto a second
+// line (one line nearly touched both borders).
+constexpr float kPromptInset = 16.0f;
+constexpr float kPromptLineHeight = 18.0f;
+constexpr std::size_t kPromptLines = 2;
 constexpr float kHintSize = 13.0f;
 constexpr float kHintStrip = 44.0f;
+constexpr float kHintRightRoom = 8.0f;  // a hint ends at least this far inside its button
 
 constexpr Color kDim{120.0f / 255.0f, 120.0f / 255.0f, 144.0f / 255.0f, 1.0f};
 constexpr Color kHint{200.0f / 255.0f, 200.0f / 255.0f, 212.0f / 255.0f, 1.0f};
@@ -38,6 +48,24 @@ ui::Button make_button(std::string_view label, ui::ButtonStyle style) {
 
 bool within_rows(float y, const ui::Button& button) {
   return y >= button.rect.y && y < button.rect.y + PadChoiceScreen::kButtonHeight;
+}
+
+// The prompt on one line when it fits `width`, else on two lines of about
+// equal length: the narrowest wrap width from half the prompt's width up, in
+// small steps, that leaves two lines. Half its width plus its longest word
+// always does, so the search ends there; `width` caps it.
+std::vector<std::string> prompt_lines(const ui::TextMeasure& measure, std::uint16_t size, float width) {
+  constexpr float kStep = 4.0f;
+  const float whole = measure.width(kPrompt, size);
+  if (whole <= width) return {std::string(kPrompt)};
+  float longest = 0.0f;
+  for (const std::string& word : ui::wrap_text(measure, kPrompt, size, 0.0f)) {
+    longest = std::max(longest, measure.width(word + " ", size));
+  }
+  const float widest = std::min(width, whole / 2.0f + longest);
+  float wrap = std::min(whole / 2.0f, widest);
+  while (wrap < widest && ui::wrap_text(measure, kPrompt, size, wrap).size() > kPromptLines) wrap += kStep;
+  return ui::wrap_text_within(measure, kPrompt, size, std::min(wrap, widest), kPromptLines);
 }
 
 }  // namespace
@@ -107,9 +135,14 @@ void PadChoiceScreen::draw(ui::DrawContext& ctx) {
   const ui::PanelLayout layout = frame_.draw(ctx, pointer_);
   const gfx::Rect& panel = layout.rect;
   const std::uint16_t prompt_size = ui::text_pixel_size(kPromptSize);
-  const float prompt_width = ctx.canvas.measure_text(kPrompt, font, prompt_size).width;
-  ctx.canvas.draw_text(kPrompt, {panel.x + (panel.w - prompt_width) / 2.0f, panel.y + kPromptBaseline}, font,
-                       prompt_size, kDim);
+  const std::vector<std::string> lines =
+      prompt_lines(ui::FontMeasure(font), prompt_size, panel.w - 2.0f * kPromptInset);
+  float baseline = panel.y + kPromptBaseline;
+  for (const std::string& line : lines) {
+    const float width = ctx.canvas.measure_text(line, font, prompt_size).width;
+    ctx.canvas.draw_text(line, {panel.x + (panel.w - width) / 2.0f, baseline}, font, prompt_size, kDim);
+    baseline += kPromptLineHeight;
+  }
   for (const ui::Button* button : {&extract_, &cargo_, &back_}) ui::draw_button(ctx.canvas, font, *button);
   const auto hint_rect = [](const ui::Button& button) {
     return gfx::Rect{button.rect.x, button.rect.y, kButtonWidth, kButtonHeight};
@@ -129,7 +162,10 @@ void draw_key_hint(gfx::Canvas& canvas, const gfx::Font& font, const gfx::Rect& 
   const std::string text = fmt::format("[{}]", key);
   const std::uint16_t size = ui::text_pixel_size(kHintSize);
   const gfx::TextMetrics metrics = canvas.measure_text(text, font, size);
-  const float x = rect.x + rect.w - kHintStrip + (kHintStrip - metrics.width) / 2.0f;
+  // Centred in the strip at the button's right end, but never closer to its
+  // border than kHintRightRoom ("[ESC]" all but filled the strip).
+  const float x = std::min(rect.x + rect.w - kHintStrip + (kHintStrip - metrics.width) / 2.0f,
+                           rect.x + rect.w - kHintRightRoom - metrics.width);
   const float baseline = rect.y + (rect.h + metrics.height) / 2.0f;
   canvas.draw_text(text, {x, baseline}, font, size, dim ? kDim : kHint);
 }
