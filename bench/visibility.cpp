@@ -102,7 +102,11 @@ const Scene& scene() {
   return s;
 }
 
-// A moving viewer: every frame casts every ray again.
+// A walking viewer: every frame the eye moves a step (a tenth of a tile, 6 tiles
+// a second) and the facing turns a little, so no frame can reuse the one before.
+constexpr float kStep = 0.1f;
+constexpr float kTurn = 0.02f;
+
 void run_moving(benchmark::State& state, const ParallelRunner* runner) {
   ferrow::game::VisionInputs in = scene().vision(static_cast<float>(state.range(0)));
   ferrow::game::VisibilityPass pass;
@@ -110,7 +114,9 @@ void run_moving(benchmark::State& state, const ParallelRunner* runner) {
   std::size_t seen = 0;
   CALLGRIND_TOGGLE_COLLECT;
   for (auto _ : state) {
-    in.eye.x += 0.01f;
+    in.eye.x += kStep;
+    in.eye.y += kStep * 0.25f;
+    in.facing_angle += kTurn;
     seen += pass.run(in, runner).size();
   }
   CALLGRIND_TOGGLE_COLLECT;
@@ -121,7 +127,7 @@ void run_moving(benchmark::State& state, const ParallelRunner* runner) {
 void BM_VisibilityFull(benchmark::State& state) {
   run_moving(state, nullptr);
 }
-BENCHMARK(BM_VisibilityFull)->Arg(16)->Arg(24)->Arg(32)->Iterations(kFrames);
+BENCHMARK(BM_VisibilityFull)->Arg(12)->Arg(16)->Arg(24)->Arg(32)->Arg(40)->Iterations(kFrames);
 
 void BM_VisibilityFullPooled(benchmark::State& state) {
   const std::unique_ptr<ParallelRunner> runner = platform::make_parallel_runner();

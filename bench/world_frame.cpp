@@ -31,11 +31,13 @@
 #include "ferrow/session/session_view.hpp"
 #include "ferrow/session/world_entity_store.hpp"
 
+#include "scene_session.hpp"
 #include "world_scene.hpp"
 
 namespace {
 
 using namespace ferrow;
+using bench::SceneSession;
 
 constexpr int kFrames = 64;
 
@@ -582,42 +584,6 @@ void BM_Hud(benchmark::State& state) {
   state.counters["measures"] = static_cast<double>(canvas.counts().measures) / frames;
 }
 BENCHMARK(BM_Hud)->Iterations(kFrames);
-
-// The session as the game screen's update reads it: the scene's map, the
-// player standing where the snapshot has them.
-class SceneSession final : public session::SessionView {
- public:
-  explicit SceneSession(std::shared_ptr<const MapData> map, Vec2 position)
-      : map_(std::move(map)), position_(position) {}
-  std::optional<Vec2> entity_position(std::uint64_t) const override { return std::nullopt; }
-  std::optional<float> entity_render_scale(std::uint64_t) const override { return std::nullopt; }
-  std::optional<Vec2> local_predicted_position() const override { return position_; }
-  std::optional<Vec2> local_render_position() const override { return position_; }
-  std::pair<std::vector<session::TrackedMission>, std::vector<session::MissionSummary>> mission_lists()
-      const override {
-    return {};
-  }
-  std::unordered_set<ItemKind> mission_item_kinds() const override { return {}; }
-  std::optional<session::RegionBannerView> region_banner() const override { return std::nullopt; }
-  void age_region_banner(float) override {}
-  void clear_region_banner() override {}
-  std::vector<std::uint64_t> snapshot_id_list() const override { return {}; }
-  std::optional<float> average_rtt_ms() const override { return 40.0f; }
-  std::shared_ptr<const MapData> map_data() const override { return map_; }
-  std::optional<std::uint64_t> local_player_id() const override { return std::nullopt; }
-  std::uint32_t client_tick() const override { return 0; }
-  std::uint32_t input_sequence() const override { return 0; }
-  std::uint32_t next_input_sequence() override { return 0; }
-  std::uint32_t server_tick() const override { return 0; }
-  std::vector<session::EntityDebugLabel> entity_debug_labels() const override { return {}; }
-  void mark_tiles(std::span<const session::TileMark>) override {}
-  const session::ActionProgress& action_progress() const override { return progress_; }
-
- private:
-  std::shared_ptr<const MapData> map_;
-  Vec2 position_;
-  session::ActionProgress progress_{};
-};
 
 // The game screen's update with the viewer standing still: sight (reused from
 // the frame before), the 40 lights of the scene, the explored memory and the marks.
