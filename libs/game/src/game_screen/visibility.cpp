@@ -216,4 +216,205 @@ float tile_visibility(const VisibilityQuery& q, std::uint64_t i) {
   return sighted_level(q, i, tile_sight(q, i));
 }
 
+namespace {
+
+constexpr std::uint8_t kObstacle = 1;
+constexpr std::uint8_t kTagged = 2;
+// No obstacle and no raised ground: a ray pays only the open-ground cost here.
+constexpr std::uint8_t kOpenGround = 4;
+// An upper bound on a ray's open-ground cost relative to its length, rounding included.
+constexpr float kOpenCostMargin = 1.01f;
+constexpr float kOpenCostSlack = 1e-3f;
+
+SightGrid::Cell grid_cell(const TileSample& sample) {
+  SightGrid::Cell cell;
+  cell.level = static_cast<float>(sample.tile.level);
+  if (sample.tile.tag != 0) cell.flags |= kTagged;
+  if (const std::optional<VisionObstacle> obstacle = tile_vision_params(sample.overlay, sample.tile)) {
+    cell.flags |= kObstacle;
+    cell.top = cell.level + obstacle->height;
+    cell.opacity = obstacle->opacity;
+  } else if (!(cell.level > 0.0f)) {
+    cell.flags |= kOpenGround;
+  }
+  return cell;
+}
+
+// Whether the level a ray keeps settles the tile's level: seen clearly, and
+// with enough of the budget left.
+bool settles_level(float kept, float budget) {
+  return kept > kClearSight && !(kept / budget < kMinBudgetShare);
+}
+
+}  // namespace
+
+void SightGrid::build(const VisibilityQuery& q, std::span<const TileSample> window) {
+  width_ = q.window_width;
+  height_ = window.size() == q.window_width * q.window_height ? q.window_height : 0;
+  cells_.resize(static_cast<std::size_t>(width_ * height_));
+  closed_sums_.assign(static_cast<std::size_t>((width_ + 1) * (height_ + 1)), 0);
+  const std::uint64_t stride = width_ + 1;
+  for (std::uint64_t row = 0; row < height_; ++row) {
+    std::uint32_t in_row = 0;
+    for (std::uint64_t col = 0; col < width_; ++col) {
+      const std::size_t i = static_cast<std::size_t>(row * width_ + col);
+      cells_[i] = grid_cell(window[i]);
+      in_row += (cells_[i].flags & kOpenGround) != 0 ? 0u : 1u;
+      closed_sums_[(row + 1) * stride + col + 1] = closed_sums_[row * stride + col + 1] + in_row;
+    }
+  }
+}
+
+SightGrid::Cell SightGrid::cell_at(const VisibilityQuery& q, std::uint64_t col, std::uint64_t row) const {
+  if (col >= q.x0 && col - q.x0 < width_ && row >= q.y0 && row - q.y0 < height_) {
+    return cells_[static_cast<std::size_t>((row - q.y0) * width_ + (col - q.x0))];
+  }
+  return grid_cell(map_tile_at(q.tiles, col, row));
+}
+
+bool SightGrid::open_between(std::uint64_t vcol, std::uint64_t vrow, std::uint64_t col,
+                             std::uint64_t row) const {
+  const std::uint64_t stride = width_ + 1;
+  const std::uint64_t xa = std::min(vcol, col);
+  const std::uint64_t xb = std::max(vcol, col) + 1;
+  const std::uint64_t ya = std::min(vrow, row);
+  const std::uint64_t yb = std::max(vrow, row) + 1;
+  const std::uint32_t closed = closed_sums_[yb * stride + xb] - closed_sums_[ya * stride + xb] -
+                               closed_sums_[yb * stride + xa] + closed_sums_[ya * stride + xa];
+  const auto closed_at = [this](std::uint64_t x, std::uint64_t y) {
+    return (cells_[static_cast<std::size_t>(y * width_ + x)].flags & kOpenGround) != 0 ? 0u : 1u;
+  };
+  return closed == closed_at(vcol, vrow) + closed_at(col, row);
+}
+
+// The same steps, in the same order and on the same floats, as `cast_ray`;
+// only the cells come from the grid.
+SightGrid::Ray SightGrid::cast(const VisibilityQuery& q, Vec2 target, float rise) const {
+  const float budget = q.budget;
+  const float dx = target.x - q.viewer.x;
+  const float dy = target.y - q.viewer.y;
+  const float len = std::sqrt(dx * dx + dy * dy);
+  if (len < kAtViewer) return {budget, true};
+  const std::int64_t vcx = floor_cell(q.viewer.x);
+  const std::int64_t vcy = floor_cell(q.viewer.y);
+  const std::int64_t tcx = floor_cell(target.x);
+  const std::int64_t tcy = floor_cell(target.y);
+  if (tcx == vcx && tcy == vcy) return {budget, true};
+
+  const std::int64_t step_x = dx >= 0.0f ? 1 : -1;
+  const std::int64_t step_y = dy >= 0.0f ? 1 : -1;
+  float t_max_x = kNeverCrosses;
+  float t_delta_x = kNeverCrosses;
+  if (std::fabs(dx) > kAxisEpsilon) {
+    const float boundary = static_cast<float>(step_x > 0 ? vcx + 1 : vcx);
+    t_max_x = (boundary - q.viewer.x) / dx;
+    t_delta_x = std::fabs(1.0f / dx);
+  }
+  float t_max_y = kNeverCrosses;
+  float t_delta_y = kNeverCrosses;
+  if (std::fabs(dy) > kAxisEpsilon) {
+    const float boundary = static_cast<float>(step_y > 0 ? vcy + 1 : vcy);
+    t_max_y = (boundary - q.viewer.y) / dy;
+    t_delta_y = std::fabs(1.0f / dy);
+  }
+
+  std::int64_t cx = vcx;
+  std::int64_t cy = vcy;
+  float spent = 0.0f;
+  bool confined = true;
+  for (int step = 0; step < kMaxRaySteps; ++step) {
+    float t;
+    if (t_max_y < t_max_x) {
+      t = t_max_y;
+      t_max_y += t_delta_y;
+      cy += step_y;
+    } else {
+      t = t_max_x;
+      t_max_x += t_delta_x;
+      cx += step_x;
+    }
+    if (cx < 0 || cy < 0) return {0.0f, confined};
+    if (cx == tcx && cy == tcy) return {std::fmax(budget - spent, 0.0f), confined};
+
+    const float dist = t * len;
+    const auto col = std::min(static_cast<std::uint64_t>(cx), q.map_width - 1);
+    const auto row = std::min(static_cast<std::uint64_t>(cy), q.map_height - 1);
+    const bool in_grid = col >= q.x0 && col - q.x0 < width_ && row >= q.y0 && row - q.y0 < height_;
+    confined = confined && in_grid && in_window(q, static_cast<std::int64_t>(col), static_cast<std::int64_t>(row),
+                                                q.window_height) &&
+               static_cast<std::uint64_t>(cx) == col && static_cast<std::uint64_t>(cy) == row;
+    const Cell cell =
+        in_grid ? cells_[static_cast<std::size_t>((row - q.y0) * width_ + (col - q.x0))] : cell_at(q, col, row);
+    const bool open_path = dist >= kFreeNear && len - dist >= kFreeFar;
+    float block = 0.0f;
+    if ((cell.flags & kOpenGround) == 0) {
+      const float h = q.eye_height + std::fmin(dist / len, 1.0f) * rise;
+      const bool has_obstacle = (cell.flags & kObstacle) != 0;
+      const bool above_ray = has_obstacle && cell.top >= h;
+      const bool ground_blocks = cell.level > 0.0f && cell.level - kGroundClearance > h;
+      const bool opaque = above_ray && cell.opacity >= 1.0f;
+      if (!(opaque || ground_blocks || open_path)) continue;
+      if (ground_blocks) {
+        block = 1.0f;
+      } else if (above_ray && (cell.level >= 0.0f || h >= cell.level)) {
+        block = cell.opacity;
+      }
+    } else if (!open_path) {
+      continue;
+    }
+    const float exit = std::fmin(len, std::fmin(t_max_x, t_max_y) * len);
+    const float base = (exit - dist) * kCostPerTile;
+    spent += std::fmax(base, block);
+    if (spent >= budget) return {0.0f, confined};
+  }
+  return {std::fmax(budget - spent, 0.0f), confined};
+}
+
+TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i) const {
+  TileSight sight;
+  sight.cone = tile_cone(q, i);
+  if (!(sight.cone > 0.0f)) return {};
+  const std::uint64_t col = q.x0 + i % q.window_width;
+  const std::uint64_t row = q.y0 + i / q.window_width;
+  const Cell target = cell_at(q, col, row);
+  float height = target.level + kTileMidHeight;
+  if ((target.flags & kTagged) != 0 && target.level + kTileTopHeight < q.eye_height) {
+    height = target.level + kTileTopHeight;
+  }
+  const float rise = height - q.eye_height;
+
+  // A centre ray over open ground only spends at most its length's worth of
+  // the open-ground cost: when even that leaves the tile clearly seen, its
+  // level is settled without casting.
+  const std::int64_t vcx = floor_cell(q.viewer.x);
+  const std::int64_t vcy = floor_cell(q.viewer.y);
+  const bool viewer_in_grid = std::isfinite(q.viewer.x) && std::isfinite(q.viewer.y) && vcx >= 0 && vcy >= 0 &&
+                              static_cast<std::uint64_t>(vcx) >= q.x0 &&
+                              static_cast<std::uint64_t>(vcx) - q.x0 < width_ &&
+                              static_cast<std::uint64_t>(vcy) >= q.y0 &&
+                              static_cast<std::uint64_t>(vcy) - q.y0 < height_ && i < width_ * height_;
+  if (viewer_in_grid) {
+    const auto vcol = static_cast<std::uint64_t>(vcx);
+    const auto vrow = static_cast<std::uint64_t>(vcy);
+    if (vcol != col || vrow != row) {
+      const float ox = static_cast<float>(col) + 0.5f - q.viewer.x;
+      const float oy = static_cast<float>(row) + 0.5f - q.viewer.y;
+      const float kept = q.budget - (std::sqrt(ox * ox + oy * oy) * kCostPerTile * kOpenCostMargin + kOpenCostSlack);
+      if (settles_level(kept, q.budget) && open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0)) {
+        sight.budget = kept;
+        return sight;
+      }
+    }
+  }
+
+  for (const Vec2 offset : kSamplePoints) {
+    const Vec2 point{static_cast<float>(col) + offset.x, static_cast<float>(row) + offset.y};
+    const Ray ray = cast(q, point, rise);
+    sight.budget = std::fmax(sight.budget, ray.budget);
+    sight.confined = sight.confined && ray.confined;
+    if (settles_level(sight.budget, q.budget)) break;
+  }
+  return sight;
+}
+
 }  // namespace ferrow::game

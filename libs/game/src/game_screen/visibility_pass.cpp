@@ -129,14 +129,14 @@ void VisibilityPass::cast_all(const VisibilityQuery& q, const session::ParallelR
   const std::uint64_t count = q.window_width * q.window_height;
   sights_.resize(static_cast<std::size_t>(count));
   if (runner == nullptr) {
-    for (std::uint64_t i = 0; i < count; ++i) sights_[i] = tile_sight(q, i);
+    for (std::uint64_t i = 0; i < count; ++i) sights_[i] = grid_.sight(q, i);
     return;
   }
   // The pool gives back one float per tile: the budget, negated (as -0 for
   // none) when the tile's rays left the window. The cone is cheap and is
   // weighed here.
-  const std::vector<float> budgets = runner->map_range_f32(0, count, [&q](std::uint64_t i) {
-    const TileSight sight = tile_sight(q, i);
+  const std::vector<float> budgets = runner->map_range_f32(0, count, [&q, &grid = grid_](std::uint64_t i) {
+    const TileSight sight = grid.sight(q, i);
     return sight.confined ? sight.budget : -sight.budget;
   });
   for (std::uint64_t i = 0; i < count; ++i) {
@@ -153,6 +153,7 @@ std::span<const VisibleTile> VisibilityPass::run(const VisionInputs& inputs,
   const VisibilityQuery q = make_visibility_query(inputs);
   const Key key = key_of(q);
   const bool tiles_same = same_tiles(q);
+  if (!valid_ || !tiles_same) grid_.build(q, window_);
   reused_ = valid_ && key == key_ && tiles_same;
   key_ = key;
   valid_ = true;
@@ -160,7 +161,7 @@ std::span<const VisibleTile> VisibilityPass::run(const VisionInputs& inputs,
   const std::uint64_t count = q.window_width * q.window_height;
   if (reused_) {
     for (std::uint64_t i = 0; i < count; ++i) {
-      if (!sights_[i].confined) sights_[i] = tile_sight(q, i);
+      if (!sights_[i].confined) sights_[i] = grid_.sight(q, i);
     }
   } else {
     cast_all(q, runner);

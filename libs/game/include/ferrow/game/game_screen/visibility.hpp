@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "ferrow/game/game_screen/dynamic_lights.hpp"
 #include "ferrow/shared/light_sampling.hpp"
@@ -77,6 +78,43 @@ struct TileSight {
 
 // The visibility level of window tile `i`: 0 when it is not seen.
 [[nodiscard]] float tile_visibility(const VisibilityQuery& query, std::uint64_t i);
+
+// The window's tiles as the rays read them, set up once per window so each
+// ray step is one array read, and a count of the cells a ray must look at
+// closely, so a tile whose centre ray crosses only open ground needs no rays.
+// `sight` gives the same visibility level as `tile_sight` (through
+// `sighted_level`); its budget is exact only when the tile is dimmed, since a
+// clearly seen tile's level does not depend on how much budget is left.
+class SightGrid {
+ public:
+  // Reads the window's tiles: `window` holds the query's window row by row.
+  void build(const VisibilityQuery& query, std::span<const TileSample> window);
+  [[nodiscard]] TileSight sight(const VisibilityQuery& query, std::uint64_t i) const;
+
+  struct Cell {
+    float level = 0.0f;
+    float top = 0.0f;      // the obstacle's top (level plus height); with an obstacle only
+    float opacity = 0.0f;  // with an obstacle only
+    std::uint8_t flags = 0;
+  };
+
+ private:
+  struct Ray {
+    float budget = 0.0f;
+    bool confined = true;
+  };
+  [[nodiscard]] Cell cell_at(const VisibilityQuery& query, std::uint64_t col, std::uint64_t row) const;
+  [[nodiscard]] Ray cast(const VisibilityQuery& query, Vec2 target, float rise) const;
+  // Whether no cell strictly between the viewer's and (col, row) in their
+  // bounding box needs more than the open-ground cost.
+  [[nodiscard]] bool open_between(std::uint64_t vcol, std::uint64_t vrow, std::uint64_t col,
+                                  std::uint64_t row) const;
+
+  std::uint64_t width_ = 0;
+  std::uint64_t height_ = 0;
+  std::vector<Cell> cells_;
+  std::vector<std::uint32_t> closed_sums_;  // (width + 1) x (height + 1) prefix sums of closed cells
+};
 
 // The light drawn at world position (x, y): the bilinear blend of static plus
 // dynamic light around it, each cell at most 1; 0 left of and above the map.

@@ -40,7 +40,8 @@ struct VisionInputs {
 // height above the eye's tile.
 [[nodiscard]] VisibilityQuery make_visibility_query(const VisionInputs& inputs);
 
-// Runs the sight test over the window around the eye every frame. The rays
+// Runs the sight test over the window around the eye every frame (through a
+// `SightGrid` of the window, level for level what `tile_visibility` gives). The rays
 // of each tile are kept and reused while everything they read (the viewer,
 // the view parameters and the window's tiles, doors and overlay) stays
 // bit-identical to the last frame; only the light is applied afresh. Tiles
@@ -81,6 +82,7 @@ class VisibilityPass {
   bool reused_ = false;
   Key key_;
   std::vector<TileSample> window_;
+  SightGrid grid_;  // the window's tiles as the rays read them
   std::vector<TileSight> sights_;
   std::vector<VisibleTile> visible_;
 };

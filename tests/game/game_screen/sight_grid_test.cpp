@@ -1,0 +1,203 @@
+// The visibility pass (through its sight grid) against the plain sight test,
+// tile by tile, over random maps: every frame's visible tiles and levels must
+// be the same, for an eye that walks and one that jumps.
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/game/game_screen/visibility_pass.hpp"
+#include "ferrow/shared/chacha_rng.hpp"
+
+namespace ferrow::game {
+namespace {
+
+constexpr float kTwoPi = 6.2831853f;
+
+// The plain sight test: every tile's five rays cast afresh.
+std::vector<VisibleTile> reference_visibility(const VisionInputs& inputs) {
+  const VisibilityQuery q = make_visibility_query(inputs);
+  std::vector<VisibleTile> out;
+  for (std::uint64_t i = 0; i < q.window_width * q.window_height; ++i) {
+    const float level = tile_visibility(q, i);
+    if (level > 0.0f) out.push_back({q.x0 + i % q.window_width, q.y0 + i / q.window_width, level});
+  }
+  return out;
+}
+
+// Runs the pool's work in order on the calling thread.
+class InlineRunner final : public session::ParallelRunner {
+ public:
+  std::vector<std::uint64_t> map_range_u64(std::uint64_t start, std::uint64_t end,
+                                           const std::function<std::uint64_t(std::uint64_t)>& f) const override {
+    return map_range(start, end, f);
+  }
+  std::vector<float> map_range_f32(std::uint64_t start, std::uint64_t end,
+                                   const std::function<float(std::uint64_t)>& f) const override {
+    return map_range(start, end, f);
+  }
+  std::vector<std::uint8_t> map_range_u8(std::uint64_t start, std::uint64_t end,
+                                         const std::function<std::uint8_t(std::uint64_t)>& f) const override {
+    return map_range(start, end, f);
+  }
+  std::size_t thread_count() const override { return 1; }
+
+ private:
+  template <class T>
+  static std::vector<T> map_range(std::uint64_t start, std::uint64_t end, const std::function<T(std::uint64_t)>& f) {
+    std::vector<T> out;
+    for (std::uint64_t i = start; i < end; ++i) out.push_back(f(i));
+    return out;
+  }
+};
+
+float uniform(ChaChaRng& rng, float lo, float hi) {
+  return lo + (hi - lo) * static_cast<float>(rng.uniform_below(1'000'000)) / 1'000'000.0f;
+}
+
+// A map of every kind of cell the rays weigh differently: walls, doors open and
+// shut, low and tall cover, windows, raised and sunken ground, tagged cells;
+// with door overrides, a smoke overlay and dynamic light on some.
+struct RandomWorld {
+  MapData map;
+  TileOverrides doors;
+  LightGrid overlay;
+  DynamicLights dynamic;
+  bool with_overlay = false;
+
+  explicit RandomWorld(ChaChaRng& rng) {
+    map.width = 6 + rng.uniform_below(45);
+    map.height = 6 + rng.uniform_below(45);
+    map.tiles.resize(static_cast<std::size_t>(map.width * map.height));
+    const std::uint64_t density = 2 + rng.uniform_below(20);  // percent of closed cells
+    constexpr VolumeType kKinds[] = {VolumeType::Wall,     VolumeType::Door,      VolumeType::CoverLow,
+                                     VolumeType::CoverMid, VolumeType::CoverTall, VolumeType::Window,
+                                     VolumeType::WindowLow, VolumeType::BarrierClear, VolumeType::RoughCoverA};
+    for (std::uint64_t y = 0; y < map.height; ++y) {
+      for (std::uint64_t x = 0; x < map.width; ++x) {
+        Tile& t = map.tiles[static_cast<std::size_t>(y * map.width + x)];
+        if (rng.uniform_below(100) < density) {
+          t.kind = kKinds[rng.uniform_below(std::size(kKinds))];
+          t.door.open = static_cast<std::uint8_t>(rng.uniform_below(2));
+          if (t.kind == VolumeType::Door && rng.uniform_below(3) == 0) doors[TileCoord{x, y}] = rng.uniform_below(2) == 0;
+        }
+        if (rng.uniform_below(8) == 0) t.level = static_cast<std::int8_t>(static_cast<int>(rng.uniform_below(5)) - 2);
+        if (rng.uniform_below(10) == 0) t.tag = static_cast<std::uint8_t>(1 + rng.uniform_below(9));
+        map.light.push_back(uniform(rng, 0.0f, 1.0f));
+        if (rng.uniform_below(12) == 0) dynamic[TileCoord{x, y}].level = uniform(rng, 0.0f, 0.6f);
+      }
+    }
+    with_overlay = rng.uniform_below(3) == 0;
+    overlay.width = map.width;
+    overlay.height = map.height;
+    overlay.values.assign(static_cast<std::size_t>(map.width * map.height), 0.0f);
+    for (float& v : overlay.values) {
+      if (rng.uniform_below(15) == 0) v = uniform(rng, 0.0f, 1.2f);
+    }
+  }
+
+  [[nodiscard]] VisionInputs inputs(Vec2 eye, float facing, float range, float fov, float budget) const {
+    VisionInputs in;
+    in.tiles = TileView{TileGrid(map), &doors, with_overlay ? &overlay : nullptr};
+    in.light = VisibilityLight{map.light, map.width, &dynamic};
+    in.eye = eye;
+    in.facing_angle = facing;
+    in.fov_range = range;
+    in.fov_angle = fov;
+    in.budget = budget;
+    return in;
+  }
+};
+
+// Budgets around the edges the level reads: none, a sliver, the dimming edge,
+// the usual one, and large ones where the share left decides.
+constexpr float kBudgets[] = {1.0f, 1.0f, 1.0f, 0.0f, 0.01f, 0.26f, 0.3f, 0.5f, 2.0f, 30.0f, 400.0f, -1.0f};
+constexpr float kRanges[] = {0.0f, 3.0f, 8.0f, 12.0f, 16.0f, 24.0f, 40.0f, 55.0f};
+
+void expect_same(const VisionInputs& in, std::span<const VisibleTile> fast, const char* what, int map_no,
+                 int frame) {
+  const std::vector<VisibleTile> reference = reference_visibility(in);
+  ASSERT_EQ(fast.size(), reference.size()) << what << " map " << map_no << " frame " << frame;
+  for (std::size_t k = 0; k < reference.size(); ++k) {
+    ASSERT_EQ(fast[k], reference[k]) << what << " map " << map_no << " frame " << frame << " tile " << k << " ("
+                                     << reference[k].x << ", " << reference[k].y << ")";
+  }
+}
+
+TEST(SightGrid, WalkingEyeSeesWhatThePlainTestSees) {
+  ChaChaRng rng = ChaChaRng::seed_from_u64(82, kChaCha8DoubleRounds);
+  for (int map_no = 0; map_no < 150; ++map_no) {
+    const RandomWorld world(rng);
+    const auto w = static_cast<float>(world.map.width);
+    const auto h = static_cast<float>(world.map.height);
+    Vec2 eye{uniform(rng, 0.0f, w), uniform(rng, 0.0f, h)};
+    float facing = uniform(rng, 0.0f, kTwoPi);
+    const float range = kRanges[rng.uniform_below(std::size(kRanges))];
+    const float fov = rng.uniform_below(2) == 0 ? kTwoPi : uniform(rng, 0.3f, 3.0f);
+    const float budget = kBudgets[rng.uniform_below(std::size(kBudgets))];
+    VisibilityPass pass;
+    for (int frame = 0; frame < 6; ++frame) {
+      const VisionInputs in = world.inputs(eye, facing, range, fov, budget);
+      expect_same(in, pass.run(in), "walk", map_no, frame);
+      // A step of up to a fifth of a tile and a small turn; now and then a
+      // frame standing still, which reuses the rays.
+      if (frame % 3 != 2) {
+        eye.x += uniform(rng, -0.2f, 0.2f);
+        eye.y += uniform(rng, -0.2f, 0.2f);
+        facing += uniform(rng, -0.05f, 0.05f);
+      }
+    }
+  }
+}
+
+TEST(SightGrid, JumpingEyeSeesWhatThePlainTestSees) {
+  ChaChaRng rng = ChaChaRng::seed_from_u64(83, kChaCha8DoubleRounds);
+  const InlineRunner runner;
+  for (int map_no = 0; map_no < 150; ++map_no) {
+    RandomWorld world(rng);
+    VisibilityPass pass;
+    const auto w = static_cast<float>(world.map.width);
+    const auto h = static_cast<float>(world.map.height);
+    for (int frame = 0; frame < 3; ++frame) {
+      // Eyes inside, on the edge of and off the map; whole and half cells.
+      Vec2 eye{uniform(rng, -2.0f, w + 2.0f), uniform(rng, -2.0f, h + 2.0f)};
+      if (rng.uniform_below(4) == 0) eye = {std::floor(eye.x) + 0.5f, std::floor(eye.y)};
+      const float range = kRanges[rng.uniform_below(std::size(kRanges))];
+      const float fov = rng.uniform_below(2) == 0 ? kTwoPi : uniform(rng, 0.3f, 3.0f);
+      const float budget = kBudgets[rng.uniform_below(std::size(kBudgets))];
+      const VisionInputs in = world.inputs(eye, uniform(rng, -kTwoPi, kTwoPi), range, fov, budget);
+      const bool pooled = frame == 1;
+      expect_same(in, pass.run(in, pooled ? &runner : nullptr), pooled ? "jump pooled" : "jump", map_no, frame);
+      // A door swings between frames: the kept rays must not be reused.
+      if (!world.map.tiles.empty()) {
+        Tile& t = world.map.tiles[rng.uniform_below(world.map.tiles.size())];
+        t.kind = t.kind == VolumeType::Open ? VolumeType::Wall : VolumeType::Open;
+        expect_same(in, pass.run(in), "changed tile", map_no, frame);
+      }
+    }
+  }
+}
+
+// Eyes that are not numbers, or far off the map, see what the plain test sees
+// (nothing, or the map's edge).
+TEST(SightGrid, EyesOffTheMapOrNotANumber) {
+  ChaChaRng rng = ChaChaRng::seed_from_u64(84, kChaCha8DoubleRounds);
+  const RandomWorld world(rng);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const Vec2 eyes[] = {{nan, 3.0f}, {3.0f, nan}, {-inf, 2.0f}, {inf, inf}, {-30.0f, -30.0f}, {1e9f, 2.0f}};
+  for (const Vec2 eye : eyes) {
+    VisibilityPass pass;
+    for (const float budget : {1.0f, nan, inf}) {
+      const VisionInputs in = world.inputs(eye, 0.3f, 40.0f, kTwoPi, budget);
+      expect_same(in, pass.run(in), "odd eye", 0, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ferrow::game
