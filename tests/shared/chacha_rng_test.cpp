@@ -1,5 +1,8 @@
 #include "ferrow/shared/chacha_rng.hpp"
 
+#include <cstdint>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace ferrow {
@@ -34,6 +37,28 @@ TEST(ChaChaRngTest, UniformBelowRejectsTheBiasedZone) {
   EXPECT_EQ(rng.uniform_below(4), 2u);
   EXPECT_EQ(rng.uniform_below(0), 0u);
   for (int i = 0; i < 1000; ++i) EXPECT_LT(rng.uniform_below(7), 7u);
+}
+
+// Generators seeded together give every word the one-at-a-time ones give,
+// into their later blocks, whatever the batch's length and the rounds.
+TEST(ChaChaRngTest, SeedingManyMatchesSeedingOneAtATime) {
+  for (const int rounds : {kChaCha8DoubleRounds, kChaCha12DoubleRounds}) {
+    for (const std::size_t count : {1u, 3u, 4u, 5u, 9u, 64u}) {
+      std::vector<std::uint64_t> seeds;
+      for (std::size_t k = 0; k < count; ++k) seeds.push_back(0x517CC1B727220A95ull * (k + 7) + ~std::uint64_t{0} * (k % 2));
+      std::vector<ChaChaRng> many(count + 2, ChaChaRng::seed_from_u64(99, rounds));
+      ChaChaRng::seed_many_from_u64(seeds, rounds, many);
+      for (std::size_t k = 0; k < count; ++k) {
+        ChaChaRng one = ChaChaRng::seed_from_u64(seeds[k], rounds);
+        for (int word = 0; word < 40; ++word) {
+          ASSERT_EQ(many[k].next_u32(), one.next_u32()) << "rounds " << rounds << " seed " << k << " word " << word;
+        }
+      }
+      // Generators past the seeds are left as they were.
+      ChaChaRng untouched = ChaChaRng::seed_from_u64(99, rounds);
+      EXPECT_EQ(many[count].next_u32(), untouched.next_u32());
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ferrow/shared/chacha_rng.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -76,6 +77,61 @@ ChaChaRng ChaChaRng::seed_from_u64(std::uint64_t seed, int double_rounds) {
   std::uint64_t state = seed;
   for (auto& word : key) word = pcg32_step(state);
   return ChaChaRng(key, double_rounds);
+}
+
+namespace {
+
+// Four ChaCha states side by side, one per lane, so a round works on all four.
+using Lanes = std::uint32_t __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = 4;
+
+inline Lanes rotl_lanes(Lanes v, int n) {
+  return (v << n) | (v >> (32 - n));
+}
+
+template <std::size_t A, std::size_t B, std::size_t C, std::size_t D>
+inline void quarter_round_lanes(std::array<Lanes, 16>& s) {
+  s[A] += s[B];
+  s[D] = rotl_lanes(s[D] ^ s[A], 16);
+  s[C] += s[D];
+  s[B] = rotl_lanes(s[B] ^ s[C], 12);
+  s[A] += s[B];
+  s[D] = rotl_lanes(s[D] ^ s[A], 8);
+  s[C] += s[D];
+  s[B] = rotl_lanes(s[B] ^ s[C], 7);
+}
+
+}  // namespace
+
+void ChaChaRng::seed_many_from_u64(std::span<const std::uint64_t> seeds, int double_rounds,
+                                   std::span<ChaChaRng> out) {
+  for (std::size_t first = 0; first < seeds.size() && first < out.size(); first += kLanes) {
+    const std::size_t count = std::min({kLanes, seeds.size() - first, out.size() - first});
+    for (std::size_t k = 0; k < count; ++k) out[first + k] = seed_from_u64(seeds[first + k], double_rounds);
+    std::array<Lanes, 16> input{};
+    for (std::size_t w = 0; w < 16; ++w) {
+      for (std::size_t k = 0; k < count; ++k) input[w][k] = out[first + k].input_[w];
+    }
+    std::array<Lanes, 16> x = input;
+    for (int i = 0; i < double_rounds; ++i) {
+      quarter_round_lanes<0, 4, 8, 12>(x);
+      quarter_round_lanes<1, 5, 9, 13>(x);
+      quarter_round_lanes<2, 6, 10, 14>(x);
+      quarter_round_lanes<3, 7, 11, 15>(x);
+      quarter_round_lanes<0, 5, 10, 15>(x);
+      quarter_round_lanes<1, 6, 11, 12>(x);
+      quarter_round_lanes<2, 7, 8, 13>(x);
+      quarter_round_lanes<3, 4, 9, 14>(x);
+    }
+    for (std::size_t w = 0; w < 16; ++w) x[w] += input[w];
+    for (std::size_t k = 0; k < count; ++k) {
+      ChaChaRng& rng = out[first + k];
+      for (std::size_t w = 0; w < 16; ++w) rng.block_[w] = x[w][k];
+      // As refill leaves it: the counter past the first block, the block unread.
+      if (++rng.input_[12] == 0) ++rng.input_[13];
+      rng.next_ = 0;
+    }
+  }
 }
 
 void ChaChaRng::refill() {

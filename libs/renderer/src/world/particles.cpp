@@ -101,7 +101,8 @@ float lerp(float from, float to, float t) {
 
 }  // namespace
 
-ParticleRenderer::ParticleRenderer() {
+ParticleRenderer::ParticleRenderer()
+    : generators_(kSeedBatch, ChaChaRng::seed_from_u64(0, kChaCha8DoubleRounds)) {
   pool_.reserve(kPoolRoom);
 }
 
@@ -188,13 +189,22 @@ void ParticleRenderer::fill_continuous(const ParticleEmitterView& emitter) {
   const std::uint32_t last = index_floor(e / interval);
   const std::uint32_t span = last - first + 1u;  // wraps to 0 over the whole 32-bit range
   const std::uint32_t n = take_budget(std::min(span, c.count));
-  for (std::uint32_t k = 0; k < n; ++k) {
-    const std::uint32_t j = first + k;
-    ChaChaRng rng = ChaChaRng::seed_from_u64(emitter.seed * kSeedMix + j, kChaCha8DoubleRounds);
-    Particle p = spawn(rng, emitter);
-    p.age = e - static_cast<float>(j) * interval;
-    if (p.age > 0.0f) advance(p, c.acceleration, p.age);
-    if (p.age < p.lifetime) pool_.push_back(p);
+  // Each particle has a generator of its own; a batch of them is seeded at once.
+  for (std::uint32_t batch = 0; batch < n; batch += kSeedBatch) {
+    const auto size = static_cast<std::uint32_t>(std::min<std::size_t>(kSeedBatch, n - batch));
+    for (std::uint32_t k = 0; k < size; ++k) {
+      const std::uint32_t j = first + batch + k;
+      seeds_[k] = emitter.seed * kSeedMix + j;
+    }
+    ChaChaRng::seed_many_from_u64(std::span(seeds_).first(size), kChaCha8DoubleRounds,
+                                  std::span(generators_).first(size));
+    for (std::uint32_t k = 0; k < size; ++k) {
+      const std::uint32_t j = first + batch + k;
+      Particle p = spawn(generators_[k], emitter);
+      p.age = e - static_cast<float>(j) * interval;
+      if (p.age > 0.0f) advance(p, c.acceleration, p.age);
+      if (p.age < p.lifetime) pool_.push_back(p);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace ferrow {
 
@@ -16,6 +17,12 @@ class ChaChaRng {
   ChaChaRng(const std::array<std::uint32_t, 8>& key, int double_rounds);
 
   [[nodiscard]] static ChaChaRng seed_from_u64(std::uint64_t seed, int double_rounds);
+
+  // `out[k]` becomes seed_from_u64(seeds[k], double_rounds), word for word; the
+  // first blocks of four generators are computed together. `out` must be at
+  // least as long as `seeds`.
+  static void seed_many_from_u64(std::span<const std::uint64_t> seeds, int double_rounds,
+                                 std::span<ChaChaRng> out);
 
   // The next 32-bit word of the keystream.
   std::uint32_t next_u32();

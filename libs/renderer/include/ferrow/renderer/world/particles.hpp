@@ -139,7 +139,12 @@ class ParticleRenderer {
   void fill_burst(const ParticleEmitterView& emitter);
   void fill_continuous(const ParticleEmitterView& emitter);
 
+  // Continuous particles' generators are seeded this many at a time.
+  static constexpr std::size_t kSeedBatch = 64;
+
   std::vector<Particle> pool_;
+  std::array<std::uint64_t, kSeedBatch> seeds_{};
+  std::vector<ChaChaRng> generators_;  // kSeedBatch of them, reseeded for every batch
   ParticleFrameStats stats_;
   std::uint32_t frame_budget_ = kMaxParticlesPerFrame;
   bool in_pass_ = false;  // a pass holds the renderer for its whole run
