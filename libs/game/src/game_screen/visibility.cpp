@@ -240,6 +240,15 @@ SightGrid::Cell grid_cell(const TileSample& sample) {
   return cell;
 }
 
+// std::fmin and std::fmax for operands that are never NaN, as plain compares
+// the compiler keeps inline; they pick the same value.
+float min_of(float a, float b) {
+  return b < a ? b : a;
+}
+float max_of(float a, float b) {
+  return a < b ? b : a;
+}
+
 // Whether the level a ray keeps settles the tile's level: seen clearly, and
 // with enough of the budget left.
 bool settles_level(float kept, float budget) {
@@ -339,16 +348,16 @@ SightGrid::Ray SightGrid::cast(const VisibilityQuery& q, Vec2 target, float rise
     const float dist = t * len;
     const auto col = std::min(static_cast<std::uint64_t>(cx), q.map_width - 1);
     const auto row = std::min(static_cast<std::uint64_t>(cy), q.map_height - 1);
-    const bool in_grid = col >= q.x0 && col - q.x0 < width_ && row >= q.y0 && row - q.y0 < height_;
-    confined = confined && in_grid && in_window(q, static_cast<std::int64_t>(col), static_cast<std::int64_t>(row),
-                                                q.window_height) &&
-               static_cast<std::uint64_t>(cx) == col && static_cast<std::uint64_t>(cy) == row;
-    const Cell cell =
-        in_grid ? cells_[static_cast<std::size_t>((row - q.y0) * width_ + (col - q.x0))] : cell_at(q, col, row);
+    // The grid is the query's window (`sight` casts only then).
+    const std::uint64_t gx = col - q.x0;
+    const std::uint64_t gy = row - q.y0;
+    const bool in_grid = gx < width_ && gy < height_;
+    confined = confined && in_grid && static_cast<std::uint64_t>(cx) == col && static_cast<std::uint64_t>(cy) == row;
+    const Cell cell = in_grid ? cells_[static_cast<std::size_t>(gy * width_ + gx)] : cell_at(q, col, row);
     const bool open_path = dist >= kFreeNear && len - dist >= kFreeFar;
     float block = 0.0f;
     if ((cell.flags & kOpenGround) == 0) {
-      const float h = q.eye_height + std::fmin(dist / len, 1.0f) * rise;
+      const float h = q.eye_height + min_of(dist / len, 1.0f) * rise;
       const bool has_obstacle = (cell.flags & kObstacle) != 0;
       const bool above_ray = has_obstacle && cell.top >= h;
       const bool ground_blocks = cell.level > 0.0f && cell.level - kGroundClearance > h;
@@ -362,15 +371,19 @@ SightGrid::Ray SightGrid::cast(const VisibilityQuery& q, Vec2 target, float rise
     } else if (!open_path) {
       continue;
     }
-    const float exit = std::fmin(len, std::fmin(t_max_x, t_max_y) * len);
+    const float exit = min_of(len, min_of(t_max_x, t_max_y) * len);
     const float base = (exit - dist) * kCostPerTile;
-    spent += std::fmax(base, block);
+    spent += max_of(base, block);
     if (spent >= budget) return {0.0f, confined};
   }
   return {std::fmax(budget - spent, 0.0f), confined};
 }
 
 TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i) const {
+  // The grid casts for a finite viewer over the window it was built from; the
+  // plain test covers everything else.
+  const bool grid_is_window = width_ == q.window_width && height_ == q.window_height;
+  if (!grid_is_window || !std::isfinite(q.viewer.x) || !std::isfinite(q.viewer.y)) return tile_sight(q, i);
   TileSight sight;
   sight.cone = tile_cone(q, i);
   if (!(sight.cone > 0.0f)) return {};
