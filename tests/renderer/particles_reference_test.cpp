@@ -116,5 +116,55 @@ TEST(ParticleGenerators, PoolMatchesOneGeneratorPerParticle) {
   }
 }
 
+// Frame after frame the renderer keeps what it spawned; the pool must still be
+// what fresh generators give when time runs on, jumps back, the emitter turns,
+// its configuration changes, and two emitters share a seed.
+TEST(ParticleGenerators, KeptParticlesMatchFreshOnesFrameAfterFrame) {
+  ParticleRenderer renderer = ParticleRenderer::create(build_sprite_registry());
+  ParticleSpawnConfig config;
+  config.rate = 45.0f;
+  config.count = 80;
+  config.lifetime = {0.4f, 1.5f};
+  config.speed = {0.5f, 3.0f};
+  config.spread = 2.0f;
+  config.direction = 0.5f;
+  config.acceleration = {0.0f, 0.8f};
+  config.direction_frame = DirectionFrame::Emitter;
+  config.visuals.kinds = {ParticleKind{1}, ParticleKind{3}};
+  config.visuals.color = {100, 150, 200};
+  config.visuals.color_variance = {20, 0, 5};
+  ParticleSpawnConfig other = config;
+  other.speed = {1.0f, 1.5f};
+
+  ParticleEmitterView a;
+  a.seed = 42;
+  a.x = 3.0f;
+  a.y = 4.0f;
+  a.config = &config;
+  a.elapsed = 2.0f;
+  a.active = true;
+  ParticleEmitterView b = a;  // the same seed, another configuration and place
+  b.config = &other;
+  b.x = 9.0f;
+  auto check = [&](const ParticleEmitterView& e, int frame) {
+    renderer.update_emitter(e);
+    const std::vector<Particle> expected = reference_particles(e);
+    ASSERT_EQ(renderer.pool().size(), expected.size()) << "frame " << frame;
+    for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(renderer.pool()[i], expected[i]) << "frame " << frame;
+  };
+  for (int frame = 0; frame < 200; ++frame) {
+    renderer.begin_frame();
+    a.elapsed += 1.0f / 60.0f;
+    b.elapsed += 1.0f / 30.0f;
+    if (frame == 50) a.elapsed -= 1.0f;   // time jumps back
+    if (frame == 80) a.angle = 0.3f;      // the emitter turns
+    if (frame == 110) config.spread = 0.5f;  // and its configuration changes
+    if (frame == 140) a.x += 2.0f;        // it moves
+    if (frame == 170) a.elapsed += 500.0f;  // far ahead
+    check(a, frame);
+    if (frame % 3 != 0) check(b, frame);  // now and then not drawn for a frame
+  }
+}
+
 }  // namespace
 }  // namespace ferrow::render

@@ -105,12 +105,16 @@ inline void quarter_round_lanes(std::array<Lanes, 16>& s) {
 
 void ChaChaRng::seed_many_from_u64(std::span<const std::uint64_t> seeds, int double_rounds,
                                    std::span<ChaChaRng> out) {
-  for (std::size_t first = 0; first < seeds.size() && first < out.size(); first += kLanes) {
-    const std::size_t count = std::min({kLanes, seeds.size() - first, out.size() - first});
-    for (std::size_t k = 0; k < count; ++k) out[first + k] = seed_from_u64(seeds[first + k], double_rounds);
+  const std::size_t total = std::min(seeds.size(), out.size());
+  for (std::size_t first = 0; first < total; first += kLanes) {
+    const std::size_t count = std::min(kLanes, total - first);
+    // The state words as seed_from_u64 and the constructor lay them out, lane k
+    // holding generator first + k (the unused lanes are computed and dropped).
     std::array<Lanes, 16> input{};
-    for (std::size_t w = 0; w < 16; ++w) {
-      for (std::size_t k = 0; k < count; ++k) input[w][k] = out[first + k].input_[w];
+    for (std::size_t w = 0; w < 4; ++w) input[w] = Lanes{kSigma[w], kSigma[w], kSigma[w], kSigma[w]};
+    for (std::size_t k = 0; k < count; ++k) {
+      std::uint64_t state = seeds[first + k];
+      for (std::size_t w = 0; w < 8; ++w) input[4 + w][k] = pcg32_step(state);
     }
     std::array<Lanes, 16> x = input;
     for (int i = 0; i < double_rounds; ++i) {
@@ -123,13 +127,22 @@ void ChaChaRng::seed_many_from_u64(std::span<const std::uint64_t> seeds, int dou
       quarter_round_lanes<2, 7, 8, 13>(x);
       quarter_round_lanes<3, 4, 9, 14>(x);
     }
-    for (std::size_t w = 0; w < 16; ++w) x[w] += input[w];
+    std::array<std::array<std::uint32_t, kLanes>, 16> words{};
+    for (std::size_t w = 0; w < 16; ++w) {
+      const Lanes sum = x[w] + input[w];
+      for (std::size_t k = 0; k < kLanes; ++k) words[w][k] = sum[k];
+    }
     for (std::size_t k = 0; k < count; ++k) {
       ChaChaRng& rng = out[first + k];
-      for (std::size_t w = 0; w < 16; ++w) rng.block_[w] = x[w][k];
+      for (std::size_t w = 0; w < 12; ++w) rng.input_[w] = input[w][k];
       // As refill leaves it: the counter past the first block, the block unread.
-      if (++rng.input_[12] == 0) ++rng.input_[13];
+      rng.input_[12] = 1;
+      rng.input_[13] = 0;
+      rng.input_[14] = 0;
+      rng.input_[15] = 0;
+      for (std::size_t w = 0; w < 16; ++w) rng.block_[w] = words[w][k];
       rng.next_ = 0;
+      rng.double_rounds_ = double_rounds;
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "ferrow/renderer/world/particles.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 
@@ -17,6 +18,8 @@ constexpr std::size_t kPlainKinds = 10;
 constexpr std::size_t kLastKind = 10;
 constexpr std::size_t kRepeatKind = 11;  // shows the picture of kind 0
 constexpr int kChannelMax = 255;
+// A continuous emitter's spawned particles are forgotten after this many frames unread.
+constexpr std::uint64_t kSpawnCacheFrames = 2;
 
 bool finite(float v) {
   return std::isfinite(v);
@@ -125,6 +128,57 @@ ParticleRenderer ParticleRenderer::create(const SpriteRegistry& registry) {
 void ParticleRenderer::begin_frame() {
   stats_ = {};
   frame_budget_ = kMaxParticlesPerFrame;
+  ++frame_;
+  // Emitters not drawn in the last frames are forgotten.
+  std::erase_if(spawn_caches_, [this](const SpawnCache& cache) { return cache.used + kSpawnCacheFrames < frame_; });
+}
+
+ParticleRenderer::SpawnCache& ParticleRenderer::spawn_cache(const ParticleEmitterView& emitter) {
+  const auto angle = std::bit_cast<std::uint32_t>(emitter.angle);
+  for (SpawnCache& cache : spawn_caches_) {
+    if (cache.seed == emitter.seed && cache.angle_bits == angle && cache.config == *emitter.config) {
+      cache.used = frame_;
+      return cache;
+    }
+  }
+  SpawnCache* cache = nullptr;
+  if (spawn_caches_.size() < kMaxSpawnCaches) {
+    cache = &spawn_caches_.emplace_back();
+  } else {
+    cache = &*std::ranges::min_element(spawn_caches_, {}, &SpawnCache::used);
+  }
+  cache->seed = emitter.seed;
+  cache->angle_bits = angle;
+  cache->config = *emitter.config;
+  cache->first = 0;
+  cache->spawned.clear();
+  cache->used = frame_;
+  return *cache;
+}
+
+void ParticleRenderer::keep_spawned(SpawnCache& cache, const ParticleEmitterView& emitter, std::uint32_t first,
+                                    std::uint32_t count) {
+  // Particle indices count modulo 2^32, as the emitter's do.
+  const std::uint32_t gone = first - cache.first;
+  if (gone < cache.spawned.size()) {
+    cache.spawned.erase(cache.spawned.begin(), cache.spawned.begin() + gone);
+  } else {
+    cache.spawned.clear();
+  }
+  cache.first = first;
+  if (cache.spawned.size() > count) cache.spawned.resize(count);
+  // Each particle has a generator of its own; a batch of them is seeded at once.
+  while (cache.spawned.size() < count) {
+    const auto have = static_cast<std::uint32_t>(cache.spawned.size());
+    const auto size = static_cast<std::uint32_t>(std::min<std::size_t>(kSeedBatch, count - have));
+    for (std::uint32_t k = 0; k < size; ++k) {
+      const std::uint32_t j = first + have + k;
+      seeds_[k] = emitter.seed * kSeedMix + j;
+    }
+    ChaChaRng::seed_many_from_u64(std::span(seeds_).first(size), kChaCha8DoubleRounds,
+                                  std::span(generators_).first(size));
+    for (std::uint32_t k = 0; k < size; ++k) cache.spawned.push_back(spawn(generators_[k], emitter));
+  }
 }
 
 std::uint32_t ParticleRenderer::take_budget(std::uint64_t wanted) {
@@ -189,22 +243,17 @@ void ParticleRenderer::fill_continuous(const ParticleEmitterView& emitter) {
   const std::uint32_t last = index_floor(e / interval);
   const std::uint32_t span = last - first + 1u;  // wraps to 0 over the whole 32-bit range
   const std::uint32_t n = take_budget(std::min(span, c.count));
-  // Each particle has a generator of its own; a batch of them is seeded at once.
-  for (std::uint32_t batch = 0; batch < n; batch += kSeedBatch) {
-    const auto size = static_cast<std::uint32_t>(std::min<std::size_t>(kSeedBatch, n - batch));
-    for (std::uint32_t k = 0; k < size; ++k) {
-      const std::uint32_t j = first + batch + k;
-      seeds_[k] = emitter.seed * kSeedMix + j;
-    }
-    ChaChaRng::seed_many_from_u64(std::span(seeds_).first(size), kChaCha8DoubleRounds,
-                                  std::span(generators_).first(size));
-    for (std::uint32_t k = 0; k < size; ++k) {
-      const std::uint32_t j = first + batch + k;
-      Particle p = spawn(generators_[k], emitter);
-      p.age = e - static_cast<float>(j) * interval;
-      if (p.age > 0.0f) advance(p, c.acceleration, p.age);
-      if (p.age < p.lifetime) pool_.push_back(p);
-    }
+  if (n == 0) return;
+  SpawnCache& cache = spawn_cache(emitter);
+  keep_spawned(cache, emitter, first, n);
+  for (std::uint32_t k = 0; k < n; ++k) {
+    const std::uint32_t j = first + k;
+    Particle p = cache.spawned[k];
+    p.x = emitter.x;
+    p.y = emitter.y;
+    p.age = e - static_cast<float>(j) * interval;
+    if (p.age > 0.0f) advance(p, c.acceleration, p.age);
+    if (p.age < p.lifetime) pool_.push_back(p);
   }
 }
 

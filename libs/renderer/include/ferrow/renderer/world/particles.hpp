@@ -141,10 +141,30 @@ class ParticleRenderer {
 
   // Continuous particles' generators are seeded this many at a time.
   static constexpr std::size_t kSeedBatch = 64;
+  // Continuous emitters whose spawned particles are kept between frames.
+  static constexpr std::size_t kMaxSpawnCaches = 256;
+
+  // A continuous emitter's particles as spawned (before they age), particle
+  // `first` onwards. Spawning reads only the seed, the configuration and the
+  // angle, so while those stay the same a frame spawns only its new particles.
+  struct SpawnCache {
+    std::uint64_t seed = 0;
+    std::uint32_t angle_bits = 0;
+    ParticleSpawnConfig config;
+    std::uint32_t first = 0;
+    std::vector<Particle> spawned;
+    std::uint64_t used = 0;  // the frame it was last read in
+  };
+  [[nodiscard]] SpawnCache& spawn_cache(const ParticleEmitterView& emitter);
+  // Makes `cache` hold particles first .. first + count - 1, spawning the missing ones.
+  void keep_spawned(SpawnCache& cache, const ParticleEmitterView& emitter, std::uint32_t first,
+                    std::uint32_t count);
 
   std::vector<Particle> pool_;
   std::array<std::uint64_t, kSeedBatch> seeds_{};
   std::vector<ChaChaRng> generators_;  // kSeedBatch of them, reseeded for every batch
+  std::vector<SpawnCache> spawn_caches_;
+  std::uint64_t frame_ = 0;
   ParticleFrameStats stats_;
   std::uint32_t frame_budget_ = kMaxParticlesPerFrame;
   bool in_pass_ = false;  // a pass holds the renderer for its whole run
