@@ -1,6 +1,8 @@
 // The world frame, stage by stage, drawn into a counting canvas. Each case runs a
 // fixed number of frames after a warm-up frame and switches callgrind's collection on
 // only around them, so scripts/bench-instructions can report instructions per frame.
+// The stages overlap where their names say so; the whole frame, standing and walking,
+// is ferrow-bench-busy_frame.
 
 #include <algorithm>
 #include <cstdint>
@@ -93,7 +95,8 @@ void BM_RegistryLookups(benchmark::State& state) {
 }
 BENCHMARK(BM_RegistryLookups)->Iterations(kFrames);
 
-// The overlays of a busy frame: 200 enemy bars, 50 shadows among the scene's 40 lights,
+// The overlays of a busy frame (BM_DrawListEffectsOverlays draws them too; do
+// not add the two): 200 enemy bars, 50 shadows among the scene's 40 lights,
 // 300 tracers and 20 telegraphs of every drawn kind, all spread over the view, under
 // fog of war with the view's cells visible.
 struct OverlayScene {
@@ -163,7 +166,7 @@ struct OverlayScene {
   }
 };
 
-void BM_Overlays(benchmark::State& state) {
+void BM_OverlaysAlsoInDrawList(benchmark::State& state) {
   OverlayScene o;
   gfx::CountingCanvas canvas;
   render::EntityRenderer renderer = render::EntityRenderer::create(canvas, gfx::Font::ui());
@@ -192,7 +195,7 @@ void BM_Overlays(benchmark::State& state) {
   state.counters["texts"] = static_cast<double>(canvas.counts().texts) / frames;
   state.counters["measures"] = static_cast<double>(canvas.counts().measures) / frames;
 }
-BENCHMARK(BM_Overlays)->Iterations(kFrames);
+BENCHMARK(BM_OverlaysAlsoInDrawList)->Iterations(kFrames);
 // The minimap of the scene with its image painted: the per-frame markers, regions and
 // the one textured quad.
 void BM_MinimapFrame(benchmark::State& state) {
@@ -587,7 +590,7 @@ BENCHMARK(BM_Hud)->Iterations(kFrames);
 
 // The game screen's update with the viewer standing still: sight (reused from
 // the frame before), the 40 lights of the scene, the explored memory and the marks.
-void BM_GameScreenUpdate(benchmark::State& state) {
+void BM_UpdateStandingSightLights(benchmark::State& state) {
   bench::WorldScene scene = bench::world_scene();
   const Vec2 eye = scene.snapshot.local_player.position;
   auto map = std::make_shared<const MapData>(scene.map);
@@ -617,7 +620,7 @@ void BM_GameScreenUpdate(benchmark::State& state) {
   state.counters["visible_tiles"] = static_cast<double>(screen->visible_tiles.size());
   state.counters["lit_cells"] = static_cast<double>(screen->dynamic_lights.size());
 }
-BENCHMARK(BM_GameScreenUpdate)->Iterations(kFrames);
+BENCHMARK(BM_UpdateStandingSightLights)->Iterations(kFrames);
 
 // The opening of the game screen's draw over the scene, after one update: the frame's
 // cell list and light, vehicle timers, entity positions, effect items and character
@@ -677,13 +680,13 @@ void BM_DrawSetup(benchmark::State& state) {
                                                        screen->effect_items_upper.borrow()->size());
   state.counters["walls"] = static_cast<double>(screen->draw_list.borrow()->size());
 }
-BENCHMARK(BM_DrawSetup)->Arg(0)->Arg(1)->Iterations(kFrames);
+BENCHMARK(BM_DrawSetup)->ArgName("with_map_base_particles_shadows")->Arg(0)->Arg(1)->Iterations(kFrames);
 
 // The world list of a busy frame, about 1,000 items: the scene's 400 props with
 // their doors and corpses, 200 enemies with weapons, the other players and 300
 // projectile glows, pushed, sorted and drawn through the world commands, then the
 // effect passes above them.
-void BM_DrawList(benchmark::State& state) {
+void BM_DrawListEffectsOverlays(benchmark::State& state) {
   OverlayScene o;
   const float shift_x = o.scene.camera.focus_x - o.scene.snapshot.local_player.position.x;
   const float shift_y = o.scene.camera.focus_y - o.scene.snapshot.local_player.position.y;
@@ -769,6 +772,6 @@ void BM_DrawList(benchmark::State& state) {
   state.counters["quads"] = static_cast<double>(canvas.counts().texture_draws) / frames;
   state.counters["materials"] = static_cast<double>(canvas.counts().material_switches) / frames;
 }
-BENCHMARK(BM_DrawList)->Iterations(kFrames);
+BENCHMARK(BM_DrawListEffectsOverlays)->Iterations(kFrames);
 
 }  // namespace
