@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "ferrow/session/world_entity_store.hpp"
 #include "ferrow/shared/saturating.hpp"
@@ -73,29 +76,50 @@ float falloff_smooth(float d, float r) {
   return (1.0f - q) * (1.0f - q) / (1.0f + q);
 }
 
-void add_light(DynamicLights& lights, const LightStamp& stamp, const VisibleTiles* visible,
-               std::uint64_t map_width, std::uint64_t map_height) {
+namespace {
+
+// The cells a light may touch, [x0, x1] x [y0, y1] (empty when x1 < x0 or
+// y1 < y0); none for a light that lights nothing.
+struct StampCells {
+  std::int64_t x0 = 0;
+  std::int64_t x1 = -1;
+  std::int64_t y0 = 0;
+  std::int64_t y1 = -1;
+};
+
+std::optional<StampCells> stamp_cells(const LightStamp& stamp, const VisibleTiles* visible,
+                                      std::uint64_t map_width, std::uint64_t map_height) {
   const float x = stamp.position.x;
   const float y = stamp.position.y;
-  if (!(stamp.intensity > 0.0f) || !std::isfinite(x) || !std::isfinite(y) || std::isnan(stamp.radius)) return;
+  if (!(stamp.intensity > 0.0f) || !std::isfinite(x) || !std::isfinite(y) || std::isnan(stamp.radius)) {
+    return std::nullopt;
+  }
+  if (stamp.cone_mode == kConeDirected && !std::isfinite(stamp.direction)) return std::nullopt;
+  if (visible != nullptr && visible->empty()) return std::nullopt;
+  const std::int64_t lx = saturating_cast<std::int32_t>(x);
+  const std::int64_t ly = saturating_cast<std::int32_t>(y);
+  const std::int64_t n = reach_cells(held_radius(stamp.radius));
+  const auto last_x = static_cast<std::int64_t>(std::min<std::uint64_t>(map_width, INT32_MAX)) - 1;
+  const auto last_y = static_cast<std::int64_t>(std::min<std::uint64_t>(map_height, INT32_MAX)) - 1;
+  return StampCells{std::max<std::int64_t>(lx - n, 0), std::min(lx + n, last_x), std::max<std::int64_t>(ly - n, 0),
+                    std::min(ly + n, last_y)};
+}
+
+// Lays one light down over `box` (its stamp_cells); `cell_at` gives the
+// accumulated cell of a map cell.
+template <class CellAt>
+void lay_light(const LightStamp& stamp, const VisibleTiles* visible, const StampCells& box, CellAt&& cell_at) {
+  const float x = stamp.position.x;
+  const float y = stamp.position.y;
   const float radius = held_radius(stamp.radius);
   const bool directed = stamp.cone_mode == kConeDirected;
-  if (directed && !std::isfinite(stamp.direction)) return;
   const float dir_cos = directed ? std::cos(stamp.direction) : 0.0f;
   const float dir_sin = directed ? std::sin(stamp.direction) : 0.0f;
   const float half_angle = (stamp.cone_flag & kConeLimited) != 0 ? stamp.half_angle : kPi;
-
-  const std::int64_t lx = saturating_cast<std::int32_t>(x);
-  const std::int64_t ly = saturating_cast<std::int32_t>(y);
-  const std::int64_t n = reach_cells(radius);
-  const auto last_x = static_cast<std::int64_t>(std::min<std::uint64_t>(map_width, INT32_MAX)) - 1;
-  const auto last_y = static_cast<std::int64_t>(std::min<std::uint64_t>(map_height, INT32_MAX)) - 1;
-  const std::int64_t x0 = std::max<std::int64_t>(lx - n, 0);
-  const std::int64_t x1 = std::min(lx + n, last_x);
-  const std::int64_t y0 = std::max<std::int64_t>(ly - n, 0);
-  const std::int64_t y1 = std::min(ly + n, last_y);
-  if (visible != nullptr && visible->empty()) return;
-
+  const std::int64_t x0 = box.x0;
+  const std::int64_t x1 = box.x1;
+  const std::int64_t y0 = box.y0;
+  const std::int64_t y1 = box.y1;
   for (std::int64_t cy = y0; cy <= y1; ++cy) {
     // With a visible set, walk its cells of this row alongside the columns.
     auto seen = visible != nullptr
@@ -123,10 +147,91 @@ void add_light(DynamicLights& lights, const LightStamp& stamp, const VisibleTile
       }
       const float v = std::min(stamp.falloff(d, radius) * stamp.intensity * k, kMaxLightPerCell);
       if (!(v > kMinContribution)) continue;
-      accumulate(lights[cell], stamp, v);
+      accumulate(cell_at(cell), stamp, v);
     }
   }
 }
+
+// Accumulation over a dense box of cells, for the frame's lights together:
+// each cell takes the lights in the same order as in the map, so it sums the
+// same; the touched cells then go to the map once each.
+struct DenseLights {
+  std::vector<DynamicLightCell> cells;
+  std::vector<std::uint8_t> touched;
+  std::vector<std::uint32_t> order;  // the touched cells, by index
+};
+
+// A box of more cells than this accumulates in the map instead.
+constexpr std::int64_t kMaxDenseCells = std::int64_t{1} << 18;
+
+using FrameStamps = std::vector<std::pair<LightStamp, const VisibleTiles*>>;
+
+FrameStamps& frame_stamps() {
+  thread_local FrameStamps stamps;
+  return stamps;
+}
+
+}  // namespace
+
+void add_light(DynamicLights& lights, const LightStamp& stamp, const VisibleTiles* visible,
+               std::uint64_t map_width, std::uint64_t map_height) {
+  const std::optional<StampCells> box = stamp_cells(stamp, visible, map_width, map_height);
+  if (!box) return;
+  lay_light(stamp, visible, *box, [&lights](const TileCoord& cell) -> DynamicLightCell& { return lights[cell]; });
+}
+
+namespace {
+
+// Lays the lights down in order, over a dense box of cells when their cells
+// fit one, else straight into `out`.
+void lay_lights(const FrameStamps& stamps, std::uint64_t map_width, std::uint64_t map_height,
+                DynamicLights& out) {
+  thread_local DenseLights dense;
+  std::optional<StampCells> all;
+  for (const auto& [stamp, visible] : stamps) {
+    const std::optional<StampCells> box = stamp_cells(stamp, visible, map_width, map_height);
+    if (!box || box->x1 < box->x0 || box->y1 < box->y0) continue;
+    if (!all) {
+      all = box;
+    } else {
+      all = StampCells{std::min(all->x0, box->x0), std::max(all->x1, box->x1), std::min(all->y0, box->y0),
+                       std::max(all->y1, box->y1)};
+    }
+  }
+  if (!all) return;
+  const std::int64_t width = all->x1 - all->x0 + 1;
+  const std::int64_t height = all->y1 - all->y0 + 1;
+  if (width > kMaxDenseCells / height) {
+    for (const auto& [stamp, visible] : stamps) add_light(out, stamp, visible, map_width, map_height);
+    return;
+  }
+  const auto count = static_cast<std::size_t>(width * height);
+  dense.cells.assign(count, DynamicLightCell{});
+  dense.touched.assign(count, 0);
+  dense.order.clear();
+  const StampCells box_of_all = *all;
+  for (const auto& [stamp, visible] : stamps) {
+    const std::optional<StampCells> box = stamp_cells(stamp, visible, map_width, map_height);
+    if (!box) continue;
+    lay_light(stamp, visible, *box, [&](const TileCoord& cell) -> DynamicLightCell& {
+      const auto i = static_cast<std::size_t>((static_cast<std::int64_t>(cell.y) - box_of_all.y0) * width +
+                                              (static_cast<std::int64_t>(cell.x) - box_of_all.x0));
+      if (dense.touched[i] == 0) {
+        dense.touched[i] = 1;
+        dense.order.push_back(static_cast<std::uint32_t>(i));
+      }
+      return dense.cells[i];
+    });
+  }
+  for (const std::uint32_t i : dense.order) {
+    const auto index = static_cast<std::int64_t>(i);
+    const TileCoord cell{static_cast<std::uint64_t>(box_of_all.x0 + index % width),
+                         static_cast<std::uint64_t>(box_of_all.y0 + index / width)};
+    out.emplace(cell, dense.cells[i]);
+  }
+}
+
+}  // namespace
 
 void build_dynamic_lights(const DynamicLightInputs& in, DynamicLights& out) {
   out.clear();
@@ -138,7 +243,8 @@ void build_dynamic_lights(const DynamicLightInputs& in, DynamicLights& out) {
     wanted = std::min(wanted + side * side, map_cells);
   }
   out.reserve(static_cast<std::size_t>(wanted));
-
+  FrameStamps& stamps = frame_stamps();
+  stamps.clear();
   for (std::size_t i = 0; i < in.points.size(); ++i) {
     const PointLight& light = in.points[i];
     if (culled(in.cull, light.position.x, light.position.y, light.radius)) continue;
@@ -151,7 +257,7 @@ void build_dynamic_lights(const DynamicLightInputs& in, DynamicLights& out) {
     stamp.radius = light.radius;
     stamp.intensity = light.intensity * light.flicker.sample(light.seed, in.time);
     const VisibleTiles* visible = i < in.point_visibility.size() ? &in.point_visibility[i] : nullptr;
-    add_light(out, stamp, visible, in.map_width, in.map_height);
+    stamps.emplace_back(stamp, visible);
   }
   for (const ConeLight& light : in.cones) {
     LightStamp stamp;
@@ -166,8 +272,9 @@ void build_dynamic_lights(const DynamicLightInputs& in, DynamicLights& out) {
     stamp.intensity = light.intensity * light.flicker.sample(light.seed, light.flicker_time);
     stamp.direction = light.direction;
     stamp.half_angle = light.half_angle;
-    add_light(out, stamp, nullptr, in.map_width, in.map_height);
+    stamps.emplace_back(stamp, nullptr);
   }
+  lay_lights(stamps, in.map_width, in.map_height, out);
 
   for (auto& [cell, value] : out) {
     const float s = static_light_of(in.static_light, cell.y * in.map_width + cell.x);
