@@ -1,7 +1,10 @@
 #include "ferrow/renderer/world/map_drawing.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +238,31 @@ TEST(MapDraw, HalfVisibleFirstColumnShowsItsPicture) {
   ASSERT_EQ(quads.size(), 3u);  // cells 0, 1 and 2; cell 3 starts at the right edge
   EXPECT_EQ(quads[0].dest.x, -32.0f);
   EXPECT_EQ(quads[2].dest.x, 96.0f);
+}
+
+// Doors and floors alternate over the view, so row order would switch sheets at
+// nearly every cell; the pictures come sheet by sheet (each texture in one run),
+// every cell still drawn once.
+TEST(MapDraw, PicturesComeSheetBySheet) {
+  const MapData map = ascii("/./.\n././\n/./.\n");
+  ExploredCells explored;
+  MapDrawingRig rig;
+  rig.r().draw_map(rig.canvas, 0.1f, map, camera_at(2.0f, 1.5f, 256, 192), explored, all_visible(map, 1.0f),
+                   0.0f, nullptr);
+  const auto quads = rig.canvas.all<RecordingCanvas::TextureQuad>();
+  ASSERT_EQ(quads.size(), 12u);
+  std::vector<std::uint64_t> runs;
+  for (const auto& quad : quads) {
+    if (runs.empty() || runs.back() != quad.texture_id) runs.push_back(quad.texture_id);
+  }
+  ASSERT_GE(runs.size(), 2u);  // the map shows two sheets
+  std::vector<std::uint64_t> distinct = runs;
+  std::ranges::sort(distinct);
+  EXPECT_EQ(std::ranges::unique(distinct).begin(), distinct.end());  // no sheet comes back
+  std::vector<std::pair<float, float>> corners;
+  for (const auto& quad : quads) corners.emplace_back(quad.dest.x, quad.dest.y);
+  std::ranges::sort(corners);
+  EXPECT_EQ(std::ranges::unique(corners).begin(), corners.end());  // each cell once
 }
 
 TEST(MapDraw, CoverCellsBelowTheViewerAreCollected) {

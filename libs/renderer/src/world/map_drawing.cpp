@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "ferrow/renderer/world/map_renderer.hpp"
 #include "ferrow/shared/saturating.hpp"
@@ -215,8 +217,40 @@ void MapRenderer::choose_and_light(const MapData& map, const WorldCamera& camera
   }
 }
 
+namespace {
+
+// A cell picture of the frame, waiting for its sheet's turn.
+struct PictureCell {
+  std::uint64_t x;
+  std::uint64_t y;
+  SpriteId sprite;
+  float light;
+  bool mirror;
+};
+
+// The pictures grouped by sheet: sheets in the order they first appear, each
+// sheet's cells in row order; missing art (no sheet) last.
+struct PictureGroups {
+  std::vector<PictureCell> cells;
+  std::vector<PictureCell> grouped;
+  std::vector<std::uint8_t> group_of;  // per entry of `cells`
+};
+
+constexpr std::size_t kMissingArtGroup = kSheetSlotCount;
+
+}  // namespace
+
 void MapRenderer::draw_pictures(gfx::Canvas& canvas, const MapData& map, const WorldCamera& camera,
                                 bool full) {
+  // Neighbouring cells often come from different sheets; drawn sheet by sheet,
+  // the frame changes textures once per sheet instead of at every such border.
+  // The squares do not overlap, so the picture is the same.
+  thread_local PictureGroups groups;
+  groups.cells.clear();
+  groups.group_of.clear();
+  std::array<std::size_t, kSheetSlotCount + 1> rank{};
+  rank.fill(SIZE_MAX);
+  std::size_t ranks = 0;
   const TileGrid grid(map);
   for (std::uint64_t y = range_.y0; y <= range_.y1; ++y) {
     for (std::uint64_t x = range_.x0; x <= range_.x1; ++x) {
@@ -225,10 +259,25 @@ void MapRenderer::draw_pictures(gfx::Canvas& canvas, const MapData& map, const W
       const float light = cell_light[static_cast<std::size_t>(x + y * map.width)];
       if (light <= kDarkLight) continue;  // never lit (negative) or dark
       const float lit = std::min(light * height_weight(tile.level), kLitCeiling);
-      draw_cell_sprite(canvas, cell_sprites[range_.index(x, y)], camera,
-                       map_cell_mirrored(map_seed, tile, x, y), static_cast<float>(x), static_cast<float>(y),
-                       lit);
+      const SpriteId sprite = cell_sprites[range_.index(x, y)];
+      const SpriteEntry* entry = registry.get(sprite);
+      const std::size_t group = entry != nullptr ? static_cast<std::size_t>(entry->sheet) : kMissingArtGroup;
+      if (rank[group] == SIZE_MAX) rank[group] = group == kMissingArtGroup ? kSheetSlotCount : ranks++;
+      groups.cells.push_back({x, y, sprite, lit, map_cell_mirrored(map_seed, tile, x, y)});
+      groups.group_of.push_back(static_cast<std::uint8_t>(group));
     }
+  }
+  // A stable counting sort by the groups' ranks.
+  std::array<std::size_t, kSheetSlotCount + 2> start{};
+  for (const std::uint8_t group : groups.group_of) ++start[rank[group] + 1];
+  for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
+  groups.grouped.resize(groups.cells.size());
+  for (std::size_t i = 0; i < groups.cells.size(); ++i) {
+    groups.grouped[start[rank[groups.group_of[i]]]++] = groups.cells[i];
+  }
+  for (const PictureCell& cell : groups.grouped) {
+    draw_cell_sprite(canvas, cell.sprite, camera, cell.mirror, static_cast<float>(cell.x),
+                     static_cast<float>(cell.y), cell.light);
   }
 }
 
