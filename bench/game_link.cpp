@@ -1,14 +1,19 @@
 // Receiving over the game link on loopback: the test server sends 20 KB
 // frames through QUIC, the client's receive loop reads, decodes and queues
-// them, the consumer takes them. Beside it, in the same run, the raw UDP
-// rate of this machine for the same bytes without QUIC, the ceiling the link
-// is measured against, twice: in datagrams of the size QUIC starts with, and
-// in datagrams of the size the link grows to on a same-host path.
+// them, the consumer takes them. Beside it, in the same run, the floor the
+// link is measured against: the same bytes as raw UDP datagrams of the
+// link's size, moved by the link's batched calls to a receiving thread.
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include <poll.h>
 
 #include <benchmark/benchmark.h>
 
@@ -29,8 +34,8 @@ namespace proto = ferrow::proto;
 constexpr std::size_t kSnapshotBytes = 20'000;
 // Frames per round: well below the inbound queue's 64, so none is dropped.
 constexpr std::size_t kFramesPerRound = 32;
-// The datagram payload QUIC starts with (before path MTU discovery).
-constexpr std::size_t kInitialDatagramBytes = 1200;
+// A round of the floor that has not arrived by then lost a datagram.
+constexpr auto kLostAfter = std::chrono::seconds(5);
 
 // A ServerText body of about the size of a world snapshot frame.
 Bytes snapshot_sized_message() {
@@ -110,33 +115,104 @@ void BM_GameLinkReceive20KbFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_GameLinkReceive20KbFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The same bytes as plain datagrams from one loopback socket to another; the
-// argument is the datagram payload.
-void BM_RawUdpLoopback20KbFrames(benchmark::State& state) {
-  const auto datagram_bytes = static_cast<std::size_t>(state.range(0));
-  asio::io_context io;
+// The floor the link is measured against: the same bytes (a round of 20 KB
+// frames, lengths included) as plain UDP datagrams on loopback, cut into the
+// datagrams the link sends on a same-host path, moved by the link's own
+// batched calls (DatagramIo: sendmmsg and recvmmsg, up to 32 datagrams a
+// call) between sockets with the link's buffer sizes. As on the link, a
+// thread of its own receives, waiting for the socket between batches, and
+// the benchmark's thread takes the frames as they complete, yielding while
+// none has. Bytes a second is the figure; frames a second beside it.
+class UdpFloor {
+ public:
+  UdpFloor()
+      : receiver_(io_, Udp::endpoint(asio::ip::make_address("127.0.0.1"), 0)),
+        sender_(io_, Udp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+    for (Udp::socket* socket : {&receiver_, &sender_}) {
+      ferrow::platform::quic::enlarge_buffers(*socket);
+      socket->non_blocking(true);
+    }
+    to_ = receiver_.local_endpoint();
+    thread_ = std::thread([this] { receive_loop(); });
+  }
+  UdpFloor(const UdpFloor&) = delete;
+  UdpFloor& operator=(const UdpFloor&) = delete;
+  ~UdpFloor() {
+    stop_.store(true);
+    thread_.join();
+  }
+
+  // Sends `bytes` in datagrams of at most `datagram_bytes`, as many at once
+  // as the batched call takes.
+  void send(std::span<const std::uint8_t> bytes, std::size_t datagram_bytes) {
+    datagrams_.clear();
+    for (std::size_t at = 0; at < bytes.size(); at += datagram_bytes)
+      datagrams_.push_back(bytes.subspan(at, std::min(datagram_bytes, bytes.size() - at)));
+    out_.send(sender_.native_handle(), &to_, datagrams_);
+  }
+  // The bytes received so far.
+  [[nodiscard]] std::uint64_t received() const { return received_.load(std::memory_order_acquire); }
+
+ private:
+  static constexpr int kPollMillis = 10;
+
+  void receive_loop() {
+    ferrow::platform::quic::DatagramIo in;
+    pollfd waiting{receiver_.native_handle(), POLLIN, 0};
+    while (!stop_.load(std::memory_order_relaxed)) {
+      if (::poll(&waiting, 1, kPollMillis) <= 0) continue;
+      boost::system::error_code ec;
+      for (;;) {
+        const std::size_t count = in.receive(receiver_.native_handle(), ec);
+        std::uint64_t bytes = 0;
+        for (std::size_t i = 0; i < count; ++i) bytes += in.datagram(i).size();
+        if (bytes > 0) received_.fetch_add(bytes, std::memory_order_release);
+        if (count < ferrow::platform::quic::kMaxDatagramsPerCall) break;
+      }
+    }
+  }
+
   using Udp = asio::ip::udp;
-  Udp::socket receiver(io, Udp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-  Udp::socket sender(io, Udp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-  const Udp::endpoint to = receiver.local_endpoint();
-  const std::size_t datagrams_per_frame = (kSnapshotBytes + datagram_bytes - 1) / datagram_bytes;
-  std::vector<std::uint8_t> datagram(datagram_bytes, 0x5A);
-  std::vector<std::uint8_t> buffer(64 * 1024);
+  asio::io_context io_;
+  Udp::socket receiver_;
+  Udp::socket sender_;
+  Udp::endpoint to_;
+  ferrow::platform::quic::DatagramIo out_;
+  std::vector<std::span<const std::uint8_t>> datagrams_;
+  std::atomic<std::uint64_t> received_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// The argument is the datagram payload: the link's on a same-host path.
+void BM_RawUdpFloor20KbFrames(benchmark::State& state) {
+  const auto datagram_bytes = static_cast<std::size_t>(state.range(0));
+  const std::size_t frame_bytes = 4 + 1 + snapshot_sized_message().size();
+  const std::vector<std::uint8_t> round(kFramesPerRound * frame_bytes, 0x5A);
+  UdpFloor floor;
   for (auto _ : state) {
-    for (std::size_t frame = 0; frame < kFramesPerRound; ++frame) {
-      // A frame's datagrams at once, then taken: never more than the socket buffer holds.
-      for (std::size_t i = 0; i < datagrams_per_frame; ++i) sender.send_to(asio::buffer(datagram), to);
-      for (std::size_t i = 0; i < datagrams_per_frame; ++i) {
-        benchmark::DoNotOptimize(receiver.receive(asio::buffer(buffer)));
+    // Every earlier round arrived whole: the bytes from here on are this round's.
+    const std::uint64_t start = floor.received();
+    floor.send(round, datagram_bytes);
+    std::uint64_t frames_taken = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kLostAfter;
+    while (frames_taken < kFramesPerRound) {
+      // A frame is complete once its last byte arrived.
+      const std::uint64_t complete = (floor.received() - start) / frame_bytes;
+      if (complete > frames_taken) {
+        frames_taken = complete;
+      } else if (std::chrono::steady_clock::now() > deadline) {
+        state.SkipWithError("datagrams were lost");
+        return;
+      } else {
+        std::this_thread::yield();
       }
     }
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kFramesPerRound));
-  state.SetBytesProcessed(
-      static_cast<std::int64_t>(state.iterations() * kFramesPerRound * datagrams_per_frame * datagram_bytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFramesPerRound * frame_bytes));
 }
-BENCHMARK(BM_RawUdpLoopback20KbFrames)
-    ->Arg(kInitialDatagramBytes)
+BENCHMARK(BM_RawUdpFloor20KbFrames)
     ->Arg(ferrow::platform::quic::kMaxDatagramPayload)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

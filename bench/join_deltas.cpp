@@ -11,7 +11,12 @@
 // the inputs the session really sent, all but the last few (those still in
 // flight), so reconciling replays what a live link would; the counter
 // `replayed_inputs` gives the inputs replayed per delta.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
+#include <span>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -164,6 +169,45 @@ void BM_DeltaDecodeOnly(benchmark::State& state, const Stream& (*source)()) {
 }
 BENCHMARK_CAPTURE(BM_DeltaDecodeOnly, scenario, scenario_stream);
 BENCHMARK_CAPTURE(BM_DeltaDecodeOnly, representative, representative_stream);
+
+constexpr std::size_t kCacheLine = 64;
+
+struct FreeAligned {
+  void operator()(std::uint8_t* bytes) const { ::operator delete(bytes, std::align_val_t{kCacheLine}); }
+};
+using AlignedBuffer = std::unique_ptr<std::uint8_t, FreeAligned>;
+
+AlignedBuffer aligned_buffer(std::size_t size) {
+  return AlignedBuffer(
+      static_cast<std::uint8_t*>(::operator new(std::max<std::size_t>(size, 1), std::align_val_t{kCacheLine})));
+}
+
+// The first delta's message, copied again and again between two buffers that
+// start on a cache line; the deltas of one stream differ little in size.
+void BM_CopyDecompressedDelta(benchmark::State& state, const Stream& (*source)()) {
+  const Round round = make_round(source(), 1);
+  session::PayloadDecoder payloads;
+  const Bytes& body = round.deltas.front();
+  auto plain = payloads.decode(body.front(), std::span<const std::uint8_t>(body).subspan(1));
+  if (!plain.ok()) {
+    state.SkipWithError("the delta did not decompress");
+    return;
+  }
+  const std::size_t size = plain.value().size();
+  const AlignedBuffer message = aligned_buffer(size);
+  std::memcpy(message.get(), plain.value().data(), size);
+  const AlignedBuffer copy = aligned_buffer(size);
+  for (auto _ : state) {
+    std::memcpy(copy.get(), message.get(), size);
+    benchmark::DoNotOptimize(copy.get());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  state.counters["message_bytes"] = static_cast<double>(size);
+}
+BENCHMARK_CAPTURE(BM_CopyDecompressedDelta, scenario, scenario_stream);
+BENCHMARK_CAPTURE(BM_CopyDecompressedDelta, representative, representative_stream);
 
 void BM_DeltaEndToEnd(benchmark::State& state, const Stream& (*source)()) {
   const Stream& s = source();

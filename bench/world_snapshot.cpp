@@ -2,14 +2,21 @@
 // of the same body, and applying the delta to the keyframe.
 //
 // The keyframe and the delta are the representative ones of world_samples.hpp.
-// The decodes also report the heap allocations one decode makes.
+// The decodes also report the heap allocations one decode makes and the time
+// per entity entry. The decodes and the copies read bodies that start on a
+// cache line, and the copies write to one: a memcpy between two vectors
+// wherever the allocator put them takes a third longer when their addresses
+// differ by other than a multiple of 64.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <span>
+#include <variant>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -47,38 +54,86 @@ using namespace ferrow::proto;
 using bench::keyframe;
 using bench::typical_delta;
 
-const std::vector<std::uint8_t>& keyframe_body() {
-  static const std::vector<std::uint8_t> body = encode_world_update(world_update::Keyframe{keyframe()});
+constexpr std::size_t kCacheLine = 64;
+
+// Bytes that start on a cache line.
+class AlignedBytes {
+ public:
+  explicit AlignedBytes(std::span<const std::uint8_t> bytes)
+      : size_(bytes.size()),
+        data_(static_cast<std::uint8_t*>(::operator new(std::max<std::size_t>(size_, 1), std::align_val_t{kCacheLine}))) {
+    std::memcpy(data_.get(), bytes.data(), size_);
+  }
+  [[nodiscard]] std::uint8_t* data() const { return data_.get(); }
+  [[nodiscard]] std::size_t size() const { return size_; }
+  [[nodiscard]] std::span<const std::uint8_t> span() const { return {data_.get(), size_}; }
+
+ private:
+  struct Free {
+    void operator()(std::uint8_t* bytes) const { ::operator delete(bytes, std::align_val_t{kCacheLine}); }
+  };
+  std::size_t size_;
+  std::unique_ptr<std::uint8_t, Free> data_;
+};
+
+// The entity entries of an update: the records of its entity lists.
+std::size_t entity_entries(const WorldUpdate& update) {
+  return std::visit(
+      [](const auto& alternative) {
+        const auto& world = alternative.value;
+        return world.players.size() + world.enemies.size() + world.turrets.size() + world.projectiles.size() +
+               world.throwables.size() + world.corpses.size() + world.particle_emitters.size();
+      },
+      update);
+}
+
+struct Body {
+  AlignedBytes bytes;
+  std::size_t entries;
+};
+
+Body body_of(const WorldUpdate& update) {
+  return Body{AlignedBytes(encode_world_update(update)), entity_entries(update)};
+}
+
+const Body& keyframe_body() {
+  static const Body body = body_of(world_update::Keyframe{keyframe()});
   return body;
 }
 
-const std::vector<std::uint8_t>& delta_body() {
-  static const std::vector<std::uint8_t> body = encode_world_update(world_update::Delta{typical_delta()});
+const Body& delta_body() {
+  static const Body body = body_of(world_update::Delta{typical_delta()});
   return body;
 }
 
-void decode_body(benchmark::State& state, const std::vector<std::uint8_t>& body) {
+void decode_body(benchmark::State& state, const Body& body) {
   const std::uint64_t allocations_before = allocation_count.load(std::memory_order_relaxed);
+  const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    auto update = decode_world_update(std::span<const std::uint8_t>(body));
+    auto update = decode_world_update(body.bytes.span());
     benchmark::DoNotOptimize(update);
   }
+  const auto elapsed = std::chrono::steady_clock::now() - started;
   const std::uint64_t allocations = allocation_count.load(std::memory_order_relaxed) - allocations_before;
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
-  state.counters["body_bytes"] = static_cast<double>(body.size());
-  state.counters["allocs_per_decode"] =
-      static_cast<double>(allocations) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  const auto iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.bytes.size()));
+  state.counters["body_bytes"] = static_cast<double>(body.bytes.size());
+  state.counters["allocs_per_decode"] = static_cast<double>(allocations) / iterations;
+  state.counters["entries"] = static_cast<double>(body.entries);
+  state.counters["ns_per_entry"] =
+      static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) /
+      (iterations * static_cast<double>(std::max<std::size_t>(body.entries, 1)));
 }
 
-void copy_body(benchmark::State& state, const std::vector<std::uint8_t>& body) {
-  std::vector<std::uint8_t> copy(body.size());
+void copy_body(benchmark::State& state, const Body& body) {
+  const AlignedBytes copy(body.bytes.span());
   for (auto _ : state) {
-    std::memcpy(copy.data(), body.data(), body.size());
+    std::memcpy(copy.data(), body.bytes.data(), body.bytes.size());
     benchmark::DoNotOptimize(copy.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
-  state.counters["body_bytes"] = static_cast<double>(body.size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.bytes.size()));
+  state.counters["body_bytes"] = static_cast<double>(body.bytes.size());
 }
 
 void BM_DecodeKeyframe(benchmark::State& state) {
