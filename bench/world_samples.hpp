@@ -133,11 +133,6 @@ inline WorldSnapshot keyframe() {
   return w;
 }
 
-template <class Full, class Delta>
-inline DeltaEntry<Full, Delta> moved(Delta delta) {
-  return delta_entry::Delta<Delta>{make_shared_value(std::move(delta))};
-}
-
 inline DeltaWorldSnapshot typical_delta() {
   DeltaWorldSnapshot d;
   d.instance_id = 1;
@@ -154,7 +149,7 @@ inline DeltaWorldSnapshot typical_delta() {
     p.position = Vec2{static_cast<float>(i) + 0.1f, 12.0f};
     p.velocity = Vec2{1.0f, 0.0f};
     p.rotation = 0.3f;
-    d.players.push_back(moved<PlayerSnapshot>(std::move(p)));
+    d.players.push_delta(std::move(p));
   }
   for (int i = 0; i < kEnemies; ++i) {
     EnemyDelta e;
@@ -162,24 +157,24 @@ inline DeltaWorldSnapshot typical_delta() {
     e.position = Vec2{static_cast<float>(i) + 0.05f, 3.0f};
     e.velocity = Vec2{0.5f, 0.0f};
     e.rotation = 1.0f;
-    d.enemies.push_back(moved<EnemySnapshot>(std::move(e)));
+    d.enemies.push_delta(std::move(e));
   }
   for (int i = 2; i < kProjectiles; ++i) {
     ProjectileDelta p;
     p.entity_id = kProjectileIds + static_cast<std::uint64_t>(i);
     p.position = Vec2{1.5f, static_cast<float>(i)};
     p.distance_traveled = 3.5f;
-    d.projectiles.push_back(moved<ProjectileSnapshot>(std::move(p)));
+    d.projectiles.push_delta(std::move(p));
   }
   for (std::uint64_t fresh = 0; fresh < 2; ++fresh) {
-    d.projectiles.push_back(delta_entry::Full<ProjectileSnapshot>{make_shared_value(
-        ProjectileSnapshot{kProjectileIds + kProjectiles + fresh, {0.0f, 0.0f}, 0.1f, 0.0f, std::nullopt})});
+    d.projectiles.push_full(
+        ProjectileSnapshot{kProjectileIds + kProjectiles + fresh, {0.0f, 0.0f}, 0.1f, 0.0f, std::nullopt});
   }
   for (int i = 0; i < kEmitters; ++i) {
     ParticleEmitterDelta e;
     e.entity_id = kEmitterIds + static_cast<std::uint64_t>(i);
     e.elapsed = 1.0f / 60.0f;
-    d.particle_emitters.push_back(moved<ParticleEmitterSnapshot>(std::move(e)));
+    d.particle_emitters.push_delta(std::move(e));
   }
   d.tail.damage_numbers = {DamageNumberSnapshot{
       {3.0f, 3.0f}, 12, 0.5f, DamageStyle::Plain0, DamageTone::Red, 10'000, std::uint64_t{100}}};

@@ -161,7 +161,7 @@ void BM_ApplyDelta(benchmark::State& state) {
   static const WorldSnapshot base = keyframe();
   static const DeltaWorldSnapshot delta = typical_delta();
   for (auto _ : state) {
-    WorldSnapshot next = apply_world_delta(base, delta);
+    WorldSnapshot next = apply_world_delta(base, delta).value();
     benchmark::DoNotOptimize(next);
   }
 }

@@ -48,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (delta == nullptr) return 0;
 
-  check_round_trip(proto::apply_world_delta(baseline, *delta));
+  // A delta that merges one entity twice is refused; the store drops it too.
+  const Result<proto::WorldSnapshot> applied = proto::apply_world_delta(baseline, *delta);
+  if (applied.ok()) check_round_trip(applied.value());
 
   session::SessionShared store(std::make_shared<session::ClientEventBus>(),
                                [] { return session::MonotonicTime{}; });

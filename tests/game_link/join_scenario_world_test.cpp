@@ -148,7 +148,7 @@ TEST(JoinScenarioWorldTest, EveryDeltaTurnsTheLastSnapshotIntoTheNextOnTheWire) 
     ASSERT_TRUE(decoded.ok()) << decoded.error().text();
     const auto* wire_delta = std::get_if<proto::world_update::Delta>(&decoded.value());
     ASSERT_NE(wire_delta, nullptr);
-    ASSERT_EQ(proto::apply_world_delta(previous, wire_delta->value), current) << "tick " << current.tick;
+    ASSERT_EQ(proto::apply_world_delta(previous, wire_delta->value).value(), current) << "tick " << current.tick;
     previous = current;
   }
   EXPECT_TRUE(saw_full);     // an enemy joined

@@ -105,6 +105,37 @@ TEST_F(SnapshotStoreTest, ADeltaAfterALostUpdateWaitsForTheNextKeyframe) {
   EXPECT_EQ(after.back()->local_player.position.x, 6.0f);
 }
 
+// A delta that merges one entity twice is refused where it is applied: it
+// is dropped with one WARN, the baseline stays, and the delta built on the
+// refused one finds the baseline stale and waits for the next keyframe.
+TEST_F(SnapshotStoreTest, ARefusedDeltaLeavesTheBaselineAsItWas) {
+  log::ScopedCapture capture;
+  SessionShared& shared = *session.shared();
+  constexpr std::uint64_t kOther = 77;
+  proto::WorldSnapshot base = snapshot(kInstanceA, 10, 1.0f);
+  proto::PlayerSnapshot other;
+  other.entity_id = kOther;
+  base.players = proto::SharedList<proto::PlayerSnapshot>({other});
+  shared.process_message(keyframe(base));
+
+  proto::DeltaWorldSnapshot doubled = session::test::delta_record(kInstanceA, 10, 11, 2.0f);
+  proto::PlayerDelta named;
+  named.entity_id = kOther;
+  doubled.players.push_delta(named);
+  doubled.players.push_delta(named);
+  shared.process_message(msg::WorldUpdate{
+      proto::make_shared_value(proto::WorldUpdate{proto::world_update::Delta{std::move(doubled)}})});
+  shared.process_message(delta(kInstanceA, 11, 12, 3.0f));
+
+  EXPECT_EQ(
+      capture.sink().find(kSessionTarget, "Delta snapshot refused: players list names entity 77 twice").size(),
+      1u);
+  EXPECT_EQ(capture.sink().find(kSessionTarget, kStaleBaseline).size(), 1u);
+  const auto resolved = shared.take_snapshot_history();
+  ASSERT_EQ(resolved.size(), 1u);
+  EXPECT_EQ(resolved.back()->tick, 10u);
+}
+
 TEST_F(SnapshotStoreTest, HistoryKeepsTheNewestFour) {
   for (std::uint32_t tick = 1; tick <= 5; ++tick)
     session.shared()->process_message(keyframe(snapshot(kInstanceA, tick)));

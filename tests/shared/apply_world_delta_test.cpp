@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +19,12 @@ namespace {
 
 template <class Full, class Delta>
 DeltaEntry<Full, Delta> changed(Delta delta) {
-  return delta_entry::Delta<Delta>{make_shared_value(std::move(delta))};
+  return delta_entry::Delta<Delta>{EntryRecord<Delta>(std::move(delta))};
 }
 
 template <class Full, class Delta>
 DeltaEntry<Full, Delta> whole(Full record) {
-  return delta_entry::Full<Full>{make_shared_value(std::move(record))};
+  return delta_entry::Full<Full>{EntryRecord<Full>(std::move(record))};
 }
 
 template <class Full, class Delta>
@@ -70,7 +71,7 @@ TEST(ApplyWorldDeltaTest, PlayersSequenceMergesAddsAndDrops) {
   delta.players = {changed<PlayerSnapshot>(hurt), whole<PlayerSnapshot, PlayerDelta>(newcomer),
                    removed<PlayerSnapshot, PlayerDelta>(7)};
 
-  const WorldSnapshot next = apply_world_delta(base, delta);
+  const WorldSnapshot next = apply_world_delta(base, delta).value();
   ASSERT_EQ(ids(next.players), (std::vector<std::uint64_t>{9, 12}));
   PlayerSnapshot expected = samples::player(9);
   expected.health = 5;
@@ -87,7 +88,7 @@ TEST(ApplyWorldDeltaTest, EntityListsFollowTheirSequences) {
   struct Case {
     const char* name;
     std::vector<EnemySnapshot> base;
-    std::vector<EnemyEntry> sequence;
+    EnemyDeltaList sequence;
     std::vector<EnemySnapshot> expected;
   };
   EnemyDelta move3 = unchanged<EnemyDelta>(3);
@@ -158,9 +159,63 @@ TEST(ApplyWorldDeltaTest, EntityListsFollowTheirSequences) {
     base.enemies = SharedList<EnemySnapshot>(c.base);
     DeltaWorldSnapshot delta = delta_on(base);
     delta.enemies = c.sequence;
-    const WorldSnapshot next = apply_world_delta(base, delta);
+    const WorldSnapshot next = apply_world_delta(base, delta).value();
     EXPECT_EQ(*next.enemies, c.expected) << c.name;
   }
+}
+
+// Each Delta entry copies the whole baseline record it merges: a list whose
+// entries merge one record twice is refused, so what a delta makes never
+// exceeds the baseline's records and the delta's own full records.
+TEST(ApplyWorldDeltaTest, AnEntityMergedTwiceIsRefused) {
+  const EnemySnapshot early = samples::enemy(3);
+  struct Case {
+    const char* name;
+    std::vector<EnemySnapshot> base;
+    EnemyDeltaList sequence;
+    std::optional<std::string> refusal;  // none: applied
+  };
+  const Case cases[] = {
+      {"two deltas for one entity",
+       {samples::enemy(1), samples::enemy(3)},
+       {changed<EnemySnapshot>(unchanged<EnemyDelta>(3)), changed<EnemySnapshot>(unchanged<EnemyDelta>(1)),
+        changed<EnemySnapshot>(unchanged<EnemyDelta>(3))},
+       "enemies list names entity 3 twice"},
+      {"two deltas for an id the baseline holds twice",
+       {early, samples::enemy(3)},
+       {changed<EnemySnapshot>(unchanged<EnemyDelta>(3)), changed<EnemySnapshot>(unchanged<EnemyDelta>(3))},
+       "enemies list names entity 3 twice"},
+      {"two deltas for an id the baseline lacks merge nothing",
+       {samples::enemy(1)},
+       {changed<EnemySnapshot>(unchanged<EnemyDelta>(5)), changed<EnemySnapshot>(unchanged<EnemyDelta>(5))},
+       std::nullopt},
+      {"a delta and a full record of one id",
+       {samples::enemy(3)},
+       {changed<EnemySnapshot>(unchanged<EnemyDelta>(3)), whole<EnemySnapshot, EnemyDelta>(samples::enemy(3))},
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    WorldSnapshot base = samples::world();
+    base.enemies = SharedList<EnemySnapshot>(c.base);
+    DeltaWorldSnapshot delta = delta_on(base);
+    delta.enemies = c.sequence;
+    const Result<WorldSnapshot> next = apply_world_delta(base, delta);
+    if (c.refusal) {
+      ASSERT_FALSE(next.ok()) << c.name;
+      EXPECT_EQ(next.error().message(), *c.refusal) << c.name;
+    } else {
+      EXPECT_TRUE(next.ok()) << c.name;
+    }
+  }
+
+  // The players list is checked as every other.
+  const WorldSnapshot base = base_with_players({samples::player(7)});
+  DeltaWorldSnapshot delta = delta_on(base);
+  delta.players = {changed<PlayerSnapshot>(unchanged<PlayerDelta>(7)),
+                   changed<PlayerSnapshot>(unchanged<PlayerDelta>(7))};
+  const Result<WorldSnapshot> next = apply_world_delta(base, delta);
+  ASSERT_FALSE(next.ok());
+  EXPECT_EQ(next.error().message(), "players list names entity 7 twice");
 }
 
 TEST(ApplyWorldDeltaTest, HeaderAndLocalPlayer) {
@@ -174,7 +229,7 @@ TEST(ApplyWorldDeltaTest, HeaderAndLocalPlayer) {
   delta.local_player.entity_id = 40;
   delta.local_player.stamina = 10.0f;
 
-  const WorldSnapshot kept = apply_world_delta(base, delta);
+  const WorldSnapshot kept = apply_world_delta(base, delta).value();
   EXPECT_EQ(kept.instance_id, 8u);
   EXPECT_EQ(kept.tick, 1300u);
   EXPECT_EQ(kept.acked_input_sequence, 90u);
@@ -186,14 +241,14 @@ TEST(ApplyWorldDeltaTest, HeaderAndLocalPlayer) {
   EXPECT_EQ(kept.local_player, expected) << "no id check; absent fields keep the baseline's";
 
   delta.in_match = false;
-  EXPECT_FALSE(apply_world_delta(base, delta).in_match);
+  EXPECT_FALSE(apply_world_delta(base, delta).value().in_match);
 }
 
 TEST(ApplyWorldDeltaTest, TailIsTheDeltas) {
   const WorldSnapshot base = samples::world();
   DeltaWorldSnapshot delta = delta_on(base);
   delta.tail.tracers = {TracerEvent{{1.0f, 1.0f}, {1.0f, 1.0f}, 0.0f, std::nullopt, 0.0f}};
-  const WorldSnapshot next = apply_world_delta(base, delta);
+  const WorldSnapshot next = apply_world_delta(base, delta).value();
   EXPECT_EQ(next.tail, delta.tail);
   EXPECT_TRUE(next.tail.damage_numbers.empty());
   EXPECT_FALSE(next.tail.interaction_focus.has_value());
@@ -301,13 +356,13 @@ TEST(ApplyWorldDeltaTest, UnchangedListsAreSharedNotCopied) {
   DeltaWorldSnapshot delta = delta_on(base);
   for (const auto& enemy : base.enemies)
     delta.enemies.push_back(changed<EnemySnapshot>(unchanged<EnemyDelta>(enemy.entity_id)));
-  for (const auto& player : base.players)
-    delta.players.push_back(changed<PlayerSnapshot>(unchanged<PlayerDelta>(player.entity_id)));
   PlayerDelta moved = unchanged<PlayerDelta>(base.players[1].entity_id);
   moved.position = Vec2{1.0f, 1.0f};
-  delta.players[1] = changed<PlayerSnapshot>(moved);
+  for (std::size_t i = 0; i < base.players.size(); ++i) {
+    delta.players.push_back(changed<PlayerSnapshot>(i == 1 ? moved : unchanged<PlayerDelta>(base.players[i].entity_id)));
+  }
 
-  const WorldSnapshot next = apply_world_delta(base, delta);
+  const WorldSnapshot next = apply_world_delta(base, delta).value();
   EXPECT_TRUE(next.enemies.shares_with(base.enemies));
   EXPECT_FALSE(next.players.shares_with(base.players));
   EXPECT_TRUE(next.players[1].inventory->shares_with(*base.players[1].inventory));
@@ -319,7 +374,7 @@ TEST(ApplyWorldDeltaTest, UnchangedListsAreSharedNotCopied) {
   DeltaWorldSnapshot reordered = delta_on(base);
   reordered.enemies = {changed<EnemySnapshot>(unchanged<EnemyDelta>(101)),
                        changed<EnemySnapshot>(unchanged<EnemyDelta>(100))};
-  EXPECT_FALSE(apply_world_delta(base, reordered).enemies.shares_with(base.enemies));
+  EXPECT_FALSE(apply_world_delta(base, reordered).value().enemies.shares_with(base.enemies));
 }
 
 TEST(ApplyWorldDeltaTest, ResultOutlivesBothInputs) {
@@ -327,7 +382,7 @@ TEST(ApplyWorldDeltaTest, ResultOutlivesBothInputs) {
   auto delta = std::make_unique<DeltaWorldSnapshot>(delta_on(*base));
   delta->players.push_back(whole<PlayerSnapshot, PlayerDelta>(samples::player(20)));
   delta->tail = samples::tail();
-  const WorldSnapshot next = apply_world_delta(*base, *delta);
+  const WorldSnapshot next = apply_world_delta(*base, *delta).value();
   base.reset();
   delta.reset();
   EXPECT_EQ(next.players[0], samples::player(20));
@@ -355,7 +410,7 @@ TEST(ApplyWorldDeltaTest, KeyframeThenDeltasOverTheWire) {
   first.corpses = {changed<CorpseSnapshot>(unchanged<CorpseDelta>(600)),
                    whole<CorpseSnapshot, CorpseDelta>(samples::corpse(601))};
   current =
-      apply_world_delta(current, std::get<world_update::Delta>(arrive(world_update::Delta{first})).value);
+      apply_world_delta(current, std::get<world_update::Delta>(arrive(world_update::Delta{first})).value).value();
   EXPECT_EQ(ids(current.enemies), (std::vector<std::uint64_t>{100, 102}));
   EXPECT_EQ(current.enemies[0].position, (Vec2{4.0f, 4.0f}));
   EXPECT_FALSE(current.enemies[0].shield_current.has_value());
@@ -373,7 +428,7 @@ TEST(ApplyWorldDeltaTest, KeyframeThenDeltasOverTheWire) {
                     changed<EnemySnapshot>(unchanged<EnemyDelta>(100))};
   second.in_match = false;
   current =
-      apply_world_delta(current, std::get<world_update::Delta>(arrive(world_update::Delta{second})).value);
+      apply_world_delta(current, std::get<world_update::Delta>(arrive(world_update::Delta{second})).value).value();
   EXPECT_EQ(ids(current.players), (std::vector<std::uint64_t>{2}));
   EXPECT_EQ(ids(current.enemies), (std::vector<std::uint64_t>{102, 100}));
   EXPECT_FALSE(current.local_player.inventory.has_value());

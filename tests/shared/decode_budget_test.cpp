@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/shared/proto/apply_world_delta.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/shared/proto/world_update.hpp"
 #include "ferrow/shared/wire/codec.hpp"
@@ -74,6 +75,10 @@ struct ListOf<std::vector<T>> {
 template <class T>
 struct ListOf<Shared<std::vector<T>>> {
   using type = std::vector<T>;
+};
+template <class Full, class Delta>
+struct ListOf<DeltaList<Full, Delta>> {
+  using type = DeltaList<Full, Delta>;
 };
 template <class F>
 constexpr bool kIsList = !std::is_void_v<typename ListOf<F>::type>;
@@ -191,6 +196,39 @@ TEST(DecodeBudgetTest, TheLongestRemovalListDecodesWithinItsBudget) {
   const auto& players = std::get<world_update::Delta>(update).value.players;
   ASSERT_EQ(players.size(), wire::kMaxListElements);
   EXPECT_EQ(std::get<delta_entry::Removed>(players.back()).value, 9u);
+}
+
+// A body a hostile server sent: the longest list of player deltas, each
+// naming the baseline's one player, 1.8 MB plain and about 7 KB compressed.
+// It decodes within its budget; applying it would copy the player once per
+// entry, so the delta is refused at the second, and holding it while it is
+// applied again and again stays within the same budget.
+TEST(DecodeBudgetTest, ADeltaNamingOnePlayerEveryTimeIsRefusedWithinItsBudget) {
+  constexpr std::uint64_t kPlayer = 7;
+  PlayerDelta named;
+  named.entity_id = kPlayer;
+  Body entry = Bytes().u32(0);
+  append(entry, named);
+  const Body body = world_update_with<DeltaWorldSnapshot>("players", wire::kMaxListElements, entry);
+  WorldSnapshot base;
+  PlayerSnapshot player;
+  player.entity_id = kPlayer;
+  player.display_name = "Only";
+  base.players = SharedList<PlayerSnapshot>({player});
+
+  constexpr int kApplications = 10;
+  const test::AllocationCounter counter;
+  const auto message = decode_server_message(body);
+  ASSERT_TRUE(message.ok()) << message.error().text();
+  const auto& update = *std::get<server_msg::WorldUpdate>(message.value()).value;
+  const DeltaWorldSnapshot& delta = std::get<world_update::Delta>(update).value;
+  ASSERT_EQ(delta.players.size(), wire::kMaxListElements);
+  for (int i = 0; i < kApplications; ++i) {
+    const auto next = apply_world_delta(base, delta);
+    ASSERT_FALSE(next.ok());
+    EXPECT_EQ(next.error().message(), "players list names entity 7 twice");
+  }
+  EXPECT_LE(counter.peak_bytes(), wire::decode_budget_for(body.size()));
 }
 
 TEST(DecodeBudgetTest, OneEntryMoreThanTheCapIsRefused) {

@@ -1,8 +1,9 @@
-// Decoded shared values live in storage the decoder shares between them: the
-// records of delta entries in arrays of one type, the values that outlive a
-// message in slabs. Whatever is kept of a decoded message stays valid and
-// unchanged however the rest of it goes, and the storage is freed with the
-// last value in it (the sanitizer build checks both).
+// Decoded values live in storage made for many of them: the records of delta
+// entries in chunks their list owns and lends them from, the shared values
+// that outlive a message in slabs. Whatever is kept of a decoded message is a
+// copy or a shared value and stays valid and unchanged however the rest of
+// it goes, and the storage is freed with its owner or its last value (the
+// sanitizer build checks both).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -38,7 +39,7 @@ WorldUpdate decoded(const WorldUpdate& update) {
   return std::move(result).value();
 }
 
-// More entries than one array of records holds, with removals and full
+// More entries than one chunk of records holds, with removals and full
 // records between them.
 DeltaWorldSnapshot delta_of_many_enemies() {
   constexpr std::uint64_t kEnemies = 1'500;
@@ -46,34 +47,63 @@ DeltaWorldSnapshot delta_of_many_enemies() {
   DeltaWorldSnapshot delta;
   for (std::uint64_t id = 1; id <= kEnemies; ++id) {
     if (id % 97 == 0) {
-      delta.enemies.emplace_back(delta_entry::Removed{id});
+      delta.enemies.push_removed(id);
     } else if (id % 89 == 0) {
-      delta.enemies.emplace_back(delta_entry::Full<EnemySnapshot>{make_shared_value(samples::enemy(id))});
+      delta.enemies.push_full(samples::enemy(id));
     } else {
-      delta.enemies.emplace_back(delta_entry::Delta<EnemyDelta>{make_shared_value(moved_enemy(id))});
+      delta.enemies.push_delta(moved_enemy(id));
     }
   }
   return delta;
 }
 
-TEST(DecodedStorageTest, KeptDeltaEntriesOutliveTheirMessageAndStayApart) {
+// A record taken from a decoded message, whole or in a copied entry, and a
+// copy of the message itself are copies: they hold nothing of the message,
+// which is gone before they are used.
+TEST(DecodedStorageTest, WhatIsTakenFromADeltaOutlivesItsMessage) {
   const DeltaWorldSnapshot sent = delta_of_many_enemies();
-  std::vector<EnemyEntry> kept;
+  const std::vector<std::size_t> taken_at = {0, 455, 456, sent.enemies.size() - 1};
+  std::vector<EnemyEntry> kept_entries;
+  std::optional<EnemyDelta> kept_record;
+  std::optional<EnemySnapshot> kept_full;
+  std::optional<DeltaWorldSnapshot> kept_message;
   {
-    WorldUpdate update = decoded(world_update::Delta{sent});
-    auto& entries = std::get<world_update::Delta>(update).value.enemies;
-    ASSERT_EQ(entries, sent.enemies);
-    // One entry replaced: its neighbours, from the same array, keep their values.
-    entries[1] = delta_entry::Delta<EnemyDelta>{make_shared_value(moved_enemy(9'999))};
-    EXPECT_EQ(entries[0], sent.enemies[0]);
-    EXPECT_EQ(entries[2], sent.enemies[2]);
-    for (const std::size_t at : {std::size_t{0}, std::size_t{455}, std::size_t{456}, entries.size() - 1}) {
-      kept.push_back(entries[at]);
-    }
+    auto update = std::make_unique<WorldUpdate>(decoded(world_update::Delta{sent}));
+    const DeltaWorldSnapshot& got = std::get<world_update::Delta>(*update).value;
+    ASSERT_EQ(got.enemies, sent.enemies);
+    for (const std::size_t at : taken_at) kept_entries.push_back(got.enemies[at]);
+    kept_record = *std::get<delta_entry::Delta<EnemyDelta>>(got.enemies[1]).value;
+    kept_full = *std::get<delta_entry::Full<EnemySnapshot>>(got.enemies[88]).value;
+    kept_message = got;
   }
-  const std::vector<EnemyEntry> expected = {sent.enemies[0], sent.enemies[455], sent.enemies[456],
-                                            sent.enemies.back()};
-  EXPECT_EQ(kept, expected);
+  std::vector<EnemyEntry> expected;
+  for (const std::size_t at : taken_at) expected.push_back(sent.enemies[at]);
+  EXPECT_EQ(kept_entries, expected);
+  EXPECT_EQ(kept_record, moved_enemy(2));
+  EXPECT_EQ(kept_full, samples::enemy(89));
+  EXPECT_EQ(*kept_message, sent);
+
+  // A list moved on keeps its records where they are; a copy has its own.
+  EnemyDeltaList moved_list = std::move(kept_message->enemies);
+  const EnemyDeltaList copied_list = moved_list;
+  moved_list = EnemyDeltaList();
+  EXPECT_EQ(copied_list, sent.enemies);
+}
+
+// An entry given over to a list hands it its record; an entry copied keeps its own.
+TEST(DecodedStorageTest, AListTakesTheRecordsOfItsEntries) {
+  EnemyEntry given = delta_entry::Delta<EnemyDelta>{EntryRecord<EnemyDelta>(moved_enemy(7))};
+  const EnemyEntry copied = delta_entry::Full<EnemySnapshot>{EntryRecord<EnemySnapshot>(samples::enemy(8))};
+  EnemyDeltaList list;
+  list.push_back(std::move(given));
+  list.push_back(copied);
+  list.push_removed(9);
+  EXPECT_EQ(*std::get<delta_entry::Delta<EnemyDelta>>(list[0]).value, moved_enemy(7));
+  EXPECT_EQ(*std::get<delta_entry::Full<EnemySnapshot>>(list[1]).value, samples::enemy(8));
+  EXPECT_EQ(*std::get<delta_entry::Full<EnemySnapshot>>(copied).value, samples::enemy(8));
+  EXPECT_EQ(list.full_count(), 1u);
+  EXPECT_EQ(list, (EnemyDeltaList{delta_entry::Delta<EnemyDelta>{EntryRecord<EnemyDelta>(moved_enemy(7))}, copied,
+                                  delta_entry::Removed{9}}));
 }
 
 TEST(DecodedStorageTest, KeptValuesOfAKeyframeOutliveIt) {

@@ -297,7 +297,7 @@ TEST(EntityDeltaTest, SurplusElementCountIsNotSkipped) {
   // it carries; the next entry starts right after its last present field.
   const auto body =
       Bytes().u64(2).u32(0).raw(header<ProjectileDelta>(5, 0x8).f32(6.5f).data()).u32(2).u64(11).data();
-  const auto entries = samples::decode<std::vector<ProjectileEntry>>(body).value();
+  const auto entries = samples::decode<ProjectileDeltaList>(body).value();
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(std::get<delta_entry::Delta<ProjectileDelta>>(entries[0]).value->distance_traveled.value(), 6.5f);
   EXPECT_EQ(std::get<delta_entry::Removed>(entries[1]).value, 11u);

@@ -34,39 +34,39 @@ proto::DeltaWorldSnapshot sample_delta() {
   other.entity_id = 2;
   other.inventory = samples::player(2).inventory;
   other.downed = std::optional<DownedState>(DownedState{1.0f, 2.0f, 0.0f});
-  delta.players = {delta_entry::Delta<PlayerDelta>{make_shared_value(other)},
-                   delta_entry::Full<PlayerSnapshot>{make_shared_value(samples::player(4))},
+  delta.players = {delta_entry::Delta<PlayerDelta>{EntryRecord<PlayerDelta>(other)},
+                   delta_entry::Full<PlayerSnapshot>{EntryRecord<PlayerSnapshot>(samples::player(4))},
                    delta_entry::Removed{3}};
   EnemyDelta enemy;
   enemy.entity_id = 100;
   enemy.armor_visual = std::optional<ArmorVisual>();
   enemy.health = 3.0f;
-  delta.enemies = {delta_entry::Delta<EnemyDelta>{make_shared_value(enemy)},
-                   delta_entry::Full<EnemySnapshot>{make_shared_value(samples::enemy(102))}};
+  delta.enemies = {delta_entry::Delta<EnemyDelta>{EntryRecord<EnemyDelta>(enemy)},
+                   delta_entry::Full<EnemySnapshot>{EntryRecord<EnemySnapshot>(samples::enemy(102))}};
   TurretDelta turret;
   turret.entity_id = 200;
   turret.faction = proto::Faction(3);
-  delta.turrets = {delta_entry::Delta<TurretDelta>{make_shared_value(turret)}};
+  delta.turrets = {delta_entry::Delta<TurretDelta>{EntryRecord<TurretDelta>(turret)}};
   ProjectileDelta projectile;
   projectile.entity_id = 300;
   projectile.ammo_type = std::optional<ItemKind>(ItemKindTag::Scrap);
-  delta.projectiles = {delta_entry::Delta<ProjectileDelta>{make_shared_value(projectile)},
+  delta.projectiles = {delta_entry::Delta<ProjectileDelta>{EntryRecord<ProjectileDelta>(projectile)},
                        delta_entry::Removed{301}};
   ThrowableDelta throwable;
   throwable.entity_id = 400;
   throwable.throwable_type = ThrowableType::Smoke;
-  delta.throwables = {delta_entry::Delta<ThrowableDelta>{make_shared_value(throwable)}};
+  delta.throwables = {delta_entry::Delta<ThrowableDelta>{EntryRecord<ThrowableDelta>(throwable)}};
   CorpseDelta corpse;
   corpse.entity_id = 600;
   corpse.is_enemy = false;
-  delta.corpses = {delta_entry::Delta<CorpseDelta>{make_shared_value(corpse)}};
+  delta.corpses = {delta_entry::Delta<CorpseDelta>{EntryRecord<CorpseDelta>(corpse)}};
   ParticleEmitterDelta emitter;
   emitter.entity_id = 500;
   emitter.config = samples::emitter(500).config;
   emitter.attached_to = std::optional<std::uint64_t>();
   delta.particle_emitters = {
-      delta_entry::Delta<ParticleEmitterDelta>{make_shared_value(emitter)},
-      delta_entry::Full<ParticleEmitterSnapshot>{make_shared_value(samples::emitter(501))}};
+      delta_entry::Delta<ParticleEmitterDelta>{EntryRecord<ParticleEmitterDelta>(emitter)},
+      delta_entry::Full<ParticleEmitterSnapshot>{EntryRecord<ParticleEmitterSnapshot>(samples::emitter(501))}};
   delta.tail = samples::tail();
   return delta;
 }

@@ -60,7 +60,7 @@ TEST_F(WireToolTest, DeltaRecordsPrintOnlyTheirPresentFields) {
   proto::TurretDelta turret;
   turret.entity_id = 7;
   turret.setup_progress = std::optional<float>(0.5f);
-  delta.turrets = {proto::delta_entry::Delta<proto::TurretDelta>{proto::make_shared_value(turret)}, proto::delta_entry::Removed{8}};
+  delta.turrets = {proto::delta_entry::Delta<proto::TurretDelta>{proto::EntryRecord<proto::TurretDelta>(turret)}, proto::delta_entry::Removed{8}};
   const auto body = proto::encode_server_message(
       proto::server_msg::WorldUpdate{proto::Shared<proto::WorldUpdate>(proto::world_update::Delta{delta})});
   const auto result = run({"decode", "server", "--compact"}, as_text(body));

@@ -3,6 +3,8 @@
 
 #include <variant>
 
+#include <fmt/format.h>
+
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/proto/apply_world_delta.hpp"
 
@@ -14,6 +16,7 @@ constexpr std::string_view kNoBaselineText =
     "Delta snapshot received with no cached baseline, waiting for keyframe";
 constexpr std::string_view kStaleBaselineText =
     "Delta snapshot does not follow the cached baseline, waiting for keyframe";
+constexpr std::string_view kRefusedDeltaText = "Delta snapshot refused: ";
 
 JoinProgress initial_join_progress(const MonotonicClock& clock) {
   JoinProgress progress;
@@ -51,7 +54,15 @@ ResolvedSnapshot SessionShared::resolve_snapshot(const proto::WorldUpdate& updat
     });
     return nullptr;
   }
-  auto resolved = std::make_shared<const proto::WorldSnapshot>(proto::apply_world_delta(*base, delta));
+  Result<proto::WorldSnapshot> next = proto::apply_world_delta(*base, delta);
+  if (!next.ok()) {
+    // Dropped as if it never came: the baseline stays, and a delta that
+    // builds on the refused one finds it stale.
+    FERROW_WARN(kSessionTarget, fmt::format("{}{}", kRefusedDeltaText, next.error().message()),
+                {"delta_tick", delta.tick});
+    return nullptr;
+  }
+  auto resolved = std::make_shared<const proto::WorldSnapshot>(std::move(next).value());
   baseline_.set(resolved);
   return resolved;
 }

@@ -166,26 +166,22 @@ void place_enemy(proto::EnemySnapshot& enemy, std::uint32_t tick) {
 }
 
 template <class Full, class Delta>
-std::vector<proto::DeltaEntry<Full, Delta>> entries_between(const std::vector<Full>& before,
-                                                            const std::vector<Full>& after) {
+proto::DeltaList<Full, Delta> entries_between(const std::vector<Full>& before, const std::vector<Full>& after) {
   std::unordered_map<std::uint64_t, const Full*> old_by_id;
   for (const Full& record : before) old_by_id[record.entity_id] = &record;
-  std::vector<proto::DeltaEntry<Full, Delta>> entries;
+  proto::DeltaList<Full, Delta> entries;
   entries.reserve(after.size());
   for (const Full& record : after) {
     const auto found = old_by_id.find(record.entity_id);
     if (found == old_by_id.end()) {
-      entries.emplace_back(std::in_place_type<proto::delta_entry::Full<Full>>,
-                           proto::delta_entry::Full<Full>{proto::make_shared_value(record)});
+      entries.push_full(record);
     } else {
-      entries.emplace_back(std::in_place_type<proto::delta_entry::Delta<Delta>>,
-                           proto::make_shared_value(diff_record<Delta>(*found->second, record)));
+      entries.push_delta(diff_record<Delta>(*found->second, record));
       old_by_id.erase(found);
     }
   }
   for (const Full& record : before) {
-    if (old_by_id.contains(record.entity_id))
-      entries.emplace_back(std::in_place_type<proto::delta_entry::Removed>, record.entity_id);
+    if (old_by_id.contains(record.entity_id)) entries.push_removed(record.entity_id);
   }
   return entries;
 }

@@ -9,8 +9,11 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <variant>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "record_merge.hpp"
 
@@ -33,7 +36,7 @@ class IdIndex {
       heap_slots_.resize(capacity);
       slots_ = heap_slots_;
     }
-    std::fill(slots_.begin(), slots_.end(), Slot{0, 0, false});
+    std::fill(slots_.begin(), slots_.end(), Slot{0, 0, false, false});
     for (std::size_t position = 0; position < records.size(); ++position) {
       Slot& slot = slots_[probe(records[position].entity_id)];
       slot.id = records[position].entity_id;
@@ -51,6 +54,20 @@ class IdIndex {
     return slot.position;
   }
 
+  // What a delta entry for `id` merges with.
+  struct Claim {
+    std::optional<std::size_t> position;  // none: the baseline has no such entity
+    bool repeated = false;                // an earlier entry of the list merged it already
+  };
+  [[nodiscard]] Claim claim(std::uint64_t id) {
+    if (slots_.empty()) return {};
+    Slot& slot = slots_[probe(id)];
+    if (!slot.used) return {};
+    if (slot.claimed) return {slot.position, true};
+    slot.claimed = true;
+    return {slot.position, false};
+  }
+
  private:
   static constexpr std::size_t kMinCapacity = 8;
   static constexpr std::size_t kInlineSlots = 128;
@@ -63,6 +80,7 @@ class IdIndex {
     std::uint64_t id;
     std::uint32_t position;
     bool used;
+    bool claimed;
   };
 
   // The slot that holds `id`, or the free slot where it belongs. The table is
@@ -82,8 +100,7 @@ class IdIndex {
 // True when the sequence lists exactly the baseline's entities, in their
 // order, each as a delta that changes nothing: the result is the baseline list.
 template <class Full, class Delta>
-bool keeps_list(const std::vector<Full>& base, const IdIndex& index,
-                const std::vector<DeltaEntry<Full, Delta>>& entries) {
+bool keeps_list(const std::vector<Full>& base, const IdIndex& index, const DeltaList<Full, Delta>& entries) {
   if (entries.size() != base.size()) return false;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const auto* delta = std::get_if<delta_entry::Delta<Delta>>(&entries[i]);
@@ -93,26 +110,32 @@ bool keeps_list(const std::vector<Full>& base, const IdIndex& index,
   return true;
 }
 
+// A delta entry names an entity that an earlier entry of its list merged already.
+Error repeated_entity(std::string_view list, std::uint64_t entity_id) {
+  return Error(fmt::format("{} list names entity {} twice", list, entity_id));
+}
+
 template <class Full, class Delta>
-SharedList<Full> apply_sequence(const SharedList<Full>& base_list,
-                                const std::vector<DeltaEntry<Full, Delta>>& entries) {
+Result<SharedList<Full>> apply_sequence(std::string_view name, const SharedList<Full>& base_list,
+                                        const DeltaList<Full, Delta>& entries) {
   const std::vector<Full>& base = *base_list;
-  const IdIndex index(base);
+  IdIndex index(base);
   if (keeps_list(base, index, entries)) return base_list;
 
-  // Built where it is shared, rather than beside it and moved in.
+  // Built where it is shared, rather than beside it and moved in. It holds at
+  // most each baseline entity once and each full record of the sequence.
   auto result = std::make_shared<std::vector<Full>>();
-  result->reserve(entries.size());
+  result->reserve(std::min(entries.size(), base.size() + entries.full_count()));
   for (const auto& entry : entries) {
     if (const auto* delta = std::get_if<delta_entry::Delta<Delta>>(&entry)) {
-      if (const auto position = index.find(delta->value->entity_id)) {
-        detail::merge_into(result->emplace_back(base[*position]), *delta->value);
-      }
+      const IdIndex::Claim claim = index.claim(delta->value->entity_id);
+      if (claim.repeated) return fail(repeated_entity(name, delta->value->entity_id));
+      if (claim.position) detail::merge_into(result->emplace_back(base[*claim.position]), *delta->value);
     } else if (const auto* full = std::get_if<delta_entry::Full<Full>>(&entry)) {
       result->push_back(*full->value);
     }
   }
-  if (result->empty()) return {};
+  if (result->empty()) return SharedList<Full>();
   return SharedList<Full>::adopt(std::move(result));
 }
 
@@ -147,7 +170,7 @@ ParticleEmitterSnapshot merge_emitter_delta(const ParticleEmitterSnapshot& base,
   return detail::merge_record(base, delta);
 }
 
-WorldSnapshot apply_world_delta(const WorldSnapshot& base, const DeltaWorldSnapshot& delta) {
+Result<WorldSnapshot> apply_world_delta(const WorldSnapshot& base, const DeltaWorldSnapshot& delta) {
   WorldSnapshot next;
   next.instance_id = delta.instance_id;
   next.tick = delta.tick;
@@ -156,13 +179,14 @@ WorldSnapshot apply_world_delta(const WorldSnapshot& base, const DeltaWorldSnaps
   next.in_match = delta.in_match.value_or(base.in_match);
   next.local_player = base.local_player;
   detail::merge_into(next.local_player, delta.local_player);
-  next.players = apply_sequence(base.players, delta.players);
-  next.enemies = apply_sequence(base.enemies, delta.enemies);
-  next.turrets = apply_sequence(base.turrets, delta.turrets);
-  next.projectiles = apply_sequence(base.projectiles, delta.projectiles);
-  next.throwables = apply_sequence(base.throwables, delta.throwables);
-  next.corpses = apply_sequence(base.corpses, delta.corpses);
-  next.particle_emitters = apply_sequence(base.particle_emitters, delta.particle_emitters);
+  FERROW_TRY_ASSIGN(next.players, apply_sequence("players", base.players, delta.players));
+  FERROW_TRY_ASSIGN(next.enemies, apply_sequence("enemies", base.enemies, delta.enemies));
+  FERROW_TRY_ASSIGN(next.turrets, apply_sequence("turrets", base.turrets, delta.turrets));
+  FERROW_TRY_ASSIGN(next.projectiles, apply_sequence("projectiles", base.projectiles, delta.projectiles));
+  FERROW_TRY_ASSIGN(next.throwables, apply_sequence("throwables", base.throwables, delta.throwables));
+  FERROW_TRY_ASSIGN(next.corpses, apply_sequence("corpses", base.corpses, delta.corpses));
+  FERROW_TRY_ASSIGN(next.particle_emitters,
+                    apply_sequence("particle_emitters", base.particle_emitters, delta.particle_emitters));
   next.tail = delta.tail;
   return next;
 }

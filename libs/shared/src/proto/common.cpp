@@ -50,9 +50,12 @@ void CustomCodec<ItemKind>::write(Writer& writer, const ItemKind& value) {
   if (value.tag() == ItemKindTag::MapKey) writer.write_u32(value.template_id().value);
 }
 
-void CustomCodec<ItemKind>::read(Reader& reader, ItemKind& value) {
-  const std::uint32_t index = reader.read_variant_index(kItemKindCount32);
-  if (index >= kItemKindCount32) return;
+void CustomCodec<ItemKind>::read_other(Reader& reader, std::uint32_t index, ItemKind& value) {
+  if (!reader.ok()) return;
+  if (index >= kItemKindCount32) {
+    reader.fail(WireError::invalid_variant_index(index, kItemKindCount32));
+    return;
+  }
   const auto tag = static_cast<ItemKindTag>(index);
   if (tag == ItemKindTag::EncryptedLocationData) {
     MapTemplate map_template = MapTemplate::Hideout;

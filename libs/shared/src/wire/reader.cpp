@@ -111,20 +111,6 @@ SharedSlab* Reader::next_slab(std::size_t bytes, std::size_t alignment) {
   return slab_.get();
 }
 
-Reader::RecordChunk& Reader::other_record_chunk(const void* kind) {
-  for (std::size_t slot = 0; slot < kRecordChunkKinds; ++slot) {
-    if (record_chunks_[slot].kind == kind) {
-      last_record_chunk_ = slot;
-      return record_chunks_[slot];
-    }
-  }
-  last_record_chunk_ = next_record_chunk_;
-  next_record_chunk_ = (next_record_chunk_ + 1) % kRecordChunkKinds;
-  RecordChunk& chunk = record_chunks_[last_record_chunk_];
-  chunk = RecordChunk{kind, nullptr, nullptr, 0};
-  return chunk;
-}
-
 void Reader::read_string(std::string& out) {
   const std::uint64_t length = read_count();
   if (!ok()) return;

@@ -4,10 +4,11 @@
 #include "ferrow/shared/proto/player_delta.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/proto/world_update.hpp"
+#include "ferrow/shared/result.hpp"
 
 // Turning a baseline snapshot and a delta into the next snapshot. Pure: the
 // inputs are not changed and the result owns or shares (immutably) all it
-// holds, so it outlives both.
+// holds, so it outlives both (it copies the records it takes from the delta).
 namespace ferrow::proto {
 
 // A record merge: the baseline with every field the delta carries replaced
@@ -35,7 +36,10 @@ namespace ferrow::proto {
 //   are gone. A sequence that lists the baseline's entities unchanged, in order,
 //   yields the baseline's list itself;
 // - the tail is the delta's.
-// It never fails.
-[[nodiscard]] WorldSnapshot apply_world_delta(const WorldSnapshot& base, const DeltaWorldSnapshot& delta);
+// A sequence whose Delta entries merge one baseline entity twice is refused
+// ("players list names entity 7 twice"): each merge copies a whole record, so
+// one small entry repeated would cost a record each time. What the result
+// holds is thus at most the baseline's entities and the delta's full records.
+[[nodiscard]] Result<WorldSnapshot> apply_world_delta(const WorldSnapshot& base, const DeltaWorldSnapshot& delta);
 
 }  // namespace ferrow::proto

@@ -61,8 +61,20 @@ template <>
 struct CustomCodec<ItemKind> {
   static std::size_t size(const ItemKind& value);
   static void write(Writer& writer, const ItemKind& value);
-  static void read(Reader& reader, ItemKind& value);
+  // A kind without payload, nearly every one, is read inline.
+  static void read(Reader& reader, ItemKind& value) {
+    const std::uint32_t index = reader.read_u32();
+    if (index < kPlainItemKindCount && reader.ok()) [[likely]] {
+      value = static_cast<ItemKindTag>(index);
+      return;
+    }
+    read_other(reader, index, value);
+  }
   static ItemKind blank() { return ItemKindTag::AmmoLightKinetic; }
+
+ private:
+  // A payload kind, an index out of range, or the end of the input.
+  static void read_other(Reader& reader, std::uint32_t index, ItemKind& value);
 };
 template <>
 struct CustomJson<ItemKind> {

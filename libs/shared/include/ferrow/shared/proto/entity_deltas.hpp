@@ -7,6 +7,7 @@
 
 #include "ferrow/shared/item_kind.hpp"
 #include "ferrow/shared/particle.hpp"
+#include "ferrow/shared/proto/delta_list.hpp"
 #include "ferrow/shared/proto/entity_snapshots.hpp"
 #include "ferrow/shared/proto/particle_emitter.hpp"
 #include "ferrow/shared/proto/shared_value.hpp"
@@ -25,22 +26,6 @@ namespace ferrow::proto {
 
 using wire::Bit;
 using wire::Masked;
-
-// One element of a delta sequence: a changed entity, an entity sent whole,
-// or an entity that has left. The two records are held on the heap, so an
-// element costs a handle and a removal costs no more than its id: a sequence
-// of removals, a dozen bytes each on the wire, never turns into a list of
-// record-sized slots.
-namespace delta_entry {
-template <class D>
-using Delta = Newtype<"Delta", Shared<D>>;
-template <class F>
-using Full = Newtype<"Full", Shared<F>>;
-using Removed = Newtype<"Removed", std::uint64_t>;
-}  // namespace delta_entry
-template <class FullRecord, class DeltaRecord>
-using DeltaEntry =
-    std::variant<delta_entry::Delta<DeltaRecord>, delta_entry::Full<FullRecord>, delta_entry::Removed>;
 
 // `faction` and `subtype` have no bit: only a full record sets them.
 struct EnemyDelta {
@@ -223,5 +208,12 @@ using ProjectileEntry = DeltaEntry<ProjectileSnapshot, ProjectileDelta>;
 using ThrowableEntry = DeltaEntry<ThrowableSnapshot, ThrowableDelta>;
 using CorpseEntry = DeltaEntry<CorpseSnapshot, CorpseDelta>;
 using ParticleEmitterEntry = DeltaEntry<ParticleEmitterSnapshot, ParticleEmitterDelta>;
+
+using EnemyDeltaList = DeltaList<EnemySnapshot, EnemyDelta>;
+using TurretDeltaList = DeltaList<TurretSnapshot, TurretDelta>;
+using ProjectileDeltaList = DeltaList<ProjectileSnapshot, ProjectileDelta>;
+using ThrowableDeltaList = DeltaList<ThrowableSnapshot, ThrowableDelta>;
+using CorpseDeltaList = DeltaList<CorpseSnapshot, CorpseDelta>;
+using ParticleEmitterDeltaList = DeltaList<ParticleEmitterSnapshot, ParticleEmitterDelta>;
 
 }  // namespace ferrow::proto

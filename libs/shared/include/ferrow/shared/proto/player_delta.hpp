@@ -143,5 +143,6 @@ struct PlayerDelta {
 };
 
 using PlayerEntry = DeltaEntry<PlayerSnapshot, PlayerDelta>;
+using PlayerDeltaList = DeltaList<PlayerSnapshot, PlayerDelta>;
 
 }  // namespace ferrow::proto

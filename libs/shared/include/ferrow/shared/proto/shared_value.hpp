@@ -97,70 +97,10 @@ struct CustomCodec<proto::Shared<T>> {
 
   static std::size_t size(const proto::Shared<T>& value) { return encoded_size(*value); }
   static void write(Writer& writer, const proto::Shared<T>& value) { write_value(writer, *value); }
-  // Tells this T's remembered values and record chunks from those of other types.
+  // Tells this T's remembered values from those of other types.
   static constexpr char kKind = 0;
 
   static void read(Reader& reader, proto::Shared<T>& value) {
-    if constexpr (DeltaRecord<T>) {
-      read_delta_record(reader, value);
-    } else {
-      read_lasting(reader, value);
-    }
-  }
-
- private:
-  // Room for one record, made in place when it is handed out.
-  struct RecordSlot {
-    alignas(T) std::byte bytes[sizeof(T)];
-  };
-
-  // A delta entry's record is merged into its baseline and gone once the
-  // message is applied: the records of one type share arrays, so that an
-  // entry costs neither an allocation nor counts of its own. Delta records
-  // start with their entity's id and never repeat. The whole reading is one
-  // function, so that the reader's cursor stays in a register.
-  [[gnu::flatten]] static void read_delta_record(Reader& reader, proto::Shared<T>& value) {
-    Reader::RecordChunk& chunk = reader.record_chunk(&kKind);
-    if (chunk.left == 0) {
-      constexpr std::size_t kMostRecords = std::max<std::size_t>(kMaxRecordChunkBytes / sizeof(T), 1);
-      const auto records = static_cast<std::size_t>(
-          std::clamp<std::uint64_t>(reader.list_elements_left(), 1, kMostRecords));
-      if (!reader.charge(records * sizeof(T) + kCountBytes)) return;
-      if constexpr (std::is_trivially_destructible_v<T>) {
-        // Storage only: each record is made as it is handed out, while its
-        // bytes are about to be written anyway, and none needs destroying.
-        std::shared_ptr<RecordSlot[]> array = std::make_shared_for_overwrite<RecordSlot[]>(records);
-        chunk.next = array.get();
-        chunk.owner = std::move(array);
-      } else {
-        // Default-initialised rather than zeroed: the read sets every plain
-        // field, and a masked field's default is a cleared flag.
-        std::shared_ptr<T[]> array = std::make_shared_for_overwrite<T[]>(records);
-        chunk.next = array.get();
-        chunk.owner = std::move(array);
-      }
-      chunk.left = records;
-    }
-    T* record = nullptr;
-    if constexpr (std::is_trivially_destructible_v<T>) {
-      auto* slot = static_cast<RecordSlot*>(chunk.next);
-      chunk.next = slot + 1;
-      record = ::new (static_cast<void*>(slot->bytes)) T;
-    } else {
-      record = static_cast<T*>(chunk.next);
-      chunk.next = record + 1;
-    }
-    --chunk.left;
-    if constexpr (OneVariantRecord<T>) {
-      read_value(reader, *record);
-    } else {
-      detail::read_delta<T, detail::DeltaTarget::Fresh>(reader, *record);
-    }
-    if (!reader.ok()) return;
-    value = proto::Shared<T>::adopt(std::shared_ptr<const T>(chunk.owner, record));
-  }
-
-  static void read_lasting(Reader& reader, proto::Shared<T>& value) {
     // An empty list or table is the empty handle, which costs nothing.
     if constexpr (VectorType<T> || MapType<T>) {
       if (reader.skip_empty_count()) {

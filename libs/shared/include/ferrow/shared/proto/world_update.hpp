@@ -31,13 +31,13 @@ struct DeltaWorldSnapshot {
   std::uint32_t base_tick = 0;   // not used by the client
   std::optional<bool> in_match;  // absent: keep the baseline's
   PlayerDelta local_player;
-  std::vector<PlayerEntry> players;
-  std::vector<EnemyEntry> enemies;
-  std::vector<TurretEntry> turrets;
-  std::vector<ProjectileEntry> projectiles;
-  std::vector<ThrowableEntry> throwables;
-  std::vector<CorpseEntry> corpses;
-  std::vector<ParticleEmitterEntry> particle_emitters;
+  PlayerDeltaList players;
+  EnemyDeltaList enemies;
+  TurretDeltaList turrets;
+  ProjectileDeltaList projectiles;
+  ThrowableDeltaList throwables;
+  CorpseDeltaList corpses;
+  ParticleEmitterDeltaList particle_emitters;
   WorldTail tail;
 
   template <class S, class V>

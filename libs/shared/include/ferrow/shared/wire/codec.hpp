@@ -557,7 +557,6 @@ void read_sequence(Reader& reader, List& items) {
   }
   for (std::uint64_t i = 0; i < count && reader.ok(); ++i) {
     if (!make_room(reader, items, count)) return;
-    reader.set_list_elements_left(count - i);
     if constexpr (std::same_as<T, bool>) {
       items.push_back(reader.read_bool());  // vector<bool> hands out no references
     } else if constexpr (std::is_default_constructible_v<T>) {
@@ -566,7 +565,6 @@ void read_sequence(Reader& reader, List& items) {
       read_value(reader, items.emplace_back(blank_value<T>()));
     }
   }
-  reader.set_list_elements_left(1);
 }
 
 }  // namespace detail

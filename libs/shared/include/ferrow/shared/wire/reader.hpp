@@ -44,7 +44,7 @@ inline constexpr std::size_t kHeapGranule = 16;
 inline constexpr std::size_t kSlabBytes = std::size_t{4} << 10;
 inline constexpr std::size_t kSlabValueShare = 4;
 // The records of delta entries, gone once the message is applied, are made in
-// arrays of one type of at most this many bytes (one record at least).
+// chunks of one type of at most this many bytes (one record at least).
 inline constexpr std::size_t kMaxRecordChunkBytes = std::size_t{64} << 10;
 
 [[nodiscard]] constexpr std::size_t decode_budget_for(std::size_t body_bytes) {
@@ -229,28 +229,6 @@ class Reader : public FixedWidthReads<Reader> {
     return next_slab(bytes, alignment);
   }
 
-  // Records of one type handed out one by one from an array that they share:
-  // `left` more after `next`, all owned by `owner`.
-  struct RecordChunk {
-    const void* kind = nullptr;  // tells the record types apart
-    std::shared_ptr<void> owner;
-    void* next = nullptr;
-    std::size_t left = 0;
-  };
-  static constexpr std::size_t kRecordChunkKinds = 4;
-  // The chunk of this kind; a kind without one takes the place of the kind
-  // that got one longest ago (with nothing left). The records of a list are
-  // all of one kind: the chunk asked for last is looked at first.
-  [[nodiscard]] RecordChunk& record_chunk(const void* kind) {
-    RecordChunk& last = record_chunks_[last_record_chunk_];
-    if (last.kind == kind) [[likely]] return last;
-    return other_record_chunk(kind);
-  }
-  // The elements of the list being read from the current one on (1 outside
-  // lists): how many records a new chunk is made for at most.
-  [[nodiscard]] std::uint64_t list_elements_left() const { return list_elements_left_; }
-  void set_list_elements_left(std::uint64_t left) { list_elements_left_ = left; }
-
   // A u64 byte length, then that many bytes of UTF-8.
   void read_string(std::string& out);
 
@@ -259,6 +237,21 @@ class Reader : public FixedWidthReads<Reader> {
   [[nodiscard]] FixedRun take_fixed_run(std::size_t bytes);
   // True when the decode has not failed and `bytes` more bytes are there.
   [[nodiscard]] bool has_bytes(std::size_t bytes) const { return ok() && remaining() >= bytes; }
+
+  // The unread bytes, for a decoder that checks and reads runs of them with
+  // a cursor of its own (run_at) and then moves the reader past what it read
+  // (skip_to). A local cursor stays in a register, where the reader's own is
+  // loaded again after every store to a decoded record that might alias it.
+  [[nodiscard]] const std::uint8_t* next_byte() const { return data_ + position_; }
+  [[nodiscard]] const std::uint8_t* end_byte() const { return data_ + size_; }
+  // A run over the `bytes` bytes at `begin`. Precondition: they lie between
+  // next_byte() and end_byte().
+  [[nodiscard]] FixedRun run_at(const std::uint8_t* begin, std::size_t bytes);
+  // Moves the cursor to `at`, between next_byte() and end_byte(); a failed
+  // decode's cursor stays where it stopped.
+  void skip_to(const std::uint8_t* at) {
+    if (ok()) position_ = static_cast<std::size_t>(at - data_);
+  }
 
  private:
   friend class FixedRun;
@@ -276,7 +269,6 @@ class Reader : public FixedWidthReads<Reader> {
   }
 
   SharedSlab* next_slab(std::size_t bytes, std::size_t alignment);
-  RecordChunk& other_record_chunk(const void* kind);
 
   // The failure paths, kept out of line so that the reads stay small.
   [[gnu::cold]] void fail_end_of_input();
@@ -295,10 +287,6 @@ class Reader : public FixedWidthReads<Reader> {
   std::array<SharedRepeat, kRememberedSharedKinds> shared_repeats_{};
   std::size_t next_shared_slot_ = 0;
   SlabRef slab_;
-  std::array<RecordChunk, kRecordChunkKinds> record_chunks_{};
-  std::size_t next_record_chunk_ = 0;
-  std::size_t last_record_chunk_ = 0;
-  std::uint64_t list_elements_left_ = 1;
 };
 
 // A run of fixed-size values whose bytes the reader checked at once
@@ -330,6 +318,10 @@ class FixedRun : public FixedWidthReads<FixedRun> {
   const std::uint8_t* at_;
   const std::uint8_t* end_;
 };
+
+inline FixedRun Reader::run_at(const std::uint8_t* begin, std::size_t bytes) {
+  return FixedRun(*this, begin, bytes);
+}
 
 inline FixedRun Reader::take_fixed_run(std::size_t bytes) {
   const std::uint8_t* begin = data_ + position_;
