@@ -128,6 +128,7 @@ void Connection::init_common(ngtcp2_settings& settings, ngtcp2_transport_params&
   if (options.same_host) {
     paced_ = false;
     settings.ack_thresh = 1;
+    settings.cc_algo = NGTCP2_CC_ALGO_BBR;
   }
 
   remote_bidi_ = options.remote_bidi;
@@ -653,6 +654,29 @@ asio::awaitable<Status> Connection::read_exact(StreamId id, std::span<std::uint8
     co_await readable_.wait();
   }
   co_return Status{};
+}
+
+asio::awaitable<Result<std::span<const std::uint8_t>>> Connection::wait_buffered(StreamId id,
+                                                                                 std::size_t count) {
+  for (;;) {
+    Stream* stream = find(id);
+    if (stream == nullptr) co_return fail(stream_failure(id));
+    const std::size_t available = stream->rx.size() - stream->rx_head;
+    if (available >= count) co_return std::span<const std::uint8_t>(stream->rx.data() + stream->rx_head, count);
+    if (stream->rx_fin) {
+      co_return fail(fmt::format("stream finished early ({} of {} bytes read)", available, count));
+    }
+    if (stream->rx_reset) co_return fail(fmt::format("stream reset by peer (error {})", *stream->rx_reset));
+    if (closed_ || stream->closed) co_return fail(stream_failure(id));
+    co_await readable_.wait();
+  }
+}
+
+void Connection::consume_buffered(StreamId id, std::size_t count) {
+  Stream* stream = find(id);
+  if (stream == nullptr) return;
+  consume(id, *stream, std::min(count, stream->rx.size() - stream->rx_head));
+  flush();
 }
 
 asio::awaitable<Status> Connection::skip_exact(StreamId id, std::uint64_t count) {

@@ -9,6 +9,10 @@ namespace ferrow::platform {
 namespace {
 
 constexpr std::string_view kTarget = "client::transport";
+// Frames up to this size are decoded where the connection buffers them: a
+// frame must fit the stream's receive window to arrive whole before any of
+// it is read, and half of it leaves the sender room for the next one.
+constexpr std::size_t kMostBytesDecodedInPlace = quic::TransportSettings{}.stream_receive_window / 2;
 
 void warn(std::string text) {
   FERROW_WARN(kTarget, std::move(text));
@@ -149,6 +153,18 @@ asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connec
     if (size > session::kMaxInboundFrameBytes) {
       warn(fmt::format("QuicTransport: Message too large: {} bytes", size));
       break;
+    }
+    if (size <= kMostBytesDecodedInPlace) {
+      // Decoded where the connection holds the bytes, without a copy.
+      Result<std::span<const std::uint8_t>> bytes = co_await connection->wait_buffered(id, size);
+      if (!bytes.ok()) {
+        warn(fmt::format("QuicTransport: Failed to read message body: {}", bytes.error().message()));
+        break;
+      }
+      std::optional<proto::ServerMessage> message = session::decode_inbound_frame(bytes.value(), now, payloads);
+      connection->consume_buffered(id, size);
+      if (message) inbound->push(std::move(*message));
+      continue;
     }
     body.resize(size);
     if (Status read = co_await connection->read_exact(id, body); !read.ok()) {

@@ -134,6 +134,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
   asio::awaitable<Status> finish(StreamId id);
   // Fills `out` completely from the stream.
   asio::awaitable<Status> read_exact(StreamId id, std::span<std::uint8_t> out);
+  // The next `count` bytes of the stream where the connection holds them,
+  // once they are all there; valid until the coroutine yields or the bytes
+  // are consumed (consume_buffered), whichever comes first. `count` must fit
+  // the stream's receive window, or the bytes never all arrive.
+  asio::awaitable<Result<std::span<const std::uint8_t>>> wait_buffered(StreamId id, std::size_t count);
+  // Drops the next `count` bytes the stream holds (after wait_buffered).
+  void consume_buffered(StreamId id, std::size_t count);
   // Reads and drops exactly `count` bytes without holding them.
   asio::awaitable<Status> skip_exact(StreamId id, std::uint64_t count);
   // Everything up to the end of the peer's sending side, at most `limit`
