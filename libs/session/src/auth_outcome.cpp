@@ -1,6 +1,7 @@
 #include "ferrow/session/auth_outcome.hpp"
 
 #include "ferrow/session/payload.hpp"
+#include "ferrow/session/server_texts.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::session {
@@ -11,6 +12,7 @@ AuthOutcome decode_server_frame(std::span<const std::uint8_t> body) {
   if (!plain.ok()) return {AuthOutcome::Unexpected{}};
   auto message = proto::decode_server_message(plain.value());
   if (!message.ok()) return {AuthOutcome::Unexpected{}};
+  bound_server_texts(message.value());
   namespace msg = proto::server_msg;
   if (auto* authenticated = std::get_if<msg::Authenticated>(&message.value())) {
     return {AuthOutcome::Authenticated{authenticated->player_id, std::move(authenticated->server_version)}};

@@ -26,28 +26,25 @@ bool is_control(std::string_view sequence) {
   return sequence.size() == 2 && first == 0xC2U && static_cast<unsigned char>(sequence[1]) <= 0x9FU;
 }
 
-}  // namespace
-
-std::string bounded_display_text(std::string_view text, std::size_t max_scalars) {
+// The first `max_scalars` characters of well-formed `text`, the last of them
+// replaced by "…" when more follow; each control character made a space when
+// `spaces_for_controls` is set.
+std::string cut_text(std::string_view valid, std::size_t max_scalars, bool spaces_for_controls) {
   if (max_scalars == 0) return {};
-  // Every character comes from at most four bytes, so the first max_scalars + 1
-  // characters lie within this many bytes and decode the same from the cut text.
-  const std::size_t read_limit = kMaxSequenceBytes * (std::min(max_scalars, text.size()) + 1);
-  const std::string valid = session::utf8::decode_lossy(text.substr(0, std::min(text.size(), read_limit)));
-
   std::string out;
   out.reserve(valid.size());
   std::size_t count = 0;
   std::size_t kept_before_last = 0;  // bytes of `out` holding the first max_scalars - 1 characters
   for (std::size_t pos = 0; pos < valid.size();) {
-    const std::size_t length = sequence_length(static_cast<unsigned char>(valid[pos]));
+    const std::size_t length =
+        std::min(sequence_length(static_cast<unsigned char>(valid[pos])), valid.size() - pos);
     if (count == max_scalars) {
       out.resize(kept_before_last);
       out.append(kEllipsis);
       return out;
     }
-    const std::string_view sequence = std::string_view(valid).substr(pos, length);
-    if (is_control(sequence)) {
+    const std::string_view sequence = valid.substr(pos, length);
+    if (spaces_for_controls && is_control(sequence)) {
       out.push_back(' ');
     } else {
       out.append(sequence);
@@ -57,6 +54,43 @@ std::string bounded_display_text(std::string_view text, std::size_t max_scalars)
     pos += length;
   }
   return out;
+}
+
+std::string bound_text(std::string_view text, std::size_t max_scalars) {
+  if (max_scalars == 0) return {};
+  // Every character comes from at most four bytes, so the first max_scalars + 1
+  // characters lie within this many bytes and decode the same from the cut text.
+  const std::size_t read_limit = kMaxSequenceBytes * (std::min(max_scalars, text.size()) + 1);
+  const std::string valid = session::utf8::decode_lossy(text.substr(0, std::min(text.size(), read_limit)));
+  return cut_text(valid, max_scalars, true);
+}
+
+}  // namespace
+
+std::string bounded_display_text(std::string_view text, std::size_t max_scalars) {
+  // A text bounded already (most texts, and every text bounded again) is copied.
+  if (is_display_text(text, max_scalars)) return std::string(text);
+  return bound_text(text, max_scalars);
+}
+
+std::string bounded_display_text(std::string_view text, TextKind kind) {
+  if (kind == TextKind::Key) return std::string(text);
+  return bounded_display_text(text, max_scalars(kind));
+}
+
+bool is_display_text(std::string_view text, std::size_t max_scalars) {
+  // Names and messages are mostly ASCII: those are judged byte by byte; any
+  // other text is judged by bounding it.
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80U) return bound_text(text, max_scalars) == text;
+    if (byte < 0x20U || byte == 0x7FU) return false;
+  }
+  return text.size() <= max_scalars;
+}
+
+std::string shortened_display_text(std::string_view text, std::size_t max_scalars) {
+  return cut_text(text, max_scalars, false);
 }
 
 }  // namespace ferrow::session

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "ferrow/session/inbound_queue.hpp"
+#include "ferrow/session/server_texts.hpp"
 #include "ferrow/session/snapshot_entities.hpp"
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/shared/item_stats.hpp"
@@ -33,6 +34,8 @@ GameSession::~GameSession() {
 
 void GameSession::handle_server_message(proto::ServerMessage message) {
   if (const auto* update = std::get_if<proto::server_msg::WorldUpdate>(&message)) {
+    // Other messages are bounded by the shared half's intake.
+    bound_server_texts(message);
     // resolve_snapshot logs why when a delta yields nothing.
     if (const ResolvedSnapshot resolved = shared_->resolve_snapshot(*update->value))
       apply_resolved_snapshot(*resolved);

@@ -5,7 +5,7 @@
 
 namespace ferrow::session {
 
-bool RegionBannerState::enter_region(std::uint64_t region_id, std::string name, bool quiet) {
+bool RegionBannerState::enter_region(std::uint64_t region_id, DisplayText name, bool quiet) {
   const bool first_visit = visited_.insert(region_id).second;
   if (quiet || !first_visit) return false;
   banner_ = RegionBanner{std::move(name), region_id, 0.0f};

@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "ferrow/session/server_texts.hpp"
 #include "ferrow/session/session_shared.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/wire/debug_text.hpp"
@@ -17,10 +18,12 @@ namespace {
 
 namespace msg = proto::server_msg;
 
-ClientEvent toast(std::uint32_t kind, std::string title) {
+// A notice of the session's own, whose title holds a server text: bounded
+// again, since the words around the text make it longer.
+ClientEvent toast(std::uint32_t kind, const DisplayText& title) {
   proto::Notification notification;
   notification.kind = wire::BoundedIndex<36>(kind);
-  notification.title = std::move(title);
+  notification.title = title.str();
   return ToastEvent{session::toast_event::Show{std::move(notification), std::nullopt}};
 }
 
@@ -249,6 +252,7 @@ struct SessionShared::Dispatch {
 };
 
 void SessionShared::process_message(proto::ServerMessage message) {
+  bound_server_texts(message);
   std::visit(Dispatch{*this}, std::move(message));
 }
 

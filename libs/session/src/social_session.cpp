@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "ferrow/session/server_texts.hpp"
 #include "ferrow/shared/log.hpp"
 
 namespace ferrow::session {
@@ -129,9 +130,12 @@ void SocialSession::start_connect(PlatformServices& platform) {
 
 void SocialSession::poll(PlatformServices& platform, float dt) {
   take_connect_result();
-  const std::vector<proto::SocialServerMessage> received = upkeep_link(dt);
+  std::vector<proto::SocialServerMessage> received = upkeep_link(dt);
   run_reconnect_timer(platform, dt);
-  for (const proto::SocialServerMessage& message : received) apply(message);
+  for (proto::SocialServerMessage& message : received) {
+    bound_server_texts(message);
+    apply(message);
+  }
   expire_outgoing_invites();
 }
 

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "ferrow/session/display_text.hpp"
 #include "ferrow/session/recaps.hpp"
 #include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/compiled_variant.hpp"
@@ -30,8 +31,8 @@ namespace ferrow::session {
 namespace info_event {
 // A chat line from the game server; the sender's id is not carried.
 struct ChatReceived {
-  std::string sender_name;
-  std::string text;
+  DisplayText sender_name;
+  DisplayText text;
   std::uint32_t value = 0;  // the message's number, passed on uninterpreted
   std::optional<Vec2> position;
   std::uint8_t channel = 0;  // 0: proximity
@@ -57,14 +58,14 @@ struct OnlinePlayerListReceived {
 };
 // The success flag of the message is not carried.
 struct CraftingResult {
-  std::optional<std::string> item_text;
-  std::optional<std::string> message;
+  std::optional<DisplayText> item_text;
+  std::optional<DisplayText> message;
   friend bool operator==(const CraftingResult&, const CraftingResult&) = default;
 };
 // The success flag of the message is not carried.
 struct RecycleResult {
   std::vector<ItemCount> yields;
-  std::optional<std::string> message;
+  std::optional<DisplayText> message;
   friend bool operator==(const RecycleResult&, const RecycleResult&) = default;
 };
 struct MissionUpdated {
@@ -72,7 +73,7 @@ struct MissionUpdated {
   friend bool operator==(const MissionUpdated&, const MissionUpdated&) = default;
 };
 struct MissionStepCompleted {
-  std::string text;
+  DisplayText text;
   std::uint32_t step_index = 0;
   proto::MissionId mission_id = proto::MissionId::IntroAliveWithoutValue;
   friend bool operator==(const MissionStepCompleted&, const MissionStepCompleted&) = default;
@@ -86,11 +87,11 @@ struct MissionAbandoned {
   friend bool operator==(const MissionAbandoned&, const MissionAbandoned&) = default;
 };
 struct KickedFromHideout {
-  std::string reason;
+  DisplayText reason;
   friend bool operator==(const KickedFromHideout&, const KickedFromHideout&) = default;
 };
 struct RegionEntered {
-  std::string name;
+  DisplayText name;
   std::uint64_t region_id = 0;
   bool suppress_banner = false;
   friend bool operator==(const RegionEntered&, const RegionEntered&) = default;
@@ -203,7 +204,7 @@ struct CustomLoadoutReady {
   friend bool operator==(const CustomLoadoutReady&, const CustomLoadoutReady&) = default;
 };
 struct CustomLoadoutFailed {
-  std::string reason;
+  DisplayText reason;
   friend bool operator==(const CustomLoadoutFailed&, const CustomLoadoutFailed&) = default;
 };
 struct PartyDropInitiated {
@@ -219,7 +220,7 @@ struct PartyDropMemberLeft {
   friend bool operator==(const PartyDropMemberLeft&, const PartyDropMemberLeft&) = default;
 };
 struct PartyDropCancelled {
-  std::string reason;
+  DisplayText reason;
   friend bool operator==(const PartyDropCancelled&, const PartyDropCancelled&) = default;
 };
 struct PartyDropLaunching {

@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_set>
 
+#include "ferrow/session/display_text.hpp"
+
 // The banner that names a region of the map when the player enters it for
 // the first time.
 namespace ferrow::session {
@@ -13,7 +15,7 @@ namespace ferrow::session {
 inline constexpr float kRegionBannerSeconds = 3.0f;
 
 struct RegionBanner {
-  std::string name;
+  DisplayText name;
   std::uint64_t region_id = 0;
   float age = 0.0f;  // seconds shown so far
   friend bool operator==(const RegionBanner&, const RegionBanner&) = default;
@@ -21,7 +23,7 @@ struct RegionBanner {
 
 // A banner's name and how far through its time it is (0 to 1).
 struct RegionBannerView {
-  std::string name;
+  DisplayText name;
   float progress = 0.0f;
   friend bool operator==(const RegionBannerView&, const RegionBannerView&) = default;
 };
@@ -31,7 +33,7 @@ class RegionBannerState {
   // The player entered a region. A quiet entry only marks the region as
   // visited. Otherwise the first visit since the last clear shows the
   // region's banner (replacing any banner shown); returns whether it did.
-  bool enter_region(std::uint64_t region_id, std::string name, bool quiet);
+  bool enter_region(std::uint64_t region_id, DisplayText name, bool quiet);
   // Adds `dt` seconds to the banner's age and removes it once it has been up
   // for `kRegionBannerSeconds`.
   void age(float dt);

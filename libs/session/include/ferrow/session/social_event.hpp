@@ -4,11 +4,13 @@
 #include <string>
 #include <variant>
 
+#include "ferrow/session/display_text.hpp"
 #include "ferrow/shared/compiled_variant.hpp"
 #include "ferrow/shared/proto/social.hpp"
 
 // What the social session raises for the game loop, which turns each event
-// into a notice or a client event. Payloads are copies.
+// into a notice or a client event. Payloads are copies; the texts were bounded
+// when their message arrived.
 namespace ferrow::session {
 
 namespace social_event {
@@ -16,13 +18,13 @@ namespace social_event {
 struct PartyInviteReceived {
   std::uint64_t from_id = 0;
   std::uint64_t invite_id = 0;
-  std::string from_name;
+  DisplayText from_name;
   friend bool operator==(const PartyInviteReceived&, const PartyInviteReceived&) = default;
 };
 struct FriendRequestReceived {
   std::uint64_t from_id = 0;
   std::uint64_t request_id = 0;
-  std::string from_name;
+  DisplayText from_name;
   friend bool operator==(const FriendRequestReceived&, const FriendRequestReceived&) = default;
 };
 struct PartyUpdated {
@@ -35,7 +37,7 @@ struct PartyDisbanded {
 };
 struct PartyLeaderChanged {
   std::uint64_t new_leader_id = 0;
-  std::string new_leader_name;
+  DisplayText new_leader_name;
   friend bool operator==(const PartyLeaderChanged&, const PartyLeaderChanged&) = default;
 };
 struct PartyLeaderDisconnected {
@@ -48,7 +50,7 @@ struct PartyLeaderReconnected {
   friend bool operator==(const PartyLeaderReconnected&, const PartyLeaderReconnected&) = default;
 };
 struct FriendRequestSent {
-  std::string target_name;
+  DisplayText target_name;
   friend bool operator==(const FriendRequestSent&, const FriendRequestSent&) = default;
 };
 // A player with a user id and a display name: the shape of several events.
@@ -56,7 +58,7 @@ struct FriendRequestSent {
 template <int Tag>
 struct PlayerNotice {
   std::uint64_t user_id = 0;
-  std::string display_name;
+  DisplayText display_name;
   friend bool operator==(const PlayerNotice&, const PlayerNotice&) = default;
 };
 using FriendRequestAccepted = PlayerNotice<8>;
@@ -65,7 +67,7 @@ using FriendRemoved = PlayerNotice<10>;
 // A player named only by display name.
 template <int Tag>
 struct NameNotice {
-  std::string display_name;
+  DisplayText display_name;
   friend bool operator==(const NameNotice&, const NameNotice&) = default;
 };
 using FriendOnline = NameNotice<11>;
@@ -74,14 +76,14 @@ using PartyMemberJoined = NameNotice<13>;
 using PartyMemberLeft = NameNotice<14>;
 struct PartyInviteSent {
   std::uint64_t invite_id = 0;
-  std::string target_name;
+  DisplayText target_name;
   friend bool operator==(const PartyInviteSent&, const PartyInviteSent&) = default;
 };
 // An answer to one of the player's invites.
 template <int Tag>
 struct InviteAnswer {
   std::uint64_t invite_id = 0;
-  std::string display_name;
+  DisplayText display_name;
   friend bool operator==(const InviteAnswer&, const InviteAnswer&) = default;
 };
 using PartyInviteAccepted = InviteAnswer<16>;
@@ -91,8 +93,8 @@ struct OutgoingInviteRemoved {
   friend bool operator==(const OutgoingInviteRemoved&, const OutgoingInviteRemoved&) = default;
 };
 struct ServerError {
-  std::string code;
-  std::string message;
+  DisplayText code;
+  DisplayText message;
   friend bool operator==(const ServerError&, const ServerError&) = default;
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ferrow/session/backoff.hpp"
+#include "ferrow/session/display_text.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/social_event.hpp"
 #include "ferrow/session/social_link.hpp"
@@ -34,7 +35,7 @@ inline constexpr std::size_t kSocialListLimit = 10'000;
 
 // A friend request the player has received and not yet answered.
 struct FriendRequest {
-  std::string from_name;
+  DisplayText from_name;
   std::uint64_t request_id = 0;
   std::uint64_t from_id = 0;
   friend bool operator==(const FriendRequest&, const FriendRequest&) = default;
@@ -43,8 +44,8 @@ struct FriendRequest {
 // A chat line received from the social server.
 struct IncomingChat {
   proto::ChatTarget target;
-  std::string from_name;
-  std::string content;
+  DisplayText from_name;
+  DisplayText content;
   std::uint64_t from_id = 0;
   std::uint64_t timestamp = 0;  // as the server sent it
   friend bool operator==(const IncomingChat&, const IncomingChat&) = default;

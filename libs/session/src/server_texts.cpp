@@ -1,0 +1,26 @@
+#include "ferrow/session/server_texts.hpp"
+
+namespace ferrow::session {
+
+TextKind text_kind(TextPlace place) {
+  for (const TextField& entry : kTextFields) {
+    if (entry.field == place.field && (entry.record.empty() || entry.record == place.record))
+      return entry.kind;
+  }
+  return TextKind::Name;
+}
+
+bool is_bounded_for(TextPlace place, std::string_view text) {
+  const TextKind kind = text_kind(place);
+  return kind == TextKind::Key || is_display_text(text, max_scalars(kind));
+}
+
+void bound_server_texts(proto::ServerMessage& message) {
+  server_texts_detail::bound(message, TextPlace{});
+}
+
+void bound_server_texts(proto::SocialServerMessage& message) {
+  server_texts_detail::bound(message, TextPlace{});
+}
+
+}  // namespace ferrow::session
