@@ -1,6 +1,7 @@
 #include "ferrow/session/account/account_api.hpp"
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -125,6 +126,35 @@ TEST(AccountApiTest, GuestReplies) {
       {"no result", no_result(), failed(kNoGuestResult)},
   };
   for (const SignInCase& c : cases) EXPECT_EQ(read_guest_reply(c.taken), c.expected) << c.name;
+}
+
+TEST(AccountApiTest, SignInsThePlatformReceived) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<SignedIn> expected;
+  };
+  const std::vector<Case> cases = {
+      {"token and name", R"({"access_token":"T","display_name":"Ann"})", SignedIn{"T", "Ann", false}},
+      {"a name with control characters", R"({"access_token":"T","display_name":"A\u001b[31m\nB"})",
+       SignedIn{"T", "A [31m B", false}},
+      {"a long name", JsonValue{{"access_token", "T"}, {"display_name", kHugeText}}.dump(),
+       SignedIn{"T", kShownHugeText, false}},
+      {"no name", R"({"access_token":"T"})", std::nullopt},
+      {"a name that is not a string", R"({"access_token":"T","display_name":7})", std::nullopt},
+      {"an invalid token", R"({"access_token":"T T","display_name":"Ann"})", std::nullopt},
+      {"no token", R"({"display_name":"Ann"})", std::nullopt},
+      {"not an object", R"(["T","Ann"])", std::nullopt},
+      {"not JSON", "access_token=T", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<SignedIn> read = read_auth_callback(c.text);
+    ASSERT_EQ(read.has_value(), c.expected.has_value());
+    if (read) {
+      EXPECT_EQ(*read, *c.expected);
+    }
+  }
 }
 
 TEST(AccountApiTest, DiscordAuthorizeReplies) {

@@ -11,6 +11,7 @@
 #include "ferrow/session/account/router_api.hpp"
 #include "ferrow/session/connect_error.hpp"
 #include "ferrow/session/display_text.hpp"
+#include "ferrow/session/link_results.hpp"
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/text_fit.hpp"
 
@@ -67,7 +68,7 @@ IntroConnectState IntroConnectScreen::schedule_retry(std::uint8_t attempt, std::
                                                      std::string_view text, float pause) {
   if (attempt < max_attempts && !session::is_auth_error(text))
     return screens::intro_state::Waiting{pause, attempt};
-  return screens::intro_state::Failed{session::bounded_display_text(text)};
+  return screens::intro_state::Failed{std::string(text)};
 }
 
 ui::ScreenTransition IntroConnectScreen::update(ui::ScreenContext& ctx, float dt) {
@@ -97,14 +98,14 @@ ui::ScreenTransition IntroConnectScreen::update(ui::ScreenContext& ctx, float dt
 }
 
 void IntroConnectScreen::on_reply(session::PendingJson pending, std::uint8_t attempt) {
-  std::optional<Result<session::JsonValue>> result = pending.take();
+  std::optional<Result<session::JsonValue>> result = session::take_reply(pending);
   if (!result || (!result->ok() && result->error().message() == session::kTaskEndedWithoutResult)) {
     state_ = screens::intro_state::Failed{"No result"};
     return;
   }
   if (!result->ok()) {
     const std::string text = result->error().message();
-    fmt::print("Intro request attempt {} failed: {}\n", attempt, session::bounded_display_text(text));
+    fmt::print("Intro request attempt {} failed: {}\n", attempt, text);
     wait_elapsed_ = 0.0f;
     state_ = schedule_retry(attempt, kMaxAttempts, text, kRetryDelay);
     return;
@@ -118,7 +119,8 @@ void IntroConnectScreen::on_reply(session::PendingJson pending, std::uint8_t att
     state_ = schedule_retry(attempt, kMaxAttempts, text, kRetryDelay);
     return;
   }
-  fmt::print("Got intro match token for server: {}\n", session::bounded_display_text(ticket->address));
+  // The address is passed on as the router sent it, and shown bounded.
+  fmt::print("Got intro match token for server: {}\n", session::DisplayText(ticket->address));
   state_ = screens::intro_state::Ticket{std::move(ticket->address), std::move(ticket->token)};
 }
 

@@ -13,6 +13,7 @@
 #include "ferrow/session/account/router_api.hpp"
 #include "ferrow/session/connect_error.hpp"
 #include "ferrow/session/display_text.hpp"
+#include "ferrow/session/link_results.hpp"
 #include "ferrow/session/session_view.hpp"
 #include "ferrow/session/transport_handle.hpp"
 #include "ferrow/shared/log.hpp"
@@ -158,8 +159,8 @@ void LoadingGateScreen::fail(std::string_view message, std::string_view label, s
                              std::uint32_t attempts, bool retryable) {
   if (phase_.kind == LoadingPhaseKind::Failed) return;
   session::connection_metrics::record_connection_hard_fail(transition_id_, elapsed, attempts, label);
-  phase_.failure =
-      GateFailure{session::bounded_display_text(message), elapsed, std::string(label), attempts, retryable};
+  phase_.failure = GateFailure{session::shortened_display_text(message, session::kDisplayTextScalars),
+                               elapsed, std::string(label), attempts, retryable};
   message_lines_.clear();
   message_wrapped_ = false;
   enter_phase(LoadingPhaseKind::Failed);
@@ -236,7 +237,7 @@ void LoadingGateScreen::update_resolving(ui::ScreenContext& ctx, float dt) {
       resolve_step_ = std::move(current);
       return;
     }
-    std::optional<Result<session::JsonValue>> result = hideout->pending.take();
+    std::optional<Result<session::JsonValue>> result = session::take_reply(hideout->pending);
     if (ended_without_result(result)) {
       fail("No result from server", "resolve_no_result", {}, 0, true);
     } else if (!result->ok()) {
@@ -262,7 +263,7 @@ void LoadingGateScreen::update_resolving(ui::ScreenContext& ctx, float dt) {
       resolve_step_ = std::move(current);
       return;
     }
-    std::optional<Result<session::JsonValue>> result = join->pending.take();
+    std::optional<Result<session::JsonValue>> result = session::take_reply(join->pending);
     if (ended_without_result(result)) {
       fail("No result from task", "resolve_no_result", {}, 0, true);
     } else if (!result->ok()) {
@@ -292,7 +293,7 @@ void LoadingGateScreen::update_resolving(ui::ScreenContext& ctx, float dt) {
       resolve_step_ = std::move(current);
       return;
     }
-    std::optional<Result<session::JsonValue>> result = match->pending.take();
+    std::optional<Result<session::JsonValue>> result = session::take_reply(match->pending);
     if (ended_without_result(result)) {
       fail("No result from match request", "resolve_no_result", {}, 0, true);
     } else if (!result->ok()) {
@@ -320,7 +321,7 @@ void LoadingGateScreen::update_resolving(ui::ScreenContext& ctx, float dt) {
 }
 
 void LoadingGateScreen::on_intro_status(ui::ScreenContext& ctx, session::PendingJson pending) {
-  std::optional<Result<session::JsonValue>> result = pending.take();
+  std::optional<Result<session::JsonValue>> result = session::take_reply(pending);
   if (ended_without_result(result)) {
     // Nothing to read: the hideout request follows.
   } else if (result->ok()) {
@@ -335,7 +336,7 @@ void LoadingGateScreen::on_intro_status(ui::ScreenContext& ctx, session::Pending
     }
   } else {
     FERROW_WARN(kLogTarget, fmt::format("Intro status check failed: {}, proceeding to hideout",
-                                        session::bounded_display_text(result->error().message())));
+                                        result->error().message()));
   }
   if (ctx.platform != nullptr) send_hideout_request(ctx, 1);
 }
@@ -356,13 +357,12 @@ void LoadingGateScreen::send_match_request(ui::ScreenContext& ctx, std::uint8_t 
 void LoadingGateScreen::on_hideout_request_failed(ui::ScreenContext& /*ctx*/, std::string_view text,
                                                   std::uint8_t attempt) {
   const bool auth = session::is_auth_error(text);
-  const std::string shown = session::bounded_display_text(text);
   if (attempt < kMaxRouterAttempts && !auth) {
-    fmt::print("LoadingGateScreen: hideout request attempt {} failed: {}, retrying\n", attempt, shown);
+    fmt::print("LoadingGateScreen: hideout request attempt {} failed: {}, retrying\n", attempt, text);
     resolve_step_ = step::RetryHideout{0.0f, attempt};
     return;
   }
-  fmt::print("LoadingGateScreen: hideout request failed after attempt {}: {}\n", attempt, shown);
+  fmt::print("LoadingGateScreen: hideout request failed after attempt {}: {}\n", attempt, text);
   fail(text, auth ? "resolve_hard_reject" : "resolve_budget_exhausted", {}, 0, !auth);
 }
 
@@ -370,14 +370,13 @@ void LoadingGateScreen::on_hideout_request_failed(ui::ScreenContext& /*ctx*/, st
 // and a limit on their number, so a failing router is not asked every frame.
 void LoadingGateScreen::on_match_request_failed(std::string_view text, std::uint8_t attempt) {
   const bool auth = session::is_auth_error(text);
-  const std::string shown = session::bounded_display_text(text);
   if (attempt < kMaxRouterAttempts && !auth) {
     fmt::print("LoadingGateScreen: match request attempt {} failed ({:.1f}s elapsed): {}, retrying\n",
-               attempt, phase_elapsed_, shown);
+               attempt, phase_elapsed_, text);
     resolve_step_ = step::RetryMatch{0.0f, attempt};
     return;
   }
-  fmt::print("LoadingGateScreen: match request failed after attempt {}: {}\n", attempt, shown);
+  fmt::print("LoadingGateScreen: match request failed after attempt {}: {}\n", attempt, text);
   fail(text, auth ? "resolve_hard_reject" : "resolve_budget_exhausted", {}, 0, !auth);
 }
 
@@ -401,7 +400,7 @@ void LoadingGateScreen::update_connecting(ui::ScreenContext& ctx, float dt) {
     if (!attempting->pending.is_ready()) return;
     session::PendingTransport pending = std::move(attempting->pending);
     connect_step_ = cstep::Idle{};
-    std::optional<Result<session::TransportPtr>> result = pending.take();
+    std::optional<Result<session::TransportPtr>> result = session::take_connection(pending);
     if (ended_without_result(result)) {
       schedule_next_attempt({});
     } else {
@@ -430,8 +429,7 @@ void LoadingGateScreen::on_attempt_result(Result<session::TransportPtr> result) 
 
 void LoadingGateScreen::on_connect_error(std::string_view text) {
   const session::ConnectError error = session::ConnectError::classify(text);
-  FERROW_WARN(session::connection_metrics::kTarget,
-              fmt::format("connect attempt failed: {}", session::bounded_display_text(text)),
+  FERROW_WARN(session::connection_metrics::kTarget, fmt::format("connect attempt failed: {}", text),
               {"transition_id", transition_id_}, {"phase_elapsed", phase_elapsed_},
               {"label", std::string(error.label())});
   if (error.is_transient()) {

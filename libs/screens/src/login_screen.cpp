@@ -124,20 +124,6 @@ std::string_view utf8_prefix(std::string_view text, std::size_t limit) {
   return text.substr(0, end);
 }
 
-// A sign-in the platform received itself: a JSON object with a string
-// "access_token" (a valid token) and a string "display_name".
-std::optional<as::SignedIn> read_auth_callback(std::string_view text) {
-  const session::JsonValue value = session::JsonValue::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded() || !value.is_object()) return std::nullopt;
-  const auto token = value.find("access_token");
-  const auto name = value.find("display_name");
-  if (token == value.end() || !token->is_string() || name == value.end() || !name->is_string())
-    return std::nullopt;
-  const auto& token_text = token->get_ref<const std::string&>();
-  if (!session::account::is_valid_access_token(token_text)) return std::nullopt;
-  return as::SignedIn{token_text, session::bounded_display_text(name->get_ref<const std::string&>()), false};
-}
-
 AuthState from_sign_in(session::account::SignInReply reply) {
   if (auto* signed_in = std::get_if<session::account::SignedIn>(&reply)) {
     return as::SignedIn{std::move(signed_in->access_token), std::move(signed_in->display_name),
@@ -344,8 +330,9 @@ bool LoginScreen::step_discord_wait(ui::ScreenContext& ctx, screens::auth_state:
   }
   // 4. A sign-in the platform received itself ends the update at once.
   if (std::optional<std::string> callback = platform->take_auth_callback()) {
-    if (std::optional<as::SignedIn> signed_in = read_auth_callback(*callback)) {
-      state_ = std::move(*signed_in);
+    if (std::optional<session::account::SignedIn> signed_in =
+            session::account::read_auth_callback(*callback)) {
+      state_ = as::SignedIn{std::move(signed_in->access_token), std::move(signed_in->display_name), false};
       return true;
     }
   }

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "ferrow/session/display_text.hpp"
+#include "ferrow/session/json_request.hpp"
 #include "ferrow/session/pending_result.hpp"
 
 namespace ferrow::session::account {
@@ -175,6 +176,15 @@ SignInReply read_guest_reply(const TakenReply& taken) {
   if (!token) return failed(kInvalidGuestResponse);
   const std::string_view name = string_member(reply, "display_name").value_or(kGuestDisplayName);
   return SignedIn{std::move(*token), session::bounded_display_text(name), true};
+}
+
+std::optional<SignedIn> read_auth_callback(std::string_view text) {
+  const Result<JsonValue> value = parse_json_text(text);
+  if (!value.ok()) return std::nullopt;
+  auto token = access_token(*value);
+  const auto name = string_member(*value, "display_name");
+  if (!token || !name) return std::nullopt;
+  return SignedIn{std::move(*token), session::bounded_display_text(*name), false};
 }
 
 AuthorizeReply read_discord_authorize_reply(const TakenReply& taken) {

@@ -83,7 +83,7 @@ inline constexpr std::size_t kMaxAccessTokenBytes = 4096;
 // ---- Replies. Each reader takes what PendingResult::take yielded once the
 // request was ready: the reply's JSON, an error text, or no result (the task
 // ended without one). Every text shown from a server or a failed request is
-// bounded (ui::bounded_display_text); a token that is not a valid access
+// bounded (bounded_display_text); a token that is not a valid access
 // token counts as absent.
 
 struct SignedIn {
@@ -146,6 +146,10 @@ using SettingsReply = std::variant<SettingsDone, Failed>;
 [[nodiscard]] AuthorizeReply read_discord_authorize_reply(const TakenReply& taken);
 // "/oauth/discord/poll": "complete", "expired" and "error" end the wait.
 [[nodiscard]] PollReply read_discord_poll_reply(const TakenReply& taken);
+// A sign-in the platform received itself (the browser handed it to the
+// client): a JSON object with a string "access_token" (a valid token) and a
+// string "display_name"; none for anything else.
+[[nodiscard]] std::optional<SignedIn> read_auth_callback(std::string_view text);
 // "/upgrade-guest": "success" true and a token make the account the callsign's.
 [[nodiscard]] UpgradeReply read_upgrade_reply(const TakenReply& taken, std::string_view callsign);
 // The account settings' requests: a string "error" fails, anything else succeeds.

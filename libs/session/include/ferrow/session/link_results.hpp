@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/shared/result.hpp"
+
+// The results of the platform's requests and connection attempts, taken as
+// the client keeps them. A failure's text may quote a server (an error
+// reply's words, a redirect's host, a closing peer's reason), so it is
+// bounded for showing as it is taken: a screen shows and logs it as it is.
+namespace ferrow::session {
+
+// Nothing while the request runs; then its reply, or its failure with the
+// text bounded (one text, as Error::message reads).
+[[nodiscard]] std::optional<Result<JsonValue>> take_reply(PendingJson& pending);
+// The same for a connection attempt.
+[[nodiscard]] std::optional<Result<TransportPtr>> take_connection(PendingTransport& pending);
+
+}  // namespace ferrow::session

@@ -1,0 +1,25 @@
+#include "ferrow/session/link_results.hpp"
+#include <utility>
+
+#include "ferrow/session/display_text.hpp"
+
+namespace ferrow::session {
+namespace {
+
+template <class T>
+std::optional<Result<T>> with_bounded_failure(std::optional<Result<T>> taken) {
+  if (!taken.has_value() || taken->ok()) return taken;
+  return Result<T>(fail(bounded_display_text(taken->error().message(), TextKind::Name)));
+}
+
+}  // namespace
+
+std::optional<Result<JsonValue>> take_reply(PendingJson& pending) {
+  return with_bounded_failure(pending.take());
+}
+
+std::optional<Result<TransportPtr>> take_connection(PendingTransport& pending) {
+  return with_bounded_failure(pending.take());
+}
+
+}  // namespace ferrow::session
