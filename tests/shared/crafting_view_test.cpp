@@ -1,5 +1,6 @@
 #include "ferrow/shared/proto/crafting_view.hpp"
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -211,9 +212,9 @@ TEST(CraftingViewTest, ScannerTexts) {
 struct RepairCase {
   float condition;
   float max_condition;
-  std::uint32_t list_percent;
+  std::optional<std::uint32_t> list_percent;
   RepairBand band;
-  std::string detail;
+  std::optional<std::string> detail;
 };
 
 TEST(CraftingViewTest, RepairRatiosBandsAndConditionLine) {
@@ -226,6 +227,11 @@ TEST(CraftingViewTest, RepairRatiosBandsAndConditionLine) {
       {0.5f, -1.0f, 0, RepairBand::Low, "Condition: 50%"},
       {1.5f, 1.0f, 150, RepairBand::High, "Condition: 100%"},
       {-0.2f, 1.0f, 0, RepairBand::Low, "Condition: 0%"},
+      // A server's nonsense numbers: held to 999%, or no figure (and no detail line) at all.
+      {5.0e5f, 1.0f, 999, RepairBand::High, "Condition: 100%"},
+      {3.0e38f, 1.0e-10f, std::nullopt, RepairBand::High, "Condition: 100%"},
+      {std::numeric_limits<float>::infinity(), 1.0f, std::nullopt, RepairBand::High, "Condition: 100%"},
+      {std::numeric_limits<float>::quiet_NaN(), 1.0f, std::nullopt, RepairBand::Low, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.condition << " of " << c.max_condition);
@@ -233,7 +239,7 @@ TEST(CraftingViewTest, RepairRatiosBandsAndConditionLine) {
     item.condition = c.condition;
     item.max_condition = c.max_condition;
     const float ratio = repair_ratio(item);
-    EXPECT_EQ(percent_floor(ratio), c.list_percent);
+    EXPECT_EQ(shown_percent(ratio), c.list_percent);
     EXPECT_EQ(repair_band(ratio), c.band);
     EXPECT_EQ(repair_condition_line(item), c.detail);
   }
@@ -272,6 +278,11 @@ TEST(CraftingViewTest, ModifyTexts) {
   open.mod_slots = 3;
   open.condition = 0.755f;
   EXPECT_EQ(modify_detail_heading(open), "Condition: 75%  |  Slots: 1/3");
+  open.condition = 1.0e30f;
+  EXPECT_EQ(modify_detail_heading(open), "Condition: 999%  |  Slots: 1/3");
+  open.condition = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(modify_detail_heading(open), "Slots: 1/3");
+  open.condition = 0.755f;
   EXPECT_EQ(filled_mod_pips(open), 1u);
   EXPECT_EQ(available_mods_notice(open, {}), (std::vector<std::string_view>{"-- no mods in inventory --"}));
   const std::vector<ModItem> lying = {{{0, 0}, ItemKindTag::ModArmorPlate}};

@@ -71,6 +71,36 @@ TEST(ItemViewTest, YieldLines) {
   EXPECT_EQ(guaranteed_lines({}), (std::vector<std::string>{"  None"}));
 }
 
+// What a player reads of a server's fraction: whole percents from 0 to 999,
+// and no figure at all for a value that is not a finite number.
+TEST(ItemViewTest, PercentagesAreWholeAndHeldToTheirRange) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    float fraction;
+    std::optional<std::uint32_t> percent;
+    std::string bonus;
+  };
+  const std::vector<Case> cases = {
+      {"rounded down", 0.625f, 62, "  Electronics x1 (62%)"},
+      {"whole", 1.0f, 100, "  Electronics x1 (100%)"},
+      {"above whole, readable", 1.5f, 150, "  Electronics x1 (150%)"},
+      {"negative shows 0", -0.2f, 0, "  Electronics x1 (0%)"},
+      {"the top of the range", 9.99f, 999, "  Electronics x1 (999%)"},
+      {"past the range", 10.0f, 999, "  Electronics x1 (999%)"},
+      {"huge", 3.0e38f, 999, "  Electronics x1 (999%)"},
+      {"hugely negative", -3.0e38f, 0, "  Electronics x1 (0%)"},
+      {"infinite", kInf, std::nullopt, "  Electronics x1"},
+      {"negative infinity", -kInf, std::nullopt, "  Electronics x1"},
+      {"not a number", std::numeric_limits<float>::quiet_NaN(), std::nullopt, "  Electronics x1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(shown_percent(c.fraction), c.percent);
+    EXPECT_EQ(bonus_line({ItemKindTag::Electronics, 1, 1, c.fraction}), c.bonus);
+  }
+}
+
 menu_state::Container paged(std::uint8_t page_count, std::uint8_t unlocked, std::size_t pages) {
   menu_state::Container state;
   state.page_count = page_count;

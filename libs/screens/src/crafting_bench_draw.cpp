@@ -273,7 +273,9 @@ void CraftingBenchScreen::draw_scan_detail(ui::DrawContext& ctx, const gfx::Rect
     ctx.canvas.draw_rect_outline(bar, 1.0f, kBlue);
     const float fill = std::clamp(scan_->progress, 0.0f, 1.0f);
     if (fill > 0.0f) ctx.canvas.draw_rect({bar.x, bar.y, bb * fill, bar.h}, kGold);
-    pen.centred(fmt::format("{}%", proto::percent_floor(scan_->progress)), cx, cy + 12.0f, 16.0f, kWhite);
+    if (const std::optional<std::uint32_t> percent = proto::shown_percent(scan_->progress)) {
+      pen.centred(fmt::format("{}%", *percent), cx, cy + 12.0f, 16.0f, kWhite);
+    }
     return;
   }
   const proto::BlueprintEntry* entry = selected_blueprint();

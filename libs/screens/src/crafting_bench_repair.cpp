@@ -169,8 +169,10 @@ void CraftingBenchScreen::draw_repair_rows(ui::DrawContext& ctx, const gfx::Rect
     if (selected) ctx.canvas.draw_rect(row.rect, kRowHighlight);
     pen.fitted(item.name, row.rect.x + kRowNameLeft, row_y + kRowTextDown, 16.0f, kRowNameWidth,
                selected ? kGold : colour);
-    const std::string percent = fmt::format("{}%", proto::percent_floor(ratio));
-    pen.text(percent, right - pen.width(percent, 12.0f), row_y + kRowTextDown, 12.0f, colour);
+    if (const std::optional<std::uint32_t> shown = proto::shown_percent(ratio)) {
+      const std::string percent = fmt::format("{}%", *shown);
+      pen.text(percent, right - pen.width(percent, 12.0f), row_y + kRowTextDown, 12.0f, colour);
+    }
     const float bar_x = row.rect.x + kRowNameLeft;
     ctx.canvas.draw_rect({bar_x, row_y + kBarDown, kBarWidth, kBarHeight}, kPanelDark);
     ctx.canvas.draw_rect({bar_x, row_y + kBarDown, kBarWidth * unit_fraction(ratio), kBarHeight}, colour);
@@ -194,7 +196,9 @@ void CraftingBenchScreen::draw_repair_detail(ui::DrawContext& ctx, const gfx::Re
   }
   pen.fitted(item->name, left, t + 30.0f, 22.0f, pw - 2.0f * kDetailInset, kWhite);
   const Color colour = condition_colour(unit_fraction(proto::repair_ratio(*item)));
-  pen.text(proto::repair_condition_line(*item), left, t + 58.0f, 16.0f, colour);
+  if (const std::optional<std::string> line = proto::repair_condition_line(*item)) {
+    pen.text(*line, left, t + 58.0f, 16.0f, colour);
+  }
   const std::string_view heading = proto::repair_cost_heading(*item);
   float y = t + 110.0f;
   if (item->repair_cost.empty()) {

@@ -184,8 +184,10 @@ RepairBand repair_band(float ratio) {
   return RepairBand::Low;
 }
 
-std::string repair_condition_line(const RepairableItem& item) {
-  return fmt::format("Condition: {}%", percent_floor(std::clamp(item.condition, 0.0f, 1.0f)));
+std::optional<std::string> repair_condition_line(const RepairableItem& item) {
+  const std::optional<std::uint32_t> percent = shown_percent(std::clamp(item.condition, 0.0f, 1.0f));
+  if (!percent) return std::nullopt;
+  return fmt::format("Condition: {}%", *percent);
 }
 
 std::string_view repair_cost_heading(const RepairableItem& item) {
@@ -204,8 +206,9 @@ std::optional<ClientMessage> repair_request(const RepairableItem& item) {
 std::string modify_detail_heading(const ModdableItem& item) {
   if (!item.condition)
     return fmt::format("Condition: Pristine  |  Slots: {}/{}", item.mods.size(), item.mod_slots);
-  return fmt::format("Condition: {}%  |  Slots: {}/{}", percent_floor(*item.condition), item.mods.size(),
-                     item.mod_slots);
+  const std::optional<std::uint32_t> percent = shown_percent(*item.condition);
+  if (!percent) return fmt::format("Slots: {}/{}", item.mods.size(), item.mod_slots);
+  return fmt::format("Condition: {}%  |  Slots: {}/{}", *percent, item.mods.size(), item.mod_slots);
 }
 
 std::size_t filled_mod_pips(const ModdableItem& item) {

@@ -1,5 +1,6 @@
 #include "ferrow/shared/proto/item_view.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -42,8 +43,12 @@ std::optional<std::string> armor_condition_line(float points) {
   return fmt::format("Condition: {}%", saturating_cast<std::int64_t>(std::floor(points)));
 }
 
-std::uint32_t percent_floor(float fraction) {
-  return saturating_cast<std::uint32_t>(fraction * kPercent);
+std::optional<std::uint32_t> shown_percent(float fraction) {
+  if (!std::isfinite(fraction)) return std::nullopt;
+  // Held to the range before it becomes an integer; a finite fraction whose
+  // hundredfold overflows to infinity is held too.
+  const float percent = std::clamp(fraction * kPercent, 0.0f, static_cast<float>(kMaxShownPercent));
+  return static_cast<std::uint32_t>(percent);
 }
 
 std::string graded_name(std::optional<ItemGrade> grade, std::string_view name) {

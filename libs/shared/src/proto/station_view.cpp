@@ -128,8 +128,11 @@ std::vector<std::string> guaranteed_lines(std::span<const YieldRange> guaranteed
 }
 
 std::string bonus_line(const BonusYield& bonus) {
-  return fmt::format("  {} {} ({}%)", item_name(bonus.kind), amount_range_text(bonus.min, bonus.max),
-                     percent_floor(bonus.chance));
+  std::string line = fmt::format("  {} {}", item_name(bonus.kind), amount_range_text(bonus.min, bonus.max));
+  if (const std::optional<std::uint32_t> percent = shown_percent(bonus.chance)) {
+    line += fmt::format(" ({}%)", *percent);
+  }
+  return line;
 }
 
 namespace {

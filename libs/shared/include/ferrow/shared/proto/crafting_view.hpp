@@ -101,8 +101,9 @@ inline constexpr std::string_view kNothingToRepair = "No items need repair.";
 enum class RepairBand : std::uint8_t { High, Middle, Low };
 [[nodiscard]] RepairBand repair_band(float ratio);
 
-// "Condition: {}%" with the condition clamped to 0..1.
-[[nodiscard]] std::string repair_condition_line(const RepairableItem& item);
+// "Condition: {}%" with the condition clamped to 0..1; none (no line) for a
+// condition that is not a number.
+[[nodiscard]] std::optional<std::string> repair_condition_line(const RepairableItem& item);
 
 // "Fully repaired — no materials needed" or "Restore condition to full".
 [[nodiscard]] std::string_view repair_cost_heading(const RepairableItem& item);
@@ -115,7 +116,8 @@ enum class RepairBand : std::uint8_t { High, Middle, Low };
 
 // ---- MODIFY ----
 
-// "Condition: {}%  |  Slots: {}/{}" or "Condition: Pristine  |  Slots: {}/{}".
+// "Condition: {}%  |  Slots: {}/{}" or "Condition: Pristine  |  Slots: {}/{}";
+// "Slots: {}/{}" alone for a condition that is not a finite number.
 [[nodiscard]] std::string modify_detail_heading(const ModdableItem& item);
 
 // The filled pips of the gear list: the installed mods, at most the slots.

@@ -35,8 +35,13 @@ enum class ConditionWarning : std::uint8_t { None, Mild, Moderate, Severe };
 // below 100 points.
 [[nodiscard]] std::optional<std::string> armor_condition_line(float points);
 
-// Whole percent of a fraction, rounded down and saturating (NaN is 0).
-[[nodiscard]] std::uint32_t percent_floor(float fraction);
+// Percentages a player reads run from 0 to this: a server's nonsense numbers
+// show as "999%" at most.
+inline constexpr std::uint32_t kMaxShownPercent = 999;
+// The whole percent shown for a fraction: rounded down and held to 0 to
+// kMaxShownPercent; none for a fraction that is not a number or infinite,
+// which shows no figure.
+[[nodiscard]] std::optional<std::uint32_t> shown_percent(float fraction);
 
 // "Pristine Viper" for a graded item, the plain name otherwise.
 [[nodiscard]] std::string graded_name(std::optional<ItemGrade> grade, std::string_view name);
