@@ -10,6 +10,7 @@
 
 #include "ferrow/screens/missions_terminal_screen.hpp"
 #include "ferrow/screens/station_screens.hpp"
+#include "ferrow/session/server_texts.hpp"
 #include "ferrow/test_support/mission_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
@@ -505,9 +506,15 @@ TEST_F(MissionsTerminalTest, ProgressBarsFollowProgressAgainstRequirement) {
   }
 }
 
-TEST_F(MissionsTerminalTest, LongServerTextsAreBoundedWhenStored) {
+TEST_F(MissionsTerminalTest, LongServerTextsArriveBoundedAndAreKept) {
   open();
-  send({{available_mission(Id::IronGut, std::string(5000, 'N'), std::string(5000, 'd'))}, {}, {}});
+  // The state as the session's intake hands it over.
+  proto::ServerMessage message = proto::server_msg::MenuStateUpdated{
+      proto::menu_target::MissionsTerminal{},
+      proto::menu_state::Missions{
+          {available_mission(Id::IronGut, std::string(5000, 'N'), std::string(5000, 'd'))}, {}, {}}};
+  session::bound_server_texts(message);
+  send(std::get<proto::menu_state::Missions>(std::get<proto::server_msg::MenuStateUpdated>(message).state));
   ASSERT_TRUE(terminal->missions().has_value());
   const proto::MissionSummary& kept = terminal->missions()->available.front();
   EXPECT_EQ(kept.title.size(), 199U + 3U);  // 199 letters and "…"

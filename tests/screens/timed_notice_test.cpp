@@ -135,7 +135,7 @@ TEST(TimedNotice, MessageWrapsInsideThePanelAboveTheHint) {
     SCOPED_TRACE(c.name);
     ScreenHarness harness;
     TimedNoticeScreen* notice = open_notice(harness, c.message);
-    EXPECT_LE(notice->message().size(), 4 * (TimedNoticeScreen::kMessageScalars + 1));
+    EXPECT_LE(notice->message().size(), 4 * (session::max_scalars(session::TextKind::Description) + 1));
     harness.frame({});
     const gfx::RecordingCanvas& canvas = harness.draw();
     const auto hint = drawn_text(canvas, "Press any key to dismiss");

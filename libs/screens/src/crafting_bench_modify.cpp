@@ -96,7 +96,6 @@ const std::vector<proto::ModStatChange>& CraftingBenchScreen::slot_preview(
 // nothing until the user picks a row.
 void CraftingBenchScreen::apply_modding(proto::menu_state::Modify state) {
   show_tab(BenchTab::Modify);
-  for (proto::ModdableItem& item : state.items) item.name = session::bounded_display_text(item.name);
   gear_list_.count = state.items.size();
   gear_list_.scroll = std::min(gear_list_.scroll, gear_list_.max_scroll());
   modding_ = std::move(state);

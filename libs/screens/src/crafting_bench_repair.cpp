@@ -64,7 +64,6 @@ void CraftingBenchScreen::apply_repair(proto::menu_state::Repair state) {
   show_tab(BenchTab::Repair);
   std::optional<std::pair<proto::ItemLocation, ItemKind>> kept;
   if (const proto::RepairableItem* item = selected_repair_item()) kept.emplace(item->location, item->kind);
-  for (proto::RepairableItem& item : state.items) item.name = session::bounded_display_text(item.name);
   std::size_t row = repair_list_.selected;
   if (kept) {
     const auto found = std::find_if(

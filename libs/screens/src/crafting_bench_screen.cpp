@@ -24,8 +24,6 @@ constexpr float kDialogButtonLeft = 180.0f;
 constexpr float kDialogButtonTop = 88.0f;
 constexpr float kDialogButtonWidth = 100.0f;
 constexpr float kDialogButtonHeight = 32.0f;
-// A description or lore text keeps at most this many characters.
-constexpr std::size_t kLongTextScalars = 2000;
 
 ui::Button bench_button(std::string_view label, ui::ButtonStyle style) {
   ui::Button button;
@@ -33,20 +31,6 @@ ui::Button bench_button(std::string_view label, ui::ButtonStyle style) {
   button.rect = {0.0f, 0.0f, bench::kMinButtonWidth, bench::kButtonHeight};
   button.style = style;
   return button;
-}
-
-// Server texts are bounded once, when a state arrives.
-void bound_recipe_texts(proto::RecipeSnapshot& recipe) {
-  recipe.name = session::bounded_display_text(recipe.name);
-  recipe.description = session::bounded_display_text(recipe.description, kLongTextScalars);
-  if (recipe.lore_text) recipe.lore_text = session::bounded_display_text(*recipe.lore_text, kLongTextScalars);
-  if (recipe.plan) {
-    for (proto::PlanStep& step : recipe.plan->steps) step.label = session::bounded_display_text(step.label);
-  }
-}
-
-std::optional<std::string> bounded(const std::optional<std::string>& text) {
-  return text ? std::optional<std::string>(session::bounded_display_text(*text)) : std::nullopt;
 }
 
 // Selects `row` (clamped) and keeps it in view; row 0 of an empty list.
@@ -113,8 +97,6 @@ void CraftingBenchScreen::apply_bench_state(const proto::MenuState& state) {
 
 void CraftingBenchScreen::apply_crafting(proto::menu_state::Fabrication state) {
   show_tab(BenchTab::Fabricate);
-  state.weapon_imprint = bounded(state.weapon_imprint);
-  state.armor_imprint = bounded(state.armor_imprint);
   const proto::menu_state::Fabrication* previous = previous_imprints_ ? &*previous_imprints_ : nullptr;
   for (std::string& message : proto::imprint_notices(previous, state)) {
     pending_notices_.push_back({std::string(proto::kRecalibratedTitle), std::move(message)});
@@ -132,7 +114,6 @@ void CraftingBenchScreen::apply_crafting(proto::menu_state::Fabrication state) {
   sorted.reserve(state.recipes.size());
   for (const std::size_t index : proto::recipe_list_order(state.recipes)) {
     sorted.push_back(std::move(state.recipes[index]));
-    bound_recipe_texts(sorted.back());
   }
   state.recipes = std::move(sorted);
   std::size_t row = recipe_list_.selected;
@@ -151,7 +132,6 @@ void CraftingBenchScreen::apply_blueprints(const proto::BlueprintScanState& stat
   blueprints_ = state;
   std::size_t rows = 0;
   if (auto* list = std::get_if<proto::blueprint_scan::Blueprints>(&*blueprints_)) {
-    for (proto::BlueprintEntry& entry : list->value) entry.name = session::bounded_display_text(entry.name);
     rows = list->value.size();
   }
   select_row(blueprint_list_, rows, blueprint_list_.selected);
@@ -161,7 +141,7 @@ void CraftingBenchScreen::apply_craft_result(std::optional<std::string> crafted,
                                              std::optional<std::string> error) {
   if (craft_state_ != CraftRequestState::Pending) return;
   if (!crafted && error) {
-    ui::MessageDialog dialog(session::bounded_display_text(*error));
+    ui::MessageDialog dialog(*error);
     dialog.ok_button.label = "DISMISS";
     dialog.ok_button.style = ui::ButtonStyle::Grey;
     dialog.highlight = true;

@@ -43,8 +43,7 @@ gfx::Point screen_of(const gfx::TextInput& input) {
 }  // namespace
 
 DeathScreen::DeathScreen(const session::DeathRecap& recap)
-    : cause_of_death_(recap.cause_of_death.empty() ? std::string("Unknown")
-                                                   : session::bounded_display_text(recap.cause_of_death)),
+    : cause_of_death_(recap.cause_of_death.empty() ? std::string("Unknown") : recap.cause_of_death),
       top_kills_(recap_top_kills(recap.kills_by_type)),
       enemies_eliminated_(fmt::format("{}", recap.enemies_eliminated)),
       items_collected_(fmt::format("{}", recap.items_collected)),

@@ -54,15 +54,13 @@ DropPickerScreen::DropPickerScreen(MapTemplate map, std::vector<proto::Discovere
                                    std::string default_label, bool custom_loadout,
                                    std::uint32_t location_index, bool pending)
     : regions_(std::move(regions)),
-      default_label_(session::bounded_display_text(default_label)),
+      default_label_(std::move(default_label)),
       confirm_(make_button("CONFIRM", kConfirmWidth, ui::ButtonStyle::Green)),
       back_(make_button("BACK", kBackWidth, ui::ButtonStyle::Grey)),
       location_index_(location_index),
       custom_loadout_(custom_loadout),
       pending_(pending),
-      map_template_(map) {
-  for (auto& region : regions_) region.name = session::bounded_display_text(region.name);
-}
+      map_template_(map) {}
 
 ui::PanelSpec DropPickerScreen::panel_spec() {
   ui::PanelSpec spec = station_panel(kTitle, kDesignWidth, kDesignHeight, kBorderStyle);

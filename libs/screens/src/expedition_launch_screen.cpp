@@ -20,8 +20,6 @@ constexpr std::string_view kLoadoutTitle = "DROP POD LOADOUT SELECTION";
 constexpr std::uint8_t kLocationBorder = 4;
 constexpr std::uint8_t kLoadoutBorder = 3;
 constexpr std::string_view kDefaultMapType = "intro_corridor";
-// Longer server texts than the card can hold are cut when they arrive.
-constexpr std::size_t kDescriptionScalars = 2000;
 
 // The location list, relative to the running y that starts at the content top.
 constexpr float kSectionHeading = 45.0f;
@@ -66,24 +64,6 @@ std::optional<std::size_t> number_key(const gfx::TextInput& input) {
     if (!lowest || number < *lowest) lowest = number;
   }
   return lowest;
-}
-
-// The server's texts, bounded once when a state arrives.
-void bound_texts(proto::menu_state::DropPod& lists) {
-  for (auto& mission : lists.missions) {
-    mission.title = session::bounded_display_text(mission.title);
-    mission.objective = session::bounded_display_text(mission.objective, kDescriptionScalars);
-  }
-  for (auto& location : lists.locations) {
-    location.name = session::bounded_display_text(location.name);
-    location.description = session::bounded_display_text(location.description, kDescriptionScalars);
-    location.size_label = session::bounded_display_text(location.size_label);
-  }
-  for (auto& key : lists.expedition_keys) key.key.name = session::bounded_display_text(key.key.name);
-  for (auto& map : lists.map_regions) {
-    map.default_label = session::bounded_display_text(map.default_label);
-    for (auto& region : map.regions) region.name = session::bounded_display_text(region.name);
-  }
 }
 
 proto::client_msg::LaunchMapKey key_message(const proto::ExpeditionKeyEntry& key) {
@@ -259,7 +239,6 @@ void ExpeditionLaunchScreen::select_location(std::size_t index) {
 
 void ExpeditionLaunchScreen::apply_menu_state(const proto::menu_state::DropPod& state) {
   lists_ = state;
-  bound_texts(lists_);
   entry_count_ = proto::drop_pod_entry_count(lists_);
   nav_index_ = entry_count_ == 0 ? 0 : std::min(nav_index_, entry_count_ - 1);
   scroll_ = std::clamp(scroll_, 0.0f, std::max(0.0f, list_height() - kListView));
@@ -494,7 +473,7 @@ bool ExpeditionLaunchScreen::on_client_event(const session::ClientEvent& event) 
   if (const auto* failed = std::get_if<session::client_event::CustomLoadoutFailed>(&event)) {
     if (step_ == LaunchStep::AwaitingCustomLoadout) {
       step_ = LaunchStep::LoadoutFailed;
-      failure_text_ = session::bounded_display_text(failed->reason);
+      failure_text_ = failed->reason.str();
       failure_countdown_ = kFailureSeconds;
     }
     return true;

@@ -435,7 +435,7 @@ void InventoryScreen::start_equipment_drag(const EquipmentSlot& slot) {
   } else {
     const proto::EquipmentItem& held = equipment().at(slot);
     drag.kind = held.kind;
-    drag.name = session::bounded_display_text(held.name);
+    drag.name = held.name;
   }
   equipment_drag_ = std::move(drag);
 }

@@ -16,47 +16,7 @@ namespace {
 
 using namespace missions_style;
 
-// Descriptions keep this many characters; names and objective texts the
-// default of every server text.
-constexpr std::size_t kDescriptionScalars = 2000;
 constexpr std::size_t kKindCount = 4;
-
-void bound_rewards(std::vector<proto::Reward>& rewards) {
-  for (proto::Reward& reward : rewards) {
-    if (auto* blueprint = std::get_if<proto::reward::Blueprint>(&reward)) {
-      blueprint->name = session::bounded_display_text(blueprint->name);
-    } else if (auto* map = std::get_if<proto::reward::Map>(&reward)) {
-      map->name = session::bounded_display_text(map->name);
-    }
-  }
-}
-
-void bound_bundle(proto::MissionRewardBundle& bundle) {
-  bound_rewards(bundle.on_accept);
-  for (auto& step : bundle.per_step) bound_rewards(step);
-}
-
-// The payload with every text the screen shows made safe to keep and draw.
-proto::menu_state::Missions bounded_missions(const proto::menu_state::Missions& state) {
-  proto::menu_state::Missions bounded = state;
-  for (proto::MissionSummary& mission : bounded.available) {
-    mission.title = session::bounded_display_text(mission.title);
-    mission.description = session::bounded_display_text(mission.description, kDescriptionScalars);
-    bound_bundle(mission.rewards);
-  }
-  for (proto::ActiveMissionSummary& mission : bounded.active) {
-    mission.title = session::bounded_display_text(mission.title);
-    for (proto::ObjectiveSnapshot& objective : mission.objectives)
-      objective.description = session::bounded_display_text(objective.description);
-    bound_bundle(mission.rewards);
-  }
-  for (proto::CompletedMissionSummary& mission : bounded.completed) {
-    mission.title = session::bounded_display_text(mission.title);
-    mission.description = session::bounded_display_text(mission.description, kDescriptionScalars);
-    bound_bundle(mission.rewards);
-  }
-  return bounded;
-}
 
 }  // namespace
 
@@ -97,7 +57,7 @@ void MissionsTerminalScreen::apply_missions(const proto::MenuState& state) {
   if (incoming == nullptr) return;
   std::optional<proto::MissionId> remembered;
   if (const MissionListEntry* entry = selected_entry()) remembered = entry->mission_id;
-  missions_ = bounded_missions(*incoming);
+  missions_ = *incoming;
   rebuild_entries();
 
   cursor_.set_count(entries_.size());

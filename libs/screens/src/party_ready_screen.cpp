@@ -97,16 +97,14 @@ PartyReadyScreen::PartyReadyScreen(MapTemplate map, std::uint64_t leader_id, std
       leave_(make_button("CANCEL", ui::ButtonStyle::Red)),
       own_loadout_(make_button("YOUR LOADOUT", ui::ButtonStyle::Green)),
       starter_(make_button("STANDARD ISSUE", ui::ButtonStyle::Blue)),
+      region_label_(std::move(region_label)),
       leader_id_(leader_id),
       countdown_(static_cast<float>(std::min(countdown_secs, kMaxCountdown))),
       countdown_total_(countdown_),
       is_leader_(own_id == leader_id),
       loadout_chosen_(is_leader_),
       ready_sent_(is_leader_),
-      map_template_(map) {
-  for (Member& member : members_) member.name = session::bounded_display_text(member.name);
-  if (region_label) region_label_ = session::bounded_display_text(*region_label);
-}
+      map_template_(map) {}
 
 PartyReadyScreen::PartyReadyScreen(const proto::server_msg::PartyDropInitiated& drop, std::uint64_t own_id)
     : PartyReadyScreen(drop.map_template, drop.leader_id, own_id, members_of(drop), drop.countdown,

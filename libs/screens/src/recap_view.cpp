@@ -99,8 +99,7 @@ std::vector<RecapKill> recap_top_kills(const proto::KillsByType& kills) {
                     });
   std::vector<RecapKill> top;
   top.reserve(shown);
-  for (std::size_t i = 0; i < shown; ++i)
-    top.push_back({session::bounded_display_text(entries[i]->first), entries[i]->second});
+  for (std::size_t i = 0; i < shown; ++i) top.push_back({entries[i]->first, entries[i]->second});
   return top;
 }
 

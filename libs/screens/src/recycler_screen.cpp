@@ -158,7 +158,7 @@ void RecyclerScreen::apply_recycle_result(std::vector<ItemCount> outputs,
   std::optional<ItemGrade> grade = pending_grade_;
   Incoming incoming;
   if (message) {
-    incoming.message = session::bounded_display_text(*message);
+    incoming.message = std::move(*message);
   } else if (name) {
     incoming.salvaged = Salvaged{std::move(*name), std::move(outputs), grade};
   } else {

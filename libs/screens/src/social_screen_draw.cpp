@@ -140,9 +140,9 @@ class RowPainter final : public SocialRowSink {
   [[nodiscard]] float width(std::string_view text, float size) const {
     return f_.canvas.measure_text(text, f_.font, ui::text_pixel_size(size)).width;
   }
-  // A name from the social server, bounded and fitted to `max_width`.
-  [[nodiscard]] std::string name(std::string_view raw, float size, float max_width) const {
-    return ui::truncate_to_width(f_.font, session::bounded_display_text(raw), max_width, size);
+  // A name from the social server (bounded as it arrived) fitted to `max_width`.
+  [[nodiscard]] std::string name(std::string_view shown, float size, float max_width) const {
+    return ui::truncate_to_width(f_.font, shown, max_width, size);
   }
   void button(const SocialButton& spec) {
     ui::Button button;

@@ -33,8 +33,8 @@ std::string countdown_text(int seconds) {
   return "Auto-dismiss in " + std::to_string(seconds) + "s";
 }
 
-TimedNoticeScreen::TimedNoticeScreen(std::string_view message, float limit)
-    : message_(session::bounded_display_text(message, kMessageScalars)),
+TimedNoticeScreen::TimedNoticeScreen(session::LongDisplayText message, float limit)
+    : message_(message.str()),
       limit_(limit),
       frame_{station_panel(kTitle, kDesignWidth, kDesignHeight, kBorderStyle)} {}
 

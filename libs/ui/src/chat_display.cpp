@@ -150,8 +150,8 @@ gfx::Color chat_channel_colour(ChatChannel channel) {
 }
 
 void ChatDisplay::push_line(ChatLine line) {
-  line.text = session::bounded_display_text(line.text, kChatTextScalars);
-  line.sender = session::bounded_display_text(line.sender, kChatSenderScalars);
+  line.text = session::shortened_display_text(line.text, kChatTextScalars);
+  line.sender = session::shortened_display_text(line.sender, kChatSenderScalars);
   line.time = clock_;
   if (lines_.size() >= kChatLogLines) lines_.pop_front();
   lines_.push_back(std::move(line));
@@ -179,13 +179,11 @@ bool ChatDisplay::fold_repeat(std::string_view text) {
 
 void ChatDisplay::push_system_line(std::uint8_t /*kind*/, std::string_view text,
                                    std::optional<std::string_view> detail) {
-  const std::string bounded = session::bounded_display_text(text, kChatTextScalars);
-  if (fold_repeat(bounded)) return;
+  const std::string shown = session::shortened_display_text(text, kChatTextScalars);
+  if (fold_repeat(shown)) return;
   ChatLine line;
   line.channel = ChatChannel::System;
-  line.text = detail
-                  ? fmt::format("{}{}{}", bounded, kDetailSeparator, session::bounded_display_text(*detail))
-                  : bounded;
+  line.text = detail ? fmt::format("{}{}{}", shown, kDetailSeparator, *detail) : shown;
   push_line(std::move(line));
 }
 

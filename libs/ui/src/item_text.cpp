@@ -334,7 +334,7 @@ StatLines slot_stat_lines(const ItemDef& def, const ItemKind& kind, const ItemSt
 void draw_equipment_tooltip(const DrawContext& ctx, const proto::EquipmentItem& entry, float pointer_x,
                             float pointer_y) {
   const gfx::Font& font = widget_font(ctx);
-  const std::string name = session::bounded_display_text(entry.name);
+  const std::string& name = entry.name;
   const ItemDef* def = item_def(entry.kind);
   float content = text_height(font, name, kNameSize, kNameLine) + kAfterName;
   StatLines stats;

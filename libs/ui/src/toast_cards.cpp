@@ -74,11 +74,12 @@ float toast_card_height(const ToastCard& card) {
   return height;
 }
 
-void ToastCards::push(std::uint8_t kind, std::string_view title, std::optional<std::string_view> body) {
+void ToastCards::push(std::uint8_t kind, const session::DisplayText& title,
+                      const std::optional<session::DisplayText>& body) {
   if (cards_.size() >= kToastCardCap) cards_.pop_front();
   ToastCard card;
-  card.title = session::bounded_display_text(title);
-  if (body) card.body = session::bounded_display_text(*body);
+  card.title = title.str();
+  if (body) card.body = body->str();
   card.remaining = kToastSeconds;
   card.kind = kind;
   cards_.push_back(std::move(card));

@@ -79,15 +79,15 @@ void WorldTexts::push(WorldText text) {
   texts_.push_back(std::move(text));
 }
 
-void WorldTexts::push_speech(std::string_view name, std::string_view message, std::uint8_t style, float x,
-                             float y) {
-  const std::string speaker = session::bounded_display_text(name, kPlayerNameScalars);
-  const std::string said = session::bounded_display_text(message);
+void WorldTexts::push_speech(const session::DisplayText& name, const session::DisplayText& message,
+                             std::uint8_t style, float x, float y) {
+  const std::string speaker = session::shortened_display_text(name, kPlayerNameScalars);
+  const std::string_view said = message;
   std::string text;
   if (said.size() <= kSpeechWholeBytes) {
     text = fmt::format("{}: {}", speaker, said);
   } else {
-    const std::string_view cut = std::string_view(said).substr(0, character_start(said, kSpeechCutBytes));
+    const std::string_view cut = said.substr(0, character_start(said, kSpeechCutBytes));
     text = fmt::format("{}: {}...", speaker, cut);
   }
   WorldText speech = make_text(std::move(text), style == 0 ? kSpeechPlain : kSpeechStyled, x, y, kSpeechSeconds,

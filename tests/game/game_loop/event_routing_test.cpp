@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/session/display_text.hpp"
+#include "ferrow/session/server_texts.hpp"
 
 #include "../game_loop_fixtures.hpp"
 
@@ -171,7 +171,7 @@ TEST(EventRouting, AThirdInstanceMoveIsDroppedWithTheErrorLine) {
   EXPECT_EQ(errors, 1u);
 }
 
-TEST(EventRouting, OnlinePlayersBecomeBoundedChatLines) {
+TEST(EventRouting, OnlinePlayersBecomeChatLines) {
   Harness loop;
   loop.set_stack({kGame});
   std::vector<proto::OnlinePlayerInfo> players(3);
@@ -182,6 +182,10 @@ TEST(EventRouting, OnlinePlayersBecomeBoundedChatLines) {
   players[1].activity = "Ashfields";
   players[2].display_name = std::string(5000, 'x');
   players[2].status = proto::OnlineStatus::Dead;
+  // The list as the social session's intake hands it over.
+  proto::SocialServerMessage list = proto::social_server::OnlinePlayerList{players};
+  session::bound_server_texts(list);
+  players = std::get<proto::social_server::OnlinePlayerList>(list).value;
   loop.route(
       session::ClientEvent{session::InfoEvent{session::info_event::OnlinePlayerListReceived{players}}});
   loop.route(session::ClientEvent{session::InfoEvent{session::info_event::OnlinePlayerListReceived{}}});
@@ -192,7 +196,7 @@ TEST(EventRouting, OnlinePlayersBecomeBoundedChatLines) {
       "--- All Online Players ---",
       "  ana  Online",
       "  bo b  In Match (Ashfields)",
-      "  " + session::bounded_display_text(players[2].display_name) + "  Dead",
+      "  " + std::string(199, 'x') + "\u2026  Dead",
       "No online players found.",
   };
   EXPECT_EQ(game->chat_lines(), expected);

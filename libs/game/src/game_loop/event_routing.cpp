@@ -50,11 +50,12 @@ void run_effects(ClientState& state, session::SessionControl& session, ui::Scree
   }
 }
 
-session::toast_event::Show notice(std::uint32_t kind, std::string_view title, const std::string& body) {
+session::toast_event::Show notice(std::uint32_t kind, std::string_view title,
+                                  const session::DisplayText& body) {
   session::toast_event::Show toast;
   toast.notification.kind = proto::BoundedIndex<36>(kind);
   toast.notification.title = std::string(title);
-  toast.notification.body = session::bounded_display_text(body);
+  toast.notification.body = body.str();
   return toast;
 }
 
@@ -74,7 +75,7 @@ void queue_instance_move(ClientState& state, session::client_event::ConnectToIns
     return;
   }
   FERROW_LOG(Error, kConnectionMetricsTarget, std::string(kDroppedIntentMessage),
-             {"dropped_server_addr", session::bounded_display_text(intent.target)},
+             {"dropped_server_addr", session::DisplayText(intent.target).str()},
              {"queued_depth", state.pending_transitions.size()});
 }
 
@@ -99,13 +100,13 @@ void show_mission_step(ClientState& state, session::SessionControl& session, ui:
   if (const auto snapshot = session.current_snapshot(); snapshot && snapshot->in_match) {
     session::toast_event::Show toast;
     toast.notification.kind = proto::BoundedIndex<36>(kNotificationMissionStep);
-    toast.notification.title = session::bounded_display_text(step.text);
+    toast.notification.title = step.text.str();
     state.screen_stack.route_to_game_screen(std::move(toast));
     return;
   }
   (void)state.screen_stack.remove_all(ui::ScreenKind::TimedNotice);
-  (void)state.screen_stack.push_overlay(factory.make(ui::screen_request::TimedNotice{
-      session::bounded_display_text(step.text), step.step_index, step.mission_id}));
+  (void)state.screen_stack.push_overlay(
+      factory.make(ui::screen_request::TimedNotice{step.text, step.step_index, step.mission_id}));
 }
 
 void show_online_players(ui::ScreenStack& stack, const std::vector<proto::OnlinePlayerInfo>& players) {
@@ -207,11 +208,10 @@ void route_party_drop(ClientState& state, session::SessionControl& session, ui::
 std::string online_player_line(const proto::OnlinePlayerInfo& player) {
   const auto code = static_cast<std::size_t>(player.status);
   const std::string_view label = code < kOnlineStatusLabels.size() ? kOnlineStatusLabels[code] : "Unknown";
-  const std::string name = session::bounded_display_text(player.display_name);
   if (player.activity.has_value() && !player.activity->empty()) {
-    return fmt::format("  {}  {} ({})", name, label, session::bounded_display_text(*player.activity));
+    return fmt::format("  {}  {} ({})", player.display_name, label, *player.activity);
   }
-  return fmt::format("  {}  {}", name, label);
+  return fmt::format("  {}  {}", player.display_name, label);
 }
 
 void route_client_event(ClientState& state, session::SessionControl& session, ui::ScreenFactory& factory,

@@ -27,13 +27,9 @@ session::toast_event::Show notice(std::uint32_t kind, std::string title,
   return toast;
 }
 
-std::string shown(std::string_view name) {
-  return session::bounded_display_text(name);
-}
-
 std::string leader_name(const proto::PartyState& party) {
   for (const proto::PartyMember& member : party.members) {
-    if (member.user_id == party.leader_id) return shown(member.display_name);
+    if (member.user_id == party.leader_id) return member.display_name;
   }
   return "unknown";
 }
@@ -41,7 +37,7 @@ std::string leader_name(const proto::PartyState& party) {
 session::toast_event::Show left_party_notice(const proto::PartyLeaveReason& reason) {
   if (const auto* kicked = std::get_if<leave::Kicked>(&reason)) {
     return notice(kNotificationPartyKicked, "You were removed from the party",
-                  fmt::format("Kicked by {}", shown(kicked->by_name)));
+                  fmt::format("Kicked by {}", kicked->by_name));
   }
   if (std::holds_alternative<leave::Disbanded>(reason))
     return notice(kNotificationPartyDisbanded, "Party disbanded");
@@ -56,11 +52,11 @@ struct NoticeOf {
   const std::optional<std::string>& own_name;
 
   std::optional<session::toast_event::Show> operator()(const ev::PartyInviteReceived& e) const {
-    return notice(kNotificationPartyInvite, fmt::format("Party invite from {}", shown(e.from_name)),
+    return notice(kNotificationPartyInvite, fmt::format("Party invite from {}", e.from_name),
                   "Press [O] to accept/decline");
   }
   std::optional<session::toast_event::Show> operator()(const ev::FriendRequestReceived& e) const {
-    return notice(kNotificationFriendRequest, fmt::format("Friend request from {}", shown(e.from_name)),
+    return notice(kNotificationFriendRequest, fmt::format("Friend request from {}", e.from_name),
                   "Press [O] to view");
   }
   std::optional<session::toast_event::Show> operator()(const ev::PartyUpdated& e) const {
@@ -74,7 +70,7 @@ struct NoticeOf {
     if (own_name && *own_name == e.new_leader_name) {
       return notice(kNotificationPartyInfo, "You are now the party leader");
     }
-    return notice(kNotificationPartyInfo, fmt::format("{} is now the leader", shown(e.new_leader_name)));
+    return notice(kNotificationPartyInfo, fmt::format("{} is now the leader", e.new_leader_name));
   }
   std::optional<session::toast_event::Show> operator()(const ev::PartyLeaderDisconnected& e) const {
     return notice(kNotificationPartyLeft, "Leader disconnected",
@@ -84,47 +80,44 @@ struct NoticeOf {
     return notice(kNotificationPartyInfo, "Leader reconnected");
   }
   std::optional<session::toast_event::Show> operator()(const ev::FriendRequestSent& e) const {
-    return notice(kNotificationFriendRequestSent,
-                  fmt::format("Friend request sent to {}", shown(e.target_name)));
+    return notice(kNotificationFriendRequestSent, fmt::format("Friend request sent to {}", e.target_name));
   }
   std::optional<session::toast_event::Show> operator()(const ev::FriendRequestAccepted& e) const {
     return notice(kNotificationFriendAccepted,
-                  fmt::format("{} accepted your friend request", shown(e.display_name)));
+                  fmt::format("{} accepted your friend request", e.display_name));
   }
   std::optional<session::toast_event::Show> operator()(const ev::FriendRequestDeclined& e) const {
-    return notice(kNotificationDeclined,
-                  fmt::format("{} declined your friend request", shown(e.display_name)));
+    return notice(kNotificationDeclined, fmt::format("{} declined your friend request", e.display_name));
   }
   std::optional<session::toast_event::Show> operator()(const ev::FriendRemoved& e) const {
-    return notice(kNotificationFriendRemoved,
-                  fmt::format("{} removed you as a friend", shown(e.display_name)));
+    return notice(kNotificationFriendRemoved, fmt::format("{} removed you as a friend", e.display_name));
   }
   std::optional<session::toast_event::Show> operator()(const ev::FriendOnline& e) const {
-    return notice(kNotificationFriendOnline, fmt::format("{} is now online", shown(e.display_name)));
+    return notice(kNotificationFriendOnline, fmt::format("{} is now online", e.display_name));
   }
   std::optional<session::toast_event::Show> operator()(const ev::FriendOffline& e) const {
-    return notice(kNotificationFriendOffline, fmt::format("{} went offline", shown(e.display_name)));
+    return notice(kNotificationFriendOffline, fmt::format("{} went offline", e.display_name));
   }
   std::optional<session::toast_event::Show> operator()(const ev::PartyMemberJoined& e) const {
-    return notice(kNotificationMemberJoined, fmt::format("{} joined the party", shown(e.display_name)));
+    return notice(kNotificationMemberJoined, fmt::format("{} joined the party", e.display_name));
   }
   std::optional<session::toast_event::Show> operator()(const ev::PartyMemberLeft& e) const {
-    return notice(kNotificationMemberLeft, fmt::format("{} left the party", shown(e.display_name)));
+    return notice(kNotificationMemberLeft, fmt::format("{} left the party", e.display_name));
   }
   std::optional<session::toast_event::Show> operator()(const ev::PartyInviteSent& e) const {
-    return notice(kNotificationPartyInvite, fmt::format("Invite sent to {}", shown(e.target_name)));
+    return notice(kNotificationPartyInvite, fmt::format("Invite sent to {}", e.target_name));
   }
   std::optional<session::toast_event::Show> operator()(const ev::PartyInviteAccepted& e) const {
-    return notice(kNotificationMemberJoined, fmt::format("{} accepted your invite", shown(e.display_name)));
+    return notice(kNotificationMemberJoined, fmt::format("{} accepted your invite", e.display_name));
   }
   std::optional<session::toast_event::Show> operator()(const ev::PartyInviteDeclined& e) const {
-    return notice(kNotificationDeclined, fmt::format("{} declined your invite", shown(e.display_name)));
+    return notice(kNotificationDeclined, fmt::format("{} declined your invite", e.display_name));
   }
   std::optional<session::toast_event::Show> operator()(const ev::OutgoingInviteRemoved& /*e*/) const {
     return std::nullopt;
   }
   std::optional<session::toast_event::Show> operator()(const ev::ServerError& e) const {
-    return notice(kNotificationSocialError, "Social Error", shown(e.message));
+    return notice(kNotificationSocialError, "Social Error", e.message);
   }
 };
 
@@ -219,7 +212,7 @@ void party_health_notices(ClientState& state, const proto::WorldSnapshot& snapsh
     const auto before = state.party_health.find(player.player_id);
     if (before == state.party_health.end() || before->second <= 0) continue;
     state.event_bus->push(session::ClientEvent{session::ToastEvent{
-        notice(kNotificationMemberKilled, fmt::format("{} has been killed", shown(player.display_name)))}});
+        notice(kNotificationMemberKilled, fmt::format("{} has been killed", player.display_name))}});
   }
   state.party_health = std::move(health);
 }

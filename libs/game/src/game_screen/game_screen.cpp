@@ -92,7 +92,7 @@ void GameScreen::show_toast(const Toast& toast) {
     if (note.body) detail = *note.body;
     chat.push_system_line(static_cast<std::uint8_t>(kind), note.title, detail);
   } else if (is_card_notice(kind)) {
-    std::optional<std::string_view> body;
+    std::optional<session::DisplayText> body;
     if (note.body) body = *note.body;
     toast_cards.push(static_cast<std::uint8_t>(kind), note.title, body);
   } else {

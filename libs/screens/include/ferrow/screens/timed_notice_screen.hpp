@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ferrow/screens/station_common.hpp"
+#include "ferrow/session/display_text.hpp"
 
 namespace ferrow::screens {
 
@@ -15,12 +16,11 @@ class TimedNoticeScreen final : public OverlayScreen {
  public:
   static constexpr float kDesignWidth = 700.0f;
   static constexpr float kDesignHeight = 500.0f;
-  // The message comes from the server: it keeps at most this many characters.
-  static constexpr std::size_t kMessageScalars = 2000;
   // The limit the game loop gives a mission step notice.
   static constexpr float kStepNoticeLimit = 5.0f;
 
-  TimedNoticeScreen(std::string_view message, float limit);
+  // The message comes from the server, bounded as a long text.
+  TimedNoticeScreen(session::LongDisplayText message, float limit);
 
   [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::TimedNotice; }
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;

@@ -53,7 +53,8 @@ using ChatSubmit = std::variant<ChatNothing, ChatMessage, SlashCommand>;
 // Lines kept, and the newest lines drawn.
 inline constexpr std::size_t kChatLogLines = 50;
 inline constexpr std::size_t kChatDrawnLines = 8;
-// Texts from servers are cut to these many characters when a line is stored.
+// A stored line keeps at most these many characters of its text and sender
+// (server texts arrive bounded; the chat shows shorter ones).
 inline constexpr std::size_t kChatTextScalars = 200;
 inline constexpr std::size_t kChatSenderScalars = 32;
 // The input line never grows past this many bytes; a sent message at most this long.

@@ -14,7 +14,7 @@ namespace ferrow::ui {
 
 // Modal boxes a screen draws over its own content. The screen owns the record, calls
 // it from its update and draw, and drops it once it has its answer. Texts that come
-// from a server are bounded (bounded_display_text) by the screen before they get here.
+// from a server were bounded when they entered the client.
 
 // A fixed-size notice with one "OK" button. The owner places the button (its rect)
 // and handles its hover and click.

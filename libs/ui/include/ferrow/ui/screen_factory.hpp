@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "ferrow/session/display_text.hpp"
 #include "ferrow/session/recaps.hpp"
 #include "ferrow/shared/proto/missions.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
@@ -113,7 +114,7 @@ struct ControlsHelp {};
 struct Social {};
 // A mission step notice that closes itself after its limit.
 struct TimedNotice {
-  std::string text;
+  session::DisplayText text;
   std::uint32_t step_index = 0;
   proto::MissionId mission_id = proto::MissionId::IntroAliveWithoutValue;
 };

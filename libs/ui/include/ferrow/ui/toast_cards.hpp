@@ -9,6 +9,7 @@
 
 #include "ferrow/gfx/canvas.hpp"
 #include "ferrow/gfx/font.hpp"
+#include "ferrow/session/display_text.hpp"
 #include "ferrow/ui/text_fit.hpp"
 
 namespace ferrow::ui {
@@ -31,8 +32,9 @@ inline constexpr float kToastCardWidth = 320.0f;
 // short fade in and out and leaves. At most 6, oldest first (the oldest at the top).
 class ToastCards {
  public:
-  // Adds a card (texts cut to size first), dropping the oldest when 6 are held.
-  void push(std::uint8_t kind, std::string_view title, std::optional<std::string_view> body = {});
+  // Adds a card, dropping the oldest when 6 are held.
+  void push(std::uint8_t kind, const session::DisplayText& title,
+            const std::optional<session::DisplayText>& body = std::nullopt);
   // Ages the cards, removes expired ones and slides the rest toward their places.
   void update(float dt);
   // Draws every card at the right of a window `sw` wide.

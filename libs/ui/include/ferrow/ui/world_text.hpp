@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "ferrow/session/display_text.hpp"
 #include "ferrow/shared/proto/world_records.hpp"
 
 namespace ferrow::ui {
@@ -43,7 +44,8 @@ class WorldTexts {
   void push(WorldText text);
   // The speech of a chat message over its speaker for 3.5 s; `style` is the
   // message's style flag (0 or 1).
-  void push_speech(std::string_view name, std::string_view message, std::uint8_t style, float x, float y);
+  void push_speech(const session::DisplayText& name, const session::DisplayText& message, std::uint8_t style,
+                   float x, float y);
   // The hit numbers of one server tick; a tick already counted adds nothing.
   void add_hit_numbers(std::span<const proto::DamageNumberSnapshot> hits, std::uint64_t local_id,
                        std::uint32_t tick);
