@@ -134,5 +134,37 @@ TEST(ClippedList, FindsTheEntryUnderThePointer) {
   }
 }
 
+TEST(ScrollCue, TheThumbShowsTheViewsShareAndWhereItIsScrolledTo) {
+  const Rect track{390, 50, 4, 200};
+  struct Case {
+    const char* name;
+    float offset, view, total;
+    float thumb_y, thumb_h;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"at the top", 0, 100, 400, 50, 50},
+      {"half way", 150, 100, 400, 125, 50},
+      {"at the end", 300, 100, 400, 200, 50},
+      {"past the end stays at the end", 900, 100, 400, 200, 50},
+      {"a tiny share keeps a thumb to see", 0, 1, 10000, 50, 12},
+      {"a NaN offset sits at the top", nan, 100, 400, 50, 50},
+      {"nothing to scroll fills the track", 0, 100, 0, 50, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rec canvas;
+    draw_scroll_cue(canvas, track, c.offset, c.view, c.total);
+    const Noted regions = noted(canvas);
+    ASSERT_EQ(regions.cues.size(), 1u);
+    EXPECT_EQ(regions.cues[0].rect, track);
+    const auto fills = canvas.all<Rec::FillRect>();
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[0].rect, track);
+    EXPECT_FLOAT_EQ(fills[1].rect.y, c.thumb_y);
+    EXPECT_FLOAT_EQ(fills[1].rect.h, c.thumb_h);
+  }
+}
+
 }  // namespace
 }  // namespace ferrow::ui

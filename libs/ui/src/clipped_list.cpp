@@ -39,6 +39,10 @@ std::optional<std::size_t> ClippedList::row_at(gfx::Point point) const {
 }
 
 gfx::Rect ClippedList::cue_rect() const {
+  return scroll_cue_rect(box);
+}
+
+gfx::Rect scroll_cue_rect(const gfx::Rect& box) {
   return {box.x + box.w - kListCueWidth / 2.0f - kTrackWidth / 2.0f, box.y, kTrackWidth, box.h};
 }
 
@@ -67,14 +71,13 @@ void begin_clipped_list(gfx::Canvas& canvas, const ClippedList& list) {
   canvas.begin_region({gfx::RegionKind::List, list.box, static_cast<std::uint32_t>(std::min<std::size_t>(hidden, kMostNoted))});
 }
 
-void draw_scroll_bar(gfx::Canvas& canvas, const gfx::Rect& track, std::size_t shown, std::size_t total,
-                     std::size_t first) {
+void draw_scroll_cue(gfx::Canvas& canvas, const gfx::Rect& track, float offset, float view, float total) {
   const gfx::RegionScope cue(canvas, {gfx::RegionKind::Cue, track});
   canvas.draw_rect(track, kTrack);
-  const float share = total > 0 ? static_cast<float>(std::min(shown, total)) / static_cast<float>(total) : 1.0f;
-  const std::size_t positions = total > shown ? total - shown : 0;
-  const float along = positions > 0 ? static_cast<float>(std::min(first, positions)) / static_cast<float>(positions)
-                                    : 0.0f;
+  const bool sized = total > 0.0f && view >= 0.0f && std::isfinite(total) && std::isfinite(view);
+  const float share = sized ? std::min(view / total, 1.0f) : 1.0f;
+  const float range = sized ? total - view : 0.0f;
+  const float along = range > 0.0f && std::isfinite(offset) ? std::clamp(offset / range, 0.0f, 1.0f) : 0.0f;
   if (track.h >= track.w) {
     const float thumb = std::min(track.h, std::max(kMinThumb, track.h * share));
     canvas.draw_rect({track.x, track.y + (track.h - thumb) * along, track.w, thumb}, kThumb);
@@ -82,6 +85,13 @@ void draw_scroll_bar(gfx::Canvas& canvas, const gfx::Rect& track, std::size_t sh
     const float thumb = std::min(track.w, std::max(kMinThumb, track.w * share));
     canvas.draw_rect({track.x + (track.w - thumb) * along, track.y, thumb, track.h}, kThumb);
   }
+}
+
+void draw_scroll_bar(gfx::Canvas& canvas, const gfx::Rect& track, std::size_t shown, std::size_t total,
+                     std::size_t first) {
+  const std::size_t positions = total > shown ? total - shown : 0;
+  draw_scroll_cue(canvas, track, static_cast<float>(std::min(first, positions)),
+                  static_cast<float>(std::min(shown, total)), static_cast<float>(total));
 }
 
 void end_clipped_list(gfx::Canvas& canvas, const ClippedList& list) {

@@ -43,6 +43,15 @@ struct ClippedList {
 // possible from `list.first`.
 [[nodiscard]] std::size_t first_showing(const ClippedList& list, std::size_t index);
 
+// The scroll bar's track in the cue strip at the right edge of `box`.
+[[nodiscard]] gfx::Rect scroll_cue_rect(const gfx::Rect& box);
+
+// Draws a scroll bar in `track`, noted as a cue: a view of `view` out of
+// `total` (rows, pixels: any unit) scrolled by `offset`; the thumb runs along
+// the track's longer side. Lists that scroll by pixels, or whose rows differ
+// in height, draw their cue with it.
+void draw_scroll_cue(gfx::Canvas& canvas, const gfx::Rect& track, float offset, float view, float total);
+
 // A scroll bar in `track` for `shown` of `total` entries from `first`: the
 // track, and a thumb along its longer side whose length and place tell how
 // much is shown and where. Noted as a cue. Clipped lists and grid panes draw
