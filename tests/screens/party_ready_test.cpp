@@ -144,6 +144,29 @@ TEST_F(PartyReady, TheCountdownTurnsRedBelowTenAndTheBarShrinks) {
   EXPECT_NEAR(bar->color.g, 0.784f * 0.3f, 1e-4f);
 }
 
+TEST_F(PartyReady, TheHeaderAndTheBarShowTheSameWholeSecondsAndTheBarTextStandsOnTheBar) {
+  struct Case {
+    float elapsed;
+    std::string seconds;
+  };
+  for (const Case& c : {Case{0.0f, "30"}, Case{0.5f, "29"}, Case{1.0f, "29"}, Case{20.4f, "9"}, Case{29.9f, "0"}}) {
+    SCOPED_TRACE(c.elapsed);
+    open("member-2");
+    if (c.elapsed > 0.0f) (void)harness_.frame({}, c.elapsed);
+    const gfx::RecordingCanvas& canvas = harness_.draw();
+    EXPECT_TRUE(drawn_text(canvas, "Time: " + c.seconds + "s").has_value());
+    const auto remaining = drawn_text(canvas, c.seconds + "s remaining");
+    ASSERT_TRUE(remaining.has_value());
+    const auto fills = canvas.all<gfx::RecordingCanvas::FillRect>();
+    const auto bar = std::find_if(fills.begin(), fills.end(), [](const auto& fill) { return fill.rect.h == 8.0f; });
+    ASSERT_NE(bar, fills.end());
+    // The text's descenders end above the bar, and it ends where the bar does.
+    EXPECT_LE(remaining->baseline.y + 3.0f, bar->rect.y);
+    const float width = gfx::measure_text(remaining->text, gfx::Font::ui(), remaining->size).width;
+    EXPECT_NEAR(remaining->baseline.x + width, bar->rect.x + bar->rect.w, 0.01f);
+  }
+}
+
 TEST_F(PartyReady, TheLastReadyMemberFillsTheBarGreen) {
   open("member-2");
   ASSERT_TRUE(harness_.offer(session::client_event::PartyDropMemberReady{2}));

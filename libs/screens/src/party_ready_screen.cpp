@@ -23,27 +23,35 @@ constexpr float kButtonHeight = 45.0f;
 constexpr float kInitialButtonHeight = 32.0f;
 constexpr float kLeftColumn = 210.0f;  // from the panel's centre line to the left buttons
 constexpr float kRightColumn = 10.0f;
-constexpr float kLowerRow = 70.0f;  // from the panel's bottom to the buttons' top
-constexpr float kUpperRow = 130.0f;
+// From the panel's bottom to the buttons' top: the lower row ends 35 px above
+// it, leaving the key hint its strip.
+constexpr float kLowerRow = 80.0f;
+constexpr float kUpperRow = 140.0f;
 
 constexpr float kTextX = 30.0f;
+// Names start after the leader's "* " mark (measured), and never nearer the
+// panel's side than this.
 constexpr float kNameX = 40.0f;
+constexpr std::string_view kLeaderMark = "* ";
 constexpr float kMarkRight = 120.0f;
 constexpr float kTimeRight = 130.0f;
 constexpr float kHeaderLine = 15.0f;
 constexpr float kDropLine = 35.0f;
 constexpr float kFirstMember = 60.0f;
+constexpr float kMemberRowDrop = 8.0f;  // a member row ends this far below its baseline
 constexpr float kBarGap = 10.0f;
 constexpr float kBarInset = 20.0f;
 constexpr float kBarHeight = 8.0f;
-constexpr float kBarTextDrop = 2.0f;
+// "{}s remaining" and "DEPLOYING..." stand on the bar, not on it.
+constexpr float kBarTextRise = 4.0f;
 constexpr float kTextRight = 10.0f;
 constexpr float kLabelX = 150.0f;
-constexpr float kLabelAbove = 136.0f;  // "Choose your loadout:" baseline, above the panel's bottom
-constexpr float kHintX = 100.0f;
-// The hint sits below the lower buttons (their bottom is 25 px above the
-// panel's), not across them.
-constexpr float kHintAbove = 8.0f;
+constexpr float kLabelAbove = 146.0f;  // "Choose your loadout:" baseline, above the panel's bottom
+// The key hint's strip, under the lower buttons and inside the border: its
+// baseline above the panel's bottom.
+constexpr float kHintInset = 10.0f;
+constexpr float kHintAbove = 12.0f;
+constexpr float kMinHintSize = 11.0f;
 constexpr float kRedBelow = 10.0f;
 
 constexpr float kLineSize = 16.0f;
@@ -112,6 +120,10 @@ PartyReadyScreen::PartyReadyScreen(const proto::server_msg::PartyDropInitiated& 
 
 std::size_t PartyReadyScreen::rows_shown() const {
   return std::min(members_.size(), kMaxRows);
+}
+
+std::uint32_t PartyReadyScreen::seconds_left() const {
+  return static_cast<std::uint32_t>(countdown_);
 }
 
 ui::PanelSpec PartyReadyScreen::panel_spec() const {
@@ -260,7 +272,7 @@ void PartyReadyScreen::draw(ui::DrawContext& ctx) {
 
   text(canvas, font, fmt::format("Map: {}", proto::map_display_name(map_template_)), px + kTextX, top + kHeaderLine,
        kLineSize, kLight);
-  text(canvas, font, fmt::format("Time: {:.0f}s", countdown_), px + pw - kTimeRight, top + kHeaderLine, kLineSize,
+  text(canvas, font, fmt::format("Time: {}s", seconds_left()), px + pw - kTimeRight, top + kHeaderLine, kLineSize,
        countdown_ < kRedBelow ? kRed : kLight);
   std::string drop_line = "Drop: Map Default";
   if (const auto* region = std::get_if<proto::drop_target::Region>(&drop_target_)) {
@@ -274,20 +286,30 @@ void PartyReadyScreen::draw(ui::DrawContext& ctx) {
   const bool more = members_.size() > rows;
   const std::size_t named = more ? rows - 1 : rows;
   float y = top + kFirstMember;
-  const float name_width = pw - kMarkRight - kNameX - kTextRight;
+  const float name_x =
+      std::max(kNameX, kTextX + canvas.measure_text(kLeaderMark, font, ui::text_pixel_size(kMemberSize)).width);
+  const float name_width = pw - kMarkRight - name_x - kTextRight;
+  // The member rows are a list that says how many it leaves out.
+  const float rows_top = y - kMemberPitch + kMemberRowDrop;
+  canvas.begin_region({gfx::RegionKind::List,
+                       {px + kBarInset, rows_top, pw - 2.0f * kBarInset, kMemberPitch * static_cast<float>(rows)},
+                       static_cast<std::uint32_t>(members_.size() - named)});
   for (std::size_t i = 0; i < named; ++i) {
     const Member& member = members_[i];
-    if (member.player_id == leader_id_) text(canvas, font, "* ", px + kTextX, y, kMemberSize, kAmber);
-    text(canvas, font, ui::truncate_to_width(font, member.name, name_width, kMemberSize), px + kNameX, y,
+    if (member.player_id == leader_id_) text(canvas, font, kLeaderMark, px + kTextX, y, kMemberSize, kAmber);
+    text(canvas, font, ui::truncate_to_width(font, member.name, name_width, kMemberSize), px + name_x, y,
          kMemberSize, kLight);
     text(canvas, font, member.ready ? "[READY]" : "[...]", px + pw - kMarkRight, y, kMemberSize,
          member.ready ? kGreen : kAmber);
     y += kMemberPitch;
   }
   if (more) {
-    text(canvas, font, fmt::format("+{} more", members_.size() - named), px + kNameX, y, kMemberSize, kGrey);
+    const gfx::RegionScope cue(canvas, {gfx::RegionKind::Cue, {px + name_x, y - kMemberPitch + kMemberRowDrop,
+                                                                name_width, kMemberPitch}});
+    text(canvas, font, fmt::format("+{} more", members_.size() - named), px + name_x, y, kMemberSize, kGrey);
     y += kMemberPitch;
   }
+  canvas.end_region();
 
   const float bar_y = y + kBarGap;
   const float bar_width = pw - 2.0f * kBarInset;
@@ -295,13 +317,13 @@ void PartyReadyScreen::draw(ui::DrawContext& ctx) {
   const bool all_ready = std::all_of(members_.begin(), members_.end(), [](const Member& m) { return m.ready; });
   if (all_ready) {
     canvas.draw_rect({px + kBarInset, bar_y, bar_width, kBarHeight}, kGreen);
-    text_ending_at(canvas, font, "DEPLOYING...", px + pw - kTextRight, bar_y + kBarTextDrop, kSmallSize, kGreen);
+    text_ending_at(canvas, font, "DEPLOYING...", px + pw - kBarInset, bar_y - kBarTextRise, kSmallSize, kGreen);
   } else {
     const float f = countdown_total_ > 0.0f ? countdown_ / countdown_total_ : 0.0f;
     canvas.draw_rect({px + kBarInset, bar_y, bar_width * f, kBarHeight},
                      {0.392f + 0.608f * (1.0f - f), 0.784f * f, f, 1.0f});
-    text_ending_at(canvas, font, fmt::format("{}s remaining", static_cast<std::uint32_t>(countdown_)),
-                   px + pw - kTextRight, bar_y + kBarTextDrop, kSmallSize, kFaintLight);
+    text_ending_at(canvas, font, fmt::format("{}s remaining", seconds_left()), px + pw - kBarInset,
+                   bar_y - kBarTextRise, kSmallSize, kFaintLight);
   }
 
   if (!loadout_chosen_) {
@@ -314,7 +336,12 @@ void PartyReadyScreen::draw(ui::DrawContext& ctx) {
   ui::draw_button(canvas, font, leave_);
   std::string_view hint = "[SPACE] Ready  |  [ESC] Cancel";
   if (!is_leader_) hint = loadout_chosen_ ? "[SPACE] Ready  |  [ESC] Leave" : "[SPACE] Accept  |  [ESC] Leave";
-  text(canvas, font, hint, px + kHintX, py + ph - kHintAbove, kSmallSize, kFaintGrey);
+  // Centred in its strip, set smaller or cut rather than reach the border.
+  const ui::FittedLine fitted =
+      ui::fit_line(ui::FontMeasure(font), hint, pw - 2.0f * kHintInset, kSmallSize, kMinHintSize);
+  const float hint_width = canvas.measure_text(fitted.text, font, fitted.size).width;
+  canvas.draw_text(fitted.text, {px + (pw - hint_width) / 2.0f, py + ph - kHintAbove}, font, fitted.size,
+                   kFaintGrey);
 }
 
 }  // namespace ferrow::screens

@@ -28,9 +28,10 @@ class PartyReadyScreen final : public OverlayScreen {
   };
 
   static constexpr float kDesignWidth = 500.0f;
-  static constexpr float kBaseHeight = 350.0f;
-  // The panel grows by one member row per member shown beyond the first.
-  static constexpr float kHeightBeforeRows = 310.0f;
+  // The key hint has a strip of its own under the buttons.
+  static constexpr float kBaseHeight = 360.0f;
+  // The panel grows by one member row per member shown beyond the second.
+  static constexpr float kHeightBeforeRows = 320.0f;
   static constexpr float kMemberPitch = 30.0f;
   static constexpr std::size_t kMaxRows = 8;
   static constexpr std::uint32_t kMaxCountdown = 600;
@@ -57,6 +58,9 @@ class PartyReadyScreen final : public OverlayScreen {
   // The member rows drawn: at most kMaxRows, the last one a "+{} more" line
   // when there are more members than rows.
   [[nodiscard]] std::size_t rows_shown() const;
+  // The seconds left as both the header and the bar show them: whole
+  // seconds, cut down.
+  [[nodiscard]] std::uint32_t seconds_left() const;
 
   [[nodiscard]] const std::vector<Member>& members() const { return members_; }
   [[nodiscard]] bool is_leader() const { return is_leader_; }
