@@ -23,10 +23,10 @@ using ui::UiAction;
 namespace act = ui::ui_action;
 namespace msg = proto::client_msg;
 
-// At 1280 x 720: the panel is (280, 90, 720, 540); option i spans
-// y 170 + 64 i to 226 + 64 i from x 320 to 960; CONFIRM (800, 570, 180, 40)
-// and BACK (660, 570, 120, 40).
-constexpr gfx::Point kSecondRegion{640.0f, 300.0f};
+// At 1280 x 720: the panel is (280, 90, 720, 540); under the map's name,
+// option i spans y 190 + 64 i to 246 + 64 i from x 320 to 960 (five fit);
+// CONFIRM (800, 570, 180, 40) and BACK (660, 570, 120, 40).
+constexpr gfx::Point kSecondRegion{640.0f, 340.0f};
 constexpr gfx::Point kConfirm{810.0f, 580.0f};
 constexpr gfx::Point kBack{670.0f, 580.0f};
 
@@ -76,6 +76,7 @@ TEST_F(DropPicker, ShowsTheDefaultFirstThenEachRegion) {
       if (text.size == 22 && text.text != "SELECT DROP ZONE") labels.push_back(text.text);
     }
     EXPECT_EQ(labels, (std::vector<std::string>{shown, "Region 1", "Region 2", "Region 3"}));
+    EXPECT_TRUE(drawn_text(harness_.draw(), "Map: Industrial Complex").has_value());
   }
 }
 
@@ -156,15 +157,36 @@ TEST_F(DropPicker, ClicksSelectConfirmSendsOnceAndBackSendsNothing) {
   EXPECT_FALSE(open_still());
 }
 
-TEST_F(DropPicker, RegionsThatDoNotFitAboveTheButtonsAreNotOffered) {
+TEST_F(DropPicker, ManyRegionsScrollUnderAScrollBarAndEachCanBeChosen) {
   open(20);
+  (void)harness_.frame({});
   const std::vector<gfx::Rect> options = picker_->option_rects(harness_.size());
-  EXPECT_EQ(options.size(), 6u);
+  EXPECT_EQ(options.size(), 5u);
   for (const gfx::Rect& rect : options) EXPECT_LE(rect.y + rect.h, 570.0f);
+  std::size_t cues = 0;
+  for (const auto& mark : harness_.draw().region_marks()) {
+    if (mark.region && mark.region->kind == gfx::RegionKind::Cue) ++cues;
+  }
+  EXPECT_EQ(cues, 1u);
+  // Up from the default: the last region, scrolled into view.
   (void)harness_.frame(FrameInput::press({gfx::Key::Up}));
-  EXPECT_EQ(picker_->selection(), 4u);  // the last region offered
+  EXPECT_EQ(picker_->selection(), 19u);
+  EXPECT_EQ(picker_->first_shown(), 16u);
+  EXPECT_TRUE(drawn_text(harness_.draw(), "Region 20").has_value());
+  // The wheel scrolls three rows a unit, never past either end.
+  FrameInput wheel;
+  wheel.wheel = 1.0f;
+  (void)harness_.frame(wheel);
+  EXPECT_EQ(picker_->first_shown(), 13u);
+  wheel.wheel = 100.0f;
+  (void)harness_.frame(wheel);
+  EXPECT_EQ(picker_->first_shown(), 0u);
+  wheel.wheel = -100.0f;
+  (void)harness_.frame(wheel);
+  EXPECT_EQ(picker_->first_shown(), 16u);
   // CONFIRM is CONFIRM, not a region under it.
-  EXPECT_EQ(commands_of(harness_.frame(FrameInput::click(kConfirm))).size(), 1u);
+  EXPECT_EQ(commands_of(harness_.frame(FrameInput::click(kConfirm))),
+            (std::vector<proto::ClientMessage>{drop_to(proto::drop_target::Region{proto::RegionId{520}})}));
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ constexpr std::array<std::string_view, 4> kMissionsFixtures{"scrolled", "ready",
 constexpr std::array<std::string_view, 9> kExpeditionLaunchFixtures{
     "locations", "empty", "entries-10", "entries-300", "loadout", "awaiting-starter", "awaiting-custom",
     "failed",    "awaiting-party"};
-constexpr std::array<std::string_view, 2> kDropPickerFixtures{"regions-3", "region-2"};
+constexpr std::array<std::string_view, 3> kDropPickerFixtures{"regions-3", "region-2", "regions-12"};
 constexpr std::array<std::string_view, 4> kPartyReadyFixtures{"member-3", "member-1", "leader-3", "leader-8"};
 constexpr std::array<std::string_view, 2> kPauseMenuFixtures{"standard", "no-exit"};
 constexpr std::array<std::string_view, 2> kSettingsFixtures{"signed-in", "guest"};

@@ -1,6 +1,10 @@
 #include "ferrow/screens/drop_picker_screen.hpp"
 #include <utility>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
 #include <fmt/format.h>
 
 #include "ferrow/session/display_text.hpp"
@@ -25,8 +29,15 @@ constexpr float kConfirmRight = 200.0f;  // from the panel's right edge to CONFI
 constexpr float kBackRight = 340.0f;
 constexpr float kButtonsAbove = 60.0f;  // from the panel's bottom to the buttons' top
 
+// "Map: {}" names the map, above the options.
+constexpr float kMapLine = 18.0f;  // its baseline below the content's top
+constexpr float kMapSize = 16.0f;
+constexpr Color kLight{0.784f, 0.784f, 0.831f, 1.0f};
+
+// The options' list: from under the map line to 10 px above the buttons.
 constexpr float kOptionInset = 20.0f;
-constexpr float kOptionTop = 10.0f;
+constexpr float kOptionTop = 30.0f;
+constexpr float kListAboveButtons = 10.0f;
 constexpr float kOptionHeight = 56.0f;
 constexpr float kOptionPitch = 64.0f;
 constexpr float kOutline = 2.0f;
@@ -72,18 +83,24 @@ ui::PanelLayout DropPickerScreen::layout(gfx::Point screen) {
   return ui::layout_panel(panel_spec(), screen, {}, false);
 }
 
-std::vector<gfx::Rect> DropPickerScreen::option_rects(gfx::Point screen) const {
+ui::ClippedList DropPickerScreen::option_list(gfx::Point screen) const {
   const ui::PanelLayout panel = layout(screen);
   const gfx::Rect& content = panel.content;
-  // Options stop above the buttons: a map with more regions than fit offers
-  // the ones that do, so no option ever lies under CONFIRM or BACK.
-  const float bottom = panel.rect.y + panel.rect.h - kButtonsAbove;
+  const float top = content.y + kOptionTop;
+  const float bottom = panel.rect.y + panel.rect.h - kButtonsAbove - kListAboveButtons;
+  // The last row needs no gap under it.
+  const gfx::Rect box{content.x + kOptionInset, top, content.w - 2.0f * kOptionInset,
+                      std::max(0.0f, bottom - top + (kOptionPitch - kOptionHeight))};
+  return ui::layout_clipped_list(box, kOptionPitch, regions_.size() + 1, first_);
+}
+
+std::vector<gfx::Rect> DropPickerScreen::option_rects(gfx::Point screen) const {
+  const ui::ClippedList list = option_list(screen);
   std::vector<gfx::Rect> rects;
-  for (std::size_t i = 0; i <= regions_.size(); ++i) {
-    const gfx::Rect rect{content.x + kOptionInset, content.y + kOptionTop + kOptionPitch * static_cast<float>(i),
-                         content.w - 2.0f * kOptionInset, kOptionHeight};
-    if (i > 0 && rect.y + rect.h > bottom) break;
-    rects.push_back(rect);
+  rects.reserve(list.shown);
+  for (std::size_t i = list.first; i < list.first + list.shown; ++i) {
+    const gfx::Rect row = list.row_rect(i);
+    rects.push_back({row.x, row.y, row.w, kOptionHeight});
   }
   return rects;
 }
@@ -114,7 +131,7 @@ void DropPickerScreen::launch(ui::ScreenContext& ctx) {
 }
 
 void DropPickerScreen::move(float vertical, gfx::Point screen) {
-  const std::size_t count = option_rects(screen).size() - 1;
+  const std::size_t count = regions_.size();
   if (vertical < -ListCursor::kAxisThreshold) {
     if (!selection_) {
       if (count > 0) selection_ = count - 1;
@@ -131,7 +148,18 @@ void DropPickerScreen::move(float vertical, gfx::Point screen) {
     } else {
       ++*selection_;
     }
+  } else {
+    return;
   }
+  // The list follows the selection.
+  first_ = ui::first_showing(option_list(screen), selected_entry());
+}
+
+void DropPickerScreen::scroll(float wheel, gfx::Point screen) {
+  if (!std::isfinite(wheel) || std::fabs(wheel) < ui::kWheelThreshold) return;
+  const double first = static_cast<double>(first_) - std::round(static_cast<double>(wheel) * ListCursor::kWheelStep);
+  first_ = first <= 0.0 ? 0 : static_cast<std::size_t>(std::min(first, static_cast<double>(regions_.size())));
+  first_ = option_list(screen).first;  // the last page stays full
 }
 
 ui::ScreenTransition DropPickerScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
@@ -145,11 +173,13 @@ ui::ScreenTransition DropPickerScreen::update(ui::ScreenContext& ctx, float /*dt
   place_button(confirm_, {panel.x + panel.w - kConfirmRight, buttons_y}, pointer_);
   place_button(back_, {panel.x + panel.w - kBackRight, buttons_y}, pointer_);
   const gfx::TextInput& input = ctx.input();
+  scroll(input.wheel, screen);
   if (const auto vertical = arrow_vertical(input)) move(*vertical, screen);
   if (!input.left_pressed) return ui::screen_transition::None{};
-  const std::vector<gfx::Rect> options = option_rects(screen);
-  for (std::size_t i = 0; i < options.size(); ++i) {
-    if (!ui::rect_contains(options[i], pointer_)) continue;
+  const ui::ClippedList list = option_list(screen);
+  for (std::size_t i = list.first; i < list.first + list.shown; ++i) {
+    const gfx::Rect row = list.row_rect(i);
+    if (!ui::rect_contains({row.x, row.y, row.w, kOptionHeight}, pointer_)) continue;
     if (i == 0) {
       selection_.reset();
     } else {
@@ -178,11 +208,15 @@ void DropPickerScreen::handle_input(ui::ScreenContext& ctx, const ui::InputActio
 void DropPickerScreen::draw(ui::DrawContext& ctx) {
   const gfx::Font font = draw_font(ctx);
   const gfx::Point screen = draw_screen_size(ctx);
-  (void)ui::draw_panel(ctx.canvas, font, panel_spec(), screen, pointer_, false);
-  const std::vector<gfx::Rect> options = option_rects(screen);
-  for (std::size_t i = 0; i < options.size(); ++i) {
-    const gfx::Rect& rect = options[i];
-    const bool chosen = i == 0 ? !selection_ : selection_ == i - 1;
+  const ui::PanelLayout panel = ui::draw_panel(ctx.canvas, font, panel_spec(), screen, pointer_, false);
+  const gfx::Rect& content = panel.content;
+  const std::string map_line = fmt::format("Map: {}", proto::map_display_name(map_template_));
+  ctx.canvas.draw_text(ui::truncate_to_width(font, map_line, content.w - 2.0f * kOptionInset, kMapSize),
+                       {content.x + kOptionInset, content.y + kMapLine}, font, ui::text_pixel_size(kMapSize),
+                       kLight);
+  ui::draw_clipped_list(ctx.canvas, option_list(screen), [&](std::size_t i, const gfx::Rect& row) {
+    const gfx::Rect rect{row.x, row.y, row.w, kOptionHeight};
+    const bool chosen = i == selected_entry();
     ctx.canvas.draw_rect(rect, chosen ? kChosenFill : kIdleFill);
     ctx.canvas.draw_rect_outline(rect, kOutline, chosen ? kCyan : kIdleOutline);
     const std::string_view label =
@@ -191,7 +225,7 @@ void DropPickerScreen::draw(ui::DrawContext& ctx) {
     const std::string fitted = ui::truncate_to_width(font, label, rect.w - 2.0f * kLabelX, kLabelSize);
     ctx.canvas.draw_text(fitted, {rect.x + kLabelX, rect.y + rect.h / 2.0f + kLabelBelowMiddle}, font,
                          ui::text_pixel_size(kLabelSize), chosen ? kCyan : kWhite);
-  }
+  });
   ui::draw_button(ctx.canvas, font, confirm_);
   ui::draw_button(ctx.canvas, font, back_);
 }

@@ -10,13 +10,16 @@
 #include "ferrow/shared/item_kind.hpp"
 #include "ferrow/shared/proto/common.hpp"
 #include "ferrow/shared/proto/station_menus.hpp"
+#include "ferrow/ui/clipped_list.hpp"
 #include "ferrow/ui/panel.hpp"
 
 namespace ferrow::screens {
 
 // The drop-zone picker: where on the chosen map the pod lands, at the map's
-// default drop point or in one of its discovered regions. CONFIRM sends the
-// party drop request once and closes; BACK closes without a word.
+// default drop point or in one of its discovered regions. The options are a
+// list that scrolls (wheel, arrow keys) and shows a scroll bar when it holds
+// more than fit above the buttons. CONFIRM sends the party drop request once
+// and closes; BACK closes without a word.
 class DropPickerScreen final : public OverlayScreen {
  public:
   static constexpr float kDesignWidth = 720.0f;
@@ -31,14 +34,18 @@ class DropPickerScreen final : public OverlayScreen {
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
   void draw(ui::DrawContext& ctx) override;
 
-  // One rectangle per option for a window of `screen` size: the map default
-  // first, then each region in order, as many as fit above the buttons.
+  // The options' list for a window of `screen` size at the current scroll:
+  // the map default is entry 0, region k entry k + 1.
+  [[nodiscard]] ui::ClippedList option_list(gfx::Point screen) const;
+  // One rectangle per option shown, in order from the first shown.
   [[nodiscard]] std::vector<gfx::Rect> option_rects(gfx::Point screen) const;
   // Sends the party drop request for the selection; nothing once it was sent.
   void launch(ui::ScreenContext& ctx);
 
   // None while the map default is selected, else the region's index.
   [[nodiscard]] std::optional<std::size_t> selection() const { return selection_; }
+  // The first option shown.
+  [[nodiscard]] std::size_t first_shown() const { return first_; }
   [[nodiscard]] bool launched() const { return launched_; }
   [[nodiscard]] const ui::Button& confirm_button() const { return confirm_; }
   [[nodiscard]] const ui::Button& back_button() const { return back_; }
@@ -47,6 +54,10 @@ class DropPickerScreen final : public OverlayScreen {
   [[nodiscard]] static ui::PanelSpec panel_spec();
   [[nodiscard]] static ui::PanelLayout layout(gfx::Point screen);
   void move(float vertical, gfx::Point screen);
+  // Scrolls the options by a wheel movement, three rows a unit.
+  void scroll(float wheel, gfx::Point screen);
+  // The selection's entry in the option list.
+  [[nodiscard]] std::size_t selected_entry() const { return selection_ ? *selection_ + 1 : 0; }
 
   std::optional<std::size_t> selection_;
   std::vector<proto::DiscoveredRegionSummary> regions_;
@@ -58,6 +69,7 @@ class DropPickerScreen final : public OverlayScreen {
   bool pending_ = false;
   bool launched_ = false;
   MapTemplate map_template_ = MapTemplate::Hideout;
+  std::size_t first_ = 0;
   gfx::Point pointer_{};
 };
 

@@ -323,21 +323,31 @@ inline std::unique_ptr<screens::ExpeditionLaunchScreen> expedition_launch_fixtur
   return nullptr;
 }
 
-// The drop-zone picker for the Industrial Complex with its three regions:
-// "regions-3" (the default highlighted) or "region-2" (the second region).
+// The drop-zone picker for the Industrial Complex: "regions-3" (its three
+// regions, the default highlighted), "region-2" (the second region), or
+// "regions-12" (twelve regions, more than fit, the last one highlighted with
+// a name too long for its row). Null for another name.
 inline std::unique_ptr<screens::DropPickerScreen> drop_picker_fixture(std::string_view name) {
-  if (name != "regions-3" && name != "region-2") return nullptr;
-  const proto::MapRegions regions = drop_pod_state(0, 0, 0).map_regions.front();
+  if (name != "regions-3" && name != "region-2" && name != "regions-12") return nullptr;
+  proto::MapRegions regions = drop_pod_state(0, 0, 0).map_regions.front();
+  if (name == "regions-12") {
+    constexpr std::size_t kMany = 12;
+    for (std::size_t i = regions.regions.size(); i < kMany; ++i) {
+      regions.regions.push_back({proto::RegionId{501 + i}, "Sector " + std::to_string(i + 1), {}, {}, 0});
+    }
+    regions.regions.back().name = "Northern Reclamation Yard and the Flooded Pump Stations";
+  }
   auto picker = std::make_unique<screens::DropPickerScreen>(regions.map, regions.regions,
                                                             regions.default_label, false, 0, true);
-  if (name == "region-2") {
+  if (name != "regions-3") {
     gfx::TextInput text;
     text.screen_w = 1280.0f;
     text.screen_h = 720.0f;
     std::vector<ui::UiAction> actions;
     ui::ScreenContext ctx{.actions = actions, .text = &text};
-    for (int i = 0; i < 2; ++i) {
-      picker->handle_input(ctx, {.kind = ui::InputActionKind::Move, .code = 0, .value = {0.0f, 1.0f}});
+    const float step = name == "region-2" ? 1.0f : -1.0f;
+    for (int i = 0; i < (name == "region-2" ? 2 : 1); ++i) {
+      picker->handle_input(ctx, {.kind = ui::InputActionKind::Move, .code = 0, .value = {0.0f, step}});
     }
   }
   return picker;
