@@ -167,6 +167,56 @@ TEST_F(ExpeditionLaunch, ClicksChooseOnlyRowsInsideTheView) {
   EXPECT_EQ(launch_->map_template(), MapTemplate::IndustrialComplex);
 }
 
+TEST_F(ExpeditionLaunch, TheListNotesWhatItHidesAndShowsAScrollBarOnlyThen) {
+  struct Case {
+    const char* name;
+    std::size_t missions, keys, locations;
+    std::uint32_t hidden;
+  };
+  for (const Case& c : {Case{"seven entries", 3, 2, 2, 4}, Case{"two entries", 1, 0, 1, 0}}) {
+    SCOPED_TRACE(c.name);
+    harness_ = ScreenHarness{};
+    (void)open();
+    ASSERT_TRUE(harness_.offer(pod_event(drop_pod_state(c.missions, c.keys, c.locations))));
+    (void)harness_.frame({});
+    std::optional<gfx::Region> list;
+    std::size_t cues = 0;
+    for (const auto& mark : harness_.draw().region_marks()) {
+      if (!mark.region) continue;
+      if (mark.region->kind == gfx::RegionKind::List) list = mark.region;
+      if (mark.region->kind == gfx::RegionKind::Cue) ++cues;
+    }
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(list->hidden, c.hidden);
+    EXPECT_EQ(cues, c.hidden > 0 ? 1u : 0u);
+  }
+}
+
+TEST_F(ExpeditionLaunch, ALoadoutCardTakesAClickAnywhereInsideIt) {
+  // The cards: own gear (320, 195, 640, 102), Standard Issue (320, 305, 640, 102).
+  struct Case {
+    gfx::Point at;
+    std::optional<proto::ClientMessage> sent;
+  };
+  const std::vector<Case> cases = {
+      {{321.0f, 196.0f}, std::nullopt},  // own gear's corner: unavailable unarmed
+      {{321.0f, 306.0f}, msg::RequestStarterLoadout{}},
+      {{958.0f, 405.0f}, msg::RequestStarterLoadout{}},
+      {{640.0f, 301.0f}, std::nullopt},  // between the cards
+      {{640.0f, 408.0f}, std::nullopt},  // under them
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at.x) + ", " + std::to_string(c.at.y));
+    harness_ = ScreenHarness{};
+    open_with_lists();
+    armed(false);
+    (void)harness_.frame(FrameInput::click(kFirstRow));
+    ASSERT_EQ(launch_->step(), LaunchStep::SelectLoadout);
+    const std::vector<proto::ClientMessage> sent = game_messages(harness_.frame(FrameInput::click(c.at)));
+    EXPECT_EQ(sent, c.sent ? std::vector<proto::ClientMessage>{*c.sent} : std::vector<proto::ClientMessage>{});
+  }
+}
+
 TEST_F(ExpeditionLaunch, ArrowKeysMoveTheHighlightWithARepeatDelayAndWrap) {
   open_with_lists();
   (void)harness_.frame(FrameInput::press({gfx::Key::Up}), 0.2f);
@@ -378,15 +428,16 @@ TEST_F(ExpeditionLaunch, ALongListDrawsOnlyTheRowsInView) {
   (void)harness_.frame(FrameInput::press({gfx::Key::Up}), 0.2f);  // wraps to entry 299
   EXPECT_EQ(launch_->nav_index(), 299u);
   EXPECT_EQ(count_drawn("Objective: "), 0u);
-  EXPECT_EQ(count_drawn("Size: "), 3u);
-  // The highlighted last row is drawn whole inside the 420 px view.
+  EXPECT_EQ(count_drawn("Size: "), 4u);
+  // The highlighted last row is drawn whole inside the 480 px view, whose
+  // top lies 10 px under the content's top less a card's 30 px.
   const gfx::RecordingCanvas& canvas = harness_.draw();
   const auto outlines = canvas.all<gfx::RecordingCanvas::RectOutline>();
   const auto selected = std::find_if(outlines.begin(), outlines.end(),
                                      [](const auto& outline) { return outline.thickness == 3.0f; });
   ASSERT_NE(selected, outlines.end());
-  EXPECT_GE(selected->rect.y, 130.0f - 27.0f);
-  EXPECT_LE(selected->rect.y + selected->rect.h, 130.0f - 27.0f + 420.0f);
+  EXPECT_GE(selected->rect.y, 130.0f + 10.0f - 30.0f);
+  EXPECT_LE(selected->rect.y + selected->rect.h, 130.0f + 10.0f - 30.0f + 480.0f);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 // The drawing of the expedition launch screen: the location list and the
 // loadout panel.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "ferrow/screens/expedition_launch_screen.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
+#include "ferrow/ui/clipped_list.hpp"
 #include "ferrow/ui/text_fit.hpp"
 
 namespace ferrow::screens {
@@ -25,6 +30,8 @@ constexpr Color kMissionFill{0.216f, 0.196f, 0.078f, 0.9f};
 constexpr Color kMissionFillIdle{0.216f, 0.196f, 0.078f, 0.6f};
 constexpr Color kBlueFill{0.078f, 0.157f, 0.216f, 0.8f};
 constexpr Color kFailureFill{0.196f, 0.078f, 0.078f, 1.0f};
+constexpr Color kIdleCardFill{0.102f, 0.102f, 0.180f, 0.6f};
+constexpr Color kDimCardFill{0.059f, 0.059f, 0.098f, 0.6f};
 
 constexpr float kHeadingSize = 18.0f;
 constexpr float kNameSize = 22.0f;
@@ -38,13 +45,26 @@ constexpr float kBlueRuleEnd = 260.0f;
 constexpr float kRuleWidth = 2.0f;
 constexpr float kHeadingAbove = 18.0f;  // the heading text's top, above its baseline
 constexpr float kCardX = 20.0f;
-constexpr float kCardAbove = 27.0f;
-constexpr float kCardHeight = 105.0f;
+constexpr float kCardAbove = ExpeditionLaunchScreen::kCardAbove;
+constexpr float kCardHeight = ExpeditionLaunchScreen::kCardHeight;
+// The scroll bar's strip, right of the cards.
+constexpr float kCueGap = 4.0f;
+// A location's description takes at most two lines of its card.
+constexpr std::size_t kDescriptionLines = 2;
+constexpr float kDescriptionInsets = 100.0f;  // the description's width, short of the content's
 constexpr float kSelectedOutline = 3.0f;
 constexpr float kIdleOutline = 2.0f;
 constexpr float kDetailX = 50.0f;
 constexpr float kFooterX = 50.0f;
 constexpr float kFooterAbove = 30.0f;
+constexpr float kLoadoutTop = ExpeditionLaunchScreen::kLoadoutTop;
+// The failure box, from the panel's bottom, and its two lines from its top.
+constexpr float kFailureBoxAbove = 100.0f;
+constexpr float kFailureBoxHeight = 50.0f;
+constexpr float kFailureBoxInset = 40.0f;
+constexpr float kFailureTextInset = 15.0f;
+constexpr float kFailureTitleDrop = 18.0f;
+constexpr float kFailureReasonDrop = 38.0f;
 constexpr float kHeadingGap = 45.0f;
 
 void text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view line, float x, float y, float size,
@@ -82,8 +102,13 @@ void ExpeditionLaunchScreen::draw_location_panel(ui::DrawContext& ctx, const gfx
   const float cy = layout.content.y;
   const float cw = layout.content.w;
   const std::vector<RowPlace> rows = location_rows(layout);
-  const float view_top = cy - kCardAbove;
+  const float view_top = cy + kListTop - kCardAbove;
   const float view_bottom = view_top + kListView;
+  const std::size_t hidden =
+      static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const RowPlace& row) { return !row.visible; }));
+  // The list, with the scroll bar in a strip right of the cards.
+  const gfx::Rect box{cx + kCardX, view_top, cw - 2.0f * kCardX + kCueGap + ui::kListCueWidth, kListView};
+  canvas.begin_region({gfx::RegionKind::List, box, static_cast<std::uint32_t>(std::min<std::size_t>(hidden, std::numeric_limits<std::uint32_t>::max()))});
   const auto heading_shown = [&](float y) { return y - kHeadingAbove >= view_top && y + kRuleBelow <= view_bottom; };
   const auto section_heading = [&](std::size_t first_row, std::string_view title, Color colour, float rule_end,
                                    Color rule) {
@@ -98,42 +123,58 @@ void ExpeditionLaunchScreen::draw_location_panel(ui::DrawContext& ctx, const gfx
     section_heading(missions + keys, "PERMANENT LOCATIONS", kCyan, kBlueRuleEnd, kBlueRule);
   } else {
     // The empty section sits below the others.
-    const float y = (rows.empty() ? cy - scroll_ : rows.back().baseline + kRowPitch + 15.0f);
+    const float y = (rows.empty() ? cy + kListTop - scroll_ : rows.back().baseline + kRowPitch + 15.0f);
     if (heading_shown(y)) {
       heading(canvas, font, "PERMANENT LOCATIONS", cx, y, kCyan, kBlueRuleEnd, kBlueRule);
       text(canvas, font, proto::kNoLocations, cx + kDetailX, y + kHeadingGap, kDetailSize, kGrey);
     }
   }
+  // Texts keep to their card: a name or a line cut with "...", a description
+  // on at most two lines.
+  const float name_width = cw - 2.0f * kCardX - 2.0f * (kHeadingX - kCardX);
+  const float line_width = cw - kDescriptionInsets;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!rows[i].visible) continue;
     const float y = rows[i].baseline;
     const bool chosen = i == selected_;
     const gfx::Rect rect{cx + kCardX, y - kCardAbove, cw - 2.0f * kCardX, kCardHeight};
+    const gfx::RegionScope row(canvas, {gfx::RegionKind::ListRow, rect});
+    const auto line = [&](std::string_view content, float x, float baseline, float size, Color colour) {
+      text(canvas, font, ui::truncate_to_width(font, content, name_width - (x - cx - kHeadingX), size), x,
+           baseline, size, colour);
+    };
     if (i < missions) {
       const proto::MissionDrop& mission = lists_.missions[i];
       card(canvas, rect, chosen ? kMissionFill : kMissionFillIdle, chosen ? kAmber : kMissionRule,
            chosen ? kSelectedOutline : kIdleOutline);
-      ui::draw_wrapped_text(canvas, font, proto::mission_drop_title(mission), kAmber, cx + kHeadingX, y, kNameSize,
-                            cw - 60.0f, 26.0f);
-      ui::draw_wrapped_text(canvas, font, proto::mission_drop_objective(mission), kLight, cx + kDetailX, y + 28.0f,
-                            kDetailSize, cw - 80.0f, 20.0f);
-      ui::draw_wrapped_text(canvas, font, "Target: " + std::string(proto::map_display_name(mission.map)), kGrey,
-                            cx + kDetailX, y + 50.0f, kSmallSize, cw - 80.0f, 18.0f);
+      line(proto::mission_drop_title(mission), cx + kHeadingX, y, kNameSize, kAmber);
+      line(proto::mission_drop_objective(mission), cx + kDetailX, y + 28.0f, kDetailSize, kLight);
+      line("Target: " + std::string(proto::map_display_name(mission.map)), cx + kDetailX, y + 50.0f, kSmallSize,
+           kGrey);
       continue;
     }
     if (chosen) card(canvas, rect, kBlueFill, kCyan, kSelectedOutline);
     if (i < missions + keys) {
       const proto::MapKeyInfo& key = lists_.expedition_keys[i - missions].key;
-      text(canvas, font, key.name, cx + kHeadingX, y, kNameSize, chosen ? kCyan : kWhite);
-      text(canvas, font, proto::special_operation_line(key), cx + kDetailX, y + 30.0f, kDetailSize, kLight);
+      line(key.name, cx + kHeadingX, y, kNameSize, chosen ? kCyan : kWhite);
+      line(proto::special_operation_line(key), cx + kDetailX, y + 30.0f, kDetailSize, kLight);
       continue;
     }
     const proto::LocationSummary& location = lists_.locations[i - missions - keys];
-    text(canvas, font, location.name, cx + kHeadingX, y, kNameSize, chosen ? kCyan : kWhite);
-    text(canvas, font, proto::location_detail_line(location), cx + kDetailX, y + 30.0f, kDetailSize, kLight);
-    ui::draw_wrapped_text(canvas, font, location.description, kGrey, cx + kDetailX, y + 50.0f, kSmallSize,
-                          cw - 100.0f, 20.0f);
+    line(location.name, cx + kHeadingX, y, kNameSize, chosen ? kCyan : kWhite);
+    line(proto::location_detail_line(location), cx + kDetailX, y + 30.0f, kDetailSize, kLight);
+    float baseline = y + 50.0f;
+    for (const std::string& part :
+         ui::wrap_text_within(ui::FontMeasure(font), location.description, kSmallSize, line_width, kDescriptionLines)) {
+      text(canvas, font, part, cx + kDetailX, baseline, kSmallSize, kGrey);
+      baseline += 20.0f;
+    }
   }
+  if (hidden > 0) {
+    const float total = list_height();
+    ui::draw_scroll_cue(canvas, ui::scroll_cue_rect(box), scroll_, kListView, total);
+  }
+  canvas.end_region();
   text(canvas, font, "Click to select  |  ESC to go back", layout.rect.x + kFooterX,
        layout.rect.y + layout.rect.h - kFooterAbove, kSmallSize, kGrey);
 }
@@ -144,7 +185,8 @@ void ExpeditionLaunchScreen::draw_loadout_panel(ui::DrawContext& ctx, const gfx:
   const ui::PanelLayout layout =
       ui::draw_panel(canvas, font, loadout_panel(), draw_screen_size(ctx), pointer_, false);
   const float cx = layout.content.x;
-  const float cy = layout.content.y;
+  // The options sit 10 px lower than the content's top, clear of the title rule.
+  const float cy = layout.content.y + kLoadoutTop;
   const float px = layout.rect.x;
   const float py = layout.rect.y;
   const float pw = layout.rect.w;
@@ -156,36 +198,58 @@ void ExpeditionLaunchScreen::draw_loadout_panel(ui::DrawContext& ctx, const gfx:
     return choosing ? kAmber : kGrey;
   };
   const auto either = [](bool is_available, Color colour) { return is_available ? colour : kDim; };
+  // Each option is a card a player can click: outlined in the title's
+  // colour, thicker under the keyboard's highlight while choosing.
+  const auto option_card = [&](std::size_t option, bool is_available, LaunchStep awaiting) {
+    const gfx::Rect rect = loadout_card(layout, option);
+    const bool highlighted = step_ == awaiting || (choosing && is_available && loadout_option_ == option);
+    card(canvas, rect, is_available ? (highlighted ? kBlueFill : kIdleCardFill) : kDimCardFill,
+         title_colour(is_available, awaiting), highlighted ? kSelectedOutline : kIdleOutline);
+    return rect;
+  };
 
-  text(canvas, font, "Drop with your gear", cx + 30.0f, cy, kHeadingSize,
-       title_colour(available.own_gear, LaunchStep::AwaitingCustomLoadout));
-  text(canvas, font, "Drop with your currently equipped gear", cx + 50.0f, cy + 26.0f, kSmallSize,
-       either(available.own_gear, kLight));
-  text(canvas, font, "Risk your own gear for greater rewards!", cx + 50.0f, cy + 46.0f, kSmallSize,
-       either(available.own_gear, kAmber));
-  if (choosing && !available.own_gear) {
-    text(canvas, font, "Equip a weapon in hideout to enable", cx + 50.0f, cy + 68.0f, kSmallSize, kWarning);
-  } else if (step_ == LaunchStep::AwaitingCustomLoadout) {
-    text(canvas, font, "Preparing loadout...", cx + 50.0f, cy + 68.0f, kSmallSize, kCyan);
+  {
+    const gfx::RegionScope own(canvas, {gfx::RegionKind::Button,
+                                        option_card(0, available.own_gear, LaunchStep::AwaitingCustomLoadout)});
+    text(canvas, font, "Drop with your gear", cx + 30.0f, cy, kHeadingSize,
+         title_colour(available.own_gear, LaunchStep::AwaitingCustomLoadout));
+    text(canvas, font, "Drop with your currently equipped gear", cx + 50.0f, cy + 26.0f, kSmallSize,
+         either(available.own_gear, kLight));
+    text(canvas, font, "Risk your own gear for greater rewards!", cx + 50.0f, cy + 46.0f, kSmallSize,
+         either(available.own_gear, kAmber));
+    if (choosing && !available.own_gear) {
+      text(canvas, font, "Equip a weapon in hideout to enable", cx + 50.0f, cy + 68.0f, kSmallSize, kWarning);
+    } else if (step_ == LaunchStep::AwaitingCustomLoadout) {
+      text(canvas, font, "Preparing loadout...", cx + 50.0f, cy + 68.0f, kSmallSize, kCyan);
+    }
   }
-  text(canvas, font, "Standard Issue", cx + 30.0f, cy + 110.0f, kHeadingSize,
-       title_colour(available.starter, LaunchStep::AwaitingStarterLoadout));
-  text(canvas, font, "Random starter gear (weapon, ammo, consumables)", cx + 50.0f, cy + 136.0f, kSmallSize,
-       either(available.starter, kLight));
-  text(canvas, font, "Gear persists if you successfully extract!", cx + 50.0f, cy + 156.0f, kSmallSize,
-       either(available.starter, kGreen));
-  if (choosing && !available.starter) {
-    text(canvas, font, "Only available when no weapon is equipped", cx + 50.0f, cy + 178.0f, kSmallSize, kWarning);
-  } else if (step_ == LaunchStep::AwaitingStarterLoadout) {
-    text(canvas, font, "Preparing loadout...", cx + 50.0f, cy + 178.0f, kSmallSize, kCyan);
+  {
+    const gfx::RegionScope starter(canvas, {gfx::RegionKind::Button,
+                                            option_card(1, available.starter, LaunchStep::AwaitingStarterLoadout)});
+    text(canvas, font, "Standard Issue", cx + 30.0f, cy + 110.0f, kHeadingSize,
+         title_colour(available.starter, LaunchStep::AwaitingStarterLoadout));
+    text(canvas, font, "Random starter gear (weapon, ammo, consumables)", cx + 50.0f, cy + 136.0f, kSmallSize,
+         either(available.starter, kLight));
+    text(canvas, font, "Gear persists if you successfully extract!", cx + 50.0f, cy + 156.0f, kSmallSize,
+         either(available.starter, kGreen));
+    if (choosing && !available.starter) {
+      text(canvas, font, "Only available when no weapon is equipped", cx + 50.0f, cy + 178.0f, kSmallSize,
+           kWarning);
+    } else if (step_ == LaunchStep::AwaitingStarterLoadout) {
+      text(canvas, font, "Preparing loadout...", cx + 50.0f, cy + 178.0f, kSmallSize, kCyan);
+    }
   }
   std::string_view footer = "Preparing loadout...";
   if (step_ == LaunchStep::LoadoutFailed) {
-    card(canvas, {px + 40.0f, py + ph - 100.0f, pw - 80.0f, 50.0f}, kFailureFill, kWarning, kIdleOutline);
-    text(canvas, font, "Loadout Failed:", px + 55.0f, py + ph - 92.0f, kSmallSize, kWarning);
-    const std::string reason =
-        ui::truncate_to_width(font, failure_text_.value_or(std::string()), pw - 110.0f, kFailureSize);
-    text(canvas, font, reason, px + 55.0f, py + ph - 74.0f, kFailureSize, kLight);
+    // Both lines lie inside the box, under its top border.
+    const gfx::Rect box{px + kFailureBoxInset, py + ph - kFailureBoxAbove, pw - 2.0f * kFailureBoxInset,
+                        kFailureBoxHeight};
+    card(canvas, box, kFailureFill, kWarning, kIdleOutline);
+    const float text_x = box.x + kFailureTextInset;
+    text(canvas, font, "Loadout Failed:", text_x, box.y + kFailureTitleDrop, kSmallSize, kWarning);
+    const std::string reason = ui::truncate_to_width(font, failure_text_.value_or(std::string()),
+                                                     box.w - 2.0f * kFailureTextInset, kFailureSize);
+    text(canvas, font, reason, text_x, box.y + kFailureReasonDrop, kFailureSize, kLight);
     footer = "Returning to selection...";
   } else if (choosing) {
     footer = "Click to select  |  ESC to cancel";

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -30,17 +31,13 @@ constexpr float kLastRowBaseline = ExpeditionLaunchScreen::kListView - Expeditio
 constexpr float kRowSlack = 0.01f;
 constexpr float kWheelRows = 3.0f;
 
-// Click targets of a location row, from its name baseline.
+// A location row's card, and click target, from the content's sides.
 constexpr float kTargetInset = 20.0f;
-constexpr float kTargetAbove = 10.0f;
-constexpr float kTargetHeight = 105.0f;
 
-// Click bands of the loadout panel, from the content top.
+// The loadout options' cards, from the content's sides and top.
 constexpr float kOptionInset = 10.0f;
-constexpr float kOwnGearTop = -10.0f;
-constexpr float kOwnGearBottom = 80.0f;
-constexpr float kStarterTop = 100.0f;
-constexpr float kStarterBottom = 190.0f;
+constexpr std::array<float, 2> kOptionTop{-20.0f, 90.0f};
+constexpr float kOptionHeight = 102.0f;
 
 constexpr std::size_t kNumberKeys = 9;
 
@@ -92,6 +89,12 @@ ui::PanelLayout ExpeditionLaunchScreen::location_layout(gfx::Point screen) {
 
 ui::PanelLayout ExpeditionLaunchScreen::loadout_layout(gfx::Point screen) {
   return ui::layout_panel(loadout_panel(), screen, {}, false);
+}
+
+gfx::Rect ExpeditionLaunchScreen::loadout_card(const ui::PanelLayout& layout, std::size_t option) {
+  const gfx::Rect& content = layout.content;
+  return {content.x + kOptionInset, content.y + kLoadoutTop + kOptionTop[std::min<std::size_t>(option, 1)],
+          content.w - 2.0f * kOptionInset, kOptionHeight};
 }
 
 namespace {
@@ -149,7 +152,7 @@ std::vector<ExpeditionLaunchScreen::RowPlace> ExpeditionLaunchScreen::location_r
   std::vector<RowPlace> rows;
   rows.reserve(offsets.rows.size());
   for (const float offset : offsets.rows)
-    rows.push_back({layout.content.y + offset - scroll_, offset_visible(offset, scroll_)});
+    rows.push_back({layout.content.y + kListTop + offset - scroll_, offset_visible(offset, scroll_)});
   return rows;
 }
 
@@ -335,8 +338,8 @@ void ExpeditionLaunchScreen::update_location_step(ui::ScreenContext& ctx) {
   const float right = layout.content.x + layout.content.w - kTargetInset;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!rows[i].visible) continue;
-    const float top = rows[i].baseline - kTargetAbove;
-    if (pointer_.x >= left && pointer_.x < right && pointer_.y >= top && pointer_.y < top + kTargetHeight) {
+    const float top = rows[i].baseline - kCardAbove;
+    if (pointer_.x >= left && pointer_.x < right && pointer_.y >= top && pointer_.y < top + kCardHeight) {
       choose(i);
       return;
     }
@@ -351,14 +354,11 @@ void ExpeditionLaunchScreen::update_loadout_step(ui::ScreenContext& ctx) {
   if (step_ == LaunchStep::SelectLoadout && key_pressed(input, gfx::Key::Num2) && available_.starter)
     request_loadout(ctx, false);
   if (step_ != LaunchStep::SelectLoadout || !input.left_pressed) return;
-  const gfx::Rect content = loadout_layout(frame_screen_size(ctx)).content;
-  const float left = content.x + kOptionInset;
-  if (pointer_.x < left || pointer_.x >= left + (content.w - 2.0f * kOptionInset)) return;
-  const float y = pointer_.y - content.y;
-  if (y >= kOwnGearTop && y < kOwnGearBottom && available_.own_gear) {
-    request_loadout(ctx, true);
-  } else if (y >= kStarterTop && y < kStarterBottom && available_.starter) {
-    request_loadout(ctx, false);
+  const ui::PanelLayout layout = loadout_layout(frame_screen_size(ctx));
+  if (ui::rect_contains(loadout_card(layout, 0), pointer_)) {
+    if (available_.own_gear) request_loadout(ctx, true);
+  } else if (ui::rect_contains(loadout_card(layout, 1), pointer_)) {
+    if (available_.starter) request_loadout(ctx, false);
   }
 }
 

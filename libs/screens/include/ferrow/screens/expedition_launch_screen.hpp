@@ -38,9 +38,19 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
   static constexpr float kLocationHeight = 600.0f;
   static constexpr float kLoadoutWidth = 700.0f;
   static constexpr float kLoadoutHeight = 450.0f;
-  // The location list scrolls by whole rows of this pitch inside this height.
+  // The location list scrolls inside a view of this height, from its first
+  // card's top, and shows only the rows whose card lies wholly inside it; a
+  // scroll bar beside the cards tells when it hides some.
   static constexpr float kRowPitch = 110.0f;
-  static constexpr float kListView = 420.0f;
+  static constexpr float kListView = 480.0f;
+  // The list's first heading, below the content's top: the view's top then
+  // stays under the panel's title rule.
+  static constexpr float kListTop = 10.0f;
+  // The loadout options likewise start this far below the content's top.
+  static constexpr float kLoadoutTop = 10.0f;
+  // A row's card, from its name's baseline.
+  static constexpr float kCardAbove = 30.0f;
+  static constexpr float kCardHeight = 105.0f;
   static constexpr float kFailureSeconds = 3.0f;
   static constexpr std::uint8_t kNoticeToastKind = 10;
   static constexpr std::string_view kGoneNotice = "Location no longer available";
@@ -96,6 +106,9 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
   [[nodiscard]] static ui::PanelSpec loadout_panel();
   [[nodiscard]] static ui::PanelLayout location_layout(gfx::Point screen);
   [[nodiscard]] static ui::PanelLayout loadout_layout(gfx::Point screen);
+  // The two loadout options' cards in a loadout panel: "Drop with your gear"
+  // (0) and "Standard Issue" (1); a click on a card chooses its option.
+  [[nodiscard]] static gfx::Rect loadout_card(const ui::PanelLayout& layout, std::size_t option);
 
  private:
   struct Availability {
