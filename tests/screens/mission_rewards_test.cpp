@@ -80,16 +80,46 @@ TEST(MissionRewards, AnEmptyListDrawsTitleRuleAndNoneAndTheNextSectionStarts64Lo
   EXPECT_EQ(drawn->next, kY + 64.0f);
 }
 
-TEST(MissionRewards, TilesWrapWhenTheNextWouldPassTheWidth) {
-  const std::vector<proto::Reward> four(4, blueprint_reward("Plan"));
-  const auto drawn = draw(four, 140.0f);
+TEST(MissionRewards, TilesWrapWhenTheNextOrItsNameWouldPassTheWidthAndNamesNeverMeet) {
+  // 300 px hold three tiles 84 px apart with their 80 px names.
+  const std::vector<proto::Reward> four(4, blueprint_reward("Reinforced Composite Plating"));
+  const auto drawn = draw(four, 300.0f);
   const std::vector<gfx::Rect> expected{{kX, kY + 38.0f, 40.0f, 40.0f},
-                                        {kX + 48.0f, kY + 38.0f, 40.0f, 40.0f},
-                                        {kX + 96.0f, kY + 38.0f, 40.0f, 40.0f},
+                                        {kX + 84.0f, kY + 38.0f, 40.0f, 40.0f},
+                                        {kX + 168.0f, kY + 38.0f, 40.0f, 40.0f},
                                         {kX, kY + 38.0f + 66.0f, 40.0f, 40.0f}};
   EXPECT_EQ(tiles(drawn->canvas), expected);
   EXPECT_EQ(drawn->next, kY + 38.0f + 66.0f + 70.0f);
-  EXPECT_EQ(reward_tile_origin(3, kX, kY, 140.0f), (gfx::Point{kX, kY + 104.0f}));
+  EXPECT_EQ(reward_tile_origin(3, kX, kY, 300.0f), (gfx::Point{kX, kY + 104.0f}));
+  const gfx::Font font = gfx::Font::ui();
+  std::size_t names = 0;
+  for (const auto& text : drawn->canvas.all<Canvas::Text>()) {
+    if (text.size != 11) continue;
+    ++names;
+    const float right = text.baseline.x + gfx::measure_text(text.text, font, text.size).width;
+    EXPECT_LT(right, text.baseline.x + 84.0f) << text.text;
+    EXPECT_LE(right, kX + 300.0f) << text.text;
+  }
+  EXPECT_EQ(names, 4u);
+  // Narrower than a name: one tile a row, its name cut to the width.
+  const auto narrow = draw(four, 60.0f);
+  EXPECT_EQ(tiles(narrow->canvas).size(), 4u);
+  EXPECT_EQ(reward_tile_origin(1, kX, kY, 60.0f), (gfx::Point{kX, kY + 104.0f}));
+  for (const auto& text : narrow->canvas.all<Canvas::Text>()) {
+    if (text.size == 11) {
+      EXPECT_LE(gfx::measure_text(text.text, font, text.size).width, 60.0f) << text.text;
+    }
+  }
+}
+
+TEST(MissionRewards, ALabelWiderThanItsTileIsSetSmallerToStayInsideTheOutline) {
+  const auto drawn = draw({blueprint_reward("Plan")});
+  const auto label = drawn_text(drawn->canvas, "[BP]");
+  ASSERT_TRUE(label.has_value());
+  const float width = gfx::measure_text("[BP]", gfx::Font::ui(), label->size).width;
+  EXPECT_LE(label->size, 18);
+  EXPECT_GE(label->baseline.x, kX + 2.0f);
+  EXPECT_LE(label->baseline.x + width, kX + 38.0f);
 }
 
 TEST(MissionRewards, BadgesShowTheFirstStacksCountAndTheOtherStacks) {
@@ -232,21 +262,64 @@ TEST(MissionRewards, ItemIconFromTheSheetElseTheInitialCentred) {
   EXPECT_FLOAT_EQ(letter->baseline.y, tile.y + (size.height + 40.0f) / 2.0f);
 }
 
-TEST(MissionRewards, RowsBelowTheBottomAreNeitherDrawnNorHovered) {
+TEST(MissionRewards, OnlyPartsWhollyInsideTheViewAreDrawnOrHoveredAndTheRestAreCounted) {
+  // 1000 tiles, three a row, the first row's top at kY + 38, each row 60 high.
   const std::vector<proto::Reward> many(1000, blueprint_reward("Plan"));
-  auto drawn = std::make_unique<Drawn>();
+  const float row1 = kY + 38.0f;
+  const float row2 = row1 + 66.0f;
+  struct Case {
+    const char* name;
+    float top, bottom;
+    gfx::Point pointer;
+    std::size_t tiles;
+    bool title;
+    bool tooltip;
+    std::size_t hidden;  // parts left out: the title and rows
+  };
+  const std::vector<Case> cases{
+      {"two whole rows", kY, row2 + 60.0f, {kX + 10.0f, row2 + 10.0f}, 6, true, true, 332},
+      {"the second row cut at its names", kY, row2 + 59.0f, {kX + 10.0f, row2 + 10.0f}, 3, true, false, 333},
+      {"scrolled past the title", kY + 1.0f, row2 + 60.0f, {kX + 10.0f, row1 + 10.0f}, 6, false, true, 333},
+      {"scrolled past the first row", row1 + 1.0f, row2 + 60.0f, {kX + 10.0f, row1 + 10.0f}, 3, false, false, 334},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto drawn = std::make_unique<Drawn>();
+    const gfx::Font font = gfx::Font::ui();
+    std::size_t hidden = 0;
+    const RewardDrawContext ctx{.canvas = drawn->canvas,
+                                .font = font,
+                                .screen = kScreen,
+                                .pointer = c.pointer,
+                                .top = c.top,
+                                .bottom = c.bottom,
+                                .hidden = &hidden};
+    const float next = draw_mission_rewards(ctx, "Rewards", many, kX, kY, 300.0f, 1.0f);
+    EXPECT_EQ(tiles(drawn->canvas).size(), c.tiles);
+    EXPECT_EQ(drawn_text(drawn->canvas, "Rewards").has_value(), c.title);
+    EXPECT_EQ(tooltip_drawn(drawn->canvas), c.tooltip);
+    EXPECT_EQ(hidden, c.hidden);
+    // The next section still starts below the last row.
+    EXPECT_EQ(next, reward_tile_origin(999, kX, kY, 300.0f).y + 70.0f);
+  }
+}
+
+TEST(MissionRewards, ACallerMayTakeTheTooltipToDrawItLaterAndACountingPassDrawsNothing) {
+  const gfx::Point pointer{kX + 10.0f, kY + 48.0f};
   const gfx::Font font = gfx::Font::ui();
-  const gfx::Point below{kX + 10.0f, kY + 38.0f + 66.0f * 3.0f + 10.0f};
-  const RewardDrawContext ctx{.canvas = drawn->canvas,
-                              .font = font,
-                              .screen = kScreen,
-                              .pointer = below,
-                              .bottom = kY + 38.0f + 66.0f};
-  const float next = draw_mission_rewards(ctx, "Rewards", many, kX, kY, 140.0f, 1.0f);
-  EXPECT_EQ(tiles(drawn->canvas).size(), 6U);
-  EXPECT_FALSE(tooltip_drawn(drawn->canvas));
-  // The next section still starts below the last row.
-  EXPECT_EQ(next, reward_tile_origin(999, kX, kY, 140.0f).y + 70.0f);
+  const std::vector<proto::Reward> one{blueprint_reward("Plan")};
+  for (const bool drawing : {true, false}) {
+    SCOPED_TRACE(drawing);
+    Canvas canvas{kScreen};
+    std::optional<RewardTooltip> tooltip;
+    const RewardDrawContext ctx{
+        .canvas = canvas, .font = font, .screen = kScreen, .pointer = pointer, .tooltip = &tooltip, .drawing = drawing};
+    const float next = draw_mission_rewards(ctx, "Rewards", one, kX, kY, 300.0f, 1.0f);
+    EXPECT_EQ(next, kY + 38.0f + 70.0f);
+    EXPECT_FALSE(tooltip_drawn(canvas));
+    EXPECT_EQ(tooltip.has_value(), drawing);
+    EXPECT_EQ(canvas.commands().empty(), !drawing);
+  }
 }
 
 }  // namespace

@@ -456,6 +456,47 @@ TEST_F(MissionsTerminalTest, DetailShowsStepsObjectivesAndRewardSectionsByKind) 
   }
 }
 
+TEST_F(MissionsTerminalTest, TheDetailPaneScrollsUnderTheWheelAndShowsAScrollBarWhileItHidesParts) {
+  // At 1024 x 600 the ready mission's last reward section lies below the view.
+  open(MissionScreenMode::Terminal, {1024.0f, 600.0f});
+  send(four_section_missions());
+  ASSERT_EQ(terminal->selected_entry()->name, "Foreman's Key");
+  const auto cues = [this] {
+    std::size_t n = 0;
+    for (const auto& mark : harness->draw().region_marks()) {
+      if (mark.region && mark.region->kind == gfx::RegionKind::Cue) ++n;
+    }
+    return n;
+  };
+  const std::size_t list_cue = 1;  // the list of 22 rows scrolls too
+  EXPECT_FALSE(drawn_text(harness->draw(), ">> Rewards on Turn-In").has_value());
+  EXPECT_EQ(cues(), list_cue + 1);
+
+  FrameInput wheel;
+  wheel.pointer = {700.0f, 400.0f};  // over the detail pane
+  wheel.wheel = -10.0f;
+  const float list_scroll = terminal->cursor().scroll;
+  harness->frame(wheel);
+  EXPECT_GT(terminal->detail_scroll(), 0.0f);
+  EXPECT_EQ(terminal->cursor().scroll, list_scroll);
+  const gfx::RecordingCanvas& canvas = harness->draw();
+  EXPECT_TRUE(drawn_text(canvas, ">> Rewards on Turn-In").has_value());
+  // Scrolled to its end, the pane's last part ends inside the view.
+  EXPECT_FLOAT_EQ(terminal->detail_scroll(), terminal->detail_height() - (600.0f - 50.0f - 4.0f - 122.0f));
+  for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
+    // The pane's scrolled part: not the name and badge above it, the close
+    // glyph or the buttons' labels under the rule.
+    const bool fixed = text.text == "Foreman's Key" || text.text == "READY TO TURN IN" || text.text == "X" ||
+                       text.text == "Track" || text.text == "Turn In Mission";
+    if (text.baseline.x < 400.0f || fixed) continue;
+    EXPECT_GE(text.baseline.y - static_cast<float>(text.size), 122.0f) << text.text;
+    EXPECT_LE(text.baseline.y, 550.0f) << text.text;
+  }
+  // Another mission's detail starts at its top.
+  press_down(1);
+  EXPECT_EQ(terminal->detail_scroll(), 0.0f);
+}
+
 TEST_F(MissionsTerminalTest, ProgressBarsFollowProgressAgainstRequirement) {
   namespace rq = proto::requirement;
   namespace pg = proto::objective_progress;

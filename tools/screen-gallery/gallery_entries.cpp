@@ -143,7 +143,8 @@ constexpr std::array<std::string_view, 2> kIntroConnectFixtures{"failed", "reque
 constexpr std::array<std::string_view, 2> kTutorialChoiceFixtures{"standard", "accelerated"};
 constexpr std::array<std::string_view, 8> kCraftingBenchFixtures{"fabricate-40", "failure", "scan",   "scan-60",
                                                                  "read-only",    "repair",  "modify", "modify-40"};
-constexpr std::array<std::string_view, 4> kMissionsFixtures{"scrolled", "ready", "tracker", "reward-wrap"};
+constexpr std::array<std::string_view, 5> kMissionsFixtures{"scrolled", "ready", "tracker", "four-rewards",
+                                                            "reward-wrap"};
 constexpr std::array<std::string_view, 9> kExpeditionLaunchFixtures{
     "locations", "empty", "entries-10", "entries-300", "loadout", "awaiting-starter", "awaiting-custom",
     "failed",    "awaiting-party"};

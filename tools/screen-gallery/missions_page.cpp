@@ -17,7 +17,8 @@ namespace {
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr gfx::Color kBackground = gfx::Color::from_rgba8(12, 14, 20);
 
-// Nine rewards of every kind, wrapping in a section 300 px wide.
+// Nine rewards of every kind, wrapping in a section 300 px wide: three rows
+// of three.
 std::vector<proto::Reward> wrapping_rewards() {
   return {test::item_reward({{ItemKindTag::AmmoLightKinetic, 30}}),
           test::item_reward({{ItemKindTag::Scrap, 5}, {ItemKindTag::AlloyPlating, 2}}),
@@ -33,7 +34,7 @@ std::vector<proto::Reward> wrapping_rewards() {
 bool draw_reward_wrap(gfx::Canvas& canvas, gfx::Point size) {
   constexpr float kWidth = 300.0f;
   constexpr float kRight = 310.0f;
-  constexpr float kBottom = 170.0f;
+  constexpr float kBottom = 250.0f;
   const float x = size.x - kRight;
   const float y = size.y - kBottom;
   const std::vector<proto::Reward> rewards = wrapping_rewards();

@@ -41,8 +41,14 @@ constexpr float kBadgeBaseline = 12.0f;
 constexpr float kLabelSize = 18.0f;
 constexpr float kLabelRise = 2.0f;
 constexpr float kNameSize = 11.0f;
-constexpr float kNameWidth = 80.0f;
 constexpr float kNameBaseline = 56.0f;
+// The parts of a section as a scrolled view sees them, from the section's top.
+constexpr float kTitleExtent = 26.0f;  // the title and its rule
+constexpr float kNoneTop = 40.0f;
+constexpr float kNoneBottom = 56.0f;
+// A label keeps inside its tile's 2 px outline; a wider one is set smaller.
+constexpr float kLabelRoom = kRewardTileSize - 6.0f;
+constexpr float kMinLabelSize = 10.0f;
 
 constexpr float kTooltipSize = 14.0f;
 constexpr float kTooltipWrap = 260.0f;
@@ -115,13 +121,14 @@ void draw_item_icon(const RewardDrawContext& ctx, const ItemKind& kind, const gf
        tile.y + (size.height + kRewardTileSize) / 2.0f, kInitialSize, faded(kDim, a));
 }
 
-void draw_tile_name(const RewardDrawContext& ctx, std::string_view name, const gfx::Rect& tile, float a) {
-  text(ctx, ui::truncate_to_width(ctx.font, name, kNameWidth, kNameSize), tile.x, tile.y + kNameBaseline,
-       kNameSize, faded(kLight, a));
+void draw_tile_name(const RewardDrawContext& ctx, std::string_view name, const gfx::Rect& tile, float width,
+                    float a) {
+  text(ctx, ui::truncate_to_width(ctx.font, name, width, kNameSize), tile.x, tile.y + kNameBaseline, kNameSize,
+       faded(kLight, a));
 }
 
 void draw_items_tile(const RewardDrawContext& ctx, const proto::reward::Items& items, const gfx::Rect& tile,
-                     float a) {
+                     float name_width, float a) {
   const std::vector<ItemCount>& stacks = items.value;
   if (stacks.empty()) return;
   ctx.canvas.draw_rect(tile, faded(kTileFill, kTileFillAlpha * a));
@@ -144,30 +151,56 @@ void draw_items_tile(const RewardDrawContext& ctx, const proto::reward::Items& i
     ctx.canvas.draw_rect(badge, faded(kBadgeFill, kStacksBadgeAlpha * a));
     text(ctx, more, badge.x + kStacksTextLeft, badge.y + kBadgeBaseline, kBadgeSize, faded(gfx::kWhite, a));
   }
-  draw_tile_name(ctx, proto::item_name(first.kind), tile, a);
+  draw_tile_name(ctx, proto::item_name(first.kind), tile, name_width, a);
 }
 
 void draw_labelled_tile(const RewardDrawContext& ctx, std::string_view label, std::string_view name,
-                        Color fill, Color edge, const gfx::Rect& tile, float a) {
+                        Color fill, Color edge, const gfx::Rect& tile, float name_width, float a) {
   ctx.canvas.draw_rect(tile, faded(fill, a));
   ctx.canvas.draw_rect_outline(tile, kLabelledOutline, faded(edge, a));
-  const gfx::TextMetrics size = measure(ctx, label, kLabelSize);
-  text(ctx, label, tile.x + (kRewardTileSize - size.width) / 2.0f,
-       tile.y + (size.height + kRewardTileSize) / 2.0f - kLabelRise, kLabelSize, faded(edge, a));
-  draw_tile_name(ctx, name, tile, a);
+  const ui::FittedLine fitted = ui::fit_line(ui::FontMeasure(ctx.font), label, kLabelRoom, kLabelSize, kMinLabelSize);
+  const gfx::TextMetrics size = ctx.canvas.measure_text(fitted.text, ctx.font, fitted.size);
+  ctx.canvas.draw_text(fitted.text,
+                       {tile.x + (kRewardTileSize - size.width) / 2.0f,
+                        tile.y + (size.height + kRewardTileSize) / 2.0f - kLabelRise},
+                       ctx.font, fitted.size, faded(edge, a));
+  draw_tile_name(ctx, name, tile, name_width, a);
 }
 
-void draw_tile(const RewardDrawContext& ctx, const proto::Reward& reward, const gfx::Rect& tile, float a) {
+void draw_tile(const RewardDrawContext& ctx, const proto::Reward& reward, const gfx::Rect& tile, float name_width,
+               float a) {
   if (const auto* items = std::get_if<proto::reward::Items>(&reward)) {
-    draw_items_tile(ctx, *items, tile, a);
+    draw_items_tile(ctx, *items, tile, name_width, a);
   } else if (const auto* blueprint = std::get_if<proto::reward::Blueprint>(&reward)) {
-    draw_labelled_tile(ctx, "[BP]", blueprint->name, kBlueprintFill, kBlueprintEdge, tile, a);
+    draw_labelled_tile(ctx, "[BP]", blueprint->name, kBlueprintFill, kBlueprintEdge, tile, name_width, a);
   } else if (const auto* map = std::get_if<proto::reward::Map>(&reward)) {
-    draw_labelled_tile(ctx, "MAP", map->name, kMapFill, kMapEdge, tile, a);
+    draw_labelled_tile(ctx, "MAP", map->name, kMapFill, kMapEdge, tile, name_width, a);
   }
 }
 
-void draw_tooltip(const RewardDrawContext& ctx, const RewardTooltip& tooltip) {
+// Whether the part of a section from `top` to `bottom` is drawn: it lies
+// wholly in the context's view (a part that does not is counted as left out)
+// and the context draws.
+bool in_view(const RewardDrawContext& ctx, float top, float bottom) {
+  const bool inside = top >= ctx.top && bottom <= ctx.bottom;
+  if (!inside && ctx.hidden != nullptr) ++*ctx.hidden;
+  return inside && ctx.drawing;
+}
+
+// Tiles in one row across `width`: each takes its name's width and the next
+// starts a pitch later; one when only its tile fits (its name is then cut to
+// the width), none when not even that does.
+std::size_t tiles_per_row(float width) {
+  if (!(width >= kRewardTileSize)) return 0;
+  if (!(width >= kRewardNameWidth)) return 1;
+  const float more = std::floor((width - kRewardNameWidth) / kRewardTilePitch);
+  constexpr float kMaxRow = 1.0e6f;
+  return static_cast<std::size_t>(std::min(more, kMaxRow)) + 1;
+}
+
+}  // namespace
+
+void draw_reward_tooltip(const RewardDrawContext& ctx, const RewardTooltip& tooltip) {
   std::vector<std::string> lines;
   if (tooltip.detail) lines = ui::wrap_text(ctx.font, *tooltip.detail, kTooltipSize, kTooltipWrap);
   float widest = measure(ctx, tooltip.title, kTooltipSize).width;
@@ -175,6 +208,7 @@ void draw_tooltip(const RewardDrawContext& ctx, const RewardTooltip& tooltip) {
   const gfx::Point size{widest + kTooltipPad, kTooltipLine * static_cast<float>(lines.size()) + kTooltipBase};
   const gfx::Point at = reward_tooltip_origin(size, ctx.pointer, ctx.screen);
   const gfx::Rect box{at.x, at.y, size.x, size.y};
+  const gfx::RegionScope region(ctx.canvas, {gfx::RegionKind::Tooltip, box});
   ctx.canvas.draw_rect(box, kTooltipFill);
   ctx.canvas.draw_rect_outline(box, kPlainOutline, kTooltipEdge);
   float baseline = at.y + kTooltipTitleBaseline;
@@ -184,16 +218,6 @@ void draw_tooltip(const RewardDrawContext& ctx, const RewardTooltip& tooltip) {
     text(ctx, line, at.x + kTooltipTextLeft, baseline, kTooltipSize, kLight);
   }
 }
-
-// Tiles in one row across `width`; 0 when not even one fits.
-std::size_t tiles_per_row(float width) {
-  if (!(width >= kRewardTileSize)) return 0;
-  const float more = std::floor((width - kRewardTileSize) / kRewardTilePitch);
-  constexpr float kMaxRow = 1.0e6f;
-  return static_cast<std::size_t>(std::min(more, kMaxRow)) + 1;
-}
-
-}  // namespace
 
 RewardTooltip reward_tooltip(const proto::Reward& reward) {
   if (const std::optional<proto::RewardCaption> caption = proto::reward_caption(reward))
@@ -232,21 +256,39 @@ float draw_mission_rewards(const RewardDrawContext& ctx, std::string_view title,
                            std::span<const proto::Reward> rewards, float x, float y, float width,
                            float alpha) {
   const float a = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f);
-  text(ctx, title, x, y + kTitleBaseline, kTitleSize, faded(gfx::kWhite, a));
-  ctx.canvas.draw_rect({x, y + kRuleOffset, width, 1.0f}, faded(kRule, a));
+  if (in_view(ctx, y, y + kTitleExtent)) {
+    text(ctx, title, x, y + kTitleBaseline, kTitleSize, faded(gfx::kWhite, a));
+    ctx.canvas.draw_rect({x, y + kRuleOffset, width, 1.0f}, faded(kRule, a));
+  }
   if (rewards.empty()) {
-    text(ctx, kNoRewards, x, y + kNoneBaseline, kNoneSize, faded(kDim, a));
+    if (in_view(ctx, y + kNoneTop, y + kNoneBottom)) text(ctx, kNoRewards, x, y + kNoneBaseline, kNoneSize, faded(kDim, a));
     return y + kEmptySectionHeight;
   }
+  const float name_width = std::min(kRewardNameWidth, width);
+  const std::size_t per_row = std::max<std::size_t>(tiles_per_row(width), 1);
   std::optional<std::size_t> hovered;
-  for (std::size_t i = 0; i < rewards.size(); ++i) {
-    const gfx::Point origin = reward_tile_origin(i, x, y, width);
-    if (origin.y > ctx.bottom) break;
-    const gfx::Rect tile{origin.x, origin.y, kRewardTileSize, kRewardTileSize};
-    draw_tile(ctx, rewards[i], tile, a);
-    if (ui::rect_contains(tile, ctx.pointer)) hovered = i;
+  for (std::size_t first = 0; first < rewards.size(); first += per_row) {
+    const float top = reward_tile_origin(first, x, y, width).y;
+    if (top > ctx.bottom) {
+      // This row and every later one lie below the view.
+      if (ctx.hidden != nullptr) *ctx.hidden += (rewards.size() - first + per_row - 1) / per_row;
+      break;
+    }
+    if (!in_view(ctx, top, top + kRewardRowExtent)) continue;
+    for (std::size_t i = first; i < std::min(first + per_row, rewards.size()); ++i) {
+      const gfx::Point origin = reward_tile_origin(i, x, y, width);
+      const gfx::Rect tile{origin.x, origin.y, kRewardTileSize, kRewardTileSize};
+      draw_tile(ctx, rewards[i], tile, name_width, a);
+      if (ui::rect_contains(tile, ctx.pointer)) hovered = i;
+    }
   }
-  if (hovered) draw_tooltip(ctx, reward_tooltip(rewards[*hovered]));
+  if (hovered) {
+    if (ctx.tooltip != nullptr) {
+      *ctx.tooltip = reward_tooltip(rewards[*hovered]);
+    } else {
+      draw_reward_tooltip(ctx, reward_tooltip(rewards[*hovered]));
+    }
+  }
   return reward_tile_origin(rewards.size() - 1, x, y, width).y + kSectionTail;
 }
 

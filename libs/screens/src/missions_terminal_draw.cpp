@@ -8,6 +8,7 @@
 #include "ferrow/screens/mission_ui.hpp"
 #include "ferrow/screens/missions_terminal_screen.hpp"
 #include "ferrow/shared/proto/mission_view.hpp"
+#include "ferrow/ui/clipped_list.hpp"
 #include "ferrow/ui/text_fit.hpp"
 
 #include "missions_terminal_style.hpp"
@@ -62,16 +63,9 @@ void text(ui::DrawContext& ctx, const gfx::Font& font, std::string_view line, fl
   ctx.canvas.draw_text(line, {x, y}, font, ui::text_pixel_size(size), colour);
 }
 
-// Draws cached lines from `y`, one every `step`, none whose baseline passes
-// `limit`; answers the y after the last line.
-float draw_lines(ui::DrawContext& ctx, const gfx::Font& font, std::span<const std::string> lines, float x,
-                 float y, float size, float step, gfx::Color colour, float limit) {
-  for (const std::string& line : lines) {
-    if (y <= limit) text(ctx, font, line, x, y, size, colour);
-    y += step;
-  }
-  return y;
-}
+// A text line's reach above and below its baseline, as a share of its size.
+constexpr float kAscentShare = 1.0f;
+constexpr float kDescentShare = 0.3f;
 
 template <class Summary>
 const Summary* find_mission(const std::vector<Summary>& list, proto::MissionId id) {
@@ -142,6 +136,12 @@ void MissionsTerminalScreen::draw(ui::DrawContext& ctx) {
   if (track_shown_) ui::draw_button(ctx.canvas, font, track_button_);
 }
 
+bool MissionsTerminalScreen::DetailView::shows(float from, float to) {
+  if (from >= top && to <= bottom) return drawing;
+  ++hidden;
+  return false;
+}
+
 void MissionsTerminalScreen::draw_list(ui::DrawContext& ctx, const gfx::Font& font,
                                        const MissionsLayout& layout) const {
   const float x = layout.list_x;
@@ -151,6 +151,10 @@ void MissionsTerminalScreen::draw_list(ui::DrawContext& ctx, const gfx::Font& fo
     text(ctx, font, "Check back after completing missions.", x, panel.y + kEmptySecondLine, kSize14, kGrey);
     return;
   }
+  // The list, with a scroll bar in the strip at its right while it hides rows.
+  const gfx::Rect box{x, layout.list_top, kListWidth + kCueStrip, std::max(0.0f, layout.list_bottom - layout.list_top)};
+  const std::size_t hidden = entries_.size() - row_slots_.size();
+  const gfx::RegionScope list(ctx.canvas, {gfx::RegionKind::List, box, static_cast<std::uint32_t>(hidden)});
   for (const RowSlot& slot : row_slots_) {
     const MissionListEntry& entry = entries_[slot.row];
     const auto section = std::find_if(sections_.begin(), sections_.end(),
@@ -169,6 +173,10 @@ void MissionsTerminalScreen::draw_list(ui::DrawContext& ctx, const gfx::Font& fo
     text(ctx, font, ui::truncate_to_width(font, entry.name, kNameWidth, kSize16), x + kNameLeft,
          slot.y + kNameBaseline, kSize16, colour);
   }
+  if (hidden > 0) {
+    const float total = kRowHeight * static_cast<float>(entries_.size()) + cursor_.extra_height;
+    ui::draw_scroll_cue(ctx.canvas, ui::scroll_cue_rect(box), cursor_.scroll, cursor_.view_height, total);
+  }
 }
 
 void MissionsTerminalScreen::draw_detail(ui::DrawContext& ctx, const gfx::Font& font,
@@ -176,6 +184,7 @@ void MissionsTerminalScreen::draw_detail(ui::DrawContext& ctx, const gfx::Font& 
   const gfx::Rect& panel = layout.panel.rect;
   const float x = layout.detail_x;
   const MissionListEntry* entry = selected_entry();
+  detail_height_ = 0.0f;
   if (entry == nullptr) {
     text(ctx, font, "Select a mission", x, panel.y + kSelectPrompt, kSize16, kDim);
     return;
@@ -192,48 +201,85 @@ void MissionsTerminalScreen::draw_detail(ui::DrawContext& ctx, const gfx::Font& 
   ctx.canvas.draw_rect_outline(badge_rect, 1.0f, colour);
   text(ctx, font, badge, x + kBadgeTextLeft, badge_rect.y + kBadgeBaseline, kSize14, colour);
 
-  // Nothing is drawn past the rule above the buttons.
-  const float limit = panel.y + panel.h - kListBottomRise;
-  const Detail& shown = detail(font, width);
-  float y = draw_lines(ctx, font, shown.description, x, panel.y + kContentTop, kSize14, kDescriptionLine,
-                       kLight, limit);
-  y += kDescriptionGap;
-  if (is_active(entry->kind)) {
-    const proto::ActiveMissionSummary* active =
-        missions_ ? find_mission(missions_->active, entry->mission_id) : nullptr;
-    if (active == nullptr) return;
-    if (y <= limit) {
-      text(ctx, font, fmt::format("Step {} of {}", std::uint64_t{active->step_index} + 1, active->step_count),
-           x, y, kSize16, kLight);
+  // What follows scrolls in the view under the badge; a part that does not
+  // lie wholly inside it is left out, and a scroll bar tells there is more.
+  // A first walk that draws nothing counts what the view leaves out and how
+  // far the pane reaches.
+  const gfx::Rect& box = layout.detail_view;
+  std::optional<RewardTooltip> tooltip;
+  DetailView probe{box.y, box.y + box.h, 0, false};
+  detail_height_ = draw_detail_body(ctx, font, layout, *entry, probe, tooltip) + detail_scroll_ - box.y;
+  {
+    const gfx::RegionScope list(ctx.canvas, {gfx::RegionKind::List, box, static_cast<std::uint32_t>(probe.hidden)});
+    DetailView view{box.y, box.y + box.h, 0, true};
+    (void)draw_detail_body(ctx, font, layout, *entry, view, tooltip);
+    if (view.hidden > 0) {
+      ui::draw_scroll_cue(ctx.canvas, ui::scroll_cue_rect(box), detail_scroll_, box.h, detail_height_);
     }
+  }
+  if (tooltip) {
+    const RewardDrawContext rewards{.canvas = ctx.canvas,
+                                    .font = font,
+                                    .icon_sheet = ctx.icon_sheet,
+                                    .screen = draw_screen_size(ctx),
+                                    .pointer = pointer_};
+    draw_reward_tooltip(rewards, *tooltip);
+  }
+}
+
+float MissionsTerminalScreen::draw_detail_body(ui::DrawContext& ctx, const gfx::Font& font,
+                                               const MissionsLayout& layout, const MissionListEntry& entry,
+                                               DetailView& view, std::optional<RewardTooltip>& tooltip) const {
+  const gfx::Rect& panel = layout.panel.rect;
+  const float x = layout.detail_x;
+  const float width = layout.detail_width - kDetailTextInset;
+  const auto line = [&](std::string_view content, float baseline, float size, gfx::Color colour) {
+    if (view.shows(baseline - size * kAscentShare, baseline + size * kDescentShare))
+      text(ctx, font, content, x, baseline, size, colour);
+  };
+  const Detail& shown = detail(font, width);
+  float y = panel.y + kContentTop - detail_scroll_;
+  for (const std::string& part : shown.description) {
+    line(part, y, kSize14, kLight);
+    y += kDescriptionLine;
+  }
+  y += kDescriptionGap;
+  if (is_active(entry.kind)) {
+    const proto::ActiveMissionSummary* active =
+        missions_ ? find_mission(missions_->active, entry.mission_id) : nullptr;
+    if (active == nullptr) return y;
+    line(fmt::format("Step {} of {}", std::uint64_t{active->step_index} + 1, active->step_count), y, kSize16,
+         kLight);
     y += kStepGap;
-    if (y <= limit) text(ctx, font, "Objectives", x, y, kSize18, gfx::kWhite);
+    line("Objectives", y, kSize18, gfx::kWhite);
     y += kStepGap;
-    y = draw_objectives(ctx, font, layout, shown, y, limit);
+    y = draw_objectives(ctx, font, layout, shown, y, view);
     y += kSectionGap;
-    if (entry->kind == MissionListKind::ReadyToTurnIn) {
-      if (y <= limit) text(ctx, font, ">> READY TO TURN IN", x, y, kSize18, kGreen);
+    if (entry.kind == MissionListKind::ReadyToTurnIn) {
+      line(">> READY TO TURN IN", y, kSize18, kGreen);
       y += kReadyGap;
     }
   } else {
     y += kSectionGap;
   }
-  draw_rewards(ctx, font, layout, *entry, y, limit);
+  return draw_rewards(ctx, font, layout, entry, y, view, tooltip);
 }
 
 float MissionsTerminalScreen::draw_objectives(ui::DrawContext& ctx, const gfx::Font& font,
                                               const MissionsLayout& layout, const Detail& shown, float y,
-                                              float limit) const {
+                                              DetailView& view) const {
   const float x = layout.detail_x;
   const float bar = std::max(layout.detail_width - kBarInset, kBarMinWidth);
   for (const ObjectiveLines& objective : shown.objectives) {
-    if (y > limit) break;
-    y = draw_lines(ctx, font, objective.lines, x, y, kSize16, kObjectiveLine,
-                   objective.completed ? kGreen : kLight, limit);
+    for (const std::string& part : objective.lines) {
+      if (view.shows(y - kSize16 * kAscentShare, y + kSize16 * kDescentShare))
+        text(ctx, font, part, x, y, kSize16, objective.completed ? kGreen : kLight);
+      y += kObjectiveLine;
+    }
     y += kObjectiveGap;
     if (objective.completed || !proto::shows_progress_bar(objective.fraction)) continue;
     const float fraction = *objective.fraction;
-    if (y <= limit) {
+    if (view.shows(y, y + kBarHeight)) {
       ctx.canvas.draw_rect({x, y, bar, kBarHeight}, kRule);
       ctx.canvas.draw_rect({x, y, bar * fraction, kBarHeight}, kLightBlue);
       text(ctx, font, fmt::format("{:.0f}%", fraction * 100.0f), x + bar + kPercentGap, y + kBarHeight,
@@ -244,21 +290,24 @@ float MissionsTerminalScreen::draw_objectives(ui::DrawContext& ctx, const gfx::F
   return y;
 }
 
-void MissionsTerminalScreen::draw_rewards(ui::DrawContext& ctx, const gfx::Font& font,
-                                          const MissionsLayout& layout, const MissionListEntry& entry,
-                                          float y, float limit) const {
-  if (!missions_) return;
+float MissionsTerminalScreen::draw_rewards(ui::DrawContext& ctx, const gfx::Font& font,
+                                           const MissionsLayout& layout, const MissionListEntry& entry, float y,
+                                           DetailView& view, std::optional<RewardTooltip>& tooltip) const {
+  if (!missions_) return y;
   const RewardDrawContext rewards{.canvas = ctx.canvas,
                                   .font = font,
                                   .icon_sheet = ctx.icon_sheet,
                                   .screen = draw_screen_size(ctx),
                                   .pointer = pointer_,
-                                  .bottom = limit};
+                                  .top = view.top,
+                                  .bottom = view.bottom,
+                                  .hidden = &view.hidden,
+                                  .tooltip = &tooltip,
+                                  .drawing = view.drawing};
   const float x = layout.detail_x;
   const float width = layout.detail_width - kDetailTextInset;
   const Detail& shown = detail(font, width);
   const auto section = [&](std::string_view title, std::span<const proto::Reward> list, float alpha) {
-    if (y > limit) return;
     y = draw_mission_rewards(rewards, title, list, x, y, width, alpha);
   };
   const proto::MissionId id = entry.mission_id;
@@ -266,10 +315,10 @@ void MissionsTerminalScreen::draw_rewards(ui::DrawContext& ctx, const gfx::Font&
     case MissionListKind::ReadyToTurnIn:
     case MissionListKind::InProgress: {
       const proto::ActiveMissionSummary* active = find_mission(missions_->active, id);
-      if (active == nullptr) return;
+      if (active == nullptr) return y;
       const proto::MissionRewardBundle& bundle = active->rewards;
       if (!bundle.on_accept.empty()) section("Granted on Acceptance", bundle.on_accept, kFadedSection);
-      for (std::size_t i = 0; i < bundle.per_step.size() && y <= limit; ++i) {
+      for (std::size_t i = 0; i < bundle.per_step.size(); ++i) {
         const bool turn_in = entry.kind == MissionListKind::ReadyToTurnIn && i + 1 == active->step_count;
         const bool current = i == active->step_index;
         if (turn_in) {
@@ -282,7 +331,7 @@ void MissionsTerminalScreen::draw_rewards(ui::DrawContext& ctx, const gfx::Font&
     }
     case MissionListKind::Available: {
       const proto::MissionSummary* available = find_mission(missions_->available, id);
-      if (available == nullptr) return;
+      if (available == nullptr) return y;
       if (!available->rewards.on_accept.empty()) {
         section("On Acceptance", available->rewards.on_accept, 1.0f);
         section("On Completion", shown.joined, 1.0f);
@@ -293,13 +342,14 @@ void MissionsTerminalScreen::draw_rewards(ui::DrawContext& ctx, const gfx::Font&
     }
     case MissionListKind::Completed: {
       const proto::CompletedMissionSummary* completed = find_mission(missions_->completed, id);
-      if (completed == nullptr) return;
+      if (completed == nullptr) return y;
       if (!completed->rewards.on_accept.empty())
         section("Granted on Acceptance", completed->rewards.on_accept, 1.0f);
       section("Rewards Earned", shown.joined, 1.0f);
       break;
     }
   }
+  return y;
 }
 
 }  // namespace ferrow::screens

@@ -41,6 +41,9 @@ MissionsLayout MissionsTerminalScreen::layout_for(const ui::PanelLayout& panel) 
   layout.list_bottom = r.y + r.h - kListBottomRise;
   layout.detail_x = r.x + kDetailLeft;
   layout.detail_width = r.w - kDetailLeft;
+  const float view_top = r.y + kDetailViewTop;
+  layout.detail_view = {layout.detail_x, view_top, std::max(0.0f, layout.detail_width - kCueStrip / 2.0f),
+                        std::max(0.0f, layout.list_bottom - kDetailViewGap - view_top)};
   layout.action_button = {r.x + r.w - kActionRight, r.y + r.h - kButtonRise};
   layout.track_button = {layout.action_button.x - kTrackGap, layout.action_button.y};
   return layout;
@@ -85,6 +88,7 @@ void MissionsTerminalScreen::apply_missions(const proto::MenuState& state) {
   if (!row) row = of_kind(MissionListKind::InProgress);
   if (!row) row = of_kind(MissionListKind::Available);
   cursor_.selected = row.value_or(0);
+  follow_selection_in_detail();
   keep_selected_in_view();
   set_action_label();
 }
@@ -146,6 +150,7 @@ void MissionsTerminalScreen::keep_selected_in_view() {
 
 void MissionsTerminalScreen::select(std::size_t row) {
   cursor_.selected = entries_.empty() ? 0 : std::min(row, entries_.size() - 1);
+  follow_selection_in_detail();
   keep_selected_in_view();
   detail_.reset();
   set_action_label();
@@ -232,6 +237,7 @@ ui::ScreenTransition MissionsTerminalScreen::update(ui::ScreenContext& ctx, floa
   menu_.request(ctx);
   pointer_ = frame_pointer(ctx);
   const MissionsLayout layout = layout_for(frame_.layout(ctx));
+  last_detail_view_ = layout.detail_view.h;
   cursor_.view_height = std::min(kViewHeight, std::max(0.0f, layout.list_bottom - layout.list_top));
   if (const std::optional<float> arrow = arrow_vertical(ctx.input())) {
     const float scroll = cursor_.scroll;
@@ -246,9 +252,29 @@ ui::ScreenTransition MissionsTerminalScreen::update(ui::ScreenContext& ctx, floa
   set_track_label(ctx.settings_value);
   if (!track_shown_) track_button_.hovered = false;
   rebuild_rows(layout);
-  cursor_.scroll_wheel(ctx.input().wheel);
+  // The wheel scrolls the detail pane under the pointer, else the list.
+  if (ui::rect_contains(layout.detail_view, pointer_)) {
+    scroll_detail(ctx.input().wheel);
+  } else {
+    cursor_.scroll_wheel(ctx.input().wheel);
+  }
   if (ctx.input().left_pressed) handle_press(ctx, layout);
   return ui::screen_transition::None{};
+}
+
+void MissionsTerminalScreen::follow_selection_in_detail() {
+  const MissionListEntry* entry = selected_entry();
+  const std::optional<proto::MissionId> shown =
+      entry != nullptr ? std::optional<proto::MissionId>(entry->mission_id) : std::nullopt;
+  if (shown == detail_mission_) return;
+  detail_mission_ = shown;
+  detail_scroll_ = 0.0f;
+}
+
+void MissionsTerminalScreen::scroll_detail(float wheel) {
+  if (!std::isfinite(wheel) || std::fabs(wheel) < ui::kWheelThreshold) return;
+  const float limit = std::max(0.0f, detail_height_ - last_detail_view_);
+  detail_scroll_ = std::clamp(detail_scroll_ - wheel * cursor_.wheel_step * kRowHeight, 0.0f, limit);
 }
 
 void MissionsTerminalScreen::handle_press(ui::ScreenContext& ctx, const MissionsLayout& layout) {

@@ -21,6 +21,11 @@ inline constexpr float kListTop = 76.0f;
 inline constexpr float kListBottomRise = 50.0f;
 inline constexpr float kDetailLeft = 312.0f;
 inline constexpr float kDetailTextInset = 16.0f;
+// The detail pane's scrolled view: from under the badge to above the rule.
+inline constexpr float kDetailViewTop = 122.0f;
+inline constexpr float kDetailViewGap = 4.0f;  // above the rule
+// The strip right of the list and of the detail pane that holds a scroll bar.
+inline constexpr float kCueStrip = 12.0f;
 inline constexpr float kActionRight = 216.0f;
 inline constexpr float kButtonRise = 41.0f;
 inline constexpr float kTrackGap = 128.0f;  // from the action button's left to the Track button's

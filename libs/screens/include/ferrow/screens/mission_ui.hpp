@@ -19,10 +19,15 @@
 namespace ferrow::screens {
 
 inline constexpr float kRewardTileSize = 40.0f;
-inline constexpr float kRewardTilePitch = 48.0f;
+// A tile's name is cut to this width under it; the next tile starts past the
+// name, so names never meet.
+inline constexpr float kRewardNameWidth = 80.0f;
+inline constexpr float kRewardTilePitch = 84.0f;
 inline constexpr float kRewardRowPitch = 66.0f;
 // From a section's top to its first tile row.
 inline constexpr float kRewardTilesTop = 38.0f;
+// A tile row, its names included, reaches this far below its top.
+inline constexpr float kRewardRowExtent = 60.0f;
 
 // The tooltip of a hovered tile.
 struct RewardTooltip {
@@ -35,8 +40,8 @@ struct RewardTooltip {
 [[nodiscard]] RewardTooltip reward_tooltip(const proto::Reward& reward);
 
 // The top-left corner of tile `index` of a section whose tiles start at
-// (x, y) and may use `width`: 48 px apart, and a new row 66 px lower when
-// the next tile would pass x + width.
+// (x, y) and may use `width`: 84 px apart, and a new row 66 px lower when
+// the next tile or its name would pass x + width.
 [[nodiscard]] gfx::Point reward_tile_origin(std::size_t index, float x, float y, float width);
 
 // Where a tooltip box of `size` opens for a pointer: below and to the right,
@@ -51,8 +56,19 @@ struct RewardDrawContext {
   const render::icons::ItemIconSheet* icon_sheet = nullptr;  // none: items show their initial
   gfx::Point screen{};
   gfx::Point pointer{};
-  // Tile rows whose top lies below this are neither drawn nor hovered.
+  // A part of a section (its title and rule, "Rewards: None", a tile row with
+  // its names) is drawn, and its tiles hovered, only when it lies wholly
+  // between top and bottom (a scrolled view).
+  float top = -std::numeric_limits<float>::infinity();
   float bottom = std::numeric_limits<float>::infinity();
+  // When set, counts the parts left out.
+  std::size_t* hidden = nullptr;
+  // When set, the hovered tile's tooltip goes here for the caller to draw
+  // once its view is done (draw_reward_tooltip); else it is drawn at once.
+  std::optional<RewardTooltip>* tooltip = nullptr;
+  // False: nothing is drawn or hovered; the parts are only counted and the
+  // next section's y found.
+  bool drawing = true;
 };
 
 // Draws the section titled `title` at (x, y) with `rewards` laid out across
@@ -61,5 +77,8 @@ struct RewardDrawContext {
 float draw_mission_rewards(const RewardDrawContext& ctx, std::string_view title,
                            std::span<const proto::Reward> rewards, float x, float y, float width,
                            float alpha);
+
+// Draws a tile's tooltip near the pointer, opaque, as a box over what is there.
+void draw_reward_tooltip(const RewardDrawContext& ctx, const RewardTooltip& tooltip);
 
 }  // namespace ferrow::screens

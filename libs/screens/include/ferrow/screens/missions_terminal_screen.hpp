@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ferrow/screens/mission_ui.hpp"
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/ui/panel.hpp"
@@ -47,6 +48,9 @@ struct MissionsLayout {
   float list_bottom = 0.0f;
   float detail_x = 0.0f;
   float detail_width = 0.0f;
+  // The detail pane's scrolled view, under the name and badge and above the
+  // rule over the buttons.
+  gfx::Rect detail_view;
   gfx::Point action_button{};
   gfx::Point track_button{};
 };
@@ -91,7 +95,8 @@ class MissionsTerminalScreen final : public OverlayScreen {
   void set_track_label(std::uint8_t tracked);
   // Queues the selected entry's message for the action button.
   void act_on_selection(ui::ScreenContext& ctx) const;
-  // Selects `row` (clamped) and keeps it in view.
+  // Selects `row` (clamped) and keeps it in view; the detail pane of another
+  // mission starts at its top.
   void select(std::size_t row);
 
   [[nodiscard]] MissionScreenMode mode() const { return mode_; }
@@ -104,6 +109,10 @@ class MissionsTerminalScreen final : public OverlayScreen {
   // Whether the Track button is drawn and clickable.
   [[nodiscard]] bool track_shown() const { return track_shown_; }
   [[nodiscard]] const std::vector<RowSlot>& row_slots() const { return row_slots_; }
+  // How far the detail pane is scrolled, and the height of what it holds as
+  // last drawn.
+  [[nodiscard]] float detail_scroll() const { return detail_scroll_; }
+  [[nodiscard]] float detail_height() const { return detail_height_; }
   // The selected entry; null when the selection is out of range.
   [[nodiscard]] const MissionListEntry* selected_entry() const;
   // Where the list, the detail pane and the buttons lie in a laid-out panel.
@@ -134,12 +143,31 @@ class MissionsTerminalScreen final : public OverlayScreen {
   void handle_press(ui::ScreenContext& ctx, const MissionsLayout& layout);
   [[nodiscard]] const Detail& detail(const gfx::Font& font, float width) const;
 
+  // What the detail pane's view shows of its parts: one that does not lie
+  // wholly inside it is left out and counted. A view that is not drawing
+  // only counts.
+  struct DetailView {
+    float top = 0.0f;
+    float bottom = 0.0f;
+    std::size_t hidden = 0;
+    bool drawing = true;
+    bool shows(float from, float to);
+  };
+  // Scrolls the detail pane by a wheel movement, within what it holds.
+  void scroll_detail(float wheel);
+  // Another mission's detail starts at its top.
+  void follow_selection_in_detail();
+
   void draw_list(ui::DrawContext& ctx, const gfx::Font& font, const MissionsLayout& layout) const;
   void draw_detail(ui::DrawContext& ctx, const gfx::Font& font, const MissionsLayout& layout) const;
+  float draw_detail_body(ui::DrawContext& ctx, const gfx::Font& font, const MissionsLayout& layout,
+                         const MissionListEntry& entry, DetailView& view,
+                         std::optional<RewardTooltip>& tooltip) const;
   float draw_objectives(ui::DrawContext& ctx, const gfx::Font& font, const MissionsLayout& layout,
-                        const Detail& detail, float y, float limit) const;
-  void draw_rewards(ui::DrawContext& ctx, const gfx::Font& font, const MissionsLayout& layout,
-                    const MissionListEntry& entry, float y, float limit) const;
+                        const Detail& detail, float y, DetailView& view) const;
+  float draw_rewards(ui::DrawContext& ctx, const gfx::Font& font, const MissionsLayout& layout,
+                     const MissionListEntry& entry, float y, DetailView& view,
+                     std::optional<RewardTooltip>& tooltip) const;
 
   MissionScreenMode mode_;
   StationMenuRequest menu_;
@@ -153,6 +181,12 @@ class MissionsTerminalScreen final : public OverlayScreen {
   ui::Button track_button_;
   bool track_shown_ = false;
   mutable std::optional<Detail> detail_;
+  float detail_scroll_ = 0.0f;
+  std::optional<proto::MissionId> detail_mission_;  // whose detail the scroll belongs to
+  // What the detail pane held when last drawn, from its view's top, and the
+  // view's height as the last update laid it out.
+  mutable float detail_height_ = 0.0f;
+  float last_detail_view_ = 0.0f;
   gfx::Point pointer_{};
 };
 

@@ -179,9 +179,25 @@ inline constexpr std::size_t kMissionIdCount = 13;
   return state;
 }
 
+// An available mission whose one reward section holds four rewards in a row,
+// the first an item with a long name ("Blueprint: Weapon Cleaning Kit
+// Schematics"), the third a blueprint whose name is longer still.
+[[nodiscard]] inline proto::menu_state::Missions four_rewards_mission() {
+  proto::menu_state::Missions state;
+  proto::MissionRewardBundle bundle;
+  bundle.per_step = {{item_reward({{ItemKindTag::BlueprintWeaponRepairKit, 1}}),
+                      item_reward({{ItemKindTag::AmmoLightKinetic, 120}, {ItemKindTag::Scrap, 4}}),
+                      blueprint_reward("Reinforced Composite Plating Mk II"), map_reward("Collapsed Research Wing")}};
+  state.available.push_back(available_mission(mission_id(3), "Long Haul",
+                                              "Carry the survey kit across the wastes and bring it back whole.",
+                                              std::move(bundle)));
+  return state;
+}
+
 // The missions terminal: "empty" (no state yet), "scrolled" (every section,
 // the last completed mission selected, so the list scrolls), "ready" (the
-// ready mission with its step rewards), "tracker" (the tracker's list);
+// ready mission with its step rewards), "tracker" (the tracker's list),
+// "four-rewards" (four_rewards_mission);
 // "missions-N" gives N missions with 2,000-character descriptions for N
 // above 20, 100-character ones otherwise.
 [[nodiscard]] inline std::unique_ptr<screens::MissionsTerminalScreen> missions_fixture(
@@ -202,6 +218,10 @@ inline constexpr std::size_t kMissionIdCount = 13;
       count = count * 10 + static_cast<std::size_t>(c - '0');
     }
     screen->on_client_event(missions_update(mission_list(count, count > kNormal ? kLongText : kShortText)));
+    return screen;
+  }
+  if (fixture == "four-rewards") {
+    screen->on_client_event(missions_update(four_rewards_mission()));
     return screen;
   }
   if (fixture != "scrolled" && fixture != "ready" && fixture != "tracker") return nullptr;
