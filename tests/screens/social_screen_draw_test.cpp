@@ -258,6 +258,34 @@ TEST(SocialScreenDraw, TheSelectionBandFollowsTheKeyboardInTheFocusedColumnOnly)
   EXPECT_FLOAT_EQ(bands[0].x, bench.content().x + 16.0f);
 }
 
+TEST(SocialScreenDraw, AnInviteLineIsSetSmallerBeforeItsNameIsCutAndEndsBeforeItsButtons) {
+  struct Case {
+    std::string from;
+    std::string shown;  // empty: the name was cut
+  };
+  for (const Case& c : {Case{"Friend 1", "Friend 1 invited you to hideout"},
+                        Case{"Quartermaster Oleander Vasquez-Holloway", ""}}) {
+    SCOPED_TRACE(c.from);
+    SocialScene scene = *social_scene("friends-30");
+    scene.social->pending_invites = {{90, 1000, c.from, proto::InviteType::Hideout}};
+    SocialBench bench(scene);
+    const gfx::RecordingCanvas& drawn = bench.harness.draw();
+    std::optional<Text> line;
+    for (const Text& text : texts(drawn)) {
+      if (text.text.ends_with(" invited you to hideout")) line = text;
+    }
+    ASSERT_TRUE(line.has_value());
+    if (c.shown.empty()) {
+      EXPECT_NE(line->text.find("..."), std::string::npos) << line->text;
+    } else {
+      EXPECT_EQ(line->text, c.shown);
+    }
+    EXPECT_LE(line->size, 14);
+    const float end = line->baseline.x + gfx::measure_text(line->text, gfx::Font::ui(), line->size).width;
+    EXPECT_LE(end, bench.content().x + screens::kSocialLeftButtonX - 8.0f) << line->text;
+  }
+}
+
 TEST(SocialScreenDraw, HostileNamesAreBoundedAndFitted) {
   SocialScene scene = *social_scene("party-leader");
   const std::string huge(100'000, 'W');

@@ -81,6 +81,41 @@ TEST(SocialScreen, ConfirmationDialogsNameTheirActionForPressesAndSpace) {
   }
 }
 
+TEST(SocialScreen, DialogsNameWhomOrWhatTheyActOn) {
+  struct Case {
+    const char* name;
+    std::size_t members;  // 0: the fixture's party of four
+    SocialAction pressed;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"kick", 0, action(Kind::KickMember, 8), "Are you sure you want to kick Moss?"},
+      {"remove", 0, action(Kind::RemoveFriend, 1000), "Are you sure you want to remove Friend 1 from your friends?"},
+      {"leave", 0, action(Kind::LeaveParty), "Are you sure you want to leave the party with Vega, Moss and Ilse?"},
+      {"disband", 0, action(Kind::DisbandParty),
+       "Are you sure you want to disband the party with Vega, Moss and Ilse?"},
+      {"a party of six", 6, action(Kind::LeaveParty),
+       "Are you sure you want to leave the party with Ally 1, Ally 2, Ally 3 and 2 more?"},
+      {"a party of two", 2, action(Kind::DisbandParty), "Are you sure you want to disband the party with Ally 1?"},
+      {"alone", 1, action(Kind::LeaveParty), "Are you sure you want to leave the party?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SocialScene scene = leader_scene();
+    if (c.members > 0) {
+      auto& members = scene.social->party->members;
+      members.resize(1);  // the local leader
+      for (std::size_t i = 1; i < c.members; ++i)
+        members.push_back(social_member(200 + i, "Ally " + std::to_string(i)));
+      scene.social->party->max_size = 8;
+    }
+    SocialBench bench(scene);
+    EXPECT_EQ(bench.click(bench.centre_of(c.pressed)), Strings{});
+    ASSERT_TRUE(bench.screen->confirm_dialog().has_value());
+    EXPECT_EQ(bench.screen->confirm_dialog()->message, c.message);
+  }
+}
+
 TEST(SocialScreen, SpaceOnAKickEntryAsksFirstAndSendsTheIdTakenAtThePress) {
   SocialBench bench(leader_scene());
   // Enter is not Space: the list ignores it.
@@ -359,6 +394,55 @@ TEST(SocialScreen, TheWheelScrollsOnlyTheColumnUnderThePointerWithinItsRange) {
   wheel.wheel = 1000.0f;
   bench.frame(wheel);
   EXPECT_FLOAT_EQ(bench.screen->party_scroll(), 0.0f);
+}
+
+TEST(SocialScreen, TheKeyboardScrollsItsColumnToShowTheSelectedRow) {
+  SocialScene scene = leader_scene();
+  scene.social->party.reset();
+  scene.roster = social_roster(60);
+  SocialBench bench(scene);
+  const gfx::Rect c = bench.content();
+  // Down to the 40th player and back up to the first, one entry a press.
+  for (const auto& [key, steps] : {std::pair{Key::Down, 39}, std::pair{Key::Up, 39}}) {
+    for (int i = 0; i < steps; ++i) bench.keys({key});
+    const std::string selected = fmt::format("Player {}", bench.screen->selected() + 1);
+    SCOPED_TRACE(selected);
+    const std::optional<gfx::RecordingCanvas::Text> row = drawn_text(bench.harness.draw(), selected);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_GE(row->baseline.y - screens::kSocialRowReach, c.y - screens::kSocialRowReach);
+    EXPECT_LE(row->baseline.y + screens::kSocialBandBelow, c.y + c.h);
+  }
+  // Back at the first entry, the column shows its top again.
+  EXPECT_EQ(bench.screen->selected(), 0u);
+  EXPECT_EQ(bench.screen->party_scroll(), 0.0f);
+}
+
+TEST(SocialScreen, AColumnThatHidesRowsSaysSoAndScrollsToItsLastRow) {
+  SocialBench bench(*social_scene("friends-30"));
+  const gfx::Rect c = bench.content();
+  const auto noted = [&bench] {
+    std::vector<gfx::Region> lists;
+    std::size_t cues = 0;
+    for (const auto& mark : bench.harness.draw().region_marks()) {
+      if (!mark.region) continue;
+      if (mark.region->kind == gfx::RegionKind::List) lists.push_back(*mark.region);
+      if (mark.region->kind == gfx::RegionKind::Cue) ++cues;
+    }
+    return std::pair{lists, cues};
+  };
+  const auto [lists, cues] = noted();
+  ASSERT_EQ(lists.size(), 2u);
+  EXPECT_EQ(lists[0].hidden, 0u);  // the party column
+  EXPECT_GT(lists[1].hidden, 0u);  // the friends column
+  EXPECT_EQ(cues, 1u);
+  EXPECT_FALSE(drawn_text(bench.harness.draw(), "Add Friend:").has_value());
+  // Scrolled to its end, the column shows its add-friend box.
+  FrameInput wheel;
+  wheel.pointer = {screens::social_friends_x(c) + 100.0f, c.y + 100.0f};
+  wheel.wheel = -1000.0f;
+  bench.frame(wheel);
+  EXPECT_TRUE(drawn_text(bench.harness.draw(), "Add Friend:").has_value());
+  EXPECT_NO_FATAL_FAILURE((void)bench.box_centre());
 }
 
 TEST(SocialScreen, LosingHealthClosesTheOverlayAndGainingDoesNot) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace ferrow::screens {
 namespace {
@@ -16,7 +17,7 @@ constexpr float kSectionGap = 24.0f;         // between the chat hint (or the pl
 constexpr float kNoPartyHeight = 80.0f;      // "PARTY" and its text, to the next header
 constexpr float kHeaderLift = 4.0f;          // later friends headers sit this far above the row position
 constexpr float kDropdownFirstRow = 32.0f;   // the first result's baseline below the box row
-constexpr float kDropdownButtonAbove = 16.0f;
+constexpr float kDropdownButtonAbove = 16.0f;  // a result's Add button, 2 px inside its band
 constexpr float kDropdownPadding = 4.0f;
 
 [[nodiscard]] SocialAction act(Act kind, std::uint64_t id = 0) {
@@ -34,7 +35,8 @@ class ColumnWalk {
         column_(column),
         walk_(walk),
         sink_(sink),
-        start_(placement.content.x + (column == SocialColumn::Party ? 0.0f : kSocialFriendsStartX)),
+        scale_(social_scale(placement.content)),
+        start_(column == SocialColumn::Party ? placement.content.x : social_friends_x(placement.content)),
         top_(placement.content.y -
              (column == SocialColumn::Party ? placement.party_scroll : placement.friends_scroll)),
         shown_from_(top_ < placement.content.y ? placement.content.y : placement.content.y - kSocialRowReach) {}
@@ -53,14 +55,16 @@ class ColumnWalk {
     row.column = column_;
     row.baseline = baseline;
     row.item = item;
-    row.shown = baseline - kSocialRowReach >= shown_from_;
+    row.shown = baseline - kSocialRowReach >= shown_from_ && baseline + kSocialBandBelow <= bottom();
     return row;
   }
 
-  // Whether a list row at `baseline` is past the content's bottom, which
+  [[nodiscard]] float bottom() const { return content_.y + content_.h; }
+
+  // Whether a list row at `baseline` ends past the content's bottom, which
   // ends the list in a layout walk.
   [[nodiscard]] bool past_bottom(float baseline) const {
-    return walk_ == SocialWalk::Layout && baseline > content_.y + content_.h;
+    return walk_ == SocialWalk::Layout && baseline + kSocialBandBelow > bottom();
   }
 
   void add_entry(SocialRow& row, SocialAction entry) {
@@ -72,15 +76,16 @@ class ColumnWalk {
   // A button drawn at `x` (from the column's start) on the row, reacting on
   // its own width.
   void add_button(SocialRow& row, std::string_view label, float x, ButtonStyle style,
-                  std::optional<SocialAction> action, float width = kSocialButtonWidth) const {
+                  std::optional<SocialAction> action, float width = kSocialButtonWidth,
+                  float height = kSocialButtonHeight) const {
     SocialButton& button = row.buttons[row.button_count++];
     button.label = label;
-    button.rect = {start_ + x, row.baseline - kSocialButtonAbove, width, kSocialButtonHeight};
+    button.rect = {start_ + x * scale_, row.baseline - kSocialButtonAbove, width * scale_, height};
     button.style = style;
     if (action) {
       button.hit = true;
-      button.hit_left = start_ + x;
-      button.hit_right = start_ + x + width;
+      button.hit_left = button.rect.x;
+      button.hit_right = button.rect.x + button.rect.w;
       button.action = std::move(*action);
     }
   }
@@ -88,8 +93,8 @@ class ColumnWalk {
   // The row's button also answers across the whole row.
   void widen_last_button(SocialRow& row) const {
     SocialButton& button = row.buttons[row.button_count - 1];
-    button.hit_left = start_ + kSocialPartyTextInset;
-    button.hit_right = start_ + kSocialRowHitRight;
+    button.hit_left = start_ + kSocialPartyTextInset * scale_;
+    button.hit_right = start_ + kSocialRowHitRight * scale_;
   }
 
   void emit(const SocialRow& row) { sink_.row(row); }
@@ -348,7 +353,8 @@ class ColumnWalk {
     emit(make(Kind::AddFriendLabel, y + kSocialLabelBelow));
     const float box_y = y + kSocialBoxBelow;
     SocialRow box = make(Kind::AddFriendBox, box_y);
-    add_button(box, "Add", kSocialAddButtonX, ButtonStyle::Lime, act(Act::SubmitAddFriend));
+    add_button(box, "Add", kSocialAddButtonX, ButtonStyle::Lime, act(Act::SubmitAddFriend), kSocialButtonWidth,
+               kSocialBoxHeight);
     emit(box);
     float end = box_y + kSocialRowPitch;
     if (!in_.box_active || in_.social == nullptr || in_.social->search_results.empty()) return end;
@@ -356,23 +362,26 @@ class ColumnWalk {
     const auto& results = in_.social->search_results;
     std::size_t drawn = 0;
     float row_y = box_y + kDropdownFirstRow;
-    while (drawn < results.size() && !past_bottom(row_y)) {
+    // The dropdown's padding under its last row stays inside the column too.
+    while (drawn < results.size() && !past_bottom(row_y + kDropdownPadding)) {
       ++drawn;
       row_y += kSocialRowPitch;
     }
     SocialRow dropdown = make(Kind::SearchDropdown, box_y, drawn);
-    dropdown.shown = box.shown;
+    dropdown.shown = box.shown && drawn > 0;
     emit(dropdown);
     row_y = box_y + kDropdownFirstRow;
     for (std::size_t i = 0; i < drawn; ++i, row_y += kSocialRowPitch) {
       SocialRow row = make(Kind::SearchResult, row_y, i);
+      row.shown = row.shown && dropdown.shown;
       SocialButton& add = row.buttons[row.button_count++];
       add.label = "Add";
-      add.rect = {start_ + kSocialAddButtonX, row_y - kDropdownButtonAbove, kSocialButtonWidth, kSocialButtonHeight};
+      add.rect = {start_ + kSocialAddButtonX * scale_, row_y - kDropdownButtonAbove, kSocialButtonWidth * scale_,
+                  kSocialButtonHeight};
       add.style = ButtonStyle::Lime;
       add.hit = true;
-      add.hit_left = start_ + kSocialBoxLeft;
-      add.hit_right = start_ + kSocialAddButtonX + kSocialButtonWidth;
+      add.hit_left = start_ + kSocialBoxLeft * scale_;
+      add.hit_right = add.rect.x + add.rect.w;
       add.action = SocialAction{Act::AddSearchResult, 0, results[i].display_name};
       emit(row);
     }
@@ -385,6 +394,7 @@ class ColumnWalk {
   SocialColumn column_;
   SocialWalk walk_;
   SocialRowSink& sink_;
+  float scale_;
   float start_;
   float top_;
   // The highest a shown row may reach: the first row's top while the column
@@ -544,8 +554,22 @@ std::optional<float> social_box_row_y(const SocialInputs& inputs, const SocialPl
 }
 
 gfx::Rect social_box_rect(const gfx::Rect& content, float box_row_y) {
-  return {social_friends_x(content) + kSocialBoxLeft, box_row_y - kSocialBandAbove, kSocialBoxWidth,
-          kSocialBoxHeight};
+  const float scale = social_scale(content);
+  return {social_friends_x(content) + kSocialBoxLeft * scale, box_row_y - kSocialBandAbove,
+          kSocialBoxWidth * scale, kSocialBoxHeight};
+}
+
+float social_scale(const gfx::Rect& content) {
+  const float scale = content.w / kSocialContentWidth;
+  return scale > 0.0f && std::isfinite(scale) ? std::min(scale, 1.0f) : 1.0f;
+}
+
+gfx::Rect social_column_view(const gfx::Rect& content, SocialColumn column) {
+  const float top = content.y - kSocialRowReach;
+  const float height = content.h + kSocialRowReach;
+  if (column == SocialColumn::Party) return {content.x, top, kSocialDividerX * social_scale(content), height};
+  const float start = social_friends_x(content);
+  return {start, top, std::max(0.0f, content.x + content.w - start), height};
 }
 
 bool is_friend_name_character(char32_t c) {

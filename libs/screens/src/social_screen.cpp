@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "ferrow/session/utf8_text.hpp"
 #include "ferrow/shared/utf8.hpp"
@@ -49,24 +53,95 @@ void pop_character(std::string& text) {
 
 struct DialogText {
   std::string_view title;
-  std::string_view message;
+  std::string message;
   std::string_view confirm;
 };
 
-[[nodiscard]] DialogText dialog_text(Act kind) {
-  switch (kind) {
-    case Act::RemoveFriend:
-      return {"Remove Friend", "Are you sure you want to remove this friend?", "REMOVE"};
-    case Act::LeaveParty:
-      return {"Leave Party", "Are you sure you want to leave the party?", "LEAVE"};
-    case Act::DisbandParty:
-      return {"Disband Party", "Are you sure you want to disband the party?", "DISBAND"};
-    default:
-      return {"Kick Member", "Are you sure you want to kick this player?", "KICK"};
+// A dialog names whom or what it acts on; these are its words when the
+// snapshot does not know the name.
+constexpr std::string_view kRemoveMessage = "Are you sure you want to remove this friend?";
+constexpr std::string_view kLeaveMessage = "Are you sure you want to leave the party?";
+constexpr std::string_view kDisbandMessage = "Are you sure you want to disband the party?";
+constexpr std::string_view kKickMessage = "Are you sure you want to kick this player?";
+// A party is named by its other members, this many at most.
+constexpr std::size_t kNamedMembers = 3;
+
+// A party member's name, else a friend's, by user id.
+[[nodiscard]] std::optional<std::string> user_name(const session::SocialSnapshot* social, std::uint64_t user_id) {
+  if (social == nullptr) return std::nullopt;
+  if (social->party) {
+    for (const proto::PartyMember& member : social->party->members)
+      if (member.user_id == user_id) return member.display_name;
+  }
+  for (const proto::FriendStatus& status : social->presence)
+    if (status.user_id == user_id) return status.display_name;
+  for (const proto::FriendEntry& entry : social->friends)
+    if (entry.user_id == user_id) return entry.display_name;
+  return std::nullopt;
+}
+
+// "Vega", "Vega and Moss", "Vega, Moss and Ilse", "Vega, Moss, Ilse and 4
+// more": the party's members but the local player; none when there is
+// nobody else.
+[[nodiscard]] std::optional<std::string> other_members(const SocialFacts& facts) {
+  const proto::PartyState* party = facts.party();
+  if (party == nullptr) return std::nullopt;
+  std::vector<std::string> names;
+  std::size_t others = 0;
+  for (std::size_t i = 0; i < party->members.size(); ++i) {
+    if (facts.local_member() == i) continue;
+    ++others;
+    if (names.size() < kNamedMembers) names.push_back(party->members[i].display_name);
+  }
+  if (names.empty()) return std::nullopt;
+  std::string list = names.front();
+  const std::size_t more = others - names.size();
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    list += (i + 1 == names.size() && more == 0) ? " and " : ", ";
+    list += names[i];
+  }
+  if (more > 0) list += fmt::format(" and {} more", more);
+  return list;
+}
+
+[[nodiscard]] DialogText dialog_text(const SocialAction& action, const SocialInputs& inputs) {
+  const SocialFacts facts(inputs);
+  switch (action.kind) {
+    case Act::RemoveFriend: {
+      const auto name = user_name(inputs.social, action.id);
+      return {"Remove Friend",
+              name ? fmt::format("Are you sure you want to remove {} from your friends?", *name)
+                   : std::string(kRemoveMessage),
+              "REMOVE"};
+    }
+    case Act::LeaveParty: {
+      const auto members = other_members(facts);
+      return {"Leave Party",
+              members ? fmt::format("Are you sure you want to leave the party with {}?", *members)
+                      : std::string(kLeaveMessage),
+              "LEAVE"};
+    }
+    case Act::DisbandParty: {
+      const auto members = other_members(facts);
+      return {"Disband Party",
+              members ? fmt::format("Are you sure you want to disband the party with {}?", *members)
+                      : std::string(kDisbandMessage),
+              "DISBAND"};
+    }
+    default: {
+      const auto name = user_name(inputs.social, action.id);
+      return {"Kick Member",
+              name ? fmt::format("Are you sure you want to kick {}?", *name) : std::string(kKickMessage), "KICK"};
+    }
   }
 }
 
 }  // namespace
+
+float social_scroll_limit(float height, float scale) {
+  const float view = kSocialPanelHeight * scale - kScrollReservedHeight;
+  return std::max(0.0f, height - view + kScrollSlack);
+}
 
 SocialScreen::SocialScreen(UnixClock unix_now)
     : unix_now_(unix_now ? std::move(unix_now) : UnixClock(system_unix_now)),
@@ -130,8 +205,7 @@ void SocialScreen::scroll(const ui::ScreenContext& ctx, const ui::PanelLayout& l
   } ignore;
   const float height =
       walk_social_column(in, facts, placement(layout.content), column, SocialWalk::Everything, ignore);
-  const float view = kSocialPanelHeight * layout.scale - kScrollReservedHeight;
-  const float largest = std::max(0.0f, height - view + kScrollSlack);
+  const float largest = social_scroll_limit(height, layout.scale);
   float& offset = column == SocialColumn::Party ? party_scroll_ : friends_scroll_;
   offset = std::clamp(offset - kSocialWheelStep * wheel, 0.0f, largest);
 }
@@ -191,7 +265,7 @@ void SocialScreen::handle_click(ui::ScreenContext& ctx, const ui::PanelLayout& l
 
 void SocialScreen::press(ui::ScreenContext& ctx, const SocialAction& action) {
   if (needs_confirm(action.kind)) {
-    open_confirm(action);
+    open_confirm(ctx, action);
   } else if (action.kind == Act::SubmitAddFriend) {
     if (!add_friend_text_.empty() && queue_social_action(ctx, action)) add_friend_text_.clear();
     add_friend_active_ = true;
@@ -200,9 +274,9 @@ void SocialScreen::press(ui::ScreenContext& ctx, const SocialAction& action) {
   }
 }
 
-void SocialScreen::open_confirm(const SocialAction& action) {
-  const DialogText text = dialog_text(action.kind);
-  dialog_.emplace(std::string(text.title), std::string(text.message), std::string(text.confirm),
+void SocialScreen::open_confirm(const ui::ScreenContext& ctx, const SocialAction& action) {
+  DialogText text = dialog_text(action, inputs(ctx));
+  dialog_.emplace(std::string(text.title), std::move(text.message), std::string(text.confirm),
                   ui::ButtonStyle::Red);
   pending_confirm_ = SocialConfirm{action};
 }
@@ -339,6 +413,7 @@ void SocialScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& a
     case Kind::KeyTab:
       focused_ = focused_ == SocialColumn::Party ? SocialColumn::Friends : SocialColumn::Party;
       selected_ = 0;
+      keep_selection_in_view(ctx);
       break;
     case Kind::KeyEscape:
     case Kind::KeyO:
@@ -358,6 +433,41 @@ void SocialScreen::navigate(const ui::ScreenContext& ctx, float vertical) {
   } else if (vertical > kAxisThreshold && selected_ + 1 < count) {
     ++selected_;
   }
+  keep_selection_in_view(ctx);
+}
+
+void SocialScreen::keep_selection_in_view(const ui::ScreenContext& ctx) {
+  const ui::PanelLayout layout = frame_.layout(ctx);
+  const gfx::Rect& content = layout.content;
+  const SocialInputs in = inputs(ctx);
+  const SocialFacts facts(in);
+  // The row that holds the selected entry.
+  class Finder final : public SocialRowSink {
+   public:
+    explicit Finder(std::size_t entry) : entry_(entry) {}
+    void row(const SocialRow& row) override {
+      if (row.entry_count > 0 && row.first_entry <= entry_ && entry_ < row.first_entry + row.entry_count)
+        baseline = row.baseline;
+    }
+    std::optional<float> baseline;
+
+   private:
+    std::size_t entry_;
+  } finder(selected_);
+  const float height = walk_social_column(in, facts, placement(content), focused_, SocialWalk::Everything, finder);
+  if (!finder.baseline) return;
+  float& offset = focused_ == SocialColumn::Party ? party_scroll_ : friends_scroll_;
+  const float top = *finder.baseline - kSocialRowReach;
+  const float bottom = *finder.baseline + kSocialBandBelow;
+  if (selected_ == 0) {
+    offset = 0.0f;  // the first entry brings the column's top, headers and all
+  } else if (bottom > content.y + content.h) {
+    offset += bottom - (content.y + content.h);
+  } else if (top < content.y && offset > 0.0f) {
+    // A scrolled column shows rows from its content's top.
+    offset -= content.y - top;
+  }
+  offset = std::clamp(offset, 0.0f, social_scroll_limit(height, layout.scale));
 }
 
 void SocialScreen::activate(ui::ScreenContext& ctx) {
@@ -365,7 +475,7 @@ void SocialScreen::activate(ui::ScreenContext& ctx) {
   if (selected_ >= entries.size()) return;
   const SocialAction& entry = entries[selected_];
   if (needs_confirm(entry.kind)) {
-    open_confirm(entry);
+    open_confirm(ctx, entry);
   } else {
     (void)queue_social_action(ctx, entry);
   }

@@ -1,12 +1,14 @@
 // The social overlay's drawing: the panel, both columns row by row as the
 // row model lays them out, the notice, the key hint and the dialog.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "ferrow/screens/social_screen.hpp"
-#include "ferrow/session/display_text.hpp"
+#include "ferrow/ui/clipped_list.hpp"
 #include "ferrow/ui/players_panel.hpp"
 #include "ferrow/ui/text_fit.hpp"
 
@@ -43,10 +45,11 @@ constexpr float kLeaderNameGap = 14.0f;
 constexpr float kMemberNameGap = 8.0f;
 constexpr float kStatusGap = 8.0f;
 constexpr float kFriendStatusGap = 10.0f;
-// The widest a name is drawn before it is cut with "...".
-constexpr float kMemberNameWidth = 150.0f;
-constexpr float kRowNameWidth = 220.0f;
-constexpr float kResultNameWidth = 170.0f;
+// A row's texts end this far before its first button; a row without buttons
+// keeps them inside its band.
+constexpr float kTextGap = 8.0f;
+// An invite's line is set smaller, down to this, before its name is cut.
+constexpr float kMinLineSize = 12.0f;
 constexpr float kBoxTextInset = 6.0f;
 constexpr float kBoxTextBelow = 4.0f;   // the box text's baseline above the row's
 constexpr float kCursorAbove = 16.0f;
@@ -55,9 +58,10 @@ constexpr float kDropdownTop = 14.0f;
 constexpr float kDropdownPadding = 4.0f;
 constexpr float kResultMarkInset = 22.0f;
 constexpr float kResultNameInset = 36.0f;
-constexpr float kFooterLeft = 20.0f;
-constexpr float kNoticeAbove = 65.0f;  // from the panel's bottom
-constexpr float kFooterAbove = 40.0f;
+// The footer and the notice share the strip under the columns: the footer
+// at its left, the notice at its right.
+constexpr float kStripBaselineBelowMiddle = 5.0f;
+constexpr float kNoticeGap = 16.0f;
 
 constexpr std::string_view kFooter = "[Tab] Switch Focus  |  [O/Esc] Close";
 
@@ -105,7 +109,21 @@ constexpr std::string_view kFooter = "[Tab] Switch Focus  |  [O/Esc] Close";
   }
 }
 
-// Draws the shown rows of a walk.
+// Counts the rows of a walk, or only those it shows.
+class RowCounter final : public SocialRowSink {
+ public:
+  explicit RowCounter(bool shown_only) : shown_only_(shown_only) {}
+  void row(const SocialRow& row) override {
+    if (!shown_only_ || row.shown) ++rows;
+  }
+  std::size_t rows = 0;
+
+ private:
+  bool shown_only_;
+};
+
+// Draws the shown rows of a walk, each text kept inside its row: short of the
+// row's first button, or inside its band.
 class RowPainter final : public SocialRowSink {
  public:
   struct Frame {
@@ -120,14 +138,16 @@ class RowPainter final : public SocialRowSink {
     const std::string& box_text;
   };
 
-  explicit RowPainter(Frame frame) : f_(std::move(frame)) {}
+  explicit RowPainter(Frame frame) : f_(std::move(frame)), scale_(social_scale(f_.content)) {}
 
   void row(const SocialRow& row) override {
     if (!row.shown) return;
-    x_ = row.column == SocialColumn::Party ? f_.content.x + kSocialPartyTextInset
-                                           : social_friends_x(f_.content) + kSocialFriendsTextInset;
+    const float start = row.column == SocialColumn::Party ? f_.content.x : social_friends_x(f_.content);
+    x_ = start + kSocialPartyTextInset * scale_;
+    limit_ = start + kSocialRowHitRight * scale_;
+    for (std::size_t i = 0; i < row.button_count; ++i) limit_ = std::min(limit_, row.buttons[i].rect.x - kTextGap);
     if (f_.band_column && row.first_entry == f_.selected) {
-      f_.canvas.draw_rect({x_, row.baseline - kSocialBandAbove, kSocialBandWidth, kSocialRowPitch}, kBand);
+      f_.canvas.draw_rect({x_, row.baseline - kSocialBandAbove, kSocialBandWidth * scale_, kSocialRowPitch}, kBand);
     }
     paint(row);
     for (std::size_t i = 0; i < row.button_count; ++i) button(row.buttons[i]);
@@ -140,9 +160,47 @@ class RowPainter final : public SocialRowSink {
   [[nodiscard]] float width(std::string_view text, float size) const {
     return f_.canvas.measure_text(text, f_.font, ui::text_pixel_size(size)).width;
   }
-  // A name from the social server (bounded as it arrived) fitted to `max_width`.
+  // A text cut to end before the row's limit.
+  [[nodiscard]] std::string fitted(std::string_view raw, float x, float size) const {
+    return ui::truncate_to_width(f_.font, raw, std::max(0.0f, limit_ - x), size);
+  }
+  // A text at x, cut to the row's limit.
+  void line(std::string_view raw, float x, float y, float size, Color colour) {
+    text(fitted(raw, x, size), x, y, size, colour);
+  }
+  // A name from the social server (bounded as it arrived) cut to `max_width`.
   [[nodiscard]] std::string name(std::string_view shown, float size, float max_width) const {
-    return ui::truncate_to_width(f_.font, shown, max_width, size);
+    return ui::truncate_to_width(f_.font, shown, std::max(0.0f, max_width), size);
+  }
+  // A name followed by a note in a smaller size: the name is cut so that the
+  // note fits after it, and the note is cut when even that is not enough.
+  void name_and_note(std::string_view raw, float x, float y, float size, Color colour, std::string_view note,
+                     float gap, float note_size, Color note_colour) {
+    const float room = limit_ - x;
+    const std::string shown = name(raw, size, room - gap - width(note, note_size));
+    text(shown, x, y, size, colour);
+    const float note_x = x + width(shown, size) + gap;
+    text(ui::truncate_to_width(f_.font, note, std::max(0.0f, limit_ - note_x), note_size), note_x, y, note_size,
+         note_colour);
+  }
+  // "{prefix}{name}{suffix}" before the row's limit: set smaller down to
+  // kMinLineSize, then with the name cut.
+  void line_with_name(std::string_view prefix, std::string_view bounded, std::string_view suffix, float x, float y,
+                      float size, Color colour) {
+    const float room = limit_ - x;
+    for (float at = size; at >= kMinLineSize; at -= 1.0f) {
+      std::string whole = fmt::format("{}{}{}", prefix, bounded, suffix);
+      if (width(whole, at) <= room || at - 1.0f < kMinLineSize) {
+        if (width(whole, at) > room) {
+          whole = fmt::format("{}{}{}", prefix,
+                              ui::truncate_to_width(f_.font, bounded,
+                                                    std::max(0.0f, room - width(prefix, at) - width(suffix, at)), at),
+                              suffix);
+        }
+        text(whole, x, y, at, colour);
+        return;
+      }
+    }
   }
   void button(const SocialButton& spec) {
     ui::Button button;
@@ -156,124 +214,124 @@ class RowPainter final : public SocialRowSink {
   void paint(const SocialRow& row) {
     const float y = row.baseline;
     const session::SocialSnapshot* social = f_.inputs.social;
-    const float name_x = social_friends_x(f_.content) + kSocialFriendsNameInset;
+    const float name_x = social_friends_x(f_.content) + kSocialFriendsNameInset * scale_;
     switch (row.kind) {
       case Kind::PartyHeader: {
         const proto::PartyState& party = *f_.facts.party();
-        text(fmt::format("PARTY ({}/{})", party.members.size(), party.max_size), x_, y, kHeaderSize, kHeader);
+        line(fmt::format("PARTY ({}/{})", party.members.size(), party.max_size), x_, y, kHeaderSize, kHeader);
         break;
       }
       case Kind::NoPartyHeader:
-        text("PARTY", x_, y, kHeaderSize, kHeader);
+        line("PARTY", x_, y, kHeaderSize, kHeader);
         break;
       case Kind::NoPartyText:
-        text("Not in a party. Invite players below!", x_, y, kTextSize, kMuted);
+        line("Not in a party. Invite players below!", x_, y, kTextSize, kMuted);
         break;
       case Kind::Member:
         member(row);
         break;
       case Kind::ChatHint:
-        text("Party chat: /p or [P] channel", x_, y, kHintSize, kMuted);
+        line("Party chat: /p or [P] channel", x_, y, kHintSize, kMuted);
         break;
       case Kind::AvailableHeader:
-        text(fmt::format("AVAILABLE PLAYERS ({})", row.item), x_, y, kHeaderSize, kHeader);
+        line(fmt::format("AVAILABLE PLAYERS ({})", row.item), x_, y, kHeaderSize, kHeader);
         break;
       case Kind::AvailablePlayer:
-        text(name(f_.inputs.roster[row.item].display_name, kNameSize, kRowNameWidth), x_, y, kNameSize, kWhite);
+        text(name(f_.inputs.roster[row.item].display_name, kNameSize, limit_ - x_), x_, y, kNameSize, kWhite);
         break;
       case Kind::NoPlayersText:
-        text("No other players in this instance.", x_, y, kTextSize, kMuted);
+        line("No other players in this instance.", x_, y, kTextSize, kMuted);
         break;
       case Kind::InvitesHeader:
-        text(fmt::format("PENDING INVITES ({})", social->pending_invites.size()), x_, y, kHeaderSize, kGold);
+        line(fmt::format("PENDING INVITES ({})", social->pending_invites.size()), x_, y, kHeaderSize, kGold);
         break;
       case Kind::Invite: {
         const proto::PendingInvite& invite = social->pending_invites[row.item];
-        const std::string from = name(invite.from_name, kTextSize, kMemberNameWidth);
-        text(invite.invite_type == proto::InviteType::Hideout ? fmt::format("{} invited you to hideout", from)
-                                                              : fmt::format("{} invited you", from),
-             x_, y, kTextSize, kGold);
+        line_with_name("", invite.from_name,
+                       invite.invite_type == proto::InviteType::Hideout ? " invited you to hideout" : " invited you",
+                       x_, y, kTextSize, kGold);
         break;
       }
       case Kind::SentHeader:
-        text(fmt::format("PENDING SENT ({})", social->outgoing_invites.size()), x_, y, kHeaderSize, kMuted);
+        line(fmt::format("PENDING SENT ({})", social->outgoing_invites.size()), x_, y, kHeaderSize, kMuted);
         break;
       case Kind::SentInvite: {
         const proto::OutgoingPartyInvite& sent = social->outgoing_invites[row.item];
         const std::uint64_t left = sent.expires_at_unix_secs > f_.unix_now ? sent.expires_at_unix_secs - f_.unix_now : 0;
-        const std::string target = name(sent.target_name, kTextSize, kMemberNameWidth);
-        text(sent.invite_type == proto::InviteType::Hideout ? fmt::format("> {} (hideout) - {}s", target, left)
-                                                            : fmt::format("> {} - {}s", target, left),
-             x_, y, kTextSize, kMuted);
+        line_with_name("> ", sent.target_name,
+                       sent.invite_type == proto::InviteType::Hideout ? fmt::format(" (hideout) - {}s", left)
+                                                                      : fmt::format(" - {}s", left),
+                       x_, y, kTextSize, kMuted);
         break;
       }
       case Kind::FriendsHeader:
-        text("FRIENDS", x_, y, kHeaderSize, kHeader);
+        line("FRIENDS", x_, y, kHeaderSize, kHeader);
         break;
       case Kind::NoFriendsText:
-        text("No friends yet. Add friends below!", x_, y, kTextSize, kMuted);
+        line("No friends yet. Add friends below!", x_, y, kTextSize, kMuted);
         break;
       case Kind::OnlineHeader:
-        text(fmt::format("ONLINE ({})", row.item), x_, y, kHeaderSize, kGreen);
+        line(fmt::format("ONLINE ({})", row.item), x_, y, kHeaderSize, kGreen);
         break;
       case Kind::OnlineFriend: {
         const proto::FriendStatus& status = social->presence[row.item];
         text("o", x_, y, kTextSize, kGreen);
-        const std::string shown = name(status.display_name, kNameSize, kMemberNameWidth);
-        text(shown, name_x, y, kNameSize, kWhite);
-        text(friend_status_text(status.status), name_x + width(shown, kNameSize) + kFriendStatusGap, y, kHintSize,
-             kMuted);
+        name_and_note(status.display_name, name_x, y, kNameSize, kWhite, friend_status_text(status.status),
+                      kFriendStatusGap, kHintSize, kMuted);
         break;
       }
       case Kind::NoOnlineText:
-        text("No friends online.", x_, y, kTextSize, kMuted);
+        line("No friends online.", x_, y, kTextSize, kMuted);
         break;
       case Kind::OfflineHeader:
-        text(fmt::format("OFFLINE ({})", row.item), x_, y, kHeaderSize, kMuted);
+        line(fmt::format("OFFLINE ({})", row.item), x_, y, kHeaderSize, kMuted);
         break;
       case Kind::AwayFriend:
         text("-", x_, y, kTextSize, kMuted);
-        text(name(social->presence[row.item].display_name, kNameSize, kRowNameWidth), name_x, y, kNameSize, kMuted);
+        text(name(social->presence[row.item].display_name, kNameSize, limit_ - name_x), name_x, y, kNameSize, kMuted);
         break;
       case Kind::OfflineFriend:
         text("-", x_, y, kTextSize, kMuted);
-        text(name(social->friends[row.item].display_name, kNameSize, kRowNameWidth), name_x, y, kNameSize, kMuted);
+        text(name(social->friends[row.item].display_name, kNameSize, limit_ - name_x), name_x, y, kNameSize, kMuted);
         break;
       case Kind::NoOfflineText:
-        text("No offline friends.", x_, y, kTextSize, kMuted);
+        line("No offline friends.", x_, y, kTextSize, kMuted);
         break;
       case Kind::RequestsHeader:
-        text(fmt::format("PENDING REQUESTS ({})", social->friend_requests.size()), x_, y, kHeaderSize, kGold);
+        line(fmt::format("PENDING REQUESTS ({})", social->friend_requests.size()), x_, y, kHeaderSize, kGold);
         break;
       case Kind::Request:
         text("?", x_, y, kTextSize, kGold);
-        text(name(social->friend_requests[row.item].from_name, kNameSize, kRowNameWidth), name_x, y, kNameSize,
+        text(name(social->friend_requests[row.item].from_name, kNameSize, limit_ - name_x), name_x, y, kNameSize,
              kWhite);
         break;
       case Kind::OutgoingHeader:
-        text(fmt::format("OUTGOING ({})", row.item), x_, y, kHeaderSize, kMuted);
+        line(fmt::format("OUTGOING ({})", row.item), x_, y, kHeaderSize, kMuted);
         break;
       case Kind::OutgoingRequest:
         text(">", x_, y, kTextSize, kMuted);
-        text(name(social->friends[row.item].display_name, kNameSize, kRowNameWidth), name_x, y, kNameSize, kMuted);
+        text(name(social->friends[row.item].display_name, kNameSize, limit_ - name_x), name_x, y, kNameSize, kMuted);
         break;
       case Kind::AddFriendLabel:
-        text("Add Friend:", x_, y, kTextSize, kWhite);
+        line("Add Friend:", x_, y, kTextSize, kWhite);
         break;
       case Kind::AddFriendBox:
         box(y);
         break;
       case Kind::SearchDropdown: {
         const float height = kSocialRowPitch * static_cast<float>(row.item) + kDropdownPadding;
-        f_.canvas.draw_rect({x_, y + kDropdownTop, kSocialDropdownWidth, height}, kDropdownFill);
-        f_.canvas.draw_rect({x_, y + kDropdownTop, kSocialDropdownWidth, 1.0f}, kBlue);
+        const float dropdown_width = kSocialDropdownWidth * scale_;
+        f_.canvas.draw_rect({x_, y + kDropdownTop, dropdown_width, height}, kDropdownFill);
+        f_.canvas.draw_rect({x_, y + kDropdownTop, dropdown_width, 1.0f}, kBlue);
         break;
       }
       case Kind::SearchResult: {
         const proto::PlayerSearchResult& result = social->search_results[row.item];
         const float left = social_friends_x(f_.content);
-        text(result.is_online ? "o" : "-", left + kResultMarkInset, y, kTextSize, result.is_online ? kGreen : kMuted);
-        text(name(result.display_name, kTextSize, kResultNameWidth), left + kResultNameInset, y, kTextSize, kWhite);
+        text(result.is_online ? "o" : "-", left + kResultMarkInset * scale_, y, kTextSize,
+             result.is_online ? kGreen : kMuted);
+        const float result_x = left + kResultNameInset * scale_;
+        text(name(result.display_name, kTextSize, limit_ - result_x), result_x, y, kTextSize, kWhite);
         break;
       }
       case Kind::LeaveParty:
@@ -298,31 +356,47 @@ class RowPainter final : public SocialRowSink {
       text("*", block, y, kNameSize, kGold);
       name_x = block + kLeaderNameGap;
     }
-    std::string shown = name(member.display_name, kNameSize, kMemberNameWidth);
-    if (f_.facts.local_member() == row.item) shown += " (You)";
+    const std::string_view status = member_status_text(member.status);
+    const float status_width = width(status, kTextSize);
+    const std::string_view you = f_.facts.local_member() == row.item ? " (You)" : "";
+    const float room = limit_ - name_x - kStatusGap - status_width - width(you, kNameSize);
+    const std::string shown = name(member.display_name, kNameSize, room) + std::string(you);
     text(shown, name_x, y, kNameSize, kWhite);
-    text(member_status_text(member.status), name_x + width(shown, kNameSize) + kStatusGap, y, kTextSize,
-         member_status_colour(member.status));
+    const float status_x = name_x + width(shown, kNameSize) + kStatusGap;
+    text(ui::truncate_to_width(f_.font, status, std::max(0.0f, limit_ - status_x), kTextSize), status_x, y,
+         kTextSize, member_status_colour(member.status));
   }
 
+  // The box is a field: its text keeps inside it, the end of a long name
+  // shown where the cursor is.
   void box(float y) {
     const gfx::Rect rect = social_box_rect(f_.content, y);
+    const gfx::RegionScope field(f_.canvas, {gfx::RegionKind::Field, rect});
     const bool active = f_.inputs.box_active;
     f_.canvas.draw_rect(rect, kBoxFill);
     f_.canvas.draw_rect_outline(rect, 1.0f, active ? kBlue : kDivider);
     const float text_x = rect.x + kBoxTextInset;
+    const float room = std::max(0.0f, rect.w - 2.0f * kBoxTextInset);
     if (active || !f_.box_text.empty()) {
-      text(f_.box_text, text_x, y - kBoxTextBelow, kTextSize, kWhite);
+      std::string_view shown = f_.box_text;
+      while (!shown.empty() && width(shown, kTextSize) > room) {
+        shown.remove_prefix(1);
+        while (!shown.empty() && (static_cast<unsigned char>(shown.front()) & 0xC0U) == 0x80U) shown.remove_prefix(1);
+      }
+      text(shown, text_x, y - kBoxTextBelow, kTextSize, kWhite);
+      if (active) {
+        f_.canvas.draw_rect({text_x + width(shown, kTextSize), y - kCursorAbove, 1.0f, kCursorHeight}, kWhite);
+      }
     } else {
-      text("player name...", text_x, y - kBoxTextBelow, kTextSize, kPlaceholder);
-    }
-    if (active) {
-      f_.canvas.draw_rect({text_x + width(f_.box_text, kTextSize), y - kCursorAbove, 1.0f, kCursorHeight}, kWhite);
+      text(ui::truncate_to_width(f_.font, "player name...", room, kTextSize), text_x, y - kBoxTextBelow, kTextSize,
+           kPlaceholder);
     }
   }
 
   Frame f_;
+  float scale_ = 1.0f;
   float x_ = 0.0f;
+  float limit_ = 0.0f;
 };
 
 }  // namespace
@@ -331,18 +405,41 @@ void SocialScreen::draw(ui::DrawContext& ctx) {
   const ui::PanelLayout layout = frame_.draw(ctx, pointer_);
   const gfx::Font font = draw_font(ctx);
   const gfx::Rect& c = layout.content;
-  ctx.canvas.draw_line({c.x + kSocialDividerX, c.y}, {c.x + kSocialDividerX, c.y + c.h}, 1.0f, kDivider);
+  const float divider = c.x + kSocialDividerX * social_scale(c);
+  ctx.canvas.draw_line({divider, c.y}, {divider, c.y + c.h}, 1.0f, kDivider);
 
   const SocialInputs in{ctx.social_snapshot, ctx.display_name, ctx.roster, in_hideout_, add_friend_active_};
   const SocialFacts facts(in);
   const SocialPlacement where = placement(c);
   const std::uint64_t now = unix_now_();
   for (const SocialColumn column : {SocialColumn::Party, SocialColumn::Friends}) {
+    // Each column is a list: what its rows hold beyond what is shown is
+    // counted, and a scroll bar tells so.
+    RowCounter all(false);
+    const float height = walk_social_column(in, facts, where, column, SocialWalk::Everything, all);
+    RowCounter shown(true);
+    (void)walk_social_column(in, facts, where, column, SocialWalk::Layout, shown);
+    const gfx::Rect view = social_column_view(c, column);
+    const std::size_t hidden = all.rows > shown.rows ? all.rows - shown.rows : 0;
+    ctx.canvas.begin_region({gfx::RegionKind::List, view, static_cast<std::uint32_t>(std::min<std::size_t>(
+                                                              hidden, std::numeric_limits<std::uint32_t>::max()))});
     RowPainter painter({ctx.canvas, font, in, facts, c, now, selected_, column == focused_, add_friend_text_});
     (void)walk_social_column(in, facts, where, column, SocialWalk::Layout, painter);
+    if (hidden > 0) {
+      const float largest = social_scroll_limit(height, layout.scale);
+      const float offset = column == SocialColumn::Party ? party_scroll_ : friends_scroll_;
+      // The bar runs beside the content, under the first row's reach.
+      const gfx::Rect track = ui::scroll_cue_rect({view.x, c.y, view.w, c.h});
+      ui::draw_scroll_cue(ctx.canvas, track, offset, height - largest, height);
+    }
+    ctx.canvas.end_region();
   }
 
-  const gfx::Rect& p = layout.rect;
+  // The footer at the strip's left, the notice at its right.
+  const gfx::Rect strip = layout.button_strip();
+  const float baseline = strip.y + strip.h / 2.0f + kStripBaselineBelowMiddle;
+  const std::string footer = ui::truncate_to_width(font, kFooter, strip.w, kFooterSize);
+  ctx.canvas.draw_text(footer, {strip.x, baseline}, font, ui::text_pixel_size(kFooterSize), kGold);
   if (notice_) {
     const double elapsed = clock_ - notice_time_;
     if (elapsed < kSocialNoticeSecs) {
@@ -350,12 +447,15 @@ void SocialScreen::draw(ui::DrawContext& ctx) {
       if (elapsed > kSocialNoticeFadeStart) {
         colour.a = std::clamp(static_cast<float>(1.0 - 2.0 * (elapsed - kSocialNoticeFadeStart)), 0.0f, 1.0f);
       }
-      ctx.canvas.draw_text(*notice_, {p.x + kFooterLeft, p.y + p.h - kNoticeAbove}, font,
-                           ui::text_pixel_size(kTextSize), colour);
+      const float footer_width =
+          ctx.canvas.measure_text(footer, font, ui::text_pixel_size(kFooterSize)).width + kNoticeGap;
+      const std::string notice =
+          ui::truncate_to_width(font, *notice_, std::max(0.0f, strip.w - footer_width), kTextSize);
+      const float width = ctx.canvas.measure_text(notice, font, ui::text_pixel_size(kTextSize)).width;
+      ctx.canvas.draw_text(notice, {strip.x + strip.w - width, baseline}, font, ui::text_pixel_size(kTextSize),
+                           colour);
     }
   }
-  ctx.canvas.draw_text(kFooter, {p.x + kFooterLeft, p.y + p.h - kFooterAbove}, font,
-                       ui::text_pixel_size(kFooterSize), kGold);
   if (dialog_) dialog_->draw(ctx.canvas, font, draw_screen_size(ctx));
 }
 

@@ -54,7 +54,11 @@ struct SocialAction {
 
 enum class SocialColumn : std::uint8_t { Party = 0, Friends = 1 };
 
-// Row geometry, in pixels (the overlay's panel scales, its rows do not).
+// Row geometry, in pixels at the panel's full size. Across, offsets and widths
+// follow the panel's scale (social_scale), so both columns and their buttons
+// stay inside a panel that shrank to fit the window; down, rows keep their
+// pitch and the columns scroll.
+inline constexpr float kSocialContentWidth = 920.0f;    // the content's width at scale 1
 inline constexpr float kSocialRowPitch = 28.0f;
 inline constexpr float kSocialPartyTextInset = 16.0f;   // x0 from the content's left
 inline constexpr float kSocialDividerX = 460.0f;        // from the content's left
@@ -63,15 +67,19 @@ inline constexpr float kSocialFriendsTextInset = 16.0f;
 inline constexpr float kSocialFriendsNameInset = 32.0f;
 inline constexpr float kSocialBandWidth = 428.0f;
 inline constexpr float kSocialBandAbove = 18.0f;  // a row's band and hit area start this far above its baseline
-inline constexpr float kSocialButtonAbove = 20.0f;  // a row's button starts this far above its baseline
+inline constexpr float kSocialBandBelow = 10.0f;  // and end this far below it
+// A row's button fills its band but for a 2 px gap to the next row's, so the
+// buttons of rows 28 px apart never meet.
+inline constexpr float kSocialButtonAbove = kSocialBandAbove;
+inline constexpr float kSocialButtonHeight = 26.0f;
 // The highest pixel a row draws lies this far above its baseline. A column
 // that is not scrolled draws its first row's top this far above the content's
 // top; once it is scrolled, a row is drawn only when its top is at or below
-// the content's top.
+// the content's top. A row is drawn only when its band ends above the
+// content's bottom.
 inline constexpr float kSocialRowReach = 20.0f;
 inline constexpr float kSocialButtonWidth = 80.0f;
-inline constexpr float kSocialWideButtonWidth = 120.0f;
-inline constexpr float kSocialButtonHeight = 32.0f;
+inline constexpr float kSocialWideButtonWidth = 140.0f;  // Leave Party, Disband, Leave Hideout
 inline constexpr float kSocialLeftButtonX = 276.0f;   // from a column's start
 inline constexpr float kSocialRightButtonX = 364.0f;  // from a column's start
 inline constexpr float kSocialHideoutButtonX = 188.0f;
@@ -79,7 +87,7 @@ inline constexpr float kSocialRowHitRight = 444.0f;   // whole-row hit areas end
 // The add-friend block, from the friends column's start F.
 inline constexpr float kSocialBoxLeft = 16.0f;
 inline constexpr float kSocialBoxWidth = 200.0f;
-inline constexpr float kSocialBoxHeight = 28.0f;
+inline constexpr float kSocialBoxHeight = 28.0f;  // the box and its Add button fill the band
 inline constexpr float kSocialAddButtonX = 224.0f;
 inline constexpr float kSocialDropdownWidth = 288.0f;
 inline constexpr float kSocialLabelBelow = 24.0f;  // "Add Friend:" below the block's start
@@ -254,10 +262,19 @@ struct SocialHitArea {
 // The add-friend box for a box row baseline.
 [[nodiscard]] gfx::Rect social_box_rect(const gfx::Rect& content, float box_row_y);
 
+// The panel's scale as the content's width tells it: 1 at full size, less in a
+// panel that shrank; 1 for a content without a width (a walk that places nothing).
+[[nodiscard]] float social_scale(const gfx::Rect& content);
+
 // The friends column's start F.
-[[nodiscard]] constexpr float social_friends_x(const gfx::Rect& content) {
-  return content.x + kSocialFriendsStartX;
+[[nodiscard]] inline float social_friends_x(const gfx::Rect& content) {
+  return content.x + kSocialFriendsStartX * social_scale(content);
 }
+
+// What a column may draw in: from its first row's reach above the content's
+// top to the content's bottom, across the column (the party column up to the
+// divider).
+[[nodiscard]] gfx::Rect social_column_view(const gfx::Rect& content, SocialColumn column);
 
 // True for a character the add-friend box takes: a letter or digit of any
 // script, "-" or "_".

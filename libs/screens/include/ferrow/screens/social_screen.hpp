@@ -29,6 +29,10 @@ inline constexpr float kSocialWheelStep = 30.0f;
 
 inline constexpr std::string_view kSocialOffline = "Social service offline";
 
+// The largest scroll of a column whose rows reach `height` below its top, in
+// a panel drawn at `scale`.
+[[nodiscard]] float social_scroll_limit(float height, float scale);
+
 // The action that waits for the confirmation dialog.
 struct SocialConfirm {
   SocialAction action;
@@ -79,8 +83,11 @@ class SocialScreen final : public OverlayScreen {
   void handle_click(ui::ScreenContext& ctx, const ui::PanelLayout& layout, bool box_counts_active);
   void press(ui::ScreenContext& ctx, const SocialAction& action);
   void run_dialog(ui::ScreenContext& ctx);
-  void open_confirm(const SocialAction& action);
+  // Opens the dialog that confirms `action`, naming whom or what it acts on.
+  void open_confirm(const ui::ScreenContext& ctx, const SocialAction& action);
   void navigate(const ui::ScreenContext& ctx, float vertical);
+  // Scrolls the focused column just far enough to show the selected entry's row.
+  void keep_selection_in_view(const ui::ScreenContext& ctx);
   void activate(ui::ScreenContext& ctx);
   void submit_box(ui::ScreenContext& ctx);
   void leave_box(ui::ScreenContext& ctx);
