@@ -286,6 +286,33 @@ TEST(SocialScreenDraw, AnInviteLineIsSetSmallerBeforeItsNameIsCutAndEndsBeforeIt
   }
 }
 
+TEST(SocialScreenDraw, AMeasuringWalkFindsWhatAWalkOfEveryRowFinds) {
+  class Counter final : public screens::SocialRowSink {
+   public:
+    void row(const screens::SocialRow& /*row*/) override { ++rows; }
+    std::size_t rows = 0;
+  };
+  for (const std::string_view fixture : {"party-leader", "party-member", "friends-30", "search-5", "no-snapshot"}) {
+    for (const bool box_active : {false, true}) {
+      SCOPED_TRACE(std::string(fixture) + (box_active ? ", box active" : ""));
+      SocialScene scene = *social_scene(fixture);
+      scene.roster = social_roster(7);
+      const screens::SocialInputs in{scene.social ? &*scene.social : nullptr, scene.display_name, scene.roster,
+                                     scene.world.has_value(), box_active};
+      const screens::SocialFacts facts(in);
+      const screens::SocialPlacement where{social_content({1280.0f, 720.0f}), 35.0f, 60.0f};
+      for (const auto column : {screens::SocialColumn::Party, screens::SocialColumn::Friends}) {
+        Counter every;
+        const float height =
+            screens::walk_social_column(in, facts, where, column, screens::SocialWalk::Everything, every);
+        const screens::SocialColumnSize measured = screens::measure_social_column(in, facts, where, column);
+        EXPECT_FLOAT_EQ(measured.height, height);
+        EXPECT_EQ(measured.rows, every.rows);
+      }
+    }
+  }
+}
+
 TEST(SocialScreenDraw, HostileNamesAreBoundedAndFitted) {
   SocialScene scene = *social_scene("party-leader");
   const std::string huge(100'000, 'W');

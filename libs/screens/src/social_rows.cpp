@@ -46,6 +46,9 @@ class ColumnWalk {
     return end - top_;
   }
 
+  // The rows the walk placed, those of lists it only counted included.
+  [[nodiscard]] std::size_t rows() const { return rows_; }
+
  private:
   // ---- the row plumbing ----
 
@@ -97,7 +100,17 @@ class ColumnWalk {
     button.hit_right = start_ + kSocialRowHitRight * scale_;
   }
 
-  void emit(const SocialRow& row) { sink_.row(row); }
+  void emit(const SocialRow& row) {
+    ++rows_;
+    sink_.row(row);
+  }
+
+  // A measuring walk counts a list's rows instead of building them.
+  [[nodiscard]] bool measuring() const { return walk_ == SocialWalk::Measure; }
+  [[nodiscard]] float skip(float row_y, std::size_t count) {
+    rows_ += count;
+    return row_y + kSocialRowPitch * static_cast<float>(count);
+  }
 
   // ---- party column ----
 
@@ -124,8 +137,12 @@ class ColumnWalk {
     emit(make(Kind::PartyHeader, y));
     const bool leader = facts_.local_is_leader();
     float row_y = y + kSocialRowPitch;
-    for (std::size_t i = 0; i < party.members.size() && !past_bottom(row_y); ++i, row_y += kSocialRowPitch) {
-      emit(member_row(party, i, row_y));
+    if (measuring()) {
+      row_y = skip(row_y, party.members.size());
+    } else {
+      for (std::size_t i = 0; i < party.members.size() && !past_bottom(row_y); ++i, row_y += kSocialRowPitch) {
+        emit(member_row(party, i, row_y));
+      }
     }
     row_y += kLeavePartyGap;
     SocialRow leave = make(Kind::LeaveParty, row_y);
@@ -174,19 +191,23 @@ class ColumnWalk {
   float available_players(float header) {
     emit(make(Kind::AvailableHeader, header, facts_.available_count()));
     float row_y = header + kSocialRowPitch;
-    for (std::size_t i = 0; i < in_.roster.size() && !past_bottom(row_y); ++i) {
-      const proto::RosterEntry& entry = in_.roster[i];
-      if (!facts_.is_available(entry)) continue;
-      SocialRow row = make(Kind::AvailablePlayer, row_y, i);
-      if (facts_.party_full()) {
-        add_button(row, "Full", kSocialRightButtonX, ButtonStyle::Slate, std::nullopt);
-        row.buttons[0].enabled = false;
-      } else {
-        add_entry(row, act(Act::InvitePlayer, entry.player_id));
-        add_button(row, "Invite", kSocialRightButtonX, ButtonStyle::Blue, act(Act::InvitePlayer, entry.player_id));
+    if (measuring()) {
+      row_y = skip(row_y, facts_.available_count());
+    } else {
+      for (std::size_t i = 0; i < in_.roster.size() && !past_bottom(row_y); ++i) {
+        const proto::RosterEntry& entry = in_.roster[i];
+        if (!facts_.is_available(entry)) continue;
+        SocialRow row = make(Kind::AvailablePlayer, row_y, i);
+        if (facts_.party_full()) {
+          add_button(row, "Full", kSocialRightButtonX, ButtonStyle::Slate, std::nullopt);
+          row.buttons[0].enabled = false;
+        } else {
+          add_entry(row, act(Act::InvitePlayer, entry.player_id));
+          add_button(row, "Invite", kSocialRightButtonX, ButtonStyle::Blue, act(Act::InvitePlayer, entry.player_id));
+        }
+        emit(row);
+        row_y += kSocialRowPitch;
       }
-      emit(row);
-      row_y += kSocialRowPitch;
     }
     if (facts_.available_count() == 0) {
       emit(make(Kind::NoPlayersText, row_y));
@@ -199,16 +220,20 @@ class ColumnWalk {
     emit(make(Kind::InvitesHeader, header));
     float row_y = header + kSocialRowPitch;
     const auto& invites = in_.social->pending_invites;
-    for (std::size_t i = 0; i < invites.size() && !past_bottom(row_y); ++i, row_y += kSocialRowPitch) {
-      const proto::PendingInvite& invite = invites[i];
-      SocialRow row = make(Kind::Invite, row_y, i);
-      const Act accept =
-          invite.invite_type == proto::InviteType::Hideout ? Act::AcceptHideoutInvite : Act::AcceptPartyInvite;
-      add_entry(row, act(accept, invite.invite_id));
-      add_entry(row, act(Act::DeclineInvite, invite.invite_id));
-      add_button(row, "Accept", kSocialLeftButtonX, ButtonStyle::Lime, act(accept, invite.invite_id));
-      add_button(row, "Decline", kSocialRightButtonX, ButtonStyle::Red, act(Act::DeclineInvite, invite.invite_id));
-      emit(row);
+    if (measuring()) {
+      row_y = skip(row_y, invites.size());
+    } else {
+      for (std::size_t i = 0; i < invites.size() && !past_bottom(row_y); ++i, row_y += kSocialRowPitch) {
+        const proto::PendingInvite& invite = invites[i];
+        SocialRow row = make(Kind::Invite, row_y, i);
+        const Act accept =
+            invite.invite_type == proto::InviteType::Hideout ? Act::AcceptHideoutInvite : Act::AcceptPartyInvite;
+        add_entry(row, act(accept, invite.invite_id));
+        add_entry(row, act(Act::DeclineInvite, invite.invite_id));
+        add_button(row, "Accept", kSocialLeftButtonX, ButtonStyle::Lime, act(accept, invite.invite_id));
+        add_button(row, "Decline", kSocialRightButtonX, ButtonStyle::Red, act(Act::DeclineInvite, invite.invite_id));
+        emit(row);
+      }
     }
     return row_y;
   }
@@ -217,12 +242,16 @@ class ColumnWalk {
     emit(make(Kind::SentHeader, header));
     float row_y = header + kSocialRowPitch;
     const auto& sent = in_.social->outgoing_invites;
-    for (std::size_t i = 0; i < sent.size() && !past_bottom(row_y); ++i, row_y += kSocialRowPitch) {
-      SocialRow row = make(Kind::SentInvite, row_y, i);
-      add_entry(row, act(Act::CancelOutgoingInvite, sent[i].invite_id));
-      add_button(row, "Cancel", kSocialRightButtonX, ButtonStyle::Red,
-                 act(Act::CancelOutgoingInvite, sent[i].invite_id));
-      emit(row);
+    if (measuring()) {
+      row_y = skip(row_y, sent.size());
+    } else {
+      for (std::size_t i = 0; i < sent.size() && !past_bottom(row_y); ++i, row_y += kSocialRowPitch) {
+        SocialRow row = make(Kind::SentInvite, row_y, i);
+        add_entry(row, act(Act::CancelOutgoingInvite, sent[i].invite_id));
+        add_button(row, "Cancel", kSocialRightButtonX, ButtonStyle::Red,
+                   act(Act::CancelOutgoingInvite, sent[i].invite_id));
+        emit(row);
+      }
     }
     return row_y;
   }
@@ -260,22 +289,26 @@ class ColumnWalk {
     emit(make(Kind::OnlineHeader, header, facts_.online_count()));
     float row_y = header + kSocialRowPitch;
     const auto& presence = in_.social->presence;
-    for (std::size_t i = 0; i < presence.size() && !past_bottom(row_y); ++i) {
-      const proto::FriendStatus& status = presence[i];
-      if (status.status == proto::OnlineStatus::Away) continue;
-      SocialRow row = friend_row(Kind::OnlineFriend, row_y, i, status.user_id);
-      if (facts_.is_member(status.user_id)) {
-        add_button(row, "In Party", kSocialLeftButtonX, ButtonStyle::Slate, act(Act::Nothing));
-      } else if (facts_.party_full()) {
-        add_button(row, "Full", kSocialLeftButtonX, ButtonStyle::Slate, act(Act::Nothing));
-      } else if (const std::optional<std::uint64_t> invite = facts_.invite_from(status.user_id)) {
-        add_button(row, "Accept", kSocialLeftButtonX, ButtonStyle::Lime, act(Act::AcceptPartyInvite, *invite));
-      } else {
-        add_button(row, "Invite", kSocialLeftButtonX, ButtonStyle::Blue, act(Act::InvitePlayer, status.user_id));
+    if (measuring()) {
+      row_y = skip(row_y, facts_.online_count());
+    } else {
+      for (std::size_t i = 0; i < presence.size() && !past_bottom(row_y); ++i) {
+        const proto::FriendStatus& status = presence[i];
+        if (status.status == proto::OnlineStatus::Away) continue;
+        SocialRow row = friend_row(Kind::OnlineFriend, row_y, i, status.user_id);
+        if (facts_.is_member(status.user_id)) {
+          add_button(row, "In Party", kSocialLeftButtonX, ButtonStyle::Slate, act(Act::Nothing));
+        } else if (facts_.party_full()) {
+          add_button(row, "Full", kSocialLeftButtonX, ButtonStyle::Slate, act(Act::Nothing));
+        } else if (const std::optional<std::uint64_t> invite = facts_.invite_from(status.user_id)) {
+          add_button(row, "Accept", kSocialLeftButtonX, ButtonStyle::Lime, act(Act::AcceptPartyInvite, *invite));
+        } else {
+          add_button(row, "Invite", kSocialLeftButtonX, ButtonStyle::Blue, act(Act::InvitePlayer, status.user_id));
+        }
+        add_button(row, "Remove", kSocialRightButtonX, ButtonStyle::Red, act(Act::RemoveFriend, status.user_id));
+        emit(row);
+        row_y += kSocialRowPitch;
       }
-      add_button(row, "Remove", kSocialRightButtonX, ButtonStyle::Red, act(Act::RemoveFriend, status.user_id));
-      emit(row);
-      row_y += kSocialRowPitch;
     }
     if (facts_.online_count() == 0) {
       emit(make(Kind::NoOnlineText, row_y));
@@ -288,27 +321,31 @@ class ColumnWalk {
     emit(make(Kind::OfflineHeader, header, facts_.away_count() + facts_.offline_count()));
     float row_y = header + kSocialRowPitch;
     const session::SocialSnapshot& social = *in_.social;
-    bool stopped = false;
-    for (std::size_t i = 0; i < social.presence.size() && !stopped; ++i) {
-      if (social.presence[i].status != proto::OnlineStatus::Away) continue;
-      if (past_bottom(row_y)) {
-        stopped = true;
-        break;
+    if (measuring()) {
+      row_y = skip(row_y, facts_.away_count() + facts_.offline_count());
+    } else {
+      bool stopped = false;
+      for (std::size_t i = 0; i < social.presence.size() && !stopped; ++i) {
+        if (social.presence[i].status != proto::OnlineStatus::Away) continue;
+        if (past_bottom(row_y)) {
+          stopped = true;
+          break;
+        }
+        SocialRow row = friend_row(Kind::AwayFriend, row_y, i, social.presence[i].user_id);
+        add_button(row, "Remove", kSocialRightButtonX, ButtonStyle::Red,
+                   act(Act::RemoveFriend, social.presence[i].user_id));
+        emit(row);
+        row_y += kSocialRowPitch;
       }
-      SocialRow row = friend_row(Kind::AwayFriend, row_y, i, social.presence[i].user_id);
-      add_button(row, "Remove", kSocialRightButtonX, ButtonStyle::Red,
-                 act(Act::RemoveFriend, social.presence[i].user_id));
-      emit(row);
-      row_y += kSocialRowPitch;
-    }
-    for (std::size_t i = 0; i < social.friends.size() && !stopped; ++i) {
-      const proto::FriendEntry& entry = social.friends[i];
-      if (entry.status != proto::FriendshipStatus::Accepted || facts_.is_present(entry.user_id)) continue;
-      if (past_bottom(row_y)) break;
-      SocialRow row = friend_row(Kind::OfflineFriend, row_y, i, entry.user_id);
-      add_button(row, "Remove", kSocialRightButtonX, ButtonStyle::Red, act(Act::RemoveFriend, entry.user_id));
-      emit(row);
-      row_y += kSocialRowPitch;
+      for (std::size_t i = 0; i < social.friends.size() && !stopped; ++i) {
+        const proto::FriendEntry& entry = social.friends[i];
+        if (entry.status != proto::FriendshipStatus::Accepted || facts_.is_present(entry.user_id)) continue;
+        if (past_bottom(row_y)) break;
+        SocialRow row = friend_row(Kind::OfflineFriend, row_y, i, entry.user_id);
+        add_button(row, "Remove", kSocialRightButtonX, ButtonStyle::Red, act(Act::RemoveFriend, entry.user_id));
+        emit(row);
+        row_y += kSocialRowPitch;
+      }
     }
     if (facts_.away_count() + facts_.offline_count() == 0) {
       emit(make(Kind::NoOfflineText, row_y));
@@ -321,14 +358,18 @@ class ColumnWalk {
     emit(make(Kind::RequestsHeader, header));
     float row_y = header + kSocialRowPitch;
     const auto& requests = in_.social->friend_requests;
-    for (std::size_t i = 0; i < requests.size() && !past_bottom(row_y); ++i, row_y += kSocialRowPitch) {
-      const std::uint64_t id = requests[i].request_id;
-      SocialRow row = make(Kind::Request, row_y, i);
-      add_entry(row, act(Act::AcceptFriendRequest, id));
-      add_entry(row, act(Act::DeclineFriendRequest, id));
-      add_button(row, "Accept", kSocialLeftButtonX, ButtonStyle::Lime, act(Act::AcceptFriendRequest, id));
-      add_button(row, "Decline", kSocialRightButtonX, ButtonStyle::Red, act(Act::DeclineFriendRequest, id));
-      emit(row);
+    if (measuring()) {
+      row_y = skip(row_y, requests.size());
+    } else {
+      for (std::size_t i = 0; i < requests.size() && !past_bottom(row_y); ++i, row_y += kSocialRowPitch) {
+        const std::uint64_t id = requests[i].request_id;
+        SocialRow row = make(Kind::Request, row_y, i);
+        add_entry(row, act(Act::AcceptFriendRequest, id));
+        add_entry(row, act(Act::DeclineFriendRequest, id));
+        add_button(row, "Accept", kSocialLeftButtonX, ButtonStyle::Lime, act(Act::AcceptFriendRequest, id));
+        add_button(row, "Decline", kSocialRightButtonX, ButtonStyle::Red, act(Act::DeclineFriendRequest, id));
+        emit(row);
+      }
     }
     return row_y;
   }
@@ -337,14 +378,18 @@ class ColumnWalk {
     emit(make(Kind::OutgoingHeader, header, facts_.outgoing_count()));
     float row_y = header + kSocialRowPitch;
     const auto& friends = in_.social->friends;
-    for (std::size_t i = 0; i < friends.size() && !past_bottom(row_y); ++i) {
-      if (friends[i].status != proto::FriendshipStatus::PendingOutgoing) continue;
-      SocialRow row = make(Kind::OutgoingRequest, row_y, i);
-      add_entry(row, act(Act::CancelFriendRequest, friends[i].user_id));
-      add_button(row, "Cancel", kSocialRightButtonX, ButtonStyle::Red,
-                 act(Act::CancelFriendRequest, friends[i].user_id));
-      emit(row);
-      row_y += kSocialRowPitch;
+    if (measuring()) {
+      row_y = skip(row_y, facts_.outgoing_count());
+    } else {
+      for (std::size_t i = 0; i < friends.size() && !past_bottom(row_y); ++i) {
+        if (friends[i].status != proto::FriendshipStatus::PendingOutgoing) continue;
+        SocialRow row = make(Kind::OutgoingRequest, row_y, i);
+        add_entry(row, act(Act::CancelFriendRequest, friends[i].user_id));
+        add_button(row, "Cancel", kSocialRightButtonX, ButtonStyle::Red,
+                   act(Act::CancelFriendRequest, friends[i].user_id));
+        emit(row);
+        row_y += kSocialRowPitch;
+      }
     }
     return row_y;
   }
@@ -360,6 +405,11 @@ class ColumnWalk {
     if (!in_.box_active || in_.social == nullptr || in_.social->search_results.empty()) return end;
 
     const auto& results = in_.social->search_results;
+    if (measuring()) {
+      emit(make(Kind::SearchDropdown, box_y, results.size()));
+      (void)skip(box_y, results.size());
+      return end + kSocialRowPitch * static_cast<float>(results.size()) + kDropdownPadding;
+    }
     std::size_t drawn = 0;
     float row_y = box_y + kDropdownFirstRow;
     // The dropdown's padding under its last row stays inside the column too.
@@ -397,6 +447,7 @@ class ColumnWalk {
   float scale_;
   float start_;
   float top_;
+  std::size_t rows_ = 0;
   // The highest a shown row may reach: the first row's top while the column
   // is not scrolled, the content's top once it is.
   float shown_from_;
@@ -529,6 +580,17 @@ std::optional<std::uint64_t> SocialFacts::invite_from(std::uint64_t user_id) con
 float walk_social_column(const SocialInputs& inputs, const SocialFacts& facts, const SocialPlacement& placement,
                          SocialColumn column, SocialWalk walk, SocialRowSink& sink) {
   return ColumnWalk(inputs, facts, placement, column, walk, sink).run();
+}
+
+SocialColumnSize measure_social_column(const SocialInputs& inputs, const SocialFacts& facts,
+                                       const SocialPlacement& placement, SocialColumn column) {
+  class Ignore final : public SocialRowSink {
+   public:
+    void row(const SocialRow& /*row*/) override {}
+  } ignore;
+  ColumnWalk walk(inputs, facts, placement, column, SocialWalk::Measure, ignore);
+  const float height = walk.run();
+  return {height, walk.rows()};
 }
 
 std::vector<SocialAction> social_entries(const SocialInputs& inputs, SocialColumn column) {

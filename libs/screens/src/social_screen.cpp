@@ -199,12 +199,7 @@ void SocialScreen::scroll(const ui::ScreenContext& ctx, const ui::PanelLayout& l
       pointer_.x < social_friends_x(layout.content) ? SocialColumn::Party : SocialColumn::Friends;
   const SocialInputs in = inputs(ctx);
   const SocialFacts facts(in);
-  class Ignore final : public SocialRowSink {
-   public:
-    void row(const SocialRow& /*row*/) override {}
-  } ignore;
-  const float height =
-      walk_social_column(in, facts, placement(layout.content), column, SocialWalk::Everything, ignore);
+  const float height = measure_social_column(in, facts, placement(layout.content), column).height;
   const float largest = social_scroll_limit(height, layout.scale);
   float& offset = column == SocialColumn::Party ? party_scroll_ : friends_scroll_;
   offset = std::clamp(offset - kSocialWheelStep * wheel, 0.0f, largest);

@@ -109,17 +109,13 @@ constexpr std::string_view kFooter = "[Tab] Switch Focus  |  [O/Esc] Close";
   }
 }
 
-// Counts the rows of a walk, or only those it shows.
+// Counts the rows a walk shows.
 class RowCounter final : public SocialRowSink {
  public:
-  explicit RowCounter(bool shown_only) : shown_only_(shown_only) {}
   void row(const SocialRow& row) override {
-    if (!shown_only_ || row.shown) ++rows;
+    if (row.shown) ++rows;
   }
   std::size_t rows = 0;
-
- private:
-  bool shown_only_;
 };
 
 // Draws the shown rows of a walk, each text kept inside its row: short of the
@@ -415,12 +411,12 @@ void SocialScreen::draw(ui::DrawContext& ctx) {
   for (const SocialColumn column : {SocialColumn::Party, SocialColumn::Friends}) {
     // Each column is a list: what its rows hold beyond what is shown is
     // counted, and a scroll bar tells so.
-    RowCounter all(false);
-    const float height = walk_social_column(in, facts, where, column, SocialWalk::Everything, all);
-    RowCounter shown(true);
+    const SocialColumnSize size = measure_social_column(in, facts, where, column);
+    const float height = size.height;
+    RowCounter shown;
     (void)walk_social_column(in, facts, where, column, SocialWalk::Layout, shown);
     const gfx::Rect view = social_column_view(c, column);
-    const std::size_t hidden = all.rows > shown.rows ? all.rows - shown.rows : 0;
+    const std::size_t hidden = size.rows > shown.rows ? size.rows - shown.rows : 0;
     ctx.canvas.begin_region({gfx::RegionKind::List, view, static_cast<std::uint32_t>(std::min<std::size_t>(
                                                               hidden, std::numeric_limits<std::uint32_t>::max()))});
     RowPainter painter({ctx.canvas, font, in, facts, c, now, selected_, column == focused_, add_friend_text_});

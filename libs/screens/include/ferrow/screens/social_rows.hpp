@@ -234,14 +234,27 @@ class SocialFacts {
 enum class SocialWalk : std::uint8_t {
   // As drawn: a list stops at its first row below the content's bottom.
   Layout,
-  // Every row, for the keyboard list and the scroll range.
+  // Every row, for the keyboard list and the selection's place.
   Everything,
+  // Every row's place, but a list's rows are counted, not built: the column's
+  // height and row count at the cost of its headers, whatever its lists hold.
+  Measure,
 };
 
 // Walks one column's rows in drawing order into `sink`; answers the column's
 // height from its top (the scrolled start) to the end of its last row.
 float walk_social_column(const SocialInputs& inputs, const SocialFacts& facts, const SocialPlacement& placement,
                          SocialColumn column, SocialWalk walk, SocialRowSink& sink);
+
+// A column's height from its top to the end of its last row, and its rows.
+struct SocialColumnSize {
+  float height = 0.0f;
+  std::size_t rows = 0;
+};
+// Measures a column with a measuring walk: as an everything walk would, without
+// building the rows of its lists.
+[[nodiscard]] SocialColumnSize measure_social_column(const SocialInputs& inputs, const SocialFacts& facts,
+                                                     const SocialPlacement& placement, SocialColumn column);
 
 // The keyboard list of a column: every entry of its rows, in order.
 [[nodiscard]] std::vector<SocialAction> social_entries(const SocialInputs& inputs, SocialColumn column);
