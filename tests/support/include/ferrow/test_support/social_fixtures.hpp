@@ -164,8 +164,19 @@ inline void press_social(screens::SocialScreen& screen, const SocialScene& scene
   (void)screen.update(ctx, 0.0f);
 }
 
+// Runs one update of `screen` on `scene` in which `typed` is typed.
+inline void type_social(screens::SocialScreen& screen, const SocialScene& scene, gfx::Point size,
+                        std::string_view typed) {
+  SocialFrame frame;
+  frame.text.screen_w = size.x;
+  frame.text.screen_h = size.y;
+  frame.text.chars.assign(typed.begin(), typed.end());
+  ui::ScreenContext ctx = frame.context(scene);
+  (void)screen.update(ctx, 0.0f);
+}
+
 // The overlay for a named state of social_scene, with the fixtures' wall
-// clock; "search-5" has the add-friend box active and "kick-dialog" the
+// clock; "search-5" has "Ranger" typed in the add-friend box and "kick-dialog" the
 // dialog of the first Kick button open, both laid out for a window of `size`.
 inline std::unique_ptr<screens::SocialScreen> social_fixture(std::string_view fixture,
                                                              gfx::Point size = {1280.0f, 720.0f}) {
@@ -180,6 +191,7 @@ inline std::unique_ptr<screens::SocialScreen> social_fixture(std::string_view fi
     const gfx::Rect box =
         screens::social_box_rect(content, screens::social_box_row_y(inputs, placement).value_or(0.0f));
     press_social(*screen, *scene, size, {box.x + box.w / 2.0f, box.y + box.h / 2.0f});
+    type_social(*screen, *scene, size, "Ranger");
   } else if (fixture == "kick-dialog") {
     for (const screens::SocialHitArea& area : screens::social_hit_areas(inputs, placement)) {
       if (area.action.kind != screens::SocialActionKind::KickMember) continue;
