@@ -407,6 +407,45 @@ TEST_F(MissionsTerminalTest, ScrolledListDrawsNoRowOrHeaderOutsideTheListArea) {
   EXPECT_TRUE(drawn_text(canvas, "Archive 6").has_value());
 }
 
+// The last mission selected, then frames in windows of the given sizes: the
+// list's view takes the height the window leaves it, and the selected row
+// keeps a place in it when the view shrinks.
+TEST(MissionsTerminalView, TheSelectedRowStaysInViewWhenTheListsViewShrinks) {
+  struct Case {
+    const char* name;
+    std::vector<gfx::Point> sizes;
+  };
+  const std::vector<Case> cases{
+      {"first frame at 1280 x 720", {{1280.0f, 720.0f}}},
+      {"first frame at 1024 x 600", {{1024.0f, 600.0f}}},
+      {"first frame at 800 x 600", {{800.0f, 600.0f}}},
+      {"1280 x 720, then 1024 x 600", {{1280.0f, 720.0f}, {1024.0f, 600.0f}}},
+      {"1024 x 600, then 1920 x 1080", {{1024.0f, 600.0f}, {1920.0f, 1080.0f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = std::make_unique<MissionsTerminalScreen>(MissionScreenMode::Terminal);
+    screen->on_client_event(missions_update(four_section_missions()));
+    const std::size_t last = screen->entries().size() - 1;
+    screen->select(last);
+    for (const gfx::Point size : c.sizes) {
+      std::vector<ui::UiAction> actions;
+      gfx::TextInput input;
+      input.screen_w = size.x;
+      input.screen_h = size.y;
+      input.pointer_x = -1.0f;
+      input.pointer_y = -1.0f;
+      ui::ScreenContext ctx{.actions = actions, .text = &input};
+      (void)screen->update(ctx, 0.0f);
+    }
+    EXPECT_EQ(screen->cursor().selected, last);
+    const auto& slots = screen->row_slots();
+    EXPECT_TRUE(std::any_of(slots.begin(), slots.end(), [last](const auto& slot) { return slot.row == last; }))
+        << "the selected row is out of view";
+    EXPECT_LE(screen->cursor().scroll, screen->cursor().max_scroll());
+  }
+}
+
 TEST_F(MissionsTerminalTest, DetailShowsStepsObjectivesAndRewardSectionsByKind) {
   struct Section {
     std::string title;

@@ -238,7 +238,13 @@ ui::ScreenTransition MissionsTerminalScreen::update(ui::ScreenContext& ctx, floa
   pointer_ = frame_pointer(ctx);
   const MissionsLayout layout = layout_for(frame_.layout(ctx));
   last_detail_view_ = layout.detail_view.h;
-  cursor_.view_height = std::min(kViewHeight, std::max(0.0f, layout.list_bottom - layout.list_top));
+  // A list whose view changed height (a first frame, a resized window) keeps
+  // the selected row in view.
+  const float view_height = std::min(kViewHeight, std::max(0.0f, layout.list_bottom - layout.list_top));
+  if (view_height != cursor_.view_height) {
+    cursor_.view_height = view_height;
+    keep_selected_in_view();
+  }
   if (const std::optional<float> arrow = arrow_vertical(ctx.input())) {
     const float scroll = cursor_.scroll;
     if (cursor_.move(*arrow, frame_time(ctx))) {
