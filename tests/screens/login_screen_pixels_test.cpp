@@ -60,9 +60,11 @@ TEST_F(LoginScreenPixels, FailureLineIsRedInsideThePanel) {
   platform_.fail(0, "x");
   harness_.frame({});
   const gfx::Image image = picture();
+  const gfx::Rect box = scr::login_layout(harness_.size()).failure;
   bool red = false;
-  for (std::uint32_t y = 565; y <= 576 && !red; ++y) {
-    for (std::uint32_t x = 630; x <= 900 && !red; ++x) red = rgb_near(image, x, y, 200, 80, 80, 25);
+  for (auto y = static_cast<std::uint32_t>(box.y); y <= static_cast<std::uint32_t>(box.y + 14.0f) && !red; ++y) {
+    for (auto x = static_cast<std::uint32_t>(box.x); x <= static_cast<std::uint32_t>(box.x + 270.0f) && !red; ++x)
+      red = rgb_near(image, x, y, 200, 80, 80, 25);
   }
   EXPECT_TRUE(red);
 }

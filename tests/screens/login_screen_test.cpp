@@ -411,34 +411,69 @@ TEST(DiscordSignIn, ShowsACutUrlWhenTheBrowserDidNotOpen) {
   rig.frame();
   std::vector<std::string> texts;
   for (const auto& text : rig.harness.draw().all<gfx::RecordingCanvas::Text>()) texts.push_back(text.text);
-  EXPECT_NE(std::find(texts.begin(), texts.end(), url.substr(0, 55) + "..."), texts.end());
+  // The first 55 bytes and "...", cut again to the form's width.
+  const scr::LoginLayout layout = rig.layout();
+  const std::string shown = ui::truncate_to_width(gfx::Font::ui(), url.substr(0, 55) + "...", layout.fw, 12.0f);
+  ASSERT_TRUE(shown.ends_with("..."));
+  EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end());
+  EXPECT_LE(gfx::measure_text(shown, gfx::Font::ui(), 12).width, layout.fw);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Could not open browser. Visit this URL:"), texts.end());
   EXPECT_EQ(std::find(texts.begin(), texts.end(), "LOGIN WITH DISCORD"), texts.end());
 }
 
-TEST(LoginScreen, FailureLineIsCutToTheFormWidth) {
-  Rig rig;
-  rig.click(rig.layout().guest);
-  rig.platform.fail(0, std::string(300, 'W'));
-  rig.frame();
-  const scr::LoginLayout layout = rig.layout();
-  const gfx::Font font = gfx::Font::ui();
-  bool found = false;
-  for (const auto& text : rig.harness.draw().all<gfx::RecordingCanvas::Text>()) {
-    if (text.baseline.y != layout.panel.y + layout.panel.h - 35.0f) continue;
-    found = true;
-    EXPECT_TRUE(text.text.ends_with("..."));
-    EXPECT_LE(gfx::measure_text(text.text, font, text.size).width, layout.fw);
+// A failure message wraps inside the form's failure box, whole; a word wider
+// than the box is cut with "...".
+TEST(LoginScreen, FailureMessageWrapsInsideThePanel) {
+  std::string sentence;
+  for (int i = 0; i < 12; ++i) sentence += "The account service did not answer. ";
+  sentence.pop_back();
+  const struct {
+    std::string message;
+    bool whole;
+    std::size_t min_lines;
+  } cases[] = {
+      {"Invalid username or password", true, 1},
+      {"Invalid username or password. The account service says the name is held by another player.", true, 2},
+      {sentence, true, 3},
+      {std::string(300, 'W'), false, 1},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    rig.click(rig.layout().guest);
+    rig.platform.fail(0, c.message);
+    rig.frame();
+    const scr::LoginLayout layout = rig.layout();
+    const gfx::Font font = gfx::Font::ui();
+    std::vector<std::string> lines;
+    for (const auto& text : rig.harness.draw().all<gfx::RecordingCanvas::Text>()) {
+      // The failure's red; the backdrop's stars are texts too.
+      if (!(text.color == gfx::Color{0.784f, 0.314f, 0.314f, 1.0f})) continue;
+      lines.push_back(text.text);
+      const gfx::TextMetrics m = gfx::measure_text(text.text, font, text.size);
+      EXPECT_GE(text.baseline.x, layout.failure.x) << c.message;
+      EXPECT_LE(text.baseline.x + m.width, layout.failure.x + layout.failure.w) << c.message;
+      EXPECT_GE(text.baseline.y, layout.failure.y) << c.message;
+      EXPECT_LE(text.baseline.y, layout.panel.y + layout.panel.h) << c.message;
+    }
+    ASSERT_GE(lines.size(), c.min_lines) << c.message;
+    std::string joined;
+    for (const std::string& line : lines) joined += (joined.empty() ? "" : " ") + line;
+    if (c.whole) {
+      // The message as the screen holds it (the session bounds a server's text).
+      EXPECT_EQ(joined, std::get<as::Failed>(rig.screen->state()).message);
+    } else {
+      EXPECT_TRUE(joined.ends_with("...")) << joined;
+    }
   }
-  EXPECT_TRUE(found);
 }
 
-// At 640 x 400 the panel shrinks by 0.8; the drawn buttons and the clicks agree.
+// At 640 x 400 the panel shrinks by 400 / 560; the drawn buttons and the clicks agree.
 TEST(LoginScreen, SmallWindowClicksFollowTheDrawnRectangles) {
   Rig rig({640.0f, 400.0f});
   const scr::LoginLayout layout = rig.layout();
-  EXPECT_FLOAT_EQ(layout.panel.w, 560.0f);
-  EXPECT_FLOAT_EQ(layout.fw, 0.55f * 560.0f - 50.0f);
+  // The panel is 700 x 560 at scale 1.
+  EXPECT_FLOAT_EQ(layout.panel.w, 500.0f);
+  EXPECT_FLOAT_EQ(layout.fw, 0.55f * 500.0f - 50.0f);
   const auto outlines = rig.harness.draw().all<gfx::RecordingCanvas::RectOutline>();
   const auto drawn = [&](const gfx::Rect& rect) {
     return std::any_of(outlines.begin(), outlines.end(), [&](const auto& o) { return o.rect == rect; });
@@ -458,7 +493,7 @@ TEST(LoginScreen, SmallWindowClicksFollowTheDrawnRectangles) {
 // The pause menu's Resume button over the sign-in screen's Discord button.
 class PauseMenuStandIn final : public ui::Screen {
  public:
-  static constexpr gfx::Rect kResume{540.0f, 260.0f, 200.0f, 40.0f};
+  static constexpr gfx::Rect kResume{540.0f, 280.0f, 200.0f, 40.0f};
   [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::PauseMenu; }
   [[nodiscard]] bool is_overlay() const override { return true; }
   ui::ScreenTransition update(ui::ScreenContext& ctx, float /*dt*/) override {
@@ -475,9 +510,9 @@ class PauseMenuStandIn final : public ui::Screen {
 
 TEST(LoginScreen, ResumeOverTheDiscordButtonDoesNotStartASignIn) {
   Rig rig;
-  ASSERT_TRUE(ui::rect_contains(rig.layout().discord, {640.0f, 280.0f}));
+  ASSERT_TRUE(ui::rect_contains(rig.layout().discord, {640.0f, 300.0f}));
   rig.harness.stack().push_overlay(std::make_unique<PauseMenuStandIn>());
-  rig.frame(FrameInput::click({640.0f, 280.0f}));
+  rig.frame(FrameInput::click({640.0f, 300.0f}));
   EXPECT_EQ(rig.tags, std::vector<std::uint8_t>{kCloseTop});
   EXPECT_TRUE(rig.platform.requests.empty());
   EXPECT_TRUE(std::holds_alternative<as::Idle>(rig.screen->state()));

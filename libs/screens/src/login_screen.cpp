@@ -26,7 +26,15 @@ namespace as = screens::auth_state;
 
 // Layout, in logical pixels.
 constexpr float kPanelWidth = 700.0f;
-constexpr float kPanelHeight = 500.0f;
+// The panel's title strip, down to and including its rule; the two columns start
+// under it so the title and the border stay in sight.
+constexpr float kTitleStrip = 47.0f;
+// The columns' height under the title strip; the bottom part holds a failure
+// message of several lines.
+constexpr float kColumnHeight = 513.0f;
+constexpr float kPanelHeight = kTitleStrip + kColumnHeight;
+// The panel's border, which the column fills leave in sight.
+constexpr float kPanelBorder = 2.0f;
 constexpr float kLeftColumnShare = 0.45f;
 constexpr float kRightColumnShare = 0.55f;
 constexpr float kFormInset = 25.0f;
@@ -39,13 +47,19 @@ constexpr float kSeparatorTop = 145.0f;
 constexpr float kUsernameLabel = 175.0f;
 constexpr float kPasswordLabel = 250.0f;
 constexpr float kSignInRow = 320.0f;
+// A label sits 12 pixels above the box before it; the row keeps 10 pixels from the
+// last box.
 constexpr float kRegisterUsernameLabel = 40.0f;
-constexpr float kRegisterPasswordLabel = 105.0f;
-constexpr float kRegisterConfirmLabel = 170.0f;
-constexpr float kRegisterRow = 225.0f;
+constexpr float kRegisterPasswordLabel = 115.0f;
+constexpr float kRegisterConfirmLabel = 190.0f;
+constexpr float kRegisterRow = 255.0f;
 constexpr float kSmallButtonWidth = 100.0f;
 constexpr float kButtonGap = 110.0f;
-constexpr float kFailureFromBottom = 35.0f;
+// The failure message wraps in a box from under the sign-in row to the panel's
+// bottom margin.
+constexpr float kFailureTop = 420.0f;
+constexpr float kFailureBottomMargin = 8.0f;
+constexpr float kFailureLineHeight = 16.0f;
 constexpr float kOutline = 1.0f;
 
 constexpr std::uint16_t kSize12 = 12;
@@ -147,13 +161,18 @@ void draw_box(gfx::Canvas& canvas, const gfx::Rect& rect, gfx::Color fill, gfx::
 
 LoginLayout login_layout(gfx::Point screen) {
   LoginLayout l;
-  l.panel = ui::layout_panel(panel_spec(), screen, {}, false).rect;
+  const ui::PanelLayout panel = ui::layout_panel(panel_spec(), screen, {}, false);
+  l.panel = panel.rect;
   const gfx::Rect& p = l.panel;
+  l.top = p.y + panel.scaled(kTitleStrip);
   l.column_x = p.x + kLeftColumnShare * p.w;
   l.column_w = kRightColumnShare * p.w;
+  const float column_h = std::max(p.y + p.h - kPanelBorder - l.top, 0.0f);
+  l.left_column = {p.x + kPanelBorder, l.top, std::max(l.column_x - p.x - kPanelBorder, 0.0f), column_h};
+  l.right_column = {l.column_x, l.top, std::max(l.column_w - kPanelBorder, 0.0f), column_h};
   l.fx = l.column_x + kFormInset;
   l.fw = l.column_w - 2.0f * kFormInset;
-  l.y0 = p.y + kFormTop;
+  l.y0 = l.top + kFormTop;
   const float fx = l.fx;
   const float fw = l.fw;
   const float y0 = l.y0;
@@ -168,6 +187,9 @@ LoginLayout login_layout(gfx::Point screen) {
   l.register_confirm = input_box_rect(fx, y0 + kRegisterConfirmLabel, fw);
   l.back = {fx, y0 + kRegisterRow, kSmallButtonWidth, kRowHeight};
   l.create = {fx + kButtonGap, y0 + kRegisterRow, fw - kButtonGap, kRowHeight};
+  const float failure_top = l.top + kFailureTop;
+  l.failure = {fx, failure_top, std::max(fw, 0.0f),
+               std::max(p.y + p.h - kFailureBottomMargin - failure_top, 0.0f)};
   return l;
 }
 
@@ -453,18 +475,18 @@ void LoginScreen::draw(ui::DrawContext& ctx) {
 
 void LoginScreen::draw_left_column(gfx::Canvas& canvas, const gfx::Font& font, const LoginLayout& l) const {
   const gfx::Rect& p = l.panel;
-  canvas.draw_rect({p.x, p.y, kLeftColumnShare * p.w, p.h}, kLeftFill);
+  canvas.draw_rect(l.left_column, kLeftFill);
   const float x = p.x + kFormInset;
   for (const ColumnLine& line : kLeftColumnLines)
-    canvas.draw_text(line.text, {x, p.y + line.y}, font, line.size, line.colour);
+    canvas.draw_text(line.text, {x, l.top + line.y}, font, line.size, line.colour);
   canvas.draw_text(kVersionLine, {x, p.y + p.h - kVersionFromBottom}, font, kSize12, kDimText);
 }
 
 void LoginScreen::draw_right_column(gfx::Canvas& canvas, const gfx::Font& font, const LoginLayout& l) const {
   const gfx::Rect& p = l.panel;
-  canvas.draw_rect({l.column_x, p.y, l.column_w, p.h}, kRightFill);
+  canvas.draw_rect(l.right_column, kRightFill);
   constexpr float kTitleArtBaseline = 40.0f;
-  draw_centred(canvas, font, kTitleArt, l.column_x, l.column_w, p.y + kTitleArtBaseline, kTitleArtSize,
+  draw_centred(canvas, font, kTitleArt, l.column_x, l.column_w, l.top + kTitleArtBaseline, kTitleArtSize,
                gfx::kWhite);
   canvas.draw_line({l.fx, l.y0}, {p.x + p.w - kFormInset, l.y0}, kOutline, kRule);
 }
@@ -505,7 +527,9 @@ void LoginScreen::draw_discord_area(gfx::Canvas& canvas, const gfx::Font& font, 
       const std::string shown = url.size() <= kShownUrlBytes
                                     ? std::string(url)
                                     : fmt::format("{}...", utf8_prefix(url, kShownUrlBytes));
-      canvas.draw_text(shown, {fx, yd + kSecondLine}, font, kSize12, kBlueText);
+      // Cut again where the form's width is narrower than the shown bytes.
+      canvas.draw_text(ui::truncate_to_width(font, shown, std::max(l.fw, 0.0f), kSize12), {fx, yd + kSecondLine},
+                       font, kSize12, kBlueText);
     } else {
       canvas.draw_text("A browser window should have opened.", {fx, yd}, font, kSize12, kHintText);
       canvas.draw_text("Complete the login there.", {fx, yd + kSecondLine}, font, kSize12, kHintText);
@@ -532,14 +556,18 @@ void LoginScreen::draw_sign_in_form(gfx::Canvas& canvas, const gfx::Font& font, 
 
   constexpr float kRuleInset = 20.0f;
   constexpr float kGapPad = 8.0f;
-  constexpr float kGapHeight = 16.0f;
   constexpr float kOrBaseline = 4.0f;
   const float ys = y0 + kSeparatorTop;
-  canvas.draw_line({fx + kRuleInset, ys}, {fx + fw - kRuleInset, ys}, kOutline, kRule);
   const std::string_view or_text = "or sign in";
   const float tw = canvas.measure_text(or_text, font, kSize12).width;
   const float tx = l.column_x + (l.column_w - tw) / 2.0f;
-  canvas.draw_rect({tx - kGapPad, ys - kGapPad, tw + 2.0f * kGapPad, kGapHeight}, kRightFill);
+  // The rule stops either side of the text's gap rather than running under it.
+  const float rule_left = fx + kRuleInset;
+  const float rule_right = fx + fw - kRuleInset;
+  const float gap_left = std::clamp(tx - kGapPad, rule_left, rule_right);
+  const float gap_right = std::clamp(tx + tw + kGapPad, gap_left, rule_right);
+  if (gap_left > rule_left) canvas.draw_line({rule_left, ys}, {gap_left, ys}, kOutline, kRule);
+  if (rule_right > gap_right) canvas.draw_line({gap_right, ys}, {rule_right, ys}, kOutline, kRule);
   canvas.draw_text(or_text, {tx, ys + kOrBaseline}, font, kSize12, kHintText);
 
   const bool caret = caret_.visible;
@@ -605,17 +633,14 @@ void LoginScreen::draw_register_form(gfx::Canvas& canvas, const gfx::Font& font,
   }
 }
 
-void LoginScreen::draw_failure(gfx::Canvas& canvas, const gfx::Font& font, const LoginLayout& l) {
+void LoginScreen::draw_failure(gfx::Canvas& canvas, const gfx::Font& font, const LoginLayout& l) const {
   const auto* failed = std::get_if<as::Failed>(&state_);
   if (failed == nullptr) return;
-  const float width = std::max(l.fw, 0.0f);
-  if (failed->message != fitted_source_ || width != fitted_width_) {
-    fitted_source_ = failed->message;
-    fitted_width_ = width;
-    fitted_failure_ = ui::truncate_to_width(font, failed->message, width, kSize12);
-  }
-  canvas.draw_text(fitted_failure_, {l.fx, l.panel.y + l.panel.h - kFailureFromBottom}, font, kSize12,
-                   kFailureText);
+  ui::TextBoxStyle style;
+  style.size = kSize12;
+  style.line_height = kFailureLineHeight;
+  style.color = kFailureText;
+  ui::draw_text_in_box(canvas, font, failed->message, l.failure, style);
 }
 
 }  // namespace ferrow::screens

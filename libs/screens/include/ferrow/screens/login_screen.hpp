@@ -83,9 +83,12 @@ using AuthState = std::variant<screens::auth_state::Idle, screens::auth_state::A
 
 // Where everything of the sign-in screen lies in a window of a given logical
 // size; update and draw both use it. The panel shrinks with the window, the
-// vertical offsets from its top do not.
+// vertical offsets from the columns' top do not.
 struct LoginLayout {
   gfx::Rect panel;
+  float top = 0.0f;  // the columns' top, under the panel's title strip
+  gfx::Rect left_column;
+  gfx::Rect right_column;
   float column_x = 0.0f;  // the right column's left edge
   float column_w = 0.0f;
   float fx = 0.0f;  // the form's left edge and width
@@ -104,6 +107,8 @@ struct LoginLayout {
   gfx::Rect register_confirm;
   gfx::Rect back;
   gfx::Rect create;
+  // Where a failure message wraps.
+  gfx::Rect failure;
 };
 
 [[nodiscard]] LoginLayout login_layout(gfx::Point screen);
@@ -157,7 +162,7 @@ class LoginScreen final : public ui::Screen {
   void draw_register_form(gfx::Canvas& canvas, const gfx::Font& font, const LoginLayout& layout) const;
   void draw_guest_button(gfx::Canvas& canvas, const gfx::Font& font, const LoginLayout& layout) const;
   void draw_discord_area(gfx::Canvas& canvas, const gfx::Font& font, const LoginLayout& layout) const;
-  void draw_failure(gfx::Canvas& canvas, const gfx::Font& font, const LoginLayout& layout);
+  void draw_failure(gfx::Canvas& canvas, const gfx::Font& font, const LoginLayout& layout) const;
 
   std::string auth_url_;
   std::string router_url_;
@@ -173,11 +178,6 @@ class LoginScreen final : public ui::Screen {
   // Set by an update whose Escape ended a Discord wait, so that the same
   // frame's Escape action does not also open the pause menu.
   bool escape_cancelled_wait_ = false;
-  // The failure line cut to the form's width, made again only when the
-  // message or the width changes.
-  std::string fitted_failure_;
-  std::string fitted_source_;
-  float fitted_width_ = -1.0f;
 };
 
 }  // namespace ferrow::screens
