@@ -165,7 +165,7 @@ TEST(AccountUpgrade, FailedReplyKeepsTheFormUsable) {
             std::vector<std::uint8_t>{kCloseTop});
 }
 
-TEST(AccountUpgrade, PasswordTakesSixtyFourBytesAndTheHintSitsBelowThePanel) {
+TEST(AccountUpgrade, PasswordTakesSixtyFourBytesAndTheHintSitsInsideThePanel) {
   UpgradeRig rig;
   rig.click(rig.layout().password);
   rig.type(std::u32string(70, U'p'));
@@ -175,7 +175,9 @@ TEST(AccountUpgrade, PasswordTakesSixtyFourBytesAndTheHintSitsBelowThePanel) {
   for (const auto& t : rig.harness.draw().all<gfx::RecordingCanvas::Text>()) {
     if (t.text != "Tab: Switch fields | Enter: Submit | ESC: Cancel") continue;
     hint = true;
-    EXPECT_FLOAT_EQ(t.baseline.y, l.panel.rect.y + l.panel.rect.h + 10.0f);
+    // In the panel's bottom strip, under the Cancel button.
+    EXPECT_GT(t.baseline.y, l.cancel.y + l.cancel.h);
+    EXPECT_LT(t.baseline.y, l.panel.rect.y + l.panel.rect.h);
   }
   EXPECT_TRUE(hint);
 }

@@ -20,21 +20,29 @@ using ui::key_pressed;
 namespace us = screens::upgrade_state;
 
 constexpr float kPanelWidth = 450.0f;
-constexpr float kPanelHeight = 420.0f;
+// The panel holds the buttons, a failure message of two lines and the key hint
+// under the entries.
+constexpr float kPanelHeight = 470.0f;
 constexpr float kInset = 30.0f;
-constexpr float kCreateFromBottom = 70.0f;
-constexpr float kCreateHeight = 40.0f;
-constexpr float kCancelWidth = 80.0f;
-constexpr float kCancelHeight = 25.0f;
-constexpr float kCancelFromBottom = 20.0f;
 constexpr float kCallsignLabel = 100.0f;
 constexpr float kPasswordLabel = 175.0f;
 constexpr float kConfirmLabel = 250.0f;
+// The failure message wraps between the last entry box and the create button.
+constexpr float kFailureTop = 311.0f;
+constexpr float kFailureHeight = 32.0f;
+constexpr float kFailureLineHeight = 16.0f;
+constexpr float kCreateTop = 345.0f;
+constexpr float kCreateHeight = 40.0f;
+constexpr float kCancelWidth = 80.0f;
+constexpr float kCancelHeight = 25.0f;
+constexpr float kCancelBelowCreate = 10.0f;
 constexpr float kTaglineTop = 70.0f;
-constexpr float kSpinnerFromBottom = 50.0f;
-constexpr float kFailureFromBottom = 25.0f;
+constexpr float kSpinnerBaseline = 370.0f;
+// The key hint keeps to the panel's bottom strip.
 constexpr float kHintInset = 20.0f;
-constexpr float kHintBelow = 10.0f;
+constexpr float kHintTop = 430.0f;
+constexpr float kHintBottomMargin = 8.0f;
+constexpr float kHintLineHeight = 13.0f;
 constexpr std::uint16_t kTaglineSize = 14;
 constexpr std::uint16_t kSpinnerSize = 16;
 constexpr std::uint16_t kFailureSize = 12;
@@ -83,8 +91,12 @@ UpgradeLayout AccountUpgradeScreen::layout(gfx::Point screen, gfx::Point pointer
   const gfx::Rect& p = l.panel.rect;
   const float x = p.x + kInset;
   const float w = p.w - 2.0f * kInset;
-  l.create = {x, p.y + p.h - kCreateFromBottom, w, kCreateHeight};
-  l.cancel = {x + (w - kCancelWidth) / 2.0f, p.y + p.h - kCancelFromBottom, kCancelWidth, kCancelHeight};
+  l.create = {x, p.y + kCreateTop, w, kCreateHeight};
+  l.cancel = {x + (w - kCancelWidth) / 2.0f, l.create.y + kCreateHeight + kCancelBelowCreate, kCancelWidth,
+              kCancelHeight};
+  l.failure = {x, p.y + kFailureTop, std::max(w, 0.0f), kFailureHeight};
+  l.hint = {p.x + kHintInset, p.y + kHintTop, std::max(p.w - 2.0f * kHintInset, 0.0f),
+            std::max(p.h - kHintTop - kHintBottomMargin, 0.0f)};
   l.callsign = input_box_rect(x, p.y + kCallsignLabel, w);
   l.password = input_box_rect(x, p.y + kPasswordLabel, w);
   l.confirm = input_box_rect(x, p.y + kConfirmLabel, w);
@@ -217,32 +229,31 @@ void AccountUpgradeScreen::draw(ui::DrawContext& ctx) {
   draw_input_field(canvas, font, "Confirm password:", ui::account::masked(confirm_password_), x,
                    p.y + kConfirmLabel, w, focus_ == 2, caret);
 
+  const UpgradeLayout l = layout(screen);
   if (std::holds_alternative<us::Pending>(state_)) {
     const std::string line = fmt::format("Creating account... {}", spinner_frame(clock_));
     const float lw = canvas.measure_text(line, font, kSpinnerSize).width;
-    canvas.draw_text(line, {x + (w - lw) / 2.0f, p.y + p.h - kSpinnerFromBottom}, font, kSpinnerSize,
-                     kSpinnerColour);
+    canvas.draw_text(line, {x + (w - lw) / 2.0f, p.y + kSpinnerBaseline}, font, kSpinnerSize, kSpinnerColour);
   } else if (accepts_input()) {
     ui::Button create = create_button_;
     ui::Button cancel = cancel_button_;
-    const UpgradeLayout l = layout(screen);
     create.rect = l.create;
     cancel.rect = l.cancel;
     ui::draw_button(canvas, font, create);
     ui::draw_button(canvas, font, cancel);
     if (const auto* failed = std::get_if<us::Failed>(&state_)) {
-      const float width = std::max(w, 0.0f);
-      if (failed->message != fitted_source_ || width != fitted_width_) {
-        fitted_source_ = failed->message;
-        fitted_width_ = width;
-        fitted_failure_ = ui::truncate_to_width(font, failed->message, width, kFailureSize);
-      }
-      canvas.draw_text(fitted_failure_, {x, p.y + p.h - kFailureFromBottom}, font, kFailureSize,
-                       kFailureColour);
+      ui::TextBoxStyle style;
+      style.size = kFailureSize;
+      style.line_height = kFailureLineHeight;
+      style.color = kFailureColour;
+      ui::draw_text_in_box(canvas, font, failed->message, l.failure, style);
     }
   }
-  canvas.draw_text("Tab: Switch fields | Enter: Submit | ESC: Cancel",
-                   {p.x + kHintInset, p.y + p.h + kHintBelow}, font, kHintSize, kHintColour);
+  ui::TextBoxStyle hint;
+  hint.size = kHintSize;
+  hint.line_height = kHintLineHeight;
+  hint.color = kHintColour;
+  ui::draw_text_in_box(canvas, font, "Tab: Switch fields | Enter: Submit | ESC: Cancel", l.hint, hint);
 }
 
 }  // namespace ferrow::screens

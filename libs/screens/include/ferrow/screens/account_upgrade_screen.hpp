@@ -43,6 +43,8 @@ struct UpgradeLayout {
   gfx::Rect callsign;
   gfx::Rect password;
   gfx::Rect confirm;
+  gfx::Rect failure;  // where a failure message wraps
+  gfx::Rect hint;     // the key hint's strip at the panel's bottom
 };
 
 class AccountUpgradeScreen final : public ui::Screen {
@@ -88,10 +90,6 @@ class AccountUpgradeScreen final : public ui::Screen {
   ui::account::Caret caret_;
   float clock_ = 0.0f;
   std::uint8_t focus_ = 0;  // 0 callsign, 1 password, 2 confirmation
-  // The failure line cut to the form's width, made again only when it changes.
-  std::string fitted_failure_;
-  std::string fitted_source_;
-  float fitted_width_ = -1.0f;
 };
 
 }  // namespace ferrow::screens
