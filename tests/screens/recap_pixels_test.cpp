@@ -30,17 +30,17 @@ class DeathScreenAndExtractionSuccessPixels : public gfx::testing::SizedDrawingT
 
 TEST_F(DeathScreenAndExtractionSuccessPixels, DeathButton) {
   const gfx::Image image = picture(death_fixture("3"), {10.0f, 10.0f});
-  EXPECT_TRUE(rgb_near(image, 495, 645, 20, 40, 55));
+  EXPECT_TRUE(rgb_near(image, 495, 575, 20, 40, 55));
 }
 
 TEST_F(DeathScreenAndExtractionSuccessPixels, DeathButtonHovered) {
-  const gfx::Image image = picture(death_fixture("3"), {500.0f, 620.0f});
-  EXPECT_TRUE(rgb_near(image, 495, 645, 40, 40, 64));
+  const gfx::Image image = picture(death_fixture("3"), {500.0f, 560.0f});
+  EXPECT_TRUE(rgb_near(image, 495, 575, 40, 40, 64));
 }
 
 TEST_F(DeathScreenAndExtractionSuccessPixels, GuestSaveProgressButton) {
   const gfx::Image image = picture(extraction_fixture("guest"), {10.0f, 10.0f});
-  EXPECT_TRUE(rgb_near(image, 655, 645, 55, 50, 20));
+  EXPECT_TRUE(rgb_near(image, 655, 575, 55, 50, 20));
 }
 
 }  // namespace

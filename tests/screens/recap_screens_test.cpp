@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/screens/account_upgrade_screen.hpp"
 #include "ferrow/screens/death_screen.hpp"
 #include "ferrow/screens/extraction_success_screen.hpp"
 #include "ferrow/screens/recap_view.hpp"
@@ -141,7 +142,7 @@ TEST(DeathScreen, ButtonIsHalfOpenAndHovers) {
   ScreenHarness harness;
   scr::DeathScreen* screen = show(harness, death_fixture("0"));
   const gfx::Rect button = scr::DeathScreen::button_rect(harness.size());
-  EXPECT_EQ(button, (gfx::Rect{490.0f, 600.0f, 300.0f, 50.0f}));
+  EXPECT_EQ(button, (gfx::Rect{490.0f, 540.0f, 300.0f, 50.0f}));
   harness.frame({}, kAppeared);
   EXPECT_TRUE(harness.frame(FrameInput::click({button.x + button.w, button.y + 1.0f})).empty());
   EXPECT_TRUE(harness.frame(FrameInput::click({button.x + 1.0f, button.y + button.h})).empty());
@@ -222,13 +223,35 @@ TEST(DeathScreen, EmptyRecapShowsItsPlaceholders) {
   EXPECT_NE(find_text(all, "Unknown"), nullptr);
 }
 
+// The buttons and the key hint under them stay inside the recap's panel at
+// every window size, never below its bottom edge or far from it.
+TEST(RecapScreens, ButtonsAndHintLieInsideThePanel) {
+  for (const gfx::Point size : {gfx::Point{1024.0f, 600.0f}, gfx::Point{1280.0f, 720.0f},
+                                gfx::Point{1920.0f, 1080.0f}}) {
+    const gfx::Rect panel = ui::layout_panel(scr::recap_panel_spec("", 0), size, {}, false).rect;
+    const auto inside = [&](const gfx::Rect& r) {
+      return r.x >= panel.x && r.y >= panel.y && r.x + r.w <= panel.x + panel.w && r.y + r.h <= panel.y + panel.h;
+    };
+    ScreenHarness harness(size);
+    scr::ExtractionSuccessScreen* extraction = show(harness, extraction_fixture("guest"));
+    EXPECT_TRUE(inside(scr::DeathScreen::button_rect(size))) << size.x;
+    EXPECT_TRUE(inside(extraction->dock_rect(size))) << size.x;
+    EXPECT_TRUE(inside(*extraction->save_rect(size))) << size.x;
+    const std::vector<Text> drawn = texts(harness);
+    const Text* hint = find_text(drawn, "[SPACE] to continue  |  Save your progress!");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_GT(hint->baseline.y, extraction->dock_rect(size).y + extraction->dock_rect(size).h) << size.x;
+    EXPECT_LT(hint->baseline.y, panel.y + panel.h) << size.x;
+  }
+}
+
 TEST(ExtractionSuccess, GuestButtonsAndActions) {
   ScreenHarness harness;
   scr::ExtractionSuccessScreen* screen = show(harness, extraction_fixture("guest"));
   const gfx::Rect dock = screen->dock_rect(harness.size());
   const std::optional<gfx::Rect> save = screen->save_rect(harness.size());
   ASSERT_TRUE(save.has_value());
-  EXPECT_EQ(dock, (gfx::Rect{330.0f, 600.0f, 300.0f, 50.0f}));
+  EXPECT_EQ(dock, (gfx::Rect{330.0f, 540.0f, 300.0f, 50.0f}));
   EXPECT_FLOAT_EQ(save->x - (dock.x + dock.w), 20.0f);
   EXPECT_FLOAT_EQ((dock.x + save->x + save->w) / 2.0f, 640.0f);
   harness.frame({}, kAppeared);
@@ -284,17 +307,27 @@ TEST(ExtractionSuccess, UngradedColoursAndAnEmptyListThatDoesNotScroll) {
   EXPECT_FLOAT_EQ(screen->items().scroll(), 0.0f);
 }
 
-// The upgrade form over a guest's extraction recap at 1280 x 600: its Cancel
-// button overlaps DOCK and SAVE PROGRESS, and only the form acts on a press.
+// The upgrade form over a guest's extraction recap at 1280 x 600: a press on its
+// Cancel button closes the form, and a press on the recap's DOCK or SAVE
+// PROGRESS under the form acts on neither screen.
 TEST(ExtractionSuccess, UpgradeFormOverTheRecapTakesThePress) {
-  for (const gfx::Point press : {gfx::Point{610.0f, 500.0f}, gfx::Point{660.0f, 500.0f}}) {
-    ScreenHarness harness({1280.0f, 600.0f});
-    scr::ExtractionSuccessScreen* recap = show(harness, extraction_fixture("guest"));
+  const gfx::Point size{1280.0f, 600.0f};
+  const gfx::Rect cancel = scr::AccountUpgradeScreen::layout(size).cancel;
+  const auto centre = [](const gfx::Rect& r) { return gfx::Point{r.x + r.w / 2.0f, r.y + r.h / 2.0f}; };
+  ScreenHarness probe(size);
+  scr::ExtractionSuccessScreen* shown = show(probe, extraction_fixture("guest"));
+  const gfx::Point dock = centre(shown->dock_rect(size));
+  const gfx::Point save = centre(*shown->save_rect(size));
+  const struct {
+    gfx::Point press;
+    std::vector<std::uint8_t> tags;
+  } cases[] = {{centre(cancel), {13}}, {dock, {}}, {save, {}}};
+  for (const auto& c : cases) {
+    ScreenHarness harness(size);
+    show(harness, extraction_fixture("guest"));
     harness.frame({}, kAppeared);
-    ASSERT_TRUE(ui::rect_contains(*recap->save_rect(harness.size()), {660.0f, 500.0f}));
-    ASSERT_TRUE(ui::rect_contains(recap->dock_rect(harness.size()), {610.0f, 500.0f}));
     harness.stack().push_overlay(upgrade_fixture("idle"));
-    EXPECT_EQ(tags(harness.frame(FrameInput::click(press))), std::vector<std::uint8_t>{13}) << press.x;
+    EXPECT_EQ(tags(harness.frame(FrameInput::click(c.press))), c.tags) << c.press.x << "," << c.press.y;
   }
 }
 

@@ -25,7 +25,6 @@ constexpr float kKillInset = 10.0f;
 constexpr float kKillsGap = 10.0f;
 constexpr float kStatStep = 30.0f;
 constexpr float kCauseTop = 82.0f;
-constexpr float kHintBelow = 70.0f;
 
 const RecapPalette kPalette{
     .top = {gfx::Color::from_rgba8(200, 200, 200), gfx::Color::from_rgba8(30, 200, 30),
@@ -51,7 +50,7 @@ DeathScreen::DeathScreen(const session::DeathRecap& recap)
       items_(recap.items_lost) {}
 
 gfx::Rect DeathScreen::button_rect(gfx::Point screen) {
-  return recap_button_rect((screen.x - kRecapButtonWidth) / 2.0f, screen.y);
+  return recap_button_rect((screen.x - kRecapButtonWidth) / 2.0f, screen);
 }
 
 ui::ScreenTransition DeathScreen::update(ui::ScreenContext& ctx, float dt) {
@@ -82,7 +81,7 @@ void DeathScreen::draw(ui::DrawContext& ctx) {
 
   const gfx::Rect button = button_rect(screen);
   draw_recap_button(canvas, font, button, "ACTIVATE CLONE BAY", kButtonFill, kButtonAccent, button_hovered_);
-  draw_recap_hint(canvas, font, "[SPACE] to continue", button.x + button.w / 2.0f, button.y + kHintBelow);
+  draw_recap_hint(canvas, font, "[SPACE] to continue", button.x + button.w / 2.0f, button.y + kRecapHintBelow);
 }
 
 void DeathScreen::draw_statistics(gfx::Canvas& canvas, const gfx::Font& font, float x, float cy) const {

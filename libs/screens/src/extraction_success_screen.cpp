@@ -22,7 +22,6 @@ constexpr float kBreakdownTop = 150.0f;
 constexpr float kKillTop = 172.0f;
 constexpr float kKillStep = 22.0f;
 constexpr float kKillInset = 10.0f;
-constexpr float kHintBelow = 70.0f;
 constexpr float kGuestButtonOffset = 310.0f;  // the dock button's left edge left of the centre
 constexpr float kGuestButtonGap = 10.0f;      // the save button's left edge right of the centre
 
@@ -46,12 +45,12 @@ ExtractionSuccessScreen::ExtractionSuccessScreen(const session::ExtractionRecap&
 
 gfx::Rect ExtractionSuccessScreen::dock_rect(gfx::Point screen) const {
   const float x = is_guest_ ? screen.x / 2.0f - kGuestButtonOffset : (screen.x - kRecapButtonWidth) / 2.0f;
-  return recap_button_rect(x, screen.y);
+  return recap_button_rect(x, screen);
 }
 
 std::optional<gfx::Rect> ExtractionSuccessScreen::save_rect(gfx::Point screen) const {
   if (!is_guest_) return std::nullopt;
-  return recap_button_rect(screen.x / 2.0f + kGuestButtonGap, screen.y);
+  return recap_button_rect(screen.x / 2.0f + kGuestButtonGap, screen);
 }
 
 ui::ScreenTransition ExtractionSuccessScreen::update(ui::ScreenContext& ctx, float dt) {
@@ -92,9 +91,9 @@ void ExtractionSuccessScreen::draw(ui::DrawContext& ctx) {
   if (const std::optional<gfx::Rect> save = save_rect(screen)) {
     draw_recap_button(canvas, font, *save, "SAVE PROGRESS", kSaveFill, kRecapAmber, save_hovered_);
     draw_recap_hint(canvas, font, "[SPACE] to continue  |  Save your progress!", screen.x / 2.0f,
-                    dock.y + kHintBelow);
+                    dock.y + kRecapHintBelow);
   } else {
-    draw_recap_hint(canvas, font, "[SPACE] or [Click]", dock.x + dock.w / 2.0f, dock.y + kHintBelow);
+    draw_recap_hint(canvas, font, "[SPACE] or [Click]", dock.x + dock.w / 2.0f, dock.y + kRecapHintBelow);
   }
 }
 

@@ -32,7 +32,8 @@ constexpr float kRecapEmptyLineTop = 90.0f;
 constexpr std::uint16_t kButtonLabelSize = 22;
 constexpr std::uint16_t kHintSize = 14;
 constexpr float kPanelWidth = 700.0f;
-constexpr float kPanelHeight = 500.0f;
+// Tall enough for the buttons and their hint under the item list.
+constexpr float kPanelHeight = 540.0f;
 constexpr float kRuleInset = 30.0f;
 constexpr float kRuleTop = 30.0f;
 constexpr float kSubtitleTop = 5.0f;
@@ -109,8 +110,9 @@ std::string recap_time_text(float seconds) {
   return fmt::format("{}m {}s", s / kSecondsPerMinute, s % kSecondsPerMinute);
 }
 
-gfx::Rect recap_button_rect(float x, float screen_h) {
-  return {x, screen_h - kRecapButtonFromBottom, kRecapButtonWidth, kRecapButtonHeight};
+gfx::Rect recap_button_rect(float x, gfx::Point screen) {
+  const gfx::Rect panel = ui::layout_panel(recap_panel_spec({}, 0), screen, {}, false).rect;
+  return {x, panel.y + panel.h - kRecapButtonFromBottom, kRecapButtonWidth, kRecapButtonHeight};
 }
 
 float RecapItemList::max_scroll() const {
@@ -154,7 +156,7 @@ ui::PanelSpec recap_panel_spec(std::string_view title, std::uint8_t border_style
   spec.title = title;
   spec.design_width = kPanelWidth;
   spec.design_height = kPanelHeight;
-  spec.close_button = false;  // the recaps close through their buttons and keys only
+  spec.close_button = true;
   spec.border_style = border_style;
   return spec;
 }

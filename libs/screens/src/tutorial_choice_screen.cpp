@@ -43,7 +43,7 @@ ui::PanelSpec panel_spec() {
   spec.title = kTitle;
   spec.design_width = TutorialChoiceScreen::kDesignWidth;
   spec.design_height = TutorialChoiceScreen::kDesignHeight;
-  spec.close_button = false;  // a root screen has nothing to close to
+  spec.close_button = true;  // shown, with no action: a root screen has nothing to close to
   return spec;
 }
 

@@ -26,7 +26,10 @@ inline constexpr float kRecapFadeRate = 2.0f;
 inline constexpr float kRecapInputFade = 0.1f;
 inline constexpr float kRecapButtonWidth = 300.0f;
 inline constexpr float kRecapButtonHeight = 50.0f;
-inline constexpr float kRecapButtonFromBottom = 120.0f;
+// The buttons' top lies this far above the panel's bottom edge, and their key
+// hint's baseline kRecapHintBelow under their top, inside the panel.
+inline constexpr float kRecapButtonFromBottom = 90.0f;
+inline constexpr float kRecapHintBelow = 70.0f;
 inline constexpr float kRecapRowHeight = 25.0f;
 inline constexpr float kRecapListHeight = 150.0f;
 inline constexpr float kRecapWheelStep = 30.0f;
@@ -62,8 +65,9 @@ struct RecapKill {
 [[nodiscard]] std::string recap_time_text(float seconds);
 
 // A recap button of the standard size with its left edge at `x`, its top
-// kRecapButtonFromBottom above the bottom of a screen `screen_h` high.
-[[nodiscard]] gfx::Rect recap_button_rect(float x, float screen_h);
+// kRecapButtonFromBottom above the bottom of the recap panel in a window of
+// `screen` logical size.
+[[nodiscard]] gfx::Rect recap_button_rect(float x, gfx::Point screen);
 
 // The grade colours of one recap: index 0-3 by grade, 4 for ungraded.
 struct RecapPalette {
@@ -92,7 +96,8 @@ class RecapItemList {
   float scroll_ = 0.0f;
 };
 
-// The panel of a recap, centred at 700 x 500 with its close mark hidden.
+// The panel of a recap, centred at 700 x 540 with its close mark shown (the mark
+// has no action: a recap closes through its buttons and keys).
 [[nodiscard]] ui::PanelSpec recap_panel_spec(std::string_view title, std::uint8_t border_style);
 
 // The recap colours.
