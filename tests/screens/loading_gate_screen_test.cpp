@@ -429,7 +429,7 @@ TEST(LoadingGate, LoadingWorldShowsItsProgressAndChunkCount) {
   g.harness.map_chunks_received = 7;
   const gfx::RecordingCanvas& canvas = g.harness.draw();
   EXPECT_TRUE(has_text(canvas, "7 chunks received"));
-  EXPECT_TRUE(has_text(canvas, "Press ESC for menu"));
+  EXPECT_TRUE(has_text(canvas, "Press ESC to cancel"));
   bool bar = false;
   for (const auto& rect : canvas.all<gfx::RecordingCanvas::FillRect>()) {
     if (rect.rect.x == 440.0f && rect.rect.y == 390.0f && rect.rect.w < 400.0f) {

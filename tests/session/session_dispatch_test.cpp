@@ -175,10 +175,13 @@ TEST_F(SessionDispatchTest, StreamingMovesTheJoinProgress) {
   EXPECT_EQ(shared.join_progress().phase, kJoinPhaseStreaming);
   EXPECT_EQ(shared.join_progress().progress, 0.0f);
   const auto chunks = ferrow::test::map_chunks(kInstanceA, map);
+  EXPECT_EQ(shared.join_progress().chunks_received, 0u);
   process(chunks[0]);
   EXPECT_EQ(shared.join_progress().progress, 0.5f);
+  EXPECT_EQ(shared.join_progress().chunks_received, 1u);
   process(chunks[1]);
   EXPECT_EQ(shared.join_progress().progress, 1.0f);
+  EXPECT_EQ(shared.join_progress().chunks_received, 2u);
   EXPECT_TRUE(shared.join_progress().first_stream_pending);
   process(msg::StreamingComplete{kInstanceA});
   const JoinProgress done = shared.join_progress();

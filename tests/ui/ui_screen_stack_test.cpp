@@ -496,5 +496,14 @@ TEST(ScreenStackTest, UpdateAndDrawWalksAllocateNothing) {
   EXPECT_EQ(stack.size(), 8U);
 }
 
+// The loading gate's "{} chunks received" line reads the join's count from
+// the draw context.
+TEST(ScreenStackTest, DrawContextCarriesTheJoinsChunkCount) {
+  RenderState render;
+  render.link_status.chunks_received = 7;
+  gfx::CountingCanvas canvas;
+  EXPECT_EQ(draw_context_from(canvas, render, 0.016f).map_chunks_received, 7U);
+}
+
 }  // namespace
 }  // namespace ferrow::ui

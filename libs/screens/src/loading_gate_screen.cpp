@@ -598,7 +598,7 @@ void LoadingGateScreen::draw(ui::DrawContext& ctx) {
       draw_centred(canvas, font, fmt::format("Synchronizing  {}", spin), cx, cy, kStatusSize, kStatusColour);
       break;
   }
-  draw_centred(canvas, font, "Press ESC for menu", cx, size.y - 40.0f, kHintSize, kHintColour);
+  draw_centred(canvas, font, "Press ESC to cancel", cx, size.y - 40.0f, kHintSize, kHintColour);
 }
 
 }  // namespace ferrow::screens

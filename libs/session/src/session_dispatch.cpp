@@ -189,6 +189,7 @@ struct SessionShared::Dispatch {
     shared.join_progress_.write([](JoinProgress& progress) {
       progress.phase = kJoinPhaseStreaming;
       progress.progress = 0.0f;
+      progress.chunks_received = 0;
     });
   }
   void operator()(proto::StreamChunk&& chunk) const {
@@ -200,7 +201,10 @@ struct SessionShared::Dispatch {
             ? 0.0f
             : static_cast<float>(std::min(1.0, static_cast<double>(status.chunks_received_estimate) /
                                                    static_cast<double>(status.chunks_total_estimate)));
-    shared.join_progress_.write([&](JoinProgress& progress) { progress.progress = fraction; });
+    shared.join_progress_.write([&](JoinProgress& progress) {
+      progress.progress = fraction;
+      progress.chunks_received = status.chunks_received_estimate;
+    });
   }
   void operator()(msg::StreamingComplete&& complete) const {
     shared.join_controller_.on_streaming_complete(complete.instance_id);

@@ -23,6 +23,7 @@ DrawContext draw_context_from(gfx::Canvas& canvas, const RenderState& render, fl
   ctx.camera = &render.camera;
   ctx.shared_list = render.shared_list;
   ctx.link_status = &render.link_status;
+  ctx.map_chunks_received = render.link_status.chunks_received;
   ctx.tile_map = &render.tile_map;
   ctx.explored_cells = render.explored_cells;
   ctx.map_revision = render.map_revision;

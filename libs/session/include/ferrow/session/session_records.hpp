@@ -30,6 +30,7 @@ inline constexpr std::uint8_t kJoinPhaseSettled = 5;
 struct JoinProgress {
   MonotonicTime started_at;
   float progress = 0.0f;  // 0 to 1
+  std::uint64_t chunks_received = 0;  // of the streams of the current join, within their announced totals
   std::uint32_t reserved = 0;
   bool shown = true;
   bool first_stream_pending = true;  // until a stream completes with the join ready
