@@ -222,10 +222,12 @@ TEST(MinimapImage, BannerSlidesInHoldsAndFades) {
     f.draw();
     const auto texts = f.canvas.all<Rec::Text>();
     bool found = false;
+    // From the panel's top, so the banner sits under the panel's border.
+    const float panel_top = (720.0f - 0.85f * 720.0f) / 2.0f;
     for (const auto& fill : f.canvas.all<Rec::FillRect>()) {
       if (fill.rect.h == 48.0f) {
         found = true;
-        EXPECT_NEAR(fill.rect.y, c.box_y, 1e-4) << c.age;
+        EXPECT_NEAR(fill.rect.y, panel_top + c.box_y, 1e-3) << c.age;
         EXPECT_NEAR(fill.color.a, c.alpha, 1e-4) << c.age;
       }
     }

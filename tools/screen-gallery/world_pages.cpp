@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ferrow/game/game_screen/minimap_screen.hpp"
 #include "ferrow/renderer/world/minimap.hpp"
 #include "ferrow/renderer/world/planet/renderer.hpp"
 
@@ -116,8 +117,9 @@ void draw_minimap_page(gfx::Canvas& canvas, gfx::Point size) {
   input.extraction_states = states;
   input.objectives = objectives;
   input.banner = render::MinimapBanner{"Pump House", 1.0f};
-  (void)size;
   render::draw_minimap(canvas, cache, input);
+  // The minimap screen draws its key hint over the map.
+  game::MinimapScreen::draw_key_hint(canvas, gfx::Font::ui(), size);
 }
 
 }  // namespace ferrow::tools

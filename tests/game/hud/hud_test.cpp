@@ -139,7 +139,8 @@ TEST(Hud, BlockedShieldRegenHatchesTheBarAndSaysSo) {
   EXPECT_EQ(lines[27].b, (gfx::Point{140.0f, y + 4.0f}));
   const auto label = text(bench.canvas, "NO REGEN");
   ASSERT_TRUE(label);
-  EXPECT_EQ(label->baseline, (gfx::Point{42.0f, y + 10.0f}));
+  // After the value, clear of the bar.
+  EXPECT_EQ(label->baseline, (gfx::Point{144.0f + width_of("20", 14) + 8.0f, y + 10.0f}));
 }
 
 TEST(Hud, LoadRowColourAndFillFollowTheLoadRatio) {
@@ -318,11 +319,21 @@ TEST(Hud, CycleRingShowsHowFarTheCycleHasRun) {
   const float top = kHeight - 126.0f - 54.0f - 8.0f;
   const auto arcs = bench.canvas.all<Canvas::Arc>();
   ASSERT_EQ(arcs.size(), 1u);
-  EXPECT_EQ(arcs[0].center, (gfx::Point{kWidth - 24.0f, top + 14.0f}));
+  // Left of the label and its glyph's place, level with the glyph: clear of the text.
+  const float baseline = top + 18.0f;
+  const gfx::Point centre = arcs[0].center;
+  EXPECT_FLOAT_EQ(centre.y, baseline - 4.5f);
+  bool label = false;
+  for (const auto& t : bench.canvas.all<Canvas::Text>()) {
+    if (t.baseline.y != baseline || t.size != 16) continue;
+    label = true;
+    EXPECT_LT(centre.x + 10.0f + 1.0f, t.baseline.x - 18.0f) << t.text;
+  }
+  EXPECT_TRUE(label);
   const auto lines = bench.canvas.all<Canvas::Line>();
   ASSERT_EQ(lines.size(), 36u);  // three quarters of 48
-  EXPECT_NEAR(lines[0].a.x, kWidth - 24.0f, 1e-3f);
-  EXPECT_NEAR(lines[0].a.y, top + 4.0f, 1e-3f);  // from the top, clockwise
+  EXPECT_NEAR(lines[0].a.x, centre.x, 1e-3f);
+  EXPECT_NEAR(lines[0].a.y, centre.y - 10.0f, 1e-3f);  // from the top, clockwise
   EXPECT_GT(lines[0].b.x, lines[0].a.x);
 }
 
@@ -409,8 +420,9 @@ TEST(Hud, QuickSlotCountAndNumber) {
   EXPECT_EQ(text(bench.canvas, "5")->color, gfx::kWhite);
   const auto number = texts(bench.canvas, "7");
   ASSERT_EQ(number.size(), 2u);
-  EXPECT_EQ(number[0].baseline, (gfx::Point{slot4.x + 4.0f, slot4.y + 12.0f}));
-  EXPECT_EQ(number[1].baseline, (gfx::Point{slot4.x + 3.0f, slot4.y + 11.0f}));
+  // The digit's top clears the box's top edge.
+  EXPECT_EQ(number[0].baseline, (gfx::Point{slot4.x + 5.0f, slot4.y + 16.0f}));
+  EXPECT_EQ(number[1].baseline, (gfx::Point{slot4.x + 4.0f, slot4.y + 15.0f}));
 }
 
 // The tooltip rectangle of a hover over `slot` of a w x h screen after `rest` seconds.
@@ -436,16 +448,18 @@ TEST(Hud, TooltipAfterAShortRestStaysOnScreen) {
   EXPECT_FALSE(tooltip_after(2, kWidth, kHeight, 0.2));
   const auto right = tooltip_after(2, kWidth, kHeight, 0.3);
   ASSERT_TRUE(right);
-  EXPECT_FLOAT_EQ(right->x + right->w, kWidth - 4.0f);
-  EXPECT_EQ(right->y, kHeight - 126.0f - 48.0f);
+  // Left of the grid, level with the slot: clear of the weapon panel above it.
+  EXPECT_FLOAT_EQ(right->x + right->w, kWidth - 186.0f - 6.0f);
+  EXPECT_EQ(right->y, kHeight - 126.0f);
   const float hint = width_of("Press [5] to use", 12);
   const float name = width_of(item_def(ItemKindTag::Bandage)->name, 16);
   EXPECT_FLOAT_EQ(right->w, std::max(hint, name) + 16.0f);
 
-  // A window so short that the tooltip would leave the top: 50 below the slot's top.
+  // A short window: still level with the slot and inside the window.
   const auto low = tooltip_after(0, 400.0f, 150.0f, 1.0);
   ASSERT_TRUE(low);
-  EXPECT_EQ(low->y, 150.0f - 126.0f + 50.0f);
+  EXPECT_EQ(low->y, 150.0f - 126.0f);
+  EXPECT_GE(low->x, 4.0f);
 }
 
 // Fire-mode glyphs.

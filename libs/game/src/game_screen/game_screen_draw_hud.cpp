@@ -9,6 +9,7 @@
 #include "ferrow/game/game_screen/hud_composition.hpp"
 #include "ferrow/game/hud/hud.hpp"
 #include "ferrow/renderer/world/map_renderer.hpp"
+#include "ferrow/ui/players_panel.hpp"
 
 namespace ferrow::game {
 
@@ -177,11 +178,16 @@ void draw_game_hud(const ui::DrawContext& ctx, const GameHudState& state, const 
   if (state.noise_indicators != nullptr)
     draw_pulse_rings(canvas, noise_pulse_rings(*state.noise_indicators, camera));
 
+  // The players panel takes the left edge; the debug texts move right of it.
+  const bool panel_open = !hud_hidden && state.players_panel != nullptr && state.players_panel->open;
+  const float debug_left =
+      panel_open ? ui::kPlayersPanelX + ui::kPlayersPanelWidth + kDebugOverlayLeft : kDebugOverlayLeft;
   if (state.show_network_debug) {
-    draw_network_debug(canvas, ui.font, network_debug_view(snapshot, ctx.session_view, state.average_rtt_ms));
+    draw_network_debug(canvas, ui.font, network_debug_view(snapshot, ctx.session_view, state.average_rtt_ms),
+                       debug_left);
   }
   if (ctx.session_view != nullptr && state.show_entity_debug) {
-    draw_entity_debug(canvas, ui.font, ctx.session_view->entity_debug_labels());
+    draw_entity_debug(canvas, ui.font, ctx.session_view->entity_debug_labels(), debug_left);
   }
   if (!hud_hidden) draw_lower_panels(ctx, ui, state, flags, snapshot);
 }

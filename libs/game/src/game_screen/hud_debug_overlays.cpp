@@ -9,7 +9,6 @@ namespace ferrow::game {
 
 namespace {
 
-constexpr float kOverlayLeft = 20.0f;
 constexpr std::uint16_t kTitleSize = 20;
 constexpr std::uint16_t kLineSize = 18;
 constexpr std::uint16_t kHintSize = 16;
@@ -60,9 +59,9 @@ NetworkDebugView network_debug_view(const proto::WorldSnapshot& snapshot, const 
   return view;
 }
 
-void draw_network_debug(gfx::Canvas& canvas, const gfx::Font& font, const NetworkDebugView& view) {
+void draw_network_debug(gfx::Canvas& canvas, const gfx::Font& font, const NetworkDebugView& view, float left) {
   const auto line = [&](const std::string& text, float y, std::uint16_t size, gfx::Color color) {
-    canvas.draw_text(text, {kOverlayLeft, y}, font, size, color);
+    canvas.draw_text(text, {left, y}, font, size, color);
   };
   line("=== Network Debug (F3) ===", kNetworkTitleY, kTitleSize, gfx::kWhite);
   line(fmt::format("Server Tick: {}", view.server_tick), kServerTickY, kLineSize, gfx::kWhite);
@@ -98,30 +97,30 @@ EntityStateCounts count_entity_states(std::span<const session::EntityDebugLabel>
 }
 
 void draw_entity_debug(gfx::Canvas& canvas, const gfx::Font& font,
-                       std::span<const session::EntityDebugLabel> labels) {
-  canvas.draw_text("=== Entity State Debug (F4) ===", {kOverlayLeft, kEntityTitleY}, font, kTitleSize,
+                       std::span<const session::EntityDebugLabel> labels, float left) {
+  canvas.draw_text("=== Entity State Debug (F4) ===", {left, kEntityTitleY}, font, kTitleSize,
                    kEntityTitleColor);
   const EntityStateCounts counts = count_entity_states(labels);
-  canvas.draw_text(fmt::format("Interpolating: {}", counts.interpolating), {kOverlayLeft, kInterpolatingY},
+  canvas.draw_text(fmt::format("Interpolating: {}", counts.interpolating), {left, kInterpolatingY},
                    font, kHintSize, kInterpolatingColor);
-  canvas.draw_text(fmt::format("Extrapolating: {}", counts.extrapolating), {kOverlayLeft, kExtrapolatingY},
+  canvas.draw_text(fmt::format("Extrapolating: {}", counts.extrapolating), {left, kExtrapolatingY},
                    font, kHintSize, kExtrapolatingColor);
-  canvas.draw_text(fmt::format("Correcting: {}", counts.correcting), {kOverlayLeft, kCorrectingY}, font,
+  canvas.draw_text(fmt::format("Correcting: {}", counts.correcting), {left, kCorrectingY}, font,
                    kHintSize, kCorrectingColor);
   float y = kFirstEntityY;
   for (std::size_t i = 0; i < labels.size(); ++i) {
     if (i == kShownEntities) {
-      canvas.draw_text("(showing first 10 entities...)", {kOverlayLeft, y}, font, kEntitySize, kHintColor);
+      canvas.draw_text("(showing first 10 entities...)", {left, y}, font, kEntitySize, kHintColor);
       break;
     }
     const session::EntityDebugLabel& label = labels[i];
     const gfx::Color color = gfx::Color::from_rgba8(label.color.r, label.color.g, label.color.b);
     canvas.draw_text(fmt::format("E{}: {} @ ({:.1f}, {:.1f})", label.entity_id, label.label, label.position.x,
                                  label.position.y),
-                     {kOverlayLeft, y}, font, kEntitySize, color);
+                     {left, y}, font, kEntitySize, color);
     y += kEntityStep;
   }
-  canvas.draw_text("Press F4 to toggle", {kOverlayLeft, y + kEntityHintGap}, font, kHintSize, kHintColor);
+  canvas.draw_text("Press F4 to toggle", {left, y + kEntityHintGap}, font, kHintSize, kHintColor);
 }
 
 }  // namespace ferrow::game

@@ -77,7 +77,7 @@ void MinimapScreen::draw_loading(gfx::Canvas& canvas, const gfx::Font& font, gfx
                    gfx::kWhite);
 }
 
-void MinimapScreen::draw_key_hint(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen) const {
+void MinimapScreen::draw_key_hint(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen) {
   const gfx::TextMetrics size = canvas.measure_text(kKeyHint, font, kHintTextSize);
   const float x = (screen.x - size.width) / 2.0f;
   const float y = screen.y - kHintBottom;

@@ -57,7 +57,8 @@ constexpr int kHatchLastOffset = 96;
 constexpr int kHatchStep = 4;
 constexpr float kHatchRun = 12.0f;
 constexpr gfx::Color kHatchColor{1.0f, 0.3f, 0.3f, 0.55f};
-constexpr float kNoRegenLeft = 42.0f;
+// "NO REGEN" follows the shield's value, clear of the bar it would cover.
+constexpr float kNoRegenGap = 8.0f;
 constexpr gfx::Color kNoRegenColor{1.0f, 0.55f, 0.55f, 1.0f};
 
 // Armour, health, stamina and load rows.
@@ -141,7 +142,7 @@ gfx::Color shield_color(float current, float capacity, double now) {
   return {kShieldFull.r * p, kShieldFull.g * p, p, 1.0f};
 }
 
-void draw_regen_hatch(gfx::Canvas& canvas, const ui::UiRenderer& ui, float y) {
+void draw_regen_hatch(gfx::Canvas& canvas, float y) {
   const float right = kBarLeft + kBarWidth;
   for (int offset = kHatchFirstOffset; offset <= kHatchLastOffset; offset += kHatchStep) {
     const float a = kBarLeft + static_cast<float>(offset);
@@ -149,8 +150,11 @@ void draw_regen_hatch(gfx::Canvas& canvas, const ui::UiRenderer& ui, float y) {
     const float x2 = std::clamp(a + kHatchRun, kBarLeft, right);
     canvas.draw_line({x1, y + x1 - a}, {x2, y + x2 - a}, 1.0f, kHatchColor);
   }
-  draw_shadowed_text(canvas, ui.font, "NO REGEN", {kNoRegenLeft, y + kValueBaseline}, kRowTextSize,
-                     kNoRegenColor);
+}
+
+void draw_no_regen(gfx::Canvas& canvas, const ui::UiRenderer& ui, std::string_view value, float y) {
+  const float left = kValueLeft + text_width(canvas, ui.font, value, kRowTextSize) + kNoRegenGap;
+  draw_shadowed_text(canvas, ui.font, "NO REGEN", {left, y + kValueBaseline}, kRowTextSize, kNoRegenColor);
 }
 
 std::string int_text(float value) {
@@ -193,8 +197,10 @@ float draw_vitals(gfx::Canvas& canvas, const ui::UiRenderer& ui, const proto::Pl
     draw_bar_frame(
         canvas, ui,
         {"SH", kBarBackground, shield_color(current, armor->shield_hp, now), current / armor->shield_hp}, y);
-    if (player.shield_regen_blocked) draw_regen_hatch(canvas, ui, y);
-    draw_bar_value(canvas, ui, int_text(current), y);
+    if (player.shield_regen_blocked) draw_regen_hatch(canvas, y);
+    const std::string value = int_text(current);
+    draw_bar_value(canvas, ui, value, y);
+    if (player.shield_regen_blocked) draw_no_regen(canvas, ui, value, y);
     y += kRowStep;
   }
   if (player.armor_condition) {

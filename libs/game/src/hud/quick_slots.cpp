@@ -43,6 +43,9 @@ constexpr float kCountInset = 3.0f;
 constexpr std::uint32_t kLowCount = 2;
 constexpr gfx::Color kLowCountColor{0.8f, 0.2f, 0.2f, 1.0f};
 constexpr gfx::Color kSlotNumberColor{0.471f, 0.471f, 0.565f, 1.0f};
+// The slot number's baseline keeps its digit clear of the box's top edge.
+constexpr float kNumberLeft = 4.0f;
+constexpr float kNumberBaseline = 15.0f;
 // Quick slots are used with the keys 3 to 8.
 constexpr std::size_t kFirstSlotKey = 3;
 
@@ -53,7 +56,6 @@ constexpr float kTooltipMaxWidth = 280.0f;
 constexpr float kTooltipMargin = 4.0f;
 constexpr float kTooltipHeight = 42.0f;
 constexpr float kTooltipGap = 6.0f;
-constexpr float kTooltipBelow = 50.0f;
 constexpr std::uint16_t kTooltipNameSize = 16;
 constexpr std::uint16_t kTooltipHintSize = 12;
 constexpr gfx::Color kTooltipFill{0.157f, 0.157f, 0.251f, 1.0f};
@@ -149,8 +151,10 @@ void draw_slot_texts(gfx::Canvas& canvas, const gfx::Font& font, const gfx::Rect
                        view.count < kLowCount ? kLowCountColor : gfx::kWhite, kSlotTextShadow);
   }
   const std::string number = fmt::format("{}", index + kFirstSlotKey);
-  canvas.draw_text(number, {box.x + 4.0f, box.y + 12.0f}, font, kSlotTextSize, kSlotTextShadow);
-  canvas.draw_text(number, {box.x + 3.0f, box.y + 11.0f}, font, kSlotTextSize, kSlotNumberColor);
+  canvas.draw_text(number, {box.x + kNumberLeft + 1.0f, box.y + kNumberBaseline + 1.0f}, font, kSlotTextSize,
+                   kSlotTextShadow);
+  canvas.draw_text(number, {box.x + kNumberLeft, box.y + kNumberBaseline}, font, kSlotTextSize,
+                   kSlotNumberColor);
 }
 
 // Tracks the pointer over the slot; true once it has rested there long enough.
@@ -170,10 +174,11 @@ void draw_tooltip(gfx::Canvas& canvas, const ui::UiRenderer& ui, const Tooltip& 
   const float content = std::max(text_width(canvas, ui.font, tooltip.name, kTooltipNameSize),
                                  text_width(canvas, ui.font, tooltip.hint, kTooltipHintSize));
   const float w = std::min(content + kTooltipPadding, kTooltipMaxWidth);
-  float x = std::max(tooltip.anchor.x - w / 2.0f, kTooltipMargin);
-  if (x + w > ui.screen_width - kTooltipMargin) x = ui.screen_width - w - kTooltipMargin;
-  float y = tooltip.anchor.y - kTooltipHeight - kTooltipGap;
-  if (y < kTooltipMargin) y = tooltip.anchor.y + kTooltipBelow;
+  // Beside the grid on its left, level with the slot: above the grid it would
+  // cover the weapon panel's lines.
+  const float x = std::max(ui.screen_width - kGridLeftFromRight - kTooltipGap - w, kTooltipMargin);
+  const float y = std::max(std::min(tooltip.anchor.y, ui.screen_height - kTooltipHeight - kTooltipMargin),
+                           kTooltipMargin);
   canvas.draw_rect({x, y, w, kTooltipHeight}, kTooltipFill);
   canvas.draw_rect_outline({x, y, w, kTooltipHeight}, 1.0f, kTooltipBorder);
   canvas.draw_text(tooltip.name, {x + 8.0f, y + 22.0f}, ui.font, kTooltipNameSize, gfx::kWhite);

@@ -76,8 +76,8 @@ constexpr gfx::Color kBadColor{1.0f, 0.314f, 0.314f, 1.0f};
 constexpr gfx::Color kStowedColor{0.471f, 0.471f, 0.565f, 1.0f};
 constexpr float kPercentScale = 100.0f;
 
-// Cycle ring at the panel's top right.
-constexpr float kRingInset = 14.0f;
+// Cycle ring, its centre this far left of the fire-mode glyph's place.
+constexpr float kRingInset = 12.0f;
 constexpr float kRingRadius = 10.0f;
 constexpr std::uint32_t kRingSides = 30;
 constexpr gfx::Color kRingColor{0.039f, 0.039f, 0.059f, 0.7f};
@@ -198,8 +198,12 @@ std::string percent_text(float fraction) {
   return fmt::format("{}", saturating_cast<std::uint32_t>(fraction * kPercentScale));
 }
 
-void draw_cycle_ring(gfx::Canvas& canvas, const proto::ReticleTimer& cycle, const WeaponPanel& panel) {
-  const gfx::Point center{panel.right - kRingInset, panel.top + kRingInset};
+// The ring sits left of the label and its fire-mode glyph, level with the glyph,
+// so it never crosses the label's text.
+void draw_cycle_ring(gfx::Canvas& canvas, const proto::ReticleTimer& cycle, const WeaponPanel& panel,
+                     float label_width) {
+  const gfx::Point center{panel.right - label_width - kGlyphSize - 2.0f * kGlyphGap - kRingInset,
+                          panel.baseline - kGlyphRise + kGlyphSize / 2.0f};
   canvas.draw_ring(center, kRingRadius, kRingSides, 1.0f, kRingColor);
   draw_cycle_arc(canvas, center, kRingRadius, cycle_progress(cycle));
 }
@@ -235,7 +239,7 @@ float draw_weapon_panel(gfx::Canvas& canvas, const ui::UiRenderer& ui, const pro
                        running, kLineSize, condition_color(*panel.condition));
     running += kConditionLineStep;
   }
-  if (player.reticle_timer) draw_cycle_ring(canvas, *player.reticle_timer, panel);
+  if (player.reticle_timer) draw_cycle_ring(canvas, *player.reticle_timer, panel, label_width);
   if (player.stowed_weapon) {
     const float condition = stowed_condition(*player.stowed_weapon);
     if (condition < kWornCondition) {

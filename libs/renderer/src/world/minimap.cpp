@@ -401,7 +401,8 @@ void draw_banner(gfx::Canvas& canvas, const View& view, const MinimapBanner& ban
   const float a_out =
       std::clamp(1.0f - std::max(age - kBannerHoldSeconds, 0.0f) / kBannerOutSeconds, 0.0f, 1.0f);
   if (a_out < kInvisibleAlpha) return;
-  const float box_y = a_in * kBannerTop + (1.0f - a_in) * kBannerHiddenTop;
+  // Slides down into the panel's top, under its border.
+  const float box_y = view.panel.y + a_in * kBannerTop + (1.0f - a_in) * kBannerHiddenTop;
   const float side = view.panel.w;
   const float box_x = view.panel.x + 0.2f * side;
   const float box_w = 0.6f * side;

@@ -70,7 +70,10 @@ struct NetworkDebugView {
 [[nodiscard]] NetworkDebugView network_debug_view(const proto::WorldSnapshot& snapshot,
                                                   const session::SessionView* session,
                                                   std::optional<float> rtt_ms);
-void draw_network_debug(gfx::Canvas& canvas, const gfx::Font& font, const NetworkDebugView& view);
+// The debug overlays' left edge; with the players panel open they start right of it.
+inline constexpr float kDebugOverlayLeft = 20.0f;
+void draw_network_debug(gfx::Canvas& canvas, const gfx::Font& font, const NetworkDebugView& view,
+                        float left = kDebugOverlayLeft);
 
 // How many remote entities are drawn interpolating, running on, or easing back.
 struct EntityStateCounts {
@@ -83,7 +86,7 @@ struct EntityStateCounts {
 [[nodiscard]] EntityStateCounts count_entity_states(std::span<const session::EntityDebugLabel> labels);
 // The entity overlay (F4): the counts and the first ten labels.
 void draw_entity_debug(gfx::Canvas& canvas, const gfx::Font& font,
-                       std::span<const session::EntityDebugLabel> labels);
+                       std::span<const session::EntityDebugLabel> labels, float left = kDebugOverlayLeft);
 
 // Black over the whole screen as the end-of-raid outro fades out.
 void draw_outro_fade(gfx::Canvas& canvas, const ui::UiRenderer& ui, const proto::PlayerSnapshot& player);

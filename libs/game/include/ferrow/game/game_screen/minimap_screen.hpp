@@ -36,9 +36,11 @@ class MinimapScreen final : public ui::Screen {
   [[nodiscard]] bool dragging() const { return dragging_; }
   [[nodiscard]] const std::optional<Vec2>& last_pointer() const { return last_pointer_; }
 
+  // The key hint on its dark box, centred at the bottom of a window of `screen` size.
+  static void draw_key_hint(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen);
+
  private:
   void draw_loading(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen) const;
-  void draw_key_hint(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen) const;
   // The objective points and areas of the followed missions' open objectives, and
   // the table of their entity targets (id to flag; a clear flag wins).
   void gather_objectives(const session::SessionView& session);
