@@ -93,7 +93,8 @@ TEST(SettingsScreen, ManageOnlyWithADisplayName) {
     enter_root(harness);
     open_settings(harness);
     EXPECT_EQ(drawn_text(harness.draw(), "MANAGE").has_value(), signed_in);
-    EXPECT_TRUE(drawn_text(harness.draw(), "Account").has_value());
+    // A guest's settings have no account row at all, not a bare label.
+    EXPECT_EQ(drawn_text(harness.draw(), "Account").has_value(), signed_in);
     const auto actions = harness.frame(FrameInput::click({700, 345}));
     EXPECT_EQ(action_tags(actions), signed_in ? std::vector<std::uint8_t>{open_account} : std::vector<std::uint8_t>{});
   }

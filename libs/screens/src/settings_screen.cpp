@@ -84,9 +84,12 @@ void SettingsScreen::draw(ui::DrawContext& ctx) {
   const std::uint16_t size = ui::text_pixel_size(kLabelSize);
   ctx.canvas.draw_text(kChatLabel, {layout.content.x, layout.rect.y + kChatBaseline}, font, size, gfx::kWhite);
   ui::draw_button(ctx.canvas, font, toggle_);
-  ctx.canvas.draw_text(kAccountLabel, {layout.content.x, layout.rect.y + kAccountBaseline}, font, size,
-                       gfx::kWhite);
-  if (account_row_) ui::draw_button(ctx.canvas, font, manage_);
+  // The account row only for a signed-in player: a guest has nothing to manage there.
+  if (account_row_) {
+    ctx.canvas.draw_text(kAccountLabel, {layout.content.x, layout.rect.y + kAccountBaseline}, font, size,
+                         gfx::kWhite);
+    ui::draw_button(ctx.canvas, font, manage_);
+  }
   ui::draw_button(ctx.canvas, font, back_);
 }
 
