@@ -224,16 +224,53 @@ TEST_F(SnapshotStoreTest, BackgroundPingsAreAnsweredAtTheNextFrameInOrder) {
   EXPECT_EQ(pongs, (std::vector<std::uint64_t>{3, 1, 2}));
 }
 
-TEST_F(SnapshotStoreTest, ApplySnapshotStartsTheStoreOver) {
+TEST_F(SnapshotStoreTest, ApplySnapshotDropsWhatTheStoreHoldsOfOtherInstances) {
   SessionShared& shared = *session.shared();
   shared.process_message(keyframe(snapshot(kInstanceA, 10)));
-  shared.process_message(msg::RegionEntered{4, "Docks", false});
   session.apply_snapshot(kInstanceB, snapshot(kInstanceB, 1, 2.0f));
   EXPECT_FALSE(shared.baseline());
   EXPECT_TRUE(shared.take_snapshot_history().empty());
-  EXPECT_EQ(shared.region_banner(), std::nullopt);
   EXPECT_EQ(shown_x(), 2.0f);
   EXPECT_TRUE(acked_ticks().empty());
+}
+
+// The intake runs ahead of the frame thread: the new instance's first
+// keyframe may be stored before the join's ApplySnapshot runs, and the
+// deltas that follow are made against it.
+TEST_F(SnapshotStoreTest, ApplySnapshotKeepsWhatTheIntakeResolvedOfTheNewInstance) {
+  log::ScopedCapture capture;
+  SessionShared& shared = *session.shared();
+  shared.process_message(keyframe(snapshot(kInstanceA, 10)));
+  shared.process_message(keyframe(snapshot(kInstanceB, 20, 3.0f)));
+  session.apply_snapshot(kInstanceB, snapshot(kInstanceB, 19, 2.0f));
+  ASSERT_TRUE(shared.baseline());
+  EXPECT_EQ(shared.baseline()->tick, 20u);
+  shared.process_message(delta(kInstanceB, 20, 21, 4.0f));
+  const auto history = shared.take_snapshot_history();
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history.front()->tick, 20u);
+  EXPECT_EQ(history.back()->tick, 21u);
+  EXPECT_TRUE(capture.sink().find(kSessionTarget, kNoBaseline).empty());
+}
+
+// The banner belongs to the instance joined last in the stream: a region the
+// server reports right after a join survives the frame thread taking the join up.
+TEST_F(SnapshotStoreTest, TheRegionBannerStartsOverWithEachJoinInTheStream) {
+  SessionShared& shared = *session.shared();
+  const auto joined = [](std::uint64_t instance) {
+    return msg::InstanceJoined{instance, proto::make_shared_value(snapshot(instance, 1))};
+  };
+  shared.process_message(joined(kInstanceA));
+  shared.process_message(msg::RegionEntered{4, "Docks", false});
+  ASSERT_NE(shared.region_banner(), std::nullopt);
+  shared.process_message(joined(kInstanceA));  // a repeated join keeps it
+  EXPECT_NE(shared.region_banner(), std::nullopt);
+  shared.process_message(joined(kInstanceB));
+  EXPECT_EQ(shared.region_banner(), std::nullopt);
+  shared.process_message(msg::RegionEntered{5, "Yard", false});
+  session.apply_snapshot(kInstanceB, snapshot(kInstanceB, 1));
+  ASSERT_NE(shared.region_banner(), std::nullopt);
+  EXPECT_EQ(shared.region_banner()->name, "Yard");
 }
 
 TEST_F(SnapshotStoreTest, LeftOutInventoryIsFilledFromTheCache) {

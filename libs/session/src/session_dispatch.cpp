@@ -70,6 +70,16 @@ struct SessionShared::Dispatch {
   void operator()(Ignored&&) const {}
 
   void operator()(msg::InstanceJoined&& joined) const {
+    // The banner and its visited regions belong to the instance left. They
+    // are cleared here, in the order of the stream, rather than when the
+    // frame thread takes up the join: a region the server reports right
+    // after the join would otherwise be forgotten at once.
+    bool another = false;
+    shared.joined_instance_.write([&](std::optional<std::uint64_t>& last) {
+      another = last != joined.instance_id;
+      last = joined.instance_id;
+    });
+    if (another) shared.clear_region_banner();
     shared.join_controller_.on_instance_joined(joined.instance_id, joined.snapshot);
     shared.push(session::client_event::InstanceJoined{*joined.snapshot, joined.instance_id});
   }

@@ -1,6 +1,8 @@
 #include "ferrow/session/session_shared.hpp"
 #include <utility>
 
+#include <algorithm>
+#include <iterator>
 #include <variant>
 
 #include <fmt/format.h>
@@ -89,10 +91,18 @@ void SessionShared::take_snapshot_history(std::vector<ResolvedSnapshot>& into) {
   snapshot_history_.write([&](std::vector<ResolvedSnapshot>& history) { into.swap(history); });
 }
 
-void SessionShared::reset_snapshot_store() {
-  (void)take_snapshot_history();
-  baseline_.set(nullptr);
-  clear_region_banner();
+void SessionShared::reset_snapshot_store(std::uint64_t instance_id) {
+  std::vector<ResolvedSnapshot> released;  // dropped after the locks
+  snapshot_history_.write([&](std::vector<ResolvedSnapshot>& history) {
+    const auto other = std::ranges::remove_if(
+        history, [&](const ResolvedSnapshot& snapshot) { return snapshot->instance_id != instance_id; });
+    released.assign(std::make_move_iterator(other.begin()), std::make_move_iterator(other.end()));
+    history.erase(other.begin(), other.end());
+  });
+  ResolvedSnapshot old_baseline;
+  baseline_.write([&](ResolvedSnapshot& held) {
+    if (held && held->instance_id != instance_id) old_baseline = std::move(held);
+  });
 }
 
 void SessionShared::publish_snapshot(std::shared_ptr<const proto::WorldSnapshot> snapshot) {

@@ -41,7 +41,7 @@ void GameSession::apply_owned_snapshot(std::shared_ptr<proto::WorldSnapshot> own
 
 void GameSession::apply_snapshot(std::uint64_t instance_id, proto::WorldSnapshot snapshot) {
   shared_->set_current_instance_id(instance_id);
-  shared_->reset_snapshot_store();
+  shared_->reset_snapshot_store(instance_id);
   reset_for_instance(snapshot);
   shared_->publish_snapshot(std::make_shared<const proto::WorldSnapshot>(std::move(snapshot)));
 }

@@ -58,9 +58,13 @@ class SessionShared {
   // The same into `into` (its old contents dropped), trading storage with the
   // history so that a frame-by-frame caller and the intake keep theirs.
   void take_snapshot_history(std::vector<ResolvedSnapshot>& into);
-  // Empties the history, drops the baseline and clears the region banner and
-  // the visited regions (a new instance begins).
-  void reset_snapshot_store();
+  // Instance `instance_id` begins on the frame thread: drops what the store
+  // holds of any other instance (history entries, the baseline). What the
+  // intake already resolved of `instance_id` itself stays, since the intake
+  // runs ahead of the frame thread: the instance's first keyframe may have
+  // been stored before the frame thread took up the join, and the deltas
+  // after it need it as their baseline.
+  void reset_snapshot_store(std::uint64_t instance_id);
   [[nodiscard]] ResolvedSnapshot baseline() const { return baseline_.get(); }
 
   // The last applied snapshot as the screens see it.
@@ -119,6 +123,8 @@ class SessionShared {
   void push(ClientEvent event) { bus_->push(std::move(event)); }
 
   std::shared_ptr<ClientEventBus> bus_;
+  // The instance of the last InstanceJoined the intake took (intake only).
+  Guarded<std::optional<std::uint64_t>> joined_instance_;
   Guarded<std::shared_ptr<const proto::WorldSnapshot>> current_snapshot_;
   Guarded<JoinProgress> join_progress_;
   Guarded<std::vector<proto::InstancePlayer>> instance_players_;
