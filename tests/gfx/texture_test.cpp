@@ -109,5 +109,22 @@ TEST_F(TextureTest, RenderTargetKeepsItsPixelsOneToOneAndDrawsRightWayUp) {
   EXPECT_TRUE(rgb_near(screen, 199, 100, 0, 0, 0));
 }
 
+// The live count follows the textures themselves: a copy of a handle is not
+// another texture, and the last copy dropped frees it. Render targets count
+// with their texture.
+TEST_F(TextureTest, TheLiveCountFollowsTheTexturesThatExist) {
+  const std::uint64_t before = live_texture_count();
+  {
+    auto texture = canvas().create_texture(2, 2, kChecker);
+    ASSERT_TRUE(texture.ok());
+    const Texture copy = *texture;
+    EXPECT_EQ(live_texture_count(), before + 1);
+    auto target = canvas().create_render_target(8, 8);
+    ASSERT_TRUE(target.ok());
+    EXPECT_EQ(live_texture_count(), before + 2);
+  }
+  EXPECT_EQ(live_texture_count(), before);
+}
+
 }  // namespace
 }  // namespace ferrow::gfx::testing

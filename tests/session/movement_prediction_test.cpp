@@ -163,6 +163,7 @@ TEST(MovementStepTest, TerrainScalesTheDisplacementNotTheVelocity) {
 struct Reconciled {
   PredictedState predicted;
   Vec2 offset;
+  Reconciliation outcome;
 };
 
 Reconciled reconcile(Vec2 authoritative, Vec2 authoritative_velocity, Vec2 predicted, Vec2 predicted_previous,
@@ -175,8 +176,8 @@ Reconciled reconcile(Vec2 authoritative, Vec2 authoritative_velocity, Vec2 predi
   store.get<AuthoritativeState>(e)->position = authoritative;
   store.get<AuthoritativeState>(e)->velocity = authoritative_velocity;
   store.get<VisualOffset>(e)->offset = offset;
-  run_prediction(world, e, InputHistory{}, map, 0, 1.0f);
-  return {*store.get<PredictedState>(e), store.get<VisualOffset>(e)->offset};
+  const Reconciliation outcome = run_prediction(world, e, InputHistory{}, map, 0, 1.0f);
+  return {*store.get<PredictedState>(e), store.get<VisualOffset>(e)->offset, outcome};
 }
 
 TEST(ReconciliationTest, CorrectionThresholds) {
@@ -204,12 +205,16 @@ TEST(ReconciliationTest, CorrectionThresholds) {
     SCOPED_TRACE(c.name);
     const Vec2 previous{c.predicted.x - 0.1f, c.predicted.y};
     const Reconciled r = reconcile(server, c.server_velocity, c.predicted, previous, {0.0f, 0.25f});
+    // What the session counts: the kind, and how far off the prediction was.
+    EXPECT_NEAR(r.outcome.error, length(Vec2{c.predicted.x - server.x, c.predicted.y - server.y}), 1e-5f);
     switch (c.outcome) {
       case Case::Keep:
+        EXPECT_EQ(r.outcome.kind, Reconciliation::Kind::Kept);
         EXPECT_EQ(r.predicted.position, c.predicted);
         EXPECT_EQ(r.predicted.previous_position, previous);
         break;
       case Case::Correct:
+        EXPECT_EQ(r.outcome.kind, Reconciliation::Kind::Corrected);
         EXPECT_EQ(r.predicted.position, server);
         EXPECT_EQ(r.predicted.velocity, c.server_velocity);
         // The last step's displacement survives, so the drawn blend does not jump.
@@ -217,6 +222,7 @@ TEST(ReconciliationTest, CorrectionThresholds) {
         EXPECT_EQ(r.predicted.position.y, r.predicted.previous_position.y);
         break;
       case Case::Snap:
+        EXPECT_EQ(r.outcome.kind, Reconciliation::Kind::Snapped);
         EXPECT_EQ(r.predicted.position, server);
         EXPECT_EQ(r.predicted.previous_position, server);
         EXPECT_EQ(r.predicted.velocity, c.server_velocity);

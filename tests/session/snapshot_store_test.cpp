@@ -157,6 +157,8 @@ TEST_F(SnapshotStoreTest, BackgroundFramesApplyEachSnapshotOneFrameLate) {
   EXPECT_EQ(shown_x(), 3.0f);
   EXPECT_FALSE(session.pending_snapshot());
   EXPECT_EQ(acked_ticks(), (std::vector<std::uint32_t>{2, 3}));
+  // The join's own snapshot is not an update the server sent: two were applied.
+  EXPECT_EQ(session.stats().snapshots_applied, 2u);
 }
 
 TEST_F(SnapshotStoreTest, OnlyTheNewestOfABatchIsApplied) {

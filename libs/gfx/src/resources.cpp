@@ -7,6 +7,7 @@ namespace ferrow::gfx {
 namespace {
 
 std::atomic<std::uint64_t> g_next_texture_id{1};
+std::atomic<std::uint64_t> g_live_textures{0};
 std::atomic<std::uint64_t> g_next_material_id{1};
 
 UniformValue zero_of(UniformKind kind) {
@@ -20,7 +21,17 @@ bool same_kind(UniformKind kind, const UniformValue& value) {
 }  // namespace
 
 TextureResource::TextureResource(std::uint32_t width, std::uint32_t height)
-    : width_(width), height_(height), id_(g_next_texture_id.fetch_add(1, std::memory_order_relaxed)) {}
+    : width_(width), height_(height), id_(g_next_texture_id.fetch_add(1, std::memory_order_relaxed)) {
+  g_live_textures.fetch_add(1, std::memory_order_relaxed);
+}
+
+TextureResource::~TextureResource() {
+  g_live_textures.fetch_sub(1, std::memory_order_relaxed);
+}
+
+std::uint64_t live_texture_count() {
+  return g_live_textures.load(std::memory_order_relaxed);
+}
 
 MaterialResource::MaterialResource(std::vector<UniformDesc> uniforms, BlendSettings blend)
     : id_(g_next_material_id.fetch_add(1, std::memory_order_relaxed)),

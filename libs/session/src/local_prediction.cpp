@@ -151,11 +151,11 @@ void LocalPrediction::realign_client_tick(std::uint32_t server_tick) {
   }
 }
 
-void LocalPrediction::reconcile(EntityWorld& world, std::uint64_t local_player_id, const MapData& map,
-                                float speed_factor, std::uint32_t acked_sequence) const {
+Reconciliation LocalPrediction::reconcile(EntityWorld& world, std::uint64_t local_player_id, const MapData& map,
+                                          float speed_factor, std::uint32_t acked_sequence) const {
   const std::optional<Entity> local = world.find(local_player_id);
-  if (!local) return;
-  run_prediction(world, *local, history_, map, acked_sequence, speed_factor);
+  if (!local) return {};
+  return run_prediction(world, *local, history_, map, acked_sequence, speed_factor);
 }
 
 void LocalPrediction::acknowledge(std::uint32_t acked_sequence) {

@@ -101,12 +101,12 @@ float correction_threshold(float speed) {
          kCorrectionThresholdSpan * std::clamp(speed / kReferenceSpeed, 0.0f, 1.0f);
 }
 
-void run_prediction(EntityWorld& world, Entity local_player, const InputHistory& history, const MapData& map,
-                    std::uint32_t acked, float speed_factor) {
+Reconciliation run_prediction(EntityWorld& world, Entity local_player, const InputHistory& history,
+                              const MapData& map, std::uint32_t acked, float speed_factor) {
   ReplicatedStore& store = world.store();
   const AuthoritativeState* authoritative = store.get<AuthoritativeState>(local_player);
   PredictedState* predicted = store.get<PredictedState>(local_player);
-  if (authoritative == nullptr || predicted == nullptr) return;
+  if (authoritative == nullptr || predicted == nullptr) return {};
 
   Vec2 position = authoritative->position;
   Vec2 velocity = authoritative->velocity;
@@ -133,9 +133,9 @@ void run_prediction(EntityWorld& world, Entity local_player, const InputHistory&
     predicted->previous_position = position;
     predicted->previous_velocity = authoritative->velocity;
     if (visual != nullptr) visual->offset = {};
-    return;
+    return {Reconciliation::Kind::Snapped, error};
   }
-  if (error <= correction_threshold(length(velocity))) return;
+  if (error <= correction_threshold(length(velocity))) return {Reconciliation::Kind::Kept, error};
 
   // Correct, keeping the last step's displacement so the render blend does
   // not jump, and let the visual offset carry the player over smoothly.
@@ -145,13 +145,15 @@ void run_prediction(EntityWorld& world, Entity local_player, const InputHistory&
   predicted->velocity = velocity;
   predicted->previous_position = {position.x - (old.x - old_previous.x),
                                   position.y - (old.y - old_previous.y)};
-  if (visual == nullptr) return;
+  const Reconciliation corrected{Reconciliation::Kind::Corrected, error};
+  if (visual == nullptr) return corrected;
   visual->offset = {visual->offset.x + (old.x - position.x), visual->offset.y + (old.y - position.y)};
   const float offset_length = length(visual->offset);
   if (offset_length > visual->max_length) {
     visual->offset = {visual->offset.x / offset_length * visual->max_length,
                       visual->offset.y / offset_length * visual->max_length};
   }
+  return corrected;
 }
 
 }  // namespace ferrow::session

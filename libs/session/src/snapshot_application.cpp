@@ -1,4 +1,5 @@
 // Applying resolved snapshots to the session on the frame thread.
+#include <algorithm>
 #include <utility>
 
 #include "ferrow/session/game_session.hpp"
@@ -28,15 +29,29 @@ void GameSession::apply_owned_snapshot(std::shared_ptr<proto::WorldSnapshot> own
     if (const auto& progress = snapshot.local_player.mission_progress) missions_.apply_progress(**progress);
     prediction_.realign_client_tick(server_tick);
     if (const std::shared_ptr<const MapData> map = shared_->ready_map_data()) {
-      prediction_.reconcile(world_, *local_player_id_, *map, replay_speed_factor(snapshot.local_player),
-                            snapshot.acked_input_sequence);
+      count_reconciliation(prediction_.reconcile(world_, *local_player_id_, *map,
+                                                 replay_speed_factor(snapshot.local_player),
+                                                 snapshot.acked_input_sequence));
     }
     prediction_.acknowledge(snapshot.acked_input_sequence);
   }
 
   acknowledge(snapshot.tick);
+  ++stats_.snapshots_applied;
   settle_fire_mode(snapshot);
   shared_->publish_snapshot(std::move(owned));
+}
+
+void GameSession::count_reconciliation(const Reconciliation& reconciliation) {
+  switch (reconciliation.kind) {
+    case Reconciliation::Kind::Corrected:
+      ++stats_.prediction_corrections;
+      stats_.largest_correction = std::max(stats_.largest_correction, reconciliation.error);
+      break;
+    case Reconciliation::Kind::Snapped: ++stats_.prediction_snaps; break;
+    case Reconciliation::Kind::Skipped:
+    case Reconciliation::Kind::Kept: break;
+  }
 }
 
 void GameSession::apply_snapshot(std::uint64_t instance_id, proto::WorldSnapshot snapshot) {

@@ -12,7 +12,7 @@ namespace ferrow::gfx {
 class TextureResource {
  public:
   TextureResource(std::uint32_t width, std::uint32_t height);
-  virtual ~TextureResource() = default;
+  virtual ~TextureResource();
   TextureResource(const TextureResource&) = delete;
   TextureResource& operator=(const TextureResource&) = delete;
 
@@ -26,6 +26,10 @@ class TextureResource {
   std::uint32_t height_;
   std::uint64_t id_;
 };
+
+// The textures of every canvas that exist now (render targets' included),
+// for the soak runner and the tests that look for textures made and never freed.
+[[nodiscard]] std::uint64_t live_texture_count();
 
 // A shared handle to a texture: copies refer to the same pixels, which live until
 // the last copy goes. Textures sample with nearest-neighbour filtering. Like all

@@ -102,6 +102,7 @@ class GameSession final : public SessionView {
   [[nodiscard]] const TransportPtr& transport() const { return transport_; }
   [[nodiscard]] const EntityWorld& world() const { return world_; }
   [[nodiscard]] const LocalPrediction& prediction() const { return prediction_; }
+  [[nodiscard]] const SessionStats& stats() const { return stats_; }
   [[nodiscard]] const ResolvedSnapshot& pending_snapshot() const { return pending_snapshot_; }
   [[nodiscard]] const std::optional<ItemKind>& equipped_item() const { return equipped_item_; }
   [[nodiscard]] std::optional<std::uint8_t> fire_mode_override() const { return fire_mode_override_; }
@@ -145,6 +146,7 @@ class GameSession final : public SessionView {
   // showing the override when the snapshot carries no mode.
   void settle_fire_mode(proto::WorldSnapshot& snapshot);
   void acknowledge(std::uint32_t tick);
+  void count_reconciliation(const Reconciliation& reconciliation);
 
   MonotonicClock clock_;
   std::optional<std::uint64_t> local_player_id_;
@@ -157,6 +159,7 @@ class GameSession final : public SessionView {
   std::vector<MissionSummary> mission_summaries_;
   std::optional<ItemKind> equipped_item_;
   std::optional<std::uint8_t> fire_mode_override_;
+  SessionStats stats_;
   VersionedCache<proto::SharedInventory> inventory_cache_;
   VersionedCache<proto::SharedEquipment> equipment_cache_;
   std::shared_ptr<SessionShared> shared_;

@@ -11,6 +11,7 @@
 
 #include "ferrow/session/entity_world.hpp"
 #include "ferrow/session/input_history.hpp"
+#include "ferrow/session/movement_prediction.hpp"
 #include "ferrow/shared/map_data.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/vec2.hpp"
@@ -91,8 +92,8 @@ class LocalPrediction {
   // off, halves a gap of 2 to 5, keeps a gap below 2.
   void realign_client_tick(std::uint32_t server_tick);
   // Reconciles the local player (see `run_prediction`) when it has an entity.
-  void reconcile(EntityWorld& world, std::uint64_t local_player_id, const MapData& map, float speed_factor,
-                 std::uint32_t acked_sequence) const;
+  Reconciliation reconcile(EntityWorld& world, std::uint64_t local_player_id, const MapData& map,
+                           float speed_factor, std::uint32_t acked_sequence) const;
   // Forgets the inputs the server reports processed.
   void acknowledge(std::uint32_t acked_sequence);
 

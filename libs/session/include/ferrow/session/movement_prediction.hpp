@@ -39,14 +39,21 @@ inline constexpr float kReferenceSpeed = 5.0f;
 void predict_movement_step(Vec2& position, Vec2& velocity, std::int8_t& height_level, const MoveInput& input,
                            const MapData& map);
 
+// What a reconciliation did with the prediction, and how far off it was.
+struct Reconciliation {
+  enum class Kind : std::uint8_t { Skipped, Kept, Corrected, Snapped };
+  Kind kind = Kind::Skipped;
+  float error = 0.0f;  // tiles between the replayed and the predicted position
+};
+
 // Reconciles the local player's prediction with its authoritative state:
 // replays the inputs newer than `acked` from the authoritative position at
 // `speed_factor`, then keeps a close prediction, moves a farther one onto the
 // replayed path while its visual offset absorbs the jump, or snaps when it is
-// more than `kSnapDistance` off. Does nothing when the entity lacks its
-// authoritative or predicted state.
-void run_prediction(EntityWorld& world, Entity local_player, const InputHistory& history, const MapData& map,
-                    std::uint32_t acked, float speed_factor);
+// more than `kSnapDistance` off. Does nothing (Skipped) when the entity lacks
+// its authoritative or predicted state.
+Reconciliation run_prediction(EntityWorld& world, Entity local_player, const InputHistory& history,
+                              const MapData& map, std::uint32_t acked, float speed_factor);
 
 // The smallest error that triggers a correction at `speed` (tiles/s).
 [[nodiscard]] float correction_threshold(float speed);

@@ -21,6 +21,18 @@ inline constexpr std::size_t kMaxMessagesPerFrame = 50;
 // Resolved snapshots waiting for the frame thread; older ones are dropped.
 inline constexpr std::size_t kSnapshotHistoryLimit = 4;
 
+// What a session did with the server's updates, for the soak runner and the
+// network overlay: counts since the session was made.
+struct SessionStats {
+  std::uint64_t snapshots_applied = 0;
+  // Reconciliations that moved the prediction onto the server's path (the
+  // visual offset hides the jump), and those that snapped it there.
+  std::uint64_t prediction_corrections = 0;
+  std::uint64_t prediction_snaps = 0;
+  // The largest distance between prediction and replay that was corrected, in tiles.
+  float largest_correction = 0.0f;
+};
+
 // Phases of the join progress record.
 inline constexpr std::uint8_t kJoinPhaseNoSession = 0;
 inline constexpr std::uint8_t kJoinPhaseStreaming = 3;
