@@ -1,0 +1,189 @@
+// ferrow-soak: plays the real client (its own main state, frame loop, world
+// renderers and links) against a game server for a given time, on a fixed
+// script of keys (soak_script.hpp), and prints every minute its resident
+// memory, heap in use, live textures, frame time median and 99th percentile,
+// snapshots applied and prediction corrections; at the end a table of the
+// minutes and a one-line verdict against the thresholds. When the game screen
+// gives way to a failed loading gate (the server went away) it says so, and
+// presses Enter on a retryable failure until the client is back in the game.
+//
+//   build/release/tools/test-server/ferrow-test-server --port 7777 --scenario raid &
+//   xvfb-run -a ferrow-soak --minutes 60 -- --direct --server-addr 127.0.0.1:7777
+//
+// The update gate is not run. Frames are paced at --fps (60); the frame time
+// is each frame's own cost (tick, drawing and presenting), without the wait.
+// Exit status 0 when the verdict passes, 1 when it fails.
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "ferrow/gfx/window.hpp"
+#include "ferrow/gfx/window_icon.hpp"
+#include "ferrow/screens/loading_gate_screen.hpp"
+
+#include "client_main.hpp"
+#include "soak_meter.hpp"
+#include "soak_script.hpp"
+
+namespace ferrow::tools::soak {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+  double minutes = 60.0;
+  double report_every_s = 60.0;
+  double fps = 60.0;
+  // A retryable failure panel is answered with Enter this often.
+  double retry_every_s = 3.0;
+  std::string size = "1280x720";
+  Thresholds thresholds;
+  std::vector<std::string> client_options;
+};
+
+struct Outcome {
+  int status = 1;
+};
+
+double ms_between(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+void print(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+// Where the client stands, and the gate's failure message when it shows one.
+Place place_of(app::MainState& state, std::string& failure) {
+  const ui::ScreenStack& stack = state.client->screen_stack;
+  if (stack.size() == 0) return Place::Other;
+  const ui::Screen& root = stack.at(0);
+  if (root.type_id() == ui::ScreenKind::Game) return Place::Game;
+  const auto* gate = dynamic_cast<const screens::LoadingGateScreen*>(&root);
+  if (gate == nullptr) return Place::Other;
+  if (gate->phase().kind != screens::LoadingPhaseKind::Failed) return Place::Gate;
+  failure = gate->phase().failure.message;
+  return gate->phase().failure.retryable ? Place::GateFailed : Place::Other;
+}
+
+gfx::Task<void> soak(gfx::Window& window, const Options& options, SoakMeter& meter, Outcome& outcome) {
+  std::vector<std::string> argv{"ferrow-client"};
+  argv.insert(argv.end(), options.client_options.begin(), options.client_options.end());
+  app::EarlyStart early =
+      app::run_early_start_up(app::client_start_up_steps(std::move(argv), app::process_environment()));
+  std::unique_ptr<app::MainState> state = app::build_main_state(std::move(early), app::MainOptions{});
+  app::use_world_renderers(*state, window.canvas());
+
+  const auto frame_period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options.fps));
+  const Clock::time_point start = Clock::now();
+  const double end_seconds = options.minutes * 60.0;
+  Clock::time_point previous_start = start;
+  Clock::time_point due = start;
+  Clock::time_point woke = start;
+  double carried_ms = 0.0;  // presenting the last frame, measured after its wait
+  std::uint64_t script_frame = 0;
+  double next_retry = 0.0;
+  bool scripted = false;
+  for (std::uint64_t frame = 1;; ++frame) {
+    const Clock::time_point began = Clock::now();
+    const double seconds = std::chrono::duration<double>(began - start).count();
+    carried_ms = frame == 1 ? 0.0 : ms_between(woke, began);
+
+    std::string failure;
+    const Place place = place_of(*state, failure);
+    gfx::InputState& input = window.input();
+    if (place == Place::Game) {
+      const gfx::Point size = window.canvas().surface_size();
+      apply_script(input, script_frame++, size.x, size.y);
+      scripted = true;
+    } else if (scripted) {
+      release_script(input);
+      scripted = false;
+    }
+    if (place == Place::GateFailed && seconds >= next_retry) {
+      input.press_key(gfx::Key::Return);
+      next_retry = seconds + options.retry_every_s;
+    }
+    const bool go_on = app::client_frame(*state, window);
+    if (input.key_down(gfx::Key::Return)) input.release_key(gfx::Key::Return);
+
+    FrameSample sample;
+    sample.seconds = seconds;
+    sample.interval_ms = frame == 1 ? 0.0 : ms_between(previous_start, began);
+    previous_start = began;
+    sample.place = place;
+    sample.failure = std::move(failure);
+    sample.connects = state->session->connect_count();
+    if (const session::GameSession* held = state->session->session()) sample.session = held->stats();
+    const Clock::time_point drawn = Clock::now();
+    sample.work_ms = ms_between(began, drawn) + carried_ms;
+    print(meter.add(sample));
+    if (!go_on || seconds >= end_seconds) break;
+
+    due = std::max(due + frame_period, drawn);
+    std::this_thread::sleep_until(due);
+    woke = Clock::now();
+    co_await window.next_frame();
+  }
+  print(meter.finish(std::chrono::duration<double>(Clock::now() - start).count()));
+  print(table(meter.rows()));
+  std::printf("soak: %llu snapshots applied, %llu prediction corrections, %llu snaps in all\n",
+              static_cast<unsigned long long>(meter.total_snapshots()),
+              static_cast<unsigned long long>(meter.total_corrections()),
+              static_cast<unsigned long long>(meter.total_snaps()));
+  const Verdict result = verdict(meter.rows(), meter.losses(), options.thresholds);
+  print({result.line});
+  outcome.status = result.pass ? 0 : 1;
+  state.reset();
+}
+
+}  // namespace
+}  // namespace ferrow::tools::soak
+
+int main(int argc, char** argv) {
+  namespace soak = ferrow::tools::soak;
+  CLI::App app{"Plays the client against a game server for a long time and reports memory and frame times"};
+  soak::Options options;
+  app.add_option("--minutes", options.minutes, "How long to play")->capture_default_str()->check(CLI::PositiveNumber);
+  app.add_option("--report-every-s", options.report_every_s, "Seconds between two report lines")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  app.add_option("--fps", options.fps, "Frames a second")->capture_default_str()->check(CLI::Range(1.0, 1000.0));
+  app.add_option("--size", options.size, "The window's size, WxH")->capture_default_str();
+  app.add_option("--baseline-minute", options.thresholds.baseline_minute,
+                 "The verdict compares the last minute with this one")
+      ->capture_default_str();
+  app.add_option("--memory-limit-percent", options.thresholds.memory_percent, "Resident memory change allowed")
+      ->capture_default_str();
+  app.add_option("--heap-limit-percent", options.thresholds.heap_percent, "Heap change allowed")
+      ->capture_default_str();
+  app.add_option("--p99-limit-percent", options.thresholds.p99_percent, "Frame time p99 growth allowed")
+      ->capture_default_str();
+  app.add_option("--max-stall-ms", options.thresholds.max_stall_ms, "Longest time allowed between two frames")
+      ->capture_default_str();
+  app.add_option("client-options", options.client_options, "The client's options (after --)");
+  CLI11_PARSE(app, argc, argv);
+  unsigned width = 0;
+  unsigned height = 0;
+  if (std::sscanf(options.size.c_str(), "%ux%u", &width, &height) != 2 || width == 0 || height == 0) {
+    std::fprintf(stderr, "--size wants WxH, for example 1280x720\n");
+    return 2;
+  }
+  ferrow::gfx::WindowConfig config = ferrow::app::client_window_config();
+  config.width = width;
+  config.height = height;
+  config.resizable = false;
+  soak::SoakMeter meter(options.report_every_s);
+  soak::Outcome outcome;
+  ferrow::gfx::run_window(config, [&](ferrow::gfx::Window& window) {
+    return soak::soak(window, options, meter, outcome);
+  });
+  return outcome.status;
+}

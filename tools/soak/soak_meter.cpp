@@ -1,0 +1,270 @@
+#include "soak_meter.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <fmt/format.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include "ferrow/gfx/texture.hpp"
+
+namespace ferrow::tools::soak {
+namespace {
+
+constexpr double kMib = 1024.0 * 1024.0;
+constexpr double kSecondsPerMinute = 60.0;
+constexpr double kMillisPerSecond = 1000.0;
+constexpr double kMedian = 0.5;
+constexpr double kP99 = 0.99;
+
+// The value below which `share` of `values` lie (nearest rank); reorders them.
+double percentile(std::vector<double>& values, double share) {
+  if (values.empty()) return 0.0;
+  const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
+  const std::size_t index = std::min(values.size() - 1, rank == 0 ? 0 : rank - 1);
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), values.end());
+  return values[index];
+}
+
+double change_percent(double from, double to) {
+  return from == 0.0 ? 0.0 : (to - from) / from * 100.0;
+}
+
+std::string clock_text(double seconds) {
+  const auto whole = static_cast<long>(seconds);
+  return fmt::format("{:02}:{:02}", whole / 60, whole % 60);
+}
+
+}  // namespace
+
+ProcessFigures read_process_figures() {
+  ProcessFigures figures;
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  if (statm >> pages >> resident) {
+    figures.rss_mib = static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / kMib;
+  }
+  const struct mallinfo2 heap = mallinfo2();
+  figures.heap_mib = static_cast<double>(heap.uordblks + heap.hblkhd) / kMib;
+  figures.textures = gfx::live_texture_count();
+  return figures;
+}
+
+std::string place_name(Place place) {
+  switch (place) {
+    case Place::Game: return "game";
+    case Place::Gate: return "gate";
+    case Place::GateFailed: return "gate failed";
+    case Place::Other: return "other";
+  }
+  return "?";
+}
+
+SoakMeter::SoakMeter(double report_every_seconds)
+    : report_every_(report_every_seconds), next_report_(report_every_seconds) {
+  work_ms_.reserve(static_cast<std::size_t>(report_every_seconds * 240.0));
+}
+
+void SoakMeter::count_session(const FrameSample& sample) {
+  if (sample.connects != connects_) {
+    connects_ = sample.connects;
+    last_ = {};
+  }
+  const session::SessionStats& now = sample.session;
+  if (now.snapshots_applied < last_.snapshots_applied) last_ = {};  // the session went away
+  const std::uint64_t applied = now.snapshots_applied - last_.snapshots_applied;
+  const std::uint64_t corrected = now.prediction_corrections - last_.prediction_corrections;
+  const std::uint64_t snapped = now.prediction_snaps - last_.prediction_snaps;
+  total_.snapshots_applied += applied;
+  total_.prediction_corrections += corrected;
+  total_.prediction_snaps += snapped;
+  period_.snapshots += applied;
+  period_.corrections += corrected;
+  period_.snaps += snapped;
+  if (corrected > 0) period_.largest_correction = std::max(period_.largest_correction, now.largest_correction);
+  last_ = now;
+
+  if (sample.place != Place::Game) {
+    last_snapshot_seconds_.reset();
+    return;
+  }
+  if (applied > 0) {
+    if (last_snapshot_seconds_) {
+      period_.longest_snapshot_gap_ms = std::max(period_.longest_snapshot_gap_ms,
+                                                 (sample.seconds - *last_snapshot_seconds_) * kMillisPerSecond);
+    }
+    last_snapshot_seconds_ = sample.seconds;
+  }
+}
+
+std::vector<std::string> SoakMeter::follow_place(const FrameSample& sample) {
+  std::vector<std::string> lines;
+  const Place before = place_;
+  place_ = sample.place;
+  if (before == sample.place) return lines;
+  if (before == Place::Game) {
+    LinkLoss loss;
+    loss.at_seconds = sample.seconds;
+    loss.silent_seconds = last_snapshot_seconds_ ? sample.seconds - *last_snapshot_seconds_ : 0.0;
+    losses_.push_back(loss);
+    lines.push_back(fmt::format("soak: {} the game screen gave way to the {} ({:.1f} s after the last snapshot)",
+                                clock_text(sample.seconds), place_name(sample.place), loss.silent_seconds));
+  }
+  if (sample.place == Place::GateFailed && !losses_.empty() && !losses_.back().failure_seconds) {
+    LinkLoss& loss = losses_.back();
+    loss.failure_seconds = sample.seconds;
+    loss.failure = sample.failure;
+    lines.push_back(fmt::format("soak: {} the gate shows \"Connection Error\": {}", clock_text(sample.seconds),
+                                sample.failure));
+  }
+  if (sample.place == Place::Game && !losses_.empty() && !losses_.back().back_seconds) {
+    LinkLoss& loss = losses_.back();
+    loss.back_seconds = sample.seconds;
+    loss.after = read_process_figures();
+    lines.push_back(fmt::format("soak: {} back in the game, {:.1f} s after leaving it (rss {:.1f} MiB, heap {:.1f} MiB)",
+                                clock_text(sample.seconds), sample.seconds - loss.at_seconds,
+                                loss.after.rss_mib, loss.after.heap_mib));
+  }
+  return lines;
+}
+
+std::vector<std::string> SoakMeter::add(const FrameSample& sample) {
+  std::vector<std::string> lines = follow_place(sample);
+  count_session(sample);
+  work_ms_.push_back(sample.work_ms);
+  period_.longest_interval_ms = std::max(period_.longest_interval_ms, sample.interval_ms);
+  ++period_.frames;
+  period_.place = sample.place;
+  if (sample.seconds >= next_report_) {
+    lines.push_back(close_row(sample.seconds));
+    next_report_ += report_every_;
+  }
+  return lines;
+}
+
+std::vector<std::string> SoakMeter::finish(double seconds) {
+  std::vector<std::string> lines;
+  if (period_.frames > 0) lines.push_back(close_row(seconds));
+  if (!losses_.empty() && !losses_.back().back_seconds) losses_.back().after = read_process_figures();
+  return lines;
+}
+
+std::string SoakMeter::close_row(double seconds) {
+  Row row = period_;
+  row.minute = seconds / kSecondsPerMinute;
+  row.process = read_process_figures();
+  row.frame_median_ms = percentile(work_ms_, kMedian);
+  row.frame_p99_ms = percentile(work_ms_, kP99);
+  rows_.push_back(row);
+  period_ = Row{};
+  work_ms_.clear();
+  return fmt::format(
+      "soak: minute {:.1f}: rss {:.1f} MiB, heap {:.1f} MiB, textures {}, frame median {:.2f} ms p99 {:.2f} ms, "
+      "longest frame {:.0f} ms, snapshots {} (longest gap {:.0f} ms), corrections {} (largest {:.3f} tiles, "
+      "snaps {}), {}",
+      row.minute, row.process.rss_mib, row.process.heap_mib, row.process.textures, row.frame_median_ms,
+      row.frame_p99_ms, row.longest_interval_ms, row.snapshots, row.longest_snapshot_gap_ms, row.corrections,
+      row.largest_correction, row.snaps, place_name(row.place));
+}
+
+std::vector<std::string> table(const std::vector<Row>& rows) {
+  std::vector<std::string> lines;
+  lines.emplace_back(
+      "soak: | minute | rss MiB | heap MiB | textures | frame median ms | frame p99 ms | longest frame ms | "
+      "snapshots | longest gap ms | corrections | snaps |");
+  for (const Row& row : rows) {
+    lines.push_back(fmt::format("soak: | {:.1f} | {:.1f} | {:.1f} | {} | {:.2f} | {:.2f} | {:.0f} | {} | {:.0f} | {} | {} |",
+                                row.minute, row.process.rss_mib, row.process.heap_mib, row.process.textures,
+                                row.frame_median_ms, row.frame_p99_ms, row.longest_interval_ms, row.snapshots,
+                                row.longest_snapshot_gap_ms, row.corrections, row.snaps));
+  }
+  return lines;
+}
+
+const Row* row_at(const std::vector<Row>& rows, double minute) {
+  const Row* found = nullptr;
+  for (const Row& row : rows) {
+    if (row.minute <= minute + 1e-6) found = &row;
+  }
+  if (found == nullptr && !rows.empty()) found = &rows.front();
+  return found;
+}
+
+Verdict verdict(const std::vector<Row>& rows, const std::vector<LinkLoss>& losses, const Thresholds& thresholds) {
+  Verdict out;
+  if (rows.size() < 2) {
+    out.line = "soak: verdict: FAIL (fewer than two report periods)";
+    return out;
+  }
+  const Row& early = *row_at(rows, thresholds.baseline_minute);
+  const Row& late = rows.back();
+  std::vector<std::string> parts;
+  bool pass = true;
+  const auto check = [&](bool ok, std::string text) {
+    pass = pass && ok;
+    parts.push_back(std::move(text) + (ok ? "" : " FAILED"));
+  };
+  const double rss = change_percent(early.process.rss_mib, late.process.rss_mib);
+  check(std::abs(rss) <= thresholds.memory_percent,
+        fmt::format("rss {:.1f} -> {:.1f} MiB ({:+.2f} %, limit {:.0f} %)", early.process.rss_mib,
+                    late.process.rss_mib, rss, thresholds.memory_percent));
+  const double heap = change_percent(early.process.heap_mib, late.process.heap_mib);
+  check(std::abs(heap) <= thresholds.heap_percent,
+        fmt::format("heap {:.1f} -> {:.1f} MiB ({:+.2f} %, limit {:.0f} %)", early.process.heap_mib,
+                    late.process.heap_mib, heap, thresholds.heap_percent));
+  check(early.process.textures == late.process.textures,
+        fmt::format("textures {} -> {}", early.process.textures, late.process.textures));
+  const double p99 = change_percent(early.frame_p99_ms, late.frame_p99_ms);
+  check(p99 <= thresholds.p99_percent, fmt::format("frame p99 {:.2f} -> {:.2f} ms ({:+.1f} %, limit {:.0f} %)",
+                                                   early.frame_p99_ms, late.frame_p99_ms, p99,
+                                                   thresholds.p99_percent));
+  double longest = 0.0;
+  std::uint64_t snaps = 0;
+  for (const Row& row : rows) {
+    if (&row != &rows.front()) longest = std::max(longest, row.longest_interval_ms);  // start-up aside
+    snaps += row.snaps;
+  }
+  check(longest <= thresholds.max_stall_ms,
+        fmt::format("longest frame {:.0f} ms (limit {:.0f} ms)", longest, thresholds.max_stall_ms));
+  check(snaps == 0, fmt::format("prediction snaps {}", snaps));
+  if (!losses.empty()) {
+    std::size_t failed = 0;
+    std::size_t back = 0;
+    for (const LinkLoss& loss : losses) {
+      if (loss.failure_seconds) ++failed;
+      if (loss.back_seconds) ++back;
+    }
+    parts.push_back(fmt::format("{} links lost, {} failure panels, {} back in the game", losses.size(), failed,
+                                back));
+    if (back >= 2) {
+      const LinkLoss* first = nullptr;
+      const LinkLoss* last = nullptr;
+      for (const LinkLoss& loss : losses) {
+        if (!loss.back_seconds) continue;
+        if (first == nullptr) first = &loss;
+        last = &loss;
+      }
+      const double cycles = change_percent(first->after.rss_mib, last->after.rss_mib);
+      check(std::abs(cycles) <= thresholds.memory_percent,
+            fmt::format("rss after the first rejoin {:.1f} MiB, after the last {:.1f} MiB ({:+.2f} %)",
+                        first->after.rss_mib, last->after.rss_mib, cycles));
+    }
+  }
+  std::string line = fmt::format("soak: verdict: {} (minute {:.1f} against minute {:.1f}: ", pass ? "PASS" : "FAIL",
+                                 late.minute, early.minute);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) line += "; ";
+    line += parts[i];
+  }
+  line += ")";
+  out.pass = pass;
+  out.line = std::move(line);
+  return out;
+}
+
+}  // namespace ferrow::tools::soak

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ferrow/session/session_records.hpp"
+
+// What the soak runner measures: every frame's cost and what the client has
+// done, gathered into one row per report period, and the verdict that
+// compares a late row with an early one.
+namespace ferrow::tools::soak {
+
+// Where the client stands in a frame.
+enum class Place : std::uint8_t { Other, Game, Gate, GateFailed };
+
+// What one frame of the client looked like to the runner.
+struct FrameSample {
+  double seconds = 0.0;      // since the run began, at the frame's start
+  double work_ms = 0.0;      // the frame's own cost: tick, drawing, presenting
+  double interval_ms = 0.0;  // since the previous frame began
+  Place place = Place::Other;
+  std::uint64_t connects = 0;  // the session slot's connect count
+  session::SessionStats session;  // of the session held now (zero without one)
+  std::string failure;            // the gate's failure message, when it shows one
+};
+
+// The process's memory and textures, read when a row is made.
+struct ProcessFigures {
+  double rss_mib = 0.0;
+  double heap_mib = 0.0;  // in use by the allocator (small blocks and mapped ones)
+  std::uint64_t textures = 0;
+};
+[[nodiscard]] ProcessFigures read_process_figures();
+
+// One report period.
+struct Row {
+  double minute = 0.0;  // at the period's end
+  ProcessFigures process;
+  double frame_median_ms = 0.0;
+  double frame_p99_ms = 0.0;
+  double longest_interval_ms = 0.0;  // the longest time between two frames
+  std::uint64_t snapshots = 0;       // applied in the period
+  double longest_snapshot_gap_ms = 0.0;  // in the game, between two applied snapshots
+  std::uint64_t corrections = 0;
+  std::uint64_t snaps = 0;
+  float largest_correction = 0.0f;
+  std::uint64_t frames = 0;
+  Place place = Place::Other;
+};
+
+struct Thresholds {
+  double baseline_minute = 5.0;
+  double memory_percent = 5.0;
+  double heap_percent = 2.0;
+  double p99_percent = 10.0;
+  double max_stall_ms = 250.0;
+};
+
+// A link that ended while the player was in the game, and how the client answered.
+struct LinkLoss {
+  double at_seconds = 0.0;        // the game screen gave way
+  double silent_seconds = 0.0;    // since the last snapshot applied, when it did
+  std::optional<double> failure_seconds;  // the failure panel showed
+  std::string failure;
+  std::optional<double> back_seconds;     // the game screen came back
+  ProcessFigures after;  // when the game screen came back (or at the end)
+};
+
+class SoakMeter {
+ public:
+  explicit SoakMeter(double report_every_seconds);
+
+  // Takes one frame; returns the lines to print (a row, a link event).
+  std::vector<std::string> add(const FrameSample& sample);
+  // The last, partial period as a row, when it holds frames.
+  std::vector<std::string> finish(double seconds);
+
+  [[nodiscard]] const std::vector<Row>& rows() const { return rows_; }
+  [[nodiscard]] const std::vector<LinkLoss>& losses() const { return losses_; }
+  [[nodiscard]] std::uint64_t total_snapshots() const { return total_.snapshots_applied; }
+  [[nodiscard]] std::uint64_t total_corrections() const { return total_.prediction_corrections; }
+  [[nodiscard]] std::uint64_t total_snaps() const { return total_.prediction_snaps; }
+
+ private:
+  std::string close_row(double seconds);
+  // Adds what the held session did since the last frame to the totals.
+  void count_session(const FrameSample& sample);
+  std::vector<std::string> follow_place(const FrameSample& sample);
+
+  double report_every_;
+  double next_report_;
+  std::vector<Row> rows_;
+  std::vector<LinkLoss> losses_;
+  // the period under way
+  std::vector<double> work_ms_;
+  Row period_;
+  // the session counters
+  std::uint64_t connects_ = 0;
+  session::SessionStats last_;
+  session::SessionStats total_;
+  std::optional<double> last_snapshot_seconds_;
+  Place place_ = Place::Other;
+};
+
+// The table of every row, one line each, with a heading.
+[[nodiscard]] std::vector<std::string> table(const std::vector<Row>& rows);
+
+// The rows that stand for `minute` (the last row that ends at or before it),
+// or the first row when none does.
+[[nodiscard]] const Row* row_at(const std::vector<Row>& rows, double minute);
+
+// One line: PASS or FAIL, and each figure against its threshold.
+struct Verdict {
+  bool pass = false;
+  std::string line;
+};
+[[nodiscard]] Verdict verdict(const std::vector<Row>& rows, const std::vector<LinkLoss>& losses,
+                              const Thresholds& thresholds);
+
+[[nodiscard]] std::string place_name(Place place);
+
+}  // namespace ferrow::tools::soak
