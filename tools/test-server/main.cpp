@@ -21,11 +21,22 @@
 // --color-factors R,G,B sets the three colour factors the scenario's map
 // carries (default 1.0 each); the client multiplies its map light by them.
 //
+// Faults of a real network and a real server, with every scenario:
+// --drop-share S drops that share of datagrams in each direction;
+// --delay-ms N delays every datagram by N ms in each direction, give or take
+// --jitter-ms J; --stop-after-s N makes the server go silent N s after it
+// started (every connection ends without a word, as when a server crashes);
+// with --restart-after-s M it comes back on the same port M s after each
+// stop, and stops again N s later.
+//   ferrow-test-server --port 7777 --scenario raid --drop-share 0.05 --delay-ms 100 --jitter-ms 30
+//   ferrow-test-server --port 7777 --scenario raid --stop-after-s 60 --restart-after-s 20
+//
 // --scenario world is the game server of the loopback world (tools/loopback
 // starts it): each client connects with a ticket the instance router signed
 // and plays its hideout or a raid; the player's state lasts for the run.
 //   ferrow-test-server --port 0 --scenario world --world-secrets FILE
 //       --router-url https://127.0.0.1:PORT --trusted-ca ca.pem
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -56,13 +67,57 @@ void request_stop(int) {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
 
+// When the server goes silent and comes back.
+struct FaultTimes {
+  std::optional<std::chrono::milliseconds> stop_after;
+  std::optional<std::chrono::milliseconds> restart_after;
+};
+
+// Waits `wait`, or less when the program is asked to stop; true when the wait ran out.
+bool wait_for(std::chrono::milliseconds wait) {
+  const auto until = std::chrono::steady_clock::now() + wait;
+  while (!g_stop.load()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= until) return true;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kPollInterval, until - now));
+  }
+  return false;
+}
+
+// Silences the server and brings it back on a schedule, on a thread of its
+// own, until the program is asked to stop.
+class FaultSchedule {
+ public:
+  FaultSchedule(TestServer& server, FaultTimes times) {
+    if (!times.stop_after) return;
+    thread_ = std::thread([&server, times] {
+      for (;;) {
+        if (!wait_for(*times.stop_after)) return;
+        server.go_silent();
+        std::cout << "ferrow-test-server: stopped: every connection dropped without a word" << std::endl;
+        if (!times.restart_after || !wait_for(*times.restart_after)) return;
+        server.resume();
+        std::cout << "ferrow-test-server: back on " << server.address() << std::endl;
+      }
+    });
+  }
+  ~FaultSchedule() {
+    if (thread_.joinable()) thread_.join();
+  }
+  FaultSchedule(const FaultSchedule&) = delete;
+  FaultSchedule& operator=(const FaultSchedule&) = delete;
+
+ private:
+  std::thread thread_;
+};
+
 struct Client {
   std::shared_ptr<TestSession> session;
   std::chrono::steady_clock::time_point next_ping;
   bool announced = false;
 };
 
-int run(const TestServerOptions& options, std::chrono::milliseconds ping_interval) {
+int run(const TestServerOptions& options, std::chrono::milliseconds ping_interval, const FaultTimes& faults) {
   auto started = TestServer::start(options);
   if (!started.ok()) {
     std::cerr << "ferrow-test-server: " << started.error().message() << std::endl;
@@ -70,6 +125,7 @@ int run(const TestServerOptions& options, std::chrono::milliseconds ping_interva
   }
   auto& server = *started.value();
   std::cout << "ferrow-test-server: listening on " << server.address() << std::endl;
+  const FaultSchedule schedule(server, faults);
   std::vector<Client> clients;
   std::uint64_t next_value = 1;
   while (!g_stop.load()) {
@@ -107,7 +163,7 @@ void print_report(const ScenarioReport& report) {
 }
 
 // Plays the join scenario with every client, each on a thread of its own.
-int run_scenario(TestServerOptions options, const JoinScenarioOptions& scenario) {
+int run_scenario(TestServerOptions options, const JoinScenarioOptions& scenario, const FaultTimes& faults) {
   options.on_command = join_scenario_commands();
   auto started = TestServer::start(options);
   if (!started.ok()) {
@@ -116,6 +172,7 @@ int run_scenario(TestServerOptions options, const JoinScenarioOptions& scenario)
   }
   auto& server = *started.value();
   std::cout << "ferrow-test-server: listening on " << server.address() << std::endl;
+  const FaultSchedule schedule(server, faults);
   std::cout << "ferrow-test-server: playing the join scenario with each client" << std::endl;
   std::vector<std::thread> runs;
   while (!g_stop.load()) {
@@ -138,7 +195,7 @@ int run_scenario(TestServerOptions options, const JoinScenarioOptions& scenario)
 }
 
 // Plays the raid with one client after another.
-int run_raid(TestServerOptions options, const JoinScenarioOptions& raid) {
+int run_raid(TestServerOptions options, const JoinScenarioOptions& raid, const FaultTimes& faults) {
   options.on_command = join_scenario_commands();
   auto started = TestServer::start(options);
   if (!started.ok()) {
@@ -147,6 +204,7 @@ int run_raid(TestServerOptions options, const JoinScenarioOptions& raid) {
   }
   auto& server = *started.value();
   std::cout << "ferrow-test-server: listening on " << server.address() << std::endl;
+  const FaultSchedule schedule(server, faults);
   std::cout << "ferrow-test-server: playing the raid with one client at a time" << std::endl;
   serve_clients_in_turn(server, raid, g_stop, [](const std::string& line) {
     std::cout << "ferrow-test-server: " << line << std::endl;
@@ -161,7 +219,7 @@ struct WorldFlags {
 };
 
 // Serves the loopback world's hideouts and raids.
-int run_world(TestServerOptions options, const WorldFlags& flags) {
+int run_world(TestServerOptions options, const WorldFlags& flags, const FaultTimes& faults) {
   Result<world::WorldSecrets> secrets = world::read_world_secrets(flags.secrets);
   if (!secrets.ok()) {
     std::cerr << "ferrow-test-server: " << secrets.error().message() << std::endl;
@@ -183,6 +241,7 @@ int run_world(TestServerOptions options, const WorldFlags& flags) {
   }
   auto& server = *started.value();
   std::cout << "ferrow-test-server: listening on " << server.address() << std::endl;
+  const FaultSchedule schedule(server, faults);
   say("serving the loopback world's hideouts and raids");
   world.serve(server, g_stop);
   return 0;
@@ -216,6 +275,24 @@ int main(int argc, char** argv) {
   app.add_option("--drop-share", drop_share, "Share of datagrams dropped in each direction")
       ->default_val(0.0)
       ->check(CLI::Range(0.0, 1.0));
+  int delay_ms = 0;
+  int jitter_ms = 0;
+  app.add_option("--delay-ms", delay_ms, "Delay of every datagram in each direction, in milliseconds")
+      ->default_val(0)
+      ->check(CLI::Range(0, 60'000));
+  app.add_option("--jitter-ms", jitter_ms, "Each datagram's delay varies by up to this, either way")
+      ->default_val(0)
+      ->check(CLI::Range(0, 60'000));
+  double stop_after_s = 0.0;
+  double restart_after_s = 0.0;
+  auto* stop_after = app.add_option("--stop-after-s", stop_after_s,
+                                    "Go silent this many seconds after starting (and after each restart): every "
+                                    "connection ends without a word")
+                         ->check(CLI::PositiveNumber);
+  app.add_option("--restart-after-s", restart_after_s,
+                 "With --stop-after-s: come back on the same port this many seconds after each stop")
+      ->check(CLI::PositiveNumber)
+      ->needs(stop_after);
   std::string scenario;
   app.add_option(
          "--scenario", scenario,
@@ -242,6 +319,14 @@ int main(int argc, char** argv) {
 
   options.port = port;
   options.drop_share = drop_share;
+  options.delay = std::chrono::milliseconds(delay_ms);
+  options.jitter = std::chrono::milliseconds(jitter_ms);
+  FaultTimes faults;
+  const auto to_ms = [](double seconds) {
+    return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000.0));
+  };
+  if (stop_after_s > 0.0) faults.stop_after = to_ms(stop_after_s);
+  if (restart_after_s > 0.0) faults.restart_after = to_ms(restart_after_s);
   if (!reject.empty()) {
     options.auth = AuthReply::reject(reject);
   } else if (!update_required.empty()) {
@@ -256,19 +341,19 @@ int main(int argc, char** argv) {
     join.player_id = player_id;
     join.update_ticks = update_ticks;
     join.color_factors = factors;
-    return run_scenario(options, join);
+    return run_scenario(options, join, faults);
   }
   if (scenario == "world") {
     if (world_flags.secrets.empty() || world_flags.router_url.empty()) {
       std::cerr << "ferrow-test-server: --scenario world needs --world-secrets and --router-url" << std::endl;
       return 2;
     }
-    return run_world(options, world_flags);
+    return run_world(options, world_flags, faults);
   }
   if (scenario == "raid") {
     JoinScenarioOptions raid = raid_scenario_options(player_id);
     raid.color_factors = factors;
-    return run_raid(options, raid);
+    return run_raid(options, raid, faults);
   }
-  return run(options, std::chrono::milliseconds(ping_interval_ms));
+  return run(options, std::chrono::milliseconds(ping_interval_ms), faults);
 }

@@ -63,6 +63,8 @@ Status JoinScenario::send(TestSession& session, const Bytes& message, ScenarioRe
 Status JoinScenario::read_client(TestSession& session, ScenarioReport& report) {
   const std::vector<Bytes> frames = session.control_frames_since(control_frames_seen_);
   control_frames_seen_ += frames.size();
+  // A run that lasts as long as the client stays keeps no journal of it.
+  if (options_.until_client_leaves) session.forget_control_frames(control_frames_seen_);
   for (const Bytes& frame : frames) {
     auto message = proto::decode_client_message(frame);
     if (!message.ok()) continue;  // the journal keeps it; the scenario only reads what it knows

@@ -20,6 +20,7 @@ namespace ferrow::tools {
 using platform::quic::Bytes;
 using platform::quic::Clock;
 using platform::quic::Connection;
+using platform::quic::DatagramBatch;
 using platform::quic::Strand;
 using platform::quic::StreamId;
 using platform::quic::Udp;
@@ -143,6 +144,7 @@ struct TestSession::State {
   bool authenticated = false;
   Bytes control_bytes;
   std::vector<Bytes> control_frames;
+  std::size_t forgotten_frames = 0;  // frames before these were dropped from the journal
   std::vector<Bytes> commands;
   bool closed = false;
   std::string close_reason;
@@ -321,8 +323,23 @@ std::vector<Bytes> TestSession::control_frames() const {
 std::vector<Bytes> TestSession::control_frames_since(std::size_t first) const {
   const std::lock_guard lock(state_->mutex);
   const auto& frames = state_->control_frames;
-  if (first >= frames.size()) return {};
-  return {frames.begin() + static_cast<std::ptrdiff_t>(first), frames.end()};
+  const std::size_t index = first > state_->forgotten_frames ? first - state_->forgotten_frames : 0;
+  if (index >= frames.size()) return {};
+  return {frames.begin() + static_cast<std::ptrdiff_t>(index), frames.end()};
+}
+
+void TestSession::forget_control_frames(std::size_t before) {
+  const std::lock_guard lock(state_->mutex);
+  auto& frames = state_->control_frames;
+  const std::size_t known = state_->forgotten_frames + frames.size();
+  const std::size_t count = std::min(before, known) - std::min(before, state_->forgotten_frames);
+  if (count == 0) return;
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < count; ++i) bytes += kFrameHeaderSize + frames[i].size();
+  state_->control_bytes.erase(state_->control_bytes.begin(),
+                              state_->control_bytes.begin() + static_cast<std::ptrdiff_t>(bytes));
+  frames.erase(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(count));
+  state_->forgotten_frames += count;
 }
 
 std::vector<Bytes> TestSession::commands() const {
@@ -331,7 +348,8 @@ std::vector<Bytes> TestSession::commands() const {
 }
 
 bool TestSession::wait_control_frames(std::size_t count, std::chrono::milliseconds limit) const {
-  return state_->wait(limit, [&] { return state_->control_frames.size() >= count; });
+  return state_->wait(limit,
+                      [&] { return state_->forgotten_frames + state_->control_frames.size() >= count; });
 }
 
 bool TestSession::wait_commands(std::size_t count, std::chrono::milliseconds limit) const {
@@ -439,6 +457,18 @@ Status TestSession::close(std::uint64_t code, std::string reason) {
 
 // --- the server ---
 
+namespace {
+
+// A datagram held back by the delay, with where it goes.
+struct Delayed {
+  enum class Way : std::uint8_t { ToClient, ToServer };
+  Way way = Way::ToClient;
+  Udp::endpoint peer;
+  Bytes bytes;
+};
+
+}  // namespace
+
 struct TestServer::Impl {
   explicit Impl(TestServerOptions opts)
       : options(std::move(opts)),
@@ -477,6 +507,7 @@ struct TestServer::Impl {
     platform::quic::enlarge_buffers(*socket);
     local = socket->local_endpoint();
     asio::co_spawn(strand, receive_loop(), asio::detached);
+    if (delays()) asio::co_spawn(strand, delay_loop(), asio::detached);
     std::promise<void> done;
     finished = done.get_future();
     thread = std::thread([this, done = std::move(done)]() mutable {
@@ -492,6 +523,79 @@ struct TestServer::Impl {
     }
     boost::system::error_code ec;
     if (socket) socket->close(ec);
+    delayed.clear();
+    delay_timer.cancel();
+  }
+
+  // Strand only: every connection ends without a word; datagrams are ignored.
+  void silence() {
+    silent.store(true);
+    delayed.clear();
+    std::vector<std::shared_ptr<State>> ending;
+    for (const auto& [from, state] : live) ending.push_back(state);
+    for (const auto& state : ending) {
+      if (state->connection) state->connection->abandon("the server stopped");
+    }
+  }
+
+  bool delays() const { return options.delay.count() > 0 || options.jitter.count() > 0; }
+
+  // When a datagram taken now arrives.
+  Clock::time_point arrival() {
+    auto wait = std::chrono::duration<double, std::milli>(options.delay);
+    if (options.jitter.count() > 0) {
+      const double spread = static_cast<double>(options.jitter.count());
+      wait += std::chrono::duration<double, std::milli>(std::uniform_real_distribution<double>(-spread, spread)(rng));
+    }
+    if (wait.count() < 0.0) wait = {};
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(wait);
+  }
+
+  // Holds a datagram until its arrival and wakes the delay loop when it is the next due.
+  void hold(Delayed::Way way, const Udp::endpoint& peer, std::span<const std::uint8_t> datagram) {
+    const Clock::time_point due = arrival();
+    const bool sooner = delayed.empty() || due < delayed.begin()->first;
+    delayed.emplace(due, Delayed{way, peer, Bytes(datagram.begin(), datagram.end())});
+    if (sooner) delay_timer.cancel();
+  }
+
+  // Strand only: a datagram the client sent reaches its connection (or starts one).
+  void take_datagram(const Udp::endpoint& from, std::span<const std::uint8_t> datagram,
+                     std::vector<std::shared_ptr<Connection>>& touched) {
+    std::shared_ptr<Connection> connection;
+    if (auto it = live.find(from); it != live.end()) {
+      connection = it->second->connection;
+    } else {
+      connection = accept(from, datagram);
+    }
+    if (!connection) return;
+    connection->receive(datagram);
+    if (std::find(touched.begin(), touched.end(), connection) == touched.end()) touched.push_back(connection);
+  }
+
+  // Hands over the held datagrams as they come due, in both directions.
+  asio::awaitable<void> delay_loop() {
+    std::vector<std::shared_ptr<Connection>> touched;
+    while (socket && socket->is_open()) {
+      delay_timer.expires_at(delayed.empty() ? Clock::time_point::max() : delayed.begin()->first);
+      boost::system::error_code ec;
+      co_await delay_timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+      if (!socket || !socket->is_open()) break;
+      const Clock::time_point now = Clock::now();
+      touched.clear();
+      while (!delayed.empty() && delayed.begin()->first <= now) {
+        auto node = delayed.extract(delayed.begin());
+        Delayed& datagram = node.mapped();
+        if (silent.load()) continue;
+        if (datagram.way == Delayed::Way::ToClient) {
+          const std::span<const std::uint8_t> bytes(datagram.bytes);
+          datagram_io.send(socket->native_handle(), &datagram.peer, DatagramBatch(&bytes, 1));
+        } else {
+          take_datagram(datagram.peer, datagram.bytes, touched);
+        }
+      }
+      for (const auto& connection : touched) connection->flush();
+    }
   }
 
   bool drop() {
@@ -501,7 +605,13 @@ struct TestServer::Impl {
 
   Connection::DatagramSender sender_to(Udp::endpoint to) {
     return [this, to](platform::quic::DatagramBatch datagrams) {
-      if (!socket || !socket->is_open()) return;
+      if (!socket || !socket->is_open() || silent.load()) return;
+      if (delays()) {
+        for (const auto& datagram : datagrams) {
+          if (!drop()) hold(Delayed::Way::ToClient, to, datagram);
+        }
+        return;
+      }
       if (drop_share.load() <= 0.0) {
         datagram_io.send(socket->native_handle(), &to, datagrams);
         return;
@@ -531,7 +641,8 @@ struct TestServer::Impl {
     state->authenticate = options.authenticate;
     state->connection = made.value();
     state->connection->set_on_closed([this, from, weak = std::weak_ptr<State>(state)] {
-      live.erase(from);
+      // A later connection from the same address keeps its place.
+      if (auto it = live.find(from); it != live.end() && it->second == weak.lock()) live.erase(it);
       if (auto s = weak.lock()) {
         s->record([&] {
           s->closed = true;
@@ -563,19 +674,14 @@ struct TestServer::Impl {
         if (ec) continue;
         for (std::size_t i = 0; i < count; ++i) {
           received.fetch_add(1);
-          if (options.stall || drop()) continue;
+          if (options.stall || silent.load() || drop()) continue;
           const std::span<const std::uint8_t> datagram = datagram_io.datagram(i);
           const Udp::endpoint from = datagram_io.source(i);
-          std::shared_ptr<Connection> connection;
-          if (auto it = live.find(from); it != live.end()) {
-            connection = it->second->connection;
+          if (delays()) {
+            hold(Delayed::Way::ToServer, from, datagram);
           } else {
-            connection = accept(from, datagram);
+            take_datagram(from, datagram, touched);
           }
-          if (!connection) continue;
-          connection->receive(datagram);
-          if (std::find(touched.begin(), touched.end(), connection) == touched.end())
-            touched.push_back(connection);
         }
         if (count < platform::quic::kMaxDatagramsPerCall) break;
       }
@@ -592,7 +698,10 @@ struct TestServer::Impl {
   platform::quic::CertificateCredentials credentials;
   std::mt19937 rng;
   std::atomic<double> drop_share;
+  std::atomic<bool> silent{false};
   std::atomic<std::uint64_t> received{0};
+  asio::steady_timer delay_timer{strand};
+  std::multimap<Clock::time_point, Delayed> delayed;  // strand only; equal times keep their order
   platform::quic::DatagramIo datagram_io;                // strand only
   std::vector<std::span<const std::uint8_t>> kept;       // strand only
   std::map<Udp::endpoint, std::shared_ptr<State>> live;  // strand only
@@ -637,6 +746,24 @@ void TestServer::set_drop_share(double share) {
 
 std::uint64_t TestServer::datagrams_received() const {
   return impl_->received.load();
+}
+
+void TestServer::go_silent() {
+  std::promise<void> done;
+  std::future<void> finished = done.get_future();
+  asio::post(impl_->strand, [this, &done] {
+    impl_->silence();
+    done.set_value();
+  });
+  finished.wait();
+}
+
+void TestServer::resume() {
+  impl_->silent.store(false);
+}
+
+bool TestServer::silent() const {
+  return impl_->silent.load();
 }
 
 }  // namespace ferrow::tools

@@ -206,6 +206,7 @@ class InstanceRun {
     std::vector<proto::ClientMessage> requests;
     const std::vector<Bytes> frames = session.control_frames_since(frames_seen_);
     frames_seen_ += frames.size();
+    session.forget_control_frames(frames_seen_);  // a stay of hours keeps no journal
     for (const Bytes& frame : frames) {
       auto message = proto::decode_client_message(frame);
       if (!message.ok()) continue;

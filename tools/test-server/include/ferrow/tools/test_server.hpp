@@ -64,6 +64,11 @@ struct TestServerOptions {
   CommandHandler on_command;     // none: every command gets an empty reply
   double drop_share = 0.0;       // share of datagrams dropped, in each direction
   std::uint32_t drop_seed = 1;
+  // Every datagram that is not dropped arrives this much later, in each
+  // direction, give or take up to `jitter` (evenly spread, so datagrams may
+  // overtake one another).
+  std::chrono::milliseconds delay{0};
+  std::chrono::milliseconds jitter{0};
   bool stall = false;  // takes datagrams and never answers
   // Datagrams move many per system call; false forces one call each.
   bool batched_datagrams = true;
@@ -86,6 +91,10 @@ class TestSession {
   [[nodiscard]] std::vector<Bytes> control_frames() const;
   // The control frames from the `first`-th on (a reader that keeps its place).
   [[nodiscard]] std::vector<Bytes> control_frames_since(std::size_t first) const;
+  // Forgets the control frames before the `before`-th (and their bytes), so
+  // that a session that lasts hours does not keep all it was sent; the
+  // numbering of the frames after them stays.
+  void forget_control_frames(std::size_t before);
   // The session commands, one per stream, in order of arrival.
   [[nodiscard]] std::vector<Bytes> commands() const;
   [[nodiscard]] bool wait_control_frames(std::size_t count, std::chrono::milliseconds limit) const;
@@ -133,6 +142,12 @@ class TestServer {
   [[nodiscard]] std::shared_ptr<TestSession> wait_session(std::chrono::milliseconds limit);
   void set_drop_share(double share);
   [[nodiscard]] std::uint64_t datagrams_received() const;
+  // The server goes silent as a crashed one would: every connection ends
+  // without a word to its client, and every datagram is ignored until
+  // `resume`, which serves new connections on the same port again.
+  void go_silent();
+  void resume();
+  [[nodiscard]] bool silent() const;
 
   struct Impl;
 
