@@ -84,6 +84,9 @@ void CallOrder::clear_map_data() {
 bool CallOrder::is_connected() const {
   return inner_.is_connected();
 }
+bool CallOrder::link_lost() const {
+  return inner_.link_lost();
+}
 
 session::SessionView* CallOrder::view() {
   return inner_.view();

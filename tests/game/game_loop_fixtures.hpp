@@ -64,6 +64,7 @@ class CallOrder final : public session::SessionControl {
   void disconnect() override;
   void clear_map_data() override;
   [[nodiscard]] bool is_connected() const override;
+  [[nodiscard]] bool link_lost() const override;
   [[nodiscard]] session::SessionView* view() override;
   void apply_snapshot(std::uint64_t instance_id, proto::WorldSnapshot snapshot) override;
   [[nodiscard]] session::ClientSettings client_settings() const override;

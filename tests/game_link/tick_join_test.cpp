@@ -160,6 +160,9 @@ TEST(TickJoin, TheTickCarriesAJoinIntoTheInstanceAndSendsInputs) {
   const gfx::InputSnapshot input;
   const gfx::TextInput text;
   std::optional<int> joined_frame;
+  // The game screen alone on the stack in some frame (when the scenario ends
+  // the server closes the link, and the loading gate's panel may follow).
+  bool game_alone = false;
   auto next = std::chrono::steady_clock::now();
   const auto deadline = next + kRunLimit;
   for (int frame = 0; std::chrono::steady_clock::now() < deadline; ++frame) {
@@ -169,6 +172,8 @@ TEST(TickJoin, TheTickCarriesAJoinIntoTheInstanceAndSendsInputs) {
         std::holds_alternative<session::instance_state::InInstance>(state.instance_fsm.state())) {
       joined_frame = frame;
     }
+    game_alone = game_alone ||
+                 (state.screen_stack.size() == 1 && state.screen_stack.at(0).type_id() == ui::ScreenKind::Game);
     if (!joined_frame && frame >= kJoinFrames) break;
     if (done.wait_for(std::chrono::seconds(0)) == std::future_status::ready) break;
     next += kFramePeriod;
@@ -182,8 +187,7 @@ TEST(TickJoin, TheTickCarriesAJoinIntoTheInstanceAndSendsInputs) {
   EXPECT_LE(*joined_frame, kJoinFrames);
   EXPECT_EQ(state.instance_id, scenario_options.instance_id);
   EXPECT_EQ(state.map_seed, scenario_options.map_seed);
-  EXPECT_EQ(state.screen_stack.size(), 1u);
-  EXPECT_EQ(state.screen_stack.at(0).type_id(), ui::ScreenKind::Game);
+  EXPECT_TRUE(game_alone);
 
   ASSERT_EQ(done.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "the scenario did not end";
   const auto report = done.get();

@@ -327,6 +327,43 @@ TEST(LoadingGate, EnterOnARetryableDirectFailureConnectsAgainFromScratch) {
   }
 }
 
+// A link lost in play reopens the gate on its failure panel: the player reads
+// what happened, and Enter connects to the same server with the same token;
+// without a known server Enter goes back to sign-in.
+TEST(LoadingGate, ALostLinkOpensOnARetryablePanelThatConnectsAgain) {
+  Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t0", "The connection to the game server was lost."});
+  EXPECT_EQ(g.phase(), LoadingPhaseKind::Failed);
+  EXPECT_TRUE(g.gate->phase().failure.retryable);
+  EXPECT_EQ(g.gate->phase().failure.label, "connection_lost");
+  EXPECT_TRUE(has_text(g.harness.draw(), "The connection to the game server was lost."));
+  EXPECT_TRUE(has_text(g.harness.draw(), "Press ENTER to retry"));
+  g.run_for(60.0f);  // the panel waits for the player
+  EXPECT_EQ(g.phase(), LoadingPhaseKind::Failed);
+  EXPECT_TRUE(g.platform.instance_connects.empty());
+
+  const auto transport = std::make_shared<NullTransport>();
+  g.platform.instance_results.emplace_back(session::TransportPtr(transport));
+  g.frame(FrameInput::press({gfx::Key::Return}));
+  EXPECT_EQ(g.phase(), LoadingPhaseKind::Connecting);
+  ASSERT_TRUE(g.run_until([&] { return g.phase() == LoadingPhaseKind::LoadingWorld; }, 5.0f));
+  ASSERT_EQ(g.platform.instance_connects.size(), 1U);
+  EXPECT_EQ(g.platform.instance_connects.back().address, "127.0.0.1:7000");
+  EXPECT_EQ(g.platform.instance_connects.back().token, "t0");
+  ASSERT_EQ(g.count<act::AdoptConnection>(), 1);
+  const auto* adopt = g.actions.back().get_if<act::AdoptConnection>();
+  EXPECT_EQ(adopt->transport, transport);
+  EXPECT_EQ(adopt->address, "127.0.0.1:7000");  // kept for the next loss
+  EXPECT_EQ(adopt->token, "t0");
+}
+
+TEST(LoadingGate, ALostLinkWithoutAKnownServerRetriesBySigningInAgain) {
+  Gate g(ui::gate_request::Direct{"", "", "The connection to the game server was lost."});
+  EXPECT_EQ(g.phase(), LoadingPhaseKind::Failed);
+  g.frame(FrameInput::press({gfx::Key::Return}));
+  EXPECT_EQ(g.count<act::CancelLoadingGate>(), 1);
+  EXPECT_TRUE(g.platform.instance_connects.empty());
+}
+
 // A router's token is good for one connection: a retry after the connection
 // used it asks the router again.
 TEST(LoadingGate, RetryAfterARouterTicketAsksTheRouterAgain) {
@@ -351,6 +388,13 @@ TEST(LoadingGate, RetryAfterARouterTicketAsksTheRouterAgain) {
     ASSERT_TRUE(g.run_until([&] { return g.phase() == LoadingPhaseKind::Failed; }, 40.0f));
     EXPECT_EQ(g.gate->phase().failure.label, "loading_world_timeout");
     EXPECT_EQ(g.platform.instance_connects.at(0).token, "t1");
+    ASSERT_EQ(g.count<act::AdoptConnection>(), 1);
+    for (const ui::UiAction& action : g.actions) {
+      if (const auto* adopt = action.get_if<act::AdoptConnection>()) {
+        EXPECT_TRUE(adopt->address.empty());  // a lost link must not use the spent token again
+        EXPECT_TRUE(adopt->token.empty());
+      }
+    }
     const std::size_t requests = g.platform.requests.size();
     g.actions.clear();
     g.frame(FrameInput::press({gfx::Key::Return}));

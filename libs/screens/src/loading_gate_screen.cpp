@@ -56,6 +56,7 @@ constexpr std::string_view kMapTimeoutText =
     "Timed out waiting for map data. The server may be unresponsive.";
 constexpr std::string_view kSyncTimeoutText =
     "Timed out waiting for game state. The server may be unresponsive.";
+constexpr std::string_view kConnectionLostLabel = "connection_lost";
 
 gfx::Font font_of(const ui::DrawContext& ctx) {
   return ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
@@ -105,13 +106,15 @@ int seconds_left(float pause, float waited) {
 
 LoadingGateScreen::LoadingGateScreen(ui::LoadingGateRequest request)
     : origin_(Origin::Direct), backoff_(session::Backoff::loading_gate()) {
+  std::string lost;
   std::visit(
-      [this](auto& r) {
+      [this, &lost](auto& r) {
         using R = std::decay_t<decltype(r)>;
         if constexpr (std::is_same_v<R, ui::gate_request::Direct>) {
           origin_ = Origin::Direct;
           server_address_ = std::move(r.address);
           token_ = std::move(r.token);
+          lost = std::move(r.lost);
           phase_.kind = LoadingPhaseKind::Connecting;
         } else if constexpr (std::is_same_v<R, ui::gate_request::AfterLogin>) {
           origin_ = Origin::AfterLogin;
@@ -135,6 +138,7 @@ LoadingGateScreen::LoadingGateScreen(ui::LoadingGateRequest request)
       request);
   transition_id_ = session::connection_metrics::next_transition_id();
   record_phase_enter(transition_id_, phase_.kind);
+  if (!lost.empty()) fail(lost, kConnectionLostLabel, {}, 0, true);
 }
 
 LoadingGateScreen::~LoadingGateScreen() {
@@ -409,7 +413,14 @@ void LoadingGateScreen::update_connecting(ui::ScreenContext& ctx, float dt) {
   } else if (auto* connected = std::get_if<cstep::Connected>(&connect_step_)) {
     session::TransportPtr transport = std::move(connected->transport);
     connect_step_ = cstep::Idle{};
-    ctx.actions.push_back(ui::ui_action::AdoptConnection{std::move(transport)});
+    // Only a direct gate's pair can be used again (a router's token is good
+    // for one connection): it is what a lost link retries with.
+    ui::ui_action::AdoptConnection adopt{std::move(transport)};
+    if (origin_ == Origin::Direct) {
+      adopt.address = server_address_;
+      adopt.token = token_;
+    }
+    ctx.actions.push_back(std::move(adopt));
     enter_phase(LoadingPhaseKind::LoadingWorld);
   } else if (auto* waiting = std::get_if<cstep::Waiting>(&connect_step_)) {
     waiting->delay -= dt;

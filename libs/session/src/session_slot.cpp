@@ -83,6 +83,10 @@ bool SessionSlot::connect(TransportPtr transport) {
   return true;
 }
 
+bool SessionSlot::link_lost() const {
+  return session_ != nullptr && session_->transport() != nullptr && session_->transport()->is_closed();
+}
+
 void SessionSlot::disconnect() {
   if (session_) {
     session_->shared()->join_controller().disconnect();

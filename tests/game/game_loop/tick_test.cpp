@@ -262,6 +262,62 @@ TEST(GameLoopTick, AMissionStepInARaidIsAToastNotANoticeScreen) {
   EXPECT_EQ(game->toasts()[0].notification.title, "Reach the beacon");
 }
 
+// The game server goes away in play (closed, or silent past the link's idle
+// time-out): the session is dropped and the gate shows the loss, with a retry
+// to the server the link led to; without a known server its retry goes back
+// to sign-in.
+struct LostLinkCase {
+  const char* name;
+  std::string address;
+  std::string token;
+};
+
+class GameLoopLostLink : public testing::TestWithParam<LostLinkCase> {};
+
+TEST_P(GameLoopLostLink, TheGateShowsTheLossWithARetryToTheSameServer) {
+  const LostLinkCase& c = GetParam();
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  auto transport = std::make_shared<session::test::ScriptedTransport>();
+  (void)loop.act(ui::ui_action::AdoptConnection{transport, c.address, c.token});
+  EXPECT_FALSE(loop.frame());
+  ASSERT_TRUE(loop.slot.is_connected());  // a live link changes nothing
+  loop.factory.clear_requests();
+
+  transport->disconnect();
+  EXPECT_FALSE(loop.frame());
+
+  EXPECT_FALSE(loop.slot.is_connected());
+  EXPECT_EQ(loop.stack_kinds(), Kinds{ScreenKind::LoadingGate});
+  const auto gates = loop.factory.requests_of<ui::screen_request::LoadingGate>();
+  ASSERT_EQ(gates.size(), 1u);
+  const auto* direct = std::get_if<ui::gate_request::Direct>(&gates.front()->request);
+  ASSERT_NE(direct, nullptr);
+  EXPECT_EQ(direct->address, c.address);
+  EXPECT_EQ(direct->token, c.token);
+  EXPECT_EQ(direct->lost, "The connection to the game server was lost.");
+
+  EXPECT_FALSE(loop.frame());  // the next frame does not leave again
+  EXPECT_EQ(loop.factory.requests_of<ui::screen_request::LoadingGate>().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, GameLoopLostLink,
+                         testing::Values(LostLinkCase{"Known", "127.0.0.1:7777", "ticket"},
+                                         LostLinkCase{"Unknown", "", ""}),
+                         [](const testing::TestParamInfo<LostLinkCase>& info) { return info.param.name; });
+
+TEST(GameLoopTick, ALinkLostUnderTheLoadingGateIsLeftToTheGate) {
+  Harness loop;
+  loop.set_stack({ScreenKind::LoadingGate});
+  auto transport = std::make_shared<session::test::ScriptedTransport>();
+  (void)loop.act(ui::ui_action::AdoptConnection{transport, "127.0.0.1:7777", "ticket"});
+  loop.factory.clear_requests();
+  transport->disconnect();
+  EXPECT_FALSE(loop.frame());
+  EXPECT_TRUE(loop.slot.is_connected());  // its own time-outs and panel take it from here
+  EXPECT_TRUE(loop.factory.requests().empty());
+}
+
 TEST(GameLoopTick, AQuietFrameAllocatesOnlyItsFrameLists) {
   Harness loop;
   loop.set_stack({ScreenKind::Game});

@@ -3,6 +3,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "ferrow/game/game_loop/movement_action.hpp"
 #include "ferrow/game/game_loop/social_step.hpp"
 #include "ferrow/game/game_loop/ui_action_handler.hpp"
+#include "ferrow/shared/log.hpp"
 #include "ferrow/ui/input_actions.hpp"
 
 namespace ferrow::game {
@@ -19,6 +22,8 @@ namespace {
 
 // Bit 0 of the prediction's flags byte: sprinting.
 constexpr std::uint8_t kSprintFlag = 1;
+
+constexpr std::string_view kLinkLostText = "The connection to the game server was lost.";
 
 bool in_play(const session::InstanceFsm& fsm) {
   const auto& s = fsm.state();
@@ -79,11 +84,24 @@ void start_instance_move(ClientState& state, session::SessionControl& session, u
       ui::gate_request::Direct{std::move(intent.target), std::move(intent.token)}}));
 }
 
+// The game server went away in play: the session is dropped and the loading
+// gate shows what happened, with a retry that connects to the same server
+// (or, without a known server, goes back to sign-in).
+void leave_lost_link(ClientState& state, session::SessionControl& session, ui::ScreenFactory& factory) {
+  FERROW_WARN(kGameLoopTarget, "Game server link lost in play, showing the loading gate");
+  session.disconnect();
+  ui::gate_request::Direct again = state.game_server.value_or(ui::gate_request::Direct{});
+  again.lost = std::string(kLinkLostText);
+  state.screen_stack.enter_root(factory.make(ui::screen_request::LoadingGate{std::move(again)}));
+}
+
 }  // namespace
 
 bool tick(ClientState& state, session::PlatformServices& platform, session::SessionControl& session,
           const gfx::InputSnapshot& input, const gfx::TextInput& text, float dt, ui::ScreenFactory& factory) {
   session.update();
+  if (session.is_connected() && session.link_lost() && state.screen_stack.game_screen() != nullptr)
+    leave_lost_link(state, session, factory);
   social_step(state, platform, session, dt);
   hideout_follow_step(state, session, platform, factory);
   if (session.is_connected()) session.update_tick_estimate();

@@ -182,6 +182,11 @@ struct Handler {
   }
   UiOutcome operator()(act::AdoptConnection& action) const {
     if (session.is_connected()) session.disconnect();
+    if (action.address.empty()) {
+      state.game_server.reset();
+    } else {
+      state.game_server = ui::gate_request::Direct{std::move(action.address), std::move(action.token)};
+    }
     session.connect(std::move(action.transport));
     return kContinue;
   }

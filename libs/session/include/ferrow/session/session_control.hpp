@@ -53,6 +53,9 @@ class SessionControl {
   virtual void disconnect() = 0;
   virtual void clear_map_data() = 0;
   [[nodiscard]] virtual bool is_connected() const = 0;
+  // A session is held and its link has ended (the server closed it, or went
+  // silent for longer than the link's idle time-out).
+  [[nodiscard]] virtual bool link_lost() const = 0;
   // The held session's view for this frame; null without a session.
   [[nodiscard]] virtual SessionView* view() = 0;
   // The first snapshot of a new instance.

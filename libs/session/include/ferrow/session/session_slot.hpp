@@ -48,6 +48,7 @@ class SessionSlot final : public SessionControl {
   void disconnect() override;
   void clear_map_data() override;
   [[nodiscard]] bool is_connected() const override { return session_ != nullptr; }
+  [[nodiscard]] bool link_lost() const override;
   [[nodiscard]] SessionView* view() override { return session_.get(); }
   void apply_snapshot(std::uint64_t instance_id, proto::WorldSnapshot snapshot) override;
   [[nodiscard]] ClientSettings client_settings() const override;

@@ -28,6 +28,9 @@ namespace gate_request {
 struct Direct {
   std::string address;  // host and port of a game server
   std::string token;
+  // Not empty: the link to this server was lost in play; the gate opens on
+  // its failure panel with this text, and a retry connects again.
+  std::string lost{};
 };
 struct AfterLogin {
   std::string router_url;
@@ -89,6 +92,10 @@ struct LogOut {};
 struct ToggleMinimap {};
 struct AdoptConnection {
   session::TransportPtr transport;
+  // The game server it leads to, kept so that a lost link can be retried;
+  // empty when the pair came from the router (its token is good once).
+  std::string address{};
+  std::string token{};
 };
 struct CancelLoadingGate {};
 struct BackToSignIn {};

@@ -82,6 +82,9 @@ struct ClientState {
   std::optional<std::string> router_url;
   // The game server of direct mode.
   std::optional<std::string> direct_server_addr;
+  // The game server the session's link leads to, and the token it was opened
+  // with: where the loading gate connects again when the link is lost in play.
+  std::optional<ui::gate_request::Direct> game_server;
   std::optional<std::string> display_name;
   // Started at sign-in.
   std::optional<session::SocialSession> social;
