@@ -120,4 +120,8 @@ std::size_t AllocationCounter::peak_bytes() const {
   return static_cast<std::size_t>(std::max<std::ptrdiff_t>(t_peak_bytes - start_live_bytes_, 0));
 }
 
+std::ptrdiff_t AllocationCounter::live_bytes() const {
+  return t_live_bytes - start_live_bytes_;
+}
+
 }  // namespace ferrow::test

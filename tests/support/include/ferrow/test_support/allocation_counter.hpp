@@ -19,6 +19,9 @@ class AllocationCounter {
   // The most heap bytes (as the allocator sized the blocks) this thread held
   // at once beyond what it held when the counter was made.
   [[nodiscard]] std::size_t peak_bytes() const;
+  // The heap bytes this thread holds now beyond what it held when the counter
+  // was made (negative when it freed more than it kept).
+  [[nodiscard]] std::ptrdiff_t live_bytes() const;
 
  private:
   std::size_t start_;
