@@ -182,16 +182,12 @@ TEST(RaidFrame, TheFirstFrameInTheRaidDrawsTheMapCharactersAndParticlesThroughTh
 // or the next snapshot needs it. The heap held at the end of a frame never
 // rises above the most it held at the end of the first 300 frames, so a list
 // that gains even one entry a frame, a texture made each frame or a cache
-// without a bound shows within the second 300.
-//
-// Disabled for now: it shows the frame thread keeping about 8 bytes a frame
-// more (6,160 bytes at most in frames 1-300, 9,896 in frames 301-600), all of
-// it in the client's frame (the world and the messages alone stay flat), while
-// a 30-minute soak of the client program shows its heap flat. Where the bytes
-// stay (the client or the rig's test platform) is still to be found; run it
-// with --gtest_also_run_disabled_tests.
-TEST(RaidFrame, DISABLED_SixHundredSteadyFramesKeepTheHeapFlat) {
-  constexpr int kWarmUpFrames = 240;
+// without a bound shows within the second 300. The warm-up is twenty seconds
+// of play: the particles a continuous emitter keeps between frames grow until
+// its oldest particle reaches the end of its lifetime, and some live longer
+// than the first four seconds.
+TEST(RaidFrame, SixHundredSteadyFramesKeepTheHeapFlat) {
+  constexpr int kWarmUpFrames = 1200;
   constexpr int kSteadyFrames = 600;
   test::ClientRig rig{"127.0.0.1:7778"};
   TallyCanvas canvas;
