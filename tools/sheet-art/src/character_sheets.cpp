@@ -158,15 +158,18 @@ void paint_particles(Raster& r) {
 
 void paint_markers(Raster& r) {
   const Rgba8 white = kOpaqueWhite;
-  // Fire-mode glyphs: single, burst, auto, bolt, charged.
-  r.disc(32.0f, 32.0f, 6.0f, white);
-  for (int k = 0; k < 3; ++k) r.disc(18.0f + 14.0f * static_cast<float>(k) + 64.0f, 32.0f, 5.0f, white);
-  for (int k = 0; k < 5; ++k) r.fill(128 + 10 + 10 * k, 20, 5, 24, white);
-  r.line(192 + 38, 10, 192 + 24, 32, 4.0f, white);
-  r.line(192 + 24, 32, 192 + 40, 32, 4.0f, white);
-  r.line(192 + 40, 32, 192 + 26, 54, 4.0f, white);
-  r.ring(288.0f, 32.0f, 14.0f, 18.0f, white);
-  r.disc(288.0f, 32.0f, 7.0f, white);
+  // Fire-mode glyphs: single, burst, auto, bolt, charged. The HUD draws them
+  // at 18 px, so each fills most of its 64 px cell: one round, three, five,
+  // a bolt and a charged ring.
+  r.disc(32.0f, 16.0f, 6.0f, white);
+  r.fill(26, 16, 12, 38, white);
+  for (int k = 0; k < 3; ++k) r.fill(64 + 9 + 17 * k, 12, 12, 40, white);
+  for (int k = 0; k < 5; ++k) r.fill(128 + 5 + 11 * k, 10, 8, 44, white);
+  r.line(192 + 40, 6, 192 + 20, 32, 7.0f, white);
+  r.line(192 + 20, 32, 192 + 44, 32, 7.0f, white);
+  r.line(192 + 44, 32, 192 + 24, 58, 7.0f, white);
+  r.ring(288.0f, 32.0f, 18.0f, 26.0f, white);
+  r.disc(288.0f, 32.0f, 11.0f, white);
   // Map-point markers: a green pin and a red flag.
   r.disc(352.0f, 24.0f, 12.0f, {60, 210, 90, 255});
   r.line(352, 30, 352, 56, 4.0f, {60, 210, 90, 255});
