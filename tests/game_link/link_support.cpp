@@ -4,6 +4,28 @@
 // compiled once here rather than in every test unit.
 namespace ferrow::platform::link_test {
 
+void TickGate::take() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return granted_ > taken_ || open_; });
+  ++taken_;
+  changed_.notify_all();
+}
+
+bool TickGate::step() {
+  std::unique_lock lock(mutex_);
+  ++granted_;
+  changed_.notify_all();
+  return changed_.wait_for(lock, kWait, [&] { return taken_ >= granted_ || open_; });
+}
+
+void TickGate::open() {
+  {
+    const std::lock_guard lock(mutex_);
+    open_ = true;
+  }
+  changed_.notify_all();
+}
+
 // Runs quic_connect_task on `runtime` and waits for it (at most 30 s).
 Attempt connect(Runtime& runtime, const std::string& address, const std::string& token,
                 QuicConnectOptions options) {

@@ -3,7 +3,10 @@
 // Connecting the game link to the loopback test server from a test.
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -21,6 +24,26 @@ using tools::Bytes;
 using LinkPtr = std::shared_ptr<QuicTransport>;
 
 inline constexpr auto kWait = std::chrono::milliseconds(20000);
+
+// The test server's clock in tests that play a scenario tick by tick: each
+// server tick waits until the test grants it, or until the gate opens for good.
+class TickGate {
+ public:
+  // The server's side: waits for a granted tick (or for the gate to open).
+  void take();
+  // Grants one tick and waits until the server took it (at most kWait); false
+  // when it did not in time.
+  bool step();
+  // Lets the server run freely from now on, as when the test ends.
+  void open();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::uint64_t granted_ = 0;
+  std::uint64_t taken_ = 0;
+  bool open_ = false;
+};
 
 // What one connect attempt printed, and its result.
 struct Attempt {

@@ -8,8 +8,6 @@
 #include <utility>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -27,45 +25,11 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kMovingFrames = 120;  // two seconds
 constexpr Vec2 kEast{1.0f, 0.0f};
 constexpr Vec2 kStill{0.0f, 0.0f};
-constexpr auto kStepLimit = std::chrono::seconds(20);
 constexpr auto kPhaseLimit = std::chrono::seconds(60);
 // A short idle time-out stands in for the link's 30 s one, so that a silent
 // server is noticed within the test's seconds.
 constexpr auto kShortIdle = std::chrono::milliseconds(400);
 constexpr auto kShortKeepAlive = std::chrono::milliseconds(100);
-
-// The server's clock: each tick waits until the test grants it (or the gate
-// opens for good).
-class TickGate {
- public:
-  void take() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return granted_ > taken_ || open_; });
-    ++taken_;
-    changed_.notify_all();
-  }
-  // Grants one tick and waits until the server took it; false when it did not in time.
-  bool step() {
-    std::unique_lock lock(mutex_);
-    ++granted_;
-    changed_.notify_all();
-    return changed_.wait_for(lock, kStepLimit, [&] { return taken_ >= granted_ || open_; });
-  }
-  void open() {
-    {
-      const std::lock_guard lock(mutex_);
-      open_ = true;
-    }
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::uint64_t granted_ = 0;
-  std::uint64_t taken_ = 0;
-  bool open_ = false;
-};
 
 struct Faults {
   double drop_share = 0.0;  // set once the link is up

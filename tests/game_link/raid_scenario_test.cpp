@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -28,41 +27,7 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kMovingFrames = 120;  // two seconds
 constexpr Vec2 kEast{1.0f, 0.0f};
 constexpr Vec2 kStill{0.0f, 0.0f};
-constexpr auto kStepLimit = std::chrono::seconds(20);
 constexpr auto kPhaseLimit = std::chrono::seconds(60);
-
-// The server's clock: each tick waits until the test grants it.
-class TickGate {
- public:
-  // The server's side: waits for a granted tick (or for the gate to open for good).
-  void take() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return granted_ > taken_ || open_; });
-    ++taken_;
-    changed_.notify_all();
-  }
-  // Grants one tick and waits until the server took it; false when it did not in time.
-  bool step() {
-    std::unique_lock lock(mutex_);
-    ++granted_;
-    changed_.notify_all();
-    return changed_.wait_for(lock, kStepLimit, [&] { return taken_ >= granted_; });
-  }
-  void open() {
-    {
-      const std::lock_guard lock(mutex_);
-      open_ = true;
-    }
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::uint64_t granted_ = 0;
-  std::uint64_t taken_ = 0;
-  bool open_ = false;
-};
 
 class RaidScenarioTest : public ::testing::Test {
  protected:
