@@ -1,6 +1,7 @@
 #include "ferrow/game/game_loop/social_step.hpp"
 #include <utility>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -271,6 +272,52 @@ TEST(PartyHealth, AMemberKilledIsNoticedOncePerDeath) {
   h.deliver(server::PartyDisbanded{leave::Left{}});
   party_health_notices(h.state, s);
   EXPECT_TRUE(h.state.party_health.empty());
+}
+
+
+// The presence a player's place gives: kept while the social link is still
+// connecting or down, told once the link is up, and told again after every
+// reconnect (a new link starts with no presence on the server's side).
+TEST(SocialPresence, ReachesTheServerOnceTheLinkIsUp) {
+  LoopHarness h;
+  session::test::FakeWallClock clock;
+  h.state.social.emplace(std::string(session::test::kSocialUrl), std::string(session::test::kToken),
+                         clock.reader());
+  h.state.social->connect(h.platform);
+  const auto step = [&](float dt) { social_step(h.state, h.platform, h.session, dt); };
+  const auto status = [](proto::OnlineStatus s) {
+    return proto::SocialClientMessage{proto::social_client::StatusUpdate{s, std::nullopt}};
+  };
+  using Sent = std::vector<proto::SocialClientMessage>;
+
+  log::ScopedCapture capture;
+  send_presence(h.state, proto::OnlineStatus::InHideout);  // the hideout is joined before the link is up
+  EXPECT_EQ(capture.sink().events().size(), 1u);
+  step(kFrame);
+  const std::shared_ptr<session::test::FakeSocialLink> first = h.platform.succeed();
+  step(kFrame);
+  step(kFrame);
+  EXPECT_EQ(first->sent, Sent{status(proto::OnlineStatus::InHideout)});
+
+  send_presence(h.state, proto::OnlineStatus::InMatch);
+  EXPECT_EQ(first->sent.size(), 2u);
+  first->end(std::nullopt);
+  const std::size_t connects = h.platform.completers.size();
+  for (int second = 0; second < 120 && h.platform.completers.size() == connects; ++second) {
+    clock.now += std::chrono::seconds(1);
+    step(1.0f);
+  }
+  ASSERT_EQ(h.platform.completers.size(), connects + 1);
+  const std::shared_ptr<session::test::FakeSocialLink> second = h.platform.succeed();
+  step(kFrame);
+  EXPECT_EQ(second->sent, Sent{status(proto::OnlineStatus::InMatch)});
+}
+
+TEST(SocialPresence, ALinkThatComesUpBeforeThePlayerIsAnywhereTellsNothing) {
+  SocialHarness h;  // connected in its constructor, no place yet
+  h.step();
+  EXPECT_TRUE(h.link->sent.empty());
+  EXPECT_FALSE(h.state.presence.has_value());
 }
 
 }  // namespace

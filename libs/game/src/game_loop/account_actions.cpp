@@ -64,6 +64,7 @@ struct AccountHandler {
   void drop_social() const {
     state.social.reset();
     state.social_snapshot.reset();
+    state.presence.reset();
     state.party_present = false;
     state.party_health.clear();
     state.hideout_follow_pending = false;

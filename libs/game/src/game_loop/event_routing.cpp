@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "ferrow/game/game_loop/fsm_effects.hpp"
+#include "ferrow/game/game_loop/social_step.hpp"
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/session/orchestrator.hpp"
 #include "ferrow/shared/log.hpp"
@@ -57,16 +58,6 @@ session::toast_event::Show notice(std::uint32_t kind, std::string_view title,
   toast.notification.title = std::string(title);
   toast.notification.body = body.str();
   return toast;
-}
-
-void send_status(ClientState& state, proto::OnlineStatus status) {
-  if (!state.social.has_value()) return;
-  const session::SendResult sent =
-      state.social->send(proto::social_client::StatusUpdate{status, std::nullopt});
-  if (!sent.ok()) {
-    FERROW_LOG(Warn, kGameLoopTarget,
-               fmt::format("Failed to send social status update: {}", sent.error().text()));
-  }
 }
 
 void queue_instance_move(ClientState& state, session::client_event::ConnectToInstance intent) {
@@ -222,7 +213,7 @@ void route_client_event(ClientState& state, session::SessionControl& session, ui
   } else if (std::holds_alternative<session::client_event::StartDeathTransition>(event) ||
              std::holds_alternative<session::client_event::StartExtractionTransition>(event)) {
     const bool death = std::holds_alternative<session::client_event::StartDeathTransition>(event);
-    send_status(state, death ? proto::OnlineStatus::Dead : proto::OnlineStatus::InTransition);
+    send_presence(state, death ? proto::OnlineStatus::Dead : proto::OnlineStatus::InTransition);
     FERROW_LOG(Info, kGameLoopTarget, "Routing transition event to FSM orchestrator");
     state.current_map = session.map_data();
     run_effects(state, session, factory, std::move(event), "Orchestrator returned effects");

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ferrow/game/game_loop/sign_in_root.hpp"
+#include "ferrow/game/game_loop/social_step.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/proto/social.hpp"
 
@@ -65,14 +66,7 @@ struct Executor {
       state.hideout_follow_pending = false;
       status = proto::OnlineStatus::InMatch;
     }
-    if (state.social) {
-      const session::SendResult sent =
-          state.social->send(proto::social_client::StatusUpdate{status, std::nullopt});
-      if (!sent) {
-        FERROW_WARN(kGameLoopTarget,
-                    fmt::format("Failed to send social status update: {}", sent.error().text()));
-      }
-    }
+    send_presence(state, status);
     const std::uint64_t instance_id = effect.instance_id;
     session.apply_snapshot(instance_id, std::move(effect.snapshot));
     FERROW_INFO(kGameLoopTarget, "FSM effect: ApplySnapshot completed", {"instance_id", instance_id});

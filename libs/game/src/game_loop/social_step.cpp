@@ -9,7 +9,9 @@
 
 #include "ferrow/game/game_loop/ui_action_handler.hpp"
 #include "ferrow/session/display_text.hpp"
+#include "ferrow/shared/log.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/social.hpp"
 #include "ferrow/ui/players_panel.hpp"
 
 namespace ferrow::game {
@@ -148,11 +150,25 @@ std::optional<session::toast_event::Show> social_notice(const session::SocialEve
   return std::visit(NoticeOf{was_in_party, own_name}, event);
 }
 
+void send_presence(ClientState& state, proto::OnlineStatus status) {
+  state.presence = status;
+  if (!state.social.has_value()) return;
+  const session::SendResult sent = state.social->send(proto::social_client::StatusUpdate{status, std::nullopt});
+  if (!sent.ok()) {
+    FERROW_LOG(Warn, kGameLoopTarget,
+               fmt::format("Failed to send social status update: {}", sent.error().text()));
+  }
+}
+
 void social_step(ClientState& state, session::PlatformServices& platform, session::SessionControl& session,
                  float dt) {
   if (!state.social.has_value()) return;
   const bool was_in_party = state.party_present;
+  const bool was_connected = state.social->status() == session::SocialStatus::Connected;
   state.social->poll(platform, dt);
+  if (!was_connected && state.social->status() == session::SocialStatus::Connected && state.presence) {
+    send_presence(state, *state.presence);
+  }
   for (const session::SocialEvent& event : state.social->take_events()) {
     handle_social_event(state, session, event, was_in_party);
   }

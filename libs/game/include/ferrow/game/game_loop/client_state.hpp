@@ -92,6 +92,9 @@ struct ClientState {
   std::optional<std::string> social_url;
   // The social session's lists, copied every frame.
   std::optional<session::SocialSnapshot> social_snapshot;
+  // Where the player is, as last told (or to be told) to the social server;
+  // told again whenever the social link comes up.
+  std::optional<proto::OnlineStatus> presence;
   // The local player's values of the last frame with a snapshot.
   CombatFeedbackState combat_feedback;
   // The last health seen of each party member, by player id.

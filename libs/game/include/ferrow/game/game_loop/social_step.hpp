@@ -38,6 +38,9 @@ inline constexpr std::uint32_t kNotificationMemberLeft = 30;
 // and online-player list into notices and client events on the bus (ending a
 // hideout follow when the party ends or its leader changes), notes whether
 // the player is in a party and copies its lists into `state.social_snapshot`.
+// When the social link has just come up, tells the server the player's
+// presence again: a status sent while the link was still connecting or down
+// never reached it.
 void social_step(ClientState& state, session::PlatformServices& platform, session::SessionControl& session,
                  float dt);
 
@@ -46,6 +49,11 @@ void social_step(ClientState& state, session::PlatformServices& platform, sessio
 // display name. Names from the social server are bounded for display.
 [[nodiscard]] std::optional<session::toast_event::Show> social_notice(
     const session::SocialEvent& event, bool was_in_party, const std::optional<std::string>& own_name);
+
+// Tells the social server where the player is (`StatusUpdate`, no activity)
+// and keeps it as `state.presence`; a send the session refuses is logged as a
+// warning and the status waits for the link.
+void send_presence(ClientState& state, proto::OnlineStatus status);
 
 // The party leader to follow into the hideout: with a party of at least two
 // whose leader is listed as in the hideout, the leader's id.
