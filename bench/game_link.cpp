@@ -20,6 +20,8 @@
 #include "ferrow/platform/quic/datagram_io.hpp"
 #include "ferrow/platform/quic/quic_connect.hpp"
 #include "ferrow/platform/runtime.hpp"
+#include "ferrow/session/game_link.hpp"
+#include "ferrow/session/payload.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/tools/test_server.hpp"
 
@@ -42,6 +44,13 @@ Bytes snapshot_sized_message() {
   std::string payload(kSnapshotBytes, ' ');
   for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>('a' + (i * 7919) % 26);
   return proto::encode_server_message(proto::server_msg::ServerText{payload});
+}
+
+// A frame's body: the compression byte (none), then the message.
+Bytes uncompressed_body(const Bytes& message) {
+  Bytes body{ferrow::session::kCompressionNone};
+  body.insert(body.end(), message.begin(), message.end());
+  return body;
 }
 
 struct Link {
@@ -91,10 +100,19 @@ std::unique_ptr<Link> open_link(benchmark::State& state) {
 void BM_GameLinkReceive20KbFrames(benchmark::State& state) {
   auto link = open_link(state);
   if (!link) return;
-  const std::vector<Bytes> round(kFramesPerRound, snapshot_sized_message());
-  const std::size_t frame_bytes = 4 + 1 + round.front().size();
+  const Bytes message = snapshot_sized_message();
+  // The round is framed once, as the floor's bytes are made once: the server
+  // shares the same bytes with the connection every round instead of copying
+  // them, so only the link's own work is measured.
+  auto round = std::make_shared<Bytes>();
+  for (std::size_t i = 0; i < kFramesPerRound; ++i) {
+    const Bytes frame = ferrow::session::encode_frame(uncompressed_body(message));
+    round->insert(round->end(), frame.begin(), frame.end());
+  }
+  const std::size_t frame_bytes = round->size() / kFramesPerRound;
+  const std::shared_ptr<const Bytes> shared_round = std::move(round);
   for (auto _ : state) {
-    if (!link->session->send_messages(round).ok()) {
+    if (!link->session->send_shared_raw(shared_round).ok()) {
       state.SkipWithError("the server could not send");
       break;
     }

@@ -131,6 +131,24 @@ TEST_F(StreamsTest, Lz4FramesFromTheLz4CommandArriveDecoded) {
   }
 }
 
+// Bytes the server shares instead of copying (as the link benchmark sends its
+// rounds) may go out again before the client acknowledged them: each sending
+// arrives whole and in order.
+TEST_F(StreamsTest, SharedBytesSentTwiceArriveTwice) {
+  start();
+  auto frames = std::make_shared<Bytes>();
+  for (std::uint64_t i = 1; i <= 3; ++i) {
+    const Bytes frame =
+        session::encode_frame(tools::make_body(proto::encode_server_message(ping(i)), Compression::None));
+    frames->insert(frames->end(), frame.begin(), frame.end());
+  }
+  const std::shared_ptr<const Bytes> shared = frames;
+  ASSERT_TRUE(session_->send_shared_raw(shared).ok());
+  ASSERT_TRUE(session_->send_shared_raw(shared).ok());
+  EXPECT_EQ(ping_values(receive(*link_, 6)), (std::vector<std::uint64_t>{1, 2, 3, 1, 2, 3}));
+  EXPECT_EQ(link_->try_recv(), std::nullopt);
+}
+
 TEST_F(StreamsTest, TheSixtyFifthMessageDropsTheOldest) {
   start();
   std::vector<Bytes> messages;

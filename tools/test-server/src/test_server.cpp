@@ -411,6 +411,12 @@ Status TestSession::send_raw(std::span<const std::uint8_t> bytes) {
                     });
 }
 
+Status TestSession::send_shared_raw(std::shared_ptr<const Bytes> bytes) {
+  return run_action(state_, [bytes = std::move(bytes)](State& state) mutable -> asio::awaitable<Status> {
+    co_return co_await write_shared_on_message_stream(state, std::move(bytes));
+  });
+}
+
 Status TestSession::finish_messages() {
   return run_action(state_, [](State& state) -> asio::awaitable<Status> {
     Result<StreamId> id = co_await message_stream(state);

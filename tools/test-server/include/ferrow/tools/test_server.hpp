@@ -113,6 +113,10 @@ class TestSession {
   Status send_frame(std::span<const std::uint8_t> body);
   // Bytes as they are on the message stream (broken or oversized frames).
   Status send_raw(std::span<const std::uint8_t> bytes);
+  // The same, shared with the caller rather than copied: the connection holds
+  // the bytes until the client acknowledged them, and they must not change
+  // before (the caller may send the same bytes again meanwhile).
+  Status send_shared_raw(std::shared_ptr<const Bytes> bytes);
   // Ends the message stream.
   Status finish_messages();
   // Opens one more unidirectional stream and sends `bytes` on it.
