@@ -10,6 +10,17 @@ constexpr std::uint8_t kAsciiLimit = 0x80;
 // Eight bytes are checked for ASCII at once: none has its high bit set.
 constexpr std::size_t kAsciiWordBytes = sizeof(std::uint64_t);
 constexpr std::uint64_t kHighBitOfEachByte = 0x8080808080808080ULL;
+// Long runs go two words at a time first: one test of both words' bits.
+constexpr std::size_t kAsciiPairBytes = 2 * kAsciiWordBytes;
+
+// True when none of the sixteen bytes at `bytes` has its high bit set.
+bool ascii_pair(const std::uint8_t* bytes) {
+  std::uint64_t first = 0;
+  std::uint64_t second = 0;
+  std::memcpy(&first, bytes, kAsciiWordBytes);
+  std::memcpy(&second, bytes + kAsciiWordBytes, kAsciiWordBytes);
+  return ((first | second) & kHighBitOfEachByte) == 0;
+}
 
 // The length of the sequence a lead byte starts: 1 for ASCII, 2 to 4, or 0
 // for a byte that cannot start a sequence (a continuation byte, the overlong
@@ -45,7 +56,8 @@ std::optional<Utf8Failure> validate_utf8(std::span<const std::uint8_t> bytes) {
   std::size_t index = 0;
   const std::size_t size = bytes.size();
   while (index < size) {
-    // Runs of ASCII, the common case, a word at a time.
+    // Runs of ASCII, the common case, two words and then a word at a time.
+    while (size - index >= kAsciiPairBytes && ascii_pair(bytes.data() + index)) index += kAsciiPairBytes;
     while (size - index >= kAsciiWordBytes) {
       std::uint64_t word = 0;
       std::memcpy(&word, bytes.data() + index, kAsciiWordBytes);
