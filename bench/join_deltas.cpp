@@ -20,6 +20,8 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <lz4frame.h>
+#include <xxhash.h>
 
 #include "ferrow/session/client_event_bus.hpp"
 #include "ferrow/session/inbound_message.hpp"
@@ -208,6 +210,97 @@ void BM_CopyDecompressedDelta(benchmark::State& state, const Stream& (*source)()
 }
 BENCHMARK_CAPTURE(BM_CopyDecompressedDelta, scenario, scenario_stream);
 BENCHMARK_CAPTURE(BM_CopyDecompressedDelta, representative, representative_stream);
+
+// The received path step by step, over the same deltas as BM_DeltaDecodeOnly:
+// LZ4 alone (each message framed again without a content checksum, so that
+// nothing is hashed), the content checksum alone (XXH32 over the message), and
+// the message decode alone (from a copy of the message that starts on a cache
+// line). Their sum, beside BM_DeltaDecodeOnly, shows what the steps cost
+// together and where the time of the whole goes.
+struct PlainMessages {
+  std::vector<AlignedBuffer> bytes;
+  std::vector<std::size_t> sizes;
+  std::vector<Bytes> unchecked_bodies;  // compression byte, LZ4 frame without content checksum
+};
+
+Bytes unchecked_lz4_body(std::span<const std::uint8_t> message) {
+  const LZ4F_preferences_t prefs{};  // no content checksum, no block checksums
+  Bytes body(1 + LZ4F_compressFrameBound(message.size(), &prefs));
+  body[0] = session::kCompressionLz4;
+  const std::size_t size =
+      LZ4F_compressFrame(body.data() + 1, body.size() - 1, message.data(), message.size(), &prefs);
+  if (LZ4F_isError(size)) return {};
+  body.resize(1 + size);
+  return body;
+}
+
+PlainMessages plain_messages(const Stream& s) {
+  const Round round = make_round(s, 1);
+  session::PayloadDecoder payloads;
+  PlainMessages plain;
+  for (const Bytes& body : round.deltas) {
+    auto message = payloads.decode(body.front(), std::span<const std::uint8_t>(body).subspan(1));
+    if (!message.ok()) return {};
+    const std::span<const std::uint8_t> bytes = message.value();
+    AlignedBuffer copy = aligned_buffer(bytes.size());
+    std::memcpy(copy.get(), bytes.data(), bytes.size());
+    plain.bytes.push_back(std::move(copy));
+    plain.sizes.push_back(bytes.size());
+    plain.unchecked_bodies.push_back(unchecked_lz4_body(bytes));
+  }
+  return plain;
+}
+
+void BM_DeltaLz4Only(benchmark::State& state, const Stream& (*source)()) {
+  const PlainMessages plain = plain_messages(source());
+  if (plain.sizes.empty()) {
+    state.SkipWithError("the deltas did not decompress");
+    return;
+  }
+  session::PayloadDecoder payloads;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Bytes& body = plain.unchecked_bodies[i++ % plain.unchecked_bodies.size()];
+    auto message = payloads.decode(body.front(), std::span<const std::uint8_t>(body).subspan(1));
+    benchmark::DoNotOptimize(message);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_DeltaLz4Only, scenario, scenario_stream);
+BENCHMARK_CAPTURE(BM_DeltaLz4Only, representative, representative_stream);
+
+void BM_DeltaChecksumOnly(benchmark::State& state, const Stream& (*source)()) {
+  const PlainMessages plain = plain_messages(source());
+  if (plain.sizes.empty()) {
+    state.SkipWithError("the deltas did not decompress");
+    return;
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::size_t at = i++ % plain.sizes.size();
+    benchmark::DoNotOptimize(XXH32(plain.bytes[at].get(), plain.sizes[at], 0));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_DeltaChecksumOnly, scenario, scenario_stream);
+BENCHMARK_CAPTURE(BM_DeltaChecksumOnly, representative, representative_stream);
+
+void BM_DeltaMessageDecodeOnly(benchmark::State& state, const Stream& (*source)()) {
+  const PlainMessages plain = plain_messages(source());
+  if (plain.sizes.empty()) {
+    state.SkipWithError("the deltas did not decompress");
+    return;
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::size_t at = i++ % plain.sizes.size();
+    auto message = proto::decode_server_message(std::span<const std::uint8_t>(plain.bytes[at].get(), plain.sizes[at]));
+    benchmark::DoNotOptimize(message);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_DeltaMessageDecodeOnly, scenario, scenario_stream);
+BENCHMARK_CAPTURE(BM_DeltaMessageDecodeOnly, representative, representative_stream);
 
 void BM_DeltaEndToEnd(benchmark::State& state, const Stream& (*source)()) {
   const Stream& s = source();
