@@ -30,13 +30,15 @@ class IdIndex {
   explicit IdIndex(const std::vector<Record>& records) {
     if (records.empty()) return;
     const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(records.size() * 2, kMinCapacity));
+    // Each slot is cleared once: the heap table as it is made, not zeroed
+    // by the vector and then cleared again.
     if (capacity <= kInlineSlots) {
       slots_ = std::span<Slot>(inline_slots_.data(), capacity);
+      std::fill(slots_.begin(), slots_.end(), kFreeSlot);
     } else {
-      heap_slots_.resize(capacity);
+      heap_slots_.assign(capacity, kFreeSlot);
       slots_ = heap_slots_;
     }
-    std::fill(slots_.begin(), slots_.end(), Slot{0, 0, false, false});
     for (std::size_t position = 0; position < records.size(); ++position) {
       Slot& slot = slots_[probe(records[position].entity_id)];
       slot.id = records[position].entity_id;
@@ -82,6 +84,7 @@ class IdIndex {
     bool used;
     bool claimed;
   };
+  static constexpr Slot kFreeSlot{0, 0, false, false};
 
   // The slot that holds `id`, or the free slot where it belongs. The table is
   // at most half full, so a free slot is always found.

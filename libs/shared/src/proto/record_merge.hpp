@@ -3,9 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string_view>
 #include <typeindex>
 #include <typeinfo>
+#include <type_traits>
 #include <vector>
 
 #include <fmt/format.h>
@@ -50,16 +52,35 @@ std::vector<FieldSignature> field_signatures() {
 
 inline constexpr std::size_t kMaxRecordFields = 96;
 
-// For each field of the delta, in field-list order, the index of the full
-// record's field it updates.
-using MergeTargets = std::vector<std::uint16_t>;
+// The addresses of a full record's fields, in field-list order. Only the
+// first `count` are set.
+struct FieldAddresses {
+  std::array<const void*, kMaxRecordFields> at;
+  std::size_t count = 0;
+  template <class F>
+  void operator()(std::string_view, const F& field) {
+    at[count++] = &field;
+  }
+};
+
+// For each field of the delta, in field-list order, where the full record's
+// field it updates lies: its byte offset from the start of the record. The
+// records are standard-layout, so a field lies at the same offset in every
+// record of its type, and a merge finds its fields without visiting the full
+// record's list.
+using MergeTargets = std::vector<std::size_t>;
 
 template <class Full, class Delta>
 MergeTargets build_merge_targets() {
+  static_assert(std::is_standard_layout_v<Full>, "a merged record's fields lie at fixed offsets");
   const auto full = field_signatures<Full>();
   const auto delta = field_signatures<Delta>();
   if (full.size() > kMaxRecordFields)
     fatal(fmt::format("{} has more than {} fields", Full::kName, kMaxRecordFields));
+  const Full blank{};
+  FieldAddresses addresses;
+  Full::fields(blank, addresses);
+  const auto* const start = reinterpret_cast<const std::byte*>(&blank);
   MergeTargets targets(delta.size());
   std::vector<bool> updated(full.size(), false);
   for (std::size_t k = 0; k < delta.size(); ++k) {
@@ -71,7 +92,7 @@ MergeTargets build_merge_targets() {
     }
     if (updated[j]) fatal(fmt::format("{}::{} is listed twice", Delta::kName, delta[k].name));
     updated[j] = true;
-    targets[k] = static_cast<std::uint16_t>(j);
+    targets[k] = static_cast<std::size_t>(reinterpret_cast<const std::byte*>(addresses.at[j]) - start);
   }
   return targets;
 }
@@ -82,32 +103,24 @@ const MergeTargets& merge_targets() {
   return targets;
 }
 
-// The addresses of a full record's fields, in field-list order. Only the
-// first `count` are set.
-struct FieldAddresses {
-  std::array<void*, kMaxRecordFields> at;
-  std::size_t count = 0;
-  template <class F>
-  void operator()(std::string_view, F& field) {
-    at[count++] = &field;
-  }
-};
-
 // Assigns every field a delta carries over its counterpart in the full record.
 struct FieldMerger {
-  const MergeTargets& targets;
-  const FieldAddresses& full;
-  std::size_t next = 0;
+  const std::size_t* offsets;
+  std::byte* record;
 
   // The targets paired these fields only when their types are the same.
   template <class F>
+  [[nodiscard]] F& counterpart(std::size_t offset) const {
+    return *std::launder(reinterpret_cast<F*>(record + offset));
+  }
+  template <class F>
   void operator()(std::string_view, const F& field) {
-    *static_cast<F*>(full.at[targets[next++]]) = field;
+    counterpart<F>(*offsets++) = field;
   }
   template <class F>
   void operator()(std::string_view, const wire::Masked<F>& field, wire::Bit) {
-    const std::uint16_t target = targets[next++];
-    if (field.present()) *static_cast<F*>(full.at[target]) = field.value();
+    const std::size_t offset = *offsets++;
+    if (field.present()) counterpart<F>(offset) = field.value();
   }
 };
 
@@ -117,10 +130,7 @@ struct FieldMerger {
 // temporary that is then copied there) writes each field once.
 template <class Full, class Delta>
 void merge_into(Full& merged, const Delta& delta) {
-  const MergeTargets& targets = merge_targets<Full, Delta>();
-  FieldAddresses addresses;
-  Full::fields(merged, addresses);
-  FieldMerger merge{targets, addresses};
+  FieldMerger merge{merge_targets<Full, Delta>().data(), reinterpret_cast<std::byte*>(&merged)};
   Delta::fields(delta, merge);
 }
 
