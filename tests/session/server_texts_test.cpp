@@ -346,6 +346,61 @@ TEST_F(ServerTextsTest, TheWorldEntitiesOfAJoinHoldBoundedTexts) {
   EXPECT_THAT(audit.faults(), IsEmpty());
 }
 
+// A delta's entity lists hold texts too: a player sent whole carries its
+// name, and a player's delta may carry a new one.
+TEST(ServerTextsDelta, TheTextsOfADeltasEntriesEnterBounded) {
+  proto::PlayerSnapshot joined;
+  joined.entity_id = 7;
+  joined.display_name = hostile_text();
+  proto::PlayerDelta renamed;
+  renamed.entity_id = 8;
+  renamed.display_name = hostile_text();
+  proto::PlayerDelta moved;
+  moved.entity_id = 9;
+  moved.position = Vec2{1.0f, 2.0f};
+  proto::DeltaWorldSnapshot delta;
+  delta.players.push_full(joined);
+  delta.players.push_delta(renamed);
+  delta.players.push_delta(moved);
+  delta.players.push_removed(10);
+  proto::ServerMessage message =
+      msg::WorldUpdate{proto::make_shared_value(proto::WorldUpdate(proto::world_update::Delta{delta}))};
+
+  bound_server_texts(message);
+
+  const auto& bounded = std::get<proto::world_update::Delta>(*std::get<msg::WorldUpdate>(message).value).value;
+  ASSERT_EQ(bounded.players.size(), 4u);
+  const auto* full = std::get_if<proto::delta_entry::Full<proto::PlayerSnapshot>>(&bounded.players[0]);
+  ASSERT_NE(full, nullptr);
+  EXPECT_TRUE(same_text(full->value->display_name, hostile_name()));
+  EXPECT_EQ(full->value->entity_id, 7u);
+  const auto* changed = std::get_if<proto::delta_entry::Delta<proto::PlayerDelta>>(&bounded.players[1]);
+  ASSERT_NE(changed, nullptr);
+  ASSERT_TRUE(changed->value->display_name.present());
+  EXPECT_TRUE(same_text(changed->value->display_name.value(), hostile_name()));
+  // The entries without texts come through as they were.
+  const auto* unchanged = std::get_if<proto::delta_entry::Delta<proto::PlayerDelta>>(&bounded.players[2]);
+  ASSERT_NE(unchanged, nullptr);
+  EXPECT_EQ(unchanged->value.get(), moved);
+  EXPECT_EQ(bounded.players[3], delta.players[3]);
+}
+
+// A delta whose texts are bounded already is not copied to bound them.
+TEST(ServerTextsDelta, ADeltaOfOrdinaryTextsIsLeftAsItCame) {
+  proto::PlayerSnapshot joined;
+  joined.entity_id = 7;
+  joined.display_name = "Runner 7";
+  proto::DeltaWorldSnapshot delta;
+  delta.players.push_full(joined);
+  proto::ServerMessage message =
+      msg::WorldUpdate{proto::make_shared_value(proto::WorldUpdate(proto::world_update::Delta{delta}))};
+  const proto::WorldUpdate* before = &*std::get<msg::WorldUpdate>(message).value;
+
+  bound_server_texts(message);
+
+  EXPECT_EQ(&*std::get<msg::WorldUpdate>(message).value, before);
+}
+
 // The authentication reply is read before any session exists.
 TEST(ServerTextsAuth, TheAuthenticationReplyIsBoundedAsItIsRead) {
   const auto frame = [](const proto::ServerMessage& message) {

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "ferrow/session/display_text.hpp"
+#include "ferrow/shared/proto/delta_list.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/shared/proto/shared_value.hpp"
 #include "ferrow/shared/proto/social.hpp"
@@ -66,6 +67,18 @@ template <class T>
 struct IsShared : std::false_type {};
 template <class T>
 struct IsShared<proto::Shared<T>> : std::true_type {};
+// A delta's entity list and the record of one of its entries have wire forms
+// of their own, but hold the texts of their records.
+template <class T>
+struct IsDeltaList : std::false_type {};
+template <class Full, class Delta>
+struct IsDeltaList<proto::DeltaList<Full, Delta>> : std::true_type {};
+template <class T>
+struct IsEntryRecord : std::false_type {};
+template <class T>
+struct IsEntryRecord<proto::EntryRecord<T>> : std::true_type {
+  using record_type = T;
+};
 
 template <class T>
 bool holds_text();
@@ -89,6 +102,10 @@ bool type_holds_text() {
     return true;
   } else if constexpr (IsShared<T>::value) {
     return holds_text<typename T::element_type>();
+  } else if constexpr (IsDeltaList<T>::value) {
+    return holds_text<typename T::value_type>();
+  } else if constexpr (IsEntryRecord<T>::value) {
+    return holds_text<typename IsEntryRecord<T>::record_type>();
   } else if constexpr (wire::MaskedType<T>) {
     return holds_text<typename T::value_type>();
   } else if constexpr (wire::CustomType<T>) {
@@ -150,8 +167,13 @@ bool walk(const T& value, TextPlace place, Visit& visit) {
   if (!holds_text<T>()) return true;
   if constexpr (std::same_as<T, std::string>) {
     return visit(place, value);
-  } else if constexpr (IsShared<T>::value) {
+  } else if constexpr (IsShared<T>::value || IsEntryRecord<T>::value) {
     return walk(*value, place, visit);
+  } else if constexpr (IsDeltaList<T>::value) {
+    for (const auto& entry : value) {
+      if (!walk(entry, place, visit)) return false;
+    }
+    return true;
   } else if constexpr (wire::OptionalType<T>) {
     return !value.has_value() || walk(*value, place, visit);
   } else if constexpr (wire::VectorType<T> || wire::ArrayType<T>) {
@@ -227,6 +249,24 @@ void bound(T& value, TextPlace place) {
     // A shared value never changes: one whose texts need bounding is copied.
     if (all_bounded(*value, place)) return;
     typename T::element_type copy = *value;
+    bound(copy, place);
+    value = T(std::move(copy));
+  } else if constexpr (IsDeltaList<T>::value) {
+    // A list hands its records out read-only: one whose texts need bounding
+    // is made again, each entry copied out (its record with it) and bounded.
+    if (all_bounded(value, place)) return;
+    T rebuilt;
+    rebuilt.reserve(value.size());
+    for (const auto& entry : value) {
+      typename T::value_type copy = entry;
+      bound(copy, place);
+      rebuilt.push_back(std::move(copy));
+    }
+    value = std::move(rebuilt);
+  } else if constexpr (IsEntryRecord<T>::value) {
+    // Reached for an entry copied out of its list, which owns its record.
+    if (all_bounded(*value, place)) return;
+    typename IsEntryRecord<T>::record_type copy = *value;
     bound(copy, place);
     value = T(std::move(copy));
   } else if constexpr (wire::OptionalType<T>) {
