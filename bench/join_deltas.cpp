@@ -10,7 +10,10 @@
 // emitters) joined through the same scenario, its typical delta once a tick. Each delta acknowledges
 // the inputs the session really sent, all but the last few (those still in
 // flight), so reconciling replays what a live link would; the counter
-// `replayed_inputs` gives the inputs replayed per delta.
+// `replayed_inputs` gives the inputs replayed per delta. Under callgrind
+// (--collect-atstart=no) the decode-only and end-to-end cases collect only
+// their timed work, so instructions per delta are the collected total over
+// the calls of decode_inbound_frame or SessionSlot::update.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 #include <lz4frame.h>
+#include <valgrind/callgrind.h>
 #include <xxhash.h>
 
 #include "ferrow/session/client_event_bus.hpp"
@@ -160,12 +164,14 @@ void BM_DeltaDecodeOnly(benchmark::State& state, const Stream& (*source)()) {
   session::PayloadDecoder payloads;
   std::size_t i = 0;
   std::int64_t bytes = 0;
+  CALLGRIND_TOGGLE_COLLECT;
   for (auto _ : state) {
     const Bytes& body = round.deltas[i++ % round.deltas.size()];
     auto message = session::decode_inbound_frame(body, now(), payloads);
     benchmark::DoNotOptimize(message);
     bytes += static_cast<std::int64_t>(body.size());
   }
+  CALLGRIND_TOGGLE_COLLECT;
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(bytes);
 }
@@ -322,12 +328,15 @@ void BM_DeltaEndToEnd(benchmark::State& state, const Stream& (*source)()) {
   Round round;
   std::size_t i = 0;
   std::int64_t replayed = 0;
+  CALLGRIND_TOGGLE_COLLECT;
   for (auto _ : state) {
     const std::size_t frame = i++ % s.deltas.size();
     if (frame == 0) {
       // Each round starts from its keyframe, acknowledging the inputs the session numbers next.
       state.PauseTiming();
+      CALLGRIND_TOGGLE_COLLECT;
       round = make_round(s, session.prediction().peek_input_sequence());
+      CALLGRIND_TOGGLE_COLLECT;
       state.ResumeTiming();
       intake(round.keyframe);
     }
@@ -337,6 +346,7 @@ void BM_DeltaEndToEnd(benchmark::State& state, const Stream& (*source)()) {
     slot.predict_input(0, false, kFrameSeconds, {1.0f, 0.2f});
     benchmark::DoNotOptimize(slot.take_outgoing_messages());
   }
+  CALLGRIND_TOGGLE_COLLECT;
   state.SetItemsProcessed(state.iterations());
   state.counters["replayed_inputs"] =
       benchmark::Counter(static_cast<double>(replayed), benchmark::Counter::kAvgIterations);
