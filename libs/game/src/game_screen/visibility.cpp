@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "ferrow/shared/saturating.hpp"
@@ -222,9 +223,23 @@ constexpr std::uint8_t kObstacle = 1;
 constexpr std::uint8_t kTagged = 2;
 // No obstacle and no raised ground: a ray pays only the open-ground cost here.
 constexpr std::uint8_t kOpenGround = 4;
+// A cell of the ring around the window: a ray that reaches it is walked again
+// over the map.
+constexpr std::uint8_t kOutsideWindow = 8;
 // An upper bound on a ray's open-ground cost relative to its length, rounding included.
 constexpr float kOpenCostMargin = 1.01f;
 constexpr float kOpenCostSlack = 1e-3f;
+
+// The bounds on what a ray spends allow this much for the rounding of the
+// walk's distances (tile units) and of its running sum.
+constexpr double kDistanceSlack = 1e-3;
+constexpr double kSumSlack = 1e-3;
+// The longest path a ray can take through one cell.
+constexpr double kCellDiagonal = 1.4142136;
+// Rays needing more steps than this are left to the walk's own step limit.
+constexpr std::int64_t kMaxBoundedSteps = 200;
+// Below this cell number a sample point 0.001 inside a cell stays inside it as a float.
+constexpr std::uint64_t kExactCells = 4096;
 
 SightGrid::Cell grid_cell(const TileSample& sample) {
   SightGrid::Cell cell;
@@ -255,28 +270,147 @@ bool settles_level(float kept, float budget) {
   return kept > kClearSight && !(kept / budget < kMinBudgetShare);
 }
 
+// Whether a tile that keeps `kept` of the budget is seen at all.
+bool seen_with(float kept, float budget) {
+  return kept > 0.0f && !(kept / budget < kMinBudgetShare);
+}
+
+}  // namespace
+
+struct SightGrid::RayStart {
+  float len = 0.0f;
+  float dx = 0.0f;
+  float dy = 0.0f;
+  std::int64_t tcx = 0;
+  std::int64_t tcy = 0;
+  std::int64_t step_x = 1;
+  std::int64_t step_y = 1;
+  float t_max_x = kNeverCrosses;
+  float t_delta_x = kNeverCrosses;
+  float t_max_y = kNeverCrosses;
+  float t_delta_y = kNeverCrosses;
+  bool at_viewer = false;  // the ray ends in the viewer's cell and keeps the whole budget
+};
+
+namespace {
+
+// The first state of the ray from `viewer` (in cell (vcx, vcy)) to `target`:
+// the same floats as the first lines of `cast`.
+SightGrid::RayStart start_ray(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, Vec2 target) {
+  SightGrid::RayStart r;
+  r.dx = target.x - viewer.x;
+  r.dy = target.y - viewer.y;
+  r.len = std::sqrt(r.dx * r.dx + r.dy * r.dy);
+  r.tcx = floor_cell(target.x);
+  r.tcy = floor_cell(target.y);
+  r.at_viewer = r.len < kAtViewer || (r.tcx == vcx && r.tcy == vcy);
+  if (r.at_viewer) return r;
+  r.step_x = r.dx >= 0.0f ? 1 : -1;
+  r.step_y = r.dy >= 0.0f ? 1 : -1;
+  if (std::fabs(r.dx) > kAxisEpsilon) {
+    const float boundary = static_cast<float>(r.step_x > 0 ? vcx + 1 : vcx);
+    r.t_max_x = (boundary - viewer.x) / r.dx;
+    r.t_delta_x = std::fabs(1.0f / r.dx);
+  }
+  if (std::fabs(r.dy) > kAxisEpsilon) {
+    const float boundary = static_cast<float>(r.step_y > 0 ? vcy + 1 : vcy);
+    r.t_max_y = (boundary - viewer.y) / r.dy;
+    r.t_delta_y = std::fabs(1.0f / r.dy);
+  }
+  return r;
+}
+
+// Whether the walk of `r` can be bounded from its geometry: it reaches its
+// target cell along the cells the segment crosses, well within the step limit.
+bool boundable(const SightGrid::RayStart& r, std::int64_t vcx, std::int64_t vcy) {
+  if (r.at_viewer) return false;
+  // An axis this close to flat is never stepped along: the target must lie in
+  // the viewer's column (row) for the walk to reach it.
+  if (!(std::fabs(r.dx) > kAxisEpsilon) && r.tcx != vcx) return false;
+  if (!(std::fabs(r.dy) > kAxisEpsilon) && r.tcy != vcy) return false;
+  const std::int64_t steps = (r.tcx > vcx ? r.tcx - vcx : vcx - r.tcx) + (r.tcy > vcy ? r.tcy - vcy : vcy - r.tcy);
+  return steps <= kMaxBoundedSteps;
+}
+
+// Along one axis of a ray (viewer coordinate v in cell vc, component d of a
+// ray of length len): the distance to the first grid line crossed at or beyond
+// distance `from`; infinite when the walk never steps along this axis.
+double first_crossing(double from, float v, std::int64_t vc, float d, float len) {
+  if (!(std::fabs(d) > kAxisEpsilon)) return std::numeric_limits<double>::infinity();
+  const double per = static_cast<double>(len) / static_cast<double>(d);  // distance per unit of the axis
+  const double reached = static_cast<double>(v) + from / per;
+  const double line = d > 0.0f ? std::max(static_cast<double>(vc + 1), std::ceil(reached))
+                               : std::min(static_cast<double>(vc), std::floor(reached));
+  return (line - static_cast<double>(v)) * per;
+}
+
+// Along one axis: the distance at which the ray enters the target's column (row).
+double entry_into(float v, std::int64_t vc, std::int64_t tc, float d, float len) {
+  if (tc == vc) return 0.0;
+  const double per = static_cast<double>(len) / static_cast<double>(d);
+  const double line = static_cast<double>(tc > vc ? tc : tc + 1);
+  return (line - static_cast<double>(v)) * per;
+}
+
+// A lower bound on what the walk of a ray spends on open-ground cost alone:
+// every cell it enters between `kFreeNear` from the viewer and `kFreeFar`
+// before the target costs at least its path length times `kCostPerTile`, and
+// those paths join up. This one takes the first such crossing a cell's
+// diagonal beyond `kFreeNear` and the last a diagonal short of the target,
+// which holds for any ray of length `len`.
+float rough_spent_floor(float len) {
+  const double first = static_cast<double>(kFreeNear) + kCellDiagonal + kDistanceSlack;
+  const double last = static_cast<double>(len) - kCellDiagonal - kDistanceSlack;
+  const double floor = static_cast<double>(kCostPerTile) * (last - first) - kSumSlack;
+  return floor > 0.0 ? static_cast<float>(floor) : 0.0f;
+}
+
+// The same bound with the first and last crossing placed from the ray's
+// geometry (each moved inwards by what the walk's rounding can shift them);
+// only for a `boundable` ray.
+float spent_floor(const SightGrid::RayStart& r, Vec2 viewer, std::int64_t vcx, std::int64_t vcy) {
+  const double len = r.len;
+  const double near = static_cast<double>(kFreeNear) + kDistanceSlack;
+  const double far = len - static_cast<double>(kFreeFar) - kDistanceSlack;
+  const double first =
+      std::min(first_crossing(near, viewer.x, vcx, r.dx, r.len), first_crossing(near, viewer.y, vcy, r.dy, r.len)) +
+      kDistanceSlack;
+  const double entry =
+      std::max(entry_into(viewer.x, vcx, r.tcx, r.dx, r.len), entry_into(viewer.y, vcy, r.tcy, r.dy, r.len));
+  const double beyond =
+      std::min(first_crossing(far, viewer.x, vcx, r.dx, r.len), first_crossing(far, viewer.y, vcy, r.dy, r.len));
+  const double last = std::min(entry, beyond) - kDistanceSlack;
+  const double floor = static_cast<double>(kCostPerTile) * (last - first) - kSumSlack;
+  return floor > 0.0 ? static_cast<float>(floor) : 0.0f;
+}
+
 }  // namespace
 
 void SightGrid::build(const VisibilityQuery& q, std::span<const TileSample> window) {
   width_ = q.window_width;
   height_ = window.size() == q.window_width * q.window_height ? q.window_height : 0;
-  cells_.resize(static_cast<std::size_t>(width_ * height_));
+  stride_ = width_ + 2;
+  Cell outside;
+  outside.flags = kOutsideWindow;
+  cells_.assign(static_cast<std::size_t>(stride_ * (height_ + 2)), outside);
+  flags_.assign(cells_.size(), kOutsideWindow);
   closed_sums_.assign(static_cast<std::size_t>((width_ + 1) * (height_ + 1)), 0);
-  const std::uint64_t stride = width_ + 1;
+  const std::uint64_t sums_stride = width_ + 1;
   for (std::uint64_t row = 0; row < height_; ++row) {
     std::uint32_t in_row = 0;
     for (std::uint64_t col = 0; col < width_; ++col) {
-      const std::size_t i = static_cast<std::size_t>(row * width_ + col);
-      cells_[i] = grid_cell(window[i]);
-      in_row += (cells_[i].flags & kOpenGround) != 0 ? 0u : 1u;
-      closed_sums_[(row + 1) * stride + col + 1] = closed_sums_[row * stride + col + 1] + in_row;
+      Cell& cell = cells_[index_of(col, row)];
+      cell = grid_cell(window[static_cast<std::size_t>(row * width_ + col)]);
+      flags_[index_of(col, row)] = cell.flags;
+      in_row += (cell.flags & kOpenGround) != 0 ? 0u : 1u;
+      closed_sums_[(row + 1) * sums_stride + col + 1] = closed_sums_[row * sums_stride + col + 1] + in_row;
     }
   }
 }
 
 SightGrid::Cell SightGrid::cell_at(const VisibilityQuery& q, std::uint64_t col, std::uint64_t row) const {
   if (col >= q.x0 && col - q.x0 < width_ && row >= q.y0 && row - q.y0 < height_) {
-    return cells_[static_cast<std::size_t>((row - q.y0) * width_ + (col - q.x0))];
+    return cells_[index_of(col - q.x0, row - q.y0)];
   }
   return grid_cell(map_tile_at(q.tiles, col, row));
 }
@@ -291,7 +425,7 @@ bool SightGrid::open_between(std::uint64_t vcol, std::uint64_t vrow, std::uint64
   const std::uint32_t closed = closed_sums_[yb * stride + xb] - closed_sums_[ya * stride + xb] -
                                closed_sums_[yb * stride + xa] + closed_sums_[ya * stride + xa];
   const auto closed_at = [this](std::uint64_t x, std::uint64_t y) {
-    return (cells_[static_cast<std::size_t>(y * width_ + x)].flags & kOpenGround) != 0 ? 0u : 1u;
+    return (cells_[index_of(x, y)].flags & kOpenGround) != 0 ? 0u : 1u;
   };
   return closed == closed_at(vcol, vrow) + closed_at(col, row);
 }
@@ -300,32 +434,13 @@ bool SightGrid::open_between(std::uint64_t vcol, std::uint64_t vrow, std::uint64
 // only the cells come from the grid.
 SightGrid::Ray SightGrid::cast(const VisibilityQuery& q, Vec2 target, float rise) const {
   const float budget = q.budget;
-  const float dx = target.x - q.viewer.x;
-  const float dy = target.y - q.viewer.y;
-  const float len = std::sqrt(dx * dx + dy * dy);
-  if (len < kAtViewer) return {budget, true};
   const std::int64_t vcx = floor_cell(q.viewer.x);
   const std::int64_t vcy = floor_cell(q.viewer.y);
-  const std::int64_t tcx = floor_cell(target.x);
-  const std::int64_t tcy = floor_cell(target.y);
-  if (tcx == vcx && tcy == vcy) return {budget, true};
-
-  const std::int64_t step_x = dx >= 0.0f ? 1 : -1;
-  const std::int64_t step_y = dy >= 0.0f ? 1 : -1;
-  float t_max_x = kNeverCrosses;
-  float t_delta_x = kNeverCrosses;
-  if (std::fabs(dx) > kAxisEpsilon) {
-    const float boundary = static_cast<float>(step_x > 0 ? vcx + 1 : vcx);
-    t_max_x = (boundary - q.viewer.x) / dx;
-    t_delta_x = std::fabs(1.0f / dx);
-  }
-  float t_max_y = kNeverCrosses;
-  float t_delta_y = kNeverCrosses;
-  if (std::fabs(dy) > kAxisEpsilon) {
-    const float boundary = static_cast<float>(step_y > 0 ? vcy + 1 : vcy);
-    t_max_y = (boundary - q.viewer.y) / dy;
-    t_delta_y = std::fabs(1.0f / dy);
-  }
+  const RayStart r = start_ray(q.viewer, vcx, vcy, target);
+  if (r.at_viewer) return {budget, true};
+  const float len = r.len;
+  float t_max_x = r.t_max_x;
+  float t_max_y = r.t_max_y;
 
   std::int64_t cx = vcx;
   std::int64_t cy = vcy;
@@ -335,15 +450,15 @@ SightGrid::Ray SightGrid::cast(const VisibilityQuery& q, Vec2 target, float rise
     float t;
     if (t_max_y < t_max_x) {
       t = t_max_y;
-      t_max_y += t_delta_y;
-      cy += step_y;
+      t_max_y += r.t_delta_y;
+      cy += r.step_y;
     } else {
       t = t_max_x;
-      t_max_x += t_delta_x;
-      cx += step_x;
+      t_max_x += r.t_delta_x;
+      cx += r.step_x;
     }
     if (cx < 0 || cy < 0) return {0.0f, confined};
-    if (cx == tcx && cy == tcy) return {std::fmax(budget - spent, 0.0f), confined};
+    if (cx == r.tcx && cy == r.tcy) return {std::fmax(budget - spent, 0.0f), confined};
 
     const float dist = t * len;
     const auto col = std::min(static_cast<std::uint64_t>(cx), q.map_width - 1);
@@ -353,7 +468,7 @@ SightGrid::Ray SightGrid::cast(const VisibilityQuery& q, Vec2 target, float rise
     const std::uint64_t gy = row - q.y0;
     const bool in_grid = gx < width_ && gy < height_;
     confined = confined && in_grid && static_cast<std::uint64_t>(cx) == col && static_cast<std::uint64_t>(cy) == row;
-    const Cell cell = in_grid ? cells_[static_cast<std::size_t>(gy * width_ + gx)] : cell_at(q, col, row);
+    const Cell cell = in_grid ? cells_[index_of(gx, gy)] : cell_at(q, col, row);
     const bool open_path = dist >= kFreeNear && len - dist >= kFreeFar;
     float block = 0.0f;
     if ((cell.flags & kOpenGround) == 0) {
@@ -379,53 +494,178 @@ SightGrid::Ray SightGrid::cast(const VisibilityQuery& q, Vec2 target, float rise
   return {std::fmax(budget - spent, 0.0f), confined};
 }
 
+// `cast` for a ray that starts and ends inside the window: the cell index
+// moves with the ray and the ring around the window stands for every cell
+// beyond it, so a step is a compare, an add and one read.
+SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2 target, float rise,
+                               std::size_t viewer_index) const {
+  const float budget = q.budget;
+  const float len = r.len;
+  const std::size_t target_index =
+      index_of(static_cast<std::uint64_t>(r.tcx) - q.x0, static_cast<std::uint64_t>(r.tcy) - q.y0);
+  const auto stride = static_cast<std::ptrdiff_t>(stride_);
+  const std::ptrdiff_t step_x = r.step_x;
+  const std::ptrdiff_t step_y = r.step_y * stride;
+  const Cell* const cells = cells_.data();
+  const std::uint8_t* const flags = flags_.data();
+  std::ptrdiff_t at = static_cast<std::ptrdiff_t>(viewer_index);
+  float t_max_x = r.t_max_x;
+  float t_max_y = r.t_max_y;
+  float spent = 0.0f;
+  for (int step = 0; step < kMaxRaySteps; ++step) {
+    float t;
+    if (t_max_y < t_max_x) {
+      t = t_max_y;
+      t_max_y += r.t_delta_y;
+      at += step_y;
+    } else {
+      t = t_max_x;
+      t_max_x += r.t_delta_x;
+      at += step_x;
+    }
+    if (static_cast<std::size_t>(at) == target_index) return {max_of(budget - spent, 0.0f), true};
+    const float dist = t * len;
+    const bool open_path = dist >= kFreeNear && len - dist >= kFreeFar;
+    const std::uint8_t flag = flags[at];
+    float block = 0.0f;
+    if ((flag & kOpenGround) == 0) {
+      if ((flag & kOutsideWindow) != 0) return cast(q, target, rise);
+      const Cell& cell = cells[at];
+      const float h = q.eye_height + min_of(dist / len, 1.0f) * rise;
+      const bool has_obstacle = (flag & kObstacle) != 0;
+      const bool above_ray = has_obstacle && cell.top >= h;
+      const bool ground_blocks = cell.level > 0.0f && cell.level - kGroundClearance > h;
+      const bool opaque = above_ray && cell.opacity >= 1.0f;
+      if (!(opaque || ground_blocks || open_path)) continue;
+      if (ground_blocks) {
+        block = 1.0f;
+      } else if (above_ray && (cell.level >= 0.0f || h >= cell.level)) {
+        block = cell.opacity;
+      }
+    } else if (!open_path) {
+      continue;
+    }
+    const float exit = min_of(len, min_of(t_max_x, t_max_y) * len);
+    const float base = (exit - dist) * kCostPerTile;
+    spent += max_of(base, block);
+    if (spent >= budget) return {0.0f, true};
+  }
+  return {max_of(budget - spent, 0.0f), true};
+}
+
 TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i) const {
   // The grid casts for a finite viewer over the window it was built from; the
   // plain test covers everything else.
-  const bool grid_is_window = width_ == q.window_width && height_ == q.window_height;
+  const bool grid_is_window = width_ == q.window_width && height_ == q.window_height && i < width_ * height_;
   if (!grid_is_window || !std::isfinite(q.viewer.x) || !std::isfinite(q.viewer.y)) return tile_sight(q, i);
   TileSight sight;
   sight.cone = tile_cone(q, i);
   if (!(sight.cone > 0.0f)) return {};
   const std::uint64_t col = q.x0 + i % q.window_width;
   const std::uint64_t row = q.y0 + i / q.window_width;
-  const Cell target = cell_at(q, col, row);
+  const Cell target = cells_[index_of(col - q.x0, row - q.y0)];
   float height = target.level + kTileMidHeight;
   if ((target.flags & kTagged) != 0 && target.level + kTileTopHeight < q.eye_height) {
     height = target.level + kTileTopHeight;
   }
   const float rise = height - q.eye_height;
+  const float budget = q.budget;
+
+  const std::int64_t vcx = floor_cell(q.viewer.x);
+  const std::int64_t vcy = floor_cell(q.viewer.y);
+  const bool viewer_in_grid = vcx >= 0 && vcy >= 0 && static_cast<std::uint64_t>(vcx) >= q.x0 &&
+                              static_cast<std::uint64_t>(vcx) - q.x0 < width_ &&
+                              static_cast<std::uint64_t>(vcy) >= q.y0 &&
+                              static_cast<std::uint64_t>(vcy) - q.y0 < height_;
+  // The shortcuts below reason about a positive, finite budget, a viewer
+  // inside the window and a window whose sample points keep clear of the
+  // cell edges as floats; anything else walks every ray.
+  const bool bounded_window = q.x0 + width_ < kExactCells && q.y0 + height_ < kExactCells &&
+                              width_ + height_ <= static_cast<std::uint64_t>(kMaxBoundedSteps);
+  if (!viewer_in_grid || !bounded_window || !(budget > 0.0f) || !std::isfinite(budget)) {
+    for (const Vec2 offset : kSamplePoints) {
+      const Vec2 point{static_cast<float>(col) + offset.x, static_cast<float>(row) + offset.y};
+      const Ray ray = cast(q, point, rise);
+      sight.budget = std::fmax(sight.budget, ray.budget);
+      sight.confined = sight.confined && ray.confined;
+      if (settles_level(sight.budget, budget)) break;
+    }
+    return sight;
+  }
+  const auto vcol = static_cast<std::uint64_t>(vcx);
+  const auto vrow = static_cast<std::uint64_t>(vcy);
 
   // A centre ray over open ground only spends at most its length's worth of
   // the open-ground cost: when even that leaves the tile clearly seen, its
   // level is settled without casting.
-  const std::int64_t vcx = floor_cell(q.viewer.x);
-  const std::int64_t vcy = floor_cell(q.viewer.y);
-  const bool viewer_in_grid = std::isfinite(q.viewer.x) && std::isfinite(q.viewer.y) && vcx >= 0 && vcy >= 0 &&
-                              static_cast<std::uint64_t>(vcx) >= q.x0 &&
-                              static_cast<std::uint64_t>(vcx) - q.x0 < width_ &&
-                              static_cast<std::uint64_t>(vcy) >= q.y0 &&
-                              static_cast<std::uint64_t>(vcy) - q.y0 < height_ && i < width_ * height_;
-  if (viewer_in_grid) {
-    const auto vcol = static_cast<std::uint64_t>(vcx);
-    const auto vrow = static_cast<std::uint64_t>(vcy);
-    if (vcol != col || vrow != row) {
-      const float ox = static_cast<float>(col) + 0.5f - q.viewer.x;
-      const float oy = static_cast<float>(row) + 0.5f - q.viewer.y;
-      const float kept = q.budget - (std::sqrt(ox * ox + oy * oy) * kCostPerTile * kOpenCostMargin + kOpenCostSlack);
-      if (settles_level(kept, q.budget) && open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0)) {
-        sight.budget = kept;
-        return sight;
-      }
+  if (vcol != col || vrow != row) {
+    const float ox = static_cast<float>(col) + 0.5f - q.viewer.x;
+    const float oy = static_cast<float>(row) + 0.5f - q.viewer.y;
+    const float kept = budget - (std::sqrt(ox * ox + oy * oy) * kCostPerTile * kOpenCostMargin + kOpenCostSlack);
+    if (settles_level(kept, budget) && open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0)) {
+      sight.budget = kept;
+      return sight;
     }
   }
 
-  for (const Vec2 offset : kSamplePoints) {
+  // The level only needs the budget exactly when the tile is dimmed and its
+  // cone weight can lift it above the floor every seen tile gets; with a
+  // weight at or below the floor (the light is at most 1) a seen tile is at
+  // the floor however much budget is left.
+  const bool floor_only = sight.cone <= kMinVisibleLevel;
+  const std::size_t viewer_index = index_of(vcol - q.x0, vrow - q.y0);
+
+  // What each ray can keep at most, from its length alone; the most promising
+  // rays are walked first, and a ray that cannot keep more than the best one
+  // walked so far cannot change the tile's budget.
+  std::array<float, kSamplePoints.size()> most{};
+  std::array<std::uint8_t, kSamplePoints.size()> order{};
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < kSamplePoints.size(); ++k) {
+    const Vec2 point{static_cast<float>(col) + kSamplePoints[k].x, static_cast<float>(row) + kSamplePoints[k].y};
+    const float dx = point.x - q.viewer.x;
+    const float dy = point.y - q.viewer.y;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    float keeps = budget - rough_spent_floor(len);
+    // A ray that cannot keep enough to be seen leaves the tile's level alone.
+    if (!seen_with(keeps, budget)) continue;
+    if (!settles_level(keeps, budget)) {
+      // Close to the edges the level reads: place the open-ground cost exactly.
+      const RayStart start = start_ray(q.viewer, vcx, vcy, point);
+      if (start.at_viewer) {
+        // A ray within the viewer's cell keeps the whole budget: no other ray can keep more.
+        sight.budget = budget;
+        return sight;
+      }
+      if (boundable(start, vcx, vcy)) keeps = std::fmin(keeps, budget - spent_floor(start, q.viewer, vcx, vcy));
+      if (!seen_with(keeps, budget)) continue;
+    }
+    std::size_t at = count++;
+    for (; at > 0 && most[at - 1] < keeps; --at) {
+      most[at] = most[at - 1];
+      order[at] = order[at - 1];
+    }
+    most[at] = keeps;
+    order[at] = static_cast<std::uint8_t>(k);
+  }
+  for (std::size_t n = 0; n < count; ++n) {
+    if (most[n] <= sight.budget) break;
+    const Vec2 offset = kSamplePoints[order[n]];
     const Vec2 point{static_cast<float>(col) + offset.x, static_cast<float>(row) + offset.y};
-    const Ray ray = cast(q, point, rise);
+    const RayStart start = start_ray(q.viewer, vcx, vcy, point);
+    if (start.at_viewer) {
+      sight.budget = budget;
+      return sight;
+    }
+    const bool walkable = start.tcx >= 0 && start.tcy >= 0 && static_cast<std::uint64_t>(start.tcx) >= q.x0 &&
+                          static_cast<std::uint64_t>(start.tcx) - q.x0 < width_ &&
+                          static_cast<std::uint64_t>(start.tcy) >= q.y0 &&
+                          static_cast<std::uint64_t>(start.tcy) - q.y0 < height_;
+    const Ray ray = walkable ? walk(q, start, point, rise, viewer_index) : cast(q, point, rise);
     sight.budget = std::fmax(sight.budget, ray.budget);
     sight.confined = sight.confined && ray.confined;
-    if (settles_level(sight.budget, q.budget)) break;
+    if (settles_level(sight.budget, budget)) break;
+    if (floor_only && seen_with(sight.budget, budget)) break;
   }
   return sight;
 }

@@ -80,11 +80,13 @@ struct TileSight {
 [[nodiscard]] float tile_visibility(const VisibilityQuery& query, std::uint64_t i);
 
 // The window's tiles as the rays read them, set up once per window so each
-// ray step is one array read, and a count of the cells a ray must look at
-// closely, so a tile whose centre ray crosses only open ground needs no rays.
-// `sight` gives the same visibility level as `tile_sight` (through
-// `sighted_level`); its budget is exact only when the tile is dimmed, since a
-// clearly seen tile's level does not depend on how much budget is left.
+// ray step is one array read. `sight` gives the same visibility level as
+// `tile_sight` (through `sighted_level`) but spares rays whose outcome is
+// already known: a tile whose centre ray crosses only open ground is seen
+// clearly without a cast, a ray whose open-ground cost alone leaves too little
+// is not walked, and the rays of a tile stop as soon as its level is settled.
+// Its budget is therefore exact only where the level depends on it (a dimmed
+// tile whose cone weight can lift it above the floor).
 class SightGrid {
  public:
   // Reads the window's tiles: `window` holds the query's window row by row.
@@ -97,6 +99,8 @@ class SightGrid {
     float opacity = 0.0f;  // with an obstacle only
     std::uint8_t flags = 0;
   };
+  // A ray's first state, the floats every walk of it starts from.
+  struct RayStart;
 
  private:
   struct Ray {
@@ -104,7 +108,17 @@ class SightGrid {
     bool confined = true;
   };
   [[nodiscard]] Cell cell_at(const VisibilityQuery& query, std::uint64_t col, std::uint64_t row) const;
+  // The grid index of window cell (gx, gy); the ring around the window has
+  // indices too.
+  [[nodiscard]] std::size_t index_of(std::uint64_t gx, std::uint64_t gy) const {
+    return static_cast<std::size_t>((gy + 1) * stride_ + gx + 1);
+  }
+  // Walks a ray cell by cell, reading cells outside the window from the map.
   [[nodiscard]] Ray cast(const VisibilityQuery& query, Vec2 target, float rise) const;
+  // The same walk for a ray from a viewer inside the window to a target cell
+  // inside it; hands over to `cast` if the ray steps out of the window.
+  [[nodiscard]] Ray walk(const VisibilityQuery& query, const RayStart& start, Vec2 target, float rise,
+                         std::size_t viewer_index) const;
   // Whether no cell strictly between the viewer's and (col, row) in their
   // bounding box needs more than the open-ground cost.
   [[nodiscard]] bool open_between(std::uint64_t vcol, std::uint64_t vrow, std::uint64_t col,
@@ -112,7 +126,9 @@ class SightGrid {
 
   std::uint64_t width_ = 0;
   std::uint64_t height_ = 0;
-  std::vector<Cell> cells_;
+  std::uint64_t stride_ = 0;                // width + 2
+  std::vector<Cell> cells_;                 // the window inside a ring of cells that stand for the rest
+  std::vector<std::uint8_t> flags_;         // the cells' flags alone, for the walk's common case
   std::vector<std::uint32_t> closed_sums_;  // (width + 1) x (height + 1) prefix sums of closed cells
 };
 
