@@ -45,8 +45,22 @@ constexpr float kMinVisibleLevel = 0.45f;
 constexpr float kSightDimming = 0.55f;
 constexpr float kSightDimmingScale = 4.0f;
 
+// Below this magnitude a float's floor is its truncation, less one for a
+// negative fraction; computed inline, as the library's floor is a call.
+constexpr float kInlineFloorLimit = 4194304.0f;
+
 std::int64_t floor_cell(float v) {
+  if (std::fabs(v) < kInlineFloorLimit) {
+    const auto n = static_cast<std::int32_t>(v);
+    return static_cast<float>(n) > v ? n - 1 : n;
+  }
   return saturating_cast<std::int32_t>(std::floor(v));
+}
+
+// floor() for the window's coordinates, without a library call.
+std::int64_t floor_of(double v) {
+  const auto n = static_cast<std::int64_t>(v);
+  return static_cast<double>(n) > v ? n - 1 : n;
 }
 
 // Whether the cells of the window hold (cx, cy).
@@ -234,6 +248,12 @@ constexpr float kOpenCostSlack = 1e-3f;
 // walk's distances (tile units) and of its running sum.
 constexpr double kDistanceSlack = 1e-3;
 constexpr double kSumSlack = 1e-3;
+// How far the walk's rounding can take a ray across a band of cells (tiles).
+constexpr double kBandSlack = 0.01;
+// How far the rounding of a ray's height can take it from the eye-to-target line.
+constexpr float kHeightSlack = 1e-3f;
+// How far (as a share of the ray) the walk's rounding can move a crossing.
+constexpr double kCrossingSlack = 1e-4;
 // The longest path a ray can take through one cell.
 constexpr double kCellDiagonal = 1.4142136;
 // Rays needing more steps than this are left to the walk's own step limit.
@@ -268,6 +288,18 @@ float max_of(float a, float b) {
 // with enough of the budget left.
 bool settles_level(float kept, float budget) {
   return kept > kClearSight && !(kept / budget < kMinBudgetShare);
+}
+
+// The most a cell can cost a ray beyond the open-ground cost of its path, in
+// 1/1024ths rounded up: its obstacle's opacity, or a whole budget's worth for
+// raised ground that can block.
+constexpr float kExtraUnit = 1024.0f;
+std::uint32_t extra_units(const SightGrid::Cell& cell) {
+  if ((cell.flags & kOpenGround) != 0) return 0;
+  float extra = (cell.flags & kObstacle) != 0 ? cell.opacity : 0.0f;
+  if (cell.level > 0.0f || !(extra <= 1.0f)) extra = 1.0f;
+  if (!(extra > 0.0f)) return 0;
+  return static_cast<std::uint32_t>(std::ceil(extra * kExtraUnit));
 }
 
 // Whether a tile that keeps `kept` of the budget is seen at all.
@@ -339,8 +371,8 @@ double first_crossing(double from, float v, std::int64_t vc, float d, float len)
   if (!(std::fabs(d) > kAxisEpsilon)) return std::numeric_limits<double>::infinity();
   const double per = static_cast<double>(len) / static_cast<double>(d);  // distance per unit of the axis
   const double reached = static_cast<double>(v) + from / per;
-  const double line = d > 0.0f ? std::max(static_cast<double>(vc + 1), std::ceil(reached))
-                               : std::min(static_cast<double>(vc), std::floor(reached));
+  const double line = d > 0.0f ? std::max(static_cast<double>(vc + 1), static_cast<double>(-floor_of(-reached)))
+                               : std::min(static_cast<double>(vc), static_cast<double>(floor_of(reached)));
   return (line - static_cast<double>(v)) * per;
 }
 
@@ -384,6 +416,32 @@ float spent_floor(const SightGrid::RayStart& r, Vec2 viewer, std::int64_t vcx, s
   return floor > 0.0 ? static_cast<float>(floor) : 0.0f;
 }
 
+// Whether the walk of the ray from `viewer` (in cell (vcx, vcy)) to `target`
+// certainly examines cell (kx, ky): the segment runs inside the cell for long
+// enough that the walk's rounding cannot steer it round the cell. Neither the
+// viewer's nor the target's cell is examined.
+bool certainly_crosses(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, Vec2 target, std::int64_t kx,
+                       std::int64_t ky) {
+  const std::int64_t tcx = floor_cell(target.x);
+  const std::int64_t tcy = floor_cell(target.y);
+  if ((kx == vcx && ky == vcy) || (kx == tcx && ky == tcy)) return false;
+  double enter = 0.0;
+  double leave = 1.0;
+  const auto clip = [&enter, &leave](float v, std::int64_t vc, float d, std::int64_t k) {
+    // The walk never steps along an axis this close to flat.
+    if (!(std::fabs(d) > kAxisEpsilon)) return k == vc;
+    const double a = (static_cast<double>(k) - static_cast<double>(v)) / static_cast<double>(d);
+    const double b = (static_cast<double>(k + 1) - static_cast<double>(v)) / static_cast<double>(d);
+    enter = std::max(enter, std::min(a, b));
+    leave = std::min(leave, std::max(a, b));
+    return true;
+  };
+  const float dx = target.x - viewer.x;
+  const float dy = target.y - viewer.y;
+  if (!clip(viewer.x, vcx, dx, kx) || !clip(viewer.y, vcy, dy, ky)) return false;
+  return leave - enter > 2.0 * kCrossingSlack;
+}
+
 }  // namespace
 
 void SightGrid::build(const VisibilityQuery& q, std::span<const TileSample> window) {
@@ -395,6 +453,8 @@ void SightGrid::build(const VisibilityQuery& q, std::span<const TileSample> wind
   cells_.assign(static_cast<std::size_t>(stride_ * (height_ + 2)), outside);
   flags_.assign(cells_.size(), kOutsideWindow);
   closed_sums_.assign(static_cast<std::size_t>((width_ + 1) * (height_ + 1)), 0);
+  row_extras_.assign(static_cast<std::size_t>(height_ * (width_ + 1)), 0);
+  column_extras_.assign(static_cast<std::size_t>(width_ * (height_ + 1)), 0);
   const std::uint64_t sums_stride = width_ + 1;
   for (std::uint64_t row = 0; row < height_; ++row) {
     std::uint32_t in_row = 0;
@@ -404,6 +464,9 @@ void SightGrid::build(const VisibilityQuery& q, std::span<const TileSample> wind
       flags_[index_of(col, row)] = cell.flags;
       in_row += (cell.flags & kOpenGround) != 0 ? 0u : 1u;
       closed_sums_[(row + 1) * sums_stride + col + 1] = closed_sums_[row * sums_stride + col + 1] + in_row;
+      const std::uint32_t extra = extra_units(cell);
+      row_extras_[row * (width_ + 1) + col + 1] = row_extras_[row * (width_ + 1) + col] + extra;
+      column_extras_[col * (height_ + 1) + row + 1] = column_extras_[col * (height_ + 1) + row] + extra;
     }
   }
 }
@@ -428,6 +491,18 @@ bool SightGrid::open_between(std::uint64_t vcol, std::uint64_t vrow, std::uint64
     return (cells_[index_of(x, y)].flags & kOpenGround) != 0 ? 0u : 1u;
   };
   return closed == closed_at(vcol, vrow) + closed_at(col, row);
+}
+
+bool SightGrid::blocks_budget(const VisibilityQuery& q, std::ptrdiff_t index, float rise) const {
+  if (!(q.budget <= 1.0f)) return false;
+  const std::uint8_t flag = flags_[static_cast<std::size_t>(index)];
+  if ((flag & (kOpenGround | kOutsideWindow)) != 0) return false;
+  const Cell& cell = cells_[static_cast<std::size_t>(index)];
+  // The ray's height runs from the eye to the target's height; allow for rounding.
+  const float low = std::fmin(q.eye_height, q.eye_height + rise) - kHeightSlack;
+  const float high = std::fmax(q.eye_height, q.eye_height + rise) + kHeightSlack;
+  if (cell.level > 0.0f && cell.level - kGroundClearance > high) return true;
+  return (flag & kObstacle) != 0 && cell.opacity >= 1.0f && cell.top >= high && (cell.level >= 0.0f || low >= cell.level);
 }
 
 // The same steps, in the same order and on the same floats, as `cast_ray`;
@@ -512,8 +587,12 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
   float t_max_x = r.t_max_x;
   float t_max_y = r.t_max_y;
   float spent = 0.0f;
-  for (int step = 0; step < kMaxRaySteps; ++step) {
-    float t;
+  int steps = 0;
+  float t = 0.0f;
+  // One step to the next cell; false once the walk may take no more.
+  const auto advance = [&]() {
+    if (steps == kMaxRaySteps) return false;
+    ++steps;
     if (t_max_y < t_max_x) {
       t = t_max_y;
       t_max_y += r.t_delta_y;
@@ -523,34 +602,141 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
       t_max_x += r.t_delta_x;
       at += step_x;
     }
-    if (static_cast<std::size_t>(at) == target_index) return {max_of(budget - spent, 0.0f), true};
-    const float dist = t * len;
-    const bool open_path = dist >= kFreeNear && len - dist >= kFreeFar;
+    return true;
+  };
+  // What a cell other than open ground blocks of a ray entering it at `dist`,
+  // and whether it costs at all (`open_path`: the stretch where every cell does).
+  const auto examine = [&](const Cell& cell, std::uint8_t flag, float dist, bool open_path, float& block) {
+    const float h = q.eye_height + min_of(dist / len, 1.0f) * rise;
+    const bool above_ray = (flag & kObstacle) != 0 && cell.top >= h;
+    const bool ground_blocks = cell.level > 0.0f && cell.level - kGroundClearance > h;
+    const bool opaque = above_ray && cell.opacity >= 1.0f;
+    block = 0.0f;
+    if (ground_blocks) {
+      block = 1.0f;
+    } else if (above_ray && (cell.level >= 0.0f || h >= cell.level)) {
+      block = cell.opacity;
+    }
+    return opaque || ground_blocks || open_path;
+  };
+  const auto pay = [&](float dist, float block) {
+    const float exit = min_of(len, min_of(t_max_x, t_max_y) * len);
+    const float base = (exit - dist) * kCostPerTile;
+    spent += max_of(base, block);
+    return spent >= budget;
+  };
+  const auto kept = [&] { return Ray{max_of(budget - spent, 0.0f), true}; };
+
+  // Up to `kFreeNear` from the viewer open ground is free.
+  float dist = 0.0f;
+  for (;;) {
+    if (!advance()) return kept();
+    if (static_cast<std::size_t>(at) == target_index) return kept();
+    dist = t * len;
+    if (dist >= kFreeNear) break;
+    const std::uint8_t flag = flags[at];
+    if ((flag & kOpenGround) != 0) continue;
+    if ((flag & kOutsideWindow) != 0) return cast(q, target, rise);
+    float block = 0.0f;
+    if (examine(cells[at], flag, dist, false, block) && pay(dist, block)) return {0.0f, true, at};
+  }
+  // From there to `kFreeFar` short of the target every cell costs.
+  for (;;) {
+    if (!(len - dist >= kFreeFar)) break;
     const std::uint8_t flag = flags[at];
     float block = 0.0f;
     if ((flag & kOpenGround) == 0) {
       if ((flag & kOutsideWindow) != 0) return cast(q, target, rise);
-      const Cell& cell = cells[at];
-      const float h = q.eye_height + min_of(dist / len, 1.0f) * rise;
-      const bool has_obstacle = (flag & kObstacle) != 0;
-      const bool above_ray = has_obstacle && cell.top >= h;
-      const bool ground_blocks = cell.level > 0.0f && cell.level - kGroundClearance > h;
-      const bool opaque = above_ray && cell.opacity >= 1.0f;
-      if (!(opaque || ground_blocks || open_path)) continue;
-      if (ground_blocks) {
-        block = 1.0f;
-      } else if (above_ray && (cell.level >= 0.0f || h >= cell.level)) {
-        block = cell.opacity;
-      }
-    } else if (!open_path) {
-      continue;
+      examine(cells[at], flag, dist, true, block);
     }
-    const float exit = min_of(len, min_of(t_max_x, t_max_y) * len);
-    const float base = (exit - dist) * kCostPerTile;
-    spent += max_of(base, block);
-    if (spent >= budget) return {0.0f, true};
+    if (pay(dist, block)) return {0.0f, true, at};
+    if (!advance()) return kept();
+    if (static_cast<std::size_t>(at) == target_index) return kept();
+    dist = t * len;
   }
-  return {max_of(budget - spent, 0.0f), true};
+  // Beyond it open ground is free again.
+  for (;;) {
+    const std::uint8_t flag = flags[at];
+    if ((flag & kOpenGround) == 0) {
+      if ((flag & kOutsideWindow) != 0) return cast(q, target, rise);
+      float block = 0.0f;
+      if (examine(cells[at], flag, dist, false, block) && pay(dist, block)) return {0.0f, true, at};
+    }
+    if (!advance()) return kept();
+    if (static_cast<std::size_t>(at) == target_index) return kept();
+    dist = t * len;
+  }
+}
+
+std::uint32_t SightGrid::extras_along(const VisibilityQuery& q, Vec2 target, std::int64_t vcx, std::int64_t vcy,
+                                     std::int64_t tcx, std::int64_t tcy, std::uint32_t limit) const {
+  constexpr std::uint32_t kUnknown = std::numeric_limits<std::uint32_t>::max();
+  const float dx = target.x - q.viewer.x;
+  const float dy = target.y - q.viewer.y;
+  // Band by band along the ray's shorter axis, the cells of the band the
+  // segment passes (widened for the walk's rounding), summed from the band's
+  // running sums.
+  const bool by_rows = std::fabs(dy) <= std::fabs(dx);
+  const float major_d = by_rows ? dy : dx;
+  const float minor_d = by_rows ? dx : dy;
+  const double major_v = by_rows ? q.viewer.y : q.viewer.x;
+  const double minor_v = by_rows ? q.viewer.x : q.viewer.y;
+  const std::int64_t major_from = by_rows ? vcy : vcx;
+  const std::int64_t major_to = by_rows ? tcy : tcx;
+  const std::int64_t minor_origin = static_cast<std::int64_t>(by_rows ? q.x0 : q.y0);
+  const std::int64_t major_origin = static_cast<std::int64_t>(by_rows ? q.y0 : q.x0);
+  const std::int64_t minor_size = static_cast<std::int64_t>(by_rows ? width_ : height_);
+  const std::vector<std::uint32_t>& sums = by_rows ? row_extras_ : column_extras_;
+  const auto band_stride = static_cast<std::size_t>(minor_size + 1);
+  const bool steps_major = std::fabs(major_d) > kAxisEpsilon;
+  if (!steps_major && major_from != major_to) return kUnknown;
+  const std::int64_t step = major_to >= major_from ? 1 : -1;
+  // The segment's minor coordinate where it enters and leaves each band.
+  const double per_band = steps_major ? static_cast<double>(minor_d) / static_cast<double>(major_d) : 0.0;
+  const double start_line = static_cast<double>(step > 0 ? major_from + 1 : major_from);
+  const double minor_end = minor_v + static_cast<double>(minor_d);
+  const double band_shift = per_band * static_cast<double>(step);
+  const std::uint32_t cap = limit + 2 * static_cast<std::uint32_t>(kExtraUnit);
+  double enter = minor_v;
+  double leave = minor_v + (start_line - major_v) * per_band;
+  std::uint32_t total = 0;
+  for (std::int64_t band = major_from;; band += step) {
+    if (band == major_to) leave = minor_end;
+    const std::int64_t first = floor_of(std::min(enter, leave) - kBandSlack) - minor_origin;
+    const std::int64_t last = floor_of(std::max(enter, leave) + kBandSlack) - minor_origin;
+    if (first < 0 || last >= minor_size) return kUnknown;
+    const std::size_t at = static_cast<std::size_t>(band - major_origin) * band_stride;
+    total += sums[at + static_cast<std::size_t>(last) + 1] - sums[at + static_cast<std::size_t>(first)];
+    if (band == major_to || total > cap) break;
+    enter = leave;
+    leave += band_shift;
+  }
+  if (total > cap) return kUnknown;
+  // The viewer's and the target's cells are never examined.
+  const auto own = [&](std::int64_t cx, std::int64_t cy) {
+    return extra_units(cells_[index_of(static_cast<std::uint64_t>(cx) - q.x0, static_cast<std::uint64_t>(cy) - q.y0)]);
+  };
+  return total - own(vcx, vcy) - own(tcx, tcy);
+}
+
+bool SightGrid::blocked_by(const VisibilityQuery& q, Vec2 target, std::ptrdiff_t blocker, float rise,
+                           std::int64_t vcx, std::int64_t vcy) const {
+  // The cell of the blocker's 3x3 block the ray passes nearest the blocker's
+  // centre: the blocker itself, or the neighbour the ray passes through
+  // instead (a wall goes on beside it).
+  const auto stride = static_cast<std::ptrdiff_t>(stride_);
+  const std::int64_t kx = static_cast<std::int64_t>(q.x0) + static_cast<std::int64_t>(blocker % stride) - 1;
+  const std::int64_t ky = static_cast<std::int64_t>(q.y0) + static_cast<std::int64_t>(blocker / stride) - 1;
+  const double dx = static_cast<double>(target.x) - static_cast<double>(q.viewer.x);
+  const double dy = static_cast<double>(target.y) - static_cast<double>(q.viewer.y);
+  const double along = ((static_cast<double>(kx) + 0.5 - static_cast<double>(q.viewer.x)) * dx +
+                        (static_cast<double>(ky) + 0.5 - static_cast<double>(q.viewer.y)) * dy) /
+                       (dx * dx + dy * dy);
+  const std::int64_t nx = floor_of(static_cast<double>(q.viewer.x) + along * dx);
+  const std::int64_t ny = floor_of(static_cast<double>(q.viewer.y) + along * dy);
+  if (nx < kx - 1 || nx > kx + 1 || ny < ky - 1 || ny > ky + 1) return false;
+  const std::ptrdiff_t index = blocker + static_cast<std::ptrdiff_t>(ny - ky) * stride + static_cast<std::ptrdiff_t>(nx - kx);
+  return blocks_budget(q, index, rise) && certainly_crosses(q.viewer, vcx, vcy, target, nx, ny);
 }
 
 TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i) const {
@@ -648,14 +834,40 @@ TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i) const {
     most[at] = keeps;
     order[at] = static_cast<std::uint8_t>(k);
   }
+  // A cell that used up a walked ray's whole budget, whatever height the ray
+  // crossed it at: the tile's other rays that certainly cross it or one of its
+  // neighbours of the same kind keep nothing either.
+  std::ptrdiff_t blocker = -1;
   for (std::size_t n = 0; n < count; ++n) {
     if (most[n] <= sight.budget) break;
     const Vec2 offset = kSamplePoints[order[n]];
     const Vec2 point{static_cast<float>(col) + offset.x, static_cast<float>(row) + offset.y};
+    if (blocker >= 0 && blocked_by(q, point, blocker, rise, vcx, vcy)) continue;
     const RayStart start = start_ray(q.viewer, vcx, vcy, point);
     if (start.at_viewer) {
       sight.budget = budget;
       return sight;
+    }
+    // A ray that can keep enough to settle the level even if it pays every
+    // cell near its path in full settles it without a walk.
+    const std::int64_t across = std::abs(start.tcx - vcx);
+    const std::int64_t down = std::abs(start.tcy - vcy);
+    const bool few_bands = 4 * std::min(across, down) < across + down;
+    if (few_bands && (settles_level(most[n], budget) || (floor_only && seen_with(most[n], budget)))) {
+      const float open = start.len * kCostPerTile * kOpenCostMargin + kOpenCostSlack;
+      const float room = budget - open;
+      const float need = floor_only ? budget * kMinBudgetShare * kOpenCostMargin : kClearSight + kOpenCostSlack;
+      if (room > need) {
+        const auto limit = static_cast<std::uint32_t>(std::fmin((room - need) * kExtraUnit, 1e9f));
+        const std::uint32_t extras = extras_along(q, point, vcx, vcy, start.tcx, start.tcy, limit);
+        if (extras <= limit) {
+          const float kept = room - static_cast<float>(extras) / kExtraUnit - kOpenCostSlack;
+          if (settles_level(kept, budget) || (floor_only && seen_with(kept, budget))) {
+            sight.budget = std::fmax(sight.budget, kept);
+            break;
+          }
+        }
+      }
     }
     const bool walkable = start.tcx >= 0 && start.tcy >= 0 && static_cast<std::uint64_t>(start.tcx) >= q.x0 &&
                           static_cast<std::uint64_t>(start.tcx) - q.x0 < width_ &&
@@ -664,6 +876,7 @@ TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i) const {
     const Ray ray = walkable ? walk(q, start, point, rise, viewer_index) : cast(q, point, rise);
     sight.budget = std::fmax(sight.budget, ray.budget);
     sight.confined = sight.confined && ray.confined;
+    if (blocker < 0 && ray.spent_at >= 0 && blocks_budget(q, ray.spent_at, rise)) blocker = ray.spent_at;
     if (settles_level(sight.budget, budget)) break;
     if (floor_only && seen_with(sight.budget, budget)) break;
   }

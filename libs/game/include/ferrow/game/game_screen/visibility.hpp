@@ -106,6 +106,7 @@ class SightGrid {
   struct Ray {
     float budget = 0.0f;
     bool confined = true;
+    std::ptrdiff_t spent_at = -1;  // the grid index of the cell that used up the budget, if any
   };
   [[nodiscard]] Cell cell_at(const VisibilityQuery& query, std::uint64_t col, std::uint64_t row) const;
   // The grid index of window cell (gx, gy); the ring around the window has
@@ -119,6 +120,20 @@ class SightGrid {
   // inside it; hands over to `cast` if the ray steps out of the window.
   [[nodiscard]] Ray walk(const VisibilityQuery& query, const RayStart& start, Vec2 target, float rise,
                          std::size_t viewer_index) const;
+  // Whether the walk of every ray from the viewer to `target` that crosses
+  // window cell (gx, gy) certainly runs out of budget there: the cell blocks
+  // the whole budget whatever height the ray passes at.
+  [[nodiscard]] bool blocks_budget(const VisibilityQuery& query, std::ptrdiff_t index, float rise) const;
+  // Whether the ray to `target` certainly crosses the blocking cell at grid
+  // index `blocker` or a blocking neighbour of it, and so keeps nothing.
+  [[nodiscard]] bool blocked_by(const VisibilityQuery& query, Vec2 target, std::ptrdiff_t blocker, float rise,
+                                std::int64_t vcx, std::int64_t vcy) const;
+  // An upper bound, in 1/1024ths of a budget, on what the cells the ray to
+  // `target` (in cell (tcx, tcy)) examines can cost it beyond the open-ground
+  // cost of its path; more than `limit` (or not known) when over it.
+  [[nodiscard]] std::uint32_t extras_along(const VisibilityQuery& query, Vec2 target, std::int64_t vcx,
+                                           std::int64_t vcy, std::int64_t tcx, std::int64_t tcy,
+                                           std::uint32_t limit) const;
   // Whether no cell strictly between the viewer's and (col, row) in their
   // bounding box needs more than the open-ground cost.
   [[nodiscard]] bool open_between(std::uint64_t vcol, std::uint64_t vrow, std::uint64_t col,
@@ -130,6 +145,9 @@ class SightGrid {
   std::vector<Cell> cells_;                 // the window inside a ring of cells that stand for the rest
   std::vector<std::uint8_t> flags_;         // the cells' flags alone, for the walk's common case
   std::vector<std::uint32_t> closed_sums_;  // (width + 1) x (height + 1) prefix sums of closed cells
+  // Running sums of `extra_units` along each row and along each column.
+  std::vector<std::uint32_t> row_extras_;
+  std::vector<std::uint32_t> column_extras_;
 };
 
 // The light drawn at world position (x, y): the bilinear blend of static plus
