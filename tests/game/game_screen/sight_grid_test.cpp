@@ -182,6 +182,149 @@ TEST(SightGrid, JumpingEyeSeesWhatThePlainTestSees) {
   }
 }
 
+// A world built by hand for one kind of ray: long open stretches, rooms, or
+// walls that touch only at their corners.
+struct BuiltWorld {
+  MapData map;
+  TileOverrides doors;
+  DynamicLights dynamic;
+
+  BuiltWorld(std::uint64_t width, std::uint64_t height) {
+    map.width = width;
+    map.height = height;
+    map.tiles.resize(static_cast<std::size_t>(width * height));
+    map.light.assign(static_cast<std::size_t>(width * height), 1.0f);
+  }
+  Tile& at(std::uint64_t x, std::uint64_t y) { return map.tiles[static_cast<std::size_t>(y * map.width + x)]; }
+
+  [[nodiscard]] VisionInputs inputs(Vec2 eye, float facing, float range, float fov, float budget) const {
+    VisionInputs in;
+    in.tiles = TileView{TileGrid(map), &doors, nullptr};
+    in.light = VisibilityLight{map.light, map.width, &dynamic};
+    in.eye = eye;
+    in.facing_angle = facing;
+    in.fov_range = range;
+    in.fov_angle = fov;
+    in.budget = budget;
+    return in;
+  }
+};
+
+// Open ground with a little cover and a few hills, wide enough for the
+// longest view: the tiles whose open-ground cost alone dims or hides them.
+BuiltWorld open_field(ChaChaRng& rng) {
+  BuiltWorld w(90, 90);
+  for (Tile& t : w.map.tiles) {
+    const std::uint64_t roll = rng.uniform_below(100);
+    if (roll < 2) t.kind = VolumeType::CoverLow;
+    if (roll == 2) t.kind = VolumeType::CoverMid;
+    if (roll == 3) t.level = static_cast<std::int8_t>(rng.uniform_below(2) == 0 ? 1 : -1);
+  }
+  for (float& v : w.map.light) v = uniform(rng, 0.3f, 1.0f);
+  return w;
+}
+
+// Rooms of walls with doorways, some sunk into the ground and some raised: the
+// walls that stop a tile's rays beside one another.
+BuiltWorld rooms(ChaChaRng& rng) {
+  BuiltWorld w(70, 70);
+  for (int room = 0; room < 14; ++room) {
+    const std::uint64_t x0 = rng.uniform_below(58);
+    const std::uint64_t y0 = rng.uniform_below(58);
+    const std::uint64_t wide = 3 + rng.uniform_below(9);
+    const std::uint64_t high = 3 + rng.uniform_below(9);
+    const auto level = static_cast<std::int8_t>(static_cast<int>(rng.uniform_below(5)) - 2);
+    for (std::uint64_t y = y0; y <= y0 + high; ++y) {
+      for (std::uint64_t x = x0; x <= x0 + wide; ++x) {
+        Tile& t = w.at(x, y);
+        t.level = level;
+        if (x == x0 || y == y0 || x == x0 + wide || y == y0 + high) t.kind = VolumeType::Wall;
+      }
+    }
+    w.at(x0 + wide / 2, y0).kind = room % 3 == 0 ? VolumeType::Open : VolumeType::Window;
+  }
+  return w;
+}
+
+// Walls along diagonals, touching only at their corners, with gaps: rays
+// from eyes on cell borders pass exactly through the corners between them.
+BuiltWorld corners(ChaChaRng& rng) {
+  BuiltWorld w(48, 48);
+  for (std::uint64_t y = 0; y < 48; ++y) {
+    for (std::uint64_t x = 0; x < 48; ++x) {
+      const bool diagonal = (x + y) % 7 == 0 || (x + 48 - y) % 9 == 0;
+      if (diagonal && rng.uniform_below(6) != 0) w.at(x, y).kind = VolumeType::Wall;
+    }
+  }
+  return w;
+}
+
+struct WorldCase {
+  const char* name;
+  BuiltWorld (*make)(ChaChaRng&);
+  std::uint64_t seed;
+  int maps;
+};
+
+// Budgets around the edges the shortcuts reason about: the whole budget
+// blocked by one wall (at most 1) or not (just above), the share of the
+// budget that is seen at all, and the dimming edge at long range.
+constexpr float kEdgeBudgets[] = {1.0f, 0.999f, 1.0001f, 0.9f, 1.1f, 1.25f, 0.5f, 0.3f, 0.26f, 2.0f};
+
+TEST(SightGrid, BuiltWorldsSeeWhatThePlainTestSees) {
+  const WorldCase cases[] = {
+      {"open field", open_field, 90, 6},
+      {"rooms", rooms, 91, 8},
+      {"corners", corners, 92, 8},
+  };
+  for (const WorldCase& c : cases) {
+    ChaChaRng rng = ChaChaRng::seed_from_u64(c.seed, kChaCha8DoubleRounds);
+    for (int map_no = 0; map_no < c.maps; ++map_no) {
+      const BuiltWorld world = c.make(rng);
+      const auto w = static_cast<float>(world.map.width);
+      const auto h = static_cast<float>(world.map.height);
+      // Eyes on whole cells, on cell borders and anywhere; they then walk.
+      Vec2 eye{std::floor(uniform(rng, 0.3f * w, 0.7f * w)), std::floor(uniform(rng, 0.3f * h, 0.7f * h))};
+      const std::uint64_t placement = rng.uniform_below(4);
+      if (placement == 1) eye.x += 0.5f;
+      if (placement == 2) eye = {eye.x + 0.5f, eye.y + 0.5f};
+      if (placement == 3) eye = {eye.x + uniform(rng, 0.0f, 1.0f), eye.y + uniform(rng, 0.0f, 1.0f)};
+      float facing = uniform(rng, 0.0f, kTwoPi);
+      const float range = map_no % 2 == 0 ? 40.0f : kRanges[rng.uniform_below(std::size(kRanges))];
+      const float fov = rng.uniform_below(3) == 0 ? uniform(rng, 0.3f, 3.0f) : kTwoPi;
+      const float budget = kEdgeBudgets[rng.uniform_below(std::size(kEdgeBudgets))];
+      VisibilityPass pass;
+      for (int frame = 0; frame < 4; ++frame) {
+        const VisionInputs in = world.inputs(eye, facing, range, fov, budget);
+        expect_same(in, pass.run(in), c.name, map_no, frame);
+        eye.x += uniform(rng, -0.3f, 0.3f);
+        eye.y += uniform(rng, -0.3f, 0.3f);
+        facing += uniform(rng, -0.05f, 0.05f);
+      }
+    }
+  }
+}
+
+// A wall with one-cell doorways seen from eyes a few millionths of a tile
+// apart: the rays through a doorway graze the corners of the walls beside it,
+// where the walk's rounding decides on which side of a corner a ray passes.
+TEST(SightGrid, RaysGrazingDoorwayCorners) {
+  BuiltWorld world(40, 40);
+  for (std::uint64_t x = 0; x < 40; ++x) {
+    if (x % 4 != 1) world.at(x, 20).kind = VolumeType::Wall;
+  }
+  for (int k = -20; k <= 20; ++k) {
+    const float nudge = static_cast<float>(k) * 8e-6f;
+    for (const Vec2 eye : {Vec2{17.0f + nudge, 12.0f}, Vec2{17.5f, 12.0f + nudge}, Vec2{21.0f + nudge, 13.0f + nudge}}) {
+      for (const float budget : {1.0f, 0.5f}) {
+        const VisionInputs in = world.inputs(eye, 1.57f, 16.0f, kTwoPi, budget);
+        VisibilityPass pass;
+        expect_same(in, pass.run(in), "doorway", k, 0);
+      }
+    }
+  }
+}
+
 // Eyes that are not numbers, or far off the map, see what the plain test sees
 // (nothing, or the map's edge).
 TEST(SightGrid, EyesOffTheMapOrNotANumber) {

@@ -120,9 +120,9 @@ class SightGrid {
   // inside it; hands over to `cast` if the ray steps out of the window.
   [[nodiscard]] Ray walk(const VisibilityQuery& query, const RayStart& start, Vec2 target, float rise,
                          std::size_t viewer_index) const;
-  // Whether the walk of every ray from the viewer to `target` that crosses
-  // window cell (gx, gy) certainly runs out of budget there: the cell blocks
-  // the whole budget whatever height the ray passes at.
+  // Whether the cell at grid index `index` uses up the whole budget of any
+  // ray to a tile of height `rise` over the eye that enters it, whatever
+  // height the ray passes at (a wall, or ground above the ray).
   [[nodiscard]] bool blocks_budget(const VisibilityQuery& query, std::ptrdiff_t index, float rise) const;
   // Whether the ray to `target` certainly crosses the blocking cell at grid
   // index `blocker` or a blocking neighbour of it, and so keeps nothing.
