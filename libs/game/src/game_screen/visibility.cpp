@@ -254,6 +254,8 @@ constexpr double kBandSlack = 0.01;
 constexpr float kHeightSlack = 1e-3f;
 // How far (as a share of the ray) the walk's rounding can move a crossing.
 constexpr double kCrossingSlack = 1e-4;
+// No sample point lies farther than this from its tile's centre (rounding included).
+constexpr float kHalfDiagonal = 0.7072f;
 // The longest path a ray can take through one cell.
 constexpr double kCellDiagonal = 1.4142136;
 // Rays needing more steps than this are left to the walk's own step limit.
@@ -352,18 +354,6 @@ SightGrid::RayStart start_ray(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, V
   return r;
 }
 
-// Whether the walk of `r` can be bounded from its geometry: it reaches its
-// target cell along the cells the segment crosses, well within the step limit.
-bool boundable(const SightGrid::RayStart& r, std::int64_t vcx, std::int64_t vcy) {
-  if (r.at_viewer) return false;
-  // An axis this close to flat is never stepped along: the target must lie in
-  // the viewer's column (row) for the walk to reach it.
-  if (!(std::fabs(r.dx) > kAxisEpsilon) && r.tcx != vcx) return false;
-  if (!(std::fabs(r.dy) > kAxisEpsilon) && r.tcy != vcy) return false;
-  const std::int64_t steps = (r.tcx > vcx ? r.tcx - vcx : vcx - r.tcx) + (r.tcy > vcy ? r.tcy - vcy : vcy - r.tcy);
-  return steps <= kMaxBoundedSteps;
-}
-
 // Along one axis of a ray (viewer coordinate v in cell vc, component d of a
 // ray of length len): the distance to the first grid line crossed at or beyond
 // distance `from`; infinite when the walk never steps along this axis.
@@ -397,20 +387,21 @@ float rough_spent_floor(float len) {
   return floor > 0.0 ? static_cast<float>(floor) : 0.0f;
 }
 
-// The same bound with the first and last crossing placed from the ray's
-// geometry (each moved inwards by what the walk's rounding can shift them);
-// only for a `boundable` ray.
-float spent_floor(const SightGrid::RayStart& r, Vec2 viewer, std::int64_t vcx, std::int64_t vcy) {
-  const double len = r.len;
+// The same bound with the first and last crossing placed from the geometry of
+// the ray from `viewer` (in cell (vcx, vcy)) along (dx, dy) of length `len` to
+// target cell (tcx, tcy), each moved inwards by what the walk's rounding can
+// shift them. For a ray that reaches its target cell along the cells the
+// segment crosses, well within the step limit, and leaves the viewer's cell.
+float spent_floor(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float dx, float dy, float len, std::int64_t tcx,
+                  std::int64_t tcy) {
   const double near = static_cast<double>(kFreeNear) + kDistanceSlack;
-  const double far = len - static_cast<double>(kFreeFar) - kDistanceSlack;
+  const double far = static_cast<double>(len) - static_cast<double>(kFreeFar) - kDistanceSlack;
   const double first =
-      std::min(first_crossing(near, viewer.x, vcx, r.dx, r.len), first_crossing(near, viewer.y, vcy, r.dy, r.len)) +
+      std::min(first_crossing(near, viewer.x, vcx, dx, len), first_crossing(near, viewer.y, vcy, dy, len)) +
       kDistanceSlack;
-  const double entry =
-      std::max(entry_into(viewer.x, vcx, r.tcx, r.dx, r.len), entry_into(viewer.y, vcy, r.tcy, r.dy, r.len));
+  const double entry = std::max(entry_into(viewer.x, vcx, tcx, dx, len), entry_into(viewer.y, vcy, tcy, dy, len));
   const double beyond =
-      std::min(first_crossing(far, viewer.x, vcx, r.dx, r.len), first_crossing(far, viewer.y, vcy, r.dy, r.len));
+      std::min(first_crossing(far, viewer.x, vcx, dx, len), first_crossing(far, viewer.y, vcy, dy, len));
   const double last = std::min(entry, beyond) - kDistanceSlack;
   const double floor = static_cast<double>(kCostPerTile) * (last - first) - kSumSlack;
   return floor > 0.0 ? static_cast<float>(floor) : 0.0f;
@@ -452,6 +443,7 @@ void SightGrid::build(const VisibilityQuery& q, std::span<const TileSample> wind
   outside.flags = kOutsideWindow;
   cells_.assign(static_cast<std::size_t>(stride_ * (height_ + 2)), outside);
   flags_.assign(cells_.size(), kOutsideWindow);
+  blockers_.assign(static_cast<std::size_t>(width_ * height_), -1);
   closed_sums_.assign(static_cast<std::size_t>((width_ + 1) * (height_ + 1)), 0);
   row_extras_.assign(static_cast<std::size_t>(height_ * (width_ + 1)), 0);
   column_extras_.assign(static_cast<std::size_t>(width_ * (height_ + 1)), 0);
@@ -587,12 +579,12 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
   float t_max_x = r.t_max_x;
   float t_max_y = r.t_max_y;
   float spent = 0.0f;
-  int steps = 0;
   float t = 0.0f;
-  // One step to the next cell; false once the walk may take no more.
+  // One step to the next cell. The walk needs no step count: it only ever
+  // steps one way along each axis, so within the window's width plus height
+  // (at most `kMaxBoundedSteps`, below the walk's limit) it reaches the
+  // target or the ring around the window.
   const auto advance = [&]() {
-    if (steps == kMaxRaySteps) return false;
-    ++steps;
     if (t_max_y < t_max_x) {
       t = t_max_y;
       t_max_y += r.t_delta_y;
@@ -602,7 +594,6 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
       t_max_x += r.t_delta_x;
       at += step_x;
     }
-    return true;
   };
   // What a cell other than open ground blocks of a ray entering it at `dist`,
   // and whether it costs at all (`open_path`: the stretch where every cell does).
@@ -630,7 +621,7 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
   // Up to `kFreeNear` from the viewer open ground is free.
   float dist = 0.0f;
   for (;;) {
-    if (!advance()) return kept();
+    advance();
     if (static_cast<std::size_t>(at) == target_index) return kept();
     dist = t * len;
     if (dist >= kFreeNear) break;
@@ -644,13 +635,15 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
   for (;;) {
     if (!(len - dist >= kFreeFar)) break;
     const std::uint8_t flag = flags[at];
-    float block = 0.0f;
-    if ((flag & kOpenGround) == 0) {
+    if ((flag & kOpenGround) != 0) {
+      if (pay(dist, 0.0f)) return {0.0f, true, at};
+    } else {
       if ((flag & kOutsideWindow) != 0) return cast(q, target, rise);
+      float block = 0.0f;
       examine(cells[at], flag, dist, true, block);
+      if (pay(dist, block)) return {0.0f, true, at};
     }
-    if (pay(dist, block)) return {0.0f, true, at};
-    if (!advance()) return kept();
+    advance();
     if (static_cast<std::size_t>(at) == target_index) return kept();
     dist = t * len;
   }
@@ -662,7 +655,7 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
       float block = 0.0f;
       if (examine(cells[at], flag, dist, false, block) && pay(dist, block)) return {0.0f, true, at};
     }
-    if (!advance()) return kept();
+    advance();
     if (static_cast<std::size_t>(at) == target_index) return kept();
     dist = t * len;
   }
@@ -739,7 +732,16 @@ bool SightGrid::blocked_by(const VisibilityQuery& q, Vec2 target, std::ptrdiff_t
   return blocks_budget(q, index, rise) && certainly_crosses(q.viewer, vcx, vcy, target, nx, ny);
 }
 
-TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i) const {
+TileSight SightGrid::sight_in_order(const VisibilityQuery& q, std::uint64_t i) {
+  if (i >= blockers_.size()) return sight(q, i);
+  std::ptrdiff_t hint = i % width_ != 0 ? blockers_[i - 1] : -1;
+  if (hint < 0 && i >= width_) hint = blockers_[i - width_];
+  return sight_with(q, i, hint, &blockers_[i]);
+}
+
+TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, std::ptrdiff_t hint,
+                                std::ptrdiff_t* found) const {
+  if (found != nullptr) *found = -1;
   // The grid casts for a finite viewer over the window it was built from; the
   // plain test covers everything else.
   const bool grid_is_window = width_ == q.window_width && height_ == q.window_height && i < width_ * height_;
@@ -787,11 +789,15 @@ TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i) const {
   if (vcol != col || vrow != row) {
     const float ox = static_cast<float>(col) + 0.5f - q.viewer.x;
     const float oy = static_cast<float>(row) + 0.5f - q.viewer.y;
-    const float kept = budget - (std::sqrt(ox * ox + oy * oy) * kCostPerTile * kOpenCostMargin + kOpenCostSlack);
+    const float centre = std::sqrt(ox * ox + oy * oy);
+    const float kept = budget - (centre * kCostPerTile * kOpenCostMargin + kOpenCostSlack);
     if (settles_level(kept, budget) && open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0)) {
       sight.budget = kept;
       return sight;
     }
+    // Every sample point lies within half a diagonal of the centre: when even
+    // the nearest cannot keep enough to be seen, no ray needs a look.
+    if (!seen_with(budget - rough_spent_floor(centre - kHalfDiagonal), budget)) return sight;
   }
 
   // The level only needs the budget exactly when the tile is dimmed and its
@@ -812,18 +818,20 @@ TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i) const {
     const float dx = point.x - q.viewer.x;
     const float dy = point.y - q.viewer.y;
     const float len = std::sqrt(dx * dx + dy * dy);
+    // A ray within the viewer's cell keeps the whole budget: no other ray can keep more.
+    if (len < kAtViewer || (col == vcol && row == vrow)) {
+      sight.budget = budget;
+      return sight;
+    }
     float keeps = budget - rough_spent_floor(len);
     // A ray that cannot keep enough to be seen leaves the tile's level alone.
     if (!seen_with(keeps, budget)) continue;
     if (!settles_level(keeps, budget)) {
       // Close to the edges the level reads: place the open-ground cost exactly.
-      const RayStart start = start_ray(q.viewer, vcx, vcy, point);
-      if (start.at_viewer) {
-        // A ray within the viewer's cell keeps the whole budget: no other ray can keep more.
-        sight.budget = budget;
-        return sight;
-      }
-      if (boundable(start, vcx, vcy)) keeps = std::fmin(keeps, budget - spent_floor(start, q.viewer, vcx, vcy));
+      // In this window the sample points stay inside the tile's cell, so the
+      // ray's target cell is the tile and its walk is short.
+      keeps = std::fmin(keeps, budget - spent_floor(q.viewer, vcx, vcy, dx, dy, len, static_cast<std::int64_t>(col),
+                                                    static_cast<std::int64_t>(row)));
       if (!seen_with(keeps, budget)) continue;
     }
     std::size_t at = count++;
@@ -837,12 +845,17 @@ TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i) const {
   // A cell that used up a walked ray's whole budget, whatever height the ray
   // crossed it at: the tile's other rays that certainly cross it or one of its
   // neighbours of the same kind keep nothing either.
-  std::ptrdiff_t blocker = -1;
+  const bool hint_in_window = hint >= 0 && static_cast<std::size_t>(hint) < flags_.size() &&
+                              (flags_[static_cast<std::size_t>(hint)] & kOutsideWindow) == 0;
+  std::ptrdiff_t blocker = hint_in_window ? hint : -1;
   for (std::size_t n = 0; n < count; ++n) {
     if (most[n] <= sight.budget) break;
     const Vec2 offset = kSamplePoints[order[n]];
     const Vec2 point{static_cast<float>(col) + offset.x, static_cast<float>(row) + offset.y};
-    if (blocker >= 0 && blocked_by(q, point, blocker, rise, vcx, vcy)) continue;
+    if (blocker >= 0 && blocked_by(q, point, blocker, rise, vcx, vcy)) {
+      if (found != nullptr) *found = blocker;
+      continue;
+    }
     const RayStart start = start_ray(q.viewer, vcx, vcy, point);
     if (start.at_viewer) {
       sight.budget = budget;
@@ -874,9 +887,12 @@ TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i) const {
                           static_cast<std::uint64_t>(start.tcy) >= q.y0 &&
                           static_cast<std::uint64_t>(start.tcy) - q.y0 < height_;
     const Ray ray = walkable ? walk(q, start, point, rise, viewer_index) : cast(q, point, rise);
-    sight.budget = std::fmax(sight.budget, ray.budget);
+    sight.budget = max_of(sight.budget, ray.budget);
     sight.confined = sight.confined && ray.confined;
-    if (blocker < 0 && ray.spent_at >= 0 && blocks_budget(q, ray.spent_at, rise)) blocker = ray.spent_at;
+    if (ray.spent_at >= 0 && ray.spent_at != blocker && blocks_budget(q, ray.spent_at, rise)) {
+      blocker = ray.spent_at;
+      if (found != nullptr) *found = blocker;
+    }
     if (settles_level(sight.budget, budget)) break;
     if (floor_only && seen_with(sight.budget, budget)) break;
   }

@@ -129,7 +129,7 @@ void VisibilityPass::cast_all(const VisibilityQuery& q, const session::ParallelR
   const std::uint64_t count = q.window_width * q.window_height;
   sights_.resize(static_cast<std::size_t>(count));
   if (runner == nullptr) {
-    for (std::uint64_t i = 0; i < count; ++i) sights_[i] = grid_.sight(q, i);
+    for (std::uint64_t i = 0; i < count; ++i) sights_[i] = grid_.sight_in_order(q, i);
     return;
   }
   // The pool gives back one float per tile: the budget, negated (as -0 for

@@ -91,7 +91,13 @@ class SightGrid {
  public:
   // Reads the window's tiles: `window` holds the query's window row by row.
   void build(const VisibilityQuery& query, std::span<const TileSample> window);
-  [[nodiscard]] TileSight sight(const VisibilityQuery& query, std::uint64_t i) const;
+  [[nodiscard]] TileSight sight(const VisibilityQuery& query, std::uint64_t i) const {
+    return sight_with(query, i, -1, nullptr);
+  }
+  // `sight` for the window's tiles taken in order on one thread: a wall that
+  // stopped the rays of the tile before or of the tile above is tried on this
+  // tile's rays before any is walked.
+  [[nodiscard]] TileSight sight_in_order(const VisibilityQuery& query, std::uint64_t i);
 
   struct Cell {
     float level = 0.0f;
@@ -108,6 +114,10 @@ class SightGrid {
     bool confined = true;
     std::ptrdiff_t spent_at = -1;  // the grid index of the cell that used up the budget, if any
   };
+  // `sight`, trying the blocking cell at grid index `hint` (if any) first;
+  // stores in `found` the blocking cell that stopped the tile's rays.
+  [[nodiscard]] TileSight sight_with(const VisibilityQuery& query, std::uint64_t i, std::ptrdiff_t hint,
+                                     std::ptrdiff_t* found) const;
   [[nodiscard]] Cell cell_at(const VisibilityQuery& query, std::uint64_t col, std::uint64_t row) const;
   // The grid index of window cell (gx, gy); the ring around the window has
   // indices too.
@@ -148,6 +158,7 @@ class SightGrid {
   // Running sums of `extra_units` along each row and along each column.
   std::vector<std::uint32_t> row_extras_;
   std::vector<std::uint32_t> column_extras_;
+  std::vector<std::ptrdiff_t> blockers_;  // per window tile, the cell that stopped its rays (-1: none)
 };
 
 // The light drawn at world position (x, y): the bilinear blend of static plus
