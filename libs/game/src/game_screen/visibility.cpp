@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -732,20 +733,52 @@ bool SightGrid::blocked_by(const VisibilityQuery& q, Vec2 target, std::ptrdiff_t
   return blocks_budget(q, index, rise) && certainly_crosses(q.viewer, vcx, vcy, target, nx, ny);
 }
 
-TileSight SightGrid::sight_in_order(const VisibilityQuery& q, std::uint64_t i) {
-  if (i >= blockers_.size()) return sight(q, i);
-  std::ptrdiff_t hint = i % width_ != 0 ? blockers_[i - 1] : -1;
-  if (hint < 0 && i >= width_) hint = blockers_[i - width_];
-  return sight_with(q, i, hint, &blockers_[i]);
-}
-
-TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, std::ptrdiff_t hint,
-                                std::ptrdiff_t* found) const {
-  if (found != nullptr) *found = -1;
+SightGrid::Frame SightGrid::frame_of(const VisibilityQuery& q) const {
+  Frame f;
+  f.viewer_x = q.viewer.x;
+  f.viewer_y = q.viewer.y;
+  f.budget = q.budget;
+  f.x0 = q.x0;
+  f.y0 = q.y0;
+  f.width = q.window_width;
+  f.height = q.window_height;
   // The grid casts for a finite viewer over the window it was built from; the
   // plain test covers everything else.
-  const bool grid_is_window = width_ == q.window_width && height_ == q.window_height && i < width_ * height_;
-  if (!grid_is_window || !std::isfinite(q.viewer.x) || !std::isfinite(q.viewer.y)) return tile_sight(q, i);
+  f.grid = width_ == q.window_width && height_ == q.window_height && std::isfinite(q.viewer.x) &&
+           std::isfinite(q.viewer.y);
+  if (!f.grid) return f;
+  f.vcx = floor_cell(q.viewer.x);
+  f.vcy = floor_cell(q.viewer.y);
+  const bool viewer_in_grid = f.vcx >= 0 && f.vcy >= 0 && static_cast<std::uint64_t>(f.vcx) >= q.x0 &&
+                              static_cast<std::uint64_t>(f.vcx) - q.x0 < width_ &&
+                              static_cast<std::uint64_t>(f.vcy) >= q.y0 &&
+                              static_cast<std::uint64_t>(f.vcy) - q.y0 < height_;
+  // The shortcuts reason about a positive, finite budget, a viewer inside the
+  // window and a window whose sample points keep clear of the cell edges as
+  // floats; anything else walks every ray.
+  const bool bounded_window = q.x0 + width_ < kExactCells && q.y0 + height_ < kExactCells &&
+                              width_ + height_ <= static_cast<std::uint64_t>(kMaxBoundedSteps);
+  f.fast = viewer_in_grid && bounded_window && q.budget > 0.0f && std::isfinite(q.budget);
+  return f;
+}
+
+TileSight SightGrid::sight_in_order(const VisibilityQuery& q, std::uint64_t i) {
+  if (i >= blockers_.size()) return sight(q, i);
+  const bool same_query = std::bit_cast<std::uint32_t>(frame_.viewer_x) == std::bit_cast<std::uint32_t>(q.viewer.x) &&
+                          std::bit_cast<std::uint32_t>(frame_.viewer_y) == std::bit_cast<std::uint32_t>(q.viewer.y) &&
+                          std::bit_cast<std::uint32_t>(frame_.budget) == std::bit_cast<std::uint32_t>(q.budget) &&
+                          frame_.x0 == q.x0 && frame_.y0 == q.y0 && frame_.width == q.window_width &&
+                          frame_.height == q.window_height;
+  if (i == 0 || !same_query) frame_ = frame_of(q);
+  std::ptrdiff_t hint = i % width_ != 0 ? blockers_[i - 1] : -1;
+  if (hint < 0 && i >= width_) hint = blockers_[i - width_];
+  return sight_with(q, i, frame_, hint, &blockers_[i]);
+}
+
+TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, const Frame& frame, std::ptrdiff_t hint,
+                                std::ptrdiff_t* found) const {
+  if (found != nullptr) *found = -1;
+  if (!frame.grid || i >= width_ * height_) return tile_sight(q, i);
   TileSight sight;
   sight.cone = tile_cone(q, i);
   if (!(sight.cone > 0.0f)) return {};
@@ -758,19 +791,7 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, std::
   }
   const float rise = height - q.eye_height;
   const float budget = q.budget;
-
-  const std::int64_t vcx = floor_cell(q.viewer.x);
-  const std::int64_t vcy = floor_cell(q.viewer.y);
-  const bool viewer_in_grid = vcx >= 0 && vcy >= 0 && static_cast<std::uint64_t>(vcx) >= q.x0 &&
-                              static_cast<std::uint64_t>(vcx) - q.x0 < width_ &&
-                              static_cast<std::uint64_t>(vcy) >= q.y0 &&
-                              static_cast<std::uint64_t>(vcy) - q.y0 < height_;
-  // The shortcuts below reason about a positive, finite budget, a viewer
-  // inside the window and a window whose sample points keep clear of the
-  // cell edges as floats; anything else walks every ray.
-  const bool bounded_window = q.x0 + width_ < kExactCells && q.y0 + height_ < kExactCells &&
-                              width_ + height_ <= static_cast<std::uint64_t>(kMaxBoundedSteps);
-  if (!viewer_in_grid || !bounded_window || !(budget > 0.0f) || !std::isfinite(budget)) {
+  if (!frame.fast) {
     for (const Vec2 offset : kSamplePoints) {
       const Vec2 point{static_cast<float>(col) + offset.x, static_cast<float>(row) + offset.y};
       const Ray ray = cast(q, point, rise);
@@ -780,6 +801,8 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, std::
     }
     return sight;
   }
+  const std::int64_t vcx = frame.vcx;
+  const std::int64_t vcy = frame.vcy;
   const auto vcol = static_cast<std::uint64_t>(vcx);
   const auto vrow = static_cast<std::uint64_t>(vcy);
 

@@ -92,7 +92,7 @@ class SightGrid {
   // Reads the window's tiles: `window` holds the query's window row by row.
   void build(const VisibilityQuery& query, std::span<const TileSample> window);
   [[nodiscard]] TileSight sight(const VisibilityQuery& query, std::uint64_t i) const {
-    return sight_with(query, i, -1, nullptr);
+    return sight_with(query, i, frame_of(query), -1, nullptr);
   }
   // `sight` for the window's tiles taken in order on one thread: a wall that
   // stopped the rays of the tile before or of the tile above is tried on this
@@ -114,10 +114,26 @@ class SightGrid {
     bool confined = true;
     std::ptrdiff_t spent_at = -1;  // the grid index of the cell that used up the budget, if any
   };
+  // What every tile of one query shares.
+  struct Frame {
+    bool grid = false;  // the grid is the query's window and the viewer is a finite point
+    bool fast = false;  // the shortcuts hold: see `frame_of`
+    std::int64_t vcx = 0;
+    std::int64_t vcy = 0;
+    // The query it was worked out for.
+    float viewer_x = 0.0f;
+    float viewer_y = 0.0f;
+    float budget = 0.0f;
+    std::uint64_t x0 = 0;
+    std::uint64_t y0 = 0;
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+  };
+  [[nodiscard]] Frame frame_of(const VisibilityQuery& query) const;
   // `sight`, trying the blocking cell at grid index `hint` (if any) first;
   // stores in `found` the blocking cell that stopped the tile's rays.
-  [[nodiscard]] TileSight sight_with(const VisibilityQuery& query, std::uint64_t i, std::ptrdiff_t hint,
-                                     std::ptrdiff_t* found) const;
+  [[nodiscard]] TileSight sight_with(const VisibilityQuery& query, std::uint64_t i, const Frame& frame,
+                                     std::ptrdiff_t hint, std::ptrdiff_t* found) const;
   [[nodiscard]] Cell cell_at(const VisibilityQuery& query, std::uint64_t col, std::uint64_t row) const;
   // The grid index of window cell (gx, gy); the ring around the window has
   // indices too.
@@ -159,6 +175,7 @@ class SightGrid {
   std::vector<std::uint32_t> row_extras_;
   std::vector<std::uint32_t> column_extras_;
   std::vector<std::ptrdiff_t> blockers_;  // per window tile, the cell that stopped its rays (-1: none)
+  Frame frame_;                           // of the query `sight_in_order` works through
 };
 
 // The light drawn at world position (x, y): the bilinear blend of static plus
