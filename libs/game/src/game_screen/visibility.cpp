@@ -331,13 +331,14 @@ namespace {
 
 // The first state of the ray from `viewer` (in cell (vcx, vcy)) to `target`:
 // the same floats as the first lines of `cast`.
-SightGrid::RayStart start_ray(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, Vec2 target) {
+SightGrid::RayStart start_ray(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, Vec2 target, std::int64_t tcx,
+                              std::int64_t tcy) {
   SightGrid::RayStart r;
   r.dx = target.x - viewer.x;
   r.dy = target.y - viewer.y;
   r.len = std::sqrt(r.dx * r.dx + r.dy * r.dy);
-  r.tcx = floor_cell(target.x);
-  r.tcy = floor_cell(target.y);
+  r.tcx = tcx;
+  r.tcy = tcy;
   r.at_viewer = r.len < kAtViewer || (r.tcx == vcx && r.tcy == vcy);
   if (r.at_viewer) return r;
   r.step_x = r.dx >= 0.0f ? 1 : -1;
@@ -412,10 +413,8 @@ float spent_floor(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float dx, flo
 // certainly examines cell (kx, ky): the segment runs inside the cell for long
 // enough that the walk's rounding cannot steer it round the cell. Neither the
 // viewer's nor the target's cell is examined.
-bool certainly_crosses(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, Vec2 target, std::int64_t kx,
-                       std::int64_t ky) {
-  const std::int64_t tcx = floor_cell(target.x);
-  const std::int64_t tcy = floor_cell(target.y);
+bool certainly_crosses(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, Vec2 target, std::int64_t tcx,
+                       std::int64_t tcy, std::int64_t kx, std::int64_t ky) {
   if ((kx == vcx && ky == vcy) || (kx == tcx && ky == tcy)) return false;
   double enter = 0.0;
   double leave = 1.0;
@@ -504,7 +503,7 @@ SightGrid::Ray SightGrid::cast(const VisibilityQuery& q, Vec2 target, float rise
   const float budget = q.budget;
   const std::int64_t vcx = floor_cell(q.viewer.x);
   const std::int64_t vcy = floor_cell(q.viewer.y);
-  const RayStart r = start_ray(q.viewer, vcx, vcy, target);
+  const RayStart r = start_ray(q.viewer, vcx, vcy, target, floor_cell(target.x), floor_cell(target.y));
   if (r.at_viewer) return {budget, true};
   const float len = r.len;
   float t_max_x = r.t_max_x;
@@ -730,7 +729,8 @@ bool SightGrid::blocked_by(const VisibilityQuery& q, Vec2 target, std::ptrdiff_t
   const std::int64_t ny = floor_of(static_cast<double>(q.viewer.y) + along * dy);
   if (nx < kx - 1 || nx > kx + 1 || ny < ky - 1 || ny > ky + 1) return false;
   const std::ptrdiff_t index = blocker + static_cast<std::ptrdiff_t>(ny - ky) * stride + static_cast<std::ptrdiff_t>(nx - kx);
-  return blocks_budget(q, index, rise) && certainly_crosses(q.viewer, vcx, vcy, target, nx, ny);
+  return blocks_budget(q, index, rise) &&
+         certainly_crosses(q.viewer, vcx, vcy, target, floor_cell(target.x), floor_cell(target.y), nx, ny);
 }
 
 SightGrid::Frame SightGrid::frame_of(const VisibilityQuery& q) const {
@@ -879,7 +879,8 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, const
       if (found != nullptr) *found = blocker;
       continue;
     }
-    const RayStart start = start_ray(q.viewer, vcx, vcy, point);
+    const RayStart start = start_ray(q.viewer, vcx, vcy, point, static_cast<std::int64_t>(col),
+                                     static_cast<std::int64_t>(row));
     if (start.at_viewer) {
       sight.budget = budget;
       return sight;
