@@ -1,0 +1,699 @@
+#include "ferrow/game/game_screen/visibility.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "game_screen/sight_rules.hpp"
+
+// The sight grid: the window's tiles set up once per frame so a ray step is
+// one array read, and the shortcuts that spare rays whose outcome is known.
+namespace ferrow::game {
+using namespace sight_rules;
+
+namespace {
+
+constexpr std::uint8_t kObstacle = 1;
+constexpr std::uint8_t kTagged = 2;
+// No obstacle and no raised ground: a ray pays only the open-ground cost here.
+constexpr std::uint8_t kOpenGround = 4;
+// A cell of the ring around the window: a ray that reaches it is walked again
+// over the map.
+constexpr std::uint8_t kOutsideWindow = 8;
+// An upper bound on a ray's open-ground cost relative to its length, rounding included.
+constexpr float kOpenCostMargin = 1.01f;
+constexpr float kOpenCostSlack = 1e-3f;
+
+// The bounds on what a ray spends allow this much for the rounding of the
+// walk's distances (tile units) and of its running sum.
+constexpr double kDistanceSlack = 1e-3;
+constexpr double kSumSlack = 1e-3;
+// How far the walk's rounding can take a ray across a band of cells (tiles).
+constexpr double kBandSlack = 0.01;
+// How far the rounding of a ray's height can take it from the eye-to-target line.
+constexpr float kHeightSlack = 1e-3f;
+// How far (as a share of the ray) the walk's rounding can move a crossing.
+constexpr double kCrossingSlack = 1e-4;
+// No sample point lies farther than this from its tile's centre (rounding included).
+constexpr float kHalfDiagonal = 0.7072f;
+// The longest path a ray can take through one cell.
+constexpr double kCellDiagonal = 1.4142136;
+// Rays needing more steps than this are left to the walk's own step limit.
+constexpr std::int64_t kMaxBoundedSteps = 200;
+// Below this cell number a sample point 0.001 inside a cell stays inside it as a float.
+constexpr std::uint64_t kExactCells = 4096;
+
+SightGrid::Cell grid_cell(const TileSample& sample) {
+  SightGrid::Cell cell;
+  cell.level = static_cast<float>(sample.tile.level);
+  if (sample.tile.tag != 0) cell.flags |= kTagged;
+  if (const std::optional<VisionObstacle> obstacle = tile_vision_params(sample.overlay, sample.tile)) {
+    cell.flags |= kObstacle;
+    cell.top = cell.level + obstacle->height;
+    cell.opacity = obstacle->opacity;
+  } else if (!(cell.level > 0.0f)) {
+    cell.flags |= kOpenGround;
+  }
+  return cell;
+}
+
+// Whether the level a ray keeps settles the tile's level: seen clearly, and
+// with enough of the budget left.
+bool settles_level(float kept, float budget) {
+  return kept > kClearSight && !(kept / budget < kMinBudgetShare);
+}
+
+// The most a cell can cost a ray beyond the open-ground cost of its path, in
+// 1/1024ths rounded up: its obstacle's opacity, or a whole budget's worth for
+// raised ground that can block.
+constexpr float kExtraUnit = 1024.0f;
+std::uint32_t extra_units(const SightGrid::Cell& cell) {
+  if ((cell.flags & kOpenGround) != 0) return 0;
+  float extra = (cell.flags & kObstacle) != 0 ? cell.opacity : 0.0f;
+  if (cell.level > 0.0f || !(extra <= 1.0f)) extra = 1.0f;
+  if (!(extra > 0.0f)) return 0;
+  return static_cast<std::uint32_t>(std::ceil(extra * kExtraUnit));
+}
+
+// Whether a tile that keeps `kept` of the budget is seen at all.
+bool seen_with(float kept, float budget) {
+  return kept > 0.0f && !(kept / budget < kMinBudgetShare);
+}
+
+}  // namespace
+
+struct SightGrid::RayStart {
+  float len = 0.0f;
+  float dx = 0.0f;
+  float dy = 0.0f;
+  std::int64_t tcx = 0;
+  std::int64_t tcy = 0;
+  std::int64_t step_x = 1;
+  std::int64_t step_y = 1;
+  float t_max_x = kNeverCrosses;
+  float t_delta_x = kNeverCrosses;
+  float t_max_y = kNeverCrosses;
+  float t_delta_y = kNeverCrosses;
+  bool at_viewer = false;  // the ray ends in the viewer's cell and keeps the whole budget
+};
+
+namespace {
+
+// The first state of the ray from `viewer` (in cell (vcx, vcy)) to `target`:
+// the same floats as the first lines of `cast`.
+SightGrid::RayStart start_ray(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, Vec2 target, std::int64_t tcx,
+                              std::int64_t tcy) {
+  SightGrid::RayStart r;
+  r.dx = target.x - viewer.x;
+  r.dy = target.y - viewer.y;
+  r.len = std::sqrt(r.dx * r.dx + r.dy * r.dy);
+  r.tcx = tcx;
+  r.tcy = tcy;
+  r.at_viewer = r.len < kAtViewer || (r.tcx == vcx && r.tcy == vcy);
+  if (r.at_viewer) return r;
+  r.step_x = r.dx >= 0.0f ? 1 : -1;
+  r.step_y = r.dy >= 0.0f ? 1 : -1;
+  if (std::fabs(r.dx) > kAxisEpsilon) {
+    const float boundary = static_cast<float>(r.step_x > 0 ? vcx + 1 : vcx);
+    r.t_max_x = (boundary - viewer.x) / r.dx;
+    r.t_delta_x = std::fabs(1.0f / r.dx);
+  }
+  if (std::fabs(r.dy) > kAxisEpsilon) {
+    const float boundary = static_cast<float>(r.step_y > 0 ? vcy + 1 : vcy);
+    r.t_max_y = (boundary - viewer.y) / r.dy;
+    r.t_delta_y = std::fabs(1.0f / r.dy);
+  }
+  return r;
+}
+
+// Along one axis of a ray (viewer coordinate v in cell vc, component d of a
+// ray of length len): the distance to the first grid line crossed at or beyond
+// distance `from`; infinite when the walk never steps along this axis.
+double first_crossing(double from, float v, std::int64_t vc, float d, float len) {
+  if (!(std::fabs(d) > kAxisEpsilon)) return std::numeric_limits<double>::infinity();
+  const double per = static_cast<double>(len) / static_cast<double>(d);  // distance per unit of the axis
+  const double reached = static_cast<double>(v) + from / per;
+  const double line = d > 0.0f ? std::max(static_cast<double>(vc + 1), static_cast<double>(-floor_of(-reached)))
+                               : std::min(static_cast<double>(vc), static_cast<double>(floor_of(reached)));
+  return (line - static_cast<double>(v)) * per;
+}
+
+// Along one axis: the distance at which the ray enters the target's column (row).
+double entry_into(float v, std::int64_t vc, std::int64_t tc, float d, float len) {
+  if (tc == vc) return 0.0;
+  const double per = static_cast<double>(len) / static_cast<double>(d);
+  const double line = static_cast<double>(tc > vc ? tc : tc + 1);
+  return (line - static_cast<double>(v)) * per;
+}
+
+// A lower bound on what the walk of a ray spends on open-ground cost alone:
+// every cell it enters between `kFreeNear` from the viewer and `kFreeFar`
+// before the target costs at least its path length times `kCostPerTile`, and
+// those paths join up. This one takes the first such crossing a cell's
+// diagonal beyond `kFreeNear` and the last a diagonal short of the target,
+// which holds for any ray of length `len`.
+float rough_spent_floor(float len) {
+  const double first = static_cast<double>(kFreeNear) + kCellDiagonal + kDistanceSlack;
+  const double last = static_cast<double>(len) - kCellDiagonal - kDistanceSlack;
+  const double floor = static_cast<double>(kCostPerTile) * (last - first) - kSumSlack;
+  return floor > 0.0 ? static_cast<float>(floor) : 0.0f;
+}
+
+// The same bound with the first and last crossing placed from the geometry of
+// the ray from `viewer` (in cell (vcx, vcy)) along (dx, dy) of length `len` to
+// target cell (tcx, tcy), each moved inwards by what the walk's rounding can
+// shift them. For a ray that reaches its target cell along the cells the
+// segment crosses, well within the step limit, and leaves the viewer's cell.
+float spent_floor(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float dx, float dy, float len, std::int64_t tcx,
+                  std::int64_t tcy) {
+  const double near = static_cast<double>(kFreeNear) + kDistanceSlack;
+  const double far = static_cast<double>(len) - static_cast<double>(kFreeFar) - kDistanceSlack;
+  const double first =
+      std::min(first_crossing(near, viewer.x, vcx, dx, len), first_crossing(near, viewer.y, vcy, dy, len)) +
+      kDistanceSlack;
+  const double entry = std::max(entry_into(viewer.x, vcx, tcx, dx, len), entry_into(viewer.y, vcy, tcy, dy, len));
+  const double beyond =
+      std::min(first_crossing(far, viewer.x, vcx, dx, len), first_crossing(far, viewer.y, vcy, dy, len));
+  const double last = std::min(entry, beyond) - kDistanceSlack;
+  const double floor = static_cast<double>(kCostPerTile) * (last - first) - kSumSlack;
+  return floor > 0.0 ? static_cast<float>(floor) : 0.0f;
+}
+
+// Whether the walk of the ray from `viewer` (in cell (vcx, vcy)) to `target`
+// certainly examines cell (kx, ky): the segment runs inside the cell for long
+// enough that the walk's rounding cannot steer it round the cell. Neither the
+// viewer's nor the target's cell is examined.
+bool certainly_crosses(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, Vec2 target, std::int64_t tcx,
+                       std::int64_t tcy, std::int64_t kx, std::int64_t ky) {
+  if ((kx == vcx && ky == vcy) || (kx == tcx && ky == tcy)) return false;
+  double enter = 0.0;
+  double leave = 1.0;
+  const auto clip = [&enter, &leave](float v, std::int64_t vc, float d, std::int64_t k) {
+    // The walk never steps along an axis this close to flat.
+    if (!(std::fabs(d) > kAxisEpsilon)) return k == vc;
+    const double a = (static_cast<double>(k) - static_cast<double>(v)) / static_cast<double>(d);
+    const double b = (static_cast<double>(k + 1) - static_cast<double>(v)) / static_cast<double>(d);
+    enter = std::max(enter, std::min(a, b));
+    leave = std::min(leave, std::max(a, b));
+    return true;
+  };
+  const float dx = target.x - viewer.x;
+  const float dy = target.y - viewer.y;
+  if (!clip(viewer.x, vcx, dx, kx) || !clip(viewer.y, vcy, dy, ky)) return false;
+  return leave - enter > 2.0 * kCrossingSlack;
+}
+
+}  // namespace
+
+void SightGrid::build(const VisibilityQuery& q, std::span<const TileSample> window) {
+  width_ = q.window_width;
+  height_ = window.size() == q.window_width * q.window_height ? q.window_height : 0;
+  stride_ = width_ + 2;
+  Cell outside;
+  outside.flags = kOutsideWindow;
+  cells_.assign(static_cast<std::size_t>(stride_ * (height_ + 2)), outside);
+  flags_.assign(cells_.size(), kOutsideWindow);
+  blockers_.assign(static_cast<std::size_t>(width_ * height_), -1);
+  closed_sums_.assign(static_cast<std::size_t>((width_ + 1) * (height_ + 1)), 0);
+  row_extras_.assign(static_cast<std::size_t>(height_ * (width_ + 1)), 0);
+  column_extras_.assign(static_cast<std::size_t>(width_ * (height_ + 1)), 0);
+  const std::uint64_t sums_stride = width_ + 1;
+  for (std::uint64_t row = 0; row < height_; ++row) {
+    std::uint32_t in_row = 0;
+    for (std::uint64_t col = 0; col < width_; ++col) {
+      Cell& cell = cells_[index_of(col, row)];
+      cell = grid_cell(window[static_cast<std::size_t>(row * width_ + col)]);
+      flags_[index_of(col, row)] = cell.flags;
+      in_row += (cell.flags & kOpenGround) != 0 ? 0u : 1u;
+      closed_sums_[(row + 1) * sums_stride + col + 1] = closed_sums_[row * sums_stride + col + 1] + in_row;
+      const std::uint32_t extra = extra_units(cell);
+      row_extras_[row * (width_ + 1) + col + 1] = row_extras_[row * (width_ + 1) + col] + extra;
+      column_extras_[col * (height_ + 1) + row + 1] = column_extras_[col * (height_ + 1) + row] + extra;
+    }
+  }
+}
+
+SightGrid::Cell SightGrid::cell_at(const VisibilityQuery& q, std::uint64_t col, std::uint64_t row) const {
+  if (col >= q.x0 && col - q.x0 < width_ && row >= q.y0 && row - q.y0 < height_) {
+    return cells_[index_of(col - q.x0, row - q.y0)];
+  }
+  return grid_cell(map_tile_at(q.tiles, col, row));
+}
+
+bool SightGrid::open_between(std::uint64_t vcol, std::uint64_t vrow, std::uint64_t col,
+                             std::uint64_t row) const {
+  const std::uint64_t stride = width_ + 1;
+  const std::uint64_t xa = std::min(vcol, col);
+  const std::uint64_t xb = std::max(vcol, col) + 1;
+  const std::uint64_t ya = std::min(vrow, row);
+  const std::uint64_t yb = std::max(vrow, row) + 1;
+  const std::uint32_t closed = closed_sums_[yb * stride + xb] - closed_sums_[ya * stride + xb] -
+                               closed_sums_[yb * stride + xa] + closed_sums_[ya * stride + xa];
+  const auto closed_at = [this](std::uint64_t x, std::uint64_t y) {
+    return (cells_[index_of(x, y)].flags & kOpenGround) != 0 ? 0u : 1u;
+  };
+  return closed == closed_at(vcol, vrow) + closed_at(col, row);
+}
+
+bool SightGrid::blocks_budget(const VisibilityQuery& q, std::ptrdiff_t index, float rise) const {
+  if (!(q.budget <= 1.0f)) return false;
+  const std::uint8_t flag = flags_[static_cast<std::size_t>(index)];
+  if ((flag & (kOpenGround | kOutsideWindow)) != 0) return false;
+  const Cell& cell = cells_[static_cast<std::size_t>(index)];
+  // The ray's height runs from the eye to the target's height; allow for rounding.
+  const float low = std::fmin(q.eye_height, q.eye_height + rise) - kHeightSlack;
+  const float high = std::fmax(q.eye_height, q.eye_height + rise) + kHeightSlack;
+  if (cell.level > 0.0f && cell.level - kGroundClearance > high) return true;
+  return (flag & kObstacle) != 0 && cell.opacity >= 1.0f && cell.top >= high && (cell.level >= 0.0f || low >= cell.level);
+}
+
+// The same steps, in the same order and on the same floats, as `cast_ray`;
+// only the cells come from the grid.
+SightGrid::Ray SightGrid::cast(const VisibilityQuery& q, Vec2 target, float rise) const {
+  const float budget = q.budget;
+  const std::int64_t vcx = floor_cell(q.viewer.x);
+  const std::int64_t vcy = floor_cell(q.viewer.y);
+  const RayStart r = start_ray(q.viewer, vcx, vcy, target, floor_cell(target.x), floor_cell(target.y));
+  if (r.at_viewer) return {budget, true};
+  const float len = r.len;
+  float t_max_x = r.t_max_x;
+  float t_max_y = r.t_max_y;
+
+  std::int64_t cx = vcx;
+  std::int64_t cy = vcy;
+  float spent = 0.0f;
+  bool confined = true;
+  for (int step = 0; step < kMaxRaySteps; ++step) {
+    float t;
+    if (t_max_y < t_max_x) {
+      t = t_max_y;
+      t_max_y += r.t_delta_y;
+      cy += r.step_y;
+    } else {
+      t = t_max_x;
+      t_max_x += r.t_delta_x;
+      cx += r.step_x;
+    }
+    if (cx < 0 || cy < 0) return {0.0f, confined};
+    if (cx == r.tcx && cy == r.tcy) return {std::fmax(budget - spent, 0.0f), confined};
+
+    const float dist = t * len;
+    const auto col = std::min(static_cast<std::uint64_t>(cx), q.map_width - 1);
+    const auto row = std::min(static_cast<std::uint64_t>(cy), q.map_height - 1);
+    // The grid is the query's window (`sight` casts only then).
+    const std::uint64_t gx = col - q.x0;
+    const std::uint64_t gy = row - q.y0;
+    const bool in_grid = gx < width_ && gy < height_;
+    confined = confined && in_grid && static_cast<std::uint64_t>(cx) == col && static_cast<std::uint64_t>(cy) == row;
+    const Cell cell = in_grid ? cells_[index_of(gx, gy)] : cell_at(q, col, row);
+    const bool open_path = dist >= kFreeNear && len - dist >= kFreeFar;
+    float block = 0.0f;
+    if ((cell.flags & kOpenGround) == 0) {
+      const float h = q.eye_height + min_of(dist / len, 1.0f) * rise;
+      const bool has_obstacle = (cell.flags & kObstacle) != 0;
+      const bool above_ray = has_obstacle && cell.top >= h;
+      const bool ground_blocks = cell.level > 0.0f && cell.level - kGroundClearance > h;
+      const bool opaque = above_ray && cell.opacity >= 1.0f;
+      if (!(opaque || ground_blocks || open_path)) continue;
+      if (ground_blocks) {
+        block = 1.0f;
+      } else if (above_ray && (cell.level >= 0.0f || h >= cell.level)) {
+        block = cell.opacity;
+      }
+    } else if (!open_path) {
+      continue;
+    }
+    const float exit = min_of(len, min_of(t_max_x, t_max_y) * len);
+    const float base = (exit - dist) * kCostPerTile;
+    spent += max_of(base, block);
+    if (spent >= budget) return {0.0f, confined};
+  }
+  return {std::fmax(budget - spent, 0.0f), confined};
+}
+
+// `cast` for a ray that starts and ends inside the window: the cell index
+// moves with the ray and the ring around the window stands for every cell
+// beyond it, so a step is a compare, an add and one read.
+SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2 target, float rise,
+                               std::size_t viewer_index) const {
+  const float budget = q.budget;
+  const float len = r.len;
+  const std::size_t target_index =
+      index_of(static_cast<std::uint64_t>(r.tcx) - q.x0, static_cast<std::uint64_t>(r.tcy) - q.y0);
+  const auto stride = static_cast<std::ptrdiff_t>(stride_);
+  const std::ptrdiff_t step_x = r.step_x;
+  const std::ptrdiff_t step_y = r.step_y * stride;
+  const Cell* const cells = cells_.data();
+  const std::uint8_t* const flags = flags_.data();
+  std::ptrdiff_t at = static_cast<std::ptrdiff_t>(viewer_index);
+  float t_max_x = r.t_max_x;
+  float t_max_y = r.t_max_y;
+  float spent = 0.0f;
+  float t = 0.0f;
+  // One step to the next cell. The walk needs no step count: it only ever
+  // steps one way along each axis, so within the window's width plus height
+  // (at most `kMaxBoundedSteps`, below the walk's limit) it reaches the
+  // target or the ring around the window.
+  const auto advance = [&]() {
+    if (t_max_y < t_max_x) {
+      t = t_max_y;
+      t_max_y += r.t_delta_y;
+      at += step_y;
+    } else {
+      t = t_max_x;
+      t_max_x += r.t_delta_x;
+      at += step_x;
+    }
+  };
+  // What a cell other than open ground blocks of a ray entering it at `dist`,
+  // and whether it costs at all (`open_path`: the stretch where every cell does).
+  const auto examine = [&](const Cell& cell, std::uint8_t flag, float dist, bool open_path, float& block) {
+    const float h = q.eye_height + min_of(dist / len, 1.0f) * rise;
+    const bool above_ray = (flag & kObstacle) != 0 && cell.top >= h;
+    const bool ground_blocks = cell.level > 0.0f && cell.level - kGroundClearance > h;
+    const bool opaque = above_ray && cell.opacity >= 1.0f;
+    block = 0.0f;
+    if (ground_blocks) {
+      block = 1.0f;
+    } else if (above_ray && (cell.level >= 0.0f || h >= cell.level)) {
+      block = cell.opacity;
+    }
+    return opaque || ground_blocks || open_path;
+  };
+  const auto pay = [&](float dist, float block) {
+    const float exit = min_of(len, min_of(t_max_x, t_max_y) * len);
+    const float base = (exit - dist) * kCostPerTile;
+    spent += max_of(base, block);
+    return spent >= budget;
+  };
+  const auto kept = [&] { return Ray{max_of(budget - spent, 0.0f), true}; };
+
+  // Up to `kFreeNear` from the viewer open ground is free.
+  float dist = 0.0f;
+  for (;;) {
+    advance();
+    if (static_cast<std::size_t>(at) == target_index) return kept();
+    dist = t * len;
+    if (dist >= kFreeNear) break;
+    const std::uint8_t flag = flags[at];
+    if ((flag & kOpenGround) != 0) continue;
+    if ((flag & kOutsideWindow) != 0) return cast(q, target, rise);
+    float block = 0.0f;
+    if (examine(cells[at], flag, dist, false, block) && pay(dist, block)) return {0.0f, true, at};
+  }
+  // From there to `kFreeFar` short of the target every cell costs.
+  for (;;) {
+    if (!(len - dist >= kFreeFar)) break;
+    const std::uint8_t flag = flags[at];
+    if ((flag & kOpenGround) != 0) {
+      if (pay(dist, 0.0f)) return {0.0f, true, at};
+    } else {
+      if ((flag & kOutsideWindow) != 0) return cast(q, target, rise);
+      float block = 0.0f;
+      examine(cells[at], flag, dist, true, block);
+      if (pay(dist, block)) return {0.0f, true, at};
+    }
+    advance();
+    if (static_cast<std::size_t>(at) == target_index) return kept();
+    dist = t * len;
+  }
+  // Beyond it open ground is free again.
+  for (;;) {
+    const std::uint8_t flag = flags[at];
+    if ((flag & kOpenGround) == 0) {
+      if ((flag & kOutsideWindow) != 0) return cast(q, target, rise);
+      float block = 0.0f;
+      if (examine(cells[at], flag, dist, false, block) && pay(dist, block)) return {0.0f, true, at};
+    }
+    advance();
+    if (static_cast<std::size_t>(at) == target_index) return kept();
+    dist = t * len;
+  }
+}
+
+std::uint32_t SightGrid::extras_along(const VisibilityQuery& q, Vec2 target, std::int64_t vcx, std::int64_t vcy,
+                                     std::int64_t tcx, std::int64_t tcy, std::uint32_t limit) const {
+  constexpr std::uint32_t kUnknown = std::numeric_limits<std::uint32_t>::max();
+  const float dx = target.x - q.viewer.x;
+  const float dy = target.y - q.viewer.y;
+  // Band by band along the ray's shorter axis, the cells of the band the
+  // segment passes (widened for the walk's rounding), summed from the band's
+  // running sums.
+  const bool by_rows = std::fabs(dy) <= std::fabs(dx);
+  const float major_d = by_rows ? dy : dx;
+  const float minor_d = by_rows ? dx : dy;
+  const double major_v = by_rows ? q.viewer.y : q.viewer.x;
+  const double minor_v = by_rows ? q.viewer.x : q.viewer.y;
+  const std::int64_t major_from = by_rows ? vcy : vcx;
+  const std::int64_t major_to = by_rows ? tcy : tcx;
+  const std::int64_t minor_origin = static_cast<std::int64_t>(by_rows ? q.x0 : q.y0);
+  const std::int64_t major_origin = static_cast<std::int64_t>(by_rows ? q.y0 : q.x0);
+  const std::int64_t minor_size = static_cast<std::int64_t>(by_rows ? width_ : height_);
+  const std::vector<std::uint32_t>& sums = by_rows ? row_extras_ : column_extras_;
+  const auto band_stride = static_cast<std::size_t>(minor_size + 1);
+  const bool steps_major = std::fabs(major_d) > kAxisEpsilon;
+  if (!steps_major && major_from != major_to) return kUnknown;
+  const std::int64_t step = major_to >= major_from ? 1 : -1;
+  // The segment's minor coordinate where it enters and leaves each band.
+  const double per_band = steps_major ? static_cast<double>(minor_d) / static_cast<double>(major_d) : 0.0;
+  const double start_line = static_cast<double>(step > 0 ? major_from + 1 : major_from);
+  const double minor_end = minor_v + static_cast<double>(minor_d);
+  const double band_shift = per_band * static_cast<double>(step);
+  const std::uint32_t cap = limit + 2 * static_cast<std::uint32_t>(kExtraUnit);
+  double enter = minor_v;
+  double leave = minor_v + (start_line - major_v) * per_band;
+  std::uint32_t total = 0;
+  for (std::int64_t band = major_from;; band += step) {
+    if (band == major_to) leave = minor_end;
+    const std::int64_t first = floor_of(std::min(enter, leave) - kBandSlack) - minor_origin;
+    const std::int64_t last = floor_of(std::max(enter, leave) + kBandSlack) - minor_origin;
+    if (first < 0 || last >= minor_size) return kUnknown;
+    const std::size_t at = static_cast<std::size_t>(band - major_origin) * band_stride;
+    total += sums[at + static_cast<std::size_t>(last) + 1] - sums[at + static_cast<std::size_t>(first)];
+    if (band == major_to || total > cap) break;
+    enter = leave;
+    leave += band_shift;
+  }
+  if (total > cap) return kUnknown;
+  // The viewer's and the target's cells are never examined.
+  const auto own = [&](std::int64_t cx, std::int64_t cy) {
+    return extra_units(cells_[index_of(static_cast<std::uint64_t>(cx) - q.x0, static_cast<std::uint64_t>(cy) - q.y0)]);
+  };
+  return total - own(vcx, vcy) - own(tcx, tcy);
+}
+
+bool SightGrid::blocked_by(const VisibilityQuery& q, Vec2 target, std::ptrdiff_t blocker, float rise,
+                           std::int64_t vcx, std::int64_t vcy) const {
+  // The cell of the blocker's 3x3 block the ray passes nearest the blocker's
+  // centre: the blocker itself, or the neighbour the ray passes through
+  // instead (a wall goes on beside it).
+  const auto stride = static_cast<std::ptrdiff_t>(stride_);
+  const std::int64_t kx = static_cast<std::int64_t>(q.x0) + static_cast<std::int64_t>(blocker % stride) - 1;
+  const std::int64_t ky = static_cast<std::int64_t>(q.y0) + static_cast<std::int64_t>(blocker / stride) - 1;
+  const double dx = static_cast<double>(target.x) - static_cast<double>(q.viewer.x);
+  const double dy = static_cast<double>(target.y) - static_cast<double>(q.viewer.y);
+  const double along = ((static_cast<double>(kx) + 0.5 - static_cast<double>(q.viewer.x)) * dx +
+                        (static_cast<double>(ky) + 0.5 - static_cast<double>(q.viewer.y)) * dy) /
+                       (dx * dx + dy * dy);
+  const std::int64_t nx = floor_of(static_cast<double>(q.viewer.x) + along * dx);
+  const std::int64_t ny = floor_of(static_cast<double>(q.viewer.y) + along * dy);
+  if (nx < kx - 1 || nx > kx + 1 || ny < ky - 1 || ny > ky + 1) return false;
+  const std::ptrdiff_t index = blocker + static_cast<std::ptrdiff_t>(ny - ky) * stride + static_cast<std::ptrdiff_t>(nx - kx);
+  return blocks_budget(q, index, rise) &&
+         certainly_crosses(q.viewer, vcx, vcy, target, floor_cell(target.x), floor_cell(target.y), nx, ny);
+}
+
+SightGrid::Frame SightGrid::frame_of(const VisibilityQuery& q) const {
+  Frame f;
+  f.viewer_x = q.viewer.x;
+  f.viewer_y = q.viewer.y;
+  f.budget = q.budget;
+  f.x0 = q.x0;
+  f.y0 = q.y0;
+  f.width = q.window_width;
+  f.height = q.window_height;
+  // The grid casts for a finite viewer over the window it was built from; the
+  // plain test covers everything else.
+  f.grid = width_ == q.window_width && height_ == q.window_height && std::isfinite(q.viewer.x) &&
+           std::isfinite(q.viewer.y);
+  if (!f.grid) return f;
+  f.vcx = floor_cell(q.viewer.x);
+  f.vcy = floor_cell(q.viewer.y);
+  const bool viewer_in_grid = f.vcx >= 0 && f.vcy >= 0 && static_cast<std::uint64_t>(f.vcx) >= q.x0 &&
+                              static_cast<std::uint64_t>(f.vcx) - q.x0 < width_ &&
+                              static_cast<std::uint64_t>(f.vcy) >= q.y0 &&
+                              static_cast<std::uint64_t>(f.vcy) - q.y0 < height_;
+  // The shortcuts reason about a positive, finite budget, a viewer inside the
+  // window and a window whose sample points keep clear of the cell edges as
+  // floats; anything else walks every ray.
+  const bool bounded_window = q.x0 + width_ < kExactCells && q.y0 + height_ < kExactCells &&
+                              width_ + height_ <= static_cast<std::uint64_t>(kMaxBoundedSteps);
+  f.fast = viewer_in_grid && bounded_window && q.budget > 0.0f && std::isfinite(q.budget);
+  return f;
+}
+
+TileSight SightGrid::sight_in_order(const VisibilityQuery& q, std::uint64_t i) {
+  if (i >= blockers_.size()) return sight(q, i);
+  const bool same_query = std::bit_cast<std::uint32_t>(frame_.viewer_x) == std::bit_cast<std::uint32_t>(q.viewer.x) &&
+                          std::bit_cast<std::uint32_t>(frame_.viewer_y) == std::bit_cast<std::uint32_t>(q.viewer.y) &&
+                          std::bit_cast<std::uint32_t>(frame_.budget) == std::bit_cast<std::uint32_t>(q.budget) &&
+                          frame_.x0 == q.x0 && frame_.y0 == q.y0 && frame_.width == q.window_width &&
+                          frame_.height == q.window_height;
+  if (i == 0 || !same_query) frame_ = frame_of(q);
+  std::ptrdiff_t hint = i % width_ != 0 ? blockers_[i - 1] : -1;
+  if (hint < 0 && i >= width_) hint = blockers_[i - width_];
+  return sight_with(q, i, frame_, hint, &blockers_[i]);
+}
+
+TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, const Frame& frame, std::ptrdiff_t hint,
+                                std::ptrdiff_t* found) const {
+  if (found != nullptr) *found = -1;
+  if (!frame.grid || i >= width_ * height_) return tile_sight(q, i);
+  TileSight sight;
+  sight.cone = tile_cone(q, i);
+  if (!(sight.cone > 0.0f)) return {};
+  const std::uint64_t col = q.x0 + i % q.window_width;
+  const std::uint64_t row = q.y0 + i / q.window_width;
+  const Cell target = cells_[index_of(col - q.x0, row - q.y0)];
+  float height = target.level + kTileMidHeight;
+  if ((target.flags & kTagged) != 0 && target.level + kTileTopHeight < q.eye_height) {
+    height = target.level + kTileTopHeight;
+  }
+  const float rise = height - q.eye_height;
+  const float budget = q.budget;
+  if (!frame.fast) {
+    for (const Vec2 offset : kSamplePoints) {
+      const Vec2 point{static_cast<float>(col) + offset.x, static_cast<float>(row) + offset.y};
+      const Ray ray = cast(q, point, rise);
+      sight.budget = std::fmax(sight.budget, ray.budget);
+      sight.confined = sight.confined && ray.confined;
+      if (settles_level(sight.budget, budget)) break;
+    }
+    return sight;
+  }
+  const std::int64_t vcx = frame.vcx;
+  const std::int64_t vcy = frame.vcy;
+  const auto vcol = static_cast<std::uint64_t>(vcx);
+  const auto vrow = static_cast<std::uint64_t>(vcy);
+
+  // A centre ray over open ground only spends at most its length's worth of
+  // the open-ground cost: when even that leaves the tile clearly seen, its
+  // level is settled without casting.
+  if (vcol != col || vrow != row) {
+    const float ox = static_cast<float>(col) + 0.5f - q.viewer.x;
+    const float oy = static_cast<float>(row) + 0.5f - q.viewer.y;
+    const float centre = std::sqrt(ox * ox + oy * oy);
+    const float kept = budget - (centre * kCostPerTile * kOpenCostMargin + kOpenCostSlack);
+    if (settles_level(kept, budget) && open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0)) {
+      sight.budget = kept;
+      return sight;
+    }
+    // Every sample point lies within half a diagonal of the centre: when even
+    // the nearest cannot keep enough to be seen, no ray needs a look.
+    if (!seen_with(budget - rough_spent_floor(centre - kHalfDiagonal), budget)) return sight;
+  }
+
+  // The level only needs the budget exactly when the tile is dimmed and its
+  // cone weight can lift it above the floor every seen tile gets; with a
+  // weight at or below the floor (the light is at most 1) a seen tile is at
+  // the floor however much budget is left.
+  const bool floor_only = sight.cone <= kMinVisibleLevel;
+  const std::size_t viewer_index = index_of(vcol - q.x0, vrow - q.y0);
+
+  // What each ray can keep at most, from its length alone; the most promising
+  // rays are walked first, and a ray that cannot keep more than the best one
+  // walked so far cannot change the tile's budget.
+  std::array<float, kSamplePoints.size()> most{};
+  std::array<std::uint8_t, kSamplePoints.size()> order{};
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < kSamplePoints.size(); ++k) {
+    const Vec2 point{static_cast<float>(col) + kSamplePoints[k].x, static_cast<float>(row) + kSamplePoints[k].y};
+    const float dx = point.x - q.viewer.x;
+    const float dy = point.y - q.viewer.y;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    // A ray within the viewer's cell keeps the whole budget: no other ray can keep more.
+    if (len < kAtViewer || (col == vcol && row == vrow)) {
+      sight.budget = budget;
+      return sight;
+    }
+    float keeps = budget - rough_spent_floor(len);
+    // A ray that cannot keep enough to be seen leaves the tile's level alone.
+    if (!seen_with(keeps, budget)) continue;
+    if (!settles_level(keeps, budget)) {
+      // Close to the edges the level reads: place the open-ground cost exactly.
+      // In this window the sample points stay inside the tile's cell, so the
+      // ray's target cell is the tile and its walk is short.
+      keeps = std::fmin(keeps, budget - spent_floor(q.viewer, vcx, vcy, dx, dy, len, static_cast<std::int64_t>(col),
+                                                    static_cast<std::int64_t>(row)));
+      if (!seen_with(keeps, budget)) continue;
+    }
+    std::size_t at = count++;
+    for (; at > 0 && most[at - 1] < keeps; --at) {
+      most[at] = most[at - 1];
+      order[at] = order[at - 1];
+    }
+    most[at] = keeps;
+    order[at] = static_cast<std::uint8_t>(k);
+  }
+  // A cell that used up a walked ray's whole budget, whatever height the ray
+  // crossed it at: the tile's other rays that certainly cross it or one of its
+  // neighbours of the same kind keep nothing either.
+  const bool hint_in_window = hint >= 0 && static_cast<std::size_t>(hint) < flags_.size() &&
+                              (flags_[static_cast<std::size_t>(hint)] & kOutsideWindow) == 0;
+  std::ptrdiff_t blocker = hint_in_window ? hint : -1;
+  for (std::size_t n = 0; n < count; ++n) {
+    if (most[n] <= sight.budget) break;
+    const Vec2 offset = kSamplePoints[order[n]];
+    const Vec2 point{static_cast<float>(col) + offset.x, static_cast<float>(row) + offset.y};
+    if (blocker >= 0 && blocked_by(q, point, blocker, rise, vcx, vcy)) {
+      if (found != nullptr) *found = blocker;
+      continue;
+    }
+    const RayStart start = start_ray(q.viewer, vcx, vcy, point, static_cast<std::int64_t>(col),
+                                     static_cast<std::int64_t>(row));
+    if (start.at_viewer) {
+      sight.budget = budget;
+      return sight;
+    }
+    // A ray that can keep enough to settle the level even if it pays every
+    // cell near its path in full settles it without a walk.
+    const std::int64_t across = std::abs(start.tcx - vcx);
+    const std::int64_t down = std::abs(start.tcy - vcy);
+    const bool few_bands = 4 * std::min(across, down) < across + down;
+    if (few_bands && (settles_level(most[n], budget) || (floor_only && seen_with(most[n], budget)))) {
+      const float open = start.len * kCostPerTile * kOpenCostMargin + kOpenCostSlack;
+      const float room = budget - open;
+      const float need = floor_only ? budget * kMinBudgetShare * kOpenCostMargin : kClearSight + kOpenCostSlack;
+      if (room > need) {
+        const auto limit = static_cast<std::uint32_t>(std::fmin((room - need) * kExtraUnit, 1e9f));
+        const std::uint32_t extras = extras_along(q, point, vcx, vcy, start.tcx, start.tcy, limit);
+        if (extras <= limit) {
+          const float kept = room - static_cast<float>(extras) / kExtraUnit - kOpenCostSlack;
+          if (settles_level(kept, budget) || (floor_only && seen_with(kept, budget))) {
+            sight.budget = std::fmax(sight.budget, kept);
+            break;
+          }
+        }
+      }
+    }
+    const bool walkable = start.tcx >= 0 && start.tcy >= 0 && static_cast<std::uint64_t>(start.tcx) >= q.x0 &&
+                          static_cast<std::uint64_t>(start.tcx) - q.x0 < width_ &&
+                          static_cast<std::uint64_t>(start.tcy) >= q.y0 &&
+                          static_cast<std::uint64_t>(start.tcy) - q.y0 < height_;
+    const Ray ray = walkable ? walk(q, start, point, rise, viewer_index) : cast(q, point, rise);
+    sight.budget = max_of(sight.budget, ray.budget);
+    sight.confined = sight.confined && ray.confined;
+    if (ray.spent_at >= 0 && ray.spent_at != blocker && blocks_budget(q, ray.spent_at, rise)) {
+      blocker = ray.spent_at;
+      if (found != nullptr) *found = blocker;
+    }
+    if (settles_level(sight.budget, budget)) break;
+    if (floor_only && seen_with(sight.budget, budget)) break;
+  }
+  return sight;
+}
+
+}  // namespace ferrow::game
