@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <fmt/format.h>
@@ -41,6 +42,21 @@ std::string clock_text(double seconds) {
 
 }  // namespace
 
+void read_rss_kinds(const std::string& status, ProcessFigures& figures) {
+  constexpr double kKib = 1024.0;
+  std::istringstream lines(status);
+  std::string line;
+  while (std::getline(lines, line)) {
+    double* into = nullptr;
+    if (line.starts_with("RssAnon:")) into = &figures.rss_anon_mib;
+    if (line.starts_with("RssFile:")) into = &figures.rss_file_mib;
+    if (into == nullptr) continue;
+    std::istringstream value(line.substr(line.find(':') + 1));
+    double kib = 0.0;
+    if (value >> kib) *into = kib / kKib;
+  }
+}
+
 ProcessFigures read_process_figures() {
   ProcessFigures figures;
   std::ifstream statm("/proc/self/statm");
@@ -49,8 +65,13 @@ ProcessFigures read_process_figures() {
   if (statm >> pages >> resident) {
     figures.rss_mib = static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / kMib;
   }
+  std::ifstream status("/proc/self/status");
+  std::stringstream text;
+  text << status.rdbuf();
+  read_rss_kinds(text.str(), figures);
   const struct mallinfo2 heap = mallinfo2();
   figures.heap_mib = static_cast<double>(heap.uordblks + heap.hblkhd) / kMib;
+  figures.heap_free_mib = static_cast<double>(heap.fordblks) / kMib;
   figures.textures = gfx::live_texture_count();
   return figures;
 }
@@ -126,18 +147,23 @@ std::vector<std::string> SoakMeter::follow_place(const FrameSample& sample) {
     LinkLoss& loss = losses_.back();
     loss.back_seconds = sample.seconds;
     loss.after = read_process_figures();
-    lines.push_back(fmt::format("soak: {} back in the game, {:.1f} s after leaving it (rss {:.1f} MiB, heap {:.1f} MiB)",
-                                clock_text(sample.seconds), sample.seconds - loss.at_seconds,
-                                loss.after.rss_mib, loss.after.heap_mib));
+    lines.push_back(fmt::format(
+        "soak: {} back in the game, {:.1f} s after leaving it (rss {:.1f} MiB, private {:.1f} MiB, heap {:.1f} MiB)",
+        clock_text(sample.seconds), sample.seconds - loss.at_seconds, loss.after.rss_mib, loss.after.rss_anon_mib,
+        loss.after.heap_mib));
   }
   return lines;
 }
 
 std::vector<std::string> SoakMeter::add(const FrameSample& sample) {
+  // The time since the previous frame began is that frame's length: it
+  // counts where that frame began.
+  const Place previous = place_;
   std::vector<std::string> lines = follow_place(sample);
   count_session(sample);
   work_ms_.push_back(sample.work_ms);
-  period_.longest_interval_ms = std::max(period_.longest_interval_ms, sample.interval_ms);
+  double& longest = previous == Place::Game ? period_.longest_game_frame_ms : period_.longest_other_frame_ms;
+  longest = std::max(longest, sample.interval_ms);
   ++period_.frames;
   period_.place = sample.place;
   if (sample.seconds >= next_report_) {
@@ -164,24 +190,27 @@ std::string SoakMeter::close_row(double seconds) {
   period_ = Row{};
   work_ms_.clear();
   return fmt::format(
-      "soak: minute {:.1f}: rss {:.1f} MiB, heap {:.1f} MiB, textures {}, frame median {:.2f} ms p99 {:.2f} ms, "
-      "longest frame {:.0f} ms, snapshots {} (longest gap {:.0f} ms), corrections {} (largest {:.3f} tiles, "
-      "snaps {}), {}",
-      row.minute, row.process.rss_mib, row.process.heap_mib, row.process.textures, row.frame_median_ms,
-      row.frame_p99_ms, row.longest_interval_ms, row.snapshots, row.longest_snapshot_gap_ms, row.corrections,
-      row.largest_correction, row.snaps, place_name(row.place));
+      "soak: minute {:.1f}: rss {:.1f} MiB (anon {:.1f}, file {:.1f}), heap {:.1f} MiB (free held {:.1f}), textures {}, "
+      "frame median {:.2f} ms p99 {:.2f} ms, longest frame in the game {:.0f} ms (elsewhere {:.0f} ms), snapshots {} (longest "
+      "gap {:.0f} ms), corrections {} (largest {:.3f} tiles, snaps {}), {}",
+      row.minute, row.process.rss_mib, row.process.rss_anon_mib, row.process.rss_file_mib, row.process.heap_mib,
+      row.process.heap_free_mib, row.process.textures, row.frame_median_ms, row.frame_p99_ms,
+      row.longest_game_frame_ms, row.longest_other_frame_ms, row.snapshots, row.longest_snapshot_gap_ms,
+      row.corrections, row.largest_correction, row.snaps, place_name(row.place));
 }
 
 std::vector<std::string> table(const std::vector<Row>& rows) {
   std::vector<std::string> lines;
   lines.emplace_back(
-      "soak: | minute | rss MiB | heap MiB | textures | frame median ms | frame p99 ms | longest frame ms | "
-      "snapshots | longest gap ms | corrections | snaps |");
+      "soak: | minute | rss MiB | anon MiB | file MiB | heap MiB | textures | frame median ms | frame p99 ms | "
+      "longest game frame ms | longest other frame ms | snapshots | longest gap ms | corrections | snaps |");
   for (const Row& row : rows) {
-    lines.push_back(fmt::format("soak: | {:.1f} | {:.1f} | {:.1f} | {} | {:.2f} | {:.2f} | {:.0f} | {} | {:.0f} | {} | {} |",
-                                row.minute, row.process.rss_mib, row.process.heap_mib, row.process.textures,
-                                row.frame_median_ms, row.frame_p99_ms, row.longest_interval_ms, row.snapshots,
-                                row.longest_snapshot_gap_ms, row.corrections, row.snaps));
+    lines.push_back(fmt::format(
+        "soak: | {:.1f} | {:.1f} | {:.1f} | {:.1f} | {:.1f} | {} | {:.2f} | {:.2f} | {:.0f} | {:.0f} | {} | {:.0f} | {} | "
+        "{} |",
+        row.minute, row.process.rss_mib, row.process.rss_anon_mib, row.process.rss_file_mib, row.process.heap_mib,
+        row.process.textures, row.frame_median_ms, row.frame_p99_ms, row.longest_game_frame_ms,
+        row.longest_other_frame_ms, row.snapshots, row.longest_snapshot_gap_ms, row.corrections, row.snaps));
   }
   return lines;
 }
@@ -209,10 +238,20 @@ Verdict verdict(const std::vector<Row>& rows, const std::vector<LinkLoss>& losse
     pass = pass && ok;
     parts.push_back(std::move(text) + (ok ? "" : " FAILED"));
   };
+  // Resident memory is judged by its private part, which is the client's own.
+  // The pages of mapped files (the GL driver's compiler, mostly) are clean
+  // copies the kernel drops when memory runs short and reads back when they
+  // are used again, so the whole may fall without the client freeing
+  // anything; it must still not grow.
+  const double anon = change_percent(early.process.rss_anon_mib, late.process.rss_anon_mib);
+  check(std::abs(anon) <= thresholds.memory_percent,
+        fmt::format("private rss {:.1f} -> {:.1f} MiB ({:+.2f} %, limit {:.0f} %)", early.process.rss_anon_mib,
+                    late.process.rss_anon_mib, anon, thresholds.memory_percent));
   const double rss = change_percent(early.process.rss_mib, late.process.rss_mib);
-  check(std::abs(rss) <= thresholds.memory_percent,
-        fmt::format("rss {:.1f} -> {:.1f} MiB ({:+.2f} %, limit {:.0f} %)", early.process.rss_mib,
-                    late.process.rss_mib, rss, thresholds.memory_percent));
+  check(rss <= thresholds.memory_percent,
+        fmt::format("rss {:.1f} -> {:.1f} MiB ({:+.2f} %, growth limit {:.0f} %; mapped files {:.1f} -> {:.1f} MiB)",
+                    early.process.rss_mib, late.process.rss_mib, rss, thresholds.memory_percent,
+                    early.process.rss_file_mib, late.process.rss_file_mib));
   const double heap = change_percent(early.process.heap_mib, late.process.heap_mib);
   check(std::abs(heap) <= thresholds.heap_percent,
         fmt::format("heap {:.1f} -> {:.1f} MiB ({:+.2f} %, limit {:.0f} %)", early.process.heap_mib,
@@ -223,14 +262,20 @@ Verdict verdict(const std::vector<Row>& rows, const std::vector<LinkLoss>& losse
   check(p99 <= thresholds.p99_percent, fmt::format("frame p99 {:.2f} -> {:.2f} ms ({:+.1f} %, limit {:.0f} %)",
                                                    early.frame_p99_ms, late.frame_p99_ms, p99,
                                                    thresholds.p99_percent));
-  double longest = 0.0;
+  // Stalls are judged on the frames the player spends in the game, after the
+  // join turned Ready; the join's own frames (and a failure panel's) are told
+  // apart.
+  double longest_game = 0.0;
+  double longest_other = 0.0;
   std::uint64_t snaps = 0;
   for (const Row& row : rows) {
-    if (&row != &rows.front()) longest = std::max(longest, row.longest_interval_ms);  // start-up aside
+    longest_game = std::max(longest_game, row.longest_game_frame_ms);
+    longest_other = std::max(longest_other, row.longest_other_frame_ms);
     snaps += row.snaps;
   }
-  check(longest <= thresholds.max_stall_ms,
-        fmt::format("longest frame {:.0f} ms (limit {:.0f} ms)", longest, thresholds.max_stall_ms));
+  check(longest_game <= thresholds.max_stall_ms,
+        fmt::format("longest frame in the game {:.0f} ms (limit {:.0f} ms)", longest_game, thresholds.max_stall_ms));
+  parts.push_back(fmt::format("longest frame of the join and outside the game {:.0f} ms (not judged)", longest_other));
   check(snaps == 0, fmt::format("prediction snaps {}", snaps));
   if (!losses.empty()) {
     std::size_t failed = 0;
@@ -249,10 +294,12 @@ Verdict verdict(const std::vector<Row>& rows, const std::vector<LinkLoss>& losse
         if (first == nullptr) first = &loss;
         last = &loss;
       }
-      const double cycles = change_percent(first->after.rss_mib, last->after.rss_mib);
+      const double cycles = change_percent(first->after.rss_anon_mib, last->after.rss_anon_mib);
       check(std::abs(cycles) <= thresholds.memory_percent,
-            fmt::format("rss after the first rejoin {:.1f} MiB, after the last {:.1f} MiB ({:+.2f} %)",
-                        first->after.rss_mib, last->after.rss_mib, cycles));
+            fmt::format("private rss after the first rejoin {:.1f} MiB, after the last {:.1f} MiB ({:+.2f} %; heap "
+                        "{:.1f} -> {:.1f} MiB)",
+                        first->after.rss_anon_mib, last->after.rss_anon_mib, cycles, first->after.heap_mib,
+                        last->after.heap_mib));
     }
   }
   std::string line = fmt::format("soak: verdict: {} (minute {:.1f} against minute {:.1f}: ", pass ? "PASS" : "FAIL",

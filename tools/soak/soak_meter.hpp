@@ -30,7 +30,10 @@ struct FrameSample {
 // The process's memory and textures, read when a row is made.
 struct ProcessFigures {
   double rss_mib = 0.0;
+  double rss_anon_mib = 0.0;  // of which private memory (heap, stacks, driver buffers)
+  double rss_file_mib = 0.0;  // of which pages of mapped files (code, libraries), which the kernel may drop
   double heap_mib = 0.0;  // in use by the allocator (small blocks and mapped ones)
+  double heap_free_mib = 0.0;  // freed, but still held by the allocator
   std::uint64_t textures = 0;
 };
 [[nodiscard]] ProcessFigures read_process_figures();
@@ -41,7 +44,10 @@ struct Row {
   ProcessFigures process;
   double frame_median_ms = 0.0;
   double frame_p99_ms = 0.0;
-  double longest_interval_ms = 0.0;  // the longest time between two frames
+  // The longest frame (from its start to the next frame's start) begun in the
+  // game screen, and the longest begun elsewhere: the join, a failure panel.
+  double longest_game_frame_ms = 0.0;
+  double longest_other_frame_ms = 0.0;
   std::uint64_t snapshots = 0;       // applied in the period
   double longest_snapshot_gap_ms = 0.0;  // in the game, between two applied snapshots
   std::uint64_t corrections = 0;
@@ -68,6 +74,9 @@ struct LinkLoss {
   std::optional<double> back_seconds;     // the game screen came back
   ProcessFigures after;  // when the game screen came back (or at the end)
 };
+
+// The process's resident memory split by kind, from a /proc/PID/status text.
+void read_rss_kinds(const std::string& status, ProcessFigures& figures);
 
 class SoakMeter {
  public:
