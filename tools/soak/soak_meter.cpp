@@ -91,7 +91,7 @@ SoakMeter::SoakMeter(double report_every_seconds)
   work_ms_.reserve(static_cast<std::size_t>(report_every_seconds * 240.0));
 }
 
-void SoakMeter::count_session(const FrameSample& sample) {
+void SoakMeter::count_session(const FrameSample& sample, std::vector<std::string>& lines) {
   if (sample.connects != connects_) {
     connects_ = sample.connects;
     last_ = {};
@@ -116,8 +116,12 @@ void SoakMeter::count_session(const FrameSample& sample) {
   }
   if (applied > 0) {
     if (last_snapshot_seconds_) {
-      period_.longest_snapshot_gap_ms = std::max(period_.longest_snapshot_gap_ms,
-                                                 (sample.seconds - *last_snapshot_seconds_) * kMillisPerSecond);
+      const double gap_ms = (sample.seconds - *last_snapshot_seconds_) * kMillisPerSecond;
+      period_.longest_snapshot_gap_ms = std::max(period_.longest_snapshot_gap_ms, gap_ms);
+      if (gap_ms >= kLongSnapshotGapMs) {
+        ++period_.long_snapshot_gaps;
+        lines.push_back(fmt::format("soak: {} no snapshot for {:.0f} ms", clock_text(sample.seconds), gap_ms));
+      }
     }
     last_snapshot_seconds_ = sample.seconds;
   }
@@ -160,7 +164,7 @@ std::vector<std::string> SoakMeter::add(const FrameSample& sample) {
   // counts where that frame began.
   const Place previous = place_;
   std::vector<std::string> lines = follow_place(sample);
-  count_session(sample);
+  count_session(sample, lines);
   work_ms_.push_back(sample.work_ms);
   double& longest = previous == Place::Game ? period_.longest_game_frame_ms : period_.longest_other_frame_ms;
   longest = std::max(longest, sample.interval_ms);
@@ -192,25 +196,27 @@ std::string SoakMeter::close_row(double seconds) {
   return fmt::format(
       "soak: minute {:.1f}: rss {:.1f} MiB (anon {:.1f}, file {:.1f}), heap {:.1f} MiB (free held {:.1f}), textures {}, "
       "frame median {:.2f} ms p99 {:.2f} ms, longest frame in the game {:.0f} ms (elsewhere {:.0f} ms), snapshots {} (longest "
-      "gap {:.0f} ms), corrections {} (largest {:.3f} tiles, snaps {}), {}",
+      "gap {:.0f} ms, {} over {:.0f} ms), corrections {} (largest {:.3f} tiles, snaps {}), {}",
       row.minute, row.process.rss_mib, row.process.rss_anon_mib, row.process.rss_file_mib, row.process.heap_mib,
       row.process.heap_free_mib, row.process.textures, row.frame_median_ms, row.frame_p99_ms,
       row.longest_game_frame_ms, row.longest_other_frame_ms, row.snapshots, row.longest_snapshot_gap_ms,
-      row.corrections, row.largest_correction, row.snaps, place_name(row.place));
+      row.long_snapshot_gaps, kLongSnapshotGapMs, row.corrections, row.largest_correction, row.snaps,
+      place_name(row.place));
 }
 
 std::vector<std::string> table(const std::vector<Row>& rows) {
   std::vector<std::string> lines;
   lines.emplace_back(
       "soak: | minute | rss MiB | anon MiB | file MiB | heap MiB | textures | frame median ms | frame p99 ms | "
-      "longest game frame ms | longest other frame ms | snapshots | longest gap ms | corrections | snaps |");
+      "longest game frame ms | longest other frame ms | snapshots | longest gap ms | long gaps | corrections | snaps |");
   for (const Row& row : rows) {
     lines.push_back(fmt::format(
         "soak: | {:.1f} | {:.1f} | {:.1f} | {:.1f} | {:.1f} | {} | {:.2f} | {:.2f} | {:.0f} | {:.0f} | {} | {:.0f} | {} | "
-        "{} |",
+        "{} | {} |",
         row.minute, row.process.rss_mib, row.process.rss_anon_mib, row.process.rss_file_mib, row.process.heap_mib,
         row.process.textures, row.frame_median_ms, row.frame_p99_ms, row.longest_game_frame_ms,
-        row.longest_other_frame_ms, row.snapshots, row.longest_snapshot_gap_ms, row.corrections, row.snaps));
+        row.longest_other_frame_ms, row.snapshots, row.longest_snapshot_gap_ms, row.long_snapshot_gaps,
+        row.corrections, row.snaps));
   }
   return lines;
 }

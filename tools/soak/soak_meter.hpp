@@ -16,6 +16,10 @@ namespace ferrow::tools::soak {
 // Where the client stands in a frame.
 enum class Place : std::uint8_t { Other, Game, Gate, GateFailed };
 
+// A gap between two applied snapshots from this long on leaves the world
+// standing still for as long as a player notices a stall.
+inline constexpr double kLongSnapshotGapMs = 250.0;
+
 // What one frame of the client looked like to the runner.
 struct FrameSample {
   double seconds = 0.0;      // since the run began, at the frame's start
@@ -50,6 +54,7 @@ struct Row {
   double longest_other_frame_ms = 0.0;
   std::uint64_t snapshots = 0;       // applied in the period
   double longest_snapshot_gap_ms = 0.0;  // in the game, between two applied snapshots
+  std::uint64_t long_snapshot_gaps = 0;  // of them longer than `kLongSnapshotGapMs`
   std::uint64_t corrections = 0;
   std::uint64_t snaps = 0;
   float largest_correction = 0.0f;
@@ -95,8 +100,9 @@ class SoakMeter {
 
  private:
   std::string close_row(double seconds);
-  // Adds what the held session did since the last frame to the totals.
-  void count_session(const FrameSample& sample);
+  // Adds what the held session did since the last frame to the totals; a
+  // long gap between two snapshots adds a line.
+  void count_session(const FrameSample& sample, std::vector<std::string>& lines);
   std::vector<std::string> follow_place(const FrameSample& sample);
 
   double report_every_;
