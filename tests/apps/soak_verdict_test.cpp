@@ -127,6 +127,17 @@ TEST(SoakVerdict, JudgesPrivateMemoryAndLetsTheKernelDropFilePages) {
   }
 }
 
+TEST(SoakVerdict, AMinuteStandsForThePeriodThatHoldsIt) {
+  // Periods close with the first frame after their end.
+  std::vector<Row> rows(3);
+  rows[0].minute = 4.0006;
+  rows[1].minute = 5.0004;
+  rows[2].minute = 6.0005;
+  EXPECT_EQ(row_at(rows, 5.0), &rows[1]);
+  EXPECT_EQ(row_at(rows, 0.5), &rows[0]);
+  EXPECT_EQ(row_at(rows, 60.0), &rows[2]);
+}
+
 TEST(SoakVerdict, ResidentMemoryIsSplitIntoPrivatePagesAndFilePages) {
   ProcessFigures figures;
   read_rss_kinds("VmRSS:\t  204800 kB\nRssAnon:\t  153600 kB\nRssFile:\t   51200 kB\nRssShmem:\t       0 kB\n",

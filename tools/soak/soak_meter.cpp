@@ -222,12 +222,11 @@ std::vector<std::string> table(const std::vector<Row>& rows) {
 }
 
 const Row* row_at(const std::vector<Row>& rows, double minute) {
-  const Row* found = nullptr;
+  // A period closes with the first frame at or after its end, a little late.
   for (const Row& row : rows) {
-    if (row.minute <= minute + 1e-6) found = &row;
+    if (row.minute >= minute) return &row;
   }
-  if (found == nullptr && !rows.empty()) found = &rows.front();
-  return found;
+  return rows.empty() ? nullptr : &rows.back();
 }
 
 Verdict verdict(const std::vector<Row>& rows, const std::vector<LinkLoss>& losses, const Thresholds& thresholds) {

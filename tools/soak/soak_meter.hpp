@@ -123,8 +123,8 @@ class SoakMeter {
 // The table of every row, one line each, with a heading.
 [[nodiscard]] std::vector<std::string> table(const std::vector<Row>& rows);
 
-// The rows that stand for `minute` (the last row that ends at or before it),
-// or the first row when none does.
+// The row that stands for `minute`: the period that holds it (the first row
+// that ends at or after it), or the last row when none does.
 [[nodiscard]] const Row* row_at(const std::vector<Row>& rows, double minute);
 
 // One line: PASS or FAIL, and each figure against its threshold.
