@@ -66,6 +66,7 @@ struct Harness : LoopHarness {
   bool frame(const gfx::InputSnapshot& input = {}) {
     return tick(state, platform, session, input, text, kFrame, factory);
   }
+  void route(session::ClientEvent event) { route_client_event(state, session, factory, std::move(event)); }
   void push_script(std::vector<ui::UiAction> actions, bool captures = false) {
     (void)state.screen_stack.push_overlay(std::make_unique<ScriptScreen>(std::move(actions), seen, captures));
   }
@@ -305,6 +306,32 @@ INSTANTIATE_TEST_SUITE_P(Servers, GameLoopLostLink,
                          testing::Values(LostLinkCase{"Known", "127.0.0.1:7777", "ticket"},
                                          LostLinkCase{"Unknown", "", ""}),
                          [](const testing::TestParamInfo<LostLinkCase>& info) { return info.param.name; });
+
+// The player gets back in through the gate's retry: the new link joins the
+// same instance of a restarted server, whose world starts again.
+TEST(GameLoopTick, TheJoinAfterALostLinkIsAJoinOfItsOwn) {
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  auto lost = std::make_shared<session::test::ScriptedTransport>();
+  (void)loop.act(ui::ui_action::AdoptConnection{lost, "127.0.0.1:7777", "ticket"});
+  loop.route(session::ClientEvent{session::client_event::InstanceJoined{
+      session::test::snapshot(session::test::kInstanceA, 500), session::test::kInstanceA}});
+  ASSERT_TRUE(std::holds_alternative<session::instance_state::InInstance>(loop.state.instance_fsm.state()));
+
+  lost->disconnect();
+  (void)loop.frame();
+  EXPECT_TRUE(std::holds_alternative<session::instance_state::Disconnected>(loop.state.instance_fsm.state()));
+
+  auto again = std::make_shared<session::test::ScriptedTransport>();
+  (void)loop.act(ui::ui_action::AdoptConnection{again, "127.0.0.1:7777", "ticket"});
+  loop.route(session::ClientEvent{session::client_event::InstanceJoined{
+      session::test::snapshot(session::test::kInstanceA, 3), session::test::kInstanceA}});
+  EXPECT_TRUE(std::holds_alternative<session::instance_state::InInstance>(loop.state.instance_fsm.state()));
+  // The join's snapshot is the new session's world.
+  const std::shared_ptr<const proto::WorldSnapshot> world = loop.slot.current_snapshot();
+  ASSERT_NE(world, nullptr);
+  EXPECT_EQ(world->tick, 3u);
+}
 
 TEST(GameLoopTick, ALinkLostUnderTheLoadingGateIsLeftToTheGate) {
   Harness loop;

@@ -86,10 +86,13 @@ void start_instance_move(ClientState& state, session::SessionControl& session, u
 
 // The game server went away in play: the session is dropped and the loading
 // gate shows what happened, with a retry that connects to the same server
-// (or, without a known server, goes back to sign-in).
+// (or, without a known server, goes back to sign-in). The instance is left
+// with the link, so the next link's join, even into the same instance of a
+// restarted server, is a join of its own and not a repeated one.
 void leave_lost_link(ClientState& state, session::SessionControl& session, ui::ScreenFactory& factory) {
   FERROW_WARN(kGameLoopTarget, "Game server link lost in play, showing the loading gate");
   session.disconnect();
+  execute_fsm_effects(state, state.instance_fsm.handle_event(session::fsm_event::Disconnected{}), session, factory);
   ui::gate_request::Direct again = state.game_server.value_or(ui::gate_request::Direct{});
   again.lost = std::string(kLinkLostText);
   state.screen_stack.enter_root(factory.make(ui::screen_request::LoadingGate{std::move(again)}));
