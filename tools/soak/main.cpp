@@ -14,6 +14,7 @@
 // is each frame's own cost (tick, drawing and presenting), without the wait.
 // Exit status 0 when the verdict passes, 1 when it fails.
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -55,6 +56,15 @@ double ms_between(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// The processor time the client's threads have used, in milliseconds. The
+// client runs on one core: a long frame with little of it was spent waiting
+// for that core (another process had it), not working.
+double process_cpu_ms() {
+  timespec now{};
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) != 0) return 0.0;
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
 void print(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) std::printf("%s\n", line.c_str());
   std::fflush(stdout);
@@ -85,6 +95,7 @@ gfx::Task<void> soak(gfx::Window& window, const Options& options, SoakMeter& met
   const Clock::time_point start = Clock::now();
   const double end_seconds = options.minutes * 60.0;
   Clock::time_point previous_start = start;
+  double previous_cpu_ms = process_cpu_ms();
   Clock::time_point due = start;
   Clock::time_point woke = start;
   double carried_ms = 0.0;  // presenting the last frame, measured after its wait
@@ -93,6 +104,7 @@ gfx::Task<void> soak(gfx::Window& window, const Options& options, SoakMeter& met
   bool scripted = false;
   for (std::uint64_t frame = 1;; ++frame) {
     const Clock::time_point began = Clock::now();
+    const double cpu_ms = process_cpu_ms();
     const double seconds = std::chrono::duration<double>(began - start).count();
     carried_ms = frame == 1 ? 0.0 : ms_between(woke, began);
 
@@ -118,6 +130,8 @@ gfx::Task<void> soak(gfx::Window& window, const Options& options, SoakMeter& met
     sample.seconds = seconds;
     sample.interval_ms = frame == 1 ? 0.0 : ms_between(previous_start, began);
     previous_start = began;
+    sample.interval_cpu_ms = frame == 1 ? 0.0 : cpu_ms - previous_cpu_ms;
+    previous_cpu_ms = cpu_ms;
     sample.place = place;
     sample.failure = std::move(failure);
     sample.connects = state->session->connect_count();

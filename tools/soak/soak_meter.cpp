@@ -166,8 +166,18 @@ std::vector<std::string> SoakMeter::add(const FrameSample& sample) {
   std::vector<std::string> lines = follow_place(sample);
   count_session(sample, lines);
   work_ms_.push_back(sample.work_ms);
-  double& longest = previous == Place::Game ? period_.longest_game_frame_ms : period_.longest_other_frame_ms;
-  longest = std::max(longest, sample.interval_ms);
+  if (previous != Place::Game) {
+    period_.longest_other_frame_ms = std::max(period_.longest_other_frame_ms, sample.interval_ms);
+  } else {
+    if (sample.interval_ms > period_.longest_game_frame_ms) {
+      period_.longest_game_frame_ms = sample.interval_ms;
+      period_.longest_game_frame_cpu_ms = sample.interval_cpu_ms;
+    }
+    if (sample.interval_ms >= kLongSnapshotGapMs) {
+      lines.push_back(fmt::format("soak: {} a frame in the game took {:.0f} ms ({:.0f} ms on the processor)",
+                                  clock_text(sample.seconds), sample.interval_ms, sample.interval_cpu_ms));
+    }
+  }
   ++period_.frames;
   period_.place = sample.place;
   if (sample.seconds >= next_report_) {
@@ -195,12 +205,12 @@ std::string SoakMeter::close_row(double seconds) {
   work_ms_.clear();
   return fmt::format(
       "soak: minute {:.1f}: rss {:.1f} MiB (anon {:.1f}, file {:.1f}), heap {:.1f} MiB (free held {:.1f}), textures {}, "
-      "frame median {:.2f} ms p99 {:.2f} ms, longest frame in the game {:.0f} ms (elsewhere {:.0f} ms), snapshots {} (longest "
+      "frame median {:.2f} ms p99 {:.2f} ms, longest frame in the game {:.0f} ms ({:.0f} ms on the processor; elsewhere {:.0f} ms), snapshots {} (longest "
       "gap {:.0f} ms, {} over {:.0f} ms), corrections {} (largest {:.3f} tiles, snaps {}), {}",
       row.minute, row.process.rss_mib, row.process.rss_anon_mib, row.process.rss_file_mib, row.process.heap_mib,
       row.process.heap_free_mib, row.process.textures, row.frame_median_ms, row.frame_p99_ms,
-      row.longest_game_frame_ms, row.longest_other_frame_ms, row.snapshots, row.longest_snapshot_gap_ms,
-      row.long_snapshot_gaps, kLongSnapshotGapMs, row.corrections, row.largest_correction, row.snaps,
+      row.longest_game_frame_ms, row.longest_game_frame_cpu_ms, row.longest_other_frame_ms, row.snapshots,
+      row.longest_snapshot_gap_ms, row.long_snapshot_gaps, kLongSnapshotGapMs, row.corrections, row.largest_correction, row.snaps,
       place_name(row.place));
 }
 

@@ -25,6 +25,7 @@ struct FrameSample {
   double seconds = 0.0;      // since the run began, at the frame's start
   double work_ms = 0.0;      // the frame's own cost: tick, drawing, presenting
   double interval_ms = 0.0;  // since the previous frame began
+  double interval_cpu_ms = 0.0;  // the processor time the client's threads used in it
   Place place = Place::Other;
   std::uint64_t connects = 0;  // the session slot's connect count
   session::SessionStats session;  // of the session held now (zero without one)
@@ -51,6 +52,7 @@ struct Row {
   // The longest frame (from its start to the next frame's start) begun in the
   // game screen, and the longest begun elsewhere: the join, a failure panel.
   double longest_game_frame_ms = 0.0;
+  double longest_game_frame_cpu_ms = 0.0;  // the client's processor time in it
   double longest_other_frame_ms = 0.0;
   std::uint64_t snapshots = 0;       // applied in the period
   double longest_snapshot_gap_ms = 0.0;  // in the game, between two applied snapshots
