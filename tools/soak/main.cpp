@@ -14,12 +14,14 @@
 // is each frame's own cost (tick, drawing and presenting), without the wait.
 // Exit status 0 when the verdict passes, 1 when it fails.
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -65,6 +67,13 @@ double process_cpu_ms() {
   return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
 }
 
+// Pages of mapped files the client has had to read back from disk so far.
+std::uint64_t major_faults() {
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+  return static_cast<std::uint64_t>(usage.ru_majflt);
+}
+
 void print(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) std::printf("%s\n", line.c_str());
   std::fflush(stdout);
@@ -96,6 +105,7 @@ gfx::Task<void> soak(gfx::Window& window, const Options& options, SoakMeter& met
   const double end_seconds = options.minutes * 60.0;
   Clock::time_point previous_start = start;
   double previous_cpu_ms = process_cpu_ms();
+  std::uint64_t previous_faults = major_faults();
   Clock::time_point due = start;
   Clock::time_point woke = start;
   double carried_ms = 0.0;  // presenting the last frame, measured after its wait
@@ -105,6 +115,7 @@ gfx::Task<void> soak(gfx::Window& window, const Options& options, SoakMeter& met
   for (std::uint64_t frame = 1;; ++frame) {
     const Clock::time_point began = Clock::now();
     const double cpu_ms = process_cpu_ms();
+    const std::uint64_t faults = major_faults();
     const double seconds = std::chrono::duration<double>(began - start).count();
     carried_ms = frame == 1 ? 0.0 : ms_between(woke, began);
 
@@ -132,6 +143,8 @@ gfx::Task<void> soak(gfx::Window& window, const Options& options, SoakMeter& met
     previous_start = began;
     sample.interval_cpu_ms = frame == 1 ? 0.0 : cpu_ms - previous_cpu_ms;
     previous_cpu_ms = cpu_ms;
+    sample.interval_major_faults = faults - previous_faults;
+    previous_faults = faults;
     sample.place = place;
     sample.failure = std::move(failure);
     sample.connects = state->session->connect_count();

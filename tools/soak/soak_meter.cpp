@@ -174,8 +174,9 @@ std::vector<std::string> SoakMeter::add(const FrameSample& sample) {
       period_.longest_game_frame_cpu_ms = sample.interval_cpu_ms;
     }
     if (sample.interval_ms >= kLongSnapshotGapMs) {
-      lines.push_back(fmt::format("soak: {} a frame in the game took {:.0f} ms ({:.0f} ms on the processor)",
-                                  clock_text(sample.seconds), sample.interval_ms, sample.interval_cpu_ms));
+      lines.push_back(fmt::format(
+          "soak: {} a frame in the game took {:.0f} ms ({:.0f} ms on the processor, {} pages read back from disk)",
+          clock_text(sample.seconds), sample.interval_ms, sample.interval_cpu_ms, sample.interval_major_faults));
     }
   }
   ++period_.frames;

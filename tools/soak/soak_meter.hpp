@@ -26,6 +26,7 @@ struct FrameSample {
   double work_ms = 0.0;      // the frame's own cost: tick, drawing, presenting
   double interval_ms = 0.0;  // since the previous frame began
   double interval_cpu_ms = 0.0;  // the processor time the client's threads used in it
+  std::uint64_t interval_major_faults = 0;  // pages the client waited to read back from disk in it
   Place place = Place::Other;
   std::uint64_t connects = 0;  // the session slot's connect count
   session::SessionStats session;  // of the session held now (zero without one)
