@@ -95,6 +95,20 @@ void BM_RegistryLookups(benchmark::State& state) {
 }
 BENCHMARK(BM_RegistryLookups)->Iterations(kFrames);
 
+// The light window the game screen copies over the view's cells (and a rim of
+// two) before it draws: the stage cases sample through the same one.
+void index_view_light(LightField& light, const render::WorldCamera& camera, std::uint64_t width,
+                      std::uint64_t height) {
+  const render::CellRange range = render::map_cell_range(camera, width, height);
+  if (range.empty) return;
+  constexpr std::uint64_t kRim = 2;
+  const std::uint64_t x0 = range.x0 > kRim ? range.x0 - kRim : 0;
+  const std::uint64_t y0 = range.y0 > kRim ? range.y0 - kRim : 0;
+  const std::uint64_t x1 = std::min(range.x1 + kRim, width - 1);
+  const std::uint64_t y1 = std::min(range.y1 + kRim, height - 1);
+  index_light_window(light, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+}
+
 // The overlays of a busy frame (BM_DrawListEffectsOverlays draws them too; do
 // not add the two): 200 enemy bars, 50 shadows among the scene's 40 lights,
 // 300 tracers and 20 telegraphs of every drawn kind, all spread over the view, under
@@ -163,6 +177,7 @@ struct OverlayScene {
                                     0.8f);
       }
     }
+    index_view_light(light, scene.camera, scene.map.width, scene.map.height);
   }
 };
 
@@ -456,6 +471,7 @@ void BM_ParticleLayers(benchmark::State& state) {
   scene.explored.mark_all();
   ParticleScene particles;
   fill_particle_scene(particles, scene);
+  index_view_light(particles.light, scene.camera, scene.map.width, scene.map.height);
   gfx::CountingCanvas canvas;
   const gfx::Texture texture =
       canvas.create_texture(256, 16, std::vector<std::uint8_t>(256 * 16 * 4, 255)).value();

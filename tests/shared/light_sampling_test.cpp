@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -274,6 +276,90 @@ TEST(SampleLightTest, UnderFogAVisibleCellReadsTheCellSampler) {
       }
     }
   }
+}
+
+// A window copies cells out of the maps; every sampler must read exactly what it
+// reads without one, inside the window, across its edges and outside it.
+TEST(LightWindowTest, SamplersReadTheSameBitsWithAWindow) {
+  constexpr std::uint64_t kW = 12;
+  constexpr std::uint64_t kH = 9;
+  std::mt19937 rng(82);
+  std::uniform_real_distribution<float> level(0.0f, 1.0f);
+  std::vector<float> static_light(kW * kH);
+  for (float& v : static_light) v = level(rng);
+  LightField field;
+  field.static_light = static_light;
+  field.static_width = kW;
+  ExploredCells explored;
+  explored.reset(kW, kH);
+  for (std::uint64_t y = 0; y < kH; ++y) {
+    for (std::uint64_t x = 0; x < kW; ++x) {
+      const std::uint32_t roll = rng() % 4;
+      if (roll == 0) field.visible_cells.emplace(TileCoord{x, y}, level(rng));
+      if (roll <= 1) explored.insert(x, y);  // visible cells are mostly explored too
+      if (rng() % 3 == 0) field.dynamic_light.emplace(TileCoord{x, y}, level(rng));
+    }
+  }
+  field.visible_cells.emplace(TileCoord{11, 8}, 0.5f);  // visible but never explored
+  field.explored_cells = &explored;
+
+  // Points over the whole map and past every edge, at cell centres, edges and between.
+  std::vector<std::pair<float, float>> points;
+  std::uniform_real_distribution<float> coord(-1.5f, 13.5f);
+  for (int i = 0; i < 3000; ++i) points.emplace_back(coord(rng), coord(rng));
+  for (float y = -1.0f; y <= 10.0f; y += 0.5f) {
+    for (float x = -1.0f; x <= 13.0f; x += 0.5f) points.emplace_back(x, y);
+  }
+  points.emplace_back(kNaN, 1.0f);
+  points.emplace_back(1.0f, kInf);
+
+  const auto bits = [](std::optional<float> v) {
+    return v ? static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(*v)) : std::int64_t{-1};
+  };
+  struct Box {
+    const char* name;
+    std::uint64_t x0, y0, w, h;
+  };
+  const Box boxes[] = {{"the whole map", 0, 0, kW, kH}, {"an inner box", 3, 2, 5, 4}, {"one cell", 4, 4, 1, 1}};
+  for (const bool fog : {false, true}) {
+    field.fog_of_war = fog;
+    clear_light_window(field);
+    std::vector<std::int64_t> expected;
+    for (const auto& [x, y] : points) {
+      expected.push_back(bits(sample_light_cells(field, x, y)));
+      expected.push_back(bits(sample_light_bilinear(field, x, y)));
+      expected.push_back(bits(sample_light(field, kSampleExploredToo, x, y)));
+      expected.push_back(bits(sample_light(field, kSampleVisibleOnly, x, y)));
+    }
+    for (const Box& box : boxes) {
+      index_light_window(field, box.x0, box.y0, box.w, box.h);
+      ASSERT_EQ(field.window.width, box.w) << box.name;
+      std::size_t i = 0;
+      for (const auto& [x, y] : points) {
+        EXPECT_EQ(bits(sample_light_cells(field, x, y)), expected[i++]) << box.name << " " << x << ", " << y;
+        EXPECT_EQ(bits(sample_light_bilinear(field, x, y)), expected[i++]) << box.name << " " << x << ", " << y;
+        EXPECT_EQ(bits(sample_light(field, kSampleExploredToo, x, y)), expected[i++])
+            << box.name << " fog " << fog << " " << x << ", " << y;
+        EXPECT_EQ(bits(sample_light(field, kSampleVisibleOnly, x, y)), expected[i++])
+            << box.name << " fog " << fog << " " << x << ", " << y;
+      }
+    }
+  }
+}
+
+TEST(LightWindowTest, AnOversizedBoxBuildsNoWindowAndClearingDropsIt) {
+  LightField field;
+  field.visible_cells = {{{1, 1}, 0.8f}};
+  index_light_window(field, 0, 0, kMaxLightWindowCells, 2);
+  EXPECT_EQ(field.window.width, 0u) << "past the cap the samplers look cells up";
+  index_light_window(field, std::uint64_t{1} << 24, 0, 4, 4);
+  EXPECT_EQ(field.window.width, 0u) << "edges past 2^24 are not exact floats: no window";
+  index_light_window(field, 0, 0, 4, 4);
+  ASSERT_EQ(field.window.width, 4u);
+  // The window is a copy: a changed map reads stale until the window is cleared.
+  field.visible_cells[{1, 1}] = 0.2f;
+  clear_light_window(field);
+  EXPECT_FLOAT_EQ(sample_light_cells(field, 1.5f, 1.5f), 0.2f);
 }
 
 }  // namespace

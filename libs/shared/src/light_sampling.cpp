@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "ferrow/shared/saturating.hpp"
 
@@ -22,6 +24,9 @@ constexpr std::uint32_t kFlickerHashMul = 0x7F4A7C15u;
 constexpr float kFlickerFineWeight = 0.7f;
 constexpr float kFlickerCoarseWeight = 0.3f;
 constexpr float kHalfWordMax = 65535.0f;
+
+// Every whole number up to this is a float: window edges stay exact.
+constexpr std::uint64_t kMaxExactWindowEdge = std::uint64_t{1} << 24;
 
 constexpr float kSplatPeak = 0.15f;
 constexpr float kSplatFullStrength = 0.2f;
@@ -98,6 +103,50 @@ float combined_light_at(const LightField& field, std::uint64_t x, std::uint64_t 
   return std::fmin(static_light_at(field, x, y) + dynamic, 1.0f);
 }
 
+// The taps of a sample whose four cells lie inside a window: the first one's
+// index in the window's arrays and the weights of the far column and row.
+struct WindowTaps {
+  std::size_t index;
+  float ax;
+  float ay;
+  float x0;  // the first tap's column and row
+  float y0;
+};
+
+// The taps half a cell up-left of (x, y), as taps_at makes them, when all four
+// lie inside the window; none otherwise, or for a position that is not finite
+// (NaN and infinities fail the bounds). The window's edges are exact floats.
+std::optional<WindowTaps> window_taps(const LightWindow& window, float x, float y) {
+  if (window.width == 0) return std::nullopt;
+  const float fx = x - 0.5f;
+  const float fy = y - 0.5f;
+  const float x0 = std::floor(fx);
+  const float y0 = std::floor(fy);
+  const auto left = static_cast<float>(window.x0);
+  const auto top = static_cast<float>(window.y0);
+  const auto right = static_cast<float>(window.x0 + window.width);
+  const auto bottom = static_cast<float>(window.y0 + window.height);
+  if (!(x0 >= left && x0 + 2.0f <= right && y0 >= top && y0 + 2.0f <= bottom)) return std::nullopt;
+  const auto col = static_cast<std::uint64_t>(x0);
+  const auto row = static_cast<std::uint64_t>(y0);
+  return WindowTaps{window.index(col, row), fx - x0, fy - y0, x0, y0};
+}
+
+float blend_window(const LightWindow& window, const std::vector<float>& values, const WindowTaps& taps) {
+  const std::size_t i = taps.index;
+  const std::size_t below = i + static_cast<std::size_t>(window.width);
+  const Taps blend{0, 0, taps.ax, taps.ay};
+  return blend.blend({values[i], values[i + 1], values[below], values[below + 1]});
+}
+
+// The bilinear blend of one of the window's arrays, or none when a tap lies
+// outside the window (or the position is not finite).
+std::optional<float> windowed(const LightWindow& window, const std::vector<float>& values, float x, float y) {
+  const std::optional<WindowTaps> taps = window_taps(window, x, y);
+  if (!taps) return std::nullopt;
+  return blend_window(window, values, *taps);
+}
+
 }  // namespace
 
 float LightFlicker::sample(std::uint64_t seed, float t) const {
@@ -160,10 +209,12 @@ float light_cell_value(const LightField& field, std::uint64_t x, std::uint64_t y
 }
 
 float sample_light_cells(const LightField& field, float x, float y) {
+  if (const auto v = windowed(field.window, field.window.cell_light, x, y)) return *v;
   return bilinear(x, y, [&](std::uint64_t cx, std::uint64_t cy) { return light_cell_value(field, cx, cy); });
 }
 
 float sample_light_bilinear(const LightField& field, float x, float y) {
+  if (const auto v = windowed(field.window, field.window.combined_light, x, y)) return *v;
   return bilinear(x, y, [&](std::uint64_t cx, std::uint64_t cy) { return combined_light_at(field, cx, cy); });
 }
 
@@ -178,6 +229,20 @@ std::optional<float> sample_light(const LightField& field, std::uint8_t mode, fl
 
   // The cell under the point is one of the four taps: one lookup per tap
   // decides both whether the cell is visible and what the taps read.
+  if (const std::optional<WindowTaps> in_window = window_taps(field.window, x, y)) {
+    // The cell under the point is one of the taps (checked, not assumed).
+    const WindowTaps& t = *in_window;
+    if ((floor_x == t.x0 || floor_x == t.x0 + 1.0f) && (floor_y == t.y0 || floor_y == t.y0 + 1.0f)) {
+      const LightWindow& window = field.window;
+      const std::uint8_t sight =
+          window.sight[window.index(static_cast<std::uint64_t>(floor_x), static_cast<std::uint64_t>(floor_y))];
+      if (sight != kWindowVisible) {
+        if (mode == kSampleExploredToo && sight == kWindowExplored) return kExploredLight;
+        return std::nullopt;
+      }
+      return blend_window(window, window.cell_light, t);
+    }
+  }
   const Taps taps = taps_at(x, y);
   const std::int64_t cx = floor_cell(x);
   const std::int64_t cy = floor_cell(y);
@@ -209,6 +274,45 @@ std::optional<float> sample_light(const LightField& field, std::uint8_t mode, fl
     }
   }
   return taps.blend(t);
+}
+
+void index_light_window(LightField& field, std::uint64_t x0, std::uint64_t y0, std::uint64_t width,
+                        std::uint64_t height) {
+  LightWindow& window = field.window;
+  clear_light_window(field);
+  if (width == 0 || height == 0 || width > kMaxLightWindowCells / height) return;
+  // The samplers compare positions with the window's edges as floats.
+  if (x0 + width > kMaxExactWindowEdge || y0 + height > kMaxExactWindowEdge) return;
+  const auto cells = static_cast<std::size_t>(width * height);
+  window.cell_light.resize(cells);
+  window.combined_light.resize(cells);
+  window.sight.resize(cells);
+  std::size_t i = 0;
+  for (std::uint64_t y = y0; y < y0 + height; ++y) {
+    for (std::uint64_t x = x0; x < x0 + width; ++x, ++i) {
+      const TileCoord cell{x, y};
+      if (const auto it = field.visible_cells.find(cell); it != field.visible_cells.end()) {
+        window.cell_light[i] = it->second;
+        window.sight[i] = kWindowVisible;
+      } else if (is_explored(field, cell)) {
+        window.cell_light[i] = kExploredLight;
+        window.sight[i] = kWindowExplored;
+      } else {
+        window.cell_light[i] = 0.0f;
+        window.sight[i] = kWindowUnseen;
+      }
+      window.combined_light[i] = combined_light_at(field, x, y);
+    }
+  }
+  window.x0 = x0;
+  window.y0 = y0;
+  window.width = width;
+  window.height = height;
+}
+
+void clear_light_window(LightField& field) {
+  field.window.width = 0;
+  field.window.height = 0;
 }
 
 }  // namespace ferrow

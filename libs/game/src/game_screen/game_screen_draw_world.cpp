@@ -63,6 +63,23 @@ render::CellRange rim_range(const render::WorldCamera& camera, const MapData& ma
   return range;
 }
 
+// The light window covers the cells the camera sees and this many more each way,
+// so the bilinear taps of things drawn at the view's edges read it too.
+constexpr std::uint64_t kLightWindowRim = 2;
+
+// Copies the light of the cells around the view into the field's window.
+void index_view_light(LightField& light, const render::WorldCamera* camera, const MapData& map) {
+  clear_light_window(light);
+  if (camera == nullptr || !camera->valid()) return;
+  const render::CellRange range = render::map_cell_range(*camera, map.width, map.height);
+  if (range.empty) return;
+  const std::uint64_t x0 = range.x0 > kLightWindowRim ? range.x0 - kLightWindowRim : 0;
+  const std::uint64_t y0 = range.y0 > kLightWindowRim ? range.y0 - kLightWindowRim : 0;
+  const std::uint64_t x1 = std::min(range.x1 + kLightWindowRim, map.width - 1);
+  const std::uint64_t y1 = std::min(range.y1 + kLightWindowRim, map.height - 1);
+  index_light_window(light, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+}
+
 // The tile index of a coordinate, or none when it is negative or not a number.
 std::optional<std::uint64_t> tile_index(float v) {
   if (!(v >= 0.0f)) return std::nullopt;
@@ -219,7 +236,8 @@ void GameScreen::draw_map_layer(ui::DrawContext& ctx, const MapData& map, const 
   if (ctx.tile_map != nullptr) renderer.draw_tile_damage(ctx.canvas, map, *ctx.camera, *ctx.tile_map);
 }
 
-void GameScreen::build_frame_light(const MapData& map, const ui::ExploredCells& drawn, bool visibility_mode) {
+void GameScreen::build_frame_light(const MapData& map, const ui::ExploredCells& drawn, bool visibility_mode,
+                                   const render::WorldCamera* camera) {
   LightField& light = world_scratch.light;
   std::swap(light.visible_cells, *frame_visible_set.borrow_mut());
   light.visible_cells.clear();
@@ -232,6 +250,7 @@ void GameScreen::build_frame_light(const MapData& map, const ui::ExploredCells& 
   light.static_width = map.width;
   light.dynamic_light = dynamic_light_levels;
   light.fog_of_war = visibility_mode;
+  index_view_light(light, camera, map);
 }
 
 void GameScreen::update_vehicle_timers(const proto::WorldSnapshot& snapshot, float dt) {
@@ -450,39 +469,48 @@ void GameScreen::draw_drop_shadows(ui::DrawContext& ctx, const proto::WorldSnaps
   std::vector<render::ShadowCaster>& casters = world_scratch.casters;
   casters.clear();
   casters.reserve(kShadowCasterRoom);
+  // A caster whose centre is off screen casts nothing (draw_shadows skips it): it is
+  // left out before its light is sampled.
+  const render::WorldCamera& camera = *ctx.camera;
+  const auto on_screen = [&camera](float x, float y) { return camera.on_screen(camera.project({x, y})); };
+  const auto shown_body = [&](std::uint8_t mode, Vec2 p) { return on_screen(p.x, p.y) && shown(light, mode, p); };
   const auto body = [&](Vec2 p, float lift = 0.0f) { casters.push_back({p.x, p.y, 1.0f, 1.0f, lift}); };
   for (const EnemyRef& ref : frame.enemies) {
     const Vec2 p = ref.position.value_or(ref.enemy->position);
-    if (!shown(light, kSampleVisibleOnly, p)) continue;
+    if (!shown_body(kSampleVisibleOnly, p)) continue;
     const bool hovers = ref.enemy->archetype.value() == kHoveringShadowArchetype;
     body(p, hovers ? kBobLift * std::sin(kBobRate * elapsed) : 0.0f);
   }
   const session::SessionView* session = ctx.session_view;
   for (const proto::TurretSnapshot& turret : snapshot.turrets) {
-    std::optional<Vec2> p = session != nullptr ? session->entity_position(turret.entity_id) : std::nullopt;
-    if (shown(light, kSampleVisibleOnly, p.value_or(turret.position))) body(p.value_or(turret.position));
+    const Vec2 p =
+        session != nullptr ? session->entity_position(turret.entity_id).value_or(turret.position) : turret.position;
+    if (shown_body(kSampleVisibleOnly, p)) body(p);
   }
   for (const PlayerRef& ref : frame.players) {
     const Vec2 p = ref.position.value_or(ref.player->position);
-    if (shown(light, kSampleVisibleOnly, p)) body(p);
+    if (shown_body(kSampleVisibleOnly, p)) body(p);
   }
   if (!frame.flags.hide_local_player) body(frame.local_position.value_or(snapshot.local_player.position));
   const session::WorldEntityStore* store = ctx.world_entities;
   if (store != nullptr) {
     for (const proto::PropSnapshot& prop : store->props) {
-      if (!prop_casts_shadow(prop.prop_type) || !shown(light, kSampleExploredToo, prop.position)) continue;
+      if (!prop_casts_shadow(prop.prop_type)) continue;
       const PropFootprint size =
           prop_footprint(prop.prop_type, static_cast<std::uint8_t>(prop.orientation.value()));
       const auto w = static_cast<float>(size.w);
       const auto h = static_cast<float>(size.h);
-      casters.push_back({prop.position.x + w / 2.0f, prop.position.y + h / 2.0f, w, h, 0.0f});
+      const float cx = prop.position.x + w / 2.0f;
+      const float cy = prop.position.y + h / 2.0f;
+      if (!on_screen(cx, cy) || !shown(light, kSampleExploredToo, prop.position)) continue;
+      casters.push_back({cx, cy, w, h, 0.0f});
     }
   }
   for (const proto::CorpseSnapshot& corpse : snapshot.corpses) {
-    if (shown(light, kSampleExploredToo, corpse.position)) body(corpse.position);
+    if (shown_body(kSampleExploredToo, corpse.position)) body(corpse.position);
   }
   for (const proto::ThrowableSnapshot& thrown : snapshot.throwables) {
-    if (shown(light, kSampleVisibleOnly, thrown.position)) body(thrown.position);
+    if (shown_body(kSampleVisibleOnly, thrown.position)) body(thrown.position);
   }
   render::ShadowContext& shadows = world_scratch.shadows;
   shadows.map = &map;
@@ -537,7 +565,7 @@ std::optional<WorldFrame> GameScreen::draw_world_setup(ui::DrawContext& ctx) {
   const bool has_renderer = ctx.map_renderer != nullptr && ctx.camera != nullptr;
   if (has_renderer) draw_map_layer(ctx, *map, drawn, frame.viewer, frame);
   // 7. The frame's visible-tile map and light.
-  build_frame_light(*map, drawn, frame.visibility_mode);
+  build_frame_light(*map, drawn, frame.visibility_mode, ctx.camera);
   frame.light = &world_scratch.light;
   // 8-9. Vehicle timers and entity positions.
   update_vehicle_timers(*snapshot, ctx.dt);
@@ -557,6 +585,7 @@ std::optional<WorldFrame> GameScreen::draw_world_setup(ui::DrawContext& ctx) {
 }
 
 void GameScreen::finish_world_frame() {
+  clear_light_window(world_scratch.light);
   std::swap(world_scratch.light.visible_cells, *frame_visible_set.borrow_mut());
 }
 

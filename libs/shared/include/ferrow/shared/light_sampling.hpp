@@ -41,6 +41,34 @@ struct LightGrid {
   bool dirty = false;  // set when a splat touched a value
 };
 
+// A dense copy of a light field's cells over a box, so that samples falling
+// wholly inside it read arrays instead of looking cells up. Each cell keeps what
+// the samplers would look up for it; a sample with a tap outside the box looks
+// its cells up as before, so the window changes no value, only the cost.
+struct LightWindow {
+  std::uint64_t x0 = 0;  // the box's first column and row
+  std::uint64_t y0 = 0;
+  std::uint64_t width = 0;  // 0: no window
+  std::uint64_t height = 0;
+  std::vector<float> cell_light;      // light_cell_value of each cell
+  std::vector<float> combined_light;  // static plus dynamic light, at most 1
+  std::vector<std::uint8_t> sight;    // kWindowUnseen, kWindowExplored or kWindowVisible
+
+  // The index of cell (x, y) in the arrays; only for cells inside the box.
+  [[nodiscard]] std::size_t index(std::uint64_t x, std::uint64_t y) const {
+    return static_cast<std::size_t>((y - y0) * width + (x - x0));
+  }
+  // Whether the 2 x 2 cells from (x, y) lie inside the box (negative cells never do).
+  [[nodiscard]] bool holds_square(std::int64_t x, std::int64_t y) const {
+    return x >= 0 && y >= 0 && static_cast<std::uint64_t>(x) >= x0 && static_cast<std::uint64_t>(y) >= y0 &&
+           static_cast<std::uint64_t>(x) - x0 + 1 < width && static_cast<std::uint64_t>(y) - y0 + 1 < height;
+  }
+};
+
+inline constexpr std::uint8_t kWindowUnseen = 0;
+inline constexpr std::uint8_t kWindowExplored = 1;
+inline constexpr std::uint8_t kWindowVisible = 2;
+
 // The light state of one frame, assembled by the game screen; the samplers
 // only read it.
 struct LightField {
@@ -50,7 +78,20 @@ struct LightField {
   std::uint64_t static_width = 0;                                     // its row length
   std::unordered_map<TileCoord, float, TileCoordHash> dynamic_light;  // light added by lights this frame
   bool fog_of_war = false;
+  // Cells copied out of the maps above; whoever changes them must rebuild or
+  // clear it (index_light_window, clear_light_window).
+  LightWindow window;
 };
+
+// A window larger than this many cells is not built (the samplers look up instead).
+inline constexpr std::uint64_t kMaxLightWindowCells = std::uint64_t{1} << 18;
+
+// Copies the field's cells over columns x0 .. x0 + width - 1 and rows y0 .. y0 +
+// height - 1 into its window; a box past kMaxLightWindowCells leaves no window.
+void index_light_window(LightField& field, std::uint64_t x0, std::uint64_t y0, std::uint64_t width,
+                        std::uint64_t height);
+// Drops the window; the samplers look every cell up again.
+void clear_light_window(LightField& field);
 
 // Sampling modes of `sample_light` under fog of war.
 inline constexpr std::uint8_t kSampleExploredToo = 0;  // explored cells read a fixed dim level

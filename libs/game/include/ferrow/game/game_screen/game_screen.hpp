@@ -233,7 +233,8 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   void build_cell_list(const ui::DrawContext& ctx, const MapData& map, bool visibility_mode);
   void draw_map_layer(ui::DrawContext& ctx, const MapData& map, const ui::ExploredCells& drawn, Vec2 viewer,
                       WorldFrame& frame);
-  void build_frame_light(const MapData& map, const ui::ExploredCells& drawn, bool visibility_mode);
+  void build_frame_light(const MapData& map, const ui::ExploredCells& drawn, bool visibility_mode,
+                         const render::WorldCamera* camera);
   void update_vehicle_timers(const proto::WorldSnapshot& snapshot, float dt);
   void update_entity_positions(const proto::WorldSnapshot& snapshot, const session::WorldEntityStore* store);
   void spawn_timed_effects(const proto::WorldSnapshot& snapshot);
