@@ -1,8 +1,10 @@
 #include "ferrow/game/game_screen/dynamic_lights.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -105,10 +107,18 @@ std::optional<StampCells> stamp_cells(const LightStamp& stamp, const VisibleTile
                     std::min(ly + n, last_y)};
 }
 
-// Lays one light down over `box` (its stamp_cells); `cell_at` gives the
-// accumulated cell of a map cell.
-template <class CellAt>
-void lay_light(const LightStamp& stamp, const VisibleTiles* visible, const StampCells& box, CellAt&& cell_at) {
+// One cell a light reaches: its falloff and cone factors, which hold while the
+// light keeps its place, shape and visible cells (only the intensity changes).
+struct ReachedCell {
+  TileCoord cell;
+  float falloff = 0.0f;
+  float cone = 1.0f;
+};
+
+// The cells of `box` one light reaches, in row order, with their factors.
+void find_reached_cells(const LightStamp& stamp, const VisibleTiles* visible, const StampCells& box,
+                 std::vector<ReachedCell>& out) {
+  out.clear();
   const float x = stamp.position.x;
   const float y = stamp.position.y;
   const float radius = held_radius(stamp.radius);
@@ -145,11 +155,96 @@ void lay_light(const LightStamp& stamp, const VisibleTiles* visible, const Stamp
         k = t * t;
         if (!(k > 0.0f)) continue;
       }
-      const float v = std::min(stamp.falloff(d, radius) * stamp.intensity * k, kMaxLightPerCell);
-      if (!(v > kMinContribution)) continue;
-      accumulate(cell_at(cell), stamp, v);
+      out.push_back({cell, stamp.falloff(d, radius), k});
     }
   }
+}
+
+// Adds one light's contributions over the cells it reaches; `cell_at` gives the
+// accumulated cell of a map cell.
+template <class CellAt>
+void lay_reached(const LightStamp& stamp, std::span<const ReachedCell> reached, CellAt&& cell_at) {
+  for (const ReachedCell& r : reached) {
+    const float v = std::min(r.falloff * stamp.intensity * r.cone, kMaxLightPerCell);
+    if (!(v > kMinContribution)) continue;
+    accumulate(cell_at(r.cell), stamp, v);
+  }
+}
+
+// The reached cells of the frame's lights, kept from frame to frame: a light at
+// the same place, of the same shape, over the same box and visible cells reaches
+// the same cells with the same factors, so only its new intensity is applied.
+struct ReachedLight {
+  LightStamp shape;  // the stamp with its intensity cleared
+  StampCells box;
+  VisibleTiles visible;
+  bool has_visible = false;
+  std::vector<ReachedCell> cells;
+};
+
+// Lights past this many cells reached in all are not kept between frames.
+constexpr std::size_t kMaxKeptReachedCells = std::size_t{1} << 18;
+
+struct ReachedLights {
+  std::vector<ReachedLight> lights;  // by the light's place in the frame's list
+  std::size_t kept_cells = 0;
+  std::vector<ReachedCell> scratch;
+};
+
+bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+bool same_shape(const LightStamp& a, const LightStamp& b) {
+  return a.falloff == b.falloff && same_bits(a.r, b.r) && same_bits(a.g, b.g) && same_bits(a.b, b.b) &&
+         a.cone_mode == b.cone_mode && a.cone_flag == b.cone_flag && same_bits(a.position.x, b.position.x) &&
+         same_bits(a.position.y, b.position.y) && same_bits(a.radius, b.radius) &&
+         same_bits(a.direction, b.direction) && same_bits(a.half_angle, b.half_angle);
+}
+
+bool same_box(const StampCells& a, const StampCells& b) {
+  return a.x0 == b.x0 && a.x1 == b.x1 && a.y0 == b.y0 && a.y1 == b.y1;
+}
+
+// The cells light `slot` of the frame reaches, from the kept ones when nothing
+// they depend on changed.
+std::span<const ReachedCell> reached_cells(ReachedLights& kept, std::size_t slot, const LightStamp& stamp,
+                                           const VisibleTiles* visible, const StampCells& box) {
+  if (slot < kept.lights.size()) {
+    const ReachedLight& light = kept.lights[slot];
+    if (same_shape(light.shape, stamp) && same_box(light.box, box) && light.has_visible == (visible != nullptr) &&
+        (visible == nullptr || light.visible == *visible)) {
+      return light.cells;
+    }
+  }
+  find_reached_cells(stamp, visible, box, kept.scratch);
+  if (slot >= kept.lights.size()) {
+    if (slot != kept.lights.size() || kept.kept_cells + kept.scratch.size() > kMaxKeptReachedCells) {
+      return kept.scratch;
+    }
+    kept.lights.emplace_back();
+  }
+  ReachedLight& light = kept.lights[slot];
+  if (kept.kept_cells - light.cells.size() + kept.scratch.size() > kMaxKeptReachedCells) return kept.scratch;
+  kept.kept_cells = kept.kept_cells - light.cells.size() + kept.scratch.size();
+  light.shape = stamp;
+  light.shape.intensity = 0.0f;
+  light.box = box;
+  light.has_visible = visible != nullptr;
+  if (visible != nullptr) {
+    light.visible = *visible;
+  } else {
+    light.visible.clear();
+  }
+  light.cells.assign(kept.scratch.begin(), kept.scratch.end());
+  return light.cells;
+}
+
+// Lays one light down over `box` (its stamp_cells); `cell_at` gives the
+// accumulated cell of a map cell.
+template <class CellAt>
+void lay_light(const LightStamp& stamp, const VisibleTiles* visible, const StampCells& box, CellAt&& cell_at) {
+  std::vector<ReachedCell> reached;
+  find_reached_cells(stamp, visible, box, reached);
+  lay_reached(stamp, reached, cell_at);
 }
 
 // Accumulation over a dense box of cells, for the frame's lights together:
@@ -198,10 +293,14 @@ void lay_lights(const FrameStamps& stamps, std::uint64_t map_width, std::uint64_
                        std::max(all->y1, box->y1)};
     }
   }
-  if (!all) return;
+  if (!all) {
+    out.clear();
+    return;
+  }
   const std::int64_t width = all->x1 - all->x0 + 1;
   const std::int64_t height = all->y1 - all->y0 + 1;
   if (width > kMaxDenseCells / height) {
+    out.clear();
     for (const auto& [stamp, visible] : stamps) add_light(out, stamp, visible, map_width, map_height);
     return;
   }
@@ -210,10 +309,13 @@ void lay_lights(const FrameStamps& stamps, std::uint64_t map_width, std::uint64_
   dense.touched.assign(count, 0);
   dense.order.clear();
   const StampCells box_of_all = *all;
-  for (const auto& [stamp, visible] : stamps) {
+  thread_local ReachedLights kept;
+  for (std::size_t slot = 0; slot < stamps.size(); ++slot) {
+    const auto& [stamp, visible] = stamps[slot];
     const std::optional<StampCells> box = stamp_cells(stamp, visible, map_width, map_height);
     if (!box) continue;
-    lay_light(stamp, visible, *box, [&](const TileCoord& cell) -> DynamicLightCell& {
+    const std::span<const ReachedCell> reached = reached_cells(kept, slot, stamp, visible, *box);
+    lay_reached(stamp, reached, [&](const TileCoord& cell) -> DynamicLightCell& {
       const auto i = static_cast<std::size_t>((static_cast<std::int64_t>(cell.y) - box_of_all.y0) * width +
                                               (static_cast<std::int64_t>(cell.x) - box_of_all.x0));
       if (dense.touched[i] == 0) {
@@ -223,18 +325,33 @@ void lay_lights(const FrameStamps& stamps, std::uint64_t map_width, std::uint64_
       return dense.cells[i];
     });
   }
-  for (const std::uint32_t i : dense.order) {
+  const auto cell_of = [&](std::uint32_t i) {
     const auto index = static_cast<std::int64_t>(i);
-    const TileCoord cell{static_cast<std::uint64_t>(box_of_all.x0 + index % width),
-                         static_cast<std::uint64_t>(box_of_all.y0 + index / width)};
-    out.emplace(cell, dense.cells[i]);
+    return TileCoord{static_cast<std::uint64_t>(box_of_all.x0 + index % width),
+                     static_cast<std::uint64_t>(box_of_all.y0 + index / width)};
+  };
+  // Lights that stay where they were touch the cells of the frame before: those
+  // entries of `out` take their new values in place (no entry is freed and made
+  // again). Anything else rebuilds `out`.
+  if (out.size() == dense.order.size()) {
+    bool same_cells = true;
+    for (const std::uint32_t i : dense.order) {
+      const auto it = out.find(cell_of(i));
+      if (it == out.end()) {
+        same_cells = false;
+        break;
+      }
+      it->second = dense.cells[i];
+    }
+    if (same_cells) return;
   }
+  out.clear();
+  for (const std::uint32_t i : dense.order) out.emplace(cell_of(i), dense.cells[i]);
 }
 
 }  // namespace
 
 void build_dynamic_lights(const DynamicLightInputs& in, DynamicLights& out) {
-  out.clear();
   const std::uint64_t map_cells = in.map_width * in.map_height;
   std::uint64_t wanted = 0;
   for (const PointLight& light : in.points) {
