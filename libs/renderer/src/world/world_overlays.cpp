@@ -13,6 +13,10 @@ namespace {
 
 // ---- shadows ----
 constexpr float kMinLightDistance = 0.01f;
+// Squared distances above this are past a light's reach whatever sqrt rounds to
+// (the square root of it is more than a float step above the reach).
+constexpr float kPastReachSquared = 64.001f;
+static_assert(kPastReachSquared > ShadowContext::kLightReach * ShadowContext::kLightReach);
 constexpr float kLitStrength = 0.7f;
 constexpr float kCoveredStrength = 0.4f;
 constexpr float kShadowPush = 0.4f;  // tiles away from the light
@@ -117,6 +121,8 @@ std::optional<LightDirection> nearest_light_direction(const ShadowContext& conte
   for (const PointLight& light : context.lights) {
     const float dx = x - light.position.x;
     const float dy = y - light.position.y;
+    // Most lights are out of reach: they are left before the root and the division.
+    if (dx * dx + dy * dy > kPastReachSquared) continue;
     const float dist = std::sqrt(dx * dx + dy * dy);
     if (!(dist >= kMinLightDistance && dist <= ShadowContext::kLightReach)) continue;
     const float weight = light.intensity / (dist * dist);
