@@ -166,5 +166,83 @@ TEST(ParticleGenerators, KeptParticlesMatchFreshOnesFrameAfterFrame) {
   }
 }
 
+// A burst's particles are spawned once and aged each frame. Its kept particles
+// must follow the burst through time, moves, turns and configuration changes, stay apart
+// from a continuous emitter of the same seed, configuration and angle, and grow
+// when a frame's budget cut the burst short the frame before.
+TEST(ParticleGenerators, KeptBurstParticlesMatchFreshOnesFrameAfterFrame) {
+  ParticleRenderer renderer = ParticleRenderer::create(build_sprite_registry());
+  ParticleSpawnConfig config;
+  config.rate = 40.0f;  // read only by the continuous twin
+  config.count = 24;
+  config.lifetime = {0.5f, 3.0f};
+  config.speed = {0.5f, 3.0f};
+  config.spread = 6.0f;
+  config.acceleration = {0.2f, 0.8f};
+  config.direction_frame = DirectionFrame::Emitter;
+  config.visuals.kinds = {ParticleKind{0}, ParticleKind{4}, ParticleKind{7}};
+  config.visuals.color = {240, 120, 10};
+  config.visuals.color_variance = {30, 9, 0};
+  ParticleEmitterView burst;
+  burst.seed = 7;
+  burst.x = 5.0f;
+  burst.y = 6.0f;
+  burst.config = &config;
+  burst.mode = kBurstEmitterMode;
+  ParticleEmitterView twin = burst;
+  twin.mode = 0;
+  twin.active = true;
+  twin.elapsed = 1.0f;
+
+  // Continuous emitters that take all but `left` of a frame's particle budget.
+  ParticleSpawnConfig hog = config;
+  hog.rate = 5000.0f;
+  hog.count = ParticleRenderer::kMaxParticlesPerEmitter;
+  hog.lifetime = {1.0f, 1.0f};
+  const auto spend_budget_but = [&](std::uint32_t left) {
+    ParticleEmitterView e = twin;
+    e.config = &hog;
+    e.elapsed = 2.0f;
+    std::uint32_t budget = ParticleRenderer::kMaxParticlesPerFrame - left;
+    for (std::uint64_t i = 0; budget > 0; ++i) {
+      hog.count = std::min(budget, ParticleRenderer::kMaxParticlesPerEmitter);
+      e.seed = 1000 + i;
+      renderer.update_emitter(e);
+      budget -= hog.count;
+    }
+  };
+  const auto check = [&](const ParticleEmitterView& e, int frame) {
+    renderer.update_emitter(e);
+    const std::vector<Particle> expected = reference_particles(e);
+    ASSERT_EQ(renderer.pool().size(), expected.size()) << "frame " << frame;
+    for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(renderer.pool()[i], expected[i]) << "frame " << frame;
+  };
+  for (int frame = 0; frame < 150; ++frame) {
+    renderer.begin_frame();
+    burst.elapsed = frame == 0 ? 0.0f : burst.elapsed + 1.0f / 60.0f;
+    twin.elapsed += 1.0f / 60.0f;
+    if (frame == 40) burst.angle = -1.1f;       // the burst turns
+    if (frame == 60) config.spread = 1.0f;       // its configuration changes
+    if (frame == 70) burst.x += 3.0f;            // it moves
+    if (frame == 80) burst.elapsed = 0.1f;       // a new burst of the same emitter
+    if (frame == 100) {
+      // Another burst, whose first frame leaves it only ten particles of the budget.
+      burst.seed = 8;
+      spend_budget_but(10);
+      ParticleSpawnConfig cut = config;
+      cut.count = 10;
+      ParticleEmitterView seen = burst;
+      seen.config = &cut;
+      renderer.update_emitter(burst);
+      const std::vector<Particle> expected = reference_particles(seen);
+      ASSERT_EQ(renderer.pool().size(), expected.size());
+      for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(renderer.pool()[i], expected[i]);
+      continue;
+    }
+    check(burst, frame);
+    check(twin, frame);
+  }
+}
+
 }  // namespace
 }  // namespace ferrow::render

@@ -133,10 +133,12 @@ void ParticleRenderer::begin_frame() {
   std::erase_if(spawn_caches_, [this](const SpawnCache& cache) { return cache.used + kSpawnCacheFrames < frame_; });
 }
 
-ParticleRenderer::SpawnCache& ParticleRenderer::spawn_cache(const ParticleEmitterView& emitter) {
+ParticleRenderer::SpawnCache& ParticleRenderer::spawn_cache(const ParticleEmitterView& emitter,
+                                                            SpawnOrder order) {
   const auto angle = std::bit_cast<std::uint32_t>(emitter.angle);
   for (SpawnCache& cache : spawn_caches_) {
-    if (cache.seed == emitter.seed && cache.angle_bits == angle && cache.config == *emitter.config) {
+    if (cache.seed == emitter.seed && cache.order == order && cache.angle_bits == angle &&
+        cache.config == *emitter.config) {
       cache.used = frame_;
       return cache;
     }
@@ -148,6 +150,7 @@ ParticleRenderer::SpawnCache& ParticleRenderer::spawn_cache(const ParticleEmitte
     cache = &*std::ranges::min_element(spawn_caches_, {}, &SpawnCache::used);
   }
   cache->seed = emitter.seed;
+  cache->order = order;
   cache->angle_bits = angle;
   cache->config = *emitter.config;
   cache->first = 0;
@@ -225,9 +228,20 @@ void ParticleRenderer::fill_burst(const ParticleEmitterView& emitter) {
   // a finished burst has nothing to regenerate.
   if (!(e < c.lifetime.max)) return;
   const std::uint32_t n = take_budget(c.count);
-  ChaChaRng rng = ChaChaRng::seed_from_u64(emitter.seed, kChaCha8DoubleRounds);
+  if (n == 0) return;
+  // A burst's particles come one after another from one generator and never
+  // change while it lasts: they are spawned once and only aged each frame.
+  SpawnCache& cache = spawn_cache(emitter, SpawnOrder::OneGenerator);
+  if (cache.spawned.size() < n) {
+    cache.spawned.clear();
+    ChaChaRng rng = ChaChaRng::seed_from_u64(emitter.seed, kChaCha8DoubleRounds);
+    for (std::uint32_t i = 0; i < n; ++i) cache.spawned.push_back(spawn(rng, emitter));
+  }
   for (std::uint32_t i = 0; i < n; ++i) {
-    Particle p = spawn(rng, emitter);
+    Particle p = cache.spawned[i];
+    // The kept particles start where the burst was when they were spawned.
+    p.x = emitter.x;
+    p.y = emitter.y;
     p.age = e;
     if (e > 0.0f) advance(p, c.acceleration, e);
     if (p.age < p.lifetime) pool_.push_back(p);
@@ -244,7 +258,7 @@ void ParticleRenderer::fill_continuous(const ParticleEmitterView& emitter) {
   const std::uint32_t span = last - first + 1u;  // wraps to 0 over the whole 32-bit range
   const std::uint32_t n = take_budget(std::min(span, c.count));
   if (n == 0) return;
-  SpawnCache& cache = spawn_cache(emitter);
+  SpawnCache& cache = spawn_cache(emitter, SpawnOrder::GeneratorEach);
   keep_spawned(cache, emitter, first, n);
   for (std::uint32_t k = 0; k < n; ++k) {
     const std::uint32_t j = first + k;

@@ -141,21 +141,27 @@ class ParticleRenderer {
 
   // Continuous particles' generators are seeded this many at a time.
   static constexpr std::size_t kSeedBatch = 64;
-  // Continuous emitters whose spawned particles are kept between frames.
+  // Emitters whose spawned particles are kept between frames.
   static constexpr std::size_t kMaxSpawnCaches = 256;
 
-  // A continuous emitter's particles as spawned (before they age), particle
-  // `first` onwards. Spawning reads only the seed, the configuration and the
-  // angle, so while those stay the same a frame spawns only its new particles.
+  // How an emitter's particles are drawn from generators: a continuous
+  // emitter's each from a generator of its own, a burst's in turn from one.
+  enum class SpawnOrder : std::uint8_t { GeneratorEach, OneGenerator };
+
+  // An emitter's particles as spawned (before they age), particle `first`
+  // onwards. Spawning reads only the seed, the configuration and the angle, so
+  // while those stay the same a frame spawns only its new particles (a burst,
+  // none after its first frame).
   struct SpawnCache {
     std::uint64_t seed = 0;
+    SpawnOrder order = SpawnOrder::GeneratorEach;
     std::uint32_t angle_bits = 0;
     ParticleSpawnConfig config;
     std::uint32_t first = 0;
     std::vector<Particle> spawned;
     std::uint64_t used = 0;  // the frame it was last read in
   };
-  [[nodiscard]] SpawnCache& spawn_cache(const ParticleEmitterView& emitter);
+  [[nodiscard]] SpawnCache& spawn_cache(const ParticleEmitterView& emitter, SpawnOrder order);
   // Makes `cache` hold particles first .. first + count - 1, spawning the missing ones.
   void keep_spawned(SpawnCache& cache, const ParticleEmitterView& emitter, std::uint32_t first,
                     std::uint32_t count);
