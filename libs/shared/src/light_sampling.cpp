@@ -118,17 +118,21 @@ struct WindowTaps {
 // (NaN and infinities fail the bounds). The window's edges are exact floats.
 std::optional<WindowTaps> window_taps(const LightWindow& window, float x, float y) {
   if (window.width == 0) return std::nullopt;
+  // Edges below 2^24 (index_light_window keeps them there) convert exactly.
+  const auto left = static_cast<float>(static_cast<std::uint32_t>(window.x0));
+  const auto top = static_cast<float>(static_cast<std::uint32_t>(window.y0));
+  const auto right = static_cast<float>(static_cast<std::uint32_t>(window.x0 + window.width));
+  const auto bottom = static_cast<float>(static_cast<std::uint32_t>(window.y0 + window.height));
   const float fx = x - 0.5f;
   const float fy = y - 0.5f;
-  const float x0 = std::floor(fx);
-  const float y0 = std::floor(fy);
-  const auto left = static_cast<float>(window.x0);
-  const auto top = static_cast<float>(window.y0);
-  const auto right = static_cast<float>(window.x0 + window.width);
-  const auto bottom = static_cast<float>(window.y0 + window.height);
-  if (!(x0 >= left && x0 + 2.0f <= right && y0 >= top && y0 + 2.0f <= bottom)) return std::nullopt;
-  const auto col = static_cast<std::uint64_t>(x0);
-  const auto row = static_cast<std::uint64_t>(y0);
+  // floor(f) >= left and floor(f) + 2 <= right, for whole left and right, are
+  // f >= left and f < right - 1; NaN fails them.
+  if (!(fx >= left && fx < right - 1.0f && fy >= top && fy < bottom - 1.0f)) return std::nullopt;
+  // Not negative and below 2^24: truncation is the floor.
+  const auto col = static_cast<std::uint32_t>(fx);
+  const auto row = static_cast<std::uint32_t>(fy);
+  const auto x0 = static_cast<float>(col);
+  const auto y0 = static_cast<float>(row);
   return WindowTaps{window.index(col, row), fx - x0, fy - y0, x0, y0};
 }
 
@@ -282,7 +286,10 @@ void index_light_window(LightField& field, std::uint64_t x0, std::uint64_t y0, s
   clear_light_window(field);
   if (width == 0 || height == 0 || width > kMaxLightWindowCells / height) return;
   // The samplers compare positions with the window's edges as floats.
-  if (x0 + width > kMaxExactWindowEdge || y0 + height > kMaxExactWindowEdge) return;
+  if (x0 > kMaxExactWindowEdge || width > kMaxExactWindowEdge - x0 || y0 > kMaxExactWindowEdge ||
+      height > kMaxExactWindowEdge - y0) {
+    return;
+  }
   const auto cells = static_cast<std::size_t>(width * height);
   window.cell_light.resize(cells);
   window.combined_light.resize(cells);
