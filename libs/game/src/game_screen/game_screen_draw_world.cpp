@@ -80,6 +80,36 @@ void index_view_light(LightField& light, const render::WorldCamera* camera, cons
   index_light_window(light, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
 }
 
+// Makes `visible` map each cell of the list to its light (a later entry of a cell
+// wins). When the list holds, in row order, the cells of the frame before, the
+// entries take their new light in place instead of being freed and made again.
+void assign_visible_cells(std::unordered_map<TileCoord, float, TileCoordHash>& visible,
+                          std::span<const render::VisibleCell> cells) {
+  const auto coord = [](const render::VisibleCell& cell) {
+    return TileCoord{static_cast<std::uint64_t>(cell.x), static_cast<std::uint64_t>(cell.y)};
+  };
+  if (visible.size() == cells.size()) {
+    bool same_cells = true;
+    const render::VisibleCell* previous = nullptr;
+    for (const render::VisibleCell& cell : cells) {
+      // Cells in strict row order name each entry at most once; as many cells as
+      // entries, all found, then leave no entry behind.
+      const bool in_order =
+          previous == nullptr || previous->y < cell.y || (previous->y == cell.y && previous->x < cell.x);
+      const auto it = in_order ? visible.find(coord(cell)) : visible.end();
+      if (it == visible.end()) {
+        same_cells = false;
+        break;
+      }
+      it->second = cell.light;
+      previous = &cell;
+    }
+    if (same_cells) return;
+  }
+  visible.clear();
+  for (const render::VisibleCell& cell : cells) visible.insert_or_assign(coord(cell), cell.light);
+}
+
 // The tile index of a coordinate, or none when it is negative or not a number.
 std::optional<std::uint64_t> tile_index(float v) {
   if (!(v >= 0.0f)) return std::nullopt;
@@ -240,11 +270,7 @@ void GameScreen::build_frame_light(const MapData& map, const ui::ExploredCells& 
                                    const render::WorldCamera* camera) {
   LightField& light = world_scratch.light;
   std::swap(light.visible_cells, *frame_visible_set.borrow_mut());
-  light.visible_cells.clear();
-  for (const render::VisibleCell& cell : world_scratch.cells) {
-    light.visible_cells.insert_or_assign(
-        TileCoord{static_cast<std::uint64_t>(cell.x), static_cast<std::uint64_t>(cell.y)}, cell.light);
-  }
+  assign_visible_cells(light.visible_cells, world_scratch.cells);
   light.explored_cells = &drawn;
   light.static_light = map.light;
   light.static_width = map.width;
