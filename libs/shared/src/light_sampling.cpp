@@ -225,9 +225,8 @@ float sample_light_bilinear(const LightField& field, float x, float y) {
 std::optional<float> sample_light(const LightField& field, std::uint8_t mode, float x, float y) {
   // NaN and infinite positions are on no cell.
   if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
-  const float floor_x = std::floor(x);
-  const float floor_y = std::floor(y);
-  if (floor_x < 0.0f || floor_y < 0.0f) return std::nullopt;
+  // Left of or above the map (floor(v) < 0 exactly when v < 0).
+  if (x < 0.0f || y < 0.0f) return std::nullopt;
   if (!field.fog_of_war) return sample_light_bilinear(field, x, y);
   if (mode != kSampleExploredToo && mode != kSampleVisibleOnly) return 1.0f;
 
@@ -236,6 +235,9 @@ std::optional<float> sample_light(const LightField& field, std::uint8_t mode, fl
   if (const std::optional<WindowTaps> in_window = window_taps(field.window, x, y)) {
     // The cell under the point is one of the taps (checked, not assumed).
     const WindowTaps& t = *in_window;
+    // Not negative and inside the window, below 2^24: truncation is the floor.
+    const auto floor_x = static_cast<float>(static_cast<std::uint32_t>(x));
+    const auto floor_y = static_cast<float>(static_cast<std::uint32_t>(y));
     if ((floor_x == t.x0 || floor_x == t.x0 + 1.0f) && (floor_y == t.y0 || floor_y == t.y0 + 1.0f)) {
       const LightWindow& window = field.window;
       const std::uint8_t sight =

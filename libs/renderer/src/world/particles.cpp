@@ -316,7 +316,8 @@ void ParticleRenderer::draw_pass(gfx::Canvas& canvas, std::span<const ParticleEm
     for (const Particle& p : pool_) {
       const gfx::Point centre = camera.project({p.x, p.y});
       if (!camera.on_screen(centre)) continue;
-      const bool off_map = std::floor(p.x) < 0.0f || std::floor(p.y) < 0.0f;
+      // Left of or above the map (floor(v) < 0 exactly when v < 0).
+      const bool off_map = p.x < 0.0f || p.y < 0.0f;
       float level = 0.0f;
       if (lighting == LayerLight::Base) {
         // Off the map, or unexplored under fog of war: not drawn at all.
