@@ -242,6 +242,68 @@ TEST_F(ParticleTest, FogOfWarBaseLayerLightsExploredCellsDimAndSkipsUnexploredOn
   EXPECT_TRUE(draw_base(e).empty());
 }
 
+// The game screen draws with a light window over the view's cells. Particles
+// inside it, across its edges and outside it must be drawn exactly as without
+// one, with fog of war and without, on every layer.
+TEST_F(ParticleTest, ALightWindowDrawsExactlyTheSameParticles) {
+  ExploredCells explored;
+  explored.reset(32, 32);
+  std::vector<float> varied(32 * 32);
+  for (std::uint64_t y = 0; y < 32; ++y) {
+    for (std::uint64_t x = 0; x < 32; ++x) {
+      const std::uint64_t h = (x * 7 + y * 13) % 5;
+      varied[y * 32 + x] = 0.2f * static_cast<float>(h);
+      if (h != 0) explored.insert(x, y);
+      if (h >= 3) light.visible_cells.emplace(TileCoord{x, y}, 0.15f * static_cast<float>(h));
+      if (h == 2) light.dynamic_light.emplace(TileCoord{x, y}, 0.35f);
+    }
+  }
+  light.static_light = varied;
+  light.explored_cells = &explored;
+  ParticleSpawnConfig config = smoke();
+  config.rate = 40.0f;
+  config.spread = 6.28f;
+  config.speed = {0.5f, 4.0f};
+  config.lifetime = {1.0f, 3.0f};
+  std::vector<ParticleEmitterView> emitters;
+  for (int i = 0; i < 24; ++i) {
+    const std::uint8_t mode = i % 5 == 0 ? kBurstEmitterMode : 0;
+    ParticleEmitterView e = emitter_of(config, 1.5f + 0.37f * static_cast<float>(i), mode);
+    e.seed = 100 + static_cast<std::uint64_t>(i);
+    e.x = 1.0f + 0.8f * static_cast<float>(i);
+    e.y = 3.0f + 0.45f * static_cast<float>(i % 11);
+    e.layer = ParticleLayer{static_cast<std::uint8_t>(i % kParticleLayerCount)};
+    emitters.push_back(e);
+  }
+  const auto draw_all = [&] {
+    canvas.clear_commands();
+    renderer.begin_frame();
+    renderer.draw_base_layer(canvas, emitters, camera, light, texture);
+    for (std::uint8_t layer = 1; layer < kParticleLayerCount; ++layer) {
+      renderer.draw_layer(canvas, emitters, ParticleLayer{layer}, camera, light, texture);
+    }
+    return canvas.all<Quad>();
+  };
+  for (const bool fog : {false, true}) {
+    light.fog_of_war = fog;
+    clear_light_window(light);
+    const std::vector<Quad> looked_up = draw_all();
+    ASSERT_GT(looked_up.size(), 100u);
+    index_light_window(light, 4, 5, 12, 6);  // part of the view only
+    const std::vector<Quad> windowed = draw_all();
+    ASSERT_EQ(windowed.size(), looked_up.size()) << "fog " << fog;
+    for (std::size_t i = 0; i < windowed.size(); ++i) {
+      const Quad& a = windowed[i];
+      const Quad& b = looked_up[i];
+      EXPECT_TRUE(a.dest.x == b.dest.x && a.dest.y == b.dest.y && a.dest.w == b.dest.w && a.dest.h == b.dest.h)
+          << "fog " << fog << ", quad " << i;
+      EXPECT_TRUE(a.options.tint.r == b.options.tint.r && a.options.tint.g == b.options.tint.g &&
+                  a.options.tint.b == b.options.tint.b && a.options.tint.a == b.options.tint.a)
+          << "fog " << fog << ", quad " << i;
+    }
+  }
+}
+
 TEST_F(ParticleTest, ColourJitterStaysInsideTheByteRange) {
   ParticleSpawnConfig config = smoke();
   config.count = 600;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -198,6 +199,32 @@ TEST(GameScreenDrawSetup, VisibilityModeSamplesExploredCellsDimAndCullsEmitters)
   };
   EXPECT_EQ(ids(screen.effect_items_base), (std::vector<std::uint64_t>{1}));
   EXPECT_EQ(ids(screen.effect_items_upper), (std::vector<std::uint64_t>{4}));
+}
+
+// The frame's visible-cell map is kept between frames and updated in place when
+// the cells stay the same; frames with other cells of the same count, or the same
+// cells at other levels, must still see exactly their own cells and levels.
+TEST(GameScreenDrawSetup, TheVisibleCellMapFollowsEachFrameCellsAndLevels) {
+  DrawRig rig;
+  rig.map = open_map(16, 16);
+  rig.snapshot = snapshot_at(8.5f, 8.5f);
+  GameScreen& screen = *rig.screen;
+  screen.explored_tiles.reset(16, 16);
+  using Tiles = std::vector<VisibleTile>;
+  const Tiles frames[] = {
+      {{7, 8, 0.9f}, {8, 8, 0.8f}, {9, 8, 0.7f}},
+      {{7, 8, 0.5f}, {8, 8, 0.4f}, {9, 8, 0.3f}},  // the same cells, other levels
+      {{7, 8, 0.5f}, {8, 9, 0.4f}, {9, 9, 0.3f}},  // as many cells, two of them others
+      {{8, 9, 0.6f}},
+      {{7, 8, 0.2f}, {8, 9, 0.1f}, {9, 9, 0.3f}},
+  };
+  for (std::size_t f = 0; f < std::size(frames); ++f) {
+    screen.visible_tiles = frames[f];
+    rig.draw();
+    std::unordered_map<TileCoord, float, TileCoordHash> expected;
+    for (const VisibleTile& t : frames[f]) expected[TileCoord{t.x, t.y}] = t.level;
+    EXPECT_EQ(*screen.frame_visible_set.borrow(), expected) << "frame " << f;
+  }
 }
 
 TEST(GameScreenDrawSetup, WithoutFogCellsAddDynamicLightUpToOneOverTheCameraRangeOnly) {
