@@ -59,6 +59,22 @@ float uniform(ChaChaRng& rng, float lo, float hi) {
   return lo + (hi - lo) * static_cast<float>(rng.uniform_below(1'000'000)) / 1'000'000.0f;
 }
 
+// The sight inputs over one map: its tiles with door overrides and an optional
+// smoke overlay, its light with dynamic light, one eye and view.
+VisionInputs vision_inputs(const MapData& map, const TileOverrides& doors, const LightGrid* overlay,
+                           const DynamicLights& dynamic, Vec2 eye, float facing, float range, float fov,
+                           float budget) {
+  VisionInputs in;
+  in.tiles = TileView{TileGrid(map), &doors, overlay};
+  in.light = VisibilityLight{map.light, map.width, &dynamic};
+  in.eye = eye;
+  in.facing_angle = facing;
+  in.fov_range = range;
+  in.fov_angle = fov;
+  in.budget = budget;
+  return in;
+}
+
 // A map of every kind of cell the rays weigh differently: walls, doors open and
 // shut, low and tall cover, windows, raised and sunken ground, tagged cells;
 // with door overrides, a smoke overlay and dynamic light on some.
@@ -101,15 +117,7 @@ struct RandomWorld {
   }
 
   [[nodiscard]] VisionInputs inputs(Vec2 eye, float facing, float range, float fov, float budget) const {
-    VisionInputs in;
-    in.tiles = TileView{TileGrid(map), &doors, with_overlay ? &overlay : nullptr};
-    in.light = VisibilityLight{map.light, map.width, &dynamic};
-    in.eye = eye;
-    in.facing_angle = facing;
-    in.fov_range = range;
-    in.fov_angle = fov;
-    in.budget = budget;
-    return in;
+    return vision_inputs(map, doors, with_overlay ? &overlay : nullptr, dynamic, eye, facing, range, fov, budget);
   }
 };
 
@@ -198,15 +206,7 @@ struct BuiltWorld {
   Tile& at(std::uint64_t x, std::uint64_t y) { return map.tiles[static_cast<std::size_t>(y * map.width + x)]; }
 
   [[nodiscard]] VisionInputs inputs(Vec2 eye, float facing, float range, float fov, float budget) const {
-    VisionInputs in;
-    in.tiles = TileView{TileGrid(map), &doors, nullptr};
-    in.light = VisibilityLight{map.light, map.width, &dynamic};
-    in.eye = eye;
-    in.facing_angle = facing;
-    in.fov_range = range;
-    in.fov_angle = fov;
-    in.budget = budget;
-    return in;
+    return vision_inputs(map, doors, nullptr, dynamic, eye, facing, range, fov, budget);
   }
 };
 
