@@ -16,16 +16,14 @@
 #include "ferrow/tools/join_scenario.hpp"
 
 #include "link_support.hpp"
+#include "raid_play.hpp"
 
 namespace ferrow::platform::link_test {
 namespace {
 
 constexpr std::uint64_t kPlayerId = 9;
-constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kMovingFrames = 120;  // two seconds
 constexpr Vec2 kEast{1.0f, 0.0f};
-constexpr Vec2 kStill{0.0f, 0.0f};
-constexpr auto kPhaseLimit = std::chrono::seconds(60);
 // A short idle time-out stands in for the link's 30 s one, so that a silent
 // server is noticed within the test's seconds.
 constexpr auto kShortIdle = std::chrono::milliseconds(400);
@@ -80,39 +78,25 @@ class RaidFaultsTest : public ::testing::Test {
     return probes_.back().get();
   }
 
-  bool step(tools::JoinProbe& probe, Vec2 direction) {
-    if (!gate_.step()) return false;
-    probe.frame(kFrameSeconds, direction);
-    return true;
-  }
 
-  // Steps standing still until `done` holds; false when it did not within the limit.
+  bool step(tools::JoinProbe& probe, Vec2 direction) { return play_frame(gate_, probe, direction); }
   template <class Done>
   bool step_until(tools::JoinProbe& probe, Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + kPhaseLimit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline || !step(probe, kStill)) return false;
-    }
-    return true;
+    return play_until(gate_, probe, done);
   }
 
   // Client frames alone (the server is silent: it takes no ticks) until `done` holds.
   template <class Done>
   static bool frames_until(tools::JoinProbe& probe, Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + kPhaseLimit;
+    const auto deadline = std::chrono::steady_clock::now() + kRaidPhaseLimit;
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      probe.frame(kFrameSeconds, kStill);
+      probe.frame(kRaidFrameSeconds, kStandStill);
       std::this_thread::yield();
     }
     return true;
   }
 
-  static bool joined(const tools::JoinProbe& probe) {
-    const tools::JoinProbeStatus status = probe.status();
-    return status.join_state.kind == session::JoinState::Kind::Ready && status.map_width != 0 &&
-           status.world_entities != 0 && status.predicted_position.has_value();
-  }
 
   // Walks east for two seconds and waits until the server acknowledged the
   // last moving input; the player must have moved, and the prediction must
@@ -146,7 +130,7 @@ TEST_F(RaidFaultsTest, WithLossDelayAndJitterTheJoinCompletesAndThePredictionCon
   tools::JoinProbe* probe = join("lossy");
   ASSERT_NE(probe, nullptr);
   server_->set_drop_share(0.05);
-  ASSERT_TRUE(step_until(*probe, [&] { return joined(*probe); }));
+  ASSERT_TRUE(step_until(*probe, [&] { return raid_joined(*probe); }));
   walk_east_and_converge(*probe);
   EXPECT_FALSE(probe->link_closed());
 }
@@ -155,7 +139,7 @@ TEST_F(RaidFaultsTest, ASilentServerEndsTheLinkAndTheSessionSeesItLost) {
   start({});
   tools::JoinProbe* probe = join("stopped");
   ASSERT_NE(probe, nullptr);
-  ASSERT_TRUE(step_until(*probe, [&] { return joined(*probe); }));
+  ASSERT_TRUE(step_until(*probe, [&] { return raid_joined(*probe); }));
   EXPECT_FALSE(probe->slot().link_lost());
 
   server_->go_silent();
@@ -171,7 +155,7 @@ TEST_F(RaidFaultsTest, AfterEachStopAndRestartANewLinkJoinsAndPlaysAgain) {
     SCOPED_TRACE(cycle);
     tools::JoinProbe* probe = join("cycle-" + std::to_string(cycle));
     ASSERT_NE(probe, nullptr);
-    ASSERT_TRUE(step_until(*probe, [&] { return joined(*probe); }));
+    ASSERT_TRUE(step_until(*probe, [&] { return raid_joined(*probe); }));
     walk_east_and_converge(*probe);
 
     server_->go_silent();

@@ -18,16 +18,14 @@
 #include "ferrow/tools/raid_world.hpp"
 
 #include "link_support.hpp"
+#include "raid_play.hpp"
 
 namespace ferrow::platform::link_test {
 namespace {
 
 constexpr std::uint64_t kPlayerId = 7;
-constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kMovingFrames = 120;  // two seconds
 constexpr Vec2 kEast{1.0f, 0.0f};
-constexpr Vec2 kStill{0.0f, 0.0f};
-constexpr auto kPhaseLimit = std::chrono::seconds(60);
 
 class RaidScenarioTest : public ::testing::Test {
  protected:
@@ -68,29 +66,13 @@ class RaidScenarioTest : public ::testing::Test {
     return std::make_unique<tools::JoinProbe>(*runtime_, links_.back());
   }
 
-  // One server tick, then one client frame moving toward `direction`.
-  bool step(tools::JoinProbe& probe, Vec2 direction) {
-    if (!gate_.step()) return false;
-    probe.frame(kFrameSeconds, direction);
-    return true;
-  }
 
-  // Steps standing still until `done` holds; false when it did not in time.
+  bool step(tools::JoinProbe& probe, Vec2 direction) { return play_frame(gate_, probe, direction); }
   template <class Done>
   bool step_until(tools::JoinProbe& probe, Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + kPhaseLimit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline || !step(probe, kStill)) return false;
-    }
-    return true;
+    return play_until(gate_, probe, done);
   }
 
-  // The join is done: the map and the world entities arrived and the player can move.
-  static bool joined(const tools::JoinProbe& probe) {
-    const tools::JoinProbeStatus status = probe.status();
-    return status.join_state.kind == session::JoinState::Kind::Ready && status.map_width != 0 &&
-           status.world_entities != 0 && status.predicted_position.has_value();
-  }
 
   std::vector<std::string> log() {
     const std::lock_guard lock(log_mutex_);
@@ -110,7 +92,7 @@ class RaidScenarioTest : public ::testing::Test {
 TEST_F(RaidScenarioTest, AClientWalkingEastForTwoSecondsEndsEastOfTheSpawn) {
   auto probe = join("walker");
   ASSERT_NE(probe, nullptr);
-  ASSERT_TRUE(step_until(*probe, [&] { return joined(*probe); }));
+  ASSERT_TRUE(step_until(*probe, [&] { return raid_joined(*probe); }));
 
   for (int i = 0; i < kMovingFrames; ++i) ASSERT_TRUE(step(*probe, kEast));
   const std::uint32_t last_moving_input = probe->slot().view()->input_sequence() - 1;
@@ -131,13 +113,13 @@ TEST_F(RaidScenarioTest, AClientWalkingEastForTwoSecondsEndsEastOfTheSpawn) {
 TEST_F(RaidScenarioTest, AfterTheFirstClientLeavesASecondOneJoinsTheSameServer) {
   auto first = join("first");
   ASSERT_NE(first, nullptr);
-  ASSERT_TRUE(step_until(*first, [&] { return joined(*first); }));
+  ASSERT_TRUE(step_until(*first, [&] { return raid_joined(*first); }));
   links_.front()->disconnect();
   first->stop();
 
   auto second = join("second");
   ASSERT_NE(second, nullptr);
-  ASSERT_TRUE(step_until(*second, [&] { return joined(*second); }));
+  ASSERT_TRUE(step_until(*second, [&] { return raid_joined(*second); }));
   const tools::JoinProbeStatus status = second->status();
   EXPECT_EQ(status.map_width, tools::kRaidMapWidth);
   EXPECT_EQ(status.map_height, tools::kRaidMapHeight);
