@@ -13,47 +13,15 @@
 #include "ferrow/game/game_screen/visibility_pass.hpp"
 #include "ferrow/shared/chacha_rng.hpp"
 
+#include "visibility_fixtures.hpp"
+
 namespace ferrow::game {
 namespace {
 
+using vis_fixtures::plain_visibility;
+using vis_fixtures::ThreadedRunner;
+
 constexpr float kTwoPi = 6.2831853f;
-
-// The plain sight test: every tile's five rays cast afresh.
-std::vector<VisibleTile> reference_visibility(const VisionInputs& inputs) {
-  const VisibilityQuery q = make_visibility_query(inputs);
-  std::vector<VisibleTile> out;
-  for (std::uint64_t i = 0; i < q.window_width * q.window_height; ++i) {
-    const float level = tile_visibility(q, i);
-    if (level > 0.0f) out.push_back({q.x0 + i % q.window_width, q.y0 + i / q.window_width, level});
-  }
-  return out;
-}
-
-// Runs the pool's work in order on the calling thread.
-class InlineRunner final : public session::ParallelRunner {
- public:
-  std::vector<std::uint64_t> map_range_u64(std::uint64_t start, std::uint64_t end,
-                                           const std::function<std::uint64_t(std::uint64_t)>& f) const override {
-    return map_range(start, end, f);
-  }
-  std::vector<float> map_range_f32(std::uint64_t start, std::uint64_t end,
-                                   const std::function<float(std::uint64_t)>& f) const override {
-    return map_range(start, end, f);
-  }
-  std::vector<std::uint8_t> map_range_u8(std::uint64_t start, std::uint64_t end,
-                                         const std::function<std::uint8_t(std::uint64_t)>& f) const override {
-    return map_range(start, end, f);
-  }
-  std::size_t thread_count() const override { return 1; }
-
- private:
-  template <class T>
-  static std::vector<T> map_range(std::uint64_t start, std::uint64_t end, const std::function<T(std::uint64_t)>& f) {
-    std::vector<T> out;
-    for (std::uint64_t i = start; i < end; ++i) out.push_back(f(i));
-    return out;
-  }
-};
 
 float uniform(ChaChaRng& rng, float lo, float hi) {
   return lo + (hi - lo) * static_cast<float>(rng.uniform_below(1'000'000)) / 1'000'000.0f;
@@ -128,7 +96,7 @@ constexpr float kRanges[] = {0.0f, 3.0f, 8.0f, 12.0f, 16.0f, 24.0f, 40.0f, 55.0f
 
 void expect_same(const VisionInputs& in, std::span<const VisibleTile> fast, const char* what, int map_no,
                  int frame) {
-  const std::vector<VisibleTile> reference = reference_visibility(in);
+  const std::vector<VisibleTile> reference = plain_visibility(in);
   ASSERT_EQ(fast.size(), reference.size()) << what << " map " << map_no << " frame " << frame;
   for (std::size_t k = 0; k < reference.size(); ++k) {
     ASSERT_EQ(fast[k], reference[k]) << what << " map " << map_no << " frame " << frame << " tile " << k << " ("
@@ -164,7 +132,7 @@ TEST(SightGrid, WalkingEyeSeesWhatThePlainTestSees) {
 
 TEST(SightGrid, JumpingEyeSeesWhatThePlainTestSees) {
   ChaChaRng rng = ChaChaRng::seed_from_u64(83, kChaCha8DoubleRounds);
-  const InlineRunner runner;
+  const ThreadedRunner runner;
   for (int map_no = 0; map_no < 150; ++map_no) {
     RandomWorld world(rng);
     VisibilityPass pass;

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <thread>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ferrow/game/game_screen/visibility.hpp"
+#include "ferrow/game/game_screen/visibility_pass.hpp"
+#include "ferrow/session/platform_services.hpp"
 #include "ferrow/shared/ascii_map.hpp"
 
 namespace ferrow::game::vis_fixtures {
@@ -37,6 +43,54 @@ inline VisibilityQuery whole_map_query(const MapData& map, Vec2 viewer, float bu
 
 inline std::uint64_t tile_number(const VisibilityQuery& q, std::uint64_t x, std::uint64_t y) {
   return (y - q.y0) * q.window_width + (x - q.x0);
+}
+
+// Splits a range over a few threads, each filling its own slice.
+class ThreadedRunner final : public session::ParallelRunner {
+ public:
+  std::vector<std::uint64_t> map_range_u64(std::uint64_t start, std::uint64_t end,
+                                           const std::function<std::uint64_t(std::uint64_t)>& f) const override {
+    return map_range(start, end, f);
+  }
+  std::vector<float> map_range_f32(std::uint64_t start, std::uint64_t end,
+                                   const std::function<float(std::uint64_t)>& f) const override {
+    return map_range(start, end, f);
+  }
+  std::vector<std::uint8_t> map_range_u8(std::uint64_t start, std::uint64_t end,
+                                         const std::function<std::uint8_t(std::uint64_t)>& f) const override {
+    return map_range(start, end, f);
+  }
+  std::size_t thread_count() const override { return kThreads; }
+
+ private:
+  static constexpr std::size_t kThreads = 3;
+
+  template <class T>
+  static std::vector<T> map_range(std::uint64_t start, std::uint64_t end, const std::function<T(std::uint64_t)>& f) {
+    if (end <= start) return {};
+    std::vector<T> out(static_cast<std::size_t>(end - start));
+    const std::size_t chunk = (out.size() + kThreads - 1) / kThreads;
+    std::vector<std::thread> threads;
+    for (std::size_t first = 0; first < out.size(); first += chunk) {
+      threads.emplace_back([&, first] {
+        const std::size_t last = std::min(out.size(), first + chunk);
+        for (std::size_t i = first; i < last; ++i) out[i] = f(start + i);
+      });
+    }
+    for (std::thread& t : threads) t.join();
+    return out;
+  }
+};
+
+// The frame's visible tiles computed plainly, tile by tile.
+inline std::vector<VisibleTile> plain_visibility(const VisionInputs& inputs) {
+  const VisibilityQuery q = make_visibility_query(inputs);
+  std::vector<VisibleTile> out;
+  for (std::uint64_t i = 0; i < q.window_width * q.window_height; ++i) {
+    const float level = tile_visibility(q, i);
+    if (level > 0.0f) out.push_back({q.x0 + i % q.window_width, q.y0 + i / q.window_width, level});
+  }
+  return out;
 }
 
 }  // namespace ferrow::game::vis_fixtures
