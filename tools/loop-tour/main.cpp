@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include "ferrow/gfx/image.hpp"
+#include "ferrow/gfx/pixel_size_text.hpp"
 #include "ferrow/gfx/window.hpp"
 #include "ferrow/gfx/window_icon.hpp"
 #include "ferrow/tools/loop_tour.hpp"
@@ -108,9 +110,8 @@ int main(int argc, char** argv) {
   app.add_option("--size", options.size, "The window's size, WxH")->default_val("1280x720");
   app.add_option("--log", options.log, "Where the world's own lines go")->default_val("/dev/null");
   CLI11_PARSE(app, argc, argv);
-  unsigned width = 0;
-  unsigned height = 0;
-  if (std::sscanf(options.size.c_str(), "%ux%u", &width, &height) != 2 || width == 0 || height == 0) {
+  const std::optional<ferrow::gfx::PixelSize> size = ferrow::gfx::parse_pixel_size(options.size);
+  if (!size) {
     std::fprintf(stderr, "--size wants WxH, for example 1280x720\n");
     return 2;
   }
@@ -123,8 +124,8 @@ int main(int argc, char** argv) {
   }
   ferrow::gfx::WindowConfig config;
   config.title = "Vexholm Online";
-  config.width = width;
-  config.height = height;
+  config.width = size->width;
+  config.height = size->height;
   config.resizable = false;
   config.icons = ferrow::gfx::window_icons();
   tour::Outcome outcome;

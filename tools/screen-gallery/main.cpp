@@ -16,6 +16,7 @@
 
 #include "ferrow/gfx/frame_input.hpp"
 #include "ferrow/gfx/image.hpp"
+#include "ferrow/gfx/pixel_size_text.hpp"
 #include "ferrow/gfx/window.hpp"
 #include "ferrow/gfx/window_icon.hpp"
 
@@ -73,16 +74,6 @@ std::optional<KeyPress> parse_press(const std::string& text) {
 struct RunResult {
   int status = 0;
 };
-
-std::optional<gfx::PixelSize> parse_size(const std::string& text) {
-  unsigned w = 0;
-  unsigned h = 0;
-  char extra = 0;
-  if (std::sscanf(text.c_str(), "%ux%u%c", &w, &h, &extra) != 2 || w == 0 || h == 0) return std::nullopt;
-  constexpr unsigned kMaxSide = 8192;
-  if (w > kMaxSide || h > kMaxSide) return std::nullopt;
-  return gfx::PixelSize{w, h};
-}
 
 bool write_frame(gfx::Window& window, const std::filesystem::path& path) {
   auto image = window.read_pixels();
@@ -222,7 +213,7 @@ int main(int argc, char** argv) {
     check.pending = gallery::split_names(options.pending);
     return gallery::run_layout_check(check);
   }
-  const auto size = gallery::parse_size(options.size);
+  const auto size = ferrow::gfx::parse_pixel_size(options.size);
   if (!size) {
     std::fprintf(stderr, "--size wants WxH, for example 1280x720\n");
     return 2;

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "ferrow/gfx/pixel_size_text.hpp"
 #include "ferrow/gfx/window.hpp"
 #include "ferrow/gfx/window_icon.hpp"
 #include "ferrow/screens/loading_gate_screen.hpp"
@@ -197,15 +199,14 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("client-options", options.client_options, "The client's options (after --)");
   CLI11_PARSE(app, argc, argv);
-  unsigned width = 0;
-  unsigned height = 0;
-  if (std::sscanf(options.size.c_str(), "%ux%u", &width, &height) != 2 || width == 0 || height == 0) {
+  const std::optional<ferrow::gfx::PixelSize> size = ferrow::gfx::parse_pixel_size(options.size);
+  if (!size) {
     std::fprintf(stderr, "--size wants WxH, for example 1280x720\n");
     return 2;
   }
   ferrow::gfx::WindowConfig config = ferrow::app::client_window_config();
-  config.width = width;
-  config.height = height;
+  config.width = size->width;
+  config.height = size->height;
   config.resizable = false;
   soak::SoakMeter meter(options.report_every_s);
   soak::Outcome outcome;
