@@ -3,6 +3,7 @@
 
 #include "ferrow/platform/quic/connection.hpp"
 
+#include <algorithm>
 #include <array>
 #include <future>
 #include <thread>
@@ -40,10 +41,15 @@ class ClientHarness {
     Udp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), server.port());
     FERROW_TRY_ASSIGN(auto socket, ClientSocket::open(strand_, endpoint));
     FERROW_TRY_ASSIGN(TlsSession tls, make_client_tls());
+    // Every batch the connection hands over is noted (on the strand) before it goes out.
+    Connection::DatagramSender sender = [this, send = socket->sender()](DatagramBatch datagrams) {
+      batch_sizes_.push_back(datagrams.size());
+      send(datagrams);
+    };
     FERROW_TRY_ASSIGN(
         connection_,
         Connection::make_client(strand_, std::move(tls), Connection::Path{socket->local_endpoint(), endpoint},
-                                options, socket->sender()));
+                                options, std::move(sender)));
     socket_ = socket;
     auto connection = connection_;
     return run([socket, connection]() -> asio::awaitable<bool> {
@@ -68,6 +74,8 @@ class ClientHarness {
   }
 
   Connection& connection() { return *connection_; }
+  // The sizes of the batches handed to the socket so far (strand only).
+  std::vector<std::size_t>& batch_sizes() { return batch_sizes_; }
 
  private:
   asio::io_context io_;
@@ -76,6 +84,7 @@ class ClientHarness {
   std::thread thread_;
   std::shared_ptr<Connection> connection_;
   std::shared_ptr<ClientSocket> socket_;
+  std::vector<std::size_t> batch_sizes_;
 };
 
 Bytes connect_request(std::string_view token) {
@@ -152,6 +161,59 @@ TEST(QuicConnectionTest, BulkDataArrivesWholePacedAndUnpaced) {
     ASSERT_TRUE(session->wait_commands(1, kLimit));
     EXPECT_TRUE(session->commands().front() == bulk);
   }
+}
+
+// When nothing is in flight the peer is waiting, so the first packet of a
+// write goes out on its own at once; the packets after it still leave in
+// batches.
+TEST(QuicConnectionTest, FirstPacketAfterIdleLeavesAloneAndTheRestInBatches) {
+  auto server = TestServer::start({});
+  ASSERT_TRUE(server.ok()) << server.error().message();
+  ClientHarness client;
+  ConnectionOptions options;
+  options.same_host = true;
+  options.path_payload = kMaxDatagramPayload;
+  ASSERT_TRUE(client.connect(**server, options).ok());
+
+  // A control frame (the client's second stream) of several datagrams' worth.
+  constexpr std::size_t kFrameBytes = 6 * kMaxDatagramPayload;
+  Bytes control_frame = {0, 0, 0, 0};
+  control_frame[1] = static_cast<std::uint8_t>(kFrameBytes >> 16);
+  control_frame[2] = static_cast<std::uint8_t>(kFrameBytes >> 8);
+  control_frame[3] = static_cast<std::uint8_t>(kFrameBytes);
+  control_frame.resize(control_frame.size() + kFrameBytes, 0x42);
+  const Bytes request = connect_request("lead");
+  Result<std::vector<std::size_t>> batches =
+      client.run([&]() -> asio::awaitable<Result<std::vector<std::size_t>>> {
+        Connection& c = client.connection();
+        Result<StreamId> auth = co_await c.open_bidi_stream();
+        if (!auth.ok()) co_return fail(auth.error());
+        if (Status w = co_await c.write(*auth, request); !w.ok()) co_return fail(w.error());
+        if (Status f = co_await c.finish(*auth); !f.ok()) co_return fail(f.error());
+        if (auto reply = co_await c.read_to_end(*auth, 65536); !reply.ok()) co_return fail(reply.error());
+        // Until everything sent so far is acknowledged.
+        asio::steady_timer pause(co_await asio::this_coro::executor);
+        const auto deadline = Clock::now() + kLimit;
+        while (c.bytes_in_flight() > 0 && Clock::now() < deadline) {
+          pause.expires_after(std::chrono::milliseconds(1));
+          co_await pause.async_wait(asio::use_awaitable);
+        }
+        if (c.bytes_in_flight() > 0) co_return fail("the handshake's packets were never all acknowledged");
+        client.batch_sizes().clear();
+        Result<StreamId> control = co_await c.open_bidi_stream();
+        if (!control.ok()) co_return fail(control.error());
+        if (Status w = co_await c.write(*control, control_frame); !w.ok()) co_return fail(w.error());
+        co_return client.batch_sizes();
+      });
+  ASSERT_TRUE(batches.ok()) << batches.error().message();
+  ASSERT_GE(batches.value().size(), 2U);
+  EXPECT_EQ(batches.value().front(), 1U);
+  EXPECT_GT(*std::max_element(batches.value().begin() + 1, batches.value().end()), 1U);
+
+  auto session = (*server)->wait_session(std::chrono::milliseconds(5000));
+  ASSERT_NE(session, nullptr);
+  ASSERT_TRUE(session->wait_control_frames(1, kLimit));
+  EXPECT_EQ(session->control_frames().front(), Bytes(control_frame.begin() + 4, control_frame.end()));
 }
 
 }  // namespace

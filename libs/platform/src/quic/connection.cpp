@@ -293,9 +293,13 @@ void Connection::flush() {
   if (closed_ || conn_ == nullptr) return;
   bool progressed = false;
   bool more = false;
+  // Nothing in flight: the peer waits for this flush's first packet, which
+  // then goes out alone, while the rest of the burst is still being sealed.
+  bool lead_alone = bytes_in_flight() == 0;
   for (std::size_t burst = 0; burst < kMaxBurstsPerFlush; ++burst) {
     const ngtcp2_tstamp ts = now_ns();
-    more = write_burst(ts, progressed);
+    more = write_burst(ts, lead_alone, progressed);
+    lead_alone = false;
     if (closed_) return;
     if (paced_) ngtcp2_conn_update_pkt_tx_time(conn_, ts);
     // When pacing already allows the next burst, it goes out now rather
@@ -309,7 +313,14 @@ void Connection::flush() {
   if (progressed) changed_->notify_all();
 }
 
-bool Connection::write_burst(ngtcp2_tstamp ts, bool& progressed) {
+std::uint64_t Connection::bytes_in_flight() const {
+  if (conn_ == nullptr) return 0;
+  ngtcp2_conn_stat stat{};
+  ngtcp2_conn_get_conn_stat(conn_, &stat);
+  return stat.bytes_in_flight;
+}
+
+bool Connection::write_burst(ngtcp2_tstamp ts, bool lead_alone, bool& progressed) {
   // Until the handshake is done every datagram stays at QUIC's 1,200 bytes;
   // then the path's size, raised by discovery or known from the start.
   const std::size_t path_payload = ngtcp2_conn_get_path_max_tx_udp_payload_size(conn_);
@@ -373,6 +384,7 @@ bool Connection::write_burst(ngtcp2_tstamp ts, bool& progressed) {
     outgoing_.emplace_back(out, static_cast<std::size_t>(written));
     outgoing_bytes_ += static_cast<std::size_t>(written);
     ++packets;
+    if (lead_alone && packets == 1) send_packets();
   }
   send_packets();
   return packets == max_packets;

@@ -111,6 +111,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   [[nodiscard]] const std::shared_ptr<AsyncSignal>& signal() const { return changed_; }
   // True once the runtime asked everything to stop.
   [[nodiscard]] bool stopping() const { return stop_flag_ != nullptr && stop_flag_->load(); }
+  // Bytes sent and neither acknowledged nor declared lost yet.
+  [[nodiscard]] std::uint64_t bytes_in_flight() const;
 
   // --- application side (coroutines on the strand) ---
   // True once the handshake completed, false when `deadline` passed first;
@@ -189,7 +191,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void arm_timer();
   // Writes up to one send quantum of packets and hands them to the sender;
   // true when it stopped at the quantum with more possibly to send.
-  bool write_burst(ngtcp2_tstamp ts, bool& progressed);
+  // `lead_alone`: the first packet is handed to the sender on its own, at once.
+  bool write_burst(ngtcp2_tstamp ts, bool lead_alone, bool& progressed);
   void send_packets();
   void on_expiry();
 
