@@ -184,6 +184,9 @@ TEST_F(StreamsTest, ConnectionClosedBeforeTheMessageStreamOpened) {
 TEST_F(StreamsTest, IgnoredStreamsAndControlFramesNeverReachTheQueueNorStallIt) {
   start();
   ASSERT_TRUE(session_->send_message(proto::encode_server_message(ping(1))).ok());
+  // The message stream is taken before the second stream opens: one that is
+  // still waiting when the first is accepted is stopped rather than drained.
+  EXPECT_EQ(ping_values(receive(*link_, 1)), std::vector<std::uint64_t>{1});
   // More than both receive windows on a second stream, and frames on the control stream.
   ASSERT_TRUE(session_->send_on_extra_stream(Bytes(3 * 1024 * 1024, 7)).ok());
   Bytes control;
@@ -197,8 +200,8 @@ TEST_F(StreamsTest, IgnoredStreamsAndControlFramesNeverReachTheQueueNorStallIt) 
   for (std::uint64_t i = 2; i <= 40; ++i) more.push_back(proto::encode_server_message(ping(i)));
   ASSERT_TRUE(session_->send_messages(more).ok());
   std::vector<std::uint64_t> expected;
-  for (std::uint64_t i = 1; i <= 40; ++i) expected.push_back(i);
-  EXPECT_EQ(ping_values(receive(*link_, 40)), expected);
+  for (std::uint64_t i = 2; i <= 40; ++i) expected.push_back(i);
+  EXPECT_EQ(ping_values(receive(*link_, 39)), expected);
   EXPECT_EQ(link_->try_recv(), std::nullopt);
 }
 
