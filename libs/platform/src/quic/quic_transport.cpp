@@ -144,28 +144,35 @@ asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connec
   quic::Bytes body;
   session::PayloadDecoder payloads;
   for (;;) {
-    std::array<std::uint8_t, session::kFrameHeaderSize> header{};
-    if (Status read = co_await connection->read_exact(id, header); !read.ok()) {
-      warn(fmt::format("QuicTransport: Stream ended: {}", read.error().message()));
+    // The header is read where the connection holds it, and stays there
+    // until its frame is consumed.
+    Result<std::span<const std::uint8_t>> header =
+        co_await connection->wait_buffered(id, session::kFrameHeaderSize);
+    if (!header.ok()) {
+      warn(fmt::format("QuicTransport: Stream ended: {}", header.error().message()));
       break;
     }
-    const std::uint32_t size = session::frame_length(header);
+    const std::uint32_t size = session::frame_length(header.value().first<session::kFrameHeaderSize>());
     if (size > session::kMaxInboundFrameBytes) {
       warn(fmt::format("QuicTransport: Message too large: {} bytes", size));
       break;
     }
+    const std::size_t framed = session::kFrameHeaderSize + size;
     if (size <= kMostBytesDecodedInPlace) {
-      // Decoded where the connection holds the bytes, without a copy.
-      Result<std::span<const std::uint8_t>> bytes = co_await connection->wait_buffered(id, size);
+      // Decoded where the connection holds the bytes, without a copy, and
+      // consumed with its header in one step.
+      Result<std::span<const std::uint8_t>> bytes = co_await connection->wait_buffered(id, framed);
       if (!bytes.ok()) {
         warn(fmt::format("QuicTransport: Failed to read message body: {}", bytes.error().message()));
         break;
       }
-      std::optional<proto::ServerMessage> message = session::decode_inbound_frame(bytes.value(), now, payloads);
-      connection->consume_buffered(id, size);
+      std::optional<proto::ServerMessage> message =
+          session::decode_inbound_frame(bytes.value().subspan(session::kFrameHeaderSize), now, payloads);
+      connection->consume_buffered(id, framed);
       if (message) inbound->push(std::move(*message));
       continue;
     }
+    connection->consume_buffered(id, session::kFrameHeaderSize);
     body.resize(size);
     if (Status read = co_await connection->read_exact(id, body); !read.ok()) {
       warn(fmt::format("QuicTransport: Failed to read message body: {}", read.error().message()));
