@@ -18,8 +18,6 @@ constexpr std::size_t kMaxVecPerWrite = 16;
 constexpr std::size_t kMaxPacketsPerFlush = 64;
 // Bursts (of a send quantum each) one flush writes at most while pacing lets them go at once.
 constexpr std::size_t kMaxBurstsPerFlush = 16;
-// Consumed receive-buffer bytes are dropped from the front once this many pile up.
-constexpr std::size_t kCompactThreshold = 64 * 1024;
 constexpr std::uint8_t kTlsAlertNone = 0;
 // How often a connection looks whether the runtime is shutting down.
 constexpr auto kStopPollInterval = std::chrono::milliseconds(100);
@@ -632,13 +630,22 @@ void Connection::give_credit(StreamId id, std::size_t count) {
   ngtcp2_conn_extend_max_offset(conn_, count);
 }
 
+void Connection::append_received(Stream& stream, std::span<const std::uint8_t> data) {
+  // The consumed bytes at the front are dropped only when the buffer would
+  // otherwise grow: moving the unread rest (usually part of one frame) then
+  // costs less than the copy a larger buffer would make, and no more than
+  // that is ever moved.
+  if (stream.rx_head > 0 && stream.rx.size() + data.size() > stream.rx.capacity()) {
+    stream.rx.erase(stream.rx.begin(), stream.rx.begin() + static_cast<std::ptrdiff_t>(stream.rx_head));
+    stream.rx_head = 0;
+  }
+  stream.rx.insert(stream.rx.end(), data.begin(), data.end());
+}
+
 void Connection::consume(StreamId id, Stream& stream, std::size_t count) {
   stream.rx_head += count;
   if (stream.rx_head == stream.rx.size()) {
     stream.rx.clear();
-    stream.rx_head = 0;
-  } else if (stream.rx_head >= kCompactThreshold && stream.rx_head * 2 >= stream.rx.size()) {
-    stream.rx.erase(stream.rx.begin(), stream.rx.begin() + static_cast<std::ptrdiff_t>(stream.rx_head));
     stream.rx_head = 0;
   }
   give_credit(id, count);
@@ -777,7 +784,7 @@ int Connection::on_recv_stream_data(ngtcp2_conn*, std::uint32_t flags, std::int6
   if (stream.discard) {
     self->give_credit(stream_id, datalen);
   } else {
-    stream.rx.insert(stream.rx.end(), data, data + datalen);
+    append_received(stream, std::span<const std::uint8_t>(data, datalen));
   }
   if ((flags & NGTCP2_STREAM_DATA_FLAG_FIN) != 0) stream.rx_fin = true;
   self->readable_.notify_all();

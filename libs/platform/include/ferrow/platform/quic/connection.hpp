@@ -202,6 +202,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // the application asked for.
   std::size_t unsent_vec(Stream& stream, std::span<ngtcp2_vec> vec, bool& fin_offered) const;
   void account_sent(Stream& stream, ngtcp2_ssize taken, bool fin_offered);
+  // Appends received bytes to the stream's buffer.
+  static void append_received(Stream& stream, std::span<const std::uint8_t> data);
   void consume(StreamId id, Stream& stream, std::size_t count);
   void give_credit(StreamId id, std::size_t count);
   Stream* find(StreamId id);
