@@ -535,25 +535,38 @@ SightGrid::Frame SightGrid::frame_of(const VisibilityQuery& q) const {
   return f;
 }
 
-TileSight SightGrid::sight_in_order(const VisibilityQuery& q, std::uint64_t i) {
-  if (i >= blockers_.size()) return sight(q, i);
+void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::span<const float> cones,
+                          std::span<TileSight> out) {
+  const std::size_t count = std::min(cones.size(), out.size());
+  if (first + count > blockers_.size() || width_ == 0) {
+    for (std::size_t k = 0; k < count; ++k) out[k] = sight_with(q, first + k, cones[k], frame_of(q), -1, nullptr);
+    return;
+  }
   const bool same_query = std::bit_cast<std::uint32_t>(frame_.viewer_x) == std::bit_cast<std::uint32_t>(q.viewer.x) &&
                           std::bit_cast<std::uint32_t>(frame_.viewer_y) == std::bit_cast<std::uint32_t>(q.viewer.y) &&
                           std::bit_cast<std::uint32_t>(frame_.budget) == std::bit_cast<std::uint32_t>(q.budget) &&
                           frame_.x0 == q.x0 && frame_.y0 == q.y0 && frame_.width == q.window_width &&
                           frame_.height == q.window_height;
-  if (i == 0 || !same_query) frame_ = frame_of(q);
-  std::ptrdiff_t hint = i % width_ != 0 ? blockers_[i - 1] : -1;
-  if (hint < 0 && i >= width_) hint = blockers_[i - width_];
-  return sight_with(q, i, frame_, hint, &blockers_[i]);
+  if (first == 0 || !same_query) frame_ = frame_of(q);
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint64_t i = first + k;
+    if (!(cones[k] > 0.0f)) {
+      out[k] = {};
+      blockers_[i] = -1;
+      continue;
+    }
+    std::ptrdiff_t hint = i % width_ != 0 ? blockers_[i - 1] : -1;
+    if (hint < 0 && i >= width_) hint = blockers_[i - width_];
+    out[k] = sight_with(q, i, cones[k], frame_, hint, &blockers_[i]);
+  }
 }
 
-TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, const Frame& frame, std::ptrdiff_t hint,
-                                std::ptrdiff_t* found) const {
+TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float cone, const Frame& frame,
+                                std::ptrdiff_t hint, std::ptrdiff_t* found) const {
   if (found != nullptr) *found = -1;
   if (!frame.grid || i >= width_ * height_) return tile_sight(q, i);
   TileSight sight;
-  sight.cone = tile_cone(q, i);
+  sight.cone = cone;
   if (!(sight.cone > 0.0f)) return {};
   const std::uint64_t col = q.x0 + i % q.window_width;
   const std::uint64_t row = q.y0 + i / q.window_width;

@@ -7,6 +7,10 @@
 #include <limits>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "game_screen/sight_rules.hpp"
 
 namespace ferrow::game {
@@ -136,6 +140,128 @@ float tile_cone(const VisibilityQuery& q, std::uint64_t i) {
   return vision_cone_falloff(q.cone, centre, q.viewer, q.facing, distance);
 }
 
+namespace {
+
+// The cone's smoothstep, its argument first held to 0..1 (not a number: 0).
+float smooth_unit(float t) {
+  t = t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f;
+  return (3.0f - 2.0f * t) * (t * t);
+}
+
+// Up to this column a float counts whole columns exactly.
+constexpr std::uint64_t kExactColumns = 1u << 24;
+// Closer than this the viewer sees a tile whatever way it faces; a cone
+// narrower than this (in cosine) has a hard edge.
+constexpr float kConeAtViewer = 0.001f;
+constexpr float kConeHardEdge = 0.000001f;
+
+}  // namespace
+
+void tile_cones(const VisibilityQuery& q, std::uint64_t first, std::span<float> out) {
+  if (out.empty()) return;
+  const std::uint64_t col0 = q.x0 + first % q.window_width;
+  const std::uint64_t row = q.y0 + first / q.window_width;
+  if (col0 + out.size() >= kExactColumns) {
+    for (std::size_t k = 0; k < out.size(); ++k) out[k] = tile_cone(q, first + k);
+    return;
+  }
+  // The same operations, in the same order, as `tile_cone` and the cone's
+  // falloff, with what the row shares worked out once and every case
+  // computed and picked, so the loop has no branches.
+  const VisionCone& cone = q.cone;
+  const float oy = (static_cast<float>(row) + 0.5f) - q.viewer.y;
+  const float oy_squared = oy * oy;
+  const float oy_facing = oy * q.facing.y;
+  const float fx = q.facing.x;
+  const float vx = q.viewer.x;
+  const float outer = cone.outer_cos;
+  const float inner_cos = cone.inner_cos;
+  const float cone_span = inner_cos - outer;
+  const bool hard_edge = cone_span < kConeHardEdge;
+  const float fade_start = cone.range_fade_start;
+  const float fade_span = cone.range - fade_start;
+  const float range = cone.range;
+  const float near_radius = cone.near_radius;
+  const float inner = std::fmax(near_radius - cone.near_fade, 0.0f);
+  const float rim = near_radius - inner;
+  const float radius = q.view_radius;
+  float column = static_cast<float>(col0);
+  float* const weights = out.data();
+  const std::size_t count = out.size();
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  // Four tiles at a time: the same operations on four lanes.
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 half = _mm_set1_ps(0.5f);
+  const __m128 two = _mm_set1_ps(2.0f);
+  const __m128 three = _mm_set1_ps(3.0f);
+  const auto smooth4 = [&](__m128 t) {
+    // max and min hand back their second operand for a NaN lane: 0, as `smooth_unit`.
+    t = _mm_min_ps(_mm_max_ps(t, zero), one);
+    return _mm_mul_ps(_mm_sub_ps(three, _mm_mul_ps(two, t)), _mm_mul_ps(t, t));
+  };
+  const auto pick = [](__m128 mask, __m128 yes, __m128 no) {
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+  };
+  const __m128 vx4 = _mm_set1_ps(vx);
+  const __m128 oy_squared4 = _mm_set1_ps(oy_squared);
+  const __m128 oy_facing4 = _mm_set1_ps(oy_facing);
+  const __m128 fx4 = _mm_set1_ps(fx);
+  const __m128 outer4 = _mm_set1_ps(outer);
+  const __m128 inner_cos4 = _mm_set1_ps(inner_cos);
+  const __m128 cone_span4 = _mm_set1_ps(cone_span);
+  const __m128 fade_start4 = _mm_set1_ps(fade_start);
+  const __m128 fade_span4 = _mm_set1_ps(fade_span);
+  const __m128 range4 = _mm_set1_ps(range);
+  const __m128 near_radius4 = _mm_set1_ps(near_radius);
+  const __m128 inner4 = _mm_set1_ps(inner);
+  const __m128 rim4 = _mm_set1_ps(rim);
+  const __m128 radius4 = _mm_set1_ps(radius);
+  const __m128 at_viewer4 = _mm_set1_ps(kConeAtViewer);
+  const __m128 step4 = _mm_set1_ps(4.0f);
+  __m128 column4 = _mm_add_ps(_mm_set1_ps(column), _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f));
+  for (; k + 4 <= count; k += 4) {
+    const __m128 ox = _mm_sub_ps(_mm_add_ps(column4, half), vx4);
+    column4 = _mm_add_ps(column4, step4);
+    const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ox, ox), oy_squared4));
+    const __m128 c = _mm_div_ps(_mm_add_ps(_mm_mul_ps(ox, fx4), oy_facing4), d);
+    const __m128 edge = hard_edge ? one : smooth4(_mm_div_ps(_mm_sub_ps(c, outer4), cone_span4));
+    __m128 a = pick(_mm_cmpge_ps(c, inner_cos4), one, pick(_mm_cmple_ps(c, outer4), zero, edge));
+    const __m128 faded =
+        _mm_mul_ps(a, _mm_sub_ps(one, smooth4(_mm_div_ps(_mm_sub_ps(d, fade_start4), fade_span4))));
+    a = pick(_mm_and_ps(_mm_cmpneq_ps(a, zero), _mm_cmpgt_ps(d, fade_start4)), faded, a);
+    const __m128 s = smooth4(_mm_div_ps(_mm_sub_ps(d, inner4), rim4));
+    const __m128 blend = _mm_add_ps(_mm_mul_ps(s, a), _mm_sub_ps(one, s));
+    __m128 w = pick(_mm_cmpgt_ps(d, near_radius4), a, pick(_mm_cmplt_ps(a, blend), blend, a));
+    w = pick(_mm_cmple_ps(d, inner4), one, w);
+    w = pick(_mm_cmpgt_ps(d, range4), zero, w);
+    w = pick(_mm_cmplt_ps(d, at_viewer4), one, w);
+    w = pick(_mm_or_ps(_mm_cmpgt_ps(d, radius4), _mm_cmpunord_ps(d, d)), zero, w);
+    _mm_storeu_ps(weights + k, w);
+  }
+  column += static_cast<float>(k);
+#endif
+  for (; k < count; ++k) {
+    const float ox = (column + 0.5f) - vx;
+    column += 1.0f;
+    const float d = std::sqrt(ox * ox + oy_squared);
+    const float c = (ox * fx + oy_facing) / d;
+    const float edge = hard_edge ? 1.0f : smooth_unit((c - outer) / cone_span);
+    float a = c >= inner_cos ? 1.0f : (c <= outer ? 0.0f : edge);
+    const float faded = a * (1.0f - smooth_unit((d - fade_start) / fade_span));
+    a = a != 0.0f && d > fade_start ? faded : a;
+    const float s = smooth_unit((d - inner) / rim);
+    const float blend = s * a + (1.0f - s);
+    float w = d > near_radius ? a : (a < blend ? blend : a);
+    w = d <= inner ? 1.0f : w;
+    w = d > range ? 0.0f : w;
+    w = d < kConeAtViewer ? 1.0f : w;
+    w = d > radius || std::isnan(d) ? 0.0f : w;
+    weights[k] = w;
+  }
+}
+
 TileSight tile_sight(const VisibilityQuery& q, std::uint64_t i) {
   TileSight sight;
   sight.cone = tile_cone(q, i);
@@ -175,6 +301,45 @@ float sighted_level(const VisibilityQuery& q, std::uint64_t i, const TileSight& 
   light = std::fmin(light, 1.0f);
   const float factor = u > kClearSight ? 1.0f : kMinVisibleLevel + kSightDimming * (kSightDimmingScale * u);
   return std::fmax(sight.cone * light * factor, kMinVisibleLevel);
+}
+
+void sighted_levels(const VisibilityQuery& q, std::uint64_t first, std::span<const TileSight> sights,
+                    std::span<const float> dynamic, std::span<float> out) {
+  const std::size_t count = std::min(sights.size(), out.size());
+  const float budget = q.budget;
+  if (!(budget > 0.0f)) {
+    std::fill_n(out.begin(), count, 0.0f);
+    return;
+  }
+  const std::uint64_t col0 = q.x0 + first % q.window_width;
+  const std::uint64_t row = q.y0 + first / q.window_width;
+  const std::uint64_t row_start = row * q.light.static_width;
+  const bool looked_up = dynamic.size() < count && q.light.dynamic != nullptr && !q.light.dynamic->empty();
+  for (std::size_t k = 0; k < count; ++k) {
+    const TileSight& sight = sights[k];
+    const float u = sight.budget;
+    if (!(u > 0.0f) || u / budget < kMinBudgetShare || !(sight.cone > 0.0f)) {
+      out[k] = 0.0f;
+      continue;
+    }
+    const std::uint64_t col = col0 + k;
+    const std::uint64_t index = row_start + col;
+    float light = index < q.light.static_light.size() ? q.light.static_light[index] : 1.0f;
+    if (looked_up) {
+      if (const auto it = q.light.dynamic->find(TileCoord{col, row}); it != q.light.dynamic->end()) {
+        light += it->second.level;
+      }
+    } else if (k < dynamic.size()) {
+      // A cell without dynamic light holds 0 here: adding it changes at most
+      // the sign of a zero, which the floor below hides.
+      light += dynamic[k];
+    }
+    // std::fmin and std::fmax as compares, a NaN giving the other operand.
+    light = light < 1.0f ? light : 1.0f;
+    const float factor = u > kClearSight ? 1.0f : kMinVisibleLevel + kSightDimming * (kSightDimmingScale * u);
+    const float level = sight.cone * light * factor;
+    out[k] = level > kMinVisibleLevel ? level : kMinVisibleLevel;
+  }
 }
 
 float tile_visibility(const VisibilityQuery& q, std::uint64_t i) {

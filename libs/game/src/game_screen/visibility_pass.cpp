@@ -129,7 +129,11 @@ void VisibilityPass::cast_all(const VisibilityQuery& q, const session::ParallelR
   const std::uint64_t count = q.window_width * q.window_height;
   sights_.resize(static_cast<std::size_t>(count));
   if (runner == nullptr) {
-    for (std::uint64_t i = 0; i < count; ++i) sights_[i] = grid_.sight_in_order(q, i);
+    cones_.resize(static_cast<std::size_t>(q.window_width));
+    for (std::uint64_t first = 0; first < count; first += q.window_width) {
+      tile_cones(q, first, cones_);
+      grid_.sight_row(q, first, cones_, std::span(sights_).subspan(static_cast<std::size_t>(first), cones_.size()));
+    }
     return;
   }
   // The pool gives back one float per tile: the budget, negated (as -0 for
@@ -168,11 +172,36 @@ std::span<const VisibleTile> VisibilityPass::run(const VisionInputs& inputs,
   }
 
   visible_.clear();
-  for (std::uint64_t i = 0; i < count; ++i) {
-    const float level = sighted_level(q, i, sights_[i]);
-    if (level > 0.0f) visible_.push_back({q.x0 + i % q.window_width, q.y0 + i / q.window_width, level});
+  spread_dynamic_light(q);
+  const std::size_t width = static_cast<std::size_t>(q.window_width);
+  levels_.resize(width);
+  const std::span<const float> dynamic(dynamic_);
+  for (std::uint64_t first = 0; first < count; first += width) {
+    const auto at = static_cast<std::size_t>(first);
+    sighted_levels(q, first, std::span<const TileSight>(sights_).subspan(at, width),
+                   dynamic.empty() ? dynamic : dynamic.subspan(at, width), levels_);
+    const std::uint64_t row = q.y0 + first / width;
+    for (std::size_t k = 0; k < width; ++k) {
+      if (levels_[k] > 0.0f) visible_.push_back({q.x0 + k, row, levels_[k]});
+    }
   }
   return visible_;
+}
+
+void VisibilityPass::spread_dynamic_light(const VisibilityQuery& q) {
+  dynamic_.clear();
+  const DynamicLights* lights = q.light.dynamic;
+  const std::uint64_t count = q.window_width * q.window_height;
+  // Spreading the map over the window costs a visit per light cell, looking
+  // each seen tile up a search per tile: the map is spread when it is smaller.
+  if (lights == nullptr || lights->empty() || lights->size() > count) return;
+  dynamic_.assign(static_cast<std::size_t>(count), 0.0f);
+  for (const auto& [cell, light] : *lights) {
+    if (cell.x < q.x0 || cell.y < q.y0) continue;
+    const std::uint64_t col = cell.x - q.x0;
+    const std::uint64_t row = cell.y - q.y0;
+    if (col < q.window_width && row < q.window_height) dynamic_[row * q.window_width + col] = light.level;
+  }
 }
 
 void VisibilityPass::reset() {

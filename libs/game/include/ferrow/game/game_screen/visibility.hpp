@@ -69,12 +69,22 @@ struct TileSight {
 // The vision cone's weight at window tile `i`; 0 past the view radius.
 [[nodiscard]] float tile_cone(const VisibilityQuery& query, std::uint64_t i);
 
+// `tile_cone` of window tiles `first` .. `first` + out.size() - 1, which lie
+// in one row of the window.
+void tile_cones(const VisibilityQuery& query, std::uint64_t first, std::span<float> out);
+
 // The cone weight and the ray budget of window tile `i`.
 [[nodiscard]] TileSight tile_sight(const VisibilityQuery& query, std::uint64_t i);
 
 // The visibility level of window tile `i` from its sight: 0 when it is not
 // seen, else its light (never below 0.45).
 [[nodiscard]] float sighted_level(const VisibilityQuery& query, std::uint64_t i, const TileSight& sight);
+
+// `sighted_level` of window tiles `first` .. `first` + out.size() - 1 of one
+// row from their sights. `dynamic` holds their dynamic light (0 where none)
+// or is empty, and the query's dynamic light is looked up.
+void sighted_levels(const VisibilityQuery& query, std::uint64_t first, std::span<const TileSight> sights,
+                    std::span<const float> dynamic, std::span<float> out);
 
 // The visibility level of window tile `i`: 0 when it is not seen.
 [[nodiscard]] float tile_visibility(const VisibilityQuery& query, std::uint64_t i);
@@ -92,12 +102,14 @@ class SightGrid {
   // Reads the window's tiles: `window` holds the query's window row by row.
   void build(const VisibilityQuery& query, std::span<const TileSample> window);
   [[nodiscard]] TileSight sight(const VisibilityQuery& query, std::uint64_t i) const {
-    return sight_with(query, i, frame_of(query), -1, nullptr);
+    return sight_with(query, i, tile_cone(query, i), frame_of(query), -1, nullptr);
   }
-  // `sight` for the window's tiles taken in order on one thread: a wall that
-  // stopped the rays of the tile before or of the tile above is tried on this
-  // tile's rays before any is walked.
-  [[nodiscard]] TileSight sight_in_order(const VisibilityQuery& query, std::uint64_t i);
+  // `sight` for window tiles `first` .. `first` + out.size() - 1 of one row,
+  // given their cone weights (`tile_cones`), with the rows taken in order on
+  // one thread: a wall that stopped the rays of the tile before or of the tile
+  // above is tried on a tile's rays before any is walked.
+  void sight_row(const VisibilityQuery& query, std::uint64_t first, std::span<const float> cones,
+                 std::span<TileSight> out);
 
   struct Cell {
     float level = 0.0f;
@@ -132,7 +144,7 @@ class SightGrid {
   [[nodiscard]] Frame frame_of(const VisibilityQuery& query) const;
   // `sight`, trying the blocking cell at grid index `hint` (if any) first;
   // stores in `found` the blocking cell that stopped the tile's rays.
-  [[nodiscard]] TileSight sight_with(const VisibilityQuery& query, std::uint64_t i, const Frame& frame,
+  [[nodiscard]] TileSight sight_with(const VisibilityQuery& query, std::uint64_t i, float cone, const Frame& frame,
                                      std::ptrdiff_t hint, std::ptrdiff_t* found) const;
   [[nodiscard]] Cell cell_at(const VisibilityQuery& query, std::uint64_t col, std::uint64_t row) const;
   // The grid index of window cell (gx, gy); the ring around the window has
@@ -175,7 +187,7 @@ class SightGrid {
   std::vector<std::uint32_t> row_extras_;
   std::vector<std::uint32_t> column_extras_;
   std::vector<std::ptrdiff_t> blockers_;  // per window tile, the cell that stopped its rays (-1: none)
-  Frame frame_;                           // of the query `sight_in_order` works through
+  Frame frame_;                           // of the query `sight_row` works through
 };
 
 // The light drawn at world position (x, y): the bilinear blend of static plus

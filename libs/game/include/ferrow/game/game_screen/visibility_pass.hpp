@@ -77,6 +77,9 @@ class VisibilityPass {
   // the current ones either way.
   bool same_tiles(const VisibilityQuery& query);
   void cast_all(const VisibilityQuery& query, const session::ParallelRunner* runner);
+  // Spreads the query's dynamic light over the window into `dynamic_` (left
+  // empty when the tiles had better look it up).
+  void spread_dynamic_light(const VisibilityQuery& query);
 
   bool valid_ = false;
   bool reused_ = false;
@@ -84,6 +87,9 @@ class VisibilityPass {
   std::vector<TileSample> window_;
   SightGrid grid_;  // the window's tiles as the rays read them
   std::vector<TileSight> sights_;
+  std::vector<float> cones_;    // one row's cone weights
+  std::vector<float> levels_;   // one row's visibility levels
+  std::vector<float> dynamic_;  // the dynamic light of the window's tiles; empty: looked up
   std::vector<VisibleTile> visible_;
 };
 
