@@ -227,6 +227,24 @@ BuiltWorld corners(ChaChaRng& rng) {
   return w;
 }
 
+// Open ground strewn with see-through cover (windows, clear barriers, low
+// cover) and a few walls: long rays pay a little at many cells, so tiles sit
+// on every edge between clear, dimmed and unseen, and most rays of a tile can
+// be given up part of the way along.
+BuiltWorld thin_cover(ChaChaRng& rng) {
+  BuiltWorld w(90, 90);
+  constexpr VolumeType kThin[] = {VolumeType::Window, VolumeType::BarrierClear, VolumeType::CoverLow,
+                                  VolumeType::RoughCoverA, VolumeType::CoverMid};
+  const std::uint64_t density = 4 + rng.uniform_below(14);  // percent
+  for (Tile& t : w.map.tiles) {
+    const std::uint64_t roll = rng.uniform_below(100);
+    if (roll < density) t.kind = kThin[rng.uniform_below(std::size(kThin))];
+    if (roll == 99) t.kind = VolumeType::Wall;
+  }
+  for (float& v : w.map.light) v = uniform(rng, 0.2f, 1.0f);
+  return w;
+}
+
 struct WorldCase {
   const char* name;
   BuiltWorld (*make)(ChaChaRng&);
@@ -244,6 +262,7 @@ TEST(SightGrid, BuiltWorldsSeeWhatThePlainTestSees) {
       {"open field", open_field, 90, 6},
       {"rooms", rooms, 91, 8},
       {"corners", corners, 92, 8},
+      {"thin cover", thin_cover, 93, 10},
   };
   for (const WorldCase& c : cases) {
     ChaChaRng rng = ChaChaRng::seed_from_u64(c.seed, kChaCha8DoubleRounds);

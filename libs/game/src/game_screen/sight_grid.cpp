@@ -31,8 +31,9 @@ constexpr float kOpenCostSlack = 1e-3f;
 // walk's distances (tile units) and of its running sum.
 constexpr double kDistanceSlack = 1e-3;
 constexpr double kSumSlack = 1e-3;
-// How far the walk's rounding can take a ray across a band of cells (tiles).
-constexpr double kBandSlack = 0.01;
+// The rounding of a running sum of at most the walk's step limit of terms, per
+// unit of the sum's size.
+constexpr double kSumRounding = 2e-5;
 // How far the rounding of a ray's height can take it from the eye-to-target line.
 constexpr float kHeightSlack = 1e-3f;
 // How far (as a share of the ray) the walk's rounding can move a crossing.
@@ -167,17 +168,26 @@ float rough_spent_floor(float len) {
 // target cell (tcx, tcy), each moved inwards by what the walk's rounding can
 // shift them. For a ray that reaches its target cell along the cells the
 // segment crosses, well within the step limit, and leaves the viewer's cell.
-float spent_floor(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float dx, float dy, float len, std::int64_t tcx,
-                  std::int64_t tcy) {
-  const double near = static_cast<double>(kFreeNear) + kDistanceSlack;
+// The distance up to which the walk of such a ray certainly goes on paying
+// at least the open-ground cost of every cell it enters, rounding allowed for:
+// the last crossing before `kFreeFar` short of the target or the target's
+// entry, whichever comes first.
+double costing_end(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float dx, float dy, float len, std::int64_t tcx,
+                   std::int64_t tcy) {
   const double far = static_cast<double>(len) - static_cast<double>(kFreeFar) - kDistanceSlack;
-  const double first =
-      std::min(first_crossing(near, viewer.x, vcx, dx, len), first_crossing(near, viewer.y, vcy, dy, len)) +
-      kDistanceSlack;
   const double entry = std::max(entry_into(viewer.x, vcx, tcx, dx, len), entry_into(viewer.y, vcy, tcy, dy, len));
   const double beyond =
       std::min(first_crossing(far, viewer.x, vcx, dx, len), first_crossing(far, viewer.y, vcy, dy, len));
-  const double last = std::min(entry, beyond) - kDistanceSlack;
+  return std::min(entry, beyond) - kDistanceSlack;
+}
+
+float spent_floor(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float dx, float dy, float len, std::int64_t tcx,
+                  std::int64_t tcy) {
+  const double near = static_cast<double>(kFreeNear) + kDistanceSlack;
+  const double first =
+      std::min(first_crossing(near, viewer.x, vcx, dx, len), first_crossing(near, viewer.y, vcy, dy, len)) +
+      kDistanceSlack;
+  const double last = costing_end(viewer, vcx, vcy, dx, dy, len, tcx, tcy);
   const double floor = static_cast<double>(kCostPerTile) * (last - first) - kSumSlack;
   return floor > 0.0 ? static_cast<float>(floor) : 0.0f;
 }
@@ -216,10 +226,9 @@ void SightGrid::build(const VisibilityQuery& q, std::span<const TileSample> wind
   outside.flags = kOutsideWindow;
   cells_.assign(static_cast<std::size_t>(stride_ * (height_ + 2)), outside);
   flags_.assign(cells_.size(), kOutsideWindow);
+  extras_.assign(cells_.size(), 0);
   blockers_.assign(static_cast<std::size_t>(width_ * height_), -1);
   closed_sums_.assign(static_cast<std::size_t>((width_ + 1) * (height_ + 1)), 0);
-  row_extras_.assign(static_cast<std::size_t>(height_ * (width_ + 1)), 0);
-  column_extras_.assign(static_cast<std::size_t>(width_ * (height_ + 1)), 0);
   const std::uint64_t sums_stride = width_ + 1;
   for (std::uint64_t row = 0; row < height_; ++row) {
     std::uint32_t in_row = 0;
@@ -230,8 +239,7 @@ void SightGrid::build(const VisibilityQuery& q, std::span<const TileSample> wind
       in_row += (cell.flags & kOpenGround) != 0 ? 0u : 1u;
       closed_sums_[(row + 1) * sums_stride + col + 1] = closed_sums_[row * sums_stride + col + 1] + in_row;
       const std::uint32_t extra = extra_units(cell);
-      row_extras_[row * (width_ + 1) + col + 1] = row_extras_[row * (width_ + 1) + col] + extra;
-      column_extras_[col * (height_ + 1) + row + 1] = column_extras_[col * (height_ + 1) + row] + extra;
+      extras_[index_of(col, row)] = static_cast<std::uint16_t>(extra);
     }
   }
 }
@@ -338,7 +346,7 @@ SightGrid::Ray SightGrid::cast(const VisibilityQuery& q, Vec2 target, float rise
 // moves with the ray and the ring around the window stands for every cell
 // beyond it, so a step is a compare, an add and one read.
 SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2 target, float rise,
-                               std::size_t viewer_index) const {
+                               std::size_t viewer_index, float keep_floor) const {
   const float budget = q.budget;
   const float len = r.len;
   const std::size_t target_index =
@@ -389,6 +397,24 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
     spent += max_of(base, block);
     return spent >= budget;
   };
+  // After a cell that cost more than open ground, inside the stretch where
+  // every cell costs: what the ray can still keep is at most the budget less
+  // what it spent and the open-ground cost of the rest of the stretch (spent
+  // only grows). Once that is at most `keep_floor` the ray cannot matter.
+  double give_up = std::numeric_limits<double>::quiet_NaN();
+  const auto hopeless = [&]() {
+    if (budget - spent <= keep_floor) return true;
+    if (std::isnan(give_up)) {
+      const double end = costing_end(q.viewer, floor_cell(q.viewer.x), floor_cell(q.viewer.y), r.dx, r.dy, len,
+                                     r.tcx, r.tcy);
+      // The rounding of the walk's running sum, which stays below budget + 1.
+      const double rounding = kSumSlack + kSumRounding * (static_cast<double>(budget) + 1.0);
+      give_up = static_cast<double>(budget) - static_cast<double>(keep_floor) -
+                static_cast<double>(kCostPerTile) * end + rounding;
+    }
+    const float exit = min_of(len, min_of(t_max_x, t_max_y) * len);
+    return static_cast<double>(spent) - static_cast<double>(kCostPerTile) * static_cast<double>(exit) >= give_up;
+  };
   const auto kept = [&] { return Ray{max_of(budget - spent, 0.0f), true}; };
 
   // Up to `kFreeNear` from the viewer open ground is free.
@@ -414,7 +440,7 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
       if ((flag & kOutsideWindow) != 0) return cast(q, target, rise);
       float block = 0.0f;
       examine(cells[at], flag, dist, true, block);
-      if (pay(dist, block)) return {0.0f, true, at};
+      if (pay(dist, block) || hopeless()) return {0.0f, true, at};
     }
     advance();
     if (static_cast<std::size_t>(at) == target_index) return kept();
@@ -434,55 +460,51 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
   }
 }
 
-std::uint32_t SightGrid::extras_along(const VisibilityQuery& q, Vec2 target, std::int64_t vcx, std::int64_t vcy,
-                                     std::int64_t tcx, std::int64_t tcy, std::uint32_t limit) const {
-  constexpr std::uint32_t kUnknown = std::numeric_limits<std::uint32_t>::max();
-  const float dx = target.x - q.viewer.x;
-  const float dy = target.y - q.viewer.y;
-  // Band by band along the ray's shorter axis, the cells of the band the
-  // segment passes (widened for the walk's rounding), summed from the band's
-  // running sums.
-  const bool by_rows = std::fabs(dy) <= std::fabs(dx);
-  const float major_d = by_rows ? dy : dx;
-  const float minor_d = by_rows ? dx : dy;
-  const double major_v = by_rows ? q.viewer.y : q.viewer.x;
-  const double minor_v = by_rows ? q.viewer.x : q.viewer.y;
-  const std::int64_t major_from = by_rows ? vcy : vcx;
-  const std::int64_t major_to = by_rows ? tcy : tcx;
-  const std::int64_t minor_origin = static_cast<std::int64_t>(by_rows ? q.x0 : q.y0);
-  const std::int64_t major_origin = static_cast<std::int64_t>(by_rows ? q.y0 : q.x0);
-  const std::int64_t minor_size = static_cast<std::int64_t>(by_rows ? width_ : height_);
-  const std::vector<std::uint32_t>& sums = by_rows ? row_extras_ : column_extras_;
-  const auto band_stride = static_cast<std::size_t>(minor_size + 1);
-  const bool steps_major = std::fabs(major_d) > kAxisEpsilon;
-  if (!steps_major && major_from != major_to) return kUnknown;
-  const std::int64_t step = major_to >= major_from ? 1 : -1;
-  // The segment's minor coordinate where it enters and leaves each band.
-  const double per_band = steps_major ? static_cast<double>(minor_d) / static_cast<double>(major_d) : 0.0;
-  const double start_line = static_cast<double>(step > 0 ? major_from + 1 : major_from);
-  const double minor_end = minor_v + static_cast<double>(minor_d);
-  const double band_shift = per_band * static_cast<double>(step);
-  const std::uint32_t cap = limit + 2 * static_cast<std::uint32_t>(kExtraUnit);
-  double enter = minor_v;
-  double leave = minor_v + (start_line - major_v) * per_band;
-  std::uint32_t total = 0;
-  for (std::int64_t band = major_from;; band += step) {
-    if (band == major_to) leave = minor_end;
-    const std::int64_t first = floor_of(std::min(enter, leave) - kBandSlack) - minor_origin;
-    const std::int64_t last = floor_of(std::max(enter, leave) + kBandSlack) - minor_origin;
-    if (first < 0 || last >= minor_size) return kUnknown;
-    const std::size_t at = static_cast<std::size_t>(band - major_origin) * band_stride;
-    total += sums[at + static_cast<std::size_t>(last) + 1] - sums[at + static_cast<std::size_t>(first)];
-    if (band == major_to || total > cap) break;
-    enter = leave;
-    leave += band_shift;
+SightGrid::Scan SightGrid::scan(const VisibilityQuery& q, const RayStart& r, std::size_t viewer_index,
+                                std::size_t target_index, float rise, std::uint32_t limit) const {
+  const auto stride = static_cast<std::ptrdiff_t>(stride_);
+  const std::ptrdiff_t step_x = r.step_x;
+  const std::ptrdiff_t step_y = r.step_y * stride;
+  const std::uint8_t* const flags = flags_.data();
+  const std::uint16_t* const extras = extras_.data();
+  const Cell* const cells = cells_.data();
+  // As `blocks_budget`: the heights the ray runs between, rounding allowed for.
+  const bool whole_budget = q.budget <= 1.0f;
+  const float low = std::fmin(q.eye_height, q.eye_height + rise) - kHeightSlack;
+  const float high = std::fmax(q.eye_height, q.eye_height + rise) + kHeightSlack;
+  auto at = static_cast<std::ptrdiff_t>(viewer_index);
+  float t_max_x = r.t_max_x;
+  float t_max_y = r.t_max_y;
+  Scan result;
+  // The walk's own steps (so the very cells it examines), bounded as the walk is.
+  for (;;) {
+    if (t_max_y < t_max_x) {
+      t_max_y += r.t_delta_y;
+      at += step_y;
+    } else {
+      t_max_x += r.t_delta_x;
+      at += step_x;
+    }
+    if (static_cast<std::size_t>(at) == target_index) {
+      result.reached = true;
+      return result;
+    }
+    const std::uint8_t flag = flags[at];
+    if ((flag & kOpenGround) != 0) continue;
+    if ((flag & kOutsideWindow) != 0) return result;
+    if (whole_budget) {
+      const Cell& cell = cells[at];
+      const bool ground = cell.level > 0.0f && cell.level - kGroundClearance > high;
+      const bool wall = (flag & kObstacle) != 0 && cell.opacity >= 1.0f && cell.top >= high &&
+                        (cell.level >= 0.0f || low >= cell.level);
+      if (ground || wall) {
+        result.blocked_at = at;
+        return result;
+      }
+    }
+    result.extras += extras[at];
+    if (result.extras > limit) return result;
   }
-  if (total > cap) return kUnknown;
-  // The viewer's and the target's cells are never examined.
-  const auto own = [&](std::int64_t cx, std::int64_t cy) {
-    return extra_units(cells_[index_of(static_cast<std::uint64_t>(cx) - q.x0, static_cast<std::uint64_t>(cy) - q.y0)]);
-  };
-  return total - own(vcx, vcy) - own(tcx, tcy);
 }
 
 bool SightGrid::blocked_by(const VisibilityQuery& q, Vec2 target, std::ptrdiff_t blocker, float rise,
@@ -532,6 +554,16 @@ SightGrid::Frame SightGrid::frame_of(const VisibilityQuery& q) const {
   const bool bounded_window = q.x0 + width_ < kExactCells && q.y0 + height_ < kExactCells &&
                               width_ + height_ <= static_cast<std::uint64_t>(kMaxBoundedSteps);
   f.fast = viewer_in_grid && bounded_window && q.budget > 0.0f && std::isfinite(q.budget);
+  if (f.fast) {
+    // The most a ray can keep and still not be seen: x / budget falls below the
+    // share as x does, so the edge is found by stepping float by float from
+    // near it.
+    const float inf = std::numeric_limits<float>::infinity();
+    float unseen = q.budget * kMinBudgetShare;
+    while (unseen > 0.0f && !(unseen / q.budget < kMinBudgetShare)) unseen = std::nextafter(unseen, -inf);
+    while (std::nextafter(unseen, inf) / q.budget < kMinBudgetShare) unseen = std::nextafter(unseen, inf);
+    f.unseen = max_of(unseen, 0.0f);
+  }
   return f;
 }
 
@@ -671,32 +703,43 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
       sight.budget = budget;
       return sight;
     }
-    // A ray that can keep enough to settle the level even if it pays every
-    // cell near its path in full settles it without a walk.
-    const std::int64_t across = std::abs(start.tcx - vcx);
-    const std::int64_t down = std::abs(start.tcy - vcy);
-    const bool few_bands = 4 * std::min(across, down) < across + down;
-    if (few_bands && (settles_level(most[n], budget) || (floor_only && seen_with(most[n], budget)))) {
-      const float open = start.len * kCostPerTile * kOpenCostMargin + kOpenCostSlack;
-      const float room = budget - open;
-      const float need = floor_only ? budget * kMinBudgetShare * kOpenCostMargin : kClearSight + kOpenCostSlack;
-      if (room > need) {
-        const auto limit = static_cast<std::uint32_t>(std::fmin((room - need) * kExtraUnit, 1e9f));
-        const std::uint32_t extras = extras_along(q, point, vcx, vcy, start.tcx, start.tcy, limit);
-        if (extras <= limit) {
-          const float kept = room - static_cast<float>(extras) / kExtraUnit - kOpenCostSlack;
-          if (settles_level(kept, budget) || (floor_only && seen_with(kept, budget))) {
-            sight.budget = std::fmax(sight.budget, kept);
-            break;
-          }
-        }
+    // The ray's cells, stepped as the walk steps them: one that uses up the
+    // whole budget whatever height the ray passes at leaves the ray nothing,
+    // and a ray that can keep enough to settle the level even if it pays every
+    // cell on its path in full settles it; otherwise the ray is walked.
+    // The scan gives up once the cells' extras leave too little to settle the
+    // level (at once for a ray that cannot settle it), leaving the ray to the walk.
+    const float open = start.len * kCostPerTile * kOpenCostMargin + kOpenCostSlack;
+    const float room = budget - open;
+    const float need = floor_only ? budget * kMinBudgetShare * kOpenCostMargin : kClearSight + kOpenCostSlack;
+    const bool may_settle =
+        (settles_level(most[n], budget) || (floor_only && seen_with(most[n], budget))) && room > need;
+    const std::uint32_t limit =
+        may_settle ? static_cast<std::uint32_t>(std::fmin((room - need) * kExtraUnit, 1e9f)) : 0;
+    const Scan path = !may_settle ? Scan{} : scan(q, start, viewer_index,
+                           index_of(static_cast<std::uint64_t>(start.tcx) - q.x0,
+                                    static_cast<std::uint64_t>(start.tcy) - q.y0),
+                           rise, limit);
+    if (path.blocked_at >= 0) {
+      blocker = path.blocked_at;
+      if (found != nullptr) *found = blocker;
+      continue;
+    }
+    if (path.reached && may_settle) {
+      const float kept = room - static_cast<float>(path.extras) / kExtraUnit - kOpenCostSlack;
+      if (settles_level(kept, budget) || (floor_only && seen_with(kept, budget))) {
+        sight.budget = std::fmax(sight.budget, kept);
+        break;
       }
     }
     const bool walkable = start.tcx >= 0 && start.tcy >= 0 && static_cast<std::uint64_t>(start.tcx) >= q.x0 &&
                           static_cast<std::uint64_t>(start.tcx) - q.x0 < width_ &&
                           static_cast<std::uint64_t>(start.tcy) >= q.y0 &&
                           static_cast<std::uint64_t>(start.tcy) - q.y0 < height_;
-    const Ray ray = walkable ? walk(q, start, point, rise, viewer_index) : cast(q, point, rise);
+    // The ray only matters if it keeps more than the best ray so far and
+    // enough to be seen at all: it is stopped as soon as it cannot.
+    const float keep_floor = max_of(sight.budget, frame.unseen);
+    const Ray ray = walkable ? walk(q, start, point, rise, viewer_index, keep_floor) : cast(q, point, rise);
     sight.budget = max_of(sight.budget, ray.budget);
     sight.confined = sight.confined && ray.confined;
     if (ray.spent_at >= 0 && ray.spent_at != blocker && blocks_budget(q, ray.spent_at, rise)) {

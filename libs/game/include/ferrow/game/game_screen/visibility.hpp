@@ -132,6 +132,7 @@ class SightGrid {
     bool fast = false;  // the shortcuts hold: see `frame_of`
     std::int64_t vcx = 0;
     std::int64_t vcy = 0;
+    float unseen = 0.0f;  // the most a ray can keep and leave its tile unseen (fast only)
     // The query it was worked out for.
     float viewer_x = 0.0f;
     float viewer_y = 0.0f;
@@ -156,8 +157,10 @@ class SightGrid {
   [[nodiscard]] Ray cast(const VisibilityQuery& query, Vec2 target, float rise) const;
   // The same walk for a ray from a viewer inside the window to a target cell
   // inside it; hands over to `cast` if the ray steps out of the window.
+  // It stops once the ray cannot keep more than `keep_floor` (at least 0),
+  // giving 0 then.
   [[nodiscard]] Ray walk(const VisibilityQuery& query, const RayStart& start, Vec2 target, float rise,
-                         std::size_t viewer_index) const;
+                         std::size_t viewer_index, float keep_floor) const;
   // Whether the cell at grid index `index` uses up the whole budget of any
   // ray to a tile of height `rise` over the eye that enters it, whatever
   // height the ray passes at (a wall, or ground above the ray).
@@ -166,12 +169,17 @@ class SightGrid {
   // index `blocker` or a blocking neighbour of it, and so keeps nothing.
   [[nodiscard]] bool blocked_by(const VisibilityQuery& query, Vec2 target, std::ptrdiff_t blocker, float rise,
                                 std::int64_t vcx, std::int64_t vcy) const;
-  // An upper bound, in 1/1024ths of a budget, on what the cells the ray to
-  // `target` (in cell (tcx, tcy)) examines can cost it beyond the open-ground
-  // cost of its path; more than `limit` (or not known) when over it.
-  [[nodiscard]] std::uint32_t extras_along(const VisibilityQuery& query, Vec2 target, std::int64_t vcx,
-                                           std::int64_t vcy, std::int64_t tcx, std::int64_t tcy,
-                                           std::uint32_t limit) const;
+  // What the cells the walk of `start` (from grid index `viewer_index` to
+  // `target_index`) examines can cost, found by stepping as the walk steps
+  // but reading the cells' flags alone; it gives up (neither blocked nor
+  // reached) once the extras pass `limit`.
+  struct Scan {
+    std::ptrdiff_t blocked_at = -1;  // a cell that uses up the whole budget (see `blocks_budget`)
+    bool reached = false;            // the target was reached inside the window, none blocking
+    std::uint32_t extras = 0;        // the sum of `extra_units` over the cells before it
+  };
+  [[nodiscard]] Scan scan(const VisibilityQuery& query, const RayStart& start, std::size_t viewer_index,
+                          std::size_t target_index, float rise, std::uint32_t limit) const;
   // Whether no cell strictly between the viewer's and (col, row) in their
   // bounding box needs more than the open-ground cost.
   [[nodiscard]] bool open_between(std::uint64_t vcol, std::uint64_t vrow, std::uint64_t col,
@@ -182,10 +190,8 @@ class SightGrid {
   std::uint64_t stride_ = 0;                // width + 2
   std::vector<Cell> cells_;                 // the window inside a ring of cells that stand for the rest
   std::vector<std::uint8_t> flags_;         // the cells' flags alone, for the walk's common case
+  std::vector<std::uint16_t> extras_;       // each cell's `extra_units`; 0 on the ring
   std::vector<std::uint32_t> closed_sums_;  // (width + 1) x (height + 1) prefix sums of closed cells
-  // Running sums of `extra_units` along each row and along each column.
-  std::vector<std::uint32_t> row_extras_;
-  std::vector<std::uint32_t> column_extras_;
   std::vector<std::ptrdiff_t> blockers_;  // per window tile, the cell that stopped its rays (-1: none)
   Frame frame_;                           // of the query `sight_row` works through
 };
