@@ -44,6 +44,9 @@ constexpr float kHalfDiagonal = 0.7072f;
 constexpr double kCellDiagonal = 1.4142136;
 // Rays needing more steps than this are left to the walk's own step limit.
 constexpr std::int64_t kMaxBoundedSteps = 200;
+// The shortcuts take budgets from this up (below it the edge of the seen
+// share lies among the smallest floats, far from where it is looked for).
+constexpr float kLeastBoundedBudget = 1e-20f;
 // Below this cell number a sample point 0.001 inside a cell stays inside it as a float.
 constexpr std::uint64_t kExactCells = 4096;
 
@@ -77,11 +80,6 @@ std::uint32_t extra_units(const SightGrid::Cell& cell) {
   if (cell.level > 0.0f || !(extra <= 1.0f)) extra = 1.0f;
   if (!(extra > 0.0f)) return 0;
   return static_cast<std::uint32_t>(std::ceil(extra * kExtraUnit));
-}
-
-// Whether a tile that keeps `kept` of the budget is seen at all.
-bool seen_with(float kept, float budget) {
-  return kept > 0.0f && !(kept / budget < kMinBudgetShare);
 }
 
 }  // namespace
@@ -130,24 +128,43 @@ SightGrid::RayStart start_ray(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, V
   return r;
 }
 
-// Along one axis of a ray (viewer coordinate v in cell vc, component d of a
-// ray of length len): the distance to the first grid line crossed at or beyond
-// distance `from`; infinite when the walk never steps along this axis.
-double first_crossing(double from, float v, std::int64_t vc, float d, float len) {
-  if (!(std::fabs(d) > kAxisEpsilon)) return std::numeric_limits<double>::infinity();
-  const double per = static_cast<double>(len) / static_cast<double>(d);  // distance per unit of the axis
-  const double reached = static_cast<double>(v) + from / per;
-  const double line = d > 0.0f ? std::max(static_cast<double>(vc + 1), static_cast<double>(-floor_of(-reached)))
-                               : std::min(static_cast<double>(vc), static_cast<double>(floor_of(reached)));
-  return (line - static_cast<double>(v)) * per;
+// One axis of a ray: the viewer's coordinate v in cell vc and the ray's
+// component d, with its length's ratios to d worked out once.
+struct AxisPath {
+  double v = 0.0;
+  std::int64_t vc = 0;
+  bool forward = true;     // d > 0
+  bool steps = false;      // the walk steps along this axis
+  double per = 0.0;        // distance per unit of the axis
+  double units = 0.0;      // units of the axis per distance (when it steps)
+};
+
+AxisPath axis_path(float v, std::int64_t vc, float d, float len) {
+  AxisPath a;
+  a.v = static_cast<double>(v);
+  a.vc = vc;
+  a.forward = d > 0.0f;
+  a.steps = std::fabs(d) > kAxisEpsilon;
+  a.per = static_cast<double>(len) / static_cast<double>(d);
+  if (a.steps) a.units = static_cast<double>(d) / static_cast<double>(len);
+  return a;
 }
 
-// Along one axis: the distance at which the ray enters the target's column (row).
-double entry_into(float v, std::int64_t vc, std::int64_t tc, float d, float len) {
-  if (tc == vc) return 0.0;
-  const double per = static_cast<double>(len) / static_cast<double>(d);
-  const double line = static_cast<double>(tc > vc ? tc : tc + 1);
-  return (line - static_cast<double>(v)) * per;
+// Along one axis: the distance to the first grid line crossed at or beyond
+// distance `from`; infinite when the walk never steps along this axis.
+double first_crossing(double from, const AxisPath& a) {
+  if (!a.steps) return std::numeric_limits<double>::infinity();
+  const double reached = a.v + from * a.units;
+  const double line = a.forward ? std::max(static_cast<double>(a.vc + 1), static_cast<double>(-floor_of(-reached)))
+                                : std::min(static_cast<double>(a.vc), static_cast<double>(floor_of(reached)));
+  return (line - a.v) * a.per;
+}
+
+// Along one axis: the distance at which the ray enters the target's column (row) tc.
+double entry_into(const AxisPath& a, std::int64_t tc) {
+  if (tc == a.vc) return 0.0;
+  const double line = static_cast<double>(tc > a.vc ? tc : tc + 1);
+  return (line - a.v) * a.per;
 }
 
 // A lower bound on what the walk of a ray spends on open-ground cost alone:
@@ -156,39 +173,42 @@ double entry_into(float v, std::int64_t vc, std::int64_t tc, float d, float len)
 // those paths join up. This one takes the first such crossing a cell's
 // diagonal beyond `kFreeNear` and the last a diagonal short of the target,
 // which holds for any ray of length `len`.
+// Worked in floats, it allows a little more for their rounding.
+constexpr float kRoughReach =
+    static_cast<float>(static_cast<double>(kFreeNear) + 2.0 * (kCellDiagonal + kDistanceSlack));
+constexpr float kRoughSlack = static_cast<float>(kSumSlack) + 1e-5f;
 float rough_spent_floor(float len) {
-  const double first = static_cast<double>(kFreeNear) + kCellDiagonal + kDistanceSlack;
-  const double last = static_cast<double>(len) - kCellDiagonal - kDistanceSlack;
-  const double floor = static_cast<double>(kCostPerTile) * (last - first) - kSumSlack;
-  return floor > 0.0 ? static_cast<float>(floor) : 0.0f;
+  const float floor = kCostPerTile * (len - kRoughReach) - kRoughSlack;
+  return floor > 0.0f ? floor : 0.0f;
 }
 
-// The same bound with the first and last crossing placed from the geometry of
+// For a ray that reaches its target cell along the cells the segment crosses,
+// well within the step limit, and leaves the viewer's cell (along axes `x` and
+// `y`, of length `len`, to target cell (tcx, tcy)): the distance up to which
+// its walk certainly goes on paying at least the open-ground cost of every cell
+// it enters, rounding allowed for: the last crossing before `kFreeFar` short
+// of the target or the target's entry, whichever comes first.
+double costing_end(const AxisPath& x, const AxisPath& y, float len, std::int64_t tcx, std::int64_t tcy) {
+  const double far = static_cast<double>(len) - static_cast<double>(kFreeFar) - kDistanceSlack;
+  const double entry = std::max(entry_into(x, tcx), entry_into(y, tcy));
+  const double beyond = std::min(first_crossing(far, x), first_crossing(far, y));
+  return std::min(entry, beyond) - kDistanceSlack;
+}
+
+// The bound of `rough_spent_floor` with the first and last crossing placed from the geometry of
 // the ray from `viewer` (in cell (vcx, vcy)) along (dx, dy) of length `len` to
 // target cell (tcx, tcy), each moved inwards by what the walk's rounding can
 // shift them. For a ray that reaches its target cell along the cells the
 // segment crosses, well within the step limit, and leaves the viewer's cell.
-// The distance up to which the walk of such a ray certainly goes on paying
-// at least the open-ground cost of every cell it enters, rounding allowed for:
-// the last crossing before `kFreeFar` short of the target or the target's
-// entry, whichever comes first.
-double costing_end(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float dx, float dy, float len, std::int64_t tcx,
-                   std::int64_t tcy) {
-  const double far = static_cast<double>(len) - static_cast<double>(kFreeFar) - kDistanceSlack;
-  const double entry = std::max(entry_into(viewer.x, vcx, tcx, dx, len), entry_into(viewer.y, vcy, tcy, dy, len));
-  const double beyond =
-      std::min(first_crossing(far, viewer.x, vcx, dx, len), first_crossing(far, viewer.y, vcy, dy, len));
-  return std::min(entry, beyond) - kDistanceSlack;
-}
-
+// Also gives the end of the costing stretch (`costing_end`) in `end`.
 float spent_floor(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float dx, float dy, float len, std::int64_t tcx,
-                  std::int64_t tcy) {
+                  std::int64_t tcy, double& end) {
+  const AxisPath x = axis_path(viewer.x, vcx, dx, len);
+  const AxisPath y = axis_path(viewer.y, vcy, dy, len);
   const double near = static_cast<double>(kFreeNear) + kDistanceSlack;
-  const double first =
-      std::min(first_crossing(near, viewer.x, vcx, dx, len), first_crossing(near, viewer.y, vcy, dy, len)) +
-      kDistanceSlack;
-  const double last = costing_end(viewer, vcx, vcy, dx, dy, len, tcx, tcy);
-  const double floor = static_cast<double>(kCostPerTile) * (last - first) - kSumSlack;
+  const double first = std::min(first_crossing(near, x), first_crossing(near, y)) + kDistanceSlack;
+  end = costing_end(x, y, len, tcx, tcy);
+  const double floor = static_cast<double>(kCostPerTile) * (end - first) - kSumSlack;
   return floor > 0.0 ? static_cast<float>(floor) : 0.0f;
 }
 
@@ -346,7 +366,7 @@ SightGrid::Ray SightGrid::cast(const VisibilityQuery& q, Vec2 target, float rise
 // moves with the ray and the ring around the window stands for every cell
 // beyond it, so a step is a compare, an add and one read.
 SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2 target, float rise,
-                               std::size_t viewer_index, float keep_floor) const {
+                               std::size_t viewer_index, float keep_floor, double costing_stretch_end) const {
   const float budget = q.budget;
   const float len = r.len;
   const std::size_t target_index =
@@ -405,8 +425,11 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
   const auto hopeless = [&]() {
     if (budget - spent <= keep_floor) return true;
     if (std::isnan(give_up)) {
-      const double end = costing_end(q.viewer, floor_cell(q.viewer.x), floor_cell(q.viewer.y), r.dx, r.dy, len,
-                                     r.tcx, r.tcy);
+      const double end =
+          !std::isnan(costing_stretch_end)
+              ? costing_stretch_end
+              : costing_end(axis_path(q.viewer.x, floor_cell(q.viewer.x), r.dx, len),
+                            axis_path(q.viewer.y, floor_cell(q.viewer.y), r.dy, len), len, r.tcx, r.tcy);
       // The rounding of the walk's running sum, which stays below budget + 1.
       const double rounding = kSumSlack + kSumRounding * (static_cast<double>(budget) + 1.0);
       give_up = static_cast<double>(budget) - static_cast<double>(keep_floor) -
@@ -553,7 +576,7 @@ SightGrid::Frame SightGrid::frame_of(const VisibilityQuery& q) const {
   // floats; anything else walks every ray.
   const bool bounded_window = q.x0 + width_ < kExactCells && q.y0 + height_ < kExactCells &&
                               width_ + height_ <= static_cast<std::uint64_t>(kMaxBoundedSteps);
-  f.fast = viewer_in_grid && bounded_window && q.budget > 0.0f && std::isfinite(q.budget);
+  f.fast = viewer_in_grid && bounded_window && q.budget >= kLeastBoundedBudget && std::isfinite(q.budget);
   if (f.fast) {
     // The most a ray can keep and still not be seen: x / budget falls below the
     // share as x does, so the edge is found by stepping float by float from
@@ -621,6 +644,10 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
   }
   const std::int64_t vcx = frame.vcx;
   const std::int64_t vcy = frame.vcy;
+  // Whether a ray keeping `kept` is seen at all, and whether it settles the level: compares for this budget.
+  const float unseen = frame.unseen;
+  const auto seen = [unseen](float kept) { return kept > 0.0f && kept > unseen; };
+  const auto settles = [unseen](float kept) { return kept > kClearSight && kept > unseen; };
   const auto vcol = static_cast<std::uint64_t>(vcx);
   const auto vrow = static_cast<std::uint64_t>(vcy);
 
@@ -632,13 +659,13 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
     const float oy = static_cast<float>(row) + 0.5f - q.viewer.y;
     const float centre = std::sqrt(ox * ox + oy * oy);
     const float kept = budget - (centre * kCostPerTile * kOpenCostMargin + kOpenCostSlack);
-    if (settles_level(kept, budget) && open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0)) {
+    if (settles(kept) && open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0)) {
       sight.budget = kept;
       return sight;
     }
     // Every sample point lies within half a diagonal of the centre: when even
     // the nearest cannot keep enough to be seen, no ray needs a look.
-    if (!seen_with(budget - rough_spent_floor(centre - kHalfDiagonal), budget)) return sight;
+    if (!seen(budget - rough_spent_floor(centre - kHalfDiagonal))) return sight;
   }
 
   // The level only needs the budget exactly when the tile is dimmed and its
@@ -653,6 +680,9 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
   // walked so far cannot change the tile's budget.
   std::array<float, kSamplePoints.size()> most{};
   std::array<std::uint8_t, kSamplePoints.size()> order{};
+  // Where each ray's costing stretch ends, when worked out (`costing_end`).
+  std::array<double, kSamplePoints.size()> ends;
+  ends.fill(std::numeric_limits<double>::quiet_NaN());
   std::size_t count = 0;
   for (std::size_t k = 0; k < kSamplePoints.size(); ++k) {
     const Vec2 point{static_cast<float>(col) + kSamplePoints[k].x, static_cast<float>(row) + kSamplePoints[k].y};
@@ -666,14 +696,14 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
     }
     float keeps = budget - rough_spent_floor(len);
     // A ray that cannot keep enough to be seen leaves the tile's level alone.
-    if (!seen_with(keeps, budget)) continue;
-    if (!settles_level(keeps, budget)) {
+    if (!seen(keeps)) continue;
+    if (!settles(keeps)) {
       // Close to the edges the level reads: place the open-ground cost exactly.
       // In this window the sample points stay inside the tile's cell, so the
       // ray's target cell is the tile and its walk is short.
       keeps = std::fmin(keeps, budget - spent_floor(q.viewer, vcx, vcy, dx, dy, len, static_cast<std::int64_t>(col),
-                                                    static_cast<std::int64_t>(row)));
-      if (!seen_with(keeps, budget)) continue;
+                                                    static_cast<std::int64_t>(row), ends[k]));
+      if (!seen(keeps)) continue;
     }
     std::size_t at = count++;
     for (; at > 0 && most[at - 1] < keeps; --at) {
@@ -713,7 +743,7 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
     const float room = budget - open;
     const float need = floor_only ? budget * kMinBudgetShare * kOpenCostMargin : kClearSight + kOpenCostSlack;
     const bool may_settle =
-        (settles_level(most[n], budget) || (floor_only && seen_with(most[n], budget))) && room > need;
+        (settles(most[n]) || (floor_only && seen(most[n]))) && room > need;
     const std::uint32_t limit =
         may_settle ? static_cast<std::uint32_t>(std::fmin((room - need) * kExtraUnit, 1e9f)) : 0;
     const Scan path = !may_settle ? Scan{} : scan(q, start, viewer_index,
@@ -727,7 +757,7 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
     }
     if (path.reached && may_settle) {
       const float kept = room - static_cast<float>(path.extras) / kExtraUnit - kOpenCostSlack;
-      if (settles_level(kept, budget) || (floor_only && seen_with(kept, budget))) {
+      if (settles(kept) || (floor_only && seen(kept))) {
         sight.budget = std::fmax(sight.budget, kept);
         break;
       }
@@ -739,15 +769,16 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
     // The ray only matters if it keeps more than the best ray so far and
     // enough to be seen at all: it is stopped as soon as it cannot.
     const float keep_floor = max_of(sight.budget, frame.unseen);
-    const Ray ray = walkable ? walk(q, start, point, rise, viewer_index, keep_floor) : cast(q, point, rise);
+    const Ray ray =
+        walkable ? walk(q, start, point, rise, viewer_index, keep_floor, ends[order[n]]) : cast(q, point, rise);
     sight.budget = max_of(sight.budget, ray.budget);
     sight.confined = sight.confined && ray.confined;
     if (ray.spent_at >= 0 && ray.spent_at != blocker && blocks_budget(q, ray.spent_at, rise)) {
       blocker = ray.spent_at;
       if (found != nullptr) *found = blocker;
     }
-    if (settles_level(sight.budget, budget)) break;
-    if (floor_only && seen_with(sight.budget, budget)) break;
+    if (settles(sight.budget)) break;
+    if (floor_only && seen(sight.budget)) break;
   }
   return sight;
 }

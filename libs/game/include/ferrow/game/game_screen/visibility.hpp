@@ -158,9 +158,10 @@ class SightGrid {
   // The same walk for a ray from a viewer inside the window to a target cell
   // inside it; hands over to `cast` if the ray steps out of the window.
   // It stops once the ray cannot keep more than `keep_floor` (at least 0),
-  // giving 0 then.
+  // giving 0 then; `costing_stretch_end` is where the ray's costing stretch
+  // ends if known (else NaN).
   [[nodiscard]] Ray walk(const VisibilityQuery& query, const RayStart& start, Vec2 target, float rise,
-                         std::size_t viewer_index, float keep_floor) const;
+                         std::size_t viewer_index, float keep_floor, double costing_stretch_end) const;
   // Whether the cell at grid index `index` uses up the whole budget of any
   // ray to a tile of height `rise` over the eye that enters it, whatever
   // height the ray passes at (a wall, or ground above the ray).
