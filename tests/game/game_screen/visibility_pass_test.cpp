@@ -169,6 +169,37 @@ TEST(VisibilityPassTest, TheViewerSideOfAnOpeningDoorSeesTheRoomBeyond) {
   EXPECT_TRUE(sees(8, 2));
 }
 
+// A map without door overrides or an overlay is compared tile for tile with
+// the kept window: a wall that falls or rises between frames is seen at once,
+// including in the window's first and last row and column.
+TEST(VisibilityPassTest, AMapTileThatChangesIsSeenInTheNextFrame) {
+  MapData map = ascii_map(kCorridors);
+  VisionInputs in;
+  in.eye = {8.5f, 4.5f};
+  in.fov_range = 6.0f;
+  in.fov_angle = 2 * kPi;
+  VisibilityPass pass;
+  const auto run = [&] {
+    in.tiles = TileView{TileGrid(map), nullptr, nullptr};
+    const auto seen = pass.run(in);
+    return std::vector<VisibleTile>(seen.begin(), seen.end());
+  };
+  run();
+  const VisibilityQuery q = make_visibility_query(in);
+  const std::uint64_t right = q.x0 + q.window_width - 1;
+  const std::uint64_t bottom = q.y0 + q.window_height - 1;
+  const TileCoord cells[] = {{9, 4}, {q.x0, q.y0}, {right, bottom}, {right, q.y0 + 1}, {8, 2}};
+  for (const TileCoord cell : cells) {
+    Tile& t = map.tiles[cell.y * map.width + cell.x];
+    for (int flip = 0; flip < 2; ++flip) {
+      t.kind = t.kind == VolumeType::Wall ? VolumeType::Open : VolumeType::Wall;
+      const std::vector<VisibleTile> seen = run();
+      EXPECT_FALSE(pass.reused_last()) << cell.x << ", " << cell.y;
+      EXPECT_EQ(seen, plain_visibility(in)) << cell.x << ", " << cell.y;
+    }
+  }
+}
+
 TEST(VisibilityPassTest, TheWindowIsHeldToTheRangeCapAndEmptyForUnplaceableViewers) {
   const std::string row(120, '.');
   std::string text;

@@ -113,10 +113,26 @@ bool VisibilityPass::same_tiles(const VisibilityQuery& q) {
   const bool same_size = window_.size() == count;
   if (!same_size) window_.resize(static_cast<std::size_t>(count));
   bool same = same_size;
+  const TileGrid& tiles = q.tiles.tiles;
+  // Without door overrides or an overlay, a window row inside the map is a
+  // run of the map's tiles as they stand (what `map_tile_at` gives there).
+  const bool plain = (q.tiles.doors == nullptr || q.tiles.doors->empty()) && q.tiles.overlay == nullptr &&
+                     q.x0 + q.window_width <= tiles.width();
   std::size_t i = 0;
   for (std::uint64_t row = 0; row < q.window_height; ++row) {
+    const std::uint64_t y = q.y0 + row;
+    if (plain && y < tiles.height()) {
+      const Tile* const run = &tiles.at(q.x0, y);
+      for (std::uint64_t col = 0; col < q.window_width; ++col, ++i) {
+        TileSample& kept = window_[i];
+        if (same && kept.tile == run[col] && kept.overlay == 0.0f) continue;
+        same = false;
+        kept = TileSample{0.0f, run[col]};
+      }
+      continue;
+    }
     for (std::uint64_t col = 0; col < q.window_width; ++col, ++i) {
-      const TileSample sample = map_tile_at(q.tiles, q.x0 + col, q.y0 + row);
+      const TileSample sample = map_tile_at(q.tiles, q.x0 + col, y);
       if (same && window_[i] == sample) continue;
       same = false;
       window_[i] = sample;
