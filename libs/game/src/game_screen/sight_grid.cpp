@@ -651,6 +651,16 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
   const auto vcol = static_cast<std::uint64_t>(vcx);
   const auto vrow = static_cast<std::uint64_t>(vcy);
 
+  // The level only needs the budget exactly when the tile is dimmed and its
+  // cone weight can lift it above the floor every seen tile gets; with a
+  // weight at or below the floor (the light is at most 1) a seen tile is at
+  // the floor however much budget is left.
+  const bool floor_only = sight.cone <= kMinVisibleLevel;
+  // Whether a ray keeping `kept` settles the tile's level.
+  const auto decides = [&](float kept) { return settles(kept) || (floor_only && seen(kept)); };
+  // How much a ray must keep beyond the bounds' slack to settle it.
+  const float need = floor_only ? budget * kMinBudgetShare * kOpenCostMargin : kClearSight + kOpenCostSlack;
+  std::ptrdiff_t centre_blocked_at = -1;  // a cell that leaves the centre ray nothing
   // A centre ray over open ground only spends at most its length's worth of
   // the open-ground cost: when even that leaves the tile clearly seen, its
   // level is settled without casting.
@@ -663,16 +673,32 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
       sight.budget = kept;
       return sight;
     }
+    // Else the centre ray's own cells, stepped as its walk steps them: when
+    // the most they can cost beyond open ground still settles the level, it
+    // is settled; a cell that uses up the whole budget leaves the centre ray
+    // nothing.
+    if (decides(kept) && kept > need) {
+      // (The tile's cell is not the viewer's, so the centre ray leaves it.)
+      const Vec2 point{static_cast<float>(col) + kSamplePoints[0].x, static_cast<float>(row) + kSamplePoints[0].y};
+      const RayStart start =
+          start_ray(q.viewer, vcx, vcy, point, static_cast<std::int64_t>(col), static_cast<std::int64_t>(row));
+      const auto limit = static_cast<std::uint32_t>(std::fmin((kept - need) * kExtraUnit, 1e9f));
+      const Scan path =
+          scan(q, start, index_of(vcol - q.x0, vrow - q.y0), index_of(col - q.x0, row - q.y0), rise, limit);
+      if (path.reached) {
+        const float settled = kept - static_cast<float>(path.extras) / kExtraUnit - kOpenCostSlack;
+        if (decides(settled)) {
+          sight.budget = settled;
+          return sight;
+        }
+      }
+      if (path.blocked_at >= 0) centre_blocked_at = path.blocked_at;
+    }
     // Every sample point lies within half a diagonal of the centre: when even
     // the nearest cannot keep enough to be seen, no ray needs a look.
     if (!seen(budget - rough_spent_floor(centre - kHalfDiagonal))) return sight;
   }
 
-  // The level only needs the budget exactly when the tile is dimmed and its
-  // cone weight can lift it above the floor every seen tile gets; with a
-  // weight at or below the floor (the light is at most 1) a seen tile is at
-  // the floor however much budget is left.
-  const bool floor_only = sight.cone <= kMinVisibleLevel;
   const std::size_t viewer_index = index_of(vcol - q.x0, vrow - q.y0);
 
   // What each ray can keep at most, from its length alone; the most promising
@@ -694,6 +720,7 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
       sight.budget = budget;
       return sight;
     }
+    if (k == 0 && centre_blocked_at >= 0) continue;
     float keeps = budget - rough_spent_floor(len);
     // A ray that cannot keep enough to be seen leaves the tile's level alone.
     if (!seen(keeps)) continue;
@@ -719,6 +746,10 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
   const bool hint_in_window = hint >= 0 && static_cast<std::size_t>(hint) < flags_.size() &&
                               (flags_[static_cast<std::size_t>(hint)] & kOutsideWindow) == 0;
   std::ptrdiff_t blocker = hint_in_window ? hint : -1;
+  if (centre_blocked_at >= 0) {
+    blocker = centre_blocked_at;
+    if (found != nullptr) *found = blocker;
+  }
   for (std::size_t n = 0; n < count; ++n) {
     if (most[n] <= sight.budget) break;
     const Vec2 offset = kSamplePoints[order[n]];
@@ -741,9 +772,7 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
     // level (at once for a ray that cannot settle it), leaving the ray to the walk.
     const float open = start.len * kCostPerTile * kOpenCostMargin + kOpenCostSlack;
     const float room = budget - open;
-    const float need = floor_only ? budget * kMinBudgetShare * kOpenCostMargin : kClearSight + kOpenCostSlack;
-    const bool may_settle =
-        (settles(most[n]) || (floor_only && seen(most[n]))) && room > need;
+    const bool may_settle = decides(most[n]) && room > need;
     const std::uint32_t limit =
         may_settle ? static_cast<std::uint32_t>(std::fmin((room - need) * kExtraUnit, 1e9f)) : 0;
     const Scan path = !may_settle ? Scan{} : scan(q, start, viewer_index,
@@ -757,7 +786,7 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
     }
     if (path.reached && may_settle) {
       const float kept = room - static_cast<float>(path.extras) / kExtraUnit - kOpenCostSlack;
-      if (settles(kept) || (floor_only && seen(kept))) {
+      if (decides(kept)) {
         sight.budget = std::fmax(sight.budget, kept);
         break;
       }
