@@ -7,12 +7,14 @@
 #include <limits>
 #include <optional>
 
+#include "game_screen/sight_bounds.hpp"
 #include "game_screen/sight_rules.hpp"
 
 // The sight grid: the window's tiles set up once per frame so a ray step is
 // one array read, and the shortcuts that spare rays whose outcome is known.
 namespace ferrow::game {
 using namespace sight_rules;
+using namespace sight_bounds;
 
 namespace {
 
@@ -27,21 +29,13 @@ constexpr std::uint8_t kOutsideWindow = 8;
 constexpr float kOpenCostMargin = 1.01f;
 constexpr float kOpenCostSlack = 1e-3f;
 
-// The bounds on what a ray spends allow this much for the rounding of the
-// walk's distances (tile units) and of its running sum.
-constexpr double kDistanceSlack = 1e-3;
-constexpr double kSumSlack = 1e-3;
 // The rounding of a running sum of at most the walk's step limit of terms, per
 // unit of the sum's size.
 constexpr double kSumRounding = 2e-5;
 // How far the rounding of a ray's height can take it from the eye-to-target line.
 constexpr float kHeightSlack = 1e-3f;
-// How far (as a share of the ray) the walk's rounding can move a crossing.
-constexpr double kCrossingSlack = 1e-4;
 // No sample point lies farther than this from its tile's centre (rounding included).
 constexpr float kHalfDiagonal = 0.7072f;
-// The longest path a ray can take through one cell.
-constexpr double kCellDiagonal = 1.4142136;
 // Rays needing more steps than this are left to the walk's own step limit.
 constexpr std::int64_t kMaxBoundedSteps = 200;
 // The shortcuts take budgets from this up (below it the edge of the seen
@@ -126,114 +120,6 @@ SightGrid::RayStart start_ray(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, V
     r.t_delta_y = std::fabs(1.0f / r.dy);
   }
   return r;
-}
-
-// One axis of a ray: the viewer's coordinate v in cell vc and the ray's
-// component d, with its length's ratios to d worked out once.
-struct AxisPath {
-  double v = 0.0;
-  std::int64_t vc = 0;
-  bool forward = true;     // d > 0
-  bool steps = false;      // the walk steps along this axis
-  double per = 0.0;        // distance per unit of the axis
-  double units = 0.0;      // units of the axis per distance (when it steps)
-};
-
-AxisPath axis_path(float v, std::int64_t vc, float d, float len) {
-  AxisPath a;
-  a.v = static_cast<double>(v);
-  a.vc = vc;
-  a.forward = d > 0.0f;
-  a.steps = std::fabs(d) > kAxisEpsilon;
-  a.per = static_cast<double>(len) / static_cast<double>(d);
-  if (a.steps) a.units = static_cast<double>(d) / static_cast<double>(len);
-  return a;
-}
-
-// Along one axis: the distance to the first grid line crossed at or beyond
-// distance `from`; infinite when the walk never steps along this axis.
-double first_crossing(double from, const AxisPath& a) {
-  if (!a.steps) return std::numeric_limits<double>::infinity();
-  const double reached = a.v + from * a.units;
-  const double line = a.forward ? std::max(static_cast<double>(a.vc + 1), static_cast<double>(-floor_of(-reached)))
-                                : std::min(static_cast<double>(a.vc), static_cast<double>(floor_of(reached)));
-  return (line - a.v) * a.per;
-}
-
-// Along one axis: the distance at which the ray enters the target's column (row) tc.
-double entry_into(const AxisPath& a, std::int64_t tc) {
-  if (tc == a.vc) return 0.0;
-  const double line = static_cast<double>(tc > a.vc ? tc : tc + 1);
-  return (line - a.v) * a.per;
-}
-
-// A lower bound on what the walk of a ray spends on open-ground cost alone:
-// every cell it enters between `kFreeNear` from the viewer and `kFreeFar`
-// before the target costs at least its path length times `kCostPerTile`, and
-// those paths join up. This one takes the first such crossing a cell's
-// diagonal beyond `kFreeNear` and the last a diagonal short of the target,
-// which holds for any ray of length `len`.
-// Worked in floats, it allows a little more for their rounding.
-constexpr float kRoughReach =
-    static_cast<float>(static_cast<double>(kFreeNear) + 2.0 * (kCellDiagonal + kDistanceSlack));
-constexpr float kRoughSlack = static_cast<float>(kSumSlack) + 1e-5f;
-float rough_spent_floor(float len) {
-  const float floor = kCostPerTile * (len - kRoughReach) - kRoughSlack;
-  return floor > 0.0f ? floor : 0.0f;
-}
-
-// For a ray that reaches its target cell along the cells the segment crosses,
-// well within the step limit, and leaves the viewer's cell (along axes `x` and
-// `y`, of length `len`, to target cell (tcx, tcy)): the distance up to which
-// its walk certainly goes on paying at least the open-ground cost of every cell
-// it enters, rounding allowed for: the last crossing before `kFreeFar` short
-// of the target or the target's entry, whichever comes first.
-double costing_end(const AxisPath& x, const AxisPath& y, float len, std::int64_t tcx, std::int64_t tcy) {
-  const double far = static_cast<double>(len) - static_cast<double>(kFreeFar) - kDistanceSlack;
-  const double entry = std::max(entry_into(x, tcx), entry_into(y, tcy));
-  const double beyond = std::min(first_crossing(far, x), first_crossing(far, y));
-  return std::min(entry, beyond) - kDistanceSlack;
-}
-
-// The bound of `rough_spent_floor` with the first and last crossing placed from the geometry of
-// the ray from `viewer` (in cell (vcx, vcy)) along (dx, dy) of length `len` to
-// target cell (tcx, tcy), each moved inwards by what the walk's rounding can
-// shift them. For a ray that reaches its target cell along the cells the
-// segment crosses, well within the step limit, and leaves the viewer's cell.
-// Also gives the end of the costing stretch (`costing_end`) in `end`.
-float spent_floor(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float dx, float dy, float len, std::int64_t tcx,
-                  std::int64_t tcy, double& end) {
-  const AxisPath x = axis_path(viewer.x, vcx, dx, len);
-  const AxisPath y = axis_path(viewer.y, vcy, dy, len);
-  const double near = static_cast<double>(kFreeNear) + kDistanceSlack;
-  const double first = std::min(first_crossing(near, x), first_crossing(near, y)) + kDistanceSlack;
-  end = costing_end(x, y, len, tcx, tcy);
-  const double floor = static_cast<double>(kCostPerTile) * (end - first) - kSumSlack;
-  return floor > 0.0 ? static_cast<float>(floor) : 0.0f;
-}
-
-// Whether the walk of the ray from `viewer` (in cell (vcx, vcy)) to `target`
-// certainly examines cell (kx, ky): the segment runs inside the cell for long
-// enough that the walk's rounding cannot steer it round the cell. Neither the
-// viewer's nor the target's cell is examined.
-bool certainly_crosses(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, Vec2 target, std::int64_t tcx,
-                       std::int64_t tcy, std::int64_t kx, std::int64_t ky) {
-  if ((kx == vcx && ky == vcy) || (kx == tcx && ky == tcy)) return false;
-  double enter = 0.0;
-  double leave = 1.0;
-  const auto clip = [&enter, &leave](float v, std::int64_t vc, float d, std::int64_t k) {
-    // The walk never steps along an axis this close to flat.
-    if (!(std::fabs(d) > kAxisEpsilon)) return k == vc;
-    const double a = (static_cast<double>(k) - static_cast<double>(v)) / static_cast<double>(d);
-    const double b = (static_cast<double>(k + 1) - static_cast<double>(v)) / static_cast<double>(d);
-    enter = std::max(enter, std::min(a, b));
-    leave = std::min(leave, std::max(a, b));
-    return true;
-  };
-  const float dx = target.x - viewer.x;
-  const float dy = target.y - viewer.y;
-  if (!clip(viewer.x, vcx, dx, kx) || !clip(viewer.y, vcy, dy, ky)) return false;
-  return leave - enter > 2.0 * kCrossingSlack;
 }
 
 }  // namespace
