@@ -301,6 +301,48 @@ TEST_F(SnapshotStoreTest, LeftOutInventoryIsFilledFromTheCache) {
   EXPECT_EQ(shown_count(), 8u);
 }
 
+proto::WorldSnapshot carrying_inventory(std::uint32_t tick, std::uint32_t version,
+                                        std::optional<std::uint32_t> count) {
+  proto::WorldSnapshot s = snapshot(kInstanceA, tick);
+  s.local_player.inventory_version = version;
+  if (count) {
+    GridItem item;
+    item.count = *count;
+    s.local_player.inventory = proto::SharedInventory(std::vector<GridItem>{item});
+  }
+  return s;
+}
+
+// The session fills in what a snapshot leaves out before it publishes it. A
+// resolved snapshot that someone else still holds is copied for that, and
+// the holder's stays as it was resolved; one that only the session holds is
+// published itself.
+TEST_F(SnapshotStoreTest, OnlyASnapshotNoOneElseHoldsIsFilledInWhereItIs) {
+  const auto shown_count = [&]() -> std::optional<std::uint32_t> {
+    const auto& inventory = session.shared()->current_snapshot()->local_player.inventory;
+    if (!inventory) return std::nullopt;
+    return (**inventory)[0].count;
+  };
+  session.apply_snapshot(kInstanceA, snapshot(kInstanceA, 1));
+  background_frame({keyframe(carrying_inventory(2, 3, 7))});
+  background_frame({keyframe(carrying_inventory(3, 3, std::nullopt))});
+  ASSERT_EQ(shown_count(), 7u);
+
+  const ResolvedSnapshot held = session.pending_snapshot();  // tick 3, held here as well
+  ASSERT_TRUE(held);
+  background_frame({keyframe(carrying_inventory(4, 3, std::nullopt))});
+  EXPECT_EQ(session.shared()->current_snapshot()->tick, 3u);
+  EXPECT_EQ(shown_count(), 7u);
+  EXPECT_NE(session.shared()->current_snapshot().get(), held.get());
+  EXPECT_FALSE(held->local_player.inventory.has_value());
+
+  const proto::WorldSnapshot* const alone = session.pending_snapshot().get();  // tick 4
+  background_frame({keyframe(carrying_inventory(5, 3, std::nullopt))});
+  EXPECT_EQ(session.shared()->current_snapshot().get(), alone);
+  EXPECT_EQ(session.shared()->current_snapshot()->tick, 4u);
+  EXPECT_EQ(shown_count(), 7u);
+}
+
 // The Vector has three fire modes.
 proto::WorldSnapshot armed(std::uint32_t tick, std::optional<std::uint8_t> mode,
                            ItemKind weapon = ItemKindTag::WeaponVector) {

@@ -390,6 +390,27 @@ TEST(ApplyWorldDeltaTest, ResultOutlivesBothInputs) {
   EXPECT_EQ(next.tail, samples::tail());
 }
 
+// Made in a snapshot that held another world, the next snapshot keeps
+// nothing of what was there: an empty delta list or tail leaves no stale
+// entity or event behind.
+TEST(ApplyWorldDeltaTest, MadeInPlaceOverAnotherWorldKeepsNothingOfIt) {
+  const WorldSnapshot base = samples::world();
+  DeltaWorldSnapshot delta = delta_on(base);
+  delta.players.push_back(changed<PlayerSnapshot>(unchanged<PlayerDelta>(2)));
+
+  WorldSnapshot next = samples::world();
+  next.instance_id = base.instance_id + 1;
+  next.in_match = !base.in_match;
+  next.local_player = samples::player(9);
+  next.players = SharedList<PlayerSnapshot>({samples::player(7)});
+  next.tail = samples::tail();
+  ASSERT_TRUE(apply_world_delta_into(next, base, delta).ok());
+  EXPECT_EQ(next, apply_world_delta(base, delta).value());
+  EXPECT_EQ(ids(next.players), (std::vector<std::uint64_t>{2}));
+  EXPECT_TRUE(next.enemies.empty());
+  EXPECT_EQ(next.tail, WorldTail{});
+}
+
 TEST(ApplyWorldDeltaTest, KeyframeThenDeltasOverTheWire) {
   // Each update goes through bytes, as it arrives.
   const auto arrive = [](const WorldUpdate& update) {

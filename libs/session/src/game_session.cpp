@@ -37,8 +37,8 @@ void GameSession::handle_server_message(proto::ServerMessage message) {
     // Other messages are bounded by the shared half's intake.
     bound_server_texts(message);
     // resolve_snapshot logs why when a delta yields nothing.
-    if (const ResolvedSnapshot resolved = shared_->resolve_snapshot(*update->value))
-      apply_resolved_snapshot(*resolved);
+    if (ResolvedSnapshot resolved = shared_->resolve_snapshot(*update->value))
+      apply_resolved_snapshot(std::move(resolved));
     return;
   }
   if (const auto* ping = std::get_if<proto::server_msg::Ping>(&message)) {
@@ -79,12 +79,12 @@ void GameSession::apply_background_results() {
 
   if (instance_changed) {
     pending_snapshot_.reset();
-    if (newest) apply_resolved_snapshot(*newest);
+    if (newest) apply_resolved_snapshot(std::move(newest));
     return;
   }
   // Hold each snapshot back by one frame: apply last frame's, keep this one's.
-  const ResolvedSnapshot held = std::exchange(pending_snapshot_, std::move(newest));
-  if (held) apply_resolved_snapshot(*held);
+  if (ResolvedSnapshot held = std::exchange(pending_snapshot_, std::move(newest)))
+    apply_resolved_snapshot(std::move(held));
 }
 
 Result<void, TransportError> GameSession::send(proto::ClientMessage message) {

@@ -35,7 +35,8 @@ SessionShared::SessionShared(std::shared_ptr<ClientEventBus> bus, MonotonicClock
 
 ResolvedSnapshot SessionShared::resolve_snapshot(const proto::WorldUpdate& update) {
   if (const auto* keyframe = std::get_if<proto::world_update::Keyframe>(&update)) {
-    auto resolved = std::make_shared<const proto::WorldSnapshot>(keyframe->value);
+    // Made changeable, for the frame thread to take over once it alone holds it.
+    auto resolved = std::make_shared<proto::WorldSnapshot>(keyframe->value);
     baseline_.set(resolved);
     return resolved;
   }
@@ -56,15 +57,15 @@ ResolvedSnapshot SessionShared::resolve_snapshot(const proto::WorldUpdate& updat
     });
     return nullptr;
   }
-  Result<proto::WorldSnapshot> next = proto::apply_world_delta(*base, delta);
-  if (!next.ok()) {
+  // Made where it is shared, rather than beside it and moved in.
+  auto resolved = std::make_shared<proto::WorldSnapshot>();
+  if (const Result<void> applied = proto::apply_world_delta_into(*resolved, *base, delta); !applied.ok()) {
     // Dropped as if it never came: the baseline stays, and a delta that
     // builds on the refused one finds it stale.
-    FERROW_WARN(kSessionTarget, fmt::format("{}{}", kRefusedDeltaText, next.error().message()),
+    FERROW_WARN(kSessionTarget, fmt::format("{}{}", kRefusedDeltaText, applied.error().message()),
                 {"delta_tick", delta.tick});
     return nullptr;
   }
-  auto resolved = std::make_shared<const proto::WorldSnapshot>(std::move(next).value());
   baseline_.set(resolved);
   return resolved;
 }

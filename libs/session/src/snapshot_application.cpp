@@ -1,5 +1,7 @@
 // Applying resolved snapshots to the session on the frame thread.
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <utility>
 
 #include "ferrow/session/game_session.hpp"
@@ -14,9 +16,17 @@ void GameSession::apply_world_snapshot(proto::WorldSnapshot snapshot) {
   apply_owned_snapshot(std::make_shared<proto::WorldSnapshot>(std::move(snapshot)));
 }
 
-void GameSession::apply_resolved_snapshot(const proto::WorldSnapshot& resolved) {
-  if (shared_->current_instance_id() != resolved.instance_id) return;
-  apply_owned_snapshot(std::make_shared<proto::WorldSnapshot>(resolved));
+void GameSession::apply_resolved_snapshot(ResolvedSnapshot resolved) {
+  if (shared_->current_instance_id() != resolved->instance_id) return;
+  // The last handle: no other thread holds the snapshot or can reach it any
+  // more. The fence orders this thread's changes after every read the other
+  // holders made before they let go of theirs.
+  if (resolved.use_count() == 1) {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    apply_owned_snapshot(std::const_pointer_cast<proto::WorldSnapshot>(std::move(resolved)));
+    return;
+  }
+  apply_owned_snapshot(std::make_shared<proto::WorldSnapshot>(*resolved));
 }
 
 void GameSession::apply_owned_snapshot(std::shared_ptr<proto::WorldSnapshot> owned) {

@@ -175,6 +175,11 @@ ParticleEmitterSnapshot merge_emitter_delta(const ParticleEmitterSnapshot& base,
 
 Result<WorldSnapshot> apply_world_delta(const WorldSnapshot& base, const DeltaWorldSnapshot& delta) {
   WorldSnapshot next;
+  FERROW_TRY(apply_world_delta_into(next, base, delta));
+  return next;
+}
+
+Result<void> apply_world_delta_into(WorldSnapshot& next, const WorldSnapshot& base, const DeltaWorldSnapshot& delta) {
   next.instance_id = delta.instance_id;
   next.tick = delta.tick;
   next.acked_input_sequence = delta.acked_input_sequence;
@@ -191,7 +196,7 @@ Result<WorldSnapshot> apply_world_delta(const WorldSnapshot& base, const DeltaWo
   FERROW_TRY_ASSIGN(next.particle_emitters,
                     apply_sequence("particle_emitters", base.particle_emitters, delta.particle_emitters));
   next.tail = delta.tail;
-  return next;
+  return {};
 }
 
 }  // namespace ferrow::proto

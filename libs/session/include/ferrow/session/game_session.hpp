@@ -135,9 +135,10 @@ class GameSession final : public SessionView {
  private:
   // A new instance begins with `snapshot`: prediction and entity world start over.
   void reset_for_instance(const proto::WorldSnapshot& snapshot);
-  // `apply_world_snapshot` of a snapshot the store resolved: the session's own
-  // copy is made only once the snapshot is known to be of the current instance.
-  void apply_resolved_snapshot(const proto::WorldSnapshot& resolved);
+  // `apply_world_snapshot` of a snapshot the store resolved, once it is known
+  // to be of the current instance: taken over when the session holds the
+  // last handle to it, else copied.
+  void apply_resolved_snapshot(ResolvedSnapshot resolved);
   // `apply_world_snapshot` on the session's own copy, which is then published.
   void apply_owned_snapshot(std::shared_ptr<proto::WorldSnapshot> owned);
   // Fills the local inventory and equipment from the caches (or refreshes them).

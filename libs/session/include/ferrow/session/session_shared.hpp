@@ -28,7 +28,9 @@
 namespace ferrow::session {
 
 // A snapshot as the store resolved it: shared between the baseline, the
-// history and the frame thread, and never changed once made.
+// history and the frame thread, and never changed while shared. The store
+// makes each one as a changeable object, so that the frame thread may take
+// one over (rather than copy it) once no one else holds it.
 using ResolvedSnapshot = std::shared_ptr<const proto::WorldSnapshot>;
 
 class SessionShared {

@@ -42,4 +42,10 @@ namespace ferrow::proto {
 // holds is thus at most the baseline's entities and the delta's full records.
 [[nodiscard]] Result<WorldSnapshot> apply_world_delta(const WorldSnapshot& base, const DeltaWorldSnapshot& delta);
 
+// The same next snapshot, made in `next` (a snapshot other than `base`; every
+// field is replaced) where the caller keeps it, so that no whole snapshot is
+// moved. After a refusal `next` holds part of the result: the caller drops it.
+[[nodiscard]] Result<void> apply_world_delta_into(WorldSnapshot& next, const WorldSnapshot& base,
+                                                  const DeltaWorldSnapshot& delta);
+
 }  // namespace ferrow::proto
