@@ -119,6 +119,33 @@ TEST(CharacterPassTest, ARemoteSeenOnceIsDrawnAtItsPositionThenMovesBetweenItsUp
   }
 }
 
+// Once a remote has every component, an update changes them where they are:
+// the latest state becomes the previous one, the scale eases to the new
+// target from where it was.
+TEST(CharacterPassTest, ALaterUpdateMovesTheLatestStateToThePreviousOne) {
+  EntityWorld world(3);
+  apply(world, 100, local_at({1.0f, 1.0f}), {remote(9, {10.0f, 5.0f}, {1.0f, 0.0f}, 0.7f)});
+  apply(world, 103, local_at({1.0f, 1.0f}), {remote(9, {13.0f, 5.0f}, {1.0f, 0.0f}, 0.7f)});
+  const Entity e = entity_of(world, 9);
+  world.store().get<AuthoritativeState>(e)->movement_locked = true;
+  world.store().get<InterpolatedRenderScale>(e)->current = 0.8f;
+
+  apply(world, 106, local_at({1.0f, 1.0f}), {remote(9, {16.0f, 6.0f}, {0.0f, 2.0f}, 0.9f)});
+  EXPECT_EQ(world.find(9), e);
+  EXPECT_EQ(*world.store().get<PreviousState>(e), (PreviousState{{13.0f, 5.0f}, 103}));
+  EXPECT_EQ(*world.store().get<AuthoritativeState>(e),
+            (AuthoritativeState{.position = {16.0f, 6.0f}, .velocity = {0.0f, 2.0f}, .tick = 106}));
+  EXPECT_EQ(*world.store().get<InterpolatedRenderScale>(e), (InterpolatedRenderScale{0.8f, 0.9f}));
+  EXPECT_TRUE(std::holds_alternative<Interpolating>(*world.store().get<ExtrapolationState>(e)));
+
+  // A component gone missing is made again, the others updated as before.
+  ASSERT_TRUE(world.store().remove<InterpolatedRenderScale>(e));
+  apply(world, 109, local_at({1.0f, 1.0f}), {remote(9, {19.0f, 6.0f}, {0.0f, 2.0f}, 0.6f)});
+  EXPECT_EQ(*world.store().get<PreviousState>(e), (PreviousState{{16.0f, 6.0f}, 106}));
+  EXPECT_EQ(world.store().get<AuthoritativeState>(e)->position, (Vec2{19.0f, 6.0f}));
+  EXPECT_EQ(*world.store().get<InterpolatedRenderScale>(e), (InterpolatedRenderScale{0.6f, 0.6f}));
+}
+
 TEST(CharacterPassTest, WhoeverASnapshotLeavesOutIsDespawnedByIt) {
   EntityWorld world(3);
   apply(world, 10, local_at({1.0f, 1.0f}), {remote(20, {2.0f, 2.0f}), remote(21, {3.0f, 3.0f})});

@@ -62,6 +62,26 @@ void CharacterPass::apply_remote(const RemoteCharacterUpdate& remote) {
   const Entity entity = world_.get_or_spawn(remote.id);
   world_.mark_seen(entity);
 
+  // A character seen before has every component already: it is updated in
+  // place, its components looked up together.
+  const auto [latest_seen, previous_seen, remote_seen, state_seen, drawn_seen, scale_seen] =
+      store.get_each<AuthoritativeState, PreviousState, RemoteEntity, ExtrapolationState, InterpolatedPosition,
+                     InterpolatedRenderScale>(entity);
+  if (latest_seen != nullptr && previous_seen != nullptr && remote_seen != nullptr && state_seen != nullptr &&
+      drawn_seen != nullptr && scale_seen != nullptr) [[likely]] {
+    previous_seen->position = latest_seen->position;
+    previous_seen->tick = latest_seen->tick;
+    latest_seen->position = remote.position;
+    latest_seen->velocity = remote.velocity;
+    latest_seen->tick = server_tick_;
+    latest_seen->movement_locked = false;
+    scale_seen->target = remote.render_scale;
+    if (std::holds_alternative<Extrapolating>(*state_seen)) {
+      *state_seen = Blending{.progress = 0.0f, .from = drawn_seen->position};
+    }
+    return;
+  }
+
   // The latest state becomes the previous one. Both are updated where they
   // are kept, field by field, rather than replaced by a copy of a new record.
   if (AuthoritativeState* latest = store.get<AuthoritativeState>(entity)) {

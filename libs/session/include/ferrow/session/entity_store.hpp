@@ -177,6 +177,13 @@ class EntityStore {
   [[nodiscard]] const C* get(Entity entity) const {
     return alive(entity) ? pool<C>().find(entity.index) : nullptr;
   }
+  // The entity's component of each of the types C, null where it has none
+  // (every one null for a stale handle): the handle is checked once for all.
+  template <class... C>
+  [[nodiscard]] std::tuple<C*...> get_each(Entity entity) {
+    if (!alive(entity)) return {};
+    return {pool<C>().find(entity.index)...};
+  }
   template <class C>
   [[nodiscard]] bool has(Entity entity) const {
     return get<C>(entity) != nullptr;
