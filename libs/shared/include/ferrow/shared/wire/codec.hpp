@@ -461,15 +461,22 @@ void read_record(Reader& reader, T& value) {
 
 // ---- variants ----
 
-// An alternative whose blank value may throw but whose move may not is built
-// first and moved in: emplacing it blank would make the variant build a whole
-// temporary variant and move-assign it, where GCC takes the moved-from shared
-// handles for uninitialised once the reader inlines (-Wmaybe-uninitialized).
+// The size above which an alternative is made blank in place rather than
+// built first and moved in: moving a whole snapshot (a few kilobytes of
+// fields, a few hundred instructions) costs a small delta's decode a tenth.
+inline constexpr std::size_t kLargestMovedInAlternative = 256;
+
+// A small alternative whose blank value may throw but whose move may not is
+// built first and moved in: emplacing it blank would make the variant build a
+// whole temporary variant and move-assign it, where GCC takes the moved-from
+// shared handles for uninitialised once the reader inlines
+// (-Wmaybe-uninitialized). A variant builds no temporary for a larger one.
 template <class V, std::size_t I>
 void read_alternative(Reader& reader, V& value) {
   using Alternative = std::variant_alternative_t<I, V>;
   if constexpr (!std::is_nothrow_default_constructible_v<Alternative> &&
-                std::is_nothrow_move_constructible_v<Alternative>) {
+                std::is_nothrow_move_constructible_v<Alternative> &&
+                sizeof(Alternative) <= kLargestMovedInAlternative) {
     read_value(reader, value.template emplace<I>(Alternative{}));
   } else {
     read_value(reader, value.template emplace<I>());
@@ -701,14 +708,26 @@ template <class T>
   return std::move(writer).finish();
 }
 
-// Reads one value from the reader; the first failure is the result. Whatever
-// follows the value is left unread.
+namespace detail {
+
+// A blank value with what the reader holds read into it.
 template <class T>
-[[nodiscard]] Result<T, WireError> read(Reader& reader) {
+T read_blank(Reader& reader) {
   T value = blank_value<T>();
   read_value(reader, value);
-  if (!reader.ok()) return fail(*reader.error());
   return value;
+}
+
+}  // namespace detail
+
+// Reads one value from the reader; the first failure is the result. Whatever
+// follows the value is left unread. The value is read where the result's
+// argument is made, so a decoded message is moved once, into the result.
+template <class T>
+[[nodiscard]] Result<T, WireError> read(Reader& reader) {
+  Result<T, WireError> result(detail::read_blank<T>(reader));
+  if (!reader.ok()) result = fail(*reader.error());
+  return result;
 }
 
 // Decodes one value from the front of a body; trailing bytes are ignored.
