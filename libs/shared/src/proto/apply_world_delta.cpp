@@ -129,11 +129,12 @@ Result<SharedList<Full>> apply_sequence(std::string_view name, const SharedList<
   // most each baseline entity once and each full record of the sequence.
   auto result = std::make_shared<std::vector<Full>>();
   result->reserve(std::min(entries.size(), base.size() + entries.full_count()));
+  const detail::MergeTargets& targets = detail::merge_targets<Full, Delta>();
   for (const auto& entry : entries) {
     if (const auto* delta = std::get_if<delta_entry::Delta<Delta>>(&entry)) {
       const IdIndex::Claim claim = index.claim(delta->value->entity_id);
       if (claim.repeated) return fail(repeated_entity(name, delta->value->entity_id));
-      if (claim.position) detail::merge_into(result->emplace_back(base[*claim.position]), *delta->value);
+      if (claim.position) detail::merge_into(result->emplace_back(base[*claim.position]), *delta->value, targets);
     } else if (const auto* full = std::get_if<delta_entry::Full<Full>>(&entry)) {
       result->push_back(*full->value);
     }

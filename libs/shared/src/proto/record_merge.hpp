@@ -128,10 +128,16 @@ struct FieldMerger {
 // optional that is empty clears the field, a present list or table replaces
 // the one held. Merging where the record is kept (rather than into a
 // temporary that is then copied there) writes each field once.
+// A list's merges look their targets up once and pass them in.
+template <class Full, class Delta>
+void merge_into(Full& merged, const Delta& delta, const MergeTargets& targets) {
+  FieldMerger merge{targets.data(), reinterpret_cast<std::byte*>(&merged)};
+  Delta::fields(delta, merge);
+}
+
 template <class Full, class Delta>
 void merge_into(Full& merged, const Delta& delta) {
-  FieldMerger merge{merge_targets<Full, Delta>().data(), reinterpret_cast<std::byte*>(&merged)};
-  Delta::fields(delta, merge);
+  merge_into(merged, delta, merge_targets<Full, Delta>());
 }
 
 // The baseline record merged with the delta (see merge_into).
