@@ -110,6 +110,16 @@ class TallyCanvas final : public gfx::Canvas {
     if (!set) ++refused_;
     return set;
   }
+  bool set_uniform(const gfx::Material& material, gfx::UniformSlot slot, float value) override {
+    const bool set = inner_.set_uniform(material, slot, value);
+    if (!set) ++refused_;
+    return set;
+  }
+  bool set_uniform(const gfx::Material& material, gfx::UniformSlot slot, gfx::Vec3 value) override {
+    const bool set = inner_.set_uniform(material, slot, value);
+    if (!set) ++refused_;
+    return set;
+  }
   Result<gfx::RenderTarget> create_render_target(std::uint32_t width, std::uint32_t height) override {
     Result<gfx::RenderTarget> made = inner_.create_render_target(width, height);
     if (made.ok()) textures_.insert(made.value().texture().id());

@@ -131,6 +131,27 @@ TEST_F(MaterialTest, UniformsChangedBetweenDrawsApplyToTheDrawsThatFollow) {
   EXPECT_TRUE(rgb_near(image, 5, 25, 0, 0, 255));
 }
 
+TEST_F(MaterialTest, UniformsSetBySlotBetweenDrawsApplyToTheDrawsThatFollow) {
+  auto material = canvas().create_material(kit_desc());
+  ASSERT_TRUE(material.ok());
+  auto mask = canvas().create_texture(4, 1, kMask);
+  ASSERT_TRUE(mask.ok());
+  const auto fabric = material->uniform_slot("fabric_color", UniformKind::Vec3);
+  ASSERT_TRUE(fabric);
+  canvas().clear(kBlack);
+  canvas().use_material(*material);
+  ASSERT_TRUE(canvas().set_uniform(*material, *fabric, Vec3{1, 0, 0}));
+  canvas().draw_texture(*mask, {0, 0, 40, 10});
+  ASSERT_TRUE(canvas().set_uniform(*material, *fabric, Vec3{0, 0, 1}));
+  canvas().draw_texture(*mask, {0, 20, 40, 10});
+  EXPECT_FALSE(canvas().set_uniform(*material, *fabric, 1.0f));  // wrong kind
+  EXPECT_FALSE(canvas().set_uniform(*material, UniformSlot{6, UniformKind::Float}, 1.0f));
+  canvas().use_default_material();
+  const Image image = snapshot();
+  EXPECT_TRUE(rgb_near(image, 5, 5, 255, 0, 0));
+  EXPECT_TRUE(rgb_near(image, 5, 25, 0, 0, 255));
+}
+
 TEST_F(MaterialTest, UnknownUniformsAndBrokenShadersAreReported) {
   auto material = canvas().create_material(kit_desc());
   ASSERT_TRUE(material.ok());

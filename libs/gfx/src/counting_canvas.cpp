@@ -57,6 +57,16 @@ bool CountingCanvas::set_uniform(const Material& material, std::string_view name
   return material.resource() != nullptr && material.resource()->store(name, value);
 }
 
+bool CountingCanvas::set_uniform(const Material& material, UniformSlot slot, float value) {
+  ++counts_.uniforms_set;
+  return material.resource() != nullptr && material.resource()->store(slot, value);
+}
+
+bool CountingCanvas::set_uniform(const Material& material, UniformSlot slot, Vec3 value) {
+  ++counts_.uniforms_set;
+  return material.resource() != nullptr && material.resource()->store(slot, value);
+}
+
 Result<RenderTarget> CountingCanvas::create_render_target(std::uint32_t width, std::uint32_t height) {
   ++counts_.textures_created;
   return resource_maker().create_render_target(width, height);

@@ -596,6 +596,18 @@ bool GlCanvas::set_uniform(const Material& material, std::string_view name, Vec3
   return material.resource()->store(name, value);
 }
 
+bool GlCanvas::set_uniform(const Material& material, UniformSlot slot, float value) {
+  if (material.resource() == nullptr) return false;
+  if (material == material_) flush();
+  return material.resource()->store(slot, value);
+}
+
+bool GlCanvas::set_uniform(const Material& material, UniformSlot slot, Vec3 value) {
+  if (material.resource() == nullptr) return false;
+  if (material == material_) flush();
+  return material.resource()->store(slot, value);
+}
+
 Result<RenderTarget> GlCanvas::create_render_target(std::uint32_t width, std::uint32_t height) {
   FERROW_TRY_ASSIGN(const std::size_t size,
                     rgba_byte_count(width, height).context("Failed to create render target"));

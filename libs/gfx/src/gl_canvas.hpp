@@ -58,6 +58,8 @@ class GlCanvas final : public Canvas {
   void use_default_material() override;
   bool set_uniform(const Material& material, std::string_view name, float value) override;
   bool set_uniform(const Material& material, std::string_view name, Vec3 value) override;
+  bool set_uniform(const Material& material, UniformSlot slot, float value) override;
+  bool set_uniform(const Material& material, UniformSlot slot, Vec3 value) override;
   Result<RenderTarget> create_render_target(std::uint32_t width, std::uint32_t height) override;
   void begin_target(const RenderTarget& target) override;
   void end_target() override;

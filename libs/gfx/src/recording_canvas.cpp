@@ -72,6 +72,22 @@ bool RecordingCanvas::set_uniform(const Material& material, std::string_view nam
   return true;
 }
 
+bool RecordingCanvas::set_uniform(const Material& material, UniformSlot slot, float value) {
+  return record_uniform(material, slot, value);
+}
+
+bool RecordingCanvas::set_uniform(const Material& material, UniformSlot slot, Vec3 value) {
+  return record_uniform(material, slot, value);
+}
+
+bool RecordingCanvas::record_uniform(const Material& material, UniformSlot slot, UniformValue value) {
+  MaterialResource* resource = material.resource();
+  if (resource == nullptr || !resource->store(slot, value)) return false;
+  // Recorded by name, as a set by name is: both ways of setting read the same.
+  commands_.emplace_back(SetUniform{material.id(), resource->uniforms()[slot.index].name, value});
+  return true;
+}
+
 Result<RenderTarget> RecordingCanvas::create_render_target(std::uint32_t width, std::uint32_t height) {
   FERROW_TRY(rgba_byte_count(width, height).context("Failed to create render target"));
   return RenderTarget(

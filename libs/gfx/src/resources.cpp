@@ -41,6 +41,22 @@ MaterialResource::MaterialResource(std::vector<UniformDesc> uniforms, BlendSetti
   for (const auto& u : uniforms_) values_.push_back(zero_of(u.kind));
 }
 
+std::optional<UniformSlot> MaterialResource::slot(std::string_view name, UniformKind kind) const {
+  for (std::size_t i = 0; i < uniforms_.size(); ++i) {
+    if (uniforms_[i].name == name && uniforms_[i].kind == kind) return UniformSlot{static_cast<std::uint32_t>(i), kind};
+  }
+  return std::nullopt;
+}
+
+bool MaterialResource::store(UniformSlot slot, UniformValue value) {
+  if (slot.index >= uniforms_.size() || uniforms_[slot.index].kind != slot.kind ||
+      !same_kind(slot.kind, value)) {
+    return false;
+  }
+  values_[slot.index] = value;
+  return true;
+}
+
 bool MaterialResource::store(std::string_view name, UniformValue value) {
   for (std::size_t i = 0; i < uniforms_.size(); ++i) {
     if (uniforms_[i].name == name) {

@@ -1,5 +1,7 @@
 #include "ferrow/renderer/world/kit_material.hpp"
 
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace ferrow::render {
@@ -37,6 +39,14 @@ void main() {
 }
 )";
 
+// The places of the six uniforms in the material's list (and its slots).
+constexpr std::size_t kFabric = 0;
+constexpr std::size_t kPlate = 1;
+constexpr std::size_t kAccent = 2;
+constexpr std::size_t kFace = 3;
+constexpr std::size_t kWornShift = 4;
+constexpr std::size_t kWear = 5;
+
 }  // namespace
 
 Result<KitMaterial> KitMaterial::create(gfx::Canvas& canvas) {
@@ -48,17 +58,23 @@ Result<KitMaterial> KitMaterial::create(gfx::Canvas& canvas) {
                    {"accent_color", gfx::UniformKind::Vec3}, {"face_color", gfx::UniformKind::Vec3},
                    {"worn_shift", gfx::UniformKind::Vec3},   {"wear", gfx::UniformKind::Float}};
   FERROW_TRY_ASSIGN(gfx::Material material, canvas.create_material(desc));
-  return KitMaterial(std::move(material));
+  Slots slots{};
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const std::optional<gfx::UniformSlot> slot = material.uniform_slot(desc.uniforms[i].name, desc.uniforms[i].kind);
+    if (!slot) return fail("Failed to create kit material: no uniform " + desc.uniforms[i].name);
+    slots[i] = *slot;
+  }
+  return KitMaterial(std::move(material), slots);
 }
 
 void KitMaterial::set_colors(gfx::Canvas& canvas, gfx::Vec3 fabric, gfx::Vec3 plate, gfx::Vec3 accent,
                              gfx::Vec3 face, gfx::Vec3 worn_shift, float wear) const {
-  canvas.set_uniform(material_, "fabric_color", fabric);
-  canvas.set_uniform(material_, "plate_color", plate);
-  canvas.set_uniform(material_, "accent_color", accent);
-  canvas.set_uniform(material_, "face_color", face);
-  canvas.set_uniform(material_, "worn_shift", worn_shift);
-  canvas.set_uniform(material_, "wear", wear);
+  canvas.set_uniform(material_, slots_[kFabric], fabric);
+  canvas.set_uniform(material_, slots_[kPlate], plate);
+  canvas.set_uniform(material_, slots_[kAccent], accent);
+  canvas.set_uniform(material_, slots_[kFace], face);
+  canvas.set_uniform(material_, slots_[kWornShift], worn_shift);
+  canvas.set_uniform(material_, slots_[kWear], wear);
 }
 
 }  // namespace ferrow::render

@@ -78,6 +78,10 @@ class Canvas {
   // has no uniform of that name and kind.
   virtual bool set_uniform(const Material& material, std::string_view name, float value) = 0;
   virtual bool set_uniform(const Material& material, std::string_view name, Vec3 value) = 0;
+  // The same by a slot the material gave (Material::uniform_slot), without a lookup by
+  // name; false when the slot is not the material's or the value is not of its kind.
+  virtual bool set_uniform(const Material& material, UniformSlot slot, float value) = 0;
+  virtual bool set_uniform(const Material& material, UniformSlot slot, Vec3 value) = 0;
 
   // An off-screen target of that many pixels, cleared to transparent black.
   [[nodiscard]] virtual Result<RenderTarget> create_render_target(std::uint32_t width,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -51,6 +52,15 @@ struct MaterialDesc {
 
 using UniformValue = std::variant<float, Vec3>;
 
+// One of a material's own uniforms by its place in the material's list, with its
+// kind: looked up by name once, then set per draw without comparing names.
+struct UniformSlot {
+  std::uint32_t index = 0;
+  UniformKind kind = UniformKind::Float;
+
+  friend bool operator==(const UniformSlot&, const UniformSlot&) = default;
+};
+
 // What a canvas keeps for one material; the canvas that made it subclasses it.
 class MaterialResource {
  public:
@@ -64,8 +74,13 @@ class MaterialResource {
   [[nodiscard]] const BlendSettings& blend() const { return blend_; }
   // The current value of each uniform, in the order of uniforms() (all zero at first).
   [[nodiscard]] const std::vector<UniformValue>& values() const { return values_; }
+  // The slot of the uniform of that name and kind; none when the material has no such uniform.
+  [[nodiscard]] std::optional<UniformSlot> slot(std::string_view name, UniformKind kind) const;
   // Stores a value; false when the material has no uniform of that name and kind.
   bool store(std::string_view name, UniformValue value);
+  // Stores a value by slot; false when the slot is not one of this material's or the
+  // value is not of the slot's kind.
+  bool store(UniformSlot slot, UniformValue value);
 
  private:
   std::uint64_t id_;
@@ -83,6 +98,11 @@ class Material {
   [[nodiscard]] bool valid() const { return resource_ != nullptr; }
   [[nodiscard]] std::uint64_t id() const { return resource_ ? resource_->id() : 0; }
   [[nodiscard]] MaterialResource* resource() const { return resource_.get(); }
+  // The slot of the material's uniform of that name and kind; none for no such uniform
+  // or an empty handle.
+  [[nodiscard]] std::optional<UniformSlot> uniform_slot(std::string_view name, UniformKind kind) const {
+    return resource_ ? resource_->slot(name, kind) : std::nullopt;
+  }
 
   friend bool operator==(const Material& a, const Material& b) { return a.resource_ == b.resource_; }
 

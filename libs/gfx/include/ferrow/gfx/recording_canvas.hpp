@@ -143,6 +143,8 @@ class RecordingCanvas final : public Canvas {
   void use_default_material() override { commands_.emplace_back(UseMaterial{0}); }
   bool set_uniform(const Material& material, std::string_view name, float value) override;
   bool set_uniform(const Material& material, std::string_view name, Vec3 value) override;
+  bool set_uniform(const Material& material, UniformSlot slot, float value) override;
+  bool set_uniform(const Material& material, UniformSlot slot, Vec3 value) override;
   Result<RenderTarget> create_render_target(std::uint32_t width, std::uint32_t height) override;
   void begin_target(const RenderTarget& target) override;
   void end_target() override;
@@ -152,6 +154,8 @@ class RecordingCanvas final : public Canvas {
   void end_region() override { regions_.push_back({commands_.size(), std::nullopt}); }
 
  private:
+  bool record_uniform(const Material& material, UniformSlot slot, UniformValue value);
+
   std::vector<Command> commands_;
   std::vector<RegionMark> regions_;
   Point window_;
