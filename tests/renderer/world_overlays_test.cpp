@@ -139,6 +139,66 @@ TEST(NearestLight, LightsKeptNearTheViewGiveTheFullScansDirection) {
   EXPECT_GT(compared, 300);
 }
 
+// The memo against a fresh search, frame after frame, as the lights and the roofs change.
+TEST(NearestLight, TheMemoGivesTheSearchsDirectionAsLightsAndRoofsChange) {
+  MapData map = open_map();
+  const std::vector<proto::LightSourceRecord> base = {light_at(8.5f, 8.5f, 2.0f), light_at(14.0f, 9.0f, 1.0f),
+                                                      light_at(11.0f, 15.5f, 3.0f)};
+  struct Frame {
+    const char* name;
+    std::vector<proto::LightSourceRecord> lights;
+    bool roof_at_far_corner;  // a spot no light reaches, under a roof or not
+  };
+  std::vector<proto::LightSourceRecord> moved = base;
+  moved[1].position.x = 13.0f;
+  std::vector<proto::LightSourceRecord> brighter = base;
+  brighter[2].intensity = 9.0f;
+  std::vector<proto::LightSourceRecord> dark = base;
+  dark[0].intensity = std::nanf("");
+  const Frame frames[] = {
+      {"first", base, false},
+      {"the same", base, false},
+      {"a roof built where no light reaches", base, true},
+      {"a light moved", moved, true},
+      {"a light brighter", brighter, true},
+      {"a light gone", {base[0], base[2]}, true},
+      {"a NaN light", dark, false},
+      {"the NaN light again", dark, false},
+      {"no light", {}, false},
+  };
+  ShadowLightMemo memo;
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.name);
+    tile_at(map, 30, 30).roof = RoofKind{f.roof_at_far_corner ? std::uint8_t{1} : std::uint8_t{0}};
+    ShadowContext context{&map, {}, 1};
+    context.set_lights(f.lights);
+    memo.keep_for(context);
+    for (float y = 6.25f; y < 31.0f; y += 1.5f) {
+      for (float x = 6.25f; x < 31.0f; x += 1.5f) {
+        EXPECT_EQ(memo.direction(context, x, y), nearest_light_direction(context, x, y)) << x << ", " << y;
+      }
+    }
+    EXPECT_EQ(memo.direction(context, 30.5f, 30.5f), nearest_light_direction(context, 30.5f, 30.5f));
+    EXPECT_EQ(memo.direction(context, -1.0f, 3.0f), std::nullopt);
+  }
+}
+
+TEST(NearestLight, AFullMemoStartsAfreshAndStillAnswers) {
+  MapData map = open_map();
+  ShadowContext context{&map, {}, 0};
+  context.set_lights(std::vector{light_at(10.0f, 10.0f)});
+  ShadowLightMemo memo;
+  memo.keep_for(context);
+  const auto first = memo.direction(context, 10.5f, 10.25f);
+  for (std::size_t i = 0; i < ShadowLightMemo::kMaxSpots + 10; ++i) {
+    const float x = 5.0f + static_cast<float>(i) / 512.0f;
+    EXPECT_EQ(memo.direction(context, x, 12.0f), nearest_light_direction(context, x, 12.0f));
+  }
+  EXPECT_LE(memo.spots(), ShadowLightMemo::kMaxSpots);
+  EXPECT_EQ(memo.direction(context, 10.5f, 10.25f), first);
+  EXPECT_EQ(first, nearest_light_direction(context, 10.5f, 10.25f));
+}
+
 // ---- shadows ----
 
 struct ShadowCase {

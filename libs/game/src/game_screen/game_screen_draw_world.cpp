@@ -547,7 +547,8 @@ void GameScreen::draw_drop_shadows(ui::DrawContext& ctx, const proto::WorldSnaps
     shadows.lights.clear();
   }
   render::draw_shadows(ctx.canvas, shadows, casters, light, *ctx.camera,
-                       ctx.map_renderer->textures[render::SheetSlot::Characters], sprites);
+                       ctx.map_renderer->textures[render::SheetSlot::Characters], sprites,
+                       world_scratch.remember_shadow_lights ? &world_scratch.shadow_lights : nullptr);
 }
 
 std::optional<WorldFrame> GameScreen::draw_world_setup(ui::DrawContext& ctx) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "ferrow/renderer/world/entity_renderer.hpp"
@@ -106,19 +107,25 @@ void ShadowContext::keep_lights_near_view(std::span<const proto::LightSourceReco
   }
 }
 
-std::optional<LightDirection> nearest_light_direction(const ShadowContext& context, float x, float y) {
-  if (context.map == nullptr) return std::nullopt;
-  const MapData& map = *context.map;
+namespace {
+
+// The tile under a world point, when it lies on a whole map.
+std::optional<std::uint64_t> shadow_tile(const MapData& map, float x, float y) {
   const auto tx = saturating_cast<std::int64_t>(std::floor(x));
   const auto ty = saturating_cast<std::int64_t>(std::floor(y));
   if (tx < 0 || ty < 0) return std::nullopt;
   const auto ux = static_cast<std::uint64_t>(tx);
   const auto uy = static_cast<std::uint64_t>(ty);
   if (ux >= map.width || uy >= map.height || map.tiles.size() / map.width < map.height) return std::nullopt;
+  return ux + uy * map.width;
+}
 
+// The unit vector from the strongest light within reach to (x, y); none when no
+// light reaches it.
+std::optional<Vec2> strongest_light(std::span<const PointLight> lights, float x, float y) {
   float best_weight = 0.0f;
   Vec2 best_dir{};
-  for (const PointLight& light : context.lights) {
+  for (const PointLight& light : lights) {
     const float dx = x - light.position.x;
     const float dy = y - light.position.y;
     // Most lights are out of reach: they are left before the root and the division.
@@ -132,10 +139,65 @@ std::optional<LightDirection> nearest_light_direction(const ShadowContext& conte
       best_dir = {dx / dist, dy / dist};
     }
   }
-  if (best_weight > 0.0f) return LightDirection{best_dir.x, best_dir.y, kLitStrength};
-  if (is_roofed(map.tiles[ux + uy * map.width])) return LightDirection{0.0f, 0.0f, kCoveredStrength};
+  if (best_weight > 0.0f) return best_dir;
+  return std::nullopt;
+}
+
+// Where a shadow falls with no light reaching its body: straight down under a roof,
+// else the map's default direction.
+LightDirection unlit_direction(const ShadowContext& context, std::uint64_t tile) {
+  if (is_roofed(context.map->tiles[tile])) return LightDirection{0.0f, 0.0f, kCoveredStrength};
   const Vec2 sun = kSunDirections[context.sun_direction % kSunDirections.size()];
   return LightDirection{sun.x, sun.y, kLitStrength};
+}
+
+std::uint64_t spot_key(float x, float y) {
+  return std::uint64_t{std::bit_cast<std::uint32_t>(x)} << 32U | std::bit_cast<std::uint32_t>(y);
+}
+
+// The same lights bit for bit, in the same order (a NaN is the same as itself).
+bool same_lights(std::span<const PointLight> a, std::span<const PointLight> b) {
+  const auto bits = [](const PointLight& l) {
+    return std::array<std::uint32_t, 3>{std::bit_cast<std::uint32_t>(l.position.x),
+                                        std::bit_cast<std::uint32_t>(l.position.y),
+                                        std::bit_cast<std::uint32_t>(l.intensity)};
+  };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](const PointLight& p, const PointLight& q) { return bits(p) == bits(q); });
+}
+
+}  // namespace
+
+std::optional<LightDirection> nearest_light_direction(const ShadowContext& context, float x, float y) {
+  if (context.map == nullptr) return std::nullopt;
+  const std::optional<std::uint64_t> tile = shadow_tile(*context.map, x, y);
+  if (!tile) return std::nullopt;
+  if (const std::optional<Vec2> lit = strongest_light(context.lights, x, y)) {
+    return LightDirection{lit->x, lit->y, kLitStrength};
+  }
+  return unlit_direction(context, *tile);
+}
+
+void ShadowLightMemo::keep_for(const ShadowContext& context) {
+  if (same_lights(lights_, context.lights)) return;
+  lights_ = context.lights;
+  spots_.clear();
+}
+
+std::optional<LightDirection> ShadowLightMemo::direction(const ShadowContext& context, float x, float y) {
+  if (context.map == nullptr) return std::nullopt;
+  const std::optional<std::uint64_t> tile = shadow_tile(*context.map, x, y);
+  if (!tile) return std::nullopt;
+  const std::uint64_t key = spot_key(x, y);
+  auto found = spots_.find(key);
+  if (found == spots_.end()) {
+    if (spots_.size() >= kMaxSpots) spots_.clear();
+    const std::optional<Vec2> lit = strongest_light(context.lights, x, y);
+    found = spots_.emplace(key, LitSpot{lit.has_value(), lit.value_or(Vec2{})}).first;
+  }
+  if (found->second.lit) return LightDirection{found->second.dir.x, found->second.dir.y, kLitStrength};
+  // The roof can change under a spot (the map may be replaced); it is read each time.
+  return unlit_direction(context, *tile);
 }
 
 namespace {
@@ -161,7 +223,7 @@ bool finite(const ShadowCaster& c) {
 
 void draw_shadows(gfx::Canvas& canvas, const ShadowContext& context, std::span<const ShadowCaster> casters,
                   const LightField& light, const WorldCamera& camera, const gfx::Texture& characters,
-                  const SpriteRegistry& registry) {
+                  const SpriteRegistry& registry, ShadowLightMemo* memo) {
   const SpriteEntry* blob = registry.get(kShadowSprite);
   if (blob == nullptr || casters.empty() || !camera.valid() || context.map == nullptr) return;
   const MapData& map = *context.map;
@@ -170,9 +232,11 @@ void draw_shadows(gfx::Canvas& canvas, const ShadowContext& context, std::span<c
                          static_cast<float>(blob->w), static_cast<float>(blob->h)};
   const float k = camera.pixel_scale();
   const float world_px = camera.scale_x / camera.divisor();
+  if (memo != nullptr) memo->keep_for(context);
   for (const ShadowCaster& caster : casters) {
     if (!finite(caster) || !camera.on_screen(camera.project({caster.x, caster.y}))) continue;
-    const auto dir = nearest_light_direction(context, caster.x, caster.y);
+    const auto dir = memo != nullptr ? memo->direction(context, caster.x, caster.y)
+                                     : nearest_light_direction(context, caster.x, caster.y);
     if (!dir) continue;
     const float cx = caster.x + kShadowPush * dir->dir_x;
     const float cy = caster.y + kShadowPush * dir->dir_y;

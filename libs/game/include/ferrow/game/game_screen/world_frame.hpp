@@ -111,6 +111,10 @@ struct WorldDrawScratch {
   std::unordered_map<std::uint64_t, Vec2> turret_positions;
   std::vector<render::ShadowCaster> casters;
   render::ShadowContext shadows;
+  render::ShadowLightMemo shadow_lights;
+  // Off: shadows search their lights afresh every frame, the long way the memo
+  // replaces (what the tests compare the memo's frames with).
+  bool remember_shadow_lights = true;
 };
 
 }  // namespace ferrow::game

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "ferrow/gfx/canvas.hpp"
@@ -64,13 +65,41 @@ struct LightDirection {
 [[nodiscard]] std::optional<LightDirection> nearest_light_direction(const ShadowContext& context, float x,
                                                                     float y);
 
+// The light directions of the spots shadows were cast from, kept while the frame's
+// lights stay the same: a body that stays put (a prop, an enemy standing still) is
+// not searched for its light again. Gives what nearest_light_direction gives.
+class ShadowLightMemo {
+ public:
+  // At most this many spots are kept; past it the memo starts afresh.
+  static constexpr std::size_t kMaxSpots = 4096;
+
+  // Forgets every spot unless `context` has the very lights of the last call; once per
+  // frame, before its directions.
+  void keep_for(const ShadowContext& context);
+  // The direction at (x, y) under `context`, the context keep_for last saw.
+  [[nodiscard]] std::optional<LightDirection> direction(const ShadowContext& context, float x, float y);
+
+  [[nodiscard]] std::size_t spots() const { return spots_.size(); }
+
+ private:
+  // The strongest light's direction at a spot, or none when no light reaches it.
+  struct LitSpot {
+    bool lit = false;
+    Vec2 dir;
+  };
+
+  std::vector<PointLight> lights_;
+  std::unordered_map<std::uint64_t, LitSpot> spots_;
+};
+
 // The sprite every drop shadow is cut from (a black blob on the characters sheet).
 inline constexpr SpriteId kShadowSprite = 266;
 
-// Drop shadows under the casters on screen, pushed away from their light.
+// Drop shadows under the casters on screen, pushed away from their light. With a
+// memo, the light directions of spots already seen under the same lights are reused.
 void draw_shadows(gfx::Canvas& canvas, const ShadowContext& context, std::span<const ShadowCaster> casters,
                   const LightField& light, const WorldCamera& camera, const gfx::Texture& characters,
-                  const SpriteRegistry& registry);
+                  const SpriteRegistry& registry, ShadowLightMemo* memo = nullptr);
 
 // The sprite whose minimap colour a floor swatch of `surface` shows.
 [[nodiscard]] SpriteId swatch_sprite(std::uint8_t surface);
