@@ -17,24 +17,34 @@ class RecordingCanvas final : public Canvas {
  public:
   struct Clear {
     Color color;
+
+    friend bool operator==(const Clear&, const Clear&) = default;
   };
   struct FillRect {
     Rect rect;
     Color color;
+
+    friend bool operator==(const FillRect&, const FillRect&) = default;
   };
   struct RectOutline {
     Rect rect;
     float thickness;
     Color color;
+
+    friend bool operator==(const RectOutline&, const RectOutline&) = default;
   };
   struct Line {
     Point a, b;
     float thickness;
     Color color;
+
+    friend bool operator==(const Line&, const Line&) = default;
   };
   struct Triangle {
     Point a, b, c;
     Color color;
+
+    friend bool operator==(const Triangle&, const Triangle&) = default;
   };
   struct Polygon {
     Point center;
@@ -42,6 +52,8 @@ class RecordingCanvas final : public Canvas {
     float radius;
     float rotation_degrees;
     Color color;
+
+    friend bool operator==(const Polygon&, const Polygon&) = default;
   };
   struct Arc {
     Point center;
@@ -51,11 +63,15 @@ class RecordingCanvas final : public Canvas {
     float sweep_degrees;
     float thickness;
     Color color;
+
+    friend bool operator==(const Arc&, const Arc&) = default;
   };
   struct TextureQuad {
     std::uint64_t texture_id;
     Rect dest;
     TextureDraw options;
+
+    friend bool operator==(const TextureQuad&, const TextureQuad&) = default;
   };
   struct Text {
     std::string text;
@@ -63,19 +79,29 @@ class RecordingCanvas final : public Canvas {
     std::uint64_t font_id;
     std::uint16_t size;
     Color color;
+
+    friend bool operator==(const Text&, const Text&) = default;
   };
   struct UseMaterial {
     std::uint64_t material_id;  // 0: the default material
+
+    friend bool operator==(const UseMaterial&, const UseMaterial&) = default;
   };
   struct SetUniform {
     std::uint64_t material_id;
     std::string name;
     UniformValue value;
+
+    friend bool operator==(const SetUniform&, const SetUniform&) = default;
   };
   struct BeginTarget {
     std::uint64_t texture_id;
+
+    friend bool operator==(const BeginTarget&, const BeginTarget&) = default;
   };
-  struct EndTarget {};
+  struct EndTarget {
+    friend bool operator==(const EndTarget&, const EndTarget&) = default;
+  };
 
   using Command = std::variant<Clear, FillRect, RectOutline, Line, Triangle, Polygon, Arc, TextureQuad, Text,
                                UseMaterial, SetUniform, BeginTarget, EndTarget>;

@@ -66,6 +66,8 @@ struct TextureDraw {
   // the destination rectangle.
   float rotation = 0.0f;
   std::optional<Point> pivot = std::nullopt;
+
+  friend bool operator==(const TextureDraw&, const TextureDraw&) = default;
 };
 
 }  // namespace ferrow::gfx
