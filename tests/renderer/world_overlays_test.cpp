@@ -172,7 +172,7 @@ TEST(NearestLight, TheMemoGivesTheSearchsDirectionAsLightsAndRoofsChange) {
     tile_at(map, 30, 30).roof = RoofKind{f.roof_at_far_corner ? std::uint8_t{1} : std::uint8_t{0}};
     ShadowContext context{&map, {}, 1};
     context.set_lights(f.lights);
-    memo.keep_for(context);
+    memo.begin_frame(context);
     for (float y = 6.25f; y < 31.0f; y += 1.5f) {
       for (float x = 6.25f; x < 31.0f; x += 1.5f) {
         EXPECT_EQ(memo.direction(context, x, y), nearest_light_direction(context, x, y)) << x << ", " << y;
@@ -188,7 +188,7 @@ TEST(NearestLight, AFullMemoStartsAfreshAndStillAnswers) {
   ShadowContext context{&map, {}, 0};
   context.set_lights(std::vector{light_at(10.0f, 10.0f)});
   ShadowLightMemo memo;
-  memo.keep_for(context);
+  memo.begin_frame(context);
   const auto first = memo.direction(context, 10.5f, 10.25f);
   for (std::size_t i = 0; i < ShadowLightMemo::kMaxSpots + 10; ++i) {
     const float x = 5.0f + static_cast<float>(i) / 512.0f;
@@ -197,6 +197,21 @@ TEST(NearestLight, AFullMemoStartsAfreshAndStillAnswers) {
   EXPECT_LE(memo.spots(), ShadowLightMemo::kMaxSpots);
   EXPECT_EQ(memo.direction(context, 10.5f, 10.25f), first);
   EXPECT_EQ(first, nearest_light_direction(context, 10.5f, 10.25f));
+}
+
+TEST(NearestLight, TheMemoKeepsOnlyTheSpotsOfTheLastTwoFrames) {
+  MapData map = open_map();
+  ShadowContext context{&map, {}, 0};
+  context.set_lights(std::vector{light_at(10.0f, 10.0f)});
+  ShadowLightMemo memo;
+  // A body walking a step a frame, and one standing still.
+  for (int frame = 0; frame < 50; ++frame) {
+    memo.begin_frame(context);
+    const float x = 5.0f + 0.1f * static_cast<float>(frame);
+    EXPECT_EQ(memo.direction(context, x, 12.0f), nearest_light_direction(context, x, 12.0f));
+    EXPECT_EQ(memo.direction(context, 9.5f, 9.5f), nearest_light_direction(context, 9.5f, 9.5f));
+    EXPECT_LE(memo.spots(), 3u) << frame;
+  }
 }
 
 // ---- shadows ----

@@ -178,10 +178,14 @@ std::optional<LightDirection> nearest_light_direction(const ShadowContext& conte
   return unlit_direction(context, *tile);
 }
 
-void ShadowLightMemo::keep_for(const ShadowContext& context) {
-  if (same_lights(lights_, context.lights)) return;
-  lights_ = context.lights;
-  spots_.clear();
+void ShadowLightMemo::begin_frame(const ShadowContext& context) {
+  ++frame_;
+  if (!same_lights(lights_, context.lights)) {
+    lights_ = context.lights;
+    spots_.clear();
+    return;
+  }
+  std::erase_if(spots_, [this](const auto& spot) { return spot.second.frame + 1 < frame_; });
 }
 
 std::optional<LightDirection> ShadowLightMemo::direction(const ShadowContext& context, float x, float y) {
@@ -193,8 +197,9 @@ std::optional<LightDirection> ShadowLightMemo::direction(const ShadowContext& co
   if (found == spots_.end()) {
     if (spots_.size() >= kMaxSpots) spots_.clear();
     const std::optional<Vec2> lit = strongest_light(context.lights, x, y);
-    found = spots_.emplace(key, LitSpot{lit.has_value(), lit.value_or(Vec2{})}).first;
+    found = spots_.emplace(key, LitSpot{lit.has_value(), lit.value_or(Vec2{}), frame_}).first;
   }
+  found->second.frame = frame_;
   if (found->second.lit) return LightDirection{found->second.dir.x, found->second.dir.y, kLitStrength};
   // The roof can change under a spot (the map may be replaced); it is read each time.
   return unlit_direction(context, *tile);
@@ -232,7 +237,7 @@ void draw_shadows(gfx::Canvas& canvas, const ShadowContext& context, std::span<c
                          static_cast<float>(blob->w), static_cast<float>(blob->h)};
   const float k = camera.pixel_scale();
   const float world_px = camera.scale_x / camera.divisor();
-  if (memo != nullptr) memo->keep_for(context);
+  if (memo != nullptr) memo->begin_frame(context);
   for (const ShadowCaster& caster : casters) {
     if (!finite(caster) || !camera.on_screen(camera.project({caster.x, caster.y}))) continue;
     const auto dir = memo != nullptr ? memo->direction(context, caster.x, caster.y)

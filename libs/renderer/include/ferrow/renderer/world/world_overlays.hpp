@@ -73,10 +73,11 @@ class ShadowLightMemo {
   // At most this many spots are kept; past it the memo starts afresh.
   static constexpr std::size_t kMaxSpots = 4096;
 
-  // Forgets every spot unless `context` has the very lights of the last call; once per
-  // frame, before its directions.
-  void keep_for(const ShadowContext& context);
-  // The direction at (x, y) under `context`, the context keep_for last saw.
+  // Starts a frame under `context`, before its directions: forgets every spot unless
+  // `context` has the very lights of the last frame, else the spots the last frame did
+  // not ask for (a body that moves leaves none behind).
+  void begin_frame(const ShadowContext& context);
+  // The direction at (x, y) under `context`, the context begin_frame last saw.
   [[nodiscard]] std::optional<LightDirection> direction(const ShadowContext& context, float x, float y);
 
   [[nodiscard]] std::size_t spots() const { return spots_.size(); }
@@ -86,9 +87,11 @@ class ShadowLightMemo {
   struct LitSpot {
     bool lit = false;
     Vec2 dir;
+    std::uint64_t frame = 0;  // the last frame that asked for it
   };
 
   std::vector<PointLight> lights_;
+  std::uint64_t frame_ = 0;
   std::unordered_map<std::uint64_t, LitSpot> spots_;
 };
 
