@@ -1,6 +1,7 @@
 #include "ferrow/renderer/world/projectiles.hpp"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,38 @@ TEST(Projectile, NonFiniteHiddenAndOffScreenProjectilesAreSkipped) {
   list[4].position = {11.5f, 10.5f};  // hidden by fog
   s.renderer.draw_projectiles(s.canvas, list, fog, overlay_camera());
   EXPECT_TRUE(s.canvas.commands().empty());
+}
+
+TEST(Projectile, LightsSampledOnceAreUsedOnlyWhenThereIsOnePerProjectile) {
+  proto::ProjectileSnapshot base;
+  base.position = {10.5f, 10.5f};
+  base.distance_traveled = 20.0f;
+  std::vector<proto::ProjectileSnapshot> list(2, base);
+  list[1].position = {11.5f, 10.5f};
+  struct Case {
+    const char* name;
+    std::vector<std::optional<float>> levels;
+    std::vector<float> drawn;  // the light of each drawn projectile's first line
+  };
+  const Case cases[] = {
+      {"none given: sampled here", {}, {0.5f, 0.5f}},
+      {"one per projectile", {0.25f, 1.0f}, {0.25f, 1.0f}},
+      {"one out of sight", {std::nullopt, 0.75f}, {0.75f}},
+      {"too few: sampled here", {0.25f}, {0.5f, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    s.renderer.draw_projectiles(s.canvas, list, s.light, overlay_camera(), c.levels);
+    const auto lines = s.canvas.all<RecordingCanvas::Line>();
+    ASSERT_EQ(lines.size(), 5 * c.drawn.size());
+    const gfx::Color ammo = tracer_color(base.ammo_type);
+    for (std::size_t i = 0; i < c.drawn.size(); ++i) {
+      const gfx::Color got = lines[5 * i].color;
+      EXPECT_TRUE(got.r == c.drawn[i] * ammo.r && got.g == c.drawn[i] * ammo.g && got.b == c.drawn[i] * ammo.b)
+          << i;
+    }
+  }
 }
 
 // ---- telegraphs ----

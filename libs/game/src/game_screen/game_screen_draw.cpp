@@ -71,6 +71,11 @@ void GameScreen::draw_world_passes(ui::DrawContext& ctx, const WorldFrame& frame
   characters.local_render_scale = frame.local_render_scale.value_or(1.0f);
   characters.hide_local_player = frame.flags.hide_local_player;
   characters.frame = character_frame(time, ctx.dt);
+  scratch.projectile_light.clear();
+  if (frame.light != nullptr) {
+    projectile_lights(snapshot.projectiles.get(), *frame.camera, *frame.light, scratch.projectile_light);
+  }
+  characters.projectile_light = scratch.projectile_light;
   push_characters(*list, characters, state.characters);
 
   scratch.upper_views.clear();
@@ -105,6 +110,7 @@ void GameScreen::draw_world_passes(ui::DrawContext& ctx, const WorldFrame& frame
   effects.local_position = frame.local_position;
   effects.focus_alpha = focus_alpha;
   effects.time = time;
+  effects.projectile_light = scratch.projectile_light;
   auto progress = bar_progress.borrow_mut();
   auto changed_at = bar_change_time.borrow_mut();
   draw_world_list_and_effects(ctx.canvas, *list, effects, ProgressBars{*progress, *changed_at},

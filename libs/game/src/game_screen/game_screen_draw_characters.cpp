@@ -121,9 +121,13 @@ std::uint8_t player_animation_kind(const proto::PlayerSnapshot& player) {
   return static_cast<std::uint8_t>(player.armor_visual.value_or(proto::ArmorVisual::Unarmored));
 }
 
+std::optional<float> lit_on_screen(const render::WorldCamera& camera, const LightField& light, Vec2 p) {
+  if (!camera.on_screen(camera.project({p.x, p.y}))) return std::nullopt;
+  return sample_light(light, kSampleVisibleOnly, p.x, p.y);
+}
+
 std::optional<float> lit_on_screen(const CharacterPassInput& in, Vec2 p) {
-  if (!in.camera->on_screen(in.camera->project({p.x, p.y}))) return std::nullopt;
-  return sample_light(*in.light, kSampleVisibleOnly, p.x, p.y);
+  return lit_on_screen(*in.camera, *in.light, p);
 }
 
 // Every body goes through the kit material: one without an armour look wears its
@@ -260,8 +264,11 @@ TintedSprite glow(gfx::Point at, float size, gfx::Color colour) {
 
 void push_glows(std::vector<DrawItem>& list, const CharacterPassInput& in) {
   const float size = kTile / in.camera->divisor();
-  for (const proto::ProjectileSnapshot& projectile : *in.snapshot->projectiles) {
-    const std::optional<float> light = lit_on_screen(in, projectile.position);
+  const std::span<const proto::ProjectileSnapshot> projectiles = in.snapshot->projectiles.get();
+  const bool sampled = in.projectile_light.size() == projectiles.size();
+  for (std::size_t i = 0; i < projectiles.size(); ++i) {
+    const proto::ProjectileSnapshot& projectile = projectiles[i];
+    const std::optional<float> light = sampled ? in.projectile_light[i] : lit_on_screen(in, projectile.position);
     if (!light) continue;
     const gfx::Vec3 c = ammo_glow_colour(projectile.ammo_type);
     list.push_back({projectile.position.y,
@@ -308,6 +315,14 @@ std::uint16_t world_glyph_size(float divisor) {
   if (s >= 0.9f) return 64;
   if (s >= 0.6f) return 48;
   return 32;
+}
+
+void projectile_lights(std::span<const proto::ProjectileSnapshot> projectiles, const render::WorldCamera& camera,
+                       const LightField& light, std::vector<std::optional<float>>& out) {
+  out.clear();
+  for (const proto::ProjectileSnapshot& projectile : projectiles) {
+    out.push_back(lit_on_screen(camera, light, projectile.position));
+  }
 }
 
 void push_characters(std::vector<DrawItem>& list, const CharacterPassInput& in, CharacterStates& states) {

@@ -237,7 +237,7 @@ void draw_world_list_and_effects(gfx::Canvas& canvas, std::vector<DrawItem>& lis
   }
   const proto::WorldSnapshot& snapshot = *in.snapshot;
   const auto t = static_cast<float>(in.time);
-  in.entities->draw_projectiles(canvas, *snapshot.projectiles, *in.light, *in.camera);
+  in.entities->draw_projectiles(canvas, *snapshot.projectiles, *in.light, *in.camera, in.projectile_light);
   draw_tracers(canvas, in);
   in.entities->draw_telegraphs(canvas, snapshot.tail.telegraphs, *in.light, *in.camera, t);
   draw_tile_markers(canvas, in);

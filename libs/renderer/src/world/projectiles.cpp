@@ -108,19 +108,22 @@ float throwable_height(proto::ThrowableType type, float progress) {
 
 void EntityRenderer::draw_projectiles(gfx::Canvas& canvas,
                                       std::span<const proto::ProjectileSnapshot> projectiles,
-                                      const LightField& light, const WorldCamera& camera) const {
+                                      const LightField& light, const WorldCamera& camera,
+                                      std::span<const std::optional<float>> levels) const {
   if (!camera.valid()) return;
+  const bool sampled = levels.size() == projectiles.size();
   // World lengths to pixels; the tail points follow from the projected head.
   const float px_x = camera.scale_x / camera.divisor();
   const float px_y = camera.scale_y / camera.divisor();
-  for (const proto::ProjectileSnapshot& p : projectiles) {
+  for (std::size_t i = 0; i < projectiles.size(); ++i) {
+    const proto::ProjectileSnapshot& p = projectiles[i];
     // Non-finite fields would give NaN tracer points past the tested head.
     if (!finite(p.position) || !std::isfinite(p.rotation) || !std::isfinite(p.distance_traveled)) continue;
     const float x = p.position.x;
     const float y = p.position.y;
     const gfx::Point head = camera.project({x, y});
     if (!camera.on_screen(head)) continue;
-    const auto level = sample_light(light, kSampleVisibleOnly, x, y);
+    const std::optional<float> level = sampled ? levels[i] : sample_light(light, kSampleVisibleOnly, x, y);
     if (!level) continue;
     const float l = *level;
     const gfx::Color base = tracer_color(p.ammo_type);

@@ -86,7 +86,14 @@ struct CharacterPassInput {
   float local_render_scale = 1.0f;
   bool hide_local_player = false;
   CharacterFrame frame;
+  // The light of each of the snapshot's projectiles (see projectile_lights).
+  std::span<const std::optional<float>> projectile_light;
 };
+
+// Each projectile's light for its glow and its tracer, sampled once a frame: none
+// for one off screen or out of sight.
+void projectile_lights(std::span<const proto::ProjectileSnapshot> projectiles, const render::WorldCamera& camera,
+                       const LightField& light, std::vector<std::optional<float>>& out);
 
 // Appends the enemies, turrets, other players, the local player, their weapons, and
 // the projectile glows, impact markers and dotted rings; keeps and prunes the
@@ -135,6 +142,8 @@ struct EffectPassInput {
   std::optional<Vec2> local_position;  // the drawn position, when the session gives one
   float focus_alpha = 0.0f;
   double time = 0.0;  // the platform clock, seconds
+  // The light of each of the snapshot's projectiles (see projectile_lights).
+  std::span<const std::optional<float>> projectile_light;
 };
 
 // Progress bars: the last value seen per prop, and when it first showed or last

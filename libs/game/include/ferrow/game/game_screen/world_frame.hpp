@@ -109,6 +109,7 @@ struct WorldDrawScratch {
   std::vector<render::ParticleEmitterView> views;        // particle layer 0
   std::vector<render::ParticleEmitterView> upper_views;  // particle layers 1 to 3
   std::unordered_map<std::uint64_t, Vec2> turret_positions;
+  std::vector<std::optional<float>> projectile_light;  // one per projectile, for glows and tracers
   std::vector<render::ShadowCaster> casters;
   render::ShadowContext shadows;
   render::ShadowLightMemo shadow_lights;

@@ -123,9 +123,13 @@ class EntityRenderer {
 
   // ---- projectiles, telegraphs and thrown items ----
 
-  // Fading tracer lines behind each projectile head.
+  // Fading tracer lines behind each projectile head. `levels`, when it has one entry
+  // per projectile, holds each one's light as sample_light(kSampleVisibleOnly) gives it
+  // for a head on screen (sampled once for the glows and the tracers); otherwise the
+  // light is sampled here.
   void draw_projectiles(gfx::Canvas& canvas, std::span<const proto::ProjectileSnapshot> projectiles,
-                        const LightField& light, const WorldCamera& camera) const;
+                        const LightField& light, const WorldCamera& camera,
+                        std::span<const std::optional<float>> levels = {}) const;
   // Ability warnings; `time` is the animation clock in seconds.
   void draw_telegraphs(gfx::Canvas& canvas, std::span<const proto::AbilityTelegraphSnapshot> telegraphs,
                        const LightField& light, const WorldCamera& camera, float time);
