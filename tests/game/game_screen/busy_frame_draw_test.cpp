@@ -37,6 +37,8 @@ void forget_kept(bench::BusyViewer& viewer) {
   GameScreen& screen = viewer.screen();
   screen.world_scratch = WorldDrawScratch{};
   screen.world_scratch.remember_shadow_lights = false;
+  screen.world_passes.props = PropPassScratch{};
+  screen.world_passes.effects = EffectPassScratch{};
   screen.dynamic_lights = DynamicLights{};
   viewer.renew_particles();
 }

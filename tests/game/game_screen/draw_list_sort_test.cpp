@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -108,6 +109,107 @@ TEST(GameScreenDrawSortTest, SortingAgainWithTheSameScratchAllocatesNothing) {
   const test::AllocationCounter counter;
   sort_draw_list(again, scratch);
   EXPECT_EQ(counter.count(), 0u);
+}
+
+// Keys as the game screen sorts them: each carries its list place.
+struct Key {
+  float depth = 0.0f;
+  std::uint32_t index = 0;
+  std::uint8_t order = 0;
+  std::uint8_t layer = 0;
+};
+
+std::vector<std::uint32_t> places(const std::vector<Key>& keys) {
+  std::vector<std::uint32_t> out;
+  for (const Key& key : keys) out.push_back(key.index);
+  return out;
+}
+
+std::vector<Key> random_keys(std::uint32_t seed, std::size_t count) {
+  std::vector<Key> keys;
+  for (const Item& item : random_items(seed, count)) {
+    keys.push_back({item.depth, static_cast<std::uint32_t>(keys.size()), item.order, item.layer});
+  }
+  return keys;
+}
+
+// What a full stable sort of the keys gives, as list places.
+std::vector<std::uint32_t> sorted_places(std::vector<Key> keys) {
+  std::vector<Key> scratch;
+  sort_draw_list(keys, scratch);
+  return places(keys);
+}
+
+TEST(GameScreenDrawSortTest, MendingLastFramesOrderGivesTheStableSortsOrder) {
+  constexpr std::size_t kCount = 60;
+  struct Case {
+    const char* name;
+    // Changes the frame after the one whose order is kept.
+    void (*change)(std::vector<Key>&);
+    std::optional<bool> mends;  // none: either way, as long as the order is right
+  };
+  const Case cases[] = {
+      {"the same frame", [](std::vector<Key>&) {}, true},
+      {"a few keys moved", [](std::vector<Key>& k) {
+         k[5].depth += 0.5f;
+         k[40].depth -= 0.5f;
+         k[41].layer = 0;
+       },
+       true},
+      {"every key a little deeper", [](std::vector<Key>& k) {
+         for (Key& key : k) key.depth += 0.25f;
+       },
+       true},
+      {"ties broken differently", [](std::vector<Key>& k) {
+         for (Key& key : k) key.order = 0;
+       },
+       std::nullopt},
+      {"depths no longer numbers", [](std::vector<Key>& k) {
+         k[3].depth = kNaN;
+         k[30].depth = kInf;
+         k[31].depth = -kInf;
+       },
+       std::nullopt},
+      {"every key far from where it was", [](std::vector<Key>& k) {
+         for (Key& key : k) key.depth = -key.depth;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::uint32_t seed : {3u, 11u, 99u}) {
+      std::vector<Key> before = random_keys(seed, kCount);
+      const std::vector<std::uint32_t> previous = sorted_places(before);
+      c.change(before);
+      std::vector<Key> keys = before;
+      normalise_draw_depths(std::span<Key>(keys));
+      std::vector<Key> scratch;
+      std::vector<std::uint8_t> seen;
+      const bool mended = mend_draw_order(keys, previous, scratch, seen);
+      if (c.mends) {
+        EXPECT_EQ(mended, *c.mends) << seed;
+      }
+      // Mended, the order is the sort's; refused, the keys are as they came.
+      EXPECT_EQ(places(keys), mended ? sorted_places(before) : places(before)) << seed;
+    }
+  }
+}
+
+TEST(GameScreenDrawSortTest, MendingRefusesAnOrderThatIsNotOneOfTheList) {
+  const std::vector<Key> keys = random_keys(5, 6);
+  const std::vector<std::vector<std::uint32_t>> bad = {
+      {0, 1, 2, 3, 4},        // a place short
+      {0, 1, 2, 3, 4, 5, 5},  // a place too many
+      {0, 1, 2, 3, 4, 6},     // past the list
+      {0, 1, 2, 3, 3, 5},     // a place twice
+  };
+  for (const std::vector<std::uint32_t>& previous : bad) {
+    std::vector<Key> mended = keys;
+    std::vector<Key> scratch;
+    std::vector<std::uint8_t> seen;
+    EXPECT_FALSE(mend_draw_order(mended, previous, scratch, seen));
+    EXPECT_EQ(places(mended), places(keys));
+  }
 }
 
 }  // namespace

@@ -43,14 +43,21 @@ bool tile_visible(const LightField& light, Vec2 p) {
       TileCoord{static_cast<std::uint64_t>(std::floor(p.x)), static_cast<std::uint64_t>(std::floor(p.y))});
 }
 
-// Sorts the keys of the list's items; the items stay where they are.
+// Sorts the keys of the list's items; the items stay where they are. The list is
+// built in the same order every frame, so last frame's drawing order is mended
+// when it is close, and the list sorted afresh only when it is not.
 void sort_keys(const std::vector<DrawItem>& list, EffectPassScratch& scratch) {
   scratch.keys.clear();
   for (std::size_t i = 0; i < list.size(); ++i) {
     const DrawItem& item = list[i];
     scratch.keys.push_back({item.depth, static_cast<std::uint32_t>(i), item.order, item.layer});
   }
-  sort_draw_list(scratch.keys, scratch.sort);
+  normalise_draw_depths(std::span<DrawKey>(scratch.keys));
+  if (!mend_draw_order(scratch.keys, scratch.last_order, scratch.sort, scratch.seen)) {
+    sort_draw_list(scratch.keys, scratch.sort);
+  }
+  scratch.last_order.clear();
+  for (const DrawKey& key : scratch.keys) scratch.last_order.push_back(key.index);
 }
 
 void draw_list(gfx::Canvas& canvas, const std::vector<DrawItem>& list, std::span<const DrawKey> keys,

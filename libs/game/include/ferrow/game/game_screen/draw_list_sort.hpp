@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <utility>
@@ -88,6 +89,56 @@ void sort_draw_list(std::vector<Item>& items, std::vector<Item>& scratch) {
   } else {
     merge_sort_draw_items(std::span<Item>(items), scratch);
   }
+}
+
+// A mended order may move keys at most one place per this many keys (and a few
+// more) before the mending gives up for a full sort: a frame like the last moves
+// few, a list of other items fails early.
+inline constexpr std::size_t kKeysPerMendMove = 4;
+inline constexpr std::size_t kMinMendMoves = 16;
+
+// Whether key `a` comes before `b` in the sorted list: drawing order, then list
+// place (the `index` each key carries), as a stable sort of the list keeps it.
+template <class Key>
+[[nodiscard]] bool key_before(const Key& a, const Key& b) {
+  if (draws_before(a, b)) return true;
+  if (draws_before(b, a)) return false;
+  return a.index < b.index;
+}
+
+// Puts normalised keys, each carrying its list place as `index` (key i has
+// index i), in drawing order starting from `previous`: the list places in the
+// order the frame before drew them. A frame much like the last needs only a few
+// moves; the result is exactly a stable sort's. False, with `keys` untouched,
+// when `previous` is not an order of as many places, or when more moves would be
+// needed than the budget allows (the caller sorts instead).
+template <class Key>
+[[nodiscard]] bool mend_draw_order(std::vector<Key>& keys, std::span<const std::uint32_t> previous,
+                                   std::vector<Key>& scratch, std::vector<std::uint8_t>& seen) {
+  const std::size_t n = keys.size();
+  if (previous.size() != n) return false;
+  seen.assign(n, 0);
+  scratch.clear();
+  for (const std::uint32_t place : previous) {
+    if (place >= n || seen[place] != 0) return false;
+    seen[place] = 1;
+    scratch.push_back(keys[place]);
+  }
+  std::size_t budget = n / kKeysPerMendMove + kMinMendMoves;
+  for (std::size_t i = 1; i < n; ++i) {
+    if (!key_before(scratch[i], scratch[i - 1])) continue;
+    Key moving = std::move(scratch[i]);
+    std::size_t j = i;
+    while (j > 0 && key_before(moving, scratch[j - 1])) {
+      if (budget == 0) return false;
+      --budget;
+      scratch[j] = std::move(scratch[j - 1]);
+      --j;
+    }
+    scratch[j] = std::move(moving);
+  }
+  keys.swap(scratch);
+  return true;
 }
 
 }  // namespace ferrow::game

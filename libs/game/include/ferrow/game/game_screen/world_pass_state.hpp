@@ -29,6 +29,8 @@ struct DrawKey {
 struct EffectPassScratch {
   std::vector<DrawKey> keys;
   std::vector<DrawKey> sort;
+  std::vector<std::uint32_t> last_order;  // the list places in last frame's drawing order
+  std::vector<std::uint8_t> seen;
   std::vector<render::WorldLabel> labels;
   std::vector<render::WorldLabel> tags;
   std::vector<std::uint64_t> prop_ids;
