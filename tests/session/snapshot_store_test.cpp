@@ -35,6 +35,12 @@ class SnapshotStoreTest : public testing::Test {
     if (!current) return std::nullopt;
     return current->local_player.position.x;
   }
+  // The count of the first item of the inventory the screens see.
+  std::optional<std::uint32_t> shown_count() const {
+    const auto& inventory = session.shared()->current_snapshot()->local_player.inventory;
+    if (!inventory) return std::nullopt;
+    return (**inventory)[0].count;
+  }
   std::vector<std::uint32_t> acked_ticks() const {
     std::vector<std::uint32_t> ticks;
     for (const auto& ack : transport->sent_of<proto::client_msg::SnapshotAck>()) ticks.push_back(ack.tick);
@@ -275,32 +281,7 @@ TEST_F(SnapshotStoreTest, TheRegionBannerStartsOverWithEachJoinInTheStream) {
   EXPECT_EQ(shared.region_banner()->name, "Yard");
 }
 
-TEST_F(SnapshotStoreTest, LeftOutInventoryIsFilledFromTheCache) {
-  session.apply_snapshot(kInstanceA, snapshot(kInstanceA, 1));
-  const auto with_inventory = [](std::uint32_t tick, std::uint32_t version,
-                                 std::optional<std::uint32_t> count) {
-    proto::WorldSnapshot s = snapshot(kInstanceA, tick);
-    s.local_player.inventory_version = version;
-    if (count) {
-      GridItem item;
-      item.count = *count;
-      s.local_player.inventory = proto::SharedInventory(std::vector<GridItem>{item});
-    }
-    return s;
-  };
-  const auto shown_count = [&]() -> std::optional<std::uint32_t> {
-    const auto& inventory = session.shared()->current_snapshot()->local_player.inventory;
-    if (!inventory) return std::nullopt;
-    return (**inventory)[0].count;
-  };
-  session.apply_world_snapshot(with_inventory(2, 3, 7));
-  session.apply_world_snapshot(with_inventory(3, 3, std::nullopt));
-  EXPECT_EQ(shown_count(), 7u);
-  session.apply_world_snapshot(with_inventory(4, 4, 8));
-  session.apply_world_snapshot(with_inventory(5, 4, 9));
-  EXPECT_EQ(shown_count(), 8u);
-}
-
+// A snapshot whose inventory holds one item of `count`, or none when it is left out.
 proto::WorldSnapshot carrying_inventory(std::uint32_t tick, std::uint32_t version,
                                         std::optional<std::uint32_t> count) {
   proto::WorldSnapshot s = snapshot(kInstanceA, tick);
@@ -313,16 +294,21 @@ proto::WorldSnapshot carrying_inventory(std::uint32_t tick, std::uint32_t versio
   return s;
 }
 
+TEST_F(SnapshotStoreTest, LeftOutInventoryIsFilledFromTheCache) {
+  session.apply_snapshot(kInstanceA, snapshot(kInstanceA, 1));
+  session.apply_world_snapshot(carrying_inventory(2, 3, 7));
+  session.apply_world_snapshot(carrying_inventory(3, 3, std::nullopt));
+  EXPECT_EQ(shown_count(), 7u);
+  session.apply_world_snapshot(carrying_inventory(4, 4, 8));
+  session.apply_world_snapshot(carrying_inventory(5, 4, 9));
+  EXPECT_EQ(shown_count(), 8u);
+}
+
 // The session fills in what a snapshot leaves out before it publishes it. A
 // resolved snapshot that someone else still holds is copied for that, and
 // the holder's stays as it was resolved; one that only the session holds is
 // published itself.
 TEST_F(SnapshotStoreTest, OnlyASnapshotNoOneElseHoldsIsFilledInWhereItIs) {
-  const auto shown_count = [&]() -> std::optional<std::uint32_t> {
-    const auto& inventory = session.shared()->current_snapshot()->local_player.inventory;
-    if (!inventory) return std::nullopt;
-    return (**inventory)[0].count;
-  };
   session.apply_snapshot(kInstanceA, snapshot(kInstanceA, 1));
   background_frame({keyframe(carrying_inventory(2, 3, 7))});
   background_frame({keyframe(carrying_inventory(3, 3, std::nullopt))});
