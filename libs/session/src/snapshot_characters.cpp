@@ -26,6 +26,23 @@ void add_if_missing(ReplicatedStore& store, Entity entity, C value) {
   if (!store.has<C>(entity)) store.set(entity, std::move(value));
 }
 
+// The latest state becomes the previous one and the update the latest; both
+// are changed where they are kept, field by field.
+void advance_remote(AuthoritativeState& latest, PreviousState& previous, const RemoteCharacterUpdate& remote,
+                    std::uint32_t tick) {
+  previous.position = latest.position;
+  previous.tick = latest.tick;
+  latest.position = remote.position;
+  latest.velocity = remote.velocity;
+  latest.tick = tick;
+  latest.movement_locked = false;
+}
+
+// An update ends running on: ease back from where the entity was drawn.
+void end_running_on(ExtrapolationState& state, const InterpolatedPosition& drawn) {
+  if (std::holds_alternative<Extrapolating>(state)) state = Blending{.progress = 0.0f, .from = drawn.position};
+}
+
 }  // namespace
 
 CharacterPass::CharacterPass(EntityWorld& world, std::uint32_t server_tick, const LocalCharacterUpdate& local)
@@ -69,32 +86,17 @@ void CharacterPass::apply_remote(const RemoteCharacterUpdate& remote) {
                      InterpolatedRenderScale>(entity);
   if (latest_seen != nullptr && previous_seen != nullptr && remote_seen != nullptr && state_seen != nullptr &&
       drawn_seen != nullptr && scale_seen != nullptr) [[likely]] {
-    previous_seen->position = latest_seen->position;
-    previous_seen->tick = latest_seen->tick;
-    latest_seen->position = remote.position;
-    latest_seen->velocity = remote.velocity;
-    latest_seen->tick = server_tick_;
-    latest_seen->movement_locked = false;
+    advance_remote(*latest_seen, *previous_seen, remote, server_tick_);
     scale_seen->target = remote.render_scale;
-    if (std::holds_alternative<Extrapolating>(*state_seen)) {
-      *state_seen = Blending{.progress = 0.0f, .from = drawn_seen->position};
-    }
+    end_running_on(*state_seen, *drawn_seen);
     return;
   }
 
-  // The latest state becomes the previous one. Both are updated where they
-  // are kept, field by field, rather than replaced by a copy of a new record.
+  // One missing a component gets it back as it goes.
   if (AuthoritativeState* latest = store.get<AuthoritativeState>(entity)) {
-    if (PreviousState* previous = store.get<PreviousState>(entity)) {
-      previous->position = latest->position;
-      previous->tick = latest->tick;
-    } else {
-      store.set(entity, PreviousState{.position = latest->position, .tick = latest->tick});
-    }
-    latest->position = remote.position;
-    latest->velocity = remote.velocity;
-    latest->tick = server_tick_;
-    latest->movement_locked = false;
+    PreviousState* previous = store.get<PreviousState>(entity);
+    if (previous == nullptr) previous = store.set(entity, PreviousState{});
+    if (previous != nullptr) advance_remote(*latest, *previous, remote, server_tick_);
   } else {
     store.set(entity, AuthoritativeState{.position = remote.position,
                                          .velocity = remote.velocity,
@@ -108,10 +110,7 @@ void CharacterPass::apply_remote(const RemoteCharacterUpdate& remote) {
   if (drawn == nullptr) drawn = store.set(entity, InterpolatedPosition{remote.position});
   set_render_scale(store, entity, remote.render_scale);
 
-  // An update ends running on: ease back from where the entity was drawn.
-  if (state != nullptr && drawn != nullptr && std::holds_alternative<Extrapolating>(*state)) {
-    *state = Blending{.progress = 0.0f, .from = drawn->position};
-  }
+  if (state != nullptr && drawn != nullptr) end_running_on(*state, *drawn);
 }
 
 void CharacterPass::finish() {
