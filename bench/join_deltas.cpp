@@ -275,8 +275,10 @@ void BM_DeltaLz4Only(benchmark::State& state, const Stream& (*source)()) {
 BENCHMARK_CAPTURE(BM_DeltaLz4Only, scenario, scenario_stream);
 BENCHMARK_CAPTURE(BM_DeltaLz4Only, representative, representative_stream);
 
-void BM_DeltaChecksumOnly(benchmark::State& state, const Stream& (*source)()) {
-  const PlainMessages plain = plain_messages(source());
+// Runs `step` over the plain messages in turn, one a benchmark iteration.
+template <class Step>
+void over_plain_messages(benchmark::State& state, const Stream& s, Step step) {
+  const PlainMessages plain = plain_messages(s);
   if (plain.sizes.empty()) {
     state.SkipWithError("the deltas did not decompress");
     return;
@@ -284,26 +286,24 @@ void BM_DeltaChecksumOnly(benchmark::State& state, const Stream& (*source)()) {
   std::size_t i = 0;
   for (auto _ : state) {
     const std::size_t at = i++ % plain.sizes.size();
-    benchmark::DoNotOptimize(XXH32(plain.bytes[at].get(), plain.sizes[at], 0));
+    step(std::span<const std::uint8_t>(plain.bytes[at].get(), plain.sizes[at]));
   }
   state.SetItemsProcessed(state.iterations());
+}
+
+void BM_DeltaChecksumOnly(benchmark::State& state, const Stream& (*source)()) {
+  over_plain_messages(state, source(), [](std::span<const std::uint8_t> message) {
+    benchmark::DoNotOptimize(XXH32(message.data(), message.size(), 0));
+  });
 }
 BENCHMARK_CAPTURE(BM_DeltaChecksumOnly, scenario, scenario_stream);
 BENCHMARK_CAPTURE(BM_DeltaChecksumOnly, representative, representative_stream);
 
 void BM_DeltaMessageDecodeOnly(benchmark::State& state, const Stream& (*source)()) {
-  const PlainMessages plain = plain_messages(source());
-  if (plain.sizes.empty()) {
-    state.SkipWithError("the deltas did not decompress");
-    return;
-  }
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const std::size_t at = i++ % plain.sizes.size();
-    auto message = proto::decode_server_message(std::span<const std::uint8_t>(plain.bytes[at].get(), plain.sizes[at]));
-    benchmark::DoNotOptimize(message);
-  }
-  state.SetItemsProcessed(state.iterations());
+  over_plain_messages(state, source(), [](std::span<const std::uint8_t> message) {
+    auto decoded = proto::decode_server_message(message);
+    benchmark::DoNotOptimize(decoded);
+  });
 }
 BENCHMARK_CAPTURE(BM_DeltaMessageDecodeOnly, scenario, scenario_stream);
 BENCHMARK_CAPTURE(BM_DeltaMessageDecodeOnly, representative, representative_stream);
