@@ -19,6 +19,14 @@ pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(NGTCP2 REQUIRED IMPORTED_TARGET libngtcp2 libngtcp2_crypto_gnutls)
 pkg_check_modules(GNUTLS REQUIRED IMPORTED_TARGET gnutls)
+# Intel's Multi-Buffer Crypto for IPsec: AES-GCM with the CPU's vector AES for
+# QUIC packets. It ships no pkg-config file.
+find_path(IPSEC_MB_INCLUDE_DIR intel-ipsec-mb.h REQUIRED)
+find_library(IPSEC_MB_LIBRARY IPSec_MB REQUIRED)
+add_library(ferrow_ipsec_mb INTERFACE)
+target_include_directories(ferrow_ipsec_mb SYSTEM INTERFACE ${IPSEC_MB_INCLUDE_DIR})
+target_link_libraries(ferrow_ipsec_mb INTERFACE ${IPSEC_MB_LIBRARY})
+add_library(ferrow::ipsec_mb ALIAS ferrow_ipsec_mb)
 
 # stb ships headers only; the implementations are compiled once in libs/gfx.
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)

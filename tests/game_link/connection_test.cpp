@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/platform/quic/client_socket.hpp"
+#include "ferrow/platform/quic/packet_protection.hpp"
 #include "ferrow/platform/quic/quic_asio.hpp"
+#include "ferrow/platform/quic/vector_gcm.hpp"
+#include "ferrow/test_support/wait.hpp"
 #include "ferrow/tools/test_server.hpp"
 
 namespace ferrow::platform::quic {
@@ -214,6 +217,82 @@ TEST(QuicConnectionTest, FirstPacketAfterIdleLeavesAloneAndTheRestInBatches) {
   ASSERT_NE(session, nullptr);
   ASSERT_TRUE(session->wait_control_frames(1, kLimit));
   EXPECT_EQ(session->control_frames().front(), Bytes(control_frame.begin() + 4, control_frame.end()));
+}
+
+// Key updates mid-connection: after each, data still flows both ways (the
+// server's reply and the client's commands), and the new keys' handles are
+// proven and moved to the vector AES code where the CPU has it.
+TEST(QuicConnectionTest, LinkKeepsWorkingAcrossKeyUpdates) {
+  auto server = TestServer::start({});
+  ASSERT_TRUE(server.ok()) << server.error().message();
+  ClientHarness client;
+  ConnectionOptions options;
+  options.same_host = true;
+  options.path_payload = kMaxDatagramPayload;
+  // ngtcp2 makes the next generation's keys when a timer of the connection
+  // fires after an update settled; a short keep-alive brings that about soon.
+  options.transport.keep_alive = std::chrono::milliseconds(20);
+  ASSERT_TRUE(client.connect(**server, options).ok());
+  const Bytes request = connect_request("rekey");
+  const Bytes control_frame = {0, 0, 0, 1, 7};
+  constexpr std::size_t kKeyUpdates = 2;
+  constexpr std::size_t kCommandBytes = 200'000;
+  Status authenticated = client.run([&]() -> asio::awaitable<Status> {
+    Connection& c = client.connection();
+    // The authentication exchange confirms the handshake and uses both ends'
+    // first keys in both directions.
+    Result<StreamId> auth = co_await c.open_bidi_stream();
+    if (!auth.ok()) co_return fail(auth.error());
+    if (Status w = co_await c.write(*auth, request); !w.ok()) co_return w;
+    if (Status f = co_await c.finish(*auth); !f.ok()) co_return f;
+    if (auto reply = co_await c.read_to_end(*auth, 65536); !reply.ok()) co_return fail(reply.error());
+    Result<StreamId> control = co_await c.open_bidi_stream();
+    if (!control.ok()) co_return fail(control.error());
+    co_return co_await c.write(*control, control_frame);
+  });
+  ASSERT_TRUE(authenticated.ok()) << authenticated.error().message();
+  const std::uint64_t settled_before = packet_protection::handles_settled_on_vector();
+
+  Status exchanged = client.run([&]() -> asio::awaitable<Status> {
+    Connection& c = client.connection();
+    asio::steady_timer pause(co_await asio::this_coro::executor);
+    for (std::size_t update = 0; update < kKeyUpdates; ++update) {
+      // An update waits until the previous one is confirmed and settled.
+      const auto deadline = Clock::now() + kLimit;
+      Status updated = c.update_keys();
+      while (!updated.ok() && Clock::now() < deadline) {
+        pause.expires_after(std::chrono::milliseconds(5));
+        co_await pause.async_wait(asio::use_awaitable);
+        updated = c.update_keys();
+      }
+      if (!updated.ok()) co_return updated;
+      Bytes command(kCommandBytes, static_cast<std::uint8_t>(0x30 + update));
+      Result<StreamId> id = co_await c.open_bidi_stream();
+      if (!id.ok()) co_return fail(id.error());
+      if (Status w = co_await c.write(*id, std::move(command)); !w.ok()) co_return w;
+      if (Status f = co_await c.finish(*id); !f.ok()) co_return f;
+    }
+    co_return Status{};
+  });
+  ASSERT_TRUE(exchanged.ok()) << exchanged.error().message();
+
+  auto session = (*server)->wait_session(std::chrono::milliseconds(5000));
+  ASSERT_NE(session, nullptr);
+  ASSERT_TRUE(session->wait_commands(kKeyUpdates, kLimit));
+  for (std::size_t update = 0; update < kKeyUpdates; ++update) {
+    EXPECT_TRUE(session->commands()[update] == Bytes(kCommandBytes, static_cast<std::uint8_t>(0x30 + update)))
+        << "command after key update " << update;
+  }
+  EXPECT_FALSE(client.run([&]() -> asio::awaitable<bool> { co_return client.connection().is_closed(); }));
+  if (VectorGcmKey::available()) {
+    // Per update, the new sending and receiving handles of both ends (the
+    // server runs in this process; the last acknowledgements may still be on
+    // their way).
+    EXPECT_TRUE(test::wait_until(
+        [&] { return packet_protection::handles_settled_on_vector() >= settled_before + 4 * kKeyUpdates; },
+        std::chrono::seconds(5)))
+        << packet_protection::handles_settled_on_vector() - settled_before << " handles moved";
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <gnutls/crypto.h>
 #include <gnutls/gnutls.h>
 
+#include "ferrow/platform/quic/packet_protection.hpp"
+
 namespace ferrow::platform::quic {
 namespace {
 
@@ -190,11 +192,11 @@ ngtcp2_callbacks Connection::callbacks(bool server) {
     cbs.recv_retry = ngtcp2_crypto_recv_retry_cb;
   }
   cbs.recv_crypto_data = ngtcp2_crypto_recv_crypto_data_cb;
-  cbs.encrypt = ngtcp2_crypto_encrypt_cb;
-  cbs.decrypt = ngtcp2_crypto_decrypt_cb;
+  cbs.encrypt = packet_protection::encrypt;
+  cbs.decrypt = packet_protection::decrypt;
   cbs.hp_mask = ngtcp2_crypto_hp_mask_cb;
-  cbs.update_key = ngtcp2_crypto_update_key_cb;
-  cbs.delete_crypto_aead_ctx = ngtcp2_crypto_delete_crypto_aead_ctx_cb;
+  cbs.update_key = packet_protection::update_key;
+  cbs.delete_crypto_aead_ctx = packet_protection::delete_aead_ctx;
   cbs.delete_crypto_cipher_ctx = ngtcp2_crypto_delete_crypto_cipher_ctx_cb;
   cbs.get_path_challenge_data = ngtcp2_crypto_get_path_challenge_data_cb;
   cbs.version_negotiation = ngtcp2_crypto_version_negotiation_cb;
@@ -309,6 +311,15 @@ void Connection::flush() {
   if (more && !paced_) asio::post(strand_, [self = shared_from_this()] { self->flush(); });
   arm_timer();
   if (progressed) changed_->notify_all();
+}
+
+Status Connection::update_keys() {
+  if (closed_) return fail("connection closed");
+  if (const int rv = ngtcp2_conn_initiate_key_update(conn_, now_ns()); rv != 0) {
+    return fail(fmt::format("Failed to update keys: {}", ngtcp2_strerror(rv)));
+  }
+  flush();
+  return {};
 }
 
 std::uint64_t Connection::bytes_in_flight() const {

@@ -9,6 +9,8 @@
 #include <gnutls/x509.h>
 #include <ngtcp2/ngtcp2_crypto_gnutls.h>
 
+#include "ferrow/platform/quic/packet_protection.hpp"
+
 namespace ferrow::platform::quic {
 namespace {
 
@@ -44,6 +46,7 @@ Result<TlsSession> make_session(unsigned flags, CertificateCredentials credentia
   const int configured = server ? ngtcp2_crypto_gnutls_configure_server_session(raw)
                                 : ngtcp2_crypto_gnutls_configure_client_session(raw);
   if (configured != 0) return fail("Failed to configure TLS session for QUIC");
+  packet_protection::learn_keys(raw);
   if (const int rv = gnutls_priority_set_direct(raw, kTlsPriority, nullptr); rv != GNUTLS_E_SUCCESS) {
     return gnutls_failure("Failed to set TLS priorities", rv);
   }

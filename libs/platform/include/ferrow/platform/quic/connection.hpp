@@ -113,6 +113,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
   [[nodiscard]] bool stopping() const { return stop_flag_ != nullptr && stop_flag_->load(); }
   // Bytes sent and neither acknowledged nor declared lost yet.
   [[nodiscard]] std::uint64_t bytes_in_flight() const;
+  // Moves the packets from now on to the next generation of keys (QUIC key
+  // update; the peer follows). Fails before the handshake is confirmed or
+  // while the previous update is still under way.
+  Status update_keys();
 
   // --- application side (coroutines on the strand) ---
   // True once the handshake completed, false when `deadline` passed first;

@@ -1,0 +1,329 @@
+#include "ferrow/platform/quic/packet_protection.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <gnutls/crypto.h>
+#include <ngtcp2/ngtcp2_crypto.h>
+#include <ngtcp2/ngtcp2_crypto_gnutls.h>
+#include <sodium.h>
+
+#include "ferrow/platform/quic/vector_gcm.hpp"
+
+namespace ferrow::platform::quic::packet_protection {
+namespace {
+
+// Candidates waiting for their handle's first packet. A connection derives
+// two keys a level just before using them, so these cover several handshakes
+// at once.
+constexpr std::size_t kMaxCandidates = 16;
+// Room for any key, IV or header protection key ngtcp2_crypto derives.
+constexpr std::size_t kMaxKeyMaterial = 64;
+constexpr std::size_t kAes128KeySize = 16;
+constexpr std::size_t kAes256KeySize = 32;
+
+using SharedKey = std::shared_ptr<const VectorGcmKey>;
+
+// The key size of an AES-GCM AEAD; 0 for any other AEAD.
+std::size_t gcm_key_size(const ngtcp2_crypto_aead& aead) {
+  const auto cipher =
+      static_cast<gnutls_cipher_algorithm_t>(reinterpret_cast<std::uintptr_t>(aead.native_handle));
+  if (cipher == GNUTLS_CIPHER_AES_128_GCM) return kAes128KeySize;
+  if (cipher == GNUTLS_CIPHER_AES_256_GCM) return kAes256KeySize;
+  return 0;
+}
+
+// What is known of a GnuTLS handle.
+struct HandleRoute {
+  SharedKey key;         // null: GnuTLS
+  bool settled = false;  // false: `key` is only expected (made for this handle), not yet proven
+};
+
+// Keys waiting for a handle, and what is known of the handles seen, by
+// GnuTLS handle. Connections on several threads share it.
+class Registry {
+ public:
+  void offer(VectorGcmKey key) {
+    auto shared = std::make_shared<const VectorGcmKey>(std::move(key));
+    const std::lock_guard lock(mutex_);
+    candidates_.push_back(std::move(shared));
+    if (candidates_.size() > kMaxCandidates) candidates_.pop_front();
+  }
+
+  // A key derived for this very handle (a key update): still proven by the
+  // handle's first packet, but never pushed out by other connections' keys.
+  void expect(const void* handle, VectorGcmKey key) {
+    auto shared = std::make_shared<const VectorGcmKey>(std::move(key));
+    const std::lock_guard lock(mutex_);
+    routes_[handle] = HandleRoute{std::move(shared), false};
+  }
+
+  // What is known of the handle; empty when unseen.
+  std::optional<HandleRoute> find(const void* handle) {
+    const std::lock_guard lock(mutex_);
+    const auto it = routes_.find(handle);
+    if (it == routes_.end()) return std::nullopt;
+    return it->second;
+  }
+
+  // The keys a handle not settled yet may hold, the one expected for it first.
+  std::vector<SharedKey> candidates(const void* handle, std::size_t key_size) {
+    std::vector<SharedKey> found;
+    const std::lock_guard lock(mutex_);
+    if (const auto it = routes_.find(handle); it != routes_.end() && it->second.key) {
+      found.push_back(it->second.key);
+    }
+    for (auto it = candidates_.rbegin(); it != candidates_.rend(); ++it) {
+      if ((*it)->key_size() == key_size) found.push_back(*it);
+    }
+    return found;
+  }
+
+  // `key` null: the handle stays on GnuTLS. A matched key is no longer a candidate.
+  void settle(const void* handle, SharedKey key) {
+    const std::lock_guard lock(mutex_);
+    if (key) {
+      candidates_.erase(std::remove(candidates_.begin(), candidates_.end(), key), candidates_.end());
+      ++settled_on_vector_;
+    }
+    routes_[handle] = HandleRoute{std::move(key), true};
+  }
+
+  void forget(const void* handle) {
+    HandleRoute dropped;  // its key is wiped outside the lock
+    const std::lock_guard lock(mutex_);
+    const auto it = routes_.find(handle);
+    if (it == routes_.end()) return;
+    dropped = std::move(it->second);
+    routes_.erase(it);
+  }
+
+  std::uint64_t settled_on_vector() {
+    const std::lock_guard lock(mutex_);
+    return settled_on_vector_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<SharedKey> candidates_;
+  std::unordered_map<const void*, HandleRoute> routes_;
+  std::uint64_t settled_on_vector_ = 0;
+};
+
+// Never destroyed: connections may end while the process exits.
+Registry& registry() {
+  static Registry* const shared = new Registry();
+  return *shared;
+}
+
+// Derived key material on the stack, wiped when it goes.
+struct KeyMaterial {
+  std::array<std::uint8_t, kMaxKeyMaterial> key{};
+  std::array<std::uint8_t, kMaxKeyMaterial> iv{};
+  std::array<std::uint8_t, kMaxKeyMaterial> hp{};
+  KeyMaterial() = default;
+  KeyMaterial(const KeyMaterial&) = delete;
+  KeyMaterial& operator=(const KeyMaterial&) = delete;
+  ~KeyMaterial() {
+    sodium_memzero(key.data(), key.size());
+    sodium_memzero(iv.data(), iv.size());
+    sodium_memzero(hp.data(), hp.size());
+  }
+};
+
+// Offers the key just installed for `conn`'s negotiated AEAD, if it is AES-GCM.
+void offer_installed(ngtcp2_conn* conn, std::span<const std::uint8_t> key) {
+  const ngtcp2_crypto_ctx* ctx = ngtcp2_conn_get_crypto_ctx(conn);
+  if (ctx == nullptr) return;
+  const std::size_t size = gcm_key_size(ctx->aead);
+  if (size != 0) offer_key(key.first(size));
+}
+
+// What ngtcp2_crypto_gnutls's own handler does (derive and install the keys
+// of the level), keeping the packet keys it derives.
+int on_secret(gnutls_session_t session, gnutls_record_encryption_level_t gtls_level, const void* rx_secret,
+              const void* tx_secret, std::size_t secretlen) {
+  auto* ref = static_cast<ngtcp2_crypto_conn_ref*>(gnutls_session_get_ptr(session));
+  ngtcp2_conn* conn = ref->get_conn(ref);
+  const ngtcp2_crypto_level level = ngtcp2_crypto_gnutls_from_gnutls_record_encryption_level(gtls_level);
+  // 0-RTT keys use the early context; they stay with GnuTLS.
+  const bool offered = level != NGTCP2_CRYPTO_LEVEL_EARLY;
+  KeyMaterial material;
+  if (rx_secret != nullptr) {
+    if (ngtcp2_crypto_derive_and_install_rx_key(
+            conn, material.key.data(), material.iv.data(), material.hp.data(), level,
+            static_cast<const std::uint8_t*>(rx_secret), secretlen) != 0) {
+      return -1;
+    }
+    if (offered) offer_installed(conn, material.key);
+  }
+  if (tx_secret != nullptr) {
+    if (ngtcp2_crypto_derive_and_install_tx_key(
+            conn, material.key.data(), material.iv.data(), material.hp.data(), level,
+            static_cast<const std::uint8_t*>(tx_secret), secretlen) != 0) {
+      return -1;
+    }
+    if (offered) offer_installed(conn, material.key);
+  }
+  return 0;
+}
+
+bool vector_eligible(const ngtcp2_crypto_aead* aead, std::size_t noncelen) {
+  return noncelen == VectorGcmKey::kNonceSize && gcm_key_size(*aead) != 0;
+}
+
+std::span<const std::uint8_t, VectorGcmKey::kNonceSize> nonce_of(const std::uint8_t* nonce) {
+  return std::span<const std::uint8_t, VectorGcmKey::kNonceSize>(nonce, VectorGcmKey::kNonceSize);
+}
+
+// Seals through GnuTLS and settles the handle on the candidate whose output is the same.
+int encrypt_first(std::uint8_t* dest, const ngtcp2_crypto_aead* aead, const ngtcp2_crypto_aead_ctx* aead_ctx,
+                  const std::uint8_t* plaintext, std::size_t plaintextlen, const std::uint8_t* nonce,
+                  std::size_t noncelen, const std::uint8_t* aad, std::size_t aadlen) {
+  const std::vector<SharedKey> candidates =
+      registry().candidates(aead_ctx->native_handle, gcm_key_size(*aead));
+  // `dest` may be `plaintext`: keep the plaintext for the candidates.
+  const std::vector<std::uint8_t> plain(plaintext, plaintext + plaintextlen);
+  const int rv =
+      ngtcp2_crypto_encrypt_cb(dest, aead, aead_ctx, plaintext, plaintextlen, nonce, noncelen, aad, aadlen);
+  if (rv != 0) return rv;
+  const std::size_t sealed_size = plaintextlen + VectorGcmKey::kTagSize;
+  std::vector<std::uint8_t> trial(sealed_size);
+  for (const SharedKey& candidate : candidates) {
+    candidate->seal(trial.data(), plain, nonce_of(nonce), {aad, aadlen});
+    if (std::equal(trial.begin(), trial.end(), dest)) {
+      registry().settle(aead_ctx->native_handle, candidate);
+      return 0;
+    }
+  }
+  registry().settle(aead_ctx->native_handle, nullptr);
+  return 0;
+}
+
+// Opens through GnuTLS; once a packet opened, settles the handle on the
+// candidate that opens it to the same bytes. A packet GnuTLS refuses settles nothing.
+int decrypt_first(std::uint8_t* dest, const ngtcp2_crypto_aead* aead, const ngtcp2_crypto_aead_ctx* aead_ctx,
+                  const std::uint8_t* ciphertext, std::size_t ciphertextlen, const std::uint8_t* nonce,
+                  std::size_t noncelen, const std::uint8_t* aad, std::size_t aadlen) {
+  // `dest` may be `ciphertext`: keep the packet for the candidates.
+  const std::vector<std::uint8_t> sealed(ciphertext, ciphertext + ciphertextlen);
+  const int rv =
+      ngtcp2_crypto_decrypt_cb(dest, aead, aead_ctx, ciphertext, ciphertextlen, nonce, noncelen, aad, aadlen);
+  if (rv != 0) return rv;
+  if (ciphertextlen < VectorGcmKey::kTagSize) {
+    registry().settle(aead_ctx->native_handle, nullptr);
+    return 0;
+  }
+  std::vector<std::uint8_t> trial(ciphertextlen - VectorGcmKey::kTagSize);
+  for (const SharedKey& candidate : registry().candidates(aead_ctx->native_handle, gcm_key_size(*aead))) {
+    if (candidate->open(trial.data(), sealed, nonce_of(nonce), {aad, aadlen}) &&
+        std::equal(trial.begin(), trial.end(), dest)) {
+      sodium_memzero(trial.data(), trial.size());
+      registry().settle(aead_ctx->native_handle, candidate);
+      return 0;
+    }
+  }
+  sodium_memzero(trial.data(), trial.size());
+  registry().settle(aead_ctx->native_handle, nullptr);
+  return 0;
+}
+
+}  // namespace
+
+void learn_keys(gnutls_session_t session) {
+  if (!VectorGcmKey::available()) return;
+  gnutls_handshake_set_secret_function(session, &on_secret);
+}
+
+void offer_key(std::span<const std::uint8_t> key) {
+  std::optional<VectorGcmKey> made = VectorGcmKey::make(key);
+  if (made) registry().offer(std::move(*made));
+}
+
+int encrypt(std::uint8_t* dest, const ngtcp2_crypto_aead* aead, const ngtcp2_crypto_aead_ctx* aead_ctx,
+            const std::uint8_t* plaintext, std::size_t plaintextlen, const std::uint8_t* nonce,
+            std::size_t noncelen, const std::uint8_t* aad, std::size_t aadlen) {
+  if (!vector_eligible(aead, noncelen)) {
+    return ngtcp2_crypto_encrypt_cb(dest, aead, aead_ctx, plaintext, plaintextlen, nonce, noncelen, aad,
+                                    aadlen);
+  }
+  const std::optional<HandleRoute> route = registry().find(aead_ctx->native_handle);
+  if (!route || !route->settled) {
+    return encrypt_first(dest, aead, aead_ctx, plaintext, plaintextlen, nonce, noncelen, aad, aadlen);
+  }
+  if (!route->key) {
+    return ngtcp2_crypto_encrypt_cb(dest, aead, aead_ctx, plaintext, plaintextlen, nonce, noncelen, aad,
+                                    aadlen);
+  }
+  route->key->seal(dest, {plaintext, plaintextlen}, nonce_of(nonce), {aad, aadlen});
+  return 0;
+}
+
+int decrypt(std::uint8_t* dest, const ngtcp2_crypto_aead* aead, const ngtcp2_crypto_aead_ctx* aead_ctx,
+            const std::uint8_t* ciphertext, std::size_t ciphertextlen, const std::uint8_t* nonce,
+            std::size_t noncelen, const std::uint8_t* aad, std::size_t aadlen) {
+  if (!vector_eligible(aead, noncelen)) {
+    return ngtcp2_crypto_decrypt_cb(dest, aead, aead_ctx, ciphertext, ciphertextlen, nonce, noncelen, aad,
+                                    aadlen);
+  }
+  const std::optional<HandleRoute> route = registry().find(aead_ctx->native_handle);
+  if (!route || !route->settled) {
+    return decrypt_first(dest, aead, aead_ctx, ciphertext, ciphertextlen, nonce, noncelen, aad, aadlen);
+  }
+  if (!route->key) {
+    return ngtcp2_crypto_decrypt_cb(dest, aead, aead_ctx, ciphertext, ciphertextlen, nonce, noncelen, aad,
+                                    aadlen);
+  }
+  return route->key->open(dest, {ciphertext, ciphertextlen}, nonce_of(nonce), {aad, aadlen})
+             ? 0
+             : NGTCP2_ERR_DECRYPT;
+}
+
+int update_key(ngtcp2_conn* conn, std::uint8_t* rx_secret, std::uint8_t* tx_secret,
+               ngtcp2_crypto_aead_ctx* rx_aead_ctx, std::uint8_t* rx_iv, ngtcp2_crypto_aead_ctx* tx_aead_ctx,
+               std::uint8_t* tx_iv, const std::uint8_t* current_rx_secret,
+               const std::uint8_t* current_tx_secret, std::size_t secretlen, void*) {
+  KeyMaterial rx;
+  KeyMaterial tx;
+  if (ngtcp2_crypto_update_key(conn, rx_secret, tx_secret, rx_aead_ctx, rx.key.data(), rx_iv, tx_aead_ctx,
+                               tx.key.data(), tx_iv, current_rx_secret, current_tx_secret, secretlen) != 0) {
+    return NGTCP2_ERR_CALLBACK_FAILURE;
+  }
+  // The next generation's handles are known here (ngtcp2 makes them ahead
+  // of the update): each expects its own key.
+  const ngtcp2_crypto_ctx* ctx = ngtcp2_conn_get_crypto_ctx(conn);
+  const std::size_t size = ctx != nullptr ? gcm_key_size(ctx->aead) : 0;
+  if (size == 0) return 0;
+  if (std::optional<VectorGcmKey> key = VectorGcmKey::make(std::span(rx.key).first(size))) {
+    registry().expect(rx_aead_ctx->native_handle, std::move(*key));
+  }
+  if (std::optional<VectorGcmKey> key = VectorGcmKey::make(std::span(tx.key).first(size))) {
+    registry().expect(tx_aead_ctx->native_handle, std::move(*key));
+  }
+  return 0;
+}
+
+void delete_aead_ctx(ngtcp2_conn* conn, ngtcp2_crypto_aead_ctx* aead_ctx, void* user_data) {
+  // Forgotten before GnuTLS frees it, so a new handle at the same address starts unseen.
+  registry().forget(aead_ctx->native_handle);
+  ngtcp2_crypto_delete_crypto_aead_ctx_cb(conn, aead_ctx, user_data);
+}
+
+Route route_of(const ngtcp2_crypto_aead_ctx& aead_ctx) {
+  const std::optional<HandleRoute> route = registry().find(aead_ctx.native_handle);
+  if (!route || !route->settled) return Route::Unseen;
+  return route->key ? Route::Vector : Route::Library;
+}
+
+std::uint64_t handles_settled_on_vector() {
+  return registry().settled_on_vector();
+}
+
+}  // namespace ferrow::platform::quic::packet_protection
