@@ -274,9 +274,10 @@ TEST(WireReaderTest, Utf8ValidationFindsTheFirstBadSequence) {
 
 // Long ASCII runs are checked two words and then a word at a time: a bad
 // byte, a valid sequence or a sequence cut off by the end is found at every
-// position in the run, including both sides of every word boundary.
+// position in the run, including both sides of every word boundary and of
+// the sixty-four-byte blocks.
 TEST(WireReaderTest, Utf8ValidationFindsSequencesAtEveryPlaceInAnAsciiRun) {
-  constexpr std::size_t kRun = 40;
+  constexpr std::size_t kRun = 140;
   for (std::size_t at = 0; at <= kRun; ++at) {
     SCOPED_TRACE(at);
     const std::string before(at, 'a');

@@ -12,14 +12,28 @@ constexpr std::size_t kAsciiWordBytes = sizeof(std::uint64_t);
 constexpr std::uint64_t kHighBitOfEachByte = 0x8080808080808080ULL;
 // Long runs go two words at a time first: one test of both words' bits.
 constexpr std::size_t kAsciiPairBytes = 2 * kAsciiWordBytes;
+// Longer runs (message-sized texts) go a cache line at a time before that:
+// eight words folded pairwise into one test.
+constexpr std::size_t kAsciiBlockBytes = 4 * kAsciiPairBytes;
+
+std::uint64_t load_word(const std::uint8_t* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, kAsciiWordBytes);
+  return word;
+}
+
+// True when none of the sixty-four bytes at `bytes` has its high bit set.
+bool ascii_block(const std::uint8_t* bytes) {
+  const std::uint64_t first = load_word(bytes) | load_word(bytes + kAsciiWordBytes);
+  const std::uint64_t second = load_word(bytes + 2 * kAsciiWordBytes) | load_word(bytes + 3 * kAsciiWordBytes);
+  const std::uint64_t third = load_word(bytes + 4 * kAsciiWordBytes) | load_word(bytes + 5 * kAsciiWordBytes);
+  const std::uint64_t fourth = load_word(bytes + 6 * kAsciiWordBytes) | load_word(bytes + 7 * kAsciiWordBytes);
+  return (((first | second) | (third | fourth)) & kHighBitOfEachByte) == 0;
+}
 
 // True when none of the sixteen bytes at `bytes` has its high bit set.
 bool ascii_pair(const std::uint8_t* bytes) {
-  std::uint64_t first = 0;
-  std::uint64_t second = 0;
-  std::memcpy(&first, bytes, kAsciiWordBytes);
-  std::memcpy(&second, bytes + kAsciiWordBytes, kAsciiWordBytes);
-  return ((first | second) & kHighBitOfEachByte) == 0;
+  return ((load_word(bytes) | load_word(bytes + kAsciiWordBytes)) & kHighBitOfEachByte) == 0;
 }
 
 // The length of the sequence a lead byte starts: 1 for ASCII, 2 to 4, or 0
@@ -56,7 +70,8 @@ std::optional<Utf8Failure> validate_utf8(std::span<const std::uint8_t> bytes) {
   std::size_t index = 0;
   const std::size_t size = bytes.size();
   while (index < size) {
-    // Runs of ASCII, the common case, two words and then a word at a time.
+    // Runs of ASCII, the common case, eight words, two words and then a word at a time.
+    while (size - index >= kAsciiBlockBytes && ascii_block(bytes.data() + index)) index += kAsciiBlockBytes;
     while (size - index >= kAsciiPairBytes && ascii_pair(bytes.data() + index)) index += kAsciiPairBytes;
     while (size - index >= kAsciiWordBytes) {
       std::uint64_t word = 0;
