@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -63,15 +64,23 @@ class Registry {
     auto shared = std::make_shared<const VectorGcmKey>(std::move(key));
     const std::lock_guard lock(mutex_);
     routes_[handle] = HandleRoute{std::move(shared), false};
+    changed();
   }
 
-  // What is known of the handle; empty when unseen.
-  std::optional<HandleRoute> find(const void* handle) {
+  // What is known of the handle; empty when unseen. `generation` is the
+  // registry's generation it was true in.
+  std::optional<HandleRoute> find(const void* handle, std::uint64_t& generation) {
     const std::lock_guard lock(mutex_);
+    generation = generation_.load(std::memory_order_relaxed);
     const auto it = routes_.find(handle);
     if (it == routes_.end()) return std::nullopt;
     return it->second;
   }
+
+  // Moves on whenever a handle's route is set or forgotten: a route looked
+  // up in one generation holds, with its key alive, while the generation is
+  // the same.
+  [[nodiscard]] std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
 
   // The keys a handle not settled yet may hold, the one expected for it first.
   std::vector<SharedKey> candidates(const void* handle, std::size_t key_size) {
@@ -94,6 +103,7 @@ class Registry {
       ++settled_on_vector_;
     }
     routes_[handle] = HandleRoute{std::move(key), true};
+    changed();
   }
 
   void forget(const void* handle) {
@@ -103,6 +113,7 @@ class Registry {
     if (it == routes_.end()) return;
     dropped = std::move(it->second);
     routes_.erase(it);
+    changed();
   }
 
   std::uint64_t settled_on_vector() {
@@ -111,7 +122,10 @@ class Registry {
   }
 
  private:
+  void changed() { generation_.fetch_add(1, std::memory_order_release); }
+
   std::mutex mutex_;
+  std::atomic<std::uint64_t> generation_{0};
   std::deque<SharedKey> candidates_;
   std::unordered_map<const void*, HandleRoute> routes_;
   std::uint64_t settled_on_vector_ = 0;
@@ -122,6 +136,23 @@ Registry& registry() {
   static Registry* const shared = new Registry();
   return *shared;
 }
+
+// The vector key a thread last sealed (or opened) with, and its handle, so a
+// run of packets under one key takes no lock. A handle is only ever used by
+// its own connection, which also frees it, so the key cannot go while in use.
+struct RememberedRoute {
+  const void* handle = nullptr;
+  std::uint64_t generation = 0;
+  const VectorGcmKey* key = nullptr;
+
+  // The key, when `wanted` is the handle remembered and no route changed since.
+  [[nodiscard]] const VectorGcmKey* key_for(const void* wanted) const {
+    if (wanted != handle || key == nullptr || generation != registry().generation()) return nullptr;
+    return key;
+  }
+};
+thread_local RememberedRoute t_sealing;
+thread_local RememberedRoute t_opening;
 
 // Derived key material on the stack, wiped when it goes.
 struct KeyMaterial {
@@ -254,15 +285,22 @@ int encrypt(std::uint8_t* dest, const ngtcp2_crypto_aead* aead, const ngtcp2_cry
     return ngtcp2_crypto_encrypt_cb(dest, aead, aead_ctx, plaintext, plaintextlen, nonce, noncelen, aad,
                                     aadlen);
   }
-  const std::optional<HandleRoute> route = registry().find(aead_ctx->native_handle);
-  if (!route || !route->settled) {
-    return encrypt_first(dest, aead, aead_ctx, plaintext, plaintextlen, nonce, noncelen, aad, aadlen);
+  const void* handle = aead_ctx->native_handle;
+  const VectorGcmKey* key = t_sealing.key_for(handle);
+  if (key == nullptr) {
+    std::uint64_t generation = 0;
+    const std::optional<HandleRoute> route = registry().find(handle, generation);
+    if (!route || !route->settled) {
+      return encrypt_first(dest, aead, aead_ctx, plaintext, plaintextlen, nonce, noncelen, aad, aadlen);
+    }
+    if (!route->key) {
+      return ngtcp2_crypto_encrypt_cb(dest, aead, aead_ctx, plaintext, plaintextlen, nonce, noncelen, aad,
+                                      aadlen);
+    }
+    key = route->key.get();
+    t_sealing = RememberedRoute{handle, generation, key};
   }
-  if (!route->key) {
-    return ngtcp2_crypto_encrypt_cb(dest, aead, aead_ctx, plaintext, plaintextlen, nonce, noncelen, aad,
-                                    aadlen);
-  }
-  route->key->seal(dest, {plaintext, plaintextlen}, nonce_of(nonce), {aad, aadlen});
+  key->seal(dest, {plaintext, plaintextlen}, nonce_of(nonce), {aad, aadlen});
   return 0;
 }
 
@@ -273,17 +311,23 @@ int decrypt(std::uint8_t* dest, const ngtcp2_crypto_aead* aead, const ngtcp2_cry
     return ngtcp2_crypto_decrypt_cb(dest, aead, aead_ctx, ciphertext, ciphertextlen, nonce, noncelen, aad,
                                     aadlen);
   }
-  const std::optional<HandleRoute> route = registry().find(aead_ctx->native_handle);
-  if (!route || !route->settled) {
-    return decrypt_first(dest, aead, aead_ctx, ciphertext, ciphertextlen, nonce, noncelen, aad, aadlen);
+  const void* handle = aead_ctx->native_handle;
+  const VectorGcmKey* key = t_opening.key_for(handle);
+  if (key == nullptr) {
+    std::uint64_t generation = 0;
+    const std::optional<HandleRoute> route = registry().find(handle, generation);
+    if (!route || !route->settled) {
+      return decrypt_first(dest, aead, aead_ctx, ciphertext, ciphertextlen, nonce, noncelen, aad, aadlen);
+    }
+    if (!route->key) {
+      return ngtcp2_crypto_decrypt_cb(dest, aead, aead_ctx, ciphertext, ciphertextlen, nonce, noncelen, aad,
+                                      aadlen);
+    }
+    key = route->key.get();
+    t_opening = RememberedRoute{handle, generation, key};
   }
-  if (!route->key) {
-    return ngtcp2_crypto_decrypt_cb(dest, aead, aead_ctx, ciphertext, ciphertextlen, nonce, noncelen, aad,
-                                    aadlen);
-  }
-  return route->key->open(dest, {ciphertext, ciphertextlen}, nonce_of(nonce), {aad, aadlen})
-             ? 0
-             : NGTCP2_ERR_DECRYPT;
+  return key->open(dest, {ciphertext, ciphertextlen}, nonce_of(nonce), {aad, aadlen}) ? 0
+                                                                                      : NGTCP2_ERR_DECRYPT;
 }
 
 int update_key(ngtcp2_conn* conn, std::uint8_t* rx_secret, std::uint8_t* tx_secret,
@@ -317,7 +361,8 @@ void delete_aead_ctx(ngtcp2_conn* conn, ngtcp2_crypto_aead_ctx* aead_ctx, void* 
 }
 
 Route route_of(const ngtcp2_crypto_aead_ctx& aead_ctx) {
-  const std::optional<HandleRoute> route = registry().find(aead_ctx.native_handle);
+  std::uint64_t generation = 0;
+  const std::optional<HandleRoute> route = registry().find(aead_ctx.native_handle, generation);
   if (!route || !route->settled) return Route::Unseen;
   return route->key ? Route::Vector : Route::Library;
 }
