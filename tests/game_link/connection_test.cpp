@@ -8,6 +8,7 @@
 #include <future>
 #include <thread>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "ferrow/platform/quic/client_socket.hpp"
@@ -74,6 +75,22 @@ class ClientHarness {
     asio::co_spawn(
         strand_, [&]() -> asio::awaitable<void> { promise.set_value(co_await body()); }, asio::detached);
     return future.get();
+  }
+
+  // Starts `body` on the connection's strand without waiting for it; the
+  // body must not refer to the caller's locals, as the caller may stop waiting.
+  template <class F>
+  auto spawn(F body) -> std::future<typename decltype(body())::value_type> {
+    using T = typename decltype(body())::value_type;
+    auto promise = std::make_shared<std::promise<T>>();
+    auto future = promise->get_future();
+    asio::co_spawn(
+        strand_,
+        [promise, body = std::move(body)]() mutable -> asio::awaitable<void> {
+          promise->set_value(co_await body());
+        },
+        asio::detached);
+    return future;
   }
 
   Connection& connection() { return *connection_; }
@@ -293,6 +310,75 @@ TEST(QuicConnectionTest, LinkKeepsWorkingAcrossKeyUpdates) {
         std::chrono::seconds(5)))
         << packet_protection::handles_settled_on_vector() - settled_before << " handles moved";
   }
+}
+
+// Messages read where the connection holds them hand their flow-control
+// credit back before the reader waits for more: many times both receive
+// windows arrive although neither end sends anything on a timer meanwhile
+// (both keep-alives are far longer than the test's limit).
+TEST(QuicConnectionTest, CreditOfMessagesReadInPlaceGoesOutBeforeTheReaderWaits) {
+  TestServerOptions server_options;
+  server_options.keep_alive = std::chrono::minutes(1);
+  auto server = TestServer::start(server_options);
+  ASSERT_TRUE(server.ok()) << server.error().message();
+  ClientHarness client;
+  ConnectionOptions options;
+  options.same_host = true;
+  options.path_payload = kMaxDatagramPayload;
+  options.transport.keep_alive = std::chrono::minutes(1);
+  // Windows of a few frames: the sender is held up by them all the time, so
+  // each frame's credit matters.
+  options.transport.stream_receive_window = 64 * 1024;
+  options.transport.connection_receive_window = 128 * 1024;
+  ASSERT_TRUE(client.connect(**server, options).ok());
+  const Bytes request = connect_request("credit");
+  Status authenticated = client.run([&]() -> asio::awaitable<Status> {
+    Connection& c = client.connection();
+    Result<StreamId> auth = co_await c.open_bidi_stream();
+    if (!auth.ok()) co_return fail(auth.error());
+    if (Status w = co_await c.write(*auth, request); !w.ok()) co_return w;
+    if (Status f = co_await c.finish(*auth); !f.ok()) co_return f;
+    if (auto reply = co_await c.read_to_end(*auth, 65536); !reply.ok()) co_return fail(reply.error());
+    co_return Status{};
+  });
+  ASSERT_TRUE(authenticated.ok()) << authenticated.error().message();
+  auto session = (*server)->wait_session(std::chrono::milliseconds(5000));
+  ASSERT_NE(session, nullptr);
+
+  // Frames of a 4-byte big-endian length and a body that repeats its index.
+  constexpr std::size_t kBodyBytes = 20'000;
+  constexpr std::size_t kFrames = 100;  // 2 MB: sixteen connection windows
+  auto frames = std::make_shared<Bytes>();
+  for (std::size_t i = 0; i < kFrames; ++i) {
+    frames->insert(frames->end(),
+                   {0, static_cast<std::uint8_t>(kBodyBytes >> 16),
+                    static_cast<std::uint8_t>(kBodyBytes >> 8), static_cast<std::uint8_t>(kBodyBytes)});
+    frames->insert(frames->end(), kBodyBytes, static_cast<std::uint8_t>(i));
+  }
+  Connection* connection = &client.connection();
+  std::future<Result<std::size_t>> read =
+      client.spawn([connection]() -> asio::awaitable<Result<std::size_t>> {
+        Result<StreamId> id = co_await connection->accept_uni_stream();
+        if (!id.ok()) co_return fail(id.error());
+        for (std::size_t i = 0; i < kFrames; ++i) {
+          Result<std::span<const std::uint8_t>> frame =
+              co_await connection->wait_buffered(*id, 4 + kBodyBytes);
+          if (!frame.ok()) co_return fail(frame.error());
+          const auto body = frame.value().subspan(4);
+          if (std::any_of(body.begin(), body.end(),
+                          [i](std::uint8_t b) { return b != static_cast<std::uint8_t>(i); })) {
+            co_return fail(fmt::format("frame {} is not what was sent", i));
+          }
+          connection->consume_buffered(*id, frame.value().size());
+        }
+        co_return std::size_t{kFrames};
+      });
+  ASSERT_TRUE(session->send_shared_raw(frames).ok());
+  ASSERT_EQ(read.wait_for(kLimit), std::future_status::ready)
+      << "the sender waits for credit that never came";
+  const Result<std::size_t> frames_read = read.get();
+  ASSERT_TRUE(frames_read.ok()) << frames_read.error().message();
+  EXPECT_EQ(frames_read.value(), kFrames);
 }
 
 }  // namespace

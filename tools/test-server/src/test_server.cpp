@@ -639,6 +639,7 @@ struct TestServer::Impl {
     connection_options.remote_uni = platform::quic::RemoteStreams::Ignore;
     connection_options.path_payload = platform::quic::known_path_payload(from);
     connection_options.same_host = platform::quic::is_same_host(from);
+    connection_options.transport.keep_alive = options.keep_alive;
     Result<std::shared_ptr<Connection>> made =
         Connection::make_server(strand, std::move(tls).value(), Connection::Path{local, from},
                                 connection_options, header, sender_to(from));

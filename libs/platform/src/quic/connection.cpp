@@ -291,6 +291,7 @@ void Connection::account_sent(Stream& stream, ngtcp2_ssize taken, bool fin_offer
 
 void Connection::flush() {
   if (closed_ || conn_ == nullptr) return;
+  credit_unsent_ = false;
   bool progressed = false;
   bool more = false;
   // Nothing in flight: the peer waits for this flush's first packet, which
@@ -698,6 +699,8 @@ asio::awaitable<Result<std::span<const std::uint8_t>>> Connection::wait_buffered
     }
     if (stream->rx_reset) co_return fail(fmt::format("stream reset by peer (error {})", *stream->rx_reset));
     if (closed_ || stream->closed) co_return fail(stream_failure(id));
+    // The reader caught up: the credit of what it consumed goes out now.
+    if (credit_unsent_) flush();
     co_await readable_.wait();
   }
 }
@@ -706,7 +709,10 @@ void Connection::consume_buffered(StreamId id, std::size_t count) {
   Stream* stream = find(id);
   if (stream == nullptr) return;
   consume(id, *stream, std::min(count, stream->rx.size() - stream->rx_head));
-  flush();
+  // Sent with the next flush: at the latest when the reader waits again, and
+  // with the acknowledgement of the next datagrams before that, rather than
+  // a flush for every message read out of one batch.
+  credit_unsent_ = true;
 }
 
 asio::awaitable<Status> Connection::skip_exact(StreamId id, std::uint64_t count) {

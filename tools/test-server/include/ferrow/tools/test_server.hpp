@@ -72,6 +72,9 @@ struct TestServerOptions {
   bool stall = false;  // takes datagrams and never answers
   // Datagrams move many per system call; false forces one call each.
   bool batched_datagrams = true;
+  // How long a connection stays quiet before it sends a keep-alive (the
+  // QUIC link's own default).
+  std::chrono::nanoseconds keep_alive = std::chrono::seconds(5);
 };
 
 // One client connection as the test sees it. Thread-safe; each action runs

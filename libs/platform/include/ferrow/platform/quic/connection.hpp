@@ -146,6 +146,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // the stream's receive window, or the bytes never all arrive.
   asio::awaitable<Result<std::span<const std::uint8_t>>> wait_buffered(StreamId id, std::size_t count);
   // Drops the next `count` bytes the stream holds (after wait_buffered).
+  // Their flow-control credit goes out with the next flush, at the latest
+  // when a wait_buffered has to wait.
   void consume_buffered(StreamId id, std::size_t count);
   // Reads and drops exactly `count` bytes without holding them.
   asio::awaitable<Status> skip_exact(StreamId id, std::uint64_t count);
@@ -272,6 +274,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   ngtcp2_tstamp armed_expiry_ = 0;
   // Bursts are spread out by the pacing timer (not on a same-host path).
   bool paced_ = true;
+  // Credit was handed to ngtcp2 by consume_buffered and no flush sent it yet.
+  bool credit_unsent_ = false;
   bool handshake_completed_ = false;
   bool closed_ = false;
   bool started_ = false;
