@@ -245,6 +245,28 @@ BuiltWorld thin_cover(ChaChaRng& rng) {
   return w;
 }
 
+// Long straight walls and pillars of tall cover on open ground, seen from
+// afar: tiles just past a wall's end, and centre rays that pass a pillar by a
+// hair, lie at the edges of what a wall certainly hides and what a ray
+// certainly misses.
+BuiltWorld long_walls(ChaChaRng& rng) {
+  BuiltWorld w(90, 90);
+  for (int n = 0; n < 14; ++n) {
+    const bool along_row = rng.uniform_below(2) == 0;
+    const std::uint64_t length = 4 + rng.uniform_below(30);
+    const std::uint64_t x0 = rng.uniform_below(along_row ? 90 - length : 90);
+    const std::uint64_t y0 = rng.uniform_below(along_row ? 90 : 90 - length);
+    for (std::uint64_t k = 0; k < length; ++k) {
+      w.at(along_row ? x0 + k : x0, along_row ? y0 : y0 + k).kind = VolumeType::Wall;
+    }
+  }
+  for (int n = 0; n < 60; ++n) {
+    w.at(rng.uniform_below(90), rng.uniform_below(90)).kind =
+        n % 2 == 0 ? VolumeType::CoverTall : VolumeType::CoverMid;
+  }
+  return w;
+}
+
 struct WorldCase {
   const char* name;
   BuiltWorld (*make)(ChaChaRng&);
@@ -263,6 +285,7 @@ TEST(SightGrid, BuiltWorldsSeeWhatThePlainTestSees) {
       {"rooms", rooms, 91, 8},
       {"corners", corners, 92, 8},
       {"thin cover", thin_cover, 93, 10},
+      {"long walls", long_walls, 94, 10},
   };
   for (const WorldCase& c : cases) {
     ChaChaRng rng = ChaChaRng::seed_from_u64(c.seed, kChaCha8DoubleRounds);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "game_screen/sight_bounds.hpp"
+#include "ferrow/game/game_screen/sight_fan.hpp"
 #include "game_screen/sight_rules.hpp"
 
 // The sight grid: the window's tiles set up once per frame so a ray step is
@@ -136,6 +137,10 @@ void SightGrid::build(const VisibilityQuery& q, std::span<const TileSample> wind
   blockers_.assign(static_cast<std::size_t>(width_ * height_), -1);
   closed_sums_.assign(static_cast<std::size_t>((width_ + 1) * (height_ + 1)), 0);
   const std::uint64_t sums_stride = width_ + 1;
+  closed_.clear();
+  closed_by_column_.clear();
+  lowest_level_ = std::numeric_limits<float>::infinity();
+  highest_level_ = -std::numeric_limits<float>::infinity();
   for (std::uint64_t row = 0; row < height_; ++row) {
     std::uint32_t in_row = 0;
     for (std::uint64_t col = 0; col < width_; ++col) {
@@ -146,8 +151,67 @@ void SightGrid::build(const VisibilityQuery& q, std::span<const TileSample> wind
       closed_sums_[(row + 1) * sums_stride + col + 1] = closed_sums_[row * sums_stride + col + 1] + in_row;
       const std::uint32_t extra = extra_units(cell);
       extras_[index_of(col, row)] = static_cast<std::uint16_t>(extra);
+      if ((cell.flags & kOpenGround) == 0) closed_.push_back(static_cast<std::uint32_t>(index_of(col, row)));
+      lowest_level_ = std::fmin(lowest_level_, cell.level);
+      highest_level_ = std::fmax(highest_level_, cell.level);
     }
   }
+  for (std::uint64_t col = 0; col < width_; ++col) {
+    for (std::uint64_t row = 0; row < height_; ++row) {
+      const std::size_t index = index_of(col, row);
+      if ((flags_[index] & kOpenGround) == 0) closed_by_column_.push_back(static_cast<std::uint32_t>(index));
+    }
+  }
+}
+
+void SightGrid::build_fan(const VisibilityQuery& q, const Frame& frame) {
+  fan_ready_ = frame.fast;
+  if (!fan_ready_) return;
+  fan_.start(static_cast<double>(q.viewer.x), static_cast<double>(q.viewer.y));
+  const std::size_t viewer_index =
+      index_of(static_cast<std::uint64_t>(frame.vcx) - q.x0, static_cast<std::uint64_t>(frame.vcy) - q.y0);
+  const auto stride = static_cast<std::uint32_t>(stride_);
+  const auto column_of = [&](std::uint32_t index) {
+    return static_cast<std::int64_t>(q.x0) + static_cast<std::int64_t>(index % stride) - 1;
+  };
+  const auto row_of = [&](std::uint32_t index) {
+    return static_cast<std::int64_t>(q.y0) + static_cast<std::int64_t>(index / stride) - 1;
+  };
+  for (const std::uint32_t index : closed_) {
+    if (index != viewer_index) fan_.add_closed(column_of(index), row_of(index));
+  }
+  // Walls use up a whole budget only when it is at most a wall's opacity.
+  if (!(q.budget <= 1.0f)) return;
+  // As `blocks_budget`, for the heights of every tile of the window at once:
+  // a tile's height lies between its level's middle and the eye.
+  const float low = std::fmin(q.eye_height, lowest_level_ + kTileMidHeight) - kHeightSlack;
+  const float high = std::fmax(q.eye_height, highest_level_ + kTileMidHeight) + kHeightSlack;
+  const auto wall = [&](std::uint32_t index) {
+    if (index == viewer_index) return false;
+    const Cell& cell = cells_[index];
+    if (cell.level > 0.0f && cell.level - kGroundClearance > high) return true;
+    return (cell.flags & kObstacle) != 0 && cell.opacity >= 1.0f && cell.top >= high &&
+           (cell.level >= 0.0f || low >= cell.level);
+  };
+  // Runs of walls along a row, then down a column (two cells or more): a
+  // ray that crosses a run certainly enters one of its cells.
+  const auto add_runs = [&](const std::vector<std::uint32_t>& cells, std::uint32_t step, bool along_row) {
+    std::size_t k = 0;
+    while (k < cells.size()) {
+      if (!wall(cells[k])) {
+        ++k;
+        continue;
+      }
+      std::size_t end = k + 1;
+      while (end < cells.size() && cells[end] == cells[end - 1] + step && wall(cells[end])) ++end;
+      if (along_row || end - k >= 2) {
+        fan_.add_wall(column_of(cells[k]), row_of(cells[k]), column_of(cells[end - 1]), row_of(cells[end - 1]));
+      }
+      k = end;
+    }
+  };
+  add_runs(closed_, 1, true);
+  add_runs(closed_by_column_, stride, false);
 }
 
 SightGrid::Cell SightGrid::cell_at(const VisibilityQuery& q, std::uint64_t col, std::uint64_t row) const {
@@ -480,7 +544,9 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
                           std::span<TileSight> out) {
   const std::size_t count = std::min(cones.size(), out.size());
   if (first + count > blockers_.size() || width_ == 0) {
-    for (std::size_t k = 0; k < count; ++k) out[k] = sight_with(q, first + k, cones[k], frame_of(q), -1, nullptr);
+    for (std::size_t k = 0; k < count; ++k) {
+      out[k] = sight_with(q, first + k, cones[k], frame_of(q), -1, nullptr, nullptr);
+    }
     return;
   }
   const bool same_query = std::bit_cast<std::uint32_t>(frame_.viewer_x) == std::bit_cast<std::uint32_t>(q.viewer.x) &&
@@ -488,7 +554,11 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
                           std::bit_cast<std::uint32_t>(frame_.budget) == std::bit_cast<std::uint32_t>(q.budget) &&
                           frame_.x0 == q.x0 && frame_.y0 == q.y0 && frame_.width == q.window_width &&
                           frame_.height == q.window_height;
-  if (first == 0 || !same_query) frame_ = frame_of(q);
+  if (first == 0 || !same_query) {
+    frame_ = frame_of(q);
+    build_fan(q, frame_);
+  }
+  const SightFan* const fan = fan_ready_ ? &fan_ : nullptr;
   for (std::size_t k = 0; k < count; ++k) {
     const std::uint64_t i = first + k;
     if (!(cones[k] > 0.0f)) {
@@ -498,12 +568,12 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
     }
     std::ptrdiff_t hint = i % width_ != 0 ? blockers_[i - 1] : -1;
     if (hint < 0 && i >= width_) hint = blockers_[i - width_];
-    out[k] = sight_with(q, i, cones[k], frame_, hint, &blockers_[i]);
+    out[k] = sight_with(q, i, cones[k], frame_, hint, &blockers_[i], fan);
   }
 }
 
 TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float cone, const Frame& frame,
-                                std::ptrdiff_t hint, std::ptrdiff_t* found) const {
+                                std::ptrdiff_t hint, std::ptrdiff_t* found, const SightFan* fan) const {
   if (found != nullptr) *found = -1;
   if (!frame.grid || i >= width_ * height_) return tile_sight(q, i);
   TileSight sight;
@@ -555,10 +625,14 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
     const float oy = static_cast<float>(row) + 0.5f - q.viewer.y;
     const float centre = std::sqrt(ox * ox + oy * oy);
     const float kept = budget - (centre * kCostPerTile * kOpenCostMargin + kOpenCostSlack);
-    if (settles(kept) && open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0)) {
+    if (decides(kept) &&
+        ((fan != nullptr && fan->clear_to(static_cast<std::int64_t>(col), static_cast<std::int64_t>(row))) ||
+         open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0))) {
       sight.budget = kept;
       return sight;
     }
+    // Every ray of the tile crosses a wall first: none keeps anything.
+    if (fan != nullptr && fan->shadowed(static_cast<std::int64_t>(col), static_cast<std::int64_t>(row))) return sight;
     // Else the centre ray's own cells, stepped as its walk steps them: when
     // the most they can cost beyond open ground still settles the level, it
     // is settled; a cell that uses up the whole budget leaves the centre ray

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ferrow/game/game_screen/dynamic_lights.hpp"
+#include "ferrow/game/game_screen/sight_fan.hpp"
 #include "ferrow/shared/light_sampling.hpp"
 #include "ferrow/shared/map_data.hpp"
 #include "ferrow/shared/tile.hpp"
@@ -102,7 +103,7 @@ class SightGrid {
   // Reads the window's tiles: `window` holds the query's window row by row.
   void build(const VisibilityQuery& query, std::span<const TileSample> window);
   [[nodiscard]] TileSight sight(const VisibilityQuery& query, std::uint64_t i) const {
-    return sight_with(query, i, tile_cone(query, i), frame_of(query), -1, nullptr);
+    return sight_with(query, i, tile_cone(query, i), frame_of(query), -1, nullptr, nullptr);
   }
   // `sight` for window tiles `first` .. `first` + out.size() - 1 of one row,
   // given their cone weights (`tile_cones`), with the rows taken in order on
@@ -145,8 +146,11 @@ class SightGrid {
   [[nodiscard]] Frame frame_of(const VisibilityQuery& query) const;
   // `sight`, trying the blocking cell at grid index `hint` (if any) first;
   // stores in `found` the blocking cell that stopped the tile's rays.
+  // With a fan of the frame's closed cells and walls, a tile it settles is not cast.
   [[nodiscard]] TileSight sight_with(const VisibilityQuery& query, std::uint64_t i, float cone, const Frame& frame,
-                                     std::ptrdiff_t hint, std::ptrdiff_t* found) const;
+                                     std::ptrdiff_t hint, std::ptrdiff_t* found, const SightFan* fan) const;
+  // Sets up the fan for the frame (fast frames only).
+  void build_fan(const VisibilityQuery& query, const Frame& frame);
   [[nodiscard]] Cell cell_at(const VisibilityQuery& query, std::uint64_t col, std::uint64_t row) const;
   // The grid index of window cell (gx, gy); the ring around the window has
   // indices too.
@@ -195,6 +199,12 @@ class SightGrid {
   std::vector<std::uint32_t> closed_sums_;  // (width + 1) x (height + 1) prefix sums of closed cells
   std::vector<std::ptrdiff_t> blockers_;  // per window tile, the cell that stopped its rays (-1: none)
   Frame frame_;                           // of the query `sight_row` works through
+  std::vector<std::uint32_t> closed_;            // grid indices of the window's closed cells, row by row
+  std::vector<std::uint32_t> closed_by_column_;  // the same, column by column
+  float lowest_level_ = 0.0f;                    // of the window's cells
+  float highest_level_ = 0.0f;
+  SightFan fan_;
+  bool fan_ready_ = false;  // the fan is set up for `frame_`
 };
 
 // The light drawn at world position (x, y): the bilinear blend of static plus

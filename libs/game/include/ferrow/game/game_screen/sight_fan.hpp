@@ -1,0 +1,53 @@
+#pragma once
+
+// The directions round the viewer, cut into narrow bins, with what a ray in
+// each bin certainly meets: how near the nearest cell that may cost a ray
+// lies, and which walls every ray of the bin certainly crosses. Set up once a
+// frame from the window's closed cells, it settles many tiles with a look at a
+// few bins instead of a walk: a tile whose centre ray meets no closed cell
+// before it, and a tile every ray of which crosses a wall first.
+//
+// Cells are grown (for the nearest closed cell) or shrunk (for walls) by more
+// than a walk's rounding can move it off its segment, so what the fan says
+// holds for the walk's own cells.
+#include <array>
+#include <cstdint>
+
+namespace ferrow::game {
+
+class SightFan {
+ public:
+  // Bins per turn; each quarter turn (by the sign of each axis) holds a
+  // quarter of them.
+  static constexpr int kBins = 1024;
+
+  // Empties the fan for a viewer at (vx, vy).
+  void start(double vx, double vy);
+  // A cell (kx, ky) a ray may pay more than open ground at. Not the viewer's cell.
+  void add_closed(std::int64_t kx, std::int64_t ky);
+  // Cells x0..x1 by y0..y1 (inclusive), each of which uses up the whole budget
+  // of any ray that the walk takes into it. Not holding the viewer's cell.
+  void add_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+
+  // Whether the ray to the centre of tile (col, row) meets no closed cell
+  // before it (the tile's own cell counts as closed if it is).
+  [[nodiscard]] bool clear_to(std::int64_t col, std::int64_t row) const;
+  // Whether every ray to a point of tile (col, row) crosses a wall before it
+  // reaches the tile.
+  [[nodiscard]] bool shadowed(std::int64_t col, std::int64_t row) const;
+
+ private:
+  double vx_ = 0.0;
+  double vy_ = 0.0;
+  bool any_wall_ = false;
+  // Per bin: the squared distance to the nearest closed cell a ray of the bin
+  // may touch.
+  std::array<double, kBins> nearest_{};
+  // Per bin, over the walls every ray of the bin crosses: the least of each
+  // wall's farthest column (row) along the bin's direction, as a signed
+  // coordinate that grows along a ray of the bin.
+  std::array<std::int32_t, kBins> wall_x_{};
+  std::array<std::int32_t, kBins> wall_y_{};
+};
+
+}  // namespace ferrow::game
