@@ -1,8 +1,11 @@
 #include "ferrow/game/game_screen/sight_fan.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+
+#include "game_screen/sight_rules.hpp"
 
 namespace ferrow::game {
 namespace {
@@ -45,18 +48,24 @@ bool holds_origin(double ax, double ay, double bx, double by) {
   return ax <= 0.0 && bx >= 0.0 && ay <= 0.0 && by >= 0.0;
 }
 
+static_assert((SightFan::kBins & (SightFan::kBins - 1)) == 0, "the bins wrap round by a mask");
 int bin_index(std::int64_t b) {
-  const auto n = static_cast<std::int64_t>(SightFan::kBins);
-  return static_cast<int>(((b % n) + n) % n);
+  return static_cast<int>(b & (SightFan::kBins - 1));
+}
+
+// The bin a turn falls in, counting on below 0 and past a whole turn.
+std::int64_t bin_of(double turn) {
+  return sight_rules::floor_of(turn * kBinsPerQuarter);
 }
 
 // Along a ray of bin `index`, columns grow times `sign_x` and rows times `sign_y`.
+constexpr int kQuarterShift = std::countr_zero(static_cast<unsigned>(SightFan::kBins / 4));
 int sign_x(int index) {
-  const int quarter = index / (SightFan::kBins / 4);
+  const int quarter = index >> kQuarterShift;
   return quarter == 0 || quarter == 3 ? 1 : -1;
 }
 int sign_y(int index) {
-  return index / (SightFan::kBins / 4) <= 1 ? 1 : -1;
+  return (index >> kQuarterShift) <= 1 ? 1 : -1;
 }
 
 }  // namespace
@@ -83,8 +92,8 @@ void SightFan::add_closed(std::int64_t kx, std::int64_t ky) {
   const double ny = ay > 0.0 ? ay : (by < 0.0 ? -by : 0.0);
   const double near = nx * nx + ny * ny;
   const Turns t = turns_of(ax, ay, bx, by);
-  const auto first = static_cast<std::int64_t>(std::floor(t.lo * kBinsPerQuarter));
-  const auto last = static_cast<std::int64_t>(std::floor(t.hi * kBinsPerQuarter));
+  const std::int64_t first = bin_of(t.lo);
+  const std::int64_t last = bin_of(t.hi);
   for (std::int64_t b = first; b <= last; ++b) {
     double& slot = nearest_[static_cast<std::size_t>(bin_index(b))];
     slot = std::min(slot, near);
@@ -99,8 +108,8 @@ void SightFan::add_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::
   if (holds_origin(ax, ay, bx, by)) return;
   const Turns t = turns_of(ax, ay, bx, by);
   // Only the bins whose every direction meets the wall.
-  const auto first = static_cast<std::int64_t>(std::ceil(t.lo * kBinsPerQuarter));
-  const auto last = static_cast<std::int64_t>(std::floor(t.hi * kBinsPerQuarter)) - 1;
+  const std::int64_t first = -sight_rules::floor_of(-t.lo * kBinsPerQuarter);
+  const std::int64_t last = bin_of(t.hi) - 1;
   for (std::int64_t b = first; b <= last; ++b) {
     const int index = bin_index(b);
     const auto far_x = static_cast<std::int32_t>(sign_x(index) > 0 ? x1 : -x0);
@@ -111,12 +120,22 @@ void SightFan::add_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::
   }
 }
 
-bool SightFan::clear_to(std::int64_t col, std::int64_t row) const {
+SightFan::Look SightFan::look(std::int64_t col, std::int64_t row) const {
   const double ox = static_cast<double>(col) + 0.5 - vx_;
   const double oy = static_cast<double>(row) + 0.5 - vy_;
-  if (ox == 0.0 && oy == 0.0) return false;
-  const auto b = static_cast<std::int64_t>(std::floor(turn_of(ox, oy) * kBinsPerQuarter));
-  return nearest_[static_cast<std::size_t>(bin_index(b))] > ox * ox + oy * oy;
+  if (ox == 0.0 && oy == 0.0) return {};
+  const int index = bin_index(bin_of(turn_of(ox, oy)));
+  Look look;
+  look.clear = nearest_[static_cast<std::size_t>(index)] > ox * ox + oy * oy;
+  look.walled = walled(index, col, row);
+  return look;
+}
+
+bool SightFan::walled(int index, std::int64_t col, std::int64_t row) const {
+  // A wall the ray crosses lies before the tile when it ends before the
+  // tile's column or row along the ray: the walk's cells only step onwards.
+  return wall_x_[static_cast<std::size_t>(index)] < col * sign_x(index) ||
+         wall_y_[static_cast<std::size_t>(index)] < row * sign_y(index);
 }
 
 bool SightFan::shadowed(std::int64_t col, std::int64_t row) const {
@@ -127,17 +146,10 @@ bool SightFan::shadowed(std::int64_t col, std::int64_t row) const {
   const double by = ay + 1.0 + 2.0 * kStray;
   if (holds_origin(ax, ay, bx, by)) return false;
   const Turns t = turns_of(ax, ay, bx, by);
-  const auto first = static_cast<std::int64_t>(std::floor(t.lo * kBinsPerQuarter));
-  const auto last = static_cast<std::int64_t>(std::floor(t.hi * kBinsPerQuarter));
+  const std::int64_t first = bin_of(t.lo);
+  const std::int64_t last = bin_of(t.hi);
   for (std::int64_t b = first; b <= last; ++b) {
-    const int index = bin_index(b);
-    // A wall the ray crosses lies before the tile when it ends before the
-    // tile's column or row along the ray: the walk's cells only step onwards.
-    const std::int64_t tile_x = col * sign_x(index);
-    const std::int64_t tile_y = row * sign_y(index);
-    if (!(wall_x_[static_cast<std::size_t>(index)] < tile_x || wall_y_[static_cast<std::size_t>(index)] < tile_y)) {
-      return false;
-    }
+    if (!walled(bin_index(b), col, row)) return false;
   }
   return true;
 }

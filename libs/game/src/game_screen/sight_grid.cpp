@@ -408,7 +408,22 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
     if (!(len - dist >= kFreeFar)) break;
     const std::uint8_t flag = flags[at];
     if ((flag & kOpenGround) != 0) {
-      if (pay(dist, 0.0f)) return {0.0f, true, at};
+      // `pay` and `advance` for open ground, the next cell's entry worked out
+      // once: it is where this one is left (before the cap at the ray's
+      // length). The cost is never negative, so it is added as it stands.
+      const float next = min_of(t_max_x, t_max_y) * len;
+      spent += (min_of(len, next) - dist) * kCostPerTile;
+      if (spent >= budget) return {0.0f, true, at};
+      if (t_max_y < t_max_x) {
+        t_max_y += r.t_delta_y;
+        at += step_y;
+      } else {
+        t_max_x += r.t_delta_x;
+        at += step_x;
+      }
+      if (static_cast<std::size_t>(at) == target_index) return kept();
+      dist = next;
+      continue;
     } else {
       if ((flag & kOutsideWindow) != 0) return cast(q, target, rise);
       float block = 0.0f;
@@ -625,14 +640,14 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
     const float oy = static_cast<float>(row) + 0.5f - q.viewer.y;
     const float centre = std::sqrt(ox * ox + oy * oy);
     const float kept = budget - (centre * kCostPerTile * kOpenCostMargin + kOpenCostSlack);
-    if (decides(kept) &&
-        ((fan != nullptr && fan->clear_to(static_cast<std::int64_t>(col), static_cast<std::int64_t>(row))) ||
-         open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0))) {
+    const SightFan::Look look =
+        fan != nullptr ? fan->look(static_cast<std::int64_t>(col), static_cast<std::int64_t>(row)) : SightFan::Look{};
+    if (decides(kept) && (look.clear || open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0))) {
       sight.budget = kept;
       return sight;
     }
     // Every ray of the tile crosses a wall first: none keeps anything.
-    if (fan != nullptr && fan->shadowed(static_cast<std::int64_t>(col), static_cast<std::int64_t>(row))) return sight;
+    if (look.walled && fan->shadowed(static_cast<std::int64_t>(col), static_cast<std::int64_t>(row))) return sight;
     // Else the centre ray's own cells, stepped as its walk steps them: when
     // the most they can cost beyond open ground still settles the level, it
     // is settled; a cell that uses up the whole budget leaves the centre ray

@@ -29,14 +29,20 @@ class SightFan {
   // of any ray that the walk takes into it. Not holding the viewer's cell.
   void add_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
 
-  // Whether the ray to the centre of tile (col, row) meets no closed cell
-  // before it (the tile's own cell counts as closed if it is).
-  [[nodiscard]] bool clear_to(std::int64_t col, std::int64_t row) const;
+  // What the bin of the ray to the centre of tile (col, row) tells.
+  struct Look {
+    bool clear = false;   // the ray meets no closed cell before the tile (its own cell counts if closed)
+    bool walled = false;  // the ray crosses a wall before the tile
+  };
+  [[nodiscard]] Look look(std::int64_t col, std::int64_t row) const;
   // Whether every ray to a point of tile (col, row) crosses a wall before it
   // reaches the tile.
   [[nodiscard]] bool shadowed(std::int64_t col, std::int64_t row) const;
 
  private:
+  // Whether the rays of bin `index` cross a wall before tile (col, row).
+  [[nodiscard]] bool walled(int index, std::int64_t col, std::int64_t row) const;
+
   double vx_ = 0.0;
   double vy_ = 0.0;
   bool any_wall_ = false;
