@@ -33,15 +33,20 @@ struct Turns {
   double hi = 0.0;
 };
 Turns turns_of(double ax, double ay, double bx, double by) {
-  const bool across = ay < 0.0 && by >= 0.0 && ax > 0.0;
-  const double corners[4] = {turn_of(ax, ay), turn_of(bx, ay), turn_of(ax, by), turn_of(bx, by)};
-  Turns t{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-  for (double c : corners) {
-    if (across && c >= 2.0) c -= 4.0;
-    t.lo = std::min(t.lo, c);
-    t.hi = std::max(t.hi, c);
+  // The box's edges as seen from the origin: the two corners it is seen
+  // between, by where the origin lies beside it.
+  if (ax > 0.0) {
+    if (ay >= 0.0) return {turn_of(bx, ay), turn_of(ax, by)};
+    if (by < 0.0) return {turn_of(ax, ay), turn_of(bx, by)};
+    return {turn_of(ax, ay) - 4.0, turn_of(ax, by)};  // across the x axis's positive half
   }
-  return t;
+  if (bx < 0.0) {
+    if (ay >= 0.0) return {turn_of(bx, by), turn_of(ax, ay)};
+    if (by < 0.0) return {turn_of(ax, by), turn_of(bx, ay)};
+    return {turn_of(bx, by), turn_of(bx, ay)};
+  }
+  if (ay > 0.0) return {turn_of(bx, ay), turn_of(ax, ay)};
+  return {turn_of(ax, by), turn_of(bx, by)};
 }
 
 bool holds_origin(double ax, double ay, double bx, double by) {

@@ -19,7 +19,7 @@ class SightFan {
  public:
   // Bins per turn; each quarter turn (by the sign of each axis) holds a
   // quarter of them.
-  static constexpr int kBins = 1024;
+  static constexpr int kBins = 256;
 
   // Empties the fan for a viewer at (vx, vy).
   void start(double vx, double vy);

@@ -1,0 +1,84 @@
+// The fan of directions round the viewer: what it says about a tile must hold
+// for every ray the walk casts to it, so each case sits near an edge of it.
+#include "ferrow/game/game_screen/sight_fan.hpp"
+
+#include <cstdint>
+
+#include <gtest/gtest.h>
+
+namespace ferrow::game {
+namespace {
+
+struct Cell {
+  std::int64_t x;
+  std::int64_t y;
+};
+
+// A viewer at (10.5, 10.5) with a wall of cells (13..15, 9..11), three cells
+// high, to its right.
+SightFan fan_with_wall() {
+  SightFan fan;
+  fan.start(10.5, 10.5);
+  fan.add_wall(13, 9, 13, 11);
+  return fan;
+}
+
+TEST(SightFan, AWallHidesTheTilesBehindItAndNoneBesideOrBeforeIt) {
+  const SightFan fan = fan_with_wall();
+  struct Case {
+    Cell tile;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {{16, 10}, true},   // straight behind
+      {{20, 10}, true},   // far behind
+      {{14, 11}, true},   // just behind, off the middle
+      {{12, 10}, false},  // before the wall
+      {{13, 10}, false},  // in the wall itself: its rays end there
+      {{16, 13}, false},  // past the wall's end: some rays go by it
+      {{8, 10}, false},   // behind the viewer
+      {{10, 14}, false},  // to one side
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fan.shadowed(c.tile.x, c.tile.y), c.hidden) << c.tile.x << ", " << c.tile.y;
+  }
+}
+
+TEST(SightFan, AWallRunAcrossTheXAxisHidesOnBothSidesOfIt) {
+  // The bins wrap round where the directions' turn starts again.
+  SightFan fan;
+  fan.start(10.5, 10.5);
+  fan.add_wall(14, 7, 14, 13);
+  EXPECT_TRUE(fan.shadowed(18, 10));
+  EXPECT_TRUE(fan.shadowed(18, 9));
+  EXPECT_TRUE(fan.shadowed(18, 11));
+  EXPECT_FALSE(fan.shadowed(17, 20));
+}
+
+TEST(SightFan, ACentreRayIsClearUntilAClosedCellTouchesIt) {
+  SightFan fan;
+  fan.start(10.5, 10.5);
+  fan.add_closed(14, 10);
+  struct Case {
+    Cell tile;
+    bool clear;
+  };
+  const Case cases[] = {
+      {{13, 10}, true},   // before the closed cell
+      {{14, 10}, false},  // the closed cell itself counts
+      {{17, 10}, false},  // behind it
+      {{17, 13}, true},   // well off its line
+      {{6, 10}, true},    // the other way
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fan.look(c.tile.x, c.tile.y).clear, c.clear) << c.tile.x << ", " << c.tile.y;
+  }
+  // A closed cell that the viewer stands on the edge of leaves no direction clear.
+  SightFan edge;
+  edge.start(10.0, 10.5);
+  edge.add_closed(9, 10);
+  EXPECT_FALSE(edge.look(14, 10).clear);
+}
+
+}  // namespace
+}  // namespace ferrow::game
