@@ -19,7 +19,7 @@ struct Cell {
 SightFan fan_with_wall() {
   SightFan fan;
   fan.start(10.5, 10.5);
-  fan.add_wall(13, 9, 13, 11);
+  fan.add_wall(13, 9, 13, 11, SightFan::kLevels);
   return fan;
 }
 
@@ -40,19 +40,33 @@ TEST(SightFan, AWallHidesTheTilesBehindItAndNoneBesideOrBeforeIt) {
       {{10, 14}, false},  // to one side
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(fan.shadowed(c.tile.x, c.tile.y), c.hidden) << c.tile.x << ", " << c.tile.y;
+    EXPECT_EQ(fan.shadowed(c.tile.x, c.tile.y, 0), c.hidden) << c.tile.x << ", " << c.tile.y;
   }
+}
+
+TEST(SightFan, AWallHidesOnlyTheLevelsItWasAddedFor) {
+  // A wall that stops the rays to tiles of levels -2 .. 0 (three levels).
+  SightFan fan;
+  fan.start(10.5, 10.5);
+  fan.add_wall(13, 9, 13, 11, 3);
+  EXPECT_TRUE(fan.shadowed(16, 10, -2));
+  EXPECT_TRUE(fan.shadowed(16, 10, 0));
+  EXPECT_TRUE(fan.shadowed(16, 10, -5));  // below the lowest level: as the lowest
+  EXPECT_FALSE(fan.shadowed(16, 10, 1));
+  EXPECT_FALSE(fan.look(16, 10, 1).walled);
+  EXPECT_TRUE(fan.look(16, 10, 0).walled);
+  EXPECT_FALSE(fan.shadowed(16, 10, 7));  // above the highest level
 }
 
 TEST(SightFan, AWallRunAcrossTheXAxisHidesOnBothSidesOfIt) {
   // The bins wrap round where the directions' turn starts again.
   SightFan fan;
   fan.start(10.5, 10.5);
-  fan.add_wall(14, 7, 14, 13);
-  EXPECT_TRUE(fan.shadowed(18, 10));
-  EXPECT_TRUE(fan.shadowed(18, 9));
-  EXPECT_TRUE(fan.shadowed(18, 11));
-  EXPECT_FALSE(fan.shadowed(17, 20));
+  fan.add_wall(14, 7, 14, 13, SightFan::kLevels);
+  EXPECT_TRUE(fan.shadowed(18, 10, 0));
+  EXPECT_TRUE(fan.shadowed(18, 9, 0));
+  EXPECT_TRUE(fan.shadowed(18, 11, 0));
+  EXPECT_FALSE(fan.shadowed(17, 20, 0));
 }
 
 TEST(SightFan, ACentreRayIsClearUntilAClosedCellTouchesIt) {
@@ -71,13 +85,13 @@ TEST(SightFan, ACentreRayIsClearUntilAClosedCellTouchesIt) {
       {{6, 10}, true},    // the other way
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(fan.look(c.tile.x, c.tile.y).clear, c.clear) << c.tile.x << ", " << c.tile.y;
+    EXPECT_EQ(fan.look(c.tile.x, c.tile.y, 0).clear, c.clear) << c.tile.x << ", " << c.tile.y;
   }
   // A closed cell that the viewer stands on the edge of leaves no direction clear.
   SightFan edge;
   edge.start(10.0, 10.5);
   edge.add_closed(9, 10);
-  EXPECT_FALSE(edge.look(14, 10).clear);
+  EXPECT_FALSE(edge.look(14, 10, 0).clear);
 }
 
 }  // namespace

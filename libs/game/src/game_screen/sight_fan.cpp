@@ -73,6 +73,14 @@ int sign_y(int index) {
   return (index >> kQuarterShift) <= 1 ? 1 : -1;
 }
 
+// The class of walls that hide tiles of `level`: a level below the lowest
+// class is hidden by what hides the lowest; none above the highest.
+int level_class(int level) {
+  const int k = level - SightFan::kLowestLevel;
+  if (k >= SightFan::kLevels) return -1;
+  return k < 0 ? 0 : k;
+}
+
 }  // namespace
 
 void SightFan::start(double vx, double vy) {
@@ -80,8 +88,8 @@ void SightFan::start(double vx, double vy) {
   vy_ = vy;
   any_wall_ = false;
   nearest_.fill(std::numeric_limits<double>::infinity());
-  wall_x_.fill(kNoWall);
-  wall_y_.fill(kNoWall);
+  for (auto& bins : wall_x_) bins.fill(kNoWall);
+  for (auto& bins : wall_y_) bins.fill(kNoWall);
 }
 
 void SightFan::add_closed(std::int64_t kx, std::int64_t ky) {
@@ -105,7 +113,8 @@ void SightFan::add_closed(std::int64_t kx, std::int64_t ky) {
   }
 }
 
-void SightFan::add_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+void SightFan::add_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int levels) {
+  levels = std::min(levels, kLevels);
   const double ax = static_cast<double>(x0) - vx_ + kStray;
   const double ay = static_cast<double>(y0) - vy_ + kStray;
   const double bx = static_cast<double>(x1 + 1) - vx_ - kStray;
@@ -119,32 +128,38 @@ void SightFan::add_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::
     const int index = bin_index(b);
     const auto far_x = static_cast<std::int32_t>(sign_x(index) > 0 ? x1 : -x0);
     const auto far_y = static_cast<std::int32_t>(sign_y(index) > 0 ? y1 : -y0);
-    wall_x_[static_cast<std::size_t>(index)] = std::min(wall_x_[static_cast<std::size_t>(index)], far_x);
-    wall_y_[static_cast<std::size_t>(index)] = std::min(wall_y_[static_cast<std::size_t>(index)], far_y);
-    any_wall_ = true;
+    const auto slot = static_cast<std::size_t>(index);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(levels); ++k) {
+      wall_x_[k][slot] = std::min(wall_x_[k][slot], far_x);
+      wall_y_[k][slot] = std::min(wall_y_[k][slot], far_y);
+      any_wall_ = true;
+    }
   }
 }
 
-SightFan::Look SightFan::look(std::int64_t col, std::int64_t row) const {
+SightFan::Look SightFan::look(std::int64_t col, std::int64_t row, int level) const {
   const double ox = static_cast<double>(col) + 0.5 - vx_;
   const double oy = static_cast<double>(row) + 0.5 - vy_;
   if (ox == 0.0 && oy == 0.0) return {};
   const int index = bin_index(bin_of(turn_of(ox, oy)));
   Look look;
   look.clear = nearest_[static_cast<std::size_t>(index)] > ox * ox + oy * oy;
-  look.walled = walled(index, col, row);
+  const int k = level_class(level);
+  look.walled = k >= 0 && walled(k, index, col, row);
   return look;
 }
 
-bool SightFan::walled(int index, std::int64_t col, std::int64_t row) const {
+bool SightFan::walled(int k, int index, std::int64_t col, std::int64_t row) const {
   // A wall the ray crosses lies before the tile when it ends before the
   // tile's column or row along the ray: the walk's cells only step onwards.
-  return wall_x_[static_cast<std::size_t>(index)] < col * sign_x(index) ||
-         wall_y_[static_cast<std::size_t>(index)] < row * sign_y(index);
+  const auto slot = static_cast<std::size_t>(index);
+  return wall_x_[static_cast<std::size_t>(k)][slot] < col * sign_x(index) ||
+         wall_y_[static_cast<std::size_t>(k)][slot] < row * sign_y(index);
 }
 
-bool SightFan::shadowed(std::int64_t col, std::int64_t row) const {
-  if (!any_wall_) return false;
+bool SightFan::shadowed(std::int64_t col, std::int64_t row, int level) const {
+  const int k = level_class(level);
+  if (!any_wall_ || k < 0) return false;
   const double ax = static_cast<double>(col) - vx_ - kStray;
   const double ay = static_cast<double>(row) - vy_ - kStray;
   const double bx = ax + 1.0 + 2.0 * kStray;
@@ -154,7 +169,7 @@ bool SightFan::shadowed(std::int64_t col, std::int64_t row) const {
   const std::int64_t first = bin_of(t.lo);
   const std::int64_t last = bin_of(t.hi);
   for (std::int64_t b = first; b <= last; ++b) {
-    if (!walled(bin_index(b), col, row)) return false;
+    if (!walled(k, bin_index(b), col, row)) return false;
   }
   return true;
 }

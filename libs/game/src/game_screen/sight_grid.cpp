@@ -44,6 +44,8 @@ constexpr std::int64_t kMaxBoundedSteps = 200;
 constexpr float kLeastBoundedBudget = 1e-20f;
 // Below this cell number a sample point 0.001 inside a cell stays inside it as a float.
 constexpr std::uint64_t kExactCells = 4096;
+// The shortest view radius the fan of closed cells and walls is set up for.
+constexpr float kLeastFanRadius = 14.0f;
 
 SightGrid::Cell grid_cell(const TileSample& sample) {
   SightGrid::Cell cell;
@@ -137,10 +139,7 @@ void SightGrid::build(const VisibilityQuery& q, std::span<const TileSample> wind
   blockers_.assign(static_cast<std::size_t>(width_ * height_), -1);
   closed_sums_.assign(static_cast<std::size_t>((width_ + 1) * (height_ + 1)), 0);
   const std::uint64_t sums_stride = width_ + 1;
-  closed_.clear();
-  closed_by_column_.clear();
-  lowest_level_ = std::numeric_limits<float>::infinity();
-  highest_level_ = -std::numeric_limits<float>::infinity();
+  closed_listed_ = false;
   for (std::uint64_t row = 0; row < height_; ++row) {
     std::uint32_t in_row = 0;
     for (std::uint64_t col = 0; col < width_; ++col) {
@@ -151,67 +150,121 @@ void SightGrid::build(const VisibilityQuery& q, std::span<const TileSample> wind
       closed_sums_[(row + 1) * sums_stride + col + 1] = closed_sums_[row * sums_stride + col + 1] + in_row;
       const std::uint32_t extra = extra_units(cell);
       extras_[index_of(col, row)] = static_cast<std::uint16_t>(extra);
-      if ((cell.flags & kOpenGround) == 0) closed_.push_back(static_cast<std::uint32_t>(index_of(col, row)));
+    }
+  }
+}
+
+void SightGrid::list_closed() {
+  closed_listed_ = true;
+  closed_.clear();
+  closed_by_column_.clear();
+  wall_levels_.assign(cells_.size(), 0);
+  lowest_level_ = std::numeric_limits<float>::infinity();
+  for (std::uint64_t row = 0; row < height_; ++row) {
+    for (std::uint64_t col = 0; col < width_; ++col) {
+      const Cell& cell = cells_[index_of(col, row)];
+      if ((cell.flags & kOpenGround) == 0) closed_.push_back(closed_cell(col, row));
       lowest_level_ = std::fmin(lowest_level_, cell.level);
-      highest_level_ = std::fmax(highest_level_, cell.level);
     }
   }
   for (std::uint64_t col = 0; col < width_; ++col) {
     for (std::uint64_t row = 0; row < height_; ++row) {
-      const std::size_t index = index_of(col, row);
-      if ((flags_[index] & kOpenGround) == 0) closed_by_column_.push_back(static_cast<std::uint32_t>(index));
+      if ((flags_[index_of(col, row)] & kOpenGround) == 0) closed_by_column_.push_back(closed_cell(col, row));
     }
   }
 }
 
 void SightGrid::build_fan(const VisibilityQuery& q, const Frame& frame) {
-  fan_ready_ = frame.fast;
+  // Over a short view the rays are short and most tiles settle at once: the
+  // fan would cost more than it spares.
+  fan_ready_ = frame.fast && q.view_radius >= kLeastFanRadius;
   if (!fan_ready_) return;
+  if (!closed_listed_) list_closed();
   fan_.start(static_cast<double>(q.viewer.x), static_cast<double>(q.viewer.y));
   const std::size_t viewer_index =
       index_of(static_cast<std::uint64_t>(frame.vcx) - q.x0, static_cast<std::uint64_t>(frame.vcy) - q.y0);
-  const auto stride = static_cast<std::uint32_t>(stride_);
-  const auto column_of = [&](std::uint32_t index) {
-    return static_cast<std::int64_t>(q.x0) + static_cast<std::int64_t>(index % stride) - 1;
-  };
-  const auto row_of = [&](std::uint32_t index) {
-    return static_cast<std::int64_t>(q.y0) + static_cast<std::int64_t>(index / stride) - 1;
-  };
-  for (const std::uint32_t index : closed_) {
-    if (index != viewer_index) fan_.add_closed(column_of(index), row_of(index));
+  const auto x0 = static_cast<std::int64_t>(q.x0);
+  const auto y0 = static_cast<std::int64_t>(q.y0);
+  // A cell lies before no tile that is looked at when it lies wholly past the
+  // view radius, or wholly outside the vision cone and past its near circle
+  // (every ray to a tile runs in the tile's own direction). A cell's
+  // directions lie within kCellSpread / distance (radians) of its centre's
+  // from twice its half diagonal on, and a cosine moves by no more than the
+  // angle does; kConeSlack covers the rounding of the cone's cosines.
+  constexpr float kCellSpread = 0.78f;
+  constexpr float kConeSlack = 1e-3f;
+  constexpr float kSpreadFrom = 1.6f;
+  const float reach = q.view_radius + kHalfDiagonal;
+  const float reach_squared = reach * reach;
+  const float near = std::fmax(q.cone.near_radius + kCellSpread, kSpreadFrom);
+  const float near_squared = near * near;
+  const float outer_cos = q.cone.outer_cos;
+  const bool coned = outer_cos > -1.0f && std::isfinite(q.facing.x) && std::isfinite(q.facing.y);
+  for (const ClosedCell& c : closed_) {
+    if (c.index == viewer_index) continue;
+    const float ox = static_cast<float>(x0 + c.gx) + 0.5f - q.viewer.x;
+    const float oy = static_cast<float>(y0 + c.gy) + 0.5f - q.viewer.y;
+    const float squared = ox * ox + oy * oy;
+    if (squared > reach_squared) continue;
+    if (coned && squared > near_squared) {
+      const float distance = std::sqrt(squared);
+      if ((ox * q.facing.x + oy * q.facing.y + kCellSpread) / distance + kConeSlack < outer_cos) continue;
+    }
+    fan_.add_closed(x0 + c.gx, y0 + c.gy);
   }
   // Walls use up a whole budget only when it is at most a wall's opacity.
   if (!(q.budget <= 1.0f)) return;
-  // As `blocks_budget`, for the heights of every tile of the window at once:
-  // a tile's height lies between its level's middle and the eye.
+  // As `blocks_budget`, for the heights of every tile of a level at once: a
+  // tile of level l stands at most at l's middle (or below the eye), and the
+  // ray runs between it and the eye. `levels` is how many of the fan's
+  // levels, from the lowest up, a cell blocks the whole budget of.
   const float low = std::fmin(q.eye_height, lowest_level_ + kTileMidHeight) - kHeightSlack;
-  const float high = std::fmax(q.eye_height, highest_level_ + kTileMidHeight) + kHeightSlack;
-  const auto wall = [&](std::uint32_t index) {
-    if (index == viewer_index) return false;
-    const Cell& cell = cells_[index];
-    if (cell.level > 0.0f && cell.level - kGroundClearance > high) return true;
-    return (cell.flags & kObstacle) != 0 && cell.opacity >= 1.0f && cell.top >= high &&
-           (cell.level >= 0.0f || low >= cell.level);
+  std::array<float, SightFan::kLevels> highs{};
+  for (std::size_t k = 0; k < highs.size(); ++k) {
+    const float tile = static_cast<float>(SightFan::kLowestLevel + static_cast<int>(k)) + kTileMidHeight;
+    highs[k] = std::fmax(q.eye_height, tile) + kHeightSlack;
+  }
+  const auto levels_of = [&](const ClosedCell& c) {
+    if (c.index == viewer_index) return 0;
+    const Cell& cell = cells_[c.index];
+    const bool wall = (cell.flags & kObstacle) != 0 && cell.opacity >= 1.0f && (cell.level >= 0.0f || low >= cell.level);
+    const bool raised = cell.level > 0.0f;
+    int count = 0;
+    for (; count < SightFan::kLevels; ++count) {
+      const float high = highs[static_cast<std::size_t>(count)];
+      if (!((raised && cell.level - kGroundClearance > high) || (wall && cell.top >= high))) break;
+    }
+    return count;
   };
+  // Worked out once per cell, on the pass along the rows.
+  for (const ClosedCell& c : closed_) wall_levels_[c.index] = static_cast<std::uint8_t>(levels_of(c));
+  const auto levels = [&](const ClosedCell& c) { return static_cast<int>(wall_levels_[c.index]); };
   // Runs of walls along a row, then down a column (two cells or more): a
   // ray that crosses a run certainly enters one of its cells.
-  const auto add_runs = [&](const std::vector<std::uint32_t>& cells, std::uint32_t step, bool along_row) {
+  const auto add_runs = [&](const std::vector<ClosedCell>& cells, std::uint32_t step, bool along_row) {
     std::size_t k = 0;
     while (k < cells.size()) {
-      if (!wall(cells[k])) {
+      int run_levels = levels(cells[k]);
+      if (run_levels == 0) {
         ++k;
         continue;
       }
       std::size_t end = k + 1;
-      while (end < cells.size() && cells[end] == cells[end - 1] + step && wall(cells[end])) ++end;
+      for (; end < cells.size() && cells[end].index == cells[end - 1].index + step; ++end) {
+        const int next = levels(cells[end]);
+        if (next == 0) break;
+        run_levels = std::min(run_levels, next);
+      }
       if (along_row || end - k >= 2) {
-        fan_.add_wall(column_of(cells[k]), row_of(cells[k]), column_of(cells[end - 1]), row_of(cells[end - 1]));
+        const ClosedCell& a = cells[k];
+        const ClosedCell& b = cells[end - 1];
+        fan_.add_wall(x0 + a.gx, y0 + a.gy, x0 + b.gx, y0 + b.gy, run_levels);
       }
       k = end;
     }
   };
   add_runs(closed_, 1, true);
-  add_runs(closed_by_column_, stride, false);
+  add_runs(closed_by_column_, static_cast<std::uint32_t>(stride_), false);
 }
 
 SightGrid::Cell SightGrid::cell_at(const VisibilityQuery& q, std::uint64_t col, std::uint64_t row) const {
@@ -640,14 +693,18 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
     const float oy = static_cast<float>(row) + 0.5f - q.viewer.y;
     const float centre = std::sqrt(ox * ox + oy * oy);
     const float kept = budget - (centre * kCostPerTile * kOpenCostMargin + kOpenCostSlack);
+    const int level = static_cast<int>(target.level);
     const SightFan::Look look =
-        fan != nullptr ? fan->look(static_cast<std::int64_t>(col), static_cast<std::int64_t>(row)) : SightFan::Look{};
+        fan != nullptr ? fan->look(static_cast<std::int64_t>(col), static_cast<std::int64_t>(row), level)
+                       : SightFan::Look{};
     if (decides(kept) && (look.clear || open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0))) {
       sight.budget = kept;
       return sight;
     }
     // Every ray of the tile crosses a wall first: none keeps anything.
-    if (look.walled && fan->shadowed(static_cast<std::int64_t>(col), static_cast<std::int64_t>(row))) return sight;
+    if (look.walled && fan->shadowed(static_cast<std::int64_t>(col), static_cast<std::int64_t>(row), level)) {
+      return sight;
+    }
     // Else the centre ray's own cells, stepped as its walk steps them: when
     // the most they can cost beyond open ground still settles the level, it
     // is settled; a cell that uses up the whole budget leaves the centre ray

@@ -151,6 +151,8 @@ class SightGrid {
                                      std::ptrdiff_t hint, std::ptrdiff_t* found, const SightFan* fan) const;
   // Sets up the fan for the frame (fast frames only).
   void build_fan(const VisibilityQuery& query, const Frame& frame);
+  // Lists the window's closed cells for the fan, once per window.
+  void list_closed();
   [[nodiscard]] Cell cell_at(const VisibilityQuery& query, std::uint64_t col, std::uint64_t row) const;
   // The grid index of window cell (gx, gy); the ring around the window has
   // indices too.
@@ -199,10 +201,20 @@ class SightGrid {
   std::vector<std::uint32_t> closed_sums_;  // (width + 1) x (height + 1) prefix sums of closed cells
   std::vector<std::ptrdiff_t> blockers_;  // per window tile, the cell that stopped its rays (-1: none)
   Frame frame_;                           // of the query `sight_row` works through
-  std::vector<std::uint32_t> closed_;            // grid indices of the window's closed cells, row by row
-  std::vector<std::uint32_t> closed_by_column_;  // the same, column by column
+  // A closed cell of the window: its grid index and its column and row in the window.
+  struct ClosedCell {
+    std::uint32_t index = 0;
+    std::int32_t gx = 0;
+    std::int32_t gy = 0;
+  };
+  [[nodiscard]] ClosedCell closed_cell(std::uint64_t gx, std::uint64_t gy) const {
+    return {static_cast<std::uint32_t>(index_of(gx, gy)), static_cast<std::int32_t>(gx), static_cast<std::int32_t>(gy)};
+  }
+  std::vector<ClosedCell> closed_;            // the window's closed cells, row by row
+  std::vector<ClosedCell> closed_by_column_;  // the same, column by column
+  bool closed_listed_ = false;                   // the lists and level below are of the window built
   float lowest_level_ = 0.0f;                    // of the window's cells
-  float highest_level_ = 0.0f;
+  std::vector<std::uint8_t> wall_levels_;        // per closed cell, this frame: the fan's levels it walls off
   SightFan fan_;
   bool fan_ready_ = false;  // the fan is set up for `frame_`
 };
