@@ -20,8 +20,8 @@ class SightFan {
   // Bins per turn; each quarter turn (by the sign of each axis) holds a
   // quarter of them.
   static constexpr int kBins = 256;
-  // Walls are kept by the tile levels they hide: a wall hides a tile of level
-  // `kLowestLevel` + k when its class count is above k.
+  // Walls are kept by the tile levels they hide: a wall added for n levels
+  // hides tiles of levels `kLowestLevel` .. `kLowestLevel` + n - 1.
   static constexpr int kLevels = 5;
   static constexpr int kLowestLevel = -2;
 
