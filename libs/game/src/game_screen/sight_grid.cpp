@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "game_screen/sight_bounds.hpp"
+#include "game_screen/sight_cells.hpp"
 #include "ferrow/game/game_screen/sight_fan.hpp"
 #include "game_screen/sight_rules.hpp"
 
@@ -16,25 +17,14 @@
 namespace ferrow::game {
 using namespace sight_rules;
 using namespace sight_bounds;
+using namespace sight_cells;
 
 namespace {
 
-constexpr std::uint8_t kObstacle = 1;
-constexpr std::uint8_t kTagged = 2;
-// No obstacle and no raised ground: a ray pays only the open-ground cost here.
-constexpr std::uint8_t kOpenGround = 4;
-// A cell of the ring around the window: a ray that reaches it is walked again
-// over the map.
-constexpr std::uint8_t kOutsideWindow = 8;
 // An upper bound on a ray's open-ground cost relative to its length, rounding included.
 constexpr float kOpenCostMargin = 1.01f;
 constexpr float kOpenCostSlack = 1e-3f;
 
-// The rounding of a running sum of at most the walk's step limit of terms, per
-// unit of the sum's size.
-constexpr double kSumRounding = 2e-5;
-// How far the rounding of a ray's height can take it from the eye-to-target line.
-constexpr float kHeightSlack = 1e-3f;
 // No sample point lies farther than this from its tile's centre (rounding included).
 constexpr float kHalfDiagonal = 0.7072f;
 // Rays needing more steps than this are left to the walk's own step limit.
@@ -46,20 +36,6 @@ constexpr float kLeastBoundedBudget = 1e-20f;
 constexpr std::uint64_t kExactCells = 4096;
 // The shortest view radius the fan of closed cells and walls is set up for.
 constexpr float kLeastFanRadius = 14.0f;
-
-SightGrid::Cell grid_cell(const TileSample& sample) {
-  SightGrid::Cell cell;
-  cell.level = static_cast<float>(sample.tile.level);
-  if (sample.tile.tag != 0) cell.flags |= kTagged;
-  if (const std::optional<VisionObstacle> obstacle = tile_vision_params(sample.overlay, sample.tile)) {
-    cell.flags |= kObstacle;
-    cell.top = cell.level + obstacle->height;
-    cell.opacity = obstacle->opacity;
-  } else if (!(cell.level > 0.0f)) {
-    cell.flags |= kOpenGround;
-  }
-  return cell;
-}
 
 // Whether the level a ray keeps settles the tile's level: seen clearly, and
 // with enough of the budget left.
@@ -77,52 +53,6 @@ std::uint32_t extra_units(const SightGrid::Cell& cell) {
   if (cell.level > 0.0f || !(extra <= 1.0f)) extra = 1.0f;
   if (!(extra > 0.0f)) return 0;
   return static_cast<std::uint32_t>(std::ceil(extra * kExtraUnit));
-}
-
-}  // namespace
-
-struct SightGrid::RayStart {
-  float len = 0.0f;
-  float dx = 0.0f;
-  float dy = 0.0f;
-  std::int64_t tcx = 0;
-  std::int64_t tcy = 0;
-  std::int64_t step_x = 1;
-  std::int64_t step_y = 1;
-  float t_max_x = kNeverCrosses;
-  float t_delta_x = kNeverCrosses;
-  float t_max_y = kNeverCrosses;
-  float t_delta_y = kNeverCrosses;
-  bool at_viewer = false;  // the ray ends in the viewer's cell and keeps the whole budget
-};
-
-namespace {
-
-// The first state of the ray from `viewer` (in cell (vcx, vcy)) to `target`:
-// the same floats as the first lines of `cast`.
-SightGrid::RayStart start_ray(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, Vec2 target, std::int64_t tcx,
-                              std::int64_t tcy) {
-  SightGrid::RayStart r;
-  r.dx = target.x - viewer.x;
-  r.dy = target.y - viewer.y;
-  r.len = std::sqrt(r.dx * r.dx + r.dy * r.dy);
-  r.tcx = tcx;
-  r.tcy = tcy;
-  r.at_viewer = r.len < kAtViewer || (r.tcx == vcx && r.tcy == vcy);
-  if (r.at_viewer) return r;
-  r.step_x = r.dx >= 0.0f ? 1 : -1;
-  r.step_y = r.dy >= 0.0f ? 1 : -1;
-  if (std::fabs(r.dx) > kAxisEpsilon) {
-    const float boundary = static_cast<float>(r.step_x > 0 ? vcx + 1 : vcx);
-    r.t_max_x = (boundary - viewer.x) / r.dx;
-    r.t_delta_x = std::fabs(1.0f / r.dx);
-  }
-  if (std::fabs(r.dy) > kAxisEpsilon) {
-    const float boundary = static_cast<float>(r.step_y > 0 ? vcy + 1 : vcy);
-    r.t_max_y = (boundary - viewer.y) / r.dy;
-    r.t_delta_y = std::fabs(1.0f / r.dy);
-  }
-  return r;
 }
 
 }  // namespace
@@ -267,13 +197,6 @@ void SightGrid::build_fan(const VisibilityQuery& q, const Frame& frame) {
   add_runs(closed_by_column_, static_cast<std::uint32_t>(stride_), false);
 }
 
-SightGrid::Cell SightGrid::cell_at(const VisibilityQuery& q, std::uint64_t col, std::uint64_t row) const {
-  if (col >= q.x0 && col - q.x0 < width_ && row >= q.y0 && row - q.y0 < height_) {
-    return cells_[index_of(col - q.x0, row - q.y0)];
-  }
-  return grid_cell(map_tile_at(q.tiles, col, row));
-}
-
 bool SightGrid::open_between(std::uint64_t vcol, std::uint64_t vrow, std::uint64_t col,
                              std::uint64_t row) const {
   const std::uint64_t stride = width_ + 1;
@@ -287,286 +210,6 @@ bool SightGrid::open_between(std::uint64_t vcol, std::uint64_t vrow, std::uint64
     return (cells_[index_of(x, y)].flags & kOpenGround) != 0 ? 0u : 1u;
   };
   return closed == closed_at(vcol, vrow) + closed_at(col, row);
-}
-
-bool SightGrid::blocks_budget(const VisibilityQuery& q, std::ptrdiff_t index, float rise) const {
-  if (!(q.budget <= 1.0f)) return false;
-  const std::uint8_t flag = flags_[static_cast<std::size_t>(index)];
-  if ((flag & (kOpenGround | kOutsideWindow)) != 0) return false;
-  const Cell& cell = cells_[static_cast<std::size_t>(index)];
-  // The ray's height runs from the eye to the target's height; allow for rounding.
-  const float low = std::fmin(q.eye_height, q.eye_height + rise) - kHeightSlack;
-  const float high = std::fmax(q.eye_height, q.eye_height + rise) + kHeightSlack;
-  if (cell.level > 0.0f && cell.level - kGroundClearance > high) return true;
-  return (flag & kObstacle) != 0 && cell.opacity >= 1.0f && cell.top >= high && (cell.level >= 0.0f || low >= cell.level);
-}
-
-// The same steps, in the same order and on the same floats, as `cast_ray`;
-// only the cells come from the grid.
-SightGrid::Ray SightGrid::cast(const VisibilityQuery& q, Vec2 target, float rise) const {
-  const float budget = q.budget;
-  const std::int64_t vcx = floor_cell(q.viewer.x);
-  const std::int64_t vcy = floor_cell(q.viewer.y);
-  const RayStart r = start_ray(q.viewer, vcx, vcy, target, floor_cell(target.x), floor_cell(target.y));
-  if (r.at_viewer) return {budget, true};
-  const float len = r.len;
-  float t_max_x = r.t_max_x;
-  float t_max_y = r.t_max_y;
-
-  std::int64_t cx = vcx;
-  std::int64_t cy = vcy;
-  float spent = 0.0f;
-  bool confined = true;
-  for (int step = 0; step < kMaxRaySteps; ++step) {
-    float t;
-    if (t_max_y < t_max_x) {
-      t = t_max_y;
-      t_max_y += r.t_delta_y;
-      cy += r.step_y;
-    } else {
-      t = t_max_x;
-      t_max_x += r.t_delta_x;
-      cx += r.step_x;
-    }
-    if (cx < 0 || cy < 0) return {0.0f, confined};
-    if (cx == r.tcx && cy == r.tcy) return {std::fmax(budget - spent, 0.0f), confined};
-
-    const float dist = t * len;
-    const auto col = std::min(static_cast<std::uint64_t>(cx), q.map_width - 1);
-    const auto row = std::min(static_cast<std::uint64_t>(cy), q.map_height - 1);
-    // The grid is the query's window (`sight` casts only then).
-    const std::uint64_t gx = col - q.x0;
-    const std::uint64_t gy = row - q.y0;
-    const bool in_grid = gx < width_ && gy < height_;
-    confined = confined && in_grid && static_cast<std::uint64_t>(cx) == col && static_cast<std::uint64_t>(cy) == row;
-    const Cell cell = in_grid ? cells_[index_of(gx, gy)] : cell_at(q, col, row);
-    const bool open_path = dist >= kFreeNear && len - dist >= kFreeFar;
-    float block = 0.0f;
-    if ((cell.flags & kOpenGround) == 0) {
-      const float h = q.eye_height + min_of(dist / len, 1.0f) * rise;
-      const bool has_obstacle = (cell.flags & kObstacle) != 0;
-      const bool above_ray = has_obstacle && cell.top >= h;
-      const bool ground_blocks = cell.level > 0.0f && cell.level - kGroundClearance > h;
-      const bool opaque = above_ray && cell.opacity >= 1.0f;
-      if (!(opaque || ground_blocks || open_path)) continue;
-      if (ground_blocks) {
-        block = 1.0f;
-      } else if (above_ray && (cell.level >= 0.0f || h >= cell.level)) {
-        block = cell.opacity;
-      }
-    } else if (!open_path) {
-      continue;
-    }
-    const float exit = min_of(len, min_of(t_max_x, t_max_y) * len);
-    const float base = (exit - dist) * kCostPerTile;
-    spent += max_of(base, block);
-    if (spent >= budget) return {0.0f, confined};
-  }
-  return {std::fmax(budget - spent, 0.0f), confined};
-}
-
-// `cast` for a ray that starts and ends inside the window: the cell index
-// moves with the ray and the ring around the window stands for every cell
-// beyond it, so a step is a compare, an add and one read.
-SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2 target, float rise,
-                               std::size_t viewer_index, float keep_floor, double costing_stretch_end) const {
-  const float budget = q.budget;
-  const float len = r.len;
-  const std::size_t target_index =
-      index_of(static_cast<std::uint64_t>(r.tcx) - q.x0, static_cast<std::uint64_t>(r.tcy) - q.y0);
-  const auto stride = static_cast<std::ptrdiff_t>(stride_);
-  const std::ptrdiff_t step_x = r.step_x;
-  const std::ptrdiff_t step_y = r.step_y * stride;
-  const Cell* const cells = cells_.data();
-  const std::uint8_t* const flags = flags_.data();
-  std::ptrdiff_t at = static_cast<std::ptrdiff_t>(viewer_index);
-  float t_max_x = r.t_max_x;
-  float t_max_y = r.t_max_y;
-  float spent = 0.0f;
-  float t = 0.0f;
-  // One step to the next cell. The walk needs no step count: it only ever
-  // steps one way along each axis, so within the window's width plus height
-  // (at most `kMaxBoundedSteps`, below the walk's limit) it reaches the
-  // target or the ring around the window.
-  const auto advance = [&]() {
-    if (t_max_y < t_max_x) {
-      t = t_max_y;
-      t_max_y += r.t_delta_y;
-      at += step_y;
-    } else {
-      t = t_max_x;
-      t_max_x += r.t_delta_x;
-      at += step_x;
-    }
-  };
-  // What a cell other than open ground blocks of a ray entering it at `dist`,
-  // and whether it costs at all (`open_path`: the stretch where every cell does).
-  const auto examine = [&](const Cell& cell, std::uint8_t flag, float dist, bool open_path, float& block) {
-    const float h = q.eye_height + min_of(dist / len, 1.0f) * rise;
-    const bool above_ray = (flag & kObstacle) != 0 && cell.top >= h;
-    const bool ground_blocks = cell.level > 0.0f && cell.level - kGroundClearance > h;
-    const bool opaque = above_ray && cell.opacity >= 1.0f;
-    block = 0.0f;
-    if (ground_blocks) {
-      block = 1.0f;
-    } else if (above_ray && (cell.level >= 0.0f || h >= cell.level)) {
-      block = cell.opacity;
-    }
-    return opaque || ground_blocks || open_path;
-  };
-  const auto pay = [&](float dist, float block) {
-    const float exit = min_of(len, min_of(t_max_x, t_max_y) * len);
-    const float base = (exit - dist) * kCostPerTile;
-    spent += max_of(base, block);
-    return spent >= budget;
-  };
-  // After a cell that cost more than open ground, inside the stretch where
-  // every cell costs: what the ray can still keep is at most the budget less
-  // what it spent and the open-ground cost of the rest of the stretch (spent
-  // only grows). Once that is at most `keep_floor` the ray cannot matter.
-  double give_up = std::numeric_limits<double>::quiet_NaN();
-  const auto hopeless = [&]() {
-    if (budget - spent <= keep_floor) return true;
-    if (std::isnan(give_up)) {
-      const double end =
-          !std::isnan(costing_stretch_end)
-              ? costing_stretch_end
-              : costing_end(axis_path(q.viewer.x, floor_cell(q.viewer.x), r.dx, len),
-                            axis_path(q.viewer.y, floor_cell(q.viewer.y), r.dy, len), len, r.tcx, r.tcy);
-      // The rounding of the walk's running sum, which stays below budget + 1.
-      const double rounding = kSumSlack + kSumRounding * (static_cast<double>(budget) + 1.0);
-      give_up = static_cast<double>(budget) - static_cast<double>(keep_floor) -
-                static_cast<double>(kCostPerTile) * end + rounding;
-    }
-    const float exit = min_of(len, min_of(t_max_x, t_max_y) * len);
-    return static_cast<double>(spent) - static_cast<double>(kCostPerTile) * static_cast<double>(exit) >= give_up;
-  };
-  const auto kept = [&] { return Ray{max_of(budget - spent, 0.0f), true}; };
-
-  // Up to `kFreeNear` from the viewer open ground is free.
-  float dist = 0.0f;
-  for (;;) {
-    advance();
-    if (static_cast<std::size_t>(at) == target_index) return kept();
-    dist = t * len;
-    if (dist >= kFreeNear) break;
-    const std::uint8_t flag = flags[at];
-    if ((flag & kOpenGround) != 0) continue;
-    if ((flag & kOutsideWindow) != 0) return cast(q, target, rise);
-    float block = 0.0f;
-    if (examine(cells[at], flag, dist, false, block) && pay(dist, block)) return {0.0f, true, at};
-  }
-  // From there to `kFreeFar` short of the target every cell costs.
-  for (;;) {
-    if (!(len - dist >= kFreeFar)) break;
-    const std::uint8_t flag = flags[at];
-    if ((flag & kOpenGround) != 0) {
-      // `pay` and `advance` for open ground, the next cell's entry worked out
-      // once: it is where this one is left (before the cap at the ray's
-      // length). The cost is never negative, so it is added as it stands.
-      const float next = min_of(t_max_x, t_max_y) * len;
-      spent += (min_of(len, next) - dist) * kCostPerTile;
-      if (spent >= budget) return {0.0f, true, at};
-      if (t_max_y < t_max_x) {
-        t_max_y += r.t_delta_y;
-        at += step_y;
-      } else {
-        t_max_x += r.t_delta_x;
-        at += step_x;
-      }
-      if (static_cast<std::size_t>(at) == target_index) return kept();
-      dist = next;
-      continue;
-    } else {
-      if ((flag & kOutsideWindow) != 0) return cast(q, target, rise);
-      float block = 0.0f;
-      examine(cells[at], flag, dist, true, block);
-      if (pay(dist, block) || hopeless()) return {0.0f, true, at};
-    }
-    advance();
-    if (static_cast<std::size_t>(at) == target_index) return kept();
-    dist = t * len;
-  }
-  // Beyond it open ground is free again.
-  for (;;) {
-    const std::uint8_t flag = flags[at];
-    if ((flag & kOpenGround) == 0) {
-      if ((flag & kOutsideWindow) != 0) return cast(q, target, rise);
-      float block = 0.0f;
-      if (examine(cells[at], flag, dist, false, block) && pay(dist, block)) return {0.0f, true, at};
-    }
-    advance();
-    if (static_cast<std::size_t>(at) == target_index) return kept();
-    dist = t * len;
-  }
-}
-
-SightGrid::Scan SightGrid::scan(const VisibilityQuery& q, const RayStart& r, std::size_t viewer_index,
-                                std::size_t target_index, float rise, std::uint32_t limit) const {
-  const auto stride = static_cast<std::ptrdiff_t>(stride_);
-  const std::ptrdiff_t step_x = r.step_x;
-  const std::ptrdiff_t step_y = r.step_y * stride;
-  const std::uint8_t* const flags = flags_.data();
-  const std::uint16_t* const extras = extras_.data();
-  const Cell* const cells = cells_.data();
-  // As `blocks_budget`: the heights the ray runs between, rounding allowed for.
-  const bool whole_budget = q.budget <= 1.0f;
-  const float low = std::fmin(q.eye_height, q.eye_height + rise) - kHeightSlack;
-  const float high = std::fmax(q.eye_height, q.eye_height + rise) + kHeightSlack;
-  auto at = static_cast<std::ptrdiff_t>(viewer_index);
-  float t_max_x = r.t_max_x;
-  float t_max_y = r.t_max_y;
-  Scan result;
-  // The walk's own steps (so the very cells it examines), bounded as the walk is.
-  for (;;) {
-    if (t_max_y < t_max_x) {
-      t_max_y += r.t_delta_y;
-      at += step_y;
-    } else {
-      t_max_x += r.t_delta_x;
-      at += step_x;
-    }
-    if (static_cast<std::size_t>(at) == target_index) {
-      result.reached = true;
-      return result;
-    }
-    const std::uint8_t flag = flags[at];
-    if ((flag & kOpenGround) != 0) continue;
-    if ((flag & kOutsideWindow) != 0) return result;
-    if (whole_budget) {
-      const Cell& cell = cells[at];
-      const bool ground = cell.level > 0.0f && cell.level - kGroundClearance > high;
-      const bool wall = (flag & kObstacle) != 0 && cell.opacity >= 1.0f && cell.top >= high &&
-                        (cell.level >= 0.0f || low >= cell.level);
-      if (ground || wall) {
-        result.blocked_at = at;
-        return result;
-      }
-    }
-    result.extras += extras[at];
-    if (result.extras > limit) return result;
-  }
-}
-
-bool SightGrid::blocked_by(const VisibilityQuery& q, Vec2 target, std::ptrdiff_t blocker, float rise,
-                           std::int64_t vcx, std::int64_t vcy) const {
-  // The cell of the blocker's 3x3 block the ray passes nearest the blocker's
-  // centre: the blocker itself, or the neighbour the ray passes through
-  // instead (a wall goes on beside it).
-  const auto stride = static_cast<std::ptrdiff_t>(stride_);
-  const std::int64_t kx = static_cast<std::int64_t>(q.x0) + static_cast<std::int64_t>(blocker % stride) - 1;
-  const std::int64_t ky = static_cast<std::int64_t>(q.y0) + static_cast<std::int64_t>(blocker / stride) - 1;
-  const double dx = static_cast<double>(target.x) - static_cast<double>(q.viewer.x);
-  const double dy = static_cast<double>(target.y) - static_cast<double>(q.viewer.y);
-  const double along = ((static_cast<double>(kx) + 0.5 - static_cast<double>(q.viewer.x)) * dx +
-                        (static_cast<double>(ky) + 0.5 - static_cast<double>(q.viewer.y)) * dy) /
-                       (dx * dx + dy * dy);
-  const std::int64_t nx = floor_of(static_cast<double>(q.viewer.x) + along * dx);
-  const std::int64_t ny = floor_of(static_cast<double>(q.viewer.y) + along * dy);
-  if (nx < kx - 1 || nx > kx + 1 || ny < ky - 1 || ny > ky + 1) return false;
-  const std::ptrdiff_t index = blocker + static_cast<std::ptrdiff_t>(ny - ky) * stride + static_cast<std::ptrdiff_t>(nx - kx);
-  return blocks_budget(q, index, rise) &&
-         certainly_crosses(q.viewer, vcx, vcy, target, floor_cell(target.x), floor_cell(target.y), nx, ny);
 }
 
 SightGrid::Frame SightGrid::frame_of(const VisibilityQuery& q) const {

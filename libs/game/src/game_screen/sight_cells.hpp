@@ -1,0 +1,95 @@
+#pragma once
+
+// The cells of the sight grid and the first state of a ray over them, shared
+// by the grid's set-up and shortcuts and by its ray walks.
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "ferrow/game/game_screen/visibility.hpp"
+#include "game_screen/sight_bounds.hpp"
+#include "game_screen/sight_rules.hpp"
+
+namespace ferrow::game {
+
+namespace sight_cells {
+using namespace sight_rules;
+using namespace sight_bounds;
+
+constexpr std::uint8_t kObstacle = 1;
+constexpr std::uint8_t kTagged = 2;
+// No obstacle and no raised ground: a ray pays only the open-ground cost here.
+constexpr std::uint8_t kOpenGround = 4;
+// A cell of the ring around the window: a ray that reaches it is walked again
+// over the map.
+constexpr std::uint8_t kOutsideWindow = 8;
+
+// The rounding of a running sum of at most the walk's step limit of terms, per
+// unit of the sum's size.
+constexpr double kSumRounding = 2e-5;
+// How far the rounding of a ray's height can take it from the eye-to-target line.
+constexpr float kHeightSlack = 1e-3f;
+
+inline SightGrid::Cell grid_cell(const TileSample& sample) {
+  SightGrid::Cell cell;
+  cell.level = static_cast<float>(sample.tile.level);
+  if (sample.tile.tag != 0) cell.flags |= kTagged;
+  if (const std::optional<VisionObstacle> obstacle = tile_vision_params(sample.overlay, sample.tile)) {
+    cell.flags |= kObstacle;
+    cell.top = cell.level + obstacle->height;
+    cell.opacity = obstacle->opacity;
+  } else if (!(cell.level > 0.0f)) {
+    cell.flags |= kOpenGround;
+  }
+  return cell;
+}
+
+}  // namespace sight_cells
+
+struct SightGrid::RayStart {
+  float len = 0.0f;
+  float dx = 0.0f;
+  float dy = 0.0f;
+  std::int64_t tcx = 0;
+  std::int64_t tcy = 0;
+  std::int64_t step_x = 1;
+  std::int64_t step_y = 1;
+  float t_max_x = sight_rules::kNeverCrosses;
+  float t_delta_x = sight_rules::kNeverCrosses;
+  float t_max_y = sight_rules::kNeverCrosses;
+  float t_delta_y = sight_rules::kNeverCrosses;
+  bool at_viewer = false;  // the ray ends in the viewer's cell and keeps the whole budget
+};
+
+namespace sight_cells {
+
+// The first state of the ray from `viewer` (in cell (vcx, vcy)) to `target`:
+// the same floats as the first lines of `cast`.
+inline SightGrid::RayStart start_ray(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, Vec2 target,
+                                     std::int64_t tcx, std::int64_t tcy) {
+  SightGrid::RayStart r;
+  r.dx = target.x - viewer.x;
+  r.dy = target.y - viewer.y;
+  r.len = std::sqrt(r.dx * r.dx + r.dy * r.dy);
+  r.tcx = tcx;
+  r.tcy = tcy;
+  r.at_viewer = r.len < kAtViewer || (r.tcx == vcx && r.tcy == vcy);
+  if (r.at_viewer) return r;
+  r.step_x = r.dx >= 0.0f ? 1 : -1;
+  r.step_y = r.dy >= 0.0f ? 1 : -1;
+  if (std::fabs(r.dx) > kAxisEpsilon) {
+    const float boundary = static_cast<float>(r.step_x > 0 ? vcx + 1 : vcx);
+    r.t_max_x = (boundary - viewer.x) / r.dx;
+    r.t_delta_x = std::fabs(1.0f / r.dx);
+  }
+  if (std::fabs(r.dy) > kAxisEpsilon) {
+    const float boundary = static_cast<float>(r.step_y > 0 ? vcy + 1 : vcy);
+    r.t_max_y = (boundary - viewer.y) / r.dy;
+    r.t_delta_y = std::fabs(1.0f / r.dy);
+  }
+  return r;
+}
+
+}  // namespace sight_cells
+
+}  // namespace ferrow::game
