@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 #include "game_screen/sight_bounds.hpp"
 #include "game_screen/sight_cells.hpp"
@@ -269,21 +270,35 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
     frame_ = frame_of(q);
     build_fan(q, frame_);
   }
-  const SightFan* const fan = fan_ready_ ? &fan_ : nullptr;
-  for (std::size_t k = 0; k < count; ++k) {
-    const std::uint64_t i = first + k;
-    if (!(cones[k] > 0.0f)) {
-      out[k] = {};
-      blockers_[i] = -1;
-      continue;
+  // Whether the fan is used is settled once for the row, not per tile.
+  const auto each_tile = [&](auto with_fan) {
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::uint64_t i = first + k;
+      if (!(cones[k] > 0.0f)) {
+        out[k] = {};
+        blockers_[i] = -1;
+        continue;
+      }
+      std::ptrdiff_t hint = i % width_ != 0 ? blockers_[i - 1] : -1;
+      if (hint < 0 && i >= width_) hint = blockers_[i - width_];
+      out[k] = sight_tile<decltype(with_fan)::value>(q, i, cones[k], frame_, hint, &blockers_[i], &fan_);
     }
-    std::ptrdiff_t hint = i % width_ != 0 ? blockers_[i - 1] : -1;
-    if (hint < 0 && i >= width_) hint = blockers_[i - width_];
-    out[k] = sight_with(q, i, cones[k], frame_, hint, &blockers_[i], fan);
+  };
+  if (fan_ready_) {
+    each_tile(std::true_type{});
+  } else {
+    each_tile(std::false_type{});
   }
 }
 
 TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float cone, const Frame& frame,
+                                std::ptrdiff_t hint, std::ptrdiff_t* found, const SightFan* fan) const {
+  return fan != nullptr ? sight_tile<true>(q, i, cone, frame, hint, found, fan)
+                        : sight_tile<false>(q, i, cone, frame, hint, found, nullptr);
+}
+
+template <bool kWithFan>
+TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float cone, const Frame& frame,
                                 std::ptrdiff_t hint, std::ptrdiff_t* found, const SightFan* fan) const {
   if (found != nullptr) *found = -1;
   if (!frame.grid || i >= width_ * height_) return tile_sight(q, i);
@@ -336,16 +351,19 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
     const float oy = static_cast<float>(row) + 0.5f - q.viewer.y;
     const float centre = std::sqrt(ox * ox + oy * oy);
     const float kept = budget - (centre * kCostPerTile * kOpenCostMargin + kOpenCostSlack);
-    const int level = static_cast<int>(target.level);
-    const SightFan::Look look =
-        fan != nullptr ? fan->look(static_cast<std::int64_t>(col), static_cast<std::int64_t>(row), level)
-                       : SightFan::Look{};
-    if (decides(kept) && (look.clear || open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0))) {
+    if constexpr (kWithFan) {
+      const int level = static_cast<int>(target.level);
+      const SightFan::Look look = fan->look(static_cast<std::int64_t>(col), static_cast<std::int64_t>(row), level);
+      if (decides(kept) && (look.clear || open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0))) {
+        sight.budget = kept;
+        return sight;
+      }
+      // Every ray of the tile crosses a wall first: none keeps anything.
+      if (look.walled && fan->shadowed(static_cast<std::int64_t>(col), static_cast<std::int64_t>(row), level)) {
+        return sight;
+      }
+    } else if (decides(kept) && open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0)) {
       sight.budget = kept;
-      return sight;
-    }
-    // Every ray of the tile crosses a wall first: none keeps anything.
-    if (look.walled && fan->shadowed(static_cast<std::int64_t>(col), static_cast<std::int64_t>(row), level)) {
       return sight;
     }
     // Else the centre ray's own cells, stepped as its walk steps them: when

@@ -149,6 +149,10 @@ class SightGrid {
   // With a fan of the frame's closed cells and walls, a tile it settles is not cast.
   [[nodiscard]] TileSight sight_with(const VisibilityQuery& query, std::uint64_t i, float cone, const Frame& frame,
                                      std::ptrdiff_t hint, std::ptrdiff_t* found, const SightFan* fan) const;
+  // `sight_with`, with the fan (`fan` set) or without it (`fan` unread).
+  template <bool kWithFan>
+  [[nodiscard]] TileSight sight_tile(const VisibilityQuery& query, std::uint64_t i, float cone, const Frame& frame,
+                                     std::ptrdiff_t hint, std::ptrdiff_t* found, const SightFan* fan) const;
   // Sets up the fan for the frame (fast frames only).
   void build_fan(const VisibilityQuery& query, const Frame& frame);
   // Lists the window's closed cells for the fan, once per window.
