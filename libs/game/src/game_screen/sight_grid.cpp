@@ -343,6 +343,11 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   // How much a ray must keep beyond the bounds' slack to settle it.
   const float need = floor_only ? budget * kMinBudgetShare * kOpenCostMargin : kClearSight + kOpenCostSlack;
   std::ptrdiff_t centre_blocked_at = -1;  // a cell that leaves the centre ray nothing
+  // The centre ray's cells cost too much beyond open ground to settle the
+  // level: over the long views the fan is set up for, the corner rays cross
+  // much the same cells and their scans seldom settle it, so they are walked
+  // without one (over short views a scan is cheap next to a walk).
+  bool centre_costly = false;
   // A centre ray over open ground only spends at most its length's worth of
   // the open-ground cost: when even that leaves the tile clearly seen, its
   // level is settled without casting.
@@ -386,6 +391,7 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
         }
       }
       if (path.blocked_at >= 0) centre_blocked_at = path.blocked_at;
+      centre_costly = kWithFan && path.blocked_at < 0;
     }
     // Every sample point lies within half a diagonal of the centre: when even
     // the nearest cannot keep enough to be seen, no ray needs a look.
@@ -465,7 +471,7 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     // level (at once for a ray that cannot settle it), leaving the ray to the walk.
     const float open = start.len * kCostPerTile * kOpenCostMargin + kOpenCostSlack;
     const float room = budget - open;
-    const bool may_settle = decides(most[n]) && room > need;
+    const bool may_settle = !centre_costly && decides(most[n]) && room > need;
     const std::uint32_t limit =
         may_settle ? static_cast<std::uint32_t>(std::fmin((room - need) * kExtraUnit, 1e9f)) : 0;
     const Scan path = !may_settle ? Scan{} : scan(q, start, viewer_index,
