@@ -114,6 +114,16 @@ Bytes connect_request(std::string_view token) {
   return out;
 }
 
+// Sends `request` on a stream of its own and waits for the server's whole reply.
+asio::awaitable<Status> authenticate(Connection& c, const Bytes& request) {
+  Result<StreamId> auth = co_await c.open_bidi_stream();
+  if (!auth.ok()) co_return fail(auth.error());
+  if (Status w = co_await c.write(*auth, request); !w.ok()) co_return w;
+  if (Status f = co_await c.finish(*auth); !f.ok()) co_return f;
+  if (auto reply = co_await c.read_to_end(*auth, 65536); !reply.ok()) co_return fail(reply.error());
+  co_return Status{};
+}
+
 TEST(QuicConnectionTest, HandshakeAndAuthenticationStreamExchange) {
   TestServerOptions options;
   options.auth = tools::AuthReply::accept(42, "srv-1");
@@ -206,11 +216,7 @@ TEST(QuicConnectionTest, FirstPacketAfterIdleLeavesAloneAndTheRestInBatches) {
   Result<std::vector<std::size_t>> batches =
       client.run([&]() -> asio::awaitable<Result<std::vector<std::size_t>>> {
         Connection& c = client.connection();
-        Result<StreamId> auth = co_await c.open_bidi_stream();
-        if (!auth.ok()) co_return fail(auth.error());
-        if (Status w = co_await c.write(*auth, request); !w.ok()) co_return fail(w.error());
-        if (Status f = co_await c.finish(*auth); !f.ok()) co_return fail(f.error());
-        if (auto reply = co_await c.read_to_end(*auth, 65536); !reply.ok()) co_return fail(reply.error());
+        if (Status a = co_await authenticate(c, request); !a.ok()) co_return fail(a.error());
         // Until everything sent so far is acknowledged.
         asio::steady_timer pause(co_await asio::this_coro::executor);
         const auto deadline = Clock::now() + kLimit;
@@ -258,11 +264,7 @@ TEST(QuicConnectionTest, LinkKeepsWorkingAcrossKeyUpdates) {
     Connection& c = client.connection();
     // The authentication exchange confirms the handshake and uses both ends'
     // first keys in both directions.
-    Result<StreamId> auth = co_await c.open_bidi_stream();
-    if (!auth.ok()) co_return fail(auth.error());
-    if (Status w = co_await c.write(*auth, request); !w.ok()) co_return w;
-    if (Status f = co_await c.finish(*auth); !f.ok()) co_return f;
-    if (auto reply = co_await c.read_to_end(*auth, 65536); !reply.ok()) co_return fail(reply.error());
+    if (Status a = co_await authenticate(c, request); !a.ok()) co_return a;
     Result<StreamId> control = co_await c.open_bidi_stream();
     if (!control.ok()) co_return fail(control.error());
     co_return co_await c.write(*control, control_frame);
@@ -332,15 +334,8 @@ TEST(QuicConnectionTest, CreditOfMessagesReadInPlaceGoesOutBeforeTheReaderWaits)
   options.transport.connection_receive_window = 128 * 1024;
   ASSERT_TRUE(client.connect(**server, options).ok());
   const Bytes request = connect_request("credit");
-  Status authenticated = client.run([&]() -> asio::awaitable<Status> {
-    Connection& c = client.connection();
-    Result<StreamId> auth = co_await c.open_bidi_stream();
-    if (!auth.ok()) co_return fail(auth.error());
-    if (Status w = co_await c.write(*auth, request); !w.ok()) co_return w;
-    if (Status f = co_await c.finish(*auth); !f.ok()) co_return f;
-    if (auto reply = co_await c.read_to_end(*auth, 65536); !reply.ok()) co_return fail(reply.error());
-    co_return Status{};
-  });
+  Status authenticated = client.run(
+      [&]() -> asio::awaitable<Status> { co_return co_await authenticate(client.connection(), request); });
   ASSERT_TRUE(authenticated.ok()) << authenticated.error().message();
   auto session = (*server)->wait_session(std::chrono::milliseconds(5000));
   ASSERT_NE(session, nullptr);

@@ -3,10 +3,12 @@
 // The cells of the sight grid and the first state of a ray over them, shared
 // by the grid's set-up and shortcuts and by its ray walks.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
 #include "ferrow/game/game_screen/visibility.hpp"
+
 #include "game_screen/sight_bounds.hpp"
 #include "game_screen/sight_rules.hpp"
 
@@ -29,6 +31,23 @@ constexpr std::uint8_t kOutsideWindow = 8;
 constexpr double kSumRounding = 2e-5;
 // How far the rounding of a ray's height can take it from the eye-to-target line.
 constexpr float kHeightSlack = 1e-3f;
+
+// One step of a ray over the grid's cells: across whichever boundary it meets
+// first (the column's on a tie) to the next cell's index. Returns where along
+// the ray, as a share of its length, the boundary was crossed.
+inline float step_to_next_cell(float& t_max_x, float& t_max_y, float t_delta_x, float t_delta_y,
+                               std::ptrdiff_t& at, std::ptrdiff_t step_x, std::ptrdiff_t step_y) {
+  if (t_max_y < t_max_x) {
+    const float crossed = t_max_y;
+    t_max_y += t_delta_y;
+    at += step_y;
+    return crossed;
+  }
+  const float crossed = t_max_x;
+  t_max_x += t_delta_x;
+  at += step_x;
+  return crossed;
+}
 
 inline SightGrid::Cell grid_cell(const TileSample& sample) {
   SightGrid::Cell cell;

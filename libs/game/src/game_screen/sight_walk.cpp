@@ -1,9 +1,9 @@
-#include "ferrow/game/game_screen/visibility.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include "ferrow/game/game_screen/visibility.hpp"
 
 #include "game_screen/sight_bounds.hpp"
 #include "game_screen/sight_cells.hpp"
@@ -32,7 +32,8 @@ bool SightGrid::blocks_budget(const VisibilityQuery& q, std::ptrdiff_t index, fl
   const float low = std::fmin(q.eye_height, q.eye_height + rise) - kHeightSlack;
   const float high = std::fmax(q.eye_height, q.eye_height + rise) + kHeightSlack;
   if (cell.level > 0.0f && cell.level - kGroundClearance > high) return true;
-  return (flag & kObstacle) != 0 && cell.opacity >= 1.0f && cell.top >= high && (cell.level >= 0.0f || low >= cell.level);
+  return (flag & kObstacle) != 0 && cell.opacity >= 1.0f && cell.top >= high &&
+         (cell.level >= 0.0f || low >= cell.level);
 }
 
 // The same steps, in the same order and on the same floats, as `cast_ray`;
@@ -72,7 +73,8 @@ SightGrid::Ray SightGrid::cast(const VisibilityQuery& q, Vec2 target, float rise
     const std::uint64_t gx = col - q.x0;
     const std::uint64_t gy = row - q.y0;
     const bool in_grid = gx < width_ && gy < height_;
-    confined = confined && in_grid && static_cast<std::uint64_t>(cx) == col && static_cast<std::uint64_t>(cy) == row;
+    confined =
+        confined && in_grid && static_cast<std::uint64_t>(cx) == col && static_cast<std::uint64_t>(cy) == row;
     const Cell cell = in_grid ? cells_[index_of(gx, gy)] : cell_at(q, col, row);
     const bool open_path = dist >= kFreeNear && len - dist >= kFreeFar;
     float block = 0.0f;
@@ -123,15 +125,7 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
   // (at most `kMaxBoundedSteps`, below the walk's limit) it reaches the
   // target or the ring around the window.
   const auto advance = [&]() {
-    if (t_max_y < t_max_x) {
-      t = t_max_y;
-      t_max_y += r.t_delta_y;
-      at += step_y;
-    } else {
-      t = t_max_x;
-      t_max_x += r.t_delta_x;
-      at += step_x;
-    }
+    t = step_to_next_cell(t_max_x, t_max_y, r.t_delta_x, r.t_delta_y, at, step_x, step_y);
   };
   // What a cell other than open ground blocks of a ray entering it at `dist`,
   // and whether it costs at all (`open_path`: the stretch where every cell does).
@@ -173,7 +167,8 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
                 static_cast<double>(kCostPerTile) * end + rounding;
     }
     const float exit = min_of(len, min_of(t_max_x, t_max_y) * len);
-    return static_cast<double>(spent) - static_cast<double>(kCostPerTile) * static_cast<double>(exit) >= give_up;
+    return static_cast<double>(spent) - static_cast<double>(kCostPerTile) * static_cast<double>(exit) >=
+           give_up;
   };
   const auto kept = [&] { return Ray{max_of(budget - spent, 0.0f), true}; };
 
@@ -201,13 +196,7 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
       const float next = min_of(t_max_x, t_max_y) * len;
       spent += (min_of(len, next) - dist) * kCostPerTile;
       if (spent >= budget) return {0.0f, true, at};
-      if (t_max_y < t_max_x) {
-        t_max_y += r.t_delta_y;
-        at += step_y;
-      } else {
-        t_max_x += r.t_delta_x;
-        at += step_x;
-      }
+      step_to_next_cell(t_max_x, t_max_y, r.t_delta_x, r.t_delta_y, at, step_x, step_y);
       if (static_cast<std::size_t>(at) == target_index) return kept();
       dist = next;
       continue;
@@ -253,13 +242,7 @@ SightGrid::Scan SightGrid::scan(const VisibilityQuery& q, const RayStart& r, std
   Scan result;
   // The walk's own steps (so the very cells it examines), bounded as the walk is.
   for (;;) {
-    if (t_max_y < t_max_x) {
-      t_max_y += r.t_delta_y;
-      at += step_y;
-    } else {
-      t_max_x += r.t_delta_x;
-      at += step_x;
-    }
+    step_to_next_cell(t_max_x, t_max_y, r.t_delta_x, r.t_delta_y, at, step_x, step_y);
     if (static_cast<std::size_t>(at) == target_index) {
       result.reached = true;
       return result;
@@ -298,7 +281,8 @@ bool SightGrid::blocked_by(const VisibilityQuery& q, Vec2 target, std::ptrdiff_t
   const std::int64_t nx = floor_of(static_cast<double>(q.viewer.x) + along * dx);
   const std::int64_t ny = floor_of(static_cast<double>(q.viewer.y) + along * dy);
   if (nx < kx - 1 || nx > kx + 1 || ny < ky - 1 || ny > ky + 1) return false;
-  const std::ptrdiff_t index = blocker + static_cast<std::ptrdiff_t>(ny - ky) * stride + static_cast<std::ptrdiff_t>(nx - kx);
+  const std::ptrdiff_t index =
+      blocker + static_cast<std::ptrdiff_t>(ny - ky) * stride + static_cast<std::ptrdiff_t>(nx - kx);
   return blocks_budget(q, index, rise) &&
          certainly_crosses(q.viewer, vcx, vcy, target, floor_cell(target.x), floor_cell(target.y), nx, ny);
 }
