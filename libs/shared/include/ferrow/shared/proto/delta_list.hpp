@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -106,15 +107,17 @@ class EntryBuffer {
   EntryBuffer(EntryBuffer&& other) noexcept
       : data_(std::exchange(other.data_, nullptr)),
         size_(std::exchange(other.size_, 0)),
-        capacity_(std::exchange(other.capacity_, 0)) {}
+        capacity_(std::exchange(other.capacity_, 0)),
+        owned_(std::exchange(other.owned_, true)) {}
   EntryBuffer& operator=(EntryBuffer&& other) noexcept {
     EntryBuffer taken(std::move(other));
     std::swap(data_, taken.data_);
     std::swap(size_, taken.size_);
     std::swap(capacity_, taken.capacity_);
+    std::swap(owned_, taken.owned_);
     return *this;
   }
-  ~EntryBuffer() { ::operator delete(static_cast<void*>(data_)); }
+  ~EntryBuffer() { release(); }
 
   [[nodiscard]] std::size_t size() const { return size_; }
   [[nodiscard]] std::size_t capacity() const { return capacity_; }
@@ -126,9 +129,27 @@ class EntryBuffer {
     if (wanted <= capacity_) return;
     T* fresh = static_cast<T*>(::operator new(wanted * sizeof(T)));
     for (std::size_t i = 0; i < size_; ++i) ::new (static_cast<void*>(fresh + i)) T(std::move(data_[i]));
-    ::operator delete(static_cast<void*>(data_));
+    release();
     data_ = fresh;
     capacity_ = wanted;
+    owned_ = true;
+  }
+  // Empty, on room for `capacity` elements at `storage` that someone else
+  // owns and keeps until the buffer is reset or goes (or grows out of it).
+  void use_storage(T* storage, std::size_t capacity) {
+    release();
+    data_ = storage;
+    size_ = 0;
+    capacity_ = capacity;
+    owned_ = false;
+  }
+  // Empty, without storage.
+  void reset() {
+    release();
+    data_ = nullptr;
+    size_ = 0;
+    capacity_ = 0;
+    owned_ = true;
   }
   template <class... Args>
   void emplace_back(Args&&... args) {
@@ -147,9 +168,14 @@ class EntryBuffer {
  private:
   static constexpr std::size_t kFirstCapacity = 4;
 
+  void release() {
+    if (owned_) ::operator delete(static_cast<void*>(data_));
+  }
+
   T* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+  bool owned_ = true;
 };
 
 }  // namespace detail
@@ -204,7 +230,8 @@ class DeltaList {
   void push_removed(std::uint64_t entity_id) { entries_.emplace_back(delta_entry::Removed{entity_id}); }
   void reserve(std::size_t entries) { entries_.reserve(entries); }
   void clear() {
-    entries_.clear();
+    // The elements may live in a chunk of the delta records.
+    entries_.reset();
     deltas_.clear();
     fulls_.clear();
     full_count_ = 0;
@@ -219,8 +246,17 @@ class DeltaList {
     const std::uint64_t count = reader.read_list_count();
     if (!reader.ok()) return;
     const std::size_t first = wire::detail::first_reservation(reader, count, sizeof(value_type));
-    if (!reader.charge(first * sizeof(value_type))) return;
-    entries_.reserve(first);
+    if (count != 0 && starts_with_delta(reader)) {
+      // The common list, changed entities first: the elements share one
+      // allocation with the first chunk of delta records.
+      void* room = deltas_.add_room_with_extra(reader, records_expected(reader, count), first * sizeof(value_type),
+                                               alignof(value_type));
+      if (room == nullptr) return;
+      entries_.use_storage(static_cast<value_type*>(room), first);
+    } else {
+      if (!reader.charge(first * sizeof(value_type))) return;
+      entries_.reserve(first);
+    }
     for (std::uint64_t i = 0; i < count && reader.ok(); ++i) {
       i = read_plain_deltas(reader, i, count);
       if (i == count || !reader.ok()) break;
@@ -237,6 +273,23 @@ class DeltaList {
   static constexpr std::uint32_t kFullIndex = 1;
   static constexpr std::uint32_t kRemovedIndex = 2;
   static constexpr auto kAlternatives = static_cast<std::uint32_t>(std::variant_size_v<value_type>);
+
+  // The records a new chunk makes room for: the elements still announced, no
+  // more than the bytes left can hold (an element takes its index and a
+  // delta record's count and mask at least).
+  static std::uint64_t records_expected(const wire::Reader& reader, std::uint64_t announced) {
+    constexpr std::size_t kLeastElementBytes =
+        sizeof(std::uint32_t) + sizeof(std::uint64_t) + sizeof(typename Delta::Mask);
+    return std::min<std::uint64_t>(announced, reader.remaining() / kLeastElementBytes + 1);
+  }
+
+  // True when the next element's index is there and says a delta record.
+  static bool starts_with_delta(const wire::Reader& reader) {
+    if (reader.remaining() < sizeof(std::uint32_t)) return false;
+    std::uint32_t index = 0;
+    std::memcpy(&index, reader.next_byte(), sizeof(index));
+    return index == kDeltaIndex;
+  }
 
   void append_delta(const Delta* record) {
     entries_.emplace_back(std::in_place_index<kDeltaIndex>,
@@ -299,7 +352,8 @@ class DeltaList {
       if (elements <= too_few || left < needed) break;
       if (record == records_end) {
         deltas_.made_until(record);
-        if (!deltas_.add_room_for_reading(reader, static_cast<std::uint64_t>(out_end - out))) return count;
+        if (!deltas_.add_room_for_reading(reader, records_expected(reader, static_cast<std::uint64_t>(out_end - out))))
+          return count;
         record = deltas_.next();
         records_end = deltas_.room_end();
       }
@@ -326,14 +380,14 @@ class DeltaList {
     if (!wire::detail::make_room(reader, entries_, count)) return false;
     const std::uint32_t index = reader.read_u32();
     if (index == kDeltaIndex) {
-      Delta* record = deltas_.make_for_reading(reader, count - i);
+      Delta* record = deltas_.make_for_reading(reader, records_expected(reader, count - i));
       if (record == nullptr) return false;
       wire::detail::read_delta<Delta, wire::detail::DeltaTarget::Fresh>(reader, *record);
       append_delta(record);
     } else if (index == kRemovedIndex) {
       push_removed(reader.read_u64());
     } else if (index == kFullIndex) {
-      if (!read_full(reader, count - i)) return false;
+      if (!read_full(reader, records_expected(reader, count - i))) return false;
     } else {
       fail_index(reader, index);
     }

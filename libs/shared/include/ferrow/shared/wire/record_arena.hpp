@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -79,6 +80,22 @@ class RecordArena {
   }
   bool add_room_for_reading(Reader& reader, std::uint64_t expected) { return add_chunk_for_reading(reader, expected); }
 
+  // A new chunk as add_room_for_reading makes, with `extra_bytes` at
+  // `extra_alignment` (at most operator new's) after its records for the
+  // owner's own use: one allocation, charged whole, where two would be made.
+  // The extra bytes live as long as the chunk, until the arena is cleared or
+  // goes. Null when the budget is spent (the decode has failed).
+  // Precondition: the current chunk, if any, is full.
+  [[nodiscard]] void* add_room_with_extra(Reader& reader, std::uint64_t expected, std::size_t extra_bytes,
+                                          std::size_t extra_alignment) {
+    assert(left_ == 0 && "records of a chunk left unmade would be destroyed with it");
+    const auto records = static_cast<std::size_t>(std::clamp<std::uint64_t>(expected, 1, kMostChunkRecords));
+    const std::size_t extra_at = (chunk_bytes(records) + extra_alignment - 1) / extra_alignment * extra_alignment;
+    if (!reader.charge(extra_at + extra_bytes)) return nullptr;
+    add_chunk(records, extra_at + extra_bytes);
+    return reinterpret_cast<std::byte*>(last_) + extra_at;
+  }
+
   // Destroys every record and frees every chunk.
   void clear() {
     std::size_t made = last_ == nullptr ? 0 : last_->capacity - left_;
@@ -111,8 +128,9 @@ class RecordArena {
   }
   static constexpr std::size_t chunk_bytes(std::size_t records) { return kHeaderBytes + records * sizeof(T); }
 
-  void add_chunk(std::size_t records) {
-    auto* chunk = static_cast<Chunk*>(::operator new(chunk_bytes(records)));
+  void add_chunk(std::size_t records) { add_chunk(records, chunk_bytes(records)); }
+  void add_chunk(std::size_t records, std::size_t bytes) {
+    auto* chunk = static_cast<Chunk*>(::operator new(bytes));
     chunk->previous = last_;
     chunk->capacity = records;
     last_ = chunk;
