@@ -2,11 +2,16 @@
 // of the same body, and applying the delta to the keyframe.
 //
 // The keyframe and the delta are the representative ones of world_samples.hpp.
-// The decodes also report the heap allocations one decode makes and the time
-// per entity entry. The decodes and the copies read bodies that start on a
-// cache line, and the copies write to one: a memcpy between two vectors
-// wherever the allocator put them takes a third longer when their addresses
-// differ by other than a multiple of 64.
+// Each is decoded two ways: `...Message` decodes the WorldUpdate server
+// message, as the client does (the update is read in place, behind the
+// message's shared handle), and `...Update` decodes the update alone through
+// decode_world_update (which returns it by value). The message body is the
+// update's with a 4-byte message index in front, so both compare with the one
+// copy of the update's body. The decodes also report the heap allocations one
+// decode makes and the time per entity entry. The decodes and the copies read
+// bodies that start on a cache line, and the copies write to one: a memcpy
+// between two vectors wherever the allocator put them takes a third longer
+// when their addresses differ by other than a multiple of 64.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -22,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ferrow/shared/proto/apply_world_delta.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/shared/proto/world_update.hpp"
 
 #include "world_samples.hpp"
@@ -88,12 +94,15 @@ std::size_t entity_entries(const WorldUpdate& update) {
 }
 
 struct Body {
-  AlignedBytes bytes;
+  AlignedBytes bytes;    // the update
+  AlignedBytes message;  // the WorldUpdate server message that carries it
   std::size_t entries;
 };
 
 Body body_of(const WorldUpdate& update) {
-  return Body{AlignedBytes(encode_world_update(update)), entity_entries(update)};
+  const ServerMessage message = server_msg::WorldUpdate{Shared<WorldUpdate>(update)};
+  return Body{AlignedBytes(encode_world_update(update)), AlignedBytes(encode_server_message(message)),
+              entity_entries(update)};
 }
 
 const Body& keyframe_body() {
@@ -106,12 +115,25 @@ const Body& delta_body() {
   return body;
 }
 
-void decode_body(benchmark::State& state, const Body& body) {
+// How a benchmark decodes a body.
+enum class Decoding : std::uint8_t {
+  Message,  // the server message, as the client does
+  Update,   // the update alone, through decode_world_update
+};
+
+void decode_body(benchmark::State& state, const Body& body, Decoding decoding) {
   const std::uint64_t allocations_before = allocation_count.load(std::memory_order_relaxed);
   const auto started = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    auto update = decode_world_update(body.bytes.span());
-    benchmark::DoNotOptimize(update);
+  if (decoding == Decoding::Message) {
+    for (auto _ : state) {
+      auto message = decode_server_message(body.message.span());
+      benchmark::DoNotOptimize(message);
+    }
+  } else {
+    for (auto _ : state) {
+      auto update = decode_world_update(body.bytes.span());
+      benchmark::DoNotOptimize(update);
+    }
   }
   const auto elapsed = std::chrono::steady_clock::now() - started;
   const std::uint64_t allocations = allocation_count.load(std::memory_order_relaxed) - allocations_before;
@@ -136,20 +158,30 @@ void copy_body(benchmark::State& state, const Body& body) {
   state.counters["body_bytes"] = static_cast<double>(body.bytes.size());
 }
 
-void BM_DecodeKeyframe(benchmark::State& state) {
-  decode_body(state, keyframe_body());
+void BM_DecodeKeyframeMessage(benchmark::State& state) {
+  decode_body(state, keyframe_body(), Decoding::Message);
 }
-BENCHMARK(BM_DecodeKeyframe);
+BENCHMARK(BM_DecodeKeyframeMessage);
+
+void BM_DecodeKeyframeUpdate(benchmark::State& state) {
+  decode_body(state, keyframe_body(), Decoding::Update);
+}
+BENCHMARK(BM_DecodeKeyframeUpdate);
 
 void BM_MemcpyKeyframe(benchmark::State& state) {
   copy_body(state, keyframe_body());
 }
 BENCHMARK(BM_MemcpyKeyframe);
 
-void BM_DecodeDelta(benchmark::State& state) {
-  decode_body(state, delta_body());
+void BM_DecodeDeltaMessage(benchmark::State& state) {
+  decode_body(state, delta_body(), Decoding::Message);
 }
-BENCHMARK(BM_DecodeDelta);
+BENCHMARK(BM_DecodeDeltaMessage);
+
+void BM_DecodeDeltaUpdate(benchmark::State& state) {
+  decode_body(state, delta_body(), Decoding::Update);
+}
+BENCHMARK(BM_DecodeDeltaUpdate);
 
 void BM_MemcpyDelta(benchmark::State& state) {
   copy_body(state, delta_body());
