@@ -114,6 +114,14 @@ Bytes connect_request(std::string_view token) {
   return out;
 }
 
+// A link to a server on this host, with datagrams as large as loopback takes.
+ConnectionOptions loopback_options() {
+  ConnectionOptions options;
+  options.same_host = true;
+  options.path_payload = kMaxDatagramPayload;
+  return options;
+}
+
 // Sends `request` on a stream of its own and waits for the server's whole reply.
 asio::awaitable<Status> authenticate(Connection& c, const Bytes& request) {
   Result<StreamId> auth = co_await c.open_bidi_stream();
@@ -200,9 +208,7 @@ TEST(QuicConnectionTest, FirstPacketAfterIdleLeavesAloneAndTheRestInBatches) {
   auto server = TestServer::start({});
   ASSERT_TRUE(server.ok()) << server.error().message();
   ClientHarness client;
-  ConnectionOptions options;
-  options.same_host = true;
-  options.path_payload = kMaxDatagramPayload;
+  ConnectionOptions options = loopback_options();
   ASSERT_TRUE(client.connect(**server, options).ok());
 
   // A control frame (the client's second stream) of several datagrams' worth.
@@ -249,9 +255,7 @@ TEST(QuicConnectionTest, LinkKeepsWorkingAcrossKeyUpdates) {
   auto server = TestServer::start({});
   ASSERT_TRUE(server.ok()) << server.error().message();
   ClientHarness client;
-  ConnectionOptions options;
-  options.same_host = true;
-  options.path_payload = kMaxDatagramPayload;
+  ConnectionOptions options = loopback_options();
   // ngtcp2 makes the next generation's keys when a timer of the connection
   // fires after an update settled; a short keep-alive brings that about soon.
   options.transport.keep_alive = std::chrono::milliseconds(20);
@@ -324,9 +328,7 @@ TEST(QuicConnectionTest, CreditOfMessagesReadInPlaceGoesOutBeforeTheReaderWaits)
   auto server = TestServer::start(server_options);
   ASSERT_TRUE(server.ok()) << server.error().message();
   ClientHarness client;
-  ConnectionOptions options;
-  options.same_host = true;
-  options.path_payload = kMaxDatagramPayload;
+  ConnectionOptions options = loopback_options();
   options.transport.keep_alive = std::chrono::minutes(1);
   // Windows of a few frames: the sender is held up by them all the time, so
   // each frame's credit matters.
