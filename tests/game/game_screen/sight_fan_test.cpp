@@ -53,8 +53,8 @@ TEST(SightFan, AWallHidesOnlyTheLevelsItWasAddedFor) {
   EXPECT_TRUE(fan.shadowed(16, 10, 0));
   EXPECT_TRUE(fan.shadowed(16, 10, -5));  // below the lowest level: as the lowest
   EXPECT_FALSE(fan.shadowed(16, 10, 1));
-  EXPECT_FALSE(fan.look(16, 10, 1).walled);
-  EXPECT_TRUE(fan.look(16, 10, 0).walled);
+  EXPECT_FALSE(fan.walled(fan.look(16, 10), 16, 10, 1));
+  EXPECT_TRUE(fan.walled(fan.look(16, 10), 16, 10, 0));
   EXPECT_FALSE(fan.shadowed(16, 10, 7));  // above the highest level
 }
 
@@ -85,13 +85,53 @@ TEST(SightFan, ACentreRayIsClearUntilAClosedCellTouchesIt) {
       {{6, 10}, true},    // the other way
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(fan.look(c.tile.x, c.tile.y, 0).clear, c.clear) << c.tile.x << ", " << c.tile.y;
+    EXPECT_EQ(fan.look(c.tile.x, c.tile.y).clear, c.clear) << c.tile.x << ", " << c.tile.y;
   }
   // A closed cell that the viewer stands on the edge of leaves no direction clear.
   SightFan edge;
   edge.start(10.0, 10.5);
   edge.add_closed(9, 10);
-  EXPECT_FALSE(edge.look(14, 10, 0).clear);
+  EXPECT_FALSE(edge.look(14, 10).clear);
+}
+
+TEST(SightFan, ACentreRaysExtrasAreTheClosedCellsItMayTouchBeforeItsTile) {
+  // A viewer at (10.5, 10.5); to its right a cell of extra 100 and, further
+  // on, one of extra 300; above, one of extra 50.
+  SightFan fan;
+  fan.start(10.5, 10.5);
+  fan.add_closed(14, 10, 1, 100);
+  fan.add_closed(17, 10, 2, 300);
+  fan.add_closed(10, 14, 3, 50);
+  fan.file_closed();
+  struct Case {
+    Cell tile;
+    std::uint32_t own;
+    std::uint32_t extras;
+  };
+  const Case cases[] = {
+      {{13, 10}, 0, 0},    // before both
+      {{14, 10}, 1, 0},    // the first cell is the tile's own
+      {{14, 10}, 0, 100},  // the same cell, not left out
+      {{16, 10}, 0, 100},  // between them
+      {{17, 10}, 2, 100},  // on the second, its own
+      {{30, 10}, 0, 400},  // far behind both
+      {{30, 11}, 0, 400},  // behind, a little off the line: the bin still holds them
+      {{30, 16}, 0, 0},    // well off their line
+      {{10, 20}, 0, 50},   // behind the one above
+      {{4, 10}, 0, 0},     // the other way
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fan.extras_before(fan.look(c.tile.x, c.tile.y), c.own), c.extras) << c.tile.x << ", " << c.tile.y;
+  }
+  // A cell the viewer stands on the edge of counts in every direction.
+  SightFan edge;
+  edge.start(10.0, 10.5);
+  edge.add_closed(9, 10, 4, 7);
+  edge.add_closed(14, 10, 5, 20);
+  edge.file_closed();
+  EXPECT_EQ(edge.extras_before(edge.look(16, 10), 0), 27u);
+  EXPECT_EQ(edge.extras_before(edge.look(10, 20), 0), 7u);
+  EXPECT_EQ(edge.extras_before(edge.look(10, 20), 4), 0u);
 }
 
 }  // namespace

@@ -335,6 +335,33 @@ TEST(SightGrid, RaysGrazingDoorwayCorners) {
   }
 }
 
+// Single cells of see-through cover in lines out from the eye, seen across
+// at long range: the tiles behind them keep just about enough, or just too
+// little, once the cover's opacity is paid to be seen clearly, and the cover
+// cells lie right before or beside the tiles they cost.
+TEST(SightGrid, TilesBehindThinCoverAtTheEdgeOfClearSight) {
+  BuiltWorld world(70, 70);
+  constexpr VolumeType kThin[] = {VolumeType::Window, VolumeType::BarrierClear, VolumeType::CoverMid,
+                                  VolumeType::CoverLow};
+  const std::uint64_t spokes[][2] = {{1, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 2}, {1, 3}, {5, 1}};
+  int n = 0;
+  for (const auto& spoke : spokes) {
+    for (std::uint64_t k = 3; k <= 9; k += 3) {
+      world.at(20 + spoke[0] * k, 20 + spoke[1] * k).kind = kThin[n++ % std::size(kThin)];
+    }
+  }
+  for (int step = 0; step < 12; ++step) {
+    const Vec2 eye{20.5f + 0.07f * static_cast<float>(step), 20.5f + 0.03f * static_cast<float>(step)};
+    for (const float budget : {1.0f, 0.9f, 0.6f}) {
+      for (const float range : {24.0f, 40.0f}) {
+        const VisionInputs in = world.inputs(eye, 0.6f, range, kTwoPi, budget);
+        VisibilityPass pass;
+        expect_same(in, pass.run(in), "thin cover spokes", step, static_cast<int>(range));
+      }
+    }
+  }
+}
+
 // Eyes that are not numbers, or far off the map, see what the plain test sees
 // (nothing, or the map's edge).
 TEST(SightGrid, EyesOffTheMapOrNotANumber) {

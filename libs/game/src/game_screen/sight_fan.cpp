@@ -17,13 +17,7 @@ constexpr double kStray = 0.02;
 constexpr double kBinsPerQuarter = SightFan::kBins / 4;
 constexpr std::int32_t kNoWall = std::numeric_limits<std::int32_t>::max();
 
-// A number that grows with the direction's angle counterclockwise from the
-// x axis: 0 .. 4, a unit per quarter turn. Cheaper than the angle and as good
-// for ordering directions.
-double turn_of(double dx, double dy) {
-  if (dy >= 0.0) return dx > 0.0 ? dy / (dx + dy) : 1.0 + (-dx) / (dy - dx);
-  return dx < 0.0 ? 2.0 + (-dy) / (-dx - dy) : 3.0 + dx / (dx - dy);
-}
+constexpr auto turn_of = SightFan::turn_of;
 
 // The directions from the origin into the box [ax, bx] x [ay, by] (which
 // does not hold the origin) as turns from `lo` to `hi`; `lo` is below 0 when
@@ -54,15 +48,6 @@ bool holds_origin(double ax, double ay, double bx, double by) {
 }
 
 static_assert((SightFan::kBins & (SightFan::kBins - 1)) == 0, "the bins wrap round by a mask");
-int bin_index(std::int64_t b) {
-  return static_cast<int>(b & (SightFan::kBins - 1));
-}
-
-// The bin a turn falls in, counting on below 0 and past a whole turn.
-std::int64_t bin_of(double turn) {
-  return sight_rules::floor_of(turn * kBinsPerQuarter);
-}
-
 // Along a ray of bin `index`, columns grow times `sign_x` and rows times `sign_y`.
 constexpr int kQuarterShift = std::countr_zero(static_cast<unsigned>(SightFan::kBins / 4));
 int sign_x(int index) {
@@ -88,17 +73,22 @@ void SightFan::start(double vx, double vy) {
   vy_ = vy;
   any_wall_ = false;
   nearest_.fill(std::numeric_limits<double>::infinity());
+  added_.clear();
+  everywhere_.clear();
+  entries_.clear();
+  starts_.fill(0);
   for (auto& bins : wall_x_) bins.fill(kNoWall);
   for (auto& bins : wall_y_) bins.fill(kNoWall);
 }
 
-void SightFan::add_closed(std::int64_t kx, std::int64_t ky) {
+void SightFan::add_closed(std::int64_t kx, std::int64_t ky, std::uint32_t id, std::uint32_t extra) {
   const double ax = static_cast<double>(kx) - vx_ - kStray;
   const double ay = static_cast<double>(ky) - vy_ - kStray;
   const double bx = ax + 1.0 + 2.0 * kStray;
   const double by = ay + 1.0 + 2.0 * kStray;
   if (holds_origin(ax, ay, bx, by)) {
     nearest_.fill(0.0);
+    everywhere_.push_back({0.0, id, extra});
     return;
   }
   const double nx = ax > 0.0 ? ax : (bx < 0.0 ? -bx : 0.0);
@@ -111,6 +101,33 @@ void SightFan::add_closed(std::int64_t kx, std::int64_t ky) {
     double& slot = nearest_[static_cast<std::size_t>(bin_index(b))];
     slot = std::min(slot, near);
   }
+  added_.push_back({{near, id, extra}, first, last});
+}
+
+void SightFan::file_closed() {
+  starts_.fill(0);
+  for (const Added& a : added_) {
+    for (std::int64_t b = a.first; b <= a.last; ++b) ++starts_[static_cast<std::size_t>(bin_index(b)) + 1];
+  }
+  for (std::size_t b = 1; b < starts_.size(); ++b) starts_[b] += starts_[b - 1];
+  entries_.resize(starts_.back());
+  // Each bin filled from its start on; `starts_` is moved on as it fills,
+  // then set back.
+  for (const Added& a : added_) {
+    for (std::int64_t b = a.first; b <= a.last; ++b) entries_[starts_[static_cast<std::size_t>(bin_index(b))]++] = a.entry;
+  }
+  for (std::size_t b = starts_.size() - 1; b > 0; --b) starts_[b] = starts_[b - 1];
+  starts_[0] = 0;
+}
+
+std::uint32_t SightFan::extras_before(const Look& look, std::uint32_t own) const {
+  if (look.bin < 0) return 0;
+  std::uint32_t sum = 0;
+  const auto add = [&](const Entry& e) { sum += e.squared <= look.squared && e.id != own ? e.extra : 0; };
+  const auto bin = static_cast<std::size_t>(look.bin);
+  for (std::uint32_t k = starts_[bin]; k < starts_[bin + 1]; ++k) add(entries_[k]);
+  for (const Entry& e : everywhere_) add(e);
+  return sum;
 }
 
 void SightFan::add_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int levels) {
@@ -137,19 +154,12 @@ void SightFan::add_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::
   }
 }
 
-SightFan::Look SightFan::look(std::int64_t col, std::int64_t row, int level) const {
-  const double ox = static_cast<double>(col) + 0.5 - vx_;
-  const double oy = static_cast<double>(row) + 0.5 - vy_;
-  if (ox == 0.0 && oy == 0.0) return {};
-  const int index = bin_index(bin_of(turn_of(ox, oy)));
-  Look look;
-  look.clear = nearest_[static_cast<std::size_t>(index)] > ox * ox + oy * oy;
+bool SightFan::walled(const Look& look, std::int64_t col, std::int64_t row, int level) const {
   const int k = level_class(level);
-  look.walled = k >= 0 && walled(k, index, col, row);
-  return look;
+  return look.bin >= 0 && k >= 0 && walled_bin(k, look.bin, col, row);
 }
 
-bool SightFan::walled(int k, int index, std::int64_t col, std::int64_t row) const {
+bool SightFan::walled_bin(int k, int index, std::int64_t col, std::int64_t row) const {
   // A wall the ray crosses lies before the tile when it ends before the
   // tile's column or row along the ray: the walk's cells only step onwards.
   const auto slot = static_cast<std::size_t>(index);
@@ -169,7 +179,7 @@ bool SightFan::shadowed(std::int64_t col, std::int64_t row, int level) const {
   const std::int64_t first = bin_of(t.lo);
   const std::int64_t last = bin_of(t.hi);
   for (std::int64_t b = first; b <= last; ++b) {
-    if (!walled(k, bin_index(b), col, row)) return false;
+    if (!walled_bin(k, bin_index(b), col, row)) return false;
   }
   return true;
 }

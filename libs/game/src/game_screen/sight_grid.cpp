@@ -141,8 +141,9 @@ void SightGrid::build_fan(const VisibilityQuery& q, const Frame& frame) {
       const float distance = std::sqrt(squared);
       if ((ox * q.facing.x + oy * q.facing.y + kCellSpread) / distance + kConeSlack < outer_cos) continue;
     }
-    fan_.add_closed(x0 + c.gx, y0 + c.gy);
+    fan_.add_closed(x0 + c.gx, y0 + c.gy, c.index, extras_[c.index]);
   }
+  fan_.file_closed();
   // Walls use up a whole budget only when it is at most a wall's opacity.
   if (!(q.budget <= 1.0f)) return;
   // As `blocks_budget`, for the heights of every tile of a level at once: a
@@ -357,15 +358,42 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     const float centre = std::sqrt(ox * ox + oy * oy);
     const float kept = budget - (centre * kCostPerTile * kOpenCostMargin + kOpenCostSlack);
     if constexpr (kWithFan) {
-      const int level = static_cast<int>(target.level);
-      const SightFan::Look look = fan->look(static_cast<std::int64_t>(col), static_cast<std::int64_t>(row), level);
-      if (decides(kept) && (look.clear || open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0))) {
+      const auto tcol = static_cast<std::int64_t>(col);
+      const auto trow = static_cast<std::int64_t>(row);
+      const SightFan::Look look = fan->look(tcol, trow);
+      if (look.clear && decides(kept)) {
         sight.budget = kept;
         return sight;
       }
-      // Every ray of the tile crosses a wall first: none keeps anything.
-      if (look.walled && fan->shadowed(static_cast<std::int64_t>(col), static_cast<std::int64_t>(row), level)) {
-        return sight;
+      const int level = static_cast<int>(target.level);
+      if (fan->walled(look, tcol, trow, level)) {
+        // Every ray of the tile crosses a wall first: none keeps anything.
+        if (fan->shadowed(tcol, trow, level)) return sight;
+        // Else the centre ray crosses a wall's cell, which costs more than any
+        // budget that a wall can use up leaves to spare, and lies between the
+        // viewer's cell and the tile's: neither the bin's sum nor the box's
+        // count below can settle the tile.
+      } else if (decides(kept)) {
+        // The closed cells the centre ray may touch before the tile's own
+        // cost at most what the bin sums up for them: when even that settles
+        // the level, no scan is needed. (The scan below would step through
+        // some of them, each costing at most its extra.)
+        if (kept > need) {
+          const auto limit = static_cast<std::uint32_t>(std::fmin((kept - need) * kExtraUnit, 1e9f));
+          const std::uint32_t extras =
+              fan->extras_before(look, static_cast<std::uint32_t>(index_of(col - q.x0, row - q.y0)));
+          if (extras <= limit) {
+            const float settled = kept - static_cast<float>(extras) / kExtraUnit - kOpenCostSlack;
+            if (decides(settled)) {
+              sight.budget = settled;
+              return sight;
+            }
+          }
+        }
+        if (open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0)) {
+          sight.budget = kept;
+          return sight;
+        }
       }
     } else if (decides(kept) && open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0)) {
       sight.budget = kept;

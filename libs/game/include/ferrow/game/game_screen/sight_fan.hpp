@@ -5,13 +5,15 @@
 // lies, and which walls every ray of the bin certainly crosses. Set up once a
 // frame from the window's closed cells, it settles many tiles with a look at a
 // few bins instead of a walk: a tile whose centre ray meets no closed cell
-// before it, and a tile every ray of which crosses a wall first.
+// before it, or meets closed cells that together cannot cost it enough to
+// matter, and a tile every ray of which crosses a wall first.
 //
 // Cells are grown (for the nearest closed cell) or shrunk (for walls) by more
 // than a walk's rounding can move it off its segment, so what the fan says
 // holds for the walk's own cells.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace ferrow::game {
 
@@ -27,8 +29,12 @@ class SightFan {
 
   // Empties the fan for a viewer at (vx, vy).
   void start(double vx, double vy);
-  // A cell (kx, ky) a ray may pay more than open ground at. Not the viewer's cell.
-  void add_closed(std::int64_t kx, std::int64_t ky);
+  // A cell (kx, ky) a ray may pay more than open ground at: at most `extra`
+  // more (in whatever units the caller sums), `id` naming it among the cells
+  // added. Not the viewer's cell.
+  void add_closed(std::int64_t kx, std::int64_t ky, std::uint32_t id = 0, std::uint32_t extra = 0);
+  // Files the closed cells added so far by bin, for `extras_before`.
+  void file_closed();
   // Cells x0..x1 by y0..y1 (inclusive), each of which uses up the whole budget
   // of any ray to a tile of the lowest `levels` levels that the walk takes
   // into it. Not holding the viewer's cell.
@@ -36,18 +42,49 @@ class SightFan {
 
   // What the bin of the ray to the centre of tile (col, row) tells.
   struct Look {
-    bool clear = false;   // the ray meets no closed cell before the tile (its own cell counts if closed)
-    bool walled = false;  // the ray crosses a wall before the tile
+    bool clear = false;    // the ray meets no closed cell before the tile (its own cell counts if closed)
+    int bin = -1;          // the ray's bin (none for the viewer's own point)
+    double squared = 0.0;  // the ray's squared length
   };
-  // `level` is the tile's level.
-  [[nodiscard]] Look look(std::int64_t col, std::int64_t row, int level) const;
+  [[nodiscard]] Look look(std::int64_t col, std::int64_t row) const {
+    const double ox = static_cast<double>(col) + 0.5 - vx_;
+    const double oy = static_cast<double>(row) + 0.5 - vy_;
+    if (ox == 0.0 && oy == 0.0) return {};
+    Look look;
+    look.bin = bin_of_direction(ox, oy);
+    look.squared = ox * ox + oy * oy;
+    look.clear = nearest_[static_cast<std::size_t>(look.bin)] > look.squared;
+    return look;
+  }
+  // Whether the ray `look` describes, to tile (col, row) of level `level`,
+  // crosses a wall before the tile.
+  [[nodiscard]] bool walled(const Look& look, std::int64_t col, std::int64_t row, int level) const;
+  // The sum of the extras of the closed cells (filed) that the ray `look`
+  // describes may touch before its end, leaving out the cell named `own`.
+  [[nodiscard]] std::uint32_t extras_before(const Look& look, std::uint32_t own) const;
   // Whether every ray to a point of tile (col, row), of level `level`,
   // crosses a wall before it reaches the tile.
   [[nodiscard]] bool shadowed(std::int64_t col, std::int64_t row, int level) const;
 
+  // The bin of direction (dx, dy), not (0, 0): its turn (a number that grows
+  // with the angle counterclockwise from the x axis, a unit per quarter turn,
+  // cheaper than the angle and as good for ordering directions) cut into bins.
+  [[nodiscard]] static double turn_of(double dx, double dy) {
+    if (dy >= 0.0) return dx > 0.0 ? dy / (dx + dy) : 1.0 + (-dx) / (dy - dx);
+    return dx < 0.0 ? 2.0 + (-dy) / (-dx - dy) : 3.0 + dx / (dx - dy);
+  }
+  // The bin a turn falls in, counting on below 0 and past a whole turn.
+  [[nodiscard]] static std::int64_t bin_of(double turn) {
+    const double scaled = turn * (kBins / 4);
+    const auto n = static_cast<std::int64_t>(scaled);
+    return static_cast<double>(n) > scaled ? n - 1 : n;
+  }
+  [[nodiscard]] static int bin_index(std::int64_t b) { return static_cast<int>(b & (kBins - 1)); }
+  [[nodiscard]] static int bin_of_direction(double dx, double dy) { return bin_index(bin_of(turn_of(dx, dy))); }
+
  private:
   // Whether the rays of bin `index` cross a wall of class `k` before tile (col, row).
-  [[nodiscard]] bool walled(int k, int index, std::int64_t col, std::int64_t row) const;
+  [[nodiscard]] bool walled_bin(int k, int index, std::int64_t col, std::int64_t row) const;
 
   double vx_ = 0.0;
   double vy_ = 0.0;
@@ -60,6 +97,26 @@ class SightFan {
   // coordinate that grows along a ray of the bin.
   std::array<std::array<std::int32_t, kBins>, kLevels> wall_x_{};
   std::array<std::array<std::int32_t, kBins>, kLevels> wall_y_{};
+  // A closed cell as a bin holds it: its squared distance from the viewer
+  // (grown as for `nearest_`), name and extra.
+  struct Entry {
+    double squared = 0.0;
+    std::uint32_t id = 0;
+    std::uint32_t extra = 0;
+  };
+  // The closed cells as added, with their first and last bin (counting on
+  // past a whole turn).
+  struct Added {
+    Entry entry;
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+  };
+  std::vector<Added> added_;
+  // Filed: bin b's cells are entries_[starts_[b]] .. entries_[starts_[b + 1] - 1];
+  // cells round the viewer that every bin holds are kept once, in `everywhere_`.
+  std::array<std::uint32_t, kBins + 1> starts_{};
+  std::vector<Entry> entries_;
+  std::vector<Entry> everywhere_;
 };
 
 }  // namespace ferrow::game
