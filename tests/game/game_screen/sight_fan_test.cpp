@@ -20,6 +20,7 @@ SightFan fan_with_wall() {
   SightFan fan;
   fan.start(10.5, 10.5);
   fan.add_wall(13, 9, 13, 11, SightFan::kLevels);
+  fan.finish();
   return fan;
 }
 
@@ -49,6 +50,7 @@ TEST(SightFan, AWallHidesOnlyTheLevelsItWasAddedFor) {
   SightFan fan;
   fan.start(10.5, 10.5);
   fan.add_wall(13, 9, 13, 11, 3);
+  fan.finish();
   EXPECT_TRUE(fan.shadowed(16, 10, -2));
   EXPECT_TRUE(fan.shadowed(16, 10, 0));
   EXPECT_TRUE(fan.shadowed(16, 10, -5));  // below the lowest level: as the lowest
@@ -63,6 +65,7 @@ TEST(SightFan, AWallRunAcrossTheXAxisHidesOnBothSidesOfIt) {
   SightFan fan;
   fan.start(10.5, 10.5);
   fan.add_wall(14, 7, 14, 13, SightFan::kLevels);
+  fan.finish();
   EXPECT_TRUE(fan.shadowed(18, 10, 0));
   EXPECT_TRUE(fan.shadowed(18, 9, 0));
   EXPECT_TRUE(fan.shadowed(18, 11, 0));
@@ -73,6 +76,7 @@ TEST(SightFan, ACentreRayIsClearUntilAClosedCellTouchesIt) {
   SightFan fan;
   fan.start(10.5, 10.5);
   fan.add_closed(14, 10);
+  fan.finish();
   struct Case {
     Cell tile;
     bool clear;
@@ -91,6 +95,7 @@ TEST(SightFan, ACentreRayIsClearUntilAClosedCellTouchesIt) {
   SightFan edge;
   edge.start(10.0, 10.5);
   edge.add_closed(9, 10);
+  edge.finish();
   EXPECT_FALSE(edge.look(14, 10).clear);
 }
 
@@ -102,7 +107,7 @@ TEST(SightFan, ACentreRaysExtrasAreTheClosedCellsItMayTouchBeforeItsTile) {
   fan.add_closed(14, 10, 1, 100);
   fan.add_closed(17, 10, 2, 300);
   fan.add_closed(10, 14, 3, 50);
-  fan.file_closed();
+  fan.finish();
   struct Case {
     Cell tile;
     std::uint32_t own;
@@ -128,7 +133,7 @@ TEST(SightFan, ACentreRaysExtrasAreTheClosedCellsItMayTouchBeforeItsTile) {
   edge.start(10.0, 10.5);
   edge.add_closed(9, 10, 4, 7);
   edge.add_closed(14, 10, 5, 20);
-  edge.file_closed();
+  edge.finish();
   EXPECT_EQ(edge.extras_before(edge.look(16, 10), 0), 27u);
   EXPECT_EQ(edge.extras_before(edge.look(10, 20), 0), 7u);
   EXPECT_EQ(edge.extras_before(edge.look(10, 20), 4), 0u);

@@ -1,7 +1,6 @@
 #include "ferrow/game/game_screen/sight_fan.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -48,23 +47,9 @@ bool holds_origin(double ax, double ay, double bx, double by) {
 }
 
 static_assert((SightFan::kBins & (SightFan::kBins - 1)) == 0, "the bins wrap round by a mask");
-// Along a ray of bin `index`, columns grow times `sign_x` and rows times `sign_y`.
-constexpr int kQuarterShift = std::countr_zero(static_cast<unsigned>(SightFan::kBins / 4));
-int sign_x(int index) {
-  const int quarter = index >> kQuarterShift;
-  return quarter == 0 || quarter == 3 ? 1 : -1;
-}
-int sign_y(int index) {
-  return (index >> kQuarterShift) <= 1 ? 1 : -1;
-}
-
-// The class of walls that hide tiles of `level`: a level below the lowest
-// class is hidden by what hides the lowest; none above the highest.
-int level_class(int level) {
-  const int k = level - SightFan::kLowestLevel;
-  if (k >= SightFan::kLevels) return -1;
-  return k < 0 ? 0 : k;
-}
+constexpr auto sign_x = SightFan::sign_x;
+constexpr auto sign_y = SightFan::sign_y;
+constexpr auto level_class = SightFan::level_class;
 
 }  // namespace
 
@@ -104,7 +89,16 @@ void SightFan::add_closed(std::int64_t kx, std::int64_t ky, std::uint32_t id, st
   added_.push_back({{near, id, extra}, first, last});
 }
 
-void SightFan::file_closed() {
+void SightFan::finish() {
+  // Each wall was kept under its own number of levels; a wall hides the
+  // tiles of every lower class too.
+  for (std::size_t k = kLevels - 1; k > 0; --k) {
+    for (std::size_t b = 0; b < static_cast<std::size_t>(kBins); ++b) {
+      wall_x_[k - 1][b] = std::min(wall_x_[k - 1][b], wall_x_[k][b]);
+      wall_y_[k - 1][b] = std::min(wall_y_[k - 1][b], wall_y_[k][b]);
+    }
+  }
+  // The closed cells by bin.
   starts_.fill(0);
   for (const Added& a : added_) {
     for (std::int64_t b = a.first; b <= a.last; ++b) ++starts_[static_cast<std::size_t>(bin_index(b)) + 1];
@@ -132,6 +126,7 @@ std::uint32_t SightFan::extras_before(const Look& look, std::uint32_t own) const
 
 void SightFan::add_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int levels) {
   levels = std::min(levels, kLevels);
+  if (levels <= 0) return;
   const double ax = static_cast<double>(x0) - vx_ + kStray;
   const double ay = static_cast<double>(y0) - vy_ + kStray;
   const double bx = static_cast<double>(x1 + 1) - vx_ - kStray;
@@ -146,25 +141,12 @@ void SightFan::add_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::
     const auto far_x = static_cast<std::int32_t>(sign_x(index) > 0 ? x1 : -x0);
     const auto far_y = static_cast<std::int32_t>(sign_y(index) > 0 ? y1 : -y0);
     const auto slot = static_cast<std::size_t>(index);
-    for (std::size_t k = 0; k < static_cast<std::size_t>(levels); ++k) {
-      wall_x_[k][slot] = std::min(wall_x_[k][slot], far_x);
-      wall_y_[k][slot] = std::min(wall_y_[k][slot], far_y);
-      any_wall_ = true;
-    }
+    // Kept under its number of levels alone until `finish`.
+    const auto k = static_cast<std::size_t>(levels - 1);
+    wall_x_[k][slot] = std::min(wall_x_[k][slot], far_x);
+    wall_y_[k][slot] = std::min(wall_y_[k][slot], far_y);
+    any_wall_ = true;
   }
-}
-
-bool SightFan::walled(const Look& look, std::int64_t col, std::int64_t row, int level) const {
-  const int k = level_class(level);
-  return look.bin >= 0 && k >= 0 && walled_bin(k, look.bin, col, row);
-}
-
-bool SightFan::walled_bin(int k, int index, std::int64_t col, std::int64_t row) const {
-  // A wall the ray crosses lies before the tile when it ends before the
-  // tile's column or row along the ray: the walk's cells only step onwards.
-  const auto slot = static_cast<std::size_t>(index);
-  return wall_x_[static_cast<std::size_t>(k)][slot] < col * sign_x(index) ||
-         wall_y_[static_cast<std::size_t>(k)][slot] < row * sign_y(index);
 }
 
 bool SightFan::shadowed(std::int64_t col, std::int64_t row, int level) const {

@@ -143,9 +143,16 @@ void SightGrid::build_fan(const VisibilityQuery& q, const Frame& frame) {
     }
     fan_.add_closed(x0 + c.gx, y0 + c.gy, c.index, extras_[c.index]);
   }
-  fan_.file_closed();
   // Walls use up a whole budget only when it is at most a wall's opacity.
-  if (!(q.budget <= 1.0f)) return;
+  if (q.budget <= 1.0f) add_walls(q, frame);
+  fan_.finish();
+}
+
+void SightGrid::add_walls(const VisibilityQuery& q, const Frame& frame) {
+  const std::size_t viewer_index =
+      index_of(static_cast<std::uint64_t>(frame.vcx) - q.x0, static_cast<std::uint64_t>(frame.vcy) - q.y0);
+  const auto x0 = static_cast<std::int64_t>(q.x0);
+  const auto y0 = static_cast<std::int64_t>(q.y0);
   // As `blocks_budget`, for the heights of every tile of a level at once: a
   // tile of level l stands at most at l's middle (or below the eye), and the
   // ray runs between it and the eye. `levels` is how many of the fan's
@@ -308,14 +315,17 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   if (!(sight.cone > 0.0f)) return {};
   const std::uint64_t col = q.x0 + i % q.window_width;
   const std::uint64_t row = q.y0 + i / q.window_width;
-  const Cell target = cells_[index_of(col - q.x0, row - q.y0)];
-  float height = target.level + kTileMidHeight;
-  if ((target.flags & kTagged) != 0 && target.level + kTileTopHeight < q.eye_height) {
-    height = target.level + kTileTopHeight;
-  }
-  const float rise = height - q.eye_height;
+  // The tile's height over the eye, which the rays run up (or down) to.
+  const auto rise_to = [&q](const Cell& target) {
+    float height = target.level + kTileMidHeight;
+    if ((target.flags & kTagged) != 0 && target.level + kTileTopHeight < q.eye_height) {
+      height = target.level + kTileTopHeight;
+    }
+    return height - q.eye_height;
+  };
   const float budget = q.budget;
   if (!frame.fast) {
+    const float rise = rise_to(cells_[index_of(col - q.x0, row - q.y0)]);
     for (const Vec2 offset : kSamplePoints) {
       const Vec2 point{static_cast<float>(col) + offset.x, static_cast<float>(row) + offset.y};
       const Ray ray = cast(q, point, rise);
@@ -333,6 +343,11 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   const auto settles = [unseen](float kept) { return kept > kClearSight && kept > unseen; };
   const auto vcol = static_cast<std::uint64_t>(vcx);
   const auto vrow = static_cast<std::uint64_t>(vcy);
+  // The tile's column and row as signed numbers (in the window they are far
+  // below the sign bit): the same floats, converted in fewer steps.
+  const auto tcol = static_cast<std::int64_t>(col);
+  const auto trow = static_cast<std::int64_t>(row);
+  const bool at_viewer = vcx == tcol && vcy == trow;
 
   // The level only needs the budget exactly when the tile is dimmed and its
   // cone weight can lift it above the floor every seen tile gets; with a
@@ -341,6 +356,29 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   const bool floor_only = sight.cone <= kMinVisibleLevel;
   // Whether a ray keeping `kept` settles the tile's level.
   const auto decides = [&](float kept) { return settles(kept) || (floor_only && seen(kept)); };
+
+  // A centre ray over open ground only spends at most its length's worth of
+  // the open-ground cost: when even that leaves the tile clearly seen, its
+  // level is settled without casting.
+  float centre = 0.0f;
+  float kept = 0.0f;
+  SightFan::Look look;
+  if (!at_viewer) {
+    const float ox = static_cast<float>(tcol) + 0.5f - q.viewer.x;
+    const float oy = static_cast<float>(trow) + 0.5f - q.viewer.y;
+    centre = std::sqrt(ox * ox + oy * oy);
+    kept = budget - (centre * kCostPerTile * kOpenCostMargin + kOpenCostSlack);
+    if constexpr (kWithFan) {
+      look = fan->look(tcol, trow);
+      if (look.clear && decides(kept)) {
+        sight.budget = kept;
+        return sight;
+      }
+    }
+  }
+
+  const Cell target = cells_[index_of(col - q.x0, row - q.y0)];
+  const float rise = rise_to(target);
   // How much a ray must keep beyond the bounds' slack to settle it.
   const float need = floor_only ? budget * kMinBudgetShare * kOpenCostMargin : kClearSight + kOpenCostSlack;
   std::ptrdiff_t centre_blocked_at = -1;  // a cell that leaves the centre ray nothing
@@ -349,22 +387,8 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   // much the same cells and their scans seldom settle it, so they are walked
   // without one (over short views a scan is cheap next to a walk).
   bool centre_costly = false;
-  // A centre ray over open ground only spends at most its length's worth of
-  // the open-ground cost: when even that leaves the tile clearly seen, its
-  // level is settled without casting.
-  if (vcol != col || vrow != row) {
-    const float ox = static_cast<float>(col) + 0.5f - q.viewer.x;
-    const float oy = static_cast<float>(row) + 0.5f - q.viewer.y;
-    const float centre = std::sqrt(ox * ox + oy * oy);
-    const float kept = budget - (centre * kCostPerTile * kOpenCostMargin + kOpenCostSlack);
+  if (!at_viewer) {
     if constexpr (kWithFan) {
-      const auto tcol = static_cast<std::int64_t>(col);
-      const auto trow = static_cast<std::int64_t>(row);
-      const SightFan::Look look = fan->look(tcol, trow);
-      if (look.clear && decides(kept)) {
-        sight.budget = kept;
-        return sight;
-      }
       const int level = static_cast<int>(target.level);
       if (fan->walled(look, tcol, trow, level)) {
         // Every ray of the tile crosses a wall first: none keeps anything.
@@ -405,9 +429,8 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     // nothing.
     if (decides(kept) && kept > need) {
       // (The tile's cell is not the viewer's, so the centre ray leaves it.)
-      const Vec2 point{static_cast<float>(col) + kSamplePoints[0].x, static_cast<float>(row) + kSamplePoints[0].y};
-      const RayStart start =
-          start_ray(q.viewer, vcx, vcy, point, static_cast<std::int64_t>(col), static_cast<std::int64_t>(row));
+      const Vec2 point{static_cast<float>(tcol) + kSamplePoints[0].x, static_cast<float>(trow) + kSamplePoints[0].y};
+      const RayStart start = start_ray(q.viewer, vcx, vcy, point, tcol, trow);
       const auto limit = static_cast<std::uint32_t>(std::fmin((kept - need) * kExtraUnit, 1e9f));
       const Scan path =
           scan(q, start, index_of(vcol - q.x0, vrow - q.y0), index_of(col - q.x0, row - q.y0), rise, limit);

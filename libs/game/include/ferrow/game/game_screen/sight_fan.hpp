@@ -12,6 +12,7 @@
 // than a walk's rounding can move it off its segment, so what the fan says
 // holds for the walk's own cells.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,12 +34,13 @@ class SightFan {
   // more (in whatever units the caller sums), `id` naming it among the cells
   // added. Not the viewer's cell.
   void add_closed(std::int64_t kx, std::int64_t ky, std::uint32_t id = 0, std::uint32_t extra = 0);
-  // Files the closed cells added so far by bin, for `extras_before`.
-  void file_closed();
   // Cells x0..x1 by y0..y1 (inclusive), each of which uses up the whole budget
   // of any ray to a tile of the lowest `levels` levels that the walk takes
   // into it. Not holding the viewer's cell.
   void add_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int levels);
+  // Ends the set-up, after the closed cells and walls: only then does the fan
+  // answer.
+  void finish();
 
   // What the bin of the ray to the centre of tile (col, row) tells.
   struct Look {
@@ -58,7 +60,10 @@ class SightFan {
   }
   // Whether the ray `look` describes, to tile (col, row) of level `level`,
   // crosses a wall before the tile.
-  [[nodiscard]] bool walled(const Look& look, std::int64_t col, std::int64_t row, int level) const;
+  [[nodiscard]] bool walled(const Look& look, std::int64_t col, std::int64_t row, int level) const {
+    const int k = level_class(level);
+    return any_wall_ && look.bin >= 0 && k >= 0 && walled_bin(k, look.bin, col, row);
+  }
   // The sum of the extras of the closed cells (filed) that the ray `look`
   // describes may touch before its end, leaving out the cell named `own`.
   [[nodiscard]] std::uint32_t extras_before(const Look& look, std::uint32_t own) const;
@@ -81,10 +86,31 @@ class SightFan {
   }
   [[nodiscard]] static int bin_index(std::int64_t b) { return static_cast<int>(b & (kBins - 1)); }
   [[nodiscard]] static int bin_of_direction(double dx, double dy) { return bin_index(bin_of(turn_of(dx, dy))); }
+  // Along a ray of bin `index`, columns grow times `sign_x` and rows times `sign_y`.
+  static constexpr int kQuarterShift = 6;
+  static_assert(kBins / 4 == 1 << kQuarterShift, "a quarter turn of bins is a power of two");
+  [[nodiscard]] static int sign_x(int index) {
+    const int quarter = index >> kQuarterShift;
+    return quarter == 0 || quarter == 3 ? 1 : -1;
+  }
+  [[nodiscard]] static int sign_y(int index) { return (index >> kQuarterShift) <= 1 ? 1 : -1; }
+  // The class of walls that hide tiles of `level`: a level below the lowest
+  // class is hidden by what hides the lowest; none above the highest.
+  [[nodiscard]] static int level_class(int level) {
+    const int k = level - kLowestLevel;
+    if (k >= kLevels) return -1;
+    return k < 0 ? 0 : k;
+  }
 
  private:
   // Whether the rays of bin `index` cross a wall of class `k` before tile (col, row).
-  [[nodiscard]] bool walled_bin(int k, int index, std::int64_t col, std::int64_t row) const;
+  [[nodiscard]] bool walled_bin(int k, int index, std::int64_t col, std::int64_t row) const {
+    // A wall the ray crosses lies before the tile when it ends before the
+    // tile's column or row along the ray: the walk's cells only step onwards.
+    const auto slot = static_cast<std::size_t>(index);
+    return wall_x_[static_cast<std::size_t>(k)][slot] < col * sign_x(index) ||
+           wall_y_[static_cast<std::size_t>(k)][slot] < row * sign_y(index);
+  }
 
   double vx_ = 0.0;
   double vy_ = 0.0;

@@ -155,6 +155,8 @@ class SightGrid {
                                      std::ptrdiff_t hint, std::ptrdiff_t* found, const SightFan* fan) const;
   // Sets up the fan for the frame (fast frames only).
   void build_fan(const VisibilityQuery& query, const Frame& frame);
+  // Adds the window's walls to the fan (a budget a wall can use up only).
+  void add_walls(const VisibilityQuery& query, const Frame& frame);
   // Lists the window's closed cells for the fan, once per window.
   void list_closed();
   [[nodiscard]] Cell cell_at(const VisibilityQuery& query, std::uint64_t col, std::uint64_t row) const;
