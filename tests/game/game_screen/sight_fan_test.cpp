@@ -139,5 +139,40 @@ TEST(SightFan, ACentreRaysExtrasAreTheClosedCellsItMayTouchBeforeItsTile) {
   EXPECT_EQ(edge.extras_before(edge.look(10, 20), 4), 0u);
 }
 
+TEST(SightFan, FarTilesAreShadowedExactlyWhenEveryBinOfTheirsIsWalled) {
+  // Walls round viewers near (60, 60), across both axes and between the
+  // quarters, some hiding fewer levels: far tiles beside a wall's end have
+  // rays in bins it does not wall, and the quick test over the bins round a
+  // tile's own must agree with the one over its own bins.
+  int far_shadowed = 0;
+  for (const double vx : {60.3, 60.75, 61.1, 59.5}) {
+    for (const double vy : {60.6, 59.95, 60.2}) {
+      SightFan fan;
+      fan.start(vx, vy);
+      fan.add_wall(68, 50, 68, 72, SightFan::kLevels);  // across the x axis
+      fan.add_wall(45, 66, 75, 66, 3);                  // across the y axis, lower levels only
+      fan.add_wall(40, 40, 52, 40, SightFan::kLevels);  // up and to the left
+      fan.add_wall(50, 75, 50, 90, 2);
+      fan.add_wall(71, 41, 73, 41, SightFan::kLevels);  // short, between two quarters' diagonals
+      fan.add_wall(52, 52, 53, 53, SightFan::kLevels);  // a block on the diagonal
+      fan.finish();
+      for (std::int64_t row = 10; row <= 110; ++row) {
+        for (std::int64_t col = 10; col <= 110; ++col) {
+          const double dx = static_cast<double>(col) + 0.5 - vx;
+          const double dy = static_cast<double>(row) + 0.5 - vy;
+          if (dx * dx + dy * dy < 24.0 * 24.0) continue;
+          for (const int level : {-2, 0, 1, 2}) {
+            const bool exact = fan.shadowed(col, row, level);
+            ASSERT_EQ(fan.shadowed(fan.look(col, row), col, row, level), exact)
+                << col << ", " << row << " level " << level << " viewer " << vx << ", " << vy;
+            far_shadowed += exact ? 1 : 0;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(far_shadowed, 10000);  // the case is not empty
+}
+
 }  // namespace
 }  // namespace ferrow::game

@@ -89,13 +89,45 @@ void SightFan::add_closed(std::int64_t kx, std::int64_t ky, std::uint32_t id, st
   added_.push_back({{near, id, extra}, first, last});
 }
 
-void SightFan::finish() {
+void SightFan::band_of(const std::array<std::int32_t, kBins>& walls, std::array<std::int32_t, kBins>& band,
+                       bool along_x) {
+  static_assert(kBand == 2, "the maxima below span five bins");
+  // The greatest over each five bins, the bins wrapping round at the ends.
+  for (int b = 0; b < kBins; ++b) {
+    const auto at = [&walls](int j) { return walls[static_cast<std::size_t>(j)]; };
+    const bool inside = b >= kBand && b < kBins - kBand;
+    band[static_cast<std::size_t>(b)] =
+        inside ? std::max(std::max(std::max(at(b - 2), at(b - 1)), std::max(at(b), at(b + 1))), at(b + 2))
+               : std::max(std::max(std::max(at(bin_index(b - 2)), at(bin_index(b - 1))),
+                                   std::max(at(b), at(bin_index(b + 1)))),
+                          at(bin_index(b + 2)));
+  }
+  // Where the five bins cross a quarter turn that changes the axis's sign,
+  // the walls' coordinates do not compare: no band there.
+  constexpr int kQuarter = kBins / 4;
+  for (int q = 0; q < 4; ++q) {
+    const bool flips = along_x ? q == 1 || q == 3 : q == 0 || q == 2;  // at the quarter's start
+    if (!flips) continue;
+    for (int j = -kBand; j < kBand; ++j) band[static_cast<std::size_t>(bin_index(q * kQuarter + j))] = kNoWall;
+  }
+}
+
+void SightFan::finish(double reach, unsigned classes) {
   // Each wall was kept under its own number of levels; a wall hides the
   // tiles of every lower class too.
   for (std::size_t k = kLevels - 1; k > 0; --k) {
     for (std::size_t b = 0; b < static_cast<std::size_t>(kBins); ++b) {
       wall_x_[k - 1][b] = std::min(wall_x_[k - 1][b], wall_x_[k][b]);
       wall_y_[k - 1][b] = std::min(wall_y_[k - 1][b], wall_y_[k][b]);
+    }
+  }
+  // The bands, for far tiles only when there are walls to hide them.
+  banded_ = any_wall_ && reach >= kBandedFrom;
+  if (banded_) {
+    for (std::size_t k = 0; k < static_cast<std::size_t>(kLevels); ++k) {
+      if ((classes >> k & 1u) == 0) continue;
+      band_of(wall_x_[k], band_x_[k], true);
+      band_of(wall_y_[k], band_y_[k], false);
     }
   }
   // The closed cells by bin.

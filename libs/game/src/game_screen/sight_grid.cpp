@@ -37,6 +37,8 @@ constexpr float kLeastBoundedBudget = 1e-20f;
 constexpr std::uint64_t kExactCells = 4096;
 // The shortest view radius the fan of closed cells and walls is set up for.
 constexpr float kLeastFanRadius = 14.0f;
+// The shortest view radius the fan's bands for far tiles are set up for.
+constexpr float kLeastBandedRadius = 30.0f;
 
 // Whether the level a ray keeps settles the tile's level: seen clearly, and
 // with enough of the budget left.
@@ -71,6 +73,7 @@ void SightGrid::build(const VisibilityQuery& q, std::span<const TileSample> wind
   closed_sums_.assign(static_cast<std::size_t>((width_ + 1) * (height_ + 1)), 0);
   const std::uint64_t sums_stride = width_ + 1;
   closed_listed_ = false;
+  level_classes_ = 0;
   for (std::uint64_t row = 0; row < height_; ++row) {
     std::uint32_t in_row = 0;
     for (std::uint64_t col = 0; col < width_; ++col) {
@@ -145,7 +148,18 @@ void SightGrid::build_fan(const VisibilityQuery& q, const Frame& frame) {
   }
   // Walls use up a whole budget only when it is at most a wall's opacity.
   if (q.budget <= 1.0f) add_walls(q, frame);
-  fan_.finish();
+  // The fan's bands for far tiles pay when many tiles lie far out; they are
+  // worked out for the levels of the window's tiles alone.
+  const bool banded = q.view_radius >= kLeastBandedRadius;
+  if (banded && level_classes_ == 0) {
+    for (std::uint64_t row = 0; row < height_; ++row) {
+      for (std::uint64_t col = 0; col < width_; ++col) {
+        const int k = SightFan::level_class(static_cast<int>(cells_[index_of(col, row)].level));
+        if (k >= 0) level_classes_ |= 1u << k;
+      }
+    }
+  }
+  fan_.finish(banded ? static_cast<double>(q.view_radius) : 0.0, level_classes_);
 }
 
 void SightGrid::add_walls(const VisibilityQuery& q, const Frame& frame) {
@@ -392,16 +406,17 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
       const int level = static_cast<int>(target.level);
       if (fan->walled(look, tcol, trow, level)) {
         // Every ray of the tile crosses a wall first: none keeps anything.
-        if (fan->shadowed(tcol, trow, level)) return sight;
+        if (fan->shadowed(look, tcol, trow, level)) return sight;
         // Else the centre ray crosses a wall's cell, which costs more than any
-        // budget that a wall can use up leaves to spare, and lies between the
-        // viewer's cell and the tile's: neither the bin's sum nor the box's
-        // count below can settle the tile.
+        // budget that a wall can use up leaves to spare: the bin's sum below
+        // cannot settle the tile.
       } else if (decides(kept)) {
         // The closed cells the centre ray may touch before the tile's own
         // cost at most what the bin sums up for them: when even that settles
         // the level, no scan is needed. (The scan below would step through
-        // some of them, each costing at most its extra.)
+        // some of them, each costing at most its extra.) Past this the box
+        // between the viewer's cell and the tile's seldom lacks closed cells
+        // and is not counted.
         if (kept > need) {
           const auto limit = static_cast<std::uint32_t>(std::fmin((kept - need) * kExtraUnit, 1e9f));
           const std::uint32_t extras =
@@ -413,10 +428,6 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
               return sight;
             }
           }
-        }
-        if (open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0)) {
-          sight.budget = kept;
-          return sight;
         }
       }
     } else if (decides(kept) && open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0)) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace ferrow::game {
@@ -39,8 +40,10 @@ class SightFan {
   // into it. Not holding the viewer's cell.
   void add_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int levels);
   // Ends the set-up, after the closed cells and walls: only then does the fan
-  // answer.
-  void finish();
+  // answer. `reach` is how far from the viewer tiles will be asked about, and
+  // bit `level_class(l)` of `classes` is set for every level l they may have.
+  static constexpr unsigned kEveryClass = (1u << kLevels) - 1;
+  void finish(double reach = std::numeric_limits<double>::infinity(), unsigned classes = kEveryClass);
 
   // What the bin of the ray to the centre of tile (col, row) tells.
   struct Look {
@@ -62,7 +65,7 @@ class SightFan {
   // crosses a wall before the tile.
   [[nodiscard]] bool walled(const Look& look, std::int64_t col, std::int64_t row, int level) const {
     const int k = level_class(level);
-    return any_wall_ && look.bin >= 0 && k >= 0 && walled_bin(k, look.bin, col, row);
+    return look.bin >= 0 && k >= 0 && walled_bin(k, look.bin, col, row);
   }
   // The sum of the extras of the closed cells (filed) that the ray `look`
   // describes may touch before its end, leaving out the cell named `own`.
@@ -70,6 +73,17 @@ class SightFan {
   // Whether every ray to a point of tile (col, row), of level `level`,
   // crosses a wall before it reaches the tile.
   [[nodiscard]] bool shadowed(std::int64_t col, std::int64_t row, int level) const;
+  // The same for the tile `look` describes, where a far tile is first tried
+  // against the walls of the bins round its own at once.
+  [[nodiscard]] bool shadowed(const Look& look, std::int64_t col, std::int64_t row, int level) const {
+    const int k = level_class(level);
+    if (banded_ && look.squared >= kBandedFrom * kBandedFrom && k >= 0 && look.bin >= 0) {
+      const auto slot = static_cast<std::size_t>(look.bin);
+      const auto kk = static_cast<std::size_t>(k);
+      if (band_x_[kk][slot] < col * sign_x(look.bin) || band_y_[kk][slot] < row * sign_y(look.bin)) return true;
+    }
+    return shadowed(col, row, level);
+  }
 
   // The bin of direction (dx, dy), not (0, 0): its turn (a number that grows
   // with the angle counterclockwise from the x axis, a unit per quarter turn,
@@ -123,6 +137,20 @@ class SightFan {
   // coordinate that grows along a ray of the bin.
   std::array<std::array<std::int32_t, kBins>, kLevels> wall_x_{};
   std::array<std::array<std::int32_t, kBins>, kLevels> wall_y_{};
+  // From this far on, the directions into a tile lie within `kBand` bins
+  // either side of its centre's bin: a tile's cell, grown as for the walls'
+  // test, is seen within asin(0.7354 / 24) of its centre's direction, and a
+  // turn moves by no more than the angle, so by under 1.97 bins.
+  static constexpr double kBandedFrom = 24.0;
+  static constexpr int kBand = 2;
+  // Per bin, over the bins within `kBand` of it (all with its signs, else
+  // none): the greatest of `wall_x_` (`wall_y_`). A tile past it in its
+  // centre's bin is past the walls of every bin its rays lie in.
+  static void band_of(const std::array<std::int32_t, kBins>& walls, std::array<std::int32_t, kBins>& band,
+                      bool along_x);
+  bool banded_ = false;
+  std::array<std::array<std::int32_t, kBins>, kLevels> band_x_{};
+  std::array<std::array<std::int32_t, kBins>, kLevels> band_y_{};
   // A closed cell as a bin holds it: its squared distance from the viewer
   // (grown as for `nearest_`), name and extra.
   struct Entry {

@@ -220,6 +220,7 @@ class SightGrid {
   std::vector<ClosedCell> closed_by_column_;  // the same, column by column
   bool closed_listed_ = false;                   // the lists and level below are of the window built
   float lowest_level_ = 0.0f;                    // of the window's cells
+  unsigned level_classes_ = 0;                   // the fan's classes of the window's cells' levels (0: not known)
   std::vector<std::uint8_t> wall_levels_;        // per closed cell, this frame: the fan's levels it walls off
   SightFan fan_;
   bool fan_ready_ = false;  // the fan is set up for `frame_`
