@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "game_screen/sight_rules.hpp"
@@ -14,7 +15,10 @@ namespace {
 // ten-thousandths of a tile in the longest window.
 constexpr double kStray = 0.02;
 constexpr double kBinsPerQuarter = SightFan::kBins / 4;
-constexpr std::int32_t kNoWall = std::numeric_limits<std::int32_t>::max();
+// No wall: a coordinate past every tile's, and a squared distance past every
+// tile's; both are this one byte repeated, so a whole table of them is set at once.
+constexpr unsigned char kFarByte = 0x7f;
+constexpr std::int32_t kNoWall = 0x7f7f7f7f;
 
 constexpr auto turn_of = SightFan::turn_of;
 
@@ -57,13 +61,13 @@ void SightFan::start(double vx, double vy) {
   vx_ = vx;
   vy_ = vy;
   any_wall_ = false;
-  nearest_.fill(std::numeric_limits<double>::infinity());
+  std::memset(nearest_.data(), kFarByte, sizeof(nearest_));
   added_.clear();
   everywhere_.clear();
   entries_.clear();
   starts_.fill(0);
-  for (auto& bins : wall_x_) bins.fill(kNoWall);
-  for (auto& bins : wall_y_) bins.fill(kNoWall);
+  std::memset(wall_x_.data(), kFarByte, sizeof(wall_x_));
+  std::memset(wall_y_.data(), kFarByte, sizeof(wall_y_));
 }
 
 void SightFan::add_closed(std::int64_t kx, std::int64_t ky, std::uint32_t id, std::uint32_t extra) {

@@ -73,6 +73,7 @@ void SightGrid::build(const VisibilityQuery& q, std::span<const TileSample> wind
   closed_sums_.assign(static_cast<std::size_t>((width_ + 1) * (height_ + 1)), 0);
   const std::uint64_t sums_stride = width_ + 1;
   closed_listed_ = false;
+  runs_listed_ = false;
   level_classes_ = 0;
   for (std::uint64_t row = 0; row < height_; ++row) {
     std::uint32_t in_row = 0;
@@ -165,8 +166,23 @@ void SightGrid::build_fan(const VisibilityQuery& q, const Frame& frame) {
 void SightGrid::add_walls(const VisibilityQuery& q, const Frame& frame) {
   const std::size_t viewer_index =
       index_of(static_cast<std::uint64_t>(frame.vcx) - q.x0, static_cast<std::uint64_t>(frame.vcy) - q.y0);
+  // The runs only change with the window, the eye's height and the viewer's cell.
+  if (!runs_listed_ || std::bit_cast<std::uint32_t>(runs_eye_height_) != std::bit_cast<std::uint32_t>(q.eye_height) ||
+      runs_viewer_index_ != viewer_index) {
+    list_wall_runs(q, viewer_index);
+  }
   const auto x0 = static_cast<std::int64_t>(q.x0);
   const auto y0 = static_cast<std::int64_t>(q.y0);
+  for (const WallRun& run : wall_runs_) {
+    fan_.add_wall(x0 + run.gx0, y0 + run.gy0, x0 + run.gx1, y0 + run.gy1, run.levels);
+  }
+}
+
+void SightGrid::list_wall_runs(const VisibilityQuery& q, std::size_t viewer_index) {
+  runs_listed_ = true;
+  runs_eye_height_ = q.eye_height;
+  runs_viewer_index_ = viewer_index;
+  wall_runs_.clear();
   // As `blocks_budget`, for the heights of every tile of a level at once: a
   // tile of level l stands at most at l's middle (or below the eye), and the
   // ray runs between it and the eye. `levels` is how many of the fan's
@@ -211,7 +227,7 @@ void SightGrid::add_walls(const VisibilityQuery& q, const Frame& frame) {
       if (along_row || end - k >= 2) {
         const ClosedCell& a = cells[k];
         const ClosedCell& b = cells[end - 1];
-        fan_.add_wall(x0 + a.gx, y0 + a.gy, x0 + b.gx, y0 + b.gy, run_levels);
+        wall_runs_.push_back({a.gx, a.gy, b.gx, b.gy, run_levels});
       }
       k = end;
     }
@@ -383,7 +399,7 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     centre = std::sqrt(ox * ox + oy * oy);
     kept = budget - (centre * kCostPerTile * kOpenCostMargin + kOpenCostSlack);
     if constexpr (kWithFan) {
-      look = fan->look(tcol, trow);
+      look = fan->look_away(tcol, trow);
       if (look.clear && decides(kept)) {
         sight.budget = kept;
         return sight;

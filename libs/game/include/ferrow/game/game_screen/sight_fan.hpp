@@ -55,6 +55,13 @@ class SightFan {
     const double ox = static_cast<double>(col) + 0.5 - vx_;
     const double oy = static_cast<double>(row) + 0.5 - vy_;
     if (ox == 0.0 && oy == 0.0) return {};
+    return look_away(col, row);
+  }
+  // `look` for a tile other than the viewer's own cell (whose centre the
+  // viewer may stand on).
+  [[nodiscard]] Look look_away(std::int64_t col, std::int64_t row) const {
+    const double ox = static_cast<double>(col) + 0.5 - vx_;
+    const double oy = static_cast<double>(row) + 0.5 - vy_;
     Look look;
     look.bin = bin_of_direction(ox, oy);
     look.squared = ox * ox + oy * oy;

@@ -157,6 +157,9 @@ class SightGrid {
   void build_fan(const VisibilityQuery& query, const Frame& frame);
   // Adds the window's walls to the fan (a budget a wall can use up only).
   void add_walls(const VisibilityQuery& query, const Frame& frame);
+  // Lists the runs of wall cells `add_walls` adds, for the viewer's cell at
+  // grid index `viewer_index`.
+  void list_wall_runs(const VisibilityQuery& query, std::size_t viewer_index);
   // Lists the window's closed cells for the fan, once per window.
   void list_closed();
   [[nodiscard]] Cell cell_at(const VisibilityQuery& query, std::uint64_t col, std::uint64_t row) const;
@@ -222,6 +225,19 @@ class SightGrid {
   float lowest_level_ = 0.0f;                    // of the window's cells
   unsigned level_classes_ = 0;                   // the fan's classes of the window's cells' levels (0: not known)
   std::vector<std::uint8_t> wall_levels_;        // per closed cell, this frame: the fan's levels it walls off
+  // A run of wall cells along a row or down a column, from window cell
+  // (gx0, gy0) to (gx1, gy1), walling off the fan's lowest `levels` levels.
+  struct WallRun {
+    std::int32_t gx0 = 0;
+    std::int32_t gy0 = 0;
+    std::int32_t gx1 = 0;
+    std::int32_t gy1 = 0;
+    int levels = 0;
+  };
+  std::vector<WallRun> wall_runs_;
+  bool runs_listed_ = false;            // the runs are of the window built, for the eye and cell below
+  float runs_eye_height_ = 0.0f;
+  std::size_t runs_viewer_index_ = 0;
   SightFan fan_;
   bool fan_ready_ = false;  // the fan is set up for `frame_`
 };
