@@ -137,6 +137,14 @@ TEST(SightFan, ACentreRaysExtrasAreTheClosedCellsItMayTouchBeforeItsTile) {
   EXPECT_EQ(edge.extras_before(edge.look(16, 10), 0), 27u);
   EXPECT_EQ(edge.extras_before(edge.look(10, 20), 0), 7u);
   EXPECT_EQ(edge.extras_before(edge.look(10, 20), 4), 0u);
+  // A cell across the x axis's positive half counts for rays just either side of it.
+  SightFan across;
+  across.start(10.5, 10.7);
+  across.add_closed(14, 10, 6, 30);
+  across.finish();
+  EXPECT_EQ(across.extras_before(across.look(20, 10), 0), 30u);  // just below the axis
+  EXPECT_EQ(across.extras_before(across.look(20, 11), 0), 30u);  // just above it
+  EXPECT_EQ(across.extras_before(across.look(20, 14), 0), 0u);   // well above it
 }
 
 TEST(SightFan, FarTilesAreShadowedExactlyWhenEveryBinOfTheirsIsWalled) {

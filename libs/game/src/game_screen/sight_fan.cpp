@@ -77,7 +77,8 @@ void SightFan::add_closed(std::int64_t kx, std::int64_t ky, std::uint32_t id, st
   const double by = ay + 1.0 + 2.0 * kStray;
   if (holds_origin(ax, ay, bx, by)) {
     nearest_.fill(0.0);
-    everywhere_.push_back({0.0, id, extra});
+    const double inf = std::numeric_limits<double>::infinity();
+    everywhere_.push_back({0.0, -inf, inf, id, extra});
     return;
   }
   const double nx = ax > 0.0 ? ax : (bx < 0.0 ? -bx : 0.0);
@@ -90,7 +91,7 @@ void SightFan::add_closed(std::int64_t kx, std::int64_t ky, std::uint32_t id, st
     double& slot = nearest_[static_cast<std::size_t>(bin_index(b))];
     slot = std::min(slot, near);
   }
-  added_.push_back({{near, id, extra}, first, last});
+  added_.push_back({{near, t.lo, t.hi, id, extra}, first, last});
 }
 
 void SightFan::band_of(const std::array<std::int32_t, kBins>& walls, std::array<std::int32_t, kBins>& band,
@@ -153,7 +154,13 @@ void SightFan::finish(double reach, unsigned classes) {
 std::uint32_t SightFan::extras_before(const Look& look, std::uint32_t own) const {
   if (look.bin < 0) return 0;
   std::uint32_t sum = 0;
-  const auto add = [&](const Entry& e) { sum += e.squared <= look.squared && e.id != own ? e.extra : 0; };
+  // A ray only touches a cell seen in its own direction (the turn, or the
+  // turn less a whole one for a cell across the x axis's positive half).
+  const double turn = look.turn;
+  const auto add = [&](const Entry& e) {
+    const bool faces = (e.lo <= turn && turn <= e.hi) || e.lo <= turn - 4.0;
+    sum += faces && e.squared <= look.squared && e.id != own ? e.extra : 0;
+  };
   const auto bin = static_cast<std::size_t>(look.bin);
   for (std::uint32_t k = starts_[bin]; k < starts_[bin + 1]; ++k) add(entries_[k]);
   for (const Entry& e : everywhere_) add(e);

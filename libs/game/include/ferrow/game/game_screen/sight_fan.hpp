@@ -50,6 +50,7 @@ class SightFan {
     bool clear = false;    // the ray meets no closed cell before the tile (its own cell counts if closed)
     int bin = -1;          // the ray's bin (none for the viewer's own point)
     double squared = 0.0;  // the ray's squared length
+    double turn = 0.0;     // the ray's turn (see `turn_of`)
   };
   [[nodiscard]] Look look(std::int64_t col, std::int64_t row) const {
     const double ox = static_cast<double>(col) + 0.5 - vx_;
@@ -63,7 +64,8 @@ class SightFan {
     const double ox = static_cast<double>(col) + 0.5 - vx_;
     const double oy = static_cast<double>(row) + 0.5 - vy_;
     Look look;
-    look.bin = bin_of_direction(ox, oy);
+    look.turn = turn_of(ox, oy);
+    look.bin = bin_index(static_cast<std::int64_t>(look.turn * (kBins / 4)));  // a turn's floor: it is not below 0
     look.squared = ox * ox + oy * oy;
     look.clear = nearest_[static_cast<std::size_t>(look.bin)] > look.squared;
     return look;
@@ -106,7 +108,10 @@ class SightFan {
     return static_cast<double>(n) > scaled ? n - 1 : n;
   }
   [[nodiscard]] static int bin_index(std::int64_t b) { return static_cast<int>(b & (kBins - 1)); }
-  [[nodiscard]] static int bin_of_direction(double dx, double dy) { return bin_index(bin_of(turn_of(dx, dy))); }
+  // (A turn is never below 0, so its floor is its truncation.)
+  [[nodiscard]] static int bin_of_direction(double dx, double dy) {
+    return bin_index(static_cast<std::int64_t>(turn_of(dx, dy) * (kBins / 4)));
+  }
   // Along a ray of bin `index`, columns grow times `sign_x` and rows times `sign_y`.
   static constexpr int kQuarterShift = 6;
   static_assert(kBins / 4 == 1 << kQuarterShift, "a quarter turn of bins is a power of two");
@@ -159,9 +164,12 @@ class SightFan {
   std::array<std::array<std::int32_t, kBins>, kLevels> band_x_{};
   std::array<std::array<std::int32_t, kBins>, kLevels> band_y_{};
   // A closed cell as a bin holds it: its squared distance from the viewer
-  // (grown as for `nearest_`), name and extra.
+  // and the turns it is seen between (grown as for `nearest_`; `lo` below 0
+  // across the x axis's positive half), name and extra.
   struct Entry {
     double squared = 0.0;
+    double lo = 0.0;
+    double hi = 0.0;
     std::uint32_t id = 0;
     std::uint32_t extra = 0;
   };
