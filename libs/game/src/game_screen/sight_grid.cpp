@@ -50,6 +50,7 @@ bool settles_level(float kept, float budget) {
 // 1/1024ths rounded up: its obstacle's opacity, or a whole budget's worth for
 // raised ground that can block.
 constexpr float kExtraUnit = 1024.0f;
+constexpr std::uint32_t kWholeExtra = 1024;  // `extra_units` of a cell that can use up a whole budget of 1
 std::uint32_t extra_units(const SightGrid::Cell& cell) {
   if ((cell.flags & kOpenGround) != 0) return 0;
   float extra = (cell.flags & kObstacle) != 0 ? cell.opacity : 0.0f;
@@ -444,6 +445,12 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
               return sight;
             }
           }
+          // Light cover the ray may cross costs more than the level can
+          // spare: its scan would seldom settle the level, and with no cell
+          // that uses up a whole budget among the cells there is none for it
+          // to find either. The tile's rays are walked, as after a scan that
+          // gave up.
+          if (extras < kWholeExtra) centre_costly = true;
         }
       }
     } else if (decides(kept) && open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0)) {
@@ -454,7 +461,7 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     // the most they can cost beyond open ground still settles the level, it
     // is settled; a cell that uses up the whole budget leaves the centre ray
     // nothing.
-    if (decides(kept) && kept > need) {
+    if (decides(kept) && kept > need && !centre_costly) {
       // (The tile's cell is not the viewer's, so the centre ray leaves it.)
       const Vec2 point{static_cast<float>(tcol) + kSamplePoints[0].x, static_cast<float>(trow) + kSamplePoints[0].y};
       const RayStart start = start_ray(q.viewer, vcx, vcy, point, tcol, trow);
