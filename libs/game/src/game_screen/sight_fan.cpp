@@ -130,7 +130,12 @@ void SightFan::finish(double reach, unsigned classes) {
   banded_ = any_wall_ && reach >= kBandedFrom;
   if (banded_) {
     for (std::size_t k = 0; k < static_cast<std::size_t>(kLevels); ++k) {
-      if ((classes >> k & 1u) == 0) continue;
+      if ((classes >> k & 1u) == 0) {
+        // No tile asks about this class: no band either.
+        std::memset(band_x_[k].data(), kFarByte, sizeof(band_x_[k]));
+        std::memset(band_y_[k].data(), kFarByte, sizeof(band_y_[k]));
+        continue;
+      }
       band_of(wall_x_[k], band_x_[k], true);
       band_of(wall_y_[k], band_y_[k], false);
     }

@@ -94,9 +94,9 @@ class SightFan {
     return shadowed(col, row, level);
   }
 
-  // The bin of direction (dx, dy), not (0, 0): its turn (a number that grows
-  // with the angle counterclockwise from the x axis, a unit per quarter turn,
-  // cheaper than the angle and as good for ordering directions) cut into bins.
+  // The turn of direction (dx, dy), not (0, 0): a number that grows with the
+  // angle counterclockwise from the x axis, 0 .. 4, a unit per quarter turn;
+  // cheaper than the angle and as good for ordering directions.
   [[nodiscard]] static double turn_of(double dx, double dy) {
     if (dy >= 0.0) return dx > 0.0 ? dy / (dx + dy) : 1.0 + (-dx) / (dy - dx);
     return dx < 0.0 ? 2.0 + (-dy) / (-dx - dy) : 3.0 + dx / (dx - dy);
@@ -108,10 +108,6 @@ class SightFan {
     return static_cast<double>(n) > scaled ? n - 1 : n;
   }
   [[nodiscard]] static int bin_index(std::int64_t b) { return static_cast<int>(b & (kBins - 1)); }
-  // (A turn is never below 0, so its floor is its truncation.)
-  [[nodiscard]] static int bin_of_direction(double dx, double dy) {
-    return bin_index(static_cast<std::int64_t>(turn_of(dx, dy) * (kBins / 4)));
-  }
   // Along a ray of bin `index`, columns grow times `sign_x` and rows times `sign_y`.
   static constexpr int kQuarterShift = 6;
   static_assert(kBins / 4 == 1 << kQuarterShift, "a quarter turn of bins is a power of two");
