@@ -266,10 +266,16 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
                           std::bit_cast<std::uint32_t>(frame_.budget) == std::bit_cast<std::uint32_t>(q.budget) &&
                           frame_.x0 == q.x0 && frame_.y0 == q.y0 && frame_.width == q.window_width &&
                           frame_.height == q.window_height;
-  if (first == 0 || !same_query) {
+  // The frame is set up afresh on the window's first row.
+  const std::uint64_t row_start = first - first % width_;
+  if (row_start == 0 || !same_query) {
     frame_ = frame_of(q);
     build_fan(q, frame_);
   }
+  // The row's tiles left out have cone weight 0: they stop no ray.
+  std::fill(blockers_.begin() + static_cast<std::ptrdiff_t>(row_start), blockers_.begin() + static_cast<std::ptrdiff_t>(first), -1);
+  std::fill(blockers_.begin() + static_cast<std::ptrdiff_t>(first + count),
+            blockers_.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(row_start + width_, blockers_.size())), -1);
   // Whether the fan is used is settled once for the row, not per tile.
   const auto each_tile = [&](auto with_fan) {
     for (std::size_t k = 0; k < count; ++k) {

@@ -107,8 +107,9 @@ class SightGrid {
   }
   // `sight` for window tiles `first` .. `first` + out.size() - 1 of one row,
   // given their cone weights (`tile_cones`), with the rows taken in order on
-  // one thread: a wall that stopped the rays of the tile before or of the tile
-  // above is tried on a tile's rays before any is walked.
+  // one thread (each once, the first row included): a wall that stopped the
+  // rays of the tile before or of the tile above is tried on a tile's rays
+  // before any is walked. The row's other tiles are taken to have cone weight 0.
   void sight_row(const VisibilityQuery& query, std::uint64_t first, std::span<const float> cones,
                  std::span<TileSight> out);
 
