@@ -315,7 +315,45 @@ void sighted_levels(const VisibilityQuery& q, std::uint64_t first, std::span<con
   const std::uint64_t row = q.y0 + first / q.window_width;
   const std::uint64_t row_start = row * q.light.static_width;
   const bool looked_up = dynamic.size() < count && q.light.dynamic != nullptr && !q.light.dynamic->empty();
-  for (std::size_t k = 0; k < count; ++k) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  // Four tiles at a time while their static light lies in the light map and
+  // their dynamic light is spread (or there is none): the same operations on
+  // four lanes, every case computed and picked.
+  const std::uint64_t base = row_start + col0;
+  const std::uint64_t light_size = q.light.static_light.size();
+  const bool spread = dynamic.size() >= count;
+  if (!looked_up && (spread || dynamic.empty()) && base < light_size && base <= std::numeric_limits<std::uint64_t>::max() - count) {
+    const std::size_t lit = static_cast<std::size_t>(std::min<std::uint64_t>(light_size - base, count));
+    const float* const light_at = q.light.static_light.data() + base;
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 budget4 = _mm_set1_ps(budget);
+    const __m128 share4 = _mm_set1_ps(kMinBudgetShare);
+    const __m128 clear4 = _mm_set1_ps(kClearSight);
+    const __m128 floor4 = _mm_set1_ps(kMinVisibleLevel);
+    const __m128 dimming4 = _mm_set1_ps(kSightDimming);
+    const __m128 scale4 = _mm_set1_ps(kSightDimmingScale);
+    for (; k + 4 <= lit; k += 4) {
+      const TileSight* const s = sights.data() + k;
+      const __m128 u = _mm_setr_ps(s[0].budget, s[1].budget, s[2].budget, s[3].budget);
+      const __m128 cone = _mm_setr_ps(s[0].cone, s[1].cone, s[2].cone, s[3].cone);
+      // cmpnlt: not below the share, as a NaN share is.
+      const __m128 seen = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(u, zero), _mm_cmpnlt_ps(_mm_div_ps(u, budget4), share4)),
+                                     _mm_cmpgt_ps(cone, zero));
+      __m128 light = _mm_loadu_ps(light_at + k);
+      if (spread) light = _mm_add_ps(light, _mm_loadu_ps(dynamic.data() + k));
+      // min and max hand back their second operand for a NaN lane, as the compares below.
+      light = _mm_min_ps(light, one);
+      const __m128 dimmed = _mm_add_ps(floor4, _mm_mul_ps(dimming4, _mm_mul_ps(scale4, u)));
+      const __m128 clear = _mm_cmpgt_ps(u, clear4);
+      const __m128 factor = _mm_or_ps(_mm_and_ps(clear, one), _mm_andnot_ps(clear, dimmed));
+      const __m128 level = _mm_max_ps(_mm_mul_ps(_mm_mul_ps(cone, light), factor), floor4);
+      _mm_storeu_ps(out.data() + k, _mm_and_ps(seen, level));
+    }
+  }
+#endif
+  for (; k < count; ++k) {
     const TileSight& sight = sights[k];
     const float u = sight.budget;
     if (!(u > 0.0f) || u / budget < kMinBudgetShare || !(sight.cone > 0.0f)) {
