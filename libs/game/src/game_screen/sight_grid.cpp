@@ -56,6 +56,51 @@ std::uint32_t extra_units(const SightGrid::Cell& cell) {
   return static_cast<std::uint32_t>(std::ceil(extra * kExtraUnit));
 }
 
+// What stands on a tile without an overlay, by kind and (for a door) its
+// lowest open bit: all an obstacle reads of such a tile.
+struct KindObstacle {
+  bool obstacle = false;
+  float height = 0.0f;
+  float opacity = 0.0f;
+};
+constexpr std::size_t kKinds = 256;
+
+const std::array<KindObstacle, 2 * kKinds>& kind_obstacles() {
+  static const std::array<KindObstacle, 2 * kKinds> table = [] {
+    std::array<KindObstacle, 2 * kKinds> t{};
+    for (std::size_t kind = 0; kind < kKinds; ++kind) {
+      for (std::uint8_t open = 0; open < 2; ++open) {
+        Tile tile;
+        tile.kind = static_cast<VolumeType>(kind);
+        tile.door.open = open;
+        if (const std::optional<VisionObstacle> o = tile_vision_params(0.0f, tile)) {
+          t[2 * kind + open] = {true, o->height, o->opacity};
+        }
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+// `grid_cell`, with the obstacle of a tile without overlay looked up by kind.
+SightGrid::Cell cell_of(const TileSample& sample, const std::array<KindObstacle, 2 * kKinds>& obstacles) {
+  if (sample.overlay > 0.0f) return grid_cell(sample);
+  const Tile& tile = sample.tile;
+  SightGrid::Cell cell;
+  cell.level = static_cast<float>(tile.level);
+  if (tile.tag != 0) cell.flags |= kTagged;
+  const KindObstacle& o = obstacles[2 * static_cast<std::size_t>(tile.kind) + (tile.door.open & 1u)];
+  if (o.obstacle) {
+    cell.flags |= kObstacle;
+    cell.top = cell.level + o.height;
+    cell.opacity = o.opacity;
+  } else if (!(cell.level > 0.0f)) {
+    cell.flags |= kOpenGround;
+  }
+  return cell;
+}
+
 }  // namespace
 
 void SightGrid::build(const VisibilityQuery& q, std::span<const TileSample> window) {
@@ -71,11 +116,12 @@ void SightGrid::build(const VisibilityQuery& q, std::span<const TileSample> wind
   closed_sums_.assign(static_cast<std::size_t>((width_ + 1) * (height_ + 1)), 0);
   const std::uint64_t sums_stride = width_ + 1;
   closed_listed_ = false;
+  const auto& obstacles = kind_obstacles();
   for (std::uint64_t row = 0; row < height_; ++row) {
     std::uint32_t in_row = 0;
     for (std::uint64_t col = 0; col < width_; ++col) {
       Cell& cell = cells_[index_of(col, row)];
-      cell = grid_cell(window[static_cast<std::size_t>(row * width_ + col)]);
+      cell = cell_of(window[static_cast<std::size_t>(row * width_ + col)], obstacles);
       flags_[index_of(col, row)] = cell.flags;
       in_row += (cell.flags & kOpenGround) != 0 ? 0u : 1u;
       closed_sums_[(row + 1) * sums_stride + col + 1] = closed_sums_[row * sums_stride + col + 1] + in_row;
@@ -277,17 +323,23 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
   std::fill(blockers_.begin() + static_cast<std::ptrdiff_t>(first + count),
             blockers_.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(row_start + width_, blockers_.size())), -1);
   // Whether the fan is used is settled once for the row, not per tile.
+  // The blockers of the tile before (none before the row's first) and of the
+  // tiles above (none above the first row).
+  const std::ptrdiff_t* const above = first >= width_ ? blockers_.data() + (first - width_) : nullptr;
+  std::ptrdiff_t* const found = blockers_.data() + first;
   const auto each_tile = [&](auto with_fan) {
+    std::ptrdiff_t before = -1;
     for (std::size_t k = 0; k < count; ++k) {
-      const std::uint64_t i = first + k;
       if (!(cones[k] > 0.0f)) {
         out[k] = {};
-        blockers_[i] = -1;
+        found[k] = -1;
+        before = -1;
         continue;
       }
-      std::ptrdiff_t hint = i % width_ != 0 ? blockers_[i - 1] : -1;
-      if (hint < 0 && i >= width_) hint = blockers_[i - width_];
-      out[k] = sight_tile<decltype(with_fan)::value>(q, i, cones[k], frame_, hint, &blockers_[i], &fan_);
+      std::ptrdiff_t hint = before;
+      if (hint < 0 && above != nullptr) hint = above[k];
+      out[k] = sight_tile<decltype(with_fan)::value>(q, first + k, cones[k], frame_, hint, &found[k], &fan_);
+      before = found[k];
     }
   };
   if (fan_ready_) {
