@@ -42,6 +42,8 @@ TEST(SightRows, ConeWeightsOfARowAreThoseOfEachTile) {
       {"radius below the cone's range", all_round, {6.1f, 3.2f}, {1.0f, 0.0f}, 6.0f},
       // No near circle and a fade that starts at the range (0/0 in the fade).
       {"no near circle, sudden range", {0.0f, 0.0f, 0.2f, 0.9f, 9.0f, 9.0f}, {7.7f, 7.7f}, {-1.0f, 0.0f}, 9.0f},
+      // A near fade below 0 puts the fully seen part past the near circle.
+      {"near fade below 0", {2.0f, -3.0f, 0.6f, 0.85f, 14.0f, 10.5f}, {9.3f, 7.6f}, {0.8f, 0.6f}, 14.0f},
       {"facing not a number", {3.0f, 1.0f, 0.6f, 0.85f, 14.0f, 10.5f}, {5.0f, 5.0f}, {kNaN, kNaN}, 14.0f},
       {"cone not a number", {3.0f, 1.0f, kNaN, kNaN, 14.0f, 10.5f}, {5.0f, 5.0f}, {1.0f, 0.0f}, 14.0f},
       {"viewer not a number", all_round, {kNaN, 3.0f}, {1.0f, 0.0f}, 20.0f},

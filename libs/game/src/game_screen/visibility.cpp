@@ -228,13 +228,23 @@ void tile_cones(const VisibilityQuery& q, std::uint64_t first, std::span<float> 
     const __m128 c = _mm_div_ps(_mm_add_ps(_mm_mul_ps(ox, fx4), oy_facing4), d);
     const __m128 edge = hard_edge ? one : smooth4(_mm_div_ps(_mm_sub_ps(c, outer4), cone_span4));
     __m128 a = pick(_mm_cmpge_ps(c, inner_cos4), one, pick(_mm_cmple_ps(c, outer4), zero, edge));
-    const __m128 faded =
-        _mm_mul_ps(a, _mm_sub_ps(one, smooth4(_mm_div_ps(_mm_sub_ps(d, fade_start4), fade_span4))));
-    a = pick(_mm_and_ps(_mm_cmpneq_ps(a, zero), _mm_cmpgt_ps(d, fade_start4)), faded, a);
-    const __m128 s = smooth4(_mm_div_ps(_mm_sub_ps(d, inner4), rim4));
-    const __m128 blend = _mm_add_ps(_mm_mul_ps(s, a), _mm_sub_ps(one, s));
-    __m128 w = pick(_mm_cmpgt_ps(d, near_radius4), a, pick(_mm_cmplt_ps(a, blend), blend, a));
-    w = pick(_mm_cmple_ps(d, inner4), one, w);
+    // The range fade and the near circle's blend are worked out only when a
+    // lane takes them: most runs of four lie wholly before the fade and past
+    // the near circle and its inner part.
+    const __m128 fades = _mm_and_ps(_mm_cmpneq_ps(a, zero), _mm_cmpgt_ps(d, fade_start4));
+    if (_mm_movemask_ps(fades) != 0) {
+      const __m128 faded =
+          _mm_mul_ps(a, _mm_sub_ps(one, smooth4(_mm_div_ps(_mm_sub_ps(d, fade_start4), fade_span4))));
+      a = pick(fades, faded, a);
+    }
+    const __m128 far = _mm_cmpgt_ps(d, near_radius4);
+    __m128 w = a;
+    if (_mm_movemask_ps(_mm_and_ps(far, _mm_cmpgt_ps(d, inner4))) != 0xf) {
+      const __m128 s = smooth4(_mm_div_ps(_mm_sub_ps(d, inner4), rim4));
+      const __m128 blend = _mm_add_ps(_mm_mul_ps(s, a), _mm_sub_ps(one, s));
+      w = pick(far, a, pick(_mm_cmplt_ps(a, blend), blend, a));
+      w = pick(_mm_cmple_ps(d, inner4), one, w);
+    }
     w = pick(_mm_cmpgt_ps(d, range4), zero, w);
     w = pick(_mm_cmplt_ps(d, at_viewer4), one, w);
     w = pick(_mm_or_ps(_mm_cmpgt_ps(d, radius4), _mm_cmpunord_ps(d, d)), zero, w);

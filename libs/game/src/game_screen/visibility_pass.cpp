@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "ferrow/shared/saturating.hpp"
 
 namespace ferrow::game {
@@ -42,6 +46,36 @@ std::uint32_t bits(float v) {
 std::pair<std::int64_t, std::int64_t> window_span(float eye, float range, std::uint64_t size) {
   const auto limit = static_cast<std::int64_t>(std::min<std::uint64_t>(size, INT32_MAX));
   return {std::max<std::int64_t>(floor_cell(eye - range), 0), std::min(ceil_cell(eye + range), limit)};
+}
+
+// Writes the seen tiles (level above 0) of a row's `levels`, the first at
+// column `x`, to `out` from `seen` on; gives the count after them.
+std::size_t keep_seen(std::span<const float> levels, std::uint64_t x, std::uint64_t y, VisibleTile* out,
+                      std::size_t seen) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  // Four at a time: most runs of four tiles are all seen or all unseen.
+  const __m128 zero = _mm_setzero_ps();
+  for (; k + 4 <= levels.size(); k += 4) {
+    const int mask = _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(levels.data() + k), zero));
+    if (mask == 0) continue;
+    if (mask == 0xf) {
+      out[seen] = {x + k, y, levels[k]};
+      out[seen + 1] = {x + k + 1, y, levels[k + 1]};
+      out[seen + 2] = {x + k + 2, y, levels[k + 2]};
+      out[seen + 3] = {x + k + 3, y, levels[k + 3]};
+      seen += 4;
+      continue;
+    }
+    for (std::size_t j = 0; j < 4; ++j) {
+      if ((mask >> j & 1) != 0) out[seen++] = {x + k + j, y, levels[k + j]};
+    }
+  }
+#endif
+  for (; k < levels.size(); ++k) {
+    if (levels[k] > 0.0f) out[seen++] = {x + k, y, levels[k]};
+  }
+  return seen;
 }
 
 }  // namespace
@@ -308,13 +342,7 @@ std::span<const VisibleTile> VisibilityPass::run(const VisionInputs& inputs,
     const std::span<float> levels = std::span(levels_).first(n);
     sighted_levels(q, first, std::span<const TileSight>(sights_).subspan(first, n),
                    dynamic.empty() ? dynamic : dynamic.subspan(first, n), levels);
-    const std::uint64_t y = q.y0 + row;
-    const std::uint64_t x = q.x0 + span.begin;
-    for (std::size_t k = 0; k < n; ++k) {
-      // Every tile is written; only a seen one is kept.
-      out[seen] = VisibleTile{x + k, y, levels[k]};
-      seen += levels[k] > 0.0f ? 1 : 0;
-    }
+    seen = keep_seen(levels, q.x0 + span.begin, q.y0 + row, out, seen);
   }
   visible_count_ = seen;
   return visible();
