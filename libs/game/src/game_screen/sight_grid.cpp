@@ -84,9 +84,8 @@ const std::array<KindObstacle, 2 * kKinds>& kind_obstacles() {
 }
 
 // `grid_cell`, with the obstacle of a tile without overlay looked up by kind.
-SightGrid::Cell cell_of(const TileSample& sample, const std::array<KindObstacle, 2 * kKinds>& obstacles) {
-  if (sample.overlay > 0.0f) return grid_cell(sample);
-  const Tile& tile = sample.tile;
+SightGrid::Cell cell_of(const Tile& tile, float overlay, const std::array<KindObstacle, 2 * kKinds>& obstacles) {
+  if (overlay > 0.0f) return grid_cell(TileSample{overlay, tile});
   SightGrid::Cell cell;
   cell.level = static_cast<float>(tile.level);
   if (tile.tag != 0) cell.flags |= kTagged;
@@ -103,30 +102,52 @@ SightGrid::Cell cell_of(const TileSample& sample, const std::array<KindObstacle,
 
 }  // namespace
 
-void SightGrid::build(const VisibilityQuery& q, std::span<const TileSample> window) {
+void SightGrid::build(const VisibilityQuery& q, std::span<const Tile> tiles, std::span<const float> overlay) {
   width_ = q.window_width;
-  height_ = window.size() == q.window_width * q.window_height ? q.window_height : 0;
+  height_ = tiles.size() == q.window_width * q.window_height ? q.window_height : 0;
+  if (overlay.size() != tiles.size()) overlay = {};
   stride_ = width_ + 2;
+  const auto width = static_cast<std::size_t>(width_);
+  const auto height = static_cast<std::size_t>(height_);
+  const auto stride = static_cast<std::size_t>(stride_);
+  // Every cell is written below: the ring's here, the window's in the loop.
+  cells_.resize(stride * (height + 2));
+  flags_.resize(cells_.size());
+  extras_.resize(cells_.size());
+  blockers_.assign(width * height, -1);
+  closed_sums_.resize((width + 1) * (height + 1));
+  closed_listed_ = false;
   Cell outside;
   outside.flags = kOutsideWindow;
-  cells_.assign(static_cast<std::size_t>(stride_ * (height_ + 2)), outside);
-  flags_.assign(cells_.size(), kOutsideWindow);
-  extras_.assign(cells_.size(), 0);
-  blockers_.assign(static_cast<std::size_t>(width_ * height_), -1);
-  closed_sums_.assign(static_cast<std::size_t>((width_ + 1) * (height_ + 1)), 0);
-  const std::uint64_t sums_stride = width_ + 1;
-  closed_listed_ = false;
+  const auto ring = [&](std::size_t first, std::size_t count) {
+    std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(first), count, outside);
+    std::fill_n(flags_.begin() + static_cast<std::ptrdiff_t>(first), count, kOutsideWindow);
+    std::fill_n(extras_.begin() + static_cast<std::ptrdiff_t>(first), count, std::uint16_t{0});
+  };
+  ring(0, stride);
+  ring((height + 1) * stride, stride);
+  std::fill_n(closed_sums_.begin(), width + 1, 0u);
   const auto& obstacles = kind_obstacles();
-  for (std::uint64_t row = 0; row < height_; ++row) {
+  for (std::size_t row = 0; row < height; ++row) {
+    ring((row + 1) * stride, 1);
+    ring((row + 2) * stride - 1, 1);
+    const std::size_t at = (row + 1) * stride + 1;
+    Cell* const cells = cells_.data() + at;
+    std::uint8_t* const flags = flags_.data() + at;
+    std::uint16_t* const extras = extras_.data() + at;
+    const std::uint32_t* const sums_above = closed_sums_.data() + row * (width + 1) + 1;
+    std::uint32_t* const sums = closed_sums_.data() + (row + 1) * (width + 1);
+    const Tile* const run = tiles.data() + row * width;
+    const float* const thick = overlay.empty() ? nullptr : overlay.data() + row * width;
+    sums[0] = 0;
     std::uint32_t in_row = 0;
-    for (std::uint64_t col = 0; col < width_; ++col) {
-      Cell& cell = cells_[index_of(col, row)];
-      cell = cell_of(window[static_cast<std::size_t>(row * width_ + col)], obstacles);
-      flags_[index_of(col, row)] = cell.flags;
+    for (std::size_t col = 0; col < width; ++col) {
+      const Cell cell = cell_of(run[col], thick != nullptr ? thick[col] : 0.0f, obstacles);
+      cells[col] = cell;
+      flags[col] = cell.flags;
       in_row += (cell.flags & kOpenGround) != 0 ? 0u : 1u;
-      closed_sums_[(row + 1) * sums_stride + col + 1] = closed_sums_[row * sums_stride + col + 1] + in_row;
-      const std::uint32_t extra = extra_units(cell);
-      extras_[index_of(col, row)] = static_cast<std::uint16_t>(extra);
+      sums[col + 1] = sums_above[col] + in_row;
+      extras[col] = static_cast<std::uint16_t>(extra_units(cell));
     }
   }
 }

@@ -233,11 +233,13 @@ void VisibilityPass::gather_overlay(const VisibilityQuery& q) {
 }
 
 void VisibilityPass::build_grid(const VisibilityQuery& q) {
-  samples_.resize(tiles_.size());
-  for (std::size_t k = 0; k < tiles_.size(); ++k) samples_[k].tile = tiles_[k];
-  for (std::size_t k = 0; k < tiles_.size(); ++k) samples_[k].overlay = overlay_.empty() ? 0.0f : overlay_[k];
-  for (const DoorState& door : doors_) samples_[static_cast<std::size_t>(door.tile)].tile.door.open = door.open ? 1 : 0;
-  grid_.build(q, samples_);
+  if (doors_.empty()) {
+    grid_.build(q, tiles_, overlay_);
+    return;
+  }
+  opened_ = tiles_;
+  for (const DoorState& door : doors_) opened_[static_cast<std::size_t>(door.tile)].door.open = door.open ? 1 : 0;
+  grid_.build(q, opened_, overlay_);
 }
 
 void VisibilityPass::find_spans(const VisibilityQuery& q) {

@@ -100,8 +100,9 @@ void sighted_levels(const VisibilityQuery& query, std::uint64_t first, std::span
 // tile whose cone weight can lift it above the floor).
 class SightGrid {
  public:
-  // Reads the window's tiles: `window` holds the query's window row by row.
-  void build(const VisibilityQuery& query, std::span<const TileSample> window);
+  // Reads the window's tiles: `tiles` holds the query's window row by row
+  // (door overrides applied), `overlay` the overlay's values over it or nothing.
+  void build(const VisibilityQuery& query, std::span<const Tile> tiles, std::span<const float> overlay);
   [[nodiscard]] TileSight sight(const VisibilityQuery& query, std::uint64_t i) const {
     return sight_with(query, i, tile_cone(query, i), frame_of(query), -1, nullptr, nullptr);
   }

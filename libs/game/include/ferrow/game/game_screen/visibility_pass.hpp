@@ -113,7 +113,7 @@ class VisibilityPass {
   std::vector<DoorState> fresh_doors_;      // this frame's, before they are compared
   std::vector<float> overlay_;              // the overlay over the window; empty without one
   std::vector<float> fresh_overlay_;        // this frame's, before it is compared
-  std::vector<TileSample> samples_;         // the window as the grid is built from it
+  std::vector<Tile> opened_;                // the window's tiles with the door overrides applied
   std::vector<RowSpan> spans_;              // per window row
   SightGrid grid_;  // the window's tiles as the rays read them
   std::vector<TileSight> sights_;
