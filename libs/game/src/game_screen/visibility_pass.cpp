@@ -30,6 +30,8 @@ constexpr float kEyeAboveFloor = 0.8f;
 // and the viewer stay small next to a tile.
 constexpr float kSmallCoordinate = 4194304.0f;
 constexpr std::uint64_t kSmallCells = 4194304;
+// The tiles a row's weights and levels are worked out for at once.
+constexpr std::size_t kLanes = 4;
 
 std::int64_t floor_cell(float v) {
   return saturating_cast<std::int32_t>(std::floor(v));
@@ -272,7 +274,16 @@ void VisibilityPass::find_spans(const VisibilityQuery& q) {
     const double last = std::floor(vx + half) - static_cast<double>(q.x0);
     span.begin = first > 0.0 ? static_cast<std::size_t>(first) : 0;
     span.end = last >= 0.0 ? std::min(static_cast<std::size_t>(last) + 1, width) : 0;
-    if (span.begin >= span.end) span = {};
+    if (span.begin >= span.end) {
+      span = {};
+      continue;
+    }
+    // A whole number of four-tile runs where the window has room: the cone
+    // weights of the tiles added are 0, and cheaper in a run than one by one.
+    const std::size_t pad = (kLanes - (span.end - span.begin) % kLanes) % kLanes;
+    const std::size_t after = std::min(pad, width - span.end);
+    span.end += after;
+    span.begin -= std::min(pad - after, span.begin);
   }
 }
 
