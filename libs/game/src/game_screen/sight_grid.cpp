@@ -84,7 +84,8 @@ const std::array<KindObstacle, 2 * kKinds>& kind_obstacles() {
 }
 
 // `grid_cell`, with the obstacle of a tile without overlay looked up by kind.
-SightGrid::Cell cell_of(const Tile& tile, float overlay, const std::array<KindObstacle, 2 * kKinds>& obstacles) {
+SightGrid::Cell cell_of(const Tile& tile, float overlay,
+                        const std::array<KindObstacle, 2 * kKinds>& obstacles) {
   if (overlay > 0.0f) return grid_cell(TileSample{overlay, tile});
   SightGrid::Cell cell;
   cell.level = static_cast<float>(tile.level);
@@ -340,14 +341,16 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
     build_fan(q, frame_);
   }
   // The row's tiles left out have cone weight 0: they stop no ray.
-  std::fill(blockers_.begin() + static_cast<std::ptrdiff_t>(row_start), blockers_.begin() + static_cast<std::ptrdiff_t>(first), -1);
+  const std::uint64_t row_end = std::min<std::uint64_t>(row_start + width_, blockers_.size());
+  std::fill(blockers_.begin() + static_cast<std::ptrdiff_t>(row_start),
+            blockers_.begin() + static_cast<std::ptrdiff_t>(first), -1);
   std::fill(blockers_.begin() + static_cast<std::ptrdiff_t>(first + count),
-            blockers_.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(row_start + width_, blockers_.size())), -1);
-  // Whether the fan is used is settled once for the row, not per tile.
+            blockers_.begin() + static_cast<std::ptrdiff_t>(row_end), -1);
   // The blockers of the tile before (none before the row's first) and of the
   // tiles above (none above the first row).
   const std::ptrdiff_t* const above = first >= width_ ? blockers_.data() + (first - width_) : nullptr;
   std::ptrdiff_t* const found = blockers_.data() + first;
+  // Whether the fan is used is settled once for the row, not per tile.
   const auto each_tile = [&](auto with_fan) {
     std::ptrdiff_t before = -1;
     for (std::size_t k = 0; k < count; ++k) {

@@ -333,7 +333,8 @@ void sighted_levels(const VisibilityQuery& q, std::uint64_t first, std::span<con
   const std::uint64_t base = row_start + col0;
   const std::uint64_t light_size = q.light.static_light.size();
   const bool spread = dynamic.size() >= count;
-  if (!looked_up && (spread || dynamic.empty()) && base < light_size && base <= std::numeric_limits<std::uint64_t>::max() - count) {
+  const bool in_map = base < light_size && base <= std::numeric_limits<std::uint64_t>::max() - count;
+  if (!looked_up && (spread || dynamic.empty()) && in_map) {
     const std::size_t lit = static_cast<std::size_t>(std::min<std::uint64_t>(light_size - base, count));
     const float* const light_at = q.light.static_light.data() + base;
     const __m128 zero = _mm_setzero_ps();
@@ -349,8 +350,8 @@ void sighted_levels(const VisibilityQuery& q, std::uint64_t first, std::span<con
       const __m128 u = _mm_setr_ps(s[0].budget, s[1].budget, s[2].budget, s[3].budget);
       const __m128 cone = _mm_setr_ps(s[0].cone, s[1].cone, s[2].cone, s[3].cone);
       // cmpnlt: not below the share, as a NaN share is.
-      const __m128 seen = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(u, zero), _mm_cmpnlt_ps(_mm_div_ps(u, budget4), share4)),
-                                     _mm_cmpgt_ps(cone, zero));
+      const __m128 enough = _mm_cmpnlt_ps(_mm_div_ps(u, budget4), share4);
+      const __m128 seen = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(u, zero), enough), _mm_cmpgt_ps(cone, zero));
       __m128 light = _mm_loadu_ps(light_at + k);
       if (spread) light = _mm_add_ps(light, _mm_loadu_ps(dynamic.data() + k));
       // min and max hand back their second operand for a NaN lane, as the compares below.

@@ -183,7 +183,8 @@ bool VisibilityPass::refresh_window(const VisibilityQuery& q) {
   doors_.swap(fresh_doors_);
   gather_overlay(q);
   same = same && fresh_overlay_.size() == overlay_.size() &&
-         (overlay_.empty() || std::memcmp(fresh_overlay_.data(), overlay_.data(), overlay_.size() * sizeof(float)) == 0);
+         (overlay_.empty() ||
+          std::memcmp(fresh_overlay_.data(), overlay_.data(), overlay_.size() * sizeof(float)) == 0);
   overlay_.swap(fresh_overlay_);
   return same;
 }
@@ -240,7 +241,9 @@ void VisibilityPass::build_grid(const VisibilityQuery& q) {
     return;
   }
   opened_ = tiles_;
-  for (const DoorState& door : doors_) opened_[static_cast<std::size_t>(door.tile)].door.open = door.open ? 1 : 0;
+  for (const DoorState& door : doors_) {
+    opened_[static_cast<std::size_t>(door.tile)].door.open = door.open ? 1 : 0;
+  }
   grid_.build(q, opened_, overlay_);
 }
 
@@ -254,9 +257,10 @@ void VisibilityPass::find_spans(const VisibilityQuery& q) {
   // taken from (a few millionths of a tile while the coordinates stay small:
   // the window holds the eye's tiles within the radius, cut to the map).
   const float radius = q.view_radius;
-  const bool small = std::isfinite(q.viewer.x) && std::isfinite(q.viewer.y) && std::fabs(q.viewer.x) < kSmallCoordinate &&
-                     std::fabs(q.viewer.y) < kSmallCoordinate && radius >= 0.0f && radius <= kMaxViewRange &&
-                     q.x0 + q.window_width < kSmallCells && q.y0 + q.window_height < kSmallCells;
+  const bool small = std::isfinite(q.viewer.x) && std::isfinite(q.viewer.y) &&
+                     std::fabs(q.viewer.x) < kSmallCoordinate && std::fabs(q.viewer.y) < kSmallCoordinate &&
+                     radius >= 0.0f && radius <= kMaxViewRange && q.x0 + q.window_width < kSmallCells &&
+                     q.y0 + q.window_height < kSmallCells;
   if (!small) return;
   const double r = radius;
   const double reach = r * r + 1.0;
