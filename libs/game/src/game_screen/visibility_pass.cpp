@@ -306,16 +306,22 @@ void VisibilityPass::cast_all(const VisibilityQuery& q, const session::ParallelR
     }
     return;
   }
-  // The pool gives back one float per tile: the budget, negated (as -0 for
-  // none) when the tile's rays left the window. The cone is cheap and is
-  // weighed here.
-  const std::vector<float> budgets = runner->map_range_f32(0, count, [&q, &grid = grid_](std::uint64_t i) {
-    const TileSight sight = grid.sight(q, i);
-    return sight.confined ? sight.budget : -sight.budget;
-  });
-  for (std::uint64_t i = 0; i < count; ++i) {
-    const float b = i < budgets.size() ? budgets[i] : 0.0f;
-    TileSight& sight = sights_[i];
+  // The pool gives back one float per tile of the rows' spans: the budget,
+  // negated (as -0 for none) when the tile's rays left the window. The cone is
+  // cheap and is weighed here.
+  pooled_.clear();
+  for (std::size_t row = 0; row < spans_.size(); ++row) {
+    for (std::size_t col = spans_[row].begin; col < spans_[row].end; ++col) pooled_.push_back(row * width + col);
+  }
+  const std::vector<float> budgets =
+      runner->map_range_f32(0, pooled_.size(), [&q, &grid = grid_, &tiles = pooled_](std::uint64_t k) {
+        const TileSight sight = grid.sight(q, tiles[static_cast<std::size_t>(k)]);
+        return sight.confined ? sight.budget : -sight.budget;
+      });
+  for (std::size_t k = 0; k < pooled_.size(); ++k) {
+    const std::uint64_t i = pooled_[k];
+    const float b = k < budgets.size() ? budgets[k] : 0.0f;
+    TileSight& sight = sights_[static_cast<std::size_t>(i)];
     sight.cone = tile_cone(q, i);
     sight.confined = !std::signbit(b);
     sight.budget = sight.cone > 0.0f ? std::fabs(b) : 0.0f;
