@@ -320,6 +320,19 @@ SightGrid::Frame SightGrid::frame_of(const VisibilityQuery& q) const {
   return f;
 }
 
+bool SightGrid::frame_fits(const VisibilityQuery& q) const {
+  return std::bit_cast<std::uint32_t>(frame_.viewer_x) == std::bit_cast<std::uint32_t>(q.viewer.x) &&
+         std::bit_cast<std::uint32_t>(frame_.viewer_y) == std::bit_cast<std::uint32_t>(q.viewer.y) &&
+         std::bit_cast<std::uint32_t>(frame_.budget) == std::bit_cast<std::uint32_t>(q.budget) &&
+         frame_.x0 == q.x0 && frame_.y0 == q.y0 && frame_.width == q.window_width &&
+         frame_.height == q.window_height;
+}
+
+TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i, float cone) const {
+  const Frame frame = frame_fits(q) ? frame_ : frame_of(q);
+  return sight_with(q, i, cone, frame, -1, nullptr, nullptr);
+}
+
 void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::span<const float> cones,
                           std::span<TileSight> out) {
   const std::size_t count = std::min(cones.size(), out.size());
@@ -329,14 +342,9 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
     }
     return;
   }
-  const bool same_query = std::bit_cast<std::uint32_t>(frame_.viewer_x) == std::bit_cast<std::uint32_t>(q.viewer.x) &&
-                          std::bit_cast<std::uint32_t>(frame_.viewer_y) == std::bit_cast<std::uint32_t>(q.viewer.y) &&
-                          std::bit_cast<std::uint32_t>(frame_.budget) == std::bit_cast<std::uint32_t>(q.budget) &&
-                          frame_.x0 == q.x0 && frame_.y0 == q.y0 && frame_.width == q.window_width &&
-                          frame_.height == q.window_height;
   // The frame is set up afresh on the window's first row.
   const std::uint64_t row_start = first - first % width_;
-  if (row_start == 0 || !same_query) {
+  if (row_start == 0 || !frame_fits(q)) {
     frame_ = frame_of(q);
     build_fan(q, frame_);
   }

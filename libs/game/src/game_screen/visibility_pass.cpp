@@ -307,22 +307,29 @@ void VisibilityPass::cast_all(const VisibilityQuery& q, const session::ParallelR
     return;
   }
   // The pool gives back one float per tile of the rows' spans: the budget,
-  // negated (as -0 for none) when the tile's rays left the window. The cone is
-  // cheap and is weighed here.
+  // negated (as -0 for none) when the tile's rays left the window. The cones
+  // are weighed a row at a time beforehand.
   pooled_.clear();
+  pooled_cones_.clear();
   for (std::size_t row = 0; row < spans_.size(); ++row) {
-    for (std::size_t col = spans_[row].begin; col < spans_[row].end; ++col) pooled_.push_back(row * width + col);
+    const RowSpan span = spans_[row];
+    for (std::size_t col = span.begin; col < span.end; ++col) pooled_.push_back(row * width + col);
+    pooled_cones_.resize(pooled_.size());
+    tile_cones(q, row * width + span.begin,
+               std::span(pooled_cones_).subspan(pooled_cones_.size() - (span.end - span.begin)));
   }
-  const std::vector<float> budgets =
-      runner->map_range_f32(0, pooled_.size(), [&q, &grid = grid_, &tiles = pooled_](std::uint64_t k) {
-        const TileSight sight = grid.sight(q, tiles[static_cast<std::size_t>(k)]);
+  grid_.prepare(q);
+  const std::vector<float> budgets = runner->map_range_f32(
+      0, pooled_.size(), [&q, &grid = grid_, &tiles = pooled_, &cones = pooled_cones_](std::uint64_t k) {
+        const auto at = static_cast<std::size_t>(k);
+        const TileSight sight = grid.sight(q, tiles[at], cones[at]);
         return sight.confined ? sight.budget : -sight.budget;
       });
   for (std::size_t k = 0; k < pooled_.size(); ++k) {
     const std::uint64_t i = pooled_[k];
     const float b = k < budgets.size() ? budgets[k] : 0.0f;
     TileSight& sight = sights_[static_cast<std::size_t>(i)];
-    sight.cone = tile_cone(q, i);
+    sight.cone = pooled_cones_[k];
     sight.confined = !std::signbit(b);
     sight.budget = sight.cone > 0.0f ? std::fabs(b) : 0.0f;
   }
@@ -343,7 +350,8 @@ std::span<const VisibleTile> VisibilityPass::run(const VisionInputs& inputs,
   if (reused_) {
     for (std::size_t row = 0; row < spans_.size(); ++row) {
       for (std::size_t i = row * width + spans_[row].begin; i < row * width + spans_[row].end; ++i) {
-        if (!sights_[i].confined) sights_[i] = grid_.sight(q, i);
+        // The kept cone weight is the tile's: the query is the same.
+        if (!sights_[i].confined) sights_[i] = grid_.sight(q, i, sights_[i].cone);
       }
     }
   } else {

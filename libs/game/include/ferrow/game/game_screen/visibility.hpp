@@ -106,6 +106,11 @@ class SightGrid {
   [[nodiscard]] TileSight sight(const VisibilityQuery& query, std::uint64_t i) const {
     return sight_with(query, i, tile_cone(query, i), frame_of(query), -1, nullptr, nullptr);
   }
+  // Works out once what every tile of the query shares, for the `sight` below.
+  void prepare(const VisibilityQuery& query) { frame_ = frame_of(query); }
+  // `sight`, given the tile's cone weight (`tile_cone`), for the query last
+  // prepared (else it works the shared part out itself). Threads may ask at once.
+  [[nodiscard]] TileSight sight(const VisibilityQuery& query, std::uint64_t i, float cone) const;
   // `sight` for window tiles `first` .. `first` + out.size() - 1 of one row,
   // given their cone weights (`tile_cones`), with the rows taken in order on
   // one thread (each once, the first row included): a wall that stopped the
@@ -146,6 +151,8 @@ class SightGrid {
     std::uint64_t height = 0;
   };
   [[nodiscard]] Frame frame_of(const VisibilityQuery& query) const;
+  // Whether `frame_` was worked out for the query.
+  [[nodiscard]] bool frame_fits(const VisibilityQuery& query) const;
   // `sight`, trying the blocking cell at grid index `hint` (if any) first;
   // stores in `found` the blocking cell that stopped the tile's rays.
   // With a fan of the frame's closed cells and walls, a tile it settles is not cast.

@@ -116,6 +116,7 @@ class VisibilityPass {
   std::vector<Tile> opened_;                // the window's tiles with the door overrides applied
   std::vector<RowSpan> spans_;              // per window row
   std::vector<std::uint64_t> pooled_;       // the window's tiles cast on a pool, in the rows' spans
+  std::vector<float> pooled_cones_;         // their cone weights
   SightGrid grid_;  // the window's tiles as the rays read them
   std::vector<TileSight> sights_;
   std::vector<float> cones_;    // one row's cone weights
