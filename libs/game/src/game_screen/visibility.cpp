@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <optional>
 
@@ -346,9 +347,19 @@ void sighted_levels(const VisibilityQuery& q, std::uint64_t first, std::span<con
     const __m128 dimming4 = _mm_set1_ps(kSightDimming);
     const __m128 scale4 = _mm_set1_ps(kSightDimmingScale);
     for (; k + 4 <= lit; k += 4) {
-      const TileSight* const s = sights.data() + k;
-      const __m128 u = _mm_setr_ps(s[0].budget, s[1].budget, s[2].budget, s[3].budget);
-      const __m128 cone = _mm_setr_ps(s[0].cone, s[1].cone, s[2].cone, s[3].cone);
+      // Four sights are three runs of four floats: cone, budget, flag, cone |
+      // budget, flag, cone, budget | flag, cone, budget, flag.
+      static_assert(sizeof(TileSight) == 3 * sizeof(float) && offsetof(TileSight, cone) == 0 &&
+                    offsetof(TileSight, budget) == sizeof(float));
+      const auto* const s = reinterpret_cast<const float*>(sights.data() + k);
+      const __m128 a = _mm_loadu_ps(s);
+      const __m128 b = _mm_loadu_ps(s + 4);
+      const __m128 c = _mm_loadu_ps(s + 8);
+      const __m128 late_cones = _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2));      // c2 c2 c3 c3
+      const __m128 cone = _mm_shuffle_ps(a, late_cones, _MM_SHUFFLE(2, 0, 3, 0));  // c0 c1 c2 c3
+      const __m128 early = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1));          // u0 u0 u1 u1
+      const __m128 late = _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3));           // u2 u2 u3 u3
+      const __m128 u = _mm_shuffle_ps(early, late, _MM_SHUFFLE(2, 0, 2, 0));       // u0 u1 u2 u3
       // cmpnlt: not below the share, as a NaN share is.
       const __m128 enough = _mm_cmpnlt_ps(_mm_div_ps(u, budget4), share4);
       const __m128 seen = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(u, zero), enough), _mm_cmpgt_ps(cone, zero));
