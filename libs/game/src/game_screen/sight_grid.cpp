@@ -499,13 +499,17 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   std::array<double, kSamplePoints.size()> ends;
   ends.fill(std::numeric_limits<double>::quiet_NaN());
   std::size_t count = 0;
+  // A ray within the viewer's cell keeps the whole budget: no other ray can keep more.
+  if (col == vcol && row == vrow) {
+    sight.budget = budget;
+    return sight;
+  }
   for (std::size_t k = 0; k < kSamplePoints.size(); ++k) {
     const Vec2 point{static_cast<float>(col) + kSamplePoints[k].x, static_cast<float>(row) + kSamplePoints[k].y};
     const float dx = point.x - q.viewer.x;
     const float dy = point.y - q.viewer.y;
     const float len = std::sqrt(dx * dx + dy * dy);
-    // A ray within the viewer's cell keeps the whole budget: no other ray can keep more.
-    if (len < kAtViewer || (col == vcol && row == vrow)) {
+    if (len < kAtViewer) {
       sight.budget = budget;
       return sight;
     }
