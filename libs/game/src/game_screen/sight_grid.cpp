@@ -35,6 +35,17 @@ constexpr std::int64_t kMaxBoundedSteps = 200;
 constexpr float kLeastBoundedBudget = 1e-20f;
 // Below this cell number a sample point 0.001 inside a cell stays inside it as a float.
 constexpr std::uint64_t kExactCells = 4096;
+// How many of the cells a tile's walks gave rays up at its later rays are tried on.
+constexpr std::size_t kMostCostly = 4;
+
+// Whether the view reaches past where the open ground alone leaves a tile
+// clearly seen. Only there are the cells that gave a tile's rays up tried on
+// its other rays: most rays walked there are dimmed rays losing to one
+// another by a cell or two of cover, over long walks. Over shorter views the
+// bound costs more than it spares.
+bool long_view(const VisibilityQuery& q) {
+  return (q.view_radius - (kFreeNear + kFreeFar)) * kCostPerTile > q.budget - kClearSight;
+}
 // The shortest view radius the fan of closed cells and walls is set up for.
 constexpr float kLeastFanRadius = 14.0f;
 
@@ -387,6 +398,48 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
                         : sight_tile<false>(q, i, cone, frame, hint, found, nullptr);
 }
 
+bool SightGrid::cannot_beat(const VisibilityQuery& q, std::span<const std::int32_t> costly, Vec2 target, float rise,
+                            float most, float keep_floor, double& costing_stretch_end) const {
+  // The open ground's exact cost can lower `most` by at most this much when
+  // it is still the length's bound.
+  constexpr double kMostExactGain =
+      static_cast<double>(kCostPerTile) * static_cast<double>(kRoughReach - kFreeNear) + kSumSlack;
+  const bool rough = std::isnan(costing_stretch_end);
+  const double reach = static_cast<double>(most) - static_cast<double>(keep_floor) - (rough ? kMostExactGain : 0.0);
+  std::array<float, kMostCostly> blocks{};
+  double most_extras = 0.0;
+  for (std::size_t c = 0; c < costly.size(); ++c) {
+    blocks[c] = certain_block(cells_[static_cast<std::size_t>(costly[c])], q.eye_height, rise);
+    most_extras += static_cast<double>(blocks[c]);
+  }
+  // Even paying every block in full over no open ground leaves it room.
+  if (!(most_extras >= reach)) return false;
+  const std::int64_t vcx = floor_cell(q.viewer.x);
+  const std::int64_t vcy = floor_cell(q.viewer.y);
+  const std::int64_t tcx = floor_cell(target.x);
+  const std::int64_t tcy = floor_cell(target.y);
+  const float dx = target.x - q.viewer.x;
+  const float dy = target.y - q.viewer.y;
+  const float len = std::sqrt(dx * dx + dy * dy);
+  const auto stride = static_cast<std::int64_t>(stride_);
+  double extras = 0.0;
+  for (std::size_t c = 0; c < costly.size(); ++c) {
+    if (!(blocks[c] > 0.0f)) continue;
+    const std::int64_t kx = static_cast<std::int64_t>(q.x0) + costly[c] % stride - 1;
+    const std::int64_t ky = static_cast<std::int64_t>(q.y0) + costly[c] / stride - 1;
+    double enter = 0.0;
+    double leave = 1.0;
+    if (certainly_enters(q.viewer, vcx, vcy, target, tcx, tcy, kx, ky, enter, leave)) {
+      extras += certain_extra(blocks[c], len, enter, leave);
+    }
+  }
+  if (!(extras >= reach)) return false;
+  if (static_cast<double>(most) - extras <= static_cast<double>(keep_floor)) return true;
+  // Only the length's bound so far: place the open ground's cost exactly.
+  const float keeps = q.budget - spent_floor(q.viewer, vcx, vcy, dx, dy, len, tcx, tcy, costing_stretch_end);
+  return static_cast<double>(keeps) - extras <= static_cast<double>(keep_floor);
+}
+
 template <bool kWithFan>
 TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float cone, const Frame& frame,
                                 std::ptrdiff_t hint, std::ptrdiff_t* found, const SightFan* fan) const {
@@ -543,12 +596,24 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     blocker = centre_blocked_at;
     if (found != nullptr) *found = blocker;
   }
+  // The cells beyond open ground at which the tile's walks gave rays up (over
+  // long views): a later ray that certainly crosses them where every cell
+  // costs pays at least their certain extra on top of the open-ground cost
+  // its bound counts, and is not walked when that leaves it no better.
+  std::array<std::int32_t, kMostCostly> costly{};
+  std::size_t costly_count = 0;
   for (std::size_t n = 0; n < count; ++n) {
     if (most[n] <= sight.budget) break;
     const Vec2 offset = kSamplePoints[order[n]];
     const Vec2 point{static_cast<float>(col) + offset.x, static_cast<float>(row) + offset.y};
     if (blocker >= 0 && blocked_by(q, point, blocker, rise, vcx, vcy)) {
       if (found != nullptr) *found = blocker;
+      continue;
+    }
+    // The ray only matters if it keeps more than the best ray so far and
+    // enough to be seen at all.
+    if (costly_count > 0 && cannot_beat(q, std::span(costly).first(costly_count), point, rise, most[n],
+                                        max_of(sight.budget, frame.unseen), ends[order[n]])) {
       continue;
     }
     const RayStart start = start_ray(q.viewer, vcx, vcy, point, static_cast<std::int64_t>(col),
@@ -588,16 +653,23 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
                           static_cast<std::uint64_t>(start.tcx) - q.x0 < width_ &&
                           static_cast<std::uint64_t>(start.tcy) >= q.y0 &&
                           static_cast<std::uint64_t>(start.tcy) - q.y0 < height_;
-    // The ray only matters if it keeps more than the best ray so far and
-    // enough to be seen at all: it is stopped as soon as it cannot.
+    // It is stopped as soon as it cannot.
     const float keep_floor = max_of(sight.budget, frame.unseen);
     const Ray ray =
         walkable ? walk(q, start, point, rise, viewer_index, keep_floor, ends[order[n]]) : cast(q, point, rise);
     sight.budget = max_of(sight.budget, ray.budget);
     sight.confined = sight.confined && ray.confined;
-    if (ray.spent_at >= 0 && ray.spent_at != blocker && blocks_budget(q, ray.spent_at, rise)) {
-      blocker = ray.spent_at;
-      if (found != nullptr) *found = blocker;
+    if (ray.spent_at >= 0 && ray.spent_at != blocker) {
+      if (blocks_budget(q, ray.spent_at, rise)) {
+        blocker = ray.spent_at;
+        if (found != nullptr) *found = blocker;
+      } else if (costly_count < kMostCostly && long_view(q)) {
+        // The cell where the walk gave the ray up, beyond open ground.
+        const auto at = static_cast<std::int32_t>(ray.spent_at);
+        if (std::find(costly.begin(), costly.begin() + costly_count, at) == costly.begin() + costly_count) {
+          costly[costly_count++] = at;
+        }
+      }
     }
     if (settles(sight.budget)) break;
     if (floor_only && seen(sight.budget)) break;

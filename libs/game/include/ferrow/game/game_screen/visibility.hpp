@@ -181,6 +181,15 @@ class SightGrid {
   // ends if known (else NaN).
   [[nodiscard]] Ray walk(const VisibilityQuery& query, const RayStart& start, Vec2 target, float rise,
                          std::size_t viewer_index, float keep_floor, double costing_stretch_end) const;
+  // Whether the ray to `target` (inside the window, `rise` over the eye)
+  // certainly keeps no more than `keep_floor`: `most` (a bound on what it
+  // keeps from the open ground alone) less what it certainly pays beyond open
+  // ground at the cells at grid indices `costly` (at most four). Places the
+  // open ground's cost exactly if it must, giving the end of the ray's
+  // costing stretch in `costing_stretch_end` (while that is still NaN,
+  // `most` is only the length's bound).
+  [[nodiscard]] bool cannot_beat(const VisibilityQuery& query, std::span<const std::int32_t> costly, Vec2 target,
+                                 float rise, float most, float keep_floor, double& costing_stretch_end) const;
   // Whether the cell at grid index `index` uses up the whole budget of any
   // ray to a tile of height `rise` over the eye that enters it, whatever
   // height the ray passes at (a wall, or ground above the ray).
