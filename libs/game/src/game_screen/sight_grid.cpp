@@ -406,14 +406,6 @@ bool SightGrid::cannot_beat(const VisibilityQuery& q, std::span<const std::int32
       static_cast<double>(kCostPerTile) * static_cast<double>(kRoughReach - kFreeNear) + kSumSlack;
   const bool rough = std::isnan(costing_stretch_end);
   const double reach = static_cast<double>(most) - static_cast<double>(keep_floor) - (rough ? kMostExactGain : 0.0);
-  std::array<float, kMostCostly> blocks{};
-  double most_extras = 0.0;
-  for (std::size_t c = 0; c < costly.size(); ++c) {
-    blocks[c] = certain_block(cells_[static_cast<std::size_t>(costly[c])], q.eye_height, rise);
-    most_extras += static_cast<double>(blocks[c]);
-  }
-  // Even paying every block in full over no open ground leaves it room.
-  if (!(most_extras >= reach)) return false;
   const std::int64_t vcx = floor_cell(q.viewer.x);
   const std::int64_t vcy = floor_cell(q.viewer.y);
   const std::int64_t tcx = floor_cell(target.x);
@@ -423,14 +415,15 @@ bool SightGrid::cannot_beat(const VisibilityQuery& q, std::span<const std::int32
   const float len = std::sqrt(dx * dx + dy * dy);
   const auto stride = static_cast<std::int64_t>(stride_);
   double extras = 0.0;
-  for (std::size_t c = 0; c < costly.size(); ++c) {
-    if (!(blocks[c] > 0.0f)) continue;
-    const std::int64_t kx = static_cast<std::int64_t>(q.x0) + costly[c] % stride - 1;
-    const std::int64_t ky = static_cast<std::int64_t>(q.y0) + costly[c] / stride - 1;
+  for (const std::int32_t index : costly) {
+    const float block = certain_block(cells_[static_cast<std::size_t>(index)], q.eye_height, rise);
+    if (!(block > 0.0f)) continue;
+    const std::int64_t kx = static_cast<std::int64_t>(q.x0) + index % stride - 1;
+    const std::int64_t ky = static_cast<std::int64_t>(q.y0) + index / stride - 1;
     double enter = 0.0;
     double leave = 1.0;
     if (certainly_enters(q.viewer, vcx, vcy, target, tcx, tcy, kx, ky, enter, leave)) {
-      extras += certain_extra(blocks[c], len, enter, leave);
+      extras += certain_extra(block, len, enter, leave);
     }
   }
   if (!(extras >= reach)) return false;
