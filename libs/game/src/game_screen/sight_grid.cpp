@@ -36,7 +36,7 @@ constexpr float kLeastBoundedBudget = 1e-20f;
 // Below this cell number a sample point 0.001 inside a cell stays inside it as a float.
 constexpr std::uint64_t kExactCells = 4096;
 // How many of the cells a tile's walks gave rays up at its later rays are tried on.
-constexpr std::size_t kMostCostly = 4;
+constexpr std::size_t kMostCostly = 2;
 
 // Whether the view reaches past where the open ground alone leaves a tile
 // clearly seen. Only there are the cells that gave a tile's rays up tried on

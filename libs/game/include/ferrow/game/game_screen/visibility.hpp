@@ -184,7 +184,7 @@ class SightGrid {
   // Whether the ray to `target` (inside the window, `rise` over the eye)
   // certainly keeps no more than `keep_floor`: `most` (a bound on what it
   // keeps from the open ground alone) less what it certainly pays beyond open
-  // ground at the cells at grid indices `costly` (at most four). Places the
+  // ground at the cells at grid indices `costly` (a few). Places the
   // open ground's cost exactly if it must, giving the end of the ray's
   // costing stretch in `costing_stretch_end` (while that is still NaN,
   // `most` is only the length's bound).
