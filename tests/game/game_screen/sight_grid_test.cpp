@@ -267,6 +267,32 @@ BuiltWorld long_walls(ChaChaRng& rng) {
   return w;
 }
 
+// Open ground with single cells of see-through cover, far apart, and a few
+// raised and sunken terraces, seen over the longest view: far tiles are
+// dimmed by the open ground alone, and of a tile's rays some cross a cover
+// cell and some pass it by. Low cover stands exactly as high as an eye on
+// level 0; from the terraces the rays run uphill and downhill, over cover or
+// under its top; cells right by the eye and by the tiles lie where open
+// ground is free.
+BuiltWorld scattered_cover(ChaChaRng& rng) {
+  BuiltWorld w(90, 90);
+  constexpr VolumeType kCover[] = {VolumeType::CoverLow, VolumeType::CoverMid, VolumeType::Window,
+                                   VolumeType::BarrierClear, VolumeType::BarrierLow};
+  for (int n = 0; n < 6; ++n) {
+    const std::uint64_t x0 = rng.uniform_below(84);
+    const std::uint64_t y0 = rng.uniform_below(84);
+    const auto level = static_cast<std::int8_t>(n % 2 == 0 ? 1 : -1);
+    for (std::uint64_t y = y0; y < y0 + 6; ++y) {
+      for (std::uint64_t x = x0; x < x0 + 6; ++x) w.at(x, y).level = level;
+    }
+  }
+  for (int n = 0; n < 160; ++n) {
+    w.at(rng.uniform_below(90), rng.uniform_below(90)).kind = kCover[rng.uniform_below(std::size(kCover))];
+  }
+  for (float& v : w.map.light) v = uniform(rng, 0.5f, 1.0f);
+  return w;
+}
+
 struct WorldCase {
   const char* name;
   BuiltWorld (*make)(ChaChaRng&);
@@ -286,6 +312,7 @@ TEST(SightGrid, BuiltWorldsSeeWhatThePlainTestSees) {
       {"corners", corners, 92, 8},
       {"thin cover", thin_cover, 93, 10},
       {"long walls", long_walls, 94, 10},
+      {"scattered cover", scattered_cover, 95, 12},
   };
   for (const WorldCase& c : cases) {
     ChaChaRng rng = ChaChaRng::seed_from_u64(c.seed, kChaCha8DoubleRounds);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,8 @@ TEST(SightRows, ConeWeightsOfARowAreThoseOfEachTile) {
       {"radius below the cone's range", all_round, {6.1f, 3.2f}, {1.0f, 0.0f}, 6.0f},
       // No near circle and a fade that starts at the range (0/0 in the fade).
       {"no near circle, sudden range", {0.0f, 0.0f, 0.2f, 0.9f, 9.0f, 9.0f}, {7.7f, 7.7f}, {-1.0f, 0.0f}, 9.0f},
+      // A near fade below 0 puts the fully seen part past the near circle.
+      {"near fade below 0", {2.0f, -3.0f, 0.6f, 0.85f, 14.0f, 10.5f}, {9.3f, 7.6f}, {0.8f, 0.6f}, 14.0f},
       {"facing not a number", {3.0f, 1.0f, 0.6f, 0.85f, 14.0f, 10.5f}, {5.0f, 5.0f}, {kNaN, kNaN}, 14.0f},
       {"cone not a number", {3.0f, 1.0f, kNaN, kNaN, 14.0f, 10.5f}, {5.0f, 5.0f}, {1.0f, 0.0f}, 14.0f},
       {"viewer not a number", all_round, {kNaN, 3.0f}, {1.0f, 0.0f}, 20.0f},
@@ -99,14 +102,24 @@ TEST(SightRows, LevelsOfARowAreThoseOfEachTile) {
         sights[k].budget = budgets[(k + static_cast<std::size_t>(shift)) % 8];
         sights[k].cone = cones[k];
       }
-      std::vector<float> looked_up(8);
-      std::vector<float> from_spread(8);
-      sighted_levels(q, 0, sights, {}, looked_up);
-      sighted_levels(q, 0, sights, spread, from_spread);
-      for (std::size_t k = 0; k < 8; ++k) {
-        const auto expected = std::bit_cast<std::uint32_t>(sighted_level(q, k, sights[k]));
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(looked_up[k]), expected) << "budget " << budget << " tile " << k;
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(from_spread[k]), expected) << "budget " << budget << " tile " << k;
+      // The whole row or one short of four-tile blocks; a light map that
+      // covers the row, ends inside it, or is empty (light 1 past its end).
+      for (const std::size_t count : {std::size_t{8}, std::size_t{7}}) {
+        for (const std::size_t lit : {std::size_t{8}, std::size_t{5}, std::size_t{0}}) {
+          q.light.static_light = std::span<const float>(static_light).first(lit);
+          std::vector<float> looked_up(count);
+          std::vector<float> from_spread(count);
+          const std::span<const TileSight> row = std::span<const TileSight>(sights).first(count);
+          sighted_levels(q, 0, row, {}, looked_up);
+          sighted_levels(q, 0, row, std::span<const float>(spread).first(count), from_spread);
+          for (std::size_t k = 0; k < count; ++k) {
+            const auto expected = std::bit_cast<std::uint32_t>(sighted_level(q, k, sights[k]));
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(looked_up[k]), expected)
+                << "budget " << budget << " tile " << k << " of " << count << ", light map " << lit;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(from_spread[k]), expected)
+                << "budget " << budget << " tile " << k << " of " << count << ", light map " << lit;
+          }
+        }
       }
     }
   }

@@ -200,6 +200,97 @@ TEST(VisibilityPassTest, AMapTileThatChangesIsSeenInTheNextFrame) {
   }
 }
 
+// One change to what the rays read between two frames of a viewer standing
+// still: smoke over the window, door overrides (few, or more than the window
+// has tiles), an override on a cell that is no door.
+struct WindowChange {
+  const char* name;
+  void (*apply)(TileOverrides& doors, LightGrid& smoke);
+  bool changes_sight;  // whether the plain test sees something else after it
+};
+
+void smoke_before_the_door(TileOverrides&, LightGrid& smoke) { smoke.values[2 * smoke.width + 4] = 1.0f; }
+void smoke_clears(TileOverrides&, LightGrid& smoke) { smoke.values[2 * smoke.width + 4] = 0.0f; }
+void open_the_door(TileOverrides& doors, LightGrid&) { doors[TileCoord{5, 2}] = true; }
+void open_the_door_among_many(TileOverrides& doors, LightGrid&) {
+  for (std::uint64_t k = 0; k < 400; ++k) doors[TileCoord{1000 + k, k}] = true;
+  doors[TileCoord{5, 2}] = true;
+}
+void override_a_wall(TileOverrides& doors, LightGrid&) { doors[TileCoord{5, 1}] = true; }
+
+TEST(VisibilityPassTest, WhatChangesInTheWindowBetweenFramesIsSeenAtOnce) {
+  const WindowChange changes[] = {
+      {"smoke before the door", smoke_before_the_door, true},
+      {"smoke that clears", smoke_clears, true},
+      {"a door opened by an override", open_the_door, true},
+      {"a door opened among more overrides than the window has tiles", open_the_door_among_many, true},
+      {"an override on a wall", override_a_wall, false},
+  };
+  const MapData map = ascii_map(kCorridors);
+  for (const WindowChange& change : changes) {
+    SCOPED_TRACE(change.name);
+    TileOverrides doors;
+    LightGrid smoke;
+    smoke.width = map.width;
+    smoke.height = map.height;
+    smoke.values.assign(static_cast<std::size_t>(map.width * map.height), 0.0f);
+    smoke.values[2 * smoke.width + 4] = 0.9f;
+    VisionInputs in;
+    in.tiles = TileView{TileGrid(map), &doors, &smoke};
+    in.eye = {2.5f, 2.5f};
+    in.fov_range = 12.0f;
+    in.fov_angle = 2 * kPi;
+    VisibilityPass pass;
+    (void)pass.run(in);
+    const std::vector<VisibleTile> before = plain_visibility(in);
+    change.apply(doors, smoke);
+    const std::vector<VisibleTile> after = plain_visibility(in);
+    ASSERT_EQ(before != after, change.changes_sight);
+    const auto seen = pass.run(in);
+    EXPECT_EQ(std::vector<VisibleTile>(seen.begin(), seen.end()), after);
+    // A change the rays do not read keeps them.
+    EXPECT_EQ(pass.reused_last(), !change.changes_sight);
+  }
+}
+
+// Tiles whose centres lie just inside the view radius, at the ends of their
+// rows: a dim sliver of the range fade is still seen (with a budget that
+// open ground does not use up on the way).
+TEST(VisibilityPassTest, TilesJustInsideTheViewRadiusAreSeen) {
+  struct Rim {
+    Vec2 eye;
+    TileCoord tile;  // lies 0.004 inside the range
+  };
+  const Rim rims[] = {
+      {{60.5f, 50.5f}, {65, 50}},   // straight along a row
+      {{60.5f, 50.5f}, {63, 54}},   // a row near the circle's bottom
+      {{60.5f, 50.5f}, {60, 38}},   // the circle's top row: one tile
+      {{60.3f, 50.7f}, {41, 45}},   // an eye off the centres
+      {{60.504f, 50.5f}, {100, 50}},  // at the range cap
+  };
+  const std::string row(120, '.');
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += row + "\n";
+  const MapData map = ascii_map(text);
+  for (const Rim& rim : rims) {
+    VisionInputs in;
+    in.tiles = TileView{TileGrid(map), nullptr, nullptr};
+    in.eye = rim.eye;
+    in.fov_angle = 2 * kPi;
+    in.budget = 4.0f;
+    const double dx = static_cast<double>(rim.tile.x) + 0.5 - static_cast<double>(rim.eye.x);
+    const double dy = static_cast<double>(rim.tile.y) + 0.5 - static_cast<double>(rim.eye.y);
+    in.fov_range = static_cast<float>(std::sqrt(dx * dx + dy * dy) + 0.004);
+    SCOPED_TRACE(in.fov_range);
+    const std::vector<VisibleTile> expected = plain_visibility(in);
+    ASSERT_TRUE(std::any_of(expected.begin(), expected.end(),
+                            [&](const VisibleTile& t) { return t.x == rim.tile.x && t.y == rim.tile.y; }));
+    VisibilityPass pass;
+    const auto seen = pass.run(in);
+    EXPECT_EQ(std::vector<VisibleTile>(seen.begin(), seen.end()), expected);
+  }
+}
+
 TEST(VisibilityPassTest, TheWindowIsHeldToTheRangeCapAndEmptyForUnplaceableViewers) {
   const std::string row(120, '.');
   std::string text;

@@ -111,12 +111,14 @@ inline float spent_floor(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float 
 // Whether the walk of the ray from `viewer` (in cell (vcx, vcy)) to `target`
 // certainly examines cell (kx, ky): the segment runs inside the cell for long
 // enough that the walk's rounding cannot steer it round the cell. Neither the
-// viewer's nor the target's cell is examined.
-inline bool certainly_crosses(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, Vec2 target, std::int64_t tcx,
-                       std::int64_t tcy, std::int64_t kx, std::int64_t ky) {
+// viewer's nor the target's cell is examined. Also gives in `enter` and
+// `leave` where (as shares of the ray) the segment enters and leaves the cell;
+// the walk's rounding moves its own crossings by no more than `kCrossingSlack`.
+inline bool certainly_enters(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, Vec2 target, std::int64_t tcx,
+                             std::int64_t tcy, std::int64_t kx, std::int64_t ky, double& enter, double& leave) {
   if ((kx == vcx && ky == vcy) || (kx == tcx && ky == tcy)) return false;
-  double enter = 0.0;
-  double leave = 1.0;
+  enter = 0.0;
+  leave = 1.0;
   const auto clip = [&enter, &leave](float v, std::int64_t vc, float d, std::int64_t k) {
     // The walk never steps along an axis this close to flat.
     if (!(std::fabs(d) > kAxisEpsilon)) return k == vc;
@@ -130,6 +132,14 @@ inline bool certainly_crosses(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, V
   const float dy = target.y - viewer.y;
   if (!clip(viewer.x, vcx, dx, kx) || !clip(viewer.y, vcy, dy, ky)) return false;
   return leave - enter > 2.0 * kCrossingSlack;
+}
+
+// `certainly_enters` without the entry.
+inline bool certainly_crosses(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, Vec2 target, std::int64_t tcx,
+                              std::int64_t tcy, std::int64_t kx, std::int64_t ky) {
+  double enter = 0.0;
+  double leave = 1.0;
+  return certainly_enters(viewer, vcx, vcy, target, tcx, tcy, kx, ky, enter, leave);
 }
 
 }  // namespace ferrow::game::sight_bounds

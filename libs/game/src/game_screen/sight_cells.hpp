@@ -109,6 +109,49 @@ inline SightGrid::RayStart start_ray(Vec2 viewer, std::int64_t vcx, std::int64_t
   return r;
 }
 
+// What the rounding of a cell's cost and of the running sum can take off a
+// bound on what a walk pays at one cell.
+constexpr double kCellCostSlack = 1e-4;
+
+// The least a ray from an eye at `eye` to a tile `rise` over it is blocked by
+// `cell` if it costs there at all, whatever height it crosses the cell at. The
+// ray's height at the cell lies between the eye's and the tile's as floats
+// (the walk works it out as eye + share * rise with the share between 0 and
+// 1, and rounding keeps that order), so a cell whose obstacle reaches the
+// higher of the two certainly stands above the ray.
+inline float certain_block(const SightGrid::Cell& cell, float eye, float rise) {
+  const float target = eye + rise;
+  const float low = min_of(eye, target);
+  const float high = max_of(eye, target);
+  if (cell.level > 0.0f && cell.level - kGroundClearance > high) return 1.0f;
+  if ((cell.flags & kObstacle) != 0 && cell.top >= high && (cell.level >= 0.0f || low >= cell.level)) {
+    return cell.opacity;
+  }
+  return 0.0f;
+}
+
+// A lower bound on what the walk of a ray of length `len` pays beyond the
+// open-ground cost of its path through a cell that blocks it by at least
+// `block` (`certain_block`), when the walk certainly enters the cell between
+// the shares `enter` and `leave` of the ray (see `certainly_enters`); 0 when
+// it is not certain to pay more. Only a cell where every cell costs is
+// counted: one the walk enters at least `kFreeNear` from the viewer and
+// `kFreeFar` short of the target, rounding allowed for. There it pays the
+// larger of the open-ground cost of its path through the cell and the
+// cell's block, so at least the block less that cost.
+inline double certain_extra(float block, float len, double enter, double leave) {
+  const double length = static_cast<double>(len);
+  const double earliest = (enter - kCrossingSlack) * length - kDistanceSlack;
+  const double latest = (enter + kCrossingSlack) * length + kDistanceSlack;
+  if (!(earliest >= static_cast<double>(kFreeNear)) ||
+      !(length - latest >= static_cast<double>(kFreeFar) + kDistanceSlack)) {
+    return 0.0;
+  }
+  const double path = (leave - enter + 2.0 * kCrossingSlack) * length + 2.0 * kDistanceSlack;
+  const double extra = static_cast<double>(block) - static_cast<double>(kCostPerTile) * path - kCellCostSlack;
+  return extra > 0.0 ? extra : 0.0;
+}
+
 }  // namespace sight_cells
 
 }  // namespace ferrow::game

@@ -35,6 +35,18 @@ constexpr std::int64_t kMaxBoundedSteps = 200;
 constexpr float kLeastBoundedBudget = 1e-20f;
 // Below this cell number a sample point 0.001 inside a cell stays inside it as a float.
 constexpr std::uint64_t kExactCells = 4096;
+// How many of the cells a tile's walks gave rays up at its later rays are tried on.
+constexpr std::size_t kMostCostly = 2;
+
+// Whether the view reaches past where the open ground alone leaves a tile
+// clearly seen. Only there are the cells that gave a tile's rays up tried on
+// its other rays: most rays walked there are dimmed rays losing to one
+// another by a cell or two of cover, over long walks. Over shorter views the
+// bound costs more than it spares.
+bool long_view(const VisibilityQuery& q) {
+  return (q.view_radius - (kFreeNear + kFreeFar)) * kCostPerTile > q.budget - kClearSight;
+}
+
 // The shortest view radius the fan of closed cells and walls is set up for.
 constexpr float kLeastFanRadius = 14.0f;
 // The shortest view radius the fan's bands for far tiles are set up for.
@@ -59,33 +71,101 @@ std::uint32_t extra_units(const SightGrid::Cell& cell) {
   return static_cast<std::uint32_t>(std::ceil(extra * kExtraUnit));
 }
 
+// What stands on a tile without an overlay, by kind and (for a door) its
+// lowest open bit: all an obstacle reads of such a tile.
+struct KindObstacle {
+  bool obstacle = false;
+  float height = 0.0f;
+  float opacity = 0.0f;
+};
+constexpr std::size_t kKinds = 256;
+
+const std::array<KindObstacle, 2 * kKinds>& kind_obstacles() {
+  static const std::array<KindObstacle, 2 * kKinds> table = [] {
+    std::array<KindObstacle, 2 * kKinds> t{};
+    for (std::size_t kind = 0; kind < kKinds; ++kind) {
+      for (std::uint8_t open = 0; open < 2; ++open) {
+        Tile tile;
+        tile.kind = static_cast<VolumeType>(kind);
+        tile.door.open = open;
+        if (const std::optional<VisionObstacle> o = tile_vision_params(0.0f, tile)) {
+          t[2 * kind + open] = {true, o->height, o->opacity};
+        }
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+// `grid_cell`, with the obstacle of a tile without overlay looked up by kind.
+SightGrid::Cell cell_of(const Tile& tile, float overlay,
+                        const std::array<KindObstacle, 2 * kKinds>& obstacles) {
+  if (overlay > 0.0f) return grid_cell(TileSample{overlay, tile});
+  SightGrid::Cell cell;
+  cell.level = static_cast<float>(tile.level);
+  if (tile.tag != 0) cell.flags |= kTagged;
+  const KindObstacle& o = obstacles[2 * static_cast<std::size_t>(tile.kind) + (tile.door.open & 1u)];
+  if (o.obstacle) {
+    cell.flags |= kObstacle;
+    cell.top = cell.level + o.height;
+    cell.opacity = o.opacity;
+  } else if (!(cell.level > 0.0f)) {
+    cell.flags |= kOpenGround;
+  }
+  return cell;
+}
+
 }  // namespace
 
-void SightGrid::build(const VisibilityQuery& q, std::span<const TileSample> window) {
+void SightGrid::build(const VisibilityQuery& q, std::span<const Tile> tiles, std::span<const float> overlay) {
   width_ = q.window_width;
-  height_ = window.size() == q.window_width * q.window_height ? q.window_height : 0;
+  height_ = tiles.size() == q.window_width * q.window_height ? q.window_height : 0;
+  if (overlay.size() != tiles.size()) overlay = {};
   stride_ = width_ + 2;
-  Cell outside;
-  outside.flags = kOutsideWindow;
-  cells_.assign(static_cast<std::size_t>(stride_ * (height_ + 2)), outside);
-  flags_.assign(cells_.size(), kOutsideWindow);
-  extras_.assign(cells_.size(), 0);
-  blockers_.assign(static_cast<std::size_t>(width_ * height_), -1);
-  closed_sums_.assign(static_cast<std::size_t>((width_ + 1) * (height_ + 1)), 0);
-  const std::uint64_t sums_stride = width_ + 1;
+  const auto width = static_cast<std::size_t>(width_);
+  const auto height = static_cast<std::size_t>(height_);
+  const auto stride = static_cast<std::size_t>(stride_);
+  // Every cell is written below: the ring's here, the window's in the loop.
+  cells_.resize(stride * (height + 2));
+  flags_.resize(cells_.size());
+  extras_.resize(cells_.size());
+  blockers_.assign(width * height, -1);
+  closed_sums_.resize((width + 1) * (height + 1));
   closed_listed_ = false;
   runs_listed_ = false;
   level_classes_ = 0;
-  for (std::uint64_t row = 0; row < height_; ++row) {
+  Cell outside;
+  outside.flags = kOutsideWindow;
+  const auto ring = [&](std::size_t first, std::size_t count) {
+    std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(first), count, outside);
+    std::fill_n(flags_.begin() + static_cast<std::ptrdiff_t>(first), count, kOutsideWindow);
+    std::fill_n(extras_.begin() + static_cast<std::ptrdiff_t>(first), count, std::uint16_t{0});
+  };
+  ring(0, stride);
+  ring((height + 1) * stride, stride);
+  std::fill_n(closed_sums_.begin(), width + 1, 0u);
+  const auto& obstacles = kind_obstacles();
+  for (std::size_t row = 0; row < height; ++row) {
+    ring((row + 1) * stride, 1);
+    ring((row + 2) * stride - 1, 1);
+    const std::size_t at = (row + 1) * stride + 1;
+    Cell* const cells = cells_.data() + at;
+    std::uint8_t* const flags = flags_.data() + at;
+    std::uint16_t* const extras = extras_.data() + at;
+    const std::uint32_t* const sums_above = closed_sums_.data() + row * (width + 1) + 1;
+    std::uint32_t* const sums = closed_sums_.data() + (row + 1) * (width + 1);
+    const Tile* const run = tiles.data() + row * width;
+    const float* const thick = overlay.empty() ? nullptr : overlay.data() + row * width;
+    sums[0] = 0;
     std::uint32_t in_row = 0;
-    for (std::uint64_t col = 0; col < width_; ++col) {
-      Cell& cell = cells_[index_of(col, row)];
-      cell = grid_cell(window[static_cast<std::size_t>(row * width_ + col)]);
-      flags_[index_of(col, row)] = cell.flags;
+    for (std::size_t col = 0; col < width; ++col) {
+      const Cell cell = cell_of(run[col], thick != nullptr ? thick[col] : 0.0f, obstacles);
+      cells[col] = cell;
+      flags[col] = cell.flags;
       in_row += (cell.flags & kOpenGround) != 0 ? 0u : 1u;
-      closed_sums_[(row + 1) * sums_stride + col + 1] = closed_sums_[row * sums_stride + col + 1] + in_row;
-      const std::uint32_t extra = extra_units(cell);
-      extras_[index_of(col, row)] = static_cast<std::uint16_t>(extra);
+      sums[col + 1] = sums_above[col] + in_row;
+      extras[col] = static_cast<std::uint16_t>(extra_units(cell));
     }
   }
 }
@@ -291,6 +371,19 @@ SightGrid::Frame SightGrid::frame_of(const VisibilityQuery& q) const {
   return f;
 }
 
+bool SightGrid::frame_fits(const VisibilityQuery& q) const {
+  return std::bit_cast<std::uint32_t>(frame_.viewer_x) == std::bit_cast<std::uint32_t>(q.viewer.x) &&
+         std::bit_cast<std::uint32_t>(frame_.viewer_y) == std::bit_cast<std::uint32_t>(q.viewer.y) &&
+         std::bit_cast<std::uint32_t>(frame_.budget) == std::bit_cast<std::uint32_t>(q.budget) &&
+         frame_.x0 == q.x0 && frame_.y0 == q.y0 && frame_.width == q.window_width &&
+         frame_.height == q.window_height;
+}
+
+TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i, float cone) const {
+  const Frame frame = frame_fits(q) ? frame_ : frame_of(q);
+  return sight_with(q, i, cone, frame, -1, nullptr, nullptr);
+}
+
 void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::span<const float> cones,
                           std::span<TileSight> out) {
   const std::size_t count = std::min(cones.size(), out.size());
@@ -300,27 +393,36 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
     }
     return;
   }
-  const bool same_query = std::bit_cast<std::uint32_t>(frame_.viewer_x) == std::bit_cast<std::uint32_t>(q.viewer.x) &&
-                          std::bit_cast<std::uint32_t>(frame_.viewer_y) == std::bit_cast<std::uint32_t>(q.viewer.y) &&
-                          std::bit_cast<std::uint32_t>(frame_.budget) == std::bit_cast<std::uint32_t>(q.budget) &&
-                          frame_.x0 == q.x0 && frame_.y0 == q.y0 && frame_.width == q.window_width &&
-                          frame_.height == q.window_height;
-  if (first == 0 || !same_query) {
+  // The frame is set up afresh on the window's first row.
+  const std::uint64_t row_start = first - first % width_;
+  if (row_start == 0 || !frame_fits(q)) {
     frame_ = frame_of(q);
     build_fan(q, frame_);
   }
+  // The row's tiles left out have cone weight 0: they stop no ray.
+  const std::uint64_t row_end = std::min<std::uint64_t>(row_start + width_, blockers_.size());
+  std::fill(blockers_.begin() + static_cast<std::ptrdiff_t>(row_start),
+            blockers_.begin() + static_cast<std::ptrdiff_t>(first), -1);
+  std::fill(blockers_.begin() + static_cast<std::ptrdiff_t>(first + count),
+            blockers_.begin() + static_cast<std::ptrdiff_t>(row_end), -1);
+  // The blockers of the tile before (none before the row's first) and of the
+  // tiles above (none above the first row).
+  const std::ptrdiff_t* const above = first >= width_ ? blockers_.data() + (first - width_) : nullptr;
+  std::ptrdiff_t* const found = blockers_.data() + first;
   // Whether the fan is used is settled once for the row, not per tile.
   const auto each_tile = [&](auto with_fan) {
+    std::ptrdiff_t before = -1;
     for (std::size_t k = 0; k < count; ++k) {
-      const std::uint64_t i = first + k;
       if (!(cones[k] > 0.0f)) {
         out[k] = {};
-        blockers_[i] = -1;
+        found[k] = -1;
+        before = -1;
         continue;
       }
-      std::ptrdiff_t hint = i % width_ != 0 ? blockers_[i - 1] : -1;
-      if (hint < 0 && i >= width_) hint = blockers_[i - width_];
-      out[k] = sight_tile<decltype(with_fan)::value>(q, i, cones[k], frame_, hint, &blockers_[i], &fan_);
+      std::ptrdiff_t hint = before;
+      if (hint < 0 && above != nullptr) hint = above[k];
+      out[k] = sight_tile<decltype(with_fan)::value>(q, first + k, cones[k], frame_, hint, &found[k], &fan_);
+      before = found[k];
     }
   };
   if (fan_ready_) {
@@ -334,6 +436,41 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
                                 std::ptrdiff_t hint, std::ptrdiff_t* found, const SightFan* fan) const {
   return fan != nullptr ? sight_tile<true>(q, i, cone, frame, hint, found, fan)
                         : sight_tile<false>(q, i, cone, frame, hint, found, nullptr);
+}
+
+bool SightGrid::cannot_beat(const VisibilityQuery& q, std::span<const std::int32_t> costly, Vec2 target, float rise,
+                            float most, float keep_floor, double& costing_stretch_end) const {
+  // The open ground's exact cost can lower `most` by at most this much when
+  // it is still the length's bound.
+  constexpr double kMostExactGain =
+      static_cast<double>(kCostPerTile) * static_cast<double>(kRoughReach - kFreeNear) + kSumSlack;
+  const bool rough = std::isnan(costing_stretch_end);
+  const double reach = static_cast<double>(most) - static_cast<double>(keep_floor) - (rough ? kMostExactGain : 0.0);
+  const std::int64_t vcx = floor_cell(q.viewer.x);
+  const std::int64_t vcy = floor_cell(q.viewer.y);
+  const std::int64_t tcx = floor_cell(target.x);
+  const std::int64_t tcy = floor_cell(target.y);
+  const float dx = target.x - q.viewer.x;
+  const float dy = target.y - q.viewer.y;
+  const float len = std::sqrt(dx * dx + dy * dy);
+  const auto stride = static_cast<std::int64_t>(stride_);
+  double extras = 0.0;
+  for (const std::int32_t index : costly) {
+    const float block = certain_block(cells_[static_cast<std::size_t>(index)], q.eye_height, rise);
+    if (!(block > 0.0f)) continue;
+    const std::int64_t kx = static_cast<std::int64_t>(q.x0) + index % stride - 1;
+    const std::int64_t ky = static_cast<std::int64_t>(q.y0) + index / stride - 1;
+    double enter = 0.0;
+    double leave = 1.0;
+    if (certainly_enters(q.viewer, vcx, vcy, target, tcx, tcy, kx, ky, enter, leave)) {
+      extras += certain_extra(block, len, enter, leave);
+    }
+  }
+  if (!(extras >= reach)) return false;
+  if (static_cast<double>(most) - extras <= static_cast<double>(keep_floor)) return true;
+  // Only the length's bound so far: place the open ground's cost exactly.
+  const float keeps = q.budget - spent_floor(q.viewer, vcx, vcy, dx, dy, len, tcx, tcy, costing_stretch_end);
+  return static_cast<double>(keeps) - extras <= static_cast<double>(keep_floor);
 }
 
 template <bool kWithFan>
@@ -494,13 +631,17 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   std::array<double, kSamplePoints.size()> ends;
   ends.fill(std::numeric_limits<double>::quiet_NaN());
   std::size_t count = 0;
+  // A ray within the viewer's cell keeps the whole budget: no other ray can keep more.
+  if (col == vcol && row == vrow) {
+    sight.budget = budget;
+    return sight;
+  }
   for (std::size_t k = 0; k < kSamplePoints.size(); ++k) {
     const Vec2 point{static_cast<float>(col) + kSamplePoints[k].x, static_cast<float>(row) + kSamplePoints[k].y};
     const float dx = point.x - q.viewer.x;
     const float dy = point.y - q.viewer.y;
     const float len = std::sqrt(dx * dx + dy * dy);
-    // A ray within the viewer's cell keeps the whole budget: no other ray can keep more.
-    if (len < kAtViewer || (col == vcol && row == vrow)) {
+    if (len < kAtViewer) {
       sight.budget = budget;
       return sight;
     }
@@ -534,12 +675,24 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     blocker = centre_blocked_at;
     if (found != nullptr) *found = blocker;
   }
+  // The cells beyond open ground at which the tile's walks gave rays up (over
+  // long views): a later ray that certainly crosses them where every cell
+  // costs pays at least their certain extra on top of the open-ground cost
+  // its bound counts, and is not walked when that leaves it no better.
+  std::array<std::int32_t, kMostCostly> costly{};
+  std::size_t costly_count = 0;
   for (std::size_t n = 0; n < count; ++n) {
     if (most[n] <= sight.budget) break;
     const Vec2 offset = kSamplePoints[order[n]];
     const Vec2 point{static_cast<float>(col) + offset.x, static_cast<float>(row) + offset.y};
     if (blocker >= 0 && blocked_by(q, point, blocker, rise, vcx, vcy)) {
       if (found != nullptr) *found = blocker;
+      continue;
+    }
+    // The ray only matters if it keeps more than the best ray so far and
+    // enough to be seen at all.
+    if (costly_count > 0 && cannot_beat(q, std::span(costly).first(costly_count), point, rise, most[n],
+                                        max_of(sight.budget, frame.unseen), ends[order[n]])) {
       continue;
     }
     const RayStart start = start_ray(q.viewer, vcx, vcy, point, static_cast<std::int64_t>(col),
@@ -579,16 +732,23 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
                           static_cast<std::uint64_t>(start.tcx) - q.x0 < width_ &&
                           static_cast<std::uint64_t>(start.tcy) >= q.y0 &&
                           static_cast<std::uint64_t>(start.tcy) - q.y0 < height_;
-    // The ray only matters if it keeps more than the best ray so far and
-    // enough to be seen at all: it is stopped as soon as it cannot.
+    // It is stopped as soon as it cannot.
     const float keep_floor = max_of(sight.budget, frame.unseen);
     const Ray ray =
         walkable ? walk(q, start, point, rise, viewer_index, keep_floor, ends[order[n]]) : cast(q, point, rise);
     sight.budget = max_of(sight.budget, ray.budget);
     sight.confined = sight.confined && ray.confined;
-    if (ray.spent_at >= 0 && ray.spent_at != blocker && blocks_budget(q, ray.spent_at, rise)) {
-      blocker = ray.spent_at;
-      if (found != nullptr) *found = blocker;
+    if (ray.spent_at >= 0 && ray.spent_at != blocker) {
+      if (blocks_budget(q, ray.spent_at, rise)) {
+        blocker = ray.spent_at;
+        if (found != nullptr) *found = blocker;
+      } else if (costly_count < kMostCostly && long_view(q)) {
+        // The cell where the walk gave the ray up, beyond open ground.
+        const auto at = static_cast<std::int32_t>(ray.spent_at);
+        if (std::find(costly.begin(), costly.begin() + costly_count, at) == costly.begin() + costly_count) {
+          costly[costly_count++] = at;
+        }
+      }
     }
     if (settles(sight.budget)) break;
     if (floor_only && seen(sight.budget)) break;

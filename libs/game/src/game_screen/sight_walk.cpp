@@ -29,8 +29,10 @@ bool SightGrid::blocks_budget(const VisibilityQuery& q, std::ptrdiff_t index, fl
   if ((flag & (kOpenGround | kOutsideWindow)) != 0) return false;
   const Cell& cell = cells_[static_cast<std::size_t>(index)];
   // The ray's height runs from the eye to the target's height; allow for rounding.
-  const float low = std::fmin(q.eye_height, q.eye_height + rise) - kHeightSlack;
-  const float high = std::fmax(q.eye_height, q.eye_height + rise) + kHeightSlack;
+  // (The eye's height comes first: the compares give what std::fmin and
+  // std::fmax give, as the sum is not a number whenever the eye's height is not.)
+  const float low = min_of(q.eye_height, q.eye_height + rise) - kHeightSlack;
+  const float high = max_of(q.eye_height, q.eye_height + rise) + kHeightSlack;
   if (cell.level > 0.0f && cell.level - kGroundClearance > high) return true;
   return (flag & kObstacle) != 0 && cell.opacity >= 1.0f && cell.top >= high &&
          (cell.level >= 0.0f || low >= cell.level);
@@ -186,29 +188,40 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
     if (examine(cells[at], flag, dist, false, block) && pay(dist, block)) return {0.0f, true, at};
   }
   // From there to `kFreeFar` short of the target every cell costs.
-  for (;;) {
-    if (!(len - dist >= kFreeFar)) break;
+  const float t_delta_x = r.t_delta_x;
+  const float t_delta_y = r.t_delta_y;
+  while (len - dist >= kFreeFar) {
     const std::uint8_t flag = flags[at];
-    if ((flag & kOpenGround) != 0) {
-      // `pay` and `advance` for open ground, the next cell's entry worked out
-      // once: it is where this one is left (before the cap at the ray's
-      // length). The cost is never negative, so it is added as it stands.
-      const float next = min_of(t_max_x, t_max_y) * len;
-      spent += (min_of(len, next) - dist) * kCostPerTile;
-      if (spent >= budget) return {0.0f, true, at};
-      step_to_next_cell(t_max_x, t_max_y, r.t_delta_x, r.t_delta_y, at, step_x, step_y);
-      if (static_cast<std::size_t>(at) == target_index) return kept();
-      dist = next;
-      continue;
-    } else {
+    if ((flag & kOpenGround) == 0) {
       if ((flag & kOutsideWindow) != 0) return cast(q, target, rise);
       float block = 0.0f;
       examine(cells[at], flag, dist, true, block);
       if (pay(dist, block) || hopeless()) return {0.0f, true, at};
+      advance();
+      if (static_cast<std::size_t>(at) == target_index) return kept();
+      dist = t * len;
+      continue;
     }
-    advance();
+    // `pay` and `advance` for open ground on one compare: the boundary
+    // crossed first is where the cell is left (before the cap at the ray's
+    // length) and the next one entered. The cost is never negative, so it is
+    // added as it stands.
+    float crossed;
+    if (t_max_y < t_max_x) {
+      crossed = t_max_y;
+      t_max_y += t_delta_y;
+      at += step_y;
+    } else {
+      crossed = t_max_x;
+      t_max_x += t_delta_x;
+      at += step_x;
+    }
+    const float next = crossed * len;
+    spent += (min_of(len, next) - dist) * kCostPerTile;
+    // Open ground never blocks a whole budget: no cell to hand on.
+    if (spent >= budget) return {0.0f, true};
     if (static_cast<std::size_t>(at) == target_index) return kept();
-    dist = t * len;
+    dist = next;
   }
   // Beyond it open ground is free again.
   for (;;) {
@@ -234,8 +247,10 @@ SightGrid::Scan SightGrid::scan(const VisibilityQuery& q, const RayStart& r, std
   const Cell* const cells = cells_.data();
   // As `blocks_budget`: the heights the ray runs between, rounding allowed for.
   const bool whole_budget = q.budget <= 1.0f;
-  const float low = std::fmin(q.eye_height, q.eye_height + rise) - kHeightSlack;
-  const float high = std::fmax(q.eye_height, q.eye_height + rise) + kHeightSlack;
+  // (The eye's height comes first: the compares give what std::fmin and
+  // std::fmax give, as the sum is not a number whenever the eye's height is not.)
+  const float low = min_of(q.eye_height, q.eye_height + rise) - kHeightSlack;
+  const float high = max_of(q.eye_height, q.eye_height + rise) + kHeightSlack;
   auto at = static_cast<std::ptrdiff_t>(viewer_index);
   float t_max_x = r.t_max_x;
   float t_max_y = r.t_max_y;

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <optional>
 
@@ -228,13 +229,23 @@ void tile_cones(const VisibilityQuery& q, std::uint64_t first, std::span<float> 
     const __m128 c = _mm_div_ps(_mm_add_ps(_mm_mul_ps(ox, fx4), oy_facing4), d);
     const __m128 edge = hard_edge ? one : smooth4(_mm_div_ps(_mm_sub_ps(c, outer4), cone_span4));
     __m128 a = pick(_mm_cmpge_ps(c, inner_cos4), one, pick(_mm_cmple_ps(c, outer4), zero, edge));
-    const __m128 faded =
-        _mm_mul_ps(a, _mm_sub_ps(one, smooth4(_mm_div_ps(_mm_sub_ps(d, fade_start4), fade_span4))));
-    a = pick(_mm_and_ps(_mm_cmpneq_ps(a, zero), _mm_cmpgt_ps(d, fade_start4)), faded, a);
-    const __m128 s = smooth4(_mm_div_ps(_mm_sub_ps(d, inner4), rim4));
-    const __m128 blend = _mm_add_ps(_mm_mul_ps(s, a), _mm_sub_ps(one, s));
-    __m128 w = pick(_mm_cmpgt_ps(d, near_radius4), a, pick(_mm_cmplt_ps(a, blend), blend, a));
-    w = pick(_mm_cmple_ps(d, inner4), one, w);
+    // The range fade and the near circle's blend are worked out only when a
+    // lane takes them: most runs of four lie wholly before the fade and past
+    // the near circle and its inner part.
+    const __m128 fades = _mm_and_ps(_mm_cmpneq_ps(a, zero), _mm_cmpgt_ps(d, fade_start4));
+    if (_mm_movemask_ps(fades) != 0) {
+      const __m128 faded =
+          _mm_mul_ps(a, _mm_sub_ps(one, smooth4(_mm_div_ps(_mm_sub_ps(d, fade_start4), fade_span4))));
+      a = pick(fades, faded, a);
+    }
+    const __m128 far = _mm_cmpgt_ps(d, near_radius4);
+    __m128 w = a;
+    if (_mm_movemask_ps(_mm_and_ps(far, _mm_cmpgt_ps(d, inner4))) != 0xf) {
+      const __m128 s = smooth4(_mm_div_ps(_mm_sub_ps(d, inner4), rim4));
+      const __m128 blend = _mm_add_ps(_mm_mul_ps(s, a), _mm_sub_ps(one, s));
+      w = pick(far, a, pick(_mm_cmplt_ps(a, blend), blend, a));
+      w = pick(_mm_cmple_ps(d, inner4), one, w);
+    }
     w = pick(_mm_cmpgt_ps(d, range4), zero, w);
     w = pick(_mm_cmplt_ps(d, at_viewer4), one, w);
     w = pick(_mm_or_ps(_mm_cmpgt_ps(d, radius4), _mm_cmpunord_ps(d, d)), zero, w);
@@ -315,7 +326,56 @@ void sighted_levels(const VisibilityQuery& q, std::uint64_t first, std::span<con
   const std::uint64_t row = q.y0 + first / q.window_width;
   const std::uint64_t row_start = row * q.light.static_width;
   const bool looked_up = dynamic.size() < count && q.light.dynamic != nullptr && !q.light.dynamic->empty();
-  for (std::size_t k = 0; k < count; ++k) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  // Four tiles at a time while their static light lies in the light map and
+  // their dynamic light is spread (or there is none): the same operations on
+  // four lanes, every case computed and picked.
+  const std::uint64_t base = row_start + col0;
+  const std::uint64_t light_size = q.light.static_light.size();
+  const bool spread = dynamic.size() >= count;
+  const bool in_map = base < light_size && base <= std::numeric_limits<std::uint64_t>::max() - count;
+  if (!looked_up && (spread || dynamic.empty()) && in_map) {
+    const std::size_t lit = static_cast<std::size_t>(std::min<std::uint64_t>(light_size - base, count));
+    const float* const light_at = q.light.static_light.data() + base;
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 budget4 = _mm_set1_ps(budget);
+    const __m128 share4 = _mm_set1_ps(kMinBudgetShare);
+    const __m128 clear4 = _mm_set1_ps(kClearSight);
+    const __m128 floor4 = _mm_set1_ps(kMinVisibleLevel);
+    const __m128 dimming4 = _mm_set1_ps(kSightDimming);
+    const __m128 scale4 = _mm_set1_ps(kSightDimmingScale);
+    for (; k + 4 <= lit; k += 4) {
+      // Four sights are three runs of four floats: cone, budget, flag, cone |
+      // budget, flag, cone, budget | flag, cone, budget, flag.
+      static_assert(sizeof(TileSight) == 3 * sizeof(float) && offsetof(TileSight, cone) == 0 &&
+                    offsetof(TileSight, budget) == sizeof(float));
+      const auto* const s = reinterpret_cast<const float*>(sights.data() + k);
+      const __m128 a = _mm_loadu_ps(s);
+      const __m128 b = _mm_loadu_ps(s + 4);
+      const __m128 c = _mm_loadu_ps(s + 8);
+      const __m128 late_cones = _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2));      // c2 c2 c3 c3
+      const __m128 cone = _mm_shuffle_ps(a, late_cones, _MM_SHUFFLE(2, 0, 3, 0));  // c0 c1 c2 c3
+      const __m128 early = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1));          // u0 u0 u1 u1
+      const __m128 late = _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3));           // u2 u2 u3 u3
+      const __m128 u = _mm_shuffle_ps(early, late, _MM_SHUFFLE(2, 0, 2, 0));       // u0 u1 u2 u3
+      // cmpnlt: not below the share, as a NaN share is.
+      const __m128 enough = _mm_cmpnlt_ps(_mm_div_ps(u, budget4), share4);
+      const __m128 seen = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(u, zero), enough), _mm_cmpgt_ps(cone, zero));
+      __m128 light = _mm_loadu_ps(light_at + k);
+      if (spread) light = _mm_add_ps(light, _mm_loadu_ps(dynamic.data() + k));
+      // min and max hand back their second operand for a NaN lane, as the compares below.
+      light = _mm_min_ps(light, one);
+      const __m128 dimmed = _mm_add_ps(floor4, _mm_mul_ps(dimming4, _mm_mul_ps(scale4, u)));
+      const __m128 clear = _mm_cmpgt_ps(u, clear4);
+      const __m128 factor = _mm_or_ps(_mm_and_ps(clear, one), _mm_andnot_ps(clear, dimmed));
+      const __m128 level = _mm_max_ps(_mm_mul_ps(_mm_mul_ps(cone, light), factor), floor4);
+      _mm_storeu_ps(out.data() + k, _mm_and_ps(seen, level));
+    }
+  }
+#endif
+  for (; k < count; ++k) {
     const TileSight& sight = sights[k];
     const float u = sight.budget;
     if (!(u > 0.0f) || u / budget < kMinBudgetShare || !(sight.cone > 0.0f)) {

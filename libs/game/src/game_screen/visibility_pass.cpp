@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "ferrow/shared/saturating.hpp"
 
@@ -21,6 +26,12 @@ constexpr float kAllRoundCos = -1.0f;
 constexpr float kRangeFadeShare = 0.75f;
 // The eye is this far above the floor of its tile.
 constexpr float kEyeAboveFloor = 0.8f;
+// Below this a coordinate and the rounding of distances between tile centres
+// and the viewer stay small next to a tile.
+constexpr float kSmallCoordinate = 4194304.0f;
+constexpr std::uint64_t kSmallCells = 4194304;
+// The tiles a row's weights and levels are worked out for at once.
+constexpr std::size_t kLanes = 4;
 
 std::int64_t floor_cell(float v) {
   return saturating_cast<std::int32_t>(std::floor(v));
@@ -37,6 +48,36 @@ std::uint32_t bits(float v) {
 std::pair<std::int64_t, std::int64_t> window_span(float eye, float range, std::uint64_t size) {
   const auto limit = static_cast<std::int64_t>(std::min<std::uint64_t>(size, INT32_MAX));
   return {std::max<std::int64_t>(floor_cell(eye - range), 0), std::min(ceil_cell(eye + range), limit)};
+}
+
+// Writes the seen tiles (level above 0) of a row's `levels`, the first at
+// column `x`, to `out` from `seen` on; gives the count after them.
+std::size_t keep_seen(std::span<const float> levels, std::uint64_t x, std::uint64_t y, VisibleTile* out,
+                      std::size_t seen) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  // Four at a time: most runs of four tiles are all seen or all unseen.
+  const __m128 zero = _mm_setzero_ps();
+  for (; k + 4 <= levels.size(); k += 4) {
+    const int mask = _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(levels.data() + k), zero));
+    if (mask == 0) continue;
+    if (mask == 0xf) {
+      out[seen] = {x + k, y, levels[k]};
+      out[seen + 1] = {x + k + 1, y, levels[k + 1]};
+      out[seen + 2] = {x + k + 2, y, levels[k + 2]};
+      out[seen + 3] = {x + k + 3, y, levels[k + 3]};
+      seen += 4;
+      continue;
+    }
+    for (std::size_t j = 0; j < 4; ++j) {
+      if ((mask >> j & 1) != 0) out[seen++] = {x + k + j, y, levels[k + j]};
+    }
+  }
+#endif
+  for (; k < levels.size(); ++k) {
+    if (levels[k] > 0.0f) out[seen++] = {x + k, y, levels[k]};
+  }
+  return seen;
 }
 
 }  // namespace
@@ -108,61 +149,187 @@ VisibilityPass::Key VisibilityPass::key_of(const VisibilityQuery& q) {
   return key;
 }
 
-bool VisibilityPass::same_tiles(const VisibilityQuery& q) {
-  const std::uint64_t count = q.window_width * q.window_height;
-  const bool same_size = window_.size() == count;
-  if (!same_size) window_.resize(static_cast<std::size_t>(count));
-  bool same = same_size;
-  const TileGrid& tiles = q.tiles.tiles;
-  // Without door overrides or an overlay, a window row inside the map is a
-  // run of the map's tiles as they stand (what `map_tile_at` gives there).
-  const bool plain = (q.tiles.doors == nullptr || q.tiles.doors->empty()) && q.tiles.overlay == nullptr &&
-                     q.x0 + q.window_width <= tiles.width();
-  std::size_t i = 0;
-  for (std::uint64_t row = 0; row < q.window_height; ++row) {
+bool VisibilityPass::refresh_window(const VisibilityQuery& q) {
+  const auto width = static_cast<std::size_t>(q.window_width);
+  const auto count = static_cast<std::size_t>(q.window_width * q.window_height);
+  bool same = tiles_.size() == count;
+  if (!same) tiles_.resize(count);
+  const TileGrid& map = q.tiles.tiles;
+  // The window lies inside the map (it is cut to it): each of its rows is a
+  // run of the map's tiles, compared and copied byte for byte. Equal bytes are
+  // equal tiles; a tile rewritten to the same value with other padding only
+  // costs a rebuild.
+  const bool inside = q.x0 + q.window_width <= map.width() && q.y0 + q.window_height <= map.height();
+  for (std::size_t row = 0; row < static_cast<std::size_t>(q.window_height); ++row) {
+    Tile* const kept = tiles_.data() + row * width;
     const std::uint64_t y = q.y0 + row;
-    if (plain && y < tiles.height()) {
-      const Tile* const run = &tiles.at(q.x0, y);
-      for (std::uint64_t col = 0; col < q.window_width; ++col, ++i) {
-        TileSample& kept = window_[i];
-        if (same && kept.tile == run[col] && kept.overlay == 0.0f) continue;
-        same = false;
-        kept = TileSample{0.0f, run[col]};
-      }
+    if (inside) {
+      const Tile* const run = &map.at(q.x0, y);
+      if (same && std::memcmp(kept, run, width * sizeof(Tile)) == 0) continue;
+      same = false;
+      std::memcpy(kept, run, width * sizeof(Tile));
       continue;
     }
-    for (std::uint64_t col = 0; col < q.window_width; ++col, ++i) {
-      const TileSample sample = map_tile_at(q.tiles, q.x0 + col, y);
-      if (same && window_[i] == sample) continue;
+    for (std::size_t col = 0; col < width; ++col) {
+      const std::uint64_t x = q.x0 + col;
+      const Tile tile = map.contains(x, y) ? map.at(x, y) : Tile{};
+      if (same && kept[col] == tile) continue;
       same = false;
-      window_[i] = sample;
+      kept[col] = tile;
     }
   }
+  gather_doors(q);
+  same = same && fresh_doors_ == doors_;
+  doors_.swap(fresh_doors_);
+  gather_overlay(q);
+  same = same && fresh_overlay_.size() == overlay_.size() &&
+         (overlay_.empty() ||
+          std::memcmp(fresh_overlay_.data(), overlay_.data(), overlay_.size() * sizeof(float)) == 0);
+  overlay_.swap(fresh_overlay_);
   return same;
+}
+
+void VisibilityPass::gather_doors(const VisibilityQuery& q) {
+  fresh_doors_.clear();
+  const TileOverrides* doors = q.tiles.doors;
+  if (doors == nullptr || doors->empty()) return;
+  // As `map_tile_at`: an override counts on a door tile of the map.
+  const std::uint64_t count = q.window_width * q.window_height;
+  if (doors->size() <= count) {
+    for (const auto& [cell, open] : *doors) {
+      if (cell.x < q.x0 || cell.y < q.y0) continue;
+      const std::uint64_t col = cell.x - q.x0;
+      const std::uint64_t row = cell.y - q.y0;
+      if (col >= q.window_width || row >= q.window_height) continue;
+      const std::uint64_t tile = row * q.window_width + col;
+      if (is_door(tiles_[static_cast<std::size_t>(tile)])) fresh_doors_.push_back({tile, open});
+    }
+    std::sort(fresh_doors_.begin(), fresh_doors_.end(),
+              [](const DoorState& a, const DoorState& b) { return a.tile < b.tile; });
+    return;
+  }
+  for (std::uint64_t tile = 0; tile < count; ++tile) {
+    if (!is_door(tiles_[static_cast<std::size_t>(tile)])) continue;
+    const TileCoord cell{q.x0 + tile % q.window_width, q.y0 + tile / q.window_width};
+    if (const auto it = doors->find(cell); it != doors->end()) fresh_doors_.push_back({tile, it->second});
+  }
+}
+
+void VisibilityPass::gather_overlay(const VisibilityQuery& q) {
+  fresh_overlay_.clear();
+  const LightGrid* overlay = q.tiles.overlay;
+  if (overlay == nullptr) return;
+  const auto width = static_cast<std::size_t>(q.window_width);
+  fresh_overlay_.assign(static_cast<std::size_t>(q.window_width * q.window_height), 0.0f);
+  const std::uint64_t values = overlay->values.size();
+  for (std::size_t row = 0; row < static_cast<std::size_t>(q.window_height); ++row) {
+    const std::uint64_t y = q.y0 + row;
+    if (y >= overlay->height) break;
+    // As `map_tile_at`: a value the overlay holds, 0 past its width or its values.
+    float* const out = fresh_overlay_.data() + row * width;
+    const std::uint64_t start = y * overlay->width + q.x0;
+    for (std::size_t col = 0; col < width; ++col) {
+      if (q.x0 + col >= overlay->width || start + col >= values) break;
+      out[col] = overlay->values[static_cast<std::size_t>(start + col)];
+    }
+  }
+}
+
+void VisibilityPass::build_grid(const VisibilityQuery& q) {
+  if (doors_.empty()) {
+    grid_.build(q, tiles_, overlay_);
+    return;
+  }
+  opened_ = tiles_;
+  for (const DoorState& door : doors_) {
+    opened_[static_cast<std::size_t>(door.tile)].door.open = door.open ? 1 : 0;
+  }
+  grid_.build(q, opened_, overlay_);
+}
+
+void VisibilityPass::find_spans(const VisibilityQuery& q) {
+  const auto width = static_cast<std::size_t>(q.window_width);
+  spans_.assign(static_cast<std::size_t>(q.window_height), RowSpan{0, width});
+  // A tile whose centre lies farther from the viewer than the view radius has
+  // cone weight 0. Each row's tiles within sqrt(radius^2 + 1) of the viewer
+  // are found in double; those past it lie at least 1 / (2 radius + 1) beyond
+  // the radius, far more than the rounding of the float distance the weight is
+  // taken from (a few millionths of a tile while the coordinates stay small:
+  // the window holds the eye's tiles within the radius, cut to the map).
+  const float radius = q.view_radius;
+  const bool small = std::isfinite(q.viewer.x) && std::isfinite(q.viewer.y) &&
+                     std::fabs(q.viewer.x) < kSmallCoordinate && std::fabs(q.viewer.y) < kSmallCoordinate &&
+                     radius >= 0.0f && radius <= kMaxViewRange && q.x0 + q.window_width < kSmallCells &&
+                     q.y0 + q.window_height < kSmallCells;
+  if (!small) return;
+  const double r = radius;
+  const double reach = r * r + 1.0;
+  const double vx = static_cast<double>(q.viewer.x) - 0.5;
+  for (std::size_t row = 0; row < spans_.size(); ++row) {
+    const double oy = static_cast<double>(q.y0 + row) + 0.5 - static_cast<double>(q.viewer.y);
+    const double room = reach - oy * oy;
+    RowSpan& span = spans_[row];
+    if (room < 0.0) {
+      span = {};
+      continue;
+    }
+    const double half = std::sqrt(room);
+    const double first = std::ceil(vx - half) - static_cast<double>(q.x0);
+    const double last = std::floor(vx + half) - static_cast<double>(q.x0);
+    span.begin = first > 0.0 ? static_cast<std::size_t>(first) : 0;
+    span.end = last >= 0.0 ? std::min(static_cast<std::size_t>(last) + 1, width) : 0;
+    if (span.begin >= span.end) {
+      span = {};
+      continue;
+    }
+    // A whole number of four-tile runs where the window has room: the cone
+    // weights of the tiles added are 0, and cheaper in a run than one by one.
+    const std::size_t pad = (kLanes - (span.end - span.begin) % kLanes) % kLanes;
+    const std::size_t after = std::min(pad, width - span.end);
+    span.end += after;
+    span.begin -= std::min(pad - after, span.begin);
+  }
 }
 
 void VisibilityPass::cast_all(const VisibilityQuery& q, const session::ParallelRunner* runner) {
   const std::uint64_t count = q.window_width * q.window_height;
   sights_.resize(static_cast<std::size_t>(count));
+  const auto width = static_cast<std::size_t>(q.window_width);
   if (runner == nullptr) {
-    cones_.resize(static_cast<std::size_t>(q.window_width));
-    for (std::uint64_t first = 0; first < count; first += q.window_width) {
-      tile_cones(q, first, cones_);
-      grid_.sight_row(q, first, cones_, std::span(sights_).subspan(static_cast<std::size_t>(first), cones_.size()));
+    cones_.resize(width);
+    for (std::size_t row = 0; row < spans_.size(); ++row) {
+      const RowSpan span = spans_[row];
+      const std::size_t first = row * width + span.begin;
+      const std::span<float> cones = std::span(cones_).first(span.end - span.begin);
+      tile_cones(q, first, cones);
+      grid_.sight_row(q, first, cones, std::span(sights_).subspan(first, cones.size()));
     }
     return;
   }
-  // The pool gives back one float per tile: the budget, negated (as -0 for
-  // none) when the tile's rays left the window. The cone is cheap and is
-  // weighed here.
-  const std::vector<float> budgets = runner->map_range_f32(0, count, [&q, &grid = grid_](std::uint64_t i) {
-    const TileSight sight = grid.sight(q, i);
-    return sight.confined ? sight.budget : -sight.budget;
-  });
-  for (std::uint64_t i = 0; i < count; ++i) {
-    const float b = i < budgets.size() ? budgets[i] : 0.0f;
-    TileSight& sight = sights_[i];
-    sight.cone = tile_cone(q, i);
+  // The pool gives back one float per tile of the rows' spans: the budget,
+  // negated (as -0 for none) when the tile's rays left the window. The cones
+  // are weighed a row at a time beforehand.
+  pooled_.clear();
+  pooled_cones_.clear();
+  for (std::size_t row = 0; row < spans_.size(); ++row) {
+    const RowSpan span = spans_[row];
+    for (std::size_t col = span.begin; col < span.end; ++col) pooled_.push_back(row * width + col);
+    pooled_cones_.resize(pooled_.size());
+    tile_cones(q, row * width + span.begin,
+               std::span(pooled_cones_).subspan(pooled_cones_.size() - (span.end - span.begin)));
+  }
+  grid_.prepare(q);
+  const std::vector<float> budgets = runner->map_range_f32(
+      0, pooled_.size(), [&q, &grid = grid_, &tiles = pooled_, &cones = pooled_cones_](std::uint64_t k) {
+        const auto at = static_cast<std::size_t>(k);
+        const TileSight sight = grid.sight(q, tiles[at], cones[at]);
+        return sight.confined ? sight.budget : -sight.budget;
+      });
+  for (std::size_t k = 0; k < pooled_.size(); ++k) {
+    const std::uint64_t i = pooled_[k];
+    const float b = k < budgets.size() ? budgets[k] : 0.0f;
+    TileSight& sight = sights_[static_cast<std::size_t>(i)];
+    sight.cone = pooled_cones_[k];
     sight.confined = !std::signbit(b);
     sight.budget = sight.cone > 0.0f ? std::fabs(b) : 0.0f;
   }
@@ -172,36 +339,44 @@ std::span<const VisibleTile> VisibilityPass::run(const VisionInputs& inputs,
                                                  const session::ParallelRunner* runner) {
   const VisibilityQuery q = make_visibility_query(inputs);
   const Key key = key_of(q);
-  const bool tiles_same = same_tiles(q);
-  if (!valid_ || !tiles_same) grid_.build(q, window_);
+  const bool tiles_same = refresh_window(q);
+  if (!valid_ || !tiles_same) build_grid(q);
   reused_ = valid_ && key == key_ && tiles_same;
   key_ = key;
   valid_ = true;
+  find_spans(q);
 
-  const std::uint64_t count = q.window_width * q.window_height;
+  const std::size_t width = static_cast<std::size_t>(q.window_width);
   if (reused_) {
-    for (std::uint64_t i = 0; i < count; ++i) {
-      if (!sights_[i].confined) sights_[i] = grid_.sight(q, i);
+    for (std::size_t row = 0; row < spans_.size(); ++row) {
+      for (std::size_t i = row * width + spans_[row].begin; i < row * width + spans_[row].end; ++i) {
+        // The kept cone weight is the tile's: the query is the same.
+        if (!sights_[i].confined) sights_[i] = grid_.sight(q, i, sights_[i].cone);
+      }
     }
   } else {
     cast_all(q, runner);
   }
 
-  visible_.clear();
   spread_dynamic_light(q);
-  const std::size_t width = static_cast<std::size_t>(q.window_width);
   levels_.resize(width);
+  std::size_t seen_most = 0;
+  for (const RowSpan& span : spans_) seen_most += span.end - span.begin;
+  if (visible_.size() < seen_most) visible_.resize(seen_most);
+  VisibleTile* const out = visible_.data();
+  std::size_t seen = 0;
   const std::span<const float> dynamic(dynamic_);
-  for (std::uint64_t first = 0; first < count; first += width) {
-    const auto at = static_cast<std::size_t>(first);
-    sighted_levels(q, first, std::span<const TileSight>(sights_).subspan(at, width),
-                   dynamic.empty() ? dynamic : dynamic.subspan(at, width), levels_);
-    const std::uint64_t row = q.y0 + first / width;
-    for (std::size_t k = 0; k < width; ++k) {
-      if (levels_[k] > 0.0f) visible_.push_back({q.x0 + k, row, levels_[k]});
-    }
+  for (std::size_t row = 0; row < spans_.size(); ++row) {
+    const RowSpan span = spans_[row];
+    const std::size_t first = row * width + span.begin;
+    const std::size_t n = span.end - span.begin;
+    const std::span<float> levels = std::span(levels_).first(n);
+    sighted_levels(q, first, std::span<const TileSight>(sights_).subspan(first, n),
+                   dynamic.empty() ? dynamic : dynamic.subspan(first, n), levels);
+    seen = keep_seen(levels, q.x0 + span.begin, q.y0 + row, out, seen);
   }
-  return visible_;
+  visible_count_ = seen;
+  return visible();
 }
 
 void VisibilityPass::spread_dynamic_light(const VisibilityQuery& q) {
@@ -223,9 +398,11 @@ void VisibilityPass::spread_dynamic_light(const VisibilityQuery& q) {
 void VisibilityPass::reset() {
   valid_ = false;
   reused_ = false;
-  window_.clear();
+  tiles_.clear();
+  doors_.clear();
+  overlay_.clear();
   sights_.clear();
-  visible_.clear();
+  visible_count_ = 0;
 }
 
 }  // namespace ferrow::game

@@ -100,15 +100,22 @@ void sighted_levels(const VisibilityQuery& query, std::uint64_t first, std::span
 // tile whose cone weight can lift it above the floor).
 class SightGrid {
  public:
-  // Reads the window's tiles: `window` holds the query's window row by row.
-  void build(const VisibilityQuery& query, std::span<const TileSample> window);
+  // Reads the window's tiles: `tiles` holds the query's window row by row
+  // (door overrides applied), `overlay` the overlay's values over it or nothing.
+  void build(const VisibilityQuery& query, std::span<const Tile> tiles, std::span<const float> overlay);
   [[nodiscard]] TileSight sight(const VisibilityQuery& query, std::uint64_t i) const {
     return sight_with(query, i, tile_cone(query, i), frame_of(query), -1, nullptr, nullptr);
   }
+  // Works out once what every tile of the query shares, for the `sight` below.
+  void prepare(const VisibilityQuery& query) { frame_ = frame_of(query); }
+  // `sight`, given the tile's cone weight (`tile_cone`), for the query last
+  // prepared (else it works the shared part out itself). Threads may ask at once.
+  [[nodiscard]] TileSight sight(const VisibilityQuery& query, std::uint64_t i, float cone) const;
   // `sight` for window tiles `first` .. `first` + out.size() - 1 of one row,
   // given their cone weights (`tile_cones`), with the rows taken in order on
-  // one thread: a wall that stopped the rays of the tile before or of the tile
-  // above is tried on a tile's rays before any is walked.
+  // one thread (each once, the first row included): a wall that stopped the
+  // rays of the tile before or of the tile above is tried on a tile's rays
+  // before any is walked. The row's other tiles are taken to have cone weight 0.
   void sight_row(const VisibilityQuery& query, std::uint64_t first, std::span<const float> cones,
                  std::span<TileSight> out);
 
@@ -144,6 +151,8 @@ class SightGrid {
     std::uint64_t height = 0;
   };
   [[nodiscard]] Frame frame_of(const VisibilityQuery& query) const;
+  // Whether `frame_` was worked out for the query.
+  [[nodiscard]] bool frame_fits(const VisibilityQuery& query) const;
   // `sight`, trying the blocking cell at grid index `hint` (if any) first;
   // stores in `found` the blocking cell that stopped the tile's rays.
   // With a fan of the frame's closed cells and walls, a tile it settles is not cast.
@@ -177,6 +186,15 @@ class SightGrid {
   // ends if known (else NaN).
   [[nodiscard]] Ray walk(const VisibilityQuery& query, const RayStart& start, Vec2 target, float rise,
                          std::size_t viewer_index, float keep_floor, double costing_stretch_end) const;
+  // Whether the ray to `target` (inside the window, `rise` over the eye)
+  // certainly keeps no more than `keep_floor`: `most` (a bound on what it
+  // keeps from the open ground alone) less what it certainly pays beyond open
+  // ground at the cells at grid indices `costly` (a few). Places the
+  // open ground's cost exactly if it must, giving the end of the ray's
+  // costing stretch in `costing_stretch_end` (while that is still NaN,
+  // `most` is only the length's bound).
+  [[nodiscard]] bool cannot_beat(const VisibilityQuery& query, std::span<const std::int32_t> costly, Vec2 target,
+                                 float rise, float most, float keep_floor, double& costing_stretch_end) const;
   // Whether the cell at grid index `index` uses up the whole budget of any
   // ray to a tile of height `rise` over the eye that enters it, whatever
   // height the ray passes at (a wall, or ground above the ray).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -53,7 +55,7 @@ class VisibilityPass {
   std::span<const VisibleTile> run(const VisionInputs& inputs,
                                    const session::ParallelRunner* runner = nullptr);
 
-  [[nodiscard]] std::span<const VisibleTile> visible() const { return visible_; }
+  [[nodiscard]] std::span<const VisibleTile> visible() const { return {visible_.data(), visible_count_}; }
   // Whether the last `run` reused the rays of the frame before.
   [[nodiscard]] bool reused_last() const { return reused_; }
   // Forgets the kept rays (a new map or instance).
@@ -73,9 +75,31 @@ class VisibilityPass {
     friend bool operator==(const Key&, const Key&) = default;
   };
   [[nodiscard]] static Key key_of(const VisibilityQuery& query);
-  // Whether the window's tiles are those the kept rays were cast over; keeps
-  // the current ones either way.
-  bool same_tiles(const VisibilityQuery& query);
+  // A door override that applies inside the window: the tile's number in the
+  // window and whether the door stands open.
+  struct DoorState {
+    std::uint64_t tile = 0;
+    bool open = false;
+
+    friend bool operator==(const DoorState&, const DoorState&) = default;
+  };
+  // The columns of a window row (from its first) whose tiles may lie within
+  // the view radius; every tile of the row outside them has cone weight 0.
+  struct RowSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+  };
+  // Brings the kept copy of the window's tiles, door overrides and overlay up
+  // to date; whether all of them were already what the query holds.
+  bool refresh_window(const VisibilityQuery& query);
+  // Lists the door overrides that apply inside the window into `fresh_doors_`.
+  void gather_doors(const VisibilityQuery& query);
+  // Copies the overlay's values over the window into `fresh_overlay_`.
+  void gather_overlay(const VisibilityQuery& query);
+  // Builds the sight grid from the kept window.
+  void build_grid(const VisibilityQuery& query);
+  // Works out `spans_` for the query.
+  void find_spans(const VisibilityQuery& query);
   void cast_all(const VisibilityQuery& query, const session::ParallelRunner* runner);
   // Spreads the query's dynamic light over the window into `dynamic_` (left
   // empty when the tiles had better look it up).
@@ -84,13 +108,22 @@ class VisibilityPass {
   bool valid_ = false;
   bool reused_ = false;
   Key key_;
-  std::vector<TileSample> window_;
+  std::vector<Tile> tiles_;                 // the window's map tiles, row by row, doors as the map has them
+  std::vector<DoorState> doors_;            // the door overrides inside the window, in tile order
+  std::vector<DoorState> fresh_doors_;      // this frame's, before they are compared
+  std::vector<float> overlay_;              // the overlay over the window; empty without one
+  std::vector<float> fresh_overlay_;        // this frame's, before it is compared
+  std::vector<Tile> opened_;                // the window's tiles with the door overrides applied
+  std::vector<RowSpan> spans_;              // per window row
+  std::vector<std::uint64_t> pooled_;       // the window's tiles cast on a pool, in the rows' spans
+  std::vector<float> pooled_cones_;         // their cone weights
   SightGrid grid_;  // the window's tiles as the rays read them
   std::vector<TileSight> sights_;
   std::vector<float> cones_;    // one row's cone weights
   std::vector<float> levels_;   // one row's visibility levels
   std::vector<float> dynamic_;  // the dynamic light of the window's tiles; empty: looked up
   std::vector<VisibleTile> visible_;
+  std::size_t visible_count_ = 0;  // of `visible_`, which keeps the room it once needed
 };
 
 }  // namespace ferrow::game
