@@ -389,6 +389,27 @@ TEST(SightGrid, TilesBehindThinCoverAtTheEdgeOfClearSight) {
   }
 }
 
+// Eyes on the diagonals of open ground: the rays to the tiles along them reach
+// their target's cell across its far corner, the longest way through it, and
+// rounding decides which neighbour they cross just before; far out the open
+// ground alone dims the tiles, so every ray is walked to its end.
+TEST(SightGrid, RaysEnteringTheTargetCellAcrossItsFarCorner) {
+  BuiltWorld world(90, 90);
+  for (std::uint64_t k = 0; k < 90; k += 7) world.at(k, 89 - k).kind = VolumeType::CoverLow;
+  for (int k = -3; k <= 3; ++k) {
+    const float nudge = static_cast<float>(k) * 2e-6f;
+    const Vec2 eyes[] = {{45.0f + nudge, 45.0f}, {45.5f, 45.5f + nudge}, {44.25f + nudge, 44.25f + nudge},
+                         {45.75f - nudge, 44.25f + nudge}};
+    for (const Vec2 eye : eyes) {
+      for (const float budget : {1.0f, 0.9f}) {
+        const VisionInputs in = world.inputs(eye, 0.8f, 40.0f, kTwoPi, budget);
+        VisibilityPass pass;
+        expect_same(in, pass.run(in), "far corner", k, 0);
+      }
+    }
+  }
+}
+
 // Eyes that are not numbers, or far off the map, see what the plain test sees
 // (nothing, or the map's edge).
 TEST(SightGrid, EyesOffTheMapOrNotANumber) {

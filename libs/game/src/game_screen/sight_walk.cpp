@@ -16,6 +16,15 @@ using namespace sight_rules;
 using namespace sight_bounds;
 using namespace sight_cells;
 
+namespace {
+// How far short of the ray's length its walk can enter the target's cell: a
+// cell's diagonal and a wide allowance for the walk's rounding.
+constexpr double kTargetReach = 2.0;
+// What the rounding of one open-ground cost (a difference times the cost per
+// tile) can add to it, as a factor.
+constexpr double kTermRounding = 1.0 + 1e-6;
+}  // namespace
+
 SightGrid::Cell SightGrid::cell_at(const VisibilityQuery& q, std::uint64_t col, std::uint64_t row) const {
   if (col >= q.x0 && col - q.x0 < width_ && row >= q.y0 && row - q.y0 < height_) {
     return cells_[index_of(col - q.x0, row - q.y0)];
@@ -190,6 +199,22 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
   // From there to `kFreeFar` short of the target every cell costs.
   const float t_delta_x = r.t_delta_x;
   const float t_delta_y = r.t_delta_y;
+  // Up to where, from the cell entered at `dist` with `spent` paid, the ray
+  // can cross open ground without a check: short of where it can enter the
+  // target's cell (the target lies within a cell's diagonal of that entry)
+  // and so short of the stretch's end; and short of where the open-ground
+  // cost could use up the budget (the costs of the cells crossed add up to
+  // the cost of the distance, give or take the running sum's rounding). The
+  // spent budget only grows, so a ray that used it up keeps nothing however
+  // much further it is walked: that bound only stops such a ray early.
+  const auto checks_from = [len, budget](float dist, float spent) {
+    const double reach = static_cast<double>(len) - kTargetReach;
+    const double room = static_cast<double>(budget) - static_cast<double>(spent) - kSumSlack -
+                        kSumRounding * (static_cast<double>(budget) + 1.0);
+    const double affordable = static_cast<double>(dist) + room / (static_cast<double>(kCostPerTile) * kTermRounding);
+    return static_cast<float>(affordable < reach ? affordable : reach);
+  };
+  float unchecked_end = checks_from(dist, spent);
   while (len - dist >= kFreeFar) {
     const std::uint8_t flag = flags[at];
     if ((flag & kOpenGround) == 0) {
@@ -200,28 +225,39 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
       advance();
       if (static_cast<std::size_t>(at) == target_index) return kept();
       dist = t * len;
+      unchecked_end = checks_from(dist, spent);
       continue;
     }
     // `pay` and `advance` for open ground on one compare: the boundary
     // crossed first is where the cell is left (before the cap at the ray's
     // length) and the next one entered. The cost is never negative, so it is
     // added as it stands.
-    float crossed;
-    if (t_max_y < t_max_x) {
-      crossed = t_max_y;
-      t_max_y += t_delta_y;
-      at += step_y;
-    } else {
-      crossed = t_max_x;
-      t_max_x += t_delta_x;
-      at += step_x;
+    for (;;) {
+      float crossed;
+      if (t_max_y < t_max_x) {
+        crossed = t_max_y;
+        t_max_y += t_delta_y;
+        at += step_y;
+      } else {
+        crossed = t_max_x;
+        t_max_x += t_delta_x;
+        at += step_x;
+      }
+      const float next = crossed * len;
+      if (next < unchecked_end) {
+        // (Short of the ray's length, so uncapped.)
+        spent += (next - dist) * kCostPerTile;
+        dist = next;
+        if ((flags[at] & kOpenGround) != 0) continue;
+        break;
+      }
+      spent += (min_of(len, next) - dist) * kCostPerTile;
+      // Open ground never blocks a whole budget: no cell to hand on.
+      if (spent >= budget) return {0.0f, true};
+      if (static_cast<std::size_t>(at) == target_index) return kept();
+      dist = next;
+      break;
     }
-    const float next = crossed * len;
-    spent += (min_of(len, next) - dist) * kCostPerTile;
-    // Open ground never blocks a whole budget: no cell to hand on.
-    if (spent >= budget) return {0.0f, true};
-    if (static_cast<std::size_t>(at) == target_index) return kept();
-    dist = next;
   }
   // Beyond it open ground is free again.
   for (;;) {
