@@ -91,6 +91,14 @@ inline double costing_end(const AxisPath& x, const AxisPath& y, float len, std::
   return std::min(entry, beyond) - kDistanceSlack;
 }
 
+// `costing_end` from the ray's length alone, for any such ray: the target lies
+// within a cell's diagonal of where the ray enters its cell, and the stretch
+// reaches at least `kFreeFar` short of the target, beyond the diagonal.
+static_assert(static_cast<double>(kFreeFar) < kCellDiagonal);
+inline double least_costing_end(float len) {
+  return static_cast<double>(len) - kCellDiagonal - 2.0 * kDistanceSlack;
+}
+
 // The bound of `rough_spent_floor` with the first and last crossing placed from the geometry of
 // the ray from `viewer` (in cell (vcx, vcy)) along (dx, dy) of length `len` to
 // target cell (tcx, tcy), each moved inwards by what the walk's rounding can

@@ -167,11 +167,7 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
   const auto hopeless = [&]() {
     if (budget - spent <= keep_floor) return true;
     if (std::isnan(give_up)) {
-      const double end =
-          !std::isnan(costing_stretch_end)
-              ? costing_stretch_end
-              : costing_end(axis_path(q.viewer.x, floor_cell(q.viewer.x), r.dx, len),
-                            axis_path(q.viewer.y, floor_cell(q.viewer.y), r.dy, len), len, r.tcx, r.tcy);
+      const double end = !std::isnan(costing_stretch_end) ? costing_stretch_end : least_costing_end(len);
       // The rounding of the walk's running sum, which stays below budget + 1.
       const double rounding = kSumSlack + kSumRounding * (static_cast<double>(budget) + 1.0);
       give_up = static_cast<double>(budget) - static_cast<double>(keep_floor) -
