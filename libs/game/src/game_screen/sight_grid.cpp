@@ -52,6 +52,18 @@ constexpr float kLeastFanRadius = 14.0f;
 // The shortest view radius the fan's bands for far tiles are set up for.
 constexpr float kLeastBandedRadius = 30.0f;
 
+// What a centre ray of length `centre` over open ground keeps at least.
+float centre_kept(float budget, float centre) {
+  return budget - (centre * kCostPerTile * kOpenCostMargin + kOpenCostSlack);
+}
+
+// Whether a ray keeping `kept` settles its tile's level, for the frame's
+// `unseen`: clearly seen, or seen at all where the tile's cone weight keeps
+// it at the floor (`floor_only`).
+bool decides_level(float kept, float unseen, bool floor_only) {
+  return (kept > kClearSight && kept > unseen) || (floor_only && kept > 0.0f && kept > unseen);
+}
+
 // Whether the level a ray keeps settles the tile's level: seen clearly, and
 // with enough of the budget left.
 bool settles_level(float kept, float budget) {
@@ -411,6 +423,14 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
   std::ptrdiff_t* const found = blockers_.data() + first;
   // Whether the fan is used is settled once for the row, not per tile.
   const auto each_tile = [&](auto with_fan) {
+    // What the fan's first look needs of the row, worked out once for it: the
+    // row, its first column and cell, and the centre rays' offset along y.
+    const std::int64_t trow = static_cast<std::int64_t>(q.y0 + first / width_);
+    const std::int64_t col0 = static_cast<std::int64_t>(q.x0 + first % width_);
+    const float oy = static_cast<float>(trow) + 0.5f - q.viewer.y;
+    const float oy2 = oy * oy;
+    const Cell* const row_cells = cells_.data() + index_of(first % width_, first / width_);
+    const bool viewer_row = trow == frame_.vcy;
     std::ptrdiff_t before = -1;
     for (std::size_t k = 0; k < count; ++k) {
       if (!(cones[k] > 0.0f)) {
@@ -418,6 +438,30 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
         found[k] = -1;
         before = -1;
         continue;
+      }
+      if constexpr (decltype(with_fan)::value) {
+        // The fan's first look, as the tile's own path takes it: a centre ray
+        // meeting no closed cell that keeps enough over open ground settles
+        // the tile, and so does a wall every ray of the tile crosses first.
+        const std::int64_t tcol = col0 + static_cast<std::int64_t>(k);
+        if (!viewer_row || tcol != frame_.vcx) {
+          const float ox = static_cast<float>(tcol) + 0.5f - q.viewer.x;
+          const float kept = centre_kept(q.budget, std::sqrt(ox * ox + oy2));
+          const SightFan::Look look = fan_.look_away(tcol, trow);
+          if (look.clear && decides_level(kept, frame_.unseen, cones[k] <= kMinVisibleLevel)) {
+            out[k] = {cones[k], kept, true};
+            found[k] = -1;
+            before = -1;
+            continue;
+          }
+          const int level = static_cast<int>(row_cells[k].level);
+          if (fan_.walled(look, tcol, trow, level) && fan_.shadowed(look, tcol, trow, level)) {
+            out[k] = {cones[k], 0.0f, true};
+            found[k] = -1;
+            before = -1;
+            continue;
+          }
+        }
       }
       std::ptrdiff_t hint = before;
       if (hint < 0 && above != nullptr) hint = above[k];
@@ -535,7 +579,7 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     const float ox = static_cast<float>(tcol) + 0.5f - q.viewer.x;
     const float oy = static_cast<float>(trow) + 0.5f - q.viewer.y;
     centre = std::sqrt(ox * ox + oy * oy);
-    kept = budget - (centre * kCostPerTile * kOpenCostMargin + kOpenCostSlack);
+    kept = centre_kept(budget, centre);
     if constexpr (kWithFan) {
       look = fan->look_away(tcol, trow);
       if (look.clear && decides(kept)) {
