@@ -393,7 +393,62 @@ bool SightGrid::frame_fits(const VisibilityQuery& q) const {
 
 TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i, float cone) const {
   const Frame frame = frame_fits(q) ? frame_ : frame_of(q);
-  return sight_with(q, i, cone, frame, -1, nullptr, nullptr);
+  return sight_with(q, i, cone, frame, -1, nullptr);
+}
+
+// Kept inline: it is the whole path of most tiles of a long view.
+[[gnu::always_inline]] inline SightGrid::FirstLook SightGrid::first_look(const VisibilityQuery& q, std::int64_t tcol,
+                                                                         std::int64_t trow, float oy2,
+                                                                         std::size_t own, float cone) const {
+  FirstLook f;
+  const float budget = q.budget;
+  const float unseen = frame_.unseen;
+  const bool floor_only = cone <= kMinVisibleLevel;
+  const float ox = static_cast<float>(tcol) + 0.5f - q.viewer.x;
+  f.centre = std::sqrt(ox * ox + oy2);
+  f.kept = centre_kept(budget, f.centre);
+  f.look = fan_.look_away(tcol, trow);
+  // A centre ray over open ground only spends at most its length's worth of
+  // the open-ground cost: when even that leaves the tile clearly seen, its
+  // level is settled without casting.
+  const bool decides = decides_level(f.kept, unseen, floor_only);
+  if (f.look.clear && decides) {
+    f.settled = true;
+    f.sight = {cone, f.kept, true};
+    return f;
+  }
+  const int level = static_cast<int>(cells_[own].level);
+  if (fan_.walled(f.look, tcol, trow, level)) {
+    f.walled = true;
+    // Every ray of the tile crosses a wall first: none keeps anything.
+    // Else the centre ray crosses a wall's cell, which costs more than any
+    // budget that a wall can use up leaves to spare: the bin's sum below
+    // cannot settle the tile.
+    if (fan_.shadowed(f.look, tcol, trow, level)) {
+      f.settled = true;
+      f.sight = {cone, 0.0f, true};
+    }
+    return f;
+  }
+  if (!decides) return f;
+  // The closed cells the centre ray may touch before the tile's own cost at
+  // most what the bin sums up for them: when even that settles the level,
+  // no scan is needed. (The scan would step through some of them, each
+  // costing at most its extra.) Past this the box between the viewer's cell
+  // and the tile's seldom lacks closed cells and is not counted.
+  const float need = floor_only ? budget * kMinBudgetShare * kOpenCostMargin : kClearSight + kOpenCostSlack;
+  if (!(f.kept > need)) return f;
+  const auto limit = static_cast<std::uint32_t>(std::fmin((f.kept - need) * kExtraUnit, 1e9f));
+  f.summed = true;
+  f.extras = fan_.extras_before(f.look, static_cast<std::uint32_t>(own));
+  if (f.extras <= limit) {
+    const float settled = f.kept - static_cast<float>(f.extras) / kExtraUnit - kOpenCostSlack;
+    if (decides_level(settled, unseen, floor_only)) {
+      f.settled = true;
+      f.sight = {cone, settled, true};
+    }
+  }
+  return f;
 }
 
 void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::span<const float> cones,
@@ -401,7 +456,7 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
   const std::size_t count = std::min(cones.size(), out.size());
   if (first + count > blockers_.size() || width_ == 0) {
     for (std::size_t k = 0; k < count; ++k) {
-      out[k] = sight_with(q, first + k, cones[k], frame_of(q), -1, nullptr, nullptr);
+      out[k] = sight_with(q, first + k, cones[k], frame_of(q), -1, nullptr);
     }
     return;
   }
@@ -424,12 +479,12 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
   // Whether the fan is used is settled once for the row, not per tile.
   const auto each_tile = [&](auto with_fan) {
     // What the fan's first look needs of the row, worked out once for it: the
-    // row, its first column and cell, and the centre rays' offset along y.
+    // row, its first column and cell, and its centre's offset along y.
     const std::int64_t trow = static_cast<std::int64_t>(q.y0 + first / width_);
     const std::int64_t col0 = static_cast<std::int64_t>(q.x0 + first % width_);
     const float oy = static_cast<float>(trow) + 0.5f - q.viewer.y;
     const float oy2 = oy * oy;
-    const Cell* const row_cells = cells_.data() + index_of(first % width_, first / width_);
+    const std::size_t row_index = index_of(first % width_, first / width_);
     const bool viewer_row = trow == frame_.vcy;
     std::ptrdiff_t before = -1;
     for (std::size_t k = 0; k < count; ++k) {
@@ -439,24 +494,14 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
         before = -1;
         continue;
       }
+      FirstLook look;
       if constexpr (decltype(with_fan)::value) {
-        // The fan's first look, as the tile's own path takes it: a centre ray
-        // meeting no closed cell that keeps enough over open ground settles
-        // the tile, and so does a wall every ray of the tile crosses first.
+        // The fan's first look settles many tiles without their own path.
         const std::int64_t tcol = col0 + static_cast<std::int64_t>(k);
         if (!viewer_row || tcol != frame_.vcx) {
-          const float ox = static_cast<float>(tcol) + 0.5f - q.viewer.x;
-          const float kept = centre_kept(q.budget, std::sqrt(ox * ox + oy2));
-          const SightFan::Look look = fan_.look_away(tcol, trow);
-          if (look.clear && decides_level(kept, frame_.unseen, cones[k] <= kMinVisibleLevel)) {
-            out[k] = {cones[k], kept, true};
-            found[k] = -1;
-            before = -1;
-            continue;
-          }
-          const int level = static_cast<int>(row_cells[k].level);
-          if (fan_.walled(look, tcol, trow, level) && fan_.shadowed(look, tcol, trow, level)) {
-            out[k] = {cones[k], 0.0f, true};
+          look = first_look(q, tcol, trow, oy2, row_index + k, cones[k]);
+          if (look.settled) {
+            out[k] = look.sight;
             found[k] = -1;
             before = -1;
             continue;
@@ -465,7 +510,7 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
       }
       std::ptrdiff_t hint = before;
       if (hint < 0 && above != nullptr) hint = above[k];
-      out[k] = sight_tile<decltype(with_fan)::value>(q, first + k, cones[k], frame_, hint, &found[k], &fan_);
+      out[k] = sight_tile<decltype(with_fan)::value>(q, first + k, cones[k], frame_, hint, &found[k], &look);
       before = found[k];
     }
   };
@@ -477,9 +522,8 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
 }
 
 TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float cone, const Frame& frame,
-                                std::ptrdiff_t hint, std::ptrdiff_t* found, const SightFan* fan) const {
-  return fan != nullptr ? sight_tile<true>(q, i, cone, frame, hint, found, fan)
-                        : sight_tile<false>(q, i, cone, frame, hint, found, nullptr);
+                                std::ptrdiff_t hint, std::ptrdiff_t* found) const {
+  return sight_tile<false>(q, i, cone, frame, hint, found, nullptr);
 }
 
 bool SightGrid::cannot_beat(const VisibilityQuery& q, std::span<const std::int32_t> costly, Vec2 target, float rise,
@@ -519,7 +563,7 @@ bool SightGrid::cannot_beat(const VisibilityQuery& q, std::span<const std::int32
 
 template <bool kWithFan>
 TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float cone, const Frame& frame,
-                                std::ptrdiff_t hint, std::ptrdiff_t* found, const SightFan* fan) const {
+                                std::ptrdiff_t hint, std::ptrdiff_t* found, const FirstLook* first) const {
   if (found != nullptr) *found = -1;
   if (!frame.grid || i >= width_ * height_) return tile_sight(q, i);
   TileSight sight;
@@ -574,18 +618,16 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   // level is settled without casting.
   float centre = 0.0f;
   float kept = 0.0f;
-  SightFan::Look look;
   if (!at_viewer) {
-    const float ox = static_cast<float>(tcol) + 0.5f - q.viewer.x;
-    const float oy = static_cast<float>(trow) + 0.5f - q.viewer.y;
-    centre = std::sqrt(ox * ox + oy * oy);
-    kept = centre_kept(budget, centre);
     if constexpr (kWithFan) {
-      look = fan->look_away(tcol, trow);
-      if (look.clear && decides(kept)) {
-        sight.budget = kept;
-        return sight;
-      }
+      // The fan's first look left the tile open.
+      centre = first->centre;
+      kept = first->kept;
+    } else {
+      const float ox = static_cast<float>(tcol) + 0.5f - q.viewer.x;
+      const float oy = static_cast<float>(trow) + 0.5f - q.viewer.y;
+      centre = std::sqrt(ox * ox + oy * oy);
+      kept = centre_kept(budget, centre);
     }
   }
 
@@ -601,39 +643,12 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   bool centre_costly = false;
   if (!at_viewer) {
     if constexpr (kWithFan) {
-      const int level = static_cast<int>(target.level);
-      if (fan->walled(look, tcol, trow, level)) {
-        // Every ray of the tile crosses a wall first: none keeps anything.
-        if (fan->shadowed(look, tcol, trow, level)) return sight;
-        // Else the centre ray crosses a wall's cell, which costs more than any
-        // budget that a wall can use up leaves to spare: the bin's sum below
-        // cannot settle the tile.
-      } else if (decides(kept)) {
-        // The closed cells the centre ray may touch before the tile's own
-        // cost at most what the bin sums up for them: when even that settles
-        // the level, no scan is needed. (The scan below would step through
-        // some of them, each costing at most its extra.) Past this the box
-        // between the viewer's cell and the tile's seldom lacks closed cells
-        // and is not counted.
-        if (kept > need) {
-          const auto limit = static_cast<std::uint32_t>(std::fmin((kept - need) * kExtraUnit, 1e9f));
-          const std::uint32_t extras =
-              fan->extras_before(look, static_cast<std::uint32_t>(index_of(col - q.x0, row - q.y0)));
-          if (extras <= limit) {
-            const float settled = kept - static_cast<float>(extras) / kExtraUnit - kOpenCostSlack;
-            if (decides(settled)) {
-              sight.budget = settled;
-              return sight;
-            }
-          }
-          // Light cover the ray may cross costs more than the level can
-          // spare: its scan would seldom settle the level, and with no cell
-          // that uses up a whole budget among the cells there is none for it
-          // to find either. The tile's rays are walked, as after a scan that
-          // gave up.
-          if (extras < kWholeExtra) centre_costly = true;
-        }
-      }
+      // Light cover the ray may cross costs more than the level can spare
+      // (the bin's sum did not settle it): its scan would seldom settle the
+      // level, and with no cell that uses up a whole budget among the cells
+      // there is none for it to find either. The tile's rays are walked, as
+      // after a scan that gave up.
+      if (!first->walled && first->summed && first->extras < kWholeExtra) centre_costly = true;
     } else if (decides(kept) && open_between(vcol - q.x0, vrow - q.y0, col - q.x0, row - q.y0)) {
       sight.budget = kept;
       return sight;

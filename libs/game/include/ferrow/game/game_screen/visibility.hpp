@@ -104,7 +104,7 @@ class SightGrid {
   // (door overrides applied), `overlay` the overlay's values over it or nothing.
   void build(const VisibilityQuery& query, std::span<const Tile> tiles, std::span<const float> overlay);
   [[nodiscard]] TileSight sight(const VisibilityQuery& query, std::uint64_t i) const {
-    return sight_with(query, i, tile_cone(query, i), frame_of(query), -1, nullptr, nullptr);
+    return sight_with(query, i, tile_cone(query, i), frame_of(query), -1, nullptr);
   }
   // Works out once what every tile of the query shares, for the `sight` below.
   void prepare(const VisibilityQuery& query) { frame_ = frame_of(query); }
@@ -155,13 +155,31 @@ class SightGrid {
   [[nodiscard]] bool frame_fits(const VisibilityQuery& query) const;
   // `sight`, trying the blocking cell at grid index `hint` (if any) first;
   // stores in `found` the blocking cell that stopped the tile's rays.
-  // With a fan of the frame's closed cells and walls, a tile it settles is not cast.
   [[nodiscard]] TileSight sight_with(const VisibilityQuery& query, std::uint64_t i, float cone, const Frame& frame,
-                                     std::ptrdiff_t hint, std::ptrdiff_t* found, const SightFan* fan) const;
-  // `sight_with`, with the fan (`fan` set) or without it (`fan` unread).
+                                     std::ptrdiff_t hint, std::ptrdiff_t* found) const;
+  // What the fan of the frame's closed cells and walls tells of a tile's
+  // centre ray (a tile other than the viewer's, in a fast frame), and whether
+  // that settles the tile.
+  struct FirstLook {
+    SightFan::Look look;
+    float centre = 0.0f;  // the centre ray's length
+    float kept = 0.0f;    // the least it keeps over open ground
+    bool walled = false;  // it crosses a wall's cell before the tile
+    bool summed = false;  // `extras` holds the bin's sum of the closed cells before the tile
+    std::uint32_t extras = 0;
+    bool settled = false;  // `sight` is the tile's
+    TileSight sight;
+  };
+  // The first look at tile (tcol, trow) of cone weight `cone`, whose cell is
+  // at grid index `own`, with `oy2` the square of its centre's offset from
+  // the viewer along y.
+  [[nodiscard]] FirstLook first_look(const VisibilityQuery& query, std::int64_t tcol, std::int64_t trow, float oy2,
+                                     std::size_t own, float cone) const;
+  // `sight_with`, with the fan's first look (`first`, for a tile other than
+  // the viewer's that it left open) or without the fan (`first` unread).
   template <bool kWithFan>
   [[nodiscard]] TileSight sight_tile(const VisibilityQuery& query, std::uint64_t i, float cone, const Frame& frame,
-                                     std::ptrdiff_t hint, std::ptrdiff_t* found, const SightFan* fan) const;
+                                     std::ptrdiff_t hint, std::ptrdiff_t* found, const FirstLook* first) const;
   // Sets up the fan for the frame (fast frames only).
   void build_fan(const VisibilityQuery& query, const Frame& frame);
   // Adds the window's walls to the fan (a budget a wall can use up only).
