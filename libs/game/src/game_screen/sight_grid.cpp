@@ -397,10 +397,11 @@ TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i, float cone
 }
 
 // Kept inline: it is the whole path of most tiles of a long view.
-[[gnu::always_inline]] inline SightGrid::FirstLook SightGrid::first_look(const VisibilityQuery& q, std::int64_t tcol,
-                                                                         std::int64_t trow, float oy2,
-                                                                         std::size_t own, float cone) const {
-  FirstLook f;
+[[gnu::always_inline]] inline bool SightGrid::first_look(const VisibilityQuery& q, std::int64_t tcol, std::int64_t trow,
+                                                         float oy2, std::size_t own, float cone, FirstLook& f,
+                                                         TileSight& sight) const {
+  f.walled = false;
+  f.summed = false;
   const float budget = q.budget;
   const float unseen = frame_.unseen;
   const bool floor_only = cone <= kMinVisibleLevel;
@@ -413,9 +414,8 @@ TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i, float cone
   // level is settled without casting.
   const bool decides = decides_level(f.kept, unseen, floor_only);
   if (f.look.clear && decides) {
-    f.settled = true;
-    f.sight = {cone, f.kept, true};
-    return f;
+    sight = {cone, f.kept, true};
+    return true;
   }
   const int level = static_cast<int>(cells_[own].level);
   if (fan_.walled(f.look, tcol, trow, level)) {
@@ -425,30 +425,30 @@ TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i, float cone
     // budget that a wall can use up leaves to spare: the bin's sum below
     // cannot settle the tile.
     if (fan_.shadowed(f.look, tcol, trow, level)) {
-      f.settled = true;
-      f.sight = {cone, 0.0f, true};
+      sight = {cone, 0.0f, true};
+      return true;
     }
-    return f;
+    return false;
   }
-  if (!decides) return f;
+  if (!decides) return false;
   // The closed cells the centre ray may touch before the tile's own cost at
   // most what the bin sums up for them: when even that settles the level,
   // no scan is needed. (The scan would step through some of them, each
   // costing at most its extra.) Past this the box between the viewer's cell
   // and the tile's seldom lacks closed cells and is not counted.
   const float need = floor_only ? budget * kMinBudgetShare * kOpenCostMargin : kClearSight + kOpenCostSlack;
-  if (!(f.kept > need)) return f;
+  if (!(f.kept > need)) return false;
   const auto limit = static_cast<std::uint32_t>(std::fmin((f.kept - need) * kExtraUnit, 1e9f));
   f.summed = true;
   f.extras = fan_.extras_before(f.look, static_cast<std::uint32_t>(own));
   if (f.extras <= limit) {
     const float settled = f.kept - static_cast<float>(f.extras) / kExtraUnit - kOpenCostSlack;
     if (decides_level(settled, unseen, floor_only)) {
-      f.settled = true;
-      f.sight = {cone, settled, true};
+      sight = {cone, settled, true};
+      return true;
     }
   }
-  return f;
+  return false;
 }
 
 void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::span<const float> cones,
@@ -486,6 +486,7 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
     const float oy2 = oy * oy;
     const std::size_t row_index = index_of(first % width_, first / width_);
     const bool viewer_row = trow == frame_.vcy;
+    FirstLook look;  // the tile's, filled afresh for each
     std::ptrdiff_t before = -1;
     for (std::size_t k = 0; k < count; ++k) {
       if (!(cones[k] > 0.0f)) {
@@ -494,18 +495,14 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
         before = -1;
         continue;
       }
-      FirstLook look;
       if constexpr (decltype(with_fan)::value) {
         // The fan's first look settles many tiles without their own path.
         const std::int64_t tcol = col0 + static_cast<std::int64_t>(k);
-        if (!viewer_row || tcol != frame_.vcx) {
-          look = first_look(q, tcol, trow, oy2, row_index + k, cones[k]);
-          if (look.settled) {
-            out[k] = look.sight;
-            found[k] = -1;
-            before = -1;
-            continue;
-          }
+        if ((!viewer_row || tcol != frame_.vcx) &&
+            first_look(q, tcol, trow, oy2, row_index + k, cones[k], look, out[k])) {
+          found[k] = -1;
+          before = -1;
+          continue;
         }
       }
       std::ptrdiff_t hint = before;

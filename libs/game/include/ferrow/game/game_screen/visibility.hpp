@@ -158,8 +158,7 @@ class SightGrid {
   [[nodiscard]] TileSight sight_with(const VisibilityQuery& query, std::uint64_t i, float cone, const Frame& frame,
                                      std::ptrdiff_t hint, std::ptrdiff_t* found) const;
   // What the fan of the frame's closed cells and walls tells of a tile's
-  // centre ray (a tile other than the viewer's, in a fast frame), and whether
-  // that settles the tile.
+  // centre ray (a tile other than the viewer's, in a fast frame).
   struct FirstLook {
     SightFan::Look look;
     float centre = 0.0f;  // the centre ray's length
@@ -167,14 +166,13 @@ class SightGrid {
     bool walled = false;  // it crosses a wall's cell before the tile
     bool summed = false;  // `extras` holds the bin's sum of the closed cells before the tile
     std::uint32_t extras = 0;
-    bool settled = false;  // `sight` is the tile's
-    TileSight sight;
   };
   // The first look at tile (tcol, trow) of cone weight `cone`, whose cell is
   // at grid index `own`, with `oy2` the square of its centre's offset from
-  // the viewer along y.
-  [[nodiscard]] FirstLook first_look(const VisibilityQuery& query, std::int64_t tcol, std::int64_t trow, float oy2,
-                                     std::size_t own, float cone) const;
+  // the viewer along y: fills `f` and, when that settles the tile, `sight`
+  // (returning true).
+  [[nodiscard]] bool first_look(const VisibilityQuery& query, std::int64_t tcol, std::int64_t trow, float oy2,
+                                std::size_t own, float cone, FirstLook& f, TileSight& sight) const;
   // `sight_with`, with the fan's first look (`first`, for a tile other than
   // the viewer's that it left open) or without the fan (`first` unread).
   template <bool kWithFan>
