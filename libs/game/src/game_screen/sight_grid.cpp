@@ -397,18 +397,19 @@ TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i, float cone
 }
 
 // Kept inline: it is the whole path of most tiles of a long view.
-[[gnu::always_inline]] inline bool SightGrid::first_look(const VisibilityQuery& q, std::int64_t tcol, std::int64_t trow,
-                                                         float oy2, std::size_t own, float cone, FirstLook& f,
+[[gnu::always_inline]] inline bool SightGrid::first_look(const VisibilityQuery& q, std::int64_t tcol, const LookRow& row,
+                                                         std::size_t own, float cone, FirstLook& f,
                                                          TileSight& sight) const {
+  const std::int64_t trow = row.row;
   f.walled = false;
   f.summed = false;
   const float budget = q.budget;
   const float unseen = frame_.unseen;
   const bool floor_only = cone <= kMinVisibleLevel;
   const float ox = static_cast<float>(tcol) + 0.5f - q.viewer.x;
-  f.centre = std::sqrt(ox * ox + oy2);
+  f.centre = std::sqrt(ox * ox + row.oy2);
   f.kept = centre_kept(budget, f.centre);
-  f.look = fan_.look_away(tcol, trow);
+  f.look = fan_.look_in_row(tcol, row.fan_oy, row.fan_oy2);
   // A centre ray over open ground only spends at most its length's worth of
   // the open-ground cost: when even that leaves the tile clearly seen, its
   // level is settled without casting.
@@ -479,19 +480,28 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
   // Whether the fan is used is settled once for the row, not per tile.
   const auto each_tile = [&](auto with_fan) {
     // What the fan's first look needs of the row, worked out once for it: the
-    // row, its first column and cell, and its centre's offset along y.
-    const std::int64_t trow = static_cast<std::int64_t>(q.y0 + first / width_);
+    // row, its first column and cell, and its centres' offset along y.
+    LookRow look_row;
+    look_row.row = static_cast<std::int64_t>(q.y0 + first / width_);
+    const float oy = static_cast<float>(look_row.row) + 0.5f - q.viewer.y;
+    look_row.oy2 = oy * oy;
+    look_row.fan_oy = fan_.row_offset(look_row.row);
+    look_row.fan_oy2 = look_row.fan_oy * look_row.fan_oy;
     const std::int64_t col0 = static_cast<std::int64_t>(q.x0 + first % width_);
-    const float oy = static_cast<float>(trow) + 0.5f - q.viewer.y;
-    const float oy2 = oy * oy;
     const std::size_t row_index = index_of(first % width_, first / width_);
-    const bool viewer_row = trow == frame_.vcy;
+    const bool viewer_row = look_row.row == frame_.vcy;
     FirstLook look;  // the tile's, filled afresh for each
+    // The row's spans as plain pointers: the tiles' stores cannot be taken to
+    // change them.
+    const float* const cone_at = cones.data();
+    TileSight* const out_at = out.data();
+    std::ptrdiff_t* const found_at = found;
+    const std::size_t n = count;
     std::ptrdiff_t before = -1;
-    for (std::size_t k = 0; k < count; ++k) {
-      if (!(cones[k] > 0.0f)) {
-        out[k] = {};
-        found[k] = -1;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (!(cone_at[k] > 0.0f)) {
+        out_at[k] = {};
+        found_at[k] = -1;
         before = -1;
         continue;
       }
@@ -499,16 +509,16 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
         // The fan's first look settles many tiles without their own path.
         const std::int64_t tcol = col0 + static_cast<std::int64_t>(k);
         if ((!viewer_row || tcol != frame_.vcx) &&
-            first_look(q, tcol, trow, oy2, row_index + k, cones[k], look, out[k])) {
-          found[k] = -1;
+            first_look(q, tcol, look_row, row_index + k, cone_at[k], look, out_at[k])) {
+          found_at[k] = -1;
           before = -1;
           continue;
         }
       }
       std::ptrdiff_t hint = before;
       if (hint < 0 && above != nullptr) hint = above[k];
-      out[k] = sight_tile<decltype(with_fan)::value>(q, first + k, cones[k], frame_, hint, &found[k], &look);
-      before = found[k];
+      out_at[k] = sight_tile<decltype(with_fan)::value>(q, first + k, cone_at[k], frame_, hint, &found_at[k], &look);
+      before = found_at[k];
     }
   };
   if (fan_ready_) {

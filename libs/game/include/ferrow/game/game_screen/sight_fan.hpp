@@ -61,12 +61,19 @@ class SightFan {
   // `look` for a tile other than the viewer's own cell (whose centre the
   // viewer may stand on).
   [[nodiscard]] Look look_away(std::int64_t col, std::int64_t row) const {
+    const double oy = row_offset(row);
+    return look_in_row(col, oy, oy * oy);
+  }
+  // The offset along y from the viewer of the centres of row `row`'s tiles.
+  [[nodiscard]] double row_offset(std::int64_t row) const { return static_cast<double>(row) + 0.5 - vy_; }
+  // `look_away` for tile `col` of the row whose `row_offset` is `oy`, with
+  // `oy2` its square: what a row's tiles share is worked out once for them.
+  [[nodiscard]] Look look_in_row(std::int64_t col, double oy, double oy2) const {
     const double ox = static_cast<double>(col) + 0.5 - vx_;
-    const double oy = static_cast<double>(row) + 0.5 - vy_;
     Look look;
     look.turn = turn_of(ox, oy);
     look.bin = bin_index(static_cast<std::int64_t>(look.turn * (kBins / 4)));  // a turn's floor: it is not below 0
-    look.squared = ox * ox + oy * oy;
+    look.squared = ox * ox + oy2;
     look.clear = nearest_[static_cast<std::size_t>(look.bin)] > look.squared;
     return look;
   }

@@ -167,12 +167,18 @@ class SightGrid {
     bool summed = false;  // `extras` holds the bin's sum of the closed cells before the tile
     std::uint32_t extras = 0;
   };
-  // The first look at tile (tcol, trow) of cone weight `cone`, whose cell is
-  // at grid index `own`, with `oy2` the square of its centre's offset from
-  // the viewer along y: fills `f` and, when that settles the tile, `sight`
-  // (returning true).
-  [[nodiscard]] bool first_look(const VisibilityQuery& query, std::int64_t tcol, std::int64_t trow, float oy2,
-                                std::size_t own, float cone, FirstLook& f, TileSight& sight) const;
+  // What the first looks at one row's tiles share.
+  struct LookRow {
+    std::int64_t row = 0;
+    float oy2 = 0.0f;       // the square of its centres' offset from the viewer along y
+    double fan_oy = 0.0;    // the fan's offset of them (`SightFan::row_offset`)
+    double fan_oy2 = 0.0;   // and its square
+  };
+  // The first look at tile (tcol, row.row) of cone weight `cone`, whose cell
+  // is at grid index `own`: fills `f` and, when that settles the tile,
+  // `sight` (returning true).
+  [[nodiscard]] bool first_look(const VisibilityQuery& query, std::int64_t tcol, const LookRow& row, std::size_t own,
+                                float cone, FirstLook& f, TileSight& sight) const;
   // `sight_with`, with the fan's first look (`first`, for a tile other than
   // the viewer's that it left open) or without the fan (`first` unread).
   template <bool kWithFan>
