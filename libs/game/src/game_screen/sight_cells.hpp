@@ -32,6 +32,13 @@ constexpr double kSumRounding = 2e-5;
 // How far the rounding of a ray's height can take it from the eye-to-target line.
 constexpr float kHeightSlack = 1e-3f;
 
+// No sample point lies farther than this from its tile's centre (rounding included).
+constexpr float kHalfDiagonal = 0.7072f;
+// A cell's extra cost beyond the open-ground cost of a ray's path through it is
+// counted in 1/1024ths of a budget, rounded up.
+constexpr float kExtraUnit = 1024.0f;
+constexpr std::uint32_t kWholeExtra = 1024;  // `extra_units` of a cell that can use up a whole budget of 1
+
 // One step of a ray over the grid's cells: across whichever boundary it meets
 // first (the column's on a tie) to the next cell's index. Returns where along
 // the ray, as a share of its length, the boundary was crossed.
