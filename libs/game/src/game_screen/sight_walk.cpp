@@ -241,8 +241,10 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
       }
       const float next = crossed * len;
       if (next < unchecked_end) {
-        // (Short of the ray's length, so uncapped.)
-        spent += (next - dist) * kCostPerTile;
+        // (Short of the ray's length, so uncapped. Taking the negated cost
+        // gives the same sum, and the step's distance can be worked out in
+        // place of the old one.)
+        spent -= (dist - next) * kCostPerTile;
         dist = next;
         if ((flags[at] & kOpenGround) != 0) continue;
         break;
