@@ -228,33 +228,53 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
     // crossed first is where the cell is left (before the cap at the ray's
     // length) and the next one entered. The cost is never negative, so it is
     // added as it stands.
-    for (;;) {
-      float crossed;
+    const auto cross = [&]() {
       if (t_max_y < t_max_x) {
-        crossed = t_max_y;
+        const float crossed = t_max_y;
         t_max_y += t_delta_y;
         at += step_y;
-      } else {
-        crossed = t_max_x;
-        t_max_x += t_delta_x;
-        at += step_x;
+        return crossed * len;
       }
-      const float next = crossed * len;
-      if (next < unchecked_end) {
-        // (Short of the ray's length, so uncapped. Taking the negated cost
-        // gives the same sum, and the step's distance can be worked out in
-        // place of the old one.)
-        spent -= (dist - next) * kCostPerTile;
-        dist = next;
-        if ((flags[at] & kOpenGround) != 0) continue;
+      const float crossed = t_max_x;
+      t_max_x += t_delta_x;
+      at += step_x;
+      return crossed * len;
+    };
+    // Two steps a round, the distance reached held in `mid` and then in
+    // `dist` again, so that no step copies one into the other. Short of
+    // `unchecked_end` a step is short of the ray's length, so uncapped; the
+    // negated cost of the step gives the same sum and lets its distance be
+    // worked out in place of the old one.
+    float next = 0.0f;
+    bool checked = false;  // the step reached `unchecked_end`: from `dist` to `next`
+    for (;;) {
+      const float mid = cross();
+      if (!(mid < unchecked_end)) {
+        next = mid;
+        checked = true;
         break;
       }
+      spent -= (dist - mid) * kCostPerTile;
+      if ((flags[at] & kOpenGround) == 0) {
+        dist = mid;
+        break;
+      }
+      next = cross();
+      if (!(next < unchecked_end)) {
+        dist = mid;
+        checked = true;
+        break;
+      }
+      spent -= (mid - next) * kCostPerTile;
+      dist = next;
+      if ((flags[at] & kOpenGround) == 0) break;
+    }
+    if (checked) {
       spent += (min_of(len, next) - dist) * kCostPerTile;
       // Open ground never blocks a whole budget: no cell to hand on.
       if (spent >= budget) return {0.0f, true};
       if (static_cast<std::size_t>(at) == target_index) return kept();
       dist = next;
-      break;
     }
   }
   // Beyond it open ground is free again.
