@@ -56,11 +56,12 @@ inline float step_to_next_cell(float& t_max_x, float& t_max_y, float t_delta_x, 
   return crossed;
 }
 
-inline SightGrid::Cell grid_cell(const TileSample& sample) {
+// A tile's cell given what stands on it.
+inline SightGrid::Cell cell_with(const Tile& tile, const std::optional<VisionObstacle>& obstacle) {
   SightGrid::Cell cell;
-  cell.level = static_cast<float>(sample.tile.level);
-  if (sample.tile.tag != 0) cell.flags |= kTagged;
-  if (const std::optional<VisionObstacle> obstacle = tile_vision_params(sample.overlay, sample.tile)) {
+  cell.level = static_cast<float>(tile.level);
+  if (tile.tag != 0) cell.flags |= kTagged;
+  if (obstacle) {
     cell.flags |= kObstacle;
     cell.top = cell.level + obstacle->height;
     cell.opacity = obstacle->opacity;
@@ -68,6 +69,10 @@ inline SightGrid::Cell grid_cell(const TileSample& sample) {
     cell.flags |= kOpenGround;
   }
   return cell;
+}
+
+inline SightGrid::Cell grid_cell(const TileSample& sample) {
+  return cell_with(sample.tile, tile_vision_params(sample.overlay, sample.tile));
 }
 
 }  // namespace sight_cells

@@ -40,24 +40,18 @@ std::uint32_t extra_units(const SightGrid::Cell& cell) {
 
 // What stands on a tile without an overlay, by kind and (for a door) its
 // lowest open bit: all an obstacle reads of such a tile.
-struct KindObstacle {
-  bool obstacle = false;
-  float height = 0.0f;
-  float opacity = 0.0f;
-};
 constexpr std::size_t kKinds = 256;
+using KindObstacles = std::array<std::optional<VisionObstacle>, 2 * kKinds>;
 
-const std::array<KindObstacle, 2 * kKinds>& kind_obstacles() {
-  static const std::array<KindObstacle, 2 * kKinds> table = [] {
-    std::array<KindObstacle, 2 * kKinds> t{};
+const KindObstacles& kind_obstacles() {
+  static const KindObstacles table = [] {
+    KindObstacles t{};
     for (std::size_t kind = 0; kind < kKinds; ++kind) {
       for (std::uint8_t open = 0; open < 2; ++open) {
         Tile tile;
         tile.kind = static_cast<VolumeType>(kind);
         tile.door.open = open;
-        if (const std::optional<VisionObstacle> o = tile_vision_params(0.0f, tile)) {
-          t[2 * kind + open] = {true, o->height, o->opacity};
-        }
+        t[2 * kind + open] = tile_vision_params(0.0f, tile);
       }
     }
     return t;
@@ -66,21 +60,9 @@ const std::array<KindObstacle, 2 * kKinds>& kind_obstacles() {
 }
 
 // `grid_cell`, with the obstacle of a tile without overlay looked up by kind.
-SightGrid::Cell cell_of(const Tile& tile, float overlay,
-                        const std::array<KindObstacle, 2 * kKinds>& obstacles) {
+SightGrid::Cell cell_of(const Tile& tile, float overlay, const KindObstacles& obstacles) {
   if (overlay > 0.0f) return grid_cell(TileSample{overlay, tile});
-  SightGrid::Cell cell;
-  cell.level = static_cast<float>(tile.level);
-  if (tile.tag != 0) cell.flags |= kTagged;
-  const KindObstacle& o = obstacles[2 * static_cast<std::size_t>(tile.kind) + (tile.door.open & 1u)];
-  if (o.obstacle) {
-    cell.flags |= kObstacle;
-    cell.top = cell.level + o.height;
-    cell.opacity = o.opacity;
-  } else if (!(cell.level > 0.0f)) {
-    cell.flags |= kOpenGround;
-  }
-  return cell;
+  return cell_with(tile, obstacles[2 * static_cast<std::size_t>(tile.kind) + (tile.door.open & 1u)]);
 }
 
 }  // namespace
