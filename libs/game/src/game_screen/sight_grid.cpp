@@ -57,6 +57,23 @@ bool decides_level(float kept, float unseen, bool floor_only) {
   return (kept > kClearSight && kept > unseen) || (floor_only && kept > 0.0f && kept > unseen);
 }
 
+// How much a ray must keep beyond the bounds' slack to settle its tile's level.
+float level_need(float budget, bool floor_only) {
+  return floor_only ? budget * kMinBudgetShare * kOpenCostMargin : kClearSight + kOpenCostSlack;
+}
+
+// The most extra units a ray keeping `room` beyond that need may pay and
+// still settle the level.
+std::uint32_t extras_limit(float room) {
+  return static_cast<std::uint32_t>(std::fmin(room * kExtraUnit, 1e9f));
+}
+
+// What a ray keeping `kept` over open ground keeps at least once it pays
+// `extras` units beyond it.
+float kept_after(float kept, std::uint32_t extras) {
+  return kept - static_cast<float>(extras) / kExtraUnit - kOpenCostSlack;
+}
+
 // Whether the level a ray keeps settles the tile's level: seen clearly, and
 // with enough of the budget left.
 bool settles_level(float kept, float budget) {
@@ -173,13 +190,13 @@ TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i, float cone
   // no scan is needed. (The scan would step through some of them, each
   // costing at most its extra.) Past this the box between the viewer's cell
   // and the tile's seldom lacks closed cells and is not counted.
-  const float need = floor_only ? budget * kMinBudgetShare * kOpenCostMargin : kClearSight + kOpenCostSlack;
+  const float need = level_need(budget, floor_only);
   if (!(f.kept > need)) return false;
-  const auto limit = static_cast<std::uint32_t>(std::fmin((f.kept - need) * kExtraUnit, 1e9f));
+  const auto limit = extras_limit(f.kept - need);
   f.summed = true;
   f.extras = fan_.extras_before(f.look, static_cast<std::uint32_t>(own));
   if (f.extras <= limit) {
-    const float settled = f.kept - static_cast<float>(f.extras) / kExtraUnit - kOpenCostSlack;
+    const float settled = kept_after(f.kept, f.extras);
     if (decides_level(settled, unseen, floor_only)) {
       sight = {cone, settled, true};
       return true;
@@ -377,7 +394,7 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   const Cell target = cells_[index_of(col - q.x0, row - q.y0)];
   const float rise = rise_to(target);
   // How much a ray must keep beyond the bounds' slack to settle it.
-  const float need = floor_only ? budget * kMinBudgetShare * kOpenCostMargin : kClearSight + kOpenCostSlack;
+  const float need = level_need(budget, floor_only);
   std::ptrdiff_t centre_blocked_at = -1;  // a cell that leaves the centre ray nothing
   // The centre ray's cells cost too much beyond open ground to settle the
   // level: over the long views the fan is set up for, the corner rays cross
@@ -404,11 +421,11 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
       // (The tile's cell is not the viewer's, so the centre ray leaves it.)
       const Vec2 point{static_cast<float>(tcol) + kSamplePoints[0].x, static_cast<float>(trow) + kSamplePoints[0].y};
       const RayStart start = start_ray(q.viewer, vcx, vcy, point, tcol, trow);
-      const auto limit = static_cast<std::uint32_t>(std::fmin((kept - need) * kExtraUnit, 1e9f));
+      const auto limit = extras_limit(kept - need);
       const Scan path =
           scan(q, start, index_of(vcol - q.x0, vrow - q.y0), index_of(col - q.x0, row - q.y0), rise, limit);
       if (path.reached) {
-        const float settled = kept - static_cast<float>(path.extras) / kExtraUnit - kOpenCostSlack;
+        const float settled = kept_after(kept, path.extras);
         if (decides(settled)) {
           sight.budget = settled;
           return sight;
@@ -513,7 +530,7 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     const float room = budget - open;
     const bool may_settle = !centre_costly && decides(most[n]) && room > need;
     const std::uint32_t limit =
-        may_settle ? static_cast<std::uint32_t>(std::fmin((room - need) * kExtraUnit, 1e9f)) : 0;
+        may_settle ? extras_limit(room - need) : 0;
     const Scan path = !may_settle ? Scan{} : scan(q, start, viewer_index,
                            index_of(static_cast<std::uint64_t>(start.tcx) - q.x0,
                                     static_cast<std::uint64_t>(start.tcy) - q.y0),
@@ -524,7 +541,7 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
       continue;
     }
     if (path.reached && may_settle) {
-      const float kept = room - static_cast<float>(path.extras) / kExtraUnit - kOpenCostSlack;
+      const float kept = kept_after(room, path.extras);
       if (decides(kept)) {
         sight.budget = std::fmax(sight.budget, kept);
         break;
