@@ -91,6 +91,44 @@ inline double costing_end(const AxisPath& x, const AxisPath& y, float len, std::
   return std::min(entry, beyond) - kDistanceSlack;
 }
 
+// How far (tile units) the float offsets, lengths and sample points of a
+// tile's rays can lie from their exact values, well beyond their rounding
+// within the window.
+inline constexpr double kOffsetSlack = 1e-4;
+// How far a tile's sample points lie from its centre along each axis, at most.
+inline constexpr double kSampleSpread = 0.5;
+// How far a tile's sample points lie from its centre, at most.
+inline constexpr double kSampleReach = 0.7072;
+
+// A lower bound on what the walk of each of the tile's rays spends on
+// open-ground cost alone, from the offset (ox, oy) of the tile's centre from
+// the viewer (`centre` long, the centre ray's length) rather than from each
+// ray: the bound of `spent_floor` with its stretch placed for all of them.
+// For a tile whose rays reach their target cell along the cells the segment
+// crosses, well within the step limit, and leave the viewer's cell.
+// - Every ray enters the tile's cell, and so ends its costing stretch, no
+//   nearer than the nearest point of the cell along the centre's direction:
+//   `centre` less half the cell's extent along it. Short of that, the
+//   stretch reaches the first crossing past `kFreeFar` before the target,
+//   which lies at least that far from the viewer too.
+// - Along its main axis (the one its direction leans to most) a ray crosses a
+//   grid line at least every 1 / m of its length, m being that axis's share of
+//   its direction: the first crossing past `kFreeNear` lies within that. The
+//   share is least for the longest ray with the shortest main-axis offset.
+inline double tile_spent_floor(float ox, float oy, float centre) {
+  const double ax = std::fabs(static_cast<double>(ox));
+  const double ay = std::fabs(static_cast<double>(oy));
+  const double c = static_cast<double>(centre);
+  const double axis = std::max(ax, ay) - kSampleSpread - kOffsetSlack;
+  if (!(axis > 0.0) || !(c > 0.0)) return 0.0;
+  const double nearest = c - kSampleSpread * (ax + ay) / c - kOffsetSlack;
+  const double end = nearest - static_cast<double>(kFreeFar) - 2.0 * kDistanceSlack - kOffsetSlack;
+  const double line_gap = (c + kSampleReach + kOffsetSlack) / axis;
+  const double first = static_cast<double>(kFreeNear) + 2.0 * kDistanceSlack + line_gap;
+  const double floor = static_cast<double>(kCostPerTile) * (end - first) - kSumSlack;
+  return floor > 0.0 ? floor : 0.0;
+}
+
 // `costing_end` from the ray's length alone, for any such ray: the target lies
 // within a cell's diagonal of where the ray enters its cell, and the stretch
 // reaches at least `kFreeFar` short of the target, beyond the diagonal.

@@ -80,6 +80,15 @@ bool settles_level(float kept, float budget) {
   return kept > kClearSight && !(kept / budget < kMinBudgetShare);
 }
 
+// Whether none of the rays to the tile in row `trow` whose centre lies `ox`
+// along x and `centre` from the viewer keeps enough over the open ground
+// alone to be seen.
+bool unseen_far(const VisibilityQuery& q, float ox, std::int64_t trow, float centre, float unseen) {
+  const float oy = static_cast<float>(trow) + 0.5f - q.viewer.y;
+  const float keeps = q.budget - static_cast<float>(tile_spent_floor(ox, oy, centre));
+  return !(keeps > 0.0f && keeps > unseen);
+}
+
 }  // namespace
 
 bool SightGrid::open_between(std::uint64_t vcol, std::uint64_t vrow, std::uint64_t col,
@@ -169,6 +178,13 @@ TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i, float cone
   const bool decides = decides_level(f.kept, unseen, floor_only);
   if (f.look.clear && decides) {
     sight = {cone, f.kept, true};
+    return true;
+  }
+  // Far enough out that even the centre ray over open ground keeps too little
+  // to be seen: when the open ground alone leaves none of the tile's rays
+  // enough, the tile is not seen, whatever lies between.
+  if (!(f.kept > unseen) && unseen_far(q, ox, trow, f.centre, unseen)) {
+    sight = {cone, 0.0f, true};
     return true;
   }
   const int level = static_cast<int>(cells_[own].level);
@@ -436,7 +452,8 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     }
     // Every sample point lies within half a diagonal of the centre: when even
     // the nearest cannot keep enough to be seen, no ray needs a look.
-    if (!seen(budget - rough_spent_floor(centre - kHalfDiagonal))) return sight;
+    // (The fan's first look has tried a closer bound already.)
+    if (!kWithFan && !seen(budget - rough_spent_floor(centre - kHalfDiagonal))) return sight;
   }
 
   const std::size_t viewer_index = index_of(vcol - q.x0, vrow - q.y0);
