@@ -24,45 +24,6 @@ inline constexpr double kCrossingSlack = 1e-4;
 // The longest path a ray can take through one cell.
 inline constexpr double kCellDiagonal = 1.4142136;
 
-// One axis of a ray: the viewer's coordinate v in cell vc and the ray's
-// component d, with its length's ratios to d worked out once.
-struct AxisPath {
-  double v = 0.0;
-  std::int64_t vc = 0;
-  bool forward = true;     // d > 0
-  bool steps = false;      // the walk steps along this axis
-  double per = 0.0;        // distance per unit of the axis
-  double units = 0.0;      // units of the axis per distance (when it steps)
-};
-
-inline AxisPath axis_path(float v, std::int64_t vc, float d, float len) {
-  AxisPath a;
-  a.v = static_cast<double>(v);
-  a.vc = vc;
-  a.forward = d > 0.0f;
-  a.steps = std::fabs(d) > kAxisEpsilon;
-  a.per = static_cast<double>(len) / static_cast<double>(d);
-  if (a.steps) a.units = static_cast<double>(d) / static_cast<double>(len);
-  return a;
-}
-
-// Along one axis: the distance to the first grid line crossed at or beyond
-// distance `from`; infinite when the walk never steps along this axis.
-inline double first_crossing(double from, const AxisPath& a) {
-  if (!a.steps) return std::numeric_limits<double>::infinity();
-  const double reached = a.v + from * a.units;
-  const double line = a.forward ? std::max(static_cast<double>(a.vc + 1), static_cast<double>(-floor_of(-reached)))
-                                : std::min(static_cast<double>(a.vc), static_cast<double>(floor_of(reached)));
-  return (line - a.v) * a.per;
-}
-
-// Along one axis: the distance at which the ray enters the target's column (row) tc.
-inline double entry_into(const AxisPath& a, std::int64_t tc) {
-  if (tc == a.vc) return 0.0;
-  const double line = static_cast<double>(tc > a.vc ? tc : tc + 1);
-  return (line - a.v) * a.per;
-}
-
 // A lower bound on what the walk of a ray spends on open-ground cost alone:
 // every cell it enters between `kFreeNear` from the viewer and `kFreeFar`
 // before the target costs at least its path length times `kCostPerTile`, and
@@ -76,19 +37,6 @@ inline constexpr float kRoughSlack = static_cast<float>(kSumSlack) + 1e-5f;
 inline float rough_spent_floor(float len) {
   const float floor = kCostPerTile * (len - kRoughReach) - kRoughSlack;
   return floor > 0.0f ? floor : 0.0f;
-}
-
-// For a ray that reaches its target cell along the cells the segment crosses,
-// well within the step limit, and leaves the viewer's cell (along axes `x` and
-// `y`, of length `len`, to target cell (tcx, tcy)): the distance up to which
-// its walk certainly goes on paying at least the open-ground cost of every cell
-// it enters, rounding allowed for: the last crossing before `kFreeFar` short
-// of the target or the target's entry, whichever comes first.
-inline double costing_end(const AxisPath& x, const AxisPath& y, float len, std::int64_t tcx, std::int64_t tcy) {
-  const double far = static_cast<double>(len) - static_cast<double>(kFreeFar) - kDistanceSlack;
-  const double entry = std::max(entry_into(x, tcx), entry_into(y, tcy));
-  const double beyond = std::min(first_crossing(far, x), first_crossing(far, y));
-  return std::min(entry, beyond) - kDistanceSlack;
 }
 
 // How far (tile units) the float offsets, lengths and sample points of a
@@ -129,7 +77,8 @@ inline double tile_spent_floor(float ox, float oy, float centre) {
   return floor > 0.0 ? floor : 0.0;
 }
 
-// `costing_end` from the ray's length alone, for any such ray: the target lies
+// The end of the costing stretch (see `spent_floor`) from the ray's length
+// alone, for any such ray: the target lies
 // within a cell's diagonal of where the ray enters its cell, and the stretch
 // reaches at least `kFreeFar` short of the target, beyond the diagonal.
 static_assert(static_cast<double>(kFreeFar) < kCellDiagonal);
@@ -137,19 +86,70 @@ inline double least_costing_end(float len) {
   return static_cast<double>(len) - kCellDiagonal - 2.0 * kDistanceSlack;
 }
 
+// Along one axis, from the viewer's coordinate v and its cell vc, the ray's
+// component d, its length l and the target's column (row) tc: the distances
+// at which the ray crosses the first grid line at or beyond `near` and at or
+// beyond `far` (infinite when the walk never steps along the axis), and at
+// which it enters the target's column (row). A whole number's floor and
+// ceiling come from its truncation, without integer steps.
+inline void axis_crossings(double v, std::int64_t vc, float d, double l, std::int64_t tc, double near, double far,
+                           double& first, double& beyond, double& entry) {
+  const double dd = static_cast<double>(d);
+  const double per = l / dd;
+  entry = tc == vc ? 0.0 : (static_cast<double>(tc > vc ? tc : tc + 1) - v) * per;
+  if (!(std::fabs(d) > kAxisEpsilon)) {
+    first = std::numeric_limits<double>::infinity();
+    beyond = first;
+    return;
+  }
+  const double units = dd / l;
+  const double reached_near = v + near * units;
+  const double reached_far = v + far * units;
+  // Truncations of the reached coordinates (far below 2^63 in the window).
+  const auto whole = [](double x) { return static_cast<double>(static_cast<std::int64_t>(x)); };
+  double line_near = whole(reached_near);
+  double line_far = whole(reached_far);
+  if (d > 0.0f) {
+    if (line_near < reached_near) line_near += 1.0;
+    if (line_far < reached_far) line_far += 1.0;
+    const double least = static_cast<double>(vc + 1);
+    line_near = std::max(least, line_near);
+    line_far = std::max(least, line_far);
+  } else {
+    if (line_near > reached_near) line_near -= 1.0;
+    if (line_far > reached_far) line_far -= 1.0;
+    const double most = static_cast<double>(vc);
+    line_near = std::min(most, line_near);
+    line_far = std::min(most, line_far);
+  }
+  first = (line_near - v) * per;
+  beyond = (line_far - v) * per;
+}
+
 // The bound of `rough_spent_floor` with the first and last crossing placed from the geometry of
 // the ray from `viewer` (in cell (vcx, vcy)) along (dx, dy) of length `len` to
 // target cell (tcx, tcy), each moved inwards by what the walk's rounding can
 // shift them. For a ray that reaches its target cell along the cells the
 // segment crosses, well within the step limit, and leaves the viewer's cell.
-// Also gives the end of the costing stretch (`costing_end`) in `end`.
+// Also gives in `end` the end of its costing stretch: the distance up to which
+// its walk certainly goes on paying at least the open-ground cost of every
+// cell it enters, rounding allowed for: the last crossing before `kFreeFar`
+// short of the target or the target's entry, whichever comes first.
 inline float spent_floor(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float dx, float dy, float len, std::int64_t tcx,
                   std::int64_t tcy, double& end) {
-  const AxisPath x = axis_path(viewer.x, vcx, dx, len);
-  const AxisPath y = axis_path(viewer.y, vcy, dy, len);
+  const double l = static_cast<double>(len);
   const double near = static_cast<double>(kFreeNear) + kDistanceSlack;
-  const double first = std::min(first_crossing(near, x), first_crossing(near, y)) + kDistanceSlack;
-  end = costing_end(x, y, len, tcx, tcy);
+  const double far = l - static_cast<double>(kFreeFar) - kDistanceSlack;
+  double first_x = 0.0;
+  double beyond_x = 0.0;
+  double entry_x = 0.0;
+  double first_y = 0.0;
+  double beyond_y = 0.0;
+  double entry_y = 0.0;
+  axis_crossings(static_cast<double>(viewer.x), vcx, dx, l, tcx, near, far, first_x, beyond_x, entry_x);
+  axis_crossings(static_cast<double>(viewer.y), vcy, dy, l, tcy, near, far, first_y, beyond_y, entry_y);
+  const double first = std::min(first_x, first_y) + kDistanceSlack;
+  end = std::min(std::max(entry_x, entry_y), std::min(beyond_x, beyond_y)) - kDistanceSlack;
   const double floor = static_cast<double>(kCostPerTile) * (end - first) - kSumSlack;
   return floor > 0.0 ? static_cast<float>(floor) : 0.0f;
 }

@@ -463,7 +463,7 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   // walked so far cannot change the tile's budget.
   std::array<float, kSamplePoints.size()> most{};
   std::array<std::uint8_t, kSamplePoints.size()> order{};
-  // Where each ray's costing stretch ends, when worked out (`costing_end`).
+  // Where each ray's costing stretch ends, when worked out (by `spent_floor`).
   std::array<double, kSamplePoints.size()> ends;
   ends.fill(std::numeric_limits<double>::quiet_NaN());
   std::size_t count = 0;
@@ -489,7 +489,7 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
       // Close to the edges the level reads: place the open-ground cost exactly.
       // In this window the sample points stay inside the tile's cell, so the
       // ray's target cell is the tile and its walk is short.
-      keeps = std::fmin(keeps, budget - spent_floor(q.viewer, vcx, vcy, dx, dy, len, static_cast<std::int64_t>(col),
+      keeps = min_of(keeps, budget - spent_floor(q.viewer, vcx, vcy, dx, dy, len, static_cast<std::int64_t>(col),
                                                     static_cast<std::int64_t>(row), ends[k]));
       if (!seen(keeps)) continue;
     }
