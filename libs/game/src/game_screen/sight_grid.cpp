@@ -472,6 +472,7 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     sight.budget = budget;
     return sight;
   }
+#pragma GCC unroll 5
   for (std::size_t k = 0; k < kSamplePoints.size(); ++k) {
     const Vec2 point{static_cast<float>(col) + kSamplePoints[k].x, static_cast<float>(row) + kSamplePoints[k].y};
     const float dx = point.x - q.viewer.x;
