@@ -461,8 +461,8 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   // What each ray can keep at most, from its length alone; the most promising
   // rays are walked first, and a ray that cannot keep more than the best one
   // walked so far cannot change the tile's budget.
-  std::array<float, kSamplePoints.size()> most{};
-  std::array<std::uint8_t, kSamplePoints.size()> order{};
+  std::array<float, kSamplePoints.size()> most;
+  std::array<std::uint8_t, kSamplePoints.size()> order;
   // Where each ray's costing stretch ends, when worked out (by `spent_floor`).
   std::array<double, kSamplePoints.size()> ends;
   ends.fill(std::numeric_limits<double>::quiet_NaN());
