@@ -389,6 +389,39 @@ TEST(SightGrid, TilesBehindThinCoverAtTheEdgeOfClearSight) {
   }
 }
 
+// Single cells of light cover on open ground with the tiles behind them at
+// long range, where the open ground alone already dims them: each ray of such
+// a tile pays the cover once, and the rays a tile's first walk is compared
+// with cross the same cell by longer or shorter paths, or just miss it. Eyes
+// sit on whole and half cells (the rays of a tile cross the cover in mirrored
+// pairs) and a hair off them; budgets put the tiles on the edge of being seen.
+TEST(SightGrid, RaysOfOneTileBehindTheSameCover) {
+  struct CoverCase {
+    VolumeType kind;
+    std::int8_t eye_level;  // of the ground around the eye
+  };
+  const CoverCase cases[] = {{VolumeType::CoverLow, 0}, {VolumeType::CoverMid, 0}, {VolumeType::CoverMid, 1},
+                             {VolumeType::Window, 0}, {VolumeType::BarrierClear, -1}};
+  const std::int64_t spots[][2] = {{12, 0}, {0, -17}, {9, 9}, {-14, 7}, {21, -5}, {-6, -23}, {25, 12}, {-30, 1}};
+  for (const CoverCase& c : cases) {
+    BuiltWorld world(90, 90);
+    for (std::uint64_t y = 43; y <= 47; ++y) {
+      for (std::uint64_t x = 43; x <= 47; ++x) world.at(x, y).level = c.eye_level;
+    }
+    for (const auto& spot : spots) {
+      world.at(static_cast<std::uint64_t>(45 + spot[0]), static_cast<std::uint64_t>(45 + spot[1])).kind = c.kind;
+    }
+    for (const Vec2 eye : {Vec2{45.0f, 45.0f}, Vec2{45.5f, 45.5f}, Vec2{45.5f, 45.0f}, Vec2{45.0f + 3e-6f, 45.5f},
+                           Vec2{45.25f, 44.75f - 2e-6f}}) {
+      for (const float budget : {1.0f, 0.95f, 1.05f, 0.9f}) {
+        const VisionInputs in = world.inputs(eye, 0.4f, 40.0f, kTwoPi, budget);
+        VisibilityPass pass;
+        expect_same(in, pass.run(in), "one cover", static_cast<int>(c.kind), static_cast<int>(budget * 100.0f));
+      }
+    }
+  }
+}
+
 // Eyes on the diagonals of open ground: the rays to the tiles along them reach
 // their target's cell across its far corner, the longest way through it, and
 // rounding decides which neighbour they cross just before; far out the open

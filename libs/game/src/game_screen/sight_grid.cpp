@@ -33,14 +33,12 @@ constexpr std::int64_t kMaxBoundedSteps = 200;
 constexpr float kLeastBoundedBudget = 1e-20f;
 // Below this cell number a sample point 0.001 inside a cell stays inside it as a float.
 constexpr std::uint64_t kExactCells = 4096;
-// How many of the cells a tile's walks gave rays up at its later rays are tried on.
-constexpr std::size_t kMostCostly = 2;
-
 // Whether the view reaches past where the open ground alone leaves a tile
-// clearly seen. Only there are the cells that gave a tile's rays up tried on
-// its other rays: most rays walked there are dimmed rays losing to one
-// another by a cell or two of cover, over long walks. Over shorter views the
-// bound costs more than it spares.
+// clearly seen. Only there are the cells where a tile's walks paid a block
+// tried on its other rays: most rays walked there are dimmed rays losing to
+// one another by a cell or two of cover, over long walks. Over shorter views
+// the rays given up at such a cell are walked only about as far as the bound
+// costs.
 bool long_view(const VisibilityQuery& q) {
   return (q.view_radius - (kFreeNear + kFreeFar)) * kCostPerTile > q.budget - kClearSight;
 }
@@ -141,6 +139,7 @@ SightGrid::Frame SightGrid::frame_of(const VisibilityQuery& q) const {
     while (unseen > 0.0f && !(unseen / q.budget < kMinBudgetShare)) unseen = std::nextafter(unseen, -inf);
     while (std::nextafter(unseen, inf) / q.budget < kMinBudgetShare) unseen = std::nextafter(unseen, inf);
     f.unseen = max_of(unseen, 0.0f);
+    f.note_paid = long_view(q);
   }
   return f;
 }
@@ -512,12 +511,11 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     blocker = centre_blocked_at;
     if (found != nullptr) *found = blocker;
   }
-  // The cells beyond open ground at which the tile's walks gave rays up (over
-  // long views): a later ray that certainly crosses them where every cell
-  // costs pays at least their certain extra on top of the open-ground cost
-  // its bound counts, and is not walked when that leaves it no better.
-  std::array<std::int32_t, kMostCostly> costly{};
-  std::size_t costly_count = 0;
+  // The cells beyond open ground where the tile's walks paid a block: a
+  // later ray that certainly crosses them where every cell costs pays at
+  // least their certain extra on top of the open-ground cost its bound
+  // counts, and is not walked when that leaves it no better.
+  PaidCells paid;
   for (std::size_t n = 0; n < count; ++n) {
     if (most[n] <= sight.budget) break;
     const Vec2 offset = kSamplePoints[order[n]];
@@ -528,8 +526,8 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     }
     // The ray only matters if it keeps more than the best ray so far and
     // enough to be seen at all.
-    if (costly_count > 0 && cannot_beat(q, std::span(costly).first(costly_count), point, rise, most[n],
-                                        max_of(sight.budget, frame.unseen), ends[order[n]])) {
+    if (paid.count > 0 &&
+        cannot_beat(q, paid.cells(), point, rise, most[n], max_of(sight.budget, frame.unseen), ends[order[n]])) {
       continue;
     }
     const RayStart start = start_ray(q.viewer, vcx, vcy, point, static_cast<std::int64_t>(col),
@@ -571,21 +569,19 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
                           static_cast<std::uint64_t>(start.tcy) - q.y0 < height_;
     // It is stopped as soon as it cannot.
     const float keep_floor = max_of(sight.budget, frame.unseen);
-    const Ray ray =
-        walkable ? walk(q, start, point, rise, viewer_index, keep_floor, ends[order[n]]) : cast(q, point, rise);
+    Ray ray;
+    if (!walkable) {
+      ray = cast(q, point, rise);
+    } else if (frame.note_paid) {
+      ray = walk<true>(q, start, point, rise, viewer_index, keep_floor, ends[order[n]], paid);
+    } else {
+      ray = walk<false>(q, start, point, rise, viewer_index, keep_floor, ends[order[n]], paid);
+    }
     sight.budget = max_of(sight.budget, ray.budget);
     sight.confined = sight.confined && ray.confined;
-    if (ray.spent_at >= 0 && ray.spent_at != blocker) {
-      if (blocks_budget(q, ray.spent_at, rise)) {
-        blocker = ray.spent_at;
-        if (found != nullptr) *found = blocker;
-      } else if (costly_count < kMostCostly && long_view(q)) {
-        // The cell where the walk gave the ray up, beyond open ground.
-        const auto at = static_cast<std::int32_t>(ray.spent_at);
-        if (std::find(costly.begin(), costly.begin() + costly_count, at) == costly.begin() + costly_count) {
-          costly[costly_count++] = at;
-        }
-      }
+    if (ray.spent_at >= 0 && ray.spent_at != blocker && blocks_budget(q, ray.spent_at, rise)) {
+      blocker = ray.spent_at;
+      if (found != nullptr) *found = blocker;
     }
     if (settles(sight.budget)) break;
     if (floor_only && seen(sight.budget)) break;

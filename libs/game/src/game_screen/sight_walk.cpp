@@ -115,8 +115,10 @@ SightGrid::Ray SightGrid::cast(const VisibilityQuery& q, Vec2 target, float rise
 // `cast` for a ray that starts and ends inside the window: the cell index
 // moves with the ray and the ring around the window stands for every cell
 // beyond it, so a step is a compare, an add and one read.
+template <bool kNotePaid>
 SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2 target, float rise,
-                               std::size_t viewer_index, float keep_floor, double costing_stretch_end) const {
+                               std::size_t viewer_index, float keep_floor, double costing_stretch_end,
+                               PaidCells& paid) const {
   const float budget = q.budget;
   const float len = r.len;
   const std::size_t target_index =
@@ -217,6 +219,9 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
       if ((flag & kOutsideWindow) != 0) return cast(q, target, rise);
       float block = 0.0f;
       examine(cells[at], flag, dist, true, block);
+      if constexpr (kNotePaid) {
+        if (block > 0.0f) paid.add(static_cast<std::int32_t>(at));
+      }
       if (pay(dist, block) || hopeless()) return {0.0f, true, at};
       advance();
       if (static_cast<std::size_t>(at) == target_index) return kept();
@@ -290,6 +295,11 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
     dist = t * len;
   }
 }
+
+template SightGrid::Ray SightGrid::walk<false>(const VisibilityQuery&, const RayStart&, Vec2, float, std::size_t,
+                                               float, double, PaidCells&) const;
+template SightGrid::Ray SightGrid::walk<true>(const VisibilityQuery&, const RayStart&, Vec2, float, std::size_t,
+                                              float, double, PaidCells&) const;
 
 SightGrid::Scan SightGrid::scan(const VisibilityQuery& q, const RayStart& r, std::size_t viewer_index,
                                 std::size_t target_index, float rise, std::uint32_t limit) const {

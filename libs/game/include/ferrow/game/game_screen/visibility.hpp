@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -141,6 +142,9 @@ class SightGrid {
     std::int64_t vcx = 0;
     std::int64_t vcy = 0;
     float unseen = 0.0f;  // the most a ray can keep and leave its tile unseen (fast only)
+    // The cells where a tile's walks paid a block are tried on its other rays
+    // (fast only; a choice of path, not of outcome).
+    bool note_paid = false;
     // The query it was worked out for.
     float viewer_x = 0.0f;
     float viewer_y = 0.0f;
@@ -206,8 +210,25 @@ class SightGrid {
   // It stops once the ray cannot keep more than `keep_floor` (at least 0),
   // giving 0 then; `costing_stretch_end` is where the ray's costing stretch
   // ends if known (else NaN).
+  // The cells where a tile's walks paid a block inside the stretch where
+  // every cell costs: the first few, each once.
+  struct PaidCells {
+    static constexpr std::size_t kMost = 2;
+    std::array<std::int32_t, kMost> at{};
+    std::size_t count = 0;
+    void add(std::int32_t index) {
+      for (std::size_t k = 0; k < count; ++k) {
+        if (at[k] == index) return;
+      }
+      if (count < kMost) at[count++] = index;
+    }
+    [[nodiscard]] std::span<const std::int32_t> cells() const { return std::span(at).first(count); }
+  };
+  // With `kNotePaid` it adds to `paid` the cells where it pays a block in that stretch.
+  template <bool kNotePaid>
   [[nodiscard]] Ray walk(const VisibilityQuery& query, const RayStart& start, Vec2 target, float rise,
-                         std::size_t viewer_index, float keep_floor, double costing_stretch_end) const;
+                         std::size_t viewer_index, float keep_floor, double costing_stretch_end,
+                         PaidCells& paid) const;
   // Whether the ray to `target` (inside the window, `rise` over the eye)
   // certainly keeps no more than `keep_floor`: `most` (a bound on what it
   // keeps from the open ground alone) less what it certainly pays beyond open
