@@ -402,7 +402,9 @@ TEST(SightGrid, RaysOfOneTileBehindTheSameCover) {
   };
   const CoverCase cases[] = {{VolumeType::CoverLow, 0}, {VolumeType::CoverMid, 0}, {VolumeType::CoverMid, 1},
                              {VolumeType::Window, 0}, {VolumeType::BarrierClear, -1}};
-  const std::int64_t spots[][2] = {{12, 0}, {0, -17}, {9, 9}, {-14, 7}, {21, -5}, {-6, -23}, {25, 12}, {-30, 1}};
+  const std::int64_t spots[][2] = {{12, 0},  {0, -17}, {9, 9},    {-14, 7},  {21, -5},  {-6, -23}, {25, 12},
+                                   {-30, 1}, {26, 3},  {-3, 27},  {19, 19},  {-20, -18}, {28, -9}, {-27, -11},
+                                   {7, -29}, {-8, 31}, {23, -17}, {-16, 24}};
   for (const CoverCase& c : cases) {
     BuiltWorld world(90, 90);
     for (std::uint64_t y = 43; y <= 47; ++y) {
