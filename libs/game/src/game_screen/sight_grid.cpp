@@ -301,32 +301,25 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
   return sight_tile<false>(q, i, cone, frame, hint, found, nullptr);
 }
 
-bool SightGrid::cannot_beat(const VisibilityQuery& q, std::span<const std::int32_t> costly, Vec2 target, float rise,
-                            float most, float keep_floor, double& costing_stretch_end) const {
+bool SightGrid::cannot_beat(const VisibilityQuery& q, const PaidCells& paid, Vec2 target, std::int64_t vcx,
+                            std::int64_t vcy, std::int64_t tcx, std::int64_t tcy, float most, float keep_floor,
+                            double& costing_stretch_end) const {
   // The open ground's exact cost can lower `most` by at most this much when
   // it is still the length's bound.
   constexpr double kMostExactGain =
       static_cast<double>(kCostPerTile) * static_cast<double>(kRoughReach - kFreeNear) + kSumSlack;
   const bool rough = std::isnan(costing_stretch_end);
   const double reach = static_cast<double>(most) - static_cast<double>(keep_floor) - (rough ? kMostExactGain : 0.0);
-  const std::int64_t vcx = floor_cell(q.viewer.x);
-  const std::int64_t vcy = floor_cell(q.viewer.y);
-  const std::int64_t tcx = floor_cell(target.x);
-  const std::int64_t tcy = floor_cell(target.y);
   const float dx = target.x - q.viewer.x;
   const float dy = target.y - q.viewer.y;
   const float len = std::sqrt(dx * dx + dy * dy);
-  const auto stride = static_cast<std::int64_t>(stride_);
   double extras = 0.0;
-  for (const std::int32_t index : costly) {
-    const float block = certain_block(cells_[static_cast<std::size_t>(index)], q.eye_height, rise);
-    if (!(block > 0.0f)) continue;
-    const std::int64_t kx = static_cast<std::int64_t>(q.x0) + index % stride - 1;
-    const std::int64_t ky = static_cast<std::int64_t>(q.y0) + index / stride - 1;
+  for (std::size_t k = 0; k < paid.count; ++k) {
+    const PaidCell& cell = paid.at[k];
     double enter = 0.0;
     double leave = 1.0;
-    if (certainly_enters(q.viewer, vcx, vcy, target, tcx, tcy, kx, ky, enter, leave)) {
-      extras += certain_extra(block, len, enter, leave);
+    if (certainly_enters(q.viewer, vcx, vcy, target, tcx, tcy, cell.kx, cell.ky, enter, leave)) {
+      extras += certain_extra(cell.block, len, enter, leave);
     }
   }
   if (!(extras >= reach)) return false;
@@ -520,14 +513,14 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     if (most[n] <= sight.budget) break;
     const Vec2 offset = kSamplePoints[order[n]];
     const Vec2 point{static_cast<float>(col) + offset.x, static_cast<float>(row) + offset.y};
-    if (blocker >= 0 && blocked_by(q, point, blocker, rise, vcx, vcy)) {
+    if (blocker >= 0 && blocked_by(q, point, tcol, trow, blocker, rise, vcx, vcy)) {
       if (found != nullptr) *found = blocker;
       continue;
     }
     // The ray only matters if it keeps more than the best ray so far and
     // enough to be seen at all.
-    if (paid.count > 0 &&
-        cannot_beat(q, paid.cells(), point, rise, most[n], max_of(sight.budget, frame.unseen), ends[order[n]])) {
+    if (paid.count > 0 && cannot_beat(q, paid, point, vcx, vcy, tcol, trow, most[n], max_of(sight.budget, frame.unseen),
+                                      ends[order[n]])) {
       continue;
     }
     const RayStart start = start_ray(q.viewer, vcx, vcy, point, static_cast<std::int64_t>(col),
@@ -572,7 +565,7 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     Ray ray;
     if (!walkable) {
       ray = cast(q, point, rise);
-    } else if (frame.note_paid) {
+    } else if (frame.note_paid && paid.count < PaidCells::kMost) {
       ray = walk<true>(q, start, point, rise, viewer_index, keep_floor, ends[order[n]], paid);
     } else {
       ray = walk<false>(q, start, point, rise, viewer_index, keep_floor, ends[order[n]], paid);

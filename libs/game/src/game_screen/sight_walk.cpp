@@ -220,7 +220,9 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
       float block = 0.0f;
       examine(cells[at], flag, dist, true, block);
       if constexpr (kNotePaid) {
-        if (block > 0.0f) paid.add(static_cast<std::int32_t>(at));
+        if (block > 0.0f && paid.count < PaidCells::kMost && (paid.count == 0 || paid.at[0].index != at)) {
+          note_paid(q, at, rise, paid);
+        }
       }
       if (pay(dist, block) || hopeless()) return {0.0f, true, at};
       advance();
@@ -344,8 +346,24 @@ SightGrid::Scan SightGrid::scan(const VisibilityQuery& q, const RayStart& r, std
   }
 }
 
-bool SightGrid::blocked_by(const VisibilityQuery& q, Vec2 target, std::ptrdiff_t blocker, float rise,
-                           std::int64_t vcx, std::int64_t vcy) const {
+void SightGrid::note_paid(const VisibilityQuery& q, std::ptrdiff_t index, float rise, PaidCells& paid) const {
+  const auto at = static_cast<std::int32_t>(index);
+  for (std::size_t k = 0; k < paid.count; ++k) {
+    if (paid.at[k].index == at) return;
+  }
+  if (paid.count == PaidCells::kMost) return;
+  const float block = certain_block(cells_[static_cast<std::size_t>(index)], q.eye_height, rise);
+  if (!(block > 0.0f)) return;
+  const auto stride = static_cast<std::int64_t>(stride_);
+  PaidCell& cell = paid.at[paid.count++];
+  cell.index = at;
+  cell.block = block;
+  cell.kx = static_cast<std::int64_t>(q.x0) + index % stride - 1;
+  cell.ky = static_cast<std::int64_t>(q.y0) + index / stride - 1;
+}
+
+bool SightGrid::blocked_by(const VisibilityQuery& q, Vec2 target, std::int64_t tcx, std::int64_t tcy,
+                           std::ptrdiff_t blocker, float rise, std::int64_t vcx, std::int64_t vcy) const {
   // The cell of the blocker's 3x3 block the ray passes nearest the blocker's
   // centre: the blocker itself, or the neighbour the ray passes through
   // instead (a wall goes on beside it).
@@ -363,7 +381,7 @@ bool SightGrid::blocked_by(const VisibilityQuery& q, Vec2 target, std::ptrdiff_t
   const std::ptrdiff_t index =
       blocker + static_cast<std::ptrdiff_t>(ny - ky) * stride + static_cast<std::ptrdiff_t>(nx - kx);
   return blocks_budget(q, index, rise) &&
-         certainly_crosses(q.viewer, vcx, vcy, target, floor_cell(target.x), floor_cell(target.y), nx, ny);
+         certainly_crosses(q.viewer, vcx, vcy, target, tcx, tcy, nx, ny);
 }
 
 }  // namespace ferrow::game

@@ -211,41 +211,46 @@ class SightGrid {
   // giving 0 then; `costing_stretch_end` is where the ray's costing stretch
   // ends if known (else NaN).
   // The cells where a tile's walks paid a block inside the stretch where
-  // every cell costs: the first few, each once.
+  // every cell costs: the first few that block every ray to the tile, each
+  // once, with their column and row and the least they block such a ray
+  // (`certain_block`).
+  struct PaidCell {
+    std::int32_t index = 0;
+    float block = 0.0f;
+    std::int64_t kx = 0;
+    std::int64_t ky = 0;
+  };
   struct PaidCells {
     static constexpr std::size_t kMost = 2;
-    std::array<std::int32_t, kMost> at{};
+    std::array<PaidCell, kMost> at;  // the first `count` are set
     std::size_t count = 0;
-    void add(std::int32_t index) {
-      for (std::size_t k = 0; k < count; ++k) {
-        if (at[k] == index) return;
-      }
-      if (count < kMost) at[count++] = index;
-    }
-    [[nodiscard]] std::span<const std::int32_t> cells() const { return std::span(at).first(count); }
   };
+  // Adds the cell at grid index `index` to `paid` for a tile `rise` over the eye.
+  void note_paid(const VisibilityQuery& query, std::ptrdiff_t index, float rise, PaidCells& paid) const;
   // With `kNotePaid` it adds to `paid` the cells where it pays a block in that stretch.
   template <bool kNotePaid>
   [[nodiscard]] Ray walk(const VisibilityQuery& query, const RayStart& start, Vec2 target, float rise,
                          std::size_t viewer_index, float keep_floor, double costing_stretch_end,
                          PaidCells& paid) const;
-  // Whether the ray to `target` (inside the window, `rise` over the eye)
-  // certainly keeps no more than `keep_floor`: `most` (a bound on what it
-  // keeps from the open ground alone) less what it certainly pays beyond open
-  // ground at the cells at grid indices `costly` (a few). Places the
-  // open ground's cost exactly if it must, giving the end of the ray's
-  // costing stretch in `costing_stretch_end` (while that is still NaN,
-  // `most` is only the length's bound).
-  [[nodiscard]] bool cannot_beat(const VisibilityQuery& query, std::span<const std::int32_t> costly, Vec2 target,
-                                 float rise, float most, float keep_floor, double& costing_stretch_end) const;
+  // Whether the ray from the viewer (in cell (vcx, vcy)) to `target` (inside
+  // the window, in cell (tcx, tcy)) certainly keeps no more than
+  // `keep_floor`: `most` (a bound on what it keeps from the open ground
+  // alone) less what it certainly pays beyond open ground at the `paid`
+  // cells. Places the open ground's cost exactly if it must, giving the end
+  // of the ray's costing stretch in `costing_stretch_end` (while that is
+  // still NaN, `most` is only the length's bound).
+  [[nodiscard]] bool cannot_beat(const VisibilityQuery& query, const PaidCells& paid, Vec2 target, std::int64_t vcx,
+                                 std::int64_t vcy, std::int64_t tcx, std::int64_t tcy, float most, float keep_floor,
+                                 double& costing_stretch_end) const;
   // Whether the cell at grid index `index` uses up the whole budget of any
   // ray to a tile of height `rise` over the eye that enters it, whatever
   // height the ray passes at (a wall, or ground above the ray).
   [[nodiscard]] bool blocks_budget(const VisibilityQuery& query, std::ptrdiff_t index, float rise) const;
-  // Whether the ray to `target` certainly crosses the blocking cell at grid
-  // index `blocker` or a blocking neighbour of it, and so keeps nothing.
-  [[nodiscard]] bool blocked_by(const VisibilityQuery& query, Vec2 target, std::ptrdiff_t blocker, float rise,
-                                std::int64_t vcx, std::int64_t vcy) const;
+  // Whether the ray from the viewer (in cell (vcx, vcy)) to `target` (in
+  // cell (tcx, tcy)) certainly crosses the blocking cell at grid index
+  // `blocker` or a blocking neighbour of it, and so keeps nothing.
+  [[nodiscard]] bool blocked_by(const VisibilityQuery& query, Vec2 target, std::int64_t tcx, std::int64_t tcy,
+                                std::ptrdiff_t blocker, float rise, std::int64_t vcx, std::int64_t vcy) const;
   // What the cells the walk of `start` (from grid index `viewer_index` to
   // `target_index`) examines can cost, found by stepping as the walk steps
   // but reading the cells' flags alone; it gives up (neither blocked nor
