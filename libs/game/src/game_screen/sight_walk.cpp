@@ -355,11 +355,18 @@ void SightGrid::note_paid(const VisibilityQuery& q, std::ptrdiff_t index, float 
   const float block = certain_block(cells_[static_cast<std::size_t>(index)], q.eye_height, rise);
   if (!(block > 0.0f)) return;
   const auto stride = static_cast<std::int64_t>(stride_);
+  const std::int64_t kx = static_cast<std::int64_t>(q.x0) + index % stride - 1;
+  const std::int64_t ky = static_cast<std::int64_t>(q.y0) + index / stride - 1;
   PaidCell& cell = paid.at[paid.count++];
   cell.index = at;
   cell.block = block;
-  cell.kx = static_cast<std::int64_t>(q.x0) + index % stride - 1;
-  cell.ky = static_cast<std::int64_t>(q.y0) + index / stride - 1;
+  // As `certainly_enters` works them out.
+  cell.x0 = static_cast<double>(kx) - static_cast<double>(q.viewer.x);
+  cell.x1 = static_cast<double>(kx + 1) - static_cast<double>(q.viewer.x);
+  cell.y0 = static_cast<double>(ky) - static_cast<double>(q.viewer.y);
+  cell.y1 = static_cast<double>(ky + 1) - static_cast<double>(q.viewer.y);
+  cell.viewer_column = kx == floor_cell(q.viewer.x);
+  cell.viewer_row = ky == floor_cell(q.viewer.y);
 }
 
 bool SightGrid::blocked_by(const VisibilityQuery& q, Vec2 target, std::int64_t tcx, std::int64_t tcy,

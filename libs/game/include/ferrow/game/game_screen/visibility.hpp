@@ -212,13 +212,18 @@ class SightGrid {
   // ends if known (else NaN).
   // The cells where a tile's walks paid a block inside the stretch where
   // every cell costs: the first few that block every ray to the tile, each
-  // once, with their column and row and the least they block such a ray
-  // (`certain_block`).
+  // once, with the least they block such a ray (`certain_block`) and their
+  // column's and row's edges less the viewer's coordinates.
+  // (Set only when noted: a tile's list starts empty without filling them.)
   struct PaidCell {
-    std::int32_t index = 0;
-    float block = 0.0f;
-    std::int64_t kx = 0;
-    std::int64_t ky = 0;
+    std::int32_t index;
+    float block;
+    double x0;
+    double x1;
+    double y0;
+    double y1;
+    bool viewer_column;  // the cell is in the viewer's column
+    bool viewer_row;     // and row
   };
   struct PaidCells {
     static constexpr std::size_t kMost = 2;
