@@ -313,33 +313,23 @@ bool SightGrid::cannot_beat(const VisibilityQuery& q, const PaidCells& paid, Vec
   const float dx = target.x - q.viewer.x;
   const float dy = target.y - q.viewer.y;
   const float len = std::sqrt(dx * dx + dy * dy);
+  // A ray the walk steps along one axis only is left to the walk: it is rare.
+  if (!(std::fabs(dx) > kAxisEpsilon) || !(std::fabs(dy) > kAxisEpsilon)) return false;
   // Where the ray crosses each cell, as `certainly_enters` finds it (the
   // walk examines neither the viewer's cell nor the tile's, so no cell noted
   // is either). Multiplying by the reciprocal moves the shares by a few units
   // in the last place of a double, far inside the crossings' slack.
-  const bool x_steps = std::fabs(dx) > kAxisEpsilon;
-  const bool y_steps = std::fabs(dy) > kAxisEpsilon;
-  const double per_x = x_steps ? 1.0 / static_cast<double>(dx) : 0.0;
-  const double per_y = y_steps ? 1.0 / static_cast<double>(dy) : 0.0;
+  const double per_x = 1.0 / static_cast<double>(dx);
+  const double per_y = 1.0 / static_cast<double>(dy);
   double extras = 0.0;
   for (std::size_t k = 0; k < paid.count; ++k) {
     const PaidCell& cell = paid.at[k];
-    // Along an axis the walk never steps, the ray stays in the viewer's column (row).
-    if ((!x_steps && !cell.viewer_column) || (!y_steps && !cell.viewer_row)) continue;
-    double enter = 0.0;
-    double leave = 1.0;
-    if (x_steps) {
-      const double a = cell.x0 * per_x;
-      const double b = cell.x1 * per_x;
-      enter = std::max(enter, std::min(a, b));
-      leave = std::min(leave, std::max(a, b));
-    }
-    if (y_steps) {
-      const double a = cell.y0 * per_y;
-      const double b = cell.y1 * per_y;
-      enter = std::max(enter, std::min(a, b));
-      leave = std::min(leave, std::max(a, b));
-    }
+    const double ax = cell.x0 * per_x;
+    const double bx = cell.x1 * per_x;
+    const double ay = cell.y0 * per_y;
+    const double by = cell.y1 * per_y;
+    const double enter = std::max(std::max(std::min(ax, bx), std::min(ay, by)), 0.0);
+    const double leave = std::min(std::min(std::max(ax, bx), std::max(ay, by)), 1.0);
     if (leave - enter > 2.0 * kCrossingSlack) extras += certain_extra(cell.block, len, enter, leave);
   }
   if (!(extras >= reach)) return false;

@@ -365,8 +365,6 @@ void SightGrid::note_paid(const VisibilityQuery& q, std::ptrdiff_t index, float 
   cell.x1 = static_cast<double>(kx + 1) - static_cast<double>(q.viewer.x);
   cell.y0 = static_cast<double>(ky) - static_cast<double>(q.viewer.y);
   cell.y1 = static_cast<double>(ky + 1) - static_cast<double>(q.viewer.y);
-  cell.viewer_column = kx == floor_cell(q.viewer.x);
-  cell.viewer_row = ky == floor_cell(q.viewer.y);
 }
 
 bool SightGrid::blocked_by(const VisibilityQuery& q, Vec2 target, std::int64_t tcx, std::int64_t tcy,

@@ -222,8 +222,6 @@ class SightGrid {
     double x1;
     double y0;
     double y1;
-    bool viewer_column;  // the cell is in the viewer's column
-    bool viewer_row;     // and row
   };
   struct PaidCells {
     static constexpr std::size_t kMost = 2;
