@@ -203,13 +203,6 @@ class SightGrid {
   [[nodiscard]] std::size_t index_of(std::uint64_t gx, std::uint64_t gy) const {
     return static_cast<std::size_t>((gy + 1) * stride_ + gx + 1);
   }
-  // Walks a ray cell by cell, reading cells outside the window from the map.
-  [[nodiscard]] Ray cast(const VisibilityQuery& query, Vec2 target, float rise) const;
-  // The same walk for a ray from a viewer inside the window to a target cell
-  // inside it; hands over to `cast` if the ray steps out of the window.
-  // It stops once the ray cannot keep more than `keep_floor` (at least 0),
-  // giving 0 then; `costing_stretch_end` is where the ray's costing stretch
-  // ends if known (else NaN).
   // The cells where a tile's walks paid a block inside the stretch where
   // every cell costs: the first few that block every ray to the tile, each
   // once, with the least they block such a ray (`certain_block`) and their
@@ -230,7 +223,15 @@ class SightGrid {
   };
   // Adds the cell at grid index `index` to `paid` for a tile `rise` over the eye.
   void note_paid(const VisibilityQuery& query, std::ptrdiff_t index, float rise, PaidCells& paid) const;
-  // With `kNotePaid` it adds to `paid` the cells where it pays a block in that stretch.
+  // Walks a ray cell by cell, reading cells outside the window from the map.
+  [[nodiscard]] Ray cast(const VisibilityQuery& query, Vec2 target, float rise) const;
+  // The same walk for a ray from a viewer inside the window to a target cell
+  // inside it; hands over to `cast` if the ray steps out of the window.
+  // It stops once the ray cannot keep more than `keep_floor` (at least 0),
+  // giving 0 then; `costing_stretch_end` is where the ray's costing stretch
+  // ends if known (else NaN).
+  // With `kNotePaid` it notes in `paid` the cells where it pays a block in
+  // the stretch where every cell costs.
   template <bool kNotePaid>
   [[nodiscard]] Ray walk(const VisibilityQuery& query, const RayStart& start, Vec2 target, float rise,
                          std::size_t viewer_index, float keep_floor, double costing_stretch_end,
