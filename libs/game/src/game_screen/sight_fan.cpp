@@ -22,6 +22,7 @@ constexpr std::int32_t kNoWall = 0x7f7f7f7f;
 
 constexpr auto turn_of = SightFan::turn_of;
 
+
 // The directions from the origin into the box [ax, bx] x [ay, by] (which
 // does not hold the origin) as turns from `lo` to `hi`; `lo` is below 0 when
 // the box lies across the x axis's positive half.
@@ -70,7 +71,7 @@ void SightFan::start(double vx, double vy) {
   std::memset(wall_y_.data(), kFarByte, sizeof(wall_y_));
 }
 
-void SightFan::add_closed(std::int64_t kx, std::int64_t ky, std::uint32_t id, std::uint32_t extra) {
+void SightFan::add_closed(std::int64_t kx, std::int64_t ky, std::uint32_t id, std::uint16_t extra) {
   const double ax = static_cast<double>(kx) - vx_ - kStray;
   const double ay = static_cast<double>(ky) - vy_ - kStray;
   const double bx = ax + 1.0 + 2.0 * kStray;
@@ -88,10 +89,11 @@ void SightFan::add_closed(std::int64_t kx, std::int64_t ky, std::uint32_t id, st
   const std::int64_t first = bin_of(t.lo);
   const std::int64_t last = bin_of(t.hi);
   for (std::int64_t b = first; b <= last; ++b) {
-    double& slot = nearest_[static_cast<std::size_t>(bin_index(b))];
-    slot = std::min(slot, near);
+    const auto slot = static_cast<std::size_t>(bin_index(b));
+    nearest_[slot] = std::min(nearest_[slot], near);
+    ++starts_[slot + 2];
   }
-  added_.push_back({{near, t.lo, t.hi, id, extra}, first, last});
+  added_.push_back({{near, t.lo, t.hi, id, extra}, static_cast<std::int32_t>(first), static_cast<std::int32_t>(last)});
 }
 
 void SightFan::band_of(const std::array<std::int32_t, kBins>& walls, std::array<std::int32_t, kBins>& band,
@@ -140,35 +142,35 @@ void SightFan::finish(double reach, unsigned classes) {
       band_of(wall_y_[k], band_y_[k], false);
     }
   }
-  // The closed cells by bin.
-  starts_.fill(0);
-  for (const Added& a : added_) {
-    for (std::int64_t b = a.first; b <= a.last; ++b) ++starts_[static_cast<std::size_t>(bin_index(b)) + 1];
-  }
-  for (std::size_t b = 1; b < starts_.size(); ++b) starts_[b] += starts_[b - 1];
+  // The closed cells by bin: each bin's count summed into its start, then
+  // each cell filed at its bins' starts.
+  for (std::size_t b = 2; b < starts_.size(); ++b) starts_[b] += starts_[b - 1];
   entries_.resize(starts_.back());
-  // Each bin filled from its start on; `starts_` is moved on as it fills,
-  // then set back.
   for (const Added& a : added_) {
-    for (std::int64_t b = a.first; b <= a.last; ++b) entries_[starts_[static_cast<std::size_t>(bin_index(b))]++] = a.entry;
+    std::int32_t b = a.first;
+    if (b < 0) {
+      // Bins before a whole turn see the cell counted on past it.
+      Entry on = a.entry;
+      on.lo += 4.0;
+      on.hi += 4.0;
+      for (; b < 0; ++b) entries_[starts_[static_cast<std::size_t>(bin_index(b)) + 1]++] = on;
+    }
+    for (; b <= a.last; ++b) entries_[starts_[static_cast<std::size_t>(bin_index(b)) + 1]++] = a.entry;
   }
-  for (std::size_t b = starts_.size() - 1; b > 0; --b) starts_[b] = starts_[b - 1];
-  starts_[0] = 0;
 }
 
 std::uint32_t SightFan::extras_before(const Look& look, std::uint32_t own) const {
   if (look.bin < 0) return 0;
   std::uint32_t sum = 0;
-  // A ray only touches a cell seen in its own direction (the turn, or the
-  // turn less a whole one for a cell across the x axis's positive half).
+  // A ray only touches a cell seen in its own direction and nearer than its end.
   const double turn = look.turn;
-  const auto add = [&](const Entry& e) {
-    const bool faces = (e.lo <= turn && turn <= e.hi) || e.lo <= turn - 4.0;
-    sum += faces && e.squared <= look.squared && e.id != own ? e.extra : 0;
-  };
+  const double squared = look.squared;
   const auto bin = static_cast<std::size_t>(look.bin);
-  for (std::uint32_t k = starts_[bin]; k < starts_[bin + 1]; ++k) add(entries_[k]);
-  for (const Entry& e : everywhere_) add(e);
+  for (std::uint32_t k = starts_[bin]; k < starts_[bin + 1]; ++k) {
+    const Entry& e = entries_[k];
+    sum += e.lo <= turn && turn <= e.hi && e.squared <= squared && e.id != own ? e.extra : 0u;
+  }
+  for (const Entry& e : everywhere_) sum += e.id != own ? e.extra : 0u;
   return sum;
 }
 
@@ -208,8 +210,20 @@ bool SightFan::shadowed(std::int64_t col, std::int64_t row, int level) const {
   const Turns t = turns_of(ax, ay, bx, by);
   const std::int64_t first = bin_of(t.lo);
   const std::int64_t last = bin_of(t.hi);
-  for (std::int64_t b = first; b <= last; ++b) {
-    if (!walled_bin(k, bin_index(b), col, row)) return false;
+  // Quarter by quarter: the bins of a quarter share their signs, so the
+  // tile's signed column and row are worked out once for them.
+  const std::int32_t* const walls_x = wall_x_[static_cast<std::size_t>(k)].data();
+  const std::int32_t* const walls_y = wall_y_[static_cast<std::size_t>(k)].data();
+  constexpr int kQuarter = kBins / 4;
+  for (std::int64_t b = first; b <= last;) {
+    const int index = bin_index(b);
+    const int count = static_cast<int>(std::min<std::int64_t>(last - b + 1, kQuarter - (index & (kQuarter - 1))));
+    const std::int64_t x = col * sign_x(index);
+    const std::int64_t y = row * sign_y(index);
+    for (int i = index; i < index + count; ++i) {
+      if (!(walls_x[i] < x || walls_y[i] < y)) return false;
+    }
+    b += count;
   }
   return true;
 }

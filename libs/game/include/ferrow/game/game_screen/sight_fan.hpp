@@ -34,13 +34,13 @@ class SightFan {
   // A cell (kx, ky) a ray may pay more than open ground at: at most `extra`
   // more (in whatever units the caller sums), `id` naming it among the cells
   // added. Not the viewer's cell.
-  void add_closed(std::int64_t kx, std::int64_t ky, std::uint32_t id = 0, std::uint32_t extra = 0);
+  void add_closed(std::int64_t kx, std::int64_t ky, std::uint32_t id = 0, std::uint16_t extra = 0);
   // Cells x0..x1 by y0..y1 (inclusive), each of which uses up the whole budget
   // of any ray to a tile of the lowest `levels` levels that the walk takes
   // into it. Not holding the viewer's cell.
   void add_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int levels);
-  // Ends the set-up, after the closed cells and walls: only then does the fan
-  // answer. `reach` is how far from the viewer tiles will be asked about, and
+  // Ends the set-up, after the closed cells and walls (once per `start`):
+  // only then does the fan answer. `reach` is how far from the viewer tiles will be asked about, and
   // bit `level_class(l)` of `classes` is set for every level l they may have.
   static constexpr unsigned kEveryClass = (1u << kLevels) - 1;
   void finish(double reach = std::numeric_limits<double>::infinity(), unsigned classes = kEveryClass);
@@ -168,7 +168,8 @@ class SightFan {
   std::array<std::array<std::int32_t, kBins>, kLevels> band_y_{};
   // A closed cell as a bin holds it: its squared distance from the viewer
   // and the turns it is seen between (grown as for `nearest_`; `lo` below 0
-  // across the x axis's positive half), name and extra.
+  // across the x axis's positive half, where the bins before a whole turn
+  // hold both counted on past it), name and extra.
   struct Entry {
     double squared = 0.0;
     double lo = 0.0;
@@ -180,13 +181,16 @@ class SightFan {
   // past a whole turn).
   struct Added {
     Entry entry;
-    std::int64_t first = 0;
-    std::int64_t last = 0;
+    std::int32_t first = 0;
+    std::int32_t last = 0;
   };
   std::vector<Added> added_;
-  // Filed: bin b's cells are entries_[starts_[b]] .. entries_[starts_[b + 1] - 1];
-  // cells round the viewer that every bin holds are kept once, in `everywhere_`.
-  std::array<std::uint32_t, kBins + 1> starts_{};
+  // Filed: bin b's cells are entries_[starts_[b]] .. entries_[starts_[b + 1] - 1].
+  // (While cells are added, starts_[b + 2] counts bin b's; `finish` sums the
+  // counts up and files each cell at its bins' starts, which moves each on
+  // to the next bin's.) Cells round the viewer that every bin holds are kept
+  // once, in `everywhere_`.
+  std::array<std::uint32_t, kBins + 2> starts_{};
   std::vector<Entry> entries_;
   std::vector<Entry> everywhere_;
 };
