@@ -67,8 +67,13 @@ void SightFan::start(double vx, double vy) {
   everywhere_.clear();
   entries_.clear();
   starts_.fill(0);
-  std::memset(wall_x_.data(), kFarByte, sizeof(wall_x_));
-  std::memset(wall_y_.data(), kFarByte, sizeof(wall_y_));
+  for (std::size_t k = 0; k < static_cast<std::size_t>(kLevels); ++k) {
+    if ((walled_classes_ >> k & 1u) == 0) continue;
+    std::memset(wall_x_[k].data(), kFarByte, sizeof(wall_x_[k]));
+    std::memset(wall_y_[k].data(), kFarByte, sizeof(wall_y_[k]));
+  }
+  own_walls_ = 0;
+  walled_classes_ = 0;
 }
 
 void SightFan::add_closed(std::int64_t kx, std::int64_t ky, std::uint32_t id, std::uint16_t extra) {
@@ -96,12 +101,11 @@ void SightFan::add_closed(std::int64_t kx, std::int64_t ky, std::uint32_t id, st
   added_.push_back({{near, t.lo, t.hi, id, extra}, static_cast<std::int32_t>(first), static_cast<std::int32_t>(last)});
 }
 
-void SightFan::band_of(const std::array<std::int32_t, kBins>& walls, std::array<std::int32_t, kBins>& band,
-                       bool along_x) {
+void SightFan::band_of(const std::int32_t* walls, std::array<std::int32_t, kBins>& band, bool along_x) {
   static_assert(kBand == 2, "the maxima below span five bins");
   // The greatest over each five bins, the bins wrapping round at the ends.
   for (int b = 0; b < kBins; ++b) {
-    const auto at = [&walls](int j) { return walls[static_cast<std::size_t>(j)]; };
+    const auto at = [walls](int j) { return walls[j]; };
     const bool inside = b >= kBand && b < kBins - kBand;
     band[static_cast<std::size_t>(b)] =
         inside ? std::max(std::max(std::max(at(b - 2), at(b - 1)), std::max(at(b), at(b + 1))), at(b + 2))
@@ -121,8 +125,16 @@ void SightFan::band_of(const std::array<std::int32_t, kBins>& walls, std::array<
 
 void SightFan::finish(double reach, unsigned classes) {
   // Each wall was kept under its own number of levels; a wall hides the
-  // tiles of every lower class too.
+  // tiles of every lower class too. A class without walls of its own takes
+  // the tables of the one above whole.
   for (std::size_t k = kLevels - 1; k > 0; --k) {
+    if ((walled_classes_ >> k & 1u) == 0) continue;
+    walled_classes_ |= 1u << (k - 1);
+    if ((own_walls_ >> (k - 1) & 1u) == 0) {
+      wall_x_[k - 1] = wall_x_[k];
+      wall_y_[k - 1] = wall_y_[k];
+      continue;
+    }
     for (std::size_t b = 0; b < static_cast<std::size_t>(kBins); ++b) {
       wall_x_[k - 1][b] = std::min(wall_x_[k - 1][b], wall_x_[k][b]);
       wall_y_[k - 1][b] = std::min(wall_y_[k - 1][b], wall_y_[k][b]);
@@ -138,8 +150,8 @@ void SightFan::finish(double reach, unsigned classes) {
         std::memset(band_y_[k].data(), kFarByte, sizeof(band_y_[k]));
         continue;
       }
-      band_of(wall_x_[k], band_x_[k], true);
-      band_of(wall_y_[k], band_y_[k], false);
+      band_of(wall_x_[k].data(), band_x_[k], true);
+      band_of(wall_y_[k].data(), band_y_[k], false);
     }
   }
   // The closed cells by bin: each bin's count summed into its start, then
@@ -196,6 +208,8 @@ void SightFan::add_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::
     wall_x_[k][slot] = std::min(wall_x_[k][slot], far_x);
     wall_y_[k][slot] = std::min(wall_y_[k][slot], far_y);
     any_wall_ = true;
+    own_walls_ |= 1u << k;
+    walled_classes_ |= 1u << k;
   }
 }
 

@@ -150,8 +150,14 @@ class SightFan {
   // Per bin, over the walls every ray of the bin crosses: the least of each
   // wall's farthest column (row) along the bin's direction, as a signed
   // coordinate that grows along a ray of the bin.
+  // Walls are first kept under their own number of levels alone (class n - 1
+  // for n levels, the classes `own_walls_` has); `finish` folds each class's
+  // into every lower one. The classes whose tables may hold any wall are
+  // `walled_classes_` (at first every one: the tables were never cleared).
   std::array<std::array<std::int32_t, kBins>, kLevels> wall_x_{};
   std::array<std::array<std::int32_t, kBins>, kLevels> wall_y_{};
+  unsigned own_walls_ = 0;
+  unsigned walled_classes_ = kEveryClass;
   // From this far on, the directions into a tile lie within `kBand` bins
   // either side of its centre's bin: a tile's cell, grown as for the walls'
   // test, is seen within asin(0.7354 / 24) of its centre's direction, and a
@@ -161,8 +167,7 @@ class SightFan {
   // Per bin, over the bins within `kBand` of it (all with its signs, else
   // none): the greatest of `wall_x_` (`wall_y_`). A tile past it in its
   // centre's bin is past the walls of every bin its rays lie in.
-  static void band_of(const std::array<std::int32_t, kBins>& walls, std::array<std::int32_t, kBins>& band,
-                      bool along_x);
+  static void band_of(const std::int32_t* walls, std::array<std::int32_t, kBins>& band, bool along_x);
   bool banded_ = false;
   std::array<std::array<std::int32_t, kBins>, kLevels> band_x_{};
   std::array<std::array<std::int32_t, kBins>, kLevels> band_y_{};
