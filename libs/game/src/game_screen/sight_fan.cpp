@@ -198,18 +198,27 @@ void SightFan::add_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::
   // Only the bins whose every direction meets the wall.
   const std::int64_t first = -sight_rules::floor_of(-t.lo * kBinsPerQuarter);
   const std::int64_t last = bin_of(t.hi) - 1;
-  for (std::int64_t b = first; b <= last; ++b) {
+  if (first > last) return;
+  // Kept under its number of levels alone until `finish`.
+  const auto k = static_cast<std::size_t>(levels - 1);
+  any_wall_ = true;
+  own_walls_ |= 1u << k;
+  walled_classes_ |= 1u << k;
+  std::int32_t* const walls_x = wall_x_[k].data();
+  std::int32_t* const walls_y = wall_y_[k].data();
+  // Quarter by quarter: the bins of a quarter share the wall's farthest
+  // column and row along them.
+  constexpr int kQuarter = kBins / 4;
+  for (std::int64_t b = first; b <= last;) {
     const int index = bin_index(b);
+    const int count = static_cast<int>(std::min<std::int64_t>(last - b + 1, kQuarter - (index & (kQuarter - 1))));
     const auto far_x = static_cast<std::int32_t>(sign_x(index) > 0 ? x1 : -x0);
     const auto far_y = static_cast<std::int32_t>(sign_y(index) > 0 ? y1 : -y0);
-    const auto slot = static_cast<std::size_t>(index);
-    // Kept under its number of levels alone until `finish`.
-    const auto k = static_cast<std::size_t>(levels - 1);
-    wall_x_[k][slot] = std::min(wall_x_[k][slot], far_x);
-    wall_y_[k][slot] = std::min(wall_y_[k][slot], far_y);
-    any_wall_ = true;
-    own_walls_ |= 1u << k;
-    walled_classes_ |= 1u << k;
+    for (int i = index; i < index + count; ++i) {
+      walls_x[i] = std::min(walls_x[i], far_x);
+      walls_y[i] = std::min(walls_y[i], far_y);
+    }
+    b += count;
   }
 }
 
