@@ -122,7 +122,6 @@ void SightGrid::build(const VisibilityQuery& q, std::span<const Tile> tiles, std
 void SightGrid::list_closed() {
   closed_listed_ = true;
   closed_.clear();
-  closed_by_column_.clear();
   wall_levels_.assign(cells_.size(), 0);
   lowest_level_ = std::numeric_limits<float>::infinity();
   for (std::uint64_t row = 0; row < height_; ++row) {
@@ -132,11 +131,13 @@ void SightGrid::list_closed() {
       lowest_level_ = std::fmin(lowest_level_, cell.level);
     }
   }
-  for (std::uint64_t col = 0; col < width_; ++col) {
-    for (std::uint64_t row = 0; row < height_; ++row) {
-      if ((flags_[index_of(col, row)] & kOpenGround) == 0) closed_by_column_.push_back(closed_cell(col, row));
-    }
-  }
+  // Column by column: the row-ordered list sorted by column, each column's
+  // cells keeping their order.
+  column_starts_.assign(static_cast<std::size_t>(width_) + 1, 0u);
+  for (const ClosedCell& c : closed_) ++column_starts_[static_cast<std::size_t>(c.gx) + 1];
+  for (std::size_t col = 1; col < column_starts_.size(); ++col) column_starts_[col] += column_starts_[col - 1];
+  closed_by_column_.resize(closed_.size());
+  for (const ClosedCell& c : closed_) closed_by_column_[column_starts_[static_cast<std::size_t>(c.gx)]++] = c;
 }
 
 void SightGrid::build_fan(const VisibilityQuery& q, const Frame& frame) {

@@ -291,6 +291,7 @@ class SightGrid {
   }
   std::vector<ClosedCell> closed_;            // the window's closed cells, row by row
   std::vector<ClosedCell> closed_by_column_;  // the same, column by column
+  std::vector<std::uint32_t> column_starts_;  // where each column's cells start in it, while it is sorted
   bool closed_listed_ = false;                   // the lists and level below are of the window built
   float lowest_level_ = 0.0f;                    // of the window's cells
   unsigned level_classes_ = 0;                   // the fan's classes of the window's cells' levels (0: not known)
