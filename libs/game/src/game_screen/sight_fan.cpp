@@ -171,21 +171,6 @@ void SightFan::finish(double reach, unsigned classes) {
   }
 }
 
-std::uint32_t SightFan::extras_before(const Look& look, std::uint32_t own) const {
-  if (look.bin < 0) return 0;
-  std::uint32_t sum = 0;
-  // A ray only touches a cell seen in its own direction and nearer than its end.
-  const double turn = look.turn;
-  const double squared = look.squared;
-  const auto bin = static_cast<std::size_t>(look.bin);
-  for (std::uint32_t k = starts_[bin]; k < starts_[bin + 1]; ++k) {
-    const Entry& e = entries_[k];
-    sum += e.lo <= turn && turn <= e.hi && e.squared <= squared && e.id != own ? e.extra : 0u;
-  }
-  for (const Entry& e : everywhere_) sum += e.id != own ? e.extra : 0u;
-  return sum;
-}
-
 void SightFan::add_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int levels) {
   levels = std::min(levels, kLevels);
   if (levels <= 0) return;

@@ -85,7 +85,20 @@ class SightFan {
   }
   // The sum of the extras of the closed cells (filed) that the ray `look`
   // describes may touch before its end, leaving out the cell named `own`.
-  [[nodiscard]] std::uint32_t extras_before(const Look& look, std::uint32_t own) const;
+  [[nodiscard]] std::uint32_t extras_before(const Look& look, std::uint32_t own) const {
+    if (look.bin < 0) return 0;
+    std::uint32_t sum = 0;
+    // A ray only touches a cell seen in its own direction and nearer than its end.
+    const double turn = look.turn;
+    const double squared = look.squared;
+    const auto bin = static_cast<std::size_t>(look.bin);
+    for (std::uint32_t k = starts_[bin]; k < starts_[bin + 1]; ++k) {
+      const Entry& e = entries_[k];
+      sum += e.lo <= turn && turn <= e.hi && e.squared <= squared && e.id != own ? e.extra : 0u;
+    }
+    for (const Entry& e : everywhere_) sum += e.id != own ? e.extra : 0u;
+    return sum;
+  }
   // Whether every ray to a point of tile (col, row), of level `level`,
   // crosses a wall before it reaches the tile.
   [[nodiscard]] bool shadowed(std::int64_t col, std::int64_t row, int level) const;
