@@ -30,7 +30,7 @@ struct Turns {
   double lo = 0.0;
   double hi = 0.0;
 };
-Turns turns_of(double ax, double ay, double bx, double by) {
+[[gnu::always_inline]] inline Turns turns_of(double ax, double ay, double bx, double by) {
   // The box's edges as seen from the origin: the two corners it is seen
   // between, by where the origin lies beside it.
   if (ax > 0.0) {
