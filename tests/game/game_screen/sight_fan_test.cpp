@@ -2,7 +2,10 @@
 // for every ray the walk casts to it, so each case sits near an edge of it.
 #include "ferrow/game/game_screen/sight_fan.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +183,189 @@ TEST(SightFan, FarTilesAreShadowedExactlyWhenEveryBinOfTheirsIsWalled) {
     }
   }
   EXPECT_GT(far_shadowed, 10000);  // the case is not empty
+}
+
+TEST(SightFan, WallsOfFewerLevelsAddToTheTallerOnesForTheLowLevels) {
+  // Round a viewer at (10.5, 10.5): to the right a wall for every level, to
+  // the left one for three levels, above one for two; below, a wall for two
+  // levels and, farther, one for four.
+  SightFan fan;
+  fan.start(10.5, 10.5);
+  fan.add_wall(13, 9, 13, 11, SightFan::kLevels);
+  fan.add_wall(7, 9, 7, 11, 3);
+  fan.add_wall(9, 13, 11, 13, 2);
+  fan.add_wall(9, 7, 11, 7, 2);
+  fan.add_wall(8, 5, 12, 5, 4);
+  fan.finish();
+  struct Case {
+    Cell tile;
+    int level;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {{16, 10}, -2, true}, {{16, 10}, 0, true}, {{16, 10}, 2, true},    // right: every level
+      {{4, 10}, -2, true},  {{4, 10}, 0, true},  {{4, 10}, 1, false},    // left: up to level 0
+      {{10, 16}, -2, true}, {{10, 16}, -1, true}, {{10, 16}, 0, false},  // above: up to level -1
+      {{10, 3}, -2, true},  {{10, 3}, 1, true},  {{10, 3}, 2, false},    // below: the farther wall's levels
+      {{10, 6}, -1, true},  {{10, 6}, 0, false},                         // between the two below
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fan.shadowed(c.tile.x, c.tile.y, c.level), c.hidden)
+        << c.tile.x << ", " << c.tile.y << " level " << c.level;
+  }
+}
+
+TEST(SightFan, ASecondFrameKeepsNothingOfTheFirst) {
+  // One fan set up for two frames in turn: walls and cells of the first
+  // must neither hide nor cost anything in the second.
+  SightFan fan;
+  fan.start(10.5, 10.5);
+  fan.add_wall(13, 9, 13, 11, SightFan::kLevels);
+  fan.add_wall(7, 9, 7, 11, 3);
+  fan.add_closed(10, 14, 1, 100);
+  fan.add_closed(17, 14, 2, 200);
+  fan.finish();
+  ASSERT_TRUE(fan.shadowed(16, 10, 0));
+  ASSERT_EQ(fan.extras_before(fan.look(10, 20), 0), 100u);
+
+  fan.start(10.5, 10.5);
+  fan.add_wall(13, 9, 13, 11, 2);
+  fan.add_closed(10, 16, 3, 7);
+  fan.finish();
+  EXPECT_TRUE(fan.shadowed(16, 10, -1));
+  EXPECT_FALSE(fan.shadowed(16, 10, 0));
+  EXPECT_FALSE(fan.shadowed(4, 10, -2));
+  EXPECT_TRUE(fan.look(10, 15).clear);
+  EXPECT_EQ(fan.extras_before(fan.look(10, 20), 0), 7u);
+  EXPECT_EQ(fan.extras_before(fan.look(24, 18), 0), 0u);
+}
+
+// Whether the segment from (ax, ay) to (bx, by) meets the box [x0, x1] x
+// [y0, y1], and for how long a share of it (0 where it only touches).
+struct Meeting {
+  bool meets = false;
+  double length = 0.0;
+};
+Meeting meeting(double ax, double ay, double bx, double by, double x0, double y0, double x1, double y1) {
+  double enter = 0.0;
+  double leave = 1.0;
+  const auto slab = [&](double from, double along, double lo, double hi) {
+    if (along == 0.0) {
+      if (from < lo || from > hi) leave = -1.0;
+      return;
+    }
+    const double t0 = (lo - from) / along;
+    const double t1 = (hi - from) / along;
+    enter = std::max(enter, std::min(t0, t1));
+    leave = std::min(leave, std::max(t0, t1));
+  };
+  slab(ax, bx - ax, x0, x1);
+  slab(ay, by - ay, y0, y1);
+  return {enter <= leave, std::max(0.0, leave - enter)};
+}
+
+TEST(SightFan, WhatItSaysHoldsForTheSegmentsThemselves) {
+  // Random closed cells and walls round viewers at and off cell edges; for
+  // every tile round them, what the fan says is checked against the plain
+  // geometry of the segments to the tile: a clear centre ray meets no
+  // closed cell, the extras cover every closed cell it meets, and a walled
+  // (shadowed) tile's centre ray (every ray) crosses a wall of its level.
+  std::mt19937 rng(82);
+  const auto pick = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+  struct Wall {
+    int x0, y0, x1, y1, levels;
+  };
+  struct Closed {
+    int x, y;
+    std::uint32_t extra;
+  };
+  SightFan fan;
+  int clear = 0;
+  int shadowed = 0;
+  for (int round = 0; round < 24; ++round) {
+    const double vx = round < 3 ? 50.0 : 50.0 + static_cast<double>(pick(0, 999)) / 1000.0;
+    const double vy = round < 3 ? 50.0 + 0.5 * round : 50.0 + static_cast<double>(pick(0, 999)) / 1000.0;
+    const auto holds_viewer = [&](int x0, int y0, int x1, int y1) {
+      return x0 <= vx && vx <= x1 + 1 && y0 <= vy && vy <= y1 + 1;
+    };
+    std::vector<Closed> closed;
+    std::vector<Wall> walls;
+    while (closed.size() < 40) {
+      const int x = pick(34, 66);
+      const int y = pick(34, 66);
+      if (!holds_viewer(x, y, x, y)) closed.push_back({x, y, static_cast<std::uint32_t>(pick(1, 300))});
+    }
+    while (walls.size() < 8) {
+      const int x = pick(36, 64);
+      const int y = pick(36, 64);
+      const int length = pick(1, 7);
+      const bool along_row = pick(0, 1) == 0;
+      const Wall w{x, y, along_row ? x + length : x, along_row ? y : y + length, pick(1, SightFan::kLevels)};
+      if (!holds_viewer(w.x0, w.y0, w.x1, w.y1)) walls.push_back(w);
+    }
+    // A closed cell the viewer stands on the edge of, now and then.
+    if (round < 3) closed.push_back({49, 50, 5});
+    fan.start(vx, vy);
+    for (std::size_t n = 0; n < closed.size(); ++n) {
+      fan.add_closed(closed[n].x, closed[n].y, static_cast<std::uint32_t>(n + 1),
+                     static_cast<std::uint16_t>(closed[n].extra));
+    }
+    for (const Wall& w : walls) fan.add_wall(w.x0, w.y0, w.x1, w.y1, w.levels);
+    fan.finish();
+    for (int row = 30; row <= 70; ++row) {
+      for (int col = 30; col <= 70; ++col) {
+        if (holds_viewer(col, row, col, row)) continue;
+        const double cx = col + 0.5;
+        const double cy = row + 0.5;
+        const SightFan::Look look = fan.look(col, row);
+        std::uint32_t own = 0;
+        std::uint32_t met = 0;
+        bool meets_any = false;
+        for (std::size_t n = 0; n < closed.size(); ++n) {
+          const Closed& c = closed[n];
+          if (!meeting(vx, vy, cx, cy, c.x, c.y, c.x + 1, c.y + 1).meets) continue;
+          meets_any = true;
+          if (c.x == col && c.y == row) {
+            own = static_cast<std::uint32_t>(n + 1);
+          } else {
+            met += c.extra;
+          }
+        }
+        ASSERT_FALSE(look.clear && meets_any) << col << ", " << row << " viewer " << vx << ", " << vy;
+        clear += look.clear ? 1 : 0;
+        ASSERT_GE(fan.extras_before(look, own), met) << col << ", " << row << " viewer " << vx << ", " << vy;
+        for (const int level : {-3, -1, 0, 2}) {
+          // A wall crossed on the way, not the tile's own cell.
+          const auto crosses = [&](double px, double py) {
+            return std::any_of(walls.begin(), walls.end(), [&](const Wall& w) {
+              if (SightFan::level_class(level) >= w.levels) return false;
+              for (int y = w.y0; y <= w.y1; ++y) {
+                for (int x = w.x0; x <= w.x1; ++x) {
+                  if (x == col && y == row) continue;
+                  if (meeting(vx, vy, px, py, x, y, x + 1, y + 1).length > 1e-9) return true;
+                }
+              }
+              return false;
+            });
+          };
+          if (fan.walled(look, col, row, level)) {
+            ASSERT_TRUE(crosses(cx, cy)) << col << ", " << row << " level " << level << " viewer " << vx << ", " << vy;
+          }
+          if (!fan.shadowed(col, row, level)) continue;
+          ++shadowed;
+          for (const double px : {0.0, 0.5, 1.0}) {
+            for (const double py : {0.0, 0.5, 1.0}) {
+              ASSERT_TRUE(crosses(col + px, row + py))
+                  << col << ", " << row << " level " << level << " viewer " << vx << ", " << vy;
+            }
+          }
+        }
+      }
+    }
+  }
+  // The cases are not empty.
+  EXPECT_GT(clear, 5000);
+  EXPECT_GT(shadowed, 5000);
 }
 
 }  // namespace
