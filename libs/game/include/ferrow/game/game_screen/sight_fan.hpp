@@ -131,11 +131,8 @@ class SightFan {
   // Along a ray of bin `index`, columns grow times `sign_x` and rows times `sign_y`.
   static constexpr int kQuarterShift = 6;
   static_assert(kBins / 4 == 1 << kQuarterShift, "a quarter turn of bins is a power of two");
-  [[nodiscard]] static int sign_x(int index) {
-    const int quarter = index >> kQuarterShift;
-    return quarter == 0 || quarter == 3 ? 1 : -1;
-  }
-  [[nodiscard]] static int sign_y(int index) { return (index >> kQuarterShift) <= 1 ? 1 : -1; }
+  [[nodiscard]] static int sign_x(int index) { return kSigns[static_cast<std::size_t>(index)].x; }
+  [[nodiscard]] static int sign_y(int index) { return kSigns[static_cast<std::size_t>(index)].y; }
   // The class of walls that hide tiles of `level`: a level below the lowest
   // class is hidden by what hides the lowest; none above the highest.
   [[nodiscard]] static int level_class(int level) {
@@ -145,6 +142,21 @@ class SightFan {
   }
 
  private:
+  // Each bin's signs, looked up: `walled` reads them for most tiles.
+  struct Signs {
+    std::int8_t x;
+    std::int8_t y;
+  };
+  static constexpr std::array<Signs, kBins> kSigns = [] {
+    std::array<Signs, kBins> signs{};
+    for (int index = 0; index < kBins; ++index) {
+      const int quarter = index >> kQuarterShift;
+      signs[static_cast<std::size_t>(index)] = {static_cast<std::int8_t>(quarter == 0 || quarter == 3 ? 1 : -1),
+                                                static_cast<std::int8_t>(quarter <= 1 ? 1 : -1)};
+    }
+    return signs;
+  }();
+
   // Whether the rays of bin `index` cross a wall of class `k` before tile (col, row).
   [[nodiscard]] bool walled_bin(int k, int index, std::int64_t col, std::int64_t row) const {
     // A wall the ray crosses lies before the tile when it ends before the
