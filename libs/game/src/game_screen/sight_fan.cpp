@@ -127,12 +127,14 @@ void SightFan::finish(double reach, unsigned classes) {
   // Each wall was kept under its own number of levels; a wall hides the
   // tiles of every lower class too. A class without walls of its own takes
   // the tables of the one above whole.
+  unsigned taken_whole = 0;  // the classes that took the tables above whole
   for (std::size_t k = kLevels - 1; k > 0; --k) {
     if ((walled_classes_ >> k & 1u) == 0) continue;
     walled_classes_ |= 1u << (k - 1);
     if ((own_walls_ >> (k - 1) & 1u) == 0) {
       wall_x_[k - 1] = wall_x_[k];
       wall_y_[k - 1] = wall_y_[k];
+      taken_whole |= 1u << (k - 1);
       continue;
     }
     for (std::size_t b = 0; b < static_cast<std::size_t>(kBins); ++b) {
@@ -143,11 +145,17 @@ void SightFan::finish(double reach, unsigned classes) {
   // The bands, for far tiles only when there are walls to hide them.
   banded_ = any_wall_ && reach >= kBandedFrom;
   if (banded_) {
-    for (std::size_t k = 0; k < static_cast<std::size_t>(kLevels); ++k) {
-      if ((classes >> k & 1u) == 0) {
-        // No tile asks about this class: no band either.
+    for (std::size_t k = kLevels; k-- > 0;) {
+      if ((classes >> k & 1u) == 0 || (walled_classes_ >> k & 1u) == 0) {
+        // No tile asks about this class, or it has no walls: no band either.
         std::memset(band_x_[k].data(), kFarByte, sizeof(band_x_[k]));
         std::memset(band_y_[k].data(), kFarByte, sizeof(band_y_[k]));
+        continue;
+      }
+      if ((taken_whole >> k & 1u) != 0 && (classes >> (k + 1) & 1u) != 0) {
+        // The same tables as the class above, whose band is worked out.
+        band_x_[k] = band_x_[k + 1];
+        band_y_[k] = band_y_[k + 1];
         continue;
       }
       band_of(wall_x_[k].data(), band_x_[k], true);
