@@ -128,7 +128,7 @@ void SightGrid::list_closed() {
     for (std::uint64_t col = 0; col < width_; ++col) {
       const Cell& cell = cells_[index_of(col, row)];
       if ((cell.flags & kOpenGround) == 0) closed_.push_back(closed_cell(col, row));
-      lowest_level_ = std::fmin(lowest_level_, cell.level);
+      lowest_level_ = min_of(lowest_level_, cell.level);  // a tile's level is never NaN
     }
   }
   // Column by column: the row-ordered list sorted by column, each column's
