@@ -103,15 +103,17 @@ void SightFan::add_closed(std::int64_t kx, std::int64_t ky, std::uint32_t id, st
 
 void SightFan::band_of(const std::int32_t* walls, std::array<std::int32_t, kBins>& band, bool along_x) {
   static_assert(kBand == 2, "the maxima below span five bins");
-  // The greatest over each five bins, the bins wrapping round at the ends.
-  for (int b = 0; b < kBins; ++b) {
-    const auto at = [walls](int j) { return walls[j]; };
-    const bool inside = b >= kBand && b < kBins - kBand;
-    band[static_cast<std::size_t>(b)] =
-        inside ? std::max(std::max(std::max(at(b - 2), at(b - 1)), std::max(at(b), at(b + 1))), at(b + 2))
-               : std::max(std::max(std::max(at(bin_index(b - 2)), at(bin_index(b - 1))),
-                                   std::max(at(b), at(bin_index(b + 1)))),
-                          at(bin_index(b + 2)));
+  // The greatest over each five bins, the bins wrapping round at the ends:
+  // the walls with two bins more at each end, the greatest of each two
+  // neighbours, and of those two apart and the fifth bin.
+  std::array<std::int32_t, kBins + 2 * kBand> wrapped{};
+  std::copy(walls + kBins - kBand, walls + kBins, wrapped.begin());
+  std::copy(walls, walls + kBins, wrapped.begin() + kBand);
+  std::copy(walls, walls + kBand, wrapped.begin() + kBand + kBins);
+  std::array<std::int32_t, kBins + 2 * kBand - 1> pairs{};
+  for (std::size_t j = 0; j < pairs.size(); ++j) pairs[j] = std::max(wrapped[j], wrapped[j + 1]);
+  for (std::size_t b = 0; b < static_cast<std::size_t>(kBins); ++b) {
+    band[b] = std::max(std::max(pairs[b], pairs[b + 2]), wrapped[b + 4]);
   }
   // Where the five bins cross a quarter turn that changes the axis's sign,
   // the walls' coordinates do not compare: no band there.
