@@ -10,46 +10,11 @@
 namespace ferrow::game {
 namespace {
 
-// How far a walk's cells can stray from its segment, with room to spare: the
-// walk's crossings are off by a few millionths of the ray, at most a few
-// ten-thousandths of a tile in the longest window.
-constexpr double kStray = 0.02;
 constexpr double kBinsPerQuarter = SightFan::kBins / 4;
 // No wall: a coordinate past every tile's, and a squared distance past every
 // tile's; both are this one byte repeated, so a whole table of them is set at once.
 constexpr unsigned char kFarByte = 0x7f;
 constexpr std::int32_t kNoWall = 0x7f7f7f7f;
-
-constexpr auto turn_of = SightFan::turn_of;
-
-
-// The directions from the origin into the box [ax, bx] x [ay, by] (which
-// does not hold the origin) as turns from `lo` to `hi`; `lo` is below 0 when
-// the box lies across the x axis's positive half.
-struct Turns {
-  double lo = 0.0;
-  double hi = 0.0;
-};
-[[gnu::always_inline]] inline Turns turns_of(double ax, double ay, double bx, double by) {
-  // The box's edges as seen from the origin: the two corners it is seen
-  // between, by where the origin lies beside it.
-  if (ax > 0.0) {
-    if (ay >= 0.0) return {turn_of(bx, ay), turn_of(ax, by)};
-    if (by < 0.0) return {turn_of(ax, ay), turn_of(bx, by)};
-    return {turn_of(ax, ay) - 4.0, turn_of(ax, by)};  // across the x axis's positive half
-  }
-  if (bx < 0.0) {
-    if (ay >= 0.0) return {turn_of(bx, by), turn_of(ax, ay)};
-    if (by < 0.0) return {turn_of(ax, by), turn_of(bx, ay)};
-    return {turn_of(bx, by), turn_of(bx, ay)};
-  }
-  if (ay > 0.0) return {turn_of(bx, ay), turn_of(ax, ay)};
-  return {turn_of(ax, by), turn_of(bx, by)};
-}
-
-bool holds_origin(double ax, double ay, double bx, double by) {
-  return ax <= 0.0 && bx >= 0.0 && ay <= 0.0 && by >= 0.0;
-}
 
 static_assert((SightFan::kBins & (SightFan::kBins - 1)) == 0, "the bins wrap round by a mask");
 constexpr auto sign_x = SightFan::sign_x;
@@ -76,29 +41,10 @@ void SightFan::start(double vx, double vy) {
   walled_classes_ = 0;
 }
 
-void SightFan::add_closed(std::int64_t kx, std::int64_t ky, std::uint32_t id, std::uint16_t extra) {
-  const double ax = static_cast<double>(kx) - vx_ - kStray;
-  const double ay = static_cast<double>(ky) - vy_ - kStray;
-  const double bx = ax + 1.0 + 2.0 * kStray;
-  const double by = ay + 1.0 + 2.0 * kStray;
-  if (holds_origin(ax, ay, bx, by)) {
-    nearest_.fill(0.0);
-    const double inf = std::numeric_limits<double>::infinity();
-    everywhere_.push_back({0.0, -inf, inf, id, extra});
-    return;
-  }
-  const double nx = ax > 0.0 ? ax : (bx < 0.0 ? -bx : 0.0);
-  const double ny = ay > 0.0 ? ay : (by < 0.0 ? -by : 0.0);
-  const double near = nx * nx + ny * ny;
-  const Turns t = turns_of(ax, ay, bx, by);
-  const std::int64_t first = bin_of(t.lo);
-  const std::int64_t last = bin_of(t.hi);
-  for (std::int64_t b = first; b <= last; ++b) {
-    const auto slot = static_cast<std::size_t>(bin_index(b));
-    nearest_[slot] = std::min(nearest_[slot], near);
-    ++starts_[slot + 2];
-  }
-  added_.push_back({{near, t.lo, t.hi, id, extra}, static_cast<std::int32_t>(first), static_cast<std::int32_t>(last)});
+void SightFan::add_everywhere(std::uint32_t id, std::uint16_t extra) {
+  nearest_.fill(0.0);
+  const double inf = std::numeric_limits<double>::infinity();
+  everywhere_.push_back({0.0, -inf, inf, id, extra});
 }
 
 void SightFan::band_of(const std::int32_t* walls, std::array<std::int32_t, kBins>& band, bool along_x) {

@@ -34,7 +34,29 @@ class SightFan {
   // A cell (kx, ky) a ray may pay more than open ground at: at most `extra`
   // more (in whatever units the caller sums), `id` naming it among the cells
   // added. Not the viewer's cell.
-  void add_closed(std::int64_t kx, std::int64_t ky, std::uint32_t id = 0, std::uint16_t extra = 0);
+  [[gnu::always_inline]] void add_closed(std::int64_t kx, std::int64_t ky, std::uint32_t id = 0,
+                                         std::uint16_t extra = 0) {
+    const double ax = static_cast<double>(kx) - vx_ - kStray;
+    const double ay = static_cast<double>(ky) - vy_ - kStray;
+    const double bx = ax + 1.0 + 2.0 * kStray;
+    const double by = ay + 1.0 + 2.0 * kStray;
+    if (holds_origin(ax, ay, bx, by)) {
+      add_everywhere(id, extra);
+      return;
+    }
+    const double nx = ax > 0.0 ? ax : (bx < 0.0 ? -bx : 0.0);
+    const double ny = ay > 0.0 ? ay : (by < 0.0 ? -by : 0.0);
+    const double near = nx * nx + ny * ny;
+    const Turns t = turns_of(ax, ay, bx, by);
+    const std::int64_t first = bin_of(t.lo);
+    const std::int64_t last = bin_of(t.hi);
+    for (std::int64_t b = first; b <= last; ++b) {
+      const auto slot = static_cast<std::size_t>(bin_index(b));
+      nearest_[slot] = nearest_[slot] < near ? nearest_[slot] : near;
+      ++starts_[slot + 2];
+    }
+    added_.push_back({{near, t.lo, t.hi, id, extra}, static_cast<std::int32_t>(first), static_cast<std::int32_t>(last)});
+  }
   // Cells x0..x1 by y0..y1 (inclusive), each of which uses up the whole budget
   // of any ray to a tile of the lowest `levels` levels that the walk takes
   // into it. Not holding the viewer's cell.
@@ -142,6 +164,39 @@ class SightFan {
   }
 
  private:
+  // How far a walk's cells can stray from its segment, with room to spare: the
+  // walk's crossings are off by a few millionths of the ray, at most a few
+  // ten-thousandths of a tile in the longest window.
+  static constexpr double kStray = 0.02;
+  // The directions from the origin into the box [ax, bx] x [ay, by] (which
+  // does not hold the origin) as turns from `lo` to `hi`; `lo` is below 0 when
+  // the box lies across the x axis's positive half.
+  struct Turns {
+    double lo = 0.0;
+    double hi = 0.0;
+  };
+  [[gnu::always_inline]] static Turns turns_of(double ax, double ay, double bx, double by) {
+    // The box's edges as seen from the origin: the two corners it is seen
+    // between, by where the origin lies beside it.
+    if (ax > 0.0) {
+      if (ay >= 0.0) return {turn_of(bx, ay), turn_of(ax, by)};
+      if (by < 0.0) return {turn_of(ax, ay), turn_of(bx, by)};
+      return {turn_of(ax, ay) - 4.0, turn_of(ax, by)};  // across the x axis's positive half
+    }
+    if (bx < 0.0) {
+      if (ay >= 0.0) return {turn_of(bx, by), turn_of(ax, ay)};
+      if (by < 0.0) return {turn_of(ax, by), turn_of(bx, ay)};
+      return {turn_of(bx, by), turn_of(bx, ay)};
+    }
+    if (ay > 0.0) return {turn_of(bx, ay), turn_of(ax, ay)};
+    return {turn_of(ax, by), turn_of(bx, by)};
+  }
+  [[nodiscard]] static bool holds_origin(double ax, double ay, double bx, double by) {
+    return ax <= 0.0 && bx >= 0.0 && ay <= 0.0 && by >= 0.0;
+  }
+  // `add_closed` for a cell that holds the viewer's point on its edge: it
+  // lies before every tile, in every direction.
+  void add_everywhere(std::uint32_t id, std::uint16_t extra);
   // Each bin's signs, looked up: `walled` reads them for most tiles.
   struct Signs {
     std::int8_t x;
