@@ -47,6 +47,52 @@ void SightFan::add_everywhere(std::uint32_t id, std::uint16_t extra) {
   everywhere_.push_back({0.0, -inf, inf, id, extra});
 }
 
+// Kept inline: `add_walls` files many walls a frame.
+[[gnu::always_inline]] inline void SightFan::file_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                                                      std::int64_t y1, int levels) {
+  levels = std::min(levels, kLevels);
+  if (levels <= 0) return;
+  const double ax = static_cast<double>(x0) - vx_ + kStray;
+  const double ay = static_cast<double>(y0) - vy_ + kStray;
+  const double bx = static_cast<double>(x1 + 1) - vx_ - kStray;
+  const double by = static_cast<double>(y1 + 1) - vy_ - kStray;
+  if (holds_origin(ax, ay, bx, by)) return;
+  const Turns t = turns_of(ax, ay, bx, by);
+  // Only the bins whose every direction meets the wall.
+  const std::int64_t first = -sight_rules::floor_of(-t.lo * kBinsPerQuarter);
+  const std::int64_t last = bin_of(t.hi) - 1;
+  if (first > last) return;
+  // Kept under its number of levels alone until `finish`.
+  const auto k = static_cast<std::size_t>(levels - 1);
+  any_wall_ = true;
+  own_walls_ |= 1u << k;
+  walled_classes_ |= 1u << k;
+  std::int32_t* const walls_x = wall_x_[k].data();
+  std::int32_t* const walls_y = wall_y_[k].data();
+  // Quarter by quarter: the bins of a quarter share the wall's farthest
+  // column and row along them.
+  constexpr int kQuarter = kBins / 4;
+  for (std::int64_t b = first; b <= last;) {
+    const int index = bin_index(b);
+    const int count = static_cast<int>(std::min<std::int64_t>(last - b + 1, kQuarter - (index & (kQuarter - 1))));
+    const auto far_x = static_cast<std::int32_t>(sign_x(index) > 0 ? x1 : -x0);
+    const auto far_y = static_cast<std::int32_t>(sign_y(index) > 0 ? y1 : -y0);
+    for (int i = index; i < index + count; ++i) {
+      walls_x[i] = std::min(walls_x[i], far_x);
+      walls_y[i] = std::min(walls_y[i], far_y);
+    }
+    b += count;
+  }
+}
+
+void SightFan::add_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int levels) {
+  file_wall(x0, y0, x1, y1, levels);
+}
+
+void SightFan::add_walls(std::span<const Wall> walls, std::int64_t dx, std::int64_t dy) {
+  for (const Wall& w : walls) file_wall(dx + w.x0, dy + w.y0, dx + w.x1, dy + w.y1, w.levels);
+}
+
 void SightFan::band_of(const std::int32_t* walls, std::array<std::int32_t, kBins>& band, bool along_x) {
   static_assert(kBand == 2, "the maxima below span five bins");
   // The greatest over each five bins, the bins wrapping round at the ends:
@@ -127,41 +173,6 @@ void SightFan::finish(double reach, unsigned classes) {
   }
 }
 
-void SightFan::add_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int levels) {
-  levels = std::min(levels, kLevels);
-  if (levels <= 0) return;
-  const double ax = static_cast<double>(x0) - vx_ + kStray;
-  const double ay = static_cast<double>(y0) - vy_ + kStray;
-  const double bx = static_cast<double>(x1 + 1) - vx_ - kStray;
-  const double by = static_cast<double>(y1 + 1) - vy_ - kStray;
-  if (holds_origin(ax, ay, bx, by)) return;
-  const Turns t = turns_of(ax, ay, bx, by);
-  // Only the bins whose every direction meets the wall.
-  const std::int64_t first = -sight_rules::floor_of(-t.lo * kBinsPerQuarter);
-  const std::int64_t last = bin_of(t.hi) - 1;
-  if (first > last) return;
-  // Kept under its number of levels alone until `finish`.
-  const auto k = static_cast<std::size_t>(levels - 1);
-  any_wall_ = true;
-  own_walls_ |= 1u << k;
-  walled_classes_ |= 1u << k;
-  std::int32_t* const walls_x = wall_x_[k].data();
-  std::int32_t* const walls_y = wall_y_[k].data();
-  // Quarter by quarter: the bins of a quarter share the wall's farthest
-  // column and row along them.
-  constexpr int kQuarter = kBins / 4;
-  for (std::int64_t b = first; b <= last;) {
-    const int index = bin_index(b);
-    const int count = static_cast<int>(std::min<std::int64_t>(last - b + 1, kQuarter - (index & (kQuarter - 1))));
-    const auto far_x = static_cast<std::int32_t>(sign_x(index) > 0 ? x1 : -x0);
-    const auto far_y = static_cast<std::int32_t>(sign_y(index) > 0 ? y1 : -y0);
-    for (int i = index; i < index + count; ++i) {
-      walls_x[i] = std::min(walls_x[i], far_x);
-      walls_y[i] = std::min(walls_y[i], far_y);
-    }
-    b += count;
-  }
-}
 
 bool SightFan::shadowed(std::int64_t col, std::int64_t row, int level) const {
   const int k = level_class(level);

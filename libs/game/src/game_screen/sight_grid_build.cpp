@@ -202,11 +202,7 @@ void SightGrid::add_walls(const VisibilityQuery& q, const Frame& frame) {
       runs_viewer_index_ != viewer_index) {
     list_wall_runs(q, viewer_index);
   }
-  const auto x0 = static_cast<std::int64_t>(q.x0);
-  const auto y0 = static_cast<std::int64_t>(q.y0);
-  for (const WallRun& run : wall_runs_) {
-    fan_.add_wall(x0 + run.gx0, y0 + run.gy0, x0 + run.gx1, y0 + run.gy1, run.levels);
-  }
+  fan_.add_walls(wall_runs_, static_cast<std::int64_t>(q.x0), static_cast<std::int64_t>(q.y0));
 }
 
 void SightGrid::list_wall_runs(const VisibilityQuery& q, std::size_t viewer_index) {

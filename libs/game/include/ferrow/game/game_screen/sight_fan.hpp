@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace ferrow::game {
@@ -61,6 +62,15 @@ class SightFan {
   // of any ray to a tile of the lowest `levels` levels that the walk takes
   // into it. Not holding the viewer's cell.
   void add_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int levels);
+  // `add_wall` for each of `walls`, their cells moved on by (dx, dy).
+  struct Wall {
+    std::int32_t x0 = 0;
+    std::int32_t y0 = 0;
+    std::int32_t x1 = 0;
+    std::int32_t y1 = 0;
+    int levels = 0;
+  };
+  void add_walls(std::span<const Wall> walls, std::int64_t dx, std::int64_t dy);
   // Ends the set-up, after the closed cells and walls (once per `start`):
   // only then does the fan answer. `reach` is how far from the viewer tiles will be asked about, and
   // bit `level_class(l)` of `classes` is set for every level l they may have.
@@ -197,6 +207,7 @@ class SightFan {
   // `add_closed` for a cell that holds the viewer's point on its edge: it
   // lies before every tile, in every direction.
   void add_everywhere(std::uint32_t id, std::uint16_t extra);
+  void file_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int levels);
   // Each bin's signs, looked up: `walled` reads them for most tiles.
   struct Signs {
     std::int8_t x;

@@ -297,14 +297,8 @@ class SightGrid {
   unsigned level_classes_ = 0;                   // the fan's classes of the window's cells' levels (0: not known)
   std::vector<std::uint8_t> wall_levels_;        // per closed cell, this frame: the fan's levels it walls off
   // A run of wall cells along a row or down a column, from window cell
-  // (gx0, gy0) to (gx1, gy1), walling off the fan's lowest `levels` levels.
-  struct WallRun {
-    std::int32_t gx0 = 0;
-    std::int32_t gy0 = 0;
-    std::int32_t gx1 = 0;
-    std::int32_t gy1 = 0;
-    int levels = 0;
-  };
+  // (x0, y0) to (x1, y1), walling off the fan's lowest `levels` levels.
+  using WallRun = SightFan::Wall;
   std::vector<WallRun> wall_runs_;
   bool runs_listed_ = false;            // the runs are of the window built, for the eye and cell below
   float runs_eye_height_ = 0.0f;
