@@ -372,8 +372,9 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   const std::int64_t vcx = frame.vcx;
   const std::int64_t vcy = frame.vcy;
   // Whether a ray keeping `kept` is seen at all, and whether it settles the level: compares for this budget.
+  // (A fast frame's `unseen` is never below 0: seeing is one compare.)
   const float unseen = frame.unseen;
-  const auto seen = [unseen](float kept) { return kept > 0.0f && kept > unseen; };
+  const auto seen = [unseen](float kept) { return kept > unseen; };
   const auto settles = [unseen](float kept) { return kept > kClearSight && kept > unseen; };
   const auto vcol = static_cast<std::uint64_t>(vcx);
   const auto vrow = static_cast<std::uint64_t>(vcy);
