@@ -135,8 +135,8 @@ inline void axis_crossings(double v, std::int64_t vc, float d, double l, std::in
 // its walk certainly goes on paying at least the open-ground cost of every
 // cell it enters, rounding allowed for: the last crossing before `kFreeFar`
 // short of the target or the target's entry, whichever comes first.
-inline float spent_floor(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float dx, float dy, float len, std::int64_t tcx,
-                  std::int64_t tcy, double& end) {
+[[gnu::always_inline]] inline float placed_spent_floor(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float dx, float dy,
+                                                     float len, std::int64_t tcx, std::int64_t tcy, double& end) {
   const double l = static_cast<double>(len);
   const double near = static_cast<double>(kFreeNear) + kDistanceSlack;
   const double far = l - static_cast<double>(kFreeFar) - kDistanceSlack;
@@ -152,6 +152,12 @@ inline float spent_floor(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float 
   end = std::min(std::max(entry_x, entry_y), std::min(beyond_x, beyond_y)) - kDistanceSlack;
   const double floor = static_cast<double>(kCostPerTile) * (end - first) - kSumSlack;
   return floor > 0.0 ? static_cast<float>(floor) : 0.0f;
+}
+
+// `placed_spent_floor` out of line.
+[[gnu::noinline]] inline float spent_floor(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float dx, float dy,
+                                           float len, std::int64_t tcx, std::int64_t tcy, double& end) {
+  return placed_spent_floor(viewer, vcx, vcy, dx, dy, len, tcx, tcy, end);
 }
 
 // Whether the walk of the ray from `viewer` (in cell (vcx, vcy)) to `target`

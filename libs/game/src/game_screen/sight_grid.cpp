@@ -493,7 +493,7 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
       // Close to the edges the level reads: place the open-ground cost exactly.
       // In this window the sample points stay inside the tile's cell, so the
       // ray's target cell is the tile and its walk is short.
-      keeps = min_of(keeps, budget - spent_floor(q.viewer, vcx, vcy, dx, dy, len, static_cast<std::int64_t>(col),
+      keeps = min_of(keeps, budget - placed_spent_floor(q.viewer, vcx, vcy, dx, dy, len, static_cast<std::int64_t>(col),
                                                     static_cast<std::int64_t>(row), ends[k]));
       if (!seen(keeps)) continue;
     }
