@@ -465,6 +465,31 @@ TEST(SightGrid, BareGroundAtTheEdgeOfSight) {
   }
 }
 
+// Views just past the reach where open ground alone starts to dim the far
+// tiles, and well past it: the far tiles' rays keep about as much as one
+// another, so after a tile's first walk its other rays lie just above or just
+// below it, which only the open ground's exact cost tells apart. A few cover
+// cells make some of the rays pay more than their neighbours.
+TEST(SightGrid, FarTilesWhoseRaysKeepAboutTheSame) {
+  BuiltWorld world(80, 80);
+  for (std::uint64_t k = 0; k < 5; ++k) world.at(47 + k, 30 + 2 * k).kind = VolumeType::CoverLow;
+  struct ViewCase {
+    Vec2 eye;
+    float range;
+    float budget;
+  };
+  const ViewCase cases[] = {
+      {{40.0f, 40.0f}, 27.0f, 1.0f},      {{40.5f, 40.5f}, 28.0f, 1.0f},  {{40.25f, 39.9f}, 30.0f, 0.98f},
+      {{40.0f, 40.5f}, 40.0f, 1.0f},      {{39.71f, 40.13f}, 40.0f, 1.02f}, {{40.5f, 40.0f + 3e-6f}, 34.0f, 0.95f},
+      {{40.0f + 2e-6f, 40.0f}, 26.8f, 1.0f}};
+  int n = 0;
+  for (const ViewCase& c : cases) {
+    const VisionInputs in = world.inputs(c.eye, 0.3f, c.range, kTwoPi, c.budget);
+    VisibilityPass pass;
+    expect_same(in, pass.run(in), "far open ground", n++, static_cast<int>(c.range));
+  }
+}
+
 // Eyes that are not numbers, or far off the map, see what the plain test sees
 // (nothing, or the map's edge).
 TEST(SightGrid, EyesOffTheMapOrNotANumber) {

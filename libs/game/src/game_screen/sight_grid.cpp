@@ -24,6 +24,10 @@ namespace {
 
 // An upper bound on a ray's open-ground cost relative to its length, rounding included.
 constexpr float kOpenCostMargin = 1.01f;
+// How much the open ground's exact cost (`spent_floor`) can lower what a ray
+// keeps below its length's bound (`rough_spent_floor`).
+constexpr double kMostExactGain =
+    static_cast<double>(kCostPerTile) * static_cast<double>(kRoughReach - kFreeNear) + kSumSlack;
 constexpr float kOpenCostSlack = 1e-3f;
 
 // Rays needing more steps than this are left to the walk's own step limit.
@@ -304,10 +308,6 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
 bool SightGrid::cannot_beat(const VisibilityQuery& q, const PaidCells& paid, Vec2 target, std::int64_t vcx,
                             std::int64_t vcy, std::int64_t tcx, std::int64_t tcy, float most, float keep_floor,
                             double& costing_stretch_end) const {
-  // The open ground's exact cost can lower `most` by at most this much when
-  // it is still the length's bound.
-  constexpr double kMostExactGain =
-      static_cast<double>(kCostPerTile) * static_cast<double>(kRoughReach - kFreeNear) + kSumSlack;
   const bool rough = std::isnan(costing_stretch_end);
   const double reach = static_cast<double>(most) - static_cast<double>(keep_floor) - (rough ? kMostExactGain : 0.0);
   const float dx = target.x - q.viewer.x;
@@ -530,7 +530,26 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     }
     // The ray only matters if it keeps more than the best ray so far and
     // enough to be seen at all.
-    if (paid.count > 0 && cannot_beat(q, paid, point, vcx, vcy, tcol, trow, most[n], max_of(sight.budget, frame.unseen),
+    float bound = most[n];
+    // A bound from the length alone (the set-up found it settled the level)
+    // lies up to a few cells' open ground above the exact one. Over long
+    // views open ground alone dims the far tiles, and their rays' walks over
+    // open ground never check on the way whether they can still beat the
+    // best: when the two bounds lie either side of what the ray must beat,
+    // the open ground's cost is placed exactly, which spares many such walks.
+    // (Over shorter views a ray near the bound crosses cover, which its walk
+    // checks at; `note_paid` marks the long views.)
+    if (frame.note_paid && std::isnan(ends[order[n]])) {
+      const float beat = max_of(sight.budget, frame.unseen);
+      if (static_cast<double>(bound) - kMostExactGain <= static_cast<double>(beat)) {
+        const float dx = point.x - q.viewer.x;
+        const float dy = point.y - q.viewer.y;
+        const float len = std::sqrt(dx * dx + dy * dy);
+        bound = min_of(bound, budget - spent_floor(q.viewer, vcx, vcy, dx, dy, len, tcol, trow, ends[order[n]]));
+        if (!(bound > beat)) continue;
+      }
+    }
+    if (paid.count > 0 && cannot_beat(q, paid, point, vcx, vcy, tcol, trow, bound, max_of(sight.budget, frame.unseen),
                                       ends[order[n]])) {
       continue;
     }
