@@ -45,7 +45,7 @@ inline float rough_spent_floor(float len) {
 inline constexpr double kOffsetSlack = 1e-4;
 // How far a tile's sample points lie from its centre along each axis, at most.
 inline constexpr double kSampleSpread = 0.5;
-// How far a tile's sample points lie from its centre, at most.
+// No sample point lies farther than this from its tile's centre (rounding included).
 inline constexpr double kSampleReach = 0.7072;
 
 // A lower bound on what the walk of each of the tile's rays spends on
@@ -161,16 +161,16 @@ inline void axis_crossings(double v, std::int64_t vc, float d, double l, std::in
 }
 
 // Whether the walk of the ray from `viewer` (in cell (vcx, vcy)) to `target`
-// certainly examines cell (kx, ky): the segment runs inside the cell for long
-// enough that the walk's rounding cannot steer it round the cell. Neither the
-// viewer's nor the target's cell is examined. Also gives in `enter` and
-// `leave` where (as shares of the ray) the segment enters and leaves the cell;
-// the walk's rounding moves its own crossings by no more than `kCrossingSlack`.
-inline bool certainly_enters(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, Vec2 target, std::int64_t tcx,
-                             std::int64_t tcy, std::int64_t kx, std::int64_t ky, double& enter, double& leave) {
+// certainly examines cell (kx, ky): the segment runs inside the cell, between
+// the shares of the ray where it enters and leaves it, for long enough that
+// the walk's rounding (which moves its own crossings by no more than
+// `kCrossingSlack`) cannot steer it round the cell. Neither the viewer's nor
+// the target's cell is examined.
+inline bool certainly_crosses(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, Vec2 target, std::int64_t tcx,
+                              std::int64_t tcy, std::int64_t kx, std::int64_t ky) {
   if ((kx == vcx && ky == vcy) || (kx == tcx && ky == tcy)) return false;
-  enter = 0.0;
-  leave = 1.0;
+  double enter = 0.0;
+  double leave = 1.0;
   const auto clip = [&enter, &leave](float v, std::int64_t vc, float d, std::int64_t k) {
     // The walk never steps along an axis this close to flat.
     if (!(std::fabs(d) > kAxisEpsilon)) return k == vc;
@@ -184,14 +184,6 @@ inline bool certainly_enters(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, Ve
   const float dy = target.y - viewer.y;
   if (!clip(viewer.x, vcx, dx, kx) || !clip(viewer.y, vcy, dy, ky)) return false;
   return leave - enter > 2.0 * kCrossingSlack;
-}
-
-// `certainly_enters` without the entry.
-inline bool certainly_crosses(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, Vec2 target, std::int64_t tcx,
-                              std::int64_t tcy, std::int64_t kx, std::int64_t ky) {
-  double enter = 0.0;
-  double leave = 1.0;
-  return certainly_enters(viewer, vcx, vcy, target, tcx, tcy, kx, ky, enter, leave);
 }
 
 }  // namespace ferrow::game::sight_bounds

@@ -32,8 +32,9 @@ constexpr double kSumRounding = 2e-5;
 // How far the rounding of a ray's height can take it from the eye-to-target line.
 constexpr float kHeightSlack = 1e-3f;
 
-// No sample point lies farther than this from its tile's centre (rounding included).
-constexpr float kHalfDiagonal = 0.7072f;
+// `kSampleReach` as a float, for the float bounds.
+constexpr float kHalfDiagonal = static_cast<float>(kSampleReach);
+static_assert(kHalfDiagonal == 0.7072f);
 // A cell's extra cost beyond the open-ground cost of a ray's path through it is
 // counted in 1/1024ths of a budget, rounded up.
 constexpr float kExtraUnit = 1024.0f;
@@ -145,7 +146,7 @@ inline float certain_block(const SightGrid::Cell& cell, float eye, float rise) {
 // A lower bound on what the walk of a ray of length `len` pays beyond the
 // open-ground cost of its path through a cell that blocks it by at least
 // `block` (`certain_block`), when the walk certainly enters the cell between
-// the shares `enter` and `leave` of the ray (see `certainly_enters`); 0 when
+// the shares `enter` and `leave` of the ray (see `certainly_crosses`); 0 when
 // it is not certain to pay more. Only a cell where every cell costs is
 // counted: one the walk enters at least `kFreeNear` from the viewer and
 // `kFreeFar` short of the target, rounding allowed for. There it pays the

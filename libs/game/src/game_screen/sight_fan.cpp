@@ -10,7 +10,6 @@
 namespace ferrow::game {
 namespace {
 
-constexpr double kBinsPerQuarter = SightFan::kBins / 4;
 // No wall: a coordinate past every tile's, and a squared distance past every
 // tile's; both are this one byte repeated, so a whole table of them is set at once.
 constexpr unsigned char kFarByte = 0x7f;
@@ -59,7 +58,7 @@ void SightFan::add_everywhere(std::uint32_t id, std::uint16_t extra) {
   if (holds_origin(ax, ay, bx, by)) return;
   const Turns t = turns_of(ax, ay, bx, by);
   // Only the bins whose every direction meets the wall.
-  const std::int64_t first = -sight_rules::floor_of(-t.lo * kBinsPerQuarter);
+  const std::int64_t first = -sight_rules::floor_of(-t.lo * kQuarterBins);
   const std::int64_t last = bin_of(t.hi) - 1;
   if (first > last) return;
   // Kept under its number of levels alone until `finish`.
@@ -71,10 +70,9 @@ void SightFan::add_everywhere(std::uint32_t id, std::uint16_t extra) {
   std::int32_t* const walls_y = wall_y_[k].data();
   // Quarter by quarter: the bins of a quarter share the wall's farthest
   // column and row along them.
-  constexpr int kQuarter = kBins / 4;
   for (std::int64_t b = first; b <= last;) {
     const int index = bin_index(b);
-    const int count = static_cast<int>(std::min<std::int64_t>(last - b + 1, kQuarter - (index & (kQuarter - 1))));
+    const int count = quarter_run(b, last);
     const auto far_x = static_cast<std::int32_t>(sign_x(index) > 0 ? x1 : -x0);
     const auto far_y = static_cast<std::int32_t>(sign_y(index) > 0 ? y1 : -y0);
     for (int i = index; i < index + count; ++i) {
@@ -109,11 +107,10 @@ void SightFan::band_of(const std::int32_t* walls, std::array<std::int32_t, kBins
   }
   // Where the five bins cross a quarter turn that changes the axis's sign,
   // the walls' coordinates do not compare: no band there.
-  constexpr int kQuarter = kBins / 4;
   for (int q = 0; q < 4; ++q) {
     const bool flips = along_x ? q == 1 || q == 3 : q == 0 || q == 2;  // at the quarter's start
     if (!flips) continue;
-    for (int j = -kBand; j < kBand; ++j) band[static_cast<std::size_t>(bin_index(q * kQuarter + j))] = kNoWall;
+    for (int j = -kBand; j < kBand; ++j) band[static_cast<std::size_t>(bin_index(q * kQuarterBins + j))] = kNoWall;
   }
 }
 
@@ -173,7 +170,6 @@ void SightFan::finish(double reach, unsigned classes) {
   }
 }
 
-
 bool SightFan::shadowed(std::int64_t col, std::int64_t row, int level) const {
   const int k = level_class(level);
   if (!any_wall_ || k < 0) return false;
@@ -189,10 +185,9 @@ bool SightFan::shadowed(std::int64_t col, std::int64_t row, int level) const {
   // tile's signed column and row are worked out once for them.
   const std::int32_t* const walls_x = wall_x_[static_cast<std::size_t>(k)].data();
   const std::int32_t* const walls_y = wall_y_[static_cast<std::size_t>(k)].data();
-  constexpr int kQuarter = kBins / 4;
   for (std::int64_t b = first; b <= last;) {
     const int index = bin_index(b);
-    const int count = static_cast<int>(std::min<std::int64_t>(last - b + 1, kQuarter - (index & (kQuarter - 1))));
+    const int count = quarter_run(b, last);
     const std::int64_t x = col * sign_x(index);
     const std::int64_t y = row * sign_y(index);
     for (int i = index; i < index + count; ++i) {

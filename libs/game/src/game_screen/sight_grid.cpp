@@ -315,7 +315,7 @@ bool SightGrid::cannot_beat(const VisibilityQuery& q, const PaidCells& paid, Vec
   const float len = std::sqrt(dx * dx + dy * dy);
   // A ray the walk steps along one axis only is left to the walk: it is rare.
   if (!(std::fabs(dx) > kAxisEpsilon) || !(std::fabs(dy) > kAxisEpsilon)) return false;
-  // Where the ray crosses each cell, as `certainly_enters` finds it (the
+  // Where the ray crosses each cell, as `certainly_crosses` finds it (the
   // walk examines neither the viewer's cell nor the tile's, so no cell noted
   // is either). Multiplying by the reciprocal moves the shares by a few units
   // in the last place of a double, far inside the crossings' slack.

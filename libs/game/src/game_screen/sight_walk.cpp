@@ -360,7 +360,7 @@ void SightGrid::note_paid(const VisibilityQuery& q, std::ptrdiff_t index, float 
   PaidCell& cell = paid.at[paid.count++];
   cell.index = at;
   cell.block = block;
-  // As `certainly_enters` works them out.
+  // As `certainly_crosses` works them out.
   cell.x0 = static_cast<double>(kx) - static_cast<double>(q.viewer.x);
   cell.x1 = static_cast<double>(kx + 1) - static_cast<double>(q.viewer.x);
   cell.y0 = static_cast<double>(ky) - static_cast<double>(q.viewer.y);

@@ -11,6 +11,7 @@
 // Cells are grown (for the nearest closed cell) or shrunk (for walls) by more
 // than a walk's rounding can move it off its segment, so what the fan says
 // holds for the walk's own cells.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,7 @@ class SightFan {
   // Bins per turn; each quarter turn (by the sign of each axis) holds a
   // quarter of them.
   static constexpr int kBins = 256;
+  static constexpr int kQuarterBins = kBins / 4;
   // Walls are kept by the tile levels they hide: a wall added for n levels
   // hides tiles of levels `kLowestLevel` .. `kLowestLevel` + n - 1.
   static constexpr int kLevels = 5;
@@ -104,7 +106,7 @@ class SightFan {
     const double ox = static_cast<double>(col) + 0.5 - vx_;
     Look look;
     look.turn = turn_of(ox, oy);
-    look.bin = bin_index(static_cast<std::int64_t>(look.turn * (kBins / 4)));  // a turn's floor: it is not below 0
+    look.bin = bin_index(static_cast<std::int64_t>(look.turn * kQuarterBins));  // a turn's floor: it is not below 0
     look.squared = ox * ox + oy2;
     look.clear = nearest_[static_cast<std::size_t>(look.bin)] > look.squared;
     return look;
@@ -155,14 +157,20 @@ class SightFan {
   }
   // The bin a turn falls in, counting on below 0 and past a whole turn.
   [[nodiscard]] static std::int64_t bin_of(double turn) {
-    const double scaled = turn * (kBins / 4);
+    const double scaled = turn * kQuarterBins;
     const auto n = static_cast<std::int64_t>(scaled);
     return static_cast<double>(n) > scaled ? n - 1 : n;
   }
   [[nodiscard]] static int bin_index(std::int64_t b) { return static_cast<int>(b & (kBins - 1)); }
+  // How many of the bins `b` .. `last` (counting on) lie in b's quarter turn:
+  // bins of one quarter share their signs below.
+  [[nodiscard]] static int quarter_run(std::int64_t b, std::int64_t last) {
+    const std::int64_t left = kQuarterBins - (bin_index(b) & (kQuarterBins - 1));
+    return static_cast<int>(std::min<std::int64_t>(last - b + 1, left));
+  }
   // Along a ray of bin `index`, columns grow times `sign_x` and rows times `sign_y`.
   static constexpr int kQuarterShift = 6;
-  static_assert(kBins / 4 == 1 << kQuarterShift, "a quarter turn of bins is a power of two");
+  static_assert(kQuarterBins == 1 << kQuarterShift, "a quarter turn of bins is a power of two");
   [[nodiscard]] static int sign_x(int index) { return kSigns[static_cast<std::size_t>(index)].x; }
   [[nodiscard]] static int sign_y(int index) { return kSigns[static_cast<std::size_t>(index)].y; }
   // The class of walls that hide tiles of `level`: a level below the lowest
