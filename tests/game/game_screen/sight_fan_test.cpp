@@ -129,7 +129,8 @@ TEST(SightFan, ACentreRaysExtrasAreTheClosedCellsItMayTouchBeforeItsTile) {
       {{4, 10}, 0, 0},     // the other way
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(fan.extras_before(fan.look(c.tile.x, c.tile.y), c.own), c.extras) << c.tile.x << ", " << c.tile.y;
+    EXPECT_EQ(fan.extras_before(fan.look(c.tile.x, c.tile.y), c.own), c.extras)
+        << c.tile.x << ", " << c.tile.y;
   }
   // A cell the viewer stands on the edge of counts in every direction.
   SightFan edge;
@@ -203,10 +204,10 @@ TEST(SightFan, WallsOfFewerLevelsAddToTheTallerOnesForTheLowLevels) {
     bool hidden;
   };
   const Case cases[] = {
-      {{16, 10}, -2, true}, {{16, 10}, 0, true}, {{16, 10}, 2, true},    // right: every level
-      {{4, 10}, -2, true},  {{4, 10}, 0, true},  {{4, 10}, 1, false},    // left: up to level 0
+      {{16, 10}, -2, true}, {{16, 10}, 0, true},  {{16, 10}, 2, true},   // right: every level
+      {{4, 10}, -2, true},  {{4, 10}, 0, true},   {{4, 10}, 1, false},   // left: up to level 0
       {{10, 16}, -2, true}, {{10, 16}, -1, true}, {{10, 16}, 0, false},  // above: up to level -1
-      {{10, 3}, -2, true},  {{10, 3}, 1, true},  {{10, 3}, 2, false},    // below: the farther wall's levels
+      {{10, 3}, -2, true},  {{10, 3}, 1, true},   {{10, 3}, 2, false},   // below: the farther wall's levels
       {{10, 6}, -1, true},  {{10, 6}, 0, false},                         // between the two below
   };
   for (const Case& c : cases) {
@@ -271,7 +272,9 @@ TEST(SightFan, WhatItSaysHoldsForTheSegmentsThemselves) {
   // closed cell, the extras cover every closed cell it meets, and a walled
   // (shadowed) tile's centre ray (every ray) crosses a wall of its level.
   std::mt19937 rng(82);
-  const auto pick = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+  const auto pick = [&rng](int lo, int hi) {
+    return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1));
+  };
   struct Wall {
     int x0, y0, x1, y1, levels;
   };
@@ -349,7 +352,8 @@ TEST(SightFan, WhatItSaysHoldsForTheSegmentsThemselves) {
             });
           };
           if (fan.walled(look, col, row, level)) {
-            ASSERT_TRUE(crosses(cx, cy)) << col << ", " << row << " level " << level << " viewer " << vx << ", " << vy;
+            ASSERT_TRUE(crosses(cx, cy))
+                << col << ", " << row << " level " << level << " viewer " << vx << ", " << vy;
           }
           if (!fan.shadowed(col, row, level)) continue;
           ++shadowed;

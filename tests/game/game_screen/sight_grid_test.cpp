@@ -307,12 +307,9 @@ constexpr float kEdgeBudgets[] = {1.0f, 0.999f, 1.0001f, 0.9f, 1.1f, 1.25f, 0.5f
 
 TEST(SightGrid, BuiltWorldsSeeWhatThePlainTestSees) {
   const WorldCase cases[] = {
-      {"open field", open_field, 90, 6},
-      {"rooms", rooms, 91, 8},
-      {"corners", corners, 92, 8},
-      {"thin cover", thin_cover, 93, 10},
-      {"long walls", long_walls, 94, 10},
-      {"scattered cover", scattered_cover, 95, 12},
+      {"open field", open_field, 90, 6},  {"rooms", rooms, 91, 8},
+      {"corners", corners, 92, 8},        {"thin cover", thin_cover, 93, 10},
+      {"long walls", long_walls, 94, 10}, {"scattered cover", scattered_cover, 95, 12},
   };
   for (const WorldCase& c : cases) {
     ChaChaRng rng = ChaChaRng::seed_from_u64(c.seed, kChaCha8DoubleRounds);
@@ -400,25 +397,30 @@ TEST(SightGrid, RaysOfOneTileBehindTheSameCover) {
     VolumeType kind;
     std::int8_t eye_level;  // of the ground around the eye
   };
-  const CoverCase cases[] = {{VolumeType::CoverLow, 0}, {VolumeType::CoverMid, 0}, {VolumeType::CoverMid, 1},
-                             {VolumeType::Window, 0}, {VolumeType::BarrierClear, -1}};
-  const std::int64_t spots[][2] = {{12, 0},  {0, -17}, {9, 9},    {-14, 7},  {21, -5},  {-6, -23}, {25, 12},
-                                   {-30, 1}, {26, 3},  {-3, 27},  {19, 19},  {-20, -18}, {28, -9}, {-27, -11},
-                                   {7, -29}, {-8, 31}, {23, -17}, {-16, 24}};
+  const CoverCase cases[] = {{VolumeType::CoverLow, 0},
+                             {VolumeType::CoverMid, 0},
+                             {VolumeType::CoverMid, 1},
+                             {VolumeType::Window, 0},
+                             {VolumeType::BarrierClear, -1}};
+  const std::int64_t spots[][2] = {{12, 0},  {0, -17},   {9, 9},   {-14, 7}, {21, -5},  {-6, -23},
+                                   {25, 12}, {-30, 1},   {26, 3},  {-3, 27}, {19, 19},  {-20, -18},
+                                   {28, -9}, {-27, -11}, {7, -29}, {-8, 31}, {23, -17}, {-16, 24}};
   for (const CoverCase& c : cases) {
     BuiltWorld world(90, 90);
     for (std::uint64_t y = 43; y <= 47; ++y) {
       for (std::uint64_t x = 43; x <= 47; ++x) world.at(x, y).level = c.eye_level;
     }
     for (const auto& spot : spots) {
-      world.at(static_cast<std::uint64_t>(45 + spot[0]), static_cast<std::uint64_t>(45 + spot[1])).kind = c.kind;
+      world.at(static_cast<std::uint64_t>(45 + spot[0]), static_cast<std::uint64_t>(45 + spot[1])).kind =
+          c.kind;
     }
-    for (const Vec2 eye : {Vec2{45.0f, 45.0f}, Vec2{45.5f, 45.5f}, Vec2{45.5f, 45.0f}, Vec2{45.0f + 3e-6f, 45.5f},
-                           Vec2{45.25f, 44.75f - 2e-6f}}) {
+    for (const Vec2 eye : {Vec2{45.0f, 45.0f}, Vec2{45.5f, 45.5f}, Vec2{45.5f, 45.0f},
+                           Vec2{45.0f + 3e-6f, 45.5f}, Vec2{45.25f, 44.75f - 2e-6f}}) {
       for (const float budget : {1.0f, 0.95f, 1.05f, 0.9f}) {
         const VisionInputs in = world.inputs(eye, 0.4f, 40.0f, kTwoPi, budget);
         VisibilityPass pass;
-        expect_same(in, pass.run(in), "one cover", static_cast<int>(c.kind), static_cast<int>(budget * 100.0f));
+        expect_same(in, pass.run(in), "one cover", static_cast<int>(c.kind),
+                    static_cast<int>(budget * 100.0f));
       }
     }
   }
@@ -433,7 +435,9 @@ TEST(SightGrid, RaysEnteringTheTargetCellAcrossItsFarCorner) {
   for (std::uint64_t k = 0; k < 90; k += 7) world.at(k, 89 - k).kind = VolumeType::CoverLow;
   for (int k = -3; k <= 3; ++k) {
     const float nudge = static_cast<float>(k) * 2e-6f;
-    const Vec2 eyes[] = {{45.0f + nudge, 45.0f}, {45.5f, 45.5f + nudge}, {44.25f + nudge, 44.25f + nudge},
+    const Vec2 eyes[] = {{45.0f + nudge, 45.0f},
+                         {45.5f, 45.5f + nudge},
+                         {44.25f + nudge, 44.25f + nudge},
                          {45.75f - nudge, 44.25f + nudge}};
     for (const Vec2 eye : eyes) {
       for (const float budget : {1.0f, 0.9f}) {
@@ -451,7 +455,7 @@ TEST(SightGrid, RaysEnteringTheTargetCellAcrossItsFarCorner) {
 // on either side of the edge, with nothing between to spend more.
 TEST(SightGrid, BareGroundAtTheEdgeOfSight) {
   BuiltWorld world(90, 90);
-  const Vec2 eyes[] = {{45.0f, 45.0f}, {45.5f, 45.5f}, {45.5f, 45.0f}, {45.001f, 44.999f},
+  const Vec2 eyes[] = {{45.0f, 45.0f},   {45.5f, 45.5f}, {45.5f, 45.0f},  {45.001f, 44.999f},
                        {45.93f, 45.07f}, {44.3f, 45.8f}, {45.25f, 45.71f}};
   // Budgets that put the edge of sight at every distance out to the view's end.
   const float budgets[] = {1.0f, 0.97f, 0.93f, 0.9f, 0.85f, 0.8f, 0.7f, 0.6f};
@@ -478,10 +482,10 @@ TEST(SightGrid, FarTilesWhoseRaysKeepAboutTheSame) {
     float range;
     float budget;
   };
-  const ViewCase cases[] = {
-      {{40.0f, 40.0f}, 27.0f, 1.0f},      {{40.5f, 40.5f}, 28.0f, 1.0f},  {{40.25f, 39.9f}, 30.0f, 0.98f},
-      {{40.0f, 40.5f}, 40.0f, 1.0f},      {{39.71f, 40.13f}, 40.0f, 1.02f}, {{40.5f, 40.0f + 3e-6f}, 34.0f, 0.95f},
-      {{40.0f + 2e-6f, 40.0f}, 26.8f, 1.0f}};
+  const ViewCase cases[] = {{{40.0f, 40.0f}, 27.0f, 1.0f},        {{40.5f, 40.5f}, 28.0f, 1.0f},
+                            {{40.25f, 39.9f}, 30.0f, 0.98f},      {{40.0f, 40.5f}, 40.0f, 1.0f},
+                            {{39.71f, 40.13f}, 40.0f, 1.02f},     {{40.5f, 40.0f + 3e-6f}, 34.0f, 0.95f},
+                            {{40.0f + 2e-6f, 40.0f}, 26.8f, 1.0f}};
   int n = 0;
   for (const ViewCase& c : cases) {
     const VisionInputs in = world.inputs(c.eye, 0.3f, c.range, kTwoPi, c.budget);

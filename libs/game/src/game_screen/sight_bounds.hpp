@@ -92,8 +92,8 @@ inline double least_costing_end(float len) {
 // beyond `far` (infinite when the walk never steps along the axis), and at
 // which it enters the target's column (row). A whole number's floor and
 // ceiling come from its truncation, without integer steps.
-inline void axis_crossings(double v, std::int64_t vc, float d, double l, std::int64_t tc, double near, double far,
-                           double& first, double& beyond, double& entry) {
+inline void axis_crossings(double v, std::int64_t vc, float d, double l, std::int64_t tc, double near,
+                           double far, double& first, double& beyond, double& entry) {
   const double dd = static_cast<double>(d);
   const double per = l / dd;
   entry = tc == vc ? 0.0 : (static_cast<double>(tc > vc ? tc : tc + 1) - v) * per;
@@ -135,8 +135,9 @@ inline void axis_crossings(double v, std::int64_t vc, float d, double l, std::in
 // its walk certainly goes on paying at least the open-ground cost of every
 // cell it enters, rounding allowed for: the last crossing before `kFreeFar`
 // short of the target or the target's entry, whichever comes first.
-[[gnu::always_inline]] inline float placed_spent_floor(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float dx, float dy,
-                                                     float len, std::int64_t tcx, std::int64_t tcy, double& end) {
+[[gnu::always_inline]] inline float placed_spent_floor(Vec2 viewer, std::int64_t vcx, std::int64_t vcy,
+                                                       float dx, float dy, float len, std::int64_t tcx,
+                                                       std::int64_t tcy, double& end) {
   const double l = static_cast<double>(len);
   const double near = static_cast<double>(kFreeNear) + kDistanceSlack;
   const double far = l - static_cast<double>(kFreeFar) - kDistanceSlack;
@@ -155,8 +156,9 @@ inline void axis_crossings(double v, std::int64_t vc, float d, double l, std::in
 }
 
 // `placed_spent_floor` out of line.
-[[gnu::noinline]] inline float spent_floor(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float dx, float dy,
-                                           float len, std::int64_t tcx, std::int64_t tcy, double& end) {
+[[gnu::noinline]] inline float spent_floor(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float dx,
+                                           float dy, float len, std::int64_t tcx, std::int64_t tcy,
+                                           double& end) {
   return placed_spent_floor(viewer, vcx, vcy, dx, dy, len, tcx, tcy, end);
 }
 

@@ -48,7 +48,7 @@ void SightFan::add_everywhere(std::uint32_t id, std::uint16_t extra) {
 
 // Kept inline: `add_walls` files many walls a frame.
 [[gnu::always_inline]] inline void SightFan::file_wall(std::int64_t x0, std::int64_t y0, std::int64_t x1,
-                                                      std::int64_t y1, int levels) {
+                                                       std::int64_t y1, int levels) {
   levels = std::min(levels, kLevels);
   if (levels <= 0) return;
   const double ax = static_cast<double>(x0) - vx_ + kStray;
@@ -110,7 +110,8 @@ void SightFan::band_of(const std::int32_t* walls, std::array<std::int32_t, kBins
   for (int q = 0; q < 4; ++q) {
     const bool flips = along_x ? q == 1 || q == 3 : q == 0 || q == 2;  // at the quarter's start
     if (!flips) continue;
-    for (int j = -kBand; j < kBand; ++j) band[static_cast<std::size_t>(bin_index(q * kQuarterBins + j))] = kNoWall;
+    for (int j = -kBand; j < kBand; ++j)
+      band[static_cast<std::size_t>(bin_index(q * kQuarterBins + j))] = kNoWall;
   }
 }
 

@@ -162,9 +162,9 @@ TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i, float cone
 }
 
 // Kept inline: it is the whole path of most tiles of a long view.
-[[gnu::always_inline]] inline bool SightGrid::first_look(const VisibilityQuery& q, std::int64_t tcol, const LookRow& row,
-                                                         std::size_t own, float cone, FirstLook& f,
-                                                         TileSight& sight) const {
+[[gnu::always_inline]] inline bool SightGrid::first_look(const VisibilityQuery& q, std::int64_t tcol,
+                                                         const LookRow& row, std::size_t own, float cone,
+                                                         FirstLook& f, TileSight& sight) const {
   const std::int64_t trow = row.row;
   f.walled = false;
   f.summed = false;
@@ -289,7 +289,8 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
       }
       std::ptrdiff_t hint = before;
       if (hint < 0 && above != nullptr) hint = above[k];
-      out_at[k] = sight_tile<decltype(with_fan)::value>(q, first + k, cone_at[k], frame_, hint, &found_at[k], &look);
+      out_at[k] =
+          sight_tile<decltype(with_fan)::value>(q, first + k, cone_at[k], frame_, hint, &found_at[k], &look);
       before = found_at[k];
     }
   };
@@ -306,10 +307,11 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
 }
 
 bool SightGrid::cannot_beat(const VisibilityQuery& q, const PaidCells& paid, Vec2 target, std::int64_t vcx,
-                            std::int64_t vcy, std::int64_t tcx, std::int64_t tcy, float most, float keep_floor,
-                            double& costing_stretch_end) const {
+                            std::int64_t vcy, std::int64_t tcx, std::int64_t tcy, float most,
+                            float keep_floor, double& costing_stretch_end) const {
   const bool rough = std::isnan(costing_stretch_end);
-  const double reach = static_cast<double>(most) - static_cast<double>(keep_floor) - (rough ? kMostExactGain : 0.0);
+  const double reach =
+      static_cast<double>(most) - static_cast<double>(keep_floor) - (rough ? kMostExactGain : 0.0);
   const float dx = target.x - q.viewer.x;
   const float dy = target.y - q.viewer.y;
   const float len = std::sqrt(dx * dx + dy * dy);
@@ -438,7 +440,8 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     // nothing.
     if (decides(kept) && kept > need && !centre_costly) {
       // (The tile's cell is not the viewer's, so the centre ray leaves it.)
-      const Vec2 point{static_cast<float>(tcol) + kSamplePoints[0].x, static_cast<float>(trow) + kSamplePoints[0].y};
+      const Vec2 point{static_cast<float>(tcol) + kSamplePoints[0].x,
+                       static_cast<float>(trow) + kSamplePoints[0].y};
       const RayStart start = start_ray(q.viewer, vcx, vcy, point, tcol, trow);
       const auto limit = extras_limit(kept - need);
       const Scan path =
@@ -493,8 +496,9 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
       // Close to the edges the level reads: place the open-ground cost exactly.
       // In this window the sample points stay inside the tile's cell, so the
       // ray's target cell is the tile and its walk is short.
-      keeps = min_of(keeps, budget - placed_spent_floor(q.viewer, vcx, vcy, dx, dy, len, static_cast<std::int64_t>(col),
-                                                    static_cast<std::int64_t>(row), ends[k]));
+      keeps = min_of(
+          keeps, budget - placed_spent_floor(q.viewer, vcx, vcy, dx, dy, len, static_cast<std::int64_t>(col),
+                                             static_cast<std::int64_t>(row), ends[k]));
       if (!seen(keeps)) continue;
     }
     std::size_t at = count++;
@@ -545,12 +549,13 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
         const float dx = point.x - q.viewer.x;
         const float dy = point.y - q.viewer.y;
         const float len = std::sqrt(dx * dx + dy * dy);
-        bound = min_of(bound, budget - spent_floor(q.viewer, vcx, vcy, dx, dy, len, tcol, trow, ends[order[n]]));
+        bound =
+            min_of(bound, budget - spent_floor(q.viewer, vcx, vcy, dx, dy, len, tcol, trow, ends[order[n]]));
         if (!(bound > beat)) continue;
       }
     }
-    if (paid.count > 0 && cannot_beat(q, paid, point, vcx, vcy, tcol, trow, bound, max_of(sight.budget, frame.unseen),
-                                      ends[order[n]])) {
+    if (paid.count > 0 && cannot_beat(q, paid, point, vcx, vcy, tcol, trow, bound,
+                                      max_of(sight.budget, frame.unseen), ends[order[n]])) {
       continue;
     }
     const RayStart start = start_ray(q.viewer, vcx, vcy, point, static_cast<std::int64_t>(col),
@@ -568,8 +573,7 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     const float open = start.len * kCostPerTile * kOpenCostMargin + kOpenCostSlack;
     const float room = budget - open;
     const bool may_settle = !centre_costly && decides(most[n]) && room > need;
-    const std::uint32_t limit =
-        may_settle ? extras_limit(room - need) : 0;
+    const std::uint32_t limit = may_settle ? extras_limit(room - need) : 0;
     const Scan path = !may_settle ? Scan{} : scan(q, start, viewer_index,
                            index_of(static_cast<std::uint64_t>(start.tcx) - q.x0,
                                     static_cast<std::uint64_t>(start.tcy) - q.y0),

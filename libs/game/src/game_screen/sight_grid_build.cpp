@@ -1,5 +1,3 @@
-#include "ferrow/game/game_screen/visibility.hpp"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,6 +8,8 @@
 #include <span>
 
 #include "ferrow/game/game_screen/sight_fan.hpp"
+#include "ferrow/game/game_screen/visibility.hpp"
+
 #include "game_screen/sight_cells.hpp"
 #include "game_screen/sight_rules.hpp"
 
@@ -135,7 +135,8 @@ void SightGrid::list_closed() {
   // cells keeping their order.
   column_starts_.assign(static_cast<std::size_t>(width_) + 1, 0u);
   for (const ClosedCell& c : closed_) ++column_starts_[static_cast<std::size_t>(c.gx) + 1];
-  for (std::size_t col = 1; col < column_starts_.size(); ++col) column_starts_[col] += column_starts_[col - 1];
+  for (std::size_t col = 1; col < column_starts_.size(); ++col)
+    column_starts_[col] += column_starts_[col - 1];
   closed_by_column_.resize(closed_.size());
   for (const ClosedCell& c : closed_) closed_by_column_[column_starts_[static_cast<std::size_t>(c.gx)]++] = c;
 }
@@ -198,7 +199,8 @@ void SightGrid::add_walls(const VisibilityQuery& q, const Frame& frame) {
   const std::size_t viewer_index =
       index_of(static_cast<std::uint64_t>(frame.vcx) - q.x0, static_cast<std::uint64_t>(frame.vcy) - q.y0);
   // The runs only change with the window, the eye's height and the viewer's cell.
-  if (!runs_listed_ || std::bit_cast<std::uint32_t>(runs_eye_height_) != std::bit_cast<std::uint32_t>(q.eye_height) ||
+  if (!runs_listed_ ||
+      std::bit_cast<std::uint32_t>(runs_eye_height_) != std::bit_cast<std::uint32_t>(q.eye_height) ||
       runs_viewer_index_ != viewer_index) {
     list_wall_runs(q, viewer_index);
   }
@@ -223,7 +225,8 @@ void SightGrid::list_wall_runs(const VisibilityQuery& q, std::size_t viewer_inde
   const auto levels_of = [&](const ClosedCell& c) {
     if (c.index == viewer_index) return 0;
     const Cell& cell = cells_[c.index];
-    const bool wall = (cell.flags & kObstacle) != 0 && cell.opacity >= 1.0f && (cell.level >= 0.0f || low >= cell.level);
+    const bool wall =
+        (cell.flags & kObstacle) != 0 && cell.opacity >= 1.0f && (cell.level >= 0.0f || low >= cell.level);
     const bool raised = cell.level > 0.0f;
     int count = 0;
     for (; count < SightFan::kLevels; ++count) {

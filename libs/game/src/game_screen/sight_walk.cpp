@@ -209,7 +209,8 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
     const double reach = static_cast<double>(len) - kTargetReach;
     const double room = static_cast<double>(budget) - static_cast<double>(spent) - kSumSlack -
                         kSumRounding * (static_cast<double>(budget) + 1.0);
-    const double affordable = static_cast<double>(dist) + room / (static_cast<double>(kCostPerTile) * kTermRounding);
+    const double affordable =
+        static_cast<double>(dist) + room / (static_cast<double>(kCostPerTile) * kTermRounding);
     return static_cast<float>(affordable < reach ? affordable : reach);
   };
   float unchecked_end = checks_from(dist, spent);
@@ -298,10 +299,10 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
   }
 }
 
-template SightGrid::Ray SightGrid::walk<false>(const VisibilityQuery&, const RayStart&, Vec2, float, std::size_t,
-                                               float, double, PaidCells&) const;
-template SightGrid::Ray SightGrid::walk<true>(const VisibilityQuery&, const RayStart&, Vec2, float, std::size_t,
-                                              float, double, PaidCells&) const;
+template SightGrid::Ray SightGrid::walk<false>(const VisibilityQuery&, const RayStart&, Vec2, float,
+                                               std::size_t, float, double, PaidCells&) const;
+template SightGrid::Ray SightGrid::walk<true>(const VisibilityQuery&, const RayStart&, Vec2, float,
+                                              std::size_t, float, double, PaidCells&) const;
 
 SightGrid::Scan SightGrid::scan(const VisibilityQuery& q, const RayStart& r, std::size_t viewer_index,
                                 std::size_t target_index, float rise, std::uint32_t limit) const {
@@ -385,8 +386,7 @@ bool SightGrid::blocked_by(const VisibilityQuery& q, Vec2 target, std::int64_t t
   if (nx < kx - 1 || nx > kx + 1 || ny < ky - 1 || ny > ky + 1) return false;
   const std::ptrdiff_t index =
       blocker + static_cast<std::ptrdiff_t>(ny - ky) * stride + static_cast<std::ptrdiff_t>(nx - kx);
-  return blocks_budget(q, index, rise) &&
-         certainly_crosses(q.viewer, vcx, vcy, target, tcx, tcy, nx, ny);
+  return blocks_budget(q, index, rise) && certainly_crosses(q.viewer, vcx, vcy, target, tcx, tcy, nx, ny);
 }
 
 }  // namespace ferrow::game

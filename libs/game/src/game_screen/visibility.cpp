@@ -355,7 +355,7 @@ void sighted_levels(const VisibilityQuery& q, std::uint64_t first, std::span<con
       const __m128 a = _mm_loadu_ps(s);
       const __m128 b = _mm_loadu_ps(s + 4);
       const __m128 c = _mm_loadu_ps(s + 8);
-      const __m128 late_cones = _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2));      // c2 c2 c3 c3
+      const __m128 late_cones = _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2));     // c2 c2 c3 c3
       const __m128 cone = _mm_shuffle_ps(a, late_cones, _MM_SHUFFLE(2, 0, 3, 0));  // c0 c1 c2 c3
       const __m128 early = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1));          // u0 u0 u1 u1
       const __m128 late = _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3));           // u2 u2 u3 u3

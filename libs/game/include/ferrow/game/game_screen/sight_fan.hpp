@@ -58,7 +58,8 @@ class SightFan {
       nearest_[slot] = nearest_[slot] < near ? nearest_[slot] : near;
       ++starts_[slot + 2];
     }
-    added_.push_back({{near, t.lo, t.hi, id, extra}, static_cast<std::int32_t>(first), static_cast<std::int32_t>(last)});
+    added_.push_back(
+        {{near, t.lo, t.hi, id, extra}, static_cast<std::int32_t>(first), static_cast<std::int32_t>(last)});
   }
   // Cells x0..x1 by y0..y1 (inclusive), each of which uses up the whole budget
   // of any ray to a tile of the lowest `levels` levels that the walk takes
@@ -106,7 +107,8 @@ class SightFan {
     const double ox = static_cast<double>(col) + 0.5 - vx_;
     Look look;
     look.turn = turn_of(ox, oy);
-    look.bin = bin_index(static_cast<std::int64_t>(look.turn * kQuarterBins));  // a turn's floor: it is not below 0
+    look.bin =
+        bin_index(static_cast<std::int64_t>(look.turn * kQuarterBins));  // a turn's floor: it is not below 0
     look.squared = ox * ox + oy2;
     look.clear = nearest_[static_cast<std::size_t>(look.bin)] > look.squared;
     return look;
@@ -143,7 +145,8 @@ class SightFan {
     if (banded_ && look.squared >= kBandedFrom * kBandedFrom && k >= 0 && look.bin >= 0) {
       const auto slot = static_cast<std::size_t>(look.bin);
       const auto kk = static_cast<std::size_t>(k);
-      if (band_x_[kk][slot] < col * sign_x(look.bin) || band_y_[kk][slot] < row * sign_y(look.bin)) return true;
+      if (band_x_[kk][slot] < col * sign_x(look.bin) || band_y_[kk][slot] < row * sign_y(look.bin))
+        return true;
     }
     return shadowed(col, row, level);
   }
@@ -225,8 +228,9 @@ class SightFan {
     std::array<Signs, kBins> signs{};
     for (int index = 0; index < kBins; ++index) {
       const int quarter = index >> kQuarterShift;
-      signs[static_cast<std::size_t>(index)] = {static_cast<std::int8_t>(quarter == 0 || quarter == 3 ? 1 : -1),
-                                                static_cast<std::int8_t>(quarter <= 1 ? 1 : -1)};
+      signs[static_cast<std::size_t>(index)] = {
+          static_cast<std::int8_t>(quarter == 0 || quarter == 3 ? 1 : -1),
+          static_cast<std::int8_t>(quarter <= 1 ? 1 : -1)};
     }
     return signs;
   }();

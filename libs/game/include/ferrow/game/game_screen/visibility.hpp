@@ -159,8 +159,8 @@ class SightGrid {
   [[nodiscard]] bool frame_fits(const VisibilityQuery& query) const;
   // `sight`, trying the blocking cell at grid index `hint` (if any) first;
   // stores in `found` the blocking cell that stopped the tile's rays.
-  [[nodiscard]] TileSight sight_with(const VisibilityQuery& query, std::uint64_t i, float cone, const Frame& frame,
-                                     std::ptrdiff_t hint, std::ptrdiff_t* found) const;
+  [[nodiscard]] TileSight sight_with(const VisibilityQuery& query, std::uint64_t i, float cone,
+                                     const Frame& frame, std::ptrdiff_t hint, std::ptrdiff_t* found) const;
   // What the fan of the frame's closed cells and walls tells of a tile's
   // centre ray (a tile other than the viewer's, in a fast frame).
   struct FirstLook {
@@ -174,20 +174,21 @@ class SightGrid {
   // What the first looks at one row's tiles share.
   struct LookRow {
     std::int64_t row = 0;
-    float oy2 = 0.0f;       // the square of its centres' offset from the viewer along y
-    double fan_oy = 0.0;    // the fan's offset of them (`SightFan::row_offset`)
-    double fan_oy2 = 0.0;   // and its square
+    float oy2 = 0.0f;      // the square of its centres' offset from the viewer along y
+    double fan_oy = 0.0;   // the fan's offset of them (`SightFan::row_offset`)
+    double fan_oy2 = 0.0;  // and its square
   };
   // The first look at tile (tcol, row.row) of cone weight `cone`, whose cell
   // is at grid index `own`: fills `f` and, when that settles the tile,
   // `sight` (returning true).
-  [[nodiscard]] bool first_look(const VisibilityQuery& query, std::int64_t tcol, const LookRow& row, std::size_t own,
-                                float cone, FirstLook& f, TileSight& sight) const;
+  [[nodiscard]] bool first_look(const VisibilityQuery& query, std::int64_t tcol, const LookRow& row,
+                                std::size_t own, float cone, FirstLook& f, TileSight& sight) const;
   // `sight_with`, with the fan's first look (`first`, for a tile other than
   // the viewer's that it left open) or without the fan (`first` unread).
   template <bool kWithFan>
-  [[nodiscard]] TileSight sight_tile(const VisibilityQuery& query, std::uint64_t i, float cone, const Frame& frame,
-                                     std::ptrdiff_t hint, std::ptrdiff_t* found, const FirstLook* first) const;
+  [[nodiscard]] TileSight sight_tile(const VisibilityQuery& query, std::uint64_t i, float cone,
+                                     const Frame& frame, std::ptrdiff_t hint, std::ptrdiff_t* found,
+                                     const FirstLook* first) const;
   // Sets up the fan for the frame (fast frames only).
   void build_fan(const VisibilityQuery& query, const Frame& frame);
   // Adds the window's walls to the fan (a budget a wall can use up only).
@@ -243,9 +244,9 @@ class SightGrid {
   // cells. Places the open ground's cost exactly if it must, giving the end
   // of the ray's costing stretch in `costing_stretch_end` (while that is
   // still NaN, `most` is only the length's bound).
-  [[nodiscard]] bool cannot_beat(const VisibilityQuery& query, const PaidCells& paid, Vec2 target, std::int64_t vcx,
-                                 std::int64_t vcy, std::int64_t tcx, std::int64_t tcy, float most, float keep_floor,
-                                 double& costing_stretch_end) const;
+  [[nodiscard]] bool cannot_beat(const VisibilityQuery& query, const PaidCells& paid, Vec2 target,
+                                 std::int64_t vcx, std::int64_t vcy, std::int64_t tcx, std::int64_t tcy,
+                                 float most, float keep_floor, double& costing_stretch_end) const;
   // Whether the cell at grid index `index` uses up the whole budget of any
   // ray to a tile of height `rise` over the eye that enters it, whatever
   // height the ray passes at (a wall, or ground above the ray).
@@ -294,13 +295,13 @@ class SightGrid {
   std::vector<std::uint32_t> column_starts_;  // where each column's cells start in it, while it is sorted
   bool closed_listed_ = false;                   // the lists and level below are of the window built
   float lowest_level_ = 0.0f;                    // of the window's cells
-  unsigned level_classes_ = 0;                   // the fan's classes of the window's cells' levels (0: not known)
+  unsigned level_classes_ = 0;  // the fan's classes of the window's cells' levels (0: not known)
   std::vector<std::uint8_t> wall_levels_;        // per closed cell, this frame: the fan's levels it walls off
   // A run of wall cells along a row or down a column, from window cell
   // (x0, y0) to (x1, y1), walling off the fan's lowest `levels` levels.
   using WallRun = SightFan::Wall;
   std::vector<WallRun> wall_runs_;
-  bool runs_listed_ = false;            // the runs are of the window built, for the eye and cell below
+  bool runs_listed_ = false;  // the runs are of the window built, for the eye and cell below
   float runs_eye_height_ = 0.0f;
   std::size_t runs_viewer_index_ = 0;
   SightFan fan_;
