@@ -494,6 +494,40 @@ TEST(SightGrid, FarTilesWhoseRaysKeepAboutTheSame) {
   }
 }
 
+// Far tiles behind short walls and light cover, at the edge of sight: of the
+// tiles whose centre ray keeps too little to be seen over open ground, some
+// are still seen at a corner, some lie behind a wall and some in a gap
+// between walls, and a narrow view leaves tiles of cone weight 0 among them.
+TEST(SightGrid, FarTilesBehindWallsAtTheEdgeOfSight) {
+  BuiltWorld world(90, 90);
+  // Short walls round the eye with gaps between them, and light cover beyond.
+  for (int n = 0; n < 16; ++n) {
+    const double angle = static_cast<double>(n) * 0.3927;
+    const auto x = static_cast<std::uint64_t>(45.0 + 9.0 * std::cos(angle));
+    const auto y = static_cast<std::uint64_t>(45.0 + 9.0 * std::sin(angle));
+    if (n % 3 == 2) {
+      world.at(x, y).kind = VolumeType::CoverLow;
+      continue;
+    }
+    world.at(x, y).kind = VolumeType::Wall;
+    world.at(x + 1, y).kind = VolumeType::Wall;
+  }
+  struct ViewCase {
+    Vec2 eye;
+    float budget;
+    float fov;
+  };
+  const ViewCase cases[] = {{{45.0f, 45.0f}, 1.0f, kTwoPi},         {{45.5f, 45.5f}, 0.97f, kTwoPi},
+                            {{45.5f, 45.0f}, 0.9f, kTwoPi},         {{45.13f, 44.71f + 3e-6f}, 1.0f, kTwoPi},
+                            {{44.9f, 45.3f}, 0.85f, 1.2f},          {{45.0f + 2e-6f, 45.5f}, 1.02f, 2.5f}};
+  int n = 0;
+  for (const ViewCase& c : cases) {
+    const VisionInputs in = world.inputs(c.eye, 0.7f, 40.0f, c.fov, c.budget);
+    VisibilityPass pass;
+    expect_same(in, pass.run(in), "far behind walls", n++, 0);
+  }
+}
+
 // Eyes that are not numbers, or far off the map, see what the plain test sees
 // (nothing, or the map's edge).
 TEST(SightGrid, EyesOffTheMapOrNotANumber) {

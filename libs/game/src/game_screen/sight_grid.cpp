@@ -174,6 +174,14 @@ TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i, float cone
   const float ox = static_cast<float>(tcol) + 0.5f - q.viewer.x;
   f.centre = std::sqrt(ox * ox + row.oy2);
   f.kept = centre_kept(budget, f.centre);
+  // Far enough out that even the centre ray over open ground keeps too little
+  // to be seen: when the open ground alone leaves none of the tile's rays
+  // enough, the tile is not seen, whatever lies between. (Such a tile is not
+  // settled below either: the fan's bin is not needed for it.)
+  if (!(f.kept > unseen) && unseen_far(q, ox, trow, f.centre, unseen)) {
+    sight = {cone, 0.0f, true};
+    return true;
+  }
   f.look = fan_.look_in_row(tcol, row.fan_oy, row.fan_oy2);
   // A centre ray over open ground only spends at most its length's worth of
   // the open-ground cost: when even that leaves the tile clearly seen, its
@@ -181,13 +189,6 @@ TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i, float cone
   const bool decides = decides_level(f.kept, unseen, floor_only);
   if (f.look.clear && decides) {
     sight = {cone, f.kept, true};
-    return true;
-  }
-  // Far enough out that even the centre ray over open ground keeps too little
-  // to be seen: when the open ground alone leaves none of the tile's rays
-  // enough, the tile is not seen, whatever lies between.
-  if (!(f.kept > unseen) && unseen_far(q, ox, trow, f.centre, unseen)) {
-    sight = {cone, 0.0f, true};
     return true;
   }
   const int level = static_cast<int>(cells_[own].level);
