@@ -171,8 +171,7 @@ void SightFan::finish(double reach, unsigned classes) {
   }
 }
 
-bool SightFan::shadowed(std::int64_t col, std::int64_t row, int level) const {
-  const int k = level_class(level);
+bool SightFan::shadowed_in_class(std::int64_t col, std::int64_t row, int k) const {
   if (!any_wall_ || k < 0) return false;
   const double ax = static_cast<double>(col) - vx_ - kStray;
   const double ay = static_cast<double>(row) - vy_ - kStray;

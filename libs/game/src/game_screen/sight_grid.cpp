@@ -191,14 +191,14 @@ TileSight SightGrid::sight(const VisibilityQuery& q, std::uint64_t i, float cone
     sight = {cone, f.kept, true};
     return true;
   }
-  const int level = static_cast<int>(cells_[own].level);
-  if (fan_.walled(f.look, tcol, trow, level)) {
+  const int level_class = level_classes_of_[own];
+  if (fan_.walled_in_class(f.look, tcol, trow, level_class)) {
     f.walled = true;
     // Every ray of the tile crosses a wall first: none keeps anything.
     // Else the centre ray crosses a wall's cell, which costs more than any
     // budget that a wall can use up leaves to spare: the bin's sum below
     // cannot settle the tile.
-    if (fan_.shadowed(f.look, tcol, trow, level)) {
+    if (fan_.shadowed_in_class(f.look, tcol, trow, level_class)) {
       sight = {cone, 0.0f, true};
       return true;
     }

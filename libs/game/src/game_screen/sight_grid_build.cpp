@@ -123,12 +123,17 @@ void SightGrid::list_closed() {
   closed_listed_ = true;
   closed_.clear();
   wall_levels_.assign(cells_.size(), 0);
+  // (The ring's cells are never a tile's own: their classes are left unset.)
+  level_classes_of_.resize(cells_.size());
   lowest_level_ = std::numeric_limits<float>::infinity();
   for (std::uint64_t row = 0; row < height_; ++row) {
     for (std::uint64_t col = 0; col < width_; ++col) {
-      const Cell& cell = cells_[index_of(col, row)];
+      const std::size_t index = index_of(col, row);
+      const Cell& cell = cells_[index];
       if ((cell.flags & kOpenGround) == 0) closed_.push_back(closed_cell(col, row));
       lowest_level_ = min_of(lowest_level_, cell.level);  // a tile's level is never NaN
+      level_classes_of_[index] =
+          static_cast<std::int8_t>(SightFan::level_class(static_cast<int>(cell.level)));
     }
   }
   // Column by column: the row-ordered list sorted by column, each column's

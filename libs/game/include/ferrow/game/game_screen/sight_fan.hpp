@@ -116,7 +116,10 @@ class SightFan {
   // Whether the ray `look` describes, to tile (col, row) of level `level`,
   // crosses a wall before the tile.
   [[nodiscard]] bool walled(const Look& look, std::int64_t col, std::int64_t row, int level) const {
-    const int k = level_class(level);
+    return walled_in_class(look, col, row, level_class(level));
+  }
+  // `walled` for a tile whose level's class (`level_class`) is `k`.
+  [[nodiscard]] bool walled_in_class(const Look& look, std::int64_t col, std::int64_t row, int k) const {
     return look.bin >= 0 && k >= 0 && walled_bin(k, look.bin, col, row);
   }
   // The sum of the extras of the closed cells (filed) that the ray `look`
@@ -137,18 +140,24 @@ class SightFan {
   }
   // Whether every ray to a point of tile (col, row), of level `level`,
   // crosses a wall before it reaches the tile.
-  [[nodiscard]] bool shadowed(std::int64_t col, std::int64_t row, int level) const;
+  [[nodiscard]] bool shadowed(std::int64_t col, std::int64_t row, int level) const {
+    return shadowed_in_class(col, row, level_class(level));
+  }
   // The same for the tile `look` describes, where a far tile is first tried
   // against the walls of the bins round its own at once.
   [[nodiscard]] bool shadowed(const Look& look, std::int64_t col, std::int64_t row, int level) const {
-    const int k = level_class(level);
+    return shadowed_in_class(look, col, row, level_class(level));
+  }
+  // The two for a tile whose level's class (`level_class`) is `k`.
+  [[nodiscard]] bool shadowed_in_class(std::int64_t col, std::int64_t row, int k) const;
+  [[nodiscard]] bool shadowed_in_class(const Look& look, std::int64_t col, std::int64_t row, int k) const {
     if (banded_ && look.squared >= kBandedFrom * kBandedFrom && k >= 0 && look.bin >= 0) {
       const auto slot = static_cast<std::size_t>(look.bin);
       const auto kk = static_cast<std::size_t>(k);
       if (band_x_[kk][slot] < col * sign_x(look.bin) || band_y_[kk][slot] < row * sign_y(look.bin))
         return true;
     }
-    return shadowed(col, row, level);
+    return shadowed_in_class(col, row, k);
   }
 
   // The turn of direction (dx, dy), not (0, 0): a number that grows with the

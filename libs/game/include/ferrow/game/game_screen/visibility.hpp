@@ -294,6 +294,8 @@ class SightGrid {
   std::vector<ClosedCell> closed_by_column_;  // the same, column by column
   std::vector<std::uint32_t> column_starts_;  // where each column's cells start in it, while it is sorted
   bool closed_listed_ = false;                   // the lists and level below are of the window built
+  // Per window cell, listed with the closed cells: the fan's class of its level (`SightFan::level_class`).
+  std::vector<std::int8_t> level_classes_of_;
   float lowest_level_ = 0.0f;                    // of the window's cells
   unsigned level_classes_ = 0;  // the fan's classes of the window's cells' levels (0: not known)
   std::vector<std::uint8_t> wall_levels_;        // per closed cell, this frame: the fan's levels it walls off
