@@ -528,6 +528,38 @@ TEST(SightGrid, FarTilesBehindWallsAtTheEdgeOfSight) {
   }
 }
 
+// Cover far out on open ground, with the tiles just behind it where a centre
+// ray over open ground stops keeping enough to settle a tile's level: there a
+// tile of low cone weight is seen over clear ground but not across the
+// cover, and the cover lies at the edge of how far out the closed cells that
+// clear ground is judged by are taken.
+TEST(SightGrid, CoverBeforeTheFarthestTilesTheOpenGroundSettles) {
+  // Short rows of tall cover across the view, each alone in its directions,
+  // at distances from well inside to well past that edge: every ray to a
+  // tile right behind one crosses it.
+  BuiltWorld world(90, 90);
+  for (int n = 0; n < 24; ++n) {
+    const double angle = static_cast<double>(n) * 0.2618 + 0.03;
+    const double distance = 32.6 + static_cast<double>(n % 8) * 0.6;
+    for (const double across : {-1.0, 0.0, 1.0}) {
+      const double x = 45.0 + distance * std::cos(angle) - across * std::sin(angle);
+      const double y = 45.0 + distance * std::sin(angle) + across * std::cos(angle);
+      world.at(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)).kind = VolumeType::CoverTall;
+    }
+  }
+  const Vec2 eyes[] = {{45.0f, 45.0f}, {45.5f, 45.5f}, {45.31f, 44.87f}};
+  // Budgets that put the farthest tile the open ground settles among the cover.
+  const float budgets[] = {1.04f, 1.06f, 1.08f, 1.1f, 1.12f, 1.14f};
+  int n = 0;
+  for (const Vec2 eye : eyes) {
+    for (const float budget : budgets) {
+      const VisionInputs in = world.inputs(eye, 0.5f, 40.0f, kTwoPi, budget);
+      VisibilityPass pass;
+      expect_same(in, pass.run(in), "far cover", n++, 0);
+    }
+  }
+}
+
 // Eyes that are not numbers, or far off the map, see what the plain test sees
 // (nothing, or the map's edge).
 TEST(SightGrid, EyesOffTheMapOrNotANumber) {

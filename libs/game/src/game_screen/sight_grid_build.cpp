@@ -22,6 +22,10 @@ using namespace sight_cells;
 
 namespace {
 
+// How far past the farthest tile whose centre ray settles its level the
+// fan's closed cells are kept.
+constexpr float kSettlingSlack = 1.0f;
+
 // The shortest view radius the fan of closed cells and walls is set up for.
 constexpr float kLeastFanRadius = 14.0f;
 // The shortest view radius the fan's bands for far tiles are set up for.
@@ -166,7 +170,14 @@ void SightGrid::build_fan(const VisibilityQuery& q, const Frame& frame) {
   constexpr float kCellSpread = 0.78f;
   constexpr float kConeSlack = 1e-3f;
   constexpr float kSpreadFrom = 1.6f;
-  const float reach = q.view_radius + kHalfDiagonal;
+  // The fan's closed cells tell only of the tiles behind them whose centre
+  // ray keeps enough over open ground to settle their level (clear ground
+  // before them, or a bin sum that leaves enough): those keep more than the
+  // frame's `unseen`, after the open ground's cost, at least `kCostPerTile`
+  // a tile. Cells past that reach are left out (with a tile to spare for
+  // the rounding).
+  const float settling = (q.budget - frame.unseen) / kCostPerTile + kSettlingSlack;
+  const float reach = std::fmin(q.view_radius, settling) + kHalfDiagonal;
   const float reach_squared = reach * reach;
   const float near = std::fmax(q.cone.near_radius + kCellSpread, kSpreadFrom);
   const float near_squared = near * near;
