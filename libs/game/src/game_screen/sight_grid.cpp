@@ -10,6 +10,7 @@
 
 #include "game_screen/sight_bounds.hpp"
 #include "game_screen/sight_cells.hpp"
+#include "game_screen/sight_lanes.hpp"
 #include "ferrow/game/game_screen/sight_fan.hpp"
 #include "game_screen/sight_rules.hpp"
 
@@ -472,13 +473,22 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   std::array<std::uint8_t, kSamplePoints.size()> order;
   // Where each ray's costing stretch ends, when worked out (by `spent_floor`).
   std::array<double, kSamplePoints.size()> ends;
-  ends.fill(std::numeric_limits<double>::quiet_NaN());
-  std::size_t count = 0;
   // A ray within the viewer's cell keeps the whole budget: no other ray can keep more.
   if (col == vcol && row == vrow) {
     sight.budget = budget;
     return sight;
   }
+#if defined(__SSE2__)
+  // The five rays side by side (see sight_lanes.hpp).
+  const sight_lanes::TileRays rays = sight_lanes::tile_rays(q.viewer, vcx, vcy, tcol, trow, centre);
+  if (sight_lanes::reaches_viewer(rays)) {
+    sight.budget = budget;
+    return sight;
+  }
+  const std::size_t count = sight_lanes::rank_rays(rays, budget, unseen, centre_blocked_at >= 0, most, order, ends);
+#else
+  ends.fill(std::numeric_limits<double>::quiet_NaN());
+  std::size_t count = 0;
 #pragma GCC unroll 5
   for (std::size_t k = 0; k < kSamplePoints.size(); ++k) {
     const Vec2 point{static_cast<float>(col) + kSamplePoints[k].x, static_cast<float>(row) + kSamplePoints[k].y};
@@ -510,6 +520,7 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     most[at] = keeps;
     order[at] = static_cast<std::uint8_t>(k);
   }
+#endif
   // A cell that used up a walked ray's whole budget, whatever height the ray
   // crossed it at: the tile's other rays that certainly cross it or one of its
   // neighbours of the same kind keep nothing either.

@@ -1,0 +1,253 @@
+#pragma once
+
+// A tile's five rays worked out side by side: their lengths, their bounds on
+// what the open ground costs them and the order they are walked in. The four
+// corner rays fill the lanes of one vector per axis; the centre ray's two axes
+// share another. Without SSE2 the grid works ray by ray (`placed_spent_floor`).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "ferrow/shared/vec2.hpp"
+#include "game_screen/sight_bounds.hpp"
+#include "game_screen/sight_rules.hpp"
+
+namespace ferrow::game::sight_lanes {
+using namespace sight_rules;
+using namespace sight_bounds;
+
+#if defined(__SSE2__)
+
+// The bounds hold for rays up to this long: the fast frames' windows are at
+// most 200 cells wide and high together, so their rays are shorter.
+inline constexpr float kLongestRay = 256.0f;
+
+// The bounds are worked in floats. Along an axis, where a ray reaches at a
+// distance (at most `kLongestRay` cells out, after three roundings of 2^-24
+// of that and of its float constants) lies within 1e-4 of a cell of its
+// exact place: `kReachSlack` covers that twice over, so the grid line picked
+// for a crossing is never one the ray has not certainly passed (near the
+// viewer) or certainly not passed yet (near the target).
+inline constexpr float kReachSlack = 2e-4f;
+// A crossing's distance is the product of (the line's offset from the viewer
+// along the axis) and (the ray's length per unit of that axis), each a float
+// within 2^-23 of its exact value, rounded once more: within 4 * 2^-24 of
+// `kLongestRay`, 6.2e-5. The stretch's two ends and its length take three
+// more roundings of at most 1.6e-5: `kLaneSlack` covers their sum (1.7e-4)
+// more than twice over, on top of what the walk's own rounding can move them.
+inline constexpr float kLaneSlack = 5e-4f;
+// The cost of the stretch is rounded twice more (by at most 5e-7 each).
+inline constexpr float kLaneSumSlack = static_cast<float>(kSumSlack) + 1e-5f;
+inline constexpr float kStretchSlack = static_cast<float>(kDistanceSlack) + kLaneSlack;
+inline constexpr float kNearReach = static_cast<float>(static_cast<double>(kFreeNear) + kDistanceSlack);
+inline constexpr float kFarShort = static_cast<float>(static_cast<double>(kFreeFar) + kDistanceSlack);
+
+// Where, along one axis, the rays of four lanes cross the grid lines that
+// bound their costing stretch (see `axis_crossings`), as distances along each
+// ray: the first line at or beyond `kFreeNear` from the viewer, the first at
+// or beyond `kFreeFar` short of the target, and the line where the ray enters
+// the target's column (row), 0 when it starts in it. Infinite where the walk
+// never steps along the axis.
+struct AxisLanes {
+  __m128 first;
+  __m128 beyond;
+  __m128 entry;
+};
+
+// `frac`: the viewer's offset into its cell along the axis (exact: the
+// coordinate less its cell); `d`: the ray's component along it, `len` its
+// length; `cells`: how many columns (rows) the target's lies from the
+// viewer's. Worked as the distance from the viewer to the lines ahead of it:
+// the first lies `ahead` along the axis, the next a cell further, and so on.
+[[gnu::always_inline]] inline AxisLanes axis_lanes(__m128 frac, __m128 d, __m128 len, __m128 cells) {
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 size = _mm_andnot_ps(_mm_set1_ps(-0.0f), d);
+  const __m128 up = _mm_cmpgt_ps(d, zero);
+  const __m128 ahead = _mm_or_ps(_mm_and_ps(up, _mm_sub_ps(one, frac)), _mm_andnot_ps(up, frac));
+  const __m128 per = _mm_div_ps(len, size);   // the ray's length per cell along the axis
+  const __m128 unit = _mm_div_ps(size, len);  // cells along the axis per unit of the ray
+  // How many lines past the first one a ray reaches at a distance, rounded
+  // up (the count is at most a few hundred: truncation is the floor).
+  const auto lines_to = [&](__m128 reached) {
+    const __m128 x = _mm_max_ps(reached, zero);
+    const __m128 whole = _mm_cvtepi32_ps(_mm_cvttps_epi32(x));
+    return _mm_add_ps(whole, _mm_and_ps(_mm_cmplt_ps(whole, x), one));
+  };
+  const __m128 slack = _mm_set1_ps(kReachSlack);
+  const __m128 near_lines =
+      lines_to(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(kNearReach), unit), _mm_sub_ps(ahead, slack)));
+  const __m128 far = _mm_sub_ps(len, _mm_set1_ps(kFarShort));
+  const __m128 far_lines = lines_to(_mm_sub_ps(_mm_mul_ps(far, unit), _mm_add_ps(ahead, slack)));
+  // The walk never steps along an axis this close to flat.
+  const __m128 never =
+      _mm_and_ps(_mm_cmpngt_ps(size, _mm_set1_ps(kAxisEpsilon)), _mm_set1_ps(std::numeric_limits<float>::infinity()));
+  AxisLanes a;
+  // (A flat lane's product may be NaN; the larger of it and infinity is infinity.)
+  a.first = _mm_max_ps(_mm_mul_ps(_mm_add_ps(ahead, near_lines), per), never);
+  a.beyond = _mm_max_ps(_mm_mul_ps(_mm_add_ps(ahead, far_lines), per), never);
+  const __m128 moved = _mm_cmpgt_ps(cells, zero);
+  a.entry = _mm_and_ps(moved, _mm_mul_ps(_mm_add_ps(ahead, _mm_sub_ps(cells, one)), per));
+  return a;
+}
+
+// Each lane's least open-ground cost and the end of its costing stretch, as
+// `placed_spent_floor` bounds them, from the crossings along its two axes.
+struct StretchLanes {
+  __m128 floor;
+  __m128 end;
+};
+[[gnu::always_inline]] inline StretchLanes stretch_lanes(const AxisLanes& x, const AxisLanes& y) {
+  const __m128 slack = _mm_set1_ps(kStretchSlack);
+  const __m128 first = _mm_add_ps(_mm_min_ps(x.first, y.first), slack);
+  const __m128 end = _mm_sub_ps(_mm_min_ps(_mm_max_ps(x.entry, y.entry), _mm_min_ps(x.beyond, y.beyond)), slack);
+  const __m128 floor = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(kCostPerTile), _mm_sub_ps(end, first)),
+                                  _mm_set1_ps(kLaneSumSlack));
+  return {_mm_max_ps(floor, _mm_setzero_ps()), end};
+}
+
+// The lanes' lengths from their components, as the walk works them out.
+[[gnu::always_inline]] inline __m128 lengths(__m128 dx, __m128 dy) {
+  return _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+}
+
+// The tile's rays (centre first, then the corners, as `kSamplePoints`): what
+// the viewer's cell, the tile's and their components share.
+struct TileRays {
+  __m128 dx;   // the corner rays'
+  __m128 dy;
+  __m128 len;
+  float dx0 = 0.0f;  // the centre ray's
+  float dy0 = 0.0f;
+  float len0 = 0.0f;
+  __m128 frac_x;  // the viewer's offset into its cell, in every lane
+  __m128 frac_y;
+  __m128 cells_x;  // how far the tile's column and row lie from the viewer's, in every lane
+  __m128 cells_y;
+};
+
+// The rays from `viewer` (in cell (vcx, vcy)) to the sample points of tile
+// (tcx, tcy), whose centre ray is `centre` long (as its first look found).
+[[gnu::always_inline]] inline TileRays tile_rays(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, std::int64_t tcx,
+                                                 std::int64_t tcy, float centre) {
+  TileRays r;
+  const float col = static_cast<float>(tcx);
+  const float row = static_cast<float>(tcy);
+  const __m128 vx = _mm_set1_ps(viewer.x);
+  const __m128 vy = _mm_set1_ps(viewer.y);
+  r.dx = _mm_sub_ps(_mm_add_ps(_mm_set1_ps(col), _mm_setr_ps(kSamplePoints[1].x, kSamplePoints[2].x,
+                                                             kSamplePoints[3].x, kSamplePoints[4].x)),
+                    vx);
+  r.dy = _mm_sub_ps(_mm_add_ps(_mm_set1_ps(row), _mm_setr_ps(kSamplePoints[1].y, kSamplePoints[2].y,
+                                                             kSamplePoints[3].y, kSamplePoints[4].y)),
+                    vy);
+  r.len = lengths(r.dx, r.dy);
+  r.dx0 = (col + kSamplePoints[0].x) - viewer.x;
+  r.dy0 = (row + kSamplePoints[0].y) - viewer.y;
+  r.len0 = centre;
+  r.frac_x = _mm_set1_ps(viewer.x - static_cast<float>(vcx));
+  r.frac_y = _mm_set1_ps(viewer.y - static_cast<float>(vcy));
+  r.cells_x = _mm_set1_ps(static_cast<float>(tcx > vcx ? tcx - vcx : vcx - tcx));
+  r.cells_y = _mm_set1_ps(static_cast<float>(tcy > vcy ? tcy - vcy : vcy - tcy));
+  return r;
+}
+
+// Whether one of the tile's rays is too short to leave the viewer (it keeps the whole budget).
+[[gnu::always_inline]] inline bool reaches_viewer(const TileRays& r) {
+  return _mm_movemask_ps(_mm_cmplt_ps(r.len, _mm_set1_ps(kAtViewer))) != 0 || r.len0 < kAtViewer;
+}
+
+// The open-ground bounds of the tile's rays: the corners' in `corners`, the
+// centre ray's in lane 0 of `centre`. For a tile whose rays reach their target
+// cell along the cells the segment crosses, well within the step limit, and
+// leave the viewer's cell, none longer than `kLongestRay`.
+[[gnu::always_inline]] inline void placed_floors(const TileRays& r, StretchLanes& corners, StretchLanes& centre) {
+  corners = stretch_lanes(axis_lanes(r.frac_x, r.dx, r.len, r.cells_x),
+                          axis_lanes(r.frac_y, r.dy, r.len, r.cells_y));
+  // The centre ray's x axis in lanes 0 and 2, its y axis in lanes 1 and 3;
+  // swapped, each lane pairs one axis with the other.
+  const AxisLanes c = axis_lanes(_mm_unpacklo_ps(r.frac_x, r.frac_y), _mm_setr_ps(r.dx0, r.dy0, r.dx0, r.dy0),
+                                 _mm_set1_ps(r.len0), _mm_unpacklo_ps(r.cells_x, r.cells_y));
+  const auto swap = [](__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)); };
+  centre = stretch_lanes(c, AxisLanes{swap(c.first), swap(c.beyond), swap(c.entry)});
+}
+
+// The bound on what each of the tile's rays keeps, from its length alone
+// (`rough_spent_floor`) and, when that leaves a ray seen but dimmed, from its
+// placed open-ground cost too; then the rays that can keep more than `unseen`
+// (the centre ray only unless `skip_centre`), most promising first (on a tie,
+// in `kSamplePoints` order): their bounds in `most`, their sample points in
+// `order`; returns how many. `ends` gets each ray's costing stretch end where
+// placed, else NaN.
+[[gnu::always_inline]] inline std::size_t rank_rays(const TileRays& r, float budget, float unseen, bool skip_centre,
+                                                    std::array<float, 5>& most, std::array<std::uint8_t, 5>& order,
+                                                    std::array<double, 5>& ends) {
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 whole = _mm_set1_ps(budget);
+  const __m128 floor_seen = _mm_set1_ps(unseen);
+  const __m128 rough = _mm_max_ps(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(kCostPerTile), _mm_sub_ps(r.len, _mm_set1_ps(kRoughReach))),
+                                             _mm_set1_ps(kRoughSlack)),
+                                  zero);
+  __m128 keeps = _mm_sub_ps(whole, rough);
+  float keeps0 = budget - rough_spent_floor(r.len0);
+  const int dim = _mm_movemask_ps(
+      _mm_and_ps(_mm_cmpgt_ps(keeps, floor_seen), _mm_cmpngt_ps(keeps, _mm_set1_ps(kClearSight))));
+  const bool dim0 = !skip_centre && keeps0 > unseen && !(keeps0 > kClearSight);
+  if (dim != 0 || dim0) {
+    StretchLanes corners;
+    StretchLanes centre;
+    placed_floors(r, corners, centre);
+    keeps = _mm_min_ps(_mm_sub_ps(whole, corners.floor), keeps);
+    keeps0 = min_of(keeps0, budget - _mm_cvtss_f32(centre.floor));
+    ends[0] = static_cast<double>(_mm_cvtss_f32(centre.end));
+    _mm_storeu_pd(&ends[1], _mm_cvtps_pd(corners.end));
+    _mm_storeu_pd(&ends[3], _mm_cvtps_pd(_mm_movehl_ps(corners.end, corners.end)));
+  } else {
+    ends.fill(std::numeric_limits<double>::quiet_NaN());
+  }
+  // The rays left out rank after the rest (every bound kept is above 0).
+  const __m128 seen = _mm_cmpgt_ps(keeps, floor_seen);
+  const bool seen0 = !skip_centre && keeps0 > unseen;
+  const __m128 key = _mm_or_ps(_mm_and_ps(seen, keeps), _mm_andnot_ps(seen, _mm_set1_ps(-1.0f)));
+  const float key0 = seen0 ? keeps0 : -1.0f;
+  // A corner ray's place: the rays with larger bounds, and those with equal
+  // ones that come first, go before it. The other corners are compared by
+  // turning the lanes round by one, two and three; `first` marks the lanes
+  // whose turned-in neighbour comes first.
+  __m128i place = _mm_setzero_si128();
+  const auto count_before = [&](__m128 other, __m128 first) {
+    const __m128 before = _mm_or_ps(_mm_cmpgt_ps(other, key), _mm_and_ps(_mm_cmpeq_ps(other, key), first));
+    place = _mm_sub_epi32(place, _mm_castps_si128(before));
+  };
+  const auto lanes = [](int a, int b, int c, int d) { return _mm_castsi128_ps(_mm_setr_epi32(a, b, c, d)); };
+  count_before(_mm_shuffle_ps(key, key, _MM_SHUFFLE(0, 3, 2, 1)), lanes(0, 0, 0, -1));
+  count_before(_mm_shuffle_ps(key, key, _MM_SHUFFLE(1, 0, 3, 2)), lanes(0, 0, -1, -1));
+  count_before(_mm_shuffle_ps(key, key, _MM_SHUFFLE(2, 1, 0, 3)), lanes(0, -1, -1, -1));
+  // The centre ray comes first of all on a tie.
+  const __m128 centre_key = _mm_set1_ps(key0);
+  count_before(centre_key, lanes(-1, -1, -1, -1));
+  // Bits set in each four-bit mask.
+  constexpr std::array<std::uint8_t, 16> kBits = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+  alignas(16) std::array<std::int32_t, 4> places;
+  alignas(16) std::array<float, 4> keys;
+  _mm_store_si128(reinterpret_cast<__m128i*>(places.data()), place);
+  _mm_store_ps(keys.data(), key);
+  for (std::size_t k = 0; k < 4; ++k) {
+    const auto at = static_cast<std::size_t>(places[k]);
+    most[at] = keys[k];
+    order[at] = static_cast<std::uint8_t>(k + 1);
+  }
+  const std::size_t at0 = kBits[static_cast<std::size_t>(_mm_movemask_ps(_mm_cmpgt_ps(key, centre_key)))];
+  most[at0] = key0;
+  order[at0] = 0;
+  return kBits[static_cast<std::size_t>(_mm_movemask_ps(seen))] + (seen0 ? 1u : 0u);
+}
+
+#endif  // __SSE2__
+
+}  // namespace ferrow::game::sight_lanes
