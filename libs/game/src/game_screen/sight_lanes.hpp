@@ -27,12 +27,14 @@ using namespace sight_bounds;
 // most 200 cells wide and high together, so their rays are shorter.
 inline constexpr float kLongestRay = 256.0f;
 
-// The bounds are worked in floats. Along an axis, where a ray reaches at a
-// distance (at most `kLongestRay` cells out, after three roundings of 2^-24
-// of that and of its float constants) lies within 1e-4 of a cell of its
-// exact place: `kReachSlack` covers that twice over, so the grid line picked
-// for a crossing is never one the ray has not certainly passed (near the
-// viewer) or certainly not passed yet (near the target).
+// The bounds are worked in floats. Along an axis, how far a ray reaches at a
+// distance, counted in cells from the first line ahead of the viewer, takes
+// five roundings of at most 2^-24 of `kLongestRay` (the distance, the ray's
+// share along the axis, their product, the first line's offset and the
+// difference), 7.7e-5 in all with the float constants' own: `kReachSlack`
+// covers that more than twice over, so the grid line picked for a crossing is
+// never one the ray has not certainly passed (near the viewer) or certainly
+// not passed yet (near the target).
 inline constexpr float kReachSlack = 2e-4f;
 // A crossing's distance is the product of (the line's offset from the viewer
 // along the axis) and (the ray's length per unit of that axis), each a float
@@ -51,8 +53,19 @@ inline constexpr float kFarShort = static_cast<float>(static_cast<double>(kFreeF
 // bound their costing stretch (see `axis_crossings`), as distances along each
 // ray: the first line at or beyond `kFreeNear` from the viewer, the first at
 // or beyond `kFreeFar` short of the target, and the line where the ray enters
-// the target's column (row), 0 when it starts in it. Infinite where the walk
-// never steps along the axis.
+// the target's column (row), at most 0 when it starts in it.
+// The walk never steps along an axis the ray is this close to flat along
+// (`kAxisEpsilon`), but there the first two lie beyond the target, where they
+// bound nothing, as infinity would not: every sample point lies 0.001 (as a
+// float in the fast frames' windows, over 0.00097) inside its cell, so the first line
+// ahead of the viewer lies beyond the target, more than 0.00097 away along the
+// axis, which puts it over 9.7 ray lengths out.
+static_assert([] {
+  for (const Vec2 p : kSamplePoints) {
+    if (p.x < 0.001f || p.x > 0.999f || p.y < 0.001f || p.y > 0.999f) return false;
+  }
+  return true;
+}());
 struct AxisLanes {
   __m128 first;
   __m128 beyond;
@@ -72,27 +85,26 @@ struct AxisLanes {
   const __m128 ahead = _mm_or_ps(_mm_and_ps(up, _mm_sub_ps(one, frac)), _mm_andnot_ps(up, frac));
   const __m128 per = _mm_div_ps(len, size);   // the ray's length per cell along the axis
   const __m128 unit = _mm_div_ps(size, len);  // cells along the axis per unit of the ray
-  // How many lines past the first one a ray reaches at a distance, rounded
-  // up (the count is at most a few hundred: truncation is the floor).
-  const auto lines_to = [&](__m128 reached) {
-    const __m128 x = _mm_max_ps(reached, zero);
-    const __m128 whole = _mm_cvtepi32_ps(_mm_cvttps_epi32(x));
-    return _mm_add_ps(whole, _mm_and_ps(_mm_cmplt_ps(whole, x), one));
+  // How many lines past the first one a ray has passed, rounded up, where it
+  // reaches `kFreeNear` (and `kFreeFar` short of the target): the floor of
+  // one more than its exact reach r (at least -1: truncation is the floor) with
+  // `kReachSlack` added (taken off), which lies within `kReachSlack` of r + 1
+  // exactly. Near the viewer that is never below the ceiling of r, near the
+  // target never above it; either is off by one only when r lies that close
+  // to a whole number.
+  const auto passed = [](__m128 reach, __m128 less) {
+    return _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_sub_ps(reach, less)));
   };
-  const __m128 slack = _mm_set1_ps(kReachSlack);
-  const __m128 near_lines =
-      lines_to(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(kNearReach), unit), _mm_sub_ps(ahead, slack)));
+  const __m128 near_lines = passed(_mm_mul_ps(_mm_set1_ps(kNearReach), unit),
+                                   _mm_sub_ps(ahead, _mm_set1_ps(1.0f + kReachSlack)));
   const __m128 far = _mm_sub_ps(len, _mm_set1_ps(kFarShort));
-  const __m128 far_lines = lines_to(_mm_sub_ps(_mm_mul_ps(far, unit), _mm_add_ps(ahead, slack)));
-  // The walk never steps along an axis this close to flat.
-  const __m128 never =
-      _mm_and_ps(_mm_cmpngt_ps(size, _mm_set1_ps(kAxisEpsilon)), _mm_set1_ps(std::numeric_limits<float>::infinity()));
+  const __m128 far_lines = passed(_mm_mul_ps(far, unit), _mm_sub_ps(ahead, _mm_set1_ps(1.0f - kReachSlack)));
   AxisLanes a;
-  // (A flat lane's product may be NaN; the larger of it and infinity is infinity.)
-  a.first = _mm_max_ps(_mm_mul_ps(_mm_add_ps(ahead, near_lines), per), never);
-  a.beyond = _mm_max_ps(_mm_mul_ps(_mm_add_ps(ahead, far_lines), per), never);
-  const __m128 moved = _mm_cmpgt_ps(cells, zero);
-  a.entry = _mm_and_ps(moved, _mm_mul_ps(_mm_add_ps(ahead, _mm_sub_ps(cells, one)), per));
+  a.first = _mm_mul_ps(_mm_add_ps(ahead, near_lines), per);
+  a.beyond = _mm_mul_ps(_mm_add_ps(ahead, far_lines), per);
+  // With the target in the viewer's column (row) this is at most 0 (or minus
+  // infinity), never above the other axis's entry, which is then the cell's.
+  a.entry = _mm_mul_ps(_mm_add_ps(ahead, _mm_sub_ps(cells, one)), per);
   return a;
 }
 
@@ -237,6 +249,7 @@ struct TileRays {
   alignas(16) std::array<float, 4> keys;
   _mm_store_si128(reinterpret_cast<__m128i*>(places.data()), place);
   _mm_store_ps(keys.data(), key);
+#pragma GCC unroll 4
   for (std::size_t k = 0; k < 4; ++k) {
     const auto at = static_cast<std::size_t>(places[k]);
     most[at] = keys[k];
