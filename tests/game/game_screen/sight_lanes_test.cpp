@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/game/game_screen/visibility.hpp"
+#include "game_screen/sight_bounds.hpp"
 #include "game_screen/sight_lanes.hpp"
 #include "game_screen/sight_rules.hpp"
 
@@ -136,9 +137,21 @@ int expect_sound(Vec2 eye, std::int64_t col, std::int64_t row, const char* what)
     const OpenWalk w = walk_open(eye, sample_point(col, row, k));
     if (!w.reached) continue;
     ++checked;
+    // One ray's bound on its own (its two axes side by side).
+    const Vec2 target = sample_point(col, row, k);
+    const float dx = target.x - eye.x;
+    const float dy = target.y - eye.y;
+    double alone_end = 0.0;
+    const float alone = sight_bounds::spent_floor(eye, floor_cell(eye.x), floor_cell(eye.y), dx, dy,
+                                                  std::sqrt(dx * dx + dy * dy), col, row, alone_end);
+    EXPECT_LE(alone, w.spent) << what << ": eye (" << eye.x << ", " << eye.y << ") tile (" << col << ", " << row
+                              << ") ray " << k << " alone";
     EXPECT_LE(b.floor[k], w.spent) << what << ": eye (" << eye.x << ", " << eye.y << ") tile (" << col << ", "
                                    << row << ") ray " << k;
     if (!std::isnan(w.stretch_end)) {
+      EXPECT_LE(alone_end, static_cast<double>(w.stretch_end)) << what << ": eye (" << eye.x << ", " << eye.y
+                                                               << ") tile (" << col << ", " << row << ") ray " << k
+                                                               << " alone";
       EXPECT_LE(b.end[k], w.stretch_end) << what << ": eye (" << eye.x << ", " << eye.y << ") tile (" << col
                                          << ", " << row << ") ray " << k;
     }
@@ -179,6 +192,8 @@ TEST(SightLanesTest, BoundsNeverExceedTheWalkUpToRange40) {
   const Vec2 eyes[] = {
       {50.5f, 50.5f},     {50.0f, 50.0f},       {50.0f, 50.5f}, {50.5f, 50.0f},   {50.9999f, 50.0001f},
       {50.0001f, 50.9999f}, {50.37f, 50.81f}, {50.999f, 50.5f}, {50.25f, 50.001f},
+      // Rays to the tiles in the eye's column (row) that the walk never steps along x (y).
+      {50.00095f, 50.5f},   {50.50003f, 50.99903f},
   };
   int checked = 0;
   for (const Vec2 eye : eyes) {

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ferrow/shared/vec2.hpp"
 #include "game_screen/sight_rules.hpp"
 
@@ -155,11 +159,130 @@ inline void axis_crossings(double v, std::int64_t vc, float d, double l, std::in
   return floor > 0.0 ? static_cast<float>(floor) : 0.0f;
 }
 
-// `placed_spent_floor` out of line.
+#if defined(__SSE2__)
+// The same bounds for several rays side by side, in the lanes of a vector.
+
+// The bounds hold for rays up to this long: the fast frames' windows are at
+// most 200 cells wide and high together, so their rays are shorter.
+inline constexpr float kLongestRay = 256.0f;
+
+// The bounds are worked in floats. Along an axis, how far a ray reaches at a
+// distance, counted in cells from the first line ahead of the viewer, takes
+// five roundings of at most 2^-24 of `kLongestRay` (the distance, the ray's
+// share along the axis, their product, the first line's offset and the
+// difference), 7.7e-5 in all with the float constants' own: `kReachSlack`
+// covers that more than twice over, so the grid line picked for a crossing is
+// never one the ray has not certainly passed (near the viewer) or certainly
+// not passed yet (near the target).
+inline constexpr float kReachSlack = 2e-4f;
+// A crossing's distance is the product of (the line's offset from the viewer
+// along the axis) and (the ray's length per unit of that axis), each a float
+// within 2^-23 of its exact value, rounded once more: within 4 * 2^-24 of
+// `kLongestRay`, 6.2e-5. The stretch's two ends and its length take three
+// more roundings of at most 1.6e-5: `kLaneSlack` covers their sum (1.7e-4)
+// more than twice over, on top of what the walk's own rounding can move them.
+inline constexpr float kLaneSlack = 5e-4f;
+// The cost of the stretch is rounded twice more (by at most 5e-7 each).
+inline constexpr float kLaneSumSlack = static_cast<float>(kSumSlack) + 1e-5f;
+inline constexpr float kStretchSlack = static_cast<float>(kDistanceSlack) + kLaneSlack;
+inline constexpr float kNearReach = static_cast<float>(static_cast<double>(kFreeNear) + kDistanceSlack);
+inline constexpr float kFarShort = static_cast<float>(static_cast<double>(kFreeFar) + kDistanceSlack);
+
+// Where, along one axis, the rays of four lanes cross the grid lines that
+// bound their costing stretch (see `axis_crossings`), as distances along each
+// ray: the first line at or beyond `kFreeNear` from the viewer, the first at
+// or beyond `kFreeFar` short of the target, and the line where the ray enters
+// the target's column (row), at most 0 when it starts in it.
+// The walk never steps along an axis the ray is this close to flat along
+// (`kAxisEpsilon`), but there the first two lie beyond the target, where they
+// bound nothing, as infinity would not: every sample point lies 0.001 (as a
+// float in the fast frames' windows, over 0.00097) inside its cell, so the first line
+// ahead of the viewer lies beyond the target, more than 0.00097 away along the
+// axis, which puts it over 9.7 ray lengths out.
+static_assert([] {
+  for (const Vec2 p : kSamplePoints) {
+    if (p.x < 0.001f || p.x > 0.999f || p.y < 0.001f || p.y > 0.999f) return false;
+  }
+  return true;
+}());
+struct AxisLanes {
+  __m128 first;
+  __m128 beyond;
+  __m128 entry;
+};
+
+// `frac`: the viewer's offset into its cell along the axis (exact: the
+// coordinate less its cell); `d`: the ray's component along it, `len` its
+// length; `cells`: how many columns (rows) the target's lies from the
+// viewer's. Worked as the distance from the viewer to the lines ahead of it:
+// the first lies `ahead` along the axis, the next a cell further, and so on.
+[[gnu::always_inline]] inline AxisLanes axis_lanes(__m128 frac, __m128 d, __m128 len, __m128 cells) {
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 size = _mm_andnot_ps(_mm_set1_ps(-0.0f), d);
+  const __m128 up = _mm_cmpgt_ps(d, zero);
+  const __m128 ahead = _mm_or_ps(_mm_and_ps(up, _mm_sub_ps(one, frac)), _mm_andnot_ps(up, frac));
+  const __m128 per = _mm_div_ps(len, size);   // the ray's length per cell along the axis
+  const __m128 unit = _mm_div_ps(size, len);  // cells along the axis per unit of the ray
+  // How many lines past the first one a ray has passed, rounded up, where it
+  // reaches `kFreeNear` (and `kFreeFar` short of the target): the floor of
+  // one more than its exact reach r (at least -1: truncation is the floor) with
+  // `kReachSlack` added (taken off), which lies within `kReachSlack` of r + 1
+  // exactly. Near the viewer that is never below the ceiling of r, near the
+  // target never above it; either is off by one only when r lies that close
+  // to a whole number.
+  const auto passed = [](__m128 reach, __m128 less) {
+    return _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_sub_ps(reach, less)));
+  };
+  const __m128 near_lines = passed(_mm_mul_ps(_mm_set1_ps(kNearReach), unit),
+                                   _mm_sub_ps(ahead, _mm_set1_ps(1.0f + kReachSlack)));
+  const __m128 far = _mm_sub_ps(len, _mm_set1_ps(kFarShort));
+  const __m128 far_lines = passed(_mm_mul_ps(far, unit), _mm_sub_ps(ahead, _mm_set1_ps(1.0f - kReachSlack)));
+  AxisLanes a;
+  a.first = _mm_mul_ps(_mm_add_ps(ahead, near_lines), per);
+  a.beyond = _mm_mul_ps(_mm_add_ps(ahead, far_lines), per);
+  // With the target in the viewer's column (row) this is at most 0 (or minus
+  // infinity), never above the other axis's entry, which is then the cell's.
+  a.entry = _mm_mul_ps(_mm_add_ps(ahead, _mm_sub_ps(cells, one)), per);
+  return a;
+}
+
+// Each lane's least open-ground cost and the end of its costing stretch, as
+// `placed_spent_floor` bounds them, from the crossings along its two axes.
+struct StretchLanes {
+  __m128 floor;
+  __m128 end;
+};
+[[gnu::always_inline]] inline StretchLanes stretch_lanes(const AxisLanes& x, const AxisLanes& y) {
+  const __m128 slack = _mm_set1_ps(kStretchSlack);
+  const __m128 first = _mm_add_ps(_mm_min_ps(x.first, y.first), slack);
+  const __m128 end = _mm_sub_ps(_mm_min_ps(_mm_max_ps(x.entry, y.entry), _mm_min_ps(x.beyond, y.beyond)), slack);
+  const __m128 floor = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(kCostPerTile), _mm_sub_ps(end, first)),
+                                  _mm_set1_ps(kLaneSumSlack));
+  return {_mm_max_ps(floor, _mm_setzero_ps()), end};
+}
+
+#endif  // __SSE2__
+
+// `placed_spent_floor` out of line (with SSE2, the lanes' bound: one ray's
+// x axis and y axis side by side, for a ray no longer than `kLongestRay`).
 [[gnu::noinline]] inline float spent_floor(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float dx,
                                            float dy, float len, std::int64_t tcx, std::int64_t tcy,
                                            double& end) {
+#if defined(__SSE2__)
+  const float frac_x = viewer.x - static_cast<float>(vcx);
+  const float frac_y = viewer.y - static_cast<float>(vcy);
+  const auto cells_x = static_cast<float>(tcx > vcx ? tcx - vcx : vcx - tcx);
+  const auto cells_y = static_cast<float>(tcy > vcy ? tcy - vcy : vcy - tcy);
+  const AxisLanes a = axis_lanes(_mm_setr_ps(frac_x, frac_y, frac_x, frac_y), _mm_setr_ps(dx, dy, dx, dy),
+                                 _mm_set1_ps(len), _mm_setr_ps(cells_x, cells_y, cells_x, cells_y));
+  const auto swap = [](__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)); };
+  const StretchLanes s = stretch_lanes(a, AxisLanes{swap(a.first), swap(a.beyond), swap(a.entry)});
+  end = static_cast<double>(_mm_cvtss_f32(s.end));
+  return _mm_cvtss_f32(s.floor);
+#else
   return placed_spent_floor(viewer, vcx, vcy, dx, dy, len, tcx, tcy, end);
+#endif
 }
 
 // Whether the walk of the ray from `viewer` (in cell (vcx, vcy)) to `target`
