@@ -37,10 +37,10 @@ struct TileRays {
   float dx0 = 0.0f;  // the centre ray's
   float dy0 = 0.0f;
   float len0 = 0.0f;
-  __m128 frac_x;  // the viewer's offset into its cell, in every lane
-  __m128 frac_y;
-  __m128 cells_x;  // how far the tile's column and row lie from the viewer's, in every lane
-  __m128 cells_y;
+  float frac_x = 0.0f;  // the viewer's offset into its cell
+  float frac_y = 0.0f;
+  std::int64_t cells_x = 0;  // how far the tile's column and row lie from the viewer's
+  std::int64_t cells_y = 0;
 };
 
 // The rays from `viewer` (in cell (vcx, vcy)) to the sample points of tile
@@ -62,10 +62,10 @@ struct TileRays {
   r.dx0 = (col + kSamplePoints[0].x) - viewer.x;
   r.dy0 = (row + kSamplePoints[0].y) - viewer.y;
   r.len0 = centre;
-  r.frac_x = _mm_set1_ps(viewer.x - static_cast<float>(vcx));
-  r.frac_y = _mm_set1_ps(viewer.y - static_cast<float>(vcy));
-  r.cells_x = _mm_set1_ps(static_cast<float>(tcx > vcx ? tcx - vcx : vcx - tcx));
-  r.cells_y = _mm_set1_ps(static_cast<float>(tcy > vcy ? tcy - vcy : vcy - tcy));
+  r.frac_x = viewer.x - static_cast<float>(vcx);
+  r.frac_y = viewer.y - static_cast<float>(vcy);
+  r.cells_x = tcx > vcx ? tcx - vcx : vcx - tcx;
+  r.cells_y = tcy > vcy ? tcy - vcy : vcy - tcy;
   return r;
 }
 
@@ -79,12 +79,15 @@ struct TileRays {
 // cell along the cells the segment crosses, well within the step limit, and
 // leave the viewer's cell, none longer than `kLongestRay`.
 [[gnu::always_inline]] inline void placed_floors(const TileRays& r, StretchLanes& corners, StretchLanes& centre) {
-  corners = stretch_lanes(axis_lanes(r.frac_x, r.dx, r.len, r.cells_x),
-                          axis_lanes(r.frac_y, r.dy, r.len, r.cells_y));
+  const auto cells_x = static_cast<float>(r.cells_x);
+  const auto cells_y = static_cast<float>(r.cells_y);
+  corners = stretch_lanes(axis_lanes(_mm_set1_ps(r.frac_x), r.dx, r.len, _mm_set1_ps(cells_x)),
+                          axis_lanes(_mm_set1_ps(r.frac_y), r.dy, r.len, _mm_set1_ps(cells_y)));
   // The centre ray's x axis in lanes 0 and 2, its y axis in lanes 1 and 3;
   // swapped, each lane pairs one axis with the other.
-  const AxisLanes c = axis_lanes(_mm_unpacklo_ps(r.frac_x, r.frac_y), _mm_setr_ps(r.dx0, r.dy0, r.dx0, r.dy0),
-                                 _mm_set1_ps(r.len0), _mm_unpacklo_ps(r.cells_x, r.cells_y));
+  const AxisLanes c = axis_lanes(_mm_setr_ps(r.frac_x, r.frac_y, r.frac_x, r.frac_y),
+                                 _mm_setr_ps(r.dx0, r.dy0, r.dx0, r.dy0), _mm_set1_ps(r.len0),
+                                 _mm_setr_ps(cells_x, cells_y, cells_x, cells_y));
   const auto swap = [](__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)); };
   centre = stretch_lanes(c, AxisLanes{swap(c.first), swap(c.beyond), swap(c.entry)});
 }
@@ -144,7 +147,7 @@ struct TileRays {
   const __m128 centre_key = _mm_set1_ps(key0);
   count_before(centre_key, lanes(-1, -1, -1, -1));
   // Bits set in each four-bit mask.
-  constexpr std::array<std::uint8_t, 16> kBits = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+  static constexpr std::array<std::uint8_t, 16> kBits = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
   alignas(16) std::array<std::int32_t, 4> places;
   alignas(16) std::array<float, 4> keys;
   _mm_store_si128(reinterpret_cast<__m128i*>(places.data()), place);
