@@ -323,9 +323,23 @@ bool SightGrid::cannot_beat(const VisibilityQuery& q, const PaidCells& paid, Vec
   // walk examines neither the viewer's cell nor the tile's, so no cell noted
   // is either). Multiplying by the reciprocal moves the shares by a few units
   // in the last place of a double, far inside the crossings' slack.
+  double extras = 0.0;
+#if defined(__SSE2__)
+  // The x and y edges side by side: the same products, minima and maxima.
+  const __m128d per = _mm_div_pd(_mm_set1_pd(1.0), _mm_setr_pd(static_cast<double>(dx), static_cast<double>(dy)));
+  for (std::size_t k = 0; k < paid.count; ++k) {
+    const PaidCell& cell = paid.at[k];
+    const __m128d lower = _mm_mul_pd(_mm_loadu_pd(&cell.x0), per);
+    const __m128d upper = _mm_mul_pd(_mm_loadu_pd(&cell.x1), per);
+    const __m128d in = _mm_min_pd(upper, lower);
+    const __m128d out = _mm_max_pd(upper, lower);
+    const double enter = std::max(std::max(_mm_cvtsd_f64(in), _mm_cvtsd_f64(_mm_unpackhi_pd(in, in))), 0.0);
+    const double leave = std::min(std::min(_mm_cvtsd_f64(out), _mm_cvtsd_f64(_mm_unpackhi_pd(out, out))), 1.0);
+    if (leave - enter > 2.0 * kCrossingSlack) extras += certain_extra(cell.block, len, enter, leave);
+  }
+#else
   const double per_x = 1.0 / static_cast<double>(dx);
   const double per_y = 1.0 / static_cast<double>(dy);
-  double extras = 0.0;
   for (std::size_t k = 0; k < paid.count; ++k) {
     const PaidCell& cell = paid.at[k];
     const double ax = cell.x0 * per_x;
@@ -336,6 +350,7 @@ bool SightGrid::cannot_beat(const VisibilityQuery& q, const PaidCells& paid, Vec
     const double leave = std::min(std::min(std::max(ax, bx), std::max(ay, by)), 1.0);
     if (leave - enter > 2.0 * kCrossingSlack) extras += certain_extra(cell.block, len, enter, leave);
   }
+#endif
   if (!(extras >= reach)) return false;
   if (static_cast<double>(most) - extras <= static_cast<double>(keep_floor)) return true;
   // Only the length's bound so far: place the open ground's cost exactly.

@@ -212,9 +212,9 @@ class SightGrid {
   struct PaidCell {
     std::int32_t index;
     float block;
-    double x0;
-    double x1;
+    double x0;  // (the lower edges side by side, then the upper ones)
     double y0;
+    double x1;
     double y1;
   };
   struct PaidCells {
