@@ -5,6 +5,7 @@
 // it pays, and whether it certainly passes through a cell. Each allows for
 // what the walk's float rounding can move.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -188,6 +189,33 @@ inline constexpr float kStretchSlack = static_cast<float>(kDistanceSlack) + kLan
 inline constexpr float kNearReach = static_cast<float>(static_cast<double>(kFreeNear) + kDistanceSlack);
 inline constexpr float kFarShort = static_cast<float>(static_cast<double>(kFreeFar) + kDistanceSlack);
 
+// One float in every lane. The lanes' constants are defined in
+// sight_bounds.cpp, out of the compiler's sight: read from there, each goes
+// straight into the operation that uses it, where one it can see is rebuilt
+// from its scalar with a shuffle at every use.
+struct alignas(16) LaneConstant {
+  std::array<float, 4> v;
+};
+[[gnu::always_inline]] inline __m128 lanes_of(const LaneConstant& c) {
+  return _mm_load_ps(c.v.data());
+}
+namespace lane_constants {
+extern const LaneConstant kOne;
+extern const LaneConstant kMinusOne;
+extern const LaneConstant kSignBit;
+extern const LaneConstant kNearReach;
+extern const LaneConstant kNearLines;  // 1 + `kReachSlack`
+extern const LaneConstant kFarShort;
+extern const LaneConstant kFarLines;  // 1 - `kReachSlack`
+extern const LaneConstant kStretchSlack;
+extern const LaneConstant kCostPerTile;
+extern const LaneConstant kLaneSumSlack;
+extern const LaneConstant kRoughReach;
+extern const LaneConstant kRoughSlack;
+extern const LaneConstant kClearSight;
+extern const LaneConstant kAtViewer;
+}  // namespace lane_constants
+
 // Where, along one axis, the rays of four lanes cross the grid lines that
 // bound their costing stretch (see `axis_crossings`), as distances along each
 // ray: the first line at or beyond `kFreeNear` from the viewer, the first at
@@ -218,8 +246,8 @@ struct AxisLanes {
 // the first lies `ahead` along the axis, the next a cell further, and so on.
 [[gnu::always_inline]] inline AxisLanes axis_lanes(__m128 frac, __m128 d, __m128 len, __m128 cells) {
   const __m128 zero = _mm_setzero_ps();
-  const __m128 one = _mm_set1_ps(1.0f);
-  const __m128 size = _mm_andnot_ps(_mm_set1_ps(-0.0f), d);
+  const __m128 one = lanes_of(lane_constants::kOne);
+  const __m128 size = _mm_andnot_ps(lanes_of(lane_constants::kSignBit), d);
   const __m128 up = _mm_cmpgt_ps(d, zero);
   const __m128 ahead = _mm_or_ps(_mm_and_ps(up, _mm_sub_ps(one, frac)), _mm_andnot_ps(up, frac));
   const __m128 per = _mm_div_ps(len, size);   // the ray's length per cell along the axis
@@ -234,10 +262,10 @@ struct AxisLanes {
   const auto passed = [](__m128 reach, __m128 less) {
     return _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_sub_ps(reach, less)));
   };
-  const __m128 near_lines = passed(_mm_mul_ps(_mm_set1_ps(kNearReach), unit),
-                                   _mm_sub_ps(ahead, _mm_set1_ps(1.0f + kReachSlack)));
-  const __m128 far = _mm_sub_ps(len, _mm_set1_ps(kFarShort));
-  const __m128 far_lines = passed(_mm_mul_ps(far, unit), _mm_sub_ps(ahead, _mm_set1_ps(1.0f - kReachSlack)));
+  const __m128 near_lines = passed(_mm_mul_ps(lanes_of(lane_constants::kNearReach), unit),
+                                   _mm_sub_ps(ahead, lanes_of(lane_constants::kNearLines)));
+  const __m128 far = _mm_sub_ps(len, lanes_of(lane_constants::kFarShort));
+  const __m128 far_lines = passed(_mm_mul_ps(far, unit), _mm_sub_ps(ahead, lanes_of(lane_constants::kFarLines)));
   AxisLanes a;
   a.first = _mm_mul_ps(_mm_add_ps(ahead, near_lines), per);
   a.beyond = _mm_mul_ps(_mm_add_ps(ahead, far_lines), per);
@@ -254,11 +282,11 @@ struct StretchLanes {
   __m128 end;
 };
 [[gnu::always_inline]] inline StretchLanes stretch_lanes(const AxisLanes& x, const AxisLanes& y) {
-  const __m128 slack = _mm_set1_ps(kStretchSlack);
+  const __m128 slack = lanes_of(lane_constants::kStretchSlack);
   const __m128 first = _mm_add_ps(_mm_min_ps(x.first, y.first), slack);
   const __m128 end = _mm_sub_ps(_mm_min_ps(_mm_max_ps(x.entry, y.entry), _mm_min_ps(x.beyond, y.beyond)), slack);
-  const __m128 floor = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(kCostPerTile), _mm_sub_ps(end, first)),
-                                  _mm_set1_ps(kLaneSumSlack));
+  const __m128 floor = _mm_sub_ps(_mm_mul_ps(lanes_of(lane_constants::kCostPerTile), _mm_sub_ps(end, first)),
+                                  lanes_of(lane_constants::kLaneSumSlack));
   return {_mm_max_ps(floor, _mm_setzero_ps()), end};
 }
 

@@ -71,7 +71,7 @@ struct TileRays {
 
 // Whether one of the tile's rays is too short to leave the viewer (it keeps the whole budget).
 [[gnu::always_inline]] inline bool reaches_viewer(const TileRays& r) {
-  return _mm_movemask_ps(_mm_cmplt_ps(r.len, _mm_set1_ps(kAtViewer))) != 0 || r.len0 < kAtViewer;
+  return _mm_movemask_ps(_mm_cmplt_ps(r.len, lanes_of(lane_constants::kAtViewer))) != 0 || r.len0 < kAtViewer;
 }
 
 // The open-ground bounds of the tile's rays: the corners' in `corners`, the
@@ -105,13 +105,13 @@ struct TileRays {
   const __m128 zero = _mm_setzero_ps();
   const __m128 whole = _mm_set1_ps(budget);
   const __m128 floor_seen = _mm_set1_ps(unseen);
-  const __m128 rough = _mm_max_ps(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(kCostPerTile), _mm_sub_ps(r.len, _mm_set1_ps(kRoughReach))),
-                                             _mm_set1_ps(kRoughSlack)),
+  const __m128 rough = _mm_max_ps(_mm_sub_ps(_mm_mul_ps(lanes_of(lane_constants::kCostPerTile), _mm_sub_ps(r.len, lanes_of(lane_constants::kRoughReach))),
+                                             lanes_of(lane_constants::kRoughSlack)),
                                   zero);
   __m128 keeps = _mm_sub_ps(whole, rough);
   float keeps0 = budget - rough_spent_floor(r.len0);
   const int dim = _mm_movemask_ps(
-      _mm_and_ps(_mm_cmpgt_ps(keeps, floor_seen), _mm_cmpngt_ps(keeps, _mm_set1_ps(kClearSight))));
+      _mm_and_ps(_mm_cmpgt_ps(keeps, floor_seen), _mm_cmpngt_ps(keeps, lanes_of(lane_constants::kClearSight))));
   const bool dim0 = !skip_centre && keeps0 > unseen && !(keeps0 > kClearSight);
   if (dim != 0 || dim0) {
     StretchLanes corners;
@@ -128,7 +128,7 @@ struct TileRays {
   // The rays left out rank after the rest (every bound kept is above 0).
   const __m128 seen = _mm_cmpgt_ps(keeps, floor_seen);
   const bool seen0 = !skip_centre && keeps0 > unseen;
-  const __m128 key = _mm_or_ps(_mm_and_ps(seen, keeps), _mm_andnot_ps(seen, _mm_set1_ps(-1.0f)));
+  const __m128 key = _mm_or_ps(_mm_and_ps(seen, keeps), _mm_andnot_ps(seen, lanes_of(lane_constants::kMinusOne)));
   const float key0 = seen0 ? keeps0 : -1.0f;
   // A corner ray's place: the rays with larger bounds, and those with equal
   // ones that come first, go before it. The other corners are compared by
