@@ -108,7 +108,7 @@ RayBounds lane_bounds(Vec2 eye, std::int64_t col, std::int64_t row) {
   const sight_lanes::TileRays rays =
       sight_lanes::tile_rays(eye, floor_cell(eye.x), floor_cell(eye.y), col, row, centre);
   sight_lanes::StretchLanes corners;
-  sight_lanes::StretchLanes middle;
+  sight_lanes::RayStretch middle;
   sight_lanes::placed_floors(rays, corners, middle);
   alignas(16) std::array<float, 4> floors;
   alignas(16) std::array<float, 4> ends;
@@ -119,8 +119,8 @@ RayBounds lane_bounds(Vec2 eye, std::int64_t col, std::int64_t row) {
     b.floor[k + 1] = floors[k];
     b.end[k + 1] = ends[k];
   }
-  b.floor[0] = _mm_cvtss_f32(middle.floor);
-  b.end[0] = _mm_cvtss_f32(middle.end);
+  b.floor[0] = middle.floor;
+  b.end[0] = middle.end;
   return b;
 }
 

@@ -207,6 +207,7 @@ extern const LaneConstant kNearReach;
 extern const LaneConstant kNearLines;  // 1 + `kReachSlack`
 extern const LaneConstant kFarShort;
 extern const LaneConstant kFarLines;  // 1 - `kReachSlack`
+extern const LaneConstant kNearFarLines;  // `kNearLines` twice, then `kFarLines` twice
 extern const LaneConstant kStretchSlack;
 extern const LaneConstant kCostPerTile;
 extern const LaneConstant kLaneSumSlack;
@@ -290,6 +291,45 @@ struct StretchLanes {
   return {_mm_max_ps(floor, _mm_setzero_ps()), end};
 }
 
+// One ray's bound of `stretch_lanes` (its floor and its end), with its two
+// axes side by side: x in lanes 0 and 2, y in lanes 1 and 3, the crossings
+// near the viewer in lanes 0 and 1 and those near the target in lanes 2 and 3.
+// The very float operations of `axis_lanes` and `stretch_lanes`, in half the
+// lanes. `cells_x` and `cells_y` as `axis_lanes` takes them.
+struct RayStretch {
+  float floor = 0.0f;
+  float end = 0.0f;
+};
+[[gnu::always_inline]] inline RayStretch ray_stretch(float frac_x, float frac_y, float dx, float dy, float len,
+                                                     float cells_x, float cells_y) {
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 one = lanes_of(lane_constants::kOne);
+  const __m128 frac = _mm_setr_ps(frac_x, frac_y, frac_x, frac_y);
+  const __m128 d = _mm_setr_ps(dx, dy, dx, dy);
+  const __m128 lanes_len = _mm_set1_ps(len);
+  const __m128 size = _mm_andnot_ps(lanes_of(lane_constants::kSignBit), d);
+  const __m128 up = _mm_cmpgt_ps(d, zero);
+  const __m128 ahead = _mm_or_ps(_mm_and_ps(up, _mm_sub_ps(one, frac)), _mm_andnot_ps(up, frac));
+  const __m128 per = _mm_div_ps(lanes_len, size);
+  const __m128 unit = _mm_div_ps(size, lanes_len);
+  const __m128 reach = _mm_movelh_ps(lanes_of(lane_constants::kNearReach), _mm_set1_ps(len - kFarShort));
+  const __m128 lines =
+      _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_sub_ps(_mm_mul_ps(reach, unit),
+                                                  _mm_sub_ps(ahead, lanes_of(lane_constants::kNearFarLines)))));
+  const __m128 crossing = _mm_mul_ps(_mm_add_ps(ahead, lines), per);
+  const __m128 entry = _mm_mul_ps(_mm_add_ps(ahead, _mm_setr_ps(cells_x - 1.0f, cells_y - 1.0f, 0.0f, 0.0f)), per);
+  const auto swap = [](__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)); };
+  // Lane 0: the nearer first crossing; lane 2: the nearer one past `kFreeFar` short of the target.
+  const __m128 nearer = _mm_min_ps(crossing, swap(crossing));
+  const __m128 entered = _mm_max_ps(entry, swap(entry));
+  const __m128 slack = lanes_of(lane_constants::kStretchSlack);
+  const __m128 first = _mm_add_ss(nearer, slack);
+  const __m128 end = _mm_sub_ss(_mm_min_ss(entered, _mm_movehl_ps(nearer, nearer)), slack);
+  const __m128 floor = _mm_sub_ss(_mm_mul_ss(lanes_of(lane_constants::kCostPerTile), _mm_sub_ss(end, first)),
+                                  lanes_of(lane_constants::kLaneSumSlack));
+  return {_mm_cvtss_f32(_mm_max_ss(floor, zero)), _mm_cvtss_f32(end)};
+}
+
 #endif  // __SSE2__
 
 // `placed_spent_floor` out of line (with SSE2, the lanes' bound: one ray's
@@ -298,16 +338,12 @@ struct StretchLanes {
                                            float dy, float len, std::int64_t tcx, std::int64_t tcy,
                                            double& end) {
 #if defined(__SSE2__)
-  const float frac_x = viewer.x - static_cast<float>(vcx);
-  const float frac_y = viewer.y - static_cast<float>(vcy);
   const auto cells_x = static_cast<float>(tcx > vcx ? tcx - vcx : vcx - tcx);
   const auto cells_y = static_cast<float>(tcy > vcy ? tcy - vcy : vcy - tcy);
-  const AxisLanes a = axis_lanes(_mm_setr_ps(frac_x, frac_y, frac_x, frac_y), _mm_setr_ps(dx, dy, dx, dy),
-                                 _mm_set1_ps(len), _mm_setr_ps(cells_x, cells_y, cells_x, cells_y));
-  const auto swap = [](__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)); };
-  const StretchLanes s = stretch_lanes(a, AxisLanes{swap(a.first), swap(a.beyond), swap(a.entry)});
-  end = static_cast<double>(_mm_cvtss_f32(s.end));
-  return _mm_cvtss_f32(s.floor);
+  const RayStretch s = ray_stretch(viewer.x - static_cast<float>(vcx), viewer.y - static_cast<float>(vcy), dx, dy, len,
+                                   cells_x, cells_y);
+  end = static_cast<double>(s.end);
+  return s.floor;
 #else
   return placed_spent_floor(viewer, vcx, vcy, dx, dy, len, tcx, tcy, end);
 #endif

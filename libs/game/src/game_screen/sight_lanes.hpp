@@ -75,21 +75,15 @@ struct TileRays {
 }
 
 // The open-ground bounds of the tile's rays: the corners' in `corners`, the
-// centre ray's in lane 0 of `centre`. For a tile whose rays reach their target
-// cell along the cells the segment crosses, well within the step limit, and
-// leave the viewer's cell, none longer than `kLongestRay`.
-[[gnu::always_inline]] inline void placed_floors(const TileRays& r, StretchLanes& corners, StretchLanes& centre) {
+// centre ray's in `centre`. For a tile whose rays reach their target cell
+// along the cells the segment crosses, well within the step limit, and leave
+// the viewer's cell, none longer than `kLongestRay`.
+[[gnu::always_inline]] inline void placed_floors(const TileRays& r, StretchLanes& corners, RayStretch& centre) {
   const auto cells_x = static_cast<float>(r.cells_x);
   const auto cells_y = static_cast<float>(r.cells_y);
   corners = stretch_lanes(axis_lanes(_mm_set1_ps(r.frac_x), r.dx, r.len, _mm_set1_ps(cells_x)),
                           axis_lanes(_mm_set1_ps(r.frac_y), r.dy, r.len, _mm_set1_ps(cells_y)));
-  // The centre ray's x axis in lanes 0 and 2, its y axis in lanes 1 and 3;
-  // swapped, each lane pairs one axis with the other.
-  const AxisLanes c = axis_lanes(_mm_setr_ps(r.frac_x, r.frac_y, r.frac_x, r.frac_y),
-                                 _mm_setr_ps(r.dx0, r.dy0, r.dx0, r.dy0), _mm_set1_ps(r.len0),
-                                 _mm_setr_ps(cells_x, cells_y, cells_x, cells_y));
-  const auto swap = [](__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)); };
-  centre = stretch_lanes(c, AxisLanes{swap(c.first), swap(c.beyond), swap(c.entry)});
+  centre = ray_stretch(r.frac_x, r.frac_y, r.dx0, r.dy0, r.len0, cells_x, cells_y);
 }
 
 // The bound on what each of the tile's rays keeps, from its length alone
@@ -115,11 +109,11 @@ struct TileRays {
   const bool dim0 = !skip_centre && keeps0 > unseen && !(keeps0 > kClearSight);
   if (dim != 0 || dim0) {
     StretchLanes corners;
-    StretchLanes centre;
+    RayStretch centre;
     placed_floors(r, corners, centre);
     keeps = _mm_min_ps(_mm_sub_ps(whole, corners.floor), keeps);
-    keeps0 = min_of(keeps0, budget - _mm_cvtss_f32(centre.floor));
-    ends[0] = static_cast<double>(_mm_cvtss_f32(centre.end));
+    keeps0 = min_of(keeps0, budget - centre.floor);
+    ends[0] = static_cast<double>(centre.end);
     _mm_storeu_pd(&ends[1], _mm_cvtps_pd(corners.end));
     _mm_storeu_pd(&ends[3], _mm_cvtps_pd(_mm_movehl_ps(corners.end, corners.end)));
   } else {
