@@ -500,7 +500,13 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     sight.budget = budget;
     return sight;
   }
-  const std::size_t count = sight_lanes::rank_rays(rays, budget, unseen, centre_blocked_at >= 0, most, order, ends);
+  // Over the long views that note paid cells, a tile's rays that the
+  // length's bound leaves clearly seen still often meet cover, where the ray
+  // loop and `cannot_beat` would place their bounds one by one: all five are
+  // placed here at once.
+  const bool skip_centre = centre_blocked_at >= 0;
+  const std::size_t count =
+      sight_lanes::rank_rays(rays, budget, unseen, skip_centre, frame.note_paid, most, order, ends);
 #else
   ends.fill(std::numeric_limits<double>::quiet_NaN());
   std::size_t count = 0;

@@ -87,15 +87,15 @@ struct TileRays {
 }
 
 // The bound on what each of the tile's rays keeps, from its length alone
-// (`rough_spent_floor`) and, when that leaves a ray seen but dimmed, from its
-// placed open-ground cost too; then the rays that can keep more than `unseen`
+// (`rough_spent_floor`) and, when that leaves a ray seen but dimmed or when
+// `place_all`, from its placed open-ground cost too; then the rays that can keep more than `unseen`
 // (the centre ray only unless `skip_centre`), most promising first (on a tie,
 // in `kSamplePoints` order): their bounds in `most`, their sample points in
 // `order`; returns how many. `ends` gets each ray's costing stretch end where
 // placed, else NaN.
 [[gnu::always_inline]] inline std::size_t rank_rays(const TileRays& r, float budget, float unseen, bool skip_centre,
-                                                    std::array<float, 5>& most, std::array<std::uint8_t, 5>& order,
-                                                    std::array<double, 5>& ends) {
+                                                    bool place_all, std::array<float, 5>& most,
+                                                    std::array<std::uint8_t, 5>& order, std::array<double, 5>& ends) {
   const __m128 zero = _mm_setzero_ps();
   const __m128 whole = _mm_set1_ps(budget);
   const __m128 floor_seen = _mm_set1_ps(unseen);
@@ -104,10 +104,13 @@ struct TileRays {
                                   zero);
   __m128 keeps = _mm_sub_ps(whole, rough);
   float keeps0 = budget - rough_spent_floor(r.len0);
-  const int dim = _mm_movemask_ps(
-      _mm_and_ps(_mm_cmpgt_ps(keeps, floor_seen), _mm_cmpngt_ps(keeps, lanes_of(lane_constants::kClearSight))));
-  const bool dim0 = !skip_centre && keeps0 > unseen && !(keeps0 > kClearSight);
-  if (dim != 0 || dim0) {
+  bool placed = place_all;
+  if (!placed) {
+    const int dim = _mm_movemask_ps(
+        _mm_and_ps(_mm_cmpgt_ps(keeps, floor_seen), _mm_cmpngt_ps(keeps, lanes_of(lane_constants::kClearSight))));
+    placed = dim != 0 || (!skip_centre && keeps0 > unseen && !(keeps0 > kClearSight));
+  }
+  if (placed) {
     StretchLanes corners;
     RayStretch centre;
     placed_floors(r, corners, centre);
