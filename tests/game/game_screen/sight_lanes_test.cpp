@@ -1,20 +1,21 @@
 // The sight grid's open-ground bounds on a tile's five rays, worked out side
 // by side in floats, against what walking each ray over open ground really
 // spends: a bound may be looser than the walk, never tighter.
+#include <utility>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "ferrow/game/game_screen/visibility.hpp"
+
 #include "game_screen/sight_bounds.hpp"
 #include "game_screen/sight_lanes.hpp"
 #include "game_screen/sight_rules.hpp"
-
 #include "visibility_fixtures.hpp"
 
 #if defined(__SSE2__)
@@ -144,16 +145,16 @@ int expect_sound(Vec2 eye, std::int64_t col, std::int64_t row, const char* what)
     double alone_end = 0.0;
     const float alone = sight_bounds::spent_floor(eye, floor_cell(eye.x), floor_cell(eye.y), dx, dy,
                                                   std::sqrt(dx * dx + dy * dy), col, row, alone_end);
-    EXPECT_LE(alone, w.spent) << what << ": eye (" << eye.x << ", " << eye.y << ") tile (" << col << ", " << row
-                              << ") ray " << k << " alone";
+    EXPECT_LE(alone, w.spent) << what << ": eye (" << eye.x << ", " << eye.y << ") tile (" << col << ", "
+                              << row << ") ray " << k << " alone";
     EXPECT_LE(b.floor[k], w.spent) << what << ": eye (" << eye.x << ", " << eye.y << ") tile (" << col << ", "
                                    << row << ") ray " << k;
     if (!std::isnan(w.stretch_end)) {
-      EXPECT_LE(alone_end, static_cast<double>(w.stretch_end)) << what << ": eye (" << eye.x << ", " << eye.y
-                                                               << ") tile (" << col << ", " << row << ") ray " << k
-                                                               << " alone";
-      EXPECT_LE(b.end[k], w.stretch_end) << what << ": eye (" << eye.x << ", " << eye.y << ") tile (" << col
-                                         << ", " << row << ") ray " << k;
+      EXPECT_LE(alone_end, static_cast<double>(w.stretch_end))
+          << what << ": eye (" << eye.x << ", " << eye.y << ") tile (" << col << ", " << row << ") ray " << k
+          << " alone";
+      EXPECT_LE(b.end[k], w.stretch_end)
+          << what << ": eye (" << eye.x << ", " << eye.y << ") tile (" << col << ", " << row << ") ray " << k;
     }
   }
   return checked;
@@ -171,9 +172,9 @@ TEST(SightLanesTest, OpenWalkKeepsWhatThePlainSightTestKeeps) {
     q.cone.range = 60.0f;
     q.cone.range_fade_start = 55.0f;
     for (const auto& [col, row] : {std::pair{90, 50}, std::pair{53, 88}, std::pair{12, 21}, std::pair{50, 51},
-                                  std::pair{49, 12}, std::pair{78, 77}}) {
-      const TileSight plain =
-          tile_sight(q, vis_fixtures::tile_number(q, static_cast<std::uint64_t>(col), static_cast<std::uint64_t>(row)));
+                                   std::pair{49, 12}, std::pair{78, 77}}) {
+      const TileSight plain = tile_sight(
+          q, vis_fixtures::tile_number(q, static_cast<std::uint64_t>(col), static_cast<std::uint64_t>(row)));
       float most = 0.0f;
       for (std::size_t k = 0; k < kSamplePoints.size(); ++k) {
         const OpenWalk w = walk_open(eye, sample_point(col, row, k));
@@ -190,10 +191,18 @@ TEST(SightLanesTest, OpenWalkKeepsWhatThePlainSightTestKeeps) {
 // the eye's own column and row and next to them.
 TEST(SightLanesTest, BoundsNeverExceedTheWalkUpToRange40) {
   const Vec2 eyes[] = {
-      {50.5f, 50.5f},     {50.0f, 50.0f},       {50.0f, 50.5f}, {50.5f, 50.0f},   {50.9999f, 50.0001f},
-      {50.0001f, 50.9999f}, {50.37f, 50.81f}, {50.999f, 50.5f}, {50.25f, 50.001f},
+      {50.5f, 50.5f},
+      {50.0f, 50.0f},
+      {50.0f, 50.5f},
+      {50.5f, 50.0f},
+      {50.9999f, 50.0001f},
+      {50.0001f, 50.9999f},
+      {50.37f, 50.81f},
+      {50.999f, 50.5f},
+      {50.25f, 50.001f},
       // Rays to the tiles in the eye's column (row) that the walk never steps along x (y).
-      {50.00095f, 50.5f},   {50.50003f, 50.99903f},
+      {50.00095f, 50.5f},
+      {50.50003f, 50.99903f},
   };
   int checked = 0;
   for (const Vec2 eye : eyes) {
@@ -219,7 +228,8 @@ TEST(SightLanesTest, BoundsHoldWithCrossingsAtTheCostingStretchEdges) {
   int checked = 0;
   // Near the viewer: the crossings of a ray slide along it as the eye does.
   const Vec2 starts[] = {{50.5f, 50.5f}, {50.13f, 50.77f}, {50.9f, 50.02f}};
-  const std::pair<std::int64_t, std::int64_t> tiles[] = {{30, 0}, {27, 13}, {-9, 31}, {-20, -20}, {3, -38}, {0, 17}};
+  const std::pair<std::int64_t, std::int64_t> tiles[] = {{30, 0},    {27, 13}, {-9, 31},
+                                                         {-20, -20}, {3, -38}, {0, 17}};
   for (const Vec2 start : starts) {
     for (const auto& [ox, oy] : tiles) {
       for (std::size_t k = 0; k < kSamplePoints.size(); ++k) {
@@ -252,7 +262,8 @@ TEST(SightLanesTest, BoundsHoldWithCrossingsAtTheCostingStretchEdges) {
   // corner ray (0.001 past it, so steep it nearly runs along the other axis)
   // cross the tile's near column at `kFreeFar` + hair short of their target.
   for (const double reach : {10.0, 25.0, 40.0}) {
-    for (const auto& [k, past] : {std::pair<std::size_t, double>{0, 0.5}, std::pair<std::size_t, double>{1, 0.001}}) {
+    for (const auto& [k, past] :
+         {std::pair<std::size_t, double>{0, 0.5}, std::pair<std::size_t, double>{1, 0.001}}) {
       for (const double hair : hairs) {
         const double ux = past / (static_cast<double>(kFreeFar) + hair);
         const double uy = std::sqrt(1.0 - ux * ux);

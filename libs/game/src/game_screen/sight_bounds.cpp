@@ -17,7 +17,8 @@ const LaneConstant kNearReach = all(sight_bounds::kNearReach);
 const LaneConstant kNearLines = all(1.0f + kReachSlack);
 const LaneConstant kFarShort = all(sight_bounds::kFarShort);
 const LaneConstant kFarLines = all(1.0f - kReachSlack);
-const LaneConstant kNearFarLines = {{1.0f + kReachSlack, 1.0f + kReachSlack, 1.0f - kReachSlack, 1.0f - kReachSlack}};
+const LaneConstant kNearFarLines = {
+    {1.0f + kReachSlack, 1.0f + kReachSlack, 1.0f - kReachSlack, 1.0f - kReachSlack}};
 const LaneConstant kStretchSlack = all(sight_bounds::kStretchSlack);
 const LaneConstant kCostPerTile = all(sight_rules::kCostPerTile);
 const LaneConstant kLaneSumSlack = all(sight_bounds::kLaneSumSlack);

@@ -206,7 +206,7 @@ extern const LaneConstant kSignBit;
 extern const LaneConstant kNearReach;
 extern const LaneConstant kNearLines;  // 1 + `kReachSlack`
 extern const LaneConstant kFarShort;
-extern const LaneConstant kFarLines;  // 1 - `kReachSlack`
+extern const LaneConstant kFarLines;      // 1 - `kReachSlack`
 extern const LaneConstant kNearFarLines;  // `kNearLines` twice, then `kFarLines` twice
 extern const LaneConstant kStretchSlack;
 extern const LaneConstant kCostPerTile;
@@ -225,9 +225,9 @@ extern const LaneConstant kAtViewer;
 // The walk never steps along an axis the ray is this close to flat along
 // (`kAxisEpsilon`), but there the first two lie beyond the target, where they
 // bound nothing, as infinity would not: every sample point lies 0.001 (as a
-// float in the fast frames' windows, over 0.00097) inside its cell, so the first line
-// ahead of the viewer lies beyond the target, more than 0.00097 away along the
-// axis, which puts it over 9.7 ray lengths out.
+// float in the fast frames' windows, over 0.00097) inside its cell, so the
+// first line ahead of the viewer lies beyond the target, more than 0.00097
+// away along the axis, which puts it over 9.7 ray lengths out.
 static_assert([] {
   for (const Vec2 p : kSamplePoints) {
     if (p.x < 0.001f || p.x > 0.999f || p.y < 0.001f || p.y > 0.999f) return false;
@@ -254,19 +254,20 @@ struct AxisLanes {
   const __m128 per = _mm_div_ps(len, size);   // the ray's length per cell along the axis
   const __m128 unit = _mm_div_ps(size, len);  // cells along the axis per unit of the ray
   // How many lines past the first one a ray has passed, rounded up, where it
-  // reaches `kFreeNear` (and `kFreeFar` short of the target): the floor of
-  // one more than its exact reach r (at least -1: truncation is the floor) with
-  // `kReachSlack` added (taken off), which lies within `kReachSlack` of r + 1
-  // exactly. Near the viewer that is never below the ceiling of r, near the
-  // target never above it; either is off by one only when r lies that close
-  // to a whole number.
+  // reaches `kFreeNear` (and `kFreeFar` short of the target): one more than
+  // its reach r in lines (never below -1), with `kReachSlack` added (taken
+  // off), truncated. Near the viewer that is never below the ceiling of r
+  // nor below 0; near the target never above the ceiling of r, nor above 0
+  // where r is not above 0. Either is off by one only where r lies within
+  // `kReachSlack` of a whole number.
   const auto passed = [](__m128 reach, __m128 less) {
     return _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_sub_ps(reach, less)));
   };
   const __m128 near_lines = passed(_mm_mul_ps(lanes_of(lane_constants::kNearReach), unit),
                                    _mm_sub_ps(ahead, lanes_of(lane_constants::kNearLines)));
   const __m128 far = _mm_sub_ps(len, lanes_of(lane_constants::kFarShort));
-  const __m128 far_lines = passed(_mm_mul_ps(far, unit), _mm_sub_ps(ahead, lanes_of(lane_constants::kFarLines)));
+  const __m128 far_lines =
+      passed(_mm_mul_ps(far, unit), _mm_sub_ps(ahead, lanes_of(lane_constants::kFarLines)));
   AxisLanes a;
   a.first = _mm_mul_ps(_mm_add_ps(ahead, near_lines), per);
   a.beyond = _mm_mul_ps(_mm_add_ps(ahead, far_lines), per);
@@ -285,7 +286,8 @@ struct StretchLanes {
 [[gnu::always_inline]] inline StretchLanes stretch_lanes(const AxisLanes& x, const AxisLanes& y) {
   const __m128 slack = lanes_of(lane_constants::kStretchSlack);
   const __m128 first = _mm_add_ps(_mm_min_ps(x.first, y.first), slack);
-  const __m128 end = _mm_sub_ps(_mm_min_ps(_mm_max_ps(x.entry, y.entry), _mm_min_ps(x.beyond, y.beyond)), slack);
+  const __m128 end =
+      _mm_sub_ps(_mm_min_ps(_mm_max_ps(x.entry, y.entry), _mm_min_ps(x.beyond, y.beyond)), slack);
   const __m128 floor = _mm_sub_ps(_mm_mul_ps(lanes_of(lane_constants::kCostPerTile), _mm_sub_ps(end, first)),
                                   lanes_of(lane_constants::kLaneSumSlack));
   return {_mm_max_ps(floor, _mm_setzero_ps()), end};
@@ -300,8 +302,8 @@ struct RayStretch {
   float floor = 0.0f;
   float end = 0.0f;
 };
-[[gnu::always_inline]] inline RayStretch ray_stretch(float frac_x, float frac_y, float dx, float dy, float len,
-                                                     float cells_x, float cells_y) {
+[[gnu::always_inline]] inline RayStretch ray_stretch(float frac_x, float frac_y, float dx, float dy,
+                                                     float len, float cells_x, float cells_y) {
   const __m128 zero = _mm_setzero_ps();
   const __m128 one = lanes_of(lane_constants::kOne);
   const __m128 frac = _mm_setr_ps(frac_x, frac_y, frac_x, frac_y);
@@ -313,11 +315,11 @@ struct RayStretch {
   const __m128 per = _mm_div_ps(lanes_len, size);
   const __m128 unit = _mm_div_ps(size, lanes_len);
   const __m128 reach = _mm_movelh_ps(lanes_of(lane_constants::kNearReach), _mm_set1_ps(len - kFarShort));
-  const __m128 lines =
-      _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_sub_ps(_mm_mul_ps(reach, unit),
-                                                  _mm_sub_ps(ahead, lanes_of(lane_constants::kNearFarLines)))));
+  const __m128 lines = _mm_cvtepi32_ps(_mm_cvttps_epi32(
+      _mm_sub_ps(_mm_mul_ps(reach, unit), _mm_sub_ps(ahead, lanes_of(lane_constants::kNearFarLines)))));
   const __m128 crossing = _mm_mul_ps(_mm_add_ps(ahead, lines), per);
-  const __m128 entry = _mm_mul_ps(_mm_add_ps(ahead, _mm_setr_ps(cells_x - 1.0f, cells_y - 1.0f, 0.0f, 0.0f)), per);
+  const __m128 entry =
+      _mm_mul_ps(_mm_add_ps(ahead, _mm_setr_ps(cells_x - 1.0f, cells_y - 1.0f, 0.0f, 0.0f)), per);
   const auto swap = [](__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)); };
   // Lane 0: the nearer first crossing; lane 2: the nearer one past `kFreeFar` short of the target.
   const __m128 nearer = _mm_min_ps(crossing, swap(crossing));
@@ -340,8 +342,8 @@ struct RayStretch {
 #if defined(__SSE2__)
   const auto cells_x = static_cast<float>(tcx > vcx ? tcx - vcx : vcx - tcx);
   const auto cells_y = static_cast<float>(tcy > vcy ? tcy - vcy : vcy - tcy);
-  const RayStretch s = ray_stretch(viewer.x - static_cast<float>(vcx), viewer.y - static_cast<float>(vcy), dx, dy, len,
-                                   cells_x, cells_y);
+  const RayStretch s = ray_stretch(viewer.x - static_cast<float>(vcx), viewer.y - static_cast<float>(vcy), dx,
+                                   dy, len, cells_x, cells_y);
   end = static_cast<double>(s.end);
   return s.floor;
 #else

@@ -326,7 +326,8 @@ bool SightGrid::cannot_beat(const VisibilityQuery& q, const PaidCells& paid, Vec
   double extras = 0.0;
 #if defined(__SSE2__)
   // The x and y edges side by side: the same products, minima and maxima.
-  const __m128d per = _mm_div_pd(_mm_set1_pd(1.0), _mm_setr_pd(static_cast<double>(dx), static_cast<double>(dy)));
+  const __m128d per =
+      _mm_div_pd(_mm_set1_pd(1.0), _mm_setr_pd(static_cast<double>(dx), static_cast<double>(dy)));
   for (std::size_t k = 0; k < paid.count; ++k) {
     const PaidCell& cell = paid.at[k];
     const __m128d lower = _mm_mul_pd(_mm_loadu_pd(&cell.x0), per);
@@ -334,7 +335,8 @@ bool SightGrid::cannot_beat(const VisibilityQuery& q, const PaidCells& paid, Vec
     const __m128d in = _mm_min_pd(upper, lower);
     const __m128d out = _mm_max_pd(upper, lower);
     const double enter = std::max(std::max(_mm_cvtsd_f64(in), _mm_cvtsd_f64(_mm_unpackhi_pd(in, in))), 0.0);
-    const double leave = std::min(std::min(_mm_cvtsd_f64(out), _mm_cvtsd_f64(_mm_unpackhi_pd(out, out))), 1.0);
+    const double leave =
+        std::min(std::min(_mm_cvtsd_f64(out), _mm_cvtsd_f64(_mm_unpackhi_pd(out, out))), 1.0);
     if (leave - enter > 2.0 * kCrossingSlack) extras += certain_extra(cell.block, len, enter, leave);
   }
 #else

@@ -14,6 +14,7 @@
 #endif
 
 #include "ferrow/shared/vec2.hpp"
+
 #include "game_screen/sight_bounds.hpp"
 #include "game_screen/sight_rules.hpp"
 
@@ -31,7 +32,7 @@ using namespace sight_bounds;
 // The tile's rays (centre first, then the corners, as `kSamplePoints`): what
 // the viewer's cell, the tile's and their components share.
 struct TileRays {
-  __m128 dx;   // the corner rays'
+  __m128 dx;  // the corner rays'
   __m128 dy;
   __m128 len;
   float dx0 = 0.0f;  // the centre ray's
@@ -44,9 +45,9 @@ struct TileRays {
 };
 
 // The rays from `viewer` (in cell (vcx, vcy)) to the sample points of tile
-// (tcx, tcy), whose centre ray is `centre` long (as its first look found).
-[[gnu::always_inline]] inline TileRays tile_rays(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, std::int64_t tcx,
-                                                 std::int64_t tcy, float centre) {
+// (tcx, tcy), whose centre ray is `centre` long (the very float its walk works out).
+[[gnu::always_inline]] inline TileRays tile_rays(Vec2 viewer, std::int64_t vcx, std::int64_t vcy,
+                                                 std::int64_t tcx, std::int64_t tcy, float centre) {
   TileRays r;
   const float col = static_cast<float>(tcx);
   const float row = static_cast<float>(tcy);
@@ -78,7 +79,8 @@ struct TileRays {
 // centre ray's in `centre`. For a tile whose rays reach their target cell
 // along the cells the segment crosses, well within the step limit, and leave
 // the viewer's cell, none longer than `kLongestRay`.
-[[gnu::always_inline]] inline void placed_floors(const TileRays& r, StretchLanes& corners, RayStretch& centre) {
+[[gnu::always_inline]] inline void placed_floors(const TileRays& r, StretchLanes& corners,
+                                                 RayStretch& centre) {
   const auto cells_x = static_cast<float>(r.cells_x);
   const auto cells_y = static_cast<float>(r.cells_y);
   corners = stretch_lanes(axis_lanes(_mm_set1_ps(r.frac_x), r.dx, r.len, _mm_set1_ps(cells_x)),
@@ -93,21 +95,25 @@ struct TileRays {
 // in `kSamplePoints` order): their bounds in `most`, their sample points in
 // `order`; returns how many. `ends` gets each ray's costing stretch end where
 // placed, else NaN.
-[[gnu::always_inline]] inline std::size_t rank_rays(const TileRays& r, float budget, float unseen, bool skip_centre,
-                                                    bool place_all, std::array<float, 5>& most,
-                                                    std::array<std::uint8_t, 5>& order, std::array<double, 5>& ends) {
+[[gnu::always_inline]] inline std::size_t rank_rays(const TileRays& r, float budget, float unseen,
+                                                    bool skip_centre, bool place_all,
+                                                    std::array<float, 5>& most,
+                                                    std::array<std::uint8_t, 5>& order,
+                                                    std::array<double, 5>& ends) {
   const __m128 zero = _mm_setzero_ps();
   const __m128 whole = _mm_set1_ps(budget);
   const __m128 floor_seen = _mm_set1_ps(unseen);
-  const __m128 rough = _mm_max_ps(_mm_sub_ps(_mm_mul_ps(lanes_of(lane_constants::kCostPerTile), _mm_sub_ps(r.len, lanes_of(lane_constants::kRoughReach))),
-                                             lanes_of(lane_constants::kRoughSlack)),
-                                  zero);
+  const __m128 rough =
+      _mm_max_ps(_mm_sub_ps(_mm_mul_ps(lanes_of(lane_constants::kCostPerTile),
+                                       _mm_sub_ps(r.len, lanes_of(lane_constants::kRoughReach))),
+                            lanes_of(lane_constants::kRoughSlack)),
+                 zero);
   __m128 keeps = _mm_sub_ps(whole, rough);
   float keeps0 = budget - rough_spent_floor(r.len0);
   bool placed = place_all;
   if (!placed) {
-    const int dim = _mm_movemask_ps(
-        _mm_and_ps(_mm_cmpgt_ps(keeps, floor_seen), _mm_cmpngt_ps(keeps, lanes_of(lane_constants::kClearSight))));
+    const int dim = _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(keeps, floor_seen),
+                                               _mm_cmpngt_ps(keeps, lanes_of(lane_constants::kClearSight))));
     placed = dim != 0 || (!skip_centre && keeps0 > unseen && !(keeps0 > kClearSight));
   }
   if (placed) {
@@ -125,7 +131,8 @@ struct TileRays {
   // The rays left out rank after the rest (every bound kept is above 0).
   const __m128 seen = _mm_cmpgt_ps(keeps, floor_seen);
   const bool seen0 = !skip_centre && keeps0 > unseen;
-  const __m128 key = _mm_or_ps(_mm_and_ps(seen, keeps), _mm_andnot_ps(seen, lanes_of(lane_constants::kMinusOne)));
+  const __m128 key =
+      _mm_or_ps(_mm_and_ps(seen, keeps), _mm_andnot_ps(seen, lanes_of(lane_constants::kMinusOne)));
   const float key0 = seen0 ? keeps0 : -1.0f;
   // A corner ray's place: the rays with larger bounds, and those with equal
   // ones that come first, go before it. The other corners are compared by
