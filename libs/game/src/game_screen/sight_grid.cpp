@@ -308,9 +308,11 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
   return sight_tile<false>(q, i, cone, frame, hint, found, nullptr);
 }
 
-bool SightGrid::cannot_beat(const VisibilityQuery& q, const PaidCells& paid, Vec2 target, std::int64_t vcx,
-                            std::int64_t vcy, std::int64_t tcx, std::int64_t tcy, float most,
-                            float keep_floor, double& costing_stretch_end) const {
+[[gnu::always_inline]] inline bool SightGrid::cannot_beat(const VisibilityQuery& q, const PaidCells& paid,
+                                                          Vec2 target, std::int64_t vcx, std::int64_t vcy,
+                                                          std::int64_t tcx, std::int64_t tcy, float most,
+                                                          float keep_floor,
+                                                          double& costing_stretch_end) const {
   const bool rough = std::isnan(costing_stretch_end);
   const double reach =
       static_cast<double>(most) - static_cast<double>(keep_floor) - (rough ? kMostExactGain : 0.0);

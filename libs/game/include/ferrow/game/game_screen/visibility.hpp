@@ -243,10 +243,12 @@ class SightGrid {
   // alone) less what it certainly pays beyond open ground at the `paid`
   // cells. Places the open ground's cost exactly if it must, giving the end
   // of the ray's costing stretch in `costing_stretch_end` (while that is
-  // still NaN, `most` is only the length's bound).
-  [[nodiscard]] bool cannot_beat(const VisibilityQuery& query, const PaidCells& paid, Vec2 target,
-                                 std::int64_t vcx, std::int64_t vcy, std::int64_t tcx, std::int64_t tcy,
-                                 float most, float keep_floor, double& costing_stretch_end) const;
+  // still NaN, `most` is only the length's bound). Inline: the ray loop of
+  // `sight_tile`, in the same source, is its one caller.
+  [[nodiscard]] inline bool cannot_beat(const VisibilityQuery& query, const PaidCells& paid, Vec2 target,
+                                        std::int64_t vcx, std::int64_t vcy, std::int64_t tcx,
+                                        std::int64_t tcy, float most, float keep_floor,
+                                        double& costing_stretch_end) const;
   // Whether the cell at grid index `index` uses up the whole budget of any
   // ray to a tile of height `rise` over the eye that enters it, whatever
   // height the ray passes at (a wall, or ground above the ray).
