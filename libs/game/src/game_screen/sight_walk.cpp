@@ -238,15 +238,15 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
     // added as it stands.
     const auto cross = [&]() {
       if (t_max_y < t_max_x) {
-        const float crossed = t_max_y;
+        const float crossed = t_max_y * len;
         t_max_y += t_delta_y;
         at += step_y;
-        return crossed * len;
+        return crossed;
       }
-      const float crossed = t_max_x;
+      const float crossed = t_max_x * len;
       t_max_x += t_delta_x;
       at += step_x;
-      return crossed * len;
+      return crossed;
     };
     // Two steps a round, the distance reached held in `mid` and then in
     // `dist` again, so that no step copies one into the other. Short of
