@@ -20,6 +20,12 @@ namespace {
 // How far short of the ray's length its walk can enter the target's cell: a
 // cell's diagonal and a wide allowance for the walk's rounding.
 constexpr double kTargetReach = 2.0;
+// The ray length beyond which the walk enters the target's cell only past
+// `kFreeNear`: every crossing up to the first one at or past `kFreeNear` lies
+// within a cell's diagonal (and the walk's rounding) of it, and the target's
+// cell is entered at most `kTargetReach` short of the ray's length.
+constexpr float kTargetPastNear =
+    static_cast<float>(static_cast<double>(kFreeNear) + kCellDiagonal + kDistanceSlack + kTargetReach);
 // What the rounding of one open-ground cost (a difference times the cost per
 // tile) can add to it, as a factor.
 constexpr double kTermRounding = 1.0 + 1e-6;
@@ -181,18 +187,33 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
   };
   const auto kept = [&] { return Ray{max_of(budget - spent, 0.0f), true}; };
 
-  // Up to `kFreeNear` from the viewer open ground is free.
+  // Up to `kFreeNear` from the viewer open ground is free. A ray longer than
+  // `kTargetPastNear` cannot enter its target's cell there, nor on the step
+  // that leaves that stretch.
   float dist = 0.0f;
-  for (;;) {
-    advance();
-    if (static_cast<std::size_t>(at) == target_index) return kept();
-    dist = t * len;
-    if (dist >= kFreeNear) break;
-    const std::uint8_t flag = flags[at];
-    if ((flag & kOpenGround) != 0) continue;
-    if ((flag & kOutsideWindow) != 0) return cast(q, target, rise);
-    float block = 0.0f;
-    if (examine(cells[at], flag, dist, false, block) && pay(dist, block)) return {0.0f, true, at};
+  if (len > kTargetPastNear) {
+    for (;;) {
+      advance();
+      dist = t * len;
+      if (dist >= kFreeNear) break;
+      const std::uint8_t flag = flags[at];
+      if ((flag & kOpenGround) != 0) continue;
+      if ((flag & kOutsideWindow) != 0) return cast(q, target, rise);
+      float block = 0.0f;
+      if (examine(cells[at], flag, dist, false, block) && pay(dist, block)) return {0.0f, true, at};
+    }
+  } else {
+    for (;;) {
+      advance();
+      if (static_cast<std::size_t>(at) == target_index) return kept();
+      dist = t * len;
+      if (dist >= kFreeNear) break;
+      const std::uint8_t flag = flags[at];
+      if ((flag & kOpenGround) != 0) continue;
+      if ((flag & kOutsideWindow) != 0) return cast(q, target, rise);
+      float block = 0.0f;
+      if (examine(cells[at], flag, dist, false, block) && pay(dist, block)) return {0.0f, true, at};
+    }
   }
   // From there to `kFreeFar` short of the target every cell costs.
   const float t_delta_x = r.t_delta_x;
