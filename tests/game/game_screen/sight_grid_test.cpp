@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <span>
 #include <vector>
@@ -556,6 +557,41 @@ TEST(SightGrid, CoverBeforeTheFarthestTilesTheOpenGroundSettles) {
       const VisionInputs in = world.inputs(eye, 0.5f, 40.0f, kTwoPi, budget);
       VisibilityPass pass;
       expect_same(in, pass.run(in), "far cover", n++, 0);
+    }
+  }
+}
+
+// Walls right behind the tiles in front of them, near the eye and far out: a
+// walk that stepped past its target's cell without seeing it would run into
+// the wall and keep nothing. Near the eye light cover in front makes the rays
+// cost, and the tile in front of the wall is entered just after the free
+// stretch round the eye ends; far out the open ground alone makes every ray
+// walked to its end, some ending just past cover, some against the window's
+// edge.
+TEST(SightGrid, WallsRightBehindTheirTiles) {
+  BuiltWorld world(90, 90);
+  // Distances of the walls, one direction after another.
+  const double walls[] = {3.3, 3.9, 4.3, 4.6, 5.2, 27.5, 29.2, 31.4, 33.8, 36.1, 38.3, 39.6, 40.4};
+  constexpr int kDirections = 52;
+  for (int n = 0; n < kDirections; ++n) {
+    const double angle = static_cast<double>(n) * 6.283185307 / kDirections + 0.011;
+    const double distance = walls[n % std::size(walls)];
+    const auto cell = [&](double d) {
+      return Vec2{static_cast<float>(45.0 + d * std::cos(angle)), static_cast<float>(45.0 + d * std::sin(angle))};
+    };
+    const Vec2 wall = cell(distance);
+    world.at(static_cast<std::uint64_t>(wall.x), static_cast<std::uint64_t>(wall.y)).kind = VolumeType::Wall;
+    // Light cover where every cell costs: near the eye, and just short of the far tiles.
+    const Vec2 cover = cell(distance < 10.0 ? 1.7 : distance - 1.9);
+    world.at(static_cast<std::uint64_t>(cover.x), static_cast<std::uint64_t>(cover.y)).kind = VolumeType::CoverLow;
+  }
+  const Vec2 eyes[] = {{45.0f, 45.0f}, {45.5f, 45.5f}, {45.21f, 44.83f}, {44.62f, 45.37f + 2e-6f}};
+  int n = 0;
+  for (const Vec2 eye : eyes) {
+    for (const float budget : {1.0f, 0.93f, 1.05f}) {
+      const VisionInputs in = world.inputs(eye, 0.2f, 40.0f, kTwoPi, budget);
+      VisibilityPass pass;
+      expect_same(in, pass.run(in), "walls behind", n++, 0);
     }
   }
 }

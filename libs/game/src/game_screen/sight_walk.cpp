@@ -26,6 +26,9 @@ constexpr double kTargetReach = 2.0;
 // cell is entered at most `kTargetReach` short of the ray's length.
 constexpr float kTargetPastNear =
     static_cast<float>(static_cast<double>(kFreeNear) + kCellDiagonal + kDistanceSlack + kTargetReach);
+// How far four steps of a walk can take it at most: four cells' diagonals and
+// a wide allowance for the rounding of the crossings.
+constexpr float kFourStepsReach = 6.0f;
 // What the rounding of one open-ground cost (a difference times the cost per
 // tile) can add to it, as a factor.
 constexpr double kTermRounding = 1.0 + 1e-6;
@@ -276,6 +279,39 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
     // worked out in place of the old one.
     float next = 0.0f;
     bool checked = false;  // the step reached `unchecked_end`: from `dist` to `next`
+    // While four more steps cannot reach it, one compare serves all four.
+    bool covered = false;
+    while (dist < unchecked_end - kFourStepsReach) {
+      const float mid = cross();
+      spent -= (dist - mid) * kCostPerTile;
+      if ((flags[at] & kOpenGround) == 0) {
+        dist = mid;
+        covered = true;
+        break;
+      }
+      next = cross();
+      spent -= (mid - next) * kCostPerTile;
+      if ((flags[at] & kOpenGround) == 0) {
+        dist = next;
+        covered = true;
+        break;
+      }
+      const float mid2 = cross();
+      spent -= (next - mid2) * kCostPerTile;
+      if ((flags[at] & kOpenGround) == 0) {
+        dist = mid2;
+        covered = true;
+        break;
+      }
+      next = cross();
+      spent -= (mid2 - next) * kCostPerTile;
+      dist = next;
+      if ((flags[at] & kOpenGround) == 0) {
+        covered = true;
+        break;
+      }
+    }
+    if (covered) continue;
     for (;;) {
       const float mid = cross();
       if (!(mid < unchecked_end)) {
