@@ -334,12 +334,18 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
       dist = next;
       if ((flags[at] & kOpenGround) == 0) break;
     }
-    if (checked) {
+    if (!checked) continue;
+    // Crossings only grow, so from here every step reaches `unchecked_end`
+    // until a cell other than open ground sets a new one: up to such a cell
+    // or the stretch's end each step is paid and checked here.
+    for (;;) {
       spent += (min_of(len, next) - dist) * kCostPerTile;
       // Open ground never blocks a whole budget: no cell to hand on.
       if (spent >= budget) return {0.0f, true};
       if (static_cast<std::size_t>(at) == target_index) return kept();
       dist = next;
+      if (!(len - dist >= kFreeFar) || (flags[at] & kOpenGround) == 0) break;
+      next = cross();
     }
   }
   // Beyond it open ground is free again.
