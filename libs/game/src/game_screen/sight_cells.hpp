@@ -95,18 +95,17 @@ struct SightGrid::RayStart {
 
 namespace sight_cells {
 
-// The first state of the ray from `viewer` (in cell (vcx, vcy)) to `target`:
-// the same floats as the first lines of `cast`.
-inline SightGrid::RayStart start_ray(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, Vec2 target,
-                                     std::int64_t tcx, std::int64_t tcy) {
+// The first state of a ray that leaves the viewer's cell (vcx, vcy) for
+// target cell (tcx, tcy), from its components (dx, dy) and its length `len`
+// as `start_ray` works them out.
+inline SightGrid::RayStart leaving_ray(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float dx, float dy,
+                                       float len, std::int64_t tcx, std::int64_t tcy) {
   SightGrid::RayStart r;
-  r.dx = target.x - viewer.x;
-  r.dy = target.y - viewer.y;
-  r.len = std::sqrt(r.dx * r.dx + r.dy * r.dy);
+  r.dx = dx;
+  r.dy = dy;
+  r.len = len;
   r.tcx = tcx;
   r.tcy = tcy;
-  r.at_viewer = r.len < kAtViewer || (r.tcx == vcx && r.tcy == vcy);
-  if (r.at_viewer) return r;
   r.step_x = r.dx >= 0.0f ? 1 : -1;
   r.step_y = r.dy >= 0.0f ? 1 : -1;
   if (std::fabs(r.dx) > kAxisEpsilon) {
@@ -120,6 +119,26 @@ inline SightGrid::RayStart start_ray(Vec2 viewer, std::int64_t vcx, std::int64_t
     r.t_delta_y = std::fabs(1.0f / r.dy);
   }
   return r;
+}
+
+// The first state of the ray from `viewer` (in cell (vcx, vcy)) to `target`:
+// the same floats as the first lines of `cast`.
+inline SightGrid::RayStart start_ray(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, Vec2 target,
+                                     std::int64_t tcx, std::int64_t tcy) {
+  const float dx = target.x - viewer.x;
+  const float dy = target.y - viewer.y;
+  const float len = std::sqrt(dx * dx + dy * dy);
+  if (len < kAtViewer || (tcx == vcx && tcy == vcy)) {
+    SightGrid::RayStart r;
+    r.dx = dx;
+    r.dy = dy;
+    r.len = len;
+    r.tcx = tcx;
+    r.tcy = tcy;
+    r.at_viewer = true;
+    return r;
+  }
+  return leaving_ray(viewer, vcx, vcy, dx, dy, len, tcx, tcy);
 }
 
 // What the rounding of a cell's cost and of the running sum can take off a

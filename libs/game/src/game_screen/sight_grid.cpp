@@ -309,16 +309,14 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
 }
 
 [[gnu::always_inline]] inline bool SightGrid::cannot_beat(const VisibilityQuery& q, const PaidCells& paid,
-                                                          Vec2 target, std::int64_t vcx, std::int64_t vcy,
+                                                          float dx, float dy, float len, std::int64_t vcx,
+                                                          std::int64_t vcy,
                                                           std::int64_t tcx, std::int64_t tcy, float most,
                                                           float keep_floor,
                                                           double& costing_stretch_end) const {
   const bool rough = std::isnan(costing_stretch_end);
   const double reach =
       static_cast<double>(most) - static_cast<double>(keep_floor) - (rough ? kMostExactGain : 0.0);
-  const float dx = target.x - q.viewer.x;
-  const float dy = target.y - q.viewer.y;
-  const float len = std::sqrt(dx * dx + dy * dy);
   // A ray the walk steps along one axis only is left to the walk: it is rare.
   if (!(std::fabs(dx) > kAxisEpsilon) || !(std::fabs(dy) > kAxisEpsilon)) return false;
   // Where the ray crosses each cell, as `certainly_crosses` finds it (the
@@ -460,10 +458,11 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     // is settled; a cell that uses up the whole budget leaves the centre ray
     // nothing.
     if (decides(kept) && kept > need && !centre_costly) {
-      // (The tile's cell is not the viewer's, so the centre ray leaves it.)
-      const Vec2 point{static_cast<float>(tcol) + kSamplePoints[0].x,
-                       static_cast<float>(trow) + kSamplePoints[0].y};
-      const RayStart start = start_ray(q.viewer, vcx, vcy, point, tcol, trow);
+      // (The tile's cell is not the viewer's, so the centre ray leaves it;
+      // `centre` is its length.)
+      const float dx = (static_cast<float>(tcol) + kSamplePoints[0].x) - q.viewer.x;
+      const float dy = (static_cast<float>(trow) + kSamplePoints[0].y) - q.viewer.y;
+      const RayStart start = leaving_ray(q.viewer, vcx, vcy, dx, dy, centre, tcol, trow);
       const auto limit = extras_limit(kept - need);
       const Scan path =
           scan(q, start, index_of(vcol - q.x0, vrow - q.y0), index_of(col - q.x0, row - q.y0), rise, limit);
@@ -492,6 +491,10 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   std::array<std::uint8_t, kSamplePoints.size()> order;
   // Where each ray's costing stretch ends, when worked out (by `spent_floor`).
   std::array<double, kSamplePoints.size()> ends;
+  // Each ray's components and length, the very floats its walk starts from.
+  std::array<float, kSamplePoints.size()> ray_dx;
+  std::array<float, kSamplePoints.size()> ray_dy;
+  std::array<float, kSamplePoints.size()> ray_len;
   // A ray within the viewer's cell keeps the whole budget: no other ray can keep more.
   if (col == vcol && row == vrow) {
     sight.budget = budget;
@@ -504,6 +507,12 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     sight.budget = budget;
     return sight;
   }
+  ray_dx[0] = rays.dx0;
+  ray_dy[0] = rays.dy0;
+  ray_len[0] = rays.len0;
+  _mm_storeu_ps(&ray_dx[1], rays.dx);
+  _mm_storeu_ps(&ray_dy[1], rays.dy);
+  _mm_storeu_ps(&ray_len[1], rays.len);
   // Over the long views that note paid cells, a tile's rays that the
   // length's bound leaves clearly seen still often meet cover, where the ray
   // loop and `cannot_beat` would place their bounds one by one: all five are
@@ -524,6 +533,9 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
       sight.budget = budget;
       return sight;
     }
+    ray_dx[k] = dx;
+    ray_dy[k] = dy;
+    ray_len[k] = len;
     if (k == 0 && centre_blocked_at >= 0) continue;
     float keeps = budget - rough_spent_floor(len);
     // A ray that cannot keep enough to be seen leaves the tile's level alone.
@@ -561,17 +573,26 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   // least their certain extra on top of the open-ground cost its bound
   // counts, and is not walked when that leaves it no better.
   PaidCells paid;
+  // The tile's column and row as floats, as its sample points are worked out.
+  const auto col_at = static_cast<float>(tcol);
+  const auto row_at = static_cast<float>(trow);
   for (std::size_t n = 0; n < count; ++n) {
     if (most[n] <= sight.budget) break;
-    const Vec2 offset = kSamplePoints[order[n]];
-    const Vec2 point{static_cast<float>(col) + offset.x, static_cast<float>(row) + offset.y};
+    const std::size_t k = order[n];
+    const Vec2 offset = kSamplePoints[k];
+    const Vec2 point{col_at + offset.x, row_at + offset.y};
     if (blocker >= 0 && blocked_by(q, point, tcol, trow, blocker, rise, vcx, vcy)) {
       if (found != nullptr) *found = blocker;
       continue;
     }
+    const float dx = ray_dx[k];
+    const float dy = ray_dy[k];
+    const float len = ray_len[k];
     // The ray only matters if it keeps more than the best ray so far and
-    // enough to be seen at all.
+    // enough to be seen at all: it is stopped as soon as it cannot.
+    const float keep_floor = max_of(sight.budget, frame.unseen);
     float bound = most[n];
+#if !defined(__SSE2__)
     // A bound from the length alone (the set-up found it settled the level)
     // lies up to a few cells' open ground above the exact one. Over long
     // views open ground alone dims the far tiles, and their rays' walks over
@@ -579,28 +600,20 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     // best: when the two bounds lie either side of what the ray must beat,
     // the open ground's cost is placed exactly, which spares many such walks.
     // (Over shorter views a ray near the bound crosses cover, which its walk
-    // checks at; `note_paid` marks the long views.)
-    if (frame.note_paid && std::isnan(ends[order[n]])) {
-      const float beat = max_of(sight.budget, frame.unseen);
-      if (static_cast<double>(bound) - kMostExactGain <= static_cast<double>(beat)) {
-        const float dx = point.x - q.viewer.x;
-        const float dy = point.y - q.viewer.y;
-        const float len = std::sqrt(dx * dx + dy * dy);
-        bound =
-            min_of(bound, budget - spent_floor(q.viewer, vcx, vcy, dx, dy, len, tcol, trow, ends[order[n]]));
-        if (!(bound > beat)) continue;
+    // checks at; `note_paid` marks the long views. The lanes place every
+    // ray's bound up front there.)
+    if (frame.note_paid && std::isnan(ends[k])) {
+      if (static_cast<double>(bound) - kMostExactGain <= static_cast<double>(keep_floor)) {
+        bound = min_of(bound, budget - spent_floor(q.viewer, vcx, vcy, dx, dy, len, tcol, trow, ends[k]));
+        if (!(bound > keep_floor)) continue;
       }
     }
-    if (paid.count > 0 && cannot_beat(q, paid, point, vcx, vcy, tcol, trow, bound,
-                                      max_of(sight.budget, frame.unseen), ends[order[n]])) {
+#endif
+    if (paid.count > 0 && cannot_beat(q, paid, dx, dy, len, vcx, vcy, tcol, trow, bound, keep_floor, ends[k])) {
       continue;
     }
-    const RayStart start = start_ray(q.viewer, vcx, vcy, point, static_cast<std::int64_t>(col),
-                                     static_cast<std::int64_t>(row));
-    if (start.at_viewer) {
-      sight.budget = budget;
-      return sight;
-    }
+    // Every ray leaves the viewer's cell (those that do not returned above).
+    const RayStart start = leaving_ray(q.viewer, vcx, vcy, dx, dy, len, tcol, trow);
     // The ray's cells, stepped as the walk steps them: one that uses up the
     // whole budget whatever height the ray passes at leaves the ray nothing,
     // and a ray that can keep enough to settle the level even if it pays every
@@ -627,19 +640,12 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
         break;
       }
     }
-    const bool walkable = start.tcx >= 0 && start.tcy >= 0 && static_cast<std::uint64_t>(start.tcx) >= q.x0 &&
-                          static_cast<std::uint64_t>(start.tcx) - q.x0 < width_ &&
-                          static_cast<std::uint64_t>(start.tcy) >= q.y0 &&
-                          static_cast<std::uint64_t>(start.tcy) - q.y0 < height_;
-    // It is stopped as soon as it cannot.
-    const float keep_floor = max_of(sight.budget, frame.unseen);
+    // The tile lies inside the window, so its rays are walked over the grid.
     Ray ray;
-    if (!walkable) {
-      ray = cast(q, point, rise);
-    } else if (frame.note_paid && paid.count < PaidCells::kMost) {
-      ray = walk<true>(q, start, point, rise, viewer_index, keep_floor, ends[order[n]], paid);
+    if (frame.note_paid && paid.count < PaidCells::kMost) {
+      ray = walk<true>(q, start, point, rise, viewer_index, keep_floor, ends[k], paid);
     } else {
-      ray = walk<false>(q, start, point, rise, viewer_index, keep_floor, ends[order[n]], paid);
+      ray = walk<false>(q, start, point, rise, viewer_index, keep_floor, ends[k], paid);
     }
     sight.budget = max_of(sight.budget, ray.budget);
     sight.confined = sight.confined && ray.confined;

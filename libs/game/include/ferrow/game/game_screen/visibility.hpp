@@ -237,16 +237,16 @@ class SightGrid {
   [[nodiscard]] Ray walk(const VisibilityQuery& query, const RayStart& start, Vec2 target, float rise,
                          std::size_t viewer_index, float keep_floor, double costing_stretch_end,
                          PaidCells& paid) const;
-  // Whether the ray from the viewer (in cell (vcx, vcy)) to `target` (inside
-  // the window, in cell (tcx, tcy)) certainly keeps no more than
+  // Whether the ray from the viewer (in cell (vcx, vcy)) along (dx, dy), `len`
+  // long, to a target inside the window in cell (tcx, tcy) certainly keeps no more than
   // `keep_floor`: `most` (a bound on what it keeps from the open ground
   // alone) less what it certainly pays beyond open ground at the `paid`
   // cells. Places the open ground's cost exactly if it must, giving the end
   // of the ray's costing stretch in `costing_stretch_end` (while that is
   // still NaN, `most` is only the length's bound). Inline: the ray loop of
   // `sight_tile`, in the same source, is its one caller.
-  [[nodiscard]] inline bool cannot_beat(const VisibilityQuery& query, const PaidCells& paid, Vec2 target,
-                                        std::int64_t vcx, std::int64_t vcy, std::int64_t tcx,
+  [[nodiscard]] inline bool cannot_beat(const VisibilityQuery& query, const PaidCells& paid, float dx,
+                                        float dy, float len, std::int64_t vcx, std::int64_t vcy, std::int64_t tcx,
                                         std::int64_t tcy, float most, float keep_floor,
                                         double& costing_stretch_end) const;
   // Whether the cell at grid index `index` uses up the whole budget of any
