@@ -5,6 +5,7 @@
 // corner rays fill the lanes of one vector per axis; the centre ray's two axes
 // share another. Without SSE2 the grid works ray by ray (`placed_spent_floor`).
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -40,8 +41,8 @@ struct TileRays {
   float len0 = 0.0f;
   float frac_x = 0.0f;  // the viewer's offset into its cell
   float frac_y = 0.0f;
-  std::int64_t cells_x = 0;  // how far the tile's column and row lie from the viewer's
-  std::int64_t cells_y = 0;
+  float cells_x = 0.0f;  // how far the tile's column and row lie from the viewer's
+  float cells_y = 0.0f;
 };
 
 // The rays from `viewer` (in cell (vcx, vcy)) to the sample points of tile
@@ -63,10 +64,13 @@ struct TileRays {
   r.dx0 = (col + kSamplePoints[0].x) - viewer.x;
   r.dy0 = (row + kSamplePoints[0].y) - viewer.y;
   r.len0 = centre;
-  r.frac_x = viewer.x - static_cast<float>(vcx);
-  r.frac_y = viewer.y - static_cast<float>(vcy);
-  r.cells_x = tcx > vcx ? tcx - vcx : vcx - tcx;
-  r.cells_y = tcy > vcy ? tcy - vcy : vcy - tcy;
+  const auto viewer_col = static_cast<float>(vcx);
+  const auto viewer_row = static_cast<float>(vcy);
+  r.frac_x = viewer.x - viewer_col;
+  r.frac_y = viewer.y - viewer_row;
+  // Whole numbers far below 2^24 in the window: the differences are exact.
+  r.cells_x = std::fabs(col - viewer_col);
+  r.cells_y = std::fabs(row - viewer_row);
   return r;
 }
 
@@ -81,11 +85,9 @@ struct TileRays {
 // the viewer's cell, none longer than `kLongestRay`.
 [[gnu::always_inline]] inline void placed_floors(const TileRays& r, StretchLanes& corners,
                                                  RayStretch& centre) {
-  const auto cells_x = static_cast<float>(r.cells_x);
-  const auto cells_y = static_cast<float>(r.cells_y);
-  corners = stretch_lanes(axis_lanes(_mm_set1_ps(r.frac_x), r.dx, r.len, _mm_set1_ps(cells_x)),
-                          axis_lanes(_mm_set1_ps(r.frac_y), r.dy, r.len, _mm_set1_ps(cells_y)));
-  centre = ray_stretch(r.frac_x, r.frac_y, r.dx0, r.dy0, r.len0, cells_x, cells_y);
+  corners = stretch_lanes(axis_lanes(_mm_set1_ps(r.frac_x), r.dx, r.len, _mm_set1_ps(r.cells_x)),
+                          axis_lanes(_mm_set1_ps(r.frac_y), r.dy, r.len, _mm_set1_ps(r.cells_y)));
+  centre = ray_stretch(r.frac_x, r.frac_y, r.dx0, r.dy0, r.len0, r.cells_x, r.cells_y);
 }
 
 // The bound on what each of the tile's rays keeps, from its length alone
