@@ -106,8 +106,9 @@ RayBounds lane_bounds(Vec2 eye, std::int64_t col, std::int64_t row) {
   const float ox = static_cast<float>(col) + 0.5f - eye.x;
   const float oy = static_cast<float>(row) + 0.5f - eye.y;
   const float centre = std::sqrt(ox * ox + oy * oy);
-  const sight_lanes::TileRays rays =
-      sight_lanes::tile_rays(eye, floor_cell(eye.x), floor_cell(eye.y), col, row, centre);
+  alignas(16) std::array<float, sight_lanes::kFrameLanes> lanes;
+  sight_lanes::fill_frame_lanes(lanes, eye, floor_cell(eye.x), floor_cell(eye.y), 1.0f, 0.0f);
+  const sight_lanes::TileRays rays = sight_lanes::tile_rays(lanes.data(), col, row, centre);
   sight_lanes::StretchLanes corners;
   sight_lanes::RayStretch middle;
   sight_lanes::placed_floors(rays, corners, middle);

@@ -297,16 +297,16 @@ struct StretchLanes {
 // axes side by side: x in lanes 0 and 2, y in lanes 1 and 3, the crossings
 // near the viewer in lanes 0 and 1 and those near the target in lanes 2 and 3.
 // The very float operations of `axis_lanes` and `stretch_lanes`, in half the
-// lanes. `cells_x` and `cells_y` as `axis_lanes` takes them.
+// lanes. `frac` holds the viewer's offsets into its cell (x, y, x, y),
+// `cells_x` and `cells_y` as `axis_lanes` takes them.
 struct RayStretch {
   float floor = 0.0f;
   float end = 0.0f;
 };
-[[gnu::always_inline]] inline RayStretch ray_stretch(float frac_x, float frac_y, float dx, float dy,
-                                                     float len, float cells_x, float cells_y) {
+[[gnu::always_inline]] inline RayStretch ray_stretch(__m128 frac, float dx, float dy, float len, float cells_x,
+                                                     float cells_y) {
   const __m128 zero = _mm_setzero_ps();
   const __m128 one = lanes_of(lane_constants::kOne);
-  const __m128 frac = _mm_setr_ps(frac_x, frac_y, frac_x, frac_y);
   const __m128 d = _mm_setr_ps(dx, dy, dx, dy);
   const __m128 lanes_len = _mm_set1_ps(len);
   const __m128 size = _mm_andnot_ps(lanes_of(lane_constants::kSignBit), d);
@@ -342,8 +342,9 @@ struct RayStretch {
 #if defined(__SSE2__)
   const auto cells_x = static_cast<float>(tcx > vcx ? tcx - vcx : vcx - tcx);
   const auto cells_y = static_cast<float>(tcy > vcy ? tcy - vcy : vcy - tcy);
-  const RayStretch s = ray_stretch(viewer.x - static_cast<float>(vcx), viewer.y - static_cast<float>(vcy), dx,
-                                   dy, len, cells_x, cells_y);
+  const float frac_x = viewer.x - static_cast<float>(vcx);
+  const float frac_y = viewer.y - static_cast<float>(vcy);
+  const RayStretch s = ray_stretch(_mm_setr_ps(frac_x, frac_y, frac_x, frac_y), dx, dy, len, cells_x, cells_y);
   end = static_cast<double>(s.end);
   return s.floor;
 #else

@@ -145,6 +145,8 @@ SightGrid::Frame SightGrid::frame_of(const VisibilityQuery& q) const {
     while (std::nextafter(unseen, inf) / q.budget < kMinBudgetShare) unseen = std::nextafter(unseen, inf);
     f.unseen = max_of(unseen, 0.0f);
     f.note_paid = long_view(q);
+    static_assert(std::tuple_size_v<decltype(f.lanes)> == sight_lanes::kFrameLanes);
+    sight_lanes::fill_frame_lanes(f.lanes, q.viewer, f.vcx, f.vcy, q.budget, f.unseen);
   }
   return f;
 }
@@ -502,7 +504,7 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   }
 #if defined(__SSE2__)
   // The five rays side by side (see sight_lanes.hpp).
-  const sight_lanes::TileRays rays = sight_lanes::tile_rays(q.viewer, vcx, vcy, tcol, trow, centre);
+  const sight_lanes::TileRays rays = sight_lanes::tile_rays(frame.lanes.data(), tcol, trow, centre);
   if (sight_lanes::reaches_viewer(rays)) {
     sight.budget = budget;
     return sight;

@@ -23,6 +23,46 @@ namespace ferrow::game::sight_lanes {
 using namespace sight_rules;
 using namespace sight_bounds;
 
+// What every tile's set-up shares in a frame, each float repeated across
+// four lanes (`kFrameLanes` floats in all, 16-byte aligned): the viewer's
+// coordinates, its column and row, its offsets into its cell, those offsets
+// side by side (x, y, x, y), the budget and `unseen`.
+namespace frame_lane {
+constexpr std::size_t kViewerX = 0;
+constexpr std::size_t kViewerY = 4;
+constexpr std::size_t kViewerCol = 8;
+constexpr std::size_t kViewerRow = 12;
+constexpr std::size_t kFracX = 16;
+constexpr std::size_t kFracY = 20;
+constexpr std::size_t kFracXY = 24;
+constexpr std::size_t kBudget = 28;
+constexpr std::size_t kUnseen = 32;
+}  // namespace frame_lane
+constexpr std::size_t kFrameLanes = 36;
+
+inline void fill_frame_lanes(std::array<float, kFrameLanes>& lanes, Vec2 viewer, std::int64_t vcx,
+                             std::int64_t vcy, float budget, float unseen) {
+  const auto viewer_col = static_cast<float>(vcx);
+  const auto viewer_row = static_cast<float>(vcy);
+  const float frac_x = viewer.x - viewer_col;
+  const float frac_y = viewer.y - viewer_row;
+  const auto fill = [&lanes](std::size_t at, float a, float b) {
+    lanes[at] = a;
+    lanes[at + 1] = b;
+    lanes[at + 2] = a;
+    lanes[at + 3] = b;
+  };
+  fill(frame_lane::kViewerX, viewer.x, viewer.x);
+  fill(frame_lane::kViewerY, viewer.y, viewer.y);
+  fill(frame_lane::kViewerCol, viewer_col, viewer_col);
+  fill(frame_lane::kViewerRow, viewer_row, viewer_row);
+  fill(frame_lane::kFracX, frac_x, frac_x);
+  fill(frame_lane::kFracY, frac_y, frac_y);
+  fill(frame_lane::kFracXY, frac_x, frac_y);
+  fill(frame_lane::kBudget, budget, budget);
+  fill(frame_lane::kUnseen, unseen, unseen);
+}
+
 #if defined(__SSE2__)
 
 // The lanes' lengths from their components, as the walk works them out.
@@ -39,21 +79,27 @@ struct TileRays {
   float dx0 = 0.0f;  // the centre ray's
   float dy0 = 0.0f;
   float len0 = 0.0f;
-  float frac_x = 0.0f;  // the viewer's offset into its cell
-  float frac_y = 0.0f;
+  const float* lanes = nullptr;  // the frame's (`fill_frame_lanes`)
   float cells_x = 0.0f;  // how far the tile's column and row lie from the viewer's
   float cells_y = 0.0f;
 };
 
-// The rays from `viewer` (in cell (vcx, vcy)) to the sample points of tile
-// (tcx, tcy), whose centre ray is `centre` long (the very float its walk works out).
-[[gnu::always_inline]] inline TileRays tile_rays(Vec2 viewer, std::int64_t vcx, std::int64_t vcy,
-                                                 std::int64_t tcx, std::int64_t tcy, float centre) {
+// Four of the frame's floats (`frame_lane`).
+[[gnu::always_inline]] inline __m128 frame_lanes(const float* lanes, std::size_t at) {
+  return _mm_load_ps(lanes + at);
+}
+
+// The rays from the frame's viewer (`lanes`, from `fill_frame_lanes`) to the
+// sample points of tile (tcx, tcy), whose centre ray is `centre` long (the
+// very float its walk works out).
+[[gnu::always_inline]] inline TileRays tile_rays(const float* lanes, std::int64_t tcx, std::int64_t tcy,
+                                                 float centre) {
   TileRays r;
+  r.lanes = lanes;
   const float col = static_cast<float>(tcx);
   const float row = static_cast<float>(tcy);
-  const __m128 vx = _mm_set1_ps(viewer.x);
-  const __m128 vy = _mm_set1_ps(viewer.y);
+  const __m128 vx = frame_lanes(lanes, frame_lane::kViewerX);
+  const __m128 vy = frame_lanes(lanes, frame_lane::kViewerY);
   r.dx = _mm_sub_ps(_mm_add_ps(_mm_set1_ps(col), _mm_setr_ps(kSamplePoints[1].x, kSamplePoints[2].x,
                                                              kSamplePoints[3].x, kSamplePoints[4].x)),
                     vx);
@@ -61,16 +107,12 @@ struct TileRays {
                                                              kSamplePoints[3].y, kSamplePoints[4].y)),
                     vy);
   r.len = lengths(r.dx, r.dy);
-  r.dx0 = (col + kSamplePoints[0].x) - viewer.x;
-  r.dy0 = (row + kSamplePoints[0].y) - viewer.y;
+  r.dx0 = (col + kSamplePoints[0].x) - lanes[frame_lane::kViewerX];
+  r.dy0 = (row + kSamplePoints[0].y) - lanes[frame_lane::kViewerY];
   r.len0 = centre;
-  const auto viewer_col = static_cast<float>(vcx);
-  const auto viewer_row = static_cast<float>(vcy);
-  r.frac_x = viewer.x - viewer_col;
-  r.frac_y = viewer.y - viewer_row;
   // Whole numbers far below 2^24 in the window: the differences are exact.
-  r.cells_x = std::fabs(col - viewer_col);
-  r.cells_y = std::fabs(row - viewer_row);
+  r.cells_x = std::fabs(col - lanes[frame_lane::kViewerCol]);
+  r.cells_y = std::fabs(row - lanes[frame_lane::kViewerRow]);
   return r;
 }
 
@@ -85,9 +127,10 @@ struct TileRays {
 // the viewer's cell, none longer than `kLongestRay`.
 [[gnu::always_inline]] inline void placed_floors(const TileRays& r, StretchLanes& corners,
                                                  RayStretch& centre) {
-  corners = stretch_lanes(axis_lanes(_mm_set1_ps(r.frac_x), r.dx, r.len, _mm_set1_ps(r.cells_x)),
-                          axis_lanes(_mm_set1_ps(r.frac_y), r.dy, r.len, _mm_set1_ps(r.cells_y)));
-  centre = ray_stretch(r.frac_x, r.frac_y, r.dx0, r.dy0, r.len0, r.cells_x, r.cells_y);
+  corners = stretch_lanes(
+      axis_lanes(frame_lanes(r.lanes, frame_lane::kFracX), r.dx, r.len, _mm_set1_ps(r.cells_x)),
+      axis_lanes(frame_lanes(r.lanes, frame_lane::kFracY), r.dy, r.len, _mm_set1_ps(r.cells_y)));
+  centre = ray_stretch(frame_lanes(r.lanes, frame_lane::kFracXY), r.dx0, r.dy0, r.len0, r.cells_x, r.cells_y);
 }
 
 // The bound on what each of the tile's rays keeps, from its length alone
@@ -103,8 +146,9 @@ struct TileRays {
                                                     std::array<std::uint8_t, 5>& order,
                                                     std::array<double, 5>& ends) {
   const __m128 zero = _mm_setzero_ps();
-  const __m128 whole = _mm_set1_ps(budget);
-  const __m128 floor_seen = _mm_set1_ps(unseen);
+  // (`budget` and `unseen` are the frame's.)
+  const __m128 whole = frame_lanes(r.lanes, frame_lane::kBudget);
+  const __m128 floor_seen = frame_lanes(r.lanes, frame_lane::kUnseen);
   const __m128 rough =
       _mm_max_ps(_mm_sub_ps(_mm_mul_ps(lanes_of(lane_constants::kCostPerTile),
                                        _mm_sub_ps(r.len, lanes_of(lane_constants::kRoughReach))),
