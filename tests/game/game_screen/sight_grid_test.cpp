@@ -453,11 +453,15 @@ TEST(SightGrid, RaysEnteringTheTargetCellAcrossItsFarCorner) {
 // Bare open ground seen to the edge of sight, from eyes on cell corners, cell
 // middles and off-centre, along the axes and the diagonals: the open ground's
 // cost alone leaves the far tiles just seen or just unseen, their corner rays
-// on either side of the edge, with nothing between to spend more.
+// on either side of the edge, with nothing between to spend more. The last
+// two eyes sit just beside their column's and row's corner sample points, so
+// those rays run along an axis, flat within the walk's limit (each way) or
+// just beyond it.
 TEST(SightGrid, BareGroundAtTheEdgeOfSight) {
   BuiltWorld world(90, 90);
-  const Vec2 eyes[] = {{45.0f, 45.0f},   {45.5f, 45.5f}, {45.5f, 45.0f},  {45.001f, 44.999f},
-                       {45.93f, 45.07f}, {44.3f, 45.8f}, {45.25f, 45.71f}};
+  const Vec2 eyes[] = {{45.0f, 45.0f},   {45.5f, 45.5f}, {45.5f, 45.0f},   {45.001f, 44.999f},
+                       {45.93f, 45.07f}, {44.3f, 45.8f}, {45.25f, 45.71f}, {45.00105f, 44.99895f},
+                       {45.0008f, 44.9992f}};
   // Budgets that put the edge of sight at every distance out to the view's end.
   const float budgets[] = {1.0f, 0.97f, 0.93f, 0.9f, 0.85f, 0.8f, 0.7f, 0.6f};
   int n = 0;

@@ -26,6 +26,9 @@ const LaneConstant kRoughReach = all(sight_bounds::kRoughReach);
 const LaneConstant kRoughSlack = all(sight_bounds::kRoughSlack);
 const LaneConstant kClearSight = all(sight_rules::kClearSight);
 const LaneConstant kAtViewer = all(sight_rules::kAtViewer);
+const LaneConstant kAxisEpsilon = all(sight_rules::kAxisEpsilon);
+const LaneConstant kNeverCrosses = all(sight_rules::kNeverCrosses);
+const LaneConstant kOddSignBits = {{0.0f, -0.0f, 0.0f, -0.0f}};
 }  // namespace lane_constants
 #endif
 

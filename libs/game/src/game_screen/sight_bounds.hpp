@@ -215,6 +215,9 @@ extern const LaneConstant kRoughReach;
 extern const LaneConstant kRoughSlack;
 extern const LaneConstant kClearSight;
 extern const LaneConstant kAtViewer;
+extern const LaneConstant kAxisEpsilon;
+extern const LaneConstant kNeverCrosses;
+extern const LaneConstant kOddSignBits;  // the sign bit in lanes 1 and 3
 }  // namespace lane_constants
 
 // Where, along one axis, the rays of four lanes cross the grid lines that

@@ -464,7 +464,11 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
       // `centre` is its length.)
       const float dx = (static_cast<float>(tcol) + kSamplePoints[0].x) - q.viewer.x;
       const float dy = (static_cast<float>(trow) + kSamplePoints[0].y) - q.viewer.y;
+#if defined(__SSE2__)
+      const RayStart start = sight_lanes::leaving_ray(frame.lanes.data(), dx, dy, centre, tcol, trow);
+#else
       const RayStart start = leaving_ray(q.viewer, vcx, vcy, dx, dy, centre, tcol, trow);
+#endif
       const auto limit = extras_limit(kept - need);
       const Scan path =
           scan(q, start, index_of(vcol - q.x0, vrow - q.y0), index_of(col - q.x0, row - q.y0), rise, limit);
@@ -615,7 +619,11 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
       continue;
     }
     // Every ray leaves the viewer's cell (those that do not returned above).
+#if defined(__SSE2__)
+    const RayStart start = sight_lanes::leaving_ray(frame.lanes.data(), dx, dy, len, tcol, trow);
+#else
     const RayStart start = leaving_ray(q.viewer, vcx, vcy, dx, dy, len, tcol, trow);
+#endif
     // The ray's cells, stepped as the walk steps them: one that uses up the
     // whole budget whatever height the ray passes at leaves the ray nothing,
     // and a ray that can keep enough to settle the level even if it pays every

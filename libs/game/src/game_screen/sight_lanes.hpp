@@ -17,6 +17,7 @@
 #include "ferrow/shared/vec2.hpp"
 
 #include "game_screen/sight_bounds.hpp"
+#include "game_screen/sight_cells.hpp"
 #include "game_screen/sight_rules.hpp"
 
 namespace ferrow::game::sight_lanes {
@@ -26,7 +27,9 @@ using namespace sight_bounds;
 // What every tile's set-up shares in a frame, each float repeated across
 // four lanes (`kFrameLanes` floats in all, 16-byte aligned): the viewer's
 // coordinates, its column and row, its offsets into its cell, those offsets
-// side by side (x, y, x, y), the budget and `unseen`.
+// side by side (x, y, x, y), the budget and `unseen`; then the offsets from
+// the viewer along x and y of the lines that bound its cell, above (right
+// of) it and below (left of) it, each followed by a 1 (x, 1, y, 1).
 namespace frame_lane {
 constexpr std::size_t kViewerX = 0;
 constexpr std::size_t kViewerY = 4;
@@ -37,8 +40,10 @@ constexpr std::size_t kFracY = 20;
 constexpr std::size_t kFracXY = 24;
 constexpr std::size_t kBudget = 28;
 constexpr std::size_t kUnseen = 32;
+constexpr std::size_t kLinesUp = 36;
+constexpr std::size_t kLinesDown = 40;
 }  // namespace frame_lane
-constexpr std::size_t kFrameLanes = 36;
+constexpr std::size_t kFrameLanes = 44;
 
 inline void fill_frame_lanes(std::array<float, kFrameLanes>& lanes, Vec2 viewer, std::int64_t vcx,
                              std::int64_t vcy, float budget, float unseen) {
@@ -61,6 +66,15 @@ inline void fill_frame_lanes(std::array<float, kFrameLanes>& lanes, Vec2 viewer,
   fill(frame_lane::kFracXY, frac_x, frac_y);
   fill(frame_lane::kBudget, budget, budget);
   fill(frame_lane::kUnseen, unseen, unseen);
+  // As `start_ray` works out where a ray first crosses a line of the grid.
+  const auto lines = [&lanes, viewer](std::size_t at, float x, float y) {
+    lanes[at] = x - viewer.x;
+    lanes[at + 1] = 1.0f;
+    lanes[at + 2] = y - viewer.y;
+    lanes[at + 3] = 1.0f;
+  };
+  lines(frame_lane::kLinesUp, static_cast<float>(vcx + 1), static_cast<float>(vcy + 1));
+  lines(frame_lane::kLinesDown, viewer_col, viewer_row);
 }
 
 #if defined(__SSE2__)
@@ -113,6 +127,37 @@ struct TileRays {
   // Whole numbers far below 2^24 in the window: the differences are exact.
   r.cells_x = std::fabs(col - lanes[frame_lane::kViewerCol]);
   r.cells_y = std::fabs(row - lanes[frame_lane::kViewerRow]);
+  return r;
+}
+
+// `leaving_ray` for the frame's viewer (`lanes`): the first crossings and
+// the steps between them along both axes in one vector, (x, 1, y, 1) over
+// (dx, dx, dy, dy), the very divisions it makes.
+[[gnu::always_inline]] inline SightGrid::RayStart leaving_ray(const float* lanes, float dx, float dy, float len,
+                                                              std::int64_t tcx, std::int64_t tcy) {
+  SightGrid::RayStart r;
+  r.dx = dx;
+  r.dy = dy;
+  r.len = len;
+  r.tcx = tcx;
+  r.tcy = tcy;
+  r.step_x = dx >= 0.0f ? 1 : -1;
+  r.step_y = dy >= 0.0f ? 1 : -1;
+  const __m128 d = _mm_setr_ps(dx, dx, dy, dy);
+  const __m128 up = _mm_cmpge_ps(d, _mm_setzero_ps());
+  const __m128 lines = _mm_or_ps(_mm_and_ps(up, frame_lanes(lanes, frame_lane::kLinesUp)),
+                                 _mm_andnot_ps(up, frame_lanes(lanes, frame_lane::kLinesDown)));
+  const __m128 crossings = _mm_andnot_ps(lanes_of(lane_constants::kOddSignBits), _mm_div_ps(lines, d));
+  // Along an axis the ray is this close to flat along it never crosses.
+  const __m128 steps =
+      _mm_cmpgt_ps(_mm_andnot_ps(lanes_of(lane_constants::kSignBit), d), lanes_of(lane_constants::kAxisEpsilon));
+  alignas(16) std::array<float, 4> t;
+  _mm_store_ps(t.data(), _mm_or_ps(_mm_and_ps(steps, crossings),
+                                   _mm_andnot_ps(steps, lanes_of(lane_constants::kNeverCrosses))));
+  r.t_max_x = t[0];
+  r.t_delta_x = t[1];
+  r.t_max_y = t[2];
+  r.t_delta_y = t[3];
   return r;
 }
 

@@ -154,7 +154,7 @@ class SightGrid {
     std::uint64_t width = 0;
     std::uint64_t height = 0;
     // The floats every tile's set-up shares, laid out for its vector lanes (fast only).
-    alignas(16) std::array<float, 36> lanes{};
+    alignas(16) std::array<float, 44> lanes{};
   };
   [[nodiscard]] Frame frame_of(const VisibilityQuery& query) const;
   // Whether `frame_` was worked out for the query.
