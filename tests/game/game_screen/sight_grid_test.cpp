@@ -459,9 +459,9 @@ TEST(SightGrid, RaysEnteringTheTargetCellAcrossItsFarCorner) {
 // just beyond it.
 TEST(SightGrid, BareGroundAtTheEdgeOfSight) {
   BuiltWorld world(90, 90);
-  const Vec2 eyes[] = {{45.0f, 45.0f},   {45.5f, 45.5f}, {45.5f, 45.0f},   {45.001f, 44.999f},
-                       {45.93f, 45.07f}, {44.3f, 45.8f}, {45.25f, 45.71f}, {45.00105f, 44.99895f},
-                       {45.0008f, 44.9992f}};
+  const Vec2 eyes[] = {{45.0f, 45.0f},     {45.5f, 45.5f},         {45.5f, 45.0f},
+                       {45.001f, 44.999f}, {45.93f, 45.07f},       {44.3f, 45.8f},
+                       {45.25f, 45.71f},   {45.00105f, 44.99895f}, {45.0008f, 44.9992f}};
   // Budgets that put the edge of sight at every distance out to the view's end.
   const float budgets[] = {1.0f, 0.97f, 0.93f, 0.9f, 0.85f, 0.8f, 0.7f, 0.6f};
   int n = 0;
@@ -522,9 +522,9 @@ TEST(SightGrid, FarTilesBehindWallsAtTheEdgeOfSight) {
     float budget;
     float fov;
   };
-  const ViewCase cases[] = {{{45.0f, 45.0f}, 1.0f, kTwoPi},         {{45.5f, 45.5f}, 0.97f, kTwoPi},
-                            {{45.5f, 45.0f}, 0.9f, kTwoPi},         {{45.13f, 44.71f + 3e-6f}, 1.0f, kTwoPi},
-                            {{44.9f, 45.3f}, 0.85f, 1.2f},          {{45.0f + 2e-6f, 45.5f}, 1.02f, 2.5f}};
+  const ViewCase cases[] = {{{45.0f, 45.0f}, 1.0f, kTwoPi}, {{45.5f, 45.5f}, 0.97f, kTwoPi},
+                            {{45.5f, 45.0f}, 0.9f, kTwoPi}, {{45.13f, 44.71f + 3e-6f}, 1.0f, kTwoPi},
+                            {{44.9f, 45.3f}, 0.85f, 1.2f},  {{45.0f + 2e-6f, 45.5f}, 1.02f, 2.5f}};
   int n = 0;
   for (const ViewCase& c : cases) {
     const VisionInputs in = world.inputs(c.eye, 0.7f, 40.0f, c.fov, c.budget);
@@ -581,13 +581,15 @@ TEST(SightGrid, WallsRightBehindTheirTiles) {
     const double angle = static_cast<double>(n) * 6.283185307 / kDirections + 0.011;
     const double distance = walls[n % std::size(walls)];
     const auto cell = [&](double d) {
-      return Vec2{static_cast<float>(45.0 + d * std::cos(angle)), static_cast<float>(45.0 + d * std::sin(angle))};
+      return Vec2{static_cast<float>(45.0 + d * std::cos(angle)),
+                  static_cast<float>(45.0 + d * std::sin(angle))};
     };
     const Vec2 wall = cell(distance);
     world.at(static_cast<std::uint64_t>(wall.x), static_cast<std::uint64_t>(wall.y)).kind = VolumeType::Wall;
     // Light cover where every cell costs: near the eye, and just short of the far tiles.
     const Vec2 cover = cell(distance < 10.0 ? 1.7 : distance - 1.9);
-    world.at(static_cast<std::uint64_t>(cover.x), static_cast<std::uint64_t>(cover.y)).kind = VolumeType::CoverLow;
+    world.at(static_cast<std::uint64_t>(cover.x), static_cast<std::uint64_t>(cover.y)).kind =
+        VolumeType::CoverLow;
   }
   const Vec2 eyes[] = {{45.0f, 45.0f}, {45.5f, 45.5f}, {45.21f, 44.83f}, {44.62f, 45.37f + 2e-6f}};
   int n = 0;

@@ -306,8 +306,8 @@ struct RayStretch {
   float floor = 0.0f;
   float end = 0.0f;
 };
-[[gnu::always_inline]] inline RayStretch ray_stretch(__m128 frac, float dx, float dy, float len, float cells_x,
-                                                     float cells_y) {
+[[gnu::always_inline]] inline RayStretch ray_stretch(__m128 frac, float dx, float dy, float len,
+                                                     float cells_x, float cells_y) {
   const __m128 zero = _mm_setzero_ps();
   const __m128 one = lanes_of(lane_constants::kOne);
   const __m128 d = _mm_setr_ps(dx, dy, dx, dy);
@@ -347,7 +347,8 @@ struct RayStretch {
   const auto cells_y = static_cast<float>(tcy > vcy ? tcy - vcy : vcy - tcy);
   const float frac_x = viewer.x - static_cast<float>(vcx);
   const float frac_y = viewer.y - static_cast<float>(vcy);
-  const RayStretch s = ray_stretch(_mm_setr_ps(frac_x, frac_y, frac_x, frac_y), dx, dy, len, cells_x, cells_y);
+  const RayStretch s =
+      ray_stretch(_mm_setr_ps(frac_x, frac_y, frac_x, frac_y), dx, dy, len, cells_x, cells_y);
   end = static_cast<double>(s.end);
   return s.floor;
 #else

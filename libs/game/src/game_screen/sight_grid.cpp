@@ -8,10 +8,10 @@
 #include <optional>
 #include <type_traits>
 
+#include "ferrow/game/game_screen/sight_fan.hpp"
 #include "game_screen/sight_bounds.hpp"
 #include "game_screen/sight_cells.hpp"
 #include "game_screen/sight_lanes.hpp"
-#include "ferrow/game/game_screen/sight_fan.hpp"
 #include "game_screen/sight_rules.hpp"
 
 // The sight grid: the window's tiles set up once per frame so a ray step is
@@ -312,9 +312,8 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
 
 [[gnu::always_inline]] inline bool SightGrid::cannot_beat(const VisibilityQuery& q, const PaidCells& paid,
                                                           float dx, float dy, float len, std::int64_t vcx,
-                                                          std::int64_t vcy,
-                                                          std::int64_t tcx, std::int64_t tcy, float most,
-                                                          float keep_floor,
+                                                          std::int64_t vcy, std::int64_t tcx,
+                                                          std::int64_t tcy, float most, float keep_floor,
                                                           double& costing_stretch_end) const {
   const bool rough = std::isnan(costing_stretch_end);
   const double reach =
@@ -615,7 +614,8 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
       }
     }
 #endif
-    if (paid.count > 0 && cannot_beat(q, paid, dx, dy, len, vcx, vcy, tcol, trow, bound, keep_floor, ends[k])) {
+    if (paid.count > 0 &&
+        cannot_beat(q, paid, dx, dy, len, vcx, vcy, tcol, trow, bound, keep_floor, ends[k])) {
       continue;
     }
     // Every ray leaves the viewer's cell (those that do not returned above).

@@ -94,7 +94,7 @@ struct TileRays {
   float dy0 = 0.0f;
   float len0 = 0.0f;
   const float* lanes = nullptr;  // the frame's (`fill_frame_lanes`)
-  float cells_x = 0.0f;  // how far the tile's column and row lie from the viewer's
+  float cells_x = 0.0f;          // how far the tile's column and row lie from the viewer's
   float cells_y = 0.0f;
 };
 
@@ -133,8 +133,8 @@ struct TileRays {
 // `leaving_ray` for the frame's viewer (`lanes`): the first crossings and
 // the steps between them along both axes in one vector, (x, 1, y, 1) over
 // (dx, dx, dy, dy), the very divisions it makes.
-[[gnu::always_inline]] inline SightGrid::RayStart leaving_ray(const float* lanes, float dx, float dy, float len,
-                                                              std::int64_t tcx, std::int64_t tcy) {
+[[gnu::always_inline]] inline SightGrid::RayStart leaving_ray(const float* lanes, float dx, float dy,
+                                                              float len, std::int64_t tcx, std::int64_t tcy) {
   SightGrid::RayStart r;
   r.dx = dx;
   r.dy = dy;
@@ -149,8 +149,8 @@ struct TileRays {
                                  _mm_andnot_ps(up, frame_lanes(lanes, frame_lane::kLinesDown)));
   const __m128 crossings = _mm_andnot_ps(lanes_of(lane_constants::kOddSignBits), _mm_div_ps(lines, d));
   // Along an axis the ray is this close to flat along it never crosses.
-  const __m128 steps =
-      _mm_cmpgt_ps(_mm_andnot_ps(lanes_of(lane_constants::kSignBit), d), lanes_of(lane_constants::kAxisEpsilon));
+  const __m128 steps = _mm_cmpgt_ps(_mm_andnot_ps(lanes_of(lane_constants::kSignBit), d),
+                                    lanes_of(lane_constants::kAxisEpsilon));
   alignas(16) std::array<float, 4> t;
   _mm_store_ps(t.data(), _mm_or_ps(_mm_and_ps(steps, crossings),
                                    _mm_andnot_ps(steps, lanes_of(lane_constants::kNeverCrosses))));

@@ -248,8 +248,8 @@ class SightGrid {
   // still NaN, `most` is only the length's bound). Inline: the ray loop of
   // `sight_tile`, in the same source, is its one caller.
   [[nodiscard]] inline bool cannot_beat(const VisibilityQuery& query, const PaidCells& paid, float dx,
-                                        float dy, float len, std::int64_t vcx, std::int64_t vcy, std::int64_t tcx,
-                                        std::int64_t tcy, float most, float keep_floor,
+                                        float dy, float len, std::int64_t vcx, std::int64_t vcy,
+                                        std::int64_t tcx, std::int64_t tcy, float most, float keep_floor,
                                         double& costing_stretch_end) const;
   // Whether the cell at grid index `index` uses up the whole budget of any
   // ray to a tile of height `rise` over the eye that enters it, whatever
