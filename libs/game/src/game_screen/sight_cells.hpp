@@ -95,19 +95,26 @@ struct SightGrid::RayStart {
 
 namespace sight_cells {
 
-// The first state of a ray that leaves the viewer's cell (vcx, vcy) for
-// target cell (tcx, tcy), from its components (dx, dy) and its length `len`
-// as `start_ray` works them out.
-inline SightGrid::RayStart leaving_ray(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float dx, float dy,
-                                       float len, std::int64_t tcx, std::int64_t tcy) {
+// A ray's components (dx, dy), its length `len`, its target cell (tcx, tcy)
+// and the ways it steps along each axis; its crossings are left to the caller.
+inline SightGrid::RayStart heading(float dx, float dy, float len, std::int64_t tcx, std::int64_t tcy) {
   SightGrid::RayStart r;
   r.dx = dx;
   r.dy = dy;
   r.len = len;
   r.tcx = tcx;
   r.tcy = tcy;
-  r.step_x = r.dx >= 0.0f ? 1 : -1;
-  r.step_y = r.dy >= 0.0f ? 1 : -1;
+  r.step_x = dx >= 0.0f ? 1 : -1;
+  r.step_y = dy >= 0.0f ? 1 : -1;
+  return r;
+}
+
+// The first state of a ray that leaves the viewer's cell (vcx, vcy) for
+// target cell (tcx, tcy), from its components (dx, dy) and its length `len`
+// as `start_ray` works them out.
+inline SightGrid::RayStart leaving_ray(Vec2 viewer, std::int64_t vcx, std::int64_t vcy, float dx, float dy,
+                                       float len, std::int64_t tcx, std::int64_t tcy) {
+  SightGrid::RayStart r = heading(dx, dy, len, tcx, tcy);
   if (std::fabs(r.dx) > kAxisEpsilon) {
     const float boundary = static_cast<float>(r.step_x > 0 ? vcx + 1 : vcx);
     r.t_max_x = (boundary - viewer.x) / r.dx;
@@ -129,12 +136,7 @@ inline SightGrid::RayStart start_ray(Vec2 viewer, std::int64_t vcx, std::int64_t
   const float dy = target.y - viewer.y;
   const float len = std::sqrt(dx * dx + dy * dy);
   if (len < kAtViewer || (tcx == vcx && tcy == vcy)) {
-    SightGrid::RayStart r;
-    r.dx = dx;
-    r.dy = dy;
-    r.len = len;
-    r.tcx = tcx;
-    r.tcy = tcy;
+    SightGrid::RayStart r = heading(dx, dy, len, tcx, tcy);
     r.at_viewer = true;
     return r;
   }

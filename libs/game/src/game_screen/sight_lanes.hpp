@@ -135,14 +135,7 @@ struct TileRays {
 // (dx, dx, dy, dy), the very divisions it makes.
 [[gnu::always_inline]] inline SightGrid::RayStart leaving_ray(const float* lanes, float dx, float dy,
                                                               float len, std::int64_t tcx, std::int64_t tcy) {
-  SightGrid::RayStart r;
-  r.dx = dx;
-  r.dy = dy;
-  r.len = len;
-  r.tcx = tcx;
-  r.tcy = tcy;
-  r.step_x = dx >= 0.0f ? 1 : -1;
-  r.step_y = dy >= 0.0f ? 1 : -1;
+  SightGrid::RayStart r = sight_cells::heading(dx, dy, len, tcx, tcy);
   const __m128 d = _mm_setr_ps(dx, dx, dy, dy);
   const __m128 up = _mm_cmpge_ps(d, _mm_setzero_ps());
   const __m128 lines = _mm_or_ps(_mm_and_ps(up, frame_lanes(lanes, frame_lane::kLinesUp)),
