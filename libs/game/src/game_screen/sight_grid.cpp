@@ -145,6 +145,8 @@ SightGrid::Frame SightGrid::frame_of(const VisibilityQuery& q) const {
     while (std::nextafter(unseen, inf) / q.budget < kMinBudgetShare) unseen = std::nextafter(unseen, inf);
     f.unseen = max_of(unseen, 0.0f);
     f.note_paid = long_view(q);
+    f.viewer_index =
+        index_of(static_cast<std::uint64_t>(f.vcx) - q.x0, static_cast<std::uint64_t>(f.vcy) - q.y0);
     static_assert(std::tuple_size_v<decltype(f.lanes)> == sight_lanes::kFrameLanes);
     sight_lanes::fill_frame_lanes(f.lanes, q.viewer, f.vcx, f.vcy, q.budget, f.unseen);
   }
@@ -291,6 +293,7 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
           continue;
         }
       }
+      if constexpr (decltype(with_fan)::value) look.own = row_index + k;
       std::ptrdiff_t hint = before;
       if (hint < 0 && above != nullptr) hint = above[k];
       out_at[k] =
@@ -432,7 +435,15 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     }
   }
 
-  const Cell target = cells_[index_of(col - q.x0, row - q.y0)];
+  // (The fan's first look had the tile's grid index at hand.)
+  std::size_t own = 0;
+  if constexpr (kWithFan) {
+    own = first->own;
+  } else {
+    own = index_of(col - q.x0, row - q.y0);
+  }
+  const std::size_t viewer_index = frame.viewer_index;
+  const Cell target = cells_[own];
   const float rise = rise_to(target);
   // How much a ray must keep beyond the bounds' slack to settle it.
   const float need = level_need(budget, floor_only);
@@ -469,8 +480,7 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
       const RayStart start = leaving_ray(q.viewer, vcx, vcy, dx, dy, centre, tcol, trow);
 #endif
       const auto limit = extras_limit(kept - need);
-      const Scan path =
-          scan(q, start, index_of(vcol - q.x0, vrow - q.y0), index_of(col - q.x0, row - q.y0), rise, limit);
+      const Scan path = scan(q, start, viewer_index, own, rise, limit);
       if (path.reached) {
         const float settled = kept_after(kept, path.extras);
         if (decides(settled)) {
@@ -486,8 +496,6 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     // (The fan's first look has tried a closer bound already.)
     if (!kWithFan && !seen(budget - rough_spent_floor(centre - kHalfDiagonal))) return sight;
   }
-
-  const std::size_t viewer_index = index_of(vcol - q.x0, vrow - q.y0);
 
   // What each ray can keep at most, from its length alone; the most promising
   // rays are walked first, and a ray that cannot keep more than the best one

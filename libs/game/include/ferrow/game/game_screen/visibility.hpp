@@ -142,6 +142,7 @@ class SightGrid {
     std::int64_t vcx = 0;
     std::int64_t vcy = 0;
     float unseen = 0.0f;  // the most a ray can keep and leave its tile unseen (fast only)
+    std::size_t viewer_index = 0;  // the grid index of the viewer's cell (fast only)
     // The cells where a tile's walks paid a block are tried on its other rays
     // (fast only; a choice of path, not of outcome).
     bool note_paid = false;
@@ -172,6 +173,7 @@ class SightGrid {
     bool walled = false;  // it crosses a wall's cell before the tile
     bool summed = false;  // `extras` holds the bin's sum of the closed cells before the tile
     std::uint32_t extras = 0;
+    std::size_t own = 0;  // the tile's grid index
   };
   // What the first looks at one row's tiles share.
   struct LookRow {
