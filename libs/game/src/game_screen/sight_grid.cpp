@@ -661,9 +661,9 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
     // The tile lies inside the window, so its rays are walked over the grid.
     Ray ray;
     if (frame.note_paid && paid.count < PaidCells::kMost) {
-      ray = walk<true>(q, start, point, rise, viewer_index, keep_floor, ends[k], paid);
+      ray = walk<true>(q, start, point, rise, viewer_index, own, keep_floor, ends[k], paid);
     } else {
-      ray = walk<false>(q, start, point, rise, viewer_index, keep_floor, ends[k], paid);
+      ray = walk<false>(q, start, point, rise, viewer_index, own, keep_floor, ends[k], paid);
     }
     sight.budget = max_of(sight.budget, ray.budget);
     sight.confined = sight.confined && ray.confined;

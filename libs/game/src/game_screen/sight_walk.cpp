@@ -126,12 +126,10 @@ SightGrid::Ray SightGrid::cast(const VisibilityQuery& q, Vec2 target, float rise
 // beyond it, so a step is a compare, an add and one read.
 template <bool kNotePaid>
 SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2 target, float rise,
-                               std::size_t viewer_index, float keep_floor, double costing_stretch_end,
-                               PaidCells& paid) const {
+                               std::size_t viewer_index, std::size_t target_index, float keep_floor,
+                               double costing_stretch_end, PaidCells& paid) const {
   const float budget = q.budget;
   const float len = r.len;
-  const std::size_t target_index =
-      index_of(static_cast<std::uint64_t>(r.tcx) - q.x0, static_cast<std::uint64_t>(r.tcy) - q.y0);
   const auto stride = static_cast<std::ptrdiff_t>(stride_);
   const std::ptrdiff_t step_x = r.step_x;
   const std::ptrdiff_t step_y = r.step_y * stride;
@@ -363,9 +361,9 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
 }
 
 template SightGrid::Ray SightGrid::walk<false>(const VisibilityQuery&, const RayStart&, Vec2, float,
-                                               std::size_t, float, double, PaidCells&) const;
+                                               std::size_t, std::size_t, float, double, PaidCells&) const;
 template SightGrid::Ray SightGrid::walk<true>(const VisibilityQuery&, const RayStart&, Vec2, float,
-                                              std::size_t, float, double, PaidCells&) const;
+                                              std::size_t, std::size_t, float, double, PaidCells&) const;
 
 SightGrid::Scan SightGrid::scan(const VisibilityQuery& q, const RayStart& r, std::size_t viewer_index,
                                 std::size_t target_index, float rise, std::uint32_t limit) const {

@@ -230,8 +230,9 @@ class SightGrid {
   void note_paid(const VisibilityQuery& query, std::ptrdiff_t index, float rise, PaidCells& paid) const;
   // Walks a ray cell by cell, reading cells outside the window from the map.
   [[nodiscard]] Ray cast(const VisibilityQuery& query, Vec2 target, float rise) const;
-  // The same walk for a ray from a viewer inside the window to a target cell
-  // inside it; hands over to `cast` if the ray steps out of the window.
+  // The same walk for a ray from a viewer inside the window (its cell at grid
+  // index `viewer_index`) to a target cell inside it (at `target_index`);
+  // hands over to `cast` if the ray steps out of the window.
   // It stops once the ray cannot keep more than `keep_floor` (at least 0),
   // giving 0 then; `costing_stretch_end` is where the ray's costing stretch
   // ends if known (else NaN).
@@ -239,8 +240,8 @@ class SightGrid {
   // the stretch where every cell costs.
   template <bool kNotePaid>
   [[nodiscard]] Ray walk(const VisibilityQuery& query, const RayStart& start, Vec2 target, float rise,
-                         std::size_t viewer_index, float keep_floor, double costing_stretch_end,
-                         PaidCells& paid) const;
+                         std::size_t viewer_index, std::size_t target_index, float keep_floor,
+                         double costing_stretch_end, PaidCells& paid) const;
   // Whether the ray from the viewer (in cell (vcx, vcy)) along (dx, dy), `len`
   // long, to a target inside the window in cell (tcx, tcy) certainly keeps no more than
   // `keep_floor`: `most` (a bound on what it keeps from the open ground
