@@ -243,6 +243,8 @@ SightGrid::Ray SightGrid::walk(const VisibilityQuery& q, const RayStart& r, Vec2
       float block = 0.0f;
       examine(cells[at], flag, dist, true, block);
       if constexpr (kNotePaid) {
+        // With room for two, a cell is new unless it is the one noted first.
+        static_assert(PaidCells::kMost == 2);
         if (block > 0.0f && paid.count < PaidCells::kMost && (paid.count == 0 || paid.at[0].index != at)) {
           note_paid(q, at, rise, paid);
         }
@@ -410,10 +412,6 @@ SightGrid::Scan SightGrid::scan(const VisibilityQuery& q, const RayStart& r, std
 
 void SightGrid::note_paid(const VisibilityQuery& q, std::ptrdiff_t index, float rise, PaidCells& paid) const {
   const auto at = static_cast<std::int32_t>(index);
-  for (std::size_t k = 0; k < paid.count; ++k) {
-    if (paid.at[k].index == at) return;
-  }
-  if (paid.count == PaidCells::kMost) return;
   const float block = certain_block(cells_[static_cast<std::size_t>(index)], q.eye_height, rise);
   if (!(block > 0.0f)) return;
   const auto stride = static_cast<std::int64_t>(stride_);

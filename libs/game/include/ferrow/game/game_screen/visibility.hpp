@@ -226,7 +226,8 @@ class SightGrid {
     std::array<PaidCell, kMost> at;  // the first `count` are set
     std::size_t count = 0;
   };
-  // Adds the cell at grid index `index` to `paid` for a tile `rise` over the eye.
+  // Adds the cell at grid index `index` to `paid` for a tile `rise` over the
+  // eye: a cell not in it yet, while it has room.
   void note_paid(const VisibilityQuery& query, std::ptrdiff_t index, float rise, PaidCells& paid) const;
   // Walks a ray cell by cell, reading cells outside the window from the map.
   [[nodiscard]] Ray cast(const VisibilityQuery& query, Vec2 target, float rise) const;
