@@ -227,8 +227,10 @@ class SightGrid {
     std::size_t count = 0;
   };
   // Adds the cell at grid index `index` to `paid` for a tile `rise` over the
-  // eye: a cell not in it yet, while it has room.
-  void note_paid(const VisibilityQuery& query, std::ptrdiff_t index, float rise, PaidCells& paid) const;
+  // eye: a cell not in it yet, while it has room. Inline: the walk, in the
+  // same source, is its one caller.
+  inline void note_paid(const VisibilityQuery& query, std::ptrdiff_t index, float rise,
+                        PaidCells& paid) const;
   // Walks a ray cell by cell, reading cells outside the window from the map.
   [[nodiscard]] Ray cast(const VisibilityQuery& query, Vec2 target, float rise) const;
   // The same walk for a ray from a viewer inside the window (its cell at grid
