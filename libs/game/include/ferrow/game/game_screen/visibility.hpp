@@ -227,8 +227,9 @@ class SightGrid {
     std::size_t count = 0;
   };
   // Adds the cell at grid index `index` to `paid` for a tile `rise` over the
-  // eye: a cell not in it yet, while it has room. Inline: the walk, in the
-  // same source, is its one caller.
+  // eye, when a ray certainly pays a block there. The caller (the walk, in
+  // the same source, hence inline) checks that the cell is not in `paid` yet
+  // and that `paid` has room.
   inline void note_paid(const VisibilityQuery& query, std::ptrdiff_t index, float rise,
                         PaidCells& paid) const;
   // Walks a ray cell by cell, reading cells outside the window from the map.
