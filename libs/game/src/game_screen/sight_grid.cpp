@@ -502,7 +502,8 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   // walked so far cannot change the tile's budget.
   std::array<float, kSamplePoints.size()> most;
   std::array<std::uint8_t, kSamplePoints.size()> order;
-  // Where each ray's costing stretch ends, when worked out (by `spent_floor`).
+  // Where each ray's costing stretch ends where its open-ground bound was
+  // placed (by the set-up or `spent_floor`), else NaN.
   std::array<double, kSamplePoints.size()> ends;
   // Each ray's components and length, the very floats its walk starts from.
   std::array<float, kSamplePoints.size()> ray_dx;
