@@ -105,6 +105,16 @@ void expect_same(const VisionInputs& in, std::span<const VisibleTile> fast, cons
   }
 }
 
+// `expect_same` for a fresh pass that casts rays side by side where the
+// machine can and for one that takes the tiles one by one.
+void expect_each_way(const VisionInputs& in, const char* what, int map_no, int frame) {
+  VisibilityPass batched;
+  expect_same(in, batched.run(in), what, map_no, frame);
+  VisibilityPass one_by_one;
+  one_by_one.allow_batches(false);
+  expect_same(in, one_by_one.run(in), what, map_no, frame);
+}
+
 TEST(SightGrid, WalkingEyeSeesWhatThePlainTestSees) {
   ChaChaRng rng = ChaChaRng::seed_from_u64(82, kChaCha8DoubleRounds);
   for (int map_no = 0; map_no < 150; ++map_no) {
@@ -117,9 +127,13 @@ TEST(SightGrid, WalkingEyeSeesWhatThePlainTestSees) {
     const float fov = rng.uniform_below(2) == 0 ? kTwoPi : uniform(rng, 0.3f, 3.0f);
     const float budget = kBudgets[rng.uniform_below(std::size(kBudgets))];
     VisibilityPass pass;
+    // Where the machine casts rays side by side, the tiles taken one by one too.
+    VisibilityPass one_by_one;
+    one_by_one.allow_batches(false);
     for (int frame = 0; frame < 6; ++frame) {
       const VisionInputs in = world.inputs(eye, facing, range, fov, budget);
       expect_same(in, pass.run(in), "walk", map_no, frame);
+      expect_same(in, one_by_one.run(in), "walk one by one", map_no, frame);
       // A step of up to a fifth of a tile and a small turn; now and then a
       // frame standing still, which reuses the rays.
       if (frame % 3 != 2) {
@@ -329,9 +343,12 @@ TEST(SightGrid, BuiltWorldsSeeWhatThePlainTestSees) {
       const float fov = rng.uniform_below(3) == 0 ? uniform(rng, 0.3f, 3.0f) : kTwoPi;
       const float budget = kEdgeBudgets[rng.uniform_below(std::size(kEdgeBudgets))];
       VisibilityPass pass;
+      VisibilityPass one_by_one;
+      one_by_one.allow_batches(false);
       for (int frame = 0; frame < 4; ++frame) {
         const VisionInputs in = world.inputs(eye, facing, range, fov, budget);
         expect_same(in, pass.run(in), c.name, map_no, frame);
+        expect_same(in, one_by_one.run(in), c.name, map_no, frame);
         eye.x += uniform(rng, -0.3f, 0.3f);
         eye.y += uniform(rng, -0.3f, 0.3f);
         facing += uniform(rng, -0.05f, 0.05f);
@@ -353,8 +370,7 @@ TEST(SightGrid, RaysGrazingDoorwayCorners) {
     for (const Vec2 eye : {Vec2{17.0f + nudge, 12.0f}, Vec2{17.5f, 12.0f + nudge}, Vec2{21.0f + nudge, 13.0f + nudge}}) {
       for (const float budget : {1.0f, 0.5f}) {
         const VisionInputs in = world.inputs(eye, 1.57f, 16.0f, kTwoPi, budget);
-        VisibilityPass pass;
-        expect_same(in, pass.run(in), "doorway", k, 0);
+        expect_each_way(in, "doorway", k, 0);
       }
     }
   }
@@ -380,8 +396,7 @@ TEST(SightGrid, TilesBehindThinCoverAtTheEdgeOfClearSight) {
     for (const float budget : {1.0f, 0.9f, 0.6f}) {
       for (const float range : {24.0f, 40.0f}) {
         const VisionInputs in = world.inputs(eye, 0.6f, range, kTwoPi, budget);
-        VisibilityPass pass;
-        expect_same(in, pass.run(in), "thin cover spokes", step, static_cast<int>(range));
+        expect_each_way(in, "thin cover spokes", step, static_cast<int>(range));
       }
     }
   }
@@ -419,9 +434,7 @@ TEST(SightGrid, RaysOfOneTileBehindTheSameCover) {
                            Vec2{45.0f + 3e-6f, 45.5f}, Vec2{45.25f, 44.75f - 2e-6f}}) {
       for (const float budget : {1.0f, 0.95f, 1.05f, 0.9f}) {
         const VisionInputs in = world.inputs(eye, 0.4f, 40.0f, kTwoPi, budget);
-        VisibilityPass pass;
-        expect_same(in, pass.run(in), "one cover", static_cast<int>(c.kind),
-                    static_cast<int>(budget * 100.0f));
+        expect_each_way(in, "one cover", static_cast<int>(c.kind), static_cast<int>(budget * 100.0f));
       }
     }
   }
@@ -443,8 +456,7 @@ TEST(SightGrid, RaysEnteringTheTargetCellAcrossItsFarCorner) {
     for (const Vec2 eye : eyes) {
       for (const float budget : {1.0f, 0.9f}) {
         const VisionInputs in = world.inputs(eye, 0.8f, 40.0f, kTwoPi, budget);
-        VisibilityPass pass;
-        expect_same(in, pass.run(in), "far corner", k, 0);
+        expect_each_way(in, "far corner", k, 0);
       }
     }
   }
@@ -468,8 +480,7 @@ TEST(SightGrid, BareGroundAtTheEdgeOfSight) {
   for (const Vec2 eye : eyes) {
     for (const float budget : budgets) {
       const VisionInputs in = world.inputs(eye, 0.4f, 40.0f, kTwoPi, budget);
-      VisibilityPass pass;
-      expect_same(in, pass.run(in), "bare ground", n++, 0);
+      expect_each_way(in, "bare ground", n++, 0);
     }
   }
 }
@@ -494,8 +505,7 @@ TEST(SightGrid, FarTilesWhoseRaysKeepAboutTheSame) {
   int n = 0;
   for (const ViewCase& c : cases) {
     const VisionInputs in = world.inputs(c.eye, 0.3f, c.range, kTwoPi, c.budget);
-    VisibilityPass pass;
-    expect_same(in, pass.run(in), "far open ground", n++, static_cast<int>(c.range));
+    expect_each_way(in, "far open ground", n++, static_cast<int>(c.range));
   }
 }
 
@@ -528,8 +538,7 @@ TEST(SightGrid, FarTilesBehindWallsAtTheEdgeOfSight) {
   int n = 0;
   for (const ViewCase& c : cases) {
     const VisionInputs in = world.inputs(c.eye, 0.7f, 40.0f, c.fov, c.budget);
-    VisibilityPass pass;
-    expect_same(in, pass.run(in), "far behind walls", n++, 0);
+    expect_each_way(in, "far behind walls", n++, 0);
   }
 }
 
@@ -559,8 +568,7 @@ TEST(SightGrid, CoverBeforeTheFarthestTilesTheOpenGroundSettles) {
   for (const Vec2 eye : eyes) {
     for (const float budget : budgets) {
       const VisionInputs in = world.inputs(eye, 0.5f, 40.0f, kTwoPi, budget);
-      VisibilityPass pass;
-      expect_same(in, pass.run(in), "far cover", n++, 0);
+      expect_each_way(in, "far cover", n++, 0);
     }
   }
 }
@@ -596,8 +604,7 @@ TEST(SightGrid, WallsRightBehindTheirTiles) {
   for (const Vec2 eye : eyes) {
     for (const float budget : {1.0f, 0.93f, 1.05f}) {
       const VisionInputs in = world.inputs(eye, 0.2f, 40.0f, kTwoPi, budget);
-      VisibilityPass pass;
-      expect_same(in, pass.run(in), "walls behind", n++, 0);
+      expect_each_way(in, "walls behind", n++, 0);
     }
   }
 }

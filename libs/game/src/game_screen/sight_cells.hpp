@@ -25,6 +25,9 @@ constexpr std::uint8_t kOpenGround = 4;
 // A cell of the ring around the window: a ray that reaches it is walked again
 // over the map.
 constexpr std::uint8_t kOutsideWindow = 8;
+// The flags are read four bytes at a time by the batched casts: the array
+// holds this many bytes more than there are cells.
+constexpr std::size_t kFlagReadPad = 3;
 
 // The rounding of a running sum of at most the walk's step limit of terms, per
 // unit of the sum's size.

@@ -276,6 +276,10 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
     std::ptrdiff_t* const found_at = found;
     const std::size_t n = count;
     std::ptrdiff_t before = -1;
+    // Over long views, where most tiles the first look leaves open are dimmed
+    // and need their best ray's exact budget, their rays are cast side by
+    // side with the rest of the row's (and of later rows', when deferred).
+    const bool batched = decltype(with_fan)::value && frame_.note_paid && batches_allowed_ && casts_batches();
     for (std::size_t k = 0; k < n; ++k) {
       if (!(cone_at[k] > 0.0f)) {
         out_at[k] = {};
@@ -293,13 +297,23 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
           continue;
         }
       }
-      if constexpr (decltype(with_fan)::value) look.own = row_index + k;
+      if constexpr (decltype(with_fan)::value) {
+        look.own = row_index + k;
+        const std::int64_t tcol = col0 + static_cast<std::int64_t>(k);
+        if (batched && (!viewer_row || tcol != frame_.vcx)) {
+          queue_tile(q, tcol, look_row.row, look.own, cone_at[k], look.centre, out_at + k);
+          found_at[k] = -1;
+          before = -1;
+          continue;
+        }
+      }
       std::ptrdiff_t hint = before;
       if (hint < 0 && above != nullptr) hint = above[k];
       out_at[k] =
           sight_tile<decltype(with_fan)::value>(q, first + k, cone_at[k], frame_, hint, &found_at[k], &look);
       before = found_at[k];
     }
+    if (!deferring_ && !batched_.empty()) finish_batched(q);
   };
   if (fan_ready_) {
     each_tile(std::true_type{});
@@ -374,17 +388,9 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   if (!(sight.cone > 0.0f)) return {};
   const std::uint64_t col = q.x0 + i % q.window_width;
   const std::uint64_t row = q.y0 + i / q.window_width;
-  // The tile's height over the eye, which the rays run up (or down) to.
-  const auto rise_to = [&q](const Cell& target) {
-    float height = target.level + kTileMidHeight;
-    if ((target.flags & kTagged) != 0 && target.level + kTileTopHeight < q.eye_height) {
-      height = target.level + kTileTopHeight;
-    }
-    return height - q.eye_height;
-  };
   const float budget = q.budget;
   if (!frame.fast) {
-    const float rise = rise_to(cells_[index_of(col - q.x0, row - q.y0)]);
+    const float rise = rise_to(q, cells_[index_of(col - q.x0, row - q.y0)]);
     for (const Vec2 offset : kSamplePoints) {
       const Vec2 point{static_cast<float>(col) + offset.x, static_cast<float>(row) + offset.y};
       const Ray ray = cast(q, point, rise);
@@ -444,7 +450,7 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   }
   const std::size_t viewer_index = frame.viewer_index;
   const Cell target = cells_[own];
-  const float rise = rise_to(target);
+  const float rise = rise_to(q, target);
   // How much a ray must keep beyond the bounds' slack to settle it.
   const float need = level_need(budget, floor_only);
   std::ptrdiff_t centre_blocked_at = -1;  // a cell that leaves the centre ray nothing

@@ -81,7 +81,8 @@ void SightGrid::build(const VisibilityQuery& q, std::span<const Tile> tiles, std
   const auto stride = static_cast<std::size_t>(stride_);
   // Every cell is written below: the ring's here, the window's in the loop.
   cells_.resize(stride * (height + 2));
-  flags_.resize(cells_.size());
+  // (Read four bytes at a time by the batched casts: three more past the last cell.)
+  flags_.resize(cells_.size() + kFlagReadPad);
   extras_.resize(cells_.size());
   blockers_.assign(width * height, -1);
   closed_sums_.resize((width + 1) * (height + 1));

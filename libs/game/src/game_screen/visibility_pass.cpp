@@ -297,6 +297,7 @@ void VisibilityPass::cast_all(const VisibilityQuery& q, const session::ParallelR
   const auto width = static_cast<std::size_t>(q.window_width);
   if (runner == nullptr) {
     cones_.resize(width);
+    grid_.defer_rows();
     for (std::size_t row = 0; row < spans_.size(); ++row) {
       const RowSpan span = spans_[row];
       const std::size_t first = row * width + span.begin;
@@ -304,6 +305,7 @@ void VisibilityPass::cast_all(const VisibilityQuery& q, const session::ParallelR
       tile_cones(q, first, cones);
       grid_.sight_row(q, first, cones, std::span(sights_).subspan(first, cones.size()));
     }
+    grid_.finish_rows(q);
     return;
   }
   // The pool gives back one float per tile of the rows' spans: the budget,

@@ -119,6 +119,16 @@ class SightGrid {
   // before any is walked. The row's other tiles are taken to have cone weight 0.
   void sight_row(const VisibilityQuery& query, std::uint64_t first, std::span<const float> cones,
                  std::span<TileSight> out);
+  // Lets the `sight_row` calls that follow, for one query, leave some of
+  // their tiles' sights unset until `finish_rows`, so that their rays are
+  // cast together with the later rows'.
+  void defer_rows() { deferring_ = true; }
+  // Sets the sights `sight_row` left unset, for the same query (their spans
+  // must still be there).
+  void finish_rows(const VisibilityQuery& query);
+  // Whether rays may be cast side by side where the machine can (see
+  // `casts_batches`); on by default. The sights are the same either way.
+  void allow_batches(bool allow) { batches_allowed_ = allow; }
 
   struct Cell {
     float level = 0.0f;
@@ -278,6 +288,60 @@ class SightGrid {
   };
   [[nodiscard]] Scan scan(const VisibilityQuery& query, const RayStart& start, std::size_t viewer_index,
                           std::size_t target_index, float rise, std::uint32_t limit) const;
+  // The rays of a row's tiles cast side by side, eight at a time (see
+  // sight_batch.cpp): each ray's sample point, its tile's height over the eye
+  // and its target cell's grid index; then what each keeps, or that it left
+  // the window (and is walked again over the map).
+  struct RayBatch {
+    std::vector<float> x;
+    std::vector<float> y;
+    std::vector<float> rise;
+    std::vector<std::int32_t> target;
+    std::vector<float> kept;
+    std::vector<std::uint8_t> left;
+    std::vector<std::uint32_t> tile;  // the tile (in `batched_`) it is cast for
+    std::size_t count = 0;
+    void clear() { count = 0; }
+    void add(float px, float py, float ray_rise, std::int32_t target_index, std::uint32_t of_tile) {
+      if (count == x.size()) grow();
+      x[count] = px;
+      y[count] = py;
+      rise[count] = ray_rise;
+      target[count] = target_index;
+      tile[count] = of_tile;
+      ++count;
+    }
+    void grow();
+  };
+  // A tile of the row whose rays are cast in batches: its place in the row,
+  // its grid index, cone weight and height over the eye, and its rays from
+  // the most promising (`rank_rays`).
+  struct BatchedTile {
+    TileSight* out = nullptr;
+    std::uint32_t own = 0;
+    float cone = 0.0f;
+    float rise = 0.0f;
+    float col = 0.0f;
+    float row = 0.0f;
+    std::array<float, 5> most{};
+    std::array<std::uint8_t, 5> order{};
+    std::uint8_t count = 0;  // how many rays can be seen at all
+    TileSight sight;         // what its rays cast so far give
+  };
+  // Sets up tile (tcol, trow) of the row, at grid index `own` and place
+  // `slot`, for batched casting, and queues its most promising ray.
+  void queue_tile(const VisibilityQuery& query, std::int64_t tcol, std::int64_t trow, std::size_t own,
+                  float cone, float centre, TileSight* out);
+  // Casts the queued tiles' rays, then the rays that can still beat the
+  // best of theirs, and stores each tile's sight in `out` by its place.
+  void finish_batched(const VisibilityQuery& query);
+  // Whether this machine casts batches side by side (else `sight_row` takes
+  // every tile on its own).
+  [[nodiscard]] static bool casts_batches();
+  // Casts the batch's rays for the frame (a fast one), as `cast` does each.
+  void cast_batch(const VisibilityQuery& query, const Frame& frame, RayBatch& batch) const;
+  // The height over the eye of the tile on `target` that its rays run up (or down) to.
+  [[nodiscard]] static float rise_to(const VisibilityQuery& query, const Cell& target);
   // Whether no cell strictly between the viewer's and (col, row) in their
   // bounding box needs more than the open-ground cost.
   [[nodiscard]] bool open_between(std::uint64_t vcol, std::uint64_t vrow, std::uint64_t col,
@@ -319,6 +383,11 @@ class SightGrid {
   std::size_t runs_viewer_index_ = 0;
   SightFan fan_;
   bool fan_ready_ = false;  // the fan is set up for `frame_`
+  RayBatch batch_;          // the rays `sight_row` casts side by side
+  RayBatch second_batch_;   // and those cast in the round after theirs
+  std::vector<BatchedTile> batched_;  // the tiles whose rays are cast in batches, not yet set
+  bool deferring_ = false;            // `defer_rows` is in force
+  bool batches_allowed_ = true;       // see `allow_batches`
 };
 
 // The light drawn at world position (x, y): the bilinear blend of static plus

@@ -60,6 +60,9 @@ class VisibilityPass {
   [[nodiscard]] bool reused_last() const { return reused_; }
   // Forgets the kept rays (a new map or instance).
   void reset();
+  // Whether the sight grid may cast rays side by side where the machine can
+  // (on by default; the same sight either way).
+  void allow_batches(bool allow) { grid_.allow_batches(allow); }
 
  private:
   // The inputs of the rays other than the tiles, compared bit for bit.

@@ -1,0 +1,322 @@
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "ferrow/game/game_screen/visibility.hpp"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "game_screen/sight_cells.hpp"
+#include "game_screen/sight_lanes.hpp"
+#include "game_screen/sight_rules.hpp"
+
+// Rays cast side by side: the walk of `cast`, step for step and float for
+// float, on eight rays at once in AVX2 lanes, for machines that have it.
+namespace ferrow::game {
+using namespace sight_rules;
+using namespace sight_cells;
+
+namespace {
+constexpr std::size_t kLanes = 8;
+}  // namespace
+
+void SightGrid::RayBatch::grow() {
+  const std::size_t size = std::max<std::size_t>(kLanes, 2 * x.size());
+  x.resize(size);
+  y.resize(size);
+  rise.resize(size);
+  target.resize(size);
+  tile.resize(size);
+  kept.resize(size);
+  left.resize(size);
+}
+
+float SightGrid::rise_to(const VisibilityQuery& q, const Cell& target) {
+  float height = target.level + kTileMidHeight;
+  if ((target.flags & kTagged) != 0 && target.level + kTileTopHeight < q.eye_height) {
+    height = target.level + kTileTopHeight;
+  }
+  return height - q.eye_height;
+}
+
+#if defined(__x86_64__)
+
+namespace {
+
+// What every ray of a batch shares.
+struct Shared {
+  const SightGrid::Cell* cells;
+  const std::uint8_t* flags;  // readable three bytes past the last cell
+  std::int32_t stride;
+  std::int32_t viewer_index;
+  float viewer_x;
+  float viewer_y;
+  float viewer_col;  // the viewer's cell's column and row, and those plus one, as floats
+  float viewer_row;
+  float next_col;
+  float next_row;
+  float eye_height;
+  float budget;
+};
+
+static_assert(sizeof(SightGrid::Cell) == 16 && offsetof(SightGrid::Cell, level) == 0 &&
+              offsetof(SightGrid::Cell, top) == 4 && offsetof(SightGrid::Cell, opacity) == 8);
+
+// A batch's rays, as arrays of the batch's.
+struct Rays {
+  const float* x;
+  const float* y;
+  const float* rise;
+  const std::int32_t* target;
+  float* kept;
+  std::uint8_t* left;
+};
+
+// Up to eight rays from `first` of the batch: what each keeps, and whether it
+// reached the ring around the window. Every lane makes the operations
+// `cast` makes, in its order (a lane's adds of 0 leave its sums as they are).
+[[gnu::target("avx2")]] void cast_eight(const Shared& s, const Rays& b, std::size_t first, std::size_t n) {
+  alignas(32) float xs[kLanes];
+  alignas(32) float ys[kLanes];
+  alignas(32) float rises[kLanes];
+  alignas(32) std::int32_t targets[kLanes];
+  alignas(32) std::int32_t valid[kLanes];
+  for (std::size_t k = 0; k < kLanes; ++k) {
+    // Lanes past the batch's end repeat its first ray and are never active.
+    const std::size_t at = first + (k < n ? k : 0);
+    xs[k] = b.x[at];
+    ys[k] = b.y[at];
+    rises[k] = b.rise[at];
+    targets[k] = b.target[at];
+    valid[k] = k < n ? -1 : 0;
+  }
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 sign = _mm256_set1_ps(-0.0f);
+  const __m256 never = _mm256_set1_ps(kNeverCrosses);
+  const __m256 vx = _mm256_set1_ps(s.viewer_x);
+  const __m256 vy = _mm256_set1_ps(s.viewer_y);
+  const __m256 dx = _mm256_sub_ps(_mm256_load_ps(xs), vx);
+  const __m256 dy = _mm256_sub_ps(_mm256_load_ps(ys), vy);
+  const __m256 len = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)));
+  // The first crossings and the steps between them, as `leaving_ray`.
+  const __m256 up_x = _mm256_cmp_ps(dx, zero, _CMP_GE_OQ);
+  const __m256 up_y = _mm256_cmp_ps(dy, zero, _CMP_GE_OQ);
+  const __m256 line_x = _mm256_blendv_ps(_mm256_set1_ps(s.viewer_col), _mm256_set1_ps(s.next_col), up_x);
+  const __m256 line_y = _mm256_blendv_ps(_mm256_set1_ps(s.viewer_row), _mm256_set1_ps(s.next_row), up_y);
+  const __m256 eps = _mm256_set1_ps(kAxisEpsilon);
+  const __m256 steps_x = _mm256_cmp_ps(_mm256_andnot_ps(sign, dx), eps, _CMP_GT_OQ);
+  const __m256 steps_y = _mm256_cmp_ps(_mm256_andnot_ps(sign, dy), eps, _CMP_GT_OQ);
+  __m256 t_max_x = _mm256_blendv_ps(never, _mm256_div_ps(_mm256_sub_ps(line_x, vx), dx), steps_x);
+  __m256 t_max_y = _mm256_blendv_ps(never, _mm256_div_ps(_mm256_sub_ps(line_y, vy), dy), steps_y);
+  const __m256 t_delta_x = _mm256_blendv_ps(never, _mm256_andnot_ps(sign, _mm256_div_ps(one, dx)), steps_x);
+  const __m256 t_delta_y = _mm256_blendv_ps(never, _mm256_andnot_ps(sign, _mm256_div_ps(one, dy)), steps_y);
+  const __m256i step_x =
+      _mm256_blendv_epi8(_mm256_set1_epi32(-1), _mm256_set1_epi32(1), _mm256_castps_si256(up_x));
+  const __m256i step_y = _mm256_blendv_epi8(_mm256_set1_epi32(-s.stride), _mm256_set1_epi32(s.stride),
+                                            _mm256_castps_si256(up_y));
+  const __m256i target = _mm256_load_si256(reinterpret_cast<const __m256i*>(targets));
+  const __m256 rise = _mm256_load_ps(rises);
+  const __m256 budget = _mm256_set1_ps(s.budget);
+  // A ray too short to leave the viewer keeps the whole budget.
+  const __m256 at_viewer = _mm256_cmp_ps(len, _mm256_set1_ps(kAtViewer), _CMP_LT_OQ);
+  __m256 active = _mm256_andnot_ps(at_viewer, _mm256_load_ps(reinterpret_cast<const float*>(valid)));
+  __m256 left = zero;
+  __m256i at = _mm256_set1_epi32(s.viewer_index);
+  __m256 spent = zero;
+
+  const __m256 free_near = _mm256_set1_ps(kFreeNear);
+  const __m256 free_far = _mm256_set1_ps(kFreeFar);
+  const __m256 cost = _mm256_set1_ps(kCostPerTile);
+  const __m256i byte = _mm256_set1_epi32(0xff);
+  const __m256i open_bit = _mm256_set1_epi32(kOpenGround);
+  const __m256i outside_bit = _mm256_set1_epi32(kOutsideWindow);
+  const __m256i obstacle_bit = _mm256_set1_epi32(kObstacle);
+  const auto* const cell_floats = reinterpret_cast<const float*>(s.cells);
+  const auto* const flag_words = reinterpret_cast<const int*>(s.flags);
+  for (int step = 0; step < kMaxRaySteps && _mm256_movemask_ps(active) != 0; ++step) {
+    // Across whichever boundary comes first, the column's on a tie.
+    const __m256 across_y = _mm256_cmp_ps(t_max_y, t_max_x, _CMP_LT_OQ);
+    const __m256 t = _mm256_min_ps(t_max_y, t_max_x);
+    t_max_x = _mm256_add_ps(t_max_x, _mm256_andnot_ps(across_y, t_delta_x));
+    t_max_y = _mm256_add_ps(t_max_y, _mm256_and_ps(across_y, t_delta_y));
+    at = _mm256_add_epi32(at, _mm256_blendv_epi8(step_x, step_y, _mm256_castps_si256(across_y)));
+    active = _mm256_andnot_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(at, target)), active);
+    const __m256 dist = _mm256_mul_ps(t, len);
+    const __m256i flag = _mm256_and_si256(
+        _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), flag_words, at, _mm256_castps_si256(active), 1),
+        byte);
+    const __m256 open_path = _mm256_and_ps(_mm256_cmp_ps(dist, free_near, _CMP_GE_OQ),
+                                           _mm256_cmp_ps(_mm256_sub_ps(len, dist), free_far, _CMP_GE_OQ));
+    const __m256 exit = _mm256_min_ps(_mm256_mul_ps(_mm256_min_ps(t_max_y, t_max_x), len), len);
+    const __m256 base = _mm256_mul_ps(_mm256_sub_ps(exit, dist), cost);
+    __m256 paid = _mm256_and_ps(open_path, base);
+    __m256 closed = _mm256_and_ps(
+        _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(flag, open_bit), _mm256_setzero_si256())),
+        active);
+    if (_mm256_movemask_ps(closed) != 0) {
+      // The ring around the window: the ray is walked again over the map.
+      const __m256 outside = _mm256_and_ps(
+          _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(flag, outside_bit), outside_bit)), closed);
+      left = _mm256_or_ps(left, outside);
+      active = _mm256_andnot_ps(outside, active);
+      closed = _mm256_andnot_ps(outside, closed);
+      const __m256i field = _mm256_slli_epi32(at, 2);
+      const __m256 level = _mm256_mask_i32gather_ps(zero, cell_floats, field, closed, 4);
+      const __m256 top = _mm256_mask_i32gather_ps(zero, cell_floats,
+                                                  _mm256_add_epi32(field, _mm256_set1_epi32(1)), closed, 4);
+      const __m256 opacity = _mm256_mask_i32gather_ps(
+          zero, cell_floats, _mm256_add_epi32(field, _mm256_set1_epi32(2)), closed, 4);
+      const __m256 h = _mm256_add_ps(_mm256_set1_ps(s.eye_height),
+                                     _mm256_mul_ps(_mm256_min_ps(one, _mm256_div_ps(dist, len)), rise));
+      const __m256 obstacle =
+          _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(flag, obstacle_bit), obstacle_bit));
+      const __m256 above_ray = _mm256_and_ps(obstacle, _mm256_cmp_ps(top, h, _CMP_GE_OQ));
+      const __m256 ground_blocks =
+          _mm256_and_ps(_mm256_cmp_ps(level, zero, _CMP_GT_OQ),
+                        _mm256_cmp_ps(_mm256_sub_ps(level, _mm256_set1_ps(kGroundClearance)), h, _CMP_GT_OQ));
+      const __m256 opaque = _mm256_and_ps(above_ray, _mm256_cmp_ps(opacity, one, _CMP_GE_OQ));
+      const __m256 costs = _mm256_or_ps(_mm256_or_ps(opaque, ground_blocks), open_path);
+      const __m256 blocks = _mm256_and_ps(above_ray, _mm256_or_ps(_mm256_cmp_ps(level, zero, _CMP_GE_OQ),
+                                                                  _mm256_cmp_ps(h, level, _CMP_GE_OQ)));
+      const __m256 block = _mm256_blendv_ps(_mm256_and_ps(blocks, opacity), one, ground_blocks);
+      // max_ps hands back its second operand on a tie, as the walk's `max_of`
+      // keeps the open-ground cost.
+      const __m256 closed_paid = _mm256_and_ps(costs, _mm256_max_ps(block, base));
+      paid = _mm256_blendv_ps(paid, closed_paid, closed);
+    }
+    spent = _mm256_add_ps(spent, _mm256_and_ps(active, paid));
+    // A ray that spent its budget keeps nothing, however far it goes on.
+    active = _mm256_andnot_ps(_mm256_cmp_ps(spent, budget, _CMP_GE_OQ), active);
+  }
+  const __m256 kept = _mm256_blendv_ps(_mm256_max_ps(_mm256_sub_ps(budget, spent), zero), budget, at_viewer);
+  alignas(32) float kepts[kLanes];
+  _mm256_store_ps(kepts, kept);
+  const int left_lanes = _mm256_movemask_ps(left);
+  for (std::size_t k = 0; k < n; ++k) {
+    b.kept[first + k] = kepts[k];
+    b.left[first + k] = static_cast<std::uint8_t>((left_lanes >> k) & 1);
+  }
+}
+
+}  // namespace
+
+bool SightGrid::casts_batches() {
+  static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+  return avx2;
+}
+
+void SightGrid::cast_batch(const VisibilityQuery& q, const Frame& f, RayBatch& b) const {
+  Shared s{};
+  s.cells = cells_.data();
+  s.flags = flags_.data();
+  s.stride = static_cast<std::int32_t>(stride_);
+  s.viewer_index = static_cast<std::int32_t>(f.viewer_index);
+  s.viewer_x = q.viewer.x;
+  s.viewer_y = q.viewer.y;
+  s.viewer_col = static_cast<float>(f.vcx);
+  s.viewer_row = static_cast<float>(f.vcy);
+  s.next_col = static_cast<float>(f.vcx + 1);
+  s.next_row = static_cast<float>(f.vcy + 1);
+  s.eye_height = q.eye_height;
+  s.budget = q.budget;
+  const Rays rays{b.x.data(), b.y.data(), b.rise.data(), b.target.data(), b.kept.data(), b.left.data()};
+  for (std::size_t first = 0; first < b.count; first += kLanes) {
+    cast_eight(s, rays, first, std::min(kLanes, b.count - first));
+  }
+}
+
+void SightGrid::queue_tile(const VisibilityQuery& q, std::int64_t tcol, std::int64_t trow, std::size_t own,
+                           float cone, float centre, TileSight* out) {
+  BatchedTile& t = batched_.emplace_back();
+  t.out = out;
+  t.own = static_cast<std::uint32_t>(own);
+  t.cone = cone;
+  t.rise = rise_to(q, cells_[own]);
+  t.col = static_cast<float>(tcol);
+  t.row = static_cast<float>(trow);
+  t.sight = {cone, 0.0f, true};
+  const sight_lanes::TileRays rays = sight_lanes::tile_rays(frame_.lanes.data(), tcol, trow, centre);
+  if (sight_lanes::reaches_viewer(rays)) {
+    // A ray too short to leave the viewer keeps the whole budget.
+    t.sight.budget = q.budget;
+    t.count = 0;
+    return;
+  }
+  std::array<double, kSamplePoints.size()> ends;
+  t.count = static_cast<std::uint8_t>(
+      sight_lanes::rank_rays(rays, q.budget, frame_.unseen, false, true, t.most, t.order, ends));
+  if (t.count == 0) return;
+  const Vec2 offset = kSamplePoints[t.order[0]];
+  batch_.add(t.col + offset.x, t.row + offset.y, t.rise, static_cast<std::int32_t>(t.own),
+             static_cast<std::uint32_t>(batched_.size() - 1));
+}
+
+void SightGrid::finish_rows(const VisibilityQuery& q) {
+  deferring_ = false;
+  if (!batched_.empty()) finish_batched(q);
+}
+
+void SightGrid::finish_batched(const VisibilityQuery& q) {
+  const float unseen = frame_.unseen;
+  // Round by round, each tile's next most promising ray is cast while it may
+  // still keep more than the best of those cast before it, until its best
+  // settles the level: clearly seen, or seen at all where the cone keeps the
+  // tile at the floor.
+  RayBatch* cast_now = &batch_;
+  RayBatch* cast_next = &second_batch_;
+  for (std::size_t round = 1; cast_now->count > 0; ++round) {
+    cast_batch(q, frame_, *cast_now);
+    cast_next->clear();
+    for (std::size_t ray = 0; ray < cast_now->count; ++ray) {
+      const std::uint32_t index = cast_now->tile[ray];
+      BatchedTile& t = batched_[index];
+      float kept = cast_now->kept[ray];
+      if (cast_now->left[ray] != 0) {
+        // The ray left the window: it is walked again over the map.
+        const Ray walked = cast(q, Vec2{cast_now->x[ray], cast_now->y[ray]}, cast_now->rise[ray]);
+        kept = walked.budget;
+        t.sight.confined = t.sight.confined && walked.confined;
+      }
+      t.sight.budget = std::fmax(t.sight.budget, kept);
+      const float best = t.sight.budget;
+      if (best > unseen && (best > kClearSight || t.cone <= kMinVisibleLevel)) continue;
+      if (round < t.count && t.most[round] > best) {
+        const Vec2 offset = kSamplePoints[t.order[round]];
+        cast_next->add(t.col + offset.x, t.row + offset.y, t.rise, static_cast<std::int32_t>(t.own), index);
+      }
+    }
+    std::swap(cast_now, cast_next);
+  }
+  for (const BatchedTile& t : batched_) *t.out = t.sight;
+  batched_.clear();
+  batch_.clear();
+}
+
+#else
+
+void SightGrid::queue_tile(const VisibilityQuery&, std::int64_t, std::int64_t, std::size_t, float, float,
+                           TileSight*) {}
+void SightGrid::finish_batched(const VisibilityQuery&) {}
+void SightGrid::finish_rows(const VisibilityQuery&) {
+  deferring_ = false;
+}
+
+bool SightGrid::casts_batches() {
+  return false;
+}
+
+void SightGrid::cast_batch(const VisibilityQuery& q, const Frame&, RayBatch& b) const {
+  for (std::size_t k = 0; k < b.count; ++k) {
+    const Ray ray = cast(q, Vec2{b.x[k], b.y[k]}, b.rise[k]);
+    b.kept[k] = ray.budget;
+    b.left[k] = ray.confined ? 0 : 1;
+  }
+}
+
+#endif
+
+}  // namespace ferrow::game
