@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -131,27 +132,32 @@ struct Rays {
   const __m256 free_near = _mm256_set1_ps(kFreeNear);
   const __m256 free_far = _mm256_set1_ps(kFreeFar);
   const __m256 cost = _mm256_set1_ps(kCostPerTile);
-  const __m256i byte = _mm256_set1_epi32(0xff);
   const __m256i open_bit = _mm256_set1_epi32(kOpenGround);
   const __m256i outside_bit = _mm256_set1_epi32(kOutsideWindow);
   const __m256i obstacle_bit = _mm256_set1_epi32(kObstacle);
   const auto* const cell_floats = reinterpret_cast<const float*>(s.cells);
   const auto* const flag_words = reinterpret_cast<const int*>(s.flags);
-  for (int step = 0; step < kMaxRaySteps && _mm256_movemask_ps(active) != 0; ++step) {
+  // Where the next boundary is crossed, as a distance along the ray: the
+  // distance at which the next cell is entered.
+  __m256 next_dist = _mm256_mul_ps(_mm256_min_ps(t_max_y, t_max_x), len);
+  // No step count: within the window's width plus height (in a fast frame at
+  // most `kMaxBoundedSteps`, below the walk's limit) every ray reaches its
+  // target or the ring around the window.
+  while (_mm256_movemask_ps(active) != 0) {
     // Across whichever boundary comes first, the column's on a tie.
     const __m256 across_y = _mm256_cmp_ps(t_max_y, t_max_x, _CMP_LT_OQ);
-    const __m256 t = _mm256_min_ps(t_max_y, t_max_x);
+    const __m256 dist = next_dist;
     t_max_x = _mm256_add_ps(t_max_x, _mm256_andnot_ps(across_y, t_delta_x));
     t_max_y = _mm256_add_ps(t_max_y, _mm256_and_ps(across_y, t_delta_y));
     at = _mm256_add_epi32(at, _mm256_blendv_epi8(step_x, step_y, _mm256_castps_si256(across_y)));
     active = _mm256_andnot_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(at, target)), active);
-    const __m256 dist = _mm256_mul_ps(t, len);
-    const __m256i flag = _mm256_and_si256(
-        _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), flag_words, at, _mm256_castps_si256(active), 1),
-        byte);
+    // (The cell's flags are the low byte of the word read.)
+    const __m256i flag =
+        _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), flag_words, at, _mm256_castps_si256(active), 1);
     const __m256 open_path = _mm256_and_ps(_mm256_cmp_ps(dist, free_near, _CMP_GE_OQ),
                                            _mm256_cmp_ps(_mm256_sub_ps(len, dist), free_far, _CMP_GE_OQ));
-    const __m256 exit = _mm256_min_ps(_mm256_mul_ps(_mm256_min_ps(t_max_y, t_max_x), len), len);
+    next_dist = _mm256_mul_ps(_mm256_min_ps(t_max_y, t_max_x), len);
+    const __m256 exit = _mm256_min_ps(next_dist, len);
     const __m256 base = _mm256_mul_ps(_mm256_sub_ps(exit, dist), cost);
     __m256 paid = _mm256_and_ps(open_path, base);
     __m256 closed = _mm256_and_ps(
@@ -229,29 +235,121 @@ void SightGrid::cast_batch(const VisibilityQuery& q, const Frame& f, RayBatch& b
   }
 }
 
+namespace {
+
+// The ray of `most` that can keep the most, if any can keep more than `beat`;
+// else the number of rays. (The bounds are never NaN.)
+std::size_t most_promising(const std::array<float, 5>& most, float beat) {
+  // The corners' largest bound in every lane, then which lane holds it.
+  const __m128 corners = _mm_loadu_ps(&most[1]);
+  __m128 top = _mm_max_ps(corners, _mm_shuffle_ps(corners, corners, _MM_SHUFFLE(2, 3, 0, 1)));
+  top = _mm_max_ps(top, _mm_shuffle_ps(top, top, _MM_SHUFFLE(1, 0, 3, 2)));
+  const float corner = _mm_cvtss_f32(top);
+  if (most[0] >= corner) return most[0] > beat ? 0 : most.size();
+  if (!(corner > beat)) return most.size();
+  const auto lanes = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpeq_ps(corners, top)));
+  return 1 + static_cast<std::size_t>(std::countr_zero(lanes));
+}
+
+// Where, along one axis, eight rays cross the lines that bound their costing
+// stretch: `sight_bounds::axis_lanes` on eight lanes, the same operations.
+struct AxisEight {
+  __m256 first;
+  __m256 beyond;
+  __m256 entry;
+};
+[[gnu::target("avx2"), gnu::always_inline]] inline AxisEight axis_eight(__m256 frac, __m256 d, __m256 len, __m256 cells) {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 size = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), d);
+  const __m256 up = _mm256_cmp_ps(d, _mm256_setzero_ps(), _CMP_GT_OQ);
+  const __m256 ahead = _mm256_blendv_ps(frac, _mm256_sub_ps(one, frac), up);
+  const __m256 per = _mm256_div_ps(len, size);
+  const __m256 unit = _mm256_div_ps(size, len);
+  // How many lines past the first one the ray has passed where it reaches
+  // `kFreeNear` (and `kFreeFar` short of the target), truncated.
+  const __m256 near_lines = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(
+      _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(sight_bounds::kNearReach), unit),
+                    _mm256_sub_ps(ahead, _mm256_set1_ps(1.0f + sight_bounds::kReachSlack)))));
+  const __m256 far = _mm256_sub_ps(len, _mm256_set1_ps(sight_bounds::kFarShort));
+  const __m256 far_lines = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(_mm256_sub_ps(
+      _mm256_mul_ps(far, unit), _mm256_sub_ps(ahead, _mm256_set1_ps(1.0f - sight_bounds::kReachSlack)))));
+  return {_mm256_mul_ps(_mm256_add_ps(ahead, near_lines), per), _mm256_mul_ps(_mm256_add_ps(ahead, far_lines), per),
+          _mm256_mul_ps(_mm256_add_ps(ahead, _mm256_sub_ps(cells, one)), per)};
+}
+
+// The bound on what each of the five rays of tile (tcol, trow) keeps over the
+// open ground, in `kSamplePoints` order: the bounds `sight_lanes::placed_keeps`
+// gives, all five rays side by side (the centre ray in lane 4, and again in
+// the lanes after it). False when one of them is too short to leave the viewer.
+[[gnu::target("avx2")]] bool open_ground_bounds(const float* lanes, std::int64_t tcol, std::int64_t trow,
+                                                float budget, std::array<float, 5>& most) {
+  using sight_lanes::frame_lane::kFracX;
+  using sight_lanes::frame_lane::kFracY;
+  using sight_lanes::frame_lane::kViewerCol;
+  using sight_lanes::frame_lane::kViewerRow;
+  using sight_lanes::frame_lane::kViewerX;
+  using sight_lanes::frame_lane::kViewerY;
+  const float col = static_cast<float>(tcol);
+  const float row = static_cast<float>(trow);
+  const Vec2 c = kSamplePoints[0];
+  const __m256 dx = _mm256_sub_ps(
+      _mm256_add_ps(_mm256_set1_ps(col), _mm256_setr_ps(kSamplePoints[1].x, kSamplePoints[2].x, kSamplePoints[3].x,
+                                                        kSamplePoints[4].x, c.x, c.x, c.x, c.x)),
+      _mm256_set1_ps(lanes[kViewerX]));
+  const __m256 dy = _mm256_sub_ps(
+      _mm256_add_ps(_mm256_set1_ps(row), _mm256_setr_ps(kSamplePoints[1].y, kSamplePoints[2].y, kSamplePoints[3].y,
+                                                        kSamplePoints[4].y, c.y, c.y, c.y, c.y)),
+      _mm256_set1_ps(lanes[kViewerY]));
+  const __m256 len = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)));
+  if (_mm256_movemask_ps(_mm256_cmp_ps(len, _mm256_set1_ps(kAtViewer), _CMP_LT_OQ)) != 0) return false;
+  // Whole numbers far below 2^24 in the window: the differences are exact.
+  const __m256 cells_x = _mm256_set1_ps(std::fabs(col - lanes[kViewerCol]));
+  const __m256 cells_y = _mm256_set1_ps(std::fabs(row - lanes[kViewerRow]));
+  const AxisEight x = axis_eight(_mm256_set1_ps(lanes[kFracX]), dx, len, cells_x);
+  const AxisEight y = axis_eight(_mm256_set1_ps(lanes[kFracY]), dy, len, cells_y);
+  // As `sight_bounds::stretch_lanes`.
+  const __m256 slack = _mm256_set1_ps(sight_bounds::kStretchSlack);
+  const __m256 cost = _mm256_set1_ps(kCostPerTile);
+  const __m256 first = _mm256_add_ps(_mm256_min_ps(x.first, y.first), slack);
+  const __m256 end = _mm256_sub_ps(
+      _mm256_min_ps(_mm256_max_ps(x.entry, y.entry), _mm256_min_ps(x.beyond, y.beyond)), slack);
+  const __m256 floor = _mm256_max_ps(
+      _mm256_sub_ps(_mm256_mul_ps(cost, _mm256_sub_ps(end, first)), _mm256_set1_ps(sight_bounds::kLaneSumSlack)),
+      _mm256_setzero_ps());
+  // As `rough_spent_floor`.
+  const __m256 rough = _mm256_max_ps(
+      _mm256_sub_ps(_mm256_mul_ps(cost, _mm256_sub_ps(len, _mm256_set1_ps(sight_bounds::kRoughReach))),
+                    _mm256_set1_ps(sight_bounds::kRoughSlack)),
+      _mm256_setzero_ps());
+  const __m256 whole = _mm256_set1_ps(budget);
+  alignas(32) std::array<float, 8> keeps;
+  _mm256_store_ps(keeps.data(), _mm256_min_ps(_mm256_sub_ps(whole, floor), _mm256_sub_ps(whole, rough)));
+  most = {keeps[4], keeps[0], keeps[1], keeps[2], keeps[3]};
+  return true;
+}
+
+}  // namespace
+
 void SightGrid::queue_tile(const VisibilityQuery& q, std::int64_t tcol, std::int64_t trow, std::size_t own,
-                           float cone, float centre, TileSight* out) {
+                           float cone, TileSight* out) {
   BatchedTile& t = batched_.emplace_back();
   t.out = out;
   t.own = static_cast<std::uint32_t>(own);
-  t.cone = cone;
   t.rise = rise_to(q, cells_[own]);
   t.col = static_cast<float>(tcol);
   t.row = static_cast<float>(trow);
   t.sight = {cone, 0.0f, true};
-  const sight_lanes::TileRays rays = sight_lanes::tile_rays(frame_.lanes.data(), tcol, trow, centre);
-  if (sight_lanes::reaches_viewer(rays)) {
+  if (!open_ground_bounds(frame_.lanes.data(), tcol, trow, q.budget, t.most)) {
     // A ray too short to leave the viewer keeps the whole budget.
     t.sight.budget = q.budget;
-    t.count = 0;
     return;
   }
-  std::array<double, kSamplePoints.size()> ends;
-  t.count = static_cast<std::uint8_t>(
-      sight_lanes::rank_rays(rays, q.budget, frame_.unseen, false, true, t.most, t.order, ends));
-  if (t.count == 0) return;
-  const Vec2 offset = kSamplePoints[t.order[0]];
-  batch_.add(t.col + offset.x, t.row + offset.y, t.rise, static_cast<std::int32_t>(t.own),
+  // A ray that cannot keep more than `unseen` leaves the tile's level alone.
+  const std::size_t first = most_promising(t.most, frame_.unseen);
+  if (first == t.most.size()) return;
+  t.most[first] = -1.0f;
+  const Vec2 offset = kSamplePoints[first];
+  batch_.add(t.col + offset.x, t.row + offset.y, t.rise, static_cast<std::int32_t>(own),
              static_cast<std::uint32_t>(batched_.size() - 1));
 }
 
@@ -268,7 +366,7 @@ void SightGrid::finish_batched(const VisibilityQuery& q) {
   // tile at the floor.
   RayBatch* cast_now = &batch_;
   RayBatch* cast_next = &second_batch_;
-  for (std::size_t round = 1; cast_now->count > 0; ++round) {
+  while (cast_now->count > 0) {
     cast_batch(q, frame_, *cast_now);
     cast_next->clear();
     for (std::size_t ray = 0; ray < cast_now->count; ++ray) {
@@ -281,13 +379,15 @@ void SightGrid::finish_batched(const VisibilityQuery& q) {
         kept = walked.budget;
         t.sight.confined = t.sight.confined && walked.confined;
       }
-      t.sight.budget = std::fmax(t.sight.budget, kept);
-      const float best = t.sight.budget;
-      if (best > unseen && (best > kClearSight || t.cone <= kMinVisibleLevel)) continue;
-      if (round < t.count && t.most[round] > best) {
-        const Vec2 offset = kSamplePoints[t.order[round]];
-        cast_next->add(t.col + offset.x, t.row + offset.y, t.rise, static_cast<std::int32_t>(t.own), index);
-      }
+      // (What a ray keeps is never below 0 nor a NaN.)
+      const float best = max_of(t.sight.budget, kept);
+      t.sight.budget = best;
+      if (best > unseen && (best > kClearSight || t.sight.cone <= kMinVisibleLevel)) continue;
+      const std::size_t next = most_promising(t.most, max_of(best, unseen));
+      if (next == t.most.size()) continue;
+      t.most[next] = -1.0f;
+      const Vec2 offset = kSamplePoints[next];
+      cast_next->add(t.col + offset.x, t.row + offset.y, t.rise, static_cast<std::int32_t>(t.own), index);
     }
     std::swap(cast_now, cast_next);
   }
@@ -298,8 +398,7 @@ void SightGrid::finish_batched(const VisibilityQuery& q) {
 
 #else
 
-void SightGrid::queue_tile(const VisibilityQuery&, std::int64_t, std::int64_t, std::size_t, float, float,
-                           TileSight*) {}
+void SightGrid::queue_tile(const VisibilityQuery&, std::int64_t, std::int64_t, std::size_t, float, TileSight*) {}
 void SightGrid::finish_batched(const VisibilityQuery&) {}
 void SightGrid::finish_rows(const VisibilityQuery&) {
   deferring_ = false;

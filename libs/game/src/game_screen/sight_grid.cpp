@@ -301,7 +301,7 @@ void SightGrid::sight_row(const VisibilityQuery& q, std::uint64_t first, std::sp
         look.own = row_index + k;
         const std::int64_t tcol = col0 + static_cast<std::int64_t>(k);
         if (batched && (!viewer_row || tcol != frame_.vcx)) {
-          queue_tile(q, tcol, look_row.row, look.own, cone_at[k], look.centre, out_at + k);
+          queue_tile(q, tcol, look_row.row, look.own, cone_at[k], out_at + k);
           found_at[k] = -1;
           before = -1;
           continue;

@@ -313,25 +313,23 @@ class SightGrid {
     }
     void grow();
   };
-  // A tile of the row whose rays are cast in batches: its place in the row,
-  // its grid index, cone weight and height over the eye, and its rays from
-  // the most promising (`rank_rays`).
+  // A tile whose rays are cast in batches: where its sight goes, its grid
+  // index and height over the eye, and a bound on what each of its rays can
+  // keep (`most`, in `kSamplePoints` order; below 0 once cast or when it
+  // cannot be seen at all).
   struct BatchedTile {
     TileSight* out = nullptr;
     std::uint32_t own = 0;
-    float cone = 0.0f;
     float rise = 0.0f;
     float col = 0.0f;
     float row = 0.0f;
     std::array<float, 5> most{};
-    std::array<std::uint8_t, 5> order{};
-    std::uint8_t count = 0;  // how many rays can be seen at all
-    TileSight sight;         // what its rays cast so far give
+    TileSight sight;  // what its rays cast so far give
   };
-  // Sets up tile (tcol, trow) of the row, at grid index `own` and place
-  // `slot`, for batched casting, and queues its most promising ray.
+  // Sets up tile (tcol, trow), at grid index `own`, for batched casting (its
+  // sight to go to `out`) and queues its most promising ray.
   void queue_tile(const VisibilityQuery& query, std::int64_t tcol, std::int64_t trow, std::size_t own,
-                  float cone, float centre, TileSight* out);
+                  float cone, TileSight* out);
   // Casts the queued tiles' rays, then the rays that can still beat the
   // best of theirs, and stores each tile's sight in `out` by its place.
   void finish_batched(const VisibilityQuery& query);
