@@ -132,7 +132,6 @@ struct Rays {
   const __m256 free_near = _mm256_set1_ps(kFreeNear);
   const __m256 free_far = _mm256_set1_ps(kFreeFar);
   const __m256 cost = _mm256_set1_ps(kCostPerTile);
-  const __m256i open_bit = _mm256_set1_epi32(kOpenGround);
   const __m256i outside_bit = _mm256_set1_epi32(kOutsideWindow);
   const __m256i obstacle_bit = _mm256_set1_epi32(kObstacle);
   const auto* const cell_floats = reinterpret_cast<const float*>(s.cells);
@@ -160,10 +159,12 @@ struct Rays {
     const __m256 exit = _mm256_min_ps(next_dist, len);
     const __m256 base = _mm256_mul_ps(_mm256_sub_ps(exit, dist), cost);
     __m256 paid = _mm256_and_ps(open_path, base);
-    __m256 closed = _mm256_and_ps(
-        _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(flag, open_bit), _mm256_setzero_si256())),
-        active);
-    if (_mm256_movemask_ps(closed) != 0) {
+    // The open-ground flag moved to the sign bit: set in `closed_signs` for
+    // the active lanes on a cell other than open ground.
+    static_assert(kOpenGround == 1u << 2);
+    const __m256 closed_signs = _mm256_andnot_ps(_mm256_castsi256_ps(_mm256_slli_epi32(flag, 29)), active);
+    if (_mm256_movemask_ps(closed_signs) != 0) {
+      __m256 closed = _mm256_castsi256_ps(_mm256_srai_epi32(_mm256_castps_si256(closed_signs), 31));
       // The ring around the window: the ray is walked again over the map.
       const __m256 outside = _mm256_and_ps(
           _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(flag, outside_bit), outside_bit)), closed);
