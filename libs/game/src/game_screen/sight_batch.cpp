@@ -25,7 +25,9 @@ constexpr std::size_t kLanes = 8;
 }  // namespace
 
 void SightGrid::RayBatch::grow() {
-  const std::size_t size = std::max<std::size_t>(kLanes, 2 * x.size());
+  // Room for a whole number of eights past any count it holds.
+  const std::size_t size = std::max<std::size_t>(2 * kLanes, 2 * x.size());
+  static_assert(kLanes == kBatchLanes);
   x.resize(size);
   y.resize(size);
   rise.resize(size);
@@ -80,28 +82,19 @@ struct Rays {
 // reached the ring around the window. Every lane makes the operations
 // `cast` makes, in its order (a lane's adds of 0 leave its sums as they are).
 [[gnu::target("avx2")]] void cast_eight(const Shared& s, const Rays& b, std::size_t first, std::size_t n) {
-  alignas(32) float xs[kLanes];
-  alignas(32) float ys[kLanes];
-  alignas(32) float rises[kLanes];
-  alignas(32) std::int32_t targets[kLanes];
-  alignas(32) std::int32_t valid[kLanes];
-  for (std::size_t k = 0; k < kLanes; ++k) {
-    // Lanes past the batch's end repeat its first ray and are never active.
-    const std::size_t at = first + (k < n ? k : 0);
-    xs[k] = b.x[at];
-    ys[k] = b.y[at];
-    rises[k] = b.rise[at];
-    targets[k] = b.target[at];
-    valid[k] = k < n ? -1 : 0;
-  }
+  // (The batch's arrays hold a whole number of eights: the lanes past its
+  // end read what is there and are never active.)
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256 valid =
+      _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(n)), lane));
   const __m256 zero = _mm256_setzero_ps();
   const __m256 one = _mm256_set1_ps(1.0f);
   const __m256 sign = _mm256_set1_ps(-0.0f);
   const __m256 never = _mm256_set1_ps(kNeverCrosses);
   const __m256 vx = _mm256_set1_ps(s.viewer_x);
   const __m256 vy = _mm256_set1_ps(s.viewer_y);
-  const __m256 dx = _mm256_sub_ps(_mm256_load_ps(xs), vx);
-  const __m256 dy = _mm256_sub_ps(_mm256_load_ps(ys), vy);
+  const __m256 dx = _mm256_sub_ps(_mm256_loadu_ps(b.x + first), vx);
+  const __m256 dy = _mm256_sub_ps(_mm256_loadu_ps(b.y + first), vy);
   const __m256 len = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)));
   // The first crossings and the steps between them, as `leaving_ray`.
   const __m256 up_x = _mm256_cmp_ps(dx, zero, _CMP_GE_OQ);
@@ -119,12 +112,12 @@ struct Rays {
       _mm256_blendv_epi8(_mm256_set1_epi32(-1), _mm256_set1_epi32(1), _mm256_castps_si256(up_x));
   const __m256i step_y = _mm256_blendv_epi8(_mm256_set1_epi32(-s.stride), _mm256_set1_epi32(s.stride),
                                             _mm256_castps_si256(up_y));
-  const __m256i target = _mm256_load_si256(reinterpret_cast<const __m256i*>(targets));
-  const __m256 rise = _mm256_load_ps(rises);
+  const __m256i target = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.target + first));
+  const __m256 rise = _mm256_loadu_ps(b.rise + first);
   const __m256 budget = _mm256_set1_ps(s.budget);
   // A ray too short to leave the viewer keeps the whole budget.
   const __m256 at_viewer = _mm256_cmp_ps(len, _mm256_set1_ps(kAtViewer), _CMP_LT_OQ);
-  __m256 active = _mm256_andnot_ps(at_viewer, _mm256_load_ps(reinterpret_cast<const float*>(valid)));
+  __m256 active = _mm256_andnot_ps(at_viewer, valid);
   __m256 left = zero;
   __m256i at = _mm256_set1_epi32(s.viewer_index);
   __m256 spent = zero;
@@ -200,12 +193,11 @@ struct Rays {
     active = _mm256_andnot_ps(_mm256_cmp_ps(spent, budget, _CMP_GE_OQ), active);
   }
   const __m256 kept = _mm256_blendv_ps(_mm256_max_ps(_mm256_sub_ps(budget, spent), zero), budget, at_viewer);
-  alignas(32) float kepts[kLanes];
-  _mm256_store_ps(kepts, kept);
-  const int left_lanes = _mm256_movemask_ps(left);
-  for (std::size_t k = 0; k < n; ++k) {
-    b.kept[first + k] = kepts[k];
-    b.left[first + k] = static_cast<std::uint8_t>((left_lanes >> k) & 1);
+  _mm256_storeu_ps(b.kept + first, kept);
+  // (Seldom: a ray left the window.)
+  const auto left_lanes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_and_ps(left, valid)));
+  if (left_lanes != 0) {
+    for (std::size_t k = 0; k < n; ++k) b.left[first + k] = static_cast<std::uint8_t>((left_lanes >> k) & 1u);
   }
 }
 
@@ -370,11 +362,17 @@ void SightGrid::finish_batched(const VisibilityQuery& q) {
   while (cast_now->count > 0) {
     cast_batch(q, frame_, *cast_now);
     cast_next->clear();
-    for (std::size_t ray = 0; ray < cast_now->count; ++ray) {
-      const std::uint32_t index = cast_now->tile[ray];
-      BatchedTile& t = batched_[index];
-      float kept = cast_now->kept[ray];
-      if (cast_now->left[ray] != 0) {
+    // (The arrays as plain pointers: adding to the next round's cannot move them.)
+    const std::uint32_t* const tiles = cast_now->tile.data();
+    const float* const kepts = cast_now->kept.data();
+    const std::uint8_t* const lefts = cast_now->left.data();
+    BatchedTile* const batched = batched_.data();
+    const std::size_t count = cast_now->count;
+    for (std::size_t ray = 0; ray < count; ++ray) {
+      const std::uint32_t index = tiles[ray];
+      BatchedTile& t = batched[index];
+      float kept = kepts[ray];
+      if (lefts[ray] != 0) {
         // The ray left the window: it is walked again over the map.
         const Ray walked = cast(q, Vec2{cast_now->x[ray], cast_now->y[ray]}, cast_now->rise[ray]);
         kept = walked.budget;

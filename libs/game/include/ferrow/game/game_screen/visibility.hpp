@@ -302,8 +302,11 @@ class SightGrid {
     std::vector<std::uint32_t> tile;  // the tile (in `batched_`) it is cast for
     std::size_t count = 0;
     void clear() { count = 0; }
+    // The arrays are this much longer than `count` (a whole number of eights is read).
+    static constexpr std::size_t kBatchLanes = 8;
     void add(float px, float py, float ray_rise, std::int32_t target_index, std::uint32_t of_tile) {
-      if (count == x.size()) grow();
+      if (count + kBatchLanes >= x.size()) grow();
+      left[count] = 0;
       x[count] = px;
       y[count] = py;
       rise[count] = ray_rise;
