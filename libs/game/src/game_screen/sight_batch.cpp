@@ -37,14 +37,6 @@ void SightGrid::RayBatch::grow() {
   left.resize(size);
 }
 
-float SightGrid::rise_to(const VisibilityQuery& q, const Cell& target) {
-  float height = target.level + kTileMidHeight;
-  if ((target.flags & kTagged) != 0 && target.level + kTileTopHeight < q.eye_height) {
-    height = target.level + kTileTopHeight;
-  }
-  return height - q.eye_height;
-}
-
 #if defined(__x86_64__)
 
 namespace {
@@ -328,7 +320,7 @@ void SightGrid::queue_tile(const VisibilityQuery& q, std::int64_t tcol, std::int
   BatchedTile& t = batched_.emplace_back();
   t.out = out;
   t.own = static_cast<std::uint32_t>(own);
-  t.rise = rise_to(q, cells_[own]);
+  t.rise = rise_to(q.eye_height, cells_[own]);
   t.col = static_cast<float>(tcol);
   t.row = static_cast<float>(trow);
   t.sight = {cone, 0.0f, true};

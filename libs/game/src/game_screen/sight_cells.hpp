@@ -112,6 +112,17 @@ inline SightGrid::RayStart heading(float dx, float dy, float len, std::int64_t t
   return r;
 }
 
+// The height over the eye at `eye_height` of the tile on `target` that its
+// rays run up (or down) to: half a level over its floor, or its top for a
+// tagged tile under the eye.
+inline float rise_to(float eye_height, const SightGrid::Cell& target) {
+  float height = target.level + kTileMidHeight;
+  if ((target.flags & kTagged) != 0 && target.level + kTileTopHeight < eye_height) {
+    height = target.level + kTileTopHeight;
+  }
+  return height - eye_height;
+}
+
 // The first state of a ray that leaves the viewer's cell (vcx, vcy) for
 // target cell (tcx, tcy), from its components (dx, dy) and its length `len`
 // as `start_ray` works them out.

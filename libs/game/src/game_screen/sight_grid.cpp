@@ -390,7 +390,7 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   const std::uint64_t row = q.y0 + i / q.window_width;
   const float budget = q.budget;
   if (!frame.fast) {
-    const float rise = rise_to(q, cells_[index_of(col - q.x0, row - q.y0)]);
+    const float rise = rise_to(q.eye_height, cells_[index_of(col - q.x0, row - q.y0)]);
     for (const Vec2 offset : kSamplePoints) {
       const Vec2 point{static_cast<float>(col) + offset.x, static_cast<float>(row) + offset.y};
       const Ray ray = cast(q, point, rise);
@@ -450,7 +450,7 @@ TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float
   }
   const std::size_t viewer_index = frame.viewer_index;
   const Cell target = cells_[own];
-  const float rise = rise_to(q, target);
+  const float rise = rise_to(q.eye_height, target);
   // How much a ray must keep beyond the bounds' slack to settle it.
   const float need = level_need(budget, floor_only);
   std::ptrdiff_t centre_blocked_at = -1;  // a cell that leaves the centre ray nothing

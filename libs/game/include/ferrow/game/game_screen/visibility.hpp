@@ -341,8 +341,6 @@ class SightGrid {
   [[nodiscard]] static bool casts_batches();
   // Casts the batch's rays for the frame (a fast one), as `cast` does each.
   void cast_batch(const VisibilityQuery& query, const Frame& frame, RayBatch& batch) const;
-  // The height over the eye of the tile on `target` that its rays run up (or down) to.
-  [[nodiscard]] static float rise_to(const VisibilityQuery& query, const Cell& target);
   // Whether no cell strictly between the viewer's and (col, row) in their
   // bounding box needs more than the open-ground cost.
   [[nodiscard]] bool open_between(std::uint64_t vcol, std::uint64_t vrow, std::uint64_t col,
