@@ -305,14 +305,16 @@ class SightGrid {
     // The arrays are this much longer than `count` (a whole number of eights is read).
     static constexpr std::size_t kBatchLanes = 8;
     void add(float px, float py, float ray_rise, std::int32_t target_index, std::uint32_t of_tile) {
-      if (count + kBatchLanes >= x.size()) grow();
-      left[count] = 0;
-      x[count] = px;
-      y[count] = py;
-      rise[count] = ray_rise;
-      target[count] = target_index;
-      tile[count] = of_tile;
-      ++count;
+      const std::size_t at = count;
+      if (at + kBatchLanes >= x.size()) grow();
+      x[at] = px;
+      y[at] = py;
+      rise[at] = ray_rise;
+      target[at] = target_index;
+      tile[at] = of_tile;
+      count = at + 1;
+      // (Last: a byte's store could be taken to change what the others read.)
+      left[at] = 0;
     }
     void grow();
   };
