@@ -35,6 +35,7 @@ void SightGrid::RayBatch::grow() {
   tile.resize(size);
   kept.resize(size);
   left.resize(size);
+  paid_at.resize(size);
 }
 
 #if defined(__x86_64__)
@@ -68,6 +69,7 @@ struct Rays {
   const std::int32_t* target;
   float* kept;
   std::uint8_t* left;
+  std::int32_t* paid_at;
 };
 
 // Up to eight rays from `first` of the batch: what each keeps, and whether it
@@ -113,6 +115,7 @@ struct Rays {
   __m256 left = zero;
   __m256i at = _mm256_set1_epi32(s.viewer_index);
   __m256 spent = zero;
+  __m256i paid_at = _mm256_set1_epi32(-1);
 
   const __m256 free_near = _mm256_set1_ps(kFreeNear);
   const __m256 free_far = _mm256_set1_ps(kFreeFar);
@@ -179,6 +182,10 @@ struct Rays {
       // keeps the open-ground cost.
       const __m256 closed_paid = _mm256_and_ps(costs, _mm256_max_ps(block, base));
       paid = _mm256_blendv_ps(paid, closed_paid, closed);
+      // The first cell where the ray pays a block where every cell costs.
+      const __m256 pays_block = _mm256_and_ps(_mm256_and_ps(closed, open_path), _mm256_cmp_ps(block, zero, _CMP_GT_OQ));
+      const __m256i unnoted = _mm256_cmpeq_epi32(paid_at, _mm256_set1_epi32(-1));
+      paid_at = _mm256_blendv_epi8(paid_at, at, _mm256_and_si256(_mm256_castps_si256(pays_block), unnoted));
     }
     spent = _mm256_add_ps(spent, _mm256_and_ps(active, paid));
     // A ray that spent its budget keeps nothing, however far it goes on.
@@ -186,6 +193,7 @@ struct Rays {
   }
   const __m256 kept = _mm256_blendv_ps(_mm256_max_ps(_mm256_sub_ps(budget, spent), zero), budget, at_viewer);
   _mm256_storeu_ps(b.kept + first, kept);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.paid_at + first), paid_at);
   // (Seldom: a ray left the window.)
   const auto left_lanes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_and_ps(left, valid)));
   if (left_lanes != 0) {
@@ -214,7 +222,8 @@ void SightGrid::cast_batch(const VisibilityQuery& q, const Frame& f, RayBatch& b
   s.next_row = static_cast<float>(f.vcy + 1);
   s.eye_height = q.eye_height;
   s.budget = q.budget;
-  const Rays rays{b.x.data(), b.y.data(), b.rise.data(), b.target.data(), b.kept.data(), b.left.data()};
+  const Rays rays{b.x.data(),    b.y.data(),    b.rise.data(),   b.target.data(),
+                  b.kept.data(), b.left.data(), b.paid_at.data()};
   for (std::size_t first = 0; first < b.count; first += kLanes) {
     cast_eight(s, rays, first, std::min(kLanes, b.count - first));
   }
@@ -358,6 +367,7 @@ void SightGrid::finish_batched(const VisibilityQuery& q) {
     const std::uint32_t* const tiles = cast_now->tile.data();
     const float* const kepts = cast_now->kept.data();
     const std::uint8_t* const lefts = cast_now->left.data();
+    const std::int32_t* const paid_ats = cast_now->paid_at.data();
     BatchedTile* const batched = batched_.data();
     const std::size_t count = cast_now->count;
     for (std::size_t ray = 0; ray < count; ++ray) {
@@ -374,6 +384,13 @@ void SightGrid::finish_batched(const VisibilityQuery& q) {
       const float best = max_of(t.sight.budget, kept);
       t.sight.budget = best;
       if (best > unseen && (best > kClearSight || t.sight.cone <= kMinVisibleLevel)) continue;
+      // A cell where the ray paid a block: the tile's other rays that
+      // certainly cross it pay at least its certain extra too.
+      const std::int32_t paid_at = paid_ats[ray];
+      if (paid_at >= 0 && paid_at != t.paid[0] && t.paid[1] < 0) {
+        t.paid[t.paid[0] < 0 ? 0 : 1] = paid_at;
+        charge_paid(q, t, paid_at);
+      }
       const std::size_t next = most_promising(t.most, max_of(best, unseen));
       if (next == t.most.size()) continue;
       t.most[next] = -1.0f;

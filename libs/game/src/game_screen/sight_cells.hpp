@@ -202,4 +202,23 @@ inline double certain_extra(float block, float len, double enter, double leave) 
 
 }  // namespace sight_cells
 
+// (Here, with `certain_block`, for the walks and the batched rounds alike.)
+[[gnu::always_inline]] inline void SightGrid::note_paid(const VisibilityQuery& q, std::ptrdiff_t index,
+                                                        float rise, PaidCells& paid) const {
+  const auto at = static_cast<std::int32_t>(index);
+  const float block = sight_cells::certain_block(cells_[static_cast<std::size_t>(index)], q.eye_height, rise);
+  if (!(block > 0.0f)) return;
+  const auto stride = static_cast<std::int64_t>(stride_);
+  const std::int64_t kx = static_cast<std::int64_t>(q.x0) + index % stride - 1;
+  const std::int64_t ky = static_cast<std::int64_t>(q.y0) + index / stride - 1;
+  PaidCell& cell = paid.at[paid.count++];
+  cell.index = at;
+  cell.block = block;
+  // As `certainly_crosses` works them out.
+  cell.x0 = static_cast<double>(kx) - static_cast<double>(q.viewer.x);
+  cell.x1 = static_cast<double>(kx + 1) - static_cast<double>(q.viewer.x);
+  cell.y0 = static_cast<double>(ky) - static_cast<double>(q.viewer.y);
+  cell.y1 = static_cast<double>(ky + 1) - static_cast<double>(q.viewer.y);
+}
+
 }  // namespace ferrow::game

@@ -378,6 +378,40 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
   return static_cast<double>(keeps) - extras <= static_cast<double>(keep_floor);
 }
 
+void SightGrid::charge_paid(const VisibilityQuery& q, BatchedTile& t, std::int32_t at) const {
+  PaidCells paid;
+  note_paid(q, at, t.rise, paid);
+  if (paid.count == 0) return;
+  const PaidCell& cell = paid.at[0];
+  const float unseen = frame_.unseen;
+  for (std::size_t k = 0; k < t.most.size(); ++k) {
+    // (Rays cast already, or that cannot be seen, are left alone.)
+    if (!(t.most[k] > unseen)) continue;
+    // The very floats the batch casts the ray from.
+    const float dx = (t.col + kSamplePoints[k].x) - q.viewer.x;
+    const float dy = (t.row + kSamplePoints[k].y) - q.viewer.y;
+    // As `cannot_beat`: a ray stepped along one axis only is left alone.
+    if (!(std::fabs(dx) > kAxisEpsilon) || !(std::fabs(dy) > kAxisEpsilon)) continue;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    const double per_x = 1.0 / static_cast<double>(dx);
+    const double per_y = 1.0 / static_cast<double>(dy);
+    const double ax = cell.x0 * per_x;
+    const double bx = cell.x1 * per_x;
+    const double ay = cell.y0 * per_y;
+    const double by = cell.y1 * per_y;
+    const double enter = std::max(std::max(std::min(bx, ax), std::min(by, ay)), 0.0);
+    const double leave = std::min(std::min(std::max(bx, ax), std::max(by, ay)), 1.0);
+    if (!(leave - enter > 2.0 * kCrossingSlack)) continue;
+    const double extra = certain_extra(cell.block, len, enter, leave);
+    if (!(extra > 0.0)) continue;
+    // Rounded up to a float: the bound stays a bound.
+    const double lowered = static_cast<double>(t.most[k]) - extra;
+    float bound = static_cast<float>(lowered);
+    if (static_cast<double>(bound) < lowered) bound = std::nextafter(bound, std::numeric_limits<float>::infinity());
+    t.most[k] = bound;
+  }
+}
+
 template <bool kWithFan>
 TileSight SightGrid::sight_tile(const VisibilityQuery& q, std::uint64_t i, float cone, const Frame& frame,
                                 std::ptrdiff_t hint, std::ptrdiff_t* found, const FirstLook* first) const {

@@ -121,24 +121,6 @@ SightGrid::Ray SightGrid::cast(const VisibilityQuery& q, Vec2 target, float rise
   return {std::fmax(budget - spent, 0.0f), confined};
 }
 
-[[gnu::always_inline]] inline void SightGrid::note_paid(const VisibilityQuery& q, std::ptrdiff_t index,
-                                                        float rise, PaidCells& paid) const {
-  const auto at = static_cast<std::int32_t>(index);
-  const float block = certain_block(cells_[static_cast<std::size_t>(index)], q.eye_height, rise);
-  if (!(block > 0.0f)) return;
-  const auto stride = static_cast<std::int64_t>(stride_);
-  const std::int64_t kx = static_cast<std::int64_t>(q.x0) + index % stride - 1;
-  const std::int64_t ky = static_cast<std::int64_t>(q.y0) + index / stride - 1;
-  PaidCell& cell = paid.at[paid.count++];
-  cell.index = at;
-  cell.block = block;
-  // As `certainly_crosses` works them out.
-  cell.x0 = static_cast<double>(kx) - static_cast<double>(q.viewer.x);
-  cell.x1 = static_cast<double>(kx + 1) - static_cast<double>(q.viewer.x);
-  cell.y0 = static_cast<double>(ky) - static_cast<double>(q.viewer.y);
-  cell.y1 = static_cast<double>(ky + 1) - static_cast<double>(q.viewer.y);
-}
-
 // `cast` for a ray that starts and ends inside the window: the cell index
 // moves with the ray and the ring around the window stands for every cell
 // beyond it, so a step is a compare, an add and one read.

@@ -299,6 +299,7 @@ class SightGrid {
     std::vector<std::int32_t> target;
     std::vector<float> kept;
     std::vector<std::uint8_t> left;
+    std::vector<std::int32_t> paid_at;  // the first cell where it paid a block, where every cell costs (-1: none)
     std::vector<std::uint32_t> tile;  // the tile (in `batched_`) it is cast for
     std::size_t count = 0;
     void clear() { count = 0; }
@@ -330,7 +331,14 @@ class SightGrid {
     float row = 0.0f;
     std::array<float, 5> most{};
     TileSight sight;  // what its rays cast so far give
+    // The first cells where its rays cast so far paid a block (-1: none),
+    // which its other rays' bounds count.
+    std::array<std::int32_t, 2> paid{-1, -1};
   };
+  // Lowers the bounds of the rays of `tile` not cast yet by what each
+  // certainly pays beyond open ground at the cell at grid index `at`, where
+  // another of its rays paid a block (as `cannot_beat` counts it).
+  void charge_paid(const VisibilityQuery& query, BatchedTile& tile, std::int32_t at) const;
   // Sets up tile (tcol, trow), at grid index `own`, for batched casting (its
   // sight to go to `out`) and queues its most promising ray.
   void queue_tile(const VisibilityQuery& query, std::int64_t tcol, std::int64_t trow, std::size_t own,
