@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/game/game_screen/visibility.hpp"
+#include "ferrow/game/game_screen/visibility_pass.hpp"
 
 #include "visibility_fixtures.hpp"
 
@@ -120,6 +121,61 @@ TEST(SightRows, LevelsOfARowAreThoseOfEachTile) {
                 << "budget " << budget << " tile " << k << " of " << count << ", light map " << lit;
           }
         }
+      }
+    }
+  }
+}
+
+// Rows of a long view taken by the sight grid one at a time (each row's sights
+// set when it returns) and deferred to the end (the rays of all rows cast
+// together): every level is the plain test's. Light cover, walls and raised
+// ground stand between the eye and the dimmed tiles far out.
+TEST(SightRows, LongViewRowsTakenAtOnceOrDeferredSeeWhatEachTileSees) {
+  MapData map;
+  map.width = 84;
+  map.height = 84;
+  map.tiles.resize(map.width * map.height);
+  for (std::uint64_t y = 0; y < map.height; ++y) {
+    for (std::uint64_t x = 0; x < map.width; ++x) {
+      Tile& t = map.tiles[y * map.width + x];
+      const std::uint64_t roll = (x * 7919 + y * 104729) % 97;
+      if (roll < 3) t.kind = VolumeType::CoverLow;
+      if (roll == 3) t.kind = VolumeType::CoverMid;
+      if (roll == 4) t.kind = VolumeType::Wall;
+      if (roll == 5) t.level = 1;
+    }
+  }
+  const std::vector<float> light(map.tiles.size(), 1.0f);
+  for (const Vec2 eye : {Vec2{42.5f, 42.5f}, Vec2{41.27f, 43.91f}, Vec2{40.0f, 44.0f}}) {
+    VisionInputs in;
+    in.tiles = TileView{TileGrid(map), nullptr, nullptr};
+    in.light = VisibilityLight{light, map.width, nullptr};
+    in.eye = eye;
+    in.fov_range = 40.0f;
+    in.fov_angle = 6.2831853f;
+    const VisibilityQuery q = make_visibility_query(in);
+    std::vector<Tile> window;
+    for (std::uint64_t y = q.y0; y < q.y0 + q.window_height; ++y) {
+      for (std::uint64_t x = q.x0; x < q.x0 + q.window_width; ++x) window.push_back(map.tiles[y * map.width + x]);
+    }
+    const auto width = static_cast<std::size_t>(q.window_width);
+    const std::size_t count = width * static_cast<std::size_t>(q.window_height);
+    for (const bool deferred : {false, true}) {
+      SightGrid grid;
+      grid.build(q, window, {});
+      std::vector<float> cones(count);
+      std::vector<TileSight> sights(count);
+      if (deferred) grid.defer_rows();
+      for (std::size_t first = 0; first < count; first += width) {
+        const std::span<float> row = std::span(cones).subspan(first, width);
+        tile_cones(q, first, row);
+        grid.sight_row(q, first, row, std::span(sights).subspan(first, width));
+      }
+      if (deferred) grid.finish_rows(q);
+      for (std::size_t i = 0; i < count; ++i) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(sighted_level(q, i, sights[i])),
+                  std::bit_cast<std::uint32_t>(tile_visibility(q, i)))
+            << (deferred ? "deferred" : "row by row") << ", eye (" << eye.x << ", " << eye.y << "), tile " << i;
       }
     }
   }
