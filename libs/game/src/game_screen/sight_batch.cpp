@@ -272,9 +272,11 @@ struct AxisEight {
 }
 
 // The bound on what each of the five rays of tile (tcol, trow) keeps over the
-// open ground, in `kSamplePoints` order: the bounds `sight_lanes::placed_keeps`
-// gives, all five rays side by side (the centre ray in lane 4, and again in
-// the lanes after it). False when one of them is too short to leave the viewer.
+// open ground, in `kSamplePoints` order: its length's bound lowered to its
+// placed open-ground cost, as `sight_lanes::rank_rays` bounds them when it
+// places them all, with all five rays side by side (the centre ray in lane 4,
+// and again in the lanes after it). False when one of them is too short to
+// leave the viewer.
 [[gnu::target("avx2")]] bool open_ground_bounds(const float* lanes, std::int64_t tcol, std::int64_t trow,
                                                 float budget, std::array<float, 5>& most) {
   using sight_lanes::frame_lane::kFracX;
@@ -416,13 +418,8 @@ bool SightGrid::casts_batches() {
   return false;
 }
 
-void SightGrid::cast_batch(const VisibilityQuery& q, const Frame&, RayBatch& b) const {
-  for (std::size_t k = 0; k < b.count; ++k) {
-    const Ray ray = cast(q, Vec2{b.x[k], b.y[k]}, b.rise[k]);
-    b.kept[k] = ray.budget;
-    b.left[k] = ray.confined ? 0 : 1;
-  }
-}
+// (Never called: without AVX2 every tile is taken on its own.)
+void SightGrid::cast_batch(const VisibilityQuery&, const Frame&, RayBatch&) const {}
 
 #endif
 

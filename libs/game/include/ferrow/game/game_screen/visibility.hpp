@@ -288,23 +288,25 @@ class SightGrid {
   };
   [[nodiscard]] Scan scan(const VisibilityQuery& query, const RayStart& start, std::size_t viewer_index,
                           std::size_t target_index, float rise, std::uint32_t limit) const;
-  // The rays of a row's tiles cast side by side, eight at a time (see
+  // Rays of the rows' tiles cast side by side, eight at a time (see
   // sight_batch.cpp): each ray's sample point, its tile's height over the eye
-  // and its target cell's grid index; then what each keeps, or that it left
-  // the window (and is walked again over the map).
+  // and its target cell's grid index, and the tile (in `batched_`) it is
+  // cast for; then what each keeps, whether it left the window (and is walked
+  // again over the map) and the first cell where it paid a block where every
+  // cell costs (-1: none). The arrays are at least `kBatchLanes` longer than
+  // `count`: a whole number of eights is read.
   struct RayBatch {
+    static constexpr std::size_t kBatchLanes = 8;
     std::vector<float> x;
     std::vector<float> y;
     std::vector<float> rise;
     std::vector<std::int32_t> target;
+    std::vector<std::uint32_t> tile;
     std::vector<float> kept;
     std::vector<std::uint8_t> left;
-    std::vector<std::int32_t> paid_at;  // the first cell where it paid a block, where every cell costs (-1: none)
-    std::vector<std::uint32_t> tile;  // the tile (in `batched_`) it is cast for
+    std::vector<std::int32_t> paid_at;
     std::size_t count = 0;
     void clear() { count = 0; }
-    // The arrays are this much longer than `count` (a whole number of eights is read).
-    static constexpr std::size_t kBatchLanes = 8;
     void add(float px, float py, float ray_rise, std::int32_t target_index, std::uint32_t of_tile) {
       const std::size_t at = count;
       if (at + kBatchLanes >= x.size()) grow();
@@ -346,8 +348,8 @@ class SightGrid {
   // Casts the queued tiles' rays, then the rays that can still beat the
   // best of theirs, and stores each tile's sight in `out` by its place.
   void finish_batched(const VisibilityQuery& query);
-  // Whether this machine casts batches side by side (else `sight_row` takes
-  // every tile on its own).
+  // Whether this machine casts batches side by side (AVX2; else `sight_row`
+  // takes every tile on its own).
   [[nodiscard]] static bool casts_batches();
   // Casts the batch's rays for the frame (a fast one), as `cast` does each.
   void cast_batch(const VisibilityQuery& query, const Frame& frame, RayBatch& batch) const;
