@@ -279,30 +279,25 @@ struct AxisEight {
 // leave the viewer.
 [[gnu::target("avx2")]] bool open_ground_bounds(const float* lanes, std::int64_t tcol, std::int64_t trow,
                                                 float budget, std::array<float, 5>& most) {
-  using sight_lanes::frame_lane::kFracX;
-  using sight_lanes::frame_lane::kFracY;
-  using sight_lanes::frame_lane::kViewerCol;
-  using sight_lanes::frame_lane::kViewerRow;
-  using sight_lanes::frame_lane::kViewerX;
-  using sight_lanes::frame_lane::kViewerY;
+  namespace frame = sight_lanes::frame_lane;
   const float col = static_cast<float>(tcol);
   const float row = static_cast<float>(trow);
   const Vec2 c = kSamplePoints[0];
   const __m256 dx = _mm256_sub_ps(
       _mm256_add_ps(_mm256_set1_ps(col), _mm256_setr_ps(kSamplePoints[1].x, kSamplePoints[2].x, kSamplePoints[3].x,
                                                         kSamplePoints[4].x, c.x, c.x, c.x, c.x)),
-      _mm256_set1_ps(lanes[kViewerX]));
+      _mm256_set1_ps(lanes[frame::kViewerX]));
   const __m256 dy = _mm256_sub_ps(
       _mm256_add_ps(_mm256_set1_ps(row), _mm256_setr_ps(kSamplePoints[1].y, kSamplePoints[2].y, kSamplePoints[3].y,
                                                         kSamplePoints[4].y, c.y, c.y, c.y, c.y)),
-      _mm256_set1_ps(lanes[kViewerY]));
+      _mm256_set1_ps(lanes[frame::kViewerY]));
   const __m256 len = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)));
   if (_mm256_movemask_ps(_mm256_cmp_ps(len, _mm256_set1_ps(kAtViewer), _CMP_LT_OQ)) != 0) return false;
   // Whole numbers far below 2^24 in the window: the differences are exact.
-  const __m256 cells_x = _mm256_set1_ps(std::fabs(col - lanes[kViewerCol]));
-  const __m256 cells_y = _mm256_set1_ps(std::fabs(row - lanes[kViewerRow]));
-  const AxisEight x = axis_eight(_mm256_set1_ps(lanes[kFracX]), dx, len, cells_x);
-  const AxisEight y = axis_eight(_mm256_set1_ps(lanes[kFracY]), dy, len, cells_y);
+  const __m256 cells_x = _mm256_set1_ps(std::fabs(col - lanes[frame::kViewerCol]));
+  const __m256 cells_y = _mm256_set1_ps(std::fabs(row - lanes[frame::kViewerRow]));
+  const AxisEight x = axis_eight(_mm256_set1_ps(lanes[frame::kFracX]), dx, len, cells_x);
+  const AxisEight y = axis_eight(_mm256_set1_ps(lanes[frame::kFracY]), dy, len, cells_y);
   // As `sight_bounds::stretch_lanes`.
   const __m256 slack = _mm256_set1_ps(sight_bounds::kStretchSlack);
   const __m256 cost = _mm256_set1_ps(kCostPerTile);

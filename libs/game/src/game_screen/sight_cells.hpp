@@ -2,6 +2,7 @@
 
 // The cells of the sight grid and the first state of a ray over them, shared
 // by the grid's set-up and shortcuts and by its ray walks.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -198,6 +199,24 @@ inline double certain_extra(float block, float len, double enter, double leave) 
   const double path = (leave - enter + 2.0 * kCrossingSlack) * length + 2.0 * kDistanceSlack;
   const double extra = static_cast<double>(block) - static_cast<double>(kCostPerTile) * path - kCellCostSlack;
   return extra > 0.0 ? extra : 0.0;
+}
+
+// What a ray along (dx, dy) (as `per_x` = 1 / dx and `per_y` = 1 / dy, in
+// doubles), `len` long, certainly pays beyond open ground at `cell`: where
+// it crosses the cell's column and row edges, as `certainly_crosses` finds
+// it, and the cell's `certain_extra` there. Multiplying by the reciprocal
+// moves the shares by a few units in the last place of a double, far inside
+// the crossings' slack.
+// (`cell` is the grid's `PaidCell`.)
+template <class PaidCell>
+double paid_extra(const PaidCell& cell, double per_x, double per_y, float len) {
+  const double ax = cell.x0 * per_x;
+  const double bx = cell.x1 * per_x;
+  const double ay = cell.y0 * per_y;
+  const double by = cell.y1 * per_y;
+  const double enter = std::max(std::max(std::min(ax, bx), std::min(ay, by)), 0.0);
+  const double leave = std::min(std::min(std::max(ax, bx), std::max(ay, by)), 1.0);
+  return leave - enter > 2.0 * kCrossingSlack ? certain_extra(cell.block, len, enter, leave) : 0.0;
 }
 
 }  // namespace sight_cells

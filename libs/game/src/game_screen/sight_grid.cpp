@@ -360,16 +360,7 @@ TileSight SightGrid::sight_with(const VisibilityQuery& q, std::uint64_t i, float
 #else
   const double per_x = 1.0 / static_cast<double>(dx);
   const double per_y = 1.0 / static_cast<double>(dy);
-  for (std::size_t k = 0; k < paid.count; ++k) {
-    const PaidCell& cell = paid.at[k];
-    const double ax = cell.x0 * per_x;
-    const double bx = cell.x1 * per_x;
-    const double ay = cell.y0 * per_y;
-    const double by = cell.y1 * per_y;
-    const double enter = std::max(std::max(std::min(ax, bx), std::min(ay, by)), 0.0);
-    const double leave = std::min(std::min(std::max(ax, bx), std::max(ay, by)), 1.0);
-    if (leave - enter > 2.0 * kCrossingSlack) extras += certain_extra(cell.block, len, enter, leave);
-  }
+  for (std::size_t k = 0; k < paid.count; ++k) extras += paid_extra(paid.at[k], per_x, per_y, len);
 #endif
   if (!(extras >= reach)) return false;
   if (static_cast<double>(most) - extras <= static_cast<double>(keep_floor)) return true;
@@ -393,16 +384,7 @@ void SightGrid::charge_paid(const VisibilityQuery& q, BatchedTile& t, std::int32
     // As `cannot_beat`: a ray stepped along one axis only is left alone.
     if (!(std::fabs(dx) > kAxisEpsilon) || !(std::fabs(dy) > kAxisEpsilon)) continue;
     const float len = std::sqrt(dx * dx + dy * dy);
-    const double per_x = 1.0 / static_cast<double>(dx);
-    const double per_y = 1.0 / static_cast<double>(dy);
-    const double ax = cell.x0 * per_x;
-    const double bx = cell.x1 * per_x;
-    const double ay = cell.y0 * per_y;
-    const double by = cell.y1 * per_y;
-    const double enter = std::max(std::max(std::min(bx, ax), std::min(by, ay)), 0.0);
-    const double leave = std::min(std::min(std::max(bx, ax), std::max(by, ay)), 1.0);
-    if (!(leave - enter > 2.0 * kCrossingSlack)) continue;
-    const double extra = certain_extra(cell.block, len, enter, leave);
+    const double extra = paid_extra(cell, 1.0 / static_cast<double>(dx), 1.0 / static_cast<double>(dy), len);
     if (!(extra > 0.0)) continue;
     // Rounded up to a float: the bound stays a bound.
     const double lowered = static_cast<double>(t.most[k]) - extra;
