@@ -223,6 +223,14 @@ TEST_F(WorldStations, TheDropPodLaunchesToTheChosenRegion) {
   EXPECT_FALSE(desk_.take_launch());
 }
 
+TEST_F(WorldStations, ACustomLoadoutNeedsAWeaponEquipped) {
+  state_.equipment.erase(EquipmentSlot::weapon_primary());
+  const std::vector<proto::server_msg::CustomLoadoutFailed> refused =
+      all_of<proto::server_msg::CustomLoadoutFailed>(handle(msg::RequestCustomLoadout{}));
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].value, "Equip a weapon first");
+}
+
 TEST_F(WorldStations, ThePadOpensItsMenuAndExtractsOnlyInARaid) {
   const Outbox opened = handle(msg::Interact{kPad, kUsePadSecondary});
   EXPECT_NE(last_menu<proto::menu_state::ExtractionPad>(opened), nullptr);

@@ -174,7 +174,11 @@ void StationDesk::handle(PlayerState& state, const proto::ClientMessage& message
             prepared_starter_ = false;
             out.emplace_back(proto::server_msg::CustomLoadoutReady{});
           } else {
-            out.emplace_back(proto::server_msg::CustomLoadoutFailed{"Equip a weapon first"});
+            // The text is set in place: GCC 12 takes moving a short string
+            // into the message for a read past its end (-Warray-bounds).
+            auto& failed = std::get<proto::server_msg::CustomLoadoutFailed>(
+                out.emplace_back(std::in_place_type<proto::server_msg::CustomLoadoutFailed>));
+            failed.value = "Equip a weapon first";
           }
         } else if constexpr (std::is_same_v<T, msg::InitiatePartyDrop>) {
           if (!in_raid_) {
