@@ -95,10 +95,13 @@ void SessionShared::take_snapshot_history(std::vector<ResolvedSnapshot>& into) {
 void SessionShared::reset_snapshot_store(std::uint64_t instance_id) {
   std::vector<ResolvedSnapshot> released;  // dropped after the locks
   snapshot_history_.write([&](std::vector<ResolvedSnapshot>& history) {
-    const auto other = std::ranges::remove_if(
-        history, [&](const ResolvedSnapshot& snapshot) { return snapshot->instance_id != instance_id; });
-    released.assign(std::make_move_iterator(other.begin()), std::make_move_iterator(other.end()));
-    history.erase(other.begin(), other.end());
+    // A partition, not a removal: the other instances' snapshots stay whole at
+    // the end, so they are moved out and freed only after the locks.
+    const auto other = std::stable_partition(history.begin(), history.end(), [&](const ResolvedSnapshot& snapshot) {
+      return snapshot->instance_id == instance_id;
+    });
+    released.assign(std::make_move_iterator(other), std::make_move_iterator(history.end()));
+    history.erase(other, history.end());
   });
   ResolvedSnapshot old_baseline;
   baseline_.write([&](ResolvedSnapshot& held) {

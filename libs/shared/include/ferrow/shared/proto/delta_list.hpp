@@ -220,10 +220,10 @@ class DeltaList {
   // Appends a copy of `entry`; its record is copied (or, from an entry given
   // over, moved) into the list.
   void push_back(const value_type& entry) {
-    std::visit([this](const auto& alternative) { append(alternative); }, entry);
+    std::visit([this](const auto& alternative) { this->append(alternative); }, entry);
   }
   void push_back(value_type&& entry) {
-    std::visit([this](auto&& alternative) { append(std::move(alternative)); }, std::move(entry));
+    std::visit([this](auto&& alternative) { this->append(std::move(alternative)); }, std::move(entry));
   }
   void push_delta(Delta record) { append_delta(deltas_.make(std::move(record))); }
   void push_full(Full record) { append_full(fulls_.make(std::move(record))); }
