@@ -45,6 +45,11 @@ class StationDesk {
   [[nodiscard]] bool take_extraction();
   [[nodiscard]] bool vault_open() const { return vault_open_; }
 
+  // Sends the cargo pod of `loaded` home: its items go into the storage of
+  // `home` (all or nothing) and the pod is emptied. In the hideout both are
+  // the player's state; in a raid `loaded` is what the player carries.
+  void launch_cargo(PlayerState& loaded, PlayerState& home, std::uint64_t pad, Outbox& out);
+
  private:
   void open_menu(PlayerState& state, const proto::MenuTarget& target, Outbox& out);
   // Sends the state of the open menu again.
@@ -59,7 +64,6 @@ class StationDesk {
   void salvage(PlayerState& state, std::uint8_t x, std::uint8_t y, Outbox& out);
   void move(PlayerState& state, const proto::ClientMessage& message, Outbox& out);
   void interact(PlayerState& state, std::uint64_t entity, std::uint64_t secondary, Outbox& out);
-  void launch_cargo(PlayerState& state, std::uint64_t pad, Outbox& out);
   void use_repair_kit(PlayerState& state, ItemKindTag kit, Outbox& out);
   // The grid the open container menu shows on `page`: a storage page or the cargo pod.
   [[nodiscard]] InventoryGrid* second_grid(PlayerState& state, std::uint8_t page) const;
