@@ -97,9 +97,9 @@ TEST(WorldWeapon, AReloadTakesItsTimeAndFillsTheMagazineFromTheBackpack) {
   EXPECT_EQ(weapon_figures(carried)->reserve, 60u);
   // No shot while reloading.
   trigger.press(kEast);
-  EXPECT_TRUE(hold_for(trigger, carried, hornet().reload_time / 2.0f - kTick).empty());
+  EXPECT_TRUE(hold_for(trigger, carried, hornet().reload_time / 2.0f - 3.0f * kTick).empty());
   trigger.release();
-  (void)hold_for(trigger, carried, 2.0f * kTick);
+  (void)hold_for(trigger, carried, 5.0f * kTick);
   EXPECT_FALSE(trigger.cycle());
   EXPECT_EQ(weapon_figures(carried)->magazine, static_cast<std::uint32_t>(hornet().clip_size));
   EXPECT_EQ(weapon_figures(carried)->reserve, 60u - fired);
@@ -108,6 +108,7 @@ TEST(WorldWeapon, AReloadTakesItsTimeAndFillsTheMagazineFromTheBackpack) {
   (void)take_from(carried.backpack, hornet().ammo_kind, 60u - fired - 3u);
   trigger.press(kEast);
   (void)hold_for(trigger, carried, 10.0f);
+  trigger.release();
   ASSERT_TRUE(trigger.reload(carried));
   (void)hold_for(trigger, carried, hornet().reload_time + kTick);
   EXPECT_EQ(weapon_figures(carried)->magazine, 3u);

@@ -29,30 +29,32 @@ constexpr std::uint64_t kDragFrames = 12;
 
 // ---- the party tour ----
 
-bool vault_open_shown(MainState& state) {
-  auto* terminal = top_as<screens::HackTerminalScreen>(state);
-  return terminal != nullptr && terminal->state() != nullptr && !terminal->state()->door_locked;
-}
-
 void walk_into_the_vault(std::vector<TourStep>& steps) {
   steps.push_back(walk("walk to the vault terminal", Key::D, InteractionKind::HackTerminal));
   steps.push_back(use_station("open the vault terminal", ScreenKind::HackTerminal, [](MainState& state) {
     auto* terminal = top_as<screens::HackTerminalScreen>(state);
     return terminal != nullptr && terminal->state() != nullptr;
   }));
+  // The terminal's button starts the hack; the vault door opens a few
+  // seconds later, which the walk in below shows.
+  auto clicked = std::make_shared<bool>(false);
   TourStep hack;
-  hack.name = "hack the vault door open";
-  hack.act = [](MainState& state, const StepClock& clock) -> FrameInput {
+  hack.name = "start hacking the vault door";
+  hack.act = [clicked](MainState& state, const StepClock& clock) -> FrameInput {
     auto* terminal = top_as<screens::HackTerminalScreen>(state);
-    if (terminal == nullptr || !terminal->can_start_hack() || clock.frame % kClickFrames != 0) return {};
+    if (terminal == nullptr || terminal->state() == nullptr || !terminal->state()->door_locked ||
+        terminal->state()->hack_in_progress || clock.frame % kClickFrames != 0) {
+      return {};
+    }
+    *clicked = true;
     return click(centre(terminal->start_button().rect));
   };
-  hack.done = vault_open_shown;
+  hack.done = [clicked](MainState&) { return *clicked; };
   steps.push_back(std::move(hack));
   steps.push_back(close_to_game("leave the vault terminal"));
 
   TourStep walk_in;
-  walk_in.name = "walk through the open door into the vault";
+  walk_in.name = "walk through the door, once the hack opened it, into the vault";
   walk_in.act = [](MainState& state, const StepClock& clock) { return walk_to(state, clock, kInVault); };
   walk_in.done = [](MainState& state) {
     const auto snapshot = snapshot_of(state);
@@ -180,15 +182,19 @@ void fire_and_reload(std::vector<TourStep>& steps) {
   auto tracers_seen = std::make_shared<bool>(false);
   TourStep fire;
   fire.name = "fire holding the left button";
-  fire.act = [](MainState& state, const StepClock&) {
+  // The button goes up in a frame of the step: a release after the step's
+  // last frame would not reach the next frame's input.
+  auto let_go = std::make_shared<bool>(false);
+  fire.act = [let_go](MainState& state, const StepClock&) {
     FrameInput input;
     const gfx::Point screen = screen_of(state);
     input.pointer = gfx::Point{screen.x * 0.8f, screen.y * 0.5f};
     const std::optional<proto::PlayerSnapshot> player = local_player(state);
     input.hold_left = player && player->weapon_ammo_clip.value_or(0) > kMagazine - kRoundsToFire;
+    *let_go = !input.hold_left;
     return input;
   };
-  fire.done = [tracers_seen](MainState& state) {
+  fire.done = [tracers_seen, let_go](MainState& state) {
     const auto snapshot = snapshot_of(state);
     if (snapshot && !snapshot->tail.tracers.empty()) {
       const Vec2 me = snapshot->local_player.position;
@@ -197,7 +203,8 @@ void fire_and_reload(std::vector<TourStep>& steps) {
       }
     }
     const std::optional<proto::PlayerSnapshot> player = local_player(state);
-    return *tracers_seen && player && player->weapon_ammo_clip.value_or(kMagazine) <= kMagazine - kRoundsToFire &&
+    return *tracers_seen && *let_go && player &&
+           player->weapon_ammo_clip.value_or(kMagazine) <= kMagazine - kRoundsToFire &&
            player->loaded_ammo_available == kSpareRounds;
   };
   fire.photo = "weapon-fired";

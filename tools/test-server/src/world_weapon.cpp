@@ -13,6 +13,8 @@ constexpr float kShortestAim = 1e-4f;
 constexpr float kShortestReach = 1.0f;
 constexpr float kSlowestRate = 0.5f;  // rounds per second, for a table without one
 constexpr proto::ReticleTimerKind kReloadCycle{0};
+// Round-off of the tick sums: a round due within this is due now.
+constexpr float kTimeSlack = 1e-4f;
 
 WeaponData* worn_weapon(PlayerState& state) {
   const auto held = state.equipment.find(EquipmentSlot::weapon_primary());
@@ -124,7 +126,7 @@ std::vector<Shot> Trigger::step(PlayerState& state, Vec2 muzzle, float dt,
   const ItemKind ammo = ammo_of(*weapon, *stats);
   if (reload_left_) {
     *reload_left_ -= dt;
-    if (*reload_left_ > 0.0f) return shots;
+    if (*reload_left_ > kTimeSlack) return shots;
     reload_left_.reset();
     const std::uint32_t wanted = magazine_size(*stats) - std::min(weapon->ammo_in_clip, magazine_size(*stats));
     weapon->ammo_in_clip += take_from(state.backpack, ammo, wanted);
@@ -133,7 +135,7 @@ std::vector<Shot> Trigger::step(PlayerState& state, Vec2 muzzle, float dt,
   }
   const bool automatic = stats->fire_mode.kind == FireMode::Kind::FullAuto;
   const float interval = 1.0f / std::max(stats->fire_rate, kSlowestRate);
-  while (held_ && (fresh_press_ || automatic) && next_round_ <= 0.0f && weapon->ammo_in_clip > 0) {
+  while (held_ && (fresh_press_ || automatic) && next_round_ <= kTimeSlack && weapon->ammo_in_clip > 0) {
     fresh_press_ = false;
     --weapon->ammo_in_clip;
     ++state.inventory_version;
