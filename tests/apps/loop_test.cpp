@@ -1,7 +1,9 @@
 // The whole loop in the client's own main state against the loopback world
 // (tools/loopback): real links to the account service, the instance router,
 // the social server and the game server, the real screens, the game loop's
-// tick, the keys and clicks a player gives. One new guest extracts, one dies.
+// tick, the keys and clicks a player gives. One new guest extracts, one dies,
+// one opens the vault and follows a friend into his hideout, one fires,
+// reloads and sends cargo home from the raid.
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -119,6 +121,32 @@ TEST(LoopTest, AGuestWhoDiesInTheRaidSeesTheDeathRecapAndWakesInTheHideout) {
                                                     "raid", "death-recap", "hideout-after-death"}));
   const std::string world = tail_of(log, 200);
   EXPECT_NE(world.find("died"), std::string::npos) << world;
+}
+
+TEST(LoopTest, AGuestWalksIntoTheHackedVaultFollowsVexIntoHisHideoutAndComesHome) {
+  test::TempDir scratch;
+  const std::filesystem::path log = scratch.path() / "world.log";
+  const TourResult result = play(tools::tour::party_tour(), log);
+  ASSERT_FALSE(result.failure) << *result.failure << "\nthe world's last lines:\n" << tail_of(log, 40);
+  EXPECT_EQ(result.stops,
+            (std::vector<std::string>{"sign-in", "hideout", "vault", "friend-hideout", "hideout-back"}));
+  const std::string world = tail_of(log, 200);
+  EXPECT_NE(world.find("follows Vex into Vex's hideout"), std::string::npos) << world;
+  EXPECT_NE(world.find("visits Vex's hideout"), std::string::npos) << world;
+  EXPECT_NE(world.find("leaves Vex's hideout"), std::string::npos) << world;
+}
+
+TEST(LoopTest, AGuestFiresReloadsLoadsTheFieldPodAndExtracts) {
+  test::TempDir scratch;
+  const std::filesystem::path log = scratch.path() / "world.log";
+  const TourResult result = play(tools::tour::raid_tour(), log);
+  ASSERT_FALSE(result.failure) << *result.failure << "\nthe world's last lines:\n" << tail_of(log, 40);
+  EXPECT_EQ(result.stops,
+            (std::vector<std::string>{"sign-in", "hideout", "expedition-launch", "drop-picker", "raid",
+                                      "weapon-loaded", "weapon-fired", "weapon-reloaded", "raid-pod",
+                                      "hideout-again"}));
+  const std::string world = tail_of(log, 200);
+  EXPECT_NE(world.find("extracted with"), std::string::npos) << world;
 }
 
 }  // namespace

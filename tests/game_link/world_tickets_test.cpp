@@ -64,6 +64,11 @@ TEST(WorldTickets, ForgedOrBrokenTicketsAreRefused) {
     ASSERT_FALSE(ticket.ok()) << c.name;
     EXPECT_EQ(ticket.error().message(), c.reason) << c.name;
   }
+  // Without a key no signature can be made or checked: nothing passes.
+  EXPECT_EQ(sign_ticket(raid_ticket(), {}), "");
+  const Result<Ticket> keyless = verify_ticket(good, {});
+  ASSERT_FALSE(keyless.ok());
+  EXPECT_EQ(keyless.error().message(), "cannot check the ticket's signature");
 }
 
 TEST(WorldTickets, TheBookAdmitsATicketOnceAndNotAfterItExpires) {
@@ -84,22 +89,39 @@ TEST(WorldTickets, TheBookAdmitsATicketOnceAndNotAfterItExpires) {
   EXPECT_EQ(expired.error().message(), "ticket expired");
 }
 
-// The router's signer, run as the launcher runs it.
+TEST(WorldTickets, AVisitorsTicketNamesTheHost) {
+  Ticket visit = raid_ticket();
+  visit.instance = InstanceKind::Hideout;
+  visit.host_id = 9001;
+  visit.host_name = "Vex";
+  const Result<Ticket> ticket = verify_ticket(sign_ticket(visit, kKey), kKey);
+  ASSERT_TRUE(ticket.ok()) << ticket.error().message();
+  EXPECT_EQ(ticket->host_id, std::optional<std::uint64_t>(9001));
+  EXPECT_EQ(ticket->host_name, "Vex");
+  EXPECT_FALSE(verify_ticket(sign_ticket(raid_ticket(), kKey), kKey)->host_id.has_value());
+}
+
+// The router's signer, run as the launcher runs it: a ticket into the
+// player's own hideout and one into a party leader's.
 TEST(WorldTickets, TheRoutersTicketsPassTheServersCheck) {
   const std::string script =
       "import sys; sys.path.insert(0, sys.argv[1]); from loopback import tickets; "
-      "print(tickets.sign(bytes([0x5a]) * 32, 1001, 'Guest-1001', 'hideout', 'starter', 'hideout', 0))";
+      "print(tickets.sign(bytes([0x5a]) * 32, 1001, 'Guest-1001', 'hideout', 'starter', 'hideout', 0)); "
+      "print(tickets.sign(bytes([0x5a]) * 32, 1001, 'Guest-1001', 'hideout', host=(9001, 'Vex')))";
   auto child = test::ChildProcess::start(
       {test::python(), "-B", "-c", script, (test::support_dir() / ".." / ".." / "tools" / "loopback").string()});
   ASSERT_TRUE(child.ok()) << child.error().message();
-  const Result<std::string> token = child.value().read_line(std::chrono::seconds(20));
-  ASSERT_TRUE(token.ok()) << token.error().message();
   TicketBook book(kKey);
-  const Result<Ticket> ticket = book.admit(token.value(), unix_now());
-  ASSERT_TRUE(ticket.ok()) << ticket.error().message();
-  EXPECT_EQ(ticket->player_id, 1001u);
-  EXPECT_EQ(ticket->instance, InstanceKind::Hideout);
-  EXPECT_TRUE(ticket->starter_loadout);
+  for (const std::optional<std::uint64_t> host : {std::optional<std::uint64_t>(), std::optional<std::uint64_t>(9001)}) {
+    const Result<std::string> token = child.value().read_line(std::chrono::seconds(20));
+    ASSERT_TRUE(token.ok()) << token.error().message();
+    const Result<Ticket> ticket = book.admit(token.value(), unix_now());
+    ASSERT_TRUE(ticket.ok()) << ticket.error().message();
+    EXPECT_EQ(ticket->player_id, 1001u);
+    EXPECT_EQ(ticket->instance, InstanceKind::Hideout);
+    EXPECT_TRUE(ticket->starter_loadout);
+    EXPECT_EQ(ticket->host_id, host);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // world, as the loop tests do, and writes a screenshot at each stop:
 //
 //   ferrow-loop-tour --game-server build/release/tools/test-server/ferrow-test-server
-//       --screenshots /tmp/tour [--tour extraction|death] [--size 1280x720]
+//       --screenshots /tmp/tour [--tour extraction|death|party|raid] [--size 1280x720]
 //
 // It starts tools/loopback/ferrow-loopback itself (--loopback names another
 // launcher), signs in as a new guest and prints each step as it is done;
@@ -54,6 +54,13 @@ bool write_frame(gfx::Window& window, const std::filesystem::path& path) {
   return true;
 }
 
+std::vector<TourStep> tour_named(const std::string& name) {
+  if (name == "death") return death_tour();
+  if (name == "party") return party_tour();
+  if (name == "raid") return raid_tour();
+  return extraction_tour();
+}
+
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -64,7 +71,7 @@ gfx::Task<void> play(gfx::Window& window, const Options& options, std::vector<st
       app::run_early_start_up(app::client_start_up_steps(argv, app::process_environment()));
   std::unique_ptr<app::MainState> state = app::build_main_state(std::move(early), app::MainOptions{});
   app::use_world_renderers(*state, window.canvas());
-  TourRunner runner(options.tour == "death" ? death_tour() : extraction_tour());
+  TourRunner runner(tour_named(options.tour));
   const auto start = std::chrono::steady_clock::now();
   std::size_t photos = 0;
   std::size_t reported = 0;
@@ -105,8 +112,8 @@ int main(int argc, char** argv) {
                  "The loopback world's launcher (tools/loopback/ferrow-loopback)")
       ->default_val(FERROW_LOOPBACK);
   app.add_option("--screenshots", options.screenshots, "Write a PNG at each stop into this directory");
-  app.add_option("--tour", options.tour, "Which tour: extraction or death")
-      ->check(CLI::IsMember({"extraction", "death"}));
+  app.add_option("--tour", options.tour, "Which tour: extraction, death, party or raid")
+      ->check(CLI::IsMember({"extraction", "death", "party", "raid"}));
   app.add_option("--size", options.size, "The window's size, WxH")->default_val("1280x720");
   app.add_option("--log", options.log, "Where the world's own lines go")->default_val("/dev/null");
   CLI11_PARSE(app, argc, argv);

@@ -15,6 +15,8 @@ std::string TourRunner::current() const {
 void TourRunner::release_all(gfx::InputState& input) {
   for (const gfx::Key key : held_) input.release_key(key);
   held_.clear();
+  if (left_held_) input.release_button(gfx::MouseButton::Left);
+  left_held_ = false;
 }
 
 void TourRunner::before_frame(app::MainState& state, gfx::InputState& input, double now) {
@@ -40,6 +42,14 @@ void TourRunner::before_frame(app::MainState& state, gfx::InputState& input, dou
   for (const gfx::Key key : wanted.press) input.press_key(key);
   pressed_ = std::move(wanted.press);
   if (wanted.pointer) input.move_pointer(*wanted.pointer);
+  if (wanted.hold_left != left_held_) {
+    if (wanted.hold_left) {
+      input.press_button(gfx::MouseButton::Left);
+    } else {
+      input.release_button(gfx::MouseButton::Left);
+    }
+    left_held_ = wanted.hold_left;
+  }
   if (wanted.click) {
     input.move_pointer(*wanted.click);
     input.press_button(gfx::MouseButton::Left);

@@ -12,20 +12,11 @@
 #include "ferrow/screens/tutorial_choice_screen.hpp"
 #include "ferrow/tools/loop_tour.hpp"
 
+#include "tour_steps.hpp"
+
 namespace ferrow::tools::tour {
 namespace {
 
-using app::MainState;
-using gfx::Key;
-using proto::InteractionKind;
-using ui::ScreenKind;
-
-// Repeated presses and clicks wait this many frames between them, so that
-// the client's answer to one shows before the next.
-constexpr std::uint64_t kRetryFrames = 30;
-constexpr std::uint64_t kClickFrames = 20;
-// Close enough to a point walked to, in tiles.
-constexpr float kNear = 0.4f;
 // Walking lets go of the keys for one frame now and again: a slow frame
 // (over 0.2 s) with a movement key held holds the movement until every such
 // key went up once.
@@ -34,116 +25,10 @@ constexpr std::uint64_t kRegripFrames = 45;
 constexpr std::string_view kSalvageDrill = "Salvage Drill";
 constexpr std::string_view kWorkshopWarmUp = "Workshop Warm-up";
 constexpr std::uint32_t kBandageRecipe = 40;
-constexpr ItemKindTag kCrafted = ItemKindTag::Bandage;
 constexpr ItemKindTag kSalvaged = ItemKindTag::SalvageWireBundle;
-// Where the raid's first extraction pad is used from.
-constexpr Vec2 kRaidPad{31.5f, 24.5f};
-
-template <class S>
-S* top_as(MainState& state) {
-  return dynamic_cast<S*>(state.client->screen_stack.top());
-}
-
-bool top_is(MainState& state, ScreenKind kind) {
-  const ui::Screen* top = state.client->screen_stack.top();
-  return top != nullptr && top->type_id() == kind;
-}
-
-bool on_stack(MainState& state, ScreenKind kind) {
-  return state.client->screen_stack.contains(kind);
-}
-
-std::shared_ptr<const proto::WorldSnapshot> snapshot_of(MainState& state) {
-  return state.session->current_snapshot();
-}
-
-bool playing(MainState& state, bool in_match) {
-  const auto snapshot = snapshot_of(state);
-  return top_is(state, ScreenKind::Game) && snapshot && snapshot->in_match == in_match;
-}
-
-std::optional<InteractionKind> focus_kind(MainState& state) {
-  const auto snapshot = snapshot_of(state);
-  if (!snapshot || !snapshot->tail.interaction_focus) return std::nullopt;
-  return snapshot->tail.interaction_focus->kind;
-}
-
-gfx::Point centre(const gfx::Rect& rect) {
-  return {rect.x + rect.w / 2.0f, rect.y + rect.h / 2.0f};
-}
-
-gfx::Point screen_of(MainState& state) {
-  return {state.input.screen_w, state.input.screen_h};
-}
-
-FrameInput press(Key key) {
-  FrameInput input;
-  input.press.push_back(key);
-  return input;
-}
-
-FrameInput click(gfx::Point at) {
-  FrameInput input;
-  input.click = at;
-  return input;
-}
-
-FrameInput hold(Key key) {
-  FrameInput input;
-  input.hold.push_back(key);
-  return input;
-}
-
-// Presses `key` now and again until the step ends.
-std::function<FrameInput(MainState&, const StepClock&)> pressing(Key key) {
-  return [key](MainState&, const StepClock& clock) {
-    return clock.frame % kRetryFrames == 0 ? press(key) : FrameInput{};
-  };
-}
 
 bool regrip(const StepClock& clock) {
   return clock.frame % kRegripFrames == kRegripFrames - 1;
-}
-
-// The movement keys towards `target` from the player's position.
-FrameInput walk_to(MainState& state, const StepClock& clock, Vec2 target) {
-  const auto snapshot = snapshot_of(state);
-  if (!snapshot || regrip(clock)) return {};
-  const Vec2 at = snapshot->local_player.position;
-  FrameInput input;
-  if (target.x - at.x > kNear) input.hold.push_back(Key::D);
-  if (at.x - target.x > kNear) input.hold.push_back(Key::A);
-  if (target.y - at.y > kNear) input.hold.push_back(Key::S);
-  if (at.y - target.y > kNear) input.hold.push_back(Key::W);
-  return input;
-}
-
-// ---- steps ----
-
-TourStep walk(std::string name, Key key, InteractionKind goal) {
-  TourStep step;
-  step.name = std::move(name);
-  step.act = [key](MainState&, const StepClock& clock) { return regrip(clock) ? FrameInput{} : hold(key); };
-  step.done = [goal](MainState& state) { return focus_kind(state) == goal; };
-  return step;
-}
-
-TourStep use_station(std::string name, ScreenKind kind, std::function<bool(MainState&)> loaded) {
-  TourStep step;
-  step.name = std::move(name);
-  step.act = pressing(Key::E);
-  step.done = [kind, loaded = std::move(loaded)](MainState& state) {
-    return top_is(state, kind) && loaded(state);
-  };
-  return step;
-}
-
-TourStep close_to_game(std::string name) {
-  TourStep step;
-  step.name = std::move(name);
-  step.act = pressing(Key::Escape);
-  step.done = [](MainState& state) { return top_is(state, ScreenKind::Game); };
-  return step;
 }
 
 const screens::MissionListEntry* entry_named(const screens::MissionsTerminalScreen& terminal,
@@ -286,6 +171,106 @@ bool storage_holds(MainState& state, const ItemKind& kind) {
   });
 }
 
+}  // namespace
+
+bool top_is(MainState& state, ScreenKind kind) {
+  const ui::Screen* top = state.client->screen_stack.top();
+  return top != nullptr && top->type_id() == kind;
+}
+
+bool on_stack(MainState& state, ScreenKind kind) {
+  return state.client->screen_stack.contains(kind);
+}
+
+std::shared_ptr<const proto::WorldSnapshot> snapshot_of(MainState& state) {
+  return state.session->current_snapshot();
+}
+
+bool playing(MainState& state, bool in_match) {
+  const auto snapshot = snapshot_of(state);
+  return top_is(state, ScreenKind::Game) && snapshot && snapshot->in_match == in_match;
+}
+
+std::optional<InteractionKind> focus_kind(MainState& state) {
+  const auto snapshot = snapshot_of(state);
+  if (!snapshot || !snapshot->tail.interaction_focus) return std::nullopt;
+  return snapshot->tail.interaction_focus->kind;
+}
+
+gfx::Point centre(const gfx::Rect& rect) {
+  return {rect.x + rect.w / 2.0f, rect.y + rect.h / 2.0f};
+}
+
+gfx::Point screen_of(MainState& state) {
+  return {state.input.screen_w, state.input.screen_h};
+}
+
+FrameInput press(Key key) {
+  FrameInput input;
+  input.press.push_back(key);
+  return input;
+}
+
+FrameInput click(gfx::Point at) {
+  FrameInput input;
+  input.click = at;
+  return input;
+}
+
+FrameInput hold(Key key) {
+  FrameInput input;
+  input.hold.push_back(key);
+  return input;
+}
+
+// Presses `key` now and again until the step ends.
+std::function<FrameInput(MainState&, const StepClock&)> pressing(Key key) {
+  return [key](MainState&, const StepClock& clock) {
+    return clock.frame % kRetryFrames == 0 ? press(key) : FrameInput{};
+  };
+}
+
+// The movement keys towards `target` from the player's position.
+FrameInput walk_to(MainState& state, const StepClock& clock, Vec2 target) {
+  const auto snapshot = snapshot_of(state);
+  if (!snapshot || regrip(clock)) return {};
+  const Vec2 at = snapshot->local_player.position;
+  FrameInput input;
+  if (target.x - at.x > kNear) input.hold.push_back(Key::D);
+  if (at.x - target.x > kNear) input.hold.push_back(Key::A);
+  if (target.y - at.y > kNear) input.hold.push_back(Key::S);
+  if (at.y - target.y > kNear) input.hold.push_back(Key::W);
+  return input;
+}
+
+// ---- steps ----
+
+TourStep walk(std::string name, Key key, InteractionKind goal) {
+  TourStep step;
+  step.name = std::move(name);
+  step.act = [key](MainState&, const StepClock& clock) { return regrip(clock) ? FrameInput{} : hold(key); };
+  step.done = [goal](MainState& state) { return focus_kind(state) == goal; };
+  return step;
+}
+
+TourStep use_station(std::string name, ScreenKind kind, std::function<bool(MainState&)> loaded) {
+  TourStep step;
+  step.name = std::move(name);
+  step.act = pressing(Key::E);
+  step.done = [kind, loaded = std::move(loaded)](MainState& state) {
+    return top_is(state, kind) && loaded(state);
+  };
+  return step;
+}
+
+TourStep close_to_game(std::string name) {
+  TourStep step;
+  step.name = std::move(name);
+  step.act = pressing(Key::Escape);
+  step.done = [](MainState& state) { return top_is(state, ScreenKind::Game); };
+  return step;
+}
+
 // ---- the parts both tours share ----
 
 void sign_in_as_guest(std::vector<TourStep>& steps) {
@@ -376,8 +361,6 @@ void back_home(std::vector<TourStep>& steps, std::string photo) {
   dock.settle = 2.0;
   steps.push_back(std::move(dock));
 }
-
-}  // namespace
 
 std::vector<TourStep> extraction_tour() {
   std::vector<TourStep> steps;

@@ -6,6 +6,9 @@ import ssl
 import threading
 
 MAX_BODY_BYTES = 64 * 1024
+# A connection that sends nothing for this long is closed: an idle or
+# half-open client must not hold a thread of the service forever.
+IDLE_TIMEOUT_SECONDS = 10.0
 
 
 class Reply:
@@ -28,6 +31,7 @@ def bearer(headers):
 
 class _Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    timeout = IDLE_TIMEOUT_SECONDS  # the socket's time-out, the TLS handshake included
 
     def log_message(self, *args):
         pass
@@ -84,13 +88,14 @@ class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 class JsonService:
     """Serves routes {"/path": fn(body, headers) -> Reply} on 127.0.0.1 over TLS."""
 
-    def __init__(self, name, routes, cert, key, log):
+    def __init__(self, name, routes, cert, key, log, idle_timeout=IDLE_TIMEOUT_SECONDS):
         self.name = name
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.minimum_version = ssl.TLSVersion.TLSv1_2
         context.load_cert_chain(cert, key)
         context.set_alpn_protocols(["http/1.1"])
-        self._server = _Server(("127.0.0.1", 0), _Handler)
+        handler = type("Handler", (_Handler,), {"timeout": idle_timeout})
+        self._server = _Server(("127.0.0.1", 0), handler)
         self._server.socket = context.wrap_socket(self._server.socket, server_side=True,
                                                   do_handshake_on_connect=False)
         self._server.routes = routes

@@ -44,9 +44,9 @@ class World:
         ticket_key, service_token = tickets.make_secrets(self.secrets_file)
         self.store = AccountStore()
         self.accounts = JsonService("accounts", account_service.routes(self.store, say), self.cert, self.key, say)
-        self.router = Router(self.store, ticket_key, service_token, say)
-        self.router_service = JsonService("router", self.router.routes(), self.cert, self.key, say)
         self.social = social.SocialServer(self.store, self.cert, self.key, say)
+        self.router = Router(self.store, ticket_key, service_token, say, self.social.party_leader_of)
+        self.router_service = JsonService("router", self.router.routes(), self.cert, self.key, say)
         self.server = None
         self._forwarder = None
 

@@ -1,9 +1,11 @@
 """The instance router: tells a signed-in client where its hideout and its
 matches are, and signs the one-time ticket it connects with. The loopback
 world has one game server that hosts every hideout and every raid; it has no
-training zone, so the intro deployment lands in the hideout. The game server
-asks for the next ticket itself when the drop pod launches or a recap ends,
-showing the service token."""
+training zone, so the intro deployment lands in the hideout. A party member
+following the leader asks for a ticket into the leader's hideout; the router
+grants it only while the social server has the player in that leader's party.
+The game server asks for the next ticket itself when the drop pod launches, a
+recap ends or a visitor goes home, showing the service token."""
 import hmac
 
 from . import tickets
@@ -11,18 +13,21 @@ from .https import Reply, bearer, error
 
 
 class Router:
-    def __init__(self, store, ticket_key, service_token, log):
+    def __init__(self, store, ticket_key, service_token, log, leader_of=None):
+        """leader_of(account id) -> (id, name) of the leader of the player's
+        party, when the player follows one; None otherwise."""
         self.store = store
+        self.leader_of = leader_of
         self.ticket_key = ticket_key
         self.service_token = service_token
         self.game_address = None
         self.log = log
 
-    def _ticket(self, account, instance, loadout="starter", map_type="hideout", region=0):
+    def _ticket(self, account, instance, loadout="starter", map_type="hideout", region=0, host=None):
         if self.game_address is None:
             return error("the game server is not up yet", 503)
         token = tickets.sign(self.ticket_key, account.id, account.display_name, instance, loadout, map_type,
-                             region)
+                             region, host)
         return Reply({"address": self.game_address, "token": token})
 
     def _signed_in(self, headers):
@@ -59,6 +64,19 @@ class Router:
             self.store.complete_intro(account.id)
             return Reply({})
 
+        def join_hideout(body, headers):
+            account = self._signed_in(headers)
+            if account is None:
+                return error("unauthorized", 401)
+            leader = body.get("leader_id")
+            if not isinstance(leader, int) or isinstance(leader, bool):
+                return error("leader_id must be an integer")
+            host = self.leader_of(account.id) if self.leader_of is not None else None
+            if host is None or host[0] != leader:
+                return error("not in that player's party", 403)
+            self.log(f"{account.display_name} follows {host[1]} into {host[1]}'s hideout")
+            return self._ticket(account, "hideout", host=host)
+
         def server_ticket(body, headers):
             shown = bearer(headers) or ""
             if not hmac.compare_digest(shown.encode("utf-8"), self.service_token.encode("utf-8")):
@@ -80,5 +98,6 @@ class Router:
             "/intro-status": intro_status,
             "/instance": instance,
             "/skip-tutorial": skip_tutorial,
+            "/join-hideout": join_hideout,
             "/server/ticket": server_ticket,
         }

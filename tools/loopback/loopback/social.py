@@ -185,13 +185,24 @@ class Session:
                     self.later(REPLY_DELAY, lambda: self.say(
                         friend_id, {"kind": "Direct", "target_id": self.account.id}, line))
             return
-        if self.party is not None:
-            for uid in self.party["members"]:
-                if uid != self.account.id and uid in self.online:
-                    line = self.next_line(uid)
-                    if line is not None:
-                        self.later(REPLY_DELAY, lambda u=uid, text=line: self.say(u, {"kind": "Party"}, text))
-                    break
+        answer = self.party_answer()
+        if answer is not None:
+            uid, line = answer
+            self.later(REPLY_DELAY, lambda: self.say(uid, {"kind": "Party"}, line))
+
+    def party_answer(self):
+        """Who answers a party chat line and with what: the first online
+        member, other than the player, who has a line to say; None when
+        nobody has."""
+        if self.party is None:
+            return None
+        for uid in self.party["members"]:
+            if uid == self.account.id or uid not in self.online:
+                continue
+            line = self.next_line(uid)
+            if line is not None:
+                return uid, line
+        return None
 
     async def on_AcceptPartyInvite(self, fields):
         invite = self.pending.pop(fields["id"], None)
@@ -327,6 +338,7 @@ class SocialServer:
         self.log = log
         self.statuses = {}
         self.sessions = set()
+        self._sessions_lock = threading.Lock()  # the router's threads read the sessions too
         self._context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         self._context.minimum_version = ssl.TLSVersion.TLSv1_2
         self._context.load_cert_chain(cert, key)
@@ -362,6 +374,20 @@ class SocialServer:
             self._ready.set()
             await self._stop
 
+    def party_leader_of(self, account_id):
+        """(id, name) of the scripted friend who leads the player's party, or
+        None. Called from the router's threads: it only reads."""
+        with self._sessions_lock:
+            sessions = list(self.sessions)
+        for session in sessions:
+            party = session.party
+            if session.account.id != account_id or party is None:
+                continue
+            leader = party["leader_id"]
+            if leader != account_id and leader in session.friends and leader in party["members"]:
+                return leader, session.friends[leader].name
+        return None
+
     async def broadcast_global(self, from_id, content):
         for session in list(self.sessions):
             try:
@@ -384,7 +410,8 @@ class SocialServer:
             await ws.close(1008, "authentication failed")
             return
         session = Session(ws, account, self)
-        self.sessions.add(session)
+        with self._sessions_lock:
+            self.sessions.add(session)
         self.log(f"social: {account.display_name} connected")
         try:
             await session.send("Authenticated", user_id=account.id, display_name=account.display_name)
@@ -405,4 +432,5 @@ class SocialServer:
         finally:
             for task in session.tasks:
                 task.cancel()
-            self.sessions.discard(session)
+            with self._sessions_lock:
+                self.sessions.discard(session)

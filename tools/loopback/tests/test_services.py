@@ -2,8 +2,10 @@
 calls them (JSON over HTTPS with the world's own authority)."""
 import json
 import os
+import socket
 import ssl
 import tempfile
+import time
 import unittest
 import urllib.error
 import urllib.request
@@ -19,12 +21,14 @@ class Services(unittest.TestCase):
     def setUpClass(cls):
         cls.dir = tempfile.TemporaryDirectory()
         ca_file, cert, key = ca.make_authority(cls.dir.name)
+        cls.cert, cls.key_file = cert, key
         cls.context = ssl.create_default_context(cafile=ca_file)
         cls.store = AccountStore()
         cls.key, cls.service_token = tickets.make_secrets(os.path.join(cls.dir.name, "secrets.json"))
         cls.accounts = JsonService("accounts", account_service.routes(cls.store, lambda _: None), cert, key,
                                    lambda _: None)
-        cls.router = Router(cls.store, cls.key, cls.service_token, lambda _: None)
+        cls.leaders = {}  # account id -> (leader id, leader name), as the social server would say
+        cls.router = Router(cls.store, cls.key, cls.service_token, lambda _: None, cls.leaders.get)
         cls.router.game_address = "127.0.0.1:7777"
         cls.router_service = JsonService("router", cls.router.routes(), cert, key, lambda _: None)
         cls.accounts.start()
@@ -123,6 +127,44 @@ class Services(unittest.TestCase):
         self.assertEqual(status, 200)
         payload = json.loads(bytes.fromhex(grant["token"].split(".")[1]))
         self.assertEqual((payload["player"], payload["instance"], payload["loadout"]), (account.id, "raid", "custom"))
+
+    def test_a_party_member_joins_only_the_hideout_of_the_leader_it_follows(self):
+        _, guest = self.post(self.accounts.url, "/guest", {})
+        token = guest["access_token"]
+        account = self.store.account_for_token(token)
+        cases = [
+            ({"leader_id": 9001}, None, 403),  # in no party
+            ({"leader_id": 9001}, (9002, "Rook"), 403),  # another leader
+            ({"leader_id": "9001"}, (9001, "Vex"), 400),
+            ({"leader_id": True}, (9001, "Vex"), 400),
+            ({}, (9001, "Vex"), 400),
+        ]
+        for body, leader, status in cases:
+            self.leaders.pop(account.id, None)
+            if leader is not None:
+                self.leaders[account.id] = leader
+            self.assertEqual(self.post(self.router_service.url, "/join-hideout", body, token)[0], status, body)
+        self.leaders[account.id] = (9001, "Vex")
+        self.assertEqual(self.post(self.router_service.url, "/join-hideout", {"leader_id": 9001}, "stolen")[0], 401)
+        status, ticket = self.post(self.router_service.url, "/join-hideout", {"leader_id": 9001}, token)
+        self.assertEqual((status, ticket["address"]), (200, "127.0.0.1:7777"))
+        payload = json.loads(bytes.fromhex(ticket["token"].split(".")[1]))
+        self.assertEqual((payload["player"], payload["instance"], payload["host"], payload["host_name"]),
+                         (account.id, "hideout", 9001, "Vex"))
+        # The player's own hideout names no host.
+        _, own = self.post(self.router_service.url, "/instance", {"instance_type": "hideout"}, token)
+        self.assertNotIn("host", json.loads(bytes.fromhex(own["token"].split(".")[1])))
+
+    def test_an_idle_connection_is_closed(self):
+        service = JsonService("idle", {}, self.cert, self.key_file, lambda _: None, idle_timeout=0.3)
+        service.start()
+        try:
+            with socket.create_connection(("127.0.0.1", service.port), timeout=10) as idle:
+                started = time.monotonic()
+                self.assertEqual(idle.recv(1), b"")  # closed without a word, not held
+                self.assertLess(time.monotonic() - started, 5)
+        finally:
+            service.stop()
 
     def test_bodies_that_are_not_json_objects_are_refused(self):
         request = urllib.request.Request(self.accounts.url + "/guest", data=b"[1, 2", method="POST")

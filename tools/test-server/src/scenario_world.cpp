@@ -350,6 +350,12 @@ proto::WorldSnapshot ScenarioWorld::snapshot() const {
   return snapshot;
 }
 
+bool ScenarioWorld::set_tile(std::uint64_t x, std::uint64_t y, const Tile& tile) {
+  if (x >= map_.width || y >= map_.height) return false;
+  map_.tiles[static_cast<std::size_t>(y * map_.width + x)] = tile;
+  return true;
+}
+
 void ScenarioWorld::step_player(const proto::client_msg::Input& input, float speed_factor) {
   const Vec2 d = input.movement;
   const float length_squared = d.x * d.x + d.y * d.y;

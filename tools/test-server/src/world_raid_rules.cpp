@@ -2,21 +2,23 @@
 #include <cmath>
 
 #include "ferrow/tools/world/raid_rules.hpp"
+#include "ferrow/tools/world/weapon_rules.hpp"
 
 namespace ferrow::tools::world {
 namespace {
 
 constexpr std::string_view kExitPrompt = "Extraction point: hold position";
 
-// The kit of "Standard Issue": a weapon, its ammunition and two bandages.
+// The kit of "Standard Issue": a loaded weapon, spare rounds and two bandages.
 PlayerState starter_kit(const PlayerState& owner) {
   PlayerState kit;
   kit.player_id = owner.player_id;
   kit.display_name = owner.display_name;
   kit.backpack.width = kBackpackWidth;
   kit.backpack.height = kBackpackHeight;
-  kit.equipment.insert_or_assign(EquipmentSlot::weapon_primary(),
-                                 slot_data_of(make_item(ItemKindTag::WeaponHornet, 1)));
+  GridItem weapon = make_item(ItemKindTag::WeaponHornet, 1);
+  load_full(weapon);
+  kit.equipment.insert_or_assign(EquipmentSlot::weapon_primary(), slot_data_of(weapon));
   (void)add_to(kit.backpack, ItemKindTag::AmmoLightKinetic, 60);
   (void)add_to(kit.backpack, ItemKindTag::Bandage, 2);
   return kit;
@@ -25,8 +27,10 @@ PlayerState starter_kit(const PlayerState& owner) {
 }  // namespace
 
 PlayerState carry_into_raid(PlayerState& owner, bool starter_loadout) {
-  if (starter_loadout) return starter_kit(owner);
-  PlayerState carried = owner;
+  PlayerState carried = starter_loadout ? starter_kit(owner) : owner;
+  // The pads of the field carry pods of their own, empty at the start.
+  carried.pod = InventoryGrid{{}, kPodWidth, kPodHeight};
+  if (starter_loadout) return carried;
   owner.backpack.items.clear();
   owner.equipment.clear();
   ++owner.inventory_version;

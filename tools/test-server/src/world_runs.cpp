@@ -17,6 +17,7 @@
 #include "ferrow/tools/world/menus.hpp"
 #include "ferrow/tools/world/raid_rules.hpp"
 #include "ferrow/tools/world/stations.hpp"
+#include "ferrow/tools/world/weapon_rules.hpp"
 
 namespace ferrow::tools::world {
 namespace {
@@ -40,6 +41,9 @@ constexpr Vec2 kRaidStart{25.5f, 21.5f};
 constexpr float kPadMiddle = 1.5f;
 constexpr std::string_view kPadPrompt = "Extraction pad";
 constexpr std::string_view kCauseOfDeath = "Flatlined on command";
+// A party leader stands a step east of where the visitor comes in.
+constexpr Vec2 kHostOffset{2.0f, 0.0f};
+constexpr float kRenderScale = 1.0f;
 
 Bytes encode(const proto::ServerMessage& message) {
   return proto::encode_server_message(message);
@@ -146,14 +150,16 @@ class InstanceRun {
     player.carry_weight = carried_weight(carried);
     player.max_carry_weight = kMaxCarryWeight;
     player.weapon_type = equipped_weapon(carried);
-    if (player.weapon_type) {
-      if (const WeaponStats* weapon = weapon_stats_of(player.weapon_type->tag())) {
-        player.weapon_clip_size = static_cast<std::uint32_t>(std::max(weapon->clip_size, 0));
-        player.weapon_ammo_clip = player.weapon_clip_size;
-        player.loaded_ammo_type = weapon->ammo_kind;
-      }
+    if (const std::optional<WeaponFigures> weapon = weapon_figures(carried)) {
+      player.weapon_clip_size = weapon->magazine_size;
+      player.weapon_ammo_clip = weapon->magazine;
+      player.loaded_ammo_type = weapon->ammo;
+      player.loaded_ammo_available = weapon->reserve;
     }
   }
+
+  // Where the pointer last aimed, as the client's aim updates say.
+  [[nodiscard]] const std::optional<Vec2>& aim() const { return aim_; }
 
   // Asks the router for the player's next ticket off this thread; `poll_move`
   // sends the client there once it came.
@@ -219,8 +225,9 @@ class InstanceRun {
         (void)send(index_with(kPongIndex, ping->value));
       } else if (const auto* ack = std::get_if<msg::SnapshotAck>(&message.value())) {
         if (!last_ack_ || ack->tick > *last_ack_) last_ack_ = ack->tick;
-      } else if (!std::holds_alternative<msg::Pong>(message.value()) &&
-                 !std::holds_alternative<msg::AimUpdate>(message.value())) {
+      } else if (const auto* aim = std::get_if<msg::AimUpdate>(&message.value())) {
+        if (std::isfinite(aim->target.x) && std::isfinite(aim->target.y)) aim_ = aim->target;
+      } else if (!std::holds_alternative<msg::Pong>(message.value())) {
         requests.push_back(std::move(message).value());
       }
     }
@@ -239,6 +246,7 @@ class InstanceRun {
   std::size_t commands_seen_ = 0;
   std::vector<msg::Input> inputs_;
   std::optional<std::uint32_t> last_ack_;
+  std::optional<Vec2> aim_;
   std::future<Result<TicketGrant>> pending_move_;
   bool moved_ = false;
   std::optional<proto::SharedInventory> shared_inventory_;
@@ -253,7 +261,7 @@ JoinScenarioOptions hideout_world(const RunContext& context) {
   options.kind = ScenarioKind::Hideout;
   options.instance_id = context.instance_id;
   options.player_id = context.ticket.player_id;
-  options.map_seed = 0x4D1DE0 + context.ticket.player_id;
+  options.map_seed = 0x4D1DE0 + context.ticket.host_id.value_or(context.ticket.player_id);
   options.map_width = kHideoutWidth;
   options.map_height = kHideoutHeight;
   options.enemy_count = 0;
@@ -268,18 +276,29 @@ std::string map_type_of(MapTemplate map) {
   }
 }
 
+// The player's own hideout, or a party leader's that the player follows
+// into: the leader stands in it, its stations are the leader's (the visitor
+// cannot use them), and leaving the party takes the visitor home.
 class HideoutRun final : public InstanceRun {
  public:
   explicit HideoutRun(RunContext context)
       : InstanceRun(context, hideout_world(context)),
         desk_(false, static_cast<std::uint32_t>(context.instance_id)) {
-    next_label_ = "raid";
+    next_label_ = context_.ticket.host_id ? "hideout" : "raid";
+    if (context_.ticket.host_id) {
+      host_ = host_record(context_.ticket, world_.spawn());
+      hosts_ = proto::SharedList<proto::PlayerSnapshot>(std::vector<proto::PlayerSnapshot>{*host_});
+    }
   }
 
  protected:
   void on_request(PlayerState& state, const proto::ClientMessage& message, Outbox& out) override {
     if (const auto* chat = std::get_if<msg::ProximityChat>(&message)) {
       echo_chat(state, chat->text, out);
+      return;
+    }
+    if (host_) {
+      visit(state, message, out);
       return;
     }
     if (std::holds_alternative<msg::AdminCommand>(message)) {
@@ -298,6 +317,10 @@ class HideoutRun final : public InstanceRun {
   void dress(proto::WorldSnapshot& snapshot, const PlayerState& state) override {
     snapshot.in_match = false;
     dress_player(snapshot.local_player, state, state);
+    if (host_) {
+      snapshot.players = hosts_;
+      return;
+    }
     snapshot.tail.interaction_focus = focus_at(hideout_stations(), snapshot.local_player.position);
     if (desk_.hack_left()) {
       proto::ChanneledAction hack;
@@ -311,13 +334,47 @@ class HideoutRun final : public InstanceRun {
   [[nodiscard]] float speed_factor() const override { return desk_.hack_left() ? 0.0f : 1.0f; }
 
   void step(PlayerState& state, float dt, Outbox& out) override {
+    if (host_ && !greeted_) {
+      greeted_ = true;
+      out.push_back(notice(fmt::format("{}'s hideout", host_->display_name),
+                           std::string("Leave the party to go back to your own")));
+    }
     const bool was_open = desk_.vault_open();
     desk_.tick(state, dt, out);
     if (!was_open && desk_.vault_open()) open_vault(out);
     poll_move(out);
   }
 
+  void on_move_failed() override { home_asked_ = false; }
+
  private:
+  static proto::PlayerSnapshot host_record(const Ticket& ticket, Vec2 spawn) {
+    proto::PlayerSnapshot host;
+    host.entity_id = *ticket.host_id;
+    host.player_id = *ticket.host_id;
+    host.display_name = ticket.host_name;
+    host.position = {spawn.x + kHostOffset.x, spawn.y + kHostOffset.y};
+    host.health = kPlayerHealth;
+    host.max_health = kPlayerHealth;
+    host.render_scale = kRenderScale;
+    return host;
+  }
+
+  // A visitor's request: leaving the party goes home; the stations are the host's.
+  void visit(const PlayerState& state, const proto::ClientMessage& message, Outbox& out) {
+    if (std::holds_alternative<msg::PartyChanged>(message)) {
+      if (home_asked_) return;
+      home_asked_ = true;
+      log(fmt::format("player {} leaves {}'s hideout", state.player_id, host_->display_name));
+      request_move({state.player_id, state.display_name, InstanceKind::Hideout, true, "hideout", 0});
+      return;
+    }
+    if (std::holds_alternative<msg::OpenMenu>(message) || std::holds_alternative<msg::Interact>(message)) {
+      out.push_back(notice(fmt::format("{}'s station", host_->display_name),
+                           std::string("Only the hideout's owner uses it")));
+    }
+  }
+
   void echo_chat(const PlayerState& state, const std::string& text, Outbox& out) const {
     proto::server_msg::ChatMessage line;
     line.sender_id = state.player_id;
@@ -326,12 +383,11 @@ class HideoutRun final : public InstanceRun {
     out.emplace_back(std::move(line));
   }
 
+  // The door opens in the map the player walks in and on the client's.
   void open_vault(Outbox& out) {
-    Tile open_door;
-    open_door.floor = FloorKind{5};
-    open_door.roof = RoofKind{1};
-    open_door.kind = VolumeType::Door;
+    Tile open_door = world_.map().tiles[kVaultDoorY * kHideoutWidth + kVaultDoorX];
     open_door.door.open = 1;
+    (void)world_.set_tile(kVaultDoorX, kVaultDoorY, open_door);
     out.emplace_back(proto::TileChanged{kVaultDoorY * kHideoutWidth + kVaultDoorX, open_door});
     out.emplace_back(
         proto::server_msg::WorldEntityDelta{proto::world_entity_delta::DoorUnlocked{kVaultDoorId}});
@@ -340,6 +396,10 @@ class HideoutRun final : public InstanceRun {
   }
 
   StationDesk desk_;
+  std::optional<proto::PlayerSnapshot> host_;
+  proto::SharedList<proto::PlayerSnapshot> hosts_;
+  bool greeted_ = false;
+  bool home_asked_ = false;
 };
 
 // ---- the raid ----
@@ -384,7 +444,18 @@ class RaidRun final : public InstanceRun {
       return;
     }
     if (ended_) return;
-    desk_.handle(carried_, message, out);
+    if (const auto* fire = std::get_if<msg::FirePressed>(&message)) {
+      trigger_.press(fire->target);
+    } else if (std::holds_alternative<msg::FireReleased>(message)) {
+      trigger_.release();
+    } else if (std::holds_alternative<msg::Reload>(message)) {
+      (void)trigger_.reload(carried_);
+    } else if (const auto* launch = std::get_if<msg::LaunchCargo>(&message)) {
+      // The pod flies home: what it holds lands in the owner's storage.
+      desk_.launch_cargo(carried_, state, launch->entity_id, out);
+    } else {
+      desk_.handle(carried_, message, out);
+    }
     if (desk_.take_extraction()) extract(state, out);
   }
 
@@ -392,8 +463,11 @@ class RaidRun final : public InstanceRun {
     snapshot.in_match = true;
     dress_player(snapshot.local_player, state, carried_);
     if (dead_) snapshot.local_player.health = 0;
+    snapshot.local_player.reticle_timer = trigger_.cycle();
     snapshot.tail.interaction_focus.reset();
     elapsed_ = snapshot.world_time;
+    enemies_seen_ = snapshot.enemies;
+    show_shots(snapshot);
     if (ended_) return;
     snapshot.tail.interaction_focus = focus_at(pads_, snapshot.local_player.position);
     if (auto exit = exits_.watch(snapshot.local_player.position, snapshot.world_time)) {
@@ -401,8 +475,13 @@ class RaidRun final : public InstanceRun {
     }
   }
 
-  void step(PlayerState& state, float /*dt*/, Outbox& out) override {
+  void step(PlayerState& state, float dt, Outbox& out) override {
     if (exits_.due() && !ended_) extract(state, out);
+    if (!ended_) {
+      if (aim()) trigger_.aim(*aim());
+      // Shots are aimed at the enemies where the last tick showed them.
+      shots_ = trigger_.step(carried_, world_.player_position(), dt, *enemies_seen_);
+    }
     poll_move(out);
   }
 
@@ -411,6 +490,23 @@ class RaidRun final : public InstanceRun {
   void on_move_failed() override { home_asked_ = false; }
 
  private:
+  // The tick's shots as tracers, and their hits as numbers over the enemies.
+  void show_shots(proto::WorldSnapshot& snapshot) {
+    for (const Shot& shot : shots_) {
+      snapshot.tail.tracers.push_back(
+          {.start = shot.from, .end = shot.to, .speed = shot.speed, .ammo_type = shot.ammo, .value = 0.0f});
+      if (!shot.hit) continue;
+      snapshot.tail.damage_numbers.push_back({.position = shot.to,
+                                              .amount = shot.damage,
+                                              .hit_angle = std::nullopt,
+                                              .style = proto::DamageStyle::Plain0,
+                                              .tone = proto::DamageTone::Red,
+                                              .target_id = *shot.hit,
+                                              .source_id = snapshot.local_player.entity_id});
+    }
+    shots_.clear();
+  }
+
   void extract(PlayerState& state, Outbox& out) {
     ended_ = true;
     proto::server_msg::PlayerExtracted recap;
@@ -444,6 +540,9 @@ class RaidRun final : public InstanceRun {
   std::vector<StationSpot> pads_;
   ExitWatch exits_;
   PlayerState carried_;
+  Trigger trigger_;
+  std::vector<Shot> shots_;
+  proto::SharedList<proto::EnemySnapshot> enemies_seen_;
   float elapsed_ = 0.0f;
   bool ended_ = false;
   bool dead_ = false;

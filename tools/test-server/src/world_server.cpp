@@ -93,8 +93,13 @@ Status LoopbackWorld::play(TestSession& session, const std::atomic<bool>& stop) 
     record->state.display_name = ticket->display_name;
   }
   const InstanceKind kind = ticket->instance;
-  log(fmt::format("player {} ({}) joins the {}", ticket->player_id, ticket->display_name,
-                  instance_text(kind)));
+  if (ticket->host_id) {
+    log(fmt::format("player {} ({}) visits {}'s hideout", ticket->player_id, ticket->display_name,
+                    ticket->host_name));
+  } else {
+    log(fmt::format("player {} ({}) joins the {}", ticket->player_id, ticket->display_name,
+                    instance_text(kind)));
+  }
   RunContext context{session, options_, std::move(record), std::move(*ticket), next_instance_.fetch_add(1)};
   return kind == InstanceKind::Raid ? play_raid(std::move(context), stop)
                                     : play_hideout(std::move(context), stop);

@@ -165,7 +165,7 @@ void StationDesk::handle(PlayerState& state, const proto::ClientMessage& message
         } else if constexpr (std::is_same_v<T, msg::Interact>) {
           interact(state, request.entity_id, request.secondary_id, out);
         } else if constexpr (std::is_same_v<T, msg::LaunchCargo>) {
-          launch_cargo(state, request.entity_id, out);
+          launch_cargo(state, state, request.entity_id, out);
         } else if constexpr (std::is_same_v<T, msg::RequestStarterLoadout>) {
           prepared_starter_ = true;
           out.emplace_back(proto::server_msg::StarterLoadoutReady{});
@@ -530,27 +530,29 @@ void StationDesk::interact(PlayerState& state, std::uint64_t entity, std::uint64
   }
 }
 
-void StationDesk::launch_cargo(PlayerState& state, std::uint64_t pad, Outbox& out) {
-  if (state.pod.items.empty()) {
+void StationDesk::launch_cargo(PlayerState& loaded, PlayerState& home, std::uint64_t pad, Outbox& out) {
+  if (loaded.pod.items.empty()) {
     out.push_back(notice("The cargo pod is empty"));
     return;
   }
-  if (grid_weight(state.pod) > kPodWeightLimit) {
+  if (grid_weight(loaded.pod) > kPodWeightLimit) {
     out.push_back(notice("Too heavy to launch"));
     return;
   }
-  PlayerState trial = state;
+  const std::vector<GridItem> cargo = loaded.pod.items;
+  PlayerState trial = home;
   bool stored = true;
-  for (const GridItem& item : trial.pod.items) stored = stored && store(trial, item);
+  for (const GridItem& item : cargo) stored = stored && store(trial, item);
   if (!stored) {
     out.push_back(notice("No room in storage for the cargo"));
     return;
   }
-  trial.pod.items.clear();
-  state = std::move(trial);
+  home = std::move(trial);
+  loaded.pod.items.clear();  // after `home`: in the hideout they are the same state
+  ++home.inventory_version;
   out.push_back(notice("Cargo launched", std::string("It lands in your storage.")));
   if (open_ && std::holds_alternative<target::CargoPad>(*open_)) {
-    out.push_back(menu(target::CargoPad{pad}, cargo_menu(state, pad)));
+    out.push_back(menu(target::CargoPad{pad}, cargo_menu(loaded, pad)));
   }
 }
 

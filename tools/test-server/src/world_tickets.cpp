@@ -48,10 +48,16 @@ std::optional<std::vector<std::uint8_t>> from_hex(std::string_view text) {
   return out;
 }
 
-std::array<std::uint8_t, kMacBytes> mac_of(std::string_view signed_part, std::span<const std::uint8_t> key) {
+// The signature of `signed_part`; none when it cannot be made (then no
+// ticket may pass: an unwritten signature must not be taken for one).
+std::optional<std::array<std::uint8_t, kMacBytes>> mac_of(std::string_view signed_part,
+                                                          std::span<const std::uint8_t> key) {
+  if (key.empty()) return std::nullopt;
   std::array<std::uint8_t, kMacBytes> mac{};
-  (void)gnutls_hmac_fast(GNUTLS_MAC_SHA256, key.data(), key.size(), signed_part.data(), signed_part.size(),
-                         mac.data());
+  if (gnutls_hmac_fast(GNUTLS_MAC_SHA256, key.data(), key.size(), signed_part.data(), signed_part.size(),
+                       mac.data()) != 0) {
+    return std::nullopt;
+  }
   return mac;
 }
 
@@ -96,7 +102,7 @@ Result<WorldSecrets> read_world_secrets(const std::filesystem::path& file) {
 }
 
 std::string sign_ticket(const Ticket& ticket, std::span<const std::uint8_t> key) {
-  const nlohmann::json payload = {{"player", ticket.player_id},
+  nlohmann::json payload = {{"player", ticket.player_id},
                                   {"name", ticket.display_name},
                                   {"instance", instance_name(ticket.instance)},
                                   {"loadout", ticket.starter_loadout ? "starter" : "custom"},
@@ -104,10 +110,16 @@ std::string sign_ticket(const Ticket& ticket, std::span<const std::uint8_t> key)
                                   {"region", ticket.region},
                                   {"expires", ticket.expires},
                                   {"nonce", ticket.nonce}};
+  if (ticket.host_id) {
+    payload["host"] = *ticket.host_id;
+    payload["host_name"] = ticket.host_name;
+  }
   const std::string text = payload.dump();
   const std::string signed_part = fmt::format(
       "{}.{}", kVersion, to_hex(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
-  return fmt::format("{}.{}", signed_part, to_hex(mac_of(signed_part, key)));
+  const auto mac = mac_of(signed_part, key);
+  if (!mac) return {};
+  return fmt::format("{}.{}", signed_part, to_hex(*mac));
 }
 
 Result<Ticket> verify_ticket(std::string_view token, std::span<const std::uint8_t> key) {
@@ -119,8 +131,10 @@ Result<Ticket> verify_ticket(std::string_view token, std::span<const std::uint8_
   if (first_dot == std::string_view::npos || signed_part.substr(0, first_dot) != kVersion) {
     return fail("malformed ticket");
   }
+  const auto expected = mac_of(signed_part, key);
+  if (!expected) return fail("cannot check the ticket's signature");
   const std::optional<std::vector<std::uint8_t>> mac = from_hex(token.substr(last_dot + 1));
-  if (!mac || !same_bytes(*mac, mac_of(signed_part, key))) return fail("ticket signature does not match");
+  if (!mac || !same_bytes(*mac, *expected)) return fail("ticket signature does not match");
   const std::optional<std::vector<std::uint8_t>> payload = from_hex(signed_part.substr(first_dot + 1));
   if (!payload) return fail("malformed ticket");
   const nlohmann::json doc =
@@ -141,6 +155,10 @@ Result<Ticket> verify_ticket(std::string_view token, std::span<const std::uint8_
   const auto region = number("region");
   const auto expires = number("expires");
   const auto nonce = text("nonce");
+  const bool names_host = doc.is_object() && doc.contains("host");
+  const auto host = number("host");
+  const auto host_name = text("host_name");
+  if (names_host && (!host || !host_name)) return fail("malformed ticket");
   if (!player || !name || !instance || !loadout || !map || !region || !expires || !nonce || nonce->empty() ||
       (*instance != "hideout" && *instance != "raid") || (*loadout != "starter" && *loadout != "custom")) {
     return fail("malformed ticket");
@@ -154,6 +172,10 @@ Result<Ticket> verify_ticket(std::string_view token, std::span<const std::uint8_
   ticket.region = *region;
   ticket.expires = *expires;
   ticket.nonce = *nonce;
+  if (names_host) {
+    ticket.host_id = host;
+    ticket.host_name = *host_name;
+  }
   return ticket;
 }
 

@@ -26,6 +26,7 @@ struct FrameInput {
   std::vector<gfx::Key> press;        // down in this frame, up after it
   std::vector<gfx::Key> hold;         // down while a step keeps naming them
   std::optional<gfx::Point> click;    // a left click at this point
+  bool hold_left = false;             // the left button down while a step asks for it
   std::optional<gfx::Point> pointer;  // the pointer moves here (without a click)
   std::u32string type;                // typed characters
   float wheel = 0.0f;                 // a wheel movement
@@ -75,6 +76,7 @@ class TourRunner {
   std::vector<gfx::Key> held_;
   std::vector<gfx::Key> pressed_;
   bool clicked_ = false;
+  bool left_held_ = false;
   std::optional<std::string> failure_;
   std::vector<std::string> done_;
 };
@@ -88,6 +90,14 @@ class TourRunner {
 // A new guest's raid that ends in death ("/admin die") and the death recap,
 // then the hideout again.
 [[nodiscard]] std::vector<TourStep> death_tour();
+// A new guest's hideout with company: the vault hacked open and walked
+// into, the invite of a friend (Vex) accepted in the social screen, the
+// follow into Vex's hideout, and home again after leaving the party.
+[[nodiscard]] std::vector<TourStep> party_tour();
+// A new guest's raid with Standard Issue: the weapon fired and reloaded as
+// the weapon panel shows it, a bandage dragged into the cargo pod of a field
+// pad and launched home, then extraction and the hideout again.
+[[nodiscard]] std::vector<TourStep> raid_tour();
 
 // The loopback world as a child process of tools/loopback/ferrow-loopback.
 struct WorldUrls {

@@ -136,6 +136,10 @@ class ScenarioWorld {
   [[nodiscard]] static proto::DeltaWorldSnapshot delta_between(const proto::WorldSnapshot& before,
                                                                const proto::WorldSnapshot& after);
 
+  // Changes the tile at (x, y) of the map the player moves in (a door that
+  // opens); false outside the map.
+  bool set_tile(std::uint64_t x, std::uint64_t y, const Tile& tile);
+
   [[nodiscard]] std::uint32_t tick() const { return tick_; }
   [[nodiscard]] Vec2 player_position() const { return player_position_; }
   // Where the player starts.

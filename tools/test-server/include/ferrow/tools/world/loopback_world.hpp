@@ -19,8 +19,10 @@
 // The game server of the loopback world: every client connects with a
 // ticket the instance router signed, and plays the instance the ticket
 // names, its player's hideout or a raid, with the player's state kept for
-// the run. The hideout's drop pod and the raid's recap move the player on:
-// the server asks the router for the next ticket and sends ConnectToInstance.
+// the run; a ticket that names a host is a visit to a party leader's hideout.
+// The hideout's drop pod, the raid's recap and a visitor leaving the party
+// move the player on: the server asks the router for the next ticket and
+// sends ConnectToInstance.
 namespace ferrow::tools::world {
 
 // What the server asks the router for on a player's behalf.

@@ -14,7 +14,7 @@
 namespace ferrow::tools::world {
 
 // What the player carries in the raid; the owner's gear goes along unless
-// `starter_loadout`.
+// `starter_loadout`. The cargo pod is the field pad's own, empty.
 [[nodiscard]] PlayerState carry_into_raid(PlayerState& owner, bool starter_loadout);
 
 // Everything `carried` holds: the backpack's items, then the worn ones.

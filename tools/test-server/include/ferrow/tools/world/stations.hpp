@@ -50,6 +50,11 @@ class StationDesk {
   // The time a running hack of the vault door has left; none when none runs.
   [[nodiscard]] std::optional<float> hack_left() const { return hack_left_; }
 
+  // Sends the cargo pod of `loaded` home: its items go into the storage of
+  // `home` (all or nothing) and the pod is emptied. In the hideout both are
+  // the player's state; in a raid `loaded` is what the player carries.
+  void launch_cargo(PlayerState& loaded, PlayerState& home, std::uint64_t pad, Outbox& out);
+
  private:
   void open_menu(PlayerState& state, const proto::MenuTarget& target, Outbox& out);
   // Sends the state of the open menu again.
@@ -64,7 +69,6 @@ class StationDesk {
   void salvage(PlayerState& state, std::uint8_t x, std::uint8_t y, Outbox& out);
   void move(PlayerState& state, const proto::ClientMessage& message, Outbox& out);
   void interact(PlayerState& state, std::uint64_t entity, std::uint64_t secondary, Outbox& out);
-  void launch_cargo(PlayerState& state, std::uint64_t pad, Outbox& out);
   void use_repair_kit(PlayerState& state, ItemKindTag kit, Outbox& out);
   // The grid the open container menu shows on `page`: a storage page or the cargo pod.
   [[nodiscard]] InventoryGrid* second_grid(PlayerState& state, std::uint8_t page) const;

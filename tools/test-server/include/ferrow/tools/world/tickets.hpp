@@ -22,7 +22,9 @@
 //
 // with the payload a JSON object: {"player": u64, "name": text, "instance":
 // "hideout" or "raid", "loadout": "starter" or "custom", "map": text,
-// "region": u64 (0: the map's default), "expires": unix seconds, "nonce": text}.
+// "region": u64 (0: the map's default), "expires": unix seconds, "nonce": text}
+// and, for a hideout that is not the player's own (a party member following
+// the leader), "host": u64 and "host_name": text.
 namespace ferrow::tools::world {
 
 enum class InstanceKind : std::uint8_t { Hideout, Raid };
@@ -36,6 +38,9 @@ struct Ticket {
   std::uint64_t region = 0;
   std::uint64_t expires = 0;
   std::string nonce;
+  // Whose hideout it is, when not the player's own.
+  std::optional<std::uint64_t> host_id;
+  std::string host_name;
 };
 
 // The secrets the launcher makes at start, read from a file only the user
@@ -53,7 +58,8 @@ inline constexpr std::size_t kMaxTicketBytes = 4096;
 // The ticket of a token whose signature is good, or why not.
 [[nodiscard]] Result<Ticket> verify_ticket(std::string_view token, std::span<const std::uint8_t> key);
 
-// A signed token for `ticket` (the router makes them; tests make their own).
+// A signed token for `ticket` (the router makes them; tests make their own);
+// empty when the signature cannot be made.
 [[nodiscard]] std::string sign_ticket(const Ticket& ticket, std::span<const std::uint8_t> key);
 
 // Admits each ticket once, before it expires. Thread-safe.

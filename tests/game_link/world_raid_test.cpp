@@ -1,0 +1,207 @@
+// The loopback world's raid rules for the weapon and the field's cargo pod,
+// and the hideout's vault door in the map the player walks in.
+#include <algorithm>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/shared/item_stats.hpp"
+#include "ferrow/tools/join_scenario.hpp"
+#include "ferrow/tools/world/hideout_map.hpp"
+#include "ferrow/tools/world/menus.hpp"
+#include "ferrow/tools/world/raid_rules.hpp"
+#include "ferrow/tools/world/stations.hpp"
+#include "ferrow/tools/world/weapon_rules.hpp"
+
+namespace ferrow::tools::world {
+namespace {
+
+namespace msg = proto::client_msg;
+using Tag = ItemKindTag;
+
+constexpr float kTick = 1.0f / 60.0f;
+constexpr Vec2 kMuzzle{10.0f, 10.0f};
+constexpr Vec2 kEast{20.0f, 10.0f};
+constexpr std::uint64_t kPad = 900;
+
+const WeaponStats& hornet() {
+  return *weapon_stats_of(Tag::WeaponHornet);
+}
+
+// Steps the trigger for `seconds`, collecting the shots.
+std::vector<Shot> hold_for(Trigger& trigger, PlayerState& carried, float seconds,
+                           std::span<const proto::EnemySnapshot> enemies = {}) {
+  std::vector<Shot> shots;
+  for (float t = 0.0f; t < seconds; t += kTick) {
+    for (Shot& shot : trigger.step(carried, kMuzzle, kTick, enemies)) shots.push_back(shot);
+  }
+  return shots;
+}
+
+proto::EnemySnapshot enemy_at(std::uint64_t id, Vec2 at) {
+  proto::EnemySnapshot enemy;
+  enemy.entity_id = id;
+  enemy.position = at;
+  return enemy;
+}
+
+TEST(WorldWeapon, StandardIssueComesLoadedWithItsSpareRoundsInTheBackpack) {
+  PlayerState owner = new_player_state(1, "Ann");
+  const PlayerState kit = carry_into_raid(owner, true);
+  const std::optional<WeaponFigures> figures = weapon_figures(kit);
+  ASSERT_TRUE(figures);
+  EXPECT_EQ(figures->weapon, ItemKind(Tag::WeaponHornet));
+  EXPECT_EQ(figures->ammo, hornet().ammo_kind);
+  EXPECT_EQ(figures->magazine, static_cast<std::uint32_t>(hornet().clip_size));
+  EXPECT_EQ(figures->magazine_size, static_cast<std::uint32_t>(hornet().clip_size));
+  EXPECT_EQ(figures->reserve, 60u);
+}
+
+TEST(WorldWeapon, HoldingTheTriggerSpendsRoundsAtTheWeaponsRateUntilReleasedOrEmpty) {
+  PlayerState owner = new_player_state(1, "Ann");
+  PlayerState carried = carry_into_raid(owner, true);
+  const std::uint32_t full = weapon_figures(carried)->magazine;
+  Trigger trigger;
+  EXPECT_TRUE(hold_for(trigger, carried, 0.5f).empty());  // not pressed
+
+  trigger.press(kEast);
+  const std::uint32_t version = carried.inventory_version;
+  const std::vector<Shot> second = hold_for(trigger, carried, 1.0f);
+  // The Hornet fires 15 rounds a second; one more or less for where the ticks fall.
+  EXPECT_NEAR(static_cast<float>(second.size()), hornet().fire_rate, 1.0f);
+  EXPECT_EQ(weapon_figures(carried)->magazine, full - second.size());
+  EXPECT_GT(carried.inventory_version, version);  // the magazine is part of the worn item
+  EXPECT_EQ(weapon_figures(carried)->reserve, 60u);
+
+  trigger.release();
+  EXPECT_TRUE(hold_for(trigger, carried, 0.5f).empty());
+  trigger.press(kEast);
+  EXPECT_EQ(hold_for(trigger, carried, 10.0f).size(), full - second.size());
+  EXPECT_EQ(weapon_figures(carried)->magazine, 0u);
+}
+
+TEST(WorldWeapon, AReloadTakesItsTimeAndFillsTheMagazineFromTheBackpack) {
+  PlayerState owner = new_player_state(1, "Ann");
+  PlayerState carried = carry_into_raid(owner, true);
+  Trigger trigger;
+  EXPECT_FALSE(trigger.reload(carried));  // full already
+  trigger.press(kEast);
+  const std::size_t fired = hold_for(trigger, carried, 1.0f).size();
+  trigger.release();
+
+  ASSERT_TRUE(trigger.reload(carried));
+  EXPECT_FALSE(trigger.reload(carried));  // one at a time
+  (void)hold_for(trigger, carried, hornet().reload_time / 2.0f);
+  ASSERT_TRUE(trigger.cycle());
+  EXPECT_FLOAT_EQ(trigger.cycle()->duration, hornet().reload_time);
+  EXPECT_EQ(weapon_figures(carried)->reserve, 60u);
+  // No shot while reloading.
+  trigger.press(kEast);
+  EXPECT_TRUE(hold_for(trigger, carried, hornet().reload_time / 2.0f - 3.0f * kTick).empty());
+  trigger.release();
+  (void)hold_for(trigger, carried, 5.0f * kTick);
+  EXPECT_FALSE(trigger.cycle());
+  EXPECT_EQ(weapon_figures(carried)->magazine, static_cast<std::uint32_t>(hornet().clip_size));
+  EXPECT_EQ(weapon_figures(carried)->reserve, 60u - fired);
+
+  // With fewer spare rounds than the magazine lacks, all of them go in.
+  (void)take_from(carried.backpack, hornet().ammo_kind, 60u - fired - 3u);
+  trigger.press(kEast);
+  (void)hold_for(trigger, carried, 10.0f);
+  trigger.release();
+  ASSERT_TRUE(trigger.reload(carried));
+  (void)hold_for(trigger, carried, hornet().reload_time + kTick);
+  EXPECT_EQ(weapon_figures(carried)->magazine, 3u);
+  EXPECT_EQ(weapon_figures(carried)->reserve, 0u);
+  EXPECT_FALSE(trigger.reload(carried));  // nothing left to load
+}
+
+TEST(WorldWeapon, AShotHitsTheFirstEnemyNearItsLineWithinReach) {
+  struct Case {
+    const char* name;
+    std::vector<proto::EnemySnapshot> enemies;
+    std::optional<std::uint64_t> hit;
+  };
+  const float reach = hornet().reach;
+  const std::vector<Case> cases{
+      {"nobody", {}, std::nullopt},
+      {"the nearer of two on the line", {enemy_at(7, {16.0f, 10.0f}), enemy_at(8, {13.0f, 10.2f})}, 8},
+      {"one beside the line", {enemy_at(7, {13.0f, 10.0f + kHitRadius + 0.1f})}, std::nullopt},
+      {"one behind the muzzle", {enemy_at(7, {8.0f, 10.0f})}, std::nullopt},
+      {"one out of reach", {enemy_at(7, {kMuzzle.x + reach + 1.0f, 10.0f})}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    PlayerState owner = new_player_state(1, "Ann");
+    PlayerState carried = carry_into_raid(owner, true);
+    Trigger trigger;
+    trigger.press(kEast);
+    const std::vector<Shot> shots = trigger.step(carried, kMuzzle, kTick, c.enemies);
+    ASSERT_EQ(shots.size(), 1u) << c.name;
+    EXPECT_EQ(shots[0].hit, c.hit) << c.name;
+    EXPECT_EQ(shots[0].damage, hornet().damage) << c.name;
+    if (!c.hit) {
+      EXPECT_FLOAT_EQ(shots[0].to.x, kMuzzle.x + reach) << c.name;
+    }
+  }
+}
+
+TEST(WorldRaidPod, TheFieldPodTakesItemsAndSendsThemToTheOwnersStorage) {
+  for (const bool starter : {true, false}) {
+    PlayerState owner = new_player_state(1, "Ann");
+    ASSERT_TRUE(add_to(owner.pod, Tag::Scrap, 3));  // the hideout's pod stays home
+    PlayerState carried = carry_into_raid(owner, starter);
+    EXPECT_EQ(carried.pod, (InventoryGrid{{}, kPodWidth, kPodHeight})) << starter;
+
+    StationDesk desk(true);
+    Outbox out;
+    desk.handle(carried, msg::OpenMenu{proto::menu_target::CargoPad{kPad}}, out);
+    const auto bandage = std::find_if(carried.backpack.items.begin(), carried.backpack.items.end(),
+                                      [](const GridItem& item) { return item.kind == ItemKind(Tag::Bandage); });
+    ASSERT_NE(bandage, carried.backpack.items.end()) << starter;
+    const std::uint32_t bandages = bandage->count;
+    desk.handle(carried,
+                msg::CargoMoveA{proto::GridCell{bandage->x, bandage->y}, 0, 0, std::nullopt,
+                                proto::BoundedIndex<4>(0)},
+                out);
+    // The pad's menu shows the bandages in the pod.
+    const auto* menu = std::get_if<proto::server_msg::MenuStateUpdated>(&out.back());
+    ASSERT_NE(menu, nullptr) << starter;
+    const auto* pad = std::get_if<proto::menu_state::CargoPad>(&menu->state);
+    ASSERT_NE(pad, nullptr) << starter;
+    EXPECT_EQ(count_in(pad->value.pod, Tag::Bandage), bandages) << starter;
+
+    const std::uint32_t stored = holdings(owner, Tag::Bandage).storage;
+    desk.launch_cargo(carried, owner, kPad, out);
+    EXPECT_TRUE(carried.pod.items.empty()) << starter;
+    EXPECT_EQ(holdings(owner, Tag::Bandage).storage, stored + bandages) << starter;
+    EXPECT_EQ(count_in(owner.pod, Tag::Scrap), 3u) << starter;
+  }
+}
+
+TEST(WorldVault, TheOpenedDoorLetsThePlayerWalkIn) {
+  JoinScenarioOptions options;
+  options.kind = ScenarioKind::Hideout;
+  options.map_width = kHideoutWidth;
+  options.map_height = kHideoutHeight;
+  options.enemy_count = 0;
+  options.spawn = Vec2{static_cast<float>(kVaultDoorX) - 2.0f, static_cast<float>(kVaultDoorY) + 0.5f};
+  const auto walk_east = [](ScenarioWorld& world) {
+    for (std::uint32_t i = 1; i <= 180; ++i) {
+      const msg::Input east{.sequence = i, .movement = {1.0f, 0.0f}, .flags = 0};
+      (void)world.advance(std::span(&east, 1));
+    }
+    return world.player_position().x;
+  };
+  ScenarioWorld closed(options);
+  EXPECT_LT(walk_east(closed), static_cast<float>(kVaultDoorX));
+
+  ScenarioWorld opened(options);
+  Tile door = opened.map().tiles[kVaultDoorY * kHideoutWidth + kVaultDoorX];
+  door.door.open = 1;
+  ASSERT_TRUE(opened.set_tile(kVaultDoorX, kVaultDoorY, door));
+  EXPECT_FALSE(opened.set_tile(kHideoutWidth, 0, door));
+  EXPECT_GT(walk_east(opened), static_cast<float>(kVaultDoorX) + 1.0f);
+}
+
+}  // namespace
+}  // namespace ferrow::tools::world

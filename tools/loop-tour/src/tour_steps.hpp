@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ferrow/tools/loop_tour.hpp"
+
+// The steps and checks the tours share: what is on top of the client's
+// screen stack, what its snapshot shows, and the keys, clicks and walks a
+// player gives.
+namespace ferrow::tools::tour {
+
+using app::MainState;
+using gfx::Key;
+using proto::InteractionKind;
+using ui::ScreenKind;
+
+// Repeated presses and clicks wait this many frames between them, so that
+// the client's answer to one shows before the next.
+inline constexpr std::uint64_t kRetryFrames = 30;
+inline constexpr std::uint64_t kClickFrames = 20;
+// Close enough to a point walked to, in tiles.
+inline constexpr float kNear = 0.4f;
+// What the bench crafts in the extraction tour, and what Standard Issue carries.
+inline constexpr ItemKindTag kCrafted = ItemKindTag::Bandage;
+// Where the raid's first extraction pad is used from.
+inline constexpr Vec2 kRaidPad{31.5f, 24.5f};
+
+template <class S>
+S* top_as(MainState& state) {
+  return dynamic_cast<S*>(state.client->screen_stack.top());
+}
+
+[[nodiscard]] bool top_is(MainState& state, ScreenKind kind);
+[[nodiscard]] bool on_stack(MainState& state, ScreenKind kind);
+[[nodiscard]] std::shared_ptr<const proto::WorldSnapshot> snapshot_of(MainState& state);
+// The game screen on top, in a match or in a hideout.
+[[nodiscard]] bool playing(MainState& state, bool in_match);
+[[nodiscard]] std::optional<InteractionKind> focus_kind(MainState& state);
+[[nodiscard]] gfx::Point centre(const gfx::Rect& rect);
+[[nodiscard]] gfx::Point screen_of(MainState& state);
+
+[[nodiscard]] FrameInput press(Key key);
+[[nodiscard]] FrameInput click(gfx::Point at);
+[[nodiscard]] FrameInput hold(Key key);
+// Presses `key` now and again until the step ends.
+[[nodiscard]] std::function<FrameInput(MainState&, const StepClock&)> pressing(Key key);
+// The movement keys towards `target` from the player's position.
+[[nodiscard]] FrameInput walk_to(MainState& state, const StepClock& clock, Vec2 target);
+
+// Walks holding `key` until the world's focus is of `goal`.
+[[nodiscard]] TourStep walk(std::string name, Key key, InteractionKind goal);
+// Presses E until a screen of `kind` is on top and `loaded` holds.
+[[nodiscard]] TourStep use_station(std::string name, ScreenKind kind, std::function<bool(MainState&)> loaded);
+[[nodiscard]] TourStep close_to_game(std::string name);
+
+// A new guest signed in, through the tutorial choice into the hideout.
+void sign_in_as_guest(std::vector<TourStep>& steps);
+// The drop pod terminal, Standard Issue, the drop-zone picker, the raid.
+void launch_expedition(std::vector<TourStep>& steps);
+// The recap dismissed, the hideout again (photographed as `photo`).
+void back_home(std::vector<TourStep>& steps, std::string photo);
+
+}  // namespace ferrow::tools::tour
