@@ -79,6 +79,12 @@ function(ferrow_add_library dir)
   add_library(ferrow::${dir} ALIAS ${_target})
 endfunction()
 
+# ferrow_standard_pch(<target>) precompiles the standard headers nearly every
+# unit of `target` includes (cmake/pch/standard_library.hpp), and nothing else.
+function(ferrow_standard_pch target)
+  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/standard_library.hpp)
+endfunction()
+
 # ferrow_link(<dir> <visibility> libs...) links whether the library has sources yet or not.
 function(ferrow_link dir visibility)
   get_target_property(_type ferrow_${dir} TYPE)
