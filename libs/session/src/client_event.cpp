@@ -2,7 +2,9 @@
 
 #include "ferrow/shared/compiled_variant_impl.hpp"
 
-FERROW_COMPILED_VARIANT_MEMBERS(ferrow::session::ClientEvent)
+// Copying and comparing an event are in client_event_copy.cpp and
+// client_event_compare.cpp: each on its own is a large compile step.
+FERROW_COMPILED_VARIANT_MOVE_AND_DESTROY(ferrow::session::ClientEventVariant)
 
 namespace ferrow::session {
 

@@ -1,5 +1,7 @@
 #include "ferrow/session/server_texts.hpp"
 
+#include "server_texts_parts.hpp"
+
 namespace ferrow::session {
 
 TextKind text_kind(TextPlace place) {
@@ -16,7 +18,11 @@ bool is_bounded_for(TextPlace place, std::string_view text) {
 }
 
 void bound_server_texts(proto::ServerMessage& message) {
-  server_texts_detail::bound(message, TextPlace{});
+  // Each part bounds the message only when its alternative is one of the part's.
+  server_texts_detail::bound_part<0>(message);
+  server_texts_detail::bound_part<1>(message);
+  server_texts_detail::bound_part<2>(message);
+  server_texts_detail::bound_part<3>(message);
 }
 
 void bound_server_texts(proto::SocialServerMessage& message) {

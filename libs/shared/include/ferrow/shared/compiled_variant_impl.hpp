@@ -73,15 +73,27 @@ using CompiledVariantId = Variant;
 #define FERROW_ALIASED_DESTRUCTOR_END
 #endif
 
-// Instantiates every member of the CompiledVariant that `Alias` names.
-#define FERROW_COMPILED_VARIANT_MEMBERS(Alias)                                           \
+// Instantiates the members of the CompiledVariant that `Alias` names. A
+// variant whose members are too large for one compile step instantiates them
+// in three sources, one macro each; FERROW_COMPILED_VARIANT_MEMBERS does all
+// three in one.
+#define FERROW_COMPILED_VARIANT_MOVE_AND_DESTROY(Alias)                                  \
   template ferrow::CompiledVariantId<Alias>::CompiledVariant();                          \
-  template ferrow::CompiledVariantId<Alias>::CompiledVariant(const Alias&);              \
   template ferrow::CompiledVariantId<Alias>::CompiledVariant(Alias&&);                   \
-  template Alias& ferrow::CompiledVariantId<Alias>::operator=(const Alias&);             \
   template Alias& ferrow::CompiledVariantId<Alias>::operator=(Alias&&);                  \
   FERROW_ALIASED_DESTRUCTOR_BEGIN                                                        \
   template ferrow::CompiledVariantId<Alias>::~CompiledVariant();                         \
-  FERROW_ALIASED_DESTRUCTOR_END                                                          \
+  FERROW_ALIASED_DESTRUCTOR_END
+
+#define FERROW_COMPILED_VARIANT_COPY(Alias)                                              \
+  template ferrow::CompiledVariantId<Alias>::CompiledVariant(const Alias&);              \
+  template Alias& ferrow::CompiledVariantId<Alias>::operator=(const Alias&);
+
+#define FERROW_COMPILED_VARIANT_COMPARE_AND_PRINT(Alias)                                 \
   template bool ferrow::CompiledVariantId<Alias>::operator==(const Alias&) const;        \
   template void ferrow::CompiledVariantId<Alias>::print(std::ostream&) const;
+
+#define FERROW_COMPILED_VARIANT_MEMBERS(Alias)     \
+  FERROW_COMPILED_VARIANT_MOVE_AND_DESTROY(Alias)  \
+  FERROW_COMPILED_VARIANT_COPY(Alias)              \
+  FERROW_COMPILED_VARIANT_COMPARE_AND_PRINT(Alias)

@@ -1,0 +1,6 @@
+#include "forms_split.hpp"
+#include "ferrow/shared/proto/world_update.hpp"
+#include "ferrow/shared/wire/codec.hpp"
+
+FERROW_WIRE_CODEC_FORMS(ferrow::proto::DeltaWorldSnapshot)
+FERROW_WIRE_CODEC_FORMS(ferrow::proto::WorldUpdate)
