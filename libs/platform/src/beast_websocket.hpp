@@ -1,5 +1,6 @@
 // The WebSocket connection over Beast, made in two source files: one for
-// plain TCP, one for TLS, so each compile step holds one stream type.
+// plain TCP, one for TLS, so each compile step holds one stream type. No
+// other file includes it (websocket_streams.hpp declares what they make).
 #pragma once
 
 #include <utility>
@@ -19,6 +20,7 @@
 #include <openssl/ssl.h>
 
 #include "ferrow/platform/websocket_connection.hpp"
+#include "websocket_streams.hpp"
 
 namespace ferrow::platform::beast_websocket {
 
@@ -145,8 +147,5 @@ class BeastConnection final : public WebSocketConnection {
   bool shut_ = false;
 };
 
-WebSocketPtr make_plain(Strand strand, WebSocketUrl url, WebSocketOptions options);
-WebSocketPtr make_tls(Strand strand, WebSocketUrl url, WebSocketOptions options,
-                      std::shared_ptr<ssl::context> context);
 
 }  // namespace ferrow::platform::beast_websocket
