@@ -25,6 +25,12 @@
 
 #include "scene_session.hpp"
 #include "world_scene.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::bench {
 

@@ -39,6 +39,8 @@
 #include "ferrow/ui/placeholder_screen.hpp"
 
 #include "client_main.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 namespace {
 

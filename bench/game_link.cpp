@@ -24,6 +24,7 @@
 #include "ferrow/session/payload.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/tools/test_server.hpp"
+#include "ferrow/session/session_view.hpp"
 
 namespace {
 

@@ -27,6 +27,7 @@
 
 #include "session_samples.hpp"
 #include "world_samples.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace {
 

@@ -33,6 +33,11 @@
 #include "ferrow/tools/join_scenario.hpp"
 
 #include "world_samples.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/shared/proto/world_update.hpp"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ferrow/session/join_controller.hpp"
+#include "ferrow/shared/proto/map_stream.hpp"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "ferrow/session/remote_interpolation.hpp"
 #include "ferrow/session/snapshot_characters.hpp"
 #include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 
 namespace {
 

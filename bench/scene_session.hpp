@@ -12,6 +12,7 @@
 
 #include "ferrow/session/session_view.hpp"
 #include "ferrow/shared/map_data.hpp"
+#include "ferrow/session/join_controller.hpp"
 
 namespace ferrow::bench {
 

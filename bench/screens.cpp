@@ -54,6 +54,8 @@
 #include "ferrow/test_support/station_fixtures.hpp"
 #include "ferrow/ui/contexts.hpp"
 #include "ferrow/ui/ui_action.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
 
 namespace {
 

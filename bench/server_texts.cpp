@@ -11,6 +11,7 @@
 #include "ferrow/shared/proto/server_message.hpp"
 
 #include "world_samples.hpp"
+#include "ferrow/shared/proto/world_update.hpp"
 
 namespace {
 

@@ -11,6 +11,10 @@
 
 #include "ferrow/session/game_session.hpp"
 #include "ferrow/session/transport_handle.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/session/join_controller.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/shared/proto/map_stream.hpp"
 
 namespace ferrow::bench {
 

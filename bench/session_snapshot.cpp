@@ -15,6 +15,10 @@
 
 #include "session_samples.hpp"
 #include "world_samples.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/shared/proto/world_update.hpp"
 
 namespace {
 

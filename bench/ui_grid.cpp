@@ -14,6 +14,8 @@
 #include "ferrow/shared/inventory_grid.hpp"
 #include "ferrow/ui/contexts.hpp"
 #include "ferrow/ui/grid_utils.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "ferrow/platform/parallel_pool.hpp"
 #include "ferrow/shared/chacha_rng.hpp"
 #include "ferrow/shared/light_map.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace {
 

@@ -35,6 +35,13 @@
 
 #include "scene_session.hpp"
 #include "world_scene.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/shared/explored_cells.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ferrow/shared/proto/world_update.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::bench {
 

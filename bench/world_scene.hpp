@@ -15,6 +15,7 @@
 #include "ferrow/shared/prop_kind.hpp"
 #include "ferrow/shared/proto/world_entities.hpp"
 #include "world_samples.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::bench {
 

@@ -31,6 +31,7 @@
 #include "ferrow/shared/proto/world_update.hpp"
 
 #include "world_samples.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace {
 

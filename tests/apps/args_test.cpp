@@ -16,6 +16,7 @@
 #include "ferrow/test_support/tool_runner.hpp"
 
 #include "client_main.hpp"
+#include "ferrow/session/session_view.hpp"
 
 namespace ferrow::app {
 namespace {

@@ -14,6 +14,7 @@
 #include "ferrow/game/game_screen/minimap_screen.hpp"
 #include "ferrow/screens/loading_gate_screen.hpp"
 #include "ferrow/ui/placeholder_screen.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::app {
 namespace {

@@ -14,6 +14,7 @@
 #include "ferrow/test_support/session_fixtures.hpp"
 
 #include "client_rig.hpp"
+#include "ferrow/session/session_view.hpp"
 
 namespace ferrow::app {
 namespace {

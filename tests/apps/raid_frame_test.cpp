@@ -22,6 +22,11 @@
 
 #include "client_rig.hpp"
 #include "world_renderers.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::app {
 namespace {

@@ -7,6 +7,8 @@
 #include "ferrow/game/game_loop/client_state.hpp"
 
 #include "game_loop_fixtures.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -1,4 +1,12 @@
 #include "game_loop_fixtures.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/session/join_controller.hpp"
 
 // The harness and the call recorder are compiled once here rather than in
 // every test unit: the client state's and the session's members are costly

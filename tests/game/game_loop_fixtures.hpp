@@ -23,6 +23,14 @@
 
 #include "../session/join_fixtures.hpp"
 #include "../session/social_session_fakes.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/session/join_controller.hpp"
 
 // A client state with the real session slot over a scripted transport, the
 // placeholder factory and fake platform services, for the UI action handler

@@ -15,6 +15,10 @@
 
 #include "../session/fsm_fixtures.hpp"
 #include "game_loop_fixtures.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/session/social_session.hpp"
 
 namespace ferrow::game {
 namespace {

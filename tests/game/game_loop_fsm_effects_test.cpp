@@ -13,6 +13,8 @@
 
 #include "../session/fsm_fixtures.hpp"
 #include "game_loop_fixtures.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -12,6 +12,9 @@
 #include "ferrow/ui/placeholder_screen.hpp"
 
 #include "game_loop_fixtures.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 
 namespace ferrow::game {
 namespace {

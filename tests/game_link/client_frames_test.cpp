@@ -17,6 +17,7 @@
 
 #include "client_main.hpp"
 #include "link_support.hpp"
+#include "ferrow/ui/render_state.hpp"
 
 namespace ferrow::platform::link_test {
 namespace {

@@ -6,6 +6,7 @@
 #include "ferrow/shared/log.hpp"
 
 #include "link_support.hpp"
+#include "ferrow/session/session_view.hpp"
 
 namespace ferrow::platform::link_test {
 namespace {

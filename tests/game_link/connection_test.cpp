@@ -17,6 +17,7 @@
 #include "ferrow/platform/quic/vector_gcm.hpp"
 #include "ferrow/test_support/wait.hpp"
 #include "ferrow/tools/test_server.hpp"
+#include "ferrow/session/session_view.hpp"
 
 namespace ferrow::platform::quic {
 namespace {

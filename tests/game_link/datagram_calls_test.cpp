@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "link_support.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::platform::link_test {
 namespace {

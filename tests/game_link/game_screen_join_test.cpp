@@ -14,6 +14,9 @@
 #include "ferrow/tools/join_scenario.hpp"
 
 #include "link_support.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/explored_cells.hpp"
 
 namespace ferrow::platform::link_test {
 namespace {

@@ -12,6 +12,10 @@
 #include "ferrow/tools/join_scenario.hpp"
 
 #include "link_support.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::platform::link_test {
 namespace {

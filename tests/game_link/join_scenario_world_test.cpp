@@ -15,6 +15,10 @@
 #include "ferrow/shared/wire/codec.hpp"
 #include "ferrow/shared/wire/reader.hpp"
 #include "ferrow/tools/join_scenario.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/map_stream.hpp"
 
 namespace ferrow::tools {
 namespace {

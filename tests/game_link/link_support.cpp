@@ -1,4 +1,5 @@
 #include "link_support.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 // The connect helper and the fixture drive the link's coroutines: they are
 // compiled once here rather than in every test unit.

@@ -17,6 +17,7 @@
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/test_support/wait.hpp"
 #include "ferrow/tools/test_server.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::platform::link_test {
 

@@ -5,6 +5,8 @@
 #include "ferrow/platform/desktop_platform.hpp"
 
 #include "link_support.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::platform::link_test {
 namespace {

@@ -17,6 +17,7 @@
 
 #include "link_support.hpp"
 #include "raid_play.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::platform::link_test {
 namespace {

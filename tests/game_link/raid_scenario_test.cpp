@@ -19,6 +19,8 @@
 
 #include "link_support.hpp"
 #include "raid_play.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::platform::link_test {
 namespace {

@@ -13,6 +13,8 @@
 #include "ferrow/test_support/temp_dir.hpp"
 
 #include "link_support.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::platform::link_test {
 namespace {

@@ -29,6 +29,9 @@
 #include "ferrow/tools/test_server.hpp"
 #include "ferrow/ui/screen.hpp"
 #include "ferrow/ui/screen_factory.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/session/platform_services.hpp"
 
 namespace ferrow::platform::link_test {
 namespace {

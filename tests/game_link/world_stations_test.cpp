@@ -11,6 +11,8 @@
 #include "ferrow/tools/world/menus.hpp"
 #include "ferrow/tools/world/raid_rules.hpp"
 #include "ferrow/tools/world/stations.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::tools::world {
 namespace {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/test_support/wait.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::platform {
 namespace {

@@ -10,6 +10,7 @@
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/test_support/session_fixtures.hpp"
 #include "ferrow/test_support/wait.hpp"
+#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::platform {
 namespace {

@@ -24,6 +24,9 @@
 #include "ferrow/ui/screen_factory.hpp"
 
 #include "ws_peer_fixture.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::platform {
 namespace {

@@ -20,6 +20,8 @@
 #include "ferrow/test_support/wait.hpp"
 
 #include "ws_peer_fixture.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::platform {
 namespace {

@@ -6,6 +6,7 @@
 #include "ferrow/gfx/recording_canvas.hpp"
 
 #include "overlay_test_support.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 
 namespace ferrow::render {
 namespace {

@@ -11,6 +11,7 @@
 #include "ferrow/renderer/icons/sheet_builder.hpp"
 
 #include "icon_canvas.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 
 namespace ferrow::render::icons {
 namespace {

@@ -9,6 +9,7 @@
 #include "ferrow/gfx/window.hpp"
 #include "ferrow/renderer/icons/icon_texture.hpp"
 #include "ferrow/renderer/icons/sheet_builder.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 
 namespace ferrow::render::icons {
 namespace {

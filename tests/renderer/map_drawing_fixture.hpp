@@ -10,6 +10,8 @@
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/renderer/world/map_renderer.hpp"
 #include "ferrow/shared/ascii_map.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::render::testing {
 

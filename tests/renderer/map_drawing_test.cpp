@@ -12,6 +12,9 @@
 #include "ferrow/test_support/allocation_counter.hpp"
 
 #include "map_drawing_fixture.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/shared/explored_cells.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::render {
 namespace {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "map_drawing_fixture.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/shared/explored_cells.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::render {
 namespace {

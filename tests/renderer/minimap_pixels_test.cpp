@@ -2,6 +2,8 @@
 
 #include "ferrow/renderer/world/minimap.hpp"
 #include "ferrow/test_support/drawing_test.hpp"
+#include "ferrow/shared/explored_cells.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::render {
 namespace {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/shared/explored_cells.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::render {
 namespace {

@@ -11,6 +11,8 @@
 #include "ferrow/gfx/counting_canvas.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/test_support/allocation_counter.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/shared/explored_cells.hpp"
 
 namespace ferrow::render {
 namespace {

@@ -11,6 +11,7 @@
 #include "ferrow/renderer/world/entity_renderer.hpp"
 
 #include "overlay_test_support.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 
 namespace ferrow::render {
 namespace {

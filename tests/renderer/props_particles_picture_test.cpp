@@ -21,6 +21,7 @@
 #include "particle_fixture.hpp"
 #include "prop_grid.hpp"
 #include "world_sheet_test_support.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 
 namespace ferrow::render {
 namespace {

@@ -16,6 +16,7 @@
 
 #include "icon_canvas.hpp"
 #include "painter_contract.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 
 namespace ferrow::render::icons {
 namespace {

@@ -12,6 +12,8 @@
 #include "ferrow/renderer/world/entity_renderer.hpp"
 
 #include "overlay_test_support.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::render {
 namespace {

@@ -19,6 +19,7 @@
 #include "ferrow/test_support/https_peer.hpp"
 #include "ferrow/test_support/temp_dir.hpp"
 #include "ferrow/test_support/wait.hpp"
+#include "ferrow/session/platform_services.hpp"
 
 namespace ferrow::session::account {
 namespace {

@@ -14,6 +14,8 @@
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/test_support/test_platform.hpp"
 #include "ferrow/ui/placeholder_screen.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/session/platform_services.hpp"
 
 namespace ferrow::test {
 namespace {

@@ -24,6 +24,7 @@
 #include "ferrow/test_support/temp_dir.hpp"
 #include "ferrow/test_support/wait.hpp"
 #include "ferrow/ui/placeholder_screen.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::test {
 namespace {

@@ -16,6 +16,9 @@
 #include "ferrow/test_support/station_fixtures.hpp"
 
 #include "station_test_support.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::test {
 

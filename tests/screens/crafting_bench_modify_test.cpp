@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "bench_test_support.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 
 namespace ferrow::test {
 namespace {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "bench_test_support.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 
 namespace ferrow::test {
 namespace {

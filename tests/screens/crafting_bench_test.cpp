@@ -14,6 +14,9 @@
 
 #include "bench_test_support.hpp"
 #include "station_test_support.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 
 namespace ferrow::test {
 namespace {

@@ -22,6 +22,7 @@
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/test_support/temp_dir.hpp"
 #include "ferrow/test_support/wait.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::test {
 namespace {

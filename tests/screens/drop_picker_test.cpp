@@ -14,6 +14,10 @@
 #include "ferrow/test_support/screen_harness.hpp"
 
 #include "station_test_support.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::test {
 namespace {

@@ -18,6 +18,12 @@
 #include "ferrow/test_support/screen_harness.hpp"
 
 #include "station_test_support.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::test {
 namespace {

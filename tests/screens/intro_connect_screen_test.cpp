@@ -13,6 +13,8 @@
 #include "ferrow/test_support/test_platform.hpp"
 
 #include "match_flow_fixtures.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/session/platform_services.hpp"
 
 namespace ferrow::test {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "station_link.hpp"
 #include "station_test_support.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::test {
 namespace {

@@ -17,6 +17,8 @@
 #include "ferrow/ui/equipment_slots.hpp"
 
 #include "station_test_support.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 
 namespace ferrow::test {
 namespace {

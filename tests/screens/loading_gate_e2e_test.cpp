@@ -33,6 +33,10 @@
 #include "ferrow/tools/test_server.hpp"
 
 #include "match_flow_fixtures.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::test {
 namespace {

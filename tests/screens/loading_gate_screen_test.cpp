@@ -16,6 +16,10 @@
 #include "ferrow/ui/text_fit.hpp"
 
 #include "match_flow_fixtures.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::test {
 namespace {

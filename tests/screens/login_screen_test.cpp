@@ -24,6 +24,8 @@
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/screen_factory.hpp"
 #include "ferrow/ui/text_fit.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/session/platform_services.hpp"
 
 #include "station_test_support.hpp"
 

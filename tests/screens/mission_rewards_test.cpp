@@ -17,6 +17,7 @@
 #include "ferrow/test_support/mission_fixtures.hpp"
 
 #include "station_test_support.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 
 namespace ferrow::test {
 namespace {

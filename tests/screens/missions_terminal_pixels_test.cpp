@@ -14,6 +14,7 @@
 #include "ferrow/test_support/mission_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 
 namespace ferrow::test {
 namespace {

@@ -16,6 +16,9 @@
 #include "ferrow/test_support/screen_harness.hpp"
 
 #include "station_test_support.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::test {
 namespace {

@@ -16,6 +16,7 @@
 #include "ferrow/test_support/test_platform.hpp"
 #include "ferrow/ui/placeholder_screen.hpp"
 #include "ferrow/ui/screen_factory.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::test {
 namespace {

@@ -20,6 +20,7 @@
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/placeholder_screen.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::test {
 namespace {

@@ -15,6 +15,8 @@
 #include "ferrow/test_support/station_fixtures.hpp"
 
 #include "station_test_support.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 
 namespace ferrow::test {
 namespace {

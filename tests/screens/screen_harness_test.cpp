@@ -15,6 +15,7 @@
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/ui/input_actions.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::test {
 namespace {

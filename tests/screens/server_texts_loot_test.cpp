@@ -17,6 +17,8 @@
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/test_support/session_fixtures.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::test {
 namespace {

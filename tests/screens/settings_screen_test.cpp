@@ -15,6 +15,7 @@
 #include "ferrow/test_support/screen_harness.hpp"
 
 #include "station_test_support.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::test {
 namespace {

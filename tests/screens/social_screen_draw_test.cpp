@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "social_screen_support.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/session/social_session.hpp"
 
 namespace ferrow::test {
 namespace {

@@ -11,6 +11,7 @@
 #include "ferrow/ui/screen_factory.hpp"
 
 #include "social_screen_support.hpp"
+#include "ferrow/session/social_session.hpp"
 
 namespace ferrow::test {
 namespace {

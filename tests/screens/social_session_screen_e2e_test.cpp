@@ -12,6 +12,7 @@
 
 #include "../platform/ws_peer_fixture.hpp"
 #include "social_screen_support.hpp"
+#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::platform {
 namespace {

@@ -13,6 +13,8 @@
 #include "ferrow/test_support/station_fixtures.hpp"
 
 #include "station_test_support.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 
 namespace ferrow::test {
 namespace {

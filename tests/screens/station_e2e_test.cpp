@@ -16,6 +16,9 @@
 
 #include "station_link.hpp"
 #include "station_test_support.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::test {
 namespace {

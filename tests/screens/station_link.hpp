@@ -24,6 +24,7 @@
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/test_support/wait.hpp"
 #include "ferrow/tools/test_server.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::test {
 

@@ -1,4 +1,6 @@
 #include "station_test_support.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 
 // Compiled once for the many station tests: copying game messages is costly
 // to instantiate.

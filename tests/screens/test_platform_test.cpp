@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/session/pending_result.hpp"
+#include "ferrow/session/platform_services.hpp"
 
 namespace ferrow::test {
 namespace {

@@ -13,6 +13,7 @@
 #include "ferrow/test_support/screen_harness.hpp"
 
 #include "match_flow_fixtures.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::test {
 namespace {

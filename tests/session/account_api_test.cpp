@@ -12,6 +12,7 @@
 
 #include "ferrow/session/json_request.hpp"
 #include "ferrow/session/pending_result.hpp"
+#include "ferrow/session/platform_services.hpp"
 
 namespace ferrow::session::account {
 

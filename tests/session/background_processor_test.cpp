@@ -1,4 +1,6 @@
 #include "ferrow/session/background_processor.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 #include <chrono>
 #include <deque>

@@ -11,6 +11,8 @@
 #include "ferrow/shared/light_map.hpp"
 
 #include "join_fixtures.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/map_stream.hpp"
 
 namespace ferrow::session {
 namespace {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/shared/log.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::session {
 namespace {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ferrow/session/instance_fsm.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 // Shared pieces of the instance state machine and orchestrator tests.
 namespace ferrow::session::fsm_test {

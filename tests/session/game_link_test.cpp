@@ -9,6 +9,7 @@
 #include "ferrow/session/inbound_message.hpp"
 #include "ferrow/session/payload.hpp"
 #include "ferrow/shared/log.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::session {
 namespace {

@@ -8,6 +8,7 @@
 #include "ferrow/shared/log.hpp"
 
 #include "fsm_fixtures.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 
 namespace ferrow::session {
 namespace {

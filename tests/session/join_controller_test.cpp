@@ -14,6 +14,9 @@
 #include "ferrow/shared/log.hpp"
 
 #include "join_fixtures.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/map_stream.hpp"
 
 namespace ferrow::session {
 namespace {

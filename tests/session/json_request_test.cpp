@@ -1,4 +1,5 @@
 #include "ferrow/session/json_request.hpp"
+#include "ferrow/session/platform_services.hpp"
 
 #include <string>
 #include <vector>

@@ -8,6 +8,7 @@
 
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/test_support/hostile_records.hpp"
+#include "ferrow/session/platform_services.hpp"
 
 namespace ferrow::session {
 namespace {

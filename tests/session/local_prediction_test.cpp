@@ -11,6 +11,8 @@
 #include "ferrow/session/movement_prediction.hpp"
 
 #include "prediction_fixtures.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::session {
 namespace {

@@ -9,6 +9,7 @@
 #include "ferrow/shared/movement.hpp"
 
 #include "prediction_fixtures.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::session {
 namespace {

@@ -5,6 +5,9 @@
 #include "ferrow/shared/log.hpp"
 
 #include "fsm_fixtures.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::session {
 namespace {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "prediction_fixtures.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 
 namespace ferrow::session {
 namespace {

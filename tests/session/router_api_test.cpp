@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/session/json_request.hpp"
+#include "ferrow/session/platform_services.hpp"
 
 namespace ferrow::session::account {
 namespace {

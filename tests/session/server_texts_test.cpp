@@ -25,6 +25,13 @@
 
 #include "join_fixtures.hpp"
 #include "social_session_fakes.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/shared/proto/world_update.hpp"
 
 namespace ferrow::session {
 namespace {

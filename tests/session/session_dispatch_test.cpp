@@ -11,6 +11,10 @@
 #include "ferrow/test_support/session_fixtures.hpp"
 
 #include "join_fixtures.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::session {
 namespace {

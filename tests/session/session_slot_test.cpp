@@ -9,6 +9,11 @@
 #include "ferrow/test_support/session_fixtures.hpp"
 
 #include "join_fixtures.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::session {
 namespace {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/shared/equipment.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::session {
 namespace {

@@ -11,6 +11,12 @@
 #include "ferrow/test_support/session_fixtures.hpp"
 
 #include "join_fixtures.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/session/join_controller.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/shared/proto/world_update.hpp"
 
 namespace ferrow::session {
 namespace {

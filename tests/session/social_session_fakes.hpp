@@ -11,6 +11,7 @@
 
 #include "ferrow/session/social_session.hpp"
 #include "ferrow/test_support/test_platform.hpp"
+#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::session::test {
 

@@ -5,6 +5,7 @@
 #include "ferrow/shared/log.hpp"
 
 #include "social_session_fakes.hpp"
+#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::session {
 namespace {

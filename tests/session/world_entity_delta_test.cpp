@@ -11,6 +11,8 @@
 #include "ferrow/shared/log.hpp"
 
 #include "join_fixtures.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/world_entities.hpp"
 
 namespace ferrow::session {
 namespace {

@@ -10,6 +10,7 @@
 #include "ferrow/shared/ascii_map.hpp"
 
 #include "join_fixtures.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::session {
 namespace {

@@ -13,6 +13,8 @@
 #include "ferrow/shared/wire/json.hpp"
 
 #include "snapshot_samples.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/world_update.hpp"
 
 namespace ferrow::proto {
 namespace {

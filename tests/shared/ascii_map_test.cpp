@@ -1,4 +1,5 @@
 #include "ferrow/shared/ascii_map.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 #include <gtest/gtest.h>
 

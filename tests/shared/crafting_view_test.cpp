@@ -9,6 +9,7 @@
 
 #include "ferrow/shared/proto/item_view.hpp"
 #include "ferrow/shared/wire/debug_text.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 
 namespace ferrow::proto {
 namespace {

@@ -21,6 +21,7 @@
 #include "ferrow/shared/wire/codec.hpp"
 #include "ferrow/test_support/allocation_counter.hpp"
 #include "ferrow/test_support/bytes.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::proto {
 namespace {

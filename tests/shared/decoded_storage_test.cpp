@@ -19,6 +19,7 @@
 #include "ferrow/shared/wire/shared_slab.hpp"
 
 #include "snapshot_samples.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::proto {
 namespace {

@@ -8,6 +8,7 @@
 #include "ferrow/shared/tile_coord.hpp"
 
 #include "map_fixtures.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow {
 namespace {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "map_fixtures.hpp"
+#include "ferrow/shared/explored_cells.hpp"
 
 namespace ferrow {
 namespace {

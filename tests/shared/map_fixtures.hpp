@@ -8,6 +8,7 @@
 
 #include "ferrow/shared/ascii_map.hpp"
 #include "ferrow/shared/explored_cells.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::test {
 

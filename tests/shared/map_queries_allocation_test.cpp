@@ -11,6 +11,8 @@
 #include "ferrow/test_support/allocation_counter.hpp"
 
 #include "map_fixtures.hpp"
+#include "ferrow/shared/explored_cells.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow {
 namespace {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "map_fixtures.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow {
 namespace {

@@ -6,6 +6,7 @@
 #include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/test_support/bytes.hpp"
 #include "ferrow/test_support/tool_runner.hpp"
+#include "ferrow/shared/proto/world_update.hpp"
 
 namespace ferrow {
 namespace {

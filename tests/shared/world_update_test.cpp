@@ -11,6 +11,7 @@
 #include "ferrow/test_support/bytes.hpp"
 
 #include "snapshot_samples.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::proto {
 namespace {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/ui/placeholder_screen.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::ui {
 namespace {

@@ -15,6 +15,7 @@
 #include "ferrow/ui/item_text.hpp"
 
 #include "ui_item_fixtures.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::ui {
 namespace {

@@ -11,6 +11,7 @@
 #include "ferrow/ui/grid_viewport.hpp"
 
 #include "ui_item_fixtures.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::ui {
 namespace {

@@ -8,6 +8,7 @@
 #include "ferrow/ui/toast_cards.hpp"
 
 #include "../gfx/drawing_fixture.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
 
 namespace ferrow::ui {
 namespace {

@@ -12,6 +12,8 @@
 
 #include "../gfx/drawing_fixture.hpp"
 #include "ui_item_fixtures.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 
 namespace ferrow::ui {
 namespace {

@@ -13,6 +13,8 @@
 #include "ferrow/renderer/icons/sheet_builder.hpp"
 #include "ferrow/shared/inventory_grid.hpp"
 #include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 
 namespace ferrow::ui::ui_test {
 

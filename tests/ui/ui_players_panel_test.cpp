@@ -9,6 +9,8 @@
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/ui/players_panel.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::ui {
 namespace {

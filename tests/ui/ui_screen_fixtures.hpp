@@ -11,6 +11,8 @@
 #include "ferrow/gfx/frame_input.hpp"
 #include "ferrow/ui/screen.hpp"
 #include "ferrow/ui/screen_stack.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 
 namespace ferrow::ui::ui_test {
 

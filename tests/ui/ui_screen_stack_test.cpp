@@ -15,6 +15,9 @@
 #include "ferrow/ui/screen_stack.hpp"
 
 #include "ui_screen_fixtures.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::ui {
 namespace {

@@ -21,6 +21,7 @@
 #include "ferrow/shared/light_map.hpp"
 #include "ferrow/shared/saturating.hpp"
 #include "ferrow/shared/visibility.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::tools {
 namespace {

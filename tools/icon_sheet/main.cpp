@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "ferrow/renderer/icons/sheet_builder.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 
 // The PNG writer, compiled privately into this tool.
 #define STB_IMAGE_WRITE_STATIC

@@ -8,6 +8,7 @@
 #include "ferrow/ui/ui_action.hpp"
 
 #include "gallery_support.hpp"
+#include "ferrow/ui/render_state.hpp"
 
 namespace ferrow::tools {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "ferrow/ui/input_actions.hpp"
 #include "ferrow/ui/placeholder_screen.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::tools::gallery {
 

@@ -13,6 +13,7 @@
 #include "ferrow/ui/ui_renderer.hpp"
 
 #include "gallery_entries.hpp"
+#include "ferrow/ui/render_state.hpp"
 
 namespace ferrow::tools::gallery {
 

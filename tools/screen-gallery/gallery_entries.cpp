@@ -20,6 +20,8 @@
 #include "missions_page.hpp"
 #include "widgets_page.hpp"
 #include "world_pages.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::tools::gallery {
 namespace {

@@ -9,6 +9,7 @@
 #include "ferrow/gfx/types.hpp"
 #include "ferrow/ui/contexts.hpp"
 #include "ferrow/ui/screen.hpp"
+#include "ferrow/ui/render_state.hpp"
 
 // The pictures the screen gallery can show, by name. Each entry either builds
 // a screen (with a fixture, a named starting state the entry understands) or

@@ -5,6 +5,7 @@
 
 #include "ferrow/ui/contexts.hpp"
 #include "ferrow/ui/ui_action.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 
 namespace ferrow::tools {
 namespace {

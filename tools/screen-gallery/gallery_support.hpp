@@ -4,6 +4,7 @@
 #include "ferrow/gfx/types.hpp"
 #include "ferrow/renderer/icons/sheet_builder.hpp"
 #include "ferrow/ui/screen.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 
 // Helpers the gallery pages share: the painted item sheet and a way to run a
 // screen's update with scripted input before a page draws it.

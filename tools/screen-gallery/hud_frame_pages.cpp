@@ -12,6 +12,13 @@
 #include "ferrow/renderer/world/sheet_textures.hpp"
 #include "ferrow/shared/equipment.hpp"
 #include "ferrow/shared/item_stats.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::tools {
 namespace {

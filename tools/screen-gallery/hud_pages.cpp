@@ -9,6 +9,8 @@
 #include "ferrow/ui/chat_display.hpp"
 #include "ferrow/ui/players_panel.hpp"
 #include "ferrow/ui/toast_cards.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::tools {
 namespace {

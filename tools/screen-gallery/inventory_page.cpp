@@ -11,6 +11,7 @@
 #include "ferrow/ui/item_text.hpp"
 
 #include "gallery_support.hpp"
+#include "ferrow/ui/render_state.hpp"
 
 namespace ferrow::tools {
 namespace {

@@ -7,6 +7,8 @@
 #include "ferrow/game/game_screen/minimap_screen.hpp"
 #include "ferrow/renderer/world/minimap.hpp"
 #include "ferrow/renderer/world/planet/renderer.hpp"
+#include "ferrow/shared/explored_cells.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::tools {
 namespace {

@@ -35,6 +35,7 @@
 #include "client_main.hpp"
 #include "soak_meter.hpp"
 #include "soak_script.hpp"
+#include "ferrow/session/session_view.hpp"
 
 namespace ferrow::tools::soak {
 namespace {

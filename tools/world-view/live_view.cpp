@@ -23,6 +23,12 @@
 #include "ferrow/ui/ui_renderer.hpp"
 
 #include "live_controls.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::tools {
 namespace {

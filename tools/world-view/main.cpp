@@ -54,6 +54,7 @@
 #include "overlay_fixture.hpp"
 #include "particle_fixture.hpp"
 #include "prop_grid.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 
 namespace ferrow::tools {
 namespace {

@@ -9,6 +9,8 @@
 #include "ferrow/shared/ascii_map.hpp"
 #include "ferrow/shared/saturating.hpp"
 #include "ferrow/shared/visibility.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::tools {
 namespace {

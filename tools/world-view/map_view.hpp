@@ -13,6 +13,7 @@
 #include "ferrow/shared/explored_cells.hpp"
 #include "ferrow/shared/map_data.hpp"
 #include "ferrow/shared/result.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 
 namespace ferrow::tools {
 

@@ -14,6 +14,8 @@
 #include "ferrow/renderer/world/projectiles.hpp"
 #include "ferrow/renderer/world/sheet_textures.hpp"
 #include "ferrow/renderer/world/world_overlays.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::render::scenes {
 

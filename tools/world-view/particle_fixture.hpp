@@ -11,6 +11,7 @@
 #include "ferrow/gfx/canvas.hpp"
 #include "ferrow/renderer/world/particles.hpp"
 #include "ferrow/shared/explored_cells.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 
 namespace ferrow::render::scenes {
 

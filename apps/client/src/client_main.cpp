@@ -19,6 +19,9 @@
 #include "banner.hpp"
 #include "update_flow.hpp"
 #include "world_renderers.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
+#include "ferrow/session/session_view.hpp"
 
 namespace ferrow::app {
 namespace {

@@ -25,6 +25,9 @@
 
 #include "args.hpp"
 #include "client_screens.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
+#include "ferrow/session/world_entity_store.hpp"
 
 // The client's main body: start-up, the update gate, and one frame of the
 // game loop per displayed frame, on the main thread.

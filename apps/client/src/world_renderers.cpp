@@ -4,6 +4,7 @@
 #include "ferrow/game/game_loop/map_color_factors.hpp"
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/renderer/world/sprite_registry.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::app {
 

@@ -13,6 +13,7 @@
 #include "ferrow/renderer/world/sheet_textures.hpp"
 #include "ferrow/renderer/world_sheet/world_sprite_sheet.hpp"
 #include "ferrow/shared/result.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 // The renderers the game screen draws the world with: a map renderer per map
 // seed over the shared sprite sheets and kit material, and the entity and

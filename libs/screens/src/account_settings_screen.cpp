@@ -13,6 +13,9 @@
 #include "ferrow/session/utf8_text.hpp"
 #include "ferrow/ui/key_query.hpp"
 #include "ferrow/ui/text_fit.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
 
 namespace ferrow::screens {
 namespace {

@@ -11,6 +11,9 @@
 #include "ferrow/session/account/account_api.hpp"
 #include "ferrow/ui/key_query.hpp"
 #include "ferrow/ui/text_fit.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
 
 namespace ferrow::screens {
 namespace {

@@ -13,6 +13,7 @@
 
 #include "crafting_bench_layout.hpp"
 #include "crafting_bench_modify_layout.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 
 namespace ferrow::screens {
 namespace {

@@ -13,6 +13,7 @@
 #include "ferrow/ui/item_text.hpp"
 
 #include "crafting_bench_layout.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 
 namespace ferrow::screens {
 namespace {

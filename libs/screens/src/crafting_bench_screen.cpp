@@ -13,6 +13,9 @@
 #include "ferrow/shared/proto/crafting_view.hpp"
 
 #include "crafting_bench_layout.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 
 namespace ferrow::screens {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/session/display_text.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::screens {
 namespace {

@@ -12,6 +12,9 @@
 #include "ferrow/shared/proto/station_view.hpp"
 #include "ferrow/shared/wire/debug_text.hpp"
 #include "ferrow/ui/text_fit.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/session/social_session.hpp"
 
 namespace ferrow::screens {
 namespace {

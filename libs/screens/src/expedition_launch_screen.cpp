@@ -10,6 +10,11 @@
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
 #include "ferrow/ui/key_query.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/session/social_session.hpp"
 
 namespace ferrow::screens {
 namespace {

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "ferrow/screens/station_common.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::screens {
 namespace {

@@ -2,6 +2,8 @@
 
 #include "ferrow/shared/proto/station_view.hpp"
 #include "ferrow/ui/text_fit.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 
 namespace ferrow::screens {
 namespace {

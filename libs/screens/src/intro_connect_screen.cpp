@@ -14,6 +14,9 @@
 #include "ferrow/session/link_results.hpp"
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/text_fit.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
 
 namespace ferrow::screens {
 namespace {

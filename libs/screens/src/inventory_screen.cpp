@@ -9,6 +9,8 @@
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
 #include "ferrow/ui/item_text.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::screens {
 namespace {

@@ -12,6 +12,8 @@
 #include "ferrow/shared/proto/mission_view.hpp"
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/text_fit.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::screens {
 namespace {

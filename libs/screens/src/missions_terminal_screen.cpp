@@ -10,6 +10,9 @@
 #include "ferrow/shared/proto/mission_view.hpp"
 
 #include "missions_terminal_style.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 
 namespace ferrow::screens {
 namespace {

@@ -7,6 +7,9 @@
 #include <fmt/format.h>
 
 #include "ferrow/ui/text_fit.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 
 namespace ferrow::screens {
 namespace {

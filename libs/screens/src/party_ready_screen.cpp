@@ -9,6 +9,10 @@
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
 #include "ferrow/ui/text_fit.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::screens {
 namespace {

@@ -1,4 +1,5 @@
 #include "ferrow/screens/pause_menu_screen.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 #include <string_view>
 

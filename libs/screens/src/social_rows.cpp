@@ -1,4 +1,7 @@
 #include "ferrow/screens/social_rows.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/proto/social.hpp"
 #include <utility>
 
 #include <algorithm>

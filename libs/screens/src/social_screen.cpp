@@ -11,6 +11,10 @@
 
 #include "ferrow/session/utf8_text.hpp"
 #include "ferrow/shared/utf8.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::screens {
 namespace {

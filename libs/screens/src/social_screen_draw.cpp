@@ -11,6 +11,9 @@
 #include "ferrow/ui/clipped_list.hpp"
 #include "ferrow/ui/players_panel.hpp"
 #include "ferrow/ui/text_fit.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
 
 namespace ferrow::screens {
 namespace {

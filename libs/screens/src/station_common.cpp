@@ -1,4 +1,8 @@
 #include "ferrow/screens/station_common.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
 #include <utility>
 
 #include <algorithm>

@@ -5,6 +5,8 @@
 
 #include "ferrow/shared/log.hpp"
 #include "ferrow/ui/text_fit.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
 
 namespace ferrow::screens {
 namespace {

@@ -9,6 +9,7 @@
 #include "ferrow/session/snapshot_entities.hpp"
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/shared/item_stats.hpp"
+#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::session {
 

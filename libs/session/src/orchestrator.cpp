@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "ferrow/shared/log.hpp"
+#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::session {
 namespace {

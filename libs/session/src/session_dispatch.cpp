@@ -11,6 +11,7 @@
 #include "ferrow/session/session_shared.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/wire/debug_text.hpp"
+#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::session {
 

@@ -9,6 +9,7 @@
 
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/proto/apply_world_delta.hpp"
+#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::session {
 

@@ -1,4 +1,5 @@
 #include "ferrow/session/session_slot.hpp"
+#include "ferrow/session/client_event.hpp"
 #include <utility>
 
 namespace ferrow::session {

@@ -1,4 +1,6 @@
 #include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::ui {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/ui/grid_utils.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 
 namespace ferrow::ui {
 namespace {

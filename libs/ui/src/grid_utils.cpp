@@ -13,6 +13,9 @@
 #include "ferrow/ui/clipped_list.hpp"
 #include "ferrow/ui/grid_viewport.hpp"
 #include "ferrow/ui/item_text.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
 
 namespace ferrow::ui {
 namespace {

@@ -1,4 +1,9 @@
 #include "ferrow/ui/placeholder_screen.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/map_data.hpp"
 #include <utility>
 
 #include <algorithm>

@@ -9,6 +9,8 @@
 
 #include "ferrow/shared/item_kind.hpp"
 #include "ferrow/ui/text_fit.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::ui {
 namespace {

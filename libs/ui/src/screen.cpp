@@ -1,4 +1,5 @@
 #include "ferrow/ui/screen.hpp"
+#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::ui {
 

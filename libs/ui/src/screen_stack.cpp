@@ -4,6 +4,7 @@
 #include <array>
 
 #include "ferrow/shared/log.hpp"
+#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::ui {
 namespace {

@@ -11,6 +11,9 @@
 #include "ferrow/session/server_texts.hpp"
 
 #include "../game_loop_fixtures.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/session/social_session.hpp"
 
 namespace ferrow::game {
 namespace {

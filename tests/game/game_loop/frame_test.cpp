@@ -9,6 +9,7 @@
 
 #include "../../session/fsm_fixtures.hpp"
 #include "../game_loop_fixtures.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::game {
 namespace {

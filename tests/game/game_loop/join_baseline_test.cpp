@@ -16,6 +16,9 @@
 #include "ferrow/shared/log.hpp"
 
 #include "../game_loop_fixtures.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -12,6 +12,7 @@
 #include "ferrow/renderer/world/kit_material.hpp"
 #include "ferrow/renderer/world/map_renderer.hpp"
 #include "ferrow/shared/log.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -8,6 +8,10 @@
 
 #include "../../session/fsm_fixtures.hpp"
 #include "../game_loop_fixtures.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::game {
 namespace {

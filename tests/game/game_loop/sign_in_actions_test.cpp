@@ -14,6 +14,12 @@
 #include "ferrow/session/account/router_api.hpp"
 
 #include "../game_loop_fixtures.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -12,6 +12,12 @@
 #include "ferrow/session/display_text.hpp"
 
 #include "../game_loop_fixtures.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/session/social_session.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -13,6 +13,12 @@
 #include "ferrow/ui/input_actions.hpp"
 
 #include "../game_loop_fixtures.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::game {
 namespace {

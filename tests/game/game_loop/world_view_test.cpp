@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/test_support/allocation_counter.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -10,6 +10,10 @@
 #include "../../session/fsm_fixtures.hpp"
 #include "../../session/join_fixtures.hpp"
 #include "../game_loop_fixtures.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/session/join_controller.hpp"
 
 namespace ferrow::game {
 namespace {

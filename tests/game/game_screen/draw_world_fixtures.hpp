@@ -17,6 +17,9 @@
 #include "ferrow/ui/ui_renderer.hpp"
 
 #include "game_screen_fixtures.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::game::testing {
 

@@ -9,6 +9,7 @@
 #include "ferrow/session/world_entity_store.hpp"
 #include "ferrow/shared/ascii_map.hpp"
 #include "ferrow/test_support/allocation_counter.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -8,6 +8,8 @@
 #include "ferrow/test_support/allocation_counter.hpp"
 
 #include "world_draw_fixtures.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -5,6 +5,10 @@
 #include "ferrow/gfx/recording_canvas.hpp"
 
 #include "world_draw_fixtures.hpp"
+#include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -7,6 +7,8 @@
 #include "ferrow/test_support/drawing_test.hpp"
 
 #include "world_draw_fixtures.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -10,6 +10,9 @@
 #include "ferrow/renderer/world/prop_sprites.hpp"
 
 #include "world_draw_fixtures.hpp"
+#include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 
 namespace ferrow::game {
 namespace {

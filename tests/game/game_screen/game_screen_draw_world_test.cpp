@@ -8,6 +8,10 @@
 #include "ferrow/shared/vfx_preset.hpp"
 
 #include "draw_world_fixtures.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/explored_cells.hpp"
 
 namespace ferrow::game::testing {
 namespace {

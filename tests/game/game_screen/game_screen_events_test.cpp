@@ -3,6 +3,11 @@
 #include "ferrow/gfx/recording_canvas.hpp"
 
 #include "game_screen_fixtures.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
 
 namespace ferrow::game {
 namespace {

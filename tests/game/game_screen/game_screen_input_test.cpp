@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "game_screen_fixtures.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -6,6 +6,12 @@
 #include "ferrow/test_support/allocation_counter.hpp"
 
 #include "game_screen_fixtures.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -8,6 +8,12 @@
 
 #include "../../ui/ui_item_fixtures.hpp"
 #include "../hud/hud_fixtures.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/session/join_controller.hpp"
 
 namespace ferrow::game {
 namespace {

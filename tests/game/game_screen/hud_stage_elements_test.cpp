@@ -10,6 +10,7 @@
 #include "ferrow/shared/item_def.hpp"
 
 #include "../hud/hud_fixtures.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -7,6 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/explored_cells.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/session/join_controller.hpp"
+#include "ferrow/ui/game_screen_api.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -17,6 +17,14 @@
 #include "ferrow/test_support/test_platform.hpp"
 
 #include "draw_world_fixtures.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::game {
 namespace {

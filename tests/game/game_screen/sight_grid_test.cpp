@@ -15,6 +15,7 @@
 #include "ferrow/shared/chacha_rng.hpp"
 
 #include "visibility_fixtures.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -17,6 +17,7 @@
 #include "game_screen/sight_lanes.hpp"
 #include "game_screen/sight_rules.hpp"
 #include "visibility_fixtures.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 #if defined(__SSE2__)
 

@@ -14,6 +14,7 @@
 #include "ferrow/game/game_screen/visibility_pass.hpp"
 
 #include "visibility_fixtures.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -7,6 +7,7 @@
 #include "ferrow/game/game_screen/visibility.hpp"
 
 #include "visibility_fixtures.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::game {
 namespace {

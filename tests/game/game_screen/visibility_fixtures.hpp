@@ -14,6 +14,7 @@
 #include "ferrow/game/game_screen/visibility_pass.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/shared/ascii_map.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::game::vis_fixtures {
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "visibility_fixtures.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "hud_fixtures.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -5,6 +5,8 @@
 
 #include "../../ui/ui_item_fixtures.hpp"
 #include "hud_fixtures.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 
 namespace ferrow::game {
 namespace {

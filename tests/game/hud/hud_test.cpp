@@ -12,6 +12,7 @@
 
 #include "../../ui/ui_item_fixtures.hpp"
 #include "hud_fixtures.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -6,6 +6,7 @@
 #include "ferrow/game/hud/hud_overlays.hpp"
 
 #include "hud_fixtures.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -1,4 +1,7 @@
 #include "ferrow/test_support/screen_fixtures.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/session/platform_services.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,9 @@
 #include <utility>
 
 #include "ferrow/ui/input_actions.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
 
 namespace ferrow::test {
 

@@ -1,4 +1,8 @@
 #include "ferrow/test_support/session_fixtures.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/shared/proto/world_update.hpp"
 
 // The scripted transport and the update builders are compiled once here: the
 // server message variant's copies and moves are costly to instantiate in

@@ -1,4 +1,6 @@
 #include "ferrow/test_support/test_platform.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::test {
 

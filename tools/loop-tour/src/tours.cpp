@@ -11,6 +11,9 @@
 #include "ferrow/screens/recycler_screen.hpp"
 #include "ferrow/screens/tutorial_choice_screen.hpp"
 #include "ferrow/tools/loop_tour.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/session/social_session.hpp"
 
 #include "tour_steps.hpp"
 

@@ -6,6 +6,12 @@
 
 #include "ferrow/platform/background_processor_task.hpp"
 #include "ferrow/platform/runtime.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::tools {
 namespace {

@@ -10,6 +10,10 @@
 #include "ferrow/session/account/router_api.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/session/social_session.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -1,4 +1,5 @@
 #include "ferrow/game/game_loop/client_state.hpp"
+#include "ferrow/ui/ui_action.hpp"
 #include <utility>
 
 namespace ferrow::game {

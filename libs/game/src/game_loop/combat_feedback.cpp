@@ -1,4 +1,5 @@
 #include "ferrow/game/game_loop/combat_feedback.hpp"
+#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::game {
 namespace {

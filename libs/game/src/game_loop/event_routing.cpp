@@ -12,6 +12,10 @@
 #include "ferrow/session/orchestrator.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/ui/players_panel.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/session/social_session.hpp"
 
 namespace ferrow::game {
 namespace {

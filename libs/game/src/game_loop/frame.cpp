@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include "ferrow/renderer/world/map_renderer.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -9,6 +9,7 @@
 #include "ferrow/game/game_loop/social_step.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/proto/social.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -6,6 +6,7 @@
 #include "ferrow/game/game_loop/client_state.hpp"
 #include "ferrow/renderer/world/map_renderer.hpp"
 #include "ferrow/shared/log.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -5,6 +5,11 @@
 #include <variant>
 
 #include "ferrow/ui/players_panel.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/session/social_session.hpp"
 
 namespace ferrow::game {
 namespace {

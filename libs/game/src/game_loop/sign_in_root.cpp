@@ -4,6 +4,7 @@
 
 #include "ferrow/game/game_loop/fsm_effects.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::game {
 

@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include "ferrow/shared/log.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -13,6 +13,11 @@
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/social.hpp"
 #include "ferrow/ui/players_panel.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/session/social_session.hpp"
 
 namespace ferrow::game {
 namespace {

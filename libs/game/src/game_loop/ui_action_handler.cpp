@@ -11,6 +11,10 @@
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/common.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/session/social_session.hpp"
 
 namespace ferrow::game {
 namespace {

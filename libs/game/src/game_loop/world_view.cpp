@@ -1,4 +1,5 @@
 #include "ferrow/game/game_loop/world_view.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 
 #include <algorithm>
 #include <array>

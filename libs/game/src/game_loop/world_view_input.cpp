@@ -1,4 +1,5 @@
 #include "ferrow/game/game_loop/world_view_input.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::game {
 

@@ -10,6 +10,8 @@
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/shared/item_stats.hpp"
 #include "ferrow/shared/saturating.hpp"
+#include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::game {
 namespace {

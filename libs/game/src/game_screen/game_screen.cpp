@@ -7,6 +7,10 @@
 #include <variant>
 
 #include "ferrow/ui/contexts.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -6,6 +6,10 @@
 #include "ferrow/game/game_screen/guest_badge.hpp"
 #include "ferrow/game/game_screen/hud_composition.hpp"
 #include "ferrow/game/game_screen/world_draw_passes.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/session/social_session.hpp"
 
 // The game screen's draw: the world layers, then the HUD stage over them.
 namespace ferrow::game {

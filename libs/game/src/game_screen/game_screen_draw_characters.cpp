@@ -6,6 +6,8 @@
 #include "ferrow/game/game_screen/world_draw_passes.hpp"
 #include "ferrow/game/game_screen/world_draw_tables.hpp"
 #include "ferrow/shared/item_def.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::game {
 namespace {

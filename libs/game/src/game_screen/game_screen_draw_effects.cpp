@@ -5,6 +5,9 @@
 #include "ferrow/game/game_screen/world_draw_passes.hpp"
 #include "ferrow/game/game_screen/world_draw_tables.hpp"
 #include "ferrow/ui/players_panel.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -10,6 +10,14 @@
 #include "ferrow/game/hud/hud.hpp"
 #include "ferrow/renderer/world/map_renderer.hpp"
 #include "ferrow/ui/players_panel.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
+#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::game {
 

@@ -9,6 +9,13 @@
 #include "ferrow/shared/light_map.hpp"
 #include "ferrow/shared/saturating.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/shared/explored_cells.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/ui/game_screen_api.hpp"
 
 // The opening of the game screen's draw: which kind of frame this is, the backdrop
 // and the map, and the values the later world passes share.

@@ -8,6 +8,14 @@
 #include <fmt/format.h>
 
 #include "ferrow/game/game_screen/game_screen.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 
 namespace ferrow::game {
 namespace {

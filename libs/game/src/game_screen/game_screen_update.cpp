@@ -9,6 +9,15 @@
 #include "ferrow/shared/item_stats.hpp"
 #include "ferrow/shared/saturating.hpp"
 #include "ferrow/ui/key_query.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/session/join_controller.hpp"
 
 namespace ferrow::game {
 namespace {

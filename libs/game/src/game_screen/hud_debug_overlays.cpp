@@ -4,6 +4,7 @@
 
 #include "ferrow/game/game_screen/hud_composition.hpp"
 #include "ferrow/session/session_view.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::game {
 

@@ -6,6 +6,8 @@
 
 #include "ferrow/game/game_screen/hud_composition.hpp"
 #include "ferrow/ui/players_panel.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 
 namespace ferrow::game {
 

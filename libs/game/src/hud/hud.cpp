@@ -12,6 +12,9 @@
 #include "ferrow/shared/saturating.hpp"
 
 #include "hud/hud_drawing.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 
 namespace ferrow::game {
 

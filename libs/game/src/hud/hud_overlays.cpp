@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 
 #include "hud/hud_drawing.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 
 namespace ferrow::game {
 

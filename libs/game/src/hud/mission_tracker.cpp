@@ -8,6 +8,7 @@
 #include "ferrow/game/hud/hud_overlays.hpp"
 #include "ferrow/shared/proto/mission_view.hpp"
 #include "ferrow/ui/text_fit.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
 
 namespace ferrow::game {
 

@@ -10,6 +10,8 @@
 #include "ferrow/shared/item_def.hpp"
 
 #include "hud/hud_drawing.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 
 namespace ferrow::game::hud_detail {
 

@@ -11,6 +11,7 @@
 #include "ferrow/ui/item_text.hpp"
 
 #include "hud/hud_drawing.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
 
 namespace ferrow::game {
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ferrow/platform/asio.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/shared/result.hpp"

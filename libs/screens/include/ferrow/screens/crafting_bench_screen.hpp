@@ -13,6 +13,7 @@
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/ui/dialogs.hpp"
 #include "ferrow/ui/panel.hpp"
+#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::screens {
 

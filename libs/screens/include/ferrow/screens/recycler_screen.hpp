@@ -11,6 +11,7 @@
 #include "ferrow/shared/item_state.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/ui/panel.hpp"
+#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::screens {
 

@@ -8,12 +8,14 @@
 
 #include "ferrow/gfx/frame_input.hpp"
 #include "ferrow/gfx/types.hpp"
-#include "ferrow/session/client_event.hpp"
 #include "ferrow/shared/proto/common.hpp"
+#include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/ui/contexts.hpp"
 #include "ferrow/ui/input_actions.hpp"
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/screen.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/session/client_event.hpp"
 
 // What the station and overlay screens share: their constant answers to the
 // stack, the cancel handler, the one-time menu request, the panel frame with

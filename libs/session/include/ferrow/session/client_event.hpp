@@ -9,12 +9,13 @@
 #include <variant>
 #include <vector>
 
+#include "ferrow/session/connect_to_instance.hpp"
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/session/recaps.hpp"
 #include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/compiled_variant.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
-#include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
 #include "ferrow/shared/proto/social.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/vec2.hpp"
@@ -227,12 +228,6 @@ struct PartyDropLaunching {
   std::uint64_t value = 0;
   friend bool operator==(const PartyDropLaunching&, const PartyDropLaunching&) = default;
 };
-// The server moves the client to another instance.
-struct ConnectToInstance {
-  std::string target;  // the instance address and the WebSocket address, joined by '|'
-  std::string token;
-  friend bool operator==(const ConnectToInstance&, const ConnectToInstance&) = default;
-};
 struct PartyStateUpdated {
   std::optional<proto::PartyState> party;
   friend bool operator==(const PartyStateUpdated&, const PartyStateUpdated&) = default;
@@ -240,7 +235,7 @@ struct PartyStateUpdated {
 }  // namespace client_event
 
 // The alternative order is the order of the name table below.
-using ClientEvent =
+using ClientEventVariant =
     CompiledVariant<session::client_event::InstanceJoined, session::client_event::StartDeathTransition,
                     session::client_event::StartExtractionTransition,
                     session::client_event::StarterLoadoutReady, session::client_event::CustomLoadoutReady,
@@ -249,6 +244,25 @@ using ClientEvent =
                     session::client_event::PartyDropCancelled, session::client_event::PartyDropLaunching,
                     session::client_event::ConnectToInstance, InfoEvent,
                     session::client_event::PartyStateUpdated, CombatFeedbackEvent, MenuEvent, ToastEvent>;
+
+// The event. A class of its own rather than an alias, so that a header can
+// name it (`class ClientEvent;`) without including this one.
+class ClientEvent : public ClientEventVariant {
+ public:
+  using ClientEventVariant::ClientEventVariant;
+};
+
+}  // namespace ferrow::session
+
+// std::visit and the variant helpers see the event as the variant it is.
+template <>
+struct std::variant_size<ferrow::session::ClientEvent> : std::variant_size<ferrow::session::ClientEventVariant> {};
+
+template <std::size_t I>
+struct std::variant_alternative<I, ferrow::session::ClientEvent>
+    : std::variant_alternative<I, ferrow::session::ClientEventVariant> {};
+
+namespace ferrow::session {
 
 inline constexpr std::array<std::string_view, 12> kClientEventNames = {
     "InstanceJoined",      "StartDeathTransition", "StartExtractionTransition", "StarterLoadoutReady",

@@ -14,6 +14,7 @@
 #include "ferrow/session/chunked_map.hpp"
 #include "ferrow/session/monotonic_clock.hpp"
 #include "ferrow/session/stream_handler.hpp"
+#include "ferrow/session/tile_damage.hpp"
 #include "ferrow/session/world_entity_store.hpp"
 #include "ferrow/shared/map_data.hpp"
 #include "ferrow/shared/proto/map_stream.hpp"
@@ -67,8 +68,6 @@ inline constexpr float kConvergenceTimeoutSecs = 5.0f;
 // Tile damage waiting to be shown is kept for at most this many cells.
 inline constexpr std::size_t kMaxPendingTileDamage = std::size_t{1} << 20;
 
-// Damage level per cell.
-using TileDamageMap = std::unordered_map<TileCoord, std::uint8_t, TileCoordHash>;
 
 // The snapshot of the last accepted InstanceJoined, kept for the session.
 struct JoinedSnapshot {

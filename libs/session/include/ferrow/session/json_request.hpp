@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/shared/result.hpp"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "ferrow/session/pending_result.hpp"
 
@@ -18,6 +18,7 @@ namespace ferrow::session {
 class TransportHandle;  // a connected game link
 class SocialLink;       // a connected social link
 
+// A JSON document; the files that read or build one include <nlohmann/json.hpp>.
 using JsonValue = nlohmann::json;
 
 // One request header; a request's headers are sent in list order.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,22 +13,38 @@
 #include "ferrow/gfx/frame_input.hpp"
 #include "ferrow/gfx/input.hpp"
 #include "ferrow/gfx/types.hpp"
-#include "ferrow/renderer/icons/icon_sheet.hpp"
-#include "ferrow/renderer/world/world_camera.hpp"
-#include "ferrow/session/join_controller.hpp"
-#include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/session_records.hpp"
-#include "ferrow/session/session_view.hpp"
-#include "ferrow/session/social_session.hpp"
-#include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/session/tile_damage.hpp"
 #include "ferrow/shared/item_kind.hpp"
-#include "ferrow/shared/map_data.hpp"
-#include "ferrow/shared/proto/server_records.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/vec2.hpp"
-#include "ferrow/ui/game_screen_api.hpp"
-#include "ferrow/ui/ui_action.hpp"
-#include "ferrow/ui/ui_renderer.hpp"
+
+// What the contexts point at; the files that read those records include
+// their headers (the frame's render state is in render_state.hpp).
+namespace ferrow {
+struct MapData;
+class ExploredCells;
+}  // namespace ferrow
+namespace ferrow::proto {
+struct RosterEntry;
+struct WorldSnapshot;
+}  // namespace ferrow::proto
+namespace ferrow::session {
+class PlatformServices;
+class SessionView;
+struct WorldEntityStore;
+struct SocialSnapshot;
+}  // namespace ferrow::session
+namespace ferrow::render {
+struct WorldCamera;
+}  // namespace ferrow::render
+namespace ferrow::render::icons {
+struct ItemIconSheet;
+}  // namespace ferrow::render::icons
+namespace ferrow::ui {
+class UiAction;
+struct UiRenderer;
+struct RenderState;
+}  // namespace ferrow::ui
 
 // The world renderers the screens draw with; each is optional in a frame.
 namespace ferrow::render {
@@ -38,8 +53,8 @@ class ParticleRenderer;
 class MapRenderer;
 }  // namespace ferrow::render
 
-// The per-frame records lent to every screen: the update context, the draw
-// context and the render-state data the draw context is filled from.
+// The per-frame records lent to every screen: the update context and the
+// draw context.
 namespace ferrow::ui {
 
 // The modifiers a quick item move needs and the button that triggers it
@@ -107,39 +122,6 @@ struct PingMarker {
   gfx::Color colour{};
   Vec2 position{};
   friend bool operator==(const PingMarker&, const PingMarker&) = default;
-};
-
-// Everything one frame's drawing needs from the client state, the session and
-// the game screen, made once per frame before the draw walk.
-struct RenderState {
-  std::vector<proto::InstancePlayer> instance_players{};
-  std::vector<session::SharedListEntry> shared_list{};
-  session::JoinProgress link_status{};
-  session::TileDamageMap tile_map{};
-  std::optional<Vec2> local_render_position{};
-  std::shared_ptr<const proto::WorldSnapshot> snapshot{};
-  std::shared_ptr<const MapData> map{};
-  std::vector<proto::RosterEntry> roster{};
-  std::optional<std::string> display_name{};
-  std::optional<session::SocialSnapshot> social_snapshot{};
-  // The client's camera as the world view left it this frame.
-  render::WorldCamera camera{};
-  Vec2 camera_kick{};
-  std::uint64_t pending_count = 0;
-  float fps = 60.0f;
-  // The game screen's explored cells for this frame; null without a game screen.
-  const ExploredCells* explored_cells = nullptr;
-  // Bumped whenever the map's cells change, so map images know to repaint.
-  std::uint64_t map_revision = 0;
-  std::vector<PartyMarker> party_markers{};
-  std::vector<PingMarker> ping_markers{};
-  bool transition_active = false;
-  bool scripted_view = false;
-  bool showing_recap = false;
-  bool is_guest = false;
-  bool hideout_idle = false;
-  bool input_captured = false;
-  std::uint8_t movement_mode = 0;
 };
 
 // Handed to Screen::draw and Screen::draw_foreground; every reference is valid

@@ -7,13 +7,16 @@
 #include <span>
 #include <string>
 
-#include "ferrow/session/client_event.hpp"
 #include "ferrow/shared/explored_cells.hpp"
 #include "ferrow/shared/vec2.hpp"
 
 // What the game loop, the screen stack and the render-state preparation call
 // on the in-game screen. The game screen implements it; they find it on the
 // stack with dynamic_cast.
+namespace ferrow::session::toast_event {
+struct Show;  // session/client_event.hpp
+}  // namespace ferrow::session::toast_event
+
 namespace ferrow::ui {
 
 // Every map cell (x, y) seen in this instance.

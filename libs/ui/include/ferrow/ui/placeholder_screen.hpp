@@ -8,6 +8,9 @@
 #include "ferrow/ui/game_screen_api.hpp"
 #include "ferrow/ui/screen.hpp"
 #include "ferrow/ui/screen_kind.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/shared/explored_cells.hpp"
+#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::ui {
 

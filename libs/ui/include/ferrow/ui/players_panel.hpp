@@ -13,6 +13,7 @@
 #include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/proto/player_snapshot.hpp"
 #include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
 
 namespace ferrow::ui {
 

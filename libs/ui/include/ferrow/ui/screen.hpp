@@ -3,10 +3,13 @@
 #include <memory>
 #include <variant>
 
-#include "ferrow/session/client_event.hpp"
 #include "ferrow/ui/contexts.hpp"
 #include "ferrow/ui/input_actions.hpp"
 #include "ferrow/ui/screen_kind.hpp"
+
+namespace ferrow::session {
+class ClientEvent;  // session/client_event.hpp
+}  // namespace ferrow::session
 
 namespace ferrow::ui {
 

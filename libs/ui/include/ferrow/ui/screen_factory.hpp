@@ -14,7 +14,7 @@
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/session/recaps.hpp"
 #include "ferrow/shared/proto/missions.hpp"
-#include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
 #include "ferrow/ui/screen.hpp"
 #include "ferrow/ui/screen_kind.hpp"
 #include "ferrow/ui/ui_action.hpp"

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "ferrow/session/client_event.hpp"
+#include "ferrow/session/connect_to_instance.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/social.hpp"

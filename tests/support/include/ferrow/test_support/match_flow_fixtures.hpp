@@ -32,6 +32,11 @@
 #include "ferrow/shared/proto/station_menus.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/session/join_controller.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::test {
 

@@ -12,8 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/social_link.hpp"
+#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::test {
 

@@ -24,6 +24,9 @@
 #include "ferrow/ui/contexts.hpp"
 #include "ferrow/ui/screen_stack.hpp"
 #include "ferrow/ui/ui_action.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
+#include "ferrow/session/session_view.hpp"
 
 namespace ferrow::test {
 

@@ -3,6 +3,10 @@
 #include <vector>
 
 #include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/world_update.hpp"
+#include "ferrow/shared/proto/world_entities.hpp"
+#include "ferrow/shared/proto/map_stream.hpp"
 
 // A sample message of every game-server variant, in wire order, each with
 // some payload where the variant has one.

@@ -16,6 +16,7 @@
 #include "ferrow/shared/proto/shared_value.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/proto/world_update.hpp"
+#include "ferrow/session/client_event.hpp"
 
 // A transport that plays a scripted list of server messages and records what
 // the session sends, and builders for the snapshots and updates a game server

@@ -22,6 +22,7 @@
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/ui/contexts.hpp"
 #include "ferrow/ui/panel.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::test {
 

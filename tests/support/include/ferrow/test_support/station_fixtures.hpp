@@ -22,6 +22,7 @@
 #include "ferrow/screens/recycler_screen.hpp"
 #include "ferrow/session/client_event.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::test {
 

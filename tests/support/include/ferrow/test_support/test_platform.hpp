@@ -10,8 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/social_link.hpp"
+#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::test {
 

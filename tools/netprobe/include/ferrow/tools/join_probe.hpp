@@ -14,6 +14,7 @@
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/session_slot.hpp"
 #include "ferrow/shared/vec2.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::platform {
 class Runtime;

@@ -8,6 +8,7 @@
 #include "ferrow/session/client_event.hpp"
 #include "ferrow/session/session_control.hpp"
 #include "ferrow/ui/screen_factory.hpp"
+#include "ferrow/shared/proto/social.hpp"
 
 // Delivers the frame's client events, in the order they were pushed, to the
 // instance state machine, the pending instance moves, the screens, the game

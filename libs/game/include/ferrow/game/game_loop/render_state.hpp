@@ -4,6 +4,7 @@
 #include "ferrow/session/session_control.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/render_state.hpp"
 
 // What one frame's drawing reads, made once per frame after the world view
 // and before the draw walk, so that the screens read neither the client state

@@ -35,6 +35,12 @@
 #include "ferrow/ui/screen.hpp"
 #include "ferrow/ui/toast_cards.hpp"
 #include "ferrow/ui/world_text.hpp"
+#include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/session/join_controller.hpp"
 
 // The in-game screen: world view, HUD, chat, notices, the players panel and
 // the debug overlays of a joined session.

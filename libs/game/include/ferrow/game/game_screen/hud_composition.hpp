@@ -19,6 +19,7 @@
 #include "ferrow/ui/noise_indicator.hpp"
 #include "ferrow/ui/players_panel.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
 
 // The pieces of the in-game screen's last drawing stage, the screen-space layer over
 // the world: the action panel's labels, the crosshair spread, the debug overlays and

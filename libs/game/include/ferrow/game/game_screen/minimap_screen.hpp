@@ -8,6 +8,10 @@
 #include "ferrow/renderer/world/minimap.hpp"
 #include "ferrow/shared/vec2.hpp"
 #include "ferrow/ui/screen.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/shared/explored_cells.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/ui/game_screen_api.hpp"
 
 namespace ferrow::game {
 

@@ -21,6 +21,9 @@
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/vec2.hpp"
 #include "ferrow/ui/contexts.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/ui/game_screen_api.hpp"
 
 // What the world passes of the game screen's draw share within one frame.
 namespace ferrow::game {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/shared/result.hpp"
 
