@@ -6,6 +6,7 @@
 
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/platform/runtime.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::app::test {
 

@@ -27,6 +27,10 @@
 #include "ferrow/tools/world/hideout_map.hpp"
 
 #include "client_rig.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::app {
 namespace {

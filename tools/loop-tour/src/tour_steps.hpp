@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ferrow/tools/loop_tour.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 // The steps and checks the tours share: what is on top of the client's
 // screen stack, what its snapshot shows, and the keys, clicks and walks a
