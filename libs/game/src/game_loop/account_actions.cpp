@@ -47,11 +47,9 @@ struct AccountHandler {
     state.screen_stack.enter_root(factory.make(std::move(request)));
   }
 
-  // What every sign-in keeps: the token, the router and the name. A sign-in
-  // also starts the instance state machine afresh.
+  // What every sign-in keeps: the token, the router and the name.
   void store_sign_in(const std::string& token, const std::string& name, const std::string& router,
                      bool guest) const {
-    restart_instance_fsm(state);
     state.access_token = token;
     state.router_url = router;
     state.display_name = name;
