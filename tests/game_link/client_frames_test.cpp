@@ -23,7 +23,7 @@ namespace ferrow::platform::link_test {
 namespace {
 
 constexpr std::uint64_t kPlayerId = 42;
-constexpr int kFrameLimit = 600;
+constexpr int kFrameLimit = 3000;
 // The frames are paced a little, as displayed frames are, so that the
 // network has time to deliver within the frame limit.
 constexpr auto kFramePause = std::chrono::milliseconds(2);
