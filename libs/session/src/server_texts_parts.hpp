@@ -1,7 +1,8 @@
-// The bounding of a game-server message, compiled in parts: each part's
-// source instantiates the field walks of a quarter of the message's
-// alternatives, so that no one compile step holds the walks of the whole
-// protocol. server_texts.cpp dispatches to the parts.
+// The bounding of a game-server message, compiled in four parts: each of
+// server_texts_quarter0.cpp to server_texts_quarter3.cpp instantiates the
+// field walks of a quarter of the message's alternatives, so that no one
+// compile step holds the walks of the whole protocol. server_texts.cpp
+// dispatches to the parts.
 #pragma once
 
 #include <cstddef>
