@@ -1,9 +1,6 @@
 #include "ferrow/shared/proto/client_message.hpp"
 
-#include "ferrow/shared/compiled_variant_impl.hpp"
 #include "ferrow/shared/wire/codec.hpp"
-
-FERROW_COMPILED_VARIANT_MEMBERS(ferrow::proto::ClientMessage)
 
 namespace ferrow::proto {
 

@@ -1,0 +1,5 @@
+#include "forms_split.hpp"
+#include "ferrow/shared/proto/world_update.hpp"
+#include "ferrow/shared/wire/codec.hpp"
+
+FERROW_WIRE_CODEC_FORMS(ferrow::proto::PlayerDelta)
