@@ -374,6 +374,22 @@ TEST(ChatDisplayDraw, LongInputScrollsInsideTheBoxBelowTheLog) {
   }
 }
 
+TEST(ChatDisplayDraw, AFarTooLongDirectNameStillGivesRowsOfTheLeastWidth) {
+  const TenPerByte measure;
+  ChatDisplay chat;
+  chat.open = true;
+  type(chat, "/t " + std::string(300, 'n') + " ");  // the prefix alone is far wider than the box
+  type(chat, std::string(40, 'x'));
+  gfx::RecordingCanvas canvas;
+  chat.draw(canvas, gfx::Font::ui(), measure, 1280, 720);
+  std::vector<std::string> rows;
+  for (const Text& text : canvas.all<Text>()) {
+    if (text.text.starts_with('x')) rows.push_back(text.text);
+  }
+  // Rows of 100 px: 10 bytes each, the newest three.
+  EXPECT_EQ(rows, (std::vector<std::string>{std::string(10, 'x'), std::string(10, 'x'), std::string(10, 'x')}));
+}
+
 TEST(ChatDisplayDraw, NothingWhenClosedAndEmptyAndFadedSayLinesSkipTheirRow) {
   ChatDisplay chat;
   gfx::RecordingCanvas canvas;

@@ -44,6 +44,8 @@ constexpr float kInputBoxHeight = 28.0f;
 constexpr float kInputRowHeight = 18.0f;
 // The input box grows to this many rows; a longer line scrolls inside it.
 constexpr std::size_t kInputRowsShown = 3;
+// A row of the input keeps at least this width however wide its prefix is.
+constexpr float kInputMinRowWidth = 100.0f;
 constexpr float kInputPrefixX = 4.0f;
 constexpr float kInputTextX = 10.0f;
 constexpr float kInputBaseline = 19.0f;
@@ -83,10 +85,11 @@ std::size_t first_char_bytes(std::string_view text) {
 // where it meets the edge, and only the newest rows, so that a long line scrolls
 // inside the box instead of running out of it.
 std::vector<std::string> scrolled_input_rows(const TextMeasure& measure, std::string_view input, float width) {
+  width = std::max(width, kInputMinRowWidth);
   std::vector<std::string> rows;
   for (const std::string& row : wrap_text(measure, input, kInputSize, width)) {
     std::string_view rest = row;
-    while (measure.width(rest, kInputSize) > width) {
+    while (!rest.empty() && measure.width(rest, kInputSize) > width) {
       std::string_view head = longest_fitting_prefix(measure, rest, width, kInputSize);
       // Narrower than one character: the character stands alone.
       if (head.empty()) head = rest.substr(0, first_char_bytes(rest));
