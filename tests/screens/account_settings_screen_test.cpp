@@ -218,7 +218,9 @@ TEST(AccountSettings, FocusKeys) {
   rig.press({Key::Escape});
   EXPECT_EQ(rig.screen->focus(), SettingsFocus::None);
   EXPECT_TRUE(rig.open());
+  // The second Escape closes the screen in the next update.
   rig.press({Key::Escape});
+  rig.frame();
   EXPECT_FALSE(rig.open());
 }
 

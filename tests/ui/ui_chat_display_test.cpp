@@ -100,7 +100,9 @@ TEST(ChatDisplaySwitch, Table) {
   const SwitchCase cases[] = {
       {"/g ", true, ChatChannel::Party, "", {}, ""},
       {"/group ", true, ChatChannel::Party, "", {}, ""},
+      {"/p ", true, ChatChannel::Party, "", {}, ""},
       {"/g ", false, ChatChannel::Say, "", "Not in a party", ""},
+      {"/p ", false, ChatChannel::Say, "", "Not in a party", ""},
       {"/gl ", false, ChatChannel::Global, "", {}, ""},
       {"/global ", false, ChatChannel::Global, "", {}, ""},
       {"/gl /say ", false, ChatChannel::Say, "", {}, ""},
@@ -121,6 +123,30 @@ TEST(ChatDisplaySwitch, Table) {
     if (c.feedback) {
       EXPECT_FLOAT_EQ(chat.feedback_timer(), 1.5f);
     }
+  }
+}
+
+// A switch word confirmed with Enter before its closing space was typed.
+TEST(ChatDisplaySwitch, ConfirmedWithoutItsSpaceSwitchesAndKeepsTheChatOpen) {
+  const SwitchCase cases[] = {
+      {"/p", true, ChatChannel::Party, "", {}, ""},
+      {"  /group ", true, ChatChannel::Party, "", {}, ""},
+      {"/p", false, ChatChannel::Say, "", "Not in a party", ""},
+      {"/gl", false, ChatChannel::Global, "", {}, ""},
+      {"/t Vex", false, ChatChannel::Direct, "", {}, "Vex"},
+      {"/party", true, ChatChannel::Say, "/party", "Command not recognized. Type /help to see all commands", ""},
+  };
+  for (const SwitchCase& c : cases) {
+    ChatDisplay chat;
+    chat.in_party = c.in_party;
+    chat.open = true;
+    type(chat, c.typed);
+    EXPECT_EQ(chat.submit(), ChatSubmit{ChatNothing{}}) << c.typed;
+    EXPECT_TRUE(chat.open) << c.typed;
+    EXPECT_EQ(chat.channel(), c.channel) << c.typed;
+    EXPECT_EQ(chat.input(), c.input) << c.typed;
+    EXPECT_EQ(chat.feedback(), c.feedback) << c.typed;
+    EXPECT_EQ(chat.direct_name(), c.direct_name) << c.typed;
   }
 }
 
@@ -305,6 +331,63 @@ TEST(ChatDisplayDraw, InputGrowsWithWrappedRowsAndShowsFeedback) {
   const auto rects = canvas.all<gfx::RecordingCanvas::FillRect>();
   ASSERT_EQ(rects.size(), 1u);
   EXPECT_EQ(rects[0].rect, (gfx::Rect{440, 710 - 46, 400, 46}));
+}
+
+TEST(ChatDisplayDraw, LongInputScrollsInsideTheBoxBelowTheLog) {
+  const TenPerByte measure;  // "[SAY]" is 50 px: 336 px, 33 bytes, a row
+  const float x0 = 440, bottom = 710;
+  struct Case {
+    std::string name;
+    std::string typed;
+    std::vector<std::string> rows;  // shown, the newest last
+  };
+  const std::string word(100, 'w');
+  const Case cases[] = {
+      {"one word longer than four rows", word, {std::string(33, 'w'), std::string(33, 'w'), "w"}},
+      {"words after a long word", std::string(40, 'a') + " bb cc",
+       {std::string(33, 'a'), std::string(7, 'a'), "bb cc"}},
+      {"many short words",
+       "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp qqqq rrrr ssss tttt",
+       {"gggg hhhh iiii jjjj kkkk llll", "mmmm nnnn oooo pppp qqqq rrrr", "ssss tttt"}},
+  };
+  for (const Case& c : cases) {
+    ChatDisplay chat;
+    chat.push_line(say("Bo", "hey"));
+    chat.open = true;
+    type(chat, c.typed);
+    gfx::RecordingCanvas canvas;
+    chat.draw(canvas, gfx::Font::ui(), measure, 1280, 720);
+    const auto rects = canvas.all<gfx::RecordingCanvas::FillRect>();
+    ASSERT_EQ(rects.size(), 2u) << c.name;
+    const gfx::Rect& backdrop = rects[0].rect;
+    const gfx::Rect& box = rects[1].rect;
+    EXPECT_EQ(box.h, 28.0f + 18.0f * static_cast<float>(c.rows.size() - 1)) << c.name;
+    EXPECT_EQ(box.y + box.h, bottom) << c.name;
+    EXPECT_LE(backdrop.y + backdrop.h, box.y) << c.name;
+    std::vector<std::string> rows;
+    for (const Text& text : canvas.all<Text>()) {
+      if (text.baseline.y <= box.y || text.text == "[SAY]" || text.text == "|") continue;
+      rows.push_back(text.text);
+      EXPECT_LE(text.baseline.x + measure.width(text.text, 14), x0 + 400.0f) << c.name;
+    }
+    EXPECT_EQ(rows, c.rows) << c.name;
+  }
+}
+
+TEST(ChatDisplayDraw, AFarTooLongDirectNameStillGivesRowsOfTheLeastWidth) {
+  const TenPerByte measure;
+  ChatDisplay chat;
+  chat.open = true;
+  type(chat, "/t " + std::string(300, 'n') + " ");  // the prefix alone is far wider than the box
+  type(chat, std::string(40, 'x'));
+  gfx::RecordingCanvas canvas;
+  chat.draw(canvas, gfx::Font::ui(), measure, 1280, 720);
+  std::vector<std::string> rows;
+  for (const Text& text : canvas.all<Text>()) {
+    if (text.text.starts_with('x')) rows.push_back(text.text);
+  }
+  // Rows of 100 px: 10 bytes each, the newest three.
+  EXPECT_EQ(rows, (std::vector<std::string>{std::string(10, 'x'), std::string(10, 'x'), std::string(10, 'x')}));
 }
 
 TEST(ChatDisplayDraw, NothingWhenClosedAndEmptyAndFadedSayLinesSkipTheirRow) {

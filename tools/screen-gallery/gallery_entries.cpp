@@ -52,6 +52,20 @@ bool hud_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
   return true;
 }
 
+// The chat page: "" the channels and a short line, "long-input" a line far
+// longer than the input box.
+constexpr std::array<std::string_view, 2> kChatFixtures{"", "long-input"};
+bool chat_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
+  if (fixture.empty()) {
+    draw_chat_page(canvas, gfx::Font::ui(), size);
+  } else if (fixture == "long-input") {
+    draw_chat_long_input_page(canvas, gfx::Font::ui(), size);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // A world picture page without fixtures.
 template <void (*Draw)(gfx::Canvas&, gfx::Point)>
 bool world_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
@@ -255,7 +269,7 @@ constexpr std::array kEntries = {
                  .fixtures = kAccountSettingsFixtures},
     GalleryEntry{"widgets", nullptr, widgets},
     GalleryEntry{.name = "dialogs", .page = tools::draw_dialogs_page, .fixtures = kDialogsFixtures},
-    GalleryEntry{"chat", nullptr, hud_page<draw_chat_page>},
+    GalleryEntry{.name = "chat", .page = chat_page, .fixtures = kChatFixtures},
     GalleryEntry{"toast-cards", nullptr, hud_page<draw_toast_cards_page>},
     GalleryEntry{"players-panel", nullptr, hud_page<draw_players_panel_page>},
     GalleryEntry{"party-status", nullptr, hud_page<draw_party_status_page>},

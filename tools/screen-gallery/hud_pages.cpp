@@ -115,4 +115,18 @@ void draw_chat_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size)
   chat.draw(canvas, font, size.x, size.y);
 }
 
+void draw_chat_long_input_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size) {
+  canvas.draw_rect({0, 0, size.x, size.y}, kWorldFill);
+  ChatDisplay chat;
+  chat.in_party = true;
+  chat.push_line(chat_line("Mira", "pushing to the extraction pad, cover the ridge", ChatChannel::Party));
+  chat.push_line(chat_line("Rook", "copy", ChatChannel::Party));
+  chat.open = true;
+  type(chat, "/p ");
+  type(chat, "the coordinates are ");
+  type(chat, std::string(90, '7'));
+  type(chat, " and then we hold the ridge until the second pod lands, after that everyone to the pads");
+  chat.draw(canvas, font, size.x, size.y);
+}
+
 }  // namespace ferrow::tools

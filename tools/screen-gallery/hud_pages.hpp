@@ -12,6 +12,9 @@ namespace ferrow::tools {
 // The chat open on a direct channel, with lines of every channel, a folded notice
 // and the cursor shown.
 void draw_chat_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size);
+// The chat open on the party channel with a line far longer than its box, one
+// word of it wider than a row.
+void draw_chat_long_input_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size);
 
 // Three settled notice cards of different kinds, one with a body.
 void draw_toast_cards_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size);

@@ -256,7 +256,7 @@ ui::ScreenTransition AccountSettingsScreen::update(ui::ScreenContext& ctx, float
   const gfx::Point pointer{input.pointer_x, input.pointer_y};
   const SettingsLayout l = layout({input.screen_w, input.screen_h}, pointer, input.left_pressed);
   lay_out_buttons(l, pointer);
-  if (l.panel.close_clicked) return ui::screen_transition::Pop{};
+  if (l.panel.close_clicked || close_requested_) return ui::screen_transition::Pop{};
   if (std::holds_alternative<ss::Pending>(status_)) return ui::screen_transition::None{};
   return edit(ctx, l);
 }
@@ -278,7 +278,12 @@ ui::ScreenTransition AccountSettingsScreen::edit(ui::ScreenContext& ctx, const S
     }
   }
   if (input.escape_pressed) {
-    if (focus_ == SettingsFocus::None) return ui::screen_transition::Pop{};
+    // The screen closes in the next update: closing now would hand this
+    // Escape to the screen below as well, which would close too.
+    if (focus_ == SettingsFocus::None) {
+      close_requested_ = true;
+      return ui::screen_transition::None{};
+    }
     focus_ = SettingsFocus::None;
   }
   if (!input.left_pressed) return ui::screen_transition::None{};

@@ -66,7 +66,7 @@ ui::Button make_button(std::string_view label, float width, ui::ButtonStyle styl
 
 DropPickerScreen::DropPickerScreen(MapTemplate map, std::vector<proto::DiscoveredRegionSummary> regions,
                                    std::string default_label, bool custom_loadout,
-                                   std::uint32_t location_index, bool pending)
+                                   std::uint32_t location_index, bool pending, std::unique_ptr<ui::Screen> back_to)
     : regions_(std::move(regions)),
       default_label_(std::move(default_label)),
       confirm_(make_button("CONFIRM", kConfirmWidth, ui::ButtonStyle::Green)),
@@ -74,6 +74,7 @@ DropPickerScreen::DropPickerScreen(MapTemplate map, std::vector<proto::Discovere
       location_index_(location_index),
       custom_loadout_(custom_loadout),
       pending_(pending),
+      back_to_(std::move(back_to)),
       map_template_(map) {}
 
 ui::PanelSpec DropPickerScreen::panel_spec() {
@@ -165,8 +166,14 @@ void DropPickerScreen::scroll(float wheel, gfx::Point screen) {
   first_ = option_list(screen).first;  // the last page stays full
 }
 
+ui::ScreenTransition DropPickerScreen::go_back() {
+  if (back_to_ == nullptr) return ui::screen_transition::Pop{};
+  return ui::screen_transition::Replace{std::move(back_to_)};
+}
+
 ui::ScreenTransition DropPickerScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
   if (launched_ || !pending_) return ui::screen_transition::Pop{};
+  if (back_requested_) return go_back();
   pointer_ = frame_pointer(ctx);
   const gfx::Point screen = frame_screen_size(ctx);
   const gfx::Rect panel = layout(screen).rect;
@@ -195,7 +202,7 @@ ui::ScreenTransition DropPickerScreen::update(ui::ScreenContext& ctx, float /*dt
     launch(ctx);
   } else if (button_clicked(back_, ctx)) {
     back_.selected = true;
-    return ui::screen_transition::Pop{};
+    return go_back();
   }
   return ui::screen_transition::None{};
 }
@@ -205,6 +212,10 @@ void DropPickerScreen::handle_input(ui::ScreenContext& ctx, const ui::InputActio
     move(action.value.y, frame_screen_size(ctx));
   } else if (action.kind == ui::InputActionKind::KeySpace) {
     launch(ctx);
+  } else if (action.kind == ui::InputActionKind::KeyEscape) {
+    // Taken by the next update: the screen the picker came from must not see
+    // this Escape too.
+    back_requested_ = true;
   }
 }
 

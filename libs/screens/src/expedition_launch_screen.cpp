@@ -367,6 +367,25 @@ void ExpeditionLaunchScreen::update_loadout_step(ui::ScreenContext& ctx) {
   }
 }
 
+std::unique_ptr<ui::Screen> ExpeditionLaunchScreen::loadout_choice() const {
+  auto again = std::make_unique<ExpeditionLaunchScreen>();
+  again->lists_ = lists_;
+  again->entry_count_ = entry_count_;
+  again->nav_index_ = nav_index_;
+  again->selected_ = selected_;
+  again->scroll_ = scroll_;
+  again->map_template_ = map_template_;
+  again->map_type_ = map_type_;
+  again->key_reference_ = key_reference_;
+  again->chosen_ = chosen_;
+  again->custom_loadout_ = custom_loadout_;
+  again->loadout_option_ = custom_loadout_ ? 0 : 1;
+  // The drop-pod menu stays open on the server until the terminal closes.
+  again->menu_requested_ = true;
+  again->step_ = LaunchStep::SelectLoadout;
+  return again;
+}
+
 ui::ScreenTransition ExpeditionLaunchScreen::launch(ui::ScreenContext& ctx) {
   if (key_reference_) {
     queue_message(ctx, *std::exchange(key_reference_, std::nullopt));
@@ -390,9 +409,9 @@ ui::ScreenTransition ExpeditionLaunchScreen::launch(ui::ScreenContext& ctx) {
       std::find_if(lists_.map_regions.begin(), lists_.map_regions.end(),
                    [this](const proto::MapRegions& entry) { return entry.map == *map_template_; });
   if (regions != lists_.map_regions.end() && !regions->regions.empty()) {
-    return ui::screen_transition::Replace{
-        std::make_unique<DropPickerScreen>(*map_template_, regions->regions, regions->default_label,
-                                           custom_loadout_, static_cast<std::uint32_t>(selected_), true)};
+    return ui::screen_transition::Replace{std::make_unique<DropPickerScreen>(
+        *map_template_, regions->regions, regions->default_label, custom_loadout_,
+        static_cast<std::uint32_t>(selected_), true, loadout_choice())};
   }
   ctx.actions.push_back(ui::ui_action::SendSessionCommand{proto::client_msg::InitiatePartyDrop{
       static_cast<std::uint32_t>(selected_), *map_template_,

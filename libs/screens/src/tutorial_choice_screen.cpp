@@ -45,7 +45,7 @@ ui::PanelSpec panel_spec() {
   spec.title = kTitle;
   spec.design_width = TutorialChoiceScreen::kDesignWidth;
   spec.design_height = TutorialChoiceScreen::kDesignHeight;
-  spec.close_button = true;  // shown, with no action: a root screen has nothing to close to
+  spec.close_button = true;  // back to the sign-in screen, as Escape
   return spec;
 }
 
@@ -99,7 +99,9 @@ ui::ScreenTransition TutorialChoiceScreen::update(ui::ScreenContext& ctx, float 
   if (input.left_arrow_pressed) selected_ = kStandard;
   if (input.right_arrow_pressed) selected_ = kAccelerated;
   if (input.left_pressed) {
-    if (ui::rect_contains(l.buttons[0], pointer)) {
+    if (ui::layout_panel(panel_spec(), {input.screen_w, input.screen_h}, pointer, true).close_clicked) {
+      go_back(ctx);
+    } else if (ui::rect_contains(l.buttons[0], pointer)) {
       selected_ = kStandard;
       confirm(ctx);
     } else if (ui::rect_contains(l.buttons[1], pointer)) {
@@ -119,8 +121,15 @@ void TutorialChoiceScreen::handle_input(ui::ScreenContext& ctx, const ui::InputA
     case ui::InputActionKind::KeyTab: selected_ = selected_ == kStandard ? kAccelerated : kStandard; break;
     case ui::InputActionKind::KeySpace:
     case ui::InputActionKind::KeyEnter: confirm(ctx); break;
+    case ui::InputActionKind::KeyEscape: go_back(ctx); break;
     default: break;
   }
+}
+
+void TutorialChoiceScreen::go_back(ui::ScreenContext& ctx) {
+  if (chosen_) return;
+  chosen_ = true;
+  ctx.actions.push_back(ui::ui_action::LogOut{});
 }
 
 void TutorialChoiceScreen::confirm(ui::ScreenContext& ctx) {

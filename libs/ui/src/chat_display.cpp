@@ -17,6 +17,7 @@ constexpr float kFoldWindowSeconds = 1.0f;
 constexpr std::size_t kRepeatDigits = 4;
 constexpr std::string_view kRepeatOpen = " (x";
 constexpr std::string_view kDetailSeparator = " - ";
+constexpr std::string_view kNameBreaks = " \t\n\r\f\v";
 
 constexpr float kBlinkPeriod = 0.5f;
 constexpr float kCursorShown = 0.25f;
@@ -41,6 +42,10 @@ constexpr std::uint16_t kFeedbackSize = 12;
 constexpr float kInputInnerWidth = 386.0f;
 constexpr float kInputBoxHeight = 28.0f;
 constexpr float kInputRowHeight = 18.0f;
+// The input box grows to this many rows; a longer line scrolls inside it.
+constexpr std::size_t kInputRowsShown = 3;
+// A row of the input keeps at least this width however wide its prefix is.
+constexpr float kInputMinRowWidth = 100.0f;
 constexpr float kInputPrefixX = 4.0f;
 constexpr float kInputTextX = 10.0f;
 constexpr float kInputBaseline = 19.0f;
@@ -66,6 +71,35 @@ void shadowed_text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view 
 
 std::string sender_prefix(const ChatLine& line) {
   return fmt::format(" {}: ", line.sender);
+}
+
+// The bytes of the first character of a non-empty text: its lead byte and the
+// continuation bytes after it.
+std::size_t first_char_bytes(std::string_view text) {
+  std::size_t end = 1;
+  while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) ++end;
+  return end;
+}
+
+// The input line's rows: wrapped as a chat line is, a word wider than a row broken
+// where it meets the edge, and only the newest rows, so that a long line scrolls
+// inside the box instead of running out of it.
+std::vector<std::string> scrolled_input_rows(const TextMeasure& measure, std::string_view input, float width) {
+  width = std::max(width, kInputMinRowWidth);
+  std::vector<std::string> rows;
+  for (const std::string& row : wrap_text(measure, input, kInputSize, width)) {
+    std::string_view rest = row;
+    while (!rest.empty() && measure.width(rest, kInputSize) > width) {
+      std::string_view head = longest_fitting_prefix(measure, rest, width, kInputSize);
+      // Narrower than one character: the character stands alone.
+      if (head.empty()) head = rest.substr(0, first_char_bytes(rest));
+      rows.emplace_back(head);
+      rest.remove_prefix(head.size());
+    }
+    if (!rest.empty() || row.empty()) rows.emplace_back(rest);
+  }
+  if (rows.size() > kInputRowsShown) rows.erase(rows.begin(), rows.end() - kInputRowsShown);
+  return rows;
 }
 
 std::string input_prefix(ChatChannel channel, std::string_view direct_name) {
@@ -191,7 +225,7 @@ void ChatDisplay::type_char(char32_t character) {
   const std::string bytes = gfx::encode_utf8(character);
   if (input_.size() + bytes.size() > kChatInputBytes) return;
   input_ += bytes;
-  switch_channel();
+  if (switch_channel(input_)) input_.clear();
 }
 
 void ChatDisplay::erase_last_char() {
@@ -202,37 +236,34 @@ void ChatDisplay::erase_last_char() {
   }
 }
 
-void ChatDisplay::switch_channel() {
-  if (input_ == "/g " || input_ == "/group ") {
+bool ChatDisplay::switch_channel(std::string_view line) {
+  if (line == "/p " || line == "/g " || line == "/group ") {
     if (in_party) {
       channel_ = ChatChannel::Party;
     } else {
       show_feedback("Not in a party");
     }
-    input_.clear();
-    return;
+    return true;
   }
-  if (input_ == "/gl " || input_ == "/global ") {
+  if (line == "/gl " || line == "/global ") {
     channel_ = ChatChannel::Global;
-    input_.clear();
-    return;
+    return true;
   }
-  if (input_ == "/say ") {
+  if (line == "/say ") {
     channel_ = ChatChannel::Say;
-    input_.clear();
-    return;
+    return true;
   }
   constexpr std::size_t kDirectPrefix = 3;
-  if ((input_.starts_with("/t ") || input_.starts_with("/d ")) && input_.size() > kDirectPrefix &&
-      input_.back() == ' ') {
-    const std::string_view name =
-        session::utf8::trim_whitespace(std::string_view(input_).substr(kDirectPrefix));
-    if (!name.empty()) {
+  if ((line.starts_with("/t ") || line.starts_with("/d ")) && line.size() > kDirectPrefix && line.back() == ' ') {
+    const std::string_view name = session::utf8::trim_whitespace(line.substr(kDirectPrefix));
+    // A name ends at the first space typed after it.
+    if (!name.empty() && name.find_first_of(kNameBreaks) == std::string_view::npos) {
       direct_name_ = std::string(name);
       channel_ = ChatChannel::Direct;
-      input_.clear();
+      return true;
     }
   }
+  return false;
 }
 
 void ChatDisplay::show_feedback(std::string text) {
@@ -245,6 +276,12 @@ ChatSubmit ChatDisplay::submit() {
   if (trimmed.empty()) {
     input_.clear();
     open = false;
+    return ChatNothing{};
+  }
+  // A switch confirmed without its closing space ("/p", "/t Vex") switches as
+  // well; the chat stays open for the message.
+  if (trimmed.starts_with('/') && switch_channel(trimmed + ' ')) {
+    input_.clear();
     return ChatNothing{};
   }
   if (trimmed.size() > kChatMessageBytes) {
@@ -317,8 +354,16 @@ void ChatDisplay::draw(gfx::Canvas& canvas, const gfx::Font& font, const TextMea
   if (lines_.empty() && !open) return;
   const float x0 = (sw - kChatColumnWidth) / 2.0f;
   const float bottom = sh - kBottomMargin;
-  draw_log(canvas, font, measure, x0, bottom);
+  // The log stands above the input box however many rows the box shows.
+  const float input_growth =
+      open ? kInputRowHeight * static_cast<float>(std::max<std::size_t>(input_rows(measure).size(), 1) - 1) : 0.0f;
+  draw_log(canvas, font, measure, x0, bottom - input_growth);
   if (open) draw_input(canvas, font, measure, x0, bottom);
+}
+
+std::vector<std::string> ChatDisplay::input_rows(const TextMeasure& measure) const {
+  const float prefix_width = measure.width(input_prefix(channel_, direct_name_), kInputSize);
+  return scrolled_input_rows(measure, input_, kInputInnerWidth - prefix_width);
 }
 
 void ChatDisplay::draw_log(gfx::Canvas& canvas, const gfx::Font& font, const TextMeasure& measure, float x0,
@@ -383,7 +428,7 @@ void ChatDisplay::draw_input(gfx::Canvas& canvas, const gfx::Font& font, const T
   const gfx::Color colour = chat_channel_colour(channel_);
   const std::string prefix = input_prefix(channel_, direct_name_);
   const float prefix_width = measure.width(prefix, kInputSize);
-  const std::vector<std::string> rows = wrap_text(measure, input_, kInputSize, kInputInnerWidth - prefix_width);
+  const std::vector<std::string> rows = input_rows(measure);
   const float extra_rows = static_cast<float>(std::max<std::size_t>(rows.size(), 1) - 1);
   const float box_height = kInputBoxHeight + kInputRowHeight * extra_rows;
   const gfx::Rect box{x0, bottom - box_height, kChatColumnWidth, box_height};

@@ -1,5 +1,7 @@
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +218,33 @@ TEST(GameScreenChat, ChannelsSendToTheirServersAndDirectNeedsAKnownName) {
   EXPECT_TRUE(frame.actions.empty());
 }
 
+// The social screen's hint reads "Party chat: /p or [P] channel".
+TEST(GameScreenChat, PartyChatAsTheSocialScreenHintsReachesTheSocialServer) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> submitted;  // in turn; the last carries the message
+  };
+  const Case cases[] = {
+      {"/p before the message", {"/p on my way"}},
+      {"/p confirmed alone, then the message", {"/p", "on my way"}},
+      {"/g before the message", {"/g on my way"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = GameScreen::create();
+    Frame frame;
+    frame.social = session::SocialSnapshot{};
+    frame.social->party = proto::PartyState{};
+    frame.update(*screen, 1.0f / 60.0f);
+    for (const std::string& line : c.submitted) submit(*screen, frame, line);
+    const auto sent = actions_of<ui::ui_action::SocialSendChat>(frame.actions);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->content, "on my way");
+    EXPECT_TRUE(std::holds_alternative<proto::chat_target::Party>(sent[0]->target));
+    EXPECT_EQ(screen->chat.feedback(), std::nullopt);
+  }
+}
+
 TEST(GameScreenSlash, CommandsAnswerWithTheirTexts) {
   struct Case {
     std::string line;
@@ -289,6 +318,7 @@ TEST(GameScreenSlash, HelpListsThirteenLines) {
   ASSERT_EQ(lines.size(), 13u);
   EXPECT_EQ(lines.front(), "--- Commands ---");
   EXPECT_EQ(lines[6], "  /admin <cmd>   Admin commands (/admin help)");
+  EXPECT_EQ(lines[9], "  /p, /g, /group Switch to party chat");
   EXPECT_EQ(lines.back(), "  /t <name>      Switch to DM");
 }
 

@@ -3,7 +3,7 @@ the account service's token and gives every player the same few scripted
 friends. Vex and Rook come online a moment after sign-in, Vex says hello and
 invites the player to a party, a stranger asks to be friends; friends accept
 the player's party invites when they are online, answer chat and follow the
-party's commands."""
+party's commands. Every chat line comes back to its sender as well."""
 import asyncio
 import itertools
 import ssl
@@ -173,18 +173,25 @@ class Session:
         self.server.statuses[self.account.id] = fields["status"]
 
     async def on_SendChat(self, fields):
+        """A chat line reaches everyone it is for, the sender included: the
+        client shows its own party and direct lines only when they come back."""
         target, content = fields["target"], fields["content"]
         if target["kind"] == "Global":
             await self.server.broadcast_global(self.account.id, content)
             return
         if target["kind"] == "Direct":
             friend_id = target["target_id"]
+            await self.say(self.account.id, {"kind": "Direct", "target_id": friend_id}, content)
             if friend_id in self.online:
                 line = self.next_line(friend_id)
                 if line is not None:
                     self.later(REPLY_DELAY, lambda: self.say(
                         friend_id, {"kind": "Direct", "target_id": self.account.id}, line))
             return
+        if self.party is None:
+            await self.send("Error", code="not_in_party", message="You are not in a party")
+            return
+        await self.say(self.account.id, {"kind": "Party"}, content)
         answer = self.party_answer()
         if answer is not None:
             uid, line = answer

@@ -1,4 +1,6 @@
 """The scripted friends' answers in the social server."""
+import asyncio
+import types
 import unittest
 
 from loopback import social
@@ -6,6 +8,11 @@ from loopback import social
 
 class _Account:
     id = 1001
+
+
+class _Server:
+    """What a session asks of its server: the player's own name."""
+    store = types.SimpleNamespace(account=lambda _: types.SimpleNamespace(display_name="Ash"))
 
 
 class PartyChat(unittest.TestCase):
@@ -34,6 +41,43 @@ class PartyChat(unittest.TestCase):
         said = [session.party_answer()[1] for _ in range(3)]
         self.assertEqual(said[0], said[2])
         self.assertNotEqual(said[0], said[1])
+
+
+class ChatEcho(unittest.TestCase):
+    def sent_for(self, target, party):
+        session = social.Session(None, _Account(), _Server())
+        session.party = party
+        session.online = {9001}
+        sent = []
+
+        async def send(kind, **fields):
+            sent.append((kind, fields))
+        session.send = send
+        session.later = lambda delay, action: None  # the friends' answers come later, not here
+        asyncio.run(session.on_SendChat({"target": target, "content": "on my way"}))
+        return sent
+
+    def test_the_sender_gets_its_party_and_direct_lines_back(self):
+        party = {"party_id": 1, "leader_id": 9001, "members": [9001, 1001]}
+        cases = [
+            ("party", {"kind": "Party"}, party, {"kind": "Party"}),
+            ("direct to an online friend", {"kind": "Direct", "target_id": 9001}, None,
+             {"kind": "Direct", "target_id": 9001}),
+            ("direct to an offline friend", {"kind": "Direct", "target_id": 9003}, None,
+             {"kind": "Direct", "target_id": 9003}),
+        ]
+        for name, target, in_party, echoed in cases:
+            sent = self.sent_for(target, in_party)
+            self.assertEqual(len(sent), 1, name)
+            kind, fields = sent[0]
+            self.assertEqual(kind, "MessageReceived", name)
+            self.assertEqual((fields["from_id"], fields["from_name"], fields["target"], fields["content"]),
+                             (1001, "Ash", echoed, "on my way"), name)
+
+    def test_party_chat_outside_a_party_is_refused(self):
+        sent = self.sent_for({"kind": "Party"}, None)
+        self.assertEqual([kind for kind, _ in sent], ["Error"])
+        self.assertEqual(sent[0][1]["code"], "not_in_party")
 
 
 if __name__ == "__main__":

@@ -43,7 +43,7 @@ constexpr std::array<std::string_view, 13> kHelpLines{
     "  /admin <cmd>   Admin commands (/admin help)",
     "  /help          Show this help",
     "--- Chat Channels ---",
-    "  /g, /group     Switch to party chat",
+    "  /p, /g, /group Switch to party chat",
     "  /gl, /global   Switch to global chat",
     "  /say           Switch to proximity chat",
     "  /t <name>      Switch to DM",

@@ -114,6 +114,8 @@ class AccountSettingsScreen final : public ui::Screen {
   float message_timer_ = 0.0f;
   SettingsFocus focus_ = SettingsFocus::None;
   bool confirm_focused_ = false;
+  // Escape with no section focused: the next update closes the screen.
+  bool close_requested_ = false;
   // The status line cut to the panel's width, made again only when it changes.
   std::string fitted_status_;
   std::string fitted_source_;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +20,8 @@ namespace ferrow::screens {
 // default drop point or in one of its discovered regions. The options are a
 // list that scrolls (wheel, arrow keys) and shows a scroll bar when it holds
 // more than fit above the buttons. CONFIRM sends the party drop request once
-// and closes; BACK closes without a word.
+// and closes; BACK and Escape go back, without a word, to the screen the
+// picker was opened from (the loadout choice), or close it when there is none.
 class DropPickerScreen final : public OverlayScreen {
  public:
   static constexpr float kDesignWidth = 720.0f;
@@ -27,7 +29,8 @@ class DropPickerScreen final : public OverlayScreen {
   static constexpr std::string_view kTelemetryTarget = "drop_telemetry";
 
   DropPickerScreen(MapTemplate map, std::vector<proto::DiscoveredRegionSummary> regions, std::string default_label,
-                   bool custom_loadout, std::uint32_t location_index, bool pending);
+                   bool custom_loadout, std::uint32_t location_index, bool pending,
+                   std::unique_ptr<ui::Screen> back_to = nullptr);
 
   [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::DropPicker; }
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
@@ -54,6 +57,8 @@ class DropPickerScreen final : public OverlayScreen {
   [[nodiscard]] static ui::PanelSpec panel_spec();
   [[nodiscard]] static ui::PanelLayout layout(gfx::Point screen);
   void move(float vertical, gfx::Point screen);
+  // The way back: the screen the picker came from in its place, else closing.
+  [[nodiscard]] ui::ScreenTransition go_back();
   // Scrolls the options by a wheel movement, three rows a unit.
   void scroll(float wheel, gfx::Point screen);
   // The selection's entry in the option list.
@@ -68,6 +73,8 @@ class DropPickerScreen final : public OverlayScreen {
   bool custom_loadout_ = false;
   bool pending_ = false;
   bool launched_ = false;
+  bool back_requested_ = false;
+  std::unique_ptr<ui::Screen> back_to_;
   MapTemplate map_template_ = MapTemplate::Hideout;
   std::size_t first_ = 0;
   gfx::Point pointer_{};

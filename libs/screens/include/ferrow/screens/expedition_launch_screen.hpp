@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -121,6 +122,9 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
   void update_location_step(ui::ScreenContext& ctx);
   void update_loadout_step(ui::ScreenContext& ctx);
   ui::ScreenTransition launch(ui::ScreenContext& ctx);
+  // A new screen at this one's loadout choice, with its lists and destination:
+  // where the drop-zone picker goes back to.
+  [[nodiscard]] std::unique_ptr<ui::Screen> loadout_choice() const;
   void choose(std::size_t index);
   void request_loadout(ui::ScreenContext& ctx, bool own_gear);
   void move_highlight(float vertical, double now);

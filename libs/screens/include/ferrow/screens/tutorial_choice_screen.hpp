@@ -11,7 +11,8 @@
 
 // The root screen of a player who has not finished the intro: two deployment
 // cards, the guided training zone or a match straight away. It queues one
-// action for the game loop and sends nothing itself.
+// action for the game loop and sends nothing itself. Escape and the panel's
+// close box go back to the sign-in screen (signing out).
 namespace ferrow::screens {
 
 // One deployment card's fixed texts and colour.
@@ -51,6 +52,8 @@ class TutorialChoiceScreen final : public ui::Screen {
 
   // Acts on the selected card: queues at most one action in the screen's life.
   void confirm(ui::ScreenContext& ctx);
+  // Back to the sign-in screen, unless a card was already chosen.
+  void go_back(ui::ScreenContext& ctx);
   // Draws one card at `rect` with scale `s`.
   static void draw_card(gfx::Canvas& canvas, const gfx::Font& font, const gfx::Rect& rect, bool selected,
                         const DeploymentCard& card, float s);

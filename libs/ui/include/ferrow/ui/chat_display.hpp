@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "ferrow/gfx/canvas.hpp"
 #include "ferrow/gfx/font.hpp"
@@ -77,7 +78,7 @@ class ChatDisplay {
   // as "title (x N)". `kind` is accepted for the owner's bookkeeping only.
   void push_system_line(std::uint8_t kind, std::string_view text, std::optional<std::string_view> detail = {});
   // Appends a character to the input unless it would pass 512 bytes, then switches
-  // channel when the input is a switch ("/g ", "/gl ", "/say ", "/t name ").
+  // channel when the input is a switch ("/p " or "/g ", "/gl ", "/say ", "/t name ").
   void type_char(char32_t character);
   // Takes the input line: a message to send, a command for the owner, or nothing
   // (feedback explains a refusal and the chat stays open).
@@ -114,7 +115,11 @@ class ChatDisplay {
   void set_channel(ChatChannel channel) { channel_ = channel; }
 
  private:
-  void switch_channel();
+  // Switches the send channel when `line` is a switch ("/p ", "/gl ", "/t name ");
+  // answers whether it was one (the input is then emptied).
+  [[nodiscard]] bool switch_channel(std::string_view line);
+  // The rows of the input line the box shows: the newest three at most.
+  [[nodiscard]] std::vector<std::string> input_rows(const TextMeasure& measure) const;
   [[nodiscard]] bool fold_repeat(std::string_view text);
   void draw_log(gfx::Canvas& canvas, const gfx::Font& font, const TextMeasure& measure, float x0,
                  float bottom) const;
