@@ -117,6 +117,49 @@ TEST_F(CraftingBenchModel, ACraftResultWithAnErrorOpensAModalDismissDialog) {
   EXPECT_EQ(bench->craft_state(), CraftRequestState::Idle);
 }
 
+// A reason as long as a server's may be: the dialog grows to the panel's
+// height and scrolls the rest, by the wheel and the up and down arrows; its
+// button moves with the box and the list behind stays put.
+TEST_F(CraftingBenchModel, ALongFailureReasonScrollsInADialogAsTallAsThePanel) {
+  offer_and_frame(crafting_update(recipe_list(40)));
+  press({gfx::Key::Space});
+  std::string reason = "Crafting failed:";
+  while (reason.size() < 1990) reason += " the bench lost its link to the storage";
+  offer_and_frame(session::InfoEvent{session::info_event::CraftingResult{std::nullopt, reason}});
+  ASSERT_TRUE(bench->dialog().has_value());
+  const gfx::Rect panel = CraftingBenchScreen::panel_rect(harness.size());
+  const ui::MessageDialogLayout layout = bench->dialog()->layout(gfx::Font::ui(), panel);
+  ASSERT_TRUE(layout.scrolls());
+  EXPECT_GT(layout.box.h, 140.0f);
+  EXPECT_GE(layout.box.y, panel.y);
+  EXPECT_LE(layout.box.y + layout.box.h, panel.y + panel.h);
+
+  const auto shown_lines = [&] {
+    std::vector<std::string> lines;
+    for (const auto& text : harness.draw().all<gfx::RecordingCanvas::Text>()) {
+      if (text.color == gfx::Color{0.784f, 0.314f, 0.314f, 1.0f}) lines.push_back(text.text);
+    }
+    return lines;
+  };
+  EXPECT_EQ(shown_lines().front(), layout.lines.front());
+  FrameInput wheel;
+  wheel.wheel = -1.0f;  // towards the end
+  harness.frame(wheel);
+  EXPECT_EQ(bench->dialog()->first_line, 3U);
+  EXPECT_EQ(bench->recipe_list().scroll, 0.0f);
+  press({gfx::Key::Up});
+  EXPECT_EQ(bench->dialog()->first_line, 2U);
+  for (int i = 0; i < 40; ++i) harness.frame(wheel);
+  EXPECT_EQ(shown_lines().back(), layout.lines.back());
+
+  // The old place of the button is message now; the button stands at the box's bottom.
+  EXPECT_TRUE(click(kDialogButton).empty());
+  EXPECT_TRUE(bench->dialog().has_value());
+  EXPECT_TRUE(click({layout.button.x + 5.0f, layout.button.y + 5.0f}).empty());
+  EXPECT_FALSE(bench->dialog().has_value());
+  EXPECT_EQ(bench->craft_state(), CraftRequestState::Idle);
+}
+
 TEST_F(CraftingBenchModel, ACraftWithoutAnswerIsGivenUpAfterTenSeconds) {
   offer_and_frame(crafting_update(recipe_list(5)));
   press({gfx::Key::Space});
@@ -279,7 +322,7 @@ TEST_F(CraftingBenchFabricate, ADiscountedMaterialLineIsDrawnInFivePieces) {
     offer_and_frame(crafting_update({r}));
     const auto texts = harness.draw().all<gfx::RecordingCanvas::Text>();
     const auto first =
-        std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.text == "MetalPlate:"; });
+        std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.text == "Metal Plate:"; });
     ASSERT_NE(first, texts.end());
     ASSERT_GE(texts.end() - first, 5);
     EXPECT_EQ(first[1].text, "10");

@@ -21,12 +21,8 @@ namespace bench = screens::bench_layout;
 
 constexpr std::string_view kCraftTimeoutText = "No answer from the bench. Try again.";
 constexpr std::string_view kScanCancelledText = "Scan cancelled: {} moved";
-constexpr float kDialogWidth = 460.0f;
-constexpr float kDialogHeight = 140.0f;
-constexpr float kDialogButtonLeft = 180.0f;
-constexpr float kDialogButtonTop = 88.0f;
-constexpr float kDialogButtonWidth = 100.0f;
-constexpr float kDialogButtonHeight = 32.0f;
+// Lines a dialog's message moves per notch of the wheel.
+constexpr std::ptrdiff_t kDialogWheelLines = 3;
 
 ui::Button bench_button(std::string_view label, ui::ButtonStyle style) {
   ui::Button button;
@@ -282,8 +278,8 @@ ui::ScreenTransition CraftingBenchScreen::update(ui::ScreenContext& ctx, float d
   rebuild_rows(panel);
   const bool pressed = ctx.input().left_pressed || ctx.input().right_pressed;
   if (dialog_) {
-    // A dialog is modal: only its button acts.
-    if (handle_dialog_press(ctx)) close_dialog();
+    // A dialog is modal: only its button and its scrolling act.
+    if (handle_dialog_press(ctx, panel)) close_dialog();
   } else if (pressed && craft_state_ == CraftRequestState::Idle) {
     if (!(ctx.input().left_pressed && press_tab_row(ctx, bench::tab_row(panel, layout.scale)))) {
       if (active_tab_ == BenchTab::Fabricate) press_fabricate(ctx);
@@ -291,6 +287,10 @@ ui::ScreenTransition CraftingBenchScreen::update(ui::ScreenContext& ctx, float d
       if (active_tab_ == BenchTab::Repair) press_repair(ctx);
       if (active_tab_ == BenchTab::Modify) press_modify(ctx, panel);
     }
+  }
+  if (dialog_) {
+    scroll_dialog(ctx, panel);
+    return ui::screen_transition::None{};
   }
   // The arrow keys move the menus while the movement axis is held at zero.
   if (const std::optional<float> horizontal = arrow_horizontal(ctx.input())) {
@@ -312,16 +312,24 @@ ui::ScreenTransition CraftingBenchScreen::update(ui::ScreenContext& ctx, float d
   return ui::screen_transition::None{};
 }
 
-bool CraftingBenchScreen::handle_dialog_press(const ui::ScreenContext& ctx) {
+bool CraftingBenchScreen::handle_dialog_press(const ui::ScreenContext& ctx, const gfx::Rect& panel) {
   ui::Button& button = dialog_->ok_button;
-  const gfx::Rect panel = panel_rect(frame_screen_size(ctx));
-  button.rect = {panel.x + (panel.w - kDialogWidth) / 2.0f + kDialogButtonLeft,
-                 panel.y + (panel.h - kDialogHeight) / 2.0f + kDialogButtonTop, kDialogButtonWidth,
-                 kDialogButtonHeight};
+  // Where draw puts the box: centred in the same panel, as tall as its message needs.
+  button.rect = dialog_->layout(gfx::Font::ui(), panel).button;
   place_button(button, {button.rect.x, button.rect.y}, pointer_);
   if (!button_clicked(button, ctx)) return false;
   button.selected = true;
   return true;
+}
+
+void CraftingBenchScreen::scroll_dialog(const ui::ScreenContext& ctx, const gfx::Rect& panel) {
+  const gfx::TextInput& input = ctx.input();
+  std::ptrdiff_t lines = 0;
+  if (const std::optional<float> vertical = arrow_vertical(input)) lines += *vertical > 0.0f ? 1 : -1;
+  if (std::isfinite(input.wheel) && std::fabs(input.wheel) >= ui::kWheelThreshold) {
+    lines += input.wheel > 0.0f ? -kDialogWheelLines : kDialogWheelLines;
+  }
+  if (lines != 0) dialog_->scroll_lines(dialog_->layout(gfx::Font::ui(), panel), lines);
 }
 
 void CraftingBenchScreen::place_buttons(const gfx::Rect& panel) {
