@@ -241,18 +241,39 @@ TEST_F(CraftingBenchFabricate, RecipesAreListedReadyMissingLockedThenByName) {
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
 }
 
-TEST_F(CraftingBenchFabricate, TheSelectionFollowsItsRecipeIntoAnotherGroup) {
+TEST_F(CraftingBenchFabricate, ACraftMovesNoRowAndTheSelectionStaysOnItsEntry) {
+  const auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& r : bench->crafting()->recipes) out.push_back(r.name);
+    return out;
+  };
   offer_and_frame(crafting_update({recipe(1, "A"), recipe(2, "B"), recipe(3, "C")}));
   click(row_point(1));
   ASSERT_EQ(bench->selected_recipe()->recipe_id, 2U);
-  // B ran out of materials: it moves below C.
-  offer_and_frame(crafting_update({recipe(1, "A"), recipe(2, "B", 10, 1), recipe(3, "C")}));
-  EXPECT_EQ(bench->recipe_list().selected, 2U);
+  // B ran out of materials after a craft: it would sort below C, but the rows
+  // stay where the player sees them; a recipe new to the list comes last.
+  offer_and_frame(crafting_update({recipe(4, "0"), recipe(1, "A"), recipe(2, "B", 10, 1), recipe(3, "C")}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C", "0"}));
+  EXPECT_EQ(bench->recipe_list().selected, 1U);
   EXPECT_EQ(bench->selected_recipe()->recipe_id, 2U);
   harness.frame({}, 1.0f);
   const auto actions = press({gfx::Key::Space});
   ASSERT_EQ(action_tags(actions), (std::vector<std::uint8_t>{kCraftTag}));
   EXPECT_EQ(actions[0].get_if<ui::ui_action::SendMessage45>()->value, 2U);
+  // A recipe gone from the state leaves its row; the others close up in order.
+  offer_and_frame(crafting_update({recipe(4, "0"), recipe(2, "B", 10, 1), recipe(3, "C")}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"B", "C", "0"}));
+  EXPECT_EQ(bench->selected_recipe()->recipe_id, 2U);
+  // A bench opened anew sorts its list.
+  harness.stack().enter_root(probe_root());
+  auto fresh = std::make_unique<CraftingBenchScreen>(kFixtureBench);
+  CraftingBenchScreen* reopened = fresh.get();
+  ASSERT_TRUE(harness.stack().push_overlay(std::move(fresh)));
+  harness.frame({});
+  EXPECT_TRUE(harness.offer(crafting_update({recipe(4, "0"), recipe(2, "B", 10, 1), recipe(3, "C")})));
+  std::vector<std::string> sorted;
+  for (const auto& r : reopened->crafting()->recipes) sorted.push_back(r.name);
+  EXPECT_EQ(sorted, (std::vector<std::string>{"0", "C", "B"}));
 }
 
 TEST_F(CraftingBenchFabricate, CraftRequestsByAvailability) {

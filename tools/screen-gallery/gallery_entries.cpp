@@ -164,9 +164,9 @@ constexpr std::array<std::string_view, 3> kUpgradeFixtures{"idle", "pending", "f
 constexpr std::array<std::string_view, 3> kAccountSettingsFixtures{"display-name", "none", "password"};
 constexpr std::array<std::string_view, 5> kDialogsFixtures{"", "long-message", "longest-message",
                                                           "longest-message-end", "confirm"};
-constexpr std::array<std::string_view, 10> kInventoryFixtures{"",        "loading", "backpack",        "full-backpack",
-                                                              "storage", "loot",    "storage-3-pages", "loot-3-pages",
-                                                              "hostile-grid", "drag-over-slot"};
+constexpr std::array<std::string_view, 11> kInventoryFixtures{
+    "",           "loading",      "backpack",        "full-backpack",  "storage",       "loot",
+    "storage-3-pages", "loot-3-pages", "loot-empty-page", "hostile-grid", "drag-over-slot"};
 
 constexpr std::array kEntries = {
     GalleryEntry{"placeholder-game", placeholder<ScreenKind::Game>},

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <unordered_map>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -30,6 +33,24 @@ ui::Button bench_button(std::string_view label, ui::ButtonStyle style) {
   button.rect = {0.0f, 0.0f, bench::kMinButtonWidth, bench::kButtonHeight};
   button.style = style;
   return button;
+}
+
+// The recipes of a new state in the order of the rows already shown: the
+// recipes the list shows keep their places, and recipes new to it follow in
+// `sorted` order. Crafting changes what a recipe lacks, and with it its place
+// in the sorted order; re-sorting on each state would move the rows under the
+// player's pointer.
+std::vector<std::size_t> shown_order(std::span<const proto::RecipeSnapshot> shown,
+                                     std::span<const proto::RecipeSnapshot> next, std::vector<std::size_t> sorted) {
+  std::unordered_map<std::uint32_t, std::size_t> place;
+  place.reserve(shown.size());
+  for (std::size_t row = 0; row < shown.size(); ++row) place.emplace(shown[row].recipe_id, row);
+  const auto rank = [&](std::size_t index) {
+    const auto found = place.find(next[index].recipe_id);
+    return found == place.end() ? shown.size() : found->second;
+  };
+  std::stable_sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
+  return sorted;
 }
 
 // Selects `row` (clamped) and keeps it in view; row 0 of an empty list.
@@ -95,6 +116,9 @@ void CraftingBenchScreen::apply_bench_state(const proto::MenuState& state) {
 }
 
 void CraftingBenchScreen::apply_crafting(proto::menu_state::Fabrication state) {
+  // The rows keep their order while the list stays shown; a list shown anew
+  // is sorted.
+  const bool list_shown = crafting_.has_value() && active_tab_ == BenchTab::Fabricate;
   show_tab(BenchTab::Fabricate);
   const proto::menu_state::Fabrication* previous = previous_imprints_ ? &*previous_imprints_ : nullptr;
   for (std::string& message : proto::imprint_notices(previous, state)) {
@@ -109,11 +133,11 @@ void CraftingBenchScreen::apply_crafting(proto::menu_state::Fabrication state) {
   // to another group.
   std::optional<std::uint32_t> selected_id;
   if (const proto::RecipeSnapshot* selected = selected_recipe()) selected_id = selected->recipe_id;
+  std::vector<std::size_t> order = proto::recipe_list_order(state.recipes);
+  if (list_shown) order = shown_order(crafting_->recipes, state.recipes, std::move(order));
   std::vector<proto::RecipeSnapshot> sorted;
   sorted.reserve(state.recipes.size());
-  for (const std::size_t index : proto::recipe_list_order(state.recipes)) {
-    sorted.push_back(std::move(state.recipes[index]));
-  }
+  for (const std::size_t index : order) sorted.push_back(std::move(state.recipes[index]));
   state.recipes = std::move(sorted);
   std::size_t row = recipe_list_.selected;
   if (selected_id) {

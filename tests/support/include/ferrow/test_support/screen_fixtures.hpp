@@ -43,12 +43,16 @@ struct ProbeOptions {
 
 // A screen that records what reaches it: left presses its update sees, the
 // input actions handed to it and the client events offered to it. Escape
-// queues a close; it draws its panel and `rows` list rows.
+// queues a close; it draws its panel and as many of `rows` list rows as the
+// panel holds, with a scroll bar when it holds fewer, and notes them as the
+// toolkit's widgets do.
 class ProbeScreen final : public ui::Screen {
  public:
   static constexpr float kRowHeight = 20.0f;
   static constexpr gfx::Color kPanelColour = gfx::Color::from_rgba8(30, 34, 44);
   static constexpr gfx::Color kRowColour = gfx::Color::from_rgba8(60, 70, 90);
+  static constexpr float kScrollBarWidth = 6.0f;
+  static constexpr float kMinThumb = 8.0f;
 
   explicit ProbeScreen(ProbeOptions options = {});
   ~ProbeScreen() override;
