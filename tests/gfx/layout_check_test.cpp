@@ -213,10 +213,10 @@ TEST(LayoutCheckTest, TextsUnderTheirPanelOrTheWindowAndScreensWithoutRegions) {
     return faults;
   };
   const std::vector<Case> screens{
-      {"20 of 2,000 rows drawn with nothing noted",
+      {"13 of 2,000 rows drawn with nothing noted",
        [&](Canvas& c) {
          const RegionScope screen(c, {RegionKind::Screen, kScreen});
-         rows(c, 20);
+         rows(c, 13);
        },
        {Undeclared}},
       {"a text drawn with nothing noted", [](Canvas& c) { text(c, "Mission complete", 20, 40); }, {Undeclared}},

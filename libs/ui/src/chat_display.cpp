@@ -380,16 +380,24 @@ void ChatDisplay::draw_log(gfx::Canvas& canvas, const gfx::Font& font, const Tex
 
 void ChatDisplay::draw_input(gfx::Canvas& canvas, const gfx::Font& font, const TextMeasure& measure, float x0,
                              float bottom) const {
-  const gfx::Color colour = chat_channel_colour(channel_);
   const std::string prefix = input_prefix(channel_, direct_name_);
   const float prefix_width = measure.width(prefix, kInputSize);
   const std::vector<std::string> rows = wrap_text(measure, input_, kInputSize, kInputInnerWidth - prefix_width);
   const float extra_rows = static_cast<float>(std::max<std::size_t>(rows.size(), 1) - 1);
   const float box_height = kInputBoxHeight + kInputRowHeight * extra_rows;
   const gfx::Rect box{x0, bottom - box_height, kChatColumnWidth, box_height};
+  draw_input_box(canvas, font, measure, box, prefix, rows);
   if (feedback_) {
     canvas.draw_text(*feedback_, {x0, box.y - kFeedbackRise}, font, kFeedbackSize, kFeedbackColour);
   }
+}
+
+void ChatDisplay::draw_input_box(gfx::Canvas& canvas, const gfx::Font& font, const TextMeasure& measure,
+                                 const gfx::Rect& box, std::string_view prefix,
+                                 const std::vector<std::string>& rows) const {
+  const gfx::Color colour = chat_channel_colour(channel_);
+  const float prefix_width = measure.width(prefix, kInputSize);
+  const float x0 = box.x;
   const gfx::RegionScope region(canvas, {gfx::RegionKind::Field, box});
   canvas.draw_rect(box, kInputFill);
   canvas.draw_rect_outline(box, 1.0f, colour);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "ferrow/gfx/canvas.hpp"
 #include "ferrow/gfx/font.hpp"
@@ -120,6 +121,8 @@ class ChatDisplay {
                  float bottom) const;
   void draw_input(gfx::Canvas& canvas, const gfx::Font& font, const TextMeasure& measure, float x0,
                   float bottom) const;
+  void draw_input_box(gfx::Canvas& canvas, const gfx::Font& font, const TextMeasure& measure, const gfx::Rect& box,
+                      std::string_view prefix, const std::vector<std::string>& rows) const;
 
   std::deque<ChatLine> lines_;
   std::string input_;
