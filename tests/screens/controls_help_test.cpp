@@ -79,18 +79,23 @@ TEST(ControlsHelp, EveryLineLiesWholeInsideThePanelAboveTheCloseButton) {
     EXPECT_EQ(title->baseline.y, layout.panel.y + 30.0f);
     const auto first = drawn_text(canvas, kHelpLines[0]);
     ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(first->baseline, (gfx::Point{layout.panel.x + 40.0f, layout.panel.y + 70.0f}));
+    const float first_column = layout.panel.x + screens::kHelpLineLeft;
+    const float second_column = first_column + screens::kHelpColumnStep;
+    EXPECT_EQ(first->baseline, (gfx::Point{first_column, layout.panel.y + 70.0f}));
     const auto second = drawn_text(canvas, kHelpLines[layout.second_column]);
     ASSERT_TRUE(second.has_value());
-    EXPECT_EQ(second->baseline, (gfx::Point{layout.panel.x + 400.0f, layout.panel.y + 70.0f}));
+    EXPECT_EQ(second->baseline, (gfx::Point{second_column, layout.panel.y + 70.0f}));
+    EXPECT_GE(layout.panel.x, 0.0f);
+    EXPECT_LE(layout.panel.x + layout.panel.w, window.x);
     std::size_t lines = 0;
     for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
       if (std::find(kHelpLines.begin(), kHelpLines.end(), text.text) == kHelpLines.end()) continue;
       ++lines;
       EXPECT_EQ(text.size, 16) << text.text;
       const float width = gfx::measure_text(text.text, gfx::Font::ui(), text.size).width;
-      const float column = text.baseline.x < layout.panel.x + 400.0f ? layout.panel.x + 40.0f : layout.panel.x + 400.0f;
-      EXPECT_LE(text.baseline.x + width, column + 320.0f) << text.text;
+      const float column = text.baseline.x < second_column ? first_column : second_column;
+      EXPECT_LE(text.baseline.x + width, column + screens::kHelpColumnWidth) << text.text;
+      EXPECT_LE(text.baseline.x + width, layout.panel.x + layout.panel.w) << text.text;
       EXPECT_GT(text.baseline.y, layout.panel.y + 30.0f) << text.text;
       EXPECT_LT(text.baseline.y, layout.close.y) << text.text;
     }
@@ -102,7 +107,7 @@ TEST(ControlsHelp, EveryLineLiesWholeInsideThePanelAboveTheCloseButton) {
 }
 
 TEST(ControlsHelp, OnlyTheCloseButtonCloses) {
-  // At 1280 x 720 the panel is 760 x 530 at (260, 95); Close spans 540..740 x 569..609.
+  // At 1280 x 720 the panel is 530 high from y 95; Close spans 540..740 x 569..609.
   const gfx::Rect close = screens::help_layout({1280, 720}).close;
   ASSERT_EQ(close, (gfx::Rect{540, 569, 200, 40}));
   struct Case {

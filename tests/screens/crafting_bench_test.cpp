@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/session/display_text.hpp"
+
 #include "ferrow/screens/crafting_bench_screen.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
@@ -117,40 +119,39 @@ TEST_F(CraftingBenchModel, ACraftResultWithAnErrorOpensAModalDismissDialog) {
   EXPECT_EQ(bench->craft_state(), CraftRequestState::Idle);
 }
 
-// A reason as long as a server's may be: the dialog grows to the panel's
-// height and scrolls the rest, by the wheel and the up and down arrows; its
-// button moves with the box and the list behind stays put.
-TEST_F(CraftingBenchModel, ALongFailureReasonScrollsInADialogAsTallAsThePanel) {
+// A reason as long as the session lets one through (longer ones are cut where
+// they enter the client): the dialog grows to show it whole, its button moves
+// with the box's bottom and the list behind stays put.
+TEST_F(CraftingBenchModel, ALongFailureReasonShowsWholeInAGrownDialog) {
   offer_and_frame(crafting_update(recipe_list(40)));
   press({gfx::Key::Space});
   std::string reason = "Crafting failed:";
-  while (reason.size() < 1990) reason += " the bench lost its link to the storage";
+  while (reason.size() < session::kDisplayTextScalars) reason += " WWW storage link";
+  reason.resize(session::kDisplayTextScalars);
   offer_and_frame(session::InfoEvent{session::info_event::CraftingResult{std::nullopt, reason}});
   ASSERT_TRUE(bench->dialog().has_value());
+  ASSERT_EQ(bench->dialog()->message, reason);
   const gfx::Rect panel = CraftingBenchScreen::panel_rect(harness.size());
   const ui::MessageDialogLayout layout = bench->dialog()->layout(gfx::Font::ui(), panel);
-  ASSERT_TRUE(layout.scrolls());
+  EXPECT_FALSE(layout.scrolls());
+  EXPECT_GT(layout.lines.size(), 2U);
   EXPECT_GT(layout.box.h, 140.0f);
   EXPECT_GE(layout.box.y, panel.y);
   EXPECT_LE(layout.box.y + layout.box.h, panel.y + panel.h);
 
-  const auto shown_lines = [&] {
-    std::vector<std::string> lines;
-    for (const auto& text : harness.draw().all<gfx::RecordingCanvas::Text>()) {
-      if (text.color == gfx::Color{0.784f, 0.314f, 0.314f, 1.0f}) lines.push_back(text.text);
+  std::string shown;
+  for (const auto& text : harness.draw().all<gfx::RecordingCanvas::Text>()) {
+    if (text.color == gfx::Color{0.784f, 0.314f, 0.314f, 1.0f}) {
+      if (!shown.empty()) shown += ' ';
+      shown += text.text;
     }
-    return lines;
-  };
-  EXPECT_EQ(shown_lines().front(), layout.lines.front());
+  }
+  EXPECT_EQ(shown, reason) << "every word, in order";
   FrameInput wheel;
-  wheel.wheel = -1.0f;  // towards the end
+  wheel.wheel = -1.0f;
   harness.frame(wheel);
-  EXPECT_EQ(bench->dialog()->first_line, 3U);
+  EXPECT_EQ(bench->dialog()->first_line, 0U) << "nothing to scroll";
   EXPECT_EQ(bench->recipe_list().scroll, 0.0f);
-  press({gfx::Key::Up});
-  EXPECT_EQ(bench->dialog()->first_line, 2U);
-  for (int i = 0; i < 40; ++i) harness.frame(wheel);
-  EXPECT_EQ(shown_lines().back(), layout.lines.back());
 
   // The old place of the button is message now; the button stands at the box's bottom.
   EXPECT_TRUE(click(kDialogButton).empty());

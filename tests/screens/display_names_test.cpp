@@ -23,14 +23,23 @@ bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_word_char(char c) { return is_lower(c) || is_upper(c) || (c >= '0' && c <= '9'); }
 
+// Words the item names themselves are written with: the medi-kit's blueprint
+// is "Blueprint: MediKit Schematics" in the item catalogue.
+constexpr std::string_view kNamedWords[] = {"MediKit"};
+
 // The first word of `text` written as an identifier: two lower-case letters
 // run straight into a capital ("MetalPlate", "ViperMk2"); words such as "PvE"
-// or "Mk2" are not.
+// or "Mk2" are not, nor the catalogue's own words.
 std::optional<std::string> identifier_in(std::string_view text) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = start;
     while (end < text.size() && is_word_char(text[end])) ++end;
+    const std::string_view word = text.substr(start, end - start);
+    if (std::find(std::begin(kNamedWords), std::end(kNamedWords), word) != std::end(kNamedWords)) {
+      start = end + 1;
+      continue;
+    }
     for (std::size_t i = start; i + 2 < end; ++i) {
       if (is_lower(text[i]) && is_lower(text[i + 1]) && is_upper(text[i + 2])) {
         return std::string(text.substr(start, end - start));

@@ -466,28 +466,31 @@ TEST(DiscordSignIn, ShowsTheWholeAddressWhenTheBrowserDidNotOpen) {
   }
 }
 
-// An address wider than the panel's room (a hostile one: wide characters only)
-// is shown as far as it fits, its last line ending in "...", still inside the panel.
-TEST(DiscordSignIn, AnAddressPastThePanelsRoomEndsInAnEllipsis) {
+// The longest address the client takes, of wide characters only, still shows
+// whole at the smallest window, every line inside the panel and the waiting
+// line under it.
+TEST(DiscordSignIn, TheLongestAddressShowsWholeAtTheSmallestWindow) {
   Rig rig({1024.0f, 600.0f});
   rig.platform.open_url_default = false;
   const std::string url = "https://discord.test/" + std::string(session::account::kMaxAuthorizeUrlBytes - 21, 'W');
   enter_discord_wait(rig, {{"authorize_url", url}, {"state", "s1"}});
   rig.frame();
   const scr::LoginLayout layout = rig.layout();
-  std::vector<std::string> lines;
+  std::string joined;
+  bool waiting = false;
   for (const auto& text : rig.harness.draw().all<gfx::RecordingCanvas::Text>()) {
     if (text.text.starts_with("Waiting for Discord authorization")) {
+      waiting = true;
       EXPECT_LE(text.baseline.y + 20.0f, layout.panel.y + layout.panel.h - 8.0f);
       break;
     }
     if (text.color == gfx::Color{0.392f, 0.627f, 1.0f, 1.0f} && text.baseline.x == layout.fx) {
-      lines.push_back(text.text);
+      joined += text.text;
+      EXPECT_LE(text.baseline.y, layout.panel.y + layout.panel.h - 8.0f) << text.text;
     }
   }
-  ASSERT_GT(lines.size(), 1U);
-  EXPECT_TRUE(lines.back().ends_with("..."));
-  EXPECT_TRUE(url.starts_with(lines.front()));
+  EXPECT_TRUE(waiting);
+  EXPECT_EQ(joined, url);
 }
 
 // A failure message wraps inside the form's failure box, whole; a word wider

@@ -137,7 +137,9 @@ TEST(MissionRewards, AFewRewardsGiveTheirNamesTheRoomThePaneLeaves) {
       const float right = text.baseline.x + gfx::measure_text(text.text, font, text.size).width;
       EXPECT_LE(right, text.baseline.x + c.pitch - 4.0f) << text.text;
       EXPECT_LE(right, kX + c.width) << text.text;
-      if (c.pitch >= 200.0f) EXPECT_EQ(text.text, long_name) << "whole when the row leaves room";
+      if (c.pitch >= 200.0f) {
+        EXPECT_EQ(text.text, long_name) << "whole when the row leaves room";
+      }
     }
   }
 }
@@ -175,7 +177,9 @@ TEST(MissionRewards, BadgesShowTheFirstStacksCountAndTheOtherStacks) {
     EXPECT_EQ(small, expected);
     // The stacks badge stands beside the tile, off its icon.
     for (const auto& text : drawn->canvas.all<Canvas::Text>()) {
-      if (text.size == 12 && text.text.starts_with("+")) EXPECT_GE(text.baseline.x, kX + 40.0f) << text.text;
+      if (text.size == 12 && text.text.starts_with("+")) {
+        EXPECT_GE(text.baseline.x, kX + 40.0f) << text.text;
+      }
     }
     // The name is the first stack's.
     EXPECT_TRUE(drawn_text(drawn->canvas, std::string(proto::item_name(c.stacks.front().kind))).has_value());

@@ -116,6 +116,9 @@ void ControlsHelpScreen::draw(ui::DrawContext& ctx) {
   const std::string fps = fps_line(ctx.fps);
   const std::uint16_t size = ui::text_pixel_size(kFpsSize);
   const float width = ctx.canvas.measure_text(fps, font, size).width;
+  // The frame rate stands in the window's corner, outside the panel: the
+  // window holds it.
+  const gfx::RegionScope corner(ctx.canvas, {gfx::RegionKind::Panel, {0.0f, 0.0f, screen.x, screen.y}});
   ctx.canvas.draw_text(fps, {screen.x - width - kFpsRightMargin, kFpsBaseline}, font, size, kHintGrey);
 }
 

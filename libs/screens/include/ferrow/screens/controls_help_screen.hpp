@@ -14,10 +14,10 @@ namespace ferrow::screens {
 
 // The key reference panel, centred in the window: the lines in two columns,
 // split at a group, and the Close button under them.
-inline constexpr float kHelpPanelWidth = 760.0f;
-inline constexpr float kHelpLineLeft = 40.0f;        // the first column, from the panel's left edge
-inline constexpr float kHelpColumnStep = 360.0f;     // from the first column to the second
-inline constexpr float kHelpColumnWidth = 320.0f;    // what a line may take
+inline constexpr float kHelpLineLeft = 30.0f;        // the first column, from the panel's left edge
+inline constexpr float kHelpColumnWidth = 440.0f;    // what a line may take
+inline constexpr float kHelpColumnStep = 470.0f;     // from the first column to the second
+inline constexpr float kHelpPanelWidth = kHelpLineLeft + kHelpColumnStep + kHelpColumnWidth + kHelpLineLeft;
 inline constexpr float kHelpFirstBaseline = 70.0f;   // below the panel's top edge
 inline constexpr float kHelpLineStep = 22.0f;
 inline constexpr float kHelpLineSize = 16.0f;
