@@ -253,11 +253,14 @@ TEST_F(WorldStations, AHackOpensTheVaultAfterItsTime) {
   ASSERT_NE(hacking, nullptr);
   EXPECT_TRUE(hacking->door_locked);
   EXPECT_TRUE(hacking->hack_in_progress);
+  EXPECT_EQ(desk_.hack_left(), kHackSeconds);
   Outbox out;
   desk_.tick(state_, kHackSeconds / 2.0f, out);
   EXPECT_FALSE(desk_.vault_open());
+  EXPECT_EQ(desk_.hack_left(), kHackSeconds / 2.0f) << "the time the hack's progress bar shows";
   desk_.tick(state_, kHackSeconds, out);
   EXPECT_TRUE(desk_.vault_open());
+  EXPECT_FALSE(desk_.hack_left().has_value());
   const auto* open = last_menu<proto::menu_state::HackTerminal>(out);
   ASSERT_NE(open, nullptr);
   EXPECT_FALSE(open->door_locked);

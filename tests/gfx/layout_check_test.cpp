@@ -166,6 +166,98 @@ TEST(LayoutCheckTest, FindsEachFaultAndOnlyWhereItIs) {
   }
 }
 
+// The rules that hold whatever regions a frame notes, and the rule that every
+// screen notes them.
+TEST(LayoutCheckTest, TextsUnderTheirPanelOrTheWindowAndScreensWithoutRegions) {
+  constexpr Rect kScreen{0, 0, 400, 300};
+  const auto rows = [](Canvas& c, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) c.draw_rect({20, 20 + 20.0f * static_cast<float>(i), 200, 18}, kFill);
+  };
+  const std::vector<Case> table{
+      {"a text in a row that runs under its panel's bottom",
+       [](Canvas& c) {
+         panel(c, {10, 10, 200, 100});
+         const RegionScope row(c, {RegionKind::ListRow, {20, 112, 180, 28}});
+         text(c, "Salvage Drill", 24, 132);
+       },
+       {OutsideHolder, BelowHolder}},
+      {"a text in a row inside its panel",
+       [](Canvas& c) {
+         panel(c, {10, 10, 200, 100});
+         const RegionScope row(c, {RegionKind::ListRow, {20, 60, 180, 28}});
+         text(c, "Salvage Drill", 24, 80);
+       },
+       {}},
+      {"a scene's text under the window's bottom",
+       [](Canvas& c) {
+         const RegionScope scene(c, {RegionKind::Scene, {0, 0, 400, 300}});
+         text(c, "Vault terminal", 40, 310);
+       },
+       {BelowHolder}},
+      {"a scene's text inside the window",
+       [](Canvas& c) {
+         const RegionScope scene(c, {RegionKind::Scene, {0, 0, 400, 300}});
+         text(c, "Vault terminal", 40, 200);
+       },
+       {}},
+  };
+  for (const Case& c : table) EXPECT_EQ(faults_of(c.draw), c.expected) << c.name;
+
+  const auto required = [](const std::function<void(Canvas&)>& draw) {
+    RecordingCanvas canvas(kWindow);
+    draw(canvas);
+    const std::array fonts{Font::ui()};
+    std::vector<LayoutFault> faults;
+    for (const LayoutFinding& finding : check_layout(canvas, kWindow, fonts, {.regions_required = true}))
+      faults.push_back(finding.fault);
+    return faults;
+  };
+  const std::vector<Case> screens{
+      {"13 of 2,000 rows drawn with nothing noted",
+       [&](Canvas& c) {
+         const RegionScope screen(c, {RegionKind::Screen, kScreen});
+         rows(c, 13);
+       },
+       {Undeclared}},
+      {"a text drawn with nothing noted", [](Canvas& c) { text(c, "Mission complete", 20, 40); }, {Undeclared}},
+      {"the rows noted as a list that hides 1,980 without a cue",
+       [&](Canvas& c) {
+         const RegionScope screen(c, {RegionKind::Screen, kScreen});
+         panel(c, {10, 10, 300, 280});
+         const RegionScope list(c, {RegionKind::List, {20, 20, 200, 260}, 1980});
+         rows(c, 13);
+       },
+       {HiddenEntries}},
+      {"and with its cue",
+       [&](Canvas& c) {
+         const RegionScope screen(c, {RegionKind::Screen, kScreen});
+         panel(c, {10, 10, 300, 280});
+         const RegionScope list(c, {RegionKind::List, {20, 20, 200, 260}, 1980});
+         rows(c, 13);
+         const RegionScope cue(c, {RegionKind::Cue, {214, 20, 6, 260}});
+         c.draw_rect({214, 20, 6, 8}, kInk);
+       },
+       {}},
+      {"a scene alone notes nothing and needs nothing",
+       [](Canvas& c) {
+         const RegionScope scene(c, {RegionKind::Scene, {0, 0, 400, 300}});
+         c.draw_rect({0, 0, 400, 300}, kFill);
+       },
+       {}},
+      {"each screen answers for itself",
+       [&](Canvas& c) {
+         {
+           const RegionScope screen(c, {RegionKind::Screen, kScreen});
+           panel(c, {10, 10, 200, 100});
+         }
+         const RegionScope screen(c, {RegionKind::Screen, kScreen});
+         text(c, "Hack in Progress...", 20, 200);
+       },
+       {Undeclared}},
+  };
+  for (const Case& c : screens) EXPECT_EQ(required(c.draw), c.expected) << c.name;
+}
+
 TEST(LayoutCheckTest, AFindingNamesBothElementsAndTheirRectangles) {
   RecordingCanvas canvas(kWindow);
   panel(canvas, {10, 10, 200, 100});

@@ -1,15 +1,18 @@
-// The controls help: the panel and its lines, the Close button that replaced
-// the invisible zone beside the panel, the keys that close it and the frame
-// rate line.
+// The controls help: its lines against the game's key table, the panel and
+// its two columns, the Close button that replaced the invisible zone beside
+// the panel, the keys that close it and the frame rate line.
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ferrow/game/game_screen/game_keys.hpp"
+#include "ferrow/gfx/font.hpp"
 #include "ferrow/screens/controls_help_screen.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
@@ -30,42 +33,93 @@ void open_help(ScreenHarness& harness) {
   harness.frame({});
 }
 
-TEST(ControlsHelp, EveryLineLiesInsideThePanelAboveTheCloseButton) {
-  ScreenHarness harness;
-  open_help(harness);
-  const gfx::RecordingCanvas& canvas = harness.draw();
-  // At 1280 x 720 the 450 x 600 panel stands at (415, 60); Close at (540, 608).
-  const auto title = drawn_text(canvas, "Controls");
-  ASSERT_TRUE(title.has_value());
-  EXPECT_EQ(title->baseline, (gfx::Point{565, 90}));
-  const auto first = drawn_text(canvas, kHelpLines[0]);
-  ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(first->baseline, (gfx::Point{455, 130}));
-  std::size_t lines = 0;
-  for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
-    const bool help_line = std::find(kHelpLines.begin(), kHelpLines.end(), text.text) != kHelpLines.end();
-    if (!help_line || text.baseline.x != 455.0f) continue;
-    ++lines;
-    EXPECT_GT(text.baseline.y, 60.0f) << text.text;
-    EXPECT_LT(text.baseline.y, 608.0f) << text.text;
+// The help's lines as the game's key table gives them: each group under its
+// name, one "  KEYS - what they do" line a binding, a blank line between groups.
+std::vector<std::string> lines_of_the_key_table() {
+  std::vector<std::string> lines;
+  std::string_view group;
+  for (const game::GameKey& key : game::kGameKeys) {
+    if (key.group != group) {
+      if (!group.empty()) lines.emplace_back();
+      group = key.group;
+      lines.push_back(std::string(group) + ":");
+    }
+    lines.push_back("  " + std::string(key.keys) + " - " + std::string(key.action));
   }
-  EXPECT_EQ(lines, kHelpLines.size());
-  EXPECT_TRUE(drawn_text(canvas, "Close").has_value());
+  return lines;
+}
+
+TEST(ControlsHelp, ListsTheKeysOfTheGamesKeyTable) {
+  const std::vector<std::string> expected = lines_of_the_key_table();
+  const std::vector<std::string> shown(kHelpLines.begin(), kHelpLines.end());
+  EXPECT_EQ(shown, expected);
+  // Each group comes once: the table keeps a group's keys together.
+  std::vector<std::string_view> groups;
+  for (const game::GameKey& key : game::kGameKeys) {
+    if (groups.empty() || groups.back() != key.group) groups.push_back(key.group);
+  }
+  std::vector<std::string_view> sorted = groups;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+}
+
+// Every line stands whole in its column inside the panel, above the Close
+// button, at the smallest window and the largest.
+TEST(ControlsHelp, EveryLineLiesWholeInsideThePanelAboveTheCloseButton) {
+  for (const gfx::Point window : {gfx::Point{1024, 600}, gfx::Point{1280, 720}, gfx::Point{1920, 1080}}) {
+    SCOPED_TRACE(testing::Message() << window.x << "x" << window.y);
+    ScreenHarness harness(window);
+    open_help(harness);
+    const gfx::RecordingCanvas& canvas = harness.draw();
+    const screens::HelpLayout layout = screens::help_layout(window);
+    EXPECT_GE(layout.panel.y, 0.0f);
+    EXPECT_LE(layout.panel.y + layout.panel.h, window.y);
+    const auto title = drawn_text(canvas, "Controls");
+    ASSERT_TRUE(title.has_value());
+    EXPECT_EQ(title->baseline.y, layout.panel.y + 30.0f);
+    const auto first = drawn_text(canvas, kHelpLines[0]);
+    ASSERT_TRUE(first.has_value());
+    const float first_column = layout.panel.x + screens::kHelpLineLeft;
+    const float second_column = first_column + screens::kHelpColumnStep;
+    EXPECT_EQ(first->baseline, (gfx::Point{first_column, layout.panel.y + 70.0f}));
+    const auto second = drawn_text(canvas, kHelpLines[layout.second_column]);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->baseline, (gfx::Point{second_column, layout.panel.y + 70.0f}));
+    EXPECT_GE(layout.panel.x, 0.0f);
+    EXPECT_LE(layout.panel.x + layout.panel.w, window.x);
+    std::size_t lines = 0;
+    for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
+      if (std::find(kHelpLines.begin(), kHelpLines.end(), text.text) == kHelpLines.end()) continue;
+      ++lines;
+      EXPECT_EQ(text.size, 16) << text.text;
+      const float width = gfx::measure_text(text.text, gfx::Font::ui(), text.size).width;
+      const float column = text.baseline.x < second_column ? first_column : second_column;
+      EXPECT_LE(text.baseline.x + width, column + screens::kHelpColumnWidth) << text.text;
+      EXPECT_LE(text.baseline.x + width, layout.panel.x + layout.panel.w) << text.text;
+      EXPECT_GT(text.baseline.y, layout.panel.y + 30.0f) << text.text;
+      EXPECT_LT(text.baseline.y, layout.close.y) << text.text;
+    }
+    EXPECT_EQ(lines, static_cast<std::size_t>(std::count_if(kHelpLines.begin(), kHelpLines.end(),
+                                                            [](std::string_view line) { return !line.empty(); })));
+    EXPECT_TRUE(drawn_text(canvas, "Close").has_value());
+    EXPECT_TRUE(kHelpLines[layout.second_column].ends_with(":"));
+  }
 }
 
 TEST(ControlsHelp, OnlyTheCloseButtonCloses) {
+  // At 1280 x 720 the panel is 530 high from y 95; Close spans 540..740 x 569..609.
+  const gfx::Rect close = screens::help_layout({1280, 720}).close;
+  ASSERT_EQ(close, (gfx::Rect{540, 569, 200, 40}));
   struct Case {
     const char* name;
     gfx::Point at;
     bool closes;
   };
-  // Close spans 540..740 x 608..648.
   const std::vector<Case> cases = {
-      {"inside Close", {545, 620}, true},
-      {"Close's top-left corner", {540, 608}, true},
-      {"right of Close", {740, 620}, false},
-      {"below Close", {545, 648}, false},
-      {"the old zone left of the panel", {320, 620}, false},
+      {"inside Close", {545, 580}, true},
+      {"Close's top-left corner", {540, 569}, true},
+      {"right of Close", {740, 580}, false},
+      {"below Close", {545, 609}, false},
       {"the panel's text", {500, 200}, false},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/session/display_text.hpp"
+
 #include "ferrow/screens/crafting_bench_screen.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
@@ -117,6 +119,48 @@ TEST_F(CraftingBenchModel, ACraftResultWithAnErrorOpensAModalDismissDialog) {
   EXPECT_EQ(bench->craft_state(), CraftRequestState::Idle);
 }
 
+// A reason as long as the session lets one through (longer ones are cut where
+// they enter the client): the dialog grows to show it whole, its button moves
+// with the box's bottom and the list behind stays put.
+TEST_F(CraftingBenchModel, ALongFailureReasonShowsWholeInAGrownDialog) {
+  offer_and_frame(crafting_update(recipe_list(40)));
+  press({gfx::Key::Space});
+  std::string reason = "Crafting failed:";
+  while (reason.size() < session::kDisplayTextScalars) reason += " WWW storage link";
+  reason.resize(session::kDisplayTextScalars);
+  offer_and_frame(session::InfoEvent{session::info_event::CraftingResult{std::nullopt, reason}});
+  ASSERT_TRUE(bench->dialog().has_value());
+  ASSERT_EQ(bench->dialog()->message, reason);
+  const gfx::Rect panel = CraftingBenchScreen::panel_rect(harness.size());
+  const ui::MessageDialogLayout layout = bench->dialog()->layout(gfx::Font::ui(), panel);
+  EXPECT_FALSE(layout.scrolls());
+  EXPECT_GT(layout.lines.size(), 2U);
+  EXPECT_GT(layout.box.h, 140.0f);
+  EXPECT_GE(layout.box.y, panel.y);
+  EXPECT_LE(layout.box.y + layout.box.h, panel.y + panel.h);
+
+  std::string shown;
+  for (const auto& text : harness.draw().all<gfx::RecordingCanvas::Text>()) {
+    if (text.color == gfx::Color{0.784f, 0.314f, 0.314f, 1.0f}) {
+      if (!shown.empty()) shown += ' ';
+      shown += text.text;
+    }
+  }
+  EXPECT_EQ(shown, reason) << "every word, in order";
+  FrameInput wheel;
+  wheel.wheel = -1.0f;
+  harness.frame(wheel);
+  EXPECT_EQ(bench->dialog()->first_line, 0U) << "nothing to scroll";
+  EXPECT_EQ(bench->recipe_list().scroll, 0.0f);
+
+  // The old place of the button is message now; the button stands at the box's bottom.
+  EXPECT_TRUE(click(kDialogButton).empty());
+  EXPECT_TRUE(bench->dialog().has_value());
+  EXPECT_TRUE(click({layout.button.x + 5.0f, layout.button.y + 5.0f}).empty());
+  EXPECT_FALSE(bench->dialog().has_value());
+  EXPECT_EQ(bench->craft_state(), CraftRequestState::Idle);
+}
+
 TEST_F(CraftingBenchModel, ACraftWithoutAnswerIsGivenUpAfterTenSeconds) {
   offer_and_frame(crafting_update(recipe_list(5)));
   press({gfx::Key::Space});
@@ -198,18 +242,39 @@ TEST_F(CraftingBenchFabricate, RecipesAreListedReadyMissingLockedThenByName) {
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
 }
 
-TEST_F(CraftingBenchFabricate, TheSelectionFollowsItsRecipeIntoAnotherGroup) {
+TEST_F(CraftingBenchFabricate, ACraftMovesNoRowAndTheSelectionStaysOnItsEntry) {
+  const auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& r : bench->crafting()->recipes) out.push_back(r.name);
+    return out;
+  };
   offer_and_frame(crafting_update({recipe(1, "A"), recipe(2, "B"), recipe(3, "C")}));
   click(row_point(1));
   ASSERT_EQ(bench->selected_recipe()->recipe_id, 2U);
-  // B ran out of materials: it moves below C.
-  offer_and_frame(crafting_update({recipe(1, "A"), recipe(2, "B", 10, 1), recipe(3, "C")}));
-  EXPECT_EQ(bench->recipe_list().selected, 2U);
+  // B ran out of materials after a craft: it would sort below C, but the rows
+  // stay where the player sees them; a recipe new to the list comes last.
+  offer_and_frame(crafting_update({recipe(4, "0"), recipe(1, "A"), recipe(2, "B", 10, 1), recipe(3, "C")}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C", "0"}));
+  EXPECT_EQ(bench->recipe_list().selected, 1U);
   EXPECT_EQ(bench->selected_recipe()->recipe_id, 2U);
   harness.frame({}, 1.0f);
   const auto actions = press({gfx::Key::Space});
   ASSERT_EQ(action_tags(actions), (std::vector<std::uint8_t>{kCraftTag}));
   EXPECT_EQ(actions[0].get_if<ui::ui_action::SendMessage45>()->value, 2U);
+  // A recipe gone from the state leaves its row; the others close up in order.
+  offer_and_frame(crafting_update({recipe(4, "0"), recipe(2, "B", 10, 1), recipe(3, "C")}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"B", "C", "0"}));
+  EXPECT_EQ(bench->selected_recipe()->recipe_id, 2U);
+  // A bench opened anew sorts its list.
+  harness.stack().enter_root(probe_root());
+  auto fresh = std::make_unique<CraftingBenchScreen>(kFixtureBench);
+  CraftingBenchScreen* reopened = fresh.get();
+  ASSERT_TRUE(harness.stack().push_overlay(std::move(fresh)));
+  harness.frame({});
+  EXPECT_TRUE(harness.offer(crafting_update({recipe(4, "0"), recipe(2, "B", 10, 1), recipe(3, "C")})));
+  std::vector<std::string> sorted;
+  for (const auto& r : reopened->crafting()->recipes) sorted.push_back(r.name);
+  EXPECT_EQ(sorted, (std::vector<std::string>{"0", "C", "B"}));
 }
 
 TEST_F(CraftingBenchFabricate, CraftRequestsByAvailability) {
@@ -279,7 +344,7 @@ TEST_F(CraftingBenchFabricate, ADiscountedMaterialLineIsDrawnInFivePieces) {
     offer_and_frame(crafting_update({r}));
     const auto texts = harness.draw().all<gfx::RecordingCanvas::Text>();
     const auto first =
-        std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.text == "MetalPlate:"; });
+        std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.text == "Metal Plate:"; });
     ASSERT_NE(first, texts.end());
     ASSERT_GE(texts.end() - first, 5);
     EXPECT_EQ(first[1].text, "10");

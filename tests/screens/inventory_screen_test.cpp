@@ -299,9 +299,11 @@ TEST(InventoryScreen, LootPaneShowsAndUsesTheSelectedPage) {
   Opened opened = open_loot(container_state(2, 1, 2));
   const gfx::RecordingCanvas& canvas = opened.harness->draw();
   const auto texts = canvas.all<gfx::RecordingCanvas::Text>();
+  // In the pane's grid, above the page tabs (whose labels are "1" and "2").
   const auto in_pane = [&](const char* content) {
-    return std::any_of(texts.begin(), texts.end(),
-                       [&](const auto& text) { return text.text == content && text.baseline.x >= 712.0f; });
+    return std::any_of(texts.begin(), texts.end(), [&](const auto& text) {
+      return text.text == content && text.baseline.x >= 712.0f && text.baseline.y < 628.0f;
+    });
   };
   EXPECT_TRUE(in_pane("7"));
   EXPECT_FALSE(in_pane("2")) << "page 0's stack of two is not drawn";
@@ -312,6 +314,51 @@ TEST(InventoryScreen, LootPaneShowsAndUsesTheSelectedPage) {
   take.count = 7;
   take.item_byte = 1;
   EXPECT_EQ(messages(opened.harness->frame(quick, 1.0f)), (Messages{take}));
+}
+
+TEST(InventoryScreen, LootWithSeveralPagesHasTabsThatReachEachPage) {
+  // One page: no tabs, the grid has the pane's whole height.
+  Opened single = open_loot(container_state(1, 0, 1));
+  EXPECT_TRUE(single.screen->page_tabs().empty());
+  // Three pages: a tab each, as in storage; the third is reached by its tab.
+  Opened opened = open_loot(container_state(3, 0, 3, "Supply Crate"));
+  ASSERT_EQ(opened.screen->page_tabs().size(), 3u);
+  EXPECT_EQ(opened.screen->page_tabs()[0], (gfx::Rect{712.0f, 628.0f, 50.0f, 22.0f}));
+  EXPECT_LE(opened.screen->pane_view().box.y + opened.screen->pane_view().box.h, 628.0f)
+      << "the grid keeps clear of the tabs";
+  opened.harness->frame(FrameInput::click(tab_at(2)), 1.0f);
+  EXPECT_EQ(opened.screen->selected_page(), 2);
+  const auto texts = opened.harness->draw().all<gfx::RecordingCanvas::Text>();
+  for (const char* label : {"1", "2", "3"}) {
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [&](const auto& t) { return t.text == label && t.baseline.y == 644.0f; }))
+        << "tab " << label;
+  }
+  // The weapon scrap of page 3 at (1, 3) is what a quick move now takes.
+  FrameInput quick = FrameInput::click(pane_at(1, 3));
+  quick.ctrl = true;
+  const Messages sent = messages(opened.harness->frame(quick, 1.0f));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(std::get<msg::CargoMoveB>(sent[0]).item_byte, 2);
+}
+
+TEST(InventoryScreen, APageWithoutCellsShowsItsFrameAndEmpty) {
+  Opened opened = open_loot(empty_page_loot_state());
+  const gfx::RecordingCanvas& canvas = opened.harness->draw();
+  const std::optional<gfx::RecordingCanvas::Text> empty = drawn_text(canvas, "Empty");
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_GE(empty->baseline.x, 712.0f) << "in the pane";
+  const auto outlines = canvas.all<gfx::RecordingCanvas::RectOutline>();
+  EXPECT_TRUE(std::any_of(outlines.begin(), outlines.end(), [](const auto& o) {
+    return o.rect.x == 712.0f && o.rect.y == 105.0f && o.rect.w > 0.0f && o.rect.h > 0.0f;
+  })) << "the page's frame";
+  // The pane is what this page changes (the backpack's items show their
+  // codes here, without an icon sheet).
+  for (const gfx::LayoutFinding& finding :
+       gfx::check_layout(canvas, opened.harness->size(), std::vector<gfx::Font>{gfx::Font::ui()})) {
+    if (finding.first_rect.x >= 712.0f) ADD_FAILURE() << gfx::describe(finding);
+  }
+  EXPECT_TRUE(messages(opened.harness->frame(FrameInput::click(pane_at(0, 0)), 1.0f)).empty());
 }
 
 TEST(InventoryScreen, GroundDropsAreSentAtTheDropAndNeverAgain) {

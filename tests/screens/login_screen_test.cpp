@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,6 +17,7 @@
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/screens/account_screens.hpp"
 #include "ferrow/screens/login_screen.hpp"
+#include "ferrow/session/account/account_api.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/test_support/test_platform.hpp"
@@ -24,6 +26,8 @@
 #include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_action.hpp"
 #include "ferrow/session/platform_services.hpp"
+
+#include "station_test_support.hpp"
 
 namespace ferrow::test {
 namespace {
@@ -404,23 +408,89 @@ TEST(DiscordSignIn, WaitWithoutStatePollsWithAnEmptyState) {
   EXPECT_EQ(rig.platform.requests[1].body, (JsonValue{{"state", ""}}));
 }
 
-TEST(DiscordSignIn, ShowsACutUrlWhenTheBrowserDidNotOpen) {
-  Rig rig;
+// An address as long as the account service may send, of the characters
+// addresses hold, capitals included.
+std::string longest_address() {
+  std::string url = "https://discord.test/api/oauth2/authorize?client_id=1234567890123456&redirect_uri=https%3A%2F%2F"
+                    "auth.test%2Foauth%2Fdiscord%2Fcallback&response_type=code&scope=identify%20email&state=";
+  const std::string_view tail = "Zq8Xw3Mv9KpL2NbR7TyH5GdF1SaJ4EcW6UoI0";
+  while (url.size() < session::account::kMaxAuthorizeUrlBytes) url += tail;
+  url.resize(session::account::kMaxAuthorizeUrlBytes);
+  return url;
+}
+
+// When the browser did not open, the address is shown whole, wrapped within
+// the form, with the waiting lines under it, inside the panel.
+TEST(DiscordSignIn, ShowsTheWholeAddressWhenTheBrowserDidNotOpen) {
+  const std::string typical =
+      "https://discord.test/api/oauth2/authorize?client_id=1234567890123456&redirect_uri=https%3A%2F%2Fauth.test"
+      "%2Foauth%2Fdiscord%2Fcallback&response_type=code&scope=identify&state=9f2c4e6a8b0d1f3e5a7c9b1d3f5e7a9c";
+  const struct {
+    std::string url;
+    gfx::Point window;
+  } cases[] = {
+      {"https://discord.test/a", {1280.0f, 720.0f}}, {typical, {1024.0f, 600.0f}},
+      {typical, {1920.0f, 1080.0f}},                  {longest_address(), {1024.0f, 600.0f}},
+      {longest_address(), {1280.0f, 720.0f}},         {longest_address(), {1920.0f, 1080.0f}},
+  };
+  const gfx::Font font = gfx::Font::ui();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.url.size() << " bytes at " << c.window.x << "x" << c.window.y);
+    Rig rig(c.window);
+    rig.platform.open_url_default = false;
+    enter_discord_wait(rig, {{"authorize_url", c.url}, {"state", "s1"}});
+    rig.frame();
+    const scr::LoginLayout layout = rig.layout();
+    const gfx::RecordingCanvas& canvas = rig.harness.draw();
+    std::string joined;
+    float last_url_line = 0.0f;
+    std::optional<float> waiting;
+    std::optional<float> cancel;
+    for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
+      if (text.text.starts_with("Waiting for Discord authorization")) waiting = text.baseline.y;
+      if (text.text == "(Press Escape to cancel)") cancel = text.baseline.y;
+      // The address's blue lines in the form, under the gold notice and above the waiting line.
+      if (!(text.color == gfx::Color{0.392f, 0.627f, 1.0f, 1.0f}) || text.baseline.x != layout.fx || waiting) {
+        continue;
+      }
+      joined += text.text;
+      last_url_line = text.baseline.y;
+      EXPECT_LE(gfx::measure_text(text.text, font, 12).width, layout.fw) << text.text;
+    }
+    EXPECT_EQ(joined, c.url);
+    ASSERT_TRUE(waiting && cancel);
+    EXPECT_EQ(*waiting, last_url_line + 18.0f);
+    EXPECT_EQ(*cancel, last_url_line + 38.0f);
+    EXPECT_LE(*cancel, layout.panel.y + layout.panel.h - 8.0f);
+    EXPECT_NE(drawn_text(canvas, "Could not open browser. Visit this URL:"), std::nullopt);
+  }
+}
+
+// The longest address the client takes, of wide characters only, still shows
+// whole at the smallest window, every line inside the panel and the waiting
+// line under it.
+TEST(DiscordSignIn, TheLongestAddressShowsWholeAtTheSmallestWindow) {
+  Rig rig({1024.0f, 600.0f});
   rig.platform.open_url_default = false;
-  const std::string url = "https://discord.test/" + std::string(80 - 21, 'a');
-  ASSERT_EQ(url.size(), 80U);
+  const std::string url = "https://discord.test/" + std::string(session::account::kMaxAuthorizeUrlBytes - 21, 'W');
   enter_discord_wait(rig, {{"authorize_url", url}, {"state", "s1"}});
   rig.frame();
-  std::vector<std::string> texts;
-  for (const auto& text : rig.harness.draw().all<gfx::RecordingCanvas::Text>()) texts.push_back(text.text);
-  // The first 55 bytes and "...", cut again to the form's width.
   const scr::LoginLayout layout = rig.layout();
-  const std::string shown = ui::truncate_to_width(gfx::Font::ui(), url.substr(0, 55) + "...", layout.fw, 12.0f);
-  ASSERT_TRUE(shown.ends_with("..."));
-  EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end());
-  EXPECT_LE(gfx::measure_text(shown, gfx::Font::ui(), 12).width, layout.fw);
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "Could not open browser. Visit this URL:"), texts.end());
-  EXPECT_EQ(std::find(texts.begin(), texts.end(), "LOGIN WITH DISCORD"), texts.end());
+  std::string joined;
+  bool waiting = false;
+  for (const auto& text : rig.harness.draw().all<gfx::RecordingCanvas::Text>()) {
+    if (text.text.starts_with("Waiting for Discord authorization")) {
+      waiting = true;
+      EXPECT_LE(text.baseline.y + 20.0f, layout.panel.y + layout.panel.h - 8.0f);
+      break;
+    }
+    if (text.color == gfx::Color{0.392f, 0.627f, 1.0f, 1.0f} && text.baseline.x == layout.fx) {
+      joined += text.text;
+      EXPECT_LE(text.baseline.y, layout.panel.y + layout.panel.h - 8.0f) << text.text;
+    }
+  }
+  EXPECT_TRUE(waiting);
+  EXPECT_EQ(joined, url);
 }
 
 // A failure message wraps inside the form's failure box, whole; a word wider

@@ -82,33 +82,64 @@ TEST(MissionRewards, AnEmptyListDrawsTitleRuleAndNoneAndTheNextSectionStarts64Lo
 }
 
 TEST(MissionRewards, TilesWrapWhenTheNextOrItsNameWouldPassTheWidthAndNamesNeverMeet) {
-  // 300 px hold three tiles 84 px apart with their 80 px names.
+  // 300 px hold three tiles of at least 84 px with their names: they share
+  // the width, 100 px each.
   const std::vector<proto::Reward> four(4, blueprint_reward("Reinforced Composite Plating"));
   const auto drawn = draw(four, 300.0f);
   const std::vector<gfx::Rect> expected{{kX, kY + 38.0f, 40.0f, 40.0f},
-                                        {kX + 84.0f, kY + 38.0f, 40.0f, 40.0f},
-                                        {kX + 168.0f, kY + 38.0f, 40.0f, 40.0f},
+                                        {kX + 100.0f, kY + 38.0f, 40.0f, 40.0f},
+                                        {kX + 200.0f, kY + 38.0f, 40.0f, 40.0f},
                                         {kX, kY + 38.0f + 66.0f, 40.0f, 40.0f}};
   EXPECT_EQ(tiles(drawn->canvas), expected);
   EXPECT_EQ(drawn->next, kY + 38.0f + 66.0f + 70.0f);
-  EXPECT_EQ(reward_tile_origin(3, kX, kY, 300.0f), (gfx::Point{kX, kY + 104.0f}));
+  EXPECT_EQ(reward_tile_origin(3, 4, kX, kY, 300.0f), (gfx::Point{kX, kY + 104.0f}));
   const gfx::Font font = gfx::Font::ui();
   std::size_t names = 0;
   for (const auto& text : drawn->canvas.all<Canvas::Text>()) {
     if (text.size != 11) continue;
     ++names;
     const float right = text.baseline.x + gfx::measure_text(text.text, font, text.size).width;
-    EXPECT_LT(right, text.baseline.x + 84.0f) << text.text;
+    EXPECT_LT(right, text.baseline.x + 100.0f) << text.text;
     EXPECT_LE(right, kX + 300.0f) << text.text;
   }
   EXPECT_EQ(names, 4u);
   // Narrower than a name: one tile a row, its name cut to the width.
   const auto narrow = draw(four, 60.0f);
   EXPECT_EQ(tiles(narrow->canvas).size(), 4u);
-  EXPECT_EQ(reward_tile_origin(1, kX, kY, 60.0f), (gfx::Point{kX, kY + 104.0f}));
+  EXPECT_EQ(reward_tile_origin(1, 4, kX, kY, 60.0f), (gfx::Point{kX, kY + 104.0f}));
   for (const auto& text : narrow->canvas.all<Canvas::Text>()) {
     if (text.size == 11) {
       EXPECT_LE(gfx::measure_text(text.text, font, text.size).width, 60.0f) << text.text;
+    }
+  }
+}
+
+TEST(MissionRewards, AFewRewardsGiveTheirNamesTheRoomThePaneLeaves) {
+  const gfx::Font font = gfx::Font::ui();
+  const std::string long_name = "Reinforced Composite Plating";
+  struct Case {
+    const char* name;
+    std::size_t count;
+    float width;
+    float pitch;
+  };
+  const std::vector<Case> cases{
+      {"one reward in 600 px", 1, 600.0f, 240.0f},
+      {"three share 600 px", 3, 600.0f, 200.0f},
+      {"twenty: as many as fit, sharing the width", 20, 600.0f, 600.0f / 7.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FLOAT_EQ(screens::reward_tile_pitch(c.count, c.width), c.pitch);
+    const auto drawn = draw(std::vector<proto::Reward>(c.count, blueprint_reward(long_name)), c.width);
+    for (const auto& text : drawn->canvas.all<Canvas::Text>()) {
+      if (text.size != 11) continue;
+      const float right = text.baseline.x + gfx::measure_text(text.text, font, text.size).width;
+      EXPECT_LE(right, text.baseline.x + c.pitch - 4.0f) << text.text;
+      EXPECT_LE(right, kX + c.width) << text.text;
+      if (c.pitch >= 200.0f) {
+        EXPECT_EQ(text.text, long_name) << "whole when the row leaves room";
+      }
     }
   }
 }
@@ -144,6 +175,12 @@ TEST(MissionRewards, BadgesShowTheFirstStacksCountAndTheOtherStacks) {
     if (c.count_badge) expected.push_back(*c.count_badge);
     if (c.more_badge) expected.push_back(*c.more_badge);
     EXPECT_EQ(small, expected);
+    // The stacks badge stands beside the tile, off its icon.
+    for (const auto& text : drawn->canvas.all<Canvas::Text>()) {
+      if (text.size == 12 && text.text.starts_with("+")) {
+        EXPECT_GE(text.baseline.x, kX + 40.0f) << text.text;
+      }
+    }
     // The name is the first stack's.
     EXPECT_TRUE(drawn_text(drawn->canvas, std::string(proto::item_name(c.stacks.front().kind))).has_value());
   }
@@ -301,7 +338,7 @@ TEST(MissionRewards, OnlyPartsWhollyInsideTheViewAreDrawnOrHoveredAndTheRestAreC
     EXPECT_EQ(tooltip_drawn(drawn->canvas), c.tooltip);
     EXPECT_EQ(hidden, c.hidden);
     // The next section still starts below the last row.
-    EXPECT_EQ(next, reward_tile_origin(999, kX, kY, 300.0f).y + 70.0f);
+    EXPECT_EQ(next, reward_tile_origin(999, 1000, kX, kY, 300.0f).y + 70.0f);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/screens/controls_help_screen.hpp"
 #include "ferrow/test_support/drawing_test.hpp"
 #include "ferrow/test_support/overlay_menu_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
@@ -54,9 +55,10 @@ TEST_F(OverlayMenuPixels, PauseMenuPanelAndButtons) {
 
 TEST_F(OverlayMenuPixels, HelpCloseButtonInsideThePanel) {
   const gfx::Image image = picture(controls_help_fixture("standard"));
-  // The Close button at (x0 + 125, y0 + 548) = (540, 608): the style-3 fill
-  // at (x0 + 130, y0 + 560).
-  EXPECT_TRUE(rgb_near(image, 545, 620, 40, 40, 50));
+  // The Close button under the lines, centred: its style-3 fill 5 px inside
+  // its top-left corner.
+  const gfx::Rect close = screens::help_layout({1280.0f, 720.0f}).close;
+  EXPECT_TRUE(rgb_near(image, static_cast<int>(close.x) + 5, static_cast<int>(close.y) + 11, 40, 40, 50));
 }
 
 }  // namespace

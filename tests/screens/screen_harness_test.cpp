@@ -4,10 +4,12 @@
 #include <utility>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ferrow/gfx/layout_check.hpp"
 #include "ferrow/session/client_event.hpp"
 #include "ferrow/session/client_event_bus.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
@@ -112,6 +114,32 @@ TEST(ScreenHarness, DrawWalkRecordsTheScreensAboveTheHighestOpaqueOne) {
 
   harness.stack().push_overlay(probe_overlay(/*transparent=*/false));
   EXPECT_EQ(harness.draw().all<gfx::RecordingCanvas::FillRect>().size(), 1U);
+}
+
+// The probe notes its panel and list as the toolkit's widgets do, so the
+// layout check sees the rows it cannot show; the gallery's hostile fixture
+// draws it with 2,000 rows.
+TEST(ProbeScreen, ARowListLongerThanItsPanelIsNotedAndCued) {
+  const std::vector<gfx::Font> fonts{gfx::Font::ui()};
+  for (const std::size_t rows : {std::size_t{12}, std::size_t{2000}}) {
+    SCOPED_TRACE(rows);
+    ScreenHarness harness;
+    ProbeOptions options;
+    options.rows = rows;
+    harness.stack().enter_root(probe_root(options));
+    const gfx::RecordingCanvas& canvas = harness.draw();
+    std::optional<gfx::Region> list;
+    bool cued = false;
+    for (const auto& mark : canvas.region_marks()) {
+      if (mark.region && mark.region->kind == gfx::RegionKind::List) list = mark.region;
+      cued = cued || (mark.region && mark.region->kind == gfx::RegionKind::Cue);
+    }
+    ASSERT_TRUE(list.has_value());
+    // The default panel is 400 px tall: 20 rows of 20 px.
+    EXPECT_EQ(list->hidden, rows > 20 ? rows - 20 : 0);
+    EXPECT_EQ(cued, rows > 20);
+    EXPECT_TRUE(gfx::check_layout(canvas, harness.size(), fonts, {.regions_required = true}).empty());
+  }
 }
 
 }  // namespace

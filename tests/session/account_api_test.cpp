@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "ferrow/session/json_request.hpp"
@@ -159,6 +160,8 @@ TEST(AccountApiTest, SignInsThePlatformReceived) {
 }
 
 TEST(AccountApiTest, DiscordAuthorizeReplies) {
+  std::string longest_url = "https://discord.example/authorize?state=";
+  longest_url.resize(kMaxAuthorizeUrlBytes, 'a');
   struct Case {
     const char* name;
     TakenReply taken;
@@ -176,6 +179,17 @@ TEST(AccountApiTest, DiscordAuthorizeReplies) {
       {"error", reply(R"({"error":"Discord is down"})"), failed("Discord is down")},
       {"numeric url, error", reply(R"({"authorize_url":3,"error":"e"})"), failed("e")},
       {"empty object", reply("{}"), failed(kNoAuthorizationUrl)},
+      {"longest url", reply(fmt::format(R"({{"authorize_url":"{}"}})", longest_url)),
+       DiscordAuthorization{"", longest_url}},
+      {"url too long", reply(fmt::format(R"({{"authorize_url":"{}x"}})", longest_url)),
+       failed(kInvalidServerResponse)},
+      {"url with a space", reply(R"({"authorize_url":"https://discord.example/a b"})"),
+       failed(kInvalidServerResponse)},
+      {"url with a line feed", reply(R"({"authorize_url":"https://discord.example/a\nb"})"),
+       failed(kInvalidServerResponse)},
+      {"url beyond ASCII", reply(R"({"authorize_url":"https://discord.example/\u00e9"})"),
+       failed(kInvalidServerResponse)},
+      {"empty url", reply(R"({"authorize_url":""})"), failed(kInvalidServerResponse)},
       {"request error", error_text("HTTP 404: no route"), failed("HTTP 404: no route")},
       {"no result", no_result(), failed(kNoOAuthResult)},
   };

@@ -288,7 +288,7 @@ TEST(CraftingViewTest, ModifyTexts) {
   EXPECT_EQ(available_mods_notice(open, {}), (std::vector<std::string_view>{"-- no mods in inventory --"}));
   const std::vector<ModItem> lying = {{{0, 0}, ItemKindTag::ModArmorPlate}};
   EXPECT_TRUE(available_mods_notice(open, lying).empty());
-  EXPECT_EQ(mod_extract_price(open), " [Extract: 3 ArmorScrap]");
+  EXPECT_EQ(mod_extract_price(open), " [Extract: 3 Armor Scrap]");
 
   ModdableItem overfull;
   overfull.mods = {ItemKindTag::ModArmorPlate, ItemKindTag::ModArmorPlate, ItemKindTag::ModArmorPlate};

@@ -1,4 +1,6 @@
 #include <array>
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -273,7 +275,7 @@ TEST(MessageDialog, DrawsTheBoxCentredInTheArea) {
   }
 }
 
-TEST(MessageDialog, HidesWhatIsBehindItAndKeepsALongMessageInsideTheBox) {
+TEST(MessageDialog, HidesWhatIsBehindItAndKeepsAWholeLongMessageInsideTheBox) {
   const gfx::Font font = gfx::Font::ui();
   const std::array fonts{font};
   const gfx::Point window{1280, 720};
@@ -281,19 +283,131 @@ TEST(MessageDialog, HidesWhatIsBehindItAndKeepsALongMessageInsideTheBox) {
     const char* message;
     std::size_t lines;
   };
-  for (const Case c : {Case{"Not enough MetalPlate in storage", 1},
+  for (const Case c : {Case{"Not enough Metal Plate in storage", 1},
                        Case{"Crafting failed: the bench lost its link to the hideout storage while the recipe "
                             "was being assembled, and every reserved part was returned",
-                            2}}) {
+                            4}}) {
     SCOPED_TRACE(c.message);
     Rec canvas(window);
     // What the screen shows under the dialog: a text right where the message goes.
     canvas.draw_text("READY TO CRAFT", {540, 365}, font, 18, gfx::kWhite);
     MessageDialog dialog(c.message);
-    dialog.ok_button.rect = {590, 386, 100, 32};
+    dialog.ok_button.rect = dialog.layout(font, {0, 0, 1280, 720}).button;
     dialog.draw(canvas, font, {0, 0, 1280, 720});
-    EXPECT_EQ(canvas.all<Rec::Text>().size(), 1 + c.lines + 1);  // beneath, message lines, OK
+    // Beneath, the whole message's lines, OK.
+    EXPECT_EQ(canvas.all<Rec::Text>().size(), 1 + c.lines + 1);
     for (const gfx::LayoutFinding& finding : gfx::check_layout(canvas, window, fonts))
+      ADD_FAILURE() << gfx::describe(finding);
+  }
+}
+
+// The message's lines as drawn, in the frame's colour.
+std::vector<std::string> message_lines(const Rec& canvas) {
+  std::vector<std::string> lines;
+  for (const auto& text : canvas.all<Rec::Text>()) {
+    if (text.color == Color{0.784f, 0.314f, 0.314f, 1.0f}) lines.push_back(text.text);
+  }
+  return lines;
+}
+
+// Words of `count` sentences, for messages of a chosen length.
+std::string sentences(std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    text += (i == 0 ? "" : " ") + std::string("The bench lost its link to the hideout storage.");
+  }
+  return text;
+}
+
+TEST(MessageDialog, GrowsDownToShowTheWholeMessageWithItsButtonUnderIt) {
+  const gfx::Font font = gfx::Font::ui();
+  const std::array fonts{font};
+  const Rect area{0, 0, 1280, 720};
+  struct Case {
+    const char* name;
+    std::string message;
+    bool grows;
+  };
+  const std::vector<Case> cases = {
+      {"one line", "No scrap", false},
+      {"two lines", sentences(1) + " Try again.", false},
+      {"many lines", sentences(6), true},
+      {"an address with no space to wrap at",
+       "Report it at https://support.example.com/workshop/incidents/0f3c9a7e5b1d4c2a8e6f0b9d7c5a3e1f2d4b6a8c0e9f",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageDialog dialog(c.message);
+    dialog.highlight = true;
+    const MessageDialogLayout layout = dialog.layout(font, area);
+    EXPECT_FALSE(layout.scrolls());
+    EXPECT_EQ(layout.box.w, 460.0f);
+    EXPECT_EQ(layout.box.h > 140.0f, c.grows);
+    EXPECT_FLOAT_EQ(layout.box.y, (720.0f - layout.box.h) / 2.0f);
+    EXPECT_EQ(layout.button.w, 100.0f);
+    EXPECT_FLOAT_EQ(layout.button.x, layout.box.x + 180.0f);
+    EXPECT_FLOAT_EQ(layout.button.y + 32.0f + 20.0f, layout.box.y + layout.box.h);
+    if (!c.grows) {
+      EXPECT_FLOAT_EQ(layout.button.y, layout.box.y + 88.0f);
+    }
+    dialog.ok_button.rect = layout.button;
+    Rec canvas({1280, 720});
+    dialog.draw(canvas, font, area);
+    const std::vector<std::string> lines = message_lines(canvas);
+    EXPECT_EQ(lines, layout.lines);
+    // Nothing of the message is lost: the lines joined give it back.
+    std::string joined;
+    for (const std::string& line : lines) joined += line + " ";
+    std::string spaced = c.message + " ";
+    std::erase(joined, ' ');
+    std::erase(spaced, ' ');
+    EXPECT_EQ(joined, spaced);
+    for (const auto& text : canvas.all<Rec::Text>()) {
+      if (text.text != "OK") {
+        EXPECT_LT(text.baseline.y, layout.button.y) << text.text;
+      }
+    }
+    for (const gfx::LayoutFinding& finding : gfx::check_layout(canvas, {1280, 720}, fonts))
+      ADD_FAILURE() << gfx::describe(finding);
+  }
+}
+
+// 2,000 characters, the most a server's text holds, in the smallest window's
+// area: the box takes the area's height and the message scrolls, with a
+// scroll bar; scrolling stops at either end.
+TEST(MessageDialog, ALongerMessageThanTheAreaHoldsScrollsWithABar) {
+  const gfx::Font font = gfx::Font::ui();
+  const std::array fonts{font};
+  const Rect area{32, 20, 960, 560};
+  std::string message = sentences(60);
+  message.resize(2000);
+  MessageDialog dialog(message);
+  dialog.highlight = true;
+  MessageDialogLayout layout = dialog.layout(font, area);
+  ASSERT_TRUE(layout.scrolls());
+  EXPECT_GE(layout.box.y, area.y);
+  EXPECT_LE(layout.box.y + layout.box.h, area.y + area.h);
+  EXPECT_GT(layout.box.h, area.h - 2.0f * 12.0f - 22.0f);
+  const std::size_t last_first = layout.lines.size() - layout.shown;
+
+  struct Step {
+    std::ptrdiff_t lines;
+    std::size_t first;
+  };
+  for (const Step step : {Step{-3, 0}, Step{2, 2}, Step{1000, last_first}, Step{1, last_first}, Step{-1, last_first - 1},
+                          Step{std::numeric_limits<std::ptrdiff_t>::min(), 0},
+                          Step{std::numeric_limits<std::ptrdiff_t>::max(), last_first}}) {
+    dialog.scroll_lines(layout, step.lines);
+    EXPECT_EQ(dialog.first_line, step.first) << step.lines;
+    layout = dialog.layout(font, area);
+    dialog.ok_button.rect = layout.button;
+    Rec canvas({1024, 600});
+    dialog.draw(canvas, font, area);
+    const std::vector<std::string> shown = message_lines(canvas);
+    ASSERT_EQ(shown.size(), layout.shown);
+    EXPECT_EQ(shown.front(), layout.lines[step.first]);
+    for (const gfx::LayoutFinding& finding : gfx::check_layout(canvas, {1024, 600}, fonts))
       ADD_FAILURE() << gfx::describe(finding);
   }
 }

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -238,6 +239,44 @@ TEST(PartyStatus, DrawsMembersWithHealthOrStatus) {
   ASSERT_EQ(rects.size(), 2u);  // the leader's bar: background and a green fill
   EXPECT_EQ(rects[1].rect, (gfx::Rect{x0 + 120, 57, 48, 6}));
   EXPECT_EQ(rects[1].color, (gfx::Color{0.314f, 0.863f, 0.392f, 1.0f}));
+}
+
+TEST(PartyStatus, ALongNameIsCutBeforeTheBarAndKeepsYouWhole) {
+  const gfx::Font font = gfx::Font::ui();
+  proto::PartyState party = party_of(50, {50, 7});
+  party.members[0].display_name = "Guest-48213 the Unrelenting";
+  party.members[1].display_name = "Wanderer of the Eastern Wastes";
+  const PartyHealthMap health = {{50, {80, 100}}, {7, {60, 100}}};
+  struct Drawn {
+    const char* name;
+    std::function<void(gfx::RecordingCanvas&)> draw;
+    float bar_x;  // where the health bars start
+  };
+  PlayersPanel panel;
+  panel.open = true;
+  const PlayersPanelInput input{.players = {}, .party = &party, .invites = {}, .local_id = 50, .health = &health};
+  const std::vector<Drawn> cases = {
+      {"party status", [&](gfx::RecordingCanvas& c) { draw_party_status(c, font, 1280, 40, party, 50, &health,
+                                                                        session::SocialStatus::Connected); },
+       1280 - 190 + 120},
+      {"players panel", [&](gfx::RecordingCanvas& c) { panel.draw(c, font, 100, input); }, 168},
+  };
+  for (const Drawn& c : cases) {
+    SCOPED_TRACE(c.name);
+    gfx::RecordingCanvas canvas;
+    c.draw(canvas);
+    const auto texts = canvas.all<Text>();
+    gfx::Point you;
+    ASSERT_TRUE(text_at(texts, " (You)", &you));
+    EXPECT_LT(you.x + gfx::measure_text(" (You)", font, 14).width, c.bar_x);
+    bool cut = false;
+    for (const Text& t : texts) {
+      if (!t.text.starts_with("Guest-") && !t.text.starts_with("Wanderer")) continue;
+      EXPECT_LT(t.baseline.x + gfx::measure_text(t.text, font, 14).width, c.bar_x) << t.text;
+      cut = cut || t.text.ends_with("...");
+    }
+    EXPECT_TRUE(cut);
+  }
 }
 
 }  // namespace

@@ -272,6 +272,28 @@ TEST(TextFitWithin, KeepsAtMostTheLinesAskedForEachInsideTheWidth) {
   }
 }
 
+TEST(TextFitBreaking, AWordWiderThanTheWidthIsBrokenBetweenCharactersAndNothingIsLost) {
+  struct Case {
+    const char* name;
+    std::string text;
+    float width;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"words that fit wrap as ever", "one two three", 80, {"one two", "three"}},
+      {"a long word goes over lines", "see https://ab.cd/efgh12 now", 80,
+       {"see", "https://", "ab.cd/ef", "gh12", "now"}},
+      {"a word of exactly the width stays whole", "abcdefgh ij", 80, {"abcdefgh", "ij"}},
+      {"multi-byte characters stay whole", "\u00e9\u00e9\u00e9\u00e9\u00e9", 20,
+       {"\u00e9\u00e9", "\u00e9\u00e9", "\u00e9"}},
+      {"narrower than a character: one a line", "abc", 5, {"a", "b", "c"}},
+      {"line feeds still end lines", "ab\n\ncdefghijk", 80, {"ab", "", "cdefghij", "k"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(wrap_text_breaking_words(TenPerCharacter(), c.text, 14, c.width), c.expected) << c.name;
+  }
+}
+
 TEST(TextFitBox, AKeyHintWrapsAndIsCutInsideItsBox) {
   const gfx::Font font = gfx::Font::ui();
   const std::string hint =

@@ -11,7 +11,7 @@ namespace ferrow::ui {
 namespace {
 
 float ag_height(std::uint16_t size) {
-  return gfx::measure_text("Ag", gfx::Font::builtin(), size).height;
+  return gfx::measure_text("Ag", gfx::Font::ui(), size).height;
 }
 
 TEST(ToastCards, KeepsTheSixNewestWithBoundedTexts) {
@@ -113,6 +113,42 @@ TEST(ToastCards, DrawGeometry) {
   canvas.clear_commands();
   fresh.draw(canvas, gfx::Font::ui(), 1280);
   EXPECT_TRUE(canvas.commands().empty());
+}
+
+TEST(ToastCards, ANoticeWrapsWithinTheCardBeforeItIsCut) {
+  const gfx::Font font = gfx::Font::ui();
+  struct Case {
+    const char* name;
+    std::string title;
+    bool whole;  // every word of it is drawn
+  };
+  const std::vector<Case> cases = {
+      {"a mission's whole name", "Mission complete: Salvage Drill", true},
+      {"a long sentence", "Mission complete: Salvage Drill of the Abandoned Settlement's east quarter", true},
+      {"one word longer than a line", std::string(60, 'W'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToastCards cards;
+    cards.push(1, c.title);
+    for (int i = 0; i < 10; ++i) cards.update(0.1f);
+    gfx::RecordingCanvas canvas;
+    cards.draw(canvas, font, 1024);
+    const gfx::Rect card = canvas.all<gfx::RecordingCanvas::FillRect>().at(0).rect;
+    std::string drawn;
+    for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
+      const float right = text.baseline.x + gfx::measure_text(text.text, font, text.size).width;
+      EXPECT_LE(right, card.x + card.w) << text.text;
+      EXPECT_LE(right, 1024.0f) << text.text;
+      if (!drawn.empty()) drawn += ' ';
+      drawn += text.text;
+    }
+    if (c.whole) {
+      EXPECT_EQ(drawn, c.title);
+    } else {
+      EXPECT_TRUE(drawn.ends_with(kTruncationMark)) << drawn;
+    }
+  }
 }
 
 TEST(ToastCards, BorderColourTable) {

@@ -1,6 +1,8 @@
 #include "dialogs_page.hpp"
 
 #include <array>
+#include <limits>
+#include <string>
 
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/ui/dialogs.hpp"
@@ -36,16 +38,25 @@ ui::PanelLayout draw_bench(gfx::Canvas& canvas, const gfx::Font& font, gfx::Poin
   return panel;
 }
 
-void draw_message(gfx::Canvas& canvas, const gfx::Font& font, const ui::PanelLayout& panel, std::string message) {
+void draw_message(gfx::Canvas& canvas, const gfx::Font& font, const ui::PanelLayout& panel, std::string message,
+                  std::size_t first_line = 0) {
   ui::MessageDialog dialog(std::move(message));
   dialog.highlight = true;
-  constexpr float kBoxHeight = 140.0f;
-  constexpr float kButtonDrop = 96.0f;  // from the box's top
-  const gfx::Rect& area = panel.rect;
-  const float box_y = area.y + (area.h - kBoxHeight) / 2.0f;
-  const gfx::Rect& ok = dialog.ok_button.rect;
-  dialog.ok_button.rect = {area.x + (area.w - ok.w) / 2.0f, box_y + kButtonDrop, ok.w, ok.h};
-  dialog.draw(canvas, font, area);
+  dialog.first_line = first_line;
+  dialog.ok_button.rect = dialog.layout(font, panel.rect).button;
+  dialog.draw(canvas, font, panel.rect);
+}
+
+// A reason as long as a server's may be (2,000 characters), with an address
+// in it that has no space to wrap at.
+std::string longest_reason() {
+  std::string reason =
+      "Crafting failed: the bench could not reserve the parts. Details from the workshop service follow; "
+      "report them at https://support.example.com/workshop/incidents/"
+      "0f3c9a7e5b1d4c2a8e6f0b9d7c5a3e1f2d4b6a8c0e9f7d5b3a1c2e4f6a8b0d9c7e5 if this keeps happening. ";
+  while (reason.size() < 2000) reason += "The recipe's inputs were counted again and returned to storage. ";
+  reason.resize(2000);
+  return reason;
 }
 
 }  // namespace
@@ -53,11 +64,14 @@ void draw_message(gfx::Canvas& canvas, const gfx::Font& font, const ui::PanelLay
 bool draw_dialogs_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
   const gfx::Font font = gfx::Font::ui();
   if (fixture.empty()) {
-    draw_message(canvas, font, draw_bench(canvas, font, size), "Not enough MetalPlate in storage");
+    draw_message(canvas, font, draw_bench(canvas, font, size), "Not enough Metal Plate in storage");
   } else if (fixture == "long-message") {
     draw_message(canvas, font, draw_bench(canvas, font, size),
                  "Crafting failed: the bench lost its link to the hideout storage while the recipe was "
                  "being assembled, and every reserved part was returned");
+  } else if (fixture == "longest-message" || fixture == "longest-message-end") {
+    draw_message(canvas, font, draw_bench(canvas, font, size), longest_reason(),
+                 fixture == "longest-message" ? 0 : std::numeric_limits<std::size_t>::max());
   } else if (fixture == "confirm") {
     (void)draw_bench(canvas, font, size);
     ui::ConfirmDialog confirm("KICK PLAYER", "Kick Ann Lee from the party? They keep the loot they carry.",

@@ -176,10 +176,11 @@ constexpr std::array<std::string_view, 3> kRecapFixtures{"3", "0", "40"};
 constexpr std::array<std::string_view, 4> kExtractionFixtures{"3", "0", "40", "guest"};
 constexpr std::array<std::string_view, 3> kUpgradeFixtures{"idle", "pending", "failed"};
 constexpr std::array<std::string_view, 3> kAccountSettingsFixtures{"display-name", "none", "password"};
-constexpr std::array<std::string_view, 3> kDialogsFixtures{"", "long-message", "confirm"};
-constexpr std::array<std::string_view, 10> kInventoryFixtures{"",        "loading", "backpack",        "full-backpack",
-                                                              "storage", "loot",    "storage-3-pages", "loot-3-pages",
-                                                              "hostile-grid", "drag-over-slot"};
+constexpr std::array<std::string_view, 5> kDialogsFixtures{"", "long-message", "longest-message",
+                                                          "longest-message-end", "confirm"};
+constexpr std::array<std::string_view, 11> kInventoryFixtures{
+    "",           "loading",      "backpack",        "full-backpack",  "storage",       "loot",
+    "storage-3-pages", "loot-3-pages", "loot-empty-page", "hostile-grid", "drag-over-slot"};
 
 constexpr std::array kEntries = {
     GalleryEntry{"placeholder-game", placeholder<ScreenKind::Game>},

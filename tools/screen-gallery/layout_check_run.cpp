@@ -94,7 +94,8 @@ int run_layout_check(const CheckOptions& options) {
           continue;
         }
         ++frames;
-        const std::vector<gfx::LayoutFinding> findings = gfx::check_layout(*frame, size, fonts);
+        const std::vector<gfx::LayoutFinding> findings =
+            gfx::check_layout(*frame, size, fonts, {.regions_required = true});
         for (const gfx::LayoutFinding& finding : findings)
           std::printf("%s: %s\n", where.c_str(), gfx::describe(finding).c_str());
         count.findings += findings.size();

@@ -39,7 +39,7 @@ bool draw_reward_wrap(gfx::Canvas& canvas, gfx::Point size) {
   const float x = size.x - kRight;
   const float y = size.y - kBottom;
   const std::vector<proto::Reward> rewards = wrapping_rewards();
-  const gfx::Point last = screens::reward_tile_origin(rewards.size() - 1, x, y, kWidth);
+  const gfx::Point last = screens::reward_tile_origin(rewards.size() - 1, rewards.size(), x, y, kWidth);
   const gfx::Font font = gfx::Font::ui();
   const screens::RewardDrawContext ctx{.canvas = canvas,
                                        .font = font,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <map>
 #include <optional>
 #include <variant>
 
@@ -128,6 +129,15 @@ struct TextItem {
   std::size_t region = kNone;  // the innermost open region
 };
 
+// What one screen of the stack (or the frame outside every screen) drew and
+// noted: whether anything at all, and whether any region that holds it.
+struct ScreenDrawing {
+  std::size_t screen = kNone;  // the Screen region; none for the frame outside every screen
+  Rect bounds;                 // what it drew, outside scenes and pointer marks
+  bool drew = false;
+  bool declared = false;
+};
+
 struct StrokeItem {
   Rect rect;
   Seq seq = 0;
@@ -199,6 +209,9 @@ class FrameItems {
 
   std::vector<RegionItem> regions;
   std::vector<TextItem> texts;
+  // Texts a scene writes: only whether they run under the window is checked.
+  std::vector<TextItem> scene_texts;
+  std::vector<ScreenDrawing> screens{ScreenDrawing{}};  // the frame outside every screen first
   std::vector<StrokeItem> strokes;
   std::vector<FillItem> covers;  // fills that hide what they cover, in frame order
   std::vector<DrawnItem> drawn;
@@ -221,11 +234,25 @@ class FrameItems {
     while (!open_.empty() && regions[open_.back()].region.kind == RegionKind::Panel) close_top(seq);
   }
 
+  // The screen whose drawing is under way: the outermost open Screen region.
+  std::size_t current_screen() const {
+    for (const std::size_t r : open_) {
+      if (regions[r].region.kind == RegionKind::Screen) return screen_of_.at(r);
+    }
+    return 0;
+  }
+
   void apply(const RecordingCanvas::RegionMark& mark) {
     const Seq seq = mark_seq(mark.before);
     if (mark.region) {
       if (mark.region->kind == RegionKind::Panel) close_panels(seq);
-      regions.push_back({*mark.region, seq, seq, current(), in_scene()});
+      const bool scene = in_scene();
+      if (is_container(mark.region->kind) && !scene) screens[current_screen()].declared = true;
+      regions.push_back({*mark.region, seq, seq, current(), scene});
+      if (mark.region->kind == RegionKind::Screen && current_screen() == 0) {
+        screens.push_back({regions.size() - 1, {}, false, false});
+        screen_of_[regions.size() - 1] = screens.size() - 1;
+      }
       open_.push_back(regions.size() - 1);
       return;
     }
@@ -234,7 +261,21 @@ class FrameItems {
   }
 
   void drawn_item(const Rect& bounds, Seq seq, std::string_view what) {
-    if (!in_scene()) drawn.push_back({bounds, seq, current(), what});
+    if (in_scene()) return;
+    drawn.push_back({bounds, seq, current(), what});
+    ScreenDrawing& screen = screens[current_screen()];
+    if (!finite(bounds)) return;
+    if (!screen.drew) {
+      screen.bounds = bounds;
+    } else {
+      const float x1 = std::max(screen.bounds.x + screen.bounds.w, bounds.x + bounds.w);
+      const float y1 = std::max(screen.bounds.y + screen.bounds.h, bounds.y + bounds.h);
+      screen.bounds.x = std::min(screen.bounds.x, bounds.x);
+      screen.bounds.y = std::min(screen.bounds.y, bounds.y);
+      screen.bounds.w = x1 - screen.bounds.x;
+      screen.bounds.h = y1 - screen.bounds.y;
+    }
+    screen.drew = true;
   }
 
   void stroke(const Rect& rect, Seq seq, std::size_t command, std::optional<Rect> outline = std::nullopt) {
@@ -310,13 +351,23 @@ class FrameItems {
     const std::optional<Rect> ink = ink_box(text.text, *font, text.size, text.baseline);
     if (!ink) return;
     drawn_item(*ink, seq, "text");
-    if (in_scene()) return;
+    if (in_pointer()) return;
+    if (in_scene()) {
+      scene_texts.push_back({text.text, *ink, text.baseline, text.size, seq, current()});
+      return;
+    }
     texts.push_back({text.text, *ink, text.baseline, text.size, seq, current()});
+  }
+
+  bool in_pointer() const {
+    return std::any_of(open_.begin(), open_.end(),
+                       [&](std::size_t r) { return regions[r].region.kind == RegionKind::Pointer; });
   }
 
   Rect window_;
   std::span<const Font> fonts_;
   std::vector<std::size_t> open_;
+  std::map<std::size_t, std::size_t> screen_of_;  // Screen region -> its entry of `screens`
   bool in_target_ = false;
 };
 
@@ -349,7 +400,8 @@ bool is_shadow(const TextItem& a, const TextItem& b) {
 
 class Checker {
  public:
-  Checker(const FrameItems& items, Point window) : items_(items), window_(window) {
+  Checker(const FrameItems& items, Point window, LayoutRules rules)
+      : items_(items), window_(window), rules_(rules) {
     text_seen_.reserve(items.texts.size());
     for (const TextItem& t : items.texts) text_seen_.push_back(!covered_after(t.ink, t.seq));
     stroke_seen_.reserve(items.strokes.size());
@@ -366,6 +418,8 @@ class Checker {
     controls_overlapping();
     outside_window();
     hidden_entries();
+    below_holders();
+    if (rules_.regions_required) undeclared_screens();
     return std::move(findings_);
   }
 
@@ -540,8 +594,44 @@ class Checker {
     }
   }
 
+  // The panel, dialog or tooltip a region lies in (itself included).
+  std::size_t layer_of(std::size_t region) const {
+    for (std::size_t r = region; r != kNone; r = items_.regions[r].parent) {
+      if (is_layer(items_.regions[r].region.kind)) return r;
+    }
+    return kNone;
+  }
+
+  // Texts under their panel's bottom whatever holds them nearer (a list row
+  // that reaches out of the panel takes its texts along), and texts a scene
+  // writes under the window's bottom. A text whose nearest holder is the panel
+  // itself is reported once, as outside it.
+  void below_holders() {
+    for (std::size_t i = 0; i < items_.texts.size(); ++i) {
+      const TextItem& text = items_.texts[i];
+      const std::size_t layer = layer_of(text.region);
+      if (!text_seen_[i] || layer == kNone || layer == holder_of(text.region)) continue;
+      const Rect& rect = items_.regions[layer].region.rect;
+      if (text.ink.y + text.ink.h > rect.y + rect.h + kSlack)
+        add(LayoutFault::BelowHolder, text_name(text.text), text.ink, region_name(layer), rect);
+    }
+    const Rect window{0.0f, 0.0f, window_.x, window_.y};
+    for (const TextItem& text : items_.scene_texts) {
+      if (!(text.ink.y + text.ink.h <= window_.y + kSlack))
+        add(LayoutFault::BelowHolder, text_name(text.text), text.ink, "window", window);
+    }
+  }
+
+  void undeclared_screens() {
+    for (const ScreenDrawing& screen : items_.screens) {
+      if (!screen.drew || screen.declared) continue;
+      add(LayoutFault::Undeclared, screen.screen == kNone ? "frame" : "screen", screen.bounds, "no regions", {});
+    }
+  }
+
   const FrameItems& items_;
   Point window_;
+  LayoutRules rules_;
   std::vector<bool> text_seen_;
   std::vector<bool> stroke_seen_;
   std::vector<bool> region_seen_;
@@ -562,20 +652,23 @@ std::string_view layout_fault_name(LayoutFault fault) {
     case LayoutFault::ControlsOverlap: return "controls overlap";
     case LayoutFault::OutsideWindow: return "outside the window";
     case LayoutFault::HiddenEntries: return "hidden entries without a cue";
+    case LayoutFault::BelowHolder: return "under its panel";
+    case LayoutFault::Undeclared: return "drawn without regions";
   }
   return "layout fault";
 }
 
 std::string describe(const LayoutFinding& finding) {
-  if (finding.fault == LayoutFault::HiddenEntries)
+  if (finding.fault == LayoutFault::HiddenEntries || finding.fault == LayoutFault::Undeclared)
     return fmt::format("{}: {} {}", layout_fault_name(finding.fault), finding.first, rect_text(finding.first_rect));
   return fmt::format("{}: {} {} / {} {}", layout_fault_name(finding.fault), finding.first,
                      rect_text(finding.first_rect), finding.second, rect_text(finding.second_rect));
 }
 
-std::vector<LayoutFinding> check_layout(const RecordingCanvas& frame, Point window, std::span<const Font> fonts) {
+std::vector<LayoutFinding> check_layout(const RecordingCanvas& frame, Point window, std::span<const Font> fonts,
+                                        LayoutRules rules) {
   const FrameItems items(frame, window, fonts);
-  return Checker(items, window).run();
+  return Checker(items, window, rules).run();
 }
 
 }  // namespace ferrow::gfx

@@ -1,5 +1,6 @@
 #include "ferrow/screens/controls_help_screen.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -18,7 +19,7 @@ constexpr float kOutlineThickness = 2.0f;
 
 constexpr std::string_view kTitle = "Controls";
 constexpr float kTitleSize = 22.0f;
-constexpr gfx::Point kTitleOffset{150.0f, 30.0f};
+constexpr float kTitleBaseline = 30.0f;
 constexpr std::string_view kCloseLabel = "Close";
 
 constexpr float kFpsSize = 16.0f;
@@ -27,28 +28,58 @@ constexpr float kFpsBaseline = 20.0f;
 // Far above any frame rate; keeps the rounding inside a long.
 constexpr float kFpsCeiling = 1.0e6f;
 
+// The group header that splits the lines into the two most even columns.
+constexpr std::size_t second_column_start() {
+  std::size_t best = 0;
+  std::size_t best_rows = kHelpLines.size();
+  for (std::size_t i = 1; i < kHelpLines.size(); ++i) {
+    if (kHelpLines[i].empty() || !kHelpLines[i - 1].empty()) continue;
+    const std::size_t rows = std::max(i, kHelpLines.size() - i);
+    if (rows < best_rows) {
+      best = i;
+      best_rows = rows;
+    }
+  }
+  return best;
+}
+constexpr std::size_t kSecondColumn = second_column_start();
+// The rows the taller column takes, its trailing blank line left out.
+constexpr std::size_t kColumnRows = std::max(kSecondColumn - 1, kHelpLines.size() - kSecondColumn);
+constexpr float kLastBaseline = kHelpFirstBaseline + kHelpLineStep * static_cast<float>(kColumnRows - 1);
+constexpr float kCloseTop = kLastBaseline + kHelpCloseGap;
+constexpr float kHelpPanelHeight = kCloseTop + kHelpCloseHeight + kHelpBottomGap;
+
 }  // namespace
 
-gfx::Point help_panel_origin(gfx::Point screen) {
-  return {(screen.x - kHelpPanelWidth) / 2.0f, (screen.y - kHelpPanelHeight) / 2.0f};
-}
-
-gfx::Rect help_close_rect(gfx::Point screen) {
-  const gfx::Point origin = help_panel_origin(screen);
-  return {origin.x + kHelpCloseButton.x, origin.y + kHelpCloseButton.y, kHelpCloseButton.w, kHelpCloseButton.h};
+HelpLayout help_layout(gfx::Point screen) {
+  HelpLayout out;
+  out.panel = {(screen.x - kHelpPanelWidth) / 2.0f, (screen.y - kHelpPanelHeight) / 2.0f, kHelpPanelWidth,
+               kHelpPanelHeight};
+  out.close = {out.panel.x + (kHelpPanelWidth - kHelpCloseWidth) / 2.0f, out.panel.y + kCloseTop, kHelpCloseWidth,
+               kHelpCloseHeight};
+  out.second_column = kSecondColumn;
+  return out;
 }
 
 void draw_controls_help(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen, const ui::Button& close) {
-  const gfx::Point origin = help_panel_origin(screen);
-  const gfx::Rect panel{origin.x, origin.y, kHelpPanelWidth, kHelpPanelHeight};
+  const HelpLayout layout = help_layout(screen);
+  const gfx::Rect& panel = layout.panel;
+  const gfx::RegionScope region(canvas, {gfx::RegionKind::Panel, panel});
   canvas.draw_rect(panel, kPanelFill);
   canvas.draw_rect_outline(panel, kOutlineThickness, kPanelOutline);
-  canvas.draw_text(kTitle, {origin.x + kTitleOffset.x, origin.y + kTitleOffset.y}, font,
-                   ui::text_pixel_size(kTitleSize), gfx::kWhite);
-  const std::uint16_t size = ui::text_pixel_size(kHelpLineSize);
+  const std::uint16_t title_size = ui::text_pixel_size(kTitleSize);
+  const float title_width = canvas.measure_text(kTitle, font, title_size).width;
+  canvas.draw_text(kTitle, {panel.x + (panel.w - title_width) / 2.0f, panel.y + kTitleBaseline}, font, title_size,
+                   gfx::kWhite);
+  const ui::FontMeasure measure(font);
   for (std::size_t i = 0; i < kHelpLines.size(); ++i) {
-    const float baseline = origin.y + kHelpFirstBaseline + kHelpLineStep * static_cast<float>(i);
-    canvas.draw_text(kHelpLines[i], {origin.x + kHelpLineLeft, baseline}, font, size, gfx::kWhite);
+    if (kHelpLines[i].empty()) continue;
+    const bool second = i >= layout.second_column;
+    const std::size_t row = second ? i - layout.second_column : i;
+    const float x = panel.x + kHelpLineLeft + (second ? kHelpColumnStep : 0.0f);
+    const float baseline = panel.y + kHelpFirstBaseline + kHelpLineStep * static_cast<float>(row);
+    const ui::FittedLine line = ui::fit_line(measure, kHelpLines[i], kHelpColumnWidth, kHelpLineSize, kHelpMinLineSize);
+    canvas.draw_text(line.text, {x, baseline}, font, line.size, gfx::kWhite);
   }
   ui::draw_button(canvas, font, close);
 }
@@ -60,12 +91,12 @@ std::string fps_line(float fps) {
 
 ControlsHelpScreen::ControlsHelpScreen() {
   close_.label = std::string(kCloseLabel);
-  close_.rect = kHelpCloseButton;
+  close_.rect = {0.0f, 0.0f, kHelpCloseWidth, kHelpCloseHeight};
   close_.style = ui::ButtonStyle::Grey;
 }
 
 ui::ScreenTransition ControlsHelpScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
-  const gfx::Rect rect = help_close_rect(frame_screen_size(ctx));
+  const gfx::Rect rect = help_layout(frame_screen_size(ctx)).close;
   place_button(close_, {rect.x, rect.y}, frame_pointer(ctx));
   if (button_clicked(close_, ctx)) {
     close_.selected = true;
@@ -85,6 +116,9 @@ void ControlsHelpScreen::draw(ui::DrawContext& ctx) {
   const std::string fps = fps_line(ctx.fps);
   const std::uint16_t size = ui::text_pixel_size(kFpsSize);
   const float width = ctx.canvas.measure_text(fps, font, size).width;
+  // The frame rate stands in the window's corner, outside the panel: the
+  // window holds it.
+  const gfx::RegionScope corner(ctx.canvas, {gfx::RegionKind::Panel, {0.0f, 0.0f, screen.x, screen.y}});
   ctx.canvas.draw_text(fps, {screen.x - width - kFpsRightMargin, kFpsBaseline}, font, size, kHintGrey);
 }
 

@@ -9,6 +9,7 @@
 #include "ferrow/shared/item_kind.hpp"
 #include "ferrow/shared/proto/crafting_view.hpp"
 #include "ferrow/shared/proto/item_view.hpp"
+#include "ferrow/ui/item_text.hpp"
 #include "ferrow/ui/text_fit.hpp"
 
 #include "crafting_bench_layout.hpp"
@@ -31,8 +32,9 @@ constexpr float kLabelRight = 5.0f;    // a row's status ends this far inside it
 constexpr float kNameLabelGap = 8.0f;  // between a blueprint's name and its status
 constexpr float kLoadingSize = 20.0f;
 
-std::string_view kind_name(const ItemKind& kind) {
-  return item_kind_name(kind.tag());
+// Materials and outputs go by the names the player knows them by.
+std::string kind_name(const ItemKind& kind) {
+  return ui::item_display_name(kind);
 }
 
 void draw_list_header(const Pen& pen, const gfx::Rect& panel) {

@@ -10,6 +10,7 @@
 #include "ferrow/shared/item_kind.hpp"
 #include "ferrow/shared/proto/crafting_view.hpp"
 #include "ferrow/shared/proto/item_view.hpp"
+#include "ferrow/ui/item_text.hpp"
 
 #include "crafting_bench_layout.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
@@ -208,7 +209,7 @@ void CraftingBenchScreen::draw_repair_detail(ui::DrawContext& ctx, const gfx::Re
     for (const proto::MaterialAvailability& material : item->materials) {
       if (y > bottom) break;
       const std::uint64_t have = proto::material_on_hand(material);
-      pen.text(fmt::format("  {}: {} / {}", item_kind_name(material.kind.tag()), have, material.required),
+      pen.text(fmt::format("  {}: {} / {}", ui::item_display_name(material.kind), have, material.required),
                left, y, 14.0f, have < material.required ? kRed : kGreen);
       y += kLineStep;
     }
@@ -223,7 +224,7 @@ void CraftingBenchScreen::draw_repair_detail(ui::DrawContext& ctx, const gfx::Re
   float line = y + kSalvageHeading + kLineStep + 2.0f;
   for (const YieldRange& range : *item->salvage_yield) {
     if (line > bottom) break;
-    pen.text(fmt::format("  {} {}", item_kind_name(range.kind.tag()),
+    pen.text(fmt::format("  {} {}", ui::item_display_name(range.kind),
                          proto::amount_range_text(range.min, range.max)),
              left, line, 14.0f, kGold);
     line += kLineStep;

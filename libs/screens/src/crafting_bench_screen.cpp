@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <unordered_map>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -21,12 +24,8 @@ namespace bench = screens::bench_layout;
 
 constexpr std::string_view kCraftTimeoutText = "No answer from the bench. Try again.";
 constexpr std::string_view kScanCancelledText = "Scan cancelled: {} moved";
-constexpr float kDialogWidth = 460.0f;
-constexpr float kDialogHeight = 140.0f;
-constexpr float kDialogButtonLeft = 180.0f;
-constexpr float kDialogButtonTop = 88.0f;
-constexpr float kDialogButtonWidth = 100.0f;
-constexpr float kDialogButtonHeight = 32.0f;
+// Lines a dialog's message moves per notch of the wheel.
+constexpr std::ptrdiff_t kDialogWheelLines = 3;
 
 ui::Button bench_button(std::string_view label, ui::ButtonStyle style) {
   ui::Button button;
@@ -34,6 +33,24 @@ ui::Button bench_button(std::string_view label, ui::ButtonStyle style) {
   button.rect = {0.0f, 0.0f, bench::kMinButtonWidth, bench::kButtonHeight};
   button.style = style;
   return button;
+}
+
+// The recipes of a new state in the order of the rows already shown: the
+// recipes the list shows keep their places, and recipes new to it follow in
+// `sorted` order. Crafting changes what a recipe lacks, and with it its place
+// in the sorted order; re-sorting on each state would move the rows under the
+// player's pointer.
+std::vector<std::size_t> shown_order(std::span<const proto::RecipeSnapshot> shown,
+                                     std::span<const proto::RecipeSnapshot> next, std::vector<std::size_t> sorted) {
+  std::unordered_map<std::uint32_t, std::size_t> place;
+  place.reserve(shown.size());
+  for (std::size_t row = 0; row < shown.size(); ++row) place.emplace(shown[row].recipe_id, row);
+  const auto rank = [&](std::size_t index) {
+    const auto found = place.find(next[index].recipe_id);
+    return found == place.end() ? shown.size() : found->second;
+  };
+  std::stable_sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
+  return sorted;
 }
 
 // Selects `row` (clamped) and keeps it in view; row 0 of an empty list.
@@ -99,6 +116,9 @@ void CraftingBenchScreen::apply_bench_state(const proto::MenuState& state) {
 }
 
 void CraftingBenchScreen::apply_crafting(proto::menu_state::Fabrication state) {
+  // The rows keep their order while the list stays shown; a list shown anew
+  // is sorted.
+  const bool list_shown = crafting_.has_value() && active_tab_ == BenchTab::Fabricate;
   show_tab(BenchTab::Fabricate);
   const proto::menu_state::Fabrication* previous = previous_imprints_ ? &*previous_imprints_ : nullptr;
   for (std::string& message : proto::imprint_notices(previous, state)) {
@@ -113,11 +133,11 @@ void CraftingBenchScreen::apply_crafting(proto::menu_state::Fabrication state) {
   // to another group.
   std::optional<std::uint32_t> selected_id;
   if (const proto::RecipeSnapshot* selected = selected_recipe()) selected_id = selected->recipe_id;
+  std::vector<std::size_t> order = proto::recipe_list_order(state.recipes);
+  if (list_shown) order = shown_order(crafting_->recipes, state.recipes, std::move(order));
   std::vector<proto::RecipeSnapshot> sorted;
   sorted.reserve(state.recipes.size());
-  for (const std::size_t index : proto::recipe_list_order(state.recipes)) {
-    sorted.push_back(std::move(state.recipes[index]));
-  }
+  for (const std::size_t index : order) sorted.push_back(std::move(state.recipes[index]));
   state.recipes = std::move(sorted);
   std::size_t row = recipe_list_.selected;
   if (selected_id) {
@@ -282,8 +302,8 @@ ui::ScreenTransition CraftingBenchScreen::update(ui::ScreenContext& ctx, float d
   rebuild_rows(panel);
   const bool pressed = ctx.input().left_pressed || ctx.input().right_pressed;
   if (dialog_) {
-    // A dialog is modal: only its button acts.
-    if (handle_dialog_press(ctx)) close_dialog();
+    // A dialog is modal: only its button and its scrolling act.
+    if (handle_dialog_press(ctx, panel)) close_dialog();
   } else if (pressed && craft_state_ == CraftRequestState::Idle) {
     if (!(ctx.input().left_pressed && press_tab_row(ctx, bench::tab_row(panel, layout.scale)))) {
       if (active_tab_ == BenchTab::Fabricate) press_fabricate(ctx);
@@ -291,6 +311,10 @@ ui::ScreenTransition CraftingBenchScreen::update(ui::ScreenContext& ctx, float d
       if (active_tab_ == BenchTab::Repair) press_repair(ctx);
       if (active_tab_ == BenchTab::Modify) press_modify(ctx, panel);
     }
+  }
+  if (dialog_) {
+    scroll_dialog(ctx, panel);
+    return ui::screen_transition::None{};
   }
   // The arrow keys move the menus while the movement axis is held at zero.
   if (const std::optional<float> horizontal = arrow_horizontal(ctx.input())) {
@@ -312,16 +336,24 @@ ui::ScreenTransition CraftingBenchScreen::update(ui::ScreenContext& ctx, float d
   return ui::screen_transition::None{};
 }
 
-bool CraftingBenchScreen::handle_dialog_press(const ui::ScreenContext& ctx) {
+bool CraftingBenchScreen::handle_dialog_press(const ui::ScreenContext& ctx, const gfx::Rect& panel) {
   ui::Button& button = dialog_->ok_button;
-  const gfx::Rect panel = panel_rect(frame_screen_size(ctx));
-  button.rect = {panel.x + (panel.w - kDialogWidth) / 2.0f + kDialogButtonLeft,
-                 panel.y + (panel.h - kDialogHeight) / 2.0f + kDialogButtonTop, kDialogButtonWidth,
-                 kDialogButtonHeight};
+  // Where draw puts the box: centred in the same panel, as tall as its message needs.
+  button.rect = dialog_->layout(gfx::Font::ui(), panel).button;
   place_button(button, {button.rect.x, button.rect.y}, pointer_);
   if (!button_clicked(button, ctx)) return false;
   button.selected = true;
   return true;
+}
+
+void CraftingBenchScreen::scroll_dialog(const ui::ScreenContext& ctx, const gfx::Rect& panel) {
+  const gfx::TextInput& input = ctx.input();
+  std::ptrdiff_t lines = 0;
+  if (const std::optional<float> vertical = arrow_vertical(input)) lines += *vertical > 0.0f ? 1 : -1;
+  if (std::isfinite(input.wheel) && std::fabs(input.wheel) >= ui::kWheelThreshold) {
+    lines += input.wheel > 0.0f ? -kDialogWheelLines : kDialogWheelLines;
+  }
+  if (lines != 0) dialog_->scroll_lines(dialog_->layout(gfx::Font::ui(), panel), lines);
 }
 
 void CraftingBenchScreen::place_buttons(const gfx::Rect& panel) {

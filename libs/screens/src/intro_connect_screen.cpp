@@ -148,6 +148,8 @@ void IntroConnectScreen::draw(ui::DrawContext& ctx) {
   const gfx::Point size = canvas.surface_size();
   const float cx = size.x / 2.0f;
   const float cy = size.y / 2.0f;
+  // A page of the whole window: the window is the panel that holds its lines.
+  canvas.begin_region({gfx::RegionKind::Panel, {0.0f, 0.0f, size.x, size.y}});
   const auto* failed = std::get_if<screens::intro_state::Failed>(&state_);
   if (failed != nullptr) {
     draw_centred(canvas, font, "DEPLOYMENT FAILED", cx, cy - 30.0f, kFailTitleSize, kFailTitle);
@@ -155,12 +157,15 @@ void IntroConnectScreen::draw(ui::DrawContext& ctx) {
         ui::truncate_to_width(font, failed->message, std::max(size.x - kMessageMargin, 0.0f), kTextSize);
     draw_centred(canvas, font, message, cx, cy + 10.0f, kTextSize, kFailMessage);
     const gfx::Rect button = button_rect(cx, cy);
-    canvas.draw_rect(button, kButtonFill);
-    canvas.draw_rect_outline(button, 2.0f, kButtonOutline);
-    constexpr std::string_view kLabel = "START IN SHIP INSTEAD";
-    const float label_width = canvas.measure_text(kLabel, font, kTextSize).width;
-    canvas.draw_text(kLabel, {button.x + (button.w - label_width) / 2.0f, cy + 86.0f}, font, kTextSize,
-                     gfx::kWhite);
+    {
+      const gfx::RegionScope region(canvas, {gfx::RegionKind::Button, button});
+      canvas.draw_rect(button, kButtonFill);
+      canvas.draw_rect_outline(button, 2.0f, kButtonOutline);
+      constexpr std::string_view kLabel = "START IN SHIP INSTEAD";
+      const float label_width = canvas.measure_text(kLabel, font, kTextSize).width;
+      canvas.draw_text(kLabel, {button.x + (button.w - label_width) / 2.0f, cy + 86.0f}, font, kTextSize,
+                       gfx::kWhite);
+    }
     draw_centred(canvas, font, "(This will skip the tutorial)", cx, cy + 120.0f, kNoteSize, kDim);
   } else if (const auto* waiting = std::get_if<screens::intro_state::Waiting>(&state_)) {
     const int left = static_cast<int>(std::ceil(std::max(waiting->pause - wait_elapsed_, 0.0f)));

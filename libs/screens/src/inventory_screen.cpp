@@ -95,6 +95,12 @@ const InventoryGrid* InventoryScreen::page_grid() const {
   return held != nullptr ? proto::shown_page(*held, selected_page_) : nullptr;
 }
 
+bool InventoryScreen::shows_page_tabs() const {
+  const auto* held = container();
+  if (held == nullptr) return false;
+  return pane_ == InventoryPane::Storage || (pane_ == InventoryPane::Loot && held->page_count > 1);
+}
+
 const proto::EquippedItems& InventoryScreen::equipment() const {
   static const proto::EquippedItems kNone;
   if (!state_) return kNone;
@@ -171,7 +177,9 @@ void InventoryScreen::lay_out(const ui::ScreenContext& ctx) {
       break;
     }
     case InventoryPane::Loot:
-      pane_box_ = {pane_left_, top, pane_width, bottom - top};
+      // Room for the page tabs below the grid when there are several pages.
+      pane_box_ = {pane_left_, top, pane_width,
+                   (shows_page_tabs() ? tabs_top_ - kTabsBelowGrid : bottom) - top};
       break;
   }
 }
@@ -203,7 +211,7 @@ void InventoryScreen::refresh_views() {
   tabs_.clear();
   tabs_hidden_ = 0;
   const auto* held = container();
-  if (pane_ != InventoryPane::Storage || held == nullptr) return;
+  if (!shows_page_tabs()) return;
   // As many tabs as fit the pane's width; when some do not, the last place
   // tells how many more there are.
   const float room = pane_right_ - pane_left_ + (kPageTabPitch - kPageTabWidth);

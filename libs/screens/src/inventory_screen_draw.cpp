@@ -37,6 +37,11 @@ constexpr float kHintSize = 14.0f;
 constexpr float kHintBelowGrid = 16.0f;  // the hint's baseline below the ground's cells
 constexpr float kCellGutter = 2.0f;
 constexpr float kTabCueSize = 14.0f;
+// A page of no cells: a frame of a few cells' size with "Empty" in it.
+constexpr std::string_view kEmptyPage = "Empty";
+constexpr float kEmptyPageSize = 16.0f;
+constexpr float kEmptyPageWidth = 5.0f * 42.0f;
+constexpr float kEmptyPageHeight = 4.0f * 42.0f;
 
 constexpr gfx::Rect kEquipmentGhost{-5.0f, -20.0f, 150.0f, 25.0f};
 constexpr float kGhostOutline = 2.0f;
@@ -134,13 +139,15 @@ void InventoryScreen::draw_pane(ui::DrawContext& ctx, float content_top) const {
   const std::optional<ui::GridHighlight> cursor = cursor_at(cursor_in_pane_, pane_cursor_);
   switch (pane_) {
     case InventoryPane::Loot:
-      // The selected page, the one clicks and messages use.
-      if (page_exists_) ui::draw_item_grid(ctx, *page_grid(), cursor, &drag_, pane_view_, ui::kSecondGrid);
+      // The selected page, the one clicks and messages use, and the tabs
+      // that reach the others.
+      draw_page(ctx);
+      if (shows_page_tabs()) draw_page_tabs(ctx);
       return;
     case InventoryPane::Storage:
       canvas.draw_text(cursor_in_pane_ ? kStorageFocused : kStorageIdle, {pane_left_, content_top + kColumnContent},
                        font, ui::text_pixel_size(kSubHeadingSize), cursor_in_pane_ ? kGold : kDim);
-      if (page_exists_) ui::draw_item_grid(ctx, *page_grid(), cursor, &drag_, pane_view_, ui::kSecondGrid);
+      draw_page(ctx);
       draw_page_tabs(ctx);
       return;
     case InventoryPane::Ground:
@@ -148,6 +155,32 @@ void InventoryScreen::draw_pane(ui::DrawContext& ctx, float content_top) const {
   }
   ui::draw_item_grid(ctx, ground_, cursor, &drag_, pane_view_, ui::kDropPane);
   if (ground_.items.empty()) draw_ground_hint(ctx);
+}
+
+void InventoryScreen::draw_page(ui::DrawContext& ctx) const {
+  if (!page_exists_) return;
+  const InventoryGrid& page = *page_grid();
+  if (page.width == 0 || page.height == 0) {
+    draw_empty_page(ctx);
+    return;
+  }
+  ui::draw_item_grid(ctx, page, cursor_at(cursor_in_pane_, pane_cursor_), &drag_, pane_view_, ui::kSecondGrid);
+}
+
+// A page without cells still shows where it is and that it holds nothing.
+void InventoryScreen::draw_empty_page(ui::DrawContext& ctx) const {
+  gfx::Canvas& canvas = ctx.canvas;
+  const gfx::Font font = draw_font(ctx);
+  const gfx::Rect frame{pane_box_.x, pane_box_.y, std::min(pane_box_.w, kEmptyPageWidth),
+                        std::min(pane_box_.h, kEmptyPageHeight)};
+  const gfx::RegionScope region(canvas, {gfx::RegionKind::List, frame});
+  canvas.draw_rect_outline(frame, 1.0f, kRule);
+  const std::uint16_t size = ui::text_pixel_size(kEmptyPageSize);
+  const gfx::TextMetrics text = canvas.measure_text(kEmptyPage, font, size);
+  canvas.draw_text(kEmptyPage,
+                   {frame.x + std::max((frame.w - text.width) / 2.0f, 0.0f),
+                    frame.y + (frame.h + text.height) / 2.0f},
+                   font, size, kDim);
 }
 
 // Under the empty ground's cells, centred on them: over them, the cells'

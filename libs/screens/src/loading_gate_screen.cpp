@@ -547,6 +547,8 @@ void LoadingGateScreen::draw(ui::DrawContext& ctx) {
   const gfx::Point size = canvas.surface_size();
   const float cx = size.x / 2.0f;
   const float cy = size.y / 2.0f;
+  // The gate is a page of the whole window: the window is the panel that holds its lines.
+  canvas.begin_region({gfx::RegionKind::Panel, {0.0f, 0.0f, size.x, size.y}});
   canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kBackground);
   const std::string_view spin = spinner(anim_time_);
 

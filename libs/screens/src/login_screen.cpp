@@ -5,7 +5,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -72,7 +74,10 @@ constexpr std::uint16_t kSize18 = 18;
 constexpr std::uint16_t kTitleArtSize = 28;
 
 constexpr float kSpinnerFramesPerSecond = 4.0f;
-constexpr std::size_t kShownUrlBytes = 55;
+// The sign-in address's lines: their step, and the room a line's ink takes
+// under its baseline.
+constexpr float kUrlLineStep = 16.0f;
+constexpr float kUrlDescent = 4.0f;
 
 // Colours.
 constexpr gfx::Color kText{0.784f, 0.784f, 0.831f, 1.0f};
@@ -131,6 +136,22 @@ ui::PanelSpec panel_spec() {
 
 bool enter_pressed(const gfx::TextInput& input) {
   return input.enter_pressed || key_pressed(input, gfx::Key::KpEnter);
+}
+
+// `url` in lines that fit `width` at size 12, at most `max_lines` of them (at
+// least one); when it needs more, the last one shown ends in "...".
+std::vector<std::string> address_lines(const gfx::Font& font, std::string_view url, float width,
+                                       std::size_t max_lines) {
+  const ui::FontMeasure measure(font);
+  std::vector<std::string> lines = ui::wrap_text_breaking_words(measure, url, kSize12, width);
+  const std::size_t kept = std::max<std::size_t>(max_lines, 1);
+  if (lines.size() <= kept) return lines;
+  lines.resize(kept);
+  std::string& last = lines.back();
+  const float available = width - measure.width(ui::kTruncationMark, kSize12);
+  last.resize(available > 0.0f ? ui::longest_fitting_prefix(measure, last, available, kSize12).size() : 0);
+  last.append(ui::kTruncationMark);
+  return lines;
 }
 
 // The longest prefix of `text` of at most `limit` bytes that ends on a character boundary.
@@ -524,22 +545,27 @@ void LoginScreen::draw_discord_area(gfx::Canvas& canvas, const gfx::Font& font, 
     constexpr float kSecondLine = 16.0f;
     constexpr float kWaitingLine = 34.0f;
     constexpr float kCancelLine = 54.0f;
+    float status_y = yd;  // the baseline of the last line above the waiting line
     if (wait->browser_failed) {
       canvas.draw_text("Could not open browser. Visit this URL:", {fx, yd}, font, kSize12, kGold);
-      const std::string_view url = wait->authorize_url;
-      const std::string shown = url.size() <= kShownUrlBytes
-                                    ? std::string(url)
-                                    : fmt::format("{}...", utf8_prefix(url, kShownUrlBytes));
-      // Cut again where the form's width is narrower than the shown bytes.
-      canvas.draw_text(ui::truncate_to_width(font, shown, std::max(l.fw, 0.0f), kSize12), {fx, yd + kSecondLine},
-                       font, kSize12, kBlueText);
+      // The whole address, wrapped within the form, so it can be typed in by hand.
+      const float room_bottom = l.panel.y + l.panel.h - kFailureBottomMargin - kUrlDescent;
+      const float room = room_bottom - (yd + kCancelLine);
+      const std::size_t max_lines = 1 + (room > 0.0f ? static_cast<std::size_t>(room / kUrlLineStep) : 0);
+      const std::vector<std::string> lines = address_lines(font, wait->authorize_url, std::max(l.fw, 0.0f), max_lines);
+      float y = yd + kSecondLine;
+      for (const std::string& line : lines) {
+        canvas.draw_text(line, {fx, y}, font, kSize12, kBlueText);
+        status_y = y - kSecondLine;
+        y += kUrlLineStep;
+      }
     } else {
       canvas.draw_text("A browser window should have opened.", {fx, yd}, font, kSize12, kHintText);
       canvas.draw_text("Complete the login there.", {fx, yd + kSecondLine}, font, kSize12, kHintText);
     }
     canvas.draw_text(fmt::format("Waiting for Discord authorization... {}", spinner_frame(clock_)),
-                     {fx, yd + kWaitingLine}, font, kSize12, kBlueText);
-    canvas.draw_text("(Press Escape to cancel)", {fx, yd + kCancelLine}, font, kSize12, kDimText);
+                     {fx, status_y + kWaitingLine}, font, kSize12, kBlueText);
+    canvas.draw_text("(Press Escape to cancel)", {fx, status_y + kCancelLine}, font, kSize12, kDimText);
     return;
   }
   constexpr float kDiscordBaseline = 23.0f;

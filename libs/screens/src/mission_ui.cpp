@@ -146,10 +146,12 @@ void draw_items_tile(const RewardDrawContext& ctx, const proto::reward::Items& i
     text(ctx, count, badge.x + kCountTextLeft, badge.y + kBadgeBaseline, kBadgeSize, faded(gfx::kWhite, a));
   }
   if (stacks.size() >= 2) {
+    // Beside the tile, in the room before the next one: over the tile it
+    // would hide the icon.
     const std::string more = fmt::format("+{}", stacks.size() - 1);
     const float w = measure(ctx, more, kBadgeSize).width;
-    const gfx::Rect badge{tile.x + kStacksBadgeInset, tile.y + kStacksBadgeInset, w + kStacksBadgePad,
-                          kBadgeHeight};
+    const gfx::Rect badge{tile.x + kRewardTileSize + kStacksBadgeInset, tile.y + kStacksBadgeInset,
+                          w + kStacksBadgePad, kBadgeHeight};
     ctx.canvas.draw_rect(badge, faded(kBadgeFill, kStacksBadgeAlpha * a));
     text(ctx, more, badge.x + kStacksTextLeft, badge.y + kBadgeBaseline, kBadgeSize, faded(gfx::kWhite, a));
   }
@@ -237,12 +239,18 @@ RewardTooltip reward_tooltip(const proto::Reward& reward) {
   return tooltip;
 }
 
-gfx::Point reward_tile_origin(std::size_t index, float x, float y, float width) {
+float reward_tile_pitch(std::size_t count, float width) {
+  const std::size_t in_row = std::min(count, tiles_per_row(width));
+  if (in_row == 0) return kRewardTilePitch;
+  return std::clamp(width / static_cast<float>(in_row), kRewardTilePitch, kRewardMaxPitch);
+}
+
+gfx::Point reward_tile_origin(std::size_t index, std::size_t count, float x, float y, float width) {
   const std::size_t per_row = tiles_per_row(width);
   // A tile that never fits starts a row of its own each time, below the first.
   const std::size_t row = per_row == 0 ? index + 1 : index / per_row;
   const std::size_t column = per_row == 0 ? 0 : index % per_row;
-  return {x + kRewardTilePitch * static_cast<float>(column),
+  return {x + reward_tile_pitch(count, width) * static_cast<float>(column),
           y + kRewardTilesTop + kRewardRowPitch * static_cast<float>(row)};
 }
 
@@ -266,11 +274,12 @@ float draw_mission_rewards(const RewardDrawContext& ctx, std::string_view title,
     if (in_view(ctx, y + kNoneTop, y + kNoneBottom)) text(ctx, kNoRewards, x, y + kNoneBaseline, kNoneSize, faded(kDim, a));
     return y + kEmptySectionHeight;
   }
-  const float name_width = std::min(kRewardNameWidth, width);
+  const std::size_t count = rewards.size();
+  const float name_room = reward_tile_pitch(count, width) - kRewardNameGap;
   const std::size_t per_row = std::max<std::size_t>(tiles_per_row(width), 1);
   std::optional<std::size_t> hovered;
   for (std::size_t first = 0; first < rewards.size(); first += per_row) {
-    const float top = reward_tile_origin(first, x, y, width).y;
+    const float top = reward_tile_origin(first, count, x, y, width).y;
     if (top > ctx.bottom) {
       // This row and every later one lie below the view.
       if (ctx.hidden != nullptr) *ctx.hidden += (rewards.size() - first + per_row - 1) / per_row;
@@ -278,8 +287,10 @@ float draw_mission_rewards(const RewardDrawContext& ctx, std::string_view title,
     }
     if (!in_view(ctx, top, top + kRewardRowExtent)) continue;
     for (std::size_t i = first; i < std::min(first + per_row, rewards.size()); ++i) {
-      const gfx::Point origin = reward_tile_origin(i, x, y, width);
+      const gfx::Point origin = reward_tile_origin(i, count, x, y, width);
       const gfx::Rect tile{origin.x, origin.y, kRewardTileSize, kRewardTileSize};
+      // The last of a row may not use more than the width leaves it.
+      const float name_width = std::max(std::min(name_room, x + width - origin.x), 0.0f);
       draw_tile(ctx, rewards[i], tile, name_width, a);
       if (ui::rect_contains(tile, ctx.pointer)) hovered = i;
     }
@@ -291,7 +302,7 @@ float draw_mission_rewards(const RewardDrawContext& ctx, std::string_view title,
       draw_reward_tooltip(ctx, reward_tooltip(rewards[*hovered]));
     }
   }
-  return reward_tile_origin(rewards.size() - 1, x, y, width).y + kSectionTail;
+  return reward_tile_origin(count - 1, count, x, y, width).y + kSectionTail;
 }
 
 }  // namespace ferrow::screens

@@ -34,7 +34,7 @@ const std::array<DeploymentCard, 2> kCards = {
                    kStandardAccent},
     DeploymentCard{"ACCELERATED DEPLOYMENT",
                    "Skip to PvP with basic recipes unlocked",
-                   {"All basic recipes unlocked", "AbandonedSettlement access", "Jump straight into a raid"},
+                   {"All basic recipes unlocked", "Abandoned Settlement access", "Jump straight into a raid"},
                    "[DEPLOY NOW]",
                    std::nullopt,
                    kAcceleratedAccent},

@@ -383,12 +383,12 @@ void ChatDisplay::draw_log(gfx::Canvas& canvas, const gfx::Font& font, const Tex
     height += kRowHeight * static_cast<float>(std::max<std::size_t>(1, rows.size()));
   }
   const float top = bottom - height - (open ? kInputRoom : 0.0f);
-  if (height > 0.0f) {
-    const float veil = open ? 0.4f : 0.2f;
-    canvas.draw_rect({x0 - kBackdropPad, top - kBackdropPad, kChatColumnWidth + 2 * kBackdropPad,
-                      height + 2 * kBackdropPad},
-                     with_alpha(kShadow, opacity_ * veil));
-  }
+  if (!(height > 0.0f)) return;
+  const gfx::Rect backdrop{x0 - kBackdropPad, top - kBackdropPad, kChatColumnWidth + 2 * kBackdropPad,
+                           height + 2 * kBackdropPad};
+  // The log floats over the game: a box that holds its lines.
+  const gfx::RegionScope region(canvas, {gfx::RegionKind::Tooltip, backdrop});
+  canvas.draw_rect(backdrop, with_alpha(kShadow, opacity_ * (open ? 0.4f : 0.2f)));
   float r = 0.0f;
   for (std::size_t i = first; i < lines_.size(); ++i) {
     const ChatLine& line = lines_[i];
@@ -425,13 +425,25 @@ void ChatDisplay::draw_log(gfx::Canvas& canvas, const gfx::Font& font, const Tex
 
 void ChatDisplay::draw_input(gfx::Canvas& canvas, const gfx::Font& font, const TextMeasure& measure, float x0,
                              float bottom) const {
-  const gfx::Color colour = chat_channel_colour(channel_);
   const std::string prefix = input_prefix(channel_, direct_name_);
   const float prefix_width = measure.width(prefix, kInputSize);
   const std::vector<std::string> rows = input_rows(measure);
   const float extra_rows = static_cast<float>(std::max<std::size_t>(rows.size(), 1) - 1);
   const float box_height = kInputBoxHeight + kInputRowHeight * extra_rows;
   const gfx::Rect box{x0, bottom - box_height, kChatColumnWidth, box_height};
+  draw_input_box(canvas, font, measure, box, prefix, rows);
+  if (feedback_) {
+    canvas.draw_text(*feedback_, {x0, box.y - kFeedbackRise}, font, kFeedbackSize, kFeedbackColour);
+  }
+}
+
+void ChatDisplay::draw_input_box(gfx::Canvas& canvas, const gfx::Font& font, const TextMeasure& measure,
+                                 const gfx::Rect& box, std::string_view prefix,
+                                 const std::vector<std::string>& rows) const {
+  const gfx::Color colour = chat_channel_colour(channel_);
+  const float prefix_width = measure.width(prefix, kInputSize);
+  const float x0 = box.x;
+  const gfx::RegionScope region(canvas, {gfx::RegionKind::Field, box});
   canvas.draw_rect(box, kInputFill);
   canvas.draw_rect_outline(box, 1.0f, colour);
   canvas.draw_text(prefix, {x0 + kInputPrefixX, box.y + kInputBaseline}, font, kInputSize, colour);
@@ -445,9 +457,6 @@ void ChatDisplay::draw_input(gfx::Canvas& canvas, const gfx::Font& font, const T
     const float after = rows.empty() ? 0.0f : measure.width(rows.back(), kInputSize);
     canvas.draw_text("|", {text_x + after, box.y + kInputBaseline + kInputRowHeight * last}, font, kInputSize,
                      gfx::kWhite);
-  }
-  if (feedback_) {
-    canvas.draw_text(*feedback_, {x0, box.y - kFeedbackRise}, font, kFeedbackSize, kFeedbackColour);
   }
 }
 

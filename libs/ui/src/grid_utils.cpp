@@ -597,6 +597,13 @@ void draw_item_grid(const DrawContext& ctx, const InventoryGrid& grid, std::opti
                     const GridDragState* drag, float ox, float oy, std::uint8_t container) {
   const gfx::Point surface = ctx.canvas.surface_size();
   const CellWindow window{{ox, oy}, visible_cells(ox, surface.x, grid.width), visible_cells(oy, surface.y, grid.height)};
+  // Noted as a list of the cells drawn; the cells past the window are hidden.
+  const std::uint32_t drawn = (window.cols.last - window.cols.first) * (window.rows.last - window.rows.first);
+  const std::uint32_t cells = std::uint32_t{grid.width} * grid.height;
+  const gfx::Point first = window.corner(window.cols.first, window.rows.first);
+  const gfx::Rect box{first.x, first.y, kGridPitch * static_cast<float>(window.cols.last - window.cols.first),
+                      kGridPitch * static_cast<float>(window.rows.last - window.rows.first)};
+  const gfx::RegionScope pane(ctx.canvas, {gfx::RegionKind::List, box, cells - drawn});
   draw_cells(ctx, grid, highlight, drag, window, container);
 }
 

@@ -385,6 +385,11 @@ std::string item_display_name(const ItemKind& kind) {
   return std::string(def != nullptr ? def->name : kUnknownItemName);
 }
 
+std::optional<std::string_view> ammo_type_name(const ItemKind& kind) {
+  if (kind.index() > kLastAmmoKind) return std::nullopt;
+  return kAmmoRows[kind.index()].type;
+}
+
 std::string graded_item_name(const GridItem& item) {
   std::string name = item_display_name(item.kind);
   if (!item.grade) return name;

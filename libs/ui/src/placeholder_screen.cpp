@@ -62,7 +62,10 @@ void PlaceholderScreen::draw(DrawContext& ctx) {
     canvas.draw_rect(panel, kOverlayFill);
     canvas.draw_rect_outline(panel, kPanelEdgeWidth, kPanelEdge);
   } else {
-    canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kRootFill);
+    // A root stand-in is a panel the size of the window that holds its labels.
+    const gfx::Rect whole{0.0f, 0.0f, size.x, size.y};
+    canvas.begin_region({gfx::RegionKind::Panel, whole});
+    canvas.draw_rect(whole, kRootFill);
   }
   const gfx::Font font = ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
   const gfx::TextMetrics label = canvas.measure_text(label_, font, kLabelSize);

@@ -52,6 +52,7 @@ constexpr float kHurtFraction = 0.25f;
 
 constexpr float kStatusWidth = 190.0f;
 constexpr float kStatusRow = 20.0f;
+constexpr float kStatusListPad = 4.0f;
 constexpr float kStatusDotLift = 3.0f;
 constexpr float kConnectionDotGap = 8.0f;
 constexpr float kConnectionDotRadius = 3.0f;
@@ -63,6 +64,24 @@ constexpr float kStatusLeaderNameX = 24.0f;
 constexpr float kStatusRightX = 120.0f;
 constexpr gfx::Color kStatusHeader{0.392f, 0.784f, 1.0f, 0.784f};
 constexpr gfx::Color kStatusLeaderGold{1.0f, 0.843f, 0.0f, 0.784f};
+
+// Between a member's name and what stands right of it (the health bar, the
+// status), and the panel's inner edge.
+constexpr float kNameGap = 6.0f;
+constexpr float kPanelInset = 8.0f;
+constexpr std::string_view kYouMarker = " (You)";
+
+// A member's name, and " (You)" after it for the local player, ending before
+// `limit`: the name is cut so the marker stays whole and clear of what follows.
+void draw_member_name(gfx::Canvas& canvas, const gfx::Font& font, std::string_view name, bool is_you,
+                      gfx::Point at, float limit, gfx::Color colour) {
+  const float marker = is_you ? canvas.measure_text(kYouMarker, font, kRowSize).width : 0.0f;
+  const std::string shown = truncate_to_width(font, name, limit - at.x - marker, kRowSize);
+  canvas.draw_text(shown, at, font, kRowSize, colour);
+  if (!is_you) return;
+  const float after = canvas.measure_text(shown, font, kRowSize).width;
+  canvas.draw_text(kYouMarker, {at.x + after, at.y}, font, kRowSize, kMuted);
+}
 
 bool is_member(const proto::PartyState* party, std::uint64_t id) {
   if (party == nullptr) return false;
@@ -207,6 +226,8 @@ void PlayersPanel::draw(gfx::Canvas& canvas, const gfx::Font& font, float top,
   if (!open) return;
   const PlayersPanelLayout place = layout(input, top);
   const gfx::Rect body{kPlayersPanelX, top, kPlayersPanelWidth, place.height};
+  // The panel floats over the game: a box that holds its rows.
+  const gfx::RegionScope region(canvas, {gfx::RegionKind::Tooltip, body});
   canvas.draw_rect(body, kBackdrop);
   canvas.draw_rect_outline(body, 1.0f, kOutline);
   canvas.draw_text(fmt::format("INSTANCE PLAYERS ({})", input.players.size()), {kTextX, top + kTitleBaseline}, font,
@@ -220,14 +241,11 @@ void PlayersPanel::draw(gfx::Canvas& canvas, const gfx::Font& font, float top,
       if (member.user_id == input.party->leader_id) {
         canvas.draw_text("*", {kTextX, y + kRowBaseline}, font, kRowSize, kLeaderGold);
       }
-      canvas.draw_text(member.display_name, {kNameX, y + kRowBaseline}, font, kRowSize, kPartyBlue);
-      if (member.user_id == input.local_id) {
-        const float after = canvas.measure_text(member.display_name, font, kRowSize).width;
-        canvas.draw_text(" (You)", {kNameX + after, y + kRowBaseline}, font, kRowSize, kMuted);
-      }
-      if (const MemberHealth* health = find_health(input.health, member.user_id)) {
-        draw_health_bar(canvas, kBarX, y + kBarDrop, *health);
-      }
+      const MemberHealth* health = find_health(input.health, member.user_id);
+      const float limit = health != nullptr ? kBarX - kNameGap : kPlayersPanelX + kPlayersPanelWidth - kPanelInset;
+      draw_member_name(canvas, font, member.display_name, member.user_id == input.local_id,
+                       {kNameX, y + kRowBaseline}, limit, kPartyBlue);
+      if (health != nullptr) draw_health_bar(canvas, kBarX, y + kBarDrop, *health);
     }
   }
 
@@ -268,6 +286,11 @@ void draw_party_status(gfx::Canvas& canvas, const gfx::Font& font, float sw, flo
                        session::SocialStatus status) {
   const float x0 = sw - kStatusWidth;
   float y = top;
+  // The rows, from the header's ascent to the last member's descent, noted as
+  // a list that shows every member.
+  const float rows = kStatusRow * static_cast<float>(party.members.size());
+  const gfx::RegionScope list(canvas, {gfx::RegionKind::List,
+                                       {x0 - kStatusListPad, top - kStatusRow, kStatusWidth, rows + kStatusRow + kStatusListPad}});
   const std::string header = fmt::format("PARTY ({})", party.members.size());
   canvas.draw_text(header, {x0, y}, font, kSmallSize, kStatusHeader);
   const float header_end = x0 + canvas.measure_text(header, font, kSmallSize).width;
@@ -282,12 +305,9 @@ void draw_party_status(gfx::Canvas& canvas, const gfx::Font& font, float sw, flo
       canvas.draw_text("*", {name_x, y}, font, kRowSize, kStatusLeaderGold);
       name_x = x0 + kStatusLeaderNameX;
     }
-    canvas.draw_text(member.display_name, {name_x, y}, font, kRowSize, colour);
-    if (member.user_id == local_id) {
-      const float after = canvas.measure_text(member.display_name, font, kRowSize).width;
-      canvas.draw_text(" (You)", {name_x + after, y}, font, kRowSize, kMuted);
-    }
     const float right = x0 + kStatusRightX;
+    draw_member_name(canvas, font, member.display_name, member.user_id == local_id, {name_x, y}, right - kNameGap,
+                     colour);
     if (const MemberHealth* known = find_health(health, member.user_id)) {
       if (!(known->health > 0.0f)) {
         canvas.draw_text("DEAD", {right, y}, font, kSmallSize, kRed);

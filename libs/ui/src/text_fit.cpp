@@ -13,6 +13,13 @@ bool is_continuation(char byte) {
   return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
 }
 
+// The bytes of the first character of `text` (one for a stray continuation byte).
+std::size_t first_char_bytes(std::string_view text) {
+  std::size_t end = 1;
+  while (end < text.size() && is_continuation(text[end])) ++end;
+  return std::min(end, text.size());
+}
+
 // Whether pieces of white space only, or empty ones, still give a line.
 enum class EmptyPieces { Line, Nothing };
 
@@ -104,6 +111,25 @@ std::vector<std::string> wrap_text(const TextMeasure& measure, std::string_view 
 
 std::vector<std::string> wrap_text(const gfx::Font& font, std::string_view text, float size, float max_width) {
   return wrap_text(FontMeasure(font), text, size, max_width);
+}
+
+std::vector<std::string> wrap_text_breaking_words(const TextMeasure& measure, std::string_view text, float size,
+                                                  float max_width) {
+  const std::uint16_t px = text_pixel_size(size);
+  std::vector<std::string> lines;
+  for (std::string& line : wrap_text(measure, text, size, max_width)) {
+    std::string_view rest = line;
+    while (measure.width(rest, px) > max_width) {
+      std::string_view piece = longest_fitting_prefix(measure, rest, max_width, px);
+      // Not even one character fits: it goes alone, so the text still moves on.
+      if (piece.empty()) piece = rest.substr(0, first_char_bytes(rest));
+      if (piece.size() == rest.size()) break;
+      lines.emplace_back(piece);
+      rest.remove_prefix(piece.size());
+    }
+    lines.emplace_back(rest);
+  }
+  return lines;
 }
 
 float draw_wrapped_text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text, gfx::Color color,

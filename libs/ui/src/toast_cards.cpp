@@ -30,9 +30,27 @@ constexpr float kBodyTop = 18.0f;
 constexpr gfx::Color kFill{0.039f, 0.039f, 0.059f, 1.0f};
 constexpr gfx::Color kBodyColour{0.784f, 0.784f, 0.831f, 1.0f};
 
-// The height of "Ag" at a size with the built-in font: the card's line step.
+// Cards are drawn with the UI font and measured with it too: measured with a
+// narrower font, a line that seemed to fit would run past the card and the
+// window's edge.
+gfx::Font card_font() {
+  return gfx::Font::ui();
+}
+
+// The height of "Ag" at a size: the card's line step.
 float line_height(std::uint16_t size) {
-  return gfx::measure_text("Ag", gfx::Font::builtin(), size).height;
+  return gfx::measure_text("Ag", card_font(), size).height;
+}
+
+// A card's lines: wrapped to the card's width; only a word too long for a line
+// of its own is cut.
+std::vector<std::string> card_lines(std::string_view text, std::uint16_t size) {
+  const FontMeasure measure(card_font());
+  std::vector<std::string> lines = wrap_card_text(measure, text, size);
+  for (std::string& line : lines) {
+    if (measure.width(line, size) > kCardTextWidth) line = truncate_to_width(measure, line, kCardTextWidth, size);
+  }
+  return lines;
 }
 
 gfx::Color with_alpha(gfx::Color colour, float alpha) {
@@ -65,10 +83,10 @@ float toast_card_alpha(float remaining) {
 }
 
 float toast_card_height(const ToastCard& card) {
-  const float title_lines = static_cast<float>(wrap_card_text(card.title, kTitleSize).size());
+  const float title_lines = static_cast<float>(card_lines(card.title, kTitleSize).size());
   float height = (line_height(kTitleSize) + kLineGap) * title_lines + kTitlePadding;
   if (card.body) {
-    const float body_lines = static_cast<float>(wrap_card_text(*card.body, kBodySize).size());
+    const float body_lines = static_cast<float>(card_lines(*card.body, kBodySize).size());
     height += (line_height(kBodySize) + kLineGap) * body_lines + kBodyPadding;
   }
   return height;
@@ -106,8 +124,10 @@ void ToastCards::draw(gfx::Canvas& canvas, const gfx::Font& font, float sw) cons
   for (const ToastCard& card : cards_) {
     const float alpha = toast_card_alpha(card.remaining);
     if (!(alpha > 0.0f)) continue;
-    const std::vector<std::string> title = wrap_card_text(card.title, kTitleSize);
+    const std::vector<std::string> title = card_lines(card.title, kTitleSize);
     const gfx::Rect rect{x, card.y, kToastCardWidth, toast_card_height(card)};
+    // A card floats over the game: a box that holds its lines.
+    const gfx::RegionScope region(canvas, {gfx::RegionKind::Tooltip, rect});
     canvas.draw_rect(rect, with_alpha(kFill, kFillAlpha * alpha));
     canvas.draw_rect_outline(rect, kBorder, with_alpha(toast_border_colour(card.kind), alpha));
     float baseline = card.y + kTitleTop + (title_step - kLineGap) / 2.0f;
@@ -117,7 +137,7 @@ void ToastCards::draw(gfx::Canvas& canvas, const gfx::Font& font, float sw) cons
     }
     if (!card.body) continue;
     baseline = card.y + kBodyTop + static_cast<float>(title.size()) * title_step;
-    for (const std::string& line : wrap_card_text(*card.body, kBodySize)) {
+    for (const std::string& line : card_lines(*card.body, kBodySize)) {
       canvas.draw_text(line, {x + kTextInset, baseline}, font, kBodySize,
                        with_alpha(kBodyColour, kBodyAlpha * alpha));
       baseline += body_step;

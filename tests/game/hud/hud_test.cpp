@@ -252,19 +252,53 @@ TEST(Hud, AmmunitionLineShowsPrefixAndSpareCount) {
     player.loaded_ammo_available = c.spare;
     bench.draw(player);
     const float baseline = kPanelBaseline + 18.0f;
-    const std::string line = "SABO  " + c.count;
+    const std::string line = "Sabot  " + c.count;
     const float x = kWidth - 10.0f - width_of(line, 14);
     const auto shadow = text(bench.canvas, line);
     ASSERT_TRUE(shadow) << line;
     EXPECT_EQ(shadow->baseline, (gfx::Point{x + 1.0f, baseline + 1.0f}));
-    const auto prefix = text(bench.canvas, "SABO");
+    const auto prefix = text(bench.canvas, "Sabot");
     ASSERT_TRUE(prefix);
     EXPECT_EQ(prefix->baseline, (gfx::Point{x, baseline}));
     EXPECT_EQ(prefix->color, sabot);
     const auto count = text(bench.canvas, c.count);
     ASSERT_TRUE(count);
-    EXPECT_FLOAT_EQ(count->baseline.x, x + width_of("SABO  ", 14));
+    EXPECT_FLOAT_EQ(count->baseline.x, x + width_of("Sabot  ", 14));
     EXPECT_EQ(count->color, c.color);
+  }
+}
+
+TEST(Hud, AmmunitionLineNamesTheRoundsTypeAsThePlayerReadsIt) {
+  const gfx::Color kinetic{1.0f, 230.0f / 255.0f, 150.0f / 255.0f, 1.0f};
+  const gfx::Color sabot{150.0f / 255.0f, 200.0f / 255.0f, 1.0f, 1.0f};
+  const struct {
+    ItemKindTag kind;
+    std::optional<std::string> prefix;
+    gfx::Color color;
+  } cases[] = {{ItemKindTag::AmmoLightKinetic, "Kinetic", kinetic}, {ItemKindTag::AmmoMediumKinetic, "Kinetic", kinetic},
+               {ItemKindTag::AmmoHeavyKinetic, "Kinetic", kinetic}, {ItemKindTag::AmmoLightSabot, "Sabot", sabot},
+               {ItemKindTag::AmmoMediumSabot, "Sabot", sabot},      {ItemKindTag::AmmoHeavySabot, "Sabot", sabot},
+               {ItemKindTag::Scrap, std::nullopt, gfx::kWhite}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(item_kind_name(c.kind));
+    HudBench bench;
+    proto::PlayerSnapshot player = plain_player();
+    player.loaded_ammo_type = c.kind;
+    player.loaded_ammo_available = 40;
+    bench.draw(player);
+    if (c.prefix) {
+      const auto prefix = text(bench.canvas, *c.prefix);
+      ASSERT_TRUE(prefix);
+      EXPECT_EQ(prefix->color, c.color);
+      EXPECT_TRUE(text(bench.canvas, *c.prefix + "  x40"));
+    } else {
+      EXPECT_TRUE(text(bench.canvas, "x40"));
+    }
+    for (const std::string_view code : {"KINE", "SABO"}) {
+      for (const auto& drawn : bench.canvas.all<Canvas::Text>()) {
+        EXPECT_EQ(drawn.text.find(code), std::string::npos) << drawn.text;
+      }
+    }
   }
 }
 

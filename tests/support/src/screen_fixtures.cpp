@@ -3,6 +3,10 @@
 #include "ferrow/ui/ui_action.hpp"
 #include "ferrow/session/platform_services.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 namespace ferrow::test {
 
 ProbeScreen::ProbeScreen(ProbeOptions options) : options_(options) {}
@@ -28,12 +32,32 @@ void ProbeScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& ac
 }
 
 void ProbeScreen::draw(ui::DrawContext& ctx) {
-  ctx.canvas.draw_rect(options_.panel, kPanelColour);
-  for (std::size_t i = 0; i < options_.rows; ++i) {
-    const float y = options_.panel.y + kRowHeight * static_cast<float>(i);
-    if (y + kRowHeight > options_.panel.y + options_.panel.h) break;
-    ctx.canvas.draw_rect({options_.panel.x, y, options_.panel.w, kRowHeight - 2.0f}, kRowColour);
+  gfx::Canvas& canvas = ctx.canvas;
+  const gfx::Rect& panel = options_.panel;
+  // A panel holds what follows until the screen's drawing ends, as the
+  // toolkit's panels do.
+  canvas.begin_region({gfx::RegionKind::Panel, panel});
+  canvas.draw_rect(panel, kPanelColour);
+  if (options_.rows == 0) return;
+  // As many whole rows as the panel holds; when it cannot hold them all, a
+  // scroll bar down its right edge tells that there are more.
+  const float room = std::max(panel.h, 0.0f) / kRowHeight;
+  const std::size_t fit = std::isfinite(room) ? static_cast<std::size_t>(room) : 0;
+  const std::size_t shown = std::min(options_.rows, fit);
+  const std::size_t hidden = options_.rows - shown;
+  const float row_width = hidden > 0 ? std::max(panel.w - kScrollBarWidth, 0.0f) : panel.w;
+  const gfx::RegionScope list(canvas, {gfx::RegionKind::List, panel, static_cast<std::uint32_t>(std::min<std::size_t>(
+                                                                          hidden, UINT32_MAX))});
+  for (std::size_t i = 0; i < shown; ++i) {
+    const gfx::Rect row{panel.x, panel.y + kRowHeight * static_cast<float>(i), row_width, kRowHeight - 2.0f};
+    const gfx::RegionScope region(canvas, {gfx::RegionKind::ListRow, row});
+    canvas.draw_rect(row, kRowColour);
   }
+  if (hidden == 0) return;
+  const gfx::Rect track{panel.x + row_width, panel.y, panel.x + panel.w - (panel.x + row_width), panel.h};
+  const gfx::RegionScope cue(canvas, {gfx::RegionKind::Cue, track});
+  const float thumb = track.h * static_cast<float>(shown) / static_cast<float>(options_.rows);
+  canvas.draw_rect({track.x, track.y, track.w, std::max(thumb, kMinThumb)}, kRowColour);
 }
 
 bool ProbeScreen::captures_input() const {

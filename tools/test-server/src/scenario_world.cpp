@@ -356,13 +356,14 @@ bool ScenarioWorld::set_tile(std::uint64_t x, std::uint64_t y, const Tile& tile)
   return true;
 }
 
-void ScenarioWorld::step_player(const proto::client_msg::Input& input) {
+void ScenarioWorld::step_player(const proto::client_msg::Input& input, float speed_factor) {
   const Vec2 d = input.movement;
   const float length_squared = d.x * d.x + d.y * d.y;
   Vec2 desired;
   if (length_squared > kDeadZoneSquared) {
     const float length = std::sqrt(length_squared);
-    desired = {d.x / length * kMoveSpeed, d.y / length * kMoveSpeed};
+    const float speed = kMoveSpeed * speed_factor;
+    desired = {d.x / length * speed, d.y / length * speed};
   }
   const MoveResult moved = move_with_collision(map_, player_position_, player_velocity_, desired,
                                                kPlayerAcceleration, kPredictionStep, kPlayerRadius);
@@ -372,9 +373,9 @@ void ScenarioWorld::step_player(const proto::client_msg::Input& input) {
   ++inputs_applied_;
 }
 
-proto::WorldSnapshot ScenarioWorld::advance(std::span<const proto::client_msg::Input> inputs) {
+proto::WorldSnapshot ScenarioWorld::advance(std::span<const proto::client_msg::Input> inputs, float speed_factor) {
   ++tick_;
-  for (const proto::client_msg::Input& input : inputs) step_player(input);
+  for (const proto::client_msg::Input& input : inputs) step_player(input, speed_factor);
   if (!enemies_.empty() && tick_ % kReplaceEvery == kReplacePhase) {
     const std::size_t gone = (tick_ / kReplaceEvery) % enemies_.size();
     const std::uint64_t next_id = kFirstEnemyId + options_.enemy_count + tick_ / kReplaceEvery;

@@ -86,7 +86,8 @@ class InstanceRun {
       std::this_thread::sleep_until(due);
       Outbox out;
       read_client(out);
-      proto::WorldSnapshot current = world_.advance(moving() ? inputs_ : std::vector<msg::Input>{});
+      proto::WorldSnapshot current =
+          world_.advance(moving() ? inputs_ : std::vector<msg::Input>{}, speed_factor());
       inputs_.clear();
       {
         const std::lock_guard lock(context_.player->mutex);
@@ -129,6 +130,8 @@ class InstanceRun {
   virtual void step(PlayerState& state, float dt, Outbox& out) = 0;
   // Whether the client's inputs move the player.
   [[nodiscard]] virtual bool moving() const { return true; }
+  // The share of the full speed they move it at.
+  [[nodiscard]] virtual float speed_factor() const { return 1.0f; }
 
   // The parts of the player record every instance shows the same way.
   void dress_player(proto::PlayerSnapshot& player, const PlayerState& state, const PlayerState& carried) {
@@ -319,7 +322,16 @@ class HideoutRun final : public InstanceRun {
       return;
     }
     snapshot.tail.interaction_focus = focus_at(hideout_stations(), snapshot.local_player.position);
+    if (desk_.hack_left()) {
+      proto::ChanneledAction hack;
+      hack.action = proto::ChanneledActionKind(kHackAction);
+      hack.duration = kHackSeconds;
+      snapshot.local_player.channeled_action = hack;
+    }
   }
+
+  // The player stands still while hacking, as the client predicts it.
+  [[nodiscard]] float speed_factor() const override { return desk_.hack_left() ? 0.0f : 1.0f; }
 
   void step(PlayerState& state, float dt, Outbox& out) override {
     if (host_ && !greeted_) {

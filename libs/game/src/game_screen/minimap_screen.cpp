@@ -89,9 +89,11 @@ void MinimapScreen::draw_key_hint(gfx::Canvas& canvas, const gfx::Font& font, gf
   const gfx::TextMetrics size = canvas.measure_text(kKeyHint, font, kHintTextSize);
   const float x = (screen.x - size.width) / 2.0f;
   const float y = screen.y - kHintBottom;
-  canvas.draw_rect({x - kHintPadX, y - size.height - kHintPadY, size.width + 2.0f * kHintPadX,
-                    size.height + 2.0f * kHintPadY},
-                   kHintBox);
+  const gfx::Rect box{x - kHintPadX, y - size.height - kHintPadY, size.width + 2.0f * kHintPadX,
+                      size.height + 2.0f * kHintPadY};
+  // The hint floats over the map: a box that holds its line.
+  const gfx::RegionScope region(canvas, {gfx::RegionKind::Tooltip, box});
+  canvas.draw_rect(box, kHintBox);
   canvas.draw_text(kKeyHint, {x, y}, font, kHintTextSize, gfx::kWhite);
 }
 

@@ -271,6 +271,9 @@ void draw_hud(gfx::Canvas& canvas, ui::UiRenderer& ui, const proto::WorldSnapsho
               const render::icons::ItemIconSheet& icons, const render::MapRenderer* map_renderer,
               const render::SpriteRegistry* registry, const ui::HudInput& input) {
   const proto::PlayerSnapshot& player = snapshot.local_player;
+  // The HUD stands along the window's edges: the window is the panel that
+  // holds it, so nothing of it may run past the window.
+  canvas.begin_region({gfx::RegionKind::Panel, {0.0f, 0.0f, ui.screen_width, ui.screen_height}});
   const float stack_top = game::hud_detail::draw_vitals(canvas, ui, player, input.now);
   if (player.hemorrhage_active) game::hud_detail::draw_bleeding_warning(canvas, ui, stack_top, input.now);
   if (player.downed) game::hud_detail::draw_downed_box(canvas, ui, *player.downed, stack_top, input.now);

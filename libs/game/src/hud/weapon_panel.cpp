@@ -8,6 +8,7 @@
 #include "ferrow/shared/error.hpp"
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/shared/saturating.hpp"
+#include "ferrow/ui/item_text.hpp"
 
 #include "hud/hud_drawing.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
@@ -67,6 +68,8 @@ constexpr std::uint32_t kLowAmmo = 20;
 constexpr gfx::Color kAmmoWarning{0.8f, 0.2f, 0.2f, 1.0f};
 constexpr gfx::Color kKineticPrefix{1.0f, 230.0f / 255.0f, 150.0f / 255.0f, 1.0f};
 constexpr gfx::Color kSabotPrefix{150.0f / 255.0f, 200.0f / 255.0f, 1.0f, 1.0f};
+// Kinds 0-2 are kinetic rounds, 3-5 sabot rounds.
+constexpr std::uint8_t kLastKineticKind = 2;
 
 // Condition line and the stowed weapon.
 constexpr float kFairCondition = 0.6f;
@@ -148,17 +151,12 @@ struct AmmoPrefix {
   gfx::Color color;
 };
 
-// The prefix of kinetic and sabot rounds; none for any other kind.
+// The prefix of kinetic and sabot rounds, their type as the player reads it;
+// none for any other kind.
 std::optional<AmmoPrefix> ammo_prefix(const ItemKind& kind) {
-  switch (kind.tag()) {
-    case ItemKindTag::AmmoLightKinetic:
-    case ItemKindTag::AmmoMediumKinetic:
-    case ItemKindTag::AmmoHeavyKinetic: return AmmoPrefix{"KINE", kKineticPrefix};
-    case ItemKindTag::AmmoLightSabot:
-    case ItemKindTag::AmmoMediumSabot:
-    case ItemKindTag::AmmoHeavySabot: return AmmoPrefix{"SABO", kSabotPrefix};
-    default: return std::nullopt;
-  }
+  const std::optional<std::string_view> type = ui::ammo_type_name(kind);
+  if (!type) return std::nullopt;
+  return AmmoPrefix{*type, kind.index() <= kLastKineticKind ? kKineticPrefix : kSabotPrefix};
 }
 
 void draw_ammo_line(gfx::Canvas& canvas, const ui::UiRenderer& ui, const proto::PlayerSnapshot& player,

@@ -453,6 +453,8 @@ void draw_minimap(gfx::Canvas& canvas, MinimapCache& cache, const MinimapInput& 
     paint_image(canvas, cache, *input.map, *input.explored, input.map_revision);
   }
   const View view = make_view(cache, input, screen);
+  // The map's panel holds its names and banner until the screen's drawing ends.
+  canvas.begin_region({gfx::RegionKind::Panel, view.panel});
   const gfx::Font font = gfx::Font::ui();
   if (cache.target.valid() && cache.painted) draw_image(canvas, cache, view);
   draw_region_fills(canvas, view, input);

@@ -50,6 +50,12 @@ std::optional<std::string> request_error(const TakenReply& taken) {
   return session::bounded_display_text(taken->error().message());
 }
 
+// An address of printable ASCII without spaces, of at most kMaxAuthorizeUrlBytes.
+bool is_authorize_url(std::string_view url) {
+  return !url.empty() && url.size() <= kMaxAuthorizeUrlBytes &&
+         std::all_of(url.begin(), url.end(), [](char c) { return c >= kFirstTokenChar && c <= kLastTokenChar; });
+}
+
 Failed failed(std::string_view text) {
   return Failed{session::bounded_display_text(text)};
 }
@@ -192,6 +198,8 @@ AuthorizeReply read_discord_authorize_reply(const TakenReply& taken) {
   if (auto error = request_error(taken)) return Failed{std::move(*error)};
   const JsonValue& reply = taken->value();
   if (const auto url = string_member(reply, "authorize_url")) {
+    // The player may have to type it: only a printable address of a bounded length.
+    if (!is_authorize_url(*url)) return failed(kInvalidServerResponse);
     return DiscordAuthorization{std::string(string_member(reply, "state").value_or("")), std::string(*url)};
   }
   if (const auto error = string_member(reply, "error")) return failed(*error);

@@ -220,7 +220,9 @@ bool mod_slots_full(const ModdableItem& item) {
 }
 
 std::string mod_extract_price(const ModdableItem& item) {
-  return fmt::format(" [Extract: {} {}]", kModExtractPrice, item.is_weapon ? "Scrap" : "ArmorScrap");
+  // The price is paid in the scrap of the item's own kind, named as the player knows it.
+  const ItemDef* scrap = item_def(item.is_weapon ? ItemKindTag::Scrap : ItemKindTag::ArmorScrap);
+  return fmt::format(" [Extract: {} {}]", kModExtractPrice, scrap != nullptr ? scrap->name : "Scrap");
 }
 
 std::vector<std::string_view> available_mods_notice(const ModdableItem& item,

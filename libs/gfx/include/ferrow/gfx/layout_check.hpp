@@ -24,6 +24,8 @@ enum class LayoutFault : std::uint8_t {
   ControlsOverlap,    // two buttons, fields, tabs or list rows over each other
   OutsideWindow,      // anything drawn outside the window
   HiddenEntries,      // a list that holds more than it shows, without a cue
+  BelowHolder,        // a text under the bottom of the panel it is drawn in, or of the window
+  Undeclared,         // a screen that draws but notes none of its panels, lists or controls
 };
 
 [[nodiscard]] std::string_view layout_fault_name(LayoutFault fault);
@@ -55,7 +57,20 @@ struct LayoutFinding {
 // does not overlap it. What a scene region (the world under the interface) or a
 // pointer mark holds is not checked; their opaque fills still hide what was drawn
 // before them.
+//
+// Whatever the regions, a text whose ink runs under the bottom of the panel,
+// dialog or tooltip it is drawn in, or under the window's bottom, is a finding:
+// a row or list that reaches out of its panel does not carry its texts with it,
+// and a scene does not hide what it writes past the window.
+//
+// With `regions_required`, each screen (a Screen region, or the whole frame
+// outside any) that draws something but notes no panel, dialog, tooltip,
+// control or list is a finding too: its texts and lists could not be checked.
+struct LayoutRules {
+  bool regions_required = false;
+};
+
 [[nodiscard]] std::vector<LayoutFinding> check_layout(const RecordingCanvas& frame, Point window,
-                                                      std::span<const Font> fonts);
+                                                      std::span<const Font> fonts, LayoutRules rules = {});
 
 }  // namespace ferrow::gfx

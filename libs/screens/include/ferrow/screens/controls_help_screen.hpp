@@ -12,18 +12,24 @@
 
 namespace ferrow::screens {
 
-// The key reference panel, fixed in size and centred in the window.
-inline constexpr float kHelpPanelWidth = 450.0f;
-inline constexpr float kHelpPanelHeight = 600.0f;
-inline constexpr float kHelpLineLeft = 40.0f;        // from the panel's left edge
+// The key reference panel, centred in the window: the lines in two columns,
+// split at a group, and the Close button under them.
+inline constexpr float kHelpLineLeft = 30.0f;        // the first column, from the panel's left edge
+inline constexpr float kHelpColumnWidth = 440.0f;    // what a line may take
+inline constexpr float kHelpColumnStep = 470.0f;     // from the first column to the second
+inline constexpr float kHelpPanelWidth = kHelpLineLeft + kHelpColumnStep + kHelpColumnWidth + kHelpLineLeft;
 inline constexpr float kHelpFirstBaseline = 70.0f;   // below the panel's top edge
-inline constexpr float kHelpLineStep = 20.0f;
+inline constexpr float kHelpLineStep = 22.0f;
 inline constexpr float kHelpLineSize = 16.0f;
-// The Close button, from the panel's top-left corner.
-inline constexpr gfx::Rect kHelpCloseButton{125.0f, 548.0f, 200.0f, 40.0f};
+inline constexpr float kHelpMinLineSize = 12.0f;      // a line too wide for its column is set down to this
+inline constexpr float kHelpCloseWidth = 200.0f;
+inline constexpr float kHelpCloseHeight = 40.0f;
+inline constexpr float kHelpCloseGap = 30.0f;         // from the last line's baseline to the button
+inline constexpr float kHelpBottomGap = 16.0f;        // from the button to the panel's bottom edge
 
-// The key bindings, one text per line; empty lines keep their place.
-inline constexpr std::array<std::string_view, 24> kHelpLines = {
+// The keys the game binds, one text per line in groups ("Movement:", then
+// "  KEYS - what they do" lines), a blank line between groups.
+inline constexpr std::array<std::string_view, 31> kHelpLines = {
     "Movement:",
     "  WASD / Arrow Keys - Move",
     "  Shift - Sprint (uses stamina)",
@@ -32,28 +38,39 @@ inline constexpr std::array<std::string_view, 24> kHelpLines = {
     "  Left Mouse - Shoot",
     "  Right Mouse - Aim",
     "  R - Reload",
+    "  B - Switch fire mode",
     "  T - Switch ammo type",
+    "  1 / 2 - Primary / secondary weapon",
     "  3-8 - Use quick slot (grenades, medical)",
     "",
     "Actions:",
     "  E - Interact",
     "  Space - Accept/Confirm",
+    "  Enter - Chat (/help lists commands)",
+    "  Middle Mouse - Ping (Shift/Ctrl/Alt: kind)",
     "",
     "Menus:",
     "  I - Equipment/Inventory",
     "  M - Map",
     "  P - Toggle mission panel",
+    "  L - Players panel",
+    "  O - Social (party, friends)",
     "  H - Toggle this help",
     "",
     "Other:",
-    "  F12 - Toggle debug overlays",
-    "  ESC - Quit/Close menu",
+    "  F3 / F4 - Network / entity overlay",
+    "  F11 / F12 - Server debug data",
+    "  ESC - Pause menu/Close menu",
 };
 
-// The help panel's top-left corner in a window of `screen` logical size.
-[[nodiscard]] gfx::Point help_panel_origin(gfx::Point screen);
-// The Close button where it lies in a window of `screen` logical size.
-[[nodiscard]] gfx::Rect help_close_rect(gfx::Point screen);
+// Where the help's parts lie in a window of a logical size.
+struct HelpLayout {
+  gfx::Rect panel;
+  gfx::Rect close;
+  // The first line of the second column: a group's first line.
+  std::size_t second_column = 0;
+};
+[[nodiscard]] HelpLayout help_layout(gfx::Point screen);
 
 // Draws the help panel, its title, the key lines and the Close button.
 void draw_controls_help(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen, const ui::Button& close);

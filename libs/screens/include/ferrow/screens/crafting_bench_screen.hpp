@@ -119,7 +119,9 @@ class CraftingBenchScreen final : public OverlayScreen {
   void start_scan();
   void craft_recipe(ui::ScreenContext& ctx, std::size_t index);
   void close_dialog();
-  bool handle_dialog_press(const ui::ScreenContext& ctx);
+  bool handle_dialog_press(const ui::ScreenContext& ctx, const gfx::Rect& panel);
+  // The wheel and the up and down arrows scroll a dialog's long message.
+  void scroll_dialog(const ui::ScreenContext& ctx, const gfx::Rect& panel);
   void place_buttons(const gfx::Rect& panel);
   void rebuild_rows(const gfx::Rect& panel);
   [[nodiscard]] ListCursor* shown_list();

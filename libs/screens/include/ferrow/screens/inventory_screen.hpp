@@ -57,7 +57,8 @@ class InventoryScreen final : public OverlayScreen {
   static constexpr float kColumnGap = 6.0f;  // the rule left of a column
   // The grids and the equipment start this far below the content's top.
   static constexpr float kGridsBelowContent = 15.0f;
-  // The storage pane's page tabs, along the bottom of the content.
+  // The page tabs of the storage pane, and of a loot container with more than
+  // one page, along the bottom of the content.
   static constexpr float kPageTabPitch = 54.0f;
   static constexpr float kPageTabWidth = 50.0f;
   static constexpr float kPageTabHeight = 22.0f;
@@ -119,6 +120,9 @@ class InventoryScreen final : public OverlayScreen {
   [[nodiscard]] const proto::menu_state::Container* container() const;
   // The selected page's grid, when the stored state has it.
   [[nodiscard]] const InventoryGrid* page_grid() const;
+  // Whether the pane shows page tabs: always for storage, for loot when the
+  // container has more than one page.
+  [[nodiscard]] bool shows_page_tabs() const;
   [[nodiscard]] const proto::EquippedItems& equipment() const;
   [[nodiscard]] const proto::QuickSlotItems& quick_slots() const;
   [[nodiscard]] bool slot_occupied(const EquipmentSlot& slot) const;
@@ -149,6 +153,8 @@ class InventoryScreen final : public OverlayScreen {
 
   void draw_pane(ui::DrawContext& ctx, float content_top) const;
   void draw_ground_hint(ui::DrawContext& ctx) const;
+  void draw_page(ui::DrawContext& ctx) const;
+  void draw_empty_page(ui::DrawContext& ctx) const;
   void draw_page_tabs(ui::DrawContext& ctx) const;
   void draw_tooltips(ui::DrawContext& ctx) const;
   void draw_equipment_ghost(ui::DrawContext& ctx) const;

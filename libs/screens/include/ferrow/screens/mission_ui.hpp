@@ -19,10 +19,14 @@
 namespace ferrow::screens {
 
 inline constexpr float kRewardTileSize = 40.0f;
-// A tile's name is cut to this width under it; the next tile starts past the
-// name, so names never meet.
+// A tile's name has at least this width under it; the next tile starts past
+// the name, so names never meet. The tiles of a row share the section's width,
+// up to kRewardMaxPitch each, so a name uses the room the row leaves.
 inline constexpr float kRewardNameWidth = 80.0f;
 inline constexpr float kRewardTilePitch = 84.0f;
+inline constexpr float kRewardMaxPitch = 240.0f;
+// Between a name and the next tile.
+inline constexpr float kRewardNameGap = 4.0f;
 inline constexpr float kRewardRowPitch = 66.0f;
 // From a section's top to its first tile row.
 inline constexpr float kRewardTilesTop = 38.0f;
@@ -39,10 +43,15 @@ struct RewardTooltip {
 // What the tooltip of a tile says.
 [[nodiscard]] RewardTooltip reward_tooltip(const proto::Reward& reward);
 
-// The top-left corner of tile `index` of a section whose tiles start at
-// (x, y) and may use `width`: 84 px apart, and a new row 66 px lower when
-// the next tile or its name would pass x + width.
-[[nodiscard]] gfx::Point reward_tile_origin(std::size_t index, float x, float y, float width);
+// The distance between the tiles of a section of `count` tiles across
+// `width`: the width shared by the tiles of a row (as many as fit at
+// kRewardTilePitch), from kRewardTilePitch to kRewardMaxPitch.
+[[nodiscard]] float reward_tile_pitch(std::size_t count, float width);
+
+// The top-left corner of tile `index` of a section of `count` tiles that start
+// at (x, y) and may use `width`: reward_tile_pitch apart, and a new row 66 px
+// lower when the next tile or its name would pass x + width.
+[[nodiscard]] gfx::Point reward_tile_origin(std::size_t index, std::size_t count, float x, float y, float width);
 
 // Where a tooltip box of `size` opens for a pointer: below and to the right,
 // or up and to the left when it would pass the screen's right or bottom edge,

@@ -125,6 +125,8 @@ class ChatDisplay {
                  float bottom) const;
   void draw_input(gfx::Canvas& canvas, const gfx::Font& font, const TextMeasure& measure, float x0,
                   float bottom) const;
+  void draw_input_box(gfx::Canvas& canvas, const gfx::Font& font, const TextMeasure& measure, const gfx::Rect& box,
+                      std::string_view prefix, const std::vector<std::string>& rows) const;
 
   std::deque<ChatLine> lines_;
   std::string input_;

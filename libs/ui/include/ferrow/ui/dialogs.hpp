@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ferrow/gfx/canvas.hpp"
 #include "ferrow/gfx/font.hpp"
@@ -16,19 +18,48 @@ namespace ferrow::ui {
 // it from its update and draw, and drops it once it has its answer. Texts that come
 // from a server were bounded when they entered the client.
 
-// A fixed-size notice with one "OK" button. The owner places the button (its rect)
-// and handles its hover and click.
+// Where a message dialog's parts lie, for its message in an area.
+struct MessageDialogLayout {
+  gfx::Rect box;
+  // The OK button's place, at the bottom of the box.
+  gfx::Rect button;
+  // The message's lines, wrapped to the box (a long word broken between
+  // characters), and the run of them shown from `first`.
+  std::vector<std::string> lines;
+  std::size_t first = 0;
+  std::size_t shown = 0;
+  // Where the shown lines go, scroll bar included; meaningful when lines are
+  // hidden.
+  gfx::Rect view;
+  float first_baseline = 0.0f;
+
+  [[nodiscard]] bool scrolls() const { return shown < lines.size(); }
+};
+
+// A notice with one "OK" button: a 460 x 140 box that grows down to show the
+// whole message, up to the height of the area it is centred in; a message
+// longer than that scrolls. The owner places the button (layout's button) and
+// handles its hover and click, and scrolls the message.
 struct MessageDialog {
   explicit MessageDialog(std::string message_text);
 
+  // The box centred in `area` for the message set in `font`.
+  [[nodiscard]] MessageDialogLayout layout(const gfx::Font& font, const gfx::Rect& area) const;
+
+  // Moves the message by `lines` (positive: on towards its end), held within
+  // what `layout` shows.
+  void scroll_lines(const MessageDialogLayout& layout, std::ptrdiff_t lines);
+
   // Draws the box centred in `area` (opaque, so nothing behind shows through),
-  // the message and the OK button. A message too wide for the box takes two
-  // lines, the second cut with "..." when it still does not fit.
+  // the message's shown lines with a scroll bar when some are hidden, and the
+  // OK button at its own rectangle.
   void draw(gfx::Canvas& canvas, const gfx::Font& font, const gfx::Rect& area) const;
 
   std::string message;
   Button ok_button;
   bool highlight = false;  // red instead of green frame and text
+  // The first line shown of a message that scrolls.
+  std::size_t first_line = 0;
 };
 
 enum class ConfirmResult : std::uint8_t { Undecided = 0, Confirmed = 1, Cancelled = 2 };

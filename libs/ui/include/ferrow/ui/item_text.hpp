@@ -27,6 +27,10 @@ inline constexpr std::string_view kUnknownItemName = "Unknown Item";
 // definition's name otherwise, and "Unknown Item" for a kind without one.
 [[nodiscard]] std::string item_display_name(const ItemKind& kind);
 
+// The type of a round as the player reads it, "Kinetic" or "Sabot", for the
+// ammunition kinds 0-5; none for any other kind.
+[[nodiscard]] std::optional<std::string_view> ammo_type_name(const ItemKind& kind);
+
 // The display name behind the grade word ("Refurbished Viper"); the bare name
 // without a grade.
 [[nodiscard]] std::string graded_item_name(const GridItem& item);

@@ -66,6 +66,13 @@ inline constexpr float kCardTextWidth = 296.0f;
 [[nodiscard]] std::vector<std::string> wrap_text(const gfx::Font& font, std::string_view text, float size,
                                                  float max_width);
 
+// The lines of `text` wrapped as wrap_text does, with a word wider than
+// `max_width` (an address, a long code) broken between characters over as many
+// lines as it takes, so that every line fits and nothing of the text is lost.
+// A character wider than the width by itself stands alone on its line.
+[[nodiscard]] std::vector<std::string> wrap_text_breaking_words(const TextMeasure& measure, std::string_view text,
+                                                                float size, float max_width);
+
 // Wraps `text` with wrap_text and draws line i with its baseline at
 // (x, y + i × line_height); returns the y of the line that would come next.
 float draw_wrapped_text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text, gfx::Color color,

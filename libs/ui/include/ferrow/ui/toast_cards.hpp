@@ -46,7 +46,7 @@ class ToastCards {
   std::deque<ToastCard> cards_;
 };
 
-// The height of a card: its wrapped title and body with the built-in font.
+// The height of a card: its title and body wrapped with the UI font it is drawn with.
 [[nodiscard]] float toast_card_height(const ToastCard& card);
 // The card's border colour by notice kind.
 [[nodiscard]] gfx::Color toast_border_colour(std::uint8_t kind);

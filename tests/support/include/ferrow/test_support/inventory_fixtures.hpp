@@ -120,9 +120,19 @@ inline InventoryGrid filled_backpack(std::uint8_t width, std::uint8_t height, st
 // the hostile 255 x 255 one holds as many, along its first row.
 inline constexpr std::size_t kFullBackpackItems = 20 * 12;
 
+// A loot container of two pages whose first, selected one has no cells.
+inline proto::MenuState empty_page_loot_state() {
+  proto::MenuState state = container_state(2, 0, 2, "Supply Crate");
+  InventoryGrid& first = std::get<proto::menu_state::Container>(state).pages.front();
+  first.width = 0;
+  first.height = 0;
+  first.items.clear();
+  return state;
+}
+
 // The inventory overlay: "toggle", "storage" and "loot" with the sample
 // states of menu_samples(); "loading"; "loot-3-pages" (the second of three
-// pages selected); "storage-3-pages" (the same in the storage form, two
+// pages selected); "loot-empty-page" (empty_page_loot_state); "storage-3-pages" (the same in the storage form, two
 // pages unlocked); "backpack" (the fixture backpack); "full-backpack"
 // (20 x 12); "hostile-grid" (255 x 255).
 inline std::unique_ptr<screens::InventoryScreen> inventory_fixture(std::string_view fixture) {
@@ -136,7 +146,7 @@ inline std::unique_ptr<screens::InventoryScreen> inventory_fixture(std::string_v
     screen = std::make_unique<InventoryScreen>();
   } else if (fixture == "storage" || fixture == "storage-3-pages") {
     screen = std::make_unique<InventoryScreen>(kFixtureStorage, InventoryPane::Storage);
-  } else if (fixture == "loot" || fixture == "loot-3-pages") {
+  } else if (fixture == "loot" || fixture == "loot-3-pages" || fixture == "loot-empty-page") {
     screen = std::make_unique<InventoryScreen>(kFixtureLoot, InventoryPane::Loot);
   } else {
     return nullptr;
@@ -147,6 +157,8 @@ inline std::unique_ptr<screens::InventoryScreen> inventory_fixture(std::string_v
     screen->on_client_event(menu_update(menu_samples().at(kContainerSample)));
   } else if (fixture == "loot-3-pages") {
     screen->on_client_event(menu_update(container_state(3, 1, 3, "Supply Crate")));
+  } else if (fixture == "loot-empty-page") {
+    screen->on_client_event(menu_update(empty_page_loot_state()));
   } else if (fixture == "storage-3-pages") {
     screen->on_client_event(menu_update(container_state(3, 1, 2)));
   } else if (fixture == "backpack") {

@@ -43,12 +43,16 @@ struct ProbeOptions {
 
 // A screen that records what reaches it: left presses its update sees, the
 // input actions handed to it and the client events offered to it. Escape
-// queues a close; it draws its panel and `rows` list rows.
+// queues a close; it draws its panel and as many of `rows` list rows as the
+// panel holds, with a scroll bar when it holds fewer, and notes them as the
+// toolkit's widgets do.
 class ProbeScreen final : public ui::Screen {
  public:
   static constexpr float kRowHeight = 20.0f;
   static constexpr gfx::Color kPanelColour = gfx::Color::from_rgba8(30, 34, 44);
   static constexpr gfx::Color kRowColour = gfx::Color::from_rgba8(60, 70, 90);
+  static constexpr float kScrollBarWidth = 6.0f;
+  static constexpr float kMinThumb = 8.0f;
 
   explicit ProbeScreen(ProbeOptions options = {});
   ~ProbeScreen() override;
@@ -82,8 +86,11 @@ class ProbeScreen final : public ui::Screen {
 
 inline constexpr std::string_view kFixtureAuthUrl = "https://accounts.vexholm.test";
 inline constexpr std::string_view kFixtureRouterUrl = "https://router.vexholm.test";
+// As long as a browser sign-in address runs, with its return address and scopes.
 inline constexpr std::string_view kFixtureAuthorizeUrl =
-    "https://discord.com/oauth2/authorize?client_id=104729&state=7f3e9a1c2b8d4e6f0a5b3c7d9e1f2a4b";
+    "https://discord.com/oauth2/authorize?client_id=1047291385562390528&redirect_uri=https%3A%2F%2F"
+    "accounts.vexholm.test%2Foauth%2Fdiscord%2Fcallback&response_type=code&scope=identify%20email%20guilds"
+    "&prompt=consent&state=7f3e9a1c2b8d4e6f0a5b3c7d9e1f2a4b";
 inline constexpr std::string_view kFixtureLongFailure =
     "Invalid username or password. The account service could not verify these credentials; "
     "check the spelling and try again.";

@@ -384,7 +384,7 @@ inline std::unique_ptr<screens::CraftingBenchScreen> crafting_bench_fixture(std:
     ui::InputAction space;
     space.kind = ui::InputActionKind::KeySpace;
     bench->handle_input(ctx, space);
-    bench->apply_craft_result(std::nullopt, std::string("Not enough MetalPlate in storage"));
+    bench->apply_craft_result(std::nullopt, std::string("Not enough Metal Plate in storage"));
   } else if (fixture == "scan" || fixture == "scan-60") {
     bench->on_client_event(blueprints_update({blueprint(1, 2, "Blueprint: Stim Pack"),
                                               blueprint(3, 2, "Blueprint: Vanguard Rig", true),

@@ -128,8 +128,9 @@ class ScenarioWorld {
   [[nodiscard]] proto::WorldSnapshot initial_snapshot() const;
 
   // Moves the world one tick: the player takes `inputs` in order (each one
-  // movement step), the enemies walk. Returns the snapshot of the new tick.
-  proto::WorldSnapshot advance(std::span<const proto::client_msg::Input> inputs);
+  // movement step at `speed_factor` of the full speed, as a channelled action
+  // slows the player), the enemies walk. Returns the snapshot of the new tick.
+  proto::WorldSnapshot advance(std::span<const proto::client_msg::Input> inputs, float speed_factor = 1.0f);
 
   // The delta from `before` to `after`, as the wire carries it.
   [[nodiscard]] static proto::DeltaWorldSnapshot delta_between(const proto::WorldSnapshot& before,
@@ -147,7 +148,7 @@ class ScenarioWorld {
 
  private:
   [[nodiscard]] proto::WorldSnapshot snapshot() const;
-  void step_player(const proto::client_msg::Input& input);
+  void step_player(const proto::client_msg::Input& input, float speed_factor);
 
   JoinScenarioOptions options_;
   MapData map_;

@@ -26,6 +26,10 @@ inline constexpr std::string_view kNoAuthResult = "No result from auth task";
 inline constexpr std::string_view kInvalidGuestResponse = "Invalid guest response";
 inline constexpr std::string_view kNoGuestResult = "No result from guest auth task";
 inline constexpr std::string_view kNoAuthorizationUrl = "Failed to get authorization URL";
+// The longest browser sign-in address taken; a longer one, or one with spaces
+// or characters outside printable ASCII, is an invalid response. The sign-in
+// screen shows the whole address when the browser does not open.
+inline constexpr std::size_t kMaxAuthorizeUrlBytes = 800;
 inline constexpr std::string_view kNoOAuthResult = "No result from OAuth request";
 inline constexpr std::string_view kInvalidServerResponse = "Invalid response from server";
 inline constexpr std::string_view kLoginExpired = "Login session expired. Please try again.";

@@ -130,7 +130,7 @@ inline constexpr std::string_view kNoInstalledMods = "-- empty --";
 // The Scrap or ArmorScrap that extracting one mod costs.
 inline constexpr std::uint32_t kModExtractPrice = 3;
 
-// " [Extract: 3 Scrap]" for a weapon's mod, " [Extract: 3 ArmorScrap]" for armour's.
+// " [Extract: 3 Scrap]" for a weapon's mod, " [Extract: 3 Armor Scrap]" for armour's.
 [[nodiscard]] std::string mod_extract_price(const ModdableItem& item);
 
 // What the AVAILABLE MODS list shows instead of mods: "-- no mods in

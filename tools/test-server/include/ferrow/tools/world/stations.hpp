@@ -24,8 +24,11 @@ struct LaunchRequest {
   std::uint64_t region = 0;  // 0: the map's default zone
 };
 
-// How long hacking the vault door takes.
+// How long hacking the vault door takes. The player stands at the terminal
+// meanwhile: the hack is the player's channelled "Unlocking" action, which the
+// game screen shows as a progress bar.
 inline constexpr float kHackSeconds = 4.0f;
+inline constexpr std::uint32_t kHackAction = 15;
 
 class StationDesk {
  public:
@@ -44,6 +47,8 @@ class StationDesk {
   // Whether the player asked to extract at a pad, taken once.
   [[nodiscard]] bool take_extraction();
   [[nodiscard]] bool vault_open() const { return vault_open_; }
+  // The time a running hack of the vault door has left; none when none runs.
+  [[nodiscard]] std::optional<float> hack_left() const { return hack_left_; }
 
   // Sends the cargo pod of `loaded` home: its items go into the storage of
   // `home` (all or nothing) and the pod is emptied. In the hideout both are
