@@ -56,8 +56,10 @@ struct Opened {
   std::vector<ui::UiAction> first;  // what the first frame queued
 };
 
-Opened open(std::unique_ptr<InventoryScreen> screen, std::optional<proto::MenuState> state) {
+Opened open(std::unique_ptr<InventoryScreen> screen, std::optional<proto::MenuState> state,
+            std::unique_ptr<ScreenHarness> harness = std::make_unique<ScreenHarness>()) {
   Opened opened;
+  opened.harness = std::move(harness);
   ProbeOptions nothing_drawn;
   nothing_drawn.panel = {};
   opened.harness->stack().enter_root(probe_root(nothing_drawn));
@@ -644,6 +646,44 @@ TEST(InventoryScreen, HostileGridSizesStayInsideTheirColumns) {
   harness.frame(FrameInput::click({180.0f + 42.0f * 7.0f + 5.0f, 110.0f}), 1.0f);
   harness.frame(held_at({600.0f, 400.0f}));
   EXPECT_FALSE(opened.screen->drag().dragging.has_value());
+}
+
+// The server's grids, an 8 x 6 backpack beside a 10 x 8 storage page, show
+// whole from the smallest window up: the cells shrink to the panes, and a drag
+// from the backpack's last column to the page's last cell lands there.
+TEST(InventoryScreen, TheServersGridsShowWholeAndTheirLastCellsTakeDrops) {
+  for (const gfx::Point window : {gfx::Point{1024, 600}, gfx::Point{1280, 720}, gfx::Point{1920, 1080}}) {
+    SCOPED_TRACE(testing::Message() << window.x << "x" << window.y);
+    proto::MenuState state = container_state(1, 0, 1);
+    auto& held = std::get<proto::menu_state::Container>(state);
+    held.inventory = filled_backpack(8, 6, 48);
+    held.pages.front() = InventoryGrid{{}, 10, 8};
+    Opened opened;
+    opened.harness = std::make_unique<ScreenHarness>(window);
+    opened = open(std::make_unique<InventoryScreen>(kFixtureStorage, InventoryPane::Storage), std::move(state),
+                  std::move(opened.harness));
+    const ui::GridViewport& backpack = opened.screen->backpack_view();
+    const ui::GridViewport& page = opened.screen->pane_view();
+    EXPECT_EQ(backpack.cols, 8);
+    EXPECT_EQ(backpack.rows, 6);
+    EXPECT_EQ(page.cols, 10);
+    EXPECT_EQ(page.rows, 8);
+    EXPECT_GE(backpack.pitch, ui::kGridSmallestPitch);
+    for (const gfx::LayoutFinding& finding :
+         gfx::check_layout(opened.harness->draw(), window, std::vector<gfx::Font>{gfx::Font::ui()})) {
+      EXPECT_NE(finding.fault, gfx::LayoutFault::GridCut) << gfx::describe(finding);
+    }
+    const auto centre = [](const ui::GridViewport& view, int col, int row) {
+      return gfx::Point{view.origin().x + view.pitch * (static_cast<float>(col) + 0.5f),
+                        view.origin().y + view.pitch * (static_cast<float>(row) + 0.5f)};
+    };
+    // The stack in the backpack's last cell, (7, 5), the 48th: 1 + 47 % 9 = 3.
+    msg::CargoMoveA store;
+    store.cell = {7, 5};
+    store.count = 3;
+    store.target = proto::GridPoint{9, 7};
+    EXPECT_EQ(messages(drag(*opened.harness, centre(backpack, 7, 5), centre(page, 9, 7))), (Messages{store}));
+  }
 }
 
 TEST(InventoryScreen, AWideBackpackScrollsWithTheWheelAndFollowsTheCursor) {

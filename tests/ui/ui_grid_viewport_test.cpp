@@ -8,6 +8,7 @@
 
 #include "ferrow/gfx/layout_check.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/ui/clipped_list.hpp"
 #include "ferrow/ui/grid_viewport.hpp"
 
 #include "ui_item_fixtures.hpp"
@@ -232,6 +233,137 @@ TEST(GridViewportDrag, OnlyShownCellsTakeAndReceiveItems) {
   ASSERT_NE(move, nullptr);
   EXPECT_EQ(move->from, (proto::GridCell{2, 0}));
   EXPECT_EQ(move->to, (proto::GridCell{5, 2}));
+}
+
+// The server's grids (an 8 x 6 backpack, a 10 x 8 storage page) in the panes
+// the inventory gives them from 1024 x 600 up: the cells shrink so the grid
+// shows whole; a grid too large even at the smallest cells keeps full-size
+// cells and scrolls.
+TEST(GridViewportScale, CellsShrinkSoTheGridShowsWhole) {
+  struct Row {
+    const char* name;
+    gfx::Rect box;
+    std::uint8_t width, height;
+    float pitch;
+    bool oversized;
+  };
+  const Row rows[] = {
+      {"backpack at 1280 x 720", {0, 0, 300, 580}, 8, 6, 37.0f, false},
+      {"storage at 1280 x 720", {0, 0, 388, 490}, 10, 8, 38.0f, false},
+      {"backpack at 1024 x 600", {0, 0, 264, 500}, 8, 6, 33.0f, false},
+      {"small enough for full cells", {0, 0, 300, 545}, 6, 4, 42.0f, false},
+      {"exactly the smallest cells", {0, 0, 280, 280}, 10, 10, 28.0f, false},
+      {"too large at any size", {0, 0, 279, 280}, 10, 10, 42.0f, true},
+      {"hostile", {0, 0, 388, 490}, 255, 255, 42.0f, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const GridViewport view = layout_grid_viewport(row.box, row.width, row.height, {});
+    EXPECT_EQ(view.pitch, row.pitch);
+    EXPECT_EQ(view.oversized, row.oversized);
+    if (!row.oversized) {
+      EXPECT_EQ(view.cols, row.width);
+      EXPECT_EQ(view.rows, row.height);
+      EXPECT_EQ(view.hidden(), 0u);
+      EXPECT_LE(view.cells().w, row.box.w);
+      EXPECT_LE(view.cells().h, row.box.h);
+    } else {
+      EXPECT_GT(view.hidden(), 0u);
+    }
+  }
+}
+
+// Hit tests, drag and drop and the drawn cells use the same scaled cells: the
+// last column of a 10-column grid 38 px apart is hit where it is drawn.
+TEST(GridViewportScale, ScaledCellsAreHitWhereTheyAreDrawn) {
+  InventoryGrid grid = grid_of(10, 8, {grid_item(ItemKindTag::Scrap, 9, 7, 3)});
+  const GridViewport view = layout_grid_viewport({100, 50, 388, 490}, 10, 8, {});
+  ASSERT_EQ(view.pitch, 38.0f);
+  DrawBench bench;
+  draw_item_grid(bench.ctx, grid, std::nullopt, nullptr, view, kSecondGrid);
+  const auto outlines = bench.canvas.all<RecordingCanvas::RectOutline>();
+  const gfx::Rect last{100 + 38 * 9, 50 + 38 * 7, 36, 36};
+  EXPECT_TRUE(std::any_of(outlines.begin(), outlines.end(), [&](const auto& o) { return o.rect == last; }))
+      << "the last cell is drawn 36 px wide at its scaled place";
+  EXPECT_EQ(view.cell_at({last.x + 1, last.y + 1}), (GridCell{9, 7}));
+  EXPECT_EQ(view.cell_at({last.x + 37, last.y + 37}), (GridCell{9, 7})) << "its gutter";
+  EXPECT_EQ(view.cell_at({last.x + 38, last.y}), std::nullopt);
+
+  GridDragState state;
+  state.views = {grid_view(&grid, view, kSecondGrid)};
+  gfx::TextInput press;
+  press.pointer_x = last.x + 18;
+  press.pointer_y = last.y + 18;
+  press.left_pressed = true;
+  (void)update_grid_drag(state, press);
+  ASSERT_TRUE(state.pressed.has_value());
+  EXPECT_EQ(state.pressed->pitch, 38.0f);
+  gfx::TextInput release;
+  release.pointer_x = 100 + 38 * 4 + 1;
+  release.pointer_y = 50 + 38 * 2 + 1;
+  (void)update_grid_drag(state, release);
+  release.left_released = true;
+  const std::vector<GridMoveRequest> moved = update_grid_drag(state, release);
+  ASSERT_EQ(moved.size(), 1u);
+  const auto* send = std::get<UiAction>(moved[0]).get_if<ui_action::SendGameMessage>();
+  ASSERT_NE(send, nullptr);
+  const auto* move = std::get_if<proto::client_msg::PaneMove>(&send->message);
+  ASSERT_NE(move, nullptr);
+  EXPECT_EQ(move->from_x, 9);
+  EXPECT_EQ(move->from_y, 7);
+  EXPECT_EQ(move->to_x, 4);
+  EXPECT_EQ(move->to_y, 2);
+}
+
+// A grid too large for any size shows arrows at its bars' ends; a press on one
+// moves the pane a cell, held within the grid.
+TEST(GridViewportScale, AnOversizedGridShowsArrowsThatScrollACell) {
+  const GridViewport view = layout_grid_viewport({0, 0, 300, 300}, 20, 30, {0, 0});
+  ASSERT_TRUE(view.oversized);
+  ASSERT_TRUE(view.hides_columns() && view.hides_rows());
+  const auto centre = [](const gfx::Rect& r) { return gfx::Point{r.x + r.w / 2, r.y + r.h / 2}; };
+  struct Row {
+    const char* name;
+    gfx::Point at;
+    std::optional<GridCell> first;
+  };
+  const Row rows[] = {
+      {"right", centre(view.right_arrow()), GridCell{1, 0}},
+      {"left at the start", centre(view.left_arrow()), GridCell{0, 0}},
+      {"down", centre(view.down_arrow()), GridCell{0, 1}},
+      {"a cell", {5, 5}, std::nullopt},
+      {"not a number", {kNaN, kNaN}, std::nullopt},
+  };
+  for (const Row& row : rows) EXPECT_EQ(grid_arrow_pressed(view, row.at), row.first) << row.name;
+  // Every arrow and bar lies inside the pane, off the cells.
+  for (const gfx::Rect& r : {view.left_arrow(), view.right_arrow(), view.up_arrow(), view.down_arrow(),
+                             view.column_bar(), view.row_bar()}) {
+    EXPECT_LE(r.x + r.w, 300.0f);
+    EXPECT_LE(r.y + r.h, 300.0f);
+  }
+  DrawBench bench;
+  const InventoryGrid grid = grid_of(20, 30, {});
+  draw_item_grid(bench.ctx, grid, std::nullopt, nullptr, view, kFirstGrid);
+  EXPECT_EQ(bench.canvas.all<RecordingCanvas::Triangle>().size(), 4u);
+  const std::vector<gfx::Font> fonts{gfx::Font::ui()};
+  EXPECT_TRUE(gfx::check_layout(bench.canvas, {1280, 720}, fonts).empty()) << "cued, and too large to show whole";
+}
+
+// The layout check reports a grid pane that hides cells it could show, even
+// with its scroll bar; a list that may hide entries behind a cue stays fine.
+TEST(GridViewportScale, TheLayoutCheckReportsAGridThatHidesCells) {
+  for (const bool whole : {true, false}) {
+    RecordingCanvas canvas({1280, 720});
+    canvas.begin_region({gfx::RegionKind::Panel, {0, 0, 600, 600}});
+    canvas.begin_region({gfx::RegionKind::List, {10, 10, 294, 252}, 12, whole});
+    canvas.draw_rect({10, 10, 280, 250}, gfx::Color{0.1f, 0.1f, 0.1f, 1.0f});
+    draw_scroll_bar(canvas, {296, 10, 4, 250}, 7, 8, 0);
+    canvas.end_region();
+    const std::vector<gfx::LayoutFinding> findings =
+        gfx::check_layout(canvas, {1280, 720}, std::vector<gfx::Font>{gfx::Font::ui()});
+    ASSERT_EQ(findings.size(), whole ? 1u : 0u);
+    if (whole) EXPECT_EQ(findings[0].fault, gfx::LayoutFault::GridCut);
+  }
 }
 
 }  // namespace

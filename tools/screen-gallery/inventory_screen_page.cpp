@@ -17,8 +17,6 @@ namespace {
 using screens::InventoryScreen;
 
 constexpr double kFrameTime = 1.0 / 60.0;
-constexpr float kHalfCell = 21.0f;
-constexpr float kCellPitch = 42.0f;
 constexpr float kViperColumn = 4.0f;
 constexpr float kSlotInset = 30.0f;
 constexpr std::size_t kPrimarySlot = 0;  // the first of equipment_slot_rects
@@ -37,7 +35,8 @@ bool draw_inventory_screen_page(gfx::Canvas& canvas, gfx::Point size, std::strin
   if (dragging) {
     // The Viper lies at the backpack's cell (4, 0).
     const gfx::Point from = screen->backpack_origin();
-    gfx::TextInput press = pointer_at({from.x + kViperColumn * kCellPitch + kHalfCell, from.y + kHalfCell});
+    const float pitch = screen->backpack_view().pitch;
+    gfx::TextInput press = pointer_at({from.x + (kViperColumn + 0.5f) * pitch, from.y + 0.5f * pitch});
     press.left_pressed = true;
     press.left_down = true;
     step_screen(*screen, press, size, now);

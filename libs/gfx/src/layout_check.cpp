@@ -584,6 +584,11 @@ class Checker {
     for (std::size_t i = 0; i < regions.size(); ++i) {
       const RegionItem& list = regions[i];
       if (list.region.kind != RegionKind::List || list.region.hidden == 0 || !region_seen_[i]) continue;
+      if (list.region.whole) {
+        add(LayoutFault::GridCut, fmt::format("grid ({} cells hidden)", list.region.hidden), list.region.rect,
+            "could show whole", {});
+        continue;
+      }
       bool cued = false;
       for (std::size_t j = i + 1; j < regions.size() && !cued; ++j) {
         cued = regions[j].region.kind == RegionKind::Cue && region_seen_[j] && is_ancestor_or_self(i, j);
@@ -652,6 +657,7 @@ std::string_view layout_fault_name(LayoutFault fault) {
     case LayoutFault::ControlsOverlap: return "controls overlap";
     case LayoutFault::OutsideWindow: return "outside the window";
     case LayoutFault::HiddenEntries: return "hidden entries without a cue";
+    case LayoutFault::GridCut: return "grid hides cells";
     case LayoutFault::BelowHolder: return "under its panel";
     case LayoutFault::Undeclared: return "drawn without regions";
   }
@@ -659,7 +665,8 @@ std::string_view layout_fault_name(LayoutFault fault) {
 }
 
 std::string describe(const LayoutFinding& finding) {
-  if (finding.fault == LayoutFault::HiddenEntries || finding.fault == LayoutFault::Undeclared)
+  if (finding.fault == LayoutFault::HiddenEntries || finding.fault == LayoutFault::Undeclared ||
+      finding.fault == LayoutFault::GridCut)
     return fmt::format("{}: {} {}", layout_fault_name(finding.fault), finding.first, rect_text(finding.first_rect));
   return fmt::format("{}: {} {} / {} {}", layout_fault_name(finding.fault), finding.first,
                      rect_text(finding.first_rect), finding.second, rect_text(finding.second_rect));

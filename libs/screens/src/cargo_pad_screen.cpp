@@ -145,9 +145,9 @@ void CargoPadScreen::refresh_views() {
 void CargoPadScreen::scroll_grids(const gfx::TextInput& input) {
   if (!state_) return;
   if (ui::rect_contains(inventory_box_, pointer_)) {
-    inventory_scroll_ = ui::scrolled_grid(inventory_view_, input.wheel, input.shift);
+    inventory_scroll_ = ui::grid_scroll_step(inventory_view_, input, pointer_);
   } else if (ui::rect_contains(pod_box_, pointer_)) {
-    pod_scroll_ = ui::scrolled_grid(pod_view_, input.wheel, input.shift);
+    pod_scroll_ = ui::grid_scroll_step(pod_view_, input, pointer_);
   } else {
     return;
   }

@@ -226,9 +226,9 @@ void InventoryScreen::refresh_views() {
 
 void InventoryScreen::scroll_grids(const gfx::TextInput& input) {
   if (ui::rect_contains(backpack_box_, pointer_)) {
-    backpack_scroll_ = ui::scrolled_grid(backpack_view_, input.wheel, input.shift);
+    backpack_scroll_ = ui::grid_scroll_step(backpack_view_, input, pointer_);
   } else if (ui::rect_contains(pane_box_, pointer_)) {
-    pane_scroll_ = ui::scrolled_grid(pane_view_, input.wheel, input.shift);
+    pane_scroll_ = ui::grid_scroll_step(pane_view_, input, pointer_);
   } else {
     return;
   }

@@ -54,6 +54,9 @@ constexpr float kCountPlateHeight = 11.0f;
 constexpr gfx::Color kCountPlate{0.039f, 0.039f, 0.059f, 0.78f};
 constexpr std::uint16_t kGhostTextSize = 18;
 constexpr gfx::Rect kGhostBox{-5.0f, -20.0f, 150.0f, 25.0f};
+// The scroll arrows of a pane that hides cells.
+constexpr gfx::Color kArrowColour{0.706f, 0.706f, 0.784f, 1.0f};
+constexpr float kArrowInset = 1.0f;
 constexpr float kOverlayCellPixels = static_cast<float>(render::icons::kIconCellPixels);
 
 constexpr std::array<GradeStyle, 5> kRarityStyles{{
@@ -102,23 +105,26 @@ struct CellWindow {
   gfx::Point origin;
   CellSpan cols;
   CellSpan rows;
+  float pitch = kGridPitch;
+
+  [[nodiscard]] float cell_size() const { return pitch - (kGridPitch - kGridCellSize); }
 
   [[nodiscard]] bool contains(long col, long row) const {
     return col >= static_cast<long>(cols.first) && col < static_cast<long>(cols.last) &&
            row >= static_cast<long>(rows.first) && row < static_cast<long>(rows.last);
   }
   [[nodiscard]] gfx::Point corner(long col, long row) const {
-    return {origin.x + kGridPitch * static_cast<float>(col), origin.y + kGridPitch * static_cast<float>(row)};
+    return {origin.x + pitch * static_cast<float>(col), origin.y + pitch * static_cast<float>(row)};
   }
   [[nodiscard]] gfx::Rect cell(long col, long row) const {
     const gfx::Point at = corner(col, row);
-    return {at.x, at.y, kGridCellSize, kGridCellSize};
+    return {at.x, at.y, cell_size(), cell_size()};
   }
   // The drawn cells, each with its gutter.
   [[nodiscard]] gfx::Rect pixels() const {
     const gfx::Point at = corner(cols.first, rows.first);
-    return {at.x, at.y, kGridPitch * static_cast<float>(cols.last - cols.first),
-            kGridPitch * static_cast<float>(rows.last - rows.first)};
+    return {at.x, at.y, pitch * static_cast<float>(cols.last - cols.first),
+            pitch * static_cast<float>(rows.last - rows.first)};
   }
 };
 
@@ -148,8 +154,8 @@ class Footprint {
   }
   [[nodiscard]] gfx::Rect whole_rect() const {
     const gfx::Point at = window_.corner(x_, y_);
-    return {at.x, at.y, kGridPitch * static_cast<float>(shape_.width()) - (kGridPitch - kGridCellSize),
-            kGridPitch * static_cast<float>(shape_.height()) - (kGridPitch - kGridCellSize)};
+    return {at.x, at.y, window_.pitch * static_cast<float>(shape_.width()) - (kGridPitch - kGridCellSize),
+            window_.pitch * static_cast<float>(shape_.height()) - (kGridPitch - kGridCellSize)};
   }
 
   // Calls `fn(dx, dy, cell)` for every covered cell the window shows; `cell`
@@ -178,9 +184,9 @@ class Footprint {
       // fills never overlap, so a translucent colour stays even.
       const bool below = shown(dx, dy + 1);
       const bool corner = below && shown(dx + 1, dy) && shown(dx + 1, dy + 1);
-      canvas.draw_rect({cell.x, cell.y, cell.w, kGridCellSize}, colour);
-      if (below) canvas.draw_rect({cell.x, cell.y + kGridCellSize, corner ? cell.w : kGridCellSize,
-                                   cell.h - kGridCellSize}, colour);
+      const float side = window_.cell_size();
+      canvas.draw_rect({cell.x, cell.y, cell.w, side}, colour);
+      if (below) canvas.draw_rect({cell.x, cell.y + side, corner ? cell.w : side, cell.h - side}, colour);
     });
   }
 
@@ -258,13 +264,14 @@ std::optional<IconCut> cut_icon(const gfx::Rect& box, const gfx::Rect& source, c
 }
 
 void draw_fallback_label(const DrawContext& ctx, const GridItem& item, const Footprint& footprint,
-                         gfx::Point corner, gfx::Color colour) {
+                         gfx::Point corner, float pitch, gfx::Color colour) {
+  const float half_cell = (pitch - (kGridPitch - kGridCellSize)) / 2.0f;
   float sum_x = 0.0f;
   float sum_y = 0.0f;
   unsigned cells = 0;
   footprint.for_each_shown([&](long dx, long dy, const gfx::Rect&) {
-    sum_x += corner.x + kGridPitch * static_cast<float>(dx) + kGridCellSize / 2.0f;
-    sum_y += corner.y + kGridPitch * static_cast<float>(dy) + kGridCellSize / 2.0f;
+    sum_x += corner.x + pitch * static_cast<float>(dx) + half_cell;
+    sum_y += corner.y + pitch * static_cast<float>(dy) + half_cell;
     ++cells;
   });
   if (cells == 0) return;
@@ -303,8 +310,8 @@ void draw_item(const DrawContext& ctx, const GridItem& item, const ShapeCache& c
   if (required) footprint.fill(canvas, kRequiredFill);
   footprint.outline(canvas, style.border, style.colour);
   const gfx::Point corner = window.corner(item.x, item.y);
-  const gfx::Rect box{corner.x, corner.y, kGridPitch * static_cast<float>(shape.width()),
-                      kGridPitch * static_cast<float>(shape.height())};
+  const gfx::Rect box{corner.x, corner.y, window.pitch * static_cast<float>(shape.width()),
+                      window.pitch * static_cast<float>(shape.height())};
   if (const std::optional<IconSource> icon = icon_source(ctx, item.kind)) {
     if (const std::optional<IconCut> cut = cut_icon(box, source_rect(icon->rect), window.pixels())) {
       canvas.draw_texture(icon->texture, cut->dest, {.source = cut->source});
@@ -319,7 +326,7 @@ void draw_item(const DrawContext& ctx, const GridItem& item, const ShapeCache& c
     }
   } else {
     const gfx::Color label = item.grade.has_value() ? style.colour : gfx::kWhite;
-    draw_fallback_label(ctx, item, footprint, corner, label);
+    draw_fallback_label(ctx, item, footprint, corner, window.pitch, label);
   }
   // The count sits in the box's last cell: it shows while that cell does.
   const long last_col = static_cast<long>(item.x) + shape.width() - 1;
@@ -333,8 +340,8 @@ void draw_item(const DrawContext& ctx, const GridItem& item, const ShapeCache& c
 
 void draw_drop_preview(const DrawContext& ctx, const InventoryGrid& grid, const GridDragItem& dragged,
                        const CellWindow& window) {
-  const std::optional<GridCell> cell =
-      grid_cell_at(grid.width, grid.height, dragged.pointer_x, dragged.pointer_y, window.origin.x, window.origin.y);
+  const std::optional<GridCell> cell = grid_cell_at(grid.width, grid.height, dragged.pointer_x, dragged.pointer_y,
+                                                    window.origin.x, window.origin.y, window.pitch);
   if (!cell || !window.contains(cell->x, cell->y) || dragged.rotated_shape.mask() == 0) return;
   const Footprint footprint(dragged.rotated_shape, cell->x, cell->y, window);
   footprint.fill(ctx.canvas, kPreviewFill);
@@ -401,7 +408,7 @@ std::optional<ViewHit> view_at(const std::vector<GridView>& views, float px, flo
       continue;
     }
     if (const std::optional<GridCell> cell = grid_cell_at(view.width, view.height, px, py, view.origin_x,
-                                                          view.origin_y)) {
+                                                          view.origin_y, view.pitch)) {
       return ViewHit{&view, *cell};
     }
   }
@@ -424,6 +431,7 @@ void pick_up(GridDragState& state, const gfx::TextInput& input) {
   picked.origin_y = item->y;
   picked.source = hit->view->container;
   picked.rotation = item->rotation;
+  picked.pitch = hit->view->pitch;
   state.pressed = std::move(picked);
 }
 
@@ -470,9 +478,10 @@ ShapeCache build_shape_cache(std::span<const GridItem> items) {
 }
 
 std::optional<GridCell> grid_cell_at(std::uint8_t width, std::uint8_t height, float px, float py, float ox,
-                                     float oy) {
-  const float col = std::floor((px - ox) / kGridPitch);
-  const float row = std::floor((py - oy) / kGridPitch);
+                                     float oy, float pitch) {
+  if (!(pitch > 0.0f)) return std::nullopt;
+  const float col = std::floor((px - ox) / pitch);
+  const float row = std::floor((py - oy) / pitch);
   // Comparisons with NaN are false, so a non-finite point falls out here.
   if (!(col >= 0.0f && col < static_cast<float>(width) && row >= 0.0f && row < static_cast<float>(height))) {
     return std::nullopt;
@@ -531,12 +540,12 @@ void draw_drag_ghost(const DrawContext& ctx, const GridDragState& state) {
   if (!state.dragging) return;
   const GridDragItem& drag = *state.dragging;
   if (const std::optional<IconSource> icon = icon_source(ctx, drag.kind)) {
-    const float w = kGridPitch * static_cast<float>(drag.rotated_shape.width());
-    const float h = kGridPitch * static_cast<float>(drag.rotated_shape.height());
+    const float w = drag.pitch * static_cast<float>(drag.rotated_shape.width());
+    const float h = drag.pitch * static_cast<float>(drag.rotated_shape.height());
     // The drop preview starts at the cell under the pointer, so the ghost's
     // first cell is centred on it: the two line up, a cell apart at most.
-    constexpr float kHalfCell = kGridPitch / 2.0f;
-    ctx.canvas.draw_texture(icon->texture, {drag.pointer_x - kHalfCell, drag.pointer_y - kHalfCell, w, h},
+    const float half_cell = drag.pitch / 2.0f;
+    ctx.canvas.draw_texture(icon->texture, {drag.pointer_x - half_cell, drag.pointer_y - half_cell, w, h},
                             {.source = source_rect(icon->rect)});
     return;
   }
@@ -582,12 +591,26 @@ void draw_cells(const DrawContext& ctx, const InventoryGrid& grid, std::optional
   }
 }
 
+// A triangle in `box` pointing along (dx, dy), one of the four directions.
+void draw_arrow(gfx::Canvas& canvas, const gfx::Rect& box, float dx, float dy) {
+  const gfx::RegionScope cue(canvas, {gfx::RegionKind::Cue, box});
+  const gfx::Point c{box.x + box.w / 2.0f, box.y + box.h / 2.0f};
+  const float r = std::min(box.w, box.h) / 2.0f - kArrowInset;
+  const gfx::Point tip{c.x + dx * r, c.y + dy * r};
+  const gfx::Point back{c.x - dx * r, c.y - dy * r};
+  canvas.draw_triangle(tip, {back.x - dy * r, back.y - dx * r}, {back.x + dy * r, back.y + dx * r}, kArrowColour);
+}
+
 void draw_scroll_bars(gfx::Canvas& canvas, const GridViewport& view) {
   if (view.hides_columns()) {
+    draw_arrow(canvas, view.left_arrow(), -1.0f, 0.0f);
     draw_scroll_bar(canvas, view.column_bar(), view.cols, view.width, view.first.x);
+    draw_arrow(canvas, view.right_arrow(), 1.0f, 0.0f);
   }
   if (view.hides_rows()) {
+    draw_arrow(canvas, view.up_arrow(), 0.0f, -1.0f);
     draw_scroll_bar(canvas, view.row_bar(), view.rows, view.height, view.first.y);
+    draw_arrow(canvas, view.down_arrow(), 0.0f, 1.0f);
   }
 }
 
@@ -609,10 +632,13 @@ void draw_item_grid(const DrawContext& ctx, const InventoryGrid& grid, std::opti
 
 void draw_item_grid(const DrawContext& ctx, const InventoryGrid& grid, std::optional<GridHighlight> highlight,
                     const GridDragState* drag, const GridViewport& view, std::uint8_t container) {
-  const gfx::RegionScope pane(ctx.canvas, {gfx::RegionKind::List, view.box, view.hidden()});
+  // A grid that fits its pane at some size must show whole: a cell it hides
+  // is a fault of the layout, whatever the cue.
+  const gfx::RegionScope pane(ctx.canvas, {gfx::RegionKind::List, view.box, view.hidden(), !view.oversized});
   const CellWindow window{view.origin(),
                           {view.first.x, static_cast<unsigned>(view.first.x) + view.cols},
-                          {view.first.y, static_cast<unsigned>(view.first.y) + view.rows}};
+                          {view.first.y, static_cast<unsigned>(view.first.y) + view.rows},
+                          view.pitch};
   draw_cells(ctx, grid, highlight, drag, window, container);
   draw_scroll_bars(ctx.canvas, view);
 }

@@ -24,6 +24,7 @@ enum class LayoutFault : std::uint8_t {
   ControlsOverlap,    // two buttons, fields, tabs or list rows over each other
   OutsideWindow,      // anything drawn outside the window
   HiddenEntries,      // a list that holds more than it shows, without a cue
+  GridCut,            // an item grid that must show whole hides cells
   BelowHolder,        // a text under the bottom of the panel it is drawn in, or of the window
   Undeclared,         // a screen that draws but notes none of its panels, lists or controls
 };

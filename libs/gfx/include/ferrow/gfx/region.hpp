@@ -41,6 +41,9 @@ struct Region {
   Rect rect;
   // List: how many entries it holds that it does not show.
   std::uint32_t hidden = 0;
+  // List: one that must show every entry (an item grid whose cells scale to
+  // its pane): any hidden entry is a fault, cue or not.
+  bool whole = false;
 
   friend constexpr bool operator==(const Region&, const Region&) = default;
 };

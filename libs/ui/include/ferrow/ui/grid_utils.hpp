@@ -64,11 +64,11 @@ void draw_wear_overlay(gfx::Canvas& canvas, const gfx::Texture& texture, const r
 // without a definition gets one cell.
 [[nodiscard]] ShapeCache build_shape_cache(std::span<const GridItem> items);
 
-// The cell under (px, py) of a width x height grid at (ox, oy); the gutter
-// belongs to the cell left of it or above it. None outside the grid or for a
-// non-finite point.
+// The cell under (px, py) of a width x height grid at (ox, oy) whose cells lie
+// `pitch` apart; the gutter belongs to the cell left of it or above it. None
+// outside the grid, for a non-finite point or a pitch that is not positive.
 [[nodiscard]] std::optional<GridCell> grid_cell_at(std::uint8_t width, std::uint8_t height, float px, float py,
-                                                   float ox, float oy);
+                                                   float ox, float oy, float pitch = kGridPitch);
 
 // One area a drag can start in or end on. `grid` is null for an area without
 // items (the drop pane); width and height are its size in cells.
@@ -82,6 +82,8 @@ struct GridView {
   // Where a point must lie to hit the view (a pane showing part of the grid);
   // none: anywhere on the grid.
   std::optional<gfx::Rect> clip = std::nullopt;
+  // The distance between its cells (a pane scales them to fit the grid).
+  float pitch = kGridPitch;
 };
 
 // The item being pressed or dragged.
@@ -97,6 +99,7 @@ struct GridDragItem {
   std::uint8_t origin_y = 0;
   std::uint8_t source = kFirstGrid;
   std::uint8_t rotation = 0;  // quarter turns
+  float pitch = kGridPitch;   // the cells' pitch where it was picked up: the ghost's size
 };
 
 // The drag controller's state, owned by the host screen; the screen refreshes
