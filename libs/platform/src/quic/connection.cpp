@@ -9,6 +9,7 @@
 #include <gnutls/gnutls.h>
 
 #include "ferrow/platform/quic/packet_protection.hpp"
+#include "ferrow/session/quoted_server_text.hpp"
 
 namespace ferrow::platform::quic {
 namespace {
@@ -47,12 +48,14 @@ Result<ngtcp2_cid> random_cid() {
   return cid;
 }
 
+// The close's kind, code and reason; the reason, which the peer chose, is
+// quoted and bounded: it reaches the log.
 std::string app_or_transport(const ngtcp2_connection_close_error& ccerr) {
-  const std::string reason(reinterpret_cast<const char*>(ccerr.reason), ccerr.reasonlen);
+  const std::string_view reason(reinterpret_cast<const char*>(ccerr.reason), ccerr.reasonlen);
   const char* kind =
       ccerr.type == NGTCP2_CONNECTION_CLOSE_ERROR_CODE_TYPE_APPLICATION ? "application" : "transport";
   if (reason.empty()) return fmt::format("{} error {}", kind, ccerr.error_code);
-  return fmt::format("{} error {}: {}", kind, ccerr.error_code, reason);
+  return fmt::format("{} error {}: {}", kind, ccerr.error_code, session::quoted_server_text(reason));
 }
 
 }  // namespace
