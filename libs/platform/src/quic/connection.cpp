@@ -80,7 +80,9 @@ Connection::Connection(Strand strand, TlsSession tls, Path path, DatagramSender 
 }
 
 Connection::~Connection() {
-  if (conn_ != nullptr) ngtcp2_conn_del(conn_);
+  if (conn_ == nullptr) return;
+  packet_protection::drop_keys_of(conn_);
+  ngtcp2_conn_del(conn_);
 }
 
 Result<std::shared_ptr<Connection>> Connection::make_client(Strand strand, TlsSession tls, Path path,
@@ -523,6 +525,8 @@ void Connection::mark_closed(std::string reason) {
   if (closed_) return;
   closed_ = true;
   close_reason_ = std::move(reason);
+  // Keys no handle took by now never will.
+  if (conn_ != nullptr) packet_protection::drop_keys_of(conn_);
   timer_.cancel();
   changed_->notify_all();
   readable_.notify_all();
