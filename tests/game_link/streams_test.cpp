@@ -185,7 +185,8 @@ TEST_F(StreamsTest, ConnectionClosedBeforeTheMessageStreamOpened) {
 }
 
 // The server's close reason reaches the log quoted (its line breaks and
-// terminal escapes as text) and bounded, however long it is.
+// terminal escapes as text) and bounded. A 100 KB reason still closes the
+// link: the server sends its first 1,024 bytes, which fit in a packet.
 TEST_F(StreamsTest, ACloseReasonReachesTheLogQuotedAndBounded) {
   start();
   const std::string reason = "bye\n\x1b[2J\r" + std::string(100'000, 'r');

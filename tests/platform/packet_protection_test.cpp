@@ -191,6 +191,10 @@ class PacketProtectionTest : public ::testing::Test {
   void SetUp() override {
     if (!VectorGcmKey::available()) GTEST_SKIP() << "no AES instructions on this CPU";
   }
+  // Keys one test offered and left waiting never meet the next test's handles.
+  void TearDown() override {
+    for (std::size_t i = 0; i < kConnections.size(); ++i) packet_protection::drop_keys_of(connection(i));
+  }
   const Nonce nonce_ = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0xAA, 0x55};
   const Bytes aad_ = pattern(21, 0x40);  // about a short header
 };

@@ -46,7 +46,7 @@ TEST(JsonReplyTest, StatusesAndBodies) {
   }();
   // An escape sequence, then 100 KB.
   const std::string huge = "\\u001b[31m" + std::string(100'000, 'e');
-  const std::string huge_cut = " [31m" + std::string(194, 'e') + "…";
+  const std::string huge_cut = " [31m" + std::string(195, 'e');
   const ReplyCase cases[] = {
       {"401 with an error string",
        401,
@@ -54,7 +54,7 @@ TEST(JsonReplyTest, StatusesAndBodies) {
        {},
        "HTTP 401: token expired"},
       {"500 with white space only", 500, " \r\n\t  ", {}, "HTTP 500"},
-      {"404 with a long HTML body: 200 characters", 404, html, {}, "HTTP 404: " + html.substr(0, 199) + "…"},
+      {"404 with a long HTML body: first 200 characters", 404, html, {}, "HTTP 404: " + html.substr(0, 200)},
       {"400: error not a string, message is",
        400,
        R"({"error":{"code":7},"message":"bad input"})",
@@ -77,7 +77,7 @@ TEST(JsonReplyTest, StatusesAndBodies) {
        {},
        "HTTP 503: busy"},
       {"JSON after trimming", 401, "  {\"error\":\"nope\"}\n", {}, "HTTP 401: nope"},
-      {"characters, not bytes", 418, accents, {}, "HTTP 418: " + accents.substr(0, 398) + "…"},
+      {"characters, not bytes", 418, accents, {}, "HTTP 418: " + accents.substr(0, 400)},
       // The detail is cut where it is made, and carries no control character to a log.
       {"a 100 KB error string", 401, R"({"error":")" + huge + R"("})", {}, "HTTP 401: " + huge_cut},
       {"a 100 KB message string", 400, R"({"message":")" + huge + R"("})", {}, "HTTP 400: " + huge_cut},

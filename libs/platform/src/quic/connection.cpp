@@ -27,6 +27,9 @@ constexpr auto kStopPollInterval = std::chrono::milliseconds(100);
 // The expiry timer is not armed (or armed for never).
 constexpr ngtcp2_tstamp kNotArmed = UINT64_MAX;
 constexpr const char* kStreamClosedForSending = "stream closed for sending";
+// The most bytes of a reason a close sends: its frame must fit in one packet
+// of the smallest path QUIC allows (1,200 bytes), or no close is sent at all.
+constexpr std::size_t kMaxCloseReasonBytes = 1024;
 
 ngtcp2_tstamp now_ns() {
   return static_cast<ngtcp2_tstamp>(
@@ -46,6 +49,16 @@ Result<ngtcp2_cid> random_cid() {
   cid.datalen = kConnectionIdLength;
   if (!random_bytes(cid.data, cid.datalen)) return fail("Failed to make a connection id");
   return cid;
+}
+
+// At most kMaxCloseReasonBytes of `reason`, cut before a character.
+std::string_view sendable_reason(std::string_view reason) {
+  if (reason.size() <= kMaxCloseReasonBytes) return reason;
+  constexpr unsigned char kContinuationMask = 0xC0;
+  constexpr unsigned char kContinuation = 0x80;
+  std::size_t size = kMaxCloseReasonBytes;
+  while (size > 0 && (static_cast<unsigned char>(reason[size]) & kContinuationMask) == kContinuation) --size;
+  return reason.substr(0, size);
 }
 
 // The close's kind, code and reason; the reason, which the peer chose, is
@@ -507,10 +520,11 @@ void Connection::fail_with(int liberr) {
 
 void Connection::close(std::uint64_t app_error_code, std::string_view reason) {
   if (closed_ || conn_ == nullptr) return;
+  const std::string_view sent = sendable_reason(reason);
   ngtcp2_connection_close_error ccerr;
   ngtcp2_connection_close_error_default(&ccerr);
   ngtcp2_connection_close_error_set_application_error(
-      &ccerr, app_error_code, reinterpret_cast<const std::uint8_t*>(reason.data()), reason.size());
+      &ccerr, app_error_code, reinterpret_cast<const std::uint8_t*>(sent.data()), sent.size());
   if (ngtcp2_conn_is_in_closing_period(conn_) == 0 && ngtcp2_conn_is_in_draining_period(conn_) == 0) {
     send_close_packet(ccerr);
   }

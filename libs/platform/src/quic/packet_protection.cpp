@@ -31,11 +31,23 @@ constexpr std::size_t kMaxCandidates = 16;
 constexpr std::size_t kMaxKeyMaterial = 64;
 constexpr std::size_t kAes128KeySize = 16;
 constexpr std::size_t kAes256KeySize = 32;
-// A packet proves its handle's key only with at least this much plaintext:
-// two keys give the same 16 bytes of key stream by chance once in 2^128,
-// while a packet of a few bytes can be made to pass under two keys whose
-// holder wants the handle settled on the wrong one.
+// A packet proves a waiting key its handle's only with at least this much
+// plaintext: two keys give the same 16 bytes of key stream by chance once in
+// 2^128, while a packet of a few bytes can be made to pass under two keys
+// whose holder wants the handle settled on the wrong one. A key made for the
+// handle itself (a key update's) is bound to it already, and any packet
+// confirms it.
 constexpr std::size_t kMinProvingPlaintext = 16;
+
+// Which keys a handle's first packets may settle it on.
+enum class Proof : std::uint8_t {
+  BoundKeyOnly,  // a short packet: only the key made for the handle
+  AnyKey,        // the bound key, then the waiting keys
+};
+
+Proof proof_of(std::size_t plaintext_size) {
+  return plaintext_size < kMinProvingPlaintext ? Proof::BoundKeyOnly : Proof::AnyKey;
+}
 
 using SharedKey = std::shared_ptr<const VectorGcmKey>;
 
@@ -114,13 +126,15 @@ class Registry {
   // the same.
   [[nodiscard]] std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
 
-  // The keys a handle not settled yet may hold, the one expected for it first.
-  std::vector<SharedKey> candidates(const void* handle, std::size_t key_size) {
+  // The keys a handle not settled yet may hold, the one expected for it
+  // first; the waiting keys too when the packet can prove any key.
+  std::vector<SharedKey> candidates(const void* handle, std::size_t key_size, Proof proof) {
     std::vector<SharedKey> found;
     const std::lock_guard lock(mutex_);
     if (const auto it = routes_.find(handle); it != routes_.end() && it->second.key) {
       found.push_back(it->second.key);
     }
+    if (proof == Proof::BoundKeyOnly) return found;
     for (auto it = candidates_.rbegin(); it != candidates_.rend(); ++it) {
       if (it->key->key_size() == key_size) found.push_back(it->key);
     }
@@ -270,16 +284,18 @@ std::span<const std::uint8_t, VectorGcmKey::kNonceSize> nonce_of(const std::uint
 }
 
 // Seals through GnuTLS and settles the handle on the candidate whose output
-// is the same; a packet too short to prove a key settles nothing.
+// is the same; a packet too short to prove a waiting key settles the handle
+// only on its bound key.
 int encrypt_first(std::uint8_t* dest, const ngtcp2_crypto_aead* aead, const ngtcp2_crypto_aead_ctx* aead_ctx,
                   const std::uint8_t* plaintext, std::size_t plaintextlen, const std::uint8_t* nonce,
                   std::size_t noncelen, const std::uint8_t* aad, std::size_t aadlen) {
-  if (plaintextlen < kMinProvingPlaintext) {
+  const Proof proof = proof_of(plaintextlen);
+  const std::vector<SharedKey> candidates =
+      registry().candidates(aead_ctx->native_handle, gcm_key_size(*aead), proof);
+  if (candidates.empty() && proof == Proof::BoundKeyOnly) {
     return ngtcp2_crypto_encrypt_cb(dest, aead, aead_ctx, plaintext, plaintextlen, nonce, noncelen, aad,
                                     aadlen);
   }
-  const std::vector<SharedKey> candidates =
-      registry().candidates(aead_ctx->native_handle, gcm_key_size(*aead));
   // `dest` may be `plaintext`: keep the plaintext for the candidates.
   const WipedBytes plain(plaintext, plaintextlen);
   const int rv =
@@ -294,13 +310,13 @@ int encrypt_first(std::uint8_t* dest, const ngtcp2_crypto_aead* aead, const ngtc
       return 0;
     }
   }
-  registry().settle(aead_ctx->native_handle, nullptr);
+  if (proof == Proof::AnyKey) registry().settle(aead_ctx->native_handle, nullptr);
   return 0;
 }
 
 // Opens through GnuTLS; once a packet opened, settles the handle on the
-// candidate that opens it to the same bytes. A packet GnuTLS refuses, or one
-// too short to prove a key, settles nothing.
+// candidate that opens it to the same bytes. A packet GnuTLS refuses settles
+// nothing; one too short to prove a waiting key settles only the bound key.
 int decrypt_first(std::uint8_t* dest, const ngtcp2_crypto_aead* aead, const ngtcp2_crypto_aead_ctx* aead_ctx,
                   const std::uint8_t* ciphertext, std::size_t ciphertextlen, const std::uint8_t* nonce,
                   std::size_t noncelen, const std::uint8_t* aad, std::size_t aadlen) {
@@ -309,17 +325,20 @@ int decrypt_first(std::uint8_t* dest, const ngtcp2_crypto_aead* aead, const ngtc
   const int rv =
       ngtcp2_crypto_decrypt_cb(dest, aead, aead_ctx, ciphertext, ciphertextlen, nonce, noncelen, aad, aadlen);
   if (rv != 0) return rv;
-  if (ciphertextlen < VectorGcmKey::kTagSize + kMinProvingPlaintext) return 0;
-  WipedBytes trial(ciphertextlen - VectorGcmKey::kTagSize);
+  if (ciphertextlen < VectorGcmKey::kTagSize) return 0;
+  const std::size_t plaintextlen = ciphertextlen - VectorGcmKey::kTagSize;
+  const Proof proof = proof_of(plaintextlen);
+  WipedBytes trial(plaintextlen);
   const std::span<const std::uint8_t> opened = trial.span();
-  for (const SharedKey& candidate : registry().candidates(aead_ctx->native_handle, gcm_key_size(*aead))) {
+  for (const SharedKey& candidate :
+       registry().candidates(aead_ctx->native_handle, gcm_key_size(*aead), proof)) {
     if (candidate->open(trial.data(), sealed, nonce_of(nonce), {aad, aadlen}) &&
         std::equal(opened.begin(), opened.end(), dest)) {
       registry().settle(aead_ctx->native_handle, candidate);
       return 0;
     }
   }
-  registry().settle(aead_ctx->native_handle, nullptr);
+  if (proof == Proof::AnyKey) registry().settle(aead_ctx->native_handle, nullptr);
   return 0;
 }
 

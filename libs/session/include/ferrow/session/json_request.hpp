@@ -42,8 +42,8 @@ inline constexpr std::string_view kParseFailed = "Failed to parse response";
 // The result of a reply with `status` and `body`: the parsed body for 2xx,
 // else "HTTP {status}" or "HTTP {status}: {detail}" where the detail is the
 // body's "error" string, else its "message" string, else the trimmed body
-// text, made a display text of at most 200 characters (bounded_display_text:
-// control characters become spaces, "…" ends a text that was cut).
+// text: its first 200 characters, ill-formed UTF-8 replaced and each control
+// character made a space.
 [[nodiscard]] Result<JsonValue> interpret_json_reply(std::uint16_t status, std::string_view body);
 
 }  // namespace ferrow::session

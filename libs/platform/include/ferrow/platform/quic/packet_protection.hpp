@@ -13,9 +13,10 @@
 // offered as candidates. The first time a handle seals or opens a packet of
 // at least 16 bytes of plaintext it does so through GnuTLS, and the candidate
 // whose output is identical becomes that handle's key: from then on its
-// AES-GCM packets go through VectorGcmKey (shorter packets go through GnuTLS
-// and prove nothing: two keys may agree on them). A handle no candidate matches, and every AEAD other than
-// AES-GCM, stays on GnuTLS. Header protection, key derivation and the
+// AES-GCM packets go through VectorGcmKey. Shorter packets go through GnuTLS
+// and prove no waiting key (two keys may agree on them); they confirm only a
+// key made for the handle itself (a key update's). A handle no candidate
+// matches, and every AEAD other than AES-GCM, stays on GnuTLS. Header protection, key derivation and the
 // handshake are GnuTLS's throughout.
 namespace ferrow::platform::quic::packet_protection {
 
