@@ -162,6 +162,26 @@ TEST(QuicConnectionTest, HandshakeAndAuthenticationStreamExchange) {
   EXPECT_EQ(session->token(), "secret");
 }
 
+// The keys a connection offered for its handles and no handle took stop
+// waiting when it closes, at both ends, while the connections still exist.
+TEST(QuicConnectionTest, ClosedConnectionsLeaveNoWaitingKeys) {
+  if (!VectorGcmKey::available()) GTEST_SKIP() << "no AES instructions on this CPU";
+  auto server = TestServer::start({});
+  ASSERT_TRUE(server.ok()) << server.error().message();
+  ClientHarness client;
+  ASSERT_TRUE(client.connect(**server).ok());
+  auto session = (*server)->wait_session(std::chrono::milliseconds(5000));
+  ASSERT_NE(session, nullptr);
+  const std::size_t waiting = packet_protection::waiting_keys();
+  client.run([&]() -> asio::awaitable<bool> {
+    client.connection().close(0, "done");
+    co_return true;
+  });
+  ASSERT_TRUE(session->wait_closed(kLimit));
+  EXPECT_TRUE(test::wait_until([] { return packet_protection::waiting_keys() == 0; }, std::chrono::seconds(5)))
+      << packet_protection::waiting_keys() << " keys wait (" << waiting << " before the close)";
+}
+
 // Data well beyond the flow-control windows arrives whole and in order, both
 // when the sender paces its bursts (a remote peer) and when it sends as fast
 // as the congestion window allows (a peer on the same host).

@@ -79,7 +79,7 @@ TEST(PlatformGameLinkTest, ALinkLeftOpenDoesNotHoldUpTheRuntimesEnd) {
   auto session = server.value()->wait_session(kWait);
   ASSERT_NE(session, nullptr);
   EXPECT_TRUE(session->wait_closed(kWait));
-  EXPECT_EQ(session->close_reason(), "closed by peer (application error 0: client shutdown)");
+  EXPECT_EQ(session->close_reason(), "closed by peer (application error 0: \"client shutdown\")");
 }
 
 }  // namespace

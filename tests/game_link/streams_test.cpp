@@ -9,6 +9,7 @@
 
 #include "ferrow/session/game_link.hpp"
 #include "ferrow/shared/log.hpp"
+#include "ferrow/test_support/log_lines.hpp"
 #include "ferrow/test_support/temp_dir.hpp"
 
 #include "link_support.hpp"
@@ -180,7 +181,24 @@ TEST_F(StreamsTest, ConnectionClosedBeforeTheMessageStreamOpened) {
   ASSERT_TRUE(session_->close(3, "bye").ok());
   ASSERT_TRUE(test::wait_until([&] { return link_->is_closed(); }));
   EXPECT_TRUE(wait_logged(capture_.sink(),
-                          "QuicTransport: Connection closed: closed by peer (application error 3: bye)"));
+                          "QuicTransport: Connection closed: closed by peer (application error 3: \"bye\")"));
+}
+
+// The server's close reason reaches the log quoted (its line breaks and
+// terminal escapes as text) and bounded. A 100 KB reason still closes the
+// link: the server sends its first 1,024 bytes, which fit in a packet.
+TEST_F(StreamsTest, ACloseReasonReachesTheLogQuotedAndBounded) {
+  start();
+  const std::string reason = "bye\n\x1b[2J\r" + std::string(100'000, 'r');
+  ASSERT_TRUE(session_->close(3, reason).ok());
+  ASSERT_TRUE(test::wait_until([&] { return link_->is_closed(); }));
+  // "bye", line feed, escape, "[2J" and carriage return: 9 characters.
+  EXPECT_TRUE(wait_logged(capture_.sink(), R"(QuicTransport: Connection closed: closed by peer (application error 3: "bye\n\u{1b}[2J\r)" +
+                                               std::string(256 - 9, 'r') + "\"…)"));
+  for (const log::Event& event : capture_.sink().events()) {
+    EXPECT_TRUE(test::is_plain_log_text(event.message)) << event.message;
+    EXPECT_LT(event.message.size(), 1024U) << event.message.substr(0, 100);
+  }
 }
 
 TEST_F(StreamsTest, IgnoredStreamsAndControlFramesNeverReachTheQueueNorStallIt) {
@@ -260,7 +278,7 @@ TEST_F(StreamsTest, DisconnectClosesAtOnceAndLaterSendsFail) {
   link_->disconnect();
   EXPECT_TRUE(link_->is_closed());
   EXPECT_TRUE(session_->wait_closed(kWait));
-  EXPECT_EQ(session_->close_reason(), "closed by peer (application error 0: client disconnect)");
+  EXPECT_EQ(session_->close_reason(), "closed by peer (application error 0: \"client disconnect\")");
   // The send task ends at its first failed write; from then on sends fail.
   EXPECT_TRUE(test::wait_until([&] {
     auto sent = link_->send(proto::client_msg::Pong{1});

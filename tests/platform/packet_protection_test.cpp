@@ -1,6 +1,7 @@
 // QUIC packet protection: AES-GCM through the vector code agrees with GnuTLS
 // byte for byte both ways, refuses what was tampered with, and a GnuTLS
-// handle moves to the vector code only once its key is proven.
+// handle moves to the vector code only once its key is proven; a closed
+// connection's keys stop waiting; one handle is used by one connection at a time.
 
 #include "ferrow/platform/quic/packet_protection.hpp"
 
@@ -13,6 +14,7 @@
 #include <ngtcp2/ngtcp2_crypto.h>
 
 #include "ferrow/platform/quic/vector_gcm.hpp"
+#include "quic/handle_use.hpp"
 
 namespace ferrow::platform::quic {
 namespace {
@@ -25,6 +27,87 @@ Bytes pattern(std::size_t size, std::uint8_t seed) {
   Bytes out(size);
   for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<std::uint8_t>(seed + i * 31 + (i >> 7));
   return out;
+}
+
+// Stand-ins for the connections that offer keys (never read).
+const std::array<int, 2> kConnections{};
+const ngtcp2_conn* connection(std::size_t index) {
+  return reinterpret_cast<const ngtcp2_conn*>(&kConnections.at(index));
+}
+
+// A block of GCM's field GF(2^128), in GCM's bit order.
+using Block = std::array<std::uint8_t, 16>;
+
+Block add(Block x, const Block& y) {
+  for (std::size_t i = 0; i < x.size(); ++i) x[i] ^= y[i];
+  return x;
+}
+
+Block multiply(const Block& x, const Block& y) {
+  constexpr std::uint8_t kReduction = 0xE1;
+  Block product{};
+  Block v = y;
+  for (std::size_t bit = 0; bit < 128; ++bit) {
+    if (((x[bit / 8] >> (7 - bit % 8)) & 1) != 0) product = add(product, v);
+    const bool carry = (v[15] & 1) != 0;
+    for (std::size_t i = 15; i > 0; --i) v[i] = static_cast<std::uint8_t>((v[i] >> 1) | (v[i - 1] << 7));
+    v[0] = static_cast<std::uint8_t>(v[0] >> 1);
+    if (carry) v[0] ^= kReduction;
+  }
+  return product;
+}
+
+// x^(2^128 - 2): the inverse of a non-zero x.
+Block inverse(const Block& x) {
+  Block result{0x80};  // one
+  Block power = multiply(x, x);
+  for (int bit = 1; bit < 128; ++bit) {
+    result = multiply(result, power);
+    power = multiply(power, power);
+  }
+  return result;
+}
+
+// AES_K(input) for an AES-128 key: the CBC encryption of a zero block with
+// `input` as its IV.
+Block aes_block(const Bytes& key, const Block& input) {
+  gnutls_cipher_hd_t handle = nullptr;
+  gnutls_datum_t key_datum{const_cast<std::uint8_t*>(key.data()), static_cast<unsigned>(key.size())};
+  Block iv = input;
+  gnutls_datum_t iv_datum{iv.data(), static_cast<unsigned>(iv.size())};
+  EXPECT_EQ(gnutls_cipher_init(&handle, GNUTLS_CIPHER_AES_128_CBC, &key_datum, &iv_datum), 0);
+  const Block zero{};
+  Block out{};
+  EXPECT_EQ(gnutls_cipher_encrypt2(handle, zero.data(), zero.size(), out.data(), out.size()), 0);
+  gnutls_cipher_deinit(handle);
+  return out;
+}
+
+// A packet without plaintext that passes its tag under two AES-128 keys: the
+// sender solves for its 16-byte header (the associated data). With A the
+// header block, L the lengths block, H = AES_K(0) and E = AES_K(nonce || 1),
+// the tag is A·H² + L·H + E; it is the same under both keys when
+// A = (L·(H1 + H2) + E1 + E2) / (H1 + H2)².
+struct TwoKeyPacket {
+  Bytes aad;
+  Bytes sealed;
+};
+TwoKeyPacket two_key_packet(const Bytes& first, const Bytes& second,
+                            const std::array<std::uint8_t, VectorGcmKey::kNonceSize>& nonce) {
+  Block counter{};
+  std::copy(nonce.begin(), nonce.end(), counter.begin());
+  counter[15] = 1;
+  const Block h1 = aes_block(first, {});
+  const Block h2 = aes_block(second, {});
+  const Block e1 = aes_block(first, counter);
+  const Block e2 = aes_block(second, counter);
+  Block lengths{};
+  lengths[7] = 128;  // 128 bits of associated data, none of ciphertext
+  const Block h_sum = add(h1, h2);
+  const Block header =
+      multiply(add(add(multiply(lengths, h_sum), e1), e2), inverse(multiply(h_sum, h_sum)));
+  const Block tag = add(add(multiply(header, multiply(h1, h1)), multiply(lengths, h1)), e1);
+  return {Bytes(header.begin(), header.end()), Bytes(tag.begin(), tag.end())};
 }
 
 gnutls_cipher_algorithm_t cipher_for(std::size_t key_size) {
@@ -108,6 +191,10 @@ class PacketProtectionTest : public ::testing::Test {
   void SetUp() override {
     if (!VectorGcmKey::available()) GTEST_SKIP() << "no AES instructions on this CPU";
   }
+  // Keys one test offered and left waiting never meet the next test's handles.
+  void TearDown() override {
+    for (std::size_t i = 0; i < kConnections.size(); ++i) packet_protection::drop_keys_of(connection(i));
+  }
   const Nonce nonce_ = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0xAA, 0x55};
   const Bytes aad_ = pattern(21, 0x40);  // about a short header
 };
@@ -189,8 +276,8 @@ TEST_F(PacketProtectionTest, HandleWithAnOfferedKeyMovesToTheVectorCodeAfterItsF
     const Bytes key = pattern(key_size, static_cast<std::uint8_t>(0x50 + key_size));
     const ngtcp2_crypto_aead aead = aead_for(cipher_for(key_size));
     const GnutlsAead reference(cipher_for(key_size), key);
-    packet_protection::offer_key(pattern(key_size, 0x01));  // another connection's key
-    packet_protection::offer_key(key);
+    packet_protection::offer_key(connection(1), pattern(key_size, 0x01));  // another connection's key
+    packet_protection::offer_key(connection(0), key);
     auto sender = std::make_unique<PacketAead>(aead, key, true);
     EXPECT_EQ(sender->route(), packet_protection::Route::Unseen);
 
@@ -204,7 +291,7 @@ TEST_F(PacketProtectionTest, HandleWithAnOfferedKeyMovesToTheVectorCodeAfterItsF
     }
 
     // The receiving handle of the same key, once that key is offered again.
-    packet_protection::offer_key(key);
+    packet_protection::offer_key(connection(0), key);
     const PacketAead receiver(aead, key, false);
     const Bytes plaintext = pattern(1200, 0x62);
     ASSERT_EQ(receiver.open(reference.seal(plaintext, nonce_, aad_), nonce_, aad_, opened), 0);
@@ -242,7 +329,7 @@ TEST_F(PacketProtectionTest, HandleWhoseKeyIsUnknownStaysOnGnutlsAndWorks) {
 
 TEST_F(PacketProtectionTest, ForgedFirstPacketSettlesNothing) {
   const Bytes key = pattern(16, 0x19);
-  packet_protection::offer_key(key);
+  packet_protection::offer_key(connection(0), key);
   const ngtcp2_crypto_aead aead = aead_for(GNUTLS_CIPHER_AES_128_GCM);
   const GnutlsAead reference(GNUTLS_CIPHER_AES_128_GCM, key);
   const PacketAead receiver(aead, key, false);
@@ -259,7 +346,7 @@ TEST_F(PacketProtectionTest, ForgedFirstPacketSettlesNothing) {
 
 TEST_F(PacketProtectionTest, OtherAeadsStayOnGnutls) {
   const Bytes key = pattern(32, 0x5A);
-  packet_protection::offer_key(key);  // a 32-byte key, as ChaCha20's
+  packet_protection::offer_key(connection(0), key);  // a 32-byte key, as ChaCha20's
   const ngtcp2_crypto_aead aead = aead_for(GNUTLS_CIPHER_CHACHA20_POLY1305);
   const GnutlsAead reference(GNUTLS_CIPHER_CHACHA20_POLY1305, key);
   const PacketAead sender(aead, key, true);
@@ -269,6 +356,85 @@ TEST_F(PacketProtectionTest, OtherAeadsStayOnGnutls) {
   Bytes opened;
   ASSERT_TRUE(reference.open(sealed, nonce_, aad_, opened));
   EXPECT_EQ(opened, plaintext);
+}
+
+// The holder of a handle's key and of another waiting key can make a packet
+// of no plaintext that opens under both: had it settled the handle, on the
+// newer (wrong) key, every genuine packet after it would be refused.
+TEST_F(PacketProtectionTest, PacketTooShortToProveAKeySettlesNothing) {
+  const Bytes real = pattern(16, 0x21);
+  const Bytes other = pattern(16, 0x43);
+  packet_protection::offer_key(connection(0), real);
+  packet_protection::offer_key(connection(1), other);  // newer: tried first
+  const TwoKeyPacket forged = two_key_packet(real, other, nonce_);
+  const GnutlsAead reference(GNUTLS_CIPHER_AES_128_GCM, real);
+  Bytes opened;
+  ASSERT_TRUE(reference.open(forged.sealed, nonce_, forged.aad, opened));
+  ASSERT_TRUE(GnutlsAead(GNUTLS_CIPHER_AES_128_GCM, other).open(forged.sealed, nonce_, forged.aad, opened));
+
+  const ngtcp2_crypto_aead aead = aead_for(GNUTLS_CIPHER_AES_128_GCM);
+  const PacketAead receiver(aead, real, false);
+  EXPECT_EQ(receiver.open(forged.sealed, nonce_, forged.aad, opened), 0);
+  EXPECT_EQ(receiver.route(), packet_protection::Route::Unseen);
+  // Genuine packets keep opening; the first with 16 bytes of plaintext
+  // settles the real key. Sealing likewise settles nothing before then.
+  const Bytes sending = pattern(16, 0x65);
+  packet_protection::offer_key(connection(0), sending);
+  const GnutlsAead sending_reference(GNUTLS_CIPHER_AES_128_GCM, sending);
+  const PacketAead sender(aead, sending, true);
+  for (const std::size_t length : {1, 15, 16, 1200}) {
+    SCOPED_TRACE(testing::Message() << "plaintext " << length);
+    const packet_protection::Route settled =
+        length < 16 ? packet_protection::Route::Unseen : packet_protection::Route::Vector;
+    const Bytes plaintext = pattern(length, 0x17);
+    ASSERT_EQ(receiver.open(reference.seal(plaintext, nonce_, aad_), nonce_, aad_, opened), 0);
+    EXPECT_EQ(opened, plaintext);
+    EXPECT_EQ(receiver.route(), settled);
+    ASSERT_TRUE(sending_reference.open(sender.seal(plaintext, nonce_, aad_), nonce_, aad_, opened));
+    EXPECT_EQ(opened, plaintext);
+    EXPECT_EQ(sender.route(), settled);
+  }
+}
+
+TEST_F(PacketProtectionTest, AClosedConnectionsKeysStopWaiting) {
+  const std::size_t before = packet_protection::waiting_keys();
+  const Bytes closed_key = pattern(16, 0x71);
+  const Bytes open_key = pattern(16, 0x72);
+  packet_protection::offer_key(connection(0), closed_key);
+  packet_protection::offer_key(connection(0), pattern(32, 0x73));
+  packet_protection::offer_key(connection(1), open_key);
+  EXPECT_EQ(packet_protection::waiting_keys(), before + 3);
+  packet_protection::drop_keys_of(connection(0));
+  EXPECT_EQ(packet_protection::waiting_keys(), before + 1);
+
+  // A handle of a dropped key stays on GnuTLS; the open connection's moves.
+  const ngtcp2_crypto_aead aead = aead_for(GNUTLS_CIPHER_AES_128_GCM);
+  const PacketAead late(aead, closed_key, true);
+  (void)late.seal(pattern(1200, 1), nonce_, aad_);
+  EXPECT_EQ(late.route(), packet_protection::Route::Library);
+  const PacketAead kept(aead, open_key, true);
+  (void)kept.seal(pattern(1200, 2), nonce_, aad_);
+  EXPECT_EQ(kept.route(), packet_protection::Route::Vector);
+  EXPECT_EQ(packet_protection::waiting_keys(), before);
+}
+
+TEST(HandleUseTest, OverlappingUsesOfAHandleAndAFreeDuringAUseAbort) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "checked in debug builds only";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  HandleUse use;
+  const std::array<int, 2> handles{};
+  {
+    const HandleUse::Guard first = use.enter(&handles[0]);
+    const HandleUse::Guard other = use.enter(&handles[1]);  // another handle meanwhile: fine
+    EXPECT_DEATH((void)use.enter(&handles[0]), "used by two connections at once");
+    EXPECT_DEATH(use.freed(&handles[0]), "freed while in use");
+  }
+  // One use after another, and a free between uses, keep the rule.
+  { const HandleUse::Guard again = use.enter(&handles[0]); }
+  use.freed(&handles[0]);
+#endif
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 
 #include "ferrow/platform/desktop_platform.hpp"
 #include "ferrow/platform/social_connect.hpp"
+#include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/log.hpp"
+#include "ferrow/test_support/log_lines.hpp"
 #include "ferrow/test_support/wait.hpp"
 
 #include "ws_peer_fixture.hpp"
@@ -145,12 +147,12 @@ TEST_F(SocialLinkTest, FailedAuthenticationSaysWhatCameInstead) {
   const std::string error_prefix = R"(Error { code: "E1", message: ")";
   const std::vector<Case> cases = {
       {{{"send", {{"type", "AuthFailed"}, {"reason", long_reason}}}},
-       "Social connection failed: Social auth failed: " + std::string(256, 'r') + "…"},
+       "Social connection failed: Social auth failed: \"" + std::string(256, 'r') + "\"…"},
       {{{"send", {{"type", "Error"}, {"code", "E1"}, {"message", long_reason}}}},
        "Social connection failed: Unexpected auth response: " + error_prefix +
            std::string(256 - error_prefix.size(), 'r') + "…"},
       {{{"send", {{"type", "AuthFailed"}, {"reason", "token expired"}}}},
-       "Social connection failed: Social auth failed: token expired"},
+       "Social connection failed: Social auth failed: \"token expired\""},
       {{{"send", {{"type", "Error"}, {"code", "E1"}, {"message", "no"}}}},
        R"(Social connection failed: Unexpected auth response: Error { code: "E1", message: "no" })"},
       {{{"send_text", "hello \"you\""}},
@@ -173,6 +175,39 @@ TEST_F(SocialLinkTest, FailedAuthenticationSaysWhatCameInstead) {
     const Result<session::SocialLinkPtr> link = connect(peer->url("/ws", "localhost"));
     ASSERT_FALSE(link.ok()) << c.answer.dump();
     EXPECT_EQ(link.error().message(), c.error);
+  }
+}
+
+// The refusal's reason reaches the social session's log line quoted (its
+// line breaks and terminal escapes as text) and bounded.
+TEST_F(SocialLinkTest, RefusalReasonReachesTheLogQuotedAndBounded) {
+  const std::string reason = "no\n\x1b[2J\r\xc2\x9b" "31m" + std::string(100'000, 'r');
+  auto peer =
+      start_peer(one_connection({{{"recv", 1}}, {{"send", {{"type", "AuthFailed"}, {"reason", reason}}}}}));
+  ASSERT_TRUE(peer.has_value());
+  log::ScopedCapture capture;
+  DesktopPlatform desktop = platform();
+  session::SocialSession social(peer->url("/ws", "localhost"), "secret-token");
+  social.connect(desktop);
+  const std::string_view failed = "Social session: connection failed: ";
+  const auto failures = [&] {
+    std::vector<std::string> found;
+    for (const log::Event& event : capture.sink().events()) {
+      if (event.message.starts_with(failed)) found.push_back(event.message);
+    }
+    return found;
+  };
+  ASSERT_TRUE(test::wait_until([&] {
+    social.poll(desktop, 0.0f);
+    return !failures().empty();
+  }));
+  // "no", line feed, escape, "[2J", carriage return, U+009B and "31m": 12 characters.
+  EXPECT_EQ(failures(), std::vector<std::string>{std::string(failed) +
+                                                 R"(Social connection failed: Social auth failed: "no\n\u{1b}[2J\r\u{9b}31m)" +
+                                                 std::string(256 - 12, 'r') + "\"…"});
+  for (const log::Event& event : capture.sink().events()) {
+    EXPECT_TRUE(test::is_plain_log_text(event.message)) << event.message;
+    EXPECT_LT(event.message.size(), 1024U) << event.message.substr(0, 100);
   }
 }
 

@@ -44,6 +44,9 @@ TEST(JsonReplyTest, StatusesAndBodies) {
     for (int i = 0; i < 300; ++i) s += "\xC3\xA9";  // é
     return s;
   }();
+  // An escape sequence, then 100 KB.
+  const std::string huge = "\\u001b[31m" + std::string(100'000, 'e');
+  const std::string huge_cut = " [31m" + std::string(195, 'e');
   const ReplyCase cases[] = {
       {"401 with an error string",
        401,
@@ -75,6 +78,12 @@ TEST(JsonReplyTest, StatusesAndBodies) {
        "HTTP 503: busy"},
       {"JSON after trimming", 401, "  {\"error\":\"nope\"}\n", {}, "HTTP 401: nope"},
       {"characters, not bytes", 418, accents, {}, "HTTP 418: " + accents.substr(0, 400)},
+      // The detail is cut where it is made, and carries no control character to a log.
+      {"a 100 KB error string", 401, R"({"error":")" + huge + R"("})", {}, "HTTP 401: " + huge_cut},
+      {"a 100 KB message string", 400, R"({"message":")" + huge + R"("})", {}, "HTTP 400: " + huge_cut},
+      {"control characters in the error string", 403, R"({"error":"a\nb\u001b[2Jc\u009bd"})", {},
+       "HTTP 403: a b [2Jc d"},
+      {"control characters in the body", 500, "a\r\nb\x1b[0m\x7fz", {}, "HTTP 500: a  b [0m z"},
       {"invalid UTF-8 replaced",
        500,
        "a\xFF"

@@ -154,5 +154,19 @@ TEST(WireJsonTest, DiagnosticFloatTexts) {
   EXPECT_EQ(debug_text(std::string("a\x01")), R"("a\u{1}")");
 }
 
+TEST(WireJsonTest, QuotedTextsEscapeEveryControlCharacter) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"line\nbreak\r\t", R"("line\nbreak\r\t")"},
+      {"\x1b[2J\x7f", R"("\u{1b}[2J\u{7f}")"},
+      // The C1 controls as UTF-8; the characters around them stay as they are.
+      {"\xc2\x9b"
+       "31m\xc2\x80\xc2\x9f\xc2\xa0\xc3\xa9",
+       "\"\\u{9b}31m\\u{80}\\u{9f}\xc2\xa0\xc3\xa9\""},
+      {"quote \" and \\", R"("quote \" and \\")"},
+      {"ends in a lead byte \xc2", "\"ends in a lead byte \xc2\""},
+  };
+  for (const auto& [text, quoted] : cases) EXPECT_EQ(debug_text(text), quoted) << quoted;
+}
+
 }  // namespace
 }  // namespace ferrow::wire

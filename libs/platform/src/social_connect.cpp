@@ -5,6 +5,7 @@
 
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/platform/social_transport.hpp"
+#include "ferrow/session/quoted_server_text.hpp"
 #include "ferrow/session/utf8_text.hpp"
 #include "ferrow/shared/proto/social.hpp"
 #include "ferrow/shared/wire/debug_text.hpp"
@@ -62,35 +63,30 @@ class LimitedPhase {
   std::unique_ptr<Deadline> deadline_;
 };
 
-// How much of a server's text a failure text quotes (a text frame, a refusal's
-// reason, an unexpected message's rendering): the frame may be as long as the
-// server likes, and the failure is logged on every attempt.
-constexpr std::size_t kDescribedTextChars = 256;
-
-// The first kDescribedTextChars characters of a text, "…" marking a cut.
-std::string bounded(std::string_view text) {
-  const std::string_view kept = session::utf8::first_scalars(text, kDescribedTextChars);
+// The server's texts a failure text quotes (a text frame, a refusal's reason)
+// go through session::quoted_server_text: the failure is logged on every
+// attempt. An unexpected message's rendering, whose texts are quoted already,
+// is cut to as many characters.
+std::string bounded_rendering(std::string_view text) {
+  const std::string_view kept = session::utf8::first_scalars(text, session::kQuotedServerTextScalars);
   std::string out(kept);
   if (kept.size() < text.size()) out += "…";
   return out;
 }
 
-// A message that is not binary, as the failure text shows it; a long text
-// frame is cut at a character boundary, marked by "…" after the quote.
+// A message that is not binary, as the failure text shows it.
 std::string describe_frame(const WebSocketInbound& inbound) {
   std::string out;
   if (inbound.kind == WebSocketInbound::Kind::Closed) {
     if (!inbound.close_frame) return "Close(None)";
     out = fmt::format("Close(Some(CloseFrame {{ code: {}, reason: ", inbound.close_frame->code);
-    wire::append_quoted(out, inbound.close_frame->reason);
+    session::append_quoted_server_text(out, inbound.close_frame->reason);
     out += " }))";
     return out;
   }
   const std::string_view text(reinterpret_cast<const char*>(inbound.payload.data()), inbound.payload.size());
-  const std::string_view quoted = session::utf8::first_scalars(text, kDescribedTextChars);
   out = "Text(";
-  wire::append_quoted(out, quoted);
-  if (quoted.size() < text.size()) out += "…";
+  session::append_quoted_server_text(out, text);
   out += ')';
   return out;
 }
@@ -107,10 +103,11 @@ Result<proto::SocialServerMessage> judge_auth_reply(const WebSocketInbound& repl
   Result<proto::SocialServerMessage, wire::WireError> decoded = proto::decode_social_message(reply.payload);
   if (!decoded.ok()) return fail(decoded.error().text());
   if (const auto* refused = std::get_if<proto::social_server::AuthFailed>(&*decoded)) {
-    return fail(fmt::format("Social auth failed: {}", bounded(refused->value)));
+    return fail(fmt::format("Social auth failed: {}", session::quoted_server_text(refused->value)));
   }
   if (!std::holds_alternative<proto::social_server::Authenticated>(*decoded)) {
-    return fail(fmt::format("Unexpected auth response: {}", bounded(proto::debug_text(*decoded))));
+    return fail(
+        fmt::format("Unexpected auth response: {}", bounded_rendering(proto::debug_text(*decoded))));
   }
   return std::move(*decoded);
 }

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "ferrow/session/display_text.hpp"
 #include "ferrow/session/utf8_text.hpp"
 
 namespace ferrow::session {
@@ -126,13 +127,21 @@ bool holds_string(const JsonValue& object, const std::string& key) {
   return it != object.end() && it->is_string();
 }
 
+// The first kErrorBodyQuoteChars characters of a server's text, each control
+// character made a space (no "…": the detail reads as the text's beginning).
+std::string detail_text(std::string_view text) {
+  return bounded_display_text(utf8::first_scalars(text, kErrorBodyQuoteChars), kErrorBodyQuoteChars);
+}
+
+// The detail of an error reply, bounded here where it is made: it is shown
+// and logged, and the server chose it.
 std::string error_detail(std::string_view trimmed) {
   if (const auto parsed = parse_json_text(trimmed); parsed.ok() && parsed->is_object() && !parsed->empty()) {
     for (const std::string key : {"error", "message"}) {
-      if (holds_string(*parsed, key)) return parsed->at(key).get<std::string>();
+      if (holds_string(*parsed, key)) return detail_text(parsed->at(key).get_ref<const std::string&>());
     }
   }
-  return std::string(session::utf8::first_scalars(trimmed, kErrorBodyQuoteChars));
+  return detail_text(trimmed);
 }
 
 }  // namespace

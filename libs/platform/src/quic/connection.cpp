@@ -9,6 +9,7 @@
 #include <gnutls/gnutls.h>
 
 #include "ferrow/platform/quic/packet_protection.hpp"
+#include "ferrow/session/quoted_server_text.hpp"
 
 namespace ferrow::platform::quic {
 namespace {
@@ -26,6 +27,9 @@ constexpr auto kStopPollInterval = std::chrono::milliseconds(100);
 // The expiry timer is not armed (or armed for never).
 constexpr ngtcp2_tstamp kNotArmed = UINT64_MAX;
 constexpr const char* kStreamClosedForSending = "stream closed for sending";
+// The most bytes of a reason a close sends: its frame must fit in one packet
+// of the smallest path QUIC allows (1,200 bytes), or no close is sent at all.
+constexpr std::size_t kMaxCloseReasonBytes = 1024;
 
 ngtcp2_tstamp now_ns() {
   return static_cast<ngtcp2_tstamp>(
@@ -47,12 +51,24 @@ Result<ngtcp2_cid> random_cid() {
   return cid;
 }
 
+// At most kMaxCloseReasonBytes of `reason`, cut before a character.
+std::string_view sendable_reason(std::string_view reason) {
+  if (reason.size() <= kMaxCloseReasonBytes) return reason;
+  constexpr unsigned char kContinuationMask = 0xC0;
+  constexpr unsigned char kContinuation = 0x80;
+  std::size_t size = kMaxCloseReasonBytes;
+  while (size > 0 && (static_cast<unsigned char>(reason[size]) & kContinuationMask) == kContinuation) --size;
+  return reason.substr(0, size);
+}
+
+// The close's kind, code and reason; the reason, which the peer chose, is
+// quoted and bounded: it reaches the log.
 std::string app_or_transport(const ngtcp2_connection_close_error& ccerr) {
-  const std::string reason(reinterpret_cast<const char*>(ccerr.reason), ccerr.reasonlen);
+  const std::string_view reason(reinterpret_cast<const char*>(ccerr.reason), ccerr.reasonlen);
   const char* kind =
       ccerr.type == NGTCP2_CONNECTION_CLOSE_ERROR_CODE_TYPE_APPLICATION ? "application" : "transport";
   if (reason.empty()) return fmt::format("{} error {}", kind, ccerr.error_code);
-  return fmt::format("{} error {}: {}", kind, ccerr.error_code, reason);
+  return fmt::format("{} error {}: {}", kind, ccerr.error_code, session::quoted_server_text(reason));
 }
 
 }  // namespace
@@ -77,7 +93,9 @@ Connection::Connection(Strand strand, TlsSession tls, Path path, DatagramSender 
 }
 
 Connection::~Connection() {
-  if (conn_ != nullptr) ngtcp2_conn_del(conn_);
+  if (conn_ == nullptr) return;
+  packet_protection::drop_keys_of(conn_);
+  ngtcp2_conn_del(conn_);
 }
 
 Result<std::shared_ptr<Connection>> Connection::make_client(Strand strand, TlsSession tls, Path path,
@@ -502,10 +520,11 @@ void Connection::fail_with(int liberr) {
 
 void Connection::close(std::uint64_t app_error_code, std::string_view reason) {
   if (closed_ || conn_ == nullptr) return;
+  const std::string_view sent = sendable_reason(reason);
   ngtcp2_connection_close_error ccerr;
   ngtcp2_connection_close_error_default(&ccerr);
   ngtcp2_connection_close_error_set_application_error(
-      &ccerr, app_error_code, reinterpret_cast<const std::uint8_t*>(reason.data()), reason.size());
+      &ccerr, app_error_code, reinterpret_cast<const std::uint8_t*>(sent.data()), sent.size());
   if (ngtcp2_conn_is_in_closing_period(conn_) == 0 && ngtcp2_conn_is_in_draining_period(conn_) == 0) {
     send_close_packet(ccerr);
   }
@@ -520,6 +539,8 @@ void Connection::mark_closed(std::string reason) {
   if (closed_) return;
   closed_ = true;
   close_reason_ = std::move(reason);
+  // Keys no handle took by now never will.
+  if (conn_ != nullptr) packet_protection::drop_keys_of(conn_);
   timer_.cancel();
   changed_->notify_all();
   readable_.notify_all();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,6 +18,7 @@
 #include <sodium.h>
 
 #include "ferrow/platform/quic/vector_gcm.hpp"
+#include "handle_use.hpp"
 
 namespace ferrow::platform::quic::packet_protection {
 namespace {
@@ -29,6 +31,23 @@ constexpr std::size_t kMaxCandidates = 16;
 constexpr std::size_t kMaxKeyMaterial = 64;
 constexpr std::size_t kAes128KeySize = 16;
 constexpr std::size_t kAes256KeySize = 32;
+// A packet proves a waiting key its handle's only with at least this much
+// plaintext: two keys give the same 16 bytes of key stream by chance once in
+// 2^128, while a packet of a few bytes can be made to pass under two keys
+// whose holder wants the handle settled on the wrong one. A key made for the
+// handle itself (a key update's) is bound to it already, and any packet
+// confirms it.
+constexpr std::size_t kMinProvingPlaintext = 16;
+
+// Which keys a handle's first packets may settle it on.
+enum class Proof : std::uint8_t {
+  BoundKeyOnly,  // a short packet: only the key made for the handle
+  AnyKey,        // the bound key, then the waiting keys
+};
+
+Proof proof_of(std::size_t plaintext_size) {
+  return plaintext_size < kMinProvingPlaintext ? Proof::BoundKeyOnly : Proof::AnyKey;
+}
 
 using SharedKey = std::shared_ptr<const VectorGcmKey>;
 
@@ -41,6 +60,12 @@ std::size_t gcm_key_size(const ngtcp2_crypto_aead& aead) {
   return 0;
 }
 
+// A key waiting for its handle's first packet, and the connection that made it.
+struct Candidate {
+  const void* owner = nullptr;
+  SharedKey key;
+};
+
 // What is known of a GnuTLS handle.
 struct HandleRoute {
   SharedKey key;         // null: GnuTLS
@@ -51,11 +76,30 @@ struct HandleRoute {
 // GnuTLS handle. Connections on several threads share it.
 class Registry {
  public:
-  void offer(VectorGcmKey key) {
-    auto shared = std::make_shared<const VectorGcmKey>(std::move(key));
+  void offer(const void* owner, VectorGcmKey key) {
+    Candidate candidate{owner, std::make_shared<const VectorGcmKey>(std::move(key))};
+    Candidate pushed_out;  // its key is wiped outside the lock
     const std::lock_guard lock(mutex_);
-    candidates_.push_back(std::move(shared));
-    if (candidates_.size() > kMaxCandidates) candidates_.pop_front();
+    candidates_.push_back(std::move(candidate));
+    if (candidates_.size() > kMaxCandidates) {
+      pushed_out = std::move(candidates_.front());
+      candidates_.pop_front();
+    }
+  }
+
+  // Drops the keys `owner` offered that no handle took.
+  void drop(const void* owner) {
+    std::vector<Candidate> dropped;  // their keys are wiped outside the lock
+    const std::lock_guard lock(mutex_);
+    const auto kept = std::stable_partition(candidates_.begin(), candidates_.end(),
+                                            [owner](const Candidate& c) { return c.owner != owner; });
+    dropped.assign(std::make_move_iterator(kept), std::make_move_iterator(candidates_.end()));
+    candidates_.erase(kept, candidates_.end());
+  }
+
+  std::size_t waiting() {
+    const std::lock_guard lock(mutex_);
+    return candidates_.size();
   }
 
   // A key derived for this very handle (a key update): still proven by the
@@ -82,15 +126,17 @@ class Registry {
   // the same.
   [[nodiscard]] std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
 
-  // The keys a handle not settled yet may hold, the one expected for it first.
-  std::vector<SharedKey> candidates(const void* handle, std::size_t key_size) {
+  // The keys a handle not settled yet may hold, the one expected for it
+  // first; the waiting keys too when the packet can prove any key.
+  std::vector<SharedKey> candidates(const void* handle, std::size_t key_size, Proof proof) {
     std::vector<SharedKey> found;
     const std::lock_guard lock(mutex_);
     if (const auto it = routes_.find(handle); it != routes_.end() && it->second.key) {
       found.push_back(it->second.key);
     }
+    if (proof == Proof::BoundKeyOnly) return found;
     for (auto it = candidates_.rbegin(); it != candidates_.rend(); ++it) {
-      if ((*it)->key_size() == key_size) found.push_back(*it);
+      if (it->key->key_size() == key_size) found.push_back(it->key);
     }
     return found;
   }
@@ -99,7 +145,7 @@ class Registry {
   void settle(const void* handle, SharedKey key) {
     const std::lock_guard lock(mutex_);
     if (key) {
-      candidates_.erase(std::remove(candidates_.begin(), candidates_.end(), key), candidates_.end());
+      std::erase_if(candidates_, [&key](const Candidate& c) { return c.key == key; });
       ++settled_on_vector_;
     }
     routes_[handle] = HandleRoute{std::move(key), true};
@@ -126,7 +172,7 @@ class Registry {
 
   std::mutex mutex_;
   std::atomic<std::uint64_t> generation_{0};
-  std::deque<SharedKey> candidates_;
+  std::deque<Candidate> candidates_;
   std::unordered_map<const void*, HandleRoute> routes_;
   std::uint64_t settled_on_vector_ = 0;
 };
@@ -137,9 +183,16 @@ Registry& registry() {
   return *shared;
 }
 
+// Never destroyed, likewise.
+HandleUse& handle_use() {
+  static HandleUse* const shared = new HandleUse();
+  return *shared;
+}
+
 // The vector key a thread last sealed (or opened) with, and its handle, so a
 // run of packets under one key takes no lock. A handle is only ever used by
-// its own connection, which also frees it, so the key cannot go while in use.
+// its own connection, which also frees it, so the key cannot go while in use
+// (HandleUse checks it in debug builds).
 struct RememberedRoute {
   const void* handle = nullptr;
   std::uint64_t generation = 0;
@@ -169,12 +222,28 @@ struct KeyMaterial {
   }
 };
 
+// A copy of a packet's plaintext, wiped when it goes.
+class WipedBytes {
+ public:
+  explicit WipedBytes(std::size_t size) : bytes_(size) {}
+  WipedBytes(const std::uint8_t* data, std::size_t size) : bytes_(data, data + size) {}
+  ~WipedBytes() { sodium_memzero(bytes_.data(), bytes_.size()); }
+  WipedBytes(const WipedBytes&) = delete;
+  WipedBytes& operator=(const WipedBytes&) = delete;
+
+  [[nodiscard]] std::uint8_t* data() { return bytes_.data(); }
+  [[nodiscard]] std::span<const std::uint8_t> span() const { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
 // Offers the key just installed for `conn`'s negotiated AEAD, if it is AES-GCM.
 void offer_installed(ngtcp2_conn* conn, std::span<const std::uint8_t> key) {
   const ngtcp2_crypto_ctx* ctx = ngtcp2_conn_get_crypto_ctx(conn);
   if (ctx == nullptr) return;
   const std::size_t size = gcm_key_size(ctx->aead);
-  if (size != 0) offer_key(key.first(size));
+  if (size != 0) offer_key(conn, key.first(size));
 }
 
 // What ngtcp2_crypto_gnutls's own handler does (derive and install the keys
@@ -214,32 +283,40 @@ std::span<const std::uint8_t, VectorGcmKey::kNonceSize> nonce_of(const std::uint
   return std::span<const std::uint8_t, VectorGcmKey::kNonceSize>(nonce, VectorGcmKey::kNonceSize);
 }
 
-// Seals through GnuTLS and settles the handle on the candidate whose output is the same.
+// Seals through GnuTLS and settles the handle on the candidate whose output
+// is the same; a packet too short to prove a waiting key settles the handle
+// only on its bound key.
 int encrypt_first(std::uint8_t* dest, const ngtcp2_crypto_aead* aead, const ngtcp2_crypto_aead_ctx* aead_ctx,
                   const std::uint8_t* plaintext, std::size_t plaintextlen, const std::uint8_t* nonce,
                   std::size_t noncelen, const std::uint8_t* aad, std::size_t aadlen) {
+  const Proof proof = proof_of(plaintextlen);
   const std::vector<SharedKey> candidates =
-      registry().candidates(aead_ctx->native_handle, gcm_key_size(*aead));
+      registry().candidates(aead_ctx->native_handle, gcm_key_size(*aead), proof);
+  if (candidates.empty() && proof == Proof::BoundKeyOnly) {
+    return ngtcp2_crypto_encrypt_cb(dest, aead, aead_ctx, plaintext, plaintextlen, nonce, noncelen, aad,
+                                    aadlen);
+  }
   // `dest` may be `plaintext`: keep the plaintext for the candidates.
-  const std::vector<std::uint8_t> plain(plaintext, plaintext + plaintextlen);
+  const WipedBytes plain(plaintext, plaintextlen);
   const int rv =
       ngtcp2_crypto_encrypt_cb(dest, aead, aead_ctx, plaintext, plaintextlen, nonce, noncelen, aad, aadlen);
   if (rv != 0) return rv;
   const std::size_t sealed_size = plaintextlen + VectorGcmKey::kTagSize;
   std::vector<std::uint8_t> trial(sealed_size);
   for (const SharedKey& candidate : candidates) {
-    candidate->seal(trial.data(), plain, nonce_of(nonce), {aad, aadlen});
+    candidate->seal(trial.data(), plain.span(), nonce_of(nonce), {aad, aadlen});
     if (std::equal(trial.begin(), trial.end(), dest)) {
       registry().settle(aead_ctx->native_handle, candidate);
       return 0;
     }
   }
-  registry().settle(aead_ctx->native_handle, nullptr);
+  if (proof == Proof::AnyKey) registry().settle(aead_ctx->native_handle, nullptr);
   return 0;
 }
 
 // Opens through GnuTLS; once a packet opened, settles the handle on the
-// candidate that opens it to the same bytes. A packet GnuTLS refuses settles nothing.
+// candidate that opens it to the same bytes. A packet GnuTLS refuses settles
+// nothing; one too short to prove a waiting key settles only the bound key.
 int decrypt_first(std::uint8_t* dest, const ngtcp2_crypto_aead* aead, const ngtcp2_crypto_aead_ctx* aead_ctx,
                   const std::uint8_t* ciphertext, std::size_t ciphertextlen, const std::uint8_t* nonce,
                   std::size_t noncelen, const std::uint8_t* aad, std::size_t aadlen) {
@@ -248,21 +325,20 @@ int decrypt_first(std::uint8_t* dest, const ngtcp2_crypto_aead* aead, const ngtc
   const int rv =
       ngtcp2_crypto_decrypt_cb(dest, aead, aead_ctx, ciphertext, ciphertextlen, nonce, noncelen, aad, aadlen);
   if (rv != 0) return rv;
-  if (ciphertextlen < VectorGcmKey::kTagSize) {
-    registry().settle(aead_ctx->native_handle, nullptr);
-    return 0;
-  }
-  std::vector<std::uint8_t> trial(ciphertextlen - VectorGcmKey::kTagSize);
-  for (const SharedKey& candidate : registry().candidates(aead_ctx->native_handle, gcm_key_size(*aead))) {
+  if (ciphertextlen < VectorGcmKey::kTagSize) return 0;
+  const std::size_t plaintextlen = ciphertextlen - VectorGcmKey::kTagSize;
+  const Proof proof = proof_of(plaintextlen);
+  WipedBytes trial(plaintextlen);
+  const std::span<const std::uint8_t> opened = trial.span();
+  for (const SharedKey& candidate :
+       registry().candidates(aead_ctx->native_handle, gcm_key_size(*aead), proof)) {
     if (candidate->open(trial.data(), sealed, nonce_of(nonce), {aad, aadlen}) &&
-        std::equal(trial.begin(), trial.end(), dest)) {
-      sodium_memzero(trial.data(), trial.size());
+        std::equal(opened.begin(), opened.end(), dest)) {
       registry().settle(aead_ctx->native_handle, candidate);
       return 0;
     }
   }
-  sodium_memzero(trial.data(), trial.size());
-  registry().settle(aead_ctx->native_handle, nullptr);
+  if (proof == Proof::AnyKey) registry().settle(aead_ctx->native_handle, nullptr);
   return 0;
 }
 
@@ -273,9 +349,17 @@ void learn_keys(gnutls_session_t session) {
   gnutls_handshake_set_secret_function(session, &on_secret);
 }
 
-void offer_key(std::span<const std::uint8_t> key) {
+void offer_key(const ngtcp2_conn* owner, std::span<const std::uint8_t> key) {
   std::optional<VectorGcmKey> made = VectorGcmKey::make(key);
-  if (made) registry().offer(std::move(*made));
+  if (made) registry().offer(owner, std::move(*made));
+}
+
+void drop_keys_of(const ngtcp2_conn* owner) {
+  registry().drop(owner);
+}
+
+std::size_t waiting_keys() {
+  return registry().waiting();
 }
 
 int encrypt(std::uint8_t* dest, const ngtcp2_crypto_aead* aead, const ngtcp2_crypto_aead_ctx* aead_ctx,
@@ -286,6 +370,7 @@ int encrypt(std::uint8_t* dest, const ngtcp2_crypto_aead* aead, const ngtcp2_cry
                                     aadlen);
   }
   const void* handle = aead_ctx->native_handle;
+  [[maybe_unused]] const HandleUse::Guard in_use = handle_use().enter(handle);
   const VectorGcmKey* key = t_sealing.key_for(handle);
   if (key == nullptr) {
     std::uint64_t generation = 0;
@@ -312,6 +397,7 @@ int decrypt(std::uint8_t* dest, const ngtcp2_crypto_aead* aead, const ngtcp2_cry
                                     aadlen);
   }
   const void* handle = aead_ctx->native_handle;
+  [[maybe_unused]] const HandleUse::Guard in_use = handle_use().enter(handle);
   const VectorGcmKey* key = t_opening.key_for(handle);
   if (key == nullptr) {
     std::uint64_t generation = 0;
@@ -356,6 +442,7 @@ int update_key(ngtcp2_conn* conn, std::uint8_t* rx_secret, std::uint8_t* tx_secr
 
 void delete_aead_ctx(ngtcp2_conn* conn, ngtcp2_crypto_aead_ctx* aead_ctx, void* user_data) {
   // Forgotten before GnuTLS frees it, so a new handle at the same address starts unseen.
+  handle_use().freed(aead_ctx->native_handle);
   registry().forget(aead_ctx->native_handle);
   ngtcp2_crypto_delete_crypto_aead_ctx_cb(conn, aead_ctx, user_data);
 }

@@ -53,8 +53,22 @@ void append_float_text(std::string& out, T value) {
 void append_quoted(std::string& out, std::string_view text) {
   constexpr unsigned char kFirstPrintable = 0x20;
   constexpr unsigned char kDelete = 0x7f;
+  // U+0080 to U+009F, the C1 controls (U+009B opens a terminal escape as ESC [
+  // does), are 0xC2 followed by 0x80 to 0x9F.
+  constexpr unsigned char kC1Lead = 0xc2;
+  constexpr unsigned char kFirstC1 = 0x80;
+  constexpr unsigned char kLastC1 = 0x9f;
   out += '"';
-  for (const char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) == kC1Lead && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= kFirstC1 && next <= kLastC1) {
+        fmt::format_to(std::back_inserter(out), "\\u{{{:x}}}", next);
+        ++i;
+        continue;
+      }
+    }
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;

@@ -18,7 +18,8 @@ namespace ferrow::session {
 
 // Replies nest arrays and objects at most this deep.
 inline constexpr std::size_t kMaxJsonDepth = 128;
-// An error reply that is not a JSON error object is quoted up to this many characters.
+// An error reply's detail (its "error" or "message" string, or its text) is
+// kept up to this many characters.
 inline constexpr std::size_t kErrorBodyQuoteChars = 200;
 
 inline constexpr std::string_view kRequestFailed = "HTTP request failed";
@@ -40,8 +41,9 @@ inline constexpr std::string_view kParseFailed = "Failed to parse response";
 
 // The result of a reply with `status` and `body`: the parsed body for 2xx,
 // else "HTTP {status}" or "HTTP {status}: {detail}" where the detail is the
-// body's "error" string, else its "message" string, else the first 200
-// characters of the trimmed body text.
+// body's "error" string, else its "message" string, else the trimmed body
+// text: its first 200 characters, ill-formed UTF-8 replaced and each control
+// character made a space.
 [[nodiscard]] Result<JsonValue> interpret_json_reply(std::uint16_t status, std::string_view body);
 
 }  // namespace ferrow::session

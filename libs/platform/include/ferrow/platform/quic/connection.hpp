@@ -160,7 +160,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // Asks the peer to stop sending on the stream (STOP_SENDING with the code)
   // and drops what still arrives.
   void stop_reading(StreamId id, std::uint64_t app_error_code);
-  // Closes the connection with an application error code and reason.
+  // Closes the connection with an application error code and reason; the
+  // reason's first 1,024 bytes are sent (a character is never cut).
   void close(std::uint64_t app_error_code, std::string_view reason);
   // Ends the connection without telling the peer (nothing was agreed yet).
   void abandon(std::string reason);

@@ -10,11 +10,13 @@
 // QUIC packet protection for ngtcp2 connections. ngtcp2_crypto hands the
 // callbacks a GnuTLS AEAD handle, not the key inside it; the keys are learnt
 // where they are derived (the session's TLS secrets and key updates) and
-// offered as candidates. The first time a handle seals or opens a packet it
-// does so through GnuTLS, and the candidate whose output is identical becomes
-// that handle's key: from then on its AES-GCM packets go through
-// VectorGcmKey. A handle no candidate matches, and every AEAD other than
-// AES-GCM, stays on GnuTLS. Header protection, key derivation and the
+// offered as candidates. The first time a handle seals or opens a packet of
+// at least 16 bytes of plaintext it does so through GnuTLS, and the candidate
+// whose output is identical becomes that handle's key: from then on its
+// AES-GCM packets go through VectorGcmKey. Shorter packets go through GnuTLS
+// and prove no waiting key (two keys may agree on them); they confirm only a
+// key made for the handle itself (a key update's). A handle no candidate
+// matches, and every AEAD other than AES-GCM, stays on GnuTLS. Header protection, key derivation and the
 // handshake are GnuTLS's throughout.
 namespace ferrow::platform::quic::packet_protection {
 
@@ -38,9 +40,14 @@ int update_key(ngtcp2_conn* conn, std::uint8_t* rx_secret, std::uint8_t* tx_secr
                const std::uint8_t* current_tx_secret, std::size_t secretlen, void* user_data);
 void delete_aead_ctx(ngtcp2_conn* conn, ngtcp2_crypto_aead_ctx* aead_ctx, void* user_data);
 
-// Offers a packet protection key (16 or 32 bytes) for handles not seen yet.
-// The few newest candidates are kept; older ones are wiped.
-void offer_key(std::span<const std::uint8_t> key);
+// Offers a packet protection key (16 or 32 bytes) that `owner` derived, for
+// handles not seen yet. The few newest candidates are kept; older ones are wiped.
+void offer_key(const ngtcp2_conn* owner, std::span<const std::uint8_t> key);
+// Wipes the keys `owner` offered that no handle took: a connection calls it
+// when it closes.
+void drop_keys_of(const ngtcp2_conn* owner);
+// How many offered keys wait for a handle.
+[[nodiscard]] std::size_t waiting_keys();
 
 // Which code protects a handle's packets.
 enum class Route : std::uint8_t {
