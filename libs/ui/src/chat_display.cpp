@@ -426,7 +426,6 @@ void ChatDisplay::draw_log(gfx::Canvas& canvas, const gfx::Font& font, const Tex
 void ChatDisplay::draw_input(gfx::Canvas& canvas, const gfx::Font& font, const TextMeasure& measure, float x0,
                              float bottom) const {
   const std::string prefix = input_prefix(channel_, direct_name_);
-  const float prefix_width = measure.width(prefix, kInputSize);
   const std::vector<std::string> rows = input_rows(measure);
   const float extra_rows = static_cast<float>(std::max<std::size_t>(rows.size(), 1) - 1);
   const float box_height = kInputBoxHeight + kInputRowHeight * extra_rows;
