@@ -170,6 +170,7 @@ void LoadingGateScreen::fail(std::string_view message, std::string_view label, s
                                elapsed, std::string(label), attempts, retryable};
   message_lines_.clear();
   message_wrapped_ = false;
+  failure_reported_ = false;
   enter_phase(LoadingPhaseKind::Failed);
 }
 
@@ -207,7 +208,12 @@ ui::ScreenTransition LoadingGateScreen::update(ui::ScreenContext& ctx, float dt)
         ctx.actions.push_back(ui::ui_action::EnterGame{});
       }
       break;
-    case LoadingPhaseKind::Failed: break;
+    case LoadingPhaseKind::Failed:
+      if (!failure_reported_) {
+        failure_reported_ = true;
+        ctx.actions.push_back(ui::ui_action::JoinFailed{});
+      }
+      break;
   }
   return ui::screen_transition::None{};
 }
@@ -488,7 +494,12 @@ void LoadingGateScreen::handle_input(ui::ScreenContext& ctx, const ui::InputActi
   switch (action.kind) {
     case ui::InputActionKind::KeySpace:
     case ui::InputActionKind::KeyEnter:
-      if (phase_.kind == LoadingPhaseKind::Failed && phase_.failure.retryable) retry(ctx);
+      if (phase_.kind != LoadingPhaseKind::Failed) break;
+      if (origin_ == Origin::PendingHideout) {
+        return_home(ctx);
+      } else if (phase_.failure.retryable) {
+        retry(ctx);
+      }
       break;
     case ui::InputActionKind::KeyEscape:
       if (phase_.kind == LoadingPhaseKind::Failed) {
@@ -501,11 +512,26 @@ void LoadingGateScreen::handle_input(ui::ScreenContext& ctx, const ui::InputActi
   }
 }
 
+// A failed join of the party leader's hideout cannot be sent again from
+// here (the router's answer was for that one request): whatever the cause,
+// Enter takes the player back into their own hideout, asked of the router at
+// once, with their sign-in and guest flag as they are. Without a sign-in the
+// gate is cancelled as any router failure is.
+void LoadingGateScreen::return_home(ui::ScreenContext& ctx) {
+  if (!ctx.access_token || !ctx.router_url) {
+    ctx.actions.push_back(ui::ui_action::CancelLoadingGate{});
+    return;
+  }
+  ctx.actions.push_back(ui::ui_action::StartInShip{std::string(*ctx.access_token),
+                                                   std::string(ctx.display_name.value_or("")),
+                                                   std::string(*ctx.router_url), ctx.is_guest});
+}
+
 // A retry from the panel. A router's connect token is good for one
 // connection, so a gate that got its pair from the router asks the router
 // again; only a direct gate connects again with the same pair.
 void LoadingGateScreen::retry(ui::ScreenContext& ctx) {
-  if (server_address_.empty() || origin_ == Origin::PendingHideout) {
+  if (server_address_.empty()) {
     ctx.actions.push_back(ui::ui_action::CancelLoadingGate{});
     return;
   }
@@ -559,7 +585,7 @@ void LoadingGateScreen::draw(ui::DrawContext& ctx) {
         draw_centred(canvas, font, message_lines_[i], cx, cy + 10.0f + kMessageStep * static_cast<float>(i),
                      kStatusSize, kStatusColour);
       }
-      if (phase_.failure.retryable) {
+      if (phase_.failure.retryable || origin_ == Origin::PendingHideout) {
         draw_centred(canvas, font, "Press ENTER to retry", cx, cy + 50.0f + extra, kStatusSize, kChunkColour);
       }
       draw_centred(canvas, font, "Press ESC to return to main menu", cx, cy + 80.0f + extra, kHintSize,

@@ -47,9 +47,11 @@ struct AccountHandler {
     state.screen_stack.enter_root(factory.make(std::move(request)));
   }
 
-  // What every sign-in keeps: the token, the router and the name.
+  // What every sign-in keeps: the token, the router and the name. A sign-in
+  // also starts the instance state machine afresh.
   void store_sign_in(const std::string& token, const std::string& name, const std::string& router,
                      bool guest) const {
+    restart_instance_fsm(state);
     state.access_token = token;
     state.router_url = router;
     state.display_name = name;
