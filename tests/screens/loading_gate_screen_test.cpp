@@ -368,6 +368,48 @@ TEST(LoadingGate, ALostLinkWithoutAKnownServerRetriesBySigningInAgain) {
   EXPECT_TRUE(g.platform.instance_connects.empty());
 }
 
+// A failed join of the party leader's hideout tells the game loop once, and
+// Enter takes the player back into their own hideout with their sign-in,
+// whatever the cause; without a sign-in the gate is cancelled.
+TEST(LoadingGate, AFailedPartyJoinReportsOnceAndEnterLeadsBackToTheOwnHideout) {
+  struct Row {
+    const char* name;
+    const char* error;  // the join-hideout request's failure
+    bool signed_in;
+  };
+  const std::vector<Row> rows = {
+      {"a router error", "HTTP 404: no such path", true},
+      {"a refusal", "HTTP 401: unauthorized", true},
+      {"no sign-in", "HTTP 404: no such path", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Gate g(ui::gate_request::PendingHideout{session::PendingJson::finished(fail(std::string(row.error)))});
+    if (row.signed_in) {
+      g.harness.access_token = "tok";
+      g.harness.router_url = std::string(kRouter);
+      g.harness.display_name = "Ada";
+      g.harness.is_guest = true;
+    }
+    g.run_for(1.0f);
+    ASSERT_EQ(g.phase(), LoadingPhaseKind::Failed);
+    EXPECT_EQ(g.count<act::JoinFailed>(), 1);
+    g.actions.clear();
+    g.frame(FrameInput::press({gfx::Key::Return}));
+    if (!row.signed_in) {
+      EXPECT_EQ(g.count<act::CancelLoadingGate>(), 1);
+      continue;
+    }
+    ASSERT_EQ(g.actions.size(), 1U);
+    const auto* home = g.actions[0].get_if<act::StartInShip>();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->access_token, "tok");
+    EXPECT_EQ(home->router_url, kRouter);
+    EXPECT_EQ(home->display_name, "Ada");
+    EXPECT_TRUE(home->is_guest);
+  }
+}
+
 // A router's token is good for one connection: a retry after the connection
 // used it asks the router again.
 TEST(LoadingGate, RetryAfterARouterTicketAsksTheRouterAgain) {
