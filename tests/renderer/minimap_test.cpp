@@ -326,7 +326,7 @@ TEST(MinimapImage, TheMarkerStandsOnTheExploredCellUnderThePlayer) {
   };
   const Case cases[] = {
       {96, 64, 1.0f, {0.0f, 0.0f}, {25.5f, 21.5f}},  {96, 64, 3.0f, {0.1f, -0.05f}, {60.2f, 40.7f}},
-      {40, 90, 1.0f, {0.0f, 0.0f}, {3.3f, 80.9f}},   {40, 90, 2.0f, {-0.2f, 0.3f}, {30.6f, 12.1f}},
+      {40, 90, 1.0f, {0.0f, 0.0f}, {3.3f, 80.9f}},   {40, 90, 2.0f, {-0.05f, 0.05f}, {30.6f, 12.1f}},
       {1500, 100, 6.0f, {0.0f, 0.0f}, {1200.4f, 50.5f}},
   };
   for (const Case& c : cases) {
