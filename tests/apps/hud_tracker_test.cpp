@@ -40,7 +40,10 @@ bool drew(const gfx::RecordingCanvas& canvas, std::string_view wanted) {
 TEST(HudTracker, FollowsTheTrackedMissionOfTheStatusPairFrameByFrame) {
   test::ClientRig rig{"127.0.0.1:7778"};
   gfx::RecordingCanvas canvas;
-  tools::ScenarioWorld world(tools::JoinScenarioOptions{.player_id = kPlayerId, .enemy_count = 0});
+  tools::JoinScenarioOptions options;
+  options.player_id = kPlayerId;
+  options.enemy_count = 0;
+  tools::ScenarioWorld world(options);
   auto opening = tools::opening_server_messages(world);
   ASSERT_TRUE(opening.ok()) << opening.error().message();
   auto transport = std::make_shared<session::test::ScriptedTransport>(kPlayerId);

@@ -159,6 +159,7 @@ class LoadingGateScreen final : public ui::Screen {
   void on_match_request_failed(std::string_view text, std::uint8_t attempt);
   void release_connection();
   void retry(ui::ScreenContext& ctx);
+  [[nodiscard]] bool leads_home() const;
   void return_home(ui::ScreenContext& ctx);
   void wrap_message(const gfx::Font& font);
 
