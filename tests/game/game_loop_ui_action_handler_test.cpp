@@ -448,3 +448,29 @@ TEST(UiActionHandler, SignOutSignInNewLinksAndFailedGatesRestartTheStateMachine)
 
 }  // namespace
 }  // namespace ferrow::game
+
+namespace ferrow::game {
+namespace {
+
+// A sign-in forgets what the sign-in before it left to show: a notice that
+// waited for a game screen ("Joined Vex's party") and the party it copied.
+TEST(UiActionHandler, ASignInDropsTheNoticesAndThePartyOfTheSignInBefore) {
+  LoopHarness loop;
+  loop.set_stack({kLogin});
+  session::toast_event::Show joined;
+  joined.notification.title = "Joined Vex's party";
+  loop.state.screen_stack.route_to_game_screen(joined);
+  ASSERT_EQ(loop.state.screen_stack.pending_toasts().size(), 1u);
+  loop.state.social_snapshot = session::SocialSnapshot{};
+  loop.state.social_snapshot->party = proto::PartyState{};
+  loop.state.party_present = true;
+
+  (void)loop.act(act::SignedIn{"token", "Rook", "https://router.test"});
+
+  EXPECT_TRUE(loop.state.screen_stack.pending_toasts().empty());
+  EXPECT_FALSE(loop.state.social_snapshot.has_value());
+  EXPECT_FALSE(loop.state.party_present);
+}
+
+}  // namespace
+}  // namespace ferrow::game

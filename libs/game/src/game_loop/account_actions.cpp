@@ -52,10 +52,21 @@ struct AccountHandler {
   void store_sign_in(const std::string& token, const std::string& name, const std::string& router,
                      bool guest) const {
     restart_instance_fsm(state);
+    forget_session_notices();
     state.access_token = token;
     state.router_url = router;
     state.display_name = name;
     state.is_guest = guest;
+  }
+
+  // What an earlier sign-in left to show: notices still waiting for a game
+  // screen and the party lists copied from its social session. The next
+  // social step copies the lists of the session that stays or starts.
+  void forget_session_notices() const {
+    state.screen_stack.drop_pending_toasts();
+    state.social_snapshot.reset();
+    state.party_present = false;
+    state.party_health.clear();
   }
 
   // A new social session for the token, connecting; the old one's link closes.
