@@ -1,16 +1,51 @@
 #include "client_rig.hpp"
 #include <utility>
 
+#include <algorithm>
+#include <optional>
+
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::app::test {
 
-ClientRig::ClientRig(std::string server_addr, std::unique_ptr<game::MapRendererFactory> map_factory) {
+namespace {
+
+Args direct_args(std::string server_addr) {
   Args args;
   args.direct = true;
   args.server_addr = std::move(server_addr);
+  return args;
+}
+
+// An overlay that queues its action in its first update and leaves.
+class QueueScreen final : public ui::Screen {
+ public:
+  explicit QueueScreen(ui::UiAction action) : action_(std::move(action)) {}
+
+  [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::Test; }
+  [[nodiscard]] bool is_overlay() const override { return true; }
+  ui::ScreenTransition update(ui::ScreenContext& ctx, float /*dt*/) override {
+    if (action_) ctx.actions.push_back(std::move(*action_));
+    action_.reset();
+    return ui::screen_transition::Pop{};
+  }
+  void handle_input(ui::ScreenContext& /*ctx*/, const ui::InputAction& /*action*/) override {}
+  void draw(ui::DrawContext& /*ctx*/) override {}
+  [[nodiscard]] bool captures_input() const override { return false; }
+  [[nodiscard]] bool is_transparent() const override { return true; }
+
+ private:
+  std::optional<ui::UiAction> action_;
+};
+
+}  // namespace
+
+ClientRig::ClientRig(std::string server_addr, std::unique_ptr<game::MapRendererFactory> map_factory)
+    : ClientRig(direct_args(std::move(server_addr)), std::move(map_factory)) {}
+
+ClientRig::ClientRig(Args args, std::unique_ptr<game::MapRendererFactory> map_factory) {
   auto platform = std::make_unique<ferrow::test::TestPlatform>();
   platform_ = platform.get();
   MainOptions options;
@@ -29,6 +64,7 @@ bool ClientRig::frame(gfx::Canvas& canvas, std::initializer_list<gfx::Key> press
   input_.set_screen(kScreen, 1.0f);
   clock_ += dt;
   input_.set_clock(clock_, dt);
+  for (const gfx::Key key : held_) input_.press_key(key, true);
   for (const gfx::Key key : pressed) input_.press_key(key);
   const bool go_on = client_frame(*state_, input_, canvas);
   for (const gfx::Key key : pressed) input_.release_key(key);
@@ -37,6 +73,19 @@ bool ClientRig::frame(gfx::Canvas& canvas, std::initializer_list<gfx::Key> press
     }
   }
   return go_on;
+}
+
+}  // namespace ferrow::app::test
+
+namespace ferrow::app::test {
+
+void ClientRig::release(gfx::Key key) {
+  std::erase(held_, key);
+  input_.release_key(key);
+}
+
+void ClientRig::queue(ui::UiAction action) {
+  (void)state_->client->screen_stack.push_overlay(std::make_unique<QueueScreen>(std::move(action)));
 }
 
 }  // namespace ferrow::app::test

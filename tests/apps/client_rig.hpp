@@ -11,6 +11,7 @@
 #include "ferrow/session/background_processor.hpp"
 #include "ferrow/test_support/test_platform.hpp"
 #include "ferrow/ui/screen.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 #include "client_main.hpp"
 
@@ -27,6 +28,8 @@ class ClientRig {
  public:
   // `map_factory` absent: the frame loop's recording factory.
   explicit ClientRig(std::string server_addr, std::unique_ptr<game::MapRendererFactory> map_factory = nullptr);
+  // The client of `args` (direct or signed out, as they say).
+  explicit ClientRig(Args args, std::unique_ptr<game::MapRendererFactory> map_factory = nullptr);
   ClientRig(const ClientRig&) = delete;
   ClientRig& operator=(const ClientRig&) = delete;
 
@@ -43,6 +46,13 @@ class ClientRig {
     return false;
   }
 
+  // Keys held down from the next frame on, until `release`.
+  void hold(gfx::Key key) { held_.push_back(key); }
+  void release(gfx::Key key);
+  // `action` reaches the game loop's UI action handler in the next frame, as
+  // if the top screen had queued it.
+  void queue(ui::UiAction action);
+
   [[nodiscard]] MainState& state() { return *state_; }
   [[nodiscard]] ferrow::test::TestPlatform& platform() { return *platform_; }
   [[nodiscard]] ui::Screen& top() { return *state_->client->screen_stack.top(); }
@@ -54,6 +64,7 @@ class ClientRig {
   std::vector<std::string> lines_;
   std::unique_ptr<MainState> state_;
   gfx::InputState input_;
+  std::vector<gfx::Key> held_;
   double clock_ = 0.0;
 };
 

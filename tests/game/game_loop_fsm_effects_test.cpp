@@ -215,27 +215,24 @@ TEST(FsmEffects, BeginTransitionRunsTheEffectsAndLeavesOnlyTheGate) {
   EXPECT_TRUE(std::holds_alternative<ui::gate_request::Direct>(gates[0]->request));
 }
 
-TEST(FsmEffects, BeginTransitionWhileAlreadyMovingRunsNothingAndStillEntersTheGate) {
+// A new move starts the state machine afresh: the clock of a move that never
+// ended does not run on into it and end it early.
+TEST(FsmEffects, BeginTransitionWhileAlreadyMovingStartsTheMoveAfreshAndEntersTheGate) {
   LoopHarness loop;
   loop.set_stack({kGame, ScreenKind::PauseMenu});
   loop.connect();
   (void)loop.state.instance_fsm.handle_event(
       session::fsm_event::TransitionStarted{std::nullopt, session::instance_target::Unknown{}});
-  ASSERT_TRUE(
-      std::holds_alternative<session::instance_state::Transitioning>(loop.state.instance_fsm.state()));
-  loop.session.calls.clear();
-  log::ScopedCapture capture;
+  ASSERT_TRUE(loop.state.instance_fsm.tick(15.0f).empty());
 
   begin_transition(loop.state,
                    ui::gate_request::Match{"https://router.test", "tok", "abandoned_settlement", 0},
                    loop.session, loop.factory);
 
-  EXPECT_TRUE(loop.session.calls.empty());
-  EXPECT_TRUE(capture.sink()
-                  .find(kGameLoopTarget,
-                        "FSM effect: ClearTransitionData - clearing map data for new "
-                        "instance")
-                  .empty());
+  const auto* moving = std::get_if<session::instance_state::Transitioning>(&loop.state.instance_fsm.state());
+  ASSERT_NE(moving, nullptr);
+  EXPECT_EQ(moving->elapsed, 0.0f);
+  EXPECT_TRUE(loop.state.instance_fsm.tick(15.0f).empty());  // 15 s into the new move: no time-out
   EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::LoadingGate}));
 }
 

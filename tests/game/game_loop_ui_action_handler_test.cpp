@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -389,6 +391,85 @@ TEST(UiActionHandler, StartInShipMakesAHideoutGateWithoutAnIntroCheckAndKeepsThe
   EXPECT_TRUE(after_login->skip_intro_check);
   EXPECT_EQ(after_login->access_token, "token");
   EXPECT_EQ(after_login->router_url, "https://router.test");
+}
+
+
+// A sign-out, a sign-in, a new link and a gate's failure each start the
+// instance state machine again: an error or an unfinished move left by an
+// earlier join never swallows the next one.
+TEST(UiActionHandler, SignOutSignInNewLinksAndFailedGatesRestartTheStateMachine) {
+  struct Row {
+    std::string name;
+    ActionList run;
+  };
+  const std::vector<Row> rows = {
+      {"sign-out", actions(act::LogOut{})},
+      {"back to sign-in", actions(act::BackToSignIn{})},
+      {"sign-in", [] {
+         std::vector<UiAction> built;
+         built.emplace_back(act::SignedIn{"token", "Rook", "https://router.test"});
+         return built;
+       }},
+      {"back to the own hideout", [] {
+         std::vector<UiAction> built;
+         built.emplace_back(act::StartInShip{"token", "Rook", "https://router.test", false});
+         return built;
+       }},
+      {"a new link", [] {
+         std::vector<UiAction> built;
+         built.emplace_back(act::AdoptConnection{std::make_shared<session::test::ScriptedTransport>()});
+         return built;
+       }},
+      {"a failed gate", actions(act::JoinFailed{})},
+  };
+  const std::vector<session::FsmEvent> stuck = {
+      session::fsm_event::Fatal{"broken", "transition_timeout"},
+      session::fsm_event::TransitionStarted{std::nullopt, session::instance_target::Unknown{}},
+  };
+  for (const Row& row : rows) {
+    for (const session::FsmEvent& event : stuck) {
+      SCOPED_TRACE(row.name);
+      LoopHarness loop;
+      loop.state.access_token = "token";
+      (void)loop.state.instance_fsm.handle_event(event);
+      ASSERT_FALSE(std::holds_alternative<session::instance_state::Disconnected>(loop.state.instance_fsm.state()));
+      for (UiAction& action : row.run()) (void)loop.act(std::move(action));
+      EXPECT_TRUE(std::holds_alternative<session::instance_state::Disconnected>(loop.state.instance_fsm.state()));
+      // The next join is a join: it applies the new instance's snapshot.
+      const auto effects = loop.state.instance_fsm.handle_event(
+          session::fsm_event::InstanceJoined{session::test::snapshot(session::test::kInstanceA, 1),
+                                             session::test::kInstanceA});
+      EXPECT_TRUE(std::ranges::any_of(effects, [](const session::FsmEffect& effect) {
+        return std::holds_alternative<session::fsm_effect::ApplySnapshot>(effect);
+      }));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ferrow::game
+
+namespace ferrow::game {
+namespace {
+
+// A sign-in forgets what the sign-in before it left to show: a notice that
+// waited for a game screen ("Joined Vex's party") and the party it copied.
+TEST(UiActionHandler, ASignInDropsTheNoticesAndThePartyOfTheSignInBefore) {
+  LoopHarness loop;
+  loop.set_stack({kLogin});
+  session::toast_event::Show joined;
+  joined.notification.title = "Joined Vex's party";
+  loop.state.screen_stack.route_to_game_screen(joined);
+  ASSERT_EQ(loop.state.screen_stack.pending_toasts().size(), 1u);
+  loop.state.social_snapshot = session::SocialSnapshot{};
+  loop.state.social_snapshot->party = proto::PartyState{};
+  loop.state.party_present = true;
+
+  (void)loop.act(act::SignedIn{"token", "Rook", "https://router.test"});
+
+  EXPECT_TRUE(loop.state.screen_stack.pending_toasts().empty());
+  EXPECT_FALSE(loop.state.social_snapshot.has_value());
+  EXPECT_FALSE(loop.state.party_present);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ferrow/renderer/world/minimap.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -297,6 +298,70 @@ TEST(MinimapImage, NoMapDrawsThePanelWithoutAnImage) {
   draw_minimap(canvas, cache, MinimapInput{});
   EXPECT_TRUE(canvas.all<Rec::TextureQuad>().empty());
   EXPECT_EQ(canvas.all<Rec::RectOutline>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace ferrow::render
+
+namespace ferrow::render {
+namespace {
+
+// Where a point of the image lands on the screen through the drawn image quad.
+gfx::Point image_to_screen(const Rec::TextureQuad& quad, gfx::Point image) {
+  const gfx::Rect& source = *quad.options.source;
+  return {quad.dest.x + (image.x - source.x) * quad.dest.w / source.w,
+          quad.dest.y + (image.y - source.y) * quad.dest.h / source.h};
+}
+
+// The player's marker and the explored cell the player stands on go through
+// one transform: on maps that are not square, zoomed and panned so that the
+// view's origin is not the image's, the marker's centre lies inside that
+// cell as the image shows it.
+TEST(MinimapImage, TheMarkerStandsOnTheExploredCellUnderThePlayer) {
+  struct Case {
+    std::uint64_t w, h;
+    float zoom;
+    Vec2 pan;
+    Vec2 player;
+  };
+  const Case cases[] = {
+      {96, 64, 1.0f, {0.0f, 0.0f}, {25.5f, 21.5f}},  {96, 64, 3.0f, {0.1f, -0.05f}, {60.2f, 40.7f}},
+      {40, 90, 1.0f, {0.0f, 0.0f}, {3.3f, 80.9f}},   {40, 90, 2.0f, {-0.05f, 0.05f}, {30.6f, 12.1f}},
+      {1500, 100, 6.0f, {0.0f, 0.0f}, {1200.4f, 50.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " zoom " << c.zoom);
+    Fixture f(c.w, c.h);
+    f.input.zoom = c.zoom;
+    f.input.pan = c.pan;
+    f.input.player_position = c.player;
+    const auto cx = static_cast<std::uint64_t>(c.player.x);
+    const auto cy = static_cast<std::uint64_t>(c.player.y);
+    f.explored.insert(cx, cy);
+    f.draw();
+
+    const auto paints = target_fills(f.canvas);
+    ASSERT_EQ(paints.size(), 1u);
+    const auto cell = std::find_if(paints[0].begin(), paints[0].end(),
+                                   [](const Rec::FillRect& fill) { return fill.color.a == 1.0f; });
+    ASSERT_NE(cell, paints[0].end());
+    EXPECT_NEAR(cell->rect.x, static_cast<float>(cx) * f.cache.cell_px, 1e-3);
+    EXPECT_NEAR(cell->rect.y, static_cast<float>(cy) * f.cache.cell_px, 1e-3);
+    const auto quads = f.canvas.all<Rec::TextureQuad>();
+    ASSERT_EQ(quads.size(), 1u);
+    const gfx::Point top_left = image_to_screen(quads[0], {cell->rect.x, cell->rect.y});
+    const gfx::Point bottom_right =
+        image_to_screen(quads[0], {cell->rect.x + cell->rect.w, cell->rect.y + cell->rect.h});
+
+    const auto discs = f.canvas.all<Rec::Polygon>();
+    const auto marker =
+        std::find_if(discs.begin(), discs.end(), [](const Rec::Polygon& p) { return p.radius == 12.0f; });
+    ASSERT_NE(marker, discs.end());
+    EXPECT_GE(marker->center.x, top_left.x);
+    EXPECT_LE(marker->center.x, bottom_right.x);
+    EXPECT_GE(marker->center.y, top_left.y);
+    EXPECT_LE(marker->center.y, bottom_right.y);
+  }
 }
 
 }  // namespace

@@ -368,6 +368,61 @@ TEST(LoadingGate, ALostLinkWithoutAKnownServerRetriesBySigningInAgain) {
   EXPECT_TRUE(g.platform.instance_connects.empty());
 }
 
+// A failed join of the party leader's hideout tells the game loop once, and
+// Enter takes the player back into their own hideout with their sign-in;
+// without a sign-in the gate is cancelled, and a router that refused the
+// sign-in itself leaves only Escape.
+TEST(LoadingGate, AFailedPartyJoinReportsOnceAndEnterLeadsBackToTheOwnHideout) {
+  enum class Then : std::uint8_t { Home, Cancel, Nothing };
+  struct Row {
+    const char* name;
+    const char* error;  // the join-hideout request's failure
+    bool signed_in;
+    Then then;
+  };
+  const std::vector<Row> rows = {
+      {"a router error", "HTTP 404: no such path", true, Then::Home},
+      {"a lost request", "connection reset by peer", true, Then::Home},
+      {"no sign-in", "HTTP 404: no such path", false, Then::Cancel},
+      {"the sign-in refused", "HTTP 401: unauthorized", true, Then::Nothing},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Gate g(ui::gate_request::PendingHideout{session::PendingJson::finished(fail(std::string(row.error)))});
+    if (row.signed_in) {
+      g.harness.access_token = "tok";
+      g.harness.router_url = std::string(kRouter);
+      g.harness.display_name = "Ada";
+      g.harness.is_guest = true;
+    }
+    g.frame();
+    ASSERT_EQ(g.phase(), LoadingPhaseKind::Failed);
+    EXPECT_EQ(g.count<act::JoinFailed>(), 1);
+    g.run_for(1.0f);
+    EXPECT_EQ(g.count<act::JoinFailed>(), 1);
+    const auto drawn = g.harness.draw();
+    EXPECT_EQ(has_text(drawn, "Press ENTER to return to your hideout"), row.then != Then::Nothing);
+    EXPECT_FALSE(has_text(drawn, "Press ENTER to retry"));
+    g.actions.clear();
+    g.frame(FrameInput::press({gfx::Key::Return}));
+    if (row.then == Then::Nothing) {
+      EXPECT_TRUE(g.actions.empty());
+      continue;
+    }
+    if (row.then == Then::Cancel) {
+      EXPECT_EQ(tags_of(g.actions), (std::vector<int>{20}));
+      continue;
+    }
+    ASSERT_EQ(g.actions.size(), 1U);
+    const auto* home = g.actions[0].get_if<act::StartInShip>();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->access_token, "tok");
+    EXPECT_EQ(home->router_url, kRouter);
+    EXPECT_EQ(home->display_name, "Ada");
+    EXPECT_TRUE(home->is_guest);
+  }
+}
+
 // A router's token is good for one connection: a retry after the connection
 // used it asks the router again.
 TEST(LoadingGate, RetryAfterARouterTicketAsksTheRouterAgain) {
@@ -452,7 +507,8 @@ TEST(LoadingGate, LongFailureMessageIsWrappedToThreeLinesInsideTheWindow) {
       EXPECT_GE(drawn.baseline.x, 0.0f) << drawn.text;
       EXPECT_LE(drawn.baseline.x + measure.width(drawn.text, drawn.size), 1280.0f) << drawn.text;
     }
-    const auto retry = find_text(canvas, "Press ENTER to retry");
+    // A failed party join's Enter leads home; its line stands where a retry's would.
+    const auto retry = find_text(canvas, "Press ENTER to return to your hideout");
     ASSERT_TRUE(retry.has_value());
     EXPECT_FLOAT_EQ(retry->baseline.y, 360.0f + 50.0f + 20.0f * static_cast<float>(lines.size() - 1));
   }

@@ -92,6 +92,19 @@ TEST(SocialSessionRulesTest, AuthenticatedKeepsTheProfileForTheSnapshotAndLeaves
   EXPECT_EQ(s.session.snapshot().profile, (proto::SocialProfile{6, "Me too"}));
 }
 
+// The server's word on the player's own new name (after a rename or an
+// account upgrade) reaches the profile and the player's own party entry.
+TEST(SocialSessionRulesTest, SessionUpdatedRenamesTheOwnProfileAndPartyEntry) {
+  ConnectedSession s;
+  s.deliver({server::Authenticated{{5, "guest_5"}}, server::PartyUpdate{party(1, {{1, "Vex"}, {5, "guest_5"}})}});
+  s.deliver(server::SessionUpdated{"Rook"});
+  const SocialSnapshot snapshot = s.session.snapshot();
+  EXPECT_EQ(snapshot.profile, (proto::SocialProfile{5, "Rook"}));
+  ASSERT_TRUE(snapshot.party.has_value());
+  EXPECT_EQ(snapshot.party->members[0].display_name, "Vex");
+  EXPECT_EQ(snapshot.party->members[1].display_name, "Rook");
+}
+
 TEST(SocialSessionRulesTest, FriendRequestsStopAtTheCapButAResyncTakesThemAll) {
   log::ScopedCapture capture;
   ConnectedSession s;

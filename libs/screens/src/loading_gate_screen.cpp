@@ -60,6 +60,8 @@ constexpr std::string_view kMapTimeoutText =
 constexpr std::string_view kSyncTimeoutText =
     "Timed out waiting for game state. The server may be unresponsive.";
 constexpr std::string_view kConnectionLostLabel = "connection_lost";
+constexpr std::string_view kHardRejectLabel = "resolve_hard_reject";
+constexpr std::string_view kHomeHint = "Press ENTER to return to your hideout";
 
 gfx::Font font_of(const ui::DrawContext& ctx) {
   return ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
@@ -170,6 +172,7 @@ void LoadingGateScreen::fail(std::string_view message, std::string_view label, s
                                elapsed, std::string(label), attempts, retryable};
   message_lines_.clear();
   message_wrapped_ = false;
+  failure_reported_ = false;
   enter_phase(LoadingPhaseKind::Failed);
 }
 
@@ -208,6 +211,11 @@ ui::ScreenTransition LoadingGateScreen::update(ui::ScreenContext& ctx, float dt)
       }
       break;
     case LoadingPhaseKind::Failed: break;
+  }
+  // A failure is told to the game loop in the update that met it.
+  if (phase_.kind == LoadingPhaseKind::Failed && !failure_reported_) {
+    failure_reported_ = true;
+    ctx.actions.push_back(ui::ui_action::JoinFailed{});
   }
   return ui::screen_transition::None{};
 }
@@ -276,7 +284,7 @@ void LoadingGateScreen::update_resolving(ui::ScreenContext& ctx, float dt) {
     } else if (!result->ok()) {
       const std::string text = result->error().message();
       if (session::is_auth_error(text)) {
-        fail(text, "resolve_hard_reject", {}, 0, false);
+        fail(text, kHardRejectLabel, {}, 0, false);
       } else {
         fail(text, "resolve_transport_failed", {}, 0, true);
       }
@@ -370,7 +378,7 @@ void LoadingGateScreen::on_hideout_request_failed(ui::ScreenContext& /*ctx*/, st
     return;
   }
   fmt::print("LoadingGateScreen: hideout request failed after attempt {}: {}\n", attempt, text);
-  fail(text, auth ? "resolve_hard_reject" : "resolve_budget_exhausted", {}, 0, !auth);
+  fail(text, auth ? kHardRejectLabel : "resolve_budget_exhausted", {}, 0, !auth);
 }
 
 // Match requests are retried like the hideout's: a pause between requests
@@ -384,7 +392,7 @@ void LoadingGateScreen::on_match_request_failed(std::string_view text, std::uint
     return;
   }
   fmt::print("LoadingGateScreen: match request failed after attempt {}: {}\n", attempt, text);
-  fail(text, auth ? "resolve_hard_reject" : "resolve_budget_exhausted", {}, 0, !auth);
+  fail(text, auth ? kHardRejectLabel : "resolve_budget_exhausted", {}, 0, !auth);
 }
 
 void LoadingGateScreen::update_connecting(ui::ScreenContext& ctx, float dt) {
@@ -488,7 +496,12 @@ void LoadingGateScreen::handle_input(ui::ScreenContext& ctx, const ui::InputActi
   switch (action.kind) {
     case ui::InputActionKind::KeySpace:
     case ui::InputActionKind::KeyEnter:
-      if (phase_.kind == LoadingPhaseKind::Failed && phase_.failure.retryable) retry(ctx);
+      if (phase_.kind != LoadingPhaseKind::Failed) break;
+      if (leads_home()) {
+        return_home(ctx);
+      } else if (phase_.failure.retryable) {
+        retry(ctx);
+      }
       break;
     case ui::InputActionKind::KeyEscape:
       if (phase_.kind == LoadingPhaseKind::Failed) {
@@ -501,11 +514,32 @@ void LoadingGateScreen::handle_input(ui::ScreenContext& ctx, const ui::InputActi
   }
 }
 
+// A failed join of the party leader's hideout cannot be sent again from
+// here (the router's answer was for that one request): Enter takes the player
+// back into their own hideout instead, unless the router refused the sign-in
+// itself, which only a new sign-in (Escape) mends.
+bool LoadingGateScreen::leads_home() const {
+  return origin_ == Origin::PendingHideout && phase_.failure.label != kHardRejectLabel;
+}
+
+// The way home: the player's own hideout, asked of the router at once, with
+// their sign-in and guest flag as they are. Without a sign-in the gate is
+// cancelled as any router failure is.
+void LoadingGateScreen::return_home(ui::ScreenContext& ctx) {
+  if (!ctx.access_token || !ctx.router_url) {
+    ctx.actions.push_back(ui::ui_action::CancelLoadingGate{});
+    return;
+  }
+  ctx.actions.push_back(ui::ui_action::StartInShip{std::string(*ctx.access_token),
+                                                   std::string(ctx.display_name.value_or("")),
+                                                   std::string(*ctx.router_url), ctx.is_guest});
+}
+
 // A retry from the panel. A router's connect token is good for one
 // connection, so a gate that got its pair from the router asks the router
 // again; only a direct gate connects again with the same pair.
 void LoadingGateScreen::retry(ui::ScreenContext& ctx) {
-  if (server_address_.empty() || origin_ == Origin::PendingHideout) {
+  if (server_address_.empty()) {
     ctx.actions.push_back(ui::ui_action::CancelLoadingGate{});
     return;
   }
@@ -561,7 +595,9 @@ void LoadingGateScreen::draw(ui::DrawContext& ctx) {
         draw_centred(canvas, font, message_lines_[i], cx, cy + 10.0f + kMessageStep * static_cast<float>(i),
                      kStatusSize, kStatusColour);
       }
-      if (phase_.failure.retryable) {
+      if (leads_home()) {
+        draw_centred(canvas, font, kHomeHint, cx, cy + 50.0f + extra, kStatusSize, kChunkColour);
+      } else if (phase_.failure.retryable) {
         draw_centred(canvas, font, "Press ENTER to retry", cx, cy + 50.0f + extra, kStatusSize, kChunkColour);
       }
       draw_centred(canvas, font, "Press ESC to return to main menu", cx, cy + 80.0f + extra, kHintSize,

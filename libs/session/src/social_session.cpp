@@ -504,8 +504,16 @@ void SocialSession::apply(const server::DisplayNameChanged& message) {
   }
 }
 
+// The server took the player's own new name: the profile and the player's
+// own party entry show it from now on.
 void SocialSession::apply(const server::SessionUpdated& message) {
   FERROW_DEBUG(kTarget, fmt::format("Social session updated, new display_name: {}", message.value));
+  if (!profile_) return;
+  profile_->display_name = message.value;
+  if (!party_) return;
+  if (proto::PartyMember* own = first_with_user_id(party_->members, profile_->user_id)) {
+    own->display_name = message.value;
+  }
 }
 
 void SocialSession::apply(const server::FullStateSync& message) {

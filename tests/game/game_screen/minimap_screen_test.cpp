@@ -1,5 +1,7 @@
 #include "ferrow/game/game_screen/minimap_screen.hpp"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -40,10 +42,11 @@ class MissionSession final : public session::SessionView {
  public:
   std::vector<session::TrackedMission> missions;
   std::optional<session::RegionBannerView> banner;
+  std::optional<Vec2> predicted;
 
   std::optional<Vec2> entity_position(std::uint64_t) const override { return std::nullopt; }
   std::optional<float> entity_render_scale(std::uint64_t) const override { return std::nullopt; }
-  std::optional<Vec2> local_predicted_position() const override { return std::nullopt; }
+  std::optional<Vec2> local_predicted_position() const override { return predicted; }
   std::optional<Vec2> local_render_position() const override { return std::nullopt; }
   std::pair<std::vector<session::TrackedMission>, std::vector<session::MissionSummary>> mission_lists()
       const override {
@@ -271,6 +274,69 @@ TEST(MinimapScreen, OpenObjectivesTargetsAndTheBannerComeFromTheSession) {
   for (const auto& t : canvas.all<Rec::Text>())
     banner_texts += t.text == "Pump House" && t.size == 24 ? 1 : 0;
   EXPECT_EQ(banner_texts, 1u);
+}
+
+// The marker and the explored cells come from one eye: while the session
+// predicts the player ahead of the last snapshot (walking east, the
+// snapshot lags behind), the marker stands on the cell the sight explored
+// around the predicted position, not west of it. The map is not square, so
+// the image's window does not start at the panel's corner.
+TEST(MinimapScreen, TheMarkerStandsWhereTheSightThatExploresStands) {
+  MinimapScreen screen;
+  Rec canvas;
+  ui::RenderState render;
+  proto::WorldSnapshot snapshot;
+  snapshot.local_player.position = {20.5f, 21.5f};
+  MapData map;
+  map.width = 96;
+  map.height = 64;
+  map.tiles.resize(96 * 64);
+  session::WorldEntityStore store;
+  ui::ExploredCells explored;
+  explored.reset(96, 64);
+  explored.insert(25, 21);
+  MissionSession session;
+  session.predicted = Vec2{25.5f, 21.5f};
+
+  ui::DrawContext ctx = ui::draw_context_from(canvas, render, 0.016f);
+  ctx.snapshot = &snapshot;
+  ctx.map = &map;
+  ctx.world_entities = &store;
+  ctx.explored_cells = &explored;
+  ctx.session_view = &session;
+  screen.draw(ctx);
+
+  // The image is 384 x 256 (4 px a cell) in a 612-px panel: 1.59375 screen
+  // pixels per image pixel, the window 64 image pixels above the image.
+  const float side = 0.85f * 720.0f;
+  const gfx::Rect panel{(1280.0f - side) / 2.0f, (720.0f - side) / 2.0f, side, side};
+  const float k = side / 384.0f;
+  const gfx::Rect cell{panel.x + 25.0f * 4.0f * k, panel.y + (64.0f + 21.0f * 4.0f) * k, 4.0f * k, 4.0f * k};
+  const auto discs = canvas.all<Rec::Polygon>();
+  const auto marker =
+      std::find_if(discs.begin(), discs.end(), [](const Rec::Polygon& p) { return p.radius == 12.0f; });
+  ASSERT_NE(marker, discs.end());
+  EXPECT_GE(marker->center.x, cell.x);
+  EXPECT_LE(marker->center.x, cell.x + cell.w);
+  EXPECT_GE(marker->center.y, cell.y);
+  EXPECT_LE(marker->center.y, cell.y + cell.h);
+
+  // Without a prediction the snapshot's position is the eye.
+  session.predicted.reset();
+  Rec plain;
+  ui::DrawContext again = ui::draw_context_from(plain, render, 0.016f);
+  again.snapshot = &snapshot;
+  again.map = &map;
+  again.world_entities = &store;
+  again.explored_cells = &explored;
+  again.session_view = &session;
+  MinimapScreen other;
+  other.draw(again);
+  const auto plain_discs = plain.all<Rec::Polygon>();
+  const auto at_snapshot =
+      std::find_if(plain_discs.begin(), plain_discs.end(), [](const Rec::Polygon& p) { return p.radius == 12.0f; });
+  ASSERT_NE(at_snapshot, plain_discs.end());
+  EXPECT_NEAR(at_snapshot->center.x, panel.x + 20.5f * 4.0f * k, 1e-3);
 }
 
 }  // namespace

@@ -114,6 +114,9 @@ ui::ScreenContext ScreenHarness::context(std::vector<ui::UiAction>& actions, flo
   ctx.session = session;
   ctx.snapshot = world_snapshot;
   if (display_name) ctx.display_name = *display_name;
+  if (access_token) ctx.access_token = *access_token;
+  if (router_url) ctx.router_url = *router_url;
+  ctx.is_guest = is_guest;
   ctx.roster = roster;
   ctx.social = social ? &*social : nullptr;
   ctx.menu_keys = &menu_keys;

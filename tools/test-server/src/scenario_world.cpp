@@ -330,7 +330,8 @@ proto::WorldSnapshot ScenarioWorld::snapshot() const {
   snapshot.tick = tick_;
   snapshot.acked_input_sequence = acked_input_;
   snapshot.world_time = static_cast<float>(tick_) / kTicksPerSecond;
-  snapshot.in_match = true;
+  // A hideout is no match: a party member there may be followed.
+  snapshot.in_match = options_.kind != ScenarioKind::Hideout;
   proto::PlayerSnapshot& player = snapshot.local_player;
   player.entity_id = options_.player_id;
   player.player_id = options_.player_id;

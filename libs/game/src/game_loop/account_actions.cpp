@@ -47,13 +47,26 @@ struct AccountHandler {
     state.screen_stack.enter_root(factory.make(std::move(request)));
   }
 
-  // What every sign-in keeps: the token, the router and the name.
+  // What every sign-in keeps: the token, the router and the name. A sign-in
+  // also starts the instance state machine afresh.
   void store_sign_in(const std::string& token, const std::string& name, const std::string& router,
                      bool guest) const {
+    restart_instance_fsm(state);
+    forget_session_notices();
     state.access_token = token;
     state.router_url = router;
     state.display_name = name;
     state.is_guest = guest;
+  }
+
+  // What an earlier sign-in left to show: notices still waiting for a game
+  // screen and the party lists copied from its social session. The next
+  // social step copies the lists of the session that stays or starts.
+  void forget_session_notices() const {
+    state.screen_stack.drop_pending_toasts();
+    state.social_snapshot.reset();
+    state.party_present = false;
+    state.party_health.clear();
   }
 
   // A new social session for the token, connecting; the old one's link closes.

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <variant>
 
 #include "ferrow/game/game_loop/sign_in_root.hpp"
 #include "ferrow/game/game_loop/social_step.hpp"
@@ -104,9 +105,20 @@ void execute_fsm_effects(ClientState& state, std::vector<session::FsmEffect> eff
   for (auto& effect : effects) execute_fsm_effect(state, std::move(effect), session, factory);
 }
 
+void restart_instance_fsm(ClientState& state) {
+  if (!std::holds_alternative<session::instance_state::Disconnected>(state.instance_fsm.state())) {
+    FERROW_INFO(kGameLoopTarget, "Instance state machine restarted",
+                {"state_before", session::debug_text(state.instance_fsm.state())});
+  }
+  state.instance_fsm = session::InstanceFsm{};
+  state.instance_fsm.set_map(state.current_map);
+}
+
+// A new move starts from the initial state: the clock of an earlier move
+// that never ended does not run on into this one.
 void begin_transition(ClientState& state, ui::LoadingGateRequest gate, session::SessionControl& session,
                       ui::ScreenFactory& factory) {
-  state.instance_fsm.set_map(state.current_map);
+  restart_instance_fsm(state);
   std::vector<session::FsmEffect> effects = state.instance_fsm.handle_event(
       session::fsm_event::TransitionStarted{std::nullopt, session::instance_target::Unknown{}});
   execute_fsm_effects(state, std::move(effects), session, factory);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ferrow/game/game_loop/fsm_effects.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
@@ -20,6 +21,7 @@ std::optional<ui::ScreenRequest> direct_gate_request(const ClientState& state) {
 
 void enter_sign_in_root(ClientState& state, session::SessionControl& session, ui::ScreenFactory& factory) {
   leave_game_server(session);
+  restart_instance_fsm(state);
   std::optional<ui::ScreenRequest> request = direct_gate_request(state);
   if (!request) request = ui::screen_request::Login{state.auth_url, state.router_url.value_or(std::string())};
   state.screen_stack.enter_root(factory.make(std::move(*request)));

@@ -80,7 +80,7 @@ ui::ScreenContext make_context(ClientState& state, session::PlatformServices& pl
 
 void start_instance_move(ClientState& state, session::SessionControl& session, ui::ScreenFactory& factory,
                          ui::ConnectToInstance intent) {
-  state.instance_fsm.set_map(state.current_map);
+  restart_instance_fsm(state);
   execute_fsm_effects(state,
                       state.instance_fsm.handle_event(session::fsm_event::TransitionStarted{
                           std::nullopt, session::instance_target::Unknown{}}),

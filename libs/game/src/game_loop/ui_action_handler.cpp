@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ferrow/game/game_loop/account_actions.hpp"
+#include "ferrow/game/game_loop/fsm_effects.hpp"
 #include "ferrow/game/game_loop/sign_in_root.hpp"
 #include "ferrow/game/game_loop/social_actions.hpp"
 #include "ferrow/shared/log.hpp"
@@ -184,8 +185,11 @@ struct Handler {
     enter_root(ui::screen_request::Game{});
     return kContinue;
   }
+  // A new link: its join is one of its own, whatever the state machine was
+  // left in by the link before it or by a move that failed.
   UiOutcome operator()(act::AdoptConnection& action) const {
     if (session.is_connected()) session.disconnect();
+    restart_instance_fsm(state);
     if (action.address.empty()) {
       state.game_server.reset();
     } else {
@@ -206,12 +210,20 @@ struct Handler {
   // The training zone is skipped for good: the hideout gate asks no second
   // intro check, and the guest flag and the social session stay as they are.
   UiOutcome operator()(act::StartInShip& action) const {
+    restart_instance_fsm(state);
     state.access_token = action.access_token;
     state.display_name = action.display_name;
     state.router_url = action.router_url;
     state.is_guest = action.is_guest;
     enter_root(ui::screen_request::LoadingGate{ui::gate_request::AfterLogin{
         std::move(action.router_url), std::move(action.access_token), std::move(action.display_name), true}});
+    return kContinue;
+  }
+  // The loading gate stopped on its failure panel: the move it was making is
+  // over, so its clock must not end the player's session while they read
+  // the reason. The next move or sign-in starts the machine again.
+  UiOutcome operator()(act::JoinFailed&) const {
+    restart_instance_fsm(state);
     return kContinue;
   }
   UiOutcome operator()(act::ExitGame&) const {

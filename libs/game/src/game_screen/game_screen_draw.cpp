@@ -142,6 +142,9 @@ void GameScreen::draw_hud_stage(ui::DrawContext& ctx, const WorldFrame& frame) {
   state.armor_hit_flash = armor_hit_flash;
   state.shield_recharge_flash = shield_recharge_flash;
   state.jam_flash = jam_flash;
+  // The tracker follows the mission the session's status pair tracks (its
+  // second byte, set by the missions terminal's Track).
+  state.tracked_mission_kind = ctx.status_second;
 
   GameHudFlags flags;
   flags.map_overview = frame.flags.map_overview;

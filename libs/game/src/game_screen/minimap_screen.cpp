@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -156,7 +157,12 @@ void MinimapScreen::draw(ui::DrawContext& ctx) {
   input.map = ctx.map;
   input.explored = sync_explored(ctx.explored_cells, *ctx.map);
   input.map_revision = ctx.map_revision;
-  input.player_position = snapshot.local_player.position;
+  // The marker stands where the game screen's sight stands, the eye that
+  // explores the cells the image shows: the predicted position while the
+  // session predicts one, else the snapshot's.
+  std::optional<Vec2> eye;
+  if (ctx.session_view != nullptr) eye = ctx.session_view->local_predicted_position();
+  input.player_position = eye.value_or(snapshot.local_player.position);
   input.player_facing = snapshot.local_player.rotation;
   input.zoom = zoom_;
   input.pan = pan_;

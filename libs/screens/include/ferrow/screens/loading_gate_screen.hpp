@@ -159,6 +159,8 @@ class LoadingGateScreen final : public ui::Screen {
   void on_match_request_failed(std::string_view text, std::uint8_t attempt);
   void release_connection();
   void retry(ui::ScreenContext& ctx);
+  [[nodiscard]] bool leads_home() const;
+  void return_home(ui::ScreenContext& ctx);
   void wrap_message(const gfx::Font& font);
 
   Origin origin_;
@@ -183,6 +185,8 @@ class LoadingGateScreen final : public ui::Screen {
   bool ready_sent_ = false;
   std::vector<std::string> message_lines_;
   bool message_wrapped_ = false;
+  // The game loop was told of the current failure (UiAction JoinFailed).
+  bool failure_reported_ = false;
 };
 
 }  // namespace ferrow::screens

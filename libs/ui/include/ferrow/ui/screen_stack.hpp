@@ -78,6 +78,9 @@ class ScreenStack {
   // True when any screen takes gameplay input away.
   [[nodiscard]] bool any_captures_input() const;
   [[nodiscard]] std::span<const session::toast_event::Show> pending_toasts() const { return pending_toasts_; }
+  // Forgets the notices still waiting for a game screen (a new sign-in's
+  // screens must not show an earlier one's).
+  void drop_pending_toasts() { pending_toasts_.clear(); }
 
  private:
   GameScreenApi* topmost_game_screen();

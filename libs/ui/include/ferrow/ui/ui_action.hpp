@@ -225,6 +225,8 @@ struct StartInShip {
 struct DisplayNameChanged {
   std::string name;
 };
+// A loading gate stopped on its failure panel; queued once per failure.
+struct JoinFailed {};
 }  // namespace ui_action
 
 // The alternative index is the action's tag.
@@ -251,9 +253,9 @@ using UiActionVariant = std::variant<
     ui::ui_action::Unused56, ui::ui_action::SocialInviteToHideout, ui::ui_action::JoinLeaderHideout,
     ui::ui_action::PlacePing, ui::ui_action::LeaveLeaderHideout, ui::ui_action::SocialListOnlinePlayers,
     ui::ui_action::ApplySettings, ui::ui_action::OpenSettings, ui::ui_action::EnterGame,
-    ui::ui_action::StartInShip, ui::ui_action::DisplayNameChanged>;
+    ui::ui_action::StartInShip, ui::ui_action::DisplayNameChanged, ui::ui_action::JoinFailed>;
 
-inline constexpr std::size_t kUiActionCount = 67;
+inline constexpr std::size_t kUiActionCount = 68;
 static_assert(std::variant_size_v<UiActionVariant> == kUiActionCount);
 
 // One queued request. A screen builds it, the frame's list owns it and the

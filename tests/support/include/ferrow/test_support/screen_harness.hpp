@@ -112,6 +112,9 @@ class ScreenHarness {
   std::uint64_t map_chunks_received = 0;
   std::optional<session::SocialSnapshot> social;
   std::optional<std::string> display_name;
+  std::optional<std::string> access_token;
+  std::optional<std::string> router_url;
+  bool is_guest = false;
   std::vector<proto::RosterEntry> roster;
   std::uint8_t status_first = session::kDefaultChatVisible;
   std::uint8_t status_second = session::kDefaultSettingsByte;

@@ -24,6 +24,12 @@ void execute_fsm_effect(ClientState& state, session::FsmEffect effect, session::
 void execute_fsm_effects(ClientState& state, std::vector<session::FsmEffect> effects,
                          session::SessionControl& session, ui::ScreenFactory& factory);
 
+// Puts the instance state machine back in its initial state (Disconnected,
+// no recaps, no maps), whatever it was left in: a sign-out, a sign-in, a new
+// link and a new instance move each begin a life of their own, so an error
+// or a stale transition of an earlier one never swallows the next join.
+void restart_instance_fsm(ClientState& state);
+
 // The start of an instance move asked for by a UI action: the state machine
 // learns that a move started (to no expected instance), its effects run, and
 // a loading gate for `gate` becomes the only screen, with or without effects.

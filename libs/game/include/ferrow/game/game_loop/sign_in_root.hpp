@@ -13,7 +13,8 @@ void leave_game_server(session::SessionControl& session);
 // Leaves the game server and makes the place the user signs in again the only
 // screen: in direct mode a loading gate for the direct server with an empty
 // token (the sign-in form has no account service to reach there), otherwise
-// the sign-in screen. The access token and the social session stay.
+// the sign-in screen. The access token and the social session stay; the
+// instance state machine starts again from its initial state.
 void enter_sign_in_root(ClientState& state, session::SessionControl& session, ui::ScreenFactory& factory);
 
 // The request for the direct-mode gate of `state`, or none outside direct mode.
