@@ -362,7 +362,9 @@ TEST(GridViewportScale, TheLayoutCheckReportsAGridThatHidesCells) {
     const std::vector<gfx::LayoutFinding> findings =
         gfx::check_layout(canvas, {1280, 720}, std::vector<gfx::Font>{gfx::Font::ui()});
     ASSERT_EQ(findings.size(), whole ? 1u : 0u);
-    if (whole) EXPECT_EQ(findings[0].fault, gfx::LayoutFault::GridCut);
+    if (whole) {
+      EXPECT_EQ(findings[0].fault, gfx::LayoutFault::GridCut);
+    }
   }
 }
 
