@@ -152,17 +152,17 @@ TEST_F(StreamsTest, SharedBytesSentTwiceArriveTwice) {
   EXPECT_EQ(link_->try_recv(), std::nullopt);
 }
 
-TEST_F(StreamsTest, TheSixtyFifthMessageDropsTheOldest) {
+TEST_F(StreamsTest, MessagesBeyondTheQueuesCapacityWaitForTheSessionAndNoneIsLost) {
   start();
   std::vector<Bytes> messages;
   for (std::uint64_t i = 1; i <= 65; ++i) messages.push_back(proto::encode_server_message(ping(i)));
   ASSERT_TRUE(session_->send_messages(messages).ok());
-  // Ending the stream after them: once the link is closed, all 65 went through the queue.
+  // The stream ends after them: the link closes once all 65 went through the queue.
   ASSERT_TRUE(session_->finish_messages().ok());
-  ASSERT_TRUE(test::wait_until([&] { return link_->is_closed(); }));
   std::vector<std::uint64_t> expected;
-  for (std::uint64_t i = 2; i <= 65; ++i) expected.push_back(i);
-  EXPECT_EQ(ping_values(receive(*link_, 64)), expected);
+  for (std::uint64_t i = 1; i <= 65; ++i) expected.push_back(i);
+  EXPECT_EQ(ping_values(receive(*link_, 65)), expected);
+  ASSERT_TRUE(test::wait_until([&] { return link_->is_closed(); }));
   EXPECT_EQ(link_->try_recv(), std::nullopt);
   EXPECT_TRUE(
       logged(capture_.sink(), "QuicTransport: Stream ended: stream finished early (0 of 4 bytes read)"));

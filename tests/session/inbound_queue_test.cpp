@@ -1,6 +1,7 @@
 #include "ferrow/session/inbound_queue.hpp"
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -45,6 +46,31 @@ TEST(InboundQueueTest, KeepsTheNewestWhenTheConsumerFallsBehind) {
     EXPECT_EQ(drain(queue), c.expected) << c.name;
     EXPECT_EQ(queue.pop(), std::nullopt) << c.name;
   }
+}
+
+// The game link's way: a full queue refuses (the producer keeps its item and
+// waits), and only the pop that makes room in a full queue wakes it.
+TEST(InboundQueueTest, AFullQueueRefusesAndThePopThatMakesRoomWakesTheProducer) {
+  int wakes = 0;
+  InboundQueue<std::string> queue(2, [&wakes] { ++wakes; });
+  std::string first = "first";
+  std::string second = "second";
+  std::string third = "third";
+  EXPECT_TRUE(queue.try_push(first));
+  EXPECT_TRUE(queue.try_push(second));
+  EXPECT_FALSE(queue.try_push(third));
+  EXPECT_EQ(third, "third");  // refused, not taken
+  EXPECT_EQ(queue.size(), 2U);
+  EXPECT_EQ(wakes, 0);
+
+  EXPECT_EQ(queue.pop(), "first");  // room in a full queue
+  EXPECT_EQ(wakes, 1);
+  EXPECT_TRUE(queue.try_push(third));
+  EXPECT_EQ(queue.pop(), "second");
+  EXPECT_EQ(wakes, 2);
+  EXPECT_EQ(queue.pop(), "third");  // the queue was not full: nobody waits
+  EXPECT_EQ(queue.pop(), std::nullopt);
+  EXPECT_EQ(wakes, 2);
 }
 
 TEST(InboundQueueTest, EachProducersItemsComeOutInOrderUnderConcurrency) {

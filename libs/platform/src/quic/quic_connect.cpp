@@ -211,7 +211,7 @@ asio::awaitable<std::optional<LinkResult>> connect_on_strand(quic::Strand strand
   Result<std::uint64_t> player_id = accept_outcome(outcome.value(), progress);
   if (!player_id.ok()) co_return fail(player_id.error());
 
-  auto inbound = std::make_shared<ServerMessageQueue>();
+  std::shared_ptr<ServerMessageQueue> inbound = make_server_message_queue(connection);
   auto closed = std::make_shared<ClosedFlag>(false);
   auto [control_tx, control_rx] = quic::make_channel<proto::ClientMessage>(connection->signal());
   auto [command_tx, command_rx] = quic::make_channel<proto::ClientMessage>(connection->signal());

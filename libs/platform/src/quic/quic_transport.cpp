@@ -18,7 +18,29 @@ void warn(std::string text) {
   FERROW_WARN(kTarget, std::move(text));
 }
 
+// Queues `message` for the session. While the queue is full the task waits
+// and reads nothing more, so the server's later messages stay in the stream
+// (and its flow control holds the server back) rather than pushing earlier
+// ones out. False when the connection ended or the runtime stopped first.
+asio::awaitable<bool> queue_for_session(quic::Connection& connection, ServerMessageQueue& inbound,
+                                        proto::ServerMessage message) {
+  while (!inbound.try_push(message)) {
+    if (connection.is_closed() || connection.stopping()) co_return false;
+    co_await connection.signal()->wait();
+  }
+  co_return true;
+}
+
 }  // namespace
+
+std::shared_ptr<ServerMessageQueue> make_server_message_queue(
+    const std::shared_ptr<quic::Connection>& connection) {
+  // The session takes from the queue on its own thread; the waiting task is
+  // woken on the connection's strand.
+  return std::make_shared<ServerMessageQueue>(
+      session::kInboundQueueCapacity,
+      [signal = connection->signal()] { asio::post(signal->strand(), [signal] { signal->notify_all(); }); });
+}
 
 QuicTransport::QuicTransport(std::shared_ptr<quic::Connection> connection, ClientMessageSender control_tx,
                              ClientMessageSender command_tx, std::shared_ptr<ServerMessageQueue> inbound,
@@ -124,8 +146,8 @@ asio::awaitable<void> session_command_task(std::shared_ptr<quic::Connection> con
           fmt::format("QuicTransport: Failed to read session command response: {}", reply.error().message()));
       continue;
     }
-    if (auto message = session::decode_session_reply(reply.value(), payloads))
-      inbound->push(std::move(*message));
+    std::optional<proto::ServerMessage> message = session::decode_session_reply(reply.value(), payloads);
+    if (message && !co_await queue_for_session(*connection, *inbound, std::move(*message))) co_return;
   }
 }
 
@@ -169,7 +191,7 @@ asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connec
       std::optional<proto::ServerMessage> message =
           session::decode_inbound_frame(bytes.value().subspan(session::kFrameHeaderSize), now, payloads);
       connection->consume_buffered(id, framed);
-      if (message) inbound->push(std::move(*message));
+      if (message && !co_await queue_for_session(*connection, *inbound, std::move(*message))) break;
       continue;
     }
     connection->consume_buffered(id, session::kFrameHeaderSize);
@@ -178,7 +200,8 @@ asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connec
       warn(fmt::format("QuicTransport: Failed to read message body: {}", read.error().message()));
       break;
     }
-    if (auto message = session::decode_inbound_frame(body, now, payloads)) inbound->push(std::move(*message));
+    std::optional<proto::ServerMessage> message = session::decode_inbound_frame(body, now, payloads);
+    if (message && !co_await queue_for_session(*connection, *inbound, std::move(*message))) break;
   }
   closed->store(true);
   connection->release(id);

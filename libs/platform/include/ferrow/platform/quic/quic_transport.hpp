@@ -47,6 +47,11 @@ class QuicTransport final : public session::TransportHandle {
   std::uint64_t player_id_;
 };
 
+// The inbound queue of a link on `connection`: the link's tasks wait while it
+// is full, and a pop that makes room wakes them on the connection's strand.
+std::shared_ptr<ServerMessageQueue> make_server_message_queue(
+    const std::shared_ptr<quic::Connection>& connection);
+
 // The application error code and reason of a disconnect by the client.
 inline constexpr std::uint64_t kDisconnectErrorCode = 0;
 inline constexpr std::string_view kDisconnectReason = "client disconnect";
@@ -63,11 +68,13 @@ asio::awaitable<void> quic_send_task(ClientMessageReceiver control_rx,
 asio::awaitable<void> quic_stream_reader_task(std::shared_ptr<quic::Connection> connection,
                                               quic::StreamId control);
 // Sends each session command on a stream of its own, one at a time, and
-// queues the server's reply.
+// queues the server's reply (waiting for room, as the receive loop does).
 asio::awaitable<void> session_command_task(std::shared_ptr<quic::Connection> connection,
                                            ClientMessageReceiver command_rx,
                                            std::shared_ptr<ServerMessageQueue> inbound);
-// Reads the server's message stream, decodes each frame and queues the message.
+// Reads the server's message stream, decodes each frame and queues the
+// message. While the queue is full it waits for the session to take one and
+// reads nothing further, so no message is lost and their order holds.
 asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connection,
                                         std::shared_ptr<ServerMessageQueue> inbound,
                                         std::shared_ptr<ClosedFlag> closed, session::MonotonicNow now);
