@@ -41,6 +41,16 @@ ActionList actions(Actions... list) {
   };
 }
 
+// The same for one move-only action, made by `make` each time.
+template <class Make>
+ActionList made(Make make) {
+  return [make] {
+    std::vector<UiAction> built;
+    built.emplace_back(make());
+    return built;
+  };
+}
+
 struct StackRow {
   std::string name;
   Kinds start;
@@ -199,8 +209,10 @@ TEST_P(UiActionHandlerMessages, GoOutOnTheirPath) {
 INSTANTIATE_TEST_SUITE_P(
     UiActionHandler, UiActionHandlerMessages,
     testing::Values(
-        MessageRow{"GameMessage", actions(act::SendGameMessage{msg::Reload{}}), {msg::Reload{}}, {}},
-        MessageRow{"SessionCommand", actions(act::SendSessionCommand{msg::Pong{3}}), {}, {msg::Pong{3}}},
+        MessageRow{
+            "GameMessage", made([] { return act::SendGameMessage{msg::Reload{}}; }), {msg::Reload{}}, {}},
+        MessageRow{
+            "SessionCommand", made([] { return act::SendSessionCommand{msg::Pong{3}}; }), {}, {msg::Pong{3}}},
         MessageRow{"Message45", actions(act::SendMessage45{7}), {msg::CraftRecipe{7}}, {}},
         MessageRow{"Message46", actions(act::SendMessage46{8}), {msg::CraftRecipeWith{8}}, {}},
         MessageRow{"Command2", actions(act::SendCommand2{}), {}, {msg::SignalB{}}},

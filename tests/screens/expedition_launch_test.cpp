@@ -46,7 +46,8 @@ constexpr gfx::Point kStarter{640.0f, 350.0f};
 std::vector<proto::ClientMessage> commands_of(const std::vector<UiAction>& actions) {
   std::vector<proto::ClientMessage> commands;
   for (const auto& action : actions) {
-    if (const auto* command = action.get_if<act::SendSessionCommand>()) commands.push_back(command->message);
+    if (const auto* command = action.get_if<act::SendSessionCommand>())
+      commands.push_back(proto::boxed(command->message));
   }
   return commands;
 }

@@ -17,7 +17,8 @@ std::vector<std::uint8_t> action_tags(const std::vector<ui::UiAction>& actions) 
 std::vector<proto::ClientMessage> game_messages(const std::vector<ui::UiAction>& actions) {
   std::vector<proto::ClientMessage> messages;
   for (const auto& action : actions) {
-    if (const auto* send = action.get_if<ui::ui_action::SendGameMessage>()) messages.push_back(send->message);
+    if (const auto* send = action.get_if<ui::ui_action::SendGameMessage>())
+      messages.push_back(proto::boxed(send->message));
   }
   return messages;
 }

@@ -327,7 +327,8 @@ std::vector<std::uint8_t> bytes_of(const GridMoveRequest& request) {
   const auto* action = std::get_if<UiAction>(&request);
   if (action == nullptr) return {};
   const auto* send = action->get_if<ui::ui_action::SendGameMessage>();
-  return send != nullptr ? proto::encode_client_message(send->message) : std::vector<std::uint8_t>{};
+  return send != nullptr ? proto::encode_client_message(proto::boxed(send->message))
+                         : std::vector<std::uint8_t>{};
 }
 
 TEST(GridUtilsDrag, ReleasesGiveTheCodecMessages) {

@@ -229,7 +229,7 @@ TEST(GridViewportDrag, OnlyShownCellsTakeAndReceiveItems) {
   ASSERT_EQ(moved.size(), 1u);
   const auto* send = std::get<UiAction>(moved[0]).get_if<ui_action::SendGameMessage>();
   ASSERT_NE(send, nullptr);
-  const auto* move = std::get_if<proto::client_msg::GridMove>(&send->message);
+  const auto* move = std::get_if<proto::client_msg::GridMove>(&proto::boxed(send->message));
   ASSERT_NE(move, nullptr);
   EXPECT_EQ(move->from, (proto::GridCell{2, 0}));
   EXPECT_EQ(move->to, (proto::GridCell{5, 2}));
@@ -307,7 +307,7 @@ TEST(GridViewportScale, ScaledCellsAreHitWhereTheyAreDrawn) {
   ASSERT_EQ(moved.size(), 1u);
   const auto* send = std::get<UiAction>(moved[0]).get_if<ui_action::SendGameMessage>();
   ASSERT_NE(send, nullptr);
-  const auto* move = std::get_if<proto::client_msg::PaneMove>(&send->message);
+  const auto* move = std::get_if<proto::client_msg::PaneMove>(&proto::boxed(send->message));
   ASSERT_NE(move, nullptr);
   EXPECT_EQ(move->from_x, 9);
   EXPECT_EQ(move->from_y, 7);

@@ -149,7 +149,8 @@ std::vector<const T*> actions_of(const std::vector<ui::UiAction>& actions) {
 // The game messages queued, in order.
 inline std::vector<proto::ClientMessage> game_messages(const std::vector<ui::UiAction>& actions) {
   std::vector<proto::ClientMessage> out;
-  for (const auto* send : actions_of<ui::ui_action::SendGameMessage>(actions)) out.push_back(send->message);
+  for (const auto* send : actions_of<ui::ui_action::SendGameMessage>(actions))
+    out.push_back(proto::boxed(send->message));
   return out;
 }
 

@@ -181,9 +181,9 @@ std::vector<ui::UiAction> ScreenHarness::forward(std::vector<ui::UiAction> actio
   std::vector<ui::UiAction> rest;
   for (ui::UiAction& action : actions) {
     if (auto* message = std::get_if<ui::ui_action::SendGameMessage>(&action.value())) {
-      control.send(std::move(message->message));
+      control.send(proto::take_boxed(std::move(message->message)));
     } else if (auto* command = std::get_if<ui::ui_action::SendSessionCommand>(&action.value())) {
-      control.send_command(std::move(command->message));
+      control.send_command(proto::take_boxed(std::move(command->message)));
     } else {
       rest.push_back(std::move(action));
     }

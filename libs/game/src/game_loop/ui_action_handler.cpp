@@ -137,16 +137,17 @@ struct Handler {
   // ---- messages ----
 
   UiOutcome operator()(act::SendGameMessage& action) const {
-    if (const auto* aiming = std::get_if<msg::SetAiming>(&action.message)) {
+    const proto::ClientMessage& message = proto::boxed(action.message);
+    if (const auto* aiming = std::get_if<msg::SetAiming>(&message)) {
       state.movement_mode = aiming->aiming ? 1 : 0;
-    } else if (std::holds_alternative<msg::CycleWeaponOption>(action.message)) {
+    } else if (std::holds_alternative<msg::CycleWeaponOption>(message)) {
       session.cycle_weapon_option();
     }
-    session.send(std::move(action.message));
+    session.send(proto::take_boxed(std::move(action.message)));
     return kContinue;
   }
   UiOutcome operator()(act::SendSessionCommand& action) const {
-    session.send_command(std::move(action.message));
+    session.send_command(proto::take_boxed(std::move(action.message)));
     return kContinue;
   }
   UiOutcome operator()(act::SendMessage45& action) const {

@@ -11,8 +11,8 @@
 
 #include "ferrow/session/connect_to_instance.hpp"
 #include "ferrow/session/platform_services.hpp"
-#include "ferrow/shared/proto/client_message.hpp"
-#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/proto/chat_target.hpp"
+#include "ferrow/shared/proto/client_message_box.hpp"
 #include "ferrow/shared/vec2.hpp"
 
 // The requests screens queue during a frame, carried out by the game loop
@@ -55,11 +55,13 @@ using LoadingGateRequest = std::variant<ui::gate_request::Direct, ui::gate_reque
 // The action variants, by tag. Variants 28, 29, 30 and 56 carry nothing and
 // do nothing.
 namespace ui_action {
+// The messages are boxed: a file that queues other actions need not read
+// the whole client protocol.
 struct SendGameMessage {
-  proto::ClientMessage message;
+  proto::ClientMessageBox message;
 };
 struct SendSessionCommand {
-  proto::ClientMessage message;
+  proto::ClientMessageBox message;
 };
 struct OpenControlsHelp {};
 struct OpenExpeditionLaunch {};

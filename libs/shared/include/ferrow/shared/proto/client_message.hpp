@@ -1,6 +1,9 @@
 #pragma once
 
+#include <utility>
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,10 +12,11 @@
 #include <vector>
 
 #include "ferrow/shared/compiled_variant.hpp"
+#include "ferrow/shared/proto/client_message_box.hpp"
 #include "ferrow/shared/proto/common.hpp"
+#include "ferrow/shared/proto/wire_forms.hpp"
 #include "ferrow/shared/result.hpp"
 #include "ferrow/shared/wire/error.hpp"
-#include "ferrow/shared/proto/wire_forms.hpp"
 
 // The messages the client sends to a game server. The alternative order of
 // `ClientMessage` is the wire index (0 Connect ... 75 LaunchCargo).
@@ -548,6 +552,25 @@ static_assert(kClientMessageCount == 76);
     std::span<const std::uint8_t> body);
 // The variant name of a message ("Connect").
 [[nodiscard]] std::string_view client_message_name(const ClientMessage& message);
+
+struct ClientMessageHolder {
+  ClientMessage value;
+};
+
+template <class M>
+  requires(!std::is_same_v<std::remove_cvref_t<M>, ClientMessageBox>)
+ClientMessageBox::ClientMessageBox(M&& message)
+    : holder_(std::make_unique<ClientMessageHolder>(
+          ClientMessageHolder{ClientMessage(std::forward<M>(message))})) {}
+
+// The message in `box`, which must hold one.
+[[nodiscard]] inline const ClientMessage& boxed(const ClientMessageBox& box) {
+  return box.holder().value;
+}
+// Moves the message out of `box`, which must hold one.
+[[nodiscard]] inline ClientMessage take_boxed(ClientMessageBox&& box) {
+  return std::move(box.holder().value);
+}
 
 }  // namespace ferrow::proto
 

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "ferrow/shared/compiled_variant.hpp"
+#include "ferrow/shared/proto/chat_target.hpp"
+#include "ferrow/shared/proto/wire_forms.hpp"
 #include "ferrow/shared/result.hpp"
 #include "ferrow/shared/wire/error.hpp"
 #include "ferrow/shared/wire/types.hpp"
-#include "ferrow/shared/proto/wire_forms.hpp"
 
 // The social server's messages (friends, party, invites, chat, presence): one
 // message per WebSocket binary frame, in the game server's encoding. The
@@ -51,21 +52,6 @@ inline constexpr std::array<std::string_view, 2> kInviteTypeNames = {"Party", "H
 [[nodiscard]] constexpr std::span<const std::string_view> wire_enum_names(InviteType) {
   return kInviteTypeNames;
 }
-
-namespace chat_target {
-struct Direct {
-  static constexpr std::string_view kName = "Direct";
-  std::uint64_t target_id = 0;
-  template <class S, class V>
-  static void fields(S& s, V& v) {
-    v("target_id", s.target_id);
-  }
-  friend bool operator==(const Direct&, const Direct&) = default;
-};
-using Party = Unit<"Party">;
-using Global = Unit<"Global">;
-}  // namespace chat_target
-using ChatTarget = std::variant<chat_target::Direct, chat_target::Party, chat_target::Global>;
 
 namespace party_leave_reason {
 struct Kicked {
