@@ -79,6 +79,38 @@ TEST(ToastCards, SlideUpWhenTheTopCardExpires) {
   EXPECT_FLOAT_EQ(cards.cards()[0].y, old_place + (50.0f - old_place) * 0.2f);
 }
 
+// Something else holding the top right (the party list) moves the whole stack
+// down, its texts with it; a stack top above the usual one changes nothing.
+TEST(ToastCards, AStackTopMovesTheCardsDownNeverUp) {
+  ToastCards cards;
+  cards.push(32, "Loot secured", std::string("Stored in the hideout"));
+  cards.push(7, "Second");
+  for (int i = 0; i < 10; ++i) cards.update(0.1f);  // settled, full opacity
+  const struct {
+    float stack_top;
+    float shift;
+  } rows[] = {{kToastStackTop, 0.0f}, {150.0f, 100.0f}, {10.0f, 0.0f}};
+  gfx::RecordingCanvas usual;
+  cards.draw(usual, gfx::Font::ui(), 1280);
+  for (const auto& row : rows) {
+    gfx::RecordingCanvas moved;
+    cards.draw(moved, gfx::Font::ui(), 1280, row.stack_top);
+    const auto before = usual.all<gfx::RecordingCanvas::FillRect>();
+    const auto after = moved.all<gfx::RecordingCanvas::FillRect>();
+    ASSERT_EQ(after.size(), 2u) << row.stack_top;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      EXPECT_FLOAT_EQ(after[i].rect.y, before[i].rect.y + row.shift) << row.stack_top;
+    }
+    const auto texts_before = usual.all<gfx::RecordingCanvas::Text>();
+    const auto texts_after = moved.all<gfx::RecordingCanvas::Text>();
+    ASSERT_EQ(texts_after.size(), texts_before.size()) << row.stack_top;
+    for (std::size_t i = 0; i < texts_after.size(); ++i) {
+      EXPECT_FLOAT_EQ(texts_after[i].baseline.y, texts_before[i].baseline.y + row.shift) << row.stack_top;
+    }
+  }
+  EXPECT_FLOAT_EQ(usual.all<gfx::RecordingCanvas::FillRect>().front().rect.y, kToastStackTop);
+}
+
 TEST(ToastCards, DrawGeometry) {
   const float h18 = ag_height(18);
   ToastCards cards;

@@ -321,6 +321,10 @@ void draw_party_status(gfx::Canvas& canvas, const gfx::Font& font, float sw, flo
   }
 }
 
+float party_status_bottom(float top, const proto::PartyState& party) {
+  return top + kStatusRow * static_cast<float>(party.members.size()) + kStatusListPad;
+}
+
 std::optional<std::size_t> party_member_index(const proto::PartyState& party, std::uint64_t player_id) {
   if (!is_member(&party, player_id)) return std::nullopt;
   if (player_id == party.leader_id) return 0;

@@ -15,7 +15,6 @@ constexpr float kLineGap = 2.0f;
 constexpr float kTitlePadding = 24.0f;
 constexpr float kBodyPadding = 6.0f;
 constexpr float kSlideRate = 10.0f;
-constexpr float kStackTop = 50.0f;
 constexpr float kStackGap = 8.0f;
 constexpr float kFadeIn = 0.2f;
 constexpr float kFadeOut = 0.3f;
@@ -110,14 +109,15 @@ void ToastCards::update(float dt) {
     card.y += (card.target_y - card.y) * k;
   }
   std::erase_if(cards_, [](const ToastCard& card) { return card.remaining <= 0.0f; });
-  float c = kStackTop;
+  float c = kToastStackTop;
   for (ToastCard& card : cards_) {
     card.target_y = c;
     c += toast_card_height(card) + kStackGap;
   }
 }
 
-void ToastCards::draw(gfx::Canvas& canvas, const gfx::Font& font, float sw) const {
+void ToastCards::draw(gfx::Canvas& canvas, const gfx::Font& font, float sw, float stack_top) const {
+  const float shift = std::max(stack_top, kToastStackTop) - kToastStackTop;
   const float title_step = line_height(kTitleSize) + kLineGap;
   const float body_step = line_height(kBodySize) + kLineGap;
   const float x = sw - kRightMargin;
@@ -125,18 +125,19 @@ void ToastCards::draw(gfx::Canvas& canvas, const gfx::Font& font, float sw) cons
     const float alpha = toast_card_alpha(card.remaining);
     if (!(alpha > 0.0f)) continue;
     const std::vector<std::string> title = card_lines(card.title, kTitleSize);
-    const gfx::Rect rect{x, card.y, kToastCardWidth, toast_card_height(card)};
+    const float top = card.y + shift;
+    const gfx::Rect rect{x, top, kToastCardWidth, toast_card_height(card)};
     // A card floats over the game: a box that holds its lines.
     const gfx::RegionScope region(canvas, {gfx::RegionKind::Tooltip, rect});
     canvas.draw_rect(rect, with_alpha(kFill, kFillAlpha * alpha));
     canvas.draw_rect_outline(rect, kBorder, with_alpha(toast_border_colour(card.kind), alpha));
-    float baseline = card.y + kTitleTop + (title_step - kLineGap) / 2.0f;
+    float baseline = top + kTitleTop + (title_step - kLineGap) / 2.0f;
     for (const std::string& line : title) {
       canvas.draw_text(line, {x + kTextInset, baseline}, font, kTitleSize, with_alpha(gfx::kWhite, alpha));
       baseline += title_step;
     }
     if (!card.body) continue;
-    baseline = card.y + kBodyTop + static_cast<float>(title.size()) * title_step;
+    baseline = top + kBodyTop + static_cast<float>(title.size()) * title_step;
     for (const std::string& line : card_lines(*card.body, kBodySize)) {
       canvas.draw_text(line, {x + kTextInset, baseline}, font, kBodySize,
                        with_alpha(kBodyColour, kBodyAlpha * alpha));

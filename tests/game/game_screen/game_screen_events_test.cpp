@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/ui/players_panel.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/ui/toast_cards.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
 
 #include "game_screen_fixtures.hpp"
-#include "ferrow/ui/render_state.hpp"
-#include "ferrow/session/client_event.hpp"
-#include "ferrow/ui/ui_renderer.hpp"
-#include "ferrow/shared/proto/social.hpp"
-#include "ferrow/shared/proto/server_records.hpp"
 
 namespace ferrow::game {
 namespace {
@@ -199,6 +201,38 @@ TEST(GameScreenEvents, ToastCardsAreDrawnInTheForegroundPass) {
   ctx.ui = &ui;
   screen->draw_foreground(ctx);
   EXPECT_FALSE(canvas.all<gfx::RecordingCanvas::Text>().empty());
+}
+
+// The party list and the cards share the top right: in a party the cards stand
+// below the list (whose texts showed through a card drawn over them).
+TEST(GameScreenEvents, ToastCardsStandBelowThePartyList) {
+  auto screen = GameScreen::create();
+  screen->show_toast(toast_of(0));
+  screen->show_toast(toast_of(1));
+  for (int i = 0; i < 10; ++i) screen->toast_cards.update(0.1f);  // settled, full opacity
+  ui::RenderState render;
+  ui::UiRenderer ui;
+  session::SocialSnapshot social;
+  for (const std::size_t members : {0u, 1u, 4u}) {
+    gfx::RecordingCanvas canvas;
+    ui::DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
+    ctx.ui = &ui;
+    ctx.social_snapshot = &social;
+    social.party.reset();
+    float lowest_allowed = ui::kToastStackTop;
+    if (members > 0) {
+      social.party = proto::PartyState{};
+      for (std::size_t i = 0; i < members; ++i) social.party->members.push_back({i + 1, "Member", {}});
+      lowest_allowed = ui::party_status_bottom(ui::kPlayersPanelTop, *social.party);
+    }
+    screen->draw_foreground(ctx);
+    const auto cards = canvas.all<gfx::RecordingCanvas::FillRect>();
+    ASSERT_EQ(cards.size(), 2u) << members << " members";
+    EXPECT_GE(cards.front().rect.y, lowest_allowed) << members << " members";
+    if (members == 0) {
+      EXPECT_FLOAT_EQ(cards.front().rect.y, ui::kToastStackTop);
+    }
+  }
 }
 
 }  // namespace

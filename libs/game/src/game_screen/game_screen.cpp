@@ -6,10 +6,11 @@
 #include <cmath>
 #include <variant>
 
-#include "ferrow/ui/contexts.hpp"
-#include "ferrow/session/client_event.hpp"
 #include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/session/client_event.hpp"
 #include "ferrow/shared/proto/social.hpp"
+#include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/players_panel.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
 
 namespace ferrow::game {
@@ -37,6 +38,8 @@ constexpr float kWorldToastRise = -0.8f;
 constexpr float kWorldToastStep = 0.4f;          // tiles each stacked notice climbs
 constexpr float kWorldToastNearSquared = 0.25f;  // texts closer than half a tile stack
 constexpr std::uint8_t kWorldToastStyle = 9;
+// Between the party list and the notice cards below it.
+constexpr float kCardsBelowPartyGap = 8.0f;
 
 // The two lights a jammed weapon flashes.
 constexpr VfxKind kJamSpark{0};
@@ -55,7 +58,13 @@ std::unique_ptr<GameScreen> GameScreen::create(const session::MonotonicClock& cl
 
 void GameScreen::draw_foreground(ui::DrawContext& ctx) {
   if (ctx.ui == nullptr) return;
-  toast_cards.draw(ctx.canvas, ctx.ui->font, ctx.ui->screen_width);
+  // The cards share the top right with the party list: they stand below it.
+  float stack_top = ui::kToastStackTop;
+  if (ctx.social_snapshot != nullptr && ctx.social_snapshot->party) {
+    stack_top =
+        ui::party_status_bottom(ui::kPlayersPanelTop, *ctx.social_snapshot->party) + kCardsBelowPartyGap;
+  }
+  toast_cards.draw(ctx.canvas, ctx.ui->font, ctx.ui->screen_width, stack_top);
 }
 
 void GameScreen::push_system_chat_line(std::string line) {

@@ -41,7 +41,7 @@ constexpr float kChatLogHeight = 160.0f;
 constexpr float kPadGap = 8.0f;
 
 // Lower panels.
-constexpr float kPanelTop = 100.0f;
+constexpr float kPanelTop = ui::kPlayersPanelTop;
 constexpr float kGuestBarHeight = 36.0f;
 constexpr gfx::Color kGuestBar{0.059f, 0.059f, 0.098f, 0.9f};
 constexpr gfx::Color kGuestText{0.902f, 0.784f, 0.196f, 1.0f};

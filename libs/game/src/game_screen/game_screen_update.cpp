@@ -30,7 +30,7 @@ constexpr float kMovingSpeed = 0.1f;
 // The players panel closes after this long without a key (longer in the hideout).
 constexpr float kPanelIdleSeconds = 5.0f;
 constexpr float kPanelIdleSecondsUnlimited = 10.0f;
-constexpr float kPanelTop = 100.0f;
+constexpr float kPanelTop = ui::kPlayersPanelTop;
 
 // The facing spring.
 constexpr float kSpringStiffness = 15.0f;

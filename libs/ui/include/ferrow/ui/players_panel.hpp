@@ -68,6 +68,8 @@ struct PlayersPanelLayout {
 };
 
 inline constexpr float kPlayersPanelX = 10.0f;
+// The top of the players panel (left) and of the party list (right) on the game screen.
+inline constexpr float kPlayersPanelTop = 100.0f;
 inline constexpr float kPlayersPanelWidth = 260.0f;
 inline constexpr float kPanelRowHeight = 18.0f;
 
@@ -99,6 +101,9 @@ struct PlayersPanel {
 void draw_party_status(gfx::Canvas& canvas, const gfx::Font& font, float sw, float top,
                        const proto::PartyState& party, std::uint64_t local_id, const PartyHealthMap* health,
                        session::SocialStatus status);
+
+// The bottom edge of the party list that draw_party_status draws at `top`.
+[[nodiscard]] float party_status_bottom(float top, const proto::PartyState& party);
 
 // A party member's stable index: 0 for the leader, then 1 + the rank of the id among
 // the other members' ids; none for a non-member.

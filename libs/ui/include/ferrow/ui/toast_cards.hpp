@@ -27,6 +27,8 @@ struct ToastCard {
 inline constexpr std::size_t kToastCardCap = 6;
 inline constexpr float kToastSeconds = 3.0f;
 inline constexpr float kToastCardWidth = 320.0f;
+// Where the first card of the stack stands when nothing else holds the top right.
+inline constexpr float kToastStackTop = 50.0f;
 
 // The stack of notice cards: each slides in from the top, lives three seconds with a
 // short fade in and out and leaves. At most 6, oldest first (the oldest at the top).
@@ -37,8 +39,9 @@ class ToastCards {
             const std::optional<session::DisplayText>& body = std::nullopt);
   // Ages the cards, removes expired ones and slides the rest toward their places.
   void update(float dt);
-  // Draws every card at the right of a window `sw` wide.
-  void draw(gfx::Canvas& canvas, const gfx::Font& font, float sw) const;
+  // Draws every card at the right of a window `sw` wide, the stack moved down
+  // so that its first card stands at `stack_top` (at least kToastStackTop).
+  void draw(gfx::Canvas& canvas, const gfx::Font& font, float sw, float stack_top = kToastStackTop) const;
 
   [[nodiscard]] const std::deque<ToastCard>& cards() const { return cards_; }
 
