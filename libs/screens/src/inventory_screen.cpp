@@ -10,6 +10,7 @@
 #include "ferrow/shared/proto/station_view.hpp"
 #include "ferrow/ui/item_text.hpp"
 #include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::screens {

@@ -26,7 +26,7 @@ void queue_close(ui::ScreenContext& ctx) {
   ctx.actions.push_back(ui::ui_action::CloseTop{});
 }
 
-void queue_message(ui::ScreenContext& ctx, proto::ClientMessage message) {
+void queue_message(ui::ScreenContext& ctx, proto::ClientMessageBox message) {
   ctx.actions.push_back(ui::ui_action::SendGameMessage{std::move(message)});
 }
 

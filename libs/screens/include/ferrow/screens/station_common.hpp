@@ -14,12 +14,15 @@
 #include "ferrow/ui/input_actions.hpp"
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/screen.hpp"
-#include "ferrow/shared/proto/client_message.hpp"
-#include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/client_message_box.hpp"
 
 // What the station and overlay screens share: their constant answers to the
 // stack, the cancel handler, the one-time menu request, the panel frame with
 // its close box, button placement and hover, and the keyboard list cursor.
+namespace ferrow::session {
+class ClientEvent;
+}  // namespace ferrow::session
+
 namespace ferrow::screens {
 
 // An overlay above the Root screen that takes gameplay input away and lets
@@ -38,7 +41,7 @@ bool close_on_cancel(ui::ScreenContext& ctx, const ui::InputAction& action);
 // Queues the close action.
 void queue_close(ui::ScreenContext& ctx);
 // Queues `message` for the game server.
-void queue_message(ui::ScreenContext& ctx, proto::ClientMessage message);
+void queue_message(ui::ScreenContext& ctx, proto::ClientMessageBox message);
 
 // The screen's clock, in seconds.
 [[nodiscard]] double frame_time(const ui::ScreenContext& ctx);
