@@ -260,14 +260,21 @@ using UiActionVariant = std::variant<
 inline constexpr std::size_t kUiActionCount = 68;
 static_assert(std::variant_size_v<UiActionVariant> == kUiActionCount);
 
+// Whether T is one of the actions (exactly; no conversions).
+template <class T, class Variant = UiActionVariant>
+inline constexpr bool is_ui_action_v = false;
+template <class T, class... Actions>
+inline constexpr bool is_ui_action_v<T, std::variant<Actions...>> = (std::is_same_v<T, Actions> || ...);
+
 // One queued request. A screen builds it, the frame's list owns it and the
 // handler consumes it; it is moved, never copied.
 class UiAction {
  public:
   template <class T>
-    requires(!std::is_same_v<std::remove_cvref_t<T>, UiAction> && std::is_constructible_v<UiActionVariant, T &&>)
+    requires(is_ui_action_v<std::remove_cvref_t<T>>)
   UiAction(T&& action)  // NOLINT(google-explicit-constructor): actions are queued as `push_back(ui_action::X{})`
-      : value_(std::forward<T>(action)) {}
+      : UiAction(std::in_place_type<std::remove_cvref_t<T>>,
+                 std::remove_cvref_t<T>(std::forward<T>(action))) {}
 
   // Moving and destroying touch every alternative: compiled once, in the library.
   UiAction(UiAction&&) noexcept;
@@ -285,6 +292,12 @@ class UiAction {
   }
 
  private:
+  // Puts one alternative into the variant. Building a variant touches the
+  // destruction of every alternative, so each of these is compiled once, in
+  // the library, instead of in every screen that queues an action.
+  template <class T>
+  UiAction(std::in_place_type_t<T>, T&& action);
+
   UiActionVariant value_;
 };
 

@@ -557,12 +557,6 @@ struct ClientMessageHolder {
   ClientMessage value;
 };
 
-template <class M>
-  requires(!std::is_same_v<std::remove_cvref_t<M>, ClientMessageBox>)
-ClientMessageBox::ClientMessageBox(M&& message)
-    : holder_(std::make_unique<ClientMessageHolder>(
-          ClientMessageHolder{ClientMessage(std::forward<M>(message))})) {}
-
 // The message in `box`, which must hold one.
 [[nodiscard]] inline const ClientMessage& boxed(const ClientMessageBox& box) {
   return box.holder().value;

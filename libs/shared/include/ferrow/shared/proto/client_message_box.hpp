@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace ferrow::proto {
 
@@ -19,7 +20,9 @@ class ClientMessageBox {
   template <class M>
     requires(!std::is_same_v<std::remove_cvref_t<M>, ClientMessageBox>)
   // NOLINTNEXTLINE(google-explicit-constructor): queued as `SendGameMessage{client_msg::X{}}`
-  ClientMessageBox(M&& message);
+  ClientMessageBox(M&& message)
+      : ClientMessageBox(std::in_place_type<std::remove_cvref_t<M>>,
+                         std::remove_cvref_t<M>(std::forward<M>(message))) {}
 
   ClientMessageBox(ClientMessageBox&&) noexcept;
   ClientMessageBox& operator=(ClientMessageBox&&) noexcept;
@@ -31,6 +34,12 @@ class ClientMessageBox {
   [[nodiscard]] ClientMessageHolder& holder() { return *holder_; }
 
  private:
+  // Boxes a `ClientMessage` or one of its alternatives. Building the variant
+  // touches the destruction of every alternative, so each of these is
+  // compiled once, in the library, instead of in every file that sends one.
+  template <class M>
+  ClientMessageBox(std::in_place_type_t<M>, M&& message);
+
   std::unique_ptr<ClientMessageHolder> holder_;
 };
 
