@@ -16,7 +16,7 @@
 #include "ferrow/test_support/tool_runner.hpp"
 #include "ferrow/test_support/update_peer.hpp"
 
-namespace ferrow::app {
+namespace ferrow::app::client_start_gate_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,7 +27,7 @@ constexpr int kMostLines = 200;
 constexpr const char* kFirstScreen = "first screen entered";
 
 fs::path client_program() {
-  return test::build_dir() / "apps" / "client" / "ferrow-client";
+  return ferrow::test::build_dir() / "apps" / "client" / "ferrow-client";
 }
 
 // Which of `wanted` the client's output shows, in the order of their first
@@ -36,7 +36,7 @@ std::vector<std::string> start_up_lines(const std::vector<std::string>& argv,
                                         const std::vector<std::string>& wanted) {
   // The gate's events are informational: shown only when the filter asks.
   ::setenv("SPDLOG_LEVEL", "info", 1);
-  auto child = test::ChildProcess::start(argv);
+  auto child = ferrow::test::ChildProcess::start(argv);
   EXPECT_TRUE(child.ok()) << child.error().message();
   if (!child.ok()) return {};
   std::vector<std::string> seen;
@@ -61,14 +61,14 @@ TEST(ClientStartGate, SkipFlagGoesStraightToTheFirstScreen) {
 }
 
 TEST(ClientStartGate, UpToDateChannelIsCheckedBeforeTheFirstScreen) {
-  test::update::ScratchDir scratch;
+  ferrow::test::update::ScratchDir scratch;
   const fs::path key = scratch.write("key.txt", std::string(signing::kPublic1Base64) + "\n");
   const nlohmann::json manifest = signing::linux_manifest(std::string(update::kCurrentVersion));
   const std::string signature = signing::sign_manifest(signing::kSeed1, manifest).signature;
   const fs::path routes = scratch.write(
       "routes.json",
       nlohmann::json{{"/latest.json", {{"body", signing::document_text(manifest, signature)}}}}.dump());
-  const test::update::UpdatePeer peer(routes);
+  const ferrow::test::update::UpdatePeer peer(routes);
 
   const std::vector<std::string> seen =
       start_up_lines({client_program().string(), "--update-channel-url", peer.url("/latest.json"),
@@ -78,4 +78,4 @@ TEST(ClientStartGate, UpToDateChannelIsCheckedBeforeTheFirstScreen) {
 }
 
 }  // namespace
-}  // namespace ferrow::app
+}  // namespace ferrow::app::client_start_gate_test

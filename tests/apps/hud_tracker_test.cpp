@@ -17,7 +17,7 @@
 
 #include "client_rig.hpp"
 
-namespace ferrow::app {
+namespace ferrow::app::hud_tracker_test {
 namespace {
 
 using proto::MissionId;
@@ -77,4 +77,4 @@ TEST(HudTracker, FollowsTheTrackedMissionOfTheStatusPairFrameByFrame) {
 }
 
 }  // namespace
-}  // namespace ferrow::app
+}  // namespace ferrow::app::hud_tracker_test

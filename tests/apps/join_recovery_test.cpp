@@ -28,7 +28,7 @@
 
 #include "client_rig.hpp"
 
-namespace ferrow::app {
+namespace ferrow::app::join_recovery_test {
 namespace {
 
 using screens::LoadingGateScreen;
@@ -277,4 +277,4 @@ TEST(JoinRecovery, AFailedFollowStaysOnItsPanelAndEnterLeadsHomeWhereThePlayerWa
 }
 
 }  // namespace
-}  // namespace ferrow::app
+}  // namespace ferrow::app::join_recovery_test

@@ -28,7 +28,7 @@
 #include "ferrow/shared/map_data.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 
-namespace ferrow::app {
+namespace ferrow::app::raid_frame_test {
 namespace {
 
 constexpr std::uint64_t kPlayerId = 7;
@@ -267,4 +267,4 @@ TEST(RaidFrame, SixHundredSteadyFramesKeepTheHeapFlat) {
 }
 
 }  // namespace
-}  // namespace ferrow::app
+}  // namespace ferrow::app::raid_frame_test

@@ -20,7 +20,7 @@
 #include "ferrow/shared/proto/social.hpp"
 #include "ferrow/session/social_session.hpp"
 
-namespace ferrow::game {
+namespace ferrow::game::game_loop_fsm_effects_apply_test {
 namespace {
 
 namespace msg = proto::client_msg;
@@ -185,4 +185,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PlainRow>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace ferrow::game
+}  // namespace ferrow::game::game_loop_fsm_effects_apply_test

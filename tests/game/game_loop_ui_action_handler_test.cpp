@@ -16,7 +16,7 @@
 #include "ferrow/ui/ui_action.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 
-namespace ferrow::game {
+namespace ferrow::game::game_loop_ui_action_handler_test {
 namespace {
 
 namespace act = ui::ui_action;
@@ -459,9 +459,9 @@ TEST(UiActionHandler, SignOutSignInNewLinksAndFailedGatesRestartTheStateMachine)
 }
 
 }  // namespace
-}  // namespace ferrow::game
+}  // namespace ferrow::game::game_loop_ui_action_handler_test
 
-namespace ferrow::game {
+namespace ferrow::game::game_loop_ui_action_handler_test {
 namespace {
 
 // A sign-in forgets what the sign-in before it left to show: a notice that
@@ -485,4 +485,4 @@ TEST(UiActionHandler, ASignInDropsTheNoticesAndThePartyOfTheSignInBefore) {
 }
 
 }  // namespace
-}  // namespace ferrow::game
+}  // namespace ferrow::game::game_loop_ui_action_handler_test

@@ -18,7 +18,7 @@
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/explored_cells.hpp"
 
-namespace ferrow::platform::link_test {
+namespace ferrow::platform::link_test::game_screen_join_test {
 namespace {
 
 constexpr std::uint64_t kPlayerId = 42;
@@ -101,4 +101,4 @@ TEST(GameScreenJoin, ExploredCellsSurroundTheSpawnAndStayWithinTheViewRange) {
 }
 
 }  // namespace
-}  // namespace ferrow::platform::link_test
+}  // namespace ferrow::platform::link_test::game_screen_join_test

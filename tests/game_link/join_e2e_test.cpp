@@ -17,7 +17,7 @@
 #include "ferrow/session/world_entity_store.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 
-namespace ferrow::platform::link_test {
+namespace ferrow::platform::link_test::join_e2e_test {
 namespace {
 
 constexpr std::uint64_t kPlayerId = 42;
@@ -201,4 +201,4 @@ TEST_F(JoinEndToEndTest, ALostDeltaIsMendedByTheNextKeyframe) {
 }
 
 }  // namespace
-}  // namespace ferrow::platform::link_test
+}  // namespace ferrow::platform::link_test::join_e2e_test

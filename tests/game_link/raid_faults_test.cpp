@@ -19,7 +19,7 @@
 #include "raid_play.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 
-namespace ferrow::platform::link_test {
+namespace ferrow::platform::link_test::raid_faults_test {
 namespace {
 
 constexpr std::uint64_t kPlayerId = 9;
@@ -166,4 +166,4 @@ TEST_F(RaidFaultsTest, AfterEachStopAndRestartANewLinkJoinsAndPlaysAgain) {
 }
 
 }  // namespace
-}  // namespace ferrow::platform::link_test
+}  // namespace ferrow::platform::link_test::raid_faults_test

@@ -22,7 +22,7 @@
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/map_data.hpp"
 
-namespace ferrow::platform::link_test {
+namespace ferrow::platform::link_test::raid_scenario_test {
 namespace {
 
 constexpr std::uint64_t kPlayerId = 7;
@@ -211,4 +211,4 @@ TEST(RaidScenario, TheWorldHoldsEveryKindOfThingTheScreenDraws) {
 }
 
 }  // namespace
-}  // namespace ferrow::platform::link_test
+}  // namespace ferrow::platform::link_test::raid_scenario_test

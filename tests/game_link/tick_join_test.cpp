@@ -33,7 +33,7 @@
 #include "ferrow/session/session_view.hpp"
 #include "ferrow/session/platform_services.hpp"
 
-namespace ferrow::platform::link_test {
+namespace ferrow::platform::link_test::tick_join_test {
 namespace {
 
 using game::ClientState;
@@ -200,4 +200,4 @@ TEST(TickJoin, TheTickCarriesAJoinIntoTheInstanceAndSendsInputs) {
 }
 
 }  // namespace
-}  // namespace ferrow::platform::link_test
+}  // namespace ferrow::platform::link_test::tick_join_test

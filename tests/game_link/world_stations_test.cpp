@@ -14,7 +14,7 @@
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 
-namespace ferrow::tools::world {
+namespace ferrow::tools::world::world_stations_test {
 namespace {
 
 namespace msg = proto::client_msg;
@@ -377,4 +377,4 @@ TEST(WorldHideout, EachStationIsFocusedFromItsUsePointAndNoneFarAway) {
 }
 
 }  // namespace
-}  // namespace ferrow::tools::world
+}  // namespace ferrow::tools::world::world_stations_test

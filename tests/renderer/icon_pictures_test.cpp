@@ -15,7 +15,7 @@
 
 #include "icon_canvas.hpp"
 
-namespace ferrow::render::icons {
+namespace ferrow::render::icons::icon_pictures_test {
 namespace {
 
 using test::BoundPainter;
@@ -587,4 +587,4 @@ TEST(IconPictures, TheCellRelativePictureDoesNotDependOnOriginOrStride) {
 }
 
 }  // namespace
-}  // namespace ferrow::render::icons
+}  // namespace ferrow::render::icons::icon_pictures_test

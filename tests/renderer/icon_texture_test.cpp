@@ -11,7 +11,7 @@
 #include "ferrow/renderer/icons/sheet_builder.hpp"
 #include "ferrow/renderer/icons/icon_sheet.hpp"
 
-namespace ferrow::render::icons {
+namespace ferrow::render::icons::icon_texture_test {
 namespace {
 
 const ItemIconSheet& built_sheet() {
@@ -97,4 +97,4 @@ TEST(IconTexture, AnIconDrawnFromTheTextureShowsTheSheetPixels) {
 }
 
 }  // namespace
-}  // namespace ferrow::render::icons
+}  // namespace ferrow::render::icons::icon_texture_test

@@ -10,7 +10,7 @@
 #include "ferrow/shared/explored_cells.hpp"
 #include "ferrow/shared/map_data.hpp"
 
-namespace ferrow::render {
+namespace ferrow::render::minimap_test {
 namespace {
 
 using Rec = gfx::RecordingCanvas;
@@ -301,9 +301,9 @@ TEST(MinimapImage, NoMapDrawsThePanelWithoutAnImage) {
 }
 
 }  // namespace
-}  // namespace ferrow::render
+}  // namespace ferrow::render::minimap_test
 
-namespace ferrow::render {
+namespace ferrow::render::minimap_test {
 namespace {
 
 // Where a point of the image lands on the screen through the drawn image quad.
@@ -330,7 +330,7 @@ TEST(MinimapImage, TheMarkerStandsOnTheExploredCellUnderThePlayer) {
       {1500, 100, 6.0f, {0.0f, 0.0f}, {1200.4f, 50.5f}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " zoom " << c.zoom);
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " zoom " << c.zoom);
     Fixture f(c.w, c.h);
     f.input.zoom = c.zoom;
     f.input.pan = c.pan;
@@ -365,4 +365,4 @@ TEST(MinimapImage, TheMarkerStandsOnTheExploredCellUnderThePlayer) {
 }
 
 }  // namespace
-}  // namespace ferrow::render
+}  // namespace ferrow::render::minimap_test

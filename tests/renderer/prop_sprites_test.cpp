@@ -11,7 +11,7 @@
 
 #include "prop_grid.hpp"
 
-namespace ferrow::render {
+namespace ferrow::render::prop_sprites_test {
 namespace {
 
 constexpr std::uint8_t kFacings[] = {0, 1, 2, 3, 4, 7};
@@ -32,7 +32,7 @@ TEST(PropSprite, EveryKindAndFacingShowsThePaintedSheetsCell) {
     for (const std::uint8_t facing : kFacings) {
       const PropSprite sprite = prop_sprite_variant(kind(k), facing);
       const world_sheet::SheetCell cell = world_sheet::prop_cell(kind(k), catalogue_variant(facing));
-      SCOPED_TRACE(testing::Message() << "kind " << k << " facing " << int{facing});
+      SCOPED_TRACE(::testing::Message() << "kind " << k << " facing " << int{facing});
       EXPECT_EQ((world_sheet::SheetCell{sprite.x, sprite.y, sprite.w, sprite.h}), cell);
       EXPECT_GT(sprite.w, 0);
       EXPECT_GT(sprite.h, 0);
@@ -126,4 +126,4 @@ TEST(PropSprite, EveryQuadOfThePropGridCutsTheCatalogueCell) {
 }
 
 }  // namespace
-}  // namespace ferrow::render
+}  // namespace ferrow::render::prop_sprites_test

@@ -16,7 +16,7 @@
 #include "icon_canvas.hpp"
 #include "painter_contract.hpp"
 
-namespace ferrow::render::icons {
+namespace ferrow::render::icons::weapon_icons_test {
 namespace {
 
 using enum ItemKindTag;
@@ -717,4 +717,4 @@ TEST(WeaponIcons, EachWeaponKindsCellHoldsItsPictureAndMk2KindsShowTheirBase) {
 }
 
 }  // namespace
-}  // namespace ferrow::render::icons
+}  // namespace ferrow::render::icons::weapon_icons_test

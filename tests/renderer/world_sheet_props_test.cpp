@@ -15,7 +15,7 @@
 // pictures of prop kinds 0-46 and the upright pictures of the barricade, the
 // concrete barrier and the vehicle wreck.
 
-namespace ferrow::render::world_sheet {
+namespace ferrow::render::world_sheet::world_sheet_props_test {
 namespace {
 
 using test::alpha;
@@ -414,4 +414,4 @@ TEST(SheetStillPropsTest, EachPicturePaintsOnlyInsideItsCell) {
 }
 
 }  // namespace
-}  // namespace ferrow::render::world_sheet
+}  // namespace ferrow::render::world_sheet::world_sheet_props_test

@@ -8,7 +8,7 @@
 
 #include "world_sheet_test_support.hpp"
 
-namespace ferrow::render::world_sheet {
+namespace ferrow::render::world_sheet::world_sheet_strips_test {
 namespace {
 
 using test::count_differences;
@@ -354,4 +354,4 @@ TEST(LaunchPadTest, FramesMatchTheirPixelByPixelPainting) {
 }
 
 }  // namespace
-}  // namespace ferrow::render::world_sheet
+}  // namespace ferrow::render::world_sheet::world_sheet_strips_test

@@ -25,7 +25,7 @@
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/proto/social.hpp"
 
-namespace ferrow::test {
+namespace ferrow::test::expedition_launch_test {
 namespace {
 
 using screens::ExpeditionLaunchScreen;
@@ -448,4 +448,4 @@ TEST_F(ExpeditionLaunch, ALongListDrawsOnlyTheRowsInView) {
 }
 
 }  // namespace
-}  // namespace ferrow::test
+}  // namespace ferrow::test::expedition_launch_test

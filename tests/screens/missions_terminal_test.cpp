@@ -20,7 +20,7 @@
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 
-namespace ferrow::test {
+namespace ferrow::test::missions_terminal_test {
 namespace {
 
 using screens::MissionListKind;
@@ -616,4 +616,4 @@ TEST(MissionsTerminalFactory, TheGameLoopsFactoryBuildsTheTerminalAndTheTracker)
 }
 
 }  // namespace
-}  // namespace ferrow::test
+}  // namespace ferrow::test::missions_terminal_test

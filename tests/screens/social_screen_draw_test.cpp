@@ -9,7 +9,7 @@
 #include "ferrow/shared/proto/social.hpp"
 #include "ferrow/session/social_session.hpp"
 
-namespace ferrow::test {
+namespace ferrow::test::social_screen_draw_test {
 namespace {
 
 using namespace social_test;
@@ -325,4 +325,4 @@ TEST(SocialScreenDraw, HostileNamesAreBoundedAndFitted) {
 }
 
 }  // namespace
-}  // namespace ferrow::test
+}  // namespace ferrow::test::social_screen_draw_test

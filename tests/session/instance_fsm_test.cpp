@@ -10,7 +10,7 @@
 #include "fsm_fixtures.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 
-namespace ferrow::session {
+namespace ferrow::session::instance_fsm_test {
 namespace {
 
 using namespace fsm_test;
@@ -505,4 +505,4 @@ TEST(InstanceFsmTest, StatesRenderWithTheirFields) {
 }
 
 }  // namespace
-}  // namespace ferrow::session
+}  // namespace ferrow::session::instance_fsm_test

@@ -17,7 +17,7 @@
 #include "ferrow/test_support/allocation_counter.hpp"
 #include "ferrow/test_support/temp_dir.hpp"
 
-namespace ferrow::session {
+namespace ferrow::session::payload_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -34,7 +34,7 @@ Bytes read_file(const std::filesystem::path& path) {
 
 // Compresses `content` with the lz4 command and the given options.
 Bytes lz4_command(const Bytes& content, const std::string& options) {
-  const test::TempDir dir;
+  const ferrow::test::TempDir dir;
   const auto in = dir.path() / "content.bin";
   const auto out = dir.path() / "content.lz4";
   write_file(in, content);
@@ -301,7 +301,7 @@ TEST(PayloadTest, HostileFramesStayNearTheLimitInMemory) {
   } cases[] = {{"standard frame", lz4_library_frame(zeros, LZ4F_preferences_t{})},
                {"legacy frame", lz4_command(zeros, "-l")}};
   for (const auto& c : cases) {
-    const test::AllocationCounter counter;
+    const ferrow::test::AllocationCounter counter;
     auto refused = decode_payload(kCompressionLz4, c.frame);
     ASSERT_FALSE(refused.ok()) << c.name;
     EXPECT_EQ(refused.error().detail(),
@@ -351,13 +351,13 @@ TEST(PayloadTest, ContentAtTheLimitIsHeldOnce) {
     SCOPED_TRACE(c.name);
     {
       PayloadDecoder decoder;
-      const test::AllocationCounter counter;
+      const ferrow::test::AllocationCounter counter;
       auto decoded = decoder.decode(kCompressionLz4, c.frame);
       ASSERT_TRUE(decoded.ok()) << decoded.error().text();
       EXPECT_EQ(decoded.value().size(), kMaxDecodedPayloadBytes);
       EXPECT_LT(counter.peak_bytes(), kPeakAllowance);
     }
-    const test::AllocationCounter counter;
+    const ferrow::test::AllocationCounter counter;
     auto owned = decode_payload(kCompressionLz4, c.frame);
     ASSERT_TRUE(owned.ok()) << failure_of(owned);
     EXPECT_EQ(owned.value().size(), kMaxDecodedPayloadBytes);
@@ -365,7 +365,7 @@ TEST(PayloadTest, ContentAtTheLimitIsHeldOnce) {
   }
   // The legacy stream one block longer passes the limit and is refused within the same bound.
   const Bytes over = legacy_frame({one, large, one, large, one, large, one, large});
-  const test::AllocationCounter counter;
+  const ferrow::test::AllocationCounter counter;
   auto refused = PayloadDecoder().decode(kCompressionLz4, over);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().detail(),
@@ -438,7 +438,7 @@ TEST(PayloadTest, OneDecoderDecodesAStreamOfBodies) {
   }
   // Once the buffer has grown, the same bodies again take nothing from the heap.
   for (const auto& body : bodies) {
-    const test::AllocationCounter counter;
+    const ferrow::test::AllocationCounter counter;
     auto decoded = decoder.decode(kCompressionLz4, body.frame);
     const std::size_t allocations = counter.count();
     ASSERT_TRUE(decoded.ok()) << body.name << ": " << decoded.error().text();
@@ -506,4 +506,4 @@ TEST(PayloadTest, LegacyBlockThatDecodesToNothing) {
 }
 
 }  // namespace
-}  // namespace ferrow::session
+}  // namespace ferrow::session::payload_test

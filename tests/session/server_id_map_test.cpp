@@ -9,7 +9,7 @@
 
 #include "ferrow/test_support/allocation_counter.hpp"
 
-namespace ferrow::session {
+namespace ferrow::session::server_id_map_test {
 namespace {
 
 Entity entity_of(std::uint64_t id) { return Entity{static_cast<std::uint32_t>(id % 100'000), 1}; }
@@ -86,7 +86,7 @@ TEST(ServerIdMapTest, ASteadyPopulationDoesNotAllocate) {
   };
   populate(0);
   for (std::uint64_t id = 0; id < 200; ++id) map.erase(id);
-  test::AllocationCounter counter;
+  ferrow::test::AllocationCounter counter;
   populate(1000);
   for (std::uint64_t id = 1000; id < 1100; ++id) map.erase(id);
   EXPECT_EQ(counter.count(), 0u);
@@ -94,4 +94,4 @@ TEST(ServerIdMapTest, ASteadyPopulationDoesNotAllocate) {
 }
 
 }  // namespace
-}  // namespace ferrow::session
+}  // namespace ferrow::session::server_id_map_test

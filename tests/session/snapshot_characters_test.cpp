@@ -11,7 +11,7 @@
 
 #include "prediction_fixtures.hpp"
 
-namespace ferrow::session {
+namespace ferrow::session::snapshot_characters_test {
 namespace {
 
 using session::test::kLocalId;
@@ -242,4 +242,4 @@ TEST(SpeedFactorTest, TheArmourModifierScalesTheEncumbranceFactor) {
 }
 
 }  // namespace
-}  // namespace ferrow::session
+}  // namespace ferrow::session::snapshot_characters_test

@@ -9,7 +9,7 @@
 #include "ferrow/shared/equipment.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 
-namespace ferrow::session {
+namespace ferrow::session::snapshot_entities_test {
 namespace {
 
 constexpr std::uint64_t kLocalId = 77;
@@ -144,4 +144,4 @@ TEST(SnapshotEntitiesTest, ChanneledActionReport) {
 }
 
 }  // namespace
-}  // namespace ferrow::session
+}  // namespace ferrow::session::snapshot_entities_test

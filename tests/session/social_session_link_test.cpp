@@ -8,7 +8,7 @@
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/social.hpp"
 
-namespace ferrow::session {
+namespace ferrow::session::social_session_link_test {
 namespace {
 
 using session::test::ConnectedSession;
@@ -256,4 +256,4 @@ TEST(SocialSessionLinkTest, StatusFollowsTheConnection) {
 }
 
 }  // namespace
-}  // namespace ferrow::session
+}  // namespace ferrow::session::social_session_link_test

@@ -7,7 +7,7 @@
 #include "social_session_fakes.hpp"
 #include "ferrow/shared/proto/social.hpp"
 
-namespace ferrow::session {
+namespace ferrow::session::social_session_rules_test {
 namespace {
 
 using session::test::ConnectedSession;
@@ -330,4 +330,4 @@ TEST(SocialSessionRulesTest, ClockBeforeTheEpochExpiresOnlyInvitesOfSecondZero) 
 }
 
 }  // namespace
-}  // namespace ferrow::session
+}  // namespace ferrow::session::social_session_rules_test

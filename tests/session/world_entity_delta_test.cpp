@@ -14,7 +14,7 @@
 #include "ferrow/shared/map_data.hpp"
 #include "ferrow/shared/proto/world_entities.hpp"
 
-namespace ferrow::session {
+namespace ferrow::session::world_entity_delta_test {
 namespace {
 
 namespace d = proto::world_entity_delta;
@@ -257,4 +257,4 @@ TEST(StoreDeltaTest, TheControllerChangesItsOwnCopyOfTheStore) {
 }
 
 }  // namespace
-}  // namespace ferrow::session
+}  // namespace ferrow::session::world_entity_delta_test

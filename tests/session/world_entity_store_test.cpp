@@ -12,7 +12,7 @@
 #include "join_fixtures.hpp"
 #include "ferrow/shared/map_data.hpp"
 
-namespace ferrow::session {
+namespace ferrow::session::world_entity_store_test {
 namespace {
 
 proto::PropSnapshot prop(std::uint64_t id, PropKind kind, Vec2 position, std::uint32_t orientation = 0) {
@@ -269,4 +269,4 @@ TEST(WorldEntityStoreTest, CopiesShareListsUntilOneChanges) {
 }
 
 }  // namespace
-}  // namespace ferrow::session
+}  // namespace ferrow::session::world_entity_store_test

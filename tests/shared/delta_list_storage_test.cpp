@@ -16,7 +16,7 @@
 
 #include "snapshot_samples.hpp"
 
-namespace ferrow::proto {
+namespace ferrow::proto::delta_list_storage_test {
 namespace {
 
 using Body = std::vector<std::uint8_t>;
@@ -79,4 +79,4 @@ TEST(DeltaListStorageTest, AReusedListHoldsOnlyTheLatestBody) {
 }
 
 }  // namespace
-}  // namespace ferrow::proto
+}  // namespace ferrow::proto::delta_list_storage_test

@@ -11,7 +11,7 @@
 #include "ferrow/shared/wire/json.hpp"
 #include "ferrow/test_support/bytes.hpp"
 
-namespace ferrow::proto {
+namespace ferrow::proto::menu_state_test {
 namespace {
 
 using test::Bytes;
@@ -686,4 +686,4 @@ TEST(MenuStateTest, DropTargetAndRegionIdPrintTheirWrappers) {
 }
 
 }  // namespace
-}  // namespace ferrow::proto
+}  // namespace ferrow::proto::menu_state_test

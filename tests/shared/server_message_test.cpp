@@ -12,7 +12,7 @@
 #include "ferrow/test_support/bytes.hpp"
 #include "ferrow/test_support/server_samples.hpp"
 
-namespace ferrow::proto {
+namespace ferrow::proto::server_message_test {
 namespace {
 
 using test::Bytes;
@@ -201,4 +201,4 @@ TEST(ServerMessageTest, BadBodiesFail) {
 }
 
 }  // namespace
-}  // namespace ferrow::proto
+}  // namespace ferrow::proto::server_message_test

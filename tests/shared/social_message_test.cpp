@@ -9,7 +9,7 @@
 #include "ferrow/test_support/bytes.hpp"
 #include "ferrow/test_support/wire_samples.hpp"
 
-namespace ferrow::proto {
+namespace ferrow::proto::social_message_test {
 namespace {
 
 using test::Bytes;
@@ -199,4 +199,4 @@ TEST(SocialMessageTest, DiagnosticTexts) {
 }
 
 }  // namespace
-}  // namespace ferrow::proto
+}  // namespace ferrow::proto::social_message_test

@@ -9,7 +9,7 @@
 #include "map_fixtures.hpp"
 #include "ferrow/shared/map_data.hpp"
 
-namespace ferrow {
+namespace ferrow::tile_queries_test {
 namespace {
 
 using test::ascii_map;
@@ -222,4 +222,4 @@ TEST(CircleHitsWallsTest, AMapWhoseTilesDoNotFillItIsSolid) {
 }
 
 }  // namespace
-}  // namespace ferrow
+}  // namespace ferrow::tile_queries_test

@@ -10,7 +10,7 @@
 #include "map_fixtures.hpp"
 #include "ferrow/shared/map_data.hpp"
 
-namespace ferrow {
+namespace ferrow::visibility_test {
 namespace {
 
 using test::ascii_map;
@@ -231,4 +231,4 @@ TEST(VisionConeFalloffTest, CombinesConeRangeAndNearCircle) {
 }
 
 }  // namespace
-}  // namespace ferrow
+}  // namespace ferrow::visibility_test

@@ -13,7 +13,7 @@
 #include "ferrow/shared/proto/social.hpp"
 #include "ferrow/test_support/wire_samples.hpp"
 
-namespace ferrow::wire {
+namespace ferrow::wire::wire_fuzz_test {
 namespace {
 
 using fuzz_test::Body;
@@ -41,4 +41,4 @@ TEST(WireFuzzTest, SocialClientMessages) {
 }
 
 }  // namespace
-}  // namespace ferrow::wire
+}  // namespace ferrow::wire::wire_fuzz_test

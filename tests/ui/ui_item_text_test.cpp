@@ -15,7 +15,7 @@
 
 #include "ui_item_fixtures.hpp"
 
-namespace ferrow::ui {
+namespace ferrow::ui::ui_item_text_test {
 namespace {
 
 using gfx::RecordingCanvas;
@@ -269,4 +269,4 @@ TEST(TooltipSlot, EquipmentQuickAndEmptySlots) {
 }
 
 }  // namespace
-}  // namespace ferrow::ui
+}  // namespace ferrow::ui::ui_item_text_test

@@ -21,7 +21,7 @@
 #include "ferrow/shared/proto/social.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 
-namespace ferrow::game {
+namespace ferrow::game::sign_in_actions_test {
 namespace {
 
 using game::test::LoopHarness;
@@ -470,4 +470,4 @@ TEST(SocialActions, AFriendRequestAnsweredWhileOfflineStaysListed) {
 }
 
 }  // namespace
-}  // namespace ferrow::game
+}  // namespace ferrow::game::sign_in_actions_test

@@ -19,7 +19,7 @@
 #include "ferrow/shared/proto/social.hpp"
 #include "ferrow/session/social_session.hpp"
 
-namespace ferrow::game {
+namespace ferrow::game::social_step_test {
 namespace {
 
 using game::test::LoopHarness;
@@ -327,4 +327,4 @@ TEST(SocialPresence, ALinkThatComesUpBeforeThePlayerIsAnywhereTellsNothing) {
 }
 
 }  // namespace
-}  // namespace ferrow::game
+}  // namespace ferrow::game::social_step_test

@@ -20,7 +20,7 @@
 #include "ferrow/shared/map_data.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 
-namespace ferrow::game {
+namespace ferrow::game::tick_test {
 namespace {
 
 using game::test::LoopHarness;
@@ -362,4 +362,4 @@ TEST(GameLoopTick, AQuietFrameAllocatesOnlyItsFrameLists) {
 }
 
 }  // namespace
-}  // namespace ferrow::game
+}  // namespace ferrow::game::tick_test

@@ -11,7 +11,7 @@
 #include "ferrow/test_support/allocation_counter.hpp"
 #include "ferrow/renderer/world/world_camera.hpp"
 
-namespace ferrow::game {
+namespace ferrow::game::world_view_test {
 namespace {
 
 constexpr float kDt = 0.033f;
@@ -564,7 +564,7 @@ TEST(WorldViewStep, AFrameStepsWithoutAllocating) {
   in.tremor_level = 3;
   step_ok(camera, in);
 
-  const test::AllocationCounter counter;
+  const ferrow::test::AllocationCounter counter;
   for (int frame = 0; frame < 60; ++frame) {
     in.extractions_entering_state_1 = distant;
     in.kick_present = frame % 5 == 0;
@@ -577,4 +577,4 @@ TEST(WorldViewStep, AFrameStepsWithoutAllocating) {
 }
 
 }  // namespace
-}  // namespace ferrow::game
+}  // namespace ferrow::game::world_view_test

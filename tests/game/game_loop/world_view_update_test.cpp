@@ -15,7 +15,7 @@
 #include "ferrow/shared/map_data.hpp"
 #include "ferrow/session/join_controller.hpp"
 
-namespace ferrow::game {
+namespace ferrow::game::world_view_update_test {
 namespace {
 
 using game::test::LoopHarness;
@@ -199,4 +199,4 @@ TEST(WorldViewUpdateTest, AQuietFrameAllocatesNothing) {
 }
 
 }  // namespace
-}  // namespace ferrow::game
+}  // namespace ferrow::game::world_view_update_test

@@ -7,7 +7,7 @@
 
 #include "ferrow/test_support/allocation_counter.hpp"
 
-namespace ferrow::game {
+namespace ferrow::game::character_motion_test {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
@@ -27,7 +27,7 @@ TEST(GameScreenDrawCharactersTest, MotionChangesOnlyPastTheMargins) {
       {CharacterMotion::Run, 0.2f, CharacterMotion::Idle},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.from) << " at " << c.speed);
+    SCOPED_TRACE(::testing::Message() << int(c.from) << " at " << c.speed);
     EXPECT_EQ(next_motion(c.from, c.speed), c.to);
   }
 }
@@ -156,11 +156,11 @@ TEST(GameScreenDrawCharactersTest, CharactersAlreadySeenCostNoAllocation) {
     states.prune();
   };
   frame_of(0.0f);
-  const test::AllocationCounter counter;
+  const ferrow::test::AllocationCounter counter;
   frame_of(5.0f);
   frame_of(1.0f);
   EXPECT_EQ(counter.count(), 0u);
 }
 
 }  // namespace
-}  // namespace ferrow::game
+}  // namespace ferrow::game::character_motion_test

@@ -11,7 +11,7 @@
 
 #include "ferrow/test_support/allocation_counter.hpp"
 
-namespace ferrow::game {
+namespace ferrow::game::draw_list_sort_test {
 namespace {
 
 // The sort only reads depth, layer and order; `id` tells the items apart.
@@ -106,7 +106,7 @@ TEST(GameScreenDrawSortTest, SortingAgainWithTheSameScratchAllocatesNothing) {
   std::vector<Item> items = random_items(5, 1000);
   sort_draw_list(items, scratch);
   std::vector<Item> again = random_items(6, 1000);
-  const test::AllocationCounter counter;
+  const ferrow::test::AllocationCounter counter;
   sort_draw_list(again, scratch);
   EXPECT_EQ(counter.count(), 0u);
 }
@@ -213,4 +213,4 @@ TEST(GameScreenDrawSortTest, MendingRefusesAnOrderThatIsNotOneOfTheList) {
 }
 
 }  // namespace
-}  // namespace ferrow::game
+}  // namespace ferrow::game::draw_list_sort_test

@@ -11,7 +11,7 @@
 #include "ferrow/test_support/allocation_counter.hpp"
 #include "ferrow/shared/map_data.hpp"
 
-namespace ferrow::game {
+namespace ferrow::game::dynamic_lights_test {
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -230,4 +230,4 @@ TEST(DynamicLightsTest, AHugeRadiusAllocatesNoMoreThanTheLargestReach) {
 }
 
 }  // namespace
-}  // namespace ferrow::game
+}  // namespace ferrow::game::dynamic_lights_test

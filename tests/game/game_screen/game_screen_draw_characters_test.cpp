@@ -11,7 +11,7 @@
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/renderer/world/world_camera.hpp"
 
-namespace ferrow::game {
+namespace ferrow::game::game_screen_draw_characters_test {
 namespace {
 
 using game::testing::items_of;
@@ -272,4 +272,4 @@ TEST(GameScreenDrawSortTest, EqualDepthItemsOfTheWorldListDrawByLayerThenOrder) 
 }
 
 }  // namespace
-}  // namespace ferrow::game
+}  // namespace ferrow::game::game_screen_draw_characters_test

@@ -13,7 +13,7 @@
 #include "ferrow/shared/proto/social.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 
-namespace ferrow::game {
+namespace ferrow::game::game_screen_update_test {
 namespace {
 
 using game::testing::camera_at;
@@ -322,4 +322,4 @@ TEST(GameScreenUpdate, UnlimitedViewCostsTheSameOnASmallAndALargeMap) {
 }
 
 }  // namespace
-}  // namespace ferrow::game
+}  // namespace ferrow::game::game_screen_update_test

@@ -21,7 +21,7 @@
 
 #if defined(__SSE2__)
 
-namespace ferrow::game {
+namespace ferrow::game::sight_lanes_test {
 namespace {
 
 using namespace sight_rules;
@@ -305,6 +305,6 @@ TEST(SightLanesTest, BoundsFollowTheWalkClosely) {
 }
 
 }  // namespace
-}  // namespace ferrow::game
+}  // namespace ferrow::game::sight_lanes_test
 
 #endif  // __SSE2__

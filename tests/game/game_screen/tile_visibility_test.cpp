@@ -9,7 +9,7 @@
 #include "visibility_fixtures.hpp"
 #include "ferrow/shared/map_data.hpp"
 
-namespace ferrow::game {
+namespace ferrow::game::tile_visibility_test {
 namespace {
 
 using game::vis_fixtures::ascii_map;
@@ -141,4 +141,4 @@ TEST(LightAtTest, TapsBlendStaticAndDynamicLightPerCell) {
 }
 
 }  // namespace
-}  // namespace ferrow::game
+}  // namespace ferrow::game::tile_visibility_test
