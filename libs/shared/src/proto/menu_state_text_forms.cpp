@@ -1,6 +1,6 @@
-#include "forms_split.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/shared/wire/debug_text.hpp"
-#include "ferrow/shared/wire/json.hpp"
+
+#include "forms_split.hpp"
 
 FERROW_WIRE_TEXT_FORMS(ferrow::proto::MenuState)

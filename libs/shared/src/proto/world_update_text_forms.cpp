@@ -1,7 +1,7 @@
-#include "forms_split.hpp"
 #include "ferrow/shared/proto/world_update.hpp"
 #include "ferrow/shared/wire/debug_text.hpp"
-#include "ferrow/shared/wire/json.hpp"
+
+#include "forms_split.hpp"
 
 FERROW_WIRE_TEXT_FORMS(ferrow::proto::DeltaWorldSnapshot)
 FERROW_WIRE_TEXT_FORMS(ferrow::proto::WorldUpdate)

@@ -1,5 +1,5 @@
-#include "forms_split.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
-#include "ferrow/shared/wire/json.hpp"
+
+#include "json_forms.hpp"
 
 FERROW_WIRE_JSON_READ_FORMS(ferrow::proto::WorldSnapshot)
