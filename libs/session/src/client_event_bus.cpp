@@ -6,6 +6,9 @@
 
 namespace ferrow::session {
 
+ClientEventBus::ClientEventBus() = default;
+ClientEventBus::~ClientEventBus() = default;
+
 void ClientEventBus::push(ClientEvent event) {
   const std::lock_guard lock(mutex_);
   if (events_.size() >= kCapacity) {

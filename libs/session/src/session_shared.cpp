@@ -13,6 +13,10 @@
 
 namespace ferrow::session {
 
+void SessionShared::push(ClientEvent event) {
+  bus_->push(std::move(event));
+}
+
 namespace {
 
 constexpr std::string_view kNoBaselineText =

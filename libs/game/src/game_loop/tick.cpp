@@ -14,14 +14,15 @@
 #include "ferrow/game/game_loop/movement_action.hpp"
 #include "ferrow/game/game_loop/social_step.hpp"
 #include "ferrow/game/game_loop/ui_action_handler.hpp"
-#include "ferrow/shared/log.hpp"
-#include "ferrow/ui/input_actions.hpp"
-#include "ferrow/ui/ui_action.hpp"
-#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/session_view.hpp"
 #include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/shared/log.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
-#include "ferrow/session/platform_services.hpp"
+#include "ferrow/ui/input_actions.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -13,7 +13,6 @@
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/ui/dialogs.hpp"
 #include "ferrow/ui/panel.hpp"
-#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::screens {
 

@@ -14,7 +14,6 @@
 #include "ferrow/shared/proto/missions.hpp"
 #include "ferrow/shared/proto/station_menus.hpp"
 #include "ferrow/ui/panel.hpp"
-#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::screens {
 

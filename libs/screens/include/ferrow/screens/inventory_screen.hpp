@@ -15,7 +15,6 @@
 #include "ferrow/ui/grid_utils.hpp"
 #include "ferrow/ui/grid_viewport.hpp"
 #include "ferrow/ui/panel.hpp"
-#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::screens {
 

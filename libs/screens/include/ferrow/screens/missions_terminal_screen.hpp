@@ -10,7 +10,6 @@
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/ui/panel.hpp"
-#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::screens {
 

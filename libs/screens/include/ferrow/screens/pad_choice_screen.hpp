@@ -7,7 +7,6 @@
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/ui_action.hpp"
-#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::screens {
 

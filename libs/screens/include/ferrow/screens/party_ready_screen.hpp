@@ -11,7 +11,6 @@
 #include "ferrow/shared/proto/common.hpp"
 #include "ferrow/shared/proto/server_records.hpp"
 #include "ferrow/ui/panel.hpp"
-#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::screens {
 

@@ -11,7 +11,6 @@
 #include "ferrow/shared/item_state.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/ui/panel.hpp"
-#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::screens {
 

@@ -13,6 +13,7 @@
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/session/recaps.hpp"
 #include "ferrow/session/social_session.hpp"
+#include "ferrow/session/toast_event.hpp"
 #include "ferrow/shared/compiled_variant.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/shared/proto/server_records.hpp"
@@ -164,17 +165,7 @@ using MenuEvent =
 
 // ---- toasts ----
 
-namespace toast_event {
-// A notice by its kind: a toast card, a chat-log system line or a floating
-// text at `position` (at the local player without one).
-struct Show {
-  proto::Notification notification;
-  std::optional<Vec2> position;
-  friend bool operator==(const Show&, const Show&) = default;
-};
-}  // namespace toast_event
-
-using ToastEvent = std::variant<session::toast_event::Show>;
+// toast_event::Show and ToastEvent: session/toast_event.hpp
 
 // The notification kinds the session raises itself.
 inline constexpr std::uint32_t kNotificationFabricated = 5;

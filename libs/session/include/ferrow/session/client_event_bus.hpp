@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ferrow/session/client_event.hpp"
-
 namespace ferrow::session {
+
+class ClientEvent;  // session/client_event.hpp
 
 inline constexpr std::string_view kEventBusTarget = "ferrow_client_lib::event_bus";
 
@@ -23,6 +23,12 @@ inline constexpr std::string_view kEventBusTarget = "ferrow_client_lib::event_bu
 class ClientEventBus {
  public:
   static constexpr std::size_t kCapacity = 512;
+
+  // Defined where ClientEvent is complete, so holders of a bus need not see it.
+  ClientEventBus();
+  ~ClientEventBus();
+  ClientEventBus(const ClientEventBus&) = delete;
+  ClientEventBus& operator=(const ClientEventBus&) = delete;
 
   // Queues `event`, or drops it when the bus is full.
   void push(ClientEvent event);

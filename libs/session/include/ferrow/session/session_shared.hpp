@@ -122,7 +122,7 @@ class SessionShared {
 
   // Appends a resolved snapshot to the history, dropping the oldest beyond the limit.
   void store_in_history(ResolvedSnapshot snapshot);
-  void push(ClientEvent event) { bus_->push(std::move(event)); }
+  void push(ClientEvent event);
 
   std::shared_ptr<ClientEventBus> bus_;
   // The instance of the last InstanceJoined the intake took (intake only).

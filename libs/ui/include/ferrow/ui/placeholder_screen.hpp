@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "ferrow/session/toast_event.hpp"
+#include "ferrow/shared/explored_cells.hpp"
 #include "ferrow/ui/game_screen_api.hpp"
+#include "ferrow/ui/render_state.hpp"
 #include "ferrow/ui/screen.hpp"
 #include "ferrow/ui/screen_kind.hpp"
-#include "ferrow/ui/render_state.hpp"
-#include "ferrow/shared/explored_cells.hpp"
-#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::ui {
 

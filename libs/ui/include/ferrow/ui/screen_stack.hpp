@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "ferrow/session/client_event.hpp"
+#include "ferrow/session/toast_event.hpp"
 #include "ferrow/ui/contexts.hpp"
 #include "ferrow/ui/game_screen_api.hpp"
 #include "ferrow/ui/screen.hpp"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "ferrow/game/game_loop/client_state.hpp"
-#include "ferrow/session/client_event.hpp"
+#include "ferrow/session/client_event_bus.hpp"
 #include "ferrow/session/session_control.hpp"
-#include "ferrow/ui/screen_factory.hpp"
 #include "ferrow/shared/proto/social.hpp"
+#include "ferrow/ui/screen_factory.hpp"
 
 // Delivers the frame's client events, in the order they were pushed, to the
 // instance state machine, the pending instance moves, the screens, the game

@@ -8,9 +8,9 @@
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/session_control.hpp"
 #include "ferrow/session/social_event.hpp"
+#include "ferrow/session/toast_event.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/ui/screen_factory.hpp"
-#include "ferrow/session/client_event.hpp"
 
 // The tick's social steps: the social session's poll with the notices and
 // client events it gives, the follow into the party leader's hideout and the
