@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -16,22 +17,22 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/session/auth_outcome.hpp"
+#include "ferrow/session/client_event.hpp"
 #include "ferrow/session/game_session.hpp"
 #include "ferrow/session/payload.hpp"
+#include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/log.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/proto/world_update.hpp"
 #include "ferrow/shared/wire/debug_text.hpp"
 #include "ferrow/test_support/hostile_records.hpp"
 #include "ferrow/test_support/session_fixtures.hpp"
 
 #include "join_fixtures.hpp"
 #include "social_session_fakes.hpp"
-#include "ferrow/session/client_event.hpp"
-#include "ferrow/session/social_session.hpp"
-#include "ferrow/shared/map_data.hpp"
-#include "ferrow/shared/proto/social.hpp"
-#include "ferrow/shared/proto/server_records.hpp"
-#include "ferrow/shared/proto/server_message.hpp"
-#include "ferrow/shared/proto/world_update.hpp"
 
 namespace ferrow::session {
 namespace {
@@ -67,9 +68,15 @@ std::string_view social_kind(const proto::SocialServerMessage& message) {
       message);
 }
 
+// The one visitor type of every walk here: a walk is instantiated per record
+// type and visitor type, so one type shares the walks of the nested records
+// between all the records the tests read.
+using TextVisit = std::function<bool(TextPlace, const std::string&)>;
+
 template <class Message>
 bool carries_text(const Message& message) {
-  return !for_each_server_text(message, [](TextPlace, const std::string&) { return false; });
+  TextVisit stop_at_first = [](TextPlace, const std::string&) { return false; };
+  return !for_each_server_text(message, stop_at_first);
 }
 
 // Collects every text that reaches the client's state or events longer than
@@ -82,14 +89,15 @@ class TextAudit {
   // for an escaped control character.
   template <class T>
   void record(std::string_view where, const T& value) {
-    for_each_server_text(value, [&](TextPlace place, const std::string& text) {
+    TextVisit check = [&](TextPlace place, const std::string& text) {
       note(text);
       if (!is_bounded_for(place, text)) {
         faults_.push_back(
             fmt::format("{}: {}.{} holds {} bytes", where, place.record, place.field, text.size()));
       }
       return true;
-    });
+    };
+    for_each_server_text(value, check);
     const std::string dump = wire::debug_text(value);
     if (ferrow::test::hostile_run(dump) > kLongestBound)
       faults_.push_back(fmt::format("{}: a text past every bound", where));
