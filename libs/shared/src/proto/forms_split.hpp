@@ -2,8 +2,8 @@
 
 #include "ferrow/shared/proto/wire_forms.hpp"
 
-// The definitions FERROW_WIRE_FORMS(, T) makes that the client itself uses, in
-// two parts, for records whose forms are too large to compile in one unit: the
+// The definitions of the forms FERROW_WIRE_FORMS(extern, T) declares that the
+// client itself uses, in two parts, for records whose forms are too large to compile in one unit: the
 // codec (size, write, read) and the diagnostic text. The JSON forms are made in
 // ferrow::wire_json, which only the tools and tests link.
 #define FERROW_WIRE_CODEC_FORMS(T)                           \

@@ -17,10 +17,11 @@ void append_text(std::string& out, const T& value);
 }  // namespace ferrow::wire
 
 // The wire forms of a large record (its size pass, write pass, decoder, JSON
-// rendering and reading, and diagnostic text) are made once, in the library, instead of in
+// rendering and reading, and diagnostic text) are made once, in a library, instead of in
 // every file that encodes, decodes or prints a message holding the record:
-// the record's header declares them with FERROW_WIRE_FORMS(extern, T), one
-// library source defines them with FERROW_WIRE_FORMS(, T).
+// the record's header declares them with FERROW_WIRE_FORMS(extern, T); this
+// library's sources define the codec and the diagnostic text
+// (src/proto/forms_split.hpp), ferrow::wire_json the JSON forms.
 #define FERROW_WIRE_FORMS(extern_or_nothing, T)                           \
   namespace ferrow::wire {                                                \
   extern_or_nothing template std::size_t encoded_size<T>(const T&);       \
