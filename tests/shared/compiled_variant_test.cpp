@@ -30,6 +30,7 @@ static_assert(std::is_nothrow_move_constructible_v<Sample>);
 }  // namespace ferrow::compiled_variant_test
 
 FERROW_COMPILED_VARIANT_MEMBERS(ferrow::compiled_variant_test::Sample)
+FERROW_COMPILED_VARIANT_ALTERNATIVES(ferrow::compiled_variant_test::Sample, 2)
 
 namespace ferrow::compiled_variant_test {
 namespace {
@@ -55,6 +56,11 @@ TEST(CompiledVariantTest, CopiesMovesAndAssignsLikeTheVariant) {
   target = 9;
   ASSERT_NE(std::get_if<int>(&target), nullptr);
   EXPECT_EQ(*std::get_if<int>(&target), 9);
+  // A value of another type still converts as std::variant converts it.
+  target = static_cast<short>(11);
+  EXPECT_EQ(std::get<int>(target), 11);
+  const Sample widened = static_cast<short>(4);
+  EXPECT_EQ(std::get<int>(widened), 4);
   target = std::move(moved);
   EXPECT_EQ(std::visit([](const auto& held) { return sizeof(held); }, target), sizeof(Note));
   EXPECT_EQ(std::get<Note>(target).text, kLongText);

@@ -5,6 +5,7 @@
 // Copying and comparing an event are in client_event_copy.cpp and
 // client_event_compare.cpp: each on its own is a large compile step.
 FERROW_COMPILED_VARIANT_MOVE_AND_DESTROY(ferrow::session::ClientEventVariant)
+FERROW_COMPILED_VARIANT_ALTERNATIVES(ferrow::session::ClientEventVariant, 17)
 
 namespace ferrow::session {
 

@@ -6,3 +6,4 @@
 // are in client_message_copy.cpp and client_message_compare.cpp; the
 // message's other code is in client_message.cpp).
 FERROW_COMPILED_VARIANT_MOVE_AND_DESTROY(ferrow::proto::ClientMessage)
+FERROW_COMPILED_VARIANT_ALTERNATIVES(ferrow::proto::ClientMessage, 76)

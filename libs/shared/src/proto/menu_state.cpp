@@ -4,6 +4,7 @@
 #include "ferrow/shared/wire/codec.hpp"
 
 FERROW_COMPILED_VARIANT_MEMBERS(ferrow::proto::MenuState)
+FERROW_COMPILED_VARIANT_ALTERNATIVES(ferrow::proto::MenuState, 14)
 
 namespace ferrow::proto {
 

@@ -6,6 +6,8 @@
 
 FERROW_COMPILED_VARIANT_MEMBERS(ferrow::proto::SocialServerMessage)
 FERROW_COMPILED_VARIANT_MEMBERS(ferrow::proto::SocialClientMessage)
+FERROW_COMPILED_VARIANT_ALTERNATIVES(ferrow::proto::SocialServerMessage, 27)
+FERROW_COMPILED_VARIANT_ALTERNATIVES(ferrow::proto::SocialClientMessage, 22)
 
 namespace ferrow::proto {
 

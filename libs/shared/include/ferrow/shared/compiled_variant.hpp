@@ -1,11 +1,17 @@
 #pragma once
 
+#include <utility>
+
 #include <cstddef>
 #include <iosfwd>
 #include <type_traits>
 #include <variant>
 
 namespace ferrow {
+
+// `T`, without reference and const, is one of the alternatives `Ts`.
+template <class T, class... Ts>
+concept CompiledVariantAlternative = (std::is_same_v<std::remove_cvref_t<T>, Ts> || ...);
 
 // A std::variant of many alternatives whose copy, move, destruction and
 // comparison are compiled once, in the library that owns it, instead of inline
@@ -17,13 +23,33 @@ namespace ferrow {
 // std::holds_alternative accept it, and std::variant_size and
 // std::variant_alternative are defined for it. The owning library includes
 // "ferrow/shared/compiled_variant_impl.hpp" in one source and instantiates the
-// members there with FERROW_COMPILED_VARIANT_MEMBERS(Alias).
+// members there with FERROW_COMPILED_VARIANT_MEMBERS(Alias) and
+// FERROW_COMPILED_VARIANT_ALTERNATIVES(Alias, count).
 template <class... Ts>
 class CompiledVariant : public std::variant<Ts...> {
+  // Made from one of the alternatives, or assigned one.
+  struct FromAlternative {};
+
  public:
   using Base = std::variant<Ts...>;
   using Base::Base;
   using Base::operator=;
+
+  // Holds a copy of `value`, or takes it. Building or assigning the variant
+  // touches the destruction of every alternative, so std::variant's own
+  // converting members would compile all of them in each file that sends,
+  // raises or queues one; these reach one member per alternative, compiled in
+  // the owning library (FERROW_COMPILED_VARIANT_ALTERNATIVES). The ones
+  // inherited from std::variant still serve in-place construction and
+  // conversions from other types.
+  template <CompiledVariantAlternative<Ts...> T>
+  CompiledVariant(T&& value)  // NOLINT(google-explicit-constructor): converts as std::variant does
+      : CompiledVariant(FromAlternative{}, std::remove_cvref_t<T>(std::forward<T>(value))) {}
+
+  template <CompiledVariantAlternative<Ts...> T>
+  CompiledVariant& operator=(T&& value) {
+    return assign_alternative(std::remove_cvref_t<T>(std::forward<T>(value)));
+  }
 
   CompiledVariant();
   CompiledVariant(const CompiledVariant& other);
@@ -42,6 +68,13 @@ class CompiledVariant : public std::variant<Ts...> {
     value.print(out);
     return out;
   }
+
+ private:
+  template <class T>
+  CompiledVariant(FromAlternative, T&& value);
+
+  template <class T>
+  CompiledVariant& assign_alternative(T&& value);
 };
 
 }  // namespace ferrow

@@ -3,8 +3,11 @@
 // The members of CompiledVariant, for the one source that instantiates a given
 // CompiledVariant; no header includes this.
 
-#include <ostream>
 #include <utility>
+
+#include <ostream>
+
+#include <boost/preprocessor/repetition/repeat.hpp>
 
 #include "ferrow/shared/compiled_variant.hpp"
 
@@ -30,6 +33,18 @@ template <class... Ts>
 CompiledVariant<Ts...>& CompiledVariant<Ts...>::operator=(CompiledVariant&& other) noexcept(
     std::is_nothrow_move_assignable_v<Base>) {
   Base::operator=(static_cast<Base&&>(other));
+  return *this;
+}
+
+template <class... Ts>
+template <class T>
+CompiledVariant<Ts...>::CompiledVariant(FromAlternative, T&& value)
+    : Base(std::in_place_type<T>, std::move(value)) {}
+
+template <class... Ts>
+template <class T>
+CompiledVariant<Ts...>& CompiledVariant<Ts...>::assign_alternative(T&& value) {
+  Base::operator=(std::move(value));
   return *this;
 }
 
@@ -97,3 +112,16 @@ using CompiledVariantId = Variant;
   FERROW_COMPILED_VARIANT_MOVE_AND_DESTROY(Alias)  \
   FERROW_COMPILED_VARIANT_COPY(Alias)              \
   FERROW_COMPILED_VARIANT_COMPARE_AND_PRINT(Alias)
+
+// Instantiates the construction from, and assignment of, each of the `count`
+// alternatives of the CompiledVariant that `Alias` names (BOOST_PP_REPEAT
+// needs the count written out; the assertion keeps it true).
+#define FERROW_COMPILED_VARIANT_ALTERNATIVE(z, index, Alias)                                          \
+  template ferrow::CompiledVariantId<Alias>::CompiledVariant(                                         \
+      ferrow::CompiledVariantId<Alias>::FromAlternative, std::variant_alternative_t<index, Alias>&&); \
+  template Alias& ferrow::CompiledVariantId<Alias>::assign_alternative(                               \
+      std::variant_alternative_t<index, Alias>&&);
+
+#define FERROW_COMPILED_VARIANT_ALTERNATIVES(Alias, count)                                   \
+  static_assert(std::variant_size_v<Alias> == (count), "the count names every alternative"); \
+  BOOST_PP_REPEAT(count, FERROW_COMPILED_VARIANT_ALTERNATIVE, Alias)
