@@ -16,10 +16,11 @@
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/session/account/account_api.hpp"
 #include "ferrow/session/account/router_api.hpp"
+#include "ferrow/session/account/service_request.hpp"
+#include "ferrow/session/platform_services.hpp"
 #include "ferrow/test_support/https_peer.hpp"
 #include "ferrow/test_support/temp_dir.hpp"
 #include "ferrow/test_support/wait.hpp"
-#include "ferrow/session/platform_services.hpp"
 
 namespace ferrow::session::account {
 namespace {

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "ferrow/session/account/service_request.hpp"
 #include "ferrow/session/json_request.hpp"
 #include "ferrow/session/pending_result.hpp"
 #include "ferrow/session/platform_services.hpp"

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/session/account/service_request.hpp"
 #include "ferrow/session/json_request.hpp"
 #include "ferrow/session/platform_services.hpp"
 

@@ -10,11 +10,12 @@
 
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/screens/login_screen.hpp"
+#include "ferrow/session/account/service_request.hpp"
+#include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/utf8_text.hpp"
 #include "ferrow/ui/key_query.hpp"
 #include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_action.hpp"
-#include "ferrow/session/platform_services.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
 
 namespace ferrow::screens {

@@ -12,14 +12,15 @@
 #include "ferrow/game/game_loop/account_actions.hpp"
 #include "ferrow/game/game_loop/social_actions.hpp"
 #include "ferrow/session/account/router_api.hpp"
-
-#include "../game_loop_fixtures.hpp"
-#include "ferrow/ui/ui_action.hpp"
-#include "ferrow/shared/proto/client_message.hpp"
-#include "ferrow/session/social_session.hpp"
+#include "ferrow/session/account/service_request.hpp"
 #include "ferrow/session/platform_services.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/social.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/ui/ui_action.hpp"
+
+#include "../game_loop_fixtures.hpp"
 
 namespace ferrow::game::sign_in_actions_test {
 namespace {

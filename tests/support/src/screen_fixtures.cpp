@@ -1,11 +1,14 @@
 #include "ferrow/test_support/screen_fixtures.hpp"
-#include "ferrow/session/client_event.hpp"
-#include "ferrow/ui/ui_action.hpp"
-#include "ferrow/session/platform_services.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::test {
 

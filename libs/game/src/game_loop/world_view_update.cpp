@@ -7,11 +7,12 @@
 
 #include "ferrow/game/game_loop/client_state.hpp"
 #include "ferrow/game/game_loop/world_view_input.hpp"
+#include "ferrow/session/session_control.hpp"
+#include "ferrow/session/world_entity_store.hpp"
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/shared/item_stats.hpp"
-#include "ferrow/shared/saturating.hpp"
-#include "ferrow/session/world_entity_store.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/saturating.hpp"
 
 namespace ferrow::game {
 namespace {

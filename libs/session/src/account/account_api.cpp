@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "ferrow/session/account/service_request.hpp"
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/session/json_request.hpp"
 #include "ferrow/session/pending_result.hpp"

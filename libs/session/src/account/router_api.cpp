@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include "ferrow/session/account/service_request.hpp"
+
 namespace ferrow::session::account {
 namespace {
 

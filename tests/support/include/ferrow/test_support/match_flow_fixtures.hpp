@@ -17,6 +17,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ferrow/screens/drop_picker_screen.hpp"
 #include "ferrow/screens/expedition_launch_screen.hpp"
 #include "ferrow/screens/intro_connect_screen.hpp"
@@ -24,19 +26,19 @@
 #include "ferrow/screens/party_ready_screen.hpp"
 #include "ferrow/screens/tutorial_choice_screen.hpp"
 #include "ferrow/session/client_event.hpp"
+#include "ferrow/session/join_controller.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/session_view.hpp"
 #include "ferrow/session/social_session.hpp"
 #include "ferrow/session/transport_handle.hpp"
 #include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/shared/proto/social.hpp"
 #include "ferrow/shared/proto/station_menus.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/ui/ui_action.hpp"
-#include "ferrow/shared/proto/client_message.hpp"
-#include "ferrow/shared/proto/social.hpp"
-#include "ferrow/session/join_controller.hpp"
-#include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::test {
 

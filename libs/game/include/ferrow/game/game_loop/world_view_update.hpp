@@ -5,8 +5,11 @@
 
 #include "ferrow/game/game_loop/world_view.hpp"
 #include "ferrow/gfx/frame_input.hpp"
-#include "ferrow/session/session_control.hpp"
 #include "ferrow/shared/vec2.hpp"
+
+namespace ferrow::session {
+class SessionControl;
+}  // namespace ferrow::session
 
 namespace ferrow::game {
 

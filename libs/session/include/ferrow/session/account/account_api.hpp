@@ -6,7 +6,6 @@
 #include <string_view>
 #include <variant>
 
-#include "ferrow/session/account/service_request.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/shared/result.hpp"
 
@@ -15,6 +14,10 @@
 // becomes the state a screen shows. Pure: the screens send the requests with
 // send_service_request and read the taken results here.
 namespace ferrow::session::account {
+
+// The built requests (account/service_request.hpp, which reads the whole JSON
+// library: a screen that only names a reply does not).
+struct ServiceRequest;
 
 // Refusal of a base URL that would carry secrets in the clear; nothing is sent.
 inline constexpr std::string_view kAccountUrlNotHttps = "Account service URL must use https";

@@ -4,13 +4,16 @@
 #include <string>
 #include <string_view>
 
-#include "ferrow/session/account/service_request.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/shared/result.hpp"
 
 // The instance router: where a signed-in player's hideout, match or training
 // zone runs, and with which one-time token to connect there.
 namespace ferrow::session::account {
+
+// The built requests (account/service_request.hpp, which reads the whole JSON
+// library: a screen that only names a reply does not).
+struct ServiceRequest;
 
 // Refusal of a base URL that would carry the bearer token in the clear; nothing is sent.
 inline constexpr std::string_view kRouterUrlNotHttps = "Instance router URL must use https";
