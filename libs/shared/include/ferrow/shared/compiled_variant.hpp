@@ -27,7 +27,7 @@ concept CompiledVariantAlternative = (std::is_same_v<std::remove_cvref_t<T>, Ts>
 // FERROW_COMPILED_VARIANT_ALTERNATIVES(Alias, count).
 template <class... Ts>
 class CompiledVariant : public std::variant<Ts...> {
-  // Made from one of the alternatives, or assigned one.
+  // Made from one of the alternatives.
   struct FromAlternative {};
 
  public:
@@ -38,17 +38,19 @@ class CompiledVariant : public std::variant<Ts...> {
   // Holds a copy of `value`, or takes it. Building or assigning the variant
   // touches the destruction of every alternative, so std::variant's own
   // converting members would compile all of them in each file that sends,
-  // raises or queues one; these reach one member per alternative, compiled in
-  // the owning library (FERROW_COMPILED_VARIANT_ALTERNATIVES). The ones
+  // raises or queues one; these reach one constructor per alternative, compiled
+  // in the owning library (FERROW_COMPILED_VARIANT_ALTERNATIVES). The ones
   // inherited from std::variant still serve in-place construction and
   // conversions from other types.
   template <CompiledVariantAlternative<Ts...> T>
   CompiledVariant(T&& value)  // NOLINT(google-explicit-constructor): converts as std::variant does
       : CompiledVariant(FromAlternative{}, std::remove_cvref_t<T>(std::forward<T>(value))) {}
 
+  // Assigning one builds the new value beside the held one and moves it in,
+  // which leaves the variant as std::variant's assignment would.
   template <CompiledVariantAlternative<Ts...> T>
   CompiledVariant& operator=(T&& value) {
-    return assign_alternative(std::remove_cvref_t<T>(std::forward<T>(value)));
+    return *this = CompiledVariant(std::forward<T>(value));
   }
 
   CompiledVariant();
@@ -72,9 +74,6 @@ class CompiledVariant : public std::variant<Ts...> {
  private:
   template <class T>
   CompiledVariant(FromAlternative, T&& value);
-
-  template <class T>
-  CompiledVariant& assign_alternative(T&& value);
 };
 
 }  // namespace ferrow

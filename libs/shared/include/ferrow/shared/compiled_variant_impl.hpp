@@ -41,13 +41,6 @@ template <class T>
 CompiledVariant<Ts...>::CompiledVariant(FromAlternative, T&& value)
     : Base(std::in_place_type<T>, std::move(value)) {}
 
-template <class... Ts>
-template <class T>
-CompiledVariant<Ts...>& CompiledVariant<Ts...>::assign_alternative(T&& value) {
-  Base::operator=(std::move(value));
-  return *this;
-}
-
 // The variant destroys the held alternative.
 template <class... Ts>
 CompiledVariant<Ts...>::~CompiledVariant() {}  // NOLINT(modernize-use-equals-default): defined here to be compiled here
@@ -113,14 +106,12 @@ using CompiledVariantId = Variant;
   FERROW_COMPILED_VARIANT_COPY(Alias)              \
   FERROW_COMPILED_VARIANT_COMPARE_AND_PRINT(Alias)
 
-// Instantiates the construction from, and assignment of, each of the `count`
-// alternatives of the CompiledVariant that `Alias` names (BOOST_PP_REPEAT
-// needs the count written out; the assertion keeps it true).
-#define FERROW_COMPILED_VARIANT_ALTERNATIVE(z, index, Alias)                                          \
-  template ferrow::CompiledVariantId<Alias>::CompiledVariant(                                         \
-      ferrow::CompiledVariantId<Alias>::FromAlternative, std::variant_alternative_t<index, Alias>&&); \
-  template Alias& ferrow::CompiledVariantId<Alias>::assign_alternative(                               \
-      std::variant_alternative_t<index, Alias>&&);
+// Instantiates the construction from each of the `count` alternatives of the
+// CompiledVariant that `Alias` names (BOOST_PP_REPEAT needs the count written
+// out; the assertion keeps it true).
+#define FERROW_COMPILED_VARIANT_ALTERNATIVE(z, index, Alias)  \
+  template ferrow::CompiledVariantId<Alias>::CompiledVariant( \
+      ferrow::CompiledVariantId<Alias>::FromAlternative, std::variant_alternative_t<index, Alias>&&);
 
 #define FERROW_COMPILED_VARIANT_ALTERNATIVES(Alias, count)                                   \
   static_assert(std::variant_size_v<Alias> == (count), "the count names every alternative"); \
