@@ -41,10 +41,6 @@ Body walk(const MapData& map, Body body, const MoveInput& input, int steps) {
   return body;
 }
 
-float length(Vec2 v) {
-  return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
 TEST(MovementStepTest, DirectionDeadZone) {
   const MapData map = open_yard();
   struct Case {

@@ -24,10 +24,6 @@ const MapData& open_room() {
   return map;
 }
 
-float length(Vec2 v) {
-  return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
 TEST(MoveWithCollisionTest, SteersTheVelocityTowardsTheDesiredOne) {
   constexpr float kStep = kPlayerAcceleration * kPredictionStep;  // most the speed may change per step
   struct Case {

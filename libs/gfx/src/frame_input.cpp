@@ -5,12 +5,12 @@
 namespace ferrow::gfx {
 namespace {
 
-constexpr char32_t kFirstPrintable = 32;
+constexpr char32_t kFirstPrintableCodepoint = 32;
 constexpr char32_t kFirstC1Control = 127;  // DEL, then the C1 block
 constexpr char32_t kLastC1Control = 159;
 
 bool printable(char32_t cp) {
-  return cp >= kFirstPrintable && (cp < kFirstC1Control || cp > kLastC1Control);
+  return cp >= kFirstPrintableCodepoint && (cp < kFirstC1Control || cp > kLastC1Control);
 }
 
 bool either_down(const InputState& in, Key a, Key b) {

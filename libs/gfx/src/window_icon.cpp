@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::uint32_t kRed = 0xFF2A20C8U;  // 0xAABBGGRR
 constexpr std::uint32_t kSalmon = 0xFF7280FAU;
-constexpr std::uint32_t kBlack = 0xFF100C0CU;
+constexpr std::uint32_t kBlackPixel = 0xFF100C0CU;
 constexpr std::uint32_t kSpike = 0xFF141028U;
 constexpr float kDiscRadius = 0.36f;  // of the side
 constexpr float kSquareHalf = 0.2f;   // half side of the tilted square
@@ -33,7 +33,7 @@ Image paint_window_icon(std::uint32_t size) {
       if (dx * dx + dy * dy <= kDiscRadius * kDiscRadius) colour = kSalmon;
       const float rx = dx * cos_t + dy * sin_t;
       const float ry = -dx * sin_t + dy * cos_t;
-      if (std::fabs(rx) <= kSquareHalf && std::fabs(ry) <= kSquareHalf) colour = kBlack;
+      if (std::fabs(rx) <= kSquareHalf && std::fabs(ry) <= kSquareHalf) colour = kBlackPixel;
       // Spikes: triangles standing on the bottom edge.
       const float period = 1.0f / static_cast<float>(kSpikeCount);
       const float within = std::fmod(px, period) / period;  // 0..1 across one spike

@@ -37,10 +37,6 @@ float kind_slowness(VolumeType kind) {
   }
 }
 
-float length(Vec2 v) {
-  return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
 Vec2 target_velocity(const MoveInput& input) {
   const Vec2 d = input.direction;
   const float length_squared = d.x * d.x + d.y * d.y;

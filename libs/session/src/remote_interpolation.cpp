@@ -22,10 +22,6 @@ Vec2 interpolated(const AuthoritativeState& latest, const PreviousState* previou
           std::fma(previous->position.y, 1.0f - a, latest.position.y * a)};
 }
 
-float length(Vec2 v) {
-  return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
 std::int64_t ticks_since(std::uint32_t now_tick, std::uint32_t then_tick) {
   return std::max<std::int64_t>(std::int64_t{now_tick} - std::int64_t{then_tick}, 0);
 }

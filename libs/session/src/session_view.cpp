@@ -15,7 +15,7 @@ namespace {
 constexpr EntityDebugLabel::Colour kInterpolatingColour{0, 255, 0};
 constexpr EntityDebugLabel::Colour kExtrapolatingColour{255, 0, 0};
 constexpr EntityDebugLabel::Colour kBlendingColour{255, 165, 0};
-constexpr float kPercent = 100.0f;
+constexpr float kPercentScale = 100.0f;
 
 struct DebugLabelText {
   std::string text;
@@ -28,7 +28,7 @@ DebugLabelText label_for(const ExtrapolationState* state) {
       return {fmt::format("Extrap({}t)", running->start_tick), kExtrapolatingColour};
     }
     if (const auto* blending = std::get_if<Blending>(state)) {
-      return {fmt::format("Correct({}%)", saturating_cast<std::uint32_t>(blending->progress * kPercent)),
+      return {fmt::format("Correct({}%)", saturating_cast<std::uint32_t>(blending->progress * kPercentScale)),
               kBlendingColour};
     }
   }

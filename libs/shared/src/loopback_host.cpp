@@ -13,7 +13,7 @@ constexpr std::size_t kIpv4Parts = 4;
 constexpr std::uint32_t kMaxOctet = 255;
 constexpr std::size_t kIpv6Groups = 8;
 constexpr std::size_t kMaxGroupDigits = 4;
-constexpr std::uint32_t kDecimalBase = 10;
+constexpr std::uint32_t kOctetBase = 10;
 constexpr std::uint32_t kHexBase = 16;
 constexpr unsigned kOctetBits = 8;
 constexpr unsigned kGroupBits = 16;
@@ -49,7 +49,7 @@ std::optional<std::uint32_t> parse_ipv4(std::string_view text) {
     const std::size_t start = pos;
     std::uint32_t value = 0;
     while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-      value = value * kDecimalBase + static_cast<std::uint32_t>(text[pos] - '0');
+      value = value * kOctetBase + static_cast<std::uint32_t>(text[pos] - '0');
       if (value > kMaxOctet) return std::nullopt;
       ++pos;
     }

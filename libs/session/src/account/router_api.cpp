@@ -27,7 +27,7 @@ Result<ServiceRequest> instance_request(std::string_view router_url, std::string
   return router_request(router_url, "/instance", access_token, std::move(body));
 }
 
-const JsonValue* string_member(const JsonValue& reply, const char* key) {
+const JsonValue* find_string_member(const JsonValue& reply, const char* key) {
   if (!reply.is_object()) return nullptr;
   const auto it = reply.find(key);
   return it != reply.end() && it->is_string() ? &*it : nullptr;
@@ -98,14 +98,14 @@ PendingJson request_join_hideout(PlatformServices& platform, std::string_view ro
 }
 
 Result<InstanceTicket> parse_instance_response(const JsonValue& reply) {
-  const JsonValue* address = string_member(reply, "address");
+  const JsonValue* address = find_string_member(reply, "address");
   if (address == nullptr) return fail(std::string(kMissingAddress));
   InstanceTicket ticket{address->get<std::string>(), {}};
-  if (const JsonValue* ws_address = string_member(reply, "ws_address")) {
+  if (const JsonValue* ws_address = find_string_member(reply, "ws_address")) {
     ticket.address += '|';
     ticket.address += ws_address->get_ref<const std::string&>();
   }
-  const JsonValue* token = string_member(reply, "token");
+  const JsonValue* token = find_string_member(reply, "token");
   if (token == nullptr) return fail(std::string(kMissingToken));
   ticket.token = token->get<std::string>();
   return ticket;

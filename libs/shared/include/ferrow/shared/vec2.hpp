@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace ferrow {
 
 // A 2-D vector of two f32, x then y, in tile units: the position, velocity and
@@ -10,5 +12,10 @@ struct Vec2 {
 
   friend constexpr bool operator==(const Vec2&, const Vec2&) = default;
 };
+
+// The vector's Euclidean length, in f32.
+inline float length(Vec2 v) {
+  return std::sqrt(v.x * v.x + v.y * v.y);
+}
 
 }  // namespace ferrow
