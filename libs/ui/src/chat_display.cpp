@@ -10,8 +10,12 @@
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/session/utf8_text.hpp"
 
+#include "colour_alpha.hpp"
+
 namespace ferrow::ui {
 namespace {
+
+using colour_alpha::with_alpha;
 
 constexpr float kFoldWindowSeconds = 1.0f;
 constexpr std::size_t kRepeatDigits = 4;
@@ -57,11 +61,6 @@ constexpr gfx::Color kLineText{0.784f, 0.784f, 0.831f, 1.0f};
 constexpr gfx::Color kInputFill{0.059f, 0.059f, 0.098f, 0.863f};
 constexpr gfx::Color kFeedbackColour{0.784f, 0.314f, 0.314f, 1.0f};
 
-gfx::Color with_alpha(gfx::Color colour, float alpha) {
-  colour.a *= alpha;
-  return colour;
-}
-
 // Text with a shadow one pixel right and down.
 void shadowed_text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text, gfx::Point at,
                    std::uint16_t size, gfx::Color colour) {
@@ -75,7 +74,7 @@ std::string sender_prefix(const ChatLine& line) {
 
 // The bytes of the first character of a non-empty text: its lead byte and the
 // continuation bytes after it.
-std::size_t first_char_bytes(std::string_view text) {
+std::size_t leading_char_bytes(std::string_view text) {
   std::size_t end = 1;
   while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) ++end;
   return end;
@@ -92,7 +91,7 @@ std::vector<std::string> scrolled_input_rows(const TextMeasure& measure, std::st
     while (!rest.empty() && measure.width(rest, kInputSize) > width) {
       std::string_view head = longest_fitting_prefix(measure, rest, width, kInputSize);
       // Narrower than one character: the character stands alone.
-      if (head.empty()) head = rest.substr(0, first_char_bytes(rest));
+      if (head.empty()) head = rest.substr(0, leading_char_bytes(rest));
       rows.emplace_back(head);
       rest.remove_prefix(head.size());
     }

@@ -4,13 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/ui/grid_utils.hpp"
-#include "ferrow/renderer/icons/icon_sheet.hpp"
+
+#include "percent_scale.hpp"
 
 namespace ferrow::ui {
 namespace {
 
+using percent_scale::kPercent;
 using render::icons::IconRect;
 
 constexpr gfx::Color kSlotFill{0.039f, 0.039f, 0.059f, 1.0f};
@@ -19,15 +22,14 @@ constexpr gfx::Color kTargetFill{0.314f, 0.863f, 0.392f, 0.15f};
 constexpr gfx::Color kHoverBorder{0.392f, 0.784f, 1.0f, 1.0f};
 constexpr gfx::Color kPlainBorder{0.165f, 0.165f, 0.227f, 1.0f};
 constexpr gfx::Color kCountBox{0.039f, 0.039f, 0.059f, 0.7f};
-constexpr gfx::Color kCountColour{0.902f, 0.784f, 0.196f, 1.0f};
+constexpr gfx::Color kSlotCountColour{0.902f, 0.784f, 0.196f, 1.0f};
 // Empty-slot labels are faint beside an item, but must still read on the slot.
-constexpr gfx::Color kLabelColour{0.471f, 0.471f, 0.565f, 0.6f};
+constexpr gfx::Color kSlotLabelColour{0.471f, 0.471f, 0.565f, 0.6f};
 constexpr gfx::Color kDigitColour{0.784f, 0.784f, 0.831f, 0.6f};
-constexpr float kMarkThickness = 2.0f;
-constexpr std::uint16_t kCountSize = 10;
-constexpr std::uint16_t kLabelSize = 12;
+constexpr float kSlotMarkThickness = 2.0f;
+constexpr std::uint16_t kSlotCountSize = 10;
+constexpr std::uint16_t kSlotLabelSize = 12;
 constexpr std::uint16_t kDigitSize = 9;
-constexpr float kPercent = 100.0f;
 
 constexpr std::uint8_t kFirstMedical = 115;
 constexpr std::uint8_t kLastMedical = 118;
@@ -90,11 +92,11 @@ void draw_slot_icon(const DrawContext& ctx, const ItemKind& kind, const gfx::Rec
   if (const auto wear = wear_overlay_for(percent)) draw_wear_overlay(ctx.canvas, *texture, *ctx.icon_sheet, *wear, box);
 }
 
-void draw_count(const DrawContext& ctx, std::uint32_t count, const gfx::Rect& slot) {
+void draw_slot_count(const DrawContext& ctx, std::uint32_t count, const gfx::Rect& slot) {
   if (count == 0) return;
   ctx.canvas.draw_rect({slot.x + slot.w - 16.0f, slot.y + slot.h - 13.0f, 16.0f, 12.0f}, kCountBox);
-  ctx.canvas.draw_text(std::to_string(count), {slot.x + slot.w - 14.0f, slot.y + slot.h - 3.0f}, widget_font(ctx),
-                       kCountSize, kCountColour);
+  ctx.canvas.draw_text(std::to_string(count), {slot.x + slot.w - 14.0f, slot.y + slot.h - 3.0f},
+                       widget_font(ctx), kSlotCountSize, kSlotCountColour);
 }
 
 bool holds_same_or_nothing(const proto::QuickSlotItems& quick, const EquipmentSlot& slot, const ItemKind& kind) {
@@ -128,9 +130,9 @@ float draw_equipment_slots(const DrawContext& ctx, const proto::EquippedItems& e
     canvas.draw_rect(rect, kSlotFill);
     const bool is_target = target == entry.slot;
     if (is_target) {
-      canvas.draw_rect_outline(rect, kMarkThickness, kTargetBorder);
+      canvas.draw_rect_outline(rect, kSlotMarkThickness, kTargetBorder);
     } else if (hovered == entry.slot) {
-      canvas.draw_rect_outline(rect, kMarkThickness, kHoverBorder);
+      canvas.draw_rect_outline(rect, kSlotMarkThickness, kHoverBorder);
     } else {
       canvas.draw_rect_outline(rect, 1.0f, kPlainBorder);
     }
@@ -142,15 +144,15 @@ float draw_equipment_slots(const DrawContext& ctx, const proto::EquippedItems& e
     }
     if (held != quick.end()) {
       draw_slot_icon(ctx, held->second.kind, rect, std::nullopt);
-      draw_count(ctx, held->second.count, rect);
+      draw_slot_count(ctx, held->second.count, rect);
     }
     const std::optional<std::string_view> digit = hotkey_digit(entry.slot);
     // An empty quick slot's label is its hot-key digit: the corner shows it once.
     if (worn == equipment.end() && held == quick.end() && digit != empty_label(entry.slot)) {
       const std::string_view label = empty_label(entry.slot);
-      const float width = canvas.measure_text(label, font, kLabelSize).width;
-      canvas.draw_text(label, {rect.x + (rect.w - width) / 2.0f, rect.y + (rect.h + kLabelSize) / 2.0f}, font,
-                       kLabelSize, kLabelColour);
+      const float width = canvas.measure_text(label, font, kSlotLabelSize).width;
+      canvas.draw_text(label, {rect.x + (rect.w - width) / 2.0f, rect.y + (rect.h + kSlotLabelSize) / 2.0f},
+                       font, kSlotLabelSize, kSlotLabelColour);
     }
     if (digit) {
       canvas.draw_text(*digit, {rect.x + 2.0f, rect.y + 11.0f}, font, kDigitSize, kDigitColour);

@@ -2,8 +2,12 @@
 
 #include "ferrow/shared/utf8.hpp"
 
+#include "utf8_bytes.hpp"
+
 namespace ferrow::ui::account {
 namespace {
+
+using utf8_bytes::is_continuation;
 
 constexpr char32_t kFirstPrintable = 0x20;
 constexpr char32_t kFirstC1Control = 0x7F;  // DEL, then the C1 controls
@@ -13,10 +17,6 @@ constexpr std::size_t kMaxSequenceBytes = 4;
 
 bool is_control(char32_t ch) {
   return ch < kFirstPrintable || (ch >= kFirstC1Control && ch <= kLastC1Control);
-}
-
-bool is_continuation(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
 }
 
 std::size_t sequence_length(unsigned char lead) {

@@ -40,7 +40,7 @@ constexpr gfx::Color kGhostOutline{0.392f, 0.784f, 1.0f, 1.0f};
 constexpr float kMarkThickness = 2.0f;
 // The preview's and the highlight's outlines lie this far around the cells.
 constexpr float kMarkGrow = 1.0f;
-constexpr std::uint16_t kLabelSize = 12;
+constexpr std::uint16_t kGridLabelSize = 12;
 constexpr float kLabelDrop = 6.0f;
 constexpr std::uint16_t kCountSize = 10;
 constexpr float kCountRight = 16.0f;
@@ -67,7 +67,7 @@ constexpr std::array<GradeStyle, 5> kRarityStyles{{
     {{1.0f, 165.0f / 255.0f, 0.0f, 1.0f}, 2.0f},
 }};
 
-gfx::Color with_alpha(gfx::Color colour, float alpha) {
+gfx::Color with_replaced_alpha(gfx::Color colour, float alpha) {
   colour.a = alpha;
   return colour;
 }
@@ -278,8 +278,8 @@ void draw_fallback_label(const DrawContext& ctx, const GridItem& item, const Foo
   const gfx::Point centre{sum_x / static_cast<float>(cells), sum_y / static_cast<float>(cells)};
   const std::string_view code = item_code(item.kind);
   const gfx::Font& font = widget_font(ctx);
-  const float width = ctx.canvas.measure_text(code, font, kLabelSize).width;
-  ctx.canvas.draw_text(code, {centre.x - width / 2.0f, centre.y + kLabelDrop}, font, kLabelSize, colour);
+  const float width = ctx.canvas.measure_text(code, font, kGridLabelSize).width;
+  ctx.canvas.draw_text(code, {centre.x - width / 2.0f, centre.y + kLabelDrop}, font, kGridLabelSize, colour);
 }
 
 // The stack count at the bottom right of the item's box, on a dark plate so
@@ -306,7 +306,7 @@ void draw_item(const DrawContext& ctx, const GridItem& item, const ShapeCache& c
   const Footprint footprint(shape, item.x, item.y, window);
   const GradeStyle style = grade_style(item);
   const bool required = ctx.required_item_kinds != nullptr && ctx.required_item_kinds->contains(item.kind);
-  footprint.fill(canvas, with_alpha(style.colour, kItemFillAlpha));
+  footprint.fill(canvas, with_replaced_alpha(style.colour, kItemFillAlpha));
   if (required) footprint.fill(canvas, kRequiredFill);
   footprint.outline(canvas, style.border, style.colour);
   const gfx::Point corner = window.corner(item.x, item.y);

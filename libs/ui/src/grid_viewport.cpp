@@ -11,7 +11,7 @@ namespace ferrow::ui {
 namespace {
 
 constexpr float kMostCells = 255.0f;
-constexpr float kTrackWidth = 4.0f;  // centred in the scroll strip
+constexpr float kScrollTrackWidth = 4.0f;  // centred in the scroll strip
 constexpr float kGutter = kGridPitch - kGridCellSize;
 // An arrow is the scroll strip's width square; the track keeps this far from it.
 constexpr float kArrowSide = kGridScrollStrip;
@@ -93,15 +93,15 @@ gfx::Rect GridViewport::column_bar() const {
   const gfx::Rect shown = cells();
   const float left = shown.x + kArrowSide + kArrowGap;
   const float right = shown.x + shown.w - kGutter - kArrowSide - kArrowGap;
-  return {left, shown.y + shown.h + (kGridScrollStrip - kTrackWidth) / 2.0f - kGutter, std::max(right - left, 0.0f),
-          kTrackWidth};
+  return {left, shown.y + shown.h + (kGridScrollStrip - kScrollTrackWidth) / 2.0f - kGutter,
+          std::max(right - left, 0.0f), kScrollTrackWidth};
 }
 
 gfx::Rect GridViewport::row_bar() const {
   const gfx::Rect shown = cells();
   const float top = shown.y + kArrowSide + kArrowGap;
   const float bottom = shown.y + shown.h - kGutter - kArrowSide - kArrowGap;
-  return {shown.x + shown.w + (kGridScrollStrip - kTrackWidth) / 2.0f - kGutter, top, kTrackWidth,
+  return {shown.x + shown.w + (kGridScrollStrip - kScrollTrackWidth) / 2.0f - kGutter, top, kScrollTrackWidth,
           std::max(bottom - top, 0.0f)};
 }
 

@@ -17,8 +17,12 @@
 #include "ferrow/ui/grid_utils.hpp"
 #include "ferrow/ui/text_fit.hpp"
 
+#include "percent_scale.hpp"
+
 namespace ferrow::ui {
 namespace {
+
+using percent_scale::kPercent;
 
 constexpr gfx::Color kBoxFill{0.157f, 0.157f, 0.251f, 1.0f};
 constexpr gfx::Color kBoxBorder{0.235f, 0.353f, 0.627f, 1.0f};
@@ -42,7 +46,7 @@ constexpr float kPadding = 10.0f;
 constexpr std::uint16_t kNameSize = 20;
 constexpr float kNameLine = 24.0f;
 constexpr float kAfterName = 6.0f;
-constexpr std::uint16_t kSmallSize = 14;
+constexpr std::uint16_t kDetailSize = 14;
 constexpr float kTagLine = 18.0f;
 constexpr float kAfterTag = 4.0f;
 constexpr float kAfterFlavour = 8.0f;
@@ -50,7 +54,6 @@ constexpr float kNoFlavourGap = 5.0f;
 constexpr std::uint16_t kStatSize = 16;
 constexpr float kStatLine = 25.0f;
 constexpr float kListLine = 22.0f;
-constexpr float kPercent = 100.0f;
 
 constexpr std::uint8_t kFirstArmorKind = 73;
 constexpr std::uint8_t kLastArmorKind = 84;
@@ -95,7 +98,7 @@ using StatLines = std::vector<StatLine>;
 
 void add(StatLines& lines, std::string text, gfx::Color colour) { lines.push_back({std::move(text), colour}); }
 void add_small(StatLines& lines, std::string text, gfx::Color colour) {
-  lines.push_back({std::move(text), colour, kSmallSize, kListLine});
+  lines.push_back({std::move(text), colour, kDetailSize, kListLine});
 }
 
 float lines_height(const gfx::Font& font, const StatLines& lines, float width) {
@@ -369,7 +372,7 @@ void draw_quick_tooltip(const DrawContext& ctx, const ItemCount& entry, float po
                   kAfterName;
   ctx.canvas.draw_text(fmt::format("Quantity: {}", entry.count), {at.x, y}, font, kStatSize, kTag);
   if (!description.empty()) {
-    ctx.canvas.draw_text(description, {at.x, y + kStatLine}, font, kSmallSize, kDescription);
+    ctx.canvas.draw_text(description, {at.x, y + kStatLine}, font, kDetailSize, kDescription);
   }
 }
 
@@ -511,9 +514,10 @@ void draw_item_tooltip(const DrawContext& ctx, const InventoryGrid& grid, std::u
   StatLines stats;
   if (def != nullptr) {
     tag = loadout_tag(*def, item->kind);
-    if (tag) content += text_height(font, *tag, kSmallSize, kTagLine) + kAfterTag;
+    if (tag) content += text_height(font, *tag, kDetailSize, kTagLine) + kAfterTag;
     flavour = item_flavor_text(item->kind);
-    content += flavour.empty() ? kNoFlavourGap : text_height(font, flavour, kSmallSize, kTagLine) + kAfterFlavour;
+    content +=
+        flavour.empty() ? kNoFlavourGap : text_height(font, flavour, kDetailSize, kTagLine) + kAfterFlavour;
     content += 3.0f * kStatLine;
     stats = item_stat_lines(*def, item->kind, item->state);
     content += lines_height(font, stats, kTooltipTextWidth);
@@ -530,12 +534,14 @@ void draw_item_tooltip(const DrawContext& ctx, const InventoryGrid& grid, std::u
     return;
   }
   if (tag) {
-    y = draw_wrapped_text(canvas, font, *tag, kTag, at.x, y, kSmallSize, kTooltipTextWidth, kTagLine) + kAfterTag;
+    y = draw_wrapped_text(canvas, font, *tag, kTag, at.x, y, kDetailSize, kTooltipTextWidth, kTagLine) +
+        kAfterTag;
   }
   if (flavour.empty()) {
     y += kNoFlavourGap;
   } else {
-    y = draw_wrapped_text(canvas, font, flavour, kDescription, at.x, y, kSmallSize, kTooltipTextWidth, kTagLine) +
+    y = draw_wrapped_text(canvas, font, flavour, kDescription, at.x, y, kDetailSize, kTooltipTextWidth,
+                          kTagLine) +
         kAfterFlavour;
   }
   canvas.draw_text(fmt::format("Quantity: {}", item->count), {at.x, y}, font, kStatSize, kTag);

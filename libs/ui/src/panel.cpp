@@ -20,7 +20,7 @@ constexpr float kButtonStrip = 50.0f;
 constexpr float kCloseSide = 32.0f;
 constexpr float kCloseRight = 44.0f;  // from the panel's right edge to the glyph square's left
 constexpr float kCloseTop = 10.0f;
-constexpr float kTitleSize = 22.0f;
+constexpr float kPanelTitleSize = 22.0f;
 constexpr float kTitleInset = 12.0f;
 constexpr float kTitleRule = 46.0f;
 constexpr float kCloseTextSize = 18.0f;
@@ -215,8 +215,8 @@ PanelLayout draw_panel(gfx::Canvas& canvas, const gfx::Font& font, const PanelSp
   canvas.draw_rect_outline(r, kBorderThickness, kBorderColors[std::min<std::size_t>(spec.border_style, 4)]);
 
   if (spec.title) {
-    canvas.draw_text(*spec.title, {r.x + kTitleInset * s, r.y + kTitleInset * s + kTitleSize * s}, font,
-                     text_pixel_size(kTitleSize * s), kTitleColor);
+    canvas.draw_text(*spec.title, {r.x + kTitleInset * s, r.y + kTitleInset * s + kPanelTitleSize * s}, font,
+                     text_pixel_size(kPanelTitleSize * s), kTitleColor);
     const float rule_y = r.y + kTitleRule * s;
     canvas.draw_line({r.x + 1.0f, rule_y}, {r.x + r.w - 1.0f, rule_y}, 1.0f, kRuleColor);
   }

@@ -30,12 +30,12 @@ constexpr float kBarX = 168.0f;
 constexpr float kBarDrop = 6.0f;
 constexpr float kBarWidth = 60.0f;
 constexpr float kBarHeight = 6.0f;
-constexpr std::uint16_t kTitleSize = 14;
+constexpr std::uint16_t kPlayersTitleSize = 14;
 constexpr std::uint16_t kRowSize = 14;
 constexpr std::uint16_t kSmallSize = 12;
 
 constexpr gfx::Color kBackdrop{0.059f, 0.059f, 0.098f, 0.784f};
-constexpr gfx::Color kOutline{0.235f, 0.353f, 0.627f, 0.784f};
+constexpr gfx::Color kPlayersOutline{0.235f, 0.353f, 0.627f, 0.784f};
 constexpr gfx::Color kPartyBlue{0.392f, 0.784f, 1.0f, 1.0f};
 constexpr gfx::Color kHintBlue{0.392f, 0.784f, 1.0f, 0.784f};
 constexpr gfx::Color kLeaderGold{1.0f, 0.843f, 0.0f, 1.0f};
@@ -229,9 +229,9 @@ void PlayersPanel::draw(gfx::Canvas& canvas, const gfx::Font& font, float top,
   // The panel floats over the game: a box that holds its rows.
   const gfx::RegionScope region(canvas, {gfx::RegionKind::Tooltip, body});
   canvas.draw_rect(body, kBackdrop);
-  canvas.draw_rect_outline(body, 1.0f, kOutline);
-  canvas.draw_text(fmt::format("INSTANCE PLAYERS ({})", input.players.size()), {kTextX, top + kTitleBaseline}, font,
-                   kTitleSize, gfx::kWhite);
+  canvas.draw_rect_outline(body, 1.0f, kPlayersOutline);
+  canvas.draw_text(fmt::format("INSTANCE PLAYERS ({})", input.players.size()), {kTextX, top + kTitleBaseline},
+                   font, kPlayersTitleSize, gfx::kWhite);
 
   if (place.party_top) {
     canvas.draw_text("YOUR PARTY", {kTextX, *place.party_top + kHeaderBaseline}, font, kSmallSize, kPartyBlue);

@@ -6,12 +6,12 @@
 #include "ferrow/session/utf8_text.hpp"
 #include "ferrow/shared/saturating.hpp"
 
+#include "utf8_bytes.hpp"
+
 namespace ferrow::ui {
 namespace {
 
-bool is_continuation(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
-}
+using utf8_bytes::is_continuation;
 
 // The bytes of the first character of `text` (one for a stray continuation byte).
 std::size_t first_char_bytes(std::string_view text) {

@@ -6,11 +6,15 @@
 
 #include "ferrow/session/display_text.hpp"
 
+#include "colour_alpha.hpp"
+
 namespace ferrow::ui {
 namespace {
 
-constexpr std::uint16_t kTitleSize = 18;
-constexpr std::uint16_t kBodySize = 14;
+using colour_alpha::with_alpha;
+
+constexpr std::uint16_t kToastTitleSize = 18;
+constexpr std::uint16_t kToastBodySize = 14;
 constexpr float kLineGap = 2.0f;
 constexpr float kTitlePadding = 24.0f;
 constexpr float kBodyPadding = 6.0f;
@@ -23,8 +27,8 @@ constexpr float kTextInset = 12.0f;
 constexpr float kBorder = 2.0f;
 constexpr float kFillAlpha = 0.7f;
 constexpr float kBodyAlpha = 0.9f;
-constexpr float kTitleTop = 12.0f;
-constexpr float kBodyTop = 18.0f;
+constexpr float kToastTitleTop = 12.0f;
+constexpr float kToastBodyTop = 18.0f;
 
 constexpr gfx::Color kFill{0.039f, 0.039f, 0.059f, 1.0f};
 constexpr gfx::Color kBodyColour{0.784f, 0.784f, 0.831f, 1.0f};
@@ -52,11 +56,6 @@ std::vector<std::string> card_lines(std::string_view text, std::uint16_t size) {
   return lines;
 }
 
-gfx::Color with_alpha(gfx::Color colour, float alpha) {
-  colour.a *= alpha;
-  return colour;
-}
-
 }  // namespace
 
 gfx::Color toast_border_colour(std::uint8_t kind) {
@@ -82,11 +81,11 @@ float toast_card_alpha(float remaining) {
 }
 
 float toast_card_height(const ToastCard& card) {
-  const float title_lines = static_cast<float>(card_lines(card.title, kTitleSize).size());
-  float height = (line_height(kTitleSize) + kLineGap) * title_lines + kTitlePadding;
+  const float title_lines = static_cast<float>(card_lines(card.title, kToastTitleSize).size());
+  float height = (line_height(kToastTitleSize) + kLineGap) * title_lines + kTitlePadding;
   if (card.body) {
-    const float body_lines = static_cast<float>(card_lines(*card.body, kBodySize).size());
-    height += (line_height(kBodySize) + kLineGap) * body_lines + kBodyPadding;
+    const float body_lines = static_cast<float>(card_lines(*card.body, kToastBodySize).size());
+    height += (line_height(kToastBodySize) + kLineGap) * body_lines + kBodyPadding;
   }
   return height;
 }
@@ -118,28 +117,29 @@ void ToastCards::update(float dt) {
 
 void ToastCards::draw(gfx::Canvas& canvas, const gfx::Font& font, float sw, float stack_top) const {
   const float shift = std::max(stack_top, kToastStackTop) - kToastStackTop;
-  const float title_step = line_height(kTitleSize) + kLineGap;
-  const float body_step = line_height(kBodySize) + kLineGap;
+  const float title_step = line_height(kToastTitleSize) + kLineGap;
+  const float body_step = line_height(kToastBodySize) + kLineGap;
   const float x = sw - kRightMargin;
   for (const ToastCard& card : cards_) {
     const float alpha = toast_card_alpha(card.remaining);
     if (!(alpha > 0.0f)) continue;
-    const std::vector<std::string> title = card_lines(card.title, kTitleSize);
+    const std::vector<std::string> title = card_lines(card.title, kToastTitleSize);
     const float top = card.y + shift;
     const gfx::Rect rect{x, top, kToastCardWidth, toast_card_height(card)};
     // A card floats over the game: a box that holds its lines.
     const gfx::RegionScope region(canvas, {gfx::RegionKind::Tooltip, rect});
     canvas.draw_rect(rect, with_alpha(kFill, kFillAlpha * alpha));
     canvas.draw_rect_outline(rect, kBorder, with_alpha(toast_border_colour(card.kind), alpha));
-    float baseline = top + kTitleTop + (title_step - kLineGap) / 2.0f;
+    float baseline = top + kToastTitleTop + (title_step - kLineGap) / 2.0f;
     for (const std::string& line : title) {
-      canvas.draw_text(line, {x + kTextInset, baseline}, font, kTitleSize, with_alpha(gfx::kWhite, alpha));
+      canvas.draw_text(line, {x + kTextInset, baseline}, font, kToastTitleSize,
+                       with_alpha(gfx::kWhite, alpha));
       baseline += title_step;
     }
     if (!card.body) continue;
-    baseline = top + kBodyTop + static_cast<float>(title.size()) * title_step;
-    for (const std::string& line : card_lines(*card.body, kBodySize)) {
-      canvas.draw_text(line, {x + kTextInset, baseline}, font, kBodySize,
+    baseline = top + kToastBodyTop + static_cast<float>(title.size()) * title_step;
+    for (const std::string& line : card_lines(*card.body, kToastBodySize)) {
+      canvas.draw_text(line, {x + kTextInset, baseline}, font, kToastBodySize,
                        with_alpha(kBodyColour, kBodyAlpha * alpha));
       baseline += body_step;
     }

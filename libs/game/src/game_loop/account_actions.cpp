@@ -8,12 +8,14 @@
 #include "ferrow/game/game_loop/sign_in_root.hpp"
 #include "ferrow/game/game_loop/social_step.hpp"
 #include "ferrow/session/account/router_api.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
-#include "ferrow/ui/ui_action.hpp"
-#include "ferrow/session/platform_services.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
-#include "ferrow/session/social_session.hpp"
+#include "ferrow/ui/ui_action.hpp"
+
+#include "game_loop/ui_outcomes.hpp"
 
 namespace ferrow::game {
 namespace {
@@ -21,9 +23,8 @@ namespace {
 namespace act = ui::ui_action;
 namespace gate = ui::gate_request;
 using ui::UiOutcome;
+using ui_outcomes::kContinue;
 using Answer = std::optional<UiOutcome>;
-
-constexpr UiOutcome kContinue = ui::ui_outcome::Continue{};
 
 // Why a follow into the leader's hideout did not start.
 enum class Refusal : std::uint8_t { OwnHideout, MissingSignIn, MissingLeader };

@@ -55,8 +55,8 @@ void run_effects(ClientState& state, session::SessionControl& session, ui::Scree
   }
 }
 
-session::toast_event::Show notice(std::uint32_t kind, std::string_view title,
-                                  const session::DisplayText& body) {
+session::toast_event::Show display_notice(std::uint32_t kind, std::string_view title,
+                                          const session::DisplayText& body) {
   session::toast_event::Show toast;
   toast.notification.kind = proto::BoundedIndex<36>(kind);
   toast.notification.title = std::string(title);
@@ -156,7 +156,8 @@ void route_info(ClientState& state, session::SessionControl& session, ui::Screen
                {"mission_id", mission_name(abandoned->mission_id)});
     session.untrack_mission(abandoned->mission_id);
   } else if (const auto* kicked = std::get_if<session::info_event::KickedFromHideout>(&info)) {
-    stack.route_to_game_screen(notice(kNotificationKickedFromHideout, "Kicked from Hideout", kicked->reason));
+    stack.route_to_game_screen(
+        display_notice(kNotificationKickedFromHideout, "Kicked from Hideout", kicked->reason));
   } else if (std::holds_alternative<session::info_event::ChatReceived>(info) ||
              std::holds_alternative<session::info_event::SocialChatReceived>(info)) {
     offer_to_every_screen(stack, session::ClientEvent{std::move(info)});
@@ -227,7 +228,7 @@ void route_client_event(ClientState& state, session::SessionControl& session, ui
     route_party_drop(state, session, factory, std::move(*drop));
   } else if (const auto* cancelled = std::get_if<session::client_event::PartyDropCancelled>(&event)) {
     const session::toast_event::Show toast =
-        notice(kNotificationDropCancelled, "Drop Cancelled", cancelled->reason);
+        display_notice(kNotificationDropCancelled, "Drop Cancelled", cancelled->reason);
     offer_down_stack(stack, event);
     stack.route_to_game_screen(toast);
   } else if (auto* menu = std::get_if<session::MenuEvent>(&event)) {

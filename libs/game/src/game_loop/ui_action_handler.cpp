@@ -8,13 +8,15 @@
 #include "ferrow/game/game_loop/fsm_effects.hpp"
 #include "ferrow/game/game_loop/sign_in_root.hpp"
 #include "ferrow/game/game_loop/social_actions.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/common.hpp"
-#include "ferrow/session/client_event.hpp"
 #include "ferrow/ui/ui_action.hpp"
-#include "ferrow/session/platform_services.hpp"
-#include "ferrow/session/social_session.hpp"
+
+#include "game_loop/ui_outcomes.hpp"
 
 namespace ferrow::game {
 namespace {
@@ -23,8 +25,7 @@ namespace act = ui::ui_action;
 namespace msg = proto::client_msg;
 using ui::ScreenKind;
 using ui::UiOutcome;
-
-constexpr UiOutcome kContinue = ui::ui_outcome::Continue{};
+using ui_outcomes::kContinue;
 
 struct Handler {
   ClientState& state;

@@ -1,13 +1,20 @@
 #include "ferrow/game/game_loop/world_view.hpp"
-#include "ferrow/renderer/world/world_camera.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
+#include "ferrow/renderer/world/world_camera.hpp"
+
+#include "angles.hpp"
+#include "vec2_checks.hpp"
+
 namespace ferrow::game {
 
 namespace {
+
+using angles::kTwoPi;
+using vec2_checks::finite;
 
 // Frame times above this are stepped as this (a stalled frame must not fling the springs).
 constexpr float kMaxStepTime = 0.033f;
@@ -27,7 +34,6 @@ constexpr float kLookAheadExponent = 1.5f;
 constexpr float kLookAheadDistance = 3.9808f;
 
 constexpr float kTremorRate = 8.0f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kTremorAmplitudePerLevel = 0.05f;
 constexpr float kTremorLevelScale = 10.0f;
 constexpr float kTremorFrequencyX = 94.24778f;
@@ -80,14 +86,6 @@ constexpr float kNearShakeDecayRate = -8.0f;
 
 const ShakeConstants& constants_of(ShakeBankKind kind) {
   return kind == ShakeBankKind::Far ? kFarShakes : kNearShakes;
-}
-
-bool finite(Vec2 v) {
-  return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
-float length(Vec2 v) {
-  return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
 Vec2 minus(Vec2 a, Vec2 b) {

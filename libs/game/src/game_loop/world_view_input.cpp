@@ -1,11 +1,15 @@
 #include "ferrow/game/game_loop/world_view_input.hpp"
+
 #include "ferrow/shared/proto/world_snapshot.hpp"
+
+#include "world_units.hpp"
 
 namespace ferrow::game {
 
 namespace {
 
-constexpr float kTicksPerSecond = 60.0f;
+using world_units::kTicksPerSecond;
+
 constexpr std::uint8_t kPodLanding = 2;
 constexpr std::uint8_t kMovementAiming = 1;
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game_screen/hover_bob.hpp"
+
 namespace ferrow::game {
 namespace {
 
-constexpr float kBobRate = 9.5f;          // radians per second
+using hover_bob::kBobRate;
+
 constexpr float kBobPixels = 0.3f * 64.0f;  // a third of a tile's height, roughly
 constexpr float kKickDampingRate = 10.0f;
 constexpr float kSwayDecayRate = 5.0f;

@@ -1,20 +1,23 @@
 #include "ferrow/game/game_screen/dynamic_lights.hpp"
+#include <utility>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <optional>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "ferrow/session/world_entity_store.hpp"
 #include "ferrow/shared/saturating.hpp"
 
+#include "angles.hpp"
+
 namespace ferrow::game {
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using angles::kPi;
+
 constexpr float kColorScale = 255.0f;
 // Below this a contribution is not worth a cell.
 constexpr float kMinContribution = 0.001f;

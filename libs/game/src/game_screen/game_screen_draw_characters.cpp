@@ -5,14 +5,19 @@
 #include "ferrow/game/game_screen/visibility.hpp"
 #include "ferrow/game/game_screen/world_draw_passes.hpp"
 #include "ferrow/game/game_screen/world_draw_tables.hpp"
-#include "ferrow/shared/item_def.hpp"
 #include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/shared/item_def.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
+
+#include "vec2_checks.hpp"
+#include "world_units.hpp"
 
 namespace ferrow::game {
 namespace {
 
-constexpr float kTile = 64.0f;
+using vec2_checks::finite;
+using world_units::kTile;
+
 constexpr std::uint8_t kCharacterOrder = 3;
 constexpr std::uint8_t kGlowOrder = 4;
 constexpr float kAttachedDepthStep = 0.001f;  // weapons and turret heads follow their owner
@@ -27,8 +32,6 @@ constexpr float kRingGrey = 0.7f;
 constexpr float kMinRingDots = 8.0f;
 constexpr float kDotsPerTile = 8.0f;
 constexpr float kDefaultArmourMax = 100.0f;
-
-bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 float speed_of(Vec2 velocity) { return std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y); }
 

@@ -2,18 +2,24 @@
 #include <cmath>
 
 #include "ferrow/game/game_screen/draw_list_sort.hpp"
+#include "ferrow/game/game_screen/game_screen.hpp"
 #include "ferrow/game/game_screen/world_draw_passes.hpp"
 #include "ferrow/game/game_screen/world_draw_tables.hpp"
-#include "ferrow/ui/players_panel.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/renderer/world/world_camera.hpp"
 #include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/ui/players_panel.hpp"
+
+#include "vec2_checks.hpp"
+#include "world_units.hpp"
 
 namespace ferrow::game {
 namespace {
 
-constexpr float kTile = 64.0f;
-constexpr float kTicksPerSecond = 60.0f;
+using vec2_checks::finite;
+using world_units::kTicksPerSecond;
+using world_units::kTile;
+
 constexpr float kTracerMaxLength = 1.5f;  // tiles
 constexpr float kTracerThickness = 1.25f;
 constexpr float kTracerAlpha = 0.55f;
@@ -33,10 +39,7 @@ constexpr float kPartyNameLift = 24.0f;
 constexpr float kPartyNameAlpha = 0.9f;
 constexpr float kPartyNameUnseenAlpha = 0.4f;
 constexpr float kWorldTextFade = 0.4f;
-constexpr float kPingSeconds = 5.0f;
 constexpr float kPingRadius = 8.0f;
-
-bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 gfx::Point screen_of(const render::WorldCamera& camera, Vec2 p) { return camera.project({p.x, p.y}); }
 

@@ -38,10 +38,9 @@ constexpr float kLowHealthDepth = 0.05f;
 constexpr float kPadBottomMargin = 10.0f;
 constexpr float kChatInputHeight = 36.0f;
 constexpr float kChatLogHeight = 160.0f;
-constexpr float kPadGap = 8.0f;
+constexpr float kChatLogGap = 8.0f;
 
 // Lower panels.
-constexpr float kPanelTop = ui::kPlayersPanelTop;
 constexpr float kGuestBarHeight = 36.0f;
 constexpr gfx::Color kGuestBar{0.059f, 0.059f, 0.098f, 0.9f};
 constexpr gfx::Color kGuestText{0.902f, 0.784f, 0.196f, 1.0f};
@@ -116,7 +115,7 @@ void draw_pad_and_medical(const ui::DrawContext& ctx, const ui::UiRenderer& ui, 
                           const proto::WorldSnapshot& snapshot) {
   const bool chat_input_open = state.chat != nullptr && state.chat->open;
   const float base = ui.screen_height - kPadBottomMargin - (chat_input_open ? kChatInputHeight : 0.0f) -
-                     kChatLogHeight - kPadGap;
+                     kChatLogHeight - kChatLogGap;
   if (snapshot.tail.interaction_focus && state.focus_alpha > 0.0f) {
     draw_pad_status(ctx.canvas, ui, snapshot.tail.interaction_focus->prompt, state.focus_alpha, base);
   }
@@ -147,13 +146,14 @@ void draw_lower_panels(const ui::DrawContext& ctx, const ui::UiRenderer& ui, con
   const proto::PartyState* party =
       ctx.social_snapshot != nullptr && ctx.social_snapshot->party ? &*ctx.social_snapshot->party : nullptr;
   if (party != nullptr) {
-    ui::draw_party_status(canvas, ui.font, ui.screen_width, kPanelTop, *party, local_id, &health,
+    ui::draw_party_status(canvas, ui.font, ui.screen_width, ui::kPlayersPanelTop, *party, local_id, &health,
                           ctx.social_snapshot->status);
   }
   if (state.players_panel != nullptr && state.players_panel->open) {
     std::span<const proto::PendingInvite> invites;
     if (ctx.social_snapshot != nullptr) invites = ctx.social_snapshot->pending_invites;
-    state.players_panel->draw(canvas, ui.font, kPanelTop, {state.roster, party, invites, local_id, &health});
+    state.players_panel->draw(canvas, ui.font, ui::kPlayersPanelTop,
+                              {state.roster, party, invites, local_id, &health});
   }
 }
 

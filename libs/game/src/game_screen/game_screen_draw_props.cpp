@@ -9,11 +9,16 @@
 #include "ferrow/renderer/world/world_camera.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 
+#include "game_screen/launch_marks.hpp"
+#include "world_units.hpp"
+
 namespace ferrow::game {
 namespace {
 
-constexpr float kTile = 64.0f;
-constexpr float kTicksPerSecond = 60.0f;
+using launch_marks::kLaunching;
+using world_units::kTicksPerSecond;
+using world_units::kTile;
+
 constexpr float kHighestDepth = std::numeric_limits<float>::max();
 constexpr std::uint8_t kPropOrder = 6;
 constexpr std::uint8_t kHighlightOrder = 3;
@@ -26,7 +31,6 @@ constexpr float kHighlightDepthStep = 0.01f;
 constexpr float kMarkerBobPixels = 2.0f;
 constexpr float kMarkerBobRate = 2.0f;
 constexpr std::uint8_t kLaunchGone = 2;
-constexpr std::uint8_t kLaunching = 1;
 constexpr std::uint8_t kArrivalApproaching = 0;
 constexpr std::uint8_t kArrivalLanding = 1;
 // An arrival's cycle: approach until 3 s, then phases to 5.5, 7 and 9 s.
@@ -37,7 +41,9 @@ constexpr float kApproachTop = 120.0f;
 constexpr float kLandingTop = 60.0f;
 constexpr float kLandingSeconds = 2.5f;
 
-gfx::Point screen_of(const render::WorldCamera& camera, float x, float y) { return camera.project({x, y}); }
+gfx::Point screen_at(const render::WorldCamera& camera, float x, float y) {
+  return camera.project({x, y});
+}
 
 // The light at a tile corner: the four cells around it under fog of war, else the
 // blended light there.
@@ -77,7 +83,7 @@ float vehicle_light(const LightField& light, Vec2 p) {
 
 // Shown by the light (explored cells too) and on screen.
 std::optional<float> shown_on_screen(const PropPassInput& in, Vec2 p) {
-  if (!in.camera->on_screen(screen_of(*in.camera, p.x, p.y))) return std::nullopt;
+  if (!in.camera->on_screen(screen_at(*in.camera, p.x, p.y))) return std::nullopt;
   return sample_light(*in.light, kSampleExploredToo, p.x, p.y);
 }
 
@@ -127,7 +133,7 @@ void push_props(std::vector<DrawItem>& list, const PropPassInput& in, const Prop
 
     const float fx = std::floor(prop.position.x);
     const float fy = std::floor(prop.position.y);
-    const gfx::Point anchor = screen_of(*in.camera, fx, fy);
+    const gfx::Point anchor = screen_at(*in.camera, fx, fy);
     const float sw = sprite.w;
     const float sh = sprite.h;
     const gfx::Point top_left{anchor.x + (static_cast<float>(size.w) * kTile - sw) / 2.0f / zf,
@@ -160,7 +166,7 @@ void push_props(std::vector<DrawItem>& list, const PropPassInput& in, const Prop
 PaintedQuad vehicle_quad(const render::WorldCamera& camera, Vec2 p, gfx::Color colour) {
   const float zf = camera.divisor();
   const render::PropSprite sprite = render::prop_sprite(kVehicleProp);
-  const gfx::Point at = screen_of(camera, p.x, p.y);
+  const gfx::Point at = screen_at(camera, p.x, p.y);
   const float sw = sprite.w;
   const float sh = sprite.h;
   PaintedQuad quad;
@@ -231,7 +237,7 @@ void push_doors(gfx::Canvas& canvas, std::vector<DrawItem>& list, const PropPass
     const auto orientation = static_cast<std::uint8_t>(door.orientation.value());
     Sprite sprite;
     sprite.flip_x = orientation == kMirroredDoorOrientation;
-    const gfx::Point at = screen_of(*in.camera, door.position.x, door.position.y);
+    const gfx::Point at = screen_at(*in.camera, door.position.x, door.position.y);
     sprite.x = at.x;
     sprite.y = at.y;
     sprite.size = size;
@@ -249,7 +255,7 @@ void push_map_points(std::vector<DrawItem>& list, const PropPassInput& in) {
     const auto kind = static_cast<std::uint8_t>(point.kind.value());
     if (const MapPointGlyph* row = map_point_glyph(kind)) {
       if (const std::optional<float> light = shown_on_screen(in, point.position)) {
-        const gfx::Point at = screen_of(*in.camera, point.position.x, point.position.y);
+        const gfx::Point at = screen_at(*in.camera, point.position.x, point.position.y);
         Glyph glyph;
         glyph.x = at.x;
         glyph.y = at.y;
@@ -259,8 +265,8 @@ void push_map_points(std::vector<DrawItem>& list, const PropPassInput& in) {
       }
     }
     if (style == proto::HighlightStyle::Hidden || kind != kMarkedMapPointKind) continue;
-    if (!in.camera->on_screen(screen_of(*in.camera, point.position.x, point.position.y))) continue;
-    const gfx::Point at = screen_of(*in.camera, point.position.x + 0.5f, point.position.y - 0.5f);
+    if (!in.camera->on_screen(screen_at(*in.camera, point.position.x, point.position.y))) continue;
+    const gfx::Point at = screen_at(*in.camera, point.position.x + 0.5f, point.position.y - 0.5f);
     Sprite marker;
     marker.x = at.x;
     marker.y = at.y + bob;
@@ -277,7 +283,7 @@ void push_corpses(std::vector<DrawItem>& list, const PropPassInput& in) {
     if (!level) continue;
     const float light = *level * corpse_light_factor(corpse.visual_state);
     const CorpseLook& look = corpse_look(corpse.corpse_visual);
-    const gfx::Point at = screen_of(*in.camera, corpse.position.x, corpse.position.y);
+    const gfx::Point at = screen_at(*in.camera, corpse.position.x, corpse.position.y);
     const render::SpriteEntry* entry = in.sprites->get(look.sprite);
     if (look.kit.has_value() && entry != nullptr) {
       KitBody body;

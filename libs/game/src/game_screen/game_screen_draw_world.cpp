@@ -5,22 +5,30 @@
 #include "ferrow/game/game_screen/world_draw_tables.hpp"
 #include "ferrow/game/game_screen/world_frame.hpp"
 #include "ferrow/renderer/world/map_renderer.hpp"
-#include "ferrow/session/world_entity_store.hpp"
-#include "ferrow/shared/light_map.hpp"
-#include "ferrow/shared/saturating.hpp"
-#include "ferrow/ui/ui_renderer.hpp"
-#include "ferrow/session/session_view.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/renderer/world/world_camera.hpp"
-#include "ferrow/shared/explored_cells.hpp"
-#include "ferrow/shared/map_data.hpp"
+#include "ferrow/session/session_view.hpp"
 #include "ferrow/session/social_session.hpp"
+#include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/shared/explored_cells.hpp"
+#include "ferrow/shared/light_map.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/saturating.hpp"
 #include "ferrow/ui/game_screen_api.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
+
+#include "game_screen/hover_bob.hpp"
+#include "game_screen/launch_marks.hpp"
+#include "world_units.hpp"
 
 // The opening of the game screen's draw: which kind of frame this is, the backdrop
 // and the map, and the values the later world passes share.
 namespace ferrow::game {
 namespace {
+
+using hover_bob::kBobRate;
+using launch_marks::kLaunching;
+using world_units::kTicksPerSecond;
 
 // The loading view.
 constexpr gfx::Color kLoadingBackground{0.039f, 0.039f, 0.059f, 1.0f};
@@ -37,10 +45,7 @@ constexpr float kLowerShadeOverWall = 0.5f;
 constexpr float kLowerShade = 0.6f;
 constexpr std::uint8_t kWallLayer = 1;
 
-// Launch vehicles: the record states, the ticks per second of the start tick, and
-// where a vehicle stands over its pad.
-constexpr std::uint8_t kLaunching = 1;
-constexpr float kTicksPerSecond = 60.0f;
+// Launch vehicles: where a vehicle stands over its pad.
 constexpr float kPadCentre = 1.5f;
 
 // Tracers: a shot never takes longer than this to arrive, and lingers this long.
@@ -51,7 +56,6 @@ constexpr float kMinTracerSpeed = 1.1920929e-7f;
 // Shadows: an enemy of the hovering archetype bobs its shadow.
 constexpr std::uint32_t kHoveringShadowArchetype = 5;
 constexpr float kBobLift = 0.3f;
-constexpr float kBobRate = 9.5f;
 constexpr std::size_t kShadowCasterRoom = 64;
 
 float static_light_at(const MapData& map, std::uint64_t x, std::uint64_t y) {

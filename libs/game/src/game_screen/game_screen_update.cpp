@@ -5,40 +5,42 @@
 
 #include "ferrow/game/game_screen/game_screen.hpp"
 #include "ferrow/game/game_screen/guest_badge.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/session/join_controller.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/session/world_entity_store.hpp"
 #include "ferrow/shared/equipment.hpp"
 #include "ferrow/shared/item_stats.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/saturating.hpp"
 #include "ferrow/ui/key_query.hpp"
 #include "ferrow/ui/ui_action.hpp"
-#include "ferrow/session/world_entity_store.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
-#include "ferrow/shared/proto/server_records.hpp"
-#include "ferrow/renderer/world/world_camera.hpp"
-#include "ferrow/shared/map_data.hpp"
-#include "ferrow/session/session_view.hpp"
-#include "ferrow/session/social_session.hpp"
-#include "ferrow/session/join_controller.hpp"
+
+#include "angles.hpp"
+#include "game_screen/cell_rounding.hpp"
 
 namespace ferrow::game {
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.28318531f;
+using angles::kPi;
+using angles::kTwoPi;
 
 // Activity that keeps the chat awake.
 constexpr float kMovingSpeed = 0.1f;
 // The players panel closes after this long without a key (longer in the hideout).
 constexpr float kPanelIdleSeconds = 5.0f;
 constexpr float kPanelIdleSecondsUnlimited = 10.0f;
-constexpr float kPanelTop = ui::kPlayersPanelTop;
 
 // The facing spring.
-constexpr float kSpringStiffness = 15.0f;
-constexpr float kSpringMaxSpeed = 20.0f;
-constexpr float kSpringGain = 60.0f;
-constexpr float kSpringMaxAccel = 60.0f;
-constexpr float kSpringDamping = 12.0f;
-constexpr float kSpringSnap = 0.001f;
+constexpr float kFacingStiffness = 15.0f;
+constexpr float kFacingMaxSpeed = 20.0f;
+constexpr float kFacingGain = 60.0f;
+constexpr float kFacingMaxAccel = 60.0f;
+constexpr float kFacingDamping = 12.0f;
+constexpr float kFacingSnap = 0.001f;
 
 // The space backdrop shown around the hideout.
 constexpr render::planet::PlanetConfig kBackdropConfig{1000, 400, 60, -0.5f, 0.25f};
@@ -79,13 +81,6 @@ bool typed(const gfx::TextInput& input, char32_t lower) {
   return std::ranges::any_of(input.chars, [&](char32_t c) { return c == lower || c == upper; });
 }
 
-std::int64_t floor_cell(float v) {
-  return saturating_cast<std::int32_t>(std::floor(v));
-}
-std::int64_t ceil_cell(float v) {
-  return saturating_cast<std::int32_t>(std::ceil(v));
-}
-
 // Cells [lo, hi) along an axis of `size` cells, clamped to it.
 std::pair<std::uint64_t, std::uint64_t> clamp_span(std::int64_t lo, std::int64_t hi, std::uint64_t size) {
   const auto limit = static_cast<std::int64_t>(std::min<std::uint64_t>(size, INT32_MAX));
@@ -118,8 +113,8 @@ struct CellRange {
 // The inclusive cells [lo, hi] around c within half of the view, held to [0, last].
 std::pair<std::uint64_t, std::uint64_t> view_span(float c, float half, std::uint64_t last) {
   const auto top = static_cast<std::int64_t>(std::min<std::uint64_t>(last, INT32_MAX));
-  const std::int64_t lo = std::clamp<std::int64_t>(floor_cell(c - half), 0, top);
-  const std::int64_t hi = std::clamp<std::int64_t>(ceil_cell(c + half), lo, top);
+  const std::int64_t lo = std::clamp<std::int64_t>(cell_rounding::floor_cell(c - half), 0, top);
+  const std::int64_t hi = std::clamp<std::int64_t>(cell_rounding::ceil_cell(c + half), lo, top);
   return {static_cast<std::uint64_t>(lo), static_cast<std::uint64_t>(hi)};
 }
 
@@ -261,7 +256,8 @@ void GameScreen::update_players_panel(ui::ScreenContext& ctx, float dt, bool com
     ctx.actions.push_back(ui::ui_action::SocialInvitePlayer{panel_rows[players_panel.selected].id});
   }
   if (input.left_pressed) {
-    if (const auto hit = players_panel.hit_test(panel_input, {input.pointer_x, input.pointer_y}, kPanelTop)) {
+    if (const auto hit =
+            players_panel.hit_test(panel_input, {input.pointer_x, input.pointer_y}, ui::kPlayersPanelTop)) {
       ctx.actions.push_back(ui::ui_action::SocialInvitePlayer{*hit});
     }
   }
@@ -288,10 +284,10 @@ void GameScreen::update_facing(float target, float dt) {
   const float c = facing_angle;
   const float v = facing_velocity;
   const float d = std::fmod(std::fmod(target - c + kPi, kTwoPi) + kTwoPi, kTwoPi) - kPi;
-  const float desired = std::clamp(kSpringStiffness * d, -kSpringMaxSpeed, kSpringMaxSpeed);
-  const float accel = std::clamp(kSpringGain * (desired - v), -kSpringMaxAccel, kSpringMaxAccel);
-  const float next = std::clamp(v + (accel - kSpringDamping * v) * dt, -kSpringMaxSpeed, kSpringMaxSpeed);
-  if (std::fabs(d) < kSpringSnap && std::fabs(next) < kSpringSnap) {
+  const float desired = std::clamp(kFacingStiffness * d, -kFacingMaxSpeed, kFacingMaxSpeed);
+  const float accel = std::clamp(kFacingGain * (desired - v), -kFacingMaxAccel, kFacingMaxAccel);
+  const float next = std::clamp(v + (accel - kFacingDamping * v) * dt, -kFacingMaxSpeed, kFacingMaxSpeed);
+  if (std::fabs(d) < kFacingSnap && std::fabs(next) < kFacingSnap) {
     facing_angle = target;
     facing_velocity = 0.0f;
   } else {
@@ -452,10 +448,10 @@ void GameScreen::stamp_vision_overlay(const proto::WorldSnapshot& snapshot, cons
   for (const proto::LightSplatSnapshot& splat : splats) {
     const float strength =
         std::clamp(std::min(splat.strength, kOverlayMaxStrength) * kOverlayStrengthScale, 0.0f, 1.0f);
-    const auto [x0, x1] = clamp_span(floor_cell(splat.position.x - splat.radius),
-                                     ceil_cell(splat.position.x + splat.radius), w);
-    const auto [y0, y1] = clamp_span(floor_cell(splat.position.y - splat.radius),
-                                     ceil_cell(splat.position.y + splat.radius), h);
+    const auto [x0, x1] = clamp_span(cell_rounding::floor_cell(splat.position.x - splat.radius),
+                                     cell_rounding::ceil_cell(splat.position.x + splat.radius), w);
+    const auto [y0, y1] = clamp_span(cell_rounding::floor_cell(splat.position.y - splat.radius),
+                                     cell_rounding::ceil_cell(splat.position.y + splat.radius), h);
     if (x1 <= x0 || y1 <= y0) continue;
     splat_radial(vision_overlay, static_cast<std::uint8_t>(splat.mode), splat.position.x, splat.position.y,
                  splat.radius, strength);
@@ -482,8 +478,10 @@ void GameScreen::add_glow_tiles(const proto::WorldSnapshot& snapshot, const MapD
       continue;
     const float gx = glow.position.x;
     const float gy = glow.position.y;
-    const auto [x0, x1] = clamp_span(floor_cell(gx - radius), ceil_cell(gx + radius), map.width);
-    const auto [y0, y1] = clamp_span(floor_cell(gy - radius), ceil_cell(gy + radius), map.height);
+    const auto [x0, x1] =
+        clamp_span(cell_rounding::floor_cell(gx - radius), cell_rounding::ceil_cell(gx + radius), map.width);
+    const auto [y0, y1] =
+        clamp_span(cell_rounding::floor_cell(gy - radius), cell_rounding::ceil_cell(gy + radius), map.height);
     for (std::uint64_t y = y0; y < y1; ++y) {
       for (std::uint64_t x = x0; x < x1; ++x) {
         const float dx = static_cast<float>(x) + 0.5f - gx;

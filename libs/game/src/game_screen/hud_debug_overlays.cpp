@@ -11,7 +11,7 @@ namespace ferrow::game {
 namespace {
 
 constexpr std::uint16_t kTitleSize = 20;
-constexpr std::uint16_t kLineSize = 18;
+constexpr std::uint16_t kOverlayLineSize = 18;
 constexpr std::uint16_t kHintSize = 16;
 constexpr gfx::Color kHintColor{0.51f, 0.51f, 0.51f, 1.0f};
 
@@ -19,7 +19,7 @@ constexpr gfx::Color kHintColor{0.51f, 0.51f, 0.51f, 1.0f};
 constexpr float kNetworkTitleY = 120.0f;
 constexpr float kServerTickY = 150.0f;
 constexpr float kPredictedTickY = 170.0f;
-constexpr float kRowStep = 20.0f;
+constexpr float kNetworkRowStep = 20.0f;
 constexpr float kNetworkHintGap = 90.0f;
 
 // Entity overlay rows.
@@ -65,21 +65,21 @@ void draw_network_debug(gfx::Canvas& canvas, const gfx::Font& font, const Networ
     canvas.draw_text(text, {left, y}, font, size, color);
   };
   line("=== Network Debug (F3) ===", kNetworkTitleY, kTitleSize, gfx::kWhite);
-  line(fmt::format("Server Tick: {}", view.server_tick), kServerTickY, kLineSize, gfx::kWhite);
+  line(fmt::format("Server Tick: {}", view.server_tick), kServerTickY, kOverlayLineSize, gfx::kWhite);
   float y = kPredictedTickY;
   if (view.client_tick && view.input_sequence) {
     line(fmt::format("Predicted Tick: {} | Seq: {}", *view.client_tick, *view.input_sequence),
-         kPredictedTickY, kLineSize, gfx::kWhite);
-    y += kRowStep;
+         kPredictedTickY, kOverlayLineSize, gfx::kWhite);
+    y += kNetworkRowStep;
   }
   line(view.average_rtt_ms ? fmt::format("RTT: {:.1f}ms", *view.average_rtt_ms) : std::string("RTT: No data"),
-       y, kLineSize, gfx::kWhite);
+       y, kOverlayLineSize, gfx::kWhite);
   line(fmt::format("Player Pos: ({:.1f}, {:.1f})", view.player_position.x, view.player_position.y),
-       y + kRowStep, kLineSize, gfx::kWhite);
-  line(fmt::format("Entities: {} enemies, {} players", view.enemies, view.players), y + 2.0f * kRowStep,
-       kLineSize, gfx::kWhite);
-  line(fmt::format("Active: {} projectiles, {} impacts", view.projectiles, view.impacts), y + 3.0f * kRowStep,
-       kLineSize, gfx::kWhite);
+       y + kNetworkRowStep, kOverlayLineSize, gfx::kWhite);
+  line(fmt::format("Entities: {} enemies, {} players", view.enemies, view.players),
+       y + 2.0f * kNetworkRowStep, kOverlayLineSize, gfx::kWhite);
+  line(fmt::format("Active: {} projectiles, {} impacts", view.projectiles, view.impacts),
+       y + 3.0f * kNetworkRowStep, kOverlayLineSize, gfx::kWhite);
   line("Press F3 to toggle", y + kNetworkHintGap, kHintSize, kHintColor);
 }
 

@@ -31,7 +31,7 @@ constexpr std::array<ActionLabel, 17> kActionLabels = {{
 }};
 
 // Condition bands of the multipliers, worst first.
-constexpr float kBrokenCondition = 0.0f;
+constexpr float kBroken = 0.0f;
 constexpr float kWrecked = 0.2f;
 constexpr float kBattered = 0.4f;
 constexpr float kWorn = 0.6f;
@@ -73,7 +73,7 @@ ConditionMultipliers condition_multipliers(std::optional<float> weapon_condition
   if (!weapon_condition) return {};
   const float condition = *weapon_condition;
   constexpr float kLargest = std::numeric_limits<float>::max();
-  if (condition <= kBrokenCondition) return {kLargest, kLargest};
+  if (condition <= kBroken) return {kLargest, kLargest};
   if (condition < kWrecked) return {1.25f, 1.3f};
   if (condition < kBattered) return {1.1f, 1.15f};
   if (condition < kWorn) return {1.05f, 1.07f};
@@ -84,7 +84,7 @@ float crosshair_spread(const proto::PlayerSnapshot& player) {
   const std::optional<SpreadSource> source = spread_source(player);
   if (!source) return 0.0f;
   // A broken weapon shows the ceiling; its multipliers would overflow the sum.
-  if (player.weapon_condition && *player.weapon_condition <= kBrokenCondition) return kSpreadCeiling;
+  if (player.weapon_condition && *player.weapon_condition <= kBroken) return kSpreadCeiling;
   const ConditionMultipliers m = condition_multipliers(player.weapon_condition);
   const float cap = source->ceiling * m.bloom;
   const float aim = std::clamp(player.ads_ramp, 0.0f, 1.0f);

@@ -22,12 +22,12 @@ namespace {
 constexpr gfx::Color kLoadingDim{0.0f, 0.0f, 0.0f, 0.7f};
 constexpr gfx::Color kHintBox{0.0f, 0.0f, 0.0f, 0.7f};
 constexpr gfx::Color kEventColour{1.0f, 0.8f, 0.2f, 1.0f};
-constexpr std::uint16_t kLoadingTextSize = 24;
+constexpr std::uint16_t kMinimapLoadingTextSize = 24;
 constexpr std::uint16_t kHintTextSize = 16;
 constexpr float kHintBottom = 20.0f;
 constexpr float kHintPadX = 10.0f;
 constexpr float kHintPadY = 5.0f;
-constexpr std::string_view kLoadingText = "Minimap loading...";
+constexpr std::string_view kMinimapLoadingText = "Minimap loading...";
 constexpr std::string_view kKeyHint = "[M/ESC] Close  [Scroll] Zoom  [Drag] Pan";
 constexpr float kMaxPan = 1.0f;
 constexpr std::uint8_t kPointObjective = 0;
@@ -81,9 +81,9 @@ void MinimapScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& 
 
 void MinimapScreen::draw_loading(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen) const {
   canvas.draw_rect({0.0f, 0.0f, screen.x, screen.y}, kLoadingDim);
-  const gfx::TextMetrics size = canvas.measure_text(kLoadingText, font, kLoadingTextSize);
-  canvas.draw_text(kLoadingText, {(screen.x - size.width) / 2.0f, screen.y / 2.0f}, font, kLoadingTextSize,
-                   gfx::kWhite);
+  const gfx::TextMetrics size = canvas.measure_text(kMinimapLoadingText, font, kMinimapLoadingTextSize);
+  canvas.draw_text(kMinimapLoadingText, {(screen.x - size.width) / 2.0f, screen.y / 2.0f}, font,
+                   kMinimapLoadingTextSize, gfx::kWhite);
 }
 
 void MinimapScreen::draw_key_hint(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen) {

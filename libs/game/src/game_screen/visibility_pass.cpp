@@ -11,10 +11,14 @@
 
 #include "ferrow/shared/saturating.hpp"
 
+#include "angles.hpp"
+#include "game_screen/cell_rounding.hpp"
+
 namespace ferrow::game {
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using angles::kPi;
+
 constexpr float kHalfPi = 1.57079633f;
 // The near circle seen all round, and the width of its rim.
 constexpr float kNearRadius = 5.0f;
@@ -31,14 +35,7 @@ constexpr float kEyeAboveFloor = 0.8f;
 constexpr float kSmallCoordinate = 4194304.0f;
 constexpr std::uint64_t kSmallCells = 4194304;
 // The tiles a row's weights and levels are worked out for at once.
-constexpr std::size_t kLanes = 4;
-
-std::int64_t floor_cell(float v) {
-  return saturating_cast<std::int32_t>(std::floor(v));
-}
-std::int64_t ceil_cell(float v) {
-  return saturating_cast<std::int32_t>(std::ceil(v));
-}
+constexpr std::size_t kRowLanes = 4;
 
 std::uint32_t bits(float v) {
   return std::bit_cast<std::uint32_t>(v);
@@ -47,7 +44,8 @@ std::uint32_t bits(float v) {
 // The window's first and one-past-last cell along one axis of `size` cells.
 std::pair<std::int64_t, std::int64_t> window_span(float eye, float range, std::uint64_t size) {
   const auto limit = static_cast<std::int64_t>(std::min<std::uint64_t>(size, INT32_MAX));
-  return {std::max<std::int64_t>(floor_cell(eye - range), 0), std::min(ceil_cell(eye + range), limit)};
+  return {std::max<std::int64_t>(cell_rounding::floor_cell(eye - range), 0),
+          std::min(cell_rounding::ceil_cell(eye + range), limit)};
 }
 
 // Writes the seen tiles (level above 0) of a row's `levels`, the first at
@@ -122,8 +120,8 @@ VisibilityQuery make_visibility_query(const VisionInputs& in) {
 
   q.map_width = map_width;
   q.map_height = map_height;
-  const std::int64_t ex = floor_cell(in.eye.x);
-  const std::int64_t ey = floor_cell(in.eye.y);
+  const std::int64_t ex = cell_rounding::floor_cell(in.eye.x);
+  const std::int64_t ey = cell_rounding::floor_cell(in.eye.y);
   q.eye_height = kEyeAboveFloor;
   if (std::isfinite(in.eye.x) && std::isfinite(in.eye.y) && in.tiles.tiles.contains_signed(ex, ey)) {
     q.eye_height += static_cast<float>(in.tiles.tiles.at_signed(ex, ey).level);
@@ -284,7 +282,7 @@ void VisibilityPass::find_spans(const VisibilityQuery& q) {
     }
     // A whole number of four-tile runs where the window has room: the cone
     // weights of the tiles added are 0, and cheaper in a run than one by one.
-    const std::size_t pad = (kLanes - (span.end - span.begin) % kLanes) % kLanes;
+    const std::size_t pad = (kRowLanes - (span.end - span.begin) % kRowLanes) % kRowLanes;
     const std::size_t after = std::min(pad, width - span.end);
     span.end += after;
     span.begin -= std::min(pad - after, span.begin);

@@ -13,7 +13,9 @@ gfx::Rect entry_source(const render::SpriteEntry& entry) {
           static_cast<float>(entry.h)};
 }
 
-gfx::Vec3 scaled(gfx::Vec3 v, float k) { return {v.x * k, v.y * k, v.z * k}; }
+gfx::Vec3 scaled_rgb(gfx::Vec3 v, float k) {
+  return {v.x * k, v.y * k, v.z * k};
+}
 
 gfx::Rect centred(float x, float y, float w, float h) { return {x - w * kHalf, y - h * kHalf, w, h}; }
 
@@ -71,8 +73,9 @@ struct CommandDrawer {
     // A negative light would invert the colours; it means darkness.
     const float light = std::max(c.light, 0.0f);
     canvas.use_material(res.kit.material());
-    res.kit.set_colors(canvas, scaled(c.fabric, light), scaled(c.plate, light), scaled(c.accent, light),
-                       scaled(c.face, light), scaled(kWornShift, light), c.wear);
+    res.kit.set_colors(canvas, scaled_rgb(c.fabric, light), scaled_rgb(c.plate, light),
+                       scaled_rgb(c.accent, light), scaled_rgb(c.face, light), scaled_rgb(kWornShift, light),
+                       c.wear);
     gfx::Rect dest = centred(c.x, c.y, c.size, c.size);
     dest.y += c.y_offset;
     canvas.draw_texture(res.textures[render::SheetSlot::Characters], dest,

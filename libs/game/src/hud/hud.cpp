@@ -67,7 +67,6 @@ constexpr gfx::Color kNoRegenColor{1.0f, 0.55f, 0.55f, 1.0f};
 // Armour, health, stamina and load rows.
 constexpr gfx::Color kArmorBackground{0.15f, 0.15f, 0.15f, 0.8f};
 constexpr gfx::Color kArmorFill{0.4f, 0.4f, 0.4f, 1.0f};
-constexpr float kPercentScale = 100.0f;
 constexpr gfx::Color kGreen{0.2f, 0.8f, 0.2f, 1.0f};
 constexpr gfx::Color kYellow{0.8f, 0.8f, 0.2f, 1.0f};
 constexpr gfx::Color kOrange{0.8f, 0.53f, 0.2f, 1.0f};

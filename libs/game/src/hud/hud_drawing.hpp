@@ -23,6 +23,8 @@ inline constexpr gfx::Point kShadowOffset{1.0f, 1.0f};
 inline constexpr std::uint32_t kCycleSegments = 48;
 inline constexpr gfx::Color kCycleArcColor{0.392f, 0.784f, 1.0f, 0.6f};
 inline constexpr float kCycleArcThickness = 2.0f;
+// A fraction of 1 is this many percent.
+inline constexpr float kPercentScale = 100.0f;
 
 // The text in `color` with the shadow under it.
 void draw_shadowed_text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text, gfx::Point at,

@@ -33,7 +33,7 @@ constexpr gfx::Color kJamTint{0.6f, 0.15f, 0.15f, 1.0f};
 // Scope view.
 constexpr float kFocusRadiusDivisor = 8.0f;
 constexpr int kFocusCornerTriangles = 64;
-constexpr std::uint32_t kRingSides = 30;
+constexpr std::uint32_t kOverlayRingSides = 30;
 constexpr float kFocusRingThickness = 2.0f;
 constexpr gfx::Color kFocusRingColor{0.15f, 0.15f, 0.15f, 1.0f};
 constexpr float kFocusLineReach = 0.8f;
@@ -62,13 +62,13 @@ constexpr float kMinRingRadius = 14.0f;
 constexpr float kRingOffset = 6.0f;
 
 // Boxes and panels.
-constexpr gfx::Color kPanelFill{0.039f, 0.039f, 0.059f, 1.0f};
+constexpr gfx::Color kBoxFill{0.039f, 0.039f, 0.059f, 1.0f};
 constexpr float kUnjamWidth = 220.0f;
 constexpr float kUnjamHeight = 28.0f;
 constexpr float kUnjamRise = 228.0f;
 constexpr float kUnjamFillAlpha = 0.8f;
 constexpr gfx::Color kUnjamColor{0.88f, 0.19f, 0.19f, 1.0f};
-constexpr std::uint16_t kPromptSize = 18;
+constexpr std::uint16_t kBoxTextSize = 18;
 constexpr float kBoxOutline = 2.0f;
 constexpr float kActionBarWidth = 300.0f;
 constexpr float kActionRise = 170.0f;
@@ -194,7 +194,7 @@ void draw_focus_band(gfx::Canvas& canvas, const ui::UiRenderer& ui, gfx::Point c
                          {cx + r * std::cos(a1), cy + r * std::sin(a1)}, corner, gfx::kBlack);
   }
 
-  canvas.draw_ring(center, r, kRingSides, kFocusRingThickness, kFocusRingColor);
+  canvas.draw_ring(center, r, kOverlayRingSides, kFocusRingThickness, kFocusRingColor);
   const float reach = kFocusLineReach * r;
   canvas.draw_line({cx - reach, cy}, {cx - kFocusLineGap, cy}, 1.0f, kFocusLineColor);
   canvas.draw_line({cx + kFocusLineGap, cy}, {cx + reach, cy}, 1.0f, kFocusLineColor);
@@ -245,11 +245,11 @@ void draw_crosshair(gfx::Canvas& canvas, ui::UiRenderer& ui, const render::World
 void draw_unjam_prompt(gfx::Canvas& canvas, const ui::UiRenderer& ui) {
   const gfx::Rect box{(ui.screen_width - kUnjamWidth) / 2.0f, ui.screen_height - kUnjamRise, kUnjamWidth,
                       kUnjamHeight};
-  canvas.draw_rect(box, with_alpha(kPanelFill, kUnjamFillAlpha));
+  canvas.draw_rect(box, with_alpha(kBoxFill, kUnjamFillAlpha));
   canvas.draw_rect_outline(box, kBoxOutline, kUnjamColor);
   constexpr std::string_view kText = "[R] Unjam";
-  const float width = text_width(canvas, ui.font, kText, kPromptSize);
-  canvas.draw_text(kText, {box.x + (kUnjamWidth - width) / 2.0f, box.y + 20.0f}, ui.font, kPromptSize,
+  const float width = text_width(canvas, ui.font, kText, kBoxTextSize);
+  canvas.draw_text(kText, {box.x + (kUnjamWidth - width) / 2.0f, box.y + 20.0f}, ui.font, kBoxTextSize,
                    kUnjamColor);
 }
 
@@ -259,10 +259,10 @@ void draw_action_progress(gfx::Canvas& canvas, const ui::UiRenderer& ui, std::st
   const float top = ui.screen_height - kActionRise;
   const gfx::Rect panel{bx - kActionPanelMargin, top, kActionBarWidth + 2.0f * kActionPanelMargin,
                         kActionPanelHeight};
-  canvas.draw_rect(panel, with_alpha(kPanelFill, kActionFillAlpha));
+  canvas.draw_rect(panel, with_alpha(kBoxFill, kActionFillAlpha));
   canvas.draw_rect_outline(panel, kBoxOutline, color);
-  const float name_width = text_width(canvas, ui.font, name, kPromptSize);
-  canvas.draw_text(name, {bx + (kActionBarWidth - name_width) / 2.0f, top + 22.0f}, ui.font, kPromptSize,
+  const float name_width = text_width(canvas, ui.font, name, kBoxTextSize);
+  canvas.draw_text(name, {bx + (kActionBarWidth - name_width) / 2.0f, top + 22.0f}, ui.font, kBoxTextSize,
                    color);
 
   const float bar_top = top + 35.0f;
@@ -291,7 +291,7 @@ void draw_pad_status(gfx::Canvas& canvas, const ui::UiRenderer& ui, std::string_
   const float bw = metrics.width + 2.0f * kPadPaddingX;
   const float bh = metrics.height + 2.0f * kPadPaddingY;
   const gfx::Rect box{(ui.screen_width - bw) / 2.0f, bottom_y - bh - kPadGap, bw, bh};
-  canvas.draw_rect(box, with_alpha(kPanelFill, kPadFillAlpha * alpha));
+  canvas.draw_rect(box, with_alpha(kBoxFill, kPadFillAlpha * alpha));
   canvas.draw_rect_outline(box, kBoxOutline, border);
   canvas.draw_text(shown, {box.x + kPadPaddingX, box.y + kPadPaddingY + kPadBaselineShare * metrics.height},
                    ui.font, kPadTextSize, text);
@@ -304,12 +304,12 @@ void draw_pulse_rings(gfx::Canvas& canvas, std::span<const PulseRing> rings) {
     const float length = ring.radius * ring.scale;
     const gfx::Point center{ring.x, ring.y};
     if (length * kInnerRingShare > 1.0f) {
-      canvas.draw_ring(center, kInnerRingShare * length, kRingSides, kInnerRingThickness,
+      canvas.draw_ring(center, kInnerRingShare * length, kOverlayRingSides, kInnerRingThickness,
                        with_alpha(tint, ring.alpha));
     }
     const float outer_alpha = ring.alpha * kOuterAlphaShare;
     if (outer_alpha > kRingVisibleAlpha && length > 1.0f) {
-      canvas.draw_ring(center, length, kRingSides, 1.0f, with_alpha(tint, outer_alpha));
+      canvas.draw_ring(center, length, kOverlayRingSides, 1.0f, with_alpha(tint, outer_alpha));
     }
   }
 }

@@ -10,9 +10,13 @@
 #include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
 
+#include "hud/hud_drawing.hpp"
+
 namespace ferrow::game {
 
 namespace {
+
+using hud_detail::kPercentScale;
 
 constexpr gfx::Rect kPanel{10.0f, 50.0f, 276.0f, 50.0f};  // the height grows by a line step per line
 constexpr gfx::Color kPanelFill{0.039f, 0.039f, 0.059f, 0.6f};
@@ -22,13 +26,12 @@ constexpr float kNameBaseline = 72.0f;
 constexpr std::uint16_t kNameSize = 14;
 constexpr gfx::Color kNameColor{0.392f, 0.627f, 1.0f, 1.0f};
 constexpr float kStepBaseline = 88.0f;
-constexpr std::uint16_t kLineSize = 13;
+constexpr std::uint16_t kTrackerLineSize = 13;
 constexpr gfx::Color kStepColor{0.784f, 0.784f, 0.831f, 1.0f};
 constexpr float kFirstObjectiveBaseline = 104.0f;
 constexpr float kWrapWidth = 260.0f;
-constexpr float kLineStep = 16.0f;
+constexpr float kTrackerLineStep = 16.0f;
 constexpr gfx::Color kCompletedColor{0.314f, 0.863f, 0.392f, 1.0f};
-constexpr float kPercentScale = 100.0f;
 
 struct TrackerLine {
   std::string text;
@@ -51,11 +54,12 @@ std::vector<TrackerLine> tracker_lines(const gfx::Font& font,
                                        float screen_height) {
   std::vector<TrackerLine> lines;
   const float room = screen_height - kFirstObjectiveBaseline;
-  const std::size_t max_lines = room >= 0.0f ? static_cast<std::size_t>(std::floor(room / kLineStep)) + 1 : 0;
+  const std::size_t max_lines =
+      room >= 0.0f ? static_cast<std::size_t>(std::floor(room / kTrackerLineStep)) + 1 : 0;
   for (const proto::ObjectiveSnapshot& objective : objectives) {
     if (lines.size() >= max_lines) break;
     const gfx::Color color = objective.completed ? kCompletedColor : gfx::kWhite;
-    for (std::string& line : ui::wrap_text(font, objective_text(objective), kLineSize, kWrapWidth)) {
+    for (std::string& line : ui::wrap_text(font, objective_text(objective), kTrackerLineSize, kWrapWidth)) {
       if (lines.size() >= max_lines) break;
       lines.push_back({std::move(line), color});
     }
@@ -69,16 +73,16 @@ void draw_mission_tracker(gfx::Canvas& canvas, const ui::UiRenderer& ui, std::st
                           std::uint32_t step_index, std::span<const proto::ObjectiveSnapshot> objectives) {
   const std::vector<TrackerLine> lines = tracker_lines(ui.font, objectives, ui.screen_height);
   const gfx::Rect panel{kPanel.x, kPanel.y, kPanel.w,
-                        kLineStep * static_cast<float>(lines.size()) + kPanel.h};
+                        kTrackerLineStep * static_cast<float>(lines.size()) + kPanel.h};
   canvas.draw_rect(panel, kPanelFill);
   canvas.draw_rect_outline(panel, 1.0f, kPanelBorder);
   canvas.draw_text(mission_name, {kTextLeft, kNameBaseline}, ui.font, kNameSize, kNameColor);
   canvas.draw_text(proto::tracker_heading(step_index, objectives), {kTextLeft, kStepBaseline}, ui.font,
-                   kLineSize, kStepColor);
+                   kTrackerLineSize, kStepColor);
   float y = kFirstObjectiveBaseline;
   for (const TrackerLine& line : lines) {
-    canvas.draw_text(line.text, {kTextLeft, y}, ui.font, kLineSize, line.color);
-    y += kLineStep;
+    canvas.draw_text(line.text, {kTextLeft, y}, ui.font, kTrackerLineSize, line.color);
+    y += kTrackerLineStep;
   }
 }
 

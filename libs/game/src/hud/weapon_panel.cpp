@@ -78,7 +78,6 @@ constexpr gfx::Color kFairColor{1.0f, 1.0f, 0.392f, 1.0f};
 constexpr gfx::Color kPoorColor{1.0f, 0.706f, 0.314f, 1.0f};
 constexpr gfx::Color kBadColor{1.0f, 0.314f, 0.314f, 1.0f};
 constexpr gfx::Color kStowedColor{0.471f, 0.471f, 0.565f, 1.0f};
-constexpr float kPercentScale = 100.0f;
 
 // Cycle ring, its centre this far left of the fire-mode glyph's place.
 constexpr float kRingInset = 12.0f;
@@ -89,7 +88,7 @@ constexpr gfx::Color kRingColor{0.039f, 0.039f, 0.059f, 0.7f};
 // Warnings above the panel.
 constexpr float kWarningLeftFromRight = 210.0f;
 constexpr float kConditionWarningRise = 25.0f;
-constexpr float kUnjamRise = 50.0f;
+constexpr float kUnjamWarningRise = 50.0f;
 constexpr float kBrokenCondition = 0.0f;
 constexpr float kDamagedCondition = 0.2f;
 constexpr float kBatteredCondition = 0.4f;
@@ -269,7 +268,7 @@ void draw_weapon_warnings(gfx::Canvas& canvas, const ui::UiRenderer& ui, const p
     }
   }
   if (player.weapon_jammed.value_or(false)) {
-    canvas.draw_text("[R] Unjam", {x, panel_top - kUnjamRise}, ui.font, kLabelSize,
+    canvas.draw_text("[R] Unjam", {x, panel_top - kUnjamWarningRise}, ui.font, kLabelSize,
                      {0.9f, 0.2f, 0.1f, 0.6f + 0.4f * abs_sine(now, kFastPulseRate)});
   }
 }
