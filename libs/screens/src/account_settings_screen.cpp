@@ -25,10 +25,10 @@ using ui::key_pressed;
 
 namespace ss = screens::settings_status;
 
-constexpr float kPanelWidth = 500.0f;
-constexpr float kPanelHeight = 460.0f;
-constexpr float kInset = 25.0f;
-constexpr float kButtonHeight = 30.0f;
+constexpr float kAccountSettingsPanelWidth = 500.0f;
+constexpr float kAccountSettingsPanelHeight = 460.0f;
+constexpr float kAccountSettingsInset = 25.0f;
+constexpr float kAccountSettingsButtonHeight = 30.0f;
 constexpr float kSaveTop = 117.0f;
 constexpr float kLinkTop = 205.0f;
 constexpr float kSetPasswordTop = 354.0f;
@@ -46,31 +46,31 @@ constexpr float kTextBaseline = 23.0f;
 constexpr float kNameLabelTop = 66.0f;
 constexpr float kLinkedLabelTop = 180.0f;
 constexpr float kPasswordLabelTop = 258.0f;
-constexpr std::uint16_t kLabelSize = 12;
+constexpr std::uint16_t kAccountSettingsLabelSize = 12;
 constexpr std::uint16_t kEntrySize = 16;
-constexpr std::uint16_t kStatusSize = 11;
+constexpr std::uint16_t kAccountSettingsStatusSize = 11;
 constexpr std::size_t kShownUrlBytes = 55;
 
 constexpr gfx::Color kLabel = gfx::Color::from_rgba8(200, 200, 212);
-constexpr gfx::Color kFocusedFill = gfx::Color::from_rgba8(40, 40, 64);
-constexpr gfx::Color kFocusedOutline = gfx::Color::from_rgba8(60, 90, 160);
-constexpr gfx::Color kIdleFill = gfx::Color::from_rgba8(26, 26, 46);
-constexpr gfx::Color kIdleOutline = gfx::Color::from_rgba8(42, 42, 58);
-constexpr gfx::Color kPlaceholder = gfx::Color::from_rgba8(120, 120, 144);
+constexpr gfx::Color kAccountSettingsFocusedFill = gfx::Color::from_rgba8(40, 40, 64);
+constexpr gfx::Color kAccountSettingsFocusedOutline = gfx::Color::from_rgba8(60, 90, 160);
+constexpr gfx::Color kAccountSettingsIdleFill = gfx::Color::from_rgba8(26, 26, 46);
+constexpr gfx::Color kAccountSettingsIdleOutline = gfx::Color::from_rgba8(42, 42, 58);
+constexpr gfx::Color kAccountSettingsPlaceholder = gfx::Color::from_rgba8(120, 120, 144);
 constexpr gfx::Color kPendingColour = gfx::Color::from_rgba8(230, 200, 50);
 constexpr gfx::Color kSuccessColour = gfx::Color::from_rgba8(80, 220, 100);
 constexpr gfx::Color kErrorColour = gfx::Color::from_rgba8(200, 80, 80);
 
-ui::PanelSpec panel_spec() {
+ui::PanelSpec account_settings_panel_spec() {
   ui::PanelSpec spec;
   spec.title = "ACCOUNT SETTINGS";
-  spec.design_width = kPanelWidth;
-  spec.design_height = kPanelHeight;
+  spec.design_width = kAccountSettingsPanelWidth;
+  spec.design_height = kAccountSettingsPanelHeight;
   spec.close_button = true;
   return spec;
 }
 
-ui::Button make_button(std::string_view label, ui::ButtonStyle style) {
+ui::Button make_account_settings_button(std::string_view label, ui::ButtonStyle style) {
   ui::Button button;
   button.label = std::string(label);
   button.style = style;
@@ -106,27 +106,27 @@ AccountSettingsScreen::AccountSettingsScreen(std::string auth_url, std::string a
     : auth_url_(std::move(auth_url)),
       access_token_(std::move(access_token)),
       display_name_(std::move(display_name)),
-      save_button_(make_button("SAVE", ui::ButtonStyle::Green)),
-      link_button_(make_button("LINK DISCORD", ui::ButtonStyle::Blue)),
-      set_password_button_(make_button("SET PASSWORD", ui::ButtonStyle::Green)),
-      close_button_(make_button("CLOSE", ui::ButtonStyle::Grey)) {}
+      save_button_(make_account_settings_button("SAVE", ui::ButtonStyle::Green)),
+      link_button_(make_account_settings_button("LINK DISCORD", ui::ButtonStyle::Blue)),
+      set_password_button_(make_account_settings_button("SET PASSWORD", ui::ButtonStyle::Green)),
+      close_button_(make_account_settings_button("CLOSE", ui::ButtonStyle::Grey)) {}
 
 SettingsLayout AccountSettingsScreen::layout(gfx::Point screen, gfx::Point pointer, bool left_pressed) {
   SettingsLayout l;
-  l.panel = ui::layout_panel(panel_spec(), screen, pointer, left_pressed);
+  l.panel = ui::layout_panel(account_settings_panel_spec(), screen, pointer, left_pressed);
   const float px = l.panel.rect.x;
   const float py = l.panel.rect.y;
   const float w = l.panel.rect.w;
   const float h = l.panel.rect.h;
   const float half = (w - 60.0f) / 2.0f;
-  const float wide = w - 2.0f * kInset;
-  l.save = {px + kInset, py + kSaveTop, half, kButtonHeight};
-  l.link = {px + kInset, py + kLinkTop, wide, kButtonHeight};
-  l.set_password = {px + kInset, py + kSetPasswordTop, half, kButtonHeight};
+  const float wide = w - 2.0f * kAccountSettingsInset;
+  l.save = {px + kAccountSettingsInset, py + kSaveTop, half, kAccountSettingsButtonHeight};
+  l.link = {px + kAccountSettingsInset, py + kLinkTop, wide, kAccountSettingsButtonHeight};
+  l.set_password = {px + kAccountSettingsInset, py + kSetPasswordTop, half, kAccountSettingsButtonHeight};
   const float close_y = py + std::max(h - kCloseFromBottom, kCloseLowest);
-  l.close = {px + kInset, close_y, wide, kButtonHeight};
-  l.name_area = {px + kInset, py + kNameBoxTop, wide, kBoxHeight};
-  l.password_area = {px + kInset, py + kPasswordBoxTop, wide, kBoxHeight};
+  l.close = {px + kAccountSettingsInset, close_y, wide, kAccountSettingsButtonHeight};
+  l.name_area = {px + kAccountSettingsInset, py + kNameBoxTop, wide, kBoxHeight};
+  l.password_area = {px + kAccountSettingsInset, py + kPasswordBoxTop, wide, kBoxHeight};
   l.status_y = close_y - kStatusAboveClose;
   return l;
 }
@@ -314,12 +314,12 @@ void AccountSettingsScreen::handle_input(ui::ScreenContext& /*ctx*/, const ui::I
 void AccountSettingsScreen::draw_entry(gfx::Canvas& canvas, const gfx::Font& font, const gfx::Rect& box,
                                        std::string_view entry, std::string_view placeholder, bool focused,
                                        bool masked) const {
-  canvas.draw_rect(box, focused ? kFocusedFill : kIdleFill);
-  canvas.draw_rect_outline(box, 1.0f, focused ? kFocusedOutline : kIdleOutline);
+  canvas.draw_rect(box, focused ? kAccountSettingsFocusedFill : kAccountSettingsIdleFill);
+  canvas.draw_rect_outline(box, 1.0f, focused ? kAccountSettingsFocusedOutline : kAccountSettingsIdleOutline);
   const gfx::Point at{box.x + kTextInset, box.y + kTextBaseline};
   const bool caret = focused && caret_.visible;
   if (entry.empty() && !caret && !placeholder.empty()) {
-    canvas.draw_text(placeholder, at, font, kEntrySize, focused ? gfx::kWhite : kPlaceholder);
+    canvas.draw_text(placeholder, at, font, kEntrySize, focused ? gfx::kWhite : kAccountSettingsPlaceholder);
     return;
   }
   std::string shown = masked ? ui::account::masked(entry) : std::string(entry);
@@ -331,13 +331,14 @@ void AccountSettingsScreen::draw(ui::DrawContext& ctx) {
   gfx::Canvas& canvas = ctx.canvas;
   const gfx::Font font = ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
   const gfx::Point screen = ctx.ui != nullptr ? ctx.ui->screen_size() : canvas.surface_size();
-  const ui::PanelLayout panel = ui::draw_panel(canvas, font, panel_spec(), screen, {}, false);
+  const ui::PanelLayout panel =
+      ui::draw_panel(canvas, font, account_settings_panel_spec(), screen, {}, false);
   const SettingsLayout l = layout(screen);
   const float py = panel.rect.y;
   const float cx = panel.content.x;
   const float cw = panel.content.w;
 
-  canvas.draw_text("Display Name", {cx, py + kNameLabelTop}, font, kLabelSize, kLabel);
+  canvas.draw_text("Display Name", {cx, py + kNameLabelTop}, font, kAccountSettingsLabelSize, kLabel);
   draw_entry(canvas, font, {cx, py + kNameBoxTop, cw, kBoxHeight}, display_name_, {},
              focus_ == SettingsFocus::DisplayName, false);
   const auto draw_at = [&](const ui::Button& button, const gfx::Rect& rect) {
@@ -346,9 +347,10 @@ void AccountSettingsScreen::draw(ui::DrawContext& ctx) {
     ui::draw_button(canvas, font, placed);
   };
   if (focus_ == SettingsFocus::DisplayName) draw_at(save_button_, l.save);
-  canvas.draw_text("Linked Accounts", {cx, py + kLinkedLabelTop}, font, kLabelSize, kLabel);
+  canvas.draw_text("Linked Accounts", {cx, py + kLinkedLabelTop}, font, kAccountSettingsLabelSize, kLabel);
   draw_at(link_button_, l.link);
-  canvas.draw_text("Set Password (for email login)", {cx, py + kPasswordLabelTop}, font, kLabelSize, kLabel);
+  canvas.draw_text("Set Password (for email login)", {cx, py + kPasswordLabelTop}, font,
+                   kAccountSettingsLabelSize, kLabel);
   const bool in_passwords = focus_ == SettingsFocus::Password;
   draw_entry(canvas, font, {cx, py + kPasswordBoxTop, cw, kBoxHeight}, password_, "Password",
              in_passwords && !confirm_focused_, true);
@@ -373,9 +375,9 @@ void AccountSettingsScreen::draw(ui::DrawContext& ctx) {
   if (line != fitted_source_ || width != fitted_width_) {
     fitted_source_ = line;
     fitted_width_ = width;
-    fitted_status_ = ui::truncate_to_width(font, line, width, kStatusSize);
+    fitted_status_ = ui::truncate_to_width(font, line, width, kAccountSettingsStatusSize);
   }
-  canvas.draw_text(fitted_status_, {cx, l.status_y}, font, kStatusSize, colour);
+  canvas.draw_text(fitted_status_, {cx, l.status_y}, font, kAccountSettingsStatusSize, colour);
 }
 
 }  // namespace ferrow::screens

@@ -23,18 +23,18 @@ using ui::key_pressed;
 
 namespace us = screens::upgrade_state;
 
-constexpr float kPanelWidth = 450.0f;
+constexpr float kUpgradePanelWidth = 450.0f;
 // The panel holds the buttons, a failure message of two lines and the key hint
 // under the entries.
-constexpr float kPanelHeight = 470.0f;
-constexpr float kInset = 30.0f;
+constexpr float kUpgradePanelHeight = 470.0f;
+constexpr float kUpgradeInset = 30.0f;
 constexpr float kCallsignLabel = 100.0f;
-constexpr float kPasswordLabel = 175.0f;
+constexpr float kUpgradePasswordLabel = 175.0f;
 constexpr float kConfirmLabel = 250.0f;
 // The failure message wraps between the last entry box and the create button.
-constexpr float kFailureTop = 311.0f;
+constexpr float kUpgradeFailureTop = 311.0f;
 constexpr float kFailureHeight = 32.0f;
-constexpr float kFailureLineHeight = 16.0f;
+constexpr float kUpgradeFailureLineHeight = 16.0f;
 constexpr float kCreateTop = 345.0f;
 constexpr float kCreateHeight = 40.0f;
 constexpr float kCancelWidth = 80.0f;
@@ -43,31 +43,31 @@ constexpr float kCancelBelowCreate = 10.0f;
 constexpr float kTaglineTop = 70.0f;
 constexpr float kSpinnerBaseline = 370.0f;
 // The key hint keeps to the panel's bottom strip.
-constexpr float kHintInset = 20.0f;
+constexpr float kUpgradeHintInset = 20.0f;
 constexpr float kHintTop = 430.0f;
 constexpr float kHintBottomMargin = 8.0f;
 constexpr float kHintLineHeight = 13.0f;
 constexpr std::uint16_t kTaglineSize = 14;
 constexpr std::uint16_t kSpinnerSize = 16;
-constexpr std::uint16_t kFailureSize = 12;
-constexpr std::uint16_t kHintSize = 10;
+constexpr std::uint16_t kUpgradeFailureSize = 12;
+constexpr std::uint16_t kUpgradeHintSize = 10;
 constexpr std::uint8_t kFieldCount = 3;
 
 constexpr gfx::Color kTaglineColour{0.471f, 0.471f, 0.565f, 1.0f};
 constexpr gfx::Color kSpinnerColour{0.902f, 0.784f, 0.196f, 1.0f};
 constexpr gfx::Color kFailureColour{0.784f, 0.314f, 0.314f, 1.0f};
-constexpr gfx::Color kHintColour{0.314f, 0.314f, 0.376f, 1.0f};
+constexpr gfx::Color kUpgradeHintColour{0.314f, 0.314f, 0.376f, 1.0f};
 
-ui::PanelSpec panel_spec() {
+ui::PanelSpec upgrade_panel_spec() {
   ui::PanelSpec spec;
   spec.title = "SECURE YOUR ACCOUNT";
-  spec.design_width = kPanelWidth;
-  spec.design_height = kPanelHeight;
+  spec.design_width = kUpgradePanelWidth;
+  spec.design_height = kUpgradePanelHeight;
   spec.close_button = true;
   return spec;
 }
 
-ui::Button make_button(std::string_view label, ui::ButtonStyle style) {
+ui::Button make_upgrade_button(std::string_view label, ui::ButtonStyle style) {
   ui::Button button;
   button.label = std::string(label);
   button.style = style;
@@ -86,23 +86,23 @@ AccountUpgradeScreen::AccountUpgradeScreen(std::string auth_url, std::string acc
     : auth_url_(std::move(auth_url)),
       access_token_(std::move(access_token)),
       callsign_(std::move(display_name)),
-      create_button_(make_button("CREATE ACCOUNT", ui::ButtonStyle::Green)),
-      cancel_button_(make_button("Cancel", ui::ButtonStyle::Grey)) {}
+      create_button_(make_upgrade_button("CREATE ACCOUNT", ui::ButtonStyle::Green)),
+      cancel_button_(make_upgrade_button("Cancel", ui::ButtonStyle::Grey)) {}
 
 UpgradeLayout AccountUpgradeScreen::layout(gfx::Point screen, gfx::Point pointer, bool left_pressed) {
   UpgradeLayout l;
-  l.panel = ui::layout_panel(panel_spec(), screen, pointer, left_pressed);
+  l.panel = ui::layout_panel(upgrade_panel_spec(), screen, pointer, left_pressed);
   const gfx::Rect& p = l.panel.rect;
-  const float x = p.x + kInset;
-  const float w = p.w - 2.0f * kInset;
+  const float x = p.x + kUpgradeInset;
+  const float w = p.w - 2.0f * kUpgradeInset;
   l.create = {x, p.y + kCreateTop, w, kCreateHeight};
   l.cancel = {x + (w - kCancelWidth) / 2.0f, l.create.y + kCreateHeight + kCancelBelowCreate, kCancelWidth,
               kCancelHeight};
-  l.failure = {x, p.y + kFailureTop, std::max(w, 0.0f), kFailureHeight};
-  l.hint = {p.x + kHintInset, p.y + kHintTop, std::max(p.w - 2.0f * kHintInset, 0.0f),
+  l.failure = {x, p.y + kUpgradeFailureTop, std::max(w, 0.0f), kFailureHeight};
+  l.hint = {p.x + kUpgradeHintInset, p.y + kHintTop, std::max(p.w - 2.0f * kUpgradeHintInset, 0.0f),
             std::max(p.h - kHintTop - kHintBottomMargin, 0.0f)};
   l.callsign = input_box_rect(x, p.y + kCallsignLabel, w);
-  l.password = input_box_rect(x, p.y + kPasswordLabel, w);
+  l.password = input_box_rect(x, p.y + kUpgradePasswordLabel, w);
   l.confirm = input_box_rect(x, p.y + kConfirmLabel, w);
   return l;
 }
@@ -217,10 +217,10 @@ void AccountUpgradeScreen::draw(ui::DrawContext& ctx) {
   gfx::Canvas& canvas = ctx.canvas;
   const gfx::Font font = ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
   const gfx::Point screen = ctx.ui != nullptr ? ctx.ui->screen_size() : canvas.surface_size();
-  const ui::PanelLayout panel = ui::draw_panel(canvas, font, panel_spec(), screen, {}, false);
+  const ui::PanelLayout panel = ui::draw_panel(canvas, font, upgrade_panel_spec(), screen, {}, false);
   const gfx::Rect& p = panel.rect;
-  const float x = p.x + kInset;
-  const float w = p.w - 2.0f * kInset;
+  const float x = p.x + kUpgradeInset;
+  const float w = p.w - 2.0f * kUpgradeInset;
 
   const std::string_view tagline = "Keep your progress safe";
   const float tw = canvas.measure_text(tagline, font, kTaglineSize).width;
@@ -229,7 +229,7 @@ void AccountUpgradeScreen::draw(ui::DrawContext& ctx) {
   draw_input_field(canvas, font, "Choose your callsign:", callsign_, x, p.y + kCallsignLabel, w, focus_ == 0,
                    caret);
   draw_input_field(canvas, font, "Create a password:", ui::account::masked(password_), x,
-                   p.y + kPasswordLabel, w, focus_ == 1, caret);
+                   p.y + kUpgradePasswordLabel, w, focus_ == 1, caret);
   draw_input_field(canvas, font, "Confirm password:", ui::account::masked(confirm_password_), x,
                    p.y + kConfirmLabel, w, focus_ == 2, caret);
 
@@ -247,16 +247,16 @@ void AccountUpgradeScreen::draw(ui::DrawContext& ctx) {
     ui::draw_button(canvas, font, cancel);
     if (const auto* failed = std::get_if<us::Failed>(&state_)) {
       ui::TextBoxStyle style;
-      style.size = kFailureSize;
-      style.line_height = kFailureLineHeight;
+      style.size = kUpgradeFailureSize;
+      style.line_height = kUpgradeFailureLineHeight;
       style.color = kFailureColour;
       ui::draw_text_in_box(canvas, font, failed->message, l.failure, style);
     }
   }
   ui::TextBoxStyle hint;
-  hint.size = kHintSize;
+  hint.size = kUpgradeHintSize;
   hint.line_height = kHintLineHeight;
-  hint.color = kHintColour;
+  hint.color = kUpgradeHintColour;
   ui::draw_text_in_box(canvas, font, "Tab: Switch fields | Enter: Submit | ESC: Cancel", l.hint, hint);
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 using gfx::Color;
 
-constexpr std::string_view kTitle = "CARGO PAD";
+constexpr std::string_view kCargoPadTitle = "CARGO PAD";
 constexpr std::string_view kLaunchLabel = "LAUNCH CARGO";
 constexpr std::string_view kBackLabel = "BACK";
 constexpr std::string_view kWeightLabel = "POD WEIGHT";
@@ -24,8 +24,8 @@ constexpr std::string_view kInventoryCaption = "INVENTORY";
 constexpr std::string_view kPodCaption = "CARGO POD";
 constexpr std::string_view kLoadingText = "Loading cargo pad...";
 // Shown on the disabled launch button until the first cargo state arrives.
-constexpr std::string_view kLoading = "Loading...";
-constexpr std::uint8_t kBorderStyle = 4;
+constexpr std::string_view kCargoPadLoading = "Loading...";
+constexpr std::uint8_t kCargoPadBorderStyle = 4;
 
 // Offsets from the panel's edges at design size; they scale with the panel.
 constexpr float kGridInset = 40.0f;      // inventory from the left, BACK too
@@ -33,19 +33,19 @@ constexpr float kGridTop = 100.0f;       // both grids below the panel's top
 constexpr float kPodFromRight = 240.0f;  // pod grid and LAUNCH CARGO from the right
 constexpr float kPodRightMargin = 20.0f;  // the pod's box ends this far inside the right edge
 constexpr float kGridsApart = 30.0f;     // the inventory's box ends this far left of the pod's
-constexpr float kButtonsAbove = 60.0f;   // buttons above the panel's bottom
+constexpr float kCargoPadButtonsAbove = 60.0f;  // buttons above the panel's bottom
 // The grids' boxes end this far above the buttons; the pod's leaves room for
 // its weight bar and value below it.
 constexpr float kGridsAboveButtons = 14.0f;
 constexpr float kWeightBlock = 56.0f;
 constexpr float kCaptionRise = 10.0f;  // a grid's caption baseline above its top
 constexpr float kCaptionSize = 14.0f;
-constexpr float kLoadingSize = 16.0f;
+constexpr float kCargoPadLoadingSize = 16.0f;
 constexpr float kTipMargin = 8.0f;  // the tooltip keeps this far inside the panel
 
-constexpr float kBarGap = 18.0f;  // below the pod grid
-constexpr float kLabelRise = 6.0f;
-constexpr float kTextSize = 14.0f;
+constexpr float kCargoPadBarGap = 18.0f;  // below the pod grid
+constexpr float kCargoPadLabelRise = 6.0f;
+constexpr float kCargoPadTextSize = 14.0f;
 constexpr float kValueGap = 2.0f;
 constexpr float kMostRatio = 1.1f;
 constexpr float kFullRatio = 0.95f;
@@ -65,18 +65,18 @@ constexpr std::uint32_t kCursorDotSides = 20;
 constexpr Color rgb(int r, int g, int b) {
   return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1.0f};
 }
-constexpr Color kRed = rgb(200, 80, 80);
-constexpr Color kAmber = rgb(230, 200, 50);
-constexpr Color kGreen = rgb(80, 220, 100);
-constexpr Color kDim = rgb(120, 120, 144);
-constexpr Color kLight = rgb(200, 200, 212);
-constexpr Color kBarBack = rgb(26, 26, 46);
+constexpr Color kCargoPadRed = rgb(200, 80, 80);
+constexpr Color kCargoPadAmber = rgb(230, 200, 50);
+constexpr Color kCargoPadGreen = rgb(80, 220, 100);
+constexpr Color kCargoPadDim = rgb(120, 120, 144);
+constexpr Color kCargoPadLight = rgb(200, 200, 212);
+constexpr Color kCargoPadBarBack = rgb(26, 26, 46);
 constexpr Color kBarEdge = rgb(60, 90, 160);
 constexpr Color kTipFill = rgb(15, 15, 25);
 constexpr Color kDragging = rgb(100, 200, 255);
 constexpr Color kCaption = rgb(180, 170, 120);
 
-ui::Button make_button(std::string_view label, ui::ButtonStyle style) {
+ui::Button make_cargo_pad_button(std::string_view label, ui::ButtonStyle style) {
   ui::Button button;
   button.label = std::string(label);
   button.style = style;
@@ -103,13 +103,13 @@ proto::ClientMessage quick_move_message(const GridItem& item) {
 
 CargoPadScreen::CargoPadScreen(std::uint64_t pad_entity)
     : pad_(pad_entity),
-      frame_{station_panel(kTitle, kDesignWidth, kDesignHeight, kBorderStyle)},
-      launch_(make_button(kLaunchLabel, ui::ButtonStyle::Green)),
-      back_(make_button(kBackLabel, ui::ButtonStyle::Red)) {}
+      frame_{station_panel(kCargoPadTitle, kDesignWidth, kDesignHeight, kCargoPadBorderStyle)},
+      launch_(make_cargo_pad_button(kLaunchLabel, ui::ButtonStyle::Green)),
+      back_(make_cargo_pad_button(kBackLabel, ui::ButtonStyle::Red)) {}
 
 std::optional<std::string> CargoPadScreen::launch_refusal() const {
   // Before the first state there is no pod to launch.
-  if (!state_) return std::string(kLoading);
+  if (!state_) return std::string(kCargoPadLoading);
   return proto::cargo_launch_refusal(*state_);
 }
 
@@ -121,7 +121,7 @@ void CargoPadScreen::lay_out(const ui::PanelLayout& layout) {
   const float top = panel_.y + layout.scaled(kGridTop);
   const float inventory_left = panel_.x + layout.scaled(kGridInset);
   const float pod_left = right - layout.scaled(kPodFromRight);
-  const float buttons = bottom - layout.scaled(kButtonsAbove);
+  const float buttons = bottom - layout.scaled(kCargoPadButtonsAbove);
   const float grids_bottom = buttons - kGridsAboveButtons;
   inventory_box_ = {inventory_left, top, pod_left - layout.scaled(kGridsApart) - inventory_left, grids_bottom - top};
   pod_box_ = {pod_left, top, right - layout.scaled(kPodRightMargin) - pod_left, grids_bottom - kWeightBlock - top};
@@ -248,23 +248,27 @@ void CargoPadScreen::draw_weight_bar(ui::DrawContext& ctx, const gfx::Font& font
   // Under the pod's shown cells, and its scroll bar when it hides columns.
   const gfx::Rect cells = pod_view_.cells();
   const float x = cells.x;
-  const float y = cells.y + cells.h + (pod_view_.hides_columns() ? ui::kGridScrollStrip : 0.0f) + kBarGap;
+  const float y =
+      cells.y + cells.h + (pod_view_.hides_columns() ? ui::kGridScrollStrip : 0.0f) + kCargoPadBarGap;
   const float weight = state_->pod_weight;
   const float limit = state_->pod_weight_limit;
   const bool known = proto::pod_weight_known(*state_);
   const float ratio = std::clamp(proto::pod_weight_fill(*state_), 0.0f, kMostRatio);
   const bool over = known && weight > limit;
-  const Color status = (over || ratio >= kFullRatio) ? kRed : ratio >= kHighRatio ? kAmber : kGreen;
-  const std::uint16_t size = ui::text_pixel_size(kTextSize);
-  ctx.canvas.draw_text(kWeightLabel, {x, y - kLabelRise}, font, size, kDim);
-  ctx.canvas.draw_rect({x, y, kWeightBarWidth, kWeightBarHeight}, kBarBack);
+  const Color status = (over || ratio >= kFullRatio) ? kCargoPadRed
+                       : ratio >= kHighRatio         ? kCargoPadAmber
+                                                     : kCargoPadGreen;
+  const std::uint16_t size = ui::text_pixel_size(kCargoPadTextSize);
+  ctx.canvas.draw_text(kWeightLabel, {x, y - kCargoPadLabelRise}, font, size, kCargoPadDim);
+  ctx.canvas.draw_rect({x, y, kWeightBarWidth, kWeightBarHeight}, kCargoPadBarBack);
   const float fill = kWeightBarWidth * std::min(ratio, 1.0f);
   if (fill > 0.0f) ctx.canvas.draw_rect({x, y, fill, kWeightBarHeight}, status);
   ctx.canvas.draw_rect_outline({x, y, kWeightBarWidth, kWeightBarHeight}, 1.0f, kBarEdge);
   const std::string value = proto::pod_weight_text(*state_);
   const gfx::TextMetrics metrics = ctx.canvas.measure_text(value, font, size);
-  ctx.canvas.draw_text(value, {x + kWeightBarWidth - metrics.width, y + kWeightBarHeight + metrics.height + kValueGap},
-                       font, size, over ? kRed : kLight);
+  ctx.canvas.draw_text(
+      value, {x + kWeightBarWidth - metrics.width, y + kWeightBarHeight + metrics.height + kValueGap}, font,
+      size, over ? kCargoPadRed : kCargoPadLight);
 }
 
 void CargoPadScreen::draw_launch_tooltip(ui::DrawContext& ctx, const gfx::Font& font,
@@ -281,14 +285,14 @@ void CargoPadScreen::draw_launch_tooltip(ui::DrawContext& ctx, const gfx::Font& 
   const gfx::Rect box{left, bottom - h, w, h};
   const gfx::RegionScope tip(ctx.canvas, {gfx::RegionKind::Tooltip, box});
   ctx.canvas.draw_rect(box, kTipFill);
-  ctx.canvas.draw_rect_outline(box, 1.0f, kAmber);
-  ctx.canvas.draw_triangle({centre - kTipArrow, bottom}, {centre + kTipArrow, bottom}, {centre, bottom + kTipArrow},
-                           kAmber);
+  ctx.canvas.draw_rect_outline(box, 1.0f, kCargoPadAmber);
+  ctx.canvas.draw_triangle({centre - kTipArrow, bottom}, {centre + kTipArrow, bottom},
+                           {centre, bottom + kTipArrow}, kCargoPadAmber);
   ctx.canvas.draw_text(reason, {box.x + kTipPadX, box.y + kTipPadY + metrics.height}, font, size, gfx::kWhite);
 }
 
 void CargoPadScreen::draw_cursor(ui::DrawContext& ctx) const {
-  const Color colour = drag_.dragging ? kDragging : kLight;
+  const Color colour = drag_.dragging ? kDragging : kCargoPadLight;
   const gfx::Point p = pointer_;
   const gfx::RegionScope mark(ctx.canvas, {gfx::RegionKind::Pointer, {p.x - kCursorArm, p.y - kCursorArm, 2.0f * kCursorArm, 2.0f * kCursorArm}});
   ctx.canvas.draw_line({p.x - kCursorArm, p.y}, {p.x + kCursorArm, p.y}, kCursorLine, colour);
@@ -305,7 +309,8 @@ void CargoPadScreen::draw(ui::DrawContext& ctx) {
     ui::draw_item_grid(ctx, state_->pod, std::nullopt, &drag_, pod_view_, ui::kSecondGrid);
     draw_weight_bar(ctx, font);
   } else {
-    ctx.canvas.draw_text(kLoadingText, content_, font, ui::text_pixel_size(kLoadingSize), gfx::kWhite);
+    ctx.canvas.draw_text(kLoadingText, content_, font, ui::text_pixel_size(kCargoPadLoadingSize),
+                         gfx::kWhite);
   }
   ui::draw_button(ctx.canvas, font, launch_);
   ui::draw_button(ctx.canvas, font, back_);

@@ -14,12 +14,12 @@ using gfx::Color;
 
 constexpr Color kPanelFill{0.059f, 0.059f, 0.098f, 1.0f};
 constexpr Color kPanelOutline{0.235f, 0.353f, 0.627f, 1.0f};
-constexpr Color kHintGrey{0.471f, 0.471f, 0.565f, 1.0f};
+constexpr Color kControlsHelpHintGrey{0.471f, 0.471f, 0.565f, 1.0f};
 constexpr float kOutlineThickness = 2.0f;
 
-constexpr std::string_view kTitle = "Controls";
-constexpr float kTitleSize = 22.0f;
-constexpr float kTitleBaseline = 30.0f;
+constexpr std::string_view kControlsHelpTitle = "Controls";
+constexpr float kControlsHelpTitleSize = 22.0f;
+constexpr float kControlsHelpTitleBaseline = 30.0f;
 constexpr std::string_view kCloseLabel = "Close";
 
 constexpr float kFpsSize = 16.0f;
@@ -67,10 +67,11 @@ void draw_controls_help(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point s
   const gfx::RegionScope region(canvas, {gfx::RegionKind::Panel, panel});
   canvas.draw_rect(panel, kPanelFill);
   canvas.draw_rect_outline(panel, kOutlineThickness, kPanelOutline);
-  const std::uint16_t title_size = ui::text_pixel_size(kTitleSize);
-  const float title_width = canvas.measure_text(kTitle, font, title_size).width;
-  canvas.draw_text(kTitle, {panel.x + (panel.w - title_width) / 2.0f, panel.y + kTitleBaseline}, font, title_size,
-                   gfx::kWhite);
+  const std::uint16_t title_size = ui::text_pixel_size(kControlsHelpTitleSize);
+  const float title_width = canvas.measure_text(kControlsHelpTitle, font, title_size).width;
+  canvas.draw_text(kControlsHelpTitle,
+                   {panel.x + (panel.w - title_width) / 2.0f, panel.y + kControlsHelpTitleBaseline}, font,
+                   title_size, gfx::kWhite);
   const ui::FontMeasure measure(font);
   for (std::size_t i = 0; i < kHelpLines.size(); ++i) {
     if (kHelpLines[i].empty()) continue;
@@ -119,7 +120,8 @@ void ControlsHelpScreen::draw(ui::DrawContext& ctx) {
   // The frame rate stands in the window's corner, outside the panel: the
   // window holds it.
   const gfx::RegionScope corner(ctx.canvas, {gfx::RegionKind::Panel, {0.0f, 0.0f, screen.x, screen.y}});
-  ctx.canvas.draw_text(fps, {screen.x - width - kFpsRightMargin, kFpsBaseline}, font, size, kHintGrey);
+  ctx.canvas.draw_text(fps, {screen.x - width - kFpsRightMargin, kFpsBaseline}, font, size,
+                       kControlsHelpHintGrey);
 }
 
 }  // namespace ferrow::screens

@@ -20,9 +20,9 @@ namespace {
 using namespace bench_layout;
 using gfx::Color;
 
-constexpr float kDotRadius = 5.0f;
-constexpr std::uint32_t kDotSides = 20;
-constexpr float kDotLeft = 10.0f;  // from the row's left edge
+constexpr float kBenchDotRadius = 5.0f;
+constexpr std::uint32_t kBenchDotSides = 20;
+constexpr float kBenchDotLeft = 10.0f;  // from the row's left edge
 constexpr float kDotDown = 13.0f;  // from the row rectangle's top
 constexpr float kRecipeNameLeft = 25.0f;
 constexpr float kRecipeNameWidth = 255.0f;
@@ -30,7 +30,7 @@ constexpr float kBlueprintNameLeft = 22.0f;
 constexpr float kBlueprintNameWidth = 200.0f;
 constexpr float kLabelRight = 5.0f;    // a row's status ends this far inside it
 constexpr float kNameLabelGap = 8.0f;  // between a blueprint's name and its status
-constexpr float kLoadingSize = 20.0f;
+constexpr float kBenchLoadingSize = 20.0f;
 
 // Materials and outputs go by the names the player knows them by.
 std::string kind_name(const ItemKind& kind) {
@@ -58,8 +58,8 @@ void CraftingBenchScreen::draw(ui::DrawContext& ctx) {
       (active_tab_ == BenchTab::Fabricate && crafting_) || (active_tab_ == BenchTab::Scan && blueprints_) ||
       (active_tab_ == BenchTab::Repair && repair_) || (active_tab_ == BenchTab::Modify && modding_);
   if (!loaded) {
-    pen.text(loading[static_cast<std::size_t>(active_tab_)], panel.x + 20.0f, panel.y + 60.0f, kLoadingSize,
-             kWhite);
+    pen.text(loading[static_cast<std::size_t>(active_tab_)], panel.x + 20.0f, panel.y + 60.0f,
+             kBenchLoadingSize, kWhite);
   } else if (active_tab_ == BenchTab::Fabricate) {
     draw_fabricate(ctx, panel);
   } else if (active_tab_ == BenchTab::Scan) {
@@ -126,7 +126,8 @@ void CraftingBenchScreen::draw_recipe_rows(ui::DrawContext& ctx, const gfx::Rect
     const Color dot = style.dot == proto::RecipeDot::Ready      ? kGreen
                       : style.dot == proto::RecipeDot::Shortage ? kRed
                                                                 : kDim;
-    ctx.canvas.draw_polygon({row.rect.x + kDotLeft, row.rect.y + kDotDown}, kDotSides, kDotRadius, 0.0f, dot);
+    ctx.canvas.draw_polygon({row.rect.x + kBenchDotLeft, row.rect.y + kDotDown}, kBenchDotSides,
+                            kBenchDotRadius, 0.0f, dot);
     Color name = style.greyed ? kDimHalf : style.highlighted ? kSky : kWhite;
     if (selected) name = kGold;
     pen.fitted(recipe.name, row.rect.x + kRecipeNameLeft, row.rect.y + kTextDown, 16.0f, kRecipeNameWidth,
@@ -236,8 +237,8 @@ void CraftingBenchScreen::draw_scan(ui::DrawContext& ctx, const gfx::Rect& panel
       const proto::BlueprintEntry& entry = (*entries)[row.row];
       const bool selected = row.row == blueprint_list_.selected;
       if (selected) ctx.canvas.draw_rect(row.rect, kRowHighlight);
-      ctx.canvas.draw_polygon({row.rect.x + kDotLeft, row.rect.y + kDotDown}, kDotSides, kDotRadius, 0.0f,
-                              entry.scanned ? kDim : kGold);
+      ctx.canvas.draw_polygon({row.rect.x + kBenchDotLeft, row.rect.y + kDotDown}, kBenchDotSides,
+                              kBenchDotRadius, 0.0f, entry.scanned ? kDim : kGold);
       // The name ends a gap short of the status at the row's right.
       const std::string_view label = proto::blueprint_status_label(entry);
       const float label_x = row.rect.x + row.rect.w - kLabelRight - pen.width(label, 12.0f);

@@ -13,6 +13,8 @@
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/text_fit.hpp"
 
+#include "palette.hpp"
+
 // Where the crafting bench puts things inside its panel, in logical pixels
 // from the panel's edges, its palette, and the pen its tabs draw text with.
 namespace ferrow::screens::bench_layout {
@@ -104,14 +106,14 @@ class ListFrame {
   std::size_t shown_;
 };
 
-inline constexpr gfx::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-inline constexpr gfx::Color kGold{0.902f, 0.784f, 0.196f, 1.0f};
+using palette::kGold;
+using palette::kWhite;
 inline constexpr gfx::Color kMuted{0.471f, 0.471f, 0.565f, 1.0f};
-inline constexpr gfx::Color kLight{0.784f, 0.784f, 0.831f, 1.0f};
+using palette::kLight;
 inline constexpr gfx::Color kDim{0.314f, 0.314f, 0.376f, 1.0f};
 inline constexpr gfx::Color kDimHalf{0.314f, 0.314f, 0.376f, 0.5f};
-inline constexpr gfx::Color kGreen{0.314f, 0.863f, 0.392f, 1.0f};
-inline constexpr gfx::Color kRed{0.784f, 0.314f, 0.314f, 1.0f};
+using palette::kGreen;
+using palette::kRed;
 inline constexpr gfx::Color kRedSoft{0.784f, 0.314f, 0.314f, 0.8f};
 inline constexpr gfx::Color kSky{0.392f, 0.784f, 1.0f, 1.0f};
 inline constexpr gfx::Color kSkyFaint{0.392f, 0.784f, 1.0f, 0.16f};
@@ -119,7 +121,7 @@ inline constexpr gfx::Color kSkyBorder{0.392f, 0.784f, 1.0f, 0.78f};
 inline constexpr gfx::Color kAzure{0.392f, 0.627f, 1.0f, 1.0f};
 inline constexpr gfx::Color kBlue{0.235f, 0.353f, 0.627f, 1.0f};
 inline constexpr gfx::Color kPanelDark{0.102f, 0.102f, 0.18f, 1.0f};
-inline constexpr gfx::Color kRule{0.165f, 0.165f, 0.227f, 1.0f};
+using palette::kRule;
 inline constexpr gfx::Color kRowHighlight{0.157f, 0.157f, 0.251f, 1.0f};
 inline constexpr gfx::Color kPaneFill{0.039f, 0.039f, 0.059f, 1.0f};
 inline constexpr gfx::Color kBadgeFill{0.078f, 0.157f, 0.216f, 1.0f};

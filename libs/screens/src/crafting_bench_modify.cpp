@@ -23,7 +23,7 @@ using namespace bench_layout;
 constexpr std::string_view kInstallingLabel = "INSTALLING...";
 constexpr std::string_view kExtractingLabel = "EXTRACTING...";
 
-void set_pending_label(ui::Button& button, bool pending, std::string_view label) {
+void set_modify_pending_label(ui::Button& button, bool pending, std::string_view label) {
   button.mode = pending ? ui::ButtonMode::Progress : ui::ButtonMode::Plain;
   button.progress_label = pending ? std::optional<std::string>(label) : std::nullopt;
 }
@@ -127,8 +127,8 @@ void CraftingBenchScreen::place_mod_buttons(const gfx::Rect& panel) {
           selected_slot_ - n < selection->fitting.size() && n < selection->gear->mod_slots;
     }
   }
-  set_pending_label(install_button_, mod_action_pending_, kInstallingLabel);
-  set_pending_label(extract_button_, mod_action_pending_, kExtractingLabel);
+  set_modify_pending_label(install_button_, mod_action_pending_, kInstallingLabel);
+  set_modify_pending_label(extract_button_, mod_action_pending_, kExtractingLabel);
   const gfx::Point origin{panel.x + panel.w - kSide - screens::bench_layout::kMinButtonWidth,
                           panel.y + panel.h - kButtonRowRise};
   place_button(install_button_, origin, pointer_);

@@ -26,11 +26,11 @@ constexpr std::string_view kRepairingLabel = "REPAIRING...";
 constexpr float kRowNameLeft = 5.0f;  // from the list's left edge
 constexpr float kRowNameWidth = 210.0f;
 constexpr float kRowTextDown = 10.0f;  // below the row's position
-constexpr float kPercentGap = 5.0f;    // the percentage ends this far inside the list
+constexpr float kRepairPercentGap = 5.0f;  // the percentage ends this far inside the list
 constexpr float kBarDown = 18.0f;
-constexpr float kBarWidth = 270.0f;
-constexpr float kBarHeight = 3.0f;
-constexpr float kLineStep = 18.0f;  // detail lines of cost and salvage
+constexpr float kRepairBarWidth = 270.0f;
+constexpr float kRepairBarHeight = 3.0f;
+constexpr float kRepairLineStep = 18.0f;  // detail lines of cost and salvage
 constexpr float kSalvageHeading = 20.0f;  // its baseline below its rule
 
 Color condition_colour(float ratio) {
@@ -48,7 +48,7 @@ float unit_fraction(float ratio) {
   return std::min(ratio, 1.0f);
 }
 
-void set_pending_label(ui::Button& button, bool pending) {
+void set_repair_pending_label(ui::Button& button, bool pending) {
   button.mode = pending ? ui::ButtonMode::Progress : ui::ButtonMode::Plain;
   button.progress_label = pending ? std::optional<std::string>(kRepairingLabel) : std::nullopt;
 }
@@ -87,8 +87,8 @@ void CraftingBenchScreen::place_repair_buttons(const gfx::Rect& panel) {
   const proto::RepairableItem* item = selected_repair_item();
   repair_all_button_.enabled = repair_ && proto::repair_all_visible(*repair_) && !repair_pending_;
   repair_button_.enabled = item != nullptr && !item->repair_cost.empty() && !repair_pending_;
-  set_pending_label(repair_all_button_, repair_pending_);
-  set_pending_label(repair_button_, repair_pending_);
+  set_repair_pending_label(repair_all_button_, repair_pending_);
+  set_repair_pending_label(repair_button_, repair_pending_);
   repair_all_button_.rect.w = kRepairAllWidth;
   place_button(repair_all_button_, {panel.x + kSide, row}, pointer_);
   place_button(repair_button_, {panel.x + panel.w - kSide - repair_button_.rect.w, row}, pointer_);
@@ -157,7 +157,7 @@ void CraftingBenchScreen::draw_repair_rows(ui::DrawContext& ctx, const gfx::Rect
     pen.text(proto::kNothingToRepair, panel.x + 26.0f, panel.y + kContentTop + 60.0f, 16.0f, kMuted);
     return;
   }
-  const float right = panel.x + kSide + kListWidth - kPercentGap;
+  const float right = panel.x + kSide + kListWidth - kRepairPercentGap;
   const ListFrame frame(ctx.canvas, panel, repair_list_, row_rects_);
   for (const RowRect& row : row_rects_) {
     if (row.row >= repair_->items.size()) break;
@@ -175,8 +175,9 @@ void CraftingBenchScreen::draw_repair_rows(ui::DrawContext& ctx, const gfx::Rect
       pen.text(percent, right - pen.width(percent, 12.0f), row_y + kRowTextDown, 12.0f, colour);
     }
     const float bar_x = row.rect.x + kRowNameLeft;
-    ctx.canvas.draw_rect({bar_x, row_y + kBarDown, kBarWidth, kBarHeight}, kPanelDark);
-    ctx.canvas.draw_rect({bar_x, row_y + kBarDown, kBarWidth * unit_fraction(ratio), kBarHeight}, colour);
+    ctx.canvas.draw_rect({bar_x, row_y + kBarDown, kRepairBarWidth, kRepairBarHeight}, kPanelDark);
+    ctx.canvas.draw_rect({bar_x, row_y + kBarDown, kRepairBarWidth * unit_fraction(ratio), kRepairBarHeight},
+                         colour);
   }
 }
 
@@ -211,7 +212,7 @@ void CraftingBenchScreen::draw_repair_detail(ui::DrawContext& ctx, const gfx::Re
       const std::uint64_t have = proto::material_on_hand(material);
       pen.text(fmt::format("  {}: {} / {}", ui::item_display_name(material.kind), have, material.required),
                left, y, 14.0f, have < material.required ? kRed : kGreen);
-      y += kLineStep;
+      y += kRepairLineStep;
     }
   }
   if (!item->salvage_yield) return;
@@ -221,13 +222,13 @@ void CraftingBenchScreen::draw_repair_detail(ui::DrawContext& ctx, const gfx::Re
   // ran through its capitals).
   ctx.canvas.draw_line({left, y}, {rx + pw - kDetailInset, y}, 1.0f, kRule);
   pen.fitted("vs SCRAP (salvage comparison):", left, y + kSalvageHeading, 14.0f, pw - 2.0f * kDetailInset, kGold);
-  float line = y + kSalvageHeading + kLineStep + 2.0f;
+  float line = y + kSalvageHeading + kRepairLineStep + 2.0f;
   for (const YieldRange& range : *item->salvage_yield) {
     if (line > bottom) break;
     pen.text(fmt::format("  {} {}", ui::item_display_name(range.kind),
                          proto::amount_range_text(range.min, range.max)),
              left, line, 14.0f, kGold);
-    line += kLineStep;
+    line += kRepairLineStep;
   }
 }
 

@@ -8,56 +8,58 @@
 #include <fmt/format.h>
 
 #include "ferrow/session/display_text.hpp"
+#include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/log.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
 #include "ferrow/shared/wire/debug_text.hpp"
 #include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_action.hpp"
-#include "ferrow/shared/proto/client_message.hpp"
-#include "ferrow/session/social_session.hpp"
+
+#include "palette.hpp"
 
 namespace ferrow::screens {
 namespace {
 
 using gfx::Color;
 
-constexpr std::string_view kTitle = "SELECT DROP ZONE";
-constexpr std::uint8_t kBorderStyle = 4;
+constexpr std::string_view kDropPickerTitle = "SELECT DROP ZONE";
+constexpr std::uint8_t kDropPickerBorderStyle = 4;
 
 constexpr float kConfirmWidth = 180.0f;
 constexpr float kBackWidth = 120.0f;
-constexpr float kInitialButtonHeight = 32.0f;
-constexpr float kButtonHeight = 40.0f;
+constexpr float kDropPickerInitialButtonHeight = 32.0f;
+constexpr float kDropPickerButtonHeight = 40.0f;
 constexpr float kConfirmRight = 200.0f;  // from the panel's right edge to CONFIRM's left
 constexpr float kBackRight = 340.0f;
-constexpr float kButtonsAbove = 60.0f;  // from the panel's bottom to the buttons' top
+constexpr float kDropPickerButtonsAbove = 60.0f;  // from the panel's bottom to the buttons' top
 
 // "Map: {}" names the map, above the options.
 constexpr float kMapLine = 18.0f;  // its baseline below the content's top
 constexpr float kMapSize = 16.0f;
-constexpr Color kLight{0.784f, 0.784f, 0.831f, 1.0f};
+using palette::kLight;
 
 // The options' list: from under the map line to 10 px above the buttons.
-constexpr float kOptionInset = 20.0f;
-constexpr float kOptionTop = 30.0f;
+constexpr float kDropPickerOptionInset = 20.0f;
+constexpr float kDropPickerOptionTop = 30.0f;
 constexpr float kListAboveButtons = 10.0f;
-constexpr float kOptionHeight = 56.0f;
+constexpr float kDropPickerOptionHeight = 56.0f;
 constexpr float kOptionPitch = 64.0f;
-constexpr float kOutline = 2.0f;
-constexpr float kLabelSize = 22.0f;
-constexpr float kLabelX = 14.0f;
+constexpr float kDropPickerOutline = 2.0f;
+constexpr float kDropPickerLabelSize = 22.0f;
+constexpr float kDropPickerLabelX = 14.0f;
 constexpr float kLabelBelowMiddle = 8.0f;
 
 constexpr Color kChosenFill{0.078f, 0.157f, 0.216f, 0.8f};
-constexpr Color kCyan{0.392f, 0.784f, 1.0f, 1.0f};
-constexpr Color kIdleFill{0.102f, 0.102f, 0.180f, 0.6f};
-constexpr Color kIdleOutline{0.235f, 0.353f, 0.627f, 1.0f};
-constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+using palette::kCyan;
+constexpr Color kDropPickerIdleFill{0.102f, 0.102f, 0.180f, 0.6f};
+constexpr Color kDropPickerIdleOutline{0.235f, 0.353f, 0.627f, 1.0f};
+using palette::kWhite;
 
-ui::Button make_button(std::string_view label, float width, ui::ButtonStyle style) {
+ui::Button make_drop_picker_button(std::string_view label, float width, ui::ButtonStyle style) {
   ui::Button button;
   button.label = std::string(label);
-  button.rect = {0.0f, 0.0f, width, kInitialButtonHeight};
+  button.rect = {0.0f, 0.0f, width, kDropPickerInitialButtonHeight};
   button.style = style;
   return button;
 }
@@ -66,11 +68,12 @@ ui::Button make_button(std::string_view label, float width, ui::ButtonStyle styl
 
 DropPickerScreen::DropPickerScreen(MapTemplate map, std::vector<proto::DiscoveredRegionSummary> regions,
                                    std::string default_label, bool custom_loadout,
-                                   std::uint32_t location_index, bool pending, std::unique_ptr<ui::Screen> back_to)
+                                   std::uint32_t location_index, bool pending,
+                                   std::unique_ptr<ui::Screen> back_to)
     : regions_(std::move(regions)),
       default_label_(std::move(default_label)),
-      confirm_(make_button("CONFIRM", kConfirmWidth, ui::ButtonStyle::Green)),
-      back_(make_button("BACK", kBackWidth, ui::ButtonStyle::Grey)),
+      confirm_(make_drop_picker_button("CONFIRM", kConfirmWidth, ui::ButtonStyle::Green)),
+      back_(make_drop_picker_button("BACK", kBackWidth, ui::ButtonStyle::Grey)),
       location_index_(location_index),
       custom_loadout_(custom_loadout),
       pending_(pending),
@@ -78,7 +81,7 @@ DropPickerScreen::DropPickerScreen(MapTemplate map, std::vector<proto::Discovere
       map_template_(map) {}
 
 ui::PanelSpec DropPickerScreen::panel_spec() {
-  ui::PanelSpec spec = station_panel(kTitle, kDesignWidth, kDesignHeight, kBorderStyle);
+  ui::PanelSpec spec = station_panel(kDropPickerTitle, kDesignWidth, kDesignHeight, kDropPickerBorderStyle);
   spec.close_button = false;
   return spec;
 }
@@ -90,11 +93,11 @@ ui::PanelLayout DropPickerScreen::layout(gfx::Point screen) {
 ui::ClippedList DropPickerScreen::option_list(gfx::Point screen) const {
   const ui::PanelLayout panel = layout(screen);
   const gfx::Rect& content = panel.content;
-  const float top = content.y + kOptionTop;
-  const float bottom = panel.rect.y + panel.rect.h - kButtonsAbove - kListAboveButtons;
+  const float top = content.y + kDropPickerOptionTop;
+  const float bottom = panel.rect.y + panel.rect.h - kDropPickerButtonsAbove - kListAboveButtons;
   // The last row needs no gap under it.
-  const gfx::Rect box{content.x + kOptionInset, top, content.w - 2.0f * kOptionInset,
-                      std::max(0.0f, bottom - top + (kOptionPitch - kOptionHeight))};
+  const gfx::Rect box{content.x + kDropPickerOptionInset, top, content.w - 2.0f * kDropPickerOptionInset,
+                      std::max(0.0f, bottom - top + (kOptionPitch - kDropPickerOptionHeight))};
   return ui::layout_clipped_list(box, kOptionPitch, regions_.size() + 1, first_);
 }
 
@@ -104,7 +107,7 @@ std::vector<gfx::Rect> DropPickerScreen::option_rects(gfx::Point screen) const {
   rects.reserve(list.shown);
   for (std::size_t i = list.first; i < list.first + list.shown; ++i) {
     const gfx::Rect row = list.row_rect(i);
-    rects.push_back({row.x, row.y, row.w, kOptionHeight});
+    rects.push_back({row.x, row.y, row.w, kDropPickerOptionHeight});
   }
   return rects;
 }
@@ -177,9 +180,9 @@ ui::ScreenTransition DropPickerScreen::update(ui::ScreenContext& ctx, float /*dt
   pointer_ = frame_pointer(ctx);
   const gfx::Point screen = frame_screen_size(ctx);
   const gfx::Rect panel = layout(screen).rect;
-  confirm_.rect.h = kButtonHeight;
-  back_.rect.h = kButtonHeight;
-  const float buttons_y = panel.y + panel.h - kButtonsAbove;
+  confirm_.rect.h = kDropPickerButtonHeight;
+  back_.rect.h = kDropPickerButtonHeight;
+  const float buttons_y = panel.y + panel.h - kDropPickerButtonsAbove;
   place_button(confirm_, {panel.x + panel.w - kConfirmRight, buttons_y}, pointer_);
   place_button(back_, {panel.x + panel.w - kBackRight, buttons_y}, pointer_);
   const gfx::TextInput& input = ctx.input();
@@ -189,7 +192,7 @@ ui::ScreenTransition DropPickerScreen::update(ui::ScreenContext& ctx, float /*dt
   const ui::ClippedList list = option_list(screen);
   for (std::size_t i = list.first; i < list.first + list.shown; ++i) {
     const gfx::Rect row = list.row_rect(i);
-    if (!ui::rect_contains({row.x, row.y, row.w, kOptionHeight}, pointer_)) continue;
+    if (!ui::rect_contains({row.x, row.y, row.w, kDropPickerOptionHeight}, pointer_)) continue;
     if (i == 0) {
       selection_.reset();
     } else {
@@ -225,20 +228,22 @@ void DropPickerScreen::draw(ui::DrawContext& ctx) {
   const ui::PanelLayout panel = ui::draw_panel(ctx.canvas, font, panel_spec(), screen, pointer_, false);
   const gfx::Rect& content = panel.content;
   const std::string map_line = fmt::format("Map: {}", proto::map_display_name(map_template_));
-  ctx.canvas.draw_text(ui::truncate_to_width(font, map_line, content.w - 2.0f * kOptionInset, kMapSize),
-                       {content.x + kOptionInset, content.y + kMapLine}, font, ui::text_pixel_size(kMapSize),
-                       kLight);
+  ctx.canvas.draw_text(
+      ui::truncate_to_width(font, map_line, content.w - 2.0f * kDropPickerOptionInset, kMapSize),
+      {content.x + kDropPickerOptionInset, content.y + kMapLine}, font, ui::text_pixel_size(kMapSize),
+      kLight);
   ui::draw_clipped_list(ctx.canvas, option_list(screen), [&](std::size_t i, const gfx::Rect& row) {
-    const gfx::Rect rect{row.x, row.y, row.w, kOptionHeight};
+    const gfx::Rect rect{row.x, row.y, row.w, kDropPickerOptionHeight};
     const bool chosen = i == selected_entry();
-    ctx.canvas.draw_rect(rect, chosen ? kChosenFill : kIdleFill);
-    ctx.canvas.draw_rect_outline(rect, kOutline, chosen ? kCyan : kIdleOutline);
+    ctx.canvas.draw_rect(rect, chosen ? kChosenFill : kDropPickerIdleFill);
+    ctx.canvas.draw_rect_outline(rect, kDropPickerOutline, chosen ? kCyan : kDropPickerIdleOutline);
     const std::string_view label =
         i == 0 ? (default_label_.empty() ? proto::kMapDefaultLabel : std::string_view(default_label_))
                : std::string_view(regions_[i - 1].name);
-    const std::string fitted = ui::truncate_to_width(font, label, rect.w - 2.0f * kLabelX, kLabelSize);
-    ctx.canvas.draw_text(fitted, {rect.x + kLabelX, rect.y + rect.h / 2.0f + kLabelBelowMiddle}, font,
-                         ui::text_pixel_size(kLabelSize), chosen ? kCyan : kWhite);
+    const std::string fitted =
+        ui::truncate_to_width(font, label, rect.w - 2.0f * kDropPickerLabelX, kDropPickerLabelSize);
+    ctx.canvas.draw_text(fitted, {rect.x + kDropPickerLabelX, rect.y + rect.h / 2.0f + kLabelBelowMiddle},
+                         font, ui::text_pixel_size(kDropPickerLabelSize), chosen ? kCyan : kWhite);
   });
   ui::draw_button(ctx.canvas, font, confirm_);
   ui::draw_button(ctx.canvas, font, back_);

@@ -11,19 +11,21 @@
 #include "ferrow/ui/clipped_list.hpp"
 #include "ferrow/ui/text_fit.hpp"
 
+#include "palette.hpp"
+
 namespace ferrow::screens {
 namespace {
 
 using gfx::Color;
 
-constexpr Color kAmber{0.902f, 0.784f, 0.196f, 1.0f};
-constexpr Color kCyan{0.392f, 0.784f, 1.0f, 1.0f};
-constexpr Color kGrey{0.471f, 0.471f, 0.565f, 1.0f};
-constexpr Color kLight{0.784f, 0.784f, 0.831f, 1.0f};
-constexpr Color kDim{0.314f, 0.314f, 0.376f, 0.7f};
+using palette::kAmber;
+using palette::kCyan;
+constexpr Color kLaunchGrey{0.471f, 0.471f, 0.565f, 1.0f};
+using palette::kLight;
+constexpr Color kLaunchDim{0.314f, 0.314f, 0.376f, 0.7f};
 constexpr Color kWarning{0.784f, 0.314f, 0.314f, 1.0f};
-constexpr Color kGreen{0.314f, 0.863f, 0.392f, 1.0f};
-constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+using palette::kGreen;
+using palette::kWhite;
 constexpr Color kMissionRule{0.706f, 0.667f, 0.471f, 1.0f};
 constexpr Color kBlueRule{0.235f, 0.353f, 0.627f, 1.0f};
 constexpr Color kMissionFill{0.216f, 0.196f, 0.078f, 0.9f};
@@ -33,11 +35,11 @@ constexpr Color kFailureFill{0.196f, 0.078f, 0.078f, 1.0f};
 constexpr Color kIdleCardFill{0.102f, 0.102f, 0.180f, 0.6f};
 constexpr Color kDimCardFill{0.059f, 0.059f, 0.098f, 0.6f};
 
-constexpr float kHeadingSize = 18.0f;
-constexpr float kNameSize = 22.0f;
-constexpr float kDetailSize = 16.0f;
-constexpr float kSmallSize = 14.0f;
-constexpr float kFailureSize = 13.0f;
+constexpr float kLaunchHeadingSize = 18.0f;
+constexpr float kLaunchNameSize = 22.0f;
+constexpr float kLaunchDetailSize = 16.0f;
+constexpr float kLaunchSmallSize = 14.0f;
+constexpr float kLaunchFailureSize = 13.0f;
 constexpr float kHeadingX = 30.0f;
 constexpr float kRuleBelow = 8.0f;
 constexpr float kMissionRuleEnd = 230.0f;
@@ -53,7 +55,7 @@ constexpr float kCueGap = 4.0f;
 constexpr std::size_t kDescriptionLines = 2;
 constexpr float kDescriptionInsets = 100.0f;  // the description's width, short of the content's
 constexpr float kSelectedOutline = 3.0f;
-constexpr float kIdleOutline = 2.0f;
+constexpr float kLaunchIdleOutline = 2.0f;
 constexpr float kDetailX = 50.0f;
 constexpr float kFooterX = 50.0f;
 constexpr float kFooterAbove = 30.0f;
@@ -67,14 +69,14 @@ constexpr float kFailureTitleDrop = 18.0f;
 constexpr float kFailureReasonDrop = 38.0f;
 constexpr float kHeadingGap = 45.0f;
 
-void text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view line, float x, float y, float size,
-          Color colour) {
+void launch_text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view line, float x, float y,
+                 float size, Color colour) {
   canvas.draw_text(line, {x, y}, font, ui::text_pixel_size(size), colour);
 }
 
 void heading(gfx::Canvas& canvas, const gfx::Font& font, std::string_view title, float x, float y, Color colour,
              float rule_end, Color rule) {
-  text(canvas, font, title, x + kHeadingX, y, kHeadingSize, colour);
+  launch_text(canvas, font, title, x + kHeadingX, y, kLaunchHeadingSize, colour);
   canvas.draw_line({x + kHeadingX, y + kRuleBelow}, {x + rule_end, y + kRuleBelow}, kRuleWidth, rule);
 }
 
@@ -126,7 +128,8 @@ void ExpeditionLaunchScreen::draw_location_panel(ui::DrawContext& ctx, const gfx
     const float y = (rows.empty() ? cy + kListTop - scroll_ : rows.back().baseline + kRowPitch + 15.0f);
     if (heading_shown(y)) {
       heading(canvas, font, "PERMANENT LOCATIONS", cx, y, kCyan, kBlueRuleEnd, kBlueRule);
-      text(canvas, font, proto::kNoLocations, cx + kDetailX, y + kHeadingGap, kDetailSize, kGrey);
+      launch_text(canvas, font, proto::kNoLocations, cx + kDetailX, y + kHeadingGap, kLaunchDetailSize,
+                  kLaunchGrey);
     }
   }
   // Texts keep to their card: a name or a line cut with "...", a description
@@ -140,33 +143,33 @@ void ExpeditionLaunchScreen::draw_location_panel(ui::DrawContext& ctx, const gfx
     const gfx::Rect rect{cx + kCardX, y - kCardAbove, cw - 2.0f * kCardX, kCardHeight};
     const gfx::RegionScope row(canvas, {gfx::RegionKind::ListRow, rect});
     const auto line = [&](std::string_view content, float x, float baseline, float size, Color colour) {
-      text(canvas, font, ui::truncate_to_width(font, content, name_width - (x - cx - kHeadingX), size), x,
-           baseline, size, colour);
+      launch_text(canvas, font, ui::truncate_to_width(font, content, name_width - (x - cx - kHeadingX), size),
+                  x, baseline, size, colour);
     };
     if (i < missions) {
       const proto::MissionDrop& mission = lists_.missions[i];
       card(canvas, rect, chosen ? kMissionFill : kMissionFillIdle, chosen ? kAmber : kMissionRule,
-           chosen ? kSelectedOutline : kIdleOutline);
-      line(proto::mission_drop_title(mission), cx + kHeadingX, y, kNameSize, kAmber);
-      line(proto::mission_drop_objective(mission), cx + kDetailX, y + 28.0f, kDetailSize, kLight);
-      line("Target: " + std::string(proto::map_display_name(mission.map)), cx + kDetailX, y + 50.0f, kSmallSize,
-           kGrey);
+           chosen ? kSelectedOutline : kLaunchIdleOutline);
+      line(proto::mission_drop_title(mission), cx + kHeadingX, y, kLaunchNameSize, kAmber);
+      line(proto::mission_drop_objective(mission), cx + kDetailX, y + 28.0f, kLaunchDetailSize, kLight);
+      line("Target: " + std::string(proto::map_display_name(mission.map)), cx + kDetailX, y + 50.0f,
+           kLaunchSmallSize, kLaunchGrey);
       continue;
     }
     if (chosen) card(canvas, rect, kBlueFill, kCyan, kSelectedOutline);
     if (i < missions + keys) {
       const proto::MapKeyInfo& key = lists_.expedition_keys[i - missions].key;
-      line(key.name, cx + kHeadingX, y, kNameSize, chosen ? kCyan : kWhite);
-      line(proto::special_operation_line(key), cx + kDetailX, y + 30.0f, kDetailSize, kLight);
+      line(key.name, cx + kHeadingX, y, kLaunchNameSize, chosen ? kCyan : kWhite);
+      line(proto::special_operation_line(key), cx + kDetailX, y + 30.0f, kLaunchDetailSize, kLight);
       continue;
     }
     const proto::LocationSummary& location = lists_.locations[i - missions - keys];
-    line(location.name, cx + kHeadingX, y, kNameSize, chosen ? kCyan : kWhite);
-    line(proto::location_detail_line(location), cx + kDetailX, y + 30.0f, kDetailSize, kLight);
+    line(location.name, cx + kHeadingX, y, kLaunchNameSize, chosen ? kCyan : kWhite);
+    line(proto::location_detail_line(location), cx + kDetailX, y + 30.0f, kLaunchDetailSize, kLight);
     float baseline = y + 50.0f;
-    for (const std::string& part :
-         ui::wrap_text_within(ui::FontMeasure(font), location.description, kSmallSize, line_width, kDescriptionLines)) {
-      text(canvas, font, part, cx + kDetailX, baseline, kSmallSize, kGrey);
+    for (const std::string& part : ui::wrap_text_within(ui::FontMeasure(font), location.description,
+                                                        kLaunchSmallSize, line_width, kDescriptionLines)) {
+      launch_text(canvas, font, part, cx + kDetailX, baseline, kLaunchSmallSize, kLaunchGrey);
       baseline += 20.0f;
     }
   }
@@ -175,8 +178,8 @@ void ExpeditionLaunchScreen::draw_location_panel(ui::DrawContext& ctx, const gfx
     ui::draw_scroll_cue(canvas, ui::scroll_cue_rect(box), scroll_, kListView, total);
   }
   canvas.end_region();
-  text(canvas, font, "Click to select  |  ESC to go back", layout.rect.x + kFooterX,
-       layout.rect.y + layout.rect.h - kFooterAbove, kSmallSize, kGrey);
+  launch_text(canvas, font, "Click to select  |  ESC to go back", layout.rect.x + kFooterX,
+              layout.rect.y + layout.rect.h - kFooterAbove, kLaunchSmallSize, kLaunchGrey);
 }
 
 void ExpeditionLaunchScreen::draw_loadout_panel(ui::DrawContext& ctx, const gfx::Font& font,
@@ -194,49 +197,50 @@ void ExpeditionLaunchScreen::draw_loadout_panel(ui::DrawContext& ctx, const gfx:
   const bool choosing = step_ == LaunchStep::SelectLoadout;
   const auto title_colour = [&](bool is_available, LaunchStep awaiting) {
     if (step_ == awaiting) return kCyan;
-    if (!is_available) return kDim;
-    return choosing ? kAmber : kGrey;
+    if (!is_available) return kLaunchDim;
+    return choosing ? kAmber : kLaunchGrey;
   };
-  const auto either = [](bool is_available, Color colour) { return is_available ? colour : kDim; };
+  const auto either = [](bool is_available, Color colour) { return is_available ? colour : kLaunchDim; };
   // Each option is a card a player can click: outlined in the title's
   // colour, thicker under the keyboard's highlight while choosing.
   const auto option_card = [&](std::size_t option, bool is_available, LaunchStep awaiting) {
     const gfx::Rect rect = loadout_card(layout, option);
     const bool highlighted = step_ == awaiting || (choosing && is_available && loadout_option_ == option);
     card(canvas, rect, is_available ? (highlighted ? kBlueFill : kIdleCardFill) : kDimCardFill,
-         title_colour(is_available, awaiting), highlighted ? kSelectedOutline : kIdleOutline);
+         title_colour(is_available, awaiting), highlighted ? kSelectedOutline : kLaunchIdleOutline);
     return rect;
   };
 
   {
     const gfx::RegionScope own(canvas, {gfx::RegionKind::Button,
                                         option_card(0, available.own_gear, LaunchStep::AwaitingCustomLoadout)});
-    text(canvas, font, "Drop with your gear", cx + 30.0f, cy, kHeadingSize,
-         title_colour(available.own_gear, LaunchStep::AwaitingCustomLoadout));
-    text(canvas, font, "Drop with your currently equipped gear", cx + 50.0f, cy + 26.0f, kSmallSize,
-         either(available.own_gear, kLight));
-    text(canvas, font, "Risk your own gear for greater rewards!", cx + 50.0f, cy + 46.0f, kSmallSize,
-         either(available.own_gear, kAmber));
+    launch_text(canvas, font, "Drop with your gear", cx + 30.0f, cy, kLaunchHeadingSize,
+                title_colour(available.own_gear, LaunchStep::AwaitingCustomLoadout));
+    launch_text(canvas, font, "Drop with your currently equipped gear", cx + 50.0f, cy + 26.0f,
+                kLaunchSmallSize, either(available.own_gear, kLight));
+    launch_text(canvas, font, "Risk your own gear for greater rewards!", cx + 50.0f, cy + 46.0f,
+                kLaunchSmallSize, either(available.own_gear, kAmber));
     if (choosing && !available.own_gear) {
-      text(canvas, font, "Equip a weapon in hideout to enable", cx + 50.0f, cy + 68.0f, kSmallSize, kWarning);
+      launch_text(canvas, font, "Equip a weapon in hideout to enable", cx + 50.0f, cy + 68.0f,
+                  kLaunchSmallSize, kWarning);
     } else if (step_ == LaunchStep::AwaitingCustomLoadout) {
-      text(canvas, font, "Preparing loadout...", cx + 50.0f, cy + 68.0f, kSmallSize, kCyan);
+      launch_text(canvas, font, "Preparing loadout...", cx + 50.0f, cy + 68.0f, kLaunchSmallSize, kCyan);
     }
   }
   {
     const gfx::RegionScope starter(canvas, {gfx::RegionKind::Button,
                                             option_card(1, available.starter, LaunchStep::AwaitingStarterLoadout)});
-    text(canvas, font, "Standard Issue", cx + 30.0f, cy + 110.0f, kHeadingSize,
-         title_colour(available.starter, LaunchStep::AwaitingStarterLoadout));
-    text(canvas, font, "Random starter gear (weapon, ammo, consumables)", cx + 50.0f, cy + 136.0f, kSmallSize,
-         either(available.starter, kLight));
-    text(canvas, font, "Gear persists if you successfully extract!", cx + 50.0f, cy + 156.0f, kSmallSize,
-         either(available.starter, kGreen));
+    launch_text(canvas, font, "Standard Issue", cx + 30.0f, cy + 110.0f, kLaunchHeadingSize,
+                title_colour(available.starter, LaunchStep::AwaitingStarterLoadout));
+    launch_text(canvas, font, "Random starter gear (weapon, ammo, consumables)", cx + 50.0f, cy + 136.0f,
+                kLaunchSmallSize, either(available.starter, kLight));
+    launch_text(canvas, font, "Gear persists if you successfully extract!", cx + 50.0f, cy + 156.0f,
+                kLaunchSmallSize, either(available.starter, kGreen));
     if (choosing && !available.starter) {
-      text(canvas, font, "Only available when no weapon is equipped", cx + 50.0f, cy + 178.0f, kSmallSize,
-           kWarning);
+      launch_text(canvas, font, "Only available when no weapon is equipped", cx + 50.0f, cy + 178.0f,
+                  kLaunchSmallSize, kWarning);
     } else if (step_ == LaunchStep::AwaitingStarterLoadout) {
-      text(canvas, font, "Preparing loadout...", cx + 50.0f, cy + 178.0f, kSmallSize, kCyan);
+      launch_text(canvas, font, "Preparing loadout...", cx + 50.0f, cy + 178.0f, kLaunchSmallSize, kCyan);
     }
   }
   std::string_view footer = "Preparing loadout...";
@@ -244,17 +248,18 @@ void ExpeditionLaunchScreen::draw_loadout_panel(ui::DrawContext& ctx, const gfx:
     // Both lines lie inside the box, under its top border.
     const gfx::Rect box{px + kFailureBoxInset, py + ph - kFailureBoxAbove, pw - 2.0f * kFailureBoxInset,
                         kFailureBoxHeight};
-    card(canvas, box, kFailureFill, kWarning, kIdleOutline);
+    card(canvas, box, kFailureFill, kWarning, kLaunchIdleOutline);
     const float text_x = box.x + kFailureTextInset;
-    text(canvas, font, "Loadout Failed:", text_x, box.y + kFailureTitleDrop, kSmallSize, kWarning);
+    launch_text(canvas, font, "Loadout Failed:", text_x, box.y + kFailureTitleDrop, kLaunchSmallSize,
+                kWarning);
     const std::string reason = ui::truncate_to_width(font, failure_text_.value_or(std::string()),
-                                                     box.w - 2.0f * kFailureTextInset, kFailureSize);
-    text(canvas, font, reason, text_x, box.y + kFailureReasonDrop, kFailureSize, kLight);
+                                                     box.w - 2.0f * kFailureTextInset, kLaunchFailureSize);
+    launch_text(canvas, font, reason, text_x, box.y + kFailureReasonDrop, kLaunchFailureSize, kLight);
     footer = "Returning to selection...";
   } else if (choosing) {
     footer = "Click to select  |  ESC to cancel";
   }
-  text(canvas, font, footer, px + kFooterX, py + ph - kFooterAbove, kSmallSize, kGrey);
+  launch_text(canvas, font, footer, px + kFooterX, py + ph - kFooterAbove, kLaunchSmallSize, kLaunchGrey);
 }
 
 }  // namespace ferrow::screens

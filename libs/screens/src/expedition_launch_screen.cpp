@@ -29,20 +29,20 @@ constexpr std::string_view kDefaultMapType = "intro_corridor";
 
 // The location list, relative to the running y that starts at the content top.
 constexpr float kSectionHeading = 45.0f;
-constexpr float kSectionGap = 15.0f;
+constexpr float kLaunchSectionGap = 15.0f;
 // A row lies wholly inside the view when its name baseline, relative to the
 // content top, lies in [0, kLastRowBaseline].
 constexpr float kLastRowBaseline = ExpeditionLaunchScreen::kListView - ExpeditionLaunchScreen::kRowPitch;
-constexpr float kRowSlack = 0.01f;
+constexpr float kLaunchRowSlack = 0.01f;
 constexpr float kWheelRows = 3.0f;
 
 // A location row's card, and click target, from the content's sides.
 constexpr float kTargetInset = 20.0f;
 
 // The loadout options' cards, from the content's sides and top.
-constexpr float kOptionInset = 10.0f;
-constexpr std::array<float, 2> kOptionTop{-20.0f, 90.0f};
-constexpr float kOptionHeight = 102.0f;
+constexpr float kLaunchOptionInset = 10.0f;
+constexpr std::array<float, 2> kLaunchOptionTop{-20.0f, 90.0f};
+constexpr float kLaunchOptionHeight = 102.0f;
 
 constexpr std::size_t kNumberKeys = 9;
 
@@ -98,8 +98,9 @@ ui::PanelLayout ExpeditionLaunchScreen::loadout_layout(gfx::Point screen) {
 
 gfx::Rect ExpeditionLaunchScreen::loadout_card(const ui::PanelLayout& layout, std::size_t option) {
   const gfx::Rect& content = layout.content;
-  return {content.x + kOptionInset, content.y + kLoadoutTop + kOptionTop[std::min<std::size_t>(option, 1)],
-          content.w - 2.0f * kOptionInset, kOptionHeight};
+  return {content.x + kLaunchOptionInset,
+          content.y + kLoadoutTop + kLaunchOptionTop[std::min<std::size_t>(option, 1)],
+          content.w - 2.0f * kLaunchOptionInset, kLaunchOptionHeight};
 }
 
 namespace {
@@ -127,16 +128,16 @@ ListOffsets list_offsets(const proto::menu_state::DropPod& lists) {
   };
   if (!lists.missions.empty()) {
     section(0, lists.missions.size());
-    y += kSectionGap;
+    y += kLaunchSectionGap;
   }
   if (!lists.expedition_keys.empty()) {
     section(1, lists.expedition_keys.size());
-    y += kSectionGap;
+    y += kLaunchSectionGap;
   }
   if (lists.locations.empty()) {
     offsets.headings[2] = y;
     offsets.empty_notice = y + kSectionHeading;
-    y += kSectionHeading + kSectionGap;
+    y += kSectionHeading + kLaunchSectionGap;
   } else {
     section(2, lists.locations.size());
   }
@@ -146,7 +147,7 @@ ListOffsets list_offsets(const proto::menu_state::DropPod& lists) {
 
 bool offset_visible(float offset, float scroll) {
   const float view = offset - scroll;
-  return view >= -kRowSlack && view <= kLastRowBaseline + kRowSlack;
+  return view >= -kLaunchRowSlack && view <= kLastRowBaseline + kLaunchRowSlack;
 }
 
 }  // namespace

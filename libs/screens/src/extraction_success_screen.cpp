@@ -10,23 +10,23 @@
 namespace ferrow::screens {
 namespace {
 
-constexpr std::string_view kTitle = "EXTRACTION SUCCESSFUL";
-constexpr std::uint8_t kBorderStyle = 2;
+constexpr std::string_view kExtractionTitle = "EXTRACTION SUCCESSFUL";
+constexpr std::uint8_t kExtractionBorderStyle = 2;
 constexpr gfx::Color kDockFill = gfx::Color::from_rgba8(20, 55, 25);
 constexpr gfx::Color kSaveFill = gfx::Color::from_rgba8(55, 50, 20);
-constexpr std::uint16_t kHeadingSize = 18;
-constexpr std::uint16_t kLineSize = 14;
-constexpr float kHeadingTop = 50.0f;
+constexpr std::uint16_t kExtractionHeadingSize = 18;
+constexpr std::uint16_t kExtractionLineSize = 14;
+constexpr float kExtractionHeadingTop = 50.0f;
 constexpr float kTimeTop = 90.0f;
 constexpr float kKillsTop = 120.0f;
 constexpr float kBreakdownTop = 150.0f;
-constexpr float kKillTop = 172.0f;
-constexpr float kKillStep = 22.0f;
-constexpr float kKillInset = 10.0f;
+constexpr float kExtractionKillTop = 172.0f;
+constexpr float kExtractionKillStep = 22.0f;
+constexpr float kExtractionKillInset = 10.0f;
 constexpr float kGuestButtonOffset = 310.0f;  // the dock button's left edge left of the centre
 constexpr float kGuestButtonGap = 10.0f;      // the save button's left edge right of the centre
 
-const RecapPalette kPalette{
+const RecapPalette kExtractionPalette{
     .top = {gfx::Color::from_rgba8(200, 200, 200), gfx::Color::from_rgba8(30, 200, 30),
             gfx::Color::from_rgba8(60, 120, 255), gfx::Color::from_rgba8(180, 60, 255),
             gfx::Color::from_rgba8(150, 255, 150)},
@@ -81,11 +81,12 @@ void ExtractionSuccessScreen::draw(ui::DrawContext& ctx) {
   gfx::Canvas& canvas = ctx.canvas;
   const gfx::Font font = draw_font(ctx);
   const gfx::Point screen = draw_screen_size(ctx);
-  const ui::PanelLayout panel =
-      ui::draw_panel(canvas, font, recap_panel_spec(kTitle, kBorderStyle), screen, {}, false);
+  const ui::PanelLayout panel = ui::draw_panel(
+      canvas, font, recap_panel_spec(kExtractionTitle, kExtractionBorderStyle), screen, {}, false);
   draw_recap_heading(canvas, font, panel, "Extraction pod docking with ship...");
   draw_statistics(canvas, font, recap_left_column(panel), panel.content.y);
-  draw_recap_items(canvas, font, panel, items_, "EXTRACTED LOOT", kRecapGreen, "No items extracted", kPalette);
+  draw_recap_items(canvas, font, panel, items_, "EXTRACTED LOOT", kRecapGreen, "No items extracted",
+                   kExtractionPalette);
 
   const gfx::Rect dock = dock_rect(screen);
   draw_recap_button(canvas, font, dock, "DOCK POD WITH SHIP", kDockFill, kRecapGreen, dock_hovered_);
@@ -100,15 +101,17 @@ void ExtractionSuccessScreen::draw(ui::DrawContext& ctx) {
 
 void ExtractionSuccessScreen::draw_statistics(gfx::Canvas& canvas, const gfx::Font& font, float x,
                                               float cy) const {
-  canvas.draw_text("MATCH STATISTICS", {x, cy + kHeadingTop}, font, kHeadingSize, kRecapAmber);
+  canvas.draw_text("MATCH STATISTICS", {x, cy + kExtractionHeadingTop}, font, kExtractionHeadingSize,
+                   kRecapAmber);
   draw_recap_stat(canvas, font, "Time in Match:", time_in_match_, x, cy + kTimeTop);
   draw_recap_stat(canvas, font, "Total Kills:", total_kills_, x, cy + kKillsTop);
   if (top_kills_.empty()) return;
-  canvas.draw_text("Kills Breakdown:", {x, cy + kBreakdownTop}, font, kLineSize, kRecapLabel);
+  canvas.draw_text("Kills Breakdown:", {x, cy + kBreakdownTop}, font, kExtractionLineSize, kRecapLabel);
   for (std::size_t i = 0; i < top_kills_.size(); ++i) {
-    canvas.draw_text(fmt::format("  {} x{}", top_kills_[i].name, top_kills_[i].count),
-                     {x + kKillInset, cy + kKillTop + kKillStep * static_cast<float>(i)}, font, kLineSize,
-                     kRecapGreen);
+    canvas.draw_text(
+        fmt::format("  {} x{}", top_kills_[i].name, top_kills_[i].count),
+        {x + kExtractionKillInset, cy + kExtractionKillTop + kExtractionKillStep * static_cast<float>(i)},
+        font, kExtractionLineSize, kRecapGreen);
   }
 }
 

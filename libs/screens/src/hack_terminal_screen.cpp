@@ -1,37 +1,39 @@
 #include "ferrow/screens/hack_terminal_screen.hpp"
 
-#include "ferrow/shared/proto/station_view.hpp"
-#include "ferrow/ui/text_fit.hpp"
 #include "ferrow/session/client_event.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/station_view.hpp"
+#include "ferrow/ui/text_fit.hpp"
+
+#include "palette.hpp"
 
 namespace ferrow::screens {
 namespace {
 
 using gfx::Color;
 
-constexpr std::string_view kTitle = "HACK TERMINAL";
+constexpr std::string_view kHackTitle = "HACK TERMINAL";
 constexpr std::string_view kStartLabel = "Start Hack";
-constexpr std::uint8_t kBorderStyle = 0;
+constexpr std::uint8_t kHackBorderStyle = 0;
 
-constexpr float kHeadingSize = 16.0f;
-constexpr float kDetailSize = 14.0f;
+constexpr float kHackHeadingSize = 16.0f;
+constexpr float kHackDetailSize = 14.0f;
 constexpr float kConnectingOffset = 10.0f;  // below the content origin
 constexpr float kHeadingOffset = 20.0f;
 constexpr float kDetailOffset = 48.0f;
 
-constexpr Color kGreen{0.314f, 0.863f, 0.392f, 1.0f};
-constexpr Color kAmber{0.902f, 0.784f, 0.196f, 1.0f};
-constexpr Color kRed{0.784f, 0.314f, 0.314f, 1.0f};
-constexpr Color kDim{0.471f, 0.471f, 0.565f, 1.0f};
-constexpr Color kLight{0.784f, 0.784f, 0.831f, 1.0f};
+using palette::kAmber;
+using palette::kGreen;
+using palette::kRed;
+constexpr Color kHackDim{0.471f, 0.471f, 0.565f, 1.0f};
+using palette::kLight;
 
 }  // namespace
 
 HackTerminalScreen::HackTerminalScreen(std::uint64_t terminal_entity)
     : terminal_entity_(terminal_entity),
       menu_(proto::menu_target::HackTerminal{terminal_entity}),
-      frame_{station_panel(kTitle, kDesignWidth, kDesignHeight, kBorderStyle)} {
+      frame_{station_panel(kHackTitle, kDesignWidth, kDesignHeight, kHackBorderStyle)} {
   start_button_.label = std::string(kStartLabel);
   start_button_.rect = {0.0f, 0.0f, kButtonWidth, kButtonHeight};
   start_button_.style = ui::ButtonStyle::Green;
@@ -72,19 +74,20 @@ void HackTerminalScreen::draw(ui::DrawContext& ctx) {
   const float cy = layout.content.y;
   const proto::HackTerminalView view = proto::hack_terminal_view(state());
   if (state_ == std::nullopt) {
-    ctx.canvas.draw_text(view.heading, {cx, cy + kConnectingOffset}, font, ui::text_pixel_size(kHeadingSize),
-                         gfx::kWhite);
+    ctx.canvas.draw_text(view.heading, {cx, cy + kConnectingOffset}, font,
+                         ui::text_pixel_size(kHackHeadingSize), gfx::kWhite);
     return;
   }
   Color heading = kGreen;
-  Color detail = kDim;
+  Color detail = kHackDim;
   if (state_->door_locked) {
     heading = state_->hack_in_progress ? kAmber : kRed;
-    detail = state_->hack_in_progress ? kDim : kLight;
+    detail = state_->hack_in_progress ? kHackDim : kLight;
   }
-  ctx.canvas.draw_text(view.heading, {cx, cy + kHeadingOffset}, font, ui::text_pixel_size(kHeadingSize),
+  ctx.canvas.draw_text(view.heading, {cx, cy + kHeadingOffset}, font, ui::text_pixel_size(kHackHeadingSize),
                        heading);
-  ctx.canvas.draw_text(view.detail, {cx, cy + kDetailOffset}, font, ui::text_pixel_size(kDetailSize), detail);
+  ctx.canvas.draw_text(view.detail, {cx, cy + kDetailOffset}, font, ui::text_pixel_size(kHackDetailSize),
+                       detail);
   if (view.can_start_hack) ui::draw_button(ctx.canvas, font, start_button_);
 }
 

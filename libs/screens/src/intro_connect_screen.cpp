@@ -23,34 +23,34 @@ namespace {
 
 constexpr gfx::Color kFailTitle{0.784f, 0.314f, 0.314f, 1.0f};
 constexpr gfx::Color kFailMessage{0.784f, 0.314f, 0.314f, 0.8f};
-constexpr gfx::Color kButtonFill{0.078f, 0.157f, 0.216f, 1.0f};
-constexpr gfx::Color kButtonOutline{0.235f, 0.353f, 0.627f, 1.0f};
-constexpr gfx::Color kDim{0.314f, 0.314f, 0.376f, 1.0f};
+constexpr gfx::Color kConnectButtonFill{0.078f, 0.157f, 0.216f, 1.0f};
+constexpr gfx::Color kConnectButtonOutline{0.235f, 0.353f, 0.627f, 1.0f};
+constexpr gfx::Color kConnectDim{0.314f, 0.314f, 0.376f, 1.0f};
 constexpr gfx::Color kWelcome{0.471f, 0.471f, 0.565f, 1.0f};
 constexpr gfx::Color kReady{0.314f, 0.863f, 0.392f, 1.0f};
 constexpr std::uint16_t kFailTitleSize = 28;
-constexpr std::uint16_t kTextSize = 16;
+constexpr std::uint16_t kConnectTextSize = 16;
 constexpr std::uint16_t kNoteSize = 12;
-constexpr std::uint16_t kStatusSize = 24;
-constexpr std::uint16_t kHintSize = 14;
-constexpr float kSpinnerRate = 2.0f;
+constexpr std::uint16_t kConnectStatusSize = 24;
+constexpr std::uint16_t kConnectHintSize = 14;
+constexpr float kConnectSpinnerRate = 2.0f;
 constexpr float kMessageMargin = 40.0f;
-constexpr std::array<std::string_view, 4> kSpinner = {"|", "/", "-", "\\"};
+constexpr std::array<std::string_view, 4> kConnectSpinner = {"|", "/", "-", "\\"};
 
-gfx::Font font_of(const ui::DrawContext& ctx) {
+gfx::Font connect_font_of(const ui::DrawContext& ctx) {
   return ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
 }
 
-void draw_centred(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text, float cx, float y,
-                  std::uint16_t size, gfx::Color colour) {
+void draw_connect_centred(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text, float cx,
+                          float y, std::uint16_t size, gfx::Color colour) {
   const float width = canvas.measure_text(text, font, size).width;
   canvas.draw_text(text, {cx - width / 2.0f, y}, font, size, colour);
 }
 
-std::string_view spinner(float anim_time) {
-  const float turns = std::floor(anim_time * kSpinnerRate);
-  if (!std::isfinite(turns) || turns < 0.0f) return kSpinner[0];
-  return kSpinner[static_cast<std::size_t>(std::fmod(turns, 4.0f))];
+std::string_view connect_spinner(float anim_time) {
+  const float turns = std::floor(anim_time * kConnectSpinnerRate);
+  if (!std::isfinite(turns) || turns < 0.0f) return kConnectSpinner[0];
+  return kConnectSpinner[static_cast<std::size_t>(std::fmod(turns, 4.0f))];
 }
 
 gfx::Rect button_rect(float cx, float cy) {
@@ -144,7 +144,7 @@ void IntroConnectScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAct
 
 void IntroConnectScreen::draw(ui::DrawContext& ctx) {
   gfx::Canvas& canvas = ctx.canvas;
-  const gfx::Font font = font_of(ctx);
+  const gfx::Font font = connect_font_of(ctx);
   const gfx::Point size = canvas.surface_size();
   const float cx = size.x / 2.0f;
   const float cy = size.y / 2.0f;
@@ -152,37 +152,43 @@ void IntroConnectScreen::draw(ui::DrawContext& ctx) {
   canvas.begin_region({gfx::RegionKind::Panel, {0.0f, 0.0f, size.x, size.y}});
   const auto* failed = std::get_if<screens::intro_state::Failed>(&state_);
   if (failed != nullptr) {
-    draw_centred(canvas, font, "DEPLOYMENT FAILED", cx, cy - 30.0f, kFailTitleSize, kFailTitle);
-    const std::string message =
-        ui::truncate_to_width(font, failed->message, std::max(size.x - kMessageMargin, 0.0f), kTextSize);
-    draw_centred(canvas, font, message, cx, cy + 10.0f, kTextSize, kFailMessage);
+    draw_connect_centred(canvas, font, "DEPLOYMENT FAILED", cx, cy - 30.0f, kFailTitleSize, kFailTitle);
+    const std::string message = ui::truncate_to_width(
+        font, failed->message, std::max(size.x - kMessageMargin, 0.0f), kConnectTextSize);
+    draw_connect_centred(canvas, font, message, cx, cy + 10.0f, kConnectTextSize, kFailMessage);
     const gfx::Rect button = button_rect(cx, cy);
     {
       const gfx::RegionScope region(canvas, {gfx::RegionKind::Button, button});
-      canvas.draw_rect(button, kButtonFill);
-      canvas.draw_rect_outline(button, 2.0f, kButtonOutline);
+      canvas.draw_rect(button, kConnectButtonFill);
+      canvas.draw_rect_outline(button, 2.0f, kConnectButtonOutline);
       constexpr std::string_view kLabel = "START IN SHIP INSTEAD";
-      const float label_width = canvas.measure_text(kLabel, font, kTextSize).width;
-      canvas.draw_text(kLabel, {button.x + (button.w - label_width) / 2.0f, cy + 86.0f}, font, kTextSize,
-                       gfx::kWhite);
+      const float label_width = canvas.measure_text(kLabel, font, kConnectTextSize).width;
+      canvas.draw_text(kLabel, {button.x + (button.w - label_width) / 2.0f, cy + 86.0f}, font,
+                       kConnectTextSize, gfx::kWhite);
     }
-    draw_centred(canvas, font, "(This will skip the tutorial)", cx, cy + 120.0f, kNoteSize, kDim);
+    draw_connect_centred(canvas, font, "(This will skip the tutorial)", cx, cy + 120.0f, kNoteSize,
+                         kConnectDim);
   } else if (const auto* waiting = std::get_if<screens::intro_state::Waiting>(&state_)) {
     const int left = static_cast<int>(std::ceil(std::max(waiting->pause - wait_elapsed_, 0.0f)));
-    draw_centred(canvas, font,
-                 fmt::format("Retrying in {}s... (attempt {}/{})", left, waiting->attempt + 1, kMaxAttempts),
-                 cx, cy, kStatusSize, gfx::kWhite);
+    draw_connect_centred(
+        canvas, font,
+        fmt::format("Retrying in {}s... (attempt {}/{})", left, waiting->attempt + 1, kMaxAttempts), cx, cy,
+        kConnectStatusSize, gfx::kWhite);
   } else if (std::holds_alternative<screens::intro_state::Ticket>(state_) ||
              std::holds_alternative<screens::intro_state::HandedOver>(state_)) {
-    draw_centred(canvas, font, "Training zone ready! Connecting...", cx, cy, kStatusSize, kReady);
+    draw_connect_centred(canvas, font, "Training zone ready! Connecting...", cx, cy, kConnectStatusSize,
+                         kReady);
   } else {
-    draw_centred(canvas, font, fmt::format("DEPLOYING TO TRAINING ZONE...  {}", spinner(anim_time_)), cx, cy,
-                 kStatusSize, gfx::kWhite);
+    draw_connect_centred(canvas, font,
+                         fmt::format("DEPLOYING TO TRAINING ZONE...  {}", connect_spinner(anim_time_)), cx,
+                         cy, kConnectStatusSize, gfx::kWhite);
   }
-  const std::string welcome = ui::truncate_to_width(font, fmt::format("Welcome, {}", display_name_),
-                                                    std::max(size.x - kMessageMargin, 0.0f), kTextSize);
-  draw_centred(canvas, font, welcome, cx, failed != nullptr ? cy - 70.0f : cy - 40.0f, kTextSize, kWelcome);
-  draw_centred(canvas, font, "Press ESC for menu", cx, size.y - 40.0f, kHintSize, kDim);
+  const std::string welcome =
+      ui::truncate_to_width(font, fmt::format("Welcome, {}", display_name_),
+                            std::max(size.x - kMessageMargin, 0.0f), kConnectTextSize);
+  draw_connect_centred(canvas, font, welcome, cx, failed != nullptr ? cy - 70.0f : cy - 40.0f,
+                       kConnectTextSize, kWelcome);
+  draw_connect_centred(canvas, font, "Press ESC for menu", cx, size.y - 40.0f, kConnectHintSize, kConnectDim);
 }
 
 }  // namespace ferrow::screens

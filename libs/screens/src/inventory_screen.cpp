@@ -18,8 +18,8 @@ namespace {
 
 namespace msg = proto::client_msg;
 
-constexpr std::string_view kTitle = "INVENTORY";
-constexpr std::uint8_t kBorderStyle = 0;
+constexpr std::string_view kInventoryTitle = "INVENTORY";
+constexpr std::uint8_t kInventoryBorderStyle = 0;
 
 // The pane keeps this far right of the equipment block, which does not scale.
 constexpr float kEquipmentClearance = 14.0f;
@@ -28,7 +28,7 @@ constexpr float kStorageGridBelowContent = 25.0f;
 // The ground grid leaves room below it for its hint.
 constexpr float kGroundHintRoom = 22.0f;
 constexpr float kTabsBelowGrid = 10.0f;
-constexpr float kAxisThreshold = 0.5f;
+constexpr float kInventoryAxisThreshold = 0.5f;
 
 constexpr std::uint8_t kLastAmmoKind = 5;
 
@@ -59,7 +59,8 @@ bool is_ammunition(const ItemKind& kind) {
 }  // namespace
 
 InventoryScreen::InventoryScreen()
-    : menu_(proto::menu_target::Inventory{}), frame_{station_panel(kTitle, kDesignWidth, kDesignHeight, kBorderStyle)} {
+    : menu_(proto::menu_target::Inventory{}),
+      frame_{station_panel(kInventoryTitle, kDesignWidth, kDesignHeight, kInventoryBorderStyle)} {
   ground_.width = kGroundWidth;
   ground_.height = kGroundHeight;
 }
@@ -68,7 +69,7 @@ InventoryScreen::InventoryScreen(std::uint64_t entity, InventoryPane pane, bool 
     : entity_(entity),
       pane_(pane),
       menu_(proto::menu_target::Container{entity, entity}),
-      frame_{station_panel(kTitle, kDesignWidth, kDesignHeight, kBorderStyle)} {
+      frame_{station_panel(kInventoryTitle, kDesignWidth, kDesignHeight, kInventoryBorderStyle)} {
   ground_.width = kGroundWidth;
   ground_.height = kGroundHeight;
   if (menu_requested) menu_.mark_requested();
@@ -334,7 +335,9 @@ void InventoryScreen::move_cursor(float ax, float ay) {
     cursor = &pane_cursor_;
   }
   if (grid == nullptr || grid->width == 0 || grid->height == 0) return;
-  const auto step = [](float axis) { return axis > kAxisThreshold ? 1 : axis < -kAxisThreshold ? -1 : 0; };
+  const auto step = [](float axis) {
+    return axis > kInventoryAxisThreshold ? 1 : axis < -kInventoryAxisThreshold ? -1 : 0;
+  };
   const auto wrap = [](int value, int size) { return static_cast<std::uint8_t>(((value % size) + size) % size); };
   if (step(ax) == 0 && step(ay) == 0) return;
   cursor->x = wrap(cursor->x + step(ax), grid->width);

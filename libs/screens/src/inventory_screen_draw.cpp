@@ -12,28 +12,30 @@
 #include "ferrow/ui/item_text.hpp"
 #include "ferrow/ui/text_fit.hpp"
 
+#include "palette.hpp"
+
 namespace ferrow::screens {
 namespace {
 
 using gfx::Color;
 
-constexpr std::string_view kLoading = "Loading...";
+constexpr std::string_view kInventoryLoading = "Loading...";
 constexpr std::string_view kBackpackHeading = "INVENTORY";
 constexpr std::string_view kGroundHint = "Drag items here to drop";
 constexpr std::string_view kStorageFocused = "> Storage";
 constexpr std::string_view kStorageIdle = "  Storage";
 
 constexpr float kHeadingRise = 5.0f;
-constexpr float kRuleTop = 5.0f;        // below the content top
+constexpr float kInventoryRuleTop = 5.0f;  // below the content top
 constexpr float kColumnContent = 15.0f;  // below the content top
-constexpr float kHeadingSize = 14.0f;
-constexpr float kLoadingSize = 16.0f;
+constexpr float kInventoryHeadingSize = 14.0f;
+constexpr float kInventoryLoadingSize = 16.0f;
 constexpr float kSubHeadingSize = 18.0f;
 constexpr float kTabLabelSize = 14.0f;
 constexpr float kTabLabelX = 20.0f;
 constexpr float kTabLabelY = 16.0f;
 constexpr float kTabOutline = 2.0f;
-constexpr float kHintSize = 14.0f;
+constexpr float kInventoryHintSize = 14.0f;
 constexpr float kHintBelowGrid = 16.0f;  // the hint's baseline below the ground's cells
 constexpr float kCellGutter = 2.0f;
 constexpr float kTabCueSize = 14.0f;
@@ -53,10 +55,10 @@ constexpr float kPointerDot = 2.0f;
 constexpr std::uint32_t kPointerDotSides = 20;
 
 constexpr Color kHeading{0.706f, 0.667f, 0.471f, 1.0f};
-constexpr Color kRule{0.235f, 0.353f, 0.627f, 1.0f};
-constexpr Color kGold{0.902f, 0.784f, 0.196f, 1.0f};
-constexpr Color kDim{0.471f, 0.471f, 0.565f, 1.0f};
-constexpr Color kHint{0.471f, 0.471f, 0.565f, 0.8f};
+constexpr Color kInventoryRule{0.235f, 0.353f, 0.627f, 1.0f};
+using palette::kGold;
+constexpr Color kInventoryDim{0.471f, 0.471f, 0.565f, 1.0f};
+constexpr Color kInventoryHint{0.471f, 0.471f, 0.565f, 0.8f};
 constexpr Color kGhostFill{0.157f, 0.157f, 0.251f, 0.78f};
 constexpr Color kPointerDragging{0.392f, 0.784f, 1.0f, 1.0f};
 constexpr Color kPointerIdle{0.784f, 0.784f, 0.831f, 1.0f};
@@ -66,8 +68,8 @@ struct TabColours {
   Color outline;
   Color label;
 };
-constexpr TabColours kSelectedTab{kRule, kGold, kGold};
-constexpr TabColours kOpenTab{{0.102f, 0.102f, 0.18f, 1.0f}, kRule, kDim};
+constexpr TabColours kSelectedTab{kInventoryRule, kGold, kGold};
+constexpr TabColours kOpenTab{{0.102f, 0.102f, 0.18f, 1.0f}, kInventoryRule, kInventoryDim};
 constexpr TabColours kLockedTab{{0.059f, 0.059f, 0.098f, 1.0f},
                                 {0.157f, 0.157f, 0.251f, 1.0f},
                                 {0.165f, 0.165f, 0.227f, 1.0f}};
@@ -109,18 +111,19 @@ void InventoryScreen::draw(ui::DrawContext& ctx) {
   const ui::PanelLayout panel = frame_.draw(ctx, pointer_);
   const float top = panel.content.y;
   if (!state_) {
-    canvas.draw_text(kLoading, {panel.content.x, top}, font, ui::text_pixel_size(kLoadingSize), gfx::kWhite);
+    canvas.draw_text(kInventoryLoading, {panel.content.x, top}, font,
+                     ui::text_pixel_size(kInventoryLoadingSize), gfx::kWhite);
     draw_pointer(ctx);
     return;
   }
-  const std::uint16_t heading = ui::text_pixel_size(kHeadingSize);
+  const std::uint16_t heading = ui::text_pixel_size(kInventoryHeadingSize);
   canvas.draw_text(kBackpackHeading, {backpack_box_.x, top - kHeadingRise}, font, heading, kHeading);
-  canvas.draw_text(ui::truncate_to_width(font, proto::pane_title(pane_mode(pane_), state()), pane_right_ - pane_left_,
-                                         kHeadingSize),
+  canvas.draw_text(ui::truncate_to_width(font, proto::pane_title(pane_mode(pane_), state()),
+                                         pane_right_ - pane_left_, kInventoryHeadingSize),
                    {pane_left_, top - kHeadingRise}, font, heading, kHeading);
   const float rule_bottom = panel.content.y + panel.content.h;
   for (const float x : {equipment_origin_.x - kColumnGap, pane_left_ - kColumnGap}) {
-    canvas.draw_line({x, top + kRuleTop}, {x, rule_bottom}, 1.0f, kRule);
+    canvas.draw_line({x, top + kInventoryRuleTop}, {x, rule_bottom}, 1.0f, kInventoryRule);
   }
   (void)ui::draw_equipment_slots(ctx, equipment(), quick_slots(), hovered_, drop_highlight(), equipment_origin_.x,
                                  equipment_origin_.y);
@@ -145,8 +148,9 @@ void InventoryScreen::draw_pane(ui::DrawContext& ctx, float content_top) const {
       if (shows_page_tabs()) draw_page_tabs(ctx);
       return;
     case InventoryPane::Storage:
-      canvas.draw_text(cursor_in_pane_ ? kStorageFocused : kStorageIdle, {pane_left_, content_top + kColumnContent},
-                       font, ui::text_pixel_size(kSubHeadingSize), cursor_in_pane_ ? kGold : kDim);
+      canvas.draw_text(cursor_in_pane_ ? kStorageFocused : kStorageIdle,
+                       {pane_left_, content_top + kColumnContent}, font, ui::text_pixel_size(kSubHeadingSize),
+                       cursor_in_pane_ ? kGold : kInventoryDim);
       draw_page(ctx);
       draw_page_tabs(ctx);
       return;
@@ -174,13 +178,13 @@ void InventoryScreen::draw_empty_page(ui::DrawContext& ctx) const {
   const gfx::Rect frame{pane_box_.x, pane_box_.y, std::min(pane_box_.w, kEmptyPageWidth),
                         std::min(pane_box_.h, kEmptyPageHeight)};
   const gfx::RegionScope region(canvas, {gfx::RegionKind::List, frame});
-  canvas.draw_rect_outline(frame, 1.0f, kRule);
+  canvas.draw_rect_outline(frame, 1.0f, kInventoryRule);
   const std::uint16_t size = ui::text_pixel_size(kEmptyPageSize);
   const gfx::TextMetrics text = canvas.measure_text(kEmptyPage, font, size);
-  canvas.draw_text(kEmptyPage,
-                   {frame.x + std::max((frame.w - text.width) / 2.0f, 0.0f),
-                    frame.y + (frame.h + text.height) / 2.0f},
-                   font, size, kDim);
+  canvas.draw_text(
+      kEmptyPage,
+      {frame.x + std::max((frame.w - text.width) / 2.0f, 0.0f), frame.y + (frame.h + text.height) / 2.0f},
+      font, size, kInventoryDim);
 }
 
 // Under the empty ground's cells, centred on them: over them, the cells'
@@ -190,11 +194,13 @@ void InventoryScreen::draw_ground_hint(ui::DrawContext& ctx) const {
   const gfx::Font font = draw_font(ctx);
   const gfx::Rect cells = pane_view_.cells();
   const float span = std::max(cells.w - kCellGutter, 0.0f);
-  const std::string hint = ui::truncate_to_width(font, kGroundHint, pane_right_ - pane_left_, kHintSize);
-  const std::uint16_t size = ui::text_pixel_size(kHintSize);
+  const std::string hint =
+      ui::truncate_to_width(font, kGroundHint, pane_right_ - pane_left_, kInventoryHintSize);
+  const std::uint16_t size = ui::text_pixel_size(kInventoryHintSize);
   const float width = canvas.measure_text(hint, font, size).width;
-  canvas.draw_text(hint, {cells.x + std::max((span - width) / 2.0f, 0.0f), cells.y + cells.h + kHintBelowGrid},
-                   font, size, kHint);
+  canvas.draw_text(hint,
+                   {cells.x + std::max((span - width) / 2.0f, 0.0f), cells.y + cells.h + kHintBelowGrid},
+                   font, size, kInventoryHint);
 }
 
 void InventoryScreen::draw_page_tabs(ui::DrawContext& ctx) const {
@@ -222,7 +228,8 @@ void InventoryScreen::draw_page_tabs(ui::DrawContext& ctx) const {
   const float x = pane_left_ + kPageTabPitch * static_cast<float>(tabs_.size());
   const std::string more = fmt::format("+{}", tabs_hidden_);
   const gfx::RegionScope cue(canvas, {gfx::RegionKind::Cue, {x, tabs_top_, kPageTabWidth, kPageTabHeight}});
-  canvas.draw_text(more, {x + kTabOutline, tabs_top_ + kTabLabelY}, font, ui::text_pixel_size(kTabCueSize), kDim);
+  canvas.draw_text(more, {x + kTabOutline, tabs_top_ + kTabLabelY}, font, ui::text_pixel_size(kTabCueSize),
+                   kInventoryDim);
 }
 
 void InventoryScreen::draw_tooltips(ui::DrawContext& ctx) const {

@@ -35,23 +35,23 @@ constexpr gfx::Color kReadyColour{0.314f, 0.863f, 0.392f, 1.0f};
 constexpr gfx::Color kBarTrack{0.102f, 0.102f, 0.18f, 1.0f};
 constexpr gfx::Color kBarFill{0.314f, 0.863f, 0.392f, 1.0f};
 constexpr gfx::Color kBarOutline{0.235f, 0.353f, 0.627f, 1.0f};
-constexpr gfx::Color kHintColour{0.314f, 0.314f, 0.376f, 1.0f};
+constexpr gfx::Color kGateHintColour{0.314f, 0.314f, 0.376f, 1.0f};
 constexpr gfx::Color kChunkColour{0.471f, 0.471f, 0.565f, 1.0f};
 constexpr gfx::Color kErrorTitle{0.784f, 0.314f, 0.314f, 1.0f};
-constexpr std::uint16_t kTitleSize = 22;
-constexpr std::uint16_t kStatusSize = 16;
-constexpr std::uint16_t kHintSize = 14;
+constexpr std::uint16_t kGateTitleSize = 22;
+constexpr std::uint16_t kGateStatusSize = 16;
+constexpr std::uint16_t kGateHintSize = 14;
 constexpr std::uint16_t kErrorTitleSize = 28;
-constexpr float kBarWidth = 400.0f;
-constexpr float kBarHeight = 8.0f;
+constexpr float kGateBarWidth = 400.0f;
+constexpr float kGateBarHeight = 8.0f;
 constexpr float kBarTop = 30.0f;
-constexpr float kMessageStep = 20.0f;
+constexpr float kGateMessageStep = 20.0f;
 constexpr float kLoadingCurve = 3.0f;
 constexpr float kLoadingCap = 0.9f;
-constexpr float kSpinnerRate = 3.0f;
-constexpr std::array<std::string_view, 4> kSpinner = {"|", "/", "-", "\\"};
+constexpr float kGateSpinnerRate = 3.0f;
+constexpr std::array<std::string_view, 4> kGateSpinner = {"|", "/", "-", "\\"};
 
-constexpr std::string_view kLogTarget = "ferrow_client_lib::screen::loading_gate_screen";
+constexpr std::string_view kGateLogTarget = "ferrow_client_lib::screen::loading_gate_screen";
 constexpr std::string_view kResolveTimeoutText =
     "Timed out resolving server. The instance router may be unreachable.";
 constexpr std::string_view kConnectTimeoutText = "Connection timed out. The server may be unreachable.";
@@ -63,28 +63,28 @@ constexpr std::string_view kConnectionLostLabel = "connection_lost";
 constexpr std::string_view kHardRejectLabel = "resolve_hard_reject";
 constexpr std::string_view kHomeHint = "Press ENTER to return to your hideout";
 
-gfx::Font font_of(const ui::DrawContext& ctx) {
+gfx::Font gate_font_of(const ui::DrawContext& ctx) {
   return ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
 }
 
-void draw_centred(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text, float cx, float y,
-                  std::uint16_t size, gfx::Color colour) {
+void draw_gate_centred(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text, float cx, float y,
+                       std::uint16_t size, gfx::Color colour) {
   const float width = canvas.measure_text(text, font, size).width;
   canvas.draw_text(text, {cx - width / 2.0f, y}, font, size, colour);
 }
 
 void draw_bar(gfx::Canvas& canvas, float cx, float cy, float fraction) {
-  const gfx::Rect track{cx - kBarWidth / 2.0f, cy + kBarTop, kBarWidth, kBarHeight};
+  const gfx::Rect track{cx - kGateBarWidth / 2.0f, cy + kBarTop, kGateBarWidth, kGateBarHeight};
   canvas.draw_rect(track, kBarTrack);
-  const float fill = kBarWidth * fraction;
-  if (fill > 0.0f) canvas.draw_rect({track.x, track.y, fill, kBarHeight}, kBarFill);
+  const float fill = kGateBarWidth * fraction;
+  if (fill > 0.0f) canvas.draw_rect({track.x, track.y, fill, kGateBarHeight}, kBarFill);
   canvas.draw_rect_outline(track, 1.0f, kBarOutline);
 }
 
-std::string_view spinner(float anim_time) {
-  const float turns = std::floor(anim_time * kSpinnerRate);
-  if (!std::isfinite(turns) || turns < 0.0f) return kSpinner[0];
-  return kSpinner[static_cast<std::size_t>(std::fmod(turns, 4.0f))];
+std::string_view gate_spinner(float anim_time) {
+  const float turns = std::floor(anim_time * kGateSpinnerRate);
+  if (!std::isfinite(turns) || turns < 0.0f) return kGateSpinner[0];
+  return kGateSpinner[static_cast<std::size_t>(std::fmod(turns, 4.0f))];
 }
 
 // A finished task that delivered nothing: its completer went away unfinished.
@@ -350,8 +350,8 @@ void LoadingGateScreen::on_intro_status(ui::ScreenContext& ctx, session::Pending
       }
     }
   } else {
-    FERROW_WARN(kLogTarget, fmt::format("Intro status check failed: {}, proceeding to hideout",
-                                        result->error().message()));
+    FERROW_WARN(kGateLogTarget, fmt::format("Intro status check failed: {}, proceeding to hideout",
+                                            result->error().message()));
   }
   if (ctx.platform != nullptr) send_hideout_request(ctx, 1);
 }
@@ -558,7 +558,7 @@ void LoadingGateScreen::retry(ui::ScreenContext& ctx) {
 }
 
 void LoadingGateScreen::wrap_message(const gfx::Font& font) {
-  message_lines_ = ui::wrap_text(font, phase_.failure.message, kStatusSize, kMessageWidth);
+  message_lines_ = ui::wrap_text(font, phase_.failure.message, kGateStatusSize, kMessageWidth);
   if (message_lines_.size() > kMessageLines) {
     std::string rest;
     for (std::size_t i = kMessageLines - 1; i < message_lines_.size(); ++i) {
@@ -570,45 +570,47 @@ void LoadingGateScreen::wrap_message(const gfx::Font& font) {
   }
   // A line that still does not fit (a long word, or the joined rest) is cut.
   for (std::string& line : message_lines_)
-    line = ui::truncate_to_width(font, line, kMessageWidth, kStatusSize);
+    line = ui::truncate_to_width(font, line, kMessageWidth, kGateStatusSize);
   if (message_lines_.empty()) message_lines_.emplace_back();
   message_wrapped_ = true;
 }
 
 void LoadingGateScreen::draw(ui::DrawContext& ctx) {
   gfx::Canvas& canvas = ctx.canvas;
-  const gfx::Font font = font_of(ctx);
+  const gfx::Font font = gate_font_of(ctx);
   const gfx::Point size = canvas.surface_size();
   const float cx = size.x / 2.0f;
   const float cy = size.y / 2.0f;
   // The gate is a page of the whole window: the window is the panel that holds its lines.
   canvas.begin_region({gfx::RegionKind::Panel, {0.0f, 0.0f, size.x, size.y}});
   canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kBackground);
-  const std::string_view spin = spinner(anim_time_);
+  const std::string_view spin = gate_spinner(anim_time_);
 
   switch (phase_.kind) {
     case LoadingPhaseKind::Failed: {
       if (!message_wrapped_) wrap_message(font);
-      const float extra = kMessageStep * static_cast<float>(message_lines_.size() - 1);
-      draw_centred(canvas, font, "Connection Error", cx, cy - 40.0f, kErrorTitleSize, kErrorTitle);
+      const float extra = kGateMessageStep * static_cast<float>(message_lines_.size() - 1);
+      draw_gate_centred(canvas, font, "Connection Error", cx, cy - 40.0f, kErrorTitleSize, kErrorTitle);
       for (std::size_t i = 0; i < message_lines_.size(); ++i) {
-        draw_centred(canvas, font, message_lines_[i], cx, cy + 10.0f + kMessageStep * static_cast<float>(i),
-                     kStatusSize, kStatusColour);
+        draw_gate_centred(canvas, font, message_lines_[i], cx,
+                          cy + 10.0f + kGateMessageStep * static_cast<float>(i), kGateStatusSize,
+                          kStatusColour);
       }
       if (leads_home()) {
-        draw_centred(canvas, font, kHomeHint, cx, cy + 50.0f + extra, kStatusSize, kChunkColour);
+        draw_gate_centred(canvas, font, kHomeHint, cx, cy + 50.0f + extra, kGateStatusSize, kChunkColour);
       } else if (phase_.failure.retryable) {
-        draw_centred(canvas, font, "Press ENTER to retry", cx, cy + 50.0f + extra, kStatusSize, kChunkColour);
+        draw_gate_centred(canvas, font, "Press ENTER to retry", cx, cy + 50.0f + extra, kGateStatusSize,
+                          kChunkColour);
       }
-      draw_centred(canvas, font, "Press ESC to return to main menu", cx, cy + 80.0f + extra, kHintSize,
-                   kHintColour);
+      draw_gate_centred(canvas, font, "Press ESC to return to main menu", cx, cy + 80.0f + extra,
+                        kGateHintSize, kGateHintColour);
       return;
     }
     case LoadingPhaseKind::Ready:
-      draw_centred(canvas, font, "Ready", cx, cy, kTitleSize, kReadyColour);
+      draw_gate_centred(canvas, font, "Ready", cx, cy, kGateTitleSize, kReadyColour);
       break;
     case LoadingPhaseKind::Resolving: {
-      draw_centred(canvas, font, "Loading...", cx, cy - 40.0f, kTitleSize, gfx::kWhite);
+      draw_gate_centred(canvas, font, "Loading...", cx, cy - 40.0f, kGateTitleSize, gfx::kWhite);
       std::string line;
       if (const auto* retry = std::get_if<step::RetryHideout>(&resolve_step_)) {
         line = fmt::format("Retrying in {}s... (attempt {}/{})", seconds_left(kRouterRetryPause, retry->wait),
@@ -622,35 +624,36 @@ void LoadingGateScreen::draw(ui::DrawContext& ctx) {
                            std::holds_alternative<step::AwaitMatch>(resolve_step_);
         line = fmt::format("{}  {}", match ? "Finding match server" : "Finding server", spin);
       }
-      draw_centred(canvas, font, line, cx, cy, kStatusSize, kStatusColour);
+      draw_gate_centred(canvas, font, line, cx, cy, kGateStatusSize, kStatusColour);
       break;
     }
     case LoadingPhaseKind::Connecting:
-      draw_centred(canvas, font, "Loading...", cx, cy - 40.0f, kTitleSize, gfx::kWhite);
-      draw_centred(canvas, font, fmt::format("Establishing connection  {}", spin), cx, cy, kStatusSize,
-                   kStatusColour);
+      draw_gate_centred(canvas, font, "Loading...", cx, cy - 40.0f, kGateTitleSize, gfx::kWhite);
+      draw_gate_centred(canvas, font, fmt::format("Establishing connection  {}", spin), cx, cy,
+                        kGateStatusSize, kStatusColour);
       draw_bar(canvas, cx, cy, std::min(phase_elapsed_ / kConnectTimeout, 1.0f));
       break;
     case LoadingPhaseKind::LoadingWorld: {
-      draw_centred(canvas, font, "Loading...", cx, cy - 40.0f, kTitleSize, gfx::kWhite);
+      draw_gate_centred(canvas, font, "Loading...", cx, cy - 40.0f, kGateTitleSize, gfx::kWhite);
       const float fraction =
           std::min(1.0f - std::exp(-kLoadingCurve * phase_elapsed_ / kLoadingWorldTimeout), kLoadingCap);
       const int percent = static_cast<int>(100.0f * fraction);
-      draw_centred(canvas, font, fmt::format("Loading map  {}  {}%", spin, percent), cx, cy, kStatusSize,
-                   kStatusColour);
+      draw_gate_centred(canvas, font, fmt::format("Loading map  {}  {}%", spin, percent), cx, cy,
+                        kGateStatusSize, kStatusColour);
       draw_bar(canvas, cx, cy, fraction);
       if (ctx.map_chunks_received != 0) {
-        draw_centred(canvas, font, fmt::format("{} chunks received", ctx.map_chunks_received), cx, cy + 55.0f,
-                     kHintSize, kChunkColour);
+        draw_gate_centred(canvas, font, fmt::format("{} chunks received", ctx.map_chunks_received), cx,
+                          cy + 55.0f, kGateHintSize, kChunkColour);
       }
       break;
     }
     case LoadingPhaseKind::Synchronizing:
-      draw_centred(canvas, font, "Loading...", cx, cy - 40.0f, kTitleSize, gfx::kWhite);
-      draw_centred(canvas, font, fmt::format("Synchronizing  {}", spin), cx, cy, kStatusSize, kStatusColour);
+      draw_gate_centred(canvas, font, "Loading...", cx, cy - 40.0f, kGateTitleSize, gfx::kWhite);
+      draw_gate_centred(canvas, font, fmt::format("Synchronizing  {}", spin), cx, cy, kGateStatusSize,
+                        kStatusColour);
       break;
   }
-  draw_centred(canvas, font, "Press ESC to cancel", cx, size.y - 40.0f, kHintSize, kHintColour);
+  draw_gate_centred(canvas, font, "Press ESC to cancel", cx, size.y - 40.0f, kGateHintSize, kGateHintColour);
 }
 
 }  // namespace ferrow::screens

@@ -6,22 +6,24 @@
 
 #include <fmt/format.h>
 
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 #include "ferrow/renderer/icons/icon_texture.hpp"
 #include "ferrow/shared/item_def.hpp"
+#include "ferrow/shared/map_data.hpp"
 #include "ferrow/shared/proto/item_view.hpp"
 #include "ferrow/shared/proto/mission_view.hpp"
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/text_fit.hpp"
-#include "ferrow/renderer/icons/icon_sheet.hpp"
-#include "ferrow/shared/map_data.hpp"
+
+#include "palette.hpp"
 
 namespace ferrow::screens {
 namespace {
 
 using gfx::Color;
 
-constexpr float kTitleSize = 18.0f;
-constexpr float kTitleBaseline = 18.0f;
+constexpr float kRewardTitleSize = 18.0f;
+constexpr float kRewardTitleBaseline = 18.0f;
 constexpr float kRuleOffset = 24.0f;
 constexpr float kNoneSize = 14.0f;
 constexpr float kNoneBaseline = 52.0f;
@@ -31,7 +33,7 @@ constexpr std::string_view kNoRewards = "Rewards: None";
 
 constexpr float kInitialSize = 24.0f;
 constexpr float kBadgeSize = 12.0f;
-constexpr float kBadgeHeight = 14.0f;
+constexpr float kRewardBadgeHeight = 14.0f;
 constexpr float kCountBadgePad = 6.0f;
 constexpr float kCountBadgeTop = 24.0f;
 constexpr float kCountBadgeInset = 2.0f;
@@ -39,11 +41,11 @@ constexpr float kCountTextLeft = 3.0f;
 constexpr float kStacksBadgePad = 4.0f;
 constexpr float kStacksBadgeInset = 2.0f;
 constexpr float kStacksTextLeft = 2.0f;
-constexpr float kBadgeBaseline = 12.0f;
-constexpr float kLabelSize = 18.0f;
-constexpr float kLabelRise = 2.0f;
-constexpr float kNameSize = 11.0f;
-constexpr float kNameBaseline = 56.0f;
+constexpr float kRewardBadgeBaseline = 12.0f;
+constexpr float kRewardLabelSize = 18.0f;
+constexpr float kRewardLabelRise = 2.0f;
+constexpr float kRewardNameSize = 11.0f;
+constexpr float kRewardNameBaseline = 56.0f;
 // The parts of a section as a scrolled view sees them, from the section's top.
 constexpr float kTitleExtent = 26.0f;  // the title and its rule
 constexpr float kNoneTop = 40.0f;
@@ -62,14 +64,14 @@ constexpr float kTooltipFlipGap = 6.0f;
 constexpr float kTooltipTextLeft = 8.0f;
 constexpr float kTooltipTitleBaseline = 22.0f;
 
-constexpr Color kRule{0.165f, 0.165f, 0.227f, 1.0f};
+using palette::kRule;
 constexpr Color kTileFill{0.157f, 0.157f, 0.251f, 1.0f};
 constexpr float kTileFillAlpha = 0.6f;
-constexpr Color kBadgeFill{0.039f, 0.039f, 0.059f, 1.0f};
+constexpr Color kRewardBadgeFill{0.039f, 0.039f, 0.059f, 1.0f};
 constexpr float kCountBadgeAlpha = 0.9f;
 constexpr float kStacksBadgeAlpha = 0.85f;
-constexpr Color kDim{0.471f, 0.471f, 0.565f, 1.0f};
-constexpr Color kLight{0.784f, 0.784f, 0.831f, 1.0f};
+constexpr Color kRewardDim{0.471f, 0.471f, 0.565f, 1.0f};
+using palette::kLight;
 constexpr Color kBlueprintFill{0.078f, 0.157f, 0.216f, 1.0f};
 constexpr Color kBlueprintEdge{0.392f, 0.784f, 1.0f, 1.0f};
 constexpr Color kMapFill{0.216f, 0.196f, 0.078f, 1.0f};
@@ -84,7 +86,8 @@ Color faded(Color colour, float alpha) {
   return colour;
 }
 
-void text(const RewardDrawContext& ctx, std::string_view line, float x, float y, float size, Color colour) {
+void reward_text(const RewardDrawContext& ctx, std::string_view line, float x, float y, float size,
+                 Color colour) {
   ctx.canvas.draw_text(line, {x, y}, ctx.font, ui::text_pixel_size(size), colour);
 }
 
@@ -119,14 +122,14 @@ void draw_item_icon(const RewardDrawContext& ctx, const ItemKind& kind, const gf
   }
   const std::string_view letter = initial(proto::item_name(kind));
   const gfx::TextMetrics size = measure(ctx, letter, kInitialSize);
-  text(ctx, letter, tile.x + (kRewardTileSize - size.width) / 2.0f,
-       tile.y + (size.height + kRewardTileSize) / 2.0f, kInitialSize, faded(kDim, a));
+  reward_text(ctx, letter, tile.x + (kRewardTileSize - size.width) / 2.0f,
+              tile.y + (size.height + kRewardTileSize) / 2.0f, kInitialSize, faded(kRewardDim, a));
 }
 
 void draw_tile_name(const RewardDrawContext& ctx, std::string_view name, const gfx::Rect& tile, float width,
                     float a) {
-  text(ctx, ui::truncate_to_width(ctx.font, name, width, kNameSize), tile.x, tile.y + kNameBaseline, kNameSize,
-       faded(kLight, a));
+  reward_text(ctx, ui::truncate_to_width(ctx.font, name, width, kRewardNameSize), tile.x,
+              tile.y + kRewardNameBaseline, kRewardNameSize, faded(kLight, a));
 }
 
 void draw_items_tile(const RewardDrawContext& ctx, const proto::reward::Items& items, const gfx::Rect& tile,
@@ -141,9 +144,10 @@ void draw_items_tile(const RewardDrawContext& ctx, const proto::reward::Items& i
     const std::string count = fmt::format("x{}", first.count);
     const float w = measure(ctx, count, kBadgeSize).width;
     const gfx::Rect badge{tile.x + kRewardTileSize - (w + kCountBadgePad) - kCountBadgeInset,
-                          tile.y + kCountBadgeTop, w + kCountBadgePad, kBadgeHeight};
-    ctx.canvas.draw_rect(badge, faded(kBadgeFill, kCountBadgeAlpha * a));
-    text(ctx, count, badge.x + kCountTextLeft, badge.y + kBadgeBaseline, kBadgeSize, faded(gfx::kWhite, a));
+                          tile.y + kCountBadgeTop, w + kCountBadgePad, kRewardBadgeHeight};
+    ctx.canvas.draw_rect(badge, faded(kRewardBadgeFill, kCountBadgeAlpha * a));
+    reward_text(ctx, count, badge.x + kCountTextLeft, badge.y + kRewardBadgeBaseline, kBadgeSize,
+                faded(gfx::kWhite, a));
   }
   if (stacks.size() >= 2) {
     // Beside the tile, in the room before the next one: over the tile it
@@ -151,9 +155,10 @@ void draw_items_tile(const RewardDrawContext& ctx, const proto::reward::Items& i
     const std::string more = fmt::format("+{}", stacks.size() - 1);
     const float w = measure(ctx, more, kBadgeSize).width;
     const gfx::Rect badge{tile.x + kRewardTileSize + kStacksBadgeInset, tile.y + kStacksBadgeInset,
-                          w + kStacksBadgePad, kBadgeHeight};
-    ctx.canvas.draw_rect(badge, faded(kBadgeFill, kStacksBadgeAlpha * a));
-    text(ctx, more, badge.x + kStacksTextLeft, badge.y + kBadgeBaseline, kBadgeSize, faded(gfx::kWhite, a));
+                          w + kStacksBadgePad, kRewardBadgeHeight};
+    ctx.canvas.draw_rect(badge, faded(kRewardBadgeFill, kStacksBadgeAlpha * a));
+    reward_text(ctx, more, badge.x + kStacksTextLeft, badge.y + kRewardBadgeBaseline, kBadgeSize,
+                faded(gfx::kWhite, a));
   }
   draw_tile_name(ctx, proto::item_name(first.kind), tile, name_width, a);
 }
@@ -162,11 +167,12 @@ void draw_labelled_tile(const RewardDrawContext& ctx, std::string_view label, st
                         Color fill, Color edge, const gfx::Rect& tile, float name_width, float a) {
   ctx.canvas.draw_rect(tile, faded(fill, a));
   ctx.canvas.draw_rect_outline(tile, kLabelledOutline, faded(edge, a));
-  const ui::FittedLine fitted = ui::fit_line(ui::FontMeasure(ctx.font), label, kLabelRoom, kLabelSize, kMinLabelSize);
+  const ui::FittedLine fitted =
+      ui::fit_line(ui::FontMeasure(ctx.font), label, kLabelRoom, kRewardLabelSize, kMinLabelSize);
   const gfx::TextMetrics size = ctx.canvas.measure_text(fitted.text, ctx.font, fitted.size);
   ctx.canvas.draw_text(fitted.text,
                        {tile.x + (kRewardTileSize - size.width) / 2.0f,
-                        tile.y + (size.height + kRewardTileSize) / 2.0f - kLabelRise},
+                        tile.y + (size.height + kRewardTileSize) / 2.0f - kRewardLabelRise},
                        ctx.font, fitted.size, faded(edge, a));
   draw_tile_name(ctx, name, tile, name_width, a);
 }
@@ -216,10 +222,10 @@ void draw_reward_tooltip(const RewardDrawContext& ctx, const RewardTooltip& tool
   ctx.canvas.draw_rect(box, kTooltipFill);
   ctx.canvas.draw_rect_outline(box, kPlainOutline, kTooltipEdge);
   float baseline = at.y + kTooltipTitleBaseline;
-  text(ctx, tooltip.title, at.x + kTooltipTextLeft, baseline, kTooltipSize, gfx::kWhite);
+  reward_text(ctx, tooltip.title, at.x + kTooltipTextLeft, baseline, kTooltipSize, gfx::kWhite);
   for (const std::string& line : lines) {
     baseline += kTooltipLine;
-    text(ctx, line, at.x + kTooltipTextLeft, baseline, kTooltipSize, kLight);
+    reward_text(ctx, line, at.x + kTooltipTextLeft, baseline, kTooltipSize, kLight);
   }
 }
 
@@ -267,11 +273,12 @@ float draw_mission_rewards(const RewardDrawContext& ctx, std::string_view title,
                            float alpha) {
   const float a = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f);
   if (in_view(ctx, y, y + kTitleExtent)) {
-    text(ctx, title, x, y + kTitleBaseline, kTitleSize, faded(gfx::kWhite, a));
+    reward_text(ctx, title, x, y + kRewardTitleBaseline, kRewardTitleSize, faded(gfx::kWhite, a));
     ctx.canvas.draw_rect({x, y + kRuleOffset, width, 1.0f}, faded(kRule, a));
   }
   if (rewards.empty()) {
-    if (in_view(ctx, y + kNoneTop, y + kNoneBottom)) text(ctx, kNoRewards, x, y + kNoneBaseline, kNoneSize, faded(kDim, a));
+    if (in_view(ctx, y + kNoneTop, y + kNoneBottom))
+      reward_text(ctx, kNoRewards, x, y + kNoneBaseline, kNoneSize, faded(kRewardDim, a));
     return y + kEmptySectionHeight;
   }
   const std::size_t count = rewards.size();

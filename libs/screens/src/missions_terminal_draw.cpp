@@ -18,48 +18,48 @@ namespace {
 
 using namespace missions_style;
 
-constexpr float kRuleTop = 66.0f;  // below the panel's top
+constexpr float kTerminalRuleTop = 66.0f;  // below the panel's top
 constexpr float kEmptyFirstLine = 90.0f;
 constexpr float kEmptySecondLine = 112.0f;
 constexpr float kHeaderBaseline = 14.0f;
 constexpr float kHighlightRise = 4.0f;
-constexpr float kDotLeft = 8.0f;
+constexpr float kTerminalDotLeft = 8.0f;
 constexpr float kDotDrop = 10.0f;
-constexpr float kDotRadius = 4.0f;
-constexpr std::uint32_t kDotSides = 20;
+constexpr float kTerminalDotRadius = 4.0f;
+constexpr std::uint32_t kTerminalDotSides = 20;
 constexpr float kNameLeft = 22.0f;
-constexpr float kNameBaseline = 14.0f;
+constexpr float kTerminalNameBaseline = 14.0f;
 constexpr float kNameWidth = 256.0f;
 
 constexpr float kSelectPrompt = 80.0f;
 constexpr float kDetailName = 84.0f;
 constexpr float kBadgeTop = 96.0f;
-constexpr float kBadgeHeight = 22.0f;
+constexpr float kTerminalBadgeHeight = 22.0f;
 constexpr float kBadgePad = 20.0f;
 constexpr float kBadgeTextLeft = 10.0f;
-constexpr float kBadgeBaseline = 15.0f;
-constexpr float kContentTop = 138.0f;
+constexpr float kTerminalBadgeBaseline = 15.0f;
+constexpr float kTerminalContentTop = 138.0f;
 constexpr float kDescriptionLine = 20.0f;
 constexpr float kDescriptionGap = 16.0f;
 constexpr float kStepGap = 24.0f;
 constexpr float kObjectiveLine = 24.0f;
 constexpr float kObjectiveGap = 8.0f;
-constexpr float kBarHeight = 8.0f;
-constexpr float kBarInset = 76.0f;
+constexpr float kTerminalBarHeight = 8.0f;
+constexpr float kTerminalBarInset = 76.0f;
 constexpr float kBarMinWidth = 120.0f;
-constexpr float kPercentGap = 10.0f;
-constexpr float kBarGap = 20.0f;
-constexpr float kSectionGap = 12.0f;
+constexpr float kTerminalPercentGap = 10.0f;
+constexpr float kTerminalBarGap = 20.0f;
+constexpr float kTerminalSectionGap = 12.0f;
 constexpr float kReadyGap = 28.0f;
 constexpr float kFadedSection = 0.5f;
 
-constexpr float kSize14 = 14.0f;
-constexpr float kSize16 = 16.0f;
-constexpr float kSize18 = 18.0f;
+constexpr float kTerminalSize14 = 14.0f;
+constexpr float kTerminalSize16 = 16.0f;
+constexpr float kTerminalSize18 = 18.0f;
 constexpr float kSize22 = 22.0f;
 
-void text(ui::DrawContext& ctx, const gfx::Font& font, std::string_view line, float x, float y, float size,
-          gfx::Color colour) {
+void terminal_text(ui::DrawContext& ctx, const gfx::Font& font, std::string_view line, float x, float y,
+                   float size, gfx::Color colour) {
   ctx.canvas.draw_text(line, {x, y}, font, ui::text_pixel_size(size), colour);
 }
 
@@ -101,13 +101,13 @@ const MissionsTerminalScreen::Detail& MissionsTerminalScreen::detail(const gfx::
       description = &completed->description;
     }
     fresh.description =
-        ui::wrap_text(font, description != nullptr ? *description : std::string(), kSize14, width);
+        ui::wrap_text(font, description != nullptr ? *description : std::string(), kTerminalSize14, width);
     if (is_active(entry->kind)) {
       if (const auto* active = find_mission(missions_->active, id)) {
         for (const proto::ObjectiveSnapshot& objective : active->objectives) {
           const std::string line =
               fmt::format("{} {}", proto::objective_check_mark(objective), objective.description);
-          fresh.objectives.push_back({ui::wrap_text(font, line, kSize16, width), objective.completed,
+          fresh.objectives.push_back({ui::wrap_text(font, line, kTerminalSize16, width), objective.completed,
                                       proto::objective_progress_fraction(objective)});
         }
       }
@@ -126,8 +126,8 @@ void MissionsTerminalScreen::draw(ui::DrawContext& ctx) {
   const MissionsLayout layout = layout_for(frame_.draw(ctx, pointer_));
   const gfx::Rect& panel = layout.panel.rect;
   rebuild_rows(layout);
-  ctx.canvas.draw_line({layout.list_x, panel.y + kRuleTop}, {layout.list_x + kListWidth, panel.y + kRuleTop},
-                       1.0f, kRule);
+  ctx.canvas.draw_line({layout.list_x, panel.y + kTerminalRuleTop},
+                       {layout.list_x + kListWidth, panel.y + kTerminalRuleTop}, 1.0f, kRule);
   draw_list(ctx, font, layout);
   draw_detail(ctx, font, layout);
   const float rule_y = panel.y + panel.h - kListBottomRise;
@@ -147,8 +147,10 @@ void MissionsTerminalScreen::draw_list(ui::DrawContext& ctx, const gfx::Font& fo
   const float x = layout.list_x;
   const gfx::Rect& panel = layout.panel.rect;
   if (entries_.empty()) {
-    text(ctx, font, "No missions available.", x, panel.y + kEmptyFirstLine, kSize16, kDim);
-    text(ctx, font, "Check back after completing missions.", x, panel.y + kEmptySecondLine, kSize14, kGrey);
+    terminal_text(ctx, font, "No missions available.", x, panel.y + kEmptyFirstLine, kTerminalSize16,
+                  kMissionsDim);
+    terminal_text(ctx, font, "Check back after completing missions.", x, panel.y + kEmptySecondLine,
+                  kTerminalSize14, kGrey);
     return;
   }
   // The list, with a scroll bar in the strip at its right while it hides rows.
@@ -161,17 +163,17 @@ void MissionsTerminalScreen::draw_list(ui::DrawContext& ctx, const gfx::Font& fo
                                       [&slot](const MissionListSection& s) { return s.start == slot.row; });
     // A header is drawn only when it too lies wholly inside the list area.
     if (section != sections_.end() && slot.y - kHeaderHeight >= layout.list_top) {
-      text(ctx, font, section_text(section->kind), x, slot.y - kHeaderHeight + kHeaderBaseline, kSize14,
-           kind_colour(section->kind));
+      terminal_text(ctx, font, section_text(section->kind), x, slot.y - kHeaderHeight + kHeaderBaseline,
+                    kTerminalSize14, kind_colour(section->kind));
     }
     const bool selected = slot.row == cursor_.selected;
     if (selected) ctx.canvas.draw_rect({x, slot.y - kHighlightRise, kListWidth, kRowHeight}, kSelectedRow);
-    ctx.canvas.draw_polygon({x + kDotLeft, slot.y + kDotDrop}, kDotSides, kDotRadius, 0.0f,
-                            kind_colour(entry.kind));
+    ctx.canvas.draw_polygon({x + kTerminalDotLeft, slot.y + kDotDrop}, kTerminalDotSides, kTerminalDotRadius,
+                            0.0f, kind_colour(entry.kind));
     gfx::Color colour = selected ? gfx::kWhite : kLight;
     if (entry.kind == MissionListKind::Completed) colour = kGrey;
-    text(ctx, font, ui::truncate_to_width(font, entry.name, kNameWidth, kSize16), x + kNameLeft,
-         slot.y + kNameBaseline, kSize16, colour);
+    terminal_text(ctx, font, ui::truncate_to_width(font, entry.name, kNameWidth, kTerminalSize16),
+                  x + kNameLeft, slot.y + kTerminalNameBaseline, kTerminalSize16, colour);
   }
   if (hidden > 0) {
     const float total = kRowHeight * static_cast<float>(entries_.size()) + cursor_.extra_height;
@@ -186,20 +188,21 @@ void MissionsTerminalScreen::draw_detail(ui::DrawContext& ctx, const gfx::Font& 
   const MissionListEntry* entry = selected_entry();
   detail_height_ = 0.0f;
   if (entry == nullptr) {
-    text(ctx, font, "Select a mission", x, panel.y + kSelectPrompt, kSize16, kDim);
+    terminal_text(ctx, font, "Select a mission", x, panel.y + kSelectPrompt, kTerminalSize16, kMissionsDim);
     return;
   }
   const float width = layout.detail_width - kDetailTextInset;
-  text(ctx, font, ui::truncate_to_width(font, entry->name, width, kSize22), x, panel.y + kDetailName, kSize22,
-       gfx::kWhite);
+  terminal_text(ctx, font, ui::truncate_to_width(font, entry->name, width, kSize22), x, panel.y + kDetailName,
+                kSize22, gfx::kWhite);
   const std::string_view badge = section_text(entry->kind);
   const gfx::Color colour = kind_colour(entry->kind);
   const float badge_width =
-      ctx.canvas.measure_text(badge, font, ui::text_pixel_size(kSize14)).width + kBadgePad;
-  const gfx::Rect badge_rect{x, panel.y + kBadgeTop, badge_width, kBadgeHeight};
+      ctx.canvas.measure_text(badge, font, ui::text_pixel_size(kTerminalSize14)).width + kBadgePad;
+  const gfx::Rect badge_rect{x, panel.y + kBadgeTop, badge_width, kTerminalBadgeHeight};
   ctx.canvas.draw_rect(badge_rect, kSelectedRow);
   ctx.canvas.draw_rect_outline(badge_rect, 1.0f, colour);
-  text(ctx, font, badge, x + kBadgeTextLeft, badge_rect.y + kBadgeBaseline, kSize14, colour);
+  terminal_text(ctx, font, badge, x + kBadgeTextLeft, badge_rect.y + kTerminalBadgeBaseline, kTerminalSize14,
+                colour);
 
   // What follows scrolls in the view under the badge; a part that does not
   // lie wholly inside it is left out, and a scroll bar tells there is more.
@@ -235,12 +238,12 @@ float MissionsTerminalScreen::draw_detail_body(ui::DrawContext& ctx, const gfx::
   const float width = layout.detail_width - kDetailTextInset;
   const auto line = [&](std::string_view content, float baseline, float size, gfx::Color colour) {
     if (view.shows(baseline - size * kAscentShare, baseline + size * kDescentShare))
-      text(ctx, font, content, x, baseline, size, colour);
+      terminal_text(ctx, font, content, x, baseline, size, colour);
   };
   const Detail& shown = detail(font, width);
-  float y = panel.y + kContentTop - detail_scroll_;
+  float y = panel.y + kTerminalContentTop - detail_scroll_;
   for (const std::string& part : shown.description) {
-    line(part, y, kSize14, kLight);
+    line(part, y, kTerminalSize14, kLight);
     y += kDescriptionLine;
   }
   y += kDescriptionGap;
@@ -248,19 +251,19 @@ float MissionsTerminalScreen::draw_detail_body(ui::DrawContext& ctx, const gfx::
     const proto::ActiveMissionSummary* active =
         missions_ ? find_mission(missions_->active, entry.mission_id) : nullptr;
     if (active == nullptr) return y;
-    line(fmt::format("Step {} of {}", std::uint64_t{active->step_index} + 1, active->step_count), y, kSize16,
-         kLight);
+    line(fmt::format("Step {} of {}", std::uint64_t{active->step_index} + 1, active->step_count), y,
+         kTerminalSize16, kLight);
     y += kStepGap;
-    line("Objectives", y, kSize18, gfx::kWhite);
+    line("Objectives", y, kTerminalSize18, gfx::kWhite);
     y += kStepGap;
     y = draw_objectives(ctx, font, layout, shown, y, view);
-    y += kSectionGap;
+    y += kTerminalSectionGap;
     if (entry.kind == MissionListKind::ReadyToTurnIn) {
-      line(">> READY TO TURN IN", y, kSize18, kGreen);
+      line(">> READY TO TURN IN", y, kTerminalSize18, kGreen);
       y += kReadyGap;
     }
   } else {
-    y += kSectionGap;
+    y += kTerminalSectionGap;
   }
   return draw_rewards(ctx, font, layout, entry, y, view, tooltip);
 }
@@ -269,23 +272,23 @@ float MissionsTerminalScreen::draw_objectives(ui::DrawContext& ctx, const gfx::F
                                               const MissionsLayout& layout, const Detail& shown, float y,
                                               DetailView& view) const {
   const float x = layout.detail_x;
-  const float bar = std::max(layout.detail_width - kBarInset, kBarMinWidth);
+  const float bar = std::max(layout.detail_width - kTerminalBarInset, kBarMinWidth);
   for (const ObjectiveLines& objective : shown.objectives) {
     for (const std::string& part : objective.lines) {
-      if (view.shows(y - kSize16 * kAscentShare, y + kSize16 * kDescentShare))
-        text(ctx, font, part, x, y, kSize16, objective.completed ? kGreen : kLight);
+      if (view.shows(y - kTerminalSize16 * kAscentShare, y + kTerminalSize16 * kDescentShare))
+        terminal_text(ctx, font, part, x, y, kTerminalSize16, objective.completed ? kGreen : kLight);
       y += kObjectiveLine;
     }
     y += kObjectiveGap;
     if (objective.completed || !proto::shows_progress_bar(objective.fraction)) continue;
     const float fraction = *objective.fraction;
-    if (view.shows(y, y + kBarHeight)) {
-      ctx.canvas.draw_rect({x, y, bar, kBarHeight}, kRule);
-      ctx.canvas.draw_rect({x, y, bar * fraction, kBarHeight}, kLightBlue);
-      text(ctx, font, fmt::format("{:.0f}%", fraction * 100.0f), x + bar + kPercentGap, y + kBarHeight,
-           kSize14, kLight);
+    if (view.shows(y, y + kTerminalBarHeight)) {
+      ctx.canvas.draw_rect({x, y, bar, kTerminalBarHeight}, kRule);
+      ctx.canvas.draw_rect({x, y, bar * fraction, kTerminalBarHeight}, kLightBlue);
+      terminal_text(ctx, font, fmt::format("{:.0f}%", fraction * 100.0f), x + bar + kTerminalPercentGap,
+                    y + kTerminalBarHeight, kTerminalSize14, kLight);
     }
-    y += kBarGap;
+    y += kTerminalBarGap;
   }
   return y;
 }

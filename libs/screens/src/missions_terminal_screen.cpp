@@ -28,10 +28,10 @@ MissionsTerminalScreen::MissionsTerminalScreen(MissionScreenMode mode)
       menu_(proto::menu_target::MissionsTerminal{}),
       frame_{station_panel(mode == MissionScreenMode::Terminal ? kTerminalTitle : kTrackerTitle, kDesignWidth,
                            kDesignHeight, kBorderStyle)} {
-  action_button_.rect = {0.0f, 0.0f, kActionWidth, kButtonHeight};
+  action_button_.rect = {0.0f, 0.0f, kActionWidth, kMissionsButtonHeight};
   action_button_.style = ui::ButtonStyle::Green;
   track_button_.label = std::string(kTrackLabel);
-  track_button_.rect = {0.0f, 0.0f, kTrackWidth, kButtonHeight};
+  track_button_.rect = {0.0f, 0.0f, kTrackWidth, kMissionsButtonHeight};
   track_button_.style = ui::ButtonStyle::Slate;
 }
 
@@ -40,7 +40,7 @@ MissionsLayout MissionsTerminalScreen::layout_for(const ui::PanelLayout& panel) 
   MissionsLayout layout;
   layout.panel = panel;
   layout.list_x = r.x + kListLeft;
-  layout.list_top = r.y + kListTop;
+  layout.list_top = r.y + kMissionsListTop;
   layout.list_bottom = r.y + r.h - kListBottomRise;
   layout.detail_x = r.x + kDetailLeft;
   layout.detail_width = r.w - kDetailLeft;

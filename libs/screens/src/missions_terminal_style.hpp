@@ -5,6 +5,8 @@
 #include "ferrow/gfx/types.hpp"
 #include "ferrow/screens/missions_terminal_screen.hpp"
 
+#include "palette.hpp"
+
 // The missions terminal's texts, colours and offsets, shared by its update
 // and its drawing.
 namespace ferrow::screens::missions_style {
@@ -17,7 +19,7 @@ inline constexpr std::uint8_t kBorderStyle = 0;
 
 // Offsets from the panel's corners, unscaled.
 inline constexpr float kListLeft = 16.0f;
-inline constexpr float kListTop = 76.0f;
+inline constexpr float kMissionsListTop = 76.0f;
 inline constexpr float kListBottomRise = 50.0f;
 inline constexpr float kDetailLeft = 312.0f;
 inline constexpr float kDetailTextInset = 16.0f;
@@ -32,19 +34,19 @@ inline constexpr float kTrackGap = 128.0f;  // from the action button's left to 
 
 inline constexpr float kActionWidth = 200.0f;
 inline constexpr float kTrackWidth = 120.0f;
-inline constexpr float kButtonHeight = 32.0f;
+inline constexpr float kMissionsButtonHeight = 32.0f;
 
 inline constexpr std::string_view kTrackLabel = "Track";
 inline constexpr std::string_view kTrackedLabel = "Tracked";
 inline constexpr std::uint8_t kNoTrackedMission = 13;
 
-inline constexpr Color kGreen{0.314f, 0.863f, 0.392f, 1.0f};
+using palette::kGreen;
 inline constexpr Color kLightBlue{0.392f, 0.784f, 1.0f, 1.0f};
-inline constexpr Color kAmber{0.902f, 0.784f, 0.196f, 1.0f};
+using palette::kAmber;
 inline constexpr Color kGrey{0.314f, 0.314f, 0.376f, 1.0f};
-inline constexpr Color kDim{0.471f, 0.471f, 0.565f, 1.0f};
-inline constexpr Color kLight{0.784f, 0.784f, 0.831f, 1.0f};
-inline constexpr Color kRule{0.165f, 0.165f, 0.227f, 1.0f};
+inline constexpr Color kMissionsDim{0.471f, 0.471f, 0.565f, 1.0f};
+using palette::kLight;
+using palette::kRule;
 inline constexpr Color kSelectedRow{0.157f, 0.157f, 0.251f, 1.0f};
 
 [[nodiscard]] constexpr std::string_view section_text(MissionListKind kind) {

@@ -16,16 +16,16 @@ namespace {
 
 using gfx::Color;
 
-constexpr std::string_view kTitle = "EXTRACTION PAD";
+constexpr std::string_view kPadChoiceTitle = "EXTRACTION PAD";
 constexpr std::string_view kPrompt = "Extract yourself, or send loot home from the field.";
-constexpr std::uint8_t kBorderStyle = 4;
+constexpr std::uint8_t kPadChoiceBorderStyle = 4;
 
 // The button column: three 40 px buttons with 14 px gaps, 148 px high, sitting
 // 24 px below the panel's vertical centre line.
-constexpr float kColumnHeight = 148.0f;
+constexpr float kPadChoiceColumnHeight = 148.0f;
 constexpr float kColumnDrop = 24.0f;
 constexpr float kButtonPitch = 54.0f;
-constexpr float kInitialButtonHeight = 32.0f;
+constexpr float kPadChoiceInitialButtonHeight = 32.0f;
 
 constexpr float kPromptSize = 14.0f;
 constexpr float kPromptBaseline = 72.0f;  // below the panel's top
@@ -34,18 +34,18 @@ constexpr float kPromptBaseline = 72.0f;  // below the panel's top
 constexpr float kPromptInset = 16.0f;
 constexpr float kPromptLineHeight = 18.0f;
 constexpr std::size_t kPromptLines = 2;
-constexpr float kHintSize = 13.0f;
+constexpr float kPadChoiceHintSize = 13.0f;
 constexpr float kHintStrip = 44.0f;
 constexpr float kHintRightRoom = 8.0f;  // a hint ends at least this far inside its button
 
-constexpr Color kDim{120.0f / 255.0f, 120.0f / 255.0f, 144.0f / 255.0f, 1.0f};
-constexpr Color kHint{200.0f / 255.0f, 200.0f / 255.0f, 212.0f / 255.0f, 1.0f};
+constexpr Color kPadChoiceDim{120.0f / 255.0f, 120.0f / 255.0f, 144.0f / 255.0f, 1.0f};
+constexpr Color kPadChoiceHint{200.0f / 255.0f, 200.0f / 255.0f, 212.0f / 255.0f, 1.0f};
 
-ui::Button make_button(std::string_view label, ui::ButtonStyle style) {
+ui::Button make_pad_choice_button(std::string_view label, ui::ButtonStyle style) {
   ui::Button button;
   button.label = std::string(label);
   button.style = style;
-  button.rect = {0.0f, 0.0f, PadChoiceScreen::kButtonWidth, kInitialButtonHeight};
+  button.rect = {0.0f, 0.0f, PadChoiceScreen::kButtonWidth, kPadChoiceInitialButtonHeight};
   return button;
 }
 
@@ -75,10 +75,10 @@ std::vector<std::string> prompt_lines(const ui::TextMeasure& measure, std::uint1
 
 PadChoiceScreen::PadChoiceScreen(std::uint64_t pad_entity)
     : pad_(pad_entity),
-      frame_{station_panel(kTitle, kDesignWidth, kDesignHeight, kBorderStyle)},
-      extract_(make_button("Extract Self", ui::ButtonStyle::Green)),
-      cargo_(make_button("Load Cargo", ui::ButtonStyle::Blue)),
-      back_(make_button("Back", ui::ButtonStyle::Red)) {}
+      frame_{station_panel(kPadChoiceTitle, kDesignWidth, kDesignHeight, kPadChoiceBorderStyle)},
+      extract_(make_pad_choice_button("Extract Self", ui::ButtonStyle::Green)),
+      cargo_(make_pad_choice_button("Load Cargo", ui::ButtonStyle::Blue)),
+      back_(make_pad_choice_button("Back", ui::ButtonStyle::Red)) {}
 
 void PadChoiceScreen::request_cargo_menu(std::uint64_t pad_entity, std::vector<ui::UiAction>& actions) {
   actions.push_back(ui::UiAction(
@@ -93,7 +93,7 @@ void PadChoiceScreen::queue_extract(ui::ScreenContext& ctx) const {
 void PadChoiceScreen::lay_out(const ui::PanelLayout& layout) {
   const gfx::Rect& panel = layout.rect;
   const float x = panel.x + (panel.w - kButtonWidth) / 2.0f;
-  const float top = panel.y + (panel.h - kColumnHeight) / 2.0f + kColumnDrop;
+  const float top = panel.y + (panel.h - kPadChoiceColumnHeight) / 2.0f + kColumnDrop;
   float y = top;
   for (ui::Button* button : {&extract_, &cargo_, &back_}) {
     button->rect.h = kButtonHeight;
@@ -143,7 +143,8 @@ void PadChoiceScreen::draw(ui::DrawContext& ctx) {
   float baseline = panel.y + kPromptBaseline;
   for (const std::string& line : lines) {
     const float width = ctx.canvas.measure_text(line, font, prompt_size).width;
-    ctx.canvas.draw_text(line, {panel.x + (panel.w - width) / 2.0f, baseline}, font, prompt_size, kDim);
+    ctx.canvas.draw_text(line, {panel.x + (panel.w - width) / 2.0f, baseline}, font, prompt_size,
+                         kPadChoiceDim);
     baseline += kPromptLineHeight;
   }
   for (const ui::Button* button : {&extract_, &cargo_, &back_}) ui::draw_button(ctx.canvas, font, *button);
@@ -163,14 +164,14 @@ bool PadChoiceScreen::on_client_event(const session::ClientEvent& event) {
 void draw_key_hint(gfx::Canvas& canvas, const gfx::Font& font, const gfx::Rect& rect, std::string_view key,
                    bool dim) {
   const std::string text = fmt::format("[{}]", key);
-  const std::uint16_t size = ui::text_pixel_size(kHintSize);
+  const std::uint16_t size = ui::text_pixel_size(kPadChoiceHintSize);
   const gfx::TextMetrics metrics = canvas.measure_text(text, font, size);
   // Centred in the strip at the button's right end, but never closer to its
   // border than kHintRightRoom ("[ESC]" all but filled the strip).
   const float x = std::min(rect.x + rect.w - kHintStrip + (kHintStrip - metrics.width) / 2.0f,
                            rect.x + rect.w - kHintRightRoom - metrics.width);
   const float baseline = rect.y + (rect.h + metrics.height) / 2.0f;
-  canvas.draw_text(text, {x, baseline}, font, size, dim ? kDim : kHint);
+  canvas.draw_text(text, {x, baseline}, font, size, dim ? kPadChoiceDim : kPadChoiceHint);
 }
 
 }  // namespace ferrow::screens

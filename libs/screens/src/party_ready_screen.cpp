@@ -6,25 +6,27 @@
 
 #include <fmt/format.h>
 
-#include "ferrow/session/display_text.hpp"
-#include "ferrow/shared/proto/station_view.hpp"
-#include "ferrow/ui/text_fit.hpp"
 #include "ferrow/session/client_event.hpp"
-#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/session/display_text.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/station_view.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/ui/text_fit.hpp"
+#include "ferrow/ui/ui_action.hpp"
+
+#include "palette.hpp"
 
 namespace ferrow::screens {
 namespace {
 
 using gfx::Color;
 
-constexpr std::string_view kTitle = "PARTY DROP - READY CHECK";
-constexpr std::uint8_t kBorderStyle = 0;
+constexpr std::string_view kPartyTitle = "PARTY DROP - READY CHECK";
+constexpr std::uint8_t kPartyBorderStyle = 0;
 
-constexpr float kButtonWidth = 200.0f;
-constexpr float kButtonHeight = 45.0f;
-constexpr float kInitialButtonHeight = 32.0f;
+constexpr float kPartyButtonWidth = 200.0f;
+constexpr float kPartyButtonHeight = 45.0f;
+constexpr float kPartyInitialButtonHeight = 32.0f;
 constexpr float kLeftColumn = 210.0f;  // from the panel's centre line to the left buttons
 constexpr float kRightColumn = 10.0f;
 // From the panel's bottom to the buttons' top: the lower row ends 35 px above
@@ -43,39 +45,39 @@ constexpr float kHeaderLine = 15.0f;
 constexpr float kDropLine = 35.0f;
 constexpr float kFirstMember = 60.0f;
 constexpr float kMemberRowDrop = 8.0f;  // a member row ends this far below its baseline
-constexpr float kBarGap = 10.0f;
-constexpr float kBarInset = 20.0f;
-constexpr float kBarHeight = 8.0f;
+constexpr float kPartyBarGap = 10.0f;
+constexpr float kPartyBarInset = 20.0f;
+constexpr float kPartyBarHeight = 8.0f;
 // "{}s remaining" and "DEPLOYING..." stand on the bar, not on it.
 constexpr float kBarTextRise = 4.0f;
 constexpr float kTextRight = 10.0f;
-constexpr float kLabelX = 150.0f;
+constexpr float kPartyLabelX = 150.0f;
 constexpr float kLabelAbove = 146.0f;  // "Choose your loadout:" baseline, above the panel's bottom
 // The key hint's strip, under the lower buttons and inside the border: its
 // baseline above the panel's bottom.
-constexpr float kHintInset = 10.0f;
+constexpr float kPartyHintInset = 10.0f;
 constexpr float kHintAbove = 12.0f;
 constexpr float kMinHintSize = 11.0f;
 constexpr float kRedBelow = 10.0f;
 
-constexpr float kLineSize = 16.0f;
-constexpr float kSmallSize = 14.0f;
+constexpr float kPartyLineSize = 16.0f;
+constexpr float kPartySmallSize = 14.0f;
 constexpr float kMemberSize = 18.0f;
 
-constexpr Color kLight{0.784f, 0.784f, 0.831f, 1.0f};
-constexpr Color kRed{0.784f, 0.314f, 0.314f, 1.0f};
-constexpr Color kGrey{0.471f, 0.471f, 0.565f, 1.0f};
-constexpr Color kAmber{0.902f, 0.784f, 0.196f, 1.0f};
-constexpr Color kGreen{0.314f, 0.863f, 0.392f, 1.0f};
-constexpr Color kBarBack{0.102f, 0.102f, 0.180f, 0.78f};
+using palette::kLight;
+using palette::kRed;
+constexpr Color kPartyGrey{0.471f, 0.471f, 0.565f, 1.0f};
+using palette::kAmber;
+using palette::kGreen;
+constexpr Color kPartyBarBack{0.102f, 0.102f, 0.180f, 0.78f};
 constexpr Color kFaintLight{0.784f, 0.784f, 0.831f, 0.78f};
 constexpr Color kFaintGrey{0.471f, 0.471f, 0.565f, 0.78f};
 
-ui::Button make_button(std::string_view label, ui::ButtonStyle style) {
+ui::Button make_party_button(std::string_view label, ui::ButtonStyle style) {
   ui::Button button;
   button.label = std::string(label);
   button.style = style;
-  button.rect = {0.0f, 0.0f, kButtonWidth, kInitialButtonHeight};
+  button.rect = {0.0f, 0.0f, kPartyButtonWidth, kPartyInitialButtonHeight};
   return button;
 }
 
@@ -86,8 +88,8 @@ std::vector<PartyReadyScreen::Member> members_of(const proto::server_msg::PartyD
   return members;
 }
 
-void text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view line, float x, float y, float size,
-          Color colour) {
+void party_text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view line, float x, float y,
+                float size, Color colour) {
   canvas.draw_text(line, {x, y}, font, ui::text_pixel_size(size), colour);
 }
 
@@ -95,7 +97,7 @@ void text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view line, flo
 void text_ending_at(gfx::Canvas& canvas, const gfx::Font& font, std::string_view line, float right, float y,
                     float size, Color colour) {
   const float width = canvas.measure_text(line, font, ui::text_pixel_size(size)).width;
-  text(canvas, font, line, right - width, y, size, colour);
+  party_text(canvas, font, line, right - width, y, size, colour);
 }
 
 }  // namespace
@@ -105,10 +107,10 @@ PartyReadyScreen::PartyReadyScreen(MapTemplate map, std::uint64_t leader_id, std
                                    proto::DropTarget drop_target, std::optional<std::string> region_label)
     : drop_target_(std::move(drop_target)),
       members_(std::move(members)),
-      ready_(make_button("READY", ui::ButtonStyle::Green)),
-      leave_(make_button("CANCEL", ui::ButtonStyle::Red)),
-      own_loadout_(make_button("YOUR LOADOUT", ui::ButtonStyle::Green)),
-      starter_(make_button("STANDARD ISSUE", ui::ButtonStyle::Blue)),
+      ready_(make_party_button("READY", ui::ButtonStyle::Green)),
+      leave_(make_party_button("CANCEL", ui::ButtonStyle::Red)),
+      own_loadout_(make_party_button("YOUR LOADOUT", ui::ButtonStyle::Green)),
+      starter_(make_party_button("STANDARD ISSUE", ui::ButtonStyle::Blue)),
       region_label_(std::move(region_label)),
       leader_id_(leader_id),
       countdown_(static_cast<float>(std::min(countdown_secs, kMaxCountdown))),
@@ -133,7 +135,7 @@ std::uint32_t PartyReadyScreen::seconds_left() const {
 ui::PanelSpec PartyReadyScreen::panel_spec() const {
   const float height =
       std::max(kBaseHeight, kHeightBeforeRows + kMemberPitch * static_cast<float>(rows_shown()));
-  return station_panel(kTitle, kDesignWidth, height, kBorderStyle);
+  return station_panel(kPartyTitle, kDesignWidth, height, kPartyBorderStyle);
 }
 
 ui::PanelLayout PartyReadyScreen::layout(gfx::Point screen) const {
@@ -164,7 +166,7 @@ void PartyReadyScreen::send_leave(ui::ScreenContext& ctx) {
 void PartyReadyScreen::place_buttons(const ui::PanelLayout& layout) {
   const float centre = layout.rect.x + layout.rect.w / 2.0f;
   const float bottom = layout.rect.y + layout.rect.h;
-  for (ui::Button* button : {&ready_, &leave_, &own_loadout_, &starter_}) button->rect.h = kButtonHeight;
+  for (ui::Button* button : {&ready_, &leave_, &own_loadout_, &starter_}) button->rect.h = kPartyButtonHeight;
   place_button(ready_, {centre - kLeftColumn, bottom - kLowerRow}, pointer_);
   place_button(leave_, {centre + kRightColumn, bottom - kLowerRow}, pointer_);
   place_button(own_loadout_, {centre - kLeftColumn, bottom - kUpperRow}, pointer_);
@@ -274,17 +276,17 @@ void PartyReadyScreen::draw(ui::DrawContext& ctx) {
   const float ph = panel.rect.h;
   const float top = panel.content.y;
 
-  text(canvas, font, fmt::format("Map: {}", proto::map_display_name(map_template_)), px + kTextX, top + kHeaderLine,
-       kLineSize, kLight);
-  text(canvas, font, fmt::format("Time: {}s", seconds_left()), px + pw - kTimeRight, top + kHeaderLine, kLineSize,
-       countdown_ < kRedBelow ? kRed : kLight);
+  party_text(canvas, font, fmt::format("Map: {}", proto::map_display_name(map_template_)), px + kTextX,
+             top + kHeaderLine, kPartyLineSize, kLight);
+  party_text(canvas, font, fmt::format("Time: {}s", seconds_left()), px + pw - kTimeRight, top + kHeaderLine,
+             kPartyLineSize, countdown_ < kRedBelow ? kRed : kLight);
   std::string drop_line = "Drop: Map Default";
   if (const auto* region = std::get_if<proto::drop_target::Region>(&drop_target_)) {
     drop_line = region_label_ ? fmt::format("Drop: {}", *region_label_)
                               : fmt::format("Drop: Region #{}", region->value.value);
   }
-  text(canvas, font, ui::truncate_to_width(font, drop_line, pw - 2.0f * kTextX, kSmallSize), px + kTextX,
-       top + kDropLine, kSmallSize, kGrey);
+  party_text(canvas, font, ui::truncate_to_width(font, drop_line, pw - 2.0f * kTextX, kPartySmallSize),
+             px + kTextX, top + kDropLine, kPartySmallSize, kPartyGrey);
 
   const std::size_t rows = rows_shown();
   const bool more = members_.size() > rows;
@@ -295,43 +297,48 @@ void PartyReadyScreen::draw(ui::DrawContext& ctx) {
   const float name_width = pw - kMarkRight - name_x - kTextRight;
   // The member rows are a list that says how many it leaves out.
   const float rows_top = y - kMemberPitch + kMemberRowDrop;
-  canvas.begin_region({gfx::RegionKind::List,
-                       {px + kBarInset, rows_top, pw - 2.0f * kBarInset, kMemberPitch * static_cast<float>(rows)},
-                       static_cast<std::uint32_t>(members_.size() - named)});
+  canvas.begin_region(
+      {gfx::RegionKind::List,
+       {px + kPartyBarInset, rows_top, pw - 2.0f * kPartyBarInset, kMemberPitch * static_cast<float>(rows)},
+       static_cast<std::uint32_t>(members_.size() - named)});
   for (std::size_t i = 0; i < named; ++i) {
     const Member& member = members_[i];
-    if (member.player_id == leader_id_) text(canvas, font, kLeaderMark, px + kTextX, y, kMemberSize, kAmber);
-    text(canvas, font, ui::truncate_to_width(font, member.name, name_width, kMemberSize), px + name_x, y,
-         kMemberSize, kLight);
-    text(canvas, font, member.ready ? "[READY]" : "[...]", px + pw - kMarkRight, y, kMemberSize,
-         member.ready ? kGreen : kAmber);
+    if (member.player_id == leader_id_)
+      party_text(canvas, font, kLeaderMark, px + kTextX, y, kMemberSize, kAmber);
+    party_text(canvas, font, ui::truncate_to_width(font, member.name, name_width, kMemberSize), px + name_x,
+               y, kMemberSize, kLight);
+    party_text(canvas, font, member.ready ? "[READY]" : "[...]", px + pw - kMarkRight, y, kMemberSize,
+               member.ready ? kGreen : kAmber);
     y += kMemberPitch;
   }
   if (more) {
     const gfx::RegionScope cue(canvas, {gfx::RegionKind::Cue, {px + name_x, y - kMemberPitch + kMemberRowDrop,
                                                                 name_width, kMemberPitch}});
-    text(canvas, font, fmt::format("+{} more", members_.size() - named), px + name_x, y, kMemberSize, kGrey);
+    party_text(canvas, font, fmt::format("+{} more", members_.size() - named), px + name_x, y, kMemberSize,
+               kPartyGrey);
     y += kMemberPitch;
   }
   canvas.end_region();
 
-  const float bar_y = y + kBarGap;
-  const float bar_width = pw - 2.0f * kBarInset;
-  canvas.draw_rect({px + kBarInset, bar_y, bar_width, kBarHeight}, kBarBack);
+  const float bar_y = y + kPartyBarGap;
+  const float bar_width = pw - 2.0f * kPartyBarInset;
+  canvas.draw_rect({px + kPartyBarInset, bar_y, bar_width, kPartyBarHeight}, kPartyBarBack);
   const bool all_ready = std::all_of(members_.begin(), members_.end(), [](const Member& m) { return m.ready; });
   if (all_ready) {
-    canvas.draw_rect({px + kBarInset, bar_y, bar_width, kBarHeight}, kGreen);
-    text_ending_at(canvas, font, "DEPLOYING...", px + pw - kBarInset, bar_y - kBarTextRise, kSmallSize, kGreen);
+    canvas.draw_rect({px + kPartyBarInset, bar_y, bar_width, kPartyBarHeight}, kGreen);
+    text_ending_at(canvas, font, "DEPLOYING...", px + pw - kPartyBarInset, bar_y - kBarTextRise,
+                   kPartySmallSize, kGreen);
   } else {
     const float f = countdown_total_ > 0.0f ? countdown_ / countdown_total_ : 0.0f;
-    canvas.draw_rect({px + kBarInset, bar_y, bar_width * f, kBarHeight},
+    canvas.draw_rect({px + kPartyBarInset, bar_y, bar_width * f, kPartyBarHeight},
                      {0.392f + 0.608f * (1.0f - f), 0.784f * f, f, 1.0f});
-    text_ending_at(canvas, font, fmt::format("{}s remaining", seconds_left()), px + pw - kBarInset,
-                   bar_y - kBarTextRise, kSmallSize, kFaintLight);
+    text_ending_at(canvas, font, fmt::format("{}s remaining", seconds_left()), px + pw - kPartyBarInset,
+                   bar_y - kBarTextRise, kPartySmallSize, kFaintLight);
   }
 
   if (!loadout_chosen_) {
-    text(canvas, font, "Choose your loadout:", px + kLabelX, py + ph - kLabelAbove, kMemberSize, kLight);
+    party_text(canvas, font, "Choose your loadout:", px + kPartyLabelX, py + ph - kLabelAbove, kMemberSize,
+               kLight);
     ui::draw_button(canvas, font, own_loadout_);
     ui::draw_button(canvas, font, starter_);
   } else {
@@ -342,7 +349,7 @@ void PartyReadyScreen::draw(ui::DrawContext& ctx) {
   if (!is_leader_) hint = loadout_chosen_ ? "[SPACE] Ready  |  [ESC] Leave" : "[SPACE] Accept  |  [ESC] Leave";
   // Centred in its strip, set smaller or cut rather than reach the border.
   const ui::FittedLine fitted =
-      ui::fit_line(ui::FontMeasure(font), hint, pw - 2.0f * kHintInset, kSmallSize, kMinHintSize);
+      ui::fit_line(ui::FontMeasure(font), hint, pw - 2.0f * kPartyHintInset, kPartySmallSize, kMinHintSize);
   const float hint_width = canvas.measure_text(fitted.text, font, fitted.size).width;
   canvas.draw_text(fitted.text, {px + (pw - hint_width) / 2.0f, py + ph - kHintAbove}, font, fitted.size,
                    kFaintGrey);

@@ -6,8 +6,8 @@
 namespace ferrow::screens {
 namespace {
 
-constexpr std::string_view kTitle = "MENU";
-constexpr std::uint8_t kBorderStyle = 0;
+constexpr std::string_view kPauseTitle = "MENU";
+constexpr std::uint8_t kPauseBorderStyle = 0;
 
 struct ButtonSpec {
   std::string_view label;
@@ -44,7 +44,8 @@ void queue_button_action(ui::ScreenContext& ctx, std::size_t index) {
 
 PauseMenuScreen::PauseMenuScreen(bool no_exit)
     : no_exit_(no_exit),
-      frame_{station_panel(kTitle, kDesignWidth, no_exit ? kNoExitDesignHeight : kDesignHeight, kBorderStyle)} {
+      frame_{station_panel(kPauseTitle, kDesignWidth, no_exit ? kNoExitDesignHeight : kDesignHeight,
+                           kPauseBorderStyle)} {
   for (std::size_t i = 0; i < kButtonCount; ++i) {
     buttons_[i].label = std::string(kButtons[i].label);
     buttons_[i].style = kButtons[i].style;

@@ -20,22 +20,22 @@ constexpr std::size_t kListRows = 7;  // six whole rows and the one scrolled in
 constexpr std::uint32_t kSecondsPerMinute = 60;
 
 constexpr std::uint16_t kSubtitleSize = 16;
-constexpr std::uint16_t kHeadingSize = 14;
+constexpr std::uint16_t kRecapHeadingSize = 14;
 constexpr std::uint16_t kItemSize = 14;
 constexpr std::uint16_t kMarkSize = 12;
-constexpr std::uint16_t kStatSize = 16;
+constexpr std::uint16_t kRecapStatSize = 16;
 constexpr std::uint16_t kRecapColumnHeadingSize = 18;
 constexpr float kRecapColumnInset = 40.0f;
 constexpr float kRecapRightColumnGap = 20.0f;
 constexpr float kRecapColumnHeadingTop = 50.0f;
 constexpr float kRecapEmptyLineTop = 90.0f;
 constexpr std::uint16_t kButtonLabelSize = 22;
-constexpr std::uint16_t kHintSize = 14;
-constexpr float kPanelWidth = 700.0f;
+constexpr std::uint16_t kRecapHintSize = 14;
+constexpr float kRecapPanelWidth = 700.0f;
 // Tall enough for the buttons and their hint under the item list.
-constexpr float kPanelHeight = 540.0f;
+constexpr float kRecapPanelHeight = 540.0f;
 constexpr float kRuleInset = 30.0f;
-constexpr float kRuleTop = 30.0f;
+constexpr float kRecapRuleTop = 30.0f;
 constexpr float kSubtitleTop = 5.0f;
 constexpr float kTopHeading = 90.0f;
 constexpr float kTopFirstRow = 112.0f;
@@ -44,7 +44,7 @@ constexpr float kListGap = 22.0f;
 constexpr float kMarkInset = 10.0f;
 constexpr float kUpperMarkLift = 5.0f;
 constexpr float kStatValueOffset = 200.0f;
-constexpr float kButtonOutline = 2.0f;
+constexpr float kRecapButtonOutline = 2.0f;
 
 std::size_t palette_slot(std::optional<ItemGrade> grade) {
   return grade ? static_cast<std::size_t>(*grade) : kUngradedSlot;
@@ -126,14 +126,14 @@ void RecapItemList::scroll_by(float wheel) {
 
 void RecapItemList::draw(gfx::Canvas& canvas, const gfx::Font& font, float x, float cy,
                          const RecapPalette& palette) const {
-  canvas.draw_text("Most Valuable:", {x, cy + kTopHeading}, font, kHeadingSize, kRecapAmber);
+  canvas.draw_text("Most Valuable:", {x, cy + kTopHeading}, font, kRecapHeadingSize, kRecapAmber);
   const std::size_t top = std::min(lines_.size(), kRecapTopItems);
   for (std::size_t i = 0; i < top; ++i) {
     canvas.draw_text(lines_[i].text, {x, cy + kTopFirstRow + kRecapRowHeight * static_cast<float>(i)}, font,
                      kItemSize, palette.top[palette_slot(lines_[i].grade)]);
   }
   const float y2 = cy + kTopFirstRow + kRecapRowHeight * static_cast<float>(top) + kAllItemsGap;
-  canvas.draw_text("All Items:", {x, y2}, font, kHeadingSize, kRecapLabel);
+  canvas.draw_text("All Items:", {x, y2}, font, kRecapHeadingSize, kRecapLabel);
   const float window_top = y2 + kListGap;
   const auto first = static_cast<std::size_t>(std::floor(scroll_ / kRecapRowHeight));
   const float offset = std::fmod(scroll_, kRecapRowHeight);
@@ -154,8 +154,8 @@ void RecapItemList::draw(gfx::Canvas& canvas, const gfx::Font& font, float x, fl
 ui::PanelSpec recap_panel_spec(std::string_view title, std::uint8_t border_style) {
   ui::PanelSpec spec;
   spec.title = title;
-  spec.design_width = kPanelWidth;
-  spec.design_height = kPanelHeight;
+  spec.design_width = kRecapPanelWidth;
+  spec.design_height = kRecapPanelHeight;
   spec.close_button = true;
   spec.border_style = border_style;
   return spec;
@@ -176,7 +176,7 @@ void draw_recap_items(gfx::Canvas& canvas, const gfx::Font& font, const ui::Pane
   const float cy = panel.content.y;
   canvas.draw_text(heading, {x, cy + kRecapColumnHeadingTop}, font, kRecapColumnHeadingSize, heading_colour);
   if (items.empty()) {
-    canvas.draw_text(empty_line, {x, cy + kRecapEmptyLineTop}, font, kStatSize, kRecapDim);
+    canvas.draw_text(empty_line, {x, cy + kRecapEmptyLineTop}, font, kRecapStatSize, kRecapDim);
   } else {
     items.draw(canvas, font, x, cy, palette);
   }
@@ -189,13 +189,14 @@ void draw_recap_heading(gfx::Canvas& canvas, const gfx::Font& font, const ui::Pa
   const float cy = panel.content.y;
   const float tw = canvas.measure_text(subtitle, font, kSubtitleSize).width;
   canvas.draw_text(subtitle, {px + (pw - tw) / 2.0f, cy + kSubtitleTop}, font, kSubtitleSize, kRecapDim);
-  canvas.draw_line({px + kRuleInset, cy + kRuleTop}, {px + pw - kRuleInset, cy + kRuleTop}, 1.0f, kRecapRule);
+  canvas.draw_line({px + kRuleInset, cy + kRecapRuleTop}, {px + pw - kRuleInset, cy + kRecapRuleTop}, 1.0f,
+                   kRecapRule);
 }
 
 void draw_recap_button(gfx::Canvas& canvas, const gfx::Font& font, const gfx::Rect& rect,
                        std::string_view label, gfx::Color fill, gfx::Color accent, bool hovered) {
   canvas.draw_rect(rect, hovered ? kRecapHoverFill : fill);
-  canvas.draw_rect_outline(rect, kButtonOutline, accent);
+  canvas.draw_rect_outline(rect, kRecapButtonOutline, accent);
   const gfx::TextMetrics m = canvas.measure_text(label, font, kButtonLabelSize);
   canvas.draw_text(label, {rect.x + (rect.w - m.width) / 2.0f, rect.y + (rect.h + m.height) / 2.0f}, font,
                    kButtonLabelSize, hovered ? gfx::kWhite : accent);
@@ -203,14 +204,14 @@ void draw_recap_button(gfx::Canvas& canvas, const gfx::Font& font, const gfx::Re
 
 void draw_recap_hint(gfx::Canvas& canvas, const gfx::Font& font, std::string_view hint, float centre_x,
                      float y) {
-  const float tw = canvas.measure_text(hint, font, kHintSize).width;
-  canvas.draw_text(hint, {centre_x - tw / 2.0f, y}, font, kHintSize, kRecapDim);
+  const float tw = canvas.measure_text(hint, font, kRecapHintSize).width;
+  canvas.draw_text(hint, {centre_x - tw / 2.0f, y}, font, kRecapHintSize, kRecapDim);
 }
 
 void draw_recap_stat(gfx::Canvas& canvas, const gfx::Font& font, std::string_view label,
                      std::string_view value, float x, float y) {
-  canvas.draw_text(label, {x, y}, font, kStatSize, kRecapLabel);
-  canvas.draw_text(value, {x + kStatValueOffset, y}, font, kStatSize, gfx::kWhite);
+  canvas.draw_text(label, {x, y}, font, kRecapStatSize, kRecapLabel);
+  canvas.draw_text(value, {x + kStatValueOffset, y}, font, kRecapStatSize, gfx::kWhite);
 }
 
 }  // namespace ferrow::screens

@@ -21,14 +21,14 @@ namespace {
 
 using gfx::Color;
 
-constexpr std::string_view kTitle = "RECYCLER";
-constexpr std::uint8_t kBorderStyle = 0;
+constexpr std::string_view kRecyclerTitle = "RECYCLER";
+constexpr std::uint8_t kRecyclerBorderStyle = 0;
 constexpr std::string_view kRecycleLabel = "RECYCLE";
 constexpr std::string_view kRecyclingLabel = "RECYCLING...";
 constexpr std::string_view kTimeoutText = "Recycler timeout \xE2\x80\x94 try again";
 constexpr std::string_view kUnknownItem = "Unknown Item";
-constexpr float kButtonWidth = 120.0f;
-constexpr float kButtonHeight = 32.0f;
+constexpr float kRecyclerButtonWidth = 120.0f;
+constexpr float kRecyclerButtonHeight = 32.0f;
 constexpr float kButtonTop = 328.0f;  // below the content origin, in the yields column
 
 // Columns, from the content origin, at design size. The list keeps its width;
@@ -48,13 +48,13 @@ constexpr float kTierStep = 18.0f;  // between the tier line's lines
 // the panel's bottom.
 constexpr float kStatusAbove = 18.0f;
 // The scroll bar's track, centred in the strip right of the rows.
-constexpr float kScrollTrack = 4.0f;
+constexpr float kRecyclerScrollTrack = 4.0f;
 
-constexpr float kHeaderSize = 18.0f;
+constexpr float kRecyclerHeaderSize = 18.0f;
 constexpr float kRowSize = 18.0f;
 constexpr float kBodySize = 16.0f;
-constexpr float kSmallSize = 14.0f;
-constexpr float kLineStep = 22.0f;
+constexpr float kRecyclerSmallSize = 14.0f;
+constexpr float kRecyclerLineStep = 22.0f;
 constexpr float kPendingAlpha = 0.7f;
 constexpr float kLastAlpha = 0.8f;
 constexpr float kFlashAlpha = 0.298f;
@@ -62,13 +62,13 @@ constexpr float kLastOffset = 400.0f;
 constexpr float kLastWidth = 328.0f;
 constexpr float kFlashHeight = 200.0f;
 
-constexpr Color kAmber = Color::from_rgba8(230, 200, 50);
-constexpr Color kDim = Color::from_rgba8(120, 120, 144);
+constexpr Color kRecyclerAmber = Color::from_rgba8(230, 200, 50);
+constexpr Color kRecyclerDim = Color::from_rgba8(120, 120, 144);
 constexpr Color kFaint = Color::from_rgba8(80, 80, 96);
-constexpr Color kLight = Color::from_rgba8(200, 200, 212);
-constexpr Color kGreen = Color::from_rgba8(80, 220, 100);
-constexpr Color kRed = Color::from_rgba8(200, 80, 80);
-constexpr Color kRule = Color::from_rgba8(42, 42, 58);
+constexpr Color kRecyclerLight = Color::from_rgba8(200, 200, 212);
+constexpr Color kRecyclerGreen = Color::from_rgba8(80, 220, 100);
+constexpr Color kRecyclerRed = Color::from_rgba8(200, 80, 80);
+constexpr Color kRecyclerRule = Color::from_rgba8(42, 42, 58);
 constexpr std::array<Color, kItemGradeCount> kGradeColours{
     Color::from_rgba8(200, 200, 200), Color::from_rgba8(30, 200, 30), Color::from_rgba8(60, 120, 255),
     Color::from_rgba8(180, 60, 255)};
@@ -82,8 +82,8 @@ Color with_alpha(Color colour, float alpha) {
   return colour;
 }
 
-void text(ui::DrawContext& ctx, const gfx::Font& font, std::string_view line, float x, float y, float size,
-          Color colour) {
+void recycler_text(ui::DrawContext& ctx, const gfx::Font& font, std::string_view line, float x, float y,
+                   float size, Color colour) {
   ctx.canvas.draw_text(line, {x, y}, font, ui::text_pixel_size(size), colour);
 }
 
@@ -93,7 +93,7 @@ float wrapped(ui::DrawContext& ctx, const gfx::Font& font, std::string_view line
               float size, float step, std::size_t lines, Color colour) {
   const ui::FontMeasure measure(font);
   for (const std::string& part : ui::wrap_text_within(measure, line, size, width, lines)) {
-    text(ctx, font, part, x, y, size, colour);
+    recycler_text(ctx, font, part, x, y, size, colour);
     y += step;
   }
   return y;
@@ -118,9 +118,9 @@ std::string quality_item_name(std::optional<ItemGrade> grade, const ItemKind& ki
 RecyclerScreen::RecyclerScreen(std::uint64_t recycler_entity)
     : recycler_entity_(recycler_entity),
       menu_(proto::menu_target::Recycler{recycler_entity}),
-      frame_{station_panel(kTitle, kDesignWidth, kDesignHeight, kBorderStyle)} {
+      frame_{station_panel(kRecyclerTitle, kDesignWidth, kDesignHeight, kRecyclerBorderStyle)} {
   recycle_button_.label = std::string(kRecycleLabel);
-  recycle_button_.rect = {0.0f, 0.0f, kButtonWidth, kButtonHeight};
+  recycle_button_.rect = {0.0f, 0.0f, kRecyclerButtonWidth, kRecyclerButtonHeight};
   recycle_button_.style = ui::ButtonStyle::Green;
 }
 
@@ -334,7 +334,7 @@ void RecyclerScreen::draw(ui::DrawContext& ctx) {
   const float cx = layout.content.x;
   const float cy = layout.content.y;
   if (!items_) {
-    text(ctx, font, "Loading recycler menu...", cx, cy, kBodySize, gfx::kWhite);
+    recycler_text(ctx, font, "Loading recycler menu...", cx, cy, kBodySize, gfx::kWhite);
     return;
   }
   const Columns at = columns(layout);
@@ -351,20 +351,22 @@ void RecyclerScreen::draw(ui::DrawContext& ctx) {
 void RecyclerScreen::draw_status(ui::DrawContext& ctx, const ui::PanelLayout& layout) const {
   if (!status_) return;
   const gfx::Font font = draw_font(ctx);
-  const std::string line = ui::truncate_to_width(font, *status_, layout.content.w, kHeaderSize);
-  const float width = ctx.canvas.measure_text(line, font, ui::text_pixel_size(kHeaderSize)).width;
+  const std::string line = ui::truncate_to_width(font, *status_, layout.content.w, kRecyclerHeaderSize);
+  const float width = ctx.canvas.measure_text(line, font, ui::text_pixel_size(kRecyclerHeaderSize)).width;
   const gfx::Rect& panel = layout.rect;
-  text(ctx, font, line, panel.x + (panel.w - width) / 2.0f, panel.y + panel.h - kStatusAbove, kHeaderSize, kRed);
+  recycler_text(ctx, font, line, panel.x + (panel.w - width) / 2.0f, panel.y + panel.h - kStatusAbove,
+                kRecyclerHeaderSize, kRecyclerRed);
 }
 
 // The rows in view where their click rectangles are, a "  ..." row after
 // them while more rows follow, and a scroll bar while any are hidden.
 void RecyclerScreen::draw_list(ui::DrawContext& ctx, float cx, float cy) const {
   const gfx::Font font = draw_font(ctx);
-  text(ctx, font, "Salvageable Items", cx, cy, kHeaderSize, kAmber);
+  recycler_text(ctx, font, "Salvageable Items", cx, cy, kRecyclerHeaderSize, kRecyclerAmber);
   if (items_->empty()) {
-    text(ctx, font, proto::kNoSalvageableItems, cx, cy + kListTop, kBodySize, kDim);
-    text(ctx, font, "Bring gear from raids to salvage", cx, cy + kListTop + kLineStep, kSmallSize, kFaint);
+    recycler_text(ctx, font, proto::kNoSalvageableItems, cx, cy + kListTop, kBodySize, kRecyclerDim);
+    recycler_text(ctx, font, "Bring gear from raids to salvage", cx, cy + kListTop + kRecyclerLineStep,
+                  kRecyclerSmallSize, kFaint);
     return;
   }
   const float top = cy + kListTop - kRowRise;
@@ -381,17 +383,20 @@ void RecyclerScreen::draw_list(ui::DrawContext& ctx, float cx, float cy) const {
     const gfx::RegionScope region(canvas, {gfx::RegionKind::ListRow, row.rect});
     const proto::SalvageableItemSnapshot& item = (*items_)[row.row];
     const bool selected = row.row == cursor_.selected;
-    text(ctx, font, ui::truncate_to_width(font, proto::recycler_row(item, selected), kListWidth, kRowSize),
-         row.rect.x, row.rect.y + kRowBaseline, kRowSize, selected ? kAmber : grade_colour(item.grade));
+    recycler_text(ctx, font,
+                  ui::truncate_to_width(font, proto::recycler_row(item, selected), kListWidth, kRowSize),
+                  row.rect.x, row.rect.y + kRowBaseline, kRowSize,
+                  selected ? kRecyclerAmber : grade_colour(item.grade));
     next = row.rect.y + kRowHeight;
   }
   if (range.end < items_->size()) {
     const gfx::RegionScope cue(canvas, {gfx::RegionKind::Cue, {cx, next, kListWidth, kRowHeight}});
-    text(ctx, font, "  ...", cx, next + kRowBaseline, kRowSize, kDim);
+    recycler_text(ctx, font, "  ...", cx, next + kRowBaseline, kRowSize, kRecyclerDim);
   }
   if (hidden > 0) {
-    ui::draw_scroll_bar(canvas, {cx + kListWidth + (ui::kListCueWidth - kScrollTrack) / 2.0f, top, kScrollTrack,
-                                 kViewHeight},
+    ui::draw_scroll_bar(canvas,
+                        {cx + kListWidth + (ui::kListCueWidth - kRecyclerScrollTrack) / 2.0f, top,
+                         kRecyclerScrollTrack, kViewHeight},
                         shown, items_->size(), range.first);
   }
   canvas.end_region();
@@ -406,26 +411,27 @@ void RecyclerScreen::draw_details(ui::DrawContext& ctx, const Columns& columns, 
   const float x = columns.details;
   const float width = std::max(columns.details_width - kColumnGap, 0.0f);
   const float alpha = pending_ ? kPendingAlpha : 1.0f;
-  text(ctx, font, ui::truncate_to_width(font, "Item Details", width, kHeaderSize), x, cy, kHeaderSize,
-       with_alpha(kAmber, alpha));
+  recycler_text(ctx, font, ui::truncate_to_width(font, "Item Details", width, kRecyclerHeaderSize), x, cy,
+                kRecyclerHeaderSize, with_alpha(kRecyclerAmber, alpha));
   if (cursor_.selected >= items_->size()) {
-    text(ctx, font, "No item selected", x, cy + kNameOffset, kBodySize, kDim);
+    recycler_text(ctx, font, "No item selected", x, cy + kNameOffset, kBodySize, kRecyclerDim);
     return;
   }
   const proto::SalvageableItemSnapshot& item = (*items_)[cursor_.selected];
   const Color colour = with_alpha(grade_colour(item.grade), alpha);
   // A long name or tier line takes a second line; what follows moves down.
-  const float after_name =
-      wrapped(ctx, font, counted_name(item), x, cy + kNameOffset, width, kHeaderSize, kNameStep, kDetailLines, colour);
+  const float after_name = wrapped(ctx, font, counted_name(item), x, cy + kNameOffset, width,
+                                   kRecyclerHeaderSize, kNameStep, kDetailLines, colour);
   float y = cy + kTierOffset + (after_name - (cy + kNameOffset) - kNameStep);
   if (item.grade) {
-    const float after_tier =
-        wrapped(ctx, font, proto::grade_tier_line(*item.grade), x, y, width, kSmallSize, kTierStep, kDetailLines, colour);
+    const float after_tier = wrapped(ctx, font, proto::grade_tier_line(*item.grade), x, y, width,
+                                     kRecyclerSmallSize, kTierStep, kDetailLines, colour);
     y = after_tier - kTierStep + kTierGap;
   }
-  text(ctx, font, ui::truncate_to_width(font, fmt::format("Type: {}", proto::recycler_item_type(item.kind)), width,
-                                        kBodySize),
-       x, y + kTypeGap, kBodySize, with_alpha(kLight, alpha));
+  recycler_text(ctx, font,
+                ui::truncate_to_width(font, fmt::format("Type: {}", proto::recycler_item_type(item.kind)),
+                                      width, kBodySize),
+                x, y + kTypeGap, kBodySize, with_alpha(kRecyclerLight, alpha));
 }
 
 void RecyclerScreen::draw_yields(ui::DrawContext& ctx, const Columns& columns, float cy) const {
@@ -437,33 +443,33 @@ void RecyclerScreen::draw_yields(ui::DrawContext& ctx, const Columns& columns, f
   const float x = columns.yields;
   const float width = columns.yields_width;
   const auto line = [&](std::string_view content, float y, float size, Color colour) {
-    text(ctx, font, ui::truncate_to_width(font, content, width, size), x, y, size, colour);
+    recycler_text(ctx, font, ui::truncate_to_width(font, content, width, size), x, y, size, colour);
   };
-  line("Projected Yields", cy, kHeaderSize, kAmber);
+  line("Projected Yields", cy, kRecyclerHeaderSize, kRecyclerAmber);
   if (cursor_.selected >= items_->size()) return;
   const proto::SalvageableItemSnapshot& item = (*items_)[cursor_.selected];
   // The lines stop above the recycle button, however long the lists.
-  const float bottom = cy + kButtonTop - kLineStep;
-  line("Guaranteed:", cy + kGuaranteedOffset, kHeaderSize, kGreen);
+  const float bottom = cy + kButtonTop - kRecyclerLineStep;
+  line("Guaranteed:", cy + kGuaranteedOffset, kRecyclerHeaderSize, kRecyclerGreen);
   float y = cy + kFirstLineOffset;
   if (item.guaranteed.empty()) {
-    line("  None", y, kBodySize, kDim);
-    y += kLineStep;
+    line("  None", y, kBodySize, kRecyclerDim);
+    y += kRecyclerLineStep;
   }
   for (const YieldRange& range : item.guaranteed) {
     if (y > bottom) break;
-    line(proto::yield_range_line(range), y, kBodySize, kGreen);
-    y += kLineStep;
+    line(proto::yield_range_line(range), y, kBodySize, kRecyclerGreen);
+    y += kRecyclerLineStep;
   }
   y += kBonusGap;
   if (y > bottom) return;
-  line("Bonus Chance:", y, kHeaderSize, kAmber);
+  line("Bonus Chance:", y, kRecyclerHeaderSize, kRecyclerAmber);
   y += kBonusLinesGap;
-  if (item.bonus.empty() && y <= bottom) line("  None", y, kBodySize, kDim);
+  if (item.bonus.empty() && y <= bottom) line("  None", y, kBodySize, kRecyclerDim);
   for (const BonusYield& bonus : item.bonus) {
     if (y > bottom) break;
-    line(proto::bonus_line(bonus), y, kBodySize, kAmber);
-    y += kLineStep;
+    line(proto::bonus_line(bonus), y, kBodySize, kRecyclerAmber);
+    y += kRecyclerLineStep;
   }
 }
 
@@ -480,34 +486,37 @@ void RecyclerScreen::draw_last_salvaged(ui::DrawContext& ctx, const Columns& col
   const float width = std::min(kLastWidth, columns.yields_width);
   const float y = cy + kLastOffset;
   const auto line = [&](std::string_view content, float at, float size, Color colour) {
-    text(ctx, font, ui::truncate_to_width(font, content, width, size), x, at, size, colour);
+    recycler_text(ctx, font, ui::truncate_to_width(font, content, width, size), x, at, size, colour);
   };
   if (flash_started_) {
     const double progress = std::clamp((now_ - *flash_started_) / kFlashSeconds, 0.0, 1.0);
     const float alpha = static_cast<float>(1.0 - progress) * kFlashAlpha;
     const float top = y - kRuleRise + 1.0f;
-    ctx.canvas.draw_rect({x, top, width, std::clamp(bottom - top, 0.0f, kFlashHeight)}, with_alpha(kGreen, alpha));
+    ctx.canvas.draw_rect({x, top, width, std::clamp(bottom - top, 0.0f, kFlashHeight)},
+                         with_alpha(kRecyclerGreen, alpha));
   }
-  ctx.canvas.draw_line({x, y - kRuleRise}, {x + width, y - kRuleRise}, 1.0f, kRule);
-  line("Last Salvaged", y, kHeaderSize, kAmber);
+  ctx.canvas.draw_line({x, y - kRuleRise}, {x + width, y - kRuleRise}, 1.0f, kRecyclerRule);
+  line("Last Salvaged", y, kRecyclerHeaderSize, kRecyclerAmber);
   if (!last_salvaged_) {
-    line("(nothing yet)", y + kNameOffset, kBodySize, kDim);
-    line("Scrap an item to see results here", y + kHintOffset, kSmallSize, kFaint);
+    line("(nothing yet)", y + kNameOffset, kBodySize, kRecyclerDim);
+    line("Scrap an item to see results here", y + kHintOffset, kRecyclerSmallSize, kFaint);
     return;
   }
-  line(last_salvaged_->name, y + kNameOffset, kHeaderSize, with_alpha(grade_colour(last_salvaged_->grade), kLastAlpha));
+  line(last_salvaged_->name, y + kNameOffset, kRecyclerHeaderSize,
+       with_alpha(grade_colour(last_salvaged_->grade), kLastAlpha));
   const std::vector<ItemCount>& outputs = last_salvaged_->outputs;
   float at = y + kOutputsOffset;
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     // The last line that fits says "  ..." when outputs are left out.
-    const bool fits_next = at + kLineStep + kDescent <= bottom;
+    const bool fits_next = at + kRecyclerLineStep + kDescent <= bottom;
     if (i + 1 < outputs.size() && !fits_next) {
-      line("  ...", at, kBodySize, kDim);
+      line("  ...", at, kBodySize, kRecyclerDim);
       break;
     }
     if (at + kDescent > bottom) break;
-    line(fmt::format("  {} x{}", proto::item_name(outputs[i].kind), outputs[i].count), at, kBodySize, kLight);
-    at += kLineStep;
+    line(fmt::format("  {} x{}", proto::item_name(outputs[i].kind), outputs[i].count), at, kBodySize,
+         kRecyclerLight);
+    at += kRecyclerLineStep;
   }
 }
 

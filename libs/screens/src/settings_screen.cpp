@@ -8,8 +8,8 @@
 namespace ferrow::screens {
 namespace {
 
-constexpr std::string_view kTitle = "SETTINGS";
-constexpr std::uint8_t kBorderStyle = 0;
+constexpr std::string_view kSettingsTitle = "SETTINGS";
+constexpr std::uint8_t kSettingsBorderStyle = 0;
 constexpr std::string_view kChatLabel = "Chat Visible";
 constexpr std::string_view kAccountLabel = "Account";
 constexpr std::string_view kOn = "ON";
@@ -17,7 +17,7 @@ constexpr std::string_view kOff = "OFF";
 constexpr std::string_view kManage = "MANAGE";
 constexpr std::string_view kBack = "BACK";
 
-constexpr float kLabelSize = 16.0f;
+constexpr float kSettingsLabelSize = 16.0f;
 // Label baselines below the panel's top edge.
 constexpr float kChatBaseline = 102.0f;
 constexpr float kAccountBaseline = 152.0f;
@@ -39,7 +39,7 @@ ui::Button grey_button(std::string label) {
 SettingsScreen::SettingsScreen(std::uint8_t chat_visible, std::uint8_t tracked_mission)
     : chat_visible_(chat_visible != 0 ? 1 : 0),
       tracked_mission_(tracked_mission),
-      frame_{station_panel(kTitle, kDesignWidth, kDesignHeight, kBorderStyle)},
+      frame_{station_panel(kSettingsTitle, kDesignWidth, kDesignHeight, kSettingsBorderStyle)},
       toggle_(grey_button(toggle_label(chat_visible_))),
       manage_(grey_button(std::string(kManage))),
       back_(grey_button(std::string(kBack))) {}
@@ -82,7 +82,7 @@ void SettingsScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction&
 void SettingsScreen::draw(ui::DrawContext& ctx) {
   const gfx::Font font = draw_font(ctx);
   const ui::PanelLayout layout = frame_.draw(ctx, pointer_);
-  const std::uint16_t size = ui::text_pixel_size(kLabelSize);
+  const std::uint16_t size = ui::text_pixel_size(kSettingsLabelSize);
   ctx.canvas.draw_text(kChatLabel, {layout.content.x, layout.rect.y + kChatBaseline}, font, size, gfx::kWhite);
   ui::draw_button(ctx.canvas, font, toggle_);
   // The account row only for a signed-in player: a guest has nothing to manage there.

@@ -16,14 +16,14 @@ using Act = SocialActionKind;
 using ui::ButtonStyle;
 
 constexpr float kLeavePartyGap = 4.0f;       // Leave Party sits this far below the next row position
-constexpr float kSectionGap = 24.0f;         // between the chat hint (or the players) and the next header
+constexpr float kSocialRowsSectionGap = 24.0f;  // between the chat hint (or the players) and the next header
 constexpr float kNoPartyHeight = 80.0f;      // "PARTY" and its text, to the next header
 constexpr float kHeaderLift = 4.0f;          // later friends headers sit this far above the row position
 constexpr float kDropdownFirstRow = 32.0f;   // the first result's baseline below the box row
 constexpr float kDropdownButtonAbove = 16.0f;  // a result's Add button, 2 px inside its band
-constexpr float kDropdownPadding = 4.0f;
+constexpr float kRowDropdownPadding = 4.0f;
 
-[[nodiscard]] SocialAction act(Act kind, std::uint64_t id = 0) {
+[[nodiscard]] SocialAction social_action(Act kind, std::uint64_t id = 0) {
   return SocialAction{kind, id, {}};
 }
 
@@ -127,7 +127,7 @@ class ColumnWalk {
       y += kNoPartyHeight;
     }
     y = available_players(y);
-    y += kSectionGap;
+    y += kSocialRowsSectionGap;
     if (in_.social == nullptr) return y;
     const bool had_invites = !in_.social->pending_invites.empty();
     if (had_invites) y = pending_invites(y);
@@ -149,8 +149,8 @@ class ColumnWalk {
     }
     row_y += kLeavePartyGap;
     SocialRow leave = make(Kind::LeaveParty, row_y);
-    add_entry(leave, act(Act::LeaveParty));
-    add_button(leave, "Leave Party", kSocialPartyTextInset, ButtonStyle::Red, act(Act::LeaveParty),
+    add_entry(leave, social_action(Act::LeaveParty));
+    add_button(leave, "Leave Party", kSocialPartyTextInset, ButtonStyle::Red, social_action(Act::LeaveParty),
                kSocialWideButtonWidth);
     widen_last_button(leave);
     emit(leave);
@@ -159,15 +159,16 @@ class ColumnWalk {
       last_button += kSocialRowPitch;
       SocialRow second = make(leader ? Kind::Disband : Kind::LeaveHideout, last_button);
       const Act what = leader ? Act::DisbandParty : Act::LeaveHideout;
-      add_entry(second, act(what));
+      add_entry(second, social_action(what));
       add_button(second, leader ? "Disband" : "Leave Hideout", kSocialPartyTextInset,
-                 leader ? ButtonStyle::Red : ButtonStyle::Orange, act(what), kSocialWideButtonWidth);
+                 leader ? ButtonStyle::Red : ButtonStyle::Orange, social_action(what),
+                 kSocialWideButtonWidth);
       widen_last_button(second);
       emit(second);
     }
     const float hint = last_button + kSocialRowPitch;
     emit(make(Kind::ChatHint, hint));
-    return hint + kSectionGap;
+    return hint + kSocialRowsSectionGap;
   }
 
   [[nodiscard]] SocialRow member_row(const proto::PartyState& party, std::size_t i, float row_y) {
@@ -175,17 +176,18 @@ class ColumnWalk {
     SocialRow row = make(Kind::Member, row_y, i);
     const bool is_local = facts_.local_member() == i;
     if (facts_.local_is_leader() && !is_local) {
-      add_entry(row, act(Act::KickMember, member.user_id));
-      add_button(row, "Kick", kSocialRightButtonX, ButtonStyle::Red, act(Act::KickMember, member.user_id));
+      add_entry(row, social_action(Act::KickMember, member.user_id));
+      add_button(row, "Kick", kSocialRightButtonX, ButtonStyle::Red,
+                 social_action(Act::KickMember, member.user_id));
       add_button(row, "Promote", kSocialLeftButtonX, ButtonStyle::Orange,
-                 act(Act::PromoteMember, member.user_id));
+                 social_action(Act::PromoteMember, member.user_id));
       if (in_.in_hideout && member.status != proto::PresenceStatus::InHideout) {
         add_button(row, "Hideout", kSocialHideoutButtonX, ButtonStyle::Blue,
-                   act(Act::InviteToHideout, member.user_id));
+                   social_action(Act::InviteToHideout, member.user_id));
       }
     } else if (!facts_.local_is_leader() && member.user_id == party.leader_id &&
                member.status == proto::PresenceStatus::InHideout && in_.in_hideout) {
-      add_button(row, "Join", kSocialRightButtonX, ButtonStyle::Blue, act(Act::JoinLeaderHideout));
+      add_button(row, "Join", kSocialRightButtonX, ButtonStyle::Blue, social_action(Act::JoinLeaderHideout));
       widen_last_button(row);
     }
     return row;
@@ -205,8 +207,9 @@ class ColumnWalk {
           add_button(row, "Full", kSocialRightButtonX, ButtonStyle::Slate, std::nullopt);
           row.buttons[0].enabled = false;
         } else {
-          add_entry(row, act(Act::InvitePlayer, entry.player_id));
-          add_button(row, "Invite", kSocialRightButtonX, ButtonStyle::Blue, act(Act::InvitePlayer, entry.player_id));
+          add_entry(row, social_action(Act::InvitePlayer, entry.player_id));
+          add_button(row, "Invite", kSocialRightButtonX, ButtonStyle::Blue,
+                     social_action(Act::InvitePlayer, entry.player_id));
         }
         emit(row);
         row_y += kSocialRowPitch;
@@ -231,10 +234,12 @@ class ColumnWalk {
         SocialRow row = make(Kind::Invite, row_y, i);
         const Act accept =
             invite.invite_type == proto::InviteType::Hideout ? Act::AcceptHideoutInvite : Act::AcceptPartyInvite;
-        add_entry(row, act(accept, invite.invite_id));
-        add_entry(row, act(Act::DeclineInvite, invite.invite_id));
-        add_button(row, "Accept", kSocialLeftButtonX, ButtonStyle::Lime, act(accept, invite.invite_id));
-        add_button(row, "Decline", kSocialRightButtonX, ButtonStyle::Red, act(Act::DeclineInvite, invite.invite_id));
+        add_entry(row, social_action(accept, invite.invite_id));
+        add_entry(row, social_action(Act::DeclineInvite, invite.invite_id));
+        add_button(row, "Accept", kSocialLeftButtonX, ButtonStyle::Lime,
+                   social_action(accept, invite.invite_id));
+        add_button(row, "Decline", kSocialRightButtonX, ButtonStyle::Red,
+                   social_action(Act::DeclineInvite, invite.invite_id));
         emit(row);
       }
     }
@@ -250,9 +255,9 @@ class ColumnWalk {
     } else {
       for (std::size_t i = 0; i < sent.size() && !past_bottom(row_y); ++i, row_y += kSocialRowPitch) {
         SocialRow row = make(Kind::SentInvite, row_y, i);
-        add_entry(row, act(Act::CancelOutgoingInvite, sent[i].invite_id));
+        add_entry(row, social_action(Act::CancelOutgoingInvite, sent[i].invite_id));
         add_button(row, "Cancel", kSocialRightButtonX, ButtonStyle::Red,
-                   act(Act::CancelOutgoingInvite, sent[i].invite_id));
+                   social_action(Act::CancelOutgoingInvite, sent[i].invite_id));
         emit(row);
       }
     }
@@ -284,7 +289,7 @@ class ColumnWalk {
 
   [[nodiscard]] SocialRow friend_row(Kind kind, float row_y, std::size_t item, std::uint64_t user_id) {
     SocialRow row = make(kind, row_y, item);
-    add_entry(row, act(Act::RemoveFriend, user_id));
+    add_entry(row, social_action(Act::RemoveFriend, user_id));
     return row;
   }
 
@@ -300,15 +305,18 @@ class ColumnWalk {
         if (status.status == proto::OnlineStatus::Away) continue;
         SocialRow row = friend_row(Kind::OnlineFriend, row_y, i, status.user_id);
         if (facts_.is_member(status.user_id)) {
-          add_button(row, "In Party", kSocialLeftButtonX, ButtonStyle::Slate, act(Act::Nothing));
+          add_button(row, "In Party", kSocialLeftButtonX, ButtonStyle::Slate, social_action(Act::Nothing));
         } else if (facts_.party_full()) {
-          add_button(row, "Full", kSocialLeftButtonX, ButtonStyle::Slate, act(Act::Nothing));
+          add_button(row, "Full", kSocialLeftButtonX, ButtonStyle::Slate, social_action(Act::Nothing));
         } else if (const std::optional<std::uint64_t> invite = facts_.invite_from(status.user_id)) {
-          add_button(row, "Accept", kSocialLeftButtonX, ButtonStyle::Lime, act(Act::AcceptPartyInvite, *invite));
+          add_button(row, "Accept", kSocialLeftButtonX, ButtonStyle::Lime,
+                     social_action(Act::AcceptPartyInvite, *invite));
         } else {
-          add_button(row, "Invite", kSocialLeftButtonX, ButtonStyle::Blue, act(Act::InvitePlayer, status.user_id));
+          add_button(row, "Invite", kSocialLeftButtonX, ButtonStyle::Blue,
+                     social_action(Act::InvitePlayer, status.user_id));
         }
-        add_button(row, "Remove", kSocialRightButtonX, ButtonStyle::Red, act(Act::RemoveFriend, status.user_id));
+        add_button(row, "Remove", kSocialRightButtonX, ButtonStyle::Red,
+                   social_action(Act::RemoveFriend, status.user_id));
         emit(row);
         row_y += kSocialRowPitch;
       }
@@ -336,7 +344,7 @@ class ColumnWalk {
         }
         SocialRow row = friend_row(Kind::AwayFriend, row_y, i, social.presence[i].user_id);
         add_button(row, "Remove", kSocialRightButtonX, ButtonStyle::Red,
-                   act(Act::RemoveFriend, social.presence[i].user_id));
+                   social_action(Act::RemoveFriend, social.presence[i].user_id));
         emit(row);
         row_y += kSocialRowPitch;
       }
@@ -345,7 +353,8 @@ class ColumnWalk {
         if (entry.status != proto::FriendshipStatus::Accepted || facts_.is_present(entry.user_id)) continue;
         if (past_bottom(row_y)) break;
         SocialRow row = friend_row(Kind::OfflineFriend, row_y, i, entry.user_id);
-        add_button(row, "Remove", kSocialRightButtonX, ButtonStyle::Red, act(Act::RemoveFriend, entry.user_id));
+        add_button(row, "Remove", kSocialRightButtonX, ButtonStyle::Red,
+                   social_action(Act::RemoveFriend, entry.user_id));
         emit(row);
         row_y += kSocialRowPitch;
       }
@@ -367,10 +376,12 @@ class ColumnWalk {
       for (std::size_t i = 0; i < requests.size() && !past_bottom(row_y); ++i, row_y += kSocialRowPitch) {
         const std::uint64_t id = requests[i].request_id;
         SocialRow row = make(Kind::Request, row_y, i);
-        add_entry(row, act(Act::AcceptFriendRequest, id));
-        add_entry(row, act(Act::DeclineFriendRequest, id));
-        add_button(row, "Accept", kSocialLeftButtonX, ButtonStyle::Lime, act(Act::AcceptFriendRequest, id));
-        add_button(row, "Decline", kSocialRightButtonX, ButtonStyle::Red, act(Act::DeclineFriendRequest, id));
+        add_entry(row, social_action(Act::AcceptFriendRequest, id));
+        add_entry(row, social_action(Act::DeclineFriendRequest, id));
+        add_button(row, "Accept", kSocialLeftButtonX, ButtonStyle::Lime,
+                   social_action(Act::AcceptFriendRequest, id));
+        add_button(row, "Decline", kSocialRightButtonX, ButtonStyle::Red,
+                   social_action(Act::DeclineFriendRequest, id));
         emit(row);
       }
     }
@@ -387,9 +398,9 @@ class ColumnWalk {
       for (std::size_t i = 0; i < friends.size() && !past_bottom(row_y); ++i) {
         if (friends[i].status != proto::FriendshipStatus::PendingOutgoing) continue;
         SocialRow row = make(Kind::OutgoingRequest, row_y, i);
-        add_entry(row, act(Act::CancelFriendRequest, friends[i].user_id));
+        add_entry(row, social_action(Act::CancelFriendRequest, friends[i].user_id));
         add_button(row, "Cancel", kSocialRightButtonX, ButtonStyle::Red,
-                   act(Act::CancelFriendRequest, friends[i].user_id));
+                   social_action(Act::CancelFriendRequest, friends[i].user_id));
         emit(row);
         row_y += kSocialRowPitch;
       }
@@ -401,8 +412,8 @@ class ColumnWalk {
     emit(make(Kind::AddFriendLabel, y + kSocialLabelBelow));
     const float box_y = y + kSocialBoxBelow;
     SocialRow box = make(Kind::AddFriendBox, box_y);
-    add_button(box, "Add", kSocialAddButtonX, ButtonStyle::Lime, act(Act::SubmitAddFriend), kSocialButtonWidth,
-               kSocialBoxHeight);
+    add_button(box, "Add", kSocialAddButtonX, ButtonStyle::Lime, social_action(Act::SubmitAddFriend),
+               kSocialButtonWidth, kSocialBoxHeight);
     emit(box);
     float end = box_y + kSocialRowPitch;
     if (!in_.box_active || in_.social == nullptr || in_.social->search_results.empty()) return end;
@@ -411,12 +422,12 @@ class ColumnWalk {
     if (measuring()) {
       emit(make(Kind::SearchDropdown, box_y, results.size()));
       (void)skip(box_y, results.size());
-      return end + kSocialRowPitch * static_cast<float>(results.size()) + kDropdownPadding;
+      return end + kSocialRowPitch * static_cast<float>(results.size()) + kRowDropdownPadding;
     }
     std::size_t drawn = 0;
     float row_y = box_y + kDropdownFirstRow;
     // The dropdown's padding under its last row stays inside the column too.
-    while (drawn < results.size() && !past_bottom(row_y + kDropdownPadding)) {
+    while (drawn < results.size() && !past_bottom(row_y + kRowDropdownPadding)) {
       ++drawn;
       row_y += kSocialRowPitch;
     }
@@ -438,7 +449,7 @@ class ColumnWalk {
       add.action = SocialAction{Act::AddSearchResult, 0, results[i].display_name};
       emit(row);
     }
-    return end + kSocialRowPitch * static_cast<float>(results.size()) + kDropdownPadding;
+    return end + kSocialRowPitch * static_cast<float>(results.size()) + kRowDropdownPadding;
   }
 
   const SocialInputs& in_;

@@ -26,7 +26,7 @@ namespace act = ui::ui_action;
 // slack the scroll range keeps below the last row.
 constexpr float kScrollReservedHeight = 110.0f;
 constexpr float kScrollSlack = 40.0f;
-constexpr float kAxisThreshold = ListCursor::kAxisThreshold;
+constexpr float kSocialAxisThreshold = ListCursor::kAxisThreshold;
 constexpr std::uint8_t kSocialBorderStyle = 0;
 
 [[nodiscard]] std::uint64_t system_unix_now() {
@@ -424,12 +424,12 @@ void SocialScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& a
 }
 
 void SocialScreen::navigate(const ui::ScreenContext& ctx, float vertical) {
-  if (!(std::fabs(vertical) > kAxisThreshold)) return;
+  if (!(std::fabs(vertical) > kSocialAxisThreshold)) return;
   const std::size_t count = social_entries(inputs(ctx), focused_).size();
   if (count == 0) return;
-  if (vertical < -kAxisThreshold && selected_ > 0) {
+  if (vertical < -kSocialAxisThreshold && selected_ > 0) {
     --selected_;
-  } else if (vertical > kAxisThreshold && selected_ + 1 < count) {
+  } else if (vertical > kSocialAxisThreshold && selected_ + 1 < count) {
     ++selected_;
   }
   keep_selection_in_view(ctx);

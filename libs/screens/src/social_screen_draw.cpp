@@ -8,12 +8,14 @@
 #include <fmt/format.h>
 
 #include "ferrow/screens/social_screen.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/proto/social.hpp"
 #include "ferrow/ui/clipped_list.hpp"
 #include "ferrow/ui/players_panel.hpp"
 #include "ferrow/ui/text_fit.hpp"
-#include "ferrow/session/social_session.hpp"
-#include "ferrow/shared/proto/social.hpp"
-#include "ferrow/shared/proto/server_records.hpp"
+
+#include "palette.hpp"
 
 namespace ferrow::screens {
 namespace {
@@ -22,26 +24,26 @@ using gfx::Color;
 using Kind = SocialRowKind;
 
 constexpr Color kHeader{0.706f, 0.667f, 0.471f, 1.0f};
-constexpr Color kGold{0.902f, 0.784f, 0.196f, 1.0f};
-constexpr Color kGreen{0.314f, 0.863f, 0.392f, 1.0f};
-constexpr Color kRed{0.784f, 0.314f, 0.314f, 1.0f};
-constexpr Color kBlue{0.392f, 0.784f, 1.0f, 1.0f};
-constexpr Color kMuted{0.471f, 0.471f, 0.565f, 1.0f};
+using palette::kGold;
+using palette::kGreen;
+using palette::kRed;
+constexpr Color kSocialBlue{0.392f, 0.784f, 1.0f, 1.0f};
+constexpr Color kSocialMuted{0.471f, 0.471f, 0.565f, 1.0f};
 constexpr Color kDivider{0.165f, 0.165f, 0.227f, 1.0f};
 constexpr Color kBand{0.078f, 0.157f, 0.216f, 0.588f};
-constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Color kPlaceholder{0.314f, 0.314f, 0.376f, 0.6f};
+using palette::kWhite;
+constexpr Color kSocialPlaceholder{0.314f, 0.314f, 0.376f, 0.6f};
 constexpr Color kBoxFill{0.059f, 0.059f, 0.098f, 0.9f};
 constexpr Color kDropdownFill{0.059f, 0.059f, 0.098f, 0.95f};
 
-constexpr float kHeaderSize = 18.0f;
-constexpr float kNameSize = 16.0f;
-constexpr float kTextSize = 14.0f;
-constexpr float kHintSize = 12.0f;
+constexpr float kSocialHeaderSize = 18.0f;
+constexpr float kSocialNameSize = 16.0f;
+constexpr float kSocialTextSize = 14.0f;
+constexpr float kSocialHintSize = 12.0f;
 constexpr float kFooterSize = 13.0f;
 
-constexpr float kDotRadius = 5.0f;
-constexpr std::uint32_t kDotSides = 16;
+constexpr float kSocialDotRadius = 5.0f;
+constexpr std::uint32_t kSocialDotSides = 16;
 constexpr float kDotInset = 5.0f;
 constexpr float kBlockInset = 16.0f;    // the name block after the dot
 constexpr float kLeaderNameGap = 14.0f;
@@ -58,7 +60,7 @@ constexpr float kBoxTextBelow = 4.0f;   // the box text's baseline above the row
 constexpr float kCursorAbove = 16.0f;
 constexpr float kCursorHeight = 18.0f;
 constexpr float kDropdownTop = 14.0f;
-constexpr float kDropdownPadding = 4.0f;
+constexpr float kSocialDropdownPadding = 4.0f;
 constexpr float kResultMarkInset = 22.0f;
 constexpr float kResultNameInset = 36.0f;
 // The footer and the notice share the strip under the columns: the footer
@@ -86,8 +88,7 @@ constexpr std::string_view kFooter = "[Tab] Switch Focus  |  [O/Esc] Close";
 
 [[nodiscard]] Color member_status_colour(proto::PresenceStatus status) {
   switch (status) {
-    case proto::PresenceStatus::Ready:
-      return kBlue;
+    case proto::PresenceStatus::Ready: return kSocialBlue;
     case proto::PresenceStatus::InHideout:
       return kGreen;
     case proto::PresenceStatus::Dead:
@@ -217,42 +218,43 @@ class RowPainter final : public SocialRowSink {
     switch (row.kind) {
       case Kind::PartyHeader: {
         const proto::PartyState& party = *f_.facts.party();
-        line(fmt::format("PARTY ({}/{})", party.members.size(), party.max_size), x_, y, kHeaderSize, kHeader);
+        line(fmt::format("PARTY ({}/{})", party.members.size(), party.max_size), x_, y, kSocialHeaderSize,
+             kHeader);
         break;
       }
-      case Kind::NoPartyHeader:
-        line("PARTY", x_, y, kHeaderSize, kHeader);
-        break;
+      case Kind::NoPartyHeader: line("PARTY", x_, y, kSocialHeaderSize, kHeader); break;
       case Kind::NoPartyText:
-        line("Not in a party. Invite players below!", x_, y, kTextSize, kMuted);
+        line("Not in a party. Invite players below!", x_, y, kSocialTextSize, kSocialMuted);
         break;
       case Kind::Member:
         member(row);
         break;
-      case Kind::ChatHint:
-        line("Party chat: /p or [P] channel", x_, y, kHintSize, kMuted);
-        break;
+      case Kind::ChatHint: line("Party chat: /p or [P] channel", x_, y, kSocialHintSize, kSocialMuted); break;
       case Kind::AvailableHeader:
-        line(fmt::format("AVAILABLE PLAYERS ({})", row.item), x_, y, kHeaderSize, kHeader);
+        line(fmt::format("AVAILABLE PLAYERS ({})", row.item), x_, y, kSocialHeaderSize, kHeader);
         break;
       case Kind::AvailablePlayer:
-        text(name(f_.inputs.roster[row.item].display_name, kNameSize, limit_ - x_), x_, y, kNameSize, kWhite);
+        text(name(f_.inputs.roster[row.item].display_name, kSocialNameSize, limit_ - x_), x_, y,
+             kSocialNameSize, kWhite);
         break;
       case Kind::NoPlayersText:
-        line("No other players in this instance.", x_, y, kTextSize, kMuted);
+        line("No other players in this instance.", x_, y, kSocialTextSize, kSocialMuted);
         break;
       case Kind::InvitesHeader:
-        line(fmt::format("PENDING INVITES ({})", social->pending_invites.size()), x_, y, kHeaderSize, kGold);
+        line(fmt::format("PENDING INVITES ({})", social->pending_invites.size()), x_, y, kSocialHeaderSize,
+             kGold);
         break;
       case Kind::Invite: {
         const proto::PendingInvite& invite = social->pending_invites[row.item];
-        line_with_name("", invite.from_name,
-                       invite.invite_type == proto::InviteType::Hideout ? " invited you to hideout" : " invited you",
-                       x_, y, kTextSize, kGold);
+        line_with_name(
+            "", invite.from_name,
+            invite.invite_type == proto::InviteType::Hideout ? " invited you to hideout" : " invited you", x_,
+            y, kSocialTextSize, kGold);
         break;
       }
       case Kind::SentHeader:
-        line(fmt::format("PENDING SENT ({})", social->outgoing_invites.size()), x_, y, kHeaderSize, kMuted);
+        line(fmt::format("PENDING SENT ({})", social->outgoing_invites.size()), x_, y, kSocialHeaderSize,
+             kSocialMuted);
         break;
       case Kind::SentInvite: {
         const proto::OutgoingPartyInvite& sent = social->outgoing_invites[row.item];
@@ -260,77 +262,74 @@ class RowPainter final : public SocialRowSink {
         line_with_name("> ", sent.target_name,
                        sent.invite_type == proto::InviteType::Hideout ? fmt::format(" (hideout) - {}s", left)
                                                                       : fmt::format(" - {}s", left),
-                       x_, y, kTextSize, kMuted);
+                       x_, y, kSocialTextSize, kSocialMuted);
         break;
       }
-      case Kind::FriendsHeader:
-        line("FRIENDS", x_, y, kHeaderSize, kHeader);
-        break;
+      case Kind::FriendsHeader: line("FRIENDS", x_, y, kSocialHeaderSize, kHeader); break;
       case Kind::NoFriendsText:
-        line("No friends yet. Add friends below!", x_, y, kTextSize, kMuted);
+        line("No friends yet. Add friends below!", x_, y, kSocialTextSize, kSocialMuted);
         break;
       case Kind::OnlineHeader:
-        line(fmt::format("ONLINE ({})", row.item), x_, y, kHeaderSize, kGreen);
+        line(fmt::format("ONLINE ({})", row.item), x_, y, kSocialHeaderSize, kGreen);
         break;
       case Kind::OnlineFriend: {
         const proto::FriendStatus& status = social->presence[row.item];
-        text("o", x_, y, kTextSize, kGreen);
-        name_and_note(status.display_name, name_x, y, kNameSize, kWhite, friend_status_text(status.status),
-                      kFriendStatusGap, kHintSize, kMuted);
+        text("o", x_, y, kSocialTextSize, kGreen);
+        name_and_note(status.display_name, name_x, y, kSocialNameSize, kWhite,
+                      friend_status_text(status.status), kFriendStatusGap, kSocialHintSize, kSocialMuted);
         break;
       }
-      case Kind::NoOnlineText:
-        line("No friends online.", x_, y, kTextSize, kMuted);
-        break;
+      case Kind::NoOnlineText: line("No friends online.", x_, y, kSocialTextSize, kSocialMuted); break;
       case Kind::OfflineHeader:
-        line(fmt::format("OFFLINE ({})", row.item), x_, y, kHeaderSize, kMuted);
+        line(fmt::format("OFFLINE ({})", row.item), x_, y, kSocialHeaderSize, kSocialMuted);
         break;
       case Kind::AwayFriend:
-        text("-", x_, y, kTextSize, kMuted);
-        text(name(social->presence[row.item].display_name, kNameSize, limit_ - name_x), name_x, y, kNameSize, kMuted);
+        text("-", x_, y, kSocialTextSize, kSocialMuted);
+        text(name(social->presence[row.item].display_name, kSocialNameSize, limit_ - name_x), name_x, y,
+             kSocialNameSize, kSocialMuted);
         break;
       case Kind::OfflineFriend:
-        text("-", x_, y, kTextSize, kMuted);
-        text(name(social->friends[row.item].display_name, kNameSize, limit_ - name_x), name_x, y, kNameSize, kMuted);
+        text("-", x_, y, kSocialTextSize, kSocialMuted);
+        text(name(social->friends[row.item].display_name, kSocialNameSize, limit_ - name_x), name_x, y,
+             kSocialNameSize, kSocialMuted);
         break;
-      case Kind::NoOfflineText:
-        line("No offline friends.", x_, y, kTextSize, kMuted);
-        break;
+      case Kind::NoOfflineText: line("No offline friends.", x_, y, kSocialTextSize, kSocialMuted); break;
       case Kind::RequestsHeader:
-        line(fmt::format("PENDING REQUESTS ({})", social->friend_requests.size()), x_, y, kHeaderSize, kGold);
+        line(fmt::format("PENDING REQUESTS ({})", social->friend_requests.size()), x_, y, kSocialHeaderSize,
+             kGold);
         break;
       case Kind::Request:
-        text("?", x_, y, kTextSize, kGold);
-        text(name(social->friend_requests[row.item].from_name, kNameSize, limit_ - name_x), name_x, y, kNameSize,
-             kWhite);
+        text("?", x_, y, kSocialTextSize, kGold);
+        text(name(social->friend_requests[row.item].from_name, kSocialNameSize, limit_ - name_x), name_x, y,
+             kSocialNameSize, kWhite);
         break;
       case Kind::OutgoingHeader:
-        line(fmt::format("OUTGOING ({})", row.item), x_, y, kHeaderSize, kMuted);
+        line(fmt::format("OUTGOING ({})", row.item), x_, y, kSocialHeaderSize, kSocialMuted);
         break;
       case Kind::OutgoingRequest:
-        text(">", x_, y, kTextSize, kMuted);
-        text(name(social->friends[row.item].display_name, kNameSize, limit_ - name_x), name_x, y, kNameSize, kMuted);
+        text(">", x_, y, kSocialTextSize, kSocialMuted);
+        text(name(social->friends[row.item].display_name, kSocialNameSize, limit_ - name_x), name_x, y,
+             kSocialNameSize, kSocialMuted);
         break;
-      case Kind::AddFriendLabel:
-        line("Add Friend:", x_, y, kTextSize, kWhite);
-        break;
+      case Kind::AddFriendLabel: line("Add Friend:", x_, y, kSocialTextSize, kWhite); break;
       case Kind::AddFriendBox:
         box(y);
         break;
       case Kind::SearchDropdown: {
-        const float height = kSocialRowPitch * static_cast<float>(row.item) + kDropdownPadding;
+        const float height = kSocialRowPitch * static_cast<float>(row.item) + kSocialDropdownPadding;
         const float dropdown_width = kSocialDropdownWidth * scale_;
         f_.canvas.draw_rect({x_, y + kDropdownTop, dropdown_width, height}, kDropdownFill);
-        f_.canvas.draw_rect({x_, y + kDropdownTop, dropdown_width, 1.0f}, kBlue);
+        f_.canvas.draw_rect({x_, y + kDropdownTop, dropdown_width, 1.0f}, kSocialBlue);
         break;
       }
       case Kind::SearchResult: {
         const proto::PlayerSearchResult& result = social->search_results[row.item];
         const float left = social_friends_x(f_.content);
-        text(result.is_online ? "o" : "-", left + kResultMarkInset * scale_, y, kTextSize,
-             result.is_online ? kGreen : kMuted);
+        text(result.is_online ? "o" : "-", left + kResultMarkInset * scale_, y, kSocialTextSize,
+             result.is_online ? kGreen : kSocialMuted);
         const float result_x = left + kResultNameInset * scale_;
-        text(name(result.display_name, kTextSize, limit_ - result_x), result_x, y, kTextSize, kWhite);
+        text(name(result.display_name, kSocialTextSize, limit_ - result_x), result_x, y, kSocialTextSize,
+             kWhite);
         break;
       }
       case Kind::LeaveParty:
@@ -347,23 +346,24 @@ class RowPainter final : public SocialRowSink {
     float block = x_;
     if (const std::optional<std::size_t> index = ui::party_member_index(party, member.user_id)) {
       const Color colour = ui::party_colour(ui::party_colour_slot(*index));
-      f_.canvas.draw_polygon({x_ + kDotInset, y - kDotInset}, kDotSides, kDotRadius, 0.0f, colour);
+      f_.canvas.draw_polygon({x_ + kDotInset, y - kDotInset}, kSocialDotSides, kSocialDotRadius, 0.0f,
+                             colour);
       block = x_ + kBlockInset;
     }
     float name_x = block + kMemberNameGap;
     if (member.user_id == party.leader_id) {
-      text("*", block, y, kNameSize, kGold);
+      text("*", block, y, kSocialNameSize, kGold);
       name_x = block + kLeaderNameGap;
     }
     const std::string_view status = member_status_text(member.status);
-    const float status_width = width(status, kTextSize);
+    const float status_width = width(status, kSocialTextSize);
     const std::string_view you = f_.facts.local_member() == row.item ? " (You)" : "";
-    const float room = limit_ - name_x - kStatusGap - status_width - width(you, kNameSize);
-    const std::string shown = name(member.display_name, kNameSize, room) + std::string(you);
-    text(shown, name_x, y, kNameSize, kWhite);
-    const float status_x = name_x + width(shown, kNameSize) + kStatusGap;
-    text(ui::truncate_to_width(f_.font, status, std::max(0.0f, limit_ - status_x), kTextSize), status_x, y,
-         kTextSize, member_status_colour(member.status));
+    const float room = limit_ - name_x - kStatusGap - status_width - width(you, kSocialNameSize);
+    const std::string shown = name(member.display_name, kSocialNameSize, room) + std::string(you);
+    text(shown, name_x, y, kSocialNameSize, kWhite);
+    const float status_x = name_x + width(shown, kSocialNameSize) + kStatusGap;
+    text(ui::truncate_to_width(f_.font, status, std::max(0.0f, limit_ - status_x), kSocialTextSize), status_x,
+         y, kSocialTextSize, member_status_colour(member.status));
   }
 
   // The box is a field: its text keeps inside it, the end of a long name
@@ -373,22 +373,23 @@ class RowPainter final : public SocialRowSink {
     const gfx::RegionScope field(f_.canvas, {gfx::RegionKind::Field, rect});
     const bool active = f_.inputs.box_active;
     f_.canvas.draw_rect(rect, kBoxFill);
-    f_.canvas.draw_rect_outline(rect, 1.0f, active ? kBlue : kDivider);
+    f_.canvas.draw_rect_outline(rect, 1.0f, active ? kSocialBlue : kDivider);
     const float text_x = rect.x + kBoxTextInset;
     const float room = std::max(0.0f, rect.w - 2.0f * kBoxTextInset);
     if (active || !f_.box_text.empty()) {
       std::string_view shown = f_.box_text;
-      while (!shown.empty() && width(shown, kTextSize) > room) {
+      while (!shown.empty() && width(shown, kSocialTextSize) > room) {
         shown.remove_prefix(1);
         while (!shown.empty() && (static_cast<unsigned char>(shown.front()) & 0xC0U) == 0x80U) shown.remove_prefix(1);
       }
-      text(shown, text_x, y - kBoxTextBelow, kTextSize, kWhite);
+      text(shown, text_x, y - kBoxTextBelow, kSocialTextSize, kWhite);
       if (active) {
-        f_.canvas.draw_rect({text_x + width(shown, kTextSize), y - kCursorAbove, 1.0f, kCursorHeight}, kWhite);
+        f_.canvas.draw_rect({text_x + width(shown, kSocialTextSize), y - kCursorAbove, 1.0f, kCursorHeight},
+                            kWhite);
       }
     } else {
-      text(ui::truncate_to_width(f_.font, "player name...", room, kTextSize), text_x, y - kBoxTextBelow, kTextSize,
-           kPlaceholder);
+      text(ui::truncate_to_width(f_.font, "player name...", room, kSocialTextSize), text_x, y - kBoxTextBelow,
+           kSocialTextSize, kSocialPlaceholder);
     }
   }
 
@@ -449,10 +450,10 @@ void SocialScreen::draw(ui::DrawContext& ctx) {
       const float footer_width =
           ctx.canvas.measure_text(footer, font, ui::text_pixel_size(kFooterSize)).width + kNoticeGap;
       const std::string notice =
-          ui::truncate_to_width(font, *notice_, std::max(0.0f, strip.w - footer_width), kTextSize);
-      const float width = ctx.canvas.measure_text(notice, font, ui::text_pixel_size(kTextSize)).width;
-      ctx.canvas.draw_text(notice, {strip.x + strip.w - width, baseline}, font, ui::text_pixel_size(kTextSize),
-                           colour);
+          ui::truncate_to_width(font, *notice_, std::max(0.0f, strip.w - footer_width), kSocialTextSize);
+      const float width = ctx.canvas.measure_text(notice, font, ui::text_pixel_size(kSocialTextSize)).width;
+      ctx.canvas.draw_text(notice, {strip.x + strip.w - width, baseline}, font,
+                           ui::text_pixel_size(kSocialTextSize), colour);
     }
   }
   if (dialog_) dialog_->draw(ctx.canvas, font, draw_screen_size(ctx));

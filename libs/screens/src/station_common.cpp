@@ -12,7 +12,7 @@ namespace ferrow::screens {
 namespace {
 
 // A fraction of a row that float rounding of a scroll offset may leave.
-constexpr float kRowSlack = 1.0e-3f;
+constexpr float kStationRowSlack = 1.0e-3f;
 
 }  // namespace
 
@@ -133,8 +133,8 @@ ListCursor::Range ListCursor::visible_rows() const {
   };
   // Row i is whole when i × h ≥ scroll and (i + 1) × h ≤ scroll + view,
   // allowing for the rounding of a scroll that keep_in_view computed.
-  const std::size_t first = clamp_row(std::ceil(scroll / row_height - kRowSlack));
-  const std::size_t end = clamp_row(std::floor((scroll + view_height) / row_height + kRowSlack));
+  const std::size_t first = clamp_row(std::ceil(scroll / row_height - kStationRowSlack));
+  const std::size_t end = clamp_row(std::floor((scroll + view_height) / row_height + kStationRowSlack));
   return {first, std::max(first, end)};
 }
 

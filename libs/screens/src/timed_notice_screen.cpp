@@ -11,15 +11,15 @@ namespace {
 
 using gfx::Color;
 
-constexpr std::string_view kTitle = "SIM-\u039417";
-constexpr std::uint8_t kBorderStyle = 1;
-constexpr std::string_view kHint = "Press any key to dismiss";
-constexpr Color kHintGrey{0.471f, 0.471f, 0.565f, 1.0f};
+constexpr std::string_view kNoticeTitle = "SIM-\u039417";
+constexpr std::uint8_t kNoticeBorderStyle = 1;
+constexpr std::string_view kNoticeHint = "Press any key to dismiss";
+constexpr Color kNoticeHintGrey{0.471f, 0.471f, 0.565f, 1.0f};
 
 constexpr float kMessageInset = 20.0f;  // left, right and first baseline, inside the content
 constexpr float kMessageSize = 22.0f;
-constexpr float kMessageStep = 30.0f;
-constexpr float kHintSize = 18.0f;
+constexpr float kNoticeMessageStep = 30.0f;
+constexpr float kNoticeHintSize = 18.0f;
 constexpr float kHintRise = 30.0f;  // hint baseline above the panel's bottom edge
 constexpr float kCountdownSize = 16.0f;
 constexpr float kCountdownRise = 15.0f;
@@ -36,7 +36,7 @@ std::string countdown_text(int seconds) {
 TimedNoticeScreen::TimedNoticeScreen(session::LongDisplayText message, float limit)
     : message_(message.str()),
       limit_(limit),
-      frame_{station_panel(kTitle, kDesignWidth, kDesignHeight, kBorderStyle)} {}
+      frame_{station_panel(kNoticeTitle, kDesignWidth, kDesignHeight, kNoticeBorderStyle)} {}
 
 int TimedNoticeScreen::seconds_left() const {
   const float left = limit_ - elapsed_;
@@ -70,23 +70,25 @@ void TimedNoticeScreen::draw(ui::DrawContext& ctx) {
   }
   // Lines that would reach the hint are left out: the canvas has no clip.
   const float hint_baseline = panel.y + panel.h - kHintRise;
-  const float last_baseline = hint_baseline - kMessageStep;
+  const float last_baseline = hint_baseline - kNoticeMessageStep;
   const std::uint16_t message_size = ui::text_pixel_size(kMessageSize);
   float baseline = content.y + kMessageInset;
   for (const std::string& line : lines_) {
     if (baseline > last_baseline) break;
     ctx.canvas.draw_text(line, {content.x + kMessageInset, baseline}, font, message_size, gfx::kWhite);
-    baseline += kMessageStep;
+    baseline += kNoticeMessageStep;
   }
-  const std::uint16_t hint_size = ui::text_pixel_size(kHintSize);
-  const float hint_width = ctx.canvas.measure_text(kHint, font, hint_size).width;
-  ctx.canvas.draw_text(kHint, {panel.x + (panel.w - hint_width) / 2.0f, hint_baseline}, font, hint_size, kHintGrey);
+  const std::uint16_t hint_size = ui::text_pixel_size(kNoticeHintSize);
+  const float hint_width = ctx.canvas.measure_text(kNoticeHint, font, hint_size).width;
+  ctx.canvas.draw_text(kNoticeHint, {panel.x + (panel.w - hint_width) / 2.0f, hint_baseline}, font, hint_size,
+                       kNoticeHintGrey);
   const std::string countdown = countdown_text(seconds_left());
   const std::uint16_t countdown_size = ui::text_pixel_size(kCountdownSize);
   const float countdown_width = ctx.canvas.measure_text(countdown, font, countdown_size).width;
-  ctx.canvas.draw_text(countdown,
-                       {panel.x + panel.w - countdown_width - kCountdownRightMargin, panel.y + panel.h - kCountdownRise},
-                       font, countdown_size, kHintGrey);
+  ctx.canvas.draw_text(
+      countdown,
+      {panel.x + panel.w - countdown_width - kCountdownRightMargin, panel.y + panel.h - kCountdownRise}, font,
+      countdown_size, kNoticeHintGrey);
 }
 
 }  // namespace ferrow::screens

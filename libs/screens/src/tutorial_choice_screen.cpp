@@ -11,19 +11,19 @@
 namespace ferrow::screens {
 namespace {
 
-constexpr std::string_view kLogTarget = "ferrow_client_lib::screen::tutorial_choice_screen";
-constexpr std::string_view kTitle = "CHOOSE YOUR DEPLOYMENT";
-constexpr std::string_view kHint = "Arrow Keys/Tab: Switch | Enter: Confirm";
+constexpr std::string_view kTutorialLogTarget = "ferrow_client_lib::screen::tutorial_choice_screen";
+constexpr std::string_view kTutorialTitle = "CHOOSE YOUR DEPLOYMENT";
+constexpr std::string_view kTutorialHint = "Arrow Keys/Tab: Switch | Enter: Confirm";
 constexpr gfx::Color kStandardAccent{0.314f, 0.863f, 0.392f, 1.0f};
 constexpr gfx::Color kAcceleratedAccent{0.902f, 0.784f, 0.196f, 1.0f};
 constexpr gfx::Color kCardSelected{0.102f, 0.102f, 0.180f, 1.0f};
 constexpr gfx::Color kCardPlain{0.059f, 0.059f, 0.098f, 1.0f};
 constexpr gfx::Color kEdge{0.165f, 0.165f, 0.227f, 1.0f};
-constexpr gfx::Color kGrey{0.471f, 0.471f, 0.565f, 1.0f};
+constexpr gfx::Color kTutorialGrey{0.471f, 0.471f, 0.565f, 1.0f};
 constexpr gfx::Color kBadge{0.314f, 0.863f, 0.392f, 0.8f};
-constexpr gfx::Color kHintColour{0.314f, 0.314f, 0.376f, 1.0f};
+constexpr gfx::Color kTutorialHintColour{0.314f, 0.314f, 0.376f, 1.0f};
 constexpr float kButtonAlpha = 0.4f;
-constexpr float kAxisThreshold = 0.5f;
+constexpr float kTutorialAxisThreshold = 0.5f;
 
 const std::array<DeploymentCard, 2> kCards = {
     DeploymentCard{"STANDARD DEPLOYMENT",
@@ -40,16 +40,16 @@ const std::array<DeploymentCard, 2> kCards = {
                    kAcceleratedAccent},
 };
 
-ui::PanelSpec panel_spec() {
+ui::PanelSpec tutorial_panel_spec() {
   ui::PanelSpec spec;
-  spec.title = kTitle;
+  spec.title = kTutorialTitle;
   spec.design_width = TutorialChoiceScreen::kDesignWidth;
   spec.design_height = TutorialChoiceScreen::kDesignHeight;
   spec.close_button = true;  // back to the sign-in screen, as Escape
   return spec;
 }
 
-gfx::Font font_of(const ui::DrawContext& ctx) {
+gfx::Font tutorial_font_of(const ui::DrawContext& ctx) {
   return ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
 }
 
@@ -73,7 +73,7 @@ const std::array<DeploymentCard, 2>& TutorialChoiceScreen::cards() {
 
 TutorialChoiceLayout TutorialChoiceScreen::layout(gfx::Point screen) {
   TutorialChoiceLayout out;
-  out.panel = ui::layout_panel(panel_spec(), screen, {}, false);
+  out.panel = ui::layout_panel(tutorial_panel_spec(), screen, {}, false);
   const float s = out.panel.scale;
   const float ox = out.panel.rect.x;
   const float oy = out.panel.rect.y;
@@ -99,7 +99,8 @@ ui::ScreenTransition TutorialChoiceScreen::update(ui::ScreenContext& ctx, float 
   if (input.left_arrow_pressed) selected_ = kStandard;
   if (input.right_arrow_pressed) selected_ = kAccelerated;
   if (input.left_pressed) {
-    if (ui::layout_panel(panel_spec(), {input.screen_w, input.screen_h}, pointer, true).close_clicked) {
+    if (ui::layout_panel(tutorial_panel_spec(), {input.screen_w, input.screen_h}, pointer, true)
+            .close_clicked) {
       go_back(ctx);
     } else if (ui::rect_contains(l.buttons[0], pointer)) {
       selected_ = kStandard;
@@ -115,8 +116,8 @@ ui::ScreenTransition TutorialChoiceScreen::update(ui::ScreenContext& ctx, float 
 void TutorialChoiceScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
   switch (action.kind) {
     case ui::InputActionKind::Move:
-      if (action.value.x < -kAxisThreshold) selected_ = kStandard;
-      if (action.value.x > kAxisThreshold) selected_ = kAccelerated;
+      if (action.value.x < -kTutorialAxisThreshold) selected_ = kStandard;
+      if (action.value.x > kTutorialAxisThreshold) selected_ = kAccelerated;
       break;
     case ui::InputActionKind::KeyTab: selected_ = selected_ == kStandard ? kAccelerated : kStandard; break;
     case ui::InputActionKind::KeySpace:
@@ -135,9 +136,9 @@ void TutorialChoiceScreen::go_back(ui::ScreenContext& ctx) {
 void TutorialChoiceScreen::confirm(ui::ScreenContext& ctx) {
   if (chosen_) return;
   if (!access_token_) {
-    FERROW_WARN(kLogTarget, selected_ == kStandard
-                                ? "TutorialChoiceScreen::choose_standard called in PreAuth state"
-                                : "TutorialChoiceScreen::choose_accelerated called in PreAuth state");
+    FERROW_WARN(kTutorialLogTarget, selected_ == kStandard
+                                        ? "TutorialChoiceScreen::choose_standard called in PreAuth state"
+                                        : "TutorialChoiceScreen::choose_accelerated called in PreAuth state");
     return;
   }
   chosen_ = true;
@@ -158,10 +159,10 @@ void TutorialChoiceScreen::draw_card(gfx::Canvas& canvas, const gfx::Font& font,
   canvas.draw_rect_outline(rect, 2.0f, selected ? card.accent : kEdge);
   if (selected) canvas.draw_rect({x, y, 3.0f * s, rect.h}, card.accent);
   draw_text(canvas, font, card.title, x + 20.0f * s, y + 25.0f * s, 16.0f * s, card.accent);
-  draw_text(canvas, font, card.tag_line, x + 20.0f * s, y + 47.0f * s, 12.0f * s, kGrey);
+  draw_text(canvas, font, card.tag_line, x + 20.0f * s, y + 47.0f * s, 12.0f * s, kTutorialGrey);
   for (std::size_t i = 0; i < card.bullets.size(); ++i) {
     draw_text(canvas, font, fmt::format("* {}", card.bullets[i]), x + 20.0f * s,
-              y + (77.0f + 20.0f * static_cast<float>(i)) * s, 12.0f * s, kGrey);
+              y + (77.0f + 20.0f * static_cast<float>(i)) * s, 12.0f * s, kTutorialGrey);
   }
   if (card.badge)
     draw_text(canvas, font, *card.badge, x + 20.0f * s, y + rect.h - 70.0f * s, 12.0f * s, kBadge);
@@ -178,23 +179,24 @@ void TutorialChoiceScreen::draw_card(gfx::Canvas& canvas, const gfx::Font& font,
   const std::uint16_t label_size = ui::text_pixel_size(13.0f * s);
   const float label_width = canvas.measure_text(card.button_label, font, label_size).width;
   canvas.draw_text(card.button_label, {button.x + (button.w - label_width) / 2.0f, button.y + 22.0f * s},
-                   font, label_size, selected ? gfx::kWhite : kGrey);
+                   font, label_size, selected ? gfx::kWhite : kTutorialGrey);
 }
 
 void TutorialChoiceScreen::draw(ui::DrawContext& ctx) {
   gfx::Canvas& canvas = ctx.canvas;
-  const gfx::Font font = font_of(ctx);
+  const gfx::Font font = tutorial_font_of(ctx);
   const gfx::Point screen = canvas.surface_size();
-  const ui::PanelLayout panel = ui::draw_panel(canvas, font, panel_spec(), screen, {}, false);
+  const ui::PanelLayout panel = ui::draw_panel(canvas, font, tutorial_panel_spec(), screen, {}, false);
   const TutorialChoiceLayout l = layout(screen);
   const float s = panel.scale;
   for (std::size_t i = 0; i < kCards.size(); ++i)
     draw_card(canvas, font, l.cards[i], selected_ == i, kCards[i], s);
   const std::uint16_t hint_size = ui::text_pixel_size(12.0f * s);
-  const float hint_width = canvas.measure_text(kHint, font, hint_size).width;
+  const float hint_width = canvas.measure_text(kTutorialHint, font, hint_size).width;
   canvas.draw_text(
-      kHint, {panel.rect.x + (panel.rect.w - hint_width) / 2.0f, panel.rect.y + panel.rect.h - 15.0f * s},
-      font, hint_size, kHintColour);
+      kTutorialHint,
+      {panel.rect.x + (panel.rect.w - hint_width) / 2.0f, panel.rect.y + panel.rect.h - 15.0f * s}, font,
+      hint_size, kTutorialHintColour);
 }
 
 }  // namespace ferrow::screens
