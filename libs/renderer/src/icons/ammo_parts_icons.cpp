@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "icons/icon_ramps.hpp"
+
 namespace ferrow::render::icons {
 namespace {
 
-constexpr Rgba kOutline = 0xff2a2a2a;
 constexpr std::uint16_t kAmmoTop = 10;
 
 // w - by, or 0 when the box is narrower than that.
@@ -27,7 +28,7 @@ void paint_ammo_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_
   const Rgba shadow = opaque(dark);
 
   const auto box = std::to_array<IconFill>({
-      {left, kAmmoTop, w, 44, kOutline},
+      {left, kAmmoTop, w, 44, kIconOutline},
       {at(2), 12, shrunk(w, 4), 40, body},
       {at(2), 12, shrunk(w, 4), 2, highlight},                               // top highlight
       {at(2), 12, 2, 40, highlight},                                         // left highlight
@@ -40,7 +41,7 @@ void paint_ammo_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_t cell_
     paint_fills(pixels, stride, cell_x, cell_y, std::span(&band, 1));
   }
   const auto cap = std::to_array<IconFill>({
-      {at(4), kAmmoTop, shrunk(w, 8), 4, kOutline},                            // cap band
+      {at(4), kAmmoTop, shrunk(w, 8), 4, kIconOutline},                        // cap band
       {static_cast<std::uint16_t>(left + w / 2 - 2), kAmmoTop, 4, 4, shadow},  // cap notch
   });
   paint_fills(pixels, stride, cell_x, cell_y, cap);
@@ -52,14 +53,14 @@ void paint_armor_parts_icon(PixelSpan pixels, std::uint64_t stride, std::uint64_
   const Rgba highlight = opaque(light);
   const Rgba shadow = opaque(dark);
   const auto fills = std::to_array<IconFill>({
-      {8, 8, 48, 36, kOutline},
+      {8, 8, 48, 36, kIconOutline},
       {10, 10, 44, 32, body},
-      {10, 10, 44, 2, highlight},  // top highlight
-      {10, 40, 44, 2, shadow},     // bottom shadow
-      {10, 10, 2, 32, highlight},  // left highlight
-      {52, 10, 2, 32, shadow},     // right shadow
-      {12, 24, 40, 2, shadow},     // seam
-      {14, 46, 36, 10, kOutline},  // strap bar
+      {10, 10, 44, 2, highlight},      // top highlight
+      {10, 40, 44, 2, shadow},         // bottom shadow
+      {10, 10, 2, 32, highlight},      // left highlight
+      {52, 10, 2, 32, shadow},         // right shadow
+      {12, 24, 40, 2, shadow},         // seam
+      {14, 46, 36, 10, kIconOutline},  // strap bar
       {16, 48, 32, 6, body},
       {16, 48, 32, 2, highlight},
   });
@@ -72,13 +73,13 @@ void paint_weapon_parts_icon(PixelSpan pixels, std::uint64_t stride, std::uint64
   const Rgba highlight = opaque(light);
   const Rgba shadow = opaque(dark);
   const auto fills = std::to_array<IconFill>({
-      {6, 10, 52, 24, kOutline},  // receiver
+      {6, 10, 52, 24, kIconOutline},  // receiver
       {8, 12, 48, 20, body},
-      {8, 12, 48, 2, highlight},  // top highlight
-      {8, 30, 48, 2, shadow},     // bottom shadow
-      {6, 18, 10, 8, kOutline},   // block at the left end
+      {8, 12, 48, 2, highlight},     // top highlight
+      {8, 30, 48, 2, shadow},        // bottom shadow
+      {6, 18, 10, 8, kIconOutline},  // block at the left end
       {8, 20, 6, 4, shadow},
-      {36, 34, 10, 16, kOutline},  // grip
+      {36, 34, 10, 16, kIconOutline},  // grip
       {38, 36, 6, 12, shadow},
   });
   paint_fills(pixels, stride, cell_x, cell_y, fills);

@@ -8,7 +8,8 @@
 // 0xAABBGGRR; every one is opaque but the clearing value.
 namespace ferrow::render::icons {
 
-// The outline of every part in both ramps, and of the stim pack and the medi-kit.
+// The outline of every part in both ramps, of the stim pack and the medi-kit, and of the ammo, part,
+// inline, material, mod and repair-kit icons.
 inline constexpr Rgba kIconOutline = 0xff2a2a2a;
 
 // The steel-blue ramp of the armour icons.

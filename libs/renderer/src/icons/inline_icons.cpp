@@ -3,31 +3,31 @@
 #include <array>
 #include <limits>
 
+#include "icons/icon_ramps.hpp"
+
 namespace ferrow::render::icons {
 namespace {
 
-constexpr Rgba kOutline = 0xff2a2a2a;
-
-constexpr Rgba kKeyBody = 0xff30a8d4;
-constexpr Rgba kKeyHighlight = 0xff48c8f0;
-constexpr Rgba kKeyShadow = 0xff2080a0;
+constexpr Rgba kKeycardBody = 0xff30a8d4;
+constexpr Rgba kKeycardHighlight = 0xff48c8f0;
+constexpr Rgba kKeycardShadow = 0xff2080a0;
 
 constexpr auto kKeycard = std::to_array<IconFill>({
-    {6, 8, 52, 48, kOutline},
-    {8, 10, 48, 44, kKeyBody},
-    {8, 10, 48, 2, kKeyHighlight},  // top highlight
-    {8, 52, 48, 2, kKeyShadow},     // bottom shadow
-    {8, 10, 2, 44, kKeyHighlight},  // left highlight
-    {54, 10, 2, 44, kKeyShadow},    // right shadow
-    {10, 16, 44, 6, kOutline},      // magnetic strip
-    {12, 18, 40, 4, kKeyShadow},
-    {14, 28, 16, 12, kOutline},  // chip
-    {16, 30, 12, 8, kKeyHighlight},
-    {18, 32, 8, 4, kKeyBody},
-    {46, 10, 10, 8, kOutline},  // corner tab
-    {48, 12, 6, 4, kKeyShadow},
-    {14, 44, 36, 3, kKeyShadow},  // text lines
-    {14, 50, 28, 3, kKeyShadow},
+    {6, 8, 52, 48, kIconOutline},
+    {8, 10, 48, 44, kKeycardBody},
+    {8, 10, 48, 2, kKeycardHighlight},  // top highlight
+    {8, 52, 48, 2, kKeycardShadow},     // bottom shadow
+    {8, 10, 2, 44, kKeycardHighlight},  // left highlight
+    {54, 10, 2, 44, kKeycardShadow},    // right shadow
+    {10, 16, 44, 6, kIconOutline},      // magnetic strip
+    {12, 18, 40, 4, kKeycardShadow},
+    {14, 28, 16, 12, kIconOutline},  // chip
+    {16, 30, 12, 8, kKeycardHighlight},
+    {18, 32, 8, 4, kKeycardBody},
+    {46, 10, 10, 8, kIconOutline},  // corner tab
+    {48, 12, 6, 4, kKeycardShadow},
+    {14, 44, 36, 3, kKeycardShadow},  // text lines
+    {14, 50, 28, 3, kKeycardShadow},
 });
 
 constexpr Rgba kSalvageBody = 0xff3058a0;
@@ -36,7 +36,7 @@ constexpr Rgba kSalvageShadow = 0xff204078;
 constexpr Rgba kSalvageBand = 0xff183060;
 
 constexpr auto kTallSalvage = std::to_array<IconFill>({
-    {10, 8, 44, 170, kOutline},
+    {10, 8, 44, 170, kIconOutline},
     {12, 10, 40, 166, kSalvageBody},
     {12, 10, 40, 2, kSalvageHighlight},
     {12, 174, 40, 2, kSalvageShadow},

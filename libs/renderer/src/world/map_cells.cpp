@@ -14,7 +14,7 @@ namespace ferrow::render {
 namespace {
 
 // A sprite no registry holds: drawn as the missing-art checkerboard.
-constexpr SpriteId kNoSprite = 0xFFFFFFFFu;
+constexpr SpriteId kMissingArtSprite = 0xFFFFFFFFu;
 
 constexpr VolumeSet kDeferredWalls{1, 2, 3, 4, 5, 6, 7, 8, 17, 18, 19, 21, 22, 23, 24, 25};
 constexpr VolumeSet kFloorKinds{0, 9, 10, 11, 16};
@@ -141,11 +141,11 @@ SpriteId map_cell_sprite(std::uint64_t seed, const MapData& map, const Tile& til
   const auto kind = static_cast<std::size_t>(tile.kind);
   if (is_floor_kind(tile)) {
     const Surface* surface = surface_of(tile);
-    if (surface == nullptr) return kNoSprite;
+    if (surface == nullptr) return kMissingArtSprite;
     if (surface->choice == SurfaceChoice::Transition)
       return surface->ids[0] + same_kind_neighbor_mask(map, x, y);
     const auto variant = static_cast<std::uint8_t>(map_cell_hash(seed, x, y) % surface->count);
-    return map_object_sprite(tile, variant).value_or(kNoSprite);
+    return map_object_sprite(tile, variant).value_or(kMissingArtSprite);
   }
   if (kind < kJoinedSetFirst.size() && kJoinedSetFirst[kind] != 0) {
     return kJoinedSetFirst[kind] + wall_join_mask(map, x, y).mask();
@@ -160,10 +160,10 @@ SpriteId map_cell_sprite(std::uint64_t seed, const MapData& map, const Tile& til
     case VolumeType::Window: return 711;
     case VolumeType::Door: {
       const auto style = static_cast<std::size_t>(tile.door.door_style);
-      if (style >= kClosedDoor.size()) return kNoSprite;
+      if (style >= kClosedDoor.size()) return kMissingArtSprite;
       return kClosedDoor[style] - ((tile.door.open & 1u) != 0 ? 1u : 0u);
     }
-    default: return kNoSprite;
+    default: return kMissingArtSprite;
   }
 }
 

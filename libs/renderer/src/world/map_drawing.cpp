@@ -11,6 +11,8 @@
 #include "ferrow/shared/saturating.hpp"
 #include "ferrow/shared/tile_queries.hpp"
 
+#include "world/draw_basics.hpp"
+
 namespace ferrow::render {
 namespace {
 
@@ -39,7 +41,6 @@ constexpr float kGlowAlphaMax = 0.8f;
 
 // The colour covered cells are lit from: (55, 50, 45, 255) / 255.
 constexpr gfx::Color kCoverColor = gfx::Color::from_rgba8(55, 50, 45);
-constexpr gfx::Color kMagenta{1.0f, 0.0f, 1.0f, 1.0f};
 constexpr int kCheckerCells = 4;
 
 // The six height-step masks in order: the first overlay id and the light factor.

@@ -15,13 +15,13 @@ constexpr SpriteId kFirstDebris = 608;
 constexpr SpriteId kFirstCrack = 232;
 
 constexpr std::uint32_t kDebrisSalt = 0xDEADBEEFu;
-constexpr std::uint32_t kHashX = 73856093u;
-constexpr std::uint32_t kHashY = 19349663u;
-constexpr std::uint32_t kMirrorOffset = 0x43D4E5F6u;
-constexpr unsigned kMirrorBit = 30;
+constexpr std::uint32_t kMarkHashX = 73856093u;
+constexpr std::uint32_t kMarkHashY = 19349663u;
+constexpr std::uint32_t kMarkMirrorOffset = 0x43D4E5F6u;
+constexpr unsigned kMarkMirrorBit = 30;
 
-constexpr float kDarkLight = 0.01f;
-constexpr float kLitCeiling = 1.2f;
+constexpr float kMarkDarkLight = 0.01f;
+constexpr float kMarkLitCeiling = 1.2f;
 
 // 0 for 1, 1 for 2, 2 for any other non-zero value.
 SpriteId mark_offset(std::uint8_t value) {
@@ -40,20 +40,21 @@ SpriteId crack_sprite(std::uint8_t level) {
 
 bool debris_mirrored(std::uint64_t seed, std::uint64_t x, std::uint64_t y) {
   const std::uint32_t h = static_cast<std::uint32_t>(seed) + kDebrisSalt +
-                          kHashX * static_cast<std::uint32_t>(x) + kHashY * static_cast<std::uint32_t>(y);
-  return (h & 1u) == (((h + kMirrorOffset) >> kMirrorBit) & 1u);
+                          kMarkHashX * static_cast<std::uint32_t>(x) +
+                          kMarkHashY * static_cast<std::uint32_t>(y);
+  return (h & 1u) == (((h + kMarkMirrorOffset) >> kMarkMirrorBit) & 1u);
 }
 
 std::optional<DebrisCell> project_debris_cell(TileCoord cell, float light, const MapData& map,
                                               const WorldCamera& camera, float tile_size) {
-  if (!(light > kDarkLight)) return std::nullopt;
+  if (!(light > kMarkDarkLight)) return std::nullopt;
   const TileGrid grid(map);
   if (!grid.contains(cell.x, cell.y)) return std::nullopt;
   const Tile& tile = grid.at(cell.x, cell.y);
   if (tile.tag == 0) return std::nullopt;
   const gfx::Point corner = camera.project({static_cast<float>(cell.x), static_cast<float>(cell.y)});
   if (!square_meets_viewport(camera, corner, tile_size / camera.divisor())) return std::nullopt;
-  return DebrisCell{cell.x, cell.y, std::min(light * height_weight(tile.level), kLitCeiling), tile.tag};
+  return DebrisCell{cell.x, cell.y, std::min(light * height_weight(tile.level), kMarkLitCeiling), tile.tag};
 }
 
 void MapRenderer::draw_cover_cells(gfx::Canvas& canvas, std::span<const CoverCell> cells) {
@@ -112,10 +113,10 @@ void MapRenderer::draw_tile_damage(gfx::Canvas& canvas, const MapData& map, cons
     const gfx::Point corner = camera.project({static_cast<float>(x), static_cast<float>(y)});
     if (!square_meets_viewport(camera, corner, size)) return;
     const std::optional<float> light = smoothed_light(x, y);
-    if (!light || *light <= kDarkLight || !grid.contains(x, y)) return;
+    if (!light || *light <= kMarkDarkLight || !grid.contains(x, y)) return;
     const SpriteEntry* entry = registry.get(crack_sprite(level));
     if (entry == nullptr) return;
-    const float lit = std::min(*light * height_weight(grid.at(x, y).level), kLitCeiling);
+    const float lit = std::min(*light * height_weight(grid.at(x, y).level), kMarkLitCeiling);
     draw_sprite_square(canvas, *entry, {corner.x, corner.y, size, size}, lit_tint(entry->tint, lit), false);
   };
   // The damage map may hold far more cells than the screen: walk whichever is smaller.

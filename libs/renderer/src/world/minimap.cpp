@@ -9,6 +9,8 @@
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/shared/saturating.hpp"
 
+#include "world/draw_basics.hpp"
+
 namespace ferrow::render {
 namespace {
 
@@ -26,7 +28,6 @@ constexpr gfx::Color kDefaultCell{0.196078f, 0.196078f, 0.196078f, 1.0f};
 constexpr gfx::Color kCoverMidCell = gfx::Color::from_rgba8(155, 140, 70);
 constexpr gfx::Color kAmber{1.0f, 0.85f, 0.2f, 1.0f};
 constexpr gfx::Color kDimAmber{0.6f, 0.55f, 0.3f, 1.0f};
-constexpr gfx::Color kCyan{0.0f, 1.0f, 1.0f, 1.0f};
 constexpr gfx::Color kPlayerGreen{0.0f, 0.89f, 0.19f, 1.0f};
 constexpr gfx::Color kTextShadow{0.0f, 0.0f, 0.0f, 0.862745f};
 constexpr std::array<std::array<std::uint8_t, 3>, 6> kRegionPalette{
@@ -34,7 +35,6 @@ constexpr std::array<std::array<std::uint8_t, 3>, 6> kRegionPalette{
 
 constexpr float kPanelFraction = 0.85f;
 constexpr std::uint32_t kCircleSides = 20;
-constexpr std::uint32_t kRingSegments = 30;
 constexpr float kFaintAlpha = 0.3f;
 constexpr float kFaintGrow = 0.25f;
 constexpr float kFaintSide = 1.5f;
@@ -103,11 +103,6 @@ gfx::Color sprite_minimap_color(const SpriteRegistry& sprites, SpriteId id) {
   const SpriteEntry* entry = sprites.get(id);
   if (entry == nullptr || !entry->minimap_color) return kDefaultCell;
   return *entry->minimap_color;
-}
-
-gfx::Color with_alpha(gfx::Color c, float a) {
-  c.a = a;
-  return c;
 }
 
 std::uint32_t side_pixels(std::uint64_t cells, double cell_px) {

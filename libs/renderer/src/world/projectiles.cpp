@@ -6,6 +6,8 @@
 
 #include "ferrow/renderer/world/entity_renderer.hpp"
 
+#include "world/draw_basics.hpp"
+
 namespace ferrow::render {
 
 namespace {
@@ -24,7 +26,6 @@ constexpr float kTracerWidth = 2.0f;
 // ---- telegraphs ----
 constexpr float kTilePixels = 64.0f;  // design pixels per tile
 constexpr std::uint32_t kDiscSegments = 20;
-constexpr std::uint32_t kRingSegments = 30;
 constexpr float kMinTrailLength = 0.1f;
 constexpr float kMinChargeDistance = 0.01f;
 constexpr float kChargeReach = 0.6f;

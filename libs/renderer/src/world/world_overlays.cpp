@@ -8,6 +8,8 @@
 #include "ferrow/renderer/world/entity_renderer.hpp"
 #include "ferrow/shared/saturating.hpp"
 
+#include "world/draw_basics.hpp"
+
 namespace ferrow::render {
 
 namespace {
@@ -57,15 +59,12 @@ constexpr float kUnarmedMineSize = 2.0f;
 constexpr std::array<SpriteId, 14> kSwatchSprites = {8,   12,  0,   69,  0,   0,   0,
                                                      254, 258, 262, 288, 534, 496, 611};
 constexpr float kSwatchSize = 64.0f;
-constexpr std::uint32_t kRingSegments = 30;
 constexpr float kRingWidth = 2.0f;
 constexpr float kOwnRingRadius = 0.3f;  // tiles
 constexpr float kEnemyRingRadius = 0.5f;
-constexpr gfx::Color kCyan{0.0f, 1.0f, 1.0f, 1.0f};
-constexpr gfx::Color kMagenta{1.0f, 0.0f, 1.0f, 1.0f};
 
-gfx::Color with_alpha(gfx::Color c, float a) {
-  return {c.r, c.g, c.b, a};
+bool finite_position(Vec2 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
 // clamp(part / whole, 0, 1), with a non-finite ratio (a NaN from the wire) as 0.
@@ -73,10 +72,6 @@ float fill_ratio(float part, float whole) {
   const float ratio = part / whole;
   if (!std::isfinite(ratio)) return 0.0f;
   return std::clamp(ratio, 0.0f, 1.0f);
-}
-
-bool finite(Vec2 v) {
-  return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
 }  // namespace
@@ -365,14 +360,14 @@ void EntityRenderer::draw_position_rings(gfx::Canvas& canvas, std::optional<Vec2
   if (!camera.valid()) return;
   const float world_px = camera.scale_x / camera.divisor();
   const Vec2 own = primary.value_or(fallback);
-  if (finite(own)) {
+  if (finite_position(own)) {
     canvas.draw_ring(camera.project({own.x, own.y}), kOwnRingRadius * world_px, kRingSegments, kRingWidth,
                      kCyan);
   }
   for (const EnemyBarRef& ref : refs) {
     if (ref.enemy == nullptr) continue;
     const Vec2 at = ref.position.value_or(ref.enemy->position);
-    if (!finite(at)) continue;
+    if (!finite_position(at)) continue;
     canvas.draw_ring(camera.project({at.x, at.y}), kEnemyRingRadius * world_px, kRingSegments, kRingWidth,
                      kMagenta);
   }

@@ -21,15 +21,15 @@ constexpr int kBagWeightX = 2;
 constexpr int kBagWeightY = 3;
 constexpr int kBagOuter = 80;
 constexpr int kBagRimFrom = 73;
-constexpr int kBandFirstRow = 30;
-constexpr int kBandLastRow = 34;
+constexpr int kBagBandFirstRow = 30;
+constexpr int kBagBandLastRow = 34;
 constexpr Colour kBagRim = 0xff32463c;
 constexpr Colour kBagBand = 0xff697878;
 constexpr Colour kBagCloth = 0xff82aa9b;
 
 Colour bag_colour(int s, int j) {
   if (s >= kBagRimFrom) return kBagRim;
-  if (j >= kBandFirstRow && j <= kBandLastRow) return kBagBand;
+  if (j >= kBagBandFirstRow && j <= kBagBandLastRow) return kBagBand;
   return kBagCloth;
 }
 

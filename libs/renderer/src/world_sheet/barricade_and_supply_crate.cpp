@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "world_sheet/pictures.hpp"
+#include "world_sheet/pixel_point.hpp"
 #include "world_sheet/shape_table.hpp"
 
 namespace ferrow::render::world_sheet {
 namespace {
 
-constexpr std::uint32_t kBodyBorder = 3;
+constexpr std::uint32_t kCrateBodyBorder = 3;
 constexpr Colour kBarricadeBorder = 0xff414646;
 constexpr Colour kBarricadeFace = 0xffbec8c3;
 constexpr Colour kDivision = 0xff737878;
@@ -41,7 +42,7 @@ bool band_dark(std::uint32_t x, std::uint32_t y) {
 }
 
 // Upright: three shelves, six knobs and four separate blocks.
-constexpr std::array<std::uint32_t, 2> kShelfRows = {28, 48};
+constexpr std::array<std::uint32_t, 2> kCrateShelfRows = {28, 48};
 constexpr std::array<std::uint32_t, 3> kUprightKnobRows = {16, 36, 56};
 constexpr std::array<std::uint32_t, 2> kUprightKnobColumns = {12, 48};
 constexpr std::uint32_t kUprightBlocks = 4;
@@ -56,10 +57,6 @@ constexpr Colour kPlankSeam = 0xff557378;
 constexpr Colour kBracket = 0xff788282;
 constexpr Colour kLabel = 0xff73969b;
 
-struct Point {
-  std::uint32_t x;
-  std::uint32_t y;
-};
 // The same L at every corner, moved and never mirrored.
 constexpr std::array<Point, 4> kBracketCorners = {{{0, 0}, {52, 0}, {0, 52}, {52, 52}}};
 constexpr std::uint32_t kBracketLength = 12;
@@ -68,7 +65,7 @@ constexpr std::uint32_t kBracketThickness = 3;
 }  // namespace
 
 void paint_barricade(SheetCanvas cell) {
-  cell.fill_bordered_rect(4, 8, 120, 36, kBodyBorder, kBarricadeBorder, kBarricadeFace);
+  cell.fill_bordered_rect(4, 8, 120, 36, kCrateBodyBorder, kBarricadeBorder, kBarricadeFace);
   for (const std::uint32_t x : kDivisionColumns) cell.fill_rect(x, 8, 2, 36, kDivision);
   for (const std::uint32_t y : kKnobRows) {
     for (const std::uint32_t x : kKnobColumns) cell.fill_rect(x, y, kKnobSize, kKnobSize, kKnob);
@@ -81,8 +78,8 @@ void paint_barricade(SheetCanvas cell) {
 }
 
 void paint_barricade_variants23(SheetCanvas cell) {
-  cell.fill_bordered_rect(4, 8, 56, 64, kBodyBorder, kBarricadeBorder, kBarricadeFace);
-  for (const std::uint32_t y : kShelfRows) cell.fill_rect(8, y, 48, 2, kDivision);
+  cell.fill_bordered_rect(4, 8, 56, 64, kCrateBodyBorder, kBarricadeBorder, kBarricadeFace);
+  for (const std::uint32_t y : kCrateShelfRows) cell.fill_rect(8, y, 48, 2, kDivision);
   for (const std::uint32_t y : kUprightKnobRows) {
     for (const std::uint32_t x : kUprightKnobColumns) cell.fill_rect(x, y, kKnobSize, kKnobSize, kKnob);
   }
@@ -92,7 +89,7 @@ void paint_barricade_variants23(SheetCanvas cell) {
 }
 
 void paint_supply_crate(SheetCanvas cell) {
-  cell.fill_bordered_rect(0, 0, 64, 64, kBodyBorder, kCrateBorder, kCrateBody);
+  cell.fill_bordered_rect(0, 0, 64, 64, kCrateBodyBorder, kCrateBorder, kCrateBody);
   cell.fill_rect(4, 30, 56, 2, kPlankSeam);
   for (const Point& c : kBracketCorners) {
     cell.fill_rect(c.x, c.y, kBracketLength, kBracketThickness, kBracket);

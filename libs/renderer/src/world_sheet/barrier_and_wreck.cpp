@@ -7,6 +7,7 @@
 #include <span>
 
 #include "world_sheet/pictures.hpp"
+#include "world_sheet/pixel_point.hpp"
 #include "world_sheet/shape_table.hpp"
 
 namespace ferrow::render::world_sheet {
@@ -46,15 +47,10 @@ constexpr Colour kFrontWindow = 0xff827864;
 constexpr Colour kRearWindow = 0xff736e5a;
 constexpr Colour kCrossDivider = 0xff2d3237;
 constexpr Colour kDivider = 0xff464b50;
-constexpr Colour kWheel = 0xff282828;
+constexpr Colour kWreckWheel = 0xff282828;
 constexpr Colour kSeatPad = 0xff8ca0b4;
 constexpr Colour kBenchPad = 0xff91a5b9;
 constexpr std::uint32_t kWheelSize = 12;
-
-struct Point {
-  std::uint32_t x;
-  std::uint32_t y;
-};
 
 constexpr std::array kWreckBodyShapes = {
     box(4, 8, 184, 112, kSlabBorder, kWreckBorder, kWreckBody),
@@ -84,7 +80,7 @@ constexpr std::array kUprightWreckPads = {
 void paint_wreck(SheetCanvas cell, std::span<const Shape> body, std::span<const Point> wheels,
                  std::span<const Shape> pads) {
   paint_shapes(cell, body);
-  for (const Point& wheel : wheels) cell.fill_rect(wheel.x, wheel.y, kWheelSize, kWheelSize, kWheel);
+  for (const Point& wheel : wheels) cell.fill_rect(wheel.x, wheel.y, kWheelSize, kWheelSize, kWreckWheel);
   paint_shapes(cell, pads);
 }
 

@@ -14,9 +14,9 @@ namespace {
 constexpr std::uint32_t kTopBorder = 2;
 constexpr std::uint32_t kObjectBorder = 2;
 
-constexpr Colour kBenchBorder = 0xff464646;
-constexpr Colour kBenchTop = 0xffe1d7c8;
-constexpr Colour kBenchLeg = 0xff646464;
+constexpr Colour kLabBenchBorder = 0xff464646;
+constexpr Colour kLabBenchTop = 0xffe1d7c8;
+constexpr Colour kLabBenchLeg = 0xff646464;
 constexpr Colour kMonitorFrame = 0xff463c3c;
 constexpr Colour kMonitorScreen = 0xffb48c50;
 constexpr Colour kMonitorStand = 0xff5f5a5a;
@@ -28,9 +28,9 @@ constexpr std::uint32_t kFirstBinder = 80;
 constexpr std::uint32_t kBinderPitch = 6;
 
 constexpr std::array kLabBench = {
-    box(0, 16, 128, 32, kTopBorder, kBenchBorder, kBenchTop),
-    rect(4, 48, 10, 16, kBenchLeg),
-    rect(114, 48, 10, 16, kBenchLeg),
+    box(0, 16, 128, 32, kTopBorder, kLabBenchBorder, kLabBenchTop),
+    rect(4, 48, 10, 16, kLabBenchLeg),
+    rect(114, 48, 10, 16, kLabBenchLeg),
     box(8, 4, 24, 14, kObjectBorder, kMonitorFrame, kMonitorScreen),
     rect(18, 18, 6, 2, kMonitorStand),
     box(40, 8, 12, 10, kObjectBorder, kWoodFrame, kWoodFace),  // picture frame

@@ -8,23 +8,23 @@
 namespace ferrow::render::world_sheet {
 namespace {
 
-constexpr Colour kPost = 0xff786e6e;
-constexpr Colour kRail = 0xff827878;
+constexpr Colour kBunkPost = 0xff786e6e;
+constexpr Colour kBunkRail = 0xff827878;
 constexpr Colour kMattressBorder = 0xff8c9ba0;
-constexpr Colour kMattress = 0xffb4c3c8;
-constexpr Colour kPillow = 0xffc3cdd2;
+constexpr Colour kBunkMattress = 0xffb4c3c8;
+constexpr Colour kBunkPillow = 0xffc3cdd2;
 constexpr Colour kLip = 0xff8c8282;
 
 constexpr std::array kBunkBed = {
-    rect(2, 0, 3, 128, kPost),
-    rect(59, 0, 3, 128, kPost),
-    rect(0, 60, 64, 3, kRail),  // middle rail
-    box(6, 4, 52, 24, 2, kMattressBorder, kMattress),
-    rect(8, 6, 14, 10, kPillow),
-    rect(0, 28, 64, 3, kRail),
-    box(6, 64, 52, 24, 2, kMattressBorder, kMattress),
-    rect(8, 66, 14, 10, kPillow),
-    rect(0, 88, 64, 3, kRail),
+    rect(2, 0, 3, 128, kBunkPost),
+    rect(59, 0, 3, 128, kBunkPost),
+    rect(0, 60, 64, 3, kBunkRail),  // middle rail
+    box(6, 4, 52, 24, 2, kMattressBorder, kBunkMattress),
+    rect(8, 6, 14, 10, kBunkPillow),
+    rect(0, 28, 64, 3, kBunkRail),
+    box(6, 64, 52, 24, 2, kMattressBorder, kBunkMattress),
+    rect(8, 66, 14, 10, kBunkPillow),
+    rect(0, 88, 64, 3, kBunkRail),
     rect(6, 32, 52, 2, kLip),
     rect(6, 92, 52, 2, kLip),
     rect(0, 123, 64, 5, 0xff3c3737),

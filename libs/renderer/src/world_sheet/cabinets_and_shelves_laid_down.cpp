@@ -32,15 +32,15 @@ constexpr RepeatedDetail kUprightsEvery32 = {0, 4, 2, 40, 32, 0, 4};
 
 constexpr LaidDownBox kServerRack = {
     0xff372d2d, 0xffafa0a0, {{{12, 8, 2, 32, 10, 0, 11}, kNone}}, 0xff786e6e, 0xff261e1e};
-constexpr LaidDownBox kFilingCabinet = {
+constexpr LaidDownBox kLaidDownFilingCabinet = {
     0xff413c3c, 0xffafaaaa, {{{6, 16, 116, 2, 0, 16, 2}, kNone}}, 0xff7d7878, 0xff2a2828};
-constexpr LaidDownBox kWeaponLocker = {
+constexpr LaidDownBox kLaidDownWeaponLocker = {
     0xff283a30, 0xff6e9682, {{{10, 8, 3, 32, 0, 0, 1}, {4, 24, 120, 2, 0, 0, 1}}}, 0xff3a5546, 0xff1c2820};
-constexpr LaidDownBox kBookshelf = {
+constexpr LaidDownBox kLaidDownBookshelf = {
     0xff4b5a64, 0xff7d9baf, {{kUprightsEvery32, kNone}}, 0xff55646e, 0xff2a343a};
 constexpr LaidDownBox kShelvingUnit = {
     0xff646464, 0xffa0a5a5, {{kUprightsEvery32, kNone}}, 0xff585a5a, 0xff343434};
-constexpr LaidDownBox kWardrobe = {
+constexpr LaidDownBox kLaidDownWardrobe = {
     0xff22303c, 0xff6487a5, {{{6, 24, 116, 2, 0, 0, 1}, kNone}}, 0xff486478, 0xff162028};
 constexpr LaidDownBox kMetalShelf = {
     0xff7b7878, 0xffafaaaa, {{kUprightsEvery32, kNone}}, 0xff6c6969, 0xff3e3c3c};
@@ -54,7 +54,7 @@ void paint_laid_down_box(SheetCanvas cell, const LaidDownBox& b) {
   cell.fill_rect(0, 59, 128, 5, b.floor);
 }
 
-constexpr std::array kWhiteboard = {
+constexpr std::array kLaidDownWhiteboard = {
     box(0, 4, 128, 40, 3, 0xff555555, 0xffdadcdc),
     rect(30, 44, 16, 8, 0xff787878),
     rect(82, 44, 16, 8, 0xff787878),
@@ -68,15 +68,15 @@ void paint_server_rack_variants23(SheetCanvas cell) {
 }
 
 void paint_filing_cabinet_variants23(SheetCanvas cell) {
-  paint_laid_down_box(cell, kFilingCabinet);
+  paint_laid_down_box(cell, kLaidDownFilingCabinet);
 }
 
 void paint_weapon_locker_variants23(SheetCanvas cell) {
-  paint_laid_down_box(cell, kWeaponLocker);
+  paint_laid_down_box(cell, kLaidDownWeaponLocker);
 }
 
 void paint_bookshelf_variants23(SheetCanvas cell) {
-  paint_laid_down_box(cell, kBookshelf);
+  paint_laid_down_box(cell, kLaidDownBookshelf);
 }
 
 void paint_shelving_unit_variants23(SheetCanvas cell) {
@@ -84,7 +84,7 @@ void paint_shelving_unit_variants23(SheetCanvas cell) {
 }
 
 void paint_wardrobe_variants23(SheetCanvas cell) {
-  paint_laid_down_box(cell, kWardrobe);
+  paint_laid_down_box(cell, kLaidDownWardrobe);
 }
 
 void paint_metal_shelf_variants23(SheetCanvas cell) {
@@ -92,7 +92,7 @@ void paint_metal_shelf_variants23(SheetCanvas cell) {
 }
 
 void paint_whiteboard_variants23(SheetCanvas cell) {
-  paint_shapes(cell, kWhiteboard);
+  paint_shapes(cell, kLaidDownWhiteboard);
 }
 
 }  // namespace ferrow::render::world_sheet

@@ -50,10 +50,10 @@ constexpr std::array kDamagedArmorCrate = {
 // Chemical drum: dark caps over a narrower span, a body with dark sides, two
 // grey bands and a yellow band.
 constexpr int kDrumSize = 64;
-constexpr int kDrumAxis = 31;
+constexpr int kCaseDrumAxis = 31;
 constexpr int kBodyFirstRow = 5;
 constexpr int kBodyLastRow = 55;
-constexpr int kBodyHalfWidth = 28;
+constexpr int kCaseBodyHalfWidth = 28;
 constexpr int kCapHalfWidth = 20;
 constexpr int kInnerHalfWidth = 24;
 constexpr Colour kDrumDark = 0xff4b4646;
@@ -61,15 +61,15 @@ constexpr Colour kDrumBand = 0xff7d7878;
 constexpr Colour kDrumYellow = 0xff50b4c8;
 constexpr Colour kDrumBody = 0xffb4aaaa;
 
-bool in_rows(int j, int first, int last) {
+bool in_case_rows(int j, int first, int last) {
   return j >= first && j <= last;
 }
 
 Colour drum_colour(int j, int d) {
-  const bool body_row = in_rows(j, kBodyFirstRow, kBodyLastRow);
+  const bool body_row = in_case_rows(j, kBodyFirstRow, kBodyLastRow);
   if (!body_row || d > kInnerHalfWidth) return kDrumDark;
-  if (in_rows(j, 8, 11) || in_rows(j, 52, 55)) return kDrumBand;
-  if (in_rows(j, 24, 38)) return kDrumYellow;
+  if (in_case_rows(j, 8, 11) || in_case_rows(j, 52, 55)) return kDrumBand;
+  if (in_case_rows(j, 24, 38)) return kDrumYellow;
   return kDrumBody;
 }
 
@@ -81,10 +81,10 @@ void paint_military_case(SheetCanvas cell) {
 
 void paint_chemical_drum(SheetCanvas cell) {
   for (int j = 0; j < kDrumSize; ++j) {
-    const bool body_row = in_rows(j, kBodyFirstRow, kBodyLastRow);
+    const bool body_row = in_case_rows(j, kBodyFirstRow, kBodyLastRow);
     for (int i = 0; i < kDrumSize; ++i) {
-      const int d = std::abs(i - kDrumAxis);
-      if (d > (body_row ? kBodyHalfWidth : kCapHalfWidth)) continue;
+      const int d = std::abs(i - kCaseDrumAxis);
+      if (d > (body_row ? kCaseBodyHalfWidth : kCapHalfWidth)) continue;
       cell.put_pixel(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), drum_colour(j, d));
     }
   }

@@ -10,7 +10,9 @@
 #include <cstdlib>
 
 #include "ferrow/shared/saturating.hpp"
+
 #include "world_sheet/pictures.hpp"
+#include "world_sheet/pixel_point.hpp"
 #include "world_sheet/shape_table.hpp"
 
 namespace ferrow::render::world_sheet {
@@ -31,10 +33,6 @@ constexpr std::array kCrate = {
     box(0, 0, 64, 64, 3, 0xff283c46, 0xff82afc8),
     rect(30, 0, 2, 64, kCrateBar),
     rect(0, 30, 64, 2, kCrateBar),
-};
-struct Point {
-  std::uint32_t x;
-  std::uint32_t y;
 };
 // The same L at every corner, moved and never mirrored.
 constexpr std::array<Point, 4> kCornerPlates = {{{0, 0}, {56, 0}, {0, 56}, {56, 56}}};

@@ -25,7 +25,7 @@ constexpr std::array kFace1 = {
     rect(40, 28, 4, 10, 0xff324650),
 };
 
-constexpr std::array kUpright = {
+constexpr std::array kUprightTerminal = {
     rect(26, 5, 12, 40, kEdge),
     rect(28, 8, 8, 34, kFace),
 };
@@ -38,7 +38,7 @@ void paint_data_terminal_variant1(SheetCanvas cell) {
 }
 
 void paint_data_terminal_variants23(SheetCanvas cell) {
-  paint_shapes(cell, kUpright);
+  paint_shapes(cell, kUprightTerminal);
   paint_shapes(cell, kFootPlate);
 }
 

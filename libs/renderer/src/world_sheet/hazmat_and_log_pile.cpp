@@ -42,7 +42,7 @@ constexpr std::array<Log, 5> kLogs = {{
 constexpr std::uint32_t kLogHeight = 10;
 constexpr std::uint32_t kLogRim = 3;
 constexpr Colour kLogOutline = 0xff233746;
-constexpr Colour kLogEnd = 0xff789bb4;
+constexpr Colour kLogPileEnd = 0xff789bb4;
 constexpr int kLogEndRadiusSq = 20;
 constexpr std::uint32_t kLogEndReach =
     5;  // the end starts this many columns before the log's last column + 1
@@ -68,7 +68,7 @@ void paint_log(SheetCanvas cell, const Log& log) {
     const int dy = static_cast<int>(j) - cy;
     for (int i = first; i <= last; ++i) {
       const int dx = i - cx;
-      if (dy * dy + dx * dx <= kLogEndRadiusSq) cell.put_pixel(static_cast<std::uint32_t>(i), j, kLogEnd);
+      if (dy * dy + dx * dx <= kLogEndRadiusSq) cell.put_pixel(static_cast<std::uint32_t>(i), j, kLogPileEnd);
     }
   }
 }

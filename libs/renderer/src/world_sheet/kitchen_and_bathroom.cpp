@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "world_sheet/pictures.hpp"
+#include "world_sheet/pixel_point.hpp"
 #include "world_sheet/shape_table.hpp"
 
 namespace ferrow::render::world_sheet {
@@ -38,9 +39,6 @@ constexpr Colour kBurner = 0xff555050;
 constexpr int kBurnerReach = 6;
 constexpr int kBurnerInnerSq = 25;
 constexpr int kBurnerOuterSq = 42;
-struct Point {
-  std::uint32_t x, y;
-};
 constexpr std::array<Point, 4> kBurners = {{{22, 22}, {42, 22}, {22, 38}, {42, 38}}};
 constexpr std::array kStoveTop = {box(4, 8, 56, 44, 3, 0xff322d2d, 0xff413c3c)};
 constexpr std::array kStoveBase = {

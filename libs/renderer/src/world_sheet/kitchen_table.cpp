@@ -9,21 +9,21 @@ namespace ferrow::render::world_sheet {
 namespace {
 
 constexpr Colour kTableRim = 0xff263746;
-constexpr Colour kTableTop = 0xff78a0be;
-constexpr Colour kTableLeg = 0xff3a505f;
+constexpr Colour kKitchenTableTop = 0xff78a0be;
+constexpr Colour kKitchenTableLeg = 0xff3a505f;
 
 constexpr std::array kKitchenTable = {
-    box(0, 14, 128, 32, 2, kTableRim, kTableTop),
-    rect(4, 46, 10, 16, kTableLeg),
-    rect(56, 46, 10, 16, kTableLeg),
-    rect(114, 46, 10, 16, kTableLeg),
+    box(0, 14, 128, 32, 2, kTableRim, kKitchenTableTop),
+    rect(4, 46, 10, 16, kKitchenTableLeg),
+    rect(56, 46, 10, 16, kKitchenTableLeg),
+    rect(114, 46, 10, 16, kKitchenTableLeg),
     rect(40, 22, 30, 2, 0xff6487a0),
 };
 
 constexpr std::array kUprightKitchenTable = {
-    box(6, 28, 48, 14, 2, kTableRim, kTableTop),
-    rect(8, 42, 10, 80, kTableLeg),
-    rect(42, 42, 10, 80, kTableLeg),
+    box(6, 28, 48, 14, 2, kTableRim, kKitchenTableTop),
+    rect(8, 42, 10, 80, kKitchenTableLeg),
+    rect(42, 42, 10, 80, kKitchenTableLeg),
     rect(6, 123, 48, 5, 0xff1a2630),
 };
 

@@ -24,54 +24,54 @@ constexpr Colour kCornerLamp = 0xff32c832;
 constexpr Colour kEdgeLampLit = 0xff3264c8;
 constexpr Colour kEdgeLampDark = 0xff1e3250;
 constexpr Colour kRim = 0xff3c3c3c;
-constexpr Colour kFloor = 0xff5a5555;
+constexpr Colour kPadFloor = 0xff5a5555;
 constexpr Colour kStripeAmber = 0xff32b4c8;
 constexpr Colour kStripeGrey = 0xff464646;
-constexpr Colour kPanelBorder = 0xff696464;  // also the notch bars
+constexpr Colour kPadPanelBorder = 0xff696464;  // also the notch bars
 constexpr Colour kChevron = 0xff96918c;
 constexpr Colour kPanelBar = 0xff736e6e;
-constexpr Colour kPanel = 0xff878282;
+constexpr Colour kPadPanel = 0xff878282;
 constexpr Colour kCentreBorder = 0xff464141;
 constexpr Colour kCentreDot = 0xffc8c8c8;
 constexpr Colour kCrosshair = 0xffa0a0a0;
 constexpr Colour kCentre = 0xff3c3737;
 
-struct Point {
+struct LampPoint {
   int x;
   int y;
-  friend constexpr bool operator==(const Point&, const Point&) = default;
+  friend constexpr bool operator==(const LampPoint&, const LampPoint&) = default;
 };
 
 constexpr int kLampHalf = 5;  // each lamp is an 11x11 square around its centre
-constexpr std::array<Point, 4> kCornerLamps = {{{13, 13}, {307, 13}, {13, 307}, {307, 307}}};
+constexpr std::array<LampPoint, 4> kCornerLamps = {{{13, 13}, {307, 13}, {13, 307}, {307, 307}}};
 // Two per side, one in the middle and one off-centre; a quarter turn maps the set onto itself.
-constexpr std::array<Point, 8> kEdgeLamps = {
+constexpr std::array<LampPoint, 8> kEdgeLamps = {
     {{63, 13}, {160, 13}, {307, 63}, {13, 160}, {307, 160}, {13, 257}, {160, 307}, {257, 307}}};
-constexpr std::array<std::array<Point, 3>, kFrameCount> kLitEdgeLamps = {{
+constexpr std::array<std::array<LampPoint, 3>, kFrameCount> kLitEdgeLamps = {{
     {{{160, 13}, {307, 160}, {160, 307}}},
     {{{63, 13}, {13, 160}, {160, 307}}},
     {{{63, 13}, {307, 63}, {257, 307}}},
     {{{160, 13}, {13, 257}, {257, 307}}},
 }};
 
-bool in_lamp(int x, int y, Point lamp) {
+bool in_lamp(int x, int y, LampPoint lamp) {
   return std::abs(x - lamp.x) <= kLampHalf && std::abs(y - lamp.y) <= kLampHalf;
 }
 
-bool is_lit(Point lamp, int frame) {
+bool is_lit(LampPoint lamp, int frame) {
   const auto& lit = kLitEdgeLamps[static_cast<std::size_t>(frame)];
   return std::find(lit.begin(), lit.end(), lamp) != lit.end();
 }
 
-Colour edge_lamp_colour(Point lamp, int frame) {
+Colour edge_lamp_colour(LampPoint lamp, int frame) {
   return is_lit(lamp, frame) ? kEdgeLampLit : kEdgeLampDark;
 }
 
 std::optional<Colour> lamp_colour(int x, int y, int frame) {
-  for (const Point& lamp : kCornerLamps) {
+  for (const LampPoint& lamp : kCornerLamps) {
     if (in_lamp(x, y, lamp)) return kCornerLamp;
   }
-  for (const Point& lamp : kEdgeLamps) {
+  for (const LampPoint& lamp : kEdgeLamps) {
     if (in_lamp(x, y, lamp)) return edge_lamp_colour(lamp, frame);
   }
   return std::nullopt;
@@ -103,17 +103,17 @@ std::optional<Colour> pad_colour(int x, int y, int frame) {
   if (d > kPadReach) return std::nullopt;
   if (const auto lamp = lamp_colour(x, y, frame)) return lamp;
   if (between(d, 153, 155)) return kRim;
-  if (between(d, 150, 152)) return kFloor;
+  if (between(d, 150, 152)) return kPadFloor;
   if (between(d, 138, 149)) return (x + y) % 10 < 5 ? kStripeAmber : kStripeGrey;
-  if (between(d, 94, 96)) return kPanelBorder;
+  if (between(d, 94, 96)) return kPadPanelBorder;
   if (d >= 65 && (chevron_arm(av, au) || chevron_arm(au, av))) return kChevron;
-  if (between(d, 97, 137)) return kFloor;
+  if (between(d, 97, 137)) return kPadFloor;
   if (between(d, 65, 93)) {
     const bool on_bar =
         (between(au, 30, 31) && between(av, 65, 91)) || (between(av, 30, 31) && between(au, 65, 91));
-    return on_bar ? kPanelBar : kPanel;
+    return on_bar ? kPanelBar : kPadPanel;
   }
-  if (cross_bars(au, av, 3, 45, 64)) return kPanelBorder;  // the notches
+  if (cross_bars(au, av, 3, 45, 64)) return kPadPanelBorder;  // the notches
   if (between(d, 61, 64)) return kCentreBorder;
   if (u * u + v * v <= 25) return kCentreDot;
   if (cross_bars(au, av, 1, 6, 30)) return kCrosshair;
@@ -138,7 +138,7 @@ void copy_launch_pad_frame(SheetCanvas cell, int k) {
   const int frame_x = k * kPadSize;
   cell.copy_rect(kPadOffset, kPadOffset, frame_x + kPadOffset, kPadOffset, kPadSpan, kPadSpan);
   const SheetCanvas frame = cell.at(frame_x, 0);
-  for (const Point& lamp : kEdgeLamps) {
+  for (const LampPoint& lamp : kEdgeLamps) {
     if (is_lit(lamp, k) == is_lit(lamp, 0)) continue;
     frame.fill_rect(lamp.x - kLampHalf, lamp.y - kLampHalf, kLampSpan, kLampSpan, edge_lamp_colour(lamp, k));
   }

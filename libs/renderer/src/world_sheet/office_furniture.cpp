@@ -16,7 +16,7 @@ constexpr int kAxis = 31;  // the seat and the jug are centred on column 31
 constexpr int kSeatCentreRow = 26;
 constexpr int kSeatFillBelow = 226;  // s < 226: seat
 constexpr int kSeatRimBelow = 325;   // 226 <= s < 325: rim
-constexpr int kCellSize = 64;
+constexpr int kOfficeCellSize = 64;
 constexpr Colour kSeat = 0xff827878;
 constexpr Colour kSeatRim = 0xff3c3737;
 constexpr Colour kChairMetal = 0xff787878;
@@ -66,8 +66,8 @@ constexpr std::array kCoolerStand = {
 }  // namespace
 
 void paint_office_chair(SheetCanvas cell) {
-  for (int j = 0; j < kCellSize; ++j) {
-    for (int i = 0; i < kCellSize; ++i) {
+  for (int j = 0; j < kOfficeCellSize; ++j) {
+    for (int i = 0; i < kOfficeCellSize; ++i) {
       const int s = (j - kSeatCentreRow) * (j - kSeatCentreRow) + (i - kAxis) * (i - kAxis);
       if (s >= kSeatRimBelow) continue;
       cell.put_pixel(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), s < kSeatFillBelow ? kSeat : kSeatRim);
@@ -89,7 +89,7 @@ void paint_water_cooler(SheetCanvas cell) {
     const bool neck = j <= kNeckLastRow;
     const int half = neck ? kNeckHalfWidth : kJugHalfWidth;
     const int inner = neck ? kNeckInnerHalfWidth : kJugInnerHalfWidth;
-    for (int i = 0; i < kCellSize; ++i) {
+    for (int i = 0; i < kOfficeCellSize; ++i) {
       const int d = std::abs(i - kAxis);
       if (d > half) continue;
       cell.put_pixel(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), d < inner ? kWater : kJugSide);

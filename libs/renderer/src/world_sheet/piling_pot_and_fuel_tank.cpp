@@ -68,8 +68,8 @@ constexpr std::uint32_t kTankLightRows = 48;
 constexpr std::uint32_t kTankMiddleRows = 74;
 constexpr std::uint32_t kBandFirstColumn = 20;
 constexpr std::uint32_t kBandLastColumn = 107;
-constexpr std::uint32_t kBandFirstRow = 60;
-constexpr std::uint32_t kBandLastRow = 68;
+constexpr std::uint32_t kTankBandFirstRow = 60;
+constexpr std::uint32_t kTankBandLastRow = 68;
 constexpr std::uint32_t kBlock = 6;
 constexpr std::array kTankDetails = {
     rect(55, 30, 18, 10, kTankRim),
@@ -105,7 +105,7 @@ void paint_tank_band(SheetCanvas cell) {
   for (std::uint32_t x = kBandFirstColumn; x <= kBandLastColumn; ++x) {
     const double across = std::max(1.0 - square((x - kTankCentre) / kTankHalfWidth), 0.0);
     const auto half = saturating_cast<std::int32_t>(std::sqrt(across) * kTankHalfHeight);
-    for (std::uint32_t y = kBandFirstRow; y <= kBandLastRow; ++y) {
+    for (std::uint32_t y = kTankBandFirstRow; y <= kTankBandLastRow; ++y) {
       if (std::abs(static_cast<int>(y) - static_cast<int>(kTankCentre)) >= half) continue;
       const bool even = (x / kBlock + y / kBlock) % 2 == 0;
       cell.put_pixel(x, y, even ? 0xff0f2d32 : 0xff28b9d2);

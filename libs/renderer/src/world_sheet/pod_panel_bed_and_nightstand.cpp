@@ -28,13 +28,13 @@ constexpr std::array kPodBody = {
     rect(88, 52, 2, 36, grey(80)),
 };
 
-struct Disc {
+struct GaugeDisc {
   std::uint32_t cx, cy, r;
   Colour colour;
 };
 
-constexpr std::array<Disc, 2> kGauge = {{{64, 32, 8, grey(70)}, {64, 32, 5, 0xffe6dcc8}}};
-constexpr std::array<std::uint32_t, 3> kKnobColumns = {40, 60, 82};
+constexpr std::array<GaugeDisc, 2> kGauge = {{{64, 32, 8, grey(70)}, {64, 32, 5, 0xffe6dcc8}}};
+constexpr std::array<std::uint32_t, 3> kPanelKnobColumns = {40, 60, 82};
 constexpr std::uint32_t kKnobRow = 118;
 constexpr Shape kPodPlate = rect(30, 55, 6, 10, grey(100));
 
@@ -53,20 +53,20 @@ constexpr std::array<PanelFrame, 4> kPanelFrames = {
 constexpr int kScreenFillDrop = 60;
 constexpr int kBandRise = 15;
 
-constexpr Colour kBracket = grey(80);
+constexpr Colour kPodBracket = grey(80);
 constexpr Colour kStud = grey(230);
 constexpr std::array kPanelStill = {
     box(0, 0, 128, 122, 3, grey(60), grey(200)),
     rect(3, 122, 122, 6, 0xff2d2d2d),
     // Corner brackets: an L of a 16x4 bar and a 4x12 leg in each corner.
-    rect(3, 3, 16, 4, kBracket),
-    rect(3, 7, 4, 12, kBracket),
-    rect(109, 3, 16, 4, kBracket),
-    rect(121, 7, 4, 12, kBracket),
-    rect(3, 103, 4, 16, kBracket),
-    rect(7, 115, 12, 4, kBracket),
-    rect(121, 103, 4, 16, kBracket),
-    rect(109, 115, 12, 4, kBracket),
+    rect(3, 3, 16, 4, kPodBracket),
+    rect(3, 7, 4, 12, kPodBracket),
+    rect(109, 3, 16, 4, kPodBracket),
+    rect(121, 7, 4, 12, kPodBracket),
+    rect(3, 103, 4, 16, kPodBracket),
+    rect(7, 115, 12, 4, kPodBracket),
+    rect(121, 103, 4, 16, kPodBracket),
+    rect(109, 115, 12, 4, kPodBracket),
     rect(7, 7, 3, 3, kStud),
     rect(118, 7, 3, 3, kStud),
     rect(7, 112, 3, 3, kStud),
@@ -115,8 +115,8 @@ constexpr std::array kNightstand = {
 
 void paint_extraction_launch_pod(SheetCanvas cell) {
   paint_shapes(cell, kPodBody);
-  for (const Disc& d : kGauge) cell.fill_disc(d.cx, d.cy, d.r, d.colour);
-  for (const std::uint32_t x : kKnobColumns) {
+  for (const GaugeDisc& d : kGauge) cell.fill_disc(d.cx, d.cy, d.r, d.colour);
+  for (const std::uint32_t x : kPanelKnobColumns) {
     cell.fill_disc(x, kKnobRow, 5, grey(50));
     cell.fill_disc(x, kKnobRow, 3, grey(30));
   }

@@ -19,11 +19,11 @@ constexpr std::array kRefrigeratorBase = {
     rect(8, 59, 48, 5, 0xff4c4848),
 };
 
-constexpr Colour kSeam = 0xffafaaaa;
+constexpr Colour kRefrigeratorSeam = 0xffafaaaa;
 constexpr std::array kNarrowRefrigerator = {
     box(14, 2, 36, 56, 3, 0xffa5a0a0, 0xffd7d2d2),
-    rect(17, 28, 30, 1, kSeam),
-    rect(17, 29, 30, 1, kSeam),
+    rect(17, 28, 30, 1, kRefrigeratorSeam),
+    rect(17, 29, 30, 1, kRefrigeratorSeam),
     rect(18, 58, 8, 6, 0xff918c8c),
     rect(38, 58, 8, 6, 0xff918c8c),
     rect(14, 59, 36, 5, 0xff585454),
@@ -32,7 +32,7 @@ constexpr std::array kNarrowRefrigerator = {
 constexpr Colour kNightstandBorder = 0xff1e3246;
 constexpr Colour kNightstandLeg = 0xff1e3750;
 constexpr Colour kNightstandFloor = 0xff0e1c28;
-constexpr std::array kNightstand = {
+constexpr std::array kNightstandVariant = {
     box(8, 8, 48, 40, 3, kNightstandBorder, 0xff26415a),
     rect(12, 48, 8, 16, kNightstandLeg),
     rect(44, 48, 8, 16, kNightstandLeg),
@@ -60,7 +60,7 @@ void paint_refrigerator_variant1(SheetCanvas cell) {
 }
 
 void paint_nightstand_variant1(SheetCanvas cell) {
-  paint_shapes(cell, kNightstand);
+  paint_shapes(cell, kNightstandVariant);
 }
 
 void paint_refrigerator_variants23(SheetCanvas cell) {

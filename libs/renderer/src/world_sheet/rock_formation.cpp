@@ -13,7 +13,7 @@
 namespace ferrow::render::world_sheet {
 namespace {
 
-constexpr std::uint32_t kCellSize = 128;
+constexpr std::uint32_t kRockCellSize = 128;
 constexpr Colour kOutline = 0xff3e4446;
 constexpr int kOutlineWidth = 3;  // the outline is d = r .. r + 3
 constexpr int kBandWidth = 4;     // the upper half's base-colour band is d = r - 4 .. r - 1
@@ -36,10 +36,10 @@ constexpr std::array kMossAndCracks = {
 };
 
 void paint_boulder(SheetCanvas cell, const Boulder& b) {
-  for (std::uint32_t y = 0; y < kCellSize; ++y) {
+  for (std::uint32_t y = 0; y < kRockCellSize; ++y) {
     const int dy = static_cast<int>(y) - b.cy;
     const int q = 4 * dy * dy / 3;
-    for (std::uint32_t x = 0; x < kCellSize; ++x) {
+    for (std::uint32_t x = 0; x < kRockCellSize; ++x) {
       const int dx = static_cast<int>(x) - b.cx;
       const int d = saturating_cast<int>(std::sqrt(static_cast<float>(q + dx * dx)));
       if (d > b.r + kOutlineWidth) continue;

@@ -21,9 +21,9 @@ struct Spool {
 };
 constexpr std::array<Spool, 2> kSpools = {{{45, 80, 38, 16}, {80, 50, 34, 14}}};
 constexpr std::uint32_t kSpoolCell = 128;
-constexpr int kRimWidth = 2;  // d = R - 2 .. R
-constexpr int kLidWidth = 2;  // d = L .. L + 2
-constexpr int kRingPeriod = 8;
+constexpr int kSpoolRimWidth = 2;  // d = R - 2 .. R
+constexpr int kLidWidth = 2;       // d = L .. L + 2
+constexpr int kSpoolRingPeriod = 8;
 constexpr int kRingWidth = 4;
 constexpr Colour kSpoolRim = 0xff1e303c;
 constexpr Colour kSpoolLid = 0xff827d78;
@@ -40,12 +40,12 @@ void paint_spool(SheetCanvas cell, const Spool& spool) {
       const int d = saturating_cast<int>(std::sqrt(static_cast<float>(dx * dx + q)));
       if (d > spool.outer) continue;
       Colour colour = kSpoolFace;
-      if (d >= spool.outer - kRimWidth) {
+      if (d >= spool.outer - kSpoolRimWidth) {
         colour = kSpoolRim;
       } else if (d >= spool.lid && d <= spool.lid + kLidWidth) {
         colour = kSpoolLid;
       } else if (d < spool.lid) {
-        colour = d % kRingPeriod < kRingWidth ? kRingLight : kRingDark;
+        colour = d % kSpoolRingPeriod < kRingWidth ? kRingLight : kRingDark;
       }
       cell.put_pixel(x, y, colour);
     }

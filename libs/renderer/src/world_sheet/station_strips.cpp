@@ -27,7 +27,7 @@ constexpr Colour kPanelDark = grey(65);
 constexpr Colour kPanelFrame = grey(120);
 constexpr Colour kPanelScreen = grey(30);
 constexpr Colour kPanelBand = grey(220);
-constexpr Colour kPanelLine = grey(140);
+constexpr Colour kStationPanelLine = grey(140);
 constexpr Colour kStandLight = grey(150);
 constexpr Colour kTerminalFoot = 0xff323232;
 
@@ -35,7 +35,7 @@ void paint_operations_terminal_frame(SheetCanvas frame, const OperationsFrame& f
   frame.fill_bordered_rect(9, 5, 46, 76, 2, kPanelDark, kPanelFrame);
   frame.fill_rect(12, 8, 40, 70, kPanelScreen);
   frame.fill_rect(12, f.band_row, 40, 3, kPanelBand);
-  frame.fill_rect(16, f.band_row + kBandToLine, 28, 2, kPanelLine);
+  frame.fill_rect(16, f.band_row + kBandToLine, 28, 2, kStationPanelLine);
   for (const std::uint32_t row : kLampRows) frame.fill_rect(56, row, 4, 2, grey(f.lamp_level));
   // The stand, with a wider bottom, and the foot. Rows 81-84 stay transparent.
   frame.fill_rect(24, 85, 16, 37, kPanelDark);
@@ -51,7 +51,7 @@ constexpr std::array<std::uint8_t, 4> kPodLampLevels = {240, 220, 180, 200};
 constexpr std::array<bool, 4> kPodIndicatorOn = {true, true, false, false};
 constexpr std::uint8_t kLampSurroundDrop = 40;
 constexpr Colour kLampBoxBorder = grey(80);
-constexpr Colour kCabinetBorder = grey(65);
+constexpr Colour kStationCabinetBorder = grey(65);
 constexpr Colour kCabinetFill = grey(140);
 constexpr Colour kIndicatorLit = grey(230);
 constexpr Colour kIndicatorDark = grey(80);
@@ -64,7 +64,7 @@ void paint_drop_pod_terminal_frame(SheetCanvas frame, std::uint8_t lamp, bool in
   frame.fill_bordered_rect(14, 4, 36, 24, 2, kLampBoxBorder, grey(surround));
   frame.fill_rect(24, 10, 16, 12, grey(lamp));
   // Rows 28-29 between lamp box and cabinet stay transparent.
-  frame.fill_bordered_rect(10, 30, 44, 92, 3, kCabinetBorder, kCabinetFill);
+  frame.fill_bordered_rect(10, 30, 44, 92, 3, kStationCabinetBorder, kCabinetFill);
   frame.fill_rect(44, 38, 4, 4, indicator_on ? kIndicatorLit : kIndicatorDark);
   for (const std::uint32_t column : kSlotColumns) frame.fill_rect(column, 80, 6, 4, kSlot);
   frame.fill_rect(8, 122, 48, 6, kTerminalFoot);
@@ -74,7 +74,7 @@ void paint_drop_pod_terminal_frame(SheetCanvas frame, std::uint8_t lamp, bool in
 // screen where one raised bar steps from left to right.
 constexpr std::array<std::uint8_t, 6> kGlassLevels = {80, 95, 110, 110, 95, 80};
 constexpr Colour kHousing = grey(60);
-constexpr Colour kWindowFrame = grey(130);
+constexpr Colour kStationWindowFrame = grey(130);
 constexpr Colour kLowerPanel = grey(145);
 constexpr Colour kSmallScreenBorder = grey(70);
 constexpr Colour kSmallScreen = grey(25);
@@ -83,7 +83,7 @@ constexpr Colour kGrille = grey(110);
 constexpr Colour kGrilleSlot = grey(170);
 constexpr Colour kCloneBayBase = 0xff2d2d2d;
 constexpr std::uint32_t kBarCount = 6;
-constexpr std::uint32_t kBarPitch = 5;
+constexpr std::uint32_t kCloneBayBarPitch = 5;
 constexpr std::uint32_t kRaisedBarRow = 77;
 constexpr std::uint32_t kLoweredBarRow = 81;
 constexpr std::uint32_t kGrilleSlotCount = 9;
@@ -91,12 +91,12 @@ constexpr std::uint32_t kGrilleSlotPitch = 12;
 
 void paint_clone_bay_frame(SheetCanvas frame, std::uint32_t k) {
   frame.fill_rect(8, 4, 112, 118, kHousing);
-  frame.fill_rect(11, 7, 106, 56, kWindowFrame);
+  frame.fill_rect(11, 7, 106, 56, kStationWindowFrame);
   frame.fill_rect(15, 9, 98, 53, grey(kGlassLevels[k]));
   frame.fill_rect(11, 66, 106, 53, kLowerPanel);
   frame.fill_bordered_rect(16, 72, 34, 20, 2, kSmallScreenBorder, kSmallScreen);
   for (std::uint32_t g = 0; g < kBarCount; ++g) {
-    frame.fill_rect(18 + kBarPitch * g, g == k ? kRaisedBarRow : kLoweredBarRow, 5, 3, kScreenBar);
+    frame.fill_rect(18 + kCloneBayBarPitch * g, g == k ? kRaisedBarRow : kLoweredBarRow, 5, 3, kScreenBar);
   }
   frame.fill_rect(13, 94, 102, 20, kGrille);
   for (std::uint32_t m = 0; m < kGrilleSlotCount; ++m)

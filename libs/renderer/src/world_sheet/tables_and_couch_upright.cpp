@@ -24,14 +24,15 @@ struct UprightTable {
 constexpr std::uint32_t kLegWidth = 10;
 constexpr std::uint32_t kWideLegWidth = 12;
 
-constexpr UprightTable kDesk = {
+constexpr UprightTable kUprightDesk = {
     0xff26323c, 0xff7396af, 0xff374b5a, kLegWidth, box(20, 50, 20, 20, 2, 0xff374650, 0xff6e8796),
     0xff1a232a};
-constexpr UprightTable kDiningTable = {0xff2a373c, 0xff7da0b4,   0xff3c505a,
-                                       kLegWidth,  std::nullopt, 0xff1c262a};
-constexpr UprightTable kHeavyWorkbench = {
+constexpr UprightTable kUprightDiningTable = {0xff2a373c, 0xff7da0b4,   0xff3c505a,
+                                              kLegWidth,  std::nullopt, 0xff1c262a};
+constexpr UprightTable kUprightHeavyWorkbench = {
     0xff444141, 0xffb4afaf, 0xff6c6969, kWideLegWidth, rect(20, 70, 16, 2, 0xff858282), 0xff2d2a2a};
-constexpr UprightTable kLabBench = {0xff3c3c3c, 0xffcdc3b4, 0xff5a5a5a, kLegWidth, std::nullopt, 0xff282828};
+constexpr UprightTable kUprightLabBench = {0xff3c3c3c, 0xffcdc3b4,   0xff5a5a5a,
+                                           kLegWidth,  std::nullopt, 0xff282828};
 
 void paint_upright_table(SheetCanvas cell, const UprightTable& table) {
   cell.fill_bordered_rect(6, 32, 48, 14, 2, table.top_border, table.top_fill);
@@ -54,11 +55,11 @@ constexpr std::array kUprightCouch = {
 }  // namespace
 
 void paint_desk_variants23(SheetCanvas cell) {
-  paint_upright_table(cell, kDesk);
+  paint_upright_table(cell, kUprightDesk);
 }
 
 void paint_dining_table_variants23(SheetCanvas cell) {
-  paint_upright_table(cell, kDiningTable);
+  paint_upright_table(cell, kUprightDiningTable);
 }
 
 void paint_couch_variants23(SheetCanvas cell) {
@@ -66,11 +67,11 @@ void paint_couch_variants23(SheetCanvas cell) {
 }
 
 void paint_heavy_workbench_variants23(SheetCanvas cell) {
-  paint_upright_table(cell, kHeavyWorkbench);
+  paint_upright_table(cell, kUprightHeavyWorkbench);
 }
 
 void paint_lab_bench_variants23(SheetCanvas cell) {
-  paint_upright_table(cell, kLabBench);
+  paint_upright_table(cell, kUprightLabBench);
 }
 
 }  // namespace ferrow::render::world_sheet

@@ -10,15 +10,15 @@
 namespace ferrow::render::world_sheet {
 namespace {
 
-constexpr Colour kPost = 0xff374b5a;
+constexpr Colour kTarpPost = 0xff374b5a;
 constexpr Colour kTarpEdge = 0xff283c37;
 constexpr Colour kTarpUpper = 0xff698c82;
 constexpr Colour kTarpLower = 0xff506e64;
 constexpr Colour kTuft = 0xff698c82;
 
 constexpr std::array kPosts = {
-    rect(10, 20, 4, 100, kPost),
-    rect(114, 50, 4, 70, kPost),
+    rect(10, 20, 4, 100, kTarpPost),
+    rect(114, 50, 4, 70, kTarpPost),
 };
 
 constexpr std::uint32_t kTarpTop = 20;
@@ -26,7 +26,7 @@ constexpr std::uint32_t kTarpRows = 90;
 constexpr std::uint32_t kLastUpperRow = 60;  // rows i <= this take the upper colour
 constexpr std::uint32_t kHemRows = 3;
 constexpr std::uint32_t kNarrowWidth = 6;  // rows this narrow are all edge
-constexpr std::uint32_t kEdge = 3;
+constexpr std::uint32_t kEdgeWidth = 3;
 
 std::uint32_t tarp_left(std::uint32_t i) {
   return 104 * i / 90 + 10;
@@ -57,9 +57,9 @@ void paint_tarp_shelter(SheetCanvas cell) {
       cell.fill_rect(left, y, w, 1, kTarpEdge);
       continue;
     }
-    cell.fill_rect(left, y, kEdge, 1, kTarpEdge);
-    cell.fill_rect(left + kEdge, y, w - 2 * kEdge, 1, fill);
-    cell.fill_rect(right - kEdge, y, kEdge, 1, kTarpEdge);
+    cell.fill_rect(left, y, kEdgeWidth, 1, kTarpEdge);
+    cell.fill_rect(left + kEdgeWidth, y, w - 2 * kEdgeWidth, 1, fill);
+    cell.fill_rect(right - kEdgeWidth, y, kEdgeWidth, 1, kTarpEdge);
   }
   paint_shapes(cell, kTufts);
   paint_shapes(cell, kBeam);

@@ -10,8 +10,8 @@
 namespace ferrow::render::world_sheet {
 namespace {
 
-constexpr std::uint32_t kBodyBorder = 3;
-constexpr std::uint32_t kPanelBorder = 2;
+constexpr std::uint32_t kEquipmentBodyBorder = 3;
+constexpr std::uint32_t kEquipmentPanelBorder = 2;
 
 struct Lamp {
   std::uint32_t x;
@@ -30,7 +30,7 @@ constexpr Colour kLampGreen = 0xff64b464;
 constexpr Colour kLampRed = 0xff6464b4;
 constexpr Colour kLampBlue = 0xffb48c64;
 
-constexpr std::array<std::uint32_t, 6> kShelfRows = {16, 32, 48, 64, 80, 96};
+constexpr std::array<std::uint32_t, 6> kEquipmentShelfRows = {16, 32, 48, 64, 80, 96};
 constexpr std::array<std::uint32_t, 7> kVentRows = {14, 30, 46, 62, 78, 94, 110};
 constexpr std::uint32_t kVentSlots = 7;
 constexpr std::uint32_t kFirstVent = 8;
@@ -88,9 +88,9 @@ constexpr std::array<std::uint32_t, 3> kBoltRows = {68, 80, 90};
 constexpr std::array<std::uint32_t, 2> kBoltColumns = {36, 60};
 
 constexpr std::array kMachineBase = {
-    box(4, 4, 120, 108, kBodyBorder, kMachineBorder, kMachineBody),
+    box(4, 4, 120, 108, kEquipmentBodyBorder, kMachineBorder, kMachineBody),
     rect(8, 112, 112, 16, kPlinth),
-    box(20, 12, 64, 36, kPanelBorder, kControlBorder, kControlFace),
+    box(20, 12, 64, 36, kEquipmentPanelBorder, kControlBorder, kControlFace),
 };
 
 void paint_rail(SheetCanvas cell, std::uint32_t x0) {
@@ -102,7 +102,7 @@ void paint_rail(SheetCanvas cell, std::uint32_t x0) {
 
 // --- Medical cabinet --------------------------------------------------------
 
-constexpr Colour kCabinetBorder = 0xff464646;
+constexpr Colour kEquipmentCabinetBorder = 0xff464646;
 constexpr Colour kCabinetBody = 0xffe1e1dc;
 constexpr Colour kDoorBorder = 0xff696464;
 constexpr Colour kDoor = 0xffd7d7c8;
@@ -111,8 +111,8 @@ constexpr Colour kLever = 0xff878282;
 constexpr Colour kTray = 0xffc8c3be;
 
 constexpr std::array kMedicalCabinet = {
-    box(0, 0, 64, 64, kBodyBorder, kCabinetBorder, kCabinetBody),
-    box(6, 6, 28, 52, kPanelBorder, kDoorBorder, kDoor),
+    box(0, 0, 64, 64, kEquipmentBodyBorder, kEquipmentCabinetBorder, kCabinetBody),
+    box(6, 6, 28, 52, kEquipmentPanelBorder, kDoorBorder, kDoor),
     rect(15, 16, 4, 18, kRedCross),  // upright
     rect(11, 22, 12, 4, kRedCross),  // cross-bar
     rect(50, 22, 3, 16, kLever),
@@ -122,8 +122,8 @@ constexpr std::array kMedicalCabinet = {
 }  // namespace
 
 void paint_server_rack(SheetCanvas cell) {
-  cell.fill_bordered_rect(0, 0, 64, 128, kBodyBorder, kRackBorder, kRackFace);
-  for (const std::uint32_t y : kShelfRows) cell.fill_rect(4, y, 56, 2, kShelfLine);
+  cell.fill_bordered_rect(0, 0, 64, 128, kEquipmentBodyBorder, kRackBorder, kRackFace);
+  for (const std::uint32_t y : kEquipmentShelfRows) cell.fill_rect(4, y, 56, 2, kShelfLine);
   for (const std::uint32_t y : kVentRows) {
     for (std::uint32_t k = 0; k < kVentSlots; ++k) cell.fill_rect(kFirstVent + kVentPitch * k, y, 4, 1, kVentSlot);
   }
@@ -139,7 +139,7 @@ void paint_industrial_machinery(SheetCanvas cell) {
   for (const std::uint32_t x0 : kRailLeftEdges) paint_rail(cell, x0);
   cell.fill_disc(kValveX, kValveY, kValveRimRadius, kValveRim);
   cell.fill_disc(kValveX, kValveY, kValveHubRadius, kValveHub);
-  cell.fill_bordered_rect(30, 60, 40, 40, kPanelBorder, kHatchBorder, kHatchFace);
+  cell.fill_bordered_rect(30, 60, 40, 40, kEquipmentPanelBorder, kHatchBorder, kHatchFace);
   for (const std::uint32_t y : kBoltRows) {
     for (const std::uint32_t x : kBoltColumns) cell.fill_rect(x, y, kBoltSize, kBoltSize, kBolt);
   }

@@ -8,21 +8,21 @@
 namespace ferrow::render::world_sheet {
 namespace {
 
-constexpr Colour kToiletBorder = 0xffb4aaaa;
+constexpr Colour kToiletVariantBorder = 0xffb4aaaa;
 constexpr Colour kPorcelain = 0xffe6dcdc;
 constexpr Colour kFloor = 0xff605858;
 constexpr Colour kDarkFloor = 0xff564e4e;
 constexpr Colour kSinkRim = 0xffaaa0a0;
 
-constexpr std::array kToilet = {
-    box(14, 6, 36, 22, 3, kToiletBorder, 0xffdcd2d2),
-    box(10, 20, 44, 30, 3, kToiletBorder, kPorcelain),
-    rect(14, 50, 8, 14, kToiletBorder),
-    rect(42, 50, 8, 14, kToiletBorder),
+constexpr std::array kToiletVariant = {
+    box(14, 6, 36, 22, 3, kToiletVariantBorder, 0xffdcd2d2),
+    box(10, 20, 44, 30, 3, kToiletVariantBorder, kPorcelain),
+    rect(14, 50, 8, 14, kToiletVariantBorder),
+    rect(42, 50, 8, 14, kToiletVariantBorder),
     rect(10, 59, 44, 5, kFloor),
 };
 
-constexpr std::array kSink = {
+constexpr std::array kSinkVariant = {
     box(6, 12, 52, 36, 3, 0xffa09696, 0xffd2c8c8),
     rect(24, 18, 16, 8, 0xff8c8282),
     rect(30, 26, 3, 14, 0xff968c8c),
@@ -32,12 +32,9 @@ constexpr std::array kSink = {
 };
 
 constexpr std::array kNarrowToilet = {
-    box(6, 4, 16, 18, 3, 0xffbeb4b4, kPorcelain),
-    box(10, 14, 40, 36, 3, kToiletBorder, kPorcelain),
-    box(18, 22, 24, 20, 2, 0xffc8b9b9, 0xffd7cdc8),
-    rect(14, 50, 8, 14, kToiletBorder),
-    rect(42, 50, 8, 14, kToiletBorder),
-    rect(6, 59, 48, 5, kFloor),
+    box(6, 4, 16, 18, 3, 0xffbeb4b4, kPorcelain),   box(10, 14, 40, 36, 3, kToiletVariantBorder, kPorcelain),
+    box(18, 22, 24, 20, 2, 0xffc8b9b9, 0xffd7cdc8), rect(14, 50, 8, 14, kToiletVariantBorder),
+    rect(42, 50, 8, 14, kToiletVariantBorder),      rect(6, 59, 48, 5, kFloor),
 };
 
 constexpr std::array kNarrowSink = {
@@ -52,11 +49,11 @@ constexpr std::array kNarrowSink = {
 }  // namespace
 
 void paint_toilet_variant1(SheetCanvas cell) {
-  paint_shapes(cell, kToilet);
+  paint_shapes(cell, kToiletVariant);
 }
 
 void paint_sink_variant1(SheetCanvas cell) {
-  paint_shapes(cell, kSink);
+  paint_shapes(cell, kSinkVariant);
 }
 
 void paint_toilet_variants23(SheetCanvas cell) {

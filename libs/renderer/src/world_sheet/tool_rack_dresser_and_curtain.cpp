@@ -41,9 +41,9 @@ constexpr std::uint32_t kPanelLastColumn = 53;
 constexpr std::uint32_t kPanelTop = 5;
 constexpr std::uint32_t kPanelHeight = 53;
 constexpr std::uint32_t kStripePeriod = 12;
-constexpr Colour kStripeDark = 0xdc878c82;
+constexpr Colour kCurtainStripeDark = 0xdc878c82;
 constexpr Colour kStripeMiddle = 0xdc9ea59b;
-constexpr Colour kStripeLight = 0xdcb4b9af;
+constexpr Colour kCurtainStripeLight = 0xdcb4b9af;
 constexpr std::array kCurtainPosts = {
     rect(8, 5, 2, 53, 0xff555f64),
     rect(54, 5, 2, 53, 0xff555f64),
@@ -51,9 +51,9 @@ constexpr std::array kCurtainPosts = {
 
 Colour stripe_colour(std::uint32_t x) {
   const std::uint32_t m = x % kStripePeriod;
-  if (m <= 2) return kStripeDark;
+  if (m <= 2) return kCurtainStripeDark;
   if (m <= 8) return kStripeMiddle;
-  return kStripeLight;
+  return kCurtainStripeLight;
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ constexpr std::uint32_t kMirrorLineStart = 50;  // column of the line's left pix
 constexpr Colour kMirrorLine = 0xff6e7378;
 
 // Trash pile: a bin of hashed rubble that narrows at the bottom.
-constexpr std::array<Colour, 5> kRubble = {0xff8cafbe, 0xffa09b96, 0xff64788c, 0xff829ba5, 0xff828c82};
+constexpr std::array<Colour, 5> kTrashRubble = {0xff8cafbe, 0xffa09b96, 0xff64788c, 0xff829ba5, 0xff828c82};
 constexpr std::uint32_t kRubbleSeed = 99;
 constexpr int kBinTop = 24;
 constexpr int kBinBottom = 55;
@@ -72,7 +72,7 @@ void paint_trash_pile(SheetCanvas cell) {
     for (int x = kBinCentre - w; x <= kBinCentre - 1 + w; ++x) {
       const auto column = static_cast<std::uint32_t>(x);
       const std::uint8_t hash = noise_byte(origin.x + column, origin.y + row, kRubbleSeed);
-      cell.put_pixel(column, row, kRubble[hash % kRubble.size()]);
+      cell.put_pixel(column, row, kTrashRubble[hash % kTrashRubble.size()]);
     }
     for (const int x : {kBinCentre - w, kBinCentre + 1 - w, kBinCentre - 2 + w, kBinCentre - 1 + w}) {
       cell.put_pixel(static_cast<std::uint32_t>(x), row, kBinEdge);

@@ -21,14 +21,11 @@ constexpr std::array kUprightBed = {
     rect(6, 123, 48, 5, 0xff102132),
 };
 
-constexpr Colour kExamLeg = 0xff9b9696;
+constexpr Colour kUprightExamLeg = 0xff9b9696;
 constexpr std::array kUprightExamTable = {
-    box(8, 0, 38, 128, 3, 0xff918c8c, 0xffe6dcdc),
-    rect(30, 6, 2, 116, 0xffc8bebe),
-    rect(46, 4, 18, 10, kExamLeg),
-    rect(46, 58, 18, 10, kExamLeg),
-    rect(46, 114, 18, 10, kExamLeg),
-    rect(8, 123, 38, 5, 0xff4a4646),
+    box(8, 0, 38, 128, 3, 0xff918c8c, 0xffe6dcdc), rect(30, 6, 2, 116, 0xffc8bebe),
+    rect(46, 4, 18, 10, kUprightExamLeg),          rect(46, 58, 18, 10, kUprightExamLeg),
+    rect(46, 114, 18, 10, kUprightExamLeg),        rect(8, 123, 38, 5, 0xff4a4646),
 };
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <span>
 
 #include "ferrow/shared/saturating.hpp"
+
 #include "world_sheet/pictures.hpp"
+#include "world_sheet/pixel_point.hpp"
 
 namespace ferrow::render::world_sheet {
 namespace {
@@ -174,10 +176,6 @@ constexpr std::uint32_t kBarkLineHeight = 3;
 constexpr std::uint32_t kBarkLineInsetLeft = 3;
 constexpr std::uint32_t kBarkLineInsetRight = 4;
 
-struct Point {
-  std::uint32_t x;
-  std::uint32_t y;
-};
 constexpr std::array<Point, 4> kKnots = {{{58, 160}, {70, 190}, {60, 220}, {66, 235}}};
 constexpr std::uint32_t kKnotSize = 5;
 

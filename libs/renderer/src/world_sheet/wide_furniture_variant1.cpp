@@ -17,7 +17,7 @@ constexpr std::array kBarricade = {
 };
 
 constexpr Colour kBedFrame = 0xff193250;
-constexpr std::array kBed = {
+constexpr std::array kBedVariant1 = {
     box(0, 0, 128, 14, 3, kBedFrame, 0xff23466e),
     box(0, 14, 128, 40, 3, kBedFrame, 0xffb4c8d2),
     rect(6, 34, 116, 2, 0xffa0b4be),
@@ -26,14 +26,14 @@ constexpr std::array kBed = {
     rect(0, 59, 128, 5, 0xff0e1e2d),
 };
 
-constexpr std::array kExamTable = {
+constexpr std::array kExamTableVariant1 = {
     box(0, 6, 128, 42, 3, 0xff878282, 0xffd2c8c8),
     rect(4, 48, 10, 12, 0xff918c8c),
     rect(114, 48, 10, 12, 0xff918c8c),
     rect(0, 59, 128, 5, 0xff444141),
 };
 
-constexpr std::array kFabricationBench = {
+constexpr std::array kFabricationBenchVariant1 = {
     box(0, 16, 128, 32, 3, 0xff373737, 0xffaaaaaa),
     rect(4, 48, 10, 12, 0xff646464),
     rect(114, 48, 10, 12, 0xff646464),
@@ -50,10 +50,10 @@ constexpr std::array kRecyclerBody = {
 constexpr std::uint32_t kSlatCount = 11;
 constexpr std::uint32_t kFirstSlat = 20;
 constexpr std::uint32_t kSlatStep = 8;
-constexpr Colour kSlat = 0xff646464;
+constexpr Colour kSlatVariant1 = 0xff646464;
 constexpr Shape kRecyclerFloor = rect(0, 59, 128, 5, 0xff282828);
 
-constexpr std::array kDesk = {
+constexpr std::array kDeskVariant1 = {
     box(0, 16, 128, 32, 2, 0xff26323c, 0xff7396af),
     rect(4, 48, 10, 16, 0xff374b5a),
     rect(114, 48, 10, 16, 0xff374b5a),
@@ -67,25 +67,26 @@ void paint_barricade_variant1(SheetCanvas cell) {
 }
 
 void paint_bed_variant1(SheetCanvas cell) {
-  paint_shapes(cell, kBed);
+  paint_shapes(cell, kBedVariant1);
 }
 
 void paint_exam_table_variant1(SheetCanvas cell) {
-  paint_shapes(cell, kExamTable);
+  paint_shapes(cell, kExamTableVariant1);
 }
 
 void paint_fabrication_bench_variant1(SheetCanvas cell) {
-  paint_shapes(cell, kFabricationBench);
+  paint_shapes(cell, kFabricationBenchVariant1);
 }
 
 void paint_recycler_bench_variant1(SheetCanvas cell) {
   paint_shapes(cell, kRecyclerBody);
-  for (std::uint32_t k = 0; k < kSlatCount; ++k) cell.fill_rect(kFirstSlat + kSlatStep * k, 22, 2, 12, kSlat);
+  for (std::uint32_t k = 0; k < kSlatCount; ++k)
+    cell.fill_rect(kFirstSlat + kSlatStep * k, 22, 2, 12, kSlatVariant1);
   paint_shapes(cell, std::array{kRecyclerFloor});
 }
 
 void paint_desk_variant1(SheetCanvas cell) {
-  paint_shapes(cell, kDesk);
+  paint_shapes(cell, kDeskVariant1);
 }
 
 }  // namespace ferrow::render::world_sheet

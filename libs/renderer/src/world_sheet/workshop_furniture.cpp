@@ -22,7 +22,7 @@ constexpr std::array kHeavyWorkbench = {
 // Metal shelf: the bookshelf's frame in metal, one box on each shelf.
 constexpr Colour kShelfSide = 0xff858282;
 constexpr Colour kShelfBoard = 0xff8f8c8c;
-constexpr std::array<std::uint32_t, 5> kBoardRows = {0, 32, 64, 96, 126};
+constexpr std::array<std::uint32_t, 5> kShelfBoardRows = {0, 32, 64, 96, 126};
 constexpr std::array kMetalShelfSides = {
     rect(0, 0, 3, 128, kShelfSide),
     rect(61, 0, 3, 128, kShelfSide),
@@ -69,7 +69,7 @@ void paint_heavy_workbench(SheetCanvas cell) {
 
 void paint_metal_shelf(SheetCanvas cell) {
   paint_shapes(cell, kMetalShelfSides);
-  for (const std::uint32_t y : kBoardRows) cell.fill_rect(0, y, 64, 2, kShelfBoard);
+  for (const std::uint32_t y : kShelfBoardRows) cell.fill_rect(0, y, 64, 2, kShelfBoard);
   paint_shapes(cell, kMetalShelfBoxes);
 }
 
