@@ -61,9 +61,19 @@ if(FERROW_SANITIZE)
   target_compile_options(ferrow_test_code_options INTERFACE -fno-sanitize=null,alignment)
 endif()
 
-# ferrow_add_library(NAME <dir>) builds libs/<dir> from every source under src/,
-# with its public headers under include/ferrow/<dir>/.
+# A library's small sources are compiled in batches of this many (CMake's unity
+# build): each batch reads the headers and instantiates their templates once.
+# The fuzz preset turns batches off, so that every source is still compiled
+# alone somewhere and one that leans on a batch-mate's includes fails there.
+option(FERROW_LIBRARY_BATCHES "Compile each library's small sources in batches" ON)
+set(FERROW_LIBRARY_BATCH_SIZE 4 CACHE STRING "Library sources compiled together in one step")
+
+# ferrow_add_library(<dir> [SOURCES_APART]) builds libs/<dir> from every source
+# under src/, with its public headers under include/ferrow/<dir>/. Its sources
+# are compiled in batches unless SOURCES_APART is given (a library whose
+# sources give file-local names to the same things).
 function(ferrow_add_library dir)
+  cmake_parse_arguments(PARSE_ARGV 1 _arg "SOURCES_APART" "" "")
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   set(_target ferrow_${dir})
   if(_srcs)
@@ -71,12 +81,25 @@ function(ferrow_add_library dir)
     target_include_directories(${_target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                           PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
     target_link_libraries(${_target} PUBLIC ferrow::options)
+    if(FERROW_LIBRARY_BATCHES AND NOT _arg_SOURCES_APART)
+      set_target_properties(${_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${FERROW_LIBRARY_BATCH_SIZE})
+      # GCC takes a source's file-local types for a header's once they are read
+      # through a batch's unit, and would warn of their linkage there.
+      target_compile_options(${_target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
   else()
     add_library(${_target} INTERFACE)
     target_include_directories(${_target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
     target_link_libraries(${_target} INTERFACE ferrow::options)
   endif()
   add_library(ferrow::${dir} ALIAS ${_target})
+endfunction()
+
+# ferrow_compile_alone(<file>...) keeps sources of the current directory out of
+# its library's batches: each is one large instantiation taking many seconds on
+# its own, and a batch of them would be one long step.
+function(ferrow_compile_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # ferrow_standard_pch(<target>) precompiles the standard headers nearly every
