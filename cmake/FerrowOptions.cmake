@@ -22,12 +22,20 @@ endif()
 
 # Most of each executable is its debug strings (a test executable holds 140 MB
 # of them): compressed, a build takes a third of the disk, and the debuggers,
-# the sanitizers' symbolizer and valgrind all read them as before. Only the
-# link step compresses, so compiled objects stay what they were.
+# the sanitizers' symbolizer and valgrind all read them as before.
 check_linker_flag(CXX -Wl,--compress-debug-sections=zlib FERROW_HAVE_COMPRESSED_DEBUG)
 if(FERROW_HAVE_COMPRESSED_DEBUG)
   target_link_options(ferrow_options INTERFACE
     $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-Wl,--compress-debug-sections=zlib>)
+endif()
+# The compiled objects carry the same strings before they are linked: the
+# sanitizer build's objects took 3.3 GB of its 9.5, and a machine short of disk
+# failed that build at its links. Compressed as they are written, they take
+# half of that or less, at no measurable cost to the compile step.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-gz FERROW_HAVE_COMPRESSED_OBJECT_DEBUG)
+if(FERROW_HAVE_COMPRESSED_OBJECT_DEBUG)
+  target_compile_options(ferrow_options INTERFACE -gz)
 endif()
 
 if(FERROW_SANITIZE)
