@@ -76,6 +76,18 @@ endif()
 option(FERROW_LIBRARY_BATCHES "Compile each library's small sources in batches" ON)
 set(FERROW_LIBRARY_BATCH_SIZE 4 CACHE STRING "Library sources compiled together in one step")
 
+# ferrow_compile_in_batches(<target>) compiles the target's sources in batches
+# when FERROW_LIBRARY_BATCHES is on. The tools' larger libraries and programs
+# use it too; their sources follow the same rule for file-local names.
+function(ferrow_compile_in_batches target)
+  if(FERROW_LIBRARY_BATCHES)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${FERROW_LIBRARY_BATCH_SIZE})
+    # GCC takes a source's file-local types for a header's once they are read
+    # through a batch's unit, and would warn of their linkage there.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 # ferrow_add_library(<dir> [SOURCES_APART]) builds libs/<dir> from every source
 # under src/, with its public headers under include/ferrow/<dir>/. Its sources
 # are compiled in batches unless SOURCES_APART is given (a library whose
@@ -89,11 +101,8 @@ function(ferrow_add_library dir)
     target_include_directories(${_target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                           PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
     target_link_libraries(${_target} PUBLIC ferrow::options)
-    if(FERROW_LIBRARY_BATCHES AND NOT _arg_SOURCES_APART)
-      set_target_properties(${_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${FERROW_LIBRARY_BATCH_SIZE})
-      # GCC takes a source's file-local types for a header's once they are read
-      # through a batch's unit, and would warn of their linkage there.
-      target_compile_options(${_target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    if(NOT _arg_SOURCES_APART)
+      ferrow_compile_in_batches(${_target})
     endif()
   else()
     add_library(${_target} INTERFACE)

@@ -5,17 +5,17 @@
 
 #include "ferrow/test_support/station_fixtures.hpp"
 #include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/render_state.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
 #include "gallery_support.hpp"
-#include "ferrow/ui/render_state.hpp"
+#include "page_style.hpp"
 
 namespace ferrow::tools {
 namespace {
 
 using screens::CargoPadScreen;
 
-constexpr double kFrameTime = 1.0 / 60.0;
 constexpr float kHalfCell = 21.0f;
 
 }  // namespace
@@ -43,7 +43,7 @@ bool draw_cargo_pad_page(gfx::Canvas& canvas, gfx::Point size, std::string_view 
     step_screen(*screen, carry, size, now);
   }
   ui::RenderState render;
-  ui::DrawContext draw = ui::draw_context_from(canvas, render, static_cast<float>(kFrameTime));
+  ui::DrawContext draw = ui::draw_context_from(canvas, render, kFrameTimeF);
   draw.icon_sheet = gallery_icon_sheet();
   screen->draw(draw);
   return true;

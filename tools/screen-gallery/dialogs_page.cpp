@@ -9,10 +9,11 @@
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/text_fit.hpp"
 
+#include "page_style.hpp"
+
 namespace ferrow::tools {
 namespace {
 
-constexpr gfx::Color kBackground{0.08f, 0.09f, 0.12f, 1.0f};
 constexpr gfx::Color kReady{0.314f, 0.863f, 0.392f, 1.0f};
 constexpr gfx::Color kBody{0.784f, 0.784f, 0.831f, 1.0f};
 constexpr float kTextSize = 16.0f;
@@ -21,7 +22,7 @@ constexpr float kLineStep = 26.0f;
 // A bench-like panel whose lines run under the middle of the window, where the
 // dialogs go.
 ui::PanelLayout draw_bench(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size) {
-  canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kBackground);
+  canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kPageBackground);
   ui::PanelSpec spec;
   spec.title = "CRAFTING BENCH";
   spec.design_width = 900.0f;

@@ -3,14 +3,15 @@
 #include <optional>
 #include <vector>
 
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 #include "ferrow/ui/contexts.hpp"
 #include "ferrow/ui/ui_action.hpp"
-#include "ferrow/renderer/icons/icon_sheet.hpp"
+
+#include "page_style.hpp"
 
 namespace ferrow::tools {
 namespace {
 
-constexpr double kFrameTime = 1.0 / 60.0;
 
 }  // namespace
 
@@ -29,7 +30,7 @@ void step_screen(ui::Screen& screen, gfx::TextInput input, gfx::Point size, doub
   input.screen_h = size.y;
   input.time = now;
   ui::ScreenContext ctx{.actions = actions, .text = &input};
-  (void)screen.update(ctx, static_cast<float>(kFrameTime));
+  (void)screen.update(ctx, kFrameTimeF);
 }
 
 gfx::TextInput pointer_at(gfx::Point at) {

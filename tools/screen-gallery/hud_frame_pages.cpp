@@ -25,13 +25,13 @@ namespace {
 
 using ui::UiRenderer;
 
-constexpr gfx::Color kWorldFill{0.1f, 0.13f, 0.1f, 1.0f};
+constexpr gfx::Color kFrameWorldFill{0.1f, 0.13f, 0.1f, 1.0f};
 constexpr gfx::Color kGridLine{0.14f, 0.18f, 0.14f, 1.0f};
 constexpr float kGridStep = 64.0f;
 
 void draw_ground(gfx::Canvas& canvas, gfx::Point size) {
   const gfx::RegionScope scene(canvas, {gfx::RegionKind::Scene, {0.0f, 0.0f, size.x, size.y}});
-  canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kWorldFill);
+  canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kFrameWorldFill);
   for (float x = 0.0f; x < size.x; x += kGridStep) canvas.draw_line({x, 0.0f}, {x, size.y}, 1.0f, kGridLine);
   for (float y = 0.0f; y < size.y; y += kGridStep) canvas.draw_line({0.0f, y}, {size.x, y}, 1.0f, kGridLine);
 }

@@ -19,7 +19,7 @@ using ui::ChatChannel;
 using ui::ChatDisplay;
 using ui::ChatLine;
 
-constexpr gfx::Color kWorldFill{0.16f, 0.2f, 0.16f, 1.0f};
+constexpr gfx::Color kHudWorldFill{0.16f, 0.2f, 0.16f, 1.0f};
 
 ChatLine chat_line(std::string sender, std::string text, ChatChannel channel) {
   ChatLine line;
@@ -60,7 +60,7 @@ ui::PartyHealthMap sample_health() {
 }  // namespace
 
 void draw_toast_cards_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size) {
-  canvas.draw_rect({0, 0, size.x, size.y}, kWorldFill);
+  canvas.draw_rect({0, 0, size.x, size.y}, kHudWorldFill);
   ui::ToastCards cards;
   cards.push(32, "Expedition ready", std::string_view("Your party can drop from the launch pad now."));
   cards.push(2, "Item recovered");
@@ -71,7 +71,7 @@ void draw_toast_cards_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Poin
 }
 
 void draw_players_panel_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size) {
-  canvas.draw_rect({0, 0, size.x, size.y}, kWorldFill);
+  canvas.draw_rect({0, 0, size.x, size.y}, kHudWorldFill);
   const std::vector<ui::InstancePlayer> players = {{"Rook", kLocalId, true},
                                                    {"Mira", 50, true},
                                                    {"Vex", 11, true},
@@ -91,14 +91,14 @@ void draw_players_panel_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Po
 }
 
 void draw_party_status_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size) {
-  canvas.draw_rect({0, 0, size.x, size.y}, kWorldFill);
+  canvas.draw_rect({0, 0, size.x, size.y}, kHudWorldFill);
   const ui::PartyHealthMap health = sample_health();
   ui::draw_party_status(canvas, font, size.x, kStatusTop, sample_party(), kLocalId, &health,
                         session::SocialStatus::Connected);
 }
 
 void draw_chat_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size) {
-  canvas.draw_rect({0, 0, size.x, size.y}, kWorldFill);
+  canvas.draw_rect({0, 0, size.x, size.y}, kHudWorldFill);
   ChatDisplay chat;
   chat.in_party = true;
   chat.push_line(chat_line("Rook", "anyone near the north gate?", ChatChannel::Say));
@@ -116,7 +116,7 @@ void draw_chat_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size)
 }
 
 void draw_chat_long_input_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size) {
-  canvas.draw_rect({0, 0, size.x, size.y}, kWorldFill);
+  canvas.draw_rect({0, 0, size.x, size.y}, kHudWorldFill);
   ChatDisplay chat;
   chat.in_party = true;
   chat.push_line(chat_line("Mira", "pushing to the extraction pad, cover the ridge", ChatChannel::Party));

@@ -9,9 +9,10 @@
 #include "ferrow/ui/equipment_slots.hpp"
 #include "ferrow/ui/grid_utils.hpp"
 #include "ferrow/ui/item_text.hpp"
+#include "ferrow/ui/render_state.hpp"
 
 #include "gallery_support.hpp"
-#include "ferrow/ui/render_state.hpp"
+#include "page_style.hpp"
 
 namespace ferrow::tools {
 namespace {
@@ -20,8 +21,6 @@ using ui::DrawContext;
 using ui::GridDragState;
 using ui::RenderState;
 
-constexpr gfx::Color kBackground{0.08f, 0.09f, 0.12f, 1.0f};
-constexpr gfx::Color kCaption{0.784f, 0.784f, 0.831f, 1.0f};
 // The page fits a 1024 x 600 window: the 10 x 8 backpack on the left, the
 // 8 x 4 stash beside it and the equipment block under the stash.
 constexpr gfx::Point kBackpackAt{40.0f, 70.0f};
@@ -94,7 +93,7 @@ void caption(gfx::Canvas& canvas, std::string_view text, gfx::Point at) {
 
 bool draw_inventory_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
   if (!fixture.empty()) return false;
-  canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kBackground);
+  canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kPageBackground);
   RenderState render;
   DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
   ctx.icon_sheet = gallery_icon_sheet();
@@ -150,7 +149,7 @@ bool draw_inventory_page(gfx::Canvas& canvas, gfx::Point size, std::string_view 
 
 bool draw_item_tooltips_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
   if (!fixture.empty()) return false;
-  canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kBackground);
+  canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kPageBackground);
   RenderState render;
   DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
   ctx.icon_sheet = gallery_icon_sheet();

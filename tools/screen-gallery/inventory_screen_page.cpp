@@ -6,17 +6,17 @@
 #include "ferrow/test_support/inventory_fixtures.hpp"
 #include "ferrow/ui/contexts.hpp"
 #include "ferrow/ui/equipment_slots.hpp"
+#include "ferrow/ui/render_state.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
 #include "gallery_support.hpp"
-#include "ferrow/ui/render_state.hpp"
+#include "page_style.hpp"
 
 namespace ferrow::tools {
 namespace {
 
 using screens::InventoryScreen;
 
-constexpr double kFrameTime = 1.0 / 60.0;
 constexpr float kViperColumn = 4.0f;
 constexpr float kSlotInset = 30.0f;
 constexpr std::size_t kPrimarySlot = 0;  // the first of equipment_slot_rects
@@ -48,7 +48,7 @@ bool draw_inventory_screen_page(gfx::Canvas& canvas, gfx::Point size, std::strin
     step_screen(*screen, carry, size, now);
   }
   ui::RenderState render;
-  ui::DrawContext draw = ui::draw_context_from(canvas, render, static_cast<float>(kFrameTime));
+  ui::DrawContext draw = ui::draw_context_from(canvas, render, kFrameTimeF);
   draw.icon_sheet = gallery_icon_sheet();
   screen->draw(draw);
   return true;

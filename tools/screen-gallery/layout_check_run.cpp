@@ -11,13 +11,13 @@
 
 #include "entry_view.hpp"
 #include "gallery_entries.hpp"
+#include "page_style.hpp"
 
 namespace ferrow::tools::gallery {
 namespace {
 
 // The window sizes the check draws every entry at.
 constexpr std::array<gfx::Point, 3> kCheckSizes{{{1024.0f, 600.0f}, {1280.0f, 720.0f}, {1920.0f, 1080.0f}}};
-constexpr float kFrameTime = 1.0f / 60.0f;
 // The pointer rests outside the window, so nothing is hovered.
 constexpr gfx::Point kNoPointer{-1.0f, -1.0f};
 
@@ -37,7 +37,7 @@ std::optional<gfx::RecordingCanvas> record_frame(const GalleryEntry& entry, std:
   snapshot.pointer_x = kNoPointer.x;
   snapshot.pointer_y = kNoPointer.y;
   gfx::RecordingCanvas canvas(size);
-  if (!view->frame(canvas, input, snapshot, kFrameTime)) return std::nullopt;
+  if (!view->frame(canvas, input, snapshot, kFrameTimeF)) return std::nullopt;
   return canvas;
 }
 

@@ -7,16 +7,16 @@
 #include "ferrow/screens/mission_ui.hpp"
 #include "ferrow/test_support/mission_fixtures.hpp"
 #include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/render_state.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
 #include "gallery_support.hpp"
-#include "ferrow/ui/render_state.hpp"
+#include "page_style.hpp"
 
 namespace ferrow::tools {
 namespace {
 
-constexpr float kFrameTime = 1.0f / 60.0f;
-constexpr gfx::Color kBackground = gfx::Color::from_rgba8(12, 14, 20);
+constexpr gfx::Color kMissionsBackground = gfx::Color::from_rgba8(12, 14, 20);
 
 // Nine rewards of every kind, wrapping in a section 300 px wide: three rows
 // of three.
@@ -46,7 +46,7 @@ bool draw_reward_wrap(gfx::Canvas& canvas, gfx::Point size) {
                                        .icon_sheet = gallery_icon_sheet(),
                                        .screen = size,
                                        .pointer = {last.x + 20.0f, last.y + 20.0f}};
-  canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kBackground);
+  canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kMissionsBackground);
   (void)screens::draw_mission_rewards(ctx, "On Completion", rewards, x, y, kWidth, 1.0f);
   return true;
 }
@@ -58,7 +58,7 @@ bool draw_missions_page(gfx::Canvas& canvas, gfx::Point size, std::string_view f
   if (state == "reward-wrap") return draw_reward_wrap(canvas, size);
   auto screen = test::missions_fixture(state);
   if (screen == nullptr || state == "empty" || state.starts_with("missions-")) return false;
-  canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kBackground);
+  canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kMissionsBackground);
   std::vector<ui::UiAction> actions;
   gfx::TextInput input;
   input.screen_w = size.x;
@@ -69,9 +69,9 @@ bool draw_missions_page(gfx::Canvas& canvas, gfx::Point size, std::string_view f
   // The tracker follows its first mission.
   if (state == "tracker" && screen->selected_entry() != nullptr)
     ctx.settings_value = static_cast<std::uint8_t>(screen->selected_entry()->mission_id);
-  (void)screen->update(ctx, kFrameTime);
+  (void)screen->update(ctx, kFrameTimeF);
   ui::RenderState render;
-  ui::DrawContext draw = ui::draw_context_from(canvas, render, kFrameTime);
+  ui::DrawContext draw = ui::draw_context_from(canvas, render, kFrameTimeF);
   draw.icon_sheet = gallery_icon_sheet();
   screen->draw(draw);
   return true;

@@ -11,6 +11,8 @@
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/text_fit.hpp"
 
+#include "page_style.hpp"
+
 namespace ferrow::tools {
 namespace {
 
@@ -18,8 +20,6 @@ using ui::Button;
 using ui::ButtonMode;
 using ui::ButtonStyle;
 
-constexpr gfx::Color kBackground{0.08f, 0.09f, 0.12f, 1.0f};
-constexpr gfx::Color kCaption{0.784f, 0.784f, 0.831f, 1.0f};
 constexpr gfx::Color kHint{0.471f, 0.471f, 0.565f, 1.0f};
 constexpr gfx::Color kSelectedRow{0.157f, 0.157f, 0.251f, 1.0f};
 constexpr std::uint8_t kStyleCount = 9;
@@ -162,7 +162,7 @@ void draw_text_helpers(gfx::Canvas& canvas, const gfx::Font& font, const ui::Pan
 }  // namespace
 
 void draw_widgets_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size) {
-  canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kBackground);
+  canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kPageBackground);
 
   ui::PanelSpec spec;
   spec.backdrop_alpha = 0.0f;

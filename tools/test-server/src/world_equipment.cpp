@@ -4,14 +4,10 @@
 #include "ferrow/shared/item_stats.hpp"
 #include "ferrow/tools/world/player_state.hpp"
 
+#include "item_limits.hpp"
+
 namespace ferrow::tools::world {
 namespace {
-
-float max_condition_of(const ItemKind& kind) {
-  if (const WeaponStats* weapon = weapon_stats_of(kind.tag())) return weapon->max_condition;
-  if (const ArmorStats* armor = armor_stats_of(kind.tag())) return armor->max_condition;
-  return 0.0f;
-}
 
 std::optional<float> as_fraction(const ItemKind& kind, std::optional<float> points) {
   const float max = max_condition_of(kind);

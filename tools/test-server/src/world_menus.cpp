@@ -7,6 +7,8 @@
 #include "ferrow/tools/world/menus.hpp"
 #include "ferrow/tools/world/missions.hpp"
 
+#include "item_limits.hpp"
+
 namespace ferrow::tools::world {
 namespace {
 
@@ -22,18 +24,6 @@ constexpr float kWhole = 0.999f;
 std::string name_of(const ItemKind& kind) {
   const ItemDef* def = item_def(kind);
   return def != nullptr ? std::string(def->name) : std::string("Item");
-}
-
-float max_condition_of(const ItemKind& kind) {
-  if (const WeaponStats* weapon = weapon_stats_of(kind.tag())) return weapon->max_condition;
-  if (const ArmorStats* armor = armor_stats_of(kind.tag())) return armor->max_condition;
-  return 0.0f;
-}
-
-std::uint8_t mod_slots_of(const ItemKind& kind) {
-  if (const WeaponStats* weapon = weapon_stats_of(kind.tag())) return weapon->mod_slots;
-  if (const ArmorStats* armor = armor_stats_of(kind.tag())) return armor->mod_slots;
-  return 0;
 }
 
 std::optional<float> slot_condition(const SlotData& data) {

@@ -10,6 +10,8 @@
 #include "ferrow/tools/world/menus.hpp"
 #include "ferrow/tools/world/stations.hpp"
 
+#include "item_limits.hpp"
+
 namespace ferrow::tools::world {
 namespace {
 
@@ -34,18 +36,6 @@ const CraftingRecipe* recipe_by_id(std::uint32_t id) {
     if (recipe.id == id) return &recipe;
   }
   return nullptr;
-}
-
-float max_condition_of(const ItemKind& kind) {
-  if (const WeaponStats* weapon = weapon_stats_of(kind.tag())) return weapon->max_condition;
-  if (const ArmorStats* armor = armor_stats_of(kind.tag())) return armor->max_condition;
-  return 0.0f;
-}
-
-std::uint8_t mod_slots_of(const ItemKind& kind) {
-  if (const WeaponStats* weapon = weapon_stats_of(kind.tag())) return weapon->mod_slots;
-  if (const ArmorStats* armor = armor_stats_of(kind.tag())) return armor->mod_slots;
-  return 0;
 }
 
 std::optional<float>* condition_of(GridItem& item) {
