@@ -10,6 +10,8 @@
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/session/json_request.hpp"
 
+#include "curl_url.hpp"
+
 namespace ferrow::platform {
 namespace {
 
@@ -22,16 +24,8 @@ struct EasyDeleter {
 struct HeaderListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct CurlStringDeleter {
-  void operator()(char* text) const { curl_free(text); }
-};
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
-using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
-using CurlString = std::unique_ptr<char, CurlStringDeleter>;
 
 constexpr long kFirstSuccess = 200;
 constexpr long kLastSuccess = 299;
@@ -39,13 +33,6 @@ constexpr long kLastSuccess = 299;
 void global_init_once() {
   static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
   (void)code;
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return lower;
 }
 
 // Scheme, host and port of a URL: what decides whether a redirect leaves the origin.
@@ -56,7 +43,8 @@ struct Origin {
   friend bool operator==(const Origin&, const Origin&) = default;
 };
 
-Result<std::string> url_part(CURLU* url, CURLUPart part, unsigned int flags) {
+// The part's text, or libcurl's reason it has none.
+Result<std::string> url_part_or_error(CURLU* url, CURLUPart part, unsigned int flags) {
   char* raw = nullptr;
   const CURLUcode code = curl_url_get(url, part, &raw, flags);
   const CurlString text(raw);
@@ -70,9 +58,9 @@ Result<Origin> parse_origin(const std::string& url) {
   if (const CURLUcode code = curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0); code != CURLUE_OK) {
     return fail(session::request_failed(fmt::format("invalid URL: {}", curl_url_strerror(code))));
   }
-  auto scheme = url_part(handle.get(), CURLUPART_SCHEME, 0);
-  auto host = url_part(handle.get(), CURLUPART_HOST, 0);
-  auto port = url_part(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  auto scheme = url_part_or_error(handle.get(), CURLUPART_SCHEME, 0);
+  auto host = url_part_or_error(handle.get(), CURLUPART_HOST, 0);
+  auto port = url_part_or_error(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
   if (!scheme.ok() || !host.ok() || host->empty())
     return fail(session::request_failed("invalid URL: no host"));
   return Origin{ascii_lower(*scheme), ascii_lower(*host), port.value_or("")};

@@ -14,32 +14,12 @@
 
 #include "ferrow/shared/loopback_host.hpp"
 
+#include "curl_url.hpp"
+
 extern char** environ;
 
 namespace ferrow::platform {
 namespace {
-
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct CurlStringDeleter {
-  void operator()(char* text) const { curl_free(text); }
-};
-
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return lower;
-}
-
-std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
-  char* raw = nullptr;
-  const CURLUcode code = curl_url_get(url, part, &raw, 0);
-  const std::unique_ptr<char, CurlStringDeleter> text(raw);
-  if (code != CURLUE_OK || raw == nullptr) return std::nullopt;
-  return std::string(raw);
-}
 
 // The whole process environment of the child is ours; the open files are not.
 class SpawnFiles {

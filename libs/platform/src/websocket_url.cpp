@@ -8,26 +8,10 @@
 
 #include "ferrow/platform/asio.hpp"
 
+#include "curl_url.hpp"
+
 namespace ferrow::platform {
 namespace {
-
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct CurlStringDeleter {
-  void operator()(char* text) const { curl_free(text); }
-};
-using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
-using CurlString = std::unique_ptr<char, CurlStringDeleter>;
-
-// The part's text; none when the URL does not have it.
-std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
-  char* raw = nullptr;
-  const CURLUcode code = curl_url_get(url, part, &raw, 0);
-  const CurlString text(raw);
-  if (code != CURLUE_OK || raw == nullptr) return std::nullopt;
-  return std::string(text.get());
-}
 
 Error invalid(std::string_view why) {
   return Error(fmt::format("Invalid social server URL: {}", why));
