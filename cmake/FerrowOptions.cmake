@@ -113,8 +113,13 @@ function(ferrow_add_library dir)
 endfunction()
 
 # ferrow_compile_alone(<file>...) keeps sources of the current directory out of
-# its library's batches: each is one large instantiation taking many seconds on
-# its own, and a batch of them would be one long step.
+# its target's batches: one that opens a namespace for the rest of its unit or
+# declares what another library's headers declare too, or one so large that a
+# batch with it would be one long step and share little (the Boost.Beast
+# streams, the loopback server's scenario). A large source that shares its
+# records' instantiations with its batch-mates belongs in a batch: the wire
+# records' forms and members, the loop steps and the screens compile in half
+# the CPU time there.
 function(ferrow_compile_alone)
   set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

@@ -15,7 +15,7 @@ namespace {
 namespace server = proto::social_server;
 namespace client_msg = proto::social_client;
 
-constexpr std::string_view kTarget = "ferrow_client_lib::social_session";
+constexpr std::string_view kSocialSessionTarget = "ferrow_client_lib::social_session";
 // The wait when the back-off gives no further delay.
 constexpr float kFallbackReconnectSecs = 30.0F;
 
@@ -120,7 +120,7 @@ SocialSession::~SocialSession() {
 
 void SocialSession::connect(PlatformServices& platform) {
   start_connect(platform);
-  FERROW_DEBUG(kTarget, fmt::format("Social session: connecting to {}", social_url_));
+  FERROW_DEBUG(kSocialSessionTarget, fmt::format("Social session: connecting to {}", social_url_));
 }
 
 void SocialSession::start_connect(PlatformServices& platform) {
@@ -145,7 +145,7 @@ void SocialSession::take_connect_result() {
   if (!taken) return;  // still connecting
   pending_connect_.reset();
   if (taken->ok() && taken->value() != nullptr) {
-    FERROW_DEBUG(kTarget, "Social session: connected");
+    FERROW_DEBUG(kSocialSessionTarget, "Social session: connected");
     link_ = std::move(taken->value());
     reconnect_ = session::reconnect_state::Idle{};
     heartbeat_in_ = kSocialHeartbeatSecs;
@@ -153,7 +153,7 @@ void SocialSession::take_connect_result() {
     return;
   }
   const std::string error = taken->ok() ? std::string("no link") : taken->error().message();
-  FERROW_WARN(kTarget, fmt::format("Social session: connection failed: {}", error));
+  FERROW_WARN(kSocialSessionTarget, fmt::format("Social session: connection failed: {}", error));
   schedule_reconnect();
 }
 
@@ -168,7 +168,8 @@ std::vector<proto::SocialServerMessage> SocialSession::upkeep_link(float dt) {
   if (heartbeat_in_ <= 0.0F) {
     heartbeat_in_ = kSocialHeartbeatSecs;
     if (SendResult sent = link_->send(client_msg::Heartbeat{}); !sent.ok()) {
-      FERROW_WARN(kTarget, fmt::format("Failed to send social heartbeat: {}", sent.error().text()));
+      FERROW_WARN(kSocialSessionTarget,
+                  fmt::format("Failed to send social heartbeat: {}", sent.error().text()));
     }
   }
 
@@ -176,10 +177,10 @@ std::vector<proto::SocialServerMessage> SocialSession::upkeep_link(float dt) {
     const std::optional<SocialDisconnectReason> reason = link_->disconnect_reason();
     link_.reset();
     if (reason && reason->is_terminal()) {
-      FERROW_DEBUG(kTarget, "Social session: terminal disconnect, not reconnecting");
+      FERROW_DEBUG(kSocialSessionTarget, "Social session: terminal disconnect, not reconnecting");
       reconnect_ = session::reconnect_state::Idle{};
     } else {
-      FERROW_WARN(kTarget, "Social session: disconnected, will reconnect");
+      FERROW_WARN(kSocialSessionTarget, "Social session: disconnected, will reconnect");
       schedule_reconnect();
     }
   }
@@ -192,7 +193,7 @@ void SocialSession::run_reconnect_timer(PlatformServices& platform, float dt) {
   scheduled->seconds_left -= dt;
   if (scheduled->seconds_left > 0.0F) return;
   start_connect(platform);
-  FERROW_DEBUG(kTarget,
+  FERROW_DEBUG(kSocialSessionTarget,
                fmt::format("Social session: reconnecting (attempts so far: {})", backoff_.attempts()));
 }
 
@@ -217,8 +218,9 @@ std::uint64_t SocialSession::unix_seconds_now() const {
 template <class Record>
 std::vector<Record> SocialSession::kept(const std::vector<Record>& list, std::string_view what) const {
   if (list.size() <= list_limit_) return list;
-  FERROW_WARN(kTarget, fmt::format("Keeping the first {} of {} {} from the social server: past the limit",
-                                   list_limit_, list.size(), what));
+  FERROW_WARN(kSocialSessionTarget,
+              fmt::format("Keeping the first {} of {} {} from the social server: past the limit", list_limit_,
+                          list.size(), what));
   return {list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list_limit_)};
 }
 
@@ -268,7 +270,7 @@ SendResult SocialSession::send_friend_request(std::string name) {
 
 void SocialSession::update_display_name(std::string name) {
   if (SendResult sent = send(client_msg::UpdateSession{std::move(name)}); !sent.ok()) {
-    FERROW_WARN(kTarget,
+    FERROW_WARN(kSocialSessionTarget,
                 fmt::format("Failed to send UpdateSession to social server: {}", sent.error().text()));
   }
 }
@@ -339,8 +341,9 @@ void SocialSession::apply(const server::MessageReceived& message) {
 
 void SocialSession::apply(const server::FriendRequestReceived& message) {
   if (friend_requests_.size() >= kSocialListCap) {
-    FERROW_WARN(kTarget, fmt::format("Dropping friend request from {}: pending requests at cap ({})",
-                                     message.from_name, kSocialListCap));
+    FERROW_WARN(kSocialSessionTarget,
+                fmt::format("Dropping friend request from {}: pending requests at cap ({})",
+                            message.from_name, kSocialListCap));
     return;
   }
   friend_requests_.push_back(FriendRequest{message.from_name, message.request_id, message.from_id});
@@ -387,8 +390,9 @@ void SocialSession::apply(const server::FriendListUpdate& message) {
 
 void SocialSession::apply(const server::PartyInviteReceived& message) {
   if (pending_invites_.size() >= kSocialListCap) {
-    FERROW_WARN(kTarget, fmt::format("Dropping party invite from {}: pending invites at cap ({})",
-                                     message.from_name, kSocialListCap));
+    FERROW_WARN(kSocialSessionTarget,
+                fmt::format("Dropping party invite from {}: pending invites at cap ({})", message.from_name,
+                            kSocialListCap));
     return;
   }
   pending_invites_.push_back(
@@ -399,8 +403,9 @@ void SocialSession::apply(const server::PartyInviteReceived& message) {
 
 void SocialSession::apply(const server::PartyInviteSent& message) {
   if (outgoing_invites_.size() >= kSocialListCap) {
-    FERROW_WARN(kTarget, fmt::format("Dropping outgoing invite to {}: outgoing invites at cap ({})",
-                                     message.target_name, kSocialListCap));
+    FERROW_WARN(kSocialSessionTarget,
+                fmt::format("Dropping outgoing invite to {}: outgoing invites at cap ({})",
+                            message.target_name, kSocialListCap));
     return;
   }
   const bool known =
@@ -483,14 +488,14 @@ void SocialSession::apply(const server::Error& message) {
 }
 
 void SocialSession::apply(const server::ShutdownNotice& message) {
-  FERROW_DEBUG(kTarget, fmt::format("Social server shutdown: {} (reconnect in {}s)", message.reason,
-                                    message.reconnect_delay_secs));
+  FERROW_DEBUG(kSocialSessionTarget, fmt::format("Social server shutdown: {} (reconnect in {}s)",
+                                                 message.reason, message.reconnect_delay_secs));
   reconnect_override_ = clamp_server_delay(message.reconnect_delay_secs, backoff_);
 }
 
 void SocialSession::apply(const server::DisplayNameChanged& message) {
-  FERROW_DEBUG(kTarget, fmt::format("Player {} changed display name from '{}' to '{}'", message.user_id,
-                                    message.old_name, message.new_name));
+  FERROW_DEBUG(kSocialSessionTarget, fmt::format("Player {} changed display name from '{}' to '{}'",
+                                                 message.user_id, message.old_name, message.new_name));
   if (proto::FriendStatus* online = first_with_user_id(presence_, message.user_id)) {
     online->display_name = message.new_name;
   }
@@ -507,7 +512,8 @@ void SocialSession::apply(const server::DisplayNameChanged& message) {
 // The server took the player's own new name: the profile and the player's
 // own party entry show it from now on.
 void SocialSession::apply(const server::SessionUpdated& message) {
-  FERROW_DEBUG(kTarget, fmt::format("Social session updated, new display_name: {}", message.value));
+  FERROW_DEBUG(kSocialSessionTarget,
+               fmt::format("Social session updated, new display_name: {}", message.value));
   if (!profile_) return;
   profile_->display_name = message.value;
   if (!party_) return;
