@@ -5,6 +5,12 @@
 #include "ferrow/session/game_link.hpp"
 #include "ferrow/shared/log.hpp"
 
+// GCC 12 at -O2 takes the sized delete of Boost.Asio's coroutine frames for a
+// mismatched deallocation: the frame class allocates with its own matching
+// operator new. The warning is silenced for this source's coroutines only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace ferrow::platform {
 namespace {
 
@@ -208,3 +214,5 @@ asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connec
 }
 
 }  // namespace ferrow::platform
+
+#pragma GCC diagnostic pop

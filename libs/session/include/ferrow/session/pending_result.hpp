@@ -92,7 +92,8 @@ class PendingResult {
   [[nodiscard]] std::optional<Result<T>> take() {
     if (state_ == nullptr) return Result<T>(fail(std::string(kTaskResultAlreadyTaken)));
     if (!state_->finished.load(std::memory_order_acquire)) return std::nullopt;
-    std::optional<Result<T>> result = std::move(state_->result);
+    std::optional<Result<T>> result;
+    result.swap(state_->result);
     state_.reset();
     keep_alive_.reset();
     return result;
