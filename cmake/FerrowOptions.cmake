@@ -88,12 +88,10 @@ function(ferrow_compile_in_batches target)
   endif()
 endfunction()
 
-# ferrow_add_library(<dir> [SOURCES_APART]) builds libs/<dir> from every source
-# under src/, with its public headers under include/ferrow/<dir>/. Its sources
-# are compiled in batches unless SOURCES_APART is given (a library whose
-# sources give file-local names to the same things).
+# ferrow_add_library(<dir>) builds libs/<dir> from every source under src/,
+# with its public headers under include/ferrow/<dir>/. Its sources are compiled
+# in batches; ferrow_compile_alone keeps a source out of them.
 function(ferrow_add_library dir)
-  cmake_parse_arguments(PARSE_ARGV 1 _arg "SOURCES_APART" "" "")
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   set(_target ferrow_${dir})
   if(_srcs)
@@ -101,9 +99,7 @@ function(ferrow_add_library dir)
     target_include_directories(${_target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                           PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
     target_link_libraries(${_target} PUBLIC ferrow::options)
-    if(NOT _arg_SOURCES_APART)
-      ferrow_compile_in_batches(${_target})
-    endif()
+    ferrow_compile_in_batches(${_target})
   else()
     add_library(${_target} INTERFACE)
     target_include_directories(${_target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
