@@ -15,7 +15,7 @@
 #include "station_link.hpp"
 #include "station_test_support.hpp"
 
-namespace ferrow::test {
+namespace ferrow::test::crafting_bench_repair_modify_e2e_test {
 namespace {
 
 using tools::Bytes;
@@ -88,4 +88,4 @@ TEST_F(CraftingBenchModifyEndToEnd, InstallSendsTheSlotAsTextAndTheAnswerClosesI
 }
 
 }  // namespace
-}  // namespace ferrow::test
+}  // namespace ferrow::test::crafting_bench_repair_modify_e2e_test

@@ -8,7 +8,7 @@
 #include "bench_test_support.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 
-namespace ferrow::test {
+namespace ferrow::test::crafting_bench_repair_test {
 namespace {
 
 using screens::BenchTab;
@@ -166,4 +166,4 @@ TEST_F(CraftingBenchRepair, RowsScrollWholeAndTheKeyboardWraps) {
 }
 
 }  // namespace
-}  // namespace ferrow::test
+}  // namespace ferrow::test::crafting_bench_repair_test

@@ -24,7 +24,7 @@
 #include "ferrow/test_support/wait.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
-namespace ferrow::test {
+namespace ferrow::test::discord_sign_in_e2e_test {
 namespace {
 
 using nlohmann::json;
@@ -122,4 +122,4 @@ TEST(DiscordSignInE2e, AuthorizeThreePollsAndOneBrowserStart) {
 }
 
 }  // namespace
-}  // namespace ferrow::test
+}  // namespace ferrow::test::discord_sign_in_e2e_test

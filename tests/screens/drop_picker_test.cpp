@@ -19,7 +19,7 @@
 #include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/proto/social.hpp"
 
-namespace ferrow::test {
+namespace ferrow::test::drop_picker_test {
 namespace {
 
 using screens::DropPickerScreen;
@@ -195,4 +195,4 @@ TEST_F(DropPicker, ManyRegionsScrollUnderAScrollBarAndEachCanBeChosen) {
 }
 
 }  // namespace
-}  // namespace ferrow::test
+}  // namespace ferrow::test::drop_picker_test

@@ -18,7 +18,7 @@
 #include "ferrow/shared/map_data.hpp"
 #include "ferrow/shared/proto/map_stream.hpp"
 
-namespace ferrow::session {
+namespace ferrow::session::join_controller_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -533,4 +533,4 @@ TEST(JoinControllerRaceTest, LeavingUnlessStreamingNeverClearsAStartedStream) {
 }
 
 }  // namespace
-}  // namespace ferrow::session
+}  // namespace ferrow::session::join_controller_test

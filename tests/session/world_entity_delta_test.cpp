@@ -213,7 +213,7 @@ TEST(StoreDeltaTest, EveryKindChangesTheStoreOrWarns) {
 TEST(StoreDeltaTest, ADestroyedPropRelightsOnTheMap) {
   WorldEntityStore store = sample_store();
   store.props.edit().push_back(prop(3, PropKind::FireBarrel, {4, 4}));
-  const MapData open = test::patterned_map(12, 12);
+  const MapData open = ferrow::test::patterned_map(12, 12);
   store.rebuild(open);
   ASSERT_EQ(store.all_light_visibility.size(), 2u);
   ASSERT_TRUE(apply_world_entity_delta(store, d::PropDestroyed{1}, &open));
@@ -224,22 +224,22 @@ TEST(StoreDeltaTest, ADestroyedPropRelightsOnTheMap) {
 }
 
 TEST(StoreDeltaTest, TheControllerChangesItsOwnCopyOfTheStore) {
-  test::ManualClock clock;
+  ferrow::test::ManualClock clock;
   JoinController join(clock.clock());
   log::ScopedCapture capture;
   EXPECT_FALSE(join.apply_world_entity_delta(d::DoorStateChanged{1, true}));
   EXPECT_EQ(capture.sink().find(kTarget, "WorldEntityDelta received but no world entities available").size(),
             1u);
 
-  const MapData source = test::patterned_map(40, 40);
+  const MapData source = ferrow::test::patterned_map(40, 40);
   join.connect();
-  join.on_metadata(1, test::map_metadata(1, 40, 40, 3, 4));
-  join.on_metadata(1, test::entity_metadata(1, 1));
-  for (const auto& chunk : test::map_chunks(1, source)) join.on_chunk(1, chunk);
+  join.on_metadata(1, ferrow::test::map_metadata(1, 40, 40, 3, 4));
+  join.on_metadata(1, ferrow::test::entity_metadata(1, 1));
+  for (const auto& chunk : ferrow::test::map_chunks(1, source)) join.on_chunk(1, chunk);
   proto::WorldEntitiesChunk lists;
   lists.doors.push_back(door(1, false));
   lists.props.push_back(prop(2, PropKind::Crate));
-  join.on_chunk(1, test::entity_chunk(1, lists));
+  join.on_chunk(1, ferrow::test::entity_chunk(1, lists));
   join.on_streaming_complete(1);
   const auto held = join.world_entities();
   ASSERT_NE(held, nullptr);

@@ -163,7 +163,7 @@ TEST(WorldEntityStoreTest, RebuildLightsThroughOpenDoorsOnly) {
 }
 
 TEST(WorldEntityStoreTest, ALightsReachIsCapped) {
-  const MapData map = test::patterned_map(100, 1);
+  const MapData map = ferrow::test::patterned_map(100, 1);
   MapData open = map;
   for (Tile& tile : open.tiles) tile = Tile{};
   WorldEntityStore store;
@@ -202,8 +202,9 @@ TEST(WorldEntityStoreTest, StreamHandlerCollectsChunksAnnouncedByItsMetadata) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WorldEntitiesStreamHandler handler;
-    handler.on_metadata(test::entity_metadata(1, c.total, {{44, "Dock", 1, 2, 3, 4}}));
-    for (int i = 0; i < c.chunks; ++i) handler.on_chunk(test::entity_chunk(1, one_of_each(100 * (i + 1))));
+    handler.on_metadata(ferrow::test::entity_metadata(1, c.total, {{44, "Dock", 1, 2, 3, 4}}));
+    for (int i = 0; i < c.chunks; ++i)
+      handler.on_chunk(ferrow::test::entity_chunk(1, one_of_each(100 * (i + 1))));
     EXPECT_EQ(handler.is_complete(), c.complete);
     const Status finalized = handler.finalize();
     EXPECT_EQ(finalized.ok() ? std::string() : finalized.error().message(), c.error);
@@ -223,27 +224,27 @@ TEST(WorldEntityStoreTest, ChunksBeforeMetadataAreLostToIt) {
   WorldEntitiesStreamHandler handler;
   EXPECT_FALSE(handler.finalize().ok());
   EXPECT_EQ(handler.finalize().error().message(), "No world entities metadata received");
-  handler.on_chunk(test::entity_chunk(1, one_of_each(1)));
+  handler.on_chunk(ferrow::test::entity_chunk(1, one_of_each(1)));
   EXPECT_EQ(handler.building().props.size(), 1u);
-  handler.on_metadata(test::entity_metadata(1, 1));
+  handler.on_metadata(ferrow::test::entity_metadata(1, 1));
   EXPECT_TRUE(handler.building().props.empty());
   EXPECT_EQ(handler.received_chunks(), 0u);
   // Map metadata and chunks are not for this handler.
-  handler.on_metadata(test::map_metadata(1, 10, 10, 1, 1));
-  handler.on_chunk(test::map_chunk(1, 0, 0, std::vector<Tile>(1024)));
+  handler.on_metadata(ferrow::test::map_metadata(1, 10, 10, 1, 1));
+  handler.on_chunk(ferrow::test::map_chunk(1, 0, 0, std::vector<Tile>(1024)));
   EXPECT_EQ(handler.received_chunks(), 0u);
   EXPECT_FALSE(handler.is_complete());
 }
 
 TEST(WorldEntityStoreTest, ListsStopGrowingAtTheirCaps) {
   WorldEntitiesStreamHandler handler;
-  handler.on_metadata(test::entity_metadata(1, 2));
+  handler.on_metadata(ferrow::test::entity_metadata(1, 2));
   proto::WorldEntitiesChunk big;
   big.point_entities.resize(kMaxWorldEntityRecords - 1);
   big.lights.resize(kMaxLights - 1);
-  handler.on_chunk(test::entity_chunk(1, big));
-  handler.on_chunk(test::entity_chunk(1, one_of_each(1)));
-  handler.on_chunk(test::entity_chunk(1, one_of_each(2)));
+  handler.on_chunk(ferrow::test::entity_chunk(1, big));
+  handler.on_chunk(ferrow::test::entity_chunk(1, one_of_each(1)));
+  handler.on_chunk(ferrow::test::entity_chunk(1, one_of_each(2)));
   EXPECT_EQ(handler.building().point_entities.size(), kMaxWorldEntityRecords);
   EXPECT_EQ(handler.building().lights.size(), kMaxLights);
   EXPECT_EQ(handler.building().props.size(), 2u);

@@ -14,7 +14,7 @@
 #include "ui_item_fixtures.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
-namespace ferrow::ui {
+namespace ferrow::ui::ui_grid_viewport_test {
 namespace {
 
 using gfx::RecordingCanvas;
@@ -369,4 +369,4 @@ TEST(GridViewportScale, TheLayoutCheckReportsAGridThatHidesCells) {
 }
 
 }  // namespace
-}  // namespace ferrow::ui
+}  // namespace ferrow::ui::ui_grid_viewport_test

@@ -197,7 +197,7 @@ TEST(GameScreenDrawCharactersTest, StatesFollowTheSnapshotAndSteadyFramesDoNotAl
   (void)rig.run();
   EXPECT_EQ(rig.states.size(), 40u);
   {
-    const test::AllocationCounter counter;
+    const ferrow::test::AllocationCounter counter;
     (void)rig.run();
     (void)rig.run();
     EXPECT_EQ(counter.count(), 0u);

@@ -301,7 +301,7 @@ TEST(GameScreenUpdate, UnlimitedViewCostsTheSameOnASmallAndALargeMap) {
     const std::size_t mark = screen->explored_tiles.log_mark();
     Cost cost;
     {
-      const test::AllocationCounter counter;
+      const ferrow::test::AllocationCounter counter;
       for (int i = 0; i < 10; ++i) frame.update(*screen, kDt);
       cost.allocations = counter.count();
     }

@@ -15,7 +15,7 @@ TEST(GameScreenDrawDoorsTest, DoorSpriteByStateTypeAndOrientation) {
       {0, 2, 3, 601}, {1, 0, 0, 584}, {0, 0, 1, 587}, {0, 3, 2, 607}, {1, 1, 1, 592},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << int{c.state} << int{c.type} << int{c.orientation});
+    SCOPED_TRACE(::testing::Message() << int{c.state} << int{c.type} << int{c.orientation});
     EXPECT_EQ(door_sprite(c.state, c.type, c.orientation), c.sprite);
   }
 }
