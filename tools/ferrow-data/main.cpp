@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "ferrow/cli/command_line.hpp"
 #include "ferrow/shared/crafting.hpp"
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/shared/item_stats.hpp"
@@ -218,19 +218,17 @@ void print(const Json& json) {
 int main(int argc, char** argv) {
   using namespace ferrow;
   using namespace ferrow::tools;
-  CLI::App app{"Prints the item catalogue, the crafting recipes or the recycle yields as JSON lines."};
+  cli::Parser app{"Prints the item catalogue, the crafting recipes or the recycle yields as JSON lines."};
   app.require_subcommand(1);
-  app.add_subcommand("items", "Every plain item kind (0-160) with its definition, in tag order")
-      ->callback([] {
-        for (std::size_t i = 0; i < kPlainItemKindCount; ++i)
-          print(item(*item_def(static_cast<ItemKindTag>(i))));
-      });
-  app.add_subcommand("recipes", "The crafting recipes, in catalogue order")->callback([] {
+  app.add_subcommand("items", "Every plain item kind (0-160) with its definition, in tag order").callback([] {
+    for (std::size_t i = 0; i < kPlainItemKindCount; ++i) print(item(*item_def(static_cast<ItemKindTag>(i))));
+  });
+  app.add_subcommand("recipes", "The crafting recipes, in catalogue order").callback([] {
     for (const CraftingRecipe& r : crafting_recipes()) print(recipe(r));
   });
-  app.add_subcommand("yields", "The recycle yields, in catalogue order")->callback([] {
+  app.add_subcommand("yields", "The recycle yields, in catalogue order").callback([] {
     for (const RecycleYield& y : recycle_yields()) print(recycle_yield(y));
   });
-  CLI11_PARSE(app, argc, argv);
+  if (const std::optional<int> status = app.parse_or_report(argc, argv)) return *status;
   return 0;
 }

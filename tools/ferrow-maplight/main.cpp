@@ -10,18 +10,19 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "ferrow/cli/command_line.hpp"
 #include "ferrow/shared/ascii_map.hpp"
 #include "ferrow/shared/light_map.hpp"
+#include "ferrow/shared/map_data.hpp"
 #include "ferrow/shared/saturating.hpp"
 #include "ferrow/shared/visibility.hpp"
-#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::tools {
 namespace {
@@ -168,40 +169,38 @@ int light_map(MapData map, const LightOptions& opt) {
 int main(int argc, char** argv) {
   using namespace ferrow;
   using namespace ferrow::tools;
-  CLI::App app{"Shows the visible set or the light map of an ASCII tile map"};
+  cli::Parser app{"Shows the visible set or the light map of an ASCII tile map"};
   app.require_subcommand(1);
 
   std::string map_path;
   std::string at;
   float radius = 8.0f;
   std::vector<std::string> overrides;
-  auto* visible = app.add_subcommand("visible", "print the cells visible from a point");
-  visible->add_option("map", map_path, "ASCII map file")->required();
-  visible->add_option("--at", at, "origin X,Y in tiles")->required();
-  visible->add_option("--radius", radius, "sight radius in tiles");
-  visible->add_option("--override", overrides, "X,Y,1 lets rays through a cell, X,Y,0 stops them");
+  cli::Command visible = app.add_subcommand("visible", "print the cells visible from a point");
+  visible.add_option("map", map_path, "ASCII map file").required();
+  visible.add_option("--at", at, "origin X,Y in tiles").required();
+  visible.add_option("--radius", radius, "sight radius in tiles");
+  visible.add_option("--override", overrides, "X,Y,1 lets rays through a cell, X,Y,0 stops them");
 
   LightOptions opt;
-  auto* light = app.add_subcommand("light", "light the map and write it as a PGM picture");
-  light->add_option("map", map_path, "ASCII map file")->required();
-  auto* seed = light->add_option("--seed", opt.seed, "map seed the lighting variant is drawn from");
-  light->add_option("--variant", opt.variant, "lighting variant 0-3")
-      ->check(CLI::Range(0, 3))
-      ->excludes(seed);
-  light->add_flag("--dim", opt.settings.dim, "dim base light");
-  light->add_option("--indoor-factor", opt.settings.indoor_factor, "factor for roofed walkable cells");
-  light->add_flag("--falloff", opt.settings.indoor_falloff, "darken roofed cells away from openings");
-  light->add_option("--changed", opt.changed, "X,Y of a changed cell to relight around");
-  light->add_option("--out,-o", opt.out, "PGM file to write");
-  light->add_option("--scale", opt.scale, "pixels per tile")->check(CLI::Range(1, kMaxScale));
+  cli::Command light = app.add_subcommand("light", "light the map and write it as a PGM picture");
+  light.add_option("map", map_path, "ASCII map file").required();
+  cli::Option seed = light.add_option("--seed", opt.seed, "map seed the lighting variant is drawn from");
+  light.add_option("--variant", opt.variant, "lighting variant 0-3").in_range(0, 3).excludes(seed);
+  light.add_flag("--dim", opt.settings.dim, "dim base light");
+  light.add_option("--indoor-factor", opt.settings.indoor_factor, "factor for roofed walkable cells");
+  light.add_flag("--falloff", opt.settings.indoor_falloff, "darken roofed cells away from openings");
+  light.add_option("--changed", opt.changed, "X,Y of a changed cell to relight around");
+  light.add_option("--out,-o", opt.out, "PGM file to write");
+  light.add_option("--scale", opt.scale, "pixels per tile").in_range(1, kMaxScale);
 
-  CLI11_PARSE(app, argc, argv);
+  if (const std::optional<int> status = app.parse_or_report(argc, argv)) return *status;
 
   auto map = load_map(map_path);
   if (!map) {
     std::cerr << map.error().message() << "\n";
     return 1;
   }
-  if (*visible) return print_visible(*map, at, radius, overrides);
+  if (visible.parsed()) return print_visible(*map, at, radius, overrides);
   return light_map(std::move(map).value(), opt);
 }

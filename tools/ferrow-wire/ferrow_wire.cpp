@@ -10,15 +10,17 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "ferrow/cli/command_line.hpp"
 #include "ferrow/shared/result.hpp"
 #include "ferrow/shared/wire/json.hpp"
+
 #include "message_kind.hpp"
 
 namespace ferrow::tools {
@@ -71,23 +73,20 @@ int run(int argc, char** argv) {
   std::vector<std::string> names;
   for (const auto& kind : kinds) names.emplace_back(kind.name);
 
-  CLI::App app("Decodes message bodies to JSON and encodes JSON to message bodies", "ferrow-wire");
+  cli::Parser app("Decodes message bodies to JSON and encodes JSON to message bodies", "ferrow-wire");
   app.require_subcommand(1);
   std::string kind_name;
   bool compact = false;
-  auto* decode = app.add_subcommand("decode", "Read one body from standard input, print it as JSON");
-  decode->add_option("kind", kind_name, "The message type")->required()->check(CLI::IsMember(names));
-  decode->add_flag("--compact", compact, "Print the JSON on one line");
-  auto* encode = app.add_subcommand("encode", "Read one JSON value from standard input, write its body");
-  encode->add_option("kind", kind_name, "The message type")->required()->check(CLI::IsMember(names));
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    return app.exit(error);
-  }
+  cli::Command decode = app.add_subcommand("decode", "Read one body from standard input, print it as JSON");
+  decode.add_option("kind", kind_name, "The message type").required().one_of(names);
+  decode.add_flag("--compact", compact, "Print the JSON on one line");
+  cli::Command encode =
+      app.add_subcommand("encode", "Read one JSON value from standard input, write its body");
+  encode.add_option("kind", kind_name, "The message type").required().one_of(names);
+  if (const std::optional<int> status = app.parse_or_report(argc, argv)) return *status;
   const auto& kind =
       *std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.name == kind_name; });
-  return decode->parsed() ? run_decode(kind, compact) : run_encode(kind);
+  return decode.parsed() ? run_decode(kind, compact) : run_encode(kind);
 }
 
 }  // namespace

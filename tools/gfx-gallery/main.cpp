@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
+#include "ferrow/cli/command_line.hpp"
 #include "ferrow/gfx/canvas.hpp"
 #include "ferrow/gfx/image.hpp"
 #include "ferrow/gfx/window.hpp"
@@ -236,10 +235,10 @@ gfx::Task<void> run(gfx::Window& window, const std::optional<std::string>& scree
 }  // namespace ferrow::tools
 
 int main(int argc, char** argv) {
-  CLI::App app{"Draws every primitive of the Ferrow drawing layer"};
+  ferrow::cli::Parser app{"Draws every primitive of the Ferrow drawing layer"};
   std::optional<std::string> screenshot;
   app.add_option("--screenshot", screenshot, "Write the first frame to this PNG file and exit");
-  CLI11_PARSE(app, argc, argv);
+  if (const std::optional<int> status = app.parse_or_report(argc, argv)) return *status;
 
   ferrow::gfx::WindowConfig config;
   config.title = "Ferrow gfx gallery";

@@ -2,13 +2,14 @@
 // that the pictures can be looked at; --list prints every cell.
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
-#include "ferrow/renderer/icons/sheet_builder.hpp"
+#include "ferrow/cli/command_line.hpp"
 #include "ferrow/renderer/icons/icon_sheet.hpp"
+#include "ferrow/renderer/icons/sheet_builder.hpp"
 
 // The PNG writer, compiled privately into this tool.
 #define STB_IMAGE_WRITE_STATIC
@@ -60,12 +61,12 @@ void print_cells(const ItemIconSheet& sheet) {
 }
 
 int run(int argc, char** argv) {
-  CLI::App app{"Paints the item icon sheet and writes it as a PNG"};
+  cli::Parser app{"Paints the item icon sheet and writes it as a PNG"};
   std::string output = "item_icon_sheet.png";
   bool list = false;
-  app.add_option("-o,--output", output, "PNG file to write")->capture_default_str();
+  app.add_option("-o,--output", output, "PNG file to write").show_default();
   app.add_flag("--list", list, "Print every cell: kind, x, y, width, height and category");
-  CLI11_PARSE(app, argc, argv);
+  if (const std::optional<int> status = app.parse_or_report(argc, argv)) return *status;
 
   auto sheet = render::icons::build_item_icon_sheet();
   if (!sheet.ok()) {

@@ -14,9 +14,9 @@
 #include <optional>
 #include <string>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "ferrow/cli/command_line.hpp"
 #include "ferrow/gfx/image.hpp"
 #include "ferrow/gfx/pixel_size_text.hpp"
 #include "ferrow/gfx/window.hpp"
@@ -103,20 +103,20 @@ gfx::Task<void> play(gfx::Window& window, const Options& options, std::vector<st
 
 int main(int argc, char** argv) {
   namespace tour = ferrow::tools::tour;
-  CLI::App app{"Plays the whole loop in a window against the loopback world"};
+  ferrow::cli::Parser app{"Plays the whole loop in a window against the loopback world"};
   tour::Options options;
   const std::filesystem::path here = std::filesystem::absolute(argv[0]).parent_path();
   app.add_option("--game-server", options.game_server, "The ferrow-test-server program")
-      ->default_val((here.parent_path() / "test-server" / "ferrow-test-server").string());
+      .default_value((here.parent_path() / "test-server" / "ferrow-test-server").string());
   app.add_option("--loopback", options.loopback,
                  "The loopback world's launcher (tools/loopback/ferrow-loopback)")
-      ->default_val(FERROW_LOOPBACK);
+      .default_value(FERROW_LOOPBACK);
   app.add_option("--screenshots", options.screenshots, "Write a PNG at each stop into this directory");
   app.add_option("--tour", options.tour, "Which tour: extraction, death, party or raid")
-      ->check(CLI::IsMember({"extraction", "death", "party", "raid"}));
-  app.add_option("--size", options.size, "The window's size, WxH")->default_val("1280x720");
-  app.add_option("--log", options.log, "Where the world's own lines go")->default_val("/dev/null");
-  CLI11_PARSE(app, argc, argv);
+      .one_of({"extraction", "death", "party", "raid"});
+  app.add_option("--size", options.size, "The window's size, WxH").default_value("1280x720");
+  app.add_option("--log", options.log, "Where the world's own lines go").default_value("/dev/null");
+  if (const std::optional<int> status = app.parse_or_report(argc, argv)) return *status;
   const std::optional<ferrow::gfx::PixelSize> size = ferrow::gfx::parse_pixel_size(options.size);
   if (!size) {
     std::fprintf(stderr, "--size wants WxH, for example 1280x720\n");

@@ -15,11 +15,11 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 
-#include <CLI/CLI.hpp>
-
+#include "ferrow/cli/command_line.hpp"
 #include "ferrow/platform/quic/quic_connect.hpp"
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
@@ -64,7 +64,8 @@ int probe(const std::string& address, const std::string& token, std::chrono::sec
   platform::QuicConnectOptions options;
   options.stop_flag = &runtime->stop_flag();
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  auto pending = runtime->spawn(platform::quic_connect_task(address, token, runtime->link_executor(), options));
+  auto pending =
+      runtime->spawn(platform::quic_connect_task(address, token, runtime->link_executor(), options));
   while (!pending.is_ready()) {
     if (std::chrono::steady_clock::now() > deadline) {
       std::cerr << "ferrow-netprobe: no link within " << limit.count() << " s" << std::endl;
@@ -101,20 +102,18 @@ int probe(const std::string& address, const std::string& token, std::chrono::sec
 }  // namespace ferrow::tools
 
 int main(int argc, char** argv) {
-  CLI::App app{"Opens the game link and prints what the server sends"};
+  ferrow::cli::Parser app{"Opens the game link and prints what the server sends"};
   std::string address;
   std::string token;
   int seconds = 10;
   std::size_t max_messages = 0;
-  app.add_option("--server-addr", address, "The game server, HOST:PORT")->required();
-  app.add_option("--token", token, "The access token to authenticate with")->required();
-  app.add_option("--seconds", seconds, "Give up after this many seconds")
-      ->default_val(10)
-      ->check(CLI::PositiveNumber);
+  app.add_option("--server-addr", address, "The game server, HOST:PORT").required();
+  app.add_option("--token", token, "The access token to authenticate with").required();
+  app.add_option("--seconds", seconds, "Give up after this many seconds").default_value(10).positive();
   app.add_option("--max-messages", max_messages, "Stop after this many messages (0: no limit)")
-      ->default_val(0);
+      .default_value(0);
   bool join = false;
   app.add_flag("--join", join, "Follow an instance join with a game session and scripted movement");
-  CLI11_PARSE(app, argc, argv);
+  if (const std::optional<int> status = app.parse_or_report(argc, argv)) return *status;
   return ferrow::tools::probe(address, token, std::chrono::seconds(seconds), max_messages, join);
 }

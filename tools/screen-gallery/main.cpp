@@ -12,8 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
+#include "ferrow/cli/command_line.hpp"
 #include "ferrow/gfx/frame_input.hpp"
 #include "ferrow/gfx/image.hpp"
 #include "ferrow/gfx/pixel_size_text.hpp"
@@ -27,7 +26,6 @@
 
 namespace ferrow::tools::gallery {
 namespace {
-
 
 struct Options {
   std::string screen;
@@ -160,9 +158,11 @@ gfx::Task<void> show_client(gfx::Window& window, const Options& options, std::ve
       if (press.frame == frame) shown.input().release_key(press.key);
     }
     // Escape ends a run that shows no picture, unless the run itself presses it.
-    const bool own_escape = std::ranges::any_of(
-        presses, [frame](const KeyPress& press) { return press.frame == frame && press.key == gfx::Key::Escape; });
-    if (!options.screenshot || frame < frames) return own_escape || !shown.input().key_pressed(gfx::Key::Escape);
+    const bool own_escape = std::ranges::any_of(presses, [frame](const KeyPress& press) {
+      return press.frame == frame && press.key == gfx::Key::Escape;
+    });
+    if (!options.screenshot || frame < frames)
+      return own_escape || !shown.input().key_pressed(gfx::Key::Escape);
     if (!write_frame(shown, *options.screenshot)) result.status = 1;
     return false;
   };
@@ -174,31 +174,32 @@ gfx::Task<void> show_client(gfx::Window& window, const Options& options, std::ve
 
 int main(int argc, char** argv) {
   namespace gallery = ferrow::tools::gallery;
-  CLI::App app{"Shows one screen of the Ferrow client in a window"};
+  ferrow::cli::Parser app{"Shows one screen of the Ferrow client in a window"};
   gallery::Options options;
   app.add_option("--screen", options.screen, "The entry to show");
   app.add_option("--fixture", options.fixture, "The entry's starting state");
-  app.add_option("--size", options.size, "Window size WxH")->capture_default_str();
-  app.add_option("--frames", options.frames, "Frames to run before the screenshot")
-      ->check(CLI::Range(1, 100000));
+  app.add_option("--size", options.size, "Window size WxH").show_default();
+  app.add_option("--frames", options.frames, "Frames to run before the screenshot").in_range(1, 100000);
   app.add_option("--screenshot", options.screenshot, "Write the last frame to this PNG file and exit");
   app.add_option("--all", options.all_dir, "Write one frame of every entry to DIR/NAME.png and exit");
   app.add_flag("--list", options.list, "Print the entry names");
-  app.add_flag("--check", options.check,
-               "Check the layout of every entry (or --screen's) in each of its fixtures at 1024x600, 1280x720 "
-               "and 1920x1080 without a window; prints one line per finding and a total, exit status 1 "
-               "when there are findings");
+  app.add_flag(
+      "--check", options.check,
+      "Check the layout of every entry (or --screen's) in each of its fixtures at 1024x600, 1280x720 "
+      "and 1920x1080 without a window; prints one line per finding and a total, exit status 1 "
+      "when there are findings");
   app.add_option("--pending", options.pending,
                  "With --check: ENTRY,ENTRY,... whose findings are printed and counted but do not fail the "
                  "check (screens that await their layout fixes)");
   app.add_flag("--client", options.client,
                "Run the client itself (update gate included) with the options after --, e.g. "
                "--client --frames 600 --screenshot client.png -- --direct --server-addr ADDR");
-  app.add_option("--press", options.presses,
-                 "With --client: press a key in a frame, FRAME:KEY with the key's X11 name (900:m, 1000:Escape); "
-                 "may be repeated");
+  app.add_option(
+      "--press", options.presses,
+      "With --client: press a key in a frame, FRAME:KEY with the key's X11 name (900:m, 1000:Escape); "
+      "may be repeated");
   app.add_option("client-options", options.client_options, "The client's options (after --)");
-  CLI11_PARSE(app, argc, argv);
+  if (const std::optional<int> status = app.parse_or_report(argc, argv)) return *status;
 
   if (options.list) {
     for (const auto& entry : gallery::gallery_entries()) {

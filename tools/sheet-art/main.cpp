@@ -3,11 +3,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
-#include <CLI/CLI.hpp>
-
+#include "ferrow/cli/command_line.hpp"
 #include "ferrow/gfx/image.hpp"
 #include "ferrow/sheet_art/sheet_art.hpp"
 
@@ -28,12 +28,12 @@ bool write(const std::filesystem::path& path, const ferrow::gfx::Image& image) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Paints the stand-in art of the embedded sprite sheets"};
+  ferrow::cli::Parser app{"Paints the stand-in art of the embedded sprite sheets"};
   std::filesystem::path out;
   bool opaque = false;
-  app.add_option("--out", out, "Directory to write the PNGs into")->required();
+  app.add_option("--out", out, "Directory to write the PNGs into").required();
   app.add_flag("--opaque", opaque, "Also write <sheet>-opaque.png with alpha forced to 255");
-  CLI11_PARSE(app, argc, argv);
+  if (const std::optional<int> status = app.parse_or_report(argc, argv)) return *status;
 
   std::error_code error;
   std::filesystem::create_directories(out, error);

@@ -22,20 +22,19 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
 #include <sys/resource.h>
 
-#include <CLI/CLI.hpp>
-#include <fmt/format.h>
-
+#include "ferrow/cli/command_line.hpp"
 #include "ferrow/gfx/pixel_size_text.hpp"
 #include "ferrow/gfx/window.hpp"
 #include "ferrow/gfx/window_icon.hpp"
 #include "ferrow/screens/loading_gate_screen.hpp"
+#include "ferrow/session/session_view.hpp"
 
 #include "client_main.hpp"
 #include "soak_meter.hpp"
 #include "soak_script.hpp"
-#include "ferrow/session/session_view.hpp"
 
 namespace ferrow::tools::soak {
 namespace {
@@ -103,7 +102,8 @@ gfx::Task<void> soak(gfx::Window& window, const Options& options, SoakMeter& met
   std::unique_ptr<app::MainState> state = app::build_main_state(std::move(early), app::MainOptions{});
   app::use_world_renderers(*state, window.canvas());
 
-  const auto frame_period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options.fps));
+  const auto frame_period =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options.fps));
   const Clock::time_point start = Clock::now();
   const double end_seconds = options.minutes * 60.0;
   Clock::time_point previous_start = start;
@@ -179,27 +179,29 @@ gfx::Task<void> soak(gfx::Window& window, const Options& options, SoakMeter& met
 
 int main(int argc, char** argv) {
   namespace soak = ferrow::tools::soak;
-  CLI::App app{"Plays the client against a game server for a long time and reports memory and frame times"};
+  ferrow::cli::Parser app{
+      "Plays the client against a game server for a long time and reports memory and frame times"};
   soak::Options options;
-  app.add_option("--minutes", options.minutes, "How long to play")->capture_default_str()->check(CLI::PositiveNumber);
+  app.add_option("--minutes", options.minutes, "How long to play").show_default().positive();
   app.add_option("--report-every-s", options.report_every_s, "Seconds between two report lines")
-      ->capture_default_str()
-      ->check(CLI::PositiveNumber);
-  app.add_option("--fps", options.fps, "Frames a second")->capture_default_str()->check(CLI::Range(1.0, 1000.0));
-  app.add_option("--size", options.size, "The window's size, WxH")->capture_default_str();
+      .show_default()
+      .positive();
+  app.add_option("--fps", options.fps, "Frames a second").show_default().in_range(1.0, 1000.0);
+  app.add_option("--size", options.size, "The window's size, WxH").show_default();
   app.add_option("--baseline-minute", options.thresholds.baseline_minute,
                  "The verdict compares the last minute with this one")
-      ->capture_default_str();
-  app.add_option("--memory-limit-percent", options.thresholds.memory_percent, "Resident memory change allowed")
-      ->capture_default_str();
+      .show_default();
+  app.add_option("--memory-limit-percent", options.thresholds.memory_percent,
+                 "Resident memory change allowed")
+      .show_default();
   app.add_option("--heap-limit-percent", options.thresholds.heap_percent, "Heap change allowed")
-      ->capture_default_str();
+      .show_default();
   app.add_option("--p99-limit-percent", options.thresholds.p99_percent, "Frame time p99 growth allowed")
-      ->capture_default_str();
+      .show_default();
   app.add_option("--max-stall-ms", options.thresholds.max_stall_ms, "Longest time allowed between two frames")
-      ->capture_default_str();
+      .show_default();
   app.add_option("client-options", options.client_options, "The client's options (after --)");
-  CLI11_PARSE(app, argc, argv);
+  if (const std::optional<int> status = app.parse_or_report(argc, argv)) return *status;
   const std::optional<ferrow::gfx::PixelSize> size = ferrow::gfx::parse_pixel_size(options.size);
   if (!size) {
     std::fprintf(stderr, "--size wants WxH, for example 1280x720\n");
@@ -211,8 +213,7 @@ int main(int argc, char** argv) {
   config.resizable = false;
   soak::SoakMeter meter(options.report_every_s);
   soak::Outcome outcome;
-  ferrow::gfx::run_window(config, [&](ferrow::gfx::Window& window) {
-    return soak::soak(window, options, meter, outcome);
-  });
+  ferrow::gfx::run_window(
+      config, [&](ferrow::gfx::Window& window) { return soak::soak(window, options, meter, outcome); });
   return outcome.status;
 }

@@ -49,9 +49,9 @@
 #include <thread>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "ferrow/cli/command_line.hpp"
 #include "ferrow/tools/join_scenario.hpp"
 #include "ferrow/tools/test_server.hpp"
 #include "ferrow/tools/world/loopback_world.hpp"
@@ -252,7 +252,7 @@ int run_world(TestServerOptions options, const WorldFlags& flags, const FaultTim
 
 int main(int argc, char** argv) {
   using namespace ferrow::tools;
-  CLI::App app{"A loopback game server that speaks the game link's protocol"};
+  ferrow::cli::Parser app{"A loopback game server that speaks the game link's protocol"};
   TestServerOptions options;
   std::uint16_t port = 0;
   std::uint64_t player_id = 1;
@@ -260,44 +260,45 @@ int main(int argc, char** argv) {
   std::string update_required;
   int ping_interval_ms = 1000;
   double drop_share = 0.0;
-  app.add_option("--port", port, "UDP port to listen on (0: any)")->required();
-  app.add_option("--host", options.host, "Address to listen on")->default_val("127.0.0.1");
-  auto* accept =
-      app.add_option("--player-id", player_id, "Player id of the Authenticated answer")->default_val(1);
-  auto* refuse = app.add_option("--reject", reject, "Refuse every client with this reason");
-  auto* update =
+  app.add_option("--port", port, "UDP port to listen on (0: any)").required();
+  app.add_option("--host", options.host, "Address to listen on").default_value("127.0.0.1");
+  ferrow::cli::Option accept =
+      app.add_option("--player-id", player_id, "Player id of the Authenticated answer").default_value(1);
+  ferrow::cli::Option refuse = app.add_option("--reject", reject, "Refuse every client with this reason");
+  ferrow::cli::Option update =
       app.add_option("--update-required", update_required, "Ask every client for this minimum version");
-  accept->excludes(refuse)->excludes(update);
-  refuse->excludes(update);
+  accept.excludes(refuse).excludes(update);
+  refuse.excludes(update);
   app.add_option("--ping-interval-ms", ping_interval_ms, "Ping authenticated clients this often (0: never)")
-      ->default_val(1000)
-      ->check(CLI::NonNegativeNumber);
+      .default_value(1000)
+      .non_negative();
   app.add_option("--drop-share", drop_share, "Share of datagrams dropped in each direction")
-      ->default_val(0.0)
-      ->check(CLI::Range(0.0, 1.0));
+      .default_value(0.0)
+      .in_range(0.0, 1.0);
   int delay_ms = 0;
   int jitter_ms = 0;
   app.add_option("--delay-ms", delay_ms, "Delay of every datagram in each direction, in milliseconds")
-      ->default_val(0)
-      ->check(CLI::Range(0, 60'000));
+      .default_value(0)
+      .in_range(0, 60'000);
   app.add_option("--jitter-ms", jitter_ms, "Each datagram's delay varies by up to this, either way")
-      ->default_val(0)
-      ->check(CLI::Range(0, 60'000));
+      .default_value(0)
+      .in_range(0, 60'000);
   double stop_after_s = 0.0;
   double restart_after_s = 0.0;
-  auto* stop_after = app.add_option("--stop-after-s", stop_after_s,
-                                    "Go silent this many seconds after starting (and after each restart): every "
-                                    "connection ends without a word")
-                         ->check(CLI::PositiveNumber);
+  ferrow::cli::Option stop_after =
+      app.add_option("--stop-after-s", stop_after_s,
+                     "Go silent this many seconds after starting (and after each restart): every "
+                     "connection ends without a word")
+          .positive();
   app.add_option("--restart-after-s", restart_after_s,
                  "With --stop-after-s: come back on the same port this many seconds after each stop")
-      ->check(CLI::PositiveNumber)
-      ->needs(stop_after);
+      .positive()
+      .needs(stop_after);
   std::string scenario;
   app.add_option(
          "--scenario", scenario,
          "Play a scripted scenario with each client (join or raid), or serve the loopback world (world)")
-      ->check(CLI::IsMember({"join", "raid", "world"}));
+      .one_of({"join", "raid", "world"});
   WorldFlags world_flags;
   app.add_option("--world-secrets", world_flags.secrets,
                  "Scenario world: the JSON file of the ticket key and the router's service token");
@@ -306,15 +307,15 @@ int main(int argc, char** argv) {
                  "Scenario world: a PEM file of authorities trusted for the router besides the system's");
   std::uint32_t update_ticks = JoinScenarioOptions{}.update_ticks;
   app.add_option("--ticks", update_ticks, "Scenario join: updates after the first keyframe (60 a second)")
-      ->default_val(update_ticks)
-      ->check(CLI::PositiveNumber);
+      .default_value(update_ticks)
+      .positive();
   std::vector<float> color_factors{1.0f, 1.0f, 1.0f};
   app.add_option("--color-factors", color_factors,
                  "Scenarios: the map's colour factors R,G,B (the client uses 1.0 for one outside [0, 4])")
-      ->delimiter(',')
-      ->expected(3)
-      ->capture_default_str();
-  CLI11_PARSE(app, argc, argv);
+      .delimiter(',')
+      .expected(3)
+      .show_default();
+  if (const std::optional<int> status = app.parse_or_report(argc, argv)) return *status;
   const std::array<float, 3> factors{color_factors[0], color_factors[1], color_factors[2]};
 
   options.port = port;

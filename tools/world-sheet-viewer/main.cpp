@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
+#include "ferrow/cli/command_line.hpp"
 #include "ferrow/gfx/image.hpp"
 #include "ferrow/renderer/world_sheet/cells.hpp"
 #include "ferrow/renderer/world_sheet/painting_order.hpp"
@@ -113,20 +112,21 @@ void list_cells() {
 }
 
 int run(int argc, char** argv) {
-  CLI::App app{"Paints the world sprite sheet and writes it as PNG (each picture also as an -opaque copy)."};
+  cli::Parser app{
+      "Paints the world sprite sheet and writes it as PNG (each picture also as an -opaque copy)."};
   std::filesystem::path out_dir = ".";
   std::optional<std::uint32_t> step;
   std::optional<std::uint32_t> cell_index;
   std::uint32_t zoom_factor = 8;
   bool list = false;
-  app.add_option("-o,--out", out_dir, "Directory the PNG files go to")->check(CLI::ExistingDirectory);
+  app.add_option("-o,--out", out_dir, "Directory the PNG files go to").existing_directory();
   app.add_option("--step", step, "Paint only this step (1-67) and write the area of its cells")
-      ->check(CLI::Range(1u, static_cast<std::uint32_t>(ws::kPaintingStepCount)));
+      .in_range(1u, static_cast<std::uint32_t>(ws::kPaintingStepCount));
   app.add_option("--cell", cell_index, "Write one cell of the catalogue (see --list), zoomed")
-      ->check(CLI::Range(0u, static_cast<std::uint32_t>(ws::sheet_catalogue().size() - 1)));
-  app.add_option("--zoom", zoom_factor, "Zoom factor of --cell")->check(CLI::Range(1u, kMaxZoom));
+      .in_range(0u, static_cast<std::uint32_t>(ws::sheet_catalogue().size() - 1));
+  app.add_option("--zoom", zoom_factor, "Zoom factor of --cell").in_range(1u, kMaxZoom);
   app.add_flag("--list", list, "List the catalogue's cells and exit");
-  CLI11_PARSE(app, argc, argv);
+  if (const std::optional<int> status = app.parse_or_report(argc, argv)) return *status;
 
   if (list) {
     list_cells();

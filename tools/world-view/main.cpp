@@ -34,9 +34,9 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "ferrow/cli/command_line.hpp"
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/image.hpp"
 #include "ferrow/gfx/window.hpp"
@@ -47,6 +47,7 @@
 #include "ferrow/renderer/world/particles.hpp"
 #include "ferrow/renderer/world/planet/renderer.hpp"
 #include "ferrow/renderer/world/sheet_textures.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 #include "ferrow/renderer/world_sheet/world_sprite_sheet.hpp"
 
 #include "live_view.hpp"
@@ -54,7 +55,6 @@
 #include "overlay_fixture.hpp"
 #include "particle_fixture.hpp"
 #include "prop_grid.hpp"
-#include "ferrow/renderer/world/world_camera.hpp"
 
 namespace ferrow::tools {
 namespace {
@@ -244,45 +244,43 @@ gfx::Task<void> run_minimap(gfx::Window& window, const MapView& view, const MapV
 
 int main(int argc, char** argv) {
   using namespace ferrow;
-  CLI::App app{"Draws an ASCII map, the prop grid or particles through the Ferrow world renderer"};
+  cli::Parser app{"Draws an ASCII map, the prop grid or particles through the Ferrow world renderer"};
   tools::Arguments args;
-  auto* map_option = app.add_option("--map", args.map, "ASCII map file (needed for a map or --minimap)");
-  auto* at_option = app.add_option("--at", args.at, "Viewer position X,Y in cells (the view centre)");
-  app.add_option("--zoom", args.zoom, "Zoom divisor (2 shows twice as much)")->check(CLI::PositiveNumber);
+  cli::Option map_option =
+      app.add_option("--map", args.map, "ASCII map file (needed for a map or --minimap)");
+  cli::Option at_option = app.add_option("--at", args.at, "Viewer position X,Y in cells (the view centre)");
+  app.add_option("--zoom", args.zoom, "Zoom divisor (2 shows twice as much)").positive();
   app.add_option("--size", args.size, "Window size WxH");
   app.add_option("--explored", args.explored, "Cells out of sight: all explored or none")
-      ->check(CLI::IsMember({"all", "none"}));
-  auto* overlays_option =
+      .one_of({"all", "none"});
+  cli::Option overlays_option =
       app.add_option("--overlays", args.overlays, "Draw the fixed overlay set over the map")
-          ->check(CLI::IsMember({"fixture"}));
-  auto* props_option =
+          .one_of({"fixture"});
+  cli::Option props_option =
       app.add_option("--props", args.props, "Draw every prop kind at every facing instead of a map")
-          ->check(CLI::IsMember({"all"}));
-  auto* particles_option =
+          .one_of({"all"});
+  cli::Option particles_option =
       app.add_option("--particles", args.particles, "Draw the fixed particle scene instead of a map")
-          ->check(CLI::IsMember({"fixture"}));
-  props_option->excludes(map_option)
-      ->excludes(at_option)
-      ->excludes(overlays_option)
-      ->excludes(particles_option);
-  particles_option->excludes(map_option)->excludes(at_option)->excludes(overlays_option);
+          .one_of({"fixture"});
+  props_option.excludes(map_option).excludes(at_option).excludes(overlays_option).excludes(particles_option);
+  particles_option.excludes(map_option).excludes(at_option).excludes(overlays_option);
   app.add_option("--screenshot", args.screenshot, "Write the first frame to this PNG file and exit");
   app.add_flag("--backdrop", args.backdrop, "Show the space backdrop instead of a map");
   app.add_flag("--minimap", args.minimap, "Show the map's minimap");
-  auto* server_option = app.add_option("--server-addr", args.server_addr,
-                                       "Join this game server (HOST:PORT) and draw the game screen");
-  auto* token_option = app.add_option("--token", args.token, "The access token to join with");
-  auto* frames_option =
+  cli::Option server_option = app.add_option("--server-addr", args.server_addr,
+                                             "Join this game server (HOST:PORT) and draw the game screen");
+  cli::Option token_option = app.add_option("--token", args.token, "The access token to join with");
+  cli::Option frames_option =
       app.add_option("--frames", args.frames, "With --server-addr and --screenshot: frames after the join")
-          ->check(CLI::PositiveNumber);
-  server_option->needs(token_option)
-      ->excludes(map_option)
-      ->excludes(props_option)
-      ->excludes(particles_option)
-      ->excludes(overlays_option);
-  token_option->needs(server_option);
-  frames_option->needs(server_option);
-  CLI11_PARSE(app, argc, argv);
+          .positive();
+  server_option.needs(token_option)
+      .excludes(map_option)
+      .excludes(props_option)
+      .excludes(particles_option)
+      .excludes(overlays_option);
+  token_option.needs(server_option);
+  frames_option.needs(server_option);
+  if (const std::optional<int> status = app.parse_or_report(argc, argv)) return *status;
 
   tools::Mode mode = tools::Mode::Map;
   if (!args.server_addr.empty()) mode = tools::Mode::Live;

@@ -6,12 +6,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "ferrow/cli/command_line.hpp"
 #include "ferrow/self_update/build_info.hpp"
 
 namespace ferrow::app {
@@ -42,16 +41,18 @@ std::string lowercase(std::string_view text) {
   return out;
 }
 
-// A flag's value from its environment variable: absent when unset or empty;
-// a word that is neither true nor false is refused as the parser refuses a
-// bad value.
-std::optional<bool> flag_from_env(std::string_view name, const EnvLookup& env) {
-  const std::optional<std::string> value = env(name);
-  if (!value || value->empty()) return std::nullopt;
-  const std::string word = lowercase(*value);
-  if (std::find(kTrueWords.begin(), kTrueWords.end(), word) != kTrueWords.end()) return true;
-  if (std::find(kFalseWords.begin(), kFalseWords.end(), word) != kFalseWords.end()) return false;
-  throw CLI::ConversionError(*value, std::string(name));
+// A flag's value from its environment variable when the command line did not
+// give the flag: false when unset or empty; a word that is neither true nor
+// false is refused as the parser refuses a bad value.
+std::optional<cli::Exit> flag_fallback(const cli::Parser& parser, std::string_view option,
+                                       std::string_view variable, const EnvLookup& env, bool& value) {
+  if (parser.count(std::string(option)) > 0) return std::nullopt;
+  const std::optional<std::string> text = env(variable);
+  const std::string word = lowercase(text.value_or(""));
+  value = std::find(kTrueWords.begin(), kTrueWords.end(), word) != kTrueWords.end();
+  if (word.empty() || value || std::find(kFalseWords.begin(), kFalseWords.end(), word) != kFalseWords.end())
+    return std::nullopt;
+  return parser.refuse_value(*text, std::string(variable));
 }
 
 std::string env_text(std::string_view type, std::string_view variable) {
@@ -60,10 +61,14 @@ std::string env_text(std::string_view type, std::string_view variable) {
 }
 
 // The option's value from the command line, else the environment, else the default already held.
-void string_fallback(const CLI::App& app, std::string_view option, std::string_view variable,
+void string_fallback(const cli::Command& app, std::string_view option, std::string_view variable,
                      const EnvLookup& env, std::string& value) {
   if (app.count(std::string(option)) > 0) return;
   if (std::optional<std::string> from_env = env(variable)) value = std::move(*from_env);
+}
+
+ArgsExit args_exit(cli::Exit exit) {
+  return ArgsExit{exit.status, std::move(exit.text), exit.to_stderr};
 }
 
 }  // namespace
@@ -92,46 +97,41 @@ ArgsOutcome try_parse_args(std::span<const std::string> argv, const EnvLookup& e
   args.router_url = default_router_url();
   args.social_url = default_social_url();
 
-  CLI::App app{std::string(kDescription), std::string(kCommandName)};
+  cli::Parser app{std::string(kDescription), std::string(kCommandName)};
   app.add_option("--server-addr", args.server_addr, "Server address for direct connection mode")
-      ->option_text(env_text(fmt::format("TEXT={}", kDefaultServerAddr), "SERVER_ADDR"));
+      .type_text(env_text(fmt::format("TEXT={}", kDefaultServerAddr), "SERVER_ADDR"));
   app.add_option("--auth-url", args.auth_url, "Auth service URL")
-      ->option_text(env_text(fmt::format("TEXT={}", default_auth_url()), "AUTH_URL"));
+      .type_text(env_text(fmt::format("TEXT={}", default_auth_url()), "AUTH_URL"));
   app.add_option("--router-url", args.router_url, "Instance router URL")
-      ->option_text(env_text(fmt::format("TEXT={}", default_router_url()), "ROUTER_URL"));
+      .type_text(env_text(fmt::format("TEXT={}", default_router_url()), "ROUTER_URL"));
   app.add_option("--social-url", args.social_url, "Social server WebSocket URL")
-      ->option_text(env_text(fmt::format("TEXT={}", default_social_url()), "SOCIAL_URL"));
+      .type_text(env_text(fmt::format("TEXT={}", default_social_url()), "SOCIAL_URL"));
   app.add_flag("--direct", args.direct, "Use direct connection mode (bypass auth/matchmaker)")
-      ->option_text(env_text("", "DIRECT"));
+      .type_text(env_text("", "DIRECT"));
   app.add_flag("--skip-update-check", args.skip_update_check, std::string(kSkipUpdateHelp))
-      ->option_text(env_text("", "SKIP_UPDATE_CHECK"));
+      .type_text(env_text("", "SKIP_UPDATE_CHECK"));
   app.add_option("--update-channel-url", args.update_channel_url,
                  fmt::format("Override the compiled-in update manifest URL. `{}` by default",
                              update::default_manifest_url()))
-      ->option_text(env_text("TEXT", "UPDATE_CHANNEL_URL"));
-  app.add_option("--dev-public-key", args.dev_public_key, std::string(kDevKeyHelp))->option_text("PATH");
-  app.add_option("--trusted-ca", args.trusted_ca, std::string(kTrustedCaHelp))->option_text("PATH");
+      .type_text(env_text("TEXT", "UPDATE_CHANNEL_URL"));
+  app.add_option("--dev-public-key", args.dev_public_key, std::string(kDevKeyHelp)).type_text("PATH");
+  app.add_option("--trusted-ca", args.trusted_ca, std::string(kTrustedCaHelp)).type_text("PATH");
 
   std::vector<const char*> raw;
   raw.reserve(argv.size());
   for (const std::string& arg : argv) raw.push_back(arg.c_str());
-  try {
-    app.parse(static_cast<int>(raw.size()), raw.data());
-    string_fallback(app, "--server-addr", "SERVER_ADDR", env, args.server_addr);
-    string_fallback(app, "--auth-url", "AUTH_URL", env, args.auth_url);
-    string_fallback(app, "--router-url", "ROUTER_URL", env, args.router_url);
-    string_fallback(app, "--social-url", "SOCIAL_URL", env, args.social_url);
-    if (app.count("--direct") == 0) args.direct = flag_from_env("DIRECT", env).value_or(false);
-    if (app.count("--skip-update-check") == 0)
-      args.skip_update_check = flag_from_env("SKIP_UPDATE_CHECK", env).value_or(false);
-    if (app.count("--update-channel-url") == 0) args.update_channel_url = env("UPDATE_CHANNEL_URL");
-  } catch (const CLI::ParseError& error) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = app.exit(error, out, err);
-    const bool failed = status != 0;
-    return ArgsExit{status, failed ? err.str() : out.str(), failed};
-  }
+  if (std::optional<cli::Exit> exit = app.parse(static_cast<int>(raw.size()), raw.data()))
+    return args_exit(std::move(*exit));
+  string_fallback(app, "--server-addr", "SERVER_ADDR", env, args.server_addr);
+  string_fallback(app, "--auth-url", "AUTH_URL", env, args.auth_url);
+  string_fallback(app, "--router-url", "ROUTER_URL", env, args.router_url);
+  string_fallback(app, "--social-url", "SOCIAL_URL", env, args.social_url);
+  if (std::optional<cli::Exit> refused = flag_fallback(app, "--direct", "DIRECT", env, args.direct))
+    return args_exit(std::move(*refused));
+  if (std::optional<cli::Exit> refused =
+          flag_fallback(app, "--skip-update-check", "SKIP_UPDATE_CHECK", env, args.skip_update_check))
+    return args_exit(std::move(*refused));
+  if (app.count("--update-channel-url") == 0) args.update_channel_url = env("UPDATE_CHANNEL_URL");
   return args;
 }
 
