@@ -49,6 +49,17 @@ if(FERROW_SANITIZE)
   target_link_options(ferrow_options INTERFACE $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
+# ferrow_lsan_retry(<target>) runs the ctest tests of program <target> in the
+# sanitizer build through tests/support/lsan_retry, which repeats a run once
+# when LeakSanitizer's own tracer crashed (see the script). For the programs
+# that draw, whose GL driver threads meet that crash now and then.
+function(ferrow_lsan_retry target)
+  if(FERROW_SANITIZE)
+    set_target_properties(${target} PROPERTIES
+      CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/lsan_retry)
+  endif()
+endfunction()
+
 # Fuzzing: every unit carries libFuzzer's coverage instrumentation; only the
 # fuzz targets link its driver (fuzz/CMakeLists.txt).
 if(FERROW_FUZZ)
