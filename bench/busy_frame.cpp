@@ -14,12 +14,13 @@
 #include "ferrow/gfx/counting_canvas.hpp"
 
 #include "busy_scene.hpp"
+#include "frames.hpp"
 
 namespace {
 
 using namespace ferrow;
 
-constexpr int kFrames = 64;
+using bench::kFrames;
 
 void BM_BusyFrame(benchmark::State& state) {
   gfx::CountingCanvas canvas;

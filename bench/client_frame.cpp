@@ -35,19 +35,20 @@
 #include "ferrow/platform/asio.hpp"
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/session/transport_handle.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/tools/join_scenario.hpp"
 #include "ferrow/ui/placeholder_screen.hpp"
 
 #include "client_main.hpp"
-#include "ferrow/shared/proto/client_message.hpp"
-#include "ferrow/shared/proto/server_message.hpp"
+#include "frames.hpp"
 
 namespace {
 
 using namespace ferrow;
 
-constexpr int kFrames = 64;
-constexpr float kFrameSeconds = 1.0f / 60.0f;
+using bench::kFrames;
+using bench::kFrameSeconds;
 constexpr std::uint64_t kPlayerId = 7;
 // Frames the gate may take to connect, load the world and enter the game.
 constexpr int kJoinFrameLimit = 2000;

@@ -26,7 +26,7 @@ BENCHMARK(BM_BuildItemIconSheet)->Unit(benchmark::kMillisecond);
 
 // Baseline for the ratio: a zeroed allocation of the built sheet's bytes, the floor of a build
 // that allocates its canvas once.
-void BM_BaselineZeroedSheetAllocation(benchmark::State& state) {
+void BM_BaselineZeroedIconSheetAllocation(benchmark::State& state) {
   const auto sheet = build_item_icon_sheet();
   if (!sheet.ok()) {
     state.SkipWithError("the icon sheet did not build");
@@ -38,7 +38,7 @@ void BM_BaselineZeroedSheetAllocation(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(sheet->pixels.size()));
 }
-BENCHMARK(BM_BaselineZeroedSheetAllocation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineZeroedIconSheetAllocation)->Unit(benchmark::kMillisecond);
 
 void BM_ItemIconRect(benchmark::State& state) {
   const auto sheet = build_item_icon_sheet();

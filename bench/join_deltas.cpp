@@ -27,17 +27,18 @@
 #include <valgrind/callgrind.h>
 #include <xxhash.h>
 
+#include "ferrow/session/client_event.hpp"
 #include "ferrow/session/client_event_bus.hpp"
 #include "ferrow/session/inbound_message.hpp"
 #include "ferrow/session/session_slot.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/world_update.hpp"
 #include "ferrow/tools/join_scenario.hpp"
 
+#include "frames.hpp"
 #include "world_samples.hpp"
-#include "ferrow/session/client_event.hpp"
-#include "ferrow/shared/proto/client_message.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
-#include "ferrow/shared/proto/server_message.hpp"
-#include "ferrow/shared/proto/world_update.hpp"
 
 namespace {
 
@@ -46,9 +47,9 @@ namespace proto = ferrow::proto;
 namespace tools = ferrow::tools;
 using tools::Bytes;
 
-constexpr std::uint64_t kPlayerId = 1;
+constexpr std::uint64_t kJoiningPlayerId = 1;
 constexpr std::uint32_t kDeltas = 240;
-constexpr float kFrameSeconds = 1.0f / 60.0f;
+using ferrow::bench::kFrameSeconds;
 // Inputs sent but not yet acknowledged when a delta arrives: about 50 ms of
 // round trip at 60 inputs a second.
 constexpr std::uint32_t kInputsInFlight = 3;
@@ -63,7 +64,7 @@ class SilentTransport final : public session::TransportHandle {
   bool is_closed() const override { return false; }
   std::optional<session::TransportError> close_info() const override { return std::nullopt; }
   void disconnect() override {}
-  std::uint64_t player_id() const override { return kPlayerId; }
+  std::uint64_t player_id() const override { return kJoiningPlayerId; }
 };
 
 struct Stream {
@@ -80,7 +81,7 @@ Bytes body_of(const Bytes& message, std::size_t compress_above) {
 
 tools::JoinScenarioOptions scenario_options() {
   tools::JoinScenarioOptions options;
-  options.player_id = kPlayerId;
+  options.player_id = kJoiningPlayerId;
   return options;
 }
 

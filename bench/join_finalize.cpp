@@ -15,8 +15,8 @@ namespace {
 using namespace ferrow;
 
 constexpr std::uint64_t kInstance = 1;
-constexpr std::uint64_t kMapSide = 256;
-constexpr std::uint64_t kChunksPerSide = kMapSide / proto::kChunkSide;
+constexpr std::uint64_t kJoinMapSide = 256;
+constexpr std::uint64_t kChunksPerSide = kJoinMapSide / proto::kChunkSide;
 constexpr int kLightProps = 200;
 
 std::uint32_t next(std::uint64_t& state) {
@@ -58,7 +58,8 @@ proto::StreamChunk prop_chunk() {
     proto::PropSnapshot prop;
     prop.entity_id = 1000 + static_cast<std::uint64_t>(i);
     prop.prop_type = kKinds[static_cast<std::size_t>(i) % kKinds.size()];
-    prop.position = {static_cast<float>(next(state) % kMapSide), static_cast<float>(next(state) % kMapSide)};
+    prop.position = {static_cast<float>(next(state) % kJoinMapSide),
+                     static_cast<float>(next(state) % kJoinMapSide)};
     prop.orientation = proto::BoundedIndex<4>(next(state) % 4);
     lists.props.push_back(prop);
   }
@@ -71,8 +72,8 @@ proto::StreamChunk prop_chunk() {
 
 proto::StreamMetadata map_metadata() {
   proto::MapTilesDetails details;
-  details.width = kMapSide;
-  details.height = kMapSide;
+  details.width = kJoinMapSide;
+  details.height = kJoinMapSide;
   details.map_seed = 42;
   proto::StreamMetadata metadata;
   metadata.instance_id = kInstance;

@@ -17,9 +17,7 @@ namespace {
 
 using namespace ferrow;
 
-proto::ServerMessage update_message(proto::WorldUpdate update) {
-  return proto::server_msg::WorldUpdate{proto::make_shared_value(std::move(update))};
-}
+using bench::update_message;
 
 void decode(benchmark::State& state, const proto::ServerMessage& message) {
   const std::vector<std::uint8_t> body = proto::encode_server_message(message);

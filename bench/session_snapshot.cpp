@@ -11,14 +11,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ferrow/session/client_event.hpp"
 #include "ferrow/session/game_session.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/world_update.hpp"
 
+#include "frames.hpp"
 #include "session_samples.hpp"
 #include "world_samples.hpp"
-#include "ferrow/session/client_event.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
-#include "ferrow/shared/proto/server_message.hpp"
-#include "ferrow/shared/proto/world_update.hpp"
 
 namespace {
 
@@ -27,13 +28,11 @@ using namespace ferrow::session;
 using bench::join_open_map;
 using bench::SinkTransport;
 
-constexpr float kFrameSeconds = 1.0f / 60.0f;
+using bench::kFrameSeconds;
 // Inputs the server has not processed yet when a snapshot arrives (~100 ms).
 constexpr std::uint32_t kUnackedInputs = 6;
 
-proto::ServerMessage update_message(proto::WorldUpdate update) {
-  return proto::server_msg::WorldUpdate{proto::make_shared_value(std::move(update))};
-}
+using bench::update_message;
 
 void BM_SessionFrameWithDelta(benchmark::State& state) {
   const proto::WorldSnapshot keyframe = bench::keyframe();

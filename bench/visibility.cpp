@@ -16,13 +16,15 @@
 #include "ferrow/shared/light_map.hpp"
 #include "ferrow/shared/map_data.hpp"
 
+#include "frames.hpp"
+
 namespace {
 
 using namespace ferrow;
 using namespace ferrow::session;
 
 constexpr std::uint64_t kSide = 128;
-constexpr int kFrames = 64;
+using bench::kFrames;
 constexpr float kTwoPi = 6.2831853f;
 
 // A raid-like map: rooms of walls with doors, low cover, roofs and a few hills.

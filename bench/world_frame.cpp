@@ -29,26 +29,27 @@
 #include "ferrow/renderer/world/projectiles.hpp"
 #include "ferrow/renderer/world/sheet_textures.hpp"
 #include "ferrow/renderer/world/sprite_registry.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 #include "ferrow/renderer/world/world_overlays.hpp"
 #include "ferrow/session/session_view.hpp"
 #include "ferrow/session/world_entity_store.hpp"
-
-#include "scene_session.hpp"
-#include "world_scene.hpp"
+#include "ferrow/shared/explored_cells.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/ui/render_state.hpp"
 #include "ferrow/ui/ui_action.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
-#include "ferrow/renderer/world/world_camera.hpp"
-#include "ferrow/shared/explored_cells.hpp"
-#include "ferrow/shared/map_data.hpp"
+
+#include "frames.hpp"
+#include "scene_session.hpp"
+#include "world_scene.hpp"
 
 namespace {
 
 using namespace ferrow;
 using bench::SceneSession;
 
-constexpr int kFrames = 64;
+using bench::kFrames;
 
 // A map renderer of `seed` over the embedded sheets and the kit material on
 // `canvas`; none, with the benchmark marked skipped, when either cannot be made.

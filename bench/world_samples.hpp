@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "ferrow/shared/proto/world_update.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/world_update.hpp"
 
 namespace ferrow::bench {
 
@@ -184,6 +185,11 @@ inline DeltaWorldSnapshot typical_delta() {
   d.tail.drop_pods = {DropPodSnapshot{9, 2, 5900, {4.0f, 4.0f}, 0}};
   d.tail.marked_entity_ids = {1, 2, 3};
   return d;
+}
+
+// A world update as the server sends it.
+inline ServerMessage update_message(WorldUpdate update) {
+  return server_msg::WorldUpdate{make_shared_value(std::move(update))};
 }
 
 }  // namespace ferrow::bench
