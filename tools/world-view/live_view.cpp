@@ -97,19 +97,19 @@ Vec2 held_direction(const gfx::InputState& input) {
                             input.key_down(gfx::Key::S), input.key_down(gfx::Key::D));
 }
 
-Status write_screenshot(gfx::Window& window, const std::string& path) {
-  FERROW_TRY_ASSIGN(gfx::Image image, window.read_pixels());
-  FERROW_TRY(gfx::write_png_file(path, image));
-  std::printf("Wrote %s (%ux%u)\n", path.c_str(), image.width, image.height);
-  return {};
-}
-
 void report(std::string_view message, int& status) {
   std::fprintf(stderr, "ferrow-world-view: %.*s\n", static_cast<int>(message.size()), message.data());
   status = 1;
 }
 
 }  // namespace
+
+Status write_screenshot(gfx::Window& window, const std::string& path) {
+  FERROW_TRY_ASSIGN(gfx::Image image, window.read_pixels());
+  FERROW_TRY(gfx::write_png_file(path, image));
+  std::printf("Wrote %s (%ux%u)\n", path.c_str(), image.width, image.height);
+  return {};
+}
 
 Result<LiveLink> connect_live(const std::string& address, const std::string& token,
                               std::chrono::seconds limit) {

@@ -46,4 +46,7 @@ struct LiveLink {
 // 1 on a failure.
 gfx::Task<void> run_live(gfx::Window& window, const LiveViewOptions& options, int& status);
 
+// Writes the window's picture to `path` as a PNG and says so on stdout.
+[[nodiscard]] Status write_screenshot(gfx::Window& window, const std::string& path);
+
 }  // namespace ferrow::tools

@@ -95,14 +95,6 @@ struct Arguments {
   std::uint64_t frames = LiveViewOptions{}.frames;
 };
 
-Status write_screenshot(gfx::Window& window, const std::string& path) {
-  auto image = window.read_pixels();
-  if (!image.ok()) return fail(image.error().message());
-  FERROW_TRY(gfx::write_png_file(path, *image));
-  std::printf("Wrote %s (%ux%u)\n", path.c_str(), image->width, image->height);
-  return {};
-}
-
 void report(const Error& error, int& status) {
   std::fprintf(stderr, "%s\n", error.message().c_str());
   status = 1;

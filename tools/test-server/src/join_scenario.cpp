@@ -9,6 +9,8 @@
 #include "ferrow/shared/wire/codec.hpp"
 #include "ferrow/tools/raid_world.hpp"
 
+#include "message_bytes.hpp"
+
 namespace ferrow::tools {
 namespace {
 
@@ -29,13 +31,6 @@ constexpr auto kLeaveWait = std::chrono::milliseconds(1000);
 // How often the server that serves one client at a time looks for a new one (and at its stop flag).
 constexpr auto kServePoll = std::chrono::milliseconds(50);
 constexpr std::uint64_t kRaidEnemies = 12;
-
-Bytes message_bytes(std::uint32_t index, const auto& payload) {
-  Bytes out = wire::encode(index);
-  const Bytes body = wire::encode(payload);
-  out.insert(out.end(), body.begin(), body.end());
-  return out;
-}
 
 Bytes index_only(std::uint32_t index) {
   return wire::encode(index);

@@ -13,7 +13,6 @@
 namespace ferrow::tools {
 namespace {
 
-constexpr float kTicksPerSecond = 60.0f;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 // --- the map ---

@@ -11,6 +11,7 @@
 #include "ferrow/tools/raid_world.hpp"
 #include "ferrow/tools/world/hideout_map.hpp"
 
+#include "message_bytes.hpp"
 #include "record_diff.hpp"
 
 namespace ferrow::tools {
@@ -46,7 +47,6 @@ constexpr std::uint32_t kReplaceEvery = 200;
 constexpr std::uint32_t kReplacePhase = 100;
 constexpr float kCircleRadius = 2.0f;
 constexpr float kAngularSpeed = 0.03f;  // radians per tick
-constexpr float kTicksPerSecond = 60.0f;
 
 // An interior wall the map carries besides its border.
 constexpr std::uint64_t kWallColumn = 30;
@@ -55,13 +55,6 @@ constexpr std::uint64_t kWallLastRow = 20;
 
 constexpr std::uint64_t kMapStreamRef = 1;
 constexpr std::uint64_t kEntityStreamRef = 2;
-
-Bytes message_bytes(std::uint32_t index, const auto& payload) {
-  Bytes out = wire::encode(index);
-  const Bytes body = wire::encode(payload);
-  out.insert(out.end(), body.begin(), body.end());
-  return out;
-}
 
 Tile floor_tile(std::uint64_t x, std::uint64_t y) {
   Tile tile;

@@ -34,7 +34,6 @@ constexpr std::uint32_t kAckLagTicks = 30;
 constexpr std::uint32_t kPongIndex = 11;
 constexpr std::uint32_t kPingIndex = 12;
 constexpr std::int32_t kPlayerHealth = 100;
-constexpr float kTicksPerSecond = 60.0f;
 // The loopback raid starts its player a short walk west of the first pad.
 constexpr Vec2 kRaidStart{25.5f, 21.5f};
 // A launch pad's use point lies at the middle of its 3 x 3 tiles.

@@ -22,7 +22,7 @@ using proto::MenuState;
 constexpr std::uint32_t kNoticeKind = 1;
 constexpr std::uint32_t kFabricatedKind = 5;
 
-std::string name_of(const ItemKind& kind) {
+std::string station_item_name(const ItemKind& kind) {
   const ItemDef* def = item_def(kind);
   return def != nullptr ? std::string(def->name) : std::string("item");
 }
@@ -333,7 +333,7 @@ void StationDesk::repair(PlayerState& state, const proto::ItemLocation& location
     out.push_back(notice("Repair failed", std::string("Missing materials")));
   } else {
     (void)change_item(state, location, restore);
-    out.push_back(notice(fmt::format("Repaired {}", name_of(*kind))));
+    out.push_back(notice(fmt::format("Repaired {}", station_item_name(*kind))));
   }
   refresh(state, out);
 }

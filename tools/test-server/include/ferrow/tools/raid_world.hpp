@@ -25,6 +25,8 @@
 // records, rings, light splats and, now and then, effect and tracer events.
 namespace ferrow::tools {
 
+// The loopback worlds step sixty times a second.
+inline constexpr float kTicksPerSecond = 60.0f;
 inline constexpr std::uint64_t kRaidMapWidth = 96;
 inline constexpr std::uint64_t kRaidMapHeight = 64;
 // Where the player starts: in the open, with the rooms to the north and a
