@@ -71,13 +71,16 @@ endif()
 
 # Test scaffolding (the test executables, their support libraries and the
 # benchmarks) keeps AddressSanitizer and UndefinedBehaviorSanitizer but drops
-# UBSan's null and alignment checks, which cost a fifth of its compile time:
-# the libraries under test keep every check, and AddressSanitizer still
-# reports a null dereference. Link it after ferrow::options.
+# UBSan's null and alignment checks, which cost a fifth of its compile time,
+# and AddressSanitizer's poisoning of each local's scope, which cost a sixth
+# of a test batch's: the libraries under test keep every check,
+# AddressSanitizer still reports a null dereference and every use of freed
+# or out-of-bounds memory. Link it after ferrow::options.
 add_library(ferrow_test_code_options INTERFACE)
 add_library(ferrow::test_code_options ALIAS ferrow_test_code_options)
 if(FERROW_SANITIZE)
-  target_compile_options(ferrow_test_code_options INTERFACE -fno-sanitize=null,alignment)
+  target_compile_options(ferrow_test_code_options INTERFACE -fno-sanitize=null,alignment
+    -fno-sanitize-address-use-after-scope)
 endif()
 
 # A library's small sources are compiled in batches of this many (CMake's unity
