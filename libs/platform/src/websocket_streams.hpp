@@ -1,6 +1,5 @@
-// The two kinds of WebSocket connection, each made in a source file of its
-// own (websocket_plain.cpp, websocket_tls.cpp): those two files are the only
-// ones that include Boost.Beast.
+// The two kinds of WebSocket connection, both made in websocket_streams.cpp,
+// the only source that includes Boost.Beast.
 #pragma once
 
 #include "ferrow/platform/websocket_connection.hpp"
