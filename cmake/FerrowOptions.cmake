@@ -39,7 +39,12 @@ if(FERROW_HAVE_COMPRESSED_OBJECT_DEBUG)
 endif()
 
 if(FERROW_SANITIZE)
-  set(_ferrow_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # UBSan's object-size check compares an access with the size of the whole
+  # object the compiler sees behind the pointer, which AddressSanitizer checks
+  # at every access against the object's real bounds anyway; it cost a tenth
+  # of a library batch's compile time and a sixth of a test batch's.
+  set(_ferrow_san -fsanitize=address,undefined -fno-sanitize=object-size -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
   target_compile_options(ferrow_options INTERFACE ${_ferrow_san})
   target_link_options(ferrow_options INTERFACE ${_ferrow_san})
   target_compile_definitions(ferrow_options INTERFACE FERROW_SANITIZED=1)
