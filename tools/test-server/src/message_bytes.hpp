@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "ferrow/shared/wire/codec.hpp"
-#include "ferrow/tools/join_scenario.hpp"
+#include "ferrow/tools/test_server.hpp"
 
 namespace ferrow::tools {
 
