@@ -66,6 +66,24 @@ TEST(CompiledVariantTest, CopiesMovesAndAssignsLikeTheVariant) {
   EXPECT_EQ(std::get<Note>(target).text, kLongText);
 }
 
+// A copy assignment builds the copy beside the held value and moves it in:
+// onto the same alternative, onto another one and onto itself, the target ends
+// equal to the source, which keeps its value.
+TEST(CompiledVariantTest, CopyAssignmentLeavesTheTargetEqualToTheSource) {
+  const Sample source = Note{kLongText};
+  Sample same = Note{"short"};
+  same = source;
+  EXPECT_EQ(same, source);
+  Sample other = 3;
+  other = source;
+  EXPECT_EQ(other, source);
+  Sample self = Note{kLongText};
+  const Sample& alias = self;
+  self = alias;
+  EXPECT_EQ(self, source);
+  EXPECT_EQ(std::get<Note>(source).text, kLongText);
+}
+
 TEST(CompiledVariantTest, EqualOnlyWithTheSameAlternativeAndValue) {
   struct Row {
     Sample left;

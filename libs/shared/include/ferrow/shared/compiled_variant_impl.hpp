@@ -23,9 +23,13 @@ template <class... Ts>
 CompiledVariant<Ts...>::CompiledVariant(CompiledVariant&& other) noexcept(std::is_nothrow_move_constructible_v<Base>)
     : Base(static_cast<Base&&>(other)) {}
 
+// The copy is made beside the held value and moved in, as assigning an
+// alternative is: a copy assignment then reaches the copy constructor and the
+// move assignment, each compiled once, instead of every alternative's copy
+// assignment and copy constructor again. The result is the same value.
 template <class... Ts>
 CompiledVariant<Ts...>& CompiledVariant<Ts...>::operator=(const CompiledVariant& other) {
-  Base::operator=(static_cast<const Base&>(other));
+  if (this != &other) *this = CompiledVariant(other);
   return *this;
 }
 
