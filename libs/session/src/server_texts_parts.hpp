@@ -1,12 +1,15 @@
 // The bounding of a game-server message, compiled in four parts: each of
-// server_texts_quarter0.cpp to server_texts_quarter3.cpp instantiates the
-// field walks of a quarter of the message's alternatives, so that no one
-// compile step holds the walks of the whole protocol. server_texts.cpp
-// dispatches to the parts.
+// server_texts_part0.cpp to server_texts_part3.cpp instantiates the field
+// walks of a run of the message's alternatives, so that no one compile step
+// holds the walks of the whole protocol. server_texts.cpp dispatches to the
+// parts.
 #pragma once
 
-#include <cstddef>
 #include <utility>
+
+#include <array>
+#include <cstddef>
+#include <type_traits>
 #include <variant>
 
 #include "ferrow/session/server_texts.hpp"
@@ -17,11 +20,21 @@ namespace ferrow::session::server_texts_detail {
 inline constexpr std::size_t kServerMessageParts = 4;
 inline constexpr std::size_t kServerMessageAlternatives = std::variant_size_v<proto::ServerMessage>;
 
-// The alternatives [begin, end) of part `Part`.
+// Part p bounds the alternatives [kPartBounds[p], kPartBounds[p + 1]). The
+// joined instance's snapshot and the world update walk the largest records of
+// the protocol: the first part holds the snapshot (after the two short
+// replies before it), the second the update alone, and the other two share
+// the rest.
+inline constexpr std::array<std::size_t, kServerMessageParts + 1> kPartBounds{0, 3, 4, 23,
+                                                                              kServerMessageAlternatives};
+static_assert(
+    std::is_same_v<std::variant_alternative_t<2, proto::ServerMessage>, proto::server_msg::InstanceJoined> &&
+        std::is_same_v<std::variant_alternative_t<3, proto::ServerMessage>, proto::server_msg::WorldUpdate>,
+    "the snapshot and the update parts hold those two alternatives");
 template <std::size_t Part>
-inline constexpr std::size_t kPartBegin = kServerMessageAlternatives * Part / kServerMessageParts;
+inline constexpr std::size_t kPartBegin = kPartBounds[Part];
 template <std::size_t Part>
-inline constexpr std::size_t kPartEnd = kServerMessageAlternatives * (Part + 1) / kServerMessageParts;
+inline constexpr std::size_t kPartEnd = kPartBounds[Part + 1];
 
 template <std::size_t Begin, std::size_t... Offsets>
 void bound_alternatives(proto::ServerMessage& message, std::index_sequence<Offsets...>) {
@@ -36,6 +49,12 @@ template <std::size_t Part>
 void bound_part(proto::ServerMessage& message) {
   bound_alternatives<kPartBegin<Part>>(message, std::make_index_sequence<kPartEnd<Part> - kPartBegin<Part>>{});
 }
+
+// A world snapshot, which both the joined instance and a keyframe update
+// hold, is walked and bounded by the first part's source.
+extern template bool walk<proto::WorldSnapshot, BoundedCheck>(const proto::WorldSnapshot&, TextPlace,
+                                                              BoundedCheck&);
+extern template void bound<proto::WorldSnapshot>(proto::WorldSnapshot&, TextPlace);
 
 extern template void bound_part<0>(proto::ServerMessage&);
 extern template void bound_part<1>(proto::ServerMessage&);

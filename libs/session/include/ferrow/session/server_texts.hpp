@@ -205,10 +205,16 @@ bool walk(const T& value, TextPlace place, Visit& visit) {
 template <class T>
 void bound(T& value, TextPlace place);
 
+// The walk's visit of `all_bounded`: one type for every record walked, so a
+// record's walk is compiled once whichever message holds it.
+struct BoundedCheck {
+  bool operator()(TextPlace at, const std::string& text) const { return is_bounded_for(at, text); }
+};
+
 // True when every text of `value` is bounded for its place already.
 template <class T>
 bool all_bounded(const T& value, TextPlace place) {
-  auto check = [](TextPlace at, const std::string& text) { return is_bounded_for(at, text); };
+  BoundedCheck check;
   return walk(value, place, check);
 }
 

@@ -2,6 +2,8 @@
 
 namespace ferrow::session::server_texts_detail {
 
+template bool walk<proto::WorldSnapshot, BoundedCheck>(const proto::WorldSnapshot&, TextPlace, BoundedCheck&);
+template void bound<proto::WorldSnapshot>(proto::WorldSnapshot&, TextPlace);
 template void bound_part<0>(proto::ServerMessage&);
 
 }  // namespace ferrow::session::server_texts_detail
