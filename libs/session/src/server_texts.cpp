@@ -1,6 +1,6 @@
 #include "ferrow/session/server_texts.hpp"
 
-#include "server_texts_parts.hpp"
+#include "server_texts_slices.hpp"
 
 namespace ferrow::session {
 
@@ -18,11 +18,11 @@ bool is_bounded_for(TextPlace place, std::string_view text) {
 }
 
 void bound_server_texts(proto::ServerMessage& message) {
-  // Each part bounds the message only when its alternative is one of the part's.
-  server_texts_detail::bound_part<0>(message);
-  server_texts_detail::bound_part<1>(message);
-  server_texts_detail::bound_part<2>(message);
-  server_texts_detail::bound_part<3>(message);
+  // Each slice bounds the message only when its alternative is one of the slice's.
+  server_texts_detail::bound_slice<0>(message);
+  server_texts_detail::bound_slice<1>(message);
+  server_texts_detail::bound_slice<2>(message);
+  server_texts_detail::bound_slice<3>(message);
 }
 
 void bound_server_texts(proto::SocialServerMessage& message) {

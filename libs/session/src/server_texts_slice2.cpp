@@ -1,7 +1,7 @@
-#include "server_texts_parts.hpp"
+#include "server_texts_slices.hpp"
 
 namespace ferrow::session::server_texts_detail {
 
-template void bound_part<2>(proto::ServerMessage&);
+template void bound_slice<2>(proto::ServerMessage&);
 
 }  // namespace ferrow::session::server_texts_detail
