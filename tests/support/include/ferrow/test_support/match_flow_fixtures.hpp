@@ -1,8 +1,9 @@
 #pragma once
 
 // The match-flow screens (loading gate, training-zone connect, tutorial
-// choice, expedition launch, drop-zone picker, party ready check) in named states, for the screen tests and the screen gallery.
-// Header-only: the gallery uses it without the test support library.
+// choice, expedition launch, drop-zone picker, party ready check) in named
+// states, for the screen tests, the screen gallery and the screen benchmarks;
+// compiled once, in the screen fixtures library.
 
 #include <utility>
 
@@ -123,96 +124,23 @@ class ScriptedPlatform final : public session::PlatformServices {
 
 // Runs a screen's update `frames` times at `dt` with `platform`, `session`
 // and `snapshot`, on a 1280 x 720 window; the queued actions are dropped.
-inline void drive_screen(ui::Screen& screen, session::PlatformServices* platform, int frames, float dt,
-                         session::SessionView* session = nullptr,
-                         const proto::WorldSnapshot* snapshot = nullptr) {
-  gfx::TextInput text;
-  text.screen_w = 1280.0f;
-  text.screen_h = 720.0f;
-  for (int i = 0; i < frames; ++i) {
-    std::vector<ui::UiAction> actions;
-    ui::ScreenContext ctx{.actions = actions, .text = &text};
-    ctx.platform = platform;
-    ctx.session = session;
-    ctx.snapshot = snapshot;
-    (void)screen.update(ctx, dt);
-  }
-}
+void drive_screen(ui::Screen& screen, session::PlatformServices* platform, int frames, float dt,
+                  session::SessionView* session = nullptr, const proto::WorldSnapshot* snapshot = nullptr);
 
 // A failure message of 300 characters, in words.
-inline std::string long_failure_message() {
-  std::string text;
-  while (text.size() < 300) text += "The instance router answered with an error ";
-  text.resize(300);
-  return text;
-}
+std::string long_failure_message();
 
 // A loading gate in a named state: "resolving", "retrying", "connecting",
 // "loading-world" (10 s in), "synchronizing", "ready", "failed",
 // "failed-long" (a 300-character message); null for another name.
-inline std::unique_ptr<screens::LoadingGateScreen> loading_gate_fixture(std::string_view name) {
-  ScriptedPlatform platform;
-  const auto after_login = [] {
-    return ui::gate_request::AfterLogin{"https://router.test", "tok", "Ada", true};
-  };
-  const auto direct = [] { return ui::gate_request::Direct{"127.0.0.1:7000", "t"}; };
-  const auto connected = [&platform] {
-    platform.connects.emplace_back(session::TransportPtr(std::make_shared<NullTransport>()));
-  };
-  std::unique_ptr<screens::LoadingGateScreen> gate;
-  // Without platform services a step that has not sent its request waits.
-  if (name == "resolving") {
-    gate = std::make_unique<screens::LoadingGateScreen>(after_login());
-    drive_screen(*gate, nullptr, 1, 0.3f);
-  } else if (name == "retrying") {
-    platform.replies.emplace_back(fail("HTTP 503: busy"));
-    gate = std::make_unique<screens::LoadingGateScreen>(after_login());
-    drive_screen(*gate, &platform, 3, 0.2f);
-  } else if (name == "connecting") {
-    gate = std::make_unique<screens::LoadingGateScreen>(direct());
-    drive_screen(*gate, nullptr, 1, 6.0f);
-  } else if (name == "loading-world" || name == "synchronizing" || name == "ready") {
-    connected();
-    gate = std::make_unique<screens::LoadingGateScreen>(direct());
-    drive_screen(*gate, &platform, 3, 0.1f);
-    MapSession session;
-    session.map = std::make_shared<const MapData>();
-    const proto::WorldSnapshot snapshot{};
-    if (name == "loading-world") drive_screen(*gate, &platform, 1, 10.0f);
-    if (name == "synchronizing") drive_screen(*gate, &platform, 1, 0.1f, &session);
-    if (name == "ready") drive_screen(*gate, &platform, 1, 0.1f, &session, &snapshot);
-  } else if (name == "failed" || name == "failed-long") {
-    const std::string text =
-        name == "failed" ? std::string("HTTP 503: Service Unavailable") : long_failure_message();
-    gate = std::make_unique<screens::LoadingGateScreen>(
-        ui::gate_request::PendingHideout{session::PendingJson::finished(fail(text))});
-    drive_screen(*gate, &platform, 1, 0.1f);
-  }
-  return gate;
-}
+std::unique_ptr<screens::LoadingGateScreen> loading_gate_fixture(std::string_view name);
 
 // The training-zone connect screen: "requesting" (waiting for platform
 // services) or "failed".
-inline std::unique_ptr<screens::IntroConnectScreen> intro_connect_fixture(std::string_view name) {
-  if (name != "failed" && name != "requesting") return nullptr;
-  ScriptedPlatform platform;
-  platform.replies.emplace_back(fail("HTTP 401: Unauthorized"));
-  auto screen = std::make_unique<screens::IntroConnectScreen>("tok", "Ada", "https://router.test", false);
-  drive_screen(*screen, name == "failed" ? &platform : nullptr, 2, 0.3f);
-  return screen;
-}
+std::unique_ptr<screens::IntroConnectScreen> intro_connect_fixture(std::string_view name);
 
 // The tutorial choice with "standard" or "accelerated" highlighted.
-inline std::unique_ptr<screens::TutorialChoiceScreen> tutorial_choice_fixture(std::string_view name) {
-  if (name != "standard" && name != "accelerated") return nullptr;
-  auto screen = std::make_unique<screens::TutorialChoiceScreen>("tok", "Ada", "https://router.test", false);
-  if (name == "accelerated") {
-    std::vector<ui::UiAction> actions;
-    ui::ScreenContext ctx{.actions = actions};
-    screen->handle_input(ctx, {.kind = ui::InputActionKind::KeyTab, .code = 0, .value = {}});
-  }
-  return screen;
-}
+std::unique_ptr<screens::TutorialChoiceScreen> tutorial_choice_fixture(std::string_view name);
 
 // ---- expedition launch, drop-zone picker, party ready check ----
 
@@ -221,54 +149,10 @@ inline std::unique_ptr<screens::TutorialChoiceScreen> tutorial_choice_fixture(st
 // Industrial Complex; key i has id 100 + i and sits at cell (i, 1); location i
 // is map template 6 + i mod 7 (Wasteland Outpost first). The Industrial
 // Complex has three drop regions, ids 501 to 503.
-inline proto::menu_state::DropPod drop_pod_state(std::size_t missions, std::size_t keys, std::size_t locations) {
-  using namespace proto;
-  constexpr std::size_t kMissionIds = 13;
-  constexpr std::size_t kFirstLocationMap = 6;
-  constexpr std::size_t kLocationMaps = 7;
-  menu_state::DropPod state;
-  for (std::size_t i = 0; i < missions; ++i) {
-    state.missions.push_back({static_cast<MissionId>(i % kMissionIds), MapTemplate::IndustrialComplex,
-                              "Clear the loading yard of raiders and recover the manifest",
-                              "Yard Sweep " + std::to_string(i + 1)});
-  }
-  for (std::size_t i = 0; i < keys; ++i) {
-    ExpeditionKeyEntry key;
-    key.key.key_id = 100 + i;
-    key.key.name = "Sealed Vault " + std::to_string(i + 1);
-    key.key.difficulty = KeyDifficulty::Veteran;
-    key.key.rarity = Rarity::Rare;
-    key.cell = GridPoint{static_cast<std::uint8_t>(i), 1};
-    key.aux_option = static_cast<std::uint8_t>(7);
-    state.expedition_keys.push_back(key);
-  }
-  for (std::size_t i = 0; i < locations; ++i) {
-    LocationSummary location;
-    location.map = static_cast<MapTemplate>(kFirstLocationMap + i % kLocationMaps);
-    location.name = std::string(map_display_name(location.map));
-    location.description = "Dust storms roll over abandoned pumping stations and a collapsed rail yard.";
-    location.size_label = "Large";
-    location.extraction_points = 3;
-    location.max_players = 8;
-    state.locations.push_back(location);
-  }
-  MapRegions regions;
-  regions.map = MapTemplate::IndustrialComplex;
-  regions.default_label = "Main Gate";
-  regions.regions = {{RegionId{501}, "Smelter Row", {}, {}, 0},
-                     {RegionId{502}, "Cooling Towers", {}, {}, 0},
-                     {RegionId{503}, "Rail Depot", {}, {}, 0}};
-  state.map_regions.push_back(regions);
-  return state;
-}
+proto::menu_state::DropPod drop_pod_state(std::size_t missions, std::size_t keys, std::size_t locations);
 
 // A snapshot whose local player has `player_id` and, with `armed`, a rifle.
-inline proto::WorldSnapshot local_player_snapshot(std::uint64_t player_id, bool armed) {
-  proto::WorldSnapshot snapshot;
-  snapshot.local_player.player_id = player_id;
-  if (armed) snapshot.local_player.weapon_type = ItemKind(ItemKindTag::WeaponViper);
-  return snapshot;
-}
+proto::WorldSnapshot local_player_snapshot(std::uint64_t player_id, bool armed);
 
 // The expedition launch screen in a named state, on a 1280 x 720 window:
 // "locations" (3 missions, 2 special operations, 2 locations, nothing
@@ -276,118 +160,20 @@ inline proto::WorldSnapshot local_player_snapshot(std::uint64_t player_id, bool 
 // at that many entries), and the loadout panel in each step: "loadout",
 // "awaiting-starter", "awaiting-custom", "failed",
 // "awaiting-party". Null for another name.
-inline std::unique_ptr<screens::ExpeditionLaunchScreen> expedition_launch_fixture(std::string_view name) {
-  namespace screen = screens;
-  auto launch = std::make_unique<screen::ExpeditionLaunchScreen>();
-  const auto steps = [&](const proto::WorldSnapshot* snapshot, const session::SocialSnapshot* social,
-                         const std::vector<ui::InputAction>& inputs) {
-    gfx::TextInput text;
-    text.screen_w = 1280.0f;
-    text.screen_h = 720.0f;
-    std::vector<ui::UiAction> actions;
-    ui::ScreenContext ctx{.actions = actions, .text = &text};
-    ctx.snapshot = snapshot;
-    ctx.social = social;
-    (void)launch->update(ctx, 0.0f);
-    for (const auto& input : inputs) launch->handle_input(ctx, input);
-  };
-  const ui::InputAction down{.kind = ui::InputActionKind::Move, .code = 0, .value = {0.0f, 1.0f}};
-  const ui::InputAction accept{.kind = ui::InputActionKind::KeySpace, .code = 0, .value = {}};
-  if (name == "entries-10" || name == "entries-300") {
-    const std::size_t count = name == "entries-10" ? 10 : 300;
-    launch->apply_menu_state(drop_pod_state(count / 3, count / 3, count - 2 * (count / 3)));
-    return launch;
-  }
-  if (name == "empty") return launch;
-  launch->apply_menu_state(drop_pod_state(3, 2, 2));
-  if (name == "locations") return launch;
-  const proto::WorldSnapshot armed = local_player_snapshot(1, true);
-  const proto::WorldSnapshot unarmed = local_player_snapshot(1, false);
-  launch->select_location(0);
-  if (name == "loadout") return launch;
-  if (name == "awaiting-starter") {
-    launch->select_location(5);
-    steps(&unarmed, nullptr, {down, accept});
-    return launch;
-  }
-  if (name == "awaiting-custom" || name == "failed") {
-    steps(&armed, nullptr, {accept});
-    if (name == "failed") {
-      (void)launch->on_client_event(
-          session::client_event::CustomLoadoutFailed{"Your backpack is over the weight limit"});
-    }
-    return launch;
-  }
-  if (name == "awaiting-party") {
-    session::SocialSnapshot social;
-    social.party = proto::PartyState{1, 1, {}, 4};
-    launch->select_location(5);
-    steps(&unarmed, &social, {down, accept});
-    (void)launch->on_client_event(session::client_event::StarterLoadoutReady{});
-    steps(&unarmed, &social, {});
-    return launch;
-  }
-  return nullptr;
-}
+std::unique_ptr<screens::ExpeditionLaunchScreen> expedition_launch_fixture(std::string_view name);
 
 // The drop-zone picker for the Industrial Complex: "regions-3" (its three
 // regions, the default highlighted), "region-2" (the second region), or
 // "regions-12" (twelve regions, more than fit, the last one highlighted with
 // a name too long for its row). Null for another name.
-inline std::unique_ptr<screens::DropPickerScreen> drop_picker_fixture(std::string_view name) {
-  if (name != "regions-3" && name != "region-2" && name != "regions-12") return nullptr;
-  proto::MapRegions regions = drop_pod_state(0, 0, 0).map_regions.front();
-  if (name == "regions-12") {
-    constexpr std::size_t kMany = 12;
-    for (std::size_t i = regions.regions.size(); i < kMany; ++i) {
-      regions.regions.push_back({proto::RegionId{501 + i}, "Sector " + std::to_string(i + 1), {}, {}, 0});
-    }
-    regions.regions.back().name = "Northern Reclamation Yard and the Flooded Pump Stations";
-  }
-  auto picker = std::make_unique<screens::DropPickerScreen>(regions.map, regions.regions,
-                                                            regions.default_label, false, 0, true);
-  if (name != "regions-3") {
-    gfx::TextInput text;
-    text.screen_w = 1280.0f;
-    text.screen_h = 720.0f;
-    std::vector<ui::UiAction> actions;
-    ui::ScreenContext ctx{.actions = actions, .text = &text};
-    const float step = name == "region-2" ? 1.0f : -1.0f;
-    for (int i = 0; i < (name == "region-2" ? 2 : 1); ++i) {
-      picker->handle_input(ctx, {.kind = ui::InputActionKind::Move, .code = 0, .value = {0.0f, step}});
-    }
-  }
-  return picker;
-}
+std::unique_ptr<screens::DropPickerScreen> drop_picker_fixture(std::string_view name);
 
 // Party drop members: player ids 1 to `count`, the first one ready.
-inline std::vector<screens::PartyReadyScreen::Member> party_members(std::size_t count) {
-  static constexpr std::array<std::string_view, 8> kNames = {"Ada", "Brannock", "Cyra", "Dov",
-                                                             "Esk", "Faro", "Grit", "Hollis-Vane"};
-  std::vector<screens::PartyReadyScreen::Member> members;
-  for (std::size_t i = 0; i < count; ++i) {
-    members.push_back({std::string(kNames[i % kNames.size()]), i + 1, i == 0});
-  }
-  return members;
-}
+std::vector<screens::PartyReadyScreen::Member> party_members(std::size_t count);
 
 // The party ready check for a 30 s drop led by player 1 into the Industrial
 // Complex's Smelter Row, seen by the leader or by member 2: "leader-N" or
 // "member-N" with N members (1 to 8, or any count); null for another name.
-inline std::unique_ptr<screens::PartyReadyScreen> party_ready_fixture(std::string_view name) {
-  const bool leader = name.starts_with("leader-");
-  if (!leader && !name.starts_with("member-")) return nullptr;
-  constexpr std::size_t kPrefix = 7;  // "leader-" and "member-"
-  const std::string_view digits = name.substr(kPrefix);
-  std::size_t count = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9' || count > 1000) return nullptr;
-    count = count * 10 + static_cast<std::size_t>(c - '0');
-  }
-  if (digits.empty() || count == 0) return nullptr;
-  return std::make_unique<screens::PartyReadyScreen>(
-      MapTemplate::IndustrialComplex, 1, leader ? 1 : 2, party_members(count), 30,
-      proto::drop_target::Region{proto::RegionId{501}}, std::string("Smelter Row"));
-}
+std::unique_ptr<screens::PartyReadyScreen> party_ready_fixture(std::string_view name);
 
 }  // namespace ferrow::test

@@ -1,8 +1,8 @@
 #pragma once
 
 // Missions states and the missions terminal in named states, shared by the
-// screen tests, the screen gallery and the screen benchmarks. Header-only,
-// like screen_fixtures.hpp.
+// screen tests, the screen gallery and the screen benchmarks; compiled once,
+// in the screen fixtures library.
 
 #include <utility>
 
@@ -22,177 +22,59 @@ namespace ferrow::test {
 
 inline constexpr std::size_t kMissionIdCount = 13;
 
-[[nodiscard]] inline proto::MissionId mission_id(std::size_t n) {
-  return static_cast<proto::MissionId>(n % kMissionIdCount);
-}
+[[nodiscard]] proto::MissionId mission_id(std::size_t n);
 
-[[nodiscard]] inline proto::ObjectiveSnapshot objective(std::string text, bool completed,
-                                                        proto::ObjectiveRequirement requirement = {},
-                                                        proto::ObjectiveProgress progress = {}) {
-  proto::ObjectiveSnapshot snapshot;
-  snapshot.description = std::move(text);
-  snapshot.completed = completed;
-  snapshot.requirement = std::move(requirement);
-  snapshot.progress = std::move(progress);
-  return snapshot;
-}
+[[nodiscard]] proto::ObjectiveSnapshot objective(std::string text, bool completed,
+                                                 proto::ObjectiveRequirement requirement = {},
+                                                 proto::ObjectiveProgress progress = {});
 
 // A counted objective: `done` of `needed` scrap collected.
-[[nodiscard]] inline proto::ObjectiveSnapshot collect_objective(std::string text, std::uint32_t done,
-                                                                std::uint32_t needed) {
-  return objective(std::move(text), done >= needed,
-                   proto::requirement::CollectItems{ItemKindTag::Scrap, needed},
-                   proto::objective_progress::Count{done});
-}
+[[nodiscard]] proto::ObjectiveSnapshot collect_objective(std::string text, std::uint32_t done,
+                                                         std::uint32_t needed);
 
-[[nodiscard]] inline proto::Reward item_reward(std::vector<ItemCount> stacks) {
-  return proto::reward::Items{std::move(stacks)};
-}
-[[nodiscard]] inline proto::Reward blueprint_reward(std::string name) {
-  return proto::reward::Blueprint{7, std::move(name)};
-}
-[[nodiscard]] inline proto::Reward map_reward(std::string name) {
-  return proto::reward::Map{MapTemplate::Hideout, std::move(name)};
-}
+[[nodiscard]] proto::Reward item_reward(std::vector<ItemCount> stacks);
+[[nodiscard]] proto::Reward blueprint_reward(std::string name);
+[[nodiscard]] proto::Reward map_reward(std::string name);
 
-[[nodiscard]] inline proto::MissionSummary available_mission(proto::MissionId id, std::string title,
-                                                             std::string description = "",
-                                                             proto::MissionRewardBundle rewards = {}) {
-  proto::MissionSummary mission;
-  mission.mission_id = id;
-  mission.title = std::move(title);
-  mission.description = std::move(description);
-  mission.rewards = std::move(rewards);
-  return mission;
-}
+[[nodiscard]] proto::MissionSummary available_mission(proto::MissionId id, std::string title,
+                                                      std::string description = "",
+                                                      proto::MissionRewardBundle rewards = {});
 
-[[nodiscard]] inline proto::ActiveMissionSummary active_mission(
-    proto::MissionId id, std::string title, std::vector<proto::ObjectiveSnapshot> objectives,
-    std::uint32_t step = 0, std::uint32_t steps = 1, proto::MissionRewardBundle rewards = {}) {
-  proto::ActiveMissionSummary mission;
-  mission.mission_id = id;
-  mission.title = std::move(title);
-  mission.step_index = step;
-  mission.step_count = steps;
-  mission.objectives = std::move(objectives);
-  mission.rewards = std::move(rewards);
-  return mission;
-}
+[[nodiscard]] proto::ActiveMissionSummary active_mission(proto::MissionId id, std::string title,
+                                                         std::vector<proto::ObjectiveSnapshot> objectives,
+                                                         std::uint32_t step = 0, std::uint32_t steps = 1,
+                                                         proto::MissionRewardBundle rewards = {});
 
-[[nodiscard]] inline proto::CompletedMissionSummary completed_mission(
-    proto::MissionId id, std::string title, std::string description = "",
-    proto::MissionRewardBundle rewards = {}) {
-  proto::CompletedMissionSummary mission;
-  mission.mission_id = id;
-  mission.title = std::move(title);
-  mission.description = std::move(description);
-  mission.rewards = std::move(rewards);
-  return mission;
-}
+[[nodiscard]] proto::CompletedMissionSummary completed_mission(proto::MissionId id, std::string title,
+                                                               std::string description = "",
+                                                               proto::MissionRewardBundle rewards = {});
 
-[[nodiscard]] inline session::ClientEvent missions_update(proto::menu_state::Missions state) {
-  return menu_update(std::move(state));
-}
+[[nodiscard]] session::ClientEvent missions_update(proto::menu_state::Missions state);
 
 // Rewards of a few kinds: a stack of ammunition, two stacks of materials, a
 // blueprint and a map.
-[[nodiscard]] inline proto::MissionRewardBundle sample_rewards() {
-  proto::MissionRewardBundle bundle;
-  bundle.on_accept = {item_reward({{ItemKindTag::AmmoLightKinetic, 30}})};
-  bundle.per_step = {{item_reward({{ItemKindTag::Scrap, 5}, {ItemKindTag::AlloyPlating, 1}})},
-                     {blueprint_reward("Viper Frame"), item_reward({{ItemKindTag::MechanicalParts, 1}})},
-                     {map_reward("Abandoned Factory")}};
-  return bundle;
-}
+[[nodiscard]] proto::MissionRewardBundle sample_rewards();
 
 // Three steps' rewards and none on acceptance: a ready mission's reward
 // sections all fit in the detail pane.
-[[nodiscard]] inline proto::MissionRewardBundle step_rewards() {
-  proto::MissionRewardBundle bundle = sample_rewards();
-  bundle.on_accept.clear();
-  return bundle;
-}
+[[nodiscard]] proto::MissionRewardBundle step_rewards();
 
 // Rewards on acceptance and for two steps.
-[[nodiscard]] inline proto::MissionRewardBundle two_step_rewards() {
-  proto::MissionRewardBundle bundle = sample_rewards();
-  bundle.per_step.pop_back();
-  return bundle;
-}
+[[nodiscard]] proto::MissionRewardBundle two_step_rewards();
 
 // Every section: ready, available, in progress and completed missions, with
 // objectives, descriptions and rewards; `per_section` missions in each of the
 // available, in-progress and completed sections, two ready ones.
-[[nodiscard]] inline proto::menu_state::Missions four_section_missions(std::size_t per_section = 6) {
-  proto::menu_state::Missions state;
-  const std::string description =
-      "Sweep the abandoned yard for salvage and bring back what the fabricator needs. "
-      "Crawlers nest under the cranes; keep moving.";
-  state.active.push_back(
-      active_mission(mission_id(0), "Foreman's Key",
-                     {collect_objective("Collect scrap", 8, 8), objective("Reach the yard office", true)}, 2,
-                     3, step_rewards()));
-  state.active.push_back(
-      active_mission(mission_id(1), "Iron Gut", {objective("Extract with the crate", true)}, 0, 1));
-  for (std::size_t i = 0; i < per_section; ++i) {
-    const std::string n = std::to_string(i + 1);
-    state.available.push_back(
-        available_mission(mission_id(2 + i), "Contract " + n, description, sample_rewards()));
-    state.active.push_back(
-        active_mission(mission_id(5 + i), "Operation " + n,
-                       {collect_objective("Collect scrap", static_cast<std::uint32_t>(i), 10),
-                        objective("Extract alive", false)},
-                       0, 2, two_step_rewards()));
-    state.completed.push_back(
-        completed_mission(mission_id(9 + i), "Archive " + n, description, sample_rewards()));
-  }
-  return state;
-}
+[[nodiscard]] proto::menu_state::Missions four_section_missions(std::size_t per_section = 6);
 
 // `count` missions spread over the available, in-progress and completed
 // sections, each description `description_scalars` characters long.
-[[nodiscard]] inline proto::menu_state::Missions mission_list(std::size_t count,
-                                                              std::size_t description_scalars) {
-  proto::menu_state::Missions state;
-  const std::string description = [description_scalars] {
-    std::string text;
-    constexpr std::string_view kWord = "salvage ";
-    while (text.size() < description_scalars) text += kWord;
-    text.resize(description_scalars);
-    return text;
-  }();
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string title = "Mission " + std::to_string(i);
-    switch (i % 3) {
-      case 0:
-        state.available.push_back(available_mission(mission_id(i), title, description, sample_rewards()));
-        break;
-      case 1:
-        state.active.push_back(active_mission(
-            mission_id(i), title, {collect_objective("Collect scrap", 3, 10)}, 0, 3, sample_rewards()));
-        break;
-      default:
-        state.completed.push_back(completed_mission(mission_id(i), title, description, sample_rewards()));
-        break;
-    }
-  }
-  return state;
-}
+[[nodiscard]] proto::menu_state::Missions mission_list(std::size_t count, std::size_t description_scalars);
 
 // An available mission whose one reward section holds four rewards in a row,
 // the first an item with a long name ("Blueprint: Weapon Cleaning Kit
 // Schematics"), the third a blueprint whose name is longer still.
-[[nodiscard]] inline proto::menu_state::Missions four_rewards_mission() {
-  proto::menu_state::Missions state;
-  proto::MissionRewardBundle bundle;
-  bundle.per_step = {{item_reward({{ItemKindTag::BlueprintWeaponRepairKit, 1}}),
-                      item_reward({{ItemKindTag::AmmoLightKinetic, 120}, {ItemKindTag::Scrap, 4}}),
-                      blueprint_reward("Reinforced Composite Plating Mk II"), map_reward("Collapsed Research Wing")}};
-  state.available.push_back(available_mission(mission_id(3), "Long Haul",
-                                              "Carry the survey kit across the wastes and bring it back whole.",
-                                              std::move(bundle)));
-  return state;
-}
+[[nodiscard]] proto::menu_state::Missions four_rewards_mission();
 
 // The missions terminal: "empty" (no state yet), "scrolled" (every section,
 // the last completed mission selected, so the list scrolls), "ready" (the
@@ -200,34 +82,6 @@ inline constexpr std::size_t kMissionIdCount = 13;
 // "four-rewards" (four_rewards_mission);
 // "missions-N" gives N missions with 2,000-character descriptions for N
 // above 20, 100-character ones otherwise.
-[[nodiscard]] inline std::unique_ptr<screens::MissionsTerminalScreen> missions_fixture(
-    std::string_view fixture) {
-  using screens::MissionScreenMode;
-  using screens::MissionsTerminalScreen;
-  constexpr std::size_t kNormal = 20;
-  constexpr std::size_t kShortText = 100;
-  constexpr std::size_t kLongText = 2000;
-  const MissionScreenMode mode =
-      fixture == "tracker" ? MissionScreenMode::Tracker : MissionScreenMode::Terminal;
-  auto screen = std::make_unique<MissionsTerminalScreen>(mode);
-  if (fixture == "empty") return screen;
-  if (fixture.starts_with("missions-")) {
-    std::size_t count = 0;
-    for (const char c : fixture.substr(9)) {
-      if (c < '0' || c > '9') return nullptr;
-      count = count * 10 + static_cast<std::size_t>(c - '0');
-    }
-    screen->on_client_event(missions_update(mission_list(count, count > kNormal ? kLongText : kShortText)));
-    return screen;
-  }
-  if (fixture == "four-rewards") {
-    screen->on_client_event(missions_update(four_rewards_mission()));
-    return screen;
-  }
-  if (fixture != "scrolled" && fixture != "ready" && fixture != "tracker") return nullptr;
-  screen->on_client_event(missions_update(four_section_missions()));
-  if (fixture == "scrolled") screen->select(screen->entries().size() - 1);
-  return screen;
-}
+[[nodiscard]] std::unique_ptr<screens::MissionsTerminalScreen> missions_fixture(std::string_view fixture);
 
 }  // namespace ferrow::test

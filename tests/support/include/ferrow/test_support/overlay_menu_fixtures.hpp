@@ -1,8 +1,8 @@
 #pragma once
 
 // The pause menu, settings, controls help and timed notice in named states,
-// shared by the screen tests and the screen gallery. Header-only, like
-// screen_fixtures.hpp.
+// shared by the screen tests and the screen gallery; compiled once, in the
+// screen fixtures library.
 
 #include <cstdint>
 #include <memory>
@@ -22,50 +22,22 @@ inline constexpr std::string_view kFixtureDisplayName = "Rook";
 inline constexpr std::uint8_t kFixtureTrackedMission = 7;
 
 // The pause menu: "standard" or "no-exit".
-inline std::unique_ptr<screens::PauseMenuScreen> pause_menu_fixture(std::string_view fixture) {
-  if (fixture == "standard") return std::make_unique<screens::PauseMenuScreen>(false);
-  if (fixture == "no-exit") return std::make_unique<screens::PauseMenuScreen>(true);
-  return nullptr;
-}
+std::unique_ptr<screens::PauseMenuScreen> pause_menu_fixture(std::string_view fixture);
 
 // The settings screen with chat shown: "guest" (no display name) or
 // "signed-in" (the context carries kFixtureDisplayName).
-inline std::unique_ptr<screens::SettingsScreen> settings_fixture(std::string_view fixture) {
-  if (fixture != "guest" && fixture != "signed-in") return nullptr;
-  return std::make_unique<screens::SettingsScreen>(1, kFixtureTrackedMission);
-}
+std::unique_ptr<screens::SettingsScreen> settings_fixture(std::string_view fixture);
 
 // The display name a settings fixture's context carries; empty for none.
-inline std::string_view settings_fixture_display_name(std::string_view fixture) {
-  return fixture == "signed-in" ? kFixtureDisplayName : std::string_view{};
-}
+std::string_view settings_fixture_display_name(std::string_view fixture);
 
 // The controls help; it has one state, "standard".
-inline std::unique_ptr<screens::ControlsHelpScreen> controls_help_fixture(std::string_view fixture) {
-  if (fixture != "standard") return nullptr;
-  return std::make_unique<screens::ControlsHelpScreen>();
-}
+std::unique_ptr<screens::ControlsHelpScreen> controls_help_fixture(std::string_view fixture);
 
 // A step notice of 300 characters.
-inline std::string long_notice_text() {
-  constexpr std::size_t kLength = 300;
-  const std::string sentence =
-      "Objective updated: reach the relay tower north of the quarry and hold it until the uplink completes. ";
-  std::string text;
-  while (text.size() < kLength) text += sentence;
-  text.resize(kLength);
-  return text;
-}
+std::string long_notice_text();
 
 // A timed notice with the step limit: "long" (300 characters), "short" or "empty".
-inline std::unique_ptr<screens::TimedNoticeScreen> timed_notice_fixture(std::string_view fixture) {
-  using screens::TimedNoticeScreen;
-  if (fixture == "long")
-    return std::make_unique<TimedNoticeScreen>(long_notice_text(), TimedNoticeScreen::kStepNoticeLimit);
-  if (fixture == "short")
-    return std::make_unique<TimedNoticeScreen>("Step complete: scan the beacon.", TimedNoticeScreen::kStepNoticeLimit);
-  if (fixture == "empty") return std::make_unique<TimedNoticeScreen>("", TimedNoticeScreen::kStepNoticeLimit);
-  return nullptr;
-}
+std::unique_ptr<screens::TimedNoticeScreen> timed_notice_fixture(std::string_view fixture);
 
 }  // namespace ferrow::test

@@ -1,8 +1,8 @@
 #pragma once
 
 // The social overlay's inputs in named states, shared by the screen tests,
-// the screen gallery and the screen benchmarks. Header-only, like
-// screen_fixtures.hpp.
+// the screen gallery and the screen benchmarks; compiled once, in the screen
+// fixtures library.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "ferrow/gfx/frame_input.hpp"
 #include "ferrow/screens/social_screen.hpp"
@@ -39,102 +37,30 @@ struct SocialScene {
   std::optional<proto::WorldSnapshot> world;  // set: the player stands in a hideout
 };
 
-inline proto::PartyMember social_member(std::uint64_t id, std::string name,
-                                        proto::PresenceStatus status = proto::PresenceStatus::Ready) {
-  return proto::PartyMember{id, std::move(name), status};
-}
+proto::PartyMember social_member(std::uint64_t id, std::string name,
+                                 proto::PresenceStatus status = proto::PresenceStatus::Ready);
 
 // A connected snapshot signed in as the local player.
-inline session::SocialSnapshot connected_social() {
-  session::SocialSnapshot social;
-  social.status = session::SocialStatus::Connected;
-  social.profile = proto::SocialProfile{kSocialLocalId, std::string(kSocialLocalName)};
-  return social;
-}
+session::SocialSnapshot connected_social();
 
-inline proto::WorldSnapshot hideout_world(std::int32_t health = 100) {
-  proto::WorldSnapshot world;
-  world.in_match = false;
-  world.local_player.health = health;
-  return world;
-}
+proto::WorldSnapshot hideout_world(std::int32_t health = 100);
 
 // `count` roster entries named "Player 1", "Player 2", ... with ids from 500.
-inline std::vector<proto::RosterEntry> social_roster(std::size_t count) {
-  constexpr std::uint64_t kFirstId = 500;
-  std::vector<proto::RosterEntry> roster;
-  for (std::size_t i = 0; i < count; ++i) {
-    roster.push_back({kFirstId + i, fmt::format("Player {}", i + 1), true});
-  }
-  return roster;
-}
+std::vector<proto::RosterEntry> social_roster(std::size_t count);
 
 // `count` friends, a third each online (in presence), away and offline, with
 // ids from 1000.
-inline void add_social_friends(session::SocialSnapshot& social, std::size_t count) {
-  constexpr std::uint64_t kFirstId = 1000;
-  constexpr std::size_t kKinds = 3;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint64_t id = kFirstId + i;
-    const std::string name = fmt::format("Friend {}", i + 1);
-    social.friends.push_back({id, name, proto::FriendshipStatus::Accepted, std::nullopt});
-    if (i % kKinds == 0) {
-      const auto status = i % 2 == 0 ? proto::OnlineStatus::InHideout : proto::OnlineStatus::InMatch;
-      social.presence.push_back({id, name, status, std::nullopt});
-    } else if (i % kKinds == 1) {
-      social.presence.push_back({id, name, proto::OnlineStatus::Away, std::nullopt});
-    }
-  }
-}
+void add_social_friends(session::SocialSnapshot& social, std::size_t count);
 
 // The inputs of a named state: "no-snapshot"; "party-leader" (a party of 4
 // led by the local player, in the hideout); "party-member" (the leader waits
 // in the hideout); "friends-30" (30 friends, requests and outgoing
 // requests); "search-5" (an active search with 5 results); "kick-dialog"
 // (the leader's party with the Kick dialog open). None for another name.
-inline std::optional<SocialScene> social_scene(std::string_view fixture) {
-  SocialScene scene;
-  scene.display_name = std::string(kSocialLocalName);
-  scene.roster = social_roster(3);
-  if (fixture == "no-snapshot") return scene;
-  session::SocialSnapshot social = connected_social();
-  if (fixture == "party-leader" || fixture == "kick-dialog" || fixture == "party-member") {
-    const bool leader = fixture != "party-member";
-    constexpr std::uint64_t kOtherLeader = 7;
-    proto::PartyState party{42, leader ? kSocialLocalId : kOtherLeader, {}, 4};
-    party.members = {social_member(kSocialLocalId, std::string(kSocialLocalName)),
-                     social_member(kOtherLeader, "Vega", proto::PresenceStatus::InHideout),
-                     social_member(8, "Moss", proto::PresenceStatus::InMatch),
-                     social_member(9, "Ilse", proto::PresenceStatus::Dead)};
-    social.party = std::move(party);
-    social.outgoing_invites.push_back({77, 501, "Player 2", kSocialFixtureNow + 45, proto::InviteType::Party});
-    add_social_friends(social, 4);
-    scene.world = hideout_world();
-  } else if (fixture == "friends-30") {
-    add_social_friends(social, 30);
-    social.friend_requests = {{"Wren", 61, 2001}, {"Juno", 62, 2002}};
-    social.friends.push_back({3001, "Calder", proto::FriendshipStatus::PendingOutgoing, std::nullopt});
-    social.friends.push_back({3002, "Nell", proto::FriendshipStatus::PendingOutgoing, std::nullopt});
-    social.pending_invites.push_back({90, 1000, "Friend 1", proto::InviteType::Hideout});
-  } else if (fixture == "search-5") {
-    add_social_friends(social, 3);
-    for (std::uint64_t i = 0; i < 5; ++i) {
-      social.search_results.push_back({4000 + i, fmt::format("Ranger{}", i + 1), i % 2 == 0});
-    }
-  } else {
-    return std::nullopt;
-  }
-  scene.social = std::move(social);
-  return scene;
-}
+std::optional<SocialScene> social_scene(std::string_view fixture);
 
 // The social overlay's content rectangle in a window of `size`.
-inline gfx::Rect social_content(gfx::Point size) {
-  return ui::layout_panel(
-             screens::station_panel("SOCIAL", screens::kSocialPanelWidth, screens::kSocialPanelHeight, 0),
-             size, {}, false)
-      .content;
-}
+gfx::Rect social_content(gfx::Point size);
 
 // A context for `scene` with one frame of input: a left press at `press`
 // when set.
@@ -153,67 +79,20 @@ struct SocialFrame {
 };
 
 // Runs one update of `screen` on `scene` with a left press at `press`.
-inline void press_social(screens::SocialScreen& screen, const SocialScene& scene, gfx::Point size,
-                         gfx::Point press) {
-  SocialFrame frame;
-  frame.text.screen_w = size.x;
-  frame.text.screen_h = size.y;
-  frame.text.pointer_x = press.x;
-  frame.text.pointer_y = press.y;
-  frame.text.left_pressed = true;
-  ui::ScreenContext ctx = frame.context(scene);
-  (void)screen.update(ctx, 0.0f);
-}
+void press_social(screens::SocialScreen& screen, const SocialScene& scene, gfx::Point size, gfx::Point press);
 
 // Runs one update of `screen` on `scene` in which `typed` is typed.
-inline void type_social(screens::SocialScreen& screen, const SocialScene& scene, gfx::Point size,
-                        std::string_view typed) {
-  SocialFrame frame;
-  frame.text.screen_w = size.x;
-  frame.text.screen_h = size.y;
-  frame.text.chars.assign(typed.begin(), typed.end());
-  ui::ScreenContext ctx = frame.context(scene);
-  (void)screen.update(ctx, 0.0f);
-}
+void type_social(screens::SocialScreen& screen, const SocialScene& scene, gfx::Point size,
+                 std::string_view typed);
 
 // The overlay for a named state of social_scene, with the fixtures' wall
 // clock; "search-5" has "Ranger" typed in the add-friend box and "kick-dialog" the
 // dialog of the first Kick button open, both laid out for a window of `size`.
-inline std::unique_ptr<screens::SocialScreen> social_fixture(std::string_view fixture,
-                                                             gfx::Point size = {1280.0f, 720.0f}) {
-  const std::optional<SocialScene> scene = social_scene(fixture);
-  if (!scene) return nullptr;
-  auto screen = std::make_unique<screens::SocialScreen>([] { return kSocialFixtureNow; });
-  const gfx::Rect content = social_content(size);
-  screens::SocialInputs inputs{scene->social ? &*scene->social : nullptr, scene->display_name, scene->roster,
-                               scene->world.has_value(), false};
-  const screens::SocialPlacement placement{content, 0.0f, 0.0f};
-  if (fixture == "search-5") {
-    const gfx::Rect box =
-        screens::social_box_rect(content, screens::social_box_row_y(inputs, placement).value_or(0.0f));
-    press_social(*screen, *scene, size, {box.x + box.w / 2.0f, box.y + box.h / 2.0f});
-    type_social(*screen, *scene, size, "Ranger");
-  } else if (fixture == "kick-dialog") {
-    for (const screens::SocialHitArea& area : screens::social_hit_areas(inputs, placement)) {
-      if (area.action.kind != screens::SocialActionKind::KickMember) continue;
-      press_social(*screen, *scene, size, {area.rect.x + area.rect.w / 2.0f, area.rect.y + area.rect.h / 2.0f});
-      break;
-    }
-  }
-  return screen;
-}
+std::unique_ptr<screens::SocialScreen> social_fixture(std::string_view fixture,
+                                                      gfx::Point size = {1280.0f, 720.0f});
 
 // A scene of `rows` rows in each column (friends and instance players) for
 // the benchmarks: the local player alone, every friend online.
-inline SocialScene social_rows_scene(std::size_t friends, std::size_t roster) {
-  SocialScene scene;
-  scene.display_name = std::string(kSocialLocalName);
-  scene.roster = social_roster(roster);
-  session::SocialSnapshot social = connected_social();
-  add_social_friends(social, friends);
-  scene.social = std::move(social);
-  scene.world = hideout_world();
-  return scene;
-}
+SocialScene social_rows_scene(std::size_t friends, std::size_t roster);
 
 }  // namespace ferrow::test
