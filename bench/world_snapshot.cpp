@@ -40,12 +40,13 @@ std::atomic<std::uint64_t> allocation_count{0};
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+// New and delete are out of line, so that no call site sees malloc under a
+// new or free under a delete (GCC would take them for a mismatched pair).
+[[gnu::noinline]] void* operator new(std::size_t size) {
   allocation_count.fetch_add(1, std::memory_order_relaxed);
   if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
   throw std::bad_alloc();
 }
-// Out of line, so that no call site sees malloc's free under a new.
 [[gnu::noinline]] void operator delete(void* block) noexcept {
   std::free(block);
 }
