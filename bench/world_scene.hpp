@@ -33,8 +33,15 @@ struct WorldScene {
   render::WorldCamera camera;
 };
 
-// A fixed integer mix, the scene's only source of variation.
-std::uint32_t scene_hash(std::uint64_t a, std::uint64_t b);
+// A fixed integer mix, the scene's only source of variation. Inline: the registry
+// lookups' timed frames draw their ids from it.
+inline std::uint32_t scene_hash(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+  h ^= h >> 31;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 29;
+  return static_cast<std::uint32_t>(h);
+}
 
 // Rooms of walls on a 16-cell grid with a door in each wall run, roofed interiors,
 // hills and hollows between them, and debris tags scattered over the floors.
