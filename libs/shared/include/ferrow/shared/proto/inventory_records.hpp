@@ -126,18 +126,12 @@ struct CustomText<proto::QuarterTurns<Byte>> {
 };
 
 // GridItem travels as its GridItemFields.
+// The codec and the text are compiled once, in the library (proto/inventory_records.cpp).
 template <>
 struct CustomCodec<GridItem> {
-  static std::size_t size(const GridItem& value) {
-    return encoded_size(proto::GridItemFields<const GridItem>{value});
-  }
-  static void write(Writer& writer, const GridItem& value) {
-    write_value(writer, proto::GridItemFields<const GridItem>{value});
-  }
-  static void read(Reader& reader, GridItem& value) {
-    proto::GridItemFields<GridItem> fields{value};
-    read_value(reader, fields);
-  }
+  static std::size_t size(const GridItem& value);
+  static void write(Writer& writer, const GridItem& value);
+  static void read(Reader& reader, GridItem& value);
 };
 template <>
 struct CustomJson<GridItem> {
@@ -153,9 +147,7 @@ struct CustomJson<GridItem> {
 };
 template <>
 struct CustomText<GridItem> {
-  static void write(std::string& out, const GridItem& value) {
-    append_text(out, proto::GridItemFields<const GridItem>{value});
-  }
+  static void write(std::string& out, const GridItem& value);
 };
 
 // EquipmentTable: a u64 entry count, then slot text and SlotData per entry,
@@ -163,19 +155,9 @@ struct CustomText<GridItem> {
 // JSON: an array of [slot, value] pairs in slot order.
 template <>
 struct CustomCodec<EquipmentTable> {
-  static std::size_t size(const EquipmentTable& table) {
-    std::size_t total = sizeof(std::uint64_t);
-    for (const auto& [slot, data] : table) total += encoded_size(slot) + encoded_size(data);
-    return total;
-  }
-  static void write(Writer& writer, const EquipmentTable& table) {
-    writer.write_count(table.size());
-    for (const auto* entry : proto::equipment_in_slot_order(table)) {
-      write_value(writer, entry->first);
-      write_value(writer, entry->second);
-    }
-  }
-  static void read(Reader& reader, EquipmentTable& table) { detail::read_map(reader, table); }
+  static std::size_t size(const EquipmentTable& table);
+  static void write(Writer& writer, const EquipmentTable& table);
+  static void read(Reader& reader, EquipmentTable& table);
 };
 template <>
 struct CustomJson<EquipmentTable> {
@@ -204,18 +186,7 @@ struct CustomJson<EquipmentTable> {
 };
 template <>
 struct CustomText<EquipmentTable> {
-  static void write(std::string& out, const EquipmentTable& table) {
-    out += '{';
-    bool first = true;
-    for (const auto* entry : proto::equipment_in_slot_order(table)) {
-      if (!first) out += ", ";
-      first = false;
-      append_text(out, entry->first);
-      out += ": ";
-      append_text(out, entry->second);
-    }
-    out += '}';
-  }
+  static void write(std::string& out, const EquipmentTable& table);
 };
 
 }  // namespace ferrow::wire
