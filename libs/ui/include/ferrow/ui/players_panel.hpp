@@ -13,7 +13,6 @@
 #include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/proto/player_snapshot.hpp"
 #include "ferrow/shared/proto/social.hpp"
-#include "ferrow/shared/proto/server_records.hpp"
 
 namespace ferrow::ui {
 
