@@ -3,16 +3,18 @@
 // The session as the game screen's update and draw read it in the world-frame
 // benchmarks: the scene's map and the local player where the benchmark puts them.
 
+#include <utility>
+
 #include <memory>
 #include <optional>
 #include <span>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
+#include "ferrow/session/join_controller.hpp"
+#include "ferrow/session/mission_records.hpp"
 #include "ferrow/session/session_view.hpp"
 #include "ferrow/shared/map_data.hpp"
-#include "ferrow/session/join_controller.hpp"
 
 namespace ferrow::bench {
 

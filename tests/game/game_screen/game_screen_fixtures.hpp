@@ -8,14 +8,15 @@
 
 #include "ferrow/game/game_screen/game_screen.hpp"
 #include "ferrow/renderer/world/world_camera.hpp"
-#include "ferrow/session/session_view.hpp"
-#include "ferrow/ui/ui_action.hpp"
-#include "ferrow/shared/proto/client_message.hpp"
-#include "ferrow/session/world_entity_store.hpp"
-#include "ferrow/session/social_session.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
-#include "ferrow/shared/map_data.hpp"
 #include "ferrow/session/join_controller.hpp"
+#include "ferrow/session/mission_records.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::game::testing {
 

@@ -6,15 +6,16 @@
 #include <string>
 #include <variant>
 
+#include "ferrow/session/mission_records.hpp"
 #include "ferrow/session/region_banner.hpp"
-#include "ferrow/ui/ui_action.hpp"
 #include "ferrow/session/session_view.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/session/world_entity_store.hpp"
 #include "ferrow/shared/explored_cells.hpp"
 #include "ferrow/shared/map_data.hpp"
-#include "ferrow/ui/ui_renderer.hpp"
-#include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/ui/game_screen_api.hpp"
+#include "ferrow/ui/ui_action.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -15,6 +15,7 @@
 #include "ferrow/session/monotonic_clock.hpp"
 #include "ferrow/session/stream_handler.hpp"
 #include "ferrow/session/tile_damage.hpp"
+#include "ferrow/session/tile_mark.hpp"
 #include "ferrow/session/world_entity_store.hpp"
 #include "ferrow/shared/map_data.hpp"
 #include "ferrow/shared/proto/map_stream.hpp"
@@ -73,12 +74,6 @@ inline constexpr std::size_t kMaxPendingTileDamage = std::size_t{1} << 20;
 struct JoinedSnapshot {
   std::uint64_t instance_id = 0;
   proto::Shared<proto::WorldSnapshot> snapshot;
-};
-
-// A cell the player sees, as the game screen marks it.
-struct TileMark {
-  std::int64_t x = 0;
-  std::int64_t y = 0;
 };
 
 // Builds the map from a complete chunk store; ChunkedMap::to_map_data unless

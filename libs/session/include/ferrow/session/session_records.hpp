@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "ferrow/session/monotonic_clock.hpp"
-#include "ferrow/shared/proto/missions.hpp"
 #include "ferrow/shared/vec2.hpp"
 
 // Small records the game session hands out to the game loop and the screens.
@@ -58,30 +57,6 @@ struct ClientSettings {
   std::uint8_t chat_visible = kDefaultChatVisible;
   std::uint8_t settings_byte = kDefaultSettingsByte;
   friend bool operator==(const ClientSettings&, const ClientSettings&) = default;
-};
-
-// A mission the player follows. Each objective's `completed` flag is worked
-// out by the session from the progress the snapshots carry.
-struct TrackedMission {
-  std::string title;
-  std::string description;
-  std::vector<proto::ObjectiveSnapshot> objectives;
-  proto::MissionRewardBundle rewards;
-  std::optional<std::string> status_text;
-  std::uint32_t step_index = 0;
-  proto::MissionId mission_id = proto::MissionId::IntroAliveWithoutValue;
-  friend bool operator==(const TrackedMission&, const TrackedMission&) = default;
-};
-
-// An entry of the missions-terminal summary list (never filled by the session).
-struct MissionSummary {
-  std::uint32_t id = 0;
-  std::string title;
-  std::string text;
-  ItemKind item = ItemKindTag::Scrap;
-  std::string note;
-  bool flag = false;
-  friend bool operator==(const MissionSummary&, const MissionSummary&) = default;
 };
 
 // An entry of the shared list (never filled by the session).

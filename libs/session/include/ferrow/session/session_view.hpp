@@ -10,15 +10,18 @@
 #include <vector>
 
 #include "ferrow/session/entity_world.hpp"
-#include "ferrow/session/join_controller.hpp"
 #include "ferrow/session/region_banner.hpp"
 #include "ferrow/session/remote_interpolation.hpp"
 #include "ferrow/session/session_records.hpp"
+#include "ferrow/session/tile_mark.hpp"
 #include "ferrow/shared/item_kind.hpp"
 #include "ferrow/shared/map_data.hpp"
 #include "ferrow/shared/vec2.hpp"
 
 namespace ferrow::session {
+
+struct MissionSummary;  // session/mission_records.hpp
+struct TrackedMission;  // session/mission_records.hpp
 
 // What the screens may ask of the held game session during one frame (main
 // thread only). A screen must not keep it beyond the frame.

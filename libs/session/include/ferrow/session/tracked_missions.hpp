@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ferrow/session/mission_records.hpp"
 #include "ferrow/session/session_records.hpp"
 #include "ferrow/shared/item_kind.hpp"
 #include "ferrow/shared/proto/mission_progress.hpp"

@@ -28,6 +28,7 @@
 #include "ferrow/screens/tutorial_choice_screen.hpp"
 #include "ferrow/session/client_event.hpp"
 #include "ferrow/session/join_controller.hpp"
+#include "ferrow/session/mission_records.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/session_view.hpp"
 #include "ferrow/session/social_session.hpp"

@@ -10,8 +10,10 @@
 #include "ferrow/game/hud/hud_overlays.hpp"
 #include "ferrow/gfx/canvas.hpp"
 #include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/session/mission_records.hpp"
 #include "ferrow/session/session_records.hpp"
 #include "ferrow/session/session_view.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/ui/chat_display.hpp"
 #include "ferrow/ui/contexts.hpp"
@@ -19,7 +21,6 @@
 #include "ferrow/ui/noise_indicator.hpp"
 #include "ferrow/ui/players_panel.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
-#include "ferrow/shared/proto/server_records.hpp"
 
 // The pieces of the in-game screen's last drawing stage, the screen-space layer over
 // the world: the action panel's labels, the crosshair spread, the debug overlays and
