@@ -3,7 +3,7 @@
 #include <optional>
 #include <variant>
 
-#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/proto/notification.hpp"
 #include "ferrow/shared/vec2.hpp"
 
 // The toast event alone, for the screens and the screen stack that show or

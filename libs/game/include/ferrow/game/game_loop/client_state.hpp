@@ -16,7 +16,7 @@
 #include "ferrow/session/client_event_bus.hpp"
 #include "ferrow/session/instance_fsm.hpp"
 #include "ferrow/session/social_session.hpp"
-#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/proto/roster_entry.hpp"
 #include "ferrow/ui/contexts.hpp"
 #include "ferrow/ui/screen_factory.hpp"
 #include "ferrow/ui/screen_stack.hpp"

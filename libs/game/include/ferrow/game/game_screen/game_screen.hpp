@@ -29,7 +29,7 @@
 #include "ferrow/shared/light_sampling.hpp"
 #include "ferrow/shared/map_data.hpp"
 #include "ferrow/shared/particle.hpp"
-#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/proto/roster_entry.hpp"
 #include "ferrow/shared/proto/shared_value.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/tile_coord.hpp"
@@ -44,6 +44,10 @@
 
 // The in-game screen: world view, HUD, chat, notices, the players panel and
 // the debug overlays of a joined session.
+namespace ferrow::proto::server_msg {
+struct PingPlaced;  // proto/server_records.hpp
+}  // namespace ferrow::proto::server_msg
+
 namespace ferrow::game {
 
 // A shot tracer: a streak from `start` toward `end` that travels, then lingers.

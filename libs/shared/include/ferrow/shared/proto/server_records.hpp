@@ -16,6 +16,8 @@
 #include "ferrow/shared/proto/inventory_records.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/shared/proto/missions.hpp"
+#include "ferrow/shared/proto/notification.hpp"
+#include "ferrow/shared/proto/roster_entry.hpp"
 #include "ferrow/shared/vec2.hpp"
 #include "ferrow/shared/wire/types.hpp"
 
@@ -118,38 +120,6 @@ struct MissionOffer {
     v("flag", s.flag);
   }
   friend bool operator==(const MissionOffer&, const MissionOffer&) = default;
-};
-
-// A toast, a chat-log system line or a floating text, by its kind (36 kinds,
-// which the game screen sorts into those three).
-struct Notification {
-  static constexpr std::string_view kName = "Notification";
-  BoundedIndex<36> kind;
-  std::string title;
-  std::optional<std::string> body;
-
-  template <class S, class V>
-  static void fields(S& s, V& v) {
-    v("kind", s.kind);
-    v("title", s.title);
-    v("body", s.body);
-  }
-  friend bool operator==(const Notification&, const Notification&) = default;
-};
-
-struct RosterEntry {
-  static constexpr std::string_view kName = "RosterEntry";
-  std::uint64_t player_id = 0;
-  std::string display_name;
-  bool alive = false;
-
-  template <class S, class V>
-  static void fields(S& s, V& v) {
-    v("player_id", s.player_id);
-    v("display_name", s.display_name);
-    v("alive", s.alive);
-  }
-  friend bool operator==(const RosterEntry&, const RosterEntry&) = default;
 };
 
 struct PartyDropMember {
