@@ -42,12 +42,12 @@
 #include "ferrow/ui/toast_cards.hpp"
 #include "ferrow/ui/world_text.hpp"
 
-// The in-game screen: world view, HUD, chat, notices, the players panel and
-// the debug overlays of a joined session.
 namespace ferrow::proto::server_msg {
 struct PingPlaced;  // proto/server_records.hpp
 }  // namespace ferrow::proto::server_msg
 
+// The in-game screen: world view, HUD, chat, notices, the players panel and
+// the debug overlays of a joined session.
 namespace ferrow::game {
 
 // A shot tracer: a streak from `start` toward `end` that travels, then lingers.
