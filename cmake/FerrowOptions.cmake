@@ -77,14 +77,15 @@ endif()
 # Test scaffolding (the test executables, their support libraries and the
 # benchmarks) keeps AddressSanitizer and UndefinedBehaviorSanitizer but drops
 # UBSan's null and alignment checks, which cost a fifth of its compile time,
-# and AddressSanitizer's poisoning of each local's scope, which cost a sixth
-# of a test batch's: the libraries under test keep every check,
-# AddressSanitizer still reports a null dereference and every use of freed
-# or out-of-bounds memory. Link it after ferrow::options.
+# AddressSanitizer's poisoning of each local's scope, which cost a sixth of a
+# test batch's, and UBSan's check of each call through a polymorphic pointer
+# against the object's dynamic type, another twentieth: the libraries under
+# test keep every check, AddressSanitizer still reports a null dereference and
+# every use of freed or out-of-bounds memory. Link it after ferrow::options.
 add_library(ferrow_test_code_options INTERFACE)
 add_library(ferrow::test_code_options ALIAS ferrow_test_code_options)
 if(FERROW_SANITIZE)
-  target_compile_options(ferrow_test_code_options INTERFACE -fno-sanitize=null,alignment
+  target_compile_options(ferrow_test_code_options INTERFACE -fno-sanitize=null,alignment,vptr
     -fno-sanitize-address-use-after-scope)
 endif()
 
