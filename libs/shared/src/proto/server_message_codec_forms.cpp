@@ -1,5 +1,4 @@
 #include "forms_split.hpp"
-#include "ferrow/shared/proto/server_message.hpp"
-#include "ferrow/shared/wire/codec.hpp"
+#include "server_message_codec_payloads.hpp"
 
 FERROW_WIRE_CODEC_FORMS(ferrow::proto::ServerMessage)
