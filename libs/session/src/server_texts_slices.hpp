@@ -1,8 +1,8 @@
 // The bounding of a game-server message, compiled in four slices: each of
 // server_texts_slice0.cpp to server_texts_slice3.cpp instantiates the field
 // walks of a run of the message's alternatives, so that no one compile step
-// holds the walks of the whole protocol. server_texts.cpp dispatches to the
-// slices.
+// holds the walks of the whole protocol (the world update's entity lists have
+// two sources more). server_texts.cpp dispatches to the slices.
 #pragma once
 
 #include <utility>
@@ -13,6 +13,8 @@
 #include <variant>
 
 #include "ferrow/session/server_texts.hpp"
+#include "ferrow/shared/proto/entity_deltas.hpp"
+#include "ferrow/shared/proto/player_delta.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::session::server_texts_detail {
@@ -57,6 +59,20 @@ void bound_slice(proto::ServerMessage& message) {
 extern template bool walk<proto::WorldSnapshot, BoundedCheck>(const proto::WorldSnapshot&, TextPlace,
                                                               BoundedCheck&);
 extern template void bound<proto::WorldSnapshot>(proto::WorldSnapshot&, TextPlace);
+
+// The delta snapshot's entity lists, which only the world update holds, are
+// walked and bounded by two sources of their own (server_texts_lists0.cpp and
+// 1.cpp): with the update, they made the largest slice.
+#define FERROW_SERVER_TEXTS_LIST(extern_or_nothing, List)                                          \
+  extern_or_nothing template bool walk<List, BoundedCheck>(const List&, TextPlace, BoundedCheck&); \
+  extern_or_nothing template void bound<List>(List&, TextPlace);
+FERROW_SERVER_TEXTS_LIST(extern, proto::PlayerDeltaList)
+FERROW_SERVER_TEXTS_LIST(extern, proto::EnemyDeltaList)
+FERROW_SERVER_TEXTS_LIST(extern, proto::TurretDeltaList)
+FERROW_SERVER_TEXTS_LIST(extern, proto::ProjectileDeltaList)
+FERROW_SERVER_TEXTS_LIST(extern, proto::ThrowableDeltaList)
+FERROW_SERVER_TEXTS_LIST(extern, proto::CorpseDeltaList)
+FERROW_SERVER_TEXTS_LIST(extern, proto::ParticleEmitterDeltaList)
 
 extern template void bound_slice<0>(proto::ServerMessage&);
 extern template void bound_slice<1>(proto::ServerMessage&);
