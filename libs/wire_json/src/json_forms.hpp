@@ -19,6 +19,11 @@
   namespace ferrow::wire {                            \
   template void JsonReader::read<T>(const Json&, T&); \
   }
+// The reading of a record that another source of this library defines.
+#define FERROW_WIRE_JSON_EXTERN_READ_FORMS(T)                \
+  namespace ferrow::wire {                                   \
+  extern template void JsonReader::read<T>(const Json&, T&); \
+  }
 
 // Reading the payloads of the alternatives [first, last) of the variant
 // `Variant`: a variant of many alternatives reads its payloads in sources of

@@ -1,5 +1,3 @@
-#include "ferrow/shared/proto/menu_state.hpp"
-
-#include "json_forms.hpp"
+#include "menu_state_json_payloads.hpp"
 
 FERROW_WIRE_JSON_READ_FORMS(ferrow::proto::MenuState)

@@ -4,8 +4,8 @@
 
 #include "json_forms.hpp"
 
-// The payloads of the server message's alternatives are read in three sources
-// of their own (server_message_json_payloads0.cpp to 2.cpp, fifteen or sixteen
+// The payloads of the server message's alternatives are read in seven sources
+// of their own (server_message_json_payloads0.cpp to 6.cpp, three to ten
 // alternatives each); read with the message, they made the largest compile
 // step of the library. Declared here, before any of those sources defines
 // them, as a batch of sources needs.

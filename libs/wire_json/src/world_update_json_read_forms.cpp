@@ -1,6 +1,4 @@
-#include "ferrow/shared/proto/world_update.hpp"
-
-#include "json_forms.hpp"
+#include "world_update_json_lists.hpp"
 
 FERROW_WIRE_JSON_READ_FORMS(ferrow::proto::DeltaWorldSnapshot)
 FERROW_WIRE_JSON_READ_FORMS(ferrow::proto::WorldUpdate)

@@ -1,0 +1,3 @@
+#include "menu_state_json_payloads.hpp"
+
+FERROW_WIRE_JSON_READ_PAYLOADS(ferrow::proto::MenuState, 5, 7)
