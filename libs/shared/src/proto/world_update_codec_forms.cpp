@@ -1,6 +1,8 @@
-#include "forms_split.hpp"
 #include "ferrow/shared/proto/world_update.hpp"
 #include "ferrow/shared/wire/codec.hpp"
+
+#include "forms_split.hpp"
+#include "world_update_codec_lists.hpp"
 
 FERROW_WIRE_CODEC_FORMS(ferrow::proto::DeltaWorldSnapshot)
 FERROW_WIRE_CODEC_FORMS(ferrow::proto::WorldUpdate)
