@@ -1,4 +1,3 @@
-#include "forms_split.hpp"
 #include "server_message_codec_payloads.hpp"
 
 FERROW_WIRE_CODEC_FORMS(ferrow::proto::ServerMessage)

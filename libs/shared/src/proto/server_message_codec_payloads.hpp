@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstddef>
+#include <variant>
+
 #include <boost/preprocessor/repetition/repeat_from_to.hpp>
 
 #include "ferrow/shared/proto/server_message.hpp"
-#include "ferrow/shared/wire/codec.hpp"
+
+#include "forms_split.hpp"
 
 // The codec of the server message's alternatives (size, write, read) is made
 // in three sources of their own (server_message_codec_payloads0.cpp to 2.cpp,
@@ -12,16 +16,14 @@
 // alternative's through a table or a visit either way, so a message costs one
 // call more. Declared here, before any of those sources defines them, as a
 // batch of sources needs.
-#define FERROW_SERVER_MESSAGE_ALTERNATIVE(index) \
-  std::variant_alternative_t<index, ferrow::proto::ServerMessage>
-#define FERROW_SERVER_MESSAGE_CODEC_PAYLOAD(z, index, extern_or_nothing)                               \
-  extern_or_nothing template std::size_t                                                               \
-  ferrow::wire::encoded_size<FERROW_SERVER_MESSAGE_ALTERNATIVE(index)>(                                \
-      const FERROW_SERVER_MESSAGE_ALTERNATIVE(index)&);                                                \
-  extern_or_nothing template void ferrow::wire::write_value<FERROW_SERVER_MESSAGE_ALTERNATIVE(index)>( \
-      ferrow::wire::Writer&, const FERROW_SERVER_MESSAGE_ALTERNATIVE(index)&);                         \
-  extern_or_nothing template void ferrow::wire::read_value<FERROW_SERVER_MESSAGE_ALTERNATIVE(index)>(  \
-      ferrow::wire::Reader&, FERROW_SERVER_MESSAGE_ALTERNATIVE(index)&);
+namespace ferrow::proto {
+// Alternative `I`, named without a comma for the macros.
+template <std::size_t I>
+using ServerMessageAlternative = std::variant_alternative_t<I, ServerMessage>;
+}  // namespace ferrow::proto
+
+#define FERROW_SERVER_MESSAGE_CODEC_PAYLOAD(z, index, extern_or_nothing) \
+  FERROW_WIRE_CODEC_FORMS_AS(extern_or_nothing, ferrow::proto::ServerMessageAlternative<index>)
 #define FERROW_SERVER_MESSAGE_CODEC_PAYLOADS(first, last) \
   BOOST_PP_REPEAT_FROM_TO(first, last, FERROW_SERVER_MESSAGE_CODEC_PAYLOAD, )
 

@@ -1,7 +1,5 @@
 #include "ferrow/shared/proto/world_update.hpp"
-#include "ferrow/shared/wire/codec.hpp"
 
-#include "forms_split.hpp"
 #include "world_update_codec_lists.hpp"
 
 FERROW_WIRE_CODEC_FORMS(ferrow::proto::DeltaWorldSnapshot)

@@ -1,6 +1,6 @@
 #include "world_update_codec_lists.hpp"
 
-FERROW_WORLD_UPDATE_CODEC_LIST(, ferrow::proto::PlayerDeltaList)
-FERROW_WORLD_UPDATE_CODEC_LIST(, ferrow::proto::EnemyDeltaList)
-FERROW_WORLD_UPDATE_CODEC_LIST(, ferrow::proto::TurretDeltaList)
-FERROW_WORLD_UPDATE_CODEC_LIST(, ferrow::proto::ProjectileDeltaList)
+FERROW_WIRE_CODEC_FORMS(ferrow::proto::PlayerDeltaList)
+FERROW_WIRE_CODEC_FORMS(ferrow::proto::EnemyDeltaList)
+FERROW_WIRE_CODEC_FORMS(ferrow::proto::TurretDeltaList)
+FERROW_WIRE_CODEC_FORMS(ferrow::proto::ProjectileDeltaList)

@@ -1,5 +1,5 @@
 #include "world_update_codec_lists.hpp"
 
-FERROW_WORLD_UPDATE_CODEC_LIST(, ferrow::proto::ThrowableDeltaList)
-FERROW_WORLD_UPDATE_CODEC_LIST(, ferrow::proto::CorpseDeltaList)
-FERROW_WORLD_UPDATE_CODEC_LIST(, ferrow::proto::ParticleEmitterDeltaList)
+FERROW_WIRE_CODEC_FORMS(ferrow::proto::ThrowableDeltaList)
+FERROW_WIRE_CODEC_FORMS(ferrow::proto::CorpseDeltaList)
+FERROW_WIRE_CODEC_FORMS(ferrow::proto::ParticleEmitterDeltaList)
