@@ -15,15 +15,10 @@
   namespace ferrow::wire {              \
   template Json to_json<T>(const T&);   \
   }
-#define FERROW_WIRE_JSON_READ_FORMS(T)                \
-  namespace ferrow::wire {                            \
-  template void JsonReader::read<T>(const Json&, T&); \
-  }
+#define FERROW_WIRE_JSON_READ_FORMS(T) \
+  template void ferrow::wire::JsonReader::read<T>(const ferrow::wire::Json&, T&);
 // The reading of a record that another source of this library defines.
-#define FERROW_WIRE_JSON_EXTERN_READ_FORMS(T)                \
-  namespace ferrow::wire {                                   \
-  extern template void JsonReader::read<T>(const Json&, T&); \
-  }
+#define FERROW_WIRE_JSON_EXTERN_READ_FORMS(T) extern FERROW_WIRE_JSON_READ_FORMS(T)
 
 // Reading the payloads of the alternatives [first, last) of the variant
 // `Variant`: a variant of many alternatives reads its payloads in sources of
