@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/proto/recap_records.hpp"
 
 namespace ferrow::session {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -7,14 +9,13 @@
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <utility>
 #include <variant>
 #include <vector>
 
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/session/recaps.hpp"
-#include "ferrow/shared/proto/missions.hpp"
-#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/proto/common.hpp"
+#include "ferrow/shared/proto/party_drop.hpp"
 #include "ferrow/ui/screen.hpp"
 #include "ferrow/ui/screen_kind.hpp"
 #include "ferrow/ui/ui_action.hpp"

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +16,8 @@
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/shared/proto/missions.hpp"
 #include "ferrow/shared/proto/notification.hpp"
+#include "ferrow/shared/proto/party_drop.hpp"
+#include "ferrow/shared/proto/recap_records.hpp"
 #include "ferrow/shared/proto/roster_entry.hpp"
 #include "ferrow/shared/vec2.hpp"
 #include "ferrow/shared/wire/types.hpp"
@@ -121,24 +122,6 @@ struct MissionOffer {
   }
   friend bool operator==(const MissionOffer&, const MissionOffer&) = default;
 };
-
-struct PartyDropMember {
-  static constexpr std::string_view kName = "PartyDropMember";
-  std::uint64_t player_id = 0;
-  std::string display_name;
-  bool ready = false;
-
-  template <class S, class V>
-  static void fields(S& s, V& v) {
-    v("player_id", s.player_id);
-    v("display_name", s.display_name);
-    v("ready", s.ready);
-  }
-  friend bool operator==(const PartyDropMember&, const PartyDropMember&) = default;
-};
-
-// Kills per enemy type, as the recaps list them.
-using KillsByType = std::map<std::string, std::uint32_t>;
 
 namespace server_msg {
 
@@ -347,53 +330,6 @@ struct ChatMessage {
 };
 using Roster = Newtype<"Roster", std::vector<RosterEntry>>;
 
-// The death recap.
-struct PlayerDied {
-  static constexpr std::string_view kName = "PlayerDied";
-  std::vector<GridItem> items_lost;
-  std::uint32_t enemies_eliminated = 0;
-  std::uint32_t items_collected = 0;
-  float time_survived = 0.0f;  // seconds
-  std::string cause_of_death;
-  std::uint32_t aux_a = 0;
-  std::uint32_t aux_b = 0;
-  KillsByType kills_by_type;
-
-  template <class S, class V>
-  static void fields(S& s, V& v) {
-    v("items_lost", s.items_lost);
-    v("enemies_eliminated", s.enemies_eliminated);
-    v("items_collected", s.items_collected);
-    v("time_survived", s.time_survived);
-    v("cause_of_death", s.cause_of_death);
-    v("aux_a", s.aux_a);
-    v("aux_b", s.aux_b);
-    v("kills_by_type", s.kills_by_type);
-  }
-  friend bool operator==(const PlayerDied&, const PlayerDied&) = default;
-};
-// The extraction recap.
-struct PlayerExtracted {
-  static constexpr std::string_view kName = "PlayerExtracted";
-  std::vector<GridItem> extracted_items;
-  std::uint32_t total_kills = 0;
-  float time_in_match = 0.0f;  // seconds
-  std::uint32_t aux_a = 0;
-  std::uint32_t aux_b = 0;
-  KillsByType kills_by_type;
-
-  template <class S, class V>
-  static void fields(S& s, V& v) {
-    v("extracted_items", s.extracted_items);
-    v("total_kills", s.total_kills);
-    v("time_in_match", s.time_in_match);
-    v("aux_a", s.aux_a);
-    v("aux_b", s.aux_b);
-    v("kills_by_type", s.kills_by_type);
-  }
-  friend bool operator==(const PlayerExtracted&, const PlayerExtracted&) = default;
-};
-
 struct StreamingComplete {
   static constexpr std::string_view kName = "StreamingComplete";
   std::uint64_t instance_id = 0;
@@ -406,26 +342,6 @@ struct StreamingComplete {
 };
 using KickedFromHideout = Newtype<"KickedFromHideout", std::string>;
 
-struct PartyDropInitiated {
-  static constexpr std::string_view kName = "PartyDropInitiated";
-  MapTemplate map_template = MapTemplate::Hideout;
-  std::uint64_t leader_id = 0;
-  std::vector<PartyDropMember> members;
-  std::uint32_t countdown = 0;
-  DropTarget drop_target;
-  std::optional<std::string> map_name;
-
-  template <class S, class V>
-  static void fields(S& s, V& v) {
-    v("map_template", s.map_template);
-    v("leader_id", s.leader_id);
-    v("members", s.members);
-    v("countdown", s.countdown);
-    v("drop_target", s.drop_target);
-    v("map_name", s.map_name);
-  }
-  friend bool operator==(const PartyDropInitiated&, const PartyDropInitiated&) = default;
-};
 using PartyDropMemberReady = Newtype<"PartyDropMemberReady", std::uint64_t>;
 using PartyDropMemberLeft = Newtype<"PartyDropMemberLeft", std::uint64_t>;
 using PartyDropCancelled = Newtype<"PartyDropCancelled", std::string>;
