@@ -7,19 +7,29 @@
 #include <string>
 #include <vector>
 
-#include "ferrow/session/join_controller.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/session_records.hpp"
-#include "ferrow/session/session_view.hpp"
-#include "ferrow/session/world_entity_store.hpp"
-#include "ferrow/shared/map_data.hpp"
+#include "ferrow/session/tile_damage.hpp"
+#include "ferrow/session/tile_mark.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
-#include "ferrow/shared/proto/missions.hpp"
-#include "ferrow/shared/proto/server_message.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/proto/common.hpp"
 #include "ferrow/shared/vec2.hpp"
 
+namespace ferrow {
+struct MapData;
+}  // namespace ferrow
+
+namespace ferrow::proto {
+struct InstancePlayer;
+struct MissionRewardBundle;
+struct ObjectiveSnapshot;
+struct WorldSnapshot;
+}  // namespace ferrow::proto
+
 namespace ferrow::session {
+
+class SessionView;
+struct WorldEntityStore;
 
 // How the game loop, the UI action handler, the effect executor and the
 // render-state preparation reach the game session (main thread only). Every
