@@ -1,5 +1,7 @@
 #include "ferrow/game/game_loop/combat_feedback.hpp"
+
 #include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/proto/player_snapshot.hpp"
 
 namespace ferrow::game {
 namespace {

@@ -4,7 +4,10 @@
 #include <optional>
 
 #include "ferrow/session/client_event_bus.hpp"
-#include "ferrow/shared/proto/player_snapshot.hpp"
+
+namespace ferrow::proto {
+struct PlayerSnapshot;
+}  // namespace ferrow::proto
 
 // The local player's hit, shield and jam feedback, derived by comparing the
 // player's record with the one of the previous frame that had a snapshot.
