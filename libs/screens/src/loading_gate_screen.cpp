@@ -14,12 +14,11 @@
 #include "ferrow/session/connect_error.hpp"
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/session/link_results.hpp"
+#include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/session_view.hpp"
-#include "ferrow/session/transport_handle.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_action.hpp"
-#include "ferrow/session/platform_services.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
 
 namespace ferrow::screens {
@@ -487,7 +486,7 @@ void LoadingGateScreen::schedule_next_attempt(std::string_view transient_message
 
 void LoadingGateScreen::release_connection() {
   if (auto* connected = std::get_if<cstep::Connected>(&connect_step_)) {
-    if (connected->transport != nullptr) connected->transport->disconnect();
+    session::close_untaken(connected->transport);
   }
   connect_step_ = cstep::Idle{};
 }

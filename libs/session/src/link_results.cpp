@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "ferrow/session/display_text.hpp"
+#include "ferrow/session/transport_handle.hpp"
 
 namespace ferrow::session {
 namespace {
@@ -20,6 +21,10 @@ std::optional<Result<JsonValue>> take_reply(PendingJson& pending) {
 
 std::optional<Result<TransportPtr>> take_connection(PendingTransport& pending) {
   return with_bounded_failure(pending.take());
+}
+
+void close_untaken(const TransportPtr& transport) {
+  if (transport != nullptr) transport->disconnect();
 }
 
 }  // namespace ferrow::session

@@ -18,5 +18,7 @@ namespace ferrow::session {
 [[nodiscard]] std::optional<Result<JsonValue>> take_reply(PendingJson& pending);
 // The same for a connection attempt.
 [[nodiscard]] std::optional<Result<TransportPtr>> take_connection(PendingTransport& pending);
+// Closes a connection that was made but is not taken up; nothing for none.
+void close_untaken(const TransportPtr& transport);
 
 }  // namespace ferrow::session
