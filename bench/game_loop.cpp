@@ -21,6 +21,7 @@
 #include "ferrow/game/game_loop/world_view_update.hpp"
 #include "ferrow/platform/desktop_platform.hpp"
 #include "ferrow/platform/runtime.hpp"
+#include "ferrow/session/instance_fsm.hpp"
 #include "ferrow/session/session_slot.hpp"
 #include "ferrow/ui/placeholder_screen.hpp"
 #include "ferrow/ui/screen_factory.hpp"

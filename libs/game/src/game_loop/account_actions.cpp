@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "ferrow/game/game_loop/fsm_effects.hpp"
+#include "ferrow/game/game_loop/instance_steps.hpp"
 #include "ferrow/game/game_loop/sign_in_root.hpp"
 #include "ferrow/game/game_loop/social_step.hpp"
 #include "ferrow/session/account/router_api.hpp"
@@ -185,7 +185,7 @@ struct AccountHandler {
   }
   Answer operator()(const act::DismissRecap& /*a*/) const {
     if (std::holds_alternative<session::instance_state::ShowingRecap>(state.instance_fsm.state())) {
-      execute_fsm_effects(state, state.instance_fsm.dismiss_recap(), session, factory);
+      dismiss_recap(state, session, factory);
     }
     return kContinue;
   }

@@ -7,6 +7,7 @@
 
 #include "ferrow/game/game_loop/sign_in_root.hpp"
 #include "ferrow/game/game_loop/social_step.hpp"
+#include "ferrow/session/instance_fsm.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/proto/social.hpp"
 #include "ferrow/ui/ui_action.hpp"
@@ -112,6 +113,10 @@ void restart_instance_fsm(ClientState& state) {
   }
   state.instance_fsm = session::InstanceFsm{};
   state.instance_fsm.set_map(state.current_map);
+}
+
+void dismiss_recap(ClientState& state, session::SessionControl& session, ui::ScreenFactory& factory) {
+  execute_fsm_effects(state, state.instance_fsm.dismiss_recap(), session, factory);
 }
 
 // A new move starts from the initial state: the clock of an earlier move

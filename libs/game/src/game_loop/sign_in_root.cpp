@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ferrow/game/game_loop/fsm_effects.hpp"
+#include "ferrow/game/game_loop/instance_steps.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/ui/ui_action.hpp"
 

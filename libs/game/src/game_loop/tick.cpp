@@ -15,6 +15,7 @@
 #include "ferrow/game/game_loop/social_step.hpp"
 #include "ferrow/game/game_loop/ui_action_handler.hpp"
 #include "ferrow/session/client_event.hpp"
+#include "ferrow/session/instance_fsm.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/session_view.hpp"
 #include "ferrow/session/world_entity_store.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ferrow/game/game_loop/account_actions.hpp"
-#include "ferrow/game/game_loop/fsm_effects.hpp"
+#include "ferrow/game/game_loop/instance_steps.hpp"
 #include "ferrow/game/game_loop/sign_in_root.hpp"
 #include "ferrow/game/game_loop/social_actions.hpp"
 #include "ferrow/session/client_event.hpp"

@@ -14,7 +14,7 @@
 #include "ferrow/game/game_loop/world_view_update.hpp"
 #include "ferrow/renderer/world/world_camera.hpp"
 #include "ferrow/session/client_event_bus.hpp"
-#include "ferrow/session/instance_fsm.hpp"
+#include "ferrow/session/instance_machine.hpp"
 #include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/proto/roster_entry.hpp"
 #include "ferrow/ui/contexts.hpp"
