@@ -14,6 +14,7 @@
 
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/session/recaps.hpp"
+#include "ferrow/shared/compiled_variant.hpp"
 #include "ferrow/shared/proto/common.hpp"
 #include "ferrow/shared/proto/party_drop.hpp"
 #include "ferrow/ui/screen.hpp"
@@ -121,7 +122,9 @@ struct TimedNotice {
 };
 }  // namespace screen_request
 
-using ScreenRequest = std::variant<
+// Its moves, copies and destruction, and the construction from each request,
+// are compiled once, in the library (screen_request.cpp).
+using ScreenRequest = CompiledVariant<
     ui::screen_request::Login, ui::screen_request::LoadingGate, ui::screen_request::IntroConnect,
     ui::screen_request::TutorialChoice, ui::screen_request::AccountUpgrade,
     ui::screen_request::AccountSettings, ui::screen_request::ExpeditionLaunch, ui::screen_request::PartyReady,
@@ -173,7 +176,7 @@ class ScreenRegistry {
  private:
   template <class Request>
   static constexpr std::size_t index_of() {
-    return alternative_index<Request>(static_cast<ScreenRequest*>(nullptr));
+    return alternative_index<Request>(static_cast<ScreenRequest::Base*>(nullptr));
   }
   template <class Request, class... Alternatives>
   static constexpr std::size_t alternative_index(std::variant<Alternatives...>* /*tag*/) {
