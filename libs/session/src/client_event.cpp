@@ -6,6 +6,11 @@
 // client_event_compare.cpp: each on its own is a large compile step.
 FERROW_COMPILED_VARIANT_MOVE_AND_DESTROY(ferrow::session::ClientEventVariant)
 FERROW_COMPILED_VARIANT_ALTERNATIVES(ferrow::session::ClientEventVariant, 17)
+// The notices and the station menu events, two of the groups an event holds.
+FERROW_COMPILED_VARIANT_MOVE_AND_DESTROY(ferrow::session::InfoEvent)
+FERROW_COMPILED_VARIANT_ALTERNATIVES(ferrow::session::InfoEvent, 13)
+FERROW_COMPILED_VARIANT_MOVE_AND_DESTROY(ferrow::session::MenuEvent)
+FERROW_COMPILED_VARIANT_ALTERNATIVES(ferrow::session::MenuEvent, 6)
 
 namespace ferrow::session {
 

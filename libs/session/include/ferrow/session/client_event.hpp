@@ -100,13 +100,15 @@ struct RegionEntered {
 };
 }  // namespace info_event
 
-using InfoEvent = std::variant<session::info_event::ChatReceived, session::info_event::SocialChatReceived,
-                               session::info_event::RosterUpdated, session::info_event::PingPlaced,
-                               session::info_event::OnlinePlayerListReceived,
-                               session::info_event::CraftingResult, session::info_event::RecycleResult,
-                               session::info_event::MissionUpdated, session::info_event::MissionStepCompleted,
-                               session::info_event::MissionCompleted, session::info_event::MissionAbandoned,
-                               session::info_event::KickedFromHideout, session::info_event::RegionEntered>;
+// Its members, and those of MenuEvent, are compiled once, with the event's own.
+using InfoEvent =
+    CompiledVariant<session::info_event::ChatReceived, session::info_event::SocialChatReceived,
+                    session::info_event::RosterUpdated, session::info_event::PingPlaced,
+                    session::info_event::OnlinePlayerListReceived, session::info_event::CraftingResult,
+                    session::info_event::RecycleResult, session::info_event::MissionUpdated,
+                    session::info_event::MissionStepCompleted, session::info_event::MissionCompleted,
+                    session::info_event::MissionAbandoned, session::info_event::KickedFromHideout,
+                    session::info_event::RegionEntered>;
 
 // ---- the local player's combat feedback (the game loop compares frames) ----
 
@@ -159,9 +161,9 @@ struct PushCargoPadScreen {
 }  // namespace menu_event
 
 using MenuEvent =
-    std::variant<session::menu_event::MenuStateUpdated, session::menu_event::MenuRefreshNeeded,
-                 session::menu_event::CloseMenu, session::menu_event::PushLootScreen,
-                 session::menu_event::PushPadChoiceScreen, session::menu_event::PushCargoPadScreen>;
+    CompiledVariant<session::menu_event::MenuStateUpdated, session::menu_event::MenuRefreshNeeded,
+                    session::menu_event::CloseMenu, session::menu_event::PushLootScreen,
+                    session::menu_event::PushPadChoiceScreen, session::menu_event::PushCargoPadScreen>;
 
 // ---- toasts ----
 
@@ -247,7 +249,8 @@ class ClientEvent : public ClientEventVariant {
 
 // std::visit and the variant helpers see the event as the variant it is.
 template <>
-struct std::variant_size<ferrow::session::ClientEvent> : std::variant_size<ferrow::session::ClientEventVariant> {};
+struct std::variant_size<ferrow::session::ClientEvent>
+    : std::variant_size<ferrow::session::ClientEventVariant> {};
 
 template <std::size_t I>
 struct std::variant_alternative<I, ferrow::session::ClientEvent>
