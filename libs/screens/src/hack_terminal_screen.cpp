@@ -96,7 +96,7 @@ bool HackTerminalScreen::on_client_event(const session::ClientEvent& event) {
   if (state == nullptr) return false;
   const auto* terminal = std::get_if<proto::menu_state::HackTerminal>(state);
   if (terminal == nullptr) return false;
-  state_ = *terminal;
+  state_ = proto::copy_menu(*terminal);
   return true;
 }
 

@@ -7,12 +7,11 @@
 #include <iterator>
 
 #include "ferrow/session/display_text.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/mission_view.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 #include "missions_terminal_style.hpp"
-#include "ferrow/session/client_event.hpp"
-#include "ferrow/ui/ui_action.hpp"
-#include "ferrow/shared/proto/client_message.hpp"
 
 namespace ferrow::screens {
 namespace {
@@ -63,7 +62,7 @@ void MissionsTerminalScreen::apply_missions(const proto::MenuState& state) {
   if (incoming == nullptr) return;
   std::optional<proto::MissionId> remembered;
   if (const MissionListEntry* entry = selected_entry()) remembered = entry->mission_id;
-  missions_ = *incoming;
+  missions_ = proto::copy_menu(*incoming);
   rebuild_entries();
 
   cursor_.set_count(entries_.size());

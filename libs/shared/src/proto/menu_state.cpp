@@ -1,10 +1,24 @@
 #include "ferrow/shared/proto/menu_state.hpp"
 
+#include <boost/preprocessor/repetition/repeat.hpp>
+
 #include "ferrow/shared/compiled_variant_impl.hpp"
 #include "ferrow/shared/wire/codec.hpp"
 
 FERROW_COMPILED_VARIANT_MEMBERS(ferrow::proto::MenuState)
 FERROW_COMPILED_VARIANT_ALTERNATIVES(ferrow::proto::MenuState, 14)
+
+// The copies of each state, beside the variant's own copy that uses them.
+template <class Menu>
+Menu ferrow::proto::copy_menu(const Menu& menu) {
+  return menu;
+}
+#define FERROW_COPY_MENU(z, index, unused)                                                       \
+  template std::variant_alternative_t<index, ferrow::proto::MenuState> ferrow::proto::copy_menu( \
+      const std::variant_alternative_t<index, ferrow::proto::MenuState>&);
+static_assert(ferrow::proto::kMenuStateCount == 14, "the count names every state");
+BOOST_PP_REPEAT(14, FERROW_COPY_MENU, ~)
+#undef FERROW_COPY_MENU
 
 namespace ferrow::proto {
 

@@ -13,10 +13,10 @@
 #include "ferrow/shared/proto/item_records.hpp"
 #include "ferrow/shared/proto/missions.hpp"
 #include "ferrow/shared/proto/station_menus.hpp"
+#include "ferrow/shared/proto/wire_forms.hpp"
 #include "ferrow/shared/result.hpp"
 #include "ferrow/shared/wire/error.hpp"
 #include "ferrow/shared/wire/reader.hpp"
-#include "ferrow/shared/proto/wire_forms.hpp"
 
 // The content of a station or inventory menu, as the server sends it in
 // MenuStateUpdated and in ActionResult's updated state: a variant of 14
@@ -170,10 +170,10 @@ struct ExtractionPad {
 }  // namespace menu_state
 
 using MenuState =
-    CompiledVariant<menu_state::Empty, menu_state::Fabrication, menu_state::BlueprintScan, menu_state::Inventory,
-                 menu_state::Container, menu_state::ItemLists, menu_state::Missions, menu_state::DropPod,
-                 menu_state::Recycler, menu_state::Repair, menu_state::Modify, menu_state::HackTerminal,
-                 menu_state::CargoPad, menu_state::ExtractionPad>;
+    CompiledVariant<menu_state::Empty, menu_state::Fabrication, menu_state::BlueprintScan,
+                    menu_state::Inventory, menu_state::Container, menu_state::ItemLists, menu_state::Missions,
+                    menu_state::DropPod, menu_state::Recycler, menu_state::Repair, menu_state::Modify,
+                    menu_state::HackTerminal, menu_state::CargoPad, menu_state::ExtractionPad>;
 
 inline constexpr std::size_t kMenuStateCount = std::variant_size_v<MenuState>;
 static_assert(kMenuStateCount == 14);
@@ -184,6 +184,13 @@ static_assert(kMenuStateCount == 14);
 
 // The variant name of a state ("Fabrication").
 [[nodiscard]] std::string_view menu_state_name(const MenuState& state);
+
+// A copy of one of the states, for a screen that keeps the state it was shown.
+// Copying a mission list or a recipe list is a large part of a screen's code;
+// it is compiled once, here in the library (for every alternative of
+// MenuState), rather than in each screen.
+template <class Menu>
+[[nodiscard]] Menu copy_menu(const Menu& menu);
 
 }  // namespace ferrow::proto
 
