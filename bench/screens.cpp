@@ -82,21 +82,7 @@ void BM_ProbeScreenFrame(benchmark::State& state) {
   test::ProbeOptions options;
   options.rows = static_cast<std::size_t>(state.range(0));
   test::ProbeScreen screen(options);
-  gfx::RecordingCanvas canvas({1280.0f, 720.0f});
-  ui::RenderState render;
-  ui::UiRenderer renderer{.font = gfx::Font::ui(), .screen_width = 1280.0f, .screen_height = 720.0f};
-  gfx::TextInput text;
-  std::vector<ui::UiAction> actions;
-  for (auto _ : state) {
-    actions.clear();
-    canvas.clear_commands();
-    ui::ScreenContext ctx{.actions = actions, .text = &text};
-    benchmark::DoNotOptimize(screen.update(ctx, bench::kFrameSeconds));
-    ui::DrawContext draw = ui::draw_context_from(canvas, render, bench::kFrameSeconds);
-    draw.ui = &renderer;
-    screen.draw(draw);
-    benchmark::DoNotOptimize(canvas.commands().data());
-  }
+  bench::run_screen_frames(state, screen);
 }
 BENCHMARK(BM_ProbeScreenFrame)->Arg(20)->Arg(2000);
 
