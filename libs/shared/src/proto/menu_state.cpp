@@ -8,7 +8,8 @@
 FERROW_COMPILED_VARIANT_MEMBERS(ferrow::proto::MenuState)
 FERROW_COMPILED_VARIANT_ALTERNATIVES(ferrow::proto::MenuState, 14)
 
-// The copies of each state, beside the variant's own copy that uses them.
+// The copies of each state, beside the variant's own copy that uses them (the
+// header asserts the count of 14).
 template <class Menu>
 Menu ferrow::proto::copy_menu(const Menu& menu) {
   return menu;
@@ -16,7 +17,6 @@ Menu ferrow::proto::copy_menu(const Menu& menu) {
 #define FERROW_COPY_MENU(z, index, unused)                                                       \
   template std::variant_alternative_t<index, ferrow::proto::MenuState> ferrow::proto::copy_menu( \
       const std::variant_alternative_t<index, ferrow::proto::MenuState>&);
-static_assert(ferrow::proto::kMenuStateCount == 14, "the count names every state");
 BOOST_PP_REPEAT(14, FERROW_COPY_MENU, ~)
 #undef FERROW_COPY_MENU
 
