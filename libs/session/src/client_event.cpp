@@ -1,6 +1,10 @@
 #include "ferrow/session/client_event.hpp"
 
 #include "ferrow/shared/compiled_variant_impl.hpp"
+#include "ferrow/shared/proto/menu_state.hpp"
+
+// The menu states it holds have their members compiled with the menu state.
+FERROW_COMPILED_VARIANT_EXTERN(ferrow::proto::MenuState)
 
 // Copying and comparing an event are in client_event_copy.cpp and
 // client_event_compare.cpp: each on its own is a large compile step.

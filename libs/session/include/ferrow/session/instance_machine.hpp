@@ -11,6 +11,7 @@
 
 #include "ferrow/session/duration.hpp"
 #include "ferrow/session/recaps.hpp"
+#include "ferrow/shared/compiled_variant.hpp"
 #include "ferrow/shared/map_data.hpp"
 
 // Where the player stands in the life of a game instance: playing, watching
@@ -219,13 +220,16 @@ struct ForceCloseConnection {
 };
 }  // namespace fsm_effect
 
+// Copied, moved, destroyed and compared in one place (fsm_effect.cpp): a
+// queue of effects is dropped in every step that runs them, and one of them
+// holds a whole snapshot.
 using FsmEffect =
-    std::variant<session::fsm_effect::PushScreen, session::fsm_effect::PopScreen,
-                 session::fsm_effect::SendMessage, session::fsm_effect::FreezeMap,
-                 session::fsm_effect::ClearFrozenMap, session::fsm_effect::ClearExploredTiles,
-                 session::fsm_effect::ResetPrediction, session::fsm_effect::ApplySnapshot,
-                 session::fsm_effect::StoreTransitionData, session::fsm_effect::ClearTransitionData,
-                 session::fsm_effect::ForceCloseConnection>;
+    CompiledVariant<session::fsm_effect::PushScreen, session::fsm_effect::PopScreen,
+                    session::fsm_effect::SendMessage, session::fsm_effect::FreezeMap,
+                    session::fsm_effect::ClearFrozenMap, session::fsm_effect::ClearExploredTiles,
+                    session::fsm_effect::ResetPrediction, session::fsm_effect::ApplySnapshot,
+                    session::fsm_effect::StoreTransitionData, session::fsm_effect::ClearTransitionData,
+                    session::fsm_effect::ForceCloseConnection>;
 
 // The effect names by declaration index; the game loop logs effects by them.
 inline constexpr std::array<std::string_view, 11> kFsmEffectNames = {

@@ -17,10 +17,12 @@ template <class... Ts>
 CompiledVariant<Ts...>::CompiledVariant() : Base() {}
 
 template <class... Ts>
-CompiledVariant<Ts...>::CompiledVariant(const CompiledVariant& other) : Base(static_cast<const Base&>(other)) {}
+CompiledVariant<Ts...>::CompiledVariant(const CompiledVariant& other)
+    : Base(static_cast<const Base&>(other)) {}
 
 template <class... Ts>
-CompiledVariant<Ts...>::CompiledVariant(CompiledVariant&& other) noexcept(std::is_nothrow_move_constructible_v<Base>)
+CompiledVariant<Ts...>::CompiledVariant(CompiledVariant&& other) noexcept(
+    std::is_nothrow_move_constructible_v<Base>)
     : Base(static_cast<Base&&>(other)) {}
 
 // The copy is made beside the held value and moved in, as assigning an
@@ -47,7 +49,8 @@ CompiledVariant<Ts...>::CompiledVariant(FromAlternative, T&& value)
 
 // The variant destroys the held alternative.
 template <class... Ts>
-CompiledVariant<Ts...>::~CompiledVariant() {}  // NOLINT(modernize-use-equals-default): defined here to be compiled here
+CompiledVariant<Ts...>::~CompiledVariant() {
+}  // NOLINT(modernize-use-equals-default): defined here to be compiled here
 
 template <class... Ts>
 bool CompiledVariant<Ts...>::operator==(const CompiledVariant& other) const {
@@ -89,25 +92,25 @@ using CompiledVariantId = Variant;
 // variant whose members are too large for one compile step instantiates them
 // in three sources, one macro each; FERROW_COMPILED_VARIANT_MEMBERS does all
 // three in one.
-#define FERROW_COMPILED_VARIANT_MOVE_AND_DESTROY(Alias)                                  \
-  template ferrow::CompiledVariantId<Alias>::CompiledVariant();                          \
-  template ferrow::CompiledVariantId<Alias>::CompiledVariant(Alias&&);                   \
-  template Alias& ferrow::CompiledVariantId<Alias>::operator=(Alias&&);                  \
-  FERROW_ALIASED_DESTRUCTOR_BEGIN                                                        \
-  template ferrow::CompiledVariantId<Alias>::~CompiledVariant();                         \
+#define FERROW_COMPILED_VARIANT_MOVE_AND_DESTROY(Alias)                 \
+  template ferrow::CompiledVariantId<Alias>::CompiledVariant();         \
+  template ferrow::CompiledVariantId<Alias>::CompiledVariant(Alias&&);  \
+  template Alias& ferrow::CompiledVariantId<Alias>::operator=(Alias&&); \
+  FERROW_ALIASED_DESTRUCTOR_BEGIN                                       \
+  template ferrow::CompiledVariantId<Alias>::~CompiledVariant();        \
   FERROW_ALIASED_DESTRUCTOR_END
 
-#define FERROW_COMPILED_VARIANT_COPY(Alias)                                              \
-  template ferrow::CompiledVariantId<Alias>::CompiledVariant(const Alias&);              \
+#define FERROW_COMPILED_VARIANT_COPY(Alias)                                 \
+  template ferrow::CompiledVariantId<Alias>::CompiledVariant(const Alias&); \
   template Alias& ferrow::CompiledVariantId<Alias>::operator=(const Alias&);
 
-#define FERROW_COMPILED_VARIANT_COMPARE_AND_PRINT(Alias)                                 \
-  template bool ferrow::CompiledVariantId<Alias>::operator==(const Alias&) const;        \
+#define FERROW_COMPILED_VARIANT_COMPARE_AND_PRINT(Alias)                          \
+  template bool ferrow::CompiledVariantId<Alias>::operator==(const Alias&) const; \
   template void ferrow::CompiledVariantId<Alias>::print(std::ostream&) const;
 
-#define FERROW_COMPILED_VARIANT_MEMBERS(Alias)     \
-  FERROW_COMPILED_VARIANT_MOVE_AND_DESTROY(Alias)  \
-  FERROW_COMPILED_VARIANT_COPY(Alias)              \
+#define FERROW_COMPILED_VARIANT_MEMBERS(Alias)    \
+  FERROW_COMPILED_VARIANT_MOVE_AND_DESTROY(Alias) \
+  FERROW_COMPILED_VARIANT_COPY(Alias)             \
   FERROW_COMPILED_VARIANT_COMPARE_AND_PRINT(Alias)
 
 // Instantiates the construction from each of the `count` alternatives of the
@@ -120,3 +123,19 @@ using CompiledVariantId = Variant;
 #define FERROW_COMPILED_VARIANT_ALTERNATIVES(Alias, count)                                   \
   static_assert(std::variant_size_v<Alias> == (count), "the count names every alternative"); \
   BOOST_PP_REPEAT(count, FERROW_COMPILED_VARIANT_ALTERNATIVE, Alias)
+
+// Declares the members of the CompiledVariant that `Alias` names as compiled
+// in its own library: a source that instantiates another variant whose
+// alternatives hold an `Alias` would otherwise compile them again, since it
+// sees their definitions here.
+#define FERROW_COMPILED_VARIANT_EXTERN(Alias)                                            \
+  extern template ferrow::CompiledVariantId<Alias>::CompiledVariant();                   \
+  extern template ferrow::CompiledVariantId<Alias>::CompiledVariant(Alias&&);            \
+  extern template Alias& ferrow::CompiledVariantId<Alias>::operator=(Alias&&);           \
+  extern template ferrow::CompiledVariantId<Alias>::CompiledVariant(const Alias&);       \
+  extern template Alias& ferrow::CompiledVariantId<Alias>::operator=(const Alias&);      \
+  extern template bool ferrow::CompiledVariantId<Alias>::operator==(const Alias&) const; \
+  extern template void ferrow::CompiledVariantId<Alias>::print(std::ostream&) const;     \
+  FERROW_ALIASED_DESTRUCTOR_BEGIN                                                        \
+  extern template ferrow::CompiledVariantId<Alias>::~CompiledVariant();                  \
+  FERROW_ALIASED_DESTRUCTOR_END
