@@ -5,10 +5,11 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "ferrow/session/display_text.hpp"
-#include "ferrow/test_support/hostile_records.hpp"
 #include "ferrow/session/platform_services.hpp"
+#include "ferrow/test_support/hostile_records.hpp"
 
 namespace ferrow::session {
 namespace {

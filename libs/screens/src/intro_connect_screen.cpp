@@ -7,15 +7,16 @@
 #include <optional>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "ferrow/session/account/router_api.hpp"
 #include "ferrow/session/connect_error.hpp"
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/session/link_results.hpp"
+#include "ferrow/session/platform_services.hpp"
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_action.hpp"
-#include "ferrow/session/platform_services.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
 
 namespace ferrow::screens {

@@ -1,6 +1,8 @@
 #include "ferrow/session/link_results.hpp"
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/session/transport_handle.hpp"
 

@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/shared/result.hpp"
 
