@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ferrow/game/game_loop/client_state.hpp"
+#include "ferrow/game/game_loop/social_notices.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/session_control.hpp"
 #include "ferrow/session/social_event.hpp"
@@ -17,24 +18,6 @@
 // party members' health notices.
 namespace ferrow::game {
 
-// Notice kinds of the social notices.
-inline constexpr std::uint32_t kNotificationMemberKilled = 4;
-inline constexpr std::uint32_t kNotificationSocialError = 9;
-inline constexpr std::uint32_t kNotificationFriendOnline = 12;
-inline constexpr std::uint32_t kNotificationFriendOffline = 13;
-inline constexpr std::uint32_t kNotificationPartyInfo = 14;
-inline constexpr std::uint32_t kNotificationPartyLeft = 15;
-inline constexpr std::uint32_t kNotificationPartyKicked = 16;
-inline constexpr std::uint32_t kNotificationPartyDisbanded = 17;
-inline constexpr std::uint32_t kNotificationFriendRequestSent = 18;
-inline constexpr std::uint32_t kNotificationFriendAccepted = 19;
-inline constexpr std::uint32_t kNotificationFriendRemoved = 21;
-inline constexpr std::uint32_t kNotificationDeclined = 22;
-inline constexpr std::uint32_t kNotificationFriendRequest = 23;
-inline constexpr std::uint32_t kNotificationPartyInvite = 24;
-inline constexpr std::uint32_t kNotificationMemberJoined = 29;
-inline constexpr std::uint32_t kNotificationMemberLeft = 30;
-
 // While a social session is held: polls it, turns its events, chat messages
 // and online-player list into notices and client events on the bus (ending a
 // hideout follow when the party ends or its leader changes), notes whether
@@ -44,12 +27,6 @@ inline constexpr std::uint32_t kNotificationMemberLeft = 30;
 // never reached it.
 void social_step(ClientState& state, session::PlatformServices& platform, session::SessionControl& session,
                  float dt);
-
-// The notice of one social event, or none; `was_in_party` is whether the
-// player was in a party before this frame's events, `own_name` the signed-in
-// display name. Names from the social server are bounded for display.
-[[nodiscard]] std::optional<session::toast_event::Show> social_notice(
-    const session::SocialEvent& event, bool was_in_party, const std::optional<std::string>& own_name);
 
 // Tells the social server where the player is (`StatusUpdate`, no activity)
 // and keeps it as `state.presence`; a send the session refuses is logged as a
