@@ -18,7 +18,6 @@
 #include "ferrow/session/instance_fsm.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/session_view.hpp"
-#include "ferrow/session/world_entity_store.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
@@ -100,7 +99,8 @@ void start_instance_move(ClientState& state, session::SessionControl& session, u
 void leave_lost_link(ClientState& state, session::SessionControl& session, ui::ScreenFactory& factory) {
   FERROW_WARN(kGameLoopTarget, "Game server link lost in play, showing the loading gate");
   session.disconnect();
-  execute_fsm_effects(state, state.instance_fsm.handle_event(session::fsm_event::Disconnected{}), session, factory);
+  execute_fsm_effects(state, state.instance_fsm.handle_event(session::fsm_event::Disconnected{}), session,
+                      factory);
   ui::gate_request::Direct again = state.game_server.value_or(ui::gate_request::Direct{});
   again.lost = std::string(kLinkLostText);
   state.screen_stack.enter_root(factory.make(ui::screen_request::LoadingGate{std::move(again)}));

@@ -6,9 +6,7 @@
 
 #include "ferrow/game/game_loop/account_actions.hpp"
 #include "ferrow/game/game_loop/instance_steps.hpp"
-#include "ferrow/game/game_loop/sign_in_root.hpp"
 #include "ferrow/game/game_loop/social_actions.hpp"
-#include "ferrow/session/client_event.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/log.hpp"
