@@ -17,18 +17,16 @@
 #include "ferrow/ui/game_screen_api.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
 
+#include "game_screen/cell_rounding.hpp"
 #include "game_screen/hover_bob.hpp"
-#include "game_screen/launch_marks.hpp"
-#include "world_units.hpp"
 
 // The opening of the game screen's draw: which kind of frame this is, the backdrop
 // and the map, and the values the later world passes share.
 namespace ferrow::game {
 namespace {
 
+using cell_rounding::tile_index;
 using hover_bob::kBobRate;
-using launch_marks::kLaunching;
-using world_units::kTicksPerSecond;
 
 // The loading view.
 constexpr gfx::Color kLoadingBackground{0.039f, 0.039f, 0.059f, 1.0f};
@@ -44,14 +42,6 @@ constexpr float kWallDepthOffset = 1.0f;
 constexpr float kLowerShadeOverWall = 0.5f;
 constexpr float kLowerShade = 0.6f;
 constexpr std::uint8_t kWallLayer = 1;
-
-// Launch vehicles: where a vehicle stands over its pad.
-constexpr float kPadCentre = 1.5f;
-
-// Tracers: a shot never takes longer than this to arrive, and lingers this long.
-constexpr float kMaxTracerTravel = 2.0f;
-constexpr float kTracerLinger = 0.1f;
-constexpr float kMinTracerSpeed = 1.1920929e-7f;
 
 // Shadows: an enemy of the hovering archetype bobs its shadow.
 constexpr std::uint32_t kHoveringShadowArchetype = 5;
@@ -121,22 +111,12 @@ void assign_visible_cells(std::unordered_map<TileCoord, float, TileCoordHash>& v
   for (const render::VisibleCell& cell : cells) visible.insert_or_assign(coord(cell), cell.light);
 }
 
-// The tile index of a coordinate, or none when it is negative or not a number.
-std::optional<std::uint64_t> tile_index(float v) {
-  if (!(v >= 0.0f)) return std::nullopt;
-  return saturating_cast<std::uint64_t>(std::floor(static_cast<double>(v)));
-}
-
 // The signed level of the viewer's tile; 0 off the map.
 float viewer_height(const MapData& map, Vec2 viewer) {
   const std::uint64_t x = tile_index(viewer.x).value_or(0);
   const std::uint64_t y = tile_index(viewer.y).value_or(0);
   if (x >= map.width || y >= map.height) return 0.0f;
   return static_cast<float>(map.tiles[static_cast<std::size_t>(y * map.width + x)].level);
-}
-
-bool sorted_contains(std::span<const std::uint64_t> sorted, std::uint64_t id) {
-  return std::binary_search(sorted.begin(), sorted.end(), id);
 }
 
 bool shown(const LightField& light, std::uint8_t mode, Vec2 p) {
@@ -290,203 +270,6 @@ void GameScreen::build_frame_light(const MapData& map, const ui::ExploredCells& 
   index_view_light(light, camera, map);
 }
 
-void GameScreen::update_vehicle_timers(const proto::WorldSnapshot& snapshot, float dt) {
-  std::vector<std::uint64_t>& launching = world_scratch.launching;
-  launching.clear();
-  for (const proto::EntityMarkSnapshot& record : snapshot.tail.entity_marks) {
-    if (record.state == kLaunching) launching.push_back(record.key);
-  }
-  std::ranges::sort(launching);
-  auto timers = effect_elapsed.borrow_mut();
-  std::erase_if(*timers, [&](const auto& entry) { return !sorted_contains(launching, entry.first); });
-  for (const proto::EntityMarkSnapshot& record : snapshot.tail.entity_marks) {
-    if (record.state != kLaunching) continue;
-    const auto [it, added] = timers->try_emplace(record.key, 0.0f);
-    if (!added) {
-      it->second += dt;
-    } else if (snapshot.tick > record.value) {
-      it->second = static_cast<float>(snapshot.tick - record.value) / kTicksPerSecond;
-    }
-  }
-}
-
-void GameScreen::update_entity_positions(const proto::WorldSnapshot& snapshot,
-                                         const session::WorldEntityStore* store) {
-  EntityPositions& positions = world_scratch.positions;
-  positions.vehicles.clear();
-  positions.props = nullptr;
-  if (store == nullptr) return;
-  // The prop positions are rebuilt only when the store's prop list is a new list.
-  if (!world_scratch.props_seen.shares_with(store->props)) {
-    world_scratch.props_seen = store->props;
-    world_scratch.prop_positions.clear();
-    for (const proto::PropSnapshot& prop : store->props) {
-      world_scratch.prop_positions.try_emplace(prop.entity_id, prop.position);
-    }
-  }
-  positions.props = &world_scratch.prop_positions;
-  const auto timers = effect_elapsed.borrow();
-  for (const proto::EntityMarkSnapshot& record : snapshot.tail.entity_marks) {
-    const auto pad = world_scratch.prop_positions.find(record.entity_id);
-    if (pad == world_scratch.prop_positions.end()) continue;
-    Vec2 p{pad->second.x + kPadCentre, pad->second.y + kPadCentre};
-    if (record.state == kLaunching) {
-      const auto timer = timers->find(record.key);
-      const float elapsed = timer == timers->end() ? 0.0f : timer->second;
-      if (elapsed > 0.0f) p.y -= vehicle_rise(elapsed);
-    }
-    positions.vehicles.emplace_back(record.key, p);
-  }
-}
-
-void GameScreen::spawn_timed_effects(const proto::WorldSnapshot& snapshot) {
-  {
-    auto timed = timed_lights.borrow_mut();
-    if (timed->vfx_tick != snapshot.tick) {
-      timed->vfx_tick = snapshot.tick;
-      for (const proto::VfxEvent& event : snapshot.tail.vfx_events) {
-        timed->lights.spawn(event.kind, event.attached_to, event.seed, event.position.x, event.position.y,
-                            event.direction);
-      }
-    }
-  }
-  auto state = tracers.borrow_mut();
-  if (state->tracers_tick == snapshot.tick) return;
-  state->tracers_tick = snapshot.tick;
-  for (const proto::TracerEvent& event : snapshot.tail.tracers) {
-    const float length = std::hypot(event.end.x - event.start.x, event.end.y - event.start.y);
-    float travel = length / std::max(event.speed, kMinTracerSpeed);
-    if (!(travel <= kMaxTracerTravel)) travel = kMaxTracerTravel;
-    if (state->tracers.size() >= kMaxTracers) state->tracers.erase(state->tracers.begin());
-    state->tracers.push_back(Tracer{.tag = event.ammo_type ? event.ammo_type->index() : kNoTracerAmmo,
-                                    .start = event.start,
-                                    .end = event.end,
-                                    .travel = travel,
-                                    .linger = kTracerLinger,
-                                    .age = 0.0f});
-  }
-}
-
-std::optional<EffectItem> GameScreen::next_effect_item(
-    std::span<const proto::ParticleEmitterSnapshot> emitters, std::size_t& next) const {
-  auto visuals = emitter_visuals.borrow_mut();
-  while (next < emitters.size()) {
-    const proto::ParticleEmitterSnapshot& record = emitters[next++];
-    proto::Shared<ParticleSpawnConfig> config;
-    if (record.config) {
-      config = *record.config;
-      visuals->insert_or_assign(record.entity_id, config);
-    } else {
-      const auto it = visuals->find(record.entity_id);
-      if (it == visuals->end()) continue;
-      config = it->second;
-    }
-    Vec2 p = record.position;
-    if (record.attached_to) {
-      if (const std::optional<Vec2> anchor = world_scratch.positions.find(*record.attached_to)) {
-        p = {anchor->x + record.local_offset.x, anchor->y + record.local_offset.y};
-      }
-    }
-    EffectItem item;
-    item.emitter_id = record.entity_id;
-    item.visuals = std::move(config);
-    item.view = render::ParticleEmitterView{.seed = record.seed,
-                                            .x = p.x,
-                                            .y = p.y,
-                                            .config = &item.visuals.get(),
-                                            .elapsed = record.elapsed,
-                                            .angle = record.parent_rotation,
-                                            .mode = render::server_emitter_mode(record.emitter_type),
-                                            .layer = record.layer,
-                                            .active = record.active};
-    return item;
-  }
-  return std::nullopt;
-}
-
-void GameScreen::build_effect_items(const proto::WorldSnapshot& snapshot, bool visibility_mode) {
-  const std::span<const proto::ParticleEmitterSnapshot> emitters = snapshot.particle_emitters.get();
-  {
-    std::vector<std::uint64_t>& ids = world_scratch.emitter_ids;
-    ids.clear();
-    for (const proto::ParticleEmitterSnapshot& e : emitters) ids.push_back(e.entity_id);
-    std::ranges::sort(ids);
-    std::erase_if(*emitter_visuals.borrow_mut(),
-                  [&](const auto& entry) { return !sorted_contains(ids, entry.first); });
-  }
-  auto base = effect_items_base.borrow_mut();
-  auto upper = effect_items_upper.borrow_mut();
-  base->clear();
-  upper->clear();
-  std::size_t next = 0;
-  while (std::optional<EffectItem> item = next_effect_item(emitters, next)) {
-    const bool is_base = item->view.layer == ParticleLayer{};
-    if (visibility_mode) {
-      const std::optional<std::uint64_t> tx = tile_index(item->view.x);
-      const std::optional<std::uint64_t> ty = tile_index(item->view.y);
-      if (!tx || !ty) continue;
-      const bool stays = is_base ? explored_tiles.contains(*tx, *ty)
-                                 : world_scratch.light.visible_cells.contains(TileCoord{*tx, *ty});
-      if (!stays) continue;
-    }
-    (is_base ? base : upper)->push_back(std::move(*item));
-  }
-  const auto timed = timed_lights.borrow();
-  for (const TimedLight& light : timed->lights.lights()) {
-    if (!light.preset) continue;
-    EffectItem item;
-    item.preset = light.preset;
-    item.timed_light = true;
-    item.view = render::ParticleEmitterView{.seed = light.seed,
-                                            .x = light.x,
-                                            .y = light.y,
-                                            .config = &light.preset->config,
-                                            .elapsed = light.age,
-                                            .angle = 0.0f,
-                                            .mode = render::timed_light_mode(light.preset->config),
-                                            .layer = light.preset->layer,
-                                            .active = true};
-    (item.view.layer == ParticleLayer{} ? base : upper)->push_back(std::move(item));
-  }
-}
-
-void GameScreen::build_character_refs(const ui::DrawContext& ctx, const proto::WorldSnapshot& snapshot,
-                                      WorldFrame& frame) {
-  const session::SessionView* session = ctx.session_view;
-  auto& enemies = world_scratch.enemies;
-  enemies.clear();
-  for (const proto::EnemySnapshot& enemy : snapshot.enemies) {
-    EnemyRef ref{.enemy = &enemy, .position = std::nullopt, .render_scale = std::nullopt};
-    if (session != nullptr) {
-      ref.position = session->entity_position(enemy.entity_id);
-      ref.render_scale = session->entity_render_scale(enemy.entity_id);
-    }
-    enemies.push_back(ref);
-  }
-  auto& players = world_scratch.players;
-  players.clear();
-  for (const proto::PlayerSnapshot& player : snapshot.players) {
-    players.push_back(PlayerRef{
-        .player = &player,
-        .position = session != nullptr ? session->entity_position(player.entity_id) : std::nullopt});
-  }
-  auto& party = world_scratch.party_ids;
-  party.clear();
-  if (ctx.social_snapshot != nullptr && ctx.social_snapshot->party) {
-    for (const proto::PartyMember& member : ctx.social_snapshot->party->members)
-      party.push_back(member.user_id);
-  }
-  frame.enemies = enemies;
-  frame.players = players;
-  frame.party_ids = party;
-  if (session != nullptr) {
-    frame.local_position = session->local_render_position();
-    if (const std::optional<std::uint64_t> id = session->local_player_id()) {
-      frame.local_render_scale = session->entity_render_scale(*id);
-    }
-  }
-}
-
 void GameScreen::draw_base_particles(ui::DrawContext& ctx) {
   if (ctx.particle_renderer == nullptr) return;
   auto& views = world_scratch.views;
@@ -510,7 +293,9 @@ void GameScreen::draw_drop_shadows(ui::DrawContext& ctx, const proto::WorldSnaps
   // left out before its light is sampled.
   const render::WorldCamera& camera = *ctx.camera;
   const auto on_screen = [&camera](float x, float y) { return camera.on_screen(camera.project({x, y})); };
-  const auto shown_body = [&](std::uint8_t mode, Vec2 p) { return on_screen(p.x, p.y) && shown(light, mode, p); };
+  const auto shown_body = [&](std::uint8_t mode, Vec2 p) {
+    return on_screen(p.x, p.y) && shown(light, mode, p);
+  };
   const auto body = [&](Vec2 p, float lift = 0.0f) { casters.push_back({p.x, p.y, 1.0f, 1.0f, lift}); };
   for (const EnemyRef& ref : frame.enemies) {
     const Vec2 p = ref.position.value_or(ref.enemy->position);
@@ -520,8 +305,8 @@ void GameScreen::draw_drop_shadows(ui::DrawContext& ctx, const proto::WorldSnaps
   }
   const session::SessionView* session = ctx.session_view;
   for (const proto::TurretSnapshot& turret : snapshot.turrets) {
-    const Vec2 p =
-        session != nullptr ? session->entity_position(turret.entity_id).value_or(turret.position) : turret.position;
+    const Vec2 p = session != nullptr ? session->entity_position(turret.entity_id).value_or(turret.position)
+                                      : turret.position;
     if (shown_body(kSampleVisibleOnly, p)) body(p);
   }
   for (const PlayerRef& ref : frame.players) {
