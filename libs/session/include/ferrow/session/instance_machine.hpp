@@ -220,9 +220,10 @@ struct ForceCloseConnection {
 };
 }  // namespace fsm_effect
 
-// Copied, moved, destroyed and compared in one place (fsm_effect.cpp): a
-// queue of effects is dropped in every step that runs them, and one of them
-// holds a whole snapshot.
+// Made, moved and destroyed in one place (fsm_effect.cpp): a queue of effects
+// is dropped in every step that runs them, and one of them holds a whole
+// snapshot. Nothing copies or compares effects; a first use of either needs
+// FERROW_COMPILED_VARIANT_COPY or _COMPARE_AND_PRINT there too.
 using FsmEffect =
     CompiledVariant<session::fsm_effect::PushScreen, session::fsm_effect::PopScreen,
                     session::fsm_effect::SendMessage, session::fsm_effect::FreezeMap,
