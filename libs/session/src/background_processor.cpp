@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "ferrow/session/session_shared.hpp"
+
 namespace ferrow::session {
 
 ProcessorReport stdout_report() {
@@ -32,6 +34,13 @@ BackgroundMessageProcessor::BackgroundMessageProcessor(std::shared_ptr<const Bac
       process_(std::move(process)),
       clock_(std::move(clock)),
       report_(std::move(report)) {}
+
+BackgroundMessageProcessor BackgroundMessageProcessor::for_session(
+    std::shared_ptr<const BackgroundProcessorStop> stop, std::shared_ptr<TransportHandle> transport,
+    std::shared_ptr<SessionShared> shared, MonotonicClock clock, ProcessorReport report) {
+  return for_shared(std::move(stop), std::move(transport), std::move(shared), std::move(clock),
+                    std::move(report));
+}
 
 BackgroundMessageProcessor::Step BackgroundMessageProcessor::step() {
   if (stop_ == nullptr) return Step::Stopped;

@@ -7,11 +7,11 @@
 #include "ferrow/platform/background_processor_task.hpp"
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/session/client_event.hpp"
-#include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/session/session_view.hpp"
 #include "ferrow/session/world_entity_store.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::tools {
 namespace {
@@ -40,7 +40,7 @@ JoinProbe::JoinProbe(platform::Runtime& runtime, session::TransportPtr transport
       script_(script) {
   slot_.connect(std::move(transport));
   session::GameSession* session = slot_.session();
-  platform::spawn_background_processor(runtime, session::BackgroundMessageProcessor::for_shared(
+  platform::spawn_background_processor(runtime, session::BackgroundMessageProcessor::for_session(
                                                     stop_, session->transport(), session->shared()));
   slot_.set_background_processing(true);
 }

@@ -39,8 +39,8 @@ SessionChange step_background_processor(ProcessorLifecycle& life, session::Sessi
     stop_background_processor(life, slot);
     if (std::shared_ptr<session::TransportHandle> transport = session->transport()) {
       life.stop = std::make_shared<session::BackgroundProcessorStop>();
-      start(session::BackgroundMessageProcessor::for_shared(life.stop, std::move(transport),
-                                                            session->shared()));
+      start(session::BackgroundMessageProcessor::for_session(life.stop, std::move(transport),
+                                                             session->shared()));
       slot.set_background_processing(true);
       lines(kProcessorStartedLine);
     }

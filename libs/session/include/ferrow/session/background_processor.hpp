@@ -21,6 +21,8 @@
 // `kProcessorIdleWait` whenever a turn finds the queue empty.
 namespace ferrow::session {
 
+class SessionShared;  // session_shared.hpp
+
 // How long the task waits before it looks at an empty queue again.
 inline constexpr std::chrono::milliseconds kProcessorIdleWait{1};
 // A message that takes longer than this to process is reported.
@@ -67,7 +69,15 @@ class BackgroundMessageProcessor {
                              MonotonicClock clock = steady_monotonic_clock(),
                              ProcessorReport report = stdout_report());
 
-  // For a shared half with `process_message(proto::ServerMessage)`: the
+  // For the session's shared half: the processor keeps the handle while it
+  // runs. Compiled in the session library, so that a caller does not compile the
+  // server message's handling.
+  [[nodiscard]] static BackgroundMessageProcessor for_session(
+      std::shared_ptr<const BackgroundProcessorStop> stop, std::shared_ptr<TransportHandle> transport,
+      std::shared_ptr<SessionShared> shared, MonotonicClock clock = steady_monotonic_clock(),
+      ProcessorReport report = stdout_report());
+
+  // For any shared half with `process_message(proto::ServerMessage)`: the
   // processor keeps the handle while it runs.
   template <class Shared>
   [[nodiscard]] static BackgroundMessageProcessor for_shared(
@@ -76,9 +86,9 @@ class BackgroundMessageProcessor {
       ProcessorReport report = stdout_report()) {
     return BackgroundMessageProcessor(
         std::move(stop), std::move(transport),
-        [shared = std::move(shared)](proto::ServerMessage message) {
-          shared->process_message(std::move(message));
-        },
+        // The parameter is generic so that the message is complete only where
+        // this is instantiated, not in every file that includes this one.
+        [shared = std::move(shared)](auto&& message) { shared->process_message(std::move(message)); },
         std::move(clock), std::move(report));
   }
 
