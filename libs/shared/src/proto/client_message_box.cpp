@@ -6,6 +6,12 @@
 
 namespace ferrow::proto {
 
+// Defined here only: a file that names the message without holding one does
+// not compile the variant's whole class.
+struct ClientMessageHolder {
+  ClientMessage value;
+};
+
 ClientMessageBox::ClientMessageBox(ClientMessageBox&&) noexcept = default;
 ClientMessageBox& ClientMessageBox::operator=(ClientMessageBox&&) noexcept = default;
 ClientMessageBox::~ClientMessageBox() = default;
@@ -13,6 +19,14 @@ ClientMessageBox::~ClientMessageBox() = default;
 template <class M>
 ClientMessageBox::ClientMessageBox(std::in_place_type_t<M>, M&& message)
     : holder_(std::make_unique<ClientMessageHolder>(ClientMessageHolder{ClientMessage(std::move(message))})) {
+}
+
+const ClientMessage& boxed(const ClientMessageBox& box) {
+  return box.holder().value;
+}
+
+ClientMessage take_boxed(ClientMessageBox&& box) {
+  return std::move(box.holder().value);
 }
 
 // A whole message, and each of the kClientMessageCount alternatives.

@@ -553,18 +553,10 @@ static_assert(kClientMessageCount == 76);
 // The variant name of a message ("Connect").
 [[nodiscard]] std::string_view client_message_name(const ClientMessage& message);
 
-struct ClientMessageHolder {
-  ClientMessage value;
-};
-
 // The message in `box`, which must hold one.
-[[nodiscard]] inline const ClientMessage& boxed(const ClientMessageBox& box) {
-  return box.holder().value;
-}
+[[nodiscard]] const ClientMessage& boxed(const ClientMessageBox& box);
 // Moves the message out of `box`, which must hold one.
-[[nodiscard]] inline ClientMessage take_boxed(ClientMessageBox&& box) {
-  return std::move(box.holder().value);
-}
+[[nodiscard]] ClientMessage take_boxed(ClientMessageBox&& box);
 
 }  // namespace ferrow::proto
 

@@ -6,7 +6,7 @@
 
 namespace ferrow::proto {
 
-// Holds one `ClientMessage`; complete in client_message.hpp.
+// Holds one `ClientMessage`; complete only in client_message_box.cpp.
 struct ClientMessageHolder;
 
 // One client message kept on the heap, for types that carry a message from
