@@ -1,15 +1,35 @@
 #include "ferrow/ui/ui_action.hpp"
 
+#include <new>
+
 #include <boost/preprocessor/repetition/repeat.hpp>
 
 namespace ferrow::ui {
 
-UiAction::UiAction(UiAction&&) noexcept = default;
-UiAction& UiAction::operator=(UiAction&&) noexcept = default;
-UiAction::~UiAction() = default;
+static_assert(sizeof(UiActionVariant) == kUiActionBytes, "set kUiActionBytes to the variant's size");
+static_assert(alignof(UiActionVariant) == kUiActionAlign, "set kUiActionAlign to the variant's alignment");
+
+UiAction::UiAction(UiAction&& other) noexcept {
+  new (storage_) UiActionVariant(std::move(other.value()));
+}
+
+UiAction& UiAction::operator=(UiAction&& other) noexcept {
+  value() = std::move(other.value());
+  return *this;
+}
+
+UiAction::~UiAction() {
+  value().~UiActionVariant();
+}
+
+std::uint8_t UiAction::tag() const {
+  return static_cast<std::uint8_t>(value().index());
+}
 
 template <class T>
-UiAction::UiAction(std::in_place_type_t<T>, T&& action) : value_(std::in_place_type<T>, std::move(action)) {}
+UiAction::UiAction(std::in_place_type_t<T>, T&& action) {
+  new (storage_) UiActionVariant(std::in_place_type<T>, std::move(action));
+}
 
 // One constructor for each of the kUiActionCount alternatives.
 static_assert(kUiActionCount == 68, "the count below names every alternative");

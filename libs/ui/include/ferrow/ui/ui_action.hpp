@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -266,13 +267,19 @@ inline constexpr bool is_ui_action_v = false;
 template <class T, class... Actions>
 inline constexpr bool is_ui_action_v<T, std::variant<Actions...>> = (std::is_same_v<T, Actions> || ...);
 
+// The bytes and alignment of `UiActionVariant`, checked where the variant is
+// complete (ui_action.cpp). Naming them here keeps the variant's class (68
+// alternatives) out of every file that only queues an action.
+inline constexpr std::size_t kUiActionBytes = 112;
+inline constexpr std::size_t kUiActionAlign = 8;
+
 // One queued request. A screen builds it, the frame's list owns it and the
 // handler consumes it; it is moved, never copied.
 class UiAction {
  public:
   template <class T>
-    requires(is_ui_action_v<std::remove_cvref_t<T>>)
-  UiAction(T&& action)  // NOLINT(google-explicit-constructor): actions are queued as `push_back(ui_action::X{})`
+  requires(is_ui_action_v<std::remove_cvref_t<T>>) UiAction(
+      T&& action)  // NOLINT(google-explicit-constructor): actions are queued as `push_back(ui_action::X{})`
       : UiAction(std::in_place_type<std::remove_cvref_t<T>>,
                  std::remove_cvref_t<T>(std::forward<T>(action))) {}
 
@@ -283,12 +290,16 @@ class UiAction {
   UiAction& operator=(const UiAction&) = delete;
   ~UiAction();
 
-  [[nodiscard]] std::uint8_t tag() const { return static_cast<std::uint8_t>(value_.index()); }
-  [[nodiscard]] const UiActionVariant& value() const { return value_; }
-  [[nodiscard]] UiActionVariant& value() { return value_; }
+  [[nodiscard]] std::uint8_t tag() const;
+  [[nodiscard]] const UiActionVariant& value() const {
+    return *std::launder(reinterpret_cast<const UiActionVariant*>(storage_));
+  }
+  [[nodiscard]] UiActionVariant& value() {
+    return *std::launder(reinterpret_cast<UiActionVariant*>(storage_));
+  }
   template <class T>
   [[nodiscard]] const T* get_if() const {
-    return std::get_if<T>(&value_);
+    return std::get_if<T>(&value());
   }
 
  private:
@@ -298,7 +309,8 @@ class UiAction {
   template <class T>
   UiAction(std::in_place_type_t<T>, T&& action);
 
-  UiActionVariant value_;
+  // Holds one UiActionVariant, made by the constructors.
+  alignas(kUiActionAlign) std::byte storage_[kUiActionBytes];
 };
 
 // The handler's answer for one action.
