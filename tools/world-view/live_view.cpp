@@ -2,38 +2,33 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "ferrow/game/game_screen/game_screen.hpp"
 #include "ferrow/gfx/font.hpp"
-#include "ferrow/gfx/image.hpp"
-#include "ferrow/platform/quic/quic_connect.hpp"
-#include "ferrow/platform/runtime.hpp"
 #include "ferrow/renderer/world/entity_renderer.hpp"
 #include "ferrow/renderer/world/kit_material.hpp"
 #include "ferrow/renderer/world/map_renderer.hpp"
 #include "ferrow/renderer/world/particles.hpp"
 #include "ferrow/renderer/world/sheet_textures.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 #include "ferrow/renderer/world_sheet/world_sprite_sheet.hpp"
+#include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/tools/join_probe.hpp"
 #include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/render_state.hpp"
+#include "ferrow/ui/ui_action.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
 
 #include "live_controls.hpp"
-#include "ferrow/ui/render_state.hpp"
-#include "ferrow/ui/ui_action.hpp"
-#include "ferrow/session/world_entity_store.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
-#include "ferrow/renderer/world/world_camera.hpp"
-#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::tools {
 namespace {
 
-constexpr auto kConnectPoll = std::chrono::milliseconds(5);
 // The client's fixed step: one input per step, as the server applies them.
 constexpr float kStepSeconds = 1.0f / 60.0f;
 // Steps one frame may catch up on after a stall.
@@ -103,33 +98,6 @@ void report(std::string_view message, int& status) {
 }
 
 }  // namespace
-
-Status write_screenshot(gfx::Window& window, const std::string& path) {
-  FERROW_TRY_ASSIGN(gfx::Image image, window.read_pixels());
-  FERROW_TRY(gfx::write_png_file(path, image));
-  std::printf("Wrote %s (%ux%u)\n", path.c_str(), image.width, image.height);
-  return {};
-}
-
-Result<LiveLink> connect_live(const std::string& address, const std::string& token,
-                              std::chrono::seconds limit) {
-  LiveLink link;
-  link.runtime = platform::Runtime::create();
-  platform::QuicConnectOptions options;
-  options.stop_flag = &link.runtime->stop_flag();
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  auto pending =
-      link.runtime->spawn(platform::quic_connect_task(address, token, link.runtime->link_executor(), options));
-  while (!pending.is_ready()) {
-    if (std::chrono::steady_clock::now() > deadline)
-      return fail(fmt::format("no link within {} s", limit.count()));
-    std::this_thread::sleep_for(kConnectPoll);
-  }
-  auto connected = std::move(*pending.take());
-  if (!connected.ok()) return fail("QUIC connection failed: " + connected.error().message());
-  link.transport = connected.value();
-  return link;
-}
 
 gfx::Task<void> run_live(gfx::Window& window, const LiveViewOptions& options, int& status) {
   gfx::Canvas& canvas = window.canvas();

@@ -2,7 +2,6 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
-#include <unordered_map>
 
 #include "ferrow/shared/movement.hpp"
 #include "ferrow/shared/proto/world_update.hpp"
@@ -12,7 +11,6 @@
 #include "ferrow/tools/world/hideout_map.hpp"
 
 #include "message_bytes.hpp"
-#include "record_diff.hpp"
 
 namespace ferrow::tools {
 namespace {
@@ -156,27 +154,6 @@ void place_enemy(proto::EnemySnapshot& enemy, std::uint32_t tick) {
   const float speed = kCircleRadius * kAngularSpeed * kTicksPerSecond;
   enemy.velocity = {-speed * std::sin(angle), speed * std::cos(angle)};
   enemy.rotation = angle + std::numbers::pi_v<float> / 2.0f;
-}
-
-template <class Full, class Delta>
-proto::DeltaList<Full, Delta> entries_between(const std::vector<Full>& before, const std::vector<Full>& after) {
-  std::unordered_map<std::uint64_t, const Full*> old_by_id;
-  for (const Full& record : before) old_by_id[record.entity_id] = &record;
-  proto::DeltaList<Full, Delta> entries;
-  entries.reserve(after.size());
-  for (const Full& record : after) {
-    const auto found = old_by_id.find(record.entity_id);
-    if (found == old_by_id.end()) {
-      entries.push_full(record);
-    } else {
-      entries.push_delta(diff_record<Delta>(*found->second, record));
-      old_by_id.erase(found);
-    }
-  }
-  for (const Full& record : before) {
-    if (old_by_id.contains(record.entity_id)) entries.push_removed(record.entity_id);
-  }
-  return entries;
 }
 
 MapData map_of(const JoinScenarioOptions& options) {
@@ -367,7 +344,8 @@ void ScenarioWorld::step_player(const proto::client_msg::Input& input, float spe
   ++inputs_applied_;
 }
 
-proto::WorldSnapshot ScenarioWorld::advance(std::span<const proto::client_msg::Input> inputs, float speed_factor) {
+proto::WorldSnapshot ScenarioWorld::advance(std::span<const proto::client_msg::Input> inputs,
+                                            float speed_factor) {
   ++tick_;
   for (const proto::client_msg::Input& input : inputs) step_player(input, speed_factor);
   if (!enemies_.empty() && tick_ % kReplaceEvery == kReplacePhase) {
@@ -382,30 +360,6 @@ proto::WorldSnapshot ScenarioWorld::advance(std::span<const proto::client_msg::I
     hit.health = std::max(1.0f, hit.health - kHitDamage);
   }
   return snapshot();
-}
-
-proto::DeltaWorldSnapshot ScenarioWorld::delta_between(const proto::WorldSnapshot& before,
-                                                       const proto::WorldSnapshot& after) {
-  proto::DeltaWorldSnapshot delta;
-  delta.instance_id = after.instance_id;
-  delta.tick = after.tick;
-  delta.acked_input_sequence = after.acked_input_sequence;
-  delta.world_time = after.world_time;
-  delta.base_tick = before.tick;
-  if (before.in_match != after.in_match) delta.in_match = after.in_match;
-  delta.local_player = diff_record<proto::PlayerDelta>(before.local_player, after.local_player);
-  delta.players = entries_between<proto::PlayerSnapshot, proto::PlayerDelta>(*before.players, *after.players);
-  delta.enemies = entries_between<proto::EnemySnapshot, proto::EnemyDelta>(*before.enemies, *after.enemies);
-  delta.turrets = entries_between<proto::TurretSnapshot, proto::TurretDelta>(*before.turrets, *after.turrets);
-  delta.projectiles = entries_between<proto::ProjectileSnapshot, proto::ProjectileDelta>(*before.projectiles,
-                                                                                         *after.projectiles);
-  delta.throwables =
-      entries_between<proto::ThrowableSnapshot, proto::ThrowableDelta>(*before.throwables, *after.throwables);
-  delta.corpses = entries_between<proto::CorpseSnapshot, proto::CorpseDelta>(*before.corpses, *after.corpses);
-  delta.particle_emitters = entries_between<proto::ParticleEmitterSnapshot, proto::ParticleEmitterDelta>(
-      *before.particle_emitters, *after.particle_emitters);
-  delta.tail = after.tail;
-  return delta;
 }
 
 }  // namespace ferrow::tools
