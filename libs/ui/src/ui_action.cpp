@@ -22,6 +22,14 @@ UiAction::~UiAction() {
   value().~UiActionVariant();
 }
 
+const UiActionVariant& UiAction::value() const {
+  return *std::launder(reinterpret_cast<const UiActionVariant*>(storage_));
+}
+
+UiActionVariant& UiAction::value() {
+  return *std::launder(reinterpret_cast<UiActionVariant*>(storage_));
+}
+
 std::uint8_t UiAction::tag() const {
   return static_cast<std::uint8_t>(value().index());
 }

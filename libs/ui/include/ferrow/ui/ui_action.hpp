@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -291,15 +291,12 @@ class UiAction {
   ~UiAction();
 
   [[nodiscard]] std::uint8_t tag() const;
-  [[nodiscard]] const UiActionVariant& value() const {
-    return *std::launder(reinterpret_cast<const UiActionVariant*>(storage_));
-  }
-  [[nodiscard]] UiActionVariant& value() {
-    return *std::launder(reinterpret_cast<UiActionVariant*>(storage_));
-  }
+  // Out of line: an inline body would make each includer compile the variant's class.
+  [[nodiscard]] const UiActionVariant& value() const;
+  [[nodiscard]] UiActionVariant& value();
   template <class T>
   [[nodiscard]] const T* get_if() const {
-    return std::get_if<T>(&value());
+    return std::get_if<T>(std::addressof(value()));
   }
 
  private:
