@@ -1,5 +1,3 @@
-#include "ferrow/shared/proto/client_message.hpp"
-
-#include "json_forms.hpp"
+#include "client_message_json_payloads.hpp"
 
 FERROW_WIRE_JSON_READ_FORMS(ferrow::proto::ClientMessage)

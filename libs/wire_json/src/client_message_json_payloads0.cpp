@@ -1,0 +1,3 @@
+#include "client_message_json_payloads.hpp"
+
+FERROW_WIRE_JSON_READ_PAYLOADS(ferrow::proto::ClientMessage, 0, 38)
