@@ -278,8 +278,8 @@ inline constexpr std::size_t kUiActionAlign = 8;
 class UiAction {
  public:
   template <class T>
-  requires(is_ui_action_v<std::remove_cvref_t<T>>) UiAction(
-      T&& action)  // NOLINT(google-explicit-constructor): actions are queued as `push_back(ui_action::X{})`
+    requires(is_ui_action_v<std::remove_cvref_t<T>>)
+  UiAction(T&& action)  // NOLINT(google-explicit-constructor): actions are queued as `push_back(ui_action::X{})`
       : UiAction(std::in_place_type<std::remove_cvref_t<T>>,
                  std::remove_cvref_t<T>(std::forward<T>(action))) {}
 
