@@ -2,7 +2,6 @@
 
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 #include "ferrow/shared/wire/types.hpp"
 
@@ -13,53 +12,31 @@ namespace ferrow::tools {
 
 namespace detail {
 
-// Its address names the type T.
-template <class T>
-inline constexpr char kTypeTag = 0;
-
-// One field of a record: its name, where it is and its type.
-struct FieldRef {
-  std::string_view name;
-  const void* value = nullptr;
-  const void* type = nullptr;
-};
-
-// The fields of `record`, in order. Walking each record once (instead of once
-// per field of the delta) keeps the number of functions the diff instantiates
-// linear in the fields of the two records.
-template <class Full>
-[[nodiscard]] std::vector<FieldRef> field_refs(const Full& record) {
-  std::vector<FieldRef> refs;
-  auto visit = [&](std::string_view name, const auto& value, auto&&...) {
-    refs.push_back({name, &value, &kTypeTag<std::remove_cvref_t<decltype(value)>>});
+// Calls `use(value)` with the field of `record` named `name` when it has type T.
+template <class T, class Full, class Use>
+void with_field(const Full& record, std::string_view name, Use&& use) {
+  auto visit = [&](std::string_view field, const auto& value, auto&&...) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, T>) {
+      if (field == name) use(value);
+    }
   };
   Full::fields(record, visit);
-  return refs;
-}
-
-// The field named `name` when it has type T; null otherwise.
-template <class T>
-[[nodiscard]] const T* find_field(const std::vector<FieldRef>& refs, std::string_view name) {
-  for (const FieldRef& ref : refs) {
-    if (ref.name == name) return ref.type == &kTypeTag<T> ? static_cast<const T*>(ref.value) : nullptr;
-  }
-  return nullptr;
 }
 
 }  // namespace detail
 
 template <class Delta, class Full>
 [[nodiscard]] Delta diff_record(const Full& before, const Full& after) {
-  const std::vector<detail::FieldRef> old_fields = detail::field_refs(before);
-  const std::vector<detail::FieldRef> new_fields = detail::field_refs(after);
   Delta delta;
   delta.entity_id = after.entity_id;
   auto visit = [&](std::string_view name, auto& member, auto&&...) {
     using Member = std::remove_cvref_t<decltype(member)>;
     if constexpr (wire::MaskedType<Member>) {
       using T = typename Member::value_type;
-      const T* old_value = detail::find_field<T>(old_fields, name);
-      const T* new_value = detail::find_field<T>(new_fields, name);
+      const T* old_value = nullptr;
+      const T* new_value = nullptr;
+      detail::with_field<T>(before, name, [&](const T& value) { old_value = &value; });
+      detail::with_field<T>(after, name, [&](const T& value) { new_value = &value; });
       if (old_value != nullptr && new_value != nullptr && !(*old_value == *new_value)) member = *new_value;
     }
   };

@@ -6,12 +6,9 @@
 // open storage or cargo pod. Each message kind instantiates its own branch, so
 // these stay apart from the desk's other requests.
 namespace ferrow::tools::world {
-namespace {
 
 namespace msg = proto::client_msg;
 namespace target = proto::menu_target;
-
-}  // namespace
 
 InventoryGrid* StationDesk::second_grid(PlayerState& state, std::uint8_t page) const {
   if (!open_) return nullptr;
