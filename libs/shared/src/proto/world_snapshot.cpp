@@ -4,6 +4,22 @@
 
 namespace ferrow::proto {
 
+WorldTail::WorldTail() noexcept = default;
+WorldTail::WorldTail(const WorldTail&) = default;
+WorldTail::WorldTail(WorldTail&&) noexcept = default;
+WorldTail& WorldTail::operator=(const WorldTail&) = default;
+WorldTail& WorldTail::operator=(WorldTail&&) noexcept = default;
+WorldTail::~WorldTail() = default;
+bool operator==(const WorldTail&, const WorldTail&) = default;
+
+WorldSnapshot::WorldSnapshot() noexcept = default;
+WorldSnapshot::WorldSnapshot(const WorldSnapshot&) = default;
+WorldSnapshot::WorldSnapshot(WorldSnapshot&&) noexcept = default;
+WorldSnapshot& WorldSnapshot::operator=(const WorldSnapshot&) = default;
+WorldSnapshot& WorldSnapshot::operator=(WorldSnapshot&&) noexcept = default;
+WorldSnapshot::~WorldSnapshot() = default;
+bool operator==(const WorldSnapshot&, const WorldSnapshot&) = default;
+
 Result<WorldSnapshot, wire::WireError> decode_world_snapshot(wire::Reader& reader) {
   return wire::read<WorldSnapshot>(reader);
 }

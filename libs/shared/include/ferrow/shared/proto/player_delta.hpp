@@ -139,7 +139,14 @@ struct PlayerDelta {
     v("in_drop_pod", s.in_drop_pod, Bit{57});
     v("movement_locked", s.movement_locked, Bit{60});
   }
-  friend bool operator==(const PlayerDelta&, const PlayerDelta&) = default;
+  // Copied, moved and compared in player_records.cpp only (see PlayerSnapshot).
+  PlayerDelta() noexcept;
+  PlayerDelta(const PlayerDelta&);
+  PlayerDelta(PlayerDelta&&) noexcept;
+  PlayerDelta& operator=(const PlayerDelta&);
+  PlayerDelta& operator=(PlayerDelta&&) noexcept;
+  ~PlayerDelta();
+  friend bool operator==(const PlayerDelta&, const PlayerDelta&);
 };
 
 using PlayerEntry = DeltaEntry<PlayerSnapshot, PlayerDelta>;

@@ -351,7 +351,15 @@ struct PlayerSnapshot {
     v("reticle_timer", s.reticle_timer);
     v("movement_locked", s.movement_locked);
   }
-  friend bool operator==(const PlayerSnapshot&, const PlayerSnapshot&) = default;
+  // Copied, moved and compared in player_records.cpp only: inline, each unit
+  // that moved a player compiled the code of all its fields again.
+  PlayerSnapshot() noexcept;
+  PlayerSnapshot(const PlayerSnapshot&);
+  PlayerSnapshot(PlayerSnapshot&&) noexcept;
+  PlayerSnapshot& operator=(const PlayerSnapshot&);
+  PlayerSnapshot& operator=(PlayerSnapshot&&) noexcept;
+  ~PlayerSnapshot();
+  friend bool operator==(const PlayerSnapshot&, const PlayerSnapshot&);
 };
 
 }  // namespace ferrow::proto

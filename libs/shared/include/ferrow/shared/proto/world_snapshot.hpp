@@ -74,7 +74,15 @@ struct WorldTail {
     v("marked_entity_ids", s.marked_entity_ids);
     v("highlight_style", s.highlight_style);
   }
-  friend bool operator==(const WorldTail&, const WorldTail&) = default;
+  // Copied, moved and compared in world_snapshot.cpp only: inline, each unit
+  // that moved a snapshot compiled the code of every list again.
+  WorldTail() noexcept;
+  WorldTail(const WorldTail&);
+  WorldTail(WorldTail&&) noexcept;
+  WorldTail& operator=(const WorldTail&);
+  WorldTail& operator=(WorldTail&&) noexcept;
+  ~WorldTail();
+  friend bool operator==(const WorldTail&, const WorldTail&);
 };
 
 // The whole state of an instance as one client sees it (30 fields on the
@@ -116,7 +124,14 @@ struct WorldSnapshot {
     v("corpses", s.corpses);
     WorldTail::trailing_fields(s.tail, v);
   }
-  friend bool operator==(const WorldSnapshot&, const WorldSnapshot&) = default;
+  // Copied, moved and compared in world_snapshot.cpp only (see WorldTail).
+  WorldSnapshot() noexcept;
+  WorldSnapshot(const WorldSnapshot&);
+  WorldSnapshot(WorldSnapshot&&) noexcept;
+  WorldSnapshot& operator=(const WorldSnapshot&);
+  WorldSnapshot& operator=(WorldSnapshot&&) noexcept;
+  ~WorldSnapshot();
+  friend bool operator==(const WorldSnapshot&, const WorldSnapshot&);
 };
 
 // Readers of one record each; the first failure is the result. Whatever
