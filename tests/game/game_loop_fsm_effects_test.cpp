@@ -16,7 +16,7 @@
 #include "ferrow/ui/ui_action.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 
-namespace ferrow::game {
+namespace ferrow::game::game_loop_fsm_effects_test {
 namespace {
 
 namespace msg = proto::client_msg;
@@ -237,4 +237,4 @@ TEST(FsmEffects, BeginTransitionWhileAlreadyMovingStartsTheMoveAfreshAndEntersTh
 }
 
 }  // namespace
-}  // namespace ferrow::game
+}  // namespace ferrow::game::game_loop_fsm_effects_test

@@ -18,7 +18,7 @@
 #include "painter_contract.hpp"
 #include "ferrow/renderer/icons/icon_sheet.hpp"
 
-namespace ferrow::render::icons {
+namespace ferrow::render::icons::salvage_icons_test {
 namespace {
 
 using enum ItemKindTag;
@@ -870,4 +870,4 @@ TEST(SalvageIcons, NoCellOfTheBuiltSheetShowsTheUnfinishedMark) {
 }
 
 }  // namespace
-}  // namespace ferrow::render::icons
+}  // namespace ferrow::render::icons::salvage_icons_test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ferrow::render {
+namespace ferrow::render::world_camera_test {
 namespace {
 
 WorldCamera camera_at(float x, float y) {
@@ -100,4 +100,4 @@ TEST(WorldCamera, ValidOnlyWithAFinitePositiveDivisor) {
 }
 
 }  // namespace
-}  // namespace ferrow::render
+}  // namespace ferrow::render::world_camera_test

@@ -16,7 +16,7 @@
 #include "ferrow/ui/ui_action.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 
-namespace ferrow::test {
+namespace ferrow::test::hack_terminal_test {
 namespace {
 
 using screens::HackTerminalScreen;
@@ -207,4 +207,4 @@ TEST_F(HackTerminalPixels, PanelAndStartHackButtonAtScaleOne) {
 }
 
 }  // namespace
-}  // namespace ferrow::test
+}  // namespace ferrow::test::hack_terminal_test

@@ -29,7 +29,7 @@
 
 #include "station_test_support.hpp"
 
-namespace ferrow::test {
+namespace ferrow::test::login_screen_test {
 namespace {
 
 namespace scr = screens;
@@ -634,4 +634,4 @@ TEST(LoginScreen, FactoryBuildsItFromTheLoginRequest) {
 }
 
 }  // namespace
-}  // namespace ferrow::test
+}  // namespace ferrow::test::login_screen_test

@@ -20,7 +20,7 @@
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 
-namespace ferrow::test {
+namespace ferrow::test::station_e2e_test {
 namespace {
 
 using tools::Bytes;
@@ -160,4 +160,4 @@ TEST_F(CraftingBenchEndToEnd, MenuCraftRequestsAndTabs) {
 }
 
 }  // namespace
-}  // namespace ferrow::test
+}  // namespace ferrow::test::station_e2e_test

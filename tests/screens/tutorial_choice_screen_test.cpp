@@ -15,7 +15,7 @@
 #include "match_flow_fixtures.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
-namespace ferrow::test {
+namespace ferrow::test::tutorial_choice_screen_test {
 namespace {
 
 namespace act = ui::ui_action;
@@ -169,4 +169,4 @@ TEST(TutorialChoice, SelectedCardHasItsAccentBar) {
 }
 
 }  // namespace
-}  // namespace ferrow::test
+}  // namespace ferrow::test::tutorial_choice_screen_test

@@ -12,7 +12,7 @@
 #include "ferrow/session/json_request.hpp"
 #include "ferrow/session/platform_services.hpp"
 
-namespace ferrow::session::account {
+namespace ferrow::session::account::router_api_test {
 namespace {
 
 using Builder = std::function<Result<ServiceRequest>(std::string_view base, std::string_view token)>;
@@ -106,4 +106,4 @@ TEST(RouterApiTest, InstanceReplies) {
 }
 
 }  // namespace
-}  // namespace ferrow::session::account
+}  // namespace ferrow::session::account::router_api_test

@@ -12,7 +12,7 @@
 #include "map_fixtures.hpp"
 #include "ferrow/shared/explored_cells.hpp"
 
-namespace ferrow {
+namespace ferrow::light_sampling_test {
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -364,4 +364,4 @@ TEST(LightWindowTest, AnOversizedBoxBuildsNoWindowAndClearingDropsIt) {
 }
 
 }  // namespace
-}  // namespace ferrow
+}  // namespace ferrow::light_sampling_test

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ferrow::game {
+namespace ferrow::game::combat_feedback_test {
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -96,4 +96,4 @@ TEST(CombatFeedback, ComparesEachSnapshotWithTheLastOne) {
 }
 
 }  // namespace
-}  // namespace ferrow::game
+}  // namespace ferrow::game::combat_feedback_test
