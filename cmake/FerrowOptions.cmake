@@ -94,7 +94,7 @@ endif()
 # The fuzz preset turns batches off, so that every source is still compiled
 # alone somewhere and one that leans on a batch-mate's includes fails there.
 option(FERROW_LIBRARY_BATCHES "Compile each library's small sources in batches" ON)
-set(FERROW_LIBRARY_BATCH_SIZE 16 CACHE STRING "Library sources compiled together in one step")
+set(FERROW_LIBRARY_BATCH_SIZE 32 CACHE STRING "Library sources compiled together in one step")
 
 # ferrow_compile_in_batches(<target>) compiles the target's sources in batches
 # when FERROW_LIBRARY_BATCHES is on. The tools' larger libraries and programs
