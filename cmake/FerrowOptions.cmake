@@ -74,8 +74,8 @@ if(FERROW_FUZZ)
   target_compile_options(ferrow_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
-# Test scaffolding (the test executables, their support libraries and the
-# benchmarks) keeps AddressSanitizer and UndefinedBehaviorSanitizer but drops
+# Test scaffolding (the test executables, their support libraries, the
+# benchmarks and the tools, which the tests run) keeps AddressSanitizer and UndefinedBehaviorSanitizer but drops
 # UBSan's null and alignment checks, which cost a fifth of its compile time,
 # AddressSanitizer's poisoning of each local's scope, which cost a sixth of a
 # test batch's, and UBSan's check of each call through a polymorphic pointer
