@@ -1,8 +1,8 @@
 // A body as the game link receives it: its compression byte and the rest,
 // decoded by a decoder kept from input to input (as a receive loop keeps one)
-// and by the one-shot decoder, which must accept the same bodies and give the
-// same bytes; and the authentication
-// reply's reading of the same body.
+// and by the one-shot decoder, which must accept the same bodies, give the
+// same bytes and refuse for the same reason; and the authentication reply's
+// reading of the same body.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -26,14 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static PayloadDecoder kept;
   auto streamed = kept.decode(body.front(), body.subspan(1), kLimit);
   auto owned = decode_payload(body.front(), body.subspan(1), kLimit);
-  // The same bodies refused and the same bytes given; a refusal's wording may
-  // differ, as the two may meet a broken stream's faults in another order.
+  // The same bodies refused, for the same reason, and the same bytes given:
+  // whether a body is counted before it is decoded changes nothing.
   FUZZ_CHECK(streamed.ok() == owned.ok());
   if (streamed.ok()) {
     FUZZ_CHECK(streamed->size() <= kLimit);
     FUZZ_CHECK(std::ranges::equal(*streamed, *owned));
   } else {
-    FUZZ_CHECK(streamed.error().kind() == owned.error().kind());
+    FUZZ_CHECK(streamed.error() == owned.error());
   }
   (void)decode_server_frame(body);
   return 0;

@@ -326,6 +326,13 @@ Bytes legacy_frame(const std::vector<Bytes>& blocks) {
   return frame;
 }
 
+// A legacy frame of one block given as it is.
+Bytes legacy_frame_of_raw_block(const Bytes& block) {
+  Bytes frame = {0x02, 0x21, 0x4C, 0x18};
+  for (int shift = 0; shift < 32; shift += 8) frame.push_back(static_cast<std::uint8_t>(block.size() >> shift));
+  return concat(frame, block);
+}
+
 // Content right at the limit is held once while it is decoded, whichever way
 // it arrives: one standard frame, or legacy blocks that alternate between one
 // byte and 8 MiB (each large block finding the room left by the one before
@@ -401,17 +408,49 @@ TEST(PayloadTest, LegacyBlocksWhoseSequencesMakeNoSenseAreRefused) {
   EXPECT_EQ(decoded.value(), concat(content, content));
 }
 
-// Found by fuzzing: a block whose sequences give a size but that the library
-// refuses, then a block cut off. A fresh decoder and one whose buffer has
-// grown meet the two faults in another order; both refuse the body.
-TEST(PayloadTest, DecodersWithAnyBufferRefuseTheSameBrokenStream) {
-  const Bytes body = {0x02, 0x21, 0x4C, 0x18, 0x01, 0x00, 0x00, 0x00, 0x08, 0x0E, 0x00, 0x78,
-                      0x00, 0x0E, 0x00, 0x00, 0x01, 0x00, 0x31, 0x00, 0x1D, 0x00, 0x00, 0x00};
+// Bodies with a legacy block whose sequences give a size but that the library
+// refuses, and a later fault. Whichever way a decoder meets the body (a fresh
+// decoder counts it first once its content outgrows the buffer, a grown one
+// decodes it at once, the one-shot function always counts first), it refuses
+// the body at the refused block, for that block's reason.
+TEST(PayloadTest, EveryDecoderRefusesABrokenStreamForTheSameReason) {
+  // One literal, then a match of 100000 bytes that ends the content (the
+  // last five bytes of a block must be literals), then no more literals.
+  Bytes ends_in_a_match = {0x1F, 'a', 0x01, 0x00};
+  ends_in_a_match.insert(ends_in_a_match.end(), 392, 0xFF);
+  ends_in_a_match.insert(ends_in_a_match.end(), {0x15, 0x00});
+  const struct {
+    const char* name;
+    Bytes body;  // the compression byte and the rest
+  } cases[] = {
+      {"found by fuzzing: a refused block, then bytes that start no frame",
+       {0x01, 0x02, 0x21, 0x4C, 0x18, 0x21, 0x00, 0x00, 0x00, 0x62, 0x1E, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01,
+        0x00, 0x50, 0x73, 0x00, 0x00, 0x00, 0x03, 0x10, 0x00, 0x12, 0x02, 0x10, 0x00, 0x0B, 0x0F, 0x00, 0x11,
+        0x09, 0x0A, 0x00, 0x42, 0x00, 0x65, 0xFB, 0x00, 0x32, 0x00, 0x44, 0x72, 0x6F, 0x6E, 0x65, 0x1D, 0x00,
+        0x09, 0x2F, 0x00, 0x50, 0x72, 0x23, 0x02, 0x00, 0x9E, 0x00, 0x06, 0x08, 0x00, 0x80, 0x00, 0x00, 0x52,
+        0x61, 0x69, 0x64, 0x65, 0x00, 0x00, 0x00, 0x44, 0x72, 0x6F, 0x6E, 0x65, 0x1D, 0x00, 0x09, 0x2F, 0x00,
+        0x50, 0x72, 0x23, 0x02, 0x00, 0x00, 0x00}},
+      {"found by fuzzing: an empty block with a match length, then a block cut off",
+       {0x01, 0x02, 0x21, 0x4C, 0x18, 0x01, 0x00, 0x00, 0x00, 0x08, 0x0E, 0x00, 0x78, 0x00, 0x0E, 0x00, 0x00,
+        0x01, 0x00, 0x31, 0x00, 0x1D, 0x00, 0x00, 0x00}},
+      {"a refused block of 100001 bytes, then bytes that start no frame",
+       concat(Bytes{kCompressionLz4}, concat(legacy_frame_of_raw_block(ends_in_a_match), {0xFF, 0xFF, 0xFF, 0xFF}))},
+      {"100000 good bytes, a refused block, then a block cut off",
+       concat(Bytes{kCompressionLz4},
+              concat(legacy_frame({sample_content(100'000)}), {0x01, 0x00, 0x00, 0x00, 0x08, 0x10, 0x00, 0x00, 0x00, 0x10}))},
+  };
   PayloadDecoder grown;
   ASSERT_TRUE(grown.decode(kCompressionLz4, lz4_command(sample_content(700'000), "-B4")).ok());
-  EXPECT_FALSE(grown.decode(kCompressionLz4, body).ok());
-  EXPECT_FALSE(PayloadDecoder().decode(kCompressionLz4, body).ok());
-  EXPECT_FALSE(decode_payload(kCompressionLz4, body).ok());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::span<const std::uint8_t> rest = std::span(c.body).subspan(1);
+    const std::string expected = "LZ4 decompression failed: corrupt legacy block";
+    EXPECT_EQ(failure_of(decode_payload(c.body.front(), rest)), expected);
+    auto fresh = PayloadDecoder().decode(c.body.front(), rest);
+    EXPECT_EQ(fresh.ok() ? "<decoded>" : fresh.error().text(), expected);
+    auto again = grown.decode(c.body.front(), rest);
+    EXPECT_EQ(again.ok() ? "<decoded>" : again.error().text(), expected);
+  }
 }
 
 TEST(PayloadTest, OneDecoderDecodesAStreamOfBodies) {

@@ -8,8 +8,11 @@
 //
 // The content is always written to one buffer of its final size: a body
 // whose content does not fit the decoder's buffer is first counted (decoded
-// and dropped piece by piece), then decoded again into a buffer of that size.
-// So a body near the limit holds the limit once, never twice.
+// and dropped, a standard frame piece by piece, a legacy block whole), then
+// decoded again into a buffer of that size. Counting checks everything that
+// decoding checks, in the same order, so both passes refuse a broken body at
+// the same place and for the same reason. A body near the limit holds the
+// limit once, never twice.
 
 #include <algorithm>
 #include <memory>
@@ -192,6 +195,21 @@ struct Workspace {
     return {scratch.get(), kSmallestBuffer};
   }
 
+  // Where a counting pass decodes one legacy block of `size` bytes, which
+  // must be decoded whole: the scratch area, or for a larger block the
+  // buffer, whose content a counting pass no longer needs, grown to the
+  // block's size (at most 8 MiB, and never beyond the content counted).
+  std::span<std::uint8_t> block_area(std::size_t size) {
+    if (size <= kSmallestBuffer) return scratch_area().first(size);
+    reserve(size);
+    return buffer_area().first(size);
+  }
+
+  void release_buffer() {
+    buffer.reset();
+    capacity = 0;
+  }
+
   // A buffer of at least `size` bytes in one allocation; the old one is freed
   // first, so the two never live at once.
   void reserve(std::size_t size) {
@@ -335,16 +353,15 @@ class FrameStreamDecoder {
   }
 
   // A block's content size is read from its sequences first, so that it is
-  // decoded straight into room of exactly that size (or only counted).
+  // decoded into room of exactly that size. A counting pass decodes it too,
+  // into an area of its own: the sequences alone do not show every fault the
+  // library finds, and a block that counting let pass would be refused only
+  // later, by the decoding pass.
   Result<Pass, std::string> decode_legacy_block(std::span<const std::uint8_t> block) {
     const std::optional<std::size_t> size = block_content_size(block, kLegacyBlockMax);
     if (!size) return refuse("corrupt legacy block");
     if (*size >= output_.allowed()) return refuse(limit_exceeded(output_.max_output()));
-    if (output_.counts_only()) {
-      output_.commit(*size);
-      return Pass::Done;
-    }
-    const std::span<std::uint8_t> room = output_.room();
+    const std::span<std::uint8_t> room = output_.counts_only() ? state_.block_area(*size) : output_.room();
     if (room.size() < *size) return Pass::OutOfRoom;
     const int decoded = LZ4_decompress_safe(reinterpret_cast<const char*>(block.data()),
                                             reinterpret_cast<char*>(room.data()), static_cast<int>(block.size()),
@@ -365,7 +382,8 @@ Result<Pass, std::string> run_pass(Workspace& state, std::span<const std::uint8_
 }
 
 // The content size of a stream, checked as fully as decoding checks it, with
-// nothing kept of the content.
+// nothing kept of the content. May grow the workspace's buffer to hold one
+// legacy block.
 Result<std::size_t, std::string> count_content(Workspace& state, std::span<const std::uint8_t> input,
                                                std::size_t max_output) {
   Output counter = Output::counting(state.scratch_area(), max_output);
@@ -408,10 +426,11 @@ Decoded PayloadDecoder::decode_lz4(std::span<const std::uint8_t> input, std::siz
   if (!first.ok()) return refuse(std::move(first).error());
   if (first.value() == Pass::Done) return std::span<const std::uint8_t>(lz4.buffer.get(), output.produced());
 
+  const std::size_t kept = lz4.capacity;
   Result<std::size_t, std::string> size = count_content(lz4, input, max_output);
   if (!size.ok()) return refuse(std::move(size).error());
   // A little beyond the count, so that bodies that grow slowly are not each counted.
-  lz4.reserve(std::max(size.value(), std::min(lz4.capacity + lz4.capacity / 2, max_output)));
+  lz4.reserve(std::max(size.value(), std::min(kept + kept / 2, max_output)));
   Result<std::size_t, std::string> decoded =
       decode_counted(lz4, input, lz4.buffer_area().first(size.value()), max_output);
   if (!decoded.ok()) return refuse(std::move(decoded).error());
@@ -424,6 +443,7 @@ Result<std::vector<std::uint8_t>, std::string> decode_lz4_frames(std::span<const
   Workspace lz4;
   Result<std::size_t, std::string> size = count_content(lz4, input, max_output);
   if (!size.ok()) return refuse(std::move(size).error());
+  lz4.release_buffer();  // a legacy block's, while counting: not held beside the content
   std::vector<std::uint8_t> content(size.value());
   Result<std::size_t, std::string> decoded = decode_counted(lz4, input, content, max_output);
   if (!decoded.ok()) return refuse(std::move(decoded).error());

@@ -58,11 +58,12 @@ class PayloadError {
 // Turns bodies into plain message bytes, reusing one LZ4 decompression
 // context and one output buffer from body to body, so that a receive loop
 // decoding a steady stream allocates nothing once the buffer has grown to its
-// largest message. Accepts and refuses the same bodies as `decode_payload`
-// and gives the same bytes (a refusal's wording may differ: a body that
-// outgrows the buffer is checked in another order); the bytes it returns stay
-// valid until the next `decode` or until the decoder is gone (an
-// uncompressed body is returned as the caller's own bytes, uncopied).
+// largest message. Accepts and refuses the same bodies as `decode_payload`,
+// gives the same bytes and refuses for the same reason (a body that outgrows
+// the buffer is counted first, and counting checks what decoding checks);
+// the bytes it returns stay valid until the next `decode` or until the
+// decoder is gone (an uncompressed body is returned as the caller's own
+// bytes, uncopied).
 class PayloadDecoder {
  public:
   PayloadDecoder();
