@@ -89,6 +89,49 @@ TEST(WorldTickets, TheBookAdmitsATicketOnceAndNotAfterItExpires) {
   EXPECT_EQ(expired.error().message(), "ticket expired");
 }
 
+// A used ticket's nonce is kept while the ticket could still be shown, and
+// forgotten once it has expired: the book does not grow with every ticket the
+// world has ever admitted, and no forgotten ticket is admitted again.
+TEST(WorldTickets, TheBookForgetsANonceOnceItsTicketHasExpired) {
+  const auto ticket_with = [](const char* nonce, std::uint64_t expires) {
+    Ticket ticket = raid_ticket();
+    ticket.nonce = nonce;
+    ticket.expires = expires;
+    return sign_ticket(ticket, kKey);
+  };
+  const std::string first = ticket_with("n1", kNow + 60);
+  const std::string second = ticket_with("n2", kNow + 120);
+  TicketBook book(kKey);
+  ASSERT_TRUE(book.admit(first, kNow).ok());
+  ASSERT_TRUE(book.admit(second, kNow + 10).ok());
+  struct Step {
+    const char* name;
+    std::string token;
+    std::uint64_t now;
+    const char* refusal;  // nullptr: admitted
+    std::size_t remembered;
+  };
+  const Step steps[] = {
+      {"the first again, in its last second", first, kNow + 60, "ticket already used", 2},
+      {"the first again, once expired", first, kNow + 61, "ticket expired", 2},
+      {"a third, after the first expired", ticket_with("n3", kNow + 300), kNow + 61, nullptr, 2},
+      {"the first again, with the clock set back", first, kNow, "ticket expired", 2},
+      {"a fourth, after the second expired", ticket_with("n4", kNow + 400), kNow + 121, nullptr, 2},
+      {"a fifth, after the third and fourth expired", ticket_with("n5", kNow + 900), kNow + 401, nullptr, 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const Result<Ticket> admitted = book.admit(step.token, step.now);
+    if (step.refusal == nullptr) {
+      EXPECT_TRUE(admitted.ok()) << admitted.error().message();
+    } else {
+      ASSERT_FALSE(admitted.ok());
+      EXPECT_EQ(admitted.error().message(), step.refusal);
+    }
+    EXPECT_EQ(book.remembered_nonces(), step.remembered);
+  }
+}
+
 TEST(WorldTickets, AVisitorsTicketNamesTheHost) {
   Ticket visit = raid_ticket();
   visit.instance = InstanceKind::Hideout;

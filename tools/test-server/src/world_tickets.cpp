@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <fstream>
@@ -184,11 +185,29 @@ TicketBook::TicketBook(std::vector<std::uint8_t> key) : key_(std::move(key)) {}
 Result<Ticket> TicketBook::admit(std::string_view token, std::uint64_t now_unix) {
   Result<Ticket> ticket = verify_ticket(token, key_);
   if (!ticket.ok()) return ticket;
-  if (ticket->expires < now_unix) return fail("ticket expired");
   const std::lock_guard lock(mutex_);
+  // A clock that steps back must not revive a ticket whose nonce is forgotten.
+  latest_now_ = std::max(latest_now_, now_unix);
+  if (ticket->expires < latest_now_) return fail("ticket expired");
+  forget_expired();
   if (!used_nonces_.insert(ticket->nonce).second) return fail("ticket already used");
+  nonce_expiries_.emplace(ticket->expires, ticket->nonce);
   admitted_.insert_or_assign(std::string(token), ticket.value());
   return ticket;
+}
+
+// A ticket that has expired is refused before its nonce is looked at, so
+// its nonce has nothing left to guard.
+void TicketBook::forget_expired() {
+  while (!nonce_expiries_.empty() && nonce_expiries_.begin()->first < latest_now_) {
+    used_nonces_.erase(nonce_expiries_.begin()->second);
+    nonce_expiries_.erase(nonce_expiries_.begin());
+  }
+}
+
+std::size_t TicketBook::remembered_nonces() const {
+  const std::lock_guard lock(mutex_);
+  return used_nonces_.size();
 }
 
 std::optional<Ticket> TicketBook::take_admitted(std::string_view token) {

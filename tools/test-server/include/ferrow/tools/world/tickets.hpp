@@ -62,7 +62,10 @@ inline constexpr std::size_t kMaxTicketBytes = 4096;
 // empty when the signature cannot be made.
 [[nodiscard]] std::string sign_ticket(const Ticket& ticket, std::span<const std::uint8_t> key);
 
-// Admits each ticket once, before it expires. Thread-safe.
+// Admits each ticket once, before it expires. A used ticket's nonce is kept
+// only until the ticket expires: from then on the ticket is refused as
+// expired, so the book holds the nonces of unexpired tickets and no more.
+// Thread-safe.
 class TicketBook {
  public:
   explicit TicketBook(std::vector<std::uint8_t> key);
@@ -70,11 +73,21 @@ class TicketBook {
   Result<Ticket> admit(std::string_view token, std::uint64_t now_unix);
   // The ticket admitted for `token`, taken once.
   std::optional<Ticket> take_admitted(std::string_view token);
+  // How many used nonces the book still keeps.
+  [[nodiscard]] std::size_t remembered_nonces() const;
 
  private:
+  // Forgets the nonces of tickets that expired before `latest_now_`.
+  void forget_expired();
+
   std::vector<std::uint8_t> key_;
-  std::mutex mutex_;
-  std::set<std::string> used_nonces_;
+  mutable std::mutex mutex_;
+  // The latest time a ticket was admitted at: expiry is judged by it, so the
+  // clock going back cannot admit a ticket again.
+  std::uint64_t latest_now_ = 0;
+  std::set<std::string, std::less<>> used_nonces_;
+  // The used nonces by their ticket's expiry, earliest first.
+  std::multimap<std::uint64_t, std::string> nonce_expiries_;
   std::map<std::string, Ticket, std::less<>> admitted_;
 };
 
