@@ -1,14 +1,21 @@
 """A small threaded HTTPS server of JSON POST routes."""
 import http.server
+import io
 import json
 import socketserver
 import ssl
 import threading
+import time
 
 MAX_BODY_BYTES = 64 * 1024
 # A connection that sends nothing for this long is closed: an idle or
 # half-open client must not hold a thread of the service forever.
 IDLE_TIMEOUT_SECONDS = 10.0
+# Each request, from the wait for its first byte (the TLS handshake included)
+# to the last byte of the reply, must be done within this time, however
+# steadily its bytes trickle in: a client sending a byte now and then must not
+# hold a thread either.
+REQUEST_DEADLINE_SECONDS = 20.0
 
 
 class Reply:
@@ -29,12 +36,57 @@ def bearer(headers):
     return value[len("Bearer "):].strip() or None
 
 
+class _DeadlineIO(io.RawIOBase):
+    """A connection's socket, read and written within the handler's deadline:
+    each read or write may take no longer than the idle time-out nor than what
+    is left of the request's time; once that is spent, TimeoutError."""
+
+    def __init__(self, handler):
+        super().__init__()
+        self._handler = handler
+
+    def readable(self):
+        return True
+
+    def writable(self):
+        return True
+
+    def _allow(self):
+        left = self._handler.deadline - time.monotonic()
+        if left <= 0:
+            raise TimeoutError("the request took too long")
+        self._handler.connection.settimeout(min(left, self._handler.timeout))
+
+    def readinto(self, buffer):
+        self._allow()
+        return self._handler.connection.recv_into(buffer)
+
+    def write(self, data):
+        self._allow()
+        self._handler.connection.sendall(data)
+        return len(data)
+
+
 class _Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
-    timeout = IDLE_TIMEOUT_SECONDS  # the socket's time-out, the TLS handshake included
+    timeout = IDLE_TIMEOUT_SECONDS  # the longest wait for one read, the TLS handshake included
+    request_deadline = REQUEST_DEADLINE_SECONDS
 
     def log_message(self, *args):
         pass
+
+    def setup(self):
+        super().setup()
+        self.deadline = time.monotonic() + self.request_deadline
+        raw = _DeadlineIO(self)
+        self.rfile = io.BufferedReader(raw)
+        self.wfile = raw
+
+    def handle_one_request(self):
+        # A time-out anywhere in here ends the connection (the base class
+        # catches it and closes).
+        self.deadline = time.monotonic() + self.request_deadline
+        super().handle_one_request()
 
     def do_POST(self):
         try:
@@ -88,13 +140,14 @@ class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 class JsonService:
     """Serves routes {"/path": fn(body, headers) -> Reply} on 127.0.0.1 over TLS."""
 
-    def __init__(self, name, routes, cert, key, log, idle_timeout=IDLE_TIMEOUT_SECONDS):
+    def __init__(self, name, routes, cert, key, log, idle_timeout=IDLE_TIMEOUT_SECONDS,
+                 request_deadline=REQUEST_DEADLINE_SECONDS):
         self.name = name
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.minimum_version = ssl.TLSVersion.TLSv1_2
         context.load_cert_chain(cert, key)
         context.set_alpn_protocols(["http/1.1"])
-        handler = type("Handler", (_Handler,), {"timeout": idle_timeout})
+        handler = type("Handler", (_Handler,), {"timeout": idle_timeout, "request_deadline": request_deadline})
         self._server = _Server(("127.0.0.1", 0), handler)
         self._server.socket = context.wrap_socket(self._server.socket, server_side=True,
                                                   do_handshake_on_connect=False)

@@ -166,6 +166,35 @@ class Services(unittest.TestCase):
         finally:
             service.stop()
 
+    def test_a_request_that_trickles_in_is_cut_off_at_its_deadline(self):
+        # A byte every 0.1 s never leaves the connection idle for the idle
+        # time-out; only the request's own deadline ends it.
+        service = JsonService("trickle", {}, self.cert, self.key_file, lambda _: None, idle_timeout=2.0,
+                              request_deadline=0.5)
+        service.start()
+        try:
+            with socket.create_connection(("127.0.0.1", service.port), timeout=10) as raw:
+                with self.context.wrap_socket(raw, server_hostname="127.0.0.1") as tls:
+                    tls.settimeout(0.1)  # each byte is followed by a wait of this long for the close
+                    started = time.monotonic()
+                    request = b"POST /guest HTTP/1.1\r\nX-Padding: " + b"a" * 100
+                    closed_after = None
+                    for byte in request:
+                        try:
+                            tls.sendall(bytes([byte]))
+                            if tls.recv(1) == b"":
+                                closed_after = time.monotonic() - started
+                        except TimeoutError:
+                            pass  # still open
+                        except (ConnectionError, ssl.SSLError):
+                            closed_after = time.monotonic() - started
+                        if closed_after is not None:
+                            break
+                    self.assertIsNotNone(closed_after, "the trickling request was held to its end")
+                    self.assertLess(closed_after, 3.0)
+        finally:
+            service.stop()
+
     def test_bodies_that_are_not_json_objects_are_refused(self):
         request = urllib.request.Request(self.accounts.url + "/guest", data=b"[1, 2", method="POST")
         with self.assertRaises(urllib.error.HTTPError) as refused:
