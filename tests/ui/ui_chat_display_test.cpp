@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -588,6 +590,61 @@ TEST(ChatDisplayScroll, AreaCoversTheLogAndTheInputBox) {
   chat.open = true;
   // Open: from the backdrop over the input room down to the box's bottom.
   EXPECT_EQ(chat.area(measure, 1280, 720), (gfx::Rect{436, 710 - 36 - 32 - 4, 408, 36 + 32 + 4}));
+}
+
+// WCAG contrast of two sRGB colours.
+double contrast(gfx::Color a, gfx::Color b) {
+  const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  const auto luminance = [&](gfx::Color c) {
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+gfx::Color over(gfx::Color under, gfx::Color paint) {
+  const auto mix = [&](float u, float p) { return u * (1.0f - paint.a) + p * paint.a; };
+  return {mix(under.r, paint.r), mix(under.g, paint.g), mix(under.b, paint.b), 1.0f};
+}
+
+// Dimmed lines, the idle log's and a far speaker's, are read over the hideout's light grey
+// floor through the log's backdrop.
+TEST(ChatDisplayDraw, DimmedLinesStayReadableOnALightFloor) {
+  constexpr gfx::Color kFloor{0.53f, 0.53f, 0.53f, 1.0f};
+  constexpr double kReadable = 3.0;
+  struct Case {
+    std::string name;
+    std::optional<float> fade;
+    float idle_seconds;
+    bool dimmed;  // drawn dimmer than a fresh line
+  };
+  const Case cases[] = {
+      {"a fresh line", std::nullopt, 0.0f, false},
+      {"the idle log", std::nullopt, 10.0f, true},
+      {"a far speaker", 0.2f, 0.0f, true},
+      {"a far speaker in the idle log", 0.05f, 10.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChatDisplay chat;
+    ChatLine line = say("Vex", "Hey! Fancy a run to the settlement later?");
+    line.fade = c.fade;
+    chat.push_line(line);
+    for (float t = 0.0f; t < c.idle_seconds; t += 0.1f) chat.advance(0.1f);
+    gfx::RecordingCanvas canvas;
+    chat.draw(canvas, gfx::Font::ui(), 1280, 720);
+    const auto rects = canvas.all<gfx::RecordingCanvas::FillRect>();
+    ASSERT_EQ(rects.size(), 1u);
+    const gfx::Color ground = over(kFloor, rects[0].color);
+    int read = 0;
+    for (const Text& text : canvas.all<Text>()) {
+      if (text.text == "[SAY]" || text.color.r < 0.5f) continue;  // the tag and the shadows
+      ++read;
+      EXPECT_GE(contrast(over(ground, text.color), ground), kReadable) << text.text;
+      EXPECT_EQ(text.color.a < 1.0f, c.dimmed) << text.text;
+    }
+    EXPECT_EQ(read, 2);  // the sender and the message
+  }
 }
 
 TEST(ChatDisplayDraw, MeasuresOnlyTheDrawnLines) {

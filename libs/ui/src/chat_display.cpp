@@ -60,6 +60,12 @@ constexpr float kInputTextX = 10.0f;
 constexpr float kInputBaseline = 19.0f;
 constexpr float kFeedbackRise = 14.0f;
 constexpr float kShadowAlpha = 0.8f;
+constexpr float kOpenBackdropAlpha = 0.4f;
+constexpr float kClosedBackdropAlpha = 0.2f;
+// A dimmed line's text is drawn at this alpha at least, over a backdrop that
+// darkens toward this alpha as the line dims.
+constexpr float kReadableTextAlpha = 0.75f;
+constexpr float kDimBackdropAlpha = 0.5f;
 
 constexpr gfx::Color kShadow{0.039f, 0.039f, 0.059f, 1.0f};
 constexpr gfx::Color kLineText{0.784f, 0.784f, 0.831f, 1.0f};
@@ -446,6 +452,12 @@ std::vector<std::string> ChatDisplay::input_rows(const TextMeasure& measure) con
   return scrolled_input_rows(measure, input_, kInputInnerWidth - prefix_width);
 }
 
+float ChatDisplay::line_alpha(const ChatLine& line) const {
+  float alpha = opacity_;
+  if (line.channel == ChatChannel::Say && line.fade) alpha *= *line.fade;
+  return std::min(alpha, 1.0f);
+}
+
 ChatDisplay::LogLayout ChatDisplay::log_layout(const TextMeasure& measure, float x0, float bottom) const {
   LogLayout layout;
   layout.end = lines_.size() - std::min(scroll_, lines_.size());
@@ -479,7 +491,16 @@ void ChatDisplay::draw_log(gfx::Canvas& canvas, const gfx::Font& font, const Tex
   const float top = layout.top;
   // The log floats over the game: a box that holds its lines.
   const gfx::RegionScope region(canvas, {gfx::RegionKind::Tooltip, backdrop});
-  canvas.draw_rect(backdrop, with_alpha(kShadow, opacity_ * (open ? 0.4f : 0.2f)));
+  // Dimmed lines (the idle fade, a far speaker) stay readable on a light floor: their
+  // text keeps a least alpha, and the backdrop darkens as far as its dimmest line is dim.
+  float dimmest = 1.0f;
+  for (std::size_t i = layout.first; i < layout.end; ++i) {
+    const float alpha = line_alpha(lines_[i]);
+    if (alpha > 0.0f) dimmest = std::min(dimmest, alpha);
+  }
+  const float backdrop_alpha = opacity_ * (open ? kOpenBackdropAlpha : kClosedBackdropAlpha);
+  canvas.draw_rect(backdrop,
+                   with_alpha(kShadow, backdrop_alpha + (kDimBackdropAlpha - backdrop_alpha) * (1.0f - dimmest)));
   const std::size_t shown = layout.end - layout.first;
   std::optional<gfx::RegionScope> list;
   if (layout.cued) {
@@ -489,12 +510,12 @@ void ChatDisplay::draw_log(gfx::Canvas& canvas, const gfx::Font& font, const Tex
   float r = 0.0f;
   for (std::size_t i = layout.first; i < layout.end; ++i) {
     const ChatLine& line = lines_[i];
-    float alpha = opacity_;
-    if (line.channel == ChatChannel::Say && line.fade) alpha *= *line.fade;
-    if (!(alpha > 0.0f)) {
+    const float dimmed = line_alpha(line);
+    if (!(dimmed > 0.0f)) {
       r += kRowHeight;
       continue;
     }
+    const float alpha = std::max(dimmed, kReadableTextAlpha);
     const float y = top + r + kBaselineDrop;
     const std::string_view tag = chat_line_tag(line.channel);
     float tag_width = 0.0f;

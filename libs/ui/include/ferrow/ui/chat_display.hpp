@@ -137,6 +137,9 @@ class ChatDisplay {
   // The rows of the input line the box shows: the newest three at most.
   [[nodiscard]] std::vector<std::string> input_rows(const TextMeasure& measure) const;
   [[nodiscard]] bool fold_repeat(std::string_view text);
+  // How far a line is dimmed: the log's opacity, times the fade of a Say line that
+  // has one; at most 1, and a line at 0 or below is not drawn.
+  [[nodiscard]] float line_alpha(const ChatLine& line) const;
   // Where the log goes: the lines shown, its backdrop and the scroll bar's room.
   struct LogLayout {
     std::size_t first = 0;  // the first line shown
