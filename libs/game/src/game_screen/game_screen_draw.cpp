@@ -161,7 +161,8 @@ void GameScreen::draw_hud_stage(ui::DrawContext& ctx, const WorldFrame& frame) {
   // The badge (and its button) shows only where the HUD stage draws it.
   const bool hud_hidden = flags.map_overview || flags.hide_local_player;
   if (!hud_hidden && !frame.snapshot->in_match && flags.is_guest) guest_badge_drawn = flags.guest_button;
-  if (!hud_hidden && chat_visible)
+  // Only the open chat scrolls.
+  if (!hud_hidden && chat_visible && chat.open)
     chat_drawn = chat.area(ui::FontMeasure(ctx.ui->font), ctx.ui->screen_width, ctx.ui->screen_height);
 }
 

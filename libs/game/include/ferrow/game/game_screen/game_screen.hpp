@@ -190,8 +190,9 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   // The guest badge's button as last drawn; none on frames that did not draw
   // it. The HUD sets it, the update hit-tests it.
   std::optional<gfx::Rect> guest_badge_drawn;
-  // What the chat covered as last drawn (its log and input box); none on frames
-  // that did not draw it. The HUD sets it, the update hit-tests the wheel with it.
+  // What the open chat covered as last drawn (its log and input box); none on
+  // frames that did not draw it open. The HUD sets it, the update hit-tests the
+  // wheel with it.
   std::optional<gfx::Rect> chat_drawn;
   // The pointer as the last update saw it, for the HUD stage.
   gfx::Point pointer{};
