@@ -1,12 +1,19 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "ferrow/gfx/font.hpp"
+#include "ferrow/gfx/layout_check.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/ui/chat_display.hpp"
 
@@ -101,8 +108,10 @@ TEST(ChatDisplaySwitch, Table) {
       {"/g ", true, ChatChannel::Party, "", {}, ""},
       {"/group ", true, ChatChannel::Party, "", {}, ""},
       {"/p ", true, ChatChannel::Party, "", {}, ""},
-      {"/g ", false, ChatChannel::Say, "", "Not in a party", ""},
-      {"/p ", false, ChatChannel::Say, "", "Not in a party", ""},
+      // Outside a party the switch stays typed, so the rest of the line cannot go to another channel.
+      {"/g ", false, ChatChannel::Say, "/g ", "Not in a party", ""},
+      {"/p ", false, ChatChannel::Say, "/p ", "Not in a party", ""},
+      {"/p anyone there", false, ChatChannel::Say, "/p anyone there", "Not in a party", ""},
       {"/gl ", false, ChatChannel::Global, "", {}, ""},
       {"/global ", false, ChatChannel::Global, "", {}, ""},
       {"/gl /say ", false, ChatChannel::Say, "", {}, ""},
@@ -131,7 +140,7 @@ TEST(ChatDisplaySwitch, ConfirmedWithoutItsSpaceSwitchesAndKeepsTheChatOpen) {
   const SwitchCase cases[] = {
       {"/p", true, ChatChannel::Party, "", {}, ""},
       {"  /group ", true, ChatChannel::Party, "", {}, ""},
-      {"/p", false, ChatChannel::Say, "", "Not in a party", ""},
+      {"/p", false, ChatChannel::Say, "/p", "Not in a party", ""},
       {"/gl", false, ChatChannel::Global, "", {}, ""},
       {"/t Vex", false, ChatChannel::Direct, "", {}, "Vex"},
       {"/party", true, ChatChannel::Say, "/party", "Command not recognized. Type /help to see all commands", ""},
@@ -203,6 +212,43 @@ TEST(ChatDisplaySubmit, Table) {
     EXPECT_EQ(chat.open, c.open_after) << c.name;
     EXPECT_EQ(chat.input(), c.input_after) << c.name;
     EXPECT_EQ(chat.feedback(), c.feedback) << c.name;
+  }
+}
+
+// A line meant for the party is sent to the party or not at all.
+TEST(ChatDisplaySubmit, APartyLineOutsideAPartyStaysUnsentWithTheReason) {
+  struct Case {
+    std::string typed;
+    bool in_party_typing;
+    bool in_party_confirming;
+    ChatSubmit expected;
+    std::string input_after;
+  };
+  const ChatSubmit unsent = ChatNothing{};
+  const Case cases[] = {
+      {"/p anyone there", false, false, unsent, "/p anyone there"},
+      {"/g anyone there", false, false, unsent, "/g anyone there"},
+      {"/group  anyone there ", false, false, unsent, "/group  anyone there "},
+      {"/p", false, false, unsent, "/p"},
+      // Joined the party between typing and confirming: the line goes to the party.
+      {"/p anyone there", false, true, ChatMessage{ChatSendChannel::Party, "", "anyone there"}, ""},
+      // Left it meanwhile: kept as well.
+      {"/p anyone there", true, false, unsent, "anyone there"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ChatDisplay chat;
+    chat.open = true;
+    chat.in_party = c.in_party_typing;
+    type(chat, c.typed);
+    chat.in_party = c.in_party_confirming;
+    EXPECT_EQ(chat.submit(), c.expected);
+    EXPECT_EQ(chat.input(), c.input_after);
+    const bool sent = std::holds_alternative<ChatMessage>(c.expected);
+    EXPECT_EQ(chat.open, !sent);
+    if (!sent) {
+      EXPECT_EQ(chat.feedback(), std::optional<std::string>("Not in a party"));
+    }
   }
 }
 
@@ -406,6 +452,199 @@ TEST(ChatDisplayDraw, NothingWhenClosedAndEmptyAndFadedSayLinesSkipTheirRow) {
   ASSERT_EQ(drawn.size(), 6u);  // tag, prefix and text of the second line, with shadows
   EXPECT_EQ(drawn[1].baseline.y, 710 - 32 + 16 + 12);
   EXPECT_EQ(drawn[5].text, "near");
+}
+
+// The texts of the log's lines as drawn (shadows left out), oldest first.
+std::vector<std::string> drawn_log_lines(const ChatDisplay& chat) {
+  gfx::RecordingCanvas canvas;
+  chat.draw(canvas, gfx::Font::ui(), TenPerByte{}, 1280, 720);
+  std::vector<std::string> out;
+  const float input_top = 710 - 28;
+  for (const Text& text : canvas.all<Text>()) {
+    if (text.baseline.y < input_top && text.color.a == 1.0f && text.text.starts_with("line")) out.push_back(text.text);
+  }
+  return out;
+}
+
+std::vector<std::string> log_range(int from, int to) {
+  std::vector<std::string> out;
+  for (int i = from; i <= to; ++i) out.push_back("line " + std::to_string(i));
+  return out;
+}
+
+// The open chat scrolls back through all it holds; a new line or closing it shows the newest again.
+TEST(ChatDisplayScroll, Table) {
+  struct Case {
+    std::string name;
+    std::function<void(ChatDisplay&)> act;
+    std::vector<std::string> shown;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"the newest eight", [](ChatDisplay&) {}, log_range(5, 12)},
+      {"a page back reaches the first line", [](ChatDisplay& c) { c.scroll_back(8); }, log_range(0, 7)},
+      {"no further than the first", [](ChatDisplay& c) { c.scroll_back(1000); }, log_range(0, 7)},
+      {"forward again", [](ChatDisplay& c) { c.scroll_back(8); c.scroll_back(-2); }, log_range(2, 9)},
+      {"no further than the newest", [](ChatDisplay& c) { c.scroll_back(-1000); }, log_range(5, 12)},
+      {"a wheel notch up: three lines", [](ChatDisplay& c) { c.scroll_by_wheel(1.0f); }, log_range(2, 9)},
+      {"a light touch: one line", [](ChatDisplay& c) { c.scroll_by_wheel(0.15f); }, log_range(4, 11)},
+      {"the wheel down after up", [](ChatDisplay& c) { c.scroll_back(5); c.scroll_by_wheel(-1.0f); },
+       log_range(3, 10)},
+      {"a wheel below the threshold or not a number",
+       [nan](ChatDisplay& c) { c.scroll_by_wheel(0.05f); c.scroll_by_wheel(nan); }, log_range(5, 12)},
+      {"a new line shows the newest",
+       [](ChatDisplay& c) {
+         c.scroll_back(8);
+         c.push_line(say("Bo", "line 13"));
+       },
+       log_range(6, 13)},
+      {"closing shows the newest",
+       [](ChatDisplay& c) {
+         c.scroll_back(8);
+         c.open = false;
+         c.advance(0.01f);
+         c.open = true;
+       },
+       log_range(5, 12)},
+      {"a closed chat does not scroll",
+       [](ChatDisplay& c) {
+         c.open = false;
+         c.scroll_back(8);
+         c.open = true;
+       },
+       log_range(5, 12)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChatDisplay chat;
+    for (int i = 0; i <= 12; ++i) chat.push_line(say("Bo", "line " + std::to_string(i)));
+    chat.open = true;
+    c.act(chat);
+    EXPECT_EQ(drawn_log_lines(chat), c.shown);
+  }
+}
+
+// The open log that hides lines says so with a scroll bar beside its rows.
+TEST(ChatDisplayScroll, HiddenLinesShowAScrollBarBesideTheRows) {
+  struct Case {
+    std::string name;
+    int lines;
+    bool open;
+    std::size_t back;
+    std::optional<std::uint32_t> hidden;  // the log noted as a list hiding these, with its cue
+  };
+  const Case cases[] = {
+      {"thirteen lines, open", 13, true, 0, 5u},
+      {"scrolled to the first", 13, true, 8, 5u},
+      {"eight lines", 8, true, 0, std::nullopt},
+      {"closed", 13, false, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChatDisplay chat;
+    for (int i = 0; i < c.lines; ++i) chat.push_line(say("Bo", "line " + std::to_string(i)));
+    chat.open = true;
+    chat.scroll_back(static_cast<std::ptrdiff_t>(c.back));
+    chat.open = c.open;
+    gfx::RecordingCanvas canvas;
+    const gfx::Font font = gfx::Font::ui();
+    chat.draw(canvas, font, 1280, 720);
+    std::vector<gfx::Region> lists, cues;
+    for (const auto& mark : canvas.region_marks()) {
+      if (mark.region && mark.region->kind == gfx::RegionKind::List) lists.push_back(*mark.region);
+      if (mark.region && mark.region->kind == gfx::RegionKind::Cue) cues.push_back(*mark.region);
+    }
+    const auto rects = canvas.all<gfx::RecordingCanvas::FillRect>();
+    ASSERT_FALSE(rects.empty());
+    const gfx::Rect backdrop = rects[0].rect;
+    if (!c.hidden) {
+      EXPECT_TRUE(lists.empty());
+      EXPECT_TRUE(cues.empty());
+      EXPECT_EQ(backdrop.w, 408.0f);
+      continue;
+    }
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].hidden, *c.hidden);
+    ASSERT_EQ(cues.size(), 1u);
+    const gfx::Rect& bar = cues[0].rect;
+    // Inside the backdrop, right of every row of text.
+    EXPECT_LE(bar.x + bar.w, backdrop.x + backdrop.w);
+    for (const Text& text : canvas.all<Text>()) {
+      EXPECT_LE(text.baseline.x + FontMeasure(font).width(text.text, text.size), bar.x) << text.text;
+    }
+    const std::array fonts{font};
+    for (const gfx::LayoutFinding& finding : gfx::check_layout(canvas, {1280, 720}, fonts))
+      ADD_FAILURE() << gfx::describe(finding);
+  }
+}
+
+// The wheel counts over the log and the input box, and only there.
+TEST(ChatDisplayScroll, AreaCoversTheLogAndTheInputBox) {
+  ChatDisplay chat;
+  const TenPerByte measure;
+  EXPECT_EQ(chat.area(measure, 1280, 720), std::nullopt);
+  chat.push_line(say("Bo", "hey"));
+  chat.push_line(say("Bo", "there"));
+  // Closed: the backdrop of two rows.
+  EXPECT_EQ(chat.area(measure, 1280, 720), (gfx::Rect{436, 710 - 32 - 4, 408, 40}));
+  chat.open = true;
+  // Open: from the backdrop over the input room down to the box's bottom.
+  EXPECT_EQ(chat.area(measure, 1280, 720), (gfx::Rect{436, 710 - 36 - 32 - 4, 408, 36 + 32 + 4}));
+}
+
+// WCAG contrast of two sRGB colours.
+double contrast(gfx::Color a, gfx::Color b) {
+  const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  const auto luminance = [&](gfx::Color c) {
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+gfx::Color over(gfx::Color under, gfx::Color paint) {
+  const auto mix = [&](float u, float p) { return u * (1.0f - paint.a) + p * paint.a; };
+  return {mix(under.r, paint.r), mix(under.g, paint.g), mix(under.b, paint.b), 1.0f};
+}
+
+// Dimmed lines, the idle log's and a far speaker's, are read over the hideout's light grey
+// floor through the log's backdrop.
+TEST(ChatDisplayDraw, DimmedLinesStayReadableOnALightFloor) {
+  constexpr gfx::Color kFloor{0.53f, 0.53f, 0.53f, 1.0f};
+  constexpr double kReadable = 3.0;
+  struct Case {
+    std::string name;
+    std::optional<float> fade;
+    float idle_seconds;
+    bool dimmed;  // drawn dimmer than a fresh line
+  };
+  const Case cases[] = {
+      {"a fresh line", std::nullopt, 0.0f, false},
+      {"the idle log", std::nullopt, 10.0f, true},
+      {"a far speaker", 0.2f, 0.0f, true},
+      {"a far speaker in the idle log", 0.05f, 10.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChatDisplay chat;
+    ChatLine line = say("Vex", "Hey! Fancy a run to the settlement later?");
+    line.fade = c.fade;
+    chat.push_line(line);
+    for (float t = 0.0f; t < c.idle_seconds; t += 0.1f) chat.advance(0.1f);
+    gfx::RecordingCanvas canvas;
+    chat.draw(canvas, gfx::Font::ui(), 1280, 720);
+    const auto rects = canvas.all<gfx::RecordingCanvas::FillRect>();
+    ASSERT_EQ(rects.size(), 1u);
+    const gfx::Color ground = over(kFloor, rects[0].color);
+    int read = 0;
+    for (const Text& text : canvas.all<Text>()) {
+      if (text.text == "[SAY]" || text.color.r < 0.5f) continue;  // the tag and the shadows
+      ++read;
+      EXPECT_GE(contrast(over(ground, text.color), ground), kReadable) << text.text;
+      EXPECT_EQ(text.color.a < 1.0f, c.dimmed) << text.text;
+    }
+    EXPECT_EQ(read, 2);  // the sender and the message
+  }
 }
 
 TEST(ChatDisplayDraw, MeasuresOnlyTheDrawnLines) {

@@ -53,13 +53,16 @@ bool hud_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
 }
 
 // The chat page: "" the channels and a short line, "long-input" a line far
-// longer than the input box.
-constexpr std::array<std::string_view, 2> kChatFixtures{"", "long-input"};
+// longer than the input box, "scrolled-back" a log longer than it shows, read
+// from its first line.
+constexpr std::array<std::string_view, 3> kChatFixtures{"", "long-input", "scrolled-back"};
 bool chat_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
   if (fixture.empty()) {
     draw_chat_page(canvas, gfx::Font::ui(), size);
   } else if (fixture == "long-input") {
     draw_chat_long_input_page(canvas, gfx::Font::ui(), size);
+  } else if (fixture == "scrolled-back") {
+    draw_chat_scrolled_back_page(canvas, gfx::Font::ui(), size);
   } else {
     return false;
   }

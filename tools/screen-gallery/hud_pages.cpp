@@ -129,4 +129,22 @@ void draw_chat_long_input_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::
   chat.draw(canvas, font, size.x, size.y);
 }
 
+void draw_chat_scrolled_back_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size) {
+  canvas.draw_rect({0, 0, size.x, size.y}, kHudWorldFill);
+  ChatDisplay chat;
+  chat.push_line(chat_line("Rook", "how do I invite someone?", ChatChannel::Say));
+  for (const std::string_view line :
+       {"--- Commands ---", "  /, /who        Show current instance players", "  /all, /who all Show all online players",
+        "  /invite <name> Invite player to party", "  /kick <name>   Kick player from party",
+        "  /quit, /q      Quit the game", "  /admin <cmd>   Admin commands (/admin help)",
+        "  /help          Show this help", "--- Chat Channels ---", "  /p, /g, /group Switch to party chat",
+        "  /gl, /global   Switch to global chat", "  /say           Switch to proximity chat",
+        "  /t <name>      Switch to DM"}) {
+    chat.push_system_line(0, line);
+  }
+  chat.open = true;
+  chat.scroll_back(static_cast<std::ptrdiff_t>(ui::kChatDrawnLines));
+  chat.draw(canvas, font, size.x, size.y);
+}
+
 }  // namespace ferrow::tools

@@ -15,6 +15,9 @@ void draw_chat_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size)
 // The chat open on the party channel with a line far longer than its box, one
 // word of it wider than a row.
 void draw_chat_long_input_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size);
+// The open chat holding a command list longer than the log shows, scrolled back
+// to its first line: the scroll bar beside the rows.
+void draw_chat_scrolled_back_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size);
 
 // Three settled notice cards of different kinds, one with a body.
 void draw_toast_cards_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size);

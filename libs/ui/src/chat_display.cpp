@@ -2,6 +2,7 @@
 #include <utility>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -9,6 +10,8 @@
 
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/session/utf8_text.hpp"
+#include "ferrow/ui/clipped_list.hpp"
+#include "ferrow/ui/input_actions.hpp"
 
 #include "colour_alpha.hpp"
 
@@ -22,6 +25,8 @@ constexpr std::size_t kRepeatDigits = 4;
 constexpr std::string_view kRepeatOpen = " (x";
 constexpr std::string_view kDetailSeparator = " - ";
 constexpr std::string_view kNameBreaks = " \t\n\r\f\v";
+constexpr std::string_view kNotInParty = "Not in a party";
+constexpr std::array<std::string_view, 3> kPartySwitches{"/p", "/g", "/group"};
 
 constexpr float kBlinkPeriod = 0.5f;
 constexpr float kCursorShown = 0.25f;
@@ -55,6 +60,12 @@ constexpr float kInputTextX = 10.0f;
 constexpr float kInputBaseline = 19.0f;
 constexpr float kFeedbackRise = 14.0f;
 constexpr float kShadowAlpha = 0.8f;
+constexpr float kOpenBackdropAlpha = 0.4f;
+constexpr float kClosedBackdropAlpha = 0.2f;
+// A dimmed line's text is drawn at this alpha at least, over a backdrop that
+// darkens toward this alpha as the line dims.
+constexpr float kReadableTextAlpha = 0.75f;
+constexpr float kDimBackdropAlpha = 0.5f;
 
 constexpr gfx::Color kShadow{0.039f, 0.039f, 0.059f, 1.0f};
 constexpr gfx::Color kLineText{0.784f, 0.784f, 0.831f, 1.0f};
@@ -99,6 +110,21 @@ std::vector<std::string> scrolled_input_rows(const TextMeasure& measure, std::st
   }
   if (rows.size() > kInputRowsShown) rows.erase(rows.begin(), rows.end() - kInputRowsShown);
   return rows;
+}
+
+// The text after the party switch that a trimmed line starts with ("/p on my
+// way": "on my way"; "/p" alone: empty); none when the line starts otherwise.
+std::optional<std::string_view> party_line_text(std::string_view trimmed) {
+  const std::size_t space = std::min(trimmed.find_first_of(kNameBreaks), trimmed.size());
+  if (std::ranges::find(kPartySwitches, trimmed.substr(0, space)) == kPartySwitches.end()) return std::nullopt;
+  return session::utf8::trim_whitespace(trimmed.substr(space));
+}
+
+// The input box standing on `bottom` for `rows` rows of input (at least one).
+gfx::Rect input_box_rect(float x0, float bottom, std::size_t rows) {
+  const float extra_rows = static_cast<float>(std::max<std::size_t>(rows, 1) - 1);
+  const float box_height = kInputBoxHeight + kInputRowHeight * extra_rows;
+  return {x0, bottom - box_height, kChatColumnWidth, box_height};
 }
 
 std::string input_prefix(ChatChannel channel, std::string_view direct_name) {
@@ -189,6 +215,7 @@ void ChatDisplay::push_line(ChatLine line) {
   if (lines_.size() >= kChatLogLines) lines_.pop_front();
   lines_.push_back(std::move(line));
   idle_ = 0.0f;
+  scroll_ = 0;
 }
 
 bool ChatDisplay::fold_repeat(std::string_view text) {
@@ -239,10 +266,12 @@ bool ChatDisplay::switch_channel(std::string_view line) {
   if (line == "/p " || line == "/g " || line == "/group ") {
     if (in_party) {
       channel_ = ChatChannel::Party;
-    } else {
-      show_feedback("Not in a party");
+      return true;
     }
-    return true;
+    // Outside a party the switch stays in the input, so what follows it can never
+    // go out on another channel.
+    show_feedback(std::string(kNotInParty));
+    return false;
   }
   if (line == "/gl " || line == "/global ") {
     channel_ = ChatChannel::Global;
@@ -287,6 +316,20 @@ ChatSubmit ChatDisplay::submit() {
     show_feedback(fmt::format("Message too long (max {} chars)", kChatMessageBytes));
     return ChatNothing{};
   }
+  if (const std::optional<std::string_view> party_text = party_line_text(trimmed)) {
+    // A line meant for the party goes to the party or nowhere; outside a party it
+    // stays in the input with the reason.
+    if (!in_party) {
+      show_feedback(std::string(kNotInParty));
+      return ChatNothing{};
+    }
+    // In a party a switch alone has switched above; what follows one goes to the party.
+    channel_ = ChatChannel::Party;
+    ChatMessage message{ChatSendChannel::Party, {}, std::string(*party_text)};
+    input_.clear();
+    open = false;
+    return message;
+  }
   SlashCommand command = parse_slash_command(trimmed);
   if (command.kind == SlashCommand::Kind::Feedback) {
     // The chat stays open so the player sees why nothing happened.
@@ -301,6 +344,10 @@ ChatSubmit ChatDisplay::submit() {
   }
   if (trimmed.starts_with('/')) {
     show_feedback("Command not recognized. Type /help to see all commands");
+    return ChatNothing{};
+  }
+  if (channel_ == ChatChannel::Party && !in_party) {
+    show_feedback(std::string(kNotInParty));
     return ChatNothing{};
   }
   ChatMessage message;
@@ -342,6 +389,28 @@ void ChatDisplay::advance(float dt) {
   const float rate = target > opacity_ ? kOpacityRise : kOpacityFall;
   opacity_ += (target - opacity_) * std::min(rate * dt, 1.0f);
   clock_ += dt;
+  if (!open) scroll_ = 0;
+}
+
+void ChatDisplay::scroll_back(std::ptrdiff_t lines) {
+  if (!open) return;
+  const std::size_t most = lines_.size() - std::min(lines_.size(), kChatDrawnLines);
+  constexpr auto kReach = static_cast<std::ptrdiff_t>(kChatLogLines);
+  const std::ptrdiff_t step = std::clamp(lines, -kReach, kReach);
+  const std::ptrdiff_t moved = static_cast<std::ptrdiff_t>(scroll_) + step;
+  scroll_ = std::min(static_cast<std::size_t>(std::max<std::ptrdiff_t>(moved, 0)), most);
+}
+
+void ChatDisplay::scroll_by_wheel(float wheel) {
+  if (!std::isfinite(wheel) || std::fabs(wheel) < kWheelThreshold) return;
+  constexpr auto kReach = static_cast<float>(kChatLogLines);
+  const float lines = std::clamp(std::round(wheel * static_cast<float>(kChatWheelLines)), -kReach, kReach);
+  // A light touch still moves one line.
+  if (lines == 0.0f) {
+    scroll_back(wheel > 0.0f ? 1 : -1);
+    return;
+  }
+  scroll_back(static_cast<std::ptrdiff_t>(lines));
 }
 
 void ChatDisplay::draw(gfx::Canvas& canvas, const gfx::Font& font, float sw, float sh) const {
@@ -352,12 +421,30 @@ void ChatDisplay::draw(gfx::Canvas& canvas, const gfx::Font& font, const TextMea
                        float sh) const {
   if (lines_.empty() && !open) return;
   const float x0 = (sw - kChatColumnWidth) / 2.0f;
-  const float bottom = sh - kBottomMargin;
-  // The log stands above the input box however many rows the box shows.
+  draw_log(canvas, font, measure, x0, log_bottom(measure, sh));
+  if (open) draw_input(canvas, font, measure, x0, sh - kBottomMargin);
+}
+
+std::optional<gfx::Rect> ChatDisplay::area(const TextMeasure& measure, float sw, float sh) const {
+  if (lines_.empty() && !open) return std::nullopt;
+  const float x0 = (sw - kChatColumnWidth) / 2.0f;
+  const LogLayout log = log_layout(measure, x0, log_bottom(measure, sh));
+  std::optional<gfx::Rect> covered;
+  if (log.height > 0.0f) covered = log.backdrop;
+  if (!open) return covered;
+  const gfx::Rect box = input_box_rect(x0, sh - kBottomMargin, input_rows(measure).size());
+  if (!covered) return box;
+  const float left = std::min(covered->x, box.x);
+  const float top = std::min(covered->y, box.y);
+  const float right = std::max(covered->x + covered->w, box.x + box.w);
+  const float bottom = std::max(covered->y + covered->h, box.y + box.h);
+  return gfx::Rect{left, top, right - left, bottom - top};
+}
+
+float ChatDisplay::log_bottom(const TextMeasure& measure, float sh) const {
   const float input_growth =
       open ? kInputRowHeight * static_cast<float>(std::max<std::size_t>(input_rows(measure).size(), 1) - 1) : 0.0f;
-  draw_log(canvas, font, measure, x0, bottom - input_growth);
-  if (open) draw_input(canvas, font, measure, x0, bottom);
+  return sh - kBottomMargin - input_growth;
 }
 
 std::vector<std::string> ChatDisplay::input_rows(const TextMeasure& measure) const {
@@ -365,13 +452,19 @@ std::vector<std::string> ChatDisplay::input_rows(const TextMeasure& measure) con
   return scrolled_input_rows(measure, input_, kInputInnerWidth - prefix_width);
 }
 
-void ChatDisplay::draw_log(gfx::Canvas& canvas, const gfx::Font& font, const TextMeasure& measure, float x0,
-                            float bottom) const {
-  const std::size_t first = lines_.size() - std::min(lines_.size(), kChatDrawnLines);
+float ChatDisplay::line_alpha(const ChatLine& line) const {
+  float alpha = opacity_;
+  if (line.channel == ChatChannel::Say && line.fade) alpha *= *line.fade;
+  return std::min(alpha, 1.0f);
+}
+
+ChatDisplay::LogLayout ChatDisplay::log_layout(const TextMeasure& measure, float x0, float bottom) const {
+  LogLayout layout;
+  layout.end = lines_.size() - std::min(scroll_, lines_.size());
+  layout.first = layout.end - std::min(layout.end, kChatDrawnLines);
   // The height is laid out at larger sizes than the text is drawn, so the backdrop
   // can run taller than the text.
-  float height = 0.0f;
-  for (std::size_t i = first; i < lines_.size(); ++i) {
+  for (std::size_t i = layout.first; i < layout.end; ++i) {
     const ChatLine& line = lines_[i];
     const std::string_view tag = chat_line_tag(line.channel);
     const float tag_width = tag.empty() ? 0.0f : measure.width(tag, kLayoutTagSize);
@@ -379,24 +472,50 @@ void ChatDisplay::draw_log(gfx::Canvas& canvas, const gfx::Font& font, const Tex
         line.channel == ChatChannel::System ? 0.0f : measure.width(sender_prefix(line), kLayoutTextSize);
     const auto rows = wrap_text(measure, line.text, kLayoutTextSize,
                                 kChatColumnWidth - tag_width - kTagGap - prefix_width);
-    height += kRowHeight * static_cast<float>(std::max<std::size_t>(1, rows.size()));
+    layout.height += kRowHeight * static_cast<float>(std::max<std::size_t>(1, rows.size()));
   }
-  const float top = bottom - height - (open ? kInputRoom : 0.0f);
-  if (!(height > 0.0f)) return;
-  const gfx::Rect backdrop{x0 - kBackdropPad, top - kBackdropPad, kChatColumnWidth + 2 * kBackdropPad,
-                           height + 2 * kBackdropPad};
+  layout.top = bottom - layout.height - (open ? kInputRoom : 0.0f);
+  // The open log that hides lines shows where it is with a scroll bar beside the rows.
+  layout.cued = open && layout.end - layout.first < lines_.size();
+  layout.backdrop = {x0 - kBackdropPad, layout.top - kBackdropPad,
+                     kChatColumnWidth + 2 * kBackdropPad + (layout.cued ? kListCueWidth : 0.0f),
+                     layout.height + 2 * kBackdropPad};
+  return layout;
+}
+
+void ChatDisplay::draw_log(gfx::Canvas& canvas, const gfx::Font& font, const TextMeasure& measure, float x0,
+                            float bottom) const {
+  const LogLayout layout = log_layout(measure, x0, bottom);
+  if (!(layout.height > 0.0f)) return;
+  const gfx::Rect& backdrop = layout.backdrop;
+  const float top = layout.top;
   // The log floats over the game: a box that holds its lines.
   const gfx::RegionScope region(canvas, {gfx::RegionKind::Tooltip, backdrop});
-  canvas.draw_rect(backdrop, with_alpha(kShadow, opacity_ * (open ? 0.4f : 0.2f)));
+  // Dimmed lines (the idle fade, a far speaker) stay readable on a light floor: their
+  // text keeps a least alpha, and the backdrop darkens as far as its dimmest line is dim.
+  float dimmest = 1.0f;
+  for (std::size_t i = layout.first; i < layout.end; ++i) {
+    const float alpha = line_alpha(lines_[i]);
+    if (alpha > 0.0f) dimmest = std::min(dimmest, alpha);
+  }
+  const float backdrop_alpha = opacity_ * (open ? kOpenBackdropAlpha : kClosedBackdropAlpha);
+  canvas.draw_rect(backdrop,
+                   with_alpha(kShadow, backdrop_alpha + (kDimBackdropAlpha - backdrop_alpha) * (1.0f - dimmest)));
+  const std::size_t shown = layout.end - layout.first;
+  std::optional<gfx::RegionScope> list;
+  if (layout.cued) {
+    list.emplace(canvas, gfx::Region{gfx::RegionKind::List, backdrop,
+                                     static_cast<std::uint32_t>(lines_.size() - shown)});
+  }
   float r = 0.0f;
-  for (std::size_t i = first; i < lines_.size(); ++i) {
+  for (std::size_t i = layout.first; i < layout.end; ++i) {
     const ChatLine& line = lines_[i];
-    float alpha = opacity_;
-    if (line.channel == ChatChannel::Say && line.fade) alpha *= *line.fade;
-    if (!(alpha > 0.0f)) {
+    const float dimmed = line_alpha(line);
+    if (!(dimmed > 0.0f)) {
       r += kRowHeight;
       continue;
     }
+    const float alpha = std::max(dimmed, kReadableTextAlpha);
     const float y = top + r + kBaselineDrop;
     const std::string_view tag = chat_line_tag(line.channel);
     float tag_width = 0.0f;
@@ -419,16 +538,14 @@ void ChatDisplay::draw_log(gfx::Canvas& canvas, const gfx::Font& font, const Tex
     }
     r += kRowHeight * static_cast<float>(std::max<std::size_t>(1, rows.size()));
   }
-
+  if (layout.cued) draw_scroll_bar(canvas, scroll_cue_rect(backdrop), shown, lines_.size(), layout.first);
 }
 
 void ChatDisplay::draw_input(gfx::Canvas& canvas, const gfx::Font& font, const TextMeasure& measure, float x0,
                              float bottom) const {
   const std::string prefix = input_prefix(channel_, direct_name_);
   const std::vector<std::string> rows = input_rows(measure);
-  const float extra_rows = static_cast<float>(std::max<std::size_t>(rows.size(), 1) - 1);
-  const float box_height = kInputBoxHeight + kInputRowHeight * extra_rows;
-  const gfx::Rect box{x0, bottom - box_height, kChatColumnWidth, box_height};
+  const gfx::Rect box = input_box_rect(x0, bottom, rows.size());
   draw_input_box(canvas, font, measure, box, prefix, rows);
   if (feedback_) {
     canvas.draw_text(*feedback_, {x0, box.y - kFeedbackRise}, font, kFeedbackSize, kFeedbackColour);

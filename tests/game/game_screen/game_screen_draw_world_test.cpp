@@ -549,3 +549,38 @@ TEST(GameScreenDrawLayers, GuestBadgeButtonIsKeptOnlyWhereTheHudDrawsIt) {
 
 }  // namespace
 }  // namespace ferrow::game::testing
+
+namespace ferrow::game::testing {
+namespace {
+
+// The wheel scrolls the open chat where the HUD drew it, and nowhere else.
+TEST(GameScreenDrawLayers, TheWheelScrollsTheOpenChatOnlyOverIt) {
+  struct Case {
+    const char* name;
+    gfx::Point pointer;
+    std::size_t scrolled;
+  };
+  const Case cases[] = {{"over the log", {640.0f, 600.0f}, 3},
+                        {"over the input box", {640.0f, 700.0f}, 3},
+                        {"beside the chat", {200.0f, 600.0f}, 0},
+                        {"above the chat", {640.0f, 300.0f}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawRig rig;
+    rig.map = open_map(16, 16);
+    rig.snapshot = snapshot_at(8.0f, 8.0f);
+    for (int i = 0; i < 13; ++i) rig.screen->chat.push_system_line(0, "line " + std::to_string(i));
+    rig.screen->chat.open = true;
+    rig.draw();
+    ASSERT_TRUE(rig.screen->chat_drawn);
+    Frame frame;
+    frame.input.pointer_x = c.pointer.x;
+    frame.input.pointer_y = c.pointer.y;
+    frame.input.wheel = 1.0f;
+    frame.update(*rig.screen, 1.0f / 60.0f);
+    EXPECT_EQ(rig.screen->chat.scroll(), c.scrolled);
+  }
+}
+
+}  // namespace
+}  // namespace ferrow::game::testing

@@ -1,9 +1,13 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "ferrow/gfx/font.hpp"
+#include "ferrow/gfx/recording_canvas.hpp"
 
 #include "game_screen_fixtures.hpp"
 #include "ferrow/ui/ui_action.hpp"
@@ -245,6 +249,51 @@ TEST(GameScreenChat, PartyChatAsTheSocialScreenHintsReachesTheSocialServer) {
   }
 }
 
+// Outside a party a line meant for it is neither said aloud nor sent anywhere.
+TEST(GameScreenChat, APartyLineOutsideAPartyStaysInTheChatWithTheReason) {
+  struct Case {
+    const char* name;
+    bool social;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"no social session", false, "/p anyone there"},
+      {"no party", true, "/p anyone there"},
+      {"the group word", true, "/group anyone there"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = GameScreen::create();
+    Frame frame;
+    if (c.social) frame.social = session::SocialSnapshot{};
+    frame.update(*screen, 1.0f / 60.0f);
+    submit(*screen, frame, c.line);
+    EXPECT_TRUE(frame.actions.empty());
+    EXPECT_TRUE(screen->chat.open);
+    EXPECT_EQ(screen->chat.input(), c.line);
+    EXPECT_EQ(screen->chat.feedback(), std::optional<std::string>("Not in a party"));
+  }
+
+  // The party ends while its line is being typed: the line stays too.
+  auto screen = GameScreen::create();
+  Frame frame;
+  frame.social = session::SocialSnapshot{};
+  frame.social->party = proto::PartyState{};
+  frame.update(*screen, 1.0f / 60.0f);
+  screen->chat.open = true;
+  for (const char c : std::string_view("/p on my way")) screen->chat.type_char(static_cast<char32_t>(c));
+  frame.social->party.reset();
+  frame.update(*screen, 1.0f / 60.0f);
+  frame.press(*screen, K::KeyEnter);
+  EXPECT_TRUE(frame.actions.empty());
+  EXPECT_EQ(screen->chat.input(), "on my way");
+  EXPECT_EQ(screen->chat.feedback(), std::optional<std::string>("Not in a party"));
+  // Cancelled, the chat goes back to saying aloud.
+  frame.press(*screen, K::KeyEscape);
+  frame.update(*screen, 1.0f / 60.0f);
+  EXPECT_EQ(screen->chat.channel(), ui::ChatChannel::Say);
+}
+
 TEST(GameScreenSlash, CommandsAnswerWithTheirTexts) {
   struct Case {
     std::string line;
@@ -320,6 +369,41 @@ TEST(GameScreenSlash, HelpListsThirteenLines) {
   EXPECT_EQ(lines[6], "  /admin <cmd>   Admin commands (/admin help)");
   EXPECT_EQ(lines[9], "  /p, /g, /group Switch to party chat");
   EXPECT_EQ(lines.back(), "  /t <name>      Switch to DM");
+}
+
+// The system lines the open chat draws, oldest first (as wrapped: runs of spaces drawn as one).
+std::vector<std::string> drawn_system_lines(const GameScreen& screen) {
+  gfx::RecordingCanvas canvas;
+  screen.chat.draw(canvas, gfx::Font::ui(), 1280.0f, 720.0f);
+  std::vector<std::string> out;
+  for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
+    if (text.size == 13 && text.color.r < 0.8f && !text.text.empty() && text.color.a == 1.0f) out.push_back(text.text);
+  }
+  return out;
+}
+
+void press_key(GameScreen& screen, Frame& frame, gfx::Key key) {
+  frame.input.keys_pressed[0] = key;
+  frame.input.keys_pressed_count = 1;
+  frame.update(screen, 1.0f / 60.0f);
+  frame.input.keys_pressed_count = 0;
+}
+
+// The help runs past the lines the log draws; Page Up reaches its first line.
+TEST(GameScreenSlash, HelpScrollsBackToItsFirstLineWithPageUp) {
+  auto screen = GameScreen::create();
+  Frame frame;
+  submit(*screen, frame, "/help");
+  frame.press(*screen, K::KeyEnter);  // open the chat again
+  ASSERT_TRUE(screen->chat.open);
+  EXPECT_EQ(drawn_system_lines(*screen).back(), "/t <name> Switch to DM");
+  press_key(*screen, frame, gfx::Key::PageUp);
+  const std::vector<std::string> first = drawn_system_lines(*screen);
+  ASSERT_EQ(first.size(), 8u);
+  EXPECT_EQ(first.front(), "--- Commands ---");
+  EXPECT_EQ(first[2], "/all, /who all Show all online players");
+  press_key(*screen, frame, gfx::Key::PageDown);
+  EXPECT_EQ(drawn_system_lines(*screen).back(), "/t <name> Switch to DM");
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ void GameScreen::draw(ui::DrawContext& ctx) {
   ctx.canvas.end_region();
   if (!frame) {
     guest_badge_drawn.reset();
+    chat_drawn.reset();
     return;
   }
   draw_hud_stage(ctx, *frame);
@@ -123,6 +124,7 @@ void GameScreen::draw_world_passes(ui::DrawContext& ctx, const WorldFrame& frame
 
 void GameScreen::draw_hud_stage(ui::DrawContext& ctx, const WorldFrame& frame) {
   guest_badge_drawn.reset();
+  chat_drawn.reset();
   if (ctx.ui == nullptr || frame.snapshot == nullptr || frame.camera == nullptr) return;
   GameHudState state;
   state.damage_indicators = &damage_indicators;
@@ -159,6 +161,9 @@ void GameScreen::draw_hud_stage(ui::DrawContext& ctx, const WorldFrame& frame) {
   // The badge (and its button) shows only where the HUD stage draws it.
   const bool hud_hidden = flags.map_overview || flags.hide_local_player;
   if (!hud_hidden && !frame.snapshot->in_match && flags.is_guest) guest_badge_drawn = flags.guest_button;
+  // Only the open chat scrolls.
+  if (!hud_hidden && chat_visible && chat.open)
+    chat_drawn = chat.area(ui::FontMeasure(ctx.ui->font), ctx.ui->screen_width, ctx.ui->screen_height);
 }
 
 }  // namespace ferrow::game

@@ -117,6 +117,7 @@ ui::ScreenTransition GameScreen::update(ui::ScreenContext& ctx, float dt) {
   update_chat(ctx, dt, active);
   update_players_panel(ctx, dt, combat, view_unlimited);
   update_chat_typing(input);
+  update_chat_scroll(input);
 
   // 12-13. Clock and the guest badge.
   elapsed += dt;
@@ -158,7 +159,9 @@ void GameScreen::update_chat(const ui::ScreenContext& ctx, float dt, bool active
   chat_visible = ctx.settings_flag;
   const bool in_party = ctx.social != nullptr && ctx.social->party.has_value();
   chat.in_party = in_party;
-  if (!in_party && chat.channel() == ui::ChatChannel::Party) chat.set_channel(ui::ChatChannel::Say);
+  // A line being typed for the party keeps its channel: sent, it is refused
+  // with the reason rather than said aloud.
+  if (!in_party && !chat.open && chat.channel() == ui::ChatChannel::Party) chat.set_channel(ui::ChatChannel::Say);
   for (ui::Ping& ping : ping_list) ping.remaining -= dt;
   std::erase_if(ping_list, [](const ui::Ping& p) { return p.remaining <= 0.0f; });
 }
@@ -219,6 +222,14 @@ void GameScreen::update_chat_typing(const gfx::TextInput& input) {
     chat.open = true;
     chat.type_char(U'/');
   }
+}
+
+void GameScreen::update_chat_scroll(const gfx::TextInput& input) {
+  if (!chat.open) return;
+  constexpr auto kPage = static_cast<std::ptrdiff_t>(ui::kChatDrawnLines);
+  if (ui::key_pressed(input, gfx::Key::PageUp)) chat.scroll_back(kPage);
+  if (ui::key_pressed(input, gfx::Key::PageDown)) chat.scroll_back(-kPage);
+  if (chat_drawn && rect_contains(*chat_drawn, input.pointer_x, input.pointer_y)) chat.scroll_by_wheel(input.wheel);
 }
 
 void GameScreen::update_facing(float target, float dt) {

@@ -54,6 +54,8 @@ using ChatSubmit = std::variant<ChatNothing, ChatMessage, SlashCommand>;
 // Lines kept, and the newest lines drawn.
 inline constexpr std::size_t kChatLogLines = 50;
 inline constexpr std::size_t kChatDrawnLines = 8;
+// Lines one wheel notch scrolls; Page Up and Page Down scroll by the lines drawn.
+inline constexpr std::size_t kChatWheelLines = 3;
 // A stored line keeps at most these many characters of its text and sender
 // (server texts arrive bounded; the chat shows shorter ones).
 inline constexpr std::size_t kChatTextScalars = 200;
@@ -79,12 +81,25 @@ class ChatDisplay {
   void push_system_line(std::uint8_t kind, std::string_view text, std::optional<std::string_view> detail = {});
   // Appends a character to the input unless it would pass 512 bytes, then switches
   // channel when the input is a switch ("/p " or "/g ", "/gl ", "/say ", "/t name ").
+  // Outside a party a party switch stays in the input, with "Not in a party".
   void type_char(char32_t character);
   // Takes the input line: a message to send, a command for the owner, or nothing
-  // (feedback explains a refusal and the chat stays open).
+  // (feedback explains a refusal and the chat stays open). A line that starts with
+  // a party switch goes to the party, or outside a party stays unsent.
   ChatSubmit submit();
   // Ages the cursor, feedback and idle timers and moves the opacity toward its target.
+  // A closed chat shows the newest lines again.
   void advance(float dt);
+  // Scrolls the open log back by `lines` toward the oldest (negative: forward toward
+  // the newest), within the lines held.
+  void scroll_back(std::ptrdiff_t lines);
+  // Scrolls by a wheel movement over the chat (up: older lines).
+  void scroll_by_wheel(float wheel);
+  // Lines between the newest and the newest line shown.
+  [[nodiscard]] std::size_t scroll() const { return scroll_; }
+  // What the chat covers when drawn for sw × sh: the log's backdrop and, when open,
+  // the input box; none when nothing is drawn.
+  [[nodiscard]] std::optional<gfx::Rect> area(const TextMeasure& measure, float sw, float sh) const;
   // Draws the log and, when open, the input line, for a window of sw × sh.
   void draw(gfx::Canvas& canvas, const gfx::Font& font, float sw, float sh) const;
   // The same, measuring through `measure`.
@@ -111,7 +126,8 @@ class ChatDisplay {
   void show_feedback(std::string text);
   // Empties the input line (cancelling it).
   void clear_input() { input_.clear(); }
-  // Sets the send channel (the owner falls back to Say when the party is gone).
+  // Sets the send channel (the owner falls back to Say when the party is gone and
+  // the chat is closed; an open line for the party is refused instead).
   void set_channel(ChatChannel channel) { channel_ = channel; }
 
  private:
@@ -121,6 +137,21 @@ class ChatDisplay {
   // The rows of the input line the box shows: the newest three at most.
   [[nodiscard]] std::vector<std::string> input_rows(const TextMeasure& measure) const;
   [[nodiscard]] bool fold_repeat(std::string_view text);
+  // How far a line is dimmed: the log's opacity, times the fade of a Say line that
+  // has one; at most 1, and a line at 0 or below is not drawn.
+  [[nodiscard]] float line_alpha(const ChatLine& line) const;
+  // Where the log goes: the lines shown, its backdrop and the scroll bar's room.
+  struct LogLayout {
+    std::size_t first = 0;  // the first line shown
+    std::size_t end = 0;    // past the last line shown
+    float height = 0.0f;    // the rows' height
+    float top = 0.0f;
+    gfx::Rect backdrop;
+    bool cued = false;  // the open log hides lines: a scroll bar at the backdrop's right
+  };
+  [[nodiscard]] LogLayout log_layout(const TextMeasure& measure, float x0, float bottom) const;
+  // The bottom the log stands on: above the input box however many rows it shows.
+  [[nodiscard]] float log_bottom(const TextMeasure& measure, float sh) const;
   void draw_log(gfx::Canvas& canvas, const gfx::Font& font, const TextMeasure& measure, float x0,
                  float bottom) const;
   void draw_input(gfx::Canvas& canvas, const gfx::Font& font, const TextMeasure& measure, float x0,
@@ -138,6 +169,7 @@ class ChatDisplay {
   float clock_ = 0.0f;
   float idle_ = 0.0f;
   float opacity_ = 1.0f;
+  std::size_t scroll_ = 0;
 };
 
 // The tag before a line of the channel ("[SAY]", "[G]" ...); empty for System.

@@ -190,6 +190,10 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   // The guest badge's button as last drawn; none on frames that did not draw
   // it. The HUD sets it, the update hit-tests it.
   std::optional<gfx::Rect> guest_badge_drawn;
+  // What the open chat covered as last drawn (its log and input box); none on
+  // frames that did not draw it open. The HUD sets it, the update hit-tests the
+  // wheel with it.
+  std::optional<gfx::Rect> chat_drawn;
   // The pointer as the last update saw it, for the HUD stage.
   gfx::Point pointer{};
 
@@ -220,6 +224,9 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   void update_chat(const ui::ScreenContext& ctx, float dt, bool active);
   void update_players_panel(ui::ScreenContext& ctx, float dt, bool combat, bool view_unlimited);
   void update_chat_typing(const gfx::TextInput& input);
+  // The open chat scrolls back by Page Up, forward by Page Down, and by the wheel
+  // over it.
+  void update_chat_scroll(const gfx::TextInput& input);
   void update_facing(float target, float dt);
   void update_backdrop(bool view_unlimited, float dt);
   void update_snapshot_state(const proto::WorldSnapshot& snapshot, float dt, bool view_unlimited);
