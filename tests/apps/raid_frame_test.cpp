@@ -235,9 +235,10 @@ std::uint64_t explored_elsewhere(const ExploredCells& explored, const proto::Wor
   for (std::uint64_t y = 0; y < explored.height(); ++y) {
     for (std::uint64_t x = 0; x < explored.width(); ++x) {
       if (!explored.contains(x, y) || within(x, y, snapshot.local_player.position, sight)) continue;
-      const bool glowing = std::ranges::any_of(snapshot.tail.lit_areas, [&](const proto::LitAreaSnapshot& glow) {
-        return within(x, y, glow.position, glow.radius + 1.5f);
-      });
+      const bool glowing =
+          std::ranges::any_of(snapshot.tail.lit_areas, [&](const proto::LitAreaSnapshot& glow) {
+            return within(x, y, glow.position, glow.radius + 1.5f);
+          });
       if (!glowing) ++elsewhere;
     }
   }
@@ -261,7 +262,8 @@ RaidLook look_at_raid(ClientRig& rig, const TallyCanvas& canvas) {
     look.explored = screen->explored_tiles.count();
     look.explored_elsewhere = explored_elsewhere(screen->explored_tiles, *shown);
     if (look.server_tile)
-      look.player_tile_explored = screen->explored_tiles.contains(look.server_tile->first, look.server_tile->second);
+      look.player_tile_explored =
+          screen->explored_tiles.contains(look.server_tile->first, look.server_tile->second);
   }
   return look;
 }
@@ -293,12 +295,17 @@ TEST(RaidFrame, TheFirstFramesOfARaidShowTheWorldAMinuteLaterShows) {
   ASSERT_TRUE(rig.frames_until(
       canvas, [&] { return dynamic_cast<const game::GameScreen*>(&rig.top()) != nullptr; }, kFrameLimit));
 
-  // One server tick (with the client's inputs, which stand still), its update
-  // on the link, then one client frame.
+  // The keyframe of the world's last tick on the link; then, frame by frame,
+  // one server tick (with the client's inputs, which stand still), its delta
+  // on the link and one client frame.
   proto::WorldSnapshot previous = world.advance({});
-  transport->script({proto::decode_server_message(
-                         tools::world_update_message(proto::world_update::Keyframe{previous}))
-                         .value()});
+  const auto send_keyframe = [&] {
+    auto keyframe =
+        proto::decode_server_message(tools::world_update_message(proto::world_update::Keyframe{previous}));
+    ASSERT_TRUE(keyframe.ok()) << keyframe.error().text();
+    transport->script({std::move(keyframe).value()});
+  };
+  send_keyframe();
   const auto tick_and_frame = [&] {
     proto::WorldSnapshot next = world.advance(transport->sent_of<proto::client_msg::Input>());
     transport->clear_sent();
@@ -315,9 +322,7 @@ TEST(RaidFrame, TheFirstFramesOfARaidShowTheWorldAMinuteLaterShows) {
   // A minute of the world the client sleeps through, then its keyframe and
   // the same few frames again.
   for (std::uint32_t i = 0; i < kMinuteTicks; ++i) previous = world.advance({});
-  transport->script({proto::decode_server_message(
-                         tools::world_update_message(proto::world_update::Keyframe{previous}))
-                         .value()});
+  send_keyframe();
   for (int i = 0; i < kFirstFrames; ++i) ASSERT_TRUE(tick_and_frame());
   const RaidLook later = look_at_raid(rig, canvas);
 
