@@ -2,21 +2,28 @@
 // renderers (not a recording factory) joins the loopback server's raid world
 // in process and draws its first frame in the game through a counting canvas.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ferrow/game/game_loop/client_state.hpp"
 #include "ferrow/game/game_screen/game_screen.hpp"
 #include "ferrow/gfx/counting_canvas.hpp"
 #include "ferrow/test_support/allocation_counter.hpp"
 #include "ferrow/renderer/world/map_renderer.hpp"
 #include "ferrow/renderer/world/sprite_registry.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/session/session_slot.hpp"
+#include "ferrow/shared/explored_cells.hpp"
 #include "ferrow/test_support/session_fixtures.hpp"
 #include "ferrow/tools/join_scenario.hpp"
 
@@ -189,6 +196,150 @@ TEST(RaidFrame, TheFirstFrameInTheRaidDrawsTheMapCharactersAndParticlesThroughTh
       << "the map drew nothing";
   EXPECT_GT(canvas.draws_of(sheets[render::SheetSlot::Characters]), 0u) << "no character was drawn";
   EXPECT_GT(canvas.draws_of(sheets[render::SheetSlot::Particles]), 0u) << "no particle was drawn";
+}
+
+// One look at the raid: the tile of the player as the server has it, the
+// tiles the camera centres on and the player is drawn on, the props drawn,
+// and the explored cells that lie out of the player's sight and out of every
+// lit area's glow (a standing player explores nothing else).
+// A tile as (x, y), which a failure prints as such.
+using Cell = std::pair<std::uint64_t, std::uint64_t>;
+
+struct RaidLook {
+  std::optional<Cell> server_tile;
+  std::optional<Cell> camera_tile;
+  std::optional<Cell> drawn_tile;
+  std::uint64_t prop_draws = 0;
+  std::uint64_t explored = 0;
+  std::uint64_t explored_elsewhere = 0;
+  bool player_tile_explored = false;
+};
+
+std::optional<Cell> tile_of(float x, float y) {
+  if (!(x >= 0.0f) || !(y >= 0.0f)) return std::nullopt;
+  return Cell{static_cast<std::uint64_t>(std::floor(x)), static_cast<std::uint64_t>(std::floor(y))};
+}
+
+bool within(std::uint64_t x, std::uint64_t y, Vec2 centre, float reach) {
+  const float dx = static_cast<float>(x) + 0.5f - centre.x;
+  const float dy = static_cast<float>(y) + 0.5f - centre.y;
+  return dx * dx + dy * dy <= reach * reach;
+}
+
+// The explored cells out of the sight of `snapshot`'s player and out of the
+// glows of its lit areas.
+std::uint64_t explored_elsewhere(const ExploredCells& explored, const proto::WorldSnapshot& snapshot) {
+  // A cell counts as seen when its centre lies within the sight's range and a cell more.
+  const float sight = snapshot.local_player.fov_range + 1.5f;
+  std::uint64_t elsewhere = 0;
+  for (std::uint64_t y = 0; y < explored.height(); ++y) {
+    for (std::uint64_t x = 0; x < explored.width(); ++x) {
+      if (!explored.contains(x, y) || within(x, y, snapshot.local_player.position, sight)) continue;
+      const bool glowing =
+          std::ranges::any_of(snapshot.tail.lit_areas, [&](const proto::LitAreaSnapshot& glow) {
+            return within(x, y, glow.position, glow.radius + 1.5f);
+          });
+      if (!glowing) ++elsewhere;
+    }
+  }
+  return elsewhere;
+}
+
+RaidLook look_at_raid(ClientRig& rig, const TallyCanvas& canvas) {
+  RaidLook look;
+  const MainState& state = rig.state();
+  const auto shown = state.session->current_snapshot();
+  if (shown) look.server_tile = tile_of(shown->local_player.position.x, shown->local_player.position.y);
+  const render::WorldCamera& camera = state.client->camera;
+  look.camera_tile = tile_of(camera.focus_x, camera.focus_y);
+  if (const std::optional<Vec2> drawn = state.session->local_render_position())
+    look.drawn_tile = tile_of(drawn->x, drawn->y);
+  const render::SheetTextures& sheets = state.world_renderers->sheets();
+  look.prop_draws =
+      canvas.draws_of(sheets[render::SheetSlot::Props]) + canvas.draws_of(sheets[render::SheetSlot::Painted]);
+  const auto* screen = dynamic_cast<const game::GameScreen*>(&rig.top());
+  if (screen != nullptr && shown) {
+    look.explored = screen->explored_tiles.count();
+    look.explored_elsewhere = explored_elsewhere(screen->explored_tiles, *shown);
+    if (look.server_tile)
+      look.player_tile_explored =
+          screen->explored_tiles.contains(look.server_tile->first, look.server_tile->second);
+  }
+  return look;
+}
+
+// The loopback world's first guest (account 1001) stands still where the
+// loopback raid starts its players, by the launch pads. The first frames of
+// the raid show what a frame a minute later shows: the player on the tile the
+// server puts it on, the camera over that tile, the props around it drawn,
+// and the explored memory one area around the player, which the minute does
+// not split.
+TEST(RaidFrame, TheFirstFramesOfARaidShowTheWorldAMinuteLaterShows) {
+  constexpr std::uint64_t kFirstGuest = 1001;
+  constexpr Vec2 kLoopbackRaidStart{25.5f, 21.5f};
+  constexpr int kFirstFrames = 30;
+  constexpr std::uint32_t kMinuteTicks = 3600;
+  test::ClientRig rig{"127.0.0.1:7778"};
+  TallyCanvas canvas;
+  use_world_renderers(rig.state(), canvas);
+  ASSERT_NE(rig.state().world_renderers, nullptr);
+
+  tools::JoinScenarioOptions options = tools::raid_scenario_options(kFirstGuest);
+  options.spawn = kLoopbackRaidStart;
+  tools::ScenarioWorld world(options);
+  auto opening = tools::opening_server_messages(world);
+  ASSERT_TRUE(opening.ok()) << opening.error().message();
+  auto transport = std::make_shared<session::test::ScriptedTransport>(kFirstGuest);
+  transport->script(std::move(opening).value());
+  rig.platform().instance_results.emplace_back(session::TransportPtr(transport));
+  ASSERT_TRUE(rig.frames_until(
+      canvas, [&] { return dynamic_cast<const game::GameScreen*>(&rig.top()) != nullptr; }, kFrameLimit));
+
+  // The keyframe of the world's last tick on the link; then, frame by frame,
+  // one server tick (with the client's inputs, which stand still), its delta
+  // on the link and one client frame.
+  proto::WorldSnapshot previous = world.advance({});
+  const auto send_keyframe = [&] {
+    auto keyframe =
+        proto::decode_server_message(tools::world_update_message(proto::world_update::Keyframe{previous}));
+    ASSERT_TRUE(keyframe.ok()) << keyframe.error().text();
+    transport->script({std::move(keyframe).value()});
+  };
+  send_keyframe();
+  const auto tick_and_frame = [&] {
+    proto::WorldSnapshot next = world.advance(transport->sent_of<proto::client_msg::Input>());
+    transport->clear_sent();
+    auto update = proto::decode_server_message(tools::world_update_message(
+        proto::world_update::Delta{tools::ScenarioWorld::delta_between(previous, next)}));
+    if (!update.ok()) return false;
+    transport->script({std::move(update).value()});
+    previous = std::move(next);
+    return rig.frame(canvas);
+  };
+  for (int i = 0; i < kFirstFrames; ++i) ASSERT_TRUE(tick_and_frame());
+  const RaidLook first = look_at_raid(rig, canvas);
+
+  // A minute of the world the client sleeps through, then its keyframe and
+  // the same few frames again.
+  for (std::uint32_t i = 0; i < kMinuteTicks; ++i) previous = world.advance({});
+  send_keyframe();
+  for (int i = 0; i < kFirstFrames; ++i) ASSERT_TRUE(tick_and_frame());
+  const RaidLook later = look_at_raid(rig, canvas);
+
+  const std::optional<Cell> start = tile_of(kLoopbackRaidStart.x, kLoopbackRaidStart.y);
+  EXPECT_EQ(first.server_tile, start);
+  EXPECT_EQ(later.server_tile, start);
+  EXPECT_EQ(first.camera_tile, start) << "the first frames centre on another tile";
+  EXPECT_EQ(first.drawn_tile, start) << "the first frames draw the player on another tile";
+  EXPECT_EQ(later.camera_tile, start);
+  EXPECT_EQ(later.drawn_tile, start);
+  EXPECT_GT(later.prop_draws, 0u);
+  EXPECT_EQ(first.prop_draws, later.prop_draws) << "the first frames draw other props than a minute later";
+  EXPECT_TRUE(first.player_tile_explored);
+  EXPECT_EQ(first.explored_elsewhere, 0u) << "the first frames explored an area the player cannot see";
+  EXPECT_EQ(later.explored_elsewhere, 0u) << "the explored memory holds an area the player cannot see";
+  EXPECT_EQ(later.explored, first.explored) << "standing still for a minute explored more";
+  EXPECT_EQ(canvas.refused(), 0u);
 }
 
 // An evening in the raid must not grow the heap: after a warm-up, 600 frames

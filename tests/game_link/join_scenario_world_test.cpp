@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -157,6 +158,39 @@ TEST(JoinScenarioWorldTest, EveryDeltaTurnsTheLastSnapshotIntoTheNextOnTheWire) 
   }
   EXPECT_TRUE(saw_full);     // an enemy joined
   EXPECT_TRUE(saw_removed);  // and one left
+}
+
+// A player is an entity under its account id. Whatever id the player has
+// (the loopback world's accounts count up from 1001), no other character of
+// the world ever takes it, nor two the same one: not the first enemies, not
+// those that replace the fallen, not the other players.
+TEST(JoinScenarioWorldTest, EveryCharacterOfEverySnapshotHasAnIdOfItsOwn) {
+  constexpr int kTicks = 900;  // four enemies replaced
+  const std::array<std::uint64_t, 8> player_ids = {1, 7, 1000, 1001, 1011, 1012, 1024, 1027};
+  for (const std::uint64_t player_id : player_ids) {
+    JoinScenarioOptions join;
+    join.player_id = player_id;
+    for (const JoinScenarioOptions& options : {join, raid_scenario_options(player_id)}) {
+      ScenarioWorld world(options);
+      proto::WorldSnapshot snapshot = world.initial_snapshot();
+      for (int n = 0; n <= kTicks; ++n) {
+        std::set<std::uint64_t> ids = {snapshot.local_player.entity_id};
+        std::size_t characters = 1;
+        for (const proto::EnemySnapshot& enemy : snapshot.enemies) {
+          ids.insert(enemy.entity_id);
+          ++characters;
+        }
+        for (const proto::PlayerSnapshot& player : snapshot.players) {
+          ids.insert(player.entity_id);
+          ++characters;
+        }
+        ASSERT_EQ(snapshot.local_player.entity_id, player_id);
+        ASSERT_EQ(ids.size(), characters) << "player " << player_id << ", world of kind "
+                                          << static_cast<int>(options.kind) << ", tick " << snapshot.tick;
+        snapshot = world.advance({});
+      }
+    }
+  }
 }
 
 TEST(JoinScenarioWorldTest, ThePlayerMovesAsTheClientPredictsAndAcknowledgesItsInputs) {

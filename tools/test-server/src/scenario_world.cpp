@@ -36,7 +36,13 @@ constexpr float kVisionBudget = 1.0f;
 
 // The enemies walk circles; one of them is hit every `kHitEvery` ticks and one
 // dies and is replaced every `kReplaceEvery` ticks.
-constexpr std::uint64_t kFirstEnemyId = 1000;
+//
+// A player is an entity under its account id, and one id names one entity of
+// an instance; so the enemies' ids lie in a block of their own, far above the
+// account ids (the loopback world's count up from 1001) and above every id the
+// worlds give their other things, however long a world runs. What an enemy is
+// and where it walks follow its number in that block.
+constexpr std::uint64_t kFirstEnemyId = std::uint64_t{1} << 32;
 constexpr float kEnemyHealth = 100.0f;
 constexpr float kHitDamage = 7.0f;
 constexpr std::uint32_t kHitEvery = 30;
@@ -135,21 +141,27 @@ proto::WorldEntitiesChunk build_entities() {
   return chunk;
 }
 
-proto::EnemySnapshot make_enemy(std::uint64_t id) {
+// The enemy's number: how many enemies the world made before it.
+std::uint64_t enemy_number(const proto::EnemySnapshot& enemy) {
+  return enemy.entity_id - kFirstEnemyId;
+}
+
+proto::EnemySnapshot make_enemy(std::uint64_t number) {
   proto::EnemySnapshot enemy;
-  enemy.entity_id = id;
-  enemy.archetype = proto::EnemyArchetype(static_cast<std::uint32_t>(id % 5));
+  enemy.entity_id = kFirstEnemyId + number;
+  enemy.archetype = proto::EnemyArchetype(static_cast<std::uint32_t>(number % 5));
   enemy.health = kEnemyHealth;
   enemy.max_health = kEnemyHealth;
   enemy.render_scale = 1.0f;
   return enemy;
 }
 
-// Where enemy `id` walks at `tick`: a circle around a centre of its own.
+// Where `enemy` walks at `tick`: a circle around a centre of its own.
 void place_enemy(proto::EnemySnapshot& enemy, std::uint32_t tick) {
-  const float centre_x = 40.0f + static_cast<float>(enemy.entity_id % 6) * 5.0f;
-  const float centre_y = 6.0f + static_cast<float>((enemy.entity_id / 6) % 5) * 5.0f;
-  const float angle = static_cast<float>(enemy.entity_id) + static_cast<float>(tick) * kAngularSpeed;
+  const std::uint64_t number = enemy_number(enemy);
+  const float centre_x = 40.0f + static_cast<float>(number % 6) * 5.0f;
+  const float centre_y = 6.0f + static_cast<float>((number / 6) % 5) * 5.0f;
+  const float angle = static_cast<float>(number) + static_cast<float>(tick) * kAngularSpeed;
   enemy.position = {centre_x + kCircleRadius * std::cos(angle), centre_y + kCircleRadius * std::sin(angle)};
   const float speed = kCircleRadius * kAngularSpeed * kTicksPerSecond;
   enemy.velocity = {-speed * std::sin(angle), speed * std::cos(angle)};
@@ -198,7 +210,7 @@ ScenarioWorld::ScenarioWorld(JoinScenarioOptions options)
       player_position_(spawn_) {
   map_.map_values = color_factor_bits(options_.color_factors);
   for (std::uint32_t i = 0; i < options_.enemy_count; ++i) {
-    enemies_.push_back(make_enemy(kFirstEnemyId + i));
+    enemies_.push_back(make_enemy(i));
     place_enemy(enemies_.back(), tick_);
   }
 }
@@ -350,9 +362,9 @@ proto::WorldSnapshot ScenarioWorld::advance(std::span<const proto::client_msg::I
   for (const proto::client_msg::Input& input : inputs) step_player(input, speed_factor);
   if (!enemies_.empty() && tick_ % kReplaceEvery == kReplacePhase) {
     const std::size_t gone = (tick_ / kReplaceEvery) % enemies_.size();
-    const std::uint64_t next_id = kFirstEnemyId + options_.enemy_count + tick_ / kReplaceEvery;
+    const std::uint64_t next = std::uint64_t{options_.enemy_count} + tick_ / kReplaceEvery;
     enemies_.erase(enemies_.begin() + static_cast<std::ptrdiff_t>(gone));
-    enemies_.push_back(make_enemy(next_id));
+    enemies_.push_back(make_enemy(next));
   }
   for (proto::EnemySnapshot& enemy : enemies_) place_enemy(enemy, tick_);
   if (!enemies_.empty() && tick_ % kHitEvery == kHitPhase) {
