@@ -123,17 +123,29 @@ TEST(LoopTest, AGuestWhoDiesInTheRaidSeesTheDeathRecapAndWakesInTheHideout) {
   EXPECT_NE(world.find("died"), std::string::npos) << world;
 }
 
+std::size_t count_of(std::string_view text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + part.size())) {
+    ++count;
+  }
+  return count;
+}
+
 TEST(LoopTest, AGuestWalksIntoTheHackedVaultFollowsVexIntoHisHideoutAndComesHome) {
   test::TempDir scratch;
   const std::filesystem::path log = scratch.path() / "world.log";
   const TourResult result = play(tools::tour::party_tour(), log);
   ASSERT_FALSE(result.failure) << *result.failure << "\nthe world's last lines:\n" << tail_of(log, 40);
-  EXPECT_EQ(result.stops,
-            (std::vector<std::string>{"sign-in", "hideout", "vault", "friend-hideout", "hideout-back"}));
-  const std::string world = tail_of(log, 200);
-  EXPECT_NE(world.find("follows Vex into Vex's hideout"), std::string::npos) << world;
-  EXPECT_NE(world.find("visits Vex's hideout"), std::string::npos) << world;
-  EXPECT_NE(world.find("leaves Vex's hideout"), std::string::npos) << world;
+  EXPECT_EQ(result.stops, (std::vector<std::string>{"sign-in", "hideout", "vault", "friend-hideout",
+                                                    "social-friend-hideout", "social-home", "hideout-back"}));
+  // Followed by the party, left with "Leave Hideout", joined again with
+  // "Join", left with the party: each press one request, each answered.
+  const std::string world = tail_of(log, 400);
+  EXPECT_EQ(count_of(world, "follows Vex into Vex's hideout"), 2u) << world;
+  EXPECT_EQ(count_of(world, "visits Vex's hideout"), 2u) << world;
+  EXPECT_EQ(count_of(world, "leaves Vex's hideout"), 2u) << world;
+  EXPECT_EQ(world.find("timed out"), std::string::npos) << world;
 }
 
 TEST(LoopTest, AGuestFiresReloadsLoadsTheFieldPodAndExtracts) {

@@ -1,13 +1,15 @@
 // What the social overlay draws: the rows of each column with their buttons,
 // the empty states, culling at the column's top, the notice's fade.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "social_screen_support.hpp"
-#include "ferrow/shared/proto/social.hpp"
 #include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/proto/social.hpp"
+
+#include "social_screen_support.hpp"
 
 namespace ferrow::test::social_screen_draw_test {
 namespace {
@@ -161,17 +163,43 @@ TEST(SocialScreenDraw, AnOnlineFriendsLeftButtonFollowsPartyAndInvites) {
   }
 }
 
-TEST(SocialScreenDraw, AMemberSeesJoinAndLeaveHideoutOnlyInTheHideout) {
-  for (const bool in_hideout : {true, false}) {
-    SCOPED_TRACE(in_hideout);
-    SocialScene scene = *social_scene("party-member");
-    if (!in_hideout) scene.world.reset();
+// "Join" takes the player into the leader's hideout and "Leave Hideout" out
+// of it: each is offered, drawn, clicked or chosen with the keys, only on the
+// side where it leads somewhere.
+TEST(SocialScreenDraw, AMemberIsOfferedJoinAtHomeAndLeaveHideoutInTheLeadersHideout) {
+  struct Case {
+    std::string_view name;
+    std::string_view fixture;
+    bool leader_on_roster;
+    bool in_a_hideout;
+    bool join;
+    bool leave;
+  };
+  for (const Case& c :
+       {Case{"own hideout", "party-member", false, true, true, false},
+        Case{"leader's hideout, the leader in the world", "party-visit", false, true, false, true},
+        Case{"leader's hideout, the leader on the roster", "party-member", true, true, false, true},
+        Case{"no hideout", "party-member", false, false, false, false}}) {
+    SCOPED_TRACE(c.name);
+    SocialScene scene = *social_scene(c.fixture);
+    if (c.leader_on_roster) scene.roster.push_back({7, "Vega", true});
+    if (!c.in_a_hideout) scene.world.reset();
     SocialBench bench(scene);
     const gfx::RecordingCanvas& drawn = bench.harness.draw();
-    EXPECT_EQ(buttons_of(bench, drawn, "Vega"), in_hideout ? Strings{"Join"} : Strings{});
-    EXPECT_EQ(drawn_text(drawn, "Leave Hideout").has_value(), in_hideout);
+    EXPECT_EQ(buttons_of(bench, drawn, "Vega"), c.join ? Strings{"Join"} : Strings{});
+    EXPECT_EQ(drawn_text(drawn, "Leave Hideout").has_value(), c.leave);
     EXPECT_FALSE(drawn_text(drawn, "Disband").has_value());
     EXPECT_FALSE(drawn_text(drawn, "Kick").has_value());
+    const auto offered = [&bench](Kind kind) {
+      const std::vector<SocialHitArea> areas = bench.areas();
+      return std::any_of(areas.begin(), areas.end(),
+                         [kind](const SocialHitArea& a) { return a.action.kind == kind; });
+    };
+    EXPECT_EQ(offered(Kind::JoinLeaderHideout), c.join);
+    EXPECT_EQ(offered(Kind::LeaveHideout), c.leave);
+    const std::vector<SocialAction> keys =
+        screens::social_entries(bench.inputs(), screens::SocialColumn::Party);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), action(Kind::LeaveHideout)), c.leave ? 1 : 0);
   }
 }
 
@@ -260,31 +288,60 @@ TEST(SocialScreenDraw, TheSelectionBandFollowsTheKeyboardInTheFocusedColumnOnly)
   EXPECT_FLOAT_EQ(bands[0].x, bench.content().x + 16.0f);
 }
 
-TEST(SocialScreenDraw, AnInviteLineIsSetSmallerBeforeItsNameIsCutAndEndsBeforeItsButtons) {
-  struct Case {
-    std::string from;
-    std::string shown;  // empty: the name was cut
-  };
-  for (const Case& c : {Case{"Friend 1", "Friend 1 invited you to hideout"},
-                        Case{"Quartermaster Oleander Vasquez-Holloway", ""}}) {
-    SCOPED_TRACE(c.from);
-    SocialScene scene = *social_scene("friends-30");
-    scene.social->pending_invites = {{90, 1000, c.from, proto::InviteType::Hideout}};
-    SocialBench bench(scene);
+// The texts of the invite row whose Accept button answers `accept`, in
+// drawing order, each checked to end before that button.
+Strings invite_row(const SocialBench& bench, const gfx::RecordingCanvas& drawn, const SocialAction& accept) {
+  const std::vector<SocialHitArea> areas = bench.areas();
+  const auto button =
+      std::find_if(areas.begin(), areas.end(), [&](const SocialHitArea& a) { return a.action == accept; });
+  if (button == areas.end()) {
+    ADD_FAILURE() << "no Accept for invite " << accept.id;
+    return {};
+  }
+  const gfx::Rect band = button->rect;
+  Strings row;
+  for (const Text& text : texts(drawn)) {
+    if (text.baseline.x >= band.x || text.baseline.y < band.y || text.baseline.y > band.y + band.h) continue;
+    const float end = text.baseline.x + gfx::measure_text(text.text, gfx::Font::ui(), text.size).width;
+    EXPECT_LE(end, band.x - 8.0f) << text.text;
+    EXPECT_GE(text.size, 12) << text.text;
+    EXPECT_LE(text.size, 14) << text.text;
+    row.push_back(text.text);
+  }
+  return row;
+}
+
+std::string joined(const Strings& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += (out.empty() ? "" : " ") + line;
+  return out;
+}
+
+// Who invited is what the player needs: at every window size the inviter's
+// name is read whole, and the rest of the line is set smaller or goes onto a
+// second line, never past the row's buttons.
+TEST(SocialScreenDraw, AnInviteKeepsTheInvitersNameWholeAndWrapsTheRestBeforeItsButtons) {
+  const SocialScene scene = *social_scene("invites");
+  for (const gfx::Point size :
+       {gfx::Point{1024.0f, 600.0f}, gfx::Point{1280.0f, 720.0f}, gfx::Point{1920.0f, 1080.0f}}) {
+    SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+    SocialBench bench(scene, size);
     const gfx::RecordingCanvas& drawn = bench.harness.draw();
-    std::optional<Text> line;
-    for (const Text& text : texts(drawn)) {
-      if (text.text.ends_with(" invited you to hideout")) line = text;
+    EXPECT_EQ(joined(invite_row(bench, drawn, action(Kind::AcceptHideoutInvite, 91))),
+              "Friend 1 invited you to hideout");
+    EXPECT_EQ(joined(invite_row(bench, drawn, action(Kind::AcceptPartyInvite, 92))),
+              "Frieda Marlowe invited you");
+    // A name as long as the social server sends them is cut only when it does
+    // not fit a line by itself; what follows it is still read whole.
+    const Strings longest = invite_row(bench, drawn, action(Kind::AcceptHideoutInvite, 93));
+    ASSERT_FALSE(longest.empty());
+    EXPECT_TRUE(longest.front().starts_with("Quartermaster")) << longest.front();
+    EXPECT_TRUE(joined(longest).ends_with(" invited you to hideout")) << joined(longest);
+    const std::string name = "Quartermaster Oleander Vasquez";
+    if (longest.front().find(name) == std::string::npos) {
+      EXPECT_TRUE(longest.front().ends_with("...")) << longest.front();
+      EXPECT_EQ(longest.size(), 2u);
     }
-    ASSERT_TRUE(line.has_value());
-    if (c.shown.empty()) {
-      EXPECT_NE(line->text.find("..."), std::string::npos) << line->text;
-    } else {
-      EXPECT_EQ(line->text, c.shown);
-    }
-    EXPECT_LE(line->size, 14);
-    const float end = line->baseline.x + gfx::measure_text(line->text, gfx::Font::ui(), line->size).width;
-    EXPECT_LE(end, bench.content().x + screens::kSocialLeftButtonX - 8.0f) << line->text;
   }
 }
 

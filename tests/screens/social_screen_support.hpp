@@ -58,7 +58,8 @@ inline std::vector<std::string> described(const std::vector<ui::UiAction>& actio
 // between frames.
 class SocialBench {
  public:
-  explicit SocialBench(SocialScene scene) : scene_(std::move(scene)) {
+  explicit SocialBench(SocialScene scene, gfx::Point size = ScreenHarness::kDefaultSize)
+      : harness(size), scene_(std::move(scene)) {
     ProbeOptions nothing_drawn;
     nothing_drawn.panel = {};
     harness.stack().enter_root(probe_root(nothing_drawn));
@@ -92,8 +93,12 @@ class SocialBench {
 
   [[nodiscard]] gfx::Rect content() const { return social_content(harness.size()); }
   [[nodiscard]] screens::SocialInputs inputs() const {
-    return {scene_.social ? &*scene_.social : nullptr, scene_.display_name, scene_.roster, screen->in_hideout(),
-            screen->add_friend_active()};
+    return {scene_.social ? &*scene_.social : nullptr,
+            scene_.display_name,
+            scene_.roster,
+            screen->in_hideout(),
+            screen->add_friend_active(),
+            screen->leader_here()};
   }
   [[nodiscard]] screens::SocialPlacement placement() const {
     return {content(), screen->party_scroll(), screen->friends_scroll()};

@@ -219,11 +219,11 @@ TEST(SocialScreen, LeaderButtonsOfOtherRanks) {
     Strings queued;
     std::string_view notice;
   };
-  SocialScene member = *social_scene("party-member");
-  for (const Case& c : {Case{"join", action(Kind::JoinLeaderHideout), {"58"}, "Joining leader..."},
-                        Case{"leave hideout", action(Kind::LeaveHideout), {"60"}, "Leaving hideout..."}}) {
+  // Join from the player's own hideout, Leave Hideout from the leader's.
+  for (const Case& c : {Case{"party-member", action(Kind::JoinLeaderHideout), {"58"}, "Joining leader..."},
+                        Case{"party-visit", action(Kind::LeaveHideout), {"60"}, "Leaving hideout..."}}) {
     SCOPED_TRACE(c.name);
-    SocialBench bench(member);
+    SocialBench bench(*social_scene(c.name));
     EXPECT_EQ(bench.click(bench.centre_of(c.pressed)), c.queued);
     EXPECT_EQ(bench.screen->notice(), c.notice);
   }

@@ -173,8 +173,9 @@ constexpr std::array<std::string_view, 2> kPauseMenuFixtures{"standard", "no-exi
 constexpr std::array<std::string_view, 2> kSettingsFixtures{"signed-in", "guest"};
 constexpr std::array<std::string_view, 1> kControlsHelpFixtures{"standard"};
 constexpr std::array<std::string_view, 3> kTimedNoticeFixtures{"long", "short", "empty"};
-constexpr std::array<std::string_view, 6> kSocialFixtures{"party-leader", "party-member", "kick-dialog",
-                                                          "friends-30",   "search-5",     "no-snapshot"};
+constexpr std::array<std::string_view, 8> kSocialFixtures{"party-leader", "party-member", "party-visit",
+                                                          "invites",      "kick-dialog",  "friends-30",
+                                                          "search-5",     "no-snapshot"};
 constexpr std::array<std::string_view, 3> kRecapFixtures{"3", "0", "40"};
 constexpr std::array<std::string_view, 4> kExtractionFixtures{"3", "0", "40", "guest"};
 constexpr std::array<std::string_view, 3> kUpgradeFixtures{"idle", "pending", "failed"};

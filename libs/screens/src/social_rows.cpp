@@ -155,7 +155,8 @@ class ColumnWalk {
     widen_last_button(leave);
     emit(leave);
     float last_button = row_y;
-    if (leader || in_.in_hideout) {
+    // Leaving a hideout takes the player home: offered only in the leader's.
+    if (leader || (in_.in_hideout && in_.leader_here)) {
       last_button += kSocialRowPitch;
       SocialRow second = make(leader ? Kind::Disband : Kind::LeaveHideout, last_button);
       const Act what = leader ? Act::DisbandParty : Act::LeaveHideout;
@@ -186,7 +187,7 @@ class ColumnWalk {
                    social_action(Act::InviteToHideout, member.user_id));
       }
     } else if (!facts_.local_is_leader() && member.user_id == party.leader_id &&
-               member.status == proto::PresenceStatus::InHideout && in_.in_hideout) {
+               member.status == proto::PresenceStatus::InHideout && in_.in_hideout && !in_.leader_here) {
       add_button(row, "Join", kSocialRightButtonX, ButtonStyle::Blue, social_action(Act::JoinLeaderHideout));
       widen_last_button(row);
     }

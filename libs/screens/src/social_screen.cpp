@@ -35,6 +35,18 @@ constexpr std::uint8_t kSocialBorderStyle = 0;
   return secs > 0 ? static_cast<std::uint64_t>(secs) : 0;
 }
 
+// Whether the party leader is in the player's instance: among the world's
+// other players or on the instance's roster.
+[[nodiscard]] bool leader_in_instance(const ui::ScreenContext& ctx) {
+  if (ctx.social == nullptr || !ctx.social->party || ctx.snapshot == nullptr) return false;
+  const std::uint64_t leader = ctx.social->party->leader_id;
+  const std::vector<proto::PlayerSnapshot>& players = *ctx.snapshot->players;
+  return std::ranges::any_of(players,
+                             [leader](const proto::PlayerSnapshot& p) { return p.player_id == leader; }) ||
+         std::ranges::any_of(ctx.roster,
+                             [leader](const proto::RosterEntry& e) { return e.player_id == leader; });
+}
+
 [[nodiscard]] bool needs_confirm(Act kind) {
   return kind == Act::KickMember || kind == Act::LeaveParty || kind == Act::DisbandParty ||
          kind == Act::RemoveFriend;
@@ -152,7 +164,8 @@ SocialScreen::SocialScreen(UnixClock unix_now)
       frame_{station_panel("SOCIAL", kSocialPanelWidth, kSocialPanelHeight, kSocialBorderStyle)} {}
 
 SocialInputs SocialScreen::inputs(const ui::ScreenContext& ctx) const {
-  return SocialInputs{ctx.social, ctx.display_name, ctx.roster, in_hideout_, add_friend_active_};
+  return SocialInputs{ctx.social,  ctx.display_name,   ctx.roster,
+                      in_hideout_, add_friend_active_, leader_here_};
 }
 
 SocialPlacement SocialScreen::placement(const gfx::Rect& content) const {
@@ -167,6 +180,7 @@ ui::ScreenTransition SocialScreen::update(ui::ScreenContext& ctx, float dt) {
   if (lost_health(ctx)) return ui::screen_transition::Pop{};
   const proto::WorldSnapshot* world = ctx.snapshot;
   in_hideout_ = world != nullptr && !world->in_match && !world->local_player.outro_state;
+  leader_here_ = in_hideout_ && leader_in_instance(ctx);
 
   const ui::PanelLayout layout = frame_.layout(ctx);
   scroll(ctx, layout);

@@ -53,8 +53,12 @@ constexpr float kFriendStatusGap = 10.0f;
 // A row's texts end this far before its first button; a row without buttons
 // keeps them inside its band.
 constexpr float kTextGap = 8.0f;
-// An invite's line is set smaller, down to this, before its name is cut.
+// An invite's line is set smaller, down to this, before it takes two lines.
 constexpr float kMinLineSize = 12.0f;
+// The two lines of a wrapped invite, above and below the row's baseline,
+// both inside the row's band.
+constexpr float kWrapFirstAbove = 10.0f;
+constexpr float kWrapSecondBelow = 4.0f;
 constexpr float kBoxTextInset = 6.0f;
 constexpr float kBoxTextBelow = 4.0f;   // the box text's baseline above the row's
 constexpr float kCursorAbove = 16.0f;
@@ -184,22 +188,45 @@ class RowPainter final : public SocialRowSink {
          note_colour);
   }
   // "{prefix}{name}{suffix}" before the row's limit: set smaller down to
-  // kMinLineSize, then with the name cut.
+  // kMinLineSize, then in two lines at that size. The name is what the player
+  // needs: it stays whole on the first line, with as many of the suffix's words
+  // as fit there, and the rest goes to the second line (cut there when even
+  // that is too long). The name is cut only when it does not fit a line alone.
   void line_with_name(std::string_view prefix, std::string_view bounded, std::string_view suffix, float x, float y,
                       float size, Color colour) {
     const float room = limit_ - x;
+    const std::string whole = fmt::format("{}{}{}", prefix, bounded, suffix);
     for (float at = size; at >= kMinLineSize; at -= 1.0f) {
-      std::string whole = fmt::format("{}{}{}", prefix, bounded, suffix);
-      if (width(whole, at) <= room || at - 1.0f < kMinLineSize) {
-        if (width(whole, at) > room) {
-          whole = fmt::format("{}{}{}", prefix,
-                              ui::truncate_to_width(f_.font, bounded,
-                                                    std::max(0.0f, room - width(prefix, at) - width(suffix, at)), at),
-                              suffix);
-        }
+      if (width(whole, at) <= room) {
         text(whole, x, y, at, colour);
         return;
       }
+    }
+    std::string first = fmt::format("{}{}", prefix, bounded);
+    if (width(first, kMinLineSize) > room) {
+      first = fmt::format("{}{}", prefix, name(bounded, kMinLineSize, room - width(prefix, kMinLineSize)));
+    }
+    const std::string_view rest = append_fitting_words(first, suffix, room);
+    if (rest.empty()) {
+      text(first, x, y, kMinLineSize, colour);
+      return;
+    }
+    text(first, x, y - kWrapFirstAbove, kMinLineSize, colour);
+    line(rest, x, y + kWrapSecondBelow, kMinLineSize, colour);
+  }
+  // Appends to `line` the leading words of `words` (separated by spaces) that
+  // fit `room` at kMinLineSize, one space before each; returns the words left.
+  [[nodiscard]] std::string_view append_fitting_words(std::string& line, std::string_view words,
+                                                      float room) const {
+    while (true) {
+      const std::size_t start = words.find_first_not_of(' ');
+      if (start == std::string_view::npos) return {};
+      words.remove_prefix(start);
+      const std::string_view word = words.substr(0, words.find(' '));
+      std::string longer = fmt::format("{} {}", line, word);
+      if (width(longer, kMinLineSize) > room) return words;
+      line = std::move(longer);
+      words.remove_prefix(word.size());
     }
   }
   void button(const SocialButton& spec) {
@@ -408,7 +435,8 @@ void SocialScreen::draw(ui::DrawContext& ctx) {
   const float divider = c.x + kSocialDividerX * social_scale(c);
   ctx.canvas.draw_line({divider, c.y}, {divider, c.y + c.h}, 1.0f, kDivider);
 
-  const SocialInputs in{ctx.social_snapshot, ctx.display_name, ctx.roster, in_hideout_, add_friend_active_};
+  const SocialInputs in{ctx.social_snapshot, ctx.display_name,   ctx.roster,
+                        in_hideout_,         add_friend_active_, leader_here_};
   const SocialFacts facts(in);
   const SocialPlacement where = placement(c);
   const std::uint64_t now = unix_now_();

@@ -226,6 +226,58 @@ TEST(HideoutFollow, StartsOnlyWhenTheLeaderWaitsInAnotherHideout) {
   }
 }
 
+// "Leave Hideout" sends the player home and home they stay: the press is one
+// request, and the tick does not follow the same leader straight back until
+// the player asks to join again or the party ends.
+TEST(HideoutFollow, LeavingTheLeadersHideoutIsOneRequestAndTheTickDoesNotFollowBack) {
+  struct Case {
+    std::string name;
+    std::optional<proto::SocialServerMessage> then;  // what the social server says next
+    bool join_pressed;                               // the player presses "Join"
+    bool follows;
+  };
+  const auto leader_home = member(kLeader, "lea", proto::PresenceStatus::InHideout);
+  const std::vector<Case> cases = {
+      {"nothing changes", std::nullopt, false, false},
+      {"the player presses Join", std::nullopt, true, true},
+      {"a new leader waits in his hideout",
+       server::PartyUpdate{party(kOther, {member(kOther, "cy", proto::PresenceStatus::InHideout), leader_home,
+                                          member(kLocal, "me")})},
+       false, true},
+      {"the party ends, the leader invites again", server::PartyDisbanded{leave::Left{}}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SocialHarness h;
+    h.in_hideout();
+    h.state.access_token = "tok";
+    h.deliver(server::PartyUpdate{party(kLeader, {leader_home, member(kLocal, "me")})});
+    h.state.hideout_follow_pending = true;
+    (void)h.act(ui::ui_action::LeaveLeaderHideout{});
+    ASSERT_EQ(h.transport->commands().size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<proto::client_msg::PartyChanged>(h.transport->commands().front()));
+    for (int frame = 0; frame < 3; ++frame) {
+      h.step();
+      hideout_follow_step(h.state, h.session, h.platform, h.factory);
+    }
+    EXPECT_TRUE(h.platform.requests.empty());
+    if (c.then) {
+      h.deliver(*c.then);
+      if (std::holds_alternative<server::PartyDisbanded>(*c.then)) {
+        h.deliver(server::PartyUpdate{party(kLeader, {leader_home, member(kLocal, "me")})});
+      }
+    }
+    if (c.join_pressed) (void)h.act(ui::ui_action::JoinLeaderHideout{});
+    for (int frame = 0; frame < 3; ++frame) {
+      h.step();
+      hideout_follow_step(h.state, h.session, h.platform, h.factory);
+    }
+    EXPECT_EQ(h.platform.requests.size(), c.follows ? 1u : 0u);
+    EXPECT_EQ(h.state.hideout_follow_pending, c.follows);
+    EXPECT_EQ(h.transport->commands().size(), 1u);
+  }
+}
+
 TEST(HideoutFollow, AFollowThatCannotStartLogsOnceForManyFrames) {
   log::ScopedCapture capture;
   SocialHarness h;

@@ -22,6 +22,14 @@ proto::WorldSnapshot hideout_world(std::int32_t health) {
   return world;
 }
 
+proto::SharedList<proto::PlayerSnapshot> visited_leader(std::uint64_t leader_id, std::string name) {
+  proto::PlayerSnapshot leader;
+  leader.player_id = leader_id;
+  leader.entity_id = leader_id;
+  leader.display_name = std::move(name);
+  return proto::SharedList<proto::PlayerSnapshot>(std::vector<proto::PlayerSnapshot>{std::move(leader)});
+}
+
 std::vector<proto::RosterEntry> social_roster(std::size_t count) {
   constexpr std::uint64_t kFirstId = 500;
   std::vector<proto::RosterEntry> roster;
@@ -53,8 +61,9 @@ std::optional<SocialScene> social_scene(std::string_view fixture) {
   scene.roster = social_roster(3);
   if (fixture == "no-snapshot") return scene;
   session::SocialSnapshot social = connected_social();
-  if (fixture == "party-leader" || fixture == "kick-dialog" || fixture == "party-member") {
-    const bool leader = fixture != "party-member";
+  if (fixture == "party-leader" || fixture == "kick-dialog" || fixture == "party-member" ||
+      fixture == "party-visit") {
+    const bool leader = fixture != "party-member" && fixture != "party-visit";
     constexpr std::uint64_t kOtherLeader = 7;
     proto::PartyState party{42, leader ? kSocialLocalId : kOtherLeader, {}, 4};
     party.members = {social_member(kSocialLocalId, std::string(kSocialLocalName)),
@@ -65,6 +74,14 @@ std::optional<SocialScene> social_scene(std::string_view fixture) {
     social.outgoing_invites.push_back(
         {77, 501, "Player 2", kSocialFixtureNow + 45, proto::InviteType::Party});
     add_social_friends(social, 4);
+    scene.world = hideout_world();
+    if (fixture == "party-visit") scene.world->players = visited_leader(kOtherLeader, "Vega");
+  } else if (fixture == "invites") {
+    social.pending_invites = {{91, 1001, "Friend 1", proto::InviteType::Hideout},
+                              {92, 1002, "Frieda Marlowe", proto::InviteType::Party},
+                              {93, 1003, "Quartermaster Oleander Vasquez", proto::InviteType::Hideout}};
+    social.outgoing_invites.push_back(
+        {94, 1004, "Bartholomew Inkwright", kSocialFixtureNow + 45, proto::InviteType::Hideout});
     scene.world = hideout_world();
   } else if (fixture == "friends-30") {
     add_social_friends(social, 30);

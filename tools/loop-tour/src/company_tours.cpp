@@ -80,7 +80,60 @@ std::vector<screens::SocialAction> party_entries(MainState& state, const screens
   if (client.display_name) inputs.local_name = *client.display_name;
   inputs.roster = client.roster;
   inputs.in_hideout = social.in_hideout();
+  inputs.leader_here = social.leader_here();
   return screens::social_entries(inputs, screens::SocialColumn::Party);
+}
+
+// What the party column's buttons offer this frame, where the player can
+// click them, row-wide buttons such as "Join" included.
+std::vector<screens::SocialHitArea> party_offers(MainState& state, const screens::SocialScreen& social) {
+  const auto& client = *state.client;
+  if (!client.social_snapshot) return {};
+  screens::SocialInputs inputs;
+  inputs.social = &*client.social_snapshot;
+  if (client.display_name) inputs.local_name = *client.display_name;
+  inputs.roster = client.roster;
+  inputs.in_hideout = social.in_hideout();
+  inputs.leader_here = social.leader_here();
+  const gfx::Rect content = ui::layout_panel(screens::station_panel("SOCIAL", screens::kSocialPanelWidth,
+                                                                    screens::kSocialPanelHeight, 0),
+                                             screen_of(state), {}, false)
+                                .content;
+  return screens::social_hit_areas(inputs, screens::SocialPlacement{content, social.party_scroll(), 0.0f});
+}
+
+[[nodiscard]] bool offers(const std::vector<screens::SocialHitArea>& areas, screens::SocialActionKind kind) {
+  return std::any_of(areas.begin(), areas.end(),
+                     [kind](const screens::SocialHitArea& area) { return area.action.kind == kind; });
+}
+
+// The social screen is up and offers `wanted` but not `unwanted`.
+bool social_offers(MainState& state, screens::SocialActionKind wanted, screens::SocialActionKind unwanted) {
+  const screens::SocialScreen* social = social_on_top(state);
+  if (social == nullptr) return false;
+  const std::vector<screens::SocialHitArea> areas = party_offers(state, *social);
+  return offers(areas, wanted) && !offers(areas, unwanted);
+}
+
+// Clicks the party column's button of `kind` once, as soon as the social
+// screen offers it.
+std::function<FrameInput(MainState&, const StepClock&)> click_once(screens::SocialActionKind kind) {
+  auto clicked = std::make_shared<bool>(false);
+  return [kind, clicked](MainState& state, const StepClock& clock) -> FrameInput {
+    const screens::SocialScreen* social = social_on_top(state);
+    if (*clicked || social == nullptr || clock.frame % kClickFrames != 0) return {};
+    for (const screens::SocialHitArea& area : party_offers(state, *social)) {
+      if (area.action.kind != kind) continue;
+      *clicked = true;
+      return click(centre(area.rect));
+    }
+    return {};
+  };
+}
+
+FrameInput open_social(MainState& state, const StepClock& clock) {
+  if (clock.frame % kRetryFrames != 0 || social_on_top(state) != nullptr) return {};
+  return top_is(state, ScreenKind::Game) ? press(Key::O) : FrameInput{};
 }
 
 // Opens the social screen, selects the party column's entry of `kind` with
@@ -116,6 +169,57 @@ bool in_hideout_of(MainState& state, std::uint64_t host) {
                      [host](const proto::PlayerSnapshot& player) { return player.player_id == host; });
 }
 
+// The player's own hideout, the game screen up (an overlay may be over it):
+// nobody else stands in it.
+bool at_home(MainState& state) {
+  const auto snapshot = snapshot_of(state);
+  const ui::Screen* root =
+      state.client->screen_stack.size() > 0 ? &state.client->screen_stack.at(0) : nullptr;
+  return root != nullptr && root->type_id() == ScreenKind::Game && snapshot && !snapshot->in_match &&
+         snapshot->players->empty();
+}
+
+// Leaves Vex's hideout with one click on "Leave Hideout" and comes back with
+// one click on "Join", staying in his party all along: each offered only
+// where it applies.
+void leave_the_friend_and_join_again(std::vector<TourStep>& steps) {
+  using Act = screens::SocialActionKind;
+  TourStep there;
+  there.name = "in Vex's hideout the social screen offers Leave Hideout and no Join";
+  there.act = open_social;
+  there.done = [](MainState& state) {
+    return social_offers(state, Act::LeaveHideout, Act::JoinLeaderHideout);
+  };
+  there.photo = "social-friend-hideout";
+  steps.push_back(std::move(there));
+
+  TourStep leave;
+  leave.name = "leave Vex's hideout with one click, still in his party";
+  leave.act = click_once(Act::LeaveHideout);
+  leave.done = [](MainState& state) { return at_home(state) && party_led_by(state, kVex); };
+  leave.time_limit = 45.0;
+  steps.push_back(std::move(leave));
+
+  TourStep home;
+  home.name = "at home, still in Vex's party, the social screen offers Join and no Leave Hideout";
+  home.act = open_social;
+  home.done = [](MainState& state) {
+    return at_home(state) && party_led_by(state, kVex) &&
+           social_offers(state, Act::JoinLeaderHideout, Act::LeaveHideout);
+  };
+  home.photo = "social-home";
+  // Long enough for a follow the player did not ask for to show.
+  home.settle = 3.0;
+  steps.push_back(std::move(home));
+
+  TourStep join;
+  join.name = "join Vex in his hideout again with one click";
+  join.act = click_once(Act::JoinLeaderHideout);
+  join.done = [](MainState& state) { return in_hideout_of(state, kVex); };
+  join.time_limit = 45.0;
+  steps.push_back(std::move(join));
+}
+
 void join_a_friend_and_come_back(std::vector<TourStep>& steps) {
   TourStep accept_invite;
   accept_invite.name = "accept Vex's party invite in the social screen";
@@ -131,6 +235,8 @@ void join_a_friend_and_come_back(std::vector<TourStep>& steps) {
   follow.photo = "friend-hideout";
   follow.settle = 2.0;
   steps.push_back(std::move(follow));
+
+  leave_the_friend_and_join_again(steps);
 
   TourStep leave;
   leave.name = "leave the party";

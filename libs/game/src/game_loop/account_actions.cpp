@@ -87,6 +87,7 @@ struct AccountHandler {
     state.party_health.clear();
     state.hideout_follow_pending = false;
     state.follow_refusal.reset();
+    state.hideout_left_leader.reset();
   }
 
   Answer operator()(act::SignedIn& a) const {
@@ -203,6 +204,7 @@ struct AccountHandler {
     begin_transition(state, gate::PendingHideout{std::move(request)}, session, factory);
     state.hideout_follow_pending = true;
     state.follow_refusal.reset();
+    state.hideout_left_leader.reset();
     return kContinue;
   }
   // The tick retries a follow every frame while it cannot start: its line is
@@ -213,9 +215,14 @@ struct AccountHandler {
     state.follow_refusal = refusal;
     return kContinue;
   }
+  // The player goes home and stays there: the tick does not follow the same
+  // leader straight back.
   Answer operator()(const act::LeaveLeaderHideout& /*a*/) const {
     session.send_command(proto::client_msg::PartyChanged{});
     state.hideout_follow_pending = false;
+    if (state.social_snapshot && state.social_snapshot->party) {
+      state.hideout_left_leader = state.social_snapshot->party->leader_id;
+    }
     return kContinue;
   }
 

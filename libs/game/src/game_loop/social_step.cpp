@@ -37,6 +37,7 @@ void handle_social_event(ClientState& state, session::SessionControl& session,
   }
   if (std::holds_alternative<ev::PartyDisbanded>(event)) {
     end_hideout_follow(state, session);
+    state.hideout_left_leader.reset();
     bus.push(session::ClientEvent{session::client_event::PartyStateUpdated{std::nullopt}});
   } else if (std::holds_alternative<ev::PartyLeaderChanged>(event)) {
     end_hideout_follow(state, session);
@@ -105,7 +106,7 @@ void hideout_follow_step(ClientState& state, session::SessionControl& session,
                          session::PlatformServices& platform, ui::ScreenFactory& factory) {
   if (state.hideout_follow_pending || !state.social.has_value()) return;
   const std::optional<std::uint64_t> leader = hideout_leader_id(state);
-  if (!leader) return;
+  if (!leader || leader == state.hideout_left_leader) return;
   const std::shared_ptr<const proto::WorldSnapshot> snapshot = session.current_snapshot();
   if (!snapshot || snapshot->in_match || snapshot->local_player.player_id == *leader) return;
   (void)handle_ui_action(state, ui::ui_action::JoinLeaderHideout{}, session, platform, factory);

@@ -168,6 +168,9 @@ struct SocialInputs {
   std::span<const proto::RosterEntry> roster;
   bool in_hideout = false;
   bool box_active = false;
+  // The party leader is in the player's instance: the hideout the player
+  // stands in is the leader's, not the player's own.
+  bool leader_here = false;
 };
 
 // The two columns' place: the panel's content rectangle and their scrolls.

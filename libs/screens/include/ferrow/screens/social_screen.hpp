@@ -72,6 +72,7 @@ class SocialScreen final : public OverlayScreen {
   [[nodiscard]] float party_scroll() const { return party_scroll_; }
   [[nodiscard]] float friends_scroll() const { return friends_scroll_; }
   [[nodiscard]] bool in_hideout() const { return in_hideout_; }
+  [[nodiscard]] bool leader_here() const { return leader_here_; }
 
  private:
   [[nodiscard]] SocialInputs inputs(const ui::ScreenContext& ctx) const;
@@ -114,6 +115,9 @@ class SocialScreen final : public OverlayScreen {
   // The hideout buttons' condition, worked out in update from the world
   // snapshot and used by both drawing and presses.
   bool in_hideout_ = false;
+  // In a hideout the party leader is in too, the leader's own: decides
+  // between "Join" and "Leave Hideout".
+  bool leader_here_ = false;
   // The frame's update found a dialog open: its keys are the dialog's.
   bool dialog_this_frame_ = false;
 };

@@ -45,6 +45,9 @@ session::SocialSnapshot connected_social();
 
 proto::WorldSnapshot hideout_world(std::int32_t health = 100);
 
+// The world's other players in a party leader's hideout: the leader alone.
+proto::SharedList<proto::PlayerSnapshot> visited_leader(std::uint64_t leader_id, std::string name);
+
 // `count` roster entries named "Player 1", "Player 2", ... with ids from 500.
 std::vector<proto::RosterEntry> social_roster(std::size_t count);
 
@@ -54,9 +57,12 @@ void add_social_friends(session::SocialSnapshot& social, std::size_t count);
 
 // The inputs of a named state: "no-snapshot"; "party-leader" (a party of 4
 // led by the local player, in the hideout); "party-member" (the leader waits
-// in the hideout); "friends-30" (30 friends, requests and outgoing
-// requests); "search-5" (an active search with 5 results); "kick-dialog"
-// (the leader's party with the Kick dialog open). None for another name.
+// in his hideout, the player is in their own); "party-visit" (the same party,
+// the player in the leader's hideout); "invites" (party and hideout invites
+// received and a hideout invite sent, from and to long names); "friends-30"
+// (30 friends, requests and outgoing requests); "search-5" (an active search
+// with 5 results); "kick-dialog" (the leader's party with the Kick dialog
+// open). None for another name.
 std::optional<SocialScene> social_scene(std::string_view fixture);
 
 // The social overlay's content rectangle in a window of `size`.

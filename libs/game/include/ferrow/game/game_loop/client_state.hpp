@@ -118,6 +118,10 @@ struct ClientState {
   bool hideout_follow_pending = false;
   // The last refusal of a follow that was logged; cleared when a follow starts.
   std::optional<FollowRefusal> follow_refusal;
+  // The party leader whose hideout the player left with "Leave Hideout": the
+  // tick follows this leader no more until the player joins again or the
+  // party ends.
+  std::optional<std::uint64_t> hideout_left_leader;
   // The last aiming value sent to the server (1 blocks sprinting).
   std::uint8_t movement_mode = 0;
   // How station screens move items with one click.
