@@ -282,7 +282,7 @@ void CraftingBenchScreen::rebuild_rows(const gfx::Rect& panel) {
   const ListCursor::Range range = list->visible_rows();
   for (std::size_t row = range.first; row < range.end; ++row) {
     const gfx::Rect rect{panel.x + bench::kSide, top + list->row_offset(row) - bench::kRowRise,
-                         bench::kListWidth, kRowHeight};
+                         bench::kListWidth, list->row_height};
     if (rect.y + rect.h > bottom) break;  // a small window: the rows stop above the bottom rule
     row_rects_.push_back({row, rect});
   }
