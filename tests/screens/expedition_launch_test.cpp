@@ -373,6 +373,38 @@ TEST_F(ExpeditionLaunch, ALongFailureReasonIsShownWholeInsideItsBox) {
   }
 }
 
+// In a small window a reason longer than its box holds scrolls under a
+// scroll bar; a scroll (the player reading it) gives the failure its whole
+// three seconds again.
+TEST_F(ExpeditionLaunch, AReasonLongerThanItsBoxScrollsAndReadingItKeepsItShown) {
+  harness_ = ScreenHarness{{640.0f, 400.0f}};
+  open_with_lists();
+  armed(true);
+  (void)harness_.frame(FrameInput::press({gfx::Key::Num6}));
+  (void)harness_.frame(FrameInput::press({gfx::Key::Num1}));
+  ASSERT_TRUE(harness_.offer(session::client_event::CustomLoadoutFailed{long_failure_message(300)}));
+  (void)harness_.frame({}, 2.0f);
+  const auto page_of = [&](const gfx::RecordingCanvas& canvas) {
+    const auto title = drawn_text(canvas, "Loadout Failed:");
+    const auto footer = drawn_text(canvas, "Returning to selection...");
+    return title && footer ? texts_between(canvas, title->baseline.y, footer->baseline.y)
+                           : std::vector<std::string>{};
+  };
+  const std::vector<std::string> page = page_of(harness_.draw());
+  const std::vector<gfx::Region> lists = regions_of(harness_.draw(), gfx::RegionKind::List);
+  ASSERT_EQ(lists.size(), 1U);
+  EXPECT_GT(lists[0].hidden, 0U);
+  ASSERT_GT(page.size(), 1U);
+  (void)harness_.frame(FrameInput::press({gfx::Key::Down}));
+  const std::vector<std::string> next = page_of(harness_.draw());
+  ASSERT_EQ(next.size(), page.size());
+  EXPECT_EQ(next[0], page[1]);
+  (void)harness_.frame({}, 2.5f);
+  EXPECT_EQ(launch_->step(), LaunchStep::LoadoutFailed);
+  (void)harness_.frame({}, 0.6f);
+  EXPECT_EQ(launch_->step(), LaunchStep::SelectLoadout);
+}
+
 TEST_F(ExpeditionLaunch, EachKindOfLaunch) {
   const msg::InitiatePartyDrop location_drop{5, MapTemplate::WastelandOutpost, 1, proto::drop_target::MapDefault{}};
   struct Row {
