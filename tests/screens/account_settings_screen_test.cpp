@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/test_support/screen_harness.hpp"
+#include "ferrow/ui/text_fit.hpp"
+#include "match_flow_fixtures.hpp"
 #include "ferrow/test_support/test_platform.hpp"
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/placeholder_screen.hpp"
@@ -259,6 +262,80 @@ TEST(AccountSettings, ButtonsArePairwiseDisjointAtEverySize) {
       }
     }
   }
+}
+
+// The status lines a frame drew: the texts in the error's colour.
+std::vector<gfx::RecordingCanvas::Text> error_lines(const gfx::RecordingCanvas& canvas) {
+  std::vector<gfx::RecordingCanvas::Text> lines;
+  for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
+    if (text.color == gfx::Color::from_rgba8(200, 80, 80)) lines.push_back(text);
+  }
+  return lines;
+}
+
+// The button whose label is `label`.
+std::optional<gfx::Rect> button_labelled(const gfx::RecordingCanvas& canvas, std::string_view label) {
+  const auto text = find_text(canvas, label);
+  if (!text) return std::nullopt;
+  for (const gfx::Region& region : regions_of(canvas, gfx::RegionKind::Button)) {
+    if (ui::rect_contains(region.rect, text->baseline)) return region.rect;
+  }
+  return std::nullopt;
+}
+
+// A long error is shown whole: the panel grows down by its lines, which keep
+// inside the panel, under the password entries and above CLOSE.
+TEST(AccountSettings, LongErrorIsShownWholeAboveClose) {
+  struct Row {
+    std::size_t characters;
+    gfx::Point size;
+  };
+  for (const Row& row : {Row{300, {1024.0f, 600.0f}}, Row{2000, {1920.0f, 1080.0f}}}) {
+    SCOPED_TRACE(row.characters);
+    const std::string reason = long_failure_message(row.characters);
+    SettingsRig rig("Vanguard", row.size);
+    rig.screen->preview(SettingsFocus::None, false, "", ss::Error{reason});
+    rig.frame();
+    const gfx::RecordingCanvas& canvas = rig.harness.draw();
+    const std::vector<gfx::RecordingCanvas::Text> lines = error_lines(canvas);
+    ASSERT_GT(lines.size(), 1U);
+    std::vector<std::string> texts;
+    for (const auto& line : lines) texts.push_back(line.text);
+    EXPECT_EQ(without_spaces(joined(texts)), without_spaces(reason));
+    const std::vector<gfx::Region> panels = regions_of(canvas, gfx::RegionKind::Panel);
+    const auto close = button_labelled(canvas, "CLOSE");
+    const auto confirm = find_text(canvas, "Confirm Password");
+    ASSERT_TRUE(!panels.empty() && close && confirm);
+    const gfx::Rect panel = panels.back().rect;
+    const ui::FontMeasure measure(gfx::Font::ui());
+    for (const auto& line : lines) {
+      EXPECT_GE(line.baseline.x, panel.x);
+      EXPECT_LE(line.baseline.x + measure.width(line.text, line.size), panel.x + panel.w);
+      EXPECT_GT(line.baseline.y - static_cast<float>(line.size), confirm->baseline.y) << line.text;
+      EXPECT_LT(line.baseline.y, close->y) << line.text;
+    }
+    EXPECT_LE(panel.y + panel.h, row.size.y);
+    rig.frame(FrameInput::click({close->x + 10.0f, close->y + 10.0f}));
+    EXPECT_FALSE(rig.open());
+  }
+}
+
+// An error longer than the window lets the panel grow scrolls: a page of its
+// lines with a scroll bar, Down moving it a line.
+TEST(AccountSettings, ErrorLongerThanTheWindowScrolls) {
+  SettingsRig rig("Vanguard", {1024.0f, 600.0f});
+  rig.screen->preview(SettingsFocus::None, false, "", ss::Error{long_failure_message(2000)});
+  rig.frame();
+  const std::vector<gfx::RecordingCanvas::Text> page = error_lines(rig.harness.draw());
+  const std::vector<gfx::Region> lists = regions_of(rig.harness.draw(), gfx::RegionKind::List);
+  ASSERT_EQ(lists.size(), 1U);
+  EXPECT_GT(lists[0].hidden, 0U);
+  ASSERT_GT(page.size(), 2U);
+  rig.press({Key::Down});
+  const std::vector<gfx::RecordingCanvas::Text> next = error_lines(rig.harness.draw());
+  ASSERT_EQ(next.size(), page.size());
+  EXPECT_EQ(next[0].text, page[1].text);
+  EXPECT_EQ(next[0].baseline, page[0].baseline);
 }
 
 // Where CLOSE used to cover SET PASSWORD (25 px below SET PASSWORD's top at

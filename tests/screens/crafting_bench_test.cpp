@@ -2,6 +2,7 @@
 // request and its answer, FABRICATE's list and detail, SCAN's scan.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@
 #include "ferrow/test_support/station_fixtures.hpp"
 
 #include "bench_test_support.hpp"
+#include "match_flow_fixtures.hpp"
 #include "station_test_support.hpp"
 #include "ferrow/session/client_event.hpp"
+#include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_action.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 
@@ -402,6 +405,54 @@ TEST_F(CraftingBenchScan, DownFromTheLastEntryWrapsToTheFirst) {
   EXPECT_EQ(bench->blueprint_list().selected, 1U);
   press({gfx::Key::Down}, 0.2f);
   EXPECT_EQ(bench->blueprint_list().selected, 0U);
+}
+
+// A name too wide beside its status takes a second line in its row, before a
+// cut, and every row of the list grows for it; names that fit keep rows of one line.
+TEST_F(CraftingBenchScan, ANameTooWideBesideItsStatusTakesASecondLine) {
+  struct Row {
+    std::string name;
+    bool scanned;
+    float row_height;
+    std::size_t lines;
+    bool whole;
+  };
+  std::string longest;
+  for (int i = 0; i < 12; ++i) longest += "Vanguard ";
+  for (const Row& row : {Row{"Blueprint: Stim Pack", false, 28.0f, 1, true},
+                         Row{"Blueprint: Vanguard Rig", true, 44.0f, 2, true},
+                         Row{"Blueprint: Vanguard Rig", false, 44.0f, 2, true},
+                         Row{longest, false, 44.0f, 2, false}}) {
+    SCOPED_TRACE(row.name + (row.scanned ? " (scanned)" : ""));
+    offer_and_frame(blueprints_update({blueprint(1, 2, "Blueprint: Medi-Kit"), blueprint(3, 4, row.name, row.scanned),
+                                       blueprint(5, 0, "Blueprint: Stim Pack")}));
+    ASSERT_EQ(bench->row_rects().size(), 3U);
+    const gfx::Rect rect = bench->row_rects()[1].rect;
+    EXPECT_FLOAT_EQ(rect.h, row.row_height);
+    EXPECT_FLOAT_EQ(bench->row_rects()[2].rect.y, rect.y + row.row_height);
+    const gfx::RecordingCanvas& canvas = harness.draw();
+    std::vector<gfx::RecordingCanvas::Text> lines;
+    std::optional<gfx::RecordingCanvas::Text> status;
+    for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
+      if (!ui::rect_contains(rect, text.baseline)) continue;
+      if (text.size == 16) lines.push_back(text);
+      if (text.size == 12) status = text;
+    }
+    ASSERT_EQ(lines.size(), row.lines);
+    ASSERT_TRUE(status.has_value());
+    std::string all;
+    const ui::FontMeasure measure(gfx::Font::ui());
+    for (const auto& line : lines) {
+      all += line.text;
+      EXPECT_LT(line.baseline.x + measure.width(line.text, 16), status->baseline.x) << line.text;
+      EXPECT_LT(line.baseline.y, rect.y + rect.h - 3.0f) << line.text;
+    }
+    if (row.whole) {
+      EXPECT_EQ(without_spaces(all), without_spaces(row.name));
+    } else {
+      EXPECT_TRUE(lines.back().text.ends_with("...")) << lines.back().text;
+    }
+  }
 }
 
 TEST_F(CraftingBenchScan, TheReadOnlyScannerShowsTheUplinkAndEscapeCloses) {

@@ -13,7 +13,9 @@
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 
+#include "match_flow_fixtures.hpp"
 #include "station_test_support.hpp"
+#include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_action.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/session/social_session.hpp"
@@ -50,6 +52,12 @@ std::vector<proto::DiscoveredRegionSummary> regions(std::size_t count) {
   return list;
 }
 
+std::string repeated_words(std::string_view word, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += word;
+  return text;
+}
+
 msg::InitiatePartyDrop drop_to(proto::DropTarget target) {
   return {4, MapTemplate::IndustrialComplex, 1, std::move(target)};
 }
@@ -57,9 +65,13 @@ msg::InitiatePartyDrop drop_to(proto::DropTarget target) {
 class DropPicker : public ::testing::Test {
  protected:
   void open(std::size_t region_count = 3, std::string label = "Main Gate", bool pending = true) {
+    open_with(regions(region_count), std::move(label), pending);
+  }
+  void open_with(std::vector<proto::DiscoveredRegionSummary> list, std::string label = "Main Gate",
+                 bool pending = true) {
     harness_ = ScreenHarness{};
     harness_.stack().enter_root(probe_root());
-    auto screen = std::make_unique<DropPickerScreen>(MapTemplate::IndustrialComplex, regions(region_count),
+    auto screen = std::make_unique<DropPickerScreen>(MapTemplate::IndustrialComplex, std::move(list),
                                                      std::move(label), false, 4, pending);
     picker_ = screen.get();
     ASSERT_TRUE(harness_.stack().push_overlay(std::move(screen)));
@@ -160,6 +172,48 @@ TEST_F(DropPicker, ClicksSelectConfirmSendsOnceAndBackSendsNothing) {
   open(3, "Main Gate", false);
   EXPECT_TRUE(harness_.frame(FrameInput::press({gfx::Key::Space})).empty());
   EXPECT_FALSE(open_still());
+}
+
+// A name too wide for its option takes a second line inside the option before
+// it is cut; one that fits keeps its single line at the option's middle.
+TEST_F(DropPicker, ANameTooWideForItsOptionTakesASecondLineBeforeACut) {
+  struct Row {
+    std::string name;
+    std::size_t lines;
+    bool whole;
+  };
+  for (const Row& row : {Row{"Rail Depot", 1, true},
+                         Row{"Northern Reclamation Yard and the Flooded Pump Stations", 2, true},
+                         Row{repeated_words("Pumping ", 20), 2, false}}) {
+    SCOPED_TRACE(row.name.substr(0, 20));
+    std::vector<proto::DiscoveredRegionSummary> list = regions(1);
+    list[0].name = row.name;
+    open_with(std::move(list));
+    (void)harness_.frame({});
+    const gfx::Rect option = picker_->option_rects(harness_.size()).at(1);
+    const gfx::RecordingCanvas& canvas = harness_.draw();
+    std::vector<gfx::RecordingCanvas::Text> lines;
+    for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
+      if (ui::rect_contains(option, text.baseline)) lines.push_back(text);
+    }
+    ASSERT_EQ(lines.size(), row.lines);
+    std::string all;
+    const ui::FontMeasure measure(gfx::Font::ui());
+    for (const auto& line : lines) {
+      all += line.text;
+      EXPECT_LE(line.baseline.x + measure.width(line.text, line.size), option.x + option.w) << line.text;
+      EXPECT_GT(line.baseline.y - 0.8f * static_cast<float>(line.size), option.y) << line.text;
+      EXPECT_LT(line.baseline.y + 0.25f * static_cast<float>(line.size), option.y + option.h) << line.text;
+    }
+    if (row.whole) {
+      EXPECT_EQ(without_spaces(all), without_spaces(row.name));
+    } else {
+      EXPECT_TRUE(lines.back().text.ends_with("...")) << lines.back().text;
+    }
+    if (row.lines == 1) {
+      EXPECT_FLOAT_EQ(lines[0].baseline.y, option.y + option.h / 2.0f + 8.0f);
+    }
+  }
 }
 
 TEST_F(DropPicker, ManyRegionsScrollUnderAScrollBarAndEachCanBeChosen) {

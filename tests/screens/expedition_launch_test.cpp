@@ -17,7 +17,10 @@
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 
+#include "match_flow_fixtures.hpp"
 #include "station_test_support.hpp"
+#include "ferrow/session/display_text.hpp"
+#include "ferrow/ui/text_fit.hpp"
 #include "ferrow/session/client_event.hpp"
 #include "ferrow/ui/ui_action.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
@@ -327,6 +330,79 @@ TEST_F(ExpeditionLaunch, AFailedCustomLoadoutShowsTheReasonForThreeSeconds) {
   EXPECT_EQ(game_messages(harness_.frame(FrameInput::press({gfx::Key::Num1}), 0.2f)),
             (std::vector<proto::ClientMessage>{msg::RequestCustomLoadout{}}));
   EXPECT_EQ(launch_->step(), LaunchStep::AwaitingCustomLoadout);
+}
+
+// A long reason is shown whole (as it entered the client), wrapped inside the
+// failure box, which grows up towards the Standard Issue card and stays clear
+// of it.
+TEST_F(ExpeditionLaunch, ALongFailureReasonIsShownWholeInsideItsBox) {
+  for (const gfx::Point size : {gfx::Point{1024.0f, 600.0f}, gfx::Point{1920.0f, 1080.0f}}) {
+    SCOPED_TRACE(size.x);
+    harness_ = ScreenHarness{size};
+    open_with_lists();
+    armed(true);
+    (void)harness_.frame(FrameInput::press({gfx::Key::Num6}));
+    (void)harness_.frame(FrameInput::press({gfx::Key::Num1}));
+    const std::string reason = long_failure_message(300);
+    ASSERT_TRUE(harness_.offer(session::client_event::CustomLoadoutFailed{reason}));
+    (void)harness_.frame({});
+    const gfx::RecordingCanvas& canvas = harness_.draw();
+    const auto title = drawn_text(canvas, "Loadout Failed:");
+    const auto footer = drawn_text(canvas, "Returning to selection...");
+    ASSERT_TRUE(title && footer);
+    const std::vector<std::string> lines = texts_between(canvas, title->baseline.y, footer->baseline.y);
+    ASSERT_GT(lines.size(), 1U);
+    EXPECT_EQ(without_spaces(joined(lines)), without_spaces(session::bounded_display_text(reason)));
+    std::optional<gfx::Rect> box;
+    for (const auto& fill : canvas.all<gfx::RecordingCanvas::FillRect>()) {
+      if (fill.color == gfx::Color{0.196f, 0.078f, 0.078f, 1.0f}) box = fill.rect;
+    }
+    ASSERT_TRUE(box.has_value());
+    const gfx::Rect card = screens::ExpeditionLaunchScreen::loadout_card(
+        screens::ExpeditionLaunchScreen::loadout_layout(size), 1);
+    EXPECT_GT(box->y, card.y + card.h);
+    const ui::FontMeasure measure(gfx::Font::ui());
+    for (const std::string& line : lines) {
+      const auto drawn = drawn_text(canvas, line);
+      ASSERT_TRUE(drawn.has_value());
+      EXPECT_GE(drawn->baseline.x, box->x);
+      EXPECT_LE(drawn->baseline.x + measure.width(line, drawn->size), box->x + box->w);
+      EXPECT_GT(drawn->baseline.y - static_cast<float>(drawn->size), box->y);
+      EXPECT_LT(drawn->baseline.y, box->y + box->h);
+    }
+  }
+}
+
+// In a small window a reason longer than its box holds scrolls under a
+// scroll bar; a scroll (the player reading it) gives the failure its whole
+// three seconds again.
+TEST_F(ExpeditionLaunch, AReasonLongerThanItsBoxScrollsAndReadingItKeepsItShown) {
+  harness_ = ScreenHarness{{640.0f, 400.0f}};
+  open_with_lists();
+  armed(true);
+  (void)harness_.frame(FrameInput::press({gfx::Key::Num6}));
+  (void)harness_.frame(FrameInput::press({gfx::Key::Num1}));
+  ASSERT_TRUE(harness_.offer(session::client_event::CustomLoadoutFailed{long_failure_message(300)}));
+  (void)harness_.frame({}, 2.0f);
+  const auto page_of = [&](const gfx::RecordingCanvas& canvas) {
+    const auto title = drawn_text(canvas, "Loadout Failed:");
+    const auto footer = drawn_text(canvas, "Returning to selection...");
+    return title && footer ? texts_between(canvas, title->baseline.y, footer->baseline.y)
+                           : std::vector<std::string>{};
+  };
+  const std::vector<std::string> page = page_of(harness_.draw());
+  const std::vector<gfx::Region> lists = regions_of(harness_.draw(), gfx::RegionKind::List);
+  ASSERT_EQ(lists.size(), 1U);
+  EXPECT_GT(lists[0].hidden, 0U);
+  ASSERT_GT(page.size(), 1U);
+  (void)harness_.frame(FrameInput::press({gfx::Key::Down}));
+  const std::vector<std::string> next = page_of(harness_.draw());
+  ASSERT_EQ(next.size(), page.size());
+  EXPECT_EQ(next[0], page[1]);
+  (void)harness_.frame({}, 2.5f);
+  EXPECT_EQ(launch_->step(), LaunchStep::LoadoutFailed);
+  (void)harness_.frame({}, 0.6f);
+  EXPECT_EQ(launch_->step(), LaunchStep::SelectLoadout);
 }
 
 TEST_F(ExpeditionLaunch, EachKindOfLaunch) {

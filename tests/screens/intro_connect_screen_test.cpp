@@ -9,10 +9,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "ferrow/session/display_text.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/test_support/test_platform.hpp"
 
 #include "match_flow_fixtures.hpp"
+#include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_action.hpp"
 #include "ferrow/session/platform_services.hpp"
 
@@ -147,6 +149,44 @@ TEST(IntroConnect, StartInShipIsQueuedOnceByAClickInsideTheButton) {
     EXPECT_EQ(ship->display_name, "Ada");
     EXPECT_EQ(ship->router_url, "https://router.test");
     EXPECT_EQ(ship->is_guest, guest);
+  }
+}
+
+// A reason of several lines is shown whole (as it entered the client),
+// wrapped inside the window, with the button below its last line, where a
+// click still starts the hideout path.
+TEST(IntroConnect, LongReasonIsShownWholeAboveTheButton) {
+  for (const gfx::Point size : {gfx::Point{1024.0f, 600.0f}, gfx::Point{1920.0f, 1080.0f}}) {
+    SCOPED_TRACE(size.x);
+    const std::string reason = "HTTP 401: " + long_failure_message(300);
+    TestPlatform platform;
+    ScreenHarness harness(size);
+    harness.platform = &platform;
+    harness.stack().enter_root(std::make_unique<IntroConnectScreen>("tok", "Ada", "https://router.test", false));
+    (void)harness.frame({});
+    platform.fail(0, reason);
+    (void)harness.frame({});
+    const gfx::RecordingCanvas& canvas = harness.draw();
+    const auto title = find_text(canvas, "DEPLOYMENT FAILED");
+    const std::vector<gfx::Region> buttons = regions_of(canvas, gfx::RegionKind::Button);
+    ASSERT_TRUE(title.has_value());
+    ASSERT_EQ(buttons.size(), 1U);
+    const gfx::Rect button = buttons[0].rect;
+    const std::vector<std::string> lines = texts_between(canvas, title->baseline.y, button.y);
+    ASSERT_GT(lines.size(), 1U);
+    EXPECT_EQ(without_spaces(joined(lines)), without_spaces(session::bounded_display_text(reason)));
+    const ui::FontMeasure measure(gfx::Font::ui());
+    for (const auto& drawn : canvas.all<gfx::RecordingCanvas::Text>()) {
+      EXPECT_GE(drawn.baseline.x, 0.0f) << drawn.text;
+      EXPECT_LE(drawn.baseline.x + measure.width(drawn.text, drawn.size), size.x) << drawn.text;
+      EXPECT_LT(drawn.baseline.y, size.y) << drawn.text;
+    }
+    const auto last = find_text(canvas, lines.back());
+    ASSERT_TRUE(last.has_value());
+    EXPECT_FLOAT_EQ(button.y, last->baseline.y + 50.0f);
+    std::vector<ui::UiAction> actions = harness.frame(FrameInput::click({button.x + 150.0f, button.y + 20.0f}));
+    ASSERT_EQ(actions.size(), 1U);
+    EXPECT_NE(actions[0].get_if<act::StartInShip>(), nullptr);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "ferrow/screens/loading_gate_screen.hpp"
 #include <utility>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/session/connect_error.hpp"
+#include "ferrow/session/display_text.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/test_support/test_platform.hpp"
 #include "ferrow/ui/text_fit.hpp"
@@ -49,7 +51,7 @@ struct Gate {
   LoadingGateScreen* gate = nullptr;
   std::vector<ui::UiAction> actions;
 
-  explicit Gate(ui::LoadingGateRequest request) {
+  explicit Gate(ui::LoadingGateRequest request, gfx::Point size = ScreenHarness::kDefaultSize) : harness(size) {
     harness.platform = &platform;
     auto screen = std::make_unique<LoadingGateScreen>(std::move(request));
     gate = screen.get();
@@ -489,29 +491,90 @@ TEST(LoadingGate, HardFailElapsedIsTheTimeSinceTheFirstAttempt) {
   EXPECT_NEAR(std::stod(values[0]), waited, 0.06);
 }
 
-TEST(LoadingGate, LongFailureMessageIsWrappedToThreeLinesInsideTheWindow) {
-  std::string words;
-  while (words.size() < 300) words += "unreachable ";
-  for (const std::string& text : {words, std::string(300, 'x')}) {
-    Gate g(ui::gate_request::PendingHideout{session::PendingJson::finished(fail(text))});
+// The failure message's lines as a frame drew them: between the title and the key line below.
+std::vector<std::string> drawn_message(const gfx::RecordingCanvas& canvas, std::string_view key_line) {
+  const auto title = find_text(canvas, "Connection Error");
+  const auto key = find_text(canvas, key_line);
+  if (!title || !key) return {};
+  return texts_between(canvas, title->baseline.y, key->baseline.y);
+}
+
+// A reason is shown whole, wrapped in its column inside the window, the key
+// lines below its last line; a router's reply is shown as it entered.
+TEST(LoadingGate, FailureShowsTheWholeReasonInsideTheWindow) {
+  struct Row {
+    const char* name;
+    std::string reason;
+    gfx::Point size;
+    bool from_router = false;
+  };
+  const std::string unbroken(300, 'x');
+  for (const Row& row : {Row{"300 in words", long_failure_message(300), {1024.0f, 600.0f}},
+                         Row{"300 unbroken", unbroken, {1024.0f, 600.0f}},
+                         Row{"300 at full size", long_failure_message(300), {1920.0f, 1080.0f}},
+                         Row{"2000 at full size", long_failure_message(2000), {1920.0f, 1080.0f}},
+                         Row{"router reply", long_failure_message(300), {1280.0f, 720.0f}, true}}) {
+    SCOPED_TRACE(row.name);
+    Gate g(row.from_router
+               ? ui::LoadingGateRequest{ui::gate_request::PendingHideout{
+                     session::PendingJson::finished(fail(row.reason))}}
+               : ui::LoadingGateRequest{ui::gate_request::Direct{"127.0.0.1:7000", "t", row.reason}},
+           row.size);
     g.frame();
     ASSERT_EQ(g.phase(), LoadingPhaseKind::Failed);
     const gfx::RecordingCanvas& canvas = g.harness.draw();
-    const auto& lines = g.gate->message_lines();
-    ASSERT_GE(lines.size(), 1U);
-    ASSERT_LE(lines.size(), LoadingGateScreen::kMessageLines);
+    // A failed party join's Enter leads home; its line stands where a retry's would.
+    const std::string_view key_line = row.from_router ? "Press ENTER to return to your hideout" : "Press ENTER to retry";
+    const std::vector<std::string> lines = drawn_message(canvas, key_line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(without_spaces(joined(lines)),
+              without_spaces(row.from_router ? session::bounded_display_text(row.reason) : row.reason));
     const ui::FontMeasure measure(gfx::Font::ui());
-    for (const std::string& line : lines)
-      EXPECT_LE(measure.width(line, 16), LoadingGateScreen::kMessageWidth);
+    for (const std::string& line : lines) EXPECT_LE(measure.width(line, 16), LoadingGateScreen::kMessageWidth);
     for (const auto& drawn : canvas.all<gfx::RecordingCanvas::Text>()) {
       EXPECT_GE(drawn.baseline.x, 0.0f) << drawn.text;
-      EXPECT_LE(drawn.baseline.x + measure.width(drawn.text, drawn.size), 1280.0f) << drawn.text;
+      EXPECT_LE(drawn.baseline.x + measure.width(drawn.text, drawn.size), row.size.x) << drawn.text;
+      EXPECT_GT(drawn.baseline.y, static_cast<float>(drawn.size)) << drawn.text;
+      EXPECT_LT(drawn.baseline.y, row.size.y) << drawn.text;
     }
-    // A failed party join's Enter leads home; its line stands where a retry's would.
-    const auto retry = find_text(canvas, "Press ENTER to return to your hideout");
-    ASSERT_TRUE(retry.has_value());
-    EXPECT_FLOAT_EQ(retry->baseline.y, 360.0f + 50.0f + 20.0f * static_cast<float>(lines.size() - 1));
+    const auto last = find_text(canvas, lines.back());
+    const auto key = find_text(canvas, key_line);
+    const auto escape = find_text(canvas, "Press ESC to return to main menu");
+    ASSERT_TRUE(last && key && escape);
+    EXPECT_FLOAT_EQ(key->baseline.y, last->baseline.y + 40.0f);
+    EXPECT_FLOAT_EQ(escape->baseline.y, last->baseline.y + 70.0f);
   }
+}
+
+// A reason longer than the window holds shows a page of its lines with a
+// scroll bar; Down moves it a line, the wheel three, and its last page ends
+// the reason.
+TEST(LoadingGate, ReasonLongerThanTheWindowScrollsToItsEnd) {
+  const std::string reason = long_failure_message(2000);
+  Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t", reason}, {1024.0f, 600.0f});
+  g.frame();
+  std::vector<std::string> page = drawn_message(g.harness.draw(), "Press ENTER to retry");
+  const std::vector<gfx::Region> lists = regions_of(g.harness.draw(), gfx::RegionKind::List);
+  ASSERT_EQ(lists.size(), 1U);
+  EXPECT_GT(lists[0].hidden, 0U);
+  ASSERT_GT(page.size(), 3U);
+  std::vector<std::string> seen = page;
+  for (int step = 0; step < 200; ++step) {
+    g.frame(FrameInput::press({gfx::Key::Down}));
+    const std::vector<std::string> next = drawn_message(g.harness.draw(), "Press ENTER to retry");
+    ASSERT_EQ(next.size(), page.size());
+    if (next == page) break;
+    EXPECT_TRUE(std::equal(next.begin(), next.end() - 1, page.begin() + 1));
+    seen.push_back(next.back());
+    page = next;
+  }
+  EXPECT_EQ(without_spaces(joined(seen)), without_spaces(reason));
+  FrameInput wheel;
+  wheel.wheel = 1.0f;
+  g.frame(wheel);
+  const std::vector<std::string> back = drawn_message(g.harness.draw(), "Press ENTER to retry");
+  ASSERT_FALSE(back.empty());
+  EXPECT_EQ(back.front(), seen[seen.size() - page.size() - 3]);
 }
 
 TEST(LoadingGate, ConnectingIsRecordedOnEveryEntry) {

@@ -39,6 +39,42 @@ inline std::optional<gfx::RecordingCanvas::Text> find_text(const gfx::RecordingC
   return std::nullopt;
 }
 
+// The characters of `text` other than spaces: the lines of a wrapped text,
+// joined, give the text back so, whichever spaces the wrap took.
+inline std::string without_spaces(std::string_view text) {
+  std::string kept;
+  for (const char c : text) {
+    if (c != ' ') kept.push_back(c);
+  }
+  return kept;
+}
+
+// The texts drawn with their baselines strictly between `above` and `below`,
+// in drawing order.
+inline std::vector<std::string> texts_between(const gfx::RecordingCanvas& canvas, float above, float below) {
+  std::vector<std::string> texts;
+  for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
+    if (text.baseline.y > above && text.baseline.y < below) texts.push_back(text.text);
+  }
+  return texts;
+}
+
+inline std::string joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line;
+  return all;
+}
+
+// The rectangles of the regions of `kind` the recording noted, in order, with
+// their hidden counts.
+inline std::vector<gfx::Region> regions_of(const gfx::RecordingCanvas& canvas, gfx::RegionKind kind) {
+  std::vector<gfx::Region> found;
+  for (const auto& mark : canvas.region_marks()) {
+    if (mark.region && mark.region->kind == kind) found.push_back(*mark.region);
+  }
+  return found;
+}
+
 // The phases the connection telemetry saw entered, in order.
 inline std::vector<std::string> phases_entered(const log::CaptureSink& sink) {
   std::vector<std::string> phases;

@@ -16,7 +16,9 @@
 #include "ferrow/shared/proto/item_view.hpp"
 #include "ferrow/test_support/mission_fixtures.hpp"
 
+#include "match_flow_fixtures.hpp"
 #include "station_test_support.hpp"
+#include "ferrow/ui/text_fit.hpp"
 #include "ferrow/renderer/icons/icon_sheet.hpp"
 
 namespace ferrow::test {
@@ -67,6 +69,46 @@ bool tooltip_drawn(const Canvas& canvas) {
   return std::any_of(fills.begin(), fills.end(), [](const auto& f) { return f.color == kTooltipFill; });
 }
 
+// A name wider than its room under the tile takes a second line before it is
+// cut, and the section's rows stand apart by that line more; a section whose
+// names fit keeps its pitch.
+TEST(MissionRewards, ANameTooWideForItsRoomTakesASecondLineBeforeACut) {
+  struct Row {
+    std::string name;
+    std::size_t lines;
+    bool whole;
+  };
+  std::string longest;
+  for (int i = 0; i < 10; ++i) longest += "Plating ";
+  // Two tiles a row apart, each with 156 px for its name.
+  for (const Row& row : {Row{"Viper Frame", 1, true}, Row{"Reinforced Composite Plating Mk II", 2, true},
+                         Row{"Blueprint: Weapon Cleaning Kit Schematics", 2, true}, Row{longest, 2, false}}) {
+    SCOPED_TRACE(row.name);
+    const auto drawn = draw({blueprint_reward(row.name), blueprint_reward("Viper Frame")}, 160.0f);
+    const std::vector<gfx::Rect> placed = tiles(drawn->canvas);
+    ASSERT_EQ(placed.size(), 2U);
+    const float more = 13.0f * static_cast<float>(row.lines - 1);
+    EXPECT_FLOAT_EQ(placed[1].y - placed[0].y, 66.0f + more);
+    EXPECT_FLOAT_EQ(drawn->next, placed[1].y + 70.0f + more);
+    std::vector<std::string> lines;
+    for (const auto& text : drawn->canvas.all<Canvas::Text>()) {
+      if (text.baseline.x == placed[0].x && text.baseline.y > placed[0].y + 40.0f && text.baseline.y < placed[1].y)
+        lines.push_back(text.text);
+    }
+    ASSERT_EQ(lines.size(), row.lines);
+    std::string all;
+    for (const std::string& line : lines) {
+      EXPECT_LE(ui::FontMeasure(gfx::Font::ui()).width(line, 11), 156.0f) << line;
+      all += line;
+    }
+    if (row.whole) {
+      EXPECT_EQ(without_spaces(all), without_spaces(row.name));
+    } else {
+      EXPECT_TRUE(lines.back().ends_with("...")) << lines.back();
+    }
+  }
+}
+
 TEST(MissionRewards, AnEmptyListDrawsTitleRuleAndNoneAndTheNextSectionStarts64Lower) {
   const auto drawn = draw({}, 300.0f);
   const auto title = drawn_text(drawn->canvas, "Rewards");
@@ -83,15 +125,16 @@ TEST(MissionRewards, AnEmptyListDrawsTitleRuleAndNoneAndTheNextSectionStarts64Lo
 
 TEST(MissionRewards, TilesWrapWhenTheNextOrItsNameWouldPassTheWidthAndNamesNeverMeet) {
   // 300 px hold three tiles of at least 84 px with their names: they share
-  // the width, 100 px each.
+  // the width, 100 px each. The names take two lines each, so the rows stand
+  // a line further apart.
   const std::vector<proto::Reward> four(4, blueprint_reward("Reinforced Composite Plating"));
   const auto drawn = draw(four, 300.0f);
   const std::vector<gfx::Rect> expected{{kX, kY + 38.0f, 40.0f, 40.0f},
                                         {kX + 100.0f, kY + 38.0f, 40.0f, 40.0f},
                                         {kX + 200.0f, kY + 38.0f, 40.0f, 40.0f},
-                                        {kX, kY + 38.0f + 66.0f, 40.0f, 40.0f}};
+                                        {kX, kY + 38.0f + 66.0f + 13.0f, 40.0f, 40.0f}};
   EXPECT_EQ(tiles(drawn->canvas), expected);
-  EXPECT_EQ(drawn->next, kY + 38.0f + 66.0f + 70.0f);
+  EXPECT_EQ(drawn->next, kY + 38.0f + 66.0f + 13.0f + 70.0f + 13.0f);
   EXPECT_EQ(reward_tile_origin(3, 4, kX, kY, 300.0f), (gfx::Point{kX, kY + 104.0f}));
   const gfx::Font font = gfx::Font::ui();
   std::size_t names = 0;
@@ -102,7 +145,7 @@ TEST(MissionRewards, TilesWrapWhenTheNextOrItsNameWouldPassTheWidthAndNamesNever
     EXPECT_LT(right, text.baseline.x + 100.0f) << text.text;
     EXPECT_LE(right, kX + 300.0f) << text.text;
   }
-  EXPECT_EQ(names, 4u);
+  EXPECT_EQ(names, 8u);
   // Narrower than a name: one tile a row, its name cut to the width.
   const auto narrow = draw(four, 60.0f);
   EXPECT_EQ(tiles(narrow->canvas).size(), 4u);

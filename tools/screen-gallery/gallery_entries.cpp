@@ -155,18 +155,19 @@ constexpr std::array<std::string_view, 7> kRecyclerFixtures{"items-40", "loading
                                                             "pending",  "result",  "message"};
 constexpr std::array<std::string_view, 7> kCargoPadFixtures{"", "dragging", "loading", "empty-pod", "full",
                                                             "over-weight", "full-inventory"};
-constexpr std::array<std::string_view, 8> kLoadingGateFixtures{"failed",        "resolving",     "retrying",
-                                                               "connecting",    "loading-world", "synchronizing",
-                                                               "ready",         "failed-long"};
-constexpr std::array<std::string_view, 2> kIntroConnectFixtures{"failed", "requesting"};
+constexpr std::array<std::string_view, 10> kLoadingGateFixtures{
+    "failed", "resolving",   "retrying",   "connecting", "loading-world", "synchronizing",
+    "ready",  "failed-long", "failed-300", "failed-2000"};
+constexpr std::array<std::string_view, 4> kIntroConnectFixtures{"failed", "requesting", "failed-300",
+                                                                "failed-2000"};
 constexpr std::array<std::string_view, 2> kTutorialChoiceFixtures{"standard", "accelerated"};
 constexpr std::array<std::string_view, 8> kCraftingBenchFixtures{"fabricate-40", "failure", "scan",   "scan-60",
                                                                  "read-only",    "repair",  "modify", "modify-40"};
 constexpr std::array<std::string_view, 5> kMissionsFixtures{"scrolled", "ready", "tracker", "four-rewards",
                                                             "reward-wrap"};
-constexpr std::array<std::string_view, 9> kExpeditionLaunchFixtures{
-    "locations", "empty", "entries-10", "entries-300", "loadout", "awaiting-starter", "awaiting-custom",
-    "failed",    "awaiting-party"};
+constexpr std::array<std::string_view, 11> kExpeditionLaunchFixtures{
+    "locations", "empty",      "entries-10",  "entries-300",   "loadout", "awaiting-starter", "awaiting-custom",
+    "failed",    "failed-300", "failed-2000", "awaiting-party"};
 constexpr std::array<std::string_view, 3> kDropPickerFixtures{"regions-3", "region-2", "regions-12"};
 constexpr std::array<std::string_view, 4> kPartyReadyFixtures{"member-3", "member-1", "leader-3", "leader-8"};
 constexpr std::array<std::string_view, 2> kPauseMenuFixtures{"standard", "no-exit"};
@@ -179,7 +180,8 @@ constexpr std::array<std::string_view, 8> kSocialFixtures{"party-leader", "party
 constexpr std::array<std::string_view, 3> kRecapFixtures{"3", "0", "40"};
 constexpr std::array<std::string_view, 4> kExtractionFixtures{"3", "0", "40", "guest"};
 constexpr std::array<std::string_view, 3> kUpgradeFixtures{"idle", "pending", "failed"};
-constexpr std::array<std::string_view, 3> kAccountSettingsFixtures{"display-name", "none", "password"};
+constexpr std::array<std::string_view, 5> kAccountSettingsFixtures{"display-name", "none", "password", "error-300",
+                                                                   "error-2000"};
 constexpr std::array<std::string_view, 5> kDialogsFixtures{"", "long-message", "longest-message",
                                                           "longest-message-end", "confirm"};
 constexpr std::array<std::string_view, 11> kInventoryFixtures{

@@ -19,7 +19,7 @@ namespace {
 constexpr gfx::Color kMissionsBackground = gfx::Color::from_rgba8(12, 14, 20);
 
 // Nine rewards of every kind, wrapping in a section 300 px wide: three rows
-// of three.
+// of three, a name of two lines among them.
 std::vector<proto::Reward> wrapping_rewards() {
   return {test::item_reward({{ItemKindTag::AmmoLightKinetic, 30}}),
           test::item_reward({{ItemKindTag::Scrap, 5}, {ItemKindTag::AlloyPlating, 2}}),
@@ -35,12 +35,13 @@ std::vector<proto::Reward> wrapping_rewards() {
 bool draw_reward_wrap(gfx::Canvas& canvas, gfx::Point size) {
   constexpr float kWidth = 300.0f;
   constexpr float kRight = 310.0f;
-  constexpr float kBottom = 250.0f;
+  constexpr float kBottom = 290.0f;  // the section's three rows of names of two lines, and a margin
   const float x = size.x - kRight;
   const float y = size.y - kBottom;
   const std::vector<proto::Reward> rewards = wrapping_rewards();
-  const gfx::Point last = screens::reward_tile_origin(rewards.size() - 1, rewards.size(), x, y, kWidth);
   const gfx::Font font = gfx::Font::ui();
+  const gfx::Point last = screens::reward_tile_origin(rewards.size() - 1, rewards.size(), x, y, kWidth,
+                                                      screens::reward_row_pitch(font, rewards, kWidth));
   const screens::RewardDrawContext ctx{.canvas = canvas,
                                        .font = font,
                                        .icon_sheet = gallery_icon_sheet(),

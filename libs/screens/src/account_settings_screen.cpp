@@ -13,7 +13,9 @@
 #include "ferrow/session/account/service_request.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/utf8_text.hpp"
+#include "ferrow/ui/clipped_list.hpp"
 #include "ferrow/ui/key_query.hpp"
+#include "ferrow/ui/scrolled_text.hpp"
 #include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_action.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
@@ -49,6 +51,10 @@ constexpr float kPasswordLabelTop = 258.0f;
 constexpr std::uint16_t kAccountSettingsLabelSize = 12;
 constexpr std::uint16_t kEntrySize = 16;
 constexpr std::uint16_t kAccountSettingsStatusSize = 11;
+// A status of more lines makes the panel taller by theirs, down to this far
+// inside the window; one longer still scrolls.
+constexpr float kStatusLineStep = 14.0f;
+constexpr float kAccountSettingsMargin = 20.0f;
 constexpr std::size_t kShownUrlBytes = 55;
 
 constexpr gfx::Color kLabel = gfx::Color::from_rgba8(200, 200, 212);
@@ -61,11 +67,16 @@ constexpr gfx::Color kPendingColour = gfx::Color::from_rgba8(230, 200, 50);
 constexpr gfx::Color kSuccessColour = gfx::Color::from_rgba8(80, 220, 100);
 constexpr gfx::Color kErrorColour = gfx::Color::from_rgba8(200, 80, 80);
 
-ui::PanelSpec account_settings_panel_spec() {
+// The height a status of `lines` lines adds to the panel.
+float status_growth(std::size_t lines) {
+  return kStatusLineStep * static_cast<float>(std::max<std::size_t>(lines, 1) - 1);
+}
+
+ui::PanelSpec account_settings_panel_spec(std::size_t status_lines) {
   ui::PanelSpec spec;
   spec.title = "ACCOUNT SETTINGS";
   spec.design_width = kAccountSettingsPanelWidth;
-  spec.design_height = kAccountSettingsPanelHeight;
+  spec.design_height = kAccountSettingsPanelHeight + status_growth(status_lines);
   spec.close_button = true;
   return spec;
 }
@@ -111,9 +122,11 @@ AccountSettingsScreen::AccountSettingsScreen(std::string auth_url, std::string a
       set_password_button_(make_account_settings_button("SET PASSWORD", ui::ButtonStyle::Green)),
       close_button_(make_account_settings_button("CLOSE", ui::ButtonStyle::Grey)) {}
 
-SettingsLayout AccountSettingsScreen::layout(gfx::Point screen, gfx::Point pointer, bool left_pressed) {
+SettingsLayout AccountSettingsScreen::layout(gfx::Point screen, gfx::Point pointer, bool left_pressed,
+                                             std::size_t status_lines) {
   SettingsLayout l;
-  l.panel = ui::layout_panel(account_settings_panel_spec(), screen, pointer, left_pressed);
+  const float growth = status_growth(status_lines);
+  l.panel = ui::layout_panel(account_settings_panel_spec(status_lines), screen, pointer, left_pressed);
   const float px = l.panel.rect.x;
   const float py = l.panel.rect.y;
   const float w = l.panel.rect.w;
@@ -123,11 +136,36 @@ SettingsLayout AccountSettingsScreen::layout(gfx::Point screen, gfx::Point point
   l.save = {px + kAccountSettingsInset, py + kSaveTop, half, kAccountSettingsButtonHeight};
   l.link = {px + kAccountSettingsInset, py + kLinkTop, wide, kAccountSettingsButtonHeight};
   l.set_password = {px + kAccountSettingsInset, py + kSetPasswordTop, half, kAccountSettingsButtonHeight};
-  const float close_y = py + std::max(h - kCloseFromBottom, kCloseLowest);
+  const float close_y = py + std::max(h - kCloseFromBottom, kCloseLowest + growth);
   l.close = {px + kAccountSettingsInset, close_y, wide, kAccountSettingsButtonHeight};
   l.name_area = {px + kAccountSettingsInset, py + kNameBoxTop, wide, kBoxHeight};
   l.password_area = {px + kAccountSettingsInset, py + kPasswordBoxTop, wide, kBoxHeight};
-  l.status_y = close_y - kStatusAboveClose;
+  l.status_y = close_y - kStatusAboveClose - growth;
+  return l;
+}
+
+std::pair<std::string, gfx::Color> AccountSettingsScreen::status_line() const {
+  if (const auto* pending = std::get_if<ss::Pending>(&status_))
+    return {fmt::format("{}... {}", session::account::settings_tag(pending->request), spinner_frame(clock_)),
+            kPendingColour};
+  if (const auto* success = std::get_if<ss::Success>(&status_)) return {success->message, kSuccessColour};
+  if (const auto* error = std::get_if<ss::Error>(&status_)) return {error->message, kErrorColour};
+  return {};
+}
+
+SettingsLayout AccountSettingsScreen::placed(const gfx::Font& font, gfx::Point screen, gfx::Point pointer,
+                                             bool left_pressed) const {
+  auto [line, colour] = status_line();
+  const ui::TextColumn column{kAccountSettingsStatusSize, kStatusLineStep, colour, false};
+  // The status wraps to the content's width, the scroll bar's strip left at its right.
+  const float width = std::max(layout(screen).panel.content.w - ui::kListCueWidth, 0.0f);
+  std::vector<std::string> lines;
+  if (!line.empty()) lines = ui::wrap_text_breaking_words(ui::FontMeasure(font), line, column.size, width);
+  const std::size_t fit = ui::lines_within(
+      screen.y - 2.0f * kAccountSettingsMargin - kAccountSettingsPanelHeight, column.line_height);
+  SettingsLayout l = layout(screen, pointer, left_pressed, std::min(lines.size(), fit));
+  const std::size_t first = line == scrolled_status_ ? status_first_ : 0;
+  l.status = ui::place_text_lines(std::move(lines), font, column, l.panel.content.x, width, l.status_y, fit, first);
   return l;
 }
 
@@ -255,7 +293,11 @@ ui::ScreenTransition AccountSettingsScreen::update(ui::ScreenContext& ctx, float
   take_reply(ctx);
   const gfx::TextInput& input = ctx.input();
   const gfx::Point pointer{input.pointer_x, input.pointer_y};
-  const SettingsLayout l = layout({input.screen_w, input.screen_h}, pointer, input.left_pressed);
+  const SettingsLayout l = placed(gfx::Font::ui(), {input.screen_w, input.screen_h}, pointer, input.left_pressed);
+  if (const std::ptrdiff_t lines = ui::scroll_request(input); lines != 0 && l.status.scrolls()) {
+    status_first_ = l.status.scrolled(lines);
+    scrolled_status_ = status_line().first;
+  }
   lay_out_buttons(l, pointer);
   if (l.panel.close_clicked || close_requested_) return ui::screen_transition::Pop{};
   if (std::holds_alternative<ss::Pending>(status_)) return ui::screen_transition::None{};
@@ -331,9 +373,9 @@ void AccountSettingsScreen::draw(ui::DrawContext& ctx) {
   gfx::Canvas& canvas = ctx.canvas;
   const gfx::Font font = ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
   const gfx::Point screen = ctx.ui != nullptr ? ctx.ui->screen_size() : canvas.surface_size();
+  const SettingsLayout l = placed(font, screen);
   const ui::PanelLayout panel =
-      ui::draw_panel(canvas, font, account_settings_panel_spec(), screen, {}, false);
-  const SettingsLayout l = layout(screen);
+      ui::draw_panel(canvas, font, account_settings_panel_spec(l.status.shown), screen, {}, false);
   const float py = panel.rect.y;
   const float cx = panel.content.x;
   const float cw = panel.content.w;
@@ -342,9 +384,9 @@ void AccountSettingsScreen::draw(ui::DrawContext& ctx) {
   draw_entry(canvas, font, {cx, py + kNameBoxTop, cw, kBoxHeight}, display_name_, {},
              focus_ == SettingsFocus::DisplayName, false);
   const auto draw_at = [&](const ui::Button& button, const gfx::Rect& rect) {
-    ui::Button placed = button;
-    placed.rect = rect;
-    ui::draw_button(canvas, font, placed);
+    ui::Button placed_button = button;
+    placed_button.rect = rect;
+    ui::draw_button(canvas, font, placed_button);
   };
   if (focus_ == SettingsFocus::DisplayName) draw_at(save_button_, l.save);
   canvas.draw_text("Linked Accounts", {cx, py + kLinkedLabelTop}, font, kAccountSettingsLabelSize, kLabel);
@@ -358,26 +400,8 @@ void AccountSettingsScreen::draw(ui::DrawContext& ctx) {
              in_passwords && confirm_focused_, true);
   if (in_passwords) draw_at(set_password_button_, l.set_password);
   draw_at(close_button_, l.close);
-
-  std::string line;
-  gfx::Color colour = kPendingColour;
-  if (const auto* pending = std::get_if<ss::Pending>(&status_)) {
-    line = fmt::format("{}... {}", session::account::settings_tag(pending->request), spinner_frame(clock_));
-  } else if (const auto* success = std::get_if<ss::Success>(&status_)) {
-    line = success->message;
-    colour = kSuccessColour;
-  } else if (const auto* error = std::get_if<ss::Error>(&status_)) {
-    line = error->message;
-    colour = kErrorColour;
-  }
-  if (line.empty()) return;
-  const float width = std::max(cw, 0.0f);
-  if (line != fitted_source_ || width != fitted_width_) {
-    fitted_source_ = line;
-    fitted_width_ = width;
-    fitted_status_ = ui::truncate_to_width(font, line, width, kAccountSettingsStatusSize);
-  }
-  canvas.draw_text(fitted_status_, {cx, l.status_y}, font, kAccountSettingsStatusSize, colour);
+  ui::draw_scrolled_text(canvas, font, l.status,
+                         {kAccountSettingsStatusSize, kStatusLineStep, status_line().second, false});
 }
 
 }  // namespace ferrow::screens

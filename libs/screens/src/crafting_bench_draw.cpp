@@ -30,6 +30,8 @@ constexpr float kBlueprintNameLeft = 22.0f;
 constexpr float kBlueprintNameWidth = 200.0f;
 constexpr float kLabelRight = 5.0f;    // a row's status ends this far inside it
 constexpr float kNameLabelGap = 8.0f;  // between a blueprint's name and its status
+constexpr std::size_t kBlueprintNameLines = 2;
+constexpr float kBlueprintLineStep = 18.0f;
 constexpr float kBenchLoadingSize = 20.0f;
 
 // Materials and outputs go by the names the player knows them by.
@@ -213,6 +215,15 @@ void CraftingBenchScreen::draw_recipe_detail(ui::DrawContext& ctx, const gfx::Re
 
 // ---- SCAN ----
 
+std::vector<std::string> CraftingBenchScreen::blueprint_name_lines(const gfx::Font& font,
+                                                                   const proto::BlueprintEntry& entry) {
+  // The name ends a gap short of the status at the row's right.
+  const std::string_view label = proto::blueprint_status_label(entry);
+  const float label_left = kListWidth - kLabelRight - gfx::measure_text(label, font, ui::text_pixel_size(12.0f)).width;
+  const float room = std::max(std::min(kBlueprintNameWidth, label_left - kNameLabelGap - kBlueprintNameLeft), 0.0f);
+  return ui::wrap_text_within(ui::FontMeasure(font), entry.name, 16.0f, room, kBlueprintNameLines);
+}
+
 void CraftingBenchScreen::draw_scan(ui::DrawContext& ctx, const gfx::Rect& panel) const {
   const Pen pen{ctx.canvas, draw_font(ctx)};
   const float t = panel.y + kContentTop;
@@ -239,15 +250,16 @@ void CraftingBenchScreen::draw_scan(ui::DrawContext& ctx, const gfx::Rect& panel
       if (selected) ctx.canvas.draw_rect(row.rect, kRowHighlight);
       ctx.canvas.draw_polygon({row.rect.x + kBenchDotLeft, row.rect.y + kDotDown}, kBenchDotSides,
                               kBenchDotRadius, 0.0f, entry.scanned ? kDim : kGold);
-      // The name ends a gap short of the status at the row's right.
       const std::string_view label = proto::blueprint_status_label(entry);
       const float label_x = row.rect.x + row.rect.w - kLabelRight - pen.width(label, 12.0f);
-      const float name_x = row.rect.x + kBlueprintNameLeft;
-      pen.fitted(entry.name, name_x, row.rect.y + kTextDown, 16.0f,
-                 std::min(kBlueprintNameWidth, label_x - kNameLabelGap - name_x),
+      float baseline = row.rect.y + kTextDown;
+      for (const std::string& line : blueprint_name_lines(pen.font, entry)) {
+        pen.text(line, row.rect.x + kBlueprintNameLeft, baseline, 16.0f,
                  selected        ? kGold
                  : entry.scanned ? kDim
                                  : kWhite);
+        baseline += kBlueprintLineStep;
+      }
       pen.text(label, label_x, row.rect.y + kTextDown, 12.0f, entry.scanned ? kDim : kGold);
     }
   }

@@ -10,6 +10,7 @@
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/crafting_view.hpp"
+#include "ferrow/ui/scrolled_text.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
 #include "crafting_bench_layout.hpp"
@@ -22,7 +23,6 @@ namespace bench = screens::bench_layout;
 constexpr std::string_view kCraftTimeoutText = "No answer from the bench. Try again.";
 constexpr std::string_view kScanCancelledText = "Scan cancelled: {} moved";
 // Lines a dialog's message moves per notch of the wheel.
-constexpr std::ptrdiff_t kDialogWheelLines = 3;
 
 ui::Button bench_button(std::string_view label, ui::ButtonStyle style) {
   ui::Button button;
@@ -224,12 +224,7 @@ bool CraftingBenchScreen::handle_dialog_press(const ui::ScreenContext& ctx, cons
 }
 
 void CraftingBenchScreen::scroll_dialog(const ui::ScreenContext& ctx, const gfx::Rect& panel) {
-  const gfx::TextInput& input = ctx.input();
-  std::ptrdiff_t lines = 0;
-  if (const std::optional<float> vertical = arrow_vertical(input)) lines += *vertical > 0.0f ? 1 : -1;
-  if (std::isfinite(input.wheel) && std::fabs(input.wheel) >= ui::kWheelThreshold) {
-    lines += input.wheel > 0.0f ? -kDialogWheelLines : kDialogWheelLines;
-  }
+  const std::ptrdiff_t lines = ui::scroll_request(ctx.input());
   if (lines != 0) dialog_->scroll_lines(dialog_->layout(gfx::Font::ui(), panel), lines);
 }
 
@@ -287,7 +282,7 @@ void CraftingBenchScreen::rebuild_rows(const gfx::Rect& panel) {
   const ListCursor::Range range = list->visible_rows();
   for (std::size_t row = range.first; row < range.end; ++row) {
     const gfx::Rect rect{panel.x + bench::kSide, top + list->row_offset(row) - bench::kRowRise,
-                         bench::kListWidth, kRowHeight};
+                         bench::kListWidth, list->row_height};
     if (rect.y + rect.h > bottom) break;  // a small window: the rows stop above the bottom rule
     row_rects_.push_back({row, rect});
   }

@@ -99,9 +99,16 @@ void CraftingBenchScreen::apply_blueprints(const proto::BlueprintScanState& stat
   show_tab(BenchTab::Scan);
   blueprints_ = state;
   std::size_t rows = 0;
+  // The rows grow for a name of two lines: all of them, so the list keeps one pitch.
+  bool tall = false;
   if (auto* list = std::get_if<proto::blueprint_scan::Blueprints>(&*blueprints_)) {
     rows = list->value.size();
+    const gfx::Font font = gfx::Font::ui();
+    tall = std::any_of(list->value.begin(), list->value.end(), [&](const proto::BlueprintEntry& entry) {
+      return blueprint_name_lines(font, entry).size() > 1;
+    });
   }
+  blueprint_list_.row_height = tall ? kTallRowHeight : kRowHeight;
   select_row(blueprint_list_, rows, blueprint_list_.selected);
 }
 

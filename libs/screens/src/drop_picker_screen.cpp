@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -49,6 +51,8 @@ constexpr float kDropPickerOutline = 2.0f;
 constexpr float kDropPickerLabelSize = 22.0f;
 constexpr float kDropPickerLabelX = 14.0f;
 constexpr float kLabelBelowMiddle = 8.0f;
+constexpr std::size_t kLabelLines = 2;
+constexpr float kLabelLineStep = 22.0f;
 
 constexpr Color kChosenFill{0.078f, 0.157f, 0.216f, 0.8f};
 using palette::kCyan;
@@ -240,10 +244,17 @@ void DropPickerScreen::draw(ui::DrawContext& ctx) {
     const std::string_view label =
         i == 0 ? (default_label_.empty() ? proto::kMapDefaultLabel : std::string_view(default_label_))
                : std::string_view(regions_[i - 1].name);
-    const std::string fitted =
-        ui::truncate_to_width(font, label, rect.w - 2.0f * kDropPickerLabelX, kDropPickerLabelSize);
-    ctx.canvas.draw_text(fitted, {rect.x + kDropPickerLabelX, rect.y + rect.h / 2.0f + kLabelBelowMiddle},
-                         font, ui::text_pixel_size(kDropPickerLabelSize), chosen ? kCyan : kWhite);
+    // A name too wide for the option takes a second line, about the same
+    // middle, before it is cut.
+    const std::vector<std::string> lines = ui::wrap_text_within(
+        ui::FontMeasure(font), label, kDropPickerLabelSize, rect.w - 2.0f * kDropPickerLabelX, kLabelLines);
+    float baseline = rect.y + rect.h / 2.0f + kLabelBelowMiddle -
+                     kLabelLineStep * static_cast<float>(lines.size() - 1) / 2.0f;
+    for (const std::string& line : lines) {
+      ctx.canvas.draw_text(line, {rect.x + kDropPickerLabelX, baseline}, font,
+                           ui::text_pixel_size(kDropPickerLabelSize), chosen ? kCyan : kWhite);
+      baseline += kLabelLineStep;
+    }
   });
   ui::draw_button(ctx.canvas, font, confirm_);
   ui::draw_button(ctx.canvas, font, back_);

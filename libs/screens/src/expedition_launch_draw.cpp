@@ -9,6 +9,7 @@
 #include "ferrow/screens/expedition_launch_screen.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
 #include "ferrow/ui/clipped_list.hpp"
+#include "ferrow/ui/scrolled_text.hpp"
 #include "ferrow/ui/text_fit.hpp"
 
 #include "palette.hpp"
@@ -61,12 +62,16 @@ constexpr float kFooterX = 50.0f;
 constexpr float kFooterAbove = 30.0f;
 constexpr float kLoadoutTop = ExpeditionLaunchScreen::kLoadoutTop;
 // The failure box, from the panel's bottom, and its two lines from its top.
+// A reason of more lines makes the box taller, up to the Standard Issue card;
+// one longer still scrolls.
 constexpr float kFailureBoxAbove = 100.0f;
 constexpr float kFailureBoxHeight = 50.0f;
 constexpr float kFailureBoxInset = 40.0f;
 constexpr float kFailureTextInset = 15.0f;
 constexpr float kFailureTitleDrop = 18.0f;
 constexpr float kFailureReasonDrop = 38.0f;
+constexpr float kFailureLineStep = 17.0f;
+constexpr float kFailureBelowCards = 10.0f;
 constexpr float kHeadingGap = 45.0f;
 
 void launch_text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view line, float x, float y,
@@ -86,6 +91,35 @@ void card(gfx::Canvas& canvas, const gfx::Rect& rect, Color fill, Color outline,
 }
 
 }  // namespace
+
+ui::TextColumn ExpeditionLaunchScreen::failure_column() {
+  return {kLaunchFailureSize, kFailureLineStep, kLight, false};
+}
+
+ExpeditionLaunchScreen::FailurePlace ExpeditionLaunchScreen::failure_place(const ui::PanelLayout& layout,
+                                                                           const gfx::Font& font) const {
+  const gfx::Rect& panel = layout.rect;
+  const float left = panel.x + kFailureBoxInset;
+  const float width = panel.w - 2.0f * kFailureBoxInset;
+  const float bottom = panel.y + panel.h - kFailureBoxAbove + kFailureBoxHeight;
+  // The reason's column leaves the scroll bar's strip inside the box.
+  const float text_width = std::max(width - 2.0f * kFailureTextInset - ui::kListCueWidth, 0.0f);
+  const ui::TextColumn column = failure_column();
+  std::vector<std::string> lines = ui::wrap_text_breaking_words(
+      ui::FontMeasure(font), failure_text_.value_or(std::string()), column.size, text_width);
+  // The box may rise to just under the Standard Issue card.
+  const gfx::Rect cards = loadout_card(layout, 1);
+  const float tallest = std::max(bottom - (cards.y + cards.h + kFailureBelowCards), kFailureBoxHeight);
+  const std::size_t fit = ui::lines_within(tallest - kFailureBoxHeight, column.line_height);
+  const std::size_t shown = std::min(lines.size(), fit);
+  const float height =
+      kFailureBoxHeight + column.line_height * static_cast<float>(std::max<std::size_t>(shown, 1) - 1);
+  FailurePlace place;
+  place.box = {left, bottom - height, width, height};
+  place.reason = ui::place_text_lines(std::move(lines), font, column, left + kFailureTextInset, text_width,
+                                      place.box.y + kFailureReasonDrop, fit, failure_first_);
+  return place;
+}
 
 void ExpeditionLaunchScreen::draw(ui::DrawContext& ctx) {
   const gfx::Font font = draw_font(ctx);
@@ -192,7 +226,6 @@ void ExpeditionLaunchScreen::draw_loadout_panel(ui::DrawContext& ctx, const gfx:
   const float cy = layout.content.y + kLoadoutTop;
   const float px = layout.rect.x;
   const float py = layout.rect.y;
-  const float pw = layout.rect.w;
   const float ph = layout.rect.h;
   const bool choosing = step_ == LaunchStep::SelectLoadout;
   const auto title_colour = [&](bool is_available, LaunchStep awaiting) {
@@ -245,16 +278,11 @@ void ExpeditionLaunchScreen::draw_loadout_panel(ui::DrawContext& ctx, const gfx:
   }
   std::string_view footer = "Preparing loadout...";
   if (step_ == LaunchStep::LoadoutFailed) {
-    // Both lines lie inside the box, under its top border.
-    const gfx::Rect box{px + kFailureBoxInset, py + ph - kFailureBoxAbove, pw - 2.0f * kFailureBoxInset,
-                        kFailureBoxHeight};
-    card(canvas, box, kFailureFill, kWarning, kLaunchIdleOutline);
-    const float text_x = box.x + kFailureTextInset;
-    launch_text(canvas, font, "Loadout Failed:", text_x, box.y + kFailureTitleDrop, kLaunchSmallSize,
+    const FailurePlace place = failure_place(layout, font);
+    card(canvas, place.box, kFailureFill, kWarning, kLaunchIdleOutline);
+    launch_text(canvas, font, "Loadout Failed:", place.reason.x, place.box.y + kFailureTitleDrop, kLaunchSmallSize,
                 kWarning);
-    const std::string reason = ui::truncate_to_width(font, failure_text_.value_or(std::string()),
-                                                     box.w - 2.0f * kFailureTextInset, kLaunchFailureSize);
-    launch_text(canvas, font, reason, text_x, box.y + kFailureReasonDrop, kLaunchFailureSize, kLight);
+    ui::draw_scrolled_text(canvas, font, place.reason, failure_column());
     footer = "Returning to selection...";
   } else if (choosing) {
     footer = "Click to select  |  ESC to cancel";

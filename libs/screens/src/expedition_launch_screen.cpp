@@ -422,6 +422,16 @@ ui::ScreenTransition ExpeditionLaunchScreen::launch(ui::ScreenContext& ctx) {
   return ui::screen_transition::None{};
 }
 
+void ExpeditionLaunchScreen::scroll_failure(const ui::ScreenContext& ctx) {
+  const std::ptrdiff_t lines = ui::scroll_request(ctx.input());
+  if (lines == 0) return;
+  const std::size_t first = failure_place(loadout_layout(frame_screen_size(ctx)), gfx::Font::ui()).reason.scrolled(lines);
+  if (first == failure_first_) return;
+  failure_first_ = first;
+  // The player reads the reason: it stays its whole time from here.
+  failure_countdown_ = kFailureSeconds;
+}
+
 ui::ScreenTransition ExpeditionLaunchScreen::update(ui::ScreenContext& ctx, float dt) {
   pointer_ = frame_pointer(ctx);
   available_ = availability(ctx);
@@ -431,6 +441,7 @@ ui::ScreenTransition ExpeditionLaunchScreen::update(ui::ScreenContext& ctx, floa
   }
   flush_notice(ctx);
   if (step_ == LaunchStep::LoadoutFailed) {
+    scroll_failure(ctx);
     failure_countdown_ -= std::isfinite(dt) ? dt : 0.0f;
     if (failure_countdown_ > 0.0f) return ui::screen_transition::None{};
     failure_text_.reset();
@@ -500,6 +511,7 @@ bool ExpeditionLaunchScreen::on_client_event(const session::ClientEvent& event) 
       step_ = LaunchStep::LoadoutFailed;
       failure_text_ = failed->reason.str();
       failure_countdown_ = kFailureSeconds;
+      failure_first_ = 0;
     }
     return true;
   }

@@ -15,6 +15,7 @@
 #include "ferrow/session/link_results.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/ui/panel.hpp"
+#include "ferrow/ui/scrolled_text.hpp"
 #include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_action.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
@@ -36,6 +37,22 @@ constexpr std::uint16_t kConnectStatusSize = 24;
 constexpr std::uint16_t kConnectHintSize = 14;
 constexpr float kConnectSpinnerRate = 2.0f;
 constexpr float kMessageMargin = 40.0f;
+// The failure panel, from the window's centre: the welcome line, the title
+// and the message's first line; the button and the note below the message's
+// last line.
+constexpr float kFailedWelcomeRise = 70.0f;
+constexpr float kFailTitleRise = 30.0f;
+constexpr float kFailMessageDrop = 10.0f;
+constexpr float kFailLineStep = 20.0f;
+constexpr float kButtonBelowMessage = IntroConnectScreen::kButton.y - kFailMessageDrop;
+constexpr float kLabelBelowButtonTop = 26.0f;
+constexpr float kNoteBelowMessage = 110.0f;
+// The panel keeps this far inside the window and above the key hint at its
+// bottom; a message too long for the room left scrolls.
+constexpr float kFailMargin = 20.0f;
+constexpr float kHintRise = 40.0f;
+constexpr float kFailAbove = kFailedWelcomeRise + kConnectTextSize;
+constexpr float kFailBelow = kNoteBelowMessage + kNoteSize / 2.0f;
 constexpr std::array<std::string_view, 4> kConnectSpinner = {"|", "/", "-", "\\"};
 
 gfx::Font connect_font_of(const ui::DrawContext& ctx) {
@@ -54,10 +71,7 @@ std::string_view connect_spinner(float anim_time) {
   return kConnectSpinner[static_cast<std::size_t>(std::fmod(turns, 4.0f))];
 }
 
-gfx::Rect button_rect(float cx, float cy) {
-  const gfx::Rect& b = IntroConnectScreen::kButton;
-  return {cx + b.x, cy + b.y, b.w, b.h};
-}
+constexpr ui::TextColumn kFailColumn{kConnectTextSize, kFailLineStep, kFailMessage, true};
 
 }  // namespace
 
@@ -96,7 +110,11 @@ ui::ScreenTransition IntroConnectScreen::update(ui::ScreenContext& ctx, float dt
     ctx.actions.push_back(ui::ui_action::ConnectDirect{ticket->address, ticket->token});
     state_ = screens::intro_state::HandedOver{};
   } else if (std::holds_alternative<screens::intro_state::Failed>(state_)) {
-    on_failed_click(ctx);
+    const gfx::TextInput& input = ctx.input();
+    const IntroFailureLayout placed = failure_layout(gfx::Font::ui(), {input.screen_w, input.screen_h});
+    if (const std::ptrdiff_t lines = ui::scroll_request(input); lines != 0)
+      message_first_ = placed.message.scrolled(lines);
+    on_failed_click(ctx, placed.button);
   }
   return ui::screen_transition::None{};
 }
@@ -130,13 +148,45 @@ void IntroConnectScreen::on_reply(session::PendingJson pending, std::uint8_t att
 
 // The failure button starts the hideout path without the training zone; the
 // first click is the only one that counts.
-void IntroConnectScreen::on_failed_click(ui::ScreenContext& ctx) {
+void IntroConnectScreen::on_failed_click(ui::ScreenContext& ctx, const gfx::Rect& button) {
   const gfx::TextInput& input = ctx.input();
   if (ship_chosen_ || !input.left_pressed) return;
-  const gfx::Rect button = button_rect(input.screen_w / 2.0f, input.screen_h / 2.0f);
   if (!ui::rect_contains(button, {input.pointer_x, input.pointer_y})) return;
   ship_chosen_ = true;
   ctx.actions.push_back(ui::ui_action::StartInShip{access_token_, display_name_, router_url_, is_guest_});
+}
+
+IntroFailureLayout IntroConnectScreen::failure_layout(const gfx::Font& font, gfx::Point size) const {
+  const float cx = size.x / 2.0f;
+  const float cy = size.y / 2.0f;
+  const auto* failed = std::get_if<screens::intro_state::Failed>(&state_);
+  const float width = std::min(kMessageWidth, std::max(size.x - kMessageMargin, 0.0f));
+  std::vector<std::string> lines;
+  if (failed != nullptr)
+    lines = ui::wrap_text_breaking_words(ui::FontMeasure(font), failed->message, kFailColumn.size, width);
+  // The lines the window holds besides the rest of the panel and the hint.
+  const float bottom_room = size.y - kHintRise - kConnectHintSize - kFailMargin;
+  const std::size_t fit =
+      ui::lines_within(bottom_room - kFailMargin - kFailAbove - kFailBelow, kFailColumn.line_height);
+  const std::size_t shown = std::min(lines.size(), fit);
+  // The message runs down from under the title; the panel rises by half the
+  // further lines' height, so that it stays about the centre, or more where the
+  // hint asks, never above the window's top.
+  const float extra = kFailColumn.line_height * static_cast<float>(std::max<std::size_t>(shown, 1) - 1);
+  const float top = cy - kFailAbove;
+  const float lift = std::clamp(std::max(extra / 2.0f, cy + kFailMessageDrop + extra + kFailBelow - bottom_room),
+                                0.0f, std::max(top - kFailMargin, 0.0f));
+  IntroFailureLayout out;
+  out.welcome_y = cy - kFailedWelcomeRise - lift;
+  out.title_y = cy - kFailTitleRise - lift;
+  out.message =
+      ui::place_text_lines(std::move(lines), font, kFailColumn, cx - width / 2.0f, width,
+                           cy + kFailMessageDrop - lift, fit, message_first_);
+  const float last = out.message.last_baseline();
+  out.button = {cx + kButton.x, last + kButtonBelowMessage, kButton.w, kButton.h};
+  out.label_y = out.button.y + kLabelBelowButtonTop;
+  out.note_y = last + kNoteBelowMessage;
+  return out;
 }
 
 void IntroConnectScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
@@ -152,22 +202,23 @@ void IntroConnectScreen::draw(ui::DrawContext& ctx) {
   // A page of the whole window: the window is the panel that holds its lines.
   canvas.begin_region({gfx::RegionKind::Panel, {0.0f, 0.0f, size.x, size.y}});
   const auto* failed = std::get_if<screens::intro_state::Failed>(&state_);
+  float welcome_y = cy - 40.0f;
   if (failed != nullptr) {
-    draw_connect_centred(canvas, font, "DEPLOYMENT FAILED", cx, cy - 30.0f, kFailTitleSize, kFailTitle);
-    const std::string message = ui::truncate_to_width(
-        font, failed->message, std::max(size.x - kMessageMargin, 0.0f), kConnectTextSize);
-    draw_connect_centred(canvas, font, message, cx, cy + 10.0f, kConnectTextSize, kFailMessage);
-    const gfx::Rect button = button_rect(cx, cy);
+    const IntroFailureLayout placed = failure_layout(font, size);
+    welcome_y = placed.welcome_y;
+    draw_connect_centred(canvas, font, "DEPLOYMENT FAILED", cx, placed.title_y, kFailTitleSize, kFailTitle);
+    ui::draw_scrolled_text(canvas, font, placed.message, kFailColumn);
+    const gfx::Rect& button = placed.button;
     {
       const gfx::RegionScope region(canvas, {gfx::RegionKind::Button, button});
       canvas.draw_rect(button, kConnectButtonFill);
       canvas.draw_rect_outline(button, 2.0f, kConnectButtonOutline);
       constexpr std::string_view kLabel = "START IN SHIP INSTEAD";
       const float label_width = canvas.measure_text(kLabel, font, kConnectTextSize).width;
-      canvas.draw_text(kLabel, {button.x + (button.w - label_width) / 2.0f, cy + 86.0f}, font,
+      canvas.draw_text(kLabel, {button.x + (button.w - label_width) / 2.0f, placed.label_y}, font,
                        kConnectTextSize, gfx::kWhite);
     }
-    draw_connect_centred(canvas, font, "(This will skip the tutorial)", cx, cy + 120.0f, kNoteSize,
+    draw_connect_centred(canvas, font, "(This will skip the tutorial)", cx, placed.note_y, kNoteSize,
                          kConnectDim);
   } else if (const auto* waiting = std::get_if<screens::intro_state::Waiting>(&state_)) {
     const int left = static_cast<int>(std::ceil(std::max(waiting->pause - wait_elapsed_, 0.0f)));
@@ -187,8 +238,7 @@ void IntroConnectScreen::draw(ui::DrawContext& ctx) {
   const std::string welcome =
       ui::truncate_to_width(font, fmt::format("Welcome, {}", display_name_),
                             std::max(size.x - kMessageMargin, 0.0f), kConnectTextSize);
-  draw_connect_centred(canvas, font, welcome, cx, failed != nullptr ? cy - 70.0f : cy - 40.0f,
-                       kConnectTextSize, kWelcome);
+  draw_connect_centred(canvas, font, welcome, cx, welcome_y, kConnectTextSize, kWelcome);
   draw_connect_centred(canvas, font, "Press ESC for menu", cx, size.y - 40.0f, kConnectHintSize, kConnectDim);
 }
 

@@ -16,6 +16,7 @@
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/session_view.hpp"
 #include "ferrow/shared/log.hpp"
+#include "ferrow/ui/scrolled_text.hpp"
 #include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_action.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
@@ -48,6 +49,20 @@ constexpr float kGateBarWidth = 400.0f;
 constexpr float kGateBarHeight = 8.0f;
 constexpr float kBarTop = 30.0f;
 constexpr float kGateMessageStep = 20.0f;
+// The failure panel, from the window's centre: the title's baseline, the
+// message's first line, and the two key lines below the message's last.
+constexpr float kErrorTitleRise = 40.0f;
+constexpr float kMessageDrop = 10.0f;
+constexpr float kHintBelowMessage = 40.0f;
+constexpr float kEscapeBelowMessage = 70.0f;
+// The panel keeps this far inside the window; a message too long for the
+// room left scrolls.
+constexpr float kFailureMargin = 20.0f;
+constexpr float kFailureSide = 40.0f;
+// What the panel takes above the centre (the title's height) and below the
+// message's last line (the key lines), besides the message.
+constexpr float kFailureAbove = kErrorTitleRise + kErrorTitleSize;
+constexpr float kFailureBelow = kEscapeBelowMessage + kGateHintSize / 2.0f;
 constexpr float kLoadingCurve = 3.0f;
 constexpr float kLoadingCap = 0.9f;
 constexpr float kGateSpinnerRate = 3.0f;
@@ -160,10 +175,13 @@ void LoadingGateScreen::fail(std::string_view message, std::string_view label, s
                              std::uint32_t attempts, bool retryable) {
   if (phase_.kind == LoadingPhaseKind::Failed) return;
   session::connection_metrics::record_connection_hard_fail(transition_id_, elapsed, attempts, label);
-  phase_.failure = GateFailure{session::shortened_display_text(message, session::kDisplayTextScalars),
-                               elapsed, std::string(label), attempts, retryable};
+  // A reason the gate puts together (a server's text after its own words) may
+  // pass the bound of the server's text: it keeps a description's.
+  phase_.failure =
+      GateFailure{session::shortened_display_text(message, session::max_scalars(session::TextKind::Description)),
+                  elapsed, std::string(label), attempts, retryable};
   message_lines_.clear();
-  message_wrapped_ = false;
+  message_first_ = 0;
   failure_reported_ = false;
   enter_phase(LoadingPhaseKind::Failed);
 }
@@ -202,7 +220,14 @@ ui::ScreenTransition LoadingGateScreen::update(ui::ScreenContext& ctx, float dt)
         ctx.actions.push_back(ui::ui_action::EnterGame{});
       }
       break;
-    case LoadingPhaseKind::Failed: break;
+    case LoadingPhaseKind::Failed: {
+      const gfx::TextInput& input = ctx.input();
+      if (const std::ptrdiff_t lines = ui::scroll_request(input); lines != 0) {
+        message_first_ =
+            failure_layout(gfx::Font::ui(), {input.screen_w, input.screen_h}).message.scrolled(lines);
+      }
+      break;
+    }
   }
   // A failure is told to the game loop in the update that met it.
   if (phase_.kind == LoadingPhaseKind::Failed && !failure_reported_) {
@@ -374,22 +399,36 @@ void LoadingGateScreen::retry(ui::ScreenContext& ctx) {
   enter_phase(LoadingPhaseKind::Resolving);
 }
 
-void LoadingGateScreen::wrap_message(const gfx::Font& font) {
-  message_lines_ = ui::wrap_text(font, phase_.failure.message, kGateStatusSize, kMessageWidth);
-  if (message_lines_.size() > kMessageLines) {
-    std::string rest;
-    for (std::size_t i = kMessageLines - 1; i < message_lines_.size(); ++i) {
-      if (!rest.empty()) rest += ' ';
-      rest += message_lines_[i];
-    }
-    message_lines_.resize(kMessageLines);
-    message_lines_.back() = std::move(rest);
-  }
-  // A line that still does not fit (a long word, or the joined rest) is cut.
-  for (std::string& line : message_lines_)
-    line = ui::truncate_to_width(font, line, kMessageWidth, kGateStatusSize);
-  if (message_lines_.empty()) message_lines_.emplace_back();
-  message_wrapped_ = true;
+GateFailureLayout LoadingGateScreen::failure_layout(const gfx::Font& font, gfx::Point size) const {
+  const float cy = size.y / 2.0f;
+  const float width = std::min(kMessageWidth, std::max(size.x - 2.0f * kFailureSide, 0.0f));
+  const ui::TextColumn column = failure_column();
+  std::vector<std::string> lines =
+      ui::wrap_text_breaking_words(ui::FontMeasure(font), phase_.failure.message, column.size, width);
+  // The lines the window holds besides the title and the key lines.
+  const std::size_t fit = ui::lines_within(
+      size.y - 2.0f * kFailureMargin - kFailureAbove - kFailureBelow, column.line_height);
+  const std::size_t shown = std::min(lines.size(), fit);
+  // The message runs down from under the title; the panel rises by half the
+  // further lines' height, so that it stays about the centre, or more where the
+  // window's bottom asks, never above its top.
+  const float extra = column.line_height * static_cast<float>(std::max<std::size_t>(shown, 1) - 1);
+  const float bottom = cy + kMessageDrop + extra + kFailureBelow;
+  const float top = cy - kFailureAbove;
+  const float lift = std::clamp(std::max(extra / 2.0f, bottom - (size.y - kFailureMargin)), 0.0f,
+                                std::max(top - kFailureMargin, 0.0f));
+  GateFailureLayout out;
+  out.title_y = cy - kErrorTitleRise - lift;
+  out.message = ui::place_text_lines(std::move(lines), font, column, size.x / 2.0f - width / 2.0f, width,
+                                     cy + kMessageDrop - lift, fit, message_first_);
+  const float last = out.message.last_baseline();
+  out.hint_y = last + kHintBelowMessage;
+  out.escape_y = last + kEscapeBelowMessage;
+  return out;
+}
+
+ui::TextColumn LoadingGateScreen::failure_column() {
+  return {kGateStatusSize, kGateMessageStep, kStatusColour, true};
 }
 
 void LoadingGateScreen::draw(ui::DrawContext& ctx) {
@@ -405,22 +444,17 @@ void LoadingGateScreen::draw(ui::DrawContext& ctx) {
 
   switch (phase_.kind) {
     case LoadingPhaseKind::Failed: {
-      if (!message_wrapped_) wrap_message(font);
-      const float extra = kGateMessageStep * static_cast<float>(message_lines_.size() - 1);
-      draw_gate_centred(canvas, font, "Connection Error", cx, cy - 40.0f, kErrorTitleSize, kErrorTitle);
-      for (std::size_t i = 0; i < message_lines_.size(); ++i) {
-        draw_gate_centred(canvas, font, message_lines_[i], cx,
-                          cy + 10.0f + kGateMessageStep * static_cast<float>(i), kGateStatusSize,
-                          kStatusColour);
-      }
+      const GateFailureLayout placed = failure_layout(font, size);
+      message_lines_ = placed.message.lines;
+      draw_gate_centred(canvas, font, "Connection Error", cx, placed.title_y, kErrorTitleSize, kErrorTitle);
+      ui::draw_scrolled_text(canvas, font, placed.message, failure_column());
       if (leads_home()) {
-        draw_gate_centred(canvas, font, kHomeHint, cx, cy + 50.0f + extra, kGateStatusSize, kChunkColour);
+        draw_gate_centred(canvas, font, kHomeHint, cx, placed.hint_y, kGateStatusSize, kChunkColour);
       } else if (phase_.failure.retryable) {
-        draw_gate_centred(canvas, font, "Press ENTER to retry", cx, cy + 50.0f + extra, kGateStatusSize,
-                          kChunkColour);
+        draw_gate_centred(canvas, font, "Press ENTER to retry", cx, placed.hint_y, kGateStatusSize, kChunkColour);
       }
-      draw_gate_centred(canvas, font, "Press ESC to return to main menu", cx, cy + 80.0f + extra,
-                        kGateHintSize, kGateHintColour);
+      draw_gate_centred(canvas, font, "Press ESC to return to main menu", cx, placed.escape_y, kGateHintSize,
+                        kGateHintColour);
       return;
     }
     case LoadingPhaseKind::Ready:

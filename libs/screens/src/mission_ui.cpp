@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include <fmt/format.h>
@@ -46,6 +48,10 @@ constexpr float kRewardLabelSize = 18.0f;
 constexpr float kRewardLabelRise = 2.0f;
 constexpr float kRewardNameSize = 11.0f;
 constexpr float kRewardNameBaseline = 56.0f;
+// A name wider than its room takes a second line, this far below the first,
+// before it is cut; the rows of its section stand that much further apart.
+constexpr std::size_t kRewardNameLines = 2;
+constexpr float kRewardNameStep = 13.0f;
 // The parts of a section as a scrolled view sees them, from the section's top.
 constexpr float kTitleExtent = 26.0f;  // the title and its rule
 constexpr float kNoneTop = 40.0f;
@@ -126,14 +132,25 @@ void draw_item_icon(const RewardDrawContext& ctx, const ItemKind& kind, const gf
               tile.y + (size.height + kRewardTileSize) / 2.0f, kInitialSize, faded(kRewardDim, a));
 }
 
-void draw_tile_name(const RewardDrawContext& ctx, std::string_view name, const gfx::Rect& tile, float width,
+// The name under a tile: one line, or kRewardNameLines when the section
+// leaves room for them.
+struct TileName {
+  float width = 0.0f;
+  std::size_t lines = 1;
+};
+
+void draw_tile_name(const RewardDrawContext& ctx, std::string_view name, const gfx::Rect& tile, TileName room,
                     float a) {
-  reward_text(ctx, ui::truncate_to_width(ctx.font, name, width, kRewardNameSize), tile.x,
-              tile.y + kRewardNameBaseline, kRewardNameSize, faded(kLight, a));
+  float baseline = tile.y + kRewardNameBaseline;
+  for (const std::string& line :
+       ui::wrap_text_within(ui::FontMeasure(ctx.font), name, kRewardNameSize, room.width, room.lines)) {
+    reward_text(ctx, line, tile.x, baseline, kRewardNameSize, faded(kLight, a));
+    baseline += kRewardNameStep;
+  }
 }
 
 void draw_items_tile(const RewardDrawContext& ctx, const proto::reward::Items& items, const gfx::Rect& tile,
-                     float name_width, float a) {
+                     TileName name_room, float a) {
   const std::vector<ItemCount>& stacks = items.value;
   if (stacks.empty()) return;
   ctx.canvas.draw_rect(tile, faded(kTileFill, kTileFillAlpha * a));
@@ -160,11 +177,11 @@ void draw_items_tile(const RewardDrawContext& ctx, const proto::reward::Items& i
     reward_text(ctx, more, badge.x + kStacksTextLeft, badge.y + kRewardBadgeBaseline, kBadgeSize,
                 faded(gfx::kWhite, a));
   }
-  draw_tile_name(ctx, proto::item_name(first.kind), tile, name_width, a);
+  draw_tile_name(ctx, proto::item_name(first.kind), tile, name_room, a);
 }
 
 void draw_labelled_tile(const RewardDrawContext& ctx, std::string_view label, std::string_view name,
-                        Color fill, Color edge, const gfx::Rect& tile, float name_width, float a) {
+                        Color fill, Color edge, const gfx::Rect& tile, TileName name_room, float a) {
   ctx.canvas.draw_rect(tile, faded(fill, a));
   ctx.canvas.draw_rect_outline(tile, kLabelledOutline, faded(edge, a));
   const ui::FittedLine fitted =
@@ -174,18 +191,27 @@ void draw_labelled_tile(const RewardDrawContext& ctx, std::string_view label, st
                        {tile.x + (kRewardTileSize - size.width) / 2.0f,
                         tile.y + (size.height + kRewardTileSize) / 2.0f - kRewardLabelRise},
                        ctx.font, fitted.size, faded(edge, a));
-  draw_tile_name(ctx, name, tile, name_width, a);
+  draw_tile_name(ctx, name, tile, name_room, a);
 }
 
-void draw_tile(const RewardDrawContext& ctx, const proto::Reward& reward, const gfx::Rect& tile, float name_width,
+void draw_tile(const RewardDrawContext& ctx, const proto::Reward& reward, const gfx::Rect& tile, TileName name_room,
                float a) {
   if (const auto* items = std::get_if<proto::reward::Items>(&reward)) {
-    draw_items_tile(ctx, *items, tile, name_width, a);
+    draw_items_tile(ctx, *items, tile, name_room, a);
   } else if (const auto* blueprint = std::get_if<proto::reward::Blueprint>(&reward)) {
-    draw_labelled_tile(ctx, "[BP]", blueprint->name, kBlueprintFill, kBlueprintEdge, tile, name_width, a);
+    draw_labelled_tile(ctx, "[BP]", blueprint->name, kBlueprintFill, kBlueprintEdge, tile, name_room, a);
   } else if (const auto* map = std::get_if<proto::reward::Map>(&reward)) {
-    draw_labelled_tile(ctx, "MAP", map->name, kMapFill, kMapEdge, tile, name_width, a);
+    draw_labelled_tile(ctx, "MAP", map->name, kMapFill, kMapEdge, tile, name_room, a);
   }
+}
+
+// The name under a reward's tile; none for an empty stack list.
+std::string_view reward_name(const proto::Reward& reward) {
+  if (const auto* items = std::get_if<proto::reward::Items>(&reward))
+    return items->value.empty() ? std::string_view() : proto::item_name(items->value.front().kind);
+  if (const auto* blueprint = std::get_if<proto::reward::Blueprint>(&reward)) return blueprint->name;
+  if (const auto* map = std::get_if<proto::reward::Map>(&reward)) return map->name;
+  return {};
 }
 
 // Whether the part of a section from `top` to `bottom` is drawn: it lies
@@ -206,6 +232,14 @@ std::size_t tiles_per_row(float width) {
   const float more = std::floor((width - kRewardNameWidth) / kRewardTilePitch);
   constexpr float kMaxRow = 1.0e6f;
   return static_cast<std::size_t>(std::min(more, kMaxRow)) + 1;
+}
+
+// The room for the name under tile `index` of a section of `count` tiles
+// across `width`: the pitch less a gap, and for the last of a row no more than
+// the width leaves it.
+float reward_name_room(std::size_t index, std::size_t count, float width) {
+  const float left = reward_tile_origin(index, count, 0.0f, 0.0f, width).x;
+  return std::max(std::min(reward_tile_pitch(count, width) - kRewardNameGap, width - left), 0.0f);
 }
 
 }  // namespace
@@ -251,13 +285,14 @@ float reward_tile_pitch(std::size_t count, float width) {
   return std::clamp(width / static_cast<float>(in_row), kRewardTilePitch, kRewardMaxPitch);
 }
 
-gfx::Point reward_tile_origin(std::size_t index, std::size_t count, float x, float y, float width) {
+gfx::Point reward_tile_origin(std::size_t index, std::size_t count, float x, float y, float width,
+                              float row_pitch) {
   const std::size_t per_row = tiles_per_row(width);
   // A tile that never fits starts a row of its own each time, below the first.
   const std::size_t row = per_row == 0 ? index + 1 : index / per_row;
   const std::size_t column = per_row == 0 ? 0 : index % per_row;
   return {x + reward_tile_pitch(count, width) * static_cast<float>(column),
-          y + kRewardTilesTop + kRewardRowPitch * static_cast<float>(row)};
+          y + kRewardTilesTop + row_pitch * static_cast<float>(row)};
 }
 
 gfx::Point reward_tooltip_origin(gfx::Point size, gfx::Point pointer, gfx::Point screen) {
@@ -266,6 +301,16 @@ gfx::Point reward_tooltip_origin(gfx::Point size, gfx::Point pointer, gfx::Point
   float top = pointer.y + kTooltipOffset;
   if (top + size.y > screen.y) top = std::max(pointer.y - size.y - kTooltipFlipGap, 0.0f);
   return {left, top};
+}
+
+float reward_row_pitch(const gfx::Font& font, std::span<const proto::Reward> rewards, float width) {
+  const ui::FontMeasure measure(font);
+  const std::uint16_t px = ui::text_pixel_size(kRewardNameSize);
+  for (std::size_t i = 0; i < rewards.size(); ++i) {
+    if (measure.width(reward_name(rewards[i]), px) > reward_name_room(i, rewards.size(), width))
+      return kRewardRowPitch + kRewardNameStep * static_cast<float>(kRewardNameLines - 1);
+  }
+  return kRewardRowPitch;
 }
 
 float draw_mission_rewards(const RewardDrawContext& ctx, std::string_view title,
@@ -282,23 +327,23 @@ float draw_mission_rewards(const RewardDrawContext& ctx, std::string_view title,
     return y + kEmptySectionHeight;
   }
   const std::size_t count = rewards.size();
-  const float name_room = reward_tile_pitch(count, width) - kRewardNameGap;
   const std::size_t per_row = std::max<std::size_t>(tiles_per_row(width), 1);
+  const float row_pitch = reward_row_pitch(ctx.font, rewards, width);
+  const float more = row_pitch - kRewardRowPitch;
+  const std::size_t name_lines = more > 0.0f ? kRewardNameLines : 1;
   std::optional<std::size_t> hovered;
   for (std::size_t first = 0; first < rewards.size(); first += per_row) {
-    const float top = reward_tile_origin(first, count, x, y, width).y;
+    const float top = reward_tile_origin(first, count, x, y, width, row_pitch).y;
     if (top > ctx.bottom) {
       // This row and every later one lie below the view.
       if (ctx.hidden != nullptr) *ctx.hidden += (rewards.size() - first + per_row - 1) / per_row;
       break;
     }
-    if (!in_view(ctx, top, top + kRewardRowExtent)) continue;
+    if (!in_view(ctx, top, top + kRewardRowExtent + more)) continue;
     for (std::size_t i = first; i < std::min(first + per_row, rewards.size()); ++i) {
-      const gfx::Point origin = reward_tile_origin(i, count, x, y, width);
+      const gfx::Point origin = reward_tile_origin(i, count, x, y, width, row_pitch);
       const gfx::Rect tile{origin.x, origin.y, kRewardTileSize, kRewardTileSize};
-      // The last of a row may not use more than the width leaves it.
-      const float name_width = std::max(std::min(name_room, x + width - origin.x), 0.0f);
-      draw_tile(ctx, rewards[i], tile, name_width, a);
+      draw_tile(ctx, rewards[i], tile, {reward_name_room(i, count, width), name_lines}, a);
       if (ui::rect_contains(tile, ctx.pointer)) hovered = i;
     }
   }
@@ -309,7 +354,7 @@ float draw_mission_rewards(const RewardDrawContext& ctx, std::string_view title,
       draw_reward_tooltip(ctx, reward_tooltip(rewards[*hovered]));
     }
   }
-  return reward_tile_origin(count - 1, count, x, y, width).y + kSectionTail;
+  return reward_tile_origin(count - 1, count, x, y, width, row_pitch).y + kSectionTail + more;
 }
 
 }  // namespace ferrow::screens

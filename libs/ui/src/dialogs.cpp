@@ -1,11 +1,10 @@
 #include "ferrow/ui/dialogs.hpp"
 #include <algorithm>
-#include <limits>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "ferrow/ui/clipped_list.hpp"
+#include "ferrow/ui/scrolled_text.hpp"
 #include "ferrow/ui/text_fit.hpp"
 
 namespace ferrow::ui {
@@ -34,8 +33,6 @@ constexpr float kButtonBelowText = 28.0f;
 constexpr float kButtonBottomGap = 20.0f;
 // A grown box keeps this far inside the area it is centred in.
 constexpr float kGrownMargin = 12.0f;
-// The scroll view reaches this far past the lines' ink.
-constexpr float kViewPad = 3.0f;
 // Opaque: the screen behind must not show through the message.
 constexpr Color kMessageFill{0.039f, 0.039f, 0.059f, 1.0f};
 constexpr Color kMessageHighlight{0.784f, 0.314f, 0.314f, 1.0f};
@@ -102,6 +99,11 @@ std::vector<std::string> bounded_lines(const TextMeasure& measure, std::string_v
   return lines;
 }
 
+// How a notice's message is set: centred in the box, in the frame's colour.
+TextColumn message_column(bool highlight) {
+  return {kMessageTextSize, kMessageLineHeight, highlight ? kMessageHighlight : kMessageNormal, true};
+}
+
 }  // namespace
 
 MessageDialog::MessageDialog(std::string message_text)
@@ -110,8 +112,9 @@ MessageDialog::MessageDialog(std::string message_text)
 MessageDialogLayout MessageDialog::layout(const gfx::Font& font, const gfx::Rect& area) const {
   MessageDialogLayout out;
   const std::uint16_t px = text_pixel_size(kMessageTextSize);
-  out.lines = wrap_text_breaking_words(FontMeasure(font), message, kMessageTextSize, kMessageTextWidth);
-  const std::size_t count = out.lines.size();
+  std::vector<std::string> lines =
+      wrap_text_breaking_words(FontMeasure(font), message, kMessageTextSize, kMessageTextWidth);
+  const std::size_t count = lines.size();
   // One line sits where the message's own height puts it; two stand about that
   // place, and more run down from the first of two.
   const float centre = kMessageTextTop + gfx::measure_text(message, font, px).height / 2.0f;
@@ -120,29 +123,23 @@ MessageDialogLayout MessageDialog::layout(const gfx::Font& font, const gfx::Rect
   // The lines the tallest box the area holds can show, at least one.
   const float tallest = std::max(area.h - 2.0f * kGrownMargin, kMessageHeight);
   const float room = tallest - kButtonBottomGap - kOkButtonRect.h - kButtonBelowText - first;
-  std::size_t fit = 1;
-  if (room >= kMessageLineHeight) fit += static_cast<std::size_t>(room / kMessageLineHeight);
-  out.shown = std::min(count, fit);
-  out.first = std::min(first_line, count - out.shown);
+  const std::size_t fit = lines_within(room, kMessageLineHeight);
+  const std::size_t shown = std::min(count, fit);
 
-  const float last = first + kMessageLineHeight * static_cast<float>(std::max<std::size_t>(out.shown, 1) - 1);
+  const float last = first + kMessageLineHeight * static_cast<float>(std::max<std::size_t>(shown, 1) - 1);
   const float button_top = std::max(kButtonTop, last + kButtonBelowText);
   const float height = std::max(kMessageHeight, button_top + kOkButtonRect.h + kButtonBottomGap);
   out.box = {area.x + (area.w - kMessageWidth) / 2.0f, area.y + (area.h - height) / 2.0f, kMessageWidth, height};
   out.button = {out.box.x + (kMessageWidth - kOkButtonRect.w) / 2.0f, out.box.y + button_top, kOkButtonRect.w,
                 kOkButtonRect.h};
-  out.first_baseline = out.box.y + first;
-  const gfx::TextMetrics ink = gfx::measure_text("Hg", font, px);
-  const float top = out.first_baseline - ink.offset_y - kViewPad;
-  const float bottom = out.box.y + last + (ink.height - ink.offset_y) + kViewPad;
-  out.view = {out.box.x + kMessageSide, top, kMessageTextWidth + kListCueWidth, bottom - top};
+  static_cast<ScrolledText&>(out) = place_text_lines(std::move(lines), font, message_column(highlight),
+                                                     out.box.x + kMessageSide, kMessageTextWidth,
+                                                     out.box.y + first, fit, first_line);
   return out;
 }
 
 void MessageDialog::scroll_lines(const MessageDialogLayout& layout, std::ptrdiff_t lines) {
-  const auto last_first = static_cast<std::ptrdiff_t>(layout.lines.size() - std::min(layout.shown, layout.lines.size()));
-  const std::ptrdiff_t from = std::min(static_cast<std::ptrdiff_t>(layout.first), last_first);
-  first_line = static_cast<std::size_t>(from + std::clamp(lines, -from, last_first - from));
+  first_line = layout.scrolled(lines);
 }
 
 void MessageDialog::draw(gfx::Canvas& canvas, const gfx::Font& font, const gfx::Rect& area) const {
@@ -150,28 +147,9 @@ void MessageDialog::draw(gfx::Canvas& canvas, const gfx::Font& font, const gfx::
   const gfx::Rect& box = placed.box;
   const gfx::RegionScope region(canvas, {gfx::RegionKind::Dialog, box});
   canvas.draw_rect(box, kMessageFill);
-  const Color frame = highlight ? kMessageHighlight : kMessageNormal;
-  canvas.draw_rect_outline(box, kOutline, frame);
-  const std::uint16_t px = text_pixel_size(kMessageTextSize);
-  const auto draw_lines = [&] {
-    float y = placed.first_baseline;
-    for (std::size_t i = placed.first; i < placed.first + placed.shown; ++i) {
-      const std::string& line = placed.lines[i];
-      const float width = canvas.measure_text(line, font, px).width;
-      canvas.draw_text(line, {box.x + (kMessageWidth - width) / 2.0f, y}, font, px, frame);
-      y += kMessageLineHeight;
-    }
-  };
-  if (placed.scrolls()) {
-    const std::size_t hidden = placed.lines.size() - placed.shown;
-    const gfx::RegionScope list(
-        canvas, {gfx::RegionKind::List, placed.view,
-                 static_cast<std::uint32_t>(std::min<std::size_t>(hidden, std::numeric_limits<std::uint32_t>::max()))});
-    draw_lines();
-    draw_scroll_bar(canvas, scroll_cue_rect(placed.view), placed.shown, placed.lines.size(), placed.first);
-  } else {
-    draw_lines();
-  }
+  const TextColumn column = message_column(highlight);
+  canvas.draw_rect_outline(box, kOutline, column.color);
+  draw_scrolled_text(canvas, font, placed, column);
   draw_button(canvas, font, ok_button);
 }
 

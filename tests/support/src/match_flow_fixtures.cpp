@@ -17,12 +17,23 @@ void drive_screen(ui::Screen& screen, session::PlatformServices* platform, int f
   }
 }
 
-std::string long_failure_message() {
+std::string long_failure_message(std::size_t characters) {
   std::string text;
-  while (text.size() < 300) text += "The instance router answered with an error ";
-  text.resize(300);
+  while (text.size() < characters) text += "The instance router answered with an error ";
+  text.resize(characters);
   return text;
 }
+
+namespace {
+
+// The character count of a fixture named "failed-N" (300 or 2000), or 0.
+std::size_t failure_length(std::string_view name) {
+  if (name == "failed-300") return 300;
+  if (name == "failed-2000") return 2000;
+  return 0;
+}
+
+}  // namespace
 
 std::unique_ptr<screens::LoadingGateScreen> loading_gate_fixture(std::string_view name) {
   ScriptedPlatform platform;
@@ -61,16 +72,24 @@ std::unique_ptr<screens::LoadingGateScreen> loading_gate_fixture(std::string_vie
     gate = std::make_unique<screens::LoadingGateScreen>(
         ui::gate_request::PendingHideout{session::PendingJson::finished(fail(text))});
     drive_screen(*gate, &platform, 1, 0.1f);
+  } else if (const std::size_t length = failure_length(name); length != 0) {
+    // A gate opened on a lost link shows its reason as given.
+    gate = std::make_unique<screens::LoadingGateScreen>(
+        ui::gate_request::Direct{"127.0.0.1:7000", "t", long_failure_message(length)});
+    drive_screen(*gate, nullptr, 1, 0.1f);
   }
   return gate;
 }
 
 std::unique_ptr<screens::IntroConnectScreen> intro_connect_fixture(std::string_view name) {
-  if (name != "failed" && name != "requesting") return nullptr;
+  const std::size_t length = failure_length(name);
+  if (name != "failed" && name != "requesting" && length == 0) return nullptr;
   ScriptedPlatform platform;
-  platform.replies.emplace_back(fail("HTTP 401: Unauthorized"));
+  // An authentication error ends the attempts at once.
+  platform.replies.emplace_back(
+      fail(length == 0 ? std::string("HTTP 401: Unauthorized") : "HTTP 401: " + long_failure_message(length)));
   auto screen = std::make_unique<screens::IntroConnectScreen>("tok", "Ada", "https://router.test", false);
-  drive_screen(*screen, name == "failed" ? &platform : nullptr, 2, 0.3f);
+  drive_screen(*screen, name != "requesting" ? &platform : nullptr, 2, 0.3f);
   return screen;
 }
 
@@ -167,11 +186,13 @@ std::unique_ptr<screens::ExpeditionLaunchScreen> expedition_launch_fixture(std::
     steps(&unarmed, nullptr, {down, accept});
     return launch;
   }
-  if (name == "awaiting-custom" || name == "failed") {
+  if (name == "awaiting-custom" || name == "failed" || failure_length(name) != 0) {
     steps(&armed, nullptr, {accept});
     if (name == "failed") {
       (void)launch->on_client_event(
           session::client_event::CustomLoadoutFailed{"Your backpack is over the weight limit"});
+    } else if (const std::size_t length = failure_length(name); length != 0) {
+      (void)launch->on_client_event(session::client_event::CustomLoadoutFailed{long_failure_message(length)});
     }
     return launch;
   }

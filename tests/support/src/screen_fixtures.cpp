@@ -1,5 +1,7 @@
 #include "ferrow/test_support/screen_fixtures.hpp"
 
+#include "ferrow/test_support/match_flow_fixtures.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -202,6 +204,8 @@ std::unique_ptr<screens::AccountSettingsScreen> account_settings_fixture(std::st
     screen->preview(scr::SettingsFocus::DisplayName, false, "", ss::Idle{});
   } else if (name == "password") {
     screen->preview(scr::SettingsFocus::Password, true, "hunter2222", ss::Error{"Passwords do not match"});
+  } else if (name == "error-300" || name == "error-2000") {
+    screen->preview(scr::SettingsFocus::None, false, "", ss::Error{long_failure_message(name == "error-300" ? 300 : 2000)});
   } else {
     return nullptr;
   }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "ferrow/session/account/account_api.hpp"
@@ -11,6 +13,7 @@
 #include "ferrow/ui/form_field.hpp"
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/screen.hpp"
+#include "ferrow/ui/scrolled_text.hpp"
 
 // The "ACCOUNT SETTINGS" overlay of a signed-in player: the display name,
 // linking a Discord account, and a password for e-mail sign-in.
@@ -54,7 +57,10 @@ struct SettingsLayout {
   gfx::Rect close;
   gfx::Rect name_area;      // the display-name entry's click area
   gfx::Rect password_area;  // the password entry's click area
-  float status_y = 0.0f;    // the status line's baseline
+  float status_y = 0.0f;    // the status's first baseline
+  // The status, wrapped to the panel's width: the panel grows down by its
+  // lines as far as the window lets it, and a status longer still scrolls.
+  ui::ScrolledText status;
 };
 
 // True for a display name of letters, numbers, "_" and "-" only.
@@ -78,8 +84,13 @@ class AccountSettingsScreen final : public ui::Screen {
   void submit_password(session::PlatformServices* platform);
   void start_discord_link(session::PlatformServices* platform);
 
+  // The layout for a status of `status_lines` lines shown; `status` is left empty.
   [[nodiscard]] static SettingsLayout layout(gfx::Point screen, gfx::Point pointer = {},
-                                             bool left_pressed = false);
+                                             bool left_pressed = false, std::size_t status_lines = 1);
+  // The layout for the status the screen holds, set in `font` and scrolled as
+  // the player left it.
+  [[nodiscard]] SettingsLayout placed(const gfx::Font& font, gfx::Point screen, gfx::Point pointer = {},
+                                      bool left_pressed = false) const;
   [[nodiscard]] const SettingsStatus& status() const { return status_; }
   [[nodiscard]] SettingsFocus focus() const { return focus_; }
   [[nodiscard]] bool confirm_focused() const { return confirm_focused_; }
@@ -95,6 +106,8 @@ class AccountSettingsScreen final : public ui::Screen {
   void lay_out_buttons(const SettingsLayout& layout, gfx::Point pointer);
   [[nodiscard]] ui::ScreenTransition edit(ui::ScreenContext& ctx, const SettingsLayout& layout);
   void set_success(std::string message);
+  // The status's text and colour; no text while idle.
+  [[nodiscard]] std::pair<std::string, gfx::Color> status_line() const;
   std::string* typed_entry();
   void draw_entry(gfx::Canvas& canvas, const gfx::Font& font, const gfx::Rect& box, std::string_view entry,
                   std::string_view placeholder, bool focused, bool masked) const;
@@ -116,10 +129,10 @@ class AccountSettingsScreen final : public ui::Screen {
   bool confirm_focused_ = false;
   // Escape with no section focused: the next update closes the screen.
   bool close_requested_ = false;
-  // The status line cut to the panel's width, made again only when it changes.
-  std::string fitted_status_;
-  std::string fitted_source_;
-  float fitted_width_ = -1.0f;
+  // The first line of the status shown, while the status is the text it was
+  // scrolled in.
+  std::size_t status_first_ = 0;
+  std::string scrolled_status_;
 };
 
 }  // namespace ferrow::screens

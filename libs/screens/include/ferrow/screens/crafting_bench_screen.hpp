@@ -35,6 +35,9 @@ class CraftingBenchScreen final : public OverlayScreen {
   static constexpr float kDesignWidth = 960.0f;
   static constexpr float kDesignHeight = 680.0f;
   static constexpr float kRowHeight = 28.0f;
+  // The scan list's rows when a blueprint's name takes a second line beside
+  // its status.
+  static constexpr float kTallRowHeight = 44.0f;
   static constexpr float kViewHeight = 350.0f;
   static constexpr double kTabRepeat = 0.15;
   static constexpr double kDoubleClickSeconds = 0.4;
@@ -184,6 +187,10 @@ class CraftingBenchScreen final : public OverlayScreen {
   };
   [[nodiscard]] const proto::BlueprintEntry* selected_blueprint() const;
   [[nodiscard]] const std::vector<proto::BlueprintEntry>* blueprint_entries() const;
+  // A blueprint's name as its scan row shows it, set in `font`: one line
+  // where it fits beside the status, two before a cut where it does not.
+  [[nodiscard]] static std::vector<std::string> blueprint_name_lines(const gfx::Font& font,
+                                                                     const proto::BlueprintEntry& entry);
 
   void draw_fabricate(ui::DrawContext& ctx, const gfx::Rect& panel) const;
   void draw_thermal_memory(ui::DrawContext& ctx, const gfx::Rect& panel) const;

@@ -14,6 +14,7 @@
 #include "ferrow/shared/proto/missions.hpp"
 #include "ferrow/shared/proto/station_menus.hpp"
 #include "ferrow/ui/panel.hpp"
+#include "ferrow/ui/scrolled_text.hpp"
 
 namespace ferrow::screens {
 
@@ -111,6 +112,16 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
   // (0) and "Standard Issue" (1); a click on a card chooses its option.
   [[nodiscard]] static gfx::Rect loadout_card(const ui::PanelLayout& layout, std::size_t option);
 
+  // The loadout failure's box at the bottom of a loadout panel at `layout`,
+  // and its reason set in `font`, scrolled as the player left it: the box
+  // grows up to the Standard Issue card for the reason's lines; a reason
+  // longer still scrolls.
+  struct FailurePlace {
+    gfx::Rect box;
+    ui::ScrolledText reason;
+  };
+  [[nodiscard]] FailurePlace failure_place(const ui::PanelLayout& layout, const gfx::Font& font) const;
+
  private:
   struct Availability {
     bool own_gear = false;
@@ -134,6 +145,10 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
   // The height of the whole location list, headings included.
   [[nodiscard]] float list_height() const;
   void scroll_by_wheel(float wheel);
+  // Scrolls the loadout failure's reason as the frame's input asks; a scroll
+  // shows the failure its whole time again.
+  void scroll_failure(const ui::ScreenContext& ctx);
+  [[nodiscard]] static ui::TextColumn failure_column();
   void keep_in_view(std::size_t index);
 
   void draw_location_panel(ui::DrawContext& ctx, const gfx::Font& font) const;
@@ -152,6 +167,7 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
   std::optional<proto::client_msg::LaunchMapKey> key_reference_;
   std::optional<std::string> failure_text_;
   float failure_countdown_ = 0.0f;
+  std::size_t failure_first_ = 0;
   bool menu_requested_ = false;
   bool custom_loadout_ = false;
   std::optional<MapTemplate> map_template_;

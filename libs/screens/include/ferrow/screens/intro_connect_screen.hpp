@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/ui/screen.hpp"
+#include "ferrow/ui/scrolled_text.hpp"
 
 // The root screen after the player chose the training zone: it asks the
 // instance router for a training-zone instance, retries a failed request a
@@ -37,12 +39,28 @@ using IntroConnectState = std::variant<screens::intro_state::Start, screens::int
                                        screens::intro_state::Waiting, screens::intro_state::Ticket,
                                        screens::intro_state::HandedOver, screens::intro_state::Failed>;
 
+// The failure panel: the welcome line's, the title's, the button label's and
+// the note's baselines, the message and the button, which stands below the
+// message's last line.
+struct IntroFailureLayout {
+  float welcome_y = 0.0f;
+  float title_y = 0.0f;
+  ui::ScrolledText message;
+  gfx::Rect button;
+  float label_y = 0.0f;
+  float note_y = 0.0f;
+};
+
 class IntroConnectScreen final : public ui::Screen {
  public:
   static constexpr float kRetryDelay = 1.0f;
   static constexpr std::uint8_t kMaxAttempts = 5;
-  // The failure panel's button, relative to the window centre.
+  // The failure panel's button, relative to the window centre, for a message
+  // of one line; each further line shown puts it lower.
   static constexpr gfx::Rect kButton{-150.0f, 60.0f, 300.0f, 40.0f};
+  // The failure message wraps to this width (less in a narrower window) and
+  // scrolls past the lines the window holds.
+  static constexpr float kMessageWidth = 600.0f;
 
   IntroConnectScreen(std::string access_token, std::string display_name, std::string router_url,
                      bool is_guest);
@@ -63,10 +81,13 @@ class IntroConnectScreen final : public ui::Screen {
 
   [[nodiscard]] const IntroConnectState& state() const { return state_; }
   [[nodiscard]] bool is_guest() const { return is_guest_; }
+  // Where the failure panel's parts lie in a window of `size`, the message set
+  // in `font` and scrolled as the player left it.
+  [[nodiscard]] IntroFailureLayout failure_layout(const gfx::Font& font, gfx::Point size) const;
 
  private:
   void on_reply(session::PendingJson pending, std::uint8_t attempt);
-  void on_failed_click(ui::ScreenContext& ctx);
+  void on_failed_click(ui::ScreenContext& ctx, const gfx::Rect& button);
 
   std::string access_token_;
   std::string display_name_;
@@ -76,6 +97,8 @@ class IntroConnectScreen final : public ui::Screen {
   float anim_time_ = 0.0f;
   float wait_elapsed_ = 0.0f;
   bool ship_chosen_ = false;  // the failure button was used
+  // The first line of the failure message shown, once it scrolls.
+  std::size_t message_first_ = 0;
 };
 
 }  // namespace ferrow::screens

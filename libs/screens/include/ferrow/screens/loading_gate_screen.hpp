@@ -13,6 +13,7 @@
 #include "ferrow/session/duration.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/ui/screen.hpp"
+#include "ferrow/ui/scrolled_text.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
 // The root screen shown on the way into a game instance: it asks the instance
@@ -98,6 +99,15 @@ using ConnectStep = std::variant<screens::connect_step::Idle, screens::connect_s
                                  screens::connect_step::Connected, screens::connect_step::Waiting,
                                  screens::connect_step::Done>;
 
+// The failure panel of a gate: the title's and the key lines' baselines, and
+// the message, which scrolls when the window holds fewer of its lines.
+struct GateFailureLayout {
+  float title_y = 0.0f;
+  ui::ScrolledText message;
+  float hint_y = 0.0f;    // "Press ENTER to ..."
+  float escape_y = 0.0f;  // "Press ESC to return to main menu"
+};
+
 class LoadingGateScreen final : public ui::Screen {
  public:
   // Router requests in one phase: at most this many, this far apart.
@@ -108,9 +118,9 @@ class LoadingGateScreen final : public ui::Screen {
   static constexpr float kLoadingWorldTimeout = 30.0f;
   static constexpr float kSynchronizingTimeout = 10.0f;
   static constexpr float kReadyDelay = 0.5f;
-  // The failure message wraps to this width, in at most this many lines.
+  // The failure message wraps to this width (less in a narrower window) and
+  // scrolls past the lines the window holds.
   static constexpr float kMessageWidth = 600.0f;
-  static constexpr std::size_t kMessageLines = 3;
 
   explicit LoadingGateScreen(ui::LoadingGateRequest request);
   ~LoadingGateScreen() override;
@@ -138,8 +148,12 @@ class LoadingGateScreen final : public ui::Screen {
   [[nodiscard]] float phase_elapsed() const { return phase_elapsed_; }
   // The time since the first connect attempt of this Connecting phase.
   [[nodiscard]] session::Duration total_elapsed() const;
-  // The failure message's lines as drawn (empty before the first draw in Failed).
+  // The failure message's lines as drawn, all of them (empty before the first
+  // draw in Failed).
   [[nodiscard]] const std::vector<std::string>& message_lines() const { return message_lines_; }
+  // Where the failure panel's parts lie in a window of `size`, its message set
+  // in `font` and scrolled as the player left it.
+  [[nodiscard]] GateFailureLayout failure_layout(const gfx::Font& font, gfx::Point size) const;
 
  private:
   // Where the gate's address and token come from; kept for a retry.
@@ -161,7 +175,7 @@ class LoadingGateScreen final : public ui::Screen {
   void retry(ui::ScreenContext& ctx);
   [[nodiscard]] bool leads_home() const;
   void return_home(ui::ScreenContext& ctx);
-  void wrap_message(const gfx::Font& font);
+  [[nodiscard]] static ui::TextColumn failure_column();
 
   Origin origin_;
   std::string router_url_;
@@ -184,7 +198,8 @@ class LoadingGateScreen final : public ui::Screen {
   bool connect_started_ = false;
   bool ready_sent_ = false;
   std::vector<std::string> message_lines_;
-  bool message_wrapped_ = false;
+  // The first line of the failure message shown, once it scrolls.
+  std::size_t message_first_ = 0;
   // The game loop was told of the current failure (UiAction JoinFailed).
   bool failure_reported_ = false;
 };

@@ -11,6 +11,7 @@
 #include "ferrow/gfx/input.hpp"
 #include "ferrow/gfx/types.hpp"
 #include "ferrow/ui/panel.hpp"
+#include "ferrow/ui/scrolled_text.hpp"
 
 namespace ferrow::ui {
 
@@ -18,22 +19,13 @@ namespace ferrow::ui {
 // it from its update and draw, and drops it once it has its answer. Texts that come
 // from a server were bounded when they entered the client.
 
-// Where a message dialog's parts lie, for its message in an area.
-struct MessageDialogLayout {
+// Where a message dialog's parts lie, for its message in an area: the
+// message's lines, wrapped to the box (a long word broken between
+// characters), and the run of them shown.
+struct MessageDialogLayout : ScrolledText {
   gfx::Rect box;
   // The OK button's place, at the bottom of the box.
   gfx::Rect button;
-  // The message's lines, wrapped to the box (a long word broken between
-  // characters), and the run of them shown from `first`.
-  std::vector<std::string> lines;
-  std::size_t first = 0;
-  std::size_t shown = 0;
-  // Where the shown lines go, scroll bar included; meaningful when lines are
-  // hidden.
-  gfx::Rect view;
-  float first_baseline = 0.0f;
-
-  [[nodiscard]] bool scrolls() const { return shown < lines.size(); }
 };
 
 // A notice with one "OK" button: a 460 x 140 box that grows down to show the

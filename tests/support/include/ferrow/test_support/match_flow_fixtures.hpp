@@ -128,16 +128,19 @@ class ScriptedPlatform final : public session::PlatformServices {
 void drive_screen(ui::Screen& screen, session::PlatformServices* platform, int frames, float dt,
                   session::SessionView* session = nullptr, const proto::WorldSnapshot* snapshot = nullptr);
 
-// A failure message of 300 characters, in words.
-std::string long_failure_message();
+// A failure message of `characters` characters, in words.
+std::string long_failure_message(std::size_t characters = 300);
 
 // A loading gate in a named state: "resolving", "retrying", "connecting",
 // "loading-world" (10 s in), "synchronizing", "ready", "failed",
-// "failed-long" (a 300-character message); null for another name.
+// "failed-long" (a router's reply of 300 characters, bounded as it enters),
+// "failed-300" and "failed-2000" (a lost link's reason of that many
+// characters, as given); null for another name.
 std::unique_ptr<screens::LoadingGateScreen> loading_gate_fixture(std::string_view name);
 
 // The training-zone connect screen: "requesting" (waiting for platform
-// services) or "failed".
+// services), "failed", "failed-300" or "failed-2000" (the router's error of
+// that many characters, bounded as it enters).
 std::unique_ptr<screens::IntroConnectScreen> intro_connect_fixture(std::string_view name);
 
 // The tutorial choice with "standard" or "accelerated" highlighted.
@@ -159,8 +162,9 @@ proto::WorldSnapshot local_player_snapshot(std::uint64_t player_id, bool armed);
 // "locations" (3 missions, 2 special operations, 2 locations, nothing
 // chosen), "empty" (no state yet), "entries-10" and "entries-300" (the list
 // at that many entries), and the loadout panel in each step: "loadout",
-// "awaiting-starter", "awaiting-custom", "failed",
-// "awaiting-party". Null for another name.
+// "awaiting-starter", "awaiting-custom", "failed", "failed-300" and
+// "failed-2000" (the server's reason of that many characters, bounded as it
+// enters), "awaiting-party". Null for another name.
 std::unique_ptr<screens::ExpeditionLaunchScreen> expedition_launch_fixture(std::string_view name);
 
 // The drop-zone picker for the Industrial Complex: "regions-3" (its three

@@ -119,8 +119,8 @@ inline constexpr std::string_view kFixtureLongFailure =
 [[nodiscard]] std::unique_ptr<screens::AccountUpgradeScreen> upgrade_fixture(std::string_view name);
 
 // The account settings: "none", "display-name" or "password" focused
-// (password with the confirmation focused and an error shown). Null for
-// another name.
+// (password with the confirmation focused and an error shown), "error-300"
+// or "error-2000" (an error of that many characters). Null for another name.
 [[nodiscard]] std::unique_ptr<screens::AccountSettingsScreen> account_settings_fixture(std::string_view name);
 
 }  // namespace ferrow::test
