@@ -53,6 +53,20 @@ bool hud_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
   return true;
 }
 
+// The party list: "" a party of five, "guest" a guest's party with a long
+// callsign beside the guest's own name.
+constexpr std::array<std::string_view, 2> kPartyStatusFixtures{"", "guest"};
+bool party_status_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
+  if (fixture.empty()) {
+    draw_party_status_page(canvas, gfx::Font::ui(), size);
+  } else if (fixture == "guest") {
+    draw_party_status_guest_page(canvas, gfx::Font::ui(), size);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // The chat page: "" the channels and a short line, "long-input" a line far
 // longer than the input box.
 constexpr std::array<std::string_view, 2> kChatFixtures{"", "long-input"};
@@ -310,7 +324,7 @@ constexpr std::array kEntries = {
     GalleryEntry{.name = "chat", .page = chat_page, .fixtures = kChatFixtures},
     GalleryEntry{"toast-cards", nullptr, hud_page<draw_toast_cards_page>},
     GalleryEntry{"players-panel", nullptr, hud_page<draw_players_panel_page>},
-    GalleryEntry{"party-status", nullptr, hud_page<draw_party_status_page>},
+    GalleryEntry{.name = "party-status", .page = party_status_page, .fixtures = kPartyStatusFixtures},
     GalleryEntry{.name = "inventory", .page = tools::draw_inventory_screen_page, .fixtures = kInventoryFixtures},
     GalleryEntry{"inventory-grid", nullptr, tools::draw_inventory_page},
     GalleryEntry{"item-tooltips", nullptr, tools::draw_item_tooltips_page},
