@@ -319,8 +319,8 @@ void draw_party_status(gfx::Canvas& canvas, const gfx::Font& font, float sw, flo
   // The rows, from the header's ascent to the last member's descent, noted as
   // a list that shows every member.
   const float rows = kStatusRow * static_cast<float>(party.members.size());
-  const gfx::RegionScope list(canvas, {gfx::RegionKind::List,
-                                       {x0 - kStatusListPad, top - kStatusRow, width, rows + kStatusRow + kStatusListPad}});
+  const gfx::Rect list_rect{x0 - kStatusListPad, top - kStatusRow, width, rows + kStatusRow + kStatusListPad};
+  const gfx::RegionScope list(canvas, {gfx::RegionKind::List, list_rect});
   const std::string header = fmt::format("PARTY ({})", party.members.size());
   canvas.draw_text(header, {x0, y}, font, kSmallSize, kStatusHeader);
   const float header_end = x0 + canvas.measure_text(header, font, kSmallSize).width;
@@ -330,7 +330,9 @@ void draw_party_status(gfx::Canvas& canvas, const gfx::Font& font, float sw, flo
     y += kStatusRow;
     const gfx::Color colour = party_colour(party_colour_slot(party_member_index(party, member.user_id).value_or(0)));
     canvas.draw_polygon({x0 + kMemberDotX, y - kStatusDotLift}, kDotSides, kMemberDotRadius, 0.0f, colour);
-    if (member.user_id == party.leader_id) canvas.draw_text("*", {x0 + kStatusStarX, y}, font, kRowSize, kStatusLeaderGold);
+    if (member.user_id == party.leader_id) {
+      canvas.draw_text("*", {x0 + kStatusStarX, y}, font, kRowSize, kStatusLeaderGold);
+    }
     const float name_x = x0 + status_name_x(party, member);
     const float right = x0 + width - kStatusColumn;
     draw_member_name(canvas, font, member.display_name, member.user_id == local_id, {name_x, y}, right - kNameGap,
