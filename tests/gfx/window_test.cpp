@@ -1,5 +1,6 @@
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,53 @@ TEST(WindowLoopTest, BodyRunsOncePerFrameWithTheFrameClock) {
   EXPECT_TRUE(released);
   EXPECT_EQ(frame_times, (std::vector<float>{0.01f, 0.03f, 0.01f}));
   EXPECT_EQ(times, (std::vector<double>{0.01, 0.04, 0.05}));
+}
+
+// The window opens within the display's usable area it is given (smaller than
+// it asks for here), and every frame follows the window's size after a resize:
+// the input, the canvas and the picture read back.
+TEST(WindowSizeTest, OpensWithinTheDisplayAreaAndFollowsAResize) {
+  use_one_raster_thread();
+  struct Case {
+    const char* what;
+    std::optional<DisplayArea> area;
+    Point opened;
+  };
+  const Case cases[] = {
+      {"a 1024 x 600 display", DisplayArea{0, 0, 1024, 600}, {1024, 600}},
+      {"a display that cannot tell", std::nullopt, {640, 360}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowConfig config;
+    config.title = "ferrow size test";
+    config.width = 640;
+    config.height = 360;
+    if (c.area) {
+      config.width = 1280;
+      config.height = 720;
+    }
+    config.swap_interval = 0;
+    config.display_area = [&c] { return c.area; };
+    auto opened = Window::open(config);
+    ASSERT_TRUE(opened.ok()) << opened.error().message();
+    Window& window = **opened;
+    window.begin_frame();
+    EXPECT_EQ(window.input().screen_size(), c.opened);
+    EXPECT_EQ(window.canvas().surface_size(), c.opened);
+
+    SDL_Window* sdl = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdl, nullptr);
+    SDL_SetWindowSize(sdl, 900, 500);
+    window.begin_frame();
+    EXPECT_EQ(window.input().screen_size(), (Point{900, 500}));
+    EXPECT_EQ(window.canvas().surface_size(), (Point{900, 500}));
+    window.canvas().clear(kBlack);
+    auto image = window.read_pixels();
+    ASSERT_TRUE(image.ok()) << image.error().message();
+    EXPECT_EQ(image->width, 900u);
+    EXPECT_EQ(image->height, 500u);
+  }
 }
 
 }  // namespace

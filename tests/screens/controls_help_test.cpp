@@ -157,14 +157,32 @@ TEST(ControlsHelp, FrameRateLine) {
                         Case{-inf, "FPS: 0"}, Case{inf, "FPS: 0"}}) {
     EXPECT_EQ(screens::fps_line(c.fps), c.text) << c.fps;
   }
-  ScreenHarness harness;
-  open_help(harness);
-  harness.render.fps = 144.0f;
-  const gfx::RecordingCanvas& canvas = harness.draw();
-  const auto fps = drawn_text(canvas, "FPS: 144");
-  ASSERT_TRUE(fps.has_value());
-  EXPECT_EQ(fps->baseline.y, 20.0f);
-  EXPECT_LT(fps->baseline.x, 1270.0f);
+}
+
+// The frame rate stands in the help's own panel, right of its title: the
+// window's top edge belongs to the screen beneath (the guest bar's Create
+// Account button and its Escape hint are there).
+TEST(ControlsHelp, FrameRateStandsInThePanelBesideTheTitle) {
+  const gfx::Font font = gfx::Font::ui();
+  for (const gfx::Point size : {gfx::Point{1024.0f, 600.0f}, gfx::Point{1280.0f, 720.0f},
+                                gfx::Point{1920.0f, 1080.0f}}) {
+    SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+    ScreenHarness harness(size);
+    open_help(harness);
+    harness.render.fps = 144.0f;
+    const gfx::RecordingCanvas& canvas = harness.draw();
+    const auto fps = drawn_text(canvas, "FPS: 144");
+    const auto title = drawn_text(canvas, "Controls");
+    ASSERT_TRUE(fps.has_value());
+    ASSERT_TRUE(title.has_value());
+    const gfx::Rect panel = screens::help_layout(size).panel;
+    const gfx::TextMetrics fps_size = gfx::measure_text("FPS: 144", font, fps->size);
+    const gfx::TextMetrics title_size = gfx::measure_text("Controls", font, title->size);
+    EXPECT_GE(fps->baseline.y - fps_size.height, panel.y);
+    EXPECT_EQ(fps->baseline.y, title->baseline.y);
+    EXPECT_GT(fps->baseline.x, title->baseline.x + title_size.width);
+    EXPECT_LE(fps->baseline.x + fps_size.width, panel.x + panel.w);
+  }
 }
 
 }  // namespace

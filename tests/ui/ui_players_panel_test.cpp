@@ -241,7 +241,7 @@ TEST(PartyStatus, DrawsMembersWithHealthOrStatus) {
   EXPECT_EQ(rects[1].color, (gfx::Color{0.314f, 0.863f, 0.392f, 1.0f}));
 }
 
-TEST(PartyStatus, ALongNameIsCutBeforeTheBarAndKeepsYouWhole) {
+TEST(PlayersPanel, ALongNameIsCutBeforeTheBarAndKeepsYouWhole) {
   const gfx::Font font = gfx::Font::ui();
   proto::PartyState party = party_of(50, {50, 7});
   party.members[0].display_name = "Guest-48213 the Unrelenting";
@@ -256,9 +256,6 @@ TEST(PartyStatus, ALongNameIsCutBeforeTheBarAndKeepsYouWhole) {
   panel.open = true;
   const PlayersPanelInput input{.players = {}, .party = &party, .invites = {}, .local_id = 50, .health = &health};
   const std::vector<Drawn> cases = {
-      {"party status", [&](gfx::RecordingCanvas& c) { draw_party_status(c, font, 1280, 40, party, 50, &health,
-                                                                        session::SocialStatus::Connected); },
-       1280 - 190 + 120},
       {"players panel", [&](gfx::RecordingCanvas& c) { panel.draw(c, font, 100, input); }, 168},
   };
   for (const Drawn& c : cases) {
@@ -276,6 +273,63 @@ TEST(PartyStatus, ALongNameIsCutBeforeTheBarAndKeepsYouWhole) {
       cut = cut || t.text.ends_with("...");
     }
     EXPECT_TRUE(cut);
+  }
+}
+
+// The party list at the top right shows the player's own name whole, " (You)"
+// after it, and every name ends before the health bars; the list reaches
+// further left for that, up to a width that a 32-character name fills, and a
+// longer name (a server's, up to 200 characters) is cut.
+TEST(PartyStatus, NamesShowWholeBeforeTheBars) {
+  const gfx::Font font = gfx::Font::ui();
+  const std::string callsign(32, 'W');
+  const std::string from_server = std::string(200, 'x');
+  struct Case {
+    const char* what;
+    float sw;
+    std::string own;
+    bool own_leads;
+    std::string other;
+    bool other_cut;
+  };
+  const Case cases[] = {
+      {"guest at 1280", 1280, "Guest-4821", false, "Vex", false},
+      {"guest at 1024", 1024, "Guest-4821", false, "Vex", false},
+      {"leading callsign", 1024, callsign, true, "Mira", false},
+      {"long name beside", 1280, "Guest-4821", true, from_server, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    proto::PartyState party = party_of(c.own_leads ? 7 : 50, {7, 50});
+    party.members[0].display_name = c.own;
+    party.members[1].display_name = c.other;
+    const PartyHealthMap health = {{7, {80, 100}}, {50, {60, 100}}};
+    gfx::RecordingCanvas canvas;
+    draw_party_status(canvas, font, c.sw, 100, party, 7, &health, session::SocialStatus::Connected);
+    const auto texts = canvas.all<Text>();
+    const auto fills = canvas.all<gfx::RecordingCanvas::FillRect>();
+    ASSERT_EQ(fills.size(), 4u);  // two bars, each a background and a fill
+    const float bar_x = fills[0].rect.x;
+    EXPECT_EQ(fills[2].rect.x, bar_x);
+    EXPECT_LE(bar_x + fills[0].rect.w, c.sw);
+
+    gfx::Point own;
+    ASSERT_TRUE(text_at(texts, c.own, &own));
+    gfx::Point you;
+    ASSERT_TRUE(text_at(texts, " (You)", &you));
+    EXPECT_FLOAT_EQ(you.x, own.x + gfx::measure_text(c.own, font, 14).width);
+    EXPECT_LT(you.x + gfx::measure_text(" (You)", font, 14).width, bar_x);
+
+    const Text* other = nullptr;
+    for (const Text& t : texts) {
+      if (t.baseline.y == own.y + 20.0f && t.text != "*") other = &t;
+    }
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->text != c.other, c.other_cut) << other->text;
+    EXPECT_LT(other->baseline.x + gfx::measure_text(other->text, font, 14).width, bar_x);
+    gfx::Point header;
+    ASSERT_TRUE(text_at(texts, "PARTY (2)", &header));
+    EXPECT_GE(header.x, c.sw - 420.0f);
   }
 }
 

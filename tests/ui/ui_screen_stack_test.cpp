@@ -499,6 +499,71 @@ TEST(ScreenStackTest, UpdateAndDrawWalksAllocateNothing) {
   EXPECT_EQ(stack.size(), 8U);
 }
 
+// A screen that notes the given regions in its draw and keeps what its
+// foreground pass was told of the frame's controls.
+class NotingScreen final : public Screen {
+ public:
+  NotingScreen(bool overlay, std::vector<gfx::Region> regions) : overlay_(overlay), regions_(std::move(regions)) {}
+  [[nodiscard]] ScreenKind type_id() const override { return ScreenKind::Test; }
+  [[nodiscard]] bool is_overlay() const override { return overlay_; }
+  ScreenTransition update(ScreenContext& /*ctx*/, float /*dt*/) override { return ui::screen_transition::None{}; }
+  void handle_input(ScreenContext& /*ctx*/, const InputAction& /*action*/) override {}
+  void draw(DrawContext& ctx) override {
+    for (const gfx::Region& region : regions_) {
+      const gfx::RegionScope scope(ctx.canvas, region);
+      ctx.canvas.draw_rect(region.rect, gfx::kWhite);
+    }
+  }
+  void draw_foreground(DrawContext& ctx) override {
+    seen_.assign(ctx.controls.begin(), ctx.controls.end());
+  }
+  [[nodiscard]] bool captures_input() const override { return overlay_; }
+  [[nodiscard]] bool is_transparent() const override { return true; }
+  [[nodiscard]] const std::vector<gfx::Rect>& seen() const { return seen_; }
+
+ private:
+  bool overlay_;
+  std::vector<gfx::Region> regions_;
+  std::vector<gfx::Rect> seen_;
+};
+
+// What floats over every screen (the game screen's notice cards) learns in its
+// foreground pass where the controls of every screen drawn this frame lie:
+// buttons, fields, tabs and list rows, not the panels and lists that hold them;
+// each frame anew, and only for that pass.
+TEST(ScreenStackTest, TheForegroundPassKnowsTheFramesControls) {
+  const gfx::Rect panel{100, 100, 600, 400};
+  const gfx::Rect close{660, 110, 30, 30};
+  const gfx::Rect field{120, 160, 200, 30};
+  const gfx::Rect tab{120, 120, 80, 30};
+  const gfx::Rect row{120, 200, 500, 24};
+  const gfx::Rect guest_button{1000, 6, 164, 24};
+  ScreenStack stack;
+  auto root = std::make_unique<NotingScreen>(
+      false, std::vector<gfx::Region>{{gfx::RegionKind::Scene, {0, 0, 1280, 720}},
+                                      {gfx::RegionKind::Button, guest_button}});
+  const NotingScreen* game = root.get();
+  stack.enter_root(std::move(root));
+  stack.push_overlay(std::make_unique<NotingScreen>(
+      true, std::vector<gfx::Region>{{gfx::RegionKind::Panel, panel},
+                                     {gfx::RegionKind::Button, close},
+                                     {gfx::RegionKind::Field, field},
+                                     {gfx::RegionKind::Tab, tab},
+                                     {gfx::RegionKind::List, {120, 200, 500, 200}},
+                                     {gfx::RegionKind::ListRow, row}}));
+  gfx::RecordingCanvas canvas;
+  const RenderState render;
+  DrawContext draw = draw_context_from(canvas, render, 0.016f);
+  for (int frame = 0; frame < 2; ++frame) {
+    stack.draw(draw);
+    EXPECT_EQ(game->seen(), (std::vector<gfx::Rect>{guest_button, close, field, tab, row})) << frame;
+    EXPECT_TRUE(draw.controls.empty());
+  }
+  stack.pop();
+  stack.draw(draw);
+  EXPECT_EQ(game->seen(), (std::vector<gfx::Rect>{guest_button}));
+}
+
 // The loading gate's "{} chunks received" line reads the join's count from
 // the draw context.
 TEST(ScreenStackTest, DrawContextCarriesTheJoinsChunkCount) {

@@ -1,3 +1,5 @@
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,7 +129,7 @@ TEST(ToastCards, DrawGeometry) {
   ASSERT_EQ(texts.size(), 2u);
   const gfx::Rect rect{950, card.y, 320, toast_card_height(card)};
   EXPECT_EQ(fills[0].rect, rect);
-  EXPECT_NEAR(fills[0].color.a, 0.7f, 1e-6f);
+  EXPECT_NEAR(fills[0].color.a, 1.0f, 1e-6f);  // opaque: nothing beneath shows through
   EXPECT_EQ(outlines[0].rect, rect);
   EXPECT_FLOAT_EQ(outlines[0].thickness, 2.0f);
   EXPECT_EQ(outlines[0].color, toast_border_colour(32));
@@ -181,6 +183,75 @@ TEST(ToastCards, ANoticeWrapsWithinTheCardBeforeItIsCut) {
       EXPECT_TRUE(drawn.ends_with(kTruncationMark)) << drawn;
     }
   }
+}
+
+// Drawn over every screen, the cards step down out of the way of what the
+// player clicks (a dialog's close box, a row's button), the cards below them
+// keeping their distance; a card with no such room left is not drawn.
+TEST(ToastCards, KeepClearOfControls) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::vector<gfx::Rect> controls;
+    float first_top;  // where the first card stands; NaN: not drawn
+    std::size_t drawn;
+  };
+  const float h18 = ag_height(18);
+  const float first_bottom = kToastStackTop + h18 + 26;
+  const std::vector<Case> cases = {
+      {"nothing to keep clear of", {}, kToastStackTop, 2},
+      {"a control left of the cards", {{100, 40, 800, 40}}, kToastStackTop, 2},
+      {"a close box under the first card", {{1230, 60, 24, 24}}, 84 + 4, 2},
+      {"a button just under the first card", {{960, first_bottom + 2, 100, 30}}, first_bottom + 2 + 30 + 4, 2},
+      {"a rectangle that is not a number", {{nan, nan, nan, nan}}, kToastStackTop, 2},
+      {"rows down the whole right side", {{900, 0, 380, 720}}, nan, 0},
+  };
+  ToastCards cards;
+  cards.push(0, "Blueprint scanned");
+  cards.push(32, "Cargo launched");
+  for (int i = 0; i < 10; ++i) cards.update(0.1f);  // settled, full opacity
+  gfx::RecordingCanvas plain;
+  cards.draw(plain, gfx::Font::ui(), 1280);
+  const auto usual = plain.all<gfx::RecordingCanvas::FillRect>();
+  ASSERT_EQ(usual.size(), 2u);
+  const float distance = usual[1].rect.y - usual[0].rect.y;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gfx::RecordingCanvas canvas({1280, 720});
+    cards.draw(canvas, gfx::Font::ui(), 1280, kToastStackTop, c.controls);
+    const auto fills = canvas.all<gfx::RecordingCanvas::FillRect>();
+    ASSERT_EQ(fills.size(), c.drawn);
+    for (const auto& fill : fills) {
+      for (const gfx::Rect& control : c.controls) {
+        const bool meets = fill.rect.x < control.x + control.w && control.x < fill.rect.x + fill.rect.w &&
+                           fill.rect.y < control.y + control.h && control.y < fill.rect.y + fill.rect.h;
+        EXPECT_FALSE(meets);
+      }
+      EXPECT_LE(fill.rect.y + fill.rect.h, 720.0f);
+    }
+    if (c.drawn == 0) continue;
+    EXPECT_FLOAT_EQ(fills[0].rect.y, c.first_top);
+    EXPECT_FLOAT_EQ(fills[1].rect.y - fills[0].rect.y, distance);
+    // The texts move with their card.
+    const auto texts = canvas.all<gfx::RecordingCanvas::Text>();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_FLOAT_EQ(texts[0].baseline.y, c.first_top + 12 + h18 / 2);
+  }
+}
+
+// A card pushed down past the window's bottom is left out, and so is one that
+// the card above it takes down with it; the one above still shows.
+TEST(ToastCards, ACardWithoutRoomBelowIsLeftOut) {
+  ToastCards cards;
+  cards.push(0, "first");
+  cards.push(0, "second");
+  for (int i = 0; i < 10; ++i) cards.update(0.1f);
+  const std::vector<std::optional<gfx::Rect>> places =
+      cards.placements(1280, 160, kToastStackTop, std::vector<gfx::Rect>{{1000, 40, 50, 50}});
+  ASSERT_EQ(places.size(), 2u);
+  ASSERT_TRUE(places[0].has_value());
+  EXPECT_FLOAT_EQ(places[0]->y, 94.0f);
+  EXPECT_FALSE(places[1].has_value());
 }
 
 TEST(ToastCards, BorderColourTable) {

@@ -15,7 +15,11 @@ std::optional<EntryView> EntryView::make(const GalleryEntry& entry, std::string_
   if (entry.screen != nullptr) {
     std::unique_ptr<ui::Screen> screen = entry.screen(fixture);
     if (screen == nullptr) return std::nullopt;
-    if (screen->is_overlay()) view.stack_.enter_root(ui::make_placeholder_screen(ui::ScreenKind::Game, "game"));
+    if (screen->is_overlay()) {
+      std::unique_ptr<ui::Screen> root = entry.root != nullptr ? entry.root(fixture) : nullptr;
+      view.stack_.enter_root(root != nullptr ? std::move(root)
+                                             : ui::make_placeholder_screen(ui::ScreenKind::Game, "game"));
+    }
     if (view.stack_.empty()) {
       view.stack_.enter_root(std::move(screen));
     } else {

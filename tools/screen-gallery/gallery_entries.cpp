@@ -13,6 +13,7 @@
 
 #include "cargo_pad_page.hpp"
 #include "dialogs_page.hpp"
+#include "game_stand_in.hpp"
 #include "hud_frame_pages.hpp"
 #include "hud_pages.hpp"
 #include "inventory_page.hpp"
@@ -49,6 +50,20 @@ template <void (*Draw)(gfx::Canvas&, const gfx::Font&, gfx::Point)>
 bool hud_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
   if (!fixture.empty()) return false;
   Draw(canvas, gfx::Font::ui(), size);
+  return true;
+}
+
+// The party list: "" a party of five, "guest" a guest's party with a long
+// callsign beside the guest's own name.
+constexpr std::array<std::string_view, 2> kPartyStatusFixtures{"", "guest"};
+bool party_status_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
+  if (fixture.empty()) {
+    draw_party_status_page(canvas, gfx::Font::ui(), size);
+  } else if (fixture == "guest") {
+    draw_party_status_guest_page(canvas, gfx::Font::ui(), size);
+  } else {
+    return false;
+  }
   return true;
 }
 
@@ -140,6 +155,35 @@ void social_scene(std::string_view fixture, ui::RenderState& render) {
   if (scene->world) render.snapshot = std::make_shared<const proto::WorldSnapshot>(std::move(*scene->world));
 }
 
+// The controls help: "standard" over the game's placeholder, "guest" over the
+// HUD of a guest in the hideout (its guest bar along the window's top).
+std::unique_ptr<Screen> controls_help(std::string_view fixture) {
+  return test::controls_help_fixture(fixture == "guest" ? "standard" : fixture);
+}
+std::unique_ptr<Screen> controls_help_root(std::string_view fixture) {
+  if (fixture != "guest") return nullptr;
+  return make_game_stand_in({});
+}
+
+// Notice cards arriving while a station or the social screen is open: the
+// game screen draws them over every screen, clear of their controls (the
+// panel's close box, the rows' buttons).
+constexpr std::array<std::string_view, 3> kNoticeFixtures{"crafting-scan", "crafting-modify", "social-friends"};
+std::unique_ptr<Screen> notices_screen(std::string_view fixture) {
+  if (fixture == "crafting-scan") return test::crafting_bench_fixture("scan");
+  if (fixture == "crafting-modify") return test::crafting_bench_fixture("modify");
+  if (fixture == "social-friends") return test::social_fixture("friends-30");
+  return nullptr;
+}
+void notices_scene(std::string_view fixture, ui::RenderState& render) {
+  if (fixture == "social-friends") social_scene("friends-30", render);
+}
+std::unique_ptr<Screen> notices_root(std::string_view /*fixture*/) {
+  return make_game_stand_in({{0, "Blueprint scanned", "Viper frame added to your blueprints"},
+                             {32, "Cargo launched", "3 items on their way to your hideout"},
+                             {35, "Vex is online", ""}});
+}
+
 // A screen built by a named-state fixture; null for an unknown name.
 template <class T, std::unique_ptr<T> (*Make)(std::string_view)>
 std::unique_ptr<Screen> fixture_screen(std::string_view fixture) {
@@ -172,7 +216,7 @@ constexpr std::array<std::string_view, 3> kDropPickerFixtures{"regions-3", "regi
 constexpr std::array<std::string_view, 4> kPartyReadyFixtures{"member-3", "member-1", "leader-3", "leader-8"};
 constexpr std::array<std::string_view, 2> kPauseMenuFixtures{"standard", "no-exit"};
 constexpr std::array<std::string_view, 2> kSettingsFixtures{"signed-in", "guest"};
-constexpr std::array<std::string_view, 1> kControlsHelpFixtures{"standard"};
+constexpr std::array<std::string_view, 2> kControlsHelpFixtures{"standard", "guest"};
 constexpr std::array<std::string_view, 3> kTimedNoticeFixtures{"long", "short", "empty"};
 constexpr std::array<std::string_view, 8> kSocialFixtures{"party-leader", "party-member", "party-visit",
                                                           "invites",      "kick-dialog",  "friends-30",
@@ -258,9 +302,16 @@ constexpr std::array kEntries = {
                  .display_name = test::settings_fixture_display_name,
                  .fixtures = kSettingsFixtures},
     GalleryEntry{.name = "controls-help",
-                 .screen = fixture_screen<screens::ControlsHelpScreen, test::controls_help_fixture>,
+                 .screen = controls_help,
                  .fixture = "standard",
-                 .fixtures = kControlsHelpFixtures},
+                 .fixtures = kControlsHelpFixtures,
+                 .root = controls_help_root},
+    GalleryEntry{.name = "notices",
+                 .screen = notices_screen,
+                 .fixture = "crafting-scan",
+                 .scene = notices_scene,
+                 .fixtures = kNoticeFixtures,
+                 .root = notices_root},
     GalleryEntry{.name = "timed-notice",
                  .screen = fixture_screen<screens::TimedNoticeScreen, test::timed_notice_fixture>,
                  .fixture = "long",
@@ -279,7 +330,7 @@ constexpr std::array kEntries = {
     GalleryEntry{.name = "chat", .page = chat_page, .fixtures = kChatFixtures},
     GalleryEntry{"toast-cards", nullptr, hud_page<draw_toast_cards_page>},
     GalleryEntry{"players-panel", nullptr, hud_page<draw_players_panel_page>},
-    GalleryEntry{"party-status", nullptr, hud_page<draw_party_status_page>},
+    GalleryEntry{.name = "party-status", .page = party_status_page, .fixtures = kPartyStatusFixtures},
     GalleryEntry{.name = "inventory", .page = tools::draw_inventory_screen_page, .fixtures = kInventoryFixtures},
     GalleryEntry{"inventory-grid", nullptr, tools::draw_inventory_page},
     GalleryEntry{"item-tooltips", nullptr, tools::draw_item_tooltips_page},

@@ -25,6 +25,9 @@ using DisplayNameOf = std::string_view (*)(std::string_view fixture);
 // Fills what a fixture's frames carry besides input (social snapshot, roster,
 // world snapshot, display name); both contexts are made from it.
 using SceneOf = void (*)(std::string_view fixture, ui::RenderState& render);
+// Builds the screen beneath an overlay for a fixture; null: the game screen's
+// placeholder.
+using RootOf = std::unique_ptr<ui::Screen> (*)(std::string_view fixture);
 
 // The fixtures of an entry that has only its default one.
 inline constexpr std::array<std::string_view, 1> kDefaultFixtureOnly{""};
@@ -38,6 +41,7 @@ struct GalleryEntry {
   SceneOf scene = nullptr;               // an empty render state when unset
   // Every fixture the layout check draws, the default one among them.
   std::span<const std::string_view> fixtures = kDefaultFixtureOnly;
+  RootOf root = nullptr;  // the placeholder beneath an overlay when unset
 };
 
 // Every entry, in the order the registration table lists them.

@@ -97,6 +97,23 @@ void draw_party_status_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Poi
                         session::SocialStatus::Connected);
 }
 
+void draw_party_status_guest_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size) {
+  canvas.draw_rect({0, 0, size.x, size.y}, kHudWorldFill);
+  proto::PartyState party;
+  party.leader_id = 50;
+  const std::pair<std::uint64_t, const char*> members[] = {
+      {50, "Vex"}, {kLocalId, "Guest-4821"}, {30, "Wanderer-of-the-Eastern-Wastes"}};
+  for (const auto& [id, name] : members) {
+    proto::PartyMember member;
+    member.user_id = id;
+    member.display_name = name;
+    party.members.push_back(member);
+  }
+  party.members[2].status = proto::PresenceStatus::InHideout;
+  const ui::PartyHealthMap health = {{50, {90, 100}}, {kLocalId, {70, 100}}};
+  ui::draw_party_status(canvas, font, size.x, kStatusTop, party, kLocalId, &health, session::SocialStatus::Connected);
+}
+
 void draw_chat_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size) {
   canvas.draw_rect({0, 0, size.x, size.y}, kHudWorldFill);
   ChatDisplay chat;

@@ -29,5 +29,8 @@ void draw_players_panel_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Po
 // The party status list: a leader, the local player, members with health bars, one
 // dead and one known by status only.
 void draw_party_status_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size);
+// The party list of a guest, " (You)" after the guest's name, beside a leader
+// and a member with a long callsign.
+void draw_party_status_guest_page(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point size);
 
 }  // namespace ferrow::tools

@@ -103,8 +103,7 @@ bool is_container(RegionKind kind) {
 }
 
 bool is_control(RegionKind kind) {
-  return kind == RegionKind::Button || kind == RegionKind::Field || kind == RegionKind::Tab ||
-         kind == RegionKind::ListRow;
+  return is_control_region(kind);
 }
 
 // A box drawn over what came before it.

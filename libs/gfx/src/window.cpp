@@ -59,14 +59,17 @@ struct Surface {
   SDL_GLContext context = nullptr;
 };
 
+int window_side(std::uint32_t side) {
+  return static_cast<int>(std::clamp<std::uint32_t>(side, 1, kMaxImageSide));
+}
+
 // One attempt at a window and a current context on the configured path.
-Result<Surface> try_open(const WindowConfig& config) {
+Result<Surface> try_open(const WindowConfig& config, const WindowPlacement& place) {
   set_gl_attributes(config);
-  const int w = static_cast<int>(std::clamp<std::uint32_t>(config.width, 1, kMaxImageSide));
-  const int h = static_cast<int>(std::clamp<std::uint32_t>(config.height, 1, kMaxImageSide));
   Surface s;
-  s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                              window_flags(config));
+  s.window = SDL_CreateWindow(config.title.c_str(), place.x.value_or(SDL_WINDOWPOS_CENTERED),
+                              place.y.value_or(SDL_WINDOWPOS_CENTERED), window_side(place.width),
+                              window_side(place.height), window_flags(config));
   if (s.window == nullptr) return fail(fmt::format("Failed to create window: {}", sdl_error()));
   s.context = SDL_GL_CreateContext(s.window);
   if (s.context == nullptr) {
@@ -99,6 +102,18 @@ void set_icons(SDL_Window* window, const std::vector<Image>& icons) {
     SDL_FreeSurface(surface);
   }
   set_x11_icons(window, icons);
+}
+
+// Once the window manager has framed the window, the frame counts against the
+// display's area as well: the window shrinks and moves when it must.
+void fit_frame(SDL_Window* window, const WindowConfig& config, const std::optional<DisplayArea>& area,
+               const WindowPlacement& first) {
+  FrameExtents frame;
+  if (!area || SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) return;
+  const WindowPlacement framed = place_window(config.width, config.height, area, frame);
+  if (framed == first) return;
+  SDL_SetWindowSize(window, window_side(framed.width), window_side(framed.height));
+  if (framed.x && framed.y) SDL_SetWindowPosition(window, *framed.x, *framed.y);
 }
 
 #if defined(FERROW_SANITIZED)
@@ -179,7 +194,14 @@ Result<std::unique_ptr<Window>> Window::open(const WindowConfig& config) {
     return fail(fmt::format("Failed to open the X11 display: {}", sdl_error()));
   }
 
-  auto glx = try_open(config);
+  const std::optional<DisplayArea> area = config.display_area ? config.display_area() : std::nullopt;
+  const WindowPlacement place = place_window(config.width, config.height, area);
+  if (area) {
+    FERROW_INFO(kLogTarget, "window placed within the display",
+                {"area", fmt::format("{}x{}+{}+{}", area->w, area->h, area->x, area->y)},
+                {"size", fmt::format("{}x{}", place.width, place.height)});
+  }
+  auto glx = try_open(config, place);
   if (glx.ok()) {
     impl->surface = *glx;
     // The environment can force EGL from the start (SDL_VIDEO_X11_FORCE_EGL=1).
@@ -188,7 +210,7 @@ Result<std::unique_ptr<Window>> Window::open(const WindowConfig& config) {
     FERROW_WARN(kLogTarget, "GLX context failed, trying EGL", {"error", glx.error().message()});
     SDL_GL_UnloadLibrary();
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    auto egl = try_open(config);
+    auto egl = try_open(config, place);
     if (!egl.ok()) {
       return fail(fmt::format("Failed to open an OpenGL window (GLX: {}; EGL: {})", glx.error().message(),
                               egl.error().message()));
@@ -197,6 +219,7 @@ Result<std::unique_ptr<Window>> Window::open(const WindowConfig& config) {
     impl->context_kind = "EGL";
   }
   pin_loaded_libraries();
+  fit_frame(impl->surface.window, config, area, place);
   SDL_GL_SetSwapInterval(config.swap_interval);
   set_icons(impl->surface.window, config.icons);
 
@@ -272,6 +295,12 @@ Result<Image> Window::read_pixels() {
 }
 Result<Image> Window::read_target(const RenderTarget& target) {
   return impl_->canvas->read_target(target);
+}
+
+std::optional<DisplayArea> usable_display_area() {
+  SDL_Rect r{};
+  if (SDL_GetDisplayUsableBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) return std::nullopt;
+  return DisplayArea{r.x, r.y, r.w, r.h};
 }
 
 void run_window(const WindowConfig& config, const std::function<Task<void>(Window&)>& body) {

@@ -23,8 +23,10 @@ constexpr float kControlsHelpTitleBaseline = 30.0f;
 constexpr std::string_view kCloseLabel = "Close";
 
 constexpr float kFpsSize = 16.0f;
-constexpr float kFpsRightMargin = 10.0f;
-constexpr float kFpsBaseline = 20.0f;
+// The frame rate stands in the panel's top right corner, on the title's line:
+// the window's corner belongs to what the screens beneath show there (the
+// guest bar's Create Account button).
+constexpr float kFpsRightMargin = 16.0f;
 // Far above any frame rate; keeps the rounding inside a long.
 constexpr float kFpsCeiling = 1.0e6f;
 
@@ -114,14 +116,13 @@ void ControlsHelpScreen::draw(ui::DrawContext& ctx) {
   const gfx::Font font = draw_font(ctx);
   const gfx::Point screen = draw_screen_size(ctx);
   draw_controls_help(ctx.canvas, font, screen, close_);
+  const gfx::Rect panel = help_layout(screen).panel;
+  const gfx::RegionScope region(ctx.canvas, {gfx::RegionKind::Panel, panel});
   const std::string fps = fps_line(ctx.fps);
   const std::uint16_t size = ui::text_pixel_size(kFpsSize);
   const float width = ctx.canvas.measure_text(fps, font, size).width;
-  // The frame rate stands in the window's corner, outside the panel: the
-  // window holds it.
-  const gfx::RegionScope corner(ctx.canvas, {gfx::RegionKind::Panel, {0.0f, 0.0f, screen.x, screen.y}});
-  ctx.canvas.draw_text(fps, {screen.x - width - kFpsRightMargin, kFpsBaseline}, font, size,
-                       kControlsHelpHintGrey);
+  ctx.canvas.draw_text(fps, {panel.x + panel.w - width - kFpsRightMargin, panel.y + kControlsHelpTitleBaseline},
+                       font, size, kControlsHelpHintGrey);
 }
 
 }  // namespace ferrow::screens

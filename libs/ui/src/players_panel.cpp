@@ -62,6 +62,11 @@ constexpr std::uint32_t kDotSides = 20;
 constexpr float kStatusStarX = 14.0f;
 constexpr float kStatusLeaderNameX = 24.0f;
 constexpr float kStatusRightX = 120.0f;
+// The status column's room, right of the names: the health bar and a margin.
+constexpr float kStatusColumn = kStatusWidth - kStatusRightX;
+// The list grows leftward for longer names up to this width: room for a name
+// of 32 characters with " (You)" after it.
+constexpr float kStatusMaxWidth = 420.0f;
 constexpr gfx::Color kStatusHeader{0.392f, 0.784f, 1.0f, 0.784f};
 constexpr gfx::Color kStatusLeaderGold{1.0f, 0.843f, 0.0f, 0.784f};
 
@@ -281,16 +286,41 @@ void PlayersPanel::draw(gfx::Canvas& canvas, const gfx::Font& font, float top,
                    kFooter);
 }
 
+namespace {
+
+// Where a member's name starts, from the list's left edge.
+float status_name_x(const proto::PartyState& party, const proto::PartyMember& member) {
+  return member.user_id == party.leader_id ? kStatusLeaderNameX : kStatusStarX;
+}
+
+// The party list's width: wide enough that every name, and " (You)" after the
+// local player's, ends before the status column, within kStatusWidth and
+// kStatusMaxWidth.
+float party_status_width(gfx::Canvas& canvas, const gfx::Font& font, const proto::PartyState& party,
+                         std::uint64_t local_id) {
+  const float marker = canvas.measure_text(kYouMarker, font, kRowSize).width;
+  float names = kStatusRightX;
+  for (const proto::PartyMember& member : party.members) {
+    const float name = canvas.measure_text(member.display_name, font, kRowSize).width;
+    const float end = status_name_x(party, member) + name + (member.user_id == local_id ? marker : 0.0f) + kNameGap;
+    if (std::isfinite(end)) names = std::max(names, end);
+  }
+  return std::min(names + kStatusColumn, kStatusMaxWidth);
+}
+
+}  // namespace
+
 void draw_party_status(gfx::Canvas& canvas, const gfx::Font& font, float sw, float top,
                        const proto::PartyState& party, std::uint64_t local_id, const PartyHealthMap* health,
                        session::SocialStatus status) {
-  const float x0 = sw - kStatusWidth;
+  const float width = party_status_width(canvas, font, party, local_id);
+  const float x0 = sw - width;
   float y = top;
   // The rows, from the header's ascent to the last member's descent, noted as
   // a list that shows every member.
   const float rows = kStatusRow * static_cast<float>(party.members.size());
-  const gfx::RegionScope list(canvas, {gfx::RegionKind::List,
-                                       {x0 - kStatusListPad, top - kStatusRow, kStatusWidth, rows + kStatusRow + kStatusListPad}});
+  const gfx::Rect list_rect{x0 - kStatusListPad, top - kStatusRow, width, rows + kStatusRow + kStatusListPad};
+  const gfx::RegionScope list(canvas, {gfx::RegionKind::List, list_rect});
   const std::string header = fmt::format("PARTY ({})", party.members.size());
   canvas.draw_text(header, {x0, y}, font, kSmallSize, kStatusHeader);
   const float header_end = x0 + canvas.measure_text(header, font, kSmallSize).width;
@@ -300,12 +330,11 @@ void draw_party_status(gfx::Canvas& canvas, const gfx::Font& font, float sw, flo
     y += kStatusRow;
     const gfx::Color colour = party_colour(party_colour_slot(party_member_index(party, member.user_id).value_or(0)));
     canvas.draw_polygon({x0 + kMemberDotX, y - kStatusDotLift}, kDotSides, kMemberDotRadius, 0.0f, colour);
-    float name_x = x0 + kStatusStarX;
     if (member.user_id == party.leader_id) {
-      canvas.draw_text("*", {name_x, y}, font, kRowSize, kStatusLeaderGold);
-      name_x = x0 + kStatusLeaderNameX;
+      canvas.draw_text("*", {x0 + kStatusStarX, y}, font, kRowSize, kStatusLeaderGold);
     }
-    const float right = x0 + kStatusRightX;
+    const float name_x = x0 + status_name_x(party, member);
+    const float right = x0 + width - kStatusColumn;
     draw_member_name(canvas, font, member.display_name, member.user_id == local_id, {name_x, y}, right - kNameGap,
                      colour);
     if (const MemberHealth* known = find_health(health, member.user_id)) {

@@ -133,14 +133,20 @@ void ScreenStack::draw(DrawContext& ctx) {
   // open does not hold what the next screen draws.
   const gfx::Point window = ctx.canvas.surface_size();
   const gfx::Region whole{gfx::RegionKind::Screen, {0.0f, 0.0f, window.x, window.y}};
+  controls_.clear();
+  ctx.canvas.collect_controls(&controls_);
   for (std::size_t i = start; i < screens_.size(); ++i) {
     const gfx::RegionScope region(ctx.canvas, whole);
     screens_[i]->draw(ctx);
   }
+  ctx.canvas.collect_controls(nullptr);
+  const std::span<const gfx::Rect> before = ctx.controls;
+  ctx.controls = controls_;
   for (std::size_t i = start; i < screens_.size(); ++i) {
     const gfx::RegionScope region(ctx.canvas, whole);
     screens_[i]->draw_foreground(ctx);
   }
+  ctx.controls = before;
 }
 
 Screen* ScreenStack::top() {

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ferrow/session/display_text.hpp"
@@ -25,10 +26,14 @@ constexpr float kFadeOut = 0.3f;
 constexpr float kRightMargin = 330.0f;
 constexpr float kTextInset = 12.0f;
 constexpr float kBorder = 2.0f;
-constexpr float kFillAlpha = 0.7f;
+// Opaque: a card stands over other screens' panels as well as over the world,
+// and what lies beneath must not show through its lines.
+constexpr float kFillAlpha = 1.0f;
 constexpr float kBodyAlpha = 0.9f;
 constexpr float kToastTitleTop = 12.0f;
 constexpr float kToastBodyTop = 18.0f;
+// How far a card keeps from a control it steps out of the way of.
+constexpr float kKeepClearGap = 4.0f;
 
 constexpr gfx::Color kFill{0.039f, 0.039f, 0.059f, 1.0f};
 constexpr gfx::Color kBodyColour{0.784f, 0.784f, 0.831f, 1.0f};
@@ -54,6 +59,34 @@ std::vector<std::string> card_lines(std::string_view text, std::uint16_t size) {
     if (measure.width(line, size) > kCardTextWidth) line = truncate_to_width(measure, line, kCardTextWidth, size);
   }
   return lines;
+}
+
+bool meets(const gfx::Rect& a, const gfx::Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool finite_rect(const gfx::Rect& r) {
+  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+}
+
+// The highest top from `card.y` down at which the card meets no rectangle of
+// `keep_clear` (each grown by the gap); none when the card, moved, would end
+// under `bottom`. Each move takes the card past a rectangle's bottom, which it
+// cannot meet again, so the search ends.
+std::optional<float> clear_top(gfx::Rect card, float bottom, std::span<const gfx::Rect> keep_clear) {
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const gfx::Rect& control : keep_clear) {
+      if (!finite_rect(control)) continue;
+      const gfx::Rect room{control.x - kKeepClearGap, control.y - kKeepClearGap, control.w + 2.0f * kKeepClearGap,
+                           control.h + 2.0f * kKeepClearGap};
+      if (!meets(card, room)) continue;
+      card.y = room.y + room.h;
+      moved = true;
+    }
+    if (moved && !(card.y + card.h <= bottom)) return std::nullopt;
+  }
+  return card.y;
 }
 
 }  // namespace
@@ -115,17 +148,45 @@ void ToastCards::update(float dt) {
   }
 }
 
-void ToastCards::draw(gfx::Canvas& canvas, const gfx::Font& font, float sw, float stack_top) const {
+std::vector<std::optional<gfx::Rect>> ToastCards::placements(float sw, float sh, float stack_top,
+                                                             std::span<const gfx::Rect> keep_clear) const {
   const float shift = std::max(stack_top, kToastStackTop) - kToastStackTop;
+  const float x = sw - kRightMargin;
+  std::vector<std::optional<gfx::Rect>> out;
+  out.reserve(cards_.size());
+  // How far the cards above were moved: the ones below keep their distance.
+  float moved = 0.0f;
+  for (const ToastCard& card : cards_) {
+    const gfx::Rect natural{x, card.y + shift, kToastCardWidth, toast_card_height(card)};
+    gfx::Rect placed = natural;
+    placed.y += moved;
+    const std::optional<float> top = clear_top(placed, sh, keep_clear);
+    // A card moved down with the ones above it needs room as well.
+    if (!top || (*top > natural.y && !(*top + placed.h <= sh))) {
+      out.emplace_back(std::nullopt);
+      continue;
+    }
+    placed.y = *top;
+    moved = placed.y - natural.y;
+    out.emplace_back(placed);
+  }
+  return out;
+}
+
+void ToastCards::draw(gfx::Canvas& canvas, const gfx::Font& font, float sw, float stack_top,
+                      std::span<const gfx::Rect> keep_clear) const {
   const float title_step = line_height(kToastTitleSize) + kLineGap;
   const float body_step = line_height(kToastBodySize) + kLineGap;
-  const float x = sw - kRightMargin;
-  for (const ToastCard& card : cards_) {
+  const std::vector<std::optional<gfx::Rect>> places =
+      placements(sw, canvas.surface_size().y, stack_top, keep_clear);
+  for (std::size_t i = 0; i < cards_.size(); ++i) {
+    const ToastCard& card = cards_[i];
     const float alpha = toast_card_alpha(card.remaining);
-    if (!(alpha > 0.0f)) continue;
+    if (!(alpha > 0.0f) || !places[i]) continue;
     const std::vector<std::string> title = card_lines(card.title, kToastTitleSize);
-    const float top = card.y + shift;
-    const gfx::Rect rect{x, top, kToastCardWidth, toast_card_height(card)};
+    const gfx::Rect rect = *places[i];
+    const float x = rect.x;
+    const float top = rect.y;
     // A card floats over the game: a box that holds its lines.
     const gfx::RegionScope region(canvas, {gfx::RegionKind::Tooltip, rect});
     canvas.draw_rect(rect, with_alpha(kFill, kFillAlpha * alpha));

@@ -37,7 +37,8 @@ void GameScreen::draw_foreground(ui::DrawContext& ctx) {
     stack_top =
         ui::party_status_bottom(ui::kPlayersPanelTop, *ctx.social_snapshot->party) + kCardsBelowPartyGap;
   }
-  toast_cards.draw(ctx.canvas, ctx.ui->font, ctx.ui->screen_width, stack_top);
+  // Drawn over every screen, they step out of the way of what the player clicks.
+  toast_cards.draw(ctx.canvas, ctx.ui->font, ctx.ui->screen_width, stack_top, ctx.controls);
 }
 
 void GameScreen::push_system_chat_line(std::string line) {

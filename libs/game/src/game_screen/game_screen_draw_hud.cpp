@@ -53,9 +53,12 @@ void draw_guest_badge(gfx::Canvas& canvas, const ui::UiRenderer& ui, const GameH
   canvas.draw_text(fmt::format("[!] GUEST: {}", flags.display_name.value_or("Guest")), {15.0f, 24.0f},
                    ui.font, 16, kGuestText);
   const gfx::Rect& button = flags.guest_button;
-  canvas.draw_rect(button, {0.078f, 0.216f, 0.098f, 0.9f + 0.1f * std::sin(elapsed / 2.0f)});
-  canvas.draw_rect_outline(button, 1.0f, kGuestButtonBorder);
-  canvas.draw_text("[ Create Account ]", {button.x + 10.0f, 23.0f}, ui.font, 14, gfx::kWhite);
+  {
+    const gfx::RegionScope control(canvas, {gfx::RegionKind::Button, button});
+    canvas.draw_rect(button, {0.078f, 0.216f, 0.098f, 0.9f + 0.1f * std::sin(elapsed / 2.0f)});
+    canvas.draw_rect_outline(button, 1.0f, kGuestButtonBorder);
+    canvas.draw_text("[ Create Account ]", {button.x + 10.0f, 23.0f}, ui.font, 14, gfx::kWhite);
+  }
   canvas.draw_text("[ESC]", {ui.screen_width - 15.0f - 35.0f, 24.0f}, ui.font, 12, kGuestEscColor);
 }
 

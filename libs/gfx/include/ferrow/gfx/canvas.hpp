@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/material.hpp"
@@ -98,8 +99,23 @@ class Canvas {
   // Region notes: what the draws that follow are part of (a panel, a button, a
   // list row...), until the matching end_region. They draw nothing; a canvas
   // that only draws ignores them, a recording canvas keeps them for checks.
-  virtual void begin_region(const Region& region) { (void)region; }
-  virtual void end_region() {}
+  void begin_region(const Region& region) {
+    if (controls_ != nullptr && is_control_region(region.kind)) controls_->push_back(region.rect);
+    note_region(region);
+  }
+  void end_region() { note_region_end(); }
+
+  // While `sink` is set, the rectangle of every control noted (button, field,
+  // tab, list row) is added to it: what is drawn later can keep clear of what
+  // the player clicks. Null stops it.
+  void collect_controls(std::vector<Rect>* sink) { controls_ = sink; }
+
+ protected:
+  virtual void note_region(const Region& region) { (void)region; }
+  virtual void note_region_end() {}
+
+ private:
+  std::vector<Rect>* controls_ = nullptr;
 };
 
 // Notes a region for the lifetime of the scope.

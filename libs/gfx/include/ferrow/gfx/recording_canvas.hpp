@@ -176,8 +176,10 @@ class RecordingCanvas final : public Canvas {
   void end_target() override;
   void flush() override {}
   DrawStats stats() const override { return {}; }
-  void begin_region(const Region& region) override { regions_.push_back({commands_.size(), region}); }
-  void end_region() override { regions_.push_back({commands_.size(), std::nullopt}); }
+
+ protected:
+  void note_region(const Region& region) override { regions_.push_back({commands_.size(), region}); }
+  void note_region_end() override { regions_.push_back({commands_.size(), std::nullopt}); }
 
  private:
   bool record_uniform(const Material& material, UniformSlot slot, UniformValue value);

@@ -36,6 +36,12 @@ enum class RegionKind : std::uint8_t {
 
 [[nodiscard]] std::string_view region_kind_name(RegionKind kind);
 
+// What the player clicks or types into: a button, a field, a tab or a list row.
+[[nodiscard]] constexpr bool is_control_region(RegionKind kind) {
+  return kind == RegionKind::Button || kind == RegionKind::Field || kind == RegionKind::Tab ||
+         kind == RegionKind::ListRow;
+}
+
 struct Region {
   RegionKind kind = RegionKind::Panel;
   Rect rect;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "ferrow/gfx/image.hpp"
 #include "ferrow/gfx/input.hpp"
 #include "ferrow/gfx/task.hpp"
+#include "ferrow/gfx/window_placement.hpp"
 #include "ferrow/shared/result.hpp"
 
 namespace ferrow::gfx {
@@ -30,7 +32,17 @@ struct WindowConfig {
   int swap_interval = 1;
   // Seconds since an arbitrary start; absent: the monotonic clock. Tests inject one.
   std::function<std::chrono::nanoseconds()> clock;
+  // The display's usable area that the window, with its frame, keeps within
+  // (shrunk to fit and centred, see place_window); absent, or giving none: the
+  // window opens at its size where the window system puts it. Asked once the
+  // window system is up; usable_display_area gives the display's own.
+  std::function<std::optional<DisplayArea>()> display_area;
 };
+
+// The usable area of the display a window opens on (the desktop without its
+// panels and docks); none when the window system cannot tell. Only while a
+// window is open, or from WindowConfig::display_area.
+[[nodiscard]] std::optional<DisplayArea> usable_display_area();
 
 // One X11 window with an OpenGL 3.3 core context (GLX, or EGL when GLX fails), its
 // canvas and its input. Lives on the thread that opened it.

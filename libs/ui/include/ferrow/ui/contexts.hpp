@@ -165,6 +165,10 @@ struct DrawContext {
   bool hideout_idle = false;
   bool input_captured = false;
   std::uint8_t movement_mode = 0;
+  // The foreground pass only: where the controls every screen drew this frame
+  // lie (buttons, fields, tabs, list rows), for what floats over them to keep
+  // clear of.
+  std::span<const gfx::Rect> controls{};
 };
 
 // A draw context whose members that come from the render state point into

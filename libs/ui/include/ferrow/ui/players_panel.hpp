@@ -96,7 +96,8 @@ struct PlayersPanel {
 };
 
 // The party list at the top right: members with their colours and states, and the
-// social connection's dot.
+// social connection's dot. It reaches further left when a name, with " (You)"
+// after the local player's, needs the room.
 void draw_party_status(gfx::Canvas& canvas, const gfx::Font& font, float sw, float top,
                        const proto::PartyState& party, std::uint64_t local_id, const PartyHealthMap* health,
                        session::SocialStatus status);

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ferrow/gfx/canvas.hpp"
 #include "ferrow/gfx/font.hpp"
@@ -39,9 +41,18 @@ class ToastCards {
             const std::optional<session::DisplayText>& body = std::nullopt);
   // Ages the cards, removes expired ones and slides the rest toward their places.
   void update(float dt);
-  // Draws every card at the right of a window `sw` wide, the stack moved down
-  // so that its first card stands at `stack_top` (at least kToastStackTop).
-  void draw(gfx::Canvas& canvas, const gfx::Font& font, float sw, float stack_top = kToastStackTop) const;
+  // Where each card stands this frame, at the right of a window `sw` wide and
+  // `sh` high: the stack moved down so that its first card stands at
+  // `stack_top` (at least kToastStackTop), and a card that would meet a
+  // rectangle of `keep_clear` (the controls on screen) moved down past it,
+  // the cards after it with it. None for a card that finds no room above the
+  // window's bottom edge; it is not drawn this frame.
+  [[nodiscard]] std::vector<std::optional<gfx::Rect>> placements(float sw, float sh, float stack_top,
+                                                                 std::span<const gfx::Rect> keep_clear) const;
+  // Draws every card where `placements` puts it in the canvas's surface `sw`
+  // wide.
+  void draw(gfx::Canvas& canvas, const gfx::Font& font, float sw, float stack_top = kToastStackTop,
+            std::span<const gfx::Rect> keep_clear = {}) const;
 
   [[nodiscard]] const std::deque<ToastCard>& cards() const { return cards_; }
 
