@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/game/game_screen/world_draw_tables.hpp"
 #include "ferrow/shared/item_def.hpp"
+#include "ferrow/shared/movement.hpp"
 #include "ferrow/tools/world/hideout_map.hpp"
 #include "ferrow/tools/world/menus.hpp"
 #include "ferrow/tools/world/raid_rules.hpp"
@@ -374,6 +376,33 @@ TEST(WorldHideout, EachStationIsFocusedFromItsUsePointAndNoneFarAway) {
     EXPECT_EQ(focus->kind, spot.kind);
   }
   EXPECT_FALSE(focus_at(hideout_stations(), Vec2{20.0f, 20.0f}));
+}
+
+// Where a player walking up from the hall stands: against the front of the
+// station as the client draws it (its footprint), at the middle and at either
+// end; a launch pad is stood on.
+TEST(WorldHideout, APlayerAgainstAStationsFrontGetsItsPrompt) {
+  const proto::WorldEntitiesChunk entities = build_hideout_entities();
+  std::size_t stations = 0;
+  for (const proto::PropSnapshot& prop : entities.props) {
+    const StationSpot* spot = hideout_station(prop.entity_id);
+    if (spot == nullptr) continue;
+    ++stations;
+    const game::PropFootprint size = game::prop_footprint(prop.prop_type, prop.orientation.value());
+    const float left = prop.position.x;
+    const float right = left + static_cast<float>(size.w);
+    const float front = prop.position.y + static_cast<float>(size.h) + kPlayerRadius;
+    std::vector<Vec2> places = {{(left + right) / 2.0f, front}, {left + 0.1f, front}, {right - 0.1f, front}};
+    if (spot->station == Station::ExtractionPad) {
+      places = {{(left + right) / 2.0f, prop.position.y + static_cast<float>(size.h) / 2.0f}};
+    }
+    for (const Vec2 at : places) {
+      const auto focus = focus_at(hideout_stations(), at);
+      ASSERT_TRUE(focus) << spot->prompt << " at (" << at.x << ", " << at.y << ")";
+      EXPECT_EQ(focus->entity_id, prop.entity_id) << spot->prompt << " at (" << at.x << ", " << at.y << ")";
+    }
+  }
+  EXPECT_EQ(stations, hideout_stations().size());
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ namespace {
 // Inside the hideout's vault, two tiles past its door (x 34, y 6).
 constexpr Vec2 kInVault{37.0f, 6.5f};
 constexpr float kVaultDoorX = 34.0f;
+// How far off the doorway's middle row a player still passes through it.
+constexpr float kDoorwaySlack = 0.15f;
 // The scripted friend who invites every new player to a party.
 constexpr std::uint64_t kVex = 9001;
 // The raid's Standard Issue: a Hornet with a full magazine, and spare rounds.
@@ -30,7 +32,8 @@ constexpr std::uint64_t kDragFrames = 12;
 // ---- the party tour ----
 
 void walk_into_the_vault(std::vector<TourStep>& steps) {
-  steps.push_back(walk("walk to the vault terminal", Key::D, InteractionKind::HackTerminal));
+  steps.push_back(
+      walk_up("walk up to the vault terminal", PropKind::HackTerminal, InteractionKind::HackTerminal));
   steps.push_back(use_station("open the vault terminal", ScreenKind::HackTerminal, [](MainState& state) {
     auto* terminal = top_as<screens::HackTerminalScreen>(state);
     return terminal != nullptr && terminal->state() != nullptr;
@@ -55,7 +58,16 @@ void walk_into_the_vault(std::vector<TourStep>& steps) {
 
   TourStep walk_in;
   walk_in.name = "walk through the door, once the hack opened it, into the vault";
-  walk_in.act = [](MainState& state, const StepClock& clock) { return walk_to(state, clock, kInVault); };
+  walk_in.act = [](MainState& state, const StepClock& clock) -> FrameInput {
+    const auto snapshot = snapshot_of(state);
+    if (!snapshot) return {};
+    // The doorway is one tile wide: line up with it before walking through.
+    const Vec2 at = snapshot->local_player.position;
+    if (at.x < kVaultDoorX && std::abs(at.y - kInVault.y) > kDoorwaySlack) {
+      return walk_to(state, clock, Vec2{at.x, kInVault.y}, kDoorwaySlack / 2.0f);
+    }
+    return walk_to(state, clock, kInVault);
+  };
   walk_in.done = [](MainState& state) {
     const auto snapshot = snapshot_of(state);
     if (!snapshot) return false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ferrow/tools/loop_tour.hpp"
+#include "ferrow/shared/prop_kind.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 
 // The steps and checks the tours share: what is on top of the client's
@@ -26,6 +27,9 @@ inline constexpr std::uint64_t kRetryFrames = 30;
 inline constexpr std::uint64_t kClickFrames = 20;
 // Close enough to a point walked to, in tiles.
 inline constexpr float kNear = 0.4f;
+// A player against a prop's side stands this far from it: half a body's
+// width, and a little.
+inline constexpr float kAgainst = 0.35f;
 // What the bench crafts in the extraction tour, and what Standard Issue carries.
 inline constexpr ItemKindTag kCrafted = ItemKindTag::Bandage;
 // Where the raid's first extraction pad is used from.
@@ -50,11 +54,17 @@ S* top_as(MainState& state) {
 [[nodiscard]] FrameInput hold(Key key);
 // Presses `key` now and again until the step ends.
 [[nodiscard]] std::function<FrameInput(MainState&, const StepClock&)> pressing(Key key);
-// The movement keys towards `target` from the player's position.
-[[nodiscard]] FrameInput walk_to(MainState& state, const StepClock& clock, Vec2 target);
+// The movement keys towards `target` from the player's position, on each
+// axis until the player is within `near` of it.
+[[nodiscard]] FrameInput walk_to(MainState& state, const StepClock& clock, Vec2 target, float near = kNear);
 
-// Walks holding `key` until the world's focus is of `goal`.
-[[nodiscard]] TourStep walk(std::string name, Key key, InteractionKind goal);
+// Where a player stands against the front (the side facing the hall) of the
+// first prop of `kind` the client's world holds, by its drawn footprint;
+// none before the world's entities arrived.
+[[nodiscard]] std::optional<Vec2> front_of(MainState& state, PropKind kind);
+// Walks up to the front of the station drawn as `station` until the world's
+// focus is of `goal`.
+[[nodiscard]] TourStep walk_up(std::string name, PropKind station, InteractionKind goal);
 // Presses E until a screen of `kind` is on top and `loaded` holds.
 [[nodiscard]] TourStep use_station(std::string name, ScreenKind kind, std::function<bool(MainState&)> loaded);
 [[nodiscard]] TourStep close_to_game(std::string name);

@@ -10,6 +10,8 @@
 #include "ferrow/screens/missions_terminal_screen.hpp"
 #include "ferrow/screens/recycler_screen.hpp"
 #include "ferrow/screens/tutorial_choice_screen.hpp"
+#include "ferrow/game/game_screen/world_draw_tables.hpp"
+#include "ferrow/session/world_entity_store.hpp"
 #include "ferrow/tools/loop_tour.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/session/session_view.hpp"
@@ -234,24 +236,39 @@ std::function<FrameInput(MainState&, const StepClock&)> pressing(Key key) {
 }
 
 // The movement keys towards `target` from the player's position.
-FrameInput walk_to(MainState& state, const StepClock& clock, Vec2 target) {
+FrameInput walk_to(MainState& state, const StepClock& clock, Vec2 target, float near) {
   const auto snapshot = snapshot_of(state);
   if (!snapshot || regrip(clock)) return {};
   const Vec2 at = snapshot->local_player.position;
   FrameInput input;
-  if (target.x - at.x > kNear) input.hold.push_back(Key::D);
-  if (at.x - target.x > kNear) input.hold.push_back(Key::A);
-  if (target.y - at.y > kNear) input.hold.push_back(Key::S);
-  if (at.y - target.y > kNear) input.hold.push_back(Key::W);
+  if (target.x - at.x > near) input.hold.push_back(Key::D);
+  if (at.x - target.x > near) input.hold.push_back(Key::A);
+  if (target.y - at.y > near) input.hold.push_back(Key::S);
+  if (at.y - target.y > near) input.hold.push_back(Key::W);
   return input;
 }
 
 // ---- steps ----
 
-TourStep walk(std::string name, Key key, InteractionKind goal) {
+std::optional<Vec2> front_of(MainState& state, PropKind kind) {
+  const std::shared_ptr<const session::WorldEntityStore> entities = state.session->world_entities();
+  if (!entities) return std::nullopt;
+  for (const proto::PropSnapshot& prop : entities->props) {
+    if (prop.prop_type != kind) continue;
+    const game::PropFootprint size = game::prop_footprint(kind, prop.orientation.value());
+    return Vec2{prop.position.x + static_cast<float>(size.w) / 2.0f,
+                prop.position.y + static_cast<float>(size.h) + kAgainst};
+  }
+  return std::nullopt;
+}
+
+TourStep walk_up(std::string name, PropKind station, InteractionKind goal) {
   TourStep step;
   step.name = std::move(name);
-  step.act = [key](MainState&, const StepClock& clock) { return regrip(clock) ? FrameInput{} : hold(key); };
+  step.act = [station](MainState& state, const StepClock& clock) -> FrameInput {
+    const std::optional<Vec2> front = front_of(state, station);
+    return front ? walk_to(state, clock, *front) : FrameInput{};
+  };
   step.done = [goal](MainState& state) { return focus_kind(state) == goal; };
   return step;
 }
@@ -308,7 +325,8 @@ void sign_in_as_guest(std::vector<TourStep>& steps) {
 }
 
 void launch_expedition(std::vector<TourStep>& steps) {
-  steps.push_back(walk("walk to the drop pod", Key::D, InteractionKind::DropPod));
+  steps.push_back(walk_up("walk up to the drop pod terminal", PropKind::HideoutDropPodTerminal,
+                          InteractionKind::DropPod));
   TourStep pod =
       use_station("open the drop pod terminal", ScreenKind::ExpeditionLaunch, [](MainState& state) {
         auto* launch = top_as<screens::ExpeditionLaunchScreen>(state);
@@ -378,7 +396,8 @@ std::vector<TourStep> extraction_tour() {
   steps.push_back(accept(kWorkshopWarmUp));
   steps.push_back(close_to_game("leave the terminal"));
 
-  steps.push_back(walk("walk to the crafting bench", Key::D, InteractionKind::CraftingBench));
+  steps.push_back(
+      walk_up("walk up to the crafting bench", PropKind::FabricationBench, InteractionKind::CraftingBench));
   steps.push_back(use_station("open the crafting bench", ScreenKind::CraftingBench, [](MainState& state) {
     auto* bench = top_as<screens::CraftingBenchScreen>(state);
     return bench != nullptr && bench->crafting() != nullptr;
@@ -386,7 +405,7 @@ std::vector<TourStep> extraction_tour() {
   steps.push_back(craft_bandage());
   steps.push_back(close_to_game("leave the bench"));
 
-  steps.push_back(walk("walk to the recycler", Key::D, InteractionKind::Recycler));
+  steps.push_back(walk_up("walk up to the recycler", PropKind::RecyclerBench, InteractionKind::Recycler));
   steps.push_back(use_station("open the recycler", ScreenKind::Recycler, [](MainState& state) {
     auto* recycler = top_as<screens::RecyclerScreen>(state);
     return recycler != nullptr && recycler->items().has_value();
@@ -394,7 +413,8 @@ std::vector<TourStep> extraction_tour() {
   steps.push_back(recycle_wire_bundle());
   steps.push_back(close_to_game("leave the recycler"));
 
-  steps.push_back(walk("walk back to the operations terminal", Key::A, InteractionKind::Missions));
+  steps.push_back(walk_up("walk back to the operations terminal", PropKind::HideoutOperationsTerminal,
+                          InteractionKind::Missions));
   TourStep ready = use_station("both missions are ready", ScreenKind::MissionsTerminal, [](MainState& state) {
     auto* terminal = top_as<screens::MissionsTerminalScreen>(state);
     if (terminal == nullptr) return false;
@@ -427,7 +447,8 @@ std::vector<TourStep> extraction_tour() {
   steps.push_back(std::move(extract));
   back_home(steps, "hideout-again");
 
-  steps.push_back(walk("walk to the storage crate", Key::D, InteractionKind::Container));
+  steps.push_back(
+      walk_up("walk up to the storage crate", PropKind::HideoutStorageCrate, InteractionKind::Container));
   steps.push_back(use_station("open the storage", ScreenKind::Inventory,
                               [](MainState& state) { return storage_shown(state) != nullptr; }));
   TourStep crafted;
