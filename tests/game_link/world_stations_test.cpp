@@ -170,6 +170,50 @@ TEST_F(WorldStations, AMissionIsTurnedInOnlyOnceItsObjectiveIsMet) {
   EXPECT_EQ(missions->completed[0].mission_id, proto::MissionId::HeavySalvage);
 }
 
+// A player joining an instance hears of every mission under way, the
+// tracked one first; a settings pair that names no mission (a new link's)
+// keeps the choice made before.
+TEST(WorldMissions, AJoinTellsTheMissionsUnderWayTheTrackedOneFirst) {
+  using proto::MissionId;
+  struct Case {
+    const char* name;
+    std::vector<std::optional<MissionId>> pairs;  // the settings pairs' tracked values, in order
+    std::vector<MissionId> told;
+  };
+  const std::vector<Case> cases = {
+      {"nothing tracked", {}, {MissionId::AbandonedScrapSweep, MissionId::HeavySalvage}},
+      {"the second tracked",
+       {MissionId::HeavySalvage},
+       {MissionId::HeavySalvage, MissionId::AbandonedScrapSweep}},
+      {"the first tracked",
+       {MissionId::AbandonedScrapSweep},
+       {MissionId::AbandonedScrapSweep, MissionId::HeavySalvage}},
+      {"a pair without one after it",
+       {MissionId::HeavySalvage, std::nullopt},
+       {MissionId::HeavySalvage, MissionId::AbandonedScrapSweep}},
+      {"one not under way",
+       {MissionId::CullTheYard},
+       {MissionId::AbandonedScrapSweep, MissionId::HeavySalvage}},
+  };
+  for (const Case& c : cases) {
+    PlayerState state = new_player_state(1001, "Ann");
+    Outbox accepted;
+    ASSERT_TRUE(accept_mission(state, MissionId::AbandonedScrapSweep, accepted));
+    ASSERT_TRUE(accept_mission(state, MissionId::HeavySalvage, accepted));
+    for (const std::optional<MissionId>& tracked : c.pairs) {
+      msg::UpdateSettings pair;
+      if (tracked) pair.extra = proto::BoundedIndex<13>(static_cast<std::uint32_t>(*tracked));
+      note_tracked_mission(state, pair);
+    }
+    std::vector<MissionId> told;
+    for (const auto& update : all_of<proto::server_msg::MissionUpdate>(missions_on_join(state))) {
+      told.push_back(update.mission_id);
+      EXPECT_EQ(update.objectives.size(), 1u) << c.name;
+    }
+    EXPECT_EQ(told, c.told) << c.name;
+  }
+}
+
 TEST_F(WorldStations, RepairingCostsMaterialsAndRestoresTheWeapon) {
   const GridItem* viper = find(state_.backpack, Tag::WeaponViper);
   ASSERT_NE(viper, nullptr);

@@ -128,44 +128,6 @@ bool in_hideout_of(MainState& state, std::uint64_t host) {
                      [host](const proto::PlayerSnapshot& player) { return player.player_id == host; });
 }
 
-void join_a_friend_and_come_back(std::vector<TourStep>& steps) {
-  TourStep accept_invite;
-  accept_invite.name = "accept Vex's party invite in the social screen";
-  accept_invite.act = choose_in_party(screens::SocialActionKind::AcceptPartyInvite);
-  accept_invite.done = [](MainState& state) { return party_led_by(state, kVex); };
-  accept_invite.time_limit = 45.0;
-  steps.push_back(std::move(accept_invite));
-
-  TourStep follow;
-  follow.name = "follow Vex into his hideout";
-  follow.done = [](MainState& state) { return in_hideout_of(state, kVex); };
-  follow.time_limit = 45.0;
-  follow.photo = "friend-hideout";
-  follow.settle = 2.0;
-  steps.push_back(std::move(follow));
-
-  TourStep leave;
-  leave.name = "leave the party";
-  leave.act = choose_in_party(screens::SocialActionKind::LeaveParty);
-  leave.done = [](MainState& state) { return !party_led_by(state, kVex); };
-  steps.push_back(std::move(leave));
-
-  TourStep home;
-  home.name = "back in the own hideout";
-  home.act = [](MainState& state, const StepClock& clock) -> FrameInput {
-    return social_on_top(state) != nullptr && clock.frame % kRetryFrames == 0 ? press(Key::Escape) : FrameInput{};
-  };
-  home.done = [](MainState& state) {
-    const auto snapshot = snapshot_of(state);
-    return playing(state, false) && snapshot && snapshot->players->empty() &&
-           focus_kind(state) == InteractionKind::Missions;  // at the spawn by the operations terminal
-  };
-  home.time_limit = 45.0;
-  home.photo = "hideout-back";
-  home.settle = 2.0;
-  steps.push_back(std::move(home));
-}
-
 // ---- the raid tour ----
 
 std::optional<proto::PlayerSnapshot> local_player(MainState& state) {
@@ -315,6 +277,47 @@ void load_and_launch_the_pod(std::vector<TourStep>& steps) {
   steps.push_back(close_to_game("leave the cargo pad"));
 }
 }  // namespace
+
+void join_a_friend_and_come_back(std::vector<TourStep>& steps,
+                                 const std::function<void(std::vector<TourStep>&)>& while_there) {
+  TourStep accept_invite;
+  accept_invite.name = "accept Vex's party invite in the social screen";
+  accept_invite.act = choose_in_party(screens::SocialActionKind::AcceptPartyInvite);
+  accept_invite.done = [](MainState& state) { return party_led_by(state, kVex); };
+  accept_invite.time_limit = 45.0;
+  steps.push_back(std::move(accept_invite));
+
+  TourStep follow;
+  follow.name = "follow Vex into his hideout";
+  follow.done = [](MainState& state) { return in_hideout_of(state, kVex); };
+  follow.time_limit = 45.0;
+  follow.photo = "friend-hideout";
+  follow.settle = 2.0;
+  steps.push_back(std::move(follow));
+  if (while_there) while_there(steps);
+
+  TourStep leave;
+  leave.name = "leave the party";
+  leave.act = choose_in_party(screens::SocialActionKind::LeaveParty);
+  leave.done = [](MainState& state) { return !party_led_by(state, kVex); };
+  steps.push_back(std::move(leave));
+
+  TourStep home;
+  home.name = "back in the own hideout";
+  home.act = [](MainState& state, const StepClock& clock) -> FrameInput {
+    return social_on_top(state) != nullptr && clock.frame % kRetryFrames == 0 ? press(Key::Escape)
+                                                                              : FrameInput{};
+  };
+  home.done = [](MainState& state) {
+    const auto snapshot = snapshot_of(state);
+    return playing(state, false) && snapshot && snapshot->players->empty() &&
+           focus_kind(state) == InteractionKind::Missions;  // at the spawn by the operations terminal
+  };
+  home.time_limit = 45.0;
+  home.photo = "hideout-back";
+  home.settle = 2.0;
+  steps.push_back(std::move(home));
+}
 
 std::vector<TourStep> party_tour() {
   std::vector<TourStep> steps;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ferrow/tools/loop_tour.hpp"
@@ -34,6 +35,9 @@ inline constexpr float kAgainst = 0.35f;
 inline constexpr ItemKindTag kCrafted = ItemKindTag::Bandage;
 // Where the raid's first extraction pad is used from.
 inline constexpr Vec2 kRaidPad{31.5f, 24.5f};
+// Two of the operations terminal's missions.
+inline constexpr std::string_view kSalvageDrill = "Salvage Drill";
+inline constexpr std::string_view kWorkshopWarmUp = "Workshop Warm-up";
 
 template <class S>
 S* top_as(MainState& state) {
@@ -69,11 +73,20 @@ S* top_as(MainState& state) {
 [[nodiscard]] TourStep use_station(std::string name, ScreenKind kind, std::function<bool(MainState&)> loaded);
 [[nodiscard]] TourStep close_to_game(std::string name);
 
+// Selects the mission titled `title` on the operations terminal and accepts it.
+[[nodiscard]] TourStep accept(std::string_view title);
+
 // A new guest signed in, through the tutorial choice into the hideout.
 void sign_in_as_guest(std::vector<TourStep>& steps);
 // The drop pod terminal, Standard Issue, the drop-zone picker, the raid.
 void launch_expedition(std::vector<TourStep>& steps);
 // The recap dismissed, the hideout again (photographed as `photo`).
 void back_home(std::vector<TourStep>& steps, std::string photo);
+// "/admin die" typed in the raid's chat, until the death recap shows.
+void die_in_the_raid(std::vector<TourStep>& steps);
+// Vex's party invite accepted, the follow into his hideout, the steps of
+// `while_there` (when given), the party left and the own hideout again.
+void join_a_friend_and_come_back(std::vector<TourStep>& steps,
+                                 const std::function<void(std::vector<TourStep>&)>& while_there = {});
 
 }  // namespace ferrow::tools::tour

@@ -27,8 +27,6 @@ namespace {
 // key went up once.
 constexpr std::uint64_t kRegripFrames = 45;
 
-constexpr std::string_view kSalvageDrill = "Salvage Drill";
-constexpr std::string_view kWorkshopWarmUp = "Workshop Warm-up";
 constexpr std::uint32_t kBandageRecipe = 40;
 constexpr ItemKindTag kSalvaged = ItemKindTag::SalvageWireBundle;
 
@@ -79,12 +77,6 @@ TourStep mission_action(std::string name, std::string_view title, screens::Missi
 template <class List>
 bool lists_title(const List& list, std::string_view title) {
   return std::any_of(list.begin(), list.end(), [&](const auto& m) { return m.title == title; });
-}
-
-TourStep accept(std::string_view title) {
-  return mission_action(
-      std::string("accept ") + std::string(title), title, screens::MissionListKind::Available,
-      [title](const proto::menu_state::Missions& m) { return lists_title(m.active, title); });
 }
 
 TourStep turn_in(std::string_view title) {
@@ -177,6 +169,12 @@ bool storage_holds(MainState& state, const ItemKind& kind) {
 }
 
 }  // namespace
+
+TourStep accept(std::string_view title) {
+  return mission_action(
+      std::string("accept ") + std::string(title), title, screens::MissionListKind::Available,
+      [title](const proto::menu_state::Missions& m) { return lists_title(m.active, title); });
+}
 
 bool top_is(MainState& state, ScreenKind kind) {
   const ui::Screen* top = state.client->screen_stack.top();
@@ -481,7 +479,12 @@ std::vector<TourStep> death_tour() {
   std::vector<TourStep> steps;
   sign_in_as_guest(steps);
   launch_expedition(steps);
+  die_in_the_raid(steps);
+  back_home(steps, "hideout-after-death");
+  return steps;
+}
 
+void die_in_the_raid(std::vector<TourStep>& steps) {
   TourStep die;
   die.name = "\"/admin die\" in the raid";
   die.act = [](MainState&, const StepClock& clock) -> FrameInput {
@@ -499,8 +502,6 @@ std::vector<TourStep> death_tour() {
   die.photo = "death-recap";
   die.settle = 1.5;
   steps.push_back(std::move(die));
-  back_home(steps, "hideout-after-death");
-  return steps;
 }
 
 }  // namespace ferrow::tools::tour
