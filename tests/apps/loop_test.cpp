@@ -4,8 +4,9 @@
 // tick, the keys and clicks a player gives. One new guest extracts, one dies,
 // one opens the vault and follows a friend into his hideout, one fires,
 // reloads and sends cargo home from the raid, one follows a tracked mission
-// from instance to instance.
+// from instance to instance; and the raid scenario alone answers its menus.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -18,7 +19,9 @@
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/test_support/temp_dir.hpp"
+#include "ferrow/tools/join_scenario.hpp"
 #include "ferrow/tools/loop_tour.hpp"
+#include "ferrow/tools/test_server.hpp"
 
 #include "args.hpp"
 
@@ -194,6 +197,29 @@ TEST(LoopTest, ATrackedMissionIsFollowedThroughAFriendsHideoutARaidAndHome) {
     EXPECT_TRUE(has(texts, "Workshop Warm-up")) << stop;
     EXPECT_FALSE(has(texts, "No missions available.")) << stop;
   }
+}
+
+// The raid scenario alone, as `scripts/run --raid` plays it: the client in
+// direct mode, and the server's menus answered.
+TEST(LoopTest, TheRaidAloneAnswersTheInventoryAndTheMissionTracker) {
+  constexpr std::uint64_t kPlayer = 7;
+  tools::TestServerOptions options;
+  options.auth = tools::AuthReply::accept(kPlayer);
+  options.on_command = tools::join_scenario_commands();
+  auto started = tools::TestServer::start(options);
+  ASSERT_TRUE(started.ok()) << started.error().message();
+  const std::unique_ptr<tools::TestServer> server = std::move(started).value();
+  std::atomic<bool> stop{false};
+  std::thread serving(
+      [&] { tools::serve_clients_in_turn(*server, tools::raid_scenario_options(kPlayer), stop, {}); });
+  const TourResult result = play_client(tools::tour::raid_alone_tour(),
+                                        {"ferrow-client", "--direct", "--server-addr", server->address()});
+  stop.store(true);
+  serving.join();
+  ASSERT_FALSE(result.failure) << *result.failure;
+  EXPECT_EQ(result.stops, (std::vector<std::string>{"raid", "inventory", "missions"}));
+  EXPECT_FALSE(has(result.texts.at("inventory"), "Loading...")) << "the inventory's menu did not arrive";
+  EXPECT_TRUE(has(result.texts.at("missions"), "No missions available."));
 }
 
 }  // namespace

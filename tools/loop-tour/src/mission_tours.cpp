@@ -1,13 +1,15 @@
 #include <algorithm>
 #include <memory>
 
+#include "ferrow/screens/inventory_screen.hpp"
 #include "ferrow/screens/missions_terminal_screen.hpp"
 #include "ferrow/session/session_view.hpp"
 #include "ferrow/tools/loop_tour.hpp"
 
 #include "tour_steps.hpp"
 
-// The tour of the missions the player follows from one instance to the next.
+// The tours of the missions the player follows from one instance to the
+// next, and of the raid scenario's menus.
 namespace ferrow::tools::tour {
 namespace {
 
@@ -113,6 +115,34 @@ std::vector<TourStep> tracker_tour() {
   die_in_the_raid(steps);
   back_home(steps, "hideout-after-death");
   steps.push_back(tracker_stop("the tracker follows it home again", false, "home-again-tracker"));
+  return steps;
+}
+
+std::vector<TourStep> raid_alone_tour() {
+  std::vector<TourStep> steps;
+  TourStep joined;
+  joined.name = "the raid";
+  joined.done = [](MainState& state) { return playing(state, true); };
+  joined.time_limit = 45.0;
+  joined.photo = "raid";
+  joined.settle = 1.0;
+  steps.push_back(std::move(joined));
+
+  TourStep inventory;
+  inventory.name = "I opens the inventory";
+  inventory.act = [](MainState& state, const StepClock& clock) -> FrameInput {
+    return top_is(state, ScreenKind::Game) && clock.frame % kRetryFrames == 0 ? press(Key::I) : FrameInput{};
+  };
+  inventory.done = [](MainState& state) {
+    const auto* screen = top_as<screens::InventoryScreen>(state);
+    return screen != nullptr && screen->state() != nullptr;
+  };
+  inventory.time_limit = 10.0;
+  inventory.photo = "inventory";
+  inventory.settle = 0.5;
+  steps.push_back(std::move(inventory));
+  steps.push_back(close_to_game("close the inventory"));
+  open_the_tracker(steps, "P opens the mission tracker", "missions");
   return steps;
 }
 

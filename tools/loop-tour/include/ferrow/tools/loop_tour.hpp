@@ -103,6 +103,9 @@ class TourRunner {
 // death) and the hideout again; at each the HUD's tracker follows the tracked
 // mission, and P lists the missions in Vex's hideout and in the raid.
 [[nodiscard]] std::vector<TourStep> tracker_tour();
+// The raid scenario alone (direct mode, no sign-in): the raid, then the
+// inventory (I) and the mission tracker (P) with their menus loaded.
+[[nodiscard]] std::vector<TourStep> raid_alone_tour();
 
 // The loopback world as a child process of tools/loopback/ferrow-loopback.
 struct WorldUrls {
