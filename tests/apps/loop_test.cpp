@@ -127,7 +127,7 @@ TEST(LoopTest, AGuestCraftsRecyclesTurnsInMissionsRaidsExtractsAndFindsTheCraftI
   ASSERT_FALSE(result.failure) << *result.failure << "\nthe world's last lines:\n" << tail_of(log, 40);
   // Every stop was reached, in the order the loop goes.
   EXPECT_EQ(result.stops,
-            (std::vector<std::string>{"sign-in", "hideout", "bench", "recycler", "missions",
+            (std::vector<std::string>{"sign-in", "hideout", "bench", "bench-repaired", "recycler", "missions",
                                       "expedition-launch", "drop-picker", "raid", "extraction-recap",
                                       "hideout-again", "storage", "social"}));
   const std::string world = tail_of(log, 200);

@@ -28,6 +28,9 @@ namespace {
 constexpr std::uint64_t kRegripFrames = 45;
 
 constexpr std::uint32_t kBandageRecipe = 40;
+// The bench's tab row: four tabs of equal width, 40 px high; REPAIR is the third.
+constexpr float kRepairTabMiddle = 2.5f / 4.0f;
+constexpr float kBenchTabRowMiddle = 20.0f;
 constexpr ItemKindTag kSalvaged = ItemKindTag::SalvageWireBundle;
 
 bool regrip(const StepClock& clock) {
@@ -119,6 +122,35 @@ TourStep craft_bandage() {
     return *crafting_seen && bench->craft_state() == screens::CraftRequestState::Idle;
   };
   step.photo = "bench";
+  return step;
+}
+
+// The REPAIR tab, and REPAIR on its first row (the new player's worn Viper);
+// done once the answer came and the bench still shows REPAIR.
+TourStep repair_the_viper() {
+  auto asked = std::make_shared<bool>(false);
+  TourStep step;
+  step.name = "repair the worn Viper on the REPAIR tab";
+  step.act = [asked](MainState& state, const StepClock& clock) -> FrameInput {
+    auto* bench = top_as<screens::CraftingBenchScreen>(state);
+    if (bench == nullptr || clock.frame % kClickFrames != 0 || bench->repair_pending()) return {};
+    if (bench->active_tab() != screens::BenchTab::Repair) {
+      if (*asked) return {};
+      const gfx::Rect panel = screens::CraftingBenchScreen::panel_rect(screen_of(state));
+      return click({panel.x + panel.w * kRepairTabMiddle, panel.y + kBenchTabRowMiddle});
+    }
+    if (!bench->repair() || bench->repair()->items.empty() || !bench->repair_button().enabled) return {};
+    *asked = true;
+    return click(centre(bench->repair_button().rect));
+  };
+  step.done = [asked](MainState& state) {
+    auto* bench = top_as<screens::CraftingBenchScreen>(state);
+    return *asked && bench != nullptr && !bench->repair_pending() &&
+           bench->active_tab() == screens::BenchTab::Repair && bench->repair() &&
+           bench->repair()->items.empty();
+  };
+  step.photo = "bench-repaired";
+  step.settle = 1.0;
   return step;
 }
 
@@ -401,6 +433,7 @@ std::vector<TourStep> extraction_tour() {
     return bench != nullptr && bench->crafting() != nullptr;
   }));
   steps.push_back(craft_bandage());
+  steps.push_back(repair_the_viper());
   steps.push_back(close_to_game("leave the bench"));
 
   steps.push_back(walk_up("walk up to the recycler", PropKind::RecyclerBench, InteractionKind::Recycler));
