@@ -3,10 +3,13 @@
 // the social server and the game server, the real screens, the game loop's
 // tick, the keys and clicks a player gives. One new guest extracts, one dies,
 // one opens the vault and follows a friend into his hideout, one fires,
-// reloads and sends cargo home from the raid.
+// reloads and sends cargo home from the raid, one follows a tracked mission
+// from instance to instance; and the raid scenario alone answers its menus.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -16,7 +19,9 @@
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/test_support/temp_dir.hpp"
+#include "ferrow/tools/join_scenario.hpp"
 #include "ferrow/tools/loop_tour.hpp"
+#include "ferrow/tools/test_server.hpp"
 
 #include "args.hpp"
 
@@ -50,16 +55,24 @@ struct TourResult {
   std::vector<std::string> done;
   std::vector<std::string> stops;
   std::optional<std::string> failure;
+  // The texts drawn in each stop's frame.
+  std::map<std::string, std::vector<std::string>> texts;
 };
 
-// Plays `steps` in the client against a fresh loopback world, frames paced
-// by the wall clock.
-TourResult play(std::vector<TourStep> steps, const std::filesystem::path& log) {
-  Result<WorldProcess> world = WorldProcess::start(FERROW_LOOPBACK, FERROW_TEST_SERVER, log);
-  if (!world.ok()) return {{}, {}, world.error().message()};
-  std::vector<std::string> argv = world.value().client_argv();
+std::vector<std::string> texts_of(const gfx::RecordingCanvas& canvas) {
+  std::vector<std::string> texts;
+  for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) texts.push_back(text.text);
+  return texts;
+}
+
+bool has(const std::vector<std::string>& texts, std::string_view wanted) {
+  return std::find(texts.begin(), texts.end(), wanted) != texts.end();
+}
+
+// Plays `steps` in the client started with `argv`, frames paced by the wall clock.
+TourResult play_client(std::vector<TourStep> steps, std::vector<std::string> argv) {
   ArgsOutcome parsed = try_parse_args(argv, [](std::string_view) { return std::optional<std::string>(); });
-  if (!std::holds_alternative<Args>(parsed)) return {{}, {}, std::get<ArgsExit>(parsed).text};
+  if (!std::holds_alternative<Args>(parsed)) return {{}, {}, std::get<ArgsExit>(parsed).text, {}};
   MainOptions options;
   options.lines = [](std::string_view) {};
   std::unique_ptr<MainState> state = build_main_state(
@@ -85,8 +98,10 @@ TourResult play(std::vector<TourStep> steps, const std::filesystem::path& log) {
     runner.before_frame(*state, input, now);
     canvas.clear_commands();
     if (!client_frame(*state, input, canvas)) break;
-    if (std::optional<std::string> stop = runner.after_frame(*state, input, seconds()))
+    if (std::optional<std::string> stop = runner.after_frame(*state, input, seconds())) {
       result.stops.push_back(*stop);
+      result.texts[*stop] = texts_of(canvas);
+    }
     const double spent = seconds() - now;
     if (spent < kFrameSeconds)
       std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds - spent));
@@ -98,6 +113,13 @@ TourResult play(std::vector<TourStep> steps, const std::filesystem::path& log) {
   return result;
 }
 
+// Plays `steps` in the client against a fresh loopback world.
+TourResult play(std::vector<TourStep> steps, const std::filesystem::path& log) {
+  Result<WorldProcess> world = WorldProcess::start(FERROW_LOOPBACK, FERROW_TEST_SERVER, log);
+  if (!world.ok()) return {{}, {}, world.error().message(), {}};
+  return play_client(std::move(steps), world.value().client_argv());
+}
+
 TEST(LoopTest, AGuestCraftsRecyclesTurnsInMissionsRaidsExtractsAndFindsTheCraftInStorage) {
   test::TempDir scratch;
   const std::filesystem::path log = scratch.path() / "world.log";
@@ -105,7 +127,7 @@ TEST(LoopTest, AGuestCraftsRecyclesTurnsInMissionsRaidsExtractsAndFindsTheCraftI
   ASSERT_FALSE(result.failure) << *result.failure << "\nthe world's last lines:\n" << tail_of(log, 40);
   // Every stop was reached, in the order the loop goes.
   EXPECT_EQ(result.stops,
-            (std::vector<std::string>{"sign-in", "hideout", "bench", "recycler", "missions",
+            (std::vector<std::string>{"sign-in", "hideout", "bench", "bench-repaired", "recycler", "missions",
                                       "expedition-launch", "drop-picker", "raid", "extraction-recap",
                                       "hideout-again", "storage", "social"}));
   const std::string world = tail_of(log, 200);
@@ -159,6 +181,57 @@ TEST(LoopTest, AGuestFiresReloadsLoadsTheFieldPodAndExtracts) {
                                       "hideout-again"}));
   const std::string world = tail_of(log, 200);
   EXPECT_NE(world.find("extracted with"), std::string::npos) << world;
+}
+
+// Missions are the player's across instances: the one tracked while
+// another came first is the one the HUD follows in a friend's hideout, at
+// home, in a raid and home again, and P lists them everywhere.
+TEST(LoopTest, ATrackedMissionIsFollowedThroughAFriendsHideoutARaidAndHome) {
+  test::TempDir scratch;
+  const std::filesystem::path log = scratch.path() / "world.log";
+  const TourResult result = play(tools::tour::tracker_tour(), log);
+  ASSERT_FALSE(result.failure) << *result.failure << "\nthe world's last lines:\n" << tail_of(log, 40);
+  EXPECT_EQ(result.stops,
+            (std::vector<std::string>{"sign-in", "hideout", "tracked", "friend-hideout", "friend-tracker",
+                                      "friend-missions", "hideout-back", "home-tracker", "expedition-launch",
+                                      "drop-picker", "raid", "raid-tracker", "raid-missions", "death-recap",
+                                      "hideout-after-death", "home-again-tracker"}));
+  for (const std::string stop :
+       {"tracked", "friend-tracker", "home-tracker", "raid-tracker", "home-again-tracker"}) {
+    const std::vector<std::string>& texts = result.texts.at(stop);
+    EXPECT_TRUE(has(texts, "Salvage Drill")) << stop;
+    EXPECT_FALSE(has(texts, "Workshop Warm-up")) << stop;
+  }
+  for (const std::string stop : {"friend-missions", "raid-missions"}) {
+    const std::vector<std::string>& texts = result.texts.at(stop);
+    EXPECT_TRUE(has(texts, "MISSION TRACKER")) << stop;
+    EXPECT_TRUE(has(texts, "Salvage Drill")) << stop;
+    EXPECT_TRUE(has(texts, "Workshop Warm-up")) << stop;
+    EXPECT_FALSE(has(texts, "No missions available.")) << stop;
+  }
+}
+
+// The raid scenario alone, as `scripts/run --raid` plays it: the client in
+// direct mode, and the server's menus answered.
+TEST(LoopTest, TheRaidAloneAnswersTheInventoryAndTheMissionTracker) {
+  constexpr std::uint64_t kPlayer = 7;
+  tools::TestServerOptions options;
+  options.auth = tools::AuthReply::accept(kPlayer);
+  options.on_command = tools::join_scenario_commands();
+  auto started = tools::TestServer::start(options);
+  ASSERT_TRUE(started.ok()) << started.error().message();
+  const std::unique_ptr<tools::TestServer> server = std::move(started).value();
+  std::atomic<bool> stop{false};
+  std::thread serving(
+      [&] { tools::serve_clients_in_turn(*server, tools::raid_scenario_options(kPlayer), stop, {}); });
+  const TourResult result = play_client(tools::tour::raid_alone_tour(),
+                                        {"ferrow-client", "--direct", "--server-addr", server->address()});
+  stop.store(true);
+  serving.join();
+  ASSERT_FALSE(result.failure) << *result.failure;
+  EXPECT_EQ(result.stops, (std::vector<std::string>{"raid", "inventory", "missions"}));
+  EXPECT_FALSE(has(result.texts.at("inventory"), "Loading...")) << "the inventory's menu did not arrive";
+  EXPECT_TRUE(has(result.texts.at("missions"), "No missions available."));
 }
 
 }  // namespace

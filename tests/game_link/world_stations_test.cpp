@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/game/game_screen/world_draw_tables.hpp"
 #include "ferrow/shared/item_def.hpp"
+#include "ferrow/shared/movement.hpp"
 #include "ferrow/tools/world/hideout_map.hpp"
 #include "ferrow/tools/world/menus.hpp"
 #include "ferrow/tools/world/raid_rules.hpp"
@@ -166,6 +168,50 @@ TEST_F(WorldStations, AMissionIsTurnedInOnlyOnceItsObjectiveIsMet) {
   EXPECT_TRUE(missions->active.empty());
   ASSERT_EQ(missions->completed.size(), 1u);
   EXPECT_EQ(missions->completed[0].mission_id, proto::MissionId::HeavySalvage);
+}
+
+// A player joining an instance hears of every mission under way, the
+// tracked one first; a settings pair that names no mission (a new link's)
+// keeps the choice made before.
+TEST(WorldMissions, AJoinTellsTheMissionsUnderWayTheTrackedOneFirst) {
+  using proto::MissionId;
+  struct Case {
+    const char* name;
+    std::vector<std::optional<MissionId>> pairs;  // the settings pairs' tracked values, in order
+    std::vector<MissionId> told;
+  };
+  const std::vector<Case> cases = {
+      {"nothing tracked", {}, {MissionId::AbandonedScrapSweep, MissionId::HeavySalvage}},
+      {"the second tracked",
+       {MissionId::HeavySalvage},
+       {MissionId::HeavySalvage, MissionId::AbandonedScrapSweep}},
+      {"the first tracked",
+       {MissionId::AbandonedScrapSweep},
+       {MissionId::AbandonedScrapSweep, MissionId::HeavySalvage}},
+      {"a pair without one after it",
+       {MissionId::HeavySalvage, std::nullopt},
+       {MissionId::HeavySalvage, MissionId::AbandonedScrapSweep}},
+      {"one not under way",
+       {MissionId::CullTheYard},
+       {MissionId::AbandonedScrapSweep, MissionId::HeavySalvage}},
+  };
+  for (const Case& c : cases) {
+    PlayerState state = new_player_state(1001, "Ann");
+    Outbox accepted;
+    ASSERT_TRUE(accept_mission(state, MissionId::AbandonedScrapSweep, accepted));
+    ASSERT_TRUE(accept_mission(state, MissionId::HeavySalvage, accepted));
+    for (const std::optional<MissionId>& tracked : c.pairs) {
+      msg::UpdateSettings pair;
+      if (tracked) pair.extra = proto::BoundedIndex<13>(static_cast<std::uint32_t>(*tracked));
+      note_tracked_mission(state, pair);
+    }
+    std::vector<MissionId> told;
+    for (const auto& update : all_of<proto::server_msg::MissionUpdate>(missions_on_join(state))) {
+      told.push_back(update.mission_id);
+      EXPECT_EQ(update.objectives.size(), 1u) << c.name;
+    }
+    EXPECT_EQ(told, c.told) << c.name;
+  }
 }
 
 TEST_F(WorldStations, RepairingCostsMaterialsAndRestoresTheWeapon) {
@@ -374,6 +420,33 @@ TEST(WorldHideout, EachStationIsFocusedFromItsUsePointAndNoneFarAway) {
     EXPECT_EQ(focus->kind, spot.kind);
   }
   EXPECT_FALSE(focus_at(hideout_stations(), Vec2{20.0f, 20.0f}));
+}
+
+// Where a player walking up from the hall stands: against the front of the
+// station as the client draws it (its footprint), at the middle and at either
+// end; a launch pad is stood on.
+TEST(WorldHideout, APlayerAgainstAStationsFrontGetsItsPrompt) {
+  const proto::WorldEntitiesChunk entities = build_hideout_entities();
+  std::size_t stations = 0;
+  for (const proto::PropSnapshot& prop : entities.props) {
+    const StationSpot* spot = hideout_station(prop.entity_id);
+    if (spot == nullptr) continue;
+    ++stations;
+    const game::PropFootprint size = game::prop_footprint(prop.prop_type, prop.orientation.value());
+    const float left = prop.position.x;
+    const float right = left + static_cast<float>(size.w);
+    const float front = prop.position.y + static_cast<float>(size.h) + kPlayerRadius;
+    std::vector<Vec2> places = {{(left + right) / 2.0f, front}, {left + 0.1f, front}, {right - 0.1f, front}};
+    if (spot->station == Station::ExtractionPad) {
+      places = {{(left + right) / 2.0f, prop.position.y + static_cast<float>(size.h) / 2.0f}};
+    }
+    for (const Vec2 at : places) {
+      const auto focus = focus_at(hideout_stations(), at);
+      ASSERT_TRUE(focus) << spot->prompt << " at (" << at.x << ", " << at.y << ")";
+      EXPECT_EQ(focus->entity_id, prop.entity_id) << spot->prompt << " at (" << at.x << ", " << at.y << ")";
+    }
+  }
+  EXPECT_EQ(stations, hideout_stations().size());
 }
 
 }  // namespace

@@ -95,11 +95,19 @@ TEST_F(CraftingBenchRepair, ARepairWaitsForTheNextStateAndOnlyEOrEscapeGiveUp) {
   EXPECT_FALSE(bench->repair_pending());
 }
 
-TEST_F(CraftingBenchRepair, TheLastRepairReturnsToFabricate) {
+// The player stays on the tab they used: the repaired item leaves the list
+// and the tab says so, without a request for another tab.
+TEST_F(CraftingBenchRepair, TheLastRepairKeepsTheRepairTab) {
   offer_and_frame(repair_update({damaged("Rig", grid_cell(0, 0), 0.5f)}));
   press({gfx::Key::Space});
-  EXPECT_EQ(game_messages(offer_and_frame(repair_update({}))), (std::vector{select_tab(0)}));
-  EXPECT_EQ(bench->active_tab(), BenchTab::Fabricate);
+  ASSERT_TRUE(bench->repair_pending());
+  EXPECT_TRUE(game_messages(offer_and_frame(repair_update({}))).empty());
+  EXPECT_TRUE(game_messages(harness.frame({})).empty());
+  EXPECT_FALSE(bench->repair_pending());
+  EXPECT_EQ(bench->active_tab(), BenchTab::Repair);
+  const gfx::RecordingCanvas& canvas = harness.draw();
+  EXPECT_TRUE(drawn_text(canvas, "No items need repair.").has_value());
+  EXPECT_FALSE(drawn_text(canvas, "Rig").has_value());
 }
 
 TEST_F(CraftingBenchRepair, TheSelectionFollowsItsItemAcrossStates) {

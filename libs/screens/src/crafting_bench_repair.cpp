@@ -61,7 +61,9 @@ const proto::RepairableItem* CraftingBenchScreen::selected_repair_item() const {
 }
 
 // The selection follows its item, found by where it lies and what it is:
-// after a repair the list can be re-ordered or shortened.
+// after a repair the list can be re-ordered or shortened. The tab stays when
+// the last damaged item is repaired: the player sees it leave the list and
+// "No items need repair." in its place, on the tab they chose.
 void CraftingBenchScreen::apply_repair(proto::menu_state::Repair state) {
   show_tab(BenchTab::Repair);
   std::optional<std::pair<proto::ItemLocation, ItemKind>> kept;
@@ -76,10 +78,7 @@ void CraftingBenchScreen::apply_repair(proto::menu_state::Repair state) {
   repair_list_.set_count(state.items.size());
   repair_list_.select(row);
   repair_ = std::move(state);
-  if (std::exchange(repair_pending_, false) && repair_->items.empty()) {
-    show_tab(BenchTab::Fabricate);
-    resend_tab_ = true;
-  }
+  repair_pending_ = false;
 }
 
 void CraftingBenchScreen::place_repair_buttons(const gfx::Rect& panel) {

@@ -17,6 +17,8 @@ namespace {
 // Inside the hideout's vault, two tiles past its door (x 34, y 6).
 constexpr Vec2 kInVault{37.0f, 6.5f};
 constexpr float kVaultDoorX = 34.0f;
+// How far off the doorway's middle row a player still passes through it.
+constexpr float kDoorwaySlack = 0.15f;
 // The scripted friend who invites every new player to a party.
 constexpr std::uint64_t kVex = 9001;
 // The raid's Standard Issue: a Hornet with a full magazine, and spare rounds.
@@ -30,7 +32,8 @@ constexpr std::uint64_t kDragFrames = 12;
 // ---- the party tour ----
 
 void walk_into_the_vault(std::vector<TourStep>& steps) {
-  steps.push_back(walk("walk to the vault terminal", Key::D, InteractionKind::HackTerminal));
+  steps.push_back(
+      walk_up("walk up to the vault terminal", PropKind::HackTerminal, InteractionKind::HackTerminal));
   steps.push_back(use_station("open the vault terminal", ScreenKind::HackTerminal, [](MainState& state) {
     auto* terminal = top_as<screens::HackTerminalScreen>(state);
     return terminal != nullptr && terminal->state() != nullptr;
@@ -55,7 +58,16 @@ void walk_into_the_vault(std::vector<TourStep>& steps) {
 
   TourStep walk_in;
   walk_in.name = "walk through the door, once the hack opened it, into the vault";
-  walk_in.act = [](MainState& state, const StepClock& clock) { return walk_to(state, clock, kInVault); };
+  walk_in.act = [](MainState& state, const StepClock& clock) -> FrameInput {
+    const auto snapshot = snapshot_of(state);
+    if (!snapshot) return {};
+    // The doorway is one tile wide: line up with it before walking through.
+    const Vec2 at = snapshot->local_player.position;
+    if (at.x < kVaultDoorX && std::abs(at.y - kInVault.y) > kDoorwaySlack) {
+      return walk_to(state, clock, Vec2{at.x, kInVault.y}, kDoorwaySlack / 2.0f);
+    }
+    return walk_to(state, clock, kInVault);
+  };
   walk_in.done = [](MainState& state) {
     const auto snapshot = snapshot_of(state);
     if (!snapshot) return false;
@@ -220,46 +232,6 @@ void leave_the_friend_and_join_again(std::vector<TourStep>& steps) {
   steps.push_back(std::move(join));
 }
 
-void join_a_friend_and_come_back(std::vector<TourStep>& steps) {
-  TourStep accept_invite;
-  accept_invite.name = "accept Vex's party invite in the social screen";
-  accept_invite.act = choose_in_party(screens::SocialActionKind::AcceptPartyInvite);
-  accept_invite.done = [](MainState& state) { return party_led_by(state, kVex); };
-  accept_invite.time_limit = 45.0;
-  steps.push_back(std::move(accept_invite));
-
-  TourStep follow;
-  follow.name = "follow Vex into his hideout";
-  follow.done = [](MainState& state) { return in_hideout_of(state, kVex); };
-  follow.time_limit = 45.0;
-  follow.photo = "friend-hideout";
-  follow.settle = 2.0;
-  steps.push_back(std::move(follow));
-
-  leave_the_friend_and_join_again(steps);
-
-  TourStep leave;
-  leave.name = "leave the party";
-  leave.act = choose_in_party(screens::SocialActionKind::LeaveParty);
-  leave.done = [](MainState& state) { return !party_led_by(state, kVex); };
-  steps.push_back(std::move(leave));
-
-  TourStep home;
-  home.name = "back in the own hideout";
-  home.act = [](MainState& state, const StepClock& clock) -> FrameInput {
-    return social_on_top(state) != nullptr && clock.frame % kRetryFrames == 0 ? press(Key::Escape) : FrameInput{};
-  };
-  home.done = [](MainState& state) {
-    const auto snapshot = snapshot_of(state);
-    return playing(state, false) && snapshot && snapshot->players->empty() &&
-           focus_kind(state) == InteractionKind::Missions;  // at the spawn by the operations terminal
-  };
-  home.time_limit = 45.0;
-  home.photo = "hideout-back";
-  home.settle = 2.0;
-  steps.push_back(std::move(home));
-}
-
 // ---- the raid tour ----
 
 std::optional<proto::PlayerSnapshot> local_player(MainState& state) {
@@ -410,11 +382,52 @@ void load_and_launch_the_pod(std::vector<TourStep>& steps) {
 }
 }  // namespace
 
+void join_a_friend_and_come_back(std::vector<TourStep>& steps,
+                                 const std::function<void(std::vector<TourStep>&)>& while_there) {
+  TourStep accept_invite;
+  accept_invite.name = "accept Vex's party invite in the social screen";
+  accept_invite.act = choose_in_party(screens::SocialActionKind::AcceptPartyInvite);
+  accept_invite.done = [](MainState& state) { return party_led_by(state, kVex); };
+  accept_invite.time_limit = 45.0;
+  steps.push_back(std::move(accept_invite));
+
+  TourStep follow;
+  follow.name = "follow Vex into his hideout";
+  follow.done = [](MainState& state) { return in_hideout_of(state, kVex); };
+  follow.time_limit = 45.0;
+  follow.photo = "friend-hideout";
+  follow.settle = 2.0;
+  steps.push_back(std::move(follow));
+  if (while_there) while_there(steps);
+
+  TourStep leave;
+  leave.name = "leave the party";
+  leave.act = choose_in_party(screens::SocialActionKind::LeaveParty);
+  leave.done = [](MainState& state) { return !party_led_by(state, kVex); };
+  steps.push_back(std::move(leave));
+
+  TourStep home;
+  home.name = "back in the own hideout";
+  home.act = [](MainState& state, const StepClock& clock) -> FrameInput {
+    return social_on_top(state) != nullptr && clock.frame % kRetryFrames == 0 ? press(Key::Escape)
+                                                                              : FrameInput{};
+  };
+  home.done = [](MainState& state) {
+    const auto snapshot = snapshot_of(state);
+    return playing(state, false) && snapshot && snapshot->players->empty() &&
+           focus_kind(state) == InteractionKind::Missions;  // at the spawn by the operations terminal
+  };
+  home.time_limit = 45.0;
+  home.photo = "hideout-back";
+  home.settle = 2.0;
+  steps.push_back(std::move(home));
+}
+
 std::vector<TourStep> party_tour() {
   std::vector<TourStep> steps;
   sign_in_as_guest(steps);
   walk_into_the_vault(steps);
-  join_a_friend_and_come_back(steps);
+  join_a_friend_and_come_back(steps, leave_the_friend_and_join_again);
   return steps;
 }
 

@@ -5,9 +5,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ferrow/tools/loop_tour.hpp"
+#include "ferrow/shared/prop_kind.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 
 // The steps and checks the tours share: what is on top of the client's
@@ -26,10 +28,16 @@ inline constexpr std::uint64_t kRetryFrames = 30;
 inline constexpr std::uint64_t kClickFrames = 20;
 // Close enough to a point walked to, in tiles.
 inline constexpr float kNear = 0.4f;
+// A player against a prop's side stands this far from it: half a body's
+// width, and a little.
+inline constexpr float kAgainst = 0.35f;
 // What the bench crafts in the extraction tour, and what Standard Issue carries.
 inline constexpr ItemKindTag kCrafted = ItemKindTag::Bandage;
 // Where the raid's first extraction pad is used from.
 inline constexpr Vec2 kRaidPad{31.5f, 24.5f};
+// Two of the operations terminal's missions.
+inline constexpr std::string_view kSalvageDrill = "Salvage Drill";
+inline constexpr std::string_view kWorkshopWarmUp = "Workshop Warm-up";
 
 template <class S>
 S* top_as(MainState& state) {
@@ -50,14 +58,23 @@ S* top_as(MainState& state) {
 [[nodiscard]] FrameInput hold(Key key);
 // Presses `key` now and again until the step ends.
 [[nodiscard]] std::function<FrameInput(MainState&, const StepClock&)> pressing(Key key);
-// The movement keys towards `target` from the player's position.
-[[nodiscard]] FrameInput walk_to(MainState& state, const StepClock& clock, Vec2 target);
+// The movement keys towards `target` from the player's position, on each
+// axis until the player is within `near` of it.
+[[nodiscard]] FrameInput walk_to(MainState& state, const StepClock& clock, Vec2 target, float near = kNear);
 
-// Walks holding `key` until the world's focus is of `goal`.
-[[nodiscard]] TourStep walk(std::string name, Key key, InteractionKind goal);
+// Where a player stands against the front (the side facing the hall) of the
+// first prop of `kind` the client's world holds, by its drawn footprint;
+// none before the world's entities arrived.
+[[nodiscard]] std::optional<Vec2> front_of(MainState& state, PropKind kind);
+// Walks up to the front of the station drawn as `station` until the world's
+// focus is of `goal`.
+[[nodiscard]] TourStep walk_up(std::string name, PropKind station, InteractionKind goal);
 // Presses E until a screen of `kind` is on top and `loaded` holds.
 [[nodiscard]] TourStep use_station(std::string name, ScreenKind kind, std::function<bool(MainState&)> loaded);
 [[nodiscard]] TourStep close_to_game(std::string name);
+
+// Selects the mission titled `title` on the operations terminal and accepts it.
+[[nodiscard]] TourStep accept(std::string_view title);
 
 // A new guest signed in, through the tutorial choice into the hideout.
 void sign_in_as_guest(std::vector<TourStep>& steps);
@@ -65,5 +82,11 @@ void sign_in_as_guest(std::vector<TourStep>& steps);
 void launch_expedition(std::vector<TourStep>& steps);
 // The recap dismissed, the hideout again (photographed as `photo`).
 void back_home(std::vector<TourStep>& steps, std::string photo);
+// "/admin die" typed in the raid's chat, until the death recap shows.
+void die_in_the_raid(std::vector<TourStep>& steps);
+// Vex's party invite accepted, the follow into his hideout, the steps of
+// `while_there` (when given), the party left and the own hideout again.
+void join_a_friend_and_come_back(std::vector<TourStep>& steps,
+                                 const std::function<void(std::vector<TourStep>&)>& while_there = {});
 
 }  // namespace ferrow::tools::tour

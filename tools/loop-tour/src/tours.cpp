@@ -10,6 +10,8 @@
 #include "ferrow/screens/missions_terminal_screen.hpp"
 #include "ferrow/screens/recycler_screen.hpp"
 #include "ferrow/screens/tutorial_choice_screen.hpp"
+#include "ferrow/game/game_screen/world_draw_tables.hpp"
+#include "ferrow/session/world_entity_store.hpp"
 #include "ferrow/tools/loop_tour.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/session/session_view.hpp"
@@ -25,9 +27,10 @@ namespace {
 // key went up once.
 constexpr std::uint64_t kRegripFrames = 45;
 
-constexpr std::string_view kSalvageDrill = "Salvage Drill";
-constexpr std::string_view kWorkshopWarmUp = "Workshop Warm-up";
 constexpr std::uint32_t kBandageRecipe = 40;
+// The bench's tab row: four tabs of equal width, 40 px high; REPAIR is the third.
+constexpr float kRepairTabMiddle = 2.5f / 4.0f;
+constexpr float kBenchTabRowMiddle = 20.0f;
 constexpr ItemKindTag kSalvaged = ItemKindTag::SalvageWireBundle;
 
 bool regrip(const StepClock& clock) {
@@ -79,12 +82,6 @@ bool lists_title(const List& list, std::string_view title) {
   return std::any_of(list.begin(), list.end(), [&](const auto& m) { return m.title == title; });
 }
 
-TourStep accept(std::string_view title) {
-  return mission_action(
-      std::string("accept ") + std::string(title), title, screens::MissionListKind::Available,
-      [title](const proto::menu_state::Missions& m) { return lists_title(m.active, title); });
-}
-
 TourStep turn_in(std::string_view title) {
   return mission_action(
       std::string("turn in ") + std::string(title), title, screens::MissionListKind::ReadyToTurnIn,
@@ -125,6 +122,35 @@ TourStep craft_bandage() {
     return *crafting_seen && bench->craft_state() == screens::CraftRequestState::Idle;
   };
   step.photo = "bench";
+  return step;
+}
+
+// The REPAIR tab, and REPAIR on its first row (the new player's worn Viper);
+// done once the answer came and the bench still shows REPAIR.
+TourStep repair_the_viper() {
+  auto asked = std::make_shared<bool>(false);
+  TourStep step;
+  step.name = "repair the worn Viper on the REPAIR tab";
+  step.act = [asked](MainState& state, const StepClock& clock) -> FrameInput {
+    auto* bench = top_as<screens::CraftingBenchScreen>(state);
+    if (bench == nullptr || clock.frame % kClickFrames != 0 || bench->repair_pending()) return {};
+    if (bench->active_tab() != screens::BenchTab::Repair) {
+      if (*asked) return {};
+      const gfx::Rect panel = screens::CraftingBenchScreen::panel_rect(screen_of(state));
+      return click({panel.x + panel.w * kRepairTabMiddle, panel.y + kBenchTabRowMiddle});
+    }
+    if (!bench->repair() || bench->repair()->items.empty() || !bench->repair_button().enabled) return {};
+    *asked = true;
+    return click(centre(bench->repair_button().rect));
+  };
+  step.done = [asked](MainState& state) {
+    auto* bench = top_as<screens::CraftingBenchScreen>(state);
+    return *asked && bench != nullptr && !bench->repair_pending() &&
+           bench->active_tab() == screens::BenchTab::Repair && bench->repair() &&
+           bench->repair()->items.empty();
+  };
+  step.photo = "bench-repaired";
+  step.settle = 1.0;
   return step;
 }
 
@@ -175,6 +201,12 @@ bool storage_holds(MainState& state, const ItemKind& kind) {
 }
 
 }  // namespace
+
+TourStep accept(std::string_view title) {
+  return mission_action(
+      std::string("accept ") + std::string(title), title, screens::MissionListKind::Available,
+      [title](const proto::menu_state::Missions& m) { return lists_title(m.active, title); });
+}
 
 bool top_is(MainState& state, ScreenKind kind) {
   const ui::Screen* top = state.client->screen_stack.top();
@@ -234,24 +266,39 @@ std::function<FrameInput(MainState&, const StepClock&)> pressing(Key key) {
 }
 
 // The movement keys towards `target` from the player's position.
-FrameInput walk_to(MainState& state, const StepClock& clock, Vec2 target) {
+FrameInput walk_to(MainState& state, const StepClock& clock, Vec2 target, float near) {
   const auto snapshot = snapshot_of(state);
   if (!snapshot || regrip(clock)) return {};
   const Vec2 at = snapshot->local_player.position;
   FrameInput input;
-  if (target.x - at.x > kNear) input.hold.push_back(Key::D);
-  if (at.x - target.x > kNear) input.hold.push_back(Key::A);
-  if (target.y - at.y > kNear) input.hold.push_back(Key::S);
-  if (at.y - target.y > kNear) input.hold.push_back(Key::W);
+  if (target.x - at.x > near) input.hold.push_back(Key::D);
+  if (at.x - target.x > near) input.hold.push_back(Key::A);
+  if (target.y - at.y > near) input.hold.push_back(Key::S);
+  if (at.y - target.y > near) input.hold.push_back(Key::W);
   return input;
 }
 
 // ---- steps ----
 
-TourStep walk(std::string name, Key key, InteractionKind goal) {
+std::optional<Vec2> front_of(MainState& state, PropKind kind) {
+  const std::shared_ptr<const session::WorldEntityStore> entities = state.session->world_entities();
+  if (!entities) return std::nullopt;
+  for (const proto::PropSnapshot& prop : entities->props) {
+    if (prop.prop_type != kind) continue;
+    const game::PropFootprint size = game::prop_footprint(kind, prop.orientation.value());
+    return Vec2{prop.position.x + static_cast<float>(size.w) / 2.0f,
+                prop.position.y + static_cast<float>(size.h) + kAgainst};
+  }
+  return std::nullopt;
+}
+
+TourStep walk_up(std::string name, PropKind station, InteractionKind goal) {
   TourStep step;
   step.name = std::move(name);
-  step.act = [key](MainState&, const StepClock& clock) { return regrip(clock) ? FrameInput{} : hold(key); };
+  step.act = [station](MainState& state, const StepClock& clock) -> FrameInput {
+    const std::optional<Vec2> front = front_of(state, station);
+    return front ? walk_to(state, clock, *front) : FrameInput{};
+  };
   step.done = [goal](MainState& state) { return focus_kind(state) == goal; };
   return step;
 }
@@ -308,7 +355,8 @@ void sign_in_as_guest(std::vector<TourStep>& steps) {
 }
 
 void launch_expedition(std::vector<TourStep>& steps) {
-  steps.push_back(walk("walk to the drop pod", Key::D, InteractionKind::DropPod));
+  steps.push_back(walk_up("walk up to the drop pod terminal", PropKind::HideoutDropPodTerminal,
+                          InteractionKind::DropPod));
   TourStep pod =
       use_station("open the drop pod terminal", ScreenKind::ExpeditionLaunch, [](MainState& state) {
         auto* launch = top_as<screens::ExpeditionLaunchScreen>(state);
@@ -378,15 +426,17 @@ std::vector<TourStep> extraction_tour() {
   steps.push_back(accept(kWorkshopWarmUp));
   steps.push_back(close_to_game("leave the terminal"));
 
-  steps.push_back(walk("walk to the crafting bench", Key::D, InteractionKind::CraftingBench));
+  steps.push_back(
+      walk_up("walk up to the crafting bench", PropKind::FabricationBench, InteractionKind::CraftingBench));
   steps.push_back(use_station("open the crafting bench", ScreenKind::CraftingBench, [](MainState& state) {
     auto* bench = top_as<screens::CraftingBenchScreen>(state);
     return bench != nullptr && bench->crafting() != nullptr;
   }));
   steps.push_back(craft_bandage());
+  steps.push_back(repair_the_viper());
   steps.push_back(close_to_game("leave the bench"));
 
-  steps.push_back(walk("walk to the recycler", Key::D, InteractionKind::Recycler));
+  steps.push_back(walk_up("walk up to the recycler", PropKind::RecyclerBench, InteractionKind::Recycler));
   steps.push_back(use_station("open the recycler", ScreenKind::Recycler, [](MainState& state) {
     auto* recycler = top_as<screens::RecyclerScreen>(state);
     return recycler != nullptr && recycler->items().has_value();
@@ -394,7 +444,8 @@ std::vector<TourStep> extraction_tour() {
   steps.push_back(recycle_wire_bundle());
   steps.push_back(close_to_game("leave the recycler"));
 
-  steps.push_back(walk("walk back to the operations terminal", Key::A, InteractionKind::Missions));
+  steps.push_back(walk_up("walk back to the operations terminal", PropKind::HideoutOperationsTerminal,
+                          InteractionKind::Missions));
   TourStep ready = use_station("both missions are ready", ScreenKind::MissionsTerminal, [](MainState& state) {
     auto* terminal = top_as<screens::MissionsTerminalScreen>(state);
     if (terminal == nullptr) return false;
@@ -427,7 +478,8 @@ std::vector<TourStep> extraction_tour() {
   steps.push_back(std::move(extract));
   back_home(steps, "hideout-again");
 
-  steps.push_back(walk("walk to the storage crate", Key::D, InteractionKind::Container));
+  steps.push_back(
+      walk_up("walk up to the storage crate", PropKind::HideoutStorageCrate, InteractionKind::Container));
   steps.push_back(use_station("open the storage", ScreenKind::Inventory,
                               [](MainState& state) { return storage_shown(state) != nullptr; }));
   TourStep crafted;
@@ -460,7 +512,12 @@ std::vector<TourStep> death_tour() {
   std::vector<TourStep> steps;
   sign_in_as_guest(steps);
   launch_expedition(steps);
+  die_in_the_raid(steps);
+  back_home(steps, "hideout-after-death");
+  return steps;
+}
 
+void die_in_the_raid(std::vector<TourStep>& steps) {
   TourStep die;
   die.name = "\"/admin die\" in the raid";
   die.act = [](MainState&, const StepClock& clock) -> FrameInput {
@@ -478,8 +535,6 @@ std::vector<TourStep> death_tour() {
   die.photo = "death-recap";
   die.settle = 1.5;
   steps.push_back(std::move(die));
-  back_home(steps, "hideout-after-death");
-  return steps;
 }
 
 }  // namespace ferrow::tools::tour

@@ -8,6 +8,7 @@
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/wire/codec.hpp"
 #include "ferrow/tools/raid_world.hpp"
+#include "ferrow/tools/world/stations.hpp"
 
 #include "message_bytes.hpp"
 
@@ -46,8 +47,11 @@ bool stopped(const std::atomic<bool>* stop) {
 
 }  // namespace
 
-JoinScenario::JoinScenario(JoinScenarioOptions options, Pacer pacer)
-    : options_(options), pacer_(pacer ? std::move(pacer) : Pacer(sleep_until)), world_(std::move(options)) {}
+JoinScenario::JoinScenario(JoinScenarioOptions options, Pacer pacer, Requests requests)
+    : options_(options),
+      pacer_(pacer ? std::move(pacer) : Pacer(sleep_until)),
+      requests_(std::move(requests)),
+      world_(std::move(options)) {}
 
 Status JoinScenario::send(TestSession& session, const Bytes& message, ScenarioReport& report) const {
   const bool compress = message.size() > options_.compress_above;
@@ -72,6 +76,10 @@ Status JoinScenario::read_client(TestSession& session, ScenarioReport& report) {
       ++report.pongs_received;
     } else if (const auto* ack = std::get_if<proto::client_msg::SnapshotAck>(&message.value())) {
       if (!report.last_acked_tick || ack->tick > *report.last_acked_tick) report.last_acked_tick = ack->tick;
+    } else if (requests_) {
+      for (const proto::ServerMessage& answer : requests_(message.value())) {
+        FERROW_TRY(send(session, proto::encode_server_message(answer), report));
+      }
     }
   }
   return {};
@@ -212,7 +220,10 @@ void serve_clients_in_turn(TestServer& server, const JoinScenarioOptions& option
     const std::shared_ptr<TestSession> session = server.wait_session(kServePoll);
     if (!session) continue;
     if (log) log("client connected");
-    JoinScenario scenario(options, pacer);
+    JoinScenario scenario(options, pacer,
+                          options.kind == ScenarioKind::Raid
+                              ? world::raid_scenario_requests(options.player_id)
+                              : JoinScenario::Requests{});
     const Result<ScenarioReport> done = scenario.run(*session, &stop);
     if (!log) continue;
     if (done.ok()) {

@@ -10,12 +10,17 @@ namespace {
 using proto::InteractionKind;
 
 constexpr float kStationRow = 3.0f;  // the props' top edge
-constexpr float kUseRow = 6.5f;      // where the player stands to use them
+// A player standing against a station's front: half a body's width from its
+// edge, and a little.
+constexpr float kFrontStand = 0.4f;
 constexpr RoofKind kHallRoof{1};
 constexpr VolumeType kHallWall = VolumeType::WallD;
 // The vault east of the hall: its west wall holds the door.
 constexpr std::uint64_t kVaultWestWall = kVaultDoorX;
 constexpr std::uint64_t kVaultBottomWall = 12;
+
+// How a station is used: from in front of it, or (a launch pad) standing on it.
+enum class Approach : std::uint8_t { Front, On };
 
 struct StationProp {
   Station station;
@@ -24,28 +29,41 @@ struct StationProp {
   PropKind prop;
   std::string_view prompt;
   InteractionKind kind;
+  float width;  // in tiles, as the prop is drawn
+  float height;
+  Approach approach;
 };
 
 constexpr std::array<StationProp, 7> kStationProps = {{
     {Station::OperationsTerminal, 101, 5.0f, PropKind::HideoutOperationsTerminal, "Operations terminal",
-     InteractionKind::Missions},
+     InteractionKind::Missions, 1.0f, 2.0f, Approach::Front},
     {Station::CraftingBench, 102, 9.0f, PropKind::FabricationBench, "Crafting bench",
-     InteractionKind::CraftingBench},
-    {Station::Recycler, 103, 13.0f, PropKind::RecyclerBench, "Recycler", InteractionKind::Recycler},
+     InteractionKind::CraftingBench, 2.0f, 1.0f, Approach::Front},
+    {Station::Recycler, 103, 13.0f, PropKind::RecyclerBench, "Recycler", InteractionKind::Recycler, 2.0f,
+     1.0f, Approach::Front},
     {Station::DropPod, 104, 17.0f, PropKind::HideoutDropPodTerminal, "Drop pod terminal",
-     InteractionKind::DropPod},
-    {Station::Storage, 105, 21.0f, PropKind::HideoutStorageCrate, "Storage", InteractionKind::Container},
+     InteractionKind::DropPod, 1.0f, 2.0f, Approach::Front},
+    {Station::Storage, 105, 21.0f, PropKind::HideoutStorageCrate, "Storage", InteractionKind::Container, 1.0f,
+     1.0f, Approach::Front},
     {Station::HackTerminal, 106, 25.0f, PropKind::HackTerminal, "Vault terminal",
-     InteractionKind::HackTerminal},
+     InteractionKind::HackTerminal, 1.0f, 1.0f, Approach::Front},
     {Station::ExtractionPad, 107, 28.5f, PropKind::ExtractionLaunchPad, "Extraction pad",
-     InteractionKind::Interact5},
+     InteractionKind::Interact5, 5.0f, 5.0f, Approach::On},
 }};
+
+// Where the player stands to use a station: against the middle of its
+// front (the side facing the hall), or on the middle of a pad.
+Vec2 use_point_of(const StationProp& p) {
+  const float middle_x = p.x + p.width / 2.0f;
+  if (p.approach == Approach::On) return {middle_x, kStationRow + p.height / 2.0f};
+  return {middle_x, kStationRow + p.height + kFrontStand};
+}
 
 std::array<StationSpot, kStationProps.size()> make_spots() {
   std::array<StationSpot, kStationProps.size()> spots{};
   for (std::size_t i = 0; i < kStationProps.size(); ++i) {
     const StationProp& p = kStationProps[i];
-    spots[i] = {p.station, p.entity_id, Vec2{p.x + 1.0f, kUseRow}, p.prompt, p.kind};
+    spots[i] = {p.station, p.entity_id, use_point_of(p), p.prompt, p.kind};
   }
   return spots;
 }

@@ -147,6 +147,41 @@ bool abandon_mission(PlayerState& state, MissionId id, Outbox& out) {
   return true;
 }
 
+void note_tracked_mission(PlayerState& state, const proto::client_msg::UpdateSettings& settings) {
+  if (settings.extra) state.tracked_mission = static_cast<MissionId>(settings.extra->value());
+}
+
+Outbox missions_on_join(const PlayerState& state) {
+  std::vector<const ActiveMission*> order;
+  for (const ActiveMission& mission : state.missions) order.push_back(&mission);
+  std::stable_partition(order.begin(), order.end(),
+                        [&](const ActiveMission* mission) { return state.tracked_mission == mission->id; });
+  Outbox out;
+  for (const ActiveMission* mission : order) {
+    if (const MissionPlan* plan = mission_plan(mission->id)) {
+      out.emplace_back(update_of(*plan, mission->progress));
+    }
+  }
+  return out;
+}
+
+bool answer_tracker_request(PlayerState& state, const proto::ClientMessage& message, Outbox& out) {
+  const auto answer = [&] {
+    out.emplace_back(
+        proto::server_msg::MenuStateUpdated{proto::menu_target::MissionsTerminal{}, missions_menu(state)});
+  };
+  if (const auto* open = std::get_if<proto::client_msg::OpenMenu>(&message)) {
+    if (!std::holds_alternative<proto::menu_target::MissionsTerminal>(open->target)) return false;
+    answer();
+    return true;
+  }
+  if (const auto* abandon = std::get_if<proto::client_msg::AbandonMission>(&message)) {
+    if (abandon_mission(state, abandon->mission, out)) answer();
+    return true;
+  }
+  return false;
+}
+
 void record_deed(PlayerState& state, Deed deed, std::uint32_t count, Outbox& out) {
   for (ActiveMission& mission : state.missions) {
     const MissionPlan* plan = mission_plan(mission.id);

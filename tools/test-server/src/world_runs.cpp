@@ -69,11 +69,15 @@ class InstanceRun {
   Status run(const std::atomic<bool>& stop) {
     TestSession& session = context_.session;
     proto::WorldSnapshot previous = world_.initial_snapshot();
+    Outbox missions;
     {
       const std::lock_guard lock(context_.player->mutex);
       dress(previous, context_.player->state);
+      missions = missions_on_join(context_.player->state);
     }
     for (const Bytes& message : world_.join_messages(previous)) FERROW_TRY(send(message));
+    // The player's missions follow the player into every instance.
+    FERROW_TRY(send_all(missions));
     auto due = std::chrono::steady_clock::now();
     auto next_ping = due;
     std::uint64_t ping_value = 1;
@@ -238,7 +242,13 @@ class InstanceRun {
     commands_seen_ = commands.size();
     if (requests.empty()) return;
     const std::lock_guard lock(context_.player->mutex);
-    for (const proto::ClientMessage& request : requests) on_request(context_.player->state, request, out);
+    for (const proto::ClientMessage& request : requests) {
+      if (const auto* settings = std::get_if<msg::UpdateSettings>(&request)) {
+        note_tracked_mission(context_.player->state, *settings);
+        continue;
+      }
+      on_request(context_.player->state, request, out);
+    }
   }
 
   std::size_t frames_seen_ = 0;
@@ -359,8 +369,9 @@ class HideoutRun final : public InstanceRun {
     return host;
   }
 
-  // A visitor's request: leaving the party goes home; the stations are the host's.
-  void visit(const PlayerState& state, const proto::ClientMessage& message, Outbox& out) {
+  // A visitor's request: leaving the party goes home; the stations are the
+  // host's, while the mission tracker shows the visitor's own missions.
+  void visit(PlayerState& state, const proto::ClientMessage& message, Outbox& out) {
     if (std::holds_alternative<msg::PartyChanged>(message)) {
       if (home_asked_) return;
       home_asked_ = true;
@@ -368,6 +379,7 @@ class HideoutRun final : public InstanceRun {
       request_move({state.player_id, state.display_name, InstanceKind::Hideout, true, "hideout", 0});
       return;
     }
+    if (answer_tracker_request(state, message, out)) return;
     if (std::holds_alternative<msg::OpenMenu>(message) || std::holds_alternative<msg::Interact>(message)) {
       out.push_back(notice(fmt::format("{}'s station", host_->display_name),
                            std::string("Only the hideout's owner uses it")));
@@ -443,6 +455,8 @@ class RaidRun final : public InstanceRun {
       return;
     }
     if (ended_) return;
+    // The missions are the player's own, not part of what was carried in.
+    if (answer_tracker_request(state, message, out)) return;
     if (const auto* fire = std::get_if<msg::FirePressed>(&message)) {
       trigger_.press(fire->target);
     } else if (std::holds_alternative<msg::FireReleased>(message)) {

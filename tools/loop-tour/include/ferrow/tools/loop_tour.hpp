@@ -98,6 +98,14 @@ class TourRunner {
 // the weapon panel shows it, a bandage dragged into the cargo pod of a field
 // pad and launched home, then extraction and the hideout again.
 [[nodiscard]] std::vector<TourStep> raid_tour();
+// A new guest's missions from one instance to the next: two accepted, the
+// second tracked, then Vex's hideout, the own hideout, a raid (ended by
+// death) and the hideout again; at each the HUD's tracker follows the tracked
+// mission, and P lists the missions in Vex's hideout and in the raid.
+[[nodiscard]] std::vector<TourStep> tracker_tour();
+// The raid scenario alone (direct mode, no sign-in): the raid, then the
+// inventory (I) and the mission tracker (P) with their menus loaded.
+[[nodiscard]] std::vector<TourStep> raid_alone_tour();
 
 // The loopback world as a child process of tools/loopback/ferrow-loopback.
 struct WorldUrls {

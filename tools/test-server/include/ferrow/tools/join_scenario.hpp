@@ -169,7 +169,11 @@ class JoinScenario {
   // Waits until a tick is due; a test may hand in a pacer of its own.
   using Pacer = std::function<void(std::chrono::steady_clock::time_point due)>;
 
-  explicit JoinScenario(JoinScenarioOptions options, Pacer pacer = {});
+  // Answers a request of the client that the scenario does not play itself
+  // (a menu, an item move): the messages that go back, in order.
+  using Requests = std::function<std::vector<proto::ServerMessage>(const proto::ClientMessage& request)>;
+
+  explicit JoinScenario(JoinScenarioOptions options, Pacer pacer = {}, Requests requests = {});
 
   Result<ScenarioReport> run(TestSession& session, const std::atomic<bool>* stop = nullptr);
 
@@ -183,13 +187,15 @@ class JoinScenario {
   // Sends one message, compressed when it is long; counts compressed bodies.
   Status send(TestSession& session, const Bytes& message, ScenarioReport& report) const;
   // Reads the client's new control frames: inputs waiting for the next tick,
-  // pings answered, acknowledgements and pongs noted.
+  // pings answered, acknowledgements and pongs noted, other requests answered
+  // by `requests_` when there is one.
   Status read_client(TestSession& session, ScenarioReport& report);
   // The report's final figures; closes the session when it is still open.
   ScenarioReport finish(ScenarioReport report, TestSession& session) const;
 
   JoinScenarioOptions options_;
   Pacer pacer_;
+  Requests requests_;
   ScenarioWorld world_;
   std::size_t control_frames_seen_ = 0;
   std::vector<proto::client_msg::Input> pending_inputs_;
@@ -213,6 +219,8 @@ class JoinScenario {
 // for a client, plays the scenario with it until it ends (for the raid, until
 // the client leaves), then waits for the next one; returns once `stop` is
 // set. `log` gets one line per client event ("client connected", the end).
+// The raid answers each client's menus and item moves as the loopback
+// world's raid does, for a new player's things (world::raid_scenario_requests).
 using ScenarioLog = std::function<void(const std::string& line)>;
 void serve_clients_in_turn(TestServer& server, const JoinScenarioOptions& options,
                            const std::atomic<bool>& stop, const ScenarioLog& log,

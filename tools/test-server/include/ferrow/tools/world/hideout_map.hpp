@@ -14,8 +14,8 @@
 // stations along its north wall, from west to east the operations terminal,
 // the crafting bench, the recycler, the drop pod terminal, the storage crate,
 // the hack terminal and the extraction pad, and behind a locked door the
-// hack terminal opens a small vault. The player starts at the operations
-// terminal, so walking east passes every station in turn.
+// hack terminal opens a small vault. Each station is used from in front of
+// it (the pad standing on it); the player starts by the operations terminal.
 namespace ferrow::tools::world {
 
 inline constexpr std::uint64_t kHideoutWidth = 44;

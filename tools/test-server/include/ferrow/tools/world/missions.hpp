@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/tools/world/player_state.hpp"
@@ -50,5 +51,21 @@ void record_deed(PlayerState& state, Deed deed, std::uint32_t count, Outbox& out
 
 // Whether the mission's objective is met.
 [[nodiscard]] bool mission_done(const ActiveMission& mission);
+
+// Notes the mission a client's settings pair tracks. A pair that names none
+// leaves the choice as it was: a client's pair starts without one on every
+// new link, and the terminal offers no way to stop tracking.
+void note_tracked_mission(PlayerState& state, const proto::client_msg::UpdateSettings& settings);
+
+// What a player who joins an instance is told of the missions under way, as
+// a game server keeps them across instances: one update for each, the
+// tracked mission first (the tracker follows the first mission while the
+// client's pair names none), the others in the order they were accepted.
+[[nodiscard]] Outbox missions_on_join(const PlayerState& state);
+
+// The mission tracker's requests where no operations terminal stands (a
+// raid, another player's hideout): its menu of the player's own missions,
+// and abandoning one. False, and nothing sent, for any other request.
+bool answer_tracker_request(PlayerState& state, const proto::ClientMessage& message, Outbox& out);
 
 }  // namespace ferrow::tools::world

@@ -44,6 +44,10 @@ struct PlayerState {
   std::set<std::uint32_t> scanned_recipes;
   std::vector<ActiveMission> missions;
   std::vector<proto::MissionId> completed_missions;
+  // The mission the player last chose to track (the second value of the
+  // client's settings pair), kept across instances: a client's settings
+  // start afresh on every new link.
+  std::optional<proto::MissionId> tracked_mission;
   // Raised on every change of the backpack, storage or equipment.
   std::uint32_t inventory_version = 1;
 };
