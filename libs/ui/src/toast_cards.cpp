@@ -170,6 +170,10 @@ void ToastCards::push(std::uint8_t kind, const session::DisplayText& title,
   cards_.push_back(std::move(card));
 }
 
+void ToastCards::hold() {
+  for (ToastCard& card : cards_) card.waiting = true;
+}
+
 void ToastCards::update(float dt) {
   const float k = std::min(kSlideRate * dt, 1.0f);
   for (ToastCard& card : cards_) {

@@ -42,6 +42,9 @@ class ToastCards {
   // Adds a card, dropping the oldest when 6 are held.
   void push(std::uint8_t kind, const session::DisplayText& title,
             const std::optional<session::DisplayText>& body = std::nullopt);
+  // Every card waits until the next draw: the screen they belong to was not
+  // drawn, so none of them was seen.
+  void hold();
   // Ages the cards that are not waiting, removes expired ones and slides the
   // rest toward their places.
   void update(float dt);
