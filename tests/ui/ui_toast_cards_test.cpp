@@ -187,24 +187,26 @@ TEST(ToastCards, ANoticeWrapsWithinTheCardBeforeItIsCut) {
 
 // Drawn over every screen, the cards step down out of the way of what the
 // player clicks (a dialog's close box, a row's button), the cards below them
-// keeping their distance; a card with no such room left is not drawn.
+// keeping their distance; with no room left in the right column they stand
+// further left.
 TEST(ToastCards, KeepClearOfControls) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     const char* what;
     std::vector<gfx::Rect> controls;
-    float first_top;  // where the first card stands; NaN: not drawn
+    float first_left;
+    float first_top;
     std::size_t drawn;
   };
   const float h18 = ag_height(18);
   const float first_bottom = kToastStackTop + h18 + 26;
   const std::vector<Case> cases = {
-      {"nothing to keep clear of", {}, kToastStackTop, 2},
-      {"a control left of the cards", {{100, 40, 800, 40}}, kToastStackTop, 2},
-      {"a close box under the first card", {{1230, 60, 24, 24}}, 84 + 4, 2},
-      {"a button just under the first card", {{960, first_bottom + 2, 100, 30}}, first_bottom + 2 + 30 + 4, 2},
-      {"a rectangle that is not a number", {{nan, nan, nan, nan}}, kToastStackTop, 2},
-      {"rows down the whole right side", {{900, 0, 380, 720}}, nan, 0},
+      {"nothing to keep clear of", {}, 950, kToastStackTop, 2},
+      {"a control left of the cards", {{100, 40, 800, 40}}, 950, kToastStackTop, 2},
+      {"a close box under the first card", {{1230, 60, 24, 24}}, 950, 84 + 4, 2},
+      {"a button just under the first card", {{960, first_bottom + 2, 100, 30}}, 950, first_bottom + 2 + 30 + 4, 2},
+      {"a rectangle that is not a number", {{nan, nan, nan, nan}}, 950, kToastStackTop, 2},
+      {"rows down the whole right side", {{900, 0, 380, 720}}, 290, kToastStackTop, 2},
   };
   ToastCards cards;
   cards.push(0, "Blueprint scanned");
@@ -229,7 +231,7 @@ TEST(ToastCards, KeepClearOfControls) {
       }
       EXPECT_LE(fill.rect.y + fill.rect.h, 720.0f);
     }
-    if (c.drawn == 0) continue;
+    EXPECT_FLOAT_EQ(fills[0].rect.x, c.first_left);
     EXPECT_FLOAT_EQ(fills[0].rect.y, c.first_top);
     EXPECT_FLOAT_EQ(fills[1].rect.y - fills[0].rect.y, distance);
     // The texts move with their card.
@@ -239,19 +241,155 @@ TEST(ToastCards, KeepClearOfControls) {
   }
 }
 
-// A card pushed down past the window's bottom is left out, and so is one that
-// the card above it takes down with it; the one above still shows.
-TEST(ToastCards, ACardWithoutRoomBelowIsLeftOut) {
+// Where settled cards stand: down the right column in their order, past the
+// controls; on at the top of the next column to the left when the right one has
+// no room, as far as a column fits in the window; none for a card with no room
+// anywhere and for every card after it, so that they show in their order.
+TEST(ToastCards, PlacementsTable) {
+  const float h = ag_height(18) + 26;  // a card with a one-line title
+  const float step = h + 8;
+  using Place = std::optional<gfx::Point>;
+  struct Case {
+    const char* what;
+    float sw;
+    float sh;
+    std::vector<gfx::Rect> controls;
+    std::vector<Place> places;  // the top left of each of three cards
+  };
+  const std::vector<Case> cases = {
+      {"an empty window", 1280, 720, {}, {gfx::Point{950, 50}, gfx::Point{950, 50 + step}, gfx::Point{950, 50 + 2 * step}}},
+      {"a close box in a low window",
+       1280,
+       160,
+       {{1000, 40, 50, 50}},
+       {gfx::Point{950, 94}, gfx::Point{620, 50}, gfx::Point{620, 50 + step}}},
+      {"rows down the right half at 1024 by 600",
+       1024,
+       600,
+       {{360, 0, 664, 600}},
+       {gfx::Point{34, 50}, gfx::Point{34, 50 + step}, gfx::Point{34, 50 + 2 * step}}},
+      {"a panel of buttons down the right side at 1920 by 1080",
+       1920,
+       1080,
+       {{1500, 60, 400, 1000}},
+       {gfx::Point{930, 50}, gfx::Point{930, 50 + step}, gfx::Point{930, 50 + 2 * step}}},
+      {"room for two in the right column only",
+       1280,
+       50 + 2 * h + 8 + 1,
+       {{0, 0, 940, 200}},
+       {gfx::Point{950, 50}, gfx::Point{950, 50 + step}, std::nullopt}},
+      {"controls over the whole window", 1024, 600, {{0, 0, 1024, 600}}, {std::nullopt, std::nullopt, std::nullopt}},
+  };
   ToastCards cards;
   cards.push(0, "first");
   cards.push(0, "second");
+  cards.push(0, "third");
+  for (int i = 0; i < 10; ++i) cards.update(0.1f);  // settled
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::optional<gfx::Rect>> places = cards.placements(c.sw, c.sh, kToastStackTop, c.controls);
+    ASSERT_EQ(places.size(), c.places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      ASSERT_EQ(places[i].has_value(), c.places[i].has_value()) << i;
+      if (!places[i]) continue;
+      EXPECT_FLOAT_EQ(places[i]->x, c.places[i]->x) << i;
+      EXPECT_FLOAT_EQ(places[i]->y, c.places[i]->y) << i;
+      EXPECT_GE(places[i]->x, 0.0f) << i;
+      EXPECT_LE(places[i]->y + places[i]->h, c.sh) << i;
+    }
+  }
+}
+
+// A card shorter than the room left would fit, but the taller one before it
+// does not: it waits behind it rather than show out of order.
+TEST(ToastCards, ACardAfterOneThatWaitsWaitsToo) {
+  ToastCards cards;
+  cards.push(0, "Party invite", std::string("Ann invites you to her party, which is heading out now"));
+  cards.push(0, "Saved");
   for (int i = 0; i < 10; ++i) cards.update(0.1f);
-  const std::vector<std::optional<gfx::Rect>> places =
-      cards.placements(1280, 160, kToastStackTop, std::vector<gfx::Rect>{{1000, 40, 50, 50}});
+  const float tall = toast_card_height(cards.cards()[0]);
+  const float short_one = toast_card_height(cards.cards()[1]);
+  ASSERT_GT(tall, short_one);
+  const float sh = kToastStackTop + (tall + short_one) / 2.0f;
+  const auto places = cards.placements(1280, sh, kToastStackTop, {});
   ASSERT_EQ(places.size(), 2u);
-  ASSERT_TRUE(places[0].has_value());
-  EXPECT_FLOAT_EQ(places[0]->y, 94.0f);
+  EXPECT_FALSE(places[0].has_value());
   EXPECT_FALSE(places[1].has_value());
+}
+
+// A card with no room waits: it keeps its time and its order while the
+// controls fill the window, and once room appears it shows for its full three
+// seconds.
+TEST(ToastCards, ACardWithNoRoomWaitsWithItsFullTime) {
+  const std::vector<gfx::Rect> full_window{{0, 0, 1280, 720}};
+  ToastCards cards;
+  cards.push(0, "Friend request", std::string("Ann wants to be friends"));
+  cards.push(33, "Party invite");
+  for (int frame = 0; frame < 100; ++frame) {  // five seconds under a full screen of buttons
+    gfx::RecordingCanvas canvas({1280, 720});
+    cards.draw(canvas, gfx::Font::ui(), 1280, kToastStackTop, full_window);
+    EXPECT_TRUE(canvas.all<gfx::RecordingCanvas::FillRect>().empty());
+    cards.update(0.05f);
+  }
+  ASSERT_EQ(cards.cards().size(), 2u);
+  EXPECT_EQ(cards.cards()[0].title, "Friend request");
+  EXPECT_EQ(cards.cards()[1].title, "Party invite");
+  EXPECT_FLOAT_EQ(cards.cards()[0].remaining, kToastSeconds);
+  EXPECT_FLOAT_EQ(cards.cards()[1].remaining, kToastSeconds);
+
+  // The screen closes: both show, in their order, for three seconds and no longer.
+  float shown_for = 0.0f;
+  for (int frame = 0; frame < 100 && !cards.cards().empty(); ++frame) {
+    gfx::RecordingCanvas canvas({1280, 720});
+    cards.draw(canvas, gfx::Font::ui(), 1280);
+    const auto fills = canvas.all<gfx::RecordingCanvas::FillRect>();
+    if (frame > 0) {
+      ASSERT_EQ(fills.size(), 2u) << frame;
+      EXPECT_LT(fills[0].rect.y, fills[1].rect.y);
+    }
+    cards.update(0.05f);
+    shown_for += 0.05f;
+  }
+  EXPECT_TRUE(cards.cards().empty());
+  EXPECT_NEAR(shown_for, kToastSeconds, 0.051f);
+}
+
+// Frame by frame on its way in, a new card keeps clear of what its place keeps
+// clear of: the party list above a lowered stack, and the controls.
+TEST(ToastCards, TheSlideInKeepsClearOfWhatThePlaceDoes) {
+  struct Case {
+    const char* what;
+    float stack_top;
+    std::vector<gfx::Rect> controls;
+    float slide_top;  // no card top above this on its way
+  };
+  const std::vector<Case> cases = {
+      {"from the top of an empty window", kToastStackTop, {}, 0.0f},
+      {"below the party list", 150.0f, {}, 150.0f},
+      {"below the party list and a button", 150.0f, {{960, 170, 300, 30}}, 204.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ToastCards cards;
+    cards.push(0, "Loot secured");
+    cards.update(1.0f / 60.0f);
+    float first_top = -1.0f;
+    float last_top = 0.0f;
+    for (int frame = 0; frame < 60; ++frame) {
+      const auto places = cards.placements(1280, 720, c.stack_top, c.controls);
+      ASSERT_TRUE(places.at(0).has_value());
+      const gfx::Rect card = *places[0];
+      if (first_top < 0.0f) first_top = card.y;
+      last_top = card.y;
+      EXPECT_GE(card.y, c.slide_top) << frame;
+      for (const gfx::Rect& control : c.controls) {
+        EXPECT_TRUE(card.y + card.h <= control.y || card.y >= control.y + control.h) << frame;
+      }
+      cards.update(1.0f / 60.0f);
+    }
+    EXPECT_FLOAT_EQ(first_top, c.slide_top);  // it starts from the top of its room
+    EXPECT_NEAR(last_top, std::max(c.stack_top, c.slide_top), 0.01f);
+  }
 }
 
 TEST(ToastCards, BorderColourTable) {

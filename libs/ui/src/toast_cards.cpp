@@ -24,6 +24,10 @@ constexpr float kStackGap = 8.0f;
 constexpr float kFadeIn = 0.2f;
 constexpr float kFadeOut = 0.3f;
 constexpr float kRightMargin = 330.0f;
+// From one column of cards to the next one to the left, and the least room
+// left of the leftmost one.
+constexpr float kColumnStep = 330.0f;
+constexpr float kLeftMargin = 10.0f;
 constexpr float kTextInset = 12.0f;
 constexpr float kBorder = 2.0f;
 // Opaque: a card stands over other screens' panels as well as over the world,
@@ -69,17 +73,28 @@ bool finite_rect(const gfx::Rect& r) {
   return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
 }
 
+// A control's rectangle grown by the gap a card keeps from it.
+gfx::Rect keep_clear_room(const gfx::Rect& control) {
+  return {control.x - kKeepClearGap, control.y - kKeepClearGap, control.w + 2.0f * kKeepClearGap,
+          control.h + 2.0f * kKeepClearGap};
+}
+
+// Whether a control's room lies across the column from `x` to `x + width`.
+bool across_column(const gfx::Rect& room, float x, float width) {
+  return room.x < x + width && x < room.x + room.w;
+}
+
 // The highest top from `card.y` down at which the card meets no rectangle of
 // `keep_clear` (each grown by the gap); none when the card, moved, would end
 // under `bottom`. Each move takes the card past a rectangle's bottom, which it
 // cannot meet again, so the search ends.
 std::optional<float> clear_top(gfx::Rect card, float bottom, std::span<const gfx::Rect> keep_clear) {
+  if (!(card.y + card.h <= bottom)) return std::nullopt;
   for (bool moved = true; moved;) {
     moved = false;
     for (const gfx::Rect& control : keep_clear) {
       if (!finite_rect(control)) continue;
-      const gfx::Rect room{control.x - kKeepClearGap, control.y - kKeepClearGap, control.w + 2.0f * kKeepClearGap,
-                           control.h + 2.0f * kKeepClearGap};
+      const gfx::Rect room = keep_clear_room(control);
       if (!meets(card, room)) continue;
       card.y = room.y + room.h;
       moved = true;
@@ -87,6 +102,27 @@ std::optional<float> clear_top(gfx::Rect card, float bottom, std::span<const gfx
     if (moved && !(card.y + card.h <= bottom)) return std::nullopt;
   }
   return card.y;
+}
+
+// The clear room a card placed at `place` lies in, from top to bottom: between
+// `ceiling` and `floor` and the nearest rectangles of `keep_clear` above and
+// below it in its column. The card at its place meets none of them, so each
+// one across the column lies wholly above or wholly below it.
+struct ClearRoom {
+  float top;
+  float bottom;
+};
+
+ClearRoom room_around(const gfx::Rect& place, float ceiling, float floor, std::span<const gfx::Rect> keep_clear) {
+  ClearRoom room{std::min(ceiling, place.y), std::max(floor, place.y + place.h)};
+  for (const gfx::Rect& control : keep_clear) {
+    if (!finite_rect(control)) continue;
+    const gfx::Rect grown = keep_clear_room(control);
+    if (!across_column(grown, place.x, place.w)) continue;
+    if (grown.y + grown.h <= place.y) room.top = std::max(room.top, grown.y + grown.h);
+    if (grown.y >= place.y + place.h) room.bottom = std::min(room.bottom, grown.y);
+  }
+  return room;
 }
 
 }  // namespace
@@ -134,10 +170,15 @@ void ToastCards::push(std::uint8_t kind, const session::DisplayText& title,
   cards_.push_back(std::move(card));
 }
 
+void ToastCards::hold() {
+  for (ToastCard& card : cards_) card.waiting = true;
+}
+
 void ToastCards::update(float dt) {
   const float k = std::min(kSlideRate * dt, 1.0f);
   for (ToastCard& card : cards_) {
-    card.remaining -= dt;
+    // A card no one has had the room to see keeps its time.
+    if (!card.waiting) card.remaining -= dt;
     card.y += (card.target_y - card.y) * k;
   }
   std::erase_if(cards_, [](const ToastCard& card) { return card.remaining <= 0.0f; });
@@ -150,37 +191,56 @@ void ToastCards::update(float dt) {
 
 std::vector<std::optional<gfx::Rect>> ToastCards::placements(float sw, float sh, float stack_top,
                                                              std::span<const gfx::Rect> keep_clear) const {
-  const float shift = std::max(stack_top, kToastStackTop) - kToastStackTop;
-  const float x = sw - kRightMargin;
+  const float top = std::max(stack_top, kToastStackTop);
+  // Above a lowered stack stands what lowered it; above the usual one, nothing.
+  const float slide_ceiling = top > kToastStackTop ? top : 0.0f;
   std::vector<std::optional<gfx::Rect>> out;
   out.reserve(cards_.size());
-  // How far the cards above were moved: the ones below keep their distance.
-  float moved = 0.0f;
+  float x = sw - kRightMargin;
+  float cursor = top;
+  bool full = false;
   for (const ToastCard& card : cards_) {
-    const gfx::Rect natural{x, card.y + shift, kToastCardWidth, toast_card_height(card)};
-    gfx::Rect placed = natural;
-    placed.y += moved;
-    const std::optional<float> top = clear_top(placed, sh, keep_clear);
-    // A card moved down with the ones above it needs room as well.
-    if (!top || (*top > natural.y && !(*top + placed.h <= sh))) {
+    if (full) {
       out.emplace_back(std::nullopt);
       continue;
     }
-    placed.y = *top;
-    moved = placed.y - natural.y;
-    out.emplace_back(placed);
+    const float height = toast_card_height(card);
+    std::optional<float> card_top = clear_top({x, cursor, kToastCardWidth, height}, sh, keep_clear);
+    // A column with no room left: the next one to the left, from the top.
+    while (!card_top && x - kColumnStep >= kLeftMargin) {
+      x -= kColumnStep;
+      cursor = top;
+      card_top = clear_top({x, cursor, kToastCardWidth, height}, sh, keep_clear);
+    }
+    if (!card_top) {
+      full = true;
+      out.emplace_back(std::nullopt);
+      continue;
+    }
+    const gfx::Rect place{x, *card_top, kToastCardWidth, height};
+    cursor = place.y + place.h + kStackGap;
+    // On its way to its place the card keeps the distance its stack place has
+    // still to go, inside the clear room around its place.
+    const ClearRoom room = room_around(place, slide_ceiling, sh, keep_clear);
+    gfx::Rect shown = place;
+    const float slide = card.y - card.target_y;
+    if (std::isfinite(slide)) {
+      shown.y = std::clamp(place.y + slide, room.top, std::max(room.top, room.bottom - height));
+    }
+    out.emplace_back(shown);
   }
   return out;
 }
 
 void ToastCards::draw(gfx::Canvas& canvas, const gfx::Font& font, float sw, float stack_top,
-                      std::span<const gfx::Rect> keep_clear) const {
+                      std::span<const gfx::Rect> keep_clear) {
   const float title_step = line_height(kToastTitleSize) + kLineGap;
   const float body_step = line_height(kToastBodySize) + kLineGap;
   const std::vector<std::optional<gfx::Rect>> places =
       placements(sw, canvas.surface_size().y, stack_top, keep_clear);
   for (std::size_t i = 0; i < cards_.size(); ++i) {
-    const ToastCard& card = cards_[i];
+    ToastCard& card = cards_[i];
+    card.waiting = !places[i];
     const float alpha = toast_card_alpha(card.remaining);
     if (!(alpha > 0.0f) || !places[i]) continue;
     const std::vector<std::string> title = card_lines(card.title, kToastTitleSize);

@@ -235,5 +235,30 @@ TEST(GameScreenEvents, ToastCardsStandBelowThePartyList) {
   }
 }
 
+// While an opaque screen over the game screen (the map) hides the cards, they
+// wait; once the game screen is drawn again they show for their full time.
+TEST(GameScreenEvents, ToastCardsHiddenByAScreenAboveWait) {
+  auto screen = GameScreen::create();
+  screen->show_toast(toast_of(0));
+  Frame frame;
+  for (int i = 0; i < 100; ++i) frame.update(*screen, 0.05f);  // five seconds under the map
+  ASSERT_EQ(screen->toast_cards.cards().size(), 1u);
+  EXPECT_FLOAT_EQ(screen->toast_cards.cards().front().remaining, ui::kToastSeconds);
+
+  ui::RenderState render;
+  ui::UiRenderer ui;
+  float shown_for = 0.0f;
+  for (int i = 0; i < 100 && !screen->toast_cards.cards().empty(); ++i) {
+    gfx::RecordingCanvas canvas;
+    ui::DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
+    ctx.ui = &ui;
+    screen->draw_foreground(ctx);
+    frame.update(*screen, 0.05f);
+    shown_for += 0.05f;
+  }
+  EXPECT_TRUE(screen->toast_cards.cards().empty());
+  EXPECT_NEAR(shown_for, ui::kToastSeconds, 0.051f);
+}
+
 }  // namespace
 }  // namespace ferrow::game

@@ -97,6 +97,8 @@ ui::ScreenTransition GameScreen::update(ui::ScreenContext& ctx, float dt) {
 
   // 2-4. Texts, cards, timed lights and tracers age.
   world_texts.update(dt);
+  if (!toast_cards_drawn) toast_cards.hold();
+  toast_cards_drawn = false;
   toast_cards.update(dt);
   timed_lights.borrow_mut()->lights.update(no_positions(), dt);
   {

@@ -24,6 +24,9 @@ struct ToastCard {
   float y = 0.0f;          // the top edge now
   float target_y = 0.0f;   // where the layout wants the top edge
   std::uint8_t kind = 0;   // the notice kind (0 to 35): the border colour
+  // The last draw found no room for it clear of the controls on screen: it
+  // waits, without ageing, until room appears.
+  bool waiting = false;
 };
 
 inline constexpr std::size_t kToastCardCap = 6;
@@ -39,20 +42,29 @@ class ToastCards {
   // Adds a card, dropping the oldest when 6 are held.
   void push(std::uint8_t kind, const session::DisplayText& title,
             const std::optional<session::DisplayText>& body = std::nullopt);
-  // Ages the cards, removes expired ones and slides the rest toward their places.
+  // Every card waits until the next draw: the screen they belong to was not
+  // drawn, so none of them was seen.
+  void hold();
+  // Ages the cards that are not waiting, removes expired ones and slides the
+  // rest toward their places.
   void update(float dt);
-  // Where each card stands this frame, at the right of a window `sw` wide and
-  // `sh` high: the stack moved down so that its first card stands at
-  // `stack_top` (at least kToastStackTop), and a card that would meet a
-  // rectangle of `keep_clear` (the controls on screen) moved down past it,
-  // the cards after it with it. None for a card that finds no room above the
-  // window's bottom edge; it is not drawn this frame.
+  // Where each card stands this frame in a window `sw` wide and `sh` high.
+  // The stack stands at the right, its first card at `stack_top` (at least
+  // kToastStackTop), each next one below the one before. A card that would
+  // meet a rectangle of `keep_clear` (the controls on screen) moves down past
+  // it, the cards after it with it; one that finds no room above the window's
+  // bottom edge goes on at the top of the next column to the left, as long as
+  // a column fits in the window. While a card slides toward its place it stays
+  // in the clear room its place lies in: below `stack_top` when that is lower
+  // than kToastStackTop (something else holds the top right), and off every
+  // rectangle of `keep_clear`. None for a card with no room anywhere, and for
+  // every card after it, so that they show in their order.
   [[nodiscard]] std::vector<std::optional<gfx::Rect>> placements(float sw, float sh, float stack_top,
                                                                  std::span<const gfx::Rect> keep_clear) const;
   // Draws every card where `placements` puts it in the canvas's surface `sw`
-  // wide.
+  // wide; a card with no place waits until a later draw finds it room.
   void draw(gfx::Canvas& canvas, const gfx::Font& font, float sw, float stack_top = kToastStackTop,
-            std::span<const gfx::Rect> keep_clear = {}) const;
+            std::span<const gfx::Rect> keep_clear = {});
 
   [[nodiscard]] const std::deque<ToastCard>& cards() const { return cards_; }
 

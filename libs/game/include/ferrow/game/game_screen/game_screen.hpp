@@ -141,6 +141,9 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   std::optional<std::uint64_t> focus_id;
   ui::WorldTexts world_texts;
   ui::ToastCards toast_cards;
+  // The cards were drawn since the last update: an opaque screen over this one
+  // (the map) hides them, and a card no one saw waits instead of ageing.
+  bool toast_cards_drawn = false;
   ui::NoiseIndicators noise_indicators;
   ui::DamageIndicators damage_indicators;
   std::vector<std::uint64_t> pending_region_reveals;
