@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "ferrow/session/utf8_text.hpp"
+#include "ferrow/shared/utf8_text.hpp"
 #include "ferrow/shared/utf8.hpp"
 #include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
@@ -217,7 +217,7 @@ void SocialScreen::edit_box(ui::ScreenContext& ctx, const ui::PanelLayout& layou
       append_utf8(add_friend_text_, c);
     }
   }
-  const std::string query(session::utf8::trim_whitespace(add_friend_text_));
+  const std::string query(utf8::trim_whitespace(add_friend_text_));
   if (query != last_query_) {
     search_debounce_ = kSearchDebounceSecs;
     last_query_ = query;
@@ -370,7 +370,7 @@ bool SocialScreen::queue_social_action(ui::ScreenContext& ctx, const SocialActio
       notice = "Leaving hideout...";
       break;
     case Act::SubmitAddFriend: {
-      const std::string_view name = session::utf8::trim_whitespace(add_friend_text_);
+      const std::string_view name = utf8::trim_whitespace(add_friend_text_);
       if (name.empty()) return false;
       out.push_back(act::SocialSendFriendRequest{std::string(name)});
       notice = "Friend request sent";
@@ -481,7 +481,7 @@ void SocialScreen::activate(ui::ScreenContext& ctx) {
 }
 
 void SocialScreen::submit_box(ui::ScreenContext& ctx) {
-  const std::string_view name = session::utf8::trim_whitespace(add_friend_text_);
+  const std::string_view name = utf8::trim_whitespace(add_friend_text_);
   if (!name.empty()) {
     if (link_up(ctx)) {
       ctx.actions.push_back(act::SocialSendFriendRequest{std::string(name)});
