@@ -156,7 +156,7 @@ TEST(SocialSessionLinkTest, ShutdownNoticeSetsTheNextDelayOnceWithinTheBackoffMa
     s.deliver(server::ShutdownNotice{"maintenance", c.asked_secs});
     EXPECT_EQ(capture.sink()
                   .find(kTarget,
-                        fmt::format("Social server shutdown: maintenance (reconnect in {}s)", c.asked_secs))
+                        fmt::format(R"(Social server shutdown: "maintenance" (reconnect in {}s))", c.asked_secs))
                   .size(),
               1U);
     s.link->end(SocialDisconnectReason::code(0));
