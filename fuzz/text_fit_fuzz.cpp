@@ -12,6 +12,7 @@
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/shared/utf8_text.hpp"
 #include "ferrow/ui/text_fit.hpp"
+
 #include "fuzz_check.hpp"
 
 namespace {

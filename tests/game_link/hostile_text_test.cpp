@@ -39,15 +39,19 @@
 namespace ferrow::platform::hostile_text_test {
 namespace {
 
-using link_test::LinkFixture;
 using link_test::Bytes;
+using link_test::LinkFixture;
 
 // The characters that open the text, before any control: the excerpt must
 // begin with them, escaped, right after its opening quote.
 const std::string kOpening = "X";
 const std::string kEscapes =
-    "\n[2026-12-18 03:00:00.000] [info] forged line\x1b[31mred\x1b]0;title\x07\xc2\x9b" "2J\x1b[2J\r"
-    "\xe2\x80\xae" "desrever\xe2\x81\xa6" "isolated\xe2\x80\xa8" "next line";
+    "\n[2026-12-18 03:00:00.000] [info] forged line\x1b[31mred\x1b]0;title\x07\xc2\x9b"
+    "2J\x1b[2J\r"
+    "\xe2\x80\xae"
+    "desrever\xe2\x81\xa6"
+    "isolated\xe2\x80\xa8"
+    "next line";
 const std::string kPadding(100'000, 'p');
 const std::string kHostile = kOpening + kEscapes + kPadding;
 // The escaped form of kEscapes, as every excerpt shows it.
@@ -56,7 +60,8 @@ const std::string kEscaped =
     R"(\u{202e}desrever\u{2066}isolated\u{2028}next line)";
 // A quoted excerpt keeps 256 characters; the escapes above are 99 of them.
 constexpr std::size_t kEscapedChars = 99;
-const std::string kQuotedExcerpt = "\"" + kOpening + kEscaped + std::string(256 - 1 - kEscapedChars, 'p') + "\"…";
+const std::string kQuotedExcerpt =
+    "\"" + kOpening + kEscaped + std::string(256 - 1 - kEscapedChars, 'p') + "\"…";
 // However long the server's text, no line that quotes it is longer.
 constexpr std::size_t kMaxLineBytes = 1024;
 
@@ -129,7 +134,8 @@ Written decode_error(HostileTextTest&) {
   EquipmentTable equipment;
   equipment[EquipmentSlot::armor()] = SlotData{};
   world.local_player.equipment = proto::SharedEquipment(equipment);
-  Bytes body = link_test::plain_body(proto::server_msg::InstanceJoined{9, proto::Shared<proto::WorldSnapshot>(world)});
+  Bytes body =
+      link_test::plain_body(proto::server_msg::InstanceJoined{9, proto::Shared<proto::WorldSnapshot>(world)});
   // The slot travels as its text, "Armor" after its u64 length: the text
   // takes its place.
   const Bytes armor = wire_text("Armor");
@@ -157,7 +163,10 @@ Written json_parse_error(HostileTextTest&) {
 
 // A success reply whose body is a string that never ends, of C1 controls,
 // direction overrides and 100 KB: the parser's error names the whole string.
-const std::string kUnendingString = "\"\xc2\x9b" "2J\xe2\x80\xae" + kPadding;
+const std::string kUnendingString =
+    "\"\xc2\x9b"
+    "2J\xe2\x80\xae" +
+    kPadding;
 Written json_parse_error_long_token(HostileTextTest&) {
   const Result<session::JsonValue> parsed = session::interpret_json_reply(200, kUnendingString);
   EXPECT_FALSE(parsed.ok());
@@ -190,9 +199,8 @@ Written social_refusal(HostileTextTest& fixture) {
   EXPECT_TRUE(certificates.ok());
   if (!certificates.ok()) return {};
   const nlohmann::json script = {
-      {"connections",
-       nlohmann::json::array({nlohmann::json::array(
-           {{{"recv", 1}}, {{"send", {{"type", "AuthFailed"}, {"reason", kHostile}}}}})})}};
+      {"connections", nlohmann::json::array({nlohmann::json::array(
+                          {{{"recv", 1}}, {{"send", {{"type", "AuthFailed"}, {"reason", kHostile}}}}})})}};
   Result<test::WsPeer> peer = test::WsPeer::start(fixture.dir().path(), script, *certificates, "127.0.0.1");
   EXPECT_TRUE(peer.ok());
   if (!peer.ok()) return {};
@@ -225,7 +233,8 @@ TEST_F(HostileTextTest, EveryPathWritesTheTextAsOneQuotedBoundedExcerpt) {
   const PathCase cases[] = {
       {"instance transition", instance_transition, kQuotedExcerpt},
       {"connect progress", connect_progress, kQuotedExcerpt},
-      {"decode error", decode_error, "`" + kOpening + kEscaped + std::string(256 - 1 - kEscapedChars, 'p') + "`…"},
+      {"decode error", decode_error,
+       "`" + kOpening + kEscaped + std::string(256 - 1 - kEscapedChars, 'p') + "`…"},
       // The parser stops at the line feed: its token is the opening quote and "X".
       {"JSON parse error", json_parse_error, R"(last read: "\"X<U+000A>")"},
       // The opening quote, U+009B, "2J" and U+202E, then the padding.

@@ -11,7 +11,8 @@ namespace {
 TEST(UpdateError, DebugRenderings) {
   // A manifest's text the update server chose: escaped and cut.
   const std::string long_parse_error = "bad \xc2\x9b\xe2\x80\xae" + std::string(100'000, 'm');
-  const std::string long_rendering = R"(ManifestParse("bad \u{9b}\u{202e})" + std::string(256 - 6, 'm') + "\"…)";
+  const std::string long_rendering =
+      R"(ManifestParse("bad \u{9b}\u{202e})" + std::string(256 - 6, 'm') + "\"…)";
   const struct {
     UpdateError error;
     std::string rendering;

@@ -144,7 +144,8 @@ TEST_F(SessionDispatchTest, AMoveToAnAddressThatIsNoHostAndPortIsRefused) {
                                std::string(63, 'c') + "." + std::string(61, 'd');
   const std::vector<Case> accepted = {
       {"10.0.0.2:4433", R"(Server requested instance transition to "10.0.0.2:4433")"},
-      {"game-1.eu_west.example.net.:7778", R"(Server requested instance transition to "game-1.eu_west.example.net.:7778")"},
+      {"game-1.eu_west.example.net.:7778",
+       R"(Server requested instance transition to "game-1.eu_west.example.net.:7778")"},
       {"[::1]:1", R"(Server requested instance transition to "[::1]:1")"},
       {"[fe80::1:2:3.4.5.6]:65535", R"(Server requested instance transition to "[fe80::1:2:3.4.5.6]:65535")"},
       {host_253 + ":7", "Server requested instance transition to \"" + host_253 + ":7\""},
@@ -171,13 +172,16 @@ TEST_F(SessionDispatchTest, AMoveToAnAddressThatIsNoHostAndPortIsRefused) {
       {std::string(64, 'a') + ".b:1", refused + "\"" + std::string(64, 'a') + ".b:1\""},
       {host_253 + "d:7", refused + "\"" + host_253 + "d:7\""},
       {"evil\n[info] forged:1", refused + R"("evil\n[info] forged:1")"},
-      {"\xe2\x80\xae" "1.2.3.4:5", refused + R"("\u{202e}1.2.3.4:5")"},
+      {"\xe2\x80\xae"
+       "1.2.3.4:5",
+       refused + R"("\u{202e}1.2.3.4:5")"},
       {std::string(100'000, 'h') + ":1", refused + "\"" + std::string(256, 'h') + "\"…"},
   };
   for (const Case& c : accepted) {
     log::ScopedCapture capture;
     EXPECT_EQ(process(msg::ConnectToInstance{c.address, "tok", "wss://social"}),
-              (std::vector<ClientEvent>{session::client_event::ConnectToInstance{c.address + "|wss://social", "tok"}}))
+              (std::vector<ClientEvent>{
+                  session::client_event::ConnectToInstance{c.address + "|wss://social", "tok"}}))
         << c.address;
     EXPECT_EQ(capture.sink().find(kSessionTarget, c.log_line).size(), 1u) << c.log_line;
   }

@@ -5,9 +5,9 @@
 
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/platform/social_transport.hpp"
+#include "ferrow/shared/proto/social.hpp"
 #include "ferrow/shared/quoted_server_text.hpp"
 #include "ferrow/shared/utf8_text.hpp"
-#include "ferrow/shared/proto/social.hpp"
 #include "ferrow/shared/wire/debug_text.hpp"
 
 namespace ferrow::platform {

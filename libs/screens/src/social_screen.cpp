@@ -9,11 +9,11 @@
 
 #include <fmt/format.h>
 
-#include "ferrow/shared/utf8_text.hpp"
-#include "ferrow/shared/utf8.hpp"
 #include "ferrow/session/social_session.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/utf8.hpp"
+#include "ferrow/shared/utf8_text.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::screens {

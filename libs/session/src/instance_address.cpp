@@ -55,10 +55,9 @@ bool is_host_name(std::string_view host) {
 // Hex digits, colons and the dots of an embedded IPv4 address; the resolver
 // judges the rest.
 bool is_ipv6_literal(std::string_view text) {
-  return !text.empty() && text.size() <= kMaxIpv6LiteralChars &&
-         text.find(':') != std::string_view::npos && std::all_of(text.begin(), text.end(), [](char c) {
-           return is_hex_digit(c) || c == ':' || c == '.';
-         });
+  return !text.empty() && text.size() <= kMaxIpv6LiteralChars && text.find(':') != std::string_view::npos &&
+         std::all_of(text.begin(), text.end(),
+                     [](char c) { return is_hex_digit(c) || c == ':' || c == '.'; });
 }
 
 bool is_host(std::string_view host) {

@@ -7,13 +7,13 @@
 #include <string>
 #include <variant>
 
+#include "ferrow/session/client_event.hpp"
 #include "ferrow/session/instance_address.hpp"
 #include "ferrow/session/server_texts.hpp"
 #include "ferrow/session/session_shared.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/quoted_server_text.hpp"
 #include "ferrow/shared/wire/debug_text.hpp"
-#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::session {
 

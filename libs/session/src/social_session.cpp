@@ -491,9 +491,9 @@ void SocialSession::apply(const server::Error& message) {
 }
 
 void SocialSession::apply(const server::ShutdownNotice& message) {
-  FERROW_DEBUG(kSocialSessionTarget, fmt::format("Social server shutdown: {} (reconnect in {}s)",
-                                                 quoted_server_text(message.reason),
-                                                 message.reconnect_delay_secs));
+  FERROW_DEBUG(kSocialSessionTarget,
+               fmt::format("Social server shutdown: {} (reconnect in {}s)",
+                           quoted_server_text(message.reason), message.reconnect_delay_secs));
   reconnect_override_ = clamp_server_delay(message.reconnect_delay_secs, backoff_);
 }
 
@@ -518,8 +518,8 @@ void SocialSession::apply(const server::DisplayNameChanged& message) {
 // The server took the player's own new name: the profile and the player's
 // own party entry show it from now on.
 void SocialSession::apply(const server::SessionUpdated& message) {
-  FERROW_DEBUG(kSocialSessionTarget,
-               fmt::format("Social session updated, new display_name: {}", quoted_server_text(message.value)));
+  FERROW_DEBUG(kSocialSessionTarget, fmt::format("Social session updated, new display_name: {}",
+                                                 quoted_server_text(message.value)));
   if (!profile_) return;
   profile_->display_name = message.value;
   if (!party_) return;

@@ -38,9 +38,8 @@ SlashCommand parse_slash_command(std::string_view text) {
   const std::string_view rest = text.substr(1);
   const std::size_t space = rest.find(' ');
   const std::string word = ascii_lower(rest.substr(0, space));
-  const std::string_view args = space == std::string_view::npos
-                                    ? std::string_view{}
-                                    : utf8::trim_whitespace(rest.substr(space + 1));
+  const std::string_view args =
+      space == std::string_view::npos ? std::string_view{} : utf8::trim_whitespace(rest.substr(space + 1));
 
   if (word == "q" || word == "quit") return {Kind::Quit, {}};
   if (word == "help") return {Kind::Help, {}};

@@ -9,8 +9,8 @@
 #include "ferrow/session/client_event.hpp"
 #include "ferrow/session/orchestrator.hpp"
 #include "ferrow/shared/log.hpp"
-#include "ferrow/shared/quoted_server_text.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/quoted_server_text.hpp"
 
 #include "game_loop/event_offers.hpp"
 

@@ -87,8 +87,8 @@ Failure<Error> failure(std::string outer, const Error& cause) {
 asio::awaitable<Result<Udp::endpoint>> resolve(const quic::Strand& strand, const std::string& address) {
   auto parts = split_host_port(address);
   if (!parts)
-    co_return fail(
-        Error(fmt::format("no port in {}", quoted_server_text(address))).context("Failed to resolve server address"));
+    co_return fail(Error(fmt::format("no port in {}", quoted_server_text(address)))
+                       .context("Failed to resolve server address"));
   Udp::resolver resolver(strand);
   boost::system::error_code ec;
   auto results = co_await resolver.async_resolve(parts->first, parts->second,

@@ -21,11 +21,11 @@ inline bool is_plain_log_text(std::string_view text) {
       if (pair == 0xd89c) return false;  // U+061C
     }
     if (i + 2 < text.size()) {
-      const std::uint32_t triple =
-          static_cast<std::uint32_t>(byte(i)) << 16U | static_cast<std::uint32_t>(byte(i + 1)) << 8U | byte(i + 2);
-      if (triple == 0xe2808e || triple == 0xe2808f) return false;      // U+200E, U+200F
-      if (triple >= 0xe280a8 && triple <= 0xe280ae) return false;      // U+2028 to U+202E
-      if (triple >= 0xe281a6 && triple <= 0xe281a9) return false;      // U+2066 to U+2069
+      const std::uint32_t triple = static_cast<std::uint32_t>(byte(i)) << 16U |
+                                   static_cast<std::uint32_t>(byte(i + 1)) << 8U | byte(i + 2);
+      if (triple == 0xe2808e || triple == 0xe2808f) return false;  // U+200E, U+200F
+      if (triple >= 0xe280a8 && triple <= 0xe280ae) return false;  // U+2028 to U+202E
+      if (triple >= 0xe281a6 && triple <= 0xe281a9) return false;  // U+2066 to U+2069
     }
   }
   return true;
