@@ -10,8 +10,9 @@
 
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/session/display_text.hpp"
-#include "ferrow/session/utf8_text.hpp"
+#include "ferrow/shared/utf8_text.hpp"
 #include "ferrow/ui/text_fit.hpp"
+
 #include "fuzz_check.hpp"
 
 namespace {
@@ -35,11 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t keep = data[4] % 64;
   const std::string bounded = session::bounded_display_text(text, keep);
   FUZZ_CHECK(scalars(bounded) <= keep || (keep == 0 && bounded.empty()));
-  FUZZ_CHECK(session::utf8::decode_lossy(bounded) == bounded);
-  const std::string_view first = session::utf8::first_scalars(text, keep);
+  FUZZ_CHECK(utf8::decode_lossy(bounded) == bounded);
+  const std::string_view first = utf8::first_scalars(text, keep);
   FUZZ_CHECK(text.starts_with(first));
   std::string_view words = text;
-  while (!session::utf8::take_word(words).empty()) {
+  while (!utf8::take_word(words).empty()) {
   }
   FUZZ_CHECK(words.empty());
 

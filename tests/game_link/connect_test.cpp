@@ -50,15 +50,15 @@ TEST(QuicConnectTest, AuthenticatesAndSendsTheExactConnectAndFirstPing) {
   EXPECT_FALSE(attempt.result.value()->is_closed());
 
   const std::string address = server->address();
-  EXPECT_EQ(attempt.out, "QuicTransport: Connecting to " + address +
-                             "\n"
+  EXPECT_EQ(attempt.out, "QuicTransport: Connecting to \"" + address +
+                             "\"\n"
                              "QuicTransport: QUIC crypto config created OK\n"
-                             "QuicTransport: resolved " +
-                             address + " -> " + address +
+                             "QuicTransport: resolved \"" +
+                             address + "\" -> " + address +
                              "\n"
                              "QuicTransport: connect() initiated, awaiting handshake...\n"
                              "QuicTransport: QUIC connection established\n"
-                             "QuicTransport: Server version 1.4.2\n"
+                             "QuicTransport: Server version \"1.4.2\"\n"
                              "QuicTransport: Authenticated as player 7001\n"
                              "QuicTransport: Opening control stream...\n"
                              "QuicTransport: Control stream opened\n"
@@ -201,7 +201,7 @@ TEST(QuicConnectTest, ClosedPortAndBadAddresses) {
       // Nothing listens there: the system's "port unreachable" answers do not
       // end the attempt early, the handshake limit does.
       {"closed port", "127.0.0.1:9", "Connection timeout after 3 seconds"},
-      {"no port", "127.0.0.1", "Failed to resolve server address: no port in 127.0.0.1"},
+      {"no port", "127.0.0.1", R"(Failed to resolve server address: no port in "127.0.0.1")"},
       {"unknown service", "127.0.0.1:no-such-service", "Failed to resolve server address"},
   };
   for (const auto& c : cases) {
@@ -220,7 +220,7 @@ TEST(QuicConnectTest, IPv6ServerAddress) {
   Attempt attempt = connect(*runtime, server.value()->address(), "t");
   ASSERT_TRUE(attempt.result.ok()) << error_of(attempt) << attempt.err;
   EXPECT_EQ(attempt.result.value()->player_id(), 66U);
-  EXPECT_NE(attempt.out.find("resolved [::1]:"), std::string::npos);
+  EXPECT_NE(attempt.out.find("resolved \"[::1]:"), std::string::npos);
   attempt.result.value()->disconnect();
 }
 

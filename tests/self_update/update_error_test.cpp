@@ -9,11 +9,14 @@ namespace ferrow::update {
 namespace {
 
 TEST(UpdateError, DebugRenderings) {
-  struct Case {
+  // A manifest's text the update server chose: escaped and cut.
+  const std::string long_parse_error = "bad \xc2\x9b\xe2\x80\xae" + std::string(100'000, 'm');
+  const std::string long_rendering =
+      R"(ManifestParse("bad \u{9b}\u{202e})" + std::string(256 - 6, 'm') + "\"…)";
+  const struct {
     UpdateError error;
-    const char* rendering;
-  };
-  const Case cases[] = {
+    std::string rendering;
+  } cases[] = {
       {UpdateError::SignatureInvalid{}, "SignatureInvalid"},
       {UpdateError::HttpStatus{404}, "HttpStatus(404)"},
       {UpdateError::ManifestTooNew{2, 1}, "ManifestTooNew { found: 2, max: 1 }"},
@@ -25,8 +28,9 @@ TEST(UpdateError, DebugRenderings) {
        R"(Io(Os { op: "rename", code: 2, message: "No such file or directory" }))"},
       {UpdateError::Io{IoError::custom("write download file", "failed to write whole buffer")},
        R"(Io(Custom { op: "write download file", error: "failed to write whole buffer" }))"},
+      {UpdateError::ManifestParse{long_parse_error}, long_rendering},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     EXPECT_EQ(debug_string(c.error), c.rendering);
     EXPECT_EQ(fmt::format("{}", c.error), c.rendering);
   }

@@ -46,6 +46,8 @@ TEST(JsonReplyTest, StatusesAndBodies) {
   }();
   // An escape sequence, then 100 KB.
   const std::string huge = "\\u001b[31m" + std::string(100'000, 'e');
+  // A string that never ends: U+009B, U+202E, then 100 KB.
+  const std::string unending = "\"a\xc2\x9b\xe2\x80\xae" + std::string(100'000, 'e');
   const std::string huge_cut = " [31m" + std::string(195, 'e');
   const ReplyCase cases[] = {
       {"401 with an error string",
@@ -81,7 +83,10 @@ TEST(JsonReplyTest, StatusesAndBodies) {
       // The detail is cut where it is made, and carries no control character to a log.
       {"a 100 KB error string", 401, R"({"error":")" + huge + R"("})", {}, "HTTP 401: " + huge_cut},
       {"a 100 KB message string", 400, R"({"message":")" + huge + R"("})", {}, "HTTP 400: " + huge_cut},
-      {"control characters in the error string", 403, R"({"error":"a\nb\u001b[2Jc\u009bd"})", {},
+      {"control characters in the error string",
+       403,
+       R"({"error":"a\nb\u001b[2Jc\u009bd"})",
+       {},
        "HTTP 403: a b [2Jc d"},
       {"control characters in the body", 500, "a\r\nb\x1b[0m\x7fz", {}, "HTTP 500: a  b [0m z"},
       {"invalid UTF-8 replaced",
@@ -109,6 +114,24 @@ TEST(JsonReplyTest, StatusesAndBodies) {
        {},
        "Failed to parse response: nesting deeper than 128 arrays or objects"},
       {"200 with invalid UTF-8 in a string", 200, "\"\xFF\"", {}, "Failed to parse response: *"},
+      // The token the parser stopped at is the server's: it is quoted and
+      // cut, and the parser's words after it stay.
+      {"200 with a string that never ends",
+       200,
+       unending,
+       {},
+       fmt::format(
+           "Failed to parse response: parse error at line 1, column {}: syntax error while parsing value - "
+           "invalid string: missing closing quote; last read: ",
+           unending.size() + 1) +
+           R"("\"a\u{9b}\u{202e})" + std::string(256 - 4, 'e') + "\"…"},
+      {"200 with a control character in a key",
+       200,
+       "{\"a\x01\":1}",
+       {},
+       R"(Failed to parse response: parse error at line 1, column 4: syntax error while parsing object key - )"
+       R"(invalid string: control character U+0001 (SOH) must be escaped to \u0001; last read: "\"a<U+0001>"; )"
+       R"(expected string literal)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -301,7 +301,11 @@ TEST_F(ServerTextsTest, EveryTextOfEveryGameServerMessageEntersBounded) {
 TEST_F(ServerTextsTest, EachTextKeepsTheBoundOfItsKindAndKeysPassAsSent) {
   session.handle_server_message(hostile_record<msg::RegionEntered>());
   session.handle_server_message(hostile_record<msg::MissionUpdate>());
-  session.handle_server_message(hostile_record<msg::ConnectToInstance>());
+  // The address is judged where it enters (a hostile one is refused); the
+  // token and the WebSocket address pass as sent.
+  auto move_to = hostile_record<msg::ConnectToInstance>();
+  move_to.server_addr = "10.0.0.2:4433";
+  session.handle_server_message(move_to);
   const std::vector<ClientEvent> events = bus->drain();
   ASSERT_EQ(events.size(), 3u);
 
@@ -318,7 +322,7 @@ TEST_F(ServerTextsTest, EachTextKeepsTheBoundOfItsKindAndKeysPassAsSent) {
   EXPECT_TRUE(same_text(mission.objectives[0].description, hostile_name()));  // an objective is one line
 
   const auto& move = std::get<client_event::ConnectToInstance>(events[2]);
-  EXPECT_TRUE(same_text(move.target, hostile_text() + "|" + hostile_text()));
+  EXPECT_TRUE(same_text(move.target, "10.0.0.2:4433|" + hostile_text()));
   EXPECT_TRUE(same_text(move.token, hostile_text()));
 }
 

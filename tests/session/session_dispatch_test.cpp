@@ -133,6 +133,66 @@ TEST_F(SessionDispatchTest, ActionResultWithoutStateAsksForARefreshAndSaysWhy) {
   }
 }
 
+// The address of a move is used as sent, so only a host and port enter: any
+// other is refused with a warning that quotes it, and no move is raised.
+TEST_F(SessionDispatchTest, AMoveToAnAddressThatIsNoHostAndPortIsRefused) {
+  struct Case {
+    std::string address;
+    std::string log_line;
+  };
+  const std::string host_253 = std::string(63, 'a') + "." + std::string(63, 'b') + "." +
+                               std::string(63, 'c') + "." + std::string(61, 'd');
+  const std::vector<Case> accepted = {
+      {"10.0.0.2:4433", R"(Server requested instance transition to "10.0.0.2:4433")"},
+      {"game-1.eu_west.example.net.:7778",
+       R"(Server requested instance transition to "game-1.eu_west.example.net.:7778")"},
+      {"[::1]:1", R"(Server requested instance transition to "[::1]:1")"},
+      {"[fe80::1:2:3.4.5.6]:65535", R"(Server requested instance transition to "[fe80::1:2:3.4.5.6]:65535")"},
+      {host_253 + ":7", "Server requested instance transition to \"" + host_253 + ":7\""},
+  };
+  const std::string refused = "Server requested instance transition refused: not a host and port: ";
+  const std::vector<Case> refused_cases = {
+      {"", refused + R"("")"},
+      {"10.0.0.2", refused + R"("10.0.0.2")"},
+      {"10.0.0.2:", refused + R"("10.0.0.2:")"},
+      {":7778", refused + R"(":7778")"},
+      {"10.0.0.2:0", refused + R"("10.0.0.2:0")"},
+      {"10.0.0.2:65536", refused + R"("10.0.0.2:65536")"},
+      {"10.0.0.2:077778", refused + R"("10.0.0.2:077778")"},
+      {"10.0.0.2:+1", refused + R"("10.0.0.2:+1")"},
+      {"host..name:1", refused + R"("host..name:1")"},
+      {".host:1", refused + R"(".host:1")"},
+      {"a b:1", refused + R"("a b:1")"},
+      {"a|b:1", refused + R"("a|b:1")"},
+      {"::1:7778", refused + R"("::1:7778")"},
+      {"[::1:7778", refused + R"("[::1:7778")"},
+      {"[]:7778", refused + R"("[]:7778")"},
+      {"[::g]:7778", refused + R"("[::g]:7778")"},
+      {"[" + std::string(46, '1') + ":]:1", refused + "\"[" + std::string(46, '1') + ":]:1\""},
+      {std::string(64, 'a') + ".b:1", refused + "\"" + std::string(64, 'a') + ".b:1\""},
+      {host_253 + "d:7", refused + "\"" + host_253 + "d:7\""},
+      {"evil\n[info] forged:1", refused + R"("evil\n[info] forged:1")"},
+      {"\xe2\x80\xae"
+       "1.2.3.4:5",
+       refused + R"("\u{202e}1.2.3.4:5")"},
+      {std::string(100'000, 'h') + ":1", refused + "\"" + std::string(256, 'h') + "\"…"},
+  };
+  for (const Case& c : accepted) {
+    log::ScopedCapture capture;
+    EXPECT_EQ(process(msg::ConnectToInstance{c.address, "tok", "wss://social"}),
+              (std::vector<ClientEvent>{
+                  session::client_event::ConnectToInstance{c.address + "|wss://social", "tok"}}))
+        << c.address;
+    EXPECT_EQ(capture.sink().find(kSessionTarget, c.log_line).size(), 1u) << c.log_line;
+  }
+  for (const Case& c : refused_cases) {
+    log::ScopedCapture capture;
+    EXPECT_EQ(process(msg::ConnectToInstance{c.address, "tok", "wss://social"}), std::vector<ClientEvent>{})
+        << c.address.substr(0, 80);
+    EXPECT_EQ(capture.sink().find(kSessionTarget, c.log_line).size(), 1u) << c.log_line.substr(0, 200);
+  }
+}
+
 TEST_F(SessionDispatchTest, PingsWaitForTheFrameThreadInArrivalOrder) {
   process(msg::Ping{3});
   process(msg::Ping{1});

@@ -155,8 +155,8 @@ TEST(SocialSessionLinkTest, ShutdownNoticeSetsTheNextDelayOnceWithinTheBackoffMa
     ConnectedSession s;
     s.deliver(server::ShutdownNotice{"maintenance", c.asked_secs});
     EXPECT_EQ(capture.sink()
-                  .find(kTarget,
-                        fmt::format("Social server shutdown: maintenance (reconnect in {}s)", c.asked_secs))
+                  .find(kTarget, fmt::format(R"(Social server shutdown: "maintenance" (reconnect in {}s))",
+                                             c.asked_secs))
                   .size(),
               1U);
     s.link->end(SocialDisconnectReason::code(0));

@@ -115,9 +115,10 @@ TEST(SocialSessionRulesTest, FriendRequestsStopAtTheCapButAResyncTakesThemAll) {
   s.deliver(server::FriendRequestReceived{999, "Late", 5000});
   EXPECT_TRUE(s.session.take_events().empty());
   EXPECT_EQ(s.session.snapshot().friend_requests.size(), kSocialListCap);
-  EXPECT_EQ(
-      capture.sink().find(kTarget, "Dropping friend request from Late: pending requests at cap (50)").size(),
-      1U);
+  EXPECT_EQ(capture.sink()
+                .find(kTarget, R"(Dropping friend request from "Late": pending requests at cap (50))")
+                .size(),
+            1U);
   EXPECT_EQ(s.session.snapshot().friend_requests.front(), (FriendRequest{"P0", 1000, 100}));
 
   s.session.remove_friend_request(1000);
@@ -163,9 +164,10 @@ TEST(SocialSessionRulesTest, IncomingInvitesAreCappedAndAnsweredLocally) {
   EXPECT_EQ(s.session.take_events().front(), SocialEvent(ev::PartyInviteReceived{100, 500, "Host"}));
   s.deliver(server::PartyInviteReceived{7, "Late", 9000, InviteType::Hideout});
   EXPECT_TRUE(s.session.take_events().empty());
-  EXPECT_EQ(
-      capture.sink().find(kTarget, "Dropping party invite from Late: pending invites at cap (50)").size(),
-      1U);
+  EXPECT_EQ(capture.sink()
+                .find(kTarget, R"(Dropping party invite from "Late": pending invites at cap (50))")
+                .size(),
+            1U);
   EXPECT_EQ(s.session.snapshot().pending_invites.front(),
             (proto::PendingInvite{500, 100, "Host", InviteType::Party}));
 
@@ -187,9 +189,10 @@ TEST(SocialSessionRulesTest, OutgoingInvitesFollowTheirAnswers) {
   ASSERT_EQ(events.size(), kSocialListCap);
   EXPECT_EQ(events.front(), SocialEvent(ev::PartyInviteSent{10, "T0"}));
   s.deliver(server::PartyInviteSent{999, 1, "Late", later, InviteType::Party});
-  EXPECT_EQ(
-      capture.sink().find(kTarget, "Dropping outgoing invite to Late: outgoing invites at cap (50)").size(),
-      1U);
+  EXPECT_EQ(capture.sink()
+                .find(kTarget, R"(Dropping outgoing invite to "Late": outgoing invites at cap (50))")
+                .size(),
+            1U);
 
   s.deliver({server::PartyInviteAccepted{10, 100, "T0"}, server::PartyInviteDeclined{11, 101, "T1"},
              server::PartyInviteCancelled{12}, server::PartyInviteCancelled{4242}});

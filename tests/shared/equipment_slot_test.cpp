@@ -42,9 +42,18 @@ TEST(EquipmentSlotTest, ParsesTextFormsAndReportsExactErrors) {
       {"", std::nullopt, "unknown EquipmentSlot ``"},
       {"quick:1", std::nullopt, "unknown EquipmentSlot `quick:1`"},
       {"Armor ", std::nullopt, "unknown EquipmentSlot `Armor `"},
+      // A server's slot text is escaped between the accents, and cut after
+      // 256 characters.
+      {"Belt\n\x1b[2J`\xc2\x9b\xe2\x80\xae", std::nullopt,
+       R"(unknown EquipmentSlot `Belt\n\u{1b}[2J\`\u{9b}\u{202e}`)"},
+      {"Quick:1\r\x07", std::nullopt,
+       R"(invalid Quick slot index `1\r\u{7}`: invalid digit found in string)"},
+      {std::string(100'000, 'b'), std::nullopt, "unknown EquipmentSlot `" + std::string(256, 'b') + "`…"},
+      {"Quick:" + std::string(100'000, '9'), std::nullopt,
+       "invalid Quick slot index `" + std::string(256, '9') + "`…: number too large to fit in target type"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.substr(0, 40));
     const auto parsed = EquipmentSlot::from_str(c.text);
     if (c.slot) {
       ASSERT_TRUE(parsed.ok()) << parsed.error().message();

@@ -164,8 +164,27 @@ TEST(WireJsonTest, QuotedTextsEscapeEveryControlCharacter) {
        "\"\\u{9b}31m\\u{80}\\u{9f}\xc2\xa0\xc3\xa9\""},
       {"quote \" and \\", R"("quote \" and \\")"},
       {"ends in a lead byte \xc2", "\"ends in a lead byte \xc2\""},
+      // The line and paragraph separators, and every character that changes
+      // the direction of a line; their neighbours U+2027, U+202F, U+2065 and
+      // U+206A stay, as does an overlong form of U+009B (not a character).
+      {"\xe2\x80\xa8\xe2\x80\xa9", R"("\u{2028}\u{2029}")"},
+      {"\xd8\x9c\xe2\x80\x8e\xe2\x80\x8f", R"("\u{61c}\u{200e}\u{200f}")"},
+      {"\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad\xe2\x80\xae",
+       R"("\u{202a}\u{202b}\u{202c}\u{202d}\u{202e}")"},
+      {"\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9", R"("\u{2066}\u{2067}\u{2068}\u{2069}")"},
+      {"\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
+       "\"\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa\""},
+      {"\xe0\x82\x9b cut \xe2\x80", "\"\xe0\x82\x9b cut \xe2\x80\""},
   };
   for (const auto& [text, quoted] : cases) EXPECT_EQ(debug_text(text), quoted) << quoted;
+}
+
+// Another quote character is escaped in its place; the double quote then
+// stands as it is.
+TEST(WireJsonTest, QuotedTextsBetweenAnotherQuoteCharacter) {
+  std::string out;
+  append_quoted(out, "a`b\"c\\\n", '`');
+  EXPECT_EQ(out, R"(`a\`b"c\\\n`)");
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/platform/social_transport.hpp"
-#include "ferrow/session/quoted_server_text.hpp"
-#include "ferrow/session/utf8_text.hpp"
 #include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/quoted_server_text.hpp"
+#include "ferrow/shared/utf8_text.hpp"
 #include "ferrow/shared/wire/debug_text.hpp"
 
 namespace ferrow::platform {
@@ -64,11 +64,11 @@ class LimitedPhase {
 };
 
 // The server's texts a failure text quotes (a text frame, a refusal's reason)
-// go through session::quoted_server_text: the failure is logged on every
+// go through quoted_server_text: the failure is logged on every
 // attempt. An unexpected message's rendering, whose texts are quoted already,
 // is cut to as many characters.
 std::string bounded_rendering(std::string_view text) {
-  const std::string_view kept = session::utf8::first_scalars(text, session::kQuotedServerTextScalars);
+  const std::string_view kept = utf8::first_scalars(text, kQuotedServerTextScalars);
   std::string out(kept);
   if (kept.size() < text.size()) out += "…";
   return out;
@@ -80,13 +80,13 @@ std::string describe_frame(const WebSocketInbound& inbound) {
   if (inbound.kind == WebSocketInbound::Kind::Closed) {
     if (!inbound.close_frame) return "Close(None)";
     out = fmt::format("Close(Some(CloseFrame {{ code: {}, reason: ", inbound.close_frame->code);
-    session::append_quoted_server_text(out, inbound.close_frame->reason);
+    append_quoted_server_text(out, inbound.close_frame->reason);
     out += " }))";
     return out;
   }
   const std::string_view text(reinterpret_cast<const char*>(inbound.payload.data()), inbound.payload.size());
   out = "Text(";
-  session::append_quoted_server_text(out, text);
+  append_quoted_server_text(out, text);
   out += ')';
   return out;
 }
@@ -103,7 +103,7 @@ Result<proto::SocialServerMessage> judge_auth_reply(const WebSocketInbound& repl
   Result<proto::SocialServerMessage, wire::WireError> decoded = proto::decode_social_message(reply.payload);
   if (!decoded.ok()) return fail(decoded.error().text());
   if (const auto* refused = std::get_if<proto::social_server::AuthFailed>(&*decoded)) {
-    return fail(fmt::format("Social auth failed: {}", session::quoted_server_text(refused->value)));
+    return fail(fmt::format("Social auth failed: {}", quoted_server_text(refused->value)));
   }
   if (!std::holds_alternative<proto::social_server::Authenticated>(*decoded)) {
     return fail(

@@ -12,7 +12,7 @@
 #include "ferrow/screens/login_screen.hpp"
 #include "ferrow/session/account/service_request.hpp"
 #include "ferrow/session/platform_services.hpp"
-#include "ferrow/session/utf8_text.hpp"
+#include "ferrow/shared/utf8_text.hpp"
 #include "ferrow/ui/clipped_list.hpp"
 #include "ferrow/ui/key_query.hpp"
 #include "ferrow/ui/scrolled_text.hpp"
@@ -178,7 +178,7 @@ void AccountSettingsScreen::preview(SettingsFocus focus, bool confirm_focused, s
 }
 
 void AccountSettingsScreen::submit_display_name(session::PlatformServices* platform) {
-  const std::string_view name = session::utf8::trim_whitespace(display_name_);
+  const std::string_view name = utf8::trim_whitespace(display_name_);
   if (name.size() < kMinDisplayNameBytes || name.size() > ui::account::kDisplayNameLimit) {
     status_ = ss::Error{std::string(kNameLength)};
   } else if (!is_display_name_text(name)) {

@@ -11,9 +11,9 @@
 
 #include "ferrow/session/account/router_api.hpp"
 #include "ferrow/session/connect_error.hpp"
-#include "ferrow/session/display_text.hpp"
 #include "ferrow/session/link_results.hpp"
 #include "ferrow/session/platform_services.hpp"
+#include "ferrow/shared/quoted_server_text.hpp"
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/scrolled_text.hpp"
 #include "ferrow/ui/text_fit.hpp"
@@ -141,8 +141,8 @@ void IntroConnectScreen::on_reply(session::PendingJson pending, std::uint8_t att
     state_ = schedule_retry(attempt, kMaxAttempts, text, kRetryDelay);
     return;
   }
-  // The address is passed on as the router sent it, and shown bounded.
-  fmt::print("Got intro match token for server: {}\n", session::DisplayText(ticket->address));
+  // The address is passed on as the router sent it, and printed quoted.
+  fmt::print("Got intro match token for server: {}\n", quoted_server_text(ticket->address));
   state_ = screens::intro_state::Ticket{std::move(ticket->address), std::move(ticket->token)};
 }
 

@@ -9,11 +9,11 @@
 
 #include <fmt/format.h>
 
-#include "ferrow/session/utf8_text.hpp"
-#include "ferrow/shared/utf8.hpp"
 #include "ferrow/session/social_session.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/utf8.hpp"
+#include "ferrow/shared/utf8_text.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::screens {
@@ -231,7 +231,7 @@ void SocialScreen::edit_box(ui::ScreenContext& ctx, const ui::PanelLayout& layou
       append_utf8(add_friend_text_, c);
     }
   }
-  const std::string query(session::utf8::trim_whitespace(add_friend_text_));
+  const std::string query(utf8::trim_whitespace(add_friend_text_));
   if (query != last_query_) {
     search_debounce_ = kSearchDebounceSecs;
     last_query_ = query;
@@ -384,7 +384,7 @@ bool SocialScreen::queue_social_action(ui::ScreenContext& ctx, const SocialActio
       notice = "Leaving hideout...";
       break;
     case Act::SubmitAddFriend: {
-      const std::string_view name = session::utf8::trim_whitespace(add_friend_text_);
+      const std::string_view name = utf8::trim_whitespace(add_friend_text_);
       if (name.empty()) return false;
       out.push_back(act::SocialSendFriendRequest{std::string(name)});
       notice = "Friend request sent";
@@ -495,7 +495,7 @@ void SocialScreen::activate(ui::ScreenContext& ctx) {
 }
 
 void SocialScreen::submit_box(ui::ScreenContext& ctx) {
-  const std::string_view name = session::utf8::trim_whitespace(add_friend_text_);
+  const std::string_view name = utf8::trim_whitespace(add_friend_text_);
   if (!name.empty()) {
     if (link_up(ctx)) {
       ctx.actions.push_back(act::SocialSendFriendRequest{std::string(name)});

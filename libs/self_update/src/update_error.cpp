@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ferrow/shared/quoted_server_text.hpp"
+
 namespace ferrow::update {
 namespace {
 
@@ -34,26 +36,10 @@ std::string IoError::debug() const {
 }
 
 std::string debug_quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (byte < 0x20 || byte == 0x7F) {
-          out += fmt::format("\\u{{{:x}}}", byte);
-        } else {
-          out.push_back(c);
-        }
-    }
-  }
-  out.push_back('"');
-  return out;
+  // The texts an update error carries come from the update server too (a
+  // manifest that does not parse, a checksum it names): quoted and bounded
+  // as every server text is.
+  return quoted_server_text(text);
 }
 
 std::string debug_string(const UpdateError& error) {

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "ferrow/session/utf8_text.hpp"
+#include "ferrow/shared/utf8_text.hpp"
 
 namespace ferrow::session {
 namespace {
@@ -33,7 +33,7 @@ ConnectError classify_rejection(std::string_view reason) {
     return ConnectError::rejected(RejectKind::TokenExpired);
   if (contains_any(lower, {"version"})) return ConnectError::rejected(RejectKind::Version);
   if (contains_any(lower, {"auth", "unauthorized"})) return ConnectError::rejected(RejectKind::Auth);
-  return ConnectError::rejected(RejectKind::Forbidden, std::string(session::utf8::trim_whitespace(reason)));
+  return ConnectError::rejected(RejectKind::Forbidden, std::string(utf8::trim_whitespace(reason)));
 }
 
 struct Label {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ferrow/session/utf8_text.hpp"
+#include "ferrow/shared/utf8_text.hpp"
 
 namespace ferrow::session {
 namespace {
@@ -61,7 +61,7 @@ std::string bound_text(std::string_view text, std::size_t max_scalars) {
   // Every character comes from at most four bytes, so the first max_scalars + 1
   // characters lie within this many bytes and decode the same from the cut text.
   const std::size_t read_limit = kMaxSequenceBytes * (std::min(max_scalars, text.size()) + 1);
-  const std::string valid = session::utf8::decode_lossy(text.substr(0, std::min(text.size(), read_limit)));
+  const std::string valid = utf8::decode_lossy(text.substr(0, std::min(text.size(), read_limit)));
   return cut_text(valid, max_scalars, true);
 }
 

@@ -7,7 +7,8 @@
 #include <fmt/format.h>
 
 #include "ferrow/session/display_text.hpp"
-#include "ferrow/session/utf8_text.hpp"
+#include "ferrow/shared/quoted_server_text.hpp"
+#include "ferrow/shared/utf8_text.hpp"
 
 namespace ferrow::session {
 namespace {
@@ -46,6 +47,25 @@ std::string without_exception_tag(std::string_view text) {
   return std::string(text);
 }
 
+// nlohmann's text of a parse error names the token it stopped at, as the
+// server sent it ("...; last read: '<token>'", maybe followed by
+// "; expected ..."): the token is kept as a quoted, bounded excerpt. A text
+// that names no token holds none of the server's bytes.
+constexpr std::string_view kLastRead = "; last read: '";
+
+std::string parse_error_text(std::string_view message, std::string_view token) {
+  const std::size_t at = message.find(kLastRead);
+  if (at == std::string_view::npos) return std::string(message);
+  std::string out(message.substr(0, at + kLastRead.size() - 1));
+  append_quoted_server_text(out, token);
+  const std::string_view rest = message.substr(at + kLastRead.size());
+  // What follows the token's closing quote is the parser's own text.
+  if (rest.size() > token.size() && rest.starts_with(token) && rest[token.size()] == '\'') {
+    out += rest.substr(token.size() + 1);
+  }
+  return out;
+}
+
 // Builds the DOM from parser events, refusing to nest deeper than a limit
 // before anything deeper is allocated.
 class DepthLimitedBuilder {
@@ -72,8 +92,8 @@ class DepthLimitedBuilder {
   bool end_object() { return close(); }
   bool start_array(std::size_t) { return open(json::array()); }
   bool end_array() { return close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
-    error_ = without_exception_tag(error.what());
+  bool parse_error(std::size_t, const std::string& last_token, const nlohmann::detail::exception& error) {
+    error_ = parse_error_text(without_exception_tag(error.what()), last_token);
     return false;
   }
 
@@ -177,7 +197,9 @@ Result<JsonValue> parse_json_text(std::string_view text, std::size_t max_depth) 
       return fail(builder.error());
     }
   } catch (const std::exception& e) {
-    return fail(without_exception_tag(e.what()));
+    // Only the parser's own text: a token of the reply it names is cut off.
+    const std::string text = without_exception_tag(e.what());
+    return fail(text.substr(0, text.find(kLastRead)));
   }
   return builder.take_root();
 }
@@ -188,8 +210,8 @@ Result<JsonValue> interpret_json_reply(std::uint16_t status, std::string_view bo
     if (!parsed.ok()) return fail(std::move(parsed).error().context(std::string(kParseFailed)));
     return parsed;
   }
-  const std::string text = session::utf8::decode_lossy(body);
-  const std::string_view trimmed = session::utf8::trim_whitespace(text);
+  const std::string text = utf8::decode_lossy(body);
+  const std::string_view trimmed = utf8::trim_whitespace(text);
   const std::string head = fmt::format("HTTP {}", status);
   if (trimmed.empty()) return fail(head);
   return fail(Error(error_detail(trimmed)).context(head));

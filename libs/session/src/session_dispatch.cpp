@@ -7,11 +7,13 @@
 #include <string>
 #include <variant>
 
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/session/instance_address.hpp"
 #include "ferrow/session/server_texts.hpp"
 #include "ferrow/session/session_shared.hpp"
 #include "ferrow/shared/log.hpp"
+#include "ferrow/shared/quoted_server_text.hpp"
 #include "ferrow/shared/wire/debug_text.hpp"
-#include "ferrow/session/client_event.hpp"
 
 namespace ferrow::session {
 
@@ -52,13 +54,7 @@ std::optional<MenuEvent> menu_screen_for(const proto::MenuTarget& target) {
 // `Some("text")` with quotes and backslashes escaped, or `None`.
 std::string optional_text_debug(const std::optional<std::string>& text) {
   if (!text) return "None";
-  std::string out = "Some(\"";
-  for (const char c : *text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  out += "\")";
-  return out;
+  return fmt::format("Some({})", quoted_server_text(*text));
 }
 
 }  // namespace
@@ -259,8 +255,14 @@ struct SessionShared::Dispatch {
   }
 
   void operator()(msg::ConnectToInstance&& connect) const {
-    FERROW_INFO(kSessionTarget,
-                fmt::format("Server requested instance transition to {}", connect.server_addr));
+    // The address is kept as sent, so it is judged here, where it enters.
+    if (const Status usable = check_instance_address(connect.server_addr); !usable.ok()) {
+      FERROW_WARN(kSessionTarget,
+                  fmt::format("Server requested instance transition refused: {}", usable.error().message()));
+      return;
+    }
+    FERROW_INFO(kSessionTarget, fmt::format("Server requested instance transition to {}",
+                                            quoted_server_text(connect.server_addr)));
     shared.push(session::client_event::ConnectToInstance{connect.server_addr + "|" + connect.label,
                                                          std::move(connect.token)});
   }

@@ -8,6 +8,7 @@
 
 #include "ferrow/session/server_texts.hpp"
 #include "ferrow/shared/log.hpp"
+#include "ferrow/shared/quoted_server_text.hpp"
 
 namespace ferrow::session {
 namespace {
@@ -16,6 +17,8 @@ namespace server = proto::social_server;
 namespace client_msg = proto::social_client;
 
 constexpr std::string_view kSocialSessionTarget = "ferrow_client_lib::social_session";
+// A renamed player's names show in single quotes in the log.
+constexpr char kNameQuote = '\'';
 // The wait when the back-off gives no further delay.
 constexpr float kFallbackReconnectSecs = 30.0F;
 
@@ -343,7 +346,7 @@ void SocialSession::apply(const server::FriendRequestReceived& message) {
   if (friend_requests_.size() >= kSocialListCap) {
     FERROW_WARN(kSocialSessionTarget,
                 fmt::format("Dropping friend request from {}: pending requests at cap ({})",
-                            message.from_name, kSocialListCap));
+                            quoted_server_text(message.from_name), kSocialListCap));
     return;
   }
   friend_requests_.push_back(FriendRequest{message.from_name, message.request_id, message.from_id});
@@ -391,8 +394,8 @@ void SocialSession::apply(const server::FriendListUpdate& message) {
 void SocialSession::apply(const server::PartyInviteReceived& message) {
   if (pending_invites_.size() >= kSocialListCap) {
     FERROW_WARN(kSocialSessionTarget,
-                fmt::format("Dropping party invite from {}: pending invites at cap ({})", message.from_name,
-                            kSocialListCap));
+                fmt::format("Dropping party invite from {}: pending invites at cap ({})",
+                            quoted_server_text(message.from_name), kSocialListCap));
     return;
   }
   pending_invites_.push_back(
@@ -405,7 +408,7 @@ void SocialSession::apply(const server::PartyInviteSent& message) {
   if (outgoing_invites_.size() >= kSocialListCap) {
     FERROW_WARN(kSocialSessionTarget,
                 fmt::format("Dropping outgoing invite to {}: outgoing invites at cap ({})",
-                            message.target_name, kSocialListCap));
+                            quoted_server_text(message.target_name), kSocialListCap));
     return;
   }
   const bool known =
@@ -488,14 +491,17 @@ void SocialSession::apply(const server::Error& message) {
 }
 
 void SocialSession::apply(const server::ShutdownNotice& message) {
-  FERROW_DEBUG(kSocialSessionTarget, fmt::format("Social server shutdown: {} (reconnect in {}s)",
-                                                 message.reason, message.reconnect_delay_secs));
+  FERROW_DEBUG(kSocialSessionTarget,
+               fmt::format("Social server shutdown: {} (reconnect in {}s)",
+                           quoted_server_text(message.reason), message.reconnect_delay_secs));
   reconnect_override_ = clamp_server_delay(message.reconnect_delay_secs, backoff_);
 }
 
 void SocialSession::apply(const server::DisplayNameChanged& message) {
-  FERROW_DEBUG(kSocialSessionTarget, fmt::format("Player {} changed display name from '{}' to '{}'",
-                                                 message.user_id, message.old_name, message.new_name));
+  FERROW_DEBUG(kSocialSessionTarget,
+               fmt::format("Player {} changed display name from {} to {}", message.user_id,
+                           quoted_server_text(message.old_name, kNameQuote),
+                           quoted_server_text(message.new_name, kNameQuote)));
   if (proto::FriendStatus* online = first_with_user_id(presence_, message.user_id)) {
     online->display_name = message.new_name;
   }
@@ -512,8 +518,8 @@ void SocialSession::apply(const server::DisplayNameChanged& message) {
 // The server took the player's own new name: the profile and the player's
 // own party entry show it from now on.
 void SocialSession::apply(const server::SessionUpdated& message) {
-  FERROW_DEBUG(kSocialSessionTarget,
-               fmt::format("Social session updated, new display_name: {}", message.value));
+  FERROW_DEBUG(kSocialSessionTarget, fmt::format("Social session updated, new display_name: {}",
+                                                 quoted_server_text(message.value)));
   if (!profile_) return;
   profile_->display_name = message.value;
   if (!party_) return;

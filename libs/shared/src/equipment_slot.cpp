@@ -4,12 +4,17 @@
 
 #include <fmt/format.h>
 
+#include "ferrow/shared/quoted_server_text.hpp"
+
 namespace ferrow {
 namespace {
 
 constexpr std::string_view kQuickPrefix = "Quick:";
 constexpr unsigned kDecimalBase = 10;
 constexpr unsigned kLargestIndex = 255;
+// A slot text comes from a server: the errors quote it between grave accents,
+// escaped and bounded.
+constexpr char kTextQuote = '`';
 
 // Why a Quick slot index does not parse; the texts are part of the error message.
 constexpr std::string_view kEmptyIndex = "cannot parse integer from empty string";
@@ -41,10 +46,13 @@ Result<EquipmentSlot> EquipmentSlot::from_str(std::string_view text) {
   if (text.starts_with(kQuickPrefix)) {
     const std::string_view rest = text.substr(kQuickPrefix.size());
     const auto index = parse_index(rest);
-    if (!index.ok()) return fail(fmt::format("invalid Quick slot index `{}`: {}", rest, index.error()));
+    if (!index.ok()) {
+      return fail(fmt::format("invalid Quick slot index {}: {}", quoted_server_text(rest, kTextQuote),
+                              index.error()));
+    }
     return quick(index.value());
   }
-  return fail(fmt::format("unknown EquipmentSlot `{}`", text));
+  return fail(fmt::format("unknown EquipmentSlot {}", quoted_server_text(text, kTextQuote)));
 }
 
 std::string EquipmentSlot::to_string() const {

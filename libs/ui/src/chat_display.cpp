@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "ferrow/session/display_text.hpp"
-#include "ferrow/session/utf8_text.hpp"
+#include "ferrow/shared/utf8_text.hpp"
 #include "ferrow/ui/clipped_list.hpp"
 #include "ferrow/ui/input_actions.hpp"
 
@@ -283,7 +283,7 @@ bool ChatDisplay::switch_channel(std::string_view line) {
   }
   constexpr std::size_t kDirectPrefix = 3;
   if ((line.starts_with("/t ") || line.starts_with("/d ")) && line.size() > kDirectPrefix && line.back() == ' ') {
-    const std::string_view name = session::utf8::trim_whitespace(line.substr(kDirectPrefix));
+    const std::string_view name = utf8::trim_whitespace(line.substr(kDirectPrefix));
     // A name ends at the first space typed after it.
     if (!name.empty() && name.find_first_of(kNameBreaks) == std::string_view::npos) {
       direct_name_ = std::string(name);
@@ -300,7 +300,7 @@ void ChatDisplay::show_feedback(std::string text) {
 }
 
 ChatSubmit ChatDisplay::submit() {
-  const std::string trimmed(session::utf8::trim_whitespace(input_));
+  const std::string trimmed(utf8::trim_whitespace(input_));
   if (trimmed.empty()) {
     input_.clear();
     open = false;

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "ferrow/session/utf8_text.hpp"
+#include "ferrow/shared/utf8_text.hpp"
 
 namespace ferrow::ui {
 namespace {
@@ -32,15 +32,14 @@ SlashCommand who_command(std::string_view args) {
 }  // namespace
 
 SlashCommand parse_slash_command(std::string_view text) {
-  text = session::utf8::trim_whitespace(text);
+  text = utf8::trim_whitespace(text);
   if (text.empty() || text.front() != '/') return {};
   if (text == "/") return {Kind::Who, {}};
   const std::string_view rest = text.substr(1);
   const std::size_t space = rest.find(' ');
   const std::string word = ascii_lower(rest.substr(0, space));
-  const std::string_view args = space == std::string_view::npos
-                                    ? std::string_view{}
-                                    : session::utf8::trim_whitespace(rest.substr(space + 1));
+  const std::string_view args =
+      space == std::string_view::npos ? std::string_view{} : utf8::trim_whitespace(rest.substr(space + 1));
 
   if (word == "q" || word == "quit") return {Kind::Quit, {}};
   if (word == "help") return {Kind::Help, {}};

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "ferrow/session/utf8_text.hpp"
 #include "ferrow/shared/saturating.hpp"
+#include "ferrow/shared/utf8_text.hpp"
 
 #include "utf8_bytes.hpp"
 
@@ -27,8 +27,7 @@ enum class EmptyPieces { Line, Nothing };
 void wrap_piece(const TextMeasure& measure, std::string_view piece, std::uint16_t size, float max_width,
                 std::vector<std::string>& lines) {
   std::string line;
-  for (std::string_view word = session::utf8::take_word(piece); !word.empty();
-       word = session::utf8::take_word(piece)) {
+  for (std::string_view word = utf8::take_word(piece); !word.empty(); word = utf8::take_word(piece)) {
     const std::size_t kept = line.size();
     if (!line.empty()) line.push_back(' ');
     line.append(word);

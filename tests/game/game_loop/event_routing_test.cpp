@@ -157,7 +157,9 @@ TEST(EventRouting, MissionStepsShareOneTimedNoticeShowingTheLatestText) {
 TEST(EventRouting, AThirdInstanceMoveIsDroppedWithTheErrorLine) {
   log::ScopedCapture capture;
   Harness loop;
-  for (const char* addr : {"a:1|ws://a", "b:2|ws://b", "c:3|ws://c"}) {
+  // The dropped move's WebSocket address is any text the server sent: the
+  // line quotes it.
+  for (const char* addr : {"a:1|ws://a", "b:2|ws://b", "c:3|ws://c\n\x1b[2J\xe2\x80\xae"}) {
     loop.route(session::ClientEvent{session::client_event::ConnectToInstance{addr, "token"}});
   }
   ASSERT_EQ(loop.state.pending_transitions.size(), 2u);
@@ -168,7 +170,7 @@ TEST(EventRouting, AThirdInstanceMoveIsDroppedWithTheErrorLine) {
     if (event.level != log::Level::Error) continue;
     ++errors;
     EXPECT_EQ(event.target, kConnectionMetricsTarget);
-    EXPECT_EQ(event.field("dropped_server_addr"), "c:3|ws://c");
+    EXPECT_EQ(event.field("dropped_server_addr"), R"("c:3|ws://c\n\u{1b}[2J\u{202e}")");
     EXPECT_EQ(event.field("queued_depth"), "2");
   }
   EXPECT_EQ(errors, 1u);

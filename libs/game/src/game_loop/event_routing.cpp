@@ -7,10 +7,10 @@
 #include "ferrow/game/game_loop/fsm_effects.hpp"
 #include "ferrow/game/game_loop/social_step.hpp"
 #include "ferrow/session/client_event.hpp"
-#include "ferrow/session/display_text.hpp"
 #include "ferrow/session/orchestrator.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/shared/quoted_server_text.hpp"
 
 #include "game_loop/event_offers.hpp"
 
@@ -45,7 +45,7 @@ void queue_instance_move(ClientState& state, session::client_event::ConnectToIns
     return;
   }
   FERROW_LOG(Error, kConnectionMetricsTarget, std::string(kDroppedIntentMessage),
-             {"dropped_server_addr", session::DisplayText(intent.target).str()},
+             {"dropped_server_addr", quoted_server_text(intent.target)},
              {"queued_depth", state.pending_transitions.size()});
 }
 

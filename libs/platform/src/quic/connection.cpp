@@ -9,7 +9,7 @@
 #include <gnutls/gnutls.h>
 
 #include "ferrow/platform/quic/packet_protection.hpp"
-#include "ferrow/session/quoted_server_text.hpp"
+#include "ferrow/shared/quoted_server_text.hpp"
 
 namespace ferrow::platform::quic {
 namespace {
@@ -68,7 +68,7 @@ std::string app_or_transport(const ngtcp2_connection_close_error& ccerr) {
   const char* kind =
       ccerr.type == NGTCP2_CONNECTION_CLOSE_ERROR_CODE_TYPE_APPLICATION ? "application" : "transport";
   if (reason.empty()) return fmt::format("{} error {}", kind, ccerr.error_code);
-  return fmt::format("{} error {}: {}", kind, ccerr.error_code, session::quoted_server_text(reason));
+  return fmt::format("{} error {}: {}", kind, ccerr.error_code, quoted_server_text(reason));
 }
 
 }  // namespace

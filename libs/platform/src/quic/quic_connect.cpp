@@ -8,6 +8,7 @@
 #include "ferrow/platform/quic/client_socket.hpp"
 #include "ferrow/session/auth_outcome.hpp"
 #include "ferrow/session/game_link.hpp"
+#include "ferrow/shared/quoted_server_text.hpp"
 
 namespace ferrow::platform {
 namespace {
@@ -86,7 +87,8 @@ Failure<Error> failure(std::string outer, const Error& cause) {
 asio::awaitable<Result<Udp::endpoint>> resolve(const quic::Strand& strand, const std::string& address) {
   auto parts = split_host_port(address);
   if (!parts)
-    co_return fail(Error(fmt::format("no port in {}", address)).context("Failed to resolve server address"));
+    co_return fail(Error(fmt::format("no port in {}", quoted_server_text(address)))
+                       .context("Failed to resolve server address"));
   Udp::resolver resolver(strand);
   boost::system::error_code ec;
   auto results = co_await resolver.async_resolve(parts->first, parts->second,
@@ -117,7 +119,7 @@ asio::awaitable<Result<session::AuthOutcome>> authenticate(Connection& connectio
 // Step 13's outcomes: the player id, or the error the attempt ends with.
 Result<std::uint64_t> accept_outcome(const session::AuthOutcome& outcome, Progress& progress) {
   if (const auto* accepted = std::get_if<session::AuthOutcome::Authenticated>(&outcome.value)) {
-    progress.line(fmt::format("Server version {}", accepted->server_version));
+    progress.line(fmt::format("Server version {}", quoted_server_text(accepted->server_version)));
     progress.line(fmt::format("Authenticated as player {}", accepted->player_id));
     return accepted->player_id;
   }
@@ -153,7 +155,7 @@ asio::awaitable<Status> send_first_ping(Connection& connection, StreamId control
 asio::awaitable<std::optional<LinkResult>> connect_on_strand(quic::Strand strand, std::string server_address,
                                                              std::string token, QuicConnectOptions options) {
   Progress progress(options);
-  progress.line(fmt::format("Connecting to {}", server_address));
+  progress.line(fmt::format("Connecting to {}", quoted_server_text(server_address)));
 
   Result<quic::TlsSession> tls = quic::make_client_tls();
   if (!tls.ok()) {
@@ -164,7 +166,8 @@ asio::awaitable<std::optional<LinkResult>> connect_on_strand(quic::Strand strand
 
   Result<Udp::endpoint> server = co_await resolve(strand, server_address);
   if (!server.ok()) co_return fail(server.error());
-  progress.line(fmt::format("resolved {} -> {}", server_address, endpoint_text(server.value())));
+  progress.line(
+      fmt::format("resolved {} -> {}", quoted_server_text(server_address), endpoint_text(server.value())));
 
   const Clock::time_point started = Clock::now();
   Result<std::shared_ptr<quic::ClientSocket>> socket =

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace ferrow::wire {
 
@@ -48,29 +50,74 @@ void append_float_text(std::string& out, T value) {
   if (text.find('.') == std::string_view::npos) out += ".0";
 }
 
+// The characters beyond ASCII that a quoted text shows escaped: the C1
+// controls U+0080 to U+009F (U+009B opens a terminal escape as ESC [ does),
+// the line and paragraph separators U+2028 and U+2029 (which break a line in
+// viewers), and the characters that change the direction of what follows
+// them (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069), which
+// reorder a line in viewers.
+struct EscapedRange {
+  std::uint32_t first;
+  std::uint32_t last;
+};
+constexpr std::array<EscapedRange, 6> kEscapedRanges = {{
+    {0x80, 0x9f},
+    {0x61c, 0x61c},
+    {0x200e, 0x200f},
+    {0x2028, 0x2029},
+    {0x202a, 0x202e},
+    {0x2066, 0x2069},
+}};
+
+std::size_t utf8_length(std::uint32_t scalar) {
+  constexpr std::uint32_t kTwoByteLimit = 0x800;
+  return scalar < kTwoByteLimit ? 2 : 3;
+}
+
+// The scalar value of the two- or three-byte sequence at `i` when it is one of
+// the escaped characters above.
+std::optional<std::uint32_t> escaped_character_at(std::string_view text, std::size_t i) {
+  constexpr unsigned char kThreeByteLead = 0xe0;
+  constexpr unsigned char kFourByteLead = 0xf0;
+  constexpr unsigned char kTwoByteLead = 0xc0;
+  constexpr unsigned char kContinuationMask = 0xc0;
+  constexpr unsigned char kContinuation = 0x80;
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byte(i);
+  if (lead < kTwoByteLead || lead >= kFourByteLead) return std::nullopt;
+  const std::size_t length = lead < kThreeByteLead ? 2 : 3;
+  if (i + length > text.size()) return std::nullopt;
+  std::uint32_t scalar = lead & (length == 2 ? 0x1fU : 0x0fU);
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & kContinuationMask) != kContinuation) return std::nullopt;
+    scalar = scalar << 6U | (byte(i + k) & 0x3fU);
+  }
+  if (utf8_length(scalar) != length) return std::nullopt;  // an overlong form is not a character
+  for (const EscapedRange& range : kEscapedRanges) {
+    if (scalar >= range.first && scalar <= range.last) return scalar;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-void append_quoted(std::string& out, std::string_view text) {
+void append_quoted(std::string& out, std::string_view text, char quote) {
   constexpr unsigned char kFirstPrintable = 0x20;
   constexpr unsigned char kDelete = 0x7f;
-  // U+0080 to U+009F, the C1 controls (U+009B opens a terminal escape as ESC [
-  // does), are 0xC2 followed by 0x80 to 0x9F.
-  constexpr unsigned char kC1Lead = 0xc2;
-  constexpr unsigned char kFirstC1 = 0x80;
-  constexpr unsigned char kLastC1 = 0x9f;
-  out += '"';
+  out += quote;
   for (std::size_t i = 0; i < text.size(); ++i) {
+    if (const std::optional<std::uint32_t> escaped = escaped_character_at(text, i)) {
+      fmt::format_to(std::back_inserter(out), "\\u{{{:x}}}", *escaped);
+      i += utf8_length(*escaped) - 1;
+      continue;
+    }
     const char c = text[i];
-    if (static_cast<unsigned char>(c) == kC1Lead && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= kFirstC1 && next <= kLastC1) {
-        fmt::format_to(std::back_inserter(out), "\\u{{{:x}}}", next);
-        ++i;
-        continue;
-      }
+    if (c == quote) {
+      out += '\\';
+      out += c;
+      continue;
     }
     switch (c) {
-      case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
@@ -86,7 +133,7 @@ void append_quoted(std::string& out, std::string_view text) {
       }
     }
   }
-  out += '"';
+  out += quote;
 }
 
 void append_float(std::string& out, float value) {

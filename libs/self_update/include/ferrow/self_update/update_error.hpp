@@ -98,7 +98,8 @@ struct UpdateError {
 // SignatureInvalid, HttpStatus(404), Network("..."), ManifestTooNew { found: 2, max: 1 }.
 [[nodiscard]] std::string debug_string(const UpdateError& error);
 
-// Text in double quotes with quotes, backslashes and control characters escaped.
+// Text in double quotes with quotes, backslashes and control characters
+// escaped, cut after 256 characters (quoted_server_text).
 [[nodiscard]] std::string debug_quoted(std::string_view text);
 
 }  // namespace ferrow::update

@@ -31,7 +31,13 @@ template <class T>
   return out;
 }
 
-void append_quoted(std::string& out, std::string_view text);
+// `text` between two `quote` characters, the quote character and the
+// backslash escaped with a backslash, line feed, carriage return, tab and NUL as "\n", "\r",
+// "\t" and "\0", and every other control character (U+0000 to U+001F, U+007F
+// to U+009F), the line and paragraph separators and the characters that
+// change the direction of a line (U+061C, U+200E, U+200F, U+202A to U+202E,
+// U+2066 to U+2069) as "\u{hex}".
+void append_quoted(std::string& out, std::string_view text, char quote = '"');
 void append_float(std::string& out, float value);
 void append_float(std::string& out, double value);
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 // Small UTF-8 helpers for texts that arrive from servers.
-namespace ferrow::session::utf8 {
+namespace ferrow::utf8 {
 
 // The bytes as UTF-8, each maximal ill-formed subsequence replaced by U+FFFD.
 [[nodiscard]] std::string decode_lossy(std::string_view bytes);
@@ -24,4 +24,4 @@ namespace ferrow::session::utf8 {
 // as one value with its sequence).
 [[nodiscard]] std::string_view first_scalars(std::string_view text, std::size_t count);
 
-}  // namespace ferrow::session::utf8
+}  // namespace ferrow::utf8

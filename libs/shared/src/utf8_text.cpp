@@ -1,10 +1,10 @@
-#include "ferrow/session/utf8_text.hpp"
+#include "ferrow/shared/utf8_text.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 
-namespace ferrow::session::utf8 {
+namespace ferrow::utf8 {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -147,4 +147,4 @@ std::string_view first_scalars(std::string_view text, std::size_t count) {
   return text.substr(0, std::min(pos, text.size()));
 }
 
-}  // namespace ferrow::session::utf8
+}  // namespace ferrow::utf8
