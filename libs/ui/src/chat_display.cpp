@@ -117,7 +117,7 @@ std::vector<std::string> scrolled_input_rows(const TextMeasure& measure, std::st
 std::optional<std::string_view> party_line_text(std::string_view trimmed) {
   const std::size_t space = std::min(trimmed.find_first_of(kNameBreaks), trimmed.size());
   if (std::ranges::find(kPartySwitches, trimmed.substr(0, space)) == kPartySwitches.end()) return std::nullopt;
-  return session::utf8::trim_whitespace(trimmed.substr(space));
+  return utf8::trim_whitespace(trimmed.substr(space));
 }
 
 // The input box standing on `bottom` for `rows` rows of input (at least one).
