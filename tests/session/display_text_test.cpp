@@ -48,6 +48,13 @@ TEST(DisplayText, BoundsServerTexts) {
       {"C0 controls and DEL become spaces", "a\tb\nc\rd\x1B[31m\x7F", 200, "a b c d [31m "},
       {"NUL becomes a space", std::string("a\0b", 3), 200, "a b"},
       {"C1 controls become spaces", "x\xC2\x85y\xC2\x9Fz\xC2\xA0", 200, "x y z\xC2\xA0"},
+      // A log line that carries the text is neither broken nor reordered.
+      {"line and paragraph separators become spaces", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c", 200, "a b c"},
+      {"direction marks, embeddings, overrides and isolates become spaces",
+       "\xD8\x9C" "a\xE2\x80\x8E" "b\xE2\x80\x8F" "c\xE2\x80\xAA" "d\xE2\x80\xAE" "e\xE2\x81\xA6" "f\xE2\x81\xA9", 200,
+       " a b c d e f "},
+      {"their neighbours are kept", "\xE2\x80\x8D\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA", 200,
+       "\xE2\x80\x8D\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"},
       {"exactly the limit is kept", repeat("a", 200), 200, repeat("a", 200)},
       {"one over the limit is cut with an ellipsis", repeat("a", 201), 200, repeat("a", 199) + kEllipsis},
       {"multi-byte characters are cut whole", repeat("\xC3\xA9", 250), 200,
@@ -88,6 +95,7 @@ TEST(DisplayText, TellsATextBoundedAlready) {
       {"a control character", "a\tb", 200, false},
       {"DEL", "a\x7F", 200, false},
       {"a C1 control", "a\xC2\x85", 200, false},
+      {"a direction override", "a\xE2\x80\xAE", 200, false},
       {"ill-formed", "a\xFF", 200, false},
       {"cut with an ellipsis", repeat("a", 199) + kEllipsis, 200, true},
   };

@@ -16,6 +16,7 @@
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/session_view.hpp"
 #include "ferrow/shared/log.hpp"
+#include "ferrow/shared/quoted_server_text.hpp"
 #include "ferrow/ui/scrolled_text.hpp"
 #include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_action.hpp"
@@ -293,7 +294,7 @@ void LoadingGateScreen::on_attempt_result(Result<session::TransportPtr> result) 
 
 void LoadingGateScreen::on_connect_error(std::string_view text) {
   const session::ConnectError error = session::ConnectError::classify(text);
-  FERROW_WARN(session::connection_metrics::kTarget, fmt::format("connect attempt failed: {}", text),
+  FERROW_WARN(session::connection_metrics::kTarget, fmt::format("connect attempt failed: {}", quoted_server_text(text)),
               {"transition_id", transition_id_}, {"phase_elapsed", phase_elapsed_},
               {"label", std::string(error.label())});
   if (error.is_transient()) {

@@ -1,6 +1,8 @@
 #include "ferrow/session/display_text.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "ferrow/shared/utf8_text.hpp"
 
@@ -18,17 +20,30 @@ std::size_t sequence_length(unsigned char lead) {
   return 2;
 }
 
-// `sequence` is one well-formed UTF-8 sequence.
-bool is_control(std::string_view sequence) {
+// The scalar value of one well-formed UTF-8 sequence.
+std::uint32_t scalar_of(std::string_view sequence) {
+  constexpr std::array<unsigned, 5> kLeadBits = {0, 0x7FU, 0x1FU, 0x0FU, 0x07U};
+  std::uint32_t scalar = static_cast<unsigned char>(sequence[0]) & kLeadBits[sequence.size()];
+  for (std::size_t i = 1; i < sequence.size(); ++i) {
+    scalar = scalar << 6U | (static_cast<unsigned char>(sequence[i]) & 0x3FU);
+  }
+  return scalar;
+}
+
+// `sequence` is one well-formed UTF-8 sequence. A text shown or written to a
+// log keeps none of these: control characters, and the characters that break
+// a line or reorder it in a viewer.
+bool is_blanked(std::string_view sequence) {
   const auto first = static_cast<unsigned char>(sequence[0]);
   if (sequence.size() == 1) return first < 0x20U || first == 0x7FU;
   // U+0080 to U+009F are C2 80 to C2 9F.
-  return sequence.size() == 2 && first == 0xC2U && static_cast<unsigned char>(sequence[1]) <= 0x9FU;
+  if (sequence.size() == 2 && first == 0xC2U && static_cast<unsigned char>(sequence[1]) <= 0x9FU) return true;
+  return utf8::breaks_or_reorders_a_line(scalar_of(sequence));
 }
 
 // The first `max_scalars` characters of well-formed `text`, the last of them
-// replaced by "…" when more follow; each control character made a space when
-// `spaces_for_controls` is set.
+// replaced by "…" when more follow; each control, line-breaking or reordering
+// character made a space when `spaces_for_controls` is set.
 std::string cut_text(std::string_view valid, std::size_t max_scalars, bool spaces_for_controls) {
   if (max_scalars == 0) return {};
   std::string out;
@@ -44,7 +59,7 @@ std::string cut_text(std::string_view valid, std::size_t max_scalars, bool space
       return out;
     }
     const std::string_view sequence = valid.substr(pos, length);
-    if (spaces_for_controls && is_control(sequence)) {
+    if (spaces_for_controls && is_blanked(sequence)) {
       out.push_back(' ');
     } else {
       out.append(sequence);

@@ -1,6 +1,7 @@
 #include "ferrow/shared/utf8_text.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -65,7 +66,24 @@ bool is_white_space(std::optional<std::uint32_t> scalar) {
          cp == 0x3000;
 }
 
+struct ScalarRange {
+  std::uint32_t first;
+  std::uint32_t last;
+};
+constexpr std::array<ScalarRange, 5> kLineBreakingOrReordering = {{
+    {0x61c, 0x61c},
+    {0x200e, 0x200f},
+    {0x2028, 0x2029},
+    {0x202a, 0x202e},
+    {0x2066, 0x2069},
+}};
+
 }  // namespace
+
+bool breaks_or_reorders_a_line(std::uint32_t scalar) {
+  return std::any_of(kLineBreakingOrReordering.begin(), kLineBreakingOrReordering.end(),
+                     [scalar](const ScalarRange& range) { return scalar >= range.first && scalar <= range.last; });
+}
 
 std::string decode_lossy(std::string_view bytes) {
   std::string out;

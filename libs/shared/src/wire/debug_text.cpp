@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "ferrow/shared/utf8_text.hpp"
+
 namespace ferrow::wire {
 
 namespace {
@@ -52,22 +54,14 @@ void append_float_text(std::string& out, T value) {
 
 // The characters beyond ASCII that a quoted text shows escaped: the C1
 // controls U+0080 to U+009F (U+009B opens a terminal escape as ESC [ does),
-// the line and paragraph separators U+2028 and U+2029 (which break a line in
-// viewers), and the characters that change the direction of what follows
-// them (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069), which
-// reorder a line in viewers.
-struct EscapedRange {
-  std::uint32_t first;
-  std::uint32_t last;
-};
-constexpr std::array<EscapedRange, 6> kEscapedRanges = {{
-    {0x80, 0x9f},
-    {0x61c, 0x61c},
-    {0x200e, 0x200f},
-    {0x2028, 0x2029},
-    {0x202a, 0x202e},
-    {0x2066, 0x2069},
-}};
+// and the characters that break a line or reorder it in viewers
+// (utf8::breaks_or_reorders_a_line).
+constexpr std::uint32_t kFirstC1Control = 0x80;
+constexpr std::uint32_t kLastC1Control = 0x9f;
+
+bool is_escaped_beyond_ascii(std::uint32_t scalar) {
+  return (scalar >= kFirstC1Control && scalar <= kLastC1Control) || utf8::breaks_or_reorders_a_line(scalar);
+}
 
 std::size_t utf8_length(std::uint32_t scalar) {
   constexpr std::uint32_t kTwoByteLimit = 0x800;
@@ -93,9 +87,7 @@ std::optional<std::uint32_t> escaped_character_at(std::string_view text, std::si
     scalar = scalar << 6U | (byte(i + k) & 0x3fU);
   }
   if (utf8_length(scalar) != length) return std::nullopt;  // an overlong form is not a character
-  for (const EscapedRange& range : kEscapedRanges) {
-    if (scalar >= range.first && scalar <= range.last) return scalar;
-  }
+  if (is_escaped_beyond_ascii(scalar)) return scalar;
   return std::nullopt;
 }
 

@@ -47,9 +47,11 @@ inline constexpr std::array<TextBound, 2> kTextBounds = {{
 // How many characters a text from a server keeps by default: a name's.
 inline constexpr std::size_t kDisplayTextScalars = max_scalars(TextKind::Name);
 
-// A text from a server made safe to keep and draw every frame: ill-formed UTF-8
-// becomes U+FFFD, control characters (U+0000 to U+001F, U+007F to U+009F) become
-// spaces, and a text of more than `max_scalars` characters is cut at a character
+// A text from a server made safe to keep and draw every frame, and to write
+// into a log line: ill-formed UTF-8 becomes U+FFFD, control characters (U+0000
+// to U+001F, U+007F to U+009F) and the characters that break or reorder a line
+// (U+2028, U+2029 and the direction marks, utf8::breaks_or_reorders_a_line)
+// become spaces, and a text of more than `max_scalars` characters is cut at a character
 // boundary so that, with the "…" it then ends in, it is `max_scalars` long.
 // Reads at most 4 × (max_scalars + 1) bytes of `text`.
 [[nodiscard]] std::string bounded_display_text(std::string_view text,
@@ -59,7 +61,7 @@ inline constexpr std::size_t kDisplayTextScalars = max_scalars(TextKind::Name);
 [[nodiscard]] std::string bounded_display_text(std::string_view text, TextKind kind);
 
 // True when `bounded_display_text(text, max_scalars)` would give `text` back
-// unchanged: well-formed UTF-8 without control characters, at most
+// unchanged: well-formed UTF-8 without a character it blanks, at most
 // `max_scalars` characters long.
 [[nodiscard]] bool is_display_text(std::string_view text, std::size_t max_scalars);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,11 @@ namespace ferrow::utf8 {
 // The first `count` Unicode scalar values of UTF-8 text (a lead byte counts
 // as one value with its sequence).
 [[nodiscard]] std::string_view first_scalars(std::string_view text, std::size_t count);
+
+// Whether a character breaks a line or changes the direction of what follows
+// it where a viewer shows the text: the line and paragraph separators (U+2028,
+// U+2029) and the direction marks, embeddings, overrides and isolates
+// (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069).
+[[nodiscard]] bool breaks_or_reorders_a_line(std::uint32_t scalar);
 
 }  // namespace ferrow::utf8
