@@ -1,4 +1,7 @@
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +149,58 @@ TEST(GameScreenChat, SlashOpensTheLineAndBackspaceOnEmptyClosesIt) {
   EXPECT_EQ(screen->chat.input(), "");
   frame.update(*screen, kDt);
   EXPECT_FALSE(screen->chat.open);
+}
+
+// One frame of typing with the chat closed, then (when the frame pressed it) the
+// Enter that the input handling sees after the update.
+struct OpeningFrameCase {
+  std::string name;
+  std::u32string typed;
+  std::optional<std::size_t> return_at;  // where the Return fell among `typed`
+  bool open;
+  std::string line;
+};
+
+TEST(GameScreenChat, TheFrameThatOpensTheChatKeepsWhatFollowsTheOpeningKey) {
+  const std::vector<OpeningFrameCase> cases = {
+      {"a fast /help", U"/help", std::nullopt, true, "/help"},
+      {"movement keys before the slash", U"wwa/he", std::nullopt, true, "/he"},
+      {"a second slash is typed", U"//", std::nullopt, true, "//"},
+      {"text after Enter", U"hi", 0, true, "hi"},
+      {"movement keys before Enter", U"wwdhi", 3, true, "hi"},
+      {"a slash after Enter opens once", U"w/who", 1, true, "/who"},
+      {"Enter alone", U"ww", 2, true, ""},
+      // The slash opened the line and the Return sends it.
+      {"Enter after a command", U"/who", 4, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = GameScreen::create();
+    Frame frame;
+    frame.input.chars.assign(c.typed.begin(), c.typed.end());
+    frame.input.return_typed_at = c.return_at;
+    frame.update(*screen, kDt);
+    if (c.return_at) frame.press(*screen, ui::InputActionKind::KeyEnter);
+    EXPECT_EQ(screen->chat.open, c.open);
+    EXPECT_EQ(screen->chat.input(), c.line);
+  }
+}
+
+// What followed a Return of an earlier frame never reaches a chat opened later.
+TEST(GameScreenChat, EnterTypesNothingOfEarlierFrames) {
+  auto screen = GameScreen::create();
+  Frame frame;
+  frame.input.chars = {U'w', U'a'};
+  frame.input.return_typed_at = 0;
+  frame.update(*screen, kDt);  // this Return did not open the chat
+  frame.input.chars = {U'd'};
+  frame.input.return_typed_at.reset();
+  frame.update(*screen, kDt);
+  frame.input.chars = {};
+  frame.update(*screen, kDt);
+  frame.press(*screen, ui::InputActionKind::KeyEnter);
+  EXPECT_TRUE(screen->chat.open);
+  EXPECT_EQ(screen->chat.input(), "");
 }
 
 TEST(GameScreenChat, LeavingThePartySwitchesPartyChatToSay) {

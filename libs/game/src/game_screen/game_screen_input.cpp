@@ -122,7 +122,11 @@ void GameScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& act
     }
     case K::KeyM: ctx.actions.push_back(ui::ui_action::ToggleMinimap{}); break;
     case K::KeyEscape: ctx.actions.push_back(ui::ui_action::Escape{}); break;
-    case K::KeyEnter: chat.open = true; break;
+    case K::KeyEnter:
+      chat.open = true;
+      for (const char32_t c : typed_after_enter) chat.type_char(c);
+      typed_after_enter.clear();
+      break;
     case K::KeyO: ctx.actions.push_back(ui::ui_action::ToggleSocial{}); break;
     case K::KeyL:
       players_panel.open = true;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <unordered_map>
 #include <variant>
 
@@ -209,6 +210,7 @@ void GameScreen::update_players_panel(ui::ScreenContext& ctx, float dt, bool com
 }
 
 void GameScreen::update_chat_typing(const gfx::TextInput& input) {
+  typed_after_enter.clear();
   if (chat.open) {
     for (const char32_t c : input.chars) chat.type_char(c);
     if (input.backspace) {
@@ -218,9 +220,20 @@ void GameScreen::update_chat_typing(const gfx::TextInput& input) {
         chat.erase_last_char();
       }
     }
-  } else if (std::ranges::find(input.chars, U'/') != input.chars.end()) {
+    return;
+  }
+  // What came before the key that opens the chat was play (movement keys and the
+  // like); what came after it in the same frame belongs to the line, in order.
+  const std::span<const char32_t> chars = input.chars;
+  const auto slash = std::ranges::find(chars, U'/');
+  const auto enter = input.return_typed_at ? chars.begin() + static_cast<std::ptrdiff_t>(
+                                                                 std::min(*input.return_typed_at, chars.size()))
+                                           : chars.end();
+  if (input.return_typed_at && enter <= slash) {
+    typed_after_enter.assign(enter, chars.end());
+  } else if (slash != chars.end()) {
     chat.open = true;
-    chat.type_char(U'/');
+    for (auto c = slash; c != chars.end(); ++c) chat.type_char(*c);
   }
 }
 
