@@ -243,7 +243,9 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   void submit_chat(ui::ScreenContext& ctx);
   void run_slash_command(ui::ScreenContext& ctx, const ui::SlashCommand& command);
   void interact(ui::ScreenContext& ctx);
-  void system_line(std::string_view text);
+  // Adds a system line to the chat; `column` > 0 makes it a table row whose
+  // second column starts at that byte (ChatLine::column).
+  void system_line(std::string_view text, std::size_t column = 0);
   void feedback(std::string text);
 
   // The steps of draw_world_setup (game_screen_draw_world.cpp).
