@@ -43,6 +43,8 @@ void GameScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& act
     if (action.kind == K::KeyEscape) {
       chat.clear_input();
       chat.open = false;
+    } else if (action.kind == K::KeyEnter && chat_opened_by_enter) {
+      chat_opened_by_enter = false;
     } else if (action.kind == K::KeyEnter) {
       submit_chat(ctx);
     }
@@ -122,11 +124,7 @@ void GameScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& act
     }
     case K::KeyM: ctx.actions.push_back(ui::ui_action::ToggleMinimap{}); break;
     case K::KeyEscape: ctx.actions.push_back(ui::ui_action::Escape{}); break;
-    case K::KeyEnter:
-      chat.open = true;
-      for (const char32_t c : typed_after_enter) chat.type_char(c);
-      typed_after_enter.clear();
-      break;
+    case K::KeyEnter: chat.open = true; break;
     case K::KeyO: ctx.actions.push_back(ui::ui_action::ToggleSocial{}); break;
     case K::KeyL:
       players_panel.open = true;

@@ -210,7 +210,7 @@ void GameScreen::update_players_panel(ui::ScreenContext& ctx, float dt, bool com
 }
 
 void GameScreen::update_chat_typing(const gfx::TextInput& input) {
-  typed_after_enter.clear();
+  chat_opened_by_enter = false;
   if (chat.open) {
     for (const char32_t c : input.chars) chat.type_char(c);
     if (input.backspace) {
@@ -222,19 +222,27 @@ void GameScreen::update_chat_typing(const gfx::TextInput& input) {
     }
     return;
   }
-  // What came before the key that opens the chat was play (movement keys and the
-  // like); what came after it in the same frame belongs to the line, in order.
+  // The chat opens here, before this frame's keys act, for a "/" or for an Enter
+  // (whose key action comes later in the frame, after the keys of play). What was
+  // typed before the opening key was play (movement keys and the like); what
+  // came after it belongs to the line, in order, and its keys do not act in play.
   const std::span<const char32_t> chars = input.chars;
   const auto slash = std::ranges::find(chars, U'/');
-  const auto enter = input.return_typed_at ? chars.begin() + static_cast<std::ptrdiff_t>(
-                                                                 std::min(*input.return_typed_at, chars.size()))
-                                           : chars.end();
-  if (input.return_typed_at && enter <= slash) {
-    typed_after_enter.assign(enter, chars.end());
+  const bool enter_opens = input.enter_pressed && input.return_typed_at && !players_panel.open;
+  const auto enter =
+      enter_opens ? chars.begin() + static_cast<std::ptrdiff_t>(std::min(*input.return_typed_at, chars.size()))
+                  : chars.end();
+  auto from = chars.end();
+  if (enter_opens && enter <= slash) {
+    from = enter;
+    chat_opened_by_enter = true;
   } else if (slash != chars.end()) {
-    chat.open = true;
-    for (auto c = slash; c != chars.end(); ++c) chat.type_char(*c);
+    from = slash;
+  } else {
+    return;
   }
+  chat.open = true;
+  for (auto c = from; c != chars.end(); ++c) chat.type_char(*c);
 }
 
 void GameScreen::update_chat_scroll(const gfx::TextInput& input) {

@@ -194,9 +194,9 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   // frames that did not draw it open. The HUD sets it, the update hit-tests the
   // wheel with it.
   std::optional<gfx::Rect> chat_drawn;
-  // What was typed after this frame's Return while the chat was closed: the
-  // Enter that opens the chat (handled after the update) types it into the line.
-  std::vector<char32_t> typed_after_enter;
+  // The update opened the chat for this frame's Enter: the Enter's own action,
+  // handled after the update, neither opens nor sends it again.
+  bool chat_opened_by_enter = false;
   // The pointer as the last update saw it, for the HUD stage.
   gfx::Point pointer{};
 
