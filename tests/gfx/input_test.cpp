@@ -1,5 +1,6 @@
 #include "ferrow/gfx/input.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,31 @@ TEST(SampleInputTest, KeepsPrintableCharactersInOrderAndFlagsBackspace) {
     sample_input(in, text);
     EXPECT_TRUE(text.chars.empty());
     EXPECT_FALSE(text.backspace);
+  }
+}
+
+struct ReturnCase {
+  std::string name;
+  std::vector<char32_t> typed;
+  std::optional<std::size_t> return_at;
+};
+
+TEST(SampleInputTest, MarksWhereTheFirstReturnFellAmongTheCharacters) {
+  const std::vector<ReturnCase> cases = {
+      {"no Return", {U'a', U'b'}, std::nullopt},
+      {"Return first", {13, U'h', U'i'}, 0},
+      {"after two characters", {U'w', U'w', 13, U'h'}, 2},
+      {"controls before it are not counted", {U'a', 8, 9, 13}, 1},
+      {"the first of two", {U'a', 13, U'b', 13}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputState in;
+    for (const char32_t cp : c.typed) in.type(cp);
+    TextInput text;
+    text.return_typed_at = 7;  // last frame's mark is replaced
+    sample_input(in, text);
+    EXPECT_EQ(text.return_typed_at, c.return_at);
   }
 }
 

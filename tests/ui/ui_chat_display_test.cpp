@@ -351,6 +351,61 @@ TEST(ChatDisplayDraw, ColumnShadowsAndInputBox) {
   EXPECT_EQ(drawn[10].baseline, (gfx::Point{x0 + 10 + 50 + 20, box_top + 19}));
 }
 
+ChatLine table_row(std::string text, std::size_t column) {
+  ChatLine line;
+  line.text = std::move(text);
+  line.channel = ChatChannel::System;
+  line.column = column;
+  return line;
+}
+
+// A table row draws its first column indented and its second at a column that
+// rows share, however many spaces the text puts between them; a first column too
+// wide pushes only its own row's second column right; the second column wraps
+// under itself. Plain lines still read with one space between words.
+TEST(ChatDisplayDraw, TableRowsLineUpTheirSecondColumn) {
+  ChatDisplay chat;
+  chat.push_line(table_row("  /who    Show all", 10));
+  chat.push_line(table_row("  /invite <name> Invite x", 17));
+  chat.push_line(table_row("  /t   aaaa bbbb cccc dddd eeee ffff gggg", 7));
+  chat.push_line(table_row("a  b", 0));
+  chat.push_line(table_row("short", 50));  // a column past the text: a plain line
+  gfx::RecordingCanvas canvas;
+  const TenPerByte measure;
+  chat.draw(canvas, gfx::Font::ui(), measure, 1280, 720);
+
+  // At size 13: the first column at 2 + 0.6 x 13, the second at 2 + 10 x 13, or
+  // half a size past a wider first column (9.8 + 140 + 6.5).
+  const float x0 = 440, top = 710 - 6 * 16;
+  const auto rects = canvas.all<gfx::RecordingCanvas::FillRect>();
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0].rect, (gfx::Rect{x0 - 4, top - 4, 408, 6 * 16 + 8}));
+  struct Drawn {
+    std::string text;
+    float x;
+    float y;
+  };
+  const std::vector<Drawn> expected = {
+      {"/who", x0 + 9.8f, top + 12},
+      {"Show all", x0 + 132, top + 12},
+      {"/invite <name>", x0 + 9.8f, top + 28},
+      {"Invite x", x0 + 156.3f, top + 28},
+      {"/t", x0 + 9.8f, top + 44},
+      {"aaaa bbbb cccc dddd eeee", x0 + 132, top + 44},
+      {"ffff gggg", x0 + 132, top + 60},
+      {"a b", x0 + 2, top + 76},
+      {"short", x0 + 2, top + 92},
+  };
+  const auto drawn = canvas.all<Text>();
+  ASSERT_EQ(drawn.size(), 2 * expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Text& text = drawn[2 * i + 1];
+    EXPECT_EQ(text.text, expected[i].text);
+    EXPECT_NEAR(text.baseline.x, expected[i].x, 1e-3f) << expected[i].text;
+    EXPECT_EQ(text.baseline.y, expected[i].y) << expected[i].text;
+  }
+}
+
 TEST(ChatDisplayDraw, InputGrowsWithWrappedRowsAndShowsFeedback) {
   ChatDisplay chat;
   chat.open = true;

@@ -84,6 +84,20 @@ bool chat_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
   return true;
 }
 
+// The HUD stage: "" a guest's busy hideout frame, "station-chat" the station
+// prompt over a tall open chat.
+constexpr std::array<std::string_view, 2> kHudStageFixtures{"", "station-chat"};
+bool hud_stage_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
+  if (fixture.empty()) {
+    draw_hud_stage_page(canvas, size);
+  } else if (fixture == "station-chat") {
+    draw_hud_station_chat_page(canvas, size);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // A world picture page without fixtures.
 template <void (*Draw)(gfx::Canvas&, gfx::Point)>
 bool world_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
@@ -338,7 +352,7 @@ constexpr std::array kEntries = {
     GalleryEntry{"minimap", nullptr, world_page<draw_minimap_page>},
     GalleryEntry{"hud", nullptr, world_page<draw_hud_page>},
     GalleryEntry{"hud-scope", nullptr, world_page<draw_hud_scope_page>},
-    GalleryEntry{"hud-stage", nullptr, world_page<draw_hud_stage_page>},
+    GalleryEntry{.name = "hud-stage", .page = hud_stage_page, .fixtures = kHudStageFixtures},
 };
 
 }  // namespace

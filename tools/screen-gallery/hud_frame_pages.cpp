@@ -1,6 +1,9 @@
 #include "hud_frame_pages.hpp"
 
+#include <array>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "ferrow/game/game_screen/hud_composition.hpp"
@@ -241,6 +244,53 @@ void draw_hud_stage_page(gfx::Canvas& canvas, gfx::Point size) {
   flags.display_name = "Rook";
   const float button_width = canvas.measure_text("[ Create Account ]", ui.font, 14).width + 20.0f;
   flags.guest_button = {size.x - button_width - 15.0f - 40.0f, 6.0f, button_width, 24.0f};
+  game::draw_game_hud(ctx, state, flags, snapshot, page_camera(size),
+                      {.now = 12.0, .pointer = {size.x / 2.0f + 150.0f, size.y / 2.0f + 40.0f}});
+}
+
+void draw_hud_station_chat_page(gfx::Canvas& canvas, gfx::Point size) {
+  draw_ground(canvas, size);
+  UiRenderer ui;
+  ui.set_screen_size(size);
+  ui::RenderState render;
+  ui::DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
+  ctx.ui = &ui;
+  ctx.icon_sheet = &icon_sheet();
+  ctx.map_renderer = map_renderer(canvas);
+
+  proto::WorldSnapshot snapshot;
+  snapshot.local_player = busy_player();
+  snapshot.local_player.player_id = 7;
+  snapshot.local_player.hemorrhage_active = false;
+  proto::InteractionFocusSnapshot focus;
+  focus.prompt = "Open stash";
+  snapshot.tail.interaction_focus = focus;
+
+  ui::ChatDisplay chat;
+  constexpr std::array<std::string_view, 4> kTalk{
+      "meet at the north launch pad in five minutes and bring the spare medkits along",
+      "I still need two circuit boards for the bench, anyone have some to spare?",
+      "careful near the east gate, a patrol of three came through there last raid",
+      "on my way, saving the fuel canisters for the recycler before we go out"};
+  for (std::size_t i = 0; i < 8; ++i) {
+    ui::ChatLine line;
+    line.sender = i % 2 == 0 ? "Mira" : "Vex";
+    line.text = std::string(kTalk[i % kTalk.size()]);
+    line.channel = i % 3 == 0 ? ui::ChatChannel::Party : ui::ChatChannel::Say;
+    chat.push_line(line);
+  }
+  chat.in_party = true;
+  chat.open = true;
+  for (const char c : std::string_view("almost there, one more stop at the stash and then I head out to the pad"))
+    chat.type_char(static_cast<char32_t>(c));
+
+  game::GameHudState state;
+  state.chat = &chat;
+  state.chat_visible = true;
+  state.focus_alpha = 1.0f;
+  state.elapsed = 4.0f;
+  game::GameHudFlags flags;
+  flags.show_cursor = true;
   game::draw_game_hud(ctx, state, flags, snapshot, page_camera(size),
                       {.now = 12.0, .pointer = {size.x / 2.0f + 150.0f, size.y / 2.0f + 40.0f}});
 }

@@ -20,4 +20,8 @@ void draw_hud_scope_page(gfx::Canvas& canvas, gfx::Point size);
 // and the open players panel.
 void draw_hud_stage_page(gfx::Canvas& canvas, gfx::Point size);
 
+// The HUD stage in the hideout at a station: the "[E]" prompt over the open chat,
+// whose log of wrapped lines and input of two rows stand taller than usual.
+void draw_hud_station_chat_page(gfx::Canvas& canvas, gfx::Point size);
+
 }  // namespace ferrow::tools

@@ -157,7 +157,13 @@ void draw_chat_scrolled_back_page(gfx::Canvas& canvas, const gfx::Font& font, gf
         "  /help          Show this help", "--- Chat Channels ---", "  /p, /g, /group Switch to party chat",
         "  /gl, /global   Switch to global chat", "  /say           Switch to proximity chat",
         "  /t <name>      Switch to DM"}) {
-    chat.push_system_line(0, line);
+    // The command rows as the game screen gives them: two columns.
+    constexpr std::size_t kHelpColumn = 17;
+    ChatLine row;
+    row.text = std::string(line);
+    row.channel = ChatChannel::System;
+    row.column = line.starts_with("  ") ? kHelpColumn : 0;
+    chat.push_line(row);
   }
   chat.open = true;
   chat.scroll_back(static_cast<std::ptrdiff_t>(ui::kChatDrawnLines));

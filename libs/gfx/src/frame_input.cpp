@@ -8,6 +8,7 @@ namespace {
 constexpr char32_t kFirstPrintableCodepoint = 32;
 constexpr char32_t kFirstC1Control = 127;  // DEL, then the C1 block
 constexpr char32_t kLastC1Control = 159;
+constexpr char32_t kTypedReturn = 13;
 
 bool printable(char32_t cp) {
   return cp >= kFirstPrintableCodepoint && (cp < kFirstC1Control || cp > kLastC1Control);
@@ -74,7 +75,11 @@ void sample_input(InputState& in, TextInput& text) {
   const std::vector<char32_t> typed = in.take_typed();
   text.backspace = std::find(typed.begin(), typed.end(), kBackspaceCodepoint) != typed.end();
   text.chars.clear();
-  std::copy_if(typed.begin(), typed.end(), std::back_inserter(text.chars), printable);
+  text.return_typed_at.reset();
+  for (const char32_t cp : typed) {
+    if (cp == kTypedReturn && !text.return_typed_at) text.return_typed_at = text.chars.size();
+    if (printable(cp)) text.chars.push_back(cp);
+  }
   text.pointer_x = in.pointer().x;
   text.pointer_y = in.pointer().y;
   text.screen_w = in.screen_size().x;

@@ -66,6 +66,11 @@ constexpr float kClosedBackdropAlpha = 0.2f;
 // darkens toward this alpha as the line dims.
 constexpr float kReadableTextAlpha = 0.75f;
 constexpr float kDimBackdropAlpha = 0.5f;
+// A table row's columns, in multiples of the text size: the first column's indent,
+// where the second starts, and the least gap between them.
+constexpr float kTableIndentEm = 0.6f;
+constexpr float kTableColumnEm = 10.0f;
+constexpr float kTableGapEm = 0.5f;
 
 constexpr gfx::Color kShadow{0.039f, 0.039f, 0.059f, 1.0f};
 constexpr gfx::Color kLineText{0.784f, 0.784f, 0.831f, 1.0f};
@@ -81,6 +86,41 @@ void shadowed_text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view 
 
 std::string sender_prefix(const ChatLine& line) {
   return fmt::format(" {}: ", line.sender);
+}
+
+// A line as the log lays it out at one pair of sizes: the widths of its tag and
+// sender prefix, the first column of a table row, and the wrapped rows of its text
+// with where they start, measured from the column's left edge.
+struct LaidOutLine {
+  float tag_width = 0.0f;
+  float prefix_width = 0.0f;
+  std::string_view term;
+  float term_x = 0.0f;
+  float text_x = 0.0f;
+  std::vector<std::string> rows;
+};
+
+LaidOutLine lay_out_line(const TextMeasure& measure, const ChatLine& line, std::uint16_t tag_size,
+                         std::uint16_t text_size) {
+  LaidOutLine out;
+  const std::string_view tag = chat_line_tag(line.channel);
+  if (!tag.empty()) out.tag_width = measure.width(tag, tag_size);
+  if (line.channel != ChatChannel::System) out.prefix_width = measure.width(sender_prefix(line), text_size);
+  const float start = out.tag_width + kTagGap + out.prefix_width;
+  std::string_view text = line.text;
+  out.text_x = start;
+  // A table row: its first column indented, its second at a column that lines up
+  // from row to row (pushed right only by a first column too wide for it).
+  if (line.column > 0 && line.column < text.size()) {
+    const float size = static_cast<float>(text_size);
+    out.term = session::utf8::trim_whitespace(text.substr(0, line.column));
+    out.term_x = start + kTableIndentEm * size;
+    const float term_end = out.term_x + measure.width(out.term, text_size) + kTableGapEm * size;
+    out.text_x = std::max(start + kTableColumnEm * size, term_end);
+    text = text.substr(line.column);
+  }
+  out.rows = wrap_text(measure, text, text_size, kChatColumnWidth - out.text_x);
+  return out;
 }
 
 // The bytes of the first character of a non-empty text: its lead byte and the
@@ -465,13 +505,7 @@ ChatDisplay::LogLayout ChatDisplay::log_layout(const TextMeasure& measure, float
   // The height is laid out at larger sizes than the text is drawn, so the backdrop
   // can run taller than the text.
   for (std::size_t i = layout.first; i < layout.end; ++i) {
-    const ChatLine& line = lines_[i];
-    const std::string_view tag = chat_line_tag(line.channel);
-    const float tag_width = tag.empty() ? 0.0f : measure.width(tag, kLayoutTagSize);
-    const float prefix_width =
-        line.channel == ChatChannel::System ? 0.0f : measure.width(sender_prefix(line), kLayoutTextSize);
-    const auto rows = wrap_text(measure, line.text, kLayoutTextSize,
-                                kChatColumnWidth - tag_width - kTagGap - prefix_width);
+    const auto rows = lay_out_line(measure, lines_[i], kLayoutTagSize, kLayoutTextSize).rows;
     layout.height += kRowHeight * static_cast<float>(std::max<std::size_t>(1, rows.size()));
   }
   layout.top = bottom - layout.height - (open ? kInputRoom : 0.0f);
@@ -517,21 +551,20 @@ void ChatDisplay::draw_log(gfx::Canvas& canvas, const gfx::Font& font, const Tex
     }
     const float alpha = std::max(dimmed, kReadableTextAlpha);
     const float y = top + r + kBaselineDrop;
+    const LaidOutLine laid = lay_out_line(measure, line, kTagSize, kTextSize);
     const std::string_view tag = chat_line_tag(line.channel);
-    float tag_width = 0.0f;
     if (!tag.empty()) {
       shadowed_text(canvas, font, tag, {x0, y}, kTagSize, with_alpha(chat_channel_colour(line.channel), alpha));
-      tag_width = measure.width(tag, kTagSize);
     }
-    float prefix_width = 0.0f;
     if (line.channel != ChatChannel::System) {
-      const std::string prefix = sender_prefix(line);
-      shadowed_text(canvas, font, prefix, {x0 + tag_width + kTagGap, y}, kTextSize, with_alpha(gfx::kWhite, alpha));
-      prefix_width = measure.width(prefix, kTextSize);
+      shadowed_text(canvas, font, sender_prefix(line), {x0 + laid.tag_width + kTagGap, y}, kTextSize,
+                    with_alpha(gfx::kWhite, alpha));
     }
-    const auto rows =
-        wrap_text(measure, line.text, kTextSize, kChatColumnWidth - tag_width - kTagGap - prefix_width);
-    const float text_x = x0 + tag_width + kTagGap + prefix_width;
+    if (!laid.term.empty()) {
+      shadowed_text(canvas, font, laid.term, {x0 + laid.term_x, y}, kTextSize, with_alpha(kLineText, alpha));
+    }
+    const std::vector<std::string>& rows = laid.rows;
+    const float text_x = x0 + laid.text_x;
     for (std::size_t k = 0; k < rows.size(); ++k) {
       shadowed_text(canvas, font, rows[k], {text_x, y + kRowHeight * static_cast<float>(k)}, kTextSize,
                     with_alpha(kLineText, alpha));

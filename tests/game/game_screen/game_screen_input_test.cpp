@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/ui/text_fit.hpp"
 
 #include "game_screen_fixtures.hpp"
 #include "ferrow/ui/ui_action.hpp"
@@ -371,13 +373,29 @@ TEST(GameScreenSlash, HelpListsThirteenLines) {
   EXPECT_EQ(lines.back(), "  /t <name>      Switch to DM");
 }
 
-// The system lines the open chat draws, oldest first (as wrapped: runs of spaces drawn as one).
-std::vector<std::string> drawn_system_lines(const GameScreen& screen) {
+// The system texts the open chat draws (not their shadows), in drawing order.
+std::vector<gfx::RecordingCanvas::Text> drawn_system_texts(const GameScreen& screen) {
   gfx::RecordingCanvas canvas;
   screen.chat.draw(canvas, gfx::Font::ui(), 1280.0f, 720.0f);
-  std::vector<std::string> out;
+  std::vector<gfx::RecordingCanvas::Text> out;
   for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
-    if (text.size == 13 && text.color.r < 0.8f && !text.text.empty() && text.color.a == 1.0f) out.push_back(text.text);
+    if (text.size == 13 && text.color.r < 0.8f && !text.text.empty() && text.color.a == 1.0f) out.push_back(text);
+  }
+  return out;
+}
+
+// The system lines the open chat draws, oldest first, read as a player reads them:
+// the pieces on one baseline joined by a space.
+std::vector<std::string> drawn_system_lines(const GameScreen& screen) {
+  std::vector<std::string> out;
+  std::optional<float> baseline;
+  for (const auto& text : drawn_system_texts(screen)) {
+    if (baseline == text.baseline.y) {
+      out.back() += " " + text.text;
+    } else {
+      out.push_back(text.text);
+    }
+    baseline = text.baseline.y;
   }
   return out;
 }
@@ -404,6 +422,47 @@ TEST(GameScreenSlash, HelpScrollsBackToItsFirstLineWithPageUp) {
   EXPECT_EQ(first[2], "/all, /who all Show all online players");
   press_key(*screen, frame, gfx::Key::PageDown);
   EXPECT_EQ(drawn_system_lines(*screen).back(), "/t <name> Switch to DM");
+}
+
+// Every command row of the help, on both pages of the log, draws its command at
+// one indent and what it does at one column right of the widest command, so the
+// column reads straight however the font sets the spaces.
+TEST(GameScreenSlash, HelpDrawsItsCommandsAndTheirMeaningsInTwoAlignedColumns) {
+  auto screen = GameScreen::create();
+  Frame frame;
+  submit(*screen, frame, "/help");
+  frame.press(*screen, K::KeyEnter);
+  const ui::FontMeasure measure(gfx::Font::ui());
+  std::vector<gfx::RecordingCanvas::Text> commands;
+  std::vector<gfx::RecordingCanvas::Text> meanings;
+  std::vector<std::string> headings;
+  for (const bool back : {false, true}) {
+    if (back) press_key(*screen, frame, gfx::Key::PageUp);
+    const auto drawn = drawn_system_texts(*screen);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      if (i + 1 < drawn.size() && drawn[i + 1].baseline.y == drawn[i].baseline.y) {
+        commands.push_back(drawn[i]);
+        meanings.push_back(drawn[++i]);
+      } else {
+        headings.push_back(drawn[i].text);
+      }
+    }
+  }
+  // Seven rows on each page (three of them on both); the headings alone on their rows.
+  ASSERT_EQ(commands.size(), 14u);
+  EXPECT_EQ(headings, (std::vector<std::string>{"--- Chat Channels ---", "--- Commands ---"}));
+  float widest = 0.0f;
+  for (const auto& command : commands) widest = std::max(widest, measure.width(command.text, 13));
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    SCOPED_TRACE(commands[i].text);
+    EXPECT_EQ(commands[i].baseline.x, commands.front().baseline.x);
+    EXPECT_EQ(meanings[i].baseline.x, meanings.front().baseline.x);
+    EXPECT_GT(meanings[i].baseline.x, commands[i].baseline.x + widest);
+  }
+  EXPECT_EQ(commands[6].text, "/t <name>");
+  EXPECT_EQ(meanings[6].text, "Switch to DM");
+  EXPECT_EQ(commands[7].text, "/, /who");
+  EXPECT_EQ(meanings[7].text, "Show current instance players");
 }
 
 }  // namespace

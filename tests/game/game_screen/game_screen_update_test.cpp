@@ -1,4 +1,7 @@
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +149,68 @@ TEST(GameScreenChat, SlashOpensTheLineAndBackspaceOnEmptyClosesIt) {
   EXPECT_EQ(screen->chat.input(), "");
   frame.update(*screen, kDt);
   EXPECT_FALSE(screen->chat.open);
+}
+
+// One frame of typing with the chat closed: the update, then the frame's key
+// actions in the order the game loop builds them (H before Enter), as pressed.
+struct OpeningFrameCase {
+  std::string name;
+  std::u32string typed;
+  std::optional<std::size_t> return_at;  // where the Return fell among `typed`
+  bool h_pressed;
+  bool open;
+  std::string line;
+  bool help_opened;
+};
+
+TEST(GameScreenChat, TheFrameThatOpensTheChatKeepsWhatFollowsTheOpeningKey) {
+  const std::vector<OpeningFrameCase> cases = {
+      {"a fast /help", U"/help", std::nullopt, true, true, "/help", false},
+      {"movement keys before the slash", U"wwa/he", std::nullopt, true, true, "/he", false},
+      {"a second slash is typed", U"//", std::nullopt, false, true, "//", false},
+      {"text after Enter", U"hi", 0, true, true, "hi", false},
+      {"movement keys before Enter", U"wwdhi", 3, true, true, "hi", false},
+      {"a slash after Enter opens once", U"w/who", 1, false, true, "/who", false},
+      {"Enter alone", U"ww", 2, false, true, "", false},
+      // The slash opened the line and the Return sends it.
+      {"Enter after a command", U"/who", 4, false, false, "", false},
+      // Without an opening key H is play.
+      {"H alone", U"h", std::nullopt, true, false, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = GameScreen::create();
+    Frame frame;
+    frame.input.chars.assign(c.typed.begin(), c.typed.end());
+    frame.input.return_typed_at = c.return_at;
+    frame.input.enter_pressed = c.return_at.has_value();
+    frame.update(*screen, kDt);
+    if (c.h_pressed) frame.press(*screen, ui::InputActionKind::KeyH);
+    if (c.return_at) frame.press(*screen, ui::InputActionKind::KeyEnter);
+    EXPECT_EQ(screen->chat.open, c.open);
+    EXPECT_EQ(screen->chat.input(), c.line);
+    EXPECT_EQ(game::testing::actions_of<ui::ui_action::OpenControlsHelp>(frame.actions).size(),
+              c.help_opened ? 1u : 0u);
+  }
+}
+
+// What followed a Return of an earlier frame never reaches a chat opened later,
+// and a Return held down (typed again without a press) opens nothing.
+TEST(GameScreenChat, EnterTypesNothingOfEarlierFrames) {
+  auto screen = GameScreen::create();
+  Frame frame;
+  frame.input.chars = {U'w', U'a'};
+  frame.input.return_typed_at = 0;
+  frame.update(*screen, kDt);
+  EXPECT_FALSE(screen->chat.open);
+  frame.input.chars = {U'd'};
+  frame.input.return_typed_at.reset();
+  frame.update(*screen, kDt);
+  frame.input.chars = {};
+  frame.update(*screen, kDt);
+  frame.press(*screen, ui::InputActionKind::KeyEnter);
+  EXPECT_TRUE(screen->chat.open);
+  EXPECT_EQ(screen->chat.input(), "");
 }
 
 TEST(GameScreenChat, LeavingThePartySwitchesPartyChatToSay) {

@@ -1,13 +1,19 @@
 #include "ferrow/game/game_screen/hud_composition.hpp"
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "../../ui/ui_item_fixtures.hpp"
 #include "../hud/hud_fixtures.hpp"
+#include "ferrow/ui/chat_display.hpp"
+#include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
 #include "ferrow/session/session_view.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
@@ -167,6 +173,74 @@ TEST(HudComposition, HiddenLocalPlayerDropsPromptsAndCrosshair) {
     return near(o.rect.y + o.rect.h, 720.0f - 10.0f - 160.0f - 8.0f - 8.0f);
   });
   EXPECT_TRUE(found);
+}
+
+// The open chat with eight lines of `said` and an input line of `typed` bytes,
+// and the "[E]" prompt of a station: where the prompt's box and the chat stand.
+struct PromptOverChat {
+  gfx::Rect box;
+  float box_border = 0.0f;
+  gfx::Rect chat;
+};
+
+std::optional<PromptOverChat> prompt_over_chat(float w, float h, std::string_view said, std::size_t typed) {
+  ui::ChatDisplay chat;
+  for (int i = 0; i < 8; ++i) {
+    ui::ChatLine line;
+    line.sender = "Wren";
+    line.text = std::string(said);
+    chat.push_line(line);
+  }
+  chat.open = true;
+  for (std::size_t i = 0; i < typed; ++i) chat.type_char(i % 6 == 5 ? U' ' : U'k');
+  Stage stage;
+  stage.ui = screen_ui(w, h);
+  stage.state.chat = &chat;
+  stage.state.chat_visible = true;
+  stage.state.focus_alpha = 1.0f;
+  proto::InteractionFocusSnapshot focus;
+  focus.prompt = "Open stash";
+  stage.snapshot.tail.interaction_focus = focus;
+  const Canvas& canvas = stage.draw();
+  const auto prompt = text(canvas, "[E] Open stash");
+  const auto area = chat.area(ui::FontMeasure(stage.ui.font), w, h);
+  if (!prompt || !area) return std::nullopt;
+  for (const Canvas::RectOutline& o : canvas.all<Canvas::RectOutline>()) {
+    const gfx::Point at = prompt->baseline;
+    if (at.x > o.rect.x && at.x < o.rect.x + o.rect.w && at.y > o.rect.y && at.y < o.rect.y + o.rect.h) {
+      return PromptOverChat{o.rect, o.thickness, *area};
+    }
+  }
+  return std::nullopt;
+}
+
+constexpr std::array<std::pair<float, float>, 3> kWindowSizes{{{1024.0f, 600.0f}, {1280.0f, 720.0f}, {1920.0f, 1080.0f}}};
+
+// Eight lines that wrap and an input line of two rows stand the open chat taller
+// than the room the prompts leave it: the station prompt keeps above it.
+TEST(HudComposition, StationPromptKeepsApartFromATallOpenChat) {
+  for (const auto& [w, h] : kWindowSizes) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    const auto drawn = prompt_over_chat(w, h, "Meet me at the north pad in five minutes, bring medkits", 60);
+    ASSERT_TRUE(drawn);
+    // The chat reaches above where the fixed room put the prompt's box: 8 above
+    // h - 10 - 36 - 160 - 8.
+    EXPECT_LT(drawn->chat.y, h - 222.0f);
+    EXPECT_LT(drawn->box.y + drawn->box.h + drawn->box_border, drawn->chat.y);
+  }
+}
+
+// A chat of longest lines runs past the top of the smallest window: the prompt
+// stays on the screen.
+TEST(HudComposition, StationPromptStaysOnScreenOverAChatTallerThanTheWindow) {
+  for (const auto& [w, h] : kWindowSizes) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    std::string words;
+    while (words.size() < 190) words += "wrap this line ";
+    const auto drawn = prompt_over_chat(w, h, words, 200);
+    ASSERT_TRUE(drawn);
+    EXPECT_GE(drawn->box.y, 0.0f);
+  }
 }
 
 }  // namespace

@@ -46,10 +46,11 @@ void GameScreen::push_system_chat_line(std::string line) {
   system_line(line);
 }
 
-void GameScreen::system_line(std::string_view text) {
+void GameScreen::system_line(std::string_view text, std::size_t column) {
   ui::ChatLine line;
   line.text = std::string(text);
   line.channel = ui::ChatChannel::System;
+  line.column = column;
   chat.push_line(std::move(line));
 }
 

@@ -20,21 +20,30 @@
 namespace ferrow::game {
 namespace {
 
-constexpr std::array<std::string_view, 13> kHelpLines{
-    "--- Commands ---",
-    "  /, /who        Show current instance players",
-    "  /all, /who all Show all online players",
-    "  /invite <name> Invite player to party",
-    "  /kick <name>   Kick player from party",
-    "  /quit, /q      Quit the game",
-    "  /admin <cmd>   Admin commands (/admin help)",
-    "  /help          Show this help",
-    "--- Chat Channels ---",
-    "  /p, /g, /group Switch to party chat",
-    "  /gl, /global   Switch to global chat",
-    "  /say           Switch to proximity chat",
-    "  /t <name>      Switch to DM",
+// The help: headings, and rows of a command and what it does. A row reads as
+// text with the command padded to a column; the chat lines the columns up.
+struct HelpRow {
+  std::string_view command;  // a heading when `what` is empty
+  std::string_view what;
 };
+
+constexpr std::array<HelpRow, 13> kHelpRows{{
+    {"--- Commands ---", {}},
+    {"/, /who", "Show current instance players"},
+    {"/all, /who all", "Show all online players"},
+    {"/invite <name>", "Invite player to party"},
+    {"/kick <name>", "Kick player from party"},
+    {"/quit, /q", "Quit the game"},
+    {"/admin <cmd>", "Admin commands (/admin help)"},
+    {"/help", "Show this help"},
+    {"--- Chat Channels ---", {}},
+    {"/p, /g, /group", "Switch to party chat"},
+    {"/gl, /global", "Switch to global chat"},
+    {"/say", "Switch to proximity chat"},
+    {"/t <name>", "Switch to DM"},
+}};
+constexpr std::string_view kHelpIndent = "  ";
+constexpr std::size_t kHelpCommandWidth = 15;
 
 // Equal names: same length, ASCII letters compared without case.
 bool same_name(std::string_view a, std::string_view b) {
@@ -156,7 +165,14 @@ void GameScreen::run_slash_command(ui::ScreenContext& ctx, const ui::SlashComman
       break;
     }
     case CK::Help:
-      for (const std::string_view line : kHelpLines) system_line(line);
+      for (const HelpRow& row : kHelpRows) {
+        if (row.what.empty()) {
+          system_line(row.command);
+          continue;
+        }
+        system_line(fmt::format("{}{:<{}}{}", kHelpIndent, row.command, kHelpCommandWidth, row.what),
+                    kHelpIndent.size() + std::max(kHelpCommandWidth, row.command.size()));
+      }
       break;
     case CK::Quit: ctx.actions.push_back(ui::ui_action::Escape{}); break;
     case CK::Admin:

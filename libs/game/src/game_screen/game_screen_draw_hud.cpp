@@ -9,6 +9,7 @@
 #include "ferrow/game/game_screen/hud_composition.hpp"
 #include "ferrow/game/hud/hud.hpp"
 #include "ferrow/renderer/world/map_renderer.hpp"
+#include "ferrow/ui/chat_display.hpp"
 #include "ferrow/ui/players_panel.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
@@ -39,6 +40,9 @@ constexpr float kPadBottomMargin = 10.0f;
 constexpr float kChatInputHeight = 36.0f;
 constexpr float kChatLogHeight = 160.0f;
 constexpr float kChatLogGap = 8.0f;
+// The pad status and the medical prompt above it stand within this much of their
+// base: a chat taller than the screen leaves them this room at the top.
+constexpr float kPromptsRoomAbove = 120.0f;
 
 // Lower panels.
 constexpr float kGuestBarHeight = 36.0f;
@@ -115,10 +119,17 @@ void draw_hud_block(const ui::DrawContext& ctx, ui::UiRenderer& ui, const GameHu
 }
 
 void draw_pad_and_medical(const ui::DrawContext& ctx, const ui::UiRenderer& ui, const GameHudState& state,
-                          const proto::WorldSnapshot& snapshot) {
+                          const proto::WorldSnapshot& snapshot, bool chat_shown) {
   const bool chat_input_open = state.chat != nullptr && state.chat->open;
-  const float base = ui.screen_height - kPadBottomMargin - (chat_input_open ? kChatInputHeight : 0.0f) -
-                     kChatLogHeight - kChatLogGap;
+  float base = ui.screen_height - kPadBottomMargin - (chat_input_open ? kChatInputHeight : 0.0f) -
+               kChatLogHeight - kChatLogGap;
+  // Wrapped lines and a growing input line can stand the chat taller than that:
+  // the prompts keep above what it covers, as far as the screen leaves them room.
+  if (chat_shown && state.chat_visible && state.chat != nullptr) {
+    if (const auto chat = state.chat->area(ui::FontMeasure(ui.font), ui.screen_width, ui.screen_height)) {
+      base = std::max(std::min(base, chat->y - kChatLogGap), kPromptsRoomAbove);
+    }
+  }
   if (snapshot.tail.interaction_focus && state.focus_alpha > 0.0f) {
     draw_pad_status(ctx.canvas, ui, snapshot.tail.interaction_focus->prompt, state.focus_alpha, base);
   }
@@ -173,7 +184,7 @@ void draw_game_hud(const ui::DrawContext& ctx, const GameHudState& state, const 
 
   draw_outro_fade(canvas, ui, player);
   if (!hud_hidden) draw_hud_block(ctx, ui, state, snapshot, input);
-  if (!flags.hide_local_player) draw_pad_and_medical(ctx, ui, state, snapshot);
+  if (!flags.hide_local_player) draw_pad_and_medical(ctx, ui, state, snapshot, !hud_hidden);
 
   if (!flags.hide_local_player && !flags.show_cursor) {
     CrosshairInput aim;

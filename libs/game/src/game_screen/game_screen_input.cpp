@@ -43,6 +43,8 @@ void GameScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& act
     if (action.kind == K::KeyEscape) {
       chat.clear_input();
       chat.open = false;
+    } else if (action.kind == K::KeyEnter && chat_opened_by_enter) {
+      chat_opened_by_enter = false;
     } else if (action.kind == K::KeyEnter) {
       submit_chat(ctx);
     }

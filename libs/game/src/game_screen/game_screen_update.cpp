@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <unordered_map>
 #include <variant>
 
@@ -211,6 +212,7 @@ void GameScreen::update_players_panel(ui::ScreenContext& ctx, float dt, bool com
 }
 
 void GameScreen::update_chat_typing(const gfx::TextInput& input) {
+  chat_opened_by_enter = false;
   if (chat.open) {
     for (const char32_t c : input.chars) chat.type_char(c);
     if (input.backspace) {
@@ -220,10 +222,29 @@ void GameScreen::update_chat_typing(const gfx::TextInput& input) {
         chat.erase_last_char();
       }
     }
-  } else if (std::ranges::find(input.chars, U'/') != input.chars.end()) {
-    chat.open = true;
-    chat.type_char(U'/');
+    return;
   }
+  // The chat opens here, before this frame's keys act, for a "/" or for an Enter
+  // (whose key action comes later in the frame, after the keys of play). What was
+  // typed before the opening key was play (movement keys and the like); what
+  // came after it belongs to the line, in order, and its keys do not act in play.
+  const std::span<const char32_t> chars = input.chars;
+  const auto slash = std::ranges::find(chars, U'/');
+  const bool enter_opens = input.enter_pressed && input.return_typed_at && !players_panel.open;
+  const auto enter =
+      enter_opens ? chars.begin() + static_cast<std::ptrdiff_t>(std::min(*input.return_typed_at, chars.size()))
+                  : chars.end();
+  auto from = chars.end();
+  if (enter_opens && enter <= slash) {
+    from = enter;
+    chat_opened_by_enter = true;
+  } else if (slash != chars.end()) {
+    from = slash;
+  } else {
+    return;
+  }
+  chat.open = true;
+  for (auto c = from; c != chars.end(); ++c) chat.type_char(*c);
 }
 
 void GameScreen::update_chat_scroll(const gfx::TextInput& input) {

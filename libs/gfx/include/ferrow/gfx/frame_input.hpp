@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -67,6 +68,9 @@ struct InputSnapshot {
 struct TextInput {
   // The printable characters typed since the previous frame, in the order typed.
   std::vector<char32_t> chars;
+  // Where the frame's first Return fell among the typed characters: how many of
+  // `chars` were typed before it; none when no Return was typed.
+  std::optional<std::size_t> return_typed_at;
   float pointer_x = 0.0f;
   float pointer_y = 0.0f;
   float screen_w = 0.0f;

@@ -32,6 +32,10 @@ struct ChatLine {
   ChatChannel channel = ChatChannel::Say;
   std::optional<float> fade;  // 0 to 1, dims a Say line
   float time = 0.0f;          // the display's clock when the line was added
+  // A row of a two-column table (the help's commands): the text from this byte on
+  // is the second column, drawn aligned after the first however the text spaces
+  // them; 0 (or past the text) for a plain line.
+  std::size_t column = 0;
 };
 
 enum class ChatSendChannel : std::uint8_t { Say, Global, Party, Direct };

@@ -197,6 +197,9 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   // frames that did not draw it open. The HUD sets it, the update hit-tests the
   // wheel with it.
   std::optional<gfx::Rect> chat_drawn;
+  // The update opened the chat for this frame's Enter: the Enter's own action,
+  // handled after the update, neither opens nor sends it again.
+  bool chat_opened_by_enter = false;
   // The pointer as the last update saw it, for the HUD stage.
   gfx::Point pointer{};
 
@@ -243,7 +246,9 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   void submit_chat(ui::ScreenContext& ctx);
   void run_slash_command(ui::ScreenContext& ctx, const ui::SlashCommand& command);
   void interact(ui::ScreenContext& ctx);
-  void system_line(std::string_view text);
+  // Adds a system line to the chat; `column` > 0 makes it a table row whose
+  // second column starts at that byte (ChatLine::column).
+  void system_line(std::string_view text, std::size_t column = 0);
   void feedback(std::string text);
 
   // The steps of draw_world_setup (game_screen_draw_world.cpp).
