@@ -113,7 +113,7 @@ LaidOutLine lay_out_line(const TextMeasure& measure, const ChatLine& line, std::
   // from row to row (pushed right only by a first column too wide for it).
   if (line.column > 0 && line.column < text.size()) {
     const float size = static_cast<float>(text_size);
-    out.term = session::utf8::trim_whitespace(text.substr(0, line.column));
+    out.term = utf8::trim_whitespace(text.substr(0, line.column));
     out.term_x = start + kTableIndentEm * size;
     const float term_end = out.term_x + measure.width(out.term, text_size) + kTableGapEm * size;
     out.text_x = std::max(start + kTableColumnEm * size, term_end);
