@@ -17,8 +17,6 @@ float speed_factor(const proto::PlayerSnapshot* player) {
 }  // namespace
 
 Movement movement_action(bool& latch, const gfx::InputSnapshot& input, const MovementGate& gate) {
-  const float x = held(input.move_right) - held(input.move_left);
-  const float y = held(input.move_down) - held(input.move_up);
   const bool any_key = input.move_up || input.move_down || input.move_left || input.move_right;
   if (!any_key) {
     latch = false;
@@ -27,13 +25,24 @@ Movement movement_action(bool& latch, const gfx::InputSnapshot& input, const Mov
   }
   if (latch || gate.input_captured || !gate.in_instance || gate.scripted_view) return Movement{};
 
-  const float length = std::hypot(x, y);
-  const float divisor = length > 0.0f ? length : 1.0f;
+  const Vec2 unit = held_direction(input);
   const float factor = speed_factor(gate.local_player);
   Movement movement;
-  movement.direction = Vec2{x / divisor * factor, y / divisor * factor};
+  movement.direction = Vec2{unit.x * factor, unit.y * factor};
   movement.sprint = input.sprint && gate.movement_mode == 0;
   return movement;
+}
+
+Vec2 held_direction(const gfx::InputSnapshot& input) {
+  const float x = held(input.move_right) - held(input.move_left);
+  const float y = held(input.move_down) - held(input.move_up);
+  const float length = std::hypot(x, y);
+  const float divisor = length > 0.0f ? length : 1.0f;
+  return Vec2{x / divisor, y / divisor};
+}
+
+Vec2 screen_axis(const Movement& movement, const gfx::InputSnapshot& input, bool input_captured) {
+  return input_captured ? held_direction(input) : movement.direction;
 }
 
 }  // namespace ferrow::game

@@ -47,4 +47,14 @@ struct Movement {
 [[nodiscard]] Movement movement_action(bool& latch, const gfx::InputSnapshot& input,
                                        const MovementGate& gate);
 
+// The held direction keys as a unit vector (screen y down; opposite keys
+// cancel), whatever the gates say. The menus that capture input steer their
+// selection with it while the player's own movement stays zero.
+[[nodiscard]] Vec2 held_direction(const gfx::InputSnapshot& input);
+
+// The axis of the frame's Move action for the top screen: the movement, or
+// the held direction keys while a screen captures input.
+[[nodiscard]] Vec2 screen_axis(const Movement& movement, const gfx::InputSnapshot& input,
+                               bool input_captured);
+
 }  // namespace ferrow::game
