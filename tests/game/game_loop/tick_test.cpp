@@ -11,6 +11,7 @@
 
 #include "ferrow/game/game_loop/event_routing.hpp"
 #include "ferrow/test_support/allocation_counter.hpp"
+#include "ferrow/test_support/inventory_fixtures.hpp"
 #include "ferrow/ui/input_actions.hpp"
 
 #include "../game_loop_fixtures.hpp"
@@ -156,6 +157,35 @@ TEST(GameLoopTick, HeldDirectionKeysSteerACapturingMenuAndNeverWalkThePlayer) {
     const auto first_held = sent.begin() + static_cast<std::ptrdiff_t>(sent_before);
     EXPECT_EQ(std::any_of(first_held, sent.end(), moves), c.walks);
   }
+}
+
+// The inventory's keyboard cursor under the real loop: S held for half a
+// second moves it one row, a second press one more, and the player sends
+// no movement all the while.
+TEST(GameLoopTick, HeldSMovesTheInventoryCursorOneRowPerPressAndThePlayerStaysPut) {
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  const auto transport = join_instance(loop);
+  auto owned = std::make_unique<screens::InventoryScreen>(ferrow::test::kFixtureStorage,
+                                                          screens::InventoryPane::Storage);
+  screens::InventoryScreen* inventory = owned.get();
+  (void)loop.state.screen_stack.push_overlay(std::move(owned));
+  ASSERT_TRUE(inventory->on_client_event(ferrow::test::menu_update(ferrow::test::container_state(3, 0, 2))));
+  (void)loop.frame();
+  const std::size_t sent_before = transport->sent_of<proto::client_msg::Input>().size();
+
+  gfx::InputSnapshot s_held;
+  s_held.move_down = true;
+  for (int frame = 0; frame < 30; ++frame) (void)loop.frame(s_held);
+  EXPECT_EQ(inventory->backpack_cursor(), (GridCell{0, 1}));
+  (void)loop.frame();
+  (void)loop.frame(s_held);
+  EXPECT_EQ(inventory->backpack_cursor(), (GridCell{0, 2}));
+
+  const std::vector<proto::client_msg::Input> sent = transport->sent_of<proto::client_msg::Input>();
+  ASSERT_GT(sent.size(), sent_before);
+  for (auto step = sent.begin() + static_cast<std::ptrdiff_t>(sent_before); step != sent.end(); ++step)
+    EXPECT_EQ(step->movement, Vec2{});
 }
 
 TEST(GameLoopTick, AFrameWithoutASessionStillRunsTheScreens) {
