@@ -159,6 +159,26 @@ TEST(GameLoopTick, HeldDirectionKeysSteerACapturingMenuAndNeverWalkThePlayer) {
   }
 }
 
+// S held from walking when a menu opens does not steer it: the menu gets a
+// direction again once the key has been released and pressed anew.
+TEST(GameLoopTick, KeysHeldFromWalkingDoNotSteerAMenuOpenedMeanwhile) {
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  gfx::InputSnapshot s_held;
+  s_held.move_down = true;
+  (void)loop.frame(s_held);
+  loop.push_script({}, true);
+  loop.seen->clear();
+  (void)loop.frame(s_held);
+  (void)loop.frame(s_held);
+  (void)loop.frame();
+  (void)loop.frame(s_held);
+  std::vector<Vec2> axes;
+  for (const ui::InputAction& action : *loop.seen)
+    if (action.kind == ui::InputActionKind::Move) axes.push_back(action.value);
+  EXPECT_EQ(axes, (std::vector<Vec2>{Vec2{}, Vec2{}, Vec2{}, Vec2{0.0f, 1.0f}}));
+}
+
 // The inventory's keyboard cursor under the real loop: S held for half a
 // second moves it one row, a second press one more, and the player sends
 // no movement all the while.

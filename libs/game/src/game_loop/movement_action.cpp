@@ -9,6 +9,10 @@ float held(bool key) {
   return key ? 1.0f : 0.0f;
 }
 
+bool any_direction_key(const gfx::InputSnapshot& input) {
+  return input.move_up || input.move_down || input.move_left || input.move_right;
+}
+
 float speed_factor(const proto::PlayerSnapshot* player) {
   if (player == nullptr || !player->channeled_action.has_value()) return 1.0f;
   return kChanneledActionSpeedFactors[player->channeled_action->action.value()];
@@ -17,7 +21,7 @@ float speed_factor(const proto::PlayerSnapshot* player) {
 }  // namespace
 
 Movement movement_action(bool& latch, const gfx::InputSnapshot& input, const MovementGate& gate) {
-  const bool any_key = input.move_up || input.move_down || input.move_left || input.move_right;
+  const bool any_key = any_direction_key(input);
   if (!any_key) {
     latch = false;
   } else if (gate.dt > kMovementLatchSeconds) {
@@ -41,8 +45,15 @@ Vec2 held_direction(const gfx::InputSnapshot& input) {
   return Vec2{x / divisor, y / divisor};
 }
 
-Vec2 screen_axis(const Movement& movement, const gfx::InputSnapshot& input, bool input_captured) {
-  return input_captured ? held_direction(input) : movement.direction;
+Vec2 screen_axis(bool& latch, const Movement& movement, const gfx::InputSnapshot& input,
+                 bool input_captured) {
+  const bool any_key = any_direction_key(input);
+  if (!input_captured) {
+    latch = any_key;
+    return movement.direction;
+  }
+  if (!any_key) latch = false;
+  return latch ? Vec2{} : held_direction(input);
 }
 
 }  // namespace ferrow::game

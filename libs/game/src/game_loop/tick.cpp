@@ -141,8 +141,8 @@ bool tick(ClientState& state, session::PlatformServices& platform, session::Sess
   const Movement movement = movement_action(state.movement_latch, input, gate);
   ui::InputActionList input_actions = ui::build_input_actions(input);
   // A menu that captures input steers with the held keys; the player stands still.
-  input_actions.push_front(
-      ui::InputAction{ui::InputActionKind::Move, 0, screen_axis(movement, input, gate.input_captured)});
+  const Vec2 axis = screen_axis(state.menu_axis_latch, movement, input, gate.input_captured);
+  input_actions.push_front(ui::InputAction{ui::InputActionKind::Move, 0, axis});
 
   const bool connected = session.is_connected();
   if (!scripted && connected && playing) {

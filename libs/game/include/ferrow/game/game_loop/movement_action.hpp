@@ -53,8 +53,11 @@ struct Movement {
 [[nodiscard]] Vec2 held_direction(const gfx::InputSnapshot& input);
 
 // The axis of the frame's Move action for the top screen: the movement, or
-// the held direction keys while a screen captures input.
-[[nodiscard]] Vec2 screen_axis(const Movement& movement, const gfx::InputSnapshot& input,
+// the held direction keys while a screen captures input. Keys held while
+// input was not captured set `latch`; while it is set a capturing screen gets
+// no direction, and a frame with no direction key held clears it, so a key
+// held from walking does not move the selection of a menu opened meanwhile.
+[[nodiscard]] Vec2 screen_axis(bool& latch, const Movement& movement, const gfx::InputSnapshot& input,
                                bool input_captured);
 
 }  // namespace ferrow::game
