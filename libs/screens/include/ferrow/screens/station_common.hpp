@@ -54,8 +54,8 @@ void queue_message(ui::ScreenContext& ctx, proto::ClientMessageBox message);
 [[nodiscard]] gfx::Font draw_font(const ui::DrawContext& ctx);
 
 // The vertical value of an arrow key pressed this frame: up -1, down +1;
-// none without one. Menus move their cursors with it, since the movement
-// axis stays zero while a screen captures input.
+// none without one. Menus step their cursors with it on the frame of the
+// press; the held keys reach them through the navigation axis.
 [[nodiscard]] std::optional<float> arrow_vertical(const gfx::TextInput& input);
 // The horizontal value of an arrow key pressed this frame: left -1, right +1.
 [[nodiscard]] std::optional<float> arrow_horizontal(const gfx::TextInput& input);
