@@ -279,6 +279,27 @@ TEST_F(CraftingBenchModify, TheKeyboardMovesInTheListThenInTheColumn) {
   EXPECT_EQ(action_tags(press({gfx::Key::E}, 0.2f)), (std::vector<std::uint8_t>{kCloseTag}));
 }
 
+// A quick tap of S, a few frames long, steps the list and the column: the
+// resting axis of the frames before it holds nothing back.
+TEST_F(CraftingBenchModify, AQuickTapOfADirectionKeyStepsAtOnce) {
+  offer_and_frame(two_slot_weapon());
+  for (int frame = 0; frame < 20; ++frame) harness.frame({});
+  FrameInput down;
+  down.movement = {0.0f, 1.0f};
+  for (int frame = 0; frame < 3; ++frame) harness.frame(down);
+  EXPECT_EQ(bench->selected_gear(), 1U);
+  for (int frame = 0; frame < 20; ++frame) harness.frame({});
+  FrameInput up;
+  up.movement = {0.0f, -1.0f};
+  for (int frame = 0; frame < 3; ++frame) harness.frame(up);
+  EXPECT_EQ(bench->selected_gear(), 0U);
+  press({gfx::Key::Space});
+  ASSERT_TRUE(bench->slot_focus());
+  for (int frame = 0; frame < 20; ++frame) harness.frame({});
+  for (int frame = 0; frame < 3; ++frame) harness.frame(down);
+  EXPECT_EQ(bench->selected_slot(), 1U);
+}
+
 TEST_F(CraftingBenchModify, EquippedGearIsMarkedAndIndented) {
   offer_and_frame(two_slot_weapon());
   const gfx::RecordingCanvas& canvas = harness.draw();

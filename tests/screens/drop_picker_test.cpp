@@ -152,6 +152,32 @@ TEST_F(DropPicker, TheSelectionCyclesThroughTheDefaultAndTheRegions) {
   }
 }
 
+// The game loop hands a capturing menu the held direction keys every frame:
+// the selection steps once per press, with the down arrow's own press too.
+TEST_F(DropPicker, AHeldDirectionStepsOncePerPress) {
+  FrameInput down;
+  down.movement = {0.0f, 1.0f};
+  FrameInput arrow = FrameInput::press({gfx::Key::Down});
+  arrow.movement = down.movement;
+  const FrameInput rest;
+  struct Row {
+    std::string name;
+    std::vector<FrameInput> frames;
+    std::optional<std::size_t> selection;
+  };
+  const std::vector<Row> rows = {
+      {"S held for half a second", std::vector<FrameInput>(30, down), 0},
+      {"S pressed twice", {down, down, rest, down}, 1},
+      {"the down arrow held", {arrow, down, down}, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    open();
+    for (const FrameInput& frame : row.frames) (void)harness_.frame(frame);
+    EXPECT_EQ(picker_->selection(), row.selection);
+  }
+}
+
 TEST_F(DropPicker, ClicksSelectConfirmSendsOnceAndBackSendsNothing) {
   open();
   EXPECT_TRUE(harness_.frame(FrameInput::click(kSecondRegion)).empty());

@@ -243,6 +243,28 @@ TEST_F(ExpeditionLaunch, ArrowKeysMoveTheHighlightWithARepeatDelayAndWrap) {
   EXPECT_EQ(launch_->selected(), 6u);
 }
 
+// The game loop hands a capturing menu the held direction keys every frame:
+// the list repeats at its delay, the two loadout options flip once per press.
+TEST_F(ExpeditionLaunch, AHeldDirectionRepeatsInTheListAndFlipsTheLoadoutOncePerPress) {
+  constexpr float kStep = 0.04f;
+  FrameInput down;
+  down.movement = {0.0f, 1.0f};
+  open_with_lists();
+  for (int frame = 0; frame < 10; ++frame) (void)harness_.frame(down, kStep);
+  EXPECT_EQ(launch_->nav_index(), 3u);  // at 0.04, 0.20 and 0.36 s
+  (void)harness_.frame({});
+  (void)harness_.frame(FrameInput::press({gfx::Key::Num6}));
+  ASSERT_EQ(launch_->step(), LaunchStep::SelectLoadout);
+  for (int frame = 0; frame < 10; ++frame) (void)harness_.frame(down, kStep);
+  EXPECT_EQ(launch_->loadout_option(), 1u);
+  (void)harness_.frame({});
+  FrameInput arrow = FrameInput::press({gfx::Key::Down});
+  arrow.movement = down.movement;
+  (void)harness_.frame(arrow);
+  (void)harness_.frame(down);
+  EXPECT_EQ(launch_->loadout_option(), 0u);
+}
+
 TEST_F(ExpeditionLaunch, OnlyTheAvailableLoadoutCanBeRequested) {
   struct Row {
     std::string name;

@@ -221,6 +221,36 @@ TEST(InventoryScreen, StatesItTakesAndKeeps) {
   EXPECT_TRUE(drawn_text(named.harness->draw(), "Supply Crate").has_value());
 }
 
+// The game loop hands a capturing menu the held direction keys every frame:
+// the cursor steps once per press on each axis.
+TEST(InventoryScreen, AHeldDirectionMovesTheCursorOncePerPress) {
+  constexpr float kDiagonal = 0.70710677f;
+  FrameInput down;
+  down.movement = {0.0f, 1.0f};
+  FrameInput down_right;
+  down_right.movement = {kDiagonal, kDiagonal};
+  FrameInput arrow = FrameInput::press({gfx::Key::Down});
+  arrow.movement = down.movement;
+  const FrameInput rest;
+  struct Case {
+    const char* name;
+    std::vector<FrameInput> frames;
+    GridCell expected;
+  };
+  const std::vector<Case> cases = {
+      {"S held for half a second", std::vector<FrameInput>(30, down), {0, 1}},
+      {"S pressed twice", {down, rest, down}, {0, 2}},
+      {"S held, then D pressed with it", {down, down, down_right, down_right}, {1, 1}},
+      {"the down arrow held", {arrow, down, down}, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Opened opened = open_storage();
+    for (const FrameInput& frame : c.frames) opened.harness->frame(frame);
+    EXPECT_EQ(opened.screen->backpack_cursor(), c.expected);
+  }
+}
+
 TEST(InventoryScreen, KeyboardCursorWrapsInTheFocusedGrid) {
   struct Case {
     const char* name;

@@ -161,6 +161,37 @@ TEST(SocialScreen, EveryOtherEntryActsAtOnceOnSpace) {
   EXPECT_EQ(bench.screen->selected(), 1u);
 }
 
+// The game loop hands a capturing menu the held direction keys every frame:
+// the list steps once per press, however long the key stays down.
+TEST(SocialScreen, AHeldDirectionStepsOncePerPress) {
+  FrameInput down;
+  down.movement = {0.0f, 1.0f};
+  FrameInput up;
+  up.movement = {0.0f, -1.0f};
+  // The down arrow goes down in the first frame of its hold.
+  FrameInput arrow = FrameInput::press({Key::Down});
+  arrow.movement = down.movement;
+  const FrameInput rest;
+  struct Case {
+    const char* name;
+    std::vector<FrameInput> frames;
+    std::size_t selected;
+  };
+  const std::vector<Case> cases = {
+      {"S held for half a second", std::vector<FrameInput>(30, down), 1},
+      {"S pressed twice", {down, down, rest, down, down}, 2},
+      {"the down arrow held", {arrow, down, down, down}, 1},
+      {"the down arrow pressed twice", {arrow, down, rest, arrow}, 2},
+      {"S held, then W", {down, down, up, up}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SocialBench bench(leader_scene());
+    for (const FrameInput& frame : c.frames) EXPECT_EQ(bench.frame(frame), Strings{});
+    EXPECT_EQ(bench.screen->selected(), c.selected);
+  }
+}
+
 TEST(SocialScreen, TabSwitchesTheKeyboardColumnAndStartsItAtTheTop) {
   SocialBench bench(leader_scene());
   EXPECT_EQ(bench.keys({Key::Down}), Strings{});

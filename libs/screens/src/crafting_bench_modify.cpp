@@ -2,6 +2,7 @@
 // column of installed and fitting mods, INSTALL and EXTRACT with their
 // dialogs, and the slot-focus keyboard.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <fmt/format.h>
@@ -223,9 +224,12 @@ void CraftingBenchScreen::key_modify(ui::ScreenContext& ctx, const ui::InputActi
 void CraftingBenchScreen::key_gear_list(ui::ScreenContext& ctx, const ui::InputAction& action) {
   switch (action.kind) {
     case ui::InputActionKind::Move: {
+      const float vertical = action.value.y;
+      // A resting axis neither moves nor delays the next move.
+      const bool up_or_down = std::fabs(vertical) > ListCursor::kAxisThreshold;
+      if (!up_or_down && !(action.value.x > ListCursor::kAxisThreshold)) return;
       if (now_ - last_list_move_ < ListCursor::kRepeatDelay) return;
       last_list_move_ = now_;
-      const float vertical = action.value.y;
       std::size_t& gear = gear_list_.selected;
       if (vertical < -ListCursor::kAxisThreshold) {
         if (gear > 0) --gear;
@@ -254,6 +258,8 @@ void CraftingBenchScreen::key_mod_column(ui::ScreenContext& ctx, const ui::Input
   if (!selection) return;
   const std::size_t total = selection->rows();
   if (action.kind == ui::InputActionKind::Move) {
+    const bool up_or_down = std::fabs(action.value.y) > ListCursor::kAxisThreshold;
+    if (!up_or_down && !(action.value.x < -ListCursor::kAxisThreshold)) return;
     if (now_ - last_list_move_ < ListCursor::kRepeatDelay) return;
     last_list_move_ = now_;
     if (action.value.y < -ListCursor::kAxisThreshold) {

@@ -193,7 +193,8 @@ ui::ScreenTransition CraftingBenchScreen::update(ui::ScreenContext& ctx, float d
     scroll_dialog(ctx, panel);
     return ui::screen_transition::None{};
   }
-  // The arrow keys move the menus while the movement axis is held at zero.
+  // An arrow key steps the menus on the frame it goes down; the repeat delays
+  // keep the same frame's navigation axis from stepping again.
   if (const std::optional<float> horizontal = arrow_horizontal(ctx.input())) {
     ui::InputAction action;
     action.kind = ui::InputActionKind::Move;

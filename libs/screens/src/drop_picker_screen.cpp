@@ -191,7 +191,10 @@ ui::ScreenTransition DropPickerScreen::update(ui::ScreenContext& ctx, float /*dt
   place_button(back_, {panel.x + panel.w - kBackRight, buttons_y}, pointer_);
   const gfx::TextInput& input = ctx.input();
   scroll(input.wheel, screen);
-  if (const auto vertical = arrow_vertical(input)) move(*vertical, screen);
+  if (const auto vertical = arrow_vertical(input)) {
+    nav_press_.hold(*vertical);
+    move(*vertical, screen);
+  }
   if (!input.left_pressed) return ui::screen_transition::None{};
   const ui::ClippedList list = option_list(screen);
   for (std::size_t i = list.first; i < list.first + list.shown; ++i) {
@@ -216,7 +219,8 @@ ui::ScreenTransition DropPickerScreen::update(ui::ScreenContext& ctx, float /*dt
 
 void DropPickerScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
   if (action.kind == ui::InputActionKind::Move) {
-    move(action.value.y, frame_screen_size(ctx));
+    const int step = nav_press_.step(action.value.y);
+    if (step != 0) move(static_cast<float>(step), frame_screen_size(ctx));
   } else if (action.kind == ui::InputActionKind::KeySpace) {
     launch(ctx);
   } else if (action.kind == ui::InputActionKind::KeyEscape) {

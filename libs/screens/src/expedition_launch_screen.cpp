@@ -354,7 +354,10 @@ void ExpeditionLaunchScreen::update_location_step(ui::ScreenContext& ctx) {
 
 void ExpeditionLaunchScreen::update_loadout_step(ui::ScreenContext& ctx) {
   const gfx::TextInput& input = ctx.input();
-  if (const auto vertical = arrow_vertical(input)) loadout_option_ ^= 1U;
+  if (const auto vertical = arrow_vertical(input)) {
+    loadout_press_.hold(*vertical);
+    loadout_option_ ^= 1U;
+  }
   // The checks run in order; a request leaves the loadout step.
   if (key_pressed(input, gfx::Key::Num1) && available_.own_gear) request_loadout(ctx, true);
   if (step_ == LaunchStep::SelectLoadout && key_pressed(input, gfx::Key::Num2) && available_.starter)
@@ -474,7 +477,7 @@ void ExpeditionLaunchScreen::handle_input(ui::ScreenContext& ctx, const ui::Inpu
       return;
     case LaunchStep::SelectLoadout:
       if (action.kind == Kind::Move) {
-        if (std::fabs(action.value.y) > ListCursor::kAxisThreshold) loadout_option_ ^= 1U;
+        if (loadout_press_.step(action.value.y) != 0) loadout_option_ ^= 1U;
       } else if (action.kind == Kind::KeySpace) {
         available_ = availability(ctx);
         if (loadout_option_ == 0 && available_.own_gear) request_loadout(ctx, true);

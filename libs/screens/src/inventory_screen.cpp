@@ -284,6 +284,8 @@ ui::ScreenTransition InventoryScreen::update(ui::ScreenContext& ctx, float /*dt*
   scroll_grids(input);
   const std::optional<float> across = arrow_horizontal(input);
   const std::optional<float> down = arrow_vertical(input);
+  if (across) across_press_.hold(*across);
+  if (down) down_press_.hold(*down);
   if (across || down) move_cursor(across.value_or(0.0f), down.value_or(0.0f));
   if (input.r_pressed) drag_.rotate_drag();
   if (input.delete_pressed && !drag_.dragging) {
@@ -357,7 +359,8 @@ void InventoryScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction
   if (!state_) return;
   switch (action.kind) {
     case ui::InputActionKind::Move:
-      move_cursor(action.value.x, action.value.y);
+      move_cursor(static_cast<float>(across_press_.step(action.value.x)),
+                  static_cast<float>(down_press_.step(action.value.y)));
       break;
     case ui::InputActionKind::KeyI:
     case ui::InputActionKind::KeyEscape:

@@ -193,7 +193,10 @@ ui::ScreenTransition SocialScreen::update(ui::ScreenContext& ctx, float dt) {
   if (dialog_was_open) run_dialog(ctx);
   dialog_this_frame_ = dialog_was_open || dialog_.has_value();
   if (!dialog_this_frame_ && !add_friend_active_) {
-    if (const std::optional<float> vertical = arrow_vertical(ctx.input())) navigate(ctx, *vertical);
+    if (const std::optional<float> vertical = arrow_vertical(ctx.input())) {
+      nav_press_.hold(*vertical);
+      navigate(ctx, *vertical);
+    }
   }
   return ui::screen_transition::None{};
 }
@@ -406,8 +409,11 @@ bool SocialScreen::queue_social_action(ui::ScreenContext& ctx, const SocialActio
 }
 
 void SocialScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
-  if (dialog_this_frame_ || dialog_) return;
   using Kind = ui::InputActionKind;
+  // The held keys are followed under a dialog too, so a key released there
+  // counts as a fresh press afterwards.
+  const int nav_step = action.kind == Kind::Move ? nav_press_.step(action.value.y) : 0;
+  if (dialog_this_frame_ || dialog_) return;
   if (add_friend_active_) {
     if (action.kind == Kind::KeySpace) {
       submit_box(ctx);
@@ -418,7 +424,7 @@ void SocialScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& a
   }
   switch (action.kind) {
     case Kind::Move:
-      navigate(ctx, action.value.y);
+      if (nav_step != 0) navigate(ctx, static_cast<float>(nav_step));
       break;
     case Kind::KeySpace:
       activate(ctx);

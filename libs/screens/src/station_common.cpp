@@ -64,6 +64,29 @@ std::optional<float> arrow_horizontal(const gfx::TextInput& input) {
   return std::nullopt;
 }
 
+// ---- AxisPress ----
+
+namespace {
+
+int axis_direction(float axis) {
+  if (axis < -ListCursor::kAxisThreshold) return -1;
+  if (axis > ListCursor::kAxisThreshold) return 1;
+  return 0;  // also NaN
+}
+
+}  // namespace
+
+int AxisPress::step(float axis) {
+  const int direction = axis_direction(axis);
+  if (direction == held_) return 0;
+  held_ = direction;
+  return direction;
+}
+
+void AxisPress::hold(float axis) {
+  held_ = axis_direction(axis);
+}
+
 // ---- ListCursor ----
 
 bool ListCursor::move(float vertical, double now) {

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "ferrow/game/game_loop/event_routing.hpp"
 #include "ferrow/test_support/allocation_counter.hpp"
+#include "ferrow/test_support/inventory_fixtures.hpp"
 #include "ferrow/ui/input_actions.hpp"
 
 #include "../game_loop_fixtures.hpp"
@@ -95,16 +97,115 @@ TEST(GameLoopTick, ExitGameEndsTheFrameBeforeTheRestOfTheActions) {
   EXPECT_EQ(loop.state.pending_transitions.size(), 1u);  // no move started
 }
 
-TEST(GameLoopTick, TheTopScreenGetsAZeroMoveFirstWhileItCapturesInput) {
+// Joins instance A over a scripted transport; two frames later the loop is in play.
+std::shared_ptr<session::test::ScriptedTransport> join_instance(Harness& loop) {
+  namespace msg = proto::server_msg;
+  const auto transport = loop.connect();
+  const MapData map = ferrow::test::patterned_map(32, 32);
+  std::vector<proto::ServerMessage> join;
+  join.emplace_back(
+      msg::InstanceJoined{session::test::kInstanceA,
+                          proto::make_shared_value(session::test::snapshot(session::test::kInstanceA, 1))});
+  join.emplace_back(ferrow::test::map_metadata(session::test::kInstanceA, 32, 32, 7, 1));
+  for (auto& chunk : ferrow::test::map_chunks(session::test::kInstanceA, map))
+    join.emplace_back(std::move(chunk));
+  join.emplace_back(msg::StreamingComplete{session::test::kInstanceA});
+  join.emplace_back(session::test::keyframe(session::test::snapshot(session::test::kInstanceA, 2)));
+  transport->script(std::move(join));
+  (void)loop.frame();
+  (void)loop.frame();
+  return transport;
+}
+
+// A menu that captures input steers its selection with the held direction
+// keys, while the movement the player sends stays zero; without one the
+// keys walk the player.
+TEST(GameLoopTick, HeldDirectionKeysSteerACapturingMenuAndNeverWalkThePlayer) {
+  struct Case {
+    const char* name;
+    bool captures;
+    bool walks;
+  };
+  const std::vector<Case> cases = {{"a capturing menu", true, false},
+                                    {"an overlay that does not capture", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness loop;
+    loop.set_stack({ScreenKind::Game});
+    const auto transport = join_instance(loop);
+    ASSERT_TRUE(std::holds_alternative<session::instance_state::InInstance>(loop.state.instance_fsm.state()));
+    loop.push_script({}, c.captures);
+    const std::size_t sent_before = transport->sent_of<proto::client_msg::Input>().size();
+    gfx::InputSnapshot input;
+    input.move_down = true;
+    input.move_left = true;
+    for (int frame = 0; frame < 6; ++frame) EXPECT_FALSE(loop.frame(input));
+
+    std::vector<Vec2> axes;
+    for (const ui::InputAction& action : *loop.seen)
+      if (action.kind == ui::InputActionKind::Move) axes.push_back(action.value);
+    const Vec2 held{-0.70710677f, 0.70710677f};
+    ASSERT_EQ(axes.size(), 6u);
+    for (const Vec2 axis : axes) {
+      EXPECT_NEAR(axis.x, held.x, 1e-6f);
+      EXPECT_NEAR(axis.y, held.y, 1e-6f);
+    }
+
+    const std::vector<proto::client_msg::Input> sent = transport->sent_of<proto::client_msg::Input>();
+    ASSERT_GT(sent.size(), sent_before);
+    const auto moves = [](const proto::client_msg::Input& step) { return step.movement != Vec2{}; };
+    const auto first_held = sent.begin() + static_cast<std::ptrdiff_t>(sent_before);
+    EXPECT_EQ(std::any_of(first_held, sent.end(), moves), c.walks);
+  }
+}
+
+// S held from walking when a menu opens does not steer it: the menu gets a
+// direction again once the key has been released and pressed anew.
+TEST(GameLoopTick, KeysHeldFromWalkingDoNotSteerAMenuOpenedMeanwhile) {
   Harness loop;
   loop.set_stack({ScreenKind::Game});
+  gfx::InputSnapshot s_held;
+  s_held.move_down = true;
+  (void)loop.frame(s_held);
   loop.push_script({}, true);
-  gfx::InputSnapshot input;
-  input.move_up = true;
-  input.move_right = true;
-  EXPECT_FALSE(loop.frame(input));
-  ASSERT_FALSE(loop.seen->empty());
-  EXPECT_EQ(loop.seen->front(), (ui::InputAction{ui::InputActionKind::Move, 0, Vec2{0.0f, 0.0f}}));
+  loop.seen->clear();
+  (void)loop.frame(s_held);
+  (void)loop.frame(s_held);
+  (void)loop.frame();
+  (void)loop.frame(s_held);
+  std::vector<Vec2> axes;
+  for (const ui::InputAction& action : *loop.seen)
+    if (action.kind == ui::InputActionKind::Move) axes.push_back(action.value);
+  EXPECT_EQ(axes, (std::vector<Vec2>{Vec2{}, Vec2{}, Vec2{}, Vec2{0.0f, 1.0f}}));
+}
+
+// The inventory's keyboard cursor under the real loop: S held for half a
+// second moves it one row, a second press one more, and the player sends
+// no movement all the while.
+TEST(GameLoopTick, HeldSMovesTheInventoryCursorOneRowPerPressAndThePlayerStaysPut) {
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  const auto transport = join_instance(loop);
+  auto owned = std::make_unique<screens::InventoryScreen>(ferrow::test::kFixtureStorage,
+                                                          screens::InventoryPane::Storage);
+  screens::InventoryScreen* inventory = owned.get();
+  (void)loop.state.screen_stack.push_overlay(std::move(owned));
+  ASSERT_TRUE(inventory->on_client_event(ferrow::test::menu_update(ferrow::test::container_state(3, 0, 2))));
+  (void)loop.frame();
+  const std::size_t sent_before = transport->sent_of<proto::client_msg::Input>().size();
+
+  gfx::InputSnapshot s_held;
+  s_held.move_down = true;
+  for (int frame = 0; frame < 30; ++frame) (void)loop.frame(s_held);
+  EXPECT_EQ(inventory->backpack_cursor(), (GridCell{0, 1}));
+  (void)loop.frame();
+  (void)loop.frame(s_held);
+  EXPECT_EQ(inventory->backpack_cursor(), (GridCell{0, 2}));
+
+  const std::vector<proto::client_msg::Input> sent = transport->sent_of<proto::client_msg::Input>();
+  ASSERT_GT(sent.size(), sent_before);
+  for (auto step = sent.begin() + static_cast<std::ptrdiff_t>(sent_before); step != sent.end(); ++step)
+    EXPECT_EQ(step->movement, Vec2{});
 }
 
 TEST(GameLoopTick, AFrameWithoutASessionStillRunsTheScreens) {

@@ -9,6 +9,10 @@ float held(bool key) {
   return key ? 1.0f : 0.0f;
 }
 
+bool any_direction_key(const gfx::InputSnapshot& input) {
+  return input.move_up || input.move_down || input.move_left || input.move_right;
+}
+
 float speed_factor(const proto::PlayerSnapshot* player) {
   if (player == nullptr || !player->channeled_action.has_value()) return 1.0f;
   return kChanneledActionSpeedFactors[player->channeled_action->action.value()];
@@ -17,9 +21,7 @@ float speed_factor(const proto::PlayerSnapshot* player) {
 }  // namespace
 
 Movement movement_action(bool& latch, const gfx::InputSnapshot& input, const MovementGate& gate) {
-  const float x = held(input.move_right) - held(input.move_left);
-  const float y = held(input.move_down) - held(input.move_up);
-  const bool any_key = input.move_up || input.move_down || input.move_left || input.move_right;
+  const bool any_key = any_direction_key(input);
   if (!any_key) {
     latch = false;
   } else if (gate.dt > kMovementLatchSeconds) {
@@ -27,13 +29,31 @@ Movement movement_action(bool& latch, const gfx::InputSnapshot& input, const Mov
   }
   if (latch || gate.input_captured || !gate.in_instance || gate.scripted_view) return Movement{};
 
-  const float length = std::hypot(x, y);
-  const float divisor = length > 0.0f ? length : 1.0f;
+  const Vec2 unit = held_direction(input);
   const float factor = speed_factor(gate.local_player);
   Movement movement;
-  movement.direction = Vec2{x / divisor * factor, y / divisor * factor};
+  movement.direction = Vec2{unit.x * factor, unit.y * factor};
   movement.sprint = input.sprint && gate.movement_mode == 0;
   return movement;
+}
+
+Vec2 held_direction(const gfx::InputSnapshot& input) {
+  const float x = held(input.move_right) - held(input.move_left);
+  const float y = held(input.move_down) - held(input.move_up);
+  const float length = std::hypot(x, y);
+  const float divisor = length > 0.0f ? length : 1.0f;
+  return Vec2{x / divisor, y / divisor};
+}
+
+Vec2 screen_axis(bool& latch, const Movement& movement, const gfx::InputSnapshot& input,
+                 bool input_captured) {
+  const bool any_key = any_direction_key(input);
+  if (!input_captured) {
+    latch = any_key;
+    return movement.direction;
+  }
+  if (!any_key) latch = false;
+  return latch ? Vec2{} : held_direction(input);
 }
 
 }  // namespace ferrow::game

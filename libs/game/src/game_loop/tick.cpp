@@ -140,7 +140,9 @@ bool tick(ClientState& state, session::PlatformServices& platform, session::Sess
   gate.local_player = snapshot ? &snapshot->local_player : nullptr;
   const Movement movement = movement_action(state.movement_latch, input, gate);
   ui::InputActionList input_actions = ui::build_input_actions(input);
-  input_actions.push_front(ui::InputAction{ui::InputActionKind::Move, 0, movement.direction});
+  // A menu that captures input steers with the held keys; the player stands still.
+  const Vec2 axis = screen_axis(state.menu_axis_latch, movement, input, gate.input_captured);
+  input_actions.push_front(ui::InputAction{ui::InputActionKind::Move, 0, axis});
 
   const bool connected = session.is_connected();
   if (!scripted && connected && playing) {

@@ -65,6 +65,7 @@ class DropPickerScreen final : public OverlayScreen {
   [[nodiscard]] std::size_t selected_entry() const { return selection_ ? *selection_ + 1 : 0; }
 
   std::optional<std::size_t> selection_;
+  AxisPress nav_press_;
   std::vector<proto::DiscoveredRegionSummary> regions_;
   std::string default_label_;
   ui::Button confirm_;

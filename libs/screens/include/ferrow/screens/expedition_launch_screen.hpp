@@ -164,6 +164,7 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
   LaunchStep step_ = LaunchStep::SelectLocation;
   std::size_t selected_ = 0;
   std::uint8_t loadout_option_ = 0;
+  AxisPress loadout_press_;
   std::optional<proto::client_msg::LaunchMapKey> key_reference_;
   std::optional<std::string> failure_text_;
   float failure_countdown_ = 0.0f;

@@ -191,6 +191,8 @@ class InventoryScreen final : public OverlayScreen {
   gfx::Point last_click_{};
   std::optional<EquipmentSlot> hovered_;
   GridCell backpack_cursor_{};
+  AxisPress across_press_;
+  AxisPress down_press_;
   GridCell pane_cursor_{};
   bool cursor_in_pane_ = false;
   std::uint8_t selected_page_ = 0;

@@ -105,6 +105,7 @@ class SocialScreen final : public OverlayScreen {
   std::optional<ui::ConfirmDialog> dialog_;
   std::optional<float> last_health_;
   std::size_t selected_ = 0;
+  AxisPress nav_press_;
   double clock_ = 0.0;
   float party_scroll_ = 0.0f;
   float friends_scroll_ = 0.0f;

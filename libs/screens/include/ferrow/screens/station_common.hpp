@@ -54,11 +54,27 @@ void queue_message(ui::ScreenContext& ctx, proto::ClientMessageBox message);
 [[nodiscard]] gfx::Font draw_font(const ui::DrawContext& ctx);
 
 // The vertical value of an arrow key pressed this frame: up -1, down +1;
-// none without one. Menus move their cursors with it, since the movement
-// axis stays zero while a screen captures input.
+// none without one. Menus step their cursors with it on the frame of the
+// press; the held keys reach them through the navigation axis.
 [[nodiscard]] std::optional<float> arrow_vertical(const gfx::TextInput& input);
 // The horizontal value of an arrow key pressed this frame: left -1, right +1.
 [[nodiscard]] std::optional<float> arrow_horizontal(const gfx::TextInput& input);
+
+// One step per press of a held navigation axis, for menus that move one
+// entry per step without a repeat delay: a direction counts when the axis
+// first goes beyond 0.5 that way, and again only once it has come back
+// inside or turned, so a held key does not race through a list frame by frame.
+class AxisPress {
+ public:
+  // -1 or +1 when `axis` has just gone beyond the threshold that way, else 0.
+  int step(float axis);
+  // Notes `axis` as held without a step: an arrow key press the menu has
+  // already acted on shows in the same frame's axis too.
+  void hold(float axis);
+
+ private:
+  int held_ = 0;
+};
 
 // The keyboard cursor of a scrolling list, one per list.
 struct ListCursor {

@@ -110,6 +110,9 @@ struct ClientState {
   std::uint64_t pending_count = 0;
   float fps = kInitialFps;
   bool movement_latch = false;
+  // Direction keys still held from walking when a menu took the input: the
+  // menu gets no direction until they are released.
+  bool menu_axis_latch = false;
   bool is_guest = false;
   // The pause menu offers no exit and `ExitGame` is refused.
   bool hide_exit = false;

@@ -47,4 +47,17 @@ struct Movement {
 [[nodiscard]] Movement movement_action(bool& latch, const gfx::InputSnapshot& input,
                                        const MovementGate& gate);
 
+// The held direction keys as a unit vector (screen y down; opposite keys
+// cancel), whatever the gates say. The menus that capture input steer their
+// selection with it while the player's own movement stays zero.
+[[nodiscard]] Vec2 held_direction(const gfx::InputSnapshot& input);
+
+// The axis of the frame's Move action for the top screen: the movement, or
+// the held direction keys while a screen captures input. Keys held while
+// input was not captured set `latch`; while it is set a capturing screen gets
+// no direction, and a frame with no direction key held clears it, so a key
+// held from walking does not move the selection of a menu opened meanwhile.
+[[nodiscard]] Vec2 screen_axis(bool& latch, const Movement& movement, const gfx::InputSnapshot& input,
+                               bool input_captured);
+
 }  // namespace ferrow::game
