@@ -5,6 +5,9 @@
 // of 200 characters (only the newest 8 are laid out and wrapped) beside 8 one-word
 // lines. Hit numbers: one snapshot's hit events turned into numbers and markers;
 // goal: BM_HitNumbers/100000 at most 2 x BM_HitNumbers/64 of the same run.
+// Wrapping with words broken, as failure panels wrap a server's reason: words, and one
+// unbroken token (a number of that many digits); goal: the bytes per second of the
+// 60 KB texts about those of the 4 KB ones (BM_WrapBreakingWords*/61440 against /4096).
 #include <utility>
 
 #include <cstdint>
@@ -56,6 +59,22 @@ void BM_Wrap(benchmark::State& state) {
   const std::string text = sample_text(static_cast<std::size_t>(state.range(0)));
   const gfx::Font font = gfx::Font::ui();
   for (auto _ : state) benchmark::DoNotOptimize(ui::wrap_text(font, text, kTextSize, kWrapWidth));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+constexpr float kPanelWidth = 600.0f;
+
+void BM_WrapBreakingWords(benchmark::State& state) {
+  const std::string text = sample_text(static_cast<std::size_t>(state.range(0)));
+  const ui::FontMeasure measure(gfx::Font::ui());
+  for (auto _ : state) benchmark::DoNotOptimize(ui::wrap_text_breaking_words(measure, text, kTextSize, kPanelWidth));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_WrapBreakingWordsOneToken(benchmark::State& state) {
+  const std::string text = "1" + std::string(static_cast<std::size_t>(state.range(0)) - 1, '0');
+  const ui::FontMeasure measure(gfx::Font::ui());
+  for (auto _ : state) benchmark::DoNotOptimize(ui::wrap_text_breaking_words(measure, text, kTextSize, kPanelWidth));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
@@ -111,5 +130,7 @@ BENCHMARK(BM_ChatDrawEightWords);
 BENCHMARK(BM_MeasureText)->RangeMultiplier(4)->Range(64, 32 << 10);
 BENCHMARK(BM_Truncate)->RangeMultiplier(4)->Range(64, 32 << 10);
 BENCHMARK(BM_Wrap)->RangeMultiplier(4)->Range(64, 32 << 10);
+BENCHMARK(BM_WrapBreakingWords)->Arg(4096)->Arg(61440);
+BENCHMARK(BM_WrapBreakingWordsOneToken)->Arg(4096)->Arg(61440);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Where the window opens: shrunk to the display's usable area when it must,
 // centred in it, with the window manager's frame counted.
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 
 namespace ferrow::gfx {
 namespace {
+
+constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
 
 TEST(WindowPlacement, FitsTheUsableAreaAndCentresInIt) {
   struct Case {
@@ -34,6 +37,12 @@ TEST(WindowPlacement, FitsTheUsableAreaAndCentresInIt) {
       {"a frame larger than the area", 1280, 720, DisplayArea{0, 0, 100, 100}, {60, 0, 60, 0},
        {1280, 720, std::nullopt, std::nullopt}},
       {"a size of nothing", 0, 0, DisplayArea{0, 0, 1024, 600}, {}, {1, 1, 511, 299}},
+      // The corner is summed in 64 bits: an area at the end of the coordinates
+      // puts the window at their end, never around to the other side.
+      {"an area at the end of the coordinates", 1280, 720, DisplayArea{kIntMax - 10, kIntMax - 10, 1920, 1080},
+       {30, 2, 2, 2}, {1280, 720, kIntMax, kIntMax}},
+      {"an area ending just inside them", 1280, 720, DisplayArea{kIntMax - 1920, 0, 1920, 1080}, {},
+       {1280, 720, kIntMax - 1920 + 320, 180}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

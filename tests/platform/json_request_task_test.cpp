@@ -98,7 +98,7 @@ TEST_F(JsonRequestTest, RepliesByStatusAndBody) {
   const Case cases[] = {
       {"/e401", {false, "HTTP 401: Invalid token"}},
       {"/e500", {false, "HTTP 500"}},
-      {"/e404", {false, "HTTP 404: " + html.substr(0, 200)}},
+      {"/e404", {false, "HTTP 404: " + html}},
       {"/e400msg", {false, "HTTP 400: Bad request body"}},
       {"/e400empty", {false, "HTTP 400: {}"}},
       {"/empty", {false, "Failed to parse response: "}, true},
@@ -106,7 +106,7 @@ TEST_F(JsonRequestTest, RepliesByStatusAndBody) {
       {"/object", {true, R"({"ok":false,"token":"t"})"}},
       {"/cut200", {false, "Failed to parse response: "}, true},
       {"/cut500", {false, "HTTP 500"}},
-      {"/drop", {false, "HTTP request failed: Empty reply from server"}},
+      {"/drop", {false, "HTTP request failed: \"Empty reply from server\""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -200,12 +200,32 @@ TEST_F(JsonRequestTest, ServerCertificatesAreVerified) {
     SCOPED_TRACE(name);
     const Outcome got = request(options, peer.url("/login"), kJsonHeaders);
     EXPECT_FALSE(got.ok);
-    EXPECT_TRUE(got.text.starts_with("HTTP request failed: SSL certificate problem")) << got.text;
+    EXPECT_TRUE(got.text.starts_with("HTTP request failed: \"SSL certificate problem")) << got.text;
   }
   EXPECT_TRUE(peer.requests().empty());
   // The same request succeeds against the authority that signed the server.
   EXPECT_TRUE(request(trusting(), peer.url("/login"), kJsonHeaders).ok);
   EXPECT_TRUE(request(trusting(), peer.url("/login", "localhost"), kJsonHeaders).ok);
+}
+
+// A certificate the trusted authority signed, whose name holds a line feed,
+// an escape and a direction override: curl's text names it, and the failure
+// quotes that text as any server's, with those characters escaped.
+TEST_F(JsonRequestTest, ACertificatesNameInCurlsTextIsQuoted) {
+  test::TempDir forged_dir;
+  const auto forged = test::make_test_certificates(forged_dir.path(), std::string("evil\n\x1b[31m\xE2\x80\xAEokay"));
+  ASSERT_TRUE(forged.ok()) << forged.error().message();
+  auto peer = HttpsPeer::start(forged_dir.path(), {{"default", {{"status", 200}, {"body", "{}"}}}}, *forged);
+  ASSERT_TRUE(peer.ok()) << peer.error().message();
+  HttpClientOptions options;
+  options.ca_file = forged->ca_cert;
+  const Outcome got = request(options, peer->url("/login"), kJsonHeaders);
+  EXPECT_FALSE(got.ok);
+  EXPECT_TRUE(got.text.starts_with("HTTP request failed: \"SSL: certificate subject name 'evil\\n\\u{1b}[31m\\u{202e}okay'"))
+      << got.text;
+  EXPECT_EQ(got.text.find('\n'), std::string::npos);
+  EXPECT_EQ(got.text.find('\x1b'), std::string::npos);
+  EXPECT_EQ(got.text.find("\xE2\x80\xAE"), std::string::npos);
 }
 
 TEST_F(JsonRequestTest, ConnectionFailure) {
@@ -221,7 +241,7 @@ TEST_F(JsonRequestTest, ConnectionFailure) {
   close(probe);  // nothing listens there now
   const Outcome got = request(trusting(), "https://127.0.0.1:" + std::to_string(port) + "/x", kJsonHeaders);
   EXPECT_FALSE(got.ok);
-  EXPECT_TRUE(got.text.starts_with("HTTP request failed: Failed to connect")) << got.text;
+  EXPECT_TRUE(got.text.starts_with("HTTP request failed: \"Failed to connect")) << got.text;
 }
 
 TEST_F(JsonRequestTest, Redirects) {
@@ -328,7 +348,8 @@ TEST_F(JsonRequestTest, OversizedReplies) {
   EXPECT_FALSE(ok.ok);
   EXPECT_EQ(ok.text, "Failed to parse response: reply larger than 1000 bytes");
   const Outcome err = request(options, peer.url("/err"), kJsonHeaders);
-  EXPECT_EQ(err.text, "HTTP 500: " + std::string(200, 'x'));
+  // The reply is cut at the bound before its detail is: all of it that came.
+  EXPECT_EQ(err.text, "HTTP 500: " + std::string(1000, 'x'));
 }
 
 // The default bound: a reply of many tiny values (cheap to send, costly to

@@ -374,7 +374,8 @@ TEST_F(ExpeditionLaunch, ALongFailureReasonIsShownWholeInsideItsBox) {
     ASSERT_TRUE(title && footer);
     const std::vector<std::string> lines = texts_between(canvas, title->baseline.y, footer->baseline.y);
     ASSERT_GT(lines.size(), 1U);
-    EXPECT_EQ(without_spaces(joined(lines)), without_spaces(session::bounded_display_text(reason)));
+    // A loadout's failure is a long message: shown whole.
+    EXPECT_EQ(without_spaces(joined(lines)), without_spaces(reason));
     std::optional<gfx::Rect> box;
     for (const auto& fill : canvas.all<gfx::RecordingCanvas::FillRect>()) {
       if (fill.color == gfx::Color{0.196f, 0.078f, 0.078f, 1.0f}) box = fill.rect;

@@ -174,7 +174,8 @@ TEST(IntroConnect, LongReasonIsShownWholeAboveTheButton) {
     const gfx::Rect button = buttons[0].rect;
     const std::vector<std::string> lines = texts_between(canvas, title->baseline.y, button.y);
     ASSERT_GT(lines.size(), 1U);
-    EXPECT_EQ(without_spaces(joined(lines)), without_spaces(session::bounded_display_text(reason)));
+    // The router's reason is a long message: shown whole.
+    EXPECT_EQ(without_spaces(joined(lines)), without_spaces(reason));
     const ui::FontMeasure measure(gfx::Font::ui());
     for (const auto& drawn : canvas.all<gfx::RecordingCanvas::Text>()) {
       EXPECT_GE(drawn.baseline.x, 0.0f) << drawn.text;
@@ -187,6 +188,25 @@ TEST(IntroConnect, LongReasonIsShownWholeAboveTheButton) {
     std::vector<ui::UiAction> actions = harness.frame(FrameInput::click({button.x + 150.0f, button.y + 20.0f}));
     ASSERT_EQ(actions.size(), 1U);
     EXPECT_NE(actions[0].get_if<act::StartInShip>(), nullptr);
+  }
+}
+
+// The gallery's long reasons, taken from the router's reply as the screen
+// takes it: the 300-character one whole, the 2000-character one (with the
+// status before it) as far as a long message's bound.
+TEST(IntroConnect, RouterReasonsKeepTheLongMessageBound) {
+  for (const std::string_view fixture : {"failed-300", "failed-2000"}) {
+    SCOPED_TRACE(fixture);
+    const std::unique_ptr<IntroConnectScreen> screen = intro_connect_fixture(fixture);
+    ASSERT_NE(screen, nullptr);
+    const std::string reason =
+        "HTTP 401: " + long_failure_message(fixture == "failed-300" ? 300 : 2000);
+    const screens::IntroFailureLayout placed = screen->failure_layout(gfx::Font::ui(), {1920.0f, 1080.0f});
+    const std::string shown = without_spaces(joined(placed.message.lines));
+    EXPECT_EQ(shown, without_spaces(session::bounded_display_text(reason, session::TextKind::Description)));
+    if (fixture == "failed-300") {
+      EXPECT_EQ(shown, without_spaces(reason));
+    }
   }
 }
 

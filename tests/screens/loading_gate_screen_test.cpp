@@ -153,6 +153,36 @@ TEST(LoadingGate, FailedIntroStatusWarnsOnceAndAsksForTheHideout) {
   EXPECT_EQ(g.platform.requests[1].body, (JsonValue{{"instance_type", "hideout"}}));
 }
 
+// A router's reason is kept whole for the panel, but no log line carries more
+// than about a kibibyte of it: the intro status warning, and the hideout
+// request's lines on each attempt and after the last.
+TEST(LoadingGate, LogLinesCarryAtMostAKibibyteOfTheReason) {
+  constexpr std::size_t kLogBytes = 1100;  // the line's own words and 256 characters of the reason
+  const std::string reason = "HTTP 500: " + std::string(1990, 'r');
+  Gate g(after_login(false));
+  g.frame();
+  testing::internal::CaptureStdout();
+  g.platform.fail(0, reason);
+  g.frame();
+  for (std::size_t attempt = 1; attempt <= 5; ++attempt) {
+    ASSERT_TRUE(g.run_until([&] { return g.platform.requests.size() == attempt + 1; }, 3.0f));
+    g.platform.fail(attempt, reason);
+    g.frame({}, 0.05f);
+  }
+  const std::string printed = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(g.phase(), LoadingPhaseKind::Failed);
+  EXPECT_EQ(g.gate->phase().failure.message, reason);
+  std::size_t lines = 0;
+  for (std::size_t start = 0; start < printed.size();) {
+    const std::size_t end = std::min(printed.find('\n', start), printed.size());
+    EXPECT_LE(end - start, kLogBytes) << printed.substr(start, 80);
+    ++lines;
+    start = end + 1;
+  }
+  EXPECT_GE(lines, 5U);
+  for (const auto& event : g.capture.sink().events()) EXPECT_LE(event.message.size(), kLogBytes);
+}
+
 // Hideout and match requests alike: five requests, each retry 1.0 s after the
 // failure before it, then the last error with a retry offer.
 TEST(LoadingGate, FailingRouterIsAskedFiveTimesOneSecondApart) {
@@ -513,7 +543,9 @@ TEST(LoadingGate, FailureShowsTheWholeReasonInsideTheWindow) {
                          Row{"300 unbroken", unbroken, {1024.0f, 600.0f}},
                          Row{"300 at full size", long_failure_message(300), {1920.0f, 1080.0f}},
                          Row{"2000 at full size", long_failure_message(2000), {1920.0f, 1080.0f}},
-                         Row{"router reply", long_failure_message(300), {1280.0f, 720.0f}, true}}) {
+                         Row{"router reply", long_failure_message(300), {1280.0f, 720.0f}, true},
+                         Row{"router reply of 2000", long_failure_message(2000), {1920.0f, 1080.0f}, true},
+                         Row{"router reply of 2100", long_failure_message(2100), {1920.0f, 1080.0f}, true}}) {
     SCOPED_TRACE(row.name);
     Gate g(row.from_router
                ? ui::LoadingGateRequest{ui::gate_request::PendingHideout{
@@ -528,7 +560,13 @@ TEST(LoadingGate, FailureShowsTheWholeReasonInsideTheWindow) {
     const std::vector<std::string> lines = drawn_message(canvas, key_line);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(without_spaces(joined(lines)),
-              without_spaces(row.from_router ? session::bounded_display_text(row.reason) : row.reason));
+              without_spaces(row.from_router
+                                 ? session::bounded_display_text(row.reason, session::TextKind::Description)
+                                 : row.reason));
+    // A router's reason is a long message: kept whole up to that bound.
+    if (row.from_router && row.reason.size() <= 2000) {
+      EXPECT_EQ(without_spaces(joined(lines)), without_spaces(row.reason));
+    }
     const ui::FontMeasure measure(gfx::Font::ui());
     for (const std::string& line : lines) EXPECT_LE(measure.width(line, 16), LoadingGateScreen::kMessageWidth);
     for (const auto& drawn : canvas.all<gfx::RecordingCanvas::Text>()) {

@@ -59,6 +59,8 @@ const std::string kEllipsis = "\xE2\x80\xA6";
 // A 300,000-character text and what a screen may show of it: 199 characters and "…".
 const std::string kHugeText(300'000, 'x');
 const std::string kShownHugeText = std::string(199, 'x') + kEllipsis;
+// A reason of 300 characters, more than a name keeps.
+const std::string kReason300(300, 'r');
 const std::string kLongestToken(kMaxAccessTokenBytes, 'T');
 const std::string kTooLongToken(kMaxAccessTokenBytes + 1, 'T');
 
@@ -261,7 +263,10 @@ TEST(AccountApiTest, SettingsReplies) {
       {Password, reply("[]"), SettingsDone{std::string(kPasswordSet)}},
       {DisplayName, reply(R"({"error":"Name taken"})"), failed("Name taken")},
       {Password, reply(R"({"error":5})"), SettingsDone{std::string(kPasswordSet)}},
-      {LinkDiscord, reply(JsonValue{{"error", kHugeText}}.dump()), failed(kShownHugeText)},
+      // The settings panel shows a reason as a long message: whole up to 2,000 characters.
+      {LinkDiscord, reply(JsonValue{{"error", kHugeText}}.dump()), failed(std::string(1999, 'x') + kEllipsis)},
+      {DisplayName, reply(JsonValue{{"error", kReason300}}.dump()), failed(kReason300)},
+      {Password, error_text("HTTP 500: " + kReason300), failed("HTTP 500: " + kReason300)},
       {DisplayName, error_text("HTTP 409: conflict"), failed("HTTP 409: conflict")},
       {Password, no_result(), failed(kNoSettingsResult)},
   };

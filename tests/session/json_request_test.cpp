@@ -1,5 +1,6 @@
 #include "ferrow/session/json_request.hpp"
 #include "ferrow/session/platform_services.hpp"
+#include "ferrow/shared/quoted_server_text.hpp"
 
 #include <string>
 #include <vector>
@@ -38,17 +39,17 @@ void expect_reply(const ReplyCase& c, const Result<JsonValue>& result) {
 }
 
 TEST(JsonReplyTest, StatusesAndBodies) {
-  const std::string html = "<html>" + std::string(994, 'x');
+  const std::string html = "<html>" + std::string(2994, 'x');
   const std::string accents = [] {
     std::string s;
-    for (int i = 0; i < 300; ++i) s += "\xC3\xA9";  // é
+    for (int i = 0; i < 2100; ++i) s += "\xC3\xA9";  // é
     return s;
   }();
   // An escape sequence, then 100 KB.
   const std::string huge = "\\u001b[31m" + std::string(100'000, 'e');
   // A string that never ends: U+009B, U+202E, then 100 KB.
   const std::string unending = "\"a\xc2\x9b\xe2\x80\xae" + std::string(100'000, 'e');
-  const std::string huge_cut = " [31m" + std::string(195, 'e');
+  const std::string huge_cut = " [31m" + std::string(kErrorBodyQuoteChars - 5, 'e');
   const ReplyCase cases[] = {
       {"401 with an error string",
        401,
@@ -56,7 +57,7 @@ TEST(JsonReplyTest, StatusesAndBodies) {
        {},
        "HTTP 401: token expired"},
       {"500 with white space only", 500, " \r\n\t  ", {}, "HTTP 500"},
-      {"404 with a long HTML body: first 200 characters", 404, html, {}, "HTTP 404: " + html.substr(0, 200)},
+      {"404 with a long HTML body: first 2000 characters", 404, html, {}, "HTTP 404: " + html.substr(0, 2000)},
       {"400: error not a string, message is",
        400,
        R"({"error":{"code":7},"message":"bad input"})",
@@ -79,7 +80,7 @@ TEST(JsonReplyTest, StatusesAndBodies) {
        {},
        "HTTP 503: busy"},
       {"JSON after trimming", 401, "  {\"error\":\"nope\"}\n", {}, "HTTP 401: nope"},
-      {"characters, not bytes", 418, accents, {}, "HTTP 418: " + accents.substr(0, 400)},
+      {"characters, not bytes", 418, accents, {}, "HTTP 418: " + accents.substr(0, 4000)},
       // The detail is cut where it is made, and carries no control character to a log.
       {"a 100 KB error string", 401, R"({"error":")" + huge + R"("})", {}, "HTTP 401: " + huge_cut},
       {"a 100 KB message string", 400, R"({"message":")" + huge + R"("})", {}, "HTTP 400: " + huge_cut},
@@ -137,6 +138,19 @@ TEST(JsonReplyTest, StatusesAndBodies) {
     SCOPED_TRACE(c.name);
     expect_reply(c, interpret_json_reply(c.status, c.body));
   }
+}
+
+// A number the parser cannot hold is named in its text whole: the reply's
+// token is quoted and cut like any other.
+TEST(JsonReplyTest, HugeNumberIsQuotedAndCut) {
+  const std::string body = "[1" + std::string(60'000, '0') + "e999]";
+  const auto reply = interpret_json_reply(200, body);
+  ASSERT_FALSE(reply.ok());
+  const std::string message = reply.error().message();
+  EXPECT_TRUE(message.starts_with("Failed to parse response: number overflow parsing \"1000")) << message;
+  EXPECT_TRUE(message.ends_with("\"…")) << message;
+  EXPECT_LE(message.size(), std::string_view("Failed to parse response: number overflow parsing ").size() +
+                                kQuotedServerTextBytes);
 }
 
 TEST(JsonReplyTest, DepthCountsObjectsAndArraysAlike) {

@@ -24,7 +24,23 @@ TEST(LinkResults, AFailedRequestsTextIsBoundedAsItIsTaken) {
   ASSERT_FALSE(taken->ok());
   const std::string text = taken->error().message();
   EXPECT_TRUE(text.starts_with("HTTP 500: X [31m  X")) << text.substr(0, 40);
-  EXPECT_TRUE(is_display_text(text, kDisplayTextScalars));
+  EXPECT_TRUE(is_display_text(text, max_scalars(TextKind::Description)));
+}
+
+// A failure's text is a reason a screen shows: kept as a long message, whole
+// up to that bound.
+TEST(LinkResults, AFailuresReasonKeepsTheLongMessageBound) {
+  for (const std::size_t characters : {std::size_t{300}, std::size_t{2000}, std::size_t{2500}}) {
+    SCOPED_TRACE(characters);
+    const std::string reason(characters, 'r');
+    PendingJson pending = PendingJson::finished(fail(reason));
+    const std::optional<Result<JsonValue>> taken = take_reply(pending);
+    ASSERT_TRUE(taken.has_value() && !taken->ok());
+    EXPECT_EQ(taken->error().message(), bounded_display_text(reason, TextKind::Description));
+    if (characters <= 2000) {
+      EXPECT_EQ(taken->error().message(), reason);
+    }
+  }
 }
 
 TEST(LinkResults, RepliesAndShortFailuresPassUnchanged) {
@@ -48,7 +64,7 @@ TEST(LinkResults, AFailedConnectionsTextIsBoundedAsItIsTaken) {
   ASSERT_TRUE(taken.has_value());
   ASSERT_FALSE(taken->ok());
   EXPECT_TRUE(taken->error().message().starts_with("Connection rejected: X [31m  X"));
-  EXPECT_TRUE(is_display_text(taken->error().message(), kDisplayTextScalars));
+  EXPECT_TRUE(is_display_text(taken->error().message(), max_scalars(TextKind::Description)));
 }
 
 }  // namespace

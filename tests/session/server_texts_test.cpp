@@ -326,6 +326,49 @@ TEST_F(ServerTextsTest, EachTextKeepsTheBoundOfItsKindAndKeysPassAsSent) {
   EXPECT_TRUE(same_text(move.token, hostile_text()));
 }
 
+// A loadout's failure is a reason the launch screen shows: it enters as a
+// long message, whole up to that bound.
+TEST_F(ServerTextsTest, ALoadoutFailuresReasonKeepsTheLongMessageBound) {
+  for (const std::size_t characters : {std::size_t{300}, std::size_t{2000}, std::size_t{2500}}) {
+    SCOPED_TRACE(characters);
+    const std::string reason(characters, 'r');
+    session.handle_server_message(msg::CustomLoadoutFailed{reason});
+    const std::vector<ClientEvent> events = bus->drain();
+    ASSERT_EQ(events.size(), 1u);
+    const auto& failed = std::get<client_event::CustomLoadoutFailed>(events[0]);
+    EXPECT_EQ(failed.reason.str(), bounded_display_text(reason, TextKind::Description));
+    if (characters <= 2000) {
+      EXPECT_EQ(failed.reason.str(), reason);
+    }
+  }
+}
+
+// A mission's texts in a menu state, a reward's name among them, enter
+// bounded for their kinds however much the payload decoded to.
+TEST_F(ServerTextsTest, AMissionsMenuHoldsBoundedTexts) {
+  const std::string mebibyte(1 << 20, 'w');
+  proto::MissionSummary mission;
+  mission.title = mebibyte;
+  mission.description = mebibyte;
+  mission.details = mebibyte;
+  mission.rewards.on_accept.push_back(proto::reward::Blueprint{7, mebibyte});
+  mission.rewards.per_step.push_back({proto::reward::Map{MapTemplate::Hideout, mebibyte}});
+  proto::menu_state::Missions missions;
+  missions.available.push_back(mission);
+  session.handle_server_message(msg::MenuStateUpdated{{}, proto::MenuState{missions}});
+  const std::vector<ClientEvent> events = bus->drain();
+  ASSERT_FALSE(events.empty());
+  const auto& updated = std::get<menu_event::MenuStateUpdated>(std::get<MenuEvent>(events.back()));
+  const auto& shown = std::get<proto::menu_state::Missions>(updated.state).available.at(0);
+  const std::string name = bounded_display_text(mebibyte, TextKind::Name);
+  const std::string description = bounded_display_text(mebibyte, TextKind::Description);
+  EXPECT_EQ(shown.title, name);
+  EXPECT_EQ(shown.description, description);
+  EXPECT_EQ(shown.details, description);
+  EXPECT_EQ(std::get<proto::reward::Blueprint>(shown.rewards.on_accept.at(0)).name, name);
+  EXPECT_EQ(std::get<proto::reward::Map>(shown.rewards.per_step.at(0).at(0)).name, name);
+}
+
 TEST(ServerTextKinds, ATableOfFieldsNamesWhatIsNotAName) {
   struct Case {
     TextPlace place;
@@ -341,6 +384,7 @@ TEST(ServerTextKinds, ATableOfFieldsNamesWhatIsNotAName) {
       {{"ConnectToInstance", "label"}, TextKind::Key},
       {{"PlanStep", "label"}, TextKind::Name},
       {{"", "KickedFromHideout"}, TextKind::Name},
+      {{"", "CustomLoadoutFailed"}, TextKind::Description},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("{}.{}", c.place.record, c.place.field));

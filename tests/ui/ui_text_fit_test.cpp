@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -291,6 +292,51 @@ TEST(TextFitBreaking, AWordWiderThanTheWidthIsBrokenBetweenCharactersAndNothingI
   };
   for (const Case& c : cases) {
     EXPECT_EQ(wrap_text_breaking_words(TenPerCharacter(), c.text, 14, c.width), c.expected) << c.name;
+  }
+}
+
+// Counts the bytes it is asked to measure; ten pixels per byte.
+class BytesMeasured final : public TextMeasure {
+ public:
+  float width(std::string_view text, std::uint16_t /*size*/) const override {
+    bytes += text.size();
+    return 10.0f * static_cast<float>(text.size());
+  }
+  mutable std::size_t bytes = 0;
+};
+
+// Breaking a long word measures about as much text per byte whatever its
+// length: a server's 60 KB number costs what 4 KB does, per byte.
+TEST(TextFitBreaking, MeasuresInProportionToTheText) {
+  struct Case {
+    const char* name;
+    std::string (*make)(std::size_t);
+  };
+  const Case cases[] = {
+      {"one token", [](std::size_t n) { return "1" + std::string(n - 1, '0'); }},
+      {"a token among words", [](std::size_t n) { return "failed: " + std::string(n - 16, '0') + " e999 ok"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::size_t per_kilobyte[2] = {};
+    std::size_t index = 0;
+    for (const std::size_t size : {std::size_t{4096}, std::size_t{61440}}) {
+      const std::string text = c.make(size);
+      BytesMeasured measure;
+      const std::vector<std::string> lines = wrap_text_breaking_words(measure, text, 16.0f, 600.0f);
+      std::string rejoined;
+      for (const std::string& line : lines) {
+        EXPECT_LE(line.size(), 60U);
+        rejoined += line;
+      }
+      std::string letters = text;
+      std::erase(letters, ' ');
+      std::erase(rejoined, ' ');
+      EXPECT_EQ(rejoined, letters);
+      per_kilobyte[index++] = measure.bytes * 1024 / size;
+    }
+    EXPECT_LE(per_kilobyte[1], 2 * per_kilobyte[0]) << per_kilobyte[0] << " " << per_kilobyte[1];
+    EXPECT_LE(per_kilobyte[1], 64U * 1024U);
   }
 }
 

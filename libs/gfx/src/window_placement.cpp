@@ -1,8 +1,21 @@
 #include "ferrow/gfx/window_placement.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace ferrow::gfx {
+namespace {
+
+// A corner summed in 64 bits, held within what a window's position can say.
+// Every part of the sum is at least the area's start, so the corner never lies
+// before the display; an area whose end lies past the coordinates' range has
+// its window at the range's end.
+std::int32_t corner(std::int32_t area_start, std::int32_t frame_side, std::int64_t room, std::uint32_t side) {
+  const std::int64_t at = std::int64_t{area_start} + std::max(frame_side, 0) + (room - std::int64_t{side}) / 2;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(at, area_start, std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
 
 WindowPlacement place_window(std::uint32_t width, std::uint32_t height, const std::optional<DisplayArea>& area,
                              FrameExtents frame) {
@@ -17,8 +30,8 @@ WindowPlacement place_window(std::uint32_t width, std::uint32_t height, const st
   if (room_w < 1 || room_h < 1) return out;
   out.width = static_cast<std::uint32_t>(std::min<std::int64_t>(out.width, room_w));
   out.height = static_cast<std::uint32_t>(std::min<std::int64_t>(out.height, room_h));
-  out.x = static_cast<std::int32_t>(area->x + std::max(frame.left, 0) + (room_w - out.width) / 2);
-  out.y = static_cast<std::int32_t>(area->y + std::max(frame.top, 0) + (room_h - out.height) / 2);
+  out.x = corner(area->x, frame.left, room_w, out.width);
+  out.y = corner(area->y, frame.top, room_h, out.height);
   return out;
 }
 

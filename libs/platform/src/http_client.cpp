@@ -1,6 +1,7 @@
 #include "ferrow/platform/http_client.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/session/json_request.hpp"
+#include "ferrow/shared/quoted_server_text.hpp"
 
 #include "curl_url.hpp"
 
@@ -110,8 +112,12 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return transfer.cancel != nullptr && transfer.cancel->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
+// curl's error buffer may hold what a server sent (a certificate's names, a
+// status line): it is quoted as a server's text is. curl's table of texts,
+// used when the buffer is empty, is curl's own words.
 std::string describe(CURLcode code, const char* detail) {
-  return detail[0] != '\0' ? std::string(detail) : std::string(curl_easy_strerror(code));
+  if (detail[0] == '\0') return std::string(curl_easy_strerror(code));
+  return quoted_server_text(std::string_view(detail, strnlen(detail, CURL_ERROR_SIZE)));
 }
 
 bool is_success(long status) {

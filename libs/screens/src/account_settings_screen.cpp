@@ -160,7 +160,7 @@ SettingsLayout AccountSettingsScreen::placed(const gfx::Font& font, gfx::Point s
   // The status wraps to the content's width, the scroll bar's strip left at its right.
   const float width = std::max(layout(screen).panel.content.w - ui::kListCueWidth, 0.0f);
   std::vector<std::string> lines;
-  if (!line.empty()) lines = ui::wrap_text_breaking_words(ui::FontMeasure(font), line, column.size, width);
+  if (!line.empty()) lines = status_lines_.lines(font, line, column.size, width);
   const std::size_t fit = ui::lines_within(
       screen.y - 2.0f * kAccountSettingsMargin - kAccountSettingsPanelHeight, column.line_height);
   SettingsLayout l = layout(screen, pointer, left_pressed, std::min(lines.size(), fit));

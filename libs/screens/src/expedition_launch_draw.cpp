@@ -105,8 +105,8 @@ ExpeditionLaunchScreen::FailurePlace ExpeditionLaunchScreen::failure_place(const
   // The reason's column leaves the scroll bar's strip inside the box.
   const float text_width = std::max(width - 2.0f * kFailureTextInset - ui::kListCueWidth, 0.0f);
   const ui::TextColumn column = failure_column();
-  std::vector<std::string> lines = ui::wrap_text_breaking_words(
-      ui::FontMeasure(font), failure_text_.value_or(std::string()), column.size, text_width);
+  std::vector<std::string> lines =
+      failure_lines_.lines(font, failure_text_.value_or(std::string()), column.size, text_width);
   // The box may rise to just under the Standard Issue card.
   const gfx::Rect cards = loadout_card(layout, 1);
   const float tallest = std::max(bottom - (cards.y + cards.h + kFailureBelowCards), kFailureBoxHeight);

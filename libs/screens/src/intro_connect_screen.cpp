@@ -11,6 +11,7 @@
 
 #include "ferrow/session/account/router_api.hpp"
 #include "ferrow/session/connect_error.hpp"
+#include "ferrow/session/display_text.hpp"
 #include "ferrow/session/link_results.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/shared/quoted_server_text.hpp"
@@ -127,7 +128,7 @@ void IntroConnectScreen::on_reply(session::PendingJson pending, std::uint8_t att
   }
   if (!result->ok()) {
     const std::string text = result->error().message();
-    fmt::print("Intro request attempt {} failed: {}\n", attempt, text);
+    fmt::print("Intro request attempt {} failed: {}\n", attempt, session::logged_text(text));
     wait_elapsed_ = 0.0f;
     state_ = schedule_retry(attempt, kMaxAttempts, text, kRetryDelay);
     return;
@@ -136,7 +137,7 @@ void IntroConnectScreen::on_reply(session::PendingJson pending, std::uint8_t att
       session::account::parse_instance_response(result->value());
   if (!ticket.ok()) {
     const std::string text = ticket.error().message();
-    fmt::print("Intro response parse attempt {} failed: {}\n", attempt, text);
+    fmt::print("Intro response parse attempt {} failed: {}\n", attempt, session::logged_text(text));
     wait_elapsed_ = 0.0f;
     state_ = schedule_retry(attempt, kMaxAttempts, text, kRetryDelay);
     return;
@@ -163,7 +164,7 @@ IntroFailureLayout IntroConnectScreen::failure_layout(const gfx::Font& font, gfx
   const float width = std::min(kMessageWidth, std::max(size.x - kMessageMargin, 0.0f));
   std::vector<std::string> lines;
   if (failed != nullptr)
-    lines = ui::wrap_text_breaking_words(ui::FontMeasure(font), failed->message, kFailColumn.size, width);
+    lines = failure_lines_.lines(font, failed->message, kFailColumn.size, width);
   // The lines the window holds besides the rest of the panel and the hint.
   const float bottom_room = size.y - kHintRise - kConnectHintSize - kFailMargin;
   const std::size_t fit =

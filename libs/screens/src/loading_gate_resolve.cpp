@@ -163,7 +163,7 @@ void LoadingGateScreen::on_intro_status(ui::ScreenContext& ctx, session::Pending
     }
   } else {
     FERROW_WARN(kGateLogTarget, fmt::format("Intro status check failed: {}, proceeding to hideout",
-                                            result->error().message()));
+                                            session::logged_text(result->error().message())));
   }
   if (ctx.platform != nullptr) send_hideout_request(ctx, 1);
 }
@@ -185,11 +185,13 @@ void LoadingGateScreen::on_hideout_request_failed(ui::ScreenContext& /*ctx*/, st
                                                   std::uint8_t attempt) {
   const bool auth = session::is_auth_error(text);
   if (attempt < kMaxRouterAttempts && !auth) {
-    fmt::print("LoadingGateScreen: hideout request attempt {} failed: {}, retrying\n", attempt, text);
+    fmt::print("LoadingGateScreen: hideout request attempt {} failed: {}, retrying\n", attempt,
+               session::logged_text(text));
     resolve_step_ = step::RetryHideout{0.0f, attempt};
     return;
   }
-  fmt::print("LoadingGateScreen: hideout request failed after attempt {}: {}\n", attempt, text);
+  fmt::print("LoadingGateScreen: hideout request failed after attempt {}: {}\n", attempt,
+             session::logged_text(text));
   fail(text, auth ? kHardRejectLabel : "resolve_budget_exhausted", {}, 0, !auth);
 }
 
@@ -199,11 +201,12 @@ void LoadingGateScreen::on_match_request_failed(std::string_view text, std::uint
   const bool auth = session::is_auth_error(text);
   if (attempt < kMaxRouterAttempts && !auth) {
     fmt::print("LoadingGateScreen: match request attempt {} failed ({:.1f}s elapsed): {}, retrying\n",
-               attempt, phase_elapsed_, text);
+               attempt, phase_elapsed_, session::logged_text(text));
     resolve_step_ = step::RetryMatch{0.0f, attempt};
     return;
   }
-  fmt::print("LoadingGateScreen: match request failed after attempt {}: {}\n", attempt, text);
+  fmt::print("LoadingGateScreen: match request failed after attempt {}: {}\n", attempt,
+             session::logged_text(text));
   fail(text, auth ? kHardRejectLabel : "resolve_budget_exhausted", {}, 0, !auth);
 }
 

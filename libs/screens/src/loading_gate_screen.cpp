@@ -404,8 +404,7 @@ GateFailureLayout LoadingGateScreen::failure_layout(const gfx::Font& font, gfx::
   const float cy = size.y / 2.0f;
   const float width = std::min(kMessageWidth, std::max(size.x - 2.0f * kFailureSide, 0.0f));
   const ui::TextColumn column = failure_column();
-  std::vector<std::string> lines =
-      ui::wrap_text_breaking_words(ui::FontMeasure(font), phase_.failure.message, column.size, width);
+  std::vector<std::string> lines = failure_lines_.lines(font, phase_.failure.message, column.size, width);
   // The lines the window holds besides the title and the key lines.
   const std::size_t fit = ui::lines_within(
       size.y - 2.0f * kFailureMargin - kFailureAbove - kFailureBelow, column.line_height);

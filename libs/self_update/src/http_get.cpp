@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -12,6 +13,7 @@
 #include "ferrow/self_update/http_get.hpp"
 #include "ferrow/shared/error.hpp"
 #include "ferrow/shared/loopback_host.hpp"
+#include "ferrow/shared/quoted_server_text.hpp"
 
 namespace ferrow::update {
 namespace {
@@ -240,7 +242,10 @@ Result<void, HttpFailure> http_get(std::string_view url, std::string_view user_a
 
   if (transfer.failure) return fail(std::move(*transfer.failure));
   if (result != CURLE_OK) {
-    std::string text = error_text[0] != '\0' ? std::string(error_text.data()) : curl_easy_strerror(result);
+    // curl's error buffer may hold what the server sent: quoted as a server's text is.
+    const std::string_view buffered(error_text.data(), strnlen(error_text.data(), error_text.size()));
+    std::string text =
+        buffered.empty() ? std::string(curl_easy_strerror(result)) : quoted_server_text(buffered);
     return fail(HttpFailure{transfer.head_done ? HttpFailure::Stage::Body : HttpFailure::Stage::Request,
                             std::move(text), 0});
   }

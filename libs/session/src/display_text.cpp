@@ -108,4 +108,8 @@ std::string shortened_display_text(std::string_view text, std::size_t max_scalar
   return cut_text(text, max_scalars, false);
 }
 
+std::string logged_text(std::string_view text) {
+  return bounded_display_text(text, kLoggedTextScalars);
+}
+
 }  // namespace ferrow::session

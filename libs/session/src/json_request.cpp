@@ -47,22 +47,32 @@ std::string without_exception_tag(std::string_view text) {
   return std::string(text);
 }
 
-// nlohmann's text of a parse error names the token it stopped at, as the
-// server sent it ("...; last read: '<token>'", maybe followed by
-// "; expected ..."): the token is kept as a quoted, bounded excerpt. A text
-// that names no token holds none of the server's bytes.
+// nlohmann's texts of a parse error name the token it stopped at, as the
+// server sent it, between single quotes: "...; last read: '<token>'" (maybe
+// followed by "; expected ..."), "number overflow parsing '<token>'". The
+// token is kept as a quoted, bounded excerpt; the parser's own words around it
+// are kept up to kParserWordsChars characters each, so that a text which names
+// the token another way, or holds other bytes of the reply, stays bounded too.
 constexpr std::string_view kLastRead = "; last read: '";
+constexpr std::size_t kParserWordsChars = 200;
+
+std::string parser_words(std::string_view text) {
+  return bounded_display_text(text, kParserWordsChars);
+}
 
 std::string parse_error_text(std::string_view message, std::string_view token) {
-  const std::size_t at = message.find(kLastRead);
-  if (at == std::string_view::npos) return std::string(message);
-  std::string out(message.substr(0, at + kLastRead.size() - 1));
-  append_quoted_server_text(out, token);
-  const std::string_view rest = message.substr(at + kLastRead.size());
-  // What follows the token's closing quote is the parser's own text.
-  if (rest.size() > token.size() && rest.starts_with(token) && rest[token.size()] == '\'') {
-    out += rest.substr(token.size() + 1);
+  std::size_t at = std::string_view::npos;
+  if (!token.empty()) {
+    const std::string named = "'" + std::string(token) + "'";
+    at = message.find(named);
   }
+  if (at == std::string_view::npos) {
+    // No token to quote: only the words before "last read" are the parser's.
+    return parser_words(message.substr(0, message.find(kLastRead)));
+  }
+  std::string out = parser_words(message.substr(0, at));
+  append_quoted_server_text(out, token);
+  out += parser_words(message.substr(at + token.size() + 2));
   return out;
 }
 
@@ -197,9 +207,8 @@ Result<JsonValue> parse_json_text(std::string_view text, std::size_t max_depth) 
       return fail(builder.error());
     }
   } catch (const std::exception& e) {
-    // Only the parser's own text: a token of the reply it names is cut off.
-    const std::string text = without_exception_tag(e.what());
-    return fail(text.substr(0, text.find(kLastRead)));
+    // Only the parser's own words: a token of the reply it names is cut off.
+    return fail(parse_error_text(without_exception_tag(e.what()), {}));
   }
   return builder.take_root();
 }

@@ -9,10 +9,11 @@
 namespace ferrow::session {
 namespace {
 
+// A failure's text is a reason a screen shows whole: a long message's bound.
 template <class T>
 std::optional<Result<T>> with_bounded_failure(std::optional<Result<T>> taken) {
   if (!taken.has_value() || taken->ok()) return taken;
-  return Result<T>(fail(bounded_display_text(taken->error().message(), TextKind::Name)));
+  return Result<T>(fail(bounded_display_text(taken->error().message(), TextKind::Description)));
 }
 
 }  // namespace

@@ -78,6 +78,29 @@ constexpr std::array<ScalarRange, 5> kLineBreakingOrReordering = {{
     {0x2066, 0x2069},
 }};
 
+// One character of UTF-8 text at `pos`: a well-formed sequence, or a maximal
+// ill-formed subsequence (the longest start of a well-formed sequence, or a
+// single byte that starts none), which stands for one U+FFFD.
+struct CharUnit {
+  std::size_t length;
+  bool well_formed;
+};
+
+CharUnit unit_at(std::string_view bytes, std::size_t pos) {
+  const auto byte = static_cast<unsigned char>(bytes[pos]);
+  if (byte < 0x80U) return {1, true};
+  const LeadByte lead = lead_byte(byte);
+  if (lead.length == 0) return {1, false};
+  std::size_t valid = 1;  // bytes of the sequence that are well-formed so far
+  while (valid < lead.length && pos + valid < bytes.size()) {
+    const auto next = static_cast<unsigned char>(bytes[pos + valid]);
+    const bool ok = valid == 1 ? next >= lead.second_low && next <= lead.second_high : is_continuation(next);
+    if (!ok) break;
+    ++valid;
+  }
+  return {valid, valid == lead.length};
+}
+
 }  // namespace
 
 bool breaks_or_reorders_a_line(std::uint32_t scalar) {
@@ -90,32 +113,13 @@ std::string decode_lossy(std::string_view bytes) {
   out.reserve(bytes.size());
   std::size_t i = 0;
   while (i < bytes.size()) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x80U) {
-      out.push_back(bytes[i]);
-      ++i;
-      continue;
-    }
-    const LeadByte lead = lead_byte(byte);
-    if (lead.length == 0) {
-      out.append(kReplacement);
-      ++i;
-      continue;
-    }
-    std::size_t valid = 1;  // bytes of the sequence that are well-formed so far
-    while (valid < lead.length && i + valid < bytes.size()) {
-      const auto next = static_cast<unsigned char>(bytes[i + valid]);
-      const bool ok =
-          valid == 1 ? next >= lead.second_low && next <= lead.second_high : is_continuation(next);
-      if (!ok) break;
-      ++valid;
-    }
-    if (valid == lead.length) {
-      out.append(bytes.substr(i, valid));
+    const CharUnit unit = unit_at(bytes, i);
+    if (unit.well_formed) {
+      out.append(bytes.substr(i, unit.length));
     } else {
       out.append(kReplacement);
     }
-    i += valid;
+    i += unit.length;
   }
   return out;
 }
@@ -159,10 +163,8 @@ std::string_view take_word(std::string_view& text) {
 
 std::string_view first_scalars(std::string_view text, std::size_t count) {
   std::size_t pos = 0;
-  for (std::size_t n = 0; n < count && pos < text.size(); ++n) {
-    pos += sequence_length(static_cast<unsigned char>(text[pos]));
-  }
-  return text.substr(0, std::min(pos, text.size()));
+  for (std::size_t n = 0; n < count && pos < text.size(); ++n) pos += unit_at(text, pos).length;
+  return text.substr(0, pos);
 }
 
 }  // namespace ferrow::utf8

@@ -57,6 +57,57 @@ std::vector<std::string> wrap_pieces(const TextMeasure& measure, std::string_vie
   return lines;
 }
 
+// The longest run of whole characters at the front of `text` (the whole text
+// among them) that fits in `max_width`: searched from one character up,
+// doubling, then by bisection, so that the characters read and measured are
+// in proportion to the run found, not to the text. A long text broken into
+// many lines so costs in proportion to its length.
+std::string_view fitting_prefix(const TextMeasure& measure, std::string_view text, float max_width,
+                                std::uint16_t size) {
+  const std::size_t limit = text.size();
+  // ends[i]: where the prefix of i + 1 characters ends, found as needed.
+  std::vector<std::size_t> ends;
+  const auto end_of = [&](std::size_t count) {
+    while (ends.size() < count) {
+      const std::size_t from = ends.empty() ? 0 : ends.back();
+      if (from >= limit) return false;
+      const std::size_t end = from + first_char_bytes(text.substr(from));
+      if (end > limit) return false;
+      ends.push_back(end);
+    }
+    return true;
+  };
+  const auto fits = [&](std::size_t count) {
+    return measure.width(text.substr(0, ends[count - 1]), size) <= max_width;
+  };
+  // Prefixes of `low` characters fit; of `high` (or more) do not.
+  std::size_t low = 0;
+  std::size_t high = 0;
+  for (std::size_t count = 1;; count *= 2) {
+    if (!end_of(count)) {
+      if (ends.size() <= low) return text.substr(0, low == 0 ? 0 : ends[low - 1]);
+      count = ends.size();
+      if (fits(count)) return text.substr(0, ends[count - 1]);
+      high = count;
+      break;
+    }
+    if (!fits(count)) {
+      high = count;
+      break;
+    }
+    low = count;
+  }
+  while (high - low > 1) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (fits(mid)) {
+      low = mid;
+    } else {
+      high = mid;
+    }
+  }
+  return text.substr(0, low == 0 ? 0 : ends[low - 1]);
+}
+
 }  // namespace
 
 float FontMeasure::width(std::string_view text, std::uint16_t size) const {
@@ -118,8 +169,9 @@ std::vector<std::string> wrap_text_breaking_words(const TextMeasure& measure, st
   std::vector<std::string> lines;
   for (std::string& line : wrap_text(measure, text, size, max_width)) {
     std::string_view rest = line;
-    while (measure.width(rest, px) > max_width) {
-      std::string_view piece = longest_fitting_prefix(measure, rest, max_width, px);
+    // Each piece is found by measuring about as much text as it holds.
+    while (!rest.empty()) {
+      std::string_view piece = fitting_prefix(measure, rest, max_width, px);
       // Not even one character fits: it goes alone, so the text still moves on.
       if (piece.empty()) piece = rest.substr(0, first_char_bytes(rest));
       if (piece.size() == rest.size()) break;

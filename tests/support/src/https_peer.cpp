@@ -36,9 +36,11 @@ std::vector<std::string> PeerEvent::header_values(std::string_view name) const {
   return test::header_values(headers, name);
 }
 
-Result<TestCertificates> make_test_certificates(const std::filesystem::path& dir) {
-  FERROW_TRY_ASSIGN(const int status,
-                    run_program({python(), (support_dir() / "test_ca.py").string(), dir.string()}));
+Result<TestCertificates> make_test_certificates(const std::filesystem::path& dir,
+                                                const std::optional<std::string>& server_subject) {
+  std::vector<std::string> argv = {python(), (support_dir() / "test_ca.py").string(), dir.string()};
+  if (server_subject) argv.push_back(*server_subject);
+  FERROW_TRY_ASSIGN(const int status, run_program(argv));
   if (status != 0) return fail(fmt::format("test_ca.py exited with {}", status));
   return TestCertificates{dir / "ca.pem", dir / "server.pem", dir / "server.key"};
 }

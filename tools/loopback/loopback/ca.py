@@ -22,9 +22,10 @@ def _write_private(path, data):
         out.write(data)
 
 
-def make_authority(out_dir, authority_name="Ferrow Loopback CA", validity=VALIDITY):
+def make_authority(out_dir, authority_name="Ferrow Loopback CA", validity=VALIDITY, server_subject=None):
     """Writes ca.pem, server.pem and server.key into out_dir (made if missing);
-    returns their paths."""
+    returns their paths. With server_subject, the server certificate names
+    only that subject (its common name) and no alternative names."""
     now = datetime.datetime.now(datetime.timezone.utc)
     start, end = now - datetime.timedelta(minutes=5), now + validity
 
@@ -48,22 +49,26 @@ def make_authority(out_dir, authority_name="Ferrow Loopback CA", validity=VALIDI
     )
 
     server_key = ec.generate_private_key(ec.SECP256R1())
-    server_cert = (
+    server_builder = (
         x509.CertificateBuilder()
-        .subject_name(_name("localhost"))
+        .subject_name(_name(server_subject if server_subject is not None else "localhost"))
         .issuer_name(ca_cert.subject)
         .public_key(server_key.public_key())
         .serial_number(x509.random_serial_number())
         .not_valid_before(start)
         .not_valid_after(end)
         .add_extension(x509.BasicConstraints(ca=False, path_length=None), critical=True)
-        .add_extension(
+    )
+    if server_subject is None:
+        server_builder = server_builder.add_extension(
             x509.SubjectAlternativeName([
                 x509.DNSName("localhost"),
                 x509.IPAddress(ipaddress.ip_address("127.0.0.1")),
                 x509.IPAddress(ipaddress.ip_address("::1")),
             ]),
             critical=False)
+    server_cert = (
+        server_builder
         .add_extension(x509.ExtendedKeyUsage([ExtendedKeyUsageOID.SERVER_AUTH]), critical=False)
         .add_extension(x509.AuthorityKeyIdentifier.from_issuer_public_key(ca_key.public_key()), critical=False)
         .sign(ca_key, hashes.SHA256())

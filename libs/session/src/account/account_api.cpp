@@ -45,10 +45,10 @@ bool is_no_result(const TakenReply& taken) {
   return !taken.has_value() || (!taken->ok() && taken->error().message() == kTaskEndedWithoutResult);
 }
 
-// The request task's error text, bounded for showing; nothing for a reply.
-std::optional<std::string> request_error(const TakenReply& taken) {
+// The request task's error text, bounded for showing as `kind`; nothing for a reply.
+std::optional<std::string> request_error(const TakenReply& taken, TextKind kind = TextKind::Name) {
   if (!taken.has_value() || taken->ok()) return std::nullopt;
-  return session::bounded_display_text(taken->error().message());
+  return session::bounded_display_text(taken->error().message(), kind);
 }
 
 // An address of printable ASCII without spaces, of at most kMaxAuthorizeUrlBytes.
@@ -57,8 +57,8 @@ bool is_authorize_url(std::string_view url) {
          std::all_of(url.begin(), url.end(), [](char c) { return c >= kFirstTokenChar && c <= kLastTokenChar; });
 }
 
-Failed failed(std::string_view text) {
-  return Failed{session::bounded_display_text(text)};
+Failed failed(std::string_view text, TextKind kind = TextKind::Name) {
+  return Failed{session::bounded_display_text(text, kind)};
 }
 
 std::optional<std::string_view> string_member(const JsonValue& reply, const char* key) {
@@ -230,9 +230,10 @@ UpgradeReply read_upgrade_reply(const TakenReply& taken, std::string_view callsi
 }
 
 SettingsReply read_settings_reply(const TakenReply& taken, SettingsRequest request) {
+  // The settings panel shows a failure's reason whole, as a long message.
   if (is_no_result(taken)) return failed(kNoSettingsResult);
-  if (auto error = request_error(taken)) return Failed{std::move(*error)};
-  if (const auto error = string_member(taken->value(), "error")) return failed(*error);
+  if (auto error = request_error(taken, TextKind::Description)) return Failed{std::move(*error)};
+  if (const auto error = string_member(taken->value(), "error")) return failed(*error, TextKind::Description);
   switch (request) {
     case SettingsRequest::DisplayName: return SettingsDone{std::string(kDisplayNameUpdated)};
     case SettingsRequest::Password: return SettingsDone{std::string(kPasswordSet)};

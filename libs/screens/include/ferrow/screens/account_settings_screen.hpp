@@ -14,6 +14,7 @@
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/screen.hpp"
 #include "ferrow/ui/scrolled_text.hpp"
+#include "ferrow/ui/wrapped_lines.hpp"
 
 // The "ACCOUNT SETTINGS" overlay of a signed-in player: the display name,
 // linking a Discord account, and a password for e-mail sign-in.
@@ -122,6 +123,8 @@ class AccountSettingsScreen final : public ui::Screen {
   ui::Button set_password_button_;
   ui::Button close_button_;
   SettingsStatus status_;
+  // The status's lines, wrapped again only when it or its column changes.
+  mutable ui::WrappedLines status_lines_;
   ui::account::Caret caret_;
   float clock_ = 0.0f;
   float message_timer_ = 0.0f;

@@ -15,6 +15,7 @@
 #include "ferrow/shared/proto/station_menus.hpp"
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/scrolled_text.hpp"
+#include "ferrow/ui/wrapped_lines.hpp"
 
 namespace ferrow::screens {
 
@@ -169,6 +170,8 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
   std::optional<std::string> failure_text_;
   float failure_countdown_ = 0.0f;
   std::size_t failure_first_ = 0;
+  // The failure reason's lines, wrapped again only when it or its column changes.
+  mutable ui::WrappedLines failure_lines_;
   bool menu_requested_ = false;
   bool custom_loadout_ = false;
   std::optional<MapTemplate> map_template_;

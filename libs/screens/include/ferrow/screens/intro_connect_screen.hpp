@@ -9,6 +9,7 @@
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/ui/screen.hpp"
 #include "ferrow/ui/scrolled_text.hpp"
+#include "ferrow/ui/wrapped_lines.hpp"
 
 // The root screen after the player chose the training zone: it asks the
 // instance router for a training-zone instance, retries a failed request a
@@ -99,6 +100,8 @@ class IntroConnectScreen final : public ui::Screen {
   bool ship_chosen_ = false;  // the failure button was used
   // The first line of the failure message shown, once it scrolls.
   std::size_t message_first_ = 0;
+  // The failure message's lines, wrapped again only when it or its column changes.
+  mutable ui::WrappedLines failure_lines_;
 };
 
 }  // namespace ferrow::screens

@@ -15,6 +15,7 @@
 #include "ferrow/ui/screen.hpp"
 #include "ferrow/ui/scrolled_text.hpp"
 #include "ferrow/ui/ui_action.hpp"
+#include "ferrow/ui/wrapped_lines.hpp"
 
 // The root screen shown on the way into a game instance: it asks the instance
 // router for an address and token when its request carries none, connects to
@@ -200,6 +201,8 @@ class LoadingGateScreen final : public ui::Screen {
   std::vector<std::string> message_lines_;
   // The first line of the failure message shown, once it scrolls.
   std::size_t message_first_ = 0;
+  // The failure message's lines, wrapped again only when it or its column changes.
+  mutable ui::WrappedLines failure_lines_;
   // The game loop was told of the current failure (UiAction JoinFailed).
   bool failure_reported_ = false;
 };

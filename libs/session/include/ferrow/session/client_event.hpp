@@ -198,7 +198,7 @@ struct CustomLoadoutReady {
   friend bool operator==(const CustomLoadoutReady&, const CustomLoadoutReady&) = default;
 };
 struct CustomLoadoutFailed {
-  DisplayText reason;
+  LongDisplayText reason;
   friend bool operator==(const CustomLoadoutFailed&, const CustomLoadoutFailed&) = default;
 };
 struct PartyDropInitiated {

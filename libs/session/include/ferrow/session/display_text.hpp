@@ -70,6 +70,15 @@ inline constexpr std::size_t kDisplayTextScalars = max_scalars(TextKind::Name);
 // was cut. Nothing else changes; `text` must be a display text already.
 [[nodiscard]] std::string shortened_display_text(std::string_view text, std::size_t max_scalars);
 
+// How many characters of a server's text a log line carries: with at most
+// four bytes to a character, about 1 KiB.
+inline constexpr std::size_t kLoggedTextScalars = 256;
+
+// A text as a log line carries it: bounded_display_text to kLoggedTextScalars
+// characters. Reasons are kept longer for the screens that show them; a log
+// line keeps its own, shorter bound.
+[[nodiscard]] std::string logged_text(std::string_view text);
+
 // A text that can only be made by bounding it for its kind: records that carry
 // server texts to the screens hold these, so that their signatures show the
 // texts are fit to draw. Reads as the std::string it holds.

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ferrow/session/display_text.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/shared/result.hpp"
 
@@ -19,8 +20,8 @@ namespace ferrow::session {
 // Replies nest arrays and objects at most this deep.
 inline constexpr std::size_t kMaxJsonDepth = 128;
 // An error reply's detail (its "error" or "message" string, or its text) is
-// kept up to this many characters.
-inline constexpr std::size_t kErrorBodyQuoteChars = 200;
+// kept up to this many characters: a reason a screen shows, a long message.
+inline constexpr std::size_t kErrorBodyQuoteChars = max_scalars(TextKind::Description);
 
 inline constexpr std::string_view kRequestFailed = "HTTP request failed";
 inline constexpr std::string_view kParseFailed = "Failed to parse response";
@@ -42,7 +43,7 @@ inline constexpr std::string_view kParseFailed = "Failed to parse response";
 // The result of a reply with `status` and `body`: the parsed body for 2xx,
 // else "HTTP {status}" or "HTTP {status}: {detail}" where the detail is the
 // body's "error" string, else its "message" string, else the trimmed body
-// text: its first 200 characters, ill-formed UTF-8 replaced and each control
+// text: its first kErrorBodyQuoteChars characters, ill-formed UTF-8 replaced and each control
 // character made a space.
 [[nodiscard]] Result<JsonValue> interpret_json_reply(std::uint16_t status, std::string_view body);
 

@@ -41,7 +41,7 @@ struct TextField {
   std::string_view field;
   TextKind kind;
 };
-inline constexpr std::array<TextField, 9> kTextFields = {{
+inline constexpr std::array<TextField, 10> kTextFields = {{
     // Where the server moves the client: passed to the connection as sent.
     {"ConnectToInstance", "server_addr", TextKind::Key},
     {"ConnectToInstance", "label", TextKind::Key},
@@ -53,6 +53,8 @@ inline constexpr std::array<TextField, 9> kTextFields = {{
     {"", "lore_text", TextKind::Description},
     {"", "lock_detail", TextKind::Description},
     {"MissionDrop", "objective", TextKind::Description},
+    // A reason shown to the player is a long message.
+    {"", "CustomLoadoutFailed", TextKind::Description},
 }};
 
 // The kind of text a field holds.

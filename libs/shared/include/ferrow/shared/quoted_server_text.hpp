@@ -13,13 +13,18 @@ namespace ferrow {
 
 // How many characters of a server's text a line quotes.
 inline constexpr std::size_t kQuotedServerTextScalars = 256;
+// How many bytes the quoted text takes at most, its quotes, escapes and "…"
+// included.
+inline constexpr std::size_t kQuotedServerTextBytes = 1024;
 
 // Appends the first kQuotedServerTextScalars characters of `text` between two
-// `quote` characters, ill-formed UTF-8 replaced by U+FFFD and every control,
+// `quote` characters, each maximal ill-formed UTF-8 subsequence replaced by
+// one U+FFFD (and counted as one character) and every control,
 // line-separating or direction-changing character escaped as the wire's texts
 // show them ("\n", "\u{1b}", "\u{9b}", "\u{202e}"; wire::append_quoted), then
-// "…" after the closing quote when the text was cut. Reads at most
-// 4 × kQuotedServerTextScalars bytes of `text`.
+// "…" after the closing quote when the text was cut. The characters whose
+// escapes would take the quoted text past kQuotedServerTextBytes bytes are cut
+// too. Reads at most 4 × kQuotedServerTextScalars bytes of `text`.
 void append_quoted_server_text(std::string& out, std::string_view text, char quote = '"');
 
 [[nodiscard]] std::string quoted_server_text(std::string_view text, char quote = '"');

@@ -21,8 +21,9 @@ namespace ferrow::utf8 {
 // left; ill-formed bytes are never taken for white space.
 [[nodiscard]] std::string_view take_word(std::string_view& text);
 
-// The first `count` Unicode scalar values of UTF-8 text (a lead byte counts
-// as one value with its sequence).
+// The first `count` characters of UTF-8 text: well-formed sequences, and
+// maximal ill-formed subsequences, each of which decode_lossy makes one
+// U+FFFD. Reads at most 4 × `count` bytes.
 [[nodiscard]] std::string_view first_scalars(std::string_view text, std::size_t count);
 
 // Whether a character breaks a line or changes the direction of what follows

@@ -23,7 +23,10 @@ struct TestCertificates {
   std::filesystem::path server_key;
 };
 
-[[nodiscard]] Result<TestCertificates> make_test_certificates(const std::filesystem::path& dir);
+// With `server_subject`, the server certificate names only that common name,
+// no alternative names: a certificate the authority signed for no host.
+[[nodiscard]] Result<TestCertificates> make_test_certificates(const std::filesystem::path& dir,
+                                                              const std::optional<std::string>& server_subject = {});
 
 // One line of the peer's journal.
 struct PeerEvent {
