@@ -227,12 +227,14 @@ TEST_F(ExpeditionLaunch, ALoadoutCardTakesAClickAnywhereInsideIt) {
   }
 }
 
-TEST_F(ExpeditionLaunch, ArrowKeysMoveTheHighlightWithARepeatDelayAndWrap) {
+TEST_F(ExpeditionLaunch, EveryArrowPressMovesTheHighlightAndItWraps) {
   open_with_lists();
   (void)harness_.frame(FrameInput::press({gfx::Key::Up}), 0.2f);
   EXPECT_EQ(launch_->nav_index(), 6u);  // wrapped to the last entry
   (void)harness_.frame(FrameInput::press({gfx::Key::Up}), 0.05f);
-  EXPECT_EQ(launch_->nav_index(), 6u);  // within the repeat delay
+  EXPECT_EQ(launch_->nav_index(), 5u);  // a press of its own, inside the repeat delay
+  (void)harness_.frame(FrameInput::press({gfx::Key::Down}), 0.05f);
+  EXPECT_EQ(launch_->nav_index(), 6u);
   (void)harness_.frame(FrameInput::press({gfx::Key::Down}), 0.2f);
   EXPECT_EQ(launch_->nav_index(), 0u);
   // The highlighted last entry is scrolled into view.
@@ -263,6 +265,22 @@ TEST_F(ExpeditionLaunch, AHeldDirectionRepeatsInTheListAndFlipsTheLoadoutOncePer
   (void)harness_.frame(arrow);
   (void)harness_.frame(down);
   EXPECT_EQ(launch_->loadout_option(), 0u);
+}
+
+// Enter confirms the highlighted location and loadout, as both footers say.
+TEST_F(ExpeditionLaunch, EnterConfirmsOnTheLocationAndLoadoutStepsAsTheFootersSay) {
+  open_with_lists();
+  armed(false);
+  EXPECT_TRUE(drawn_text(harness_.draw(), "Click or ENTER to select  |  ESC to go back").has_value());
+  (void)harness_.frame(FrameInput::press({gfx::Key::Down}), 0.2f);
+  (void)harness_.frame(FrameInput::press({gfx::Key::Return}));
+  ASSERT_EQ(launch_->step(), LaunchStep::SelectLoadout);
+  EXPECT_EQ(launch_->selected(), 1u);
+  EXPECT_TRUE(drawn_text(harness_.draw(), "Click or ENTER to select  |  ESC to cancel").has_value());
+  (void)harness_.frame(FrameInput::press({gfx::Key::Down}));
+  EXPECT_EQ(game_messages(harness_.frame(FrameInput::press({gfx::Key::Return}))),
+            (std::vector<proto::ClientMessage>{msg::RequestStarterLoadout{}}));
+  EXPECT_EQ(launch_->step(), LaunchStep::AwaitingStarterLoadout);
 }
 
 TEST_F(ExpeditionLaunch, OnlyTheAvailableLoadoutCanBeRequested) {
