@@ -244,7 +244,9 @@ void ExpeditionLaunchScreen::select_location(std::size_t index) {
   chosen_ = entry_id(index);
   step_ = LaunchStep::SelectLoadout;
   failure_text_.reset();
-  loadout_option_ = 0;
+  // The highlight starts on an option the player can take, so that Enter
+  // takes it: Standard Issue when only that one is open.
+  loadout_option_ = !available_.own_gear && available_.starter ? 1 : 0;
 }
 
 void ExpeditionLaunchScreen::apply_menu_state(const proto::menu_state::DropPod& state) {
