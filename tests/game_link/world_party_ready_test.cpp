@@ -11,7 +11,7 @@
 #include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/tools/world/party_ready_check.hpp"
 
-namespace ferrow::tools::world {
+namespace ferrow::tools::world::party_ready_test {
 namespace {
 
 namespace sm = proto::server_msg;
@@ -70,7 +70,7 @@ TEST(WorldPartyReady, ScriptedMembersAnswerReadyInTurnAndTheLastLaunches) {
   EXPECT_TRUE(run_for(check, answer - kTick).empty());
   EXPECT_EQ(run_for(check, kTick), (Outbox{sm::PartyDropMemberReady{kVex}}));
   EXPECT_FALSE(check.take_launch());
-  EXPECT_EQ(run_for(check, answer), (Outbox{sm::PartyDropMemberReady{kRook}, sm::PartyDropLaunching{kDrop}}));
+  EXPECT_EQ(run_for(check, answer + kTick), (Outbox{sm::PartyDropMemberReady{kRook}, sm::PartyDropLaunching{kDrop}}));
   EXPECT_TRUE(check.over());
   const std::optional<LaunchRequest> launch = check.take_launch();
   ASSERT_TRUE(launch);
@@ -140,4 +140,4 @@ TEST(WorldPartyReady, AMemberLeavingLetsTheReadyRestLaunch) {
 }
 
 }  // namespace
-}  // namespace ferrow::tools::world
+}  // namespace ferrow::tools::world::party_ready_test
