@@ -6,11 +6,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 #include "ferrow/ui/text_fit.hpp"
 #include "match_flow_fixtures.hpp"
@@ -225,6 +227,56 @@ TEST(AccountSettings, FocusKeys) {
   rig.press({Key::Escape});
   rig.frame();
   EXPECT_FALSE(rig.open());
+}
+
+// A click on either password box puts the keyboard in that box.
+TEST(AccountSettings, AClickOnAPasswordBoxFocusesThatBox) {
+  SettingsRig rig;
+  const gfx::Rect password = rig.layout().password_area;
+  const gfx::Point confirm_box{password.x + 10.0f, password.y + password.h + 20.0f};  // the box drawn below
+  rig.click(password);
+  rig.type(U"abc");
+  rig.frame(FrameInput::click(confirm_box));
+  EXPECT_EQ(rig.screen->focus(), SettingsFocus::Password);
+  EXPECT_TRUE(rig.screen->confirm_focused());
+  rig.type(U"xyz");
+  EXPECT_EQ(rig.screen->password(), "abc");
+  EXPECT_EQ(rig.screen->confirm_password(), "xyz");
+  rig.click(password);
+  EXPECT_FALSE(rig.screen->confirm_focused());
+  rig.type(U"d");
+  EXPECT_EQ(rig.screen->password(), "abcd");
+}
+
+// While a request is out the status line says what is under way in words,
+// never the request's internal tag.
+TEST(AccountSettings, TheWaitLineNamesTheRequestInWords) {
+  struct Case {
+    const char* name;
+    std::string words;
+  };
+  const Case cases[] = {{"link", "Linking Discord... "},
+                        {"name", "Saving display name... "},
+                        {"password", "Setting password... "}};
+  for (const Case& c : cases) {
+    SettingsRig rig;
+    if (std::string_view(c.name) == "link") {
+      rig.click(rig.layout().link);
+    } else if (std::string_view(c.name) == "name") {
+      rig.click(rig.layout().name_area);
+      rig.press({Key::Return});
+    } else {
+      rig.fill_passwords(U"hunter2hunter2", U"hunter2hunter2");
+      rig.press({Key::Return});
+    }
+    ASSERT_TRUE(std::holds_alternative<ss::Pending>(rig.screen->status())) << c.name;
+    std::vector<std::string> lines;
+    for (const auto& text : rig.harness.draw().all<gfx::RecordingCanvas::Text>()) {
+      if (text.text.find("...") != std::string::npos) lines.push_back(text.text);
+    }
+    ASSERT_EQ(lines.size(), 1U) << c.name;
+    EXPECT_EQ(lines.front().substr(0, c.words.size()), c.words) << c.name;
+  }
 }
 
 TEST(AccountSettings, WhilePendingOnlyTheCloseBoxActs) {

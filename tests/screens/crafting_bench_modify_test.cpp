@@ -279,6 +279,36 @@ TEST_F(CraftingBenchModify, TheKeyboardMovesInTheListThenInTheColumn) {
   EXPECT_EQ(action_tags(press({gfx::Key::E}, 0.2f)), (std::vector<std::uint8_t>{kCloseTag}));
 }
 
+// Right on the gear list enters the mod column instead of switching tabs;
+// Left leaves the column, and Left again on the gear list switches tabs.
+TEST_F(CraftingBenchModify, RightOnTheGearListEntersTheModColumn) {
+  offer_and_frame(two_slot_weapon());
+  EXPECT_TRUE(game_messages(press({gfx::Key::Right}, 0.2f)).empty());
+  EXPECT_TRUE(bench->slot_focus());
+  EXPECT_EQ(bench->active_tab(), screens::BenchTab::Modify);
+  EXPECT_EQ(bench->selected_slot(), 0U);
+  press({gfx::Key::Left}, 0.2f);
+  EXPECT_FALSE(bench->slot_focus());
+  EXPECT_EQ(bench->active_tab(), screens::BenchTab::Modify);
+  EXPECT_EQ(game_messages(press({gfx::Key::Left}, 0.2f)), (std::vector<proto::ClientMessage>{select_tab(2)}));
+}
+
+// Taps of Down 120 ms apart, inside the repeat delay, each step the gear list
+// and the mod column.
+TEST_F(CraftingBenchModify, QuickTapsEachStepTheListAndTheColumn) {
+  offer_and_frame(two_slot_weapon());
+  press({gfx::Key::Space});
+  ASSERT_TRUE(bench->slot_focus());
+  press({gfx::Key::Down}, 0.12f);
+  press({gfx::Key::Up}, 0.12f);
+  press({gfx::Key::Down}, 0.12f);
+  EXPECT_EQ(bench->selected_slot(), 1U);
+  press({gfx::Key::Left}, 0.12f);
+  offer_and_frame(modding_update(gear_list(4)));
+  for (int tap = 0; tap < 3; ++tap) press({gfx::Key::Down}, 0.12f);
+  EXPECT_EQ(bench->selected_gear(), 3U);
+}
+
 // A quick tap of S, a few frames long, steps the list and the column: the
 // resting axis of the frames before it holds nothing back.
 TEST_F(CraftingBenchModify, AQuickTapOfADirectionKeyStepsAtOnce) {

@@ -75,17 +75,27 @@ TEST_F(CraftingBenchModel, ImprintChangesRaiseNoticesButTheFirstStateNone) {
   }
 }
 
-TEST_F(CraftingBenchModel, ArrowKeysSwitchTabsOncePerRepeatDelayAndWrap) {
+TEST_F(CraftingBenchModel, EveryArrowPressSwitchesTabsAndTheyWrap) {
   offer_and_frame(crafting_update(recipe_list(3)));
   std::vector<proto::ClientMessage> sent;
   for (int i = 0; i < 4; ++i) {
     for (auto& message : game_messages(press({gfx::Key::Right}, 0.1f))) sent.push_back(message);
   }
-  // At 0.1 s a frame only every second press switches.
-  EXPECT_EQ(sent, (std::vector<proto::ClientMessage>{select_tab(1), select_tab(2)}));
-  for (int i = 0; i < 2; ++i) press({gfx::Key::Right}, 0.2f);
+  // Presses 0.1 s apart, inside the repeat delay, each switch once.
+  EXPECT_EQ(sent, (std::vector<proto::ClientMessage>{select_tab(1), select_tab(2), select_tab(3), select_tab(0)}));
   EXPECT_EQ(bench->active_tab(), BenchTab::Fabricate);  // from MODIFY round to FABRICATE
   EXPECT_EQ(game_messages(press({gfx::Key::Left}, 0.2f)), (std::vector<proto::ClientMessage>{select_tab(3)}));
+}
+
+TEST_F(CraftingBenchModel, AHeldDirectionSwitchesTabsOncePerRepeatDelay) {
+  offer_and_frame(crafting_update(recipe_list(3)));
+  FrameInput held;
+  held.movement = {1.0f, 0.0f};
+  std::vector<proto::ClientMessage> sent;
+  for (int frame = 0; frame < 4; ++frame) {
+    for (auto& message : game_messages(harness.frame(held, 0.1f))) sent.push_back(message);
+  }
+  EXPECT_EQ(sent, (std::vector<proto::ClientMessage>{select_tab(1), select_tab(2)}));
 }
 
 TEST_F(CraftingBenchModel, TabPressesSendTheNewTabOnly) {
@@ -278,6 +288,20 @@ TEST_F(CraftingBenchFabricate, ACraftMovesNoRowAndTheSelectionStaysOnItsEntry) {
   std::vector<std::string> sorted;
   for (const auto& r : reopened->crafting()->recipes) sorted.push_back(r.name);
   EXPECT_EQ(sorted, (std::vector<std::string>{"0", "C", "B"}));
+}
+
+// Taps of Down 120 ms apart, quicker than the repeat delay, are presses of
+// their own: each moves a row, and Space crafts the recipe stepped to.
+TEST_F(CraftingBenchFabricate, QuickTapsEachMoveARowAndSpaceCraftsTheOnePicked) {
+  offer_and_frame(crafting_update({recipe(1, "A"), recipe(2, "B"), recipe(3, "C"), recipe(4, "D"), recipe(5, "E")}));
+  harness.frame({}, 1.0f);
+  for (int tap = 0; tap < 3; ++tap) press({gfx::Key::Down}, 0.12f);
+  EXPECT_EQ(bench->recipe_list().selected, 3U);
+  const std::vector<ui::UiAction> actions = press({gfx::Key::Space}, 0.12f);
+  ASSERT_EQ(actions.size(), 1U);
+  const auto* craft = actions.front().get_if<ui::ui_action::SendMessage45>();
+  ASSERT_NE(craft, nullptr);
+  EXPECT_EQ(craft->value, 4U);
 }
 
 TEST_F(CraftingBenchFabricate, CraftRequestsByAvailability) {

@@ -131,6 +131,16 @@ TEST_F(DropPicker, ASelectedRegionIsSentWithItsIdAndThePartySize) {
   EXPECT_EQ(events[0].field("party_size"), "3");
 }
 
+// Enter confirms the highlighted zone as Space does.
+TEST_F(DropPicker, EnterSendsTheHighlightedZone) {
+  open();
+  (void)harness_.frame(FrameInput::press({gfx::Key::Down}));
+  (void)harness_.frame(FrameInput::press({gfx::Key::Down}));
+  EXPECT_EQ(picker_->selection(), 1u);
+  EXPECT_EQ(commands_of(harness_.frame(FrameInput::press({gfx::Key::Return}))),
+            (std::vector<proto::ClientMessage>{drop_to(proto::drop_target::Region{proto::RegionId{502}})}));
+}
+
 TEST_F(DropPicker, TheSelectionCyclesThroughTheDefaultAndTheRegions) {
   struct Row {
     std::string name;

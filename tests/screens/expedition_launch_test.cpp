@@ -227,12 +227,14 @@ TEST_F(ExpeditionLaunch, ALoadoutCardTakesAClickAnywhereInsideIt) {
   }
 }
 
-TEST_F(ExpeditionLaunch, ArrowKeysMoveTheHighlightWithARepeatDelayAndWrap) {
+TEST_F(ExpeditionLaunch, EveryArrowPressMovesTheHighlightAndItWraps) {
   open_with_lists();
   (void)harness_.frame(FrameInput::press({gfx::Key::Up}), 0.2f);
   EXPECT_EQ(launch_->nav_index(), 6u);  // wrapped to the last entry
   (void)harness_.frame(FrameInput::press({gfx::Key::Up}), 0.05f);
-  EXPECT_EQ(launch_->nav_index(), 6u);  // within the repeat delay
+  EXPECT_EQ(launch_->nav_index(), 5u);  // a press of its own, inside the repeat delay
+  (void)harness_.frame(FrameInput::press({gfx::Key::Down}), 0.05f);
+  EXPECT_EQ(launch_->nav_index(), 6u);
   (void)harness_.frame(FrameInput::press({gfx::Key::Down}), 0.2f);
   EXPECT_EQ(launch_->nav_index(), 0u);
   // The highlighted last entry is scrolled into view.
@@ -250,6 +252,7 @@ TEST_F(ExpeditionLaunch, AHeldDirectionRepeatsInTheListAndFlipsTheLoadoutOncePer
   FrameInput down;
   down.movement = {0.0f, 1.0f};
   open_with_lists();
+  armed(true);  // both loadouts open: the highlight starts on the first
   for (int frame = 0; frame < 10; ++frame) (void)harness_.frame(down, kStep);
   EXPECT_EQ(launch_->nav_index(), 3u);  // at 0.04, 0.20 and 0.36 s
   (void)harness_.frame({});
@@ -265,6 +268,23 @@ TEST_F(ExpeditionLaunch, AHeldDirectionRepeatsInTheListAndFlipsTheLoadoutOncePer
   EXPECT_EQ(launch_->loadout_option(), 0u);
 }
 
+// Enter confirms the highlighted location and loadout, as both footers say.
+TEST_F(ExpeditionLaunch, EnterConfirmsOnTheLocationAndLoadoutStepsAsTheFootersSay) {
+  open_with_lists();
+  armed(false);
+  EXPECT_TRUE(drawn_text(harness_.draw(), "Click or ENTER to select  |  ESC to go back").has_value());
+  (void)harness_.frame(FrameInput::press({gfx::Key::Down}), 0.2f);
+  (void)harness_.frame(FrameInput::press({gfx::Key::Return}));
+  ASSERT_EQ(launch_->step(), LaunchStep::SelectLoadout);
+  EXPECT_EQ(launch_->selected(), 1u);
+  EXPECT_TRUE(drawn_text(harness_.draw(), "Click or ENTER to select  |  ESC to cancel").has_value());
+  // Without a weapon the highlight starts on Standard Issue, the one open option.
+  EXPECT_EQ(launch_->loadout_option(), 1u);
+  EXPECT_EQ(game_messages(harness_.frame(FrameInput::press({gfx::Key::Return}))),
+            (std::vector<proto::ClientMessage>{msg::RequestStarterLoadout{}}));
+  EXPECT_EQ(launch_->step(), LaunchStep::AwaitingStarterLoadout);
+}
+
 TEST_F(ExpeditionLaunch, OnlyTheAvailableLoadoutCanBeRequested) {
   struct Row {
     std::string name;
@@ -272,7 +292,7 @@ TEST_F(ExpeditionLaunch, OnlyTheAvailableLoadoutCanBeRequested) {
     FrameInput input;
     std::optional<proto::ClientMessage> sent;
   };
-  FrameInput option_two_accept;  // the loadout option moved to Standard Issue, then accept
+  FrameInput option_two_accept;  // the loadout option moved off where it starts, then accept
   option_two_accept.keys = {gfx::Key::Down, gfx::Key::Space};
   const std::vector<Row> rows = {
       {"armed key 1", true, FrameInput::press({gfx::Key::Num1}), msg::RequestCustomLoadout{}},
@@ -283,8 +303,9 @@ TEST_F(ExpeditionLaunch, OnlyTheAvailableLoadoutCanBeRequested) {
       {"unarmed key 1", false, FrameInput::press({gfx::Key::Num1}), std::nullopt},
       {"unarmed key 2", false, FrameInput::press({gfx::Key::Num2}), msg::RequestStarterLoadout{}},
       {"unarmed click starter", false, FrameInput::click(kStarter), msg::RequestStarterLoadout{}},
-      {"unarmed accept on starter", false, option_two_accept, msg::RequestStarterLoadout{}},
-      {"unarmed accept on own gear", false, FrameInput::press({gfx::Key::Space}), std::nullopt},
+      {"unarmed accept moved onto own gear", false, option_two_accept, std::nullopt},
+      {"unarmed accept where the highlight starts", false, FrameInput::press({gfx::Key::Space}),
+       msg::RequestStarterLoadout{}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -162,6 +162,43 @@ TEST(HackTerminal, ClosesOnInteractEscapeAndTheCloseBox) {
   }
 }
 
+// Enter is the Start Hack button's key, named in the hint: it starts a hack
+// only where the button is offered.
+TEST(HackTerminal, EnterStartsTheHackWhereTheButtonIsOffered) {
+  struct Case {
+    const char* name;
+    std::optional<std::pair<bool, bool>> state;  // door locked, hack active
+    bool starts;
+  };
+  const Case cases[] = {
+      {"connecting", std::nullopt, false},
+      {"unlocked", std::pair{false, false}, false},
+      {"hacking", std::pair{true, true}, false},
+      {"locked", std::pair{true, false}, true},
+  };
+  for (const Case& c : cases) {
+    ScreenHarness harness;
+    open_terminal(harness);
+    harness.frame({});
+    if (c.state) harness.offer(hack_terminal_update(c.state->first, c.state->second));
+    harness.frame({});
+    if (c.starts) {
+      const auto hint = drawn_text(harness.draw(), "[ENTER] Start Hack  |  [E/ESC] Close");
+      ASSERT_TRUE(hint) << c.name;
+      EXPECT_LT(hint->baseline.y, 466.0f) << c.name;  // above the button
+    }
+    const std::vector<ui::UiAction> actions = harness.frame(FrameInput::press({gfx::Key::Return}));
+    if (c.starts) {
+      EXPECT_EQ(game_messages(actions),
+                (std::vector<proto::ClientMessage>{proto::client_msg::StartHack{kFixtureTerminal}}))
+          << c.name;
+      EXPECT_EQ(action_tags(actions), (std::vector<std::uint8_t>{kSendTag, kCloseTag})) << c.name;
+    } else {
+      EXPECT_TRUE(actions.empty()) << c.name;
+    }
+  }
+}
+
 TEST(HackTerminal, OtherStationsStatesPassToTheScreensBelow) {
   ScreenHarness harness;
   auto root = probe_root();

@@ -174,7 +174,7 @@ TEST(LoginScreen, EdgeCaseTable) {
        "",
        {},
        {"https://auth.test/login"}},
-      {"REGISTER keeps the entries; Escape in Register empties only the confirmation",
+      {"REGISTER keeps the entries; Escape in Register empties only the confirmation and backs out one level",
        [](Rig& r) {
          r.fill_sign_in(U"pilot", U"secret12");
          r.click(r.layout().register_button);
@@ -190,7 +190,7 @@ TEST(LoginScreen, EdgeCaseTable) {
        },
        "Idle",
        "",
-       {kEscape},
+       {},
        {}},
       {"Escape in SignIn only asks for the pause menu",
        [](Rig& r) { r.press({Key::Escape}); },
@@ -313,6 +313,25 @@ TEST(LoginScreen, EdgeCaseTable) {
     std::vector<std::string> urls;
     for (const auto& request : rig.platform.requests) urls.push_back(request.url);
     EXPECT_EQ(urls, c.urls);
+  }
+}
+
+// The register form names its keys, as the account upgrade form does, under
+// its buttons and above the failure box.
+TEST(LoginScreen, TheRegisterFormNamesItsKeys) {
+  Rig rig;
+  rig.click(rig.layout().register_button);
+  const scr::LoginLayout layout = rig.layout();
+  std::optional<gfx::Point> hint;
+  for (const auto& text : rig.harness.draw().all<gfx::RecordingCanvas::Text>()) {
+    if (text.text == "Tab: Switch fields | Enter: Submit | ESC: Back") hint = text.baseline;
+  }
+  ASSERT_TRUE(hint);
+  EXPECT_GT(hint->y, layout.create.y + layout.create.h);
+  EXPECT_LT(hint->y, layout.failure.y);
+  rig.click(layout.back);
+  for (const auto& text : rig.harness.draw().all<gfx::RecordingCanvas::Text>()) {
+    EXPECT_NE(text.text, "Tab: Switch fields | Enter: Submit | ESC: Back");
   }
 }
 

@@ -144,6 +144,17 @@ TEST_F(RecyclerTest, SalvagesTheSelectedItemByButtonSpaceEnterAndRightClick) {
   }
 }
 
+// Taps of Down 120 ms apart, inside the repeat delay, each move a row, and
+// Space salvages the row stepped to.
+TEST_F(RecyclerTest, QuickTapsEachMoveARowAndSpaceSalvagesTheOnePicked) {
+  open({salvage_item(1, 1, ItemKindTag::WeaponViper), salvage_item(2, 1, ItemKindTag::Armor),
+        salvage_item(3, 1, ItemKindTag::Bandage), salvage_item(4, 1, ItemKindTag::ModArmorPlate)});
+  for (int tap = 0; tap < 3; ++tap) harness.frame(FrameInput::press({gfx::Key::Down}), 0.12f);
+  EXPECT_EQ(recycler->cursor().selected, 3U);
+  EXPECT_EQ(game_messages(harness.frame(FrameInput::press({gfx::Key::Space}), 0.12f)),
+            (std::vector<proto::ClientMessage>{salvage(4, 1)}));
+}
+
 TEST_F(RecyclerTest, DoubleClickSalvagesTheRowOfTheFirstClick) {
   struct Case {
     const char* name;

@@ -11,6 +11,7 @@
 #include "ferrow/ui/screen_factory.hpp"
 
 #include "social_screen_support.hpp"
+#include "station_test_support.hpp"
 #include "ferrow/session/social_session.hpp"
 
 namespace ferrow::test {
@@ -386,6 +387,19 @@ TEST(SocialScreen, AddSendsTheTypedNameAndKeepsTheBoxWhileSpaceSendsAndLeaves) {
     EXPECT_FALSE(bench.screen->add_friend_active());
     EXPECT_FALSE(bench.screen->notice().has_value());
   }
+}
+
+// Enter, the key the footer names while the box has the keyboard, sends the
+// typed name and leaves the box as Space does.
+TEST(SocialScreen, EnterInTheBoxSendsTheNameTheFooterNames) {
+  SocialBench bench(leader_scene());
+  bench.click(bench.box_centre());
+  bench.type(U"Bob");
+  EXPECT_TRUE(drawn_text(bench.harness.draw(), "[Enter] Send Request  |  [Esc] Cancel").has_value());
+  EXPECT_EQ(bench.keys({Key::Return}), (Strings{"50:Bob", "55"}));
+  EXPECT_EQ(bench.screen->add_friend_text(), "");
+  EXPECT_FALSE(bench.screen->add_friend_active());
+  EXPECT_TRUE(drawn_text(bench.harness.draw(), "[Tab] Switch Focus  |  [O/Esc] Close").has_value());
 }
 
 TEST(SocialScreen, AddOnASearchResultSendsItsNameAndClosesTheBox) {

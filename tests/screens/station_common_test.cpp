@@ -60,6 +60,21 @@ TEST(ListCursor, MovesOneRowPerRepeatDelayAndWrapsAtBothEnds) {
   }
 }
 
+// A separate press moves however soon after the last move; the key held on
+// after it repeats only a whole delay later.
+TEST(ListCursor, APressMovesAtOnceAndTheHeldKeyRepeatsAfterTheDelay) {
+  ListCursor cursor = cursor_of(5, 1);
+  cursor.last_move = 1.0;
+  EXPECT_TRUE(cursor.press(1.0f, 1.12));
+  EXPECT_EQ(cursor.selected, 2U);
+  EXPECT_FALSE(cursor.move(1.0f, 1.12));  // the same frame's held axis
+  EXPECT_FALSE(cursor.move(1.0f, 1.26));
+  EXPECT_TRUE(cursor.move(1.0f, 1.28));
+  EXPECT_EQ(cursor.selected, 3U);
+  EXPECT_TRUE(cursor.press(-1.0f, 1.29));
+  EXPECT_EQ(cursor.selected, 2U);
+}
+
 TEST(ListCursor, KeepsTheSelectedRowWhollyInView) {
   ListCursor cursor = cursor_of(40, 11);
   ASSERT_TRUE(cursor.move(1.0f, 0.0));  // row 12 ends at 364 px, 14 px below a 350 px view

@@ -231,6 +231,7 @@ int run_world(TestServerOptions options, const WorldFlags& flags, const FaultTim
   std::optional<std::filesystem::path> ca;
   if (!flags.trusted_ca.empty()) ca = flags.trusted_ca;
   world_options.tickets = world::router_ticket_source(flags.router_url, secrets->service_token, ca);
+  world_options.parties = world::router_party_source(flags.router_url, secrets->service_token, ca);
   world_options.log = say;
   world::LoopbackWorld world(std::move(world_options));
   options.authenticate = world.authenticator();

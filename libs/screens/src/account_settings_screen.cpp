@@ -58,6 +58,7 @@ constexpr float kAccountSettingsMargin = 20.0f;
 constexpr std::size_t kShownUrlBytes = 55;
 
 constexpr gfx::Color kLabel = gfx::Color::from_rgba8(200, 200, 212);
+
 constexpr gfx::Color kAccountSettingsFocusedFill = gfx::Color::from_rgba8(40, 40, 64);
 constexpr gfx::Color kAccountSettingsFocusedOutline = gfx::Color::from_rgba8(60, 90, 160);
 constexpr gfx::Color kAccountSettingsIdleFill = gfx::Color::from_rgba8(26, 26, 46);
@@ -66,6 +67,16 @@ constexpr gfx::Color kAccountSettingsPlaceholder = gfx::Color::from_rgba8(120, 1
 constexpr gfx::Color kPendingColour = gfx::Color::from_rgba8(230, 200, 50);
 constexpr gfx::Color kSuccessColour = gfx::Color::from_rgba8(80, 220, 100);
 constexpr gfx::Color kErrorColour = gfx::Color::from_rgba8(200, 80, 80);
+
+// What the status line says while a request is out, in the player's words.
+std::string_view pending_words(session::account::SettingsRequest request) {
+  switch (request) {
+    case session::account::SettingsRequest::DisplayName: return "Saving display name";
+    case session::account::SettingsRequest::Password: return "Setting password";
+    case session::account::SettingsRequest::LinkDiscord: return "Linking Discord";
+  }
+  return "Working";
+}
 
 // The height a status of `lines` lines adds to the panel.
 float status_growth(std::size_t lines) {
@@ -140,13 +151,14 @@ SettingsLayout AccountSettingsScreen::layout(gfx::Point screen, gfx::Point point
   l.close = {px + kAccountSettingsInset, close_y, wide, kAccountSettingsButtonHeight};
   l.name_area = {px + kAccountSettingsInset, py + kNameBoxTop, wide, kBoxHeight};
   l.password_area = {px + kAccountSettingsInset, py + kPasswordBoxTop, wide, kBoxHeight};
+  l.confirm_area = {px + kAccountSettingsInset, py + kConfirmBoxTop, wide, kBoxHeight};
   l.status_y = close_y - kStatusAboveClose - growth;
   return l;
 }
 
 std::pair<std::string, gfx::Color> AccountSettingsScreen::status_line() const {
   if (const auto* pending = std::get_if<ss::Pending>(&status_))
-    return {fmt::format("{}... {}", session::account::settings_tag(pending->request), spinner_frame(clock_)),
+    return {fmt::format("{}... {}", pending_words(pending->request), spinner_frame(clock_)),
             kPendingColour};
   if (const auto* success = std::get_if<ss::Success>(&status_)) return {success->message, kSuccessColour};
   if (const auto* error = std::get_if<ss::Error>(&status_)) return {error->message, kErrorColour};
@@ -341,6 +353,10 @@ ui::ScreenTransition AccountSettingsScreen::edit(ui::ScreenContext& ctx, const S
     start_discord_link(ctx.platform);
   } else if (ui::rect_contains(l.password_area, pointer)) {
     focus_ = SettingsFocus::Password;
+    confirm_focused_ = false;
+  } else if (ui::rect_contains(l.confirm_area, pointer)) {
+    focus_ = SettingsFocus::Password;
+    confirm_focused_ = true;
   } else if (set_password_button_.hovered) {
     set_password_button_.selected = true;
     submit_password(ctx.platform);

@@ -228,7 +228,7 @@ void CraftingBenchScreen::key_gear_list(ui::ScreenContext& ctx, const ui::InputA
       // A resting axis neither moves nor delays the next move.
       const bool up_or_down = std::fabs(vertical) > ListCursor::kAxisThreshold;
       if (!up_or_down && !(action.value.x > ListCursor::kAxisThreshold)) return;
-      if (now_ - last_list_move_ < ListCursor::kRepeatDelay) return;
+      if (modify_key_held_back()) return;
       last_list_move_ = now_;
       std::size_t& gear = gear_list_.selected;
       if (vertical < -ListCursor::kAxisThreshold) {
@@ -260,7 +260,7 @@ void CraftingBenchScreen::key_mod_column(ui::ScreenContext& ctx, const ui::Input
   if (action.kind == ui::InputActionKind::Move) {
     const bool up_or_down = std::fabs(action.value.y) > ListCursor::kAxisThreshold;
     if (!up_or_down && !(action.value.x < -ListCursor::kAxisThreshold)) return;
-    if (now_ - last_list_move_ < ListCursor::kRepeatDelay) return;
+    if (modify_key_held_back()) return;
     last_list_move_ = now_;
     if (action.value.y < -ListCursor::kAxisThreshold) {
       if (selected_slot_ > 0) --selected_slot_;

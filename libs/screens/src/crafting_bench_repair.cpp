@@ -126,7 +126,7 @@ void CraftingBenchScreen::press_repair(ui::ScreenContext& ctx) {
 void CraftingBenchScreen::key_repair(ui::ScreenContext& ctx, const ui::InputAction& action) {
   if (!repair_) return;
   switch (action.kind) {
-    case ui::InputActionKind::Move: repair_list_.move(action.value.y, now_); break;
+    case ui::InputActionKind::Move: step_list(repair_list_, action.value.y); break;
     case ui::InputActionKind::KeyR: repair_all(ctx); break;
     case ui::InputActionKind::KeyE: queue_close(ctx); break;
     case ui::InputActionKind::KeySpace: repair_selected(ctx); break;

@@ -142,7 +142,7 @@ void CraftingBenchScreen::switch_tab(ui::ScreenContext& ctx, std::size_t tab) {
 bool CraftingBenchScreen::navigate(ui::ScreenContext& ctx, float horizontal) {
   if (!(horizontal < -ListCursor::kAxisThreshold) && !(horizontal > ListCursor::kAxisThreshold)) return false;
   const double now = frame_time(ctx);
-  if (now - last_tab_switch_ < kTabRepeat) return false;
+  if (!arrow_press_ && now - last_tab_switch_ < kTabRepeat) return false;
   last_tab_switch_ = now;
   const std::size_t current = static_cast<std::size_t>(active_tab_);
   switch_tab(ctx, horizontal < 0.0f ? (current + kBenchTabCount - 1) % kBenchTabCount
@@ -193,8 +193,10 @@ ui::ScreenTransition CraftingBenchScreen::update(ui::ScreenContext& ctx, float d
     scroll_dialog(ctx, panel);
     return ui::screen_transition::None{};
   }
-  // An arrow key steps the menus on the frame it goes down; the repeat delays
-  // keep the same frame's navigation axis from stepping again.
+  // An arrow key steps the menus on the frame it goes down, every press
+  // however quick; the repeat delays keep the same frame's navigation axis
+  // from stepping again, and a held key repeats only after them.
+  arrow_press_ = true;
   if (const std::optional<float> horizontal = arrow_horizontal(ctx.input())) {
     ui::InputAction action;
     action.kind = ui::InputActionKind::Move;
@@ -207,6 +209,7 @@ ui::ScreenTransition CraftingBenchScreen::update(ui::ScreenContext& ctx, float d
     action.value = {0.0f, *vertical};
     handle_input(ctx, action);
   }
+  arrow_press_ = false;
   if (ListCursor* list = shown_list()) list->scroll_wheel(ctx.input().wheel);
   // The keys and the wheel may have scrolled: the rows drawn this frame are
   // the ones the next press hits.
@@ -378,7 +381,11 @@ void CraftingBenchScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAc
   }
   if (active_tab_ == BenchTab::Modify && mod_action_pending_) return;
   if (craft_state_ != CraftRequestState::Idle) return;
-  const bool column_keys = active_tab_ == BenchTab::Modify && slot_focus_;
+  // In MODIFY the arrows of the mod column are the column's, and right on the
+  // gear list enters the column: only left there switches tabs.
+  const bool enters_column = action.kind == Kind::Move && action.value.x > ListCursor::kAxisThreshold &&
+                             modding_ && !modding_->items.empty();
+  const bool column_keys = active_tab_ == BenchTab::Modify && (slot_focus_ || enters_column);
   if (action.kind == Kind::Move && !column_keys && navigate(ctx, action.value.x)) return;
   switch (active_tab_) {
     case BenchTab::Fabricate: key_fabricate(ctx, action); break;
@@ -393,8 +400,16 @@ void CraftingBenchScreen::key_fabricate(ui::ScreenContext& ctx, const ui::InputA
   if (action.kind == ui::InputActionKind::KeySpace) {
     craft_recipe(ctx, recipe_list_.selected);
   } else if (action.kind == ui::InputActionKind::Move) {
-    recipe_list_.move(action.value.y, now_);
+    step_list(recipe_list_, action.value.y);
   }
+}
+
+bool CraftingBenchScreen::step_list(ListCursor& list, float vertical) {
+  return arrow_press_ ? list.press(vertical, now_) : list.move(vertical, now_);
+}
+
+bool CraftingBenchScreen::modify_key_held_back() const {
+  return !arrow_press_ && now_ - last_list_move_ < ListCursor::kRepeatDelay;
 }
 
 void CraftingBenchScreen::key_scan(ui::ScreenContext& /*ctx*/, const ui::InputAction& action) {
@@ -402,7 +417,7 @@ void CraftingBenchScreen::key_scan(ui::ScreenContext& /*ctx*/, const ui::InputAc
   if (action.kind == ui::InputActionKind::KeySpace) {
     start_scan();
   } else if (action.kind == ui::InputActionKind::Move) {
-    blueprint_list_.move(action.value.y, now_);
+    step_list(blueprint_list_, action.value.y);
   }
 }
 

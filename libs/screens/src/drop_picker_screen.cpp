@@ -221,7 +221,7 @@ void DropPickerScreen::handle_input(ui::ScreenContext& ctx, const ui::InputActio
   if (action.kind == ui::InputActionKind::Move) {
     const int step = nav_press_.step(action.value.y);
     if (step != 0) move(static_cast<float>(step), frame_screen_size(ctx));
-  } else if (action.kind == ui::InputActionKind::KeySpace) {
+  } else if (action.kind == ui::InputActionKind::KeySpace || action.kind == ui::InputActionKind::KeyEnter) {
     launch(ctx);
   } else if (action.kind == ui::InputActionKind::KeyEscape) {
     // Taken by the next update: the screen the picker came from must not see

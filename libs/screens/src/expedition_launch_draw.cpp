@@ -212,7 +212,7 @@ void ExpeditionLaunchScreen::draw_location_panel(ui::DrawContext& ctx, const gfx
     ui::draw_scroll_cue(canvas, ui::scroll_cue_rect(box), scroll_, kListView, total);
   }
   canvas.end_region();
-  launch_text(canvas, font, "Click to select  |  ESC to go back", layout.rect.x + kFooterX,
+  launch_text(canvas, font, "Click or ENTER to select  |  ESC to go back", layout.rect.x + kFooterX,
               layout.rect.y + layout.rect.h - kFooterAbove, kLaunchSmallSize, kLaunchGrey);
 }
 
@@ -285,7 +285,7 @@ void ExpeditionLaunchScreen::draw_loadout_panel(ui::DrawContext& ctx, const gfx:
     ui::draw_scrolled_text(canvas, font, place.reason, failure_column());
     footer = "Returning to selection...";
   } else if (choosing) {
-    footer = "Click to select  |  ESC to cancel";
+    footer = "Click or ENTER to select  |  ESC to cancel";
   }
   launch_text(canvas, font, footer, px + kFooterX, py + ph - kFooterAbove, kLaunchSmallSize, kLaunchGrey);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "ferrow/screens/drop_picker_screen.hpp"
@@ -243,7 +244,9 @@ void ExpeditionLaunchScreen::select_location(std::size_t index) {
   chosen_ = entry_id(index);
   step_ = LaunchStep::SelectLoadout;
   failure_text_.reset();
-  loadout_option_ = 0;
+  // The highlight starts on an option the player can take, so that Enter
+  // takes it: Standard Issue when only that one is open.
+  loadout_option_ = !available_.own_gear && available_.starter ? 1 : 0;
 }
 
 void ExpeditionLaunchScreen::apply_menu_state(const proto::menu_state::DropPod& state) {
@@ -331,7 +334,11 @@ void ExpeditionLaunchScreen::flush_notice(ui::ScreenContext& ctx) {
 void ExpeditionLaunchScreen::update_location_step(ui::ScreenContext& ctx) {
   const gfx::TextInput& input = ctx.input();
   scroll_by_wheel(input.wheel);
-  if (const auto vertical = arrow_vertical(input)) move_highlight(*vertical, frame_time(ctx));
+  if (const auto vertical = arrow_vertical(input)) {
+    // Every separate press moves; the repeat delay holds back only a held key.
+    last_nav_time_ = -std::numeric_limits<double>::infinity();
+    move_highlight(*vertical, frame_time(ctx));
+  }
   if (entry_count_ == 0) return;
   if (const auto number = number_key(input); number && *number <= entry_count_) {
     choose(*number - 1);
@@ -462,11 +469,13 @@ ui::ScreenTransition ExpeditionLaunchScreen::update(ui::ScreenContext& ctx, floa
 void ExpeditionLaunchScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
   using Kind = ui::InputActionKind;
   const bool closing = action.kind == Kind::KeyE || action.kind == Kind::KeyEscape;
+  // Enter confirms the highlighted choice as Space does.
+  const bool accept = action.kind == Kind::KeySpace || action.kind == Kind::KeyEnter;
   switch (step_) {
     case LaunchStep::SelectLocation:
       if (action.kind == Kind::Move) {
         move_highlight(action.value.y, frame_time(ctx));
-      } else if (action.kind == Kind::KeySpace) {
+      } else if (accept) {
         if (entry_count_ > 0 && selected_ < entry_count_) {
           keep_in_view(selected_);
           select_location(selected_);
@@ -478,7 +487,7 @@ void ExpeditionLaunchScreen::handle_input(ui::ScreenContext& ctx, const ui::Inpu
     case LaunchStep::SelectLoadout:
       if (action.kind == Kind::Move) {
         if (loadout_press_.step(action.value.y) != 0) loadout_option_ ^= 1U;
-      } else if (action.kind == Kind::KeySpace) {
+      } else if (accept) {
         available_ = availability(ctx);
         if (loadout_option_ == 0 && available_.own_gear) request_loadout(ctx, true);
         if (loadout_option_ == 1 && available_.starter) request_loadout(ctx, false);

@@ -21,6 +21,11 @@ constexpr float kHackDetailSize = 14.0f;
 constexpr float kConnectingOffset = 10.0f;  // below the content origin
 constexpr float kHeadingOffset = 20.0f;
 constexpr float kDetailOffset = 48.0f;
+// The key hint, centred above the button's place.
+constexpr std::string_view kHintWithStart = "[ENTER] Start Hack  |  [E/ESC] Close";
+constexpr std::string_view kHintCloseOnly = "[E/ESC] Close";
+constexpr float kHackHintSize = 13.0f;
+constexpr float kHintAboveButton = 14.0f;
 
 using palette::kAmber;
 using palette::kGreen;
@@ -56,15 +61,23 @@ ui::ScreenTransition HackTerminalScreen::update(ui::ScreenContext& ctx, float /*
     queue_close(ctx);
   } else if (button_clicked(start_button_, ctx)) {
     start_button_.selected = true;
-    queue_message(ctx, proto::client_msg::StartHack{terminal_entity_});
-    queue_close(ctx);
+    start_hack(ctx);
   }
   return ui::screen_transition::None{};
 }
 
+void HackTerminalScreen::start_hack(ui::ScreenContext& ctx) const {
+  queue_message(ctx, proto::client_msg::StartHack{terminal_entity_});
+  queue_close(ctx);
+}
+
 void HackTerminalScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
-  if (action.kind == ui::InputActionKind::KeyE || action.kind == ui::InputActionKind::KeyEscape)
+  if (action.kind == ui::InputActionKind::KeyE || action.kind == ui::InputActionKind::KeyEscape) {
     queue_close(ctx);
+  } else if (action.kind == ui::InputActionKind::KeyEnter && can_start_hack()) {
+    // Enter is the Start Hack button's key.
+    start_hack(ctx);
+  }
 }
 
 void HackTerminalScreen::draw(ui::DrawContext& ctx) {
@@ -89,6 +102,13 @@ void HackTerminalScreen::draw(ui::DrawContext& ctx) {
   ctx.canvas.draw_text(view.detail, {cx, cy + kDetailOffset}, font, ui::text_pixel_size(kHackDetailSize),
                        detail);
   if (view.can_start_hack) ui::draw_button(ctx.canvas, font, start_button_);
+  const std::string_view hint = view.can_start_hack ? kHintWithStart : kHintCloseOnly;
+  const std::uint16_t hint_size = ui::text_pixel_size(kHackHintSize);
+  const float hint_width = ctx.canvas.measure_text(hint, font, hint_size).width;
+  ctx.canvas.draw_text(hint,
+                       {layout.rect.x + (layout.rect.w - hint_width) / 2.0f,
+                        layout.rect.y + layout.rect.h - kButtonRise - kHintAboveButton},
+                       font, hint_size, kHackDim);
 }
 
 bool HackTerminalScreen::on_client_event(const session::ClientEvent& event) {

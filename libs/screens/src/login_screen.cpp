@@ -119,7 +119,7 @@ bool LoginScreen::accepts_input() const {
 }
 
 ui::ScreenTransition LoginScreen::update(ui::ScreenContext& ctx, float dt) {
-  escape_cancelled_wait_ = false;
+  escape_used_ = false;
   backdrop_.update(dt);
   ui::account::advance_caret(caret_, dt);
   clock_ += dt;
@@ -185,7 +185,7 @@ bool LoginScreen::step_discord_wait(ui::ScreenContext& ctx, screens::auth_state:
   // 2. Escape cancels the wait; the poll in flight is dropped.
   if (ctx.input().escape_pressed) {
     state_ = as::Idle{};
-    escape_cancelled_wait_ = true;
+    escape_used_ = true;
     return false;
   }
   session::PlatformServices* platform = ctx.platform;
@@ -256,7 +256,10 @@ void LoginScreen::edit_form(ui::ScreenContext& ctx) {
       submit_login(ctx.platform);
     }
   }
-  if (input.escape_pressed && mode_ == LoginMode::Register) back_to_sign_in();
+  if (input.escape_pressed && mode_ == LoginMode::Register) {
+    back_to_sign_in();
+    escape_used_ = true;
+  }
   if (input.left_pressed && accepts_input()) click(ctx, {input.pointer_x, input.pointer_y});
 }
 
@@ -295,8 +298,8 @@ void LoginScreen::click(ui::ScreenContext& ctx, gfx::Point pointer) {
 
 void LoginScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
   if (action.kind != ui::InputActionKind::KeyEscape) return;
-  if (escape_cancelled_wait_) {
-    escape_cancelled_wait_ = false;
+  if (escape_used_) {
+    escape_used_ = false;
     return;
   }
   ctx.actions.push_back(ui::ui_action::Escape{});

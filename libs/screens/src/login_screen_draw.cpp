@@ -52,6 +52,11 @@ constexpr float kRegisterUsernameLabel = 40.0f;
 constexpr float kRegisterPasswordLabel = 115.0f;
 constexpr float kRegisterConfirmLabel = 190.0f;
 constexpr float kRegisterRow = 255.0f;
+// The register form's key hint, under its buttons.
+constexpr float kRegisterHintTop = 300.0f;
+constexpr float kRegisterHintHeight = 32.0f;
+constexpr float kRegisterHintLineHeight = 14.0f;
+constexpr std::string_view kRegisterHint = "Tab: Switch fields | Enter: Submit | ESC: Back";
 constexpr float kSmallButtonWidth = 100.0f;
 constexpr float kButtonGap = 110.0f;
 // The failure message wraps in a box from under the sign-in row to the panel's
@@ -381,6 +386,13 @@ void LoginScreen::draw_register_form(gfx::Canvas& canvas, const gfx::Font& font,
                      font, kLoginSize16, kGold);
   } else {
     canvas.draw_text("Success! Connecting...", {fx, yr + kStatusBaseline}, font, kLoginSize16, kGreen);
+  }
+  if (accepts_input()) {
+    ui::TextBoxStyle hint;
+    hint.size = kSize12;
+    hint.line_height = kRegisterHintLineHeight;
+    hint.color = kHintText;
+    ui::draw_text_in_box(canvas, font, kRegisterHint, {fx, y0 + kRegisterHintTop, fw, kRegisterHintHeight}, hint);
   }
 }
 

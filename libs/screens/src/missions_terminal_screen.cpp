@@ -249,7 +249,7 @@ ui::ScreenTransition MissionsTerminalScreen::update(ui::ScreenContext& ctx, floa
   }
   if (const std::optional<float> arrow = arrow_vertical(ctx.input())) {
     const float scroll = cursor_.scroll;
-    if (cursor_.move(*arrow, frame_time(ctx))) {
+    if (cursor_.press(*arrow, frame_time(ctx))) {
       cursor_.scroll = scroll;
       select(cursor_.selected);
     }

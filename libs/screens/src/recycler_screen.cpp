@@ -202,7 +202,7 @@ ui::ScreenTransition RecyclerScreen::update(ui::ScreenContext& ctx, float /*dt*/
   const float cy = layout.content.y;
   refresh_button();
   if (accepts_input()) {
-    if (const std::optional<float> arrow = arrow_vertical(ctx.input())) cursor_.move(*arrow, now_);
+    if (const std::optional<float> arrow = arrow_vertical(ctx.input())) cursor_.press(*arrow, now_);
   }
   rebuild_rows(layout);
   place_button(recycle_button_, {columns(layout).yields, cy + kButtonTop}, pointer_);

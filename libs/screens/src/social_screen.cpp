@@ -415,7 +415,7 @@ void SocialScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& a
   const int nav_step = action.kind == Kind::Move ? nav_press_.step(action.value.y) : 0;
   if (dialog_this_frame_ || dialog_) return;
   if (add_friend_active_) {
-    if (action.kind == Kind::KeySpace) {
+    if (action.kind == Kind::KeyEnter || action.kind == Kind::KeySpace) {
       submit_box(ctx);
     } else if (action.kind == Kind::KeyEscape) {
       leave_box(ctx);

@@ -73,6 +73,8 @@ constexpr float kStripBaselineBelowMiddle = 5.0f;
 constexpr float kNoticeGap = 16.0f;
 
 constexpr std::string_view kFooter = "[Tab] Switch Focus  |  [O/Esc] Close";
+// While the add-friend box has the keyboard, its keys.
+constexpr std::string_view kBoxFooter = "[Enter] Send Request  |  [Esc] Cancel";
 
 [[nodiscard]] std::string_view member_status_text(proto::PresenceStatus status) {
   switch (status) {
@@ -466,7 +468,8 @@ void SocialScreen::draw(ui::DrawContext& ctx) {
   // The footer at the strip's left, the notice at its right.
   const gfx::Rect strip = layout.button_strip();
   const float baseline = strip.y + strip.h / 2.0f + kStripBaselineBelowMiddle;
-  const std::string footer = ui::truncate_to_width(font, kFooter, strip.w, kFooterSize);
+  const std::string footer =
+      ui::truncate_to_width(font, add_friend_active_ ? kBoxFooter : kFooter, strip.w, kFooterSize);
   ctx.canvas.draw_text(footer, {strip.x, baseline}, font, ui::text_pixel_size(kFooterSize), kGold);
   if (notice_) {
     const double elapsed = clock_ - notice_time_;

@@ -90,7 +90,16 @@ void AxisPress::hold(float axis) {
 // ---- ListCursor ----
 
 bool ListCursor::move(float vertical, double now) {
-  if (count == 0 || now - last_move < repeat_delay) return false;
+  if (now - last_move < repeat_delay) return false;
+  return step(vertical, now);
+}
+
+bool ListCursor::press(float vertical, double now) {
+  return step(vertical, now);
+}
+
+bool ListCursor::step(float vertical, double now) {
+  if (count == 0) return false;
   if (vertical < -kAxisThreshold) {
     if (selected > 0) {
       --selected;

@@ -45,7 +45,8 @@ class World:
         self.store = AccountStore()
         self.accounts = JsonService("accounts", account_service.routes(self.store, say), self.cert, self.key, say)
         self.social = social.SocialServer(self.store, self.cert, self.key, say)
-        self.router = Router(self.store, ticket_key, service_token, say, self.social.party_leader_of)
+        self.router = Router(self.store, ticket_key, service_token, say, self.social.party_leader_of,
+                             self.social.party_of)
         self.router_service = JsonService("router", self.router.routes(), self.cert, self.key, say)
         self.server = None
         self._forwarder = None

@@ -5,7 +5,8 @@ training zone, so the intro deployment lands in the hideout. A party member
 following the leader asks for a ticket into the leader's hideout; the router
 grants it only while the social server has the player in that leader's party.
 The game server asks for the next ticket itself when the drop pod launches, a
-recap ends or a visitor goes home, showing the service token."""
+recap ends or a visitor goes home, and for the party of a player who launches
+a drop (to run its ready check), showing the service token."""
 import hmac
 
 from . import tickets
@@ -13,11 +14,13 @@ from .https import Reply, bearer, error
 
 
 class Router:
-    def __init__(self, store, ticket_key, service_token, log, leader_of=None):
+    def __init__(self, store, ticket_key, service_token, log, leader_of=None, party_of=None):
         """leader_of(account id) -> (id, name) of the leader of the player's
-        party, when the player follows one; None otherwise."""
+        party, when the player follows one; None otherwise. party_of(account
+        id) -> the player's party as the game server reads it, or None."""
         self.store = store
         self.leader_of = leader_of
+        self.party_of = party_of
         self.ticket_key = ticket_key
         self.service_token = service_token
         self.game_address = None
@@ -29,6 +32,10 @@ class Router:
         token = tickets.sign(self.ticket_key, account.id, account.display_name, instance, loadout, map_type,
                              region, host)
         return Reply({"address": self.game_address, "token": token})
+
+    def _is_game_server(self, headers):
+        shown = bearer(headers) or ""
+        return hmac.compare_digest(shown.encode("utf-8"), self.service_token.encode("utf-8"))
 
     def _signed_in(self, headers):
         return self.store.account_for_token(bearer(headers))
@@ -77,9 +84,17 @@ class Router:
             self.log(f"{account.display_name} follows {host[1]} into {host[1]}'s hideout")
             return self._ticket(account, "hideout", host=host)
 
+        def server_party(body, headers):
+            if not self._is_game_server(headers):
+                return error("unauthorized", 401)
+            player = body.get("player")
+            if not isinstance(player, int) or isinstance(player, bool):
+                return error("player must be an integer")
+            party = self.party_of(player) if self.party_of is not None else None
+            return Reply({"party": party})
+
         def server_ticket(body, headers):
-            shown = bearer(headers) or ""
-            if not hmac.compare_digest(shown.encode("utf-8"), self.service_token.encode("utf-8")):
+            if not self._is_game_server(headers):
                 return error("unauthorized", 401)
             player = body.get("player")
             account = self.store.account(player) if isinstance(player, int) else None
@@ -100,4 +115,5 @@ class Router:
             "/skip-tutorial": skip_tutorial,
             "/join-hideout": join_hideout,
             "/server/ticket": server_ticket,
+            "/server/party": server_party,
         }

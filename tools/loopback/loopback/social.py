@@ -395,6 +395,22 @@ class SocialServer:
                 return leader, session.friends[leader].name
         return None
 
+    def party_of(self, account_id):
+        """The party of the player's session for the game server: its leader
+        and members, each marked scripted when it is one of the social
+        server's scripted friends; None without a party. Called from the
+        router's threads: it only reads."""
+        with self._sessions_lock:
+            sessions = list(self.sessions)
+        for session in sessions:
+            party = session.party
+            if session.account.id != account_id or party is None:
+                continue
+            members = [{"player_id": uid, "display_name": session.name_of(uid), "scripted": uid in session.friends}
+                       for uid in party["members"]]
+            return {"leader_id": party["leader_id"], "members": members}
+        return None
+
     async def broadcast_global(self, from_id, content):
         for session in list(self.sessions):
             try:

@@ -28,7 +28,8 @@ class Services(unittest.TestCase):
         cls.accounts = JsonService("accounts", account_service.routes(cls.store, lambda _: None), cert, key,
                                    lambda _: None)
         cls.leaders = {}  # account id -> (leader id, leader name), as the social server would say
-        cls.router = Router(cls.store, cls.key, cls.service_token, lambda _: None, cls.leaders.get)
+        cls.parties = {}  # account id -> the party, as the social server would say
+        cls.router = Router(cls.store, cls.key, cls.service_token, lambda _: None, cls.leaders.get, cls.parties.get)
         cls.router.game_address = "127.0.0.1:7777"
         cls.router_service = JsonService("router", cls.router.routes(), cert, key, lambda _: None)
         cls.accounts.start()
@@ -154,6 +155,17 @@ class Services(unittest.TestCase):
         # The player's own hideout names no host.
         _, own = self.post(self.router_service.url, "/instance", {"instance_type": "hideout"}, token)
         self.assertNotIn("host", json.loads(bytes.fromhex(own["token"].split(".")[1])))
+
+    def test_the_game_server_reads_a_players_party_with_its_token_only(self):
+        party = {"leader_id": 1001, "members": [{"player_id": 1001, "display_name": "Ash", "scripted": False},
+                                                {"player_id": 9001, "display_name": "Vex", "scripted": True}]}
+        self.parties[1001] = party
+        url = self.router_service.url
+        self.assertEqual(self.post(url, "/server/party", {"player": 1001}, "stolen")[0], 401)
+        self.assertEqual(self.post(url, "/server/party", {"player": "1001"}, self.service_token)[0], 400)
+        self.assertEqual(self.post(url, "/server/party", {"player": 1001}, self.service_token), (200, {"party": party}))
+        self.assertEqual(self.post(url, "/server/party", {"player": 1002}, self.service_token),
+                         (200, {"party": None}))
 
     def test_an_idle_connection_is_closed(self):
         service = JsonService("idle", {}, self.cert, self.key_file, lambda _: None, idle_timeout=0.3)

@@ -1,5 +1,6 @@
 """The scripted friends' answers in the social server."""
 import asyncio
+import threading
 import types
 import unittest
 
@@ -35,6 +36,20 @@ class PartyChat(unittest.TestCase):
         for members, online, expected in cases:
             answer = self.session(members, online).party_answer()
             self.assertEqual(answer[0] if answer else None, expected, (members, online))
+
+    def test_the_game_server_reads_the_party_with_its_scripted_members_marked(self):
+        session = self.session([9001, 1001, 9002], {9001, 9002})
+        session.server = _Server()
+        server = social.SocialServer.__new__(social.SocialServer)
+        server.sessions = {session}
+        server._sessions_lock = threading.Lock()
+        self.assertEqual(server.party_of(1001), {"leader_id": 9001, "members": [
+            {"player_id": 9001, "display_name": "Vex", "scripted": True},
+            {"player_id": 1001, "display_name": "Ash", "scripted": False},
+            {"player_id": 9002, "display_name": "Rook", "scripted": True}]})
+        self.assertIsNone(server.party_of(1002))
+        session.party = None
+        self.assertIsNone(server.party_of(1001))
 
     def test_a_friend_goes_round_its_lines(self):
         session = self.session([1001, 9002], {9002})

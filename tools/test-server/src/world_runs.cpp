@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -15,6 +17,7 @@
 #include "ferrow/tools/raid_world.hpp"
 #include "ferrow/tools/world/hideout_map.hpp"
 #include "ferrow/tools/world/menus.hpp"
+#include "ferrow/tools/world/party_ready_check.hpp"
 #include "ferrow/tools/world/raid_rules.hpp"
 #include "ferrow/tools/world/stations.hpp"
 #include "ferrow/tools/world/weapon_rules.hpp"
@@ -314,13 +317,9 @@ class HideoutRun final : public InstanceRun {
       out.push_back(notice("Admin", std::string("In a raid, \"/admin die\" ends your run")));
       return;
     }
+    if (answer_ready_check(state, message, out)) return;
     desk_.handle(state, message, out);
-    if (std::optional<LaunchRequest> launch = desk_.take_launch()) {
-      log(fmt::format("player {} launches an expedition", state.player_id));
-      out.push_back(notice("Launching", std::string("The drop pod is on its way")));
-      request_move({state.player_id, state.display_name, InstanceKind::Raid, launch->starter_loadout,
-                    map_type_of(launch->map), launch->region});
-    }
+    if (std::optional<LaunchRequest> launch = desk_.take_launch()) ask_party(state, *launch, out);
   }
 
   void dress(proto::WorldSnapshot& snapshot, const PlayerState& state) override {
@@ -351,12 +350,69 @@ class HideoutRun final : public InstanceRun {
     const bool was_open = desk_.vault_open();
     desk_.tick(state, dt, out);
     if (!was_open && desk_.vault_open()) open_vault(out);
+    poll_party(state, out);
+    if (ready_check_) {
+      ready_check_->tick(dt, out);
+      if (std::optional<LaunchRequest> launch = ready_check_->take_launch()) launch_drop(state, *launch, out);
+      if (ready_check_->over()) ready_check_.reset();
+    }
     poll_move(out);
   }
 
   void on_move_failed() override { home_asked_ = false; }
 
  private:
+  // A drop the player leads: a party of more than the player first runs
+  // the ready check, as the game server learns the party from the router.
+  void ask_party(const PlayerState& state, const LaunchRequest& launch, Outbox& out) {
+    if (ready_check_ || pending_party_.valid()) return;
+    const PartySource source = context_.options.parties;
+    if (!source) {
+      launch_drop(state, launch, out);
+      return;
+    }
+    asked_launch_ = launch;
+    pending_party_ = std::async(std::launch::async, [source, player = state.player_id]() { return source(player); });
+  }
+
+  void poll_party(const PlayerState& state, Outbox& out) {
+    if (!pending_party_.valid() ||
+        pending_party_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      return;
+    }
+    Result<std::optional<PartyView>> party = pending_party_.get();
+    const LaunchRequest launch = *std::exchange(asked_launch_, std::nullopt);
+    if (!party.ok()) log(fmt::format("no party for player {}: {}", state.player_id, party.error().message()));
+    if (party.ok() && *party && (*party)->members.size() > 1 && (*party)->leader_id == state.player_id) {
+      log(fmt::format("player {} starts a party drop: the ready check", state.player_id));
+      ready_check_.emplace(**party, launch, next_drop_id_++, out);
+      return;
+    }
+    launch_drop(state, launch, out);
+  }
+
+  // The party's READY, leave and cancel while its ready check runs.
+  bool answer_ready_check(const PlayerState& state, const proto::ClientMessage& message, Outbox& out) {
+    if (!ready_check_) return false;
+    if (std::holds_alternative<msg::PartyDropReady>(message)) {
+      ready_check_->ready(state.player_id, out);
+    } else if (std::holds_alternative<msg::CancelPartyDrop>(message)) {
+      ready_check_->cancel(out);
+    } else if (std::holds_alternative<msg::LeavePartyDrop>(message)) {
+      ready_check_->leave(state.player_id, out);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  void launch_drop(const PlayerState& state, const LaunchRequest& launch, Outbox& out) {
+    log(fmt::format("player {} launches an expedition", state.player_id));
+    out.push_back(notice("Launching", std::string("The drop pod is on its way")));
+    request_move({state.player_id, state.display_name, InstanceKind::Raid, launch.starter_loadout,
+                  map_type_of(launch.map), launch.region});
+  }
+
   static proto::PlayerSnapshot host_record(const Ticket& ticket, Vec2 spawn) {
     proto::PlayerSnapshot host;
     host.entity_id = *ticket.host_id;
@@ -407,6 +463,10 @@ class HideoutRun final : public InstanceRun {
   }
 
   StationDesk desk_;
+  std::future<Result<std::optional<PartyView>>> pending_party_;
+  std::optional<LaunchRequest> asked_launch_;
+  std::optional<PartyReadyCheck> ready_check_;
+  std::uint64_t next_drop_id_ = 1;
   std::optional<proto::PlayerSnapshot> host_;
   proto::SharedList<proto::PlayerSnapshot> hosts_;
   bool greeted_ = false;

@@ -49,6 +49,55 @@ TicketSource router_ticket_source(std::string router_url, std::string service_to
   };
 }
 
+namespace {
+
+// At most this many members are read from the router's party.
+constexpr std::size_t kMostPartyMembers = 8;
+
+Result<std::optional<PartyView>> read_party(const session::JsonValue& doc) {
+  if (!doc.is_object() || !doc.contains("party")) return fail("the router's answer holds no party");
+  const session::JsonValue& party = doc["party"];
+  if (party.is_null()) return std::optional<PartyView>{};
+  if (!party.is_object() || !party.contains("leader_id") || !party["leader_id"].is_number_unsigned() ||
+      !party.contains("members") || !party["members"].is_array()) {
+    return fail("the router's party is malformed");
+  }
+  PartyView view;
+  view.leader_id = party["leader_id"].get<std::uint64_t>();
+  for (const session::JsonValue& entry : party["members"]) {
+    if (view.members.size() == kMostPartyMembers) break;
+    if (!entry.is_object() || !entry.contains("player_id") || !entry["player_id"].is_number_unsigned() ||
+        !entry.contains("display_name") || !entry["display_name"].is_string()) {
+      return fail("the router's party member is malformed");
+    }
+    PartyMember member;
+    member.player_id = entry["player_id"].get<std::uint64_t>();
+    member.display_name = entry["display_name"].get<std::string>();
+    member.scripted = entry.contains("scripted") && entry["scripted"].is_boolean() && entry["scripted"].get<bool>();
+    view.members.push_back(std::move(member));
+  }
+  return std::optional<PartyView>{std::move(view)};
+}
+
+}  // namespace
+
+PartySource router_party_source(std::string router_url, std::string service_token,
+                                std::optional<std::filesystem::path> trusted_ca) {
+  while (!router_url.empty() && router_url.back() == '/') router_url.pop_back();
+  return [url = router_url + "/server/party", token = std::move(service_token),
+          ca = std::move(trusted_ca)](std::uint64_t player_id) -> Result<std::optional<PartyView>> {
+    platform::HttpClientOptions options;
+    options.ca_file = ca;
+    options.connect_timeout = kRouterTimeout;
+    options.total_timeout = kRouterTimeout;
+    const session::JsonValue body = {{"player", player_id}};
+    Result<session::JsonValue> reply = platform::perform_json_request(
+        options, url, {{"Authorization", fmt::format("Bearer {}", token)}}, body);
+    if (!reply.ok()) return fail(reply.error());
+    return read_party(reply.value());
+  };
+}
+
 LoopbackWorld::LoopbackWorld(WorldOptions options)
     : options_(std::move(options)), book_(options_.ticket_key) {}
 

@@ -58,6 +58,7 @@ struct SettingsLayout {
   gfx::Rect close;
   gfx::Rect name_area;      // the display-name entry's click area
   gfx::Rect password_area;  // the password entry's click area
+  gfx::Rect confirm_area;   // the confirmation entry's click area
   float status_y = 0.0f;    // the status's first baseline
   // The status, wrapped to the panel's width: the panel grows down by its
   // lines as far as the window lets it, and a status longer still scrolls.

@@ -165,6 +165,11 @@ class CraftingBenchScreen final : public OverlayScreen {
   void key_modify(ui::ScreenContext& ctx, const ui::InputAction& action);
   void key_gear_list(ui::ScreenContext& ctx, const ui::InputAction& action);
   void key_mod_column(ui::ScreenContext& ctx, const ui::InputAction& action);
+  // Moves `list` by the keyboard: at once for a press, once per repeat delay
+  // for a held key.
+  bool step_list(ListCursor& list, float vertical);
+  // Whether the repeat delay still holds back a held key in MODIFY.
+  [[nodiscard]] bool modify_key_held_back() const;
   void act_on_slot(ui::ScreenContext& ctx);
   void install_mod(ui::ScreenContext& ctx, const proto::ModdableItem& gear, const proto::ModItem& mod);
   void extract_mod(ui::ScreenContext& ctx, const proto::ModdableItem& gear, const ItemKind& kind);
@@ -232,6 +237,9 @@ class CraftingBenchScreen final : public OverlayScreen {
   bool slot_focus_ = false;
   std::size_t selected_slot_ = 0;
   double last_list_move_ = -std::numeric_limits<double>::infinity();
+  // The action being handled is an arrow key pressed this frame: it moves
+  // whatever the repeat delays say, which hold back only a held key.
+  bool arrow_press_ = false;
   CraftRequestState craft_state_ = CraftRequestState::Idle;
   double craft_started_ = 0.0;
   BenchTab active_tab_ = BenchTab::Fabricate;

@@ -35,6 +35,8 @@ class HackTerminalScreen final : public OverlayScreen {
 
  private:
   [[nodiscard]] bool can_start_hack() const;
+  // Asks the server to start the hack and closes the overlay.
+  void start_hack(ui::ScreenContext& ctx) const;
 
   std::uint64_t terminal_entity_ = 0;
   StationMenuRequest menu_;

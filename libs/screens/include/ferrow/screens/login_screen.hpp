@@ -175,9 +175,10 @@ class LoginScreen final : public ui::Screen {
   float clock_ = 0.0f;
   LoginMode mode_ = LoginMode::SignIn;
   LoginField focus_ = LoginField::Username;
-  // Set by an update whose Escape ended a Discord wait, so that the same
-  // frame's Escape action does not also open the pause menu.
-  bool escape_cancelled_wait_ = false;
+  // Set by an update whose Escape backed out one level (ended a Discord wait,
+  // left the register form), so that the same frame's Escape action does not
+  // also open the pause menu: one Escape, one level.
+  bool escape_used_ = false;
 };
 
 }  // namespace ferrow::screens

@@ -87,10 +87,14 @@ struct ListCursor {
   ListCursor(float row_height_px, float view_height_px)
       : row_height(row_height_px), view_height(view_height_px) {}
 
-  // Moves one row for a vertical value below -0.5 (up) or above 0.5 (down),
-  // at most once per repeat delay, wrapping at the ends, and keeps the
-  // selected row in view. Answers whether it moved.
+  // A held key: moves one row for a vertical value below -0.5 (up) or above
+  // 0.5 (down), at most once per repeat delay, wrapping at the ends, and
+  // keeps the selected row in view. Answers whether it moved.
   bool move(float vertical, double now);
+  // A separate press of an arrow key: moves like `move` at once, however
+  // soon after the last move; the same key held then repeats only after the
+  // repeat delay.
+  bool press(float vertical, double now);
   // A new row count: the selection clamped to the last row (0 for none),
   // the scroll lowered to the largest one.
   void set_count(std::size_t rows);
@@ -124,6 +128,10 @@ struct ListCursor {
   std::size_t count = 0;
   float scroll = 0.0f;
   float extra_height = 0.0f;
+
+ private:
+  // One row up or down, or none, stamping the move's time.
+  bool step(float vertical, double now);
 };
 
 // The one-time menu request of a station screen bound to an entity.

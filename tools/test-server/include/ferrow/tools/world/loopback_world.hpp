@@ -13,6 +13,7 @@
 
 #include "ferrow/shared/result.hpp"
 #include "ferrow/tools/test_server.hpp"
+#include "ferrow/tools/world/party_ready_check.hpp"
 #include "ferrow/tools/world/player_state.hpp"
 #include "ferrow/tools/world/tickets.hpp"
 
@@ -49,11 +50,21 @@ using TicketSource = std::function<Result<TicketGrant>(const TicketRequest& requ
 [[nodiscard]] TicketSource router_ticket_source(std::string router_url, std::string service_token,
                                                 std::optional<std::filesystem::path> trusted_ca);
 
+// The party a player is in, none for a player without one; may block, and
+// is called off the server's thread.
+using PartySource = std::function<Result<std::optional<PartyView>>(std::uint64_t player_id)>;
+
+// The instance router's "/server/party" at `router_url`, shown the service token.
+[[nodiscard]] PartySource router_party_source(std::string router_url, std::string service_token,
+                                              std::optional<std::filesystem::path> trusted_ca);
+
 using WorldLog = std::function<void(const std::string& line)>;
 
 struct WorldOptions {
   std::vector<std::uint8_t> ticket_key;
   TicketSource tickets;
+  // Without one every drop launches alone.
+  PartySource parties;
   std::chrono::nanoseconds tick_interval{16'666'667};
   WorldLog log;
 };

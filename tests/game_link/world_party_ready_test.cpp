@@ -1,0 +1,143 @@
+// The loopback world's party ready check: who is told what as the party's
+// members answer, and when the drop launches or is called off.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/tools/world/party_ready_check.hpp"
+
+namespace ferrow::tools::world::party_ready_test {
+namespace {
+
+namespace sm = proto::server_msg;
+
+constexpr std::uint64_t kLeader = 1001;
+constexpr std::uint64_t kVex = 9001;
+constexpr std::uint64_t kRook = 9002;
+constexpr std::uint64_t kFriendOnline = 2002;  // a member with a client of its own
+constexpr std::uint64_t kDrop = 7;
+constexpr float kTick = 0.1f;
+
+PartyView party(std::vector<PartyMember> others) {
+  PartyView view;
+  view.leader_id = kLeader;
+  view.members.push_back({kLeader, "Ash", false});
+  for (PartyMember& member : others) view.members.push_back(std::move(member));
+  return view;
+}
+
+LaunchRequest launch_to_region() {
+  LaunchRequest launch;
+  launch.map = MapTemplate::AbandonedSettlement;
+  launch.starter_loadout = false;
+  launch.region = 42;
+  return launch;
+}
+
+// Ticks for `seconds`, collecting what the party is told.
+Outbox run_for(PartyReadyCheck& check, float seconds) {
+  Outbox out;
+  for (float t = 0.0f; t < seconds - kTick / 2.0f; t += kTick) check.tick(kTick, out);
+  return out;
+}
+
+TEST(WorldPartyReady, TheLeadersDropTellsEveryMemberWithTheLeaderReady) {
+  Outbox out;
+  PartyReadyCheck check(party({{kVex, "Vex", true}, {kRook, "Rook", true}}), launch_to_region(), kDrop, out);
+  ASSERT_EQ(out.size(), 1U);
+  const auto* initiated = std::get_if<sm::PartyDropInitiated>(&out.front());
+  ASSERT_NE(initiated, nullptr);
+  EXPECT_EQ(initiated->leader_id, kLeader);
+  EXPECT_EQ(initiated->map_template, MapTemplate::AbandonedSettlement);
+  EXPECT_EQ(initiated->countdown, PartyReadyCheck::kCountdownSeconds);
+  EXPECT_EQ(initiated->drop_target, proto::DropTarget{proto::drop_target::Region{proto::RegionId{42}}});
+  EXPECT_EQ(initiated->members, (std::vector<proto::PartyDropMember>{
+                                    {kLeader, "Ash", true}, {kVex, "Vex", false}, {kRook, "Rook", false}}));
+  EXPECT_FALSE(check.take_launch());
+}
+
+// The scripted members answer READY in turn, as their clients would; the
+// last READY launches the drop, once.
+TEST(WorldPartyReady, ScriptedMembersAnswerReadyInTurnAndTheLastLaunches) {
+  Outbox out;
+  PartyReadyCheck check(party({{kVex, "Vex", true}, {kRook, "Rook", true}}), launch_to_region(), kDrop, out);
+  const float answer = PartyReadyCheck::kScriptedAnswerSeconds;
+  EXPECT_TRUE(run_for(check, answer - kTick).empty());
+  EXPECT_EQ(run_for(check, kTick), (Outbox{sm::PartyDropMemberReady{kVex}}));
+  EXPECT_FALSE(check.take_launch());
+  EXPECT_EQ(run_for(check, answer + kTick), (Outbox{sm::PartyDropMemberReady{kRook}, sm::PartyDropLaunching{kDrop}}));
+  EXPECT_TRUE(check.over());
+  const std::optional<LaunchRequest> launch = check.take_launch();
+  ASSERT_TRUE(launch);
+  EXPECT_EQ(launch->region, 42U);
+  EXPECT_FALSE(launch->starter_loadout);
+  EXPECT_FALSE(check.take_launch());
+  EXPECT_TRUE(run_for(check, 40.0f).empty());
+}
+
+TEST(WorldPartyReady, AMembersOwnReadyCountsAndARepeatIsNotPassedOn) {
+  Outbox out;
+  PartyReadyCheck check(party({{kFriendOnline, "Moss", false}}), launch_to_region(), kDrop, out);
+  out.clear();
+  check.ready(kLeader, out);  // the leader was ready from the start
+  EXPECT_TRUE(out.empty());
+  check.ready(kFriendOnline, out);
+  EXPECT_EQ(out, (Outbox{sm::PartyDropMemberReady{kFriendOnline}, sm::PartyDropLaunching{kDrop}}));
+  out.clear();
+  check.ready(kFriendOnline, out);
+  EXPECT_TRUE(out.empty());
+}
+
+TEST(WorldPartyReady, TheDropIsCalledOffByTheLeaderOrTheCountdown) {
+  struct Case {
+    const char* name;
+    void (*act)(PartyReadyCheck&, Outbox&);
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"the leader cancels", [](PartyReadyCheck& check, Outbox& out) { check.cancel(out); },
+       "The party leader called off the drop"},
+      {"the leader leaves", [](PartyReadyCheck& check, Outbox& out) { check.leave(kLeader, out); },
+       "The party leader called off the drop"},
+      {"nobody answers in time",
+       [](PartyReadyCheck& check, Outbox& out) {
+         out = run_for(check, static_cast<float>(PartyReadyCheck::kCountdownSeconds) + kTick);
+       },
+       "Not everyone was ready in time"},
+  };
+  for (const Case& c : cases) {
+    Outbox out;
+    PartyReadyCheck check(party({{kFriendOnline, "Moss", false}}), launch_to_region(), kDrop, out);
+    out.clear();
+    c.act(check, out);
+    EXPECT_EQ(out, (Outbox{sm::PartyDropCancelled{c.reason}})) << c.name;
+    EXPECT_TRUE(check.over()) << c.name;
+    EXPECT_FALSE(check.take_launch()) << c.name;
+    out.clear();
+    check.ready(kFriendOnline, out);
+    check.cancel(out);
+    EXPECT_TRUE(out.empty()) << c.name;
+  }
+}
+
+// A member who leaves is dropped from the check: when the others are all
+// ready the drop launches without it.
+TEST(WorldPartyReady, AMemberLeavingLetsTheReadyRestLaunch) {
+  Outbox out;
+  PartyReadyCheck check(party({{kVex, "Vex", true}, {kFriendOnline, "Moss", false}}), launch_to_region(), kDrop,
+                        out);
+  out = run_for(check, PartyReadyCheck::kScriptedAnswerSeconds);
+  EXPECT_EQ(out, (Outbox{sm::PartyDropMemberReady{kVex}}));
+  out.clear();
+  check.leave(kFriendOnline, out);
+  EXPECT_EQ(out, (Outbox{sm::PartyDropMemberLeft{kFriendOnline}, sm::PartyDropLaunching{kDrop}}));
+  EXPECT_TRUE(check.take_launch());
+}
+
+}  // namespace
+}  // namespace ferrow::tools::world::party_ready_test
