@@ -1,6 +1,6 @@
 #include "ferrow/gfx/input.hpp"
 
-#include <optional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -121,6 +121,9 @@ TEST(InputSnapshotTest, FieldsFollowTheirKeys) {
     InputSnapshot expected = c.expected;
     expected.screen_w = 800;
     expected.screen_h = 600;
+    // The presses are listed in the order they went down.
+    std::ranges::copy(c.pressed, expected.keys_pressed.begin());
+    expected.keys_pressed_count = c.pressed.size();
     EXPECT_EQ(make_input_snapshot(in), expected);
   }
 }
@@ -139,57 +142,64 @@ struct TextCase {
   std::string name;
   std::vector<char32_t> typed;
   std::vector<char32_t> chars;
-  bool backspace;
+  std::vector<TypedEvent> steps;
 };
 
-TEST(SampleInputTest, KeepsPrintableCharactersInOrderAndFlagsBackspace) {
+TEST(SampleInputTest, KeepsPrintableCharactersAndBackspacesInOrder) {
+  const auto c = [](char32_t ch) { return TypedEvent::typed(ch); };
+  const TypedEvent bs = TypedEvent::backspace();
   const std::vector<TextCase> cases = {
-      {"a then b", {U'a', U'b'}, {U'a', U'b'}, false},
-      {"backspace", {U'x', 8}, {U'x'}, true},
-      {"tab and line ends", {9, 10, 13}, {}, false},
-      {"delete and C1 controls", {127, 128, 159}, {}, false},
-      {"non-breaking space and accents", {160, 0xE9, 0x25A0}, {160, 0xE9, 0x25A0}, false},
-      {"space is printable", {32}, {32}, false},
+      {"a then b", {U'a', U'b'}, {U'a', U'b'}, {c(U'a'), c(U'b')}},
+      {"backspace", {U'x', 8}, {U'x'}, {c(U'x'), bs}},
+      {"each backspace counts, in its place", {U'a', 8, 8, U'b', 8}, {U'a', U'b'}, {c(U'a'), bs, bs, c(U'b'), bs}},
+      {"tab and line ends", {9, 10, 13}, {}, {}},
+      {"delete and C1 controls", {127, 128, 159}, {}, {}},
+      {"non-breaking space and accents", {160, 0xE9, 0x25A0}, {160, 0xE9, 0x25A0}, {c(160), c(0xE9), c(0x25A0)}},
+      {"space is printable", {32}, {32}, {c(32)}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
     InputState in;
-    for (const char32_t cp : c.typed) in.type(cp);
+    for (const char32_t cp : tc.typed) in.type(cp);
     TextInput text;
     text.chars = {U'z'};  // last frame's characters are replaced
+    text.typed = {bs};
     sample_input(in, text);
-    EXPECT_EQ(text.chars, c.chars);
-    EXPECT_EQ(text.backspace, c.backspace);
-    // Each character is delivered in one frame only.
+    EXPECT_EQ(text.chars, tc.chars);
+    EXPECT_EQ(text.typed, tc.steps);
+    // Each step is delivered in one frame only.
     sample_input(in, text);
     EXPECT_TRUE(text.chars.empty());
-    EXPECT_FALSE(text.backspace);
+    EXPECT_TRUE(text.typed.empty());
   }
 }
 
-struct ReturnCase {
-  std::string name;
-  std::vector<char32_t> typed;
-  std::optional<std::size_t> return_at;
-};
-
-TEST(SampleInputTest, MarksWhereTheFirstReturnFellAmongTheCharacters) {
-  const std::vector<ReturnCase> cases = {
-      {"no Return", {U'a', U'b'}, std::nullopt},
-      {"Return first", {13, U'h', U'i'}, 0},
-      {"after two characters", {U'w', U'w', 13, U'h'}, 2},
-      {"controls before it are not counted", {U'a', 8, 9, 13}, 1},
-      {"the first of two", {U'a', 13, U'b', 13}, 1},
+// Key presses and typed characters share one order, as the window layer saw
+// them; each press carries its place among the frame's presses.
+TEST(SampleInputTest, KeyPressesTakeTheirPlaceAmongTheCharacters) {
+  InputState in;
+  in.begin_frame();
+  in.press_key(Key::H);
+  in.type(U'h');
+  in.release_key(Key::H);
+  in.press_key(Key::Tab);
+  in.release_key(Key::Tab);
+  in.press_key(Key::BackSpace);
+  in.type(8);
+  in.press_key(Key::BackSpace, true);  // a held repeat types again but is no press
+  in.type(8);
+  in.release_key(Key::BackSpace);
+  in.press_key(Key::Return);
+  in.type(13);
+  TextInput text;
+  sample_input(in, text);
+  const std::vector<TypedEvent> expected = {
+      TypedEvent::pressed(Key::H, 0), TypedEvent::typed(U'h'),          TypedEvent::pressed(Key::Tab, 1),
+      TypedEvent::pressed(Key::BackSpace, 2), TypedEvent::backspace(), TypedEvent::backspace(),
+      TypedEvent::pressed(Key::Return, 3),
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    InputState in;
-    for (const char32_t cp : c.typed) in.type(cp);
-    TextInput text;
-    text.return_typed_at = 7;  // last frame's mark is replaced
-    sample_input(in, text);
-    EXPECT_EQ(text.return_typed_at, c.return_at);
-  }
+  EXPECT_EQ(text.typed, expected);
+  EXPECT_EQ(make_input_snapshot(in).pressed_keys().size(), 4u);
 }
 
 TEST(SampleInputTest, CopiesPointerButtonsKeysAndClock) {

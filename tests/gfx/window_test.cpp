@@ -122,13 +122,16 @@ TEST_F(WindowInputTest, TypedTextAndBackspace) {
   TextInput text;
   sample_input(window_->input(), text);
   EXPECT_EQ(text.chars, (std::vector<char32_t>{U'a', U'b', 0xE9}));
-  EXPECT_TRUE(text.backspace);
+  const std::vector<TypedEvent> expected = {TypedEvent::typed(U'a'), TypedEvent::typed(U'b'),
+                                            TypedEvent::typed(0xE9), TypedEvent::pressed(Key::BackSpace, 0),
+                                            TypedEvent::backspace(), TypedEvent::pressed(Key::Return, 1)};
+  EXPECT_EQ(text.typed, expected);
   EXPECT_TRUE(make_input_snapshot(window_->input()).enter);
 
   window_->begin_frame();
   sample_input(window_->input(), text);
   EXPECT_TRUE(text.chars.empty());
-  EXPECT_FALSE(text.backspace);
+  EXPECT_TRUE(text.typed.empty());
 }
 
 TEST(WindowLoopTest, BodyRunsOncePerFrameWithTheFrameClock) {

@@ -100,6 +100,21 @@ TEST(AccountUpgrade, CheckTable) {
   }
 }
 
+// The offered callsign cleared with ten quick Backspaces and a new one typed,
+// all within one frame: every Backspace counts, before what follows it.
+TEST(AccountUpgrade, ABurstClearsTheCallsignAndFillsTheForm) {
+  UpgradeRig rig("Guest-1001");
+  gfx::InputState window;
+  test::type_burst(window, U"\b\b\b\b\b\b\b\b\b\bupgraded1");
+  rig.harness.frame(window);
+  EXPECT_EQ(rig.screen->callsign(), "upgraded1");
+  test::type_burst(window, U"\tpassword1\tpassword1\r");
+  rig.harness.frame(window);
+  ASSERT_EQ(rig.platform.requests.size(), 1U);
+  EXPECT_EQ(rig.platform.requests[0].body,
+            (JsonValue{{"new_username", "upgraded1"}, {"password", "password1"}, {"token", "GUEST"}}));
+}
+
 TEST(AccountUpgrade, ThirdCharacterMakesTheCallsignValid) {
   UpgradeRig rig("Ab");
   rig.fill(U"12345678", U"12345678");

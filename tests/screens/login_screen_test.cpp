@@ -372,6 +372,34 @@ TEST(LoginScreen, RequestsKeepTheBaseUrlAsGivenAndSendANullOrigin) {
   EXPECT_EQ(rig.platform.requests[1].url, "https://auth.test//guest");
 }
 
+// A burst typed within one frame, as the window layer records it: Tab moves
+// on with exactly what was typed before it, and Enter sends what was typed.
+TEST(LoginScreen, ABurstWithTabAndEnterFillsEachEntryInOrder) {
+  Rig rig;
+  gfx::InputState window;
+  test::type_burst(window, U"habituser1\tsecretpass1\r");
+  rig.harness.frame(window);
+  EXPECT_EQ(rig.screen->username(), "habituser1");
+  EXPECT_EQ(rig.screen->password(), "secretpass1");
+  ASSERT_EQ(rig.platform.requests.size(), 1U);
+  EXPECT_EQ(rig.platform.requests[0].body,
+            (JsonValue{{"password", "secretpass1"}, {"username", "habituser1"}}));
+}
+
+TEST(LoginScreen, ABurstFillsTheRegistrationFormInOrder) {
+  Rig rig;
+  rig.click(rig.layout().register_button);
+  ASSERT_EQ(rig.screen->mode(), scr::LoginMode::Register);
+  gfx::InputState window;
+  test::type_burst(window, U"newpilot\tsecretpass1\tsecretpass1\r");
+  rig.harness.frame(window);
+  EXPECT_EQ(rig.screen->username(), "newpilot");
+  EXPECT_EQ(rig.screen->password(), "secretpass1");
+  EXPECT_EQ(rig.screen->confirm_password(), "secretpass1");
+  ASSERT_EQ(rig.platform.requests.size(), 1U);
+  EXPECT_EQ(rig.platform.requests[0].body, (JsonValue{{"password", "secretpass1"}, {"username", "newpilot"}}));
+}
+
 TEST(LoginScreen, PasswordEntriesTakeSixtyFourBytes) {
   Rig rig;
   rig.click(rig.layout().password);

@@ -86,7 +86,7 @@ TEST(ScreenHarness, ClientEventWalkStopsAtAConsumerOrAnOpaqueScreen) {
   }
 }
 
-TEST(ScreenHarness, TopScreenGetsMoveFirstThenEnterBeforeEscape) {
+TEST(ScreenHarness, TopScreenGetsMoveFirstThenTheKeysInTheOrderPressed) {
   ScreenHarness harness;
   auto [root, overlay] = root_and_overlay(harness, probe_overlay(/*transparent=*/false));
   FrameInput input = FrameInput::press({gfx::Key::Escape, gfx::Key::Return});
@@ -97,7 +97,7 @@ TEST(ScreenHarness, TopScreenGetsMoveFirstThenEnterBeforeEscape) {
   std::vector<InputActionKind> kinds;
   for (const ui::InputAction& action : overlay->actions) kinds.push_back(action.kind);
   const std::vector<InputActionKind> expected{InputActionKind::Move, InputActionKind::Pointer,
-                                              InputActionKind::KeyEnter, InputActionKind::KeyEscape};
+                                              InputActionKind::KeyEscape, InputActionKind::KeyEnter};
   EXPECT_EQ(kinds, expected);
   EXPECT_EQ(overlay->actions.front().value, (Vec2{1.0f, 0.0f}));
   EXPECT_TRUE(root->actions.empty());

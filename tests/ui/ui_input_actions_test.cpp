@@ -1,3 +1,4 @@
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ struct ActionCase {
   std::vector<InputAction> expected;
 };
 
-TEST(InputActionTest, TriggersGiveActionsInTheirFixedOrder) {
+TEST(InputActionTest, ButtonsThenKeysFlaggedWithoutAnOrderGiveTheFixedOrder) {
   const std::vector<ActionCase> cases = {
       {"no input gives the pointer only", with([](auto&) {}), {kPointer}},
       {"wheel of 0.1 makes no action", with([](auto& s) { s.wheel = 0.1f; }), {kPointer}},
@@ -69,11 +70,13 @@ TEST(InputActionTest, TriggersGiveActionsInTheirFixedOrder) {
        {kPointer,
         act(K::LeftPress),
         act(K::LeftRelease),
+        act(K::RightPress),
+        act(K::RightRelease),
+        act(K::Wheel, 0, {2.0f, 0}),
+        act(K::MiddleClick, 0),
         act(K::KeyR),
         act(K::KeyT),
         act(K::KeyB),
-        act(K::RightPress),
-        act(K::RightRelease),
         act(K::KeyE),
         act(K::KeySpace),
         act(K::KeyI),
@@ -89,14 +92,46 @@ TEST(InputActionTest, TriggersGiveActionsInTheirFixedOrder) {
         act(K::SlotKey, 4),
         act(K::SlotKey, 5),
         act(K::KeyM),
-        act(K::Wheel, 0, {2.0f, 0}),
         act(K::FunctionKey, 6),
         act(K::FunctionKey, 9),
         act(K::KeyEnter),
         act(K::KeyO),
         act(K::KeyL),
-        act(K::MiddleClick, 0),
         act(K::KeyEscape)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const InputActionList list = build_input_actions(c.input);
+    EXPECT_EQ(std::vector<InputAction>(list.begin(), list.end()), c.expected);
+  }
+}
+
+// The frame's keys, pressed in this order.
+gfx::InputSnapshot typed_keys(std::initializer_list<gfx::Key> keys) {
+  gfx::InputSnapshot s = with([](auto&) {});
+  for (const gfx::Key key : keys) s.keys_pressed[s.keys_pressed_count++] = key;
+  return s;
+}
+
+InputAction key_action_at(K kind, std::uint8_t press, std::uint8_t code = 0) {
+  return InputAction{kind, code, {}, press};
+}
+
+// The keys of a frame act in the order they were typed, each press once, and
+// each action names its press; keys that make no action keep their places.
+TEST(InputActionTest, KeysActInTheOrderTyped) {
+  using gfx::Key;
+  const std::vector<ActionCase> cases = {
+      {"hello and Enter: the O comes before the Enter",
+       typed_keys({Key::H, Key::E, Key::L, Key::L, Key::O, Key::Return}),
+       {kPointer, key_action_at(K::KeyH, 0), key_action_at(K::KeyE, 1), key_action_at(K::KeyL, 2), key_action_at(K::KeyL, 3),
+        key_action_at(K::KeyO, 4), key_action_at(K::KeyEnter, 5)}},
+      {"Escape before Enter", typed_keys({Key::Escape, Key::Return}),
+       {kPointer, key_action_at(K::KeyEscape, 0), key_action_at(K::KeyEnter, 1)}},
+      {"digits and a plain letter", typed_keys({Key::Num8, Key::A, Key::Num3, Key::Num1}),
+       {kPointer, key_action_at(K::SlotKey, 0, 5), key_action_at(K::SlotKey, 2, 0), key_action_at(K::WeaponKey, 3, 0)}},
+      {"function keys", typed_keys({Key::F11, Key::F12}),
+       {kPointer, key_action_at(K::FunctionKey, 0, kFunctionKeyF11), key_action_at(K::FunctionKey, 1, kFunctionKeyF12)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,15 +5,6 @@
 namespace ferrow::gfx {
 namespace {
 
-constexpr char32_t kFirstPrintableCodepoint = 32;
-constexpr char32_t kFirstC1Control = 127;  // DEL, then the C1 block
-constexpr char32_t kLastC1Control = 159;
-constexpr char32_t kTypedReturn = 13;
-
-bool printable(char32_t cp) {
-  return cp >= kFirstPrintableCodepoint && (cp < kFirstC1Control || cp > kLastC1Control);
-}
-
 bool either_down(const InputState& in, Key a, Key b) {
   return in.key_down(a) || in.key_down(b);
 }
@@ -68,17 +59,17 @@ InputSnapshot make_input_snapshot(const InputState& in) {
   s.enter = in.key_pressed(Key::Return);
   s.key_o = in.key_pressed(Key::O);
   s.key_l = in.key_pressed(Key::L);
+  const std::span<const Key> order = in.pressed_in_order();
+  std::copy(order.begin(), order.end(), s.keys_pressed.begin());
+  s.keys_pressed_count = order.size();
   return s;
 }
 
 void sample_input(InputState& in, TextInput& text) {
-  const std::vector<char32_t> typed = in.take_typed();
-  text.backspace = std::find(typed.begin(), typed.end(), kBackspaceCodepoint) != typed.end();
+  text.typed = in.take_typed();
   text.chars.clear();
-  text.return_typed_at.reset();
-  for (const char32_t cp : typed) {
-    if (cp == kTypedReturn && !text.return_typed_at) text.return_typed_at = text.chars.size();
-    if (printable(cp)) text.chars.push_back(cp);
+  for (const TypedEvent& step : text.typed) {
+    if (step.kind == TypedEvent::Kind::Character) text.chars.push_back(step.character);
   }
   text.pointer_x = in.pointer().x;
   text.pointer_y = in.pointer().y;

@@ -21,6 +21,14 @@ constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
     "KP_Enter",
 };
 
+constexpr char32_t kFirstPrintableCodepoint = 32;
+constexpr char32_t kFirstC1Control = 127;  // DEL, then the C1 block
+constexpr char32_t kLastC1Control = 159;
+
+bool printable(char32_t cp) {
+  return cp >= kFirstPrintableCodepoint && (cp < kFirstC1Control || cp > kLastC1Control);
+}
+
 }  // namespace
 
 std::string_view key_name(Key key) {
@@ -42,7 +50,12 @@ void InputState::press_key(Key key, bool repeat) {
   const auto at = index(key);
   if (!repeat && !held_[at]) {
     pressed_[at] = true;
-    if (press_count_ < press_order_.size()) press_order_[press_count_++] = key;
+    std::uint8_t place = kUnlistedPress;
+    if (press_count_ < press_order_.size()) {
+      place = static_cast<std::uint8_t>(press_count_);
+      press_order_[press_count_++] = key;
+    }
+    if (typed_.size() < kMaxQueuedChars) typed_.push_back(TypedEvent::pressed(key, place));
   }
   held_[at] = true;
 }
@@ -82,7 +95,12 @@ void InputState::scroll(float amount) {
 }
 
 void InputState::type(char32_t codepoint) {
-  if (typed_.size() < kMaxQueuedChars) typed_.push_back(codepoint);
+  if (typed_.size() >= kMaxQueuedChars) return;
+  if (codepoint == kBackspaceCodepoint) {
+    typed_.push_back(TypedEvent::backspace());
+  } else if (printable(codepoint)) {
+    typed_.push_back(TypedEvent::typed(codepoint));
+  }
 }
 
 void InputState::set_screen(Point logical_size, float display_scale) {
@@ -95,8 +113,8 @@ void InputState::set_clock(double seconds_since_start, float frame_seconds) {
   frame_time_ = frame_seconds;
 }
 
-std::vector<char32_t> InputState::take_typed() {
-  std::vector<char32_t> out;
+std::vector<TypedEvent> InputState::take_typed() {
+  std::vector<TypedEvent> out;
   out.swap(typed_);
   return out;
 }

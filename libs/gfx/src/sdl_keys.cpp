@@ -7,9 +7,6 @@
 namespace ferrow::gfx {
 namespace {
 
-constexpr char32_t kTabCodepoint = 9;
-constexpr char32_t kReturnCodepoint = 13;
-
 Key letter_or_digit(SDL_Keycode code) {
   if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
   if (code >= SDLK_0 && code <= SDLK_9)
@@ -75,10 +72,10 @@ bool apply_sdl_event(InputState& input, const SDL_Event& event, float display_sc
     case SDL_KEYDOWN: {
       const bool repeat = event.key.repeat != 0;
       input.press_key(key_from_sdl(event.key.keysym.sym), repeat);
-      // Editing keys also arrive as characters, like X11's typed text.
+      // Backspace also arrives as typed text, like X11's, so each automatic
+      // repeat of a held Backspace removes one more character. Tab and Return
+      // take their place in the typing as key presses.
       if (event.key.keysym.sym == SDLK_BACKSPACE) input.type(kBackspaceCodepoint);
-      if (event.key.keysym.sym == SDLK_TAB) input.type(kTabCodepoint);
-      if (event.key.keysym.sym == SDLK_RETURN) input.type(kReturnCodepoint);
       return false;
     }
     case SDL_KEYUP: input.release_key(key_from_sdl(event.key.keysym.sym)); return false;

@@ -2,8 +2,10 @@
 #include <utility>
 
 #include <algorithm>
+#include <array>
 #include <clocale>
 #include <cwctype>
+#include <span>
 
 #include <fmt/format.h>
 #include <locale.h>
@@ -23,7 +25,6 @@
 namespace ferrow::screens {
 namespace {
 
-using ui::key_pressed;
 
 namespace ss = screens::settings_status;
 
@@ -289,10 +290,29 @@ void AccountSettingsScreen::lay_out_buttons(const SettingsLayout& l, gfx::Point 
   }
 }
 
-std::string* AccountSettingsScreen::typed_entry() {
-  if (focus_ == SettingsFocus::DisplayName) return &display_name_;
-  if (focus_ == SettingsFocus::Password) return confirm_focused_ ? &confirm_password_ : &password_;
-  return nullptr;
+// The frame's typing goes to the focused group in the order typed: the
+// display name alone, or the password and its confirmation, which Tab swaps.
+void AccountSettingsScreen::type_into_focus(ui::ScreenContext& ctx) {
+  const std::span<const gfx::TypedEvent> typed = ctx.input().typed;
+  const auto still_typing = [this] { return !std::holds_alternative<ss::Pending>(status_); };
+  if (focus_ == SettingsFocus::DisplayName) {
+    const ui::account::FormEntry name{&display_name_, ui::account::kDisplayNameLimit};
+    std::size_t focus = 0;
+    ui::account::apply_typing({&name, 1}, focus, typed, [&] {
+      submit_display_name(ctx.platform);
+      return still_typing();
+    });
+  } else if (focus_ == SettingsFocus::Password) {
+    const std::array<ui::account::FormEntry, 2> passwords = {
+        {{&password_, ui::account::kPasswordLimit}, {&confirm_password_, ui::account::kPasswordLimit}}};
+    std::size_t focus = confirm_focused_ ? 1 : 0;
+    ui::account::apply_typing(passwords, focus, typed, [&] {
+      confirm_focused_ = focus == 1;
+      submit_password(ctx.platform);
+      return still_typing();
+    });
+    confirm_focused_ = focus == 1;
+  }
 }
 
 ui::ScreenTransition AccountSettingsScreen::update(ui::ScreenContext& ctx, float dt) {
@@ -318,20 +338,7 @@ ui::ScreenTransition AccountSettingsScreen::update(ui::ScreenContext& ctx, float
 
 ui::ScreenTransition AccountSettingsScreen::edit(ui::ScreenContext& ctx, const SettingsLayout& l) {
   const gfx::TextInput& input = ctx.input();
-  if (std::string* entry = typed_entry()) {
-    const std::size_t limit =
-        focus_ == SettingsFocus::DisplayName ? ui::account::kDisplayNameLimit : ui::account::kPasswordLimit;
-    ui::account::apply_typed_text(*entry, limit, input);
-  }
-  if (key_pressed(input, gfx::Key::Tab) && focus_ == SettingsFocus::Password)
-    confirm_focused_ = !confirm_focused_;
-  if (input.enter_pressed || key_pressed(input, gfx::Key::KpEnter)) {
-    if (focus_ == SettingsFocus::Password) {
-      submit_password(ctx.platform);
-    } else if (focus_ == SettingsFocus::DisplayName) {
-      submit_display_name(ctx.platform);
-    }
-  }
+  type_into_focus(ctx);
   if (input.escape_pressed) {
     // The screen closes in the next update: closing now would hand this
     // Escape to the screen below as well, which would close too.

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include <fmt/format.h>
@@ -19,7 +20,6 @@
 namespace ferrow::screens {
 namespace {
 
-using ui::key_pressed;
 
 namespace us = screens::upgrade_state;
 
@@ -148,12 +148,6 @@ void AccountUpgradeScreen::take_reply() {
   state_ = us::Failed{std::move(message)};
 }
 
-std::string& AccountUpgradeScreen::focused_entry() {
-  if (focus_ == 1) return password_;
-  if (focus_ == 2) return confirm_password_;
-  return callsign_;
-}
-
 ui::ScreenTransition AccountUpgradeScreen::update(ui::ScreenContext& ctx, float dt) {
   ui::account::advance_caret(caret_, dt);
   clock_ += dt;
@@ -187,10 +181,16 @@ ui::ScreenTransition AccountUpgradeScreen::update(ui::ScreenContext& ctx, float 
 
 void AccountUpgradeScreen::edit_form(ui::ScreenContext& ctx, const UpgradeLayout& l) {
   const gfx::TextInput& input = ctx.input();
-  ui::account::apply_typed_text(
-      focused_entry(), focus_ == 0 ? ui::account::kUserNameLimit : ui::account::kPasswordLimit, input);
-  if (key_pressed(input, gfx::Key::Tab)) focus_ = static_cast<std::uint8_t>((focus_ + 1) % kFieldCount);
-  if (input.enter_pressed || key_pressed(input, gfx::Key::KpEnter)) submit(ctx.platform);
+  const std::array<ui::account::FormEntry, kFieldCount> entries = {{{&callsign_, ui::account::kUserNameLimit},
+                                                                    {&password_, ui::account::kPasswordLimit},
+                                                                    {&confirm_password_, ui::account::kPasswordLimit}}};
+  std::size_t focus = focus_;
+  ui::account::apply_typing(entries, focus, input.typed, [&] {
+    focus_ = static_cast<std::uint8_t>(focus);
+    submit(ctx.platform);
+    return accepts_input();
+  });
+  focus_ = static_cast<std::uint8_t>(focus);
   if (!input.left_pressed || !accepts_input()) return;
   const gfx::Point pointer{input.pointer_x, input.pointer_y};
   if (ui::rect_contains(l.callsign, pointer)) {

@@ -1,8 +1,10 @@
 #include "ferrow/screens/login_screen.hpp"
 #include <utility>
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,15 +22,9 @@
 namespace ferrow::screens {
 namespace {
 
-using ui::key_pressed;
-
 namespace as = screens::auth_state;
 
 constexpr std::string_view kProvider = "discord";
-
-bool enter_pressed(const gfx::TextInput& input) {
-  return input.enter_pressed || key_pressed(input, gfx::Key::KpEnter);
-}
 
 // The longest prefix of `text` of at most `limit` bytes that ends on a character boundary.
 std::string_view utf8_prefix(std::string_view text, std::size_t limit) {
@@ -222,15 +218,6 @@ bool LoginScreen::step_discord_wait(ui::ScreenContext& ctx, screens::auth_state:
   return false;
 }
 
-std::string& LoginScreen::focused_entry() {
-  switch (focus_) {
-    case LoginField::Password: return password_;
-    case LoginField::ConfirmPassword: return confirm_password_;
-    case LoginField::Username: break;
-  }
-  return username_;
-}
-
 void LoginScreen::back_to_sign_in() {
   mode_ = LoginMode::SignIn;
   confirm_password_.clear();
@@ -239,23 +226,23 @@ void LoginScreen::back_to_sign_in() {
 
 void LoginScreen::edit_form(ui::ScreenContext& ctx) {
   const gfx::TextInput& input = ctx.input();
-  const std::size_t limit =
-      focus_ == LoginField::Username ? ui::account::kUserNameLimit : ui::account::kPasswordLimit;
-  ui::account::apply_typed_text(focused_entry(), limit, input);
-  if (key_pressed(input, gfx::Key::Tab)) {
-    if (mode_ == LoginMode::SignIn) {
-      focus_ = focus_ == LoginField::Username ? LoginField::Password : LoginField::Username;
-    } else {
-      focus_ = static_cast<LoginField>((static_cast<std::uint8_t>(focus_) + 1) % 3);
-    }
-  }
-  if (enter_pressed(input)) {
+  // Sign-in has two entries, registration three; Tab steps through them.
+  const std::array<ui::account::FormEntry, 3> entries = {{{&username_, ui::account::kUserNameLimit},
+                                                          {&password_, ui::account::kPasswordLimit},
+                                                          {&confirm_password_, ui::account::kPasswordLimit}}};
+  const std::size_t count = mode_ == LoginMode::Register ? entries.size() : 2;
+  std::size_t focus = static_cast<std::size_t>(focus_);
+  ui::account::apply_typing(std::span(entries).first(count), focus, input.typed, [&] {
+    focus_ = static_cast<LoginField>(focus);
     if (mode_ == LoginMode::Register) {
       submit_registration(ctx.platform);
     } else {
       submit_login(ctx.platform);
     }
-  }
+    focus = static_cast<std::size_t>(focus_);
+    return accepts_input();
+  });
+  focus_ = static_cast<LoginField>(focus);
   if (input.escape_pressed && mode_ == LoginMode::Register) {
     back_to_sign_in();
     escape_used_ = true;

@@ -14,6 +14,7 @@
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/utf8.hpp"
 #include "ferrow/shared/utf8_text.hpp"
+#include "ferrow/ui/form_field.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::screens {
@@ -54,17 +55,6 @@ constexpr std::uint8_t kSocialBorderStyle = 0;
 
 [[nodiscard]] bool link_up(const ui::ScreenContext& ctx) {
   return ctx.social != nullptr && ctx.social->status == session::SocialStatus::Connected;
-}
-
-// Drops the last character (a whole UTF-8 sequence) of `text`.
-void pop_character(std::string& text) {
-  while (!text.empty()) {
-    const auto byte = static_cast<unsigned char>(text.back());
-    text.pop_back();
-    constexpr unsigned char kContinuationMask = 0xC0;
-    constexpr unsigned char kContinuation = 0x80;
-    if ((byte & kContinuationMask) != kContinuation) return;
-  }
 }
 
 struct DialogText {
@@ -228,12 +218,11 @@ void SocialScreen::scroll(const ui::ScreenContext& ctx, const ui::PanelLayout& l
 
 void SocialScreen::edit_box(ui::ScreenContext& ctx, const ui::PanelLayout& layout, float dt) {
   const gfx::TextInput& input = ctx.input();
-  if (input.backspace) pop_character(add_friend_text_);
-  for (const char32_t c : input.chars) {
-    if (is_friend_name_character(c) && add_friend_text_.size() <= kFriendNameAppendLimit) {
-      append_utf8(add_friend_text_, c);
-    }
-  }
+  // A name character is appended while the text holds at most
+  // kFriendNameAppendLimit bytes; typing and Backspaces apply in order.
+  const ui::account::FormEntry box{&add_friend_text_, kFriendNameAppendLimit + 1, &is_friend_name_character, true};
+  std::size_t focus = 0;
+  ui::account::apply_typing({&box, 1}, focus, input.typed, nullptr);
   const std::string query(utf8::trim_whitespace(add_friend_text_));
   if (query != last_query_) {
     search_debounce_ = kSearchDebounceSecs;

@@ -19,6 +19,10 @@ bool is_control(char32_t ch) {
   return ch < kFirstPrintable || (ch >= kFirstC1Control && ch <= kLastC1Control);
 }
 
+bool takes(const FormEntry& entry, char32_t ch) {
+  return !is_control(ch) && (entry.accepts == nullptr || entry.accepts(ch));
+}
+
 std::size_t sequence_length(unsigned char lead) {
   if (lead >= 0xF0U) return 4;
   if (lead >= 0xE0U) return 3;
@@ -49,15 +53,27 @@ void advance_caret(Caret& caret, float dt) {
   }
 }
 
-void apply_typed_text(std::string& entry, std::size_t limit, const gfx::TextInput& input) {
+void apply_typing(std::span<const FormEntry> entries, std::size_t& focus, std::span<const gfx::TypedEvent> typed,
+                  const SubmitTyped& submit) {
+  using Kind = gfx::TypedEvent::Kind;
   std::string encoded;
-  for (const char32_t ch : input.chars) {
-    if (is_control(ch)) continue;
-    encoded.clear();
-    append_utf8(encoded, ch);
-    if (entry.size() + encoded.size() <= limit) entry += encoded;
+  for (const gfx::TypedEvent& step : typed) {
+    const FormEntry* entry = focus < entries.size() ? &entries[focus] : nullptr;
+    if (step.kind == Kind::Character) {
+      if (entry == nullptr || entry->text == nullptr || !takes(*entry, step.character)) continue;
+      encoded.clear();
+      append_utf8(encoded, step.character);
+      std::string& text = *entry->text;
+      const bool fits = entry->open_ended ? text.size() < entry->limit : text.size() + encoded.size() <= entry->limit;
+      if (fits) text += encoded;
+    } else if (step.kind == Kind::Backspace) {
+      if (entry != nullptr && entry->text != nullptr) remove_last_character(*entry->text);
+    } else if (step.key == gfx::Key::Tab) {
+      if (!entries.empty()) focus = focus + 1 < entries.size() ? focus + 1 : 0;
+    } else if (step.key == gfx::Key::Return || step.key == gfx::Key::KpEnter) {
+      if (submit && !submit()) return;
+    }
   }
-  if (input.backspace) remove_last_character(entry);
 }
 
 std::string masked(std::string_view entry) {

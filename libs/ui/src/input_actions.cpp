@@ -1,13 +1,60 @@
 #include "ferrow/ui/input_actions.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 namespace ferrow::ui {
 namespace {
 
-void append_if(InputActionList& out, bool trigger, InputActionKind kind, std::uint8_t code = 0) {
-  if (trigger) out.push_back(InputAction{kind, code, {}});
+using K = InputActionKind;
+
+// A key that makes an action, the snapshot flag that says it went down, and
+// its action. In the fixed order used for presses past the listed ones.
+struct KeyTrigger {
+  gfx::Key key;
+  bool gfx::InputSnapshot::* flag;
+  InputActionKind kind;
+  std::uint8_t code;
+};
+
+using TriggerSnapshot = gfx::InputSnapshot;
+constexpr std::array kKeyTriggers = {
+    KeyTrigger{gfx::Key::R, &TriggerSnapshot::key_r, K::KeyR, 0},
+    KeyTrigger{gfx::Key::T, &TriggerSnapshot::key_t, K::KeyT, 0},
+    KeyTrigger{gfx::Key::B, &TriggerSnapshot::key_b, K::KeyB, 0},
+    KeyTrigger{gfx::Key::E, &TriggerSnapshot::key_e, K::KeyE, 0},
+    KeyTrigger{gfx::Key::Space, &TriggerSnapshot::space_pressed, K::KeySpace, 0},
+    KeyTrigger{gfx::Key::I, &TriggerSnapshot::key_i, K::KeyI, 0},
+    KeyTrigger{gfx::Key::Tab, &TriggerSnapshot::tab, K::KeyTab, 0},
+    KeyTrigger{gfx::Key::Num1, &TriggerSnapshot::digit_1, K::WeaponKey, 0},
+    KeyTrigger{gfx::Key::Num2, &TriggerSnapshot::digit_2, K::WeaponKey, 1},
+    KeyTrigger{gfx::Key::H, &TriggerSnapshot::key_h, K::KeyH, 0},
+    KeyTrigger{gfx::Key::P, &TriggerSnapshot::key_p, K::KeyP, 0},
+    // Digits 3 to 8 are the slot keys 0 to 5.
+    KeyTrigger{gfx::Key::Num3, &TriggerSnapshot::digit_3, K::SlotKey, 0},
+    KeyTrigger{gfx::Key::Num4, &TriggerSnapshot::digit_4, K::SlotKey, 1},
+    KeyTrigger{gfx::Key::Num5, &TriggerSnapshot::digit_5, K::SlotKey, 2},
+    KeyTrigger{gfx::Key::Num6, &TriggerSnapshot::digit_6, K::SlotKey, 3},
+    KeyTrigger{gfx::Key::Num7, &TriggerSnapshot::digit_7, K::SlotKey, 4},
+    KeyTrigger{gfx::Key::Num8, &TriggerSnapshot::digit_8, K::SlotKey, 5},
+    KeyTrigger{gfx::Key::M, &TriggerSnapshot::key_m, K::KeyM, 0},
+    KeyTrigger{gfx::Key::F12, &TriggerSnapshot::f12, K::FunctionKey, kFunctionKeyF12},
+    KeyTrigger{gfx::Key::F11, &TriggerSnapshot::f11, K::FunctionKey, kFunctionKeyF11},
+    KeyTrigger{gfx::Key::Return, &TriggerSnapshot::enter, K::KeyEnter, 0},
+    KeyTrigger{gfx::Key::O, &TriggerSnapshot::key_o, K::KeyO, 0},
+    KeyTrigger{gfx::Key::L, &TriggerSnapshot::key_l, K::KeyL, 0},
+    KeyTrigger{gfx::Key::Escape, &TriggerSnapshot::escape, K::KeyEscape, 0},
+};
+
+const KeyTrigger* trigger_of(gfx::Key key) {
+  const auto found = std::ranges::find(kKeyTriggers, key, &KeyTrigger::key);
+  return found == kKeyTriggers.end() ? nullptr : &*found;
+}
+
+void append_if(InputActionList& out, bool trigger, InputActionKind kind) {
+  if (trigger) out.push_back(InputAction{kind, 0, {}});
 }
 
 std::uint8_t middle_modifier(const gfx::InputSnapshot& in) {
@@ -32,40 +79,27 @@ void InputActionList::push_front(const InputAction& action) {
 }
 
 InputActionList build_input_actions(const gfx::InputSnapshot& in) {
-  using K = InputActionKind;
   InputActionList out;
   out.push_back(InputAction{K::Pointer, 0, {in.pointer_x, in.pointer_y}});
   append_if(out, in.left_pressed, K::LeftPress);
   append_if(out, in.left_released, K::LeftRelease);
-  append_if(out, in.key_r, K::KeyR);
-  append_if(out, in.key_t, K::KeyT);
-  append_if(out, in.key_b, K::KeyB);
   append_if(out, in.right_pressed, K::RightPress);
   append_if(out, in.right_released, K::RightRelease);
-  append_if(out, in.key_e, K::KeyE);
-  append_if(out, in.space_pressed, K::KeySpace);
-  append_if(out, in.key_i, K::KeyI);
-  append_if(out, in.tab, K::KeyTab);
-  append_if(out, in.digit_1, K::WeaponKey, 0);
-  append_if(out, in.digit_2, K::WeaponKey, 1);
-  append_if(out, in.key_h, K::KeyH);
-  append_if(out, in.key_p, K::KeyP);
-  // Digits 3 to 8 are the slot keys 0 to 5.
-  const std::array<bool, 6> slot_digits = {in.digit_3, in.digit_4, in.digit_5,
-                                           in.digit_6, in.digit_7, in.digit_8};
-  for (std::size_t i = 0; i < slot_digits.size(); ++i) {
-    append_if(out, slot_digits[i], K::SlotKey, static_cast<std::uint8_t>(i));
-  }
-  append_if(out, in.key_m, K::KeyM);
   // A NaN wheel fails the comparison and makes no action.
   if (std::fabs(in.wheel) > kWheelThreshold) out.push_back(InputAction{K::Wheel, 0, {in.wheel, 0.0f}});
-  append_if(out, in.f12, K::FunctionKey, kFunctionKeyF12);
-  append_if(out, in.f11, K::FunctionKey, kFunctionKeyF11);
-  append_if(out, in.enter, K::KeyEnter);
-  append_if(out, in.key_o, K::KeyO);
-  append_if(out, in.key_l, K::KeyL);
   if (in.middle_pressed) out.push_back(InputAction{K::MiddleClick, middle_modifier(in), {}});
-  append_if(out, in.escape, K::KeyEscape);
+  // The keys act in the order they were typed, as an event queue delivers them.
+  const std::span<const gfx::Key> pressed = in.pressed_keys();
+  for (std::size_t i = 0; i < pressed.size(); ++i) {
+    if (const KeyTrigger* t = trigger_of(pressed[i])) {
+      out.push_back(InputAction{t->kind, t->code, {}, static_cast<std::uint8_t>(i)});
+    }
+  }
+  for (const KeyTrigger& t : kKeyTriggers) {
+    if (in.*t.flag && std::ranges::find(pressed, t.key) == pressed.end()) {
+      out.push_back(InputAction{t.kind, t.code, {}});
+    }
+  }
   return out;
 }
 

@@ -1,12 +1,14 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ferrow/game/game_screen/guest_badge.hpp"
 #include "ferrow/test_support/allocation_counter.hpp"
+#include "ferrow/test_support/screen_harness.hpp"
 
 #include "game_screen_fixtures.hpp"
 #include "ferrow/ui/ui_action.hpp"
@@ -137,13 +139,12 @@ TEST(GameScreenUpdate, PlayersPanelKeysMoveTheSelectionAndInvite) {
 TEST(GameScreenChat, SlashOpensTheLineAndBackspaceOnEmptyClosesIt) {
   auto screen = GameScreen::create();
   Frame frame;
-  frame.input.chars = {U'a', U'/'};
+  frame.input.typed = {gfx::TypedEvent::typed(U'a'), gfx::TypedEvent::typed(U'/')};
   frame.update(*screen, kDt);
   EXPECT_TRUE(screen->chat.open);
   EXPECT_EQ(screen->chat.input(), "/");
 
-  frame.input.chars = {};
-  frame.input.backspace = true;
+  frame.input.typed = {gfx::TypedEvent::backspace()};
   frame.update(*screen, kDt);
   EXPECT_TRUE(screen->chat.open);
   EXPECT_EQ(screen->chat.input(), "");
@@ -151,66 +152,113 @@ TEST(GameScreenChat, SlashOpensTheLineAndBackspaceOnEmptyClosesIt) {
   EXPECT_FALSE(screen->chat.open);
 }
 
-// One frame of typing with the chat closed: the update, then the frame's key
-// actions in the order the game loop builds them (H before Enter), as pressed.
+// The game screen as the root of a screen stack, fed frames the way the
+// window layer records them.
+struct ChatBench {
+  ferrow::test::ScreenHarness harness;
+  GameScreen* screen = nullptr;
+  gfx::InputState window;
+
+  ChatBench() {
+    auto made = GameScreen::create();
+    screen = made.get();
+    harness.stack().enter_root(std::move(made));
+  }
+  // One frame in which `keys` were typed ("\r" is Return, "\b" Backspace).
+  std::vector<ui::UiAction> burst(std::u32string_view keys) {
+    ferrow::test::type_burst(window, keys);
+    return harness.frame(window);
+  }
+};
+
 struct OpeningFrameCase {
   std::string name;
   std::u32string typed;
-  std::optional<std::size_t> return_at;  // where the Return fell among `typed`
-  bool h_pressed;
   bool open;
   std::string line;
   bool help_opened;
 };
 
+// With the chat closed, what was typed before the opening key (Return or "/")
+// is play; what follows it goes into the line, in order, and is not play.
 TEST(GameScreenChat, TheFrameThatOpensTheChatKeepsWhatFollowsTheOpeningKey) {
   const std::vector<OpeningFrameCase> cases = {
-      {"a fast /help", U"/help", std::nullopt, true, true, "/help", false},
-      {"movement keys before the slash", U"wwa/he", std::nullopt, true, true, "/he", false},
-      {"a second slash is typed", U"//", std::nullopt, false, true, "//", false},
-      {"text after Enter", U"hi", 0, true, true, "hi", false},
-      {"movement keys before Enter", U"wwdhi", 3, true, true, "hi", false},
-      {"a slash after Enter opens once", U"w/who", 1, false, true, "/who", false},
-      {"Enter alone", U"ww", 2, false, true, "", false},
+      {"a fast /help", U"/help", true, "/help", false},
+      {"movement keys before the slash", U"wwa/he", true, "/he", false},
+      {"a second slash is typed", U"//", true, "//", false},
+      {"text after Enter", U"\rhi", true, "hi", false},
+      {"movement keys before Enter", U"wwd\rhi", true, "hi", false},
+      {"a slash after Enter opens once", U"w\r/who", true, "/who", false},
+      {"Enter alone", U"ww\r", true, "", false},
       // The slash opened the line and the Return sends it.
-      {"Enter after a command", U"/who", 4, false, false, "", false},
-      // Without an opening key H is play.
-      {"H alone", U"h", std::nullopt, true, false, "", true},
+      {"Enter after a command", U"/who\r", false, "", false},
+      // Without an opening key H is play, and so is an H typed before it.
+      {"H alone", U"h", false, "", true},
+      {"H before Enter", U"h\rh", true, "h", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto screen = GameScreen::create();
-    Frame frame;
-    frame.input.chars.assign(c.typed.begin(), c.typed.end());
-    frame.input.return_typed_at = c.return_at;
-    frame.input.enter_pressed = c.return_at.has_value();
-    frame.update(*screen, kDt);
-    if (c.h_pressed) frame.press(*screen, ui::InputActionKind::KeyH);
-    if (c.return_at) frame.press(*screen, ui::InputActionKind::KeyEnter);
-    EXPECT_EQ(screen->chat.open, c.open);
-    EXPECT_EQ(screen->chat.input(), c.line);
-    EXPECT_EQ(game::testing::actions_of<ui::ui_action::OpenControlsHelp>(frame.actions).size(),
+    ChatBench bench;
+    const std::vector<ui::UiAction> actions = bench.burst(c.typed);
+    EXPECT_EQ(bench.screen->chat.open, c.open);
+    EXPECT_EQ(bench.screen->chat.input(), c.line);
+    EXPECT_EQ(game::testing::actions_of<ui::ui_action::OpenControlsHelp>(actions).size(),
               c.help_opened ? 1u : 0u);
+  }
+}
+
+struct SentLineCase {
+  std::string name;
+  std::u32string typed;  // typed in one frame into the open chat line
+  std::vector<std::string> said;
+  bool social_toggled;
+  bool panel_open;
+  bool chat_open;
+};
+
+// A line sent with a quick Enter: the keys that went into the line are not
+// commands, and what follows the Enter in the same frame is play again.
+TEST(GameScreenChat, KeysTypedIntoTheLineAreNotCommands) {
+  const std::vector<SentLineCase> cases = {
+      {"hello", U"hello\r", {"hello"}, false, false, false},
+      {"lol", U"lol\r", {"lol"}, false, false, false},
+      {"go", U"go\r", {"go"}, false, false, false},
+      {"an O after the Enter is play", U"hi\ro", {"hi"}, true, false, false},
+      {"Escape cancels, then L is play", U"lol\x1bl", {}, false, true, false},
+      {"Backspaces in the burst", U"hx\bi\r", {"hi"}, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChatBench bench;
+    (void)bench.burst(U"\r");
+    ASSERT_TRUE(bench.screen->chat.open);
+    const std::vector<ui::UiAction> actions = bench.burst(c.typed);
+    std::vector<std::string> said;
+    for (const auto* say : game::testing::actions_of<ui::ui_action::SendGameChat>(actions)) said.push_back(say->text);
+    EXPECT_EQ(said, c.said);
+    EXPECT_EQ(!game::testing::actions_of<ui::ui_action::ToggleSocial>(actions).empty(), c.social_toggled);
+    EXPECT_EQ(bench.screen->players_panel.open, c.panel_open);
+    EXPECT_EQ(bench.screen->chat.open, c.chat_open);
   }
 }
 
 // What followed a Return of an earlier frame never reaches a chat opened later,
 // and a Return held down (typed again without a press) opens nothing.
 TEST(GameScreenChat, EnterTypesNothingOfEarlierFrames) {
-  auto screen = GameScreen::create();
-  Frame frame;
-  frame.input.chars = {U'w', U'a'};
-  frame.input.return_typed_at = 0;
-  frame.update(*screen, kDt);
-  EXPECT_FALSE(screen->chat.open);
-  frame.input.chars = {U'd'};
-  frame.input.return_typed_at.reset();
-  frame.update(*screen, kDt);
-  frame.input.chars = {};
-  frame.update(*screen, kDt);
-  frame.press(*screen, ui::InputActionKind::KeyEnter);
-  EXPECT_TRUE(screen->chat.open);
-  EXPECT_EQ(screen->chat.input(), "");
+  ChatBench bench;
+  (void)bench.burst(U"wa");
+  bench.window.press_key(gfx::Key::Return);
+  (void)bench.harness.frame(bench.window);
+  EXPECT_TRUE(bench.screen->chat.open);
+  (void)bench.burst(U"\x1b");
+  EXPECT_FALSE(bench.screen->chat.open);
+  bench.window.press_key(gfx::Key::Return, true);
+  (void)bench.harness.frame(bench.window);
+  EXPECT_FALSE(bench.screen->chat.open);
+  bench.window.release_key(gfx::Key::Return);
+  (void)bench.burst(U"d\r");
+  EXPECT_TRUE(bench.screen->chat.open);
+  EXPECT_EQ(bench.screen->chat.input(), "");
 }
 
 TEST(GameScreenChat, LeavingThePartySwitchesPartyChatToSay) {

@@ -7,6 +7,36 @@
 #include "ferrow/ui/ui_renderer.hpp"
 
 namespace ferrow::test {
+namespace {
+
+gfx::Key burst_key(char32_t c) {
+  if (c >= U'a' && c <= U'z') return static_cast<gfx::Key>(static_cast<int>(gfx::Key::A) + static_cast<int>(c - U'a'));
+  if (c >= U'A' && c <= U'Z') return static_cast<gfx::Key>(static_cast<int>(gfx::Key::A) + static_cast<int>(c - U'A'));
+  if (c >= U'0' && c <= U'9')
+    return static_cast<gfx::Key>(static_cast<int>(gfx::Key::Num0) + static_cast<int>(c - U'0'));
+  switch (c) {
+    case U'\b': return gfx::Key::BackSpace;
+    case U'\t': return gfx::Key::Tab;
+    case U'\r': return gfx::Key::Return;
+    case U'\x1b': return gfx::Key::Escape;
+    case U' ': return gfx::Key::Space;
+    case U'/': return gfx::Key::Slash;
+    case U'-': return gfx::Key::Minus;
+    case U'.': return gfx::Key::Period;
+    default: return gfx::Key::Unknown;
+  }
+}
+
+}  // namespace
+
+void type_burst(gfx::InputState& window, std::u32string_view keys) {
+  for (const char32_t c : keys) {
+    const gfx::Key key = burst_key(c);
+    window.press_key(key);
+    if (c == U'\b' || c >= U' ') window.type(c);
+    window.release_key(key);
+  }
+}
 
 
 ScreenHarness::ScreenHarness(gfx::Point size) : recording_(size), size_(size) {
@@ -27,7 +57,9 @@ gfx::TextInput ScreenHarness::text_input(const FrameInput& input) const {
   text.left_released = input.left_released;
   text.right_pressed = input.right_pressed;
   text.right_down = input.right_down;
-  text.backspace = input.backspace;
+  // The typing: the characters, then a Backspace, then the keys in order.
+  for (const char32_t c : input.typed) text.typed.push_back(gfx::TypedEvent::typed(c));
+  if (input.backspace) text.typed.push_back(gfx::TypedEvent::backspace());
   text.ctrl = input.ctrl;
   text.shift = input.shift;
   text.alt = input.alt;
@@ -48,8 +80,12 @@ gfx::TextInput ScreenHarness::text_input(const FrameInput& input) const {
       case gfx::Key::Right: text.right_arrow_pressed = true; break;
       default: break;
     }
-    if (text.keys_pressed_count < text.keys_pressed.size())
+    std::uint8_t place = gfx::kUnlistedPress;
+    if (text.keys_pressed_count < text.keys_pressed.size()) {
+      place = static_cast<std::uint8_t>(text.keys_pressed_count);
       text.keys_pressed[text.keys_pressed_count++] = key;
+    }
+    text.typed.push_back(gfx::TypedEvent::pressed(key, place));
   }
   return text;
 }
@@ -104,6 +140,7 @@ gfx::InputSnapshot ScreenHarness::snapshot(const FrameInput& input) const {
       case gfx::Key::L: snap.key_l = true; break;
       default: break;
     }
+    if (snap.keys_pressed_count < snap.keys_pressed.size()) snap.keys_pressed[snap.keys_pressed_count++] = key;
   }
   return snap;
 }
@@ -129,8 +166,22 @@ ui::ScreenContext ScreenHarness::context(std::vector<ui::UiAction>& actions, flo
 std::vector<ui::UiAction> ScreenHarness::frame(const FrameInput& input, float dt) {
   time_ += dt;
   text_ = text_input(input);
-  ui::InputActionList actions = ui::build_input_actions(snapshot(input));
-  actions.push_front({.kind = ui::InputActionKind::Move, .value = input.movement});
+  return run_frame(snapshot(input), input.movement, dt);
+}
+
+std::vector<ui::UiAction> ScreenHarness::frame(gfx::InputState& window, float dt) {
+  time_ += dt;
+  window.set_screen(size_, 1.0f);
+  window.set_clock(time_, dt);
+  const gfx::InputSnapshot snap = gfx::make_input_snapshot(window);
+  gfx::sample_input(window, text_);
+  window.begin_frame();
+  return run_frame(snap, {}, dt);
+}
+
+std::vector<ui::UiAction> ScreenHarness::run_frame(const gfx::InputSnapshot& snap, Vec2 movement, float dt) {
+  ui::InputActionList actions = ui::build_input_actions(snap);
+  actions.push_front({.kind = ui::InputActionKind::Move, .value = movement});
 
   std::vector<ui::UiAction> queued;
   ui::ScreenContext ctx = context(queued, dt);

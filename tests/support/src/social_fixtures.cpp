@@ -126,6 +126,7 @@ void type_social(screens::SocialScreen& screen, const SocialScene& scene, gfx::P
   frame.text.screen_w = size.x;
   frame.text.screen_h = size.y;
   frame.text.chars.assign(typed.begin(), typed.end());
+  for (const char c : typed) frame.text.typed.push_back(gfx::TypedEvent::typed(static_cast<unsigned char>(c)));
   ui::ScreenContext ctx = frame.context(scene);
   (void)screen.update(ctx, 0.0f);
 }

@@ -38,13 +38,16 @@ void send(ui::ScreenContext& ctx, proto::ClientMessage message) {
 }  // namespace
 
 void GameScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
-  // 1. The chat line takes only cancel and confirm.
-  if (chat.open) {
+  // 1. A key the chat line took in this frame's typing is not a command, and a
+  // key typed while the line was closed is play even when it opened later in
+  // the frame. Anything else, while the line is open, is only cancel and
+  // confirm.
+  const bool listed = action.press < chat_keys.size();
+  if (listed && chat_keys.test(action.press)) return;
+  if (chat.open && !(listed && play_keys.test(action.press))) {
     if (action.kind == K::KeyEscape) {
       chat.clear_input();
       chat.open = false;
-    } else if (action.kind == K::KeyEnter && chat_opened_by_enter) {
-      chat_opened_by_enter = false;
     } else if (action.kind == K::KeyEnter) {
       submit_chat(ctx);
     }

@@ -119,7 +119,7 @@ ui::ScreenTransition GameScreen::update(ui::ScreenContext& ctx, float dt) {
   }
   update_chat(ctx, dt, active);
   update_players_panel(ctx, dt, combat, view_unlimited);
-  update_chat_typing(input);
+  update_chat_typing(ctx, input);
   update_chat_scroll(input);
 
   // 12-13. Clock and the guest badge.
@@ -211,40 +211,44 @@ void GameScreen::update_players_panel(ui::ScreenContext& ctx, float dt, bool com
   }
 }
 
-void GameScreen::update_chat_typing(const gfx::TextInput& input) {
-  chat_opened_by_enter = false;
-  if (chat.open) {
-    for (const char32_t c : input.chars) chat.type_char(c);
-    if (input.backspace) {
-      if (chat.input().empty()) {
-        chat.open = false;
-      } else {
-        chat.erase_last_char();
-      }
+void GameScreen::update_chat_typing(ui::ScreenContext& ctx, const gfx::TextInput& input) {
+  chat_keys.reset();
+  play_keys.reset();
+  for (const gfx::TypedEvent& step : input.typed) {
+    switch (step.kind) {
+      case gfx::TypedEvent::Kind::Character:
+        if (!chat.open && step.character == U'/') chat.open = true;
+        if (chat.open) chat.type_char(step.character);
+        break;
+      case gfx::TypedEvent::Kind::Backspace:
+        if (!chat.open) break;
+        if (chat.input().empty()) {
+          chat.open = false;
+        } else {
+          chat.erase_last_char();
+        }
+        break;
+      case gfx::TypedEvent::Kind::KeyPress: chat_key(ctx, step); break;
     }
+  }
+}
+
+void GameScreen::chat_key(ui::ScreenContext& ctx, const gfx::TypedEvent& press) {
+  const bool opens = !chat.open && press.key == gfx::Key::Return && !players_panel.open;
+  const bool listed = press.press < chat_keys.size();
+  if (!chat.open && !opens) {
+    if (listed) play_keys.set(press.press);
     return;
   }
-  // The chat opens here, before this frame's keys act, for a "/" or for an Enter
-  // (whose key action comes later in the frame, after the keys of play). What was
-  // typed before the opening key was play (movement keys and the like); what
-  // came after it belongs to the line, in order, and its keys do not act in play.
-  const std::span<const char32_t> chars = input.chars;
-  const auto slash = std::ranges::find(chars, U'/');
-  const bool enter_opens = input.enter_pressed && input.return_typed_at && !players_panel.open;
-  const auto enter =
-      enter_opens ? chars.begin() + static_cast<std::ptrdiff_t>(std::min(*input.return_typed_at, chars.size()))
-                  : chars.end();
-  auto from = chars.end();
-  if (enter_opens && enter <= slash) {
-    from = enter;
-    chat_opened_by_enter = true;
-  } else if (slash != chars.end()) {
-    from = slash;
-  } else {
-    return;
+  if (listed) chat_keys.set(press.press);
+  if (opens) {
+    chat.open = true;
+  } else if (press.key == gfx::Key::Return) {
+    submit_chat(ctx);
+  } else if (press.key == gfx::Key::Escape) {
+    chat.clear_input();
+    chat.open = false;
   }
-  chat.open = true;
-  for (auto c = from; c != chars.end(); ++c) chat.type_char(*c);
 }
 
 void GameScreen::update_chat_scroll(const gfx::TextInput& input) {

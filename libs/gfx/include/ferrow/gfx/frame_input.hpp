@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -60,17 +59,23 @@ struct InputSnapshot {
   bool enter = false;
   bool key_o = false;
   bool key_l = false;
+  // Every key pressed this frame, in the order it went down; only the first
+  // keys_pressed_count entries are meaningful.
+  std::array<Key, kMaxKeysPressedInOrder> keys_pressed{};
+  std::size_t keys_pressed_count = 0;
+
+  [[nodiscard]] std::span<const Key> pressed_keys() const { return {keys_pressed.data(), keys_pressed_count}; }
 
   friend bool operator==(const InputSnapshot&, const InputSnapshot&) = default;
 };
 
 // What text editing and confirmations read in a frame.
 struct TextInput {
+  // The typing since the previous frame, in the order it happened: printable
+  // characters, Backspaces and key presses. Text fields read this.
+  std::vector<TypedEvent> typed;
   // The printable characters typed since the previous frame, in the order typed.
   std::vector<char32_t> chars;
-  // Where the frame's first Return fell among the typed characters: how many of
-  // `chars` were typed before it; none when no Return was typed.
-  std::optional<std::size_t> return_typed_at;
   float pointer_x = 0.0f;
   float pointer_y = 0.0f;
   float screen_w = 0.0f;
@@ -82,7 +87,6 @@ struct TextInput {
   bool left_released = false;
   bool right_pressed = false;
   bool right_down = false;
-  bool backspace = false;  // a backspace (code point 8) was typed
   bool space_down = false;
   bool yes_pressed = false;  // Y pressed
   bool no_pressed = false;   // N pressed
@@ -110,7 +114,7 @@ struct TextInput {
 
   // The same frame with every action taken out: pointer position, screen size
   // and time are kept; presses, releases, held buttons and keys, typed
-  // characters, backspace, wheel and modifiers are off. Screens that do not
+  // characters, typing, wheel and modifiers are off. Screens that do not
   // have the focus see this, so they keep their timers running but cannot act.
   [[nodiscard]] TextInput masked() const;
 
@@ -120,8 +124,8 @@ struct TextInput {
 // Copies the window layer's input into an InputSnapshot; no other effect.
 [[nodiscard]] InputSnapshot make_input_snapshot(const InputState& input);
 
-// Empties the typed-character queue into `text.chars` (printable characters only:
-// code points below 32 and from 127 to 159 are dropped) and fills the other fields.
+// Empties the window layer's typing queue into `text.typed` (and its printable
+// characters into `text.chars`) and fills the other fields.
 void sample_input(InputState& input, TextInput& text);
 
 }  // namespace ferrow::gfx

@@ -119,6 +119,31 @@ inline constexpr char32_t kBackspaceCodepoint = 8;
 // in the same frame still count as pressed but are not listed.
 inline constexpr std::size_t kMaxKeysPressedInOrder = 32;
 
+// The place of a key press that is not among the frame's listed presses.
+inline constexpr std::uint8_t kUnlistedPress = 0xFF;
+
+// One step of the typing, in the order it happened: a printable character, a
+// typed Backspace (each automatic repeat of a held Backspace too), or a key
+// that went down (Tab, Return, Escape, letters and the rest; automatic repeats
+// are not presses). Text fields and the chat walk these steps in order, so a
+// Tab or Return moves on with exactly what was typed before it.
+struct TypedEvent {
+  enum class Kind : std::uint8_t { Character, Backspace, KeyPress };
+  Kind kind = Kind::Character;
+  char32_t character = 0;  // Character: the code point
+  Key key = Key::Unknown;  // KeyPress: the key
+  // KeyPress: its index among the frame's presses in order, or kUnlistedPress.
+  std::uint8_t press = kUnlistedPress;
+
+  [[nodiscard]] static constexpr TypedEvent typed(char32_t c) { return {Kind::Character, c, Key::Unknown}; }
+  [[nodiscard]] static constexpr TypedEvent backspace() { return {Kind::Backspace, 0, Key::Unknown}; }
+  [[nodiscard]] static constexpr TypedEvent pressed(Key k, std::uint8_t place = kUnlistedPress) {
+    return {Kind::KeyPress, 0, k, place};
+  }
+
+  friend constexpr bool operator==(const TypedEvent&, const TypedEvent&) = default;
+};
+
 // The window layer's input state for the current frame: which keys and buttons are
 // held, went down (pressed) or up (released) since the previous frame, the pointer,
 // the wheel value of the frame, the characters typed since they were last taken, the
@@ -126,7 +151,7 @@ inline constexpr std::size_t kMaxKeysPressedInOrder = 32;
 // events; tests can feed it directly.
 class InputState {
  public:
-  // Typed characters beyond this many, not taken by anyone, are dropped.
+  // Typing steps beyond this many, not taken by anyone, are dropped.
   static constexpr std::size_t kMaxQueuedChars = 4096;
 
   // Starts a new frame: forgets what was pressed or released and the wheel value.
@@ -142,6 +167,9 @@ class InputState {
   void move_pointer(Point logical);
   // A wheel event: its vertical amount replaces the frame's value.
   void scroll(float amount);
+  // A typed code point: a printable one is queued as a character, a backspace
+  // (code point 8) as a Backspace step; other controls (Tab and line ends
+  // arrive as key presses) and DEL with the C1 block are dropped.
   void type(char32_t codepoint);
   void set_screen(Point logical_size, float display_scale);
   void set_clock(double seconds_since_start, float frame_seconds);
@@ -158,13 +186,14 @@ class InputState {
   [[nodiscard]] float display_scale() const { return scale_; }
   [[nodiscard]] double time() const { return time_; }
   [[nodiscard]] float frame_time() const { return frame_time_; }
-  [[nodiscard]] const std::vector<char32_t>& typed() const { return typed_; }
+  [[nodiscard]] const std::vector<TypedEvent>& typed() const { return typed_; }
   // The keys pressed this frame, in the order they went down (at most
   // kMaxKeysPressedInOrder; automatic repeats are not presses).
   [[nodiscard]] std::span<const Key> pressed_in_order() const { return {press_order_.data(), press_count_}; }
 
-  // Takes every queued character, in the order typed; the queue is empty afterwards.
-  [[nodiscard]] std::vector<char32_t> take_typed();
+  // Takes every queued typing step (characters, Backspaces and key presses),
+  // in the order they happened; the queue is empty afterwards.
+  [[nodiscard]] std::vector<TypedEvent> take_typed();
 
  private:
   static std::size_t index(Key key) {
@@ -184,7 +213,7 @@ class InputState {
   float scale_ = 1.0f;
   double time_ = 0.0;
   float frame_time_ = 0.0f;
-  std::vector<char32_t> typed_;
+  std::vector<TypedEvent> typed_;
   std::array<Key, kMaxKeysPressedInOrder> press_order_{};
   std::size_t press_count_ = 0;
 };

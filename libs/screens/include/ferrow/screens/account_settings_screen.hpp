@@ -110,7 +110,7 @@ class AccountSettingsScreen final : public ui::Screen {
   void set_success(std::string message);
   // The status's text and colour; no text while idle.
   [[nodiscard]] std::pair<std::string, gfx::Color> status_line() const;
-  std::string* typed_entry();
+  void type_into_focus(ui::ScreenContext& ctx);
   void draw_entry(gfx::Canvas& canvas, const gfx::Font& font, const gfx::Rect& box, std::string_view entry,
                   std::string_view placeholder, bool focused, bool masked) const;
 

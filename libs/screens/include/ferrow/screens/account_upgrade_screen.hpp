@@ -77,7 +77,6 @@ class AccountUpgradeScreen final : public ui::Screen {
   [[nodiscard]] bool accepts_input() const;
   void take_reply();
   void edit_form(ui::ScreenContext& ctx, const UpgradeLayout& layout);
-  std::string& focused_entry();
 
   std::string auth_url_;
   std::string access_token_;

@@ -154,7 +154,6 @@ class LoginScreen final : public ui::Screen {
   void edit_form(ui::ScreenContext& ctx);
   void click(ui::ScreenContext& ctx, gfx::Point pointer);
   void back_to_sign_in();
-  std::string& focused_entry();
 
   void draw_left_column(gfx::Canvas& canvas, const gfx::Font& font, const LoginLayout& layout) const;
   void draw_right_column(gfx::Canvas& canvas, const gfx::Font& font, const LoginLayout& layout) const;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,12 +32,32 @@ struct Caret {
 // blink time, and the timer starts again from 0.
 void advance_caret(Caret& caret, float dt);
 
-// Appends the frame's typed characters to `entry` in order, skipping control
-// characters (below U+0020, U+007F to U+009F), and only those whose UTF-8
-// form still fits within `limit` bytes; later characters of the frame are
-// still tried. Then the backspace flag removes the last character (its whole
-// UTF-8 sequence), at most one per frame.
-void apply_typed_text(std::string& entry, std::size_t limit, const gfx::TextInput& input);
+// One text entry of a form, as the frame's typing edits it.
+struct FormEntry {
+  std::string* text = nullptr;
+  std::size_t limit = 0;  // bytes
+  // Which typed characters the entry takes; every printable one when null.
+  bool (*accepts)(char32_t) = nullptr;
+  // A character is appended only when its UTF-8 form still fits within
+  // `limit`; with `open_ended` it is appended while the entry holds fewer than
+  // `limit` bytes, so a multi-byte character may run a few bytes past it.
+  bool open_ended = false;
+};
+
+// Called at a Return (or keypad Enter) with the entries as typed before it;
+// answers whether the form still takes typing.
+using SubmitTyped = std::function<bool()>;
+
+// Applies the frame's typing to a form, one step at a time in the order typed:
+// a character goes into the focused entry (control characters never do, nor
+// characters past the entry's limit; later ones are still tried), each
+// Backspace removes the focused entry's last character (its whole UTF-8
+// sequence), Tab moves `focus` to the next entry (from the last, or from
+// beyond them, to the first) and what follows goes there, and Return or
+// keypad Enter calls `submit`. When `submit` answers false the rest of the
+// frame's typing is dropped. Other keys are left to the form.
+void apply_typing(std::span<const FormEntry> entries, std::size_t& focus, std::span<const gfx::TypedEvent> typed,
+                  const SubmitTyped& submit);
 
 // The display text of a password entry: one "*" per byte.
 [[nodiscard]] std::string masked(std::string_view entry);

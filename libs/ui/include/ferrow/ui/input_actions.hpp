@@ -40,11 +40,15 @@ enum class InputActionKind : std::uint8_t {
 
 // `code` is a small number for the kinds that carry one (slot, weapon,
 // function key, middle-click modifier), 0 otherwise. `value` is the point or
-// vector of Move and Pointer; the wheel movement is `value.x`.
+// vector of Move and Pointer; the wheel movement is `value.x`. `press` is, for
+// an action of a key, the key press's index among the frame's presses in the
+// order typed (the `press` of its TypedEvent), so a screen can tell which of
+// the frame's keys went into its text; kUnlistedPress for the others.
 struct InputAction {
   InputActionKind kind = InputActionKind::Pointer;
   std::uint8_t code = 0;
   Vec2 value;
+  std::uint8_t press = gfx::kUnlistedPress;
   friend constexpr bool operator==(const InputAction&, const InputAction&) = default;
 };
 
@@ -63,7 +67,7 @@ inline constexpr float kWheelThreshold = 0.1f;
 // allocates. Room for every trigger of one frame plus the movement action.
 class InputActionList {
  public:
-  static constexpr std::size_t kCapacity = 32;
+  static constexpr std::size_t kCapacity = 64;
 
   // Appends; an action past the capacity is dropped (cannot happen with the
   // triggers of one frame).
@@ -82,10 +86,12 @@ class InputActionList {
   std::size_t size_ = 0;
 };
 
-// The frame's actions without the movement action, in this order: pointer;
-// left press, left release; R, T, B; right press, right release; E, Space, I,
-// Tab; digits 1 and 2; H, P; digits 3 to 8; M; the wheel; F12, F11; Enter, O,
-// L; middle press; Escape. Pure.
+// The frame's actions without the movement action: the pointer; left press,
+// left release, right press, right release, the wheel, middle press; then the
+// keys' actions in the order the keys were pressed (a key pressed twice acts
+// twice). Keys flagged as pressed but past the frame's listed presses follow
+// in a fixed order: R, T, B; E, Space, I, Tab; digits 1 and 2; H, P; digits 3
+// to 8; M; F12, F11; Enter, O, L; Escape. Pure.
 [[nodiscard]] InputActionList build_input_actions(const gfx::InputSnapshot& input);
 
 }  // namespace ferrow::ui

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ferrow/gfx/canvas.hpp"
@@ -42,6 +43,9 @@ struct FrameInput {
   bool right_released = false;
   bool right_down = false;
   float wheel = 0.0f;
+  // The frame's typing is these characters, then a Backspace when
+  // `backspace` is set, then the `keys` (a frame typed in another order is
+  // played through a gfx::InputState instead).
   std::u32string typed;
   bool backspace = false;
   std::vector<gfx::Key> keys;
@@ -66,6 +70,11 @@ struct FrameInput {
   }
 };
 
+// Plays `keys` into `window` the way the window layer records a burst typed
+// within one frame: each key goes down, types its character and goes up.
+// "\b" is Backspace, "\t" Tab, "\r" Return and "\x1b" Escape.
+void type_burst(gfx::InputState& window, std::u32string_view keys);
+
 // A screen stack driven frame by frame the way the game loop drives it, with
 // scripted input instead of a window: the real update walk with its input
 // mask, the top screen's input actions, the client event walk and the draw
@@ -88,6 +97,10 @@ class ScreenHarness {
   // walk, then each action to the top screen's `handle_input`. Answers the
   // actions the screens queued, in order.
   std::vector<ui::UiAction> frame(const FrameInput& input, float dt = kFrameDt);
+  // One frame of what the window layer recorded in `window` (keys, typing,
+  // buttons, pointer), sampled the way the client's frame samples it; the
+  // window layer then starts its next frame.
+  std::vector<ui::UiAction> frame(gfx::InputState& window, float dt = kFrameDt);
   // Offers `event` from the top down; the walk stops at the first screen that
   // consumes it or is not transparent. Answers whether a screen consumed it.
   bool offer(const session::ClientEvent& event);
@@ -127,6 +140,7 @@ class ScreenHarness {
   [[nodiscard]] gfx::TextInput text_input(const FrameInput& input) const;
   [[nodiscard]] gfx::InputSnapshot snapshot(const FrameInput& input) const;
   [[nodiscard]] ui::ScreenContext context(std::vector<ui::UiAction>& actions, float dt);
+  std::vector<ui::UiAction> run_frame(const gfx::InputSnapshot& snap, Vec2 movement, float dt);
 
   ui::ScreenStack stack_;
   gfx::RecordingCanvas recording_;

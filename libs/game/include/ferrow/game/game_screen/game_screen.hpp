@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -197,9 +198,12 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   // frames that did not draw it open. The HUD sets it, the update hit-tests the
   // wheel with it.
   std::optional<gfx::Rect> chat_drawn;
-  // The update opened the chat for this frame's Enter: the Enter's own action,
-  // handled after the update, neither opens nor sends it again.
-  bool chat_opened_by_enter = false;
+  // The frame's key presses, by their place in the frame's typing, that went
+  // to the chat line (it opened, sent or cancelled on them, or they typed into
+  // it) and those typed while it was closed. The actions of the first are not
+  // commands; those of the second are play even when the line opened later.
+  std::bitset<gfx::kMaxKeysPressedInOrder> chat_keys;
+  std::bitset<gfx::kMaxKeysPressedInOrder> play_keys;
   // The pointer as the last update saw it, for the HUD stage.
   gfx::Point pointer{};
 
@@ -229,7 +233,11 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   void place_ping(const proto::server_msg::PingPlaced& ping);
   void update_chat(const ui::ScreenContext& ctx, float dt, bool active);
   void update_players_panel(ui::ScreenContext& ctx, float dt, bool combat, bool view_unlimited);
-  void update_chat_typing(const gfx::TextInput& input);
+  // The chat line takes the frame's typing in the order typed: it opens on
+  // Return or "/", takes characters and Backspaces while open, and sends on
+  // Return or cancels on Escape; the keys it took are marked in chat_keys.
+  void update_chat_typing(ui::ScreenContext& ctx, const gfx::TextInput& input);
+  void chat_key(ui::ScreenContext& ctx, const gfx::TypedEvent& press);
   // The open chat scrolls back by Page Up, forward by Page Down, and by the wheel
   // over it.
   void update_chat_scroll(const gfx::TextInput& input);
