@@ -135,9 +135,7 @@ std::vector<ui::UiAction> ScreenHarness::frame(const FrameInput& input, float dt
   std::vector<ui::UiAction> queued;
   ui::ScreenContext ctx = context(queued, dt);
   stack_.update(ctx, dt);
-  if (ui::Screen* top = stack_.top()) {
-    for (const ui::InputAction& action : actions) top->handle_input(ctx, action);
-  }
+  stack_.handle_input(ctx, {actions.begin(), actions.size()});
   return queued;
 }
 
