@@ -134,6 +134,7 @@ TEST_F(RecyclerTest, DoubleClickOnRecycleSalvagesOnlyTheItemSelected) {
   harness.frame(release, 0.05f);
   EXPECT_TRUE(game_messages(harness.frame(FrameInput::click(kRecycleButton), 0.05f)).empty());
   EXPECT_EQ(recycler->cursor().selected, 1U) << "nothing selected";
+  EXPECT_FALSE(recycler->recycle_button().enabled);
   EXPECT_TRUE(drawn_text(harness.draw(), "No item selected").has_value());
   // Picking b again salvages it.
   harness.frame(FrameInput::click(row_point(0)), 1.0f);

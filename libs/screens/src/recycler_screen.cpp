@@ -188,7 +188,7 @@ void RecyclerScreen::salvage_selected(ui::ScreenContext& ctx) {
 }
 
 void RecyclerScreen::refresh_button() {
-  recycle_button_.enabled = items_ && !items_->empty() && !pending_;
+  recycle_button_.enabled = items_ && cursor_.selected < items_->size() && !pending_;
   recycle_button_.mode = pending_ ? ui::ButtonMode::Progress : ui::ButtonMode::Plain;
   recycle_button_.progress_label =
       pending_ ? std::optional<std::string>(kRecyclingLabel) : std::optional<std::string>{};
