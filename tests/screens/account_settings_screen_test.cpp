@@ -210,6 +210,27 @@ TEST(AccountSettings, LinkDiscordOpensTheAuthorizePage) {
   }
 }
 
+TEST(AccountSettings, TheRestOfTheDoubleClickOnManageDoesNotLinkDiscord) {
+  TestPlatform platform;
+  ScreenHarness harness;
+  harness.platform = &platform;
+  harness.stack().enter_root(ui::make_placeholder_screen(ui::ScreenKind::Game, "game"));
+  // MANAGE lay where LINK DISCORD appears; the settings open between the clicks.
+  const gfx::Rect link = scr::AccountSettingsScreen::layout(harness.size()).link;
+  const gfx::Point at{link.x + 2.0f, link.y + 2.0f};
+  (void)harness.frame(FrameInput::click(at));
+  harness.stack().push_overlay(std::make_unique<scr::AccountSettingsScreen>("https://auth.test", "T", "Vanguard"));
+  FrameInput release;
+  release.pointer = at;
+  release.left_released = true;
+  (void)harness.frame(release, 0.06f);
+  (void)harness.frame(FrameInput::click(at), 0.06f);
+  (void)harness.frame(release, 0.06f);
+  EXPECT_TRUE(platform.requests.empty());
+  (void)harness.frame(FrameInput::click(at), 1.0f);
+  EXPECT_EQ(platform.requests.size(), 1U) << "a deliberate click links";
+}
+
 TEST(AccountSettings, FocusKeys) {
   SettingsRig rig;
   rig.click(rig.layout().name_area);

@@ -225,6 +225,23 @@ TEST_F(CraftingBenchModify, InstallSendsTheCellAndTheNextStateClosesItsDialog) {
   EXPECT_FALSE(bench->mod_action_pending());
 }
 
+TEST_F(CraftingBenchModify, TheRestOfADoubleClickOnInstallDoesNotExtract) {
+  offer_and_frame(two_slot_weapon());
+  click(fitting_point(1, 0));
+  harness.frame({}, 1.0f);
+  EXPECT_EQ(game_messages(click(kRightButton)),
+            (std::vector<proto::ClientMessage>{proto::client_msg::InstallMod{kPrimary, 2, 3}}));
+  // The new state comes before the second click and lays EXTRACT where INSTALL was.
+  offer_and_frame(two_slot_weapon(), {}, 0.05f);
+  ASSERT_TRUE(bench->extract_button().enabled);
+  EXPECT_TRUE(game_messages(click(kRightButton, 0.05f)).empty());
+  // A deliberate click on EXTRACT extracts.
+  harness.frame({}, 1.0f);
+  EXPECT_EQ(game_messages(click(kRightButton)),
+            (std::vector<proto::ClientMessage>{
+                proto::client_msg::ExtractMod{kPrimary, ItemKindTag::ModExtendedMag}}));
+}
+
 TEST_F(CraftingBenchModify, FullSlotsOfferNothingToInstall) {
   offer_and_frame(modding_update({moddable("Viper", kPrimary, 1, {ItemKindTag::ModExtendedMag})},
                                  {stored_mod(2, 3, ItemKindTag::ModStabilizer)}));

@@ -204,7 +204,7 @@ TEST_F(CraftingBenchModel, EscapeAndTheCloseBoxCloseTheBenchInEveryState) {
     harness.stack().enter_root(probe_root());
     auto screen = std::make_unique<CraftingBenchScreen>(kFixtureBench);
     ASSERT_TRUE(harness.stack().push_overlay(std::move(screen)));
-    harness.frame({});
+    harness.frame({}, 1.0f);  // not the rest of the previous case's click
     if (c.loaded) offer_and_frame(crafting_update(recipe_list(3)));
     if (c.pending) press({gfx::Key::Space});
     EXPECT_EQ(action_tags(harness.frame(c.input)), (std::vector<std::uint8_t>{kCloseTag})) << c.name;

@@ -126,8 +126,9 @@ TEST(EscapeAndBack, TheLoadoutChoiceReachedBackLeadsToTheSameDropAndKeepsItsOwnE
   EXPECT_EQ(launch->selected(), 0U);
   EXPECT_EQ(launch->map_template(), drop_pod_state(3, 2, 2).missions[0].map);
 
-  // Choosing a loadout again opens the picker again for the same mission.
-  EXPECT_EQ(game_messages(harness.frame(FrameInput::press({gfx::Key::Num2}))),
+  // Choosing a loadout again opens the picker again for the same mission (a
+  // fresh press: the 2 of a moment ago began before this screen came back).
+  EXPECT_EQ(game_messages(harness.frame(FrameInput::press({gfx::Key::Num2}), 1.0f)),
             (std::vector<proto::ClientMessage>{msg::RequestStarterLoadout{}}));
   ASSERT_TRUE(harness.offer(session::client_event::StarterLoadoutReady{}));
   (void)harness.frame({});
@@ -139,9 +140,11 @@ TEST(EscapeAndBack, TheLoadoutChoiceReachedBackLeadsToTheSameDropAndKeepsItsOwnE
   (void)harness.frame({});
   launch = launch_on_top(harness);
   ASSERT_NE(launch, nullptr);
-  EXPECT_TRUE(harness.frame(FrameInput::press({gfx::Key::Escape})).empty());
+  // Deliberate presses, a moment apart: a quick second Escape would be the
+  // rest of the burst that left the picker.
+  EXPECT_TRUE(harness.frame(FrameInput::press({gfx::Key::Escape}), 1.0f).empty());
   EXPECT_EQ(launch->step(), LaunchStep::SelectLocation);
-  const std::vector<ui::UiAction> closing = harness.frame(FrameInput::press({gfx::Key::Escape}));
+  const std::vector<ui::UiAction> closing = harness.frame(FrameInput::press({gfx::Key::Escape}), 1.0f);
   EXPECT_EQ(action_tags(closing), (std::vector<std::uint8_t>{kSendTag, kCloseTag}));
   EXPECT_EQ(game_messages(closing), (std::vector<proto::ClientMessage>{msg::CloseMenu{}}));
 }

@@ -494,6 +494,32 @@ TEST_F(ExpeditionLaunch, EachKindOfLaunch) {
   EXPECT_EQ(launch_->step(), LaunchStep::SelectLoadout);
 }
 
+TEST_F(ExpeditionLaunch, ADoubleSpaceOnTheLoadoutDoesNotSkipTheDropZonePicker) {
+  struct Case {
+    const char* name;
+    bool picker_shown_first;  // the loadout answer came a frame before the second Space
+  };
+  for (const Case& c : {Case{"in the frame the picker appears", false}, Case{"a frame after", true}}) {
+    SCOPED_TRACE(c.name);
+    harness_ = ScreenHarness{};
+    open_with_lists();
+    armed(false);
+    (void)harness_.frame(FrameInput::press({gfx::Key::Num1}), 1.0f);  // a map with regions
+    (void)harness_.frame(FrameInput::press({gfx::Key::Down}), 1.0f);  // the starter loadout
+    (void)harness_.frame(FrameInput::press({gfx::Key::Space}), 1.0f);
+    ASSERT_EQ(launch_->step(), LaunchStep::AwaitingStarterLoadout);
+    EXPECT_TRUE(harness_.offer(session::client_event::StarterLoadoutReady{}));
+    if (c.picker_shown_first) {
+      EXPECT_TRUE(commands_of(harness_.frame({}, 0.05f)).empty());
+    }
+    EXPECT_TRUE(commands_of(harness_.frame(FrameInput::press({gfx::Key::Space}), 0.05f)).empty());
+    const auto* top = harness_.stack().top();
+    ASSERT_TRUE(top != nullptr && top->type_id() == ui::ScreenKind::DropPicker);
+    // A deliberate Space in the picker launches.
+    EXPECT_EQ(commands_of(harness_.frame(FrameInput::press({gfx::Key::Space}), 1.0f)).size(), 1U);
+  }
+}
+
 TEST_F(ExpeditionLaunch, TheChosenDestinationIsFoundAgainInANewState) {
   // A mission removed between choosing the first location (index 5) and the
   // launch: the location's index is derived anew.

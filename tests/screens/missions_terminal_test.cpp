@@ -238,11 +238,59 @@ TEST_F(MissionsTerminalTest, ActionButtonByModeAndKindSendsItsMessage) {
       EXPECT_EQ(terminal->action_button().style, c.style);
     }
     EXPECT_EQ(terminal->track_shown(), c.track);
-    EXPECT_EQ(game_messages(harness->frame(FrameInput::click(kActionButton))), c.sent);
+    const bool asks = c.label == "Abandon Mission";
+    const std::vector<proto::ClientMessage> sent = game_messages(harness->frame(FrameInput::click(kActionButton)));
+    if (asks) {
+      // Abandoning asks first, as leaving a party does; Enter confirms.
+      EXPECT_TRUE(sent.empty());
+      ASSERT_TRUE(terminal->abandon_dialog().has_value());
+      EXPECT_EQ(terminal->abandon_dialog()->confirm_button.label, "ABANDON");
+      EXPECT_EQ(game_messages(harness->frame(FrameInput::press({gfx::Key::Return}), 1.0f)), c.sent);
+      EXPECT_FALSE(terminal->abandon_dialog().has_value());
+    } else {
+      EXPECT_EQ(sent, c.sent);
+    }
     // The list changes only with the server's next state.
     EXPECT_EQ(terminal->entries().size(), c.mode == MissionScreenMode::Terminal ? 7U : 4U);
     const gfx::RecordingCanvas& canvas = harness->draw();
     EXPECT_EQ(drawn_text(canvas, "Track").has_value(), c.track);
+  }
+}
+
+TEST_F(MissionsTerminalTest, ADoubleClickOnAcceptAcceptsOnceAndNeverAbandons) {
+  {
+    open(MissionScreenMode::Terminal);
+    send(mixed_state());
+    const std::optional<gfx::Point> at = row_point(2);  // Beta, available
+    ASSERT_TRUE(at.has_value());
+    (void)harness->frame(FrameInput::click(*at));
+    (void)harness->frame({}, 1.0f);
+    EXPECT_EQ(game_messages(harness->frame(FrameInput::click(kActionButton))),
+              (std::vector<proto::ClientMessage>{proto::client_msg::AcceptMission{Id::ShorePatch}}));
+    EXPECT_TRUE(game_messages(harness->frame(FrameInput::click(kActionButton), 0.03f)).empty())
+        << "one request until the menu answers";
+    // The menu's refresh turns the button under the pointer into Abandon Mission.
+    proto::menu_state::Missions accepted = mixed_state();
+    accepted.available.erase(accepted.available.begin() + 1);
+    accepted.active.push_back(active_mission(Id::ShorePatch, "Beta", {objective("e", false)}));
+    EXPECT_TRUE(harness->offer(missions_update(std::move(accepted))));
+    EXPECT_EQ(terminal->action_button().label, "Abandon Mission");
+    FrameInput release;
+    release.pointer = kActionButton;
+    release.left_released = true;
+    EXPECT_TRUE(game_messages(harness->frame(release, 0.03f)).empty());
+    EXPECT_TRUE(game_messages(harness->frame(FrameInput::click(kActionButton), 0.03f)).empty());
+    EXPECT_FALSE(terminal->abandon_dialog().has_value()) << "the rest of the double click did nothing";
+    // A deliberate click asks; the rest of a double click on it does not answer.
+    (void)harness->frame({}, 1.0f);
+    EXPECT_TRUE(game_messages(harness->frame(FrameInput::click(kActionButton))).empty());
+    ASSERT_TRUE(terminal->abandon_dialog().has_value());
+    (void)harness->frame({}, 0.03f);
+    ASSERT_TRUE(terminal->abandon_dialog().has_value());
+    const gfx::Rect confirm = terminal->abandon_dialog()->confirm_button.rect;
+    const gfx::Point on_confirm{confirm.x + 5.0f, confirm.y + 5.0f};
+    EXPECT_EQ(game_messages(harness->frame(FrameInput::click(on_confirm), 1.0f)),
+              (std::vector<proto::ClientMessage>{proto::client_msg::AbandonMission{Id::ShorePatch}}));
   }
 }
 

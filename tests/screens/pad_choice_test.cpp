@@ -49,6 +49,19 @@ TEST(PadChoice, KeysSendTheirRequestEveryTimeAndEWinsOverL) {
   EXPECT_EQ(game_messages(actions), (std::vector{kLoadCargo}));
 }
 
+TEST(PadChoice, TheEThatOpenedTheDialogDoesNotExtract) {
+  ScreenHarness harness;
+  harness.stack().enter_root(probe_root());
+  // E at the pad opens its dialog; the second E of a quick double tap comes
+  // after the dialog appeared.
+  (void)harness.frame(FrameInput::press({gfx::Key::E}));
+  ASSERT_TRUE(harness.stack().push_overlay(std::make_unique<PadChoiceScreen>(kFixturePad)));
+  EXPECT_TRUE(game_messages(harness.frame(FrameInput::press({gfx::Key::E}), 0.05f)).empty());
+  EXPECT_TRUE(game_messages(harness.frame({}, 0.05f)).empty());
+  // A deliberate press of Extract Self [E] extracts.
+  EXPECT_EQ(game_messages(harness.frame(FrameInput::press({gfx::Key::E}), 0.5f)), (std::vector{kExtract}));
+}
+
 TEST(PadChoice, ClicksAtTheEdgesOfButtonsAndCloseBox) {
   // At 1280 x 720 the panel spans 420..860 x 200..520; the buttons stand at
   // x 510..770 and y 310, 364 and 418, 40 px high; the close box is 816..848 x 210..242.

@@ -3,6 +3,7 @@
 // time-out and the result panel.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,7 @@ TEST_F(RecyclerTest, ConsumesEveryMenuStateAndDropsOtherVariants) {
   EXPECT_EQ(below->events, 0);
 }
 
-TEST_F(RecyclerTest, ANewListKeepsTheSelectedItemOrItsRowIndex) {
+TEST_F(RecyclerTest, ANewListKeepsTheSelectedItemOrClearsTheSelection) {
   const auto a = salvage_item(1, 1, ItemKindTag::WeaponViper);
   const auto b = salvage_item(2, 1, ItemKindTag::Armor);
   const auto c = salvage_item(3, 1, ItemKindTag::Bandage);
@@ -88,7 +89,7 @@ TEST_F(RecyclerTest, ANewListKeepsTheSelectedItemOrItsRowIndex) {
   struct Case {
     const char* name;
     std::vector<proto::SalvageableItemSnapshot> next;
-    std::size_t expected;
+    std::optional<std::size_t> expected;  // none: nothing selected
   };
   auto regraded = b;
   regraded.grade = ItemGrade::Prototype;
@@ -98,9 +99,9 @@ TEST_F(RecyclerTest, ANewListKeepsTheSelectedItemOrItsRowIndex) {
   const Case cases[] = {
       {"the item moved to row 0", {b, a, c, d}, 0},
       {"grade and count do not matter", {a, c, regraded}, 2},
-      {"gone: the same row", {a, c, d}, 1},
-      {"same kind in another cell is another item", {a, moved_cell, c}, 1},
-      {"gone and the list shorter: the last row", {d}, 0},
+      {"gone: nothing selected, not its neighbour", {a, c, d}, std::nullopt},
+      {"same kind in another cell is another item", {a, moved_cell, c}, std::nullopt},
+      {"gone and the list shorter: nothing selected", {d}, std::nullopt},
   };
   for (const Case& t : cases) {
     harness.stack().enter_root(probe_root());
@@ -108,12 +109,38 @@ TEST_F(RecyclerTest, ANewListKeepsTheSelectedItemOrItsRowIndex) {
     RecyclerScreen* r = screen.get();
     ASSERT_TRUE(harness.stack().push_overlay(std::move(screen)));
     harness.offer(recycler_update({a, b, c, d}));
-    harness.frame({});
+    harness.frame({}, 1.0f);  // not the rest of the previous case's click
     harness.frame(FrameInput::click(row_point(1)));
     ASSERT_EQ(r->cursor().selected, 1U) << t.name;
     harness.offer(recycler_update(t.next));
-    EXPECT_EQ(r->cursor().selected, t.expected) << t.name;
+    EXPECT_EQ(r->cursor().selected, t.expected.value_or(t.next.size())) << t.name;
   }
+}
+
+TEST_F(RecyclerTest, DoubleClickOnRecycleSalvagesOnlyTheItemSelected) {
+  const auto a = salvage_item(1, 1, ItemKindTag::WeaponViper);
+  const auto b = salvage_item(2, 1, ItemKindTag::Armor);
+  open({a, b});
+  harness.frame(FrameInput::click(row_point(0)));
+  harness.frame({}, 1.0f);
+  EXPECT_EQ(game_messages(harness.frame(FrameInput::click(kRecycleButton))),
+            (std::vector<proto::ClientMessage>{salvage(1, 1)}));
+  // The reply comes before the second click: a is salvaged, the list shrinks.
+  harness.offer(session::InfoEvent{session::info_event::RecycleResult{{{ItemKindTag::Scrap, 1}}, std::nullopt}});
+  harness.offer(recycler_update({b}));
+  FrameInput release;
+  release.pointer = kRecycleButton;
+  release.left_released = true;
+  harness.frame(release, 0.05f);
+  EXPECT_TRUE(game_messages(harness.frame(FrameInput::click(kRecycleButton), 0.05f)).empty());
+  EXPECT_EQ(recycler->cursor().selected, 1U) << "nothing selected";
+  EXPECT_FALSE(recycler->recycle_button().enabled);
+  EXPECT_TRUE(drawn_text(harness.draw(), "No item selected").has_value());
+  // Picking b again salvages it.
+  harness.frame(FrameInput::click(row_point(0)), 1.0f);
+  harness.frame({}, 1.0f);
+  EXPECT_EQ(game_messages(harness.frame(FrameInput::click(kRecycleButton))),
+            (std::vector<proto::ClientMessage>{salvage(2, 1)}));
 }
 
 TEST_F(RecyclerTest, SalvagesTheSelectedItemByButtonSpaceEnterAndRightClick) {

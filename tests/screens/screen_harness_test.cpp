@@ -46,7 +46,9 @@ TEST(ScreenHarness, PressUnderAnOverlayReachesTheRootOnlyAfterTheOverlayCloses) 
   EXPECT_TRUE(rest.empty());
   ASSERT_EQ(harness.stack().size(), 1U);
 
-  harness.frame(press_over_both);
+  // A moment later: a click so soon on the same spot would be the rest of a
+  // double click begun on the overlay.
+  harness.frame(press_over_both, 1.0f);
   EXPECT_EQ(root->left_presses, 1);
 }
 

@@ -27,9 +27,9 @@ class SettingsEndToEnd : public StationLink {
  protected:
   // One frame; the settings actions are applied to the session as the game
   // loop applies them. Answers the other actions.
-  std::vector<ui::UiAction> settings_frame(const FrameInput& input = {}) {
+  std::vector<ui::UiAction> settings_frame(const FrameInput& input = {}, float dt = ScreenHarness::kFrameDt) {
     std::vector<ui::UiAction> rest;
-    for (ui::UiAction& action : frame(input)) {
+    for (ui::UiAction& action : frame(input, dt)) {
       if (const auto* apply = action.get_if<ui::ui_action::ApplySettings>()) {
         slot_->set_client_settings(apply->first, apply->second);
       } else {
@@ -48,8 +48,9 @@ TEST_F(SettingsEndToEnd, ToggleWithNoMissionTrackedSendsSixBytes) {
   // UpdateSettings: index 67, the chat byte 0 and the tag 0 of an absent mission.
   EXPECT_EQ(new_frames(1), (std::vector<Bytes>{{67, 0, 0, 0, 0, 0}}));
   EXPECT_EQ(slot_->client_settings().chat_visible, 0);
-  // Toggled back: the chat byte 1.
-  EXPECT_TRUE(settings_frame(FrameInput::click(kToggle)).empty());
+  // Toggled back by a second, deliberate click: the chat byte 1.
+  EXPECT_TRUE(settings_frame({}).empty());
+  EXPECT_TRUE(settings_frame(FrameInput::click(kToggle), 1.0f).empty());
   EXPECT_EQ(new_frames(1), (std::vector<Bytes>{{67, 0, 0, 0, 1, 0}}));
 }
 

@@ -78,7 +78,9 @@ TEST(SettingsScreen, TogglingTwiceHandsBackBothValuesWithTheMissionUnchanged) {
   EXPECT_EQ(first[0].second, kFixtureTrackedMission);
   EXPECT_EQ(settings->toggle_button().label, "OFF");
   EXPECT_TRUE(drawn_text(harness.draw(), "OFF").has_value());
-  const auto second = applied(harness.frame(FrameInput::click({700, 300})));
+  // A second deliberate click; the rest of a double click would not undo the first.
+  harness.frame({});
+  const auto second = applied(harness.frame(FrameInput::click({700, 300}), 1.0f));
   ASSERT_EQ(second.size(), 1u);
   EXPECT_EQ(second[0].first, 1);
   EXPECT_EQ(second[0].second, kFixtureTrackedMission);

@@ -244,6 +244,26 @@ TEST(SocialScreen, ActionsQueueTheirRequestsAndNotice) {
   }
 }
 
+TEST(SocialScreen, ADoubleClickOnInviteSendsOneInviteUntilItIsAnswered) {
+  SocialScene scene = leader_scene();
+  scene.roster = social_roster(1);
+  scene.social->party->max_size = 8;
+  SocialBench bench(scene);
+  const gfx::Point invite = bench.centre_of(action(Kind::InvitePlayer, 500));
+  FrameInput release;
+  release.pointer = invite;
+  release.left_released = true;
+  EXPECT_EQ(bench.click(invite), (Strings{"45:500"}));
+  EXPECT_TRUE(bench.frame(release, 0.06f).empty());
+  EXPECT_TRUE(bench.frame(FrameInput::click(invite), 0.06f).empty()) << "the second click of the double click";
+  EXPECT_TRUE(bench.frame(FrameInput::click(invite), 1.0f).empty()) << "still unanswered";
+  // The social server answers: the invite is listed as sent; a new one may go.
+  bench.scene().social->outgoing_invites = {{1, 500, "Rook"}};
+  EXPECT_TRUE(bench.frame({}, 0.1f).empty());
+  EXPECT_EQ(bench.frame(FrameInput::click(bench.centre_of(action(Kind::InvitePlayer, 500))), 1.0f),
+            (Strings{"45:500"}));
+}
+
 TEST(SocialScreen, LeaderButtonsOfOtherRanks) {
   struct Case {
     std::string_view name;

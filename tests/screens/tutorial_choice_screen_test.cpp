@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/shared/log.hpp"
+#include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
 
 #include "match_flow_fixtures.hpp"
@@ -40,8 +41,8 @@ struct Choice {
     screen = made.get();
     harness.stack().enter_root(std::move(made));
   }
-  void frame(const FrameInput& input = {}) {
-    for (ui::UiAction& action : harness.frame(input)) actions.push_back(std::move(action));
+  void frame(const FrameInput& input = {}, float dt = ScreenHarness::kFrameDt) {
+    for (ui::UiAction& action : harness.frame(input, dt)) actions.push_back(std::move(action));
   }
   static FrameInput at(gfx::Point p) {
     FrameInput input;
@@ -115,6 +116,7 @@ TEST(TutorialChoice, HighlightFollowsPointerKeysAndTab) {
   FrameInput axis_left;
   axis_left.movement = {-1.0f, 0.0f};
   const std::vector<Step> steps = {
+      {Choice::at(kGap), 0},                    // the pointer comes in
       {Choice::at(kCard1Body), 1},              // hover
       {Choice::at(kGap), 1},                    // the gap keeps it
       {FrameInput::click(kCard0Body), 0},       // a click on the body only highlights
@@ -131,6 +133,47 @@ TEST(TutorialChoice, HighlightFollowsPointerKeysAndTab) {
     EXPECT_EQ(c.screen->selected(), steps[i].selected) << "step " << i;
   }
   EXPECT_TRUE(c.actions.empty());
+}
+
+TEST(TutorialChoice, ARestingPointerNeverOverridesTheKeys) {
+  // PLAY AS GUEST lay where the ACCELERATED card appears; the pointer rests there.
+  Choice c(std::string("tok"), true);
+  c.frame(Choice::at(kCard1Body));
+  c.frame(Choice::at(kCard1Body));
+  EXPECT_EQ(c.screen->selected(), TutorialChoiceScreen::kStandard) << "the recommended card";
+  FrameInput right = FrameInput::press({gfx::Key::Right});
+  right.pointer = kCard1Body;
+  c.frame(right);
+  EXPECT_EQ(c.screen->selected(), TutorialChoiceScreen::kAccelerated);
+  FrameInput left = FrameInput::press({gfx::Key::Left});
+  left.pointer = kCard1Body;
+  c.frame(left);
+  EXPECT_EQ(c.screen->selected(), TutorialChoiceScreen::kStandard) << "Left moves the highlight back";
+  FrameInput tab = FrameInput::press({gfx::Key::Tab});
+  tab.pointer = kCard1Body;
+  c.frame(tab);
+  c.frame(tab, 1.0f);
+  EXPECT_EQ(c.screen->selected(), TutorialChoiceScreen::kStandard) << "Tab twice";
+  FrameInput enter = FrameInput::press({gfx::Key::Return});
+  enter.pointer = kCard1Body;
+  c.frame(enter, 1.0f);
+  EXPECT_EQ(tags_of(c.actions), (std::vector<int>{24})) << "a new guest starts training";
+}
+
+TEST(TutorialChoice, TheRestOfTheDoubleClickThatRegisteredDoesNotDeploy) {
+  // CREATE ACCOUNT lay where ACCELERATED's DEPLOY NOW appears; registration
+  // answers between the two clicks of a double click.
+  ScreenHarness harness;
+  harness.stack().enter_root(probe_root());
+  (void)harness.frame(FrameInput::click(kButton1));
+  harness.stack().enter_root(std::make_unique<TutorialChoiceScreen>("tok", "Ada", "https://router.test", false));
+  FrameInput release = Choice::at(kButton1);
+  release.left_released = true;
+  EXPECT_TRUE(harness.frame(release, 0.06f).empty());
+  EXPECT_TRUE(harness.frame(FrameInput::click(kButton1), 0.06f).empty());
+  EXPECT_TRUE(harness.frame(release, 0.06f).empty());
+  // A deliberate click later deploys.
+  EXPECT_EQ(tags_of(harness.frame(FrameInput::click(kButton1), 1.0f)), (std::vector<int>{36}));
 }
 
 TEST(TutorialChoice, PanelShrinksOnSmallWindowsAndKeepsItsSizeOnLargeOnes) {
@@ -163,6 +206,7 @@ TEST(TutorialChoice, SelectedCardHasItsAccentBar) {
   };
   ASSERT_EQ(bars().size(), 1U);
   EXPECT_EQ(bars()[0].x, 310.0f);
+  c.frame(Choice::at(kGap));
   c.frame(Choice::at(kCard1Body));
   ASSERT_EQ(bars().size(), 1U);
   EXPECT_EQ(bars()[0].x, 650.0f);

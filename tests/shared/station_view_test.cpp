@@ -219,7 +219,7 @@ TEST(StationViewTest, RecyclerRowsAndSelection) {
                                                       salvage(ItemKindTag::WeaponViper, 2, 2)};
   const std::vector<SalvageableItemSnapshot> shorter = {salvage(ItemKindTag::Scrap, 0, 0)};
   EXPECT_EQ(recycler_reselect(before, 1, moved), 2u) << "the same kind and cell";
-  EXPECT_EQ(recycler_reselect(before, 1, shorter), 0u) << "gone: clamped to the list";
+  EXPECT_EQ(recycler_reselect(before, 1, shorter), std::nullopt) << "gone: no selection, not a neighbour";
   EXPECT_EQ(recycler_reselect(before, 1, {}), std::nullopt);
   EXPECT_EQ(recycler_reselect(before, std::nullopt, moved), 0u);
   EXPECT_EQ(recycler_reselect({}, 7, moved), 2u);

@@ -161,9 +161,11 @@ TEST(ScreenStackTest, OnlyTheTopScreenSeesTheFramesInput) {
         EXPECT_EQ(seen.input, c.input.masked());
       }
     }
-    // The context is handed back with the frame's input, for the top screen's actions.
+    // The context is handed back with the top screen's input (here the whole
+    // frame: every press began while it was shown), for its actions.
     EXPECT_TRUE(ctx.has_focus);
-    EXPECT_EQ(ctx.text, &c.input);
+    ASSERT_NE(ctx.text, nullptr);
+    EXPECT_EQ(*ctx.text, c.input);
   }
 }
 

@@ -134,6 +134,7 @@ void MissionsTerminalScreen::draw(ui::DrawContext& ctx) {
   ctx.canvas.draw_line({panel.x + kListLeft, rule_y}, {panel.x + panel.w - kListLeft, rule_y}, 1.0f, kRule);
   if (action_button_.enabled) ui::draw_button(ctx.canvas, font, action_button_);
   if (track_shown_) ui::draw_button(ctx.canvas, font, track_button_);
+  if (abandon_dialog_) abandon_dialog_->draw(ctx.canvas, font, draw_screen_size(ctx));
 }
 
 bool MissionsTerminalScreen::DetailView::shows(float from, float to) {

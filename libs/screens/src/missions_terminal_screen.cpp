@@ -6,6 +6,8 @@
 #include <cmath>
 #include <iterator>
 
+#include <fmt/format.h>
+
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/mission_view.hpp"
@@ -19,6 +21,9 @@ namespace {
 using namespace missions_style;
 
 constexpr std::size_t kKindCount = 4;
+// Abandoning a mission asks first, as leaving a party does.
+constexpr std::string_view kAbandonTitle = "Abandon Mission";
+constexpr std::string_view kAbandonConfirm = "ABANDON";
 
 }  // namespace
 
@@ -63,6 +68,7 @@ void MissionsTerminalScreen::apply_missions(const proto::MenuState& state) {
   std::optional<proto::MissionId> remembered;
   if (const MissionListEntry* entry = selected_entry()) remembered = entry->mission_id;
   missions_ = proto::copy_menu(*incoming);
+  request_.answered();
   rebuild_entries();
 
   cursor_.set_count(entries_.size());
@@ -193,20 +199,41 @@ void MissionsTerminalScreen::set_track_label(std::uint8_t tracked) {
   track_button_.enabled = !is_tracked;
 }
 
-void MissionsTerminalScreen::act_on_selection(ui::ScreenContext& ctx) const {
+void MissionsTerminalScreen::act_on_selection(ui::ScreenContext& ctx) {
   const MissionListEntry* entry = selected_entry();
-  if (entry == nullptr) return;
+  if (entry == nullptr || request_.pending(now_)) return;
   const proto::MissionId id = entry->mission_id;
-  if (mode_ == MissionScreenMode::Tracker) {
-    if (entry->kind == MissionListKind::InProgress) queue_message(ctx, proto::client_msg::AbandonMission{id});
+  if (entry->kind == MissionListKind::InProgress) {
+    abandon_id_ = id;
+    abandon_dialog_.emplace(std::string(kAbandonTitle), fmt::format("Are you sure you want to abandon {}?", entry->name),
+                            std::string(kAbandonConfirm), ui::ButtonStyle::Red);
     return;
   }
+  if (mode_ == MissionScreenMode::Tracker) return;
   switch (entry->kind) {
-    case MissionListKind::ReadyToTurnIn: queue_message(ctx, proto::client_msg::TurnInMission{id}); break;
-    case MissionListKind::Available: queue_message(ctx, proto::client_msg::AcceptMission{id}); break;
-    case MissionListKind::InProgress: queue_message(ctx, proto::client_msg::AbandonMission{id}); break;
-    case MissionListKind::Completed: break;
+    case MissionListKind::ReadyToTurnIn: send_request(ctx, proto::client_msg::TurnInMission{id}); break;
+    case MissionListKind::Available: send_request(ctx, proto::client_msg::AcceptMission{id}); break;
+    default: break;
   }
+}
+
+void MissionsTerminalScreen::send_request(ui::ScreenContext& ctx, proto::ClientMessage message) {
+  if (request_.begin(now_)) queue_message(ctx, std::move(message));
+}
+
+void MissionsTerminalScreen::run_abandon_dialog(ui::ScreenContext& ctx) {
+  const gfx::TextInput& input = ctx.input();
+  const gfx::Point screen = frame_screen_size(ctx);
+  ui::ConfirmDialog& dialog = *abandon_dialog_;
+  dialog.update(false, {}, pointer_, screen);  // lays the buttons out
+  // The rest of the double click that opened the question does not answer it.
+  const bool press = input.left_pressed && (!ui::rect_contains(dialog.confirm_button.rect, pointer_) ||
+                                            ctx.press_aimed_at(dialog.confirm_button.label));
+  dialog.update(press, input.pressed_keys(), pointer_, screen);
+  if (!dialog.decided()) return;
+  const bool confirmed = dialog.result == ui::ConfirmResult::Confirmed;
+  abandon_dialog_.reset();
+  if (confirmed) send_request(ctx, proto::client_msg::AbandonMission{abandon_id_});
 }
 
 // ---- update and input ----
@@ -238,6 +265,12 @@ void MissionsTerminalScreen::rebuild_rows(const MissionsLayout& layout) {
 ui::ScreenTransition MissionsTerminalScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
   menu_.request(ctx);
   pointer_ = frame_pointer(ctx);
+  now_ = frame_time(ctx);
+  dialog_this_frame_ = abandon_dialog_.has_value();
+  if (abandon_dialog_) {
+    run_abandon_dialog(ctx);
+    return ui::screen_transition::None{};
+  }
   const MissionsLayout layout = layout_for(frame_.layout(ctx));
   last_detail_view_ = layout.detail_view.h;
   // A list whose view changed height (a first frame, a resized window) keeps
@@ -312,6 +345,8 @@ void MissionsTerminalScreen::handle_press(ui::ScreenContext& ctx, const Missions
 }
 
 void MissionsTerminalScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  // The question takes the frame's keys itself.
+  if (dialog_this_frame_ || abandon_dialog_) return;
   switch (action.kind) {
     case ui::InputActionKind::Move: {
       const float scroll = cursor_.scroll;

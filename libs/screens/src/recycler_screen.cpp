@@ -133,9 +133,18 @@ void RecyclerScreen::apply_menu_state(const proto::MenuState& state) {
   std::optional<std::size_t> previous;
   if (items_ && cursor_.selected < items_->size()) previous = cursor_.selected;
   cursor_.set_count(list.size());
-  const std::optional<std::size_t> target = proto::recycler_reselect(
-      items_ ? std::span(*items_) : std::span<const proto::SalvageableItemSnapshot>{}, previous, list);
-  if (target && *target < list.size()) cursor_.select(*target);
+  // The selection follows its item, or is cleared when the item is gone (or
+  // was cleared before); only the first list starts on its first row.
+  const std::optional<std::size_t> target =
+      items_ && !previous
+          ? std::nullopt
+          : proto::recycler_reselect(items_ ? std::span(*items_) : std::span<const proto::SalvageableItemSnapshot>{},
+                                     previous, list);
+  if (target && *target < list.size()) {
+    cursor_.select(*target);
+  } else if (items_) {
+    cursor_.selected = list.size();
+  }
   // A double click under way names the item of its first click; when that
   // item is gone the selection only kept its index, so the second click must
   // not salvage whatever lies there now.
@@ -179,7 +188,7 @@ void RecyclerScreen::salvage_selected(ui::ScreenContext& ctx) {
 }
 
 void RecyclerScreen::refresh_button() {
-  recycle_button_.enabled = items_ && !items_->empty() && !pending_;
+  recycle_button_.enabled = items_ && cursor_.selected < items_->size() && !pending_;
   recycle_button_.mode = pending_ ? ui::ButtonMode::Progress : ui::ButtonMode::Plain;
   recycle_button_.progress_label =
       pending_ ? std::optional<std::string>(kRecyclingLabel) : std::optional<std::string>{};

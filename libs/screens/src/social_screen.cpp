@@ -53,6 +53,11 @@ constexpr std::uint8_t kSocialBorderStyle = 0;
          kind == Act::RemoveFriend;
 }
 
+// What a press on a social control does: its kind and whom it acts on.
+[[nodiscard]] std::string press_meaning(const SocialAction& action) {
+  return fmt::format("{}:{}", static_cast<int>(action.kind), action.id);
+}
+
 [[nodiscard]] bool link_up(const ui::ScreenContext& ctx) {
   return ctx.social != nullptr && ctx.social->status == session::SocialStatus::Connected;
 }
@@ -166,6 +171,7 @@ ui::ScreenTransition SocialScreen::update(ui::ScreenContext& ctx, float dt) {
   clock_ = frame_time(ctx);
   pointer_ = frame_pointer(ctx);
   watch_notice();
+  watch_invite(ctx);
   if (close_requested_) return ui::screen_transition::Pop{};
   if (lost_health(ctx)) return ui::screen_transition::Pop{};
   const proto::WorldSnapshot* world = ctx.snapshot;
@@ -189,6 +195,11 @@ ui::ScreenTransition SocialScreen::update(ui::ScreenContext& ctx, float dt) {
     }
   }
   return ui::screen_transition::None{};
+}
+
+void SocialScreen::watch_invite(const ui::ScreenContext& ctx) {
+  if (!invite_.pending(clock_)) return;
+  if (ctx.social == nullptr || *ctx.social != invite_base_) invite_.answered();
 }
 
 void SocialScreen::watch_notice() {
@@ -256,7 +267,7 @@ void SocialScreen::handle_click(ui::ScreenContext& ctx, const ui::PanelLayout& l
   const SocialPlacement where = placement(layout.content);
   for (const SocialHitArea& area : social_hit_areas(in, where)) {
     if (ui::rect_contains(area.rect, pointer_)) {
-      press(ctx, area.action);
+      if (ctx.press_aimed_at(press_meaning(area.action))) press(ctx, area.action);
       return;
     }
   }
@@ -311,6 +322,9 @@ bool SocialScreen::queue_social_action(ui::ScreenContext& ctx, const SocialActio
   std::string_view notice;
   switch (action.kind) {
     case Act::InvitePlayer:
+      // One invite until the social server answers it.
+      if (!invite_.begin(clock_)) return false;
+      invite_base_ = *ctx.social;
       out.push_back(act::SocialInvitePlayer{action.id});
       notice = "Invite sent";
       break;

@@ -227,7 +227,8 @@ void place_button(ui::Button& button, gfx::Point origin, gfx::Point pointer) {
 }
 
 bool button_clicked(const ui::Button& button, const ui::ScreenContext& ctx) {
-  return button.enabled && ctx.input().left_pressed && ui::rect_contains(button.rect, frame_pointer(ctx));
+  return button.enabled && ctx.input().left_pressed && ui::rect_contains(button.rect, frame_pointer(ctx)) &&
+         ctx.press_aimed_at(button.label);
 }
 
 }  // namespace ferrow::screens

@@ -90,11 +90,10 @@ ui::ScreenTransition TutorialChoiceScreen::update(ui::ScreenContext& ctx, float 
   const gfx::TextInput& input = ctx.input();
   const TutorialChoiceLayout l = layout({input.screen_w, input.screen_h});
   const gfx::Point pointer{input.pointer_x, input.pointer_y};
-  if (ui::rect_contains(l.cards[0], pointer)) {
-    selected_ = kStandard;
-  } else if (ui::rect_contains(l.cards[1], pointer)) {
-    selected_ = kAccelerated;
-  }
+  // The pointer picks a card only by moving onto it, so a pointer resting
+  // where a card appeared never overrides the keys.
+  if (const std::optional<std::size_t> hovered = hover_.moved_onto(pointer, l.cards))
+    selected_ = *hovered == 0 ? kStandard : kAccelerated;
   // Arrow keys move the highlight like the navigation axis would.
   if (input.left_arrow_pressed) selected_ = kStandard;
   if (input.right_arrow_pressed) selected_ = kAccelerated;

@@ -1,4 +1,5 @@
 #include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/press_rules.hpp"
 #include "ferrow/ui/render_state.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 
@@ -14,6 +15,10 @@ const gfx::TextInput& no_input() {
 
 const gfx::TextInput& ScreenContext::input() const {
   return text != nullptr ? *text : no_input();
+}
+
+bool ScreenContext::press_aimed_at(std::string_view meaning) const {
+  return presses == nullptr || presses->aim(meaning);
 }
 
 DrawContext draw_context_from(gfx::Canvas& canvas, const RenderState& render, float dt) {

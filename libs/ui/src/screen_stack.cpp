@@ -22,6 +22,7 @@ void ScreenStack::enter_root(std::unique_ptr<Screen> screen) {
   }
   while (!screens_.empty()) screens_.erase(screens_.begin());
   screens_.push_back(std::move(screen));
+  top_arrived();
 }
 
 bool ScreenStack::push_overlay(std::unique_ptr<Screen> screen) {
@@ -35,11 +36,18 @@ bool ScreenStack::push_overlay(std::unique_ptr<Screen> screen) {
     FERROW_WARN(kScreenLogTarget, "push_overlay called with empty stack; overlay will have no Root beneath it");
   }
   screens_.push_back(std::move(screen));
+  top_arrived();
   return true;
 }
 
 void ScreenStack::pop() {
-  if (!screens_.empty()) screens_.pop_back();
+  if (screens_.empty()) return;
+  screens_.pop_back();
+  top_arrived();
+}
+
+void ScreenStack::top_arrived() {
+  gate_.arrive(frame_, held_);
 }
 
 bool ScreenStack::contains(ScreenKind kind) const {
@@ -52,7 +60,9 @@ bool ScreenStack::contains(ScreenKind kind) const {
 bool ScreenStack::remove_topmost(ScreenKind kind) {
   for (std::size_t i = screens_.size(); i-- > 0;) {
     if (is_kind(screens_[i], kind)) {
+      const bool was_top = i + 1 == screens_.size();
       screens_.erase(screens_.begin() + static_cast<std::ptrdiff_t>(i));
+      if (was_top) top_arrived();
       return true;
     }
   }
@@ -60,7 +70,12 @@ bool ScreenStack::remove_topmost(ScreenKind kind) {
 }
 
 std::size_t ScreenStack::remove_all(ScreenKind kind) {
-  return std::erase_if(screens_, [kind](const std::unique_ptr<Screen>& s) { return is_kind(s, kind); });
+  const Screen* before = top();
+  const std::size_t removed =
+      std::erase_if(screens_, [kind](const std::unique_ptr<Screen>& s) { return is_kind(s, kind); });
+  // Removing never makes a screen, so an unchanged address is the same screen.
+  if (top() != before) top_arrived();
+  return removed;
 }
 
 void ScreenStack::route_to_game_screen(session::toast_event::Show toast) {
@@ -98,25 +113,48 @@ void ScreenStack::update(ScreenContext& ctx, float dt) {
   deliver_pending_toasts();
 
   const gfx::TextInput& frame_input = ctx.input();
+  ++frame_;
+  presses_.observe(frame_input, frame_);
+  top_input_ = gate_.filter(frame_input, presses_, frame_);
+  held_ = {frame_input.left_down, frame_input.right_down, frame_input.space_down};
   const gfx::TextInput masked = frame_input.masked();
   std::array<ScreenTransition, kMaxScreens> results{};
   const std::size_t count = screens_.size();
   const std::size_t top_index = count - 1;
+  ctx.presses = &presses_;
   for (std::size_t i = count; i-- > 0;) {
     ctx.has_focus = i == top_index;
-    ctx.text = ctx.has_focus ? &frame_input : &masked;
+    ctx.text = ctx.has_focus ? &top_input_ : &masked;
     results[i] = screens_[i]->update(ctx, dt);
   }
   ctx.has_focus = true;
-  ctx.text = &frame_input;
 
   // From the highest position down, so that lower positions stay valid.
+  const Screen* before = top();
   for (std::size_t i = count; i-- > 0;) {
     if (std::holds_alternative<ui::screen_transition::Pop>(results[i])) {
       screens_.erase(screens_.begin() + static_cast<std::ptrdiff_t>(i));
     } else if (auto* replace = std::get_if<ui::screen_transition::Replace>(&results[i])) {
-      if (replace->screen != nullptr) screens_[i] = std::move(replace->screen);
+      if (replace->screen != nullptr) {
+        screens_[i] = std::move(replace->screen);
+        if (i + 1 == count) before = nullptr;  // a new screen on top
+      }
     }
+  }
+  // A screen that became the top one in this walk saw none of this frame.
+  if (top() != before) {
+    top_arrived();
+    top_input_ = frame_input.masked();
+  }
+  ctx.text = &top_input_;
+}
+
+void ScreenStack::handle_input(ScreenContext& ctx, std::span<const InputAction> actions) {
+  Screen* screen = top();
+  if (screen == nullptr) return;
+  ctx.presses = &presses_;
+  for (const InputAction& action : actions) {
+    if (gate_.admits(action, frame_)) screen->handle_input(ctx, action);
   }
 }
 

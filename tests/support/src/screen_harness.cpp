@@ -186,9 +186,7 @@ std::vector<ui::UiAction> ScreenHarness::run_frame(const gfx::InputSnapshot& sna
   std::vector<ui::UiAction> queued;
   ui::ScreenContext ctx = context(queued, dt);
   stack_.update(ctx, dt);
-  if (ui::Screen* top = stack_.top()) {
-    for (const ui::InputAction& action : actions) top->handle_input(ctx, action);
-  }
+  stack_.handle_input(ctx, {actions.begin(), actions.size()});
   return queued;
 }
 

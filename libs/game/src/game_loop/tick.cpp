@@ -157,9 +157,7 @@ bool tick(ClientState& state, session::PlatformServices& platform, session::Sess
     ui::ScreenContext ctx =
         make_context(state, platform, session, text, dt, actions, snapshot.get(), entities.get());
     state.screen_stack.update(ctx, dt);
-    if (ui::Screen* top = state.screen_stack.top()) {
-      for (const ui::InputAction& action : input_actions) top->handle_input(ctx, action);
-    }
+    state.screen_stack.handle_input(ctx, {input_actions.begin(), input_actions.size()});
   }
 
   if (session.is_connected() && in_play(state.instance_fsm)) {

@@ -107,6 +107,9 @@ std::optional<std::size_t> recycler_reselect(std::span<const SalvageableItemSnap
           return item.kind == was.kind && item.cell == was.cell;
         });
     if (same != current.end()) return static_cast<std::size_t>(same - current.begin());
+    // Gone: no selection. Moving it to a neighbour would let the next press
+    // salvage an item the player never picked.
+    return std::nullopt;
   }
   return clamp_to(*selected, current.size());
 }

@@ -8,8 +8,11 @@
 
 #include "ferrow/screens/mission_ui.hpp"
 #include "ferrow/screens/station_common.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
+#include "ferrow/ui/dialogs.hpp"
 #include "ferrow/ui/panel.hpp"
+#include "ferrow/ui/press_rules.hpp"
 
 namespace ferrow::screens {
 
@@ -93,8 +96,11 @@ class MissionsTerminalScreen final : public OverlayScreen {
   void set_action_label();
   // The Track button's label for the selection and the tracked mission.
   void set_track_label(std::uint8_t tracked);
-  // Queues the selected entry's message for the action button.
-  void act_on_selection(ui::ScreenContext& ctx) const;
+  // Queues the selected entry's message for the action button, one until
+  // the menu answers; abandoning asks first.
+  void act_on_selection(ui::ScreenContext& ctx);
+  // The abandon question, while it is open.
+  [[nodiscard]] const std::optional<ui::ConfirmDialog>& abandon_dialog() const { return abandon_dialog_; }
   // Selects `row` (clamped) and keeps it in view; the detail pane of another
   // mission starts at its top.
   void select(std::size_t row);
@@ -141,6 +147,8 @@ class MissionsTerminalScreen final : public OverlayScreen {
   [[nodiscard]] std::size_t sections_through(std::size_t row) const;
   void rebuild_rows(const MissionsLayout& layout);
   void handle_press(ui::ScreenContext& ctx, const MissionsLayout& layout);
+  void send_request(ui::ScreenContext& ctx, proto::ClientMessage message);
+  void run_abandon_dialog(ui::ScreenContext& ctx);
   [[nodiscard]] const Detail& detail(const gfx::Font& font, float width) const;
 
   // What the detail pane's view shows of its parts: one that does not lie
@@ -188,6 +196,11 @@ class MissionsTerminalScreen final : public OverlayScreen {
   mutable float detail_height_ = 0.0f;
   float last_detail_view_ = 0.0f;
   gfx::Point pointer_{};
+  ui::RequestLatch request_;
+  double now_ = 0.0;
+  std::optional<ui::ConfirmDialog> abandon_dialog_;
+  proto::MissionId abandon_id_{};
+  bool dialog_this_frame_ = false;  // the dialog was open in this frame's update
 };
 
 }  // namespace ferrow::screens

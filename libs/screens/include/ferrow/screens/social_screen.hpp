@@ -8,8 +8,10 @@
 
 #include "ferrow/screens/social_rows.hpp"
 #include "ferrow/screens/station_common.hpp"
+#include "ferrow/session/social_session.hpp"
 #include "ferrow/ui/dialogs.hpp"
 #include "ferrow/ui/panel.hpp"
+#include "ferrow/ui/press_rules.hpp"
 
 namespace ferrow::screens {
 
@@ -93,6 +95,8 @@ class SocialScreen final : public OverlayScreen {
   void submit_box(ui::ScreenContext& ctx);
   void leave_box(ui::ScreenContext& ctx);
   void set_notice(std::string_view text);
+  // Lets the next invite go once the social view changed since the last one.
+  void watch_invite(const ui::ScreenContext& ctx);
 
   UnixClock unix_now_;
   StationFrame frame_;
@@ -103,6 +107,8 @@ class SocialScreen final : public OverlayScreen {
   std::optional<std::string> notice_;
   double notice_time_ = 0.0;
   std::optional<ui::ConfirmDialog> dialog_;
+  ui::RequestLatch invite_;
+  session::SocialSnapshot invite_base_;  // the social view when the pending invite went out
   std::optional<float> last_health_;
   std::size_t selected_ = 0;
   AxisPress nav_press_;

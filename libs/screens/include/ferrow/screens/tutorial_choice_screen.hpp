@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ferrow/ui/panel.hpp"
+#include "ferrow/ui/press_rules.hpp"
 #include "ferrow/ui/screen.hpp"
 
 // The root screen of a player who has not finished the intro: two deployment
@@ -69,6 +70,7 @@ class TutorialChoiceScreen final : public ui::Screen {
   std::string router_url_;
   std::optional<std::string> access_token_;
   std::uint8_t selected_ = kStandard;
+  ui::HoverPick hover_;
   bool is_guest_ = false;
   bool chosen_ = false;  // an action was queued
 };

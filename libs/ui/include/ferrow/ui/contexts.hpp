@@ -42,6 +42,7 @@ struct ItemIconSheet;
 }  // namespace ferrow::render::icons
 namespace ferrow::ui {
 class UiAction;
+class PressHistory;
 struct UiRenderer;
 struct RenderState;
 }  // namespace ferrow::ui
@@ -98,6 +99,9 @@ struct ScreenContext {
   const session::SocialSnapshot* social = nullptr;
   const render::WorldCamera* camera = nullptr;
   MenuKeys* menu_keys = nullptr;
+  // Which presses belong together (press_rules.hpp); the stack sets it for
+  // its walks. Null reads as every press standing alone.
+  PressHistory* presses = nullptr;
   float dt = 0.0f;
   bool settings_flag = true;  // the chat-visible setting
   std::uint8_t settings_value = session::kDefaultSettingsByte;
@@ -107,6 +111,10 @@ struct ScreenContext {
 
   // The input this screen may read this frame.
   [[nodiscard]] const gfx::TextInput& input() const;
+  // Whether this frame's left press may act on a control that now means
+  // `meaning` (its label or action): not when the press is the rest of a
+  // double click that began while the control meant something else.
+  [[nodiscard]] bool press_aimed_at(std::string_view meaning) const;
 };
 
 // A party member's marker for the map views.

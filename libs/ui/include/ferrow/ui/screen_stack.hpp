@@ -8,6 +8,8 @@
 #include "ferrow/session/toast_event.hpp"
 #include "ferrow/ui/contexts.hpp"
 #include "ferrow/ui/game_screen_api.hpp"
+#include "ferrow/ui/input_actions.hpp"
+#include "ferrow/ui/press_rules.hpp"
 #include "ferrow/ui/screen.hpp"
 #include "ferrow/ui/screen_kind.hpp"
 
@@ -54,11 +56,17 @@ class ScreenStack {
   void route_to_game_screen(session::toast_event::Show toast);
 
   // The per-frame update walk. Every screen is updated, from the top down;
-  // only the top one gets `ctx.has_focus` and the frame's input, the others
-  // the masked input. Then each transition is applied to the screen that
-  // returned it, from the highest position down. On return the context again
-  // carries the frame's input and the focus, for the top screen's input.
+  // only the top one gets `ctx.has_focus` and the frame's input as the press
+  // rules let it take it (press_rules.hpp: a screen takes only presses that
+  // began while it was shown), the others the masked input. Then each
+  // transition is applied to the screen that returned it, from the highest
+  // position down. On return the context carries the top screen's input and
+  // the focus, for `handle_input`.
   void update(ScreenContext& ctx, float dt);
+  // Hands the frame's actions, in order, to the top screen's `handle_input`,
+  // leaving out those the press rules keep from it (all of them when the top
+  // screen arrived during this frame's walk). Call after `update`.
+  void handle_input(ScreenContext& ctx, std::span<const InputAction> actions);
 
   // The draw walk: from the highest opaque screen (the bottom one when all
   // are transparent) upwards, `draw`, then `draw_foreground` in the same order.
@@ -85,12 +93,22 @@ class ScreenStack {
 
  private:
   GameScreenApi* topmost_game_screen();
+  // The top screen changed (pushed, entered, popped, removed or replaced): it
+  // takes only presses that begin from now on.
+  void top_arrived();
   void report_dropped_toasts();
   void deliver_pending_toasts();
 
   std::vector<std::unique_ptr<Screen>> screens_;
   std::vector<session::toast_event::Show> pending_toasts_;
   std::size_t dropped_toasts_ = 0;
+  // The press rules: frames are numbered from 1; `held_` is what the last
+  // walk's frame held, `top_input_` the top screen's share of it.
+  PressHistory presses_;
+  ArrivalGate gate_;
+  std::uint64_t frame_ = 0;
+  HeldAtArrival held_{};
+  gfx::TextInput top_input_{};
   // The controls the last draw pass noted, kept for their room between frames.
   std::vector<gfx::Rect> controls_;
 };

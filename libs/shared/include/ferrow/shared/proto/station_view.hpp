@@ -71,8 +71,9 @@ inline constexpr std::string_view kNoSalvageableItems = "No salvageable items";
 [[nodiscard]] std::string recycler_row(const SalvageableItemSnapshot& item, bool selected);
 
 // The selection after a new list arrives: the entry with the kind and cell
-// of the one selected before when there is one, else the old index clamped
-// to the new list; none for an empty list.
+// of the one selected before; none when that entry is gone. Without an entry
+// selected before, the old index clamped to the new list; none for an empty
+// list.
 [[nodiscard]] std::optional<std::size_t> recycler_reselect(std::span<const SalvageableItemSnapshot> previous,
                                                            std::optional<std::size_t> selected,
                                                            std::span<const SalvageableItemSnapshot> current);

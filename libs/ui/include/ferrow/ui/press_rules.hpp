@@ -1,0 +1,137 @@
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "ferrow/gfx/frame_input.hpp"
+#include "ferrow/gfx/input.hpp"
+#include "ferrow/gfx/types.hpp"
+#include "ferrow/ui/input_actions.hpp"
+
+// The toolkit's rules for presses: every press acts once, on what it was aimed
+// at. The screen stack applies them to the top screen; screens follow them
+// through the helpers at the end.
+namespace ferrow::ui {
+
+// Two left presses this close in time and place are one double click.
+inline constexpr double kDoubleClickSeconds = 0.5;
+inline constexpr float kDoubleClickDistance = 10.0f;
+// Two presses of one key this close in time are one burst (a double tap).
+inline constexpr double kKeyBurstSeconds = 0.3;
+
+// Which presses belong together: the left button's double-click chain and each
+// key's burst. The stack numbers its frames and shows it every frame's input.
+class PressHistory {
+ public:
+  // Takes the presses of frame number `frame`.
+  void observe(const gfx::TextInput& input, std::uint64_t frame);
+
+  // The frame in which the chain of the left press of this frame began;
+  // none when no left press came this frame.
+  [[nodiscard]] std::optional<std::uint64_t> left_chain_start() const;
+  // The frame in which the burst of this frame's press of `key` began; none
+  // when the key was not pressed this frame.
+  [[nodiscard]] std::optional<std::uint64_t> key_burst_start(gfx::Key key) const;
+
+  // A control that this frame's left press landed on asks whether it may act:
+  // `meaning` names what it does now (its label or its action). The first
+  // press of a double click records the meaning; a later press of the same
+  // double click that finds another meaning at the spot is refused, so a
+  // button whose action changed under the pointer ignores the rest of the
+  // double click that began on its old action.
+  [[nodiscard]] bool aim(std::string_view meaning);
+
+ private:
+  struct KeyBurst {
+    double last = 0.0;
+    std::uint64_t start = 0;
+    bool seen = false;
+    bool pressed_now = false;
+  };
+
+  std::array<KeyBurst, gfx::kKeyCount> keys_{};
+  double left_last_ = 0.0;
+  gfx::Point left_at_{};
+  std::uint64_t left_start_ = 0;
+  bool left_seen_ = false;
+  bool left_now_ = false;
+  std::optional<std::uint64_t> meaning_;  // what the chain's first aimed press found
+};
+
+// The buttons held when the top screen arrived.
+struct HeldAtArrival {
+  bool left = false;
+  bool right = false;
+  bool space = false;
+};
+
+// What the top screen may take of a frame. A screen takes only presses that
+// began while it was shown: in the frame it arrived in it takes nothing; a
+// button held when it arrived is not seen held and its release is not seen;
+// the rest of a double click or a key burst that began before it arrived is
+// not seen either.
+class ArrivalGate {
+ public:
+  // A screen became the top one in frame `frame` (during that frame's update
+  // walk, or between that frame and the next) with `held` down.
+  void arrive(std::uint64_t frame, HeldAtArrival held);
+
+  // The frame's input as the top screen may read it, for frame `frame`;
+  // `history` has observed this frame already. Remembers its decisions for
+  // `admits` until the next call.
+  [[nodiscard]] gfx::TextInput filter(const gfx::TextInput& input, const PressHistory& history,
+                                      std::uint64_t frame);
+  // Whether the top screen may receive `action` of frame `frame` (the frame of
+  // the last `filter`, or a later arrival within it).
+  [[nodiscard]] bool admits(const InputAction& action, std::uint64_t frame) const;
+
+ private:
+  void drop_key(gfx::TextInput& input, gfx::Key key);
+
+  std::uint64_t arrived_ = 0;
+  HeldAtArrival waiting_{};
+  // The last filtered frame's decisions.
+  bool drop_left_press_ = false;
+  bool drop_left_release_ = false;
+  bool drop_right_press_ = false;
+  bool drop_right_release_ = false;
+  std::bitset<gfx::kKeyCount> dropped_keys_;
+};
+
+// The key an action stands for; none for the actions that are not one key.
+[[nodiscard]] std::optional<gfx::Key> action_key(const InputAction& action);
+
+// Hover selects only when the pointer moves onto an entry: a pointer resting
+// where an entry appears, or resting while the keys move the selection, does
+// not pick anything.
+class HoverPick {
+ public:
+  // The index of the rectangle under the pointer when the pointer moved since
+  // the last call; none when it rests (also on the first call) or lies on none.
+  [[nodiscard]] std::optional<std::size_t> moved_onto(gfx::Point pointer, std::span<const gfx::Rect> entries);
+
+ private:
+  std::optional<gfx::Point> last_;
+};
+
+// A request control that sends one request until the request is answered.
+// A request left unanswered for kAnswerSeconds no longer holds the next back.
+class RequestLatch {
+ public:
+  static constexpr double kAnswerSeconds = 5.0;
+
+  // True, and pending from `now`, when no request is pending.
+  [[nodiscard]] bool begin(double now);
+  void answered() { sent_.reset(); }
+  [[nodiscard]] bool pending(double now) const;
+
+ private:
+  std::optional<double> sent_;
+};
+
+}  // namespace ferrow::ui

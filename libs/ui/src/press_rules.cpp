@@ -1,0 +1,222 @@
+#include "ferrow/ui/press_rules.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string_view>
+#include <utility>
+
+#include "ferrow/ui/panel.hpp"
+
+namespace ferrow::ui {
+namespace {
+
+std::size_t key_index(gfx::Key key) {
+  return static_cast<std::size_t>(key);
+}
+
+std::uint64_t meaning_id(std::string_view meaning) {
+  return static_cast<std::uint64_t>(std::hash<std::string_view>{}(meaning));
+}
+
+bool within_double_click(double since, gfx::Point from, gfx::Point to) {
+  return since >= 0.0 && since <= kDoubleClickSeconds && std::hypot(to.x - from.x, to.y - from.y) <= kDoubleClickDistance;
+}
+
+}  // namespace
+
+// ---- PressHistory ----
+
+void PressHistory::observe(const gfx::TextInput& input, std::uint64_t frame) {
+  left_now_ = input.left_pressed;
+  if (input.left_pressed) {
+    const gfx::Point at{input.pointer_x, input.pointer_y};
+    if (!left_seen_ || !within_double_click(input.time - left_last_, left_at_, at)) {
+      left_start_ = frame;
+      meaning_.reset();
+    }
+    left_seen_ = true;
+    left_last_ = input.time;
+    left_at_ = at;
+  }
+  for (KeyBurst& burst : keys_) burst.pressed_now = false;
+  for (const gfx::Key key : input.pressed_keys()) {
+    KeyBurst& burst = keys_[key_index(key)];
+    if (burst.pressed_now) continue;  // pressed twice in one frame: one burst
+    const double since = input.time - burst.last;
+    if (!burst.seen || since < 0.0 || since > kKeyBurstSeconds) burst.start = frame;
+    burst.seen = true;
+    burst.last = input.time;
+    burst.pressed_now = true;
+  }
+}
+
+std::optional<std::uint64_t> PressHistory::left_chain_start() const {
+  if (!left_now_) return std::nullopt;
+  return left_start_;
+}
+
+std::optional<std::uint64_t> PressHistory::key_burst_start(gfx::Key key) const {
+  const KeyBurst& burst = keys_[key_index(key)];
+  if (!burst.pressed_now) return std::nullopt;
+  return burst.start;
+}
+
+bool PressHistory::aim(std::string_view meaning) {
+  if (!left_now_) return true;
+  const std::uint64_t id = meaning_id(meaning);
+  if (!meaning_) {
+    meaning_ = id;
+    return true;
+  }
+  return *meaning_ == id;
+}
+
+// ---- ArrivalGate ----
+
+void ArrivalGate::arrive(std::uint64_t frame, HeldAtArrival held) {
+  arrived_ = frame;
+  waiting_ = held;
+}
+
+gfx::TextInput ArrivalGate::filter(const gfx::TextInput& input, const PressHistory& history,
+                                   std::uint64_t frame) {
+  drop_left_press_ = false;
+  drop_left_release_ = false;
+  drop_right_press_ = false;
+  drop_right_release_ = false;
+  dropped_keys_.reset();
+  if (frame <= arrived_) return input.masked();
+
+  gfx::TextInput out = input;
+  // A button held since before the screen arrived: not held for it, and its
+  // release belongs to the earlier screen. A new press means it was let go.
+  if (waiting_.left) {
+    if (input.left_pressed || input.left_released || !input.left_down) waiting_.left = false;
+    if (input.left_released) {
+      drop_left_release_ = true;
+      out.left_released = false;
+    }
+    if (!input.left_pressed) out.left_down = false;
+  }
+  if (waiting_.right) {
+    // The frame's text input carries no right release: the first frame the
+    // button is up (or pressed anew) is the one its release came in.
+    if (input.right_pressed || !input.right_down) {
+      waiting_.right = false;
+      drop_right_release_ = true;
+    }
+    if (!input.right_pressed) out.right_down = false;
+  }
+  if (waiting_.space) {
+    out.space_down = false;
+    if (!input.space_down) waiting_.space = false;
+  }
+  // The rest of a double click that began before the screen arrived: the
+  // press, and its release when it comes.
+  if (out.left_pressed) {
+    if (const std::optional<std::uint64_t> start = history.left_chain_start(); start && *start <= arrived_) {
+      drop_left_press_ = true;
+      out.left_pressed = false;
+      out.left_down = false;
+      if (input.left_released) {
+        drop_left_release_ = true;
+        out.left_released = false;
+      }
+      if (input.left_down) waiting_.left = true;
+    }
+  }
+  // The rest of a key burst that began before the screen arrived.
+  for (const gfx::Key key : input.pressed_keys()) {
+    const std::optional<std::uint64_t> start = history.key_burst_start(key);
+    if (start && *start <= arrived_) drop_key(out, key);
+  }
+  return out;
+}
+
+void ArrivalGate::drop_key(gfx::TextInput& input, gfx::Key key) {
+  dropped_keys_.set(key_index(key));
+  const std::span<const gfx::Key> pressed = input.pressed_keys();
+  const auto kept = std::remove(input.keys_pressed.begin(),
+                                input.keys_pressed.begin() + static_cast<std::ptrdiff_t>(pressed.size()), key);
+  const auto count = static_cast<std::size_t>(kept - input.keys_pressed.begin());
+  std::fill(kept, input.keys_pressed.end(), gfx::Key::Unknown);
+  input.keys_pressed_count = count;
+  switch (key) {
+    case gfx::Key::Delete: input.delete_pressed = false; break;
+    case gfx::Key::R: input.r_pressed = false; break;
+    case gfx::Key::E: input.e_pressed = false; break;
+    case gfx::Key::L: input.l_pressed = false; break;
+    case gfx::Key::Y: input.yes_pressed = false; break;
+    case gfx::Key::N: input.no_pressed = false; break;
+    case gfx::Key::Escape: input.escape_pressed = false; break;
+    case gfx::Key::Return:
+      input.enter_pressed = false;
+      input.return_typed_at.reset();
+      break;
+    case gfx::Key::Space: input.space_pressed = false; break;
+    case gfx::Key::Up: input.up_pressed = false; break;
+    case gfx::Key::Down: input.down_pressed = false; break;
+    case gfx::Key::Left: input.left_arrow_pressed = false; break;
+    case gfx::Key::Right: input.right_arrow_pressed = false; break;
+    default: break;
+  }
+}
+
+bool ArrivalGate::admits(const InputAction& action, std::uint64_t frame) const {
+  if (frame <= arrived_) return action.kind == InputActionKind::Pointer;
+  switch (action.kind) {
+    case InputActionKind::LeftPress: return !drop_left_press_;
+    case InputActionKind::LeftRelease: return !drop_left_release_;
+    case InputActionKind::RightPress: return !drop_right_press_;
+    case InputActionKind::RightRelease: return !drop_right_release_;
+    default: break;
+  }
+  const std::optional<gfx::Key> key = action_key(action);
+  return !key || !dropped_keys_.test(key_index(*key));
+}
+
+std::optional<gfx::Key> action_key(const InputAction& action) {
+  switch (action.kind) {
+    case InputActionKind::KeyR: return gfx::Key::R;
+    case InputActionKind::KeyB: return gfx::Key::B;
+    case InputActionKind::KeyT: return gfx::Key::T;
+    case InputActionKind::KeyTab: return gfx::Key::Tab;
+    case InputActionKind::KeyE: return gfx::Key::E;
+    case InputActionKind::KeySpace: return gfx::Key::Space;
+    case InputActionKind::KeyI: return gfx::Key::I;
+    case InputActionKind::KeyH: return gfx::Key::H;
+    case InputActionKind::KeyP: return gfx::Key::P;
+    case InputActionKind::KeyM: return gfx::Key::M;
+    case InputActionKind::KeyEscape: return gfx::Key::Escape;
+    case InputActionKind::KeyEnter: return gfx::Key::Return;
+    case InputActionKind::KeyO: return gfx::Key::O;
+    case InputActionKind::KeyL: return gfx::Key::L;
+    default: return std::nullopt;
+  }
+}
+
+// ---- RequestLatch ----
+
+bool RequestLatch::begin(double now) {
+  if (pending(now)) return false;
+  sent_ = now;
+  return true;
+}
+
+bool RequestLatch::pending(double now) const {
+  return sent_ && now - *sent_ < kAnswerSeconds && now >= *sent_;
+}
+
+// ---- HoverPick ----
+
+std::optional<std::size_t> HoverPick::moved_onto(gfx::Point pointer, std::span<const gfx::Rect> entries) {
+  const std::optional<gfx::Point> before = std::exchange(last_, pointer);
+  if (!before || (before->x == pointer.x && before->y == pointer.y)) return std::nullopt;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (rect_contains(entries[i], pointer)) return i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace ferrow::ui

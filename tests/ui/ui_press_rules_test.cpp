@@ -1,0 +1,223 @@
+// The toolkit's press rules through the real screen stack: a screen takes only
+// presses that began while it was shown, a control whose meaning changed
+// ignores the rest of a double click, hover picks only on movement, and a
+// request control sends one request until it is answered.
+#include "ferrow/ui/press_rules.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/test_support/screen_fixtures.hpp"
+#include "ferrow/test_support/screen_harness.hpp"
+#include "ferrow/ui/panel.hpp"
+
+namespace ferrow::test::press_rules_test {
+namespace {
+
+constexpr gfx::Point kSpot{400.0f, 300.0f};
+constexpr gfx::Point kFarSpot{700.0f, 500.0f};
+constexpr float kQuick = 0.12f;  // between the two clicks of a double click
+
+int count_of(const std::vector<ui::InputAction>& actions, ui::InputActionKind kind) {
+  int n = 0;
+  for (const ui::InputAction& action : actions) n += action.kind == kind ? 1 : 0;
+  return n;
+}
+
+FrameInput release_at(gfx::Point at) {
+  FrameInput input;
+  input.pointer = at;
+  input.left_released = true;
+  return input;
+}
+
+FrameInput held_at(gfx::Point at) {
+  FrameInput input;
+  input.pointer = at;
+  input.left_down = true;
+  return input;
+}
+
+// One step of a table case: the input of a frame after `dt` seconds, and
+// whether the overlay pushed before the case's second step takes a left press
+// and an E this frame.
+struct Step {
+  FrameInput input;
+  float dt = ScreenHarness::kFrameDt;
+  int presses = 0;  // left presses the overlay's update saw
+  int left_actions = 0;  // LeftPress and LeftRelease actions it was handed
+  int e_actions = 0;
+};
+
+TEST(PressRules, ANewScreenTakesOnlyPressesThatBeganWhileItWasShown) {
+  struct Case {
+    const char* name;
+    FrameInput before;  // the root's frame; the overlay arrives after it
+    std::vector<Step> steps;
+  };
+  FrameInput e = FrameInput::press({gfx::Key::E});
+  const std::vector<Case> cases = {
+      {"the second click of a double click begun on the screen below",
+       FrameInput::click(kSpot),
+       {{release_at(kSpot), kQuick / 2, 0, 0, 0},
+        {FrameInput::click(kSpot), kQuick / 2, 0, 0, 0},
+        {release_at(kSpot), kQuick / 2, 0, 0, 0},
+        {FrameInput::click(kSpot), 1.0f, 1, 1, 0}}},
+      {"a click elsewhere right after is a new press",
+       FrameInput::click(kSpot),
+       {{FrameInput::click(kFarSpot), kQuick, 1, 1, 0}}},
+      {"a button held when it appeared: neither held nor released for it",
+       FrameInput::click(kSpot),
+       {{held_at(kSpot), kQuick, 0, 0, 0},
+        {release_at(kSpot), 1.0f, 0, 0, 0},
+        {FrameInput::click(kSpot), 1.0f, 1, 1, 0}}},
+      {"a key pressed again in the burst that began below",
+       e,
+       {{e, 0.05f, 0, 0, 0}, {e, 1.0f, 0, 0, 1}}},
+      {"a key pressed afresh a while later",
+       e,
+       {{e, 0.5f, 0, 0, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenHarness harness;
+    harness.stack().enter_root(probe_root());
+    (void)harness.frame(c.before);
+    auto made = probe_overlay(false);
+    ProbeScreen* overlay = made.get();
+    ASSERT_TRUE(harness.stack().push_overlay(std::move(made)));
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& step = c.steps[i];
+      const int presses = overlay->left_presses;
+      const std::size_t handed = overlay->actions.size();
+      (void)harness.frame(step.input, step.dt);
+      const std::vector<ui::InputAction> fresh(overlay->actions.begin() + static_cast<std::ptrdiff_t>(handed),
+                                               overlay->actions.end());
+      EXPECT_EQ(overlay->left_presses - presses, step.presses) << "step " << i;
+      EXPECT_EQ(count_of(fresh, ui::InputActionKind::LeftPress) + count_of(fresh, ui::InputActionKind::LeftRelease),
+                step.left_actions)
+          << "step " << i;
+      EXPECT_EQ(count_of(fresh, ui::InputActionKind::KeyE), step.e_actions) << "step " << i;
+    }
+  }
+}
+
+// A root that puts a probe in its own place when E is pressed.
+class ReplacingScreen final : public ui::Screen {
+ public:
+  explicit ReplacingScreen(ProbeScreen** made) : made_(made) {}
+  [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::Test; }
+  [[nodiscard]] bool is_overlay() const override { return false; }
+  ui::ScreenTransition update(ui::ScreenContext& ctx, float /*dt*/) override {
+    if (!ctx.input().e_pressed) return ui::screen_transition::None{};
+    auto probe = probe_root();
+    *made_ = probe.get();
+    return ui::screen_transition::Replace{std::move(probe)};
+  }
+  void handle_input(ui::ScreenContext& /*ctx*/, const ui::InputAction& /*action*/) override {}
+  void draw(ui::DrawContext& /*ctx*/) override {}
+  [[nodiscard]] bool captures_input() const override { return true; }
+  [[nodiscard]] bool is_transparent() const override { return false; }
+
+ private:
+  ProbeScreen** made_;
+};
+
+TEST(PressRules, AScreenThatArrivesDuringTheWalkIsHandedNoneOfThatFrame) {
+  ScreenHarness harness;
+  ProbeScreen* probe = nullptr;
+  harness.stack().enter_root(std::make_unique<ReplacingScreen>(&probe));
+  FrameInput both = FrameInput::click(kSpot);
+  both.keys = {gfx::Key::E, gfx::Key::Space, gfx::Key::Return};
+  (void)harness.frame(both);
+  ASSERT_NE(probe, nullptr);
+  for (const ui::InputAction& action : probe->actions) {
+    EXPECT_EQ(action.kind, ui::InputActionKind::Pointer) << "kind " << static_cast<int>(action.kind);
+  }
+  (void)harness.frame(FrameInput::press({gfx::Key::Return}), 1.0f);
+  EXPECT_EQ(count_of(probe->actions, ui::InputActionKind::KeyEnter), 1);
+}
+
+// A button whose label the test changes between clicks; it counts the
+// presses that acted on it.
+class LabelledButtonScreen final : public ui::Screen {
+ public:
+  [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::Test; }
+  [[nodiscard]] bool is_overlay() const override { return false; }
+  ui::ScreenTransition update(ui::ScreenContext& ctx, float /*dt*/) override {
+    const gfx::TextInput& input = ctx.input();
+    if (input.left_pressed && ui::rect_contains(rect, {input.pointer_x, input.pointer_y}) &&
+        ctx.press_aimed_at(label))
+      acted.push_back(label);
+    return ui::screen_transition::None{};
+  }
+  void handle_input(ui::ScreenContext& /*ctx*/, const ui::InputAction& /*action*/) override {}
+  void draw(ui::DrawContext& /*ctx*/) override {}
+  [[nodiscard]] bool captures_input() const override { return true; }
+  [[nodiscard]] bool is_transparent() const override { return false; }
+
+  gfx::Rect rect{350.0f, 280.0f, 120.0f, 40.0f};
+  std::string label = "Accept Mission";
+  std::vector<std::string> acted;
+};
+
+TEST(PressRules, AButtonWhoseMeaningChangedIgnoresTheRestOfADoubleClick) {
+  struct Case {
+    const char* name;
+    std::string second_label;
+    float gap;
+    std::vector<std::string> acted;
+  };
+  const std::vector<Case> cases = {
+      {"changed under the pointer", "Abandon Mission", kQuick, {"Accept Mission"}},
+      {"unchanged: both clicks reach it", "Accept Mission", kQuick, {"Accept Mission", "Accept Mission"}},
+      {"changed, clicked again later", "Abandon Mission", 1.0f, {"Accept Mission", "Abandon Mission"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenHarness harness;
+    auto made = std::make_unique<LabelledButtonScreen>();
+    LabelledButtonScreen* screen = made.get();
+    harness.stack().enter_root(std::move(made));
+    (void)harness.frame(FrameInput::click(kSpot));
+    screen->label = c.second_label;  // the answer to the first click arrived
+    (void)harness.frame(release_at(kSpot), c.gap / 2);
+    (void)harness.frame(FrameInput::click(kSpot), c.gap / 2);
+    EXPECT_EQ(screen->acted, c.acted);
+  }
+}
+
+TEST(PressRules, HoverPicksOnlyWhenThePointerMoves) {
+  const std::vector<gfx::Rect> cards = {{0.0f, 0.0f, 100.0f, 100.0f}, {200.0f, 0.0f, 100.0f, 100.0f}};
+  struct Step {
+    gfx::Point pointer;
+    std::optional<std::size_t> picked;
+  };
+  const std::vector<Step> steps = {
+      {{250.0f, 50.0f}, std::nullopt},  // resting where a card appeared
+      {{250.0f, 50.0f}, std::nullopt},  // still resting
+      {{260.0f, 50.0f}, 1},             // moved within it
+      {{150.0f, 50.0f}, std::nullopt},  // moved onto nothing
+      {{50.0f, 50.0f}, 0},
+      {{50.0f, 50.0f}, std::nullopt},
+  };
+  ui::HoverPick hover;
+  for (std::size_t i = 0; i < steps.size(); ++i)
+    EXPECT_EQ(hover.moved_onto(steps[i].pointer, cards), steps[i].picked) << "step " << i;
+}
+
+TEST(PressRules, ARequestControlSendsOneRequestUntilAnswered) {
+  ui::RequestLatch latch;
+  EXPECT_TRUE(latch.begin(10.0));
+  EXPECT_FALSE(latch.begin(10.1)) << "a second press before the answer";
+  latch.answered();
+  EXPECT_TRUE(latch.begin(10.2));
+  EXPECT_TRUE(latch.pending(10.2 + ui::RequestLatch::kAnswerSeconds - 0.1));
+  EXPECT_TRUE(latch.begin(10.2 + ui::RequestLatch::kAnswerSeconds)) << "never answered";
+}
+
+}  // namespace
+}  // namespace ferrow::test::press_rules_test
