@@ -239,6 +239,28 @@ TEST(SignInActions, LogOutEndsTheSocialSessionAndThePartyState) {
   EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::Login}));
 }
 
+// The settings pair (chat shown, tracked mission) is the sign-in's: it
+// stays while the account plays and starts over for the next sign-in.
+TEST(SignInActions, TheSettingsPairLastsUntilSignOutOrTheNextSignIn) {
+  const std::vector<std::pair<std::string, MakeAction>> endings = {
+      {"log out", [] { return ui::UiAction(act::LogOut{}); }},
+      {"another sign-in",
+       [] { return ui::UiAction(act::SignedIn{"tok-2", "you", std::string(game::test::kRouterUrl)}); }},
+      {"a guest",
+       [] {
+         return ui::UiAction(act::SkipTutorial{"tok-3", "guest", std::string(game::test::kRouterUrl), true});
+       }},
+  };
+  for (const auto& [name, ending] : endings) {
+    Harness loop;
+    loop.state.access_token = "tok-1";
+    (void)loop.act(act::ApplySettings{0, 4});
+    EXPECT_EQ(loop.state.client_settings, (session::ClientSettings{0, 4})) << name;
+    (void)loop.act(ending());
+    EXPECT_EQ(loop.state.client_settings, session::ClientSettings{}) << name;
+  }
+}
+
 TEST(SignInActions, CancellingALoadingGate) {
   struct Case {
     std::string name;

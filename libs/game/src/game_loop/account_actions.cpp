@@ -58,6 +58,7 @@ struct AccountHandler {
     state.router_url = router;
     state.display_name = name;
     state.is_guest = guest;
+    state.client_settings = {};
   }
 
   // What an earlier sign-in left to show: notices still waiting for a game
@@ -155,6 +156,7 @@ struct AccountHandler {
   Answer operator()(const act::LogOut& /*a*/) const {
     enter_sign_in_root(state, session, factory);
     state.access_token.reset();
+    state.client_settings = {};
     drop_social();
     return kContinue;
   }
