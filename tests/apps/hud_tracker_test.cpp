@@ -1,6 +1,7 @@
 // The HUD's mission tracker in the client's own frame loop: it shows the
-// mission the session's status pair tracks (what the missions terminal's
-// Track stores), and the first mission while none is tracked.
+// mission the status pair tracks (what the missions terminal's Track
+// stores), and the first mission while none is tracked. The pair is the
+// player's: it outlives the link to one instance.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "ferrow/game/game_screen/game_screen.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/screens/missions_terminal_screen.hpp"
 #include "ferrow/test_support/session_fixtures.hpp"
 #include "ferrow/tools/join_scenario.hpp"
 
@@ -27,6 +29,8 @@ constexpr int kFrameLimit = 300;
 constexpr std::string_view kFirstTitle = "Dusty Rats";
 constexpr std::string_view kSecondTitle = "Scrap Sweep";
 constexpr std::uint8_t kNone = 13;
+constexpr std::uint64_t kFirstInstance = 1;
+constexpr std::uint64_t kNextInstance = 2;
 
 proto::ServerMessage mission(MissionId id, std::string_view title) {
   return proto::server_msg::MissionUpdate{id, std::string(title), "Do it", 0, {}, {}};
@@ -35,6 +39,41 @@ proto::ServerMessage mission(MissionId id, std::string_view title) {
 bool drew(const gfx::RecordingCanvas& canvas, std::string_view wanted) {
   const auto texts = canvas.all<gfx::RecordingCanvas::Text>();
   return std::ranges::any_of(texts, [&](const auto& text) { return text.text == wanted; });
+}
+
+// The next game server the client connects to: instance `instance` with
+// the two missions, the first listed first.
+std::shared_ptr<session::test::ScriptedTransport> instance_with_missions(test::ClientRig& rig,
+                                                                         std::uint64_t instance) {
+  tools::JoinScenarioOptions options;
+  options.player_id = kPlayerId;
+  options.instance_id = instance;
+  options.enemy_count = 0;
+  tools::ScenarioWorld world(options);
+  auto opening = tools::opening_server_messages(world);
+  EXPECT_TRUE(opening.ok()) << opening.error().message();
+  auto transport = std::make_shared<session::test::ScriptedTransport>(kPlayerId);
+  if (opening.ok()) transport->script(std::move(opening).value());
+  transport->script({mission(MissionId::AbandonedDustyRats, kFirstTitle),
+                     mission(MissionId::AbandonedScrapSweep, kSecondTitle)});
+  rig.platform().instance_results.emplace_back(session::TransportPtr(transport));
+  return transport;
+}
+
+bool in_instance(test::ClientRig& rig, std::uint64_t instance) {
+  const auto snapshot = rig.state().session->current_snapshot();
+  return dynamic_cast<const game::GameScreen*>(&rig.top()) != nullptr && snapshot &&
+         rig.state().client->instance_id == instance;
+}
+
+proto::server_msg::MenuStateUpdated tracker_menu() {
+  proto::menu_state::Missions missions;
+  proto::ActiveMissionSummary sweep;
+  sweep.mission_id = MissionId::AbandonedScrapSweep;
+  sweep.title = std::string(kSecondTitle);
+  sweep.step_count = 1;
+  missions.active.push_back(sweep);
+  return {proto::menu_target::MissionsTerminal{}, missions};
 }
 
 TEST(HudTracker, FollowsTheTrackedMissionOfTheStatusPairFrameByFrame) {
@@ -74,6 +113,45 @@ TEST(HudTracker, FollowsTheTrackedMissionOfTheStatusPairFrameByFrame) {
     EXPECT_TRUE(drew(canvas, step.shown)) << "tracked " << int{step.tracked};
     EXPECT_FALSE(drew(canvas, step.hidden)) << "tracked " << int{step.tracked};
   }
+}
+
+// Tracked in one instance, the mission stays tracked in the next: the new
+// server is told, the HUD follows it though the server lists another
+// first, and the tracker says "Tracked" for it.
+TEST(HudTracker, TheTrackedMissionStaysTrackedInTheNextInstance) {
+  test::ClientRig rig{"127.0.0.1:7778"};
+  gfx::RecordingCanvas canvas;
+  const auto first = instance_with_missions(rig, kFirstInstance);
+  ASSERT_TRUE(rig.frames_until(canvas, [&] { return in_instance(rig, kFirstInstance); }, kFrameLimit));
+  rig.queue(ui::ui_action::ApplySettings{1, static_cast<std::uint8_t>(MissionId::AbandonedScrapSweep)});
+  ASSERT_TRUE(rig.frame(canvas));
+
+  const auto next = instance_with_missions(rig, kNextInstance);
+  first->script({proto::server_msg::ConnectToInstance{"127.0.0.1:7779", "next", ""}});
+  ASSERT_TRUE(rig.frames_until(canvas, [&] { return in_instance(rig, kNextInstance); }, kFrameLimit));
+  const auto told = next->sent_of<proto::client_msg::UpdateSettings>();
+  ASSERT_FALSE(told.empty());
+  ASSERT_TRUE(told.back().extra.has_value());
+  EXPECT_EQ(told.back().extra->value(), static_cast<std::uint32_t>(MissionId::AbandonedScrapSweep));
+
+  canvas.clear_commands();
+  ASSERT_TRUE(rig.frames_until(canvas, [&] { return drew(canvas, kSecondTitle); }, kFrameLimit));
+  canvas.clear_commands();
+  ASSERT_TRUE(rig.frame(canvas));
+  EXPECT_TRUE(drew(canvas, kSecondTitle));
+  EXPECT_FALSE(drew(canvas, kFirstTitle));
+
+  ASSERT_TRUE(rig.frame(canvas, {gfx::Key::P}));
+  next->script({tracker_menu()});
+  const auto tracker_loaded = [&] {
+    const auto* tracker = dynamic_cast<const screens::MissionsTerminalScreen*>(&rig.top());
+    return tracker != nullptr && tracker->missions().has_value();
+  };
+  ASSERT_TRUE(rig.frames_until(canvas, tracker_loaded, kFrameLimit));
+  canvas.clear_commands();
+  ASSERT_TRUE(rig.frame(canvas));
+  EXPECT_TRUE(drew(canvas, "Tracked"));
+  EXPECT_FALSE(drew(canvas, "Track"));
 }
 
 }  // namespace

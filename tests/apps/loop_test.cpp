@@ -2,6 +2,7 @@
 // (tools/loopback): real links to the account service, the instance router,
 // the social server and the game server, the real screens, the game loop's
 // tick, the keys and clicks a player gives. One new guest extracts, one dies,
+// one takes the accelerated deployment and meets the friends at home,
 // one opens the vault and follows a friend into his hideout, one fires,
 // reloads and sends cargo home from the raid, one follows a tracked mission
 // from instance to instance; and the raid scenario alone answers its menus.
@@ -143,6 +144,17 @@ TEST(LoopTest, AGuestWhoDiesInTheRaidSeesTheDeathRecapAndWakesInTheHideout) {
                                                     "raid", "death-recap", "hideout-after-death"}));
   const std::string world = tail_of(log, 200);
   EXPECT_NE(world.find("died"), std::string::npos) << world;
+}
+
+// The accelerated deployment skips the tutorial for a raid at once: the
+// guest's social session starts with it, so the friends are there at home.
+TEST(LoopTest, AGuestWhoTakesTheAcceleratedDeploymentMeetsFriendsOnlineAtHome) {
+  test::TempDir scratch;
+  const std::filesystem::path log = scratch.path() / "world.log";
+  const TourResult result = play(tools::tour::accelerated_tour(), log);
+  ASSERT_FALSE(result.failure) << *result.failure << "\nthe world's last lines:\n" << tail_of(log, 40);
+  EXPECT_EQ(result.stops, (std::vector<std::string>{"sign-in", "raid", "death-recap", "hideout-after-death",
+                                                    "social"}));
 }
 
 std::size_t count_of(std::string_view text, std::string_view part) {

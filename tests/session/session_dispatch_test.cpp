@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -199,6 +200,23 @@ TEST_F(SessionDispatchTest, PingsWaitForTheFrameThreadInArrivalOrder) {
   process(msg::Ping{2});
   EXPECT_EQ(shared.take_pending_pings(), (std::vector<std::uint64_t>{3, 1, 2}));
   EXPECT_TRUE(shared.take_pending_pings().empty());
+}
+
+// Pongs are timed as they come in; a server that floods them fills no
+// more than a few places until the frame thread takes them.
+TEST_F(SessionDispatchTest, PongsWaitWithTheirArrivalTimeAndAFloodIsCut) {
+  process(msg::Pong{5});
+  clock.advance(std::chrono::milliseconds(30));
+  const MonotonicTime later = clock.clock()();
+  process(msg::Pong{6});
+  const std::vector<ReceivedPong> taken = shared.take_received_pongs();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].value, 5u);
+  EXPECT_EQ(taken[1], (ReceivedPong{6, later}));
+
+  for (std::uint64_t i = 0; i < 1000; ++i) process(msg::Pong{i});
+  EXPECT_EQ(shared.take_received_pongs().size(), kMaxWaitingPongs);
+  EXPECT_TRUE(shared.take_received_pongs().empty());
 }
 
 TEST_F(SessionDispatchTest, RegionBannerShowsOnlyOnTheFirstLoudVisit) {

@@ -1,5 +1,6 @@
 #include "ferrow/session/session_slot.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "join_fixtures.hpp"
 #include "ferrow/session/client_event.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/session/ping_probe.hpp"
 #include "ferrow/session/session_view.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
@@ -116,6 +118,52 @@ TEST_F(SessionSlotTest, UpdatePollsDirectlyUntilABackgroundProcessorServesTheSes
   slot.session()->shared()->process_message(msg::Ping{99});
   slot.update();
   EXPECT_EQ(transport->sent_of<proto::client_msg::Pong>().back().value, 99u);
+}
+
+// The session times round trips with pings of its own on its clock, one in
+// flight at a time, and the answers feed the tick estimate's latency. In
+// direct mode a Pong is timed when the frame polls it, in background mode
+// when the intake takes it in.
+TEST_F(SessionSlotTest, RoundTripsAreTimedWithOnePingInFlightAndFeedTheLatency) {
+  using std::chrono::milliseconds;
+  using Ping = proto::client_msg::Ping;
+  for (const bool background : {false, true}) {
+    SCOPED_TRACE(background ? "background" : "direct");
+    ferrow::test::ManualClock time;
+    SessionSlot timed{bus, time.clock()};
+    auto transport = std::make_shared<ScriptedTransport>();
+    timed.connect(transport);
+    timed.set_background_processing(background);
+    const auto pong = [&](std::uint64_t value) {
+      if (background) {
+        timed.session()->shared()->process_message(msg::Pong{value});
+      } else {
+        transport->script({msg::Pong{value}});
+      }
+    };
+
+    timed.update();
+    ASSERT_EQ(transport->sent_of<Ping>().size(), 1u);
+    const std::uint64_t first = transport->sent_of<Ping>()[0].value;
+    time.advance(milliseconds(40));
+    timed.update();
+    EXPECT_EQ(transport->sent_of<Ping>().size(), 1u);  // still in flight
+    time.advance(milliseconds(60));
+    pong(first + 1);  // never asked for
+    pong(first);
+    timed.update();
+    timed.update_tick_estimate();
+    EXPECT_EQ(timed.view()->average_rtt_ms(), 100.0f);
+    EXPECT_NEAR(timed.session()->prediction().one_way_latency(), 0.05, 1e-6);
+
+    time.advance(kPingInterval);
+    timed.update();
+    ASSERT_EQ(transport->sent_of<Ping>().size(), 2u);
+    time.advance(milliseconds(20));
+    pong(transport->sent_of<Ping>()[1].value);
+    timed.update();
+    EXPECT_EQ(timed.view()->average_rtt_ms(), 60.0f);
+  }
 }
 
 TEST_F(SessionSlotTest, TheViewNumbersInputsAndMissionsFollowTheLoop) {

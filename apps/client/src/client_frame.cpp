@@ -81,7 +81,7 @@ ui::DrawContext prepare_client_draw(MainState& state, gfx::Canvas& canvas, float
   draw.session_view = state.session->view();
   draw.world_entities = state.world_entities.get();
   draw.required_item_kinds = &state.required_item_kinds;
-  const session::ClientSettings settings = state.session->client_settings();
+  const session::ClientSettings& settings = state.client->client_settings;
   draw.status_first = settings.chat_visible;
   draw.status_second = settings.settings_byte;
   return draw;

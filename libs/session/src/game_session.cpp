@@ -46,7 +46,21 @@ void GameSession::handle_server_message(proto::ServerMessage message) {
     (void)send(proto::client_msg::Pong{ping->value});
     return;
   }
+  if (const auto* pong = std::get_if<proto::server_msg::Pong>(&message)) {
+    take_pong(pong->value, clock_());
+    return;
+  }
   shared_->process_message(std::move(message));
+}
+
+void GameSession::time_round_trip() {
+  if (std::optional<proto::client_msg::Ping> ping = ping_probe_.poll(clock_())) (void)send(*ping);
+}
+
+void GameSession::take_pong(std::uint64_t value, MonotonicTime received) {
+  if (const std::optional<float> rtt = ping_probe_.on_pong(value, received)) {
+    prediction_.record_rtt_sample(*rtt);
+  }
 }
 
 std::size_t GameSession::poll_server_messages(std::size_t max) {
@@ -64,6 +78,7 @@ std::size_t GameSession::poll_server_messages(std::size_t max) {
 
 void GameSession::apply_background_results() {
   for (const std::uint64_t value : shared_->take_pending_pings()) (void)send(proto::client_msg::Pong{value});
+  for (const ReceivedPong& pong : shared_->take_received_pongs()) take_pong(pong.value, pong.received);
 
   shared_->take_snapshot_history(history_);
   bool instance_changed = false;

@@ -104,6 +104,13 @@ struct SessionShared::Dispatch {
   void operator()(msg::Ping&& ping) const {
     shared.pending_pings_.write([&](std::vector<std::uint64_t>& pings) { pings.push_back(ping.value); });
   }
+  // Timed when taken in, not when the frame thread gets to it.
+  void operator()(msg::Pong&& pong) const {
+    const ReceivedPong received{pong.value, shared.clock_()};
+    shared.received_pongs_.write([&](std::vector<ReceivedPong>& pongs) {
+      if (pongs.size() < kMaxWaitingPongs) pongs.push_back(received);
+    });
+  }
 
   void operator()(msg::MissionUpdate&& update) const {
     shared.push(info(session::info_event::MissionUpdated{std::move(update)}));

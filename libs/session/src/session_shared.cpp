@@ -35,6 +35,7 @@ JoinProgress initial_join_progress(const MonotonicClock& clock) {
 
 SessionShared::SessionShared(std::shared_ptr<ClientEventBus> bus, MonotonicClock clock)
     : bus_(std::move(bus)),
+      clock_(clock),
       join_progress_(initial_join_progress(clock)),
       join_controller_(std::move(clock)) {}
 
@@ -131,6 +132,12 @@ void SessionShared::show_fire_mode(std::uint8_t mode) {
 std::vector<std::uint64_t> SessionShared::take_pending_pings() {
   std::vector<std::uint64_t> taken;
   pending_pings_.write([&](std::vector<std::uint64_t>& pings) { taken.swap(pings); });
+  return taken;
+}
+
+std::vector<ReceivedPong> SessionShared::take_received_pongs() {
+  std::vector<ReceivedPong> taken;
+  received_pongs_.write([&](std::vector<ReceivedPong>& pongs) { taken.swap(pongs); });
   return taken;
 }
 

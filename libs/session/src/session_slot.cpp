@@ -122,6 +122,7 @@ void SessionSlot::update() {
   } else {
     (void)session_->poll_server_messages(kMaxMessagesPerFrame);
   }
+  session_->time_round_trip();
   session_->shared()->join_controller().convergence_check();
 }
 

@@ -157,6 +157,35 @@ TEST(SignInActions, TrainingTutorialAndMatchStartsBuildTheirRoots) {
   EXPECT_FALSE(skip.state.social.has_value());
 }
 
+// A guest's sign-in starts no social session of its own: the guest who
+// skips the tutorial gets one for the guest's token, replacing one an
+// earlier account left running; a named account keeps the one its sign-in
+// started.
+TEST(SignInActions, SkippingTheTutorialLeavesEverySignInWithItsOwnSocialSession) {
+  Harness guest;
+  guest.state.social_url = std::string(kSocialUrl);
+  (void)guest.act(act::SkipTutorial{"guest-tok", "guest", std::string(game::test::kRouterUrl), true});
+  ASSERT_TRUE(guest.state.social.has_value());
+  EXPECT_EQ(guest.platform.connects,
+            (std::vector<std::pair<std::string, std::string>>{{std::string(kSocialUrl), "guest-tok"}}));
+
+  Harness after_account;
+  after_account.sign_in();  // tok-1, then back to the sign-in screen and a guest
+  const auto account_link = after_account.link;
+  (void)after_account.act(act::BackToSignIn{});
+  (void)after_account.act(act::SkipTutorial{"guest-tok", "guest", std::string(game::test::kRouterUrl), true});
+  EXPECT_TRUE(!account_link->is_open());
+  ASSERT_EQ(after_account.platform.connects.size(), 2u);
+  EXPECT_EQ(after_account.platform.connects[1],
+            (std::pair<std::string, std::string>{std::string(kSocialUrl), "guest-tok"}));
+
+  Harness named;
+  named.sign_in();
+  (void)named.act(act::SkipTutorial{"tok-1", "me", std::string(game::test::kRouterUrl), false});
+  EXPECT_TRUE(named.link->is_open());
+  EXPECT_EQ(named.platform.connects.size(), 1u);
+}
+
 TEST(SignInActions, LeavingForTheSignInRoot) {
   struct Case {
     std::string name;
@@ -208,6 +237,28 @@ TEST(SignInActions, LogOutEndsTheSocialSessionAndThePartyState) {
   (void)loop.act(act::StartMatch{"ruins", 0});
   (void)loop.act(act::OpenAccountSettings{});
   EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::Login}));
+}
+
+// The settings pair (chat shown, tracked mission) is the sign-in's: it
+// stays while the account plays and starts over for the next sign-in.
+TEST(SignInActions, TheSettingsPairLastsUntilSignOutOrTheNextSignIn) {
+  const std::vector<std::pair<std::string, MakeAction>> endings = {
+      {"log out", [] { return ui::UiAction(act::LogOut{}); }},
+      {"another sign-in",
+       [] { return ui::UiAction(act::SignedIn{"tok-2", "you", std::string(game::test::kRouterUrl)}); }},
+      {"a guest",
+       [] {
+         return ui::UiAction(act::SkipTutorial{"tok-3", "guest", std::string(game::test::kRouterUrl), true});
+       }},
+  };
+  for (const auto& [name, ending] : endings) {
+    Harness loop;
+    loop.state.access_token = "tok-1";
+    (void)loop.act(act::ApplySettings{0, 4});
+    EXPECT_EQ(loop.state.client_settings, (session::ClientSettings{0, 4})) << name;
+    (void)loop.act(ending());
+    EXPECT_EQ(loop.state.client_settings, session::ClientSettings{}) << name;
+  }
 }
 
 TEST(SignInActions, CancellingALoadingGate) {

@@ -78,6 +78,11 @@ S* top_as(MainState& state) {
 
 // A new guest signed in, through the tutorial choice into the hideout.
 void sign_in_as_guest(std::vector<TourStep>& steps);
+// A new guest signed in, through the tutorial choice's accelerated
+// deployment straight into a raid.
+void accelerate_as_guest(std::vector<TourStep>& steps);
+// O opens the social screen; a stop once a friend shows online, then closed.
+void open_social_with_a_friend_online(std::vector<TourStep>& steps);
 // The drop pod terminal, Standard Issue, the drop-zone picker, the raid.
 void launch_expedition(std::vector<TourStep>& steps);
 // The recap dismissed, the hideout again (photographed as `photo`).

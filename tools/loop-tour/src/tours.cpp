@@ -323,7 +323,10 @@ TourStep close_to_game(std::string name) {
 
 // ---- the parts both tours share ----
 
-void sign_in_as_guest(std::vector<TourStep>& steps) {
+namespace {
+
+// The sign-in screen, then PLAY AS GUEST up to the tutorial choice.
+void choose_as_guest(std::vector<TourStep>& steps) {
   TourStep shown;
   shown.name = "the sign-in screen";
   shown.done = [](MainState& state) { return top_is(state, ScreenKind::Login); };
@@ -339,19 +342,56 @@ void sign_in_as_guest(std::vector<TourStep>& steps) {
   };
   guest.done = [](MainState& state) { return top_is(state, ScreenKind::TutorialChoice); };
   steps.push_back(std::move(guest));
+}
 
+TourStep click_deployment(std::string name, std::uint8_t button) {
   TourStep deploy;
-  deploy.name = "standard deployment to the hideout";
-  deploy.act = [](MainState& state, const StepClock& clock) -> FrameInput {
+  deploy.name = std::move(name);
+  deploy.act = [button](MainState& state, const StepClock& clock) -> FrameInput {
     if (clock.frame % kRetryFrames != 0 || !top_is(state, ScreenKind::TutorialChoice)) return {};
     const auto layout = screens::TutorialChoiceScreen::layout(screen_of(state));
-    return click(centre(layout.buttons[screens::TutorialChoiceScreen::kStandard]));
+    return click(centre(layout.buttons[button]));
   };
-  deploy.done = [](MainState& state) { return playing(state, false); };
   deploy.time_limit = 45.0;
-  deploy.photo = "hideout";
   deploy.settle = 2.0;
+  return deploy;
+}
+
+}  // namespace
+
+void sign_in_as_guest(std::vector<TourStep>& steps) {
+  choose_as_guest(steps);
+  TourStep deploy =
+      click_deployment("standard deployment to the hideout", screens::TutorialChoiceScreen::kStandard);
+  deploy.done = [](MainState& state) { return playing(state, false); };
+  deploy.photo = "hideout";
   steps.push_back(std::move(deploy));
+}
+
+void accelerate_as_guest(std::vector<TourStep>& steps) {
+  choose_as_guest(steps);
+  TourStep deploy =
+      click_deployment("accelerated deployment into a raid", screens::TutorialChoiceScreen::kAccelerated);
+  deploy.done = [](MainState& state) { return playing(state, true); };
+  deploy.photo = "raid";
+  steps.push_back(std::move(deploy));
+}
+
+void open_social_with_a_friend_online(std::vector<TourStep>& steps) {
+  TourStep social;
+  social.name = "the social screen with a friend online";
+  social.act = [](MainState& state, const StepClock& clock) -> FrameInput {
+    if (on_stack(state, ScreenKind::Social) || clock.frame % (2 * kRetryFrames) != 0) return {};
+    return press(Key::O);
+  };
+  social.done = [](MainState& state) {
+    return top_is(state, ScreenKind::Social) && state.client->social_snapshot &&
+           !state.client->social_snapshot->presence.empty();
+  };
+  social.photo = "social";
+  social.settle = 1.0;
+  steps.push_back(std::move(social));
+  steps.push_back(close_to_game("leave the social screen"));
 }
 
 void launch_expedition(std::vector<TourStep>& steps) {
@@ -491,20 +531,16 @@ std::vector<TourStep> extraction_tour() {
   steps.push_back(std::move(crafted));
   steps.push_back(close_to_game("leave the storage"));
 
-  TourStep social;
-  social.name = "the social screen with a friend online";
-  social.act = [](MainState& state, const StepClock& clock) -> FrameInput {
-    if (on_stack(state, ScreenKind::Social) || clock.frame % (2 * kRetryFrames) != 0) return {};
-    return press(Key::O);
-  };
-  social.done = [](MainState& state) {
-    return top_is(state, ScreenKind::Social) && state.client->social_snapshot &&
-           !state.client->social_snapshot->presence.empty();
-  };
-  social.photo = "social";
-  social.settle = 1.0;
-  steps.push_back(std::move(social));
-  steps.push_back(close_to_game("leave the social screen"));
+  open_social_with_a_friend_online(steps);
+  return steps;
+}
+
+std::vector<TourStep> accelerated_tour() {
+  std::vector<TourStep> steps;
+  accelerate_as_guest(steps);
+  die_in_the_raid(steps);
+  back_home(steps, "hideout-after-death");
+  open_social_with_a_friend_online(steps);
   return steps;
 }
 

@@ -39,6 +39,9 @@ def scripted_friends():
     ]
 
 
+# The party's word for where a member is, from the player's own status.
+OWN_PARTY_STATUS = {"InHideout": "InHideout", "InMatch": "InMatch", "InTransition": "InTransit", "Dead": "Dead"}
+
 STRANGER = (9004, "Nyx")
 # When things happen after sign-in, in seconds.
 HELLO_AT = 5.0
@@ -103,10 +106,15 @@ class Session:
         return [{"user_id": uid, "display_name": self.name_of(uid), "status": self.statuses.get(uid, "Online")}
                 for uid in sorted(self.online) if uid in self.friend_list]
 
+    def own_party_status(self):
+        """Where the player is, as the client last told it: in the hideout
+        until it says otherwise."""
+        return OWN_PARTY_STATUS.get(self.server.statuses.get(self.account.id), "InHideout")
+
     def party_record(self):
         members = []
         for uid in self.party["members"]:
-            status = "InHideout" if uid == self.account.id else \
+            status = self.own_party_status() if uid == self.account.id else \
                 {"InMatch": "InMatch"}.get(self.statuses.get(uid), "InHideout")
             members.append({"user_id": uid, "display_name": self.name_of(uid), "status": status})
         return {"party_id": self.party["party_id"], "leader_id": self.party["leader_id"], "members": members,
@@ -171,6 +179,8 @@ class Session:
 
     async def on_StatusUpdate(self, fields):
         self.server.statuses[self.account.id] = fields["status"]
+        if self.party is not None:
+            await self.send_party()
 
     async def on_SendChat(self, fields):
         """A chat line reaches everyone it is for, the sender included: the

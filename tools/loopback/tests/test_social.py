@@ -95,5 +95,50 @@ class ChatEcho(unittest.TestCase):
         self.assertEqual(sent[0][1]["code"], "not_in_party")
 
 
+
+class OwnPartyStatus(unittest.TestCase):
+    """The party list shows the player where the client last said it is,
+    and a new place reaches the party list at once."""
+
+    def session(self):
+        server = types.SimpleNamespace(
+            statuses={}, store=types.SimpleNamespace(account=lambda _: types.SimpleNamespace(display_name="Ash")))
+        session = social.Session(None, _Account(), server)
+        session.party = {"party_id": 1, "leader_id": 9001, "members": [9001, 1001]}
+        sent = []
+
+        async def send(kind, **fields):
+            sent.append((kind, fields))
+        session.send = send
+        return session, sent
+
+    @staticmethod
+    def own_status(party):
+        return next(m["status"] for m in party["members"] if m["user_id"] == 1001)
+
+    def test_the_party_list_shows_the_players_real_place(self):
+        cases = [
+            (None, "InHideout"),
+            ("InHideout", "InHideout"),
+            ("InMatch", "InMatch"),
+            ("InTransition", "InTransit"),
+            ("Dead", "Dead"),
+            ("Online", "InHideout"),
+        ]
+        for told, shown in cases:
+            session, sent = self.session()
+            if told is not None:
+                asyncio.run(session.on_StatusUpdate({"status": told, "activity": None}))
+                self.assertEqual([kind for kind, _ in sent], ["PartyUpdate"], told)
+                self.assertEqual(self.own_status(sent[0][1]["party"]), shown, told)
+            self.assertEqual(self.own_status(session.party_record()), shown, told)
+
+    def test_outside_a_party_a_new_place_is_only_kept(self):
+        session, sent = self.session()
+        session.party = None
+        asyncio.run(session.on_StatusUpdate({"status": "InMatch", "activity": None}))
+        self.assertEqual(sent, [])
+        self.assertEqual(session.server.statuses[1001], "InMatch")
+
 if __name__ == "__main__":
     unittest.main()

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ferrow/tools/world/menus.hpp"
 #include "ferrow/tools/world/raid_rules.hpp"
 #include "ferrow/tools/world/weapon_rules.hpp"
 
@@ -8,6 +9,13 @@ namespace ferrow::tools::world {
 namespace {
 
 constexpr std::string_view kExitPrompt = "Extraction point: hold position";
+
+// The drop zones, each on open ground: the settlement gate a short walk west
+// of the first pad, the north yard east of the roofed rooms, the depot
+// south of the supply containers.
+constexpr Vec2 kSettlementGate{25.5f, 21.5f};
+constexpr Vec2 kNorthYard{60.5f, 8.5f};
+constexpr Vec2 kDepot{56.5f, 32.5f};
 
 // The kit of "Standard Issue": a loaded weapon, spare rounds and two bandages.
 PlayerState starter_kit(const PlayerState& owner) {
@@ -25,6 +33,14 @@ PlayerState starter_kit(const PlayerState& owner) {
 }
 
 }  // namespace
+
+Vec2 raid_start(std::uint64_t region) {
+  switch (region) {
+    case kNorthYardRegion: return kNorthYard;
+    case kDepotRegion: return kDepot;
+    default: return kSettlementGate;
+  }
+}
 
 PlayerState carry_into_raid(PlayerState& owner, bool starter_loadout) {
   PlayerState carried = starter_loadout ? starter_kit(owner) : owner;

@@ -37,8 +37,6 @@ constexpr std::uint32_t kAckLagTicks = 30;
 constexpr std::uint32_t kPongIndex = 11;
 constexpr std::uint32_t kPingIndex = 12;
 constexpr std::int32_t kPlayerHealth = 100;
-// The loopback raid starts its player a short walk west of the first pad.
-constexpr Vec2 kRaidStart{25.5f, 21.5f};
 // A launch pad's use point lies at the middle of its 3 x 3 tiles.
 constexpr float kPadMiddle = 1.5f;
 constexpr std::string_view kPadPrompt = "Extraction pad";
@@ -478,7 +476,7 @@ class HideoutRun final : public InstanceRun {
 JoinScenarioOptions raid_world(const RunContext& context) {
   JoinScenarioOptions options = raid_scenario_options(context.ticket.player_id);
   options.instance_id = context.instance_id;
-  options.spawn = kRaidStart;
+  options.spawn = raid_start(context.ticket.region);
   return options;
 }
 

@@ -58,6 +58,7 @@ struct AccountHandler {
     state.router_url = router;
     state.display_name = name;
     state.is_guest = guest;
+    state.client_settings = {};
   }
 
   // What an earlier sign-in left to show: notices still waiting for a game
@@ -116,9 +117,13 @@ struct AccountHandler {
     return kContinue;
   }
   // The skip request is not waited for: whatever the router answers, the
-  // player goes on into the first match.
+  // player goes on into the first match. A named account's sign-in started
+  // its social session already; a guest's sign-in started none, so the
+  // guest's starts here (closing any an earlier account left running), as
+  // it does for a guest who takes the training zone.
   Answer operator()(act::SkipTutorial& a) const {
     store_sign_in(a.access_token, a.display_name, a.router_url, a.is_guest);
+    if (a.is_guest || !state.social.has_value()) start_social();
     (void)session::account::request_skip_tutorial(platform, a.router_url, a.access_token);
     begin_transition(
         state,
@@ -151,6 +156,7 @@ struct AccountHandler {
   Answer operator()(const act::LogOut& /*a*/) const {
     enter_sign_in_root(state, session, factory);
     state.access_token.reset();
+    state.client_settings = {};
     drop_social();
     return kContinue;
   }

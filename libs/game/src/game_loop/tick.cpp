@@ -55,7 +55,7 @@ ui::ScreenContext make_context(ClientState& state, session::PlatformServices& pl
                                session::SessionControl& session, const gfx::TextInput& text, float dt,
                                std::vector<ui::UiAction>& actions, const proto::WorldSnapshot* snapshot,
                                const session::WorldEntityStore* entities) {
-  const session::ClientSettings settings = session.client_settings();
+  const session::ClientSettings& settings = state.client_settings;
   ui::ScreenContext ctx{actions};
   ctx.text = &text;
   ctx.platform = &platform;

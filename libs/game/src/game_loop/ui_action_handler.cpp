@@ -123,7 +123,7 @@ struct Handler {
   }
   UiOutcome operator()(act::OpenSettings&) const {
     if (!stack().contains(ScreenKind::Settings)) {
-      const session::ClientSettings settings = session.client_settings();
+      const session::ClientSettings& settings = state.client_settings;
       push(ui::screen_request::Settings{(settings.chat_visible & 1U) != 0, settings.settings_byte});
     }
     return kContinue;
@@ -175,6 +175,7 @@ struct Handler {
     return kContinue;
   }
   UiOutcome operator()(act::ApplySettings& action) const {
+    state.client_settings = session::ClientSettings{action.first, action.second};
     session.set_client_settings(action.first, action.second);
     return kContinue;
   }
@@ -196,6 +197,11 @@ struct Handler {
       state.game_server = ui::gate_request::Direct{std::move(action.address), std::move(action.token)};
     }
     session.connect(std::move(action.transport));
+    // The player's settings pair goes on with the player: the new link
+    // starts from the default, so it is told the pair when it differs.
+    if (state.client_settings != session::ClientSettings{}) {
+      session.set_client_settings(state.client_settings.chat_visible, state.client_settings.settings_byte);
+    }
     return kContinue;
   }
   UiOutcome operator()(act::ConnectDirect& action) const {

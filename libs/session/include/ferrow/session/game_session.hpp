@@ -12,6 +12,7 @@
 #include "ferrow/session/entity_world.hpp"
 #include "ferrow/session/local_prediction.hpp"
 #include "ferrow/session/monotonic_clock.hpp"
+#include "ferrow/session/ping_probe.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/remote_interpolation.hpp"
 #include "ferrow/session/session_records.hpp"
@@ -39,6 +40,8 @@
 //   shared half until `apply_background_results` applies them once a frame;
 // - direct: `poll_server_messages` takes at most a frame's worth of messages
 //   and `handle_server_message` applies snapshots and answers pings at once.
+// Either way the session times round trips with pings of its own
+// (`time_round_trip`), which feed the tick estimate's latency.
 namespace ferrow::session {
 
 class GameSession final : public SessionView {
@@ -59,10 +62,13 @@ class GameSession final : public SessionView {
   // in order (so a message a handler provokes waits for the next frame).
   // Returns how many were taken.
   std::size_t poll_server_messages(std::size_t max);
-  // Background mode, once a frame: answers the queued pings, then applies
-  // the snapshots the intake resolved (see the implementation for the
-  // one-frame hold and the instance change).
+  // Background mode, once a frame: answers the queued pings, times the
+  // Pongs taken in, then applies the snapshots the intake resolved (see the
+  // implementation for the one-frame hold and the instance change).
   void apply_background_results();
+  // Once a frame, after the intake: sends the next timing Ping when one is
+  // due (one at a time, see PingProbe).
+  void time_round_trip();
 
   // ---- sends ----
 
@@ -147,6 +153,9 @@ class GameSession final : public SessionView {
   // showing the override when the snapshot carries no mode.
   void settle_fire_mode(proto::WorldSnapshot& snapshot);
   void acknowledge(std::uint32_t tick);
+  // A Pong of the server received at `received`: the round trip of the
+  // ping in flight, when it answers that one, becomes a latency sample.
+  void take_pong(std::uint64_t value, MonotonicTime received);
   void count_reconciliation(const Reconciliation& reconciliation);
 
   MonotonicClock clock_;
@@ -155,6 +164,7 @@ class GameSession final : public SessionView {
   std::vector<ResolvedSnapshot> history_;  // taken from the shared half each frame; kept for its storage
   EntityWorld world_;
   LocalPrediction prediction_;
+  PingProbe ping_probe_;
   ActionProgress action_progress_;
   TrackedMissions missions_;
   std::vector<MissionSummary> mission_summaries_;

@@ -73,7 +73,8 @@ class SessionControl {
   [[nodiscard]] virtual ClientSettings client_settings() const = 0;
   // Stores the pair and sends it to the server.
   virtual void set_client_settings(std::uint8_t chat_visible, std::uint8_t settings_byte) = 0;
-  // Once per frame: message intake (or the background results) and the join convergence check.
+  // Once per frame: message intake (or the background results), the round-trip
+  // timing ping when one is due, and the join convergence check.
   virtual void update() = 0;
   [[nodiscard]] virtual std::shared_ptr<const WorldEntityStore> world_entities() const = 0;
   [[nodiscard]] virtual TileDamageMap tile_map() const = 0;

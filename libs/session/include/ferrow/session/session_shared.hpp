@@ -20,12 +20,24 @@
 
 // The half of a game session that the connection's message intake writes:
 // the snapshot store, the join controller, the instance player list, the
-// pending pings, the region banner, the join progress and the settings pair.
+// pending pings, the Pongs received, the region banner, the join progress
+// and the settings pair.
 // The intake may run on the background message processor's thread while the
 // frame thread reads, so every member has its own lock and no operation holds
 // two of them at once (the join controller locks itself). Events go to the
 // bus after every lock has been released.
 namespace ferrow::session {
+
+// A Pong of the server with the time the intake took it in.
+struct ReceivedPong {
+  std::uint64_t value = 0;
+  MonotonicTime received;
+  friend bool operator==(const ReceivedPong&, const ReceivedPong&) = default;
+};
+// Pongs waiting for the frame thread beyond this many are dropped: the
+// session has one ping in flight, so more only come from a server that
+// floods them.
+inline constexpr std::size_t kMaxWaitingPongs = 8;
 
 // A snapshot as the store resolved it: shared between the baseline, the
 // history and the frame thread, and never changed while shared. The store
@@ -89,6 +101,9 @@ class SessionShared {
   // The values of the pings received and not answered yet, in arrival order;
   // the list is left empty.
   [[nodiscard]] std::vector<std::uint64_t> take_pending_pings();
+  // The server's Pongs taken in and not yet timed, in arrival order; the
+  // list is left empty.
+  [[nodiscard]] std::vector<ReceivedPong> take_received_pongs();
 
   void age_region_banner(float dt);
   void clear_region_banner();
@@ -125,6 +140,7 @@ class SessionShared {
   void push(ClientEvent event);
 
   std::shared_ptr<ClientEventBus> bus_;
+  MonotonicClock clock_;
   // The instance of the last InstanceJoined the intake took (intake only).
   Guarded<std::optional<std::uint64_t>> joined_instance_;
   Guarded<std::shared_ptr<const proto::WorldSnapshot>> current_snapshot_;
@@ -136,6 +152,7 @@ class SessionShared {
   Guarded<ResolvedSnapshot> baseline_;
   JoinController join_controller_;
   Guarded<std::vector<std::uint64_t>, std::mutex> pending_pings_;
+  Guarded<std::vector<ReceivedPong>, std::mutex> received_pongs_;
   Guarded<RegionBannerState, std::mutex> region_banner_;
   Guarded<ClientSettings> client_settings_;
 };

@@ -90,6 +90,9 @@ class TourRunner {
 // A new guest's raid that ends in death ("/admin die") and the death recap,
 // then the hideout again.
 [[nodiscard]] std::vector<TourStep> death_tour();
+// A new guest who takes the accelerated deployment: straight into a raid,
+// death there, the hideout, and the social screen with a friend online.
+[[nodiscard]] std::vector<TourStep> accelerated_tour();
 // A new guest's hideout with company: the vault hacked open and walked
 // into, the invite of a friend (Vex) accepted in the social screen, the
 // follow into Vex's hideout, and home again after leaving the party.

@@ -15,6 +15,7 @@
 #include "ferrow/renderer/world/world_camera.hpp"
 #include "ferrow/session/client_event_bus.hpp"
 #include "ferrow/session/instance_machine.hpp"
+#include "ferrow/session/session_records.hpp"
 #include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/proto/roster_entry.hpp"
 #include "ferrow/ui/contexts.hpp"
@@ -86,6 +87,11 @@ struct ClientState {
   // with: where the loading gate connects again when the link is lost in play.
   std::optional<ui::gate_request::Direct> game_server;
   std::optional<std::string> display_name;
+  // The settings pair the player chose (whether the chat is shown, the
+  // tracked mission): the sign-in's, not one link's, so it outlives every
+  // change of instance; each new link is given it. A new sign-in and
+  // signing out start it over.
+  session::ClientSettings client_settings;
   // Started at sign-in.
   std::optional<session::SocialSession> social;
   // WebSocket URL of the social server, set by the main body after construction.

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "ferrow/shared/inventory_grid.hpp"
 #include "ferrow/shared/proto/world_entities.hpp"
 #include "ferrow/shared/proto/world_records.hpp"
+#include "ferrow/shared/vec2.hpp"
 #include "ferrow/tools/world/player_state.hpp"
 
 // What a player takes into a raid and brings home. "Standard Issue" is a
@@ -23,6 +25,11 @@ namespace ferrow::tools::world {
 // Extraction: the player's own gear comes back as it is now; a starter kit
 // and what it gathered go into storage.
 void bring_home(PlayerState& owner, const PlayerState& carried, bool starter_loadout);
+
+// Where the raid puts the player down: in the drop zone `region` of the
+// drop pod's map (its default, the settlement gate, for 0 or a region the
+// map does not have).
+[[nodiscard]] Vec2 raid_start(std::uint64_t region);
 
 // Standing this near an active extraction point for this long extracts.
 inline constexpr float kExitReach = 2.0f;
