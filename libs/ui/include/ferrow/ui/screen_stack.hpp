@@ -62,7 +62,8 @@ class ScreenStack {
 
   // The draw walk: from the highest opaque screen (the bottom one when all
   // are transparent) upwards, `draw`, then `draw_foreground` in the same order.
-  // The foreground pass gets the controls the `draw` pass noted (ctx.controls).
+  // The foreground pass gets the controls and the texts the `draw` pass noted
+  // (ctx.controls).
   void draw(DrawContext& ctx);
 
   [[nodiscard]] bool empty() const { return screens_.empty(); }
@@ -91,7 +92,8 @@ class ScreenStack {
   std::vector<std::unique_ptr<Screen>> screens_;
   std::vector<session::toast_event::Show> pending_toasts_;
   std::size_t dropped_toasts_ = 0;
-  // The controls the last draw pass noted, kept for their room between frames.
+  // The controls and texts the last draw pass noted, kept for their room
+  // between frames.
   std::vector<gfx::Rect> controls_;
 };
 
