@@ -22,7 +22,7 @@ inline constexpr float kWarnMildBelow = 0.6f;
 // A grid item's condition is in points; this many are undamaged.
 inline constexpr float kConditionPointsFull = 100.0f;
 
-// The condition points of an undamaged piece of `kind`: its weapon's or
+// The condition points of an undamaged item of `kind`: its weapon's or
 // armour's own maximum (a Viper has 80), kConditionPointsFull for a kind that
 // has none.
 [[nodiscard]] float full_condition_points(const ItemKind& kind);
