@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -346,6 +347,68 @@ TEST(MapDraw, SteadySecondFrameAllocatesNothing) {
   frame();
   EXPECT_EQ(counter.count(), 0u);
   EXPECT_EQ(canvas.counts().texture_draws, first_draws);
+}
+
+}  // namespace
+}  // namespace ferrow::render
+
+namespace ferrow::render {
+namespace {
+
+// The hideout's floor seen through the game's camera, whose cells come out a
+// fraction of a pixel wide (the view holds 22.6 cells over the window's
+// height), at a sweep of sub-pixel camera offsets: every cell's picture and
+// base square has its edges on whole pixels, and each meets its right and lower
+// neighbours with no pixel column or row between them. A picture edge between
+// pixels leaves a seam where the pixel centre falls outside both cells, or
+// samples the texel beside the picture on its sheet.
+TEST(MapDraw, NeighbouringCellsMeetOnWholePixelsAtEverySubPixelOffset) {
+  constexpr float kCellsOverHeight = 22.618158f;
+  constexpr int kSteps = 37;
+  std::string rows;
+  for (int y = 0; y < 30; ++y) rows += std::string(48, '.') + "\n";
+  const MapData map = ascii(rows);
+  ExploredCells explored;
+  for (const gfx::Point window : {gfx::Point{1280.0f, 720.0f}, gfx::Point{1024.0f, 600.0f}}) {
+    for (int step = 0; step < kSteps; ++step) {
+      const float offset = static_cast<float>(step) / static_cast<float>(kSteps);
+      SCOPED_TRACE(std::to_string(static_cast<int>(window.x)) + " offset " + std::to_string(offset));
+      WorldCamera camera = camera_at(24.0f + offset, 15.0f + 0.37f * offset, window.x, window.y);
+      camera.zoom = kCellsOverHeight * camera.scale_y / window.y;
+      MapDrawingRig rig;
+      rig.r().draw_map(rig.canvas, 0.1f, map, camera, explored, all_visible(map, 1.0f), 0.0f, nullptr);
+      std::vector<gfx::Rect> squares;
+      for (const auto& quad : rig.canvas.all<RecordingCanvas::TextureQuad>()) squares.push_back(quad.dest);
+      ASSERT_GT(squares.size(), 100u);
+      for (const gfx::Rect& square : squares) {
+        for (const float edge : {square.x, square.y, square.x + square.w, square.y + square.h}) {
+          ASSERT_EQ(edge, std::round(edge)) << "an edge between pixels: " << square.x << ", " << square.y;
+        }
+      }
+      for (const gfx::Rect& square : squares) {
+        // A cell whose corner lies above or left of the window shows at most
+        // the pixel its square shares with the next one.
+        if (square.x < 0.0f || square.y < 0.0f) continue;
+        // The neighbour to the right starts where this square ends or inside it.
+        const auto right = std::ranges::find_if(squares, [&](const gfx::Rect& s) {
+          return s.y == square.y && s.x > square.x && s.x <= square.x + square.w;
+        });
+        if (square.x + square.w < window.x) {
+          EXPECT_NE(right, squares.end()) << "a seam right of " << square.x << ", " << square.y;
+        }
+        const auto below = std::ranges::find_if(squares, [&](const gfx::Rect& s) {
+          return s.x == square.x && s.y > square.y && s.y <= square.y + square.h;
+        });
+        if (square.y + square.h < window.y) {
+          EXPECT_NE(below, squares.end()) << "a seam below " << square.y;
+        }
+      }
+      for (const auto& run : rig.canvas.all<RecordingCanvas::FillRect>()) {
+        EXPECT_EQ(run.rect.x, std::round(run.rect.x));
+        EXPECT_EQ(run.rect.x + run.rect.w, std::round(run.rect.x + run.rect.w));
+      }
+    }
+  }
 }
 
 }  // namespace

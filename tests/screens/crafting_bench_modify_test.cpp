@@ -194,6 +194,26 @@ TEST_F(CraftingBenchModify, TheStatPreviewShowsEachChangedStatWithItsSignAndColo
   }
 }
 
+// A mod that changes none of the previewed stats (a sight changes the aiming
+// speed only) leaves the preview without rows: no heading stands over nothing.
+TEST_F(CraftingBenchModify, TheStatPreviewHeadingShowsOnlyOverRows) {
+  struct Case {
+    const char* name;
+    ItemKindTag mod;
+    bool heading;
+  };
+  const Case cases[] = {{"a mod that changes the clip", ItemKindTag::ModExtendedMag, true},
+                        {"a mod that changes no previewed stat", ItemKindTag::ModReflexSight, false}};
+  for (const Case& c : cases) {
+    offer_and_frame(modding_update({moddable("Viper", kPrimary, 2, {})}, {stored_mod(1, 1, c.mod)}));
+    click(fitting_point(0, 0));
+    ASSERT_TRUE(bench->slot_focus()) << c.name;
+    const gfx::RecordingCanvas& canvas = harness.draw();
+    EXPECT_EQ(drawn_text(canvas, "STAT PREVIEW").has_value(), c.heading) << c.name;
+    EXPECT_EQ(preview_lines(canvas).empty(), !c.heading) << c.name;
+  }
+}
+
 TEST_F(CraftingBenchModify, InstallSendsTheCellAndTheNextStateClosesItsDialog) {
   offer_and_frame(two_slot_weapon());
   click(fitting_point(1, 0));

@@ -402,6 +402,21 @@ TEST_F(CraftingBenchScan, AScanSendsItsCellAfterTwoAndAHalfSeconds) {
   EXPECT_TRUE(harness.frame({}, 1.0f).empty());
 }
 
+// A scan goes on while the player looks at another tab; its result then comes
+// as a notice instead of a dialog over that tab. On the SCAN tab it is a dialog.
+TEST_F(CraftingBenchScan, AScanFinishedOnAnotherTabEndsWithANoticeNotADialog) {
+  offer_and_frame(blueprints_update({blueprint(1, 2, "Stim")}));
+  press({gfx::Key::Space});
+  click(tab_point(3));  // MODIFY
+  ASSERT_EQ(bench->active_tab(), BenchTab::Modify);
+  const auto done = harness.frame({}, 2.5f);
+  EXPECT_EQ(game_messages(done), (std::vector<proto::ClientMessage>{proto::client_msg::ScanBlueprint{1, 2}}));
+  EXPECT_FALSE(bench->dialog().has_value());
+  const auto actions = harness.frame({});
+  ASSERT_EQ(action_tags(actions), (std::vector<std::uint8_t>{kToastTag}));
+  EXPECT_EQ(actions[0].get_if<ui::ui_action::ShowToast>()->text, "SCANNED: Stim");
+}
+
 TEST_F(CraftingBenchScan, EscapeStopsAScanWithoutSending) {
   offer_and_frame(blueprints_update({blueprint(1, 2, "Stim")}));
   press({gfx::Key::Space});

@@ -69,20 +69,24 @@ bool tooltip_drawn(const Canvas& canvas) {
   return std::any_of(fills.begin(), fills.end(), [](const auto& f) { return f.color == kTooltipFill; });
 }
 
-// A name wider than its room under the tile takes a second line before it is
-// cut, and the section's rows stand apart by that line more; a section whose
-// names fit keeps its pitch.
-TEST(MissionRewards, ANameTooWideForItsRoomTakesASecondLineBeforeACut) {
+// A name wider than its room under the tile takes more lines, up to four,
+// before it is cut, and the section's rows stand apart by those lines more; a
+// section whose names fit keeps its pitch.
+TEST(MissionRewards, ANameTooWideForItsRoomTakesMoreLinesBeforeACut) {
   struct Row {
     std::string name;
     std::size_t lines;
     bool whole;
   };
+  std::string longer;
+  for (int i = 0; i < 10; ++i) longer += "Plating ";
   std::string longest;
-  for (int i = 0; i < 10; ++i) longest += "Plating ";
-  // Two tiles a row apart, each with 156 px for its name.
+  for (int i = 0; i < 20; ++i) longest += "Plating ";
+  // Two tiles a row apart, each with 156 px for its name: three words of
+  // "Plating" to a line.
   for (const Row& row : {Row{"Viper Frame", 1, true}, Row{"Reinforced Composite Plating Mk II", 2, true},
-                         Row{"Blueprint: Weapon Cleaning Kit Schematics", 2, true}, Row{longest, 2, false}}) {
+                         Row{"Blueprint: Weapon Cleaning Kit Schematics", 2, true}, Row{longer, 4, true},
+                         Row{longest, 4, false}}) {
     SCOPED_TRACE(row.name);
     const auto drawn = draw({blueprint_reward(row.name), blueprint_reward("Viper Frame")}, 160.0f);
     const std::vector<gfx::Rect> placed = tiles(drawn->canvas);
@@ -109,6 +113,34 @@ TEST(MissionRewards, ANameTooWideForItsRoomTakesASecondLineBeforeACut) {
   }
 }
 
+// A narrow pane (the terminal at 1024 x 600) gives each name less room than a
+// wide one: the names still read whole, over as many lines as they take.
+TEST(MissionRewards, NamesReadWholeInANarrowPaneAsInAWideOne) {
+  const std::vector<std::string> names = {"Blueprint: Weapon Cleaning Kit", "Reinforced Composite Plating",
+                                          "Viper Frame"};
+  std::vector<proto::Reward> rewards;
+  for (const std::string& name : names) rewards.push_back(blueprint_reward(name));
+  const ui::FontMeasure measure(gfx::Font::ui());
+  for (const float width : {260.0f, 300.0f, 420.0f, 600.0f}) {
+    SCOPED_TRACE(width);
+    const auto drawn = draw(rewards, width);
+    const std::vector<gfx::Rect> placed = tiles(drawn->canvas);
+    ASSERT_EQ(placed.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const float room = (i + 1 < placed.size() && placed[i + 1].y == placed[i].y ? placed[i + 1].x : kX + width) -
+                         placed[i].x;
+      std::string all;
+      for (const auto& text : drawn->canvas.all<Canvas::Text>()) {
+        if (text.size != 11 || text.baseline.x != placed[i].x || text.baseline.y < placed[i].y) continue;
+        if (i + 1 < placed.size() && placed[i + 1].y > placed[i].y && text.baseline.y > placed[i + 1].y) continue;
+        EXPECT_LE(measure.width(text.text, 11), room) << text.text;
+        all += text.text;
+      }
+      EXPECT_EQ(without_spaces(all), without_spaces(names[i]));
+    }
+  }
+}
+
 TEST(MissionRewards, AnEmptyListDrawsTitleRuleAndNoneAndTheNextSectionStarts64Lower) {
   const auto drawn = draw({}, 300.0f);
   const auto title = drawn_text(drawn->canvas, "Rewards");
@@ -125,16 +157,16 @@ TEST(MissionRewards, AnEmptyListDrawsTitleRuleAndNoneAndTheNextSectionStarts64Lo
 
 TEST(MissionRewards, TilesWrapWhenTheNextOrItsNameWouldPassTheWidthAndNamesNeverMeet) {
   // 300 px hold three tiles of at least 84 px with their names: they share
-  // the width, 100 px each. The names take two lines each, so the rows stand
-  // a line further apart.
+  // the width, 100 px each. The names take three lines each, so the rows stand
+  // two lines further apart.
   const std::vector<proto::Reward> four(4, blueprint_reward("Reinforced Composite Plating"));
   const auto drawn = draw(four, 300.0f);
   const std::vector<gfx::Rect> expected{{kX, kY + 38.0f, 40.0f, 40.0f},
                                         {kX + 100.0f, kY + 38.0f, 40.0f, 40.0f},
                                         {kX + 200.0f, kY + 38.0f, 40.0f, 40.0f},
-                                        {kX, kY + 38.0f + 66.0f + 13.0f, 40.0f, 40.0f}};
+                                        {kX, kY + 38.0f + 66.0f + 26.0f, 40.0f, 40.0f}};
   EXPECT_EQ(tiles(drawn->canvas), expected);
-  EXPECT_EQ(drawn->next, kY + 38.0f + 66.0f + 13.0f + 70.0f + 13.0f);
+  EXPECT_EQ(drawn->next, kY + 38.0f + 66.0f + 26.0f + 70.0f + 26.0f);
   EXPECT_EQ(reward_tile_origin(3, 4, kX, kY, 300.0f), (gfx::Point{kX, kY + 104.0f}));
   const gfx::Font font = gfx::Font::ui();
   std::size_t names = 0;
@@ -145,7 +177,7 @@ TEST(MissionRewards, TilesWrapWhenTheNextOrItsNameWouldPassTheWidthAndNamesNever
     EXPECT_LT(right, text.baseline.x + 100.0f) << text.text;
     EXPECT_LE(right, kX + 300.0f) << text.text;
   }
-  EXPECT_EQ(names, 8u);
+  EXPECT_EQ(names, 12u);
   // Narrower than a name: one tile a row, its name cut to the width.
   const auto narrow = draw(four, 60.0f);
   EXPECT_EQ(tiles(narrow->canvas).size(), 4u);

@@ -406,6 +406,46 @@ TEST(ChatDisplayDraw, TableRowsLineUpTheirSecondColumn) {
   }
 }
 
+// The help read from its first line, and the newest lines under it: the log's
+// backdrop makes room for the rows it draws and no more, so no empty rows stand
+// under the last one.
+TEST(ChatDisplayDraw, BackdropEndsUnderTheLastDrawnRow) {
+  constexpr std::size_t kHelpColumn = 17;
+  const std::vector<std::string> help = {
+      "--- Commands ---", "  /, /who        Show current instance players", "  /all, /who all Show all online players",
+      "  /invite <name> Invite player to party", "  /kick <name>   Kick player from party",
+      "  /quit, /q      Quit the game", "  /admin <cmd>   Admin commands (/admin help)",
+      "  /help          Show this help", "--- Chat Channels ---", "  /p, /g, /group Switch to party chat",
+      "  /gl, /global   Switch to global chat", "  /say           Switch to proximity chat",
+      "  /t <name>      Switch to DM"};
+  struct Case {
+    std::string name;
+    std::size_t back;  // lines scrolled back
+  };
+  const Case cases[] = {{"the newest lines", 0}, {"scrolled back to the first", kChatDrawnLines}};
+  const gfx::Font font = gfx::Font::ui();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChatDisplay chat;
+    chat.push_line(say("Rook", "how do I invite someone?"));
+    for (const std::string& line : help) chat.push_line(table_row(line, line.starts_with("  ") ? kHelpColumn : 0));
+    chat.open = true;
+    chat.scroll_back(static_cast<std::ptrdiff_t>(c.back));
+    gfx::RecordingCanvas canvas;
+    chat.draw(canvas, font, 1280, 720);
+    const auto rects = canvas.all<gfx::RecordingCanvas::FillRect>();
+    ASSERT_FALSE(rects.empty());
+    const gfx::Rect backdrop = rects[0].rect;
+    float last_baseline = backdrop.y;
+    for (const Text& text : canvas.all<Text>()) {
+      if (text.baseline.y < backdrop.y + backdrop.h) last_baseline = std::max(last_baseline, text.baseline.y);
+    }
+    // The last row's baseline stands 12 below its top, the row is 16 high and
+    // the backdrop reaches 4 past it: less than a row of room under it.
+    EXPECT_LT(backdrop.y + backdrop.h - last_baseline, 16.0f);
+  }
+}
+
 TEST(ChatDisplayDraw, InputGrowsWithWrappedRowsAndShowsFeedback) {
   ChatDisplay chat;
   chat.open = true;

@@ -133,7 +133,8 @@ TEST(GridUtilsDraw, WearOverlayByCondition) {
   };
   const auto& sheet = ui::ui_test::icon_sheet();
   for (const Row& row : rows) {
-    GridItem item = grid_item(ItemKindTag::WeaponViper, 0, 0);
+    // A weapon whose whole condition is 100 points: its points read as percent.
+    GridItem item = grid_item(ItemKindTag::WeaponNomad, 0, 0);
     WeaponState state;
     state.condition = row.condition;
     item.state = state;

@@ -10,6 +10,8 @@
 
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/shared/item_stats.hpp"
+#include "ferrow/shared/proto/crafting_view.hpp"
+#include "ferrow/shared/proto/item_view.hpp"
 #include "ferrow/ui/grid_utils.hpp"
 #include "ferrow/ui/item_text.hpp"
 
@@ -123,12 +125,74 @@ TEST(ItemTextStats, ConditionLine) {
   for (const Row& row : rows) {
     ArmorItemState state;
     state.condition = row.condition;
-    const auto texts = armor_texts(ItemKindTag::ArmorBulwarkPlate, state);
+    // A rig whose whole condition is 100 points: points read as percent.
+    const auto texts = armor_texts(ItemKindTag::ArmorVanguardRig, state);
     const bool has = !texts.empty() && texts.back().rfind("Condition: ", 0) == 0;
     EXPECT_EQ(has, row.line.has_value());
     if (row.line && has) {
       EXPECT_EQ(texts.back(), *row.line);
     }
+  }
+}
+
+std::vector<std::string> weapon_texts(const ItemKind& kind, const ItemState& state) {
+  RecordingCanvas canvas;
+  (void)draw_weapon_stat_lines(canvas, gfx::Font::ui(), kind, state, 0, 0);
+  std::vector<std::string> out;
+  for (const auto& text : canvas.all<RecordingCanvas::Text>()) out.push_back(text.text);
+  return out;
+}
+
+// One item, one figure: the tooltip gives a worn item's condition in percent of
+// its own kind's whole condition, as the bench's repair list does, whatever
+// that whole is (a Viper has 80 points, a Bulwark Plate 130, a Vanguard Rig 100).
+TEST(ItemTextStats, ConditionIsAPercentOfTheItemsOwnWholeCondition) {
+  struct Row {
+    ItemKindTag kind;
+    float points;
+    std::optional<std::string> line;  // none: whole, no line
+  };
+  const Row rows[] = {
+      {ItemKindTag::WeaponViper, 44.0f, "Condition: 55%"},     {ItemKindTag::WeaponViper, 80.0f, std::nullopt},
+      {ItemKindTag::WeaponViper, 79.9f, "Condition: 99%"},     {ItemKindTag::WeaponNomad, 50.0f, "Condition: 50%"},
+      {ItemKindTag::WeaponThunderbolt, 65.0f, "Condition: 50%"}, {ItemKindTag::ArmorBulwarkPlate, 65.0f, "Condition: 50%"},
+      {ItemKindTag::ArmorBulwarkPlate, 100.0f, "Condition: 76%"}, {ItemKindTag::ArmorBulwarkPlate, 130.0f, std::nullopt},
+      {ItemKindTag::ArmorVaporVest, 20.0f, "Condition: 25%"},  {ItemKindTag::ArmorVanguardRig, 45.0f, "Condition: 45%"},
+  };
+  for (const Row& row : rows) {
+    const ItemKind kind = row.kind;
+    SCOPED_TRACE(std::string(item_def(kind)->name) + " at " + std::to_string(row.points));
+    std::vector<std::string> texts;
+    float whole = 0.0f;
+    if (const WeaponStats* weapon = weapon_stats_of(row.kind)) {
+      whole = weapon->max_condition;
+      WeaponState state;
+      state.condition = row.points;
+      texts = weapon_texts(kind, state);
+    } else {
+      whole = armor_stats_of(row.kind)->max_condition;
+      ArmorItemState state;
+      state.condition = row.points;
+      texts = armor_texts(kind, state);
+    }
+    const auto line = std::find_if(texts.begin(), texts.end(),
+                                   [](const std::string& t) { return t.starts_with("Condition: "); });
+    EXPECT_EQ(line != texts.end() ? std::optional<std::string>(*line) : std::nullopt, row.line);
+    // The bench's repair list reads the same item as its points over its whole.
+    proto::RepairableItem repairable;
+    repairable.kind = kind;
+    repairable.condition = row.points;
+    repairable.max_condition = whole;
+    const std::optional<std::uint32_t> bench = proto::shown_percent(proto::repair_ratio(repairable));
+    ASSERT_TRUE(bench.has_value());
+    if (row.line) {
+      EXPECT_EQ(*row.line, "Condition: " + std::to_string(*bench) + "%");
+    }
+    // The grid's wear mark follows the same figure.
+    WeaponState worn;
+    worn.condition = row.points;
+    EXPECT_EQ(wear_overlay_for(proto::condition_percent(kind, worn)),
+              render::icons::wear_overlay_for_condition(static_cast<float>(*bench)));
   }
 }
 

@@ -247,32 +247,92 @@ TEST(PlayersPanel, ALongNameIsCutBeforeTheBarAndKeepsYouWhole) {
   party.members[0].display_name = "Guest-48213 the Unrelenting";
   party.members[1].display_name = "Wanderer of the Eastern Wastes";
   const PartyHealthMap health = {{50, {80, 100}}, {7, {60, 100}}};
-  struct Drawn {
-    const char* name;
-    std::function<void(gfx::RecordingCanvas&)> draw;
-    float bar_x;  // where the health bars start
-  };
   PlayersPanel panel;
   panel.open = true;
   const PlayersPanelInput input{.players = {}, .party = &party, .invites = {}, .local_id = 50, .health = &health};
-  const std::vector<Drawn> cases = {
-      {"players panel", [&](gfx::RecordingCanvas& c) { panel.draw(c, font, 100, input); }, 168},
-  };
-  for (const Drawn& c : cases) {
-    SCOPED_TRACE(c.name);
-    gfx::RecordingCanvas canvas;
-    c.draw(canvas);
-    const auto texts = canvas.all<Text>();
-    gfx::Point you;
-    ASSERT_TRUE(text_at(texts, " (You)", &you));
-    EXPECT_LT(you.x + gfx::measure_text(" (You)", font, 14).width, c.bar_x);
-    bool cut = false;
-    for (const Text& t : texts) {
-      if (!t.text.starts_with("Guest-") && !t.text.starts_with("Wanderer")) continue;
-      EXPECT_LT(t.baseline.x + gfx::measure_text(t.text, font, 14).width, c.bar_x) << t.text;
-      cut = cut || t.text.ends_with("...");
+  gfx::RecordingCanvas canvas;
+  panel.draw(canvas, font, 100, input);
+  const auto texts = canvas.all<Text>();
+  // The bar of each row (its background, 60 wide), by the row's top.
+  std::vector<gfx::Rect> bars;
+  for (const auto& fill : canvas.all<gfx::RecordingCanvas::FillRect>()) {
+    if (fill.rect.w == 60.0f && fill.rect.h == 6.0f) bars.push_back(fill.rect);
+  }
+  ASSERT_EQ(bars.size(), 2u);
+  const auto bar_of_row = [&](float baseline) {
+    for (const gfx::Rect& bar : bars) {
+      if (bar.y < baseline && baseline - bar.y < 18.0f) return bar;
     }
-    EXPECT_TRUE(cut);
+    return gfx::Rect{};
+  };
+  gfx::Point you;
+  ASSERT_TRUE(text_at(texts, " (You)", &you));
+  EXPECT_LT(you.x + gfx::measure_text(" (You)", font, 14).width, bar_of_row(you.y).x);
+  bool cut = false;
+  for (const Text& t : texts) {
+    if (!t.text.starts_with("Guest-") && !t.text.starts_with("Wanderer")) continue;
+    const gfx::Rect bar = bar_of_row(t.baseline.y);
+    EXPECT_LT(t.baseline.x + gfx::measure_text(t.text, font, 14).width, bar.x) << t.text;
+    EXPECT_LE(bar.x + bar.w, 270.0f - 8.0f) << t.text;  // inside the panel
+    cut = cut || t.text.ends_with("...");
+  }
+  EXPECT_TRUE(cut);
+}
+
+// A name with " (You)" after it that does not fit before the bar's usual place
+// moves the bar right, as far as the panel's edge leaves it: a guest's name
+// reads whole beside its bar; a short name keeps the bar at 168.
+TEST(PlayersPanel, TheBarMakesWayForTheOwnNameUpToThePanelsEdge) {
+  const gfx::Font font = gfx::Font::ui();
+  struct Case {
+    std::string name;
+    bool you;
+  };
+  const Case cases[] = {{"Guest-4821", true}, {"Guest-0007", true}, {"Mira", true}, {"Guest-4821", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    proto::PartyState party = party_of(50, {50});
+    party.members[0].display_name = c.name;
+    const PartyHealthMap health = {{50, {80, 100}}};
+    PlayersPanel panel;
+    panel.open = true;
+    const PlayersPanelInput input{
+        .players = {}, .party = &party, .invites = {}, .local_id = c.you ? 50u : 9u, .health = &health};
+    gfx::RecordingCanvas canvas;
+    panel.draw(canvas, font, 100, input);
+    const auto texts = canvas.all<Text>();
+    gfx::Point at;
+    ASSERT_TRUE(text_at(texts, c.name, &at));
+    float end = at.x + gfx::measure_text(c.name, font, 14).width;
+    gfx::Point you;
+    EXPECT_EQ(text_at(texts, " (You)", &you).has_value(), c.you);
+    if (c.you) end = you.x + gfx::measure_text(" (You)", font, 14).width;
+    const auto fills = canvas.all<gfx::RecordingCanvas::FillRect>();
+    ASSERT_GE(fills.size(), 2u);
+    const gfx::Rect bar = fills[1].rect;
+    EXPECT_LT(end, bar.x);
+    EXPECT_GE(bar.x, 168.0f);
+    EXPECT_LE(bar.x + bar.w, 262.0f);
+  }
+}
+
+// The list is as wide as the widest name needs, measured to the pixel: the
+// player's own name is drawn whole whatever its length and wherever the
+// window's width puts the list.
+TEST(PartyStatus, TheOwnNameIsWholeInTheRoomMeasuredForIt) {
+  const gfx::Font font = gfx::Font::ui();
+  const std::string letters = "testpilot-of-the-northern-reach";
+  for (const float sw : {1024.0f, 1280.0f, 1366.0f, 1600.0f, 1920.0f}) {
+    for (std::size_t length = 1; length <= letters.size(); ++length) {
+      const std::string own = letters.substr(0, length);
+      SCOPED_TRACE(own + " at " + std::to_string(static_cast<int>(sw)));
+      proto::PartyState party = party_of(50, {50, 7});
+      party.members[1].display_name = own;
+      const PartyHealthMap health = {{7, {80, 100}}, {50, {60, 100}}};
+      gfx::RecordingCanvas canvas;
+      draw_party_status(canvas, font, sw, 100, party, 7, &health, session::SocialStatus::Connected);
+      EXPECT_TRUE(text_at(canvas.all<Text>(), own));
+    }
   }
 }
 

@@ -566,6 +566,53 @@ TEST(ScreenStackTest, TheForegroundPassKnowsTheFramesControls) {
   EXPECT_EQ(game->seen(), (std::vector<gfx::Rect>{guest_button}));
 }
 
+// A screen that draws a world label inside its scene, then a heading and a
+// name over its panel, and keeps what its foreground pass was told.
+class ReadingScreen final : public Screen {
+ public:
+  [[nodiscard]] ScreenKind type_id() const override { return ScreenKind::Test; }
+  [[nodiscard]] bool is_overlay() const override { return false; }
+  ScreenTransition update(ScreenContext& /*ctx*/, float /*dt*/) override { return ui::screen_transition::None{}; }
+  void handle_input(ScreenContext& /*ctx*/, const InputAction& /*action*/) override {}
+  [[nodiscard]] bool captures_input() const override { return false; }
+  [[nodiscard]] bool is_transparent() const override { return false; }
+  void draw(DrawContext& ctx) override {
+    const gfx::Font font = gfx::Font::ui();
+    {
+      const gfx::RegionScope scene(ctx.canvas, {gfx::RegionKind::Scene, {0, 0, 1280, 720}});
+      ctx.canvas.draw_text("Mira", {900, 80}, font, 14, gfx::kWhite);  // over a character
+    }
+    ctx.canvas.begin_region({gfx::RegionKind::Panel, {700, 40, 500, 400}});
+    ctx.canvas.draw_text("YOUR PARTY", {960, 70}, font, 16, gfx::kWhite);
+    ctx.canvas.draw_text("Slots: 1/2", {960, 96}, font, 14, gfx::kWhite);
+  }
+  void draw_foreground(DrawContext& ctx) override { seen_.assign(ctx.controls.begin(), ctx.controls.end()); }
+  [[nodiscard]] const std::vector<gfx::Rect>& seen() const { return seen_; }
+
+ private:
+  std::vector<gfx::Rect> seen_;
+};
+
+// What floats over every screen keeps clear of what the player reads as well as
+// of what the player clicks: the foreground pass learns where the screens' texts
+// lie, but not the labels of the world under them.
+TEST(ScreenStackTest, TheForegroundPassKnowsTheFramesTextsOutsideTheScene) {
+  ScreenStack stack;
+  auto root = std::make_unique<ReadingScreen>();
+  const ReadingScreen* screen = root.get();
+  stack.enter_root(std::move(root));
+  gfx::RecordingCanvas canvas;
+  const RenderState render;
+  DrawContext draw = draw_context_from(canvas, render, 0.016f);
+  stack.draw(draw);
+  const gfx::Font font = gfx::Font::ui();
+  const auto box = [&](std::string_view text, gfx::Point baseline, std::uint16_t size) {
+    const gfx::TextMetrics m = gfx::measure_text(text, font, size);
+    return gfx::Rect{baseline.x, baseline.y - m.offset_y, m.width, m.height};
+  };
+  EXPECT_EQ(screen->seen(), (std::vector<gfx::Rect>{box("YOUR PARTY", {960, 70}, 16), box("Slots: 1/2", {960, 96}, 14)}));
+}
+
 // The loading gate's "{} chunks received" line reads the join's count from
 // the draw context.
 TEST(ScreenStackTest, DrawContextCarriesTheJoinsChunkCount) {

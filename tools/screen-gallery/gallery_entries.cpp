@@ -85,13 +85,20 @@ bool chat_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
 }
 
 // The HUD stage: "" a guest's busy hideout frame, "station-chat" the station
-// prompt over a tall open chat.
-constexpr std::array<std::string_view, 2> kHudStageFixtures{"", "station-chat"};
+// prompt over a tall open chat, "tracker-panel-f3" the tracker of three
+// objectives with the players panel and the network overlay, "unlocking-chat"
+// a vault hack's panel with the chat open.
+constexpr std::array<std::string_view, 4> kHudStageFixtures{"", "station-chat", "tracker-panel-f3",
+                                                            "unlocking-chat"};
 bool hud_stage_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
   if (fixture.empty()) {
     draw_hud_stage_page(canvas, size);
   } else if (fixture == "station-chat") {
     draw_hud_station_chat_page(canvas, size);
+  } else if (fixture == "tracker-panel-f3") {
+    draw_hud_tracker_panel_page(canvas, size);
+  } else if (fixture == "unlocking-chat") {
+    draw_hud_unlocking_chat_page(canvas, size);
   } else {
     return false;
   }
@@ -182,15 +189,18 @@ std::unique_ptr<Screen> controls_help_root(std::string_view fixture) {
 // Notice cards arriving while a station or the social screen is open: the
 // game screen draws them over every screen, clear of their controls (the
 // panel's close box, the rows' buttons).
-constexpr std::array<std::string_view, 3> kNoticeFixtures{"crafting-scan", "crafting-modify", "social-friends"};
+constexpr std::array<std::string_view, 4> kNoticeFixtures{"crafting-scan", "crafting-modify", "social-friends",
+                                                          "social-party"};
 std::unique_ptr<Screen> notices_screen(std::string_view fixture) {
   if (fixture == "crafting-scan") return test::crafting_bench_fixture("scan");
   if (fixture == "crafting-modify") return test::crafting_bench_fixture("modify");
   if (fixture == "social-friends") return test::social_fixture("friends-30");
+  if (fixture == "social-party") return test::social_fixture("party-leader");
   return nullptr;
 }
 void notices_scene(std::string_view fixture, ui::RenderState& render) {
   if (fixture == "social-friends") social_scene("friends-30", render);
+  if (fixture == "social-party") social_scene("party-leader", render);
 }
 std::unique_ptr<Screen> notices_root(std::string_view /*fixture*/) {
   return make_game_stand_in({{0, "Blueprint scanned", "Viper frame added to your blueprints"},

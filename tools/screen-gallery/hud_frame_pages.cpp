@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "ferrow/game/game_screen/hud_composition.hpp"
@@ -22,6 +24,10 @@
 #include "ferrow/renderer/world/world_camera.hpp"
 #include "ferrow/renderer/icons/icon_sheet.hpp"
 #include "ferrow/shared/map_data.hpp"
+#include "ferrow/session/mission_records.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::tools {
 namespace {
@@ -114,6 +120,37 @@ proto::ObjectiveSnapshot objective(const char* text, std::uint32_t done, std::ui
   o.completed = completed;
   return o;
 }
+
+// A session of the stage pages: a tracked mission and an action in progress.
+class StageSession final : public session::SessionView {
+ public:
+  session::ActionProgress progress{};
+  std::vector<session::TrackedMission> missions;
+
+  std::optional<Vec2> entity_position(std::uint64_t) const override { return std::nullopt; }
+  std::optional<float> entity_render_scale(std::uint64_t) const override { return std::nullopt; }
+  std::optional<Vec2> local_predicted_position() const override { return std::nullopt; }
+  std::optional<Vec2> local_render_position() const override { return std::nullopt; }
+  std::pair<std::vector<session::TrackedMission>, std::vector<session::MissionSummary>> mission_lists()
+      const override {
+    return {missions, {}};
+  }
+  std::unordered_set<ItemKind> mission_item_kinds() const override { return {}; }
+  std::optional<session::RegionBannerView> region_banner() const override { return std::nullopt; }
+  void age_region_banner(float) override {}
+  void clear_region_banner() override {}
+  std::vector<std::uint64_t> snapshot_id_list() const override { return {}; }
+  std::optional<float> average_rtt_ms() const override { return 38.5f; }
+  std::shared_ptr<const MapData> map_data() const override { return nullptr; }
+  std::optional<std::uint64_t> local_player_id() const override { return 7; }
+  std::uint32_t client_tick() const override { return 48215; }
+  std::uint32_t input_sequence() const override { return 912; }
+  std::uint32_t next_input_sequence() override { return 912; }
+  std::uint32_t server_tick() const override { return 48211; }
+  std::vector<session::EntityDebugLabel> entity_debug_labels() const override { return {}; }
+  void mark_tiles(std::span<const session::TileMark>) override {}
+  const session::ActionProgress& action_progress() const override { return progress; }
+};
 
 render::WorldCamera page_camera(gfx::Point size) {
   render::WorldCamera camera;
@@ -293,6 +330,107 @@ void draw_hud_station_chat_page(gfx::Canvas& canvas, gfx::Point size) {
   flags.show_cursor = true;
   game::draw_game_hud(ctx, state, flags, snapshot, page_camera(size),
                       {.now = 12.0, .pointer = {size.x / 2.0f + 150.0f, size.y / 2.0f + 40.0f}});
+}
+
+void draw_hud_tracker_panel_page(gfx::Canvas& canvas, gfx::Point size) {
+  draw_ground(canvas, size);
+  UiRenderer ui;
+  ui.set_screen_size(size);
+  ui::RenderState render;
+  ui::DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
+  ctx.ui = &ui;
+  ctx.icon_sheet = &icon_sheet();
+  ctx.map_renderer = map_renderer(canvas);
+  StageSession session;
+  session::TrackedMission mission;
+  mission.title = "Salvage Run";
+  mission.step_index = 1;
+  mission.objectives = {objective("Recover scrap from the old depot", 3, 4, false),
+                        objective("Find the relay key in the flooded tunnels", 0, 1, false),
+                        objective("Reach the landing zone", 1, 1, true)};
+  session.missions.push_back(mission);
+  ctx.session_view = &session;
+  session::SocialSnapshot social;
+  proto::PartyState party;
+  party.leader_id = 50;
+  using Member = std::pair<std::uint64_t, const char*>;
+  for (const auto& [id, name] : {Member{50, "Mira"}, Member{7, "Guest-4821"}}) {
+    proto::PartyMember member;
+    member.user_id = id;
+    member.display_name = name;
+    party.members.push_back(member);
+  }
+  social.party = party;
+  social.status = session::SocialStatus::Connected;
+  ctx.social_snapshot = &social;
+
+  proto::WorldSnapshot snapshot;
+  snapshot.local_player = busy_player();
+  snapshot.local_player.player_id = 7;
+  snapshot.local_player.hemorrhage_active = false;
+  snapshot.tick = 48211;
+  const std::vector<ui::InstancePlayer> roster = {
+      {"Guest-4821", 7, true}, {"Mira", 50, true}, {"Vex", 11, true}, {"Orin", 12, false}};
+  ui::PlayersPanel panel;
+  panel.open = true;
+
+  game::GameHudState state;
+  state.roster = roster;
+  state.players_panel = &panel;
+  state.show_network_debug = true;
+  state.average_rtt_ms = 38.5f;
+  state.elapsed = 4.0f;
+  game::GameHudFlags flags;
+  flags.show_cursor = true;
+  (void)game::draw_game_hud(ctx, state, flags, snapshot, page_camera(size),
+                            {.now = 12.0, .pointer = {size.x / 2.0f + 150.0f, size.y / 2.0f + 40.0f}});
+}
+
+void draw_hud_unlocking_chat_page(gfx::Canvas& canvas, gfx::Point size) {
+  draw_ground(canvas, size);
+  UiRenderer ui;
+  ui.set_screen_size(size);
+  ui::RenderState render;
+  ui::DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
+  ctx.ui = &ui;
+  ctx.icon_sheet = &icon_sheet();
+  ctx.map_renderer = map_renderer(canvas);
+  StageSession session;
+  session.progress = {4.0f, 1.6f, 15, false};  // Unlocking
+  ctx.session_view = &session;
+
+  proto::WorldSnapshot snapshot;
+  snapshot.local_player = busy_player();
+  snapshot.local_player.player_id = 7;
+  snapshot.local_player.hemorrhage_active = false;
+  proto::InteractionFocusSnapshot focus;
+  focus.prompt = "Hack vault";
+  snapshot.tail.interaction_focus = focus;
+
+  ui::ChatDisplay chat;
+  constexpr std::array<std::string_view, 3> kTalk{"cover me while the vault opens, two more seconds",
+                                                  "patrol coming from the east corridor",
+                                                  "holding the door, take everything you can carry"};
+  for (std::size_t i = 0; i < 6; ++i) {
+    ui::ChatLine line;
+    line.sender = i % 2 == 0 ? "Mira" : "Vex";
+    line.text = std::string(kTalk[i % kTalk.size()]);
+    line.channel = ui::ChatChannel::Party;
+    chat.push_line(line);
+  }
+  chat.in_party = true;
+  chat.open = true;
+  for (const char c : std::string_view("on it")) chat.type_char(static_cast<char32_t>(c));
+
+  game::GameHudState state;
+  state.chat = &chat;
+  state.chat_visible = true;
+  state.focus_alpha = 1.0f;
+  state.elapsed = 4.0f;
+  game::GameHudFlags flags;
+  flags.show_cursor = true;
+  (void)game::draw_game_hud(ctx, state, flags, snapshot, page_camera(size),
+                            {.now = 12.0, .pointer = {size.x / 2.0f + 150.0f, size.y / 2.0f + 40.0f}});
 }
 
 }  // namespace ferrow::tools

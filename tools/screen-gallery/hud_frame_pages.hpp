@@ -24,4 +24,13 @@ void draw_hud_stage_page(gfx::Canvas& canvas, gfx::Point size);
 // whose log of wrapped lines and input of two rows stand taller than usual.
 void draw_hud_station_chat_page(gfx::Canvas& canvas, gfx::Point size);
 
+// The HUD stage in the hideout with the tracker of a mission of three
+// objectives, the open players panel with a party, the party list and the
+// network overlay, together at the top left.
+void draw_hud_tracker_panel_page(gfx::Canvas& canvas, gfx::Point size);
+
+// The HUD stage during a vault hack: the "Unlocking" panel and the "[E]" prompt
+// over the open chat.
+void draw_hud_unlocking_chat_page(gfx::Canvas& canvas, gfx::Point size);
+
 }  // namespace ferrow::tools

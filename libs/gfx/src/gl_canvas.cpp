@@ -522,6 +522,7 @@ void GlCanvas::draw_text(std::string_view text, Point baseline, const Font& font
                          Color color) {
   if (!font.valid() || text.empty()) return;
   size = std::min(size, kMaxTextSize);
+  if (text_boxes_.collecting()) text_boxes_.text_drawn(baseline, measure_text(text, font, size));
   const auto bytes = to_bytes(color);
   const float origin_x = std::round(baseline.x);
   const float origin_y = std::round(baseline.y);
@@ -634,12 +635,14 @@ void GlCanvas::begin_target(const RenderTarget& target) {
   if (dynamic_cast<const GlRenderTarget*>(target.resource()) == nullptr) return;
   flush();
   target_ = target;
+  text_boxes_.set_in_target(true);
   apply_surface();
 }
 
 void GlCanvas::end_target() {
   flush();
   target_ = RenderTarget{};
+  text_boxes_.set_in_target(false);
   apply_surface();
 }
 

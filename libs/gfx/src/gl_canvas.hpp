@@ -11,6 +11,7 @@
 
 #include "ferrow/gfx/canvas.hpp"
 #include "ferrow/gfx/image.hpp"
+#include "ferrow/gfx/text_boxes.hpp"
 
 #include "glyph_atlas.hpp"
 
@@ -22,7 +23,7 @@ struct GlContextToken {};
 
 // The OpenGL 3.3 core implementation of Canvas. Every call must come from the thread
 // whose context is current, with that context current.
-class GlCanvas final : public Canvas {
+class GlCanvas final : public Canvas, public TextBoxCanvas {
  public:
   static Result<std::unique_ptr<GlCanvas>> create();
   ~GlCanvas() override;
@@ -65,6 +66,11 @@ class GlCanvas final : public Canvas {
   void end_target() override;
   void flush() override;
   DrawStats stats() const override { return stats_; }
+  TextBoxes& text_boxes() override { return text_boxes_; }
+
+ protected:
+  void note_region(const Region& region) override { text_boxes_.region_begun(region.kind); }
+  void note_region_end() override { text_boxes_.region_ended(); }
 
  private:
   struct Vertex {
@@ -109,6 +115,7 @@ class GlCanvas final : public Canvas {
                             const void* data, std::size_t bytes);
 
   std::shared_ptr<GlContextToken> token_ = std::make_shared<GlContextToken>();
+  TextBoxes text_boxes_;
   Program default_program_;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;

@@ -52,6 +52,7 @@ void RecordingCanvas::draw_text(std::string_view text, Point baseline, const Fon
                                 Color color) {
   const auto face = font.face() != nullptr ? font.face()->id() : 0;
   commands_.emplace_back(Text{std::string(text), baseline, face, size, color});
+  if (text_boxes_.collecting()) text_boxes_.text_drawn(baseline, measure_text(text, font, size));
 }
 
 Result<Material> RecordingCanvas::create_material(const MaterialDesc& desc) {
@@ -96,11 +97,13 @@ Result<RenderTarget> RecordingCanvas::create_render_target(std::uint32_t width, 
 
 void RecordingCanvas::begin_target(const RenderTarget& target) {
   target_ = target;
+  text_boxes_.set_in_target(true);
   commands_.emplace_back(BeginTarget{target.texture().id()});
 }
 
 void RecordingCanvas::end_target() {
   target_ = RenderTarget{};
+  text_boxes_.set_in_target(false);
   commands_.emplace_back(EndTarget{});
 }
 

@@ -143,11 +143,15 @@ void CraftingBenchScreen::draw_mod_detail(ui::DrawContext& ctx, const gfx::Rect&
 
 void CraftingBenchScreen::draw_stat_preview(ui::DrawContext& ctx, const gfx::Rect& panel,
                                             const ModSelection& selection, float y) const {
+  // A change that moves none of the previewed stats has nothing to show under
+  // the heading: neither is drawn.
+  const std::vector<proto::ModStatChange>& changes = slot_preview(selection);
+  if (changes.empty()) return;
   const Pen pen{ctx.canvas, draw_font(ctx)};
   const float rx = panel.x + kRightPaneLeft;
   pen.text("STAT PREVIEW", rx + kDetailInset, y + 10.0f, 14.0f, kLight);
   float line = y + 30.0f;
-  for (const proto::ModStatChange& change : slot_preview(selection)) {
+  for (const proto::ModStatChange& change : changes) {
     pen.text(proto::mod_stat_change_line(change), rx + kModLineLeft, line, 13.0f,
              change.improvement ? kGreen : kRed);
     line += kPreviewRowStep;

@@ -113,7 +113,14 @@ void CraftingBenchScreen::finish_scan(ui::ScreenContext& ctx) {
     return;
   }
   queue_message(ctx, proto::client_msg::ScanBlueprint{done.cell.x, done.cell.y});
-  ui::MessageDialog dialog(fmt::format("SCANNED: {}", done.name));
+  std::string scanned = fmt::format("SCANNED: {}", done.name);
+  // The player went on to another tab meanwhile: the result is a notice, not a
+  // dialog over a tab it has nothing to do with.
+  if (active_tab_ != BenchTab::Scan) {
+    pending_notices_.push_back({std::move(scanned), std::nullopt});
+    return;
+  }
+  ui::MessageDialog dialog(std::move(scanned));
   dialog.ok_button.style = ui::ButtonStyle::Green;
   dialog_ = std::move(dialog);
 }

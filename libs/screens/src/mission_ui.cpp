@@ -48,9 +48,10 @@ constexpr float kRewardLabelSize = 18.0f;
 constexpr float kRewardLabelRise = 2.0f;
 constexpr float kRewardNameSize = 11.0f;
 constexpr float kRewardNameBaseline = 56.0f;
-// A name wider than its room takes a second line, this far below the first,
-// before it is cut; the rows of its section stand that much further apart.
-constexpr std::size_t kRewardNameLines = 2;
+// A name wider than its room takes as many lines as it needs to read whole, up
+// to this many, each this far below the one before, before it is cut; the rows
+// of its section stand that much further apart.
+constexpr std::size_t kRewardNameLines = 4;
 constexpr float kRewardNameStep = 13.0f;
 // The parts of a section as a scrolled view sees them, from the section's top.
 constexpr float kTitleExtent = 26.0f;  // the title and its rule
@@ -306,11 +307,15 @@ gfx::Point reward_tooltip_origin(gfx::Point size, gfx::Point pointer, gfx::Point
 float reward_row_pitch(const gfx::Font& font, std::span<const proto::Reward> rewards, float width) {
   const ui::FontMeasure measure(font);
   const std::uint16_t px = ui::text_pixel_size(kRewardNameSize);
-  for (std::size_t i = 0; i < rewards.size(); ++i) {
-    if (measure.width(reward_name(rewards[i]), px) > reward_name_room(i, rewards.size(), width))
-      return kRewardRowPitch + kRewardNameStep * static_cast<float>(kRewardNameLines - 1);
+  // The section's names take as many lines as the one that needs the most.
+  std::size_t lines = 1;
+  for (std::size_t i = 0; i < rewards.size() && lines < kRewardNameLines; ++i) {
+    const std::string_view name = reward_name(rewards[i]);
+    const float room = reward_name_room(i, rewards.size(), width);
+    if (measure.width(name, px) <= room) continue;
+    lines = std::clamp(ui::wrap_text(measure, name, kRewardNameSize, room).size(), lines, kRewardNameLines);
   }
-  return kRewardRowPitch;
+  return kRewardRowPitch + kRewardNameStep * static_cast<float>(lines - 1);
 }
 
 float draw_mission_rewards(const RewardDrawContext& ctx, std::string_view title,
@@ -330,7 +335,7 @@ float draw_mission_rewards(const RewardDrawContext& ctx, std::string_view title,
   const std::size_t per_row = std::max<std::size_t>(tiles_per_row(width), 1);
   const float row_pitch = reward_row_pitch(ctx.font, rewards, width);
   const float more = row_pitch - kRewardRowPitch;
-  const std::size_t name_lines = more > 0.0f ? kRewardNameLines : 1;
+  const std::size_t name_lines = 1 + static_cast<std::size_t>(std::lround(more / kRewardNameStep));
   std::optional<std::size_t> hovered;
   for (std::size_t first = 0; first < rewards.size(); first += per_row) {
     const float top = reward_tile_origin(first, count, x, y, width, row_pitch).y;

@@ -42,8 +42,6 @@ constexpr float kInputRoom = 36.0f;
 constexpr float kTagGap = 2.0f;
 constexpr float kBackdropPad = 4.0f;
 constexpr float kBaselineDrop = 12.0f;
-constexpr std::uint16_t kLayoutTagSize = 12;
-constexpr std::uint16_t kLayoutTextSize = 16;
 constexpr std::uint16_t kTagSize = 10;
 constexpr std::uint16_t kTextSize = 13;
 constexpr std::uint16_t kInputSize = 14;
@@ -502,10 +500,11 @@ ChatDisplay::LogLayout ChatDisplay::log_layout(const TextMeasure& measure, float
   LogLayout layout;
   layout.end = lines_.size() - std::min(scroll_, lines_.size());
   layout.first = layout.end - std::min(layout.end, kChatDrawnLines);
-  // The height is laid out at larger sizes than the text is drawn, so the backdrop
-  // can run taller than the text.
+  // The height is laid out at the sizes the text is drawn at: every row the
+  // backdrop makes room for holds text, even where a table row's columns or a
+  // long line would wrap to more rows at larger sizes.
   for (std::size_t i = layout.first; i < layout.end; ++i) {
-    const auto rows = lay_out_line(measure, lines_[i], kLayoutTagSize, kLayoutTextSize).rows;
+    const auto rows = lay_out_line(measure, lines_[i], kTagSize, kTextSize).rows;
     layout.height += kRowHeight * static_cast<float>(std::max<std::size_t>(1, rows.size()));
   }
   layout.top = bottom - layout.height - (open ? kInputRoom : 0.0f);

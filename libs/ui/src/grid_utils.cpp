@@ -8,6 +8,7 @@
 #include "ferrow/renderer/icons/icon_texture.hpp"
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/item_view.hpp"
 #include "ferrow/shared/saturating.hpp"
 #include "ferrow/shared/wire/types.hpp"
 #include "ferrow/ui/clipped_list.hpp"
@@ -315,7 +316,7 @@ void draw_item(const DrawContext& ctx, const GridItem& item, const ShapeCache& c
   if (const std::optional<IconSource> icon = icon_source(ctx, item.kind)) {
     if (const std::optional<IconCut> cut = cut_icon(box, source_rect(icon->rect), window.pixels())) {
       canvas.draw_texture(icon->texture, cut->dest, {.source = cut->source});
-      if (const std::optional<WearOverlay> wear = wear_overlay_for(item_condition(item.state))) {
+      if (const std::optional<WearOverlay> wear = wear_overlay_for(proto::condition_percent(item.kind, item.state))) {
         const render::icons::IconOrigin at = ctx.icon_sheet->wear_overlays[static_cast<std::size_t>(*wear)];
         const gfx::Rect cell{static_cast<float>(at.x), static_cast<float>(at.y), kOverlayCellPixels,
                              kOverlayCellPixels};

@@ -12,6 +12,7 @@
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/shared/item_stats.hpp"
+#include "ferrow/shared/proto/item_view.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
 #include "ferrow/shared/saturating.hpp"
 #include "ferrow/ui/grid_utils.hpp"
@@ -132,13 +133,13 @@ gfx::Color condition_colour(float fraction) {
   return {1.0f, 0.314f, 0.314f, 1.0f};
 }
 
-// "Condition: N%" below 100; none without a condition or for NaN.
-void add_condition(StatLines& lines, std::optional<float> condition) {
-  if (!condition || std::isnan(*condition)) return;
-  const float fraction = std::clamp(*condition, 0.0f, kPercent) / kPercent;
-  if (!(fraction < 1.0f)) return;
-  add(lines, fmt::format("Condition: {}%", saturating_cast<std::uint32_t>(fraction * kPercent)),
-      condition_colour(fraction));
+// "Condition: N%" below 100 % of the item's own full condition; none without a
+// condition or for NaN.
+void add_condition(StatLines& lines, std::optional<float> percent) {
+  if (!percent || std::isnan(*percent)) return;
+  const float shown = std::clamp(*percent, 0.0f, kPercent);
+  if (!(shown < kPercent)) return;
+  add(lines, fmt::format("Condition: {}%", saturating_cast<std::uint32_t>(shown)), condition_colour(shown / kPercent));
 }
 
 void add_mods(StatLines& lines, std::span<const ItemKind> mods) {
@@ -202,7 +203,7 @@ StatLines armor_lines(const ItemKind& kind, const ItemState& state) {
     add(lines, fmt::format("Grid: +{} {}", *m.grid_rows, *m.grid_rows == 1 ? "row" : "rows"), kBonus);
   }
   if (m.fov_range) add(lines, fmt::format("FOV Range: +{}", *m.fov_range), kBonus);
-  if (armor_state != nullptr) add_condition(lines, armor_state->condition);
+  if (armor_state != nullptr) add_condition(lines, proto::condition_percent(kind, state));
   return lines;
 }
 
@@ -247,7 +248,7 @@ StatLines weapon_lines(const ItemKind& kind, const ItemState& state) {
   if (m.spread) add(lines, percent_text("Spread", *m.spread), kBonus);
   if (m.reload_speed) add(lines, percent_text("Reload Speed", *m.reload_speed), kBonus);
   if (m.fire_rate) add(lines, percent_text("Fire Rate", *m.fire_rate), kBonus);
-  if (weapon_state != nullptr) add_condition(lines, weapon_state->condition);
+  if (weapon_state != nullptr) add_condition(lines, proto::condition_percent(kind, state));
   return lines;
 }
 
@@ -312,10 +313,11 @@ std::optional<std::string> loadout_tag(const ItemDef& def, const ItemKind& kind)
   return std::nullopt;
 }
 
-// The state a slot entry stands for in the stat blocks: condition in points.
-ItemState slot_state(const ItemDef& def, const proto::EquipmentItem& entry) {
+// The state a slot entry stands for in the stat blocks: its condition, a
+// fraction of whole, in the points of its kind.
+ItemState slot_state(const ItemDef& def, const ItemKind& kind, const proto::EquipmentItem& entry) {
   std::optional<float> points;
-  if (entry.condition) points = *entry.condition * kPercent;
+  if (entry.condition) points = *entry.condition * proto::full_condition_points(kind);
   if (def.weapon != nullptr) {
     WeaponState state;
     state.condition = points;
@@ -342,7 +344,7 @@ void draw_equipment_tooltip(const DrawContext& ctx, const proto::EquipmentItem& 
   float content = text_height(font, name, kNameSize, kNameLine) + kAfterName;
   StatLines stats;
   if (def != nullptr) {
-    stats = slot_stat_lines(*def, entry.kind, slot_state(*def, entry));
+    stats = slot_stat_lines(*def, entry.kind, slot_state(*def, entry.kind, entry));
     content += 2.0f * kStatLine + lines_height(font, stats, kTooltipTextWidth);
   }
   const float a = ascent(ctx.canvas, font);

@@ -76,12 +76,26 @@ constexpr float kNameGap = 6.0f;
 constexpr float kPanelInset = 8.0f;
 constexpr std::string_view kYouMarker = " (You)";
 
+// A room measured to fit a name exactly may come out a hair narrower once it is
+// taken between positions on the screen: a name this much wider than its room
+// still fits.
+constexpr float kFitSlack = 0.5f;
+
+// The width of a member's name with " (You)" after it for the local player.
+float member_name_width(gfx::Canvas& canvas, const gfx::Font& font, std::string_view name, bool is_you) {
+  const float marker = is_you ? canvas.measure_text(kYouMarker, font, kRowSize).width : 0.0f;
+  return canvas.measure_text(name, font, kRowSize).width + marker;
+}
+
 // A member's name, and " (You)" after it for the local player, ending before
 // `limit`: the name is cut so the marker stays whole and clear of what follows.
 void draw_member_name(gfx::Canvas& canvas, const gfx::Font& font, std::string_view name, bool is_you,
                       gfx::Point at, float limit, gfx::Color colour) {
   const float marker = is_you ? canvas.measure_text(kYouMarker, font, kRowSize).width : 0.0f;
-  const std::string shown = truncate_to_width(font, name, limit - at.x - marker, kRowSize);
+  const float room = limit - at.x - marker;
+  const std::string shown = canvas.measure_text(name, font, kRowSize).width <= room + kFitSlack
+                                ? std::string(name)
+                                : truncate_to_width(font, name, room, kRowSize);
   canvas.draw_text(shown, at, font, kRowSize, colour);
   if (!is_you) return;
   const float after = canvas.measure_text(shown, font, kRowSize).width;
@@ -247,10 +261,15 @@ void PlayersPanel::draw(gfx::Canvas& canvas, const gfx::Font& font, float top,
         canvas.draw_text("*", {kTextX, y + kRowBaseline}, font, kRowSize, kLeaderGold);
       }
       const MemberHealth* health = find_health(input.health, member.user_id);
-      const float limit = health != nullptr ? kBarX - kNameGap : kPlayersPanelX + kPlayersPanelWidth - kPanelInset;
-      draw_member_name(canvas, font, member.display_name, member.user_id == input.local_id,
-                       {kNameX, y + kRowBaseline}, limit, kPartyBlue);
-      if (health != nullptr) draw_health_bar(canvas, kBarX, y + kBarDrop, *health);
+      const bool is_you = member.user_id == input.local_id;
+      // The bar stands right of the name: at its usual place, or further right
+      // up to the panel's edge when the name and " (You)" need the room.
+      const float bar_x =
+          std::clamp(kNameX + member_name_width(canvas, font, member.display_name, is_you) + kNameGap, kBarX,
+                     kPlayersPanelX + kPlayersPanelWidth - kPanelInset - kBarWidth);
+      const float limit = health != nullptr ? bar_x - kNameGap : kPlayersPanelX + kPlayersPanelWidth - kPanelInset;
+      draw_member_name(canvas, font, member.display_name, is_you, {kNameX, y + kRowBaseline}, limit, kPartyBlue);
+      if (health != nullptr) draw_health_bar(canvas, bar_x, y + kBarDrop, *health);
     }
   }
 
@@ -298,11 +317,10 @@ float status_name_x(const proto::PartyState& party, const proto::PartyMember& me
 // kStatusMaxWidth.
 float party_status_width(gfx::Canvas& canvas, const gfx::Font& font, const proto::PartyState& party,
                          std::uint64_t local_id) {
-  const float marker = canvas.measure_text(kYouMarker, font, kRowSize).width;
   float names = kStatusRightX;
   for (const proto::PartyMember& member : party.members) {
-    const float name = canvas.measure_text(member.display_name, font, kRowSize).width;
-    const float end = status_name_x(party, member) + name + (member.user_id == local_id ? marker : 0.0f) + kNameGap;
+    const float end = status_name_x(party, member) +
+                      member_name_width(canvas, font, member.display_name, member.user_id == local_id) + kNameGap;
     if (std::isfinite(end)) names = std::max(names, end);
   }
   return std::min(names + kStatusColumn, kStatusMaxWidth);

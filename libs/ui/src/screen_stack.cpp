@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "ferrow/gfx/text_boxes.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/session/client_event.hpp"
 
@@ -171,13 +172,18 @@ void ScreenStack::draw(DrawContext& ctx) {
   // open does not hold what the next screen draws.
   const gfx::Point window = ctx.canvas.surface_size();
   const gfx::Region whole{gfx::RegionKind::Screen, {0.0f, 0.0f, window.x, window.y}};
+  // What floats over the screens keeps clear of what the player clicks and of
+  // what the player reads: the controls and the texts every screen draws.
   controls_.clear();
   ctx.canvas.collect_controls(&controls_);
+  auto* text_boxes = dynamic_cast<gfx::TextBoxCanvas*>(&ctx.canvas);
+  if (text_boxes != nullptr) text_boxes->text_boxes().collect(&controls_);
   for (std::size_t i = start; i < screens_.size(); ++i) {
     const gfx::RegionScope region(ctx.canvas, whole);
     screens_[i]->draw(ctx);
   }
   ctx.canvas.collect_controls(nullptr);
+  if (text_boxes != nullptr) text_boxes->text_boxes().collect(nullptr);
   const std::span<const gfx::Rect> before = ctx.controls;
   ctx.controls = controls_;
   for (std::size_t i = start; i < screens_.size(); ++i) {

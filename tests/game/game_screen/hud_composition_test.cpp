@@ -12,7 +12,9 @@
 
 #include "../../ui/ui_item_fixtures.hpp"
 #include "../hud/hud_fixtures.hpp"
+#include "ferrow/gfx/layout_check.hpp"
 #include "ferrow/ui/chat_display.hpp"
+#include "ferrow/ui/players_panel.hpp"
 #include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
 #include "ferrow/session/session_view.hpp"
@@ -240,6 +242,84 @@ TEST(HudComposition, StationPromptStaysOnScreenOverAChatTallerThanTheWindow) {
     const auto drawn = prompt_over_chat(w, h, words, 200);
     ASSERT_TRUE(drawn);
     EXPECT_GE(drawn->box.y, 0.0f);
+  }
+}
+
+// A tracked mission of three objectives, the open players panel with a party,
+// and the F3 and F4 overlays: the blocks at the top left stand apart, no text
+// of one over another's, at every window size.
+TEST(HudComposition, TheTrackerThePlayersPanelAndTheDebugOverlaysStandApart) {
+  for (const auto& [w, h] : kWindowSizes) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    Stage stage;
+    stage.ui = screen_ui(w, h);
+    stage.camera.viewport_w = w;
+    stage.camera.viewport_h = h;
+    stage.flags.is_guest = false;  // the stage's badge button stands where a 1280 window has it
+    for (const char* description :
+         {"Recover scrap from the old depot", "Find the relay key in the flooded tunnels", "Reach the landing zone"}) {
+      proto::ObjectiveSnapshot objective;
+      objective.description = description;
+      stage.session.missions[0].objectives.push_back(objective);
+    }
+    ui::PlayersPanel panel;
+    panel.open = true;
+    const std::vector<ui::InstancePlayer> roster = {{"Rook", 7, true}, {"Mira", 50, true}, {"Vex", 11, false}};
+    stage.state.players_panel = &panel;
+    stage.state.roster = roster;
+    const Canvas& canvas = stage.draw();
+    ASSERT_TRUE(text(canvas, "INSTANCE PLAYERS (3)"));
+    ASSERT_TRUE(text(canvas, "=== Network Debug (F3) ==="));
+    const std::array fonts{gfx::Font::ui()};
+    for (const gfx::LayoutFinding& finding : gfx::check_layout(canvas, {w, h}, fonts)) {
+      EXPECT_NE(finding.fault, gfx::LayoutFault::TextOverText) << gfx::describe(finding);
+      EXPECT_NE(finding.fault, gfx::LayoutFault::TextCrossed) << gfx::describe(finding);
+    }
+  }
+}
+
+// The "Unlocking" panel of a vault hack rises above a tall open chat as the
+// station prompt does, and the prompt stands above the panel.
+TEST(HudComposition, TheActionPanelRisesAboveATallOpenChat) {
+  for (const auto& [w, h] : kWindowSizes) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    ui::ChatDisplay chat;
+    for (int i = 0; i < 8; ++i) {
+      ui::ChatLine line;
+      line.sender = "Wren";
+      line.text = "Meet me at the north pad in five minutes, bring the medkits along";
+      chat.push_line(line);
+    }
+    chat.open = true;
+    Stage stage;
+    stage.ui = screen_ui(w, h);
+    stage.state.chat = &chat;
+    stage.state.chat_visible = true;
+    stage.state.focus_alpha = 1.0f;
+    proto::InteractionFocusSnapshot focus;
+    focus.prompt = "Hack vault";
+    stage.snapshot.tail.interaction_focus = focus;
+    stage.session.progress = {4.0f, 1.0f, 15, false};  // Unlocking
+    const Canvas& canvas = stage.draw();
+    const auto area = chat.area(ui::FontMeasure(stage.ui.font), w, h);
+    ASSERT_TRUE(area);
+    const auto label = text(canvas, "Unlocking");
+    ASSERT_TRUE(label);
+    const auto prompt = text(canvas, "[E] Hack vault");
+    ASSERT_TRUE(prompt);
+    std::optional<gfx::Rect> panel;
+    std::optional<gfx::Rect> box;
+    for (const Canvas::RectOutline& o : canvas.all<Canvas::RectOutline>()) {
+      const auto holds = [&](gfx::Point at) {
+        return at.x > o.rect.x && at.x < o.rect.x + o.rect.w && at.y > o.rect.y && at.y < o.rect.y + o.rect.h;
+      };
+      if (o.rect.h == kActionPanelHeight && holds(label->baseline)) panel = o.rect;
+      if (holds(prompt->baseline)) box = o.rect;
+    }
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(box);
+    EXPECT_LE(panel->y + panel->h, area->y);
+    EXPECT_LE(box->y + box->h, panel->y);
   }
 }
 

@@ -37,7 +37,8 @@ void GameScreen::draw_foreground(ui::DrawContext& ctx) {
     stack_top =
         ui::party_status_bottom(ui::kPlayersPanelTop, *ctx.social_snapshot->party) + kCardsBelowPartyGap;
   }
-  // Drawn over every screen, they step out of the way of what the player clicks.
+  // Drawn over every screen, they step out of the way of what the player clicks
+  // and of what the player reads.
   toast_cards.draw(ctx.canvas, ctx.ui->font, ctx.ui->screen_width, stack_top, ctx.controls);
   toast_cards_drawn = true;
 }

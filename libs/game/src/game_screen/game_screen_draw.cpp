@@ -156,8 +156,9 @@ void GameScreen::draw_hud_stage(ui::DrawContext& ctx, const WorldFrame& frame) {
   flags.display_name = ctx.display_name;
   flags.guest_button = guest_badge_rect(ctx.ui->font, ctx.ui->screen_width);
 
-  draw_game_hud(ctx, state, flags, *frame.snapshot, *frame.camera,
-                ui::HudInput{.now = elapsed, .pointer = pointer});
+  const HudLayout layout = draw_game_hud(ctx, state, flags, *frame.snapshot, *frame.camera,
+                                         ui::HudInput{.now = elapsed, .pointer = pointer});
+  players_panel_top = layout.players_panel_top;
   // The badge (and its button) shows only where the HUD stage draws it.
   const bool hud_hidden = flags.map_overview || flags.hide_local_player;
   if (!hud_hidden && !frame.snapshot->in_match && flags.is_guest) guest_badge_drawn = flags.guest_button;

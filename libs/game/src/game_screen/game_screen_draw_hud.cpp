@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -43,6 +45,12 @@ constexpr float kChatLogGap = 8.0f;
 // The pad status and the medical prompt above it stand within this much of their
 // base: a chat taller than the screen leaves them this room at the top.
 constexpr float kPromptsRoomAbove = 120.0f;
+// Between the channelled-action panel and the chat under it, and the room it
+// keeps at the top when the chat stands taller than the screen.
+constexpr float kActionChatGap = 8.0f;
+constexpr float kActionRoomAbove = 128.0f;
+// Between the blocks of the left column: the tracker, the players panel below it.
+constexpr float kLeftColumnGap = 8.0f;
 
 // Lower panels.
 constexpr float kGuestBarHeight = 36.0f;
@@ -77,8 +85,48 @@ ui::PartyHealthMap party_health(const proto::WorldSnapshot& snapshot) {
   return health;
 }
 
+// Where the prompts above the bottom centre stand this frame: the action panel's
+// top and the base the pad status and the medical prompt stand on. Both rise
+// above the chat where it stands taller than their usual places.
+struct PromptPlaces {
+  float action_top = 0.0f;
+  float pad_base = 0.0f;
+};
+
+// Whether the action panel shows: the session reports a channelled action
+// with a label, not suppressed.
+bool action_shown(const ui::DrawContext& ctx) {
+  if (ctx.session_view == nullptr) return false;
+  const session::ActionProgress& action = ctx.session_view->action_progress();
+  return action_label(action.kind).has_value() && !action.flag;
+}
+
+PromptPlaces prompt_places(const ui::DrawContext& ctx, const ui::UiRenderer& ui, const GameHudState& state,
+                           bool chat_shown) {
+  const bool chat_input_open = state.chat != nullptr && state.chat->open;
+  PromptPlaces places;
+  places.action_top = ui.screen_height - kActionPanelRise;
+  places.pad_base = ui.screen_height - kPadBottomMargin - (chat_input_open ? kChatInputHeight : 0.0f) -
+                    kChatLogHeight - kChatLogGap;
+  // Wrapped lines and a growing input line can stand the chat taller than that:
+  // the prompts keep above what it covers, as far as the screen leaves them room.
+  if (chat_shown && state.chat_visible && state.chat != nullptr) {
+    if (const auto chat = state.chat->area(ui::FontMeasure(ui.font), ui.screen_width, ui.screen_height)) {
+      places.action_top = std::max(std::min(places.action_top, chat->y - kActionChatGap - kActionPanelHeight),
+                                   kActionRoomAbove);
+      places.pad_base = std::max(std::min(places.pad_base, chat->y - kChatLogGap), kPromptsRoomAbove);
+    }
+  }
+  // The pad prompts stand above a raised action panel as they do above it at
+  // its usual place.
+  if (chat_shown && action_shown(ctx)) {
+    places.pad_base = std::max(std::min(places.pad_base, places.action_top - kChatLogGap), kPromptsRoomAbove);
+  }
+  return places;
+}
+
 void draw_hud_block(const ui::DrawContext& ctx, ui::UiRenderer& ui, const GameHudState& state,
-                    const proto::WorldSnapshot& snapshot, const ui::HudInput& input) {
+                    const proto::WorldSnapshot& snapshot, const ui::HudInput& input, const PromptPlaces& places) {
   gfx::Canvas& canvas = ctx.canvas;
   const proto::PlayerSnapshot& player = snapshot.local_player;
   if (player.suppression_active) {
@@ -111,7 +159,7 @@ void draw_hud_block(const ui::DrawContext& ctx, ui::UiRenderer& ui, const GameHu
     if (label && !action.flag) {
       const float fraction =
           action.duration > 0.0f ? std::clamp(action.elapsed / action.duration, 0.0f, 1.0f) : 0.0f;
-      draw_action_progress(canvas, ui, label->label, label->color, fraction);
+      draw_action_progress(canvas, ui, label->label, label->color, fraction, places.action_top);
     }
   }
   constexpr std::uint8_t kClearingJam = 10;
@@ -119,38 +167,59 @@ void draw_hud_block(const ui::DrawContext& ctx, ui::UiRenderer& ui, const GameHu
 }
 
 void draw_pad_and_medical(const ui::DrawContext& ctx, const ui::UiRenderer& ui, const GameHudState& state,
-                          const proto::WorldSnapshot& snapshot, bool chat_shown) {
-  const bool chat_input_open = state.chat != nullptr && state.chat->open;
-  float base = ui.screen_height - kPadBottomMargin - (chat_input_open ? kChatInputHeight : 0.0f) -
-               kChatLogHeight - kChatLogGap;
-  // Wrapped lines and a growing input line can stand the chat taller than that:
-  // the prompts keep above what it covers, as far as the screen leaves them room.
-  if (chat_shown && state.chat_visible && state.chat != nullptr) {
-    if (const auto chat = state.chat->area(ui::FontMeasure(ui.font), ui.screen_width, ui.screen_height)) {
-      base = std::max(std::min(base, chat->y - kChatLogGap), kPromptsRoomAbove);
-    }
-  }
+                          const proto::WorldSnapshot& snapshot, const PromptPlaces& places) {
+  const float base = places.pad_base;
   if (snapshot.tail.interaction_focus && state.focus_alpha > 0.0f) {
     draw_pad_status(ctx.canvas, ui, snapshot.tail.interaction_focus->prompt, state.focus_alpha, base);
   }
   draw_medical_prompt(ctx.canvas, ui, snapshot.local_player, base);
 }
 
-void draw_tracker(const ui::DrawContext& ctx, const ui::UiRenderer& ui, const GameHudState& state) {
-  const std::vector<session::TrackedMission> missions = ctx.session_view->mission_lists().first;
+// The mission the tracker shows: the tracked kind's, or the first when none is
+// tracked; none without a session or a mission.
+std::optional<session::TrackedMission> tracked_mission(const ui::DrawContext& ctx, const GameHudState& state) {
+  if (ctx.session_view == nullptr) return std::nullopt;
+  std::vector<session::TrackedMission> missions = ctx.session_view->mission_lists().first;
   const auto tracked =
       std::find_if(missions.begin(), missions.end(), [&state](const session::TrackedMission& m) {
         return state.tracked_mission_kind == kNoTrackedMission ||
                static_cast<std::uint8_t>(m.mission_id) == state.tracked_mission_kind;
       });
-  if (tracked == missions.end()) return;
-  draw_mission_tracker(ctx.canvas, ui, tracked->title, tracked->step_index, tracked->objectives);
+  if (tracked == missions.end()) return std::nullopt;
+  return std::move(*tracked);
+}
+
+// Where the blocks at the top left stand this frame. The mission tracker holds
+// the corner; the players panel stands below it, and the debug overlays right
+// of both, so that no block's lines run over another's.
+struct LeftColumn {
+  std::optional<session::TrackedMission> tracker;
+  float panel_top = ui::kPlayersPanelTop;
+  float debug_left = kDebugOverlayLeft;
+};
+
+LeftColumn left_column(const ui::DrawContext& ctx, const ui::UiRenderer& ui, const GameHudState& state,
+                       bool hud_hidden) {
+  LeftColumn column;
+  float right = 0.0f;
+  if (!hud_hidden) column.tracker = tracked_mission(ctx, state);
+  if (column.tracker) {
+    const gfx::Rect tracker = mission_tracker_rect(ui, column.tracker->objectives);
+    column.panel_top = std::max(column.panel_top, tracker.y + tracker.h + kLeftColumnGap);
+    right = tracker.x + tracker.w;
+  }
+  const bool panel_open = !hud_hidden && state.players_panel != nullptr && state.players_panel->open;
+  if (panel_open) right = std::max(right, ui::kPlayersPanelX + ui::kPlayersPanelWidth);
+  if (right > 0.0f) column.debug_left = right + kDebugOverlayLeft;
+  return column;
 }
 
 void draw_lower_panels(const ui::DrawContext& ctx, const ui::UiRenderer& ui, const GameHudState& state,
-                       const GameHudFlags& flags, const proto::WorldSnapshot& snapshot) {
+                       const GameHudFlags& flags, const proto::WorldSnapshot& snapshot, const LeftColumn& column) {
   gfx::Canvas& canvas = ctx.canvas;
-  if (ctx.session_view != nullptr) draw_tracker(ctx, ui, state);
+  if (const std::optional<session::TrackedMission>& tracked = column.tracker) {
+    draw_mission_tracker(canvas, ui, tracked->title, tracked->step_index, tracked->objectives);
+  }
   if (!snapshot.in_match && flags.is_guest) draw_guest_badge(canvas, ui, flags, state.elapsed);
   if (state.chat_visible && state.chat != nullptr)
     state.chat->draw(canvas, ui.font, ui.screen_width, ui.screen_height);
@@ -166,25 +235,26 @@ void draw_lower_panels(const ui::DrawContext& ctx, const ui::UiRenderer& ui, con
   if (state.players_panel != nullptr && state.players_panel->open) {
     std::span<const proto::PendingInvite> invites;
     if (ctx.social_snapshot != nullptr) invites = ctx.social_snapshot->pending_invites;
-    state.players_panel->draw(canvas, ui.font, ui::kPlayersPanelTop,
-                              {state.roster, party, invites, local_id, &health});
+    state.players_panel->draw(canvas, ui.font, column.panel_top, {state.roster, party, invites, local_id, &health});
   }
 }
 
 }  // namespace
 
-void draw_game_hud(const ui::DrawContext& ctx, const GameHudState& state, const GameHudFlags& flags,
-                   const proto::WorldSnapshot& snapshot, const render::WorldCamera& camera,
-                   const ui::HudInput& input) {
-  if (ctx.ui == nullptr) return;
+HudLayout draw_game_hud(const ui::DrawContext& ctx, const GameHudState& state, const GameHudFlags& flags,
+                        const proto::WorldSnapshot& snapshot, const render::WorldCamera& camera,
+                        const ui::HudInput& input) {
+  if (ctx.ui == nullptr) return {};
   ui::UiRenderer& ui = *ctx.ui;
   gfx::Canvas& canvas = ctx.canvas;
   const proto::PlayerSnapshot& player = snapshot.local_player;
   const bool hud_hidden = flags.map_overview || flags.hide_local_player;
+  const PromptPlaces places = prompt_places(ctx, ui, state, !hud_hidden);
+  const LeftColumn column = left_column(ctx, ui, state, hud_hidden);
 
   draw_outro_fade(canvas, ui, player);
-  if (!hud_hidden) draw_hud_block(ctx, ui, state, snapshot, input);
-  if (!flags.hide_local_player) draw_pad_and_medical(ctx, ui, state, snapshot, !hud_hidden);
+  if (!hud_hidden) draw_hud_block(ctx, ui, state, snapshot, input, places);
+  if (!flags.hide_local_player) draw_pad_and_medical(ctx, ui, state, snapshot, places);
 
   if (!flags.hide_local_player && !flags.show_cursor) {
     CrosshairInput aim;
@@ -200,18 +270,17 @@ void draw_game_hud(const ui::DrawContext& ctx, const GameHudState& state, const 
   if (state.noise_indicators != nullptr)
     draw_pulse_rings(canvas, noise_pulse_rings(*state.noise_indicators, camera));
 
-  // The players panel takes the left edge; the debug texts move right of it.
-  const bool panel_open = !hud_hidden && state.players_panel != nullptr && state.players_panel->open;
-  const float debug_left =
-      panel_open ? ui::kPlayersPanelX + ui::kPlayersPanelWidth + kDebugOverlayLeft : kDebugOverlayLeft;
+  // The tracker and the players panel take the left edge; the debug texts move
+  // right of them.
   if (state.show_network_debug) {
     draw_network_debug(canvas, ui.font, network_debug_view(snapshot, ctx.session_view, state.average_rtt_ms),
-                       debug_left);
+                       column.debug_left);
   }
   if (ctx.session_view != nullptr && state.show_entity_debug) {
-    draw_entity_debug(canvas, ui.font, ctx.session_view->entity_debug_labels(), debug_left);
+    draw_entity_debug(canvas, ui.font, ctx.session_view->entity_debug_labels(), column.debug_left);
   }
-  if (!hud_hidden) draw_lower_panels(ctx, ui, state, flags, snapshot);
+  if (!hud_hidden) draw_lower_panels(ctx, ui, state, flags, snapshot, column);
+  return {column.panel_top};
 }
 
 }  // namespace ferrow::game

@@ -205,7 +205,7 @@ void GameScreen::update_players_panel(ui::ScreenContext& ctx, float dt, bool com
   }
   if (input.left_pressed) {
     if (const auto hit =
-            players_panel.hit_test(panel_input, {input.pointer_x, input.pointer_y}, ui::kPlayersPanelTop)) {
+            players_panel.hit_test(panel_input, {input.pointer_x, input.pointer_y}, players_panel_top)) {
       ctx.actions.push_back(ui::ui_action::SocialInvitePlayer{*hit});
     }
   }

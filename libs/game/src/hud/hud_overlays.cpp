@@ -71,9 +71,7 @@ constexpr gfx::Color kUnjamColor{0.88f, 0.19f, 0.19f, 1.0f};
 constexpr std::uint16_t kBoxTextSize = 18;
 constexpr float kBoxOutline = 2.0f;
 constexpr float kActionBarWidth = 300.0f;
-constexpr float kActionRise = 170.0f;
 constexpr float kActionPanelMargin = 20.0f;
-constexpr float kActionPanelHeight = 70.0f;
 constexpr float kActionFillAlpha = 0.7f;
 constexpr float kActionBarHeight = 20.0f;
 constexpr gfx::Color kActionBarBackground{0.102f, 0.102f, 0.18f, 0.8f};
@@ -254,9 +252,9 @@ void draw_unjam_prompt(gfx::Canvas& canvas, const ui::UiRenderer& ui) {
 }
 
 void draw_action_progress(gfx::Canvas& canvas, const ui::UiRenderer& ui, std::string_view name,
-                          gfx::Color color, float fraction) {
+                          gfx::Color color, float fraction, std::optional<float> panel_top) {
   const float bx = (ui.screen_width - kActionBarWidth) / 2.0f;
-  const float top = ui.screen_height - kActionRise;
+  const float top = panel_top.value_or(ui.screen_height - kActionPanelRise);
   const gfx::Rect panel{bx - kActionPanelMargin, top, kActionBarWidth + 2.0f * kActionPanelMargin,
                         kActionPanelHeight};
   canvas.draw_rect(panel, with_alpha(kBoxFill, kActionFillAlpha));

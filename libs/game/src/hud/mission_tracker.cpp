@@ -69,11 +69,22 @@ std::vector<TrackerLine> tracker_lines(const gfx::Font& font,
 
 }  // namespace
 
+namespace {
+
+gfx::Rect panel_for(std::size_t lines) {
+  return {kPanel.x, kPanel.y, kPanel.w, kTrackerLineStep * static_cast<float>(lines) + kPanel.h};
+}
+
+}  // namespace
+
+gfx::Rect mission_tracker_rect(const ui::UiRenderer& ui, std::span<const proto::ObjectiveSnapshot> objectives) {
+  return panel_for(tracker_lines(ui.font, objectives, ui.screen_height).size());
+}
+
 void draw_mission_tracker(gfx::Canvas& canvas, const ui::UiRenderer& ui, std::string_view mission_name,
                           std::uint32_t step_index, std::span<const proto::ObjectiveSnapshot> objectives) {
   const std::vector<TrackerLine> lines = tracker_lines(ui.font, objectives, ui.screen_height);
-  const gfx::Rect panel{kPanel.x, kPanel.y, kPanel.w,
-                        kTrackerLineStep * static_cast<float>(lines.size()) + kPanel.h};
+  const gfx::Rect panel = panel_for(lines.size());
   canvas.draw_rect(panel, kPanelFill);
   canvas.draw_rect_outline(panel, 1.0f, kPanelBorder);
   canvas.draw_text(mission_name, {kTextLeft, kNameBaseline}, ui.font, kNameSize, kNameColor);

@@ -81,8 +81,25 @@ float frame_factor(float frame_time) {
   return std::min(kSmoothingRate * t, 1.0f);
 }
 
-gfx::Point cell_corner(const WorldCamera& camera, std::uint64_t x, std::uint64_t y) {
-  return camera.project({static_cast<float>(x), static_cast<float>(y)});
+// A cell's square on the screen, its edges on whole pixels: the corner where
+// the cell's corner projects, rounded, and a side reaching where its right and
+// lower neighbours' corners do, rounded the same way. A cell and the neighbours
+// drawn after it so meet to the pixel at every camera offset: no seam of
+// unpainted pixels opens between them, and no pixel centre falls on a
+// picture's edge, where the texel beside the picture on its sheet would be
+// sampled. Where the cell spans a pixel more one way than the other, the
+// square takes the larger and the neighbour drawn after it keeps its edge.
+gfx::Rect cell_square(const WorldCamera& camera, float x, float y) {
+  const gfx::Point corner = camera.project({x, y});
+  const gfx::Point beyond = camera.project({x + 1.0f, y + 1.0f});
+  const float left = std::round(corner.x);
+  const float top = std::round(corner.y);
+  const float side = std::max(std::round(beyond.x) - left, std::round(beyond.y) - top);
+  return {left, top, side, side};
+}
+
+gfx::Rect cell_square(const WorldCamera& camera, std::uint64_t x, std::uint64_t y) {
+  return cell_square(camera, static_cast<float>(x), static_cast<float>(y));
 }
 
 bool finite_glow(const GlowColor& glow) {
@@ -178,7 +195,6 @@ void MapRenderer::choose_and_light(const MapData& map, const WorldCamera& camera
                                    const ExploredCells& explored, float factor, float viewer_height,
                                    bool no_smoothing, bool collect_cover, bool full) {
   const TileGrid grid(map);
-  const float size = tile_size / camera.divisor();
   for (std::uint64_t y = range_.y0; y <= range_.y1; ++y) {
     for (std::uint64_t x = range_.x0; x <= range_.x1; ++x) {
       const Tile& tile = grid.at(x, y);
@@ -202,14 +218,14 @@ void MapRenderer::choose_and_light(const MapData& map, const WorldCamera& camera
       if (!visible && light <= kDarkLight) continue;
 
       const float lit = std::min(light * height_weight(tile.level), kLitCeiling);
-      const gfx::Point corner = cell_corner(camera, x, y);
+      const gfx::Rect square = cell_square(camera, x, y);
       if (!full && is_deferred_wall(tile.kind)) {
         const bool below_is_wall = grid.contains(x, y + 1) && is_deferred_wall(grid.at(x, y + 1).kind);
         const bool tall = tile.kind == VolumeType::RoughCoverA || tile.kind == VolumeType::RoughCoverB;
         result_.walls.push_back(WallCell{x, y, sprite, lit, below_is_wall, is_roofed(tile), tall});
       }
       if (collect_cover && viewer_height > static_cast<float>(tile.level) && is_roofed(tile)) {
-        result_.cover.push_back(CoverCell{lit_tint(kCoverColor, lit), x, y, corner.x, corner.y, size});
+        result_.cover.push_back(CoverCell{lit_tint(kCoverColor, lit), x, y, square.x, square.y, square.w});
       }
       if (auto square = cell_base_square(sprite, camera, static_cast<float>(x), static_cast<float>(y), lit)) {
         base_squares_.push_back(*square);
@@ -309,7 +325,6 @@ void MapRenderer::draw_height_steps(gfx::Canvas& canvas, const MapData& map, con
 void MapRenderer::draw_glow(gfx::Canvas& canvas, const MapData& map, const WorldCamera& camera,
                             const GlowMap& glow, bool full) {
   const TileGrid grid(map);
-  const float size = tile_size / camera.divisor();
   for (std::uint64_t y = range_.y0; y <= range_.y1; ++y) {
     for (std::uint64_t x = range_.x0; x <= range_.x1; ++x) {
       const Tile& tile = grid.at(x, y);
@@ -322,8 +337,7 @@ void MapRenderer::draw_glow(gfx::Canvas& canvas, const MapData& map, const World
         continue;
       }
       const GlowColor& g = found->second;
-      const gfx::Point corner = cell_corner(camera, x, y);
-      canvas.draw_rect({corner.x, corner.y, size, size},
+      canvas.draw_rect(cell_square(camera, x, y),
                        {g.r, g.g, g.b, std::min(g.strength * kGlowAlphaScale, kGlowAlphaMax)});
     }
   }
@@ -333,25 +347,25 @@ std::optional<BaseSquare> MapRenderer::cell_base_square(SpriteId sprite, const W
                                                         float y, float light) {
   const SpriteEntry* entry = registry.get(sprite);
   if (entry == nullptr || !entry->minimap_color) return std::nullopt;
-  const gfx::Point corner = camera.project({x, y});
-  return BaseSquare{lit_tint(*entry->minimap_color, light), corner.x, corner.y, tile_size / camera.divisor()};
+  const gfx::Rect square = cell_square(camera, x, y);
+  return BaseSquare{lit_tint(*entry->minimap_color, light), square.x, square.y, square.w};
 }
 
 std::optional<WallPlacement> MapRenderer::wall_placement(const WallCell& cell, const WorldCamera& camera) {
   const SpriteEntry* entry = registry.get(cell.sprite);
   if (entry == nullptr) return std::nullopt;
-  return WallPlacement{lit_tint(entry->tint, cell.light), cell_corner(camera, cell.x, cell.y),
-                       tile_size / camera.divisor()};
+  const gfx::Rect square = cell_square(camera, cell.x, cell.y);
+  return WallPlacement{lit_tint(entry->tint, cell.light), {square.x, square.y}, square.w};
 }
 
 void MapRenderer::draw_cell_sprite(gfx::Canvas& canvas, SpriteId sprite, const WorldCamera& camera,
                                    bool mirror, float x, float y, float light) {
-  const gfx::Point corner = camera.project({x, y});
-  const float size = tile_size / camera.divisor();
+  const gfx::Rect square = cell_square(camera, x, y);
+  const gfx::Point corner{square.x, square.y};
+  const float size = square.w;
   if (!square_meets_viewport(camera, corner, size)) return;
   if (const SpriteEntry* entry = registry.get(sprite)) {
-    draw_sprite_square(canvas, *entry, {corner.x, corner.y, size, size}, lit_tint(entry->tint, light),
-                       mirror);
+    draw_sprite_square(canvas, *entry, square, lit_tint(entry->tint, light), mirror);
     return;
   }
   // Missing art shows as a magenta and black checkerboard.
@@ -367,14 +381,13 @@ void MapRenderer::draw_cell_sprite(gfx::Canvas& canvas, SpriteId sprite, const W
 
 void MapRenderer::draw_step_overlay(gfx::Canvas& canvas, SpriteId overlay, const WorldCamera& camera,
                                     SpriteId cell_sprite, float x, float y, float light) {
-  const gfx::Point corner = camera.project({x, y});
-  const float size = tile_size / camera.divisor();
-  if (!square_meets_viewport(camera, corner, size)) return;
+  const gfx::Rect square = cell_square(camera, x, y);
+  if (!square_meets_viewport(camera, {square.x, square.y}, square.w)) return;
   const SpriteEntry* cell_entry = registry.get(cell_sprite);
   const SpriteEntry* overlay_entry = registry.get(overlay);
   if (cell_entry == nullptr || overlay_entry == nullptr) return;
   const gfx::Color base = cell_entry->minimap_color.value_or(gfx::kWhite);
-  draw_sprite_square(canvas, *overlay_entry, {corner.x, corner.y, size, size}, lit_tint(base, light), false);
+  draw_sprite_square(canvas, *overlay_entry, square, lit_tint(base, light), false);
 }
 
 void MapRenderer::draw_sprite_square(gfx::Canvas& canvas, const SpriteEntry& entry, gfx::Rect square,

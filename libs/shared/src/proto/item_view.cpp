@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "ferrow/shared/item_def.hpp"
+#include "ferrow/shared/item_stats.hpp"
 #include "ferrow/shared/saturating.hpp"
 
 namespace ferrow::proto {
@@ -30,6 +31,19 @@ ConditionWarning condition_warning(float fraction) {
   if (fraction < kWarnModerateBelow) return ConditionWarning::Moderate;
   if (fraction < kWarnMildBelow) return ConditionWarning::Mild;
   return ConditionWarning::None;
+}
+
+float full_condition_points(const ItemKind& kind) {
+  float full = 0.0f;
+  if (const WeaponStats* weapon = weapon_stats_of(kind.tag())) full = weapon->max_condition;
+  if (const ArmorStats* armor = armor_stats_of(kind.tag())) full = armor->max_condition;
+  return full > 0.0f ? full : kConditionPointsFull;
+}
+
+std::optional<float> condition_percent(const ItemKind& kind, const ItemState& state) {
+  const std::optional<float> points = item_condition(state);
+  if (!points) return std::nullopt;
+  return *points / full_condition_points(kind) * kPercent;
 }
 
 ConditionWarning grid_item_warning(const ItemState& state) {

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "ferrow/gfx/canvas.hpp"
+#include "ferrow/gfx/text_boxes.hpp"
 
 namespace ferrow::gfx {
 
 // A canvas without a GPU: it keeps every call as a record, so screens and renderers
 // can be tested for what they draw. Text is measured with the real font.
-class RecordingCanvas final : public Canvas {
+class RecordingCanvas final : public Canvas, public TextBoxCanvas {
  public:
   struct Clear {
     Color color;
@@ -176,10 +177,17 @@ class RecordingCanvas final : public Canvas {
   void end_target() override;
   void flush() override {}
   DrawStats stats() const override { return {}; }
+  TextBoxes& text_boxes() override { return text_boxes_; }
 
  protected:
-  void note_region(const Region& region) override { regions_.push_back({commands_.size(), region}); }
-  void note_region_end() override { regions_.push_back({commands_.size(), std::nullopt}); }
+  void note_region(const Region& region) override {
+    regions_.push_back({commands_.size(), region});
+    text_boxes_.region_begun(region.kind);
+  }
+  void note_region_end() override {
+    regions_.push_back({commands_.size(), std::nullopt});
+    text_boxes_.region_ended();
+  }
 
  private:
   bool record_uniform(const Material& material, UniformSlot slot, UniformValue value);
@@ -188,6 +196,7 @@ class RecordingCanvas final : public Canvas {
   std::vector<RegionMark> regions_;
   Point window_;
   RenderTarget target_;
+  TextBoxes text_boxes_;
 };
 
 }  // namespace ferrow::gfx

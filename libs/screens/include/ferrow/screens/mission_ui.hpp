@@ -51,13 +51,13 @@ struct RewardTooltip {
 // The top-left corner of tile `index` of a section of `count` tiles that start
 // at (x, y) and may use `width`: reward_tile_pitch apart, and a new row
 // `row_pitch` lower when the next tile or its name would pass x + width. A
-// section whose names take two lines has its rows that much further apart.
+// section whose names take more lines has its rows that much further apart.
 [[nodiscard]] gfx::Point reward_tile_origin(std::size_t index, std::size_t count, float x, float y, float width,
                                             float row_pitch = kRewardRowPitch);
 
 // The distance between the tile rows of a section of `rewards` across
 // `width`, its names set in `font`: kRewardRowPitch, or more when a name is
-// wider than its room and takes a second line under its tile.
+// wider than its room and takes more lines under its tile to read whole.
 [[nodiscard]] float reward_row_pitch(const gfx::Font& font, std::span<const proto::Reward> rewards, float width);
 
 // Where a tooltip box of `size` opens for a pointer: below and to the right,

@@ -174,8 +174,8 @@ struct DrawContext {
   bool input_captured = false;
   std::uint8_t movement_mode = 0;
   // The foreground pass only: where the controls every screen drew this frame
-  // lie (buttons, fields, tabs, list rows), for what floats over them to keep
-  // clear of.
+  // lie (buttons, fields, tabs, list rows) and the texts it drew outside the
+  // scene, for what floats over them to keep clear of.
   std::span<const gfx::Rect> controls{};
 };
 

@@ -70,7 +70,8 @@ class ScreenStack {
 
   // The draw walk: from the highest opaque screen (the bottom one when all
   // are transparent) upwards, `draw`, then `draw_foreground` in the same order.
-  // The foreground pass gets the controls the `draw` pass noted (ctx.controls).
+  // The foreground pass gets the controls and the texts the `draw` pass noted
+  // (ctx.controls).
   void draw(DrawContext& ctx);
 
   [[nodiscard]] bool empty() const { return screens_.empty(); }
@@ -109,7 +110,8 @@ class ScreenStack {
   std::uint64_t frame_ = 0;
   HeldAtArrival held_{};
   gfx::TextInput top_input_{};
-  // The controls the last draw pass noted, kept for their room between frames.
+  // The controls and texts the last draw pass noted, kept for their room
+  // between frames.
   std::vector<gfx::Rect> controls_;
 };
 

@@ -51,7 +51,7 @@ class ToastCards {
   // Where each card stands this frame in a window `sw` wide and `sh` high.
   // The stack stands at the right, its first card at `stack_top` (at least
   // kToastStackTop), each next one below the one before. A card that would
-  // meet a rectangle of `keep_clear` (the controls on screen) moves down past
+  // meet a rectangle of `keep_clear` (the controls and texts on screen) moves down past
   // it, the cards after it with it; one that finds no room above the window's
   // bottom edge goes on at the top of the next column to the left, as long as
   // a column fits in the window. While a card slides toward its place it stays

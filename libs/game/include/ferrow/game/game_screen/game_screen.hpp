@@ -194,6 +194,9 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   // The guest badge's button as last drawn; none on frames that did not draw
   // it. The HUD sets it, the update hit-tests it.
   std::optional<gfx::Rect> guest_badge_drawn;
+  // The players panel's top as last drawn: below the mission tracker when one
+  // shows. The HUD sets it, the update hit-tests the panel's rows with it.
+  float players_panel_top = ui::kPlayersPanelTop;
   // What the open chat covered as last drawn (its log and input box); none on
   // frames that did not draw it open. The HUD sets it, the update hit-tests the
   // wheel with it.

@@ -72,7 +72,8 @@ struct NetworkDebugView {
 [[nodiscard]] NetworkDebugView network_debug_view(const proto::WorldSnapshot& snapshot,
                                                   const session::SessionView* session,
                                                   std::optional<float> rtt_ms);
-// The debug overlays' left edge; with the players panel open they start right of it.
+// The debug overlays' left edge; with the mission tracker or the players panel
+// at the left they start right of them.
 inline constexpr float kDebugOverlayLeft = 20.0f;
 void draw_network_debug(gfx::Canvas& canvas, const gfx::Font& font, const NetworkDebugView& view,
                         float left = kDebugOverlayLeft);
@@ -143,11 +144,16 @@ struct GameHudFlags {
   gfx::Rect guest_button{};
 };
 
+// Where the HUD stage put what the game screen hit-tests.
+struct HudLayout {
+  float players_panel_top = ui::kPlayersPanelTop;  // below the mission tracker when one shows
+};
+
 // The last stage of the game screen's drawing, over the world: fade, vignettes, the
 // HUD with its overlays and prompts, the crosshair, hit wedges and noise rings, the
 // F3 and F4 overlays, then the mission tracker, guest badge, chat, party status and
 // players panel. Needs the draw context's UiRenderer; draws nothing without it.
-void draw_game_hud(const ui::DrawContext& ctx, const GameHudState& state, const GameHudFlags& flags,
+HudLayout draw_game_hud(const ui::DrawContext& ctx, const GameHudState& state, const GameHudFlags& flags,
                    const proto::WorldSnapshot& snapshot, const render::WorldCamera& camera,
                    const ui::HudInput& input);
 

@@ -55,9 +55,14 @@ void draw_crosshair(gfx::Canvas& canvas, ui::UiRenderer& ui, const render::World
 // The "[R] Unjam" box above the bottom centre.
 void draw_unjam_prompt(gfx::Canvas& canvas, const ui::UiRenderer& ui);
 
-// The panel of a channelled action: its name and a bar filled to `fraction` (0..1).
+// The channelled-action panel's usual top, this far above the screen's bottom,
+// and its height.
+inline constexpr float kActionPanelRise = 170.0f;
+inline constexpr float kActionPanelHeight = 70.0f;
+// The panel of a channelled action: its name and a bar filled to `fraction` (0..1),
+// its top at `top` (by default kActionPanelRise above the screen's bottom).
 void draw_action_progress(gfx::Canvas& canvas, const ui::UiRenderer& ui, std::string_view name,
-                          gfx::Color color, float fraction);
+                          gfx::Color color, float fraction, std::optional<float> top = std::nullopt);
 
 // The pad status box ending 8 pixels above `bottom_y`: a pad warning shown as it is,
 // any other text as an "[E]" prompt.
@@ -77,6 +82,8 @@ void draw_pulse_rings(gfx::Canvas& canvas, std::span<const PulseRing> rings);
 
 // The tracked mission's panel at the top left: its name, the step line and one
 // wrapped line per objective, cut at the screen bottom.
+[[nodiscard]] gfx::Rect mission_tracker_rect(const ui::UiRenderer& ui,
+                                             std::span<const proto::ObjectiveSnapshot> objectives);
 void draw_mission_tracker(gfx::Canvas& canvas, const ui::UiRenderer& ui, std::string_view mission_name,
                           std::uint32_t step_index, std::span<const proto::ObjectiveSnapshot> objectives);
 

@@ -22,6 +22,16 @@ inline constexpr float kWarnMildBelow = 0.6f;
 // A grid item's condition is in points; this many are undamaged.
 inline constexpr float kConditionPointsFull = 100.0f;
 
+// The condition points of an undamaged item of `kind`: its weapon's or
+// armour's own maximum (a Viper has 80), kConditionPointsFull for a kind that
+// has none.
+[[nodiscard]] float full_condition_points(const ItemKind& kind);
+
+// A grid item's condition as every screen shows it: its points in percent of
+// its kind's full points (a Viper at 44 points is at 55 %); none for an item
+// without a condition.
+[[nodiscard]] std::optional<float> condition_percent(const ItemKind& kind, const ItemState& state);
+
 enum class ConditionWarning : std::uint8_t { None, Mild, Moderate, Severe };
 
 // The warning icon of a condition given as a fraction (1.0 = undamaged).
