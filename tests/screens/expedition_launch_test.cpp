@@ -505,7 +505,7 @@ TEST_F(ExpeditionLaunch, ADoubleSpaceOnTheLoadoutDoesNotSkipTheDropZonePicker) {
     open_with_lists();
     armed(false);
     (void)harness_.frame(FrameInput::press({gfx::Key::Num1}), 1.0f);  // a map with regions
-    (void)harness_.frame(FrameInput::press({gfx::Key::Down}), 1.0f);  // the starter loadout
+    // Unarmed, the highlight starts on the starter loadout.
     (void)harness_.frame(FrameInput::press({gfx::Key::Space}), 1.0f);
     ASSERT_EQ(launch_->step(), LaunchStep::AwaitingStarterLoadout);
     EXPECT_TRUE(harness_.offer(session::client_event::StarterLoadoutReady{}));

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -77,12 +78,27 @@ class StationLink : public ::testing::Test {
     return ScreenHarness::forward(harness_.frame(input, dt), *slot_);
   }
 
-  // The frames the screens sent since the last call, after waiting for `count`.
+  // The frames the screens sent since the last call, after waiting for
+  // `count` of them. The session's own round-trip pings, sent once a second
+  // on the real clock, are not the screens' and are left out.
   std::vector<tools::Bytes> new_frames(std::size_t count) {
-    EXPECT_TRUE(session_->wait_control_frames(seen_frames_ + count, kWait));
-    std::vector<tools::Bytes> frames = session_->control_frames_since(seen_frames_);
-    seen_frames_ += frames.size();
+    std::vector<tools::Bytes> frames;
+    const bool arrived = wait_until(
+        [&] {
+          for (tools::Bytes& frame : session_->control_frames_since(seen_frames_)) {
+            ++seen_frames_;
+            if (!is_round_trip_ping(frame)) frames.push_back(std::move(frame));
+          }
+          return frames.size() >= count;
+        },
+        kWaitSeconds);
+    EXPECT_TRUE(arrived) << frames.size() << " of " << count << " frames arrived";
     return frames;
+  }
+
+  static bool is_round_trip_ping(const tools::Bytes& frame) {
+    const auto message = proto::decode_client_message(frame);
+    return message.ok() && std::holds_alternative<proto::client_msg::Ping>(message.value());
   }
 
   // Sends `message` and runs frames until the screens consumed an event.

@@ -142,6 +142,10 @@ void ArrivalGate::drop_key(gfx::TextInput& input, gfx::Key key) {
   const auto count = static_cast<std::size_t>(kept - input.keys_pressed.begin());
   std::fill(kept, input.keys_pressed.end(), gfx::Key::Unknown);
   input.keys_pressed_count = count;
+  // The typing walk reads the same presses in order: the dropped key leaves it too.
+  std::erase_if(input.typed, [key](const gfx::TypedEvent& step) {
+    return step.kind == gfx::TypedEvent::Kind::KeyPress && step.key == key;
+  });
   switch (key) {
     case gfx::Key::Delete: input.delete_pressed = false; break;
     case gfx::Key::R: input.r_pressed = false; break;
@@ -150,10 +154,7 @@ void ArrivalGate::drop_key(gfx::TextInput& input, gfx::Key key) {
     case gfx::Key::Y: input.yes_pressed = false; break;
     case gfx::Key::N: input.no_pressed = false; break;
     case gfx::Key::Escape: input.escape_pressed = false; break;
-    case gfx::Key::Return:
-      input.enter_pressed = false;
-      input.return_typed_at.reset();
-      break;
+    case gfx::Key::Return: input.enter_pressed = false; break;
     case gfx::Key::Space: input.space_pressed = false; break;
     case gfx::Key::Up: input.up_pressed = false; break;
     case gfx::Key::Down: input.down_pressed = false; break;
