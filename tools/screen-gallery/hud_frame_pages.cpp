@@ -225,15 +225,29 @@ void draw_hud_scope_page(gfx::Canvas& canvas, gfx::Point size) {
   game::draw_unjam_prompt(canvas, ui);
 }
 
-void draw_hud_stage_page(gfx::Canvas& canvas, gfx::Point size) {
+// Draws the ground and readies the context a HUD stage page draws with; `ui`
+// and `render` outlive the context.
+ui::DrawContext stage_context(gfx::Canvas& canvas, gfx::Point size, UiRenderer& ui, ui::RenderState& render) {
   draw_ground(canvas, size);
-  UiRenderer ui;
   ui.set_screen_size(size);
-  ui::RenderState render;
   ui::DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
   ctx.ui = &ui;
   ctx.icon_sheet = &icon_sheet();
   ctx.map_renderer = map_renderer(canvas);
+  return ctx;
+}
+
+// The HUD of a stage page, at the page's time, with the pointer right of the player.
+void draw_stage_hud(const ui::DrawContext& ctx, const game::GameHudState& state, const game::GameHudFlags& flags,
+                    const proto::WorldSnapshot& snapshot, gfx::Point size) {
+  (void)game::draw_game_hud(ctx, state, flags, snapshot, page_camera(size),
+                            {.now = 12.0, .pointer = {size.x / 2.0f + 150.0f, size.y / 2.0f + 40.0f}});
+}
+
+void draw_hud_stage_page(gfx::Canvas& canvas, gfx::Point size) {
+  UiRenderer ui;
+  ui::RenderState render;
+  ui::DrawContext ctx = stage_context(canvas, size, ui, render);
 
   proto::WorldSnapshot snapshot;
   snapshot.local_player = busy_player();
@@ -281,19 +295,13 @@ void draw_hud_stage_page(gfx::Canvas& canvas, gfx::Point size) {
   flags.display_name = "Rook";
   const float button_width = canvas.measure_text("[ Create Account ]", ui.font, 14).width + 20.0f;
   flags.guest_button = {size.x - button_width - 15.0f - 40.0f, 6.0f, button_width, 24.0f};
-  game::draw_game_hud(ctx, state, flags, snapshot, page_camera(size),
-                      {.now = 12.0, .pointer = {size.x / 2.0f + 150.0f, size.y / 2.0f + 40.0f}});
+  draw_stage_hud(ctx, state, flags, snapshot, size);
 }
 
 void draw_hud_station_chat_page(gfx::Canvas& canvas, gfx::Point size) {
-  draw_ground(canvas, size);
   UiRenderer ui;
-  ui.set_screen_size(size);
   ui::RenderState render;
-  ui::DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
-  ctx.ui = &ui;
-  ctx.icon_sheet = &icon_sheet();
-  ctx.map_renderer = map_renderer(canvas);
+  ui::DrawContext ctx = stage_context(canvas, size, ui, render);
 
   proto::WorldSnapshot snapshot;
   snapshot.local_player = busy_player();
@@ -328,19 +336,13 @@ void draw_hud_station_chat_page(gfx::Canvas& canvas, gfx::Point size) {
   state.elapsed = 4.0f;
   game::GameHudFlags flags;
   flags.show_cursor = true;
-  game::draw_game_hud(ctx, state, flags, snapshot, page_camera(size),
-                      {.now = 12.0, .pointer = {size.x / 2.0f + 150.0f, size.y / 2.0f + 40.0f}});
+  draw_stage_hud(ctx, state, flags, snapshot, size);
 }
 
 void draw_hud_tracker_panel_page(gfx::Canvas& canvas, gfx::Point size) {
-  draw_ground(canvas, size);
   UiRenderer ui;
-  ui.set_screen_size(size);
   ui::RenderState render;
-  ui::DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
-  ctx.ui = &ui;
-  ctx.icon_sheet = &icon_sheet();
-  ctx.map_renderer = map_renderer(canvas);
+  ui::DrawContext ctx = stage_context(canvas, size, ui, render);
   StageSession session;
   session::TrackedMission mission;
   mission.title = "Salvage Run";
@@ -382,19 +384,13 @@ void draw_hud_tracker_panel_page(gfx::Canvas& canvas, gfx::Point size) {
   state.elapsed = 4.0f;
   game::GameHudFlags flags;
   flags.show_cursor = true;
-  (void)game::draw_game_hud(ctx, state, flags, snapshot, page_camera(size),
-                            {.now = 12.0, .pointer = {size.x / 2.0f + 150.0f, size.y / 2.0f + 40.0f}});
+  draw_stage_hud(ctx, state, flags, snapshot, size);
 }
 
 void draw_hud_unlocking_chat_page(gfx::Canvas& canvas, gfx::Point size) {
-  draw_ground(canvas, size);
   UiRenderer ui;
-  ui.set_screen_size(size);
   ui::RenderState render;
-  ui::DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
-  ctx.ui = &ui;
-  ctx.icon_sheet = &icon_sheet();
-  ctx.map_renderer = map_renderer(canvas);
+  ui::DrawContext ctx = stage_context(canvas, size, ui, render);
   StageSession session;
   session.progress = {4.0f, 1.6f, 15, false};  // Unlocking
   ctx.session_view = &session;
@@ -429,8 +425,7 @@ void draw_hud_unlocking_chat_page(gfx::Canvas& canvas, gfx::Point size) {
   state.elapsed = 4.0f;
   game::GameHudFlags flags;
   flags.show_cursor = true;
-  (void)game::draw_game_hud(ctx, state, flags, snapshot, page_camera(size),
-                            {.now = 12.0, .pointer = {size.x / 2.0f + 150.0f, size.y / 2.0f + 40.0f}});
+  draw_stage_hud(ctx, state, flags, snapshot, size);
 }
 
 }  // namespace ferrow::tools
