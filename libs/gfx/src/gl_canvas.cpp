@@ -522,7 +522,7 @@ void GlCanvas::draw_text(std::string_view text, Point baseline, const Font& font
                          Color color) {
   if (!font.valid() || text.empty()) return;
   size = std::min(size, kMaxTextSize);
-  if (text_boxes_.collecting()) text_boxes_.text_drawn(baseline, measure_text(text, font, size));
+  if (text_boxes_.wants_box()) text_boxes_.text_drawn(baseline, measure_text(text, font, size));
   const auto bytes = to_bytes(color);
   const float origin_x = std::round(baseline.x);
   const float origin_y = std::round(baseline.y);

@@ -52,7 +52,7 @@ void RecordingCanvas::draw_text(std::string_view text, Point baseline, const Fon
                                 Color color) {
   const auto face = font.face() != nullptr ? font.face()->id() : 0;
   commands_.emplace_back(Text{std::string(text), baseline, face, size, color});
-  if (text_boxes_.collecting()) text_boxes_.text_drawn(baseline, measure_text(text, font, size));
+  if (text_boxes_.wants_box()) text_boxes_.text_drawn(baseline, measure_text(text, font, size));
 }
 
 Result<Material> RecordingCanvas::create_material(const MaterialDesc& desc) {

@@ -18,7 +18,7 @@ void TextBoxes::region_ended() {
 }
 
 void TextBoxes::text_drawn(Point baseline, const TextMetrics& metrics) {
-  if (sink_ == nullptr || unseen_ > 0 || in_target_) return;
+  if (!wants_box()) return;
   if (!(metrics.width > 0.0f && metrics.height > 0.0f)) return;
   const Rect box{baseline.x, baseline.y - metrics.offset_y, metrics.width, metrics.height};
   if (!std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.w) || !std::isfinite(box.h)) return;

@@ -18,7 +18,10 @@ class TextBoxes {
  public:
   // While `sink` is set, the box of every text drawn is added to it; null stops.
   void collect(std::vector<Rect>* sink) { sink_ = sink; }
-  [[nodiscard]] bool collecting() const { return sink_ != nullptr; }
+  // Whether a text drawn now would be kept: collecting, and outside a scene,
+  // a pointer mark and an off-screen target. Canvases measure a text for its
+  // box only then.
+  [[nodiscard]] bool wants_box() const { return sink_ != nullptr && unseen_ == 0 && !in_target_; }
   void region_begun(RegionKind kind);
   void region_ended();
   // Draws go to an off-screen target (true) or back to the window (false).
