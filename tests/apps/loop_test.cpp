@@ -223,6 +223,47 @@ TEST(LoopTest, ATrackedMissionIsFollowedThroughAFriendsHideoutARaidAndHome) {
   }
 }
 
+// Signed out and in again, the player finds the mission tracked as it was:
+// the HUD's tracker follows it, and P and the operations terminal say it is
+// the tracked one.
+TEST(LoopTest, AfterSigningOutAndInTheHudPAndTheTerminalNameTheSameTrackedMission) {
+  test::TempDir scratch;
+  const std::filesystem::path log = scratch.path() / "world.log";
+  const TourResult result = play(tools::tour::sign_in_again_tour(), log);
+  ASSERT_FALSE(result.failure) << *result.failure << "\nthe world's last lines:\n" << tail_of(log, 40);
+  EXPECT_EQ(result.stops,
+            (std::vector<std::string>{"hideout", "tracked", "signed-out", "hideout-after-sign-in",
+                                      "signed-in-tracker", "signed-in-missions", "signed-in-terminal"}));
+  for (const std::string stop : {"tracked", "signed-in-tracker"}) {
+    const std::vector<std::string>& texts = result.texts.at(stop);
+    EXPECT_TRUE(has(texts, "Salvage Drill")) << stop;
+    EXPECT_FALSE(has(texts, "Workshop Warm-up")) << stop;
+  }
+  // Both select Salvage Drill first: its Track button reads "Tracked".
+  for (const std::string stop : {"signed-in-missions", "signed-in-terminal"}) {
+    const std::vector<std::string>& texts = result.texts.at(stop);
+    EXPECT_TRUE(has(texts, "Salvage Drill")) << stop;
+    EXPECT_TRUE(has(texts, "Tracked")) << stop;
+    EXPECT_FALSE(has(texts, "Track")) << stop;
+  }
+}
+
+// A party drop with Nyx, the stranger made a friend: the ready check names
+// the zone the picker showed, Nyx answers it and the party drops.
+TEST(LoopTest, APartyDropWithNyxNamesThePickersZoneAndLaunches) {
+  test::TempDir scratch;
+  const std::filesystem::path log = scratch.path() / "world.log";
+  const TourResult result = play(tools::tour::party_drop_tour(), log);
+  ASSERT_FALSE(result.failure) << *result.failure << "\nthe world's last lines:\n" << tail_of(log, 40);
+  EXPECT_EQ(result.stops, (std::vector<std::string>{"sign-in", "hideout", "social-nyx", "expedition-launch",
+                                                    "drop-picker", "ready-check", "party-raid"}));
+  const std::vector<std::string>& drop_picker = result.texts.at("drop-picker");
+  EXPECT_TRUE(has(drop_picker, "Settlement Gate"));
+  const std::vector<std::string>& ready = result.texts.at("ready-check");
+  EXPECT_TRUE(has(ready, "Drop: Settlement Gate"));
+  EXPECT_TRUE(has(ready, "Nyx"));
+}
+
 // The raid scenario alone, as `scripts/run --raid` plays it: the client in
 // direct mode, and the server's menus answered.
 TEST(LoopTest, TheRaidAloneAnswersTheInventoryAndTheMissionTracker) {

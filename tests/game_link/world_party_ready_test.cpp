@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/tools/world/menus.hpp"
 #include "ferrow/tools/world/party_ready_check.hpp"
+#include "ferrow/tools/world/player_state.hpp"
 
 namespace ferrow::tools::world::party_ready_test {
 namespace {
@@ -59,6 +62,33 @@ TEST(WorldPartyReady, TheLeadersDropTellsEveryMemberWithTheLeaderReady) {
   EXPECT_EQ(initiated->members, (std::vector<proto::PartyDropMember>{
                                     {kLeader, "Ash", true}, {kVex, "Vex", false}, {kRook, "Rook", false}}));
   EXPECT_FALSE(check.take_launch());
+}
+
+// The ready check names the drop zone with the label the leader's drop-zone
+// picker showed for it: the drop pod menu's default label for the map's
+// default zone, the region's name for a region; none for a zone it never
+// offered.
+TEST(WorldPartyReady, TheDropIsNamedAsThePickerShowedIt) {
+  const proto::menu_state::DropPod menu = drop_pod_menu(new_player_state(kLeader, "Ash"));
+  ASSERT_EQ(menu.map_regions.size(), 1U);
+  const proto::MapRegions& offered = menu.map_regions.front();
+  ASSERT_FALSE(offered.default_label.empty());
+  std::vector<std::pair<std::uint64_t, std::optional<std::string>>> cases = {{0, offered.default_label},
+                                                                             {999, std::nullopt}};
+  for (const proto::DiscoveredRegionSummary& region : offered.regions) {
+    cases.emplace_back(region.region_id.value, region.name);
+  }
+  for (const auto& [region, label] : cases) {
+    LaunchRequest launch = launch_to_region();
+    launch.map = offered.map;
+    launch.region = region;
+    Outbox out;
+    PartyReadyCheck check(party({{kVex, "Vex", true}}), launch, kDrop, out);
+    ASSERT_EQ(out.size(), 1U) << region;
+    const auto* initiated = std::get_if<sm::PartyDropInitiated>(&out.front());
+    ASSERT_NE(initiated, nullptr) << region;
+    EXPECT_EQ(initiated->map_name, label) << region;
+  }
 }
 
 // The scripted members answer READY in turn, as their clients would; the

@@ -58,9 +58,11 @@ bool overlaps(const gfx::Rect& a, const gfx::Rect& b) {
 class PartyReady : public ::testing::Test {
  protected:
   void open(std::string_view fixture, gfx::Point size = ScreenHarness::kDefaultSize) {
+    open_screen(party_ready_fixture(fixture), size);
+  }
+  void open_screen(std::unique_ptr<PartyReadyScreen> screen, gfx::Point size = ScreenHarness::kDefaultSize) {
     harness_ = ScreenHarness{size};
     harness_.stack().enter_root(probe_root());
-    auto screen = party_ready_fixture(fixture);
     ASSERT_NE(screen, nullptr);
     ready_ = screen.get();
     ASSERT_TRUE(harness_.stack().push_overlay(std::move(screen)));
@@ -169,6 +171,31 @@ TEST_F(PartyReady, TheHeaderAndTheBarShowTheSameWholeSecondsAndTheBarTextStandsO
     EXPECT_LE(remaining->baseline.y + 3.0f, bar->rect.y);
     const float width = gfx::measure_text(remaining->text, gfx::Font::ui(), remaining->size).width;
     EXPECT_NEAR(remaining->baseline.x + width, bar->rect.x + bar->rect.w, 0.01f);
+  }
+}
+
+// The drop line names the zone by the label the server sends, for a region
+// and for the map's default zone alike; without one it falls back on the
+// target itself.
+TEST_F(PartyReady, TheDropLineNamesTheZoneByItsLabelWheneverItHasOne) {
+  struct Case {
+    const char* name;
+    proto::DropTarget target;
+    std::optional<std::string> label;
+    std::string line;
+  };
+  const proto::DropTarget depot = proto::drop_target::Region{proto::RegionId{12}};
+  const std::vector<Case> cases = {
+      {"default, no label", proto::drop_target::MapDefault{}, std::nullopt, "Drop: Map Default"},
+      {"default, labelled", proto::drop_target::MapDefault{}, "Settlement Gate", "Drop: Settlement Gate"},
+      {"default, empty label", proto::drop_target::MapDefault{}, "", "Drop: Map Default"},
+      {"region, labelled", depot, "Depot", "Drop: Depot"},
+      {"region, no label", depot, std::nullopt, "Drop: Region #12"},
+  };
+  for (const Case& c : cases) {
+    open_screen(std::make_unique<PartyReadyScreen>(MapTemplate::AbandonedSettlement, 1, 2, party_members(2),
+                                                   30, c.target, c.label));
+    EXPECT_TRUE(drawn_text(harness_.draw(), c.line).has_value()) << c.name;
   }
 }
 

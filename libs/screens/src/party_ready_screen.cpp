@@ -280,10 +280,13 @@ void PartyReadyScreen::draw(ui::DrawContext& ctx) {
              top + kHeaderLine, kPartyLineSize, kLight);
   party_text(canvas, font, fmt::format("Time: {}s", seconds_left()), px + pw - kTimeRight, top + kHeaderLine,
              kPartyLineSize, countdown_ < kRedBelow ? kRed : kLight);
+  // The zone as the leader's picker named it, whenever the server says so:
+  // a map's default zone may have a name of its own too.
   std::string drop_line = "Drop: Map Default";
-  if (const auto* region = std::get_if<proto::drop_target::Region>(&drop_target_)) {
-    drop_line = region_label_ ? fmt::format("Drop: {}", *region_label_)
-                              : fmt::format("Drop: Region #{}", region->value.value);
+  if (region_label_ && !region_label_->empty()) {
+    drop_line = fmt::format("Drop: {}", *region_label_);
+  } else if (const auto* region = std::get_if<proto::drop_target::Region>(&drop_target_)) {
+    drop_line = fmt::format("Drop: Region #{}", region->value.value);
   }
   party_text(canvas, font, ui::truncate_to_width(font, drop_line, pw - 2.0f * kTextX, kPartySmallSize),
              px + kTextX, top + kDropLine, kPartySmallSize, kPartyGrey);

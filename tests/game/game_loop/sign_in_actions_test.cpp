@@ -239,8 +239,8 @@ TEST(SignInActions, LogOutEndsTheSocialSessionAndThePartyState) {
   EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::Login}));
 }
 
-// The settings pair (chat shown, tracked mission) is the sign-in's: it
-// stays while the account plays and starts over for the next sign-in.
+// The settings pair (chat shown, tracked mission) stays while the account
+// plays; signing out or in puts it away until a link names the player.
 TEST(SignInActions, TheSettingsPairLastsUntilSignOutOrTheNextSignIn) {
   const std::vector<std::pair<std::string, MakeAction>> endings = {
       {"log out", [] { return ui::UiAction(act::LogOut{}); }},
@@ -258,6 +258,42 @@ TEST(SignInActions, TheSettingsPairLastsUntilSignOutOrTheNextSignIn) {
     EXPECT_EQ(loop.state.client_settings, (session::ClientSettings{0, 4})) << name;
     (void)loop.act(ending());
     EXPECT_EQ(loop.state.client_settings, session::ClientSettings{}) << name;
+  }
+}
+
+// The pair is the player's: signed out and in again, the player's first link
+// finds it as it was and is told it, as the game server kept the tracked
+// mission; another player starts from the default.
+TEST(SignInActions, APlayerSigningInAgainFindsTheirSettingsPair) {
+  constexpr std::uint64_t kAnn = 21;
+  constexpr std::uint64_t kBob = 22;
+  const session::ClientSettings anns{1, 8};
+  const session::ClientSettings bobs{0, 4};
+  struct Step {
+    const char* name;
+    std::string signs_in;
+    std::uint64_t player;
+    session::ClientSettings found;
+    std::optional<session::ClientSettings> chooses;
+  };
+  const std::vector<Step> steps = {
+      {"Ann's first sign-in", "Ann", kAnn, {}, anns},
+      {"Ann again", "Ann", kAnn, anns, std::nullopt},
+      {"Bob", "Bob", kBob, {}, bobs},
+      {"Ann after Bob", "Ann", kAnn, anns, std::nullopt},
+      {"Bob after Ann", "Bob", kBob, bobs, std::nullopt},
+  };
+  Harness loop;
+  for (const Step& step : steps) {
+    (void)loop.act(act::LogOut{});
+    (void)loop.act(act::SignedIn{"tok", step.signs_in, std::string(game::test::kRouterUrl)});
+    auto link = std::make_shared<session::test::ScriptedTransport>(step.player);
+    (void)loop.act(act::AdoptConnection{link});
+    EXPECT_EQ(loop.state.client_settings, step.found) << step.name;
+    const auto told = link->sent_of<proto::client_msg::UpdateSettings>();
+    EXPECT_EQ(told.size(), step.found == session::ClientSettings{} ? 0U : 1U) << step.name;
+    if (step.chooses)
+      (void)loop.act(act::ApplySettings{step.chooses->chat_visible, step.chooses->settings_byte});
   }
 }
 

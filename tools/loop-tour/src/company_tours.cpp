@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "ferrow/screens/cargo_pad_screen.hpp"
 #include "ferrow/screens/hack_terminal_screen.hpp"
@@ -21,6 +22,8 @@ constexpr float kVaultDoorX = 34.0f;
 constexpr float kDoorwaySlack = 0.15f;
 // The scripted friend who invites every new player to a party.
 constexpr std::uint64_t kVex = 9001;
+// The stranger who asks every new player to be friends.
+constexpr std::uint64_t kNyx = 9004;
 // The raid's Standard Issue: a Hornet with a full magazine, and spare rounds.
 constexpr std::uint32_t kMagazine = 35;
 constexpr std::uint32_t kSpareRounds = 60;
@@ -96,7 +99,7 @@ std::vector<screens::SocialAction> party_entries(MainState& state, const screens
   return screens::social_entries(inputs, screens::SocialColumn::Party);
 }
 
-// What the party column's buttons offer this frame, where the player can
+// What the social screen's buttons offer this frame, where the player can
 // click them, row-wide buttons such as "Join" included.
 std::vector<screens::SocialHitArea> party_offers(MainState& state, const screens::SocialScreen& social) {
   const auto& client = *state.client;
@@ -111,7 +114,8 @@ std::vector<screens::SocialHitArea> party_offers(MainState& state, const screens
                                                                     screens::kSocialPanelHeight, 0),
                                              screen_of(state), {}, false)
                                 .content;
-  return screens::social_hit_areas(inputs, screens::SocialPlacement{content, social.party_scroll(), 0.0f});
+  return screens::social_hit_areas(
+      inputs, screens::SocialPlacement{content, social.party_scroll(), social.friends_scroll()});
 }
 
 [[nodiscard]] bool offers(const std::vector<screens::SocialHitArea>& areas, screens::SocialActionKind kind) {
@@ -136,6 +140,24 @@ std::function<FrameInput(MainState&, const StepClock&)> click_once(screens::Soci
     if (*clicked || social == nullptr || clock.frame % kClickFrames != 0) return {};
     for (const screens::SocialHitArea& area : party_offers(state, *social)) {
       if (area.action.kind != kind) continue;
+      *clicked = true;
+      return click(centre(area.rect));
+    }
+    return {};
+  };
+}
+
+// Clicks the button of `kind` for `id` once (any id when absent), as soon
+// as the social screen, opened when it is not up, offers it.
+std::function<FrameInput(MainState&, const StepClock&)> click_in_social(screens::SocialActionKind kind,
+                                                                        std::optional<std::uint64_t> id) {
+  auto clicked = std::make_shared<bool>(false);
+  return [kind, id, clicked](MainState& state, const StepClock& clock) -> FrameInput {
+    if (*clicked || clock.frame % kClickFrames != 0) return {};
+    const screens::SocialScreen* social = social_on_top(state);
+    if (social == nullptr) return top_is(state, ScreenKind::Game) ? press(Key::O) : FrameInput{};
+    for (const screens::SocialHitArea& area : party_offers(state, *social)) {
+      if (area.action.kind != kind || (id && area.action.id != *id)) continue;
       *clicked = true;
       return click(centre(area.rect));
     }
@@ -428,6 +450,55 @@ std::vector<TourStep> party_tour() {
   sign_in_as_guest(steps);
   walk_into_the_vault(steps);
   join_a_friend_and_come_back(steps, leave_the_friend_and_join_again);
+  return steps;
+}
+
+std::vector<TourStep> party_drop_tour() {
+  using Act = screens::SocialActionKind;
+  std::vector<TourStep> steps;
+  sign_in_as_guest(steps);
+
+  TourStep befriend;
+  befriend.name = "accept Nyx's friend request in the social screen";
+  befriend.act = click_in_social(Act::AcceptFriendRequest, std::nullopt);
+  befriend.done = [](MainState& state) {
+    const auto& social = state.client->social_snapshot;
+    return social && std::any_of(social->presence.begin(), social->presence.end(),
+                                 [](const proto::FriendStatus& friend_) { return friend_.user_id == kNyx; });
+  };
+  befriend.time_limit = 45.0;
+  steps.push_back(std::move(befriend));
+
+  TourStep invite;
+  invite.name = "invite Nyx to the party";
+  invite.act = click_in_social(Act::InvitePlayer, kNyx);
+  invite.done = [](MainState& state) {
+    const auto& social = state.client->social_snapshot;
+    if (!social || !social->party || social_on_top(state) == nullptr) return false;
+    const auto& members = social->party->members;
+    return std::any_of(members.begin(), members.end(),
+                       [](const proto::PartyMember& member) { return member.user_id == kNyx; });
+  };
+  invite.photo = "social-nyx";
+  invite.settle = 1.0;
+  steps.push_back(std::move(invite));
+  steps.push_back(close_to_game("leave the social screen"));
+
+  open_the_drop_picker(steps);
+  TourStep check = confirm_the_drop_zone();
+  check.name = "confirm the default zone: the party's ready check";
+  check.done = [](MainState& state) { return top_is(state, ScreenKind::PartyReady); };
+  check.photo = "ready-check";
+  check.settle = 0.5;
+  steps.push_back(std::move(check));
+
+  TourStep drop;
+  drop.name = "Nyx is ready and the party drops";
+  drop.done = [](MainState& state) { return playing(state, true); };
+  drop.time_limit = 45.0;
+  drop.photo = "party-raid";
+  drop.settle = 2.0;
+  steps.push_back(std::move(drop));
   return steps;
 }
 

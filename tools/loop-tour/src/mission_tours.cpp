@@ -118,6 +118,38 @@ std::vector<TourStep> tracker_tour() {
   return steps;
 }
 
+std::vector<TourStep> sign_in_again_tour() {
+  const std::string name = "Tamsin";
+  const std::string password = "lantern-pass-7";
+  std::vector<TourStep> steps;
+  register_and_sign_in(steps, name, password);
+  steps.push_back(
+      use_station("open the operations terminal", ScreenKind::MissionsTerminal, [](MainState& state) {
+        screens::MissionsTerminalScreen* terminal = missions_on_top(state);
+        return terminal != nullptr && terminal->missions().has_value();
+      }));
+  steps.push_back(accept(kWorkshopWarmUp));
+  steps.push_back(accept(kSalvageDrill));
+  steps.push_back(track_salvage_drill());
+  steps.push_back(close_to_game("leave the terminal"));
+  steps.push_back(tracker_stop("the tracker follows Salvage Drill", false, "tracked"));
+
+  log_out(steps);
+  sign_in_again(steps, name, password);
+  steps.push_back(tracker_stop("the tracker follows it after signing in again", false, "signed-in-tracker"));
+  open_the_tracker(steps, "P after signing in again", "signed-in-missions");
+  TourStep terminal = use_station("the operations terminal after signing in again",
+                                  ScreenKind::MissionsTerminal, [](MainState& state) {
+                                    screens::MissionsTerminalScreen* shown = missions_on_top(state);
+                                    return shown != nullptr && shown->missions().has_value();
+                                  });
+  terminal.photo = "signed-in-terminal";
+  terminal.settle = 0.5;
+  steps.push_back(std::move(terminal));
+  steps.push_back(close_to_game("leave the terminal again"));
+  return steps;
+}
+
 std::vector<TourStep> raid_alone_tour() {
   std::vector<TourStep> steps;
   TourStep joined;

@@ -78,6 +78,13 @@ S* top_as(MainState& state) {
 
 // A new guest signed in, through the tutorial choice into the hideout.
 void sign_in_as_guest(std::vector<TourStep>& steps);
+// A new account registered on the sign-in screen with `name` and
+// `password`, through the tutorial choice into the hideout.
+void register_and_sign_in(std::vector<TourStep>& steps, const std::string& name, const std::string& password);
+// Escape, then Log Out in the menu, until the sign-in screen shows.
+void log_out(std::vector<TourStep>& steps);
+// The sign-in screen's form filled in and sent, until the hideout shows.
+void sign_in_again(std::vector<TourStep>& steps, const std::string& name, const std::string& password);
 // A new guest signed in, through the tutorial choice's accelerated
 // deployment straight into a raid.
 void accelerate_as_guest(std::vector<TourStep>& steps);
@@ -85,6 +92,11 @@ void accelerate_as_guest(std::vector<TourStep>& steps);
 void open_social_with_a_friend_online(std::vector<TourStep>& steps);
 // The drop pod terminal, Standard Issue, the drop-zone picker, the raid.
 void launch_expedition(std::vector<TourStep>& steps);
+// The same up to the drop-zone picker.
+void open_the_drop_picker(std::vector<TourStep>& steps);
+// CONFIRM on the picker's zone as it stands, until the raid shows (its
+// `done` may be replaced).
+[[nodiscard]] TourStep confirm_the_drop_zone();
 // The recap dismissed, the hideout again (photographed as `photo`).
 void back_home(std::vector<TourStep>& steps, std::string photo);
 // "/admin die" typed in the raid's chat, until the death recap shows.

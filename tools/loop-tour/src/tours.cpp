@@ -8,6 +8,7 @@
 #include "ferrow/screens/inventory_screen.hpp"
 #include "ferrow/screens/login_screen.hpp"
 #include "ferrow/screens/missions_terminal_screen.hpp"
+#include "ferrow/screens/pause_menu_screen.hpp"
 #include "ferrow/screens/recycler_screen.hpp"
 #include "ferrow/screens/tutorial_choice_screen.hpp"
 #include "ferrow/game/game_screen/world_draw_tables.hpp"
@@ -357,7 +358,110 @@ TourStep click_deployment(std::string name, std::uint8_t button) {
   return deploy;
 }
 
+screens::LoginScreen* login_on_top(MainState& state) {
+  return top_as<screens::LoginScreen>(state);
+}
+
+const std::string& entry_of(const screens::LoginScreen& login, screens::LoginField field) {
+  switch (field) {
+    case screens::LoginField::Username: return login.username();
+    case screens::LoginField::Password: return login.password();
+    case screens::LoginField::ConfirmPassword: break;
+  }
+  return login.confirm_password();
+}
+
+// Types `text` into the sign-in screen's entry `field`, which lies at `rect`
+// of the screen's layout, clicking the entry first for the keyboard.
+TourStep fill_in(screens::LoginField field, gfx::Rect screens::LoginLayout::*rect, std::string text) {
+  TourStep step;
+  step.name = "type \"" + text + "\"";
+  step.act = [field, rect, text](MainState& state, const StepClock& clock) -> FrameInput {
+    const screens::LoginScreen* login = login_on_top(state);
+    if (login == nullptr || clock.frame % kRetryFrames != 0) return {};
+    if (login->focus() != field) return click(centre(screens::login_layout(screen_of(state)).*rect));
+    if (!entry_of(*login, field).empty()) return {};
+    FrameInput input;
+    input.type = std::u32string(text.begin(), text.end());
+    return input;
+  };
+  step.done = [field, text](MainState& state) {
+    const screens::LoginScreen* login = login_on_top(state);
+    return login != nullptr && entry_of(*login, field) == text;
+  };
+  return step;
+}
+
+// Clicks the sign-in screen's button at `rect` of its layout, now and again,
+// until `done`.
+TourStep press_login_button(std::string name, gfx::Rect screens::LoginLayout::*rect,
+                            std::function<bool(MainState&)> done) {
+  TourStep step;
+  step.name = std::move(name);
+  step.act = [rect](MainState& state, const StepClock& clock) -> FrameInput {
+    if (login_on_top(state) == nullptr || clock.frame % kRetryFrames != 0) return {};
+    return click(centre(screens::login_layout(screen_of(state)).*rect));
+  };
+  step.done = std::move(done);
+  step.time_limit = 45.0;
+  return step;
+}
+
 }  // namespace
+
+void register_and_sign_in(std::vector<TourStep>& steps, const std::string& name,
+                          const std::string& password) {
+  using screens::LoginField;
+  using screens::LoginLayout;
+  TourStep shown;
+  shown.name = "the sign-in screen";
+  shown.done = [](MainState& state) { return top_is(state, ScreenKind::Login); };
+  steps.push_back(std::move(shown));
+  steps.push_back(
+      press_login_button("open the registration form", &LoginLayout::register_button, [](MainState& state) {
+        const screens::LoginScreen* login = login_on_top(state);
+        return login != nullptr && login->mode() == screens::LoginMode::Register;
+      }));
+  steps.push_back(fill_in(LoginField::Username, &LoginLayout::register_username, name));
+  steps.push_back(fill_in(LoginField::Password, &LoginLayout::register_password, password));
+  steps.push_back(fill_in(LoginField::ConfirmPassword, &LoginLayout::register_confirm, password));
+  steps.push_back(press_login_button("create the account", &LoginLayout::create, [](MainState& state) {
+    return top_is(state, ScreenKind::TutorialChoice);
+  }));
+  TourStep deploy =
+      click_deployment("standard deployment to the hideout", screens::TutorialChoiceScreen::kStandard);
+  deploy.done = [](MainState& state) { return playing(state, false); };
+  deploy.photo = "hideout";
+  steps.push_back(std::move(deploy));
+}
+
+void log_out(std::vector<TourStep>& steps) {
+  TourStep out;
+  out.name = "log out through the menu";
+  out.act = [](MainState& state, const StepClock& clock) -> FrameInput {
+    if (clock.frame % kRetryFrames != 0) return {};
+    if (top_is(state, ScreenKind::Game)) return press(Key::Escape);
+    const auto* menu = top_as<screens::PauseMenuScreen>(state);
+    return menu != nullptr ? click(centre(menu->button(screens::PauseMenuScreen::kLogOut).rect))
+                           : FrameInput{};
+  };
+  out.done = [](MainState& state) { return top_is(state, ScreenKind::Login); };
+  out.photo = "signed-out";
+  out.settle = 0.5;
+  steps.push_back(std::move(out));
+}
+
+void sign_in_again(std::vector<TourStep>& steps, const std::string& name, const std::string& password) {
+  using screens::LoginField;
+  using screens::LoginLayout;
+  steps.push_back(fill_in(LoginField::Username, &LoginLayout::username, name));
+  steps.push_back(fill_in(LoginField::Password, &LoginLayout::password, password));
+  TourStep home = press_login_button("sign in", &LoginLayout::login,
+                                     [](MainState& state) { return playing(state, false); });
+  home.photo = "hideout-after-sign-in";
+  home.settle = 2.0;
+  steps.push_back(std::move(home));
+}
 
 void sign_in_as_guest(std::vector<TourStep>& steps) {
   choose_as_guest(steps);
@@ -394,7 +498,7 @@ void open_social_with_a_friend_online(std::vector<TourStep>& steps) {
   steps.push_back(close_to_game("leave the social screen"));
 }
 
-void launch_expedition(std::vector<TourStep>& steps) {
+void open_the_drop_picker(std::vector<TourStep>& steps) {
   steps.push_back(walk_up("walk up to the drop pod terminal", PropKind::HideoutDropPodTerminal,
                           InteractionKind::DropPod));
   TourStep pod =
@@ -426,7 +530,9 @@ void launch_expedition(std::vector<TourStep>& steps) {
   loadout.photo = "drop-picker";
   loadout.settle = 0.5;
   steps.push_back(std::move(loadout));
+}
 
+TourStep confirm_the_drop_zone() {
   TourStep confirm;
   confirm.name = "confirm the drop zone";
   confirm.act = [](MainState& state, const StepClock& clock) -> FrameInput {
@@ -439,7 +545,12 @@ void launch_expedition(std::vector<TourStep>& steps) {
   confirm.time_limit = 45.0;
   confirm.photo = "raid";
   confirm.settle = 2.0;
-  steps.push_back(std::move(confirm));
+  return confirm;
+}
+
+void launch_expedition(std::vector<TourStep>& steps) {
+  open_the_drop_picker(steps);
+  steps.push_back(confirm_the_drop_zone());
 }
 
 void back_home(std::vector<TourStep>& steps, std::string photo) {

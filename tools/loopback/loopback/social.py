@@ -39,10 +39,13 @@ def scripted_friends():
     ]
 
 
-# The party's word for where a member is, from the player's own status.
-OWN_PARTY_STATUS = {"InHideout": "InHideout", "InMatch": "InMatch", "InTransition": "InTransit", "Dead": "Dead"}
+# The party's word for where a member is, from where the friends list says
+# the member is: one place in every list.
+PARTY_STATUS = {"InHideout": "InHideout", "InMatch": "InMatch", "InTransition": "InTransit", "Dead": "Dead"}
 
 STRANGER = (9004, "Nyx")
+# Where the stranger is once the player took her on as a friend.
+STRANGER_STATUS = "InHideout"
 # When things happen after sign-in, in seconds.
 HELLO_AT = 5.0
 INVITE_AT = 7.0
@@ -109,13 +112,13 @@ class Session:
     def own_party_status(self):
         """Where the player is, as the client last told it: in the hideout
         until it says otherwise."""
-        return OWN_PARTY_STATUS.get(self.server.statuses.get(self.account.id), "InHideout")
+        return PARTY_STATUS.get(self.server.statuses.get(self.account.id), "InHideout")
 
     def party_record(self):
         members = []
         for uid in self.party["members"]:
             status = self.own_party_status() if uid == self.account.id else \
-                {"InMatch": "InMatch"}.get(self.statuses.get(uid), "InHideout")
+                PARTY_STATUS.get(self.statuses.get(uid), "InHideout")
             members.append({"user_id": uid, "display_name": self.name_of(uid), "status": status})
         return {"party_id": self.party["party_id"], "leader_id": self.party["leader_id"], "members": members,
                 "max_size": PARTY_SIZE}
@@ -313,6 +316,7 @@ class Session:
         if request is not None:
             self.friend_list.add(request[0])
             self.online.add(request[0])
+            self.statuses[request[0]] = STRANGER_STATUS
             await self.send_friends()
 
     async def on_DeclineFriendRequest(self, fields):
@@ -407,16 +411,17 @@ class SocialServer:
 
     def party_of(self, account_id):
         """The party of the player's session for the game server: its leader
-        and members, each marked scripted when it is one of the social
-        server's scripted friends; None without a party. Called from the
-        router's threads: it only reads."""
+        and members, each marked scripted unless it is the player: everyone
+        else a session knows is played by the social server, and the game
+        server answers the ready check for them. None without a party.
+        Called from the router's threads: it only reads."""
         with self._sessions_lock:
             sessions = list(self.sessions)
         for session in sessions:
             party = session.party
             if session.account.id != account_id or party is None:
                 continue
-            members = [{"player_id": uid, "display_name": session.name_of(uid), "scripted": uid in session.friends}
+            members = [{"player_id": uid, "display_name": session.name_of(uid), "scripted": uid != account_id}
                        for uid in party["members"]]
             return {"leader_id": party["leader_id"], "members": members}
         return None

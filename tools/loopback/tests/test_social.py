@@ -140,5 +140,58 @@ class OwnPartyStatus(unittest.TestCase):
         self.assertEqual(sent, [])
         self.assertEqual(session.server.statuses[1001], "InMatch")
 
+class OnePlace(unittest.TestCase):
+    """Every scripted person the player meets is played by the world: one
+    place in the friends list and in the party list, and a party drop's
+    ready check answered for them."""
+
+    def session(self):
+        server = types.SimpleNamespace(
+            statuses={}, store=types.SimpleNamespace(account=lambda _: types.SimpleNamespace(display_name="Ash")))
+        session = social.Session(None, _Account(), server)
+        sent = []
+
+        async def send(kind, **fields):
+            sent.append((kind, fields))
+        session.send = send
+        session.later = lambda delay, action: None
+        return session, sent
+
+    def test_each_one_who_joins_the_party_has_one_place_and_is_played_by_the_world(self):
+        vex, rook, nyx = 9001, 9002, social.STRANGER[0]
+        cases = [
+            # who, how the player met them, their place in the friends list and in the party list
+            ("Vex", lambda session: asyncio.run(session.come_online(session.friends[vex])), vex,
+             "InHideout", "InHideout"),
+            ("Rook", lambda session: asyncio.run(session.come_online(session.friends[rook])), rook,
+             "InMatch", "InMatch"),
+            ("Nyx, whose request was accepted", self.accept_nyx, nyx, "InHideout", "InHideout"),
+        ]
+        for name, met, uid, listed, in_party in cases:
+            session, _ = self.session()
+            met(session)
+            asyncio.run(session.answer_invite(asyncio.run(self.invite(session, uid)), uid, "Party"))
+            self.assertEqual([p["status"] for p in session.presence() if p["user_id"] == uid], [listed], name)
+            self.assertEqual([m["status"] for m in session.party_record()["members"] if m["user_id"] == uid],
+                             [in_party], name)
+
+            server = social.SocialServer.__new__(social.SocialServer)
+            server.sessions = {session}
+            server._sessions_lock = threading.Lock()
+            scripted = {m["player_id"]: m["scripted"] for m in server.party_of(1001)["members"]}
+            self.assertEqual(scripted, {1001: False, uid: True}, name)
+
+    @staticmethod
+    def accept_nyx(session):
+        asyncio.run(session.stranger_asks())
+        request_id = next(iter(session.requests))
+        asyncio.run(session.on_AcceptFriendRequest({"id": request_id}))
+
+    @staticmethod
+    async def invite(session, uid):
+        await session.on_InvitePlayer({"id": uid})
+        return next(iter(session.outgoing))
+
+
 if __name__ == "__main__":
     unittest.main()

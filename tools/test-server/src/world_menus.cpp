@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string_view>
 
 #include "ferrow/shared/crafting.hpp"
 #include "ferrow/shared/item_def.hpp"
@@ -20,6 +22,18 @@ constexpr float kArmorScrapPerRepair = 6.0f;
 constexpr float kScrapPerRepair = 8.0f;
 // Below this the item counts as in need of repair.
 constexpr float kWhole = 0.999f;
+
+// Where the drop pod may land on the raid map, as the drop-zone picker
+// offers it: the map's default (region 0) first, then its regions.
+struct DropZone {
+  std::uint64_t region = 0;
+  std::string_view label;
+};
+constexpr std::array<DropZone, 3> kDropZones = {{
+    {0, "Settlement Gate"},
+    {kNorthYardRegion, "North Yard"},
+    {kDepotRegion, "Depot"},
+}};
 
 std::string name_of(const ItemKind& kind) {
   const ItemDef* def = item_def(kind);
@@ -271,11 +285,24 @@ proto::menu_state::DropPod drop_pod_menu(const PlayerState& state) {
   menu.locations.push_back(std::move(settlement));
   proto::MapRegions regions;
   regions.map = kRaidMap;
-  regions.regions.push_back({proto::RegionId{kNorthYardRegion}, "North Yard", std::nullopt, std::nullopt, 0});
-  regions.regions.push_back({proto::RegionId{kDepotRegion}, "Depot", std::nullopt, std::nullopt, 0});
-  regions.default_label = "Settlement Gate";
+  for (const DropZone& zone : kDropZones) {
+    if (zone.region == 0) {
+      regions.default_label = std::string(zone.label);
+    } else {
+      regions.regions.push_back(
+          {proto::RegionId{zone.region}, std::string(zone.label), std::nullopt, std::nullopt, 0});
+    }
+  }
   menu.map_regions.push_back(std::move(regions));
   return menu;
+}
+
+std::optional<std::string> drop_zone_label(MapTemplate map, std::uint64_t region) {
+  if (map != kRaidMap) return std::nullopt;
+  for (const DropZone& zone : kDropZones) {
+    if (zone.region == region) return std::string(zone.label);
+  }
+  return std::nullopt;
 }
 
 proto::menu_state::CargoPad cargo_menu(const PlayerState& state, std::uint64_t pad) {

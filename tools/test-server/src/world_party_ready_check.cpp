@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/tools/world/menus.hpp"
 
 namespace ferrow::tools::world {
 namespace {
@@ -25,6 +26,8 @@ PartyReadyCheck::PartyReadyCheck(const PartyView& party, const LaunchRequest& la
   } else {
     initiated.drop_target = proto::drop_target::MapDefault{};
   }
+  // The ready check names the zone as the leader's picker showed it.
+  initiated.map_name = drop_zone_label(launch.map, launch.region);
   float answer_at = 0.0f;
   for (const PartyMember& member : party.members) {
     Entry entry{member, member.player_id == party.leader_id, std::nullopt};

@@ -17,8 +17,6 @@ namespace {
 
 namespace msg = proto::client_msg;
 
-constexpr std::uint32_t kFabricatedKind = 5;
-
 std::string station_item_name(const ItemKind& kind) {
   const ItemDef* def = item_def(kind);
   return def != nullptr ? std::string(def->name) : std::string("item");
@@ -123,12 +121,8 @@ void StationDesk::craft(PlayerState& state, std::uint32_t recipe_id, Outbox& out
     refresh(state, out);
     return;
   }
+  // The client makes the player's notice card of the result itself.
   out.emplace_back(proto::server_msg::CraftingResult{true, std::nullopt, std::string(recipe->name)});
-  proto::Notification made;
-  made.kind = proto::BoundedIndex<36>(kFabricatedKind);
-  made.title = fmt::format("Fabricated {}", recipe->name);
-  made.body = std::string("Delivered to storage");
-  out.emplace_back(proto::server_msg::NotificationMessage{std::move(made), std::nullopt});
   record_deed(state, Deed::Crafted, 1, out);
   refresh(state, out);
 }

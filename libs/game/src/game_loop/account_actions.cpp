@@ -59,6 +59,7 @@ struct AccountHandler {
     state.display_name = name;
     state.is_guest = guest;
     state.client_settings = {};
+    state.settings_player.reset();
   }
 
   // What an earlier sign-in left to show: notices still waiting for a game
@@ -157,6 +158,7 @@ struct AccountHandler {
     enter_sign_in_root(state, session, factory);
     state.access_token.reset();
     state.client_settings = {};
+    state.settings_player.reset();
     drop_social();
     return kContinue;
   }

@@ -42,6 +42,15 @@ struct Handler {
     if (!stack().remove_topmost(kind)) push(std::move(open));
   }
 
+  // The settings pair becomes `player`'s when a link plays another player
+  // than the last one: what that player chose before, or the default.
+  void take_up_settings_of(std::uint64_t player) const {
+    if (state.settings_player == player) return;
+    state.settings_player = player;
+    const auto kept = state.player_settings.find(player);
+    state.client_settings = kept != state.player_settings.end() ? kept->second : session::ClientSettings{};
+  }
+
   // ---- screens ----
 
   UiOutcome operator()(act::OpenControlsHelp&) const {
@@ -176,6 +185,7 @@ struct Handler {
   }
   UiOutcome operator()(act::ApplySettings& action) const {
     state.client_settings = session::ClientSettings{action.first, action.second};
+    if (state.settings_player) state.player_settings[*state.settings_player] = state.client_settings;
     session.set_client_settings(action.first, action.second);
     return kContinue;
   }
@@ -196,6 +206,7 @@ struct Handler {
     } else {
       state.game_server = ui::gate_request::Direct{std::move(action.address), std::move(action.token)};
     }
+    if (action.transport) take_up_settings_of(action.transport->player_id());
     session.connect(std::move(action.transport));
     // The player's settings pair goes on with the player: the new link
     // starts from the default, so it is told the pair when it differs.

@@ -106,6 +106,16 @@ class TourRunner {
 // death) and the hideout again; at each the HUD's tracker follows the tracked
 // mission, and P lists the missions in Vex's hideout and in the raid.
 [[nodiscard]] std::vector<TourStep> tracker_tour();
+// A new account's tracked mission across a sign-out: two missions
+// accepted, the second tracked, Log Out, signed in again with the same name
+// and password; the HUD's tracker, P and the operations terminal then name
+// the same tracked mission.
+[[nodiscard]] std::vector<TourStep> sign_in_again_tour();
+// A new guest's party drop with a stranger made a friend: Nyx's friend
+// request accepted and Nyx invited to the party in the social screen, then
+// the drop pod, the drop-zone picker's default zone, the party's ready check
+// naming that zone, and the raid once Nyx is ready.
+[[nodiscard]] std::vector<TourStep> party_drop_tour();
 // The raid scenario alone (direct mode, no sign-in): the raid, then the
 // inventory (I) and the mission tracker (P) with their menus loaded.
 [[nodiscard]] std::vector<TourStep> raid_alone_tour();

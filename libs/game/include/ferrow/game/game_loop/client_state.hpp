@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,10 +89,16 @@ struct ClientState {
   std::optional<ui::gate_request::Direct> game_server;
   std::optional<std::string> display_name;
   // The settings pair the player chose (whether the chat is shown, the
-  // tracked mission): the sign-in's, not one link's, so it outlives every
+  // tracked mission): the player's, not one link's, so it outlives every
   // change of instance; each new link is given it. A new sign-in and
-  // signing out start it over.
+  // signing out start it over until the first link names the player.
   session::ClientSettings client_settings;
+  // The player the pair belongs to: the player id of the latest link.
+  std::optional<std::uint64_t> settings_player;
+  // Each player's pair as last chosen in this run of the client, by player
+  // id: the game server keeps a player's tracked mission from one sign-in to
+  // the next, and so a player who signs in again finds the pair as it was.
+  std::map<std::uint64_t, session::ClientSettings> player_settings;
   // Started at sign-in.
   std::optional<session::SocialSession> social;
   // WebSocket URL of the social server, set by the main body after construction.

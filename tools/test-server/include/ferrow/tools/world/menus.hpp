@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ferrow/shared/proto/menu_state.hpp"
@@ -44,5 +45,9 @@ namespace ferrow::tools::world {
 inline constexpr MapTemplate kRaidMap = MapTemplate::AbandonedSettlement;
 inline constexpr std::uint64_t kNorthYardRegion = 11;
 inline constexpr std::uint64_t kDepotRegion = 12;
+
+// The name the drop-zone picker shows for `region` of `map` (0: the map's
+// default zone); none for a zone the drop pod does not offer.
+[[nodiscard]] std::optional<std::string> drop_zone_label(MapTemplate map, std::uint64_t region);
 
 }  // namespace ferrow::tools::world
