@@ -151,14 +151,17 @@ proto::QuickSlotItems quick_slot_items(const PlayerState& state) {
   return items;
 }
 
-proto::menu_state::Inventory inventory_menu(const PlayerState& state) {
-  proto::InventoryMenuState menu;
+proto::menu_state::Container inventory_menu(const PlayerState& state) {
+  proto::menu_state::Container menu;
   menu.inventory = state.backpack;
+  menu.pages = {state.ground};
+  menu.current_page = 0;
+  menu.unlocked_pages = 1;
+  menu.page_count = 1;
   menu.equipment = equipped_items(state);
-  menu.carry_weight = carried_weight(state);
-  menu.max_carry_weight = kMaxCarryWeight;
   menu.quick_slots = quick_slot_items(state);
-  return {menu};
+  menu.title = "GROUND";
+  return menu;
 }
 
 proto::menu_state::Container storage_menu(const PlayerState& state, std::uint8_t page) {

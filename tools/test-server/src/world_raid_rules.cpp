@@ -44,8 +44,10 @@ Vec2 raid_start(std::uint64_t region) {
 
 PlayerState carry_into_raid(PlayerState& owner, bool starter_loadout) {
   PlayerState carried = starter_loadout ? starter_kit(owner) : owner;
-  // The pads of the field carry pods of their own, empty at the start.
+  // The pads of the field carry pods of their own, empty at the start, and
+  // the field's ground is its own: the hideout's floor stays home.
   carried.pod = InventoryGrid{{}, kPodWidth, kPodHeight};
+  carried.ground = InventoryGrid{{}, kGroundWidth, kGroundHeight};
   if (starter_loadout) return carried;
   owner.backpack.items.clear();
   owner.equipment.clear();

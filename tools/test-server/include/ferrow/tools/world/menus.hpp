@@ -16,7 +16,9 @@ namespace ferrow::tools::world {
 [[nodiscard]] proto::EquippedItems equipped_items(const PlayerState& state);
 [[nodiscard]] proto::QuickSlotItems quick_slot_items(const PlayerState& state);
 
-[[nodiscard]] proto::menu_state::Inventory inventory_menu(const PlayerState& state);
+// The player's own inventory beside the ground where the player stands: the
+// GROUND pane's one page, so that what was dropped can be picked up again.
+[[nodiscard]] proto::menu_state::Container inventory_menu(const PlayerState& state);
 [[nodiscard]] proto::menu_state::Container storage_menu(const PlayerState& state, std::uint8_t page);
 
 // The bench's tabs.

@@ -16,7 +16,8 @@
 namespace ferrow::tools::world {
 
 // What the player carries in the raid; the owner's gear goes along unless
-// `starter_loadout`. The cargo pod is the field pad's own, empty.
+// `starter_loadout`. The cargo pod is the field pads' own, empty, and so is
+// the ground.
 [[nodiscard]] PlayerState carry_into_raid(PlayerState& owner, bool starter_loadout);
 
 // Everything `carried` holds: the backpack's items, then the worn ones.
