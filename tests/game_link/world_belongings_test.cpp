@@ -1,6 +1,7 @@
 // What the player owns in the loopback world, played through its own game
 // server over a real link: a stack dropped in the hideout lies on the ground
-// until it is picked up again.
+// until it is picked up again, and a loaded cargo pod comes home with the
+// player who extracts at a pad.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@ using Tag = ItemKindTag;
 const std::vector<std::uint8_t> kKey(32, 0x4e);
 constexpr std::uint64_t kPlayer = 1001;
 constexpr std::uint64_t kTicketLifetime = 300;
+constexpr std::uint64_t kFieldPad = 900;  // the raid's first launch pad
 constexpr auto kAnswerWait = std::chrono::seconds(10);
 
 std::string name_of(std::uint64_t player) {
@@ -166,6 +168,13 @@ class WorldBelongings : public ::testing::Test {
     return visit;
   }
 
+  // What the world keeps of the player at home.
+  world::PlayerState owner(std::uint64_t player = kPlayer) {
+    const std::shared_ptr<world::PlayerRecord> record = loopback_->player(player, name_of(player));
+    const std::lock_guard lock(record->mutex);
+    return record->state;
+  }
+
   std::unique_ptr<world::LoopbackWorld> loopback_;
   std::unique_ptr<tools::TestServer> server_;
   std::atomic<bool> stop_{false};
@@ -216,6 +225,41 @@ TEST_F(WorldBelongings, AStackDroppedInTheHideoutLiesOnTheGroundUntilPickedUpAga
       again->menu<Ground>([](const Ground& menu) { return !menu.pages.empty() && menu.pages[0].items.empty(); });
   ASSERT_TRUE(taken) << "the stack was not picked up";
   EXPECT_EQ(count_in(taken->inventory.items, Tag::Scrap), scrap->count);
+}
+
+TEST_F(WorldBelongings, ExtractingAtAPadBringsTheUnlaunchedCargoPodHomeAndTheRecapCountsIt) {
+  struct Case {
+    const char* name;
+    bool starter_loadout;
+    std::uint64_t player;
+  };
+  const Case cases[] = {{"Standard Issue", true, kPlayer}, {"the player's own gear", false, kPlayer + 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint32_t before = world::holdings(owner(c.player), Tag::Bandage).total();
+    const std::unique_ptr<Visit> raid = join(world::InstanceKind::Raid, c.starter_loadout, c.player);
+    ASSERT_TRUE(raid);
+    raid->send(msg::OpenMenu{target::CargoPad{kFieldPad}});
+    const std::optional<proto::menu_state::CargoPad> pad = raid->menu<proto::menu_state::CargoPad>();
+    ASSERT_TRUE(pad);
+    const std::optional<GridItem> bandage = first_of(pad->value.inventory, Tag::Bandage);
+    ASSERT_TRUE(bandage);
+    raid->send(msg::CargoMoveA{{bandage->x, bandage->y}, bandage->count, 0, std::nullopt, proto::BoundedIndex<4>(0)});
+    ASSERT_TRUE(raid->menu<proto::menu_state::CargoPad>([](const proto::menu_state::CargoPad& menu) {
+      return !menu.value.pod.items.empty();
+    }));
+
+    // E, E at the pad: "Extract Self", the pod not launched.
+    raid->send(msg::Interact{kFieldPad, 0});
+    const std::optional<proto::server_msg::PlayerExtracted> recap = raid->next<proto::server_msg::PlayerExtracted>();
+    ASSERT_TRUE(recap);
+    EXPECT_EQ(count_in(recap->extracted_items, Tag::Bandage), bandage->count);
+    const world::PlayerState home = owner(c.player);
+    EXPECT_EQ(world::holdings(home, Tag::Bandage).storage, bandage->count);
+    // Standard Issue's bandages come on top of the player's own at home.
+    EXPECT_EQ(world::holdings(home, Tag::Bandage).total(),
+              c.starter_loadout ? before + bandage->count : before);
+  }
 }
 
 }  // namespace
