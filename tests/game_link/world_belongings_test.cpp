@@ -1,7 +1,8 @@
 // What the player owns in the loopback world, played through its own game
 // server over a real link: a stack dropped in the hideout lies on the ground
-// until it is picked up again, and a loaded cargo pod comes home with the
-// player who extracts at a pad.
+// until it is picked up again, a loaded cargo pod comes home with the player
+// who extracts at a pad, and the quick slots reach the player record, where a
+// slot's key uses its item.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -32,6 +33,9 @@ const std::vector<std::uint8_t> kKey(32, 0x4e);
 constexpr std::uint64_t kPlayer = 1001;
 constexpr std::uint64_t kTicketLifetime = 300;
 constexpr std::uint64_t kFieldPad = 900;  // the raid's first launch pad
+constexpr std::uint64_t kStorageCrate = 105;
+constexpr std::uint8_t kBandageSlot = 1;  // the key 4
+constexpr std::uint32_t kApplyingBandage = 2;
 constexpr auto kAnswerWait = std::chrono::seconds(10);
 
 std::string name_of(std::uint64_t player) {
@@ -260,6 +264,50 @@ TEST_F(WorldBelongings, ExtractingAtAPadBringsTheUnlaunchedCargoPodHomeAndTheRec
     EXPECT_EQ(world::holdings(home, Tag::Bandage).total(),
               c.starter_loadout ? before + bandage->count : before);
   }
+}
+
+bool holds_bandages(const proto::PlayerSnapshot& player, std::uint32_t count) {
+  return player.quick_slots[kBandageSlot] ==
+         proto::QuickSlotSummary{ItemKind(Tag::Bandage), count, std::nullopt, 0};
+}
+
+TEST_F(WorldBelongings, AQuickSlotReachesThePlayerRecordAtHomeAndInTheRaidWhereItsKeyUsesIt) {
+  {
+    const std::unique_ptr<Visit> home = join(world::InstanceKind::Hideout);
+    ASSERT_TRUE(home);
+    // A double click on the bandages in the storage crate's menu.
+    home->send(msg::OpenMenu{target::Container{kStorageCrate, kStorageCrate}});
+    const std::optional<proto::menu_state::Container> storage = home->menu<proto::menu_state::Container>();
+    ASSERT_TRUE(storage);
+    const std::optional<GridItem> bandage = first_of(storage->inventory, Tag::Bandage);
+    ASSERT_TRUE(bandage);
+    ASSERT_EQ(bandage->count, 2u);
+    home->send(msg::EquipFromGrid{{bandage->x, bandage->y}, EquipmentSlot::quick(kBandageSlot)});
+    EXPECT_TRUE(home->player([](const proto::PlayerSnapshot& p) { return holds_bandages(p, 2); }))
+        << "the hideout's player record shows no bandages in the slot";
+  }
+
+  const std::unique_ptr<Visit> raid = join(world::InstanceKind::Raid, false);
+  ASSERT_TRUE(raid);
+  ASSERT_TRUE(raid->player([](const proto::PlayerSnapshot& p) { return holds_bandages(p, 2); }))
+      << "the raid's player record shows no bandages in the slot";
+  // The key: one bandage is applied, for the action's time.
+  raid->send(msg::UseQuickSlot{kBandageSlot, std::nullopt});
+  const std::optional<proto::PlayerSnapshot> applying = raid->player([](const proto::PlayerSnapshot& p) {
+    return p.channeled_action.has_value();
+  });
+  ASSERT_TRUE(applying);
+  EXPECT_EQ(applying->channeled_action->action.value(), kApplyingBandage);
+  EXPECT_TRUE(holds_bandages(*applying, 1));
+  // The key again while it lasts does nothing; after it, it takes the last.
+  raid->send(msg::UseQuickSlot{kBandageSlot, std::nullopt});
+  const std::optional<proto::PlayerSnapshot> done = raid->player([](const proto::PlayerSnapshot& p) {
+    return !p.channeled_action.has_value();
+  });
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(holds_bandages(*done, 1));
+  raid->send(msg::UseQuickSlot{kBandageSlot, std::nullopt});
+  EXPECT_TRUE(raid->player([](const proto::PlayerSnapshot& p) { return !p.quick_slots[kBandageSlot]; }));
 }
 
 }  // namespace

@@ -151,6 +151,15 @@ proto::QuickSlotItems quick_slot_items(const PlayerState& state) {
   return items;
 }
 
+proto::QuickSlots quick_slot_summaries(const PlayerState& state) {
+  proto::QuickSlots slots;
+  for (const auto& [slot, held] : quick_slot_items(state)) {
+    const std::uint8_t index = slot.quick_index();
+    if (index < slots.size()) slots[index] = proto::QuickSlotSummary{held.kind, held.count, std::nullopt, 0};
+  }
+  return slots;
+}
+
 proto::menu_state::Container inventory_menu(const PlayerState& state) {
   proto::menu_state::Container menu;
   menu.inventory = state.backpack;
