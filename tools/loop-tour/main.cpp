@@ -2,7 +2,7 @@
 // world, as the loop tests do, and writes a screenshot at each stop:
 //
 //   ferrow-loop-tour --game-server build/release/tools/test-server/ferrow-test-server
-//       --screenshots /tmp/tour [--tour extraction|death|party|raid|tracker|accelerated]
+//       --screenshots /tmp/tour [--tour extraction|death|party|raid|tracker|accelerated|belongings]
 //       [--size 1280x720]
 //
 // It starts tools/loopback/ferrow-loopback itself (--loopback names another
@@ -61,6 +61,7 @@ std::vector<TourStep> tour_named(const std::string& name) {
   if (name == "raid") return raid_tour();
   if (name == "tracker") return tracker_tour();
   if (name == "accelerated") return accelerated_tour();
+  if (name == "belongings") return belongings_tour();
   return extraction_tour();
 }
 
