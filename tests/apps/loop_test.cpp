@@ -264,6 +264,24 @@ TEST(LoopTest, APartyDropWithNyxNamesThePickersZoneAndLaunches) {
   EXPECT_TRUE(has(ready, "Nyx"));
 }
 
+// What the player owns stays the player's: a stack dropped in the hideout
+// shows on the GROUND pane and is taken back, the quick slot's key applies a
+// bandage shown in the HUD's slot, and the cargo pod loaded in the raid and
+// not launched comes home with the extraction at its pad.
+TEST(LoopTest, AGuestDropsAndPicksUpUsesAQuickSlotAndBringsTheLoadedPodHome) {
+  test::TempDir scratch;
+  const std::filesystem::path log = scratch.path() / "world.log";
+  const TourResult result = play(tools::tour::belongings_tour(), log);
+  ASSERT_FALSE(result.failure) << *result.failure << "\nthe world's last lines:\n" << tail_of(log, 40);
+  EXPECT_EQ(result.stops,
+            (std::vector<std::string>{"sign-in", "hideout", "ground-dropped", "ground-taken", "hud-quick-slot",
+                                      "bandage-applied", "expedition-launch", "drop-picker", "raid", "raid-pod",
+                                      "extraction-recap", "hideout-again"}));
+  // The HUD draws the slot's count where the snapshot has it.
+  EXPECT_TRUE(has(result.texts.at("hud-quick-slot"), "2"));
+  EXPECT_TRUE(has(result.texts.at("bandage-applied"), "Applying Bandage"));
+}
+
 // The raid scenario alone, as `scripts/run --raid` plays it: the client in
 // direct mode, and the server's menus answered.
 TEST(LoopTest, TheRaidAloneAnswersTheInventoryAndTheMissionTracker) {

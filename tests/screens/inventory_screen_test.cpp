@@ -4,6 +4,7 @@
 #include "ferrow/screens/inventory_screen.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -414,6 +415,51 @@ TEST(InventoryScreen, GroundDropsAreSentAtTheDropAndNeverAgain) {
   // Closing sends nothing more.
   EXPECT_EQ(action_tags(harness.frame(FrameInput::press({gfx::Key::Escape}), 1.0f)),
             (std::vector<std::uint8_t>{kCloseTag}));
+}
+
+// The world answers the player's own inventory with the ground where the
+// player stands, as a container's one page: the ground pane shows what lies
+// there, and a stack on it goes back into the backpack by a drag or the
+// quick move, while a stack laid on it is still dropped.
+TEST(InventoryScreen, TheGroundTheServerSendsShowsItsStacksAndGivesThemBack) {
+  const auto take = [](std::optional<proto::GridPoint> to) {
+    msg::CargoMoveB taken;
+    taken.cell = {0, 0};
+    taken.count = 2;
+    taken.target = to;
+    return proto::ClientMessage{taken};
+  };
+  FrameInput ctrl_click = FrameInput::click(pane_at(0, 0));
+  ctrl_click.ctrl = true;
+  struct Case {
+    const char* name;
+    std::function<std::vector<ui::UiAction>(ScreenHarness&)> gesture;
+    Messages expected;
+  };
+  const std::vector<Case> cases = {
+      {"the electronics dragged onto the backpack",
+       [](ScreenHarness& harness) { return drag(harness, pane_at(0, 0), backpack_at(5, 3)); },
+       {take(proto::GridPoint{5, 3})}},
+      {"Control-click on the electronics", [&](ScreenHarness& harness) { return harness.frame(ctrl_click, 1.0f); },
+       {take(std::nullopt)}},
+      {"the scrap laid on the ground",
+       [](ScreenHarness& harness) { return drag(harness, backpack_at(0, 0), pane_at(3, 3)); },
+       {msg::TransferStack{{0, 0}, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Electronics x2 lie at (0, 0) of the ground.
+    Opened opened = open_ground(container_state(1, 0, 1, "GROUND"));
+    ASSERT_EQ(opened.screen->ground().items.size(), 1u);
+    EXPECT_EQ(opened.screen->ground().items[0].kind, ItemKind(ItemKindTag::Electronics));
+    EXPECT_EQ(messages(c.gesture(*opened.harness)), c.expected);
+    EXPECT_FALSE(opened.screen->drag().dragging.has_value());
+  }
+  // The pane shows the stack and no drop hint over it.
+  Opened shown = open_ground(container_state(1, 0, 1, "GROUND"));
+  const gfx::RecordingCanvas& canvas = shown.harness->draw();
+  EXPECT_TRUE(drawn_text(canvas, "GROUND").has_value());
+  EXPECT_FALSE(drawn_text(canvas, "Drag items here to drop").has_value());
 }
 
 TEST(InventoryScreen, DragsAndReleases) {

@@ -252,9 +252,9 @@ constexpr std::array<std::string_view, 5> kAccountSettingsFixtures{"display-name
                                                                    "error-2000"};
 constexpr std::array<std::string_view, 5> kDialogsFixtures{"", "long-message", "longest-message",
                                                           "longest-message-end", "confirm"};
-constexpr std::array<std::string_view, 11> kInventoryFixtures{
+constexpr std::array<std::string_view, 12> kInventoryFixtures{
     "",           "loading",      "backpack",        "full-backpack",  "storage",       "loot",
-    "storage-3-pages", "loot-3-pages", "loot-empty-page", "hostile-grid", "drag-over-slot"};
+    "storage-3-pages", "loot-3-pages", "loot-empty-page", "hostile-grid", "drag-over-slot", "ground"};
 
 constexpr std::array kEntries = {
     GalleryEntry{"placeholder-game", placeholder<ScreenKind::Game>},

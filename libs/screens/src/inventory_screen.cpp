@@ -97,6 +97,10 @@ const InventoryGrid* InventoryScreen::page_grid() const {
   return held != nullptr ? proto::shown_page(*held, selected_page_) : nullptr;
 }
 
+const InventoryGrid* InventoryScreen::world_ground() const {
+  return pane_ == InventoryPane::Ground ? page_grid() : nullptr;
+}
+
 bool InventoryScreen::shows_page_tabs() const {
   const auto* held = container();
   if (held == nullptr) return false;
@@ -204,8 +208,10 @@ void InventoryScreen::refresh_views() {
                    : ui::layout_grid_viewport(pane_box_, 0, 0, {});
   if (pane_grid != nullptr) pane_scroll_ = pane_view_.first;
   if (pane_ == InventoryPane::Ground) {
-    // The ground holds only the echo of dropped stacks: nothing to pick up there.
-    drag_.views.push_back(ui::grid_view(nullptr, pane_view_, ui::kDropPane));
+    // What the world shows on the ground can be picked up again; the echo of
+    // a drop alone cannot.
+    page_exists_ = world_ground() != nullptr;
+    drag_.views.push_back(ui::grid_view(page_exists_ ? &ground_ : nullptr, pane_view_, ui::kDropPane));
   } else if (pane_grid != nullptr) {
     page_exists_ = true;
     drag_.views.push_back(ui::grid_view(pane_grid, pane_view_, ui::kSecondGrid));
@@ -262,8 +268,13 @@ bool InventoryScreen::on_client_event(const session::ClientEvent& event) {
     return true;
   }
   state_ = *state;
-  // The ground echoes the stacks dropped since the last state; this one has them.
-  ground_.items.clear();
+  // The ground echoes the stacks dropped since the last state; this one has
+  // them, on the ground it shows when the world sends one.
+  if (const InventoryGrid* world = world_ground()) {
+    ground_ = *world;
+  } else {
+    ground_ = InventoryGrid{{}, kGroundWidth, kGroundHeight};
+  }
   refresh_views();
   return true;
 }

@@ -386,7 +386,8 @@ std::optional<GridMoveRequest> move_request(const GridDragItem& drag, std::uint8
   if (drag.source == kFirstGrid && target == kSecondGrid) {
     return send(proto::client_msg::CargoMoveA{from_cell, drag.count, tab, to, rotation});
   }
-  if (drag.source == kSecondGrid && target == kFirstGrid) {
+  // A stack the world shows on the ground is taken back like a page's.
+  if ((drag.source == kSecondGrid || drag.source == kDropPane) && target == kFirstGrid) {
     return send(proto::client_msg::CargoMoveB{from_cell, drag.count, tab, to, rotation});
   }
   if (drag.source == kSecondGrid && target == kSecondGrid) {

@@ -95,6 +95,24 @@ proto::MenuState empty_page_loot_state() {
   return state;
 }
 
+proto::MenuState ground_state() {
+  constexpr std::uint8_t kGroundWidth = 7;
+  constexpr std::uint8_t kGroundHeight = 12;
+  proto::menu_state::Container state;
+  state.inventory = fixture_backpack();
+  state.pages = {InventoryGrid{{grid_item(ItemKindTag::Scrap, 0, 0, 12), grid_item(ItemKindTag::WeaponViper, 1, 0),
+                                grid_item(ItemKindTag::Bandage, 0, 2, 2)},
+                               kGroundWidth,
+                               kGroundHeight}};
+  state.current_page = 0;
+  state.unlocked_pages = 1;
+  state.page_count = 1;
+  state.equipment = fixture_equipment();
+  state.quick_slots = fixture_quick_slots();
+  state.title = "GROUND";
+  return state;
+}
+
 std::unique_ptr<screens::InventoryScreen> inventory_fixture(std::string_view fixture) {
   using screens::InventoryPane;
   using screens::InventoryScreen;
@@ -102,7 +120,7 @@ std::unique_ptr<screens::InventoryScreen> inventory_fixture(std::string_view fix
   constexpr std::size_t kContainerSample = 4;
   std::unique_ptr<InventoryScreen> screen;
   if (fixture == "toggle" || fixture == "loading" || fixture == "full-backpack" ||
-      fixture == "hostile-grid" || fixture == "backpack") {
+      fixture == "hostile-grid" || fixture == "backpack" || fixture == "ground") {
     screen = std::make_unique<InventoryScreen>();
   } else if (fixture == "storage" || fixture == "storage-3-pages") {
     screen = std::make_unique<InventoryScreen>(kFixtureStorage, InventoryPane::Storage);
@@ -121,6 +139,8 @@ std::unique_ptr<screens::InventoryScreen> inventory_fixture(std::string_view fix
     screen->on_client_event(menu_update(empty_page_loot_state()));
   } else if (fixture == "storage-3-pages") {
     screen->on_client_event(menu_update(container_state(3, 1, 2)));
+  } else if (fixture == "ground") {
+    screen->on_client_event(menu_update(ground_state()));
   } else if (fixture == "backpack") {
     screen->on_client_event(menu_update(inventory_state()));
   } else if (fixture == "full-backpack") {

@@ -371,7 +371,9 @@ TourStep drag_a_bandage_into_the_pod() {
   return drag;
 }
 
-void load_and_launch_the_pod(std::vector<TourStep>& steps) {
+}  // namespace
+
+void load_a_bandage_into_the_pod(std::vector<TourStep>& steps) {
   TourStep to_pad;
   to_pad.name = "walk to the extraction pad";
   to_pad.act = [](MainState& state, const StepClock& clock) { return walk_to(state, clock, kRaidPad); };
@@ -387,7 +389,12 @@ void load_and_launch_the_pod(std::vector<TourStep>& steps) {
   };
   steps.push_back(std::move(load));
   steps.push_back(drag_a_bandage_into_the_pod());
+}
 
+namespace {
+
+void load_and_launch_the_pod(std::vector<TourStep>& steps) {
+  load_a_bandage_into_the_pod(steps);
   TourStep launch;
   launch.name = "launch the cargo home";
   launch.act = [](MainState& state, const StepClock& clock) -> FrameInput {

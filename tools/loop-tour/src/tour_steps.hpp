@@ -99,6 +99,9 @@ void open_the_drop_picker(std::vector<TourStep>& steps);
 [[nodiscard]] TourStep confirm_the_drop_zone();
 // The recap dismissed, the hideout again (photographed as `photo`).
 void back_home(std::vector<TourStep>& steps, std::string photo);
+// In the raid: the walk to the first pad, E and L, and the bandages dragged
+// from the inventory into the cargo pod (photographed as "raid-pod").
+void load_a_bandage_into_the_pod(std::vector<TourStep>& steps);
 // "/admin die" typed in the raid's chat, until the death recap shows.
 void die_in_the_raid(std::vector<TourStep>& steps);
 // Vex's party invite accepted, the follow into his hideout, the steps of

@@ -215,6 +215,8 @@ PlayerState new_player_state(std::uint64_t player_id, std::string display_name) 
   state.storage.assign(kStoragePages, InventoryGrid{{}, kStorageWidth, kStorageHeight});
   state.pod.width = kPodWidth;
   state.pod.height = kPodHeight;
+  state.ground.width = kGroundWidth;
+  state.ground.height = kGroundHeight;
 
   GridItem viper = make_item(Tag::WeaponViper, 1);
   if (auto* weapon = std::get_if<WeaponState>(&viper.state); weapon != nullptr && weapon->condition) {

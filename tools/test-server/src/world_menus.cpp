@@ -165,14 +165,26 @@ proto::QuickSlotItems quick_slot_items(const PlayerState& state) {
   return items;
 }
 
-proto::menu_state::Inventory inventory_menu(const PlayerState& state) {
-  proto::InventoryMenuState menu;
+proto::QuickSlots quick_slot_summaries(const PlayerState& state) {
+  proto::QuickSlots slots;
+  for (const auto& [slot, held] : quick_slot_items(state)) {
+    const std::uint8_t index = slot.quick_index();
+    if (index < slots.size()) slots[index] = proto::QuickSlotSummary{held.kind, held.count, std::nullopt, 0};
+  }
+  return slots;
+}
+
+proto::menu_state::Container inventory_menu(const PlayerState& state) {
+  proto::menu_state::Container menu;
   menu.inventory = state.backpack;
+  menu.pages = {state.ground};
+  menu.current_page = 0;
+  menu.unlocked_pages = 1;
+  menu.page_count = 1;
   menu.equipment = equipped_items(state);
-  menu.carry_weight = carried_weight(state);
-  menu.max_carry_weight = kMaxCarryWeight;
   menu.quick_slots = quick_slot_items(state);
-  return {menu};
+  menu.title = "GROUND";
+  return menu;
 }
 
 proto::menu_state::Container storage_menu(const PlayerState& state, std::uint8_t page) {

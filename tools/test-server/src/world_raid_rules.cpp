@@ -44,8 +44,10 @@ Vec2 raid_start(std::uint64_t region) {
 
 PlayerState carry_into_raid(PlayerState& owner, bool starter_loadout) {
   PlayerState carried = starter_loadout ? starter_kit(owner) : owner;
-  // The pads of the field carry pods of their own, empty at the start.
+  // The pads of the field carry pods of their own, empty at the start, and
+  // the field's ground is its own: the hideout's floor stays home.
   carried.pod = InventoryGrid{{}, kPodWidth, kPodHeight};
+  carried.ground = InventoryGrid{{}, kGroundWidth, kGroundHeight};
   if (starter_loadout) return carried;
   owner.backpack.items.clear();
   owner.equipment.clear();
@@ -56,16 +58,24 @@ PlayerState carry_into_raid(PlayerState& owner, bool starter_loadout) {
 std::vector<GridItem> everything_of(const PlayerState& carried) {
   std::vector<GridItem> items = carried.backpack.items;
   for (const auto& [slot, data] : carried.equipment) items.push_back(grid_item_of(data));
+  items.insert(items.end(), carried.pod.items.begin(), carried.pod.items.end());
   return items;
 }
 
 void bring_home(PlayerState& owner, const PlayerState& carried, bool starter_loadout) {
+  // Into storage (the backpack when storage is full); what finds no room
+  // there lies on the hideout's floor.
+  const auto bring_in = [&owner](const GridItem& item) {
+    if (!store(owner, item)) (void)place_anywhere(owner.ground, item);
+  };
   if (starter_loadout) {
-    for (const GridItem& item : everything_of(carried)) (void)store(owner, item);
+    for (const GridItem& item : everything_of(carried)) bring_in(item);
     return;
   }
   owner.backpack = carried.backpack;
   owner.equipment = carried.equipment;
+  // The unlaunched pod comes along with the player.
+  for (const GridItem& item : carried.pod.items) bring_in(item);
   ++owner.inventory_version;
 }
 

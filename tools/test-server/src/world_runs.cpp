@@ -18,6 +18,7 @@
 #include "ferrow/tools/world/hideout_map.hpp"
 #include "ferrow/tools/world/menus.hpp"
 #include "ferrow/tools/world/party_ready_check.hpp"
+#include "ferrow/tools/world/quick_slots.hpp"
 #include "ferrow/tools/world/raid_rules.hpp"
 #include "ferrow/tools/world/stations.hpp"
 #include "ferrow/tools/world/weapon_rules.hpp"
@@ -149,6 +150,7 @@ class InstanceRun {
     player.equipment_version = carried.inventory_version;
     player.inventory = shared_inventory_;
     player.equipment = shared_equipment_;
+    player.quick_slots = quick_slot_summaries(carried);
     player.health = kPlayerHealth;
     player.max_health = kPlayerHealth;
     player.carry_weight = carried_weight(carried);
@@ -316,6 +318,10 @@ class HideoutRun final : public InstanceRun {
       return;
     }
     if (answer_ready_check(state, message, out)) return;
+    if (const auto* use = std::get_if<msg::UseQuickSlot>(&message)) {
+      (void)quick_.use(state, *use, world_.player_position());
+      return;
+    }
     desk_.handle(state, message, out);
     if (std::optional<LaunchRequest> launch = desk_.take_launch()) ask_party(state, *launch, out);
   }
@@ -328,6 +334,7 @@ class HideoutRun final : public InstanceRun {
       return;
     }
     snapshot.tail.interaction_focus = focus_at(hideout_stations(), snapshot.local_player.position);
+    quick_.show(snapshot);
     if (desk_.hack_left()) {
       proto::ChanneledAction hack;
       hack.action = proto::ChanneledActionKind(kHackAction);
@@ -336,8 +343,11 @@ class HideoutRun final : public InstanceRun {
     }
   }
 
-  // The player stands still while hacking, as the client predicts it.
-  [[nodiscard]] float speed_factor() const override { return desk_.hack_left() ? 0.0f : 1.0f; }
+  // The player stands still while hacking, as the client predicts it, and
+  // while applying a dressing.
+  [[nodiscard]] float speed_factor() const override {
+    return desk_.hack_left() ? 0.0f : quick_.speed_factor();
+  }
 
   void step(PlayerState& state, float dt, Outbox& out) override {
     if (host_ && !greeted_) {
@@ -347,6 +357,7 @@ class HideoutRun final : public InstanceRun {
     }
     const bool was_open = desk_.vault_open();
     desk_.tick(state, dt, out);
+    quick_.step(dt);
     if (!was_open && desk_.vault_open()) open_vault(out);
     poll_party(state, out);
     if (ready_check_) {
@@ -461,6 +472,7 @@ class HideoutRun final : public InstanceRun {
   }
 
   StationDesk desk_;
+  QuickSlotUse quick_;
   std::future<Result<std::optional<PartyView>>> pending_party_;
   std::optional<LaunchRequest> asked_launch_;
   std::optional<PartyReadyCheck> ready_check_;
@@ -521,6 +533,8 @@ class RaidRun final : public InstanceRun {
       trigger_.release();
     } else if (std::holds_alternative<msg::Reload>(message)) {
       (void)trigger_.reload(carried_);
+    } else if (const auto* use = std::get_if<msg::UseQuickSlot>(&message)) {
+      (void)quick_.use(carried_, *use, world_.player_position());
     } else if (const auto* launch = std::get_if<msg::LaunchCargo>(&message)) {
       // The pod flies home: what it holds lands in the owner's storage.
       desk_.launch_cargo(carried_, state, launch->entity_id, out);
@@ -535,6 +549,7 @@ class RaidRun final : public InstanceRun {
     dress_player(snapshot.local_player, state, carried_);
     if (dead_) snapshot.local_player.health = 0;
     snapshot.local_player.reticle_timer = trigger_.cycle();
+    quick_.show(snapshot);
     snapshot.tail.interaction_focus.reset();
     elapsed_ = snapshot.world_time;
     enemies_seen_ = snapshot.enemies;
@@ -548,6 +563,7 @@ class RaidRun final : public InstanceRun {
 
   void step(PlayerState& state, float dt, Outbox& out) override {
     if (exits_.due() && !ended_) extract(state, out);
+    quick_.step(dt);
     if (!ended_) {
       if (aim()) trigger_.aim(*aim());
       // Shots are aimed at the enemies where the last tick showed them.
@@ -557,6 +573,7 @@ class RaidRun final : public InstanceRun {
   }
 
   [[nodiscard]] bool moving() const override { return !ended_; }
+  [[nodiscard]] float speed_factor() const override { return quick_.speed_factor(); }
 
   void on_move_failed() override { home_asked_ = false; }
 
@@ -611,6 +628,7 @@ class RaidRun final : public InstanceRun {
   std::vector<StationSpot> pads_;
   ExitWatch exits_;
   PlayerState carried_;
+  QuickSlotUse quick_;
   Trigger trigger_;
   std::vector<Shot> shots_;
   proto::SharedList<proto::EnemySnapshot> enemies_seen_;

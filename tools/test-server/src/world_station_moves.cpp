@@ -2,9 +2,9 @@
 
 #include "ferrow/tools/world/stations.hpp"
 
-// The station desk's item moves between the backpack, the worn slots and the
-// open storage or cargo pod. Each message kind instantiates its own branch, so
-// these stay apart from the desk's other requests.
+// The station desk's item moves between the backpack, the worn slots, the
+// ground and the open storage or cargo pod. Each message kind instantiates its
+// own branch, so these stay apart from the desk's other requests.
 namespace ferrow::tools::world {
 
 namespace msg = proto::client_msg;
@@ -14,6 +14,8 @@ InventoryGrid* StationDesk::second_grid(PlayerState& state, std::uint8_t page) c
   if (!open_) return nullptr;
   if (std::holds_alternative<target::CargoPad>(*open_)) return &state.pod;
   if (std::holds_alternative<target::Container>(*open_)) return storage_page(state, page);
+  // The inventory's pane is the ground.
+  if (std::holds_alternative<target::Inventory>(*open_)) return &state.ground;
   return nullptr;
 }
 
@@ -45,9 +47,13 @@ void StationDesk::move(PlayerState& state, const proto::ClientMessage& message, 
                               static_cast<std::uint8_t>(request.rotation.value()), 0);
           }
         } else if constexpr (std::is_same_v<T, msg::TransferStack>) {
-          // Dropped on the floor of the hideout: gone.
-          if (GridItem* item = item_covering(state.backpack, request.cell.x, request.cell.y)) {
-            moved = state.backpack.remove_at(item->x, item->y).has_value();
+          // Dropped where the player stands, whatever menu is open: it lies
+          // on the ground until picked up again. Where the ground has no
+          // room, it stays in the backpack.
+          moved = move_item(state.backpack, {request.cell.x, request.cell.y}, state.ground, std::nullopt, 0,
+                            request.count);
+          if (!moved && item_covering(state.backpack, request.cell.x, request.cell.y) != nullptr) {
+            out.push_back(notice("No room on the ground", std::string("The item stays in your backpack.")));
           }
         } else if constexpr (std::is_same_v<T, msg::EquipFromGrid>) {
           moved = equip_from(state, state.backpack, {request.cell.x, request.cell.y}, request.slot);

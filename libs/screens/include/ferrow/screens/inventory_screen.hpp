@@ -37,7 +37,9 @@ struct EquipmentDrag {
 // one pane (the ground, a storage entity or a loot container). It shows the
 // menu state the server last sent and turns every gesture into a request;
 // the only local change is the ground pane's echo of the stacks dropped since
-// that state, which the next state clears.
+// that state, which the next state clears. When the server answers the
+// player's own inventory with a container state, its page is the ground: what
+// lies there shows in the ground pane and can be taken back.
 class InventoryScreen final : public OverlayScreen {
  public:
   static constexpr float kDesignWidth = 960.0f;
@@ -119,6 +121,8 @@ class InventoryScreen final : public OverlayScreen {
   [[nodiscard]] const proto::menu_state::Container* container() const;
   // The selected page's grid, when the stored state has it.
   [[nodiscard]] const InventoryGrid* page_grid() const;
+  // The ground the server sent, in the ground pane.
+  [[nodiscard]] const InventoryGrid* world_ground() const;
   // Whether the pane shows page tabs: always for storage, for loot when the
   // container has more than one page.
   [[nodiscard]] bool shows_page_tabs() const;

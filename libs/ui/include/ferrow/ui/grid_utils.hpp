@@ -71,7 +71,8 @@ void draw_wear_overlay(gfx::Canvas& canvas, const gfx::Texture& texture, const r
                                                    float ox, float oy, float pitch = kGridPitch);
 
 // One area a drag can start in or end on. `grid` is null for an area without
-// items (the drop pane); width and height are its size in cells.
+// items to pick up (the drop pane while it only echoes drops); width and
+// height are its size in cells.
 struct GridView {
   const InventoryGrid* grid = nullptr;
   std::uint8_t width = 0;

@@ -60,11 +60,17 @@ inline constexpr std::size_t kFullBackpackItems = 20 * 12;
 // A loot container of two pages whose first, selected one has no cells.
 proto::MenuState empty_page_loot_state();
 
+// The player's own inventory as the loopback world answers it: the fixture
+// backpack beside the 7 x 12 ground as a container's one page titled
+// "GROUND", with scrap x12 at (0, 0), a Viper at (1, 0) and bandages x2 at
+// (0, 2) lying on it.
+proto::MenuState ground_state();
+
 // The inventory overlay: "toggle", "storage" and "loot" with the sample
 // states of menu_samples(); "loading"; "loot-3-pages" (the second of three
 // pages selected); "loot-empty-page" (empty_page_loot_state); "storage-3-pages" (the same in the storage form, two
 // pages unlocked); "backpack" (the fixture backpack); "full-backpack"
-// (20 x 12); "hostile-grid" (255 x 255).
+// (20 x 12); "hostile-grid" (255 x 255); "ground" (ground_state).
 std::unique_ptr<screens::InventoryScreen> inventory_fixture(std::string_view fixture);
 
 }  // namespace ferrow::test

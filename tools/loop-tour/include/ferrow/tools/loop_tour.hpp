@@ -116,6 +116,12 @@ class TourRunner {
 // the drop pod, the drop-zone picker's default zone, the party's ready check
 // naming that zone, and the raid once Nyx is ready.
 [[nodiscard]] std::vector<TourStep> party_drop_tour();
+// What a new guest owns: the scrap dropped with Delete in the hideout and
+// dragged back from the GROUND pane, the bandages dragged onto quick slot 4
+// and one applied with the key 4, then a raid with Standard Issue whose
+// bandages go into a field pad's cargo pod and, not launched, come home with
+// the extraction at that pad, the recap listing them.
+[[nodiscard]] std::vector<TourStep> belongings_tour();
 // The raid scenario alone (direct mode, no sign-in): the raid, then the
 // inventory (I) and the mission tracker (P) with their menus loaded.
 [[nodiscard]] std::vector<TourStep> raid_alone_tour();

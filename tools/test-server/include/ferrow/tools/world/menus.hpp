@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ferrow/shared/proto/menu_state.hpp"
+#include "ferrow/shared/proto/player_snapshot.hpp"
 #include "ferrow/tools/world/player_state.hpp"
 
 // The station menus of the loopback world, built from a player's state and
@@ -16,8 +17,12 @@ namespace ferrow::tools::world {
 
 [[nodiscard]] proto::EquippedItems equipped_items(const PlayerState& state);
 [[nodiscard]] proto::QuickSlotItems quick_slot_items(const PlayerState& state);
+// The same quick slots as the player record carries them, slot by slot.
+[[nodiscard]] proto::QuickSlots quick_slot_summaries(const PlayerState& state);
 
-[[nodiscard]] proto::menu_state::Inventory inventory_menu(const PlayerState& state);
+// The player's own inventory beside the ground where the player stands: the
+// GROUND pane's one page, so that what was dropped can be picked up again.
+[[nodiscard]] proto::menu_state::Container inventory_menu(const PlayerState& state);
 [[nodiscard]] proto::menu_state::Container storage_menu(const PlayerState& state, std::uint8_t page);
 
 // The bench's tabs.

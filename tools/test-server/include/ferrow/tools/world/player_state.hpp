@@ -12,8 +12,9 @@
 #include "ferrow/shared/proto/common.hpp"
 
 // What the loopback world keeps of one player for the run: the backpack, the
-// hideout storage, what is worn, the cargo pod of the extraction pad, the
-// recipes unlocked by scanning and the missions. Item operations keep every
+// hideout storage, what is worn, the cargo pod of the extraction pad, what
+// lies on the hideout's floor, the recipes unlocked by scanning and the
+// missions. Item operations keep every
 // grid valid: an item is placed only where its turned shape fits.
 namespace ferrow::tools::world {
 
@@ -26,6 +27,9 @@ inline constexpr std::uint8_t kUnlockedStoragePages = 2;
 inline constexpr std::uint8_t kPodWidth = 4;
 inline constexpr std::uint8_t kPodHeight = 4;
 inline constexpr float kPodWeightLimit = 25.0f;
+// The ground where the player stands, as the inventory's GROUND pane shows it.
+inline constexpr std::uint8_t kGroundWidth = 7;
+inline constexpr std::uint8_t kGroundHeight = 12;
 inline constexpr float kMaxCarryWeight = 50.0f;
 
 // A mission the player accepted: how far its one objective has come.
@@ -41,6 +45,8 @@ struct PlayerState {
   std::vector<InventoryGrid> storage;  // pages; the first kUnlockedStoragePages are usable
   EquipmentTable equipment;
   InventoryGrid pod;
+  // What the player dropped: it lies there until picked up again.
+  InventoryGrid ground;
   std::set<std::uint32_t> scanned_recipes;
   std::vector<ActiveMission> missions;
   std::vector<proto::MissionId> completed_missions;

@@ -16,14 +16,18 @@
 namespace ferrow::tools::world {
 
 // What the player carries in the raid; the owner's gear goes along unless
-// `starter_loadout`. The cargo pod is the field pad's own, empty.
+// `starter_loadout`. The cargo pod is the field pads' own, empty, and so is
+// the ground.
 [[nodiscard]] PlayerState carry_into_raid(PlayerState& owner, bool starter_loadout);
 
-// Everything `carried` holds: the backpack's items, then the worn ones.
+// Everything `carried` holds: the backpack's items, the worn ones, then what
+// waits in the field's cargo pod, not yet launched. The raid's recaps list
+// them.
 [[nodiscard]] std::vector<GridItem> everything_of(const PlayerState& carried);
 
 // Extraction: the player's own gear comes back as it is now; a starter kit
-// and what it gathered go into storage.
+// and what it gathered go into storage, and so does what the cargo pod still
+// holds. What is left on the field's ground stays there.
 void bring_home(PlayerState& owner, const PlayerState& carried, bool starter_loadout);
 
 // Where the raid puts the player down: in the drop zone `region` of the

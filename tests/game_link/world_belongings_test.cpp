@@ -1,0 +1,314 @@
+// What the player owns in the loopback world, played through its own game
+// server over a real link: a stack dropped in the hideout lies on the ground
+// until it is picked up again, a loaded cargo pod comes home with the player
+// who extracts at a pad, and the quick slots reach the player record, where a
+// slot's key uses its item.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/test_support/wait.hpp"
+#include "ferrow/tools/world/loopback_world.hpp"
+#include "ferrow/tools/world/player_state.hpp"
+#include "ferrow/tools/world/tickets.hpp"
+
+#include "link_support.hpp"
+
+namespace ferrow::platform::link_test::world_belongings_test {
+namespace {
+
+namespace world = tools::world;
+namespace msg = proto::client_msg;
+namespace target = proto::menu_target;
+using Tag = ItemKindTag;
+
+const std::vector<std::uint8_t> kKey(32, 0x4e);
+constexpr std::uint64_t kPlayer = 1001;
+constexpr std::uint64_t kTicketLifetime = 300;
+constexpr std::uint64_t kFieldPad = 900;  // the raid's first launch pad
+constexpr std::uint64_t kStorageCrate = 105;
+constexpr std::uint8_t kBandageSlot = 1;  // the key 4
+constexpr std::uint32_t kApplyingBandage = 2;
+constexpr auto kAnswerWait = std::chrono::seconds(10);
+
+std::string name_of(std::uint64_t player) {
+  return "Guest-" + std::to_string(player);
+}
+
+std::uint32_t count_in(const std::vector<GridItem>& items, Tag kind) {
+  std::uint32_t total = 0;
+  for (const GridItem& item : items) {
+    if (item.kind == ItemKind(kind)) total += item.count;
+  }
+  return total;
+}
+
+std::optional<GridItem> first_of(const InventoryGrid& grid, Tag kind) {
+  for (const GridItem& item : grid.items) {
+    if (item.kind == ItemKind(kind)) return item;
+  }
+  return std::nullopt;
+}
+
+// One connection to the world's game server: the menus and recaps it sent,
+// and the player record of the last tick.
+class Visit {
+ public:
+  explicit Visit(LinkPtr link) : link_(std::move(link)) {}
+  ~Visit() { link_->disconnect(); }
+  Visit(const Visit&) = delete;
+  Visit& operator=(const Visit&) = delete;
+
+  void send(proto::ClientMessage message) { ASSERT_TRUE(link_->send(std::move(message)).ok()); }
+
+  // The first message of type T from now on that `wanted` takes.
+  template <class T>
+  std::optional<T> next(const std::function<bool(const T&)>& wanted = [](const T&) { return true; }) {
+    std::optional<T> found;
+    (void)test::wait_until(
+        [&] {
+          while (auto message = link_->try_recv()) {
+            note(*message);
+            if (const auto* one = std::get_if<T>(&*message); one != nullptr && !found && wanted(*one)) found = *one;
+            if (found) return true;
+          }
+          return false;
+        },
+        kAnswerWait);
+    return found;
+  }
+
+  // The first menu state of type State from now on that `wanted` takes.
+  template <class State>
+  std::optional<State> menu(const std::function<bool(const State&)>& wanted = [](const State&) { return true; }) {
+    const auto update = next<proto::server_msg::MenuStateUpdated>([&](const proto::server_msg::MenuStateUpdated& m) {
+      const auto* state = std::get_if<State>(&m.state);
+      return state != nullptr && wanted(*state);
+    });
+    if (!update) return std::nullopt;
+    return std::get<State>(update->state);
+  }
+
+  // The player record once `wanted` holds for it.
+  std::optional<proto::PlayerSnapshot> player(const std::function<bool(const proto::PlayerSnapshot&)>& wanted) {
+    std::optional<proto::PlayerSnapshot> found;
+    (void)test::wait_until(
+        [&] {
+          while (auto message = link_->try_recv()) note(*message);
+          if (player_ && wanted(*player_)) found = player_;
+          return found.has_value();
+        },
+        kAnswerWait);
+    return found;
+  }
+
+ private:
+  void note(const proto::ServerMessage& message) {
+    if (const auto* joined = std::get_if<proto::server_msg::InstanceJoined>(&message)) {
+      player_ = joined->snapshot->local_player;
+    } else if (const auto* update = std::get_if<proto::server_msg::WorldUpdate>(&message)) {
+      // A client that never acknowledges a tick is sent keyframes only.
+      if (const auto* keyframe = std::get_if<proto::world_update::Keyframe>(&*update->value)) {
+        player_ = keyframe->value.local_player;
+      }
+    }
+  }
+
+  LinkPtr link_;
+  std::optional<proto::PlayerSnapshot> player_;
+};
+
+class WorldBelongings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world::WorldOptions options;
+    options.ticket_key = kKey;
+    options.tickets = [](const world::TicketRequest&) -> Result<world::TicketGrant> {
+      return fail("no further instance here");
+    };
+    loopback_ = std::make_unique<world::LoopbackWorld>(std::move(options));
+    tools::TestServerOptions server_options;
+    server_options.authenticate = loopback_->authenticator();
+    auto started = tools::TestServer::start(server_options);
+    ASSERT_TRUE(started.ok()) << started.error().message();
+    server_ = std::move(started).value();
+    serving_ = std::thread([this] { loopback_->serve(*server_, stop_); });
+    runtime_ = Runtime::create();
+  }
+
+  void TearDown() override {
+    stop_.store(true);
+    if (serving_.joinable()) serving_.join();
+  }
+
+  // Joins the player's hideout, or a raid with Standard Issue or the player's own gear.
+  std::unique_ptr<Visit> join(world::InstanceKind instance, bool starter_loadout = true,
+                              std::uint64_t player = kPlayer) {
+    world::Ticket ticket;
+    ticket.player_id = player;
+    ticket.display_name = name_of(player);
+    ticket.instance = instance;
+    ticket.starter_loadout = starter_loadout;
+    ticket.map = instance == world::InstanceKind::Raid ? "abandoned_settlement" : "hideout";
+    ticket.expires = world::unix_now() + kTicketLifetime;
+    ticket.nonce = "visit-" + std::to_string(++visits_);
+    Attempt attempt = connect(*runtime_, server_->address(), world::sign_ticket(ticket, kKey));
+    if (!attempt.result.ok()) {
+      ADD_FAILURE() << error_of(attempt);
+      return nullptr;
+    }
+    auto visit = std::make_unique<Visit>(attempt.result.value());
+    if (!visit->player([](const proto::PlayerSnapshot&) { return true; })) {
+      ADD_FAILURE() << "the instance was not joined";
+      return nullptr;
+    }
+    return visit;
+  }
+
+  // What the world keeps of the player at home.
+  world::PlayerState owner(std::uint64_t player = kPlayer) {
+    const std::shared_ptr<world::PlayerRecord> record = loopback_->player(player, name_of(player));
+    const std::lock_guard lock(record->mutex);
+    return record->state;
+  }
+
+  std::unique_ptr<world::LoopbackWorld> loopback_;
+  std::unique_ptr<tools::TestServer> server_;
+  std::atomic<bool> stop_{false};
+  std::thread serving_;
+  std::shared_ptr<Runtime> runtime_;
+  int visits_ = 0;
+};
+
+using Ground = proto::menu_state::Container;
+
+TEST_F(WorldBelongings, AStackDroppedInTheHideoutLiesOnTheGroundUntilPickedUpAgain) {
+  std::optional<GridItem> scrap;
+  {
+    const std::unique_ptr<Visit> home = join(world::InstanceKind::Hideout);
+    ASSERT_TRUE(home);
+    home->send(msg::OpenMenu{target::Inventory{}});
+    const std::optional<Ground> first = home->menu<Ground>();
+    ASSERT_TRUE(first) << "the inventory shows no ground";
+    EXPECT_EQ(first->title, "GROUND");
+    ASSERT_EQ(first->pages.size(), 1u);
+    EXPECT_TRUE(first->pages[0].items.empty());
+    scrap = first_of(first->inventory, Tag::Scrap);
+    ASSERT_TRUE(scrap);
+
+    // Delete over the stack, as the inventory sends it.
+    home->send(msg::TransferStack{{scrap->x, scrap->y}, scrap->count});
+    const std::optional<Ground> dropped = home->menu<Ground>([](const Ground& menu) {
+      return !menu.pages.empty() && !menu.pages[0].items.empty();
+    });
+    ASSERT_TRUE(dropped) << "the dropped stack is not on the ground";
+    EXPECT_EQ(count_in(dropped->inventory.items, Tag::Scrap), 0u);
+    EXPECT_EQ(count_in(dropped->pages[0].items, Tag::Scrap), scrap->count);
+  }
+
+  // Home again later: the stack lies where it was dropped, and goes back
+  // into the backpack when taken.
+  const std::unique_ptr<Visit> again = join(world::InstanceKind::Hideout);
+  ASSERT_TRUE(again);
+  again->send(msg::OpenMenu{target::Inventory{}});
+  const std::optional<Ground> there = again->menu<Ground>();
+  ASSERT_TRUE(there);
+  ASSERT_EQ(there->pages.size(), 1u);
+  const std::optional<GridItem> lying = first_of(there->pages[0], Tag::Scrap);
+  ASSERT_TRUE(lying);
+  EXPECT_EQ(lying->count, scrap->count);
+  again->send(msg::CargoMoveB{{lying->x, lying->y}, lying->count, 0, std::nullopt, proto::BoundedIndex<4>(0)});
+  const std::optional<Ground> taken =
+      again->menu<Ground>([](const Ground& menu) { return !menu.pages.empty() && menu.pages[0].items.empty(); });
+  ASSERT_TRUE(taken) << "the stack was not picked up";
+  EXPECT_EQ(count_in(taken->inventory.items, Tag::Scrap), scrap->count);
+}
+
+TEST_F(WorldBelongings, ExtractingAtAPadBringsTheUnlaunchedCargoPodHomeAndTheRecapCountsIt) {
+  struct Case {
+    const char* name;
+    bool starter_loadout;
+    std::uint64_t player;
+  };
+  const Case cases[] = {{"Standard Issue", true, kPlayer}, {"the player's own gear", false, kPlayer + 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint32_t before = world::holdings(owner(c.player), Tag::Bandage).total();
+    const std::unique_ptr<Visit> raid = join(world::InstanceKind::Raid, c.starter_loadout, c.player);
+    ASSERT_TRUE(raid);
+    raid->send(msg::OpenMenu{target::CargoPad{kFieldPad}});
+    const std::optional<proto::menu_state::CargoPad> pad = raid->menu<proto::menu_state::CargoPad>();
+    ASSERT_TRUE(pad);
+    const std::optional<GridItem> bandage = first_of(pad->value.inventory, Tag::Bandage);
+    ASSERT_TRUE(bandage);
+    raid->send(msg::CargoMoveA{{bandage->x, bandage->y}, bandage->count, 0, std::nullopt, proto::BoundedIndex<4>(0)});
+    ASSERT_TRUE(raid->menu<proto::menu_state::CargoPad>([](const proto::menu_state::CargoPad& menu) {
+      return !menu.value.pod.items.empty();
+    }));
+
+    // E, E at the pad: "Extract Self", the pod not launched.
+    raid->send(msg::Interact{kFieldPad, 0});
+    const std::optional<proto::server_msg::PlayerExtracted> recap = raid->next<proto::server_msg::PlayerExtracted>();
+    ASSERT_TRUE(recap);
+    EXPECT_EQ(count_in(recap->extracted_items, Tag::Bandage), bandage->count);
+    const world::PlayerState home = owner(c.player);
+    EXPECT_EQ(world::holdings(home, Tag::Bandage).storage, bandage->count);
+    // Standard Issue's bandages come on top of the player's own at home.
+    EXPECT_EQ(world::holdings(home, Tag::Bandage).total(),
+              c.starter_loadout ? before + bandage->count : before);
+  }
+}
+
+bool holds_bandages(const proto::PlayerSnapshot& player, std::uint32_t count) {
+  return player.quick_slots[kBandageSlot] ==
+         proto::QuickSlotSummary{ItemKind(Tag::Bandage), count, std::nullopt, 0};
+}
+
+TEST_F(WorldBelongings, AQuickSlotReachesThePlayerRecordAtHomeAndInTheRaidWhereItsKeyUsesIt) {
+  {
+    const std::unique_ptr<Visit> home = join(world::InstanceKind::Hideout);
+    ASSERT_TRUE(home);
+    // A double click on the bandages in the storage crate's menu.
+    home->send(msg::OpenMenu{target::Container{kStorageCrate, kStorageCrate}});
+    const std::optional<proto::menu_state::Container> storage = home->menu<proto::menu_state::Container>();
+    ASSERT_TRUE(storage);
+    const std::optional<GridItem> bandage = first_of(storage->inventory, Tag::Bandage);
+    ASSERT_TRUE(bandage);
+    ASSERT_EQ(bandage->count, 2u);
+    home->send(msg::EquipFromGrid{{bandage->x, bandage->y}, EquipmentSlot::quick(kBandageSlot)});
+    EXPECT_TRUE(home->player([](const proto::PlayerSnapshot& p) { return holds_bandages(p, 2); }))
+        << "the hideout's player record shows no bandages in the slot";
+  }
+
+  const std::unique_ptr<Visit> raid = join(world::InstanceKind::Raid, false);
+  ASSERT_TRUE(raid);
+  ASSERT_TRUE(raid->player([](const proto::PlayerSnapshot& p) { return holds_bandages(p, 2); }))
+      << "the raid's player record shows no bandages in the slot";
+  // The key: one bandage is applied, for the action's time.
+  raid->send(msg::UseQuickSlot{kBandageSlot, std::nullopt});
+  const std::optional<proto::PlayerSnapshot> applying = raid->player([](const proto::PlayerSnapshot& p) {
+    return p.channeled_action.has_value();
+  });
+  ASSERT_TRUE(applying);
+  EXPECT_EQ(applying->channeled_action->action.value(), kApplyingBandage);
+  EXPECT_TRUE(holds_bandages(*applying, 1));
+  // The key again while it lasts does nothing; after it, it takes the last.
+  raid->send(msg::UseQuickSlot{kBandageSlot, std::nullopt});
+  const std::optional<proto::PlayerSnapshot> done = raid->player([](const proto::PlayerSnapshot& p) {
+    return !p.channeled_action.has_value();
+  });
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(holds_bandages(*done, 1));
+  raid->send(msg::UseQuickSlot{kBandageSlot, std::nullopt});
+  EXPECT_TRUE(raid->player([](const proto::PlayerSnapshot& p) { return !p.quick_slots[kBandageSlot]; }));
+}
+
+}  // namespace
+}  // namespace ferrow::platform::link_test::world_belongings_test
