@@ -449,6 +449,32 @@ TEST_F(ExpeditionLaunch, AReasonLongerThanItsBoxScrollsAndReadingItKeepsItShown)
   EXPECT_EQ(launch_->step(), LaunchStep::SelectLoadout);
 }
 
+// Each named state of the gallery and the tests is the step it names.
+TEST(ExpeditionLaunchFixtures, EachReachesTheStepItNames) {
+  struct Case {
+    std::string_view name;
+    LaunchStep step;
+    std::size_t reason = 0;  // the failure reason's length, for a failure
+  };
+  const std::vector<Case> cases = {
+      {"locations", LaunchStep::SelectLocation},
+      {"loadout", LaunchStep::SelectLoadout},
+      {"awaiting-starter", LaunchStep::AwaitingStarterLoadout},
+      {"awaiting-custom", LaunchStep::AwaitingCustomLoadout},
+      {"failed", LaunchStep::LoadoutFailed, std::string_view("Your backpack is over the weight limit").size()},
+      {"failed-300", LaunchStep::LoadoutFailed, 300},
+      {"failed-2000", LaunchStep::LoadoutFailed, 2000},
+      {"awaiting-party", LaunchStep::AwaitingParty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<ExpeditionLaunchScreen> screen = expedition_launch_fixture(c.name);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->step(), c.step);
+    EXPECT_EQ(screen->failure_text().value_or("").size(), c.reason);
+  }
+}
+
 TEST_F(ExpeditionLaunch, EachKindOfLaunch) {
   const msg::InitiatePartyDrop location_drop{5, MapTemplate::WastelandOutpost, 1, proto::drop_target::MapDefault{}};
   struct Row {
