@@ -89,9 +89,10 @@ std::unique_ptr<screens::IntroConnectScreen> intro_connect_fixture(std::string_v
   const std::size_t length = failure_length(name);
   if (name != "failed" && name != "requesting" && length == 0) return nullptr;
   ScriptedPlatform platform;
-  // An authentication error ends the attempts at once.
+  // An authentication error ends the attempts at once. The router's words
+  // come behind the status, as the platform's reply reading puts them.
   platform.replies.emplace_back(
-      fail(length == 0 ? std::string("HTTP 401: Unauthorized") : "HTTP 401: " + long_failure_message(length)));
+      fail(Error(length == 0 ? std::string("Unauthorized") : long_failure_message(length)).context("HTTP 401")));
   auto screen = std::make_unique<screens::IntroConnectScreen>("tok", "Ada", "https://router.test", false);
   drive_screen(*screen, name != "requesting" ? &platform : nullptr, 2, 0.3f);
   return screen;
