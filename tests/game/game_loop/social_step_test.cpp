@@ -99,6 +99,7 @@ TEST(SocialNotices, EachEventGivesItsNotice) {
        "Joined lea's party | - | 14"},
       {ev::PartyUpdated{party(kLeader, {member(kLocal, "me")}), true}, "Joined unknown's party | - | 14"},
       {ev::PartyUpdated{party(kLeader, {member(kLeader, "lea")}), false}, ""},
+      {ev::PartyUpdated{party(kLocal, {member(kLocal, "me"), member(kOther, "cy")}), true}, ""},
       {ev::PartyDisbanded{leave::Kicked{"lea"}}, "You were removed from the party | Kicked by lea | 16"},
       {ev::PartyDisbanded{leave::Disbanded{}}, "Party disbanded | - | 17"},
       {ev::PartyDisbanded{leave::LeaderLeft{}}, "Party dissolved | The leader left the party | 17"},

@@ -61,7 +61,11 @@ struct NoticeOf {
   }
   std::optional<session::toast_event::Show> operator()(const ev::PartyUpdated& e) const {
     if (!e.joined) return std::nullopt;
-    return notice(kNotificationPartyInfo, fmt::format("Joined {}'s party", leader_name(e.party)));
+    // A party the player leads is one the player made: the invitee's answer
+    // ("... accepted your invite") has said so already.
+    const std::string leader = leader_name(e.party);
+    if (own_name && *own_name == leader) return std::nullopt;
+    return notice(kNotificationPartyInfo, fmt::format("Joined {}'s party", leader));
   }
   std::optional<session::toast_event::Show> operator()(const ev::PartyDisbanded& e) const {
     return left_party_notice(e.reason);

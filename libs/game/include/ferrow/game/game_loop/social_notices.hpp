@@ -32,8 +32,8 @@ inline constexpr std::uint32_t kNotificationMemberLeft = 30;
 
 // The notice of one social event, or none; `own_name` is the signed-in
 // display name. A party update tells of joining only when the player came
-// into that party (from none or from another one). Names from the social
-// server are bounded for display.
+// into that party (from none or from another one) and does not lead it.
+// Names from the social server are bounded for display.
 [[nodiscard]] std::optional<session::toast_event::Show> social_notice(const session::SocialEvent& event,
                                                                       const std::optional<std::string>& own_name);
 
