@@ -361,6 +361,7 @@ TEST(DeathScreen, GalleryFixturesBuild) {
     EXPECT_NE(extraction_fixture(name), nullptr) << name;
   }
   EXPECT_NE(extraction_fixture("guest"), nullptr);
+  EXPECT_TRUE(extraction_fixture("secured")->secured());
   EXPECT_EQ(death_fixture("guest"), nullptr);
 }
 

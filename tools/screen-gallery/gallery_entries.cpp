@@ -253,7 +253,7 @@ constexpr std::array<std::string_view, 8> kSocialFixtures{"party-leader", "party
                                                           "invites",      "kick-dialog",  "friends-30",
                                                           "search-5",     "no-snapshot"};
 constexpr std::array<std::string_view, 3> kRecapFixtures{"3", "0", "40"};
-constexpr std::array<std::string_view, 4> kExtractionFixtures{"3", "0", "40", "guest"};
+constexpr std::array<std::string_view, 5> kExtractionFixtures{"3", "0", "40", "guest", "secured"};
 constexpr std::array<std::string_view, 3> kUpgradeFixtures{"idle", "pending", "failed"};
 constexpr std::array<std::string_view, 5> kAccountSettingsFixtures{"display-name", "none", "password", "error-300",
                                                                    "error-2000"};
