@@ -45,6 +45,7 @@ constexpr gfx::Point kBelowView{640.0f, 580.0f};
 // The loadout panel's content starts at (310, 205).
 constexpr gfx::Point kOwnGear{640.0f, 240.0f};
 constexpr gfx::Point kStarter{640.0f, 350.0f};
+constexpr std::string_view kFailureFooter = "Returning to selection...  |  Any key or click returns now";
 
 std::vector<proto::ClientMessage> commands_of(const std::vector<UiAction>& actions) {
   std::vector<proto::ClientMessage> commands;
@@ -90,6 +91,16 @@ class ExpeditionLaunch : public ::testing::Test {
     session::SocialSnapshot social;
     social.party = proto::PartyState{9, leader, {}, 4};
     harness_.social = social;
+  }
+  // Chooses the first location with the player's own gear and has the server
+  // refuse it with `reason`.
+  void fail_custom_loadout(const std::string& reason) {
+    open_with_lists();
+    armed(true);
+    (void)harness_.frame(FrameInput::press({gfx::Key::Num6}));
+    (void)harness_.frame(FrameInput::press({gfx::Key::Num1}));
+    ASSERT_TRUE(harness_.offer(session::client_event::CustomLoadoutFailed{reason}));
+    ASSERT_EQ(launch_->step(), LaunchStep::LoadoutFailed);
   }
   // Chooses entry `key` (1 to 9) and the starter loadout, and reports it ready.
   std::vector<UiAction> choose_and_launch(gfx::Key key) {
@@ -368,7 +379,7 @@ TEST_F(ExpeditionLaunch, AFailedCustomLoadoutShowsTheReasonForThreeSeconds) {
   const gfx::RecordingCanvas& canvas = harness_.draw();
   EXPECT_TRUE(drawn_text(canvas, "Loadout Failed:").has_value());
   EXPECT_TRUE(drawn_text(canvas, "Backpack too heavy").has_value());
-  EXPECT_TRUE(drawn_text(canvas, "Returning to selection...").has_value());
+  EXPECT_TRUE(drawn_text(canvas, kFailureFooter).has_value());
   // Back at the choice, the same frame's key 1 asks again.
   EXPECT_EQ(game_messages(harness_.frame(FrameInput::press({gfx::Key::Num1}), 0.2f)),
             (std::vector<proto::ClientMessage>{msg::RequestCustomLoadout{}}));
@@ -391,7 +402,7 @@ TEST_F(ExpeditionLaunch, ALongFailureReasonIsShownWholeInsideItsBox) {
     (void)harness_.frame({});
     const gfx::RecordingCanvas& canvas = harness_.draw();
     const auto title = drawn_text(canvas, "Loadout Failed:");
-    const auto footer = drawn_text(canvas, "Returning to selection...");
+    const auto footer = drawn_text(canvas, kFailureFooter);
     ASSERT_TRUE(title && footer);
     const std::vector<std::string> lines = texts_between(canvas, title->baseline.y, footer->baseline.y);
     ASSERT_GT(lines.size(), 1U);
@@ -419,7 +430,7 @@ TEST_F(ExpeditionLaunch, ALongFailureReasonIsShownWholeInsideItsBox) {
 
 // In a small window a reason longer than its box holds scrolls under a
 // scroll bar; a scroll (the player reading it) gives the failure its whole
-// three seconds again.
+// reading time again.
 TEST_F(ExpeditionLaunch, AReasonLongerThanItsBoxScrollsAndReadingItKeepsItShown) {
   harness_ = ScreenHarness{{640.0f, 400.0f}};
   open_with_lists();
@@ -430,7 +441,7 @@ TEST_F(ExpeditionLaunch, AReasonLongerThanItsBoxScrollsAndReadingItKeepsItShown)
   (void)harness_.frame({}, 2.0f);
   const auto page_of = [&](const gfx::RecordingCanvas& canvas) {
     const auto title = drawn_text(canvas, "Loadout Failed:");
-    const auto footer = drawn_text(canvas, "Returning to selection...");
+    const auto footer = drawn_text(canvas, kFailureFooter);
     return title && footer ? texts_between(canvas, title->baseline.y, footer->baseline.y)
                            : std::vector<std::string>{};
   };
@@ -439,14 +450,110 @@ TEST_F(ExpeditionLaunch, AReasonLongerThanItsBoxScrollsAndReadingItKeepsItShown)
   ASSERT_EQ(lists.size(), 1U);
   EXPECT_GT(lists[0].hidden, 0U);
   ASSERT_GT(page.size(), 1U);
+  (void)harness_.frame({}, 17.0f);
   (void)harness_.frame(FrameInput::press({gfx::Key::Down}));
   const std::vector<std::string> next = page_of(harness_.draw());
   ASSERT_EQ(next.size(), page.size());
   EXPECT_EQ(next[0], page[1]);
-  (void)harness_.frame({}, 2.5f);
+  const float whole = ExpeditionLaunchScreen::failure_seconds(long_failure_message(300));
+  (void)harness_.frame({}, whole - 0.5f);
   EXPECT_EQ(launch_->step(), LaunchStep::LoadoutFailed);
   (void)harness_.frame({}, 0.6f);
   EXPECT_EQ(launch_->step(), LaunchStep::SelectLoadout);
+}
+
+// A reason stays at least three seconds, and a longer one as long as it takes
+// to read at fifteen characters a second: about twenty seconds for three
+// hundred characters.
+TEST_F(ExpeditionLaunch, AFailureStaysAsLongAsItsReasonTakesToRead) {
+  struct Case {
+    std::size_t characters;
+    float seconds;
+  };
+  for (const Case c : {Case{18, 3.0f}, Case{45, 3.0f}, Case{300, 20.0f}, Case{2000, 2000.0f / 15.0f}}) {
+    SCOPED_TRACE(c.characters);
+    harness_ = ScreenHarness{};
+    fail_custom_loadout(long_failure_message(c.characters));
+    EXPECT_FLOAT_EQ(ExpeditionLaunchScreen::failure_seconds(long_failure_message(c.characters)), c.seconds);
+    (void)harness_.frame({}, c.seconds - 0.1f);
+    EXPECT_EQ(launch_->step(), LaunchStep::LoadoutFailed);
+    (void)harness_.frame({}, 0.2f);
+    EXPECT_EQ(launch_->step(), LaunchStep::SelectLoadout);
+  }
+  // Characters, not bytes: three hundred of two bytes each.
+  std::string accented;
+  for (int i = 0; i < 300; ++i) accented += "\u00e9";
+  EXPECT_FLOAT_EQ(ExpeditionLaunchScreen::failure_seconds(accented), 20.0f);
+}
+
+// A player who has read the reason goes back to the choice at once with a key
+// or a click, and that press does nothing else there: it neither asks for a
+// loadout nor leaves the choice, also as a double click or a double tap. E
+// still closes the terminal.
+TEST_F(ExpeditionLaunch, AKeyOrAClickGoesBackToTheChoiceAtOnce) {
+  struct Case {
+    std::string name;
+    FrameInput first;
+    std::optional<FrameInput> again;  // 0.1 s later: the rest of a double click or tap
+  };
+  FrameInput right_click;
+  right_click.pointer = kOwnGear;
+  right_click.right_pressed = true;
+  const std::vector<Case> cases = {
+      {"click on the own gear", FrameInput::click(kOwnGear), FrameInput::click(kOwnGear)},
+      {"right click", right_click, std::nullopt},
+      {"double Space", FrameInput::press({gfx::Key::Space}), FrameInput::press({gfx::Key::Space})},
+      {"double 1", FrameInput::press({gfx::Key::Num1}), FrameInput::press({gfx::Key::Num1})},
+      {"Escape", FrameInput::press({gfx::Key::Escape}), std::nullopt},
+      {"X", FrameInput::press({gfx::Key::X}), std::nullopt},
+      {"Down, the reason fitting its box", FrameInput::press({gfx::Key::Down}), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness_ = ScreenHarness{};
+    fail_custom_loadout(long_failure_message(300));
+    (void)harness_.frame({}, 1.0f);
+    EXPECT_TRUE(harness_.frame(c.first, 0.1f).empty());
+    EXPECT_EQ(launch_->step(), LaunchStep::SelectLoadout);
+    if (c.again) {
+      EXPECT_TRUE(harness_.frame(*c.again, 0.1f).empty());
+    }
+    EXPECT_EQ(launch_->step(), LaunchStep::SelectLoadout);
+    EXPECT_EQ(launch_->loadout_option(), 0U);
+    // A deliberate press later chooses.
+    EXPECT_EQ(game_messages(harness_.frame(FrameInput::press({gfx::Key::Num1}), 1.0f)),
+              (std::vector<proto::ClientMessage>{msg::RequestCustomLoadout{}}));
+  }
+  harness_ = ScreenHarness{};
+  fail_custom_loadout("Backpack too heavy");
+  const std::vector<UiAction> closing = harness_.frame(FrameInput::press({gfx::Key::E}));
+  EXPECT_EQ(game_messages(closing), (std::vector<proto::ClientMessage>{msg::CloseMenu{}}));
+}
+
+// Each named state of the gallery and the tests is the step it names.
+TEST(ExpeditionLaunchFixtures, EachReachesTheStepItNames) {
+  struct Case {
+    std::string_view name;
+    LaunchStep step;
+    std::size_t reason = 0;  // the failure reason's length, for a failure
+  };
+  const std::vector<Case> cases = {
+      {"locations", LaunchStep::SelectLocation},
+      {"loadout", LaunchStep::SelectLoadout},
+      {"awaiting-starter", LaunchStep::AwaitingStarterLoadout},
+      {"awaiting-custom", LaunchStep::AwaitingCustomLoadout},
+      {"failed", LaunchStep::LoadoutFailed, std::string_view("Your backpack is over the weight limit").size()},
+      {"failed-300", LaunchStep::LoadoutFailed, 300},
+      {"failed-2000", LaunchStep::LoadoutFailed, 2000},
+      {"awaiting-party", LaunchStep::AwaitingParty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<ExpeditionLaunchScreen> screen = expedition_launch_fixture(c.name);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->step(), c.step);
+    EXPECT_EQ(screen->failure_text().value_or("").size(), c.reason);
+  }
 }
 
 TEST_F(ExpeditionLaunch, EachKindOfLaunch) {

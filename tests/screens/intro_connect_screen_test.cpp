@@ -192,21 +192,15 @@ TEST(IntroConnect, LongReasonIsShownWholeAboveTheButton) {
 }
 
 // The gallery's long reasons, taken from the router's reply as the screen
-// takes it: the 300-character one whole, the 2000-character one (with the
-// status before it) as far as a long message's bound.
+// takes it: whole, up to the 2000th character, after the client's status.
 TEST(IntroConnect, RouterReasonsKeepTheLongMessageBound) {
   for (const std::string_view fixture : {"failed-300", "failed-2000"}) {
     SCOPED_TRACE(fixture);
     const std::unique_ptr<IntroConnectScreen> screen = intro_connect_fixture(fixture);
     ASSERT_NE(screen, nullptr);
-    const std::string reason =
-        "HTTP 401: " + long_failure_message(fixture == "failed-300" ? 300 : 2000);
+    const std::string reason = long_failure_message(fixture == "failed-300" ? 300 : 2000);
     const screens::IntroFailureLayout placed = screen->failure_layout(gfx::Font::ui(), {1920.0f, 1080.0f});
-    const std::string shown = without_spaces(joined(placed.message.lines));
-    EXPECT_EQ(shown, without_spaces(session::bounded_display_text(reason, session::TextKind::Description)));
-    if (fixture == "failed-300") {
-      EXPECT_EQ(shown, without_spaces(reason));
-    }
+    EXPECT_EQ(without_spaces(joined(placed.message.lines)), without_spaces("HTTP 401: " + reason));
   }
 }
 

@@ -276,6 +276,29 @@ TEST(ExtractionSuccess, NamedAccountHasNoSaveButton) {
   EXPECT_NE(find_text(all, "[SPACE] or [Click]"), nullptr);
 }
 
+// A guest who secures the account from the recap's SAVE PROGRESS comes back
+// to a named account's recap: one DOCK button in the middle, a line that says
+// the account is secured, and nothing left that asks to save.
+TEST(ExtractionSuccess, TheRecapFollowsTheAccountOnceItIsSecured) {
+  ScreenHarness harness;
+  harness.is_guest = true;
+  scr::ExtractionSuccessScreen* screen = show(harness, extraction_fixture("guest"));
+  harness.frame({}, kAppeared);
+  ASSERT_TRUE(screen->save_rect(harness.size()).has_value());
+  harness.is_guest = false;  // the upgrade form succeeded
+  harness.frame({});
+  EXPECT_TRUE(screen->secured());
+  EXPECT_FALSE(screen->save_rect(harness.size()).has_value());
+  EXPECT_EQ(screen->dock_rect(harness.size()), (gfx::Rect{490.0f, 540.0f, 300.0f, 50.0f}));
+  const std::vector<Text> all = texts(harness);
+  EXPECT_EQ(find_text(all, "SAVE PROGRESS"), nullptr);
+  EXPECT_EQ(find_text(all, "[SPACE] to continue  |  Save your progress!"), nullptr);
+  EXPECT_NE(find_text(all, "Account secured  |  [SPACE] or [Click]"), nullptr);
+  // Where SAVE PROGRESS was, right of the DOCK button now in the middle.
+  EXPECT_TRUE(harness.frame(FrameInput::click({800.0f, 560.0f})).empty());
+  EXPECT_EQ(tags(harness.frame(FrameInput::press({Key::Space}))), std::vector<std::uint8_t>{kDismiss});
+}
+
 TEST(ExtractionSuccess, KillLinesNameFirstTwentyTwoApart) {
   ScreenHarness harness;
   show(harness, extraction_fixture("0"));
@@ -338,6 +361,7 @@ TEST(DeathScreen, GalleryFixturesBuild) {
     EXPECT_NE(extraction_fixture(name), nullptr) << name;
   }
   EXPECT_NE(extraction_fixture("guest"), nullptr);
+  EXPECT_TRUE(extraction_fixture("secured")->secured());
   EXPECT_EQ(death_fixture("guest"), nullptr);
 }
 

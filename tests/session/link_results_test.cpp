@@ -24,21 +24,27 @@ TEST(LinkResults, AFailedRequestsTextIsBoundedAsItIsTaken) {
   ASSERT_FALSE(taken->ok());
   const std::string text = taken->error().message();
   EXPECT_TRUE(text.starts_with("HTTP 500: X [31m  X")) << text.substr(0, 40);
-  EXPECT_TRUE(is_display_text(text, max_scalars(TextKind::Description)));
+  for (const std::string& link : taken->error().chain())
+    EXPECT_TRUE(is_display_text(link, max_scalars(TextKind::Description)));
 }
 
 // A failure's text is a reason a screen shows: kept as a long message, whole
-// up to that bound.
+// up to that bound, also behind the status the client puts before it.
 TEST(LinkResults, AFailuresReasonKeepsTheLongMessageBound) {
   for (const std::size_t characters : {std::size_t{300}, std::size_t{2000}, std::size_t{2500}}) {
-    SCOPED_TRACE(characters);
-    const std::string reason(characters, 'r');
-    PendingJson pending = PendingJson::finished(fail(reason));
-    const std::optional<Result<JsonValue>> taken = take_reply(pending);
-    ASSERT_TRUE(taken.has_value() && !taken->ok());
-    EXPECT_EQ(taken->error().message(), bounded_display_text(reason, TextKind::Description));
-    if (characters <= 2000) {
-      EXPECT_EQ(taken->error().message(), reason);
+    for (const std::string_view status : {"", "HTTP 401"}) {
+      SCOPED_TRACE(testing::Message() << characters << " " << status);
+      const std::string reason(characters, 'r');
+      Error error(reason);
+      if (!status.empty()) error.context(std::string(status));
+      PendingJson pending = PendingJson::finished(fail(std::move(error)));
+      const std::optional<Result<JsonValue>> taken = take_reply(pending);
+      ASSERT_TRUE(taken.has_value() && !taken->ok());
+      const std::string shown = bounded_display_text(reason, TextKind::Description);
+      EXPECT_EQ(taken->error().message(), status.empty() ? shown : std::string(status) + ": " + shown);
+      if (characters <= 2000) {
+        EXPECT_EQ(taken->error().root_cause(), reason);
+      }
     }
   }
 }

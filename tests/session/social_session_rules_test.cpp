@@ -207,15 +207,22 @@ TEST(SocialSessionRulesTest, OutgoingInvitesFollowTheirAnswers) {
 TEST(SocialSessionRulesTest, PartyUpdatesRaiseMemberChanges) {
   ConnectedSession s;
   s.deliver(server::PartyUpdate{party(1, {{1, "Ada"}, {2, "Bo"}})});
-  EXPECT_EQ(s.session.take_events(), (Events{ev::PartyUpdated{party(1, {{1, "Ada"}, {2, "Bo"}})}}));
+  EXPECT_EQ(s.session.take_events(), (Events{ev::PartyUpdated{party(1, {{1, "Ada"}, {2, "Bo"}}), true}}));
 
   s.deliver(server::PartyUpdate{party(2, {{2, "Bo"}, {3, "Cy"}})});
   EXPECT_EQ(s.session.take_events(), (Events{ev::PartyMemberJoined{"Cy"}, ev::PartyMemberLeft{"Ada"},
-                                             ev::PartyUpdated{party(2, {{2, "Bo"}, {3, "Cy"}})}}));
+                                             ev::PartyUpdated{party(2, {{2, "Bo"}, {3, "Cy"}}), false}}));
 
   s.deliver(server::PartyLeaderChanged{3, "Cy"});
   EXPECT_EQ(s.session.snapshot().party->leader_id, 3U);
   EXPECT_EQ(s.session.take_events(), (Events{ev::PartyLeaderChanged{3, "Cy"}}));
+
+  // Accepting Vex's invite while leading Bo and Cy: another party, joined;
+  // nobody joined or left the party the player was in.
+  proto::PartyState vex = party(9, {{9, "Vex"}, {2, "Bo"}});
+  vex.party_id = 78;
+  s.deliver(server::PartyUpdate{vex});
+  EXPECT_EQ(s.session.take_events(), (Events{ev::PartyUpdated{vex, true}}));
 }
 
 TEST(SocialSessionRulesTest, DisbandingClearsThePartyAndEveryInvite) {

@@ -1,5 +1,7 @@
 #include "entry_view.hpp"
 
+#include <cstdio>
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -13,7 +15,15 @@ std::optional<EntryView> EntryView::make(const GalleryEntry& entry, std::string_
   EntryView view(entry, fixture);
   if (entry.scene != nullptr) entry.scene(fixture, view.render_);
   if (entry.screen != nullptr) {
-    std::unique_ptr<ui::Screen> screen = entry.screen(fixture);
+    std::unique_ptr<ui::Screen> screen;
+    try {
+      screen = entry.screen(fixture);
+    } catch (const std::exception& e) {
+      // A fixture that cannot reach its state says why; the entry is not drawn.
+      std::fprintf(stderr, "%.*s [%.*s]: %s\n", static_cast<int>(entry.name.size()), entry.name.data(),
+                   static_cast<int>(fixture.size()), fixture.data(), e.what());
+      return std::nullopt;
+    }
     if (screen == nullptr) return std::nullopt;
     if (screen->is_overlay()) {
       std::unique_ptr<ui::Screen> root = entry.root != nullptr ? entry.root(fixture) : nullptr;

@@ -21,7 +21,9 @@ namespace ferrow::tools::gallery {
 // beneath it, as it would have in the client.
 class EntryView {
  public:
-  // The entry in that fixture; none when the entry does not know the fixture.
+  // The entry in that fixture; none when the entry does not know the fixture
+  // or its fixture cannot reach the state it names (the reason goes to
+  // standard error).
   static std::optional<EntryView> make(const GalleryEntry& entry, std::string_view fixture);
 
   // One frame: update the stack with the frame's input, then draw into `canvas`.

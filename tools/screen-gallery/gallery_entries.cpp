@@ -208,6 +208,13 @@ std::unique_ptr<Screen> notices_root(std::string_view /*fixture*/) {
                              {35, "Vex is online", ""}});
 }
 
+// The local player and party the launch screen's states are drawn with.
+void expedition_launch_scene(std::string_view fixture, ui::RenderState& render) {
+  test::LaunchScene scene = test::expedition_launch_scene(fixture);
+  render.snapshot = std::make_shared<const proto::WorldSnapshot>(std::move(scene.world));
+  render.social_snapshot = std::move(scene.social);
+}
+
 // A screen built by a named-state fixture; null for an unknown name.
 template <class T, std::unique_ptr<T> (*Make)(std::string_view)>
 std::unique_ptr<Screen> fixture_screen(std::string_view fixture) {
@@ -246,7 +253,7 @@ constexpr std::array<std::string_view, 8> kSocialFixtures{"party-leader", "party
                                                           "invites",      "kick-dialog",  "friends-30",
                                                           "search-5",     "no-snapshot"};
 constexpr std::array<std::string_view, 3> kRecapFixtures{"3", "0", "40"};
-constexpr std::array<std::string_view, 4> kExtractionFixtures{"3", "0", "40", "guest"};
+constexpr std::array<std::string_view, 5> kExtractionFixtures{"3", "0", "40", "guest", "secured"};
 constexpr std::array<std::string_view, 3> kUpgradeFixtures{"idle", "pending", "failed"};
 constexpr std::array<std::string_view, 5> kAccountSettingsFixtures{"display-name", "none", "password", "error-300",
                                                                    "error-2000"};
@@ -307,6 +314,7 @@ constexpr std::array kEntries = {
     GalleryEntry{.name = "expedition-launch",
                  .screen = fixture_screen<screens::ExpeditionLaunchScreen, test::expedition_launch_fixture>,
                  .fixture = "locations",
+                 .scene = expedition_launch_scene,
                  .fixtures = kExpeditionLaunchFixtures},
     GalleryEntry{.name = "drop-picker",
                  .screen = fixture_screen<screens::DropPickerScreen, test::drop_picker_fixture>,

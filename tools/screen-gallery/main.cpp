@@ -104,7 +104,7 @@ gfx::Task<void> show(gfx::Window& window, const GalleryEntry& entry, const Optio
   std::optional<EntryView> view = EntryView::make(entry, fixture);
   gfx::TextInput text;
   if (!view) {
-    std::fprintf(stderr, "%.*s has no fixture \"%s\"\n", static_cast<int>(entry.name.size()),
+    std::fprintf(stderr, "%.*s cannot show fixture \"%s\"\n", static_cast<int>(entry.name.size()),
                  entry.name.data(), fixture.c_str());
     result.status = 1;
     co_return;

@@ -283,7 +283,8 @@ void ExpeditionLaunchScreen::draw_loadout_panel(ui::DrawContext& ctx, const gfx:
     launch_text(canvas, font, "Loadout Failed:", place.reason.x, place.box.y + kFailureTitleDrop, kLaunchSmallSize,
                 kWarning);
     ui::draw_scrolled_text(canvas, font, place.reason, failure_column());
-    footer = "Returning to selection...";
+    // The reason stays as long as it takes to read; the player need not wait.
+    footer = "Returning to selection...  |  Any key or click returns now";
   } else if (choosing) {
     footer = "Click or ENTER to select  |  ESC to cancel";
   }

@@ -11,6 +11,7 @@
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
 #include "ferrow/ui/key_query.hpp"
+#include "ferrow/ui/press_rules.hpp"
 #include "ferrow/session/client_event.hpp"
 #include "ferrow/ui/ui_action.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
@@ -46,6 +47,30 @@ constexpr std::array<float, 2> kLaunchOptionTop{-20.0f, 90.0f};
 constexpr float kLaunchOptionHeight = 102.0f;
 
 constexpr std::size_t kNumberKeys = 9;
+
+// What a left press acts on, for the double-click rules: the failure's
+// dismissal and each loadout card.
+constexpr std::string_view kLeaveFailure = "leave loadout failure";
+constexpr std::array<std::string_view, 2> kOptionMeanings{"Drop with your gear", "Standard Issue"};
+
+// Keys that never take the player back from a failure: the modifiers and the
+// client's function keys.
+bool passes_failure(gfx::Key key) {
+  using gfx::Key;
+  switch (key) {
+    case Key::Unknown:
+    case Key::ShiftL:
+    case Key::ShiftR:
+    case Key::ControlL:
+    case Key::ControlR:
+    case Key::AltL:
+    case Key::AltR:
+    case Key::SuperL:
+    case Key::SuperR:
+    case Key::CapsLock: return true;
+    default: return key >= Key::F1 && key <= Key::F12;
+  }
+}
 
 bool in_party(const ui::ScreenContext& ctx) {
   return ctx.social != nullptr && ctx.social->party.has_value();
@@ -361,20 +386,24 @@ void ExpeditionLaunchScreen::update_location_step(ui::ScreenContext& ctx) {
 
 void ExpeditionLaunchScreen::update_loadout_step(ui::ScreenContext& ctx) {
   const gfx::TextInput& input = ctx.input();
-  if (const auto vertical = arrow_vertical(input)) {
+  const auto fresh = [&](gfx::Key key) { return key_pressed(input, key) && !continues_leaving_burst(ctx, key); };
+  if (const auto vertical = arrow_vertical(input);
+      vertical && !continues_leaving_burst(ctx, *vertical < 0.0f ? gfx::Key::Up : gfx::Key::Down)) {
     loadout_press_.hold(*vertical);
     loadout_option_ ^= 1U;
   }
   // The checks run in order; a request leaves the loadout step.
-  if (key_pressed(input, gfx::Key::Num1) && available_.own_gear) request_loadout(ctx, true);
-  if (step_ == LaunchStep::SelectLoadout && key_pressed(input, gfx::Key::Num2) && available_.starter)
+  if (fresh(gfx::Key::Num1) && available_.own_gear) request_loadout(ctx, true);
+  if (step_ == LaunchStep::SelectLoadout && fresh(gfx::Key::Num2) && available_.starter)
     request_loadout(ctx, false);
   if (step_ != LaunchStep::SelectLoadout || !input.left_pressed) return;
   const ui::PanelLayout layout = loadout_layout(frame_screen_size(ctx));
-  if (ui::rect_contains(loadout_card(layout, 0), pointer_)) {
-    if (available_.own_gear) request_loadout(ctx, true);
-  } else if (ui::rect_contains(loadout_card(layout, 1), pointer_)) {
-    if (available_.starter) request_loadout(ctx, false);
+  for (std::size_t option = 0; option < kOptionMeanings.size(); ++option) {
+    if (!ui::rect_contains(loadout_card(layout, option), pointer_)) continue;
+    // The rest of a double click that left a failure does not choose.
+    const bool open = option == 0 ? available_.own_gear : available_.starter;
+    if (ctx.press_aimed_at(kOptionMeanings[option]) && open) request_loadout(ctx, option == 0);
+    return;
   }
 }
 
@@ -432,6 +461,14 @@ ui::ScreenTransition ExpeditionLaunchScreen::launch(ui::ScreenContext& ctx) {
   return ui::screen_transition::None{};
 }
 
+float ExpeditionLaunchScreen::failure_seconds(std::string_view reason) {
+  // Characters, not bytes: every byte but a continuation byte starts one.
+  const auto characters = std::count_if(reason.begin(), reason.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+  });
+  return std::max(kFailureSeconds, static_cast<float>(characters) / kReadingCharacters);
+}
+
 void ExpeditionLaunchScreen::scroll_failure(const ui::ScreenContext& ctx) {
   const std::ptrdiff_t lines = ui::scroll_request(ctx.input());
   if (lines == 0) return;
@@ -439,7 +476,39 @@ void ExpeditionLaunchScreen::scroll_failure(const ui::ScreenContext& ctx) {
   if (first == failure_first_) return;
   failure_first_ = first;
   // The player reads the reason: it stays its whole time from here.
-  failure_countdown_ = kFailureSeconds;
+  failure_countdown_ = failure_seconds_;
+}
+
+bool ExpeditionLaunchScreen::leaves_failure(const ui::ScreenContext& ctx) {
+  const gfx::TextInput& input = ctx.input();
+  if (input.left_pressed) {
+    (void)ctx.press_aimed_at(kLeaveFailure);
+    return true;
+  }
+  if (input.right_pressed) return true;
+  std::optional<bool> scrolls;
+  for (const gfx::Key key : input.pressed_keys()) {
+    if (passes_failure(key) || key == gfx::Key::E) continue;
+    if (key == gfx::Key::Up || key == gfx::Key::Down) {
+      if (!scrolls)
+        scrolls = failure_place(loadout_layout(frame_screen_size(ctx)), gfx::Font::ui()).reason.scrolls();
+      if (*scrolls) continue;
+    }
+    leaving_key_ = key;
+    leaving_burst_ = ctx.presses != nullptr ? ctx.presses->key_burst_start(key) : std::nullopt;
+    return true;
+  }
+  return false;
+}
+
+void ExpeditionLaunchScreen::leave_failure() {
+  failure_text_.reset();
+  step_ = LaunchStep::SelectLoadout;
+}
+
+bool ExpeditionLaunchScreen::continues_leaving_burst(const ui::ScreenContext& ctx, gfx::Key key) const {
+  if (leaving_key_ != key || !leaving_burst_ || ctx.presses == nullptr) return false;
+  return ctx.presses->key_burst_start(key) == leaving_burst_;
 }
 
 ui::ScreenTransition ExpeditionLaunchScreen::update(ui::ScreenContext& ctx, float dt) {
@@ -450,12 +519,20 @@ ui::ScreenTransition ExpeditionLaunchScreen::update(ui::ScreenContext& ctx, floa
     menu_requested_ = true;
   }
   flush_notice(ctx);
+  input_taken_ = false;
   if (step_ == LaunchStep::LoadoutFailed) {
     scroll_failure(ctx);
     failure_countdown_ -= std::isfinite(dt) ? dt : 0.0f;
-    if (failure_countdown_ > 0.0f) return ui::screen_transition::None{};
-    failure_text_.reset();
-    step_ = LaunchStep::SelectLoadout;
+    if (failure_countdown_ > 0.0f) {
+      if (leaves_failure(ctx)) {
+        // The press only leaves the failure: nothing of it acts on the choice.
+        leave_failure();
+        input_taken_ = true;
+      }
+      return ui::screen_transition::None{};
+    }
+    // Its time is up: the choice takes this frame's input.
+    leave_failure();
   }
   switch (step_) {
     case LaunchStep::SelectLoadout: update_loadout_step(ctx); break;
@@ -468,6 +545,11 @@ ui::ScreenTransition ExpeditionLaunchScreen::update(ui::ScreenContext& ctx, floa
 
 void ExpeditionLaunchScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
   using Kind = ui::InputActionKind;
+  if (input_taken_) {
+    // A direction held down to leave the failure moves nothing on the choice.
+    if (action.kind == Kind::Move) loadout_press_.hold(action.value.y);
+    return;
+  }
   const bool closing = action.kind == Kind::KeyE || action.kind == Kind::KeyEscape;
   // Enter confirms the highlighted choice as Space does.
   const bool accept = action.kind == Kind::KeySpace || action.kind == Kind::KeyEnter;
@@ -485,6 +567,7 @@ void ExpeditionLaunchScreen::handle_input(ui::ScreenContext& ctx, const ui::Inpu
       }
       return;
     case LaunchStep::SelectLoadout:
+      if (const auto key = ui::action_key(action); key && continues_leaving_burst(ctx, *key)) return;
       if (action.kind == Kind::Move) {
         if (loadout_press_.step(action.value.y) != 0) loadout_option_ ^= 1U;
       } else if (accept) {
@@ -522,7 +605,8 @@ bool ExpeditionLaunchScreen::on_client_event(const session::ClientEvent& event) 
     if (step_ == LaunchStep::AwaitingCustomLoadout) {
       step_ = LaunchStep::LoadoutFailed;
       failure_text_ = failed->reason.str();
-      failure_countdown_ = kFailureSeconds;
+      failure_seconds_ = failure_seconds(*failure_text_);
+      failure_countdown_ = failure_seconds_;
       failure_first_ = 0;
     }
     return true;

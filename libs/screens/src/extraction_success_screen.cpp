@@ -56,6 +56,12 @@ std::optional<gfx::Rect> ExtractionSuccessScreen::save_rect(gfx::Point screen) c
 
 ui::ScreenTransition ExtractionSuccessScreen::update(ui::ScreenContext& ctx, float dt) {
   fade_.advance(dt);
+  if (ctx.is_guest) {
+    guest_seen_ = true;
+  } else if (is_guest_ && guest_seen_) {
+    is_guest_ = false;
+    secured_ = true;
+  }
   const gfx::TextInput& input = ctx.input();
   const gfx::Point screen{input.screen_w, input.screen_h};
   const gfx::Point pointer{input.pointer_x, input.pointer_y};
@@ -95,7 +101,8 @@ void ExtractionSuccessScreen::draw(ui::DrawContext& ctx) {
     draw_recap_hint(canvas, font, "[SPACE] to continue  |  Save your progress!", screen.x / 2.0f,
                     dock.y + kRecapHintBelow);
   } else {
-    draw_recap_hint(canvas, font, "[SPACE] or [Click]", dock.x + dock.w / 2.0f, dock.y + kRecapHintBelow);
+    draw_recap_hint(canvas, font, secured_ ? "Account secured  |  [SPACE] or [Click]" : "[SPACE] or [Click]",
+                    dock.x + dock.w / 2.0f, dock.y + kRecapHintBelow);
   }
 }
 

@@ -440,7 +440,10 @@ void SocialSession::apply(const server::PartyInviteCancelled& message) {
 
 void SocialSession::apply(const server::PartyUpdate& message) {
   const proto::PartyState party = kept(message.value);
-  if (party_) {
+  // Members come and go within one party; a player who moves to another
+  // party has joined it, and its members are not the old party's newcomers.
+  const bool joined = !party_ || party_->party_id != party.party_id;
+  if (!joined) {
     const std::unordered_set<std::uint64_t> before = user_ids(party_->members);
     const std::unordered_set<std::uint64_t> after = user_ids(party.members);
     for (const proto::PartyMember& member : party.members) {
@@ -454,7 +457,7 @@ void SocialSession::apply(const server::PartyUpdate& message) {
     }
   }
   party_ = party;
-  events_.emplace_back(session::social_event::PartyUpdated{party});
+  events_.emplace_back(session::social_event::PartyUpdated{party, joined});
 }
 
 void SocialSession::apply(const server::PartyLeaderChanged& message) {

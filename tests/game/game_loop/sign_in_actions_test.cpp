@@ -380,6 +380,23 @@ TEST(SignInActions, AnUpdatedAccountKeepsItsTokenFromTheSocialServer) {
   EXPECT_EQ(loop.platform.connects[1].second, "secret-token-2");
 }
 
+// A guest's account secured by the upgrade form is announced once; the form
+// itself closes as it succeeds.
+TEST(SignInActions, SecuringAGuestAccountSaysSo) {
+  Harness loop;
+  loop.set_stack({ScreenKind::Game});
+  loop.state.is_guest = true;
+  (void)loop.act(act::AccountUpdated{"secret-token-2", "Ace"});
+  (void)loop.act(act::AccountUpdated{"secret-token-3", "Ace"});
+  const auto* game = dynamic_cast<const ui::PlaceholderGameScreen*>(loop.state.screen_stack.game_screen());
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(game->toasts().size(), 1u);
+  const proto::Notification& notice = game->toasts()[0].notification;
+  EXPECT_EQ(notice.title, "Account secured");
+  EXPECT_EQ(notice.body, std::optional<std::string>("Signed in as Ace"));
+  EXPECT_EQ(notice.kind.value(), 10u);
+}
+
 TEST(SignInActions, RecapsAndTheLeadersHideout) {
   log::ScopedCapture capture;
   Harness loop;

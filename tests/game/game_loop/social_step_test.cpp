@@ -90,16 +90,16 @@ TEST(SocialNotices, EachEventGivesItsNotice) {
   struct Case {
     session::SocialEvent event;
     std::string expected;  // "text | second text | kind", or "" for none
-    bool was_in_party = false;
   };
   const std::string long_name(300, 'n');
   const std::vector<Case> cases = {
       {ev::PartyInviteReceived{1, 2, "ana"}, "Party invite from ana | Press [O] to accept/decline | 24"},
       {ev::FriendRequestReceived{1, 2, "bo"}, "Friend request from bo | Press [O] to view | 23"},
-      {ev::PartyUpdated{party(kLeader, {member(kLeader, "lea"), member(kLocal, "me")})},
+      {ev::PartyUpdated{party(kLeader, {member(kLeader, "lea"), member(kLocal, "me")}), true},
        "Joined lea's party | - | 14"},
-      {ev::PartyUpdated{party(kLeader, {member(kLocal, "me")})}, "Joined unknown's party | - | 14"},
-      {ev::PartyUpdated{party(kLeader, {member(kLeader, "lea")})}, "", true},
+      {ev::PartyUpdated{party(kLeader, {member(kLocal, "me")}), true}, "Joined unknown's party | - | 14"},
+      {ev::PartyUpdated{party(kLeader, {member(kLeader, "lea")}), false}, ""},
+      {ev::PartyUpdated{party(kLocal, {member(kLocal, "me"), member(kOther, "cy")}), true}, ""},
       {ev::PartyDisbanded{leave::Kicked{"lea"}}, "You were removed from the party | Kicked by lea | 16"},
       {ev::PartyDisbanded{leave::Disbanded{}}, "Party disbanded | - | 17"},
       {ev::PartyDisbanded{leave::LeaderLeft{}}, "Party dissolved | The leader left the party | 17"},
@@ -126,7 +126,7 @@ TEST(SocialNotices, EachEventGivesItsNotice) {
   };
   const std::optional<std::string> own_name = "me";
   for (const Case& c : cases) {
-    const std::optional<session::toast_event::Show> toast = social_notice(c.event, c.was_in_party, own_name);
+    const std::optional<session::toast_event::Show> toast = social_notice(c.event, own_name);
     std::string seen;
     if (toast) {
       const proto::Notification& n = toast->notification;
@@ -148,6 +148,17 @@ TEST(SocialNotices, PartyChangesComeInTheOrderTheScreensNeed) {
   // Already in a party: the change only.
   h.deliver(server::PartyUpdate{party(kLeader, {member(kLeader, "lea"), member(kLocal, "me")})});
   EXPECT_EQ(h.drained(), (std::vector<std::string>{"PartyStateUpdated"}));
+
+  // Leading a party with Rook, the player accepts Vex's invite: the notice
+  // tells of the party joined, not of members coming and going.
+  proto::PartyState own = party(kLocal, {member(kLocal, "me"), member(kOther, "Rook")});
+  own.party_id = 2;
+  h.deliver(server::PartyUpdate{own});
+  (void)h.drained();
+  proto::PartyState vex = party(kLeader, {member(kLeader, "Vex"), member(kLocal, "me")});
+  vex.party_id = 3;
+  h.deliver(server::PartyUpdate{vex});
+  EXPECT_EQ(h.drained(), (std::vector<std::string>{"Joined Vex's party | - | 14", "PartyStateUpdated"}));
 
   // Following the leader, then made leader oneself: the follow ends first.
   (void)h.connect();

@@ -1,5 +1,9 @@
 #include "ferrow/test_support/match_flow_fixtures.hpp"
 
+#include <stdexcept>
+
+#include <fmt/format.h>
+
 namespace ferrow::test {
 
 void drive_screen(ui::Screen& screen, session::PlatformServices* platform, int frames, float dt,
@@ -85,9 +89,10 @@ std::unique_ptr<screens::IntroConnectScreen> intro_connect_fixture(std::string_v
   const std::size_t length = failure_length(name);
   if (name != "failed" && name != "requesting" && length == 0) return nullptr;
   ScriptedPlatform platform;
-  // An authentication error ends the attempts at once.
+  // An authentication error ends the attempts at once. The router's words
+  // come behind the status, as the platform's reply reading puts them.
   platform.replies.emplace_back(
-      fail(length == 0 ? std::string("HTTP 401: Unauthorized") : "HTTP 401: " + long_failure_message(length)));
+      fail(Error(length == 0 ? std::string("Unauthorized") : long_failure_message(length)).context("HTTP 401")));
   auto screen = std::make_unique<screens::IntroConnectScreen>("tok", "Ada", "https://router.test", false);
   drive_screen(*screen, name != "requesting" ? &platform : nullptr, 2, 0.3f);
   return screen;
@@ -152,60 +157,107 @@ proto::WorldSnapshot local_player_snapshot(std::uint64_t player_id, bool armed) 
   return snapshot;
 }
 
+namespace {
+
+std::string_view launch_step_name(screens::LaunchStep step) {
+  using screens::LaunchStep;
+  switch (step) {
+    case LaunchStep::SelectLocation: return "SelectLocation";
+    case LaunchStep::SelectLoadout: return "SelectLoadout";
+    case LaunchStep::AwaitingStarterLoadout: return "AwaitingStarterLoadout";
+    case LaunchStep::AwaitingCustomLoadout: return "AwaitingCustomLoadout";
+    case LaunchStep::LoadoutFailed: return "LoadoutFailed";
+    case LaunchStep::LoadoutReady: return "LoadoutReady";
+    case LaunchStep::AwaitingParty: return "AwaitingParty";
+  }
+  return "unknown";
+}
+
+// The step each named state of the launch screen stands in.
+std::optional<screens::LaunchStep> named_launch_step(std::string_view name) {
+  using screens::LaunchStep;
+  if (name == "entries-10" || name == "entries-300" || name == "empty" || name == "locations")
+    return LaunchStep::SelectLocation;
+  if (name == "loadout") return LaunchStep::SelectLoadout;
+  if (name == "awaiting-starter") return LaunchStep::AwaitingStarterLoadout;
+  if (name == "awaiting-custom") return LaunchStep::AwaitingCustomLoadout;
+  if (name == "failed" || failure_length(name) != 0) return LaunchStep::LoadoutFailed;
+  if (name == "awaiting-party") return LaunchStep::AwaitingParty;
+  return std::nullopt;
+}
+
+// Drives the launch screen the way a player does: each frame's update reads
+// the snapshot and the party first, then the frame's inputs act.
+void launch_frame(screens::ExpeditionLaunchScreen& launch, const proto::WorldSnapshot* snapshot,
+                  const session::SocialSnapshot* social, const std::vector<ui::InputAction>& inputs) {
+  gfx::TextInput text;
+  text.screen_w = 1280.0f;
+  text.screen_h = 720.0f;
+  std::vector<ui::UiAction> actions;
+  ui::ScreenContext ctx{.actions = actions, .text = &text};
+  ctx.snapshot = snapshot;
+  ctx.social = social;
+  (void)launch.update(ctx, 0.0f);
+  for (const auto& input : inputs) launch.handle_input(ctx, input);
+}
+
+}  // namespace
+
+LaunchScene expedition_launch_scene(std::string_view name) {
+  const bool own_gear = name == "awaiting-custom" || name == "failed" || failure_length(name) != 0;
+  LaunchScene scene{local_player_snapshot(1, own_gear), std::nullopt};
+  if (name == "awaiting-party") {
+    scene.social.emplace();
+    scene.social->party = proto::PartyState{1, 1, {}, 4};
+  }
+  return scene;
+}
+
 std::unique_ptr<screens::ExpeditionLaunchScreen> expedition_launch_fixture(std::string_view name) {
-  namespace screen = screens;
-  auto launch = std::make_unique<screen::ExpeditionLaunchScreen>();
-  const auto steps = [&](const proto::WorldSnapshot* snapshot, const session::SocialSnapshot* social,
-                         const std::vector<ui::InputAction>& inputs) {
-    gfx::TextInput text;
-    text.screen_w = 1280.0f;
-    text.screen_h = 720.0f;
-    std::vector<ui::UiAction> actions;
-    ui::ScreenContext ctx{.actions = actions, .text = &text};
-    ctx.snapshot = snapshot;
-    ctx.social = social;
-    (void)launch->update(ctx, 0.0f);
-    for (const auto& input : inputs) launch->handle_input(ctx, input);
-  };
-  const ui::InputAction down{.kind = ui::InputActionKind::Move, .code = 0, .value = {0.0f, 1.0f}};
+  const std::optional<screens::LaunchStep> wanted = named_launch_step(name);
+  if (!wanted) return nullptr;
+  auto launch = std::make_unique<screens::ExpeditionLaunchScreen>();
   const ui::InputAction accept{.kind = ui::InputActionKind::KeySpace, .code = 0, .value = {}};
+  const LaunchScene scene = expedition_launch_scene(name);
+  const proto::WorldSnapshot* player = &scene.world;
+  const session::SocialSnapshot* social = scene.social ? &*scene.social : nullptr;
+  const std::size_t failure = failure_length(name);
   if (name == "entries-10" || name == "entries-300") {
     const std::size_t count = name == "entries-10" ? 10 : 300;
     launch->apply_menu_state(drop_pod_state(count / 3, count / 3, count - 2 * (count / 3)));
-    return launch;
+  } else if (name != "empty") {
+    launch->apply_menu_state(drop_pod_state(3, 2, 2));
   }
-  if (name == "empty") return launch;
-  launch->apply_menu_state(drop_pod_state(3, 2, 2));
-  if (name == "locations") return launch;
-  const proto::WorldSnapshot armed = local_player_snapshot(1, true);
-  const proto::WorldSnapshot unarmed = local_player_snapshot(1, false);
-  launch->select_location(0);
-  if (name == "loadout") return launch;
-  if (name == "awaiting-starter") {
+  if (name == "loadout") {
+    launch->select_location(0);
+  } else if (name == "awaiting-starter" || name == "awaiting-party") {
+    // The first permanent location, without a weapon: Standard Issue.
+    launch_frame(*launch, player, social, {});
     launch->select_location(5);
-    steps(&unarmed, nullptr, {down, accept});
-    return launch;
-  }
-  if (name == "awaiting-custom" || name == "failed" || failure_length(name) != 0) {
-    steps(&armed, nullptr, {accept});
+    launch_frame(*launch, player, social, {accept});
+    if (name == "awaiting-party") {
+      (void)launch->on_client_event(session::client_event::StarterLoadoutReady{});
+      launch_frame(*launch, player, social, {});
+    }
+  } else if (name == "awaiting-custom" || name == "failed" || failure != 0) {
+    // The first mission, with a weapon: the player's own gear.
+    launch_frame(*launch, player, social, {});
+    launch->select_location(0);
+    launch_frame(*launch, player, social, {accept});
     if (name == "failed") {
       (void)launch->on_client_event(
           session::client_event::CustomLoadoutFailed{"Your backpack is over the weight limit"});
-    } else if (const std::size_t length = failure_length(name); length != 0) {
-      (void)launch->on_client_event(session::client_event::CustomLoadoutFailed{long_failure_message(length)});
+    } else if (failure != 0) {
+      (void)launch->on_client_event(session::client_event::CustomLoadoutFailed{long_failure_message(failure)});
     }
-    return launch;
   }
-  if (name == "awaiting-party") {
-    session::SocialSnapshot social;
-    social.party = proto::PartyState{1, 1, {}, 4};
-    launch->select_location(5);
-    steps(&unarmed, &social, {down, accept});
-    (void)launch->on_client_event(session::client_event::StarterLoadoutReady{});
-    steps(&unarmed, &social, {});
-    return launch;
+  // A fixture that does not reach its step would draw another picture under
+  // its name: the gallery and the tests stop there instead.
+  if (launch->step() != *wanted) {
+    throw std::logic_error(fmt::format("expedition-launch fixture \"{}\" stops at {} instead of {}", name,
+                                       launch_step_name(launch->step()), launch_step_name(*wanted)));
   }
-  return nullptr;
+  return launch;
 }
 
 std::unique_ptr<screens::DropPickerScreen> drop_picker_fixture(std::string_view name) {

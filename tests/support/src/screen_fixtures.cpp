@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -171,6 +172,19 @@ std::unique_ptr<screens::ExtractionSuccessScreen> extraction_fixture(std::string
   constexpr std::size_t kGuestItems = 12;
   if (name == "guest")
     return std::make_unique<screens::ExtractionSuccessScreen>(extraction_recap(kGuestItems), true);
+  if (name == "secured") {
+    // A guest's recap seen in a frame of the guest account, then in one of
+    // the account the upgrade form made.
+    auto screen = std::make_unique<screens::ExtractionSuccessScreen>(extraction_recap(kGuestItems), true);
+    for (const bool guest : {true, false}) {
+      std::vector<ui::UiAction> actions;
+      ui::ScreenContext ctx{.actions = actions};
+      ctx.is_guest = guest;
+      (void)screen->update(ctx, 0.0f);
+    }
+    if (!screen->secured()) throw std::logic_error("extraction fixture \"secured\" still shows a guest's recap");
+    return screen;
+  }
   for (const std::size_t count : {0, 3, 40}) {
     if (name == std::to_string(count))
       return std::make_unique<screens::ExtractionSuccessScreen>(extraction_recap(count), false);

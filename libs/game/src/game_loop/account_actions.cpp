@@ -4,10 +4,13 @@
 #include <string>
 #include <variant>
 
+#include <fmt/format.h>
+
 #include "ferrow/game/game_loop/instance_steps.hpp"
 #include "ferrow/game/game_loop/sign_in_root.hpp"
 #include "ferrow/game/game_loop/social_step.hpp"
 #include "ferrow/session/account/router_api.hpp"
+#include "ferrow/session/client_event.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/log.hpp"
@@ -25,6 +28,10 @@ namespace gate = ui::gate_request;
 using ui::UiOutcome;
 using ui_outcomes::kContinue;
 using Answer = std::optional<UiOutcome>;
+
+// The notice that a guest account became a named one: a notice card.
+constexpr std::uint32_t kAccountSecuredKind = 10;
+constexpr std::string_view kAccountSecured = "Account secured";
 
 // Why a follow into the leader's hideout did not start.
 enum class Refusal : std::uint8_t { OwnHideout, MissingSignIn, MissingLeader };
@@ -187,6 +194,14 @@ struct AccountHandler {
       state.social->update_display_name(a.display_name);
     }
     session.send(proto::client_msg::TextRequestB{a.access_token});
+    // The form closes as it succeeds: the player is told it worked.
+    if (state.is_guest) {
+      session::toast_event::Show notice;
+      notice.notification.kind = proto::BoundedIndex<36>(kAccountSecuredKind);
+      notice.notification.title = std::string(kAccountSecured);
+      notice.notification.body = fmt::format("Signed in as {}", a.display_name);
+      state.screen_stack.route_to_game_screen(std::move(notice));
+    }
     state.access_token = std::move(a.access_token);
     state.is_guest = false;
     state.display_name = std::move(a.display_name);

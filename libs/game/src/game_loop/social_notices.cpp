@@ -49,7 +49,6 @@ session::toast_event::Show left_party_notice(const proto::PartyLeaveReason& reas
 }
 
 struct NoticeOf {
-  bool was_in_party;
   const std::optional<std::string>& own_name;
 
   std::optional<session::toast_event::Show> operator()(const ev::PartyInviteReceived& e) const {
@@ -61,8 +60,12 @@ struct NoticeOf {
                   "Press [O] to view");
   }
   std::optional<session::toast_event::Show> operator()(const ev::PartyUpdated& e) const {
-    if (was_in_party) return std::nullopt;
-    return notice(kNotificationPartyInfo, fmt::format("Joined {}'s party", leader_name(e.party)));
+    if (!e.joined) return std::nullopt;
+    // A party the player leads is one the player made: the invitee's answer
+    // ("... accepted your invite") has said so already.
+    const std::string leader = leader_name(e.party);
+    if (own_name && *own_name == leader) return std::nullopt;
+    return notice(kNotificationPartyInfo, fmt::format("Joined {}'s party", leader));
   }
   std::optional<session::toast_event::Show> operator()(const ev::PartyDisbanded& e) const {
     return left_party_notice(e.reason);
@@ -124,9 +127,9 @@ struct NoticeOf {
 
 }  // namespace
 
-std::optional<session::toast_event::Show> social_notice(const session::SocialEvent& event, bool was_in_party,
+std::optional<session::toast_event::Show> social_notice(const session::SocialEvent& event,
                                                         const std::optional<std::string>& own_name) {
-  return std::visit(NoticeOf{was_in_party, own_name}, event);
+  return std::visit(NoticeOf{own_name}, event);
 }
 
 session::toast_event::Show member_killed_notice(std::string_view name) {

@@ -27,9 +27,9 @@ namespace ev = session::social_event;
 // One social event: its notice, with the party change and the end of a
 // follow in the order the notices need them.
 void handle_social_event(ClientState& state, session::SessionControl& session,
-                         const session::SocialEvent& event, bool was_in_party) {
+                         const session::SocialEvent& event) {
   session::ClientEventBus& bus = *state.event_bus;
-  std::optional<session::toast_event::Show> toast = social_notice(event, was_in_party, state.display_name);
+  std::optional<session::toast_event::Show> toast = social_notice(event, state.display_name);
   if (const auto* joined = std::get_if<ev::PartyUpdated>(&event)) {
     if (toast) bus.push(session::ClientEvent{session::ToastEvent{std::move(*toast)}});
     bus.push(session::ClientEvent{session::client_event::PartyStateUpdated{joined->party}});
@@ -61,14 +61,13 @@ void send_presence(ClientState& state, proto::OnlineStatus status) {
 void social_step(ClientState& state, session::PlatformServices& platform, session::SessionControl& session,
                  float dt) {
   if (!state.social.has_value()) return;
-  const bool was_in_party = state.party_present;
   const bool was_connected = state.social->status() == session::SocialStatus::Connected;
   state.social->poll(platform, dt);
   if (!was_connected && state.social->status() == session::SocialStatus::Connected && state.presence) {
     send_presence(state, *state.presence);
   }
   for (const session::SocialEvent& event : state.social->take_events()) {
-    handle_social_event(state, session, event, was_in_party);
+    handle_social_event(state, session, event);
   }
   state.social_snapshot = state.social->snapshot();
   state.party_present = state.social_snapshot->party.has_value();

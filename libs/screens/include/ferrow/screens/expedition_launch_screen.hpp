@@ -54,7 +54,10 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
   // A row's card, from its name's baseline.
   static constexpr float kCardAbove = 30.0f;
   static constexpr float kCardHeight = 105.0f;
+  // A loadout failure stays at least kFailureSeconds, and a longer reason as
+  // long as it takes to read: kReadingCharacters characters a second.
   static constexpr float kFailureSeconds = 3.0f;
+  static constexpr float kReadingCharacters = 15.0f;
   static constexpr std::uint8_t kNoticeToastKind = 10;
   static constexpr std::string_view kGoneNotice = "Location no longer available";
   static constexpr std::string_view kLeaderOnlyNotice = "Only the party leader can launch";
@@ -96,6 +99,8 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
     return key_reference_;
   }
   [[nodiscard]] const std::optional<std::string>& failure_text() const { return failure_text_; }
+  // How long a loadout failure with `reason` stays before the choice comes back.
+  [[nodiscard]] static float failure_seconds(std::string_view reason);
   [[nodiscard]] bool custom_loadout() const { return custom_loadout_; }
   [[nodiscard]] float scroll() const { return scroll_; }
   [[nodiscard]] const proto::menu_state::DropPod& lists() const { return lists_; }
@@ -149,6 +154,14 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
   // Scrolls the loadout failure's reason as the frame's input asks; a scroll
   // shows the failure its whole time again.
   void scroll_failure(const ui::ScreenContext& ctx);
+  // Whether this frame's input takes the player back from the failure to the
+  // choice: a click, or a key other than the modifiers, the function keys, E
+  // (which closes the terminal) and, while the reason scrolls, Up and Down.
+  [[nodiscard]] bool leaves_failure(const ui::ScreenContext& ctx);
+  void leave_failure();
+  // A press of `key` that continues the key burst that left the failure: the
+  // choice does not take it.
+  [[nodiscard]] bool continues_leaving_burst(const ui::ScreenContext& ctx, gfx::Key key) const;
   [[nodiscard]] static ui::TextColumn failure_column();
   void keep_in_view(std::size_t index);
 
@@ -169,6 +182,12 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
   std::optional<proto::client_msg::LaunchMapKey> key_reference_;
   std::optional<std::string> failure_text_;
   float failure_countdown_ = 0.0f;
+  float failure_seconds_ = kFailureSeconds;
+  // The key that left the failure and the frame its burst began in.
+  std::optional<gfx::Key> leaving_key_;
+  std::optional<std::uint64_t> leaving_burst_;
+  // The frame's input went to leaving the failure: handle_input takes none of it.
+  bool input_taken_ = false;
   std::size_t failure_first_ = 0;
   // The failure reason's lines, wrapped again only when it or its column changes.
   mutable ui::WrappedLines failure_lines_;

@@ -9,7 +9,9 @@
 
 // The recap after an extraction: time and kills, the extracted loot by
 // value, DOCK POD WITH SHIP to dismiss it, and for a guest SAVE PROGRESS,
-// which opens the account upgrade form above it.
+// which opens the account upgrade form above it. The recap follows the
+// account: once the guest account is secured, SAVE PROGRESS is gone and the
+// recap says the account is secured.
 namespace ferrow::screens {
 
 class ExtractionSuccessScreen final : public ui::Screen {
@@ -30,6 +32,7 @@ class ExtractionSuccessScreen final : public ui::Screen {
   [[nodiscard]] gfx::Rect dock_rect(gfx::Point screen) const;
   [[nodiscard]] std::optional<gfx::Rect> save_rect(gfx::Point screen) const;
   [[nodiscard]] const RecapItemList& items() const { return items_; }
+  [[nodiscard]] bool secured() const { return secured_; }
 
  private:
   void draw_statistics(gfx::Canvas& canvas, const gfx::Font& font, float x, float cy) const;
@@ -42,6 +45,10 @@ class ExtractionSuccessScreen final : public ui::Screen {
   bool dock_hovered_ = false;
   bool save_hovered_ = false;
   bool is_guest_ = false;
+  // A frame's context has shown the account as a guest's; a later one that
+  // does not has seen it secured.
+  bool guest_seen_ = false;
+  bool secured_ = false;
 };
 
 }  // namespace ferrow::screens

@@ -11,8 +11,9 @@
 // bounded for showing as it is taken: a screen shows and logs it as it is.
 namespace ferrow::session {
 
-// Nothing while the request runs; then its reply, or its failure with the
-// text bounded (one text, as Error::message reads).
+// Nothing while the request runs; then its reply, or its failure with each
+// text of its chain bounded as a long message: a server's reason keeps its
+// whole bound behind the client's "HTTP 401".
 [[nodiscard]] std::optional<Result<JsonValue>> take_reply(PendingJson& pending);
 // The same for a connection attempt.
 [[nodiscard]] std::optional<Result<TransportPtr>> take_connection(PendingTransport& pending);

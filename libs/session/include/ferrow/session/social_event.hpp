@@ -29,6 +29,9 @@ struct FriendRequestReceived {
 };
 struct PartyUpdated {
   proto::PartyState party;
+  // The party is not the one the player was in: the player was in none, or
+  // has moved to another (it has another party id).
+  bool joined = false;
   friend bool operator==(const PartyUpdated&, const PartyUpdated&) = default;
 };
 struct PartyDisbanded {

@@ -158,13 +158,23 @@ proto::menu_state::DropPod drop_pod_state(std::size_t missions, std::size_t keys
 // A snapshot whose local player has `player_id` and, with `armed`, a rifle.
 proto::WorldSnapshot local_player_snapshot(std::uint64_t player_id, bool armed);
 
+// What the frames of a named launch state carry: local player 1, armed where
+// the player drops with their own gear ("awaiting-custom" and the failures),
+// and for "awaiting-party" the party the player leads.
+struct LaunchScene {
+  proto::WorldSnapshot world;
+  std::optional<session::SocialSnapshot> social;
+};
+LaunchScene expedition_launch_scene(std::string_view name);
+
 // The expedition launch screen in a named state, on a 1280 x 720 window:
 // "locations" (3 missions, 2 special operations, 2 locations, nothing
 // chosen), "empty" (no state yet), "entries-10" and "entries-300" (the list
 // at that many entries), and the loadout panel in each step: "loadout",
 // "awaiting-starter", "awaiting-custom", "failed", "failed-300" and
 // "failed-2000" (the server's reason of that many characters, bounded as it
-// enters), "awaiting-party". Null for another name.
+// enters), "awaiting-party". Null for another name; throws std::logic_error
+// when the screen does not reach the step the name stands for.
 std::unique_ptr<screens::ExpeditionLaunchScreen> expedition_launch_fixture(std::string_view name);
 
 // The drop-zone picker for the Industrial Complex: "regions-3" (its three

@@ -112,7 +112,8 @@ inline constexpr std::string_view kFixtureLongFailure =
 [[nodiscard]] std::unique_ptr<screens::DeathScreen> death_fixture(std::string_view name);
 
 // The extraction recap with "0", "3" or "40" items, or "guest" (12 items for
-// a guest account). Null for another name.
+// a guest account), or "secured" (the guest's recap after the upgrade form
+// made the account). Null for another name.
 [[nodiscard]] std::unique_ptr<screens::ExtractionSuccessScreen> extraction_fixture(std::string_view name);
 
 // The account upgrade form: "idle", "pending" or "failed". Null for another name.

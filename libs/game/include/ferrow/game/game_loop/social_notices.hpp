@@ -30,11 +30,12 @@ inline constexpr std::uint32_t kNotificationPartyInvite = 24;
 inline constexpr std::uint32_t kNotificationMemberJoined = 29;
 inline constexpr std::uint32_t kNotificationMemberLeft = 30;
 
-// The notice of one social event, or none; `was_in_party` is whether the
-// player was in a party before this frame's events, `own_name` the signed-in
-// display name. Names from the social server are bounded for display.
-[[nodiscard]] std::optional<session::toast_event::Show> social_notice(
-    const session::SocialEvent& event, bool was_in_party, const std::optional<std::string>& own_name);
+// The notice of one social event, or none; `own_name` is the signed-in
+// display name. A party update tells of joining only when the player came
+// into that party (from none or from another one) and does not lead it.
+// Names from the social server are bounded for display.
+[[nodiscard]] std::optional<session::toast_event::Show> social_notice(const session::SocialEvent& event,
+                                                                      const std::optional<std::string>& own_name);
 
 // The notice that the party member `name` has been killed.
 [[nodiscard]] session::toast_event::Show member_killed_notice(std::string_view name);
