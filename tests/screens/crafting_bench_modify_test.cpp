@@ -238,10 +238,11 @@ TEST_F(CraftingBenchModify, InstallSendsTheCellAndTheNextStateClosesItsDialog) {
             (std::vector<proto::ClientMessage>{
                 proto::client_msg::ExtractMod{kPrimary, ItemKindTag::ModExtendedMag}}));
   EXPECT_EQ(bench->dialog()->message, "EXTRACTED: Extended Mag");
-  // Escape closes the dialog, then gives up the wait and closes the bench.
+  // Escape closes the dialog, then, pressed again, gives up the wait and
+  // closes the bench.
   EXPECT_TRUE(press({gfx::Key::Escape}).empty());
   EXPECT_TRUE(press({gfx::Key::Space}).empty());
-  EXPECT_EQ(action_tags(press({gfx::Key::Escape})), (std::vector<std::uint8_t>{kCloseTag}));
+  EXPECT_EQ(action_tags(press({gfx::Key::Escape}, 0.5f)), (std::vector<std::uint8_t>{kCloseTag}));
   EXPECT_FALSE(bench->mod_action_pending());
 }
 
@@ -258,6 +259,28 @@ TEST_F(CraftingBenchModify, TheRestOfADoubleClickOnInstallDoesNotExtract) {
   // A deliberate click on EXTRACT extracts.
   harness.frame({}, 1.0f);
   EXPECT_EQ(game_messages(click(kRightButton)),
+            (std::vector<proto::ClientMessage>{
+                proto::client_msg::ExtractMod{kPrimary, ItemKindTag::ModExtendedMag}}));
+}
+
+// Space twice, 50 ms apart, on INSTALL: the answer to the first lays EXTRACT
+// on the selected slot before the second, which does not extract (a server
+// may charge for it).
+TEST_F(CraftingBenchModify, SpaceTwiceOnInstallInstallsAndDoesNotGoOnToExtract) {
+  offer_and_frame(two_slot_weapon());
+  press({gfx::Key::Space}, 0.5f);
+  press({gfx::Key::Down}, 0.5f);
+  ASSERT_EQ(bench->selected_slot(), 1U);
+  EXPECT_EQ(game_messages(press({gfx::Key::Space}, 0.5f)),
+            (std::vector<proto::ClientMessage>{proto::client_msg::InstallMod{kPrimary, 2, 3}}));
+  offer_and_frame(modding_update({moddable("Viper", kPrimary, 2,
+                                           {ItemKindTag::ModExtendedMag, ItemKindTag::ModStabilizer}),
+                                  moddable("Rig", grid_cell(2, 0), 3, {}, false)},
+                                 {stored_mod(0, 3, ItemKindTag::ModArmorPlate)}),
+                  {}, 0.02f);
+  ASSERT_TRUE(bench->extract_button().enabled);
+  EXPECT_TRUE(game_messages(press({gfx::Key::Space}, 0.03f)).empty()) << "the rest of the burst";
+  EXPECT_EQ(game_messages(press({gfx::Key::Space}, 0.5f)),
             (std::vector<proto::ClientMessage>{
                 proto::client_msg::ExtractMod{kPrimary, ItemKindTag::ModExtendedMag}}));
 }

@@ -220,7 +220,8 @@ TEST_F(CraftingBenchModel, ADialogFromAnotherTabIsModalOnFabricate) {
   ASSERT_EQ(bench->active_tab(), BenchTab::Fabricate);
   EXPECT_TRUE(press({gfx::Key::Space}).empty());  // closes the dialog, crafts nothing
   EXPECT_FALSE(bench->dialog().has_value());
-  EXPECT_EQ(tags_without_toasts(press({gfx::Key::Space})), (std::vector<std::uint8_t>{kCraftTag}));
+  EXPECT_TRUE(press({gfx::Key::Space}).empty()) << "nor does the rest of its burst";
+  EXPECT_EQ(tags_without_toasts(press({gfx::Key::Space}, 0.5f)), (std::vector<std::uint8_t>{kCraftTag}));
 }
 
 class CraftingBenchSmallWindow : public BenchTest {

@@ -291,7 +291,9 @@ TEST_F(ExpeditionLaunch, EnterConfirmsOnTheLocationAndLoadoutStepsAsTheFootersSa
   EXPECT_TRUE(drawn_text(harness_.draw(), "Click or ENTER to select  |  ESC to cancel").has_value());
   // Without a weapon the highlight starts on Standard Issue, the one open option.
   EXPECT_EQ(launch_->loadout_option(), 1u);
-  EXPECT_EQ(game_messages(harness_.frame(FrameInput::press({gfx::Key::Return}))),
+  // The rest of the burst that chose the location does not choose the loadout.
+  EXPECT_TRUE(game_messages(harness_.frame(FrameInput::press({gfx::Key::Return}))).empty());
+  EXPECT_EQ(game_messages(harness_.frame(FrameInput::press({gfx::Key::Return}), 0.5f)),
             (std::vector<proto::ClientMessage>{msg::RequestStarterLoadout{}}));
   EXPECT_EQ(launch_->step(), LaunchStep::AwaitingStarterLoadout);
 }
@@ -666,7 +668,8 @@ TEST_F(ExpeditionLaunch, CloseAndBack) {
   (void)harness_.frame(FrameInput::press({gfx::Key::Num6}));
   EXPECT_TRUE(harness_.frame(FrameInput::press({gfx::Key::Escape})).empty());
   EXPECT_EQ(launch_->step(), LaunchStep::SelectLocation);
-  const std::vector<UiAction> closing = harness_.frame(FrameInput::press({gfx::Key::Escape}));
+  EXPECT_TRUE(harness_.frame(FrameInput::press({gfx::Key::Escape})).empty()) << "one level per burst";
+  const std::vector<UiAction> closing = harness_.frame(FrameInput::press({gfx::Key::Escape}), 0.5f);
   EXPECT_EQ(action_tags(closing), (std::vector<std::uint8_t>{kSendTag, kCloseTag}));
   EXPECT_EQ(game_messages(closing), (std::vector<proto::ClientMessage>{msg::CloseMenu{}}));
 }

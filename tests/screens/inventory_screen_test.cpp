@@ -638,6 +638,86 @@ TEST(InventoryScreen, DoubleClickNeedsTwoCloseQuickPlainPresses) {
   EXPECT_TRUE(messages(opened.harness->frame(ctrl_then, 0.05f)).empty());
 }
 
+// A touchpad tap (press and release in one frame) is a click on a page tab, a
+// slot and a grid item: two taps 100 ms apart make a double click, and no
+// drag is left on the pointer.
+TEST(InventoryScreen, ATapIsAClickOnATabASlotAndAGridItem) {
+  struct Case {
+    const char* name;
+    gfx::Point at;
+    int taps;
+    Messages expected;
+    std::uint8_t page;
+  };
+  const std::vector<Case> cases = {
+      {"a tap on a page tab selects its page", tab_at(1), 1, {}, 1},
+      {"two taps on the armour slot unequip it", slot_at(EquipmentSlot::armor()), 2,
+       {msg::UnequipSlot{EquipmentSlot::armor()}}, 0},
+      {"two taps on the Viper equip it", backpack_at(5, 1), 2,
+       {msg::EquipFromGrid{{4, 0}, EquipmentSlot::weapon_primary()}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Opened opened = open_storage();
+    FrameInput tap;
+    tap.pointer = c.at;
+    tap.left_pressed = true;
+    tap.left_released = true;
+    Messages sent;
+    for (int i = 0; i < c.taps; ++i) {
+      for (const proto::ClientMessage& m : messages(opened.harness->frame(tap, 0.1f))) sent.push_back(m);
+      EXPECT_FALSE(opened.screen->equipment_drag().has_value()) << "tap " << i;
+      EXPECT_FALSE(opened.screen->drag().pressed || opened.screen->drag().dragging) << "tap " << i;
+    }
+    EXPECT_EQ(sent, c.expected);
+    EXPECT_EQ(opened.screen->selected_page(), c.page);
+  }
+}
+
+// Storage by the keys alone: Page Down and Page Up walk the unlocked pages,
+// Tab moves the cursor to the other grid, Enter takes the highlighted item out
+// of the page or stores the highlighted backpack item there; the hint names
+// these keys.
+TEST(InventoryScreen, StorageByTheKeysAlone) {
+  Opened opened = open_storage(container_state(3, 0, 2));
+  ScreenHarness& harness = *opened.harness;
+  const auto key = [&](gfx::Key k) { return messages(harness.frame(FrameInput::press({k}), 0.5f)); };
+  key(gfx::Key::PageDown);
+  EXPECT_EQ(opened.screen->selected_page(), 1);
+  key(gfx::Key::PageDown);
+  EXPECT_EQ(opened.screen->selected_page(), 1) << "page 3 is locked";
+  key(gfx::Key::PageUp);
+  EXPECT_EQ(opened.screen->selected_page(), 0);
+  key(gfx::Key::PageDown);
+  key(gfx::Key::Tab);
+  EXPECT_TRUE(opened.screen->cursor_in_pane());
+  key(gfx::Key::Right);
+  key(gfx::Key::Right);
+  key(gfx::Key::Down);
+  ASSERT_EQ(opened.screen->pane_cursor(), (GridCell{2, 1}));
+  msg::CargoMoveB take;
+  take.cell = {2, 1};
+  take.count = 7;
+  take.item_byte = 1;
+  EXPECT_EQ(key(gfx::Key::Return), (Messages{take})) << "the page's scrap taken";
+  key(gfx::Key::Tab);
+  EXPECT_FALSE(opened.screen->cursor_in_pane());
+  msg::CargoMoveA store;
+  store.cell = {0, 0};
+  store.count = 5;
+  store.item_byte = 1;
+  EXPECT_EQ(key(gfx::Key::Return), (Messages{store})) << "the backpack's scrap stored";
+  const std::string hint = opened.screen->key_hint();
+  for (const char* named : {"Tab", "Enter", "PgUp/PgDn", "Esc"}) {
+    EXPECT_NE(hint.find(named), std::string::npos) << named;
+  }
+  bool drawn = false;
+  for (const auto& text : harness.draw().all<gfx::RecordingCanvas::Text>()) {
+    drawn = drawn || text.text.find("PgUp/PgDn") != std::string::npos;
+  }
+  EXPECT_TRUE(drawn);
+}
+
 TEST(InventoryScreen, ThrowableQuickMoveFollowsQuickSlotZero) {
   struct Case {
     const char* name;

@@ -119,8 +119,18 @@ TEST(LoginScreen, EdgeCaseTable) {
     std::vector<std::string> urls;  // the requests sent, in order
   };
   const std::vector<Case> cases = {
-      {"enter with an empty user name sends nothing",
+      {"enter on the empty form plays as a guest, the highlighted first choice",
        [](Rig& r) { r.press({Key::Return}); },
+       "GuestPending",
+       "",
+       {},
+       {"https://auth.test/guest"}},
+      {"enter with a password but no user name sends nothing",
+       [](Rig& r) {
+         r.click(r.layout().password);
+         r.type(U"secret");
+         r.press({Key::Return});
+       },
        "Failed",
        "Username and password required",
        {},
@@ -314,6 +324,25 @@ TEST(LoginScreen, EdgeCaseTable) {
     for (const auto& request : rig.platform.requests) urls.push_back(request.url);
     EXPECT_EQ(urls, c.urls);
   }
+}
+
+// The sign-in form names its keys above the guest button: Enter plays as a
+// guest while the form is empty and signs in once something is typed.
+TEST(LoginScreen, TheSignInFormNamesItsKeys) {
+  Rig rig;
+  const auto hint_drawn = [&rig]() -> std::optional<std::string> {
+    for (const auto& text : rig.harness.draw().all<gfx::RecordingCanvas::Text>()) {
+      if (text.text.starts_with("Enter: ")) return text.text;
+    }
+    return std::nullopt;
+  };
+  rig.frame();
+  EXPECT_EQ(hint_drawn(), std::optional<std::string>("Enter: Play as guest | Tab: Fields | ESC: Menu"));
+  const scr::LoginLayout layout = rig.layout();
+  EXPECT_GE(layout.sign_in_hint.y, layout.y0);
+  EXPECT_LE(layout.sign_in_hint.y + layout.sign_in_hint.h, layout.guest.y);
+  rig.type(U"pilot");
+  EXPECT_EQ(hint_drawn(), std::optional<std::string>("Enter: Login | Tab: Fields | ESC: Menu"));
 }
 
 // The register form names its keys, as the account upgrade form does, under

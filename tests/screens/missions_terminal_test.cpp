@@ -314,6 +314,63 @@ TEST_F(MissionsTerminalTest, TrackSendsTheStatusPairAndTheTrackedMissionCannotBe
   EXPECT_TRUE(drawn_text(harness->draw(), "Tracked").has_value());
 }
 
+// A keyboard player turns in, accepts, tracks and abandons missions by the
+// keys the hint names: the arrows select, Enter works the action button and T
+// the Track button.
+TEST_F(MissionsTerminalTest, TheKeysTurnInAcceptTrackAndAbandonAndTheHintNamesThem) {
+  using proto::client_msg::AbandonMission;
+  using proto::client_msg::AcceptMission;
+  using proto::client_msg::TurnInMission;
+  open();
+  harness->status_first = 0;
+  send(mixed_state());
+  const auto key = [&](gfx::Key k) { return harness->frame(FrameInput::press({k}), 0.5f); };
+  ASSERT_EQ(terminal->cursor().selected, 0U);  // ready to turn in
+  EXPECT_NE(terminal->key_hint().find("Enter: Turn In"), std::string::npos) << terminal->key_hint();
+  EXPECT_EQ(game_messages(key(gfx::Key::Return)), (std::vector<proto::ClientMessage>{TurnInMission{Id::CullTheYard}}));
+  send(mixed_state());  // the menu answers
+  key(gfx::Key::Down);
+  key(gfx::Key::Down);
+  ASSERT_EQ(terminal->cursor().selected, 2U);  // Beta, available
+  EXPECT_NE(terminal->key_hint().find("Enter: Accept"), std::string::npos) << terminal->key_hint();
+  EXPECT_EQ(game_messages(key(gfx::Key::Return)), (std::vector<proto::ClientMessage>{AcceptMission{Id::ShorePatch}}));
+  send(mixed_state());
+  for (int i = 0; i < 3; ++i) key(gfx::Key::Down);
+  ASSERT_EQ(terminal->cursor().selected, 5U);  // Open, in progress
+  EXPECT_NE(terminal->key_hint().find("T: Track"), std::string::npos) << terminal->key_hint();
+  const std::vector<ui::UiAction> tracked = key(gfx::Key::T);
+  ASSERT_EQ(action_tags(tracked), (std::vector<std::uint8_t>{kApplySettingsTag}));
+  EXPECT_EQ(tracked[0].get_if<ui::ui_action::ApplySettings>()->second, static_cast<std::uint8_t>(Id::IronGut));
+  EXPECT_TRUE(game_messages(key(gfx::Key::Return)).empty());
+  ASSERT_TRUE(terminal->abandon_dialog().has_value()) << "abandoning asks first";
+  EXPECT_EQ(game_messages(key(gfx::Key::Return)), (std::vector<proto::ClientMessage>{AbandonMission{Id::IronGut}}));
+  bool drawn = false;
+  for (const auto& text : harness->draw().all<gfx::RecordingCanvas::Text>()) {
+    drawn = drawn || text.text.find("Enter: Abandon") != std::string::npos;
+  }
+  EXPECT_TRUE(drawn) << "the hint is drawn";
+}
+
+// Enter twice, 100 ms apart, on Accept Mission: the menu's answer turns the
+// button into Abandon Mission before the second press, which does not ask to
+// abandon.
+TEST_F(MissionsTerminalTest, EnterTwiceOnAcceptAcceptsOnceAndNeverAsksToAbandon) {
+  open();
+  send(mixed_state());
+  harness->frame(FrameInput::press({gfx::Key::Down}), 0.5f);
+  harness->frame(FrameInput::press({gfx::Key::Down}), 0.5f);
+  EXPECT_EQ(game_messages(harness->frame(FrameInput::press({gfx::Key::Return}), 0.5f)),
+            (std::vector<proto::ClientMessage>{proto::client_msg::AcceptMission{Id::ShorePatch}}));
+  proto::menu_state::Missions accepted = mixed_state();
+  accepted.available.erase(accepted.available.begin() + 1);
+  accepted.active.push_back(active_mission(Id::ShorePatch, "Beta", {objective("e", false)}));
+  EXPECT_TRUE(harness->offer(missions_update(std::move(accepted))));
+  harness->frame({}, 0.05f);
+  ASSERT_EQ(terminal->action_button().label, "Abandon Mission");
+  EXPECT_TRUE(game_messages(harness->frame(FrameInput::press({gfx::Key::Return}), 0.05f)).empty());
+  EXPECT_FALSE(terminal->abandon_dialog().has_value());
+}
+
 TEST_F(MissionsTerminalTest, ConsumesEveryMenuStateButAppliesOnlyMissions) {
   open();
   send(mixed_state());
@@ -448,6 +505,7 @@ TEST_F(MissionsTerminalTest, ScrolledListDrawsNoRowOrHeaderOutsideTheListArea) {
   std::size_t list_texts = 0;
   for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
     if (text.baseline.x != kListX && text.baseline.x != kListX + 22.0f) continue;
+    if (text.text.starts_with("Up/Down:")) continue;  // the key hint, under the list's rule
     ++list_texts;
     EXPECT_GE(text.baseline.y - 14.0f, kListTop - 0.01f) << text.text;
     EXPECT_LE(text.baseline.y + 10.0f, kListBottom) << text.text;

@@ -121,7 +121,11 @@ TEST_F(PartyReady, AMemberChoosesALoadoutThenReadiesUp) {
     EXPECT_EQ(ready_->loadout_chosen(), row.starter.has_value());
     if (!row.starter) continue;
     EXPECT_TRUE(drawn_text(harness_.draw(), "[SPACE] Ready  |  [ESC] Leave").has_value());
-    EXPECT_EQ(commands_of(harness_.frame(FrameInput::press({gfx::Key::Space}))),
+    // The rest of the burst that accepted does not ready; a press of its own does.
+    if (row.choice == "accept") {
+      EXPECT_TRUE(commands_of(harness_.frame(FrameInput::press({gfx::Key::Space}), 0.1f)).empty());
+    }
+    EXPECT_EQ(commands_of(harness_.frame(FrameInput::press({gfx::Key::Space}), 0.5f)),
               (std::vector<proto::ClientMessage>{msg::PartyDropReady{*row.starter}}));
     EXPECT_TRUE(harness_.frame(FrameInput::press({gfx::Key::Space})).empty());  // once only
     (void)harness_.frame({});

@@ -120,10 +120,6 @@ TEST(SocialScreen, DialogsNameWhomOrWhatTheyActOn) {
 
 TEST(SocialScreen, SpaceOnAKickEntryAsksFirstAndSendsTheIdTakenAtThePress) {
   SocialBench bench(leader_scene());
-  // Enter is not Space: the list ignores it.
-  EXPECT_EQ(bench.keys({Key::Return}), Strings{});
-  EXPECT_FALSE(bench.screen->confirm_dialog().has_value());
-
   // Entry 0 is the Kick of the first other member, Vega (7).
   EXPECT_EQ(bench.keys({Key::Space}), Strings{});
   ASSERT_TRUE(bench.screen->confirm_dialog().has_value());
@@ -154,7 +150,8 @@ TEST(SocialScreen, EveryOtherEntryActsAtOnceOnSpace) {
   EXPECT_EQ(bench.keys({Key::Down}), Strings{});
   EXPECT_EQ(bench.keys({Key::Space}), Strings{"43:31"});
   EXPECT_EQ(bench.keys({Key::Down}), Strings{});
-  EXPECT_EQ(bench.keys({Key::Space}), Strings{"44:77"});
+  // Enter acts as Space does.
+  EXPECT_EQ(bench.keys({Key::Return}), Strings{"44:77"});
   // No wrap at the end; up steps back one entry per press.
   EXPECT_EQ(bench.keys({Key::Down}), Strings{});
   EXPECT_EQ(bench.screen->selected(), 2u);
@@ -257,11 +254,50 @@ TEST(SocialScreen, ADoubleClickOnInviteSendsOneInviteUntilItIsAnswered) {
   EXPECT_TRUE(bench.frame(release, 0.06f).empty());
   EXPECT_TRUE(bench.frame(FrameInput::click(invite), 0.06f).empty()) << "the second click of the double click";
   EXPECT_TRUE(bench.frame(FrameInput::click(invite), 1.0f).empty()) << "still unanswered";
-  // The social server answers: the invite is listed as sent; a new one may go.
+  // Another change of the social view is no answer.
+  bench.scene().social->presence = {{9, "Pal", proto::OnlineStatus::Online, std::nullopt}};
+  EXPECT_TRUE(bench.frame(FrameInput::click(invite), 1.0f).empty()) << "answered by nothing yet";
+  // The social server answers: the invite is listed as sent, and while it is
+  // pending the row offers no second one.
   bench.scene().social->outgoing_invites = {{1, 500, "Rook"}};
+  EXPECT_TRUE(bench.frame({}, 0.1f).empty());
+  EXPECT_TRUE(bench.frame(FrameInput::click(invite), 1.0f).empty()) << "pending";
+  // Declined or expired: the invite is gone, and a new one may go.
+  bench.scene().social->outgoing_invites.clear();
   EXPECT_TRUE(bench.frame({}, 0.1f).empty());
   EXPECT_EQ(bench.frame(FrameInput::click(bench.centre_of(action(Kind::InvitePlayer, 500))), 1.0f),
             (Strings{"45:500"}));
+}
+
+// The social server lists the invite as sent between the two clicks of a
+// double click, 100 ms apart: one invite per player while it is pending, on
+// an instance player's row and on an online friend's. The row says so.
+TEST(SocialScreen, OneInvitePerPlayerWhileItIsPendingAndTheRowSaysSo) {
+  struct Case {
+    const char* name;
+    std::uint64_t id;
+  };
+  for (const Case& c : {Case{"an instance player", 500}, Case{"an online friend", 1000}}) {
+    SCOPED_TRACE(c.name);
+    SocialScene scene = leader_scene();
+    scene.roster = social_roster(1);
+    scene.social->party->max_size = 8;
+    scene.social->presence = {{1000, "Rook", proto::OnlineStatus::Online, std::nullopt}};
+    SocialBench bench(scene);
+    const gfx::Point invite = bench.centre_of(action(Kind::InvitePlayer, c.id));
+    EXPECT_EQ(bench.click(invite), (Strings{fmt::format("45:{}", c.id)}));
+    bench.scene().social->outgoing_invites = {{1, c.id, "Rook", 0, proto::InviteType::Party}};
+    FrameInput release;
+    release.pointer = invite;
+    release.left_released = true;
+    EXPECT_TRUE(bench.frame(release, 0.05f).empty());
+    EXPECT_TRUE(bench.frame(FrameInput::click(invite), 0.05f).empty()) << "the second click";
+    EXPECT_TRUE(bench.frame(FrameInput::click(invite), 1.0f).empty()) << "a click a second later";
+    for (const SocialHitArea& area : bench.areas()) {
+      EXPECT_FALSE(area.action == action(Kind::InvitePlayer, c.id)) << "no Invite for them";
+    }
+    EXPECT_EQ(social_test::count_text(bench.harness.draw(), "Invited"), 1u);
+  }
 }
 
 TEST(SocialScreen, LeaderButtonsOfOtherRanks) {
@@ -419,7 +455,8 @@ TEST(SocialScreen, EnterInTheBoxSendsTheNameTheFooterNames) {
   EXPECT_EQ(bench.keys({Key::Return}), (Strings{"50:Bob", "55"}));
   EXPECT_EQ(bench.screen->add_friend_text(), "");
   EXPECT_FALSE(bench.screen->add_friend_active());
-  EXPECT_TRUE(drawn_text(bench.harness.draw(), "[Tab] Switch Focus  |  [O/Esc] Close").has_value());
+  EXPECT_TRUE(drawn_text(bench.harness.draw(), "[Up/Down] Select  |  [Enter] Act  |  [Tab] Switch Focus  |  [O/Esc] Close")
+                  .has_value());
 }
 
 TEST(SocialScreen, AddOnASearchResultSendsItsNameAndClosesTheBox) {

@@ -57,6 +57,13 @@ TEST(InputActionTest, ButtonsThenKeysFlaggedWithoutAnOrderGiveTheFixedOrder) {
        {kPointer}},
       {"Enter before Escape", with([](auto& s) { s.escape = s.enter = true; }),
        {kPointer, act(K::KeyEnter), act(K::KeyEscape)}},
+      {"a tap: pressed, then released",
+       with([](auto& s) { s.left_pressed = s.left_released = true; }),
+       {kPointer, act(K::LeftPress), act(K::LeftRelease)}},
+      {"released, then pressed again and held: the release ends the earlier hold first",
+       with([](auto& s) { s.left_pressed = s.left_released = s.left_down = s.right_pressed = s.right_released =
+                              s.right_down = true; }),
+       {kPointer, act(K::LeftRelease), act(K::LeftPress), act(K::RightRelease), act(K::RightPress)}},
       {"every trigger at once, in order",
        with([](auto& s) {
          s.left_pressed = s.left_released = s.key_r = s.key_t = s.key_b = true;

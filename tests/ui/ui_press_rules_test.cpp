@@ -1,10 +1,12 @@
 // The toolkit's press rules through the real screen stack: a screen takes only
 // presses that began while it was shown, a control whose meaning changed
-// ignores the rest of a double click, hover picks only on movement, and a
-// request control sends one request until it is answered.
+// ignores the rest of a double click or of a key burst, a tap is a click that
+// holds nothing, hover picks only on movement, and a request control sends one
+// request until it is answered.
 #include "ferrow/ui/press_rules.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
+#include "ferrow/ui/grid_utils.hpp"
 #include "ferrow/ui/panel.hpp"
 
 namespace ferrow::test::press_rules_test {
@@ -187,6 +190,162 @@ TEST(PressRules, AButtonWhoseMeaningChangedIgnoresTheRestOfADoubleClick) {
     (void)harness.frame(release_at(kSpot), c.gap / 2);
     (void)harness.frame(FrameInput::click(kSpot), c.gap / 2);
     EXPECT_EQ(screen->acted, c.acted);
+  }
+}
+
+// A control that Space and Return act on, with a meaning the test changes
+// between presses (INSTALL becomes EXTRACT once the install is answered).
+class KeyedControlScreen final : public ui::Screen {
+ public:
+  [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::Test; }
+  [[nodiscard]] bool is_overlay() const override { return false; }
+  ui::ScreenTransition update(ui::ScreenContext& /*ctx*/, float /*dt*/) override {
+    return ui::screen_transition::None{};
+  }
+  void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override {
+    const bool accept = action.kind == ui::InputActionKind::KeySpace || action.kind == ui::InputActionKind::KeyEnter;
+    if (accept && ctx.key_aimed_at(action, meaning)) acted.push_back(meaning);
+  }
+  void draw(ui::DrawContext& /*ctx*/) override {}
+  [[nodiscard]] bool captures_input() const override { return true; }
+  [[nodiscard]] bool is_transparent() const override { return false; }
+
+  std::string meaning = "INSTALL";
+  std::vector<std::string> acted;
+};
+
+TEST(PressRules, AKeyBurstThatBeganOnOneMeaningDoesNotActOnTheNewOne) {
+  struct Case {
+    const char* name;
+    gfx::Key first;
+    gfx::Key second;
+    std::string second_meaning;
+    float gap;
+    std::vector<std::string> acted;
+    std::optional<gfx::Key> between = std::nullopt;  // pressed between the two
+  };
+  const std::vector<Case> cases = {
+      {"Space twice across a change", gfx::Key::Space, gfx::Key::Space, "EXTRACT", 0.1f, {"INSTALL"}},
+      {"Return twice across a change", gfx::Key::Return, gfx::Key::Return, "EXTRACT", 0.1f, {"INSTALL"}},
+      {"unchanged: both presses act", gfx::Key::Space, gfx::Key::Space, "INSTALL", 0.1f, {"INSTALL", "INSTALL"}},
+      {"pressed again after the burst", gfx::Key::Space, gfx::Key::Space, "EXTRACT", 0.5f, {"INSTALL", "EXTRACT"}},
+      {"another key is a burst of its own", gfx::Key::Space, gfx::Key::Return, "EXTRACT", 0.1f,
+       {"INSTALL", "EXTRACT"}},
+      {"an arrow between the two ends the burst", gfx::Key::Space, gfx::Key::Space, "EXTRACT", 0.1f,
+       {"INSTALL", "EXTRACT"}, gfx::Key::Down},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenHarness harness;
+    auto made = std::make_unique<KeyedControlScreen>();
+    KeyedControlScreen* screen = made.get();
+    harness.stack().enter_root(std::move(made));
+    (void)harness.frame({}, 1.0f);
+    (void)harness.frame(FrameInput::press({c.first}));
+    screen->meaning = c.second_meaning;  // the answer to the first press arrived
+    (void)harness.frame(c.between ? FrameInput::press({*c.between}) : FrameInput{}, c.gap / 2);
+    (void)harness.frame(FrameInput::press({c.second}), c.gap / 2);
+    EXPECT_EQ(screen->acted, c.acted);
+  }
+}
+
+// A button and a grid item under the toolkit's drag controller, as the station
+// screens host them: the screen counts the clicks on the button, keeps the
+// drag's state and requests, and the order of the left button's actions.
+class TapScreen final : public ui::Screen {
+ public:
+  static constexpr gfx::Rect kButton{100.0f, 100.0f, 120.0f, 40.0f};
+  static constexpr gfx::Point kGrid{600.0f, 200.0f};
+
+  TapScreen() {
+    grid.width = 4;
+    grid.height = 4;
+    GridItem first;
+    first.count = 3;
+    GridItem second = first;
+    second.x = 3;
+    second.y = 3;
+    grid.items = {first, second};
+    drag.views = {{&grid, 4, 4, kGrid.x, kGrid.y, ui::kFirstGrid}};
+  }
+  // The middle of a cell.
+  static gfx::Point cell(int col, int row) {
+    return {kGrid.x + 42.0f * static_cast<float>(col) + 21.0f, kGrid.y + 42.0f * static_cast<float>(row) + 21.0f};
+  }
+
+  [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::Test; }
+  [[nodiscard]] bool is_overlay() const override { return false; }
+  ui::ScreenTransition update(ui::ScreenContext& ctx, float /*dt*/) override {
+    const gfx::TextInput& input = ctx.input();
+    if (input.left_pressed && ui::rect_contains(kButton, {input.pointer_x, input.pointer_y})) ++clicks;
+    requests += static_cast<int>(ui::update_grid_drag(drag, input).size());
+    return ui::screen_transition::None{};
+  }
+  void handle_input(ui::ScreenContext& /*ctx*/, const ui::InputAction& action) override {
+    if (action.kind == ui::InputActionKind::LeftPress) order += "press ";
+    if (action.kind == ui::InputActionKind::LeftRelease) order += "release ";
+  }
+  void draw(ui::DrawContext& /*ctx*/) override {}
+  [[nodiscard]] bool captures_input() const override { return true; }
+  [[nodiscard]] bool is_transparent() const override { return false; }
+
+  InventoryGrid grid;
+  ui::GridDragState drag;
+  int clicks = 0;
+  int requests = 0;
+  std::string order;
+};
+
+FrameInput tap_at(gfx::Point at) {
+  FrameInput input;
+  input.pointer = at;
+  input.left_pressed = true;
+  input.left_released = true;
+  return input;
+}
+
+TEST(PressRules, APressAndAReleaseInOneFrameAreAClickThatHoldsNothing) {
+  // The frame that ends one hold and begins the next: released, pressed again
+  // and held at its end.
+  FrameInput again = FrameInput::click(TapScreen::cell(3, 3));
+  again.left_released = true;
+  struct Expect {
+    int clicks = 0;
+    bool pressed = false;  // the drag controller holds an item pressed
+    bool dragging = false;
+    int requests = 0;
+    std::string order;
+  };
+  struct Case {
+    const char* name;
+    std::vector<FrameInput> frames;
+    Expect after;
+  };
+  const std::vector<Case> cases = {
+      {"a tap on the button is one click", {tap_at(TapScreen::cell(0, 0)), tap_at({150.0f, 120.0f})},
+       {1, false, false, 0, "press release press release "}},
+      {"a tap on a grid item picks nothing up", {tap_at(TapScreen::cell(0, 0)), held_at(TapScreen::cell(2, 2))},
+       {0, false, false, 0, "press release "}},
+      {"a press held on a grid item and carried drags it",
+       {FrameInput::click(TapScreen::cell(0, 0)), held_at(TapScreen::cell(2, 2))},
+       {0, false, true, 0, "press "}},
+      {"a release and a new press in one frame drop the drag and hold the next item",
+       {FrameInput::click(TapScreen::cell(0, 0)), held_at(TapScreen::cell(3, 3)), again},
+       {0, true, false, 1, "press release press "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenHarness harness;
+    auto made = std::make_unique<TapScreen>();
+    TapScreen* screen = made.get();
+    harness.stack().enter_root(std::move(made));
+    (void)harness.frame({}, 1.0f);
+    for (const FrameInput& frame : c.frames) (void)harness.frame(frame, 1.0f);
+    EXPECT_EQ(screen->clicks, c.after.clicks);
+    EXPECT_EQ(screen->drag.pressed.has_value(), c.after.pressed);
+    EXPECT_EQ(screen->drag.dragging.has_value(), c.after.dragging);
+    EXPECT_EQ(screen->requests, c.after.requests);
+    EXPECT_EQ(screen->order, c.after.order);
   }
 }
 

@@ -33,6 +33,12 @@ constexpr float kNameLabelGap = 8.0f;  // between a blueprint's name and its sta
 constexpr std::size_t kBlueprintNameLines = 2;
 constexpr float kBlueprintLineStep = 18.0f;
 constexpr float kBenchLoadingSize = 20.0f;
+// The key hint in the button row: its size, its lines' step, its first
+// line's top below the row's top and its gap to the buttons.
+constexpr float kBenchHintSize = 13.0f;
+constexpr float kBenchHintLine = 15.0f;
+constexpr float kBenchHintTop = 2.0f;
+constexpr float kBenchHintGap = 12.0f;
 
 // Materials and outputs go by the names the player knows them by.
 std::string kind_name(const ItemKind& kind) {
@@ -71,8 +77,47 @@ void CraftingBenchScreen::draw(ui::DrawContext& ctx) {
   } else {
     draw_modify(ctx, panel);
   }
+  if (loaded) draw_key_hint(ctx, panel);
   // A dialog is modal on every tab, so it is always shown.
   if (dialog_) dialog_->draw(ctx.canvas, pen.font, panel);
+}
+
+std::string CraftingBenchScreen::key_hint() const {
+  constexpr std::string_view kTabs = "Left/Right: Tab";
+  if (dialog_) return "Enter/Space: OK";
+  if (scan_) return "Esc: Stop scan";
+  switch (active_tab_) {
+    case BenchTab::Fabricate: return fmt::format("Up/Down: Recipe | Enter/Space: Craft | {} | Esc: Close", kTabs);
+    case BenchTab::Scan: return fmt::format("Up/Down: Blueprint | Enter/Space: Scan | {} | Esc: Close", kTabs);
+    case BenchTab::Repair:
+      return fmt::format("Up/Down: Item | Enter/Space: Repair | R: Repair all | {} | E/Esc: Close", kTabs);
+    case BenchTab::Modify:
+      if (slot_focus_) return "Up/Down: Mod | Enter/Space: Install / Extract | Left: Gear | Esc: Close";
+      return fmt::format("Up/Down: Gear | Enter/Space/Right: Mods | {} | E/Esc: Close", kTabs);
+  }
+  return {};
+}
+
+void CraftingBenchScreen::draw_key_hint(ui::DrawContext& ctx, const gfx::Rect& panel) const {
+  const ui::Button* right = &craft_button_;
+  float left = panel.x + kSide;
+  switch (active_tab_) {
+    case BenchTab::Fabricate: break;
+    case BenchTab::Scan: right = &scan_button_; break;
+    case BenchTab::Repair:
+      right = &repair_button_;
+      left = repair_all_button_.rect.x + repair_all_button_.rect.w + kBenchHintGap;
+      break;
+    case BenchTab::Modify: right = &install_button_; break;
+  }
+  const float top = panel.y + panel.h - kButtonRowRise;
+  ui::TextBoxStyle style;
+  style.size = kBenchHintSize;
+  style.line_height = kBenchHintLine;
+  style.color = kMuted;
+  ui::draw_text_in_box(ctx.canvas, draw_font(ctx), key_hint(),
+                       {left, top + kBenchHintTop, std::max(right->rect.x - kBenchHintGap - left, 0.0f), kButtonHeight - kBenchHintTop},
+                       style);
 }
 
 // ---- FABRICATE ----

@@ -211,7 +211,7 @@ void CraftingBenchScreen::press_mod_column(const gfx::Rect& panel) {
 void CraftingBenchScreen::key_modify(ui::ScreenContext& ctx, const ui::InputAction& action) {
   if (!modding_) return;
   if (modding_->items.empty()) {
-    if (action.kind == ui::InputActionKind::KeyE) queue_close(ctx);
+    if (action.kind == ui::InputActionKind::KeyE && ctx.key_aimed_at(action, kCloseMeaning)) queue_close(ctx);
     return;
   }
   if (slot_focus_) {
@@ -244,8 +244,12 @@ void CraftingBenchScreen::key_gear_list(ui::ScreenContext& ctx, const ui::InputA
       if (gear < gear_list_.count) gear_list_.keep_in_view();
       break;
     }
-    case ui::InputActionKind::KeyE: queue_close(ctx); break;
+    case ui::InputActionKind::KeyE:
+      if (ctx.key_aimed_at(action, kCloseMeaning)) queue_close(ctx);
+      break;
     case ui::InputActionKind::KeySpace:
+    case ui::InputActionKind::KeyEnter:
+      if (!ctx.key_aimed_at(action, fmt::format("mods of {}", gear_list_.selected))) break;
       slot_focus_ = true;
       selected_slot_ = 0;
       break;
@@ -269,9 +273,25 @@ void CraftingBenchScreen::key_mod_column(ui::ScreenContext& ctx, const ui::Input
     } else if (action.value.x < -ListCursor::kAxisThreshold) {
       slot_focus_ = false;
     }
-  } else if (action.kind == ui::InputActionKind::KeySpace) {
+  } else if (is_accept(action) && ctx.key_aimed_at(action, slot_meaning(*selection))) {
     act_on_slot(ctx);
   }
+}
+
+// What Space or Enter does to the selected slot: its INSTALL or EXTRACT, the
+// gear and the mod. A burst that installed does not go on to extract.
+std::string CraftingBenchScreen::slot_meaning(const ModSelection& selection) const {
+  const std::size_t n = selection.installed();
+  if (selected_slot_ < n) {
+    return fmt::format("{} {} from {}", extract_button_.label, proto::mod_display_name(selection.gear->mods[selected_slot_]).value_or("mod"),
+                       gear_list_.selected);
+  }
+  if (selected_slot_ - n < selection.fitting.size()) {
+    return fmt::format("{} {} on {}", install_button_.label,
+                       proto::mod_display_name(selection.fitting[selected_slot_ - n].kind).value_or("mod"),
+                       gear_list_.selected);
+  }
+  return {};
 }
 
 }  // namespace ferrow::screens

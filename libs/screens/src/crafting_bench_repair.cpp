@@ -125,11 +125,21 @@ void CraftingBenchScreen::press_repair(ui::ScreenContext& ctx) {
 
 void CraftingBenchScreen::key_repair(ui::ScreenContext& ctx, const ui::InputAction& action) {
   if (!repair_) return;
+  if (is_accept(action)) {
+    const proto::RepairableItem* item = selected_repair_item();
+    if (item != nullptr && ctx.key_aimed_at(action, fmt::format("REPAIR {} {}", item->name, repair_list_.selected))) {
+      repair_selected(ctx);
+    }
+    return;
+  }
   switch (action.kind) {
     case ui::InputActionKind::Move: step_list(repair_list_, action.value.y); break;
-    case ui::InputActionKind::KeyR: repair_all(ctx); break;
-    case ui::InputActionKind::KeyE: queue_close(ctx); break;
-    case ui::InputActionKind::KeySpace: repair_selected(ctx); break;
+    case ui::InputActionKind::KeyR:
+      if (ctx.key_aimed_at(action, repair_all_button_.label)) repair_all(ctx);
+      break;
+    case ui::InputActionKind::KeyE:
+      if (ctx.key_aimed_at(action, kCloseMeaning)) queue_close(ctx);
+      break;
     default: break;
   }
 }

@@ -21,6 +21,8 @@ namespace {
 namespace bench = screens::bench_layout;
 
 constexpr std::string_view kCraftTimeoutText = "No answer from the bench. Try again.";
+// What Escape does besides closing the bench, for the key burst rule.
+constexpr std::string_view kStopScanMeaning = "stop the scan";
 constexpr std::string_view kScanCancelledText = "Scan cancelled: {} moved";
 // Lines a dialog's message moves per notch of the wheel.
 
@@ -359,28 +361,30 @@ void CraftingBenchScreen::press_scan(const ui::ScreenContext& ctx) {
 void CraftingBenchScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
   using Kind = ui::InputActionKind;
   now_ = frame_time(ctx);
-  const bool accept = action.kind == Kind::KeySpace;
+  const bool accept = is_accept(action);
   const bool cancel = action.kind == Kind::KeyEscape;
-  // A dialog is modal on every tab.
+  // A dialog is modal on every tab. The rest of the key burst that acted
+  // behind it neither dismisses it nor, once it is gone, acts again.
   if (dialog_) {
-    if (accept || cancel) close_dialog();
+    if ((accept || cancel) && ctx.key_aimed_at(action, "OK " + dialog_->message)) close_dialog();
     return;
   }
   // A running scan: Escape stops it, nothing else acts.
   if (scan_) {
-    if (cancel) scan_.reset();
+    if (cancel && ctx.key_aimed_at(action, kStopScanMeaning)) scan_.reset();
     return;
   }
   // Escape closes the bench in every state, giving up a repair or mod
   // request still out.
   if (cancel) {
+    if (!ctx.key_aimed_at(action, kCloseMeaning)) return;
     repair_pending_ = false;
     mod_action_pending_ = false;
     queue_close(ctx);
     return;
   }
   if (active_tab_ == BenchTab::Repair && repair_pending_) {
-    if (action.kind == Kind::KeyE) {
+    if (action.kind == Kind::KeyE && ctx.key_aimed_at(action, kCloseMeaning)) {
       repair_pending_ = false;
       queue_close(ctx);
     }
@@ -404,8 +408,11 @@ void CraftingBenchScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAc
 
 void CraftingBenchScreen::key_fabricate(ui::ScreenContext& ctx, const ui::InputAction& action) {
   if (!crafting_) return;
-  if (action.kind == ui::InputActionKind::KeySpace) {
-    craft_recipe(ctx, recipe_list_.selected);
+  if (is_accept(action)) {
+    const proto::RecipeSnapshot* recipe = selected_recipe();
+    if (recipe != nullptr && ctx.key_aimed_at(action, fmt::format("{} {}", craft_button_.label, recipe->recipe_id))) {
+      craft_recipe(ctx, recipe_list_.selected);
+    }
   } else if (action.kind == ui::InputActionKind::Move) {
     step_list(recipe_list_, action.value.y);
   }
@@ -419,10 +426,11 @@ bool CraftingBenchScreen::modify_key_held_back() const {
   return !arrow_press_ && now_ - last_list_move_ < ListCursor::kRepeatDelay;
 }
 
-void CraftingBenchScreen::key_scan(ui::ScreenContext& /*ctx*/, const ui::InputAction& action) {
+void CraftingBenchScreen::key_scan(ui::ScreenContext& ctx, const ui::InputAction& action) {
   if (blueprint_entries() == nullptr) return;
-  if (action.kind == ui::InputActionKind::KeySpace) {
-    start_scan();
+  if (is_accept(action)) {
+    const proto::BlueprintEntry* entry = selected_blueprint();
+    if (entry != nullptr && ctx.key_aimed_at(action, scan_button_.label + " " + entry->name)) start_scan();
   } else if (action.kind == ui::InputActionKind::Move) {
     step_list(blueprint_list_, action.value.y);
   }

@@ -222,7 +222,10 @@ void DropPickerScreen::handle_input(ui::ScreenContext& ctx, const ui::InputActio
     const int step = nav_press_.step(action.value.y);
     if (step != 0) move(static_cast<float>(step), frame_screen_size(ctx));
   } else if (action.kind == ui::InputActionKind::KeySpace || action.kind == ui::InputActionKind::KeyEnter) {
-    launch(ctx);
+    const std::string zone = selection_ && *selection_ < regions_.size()
+                                 ? fmt::format("drop at {}", regions_[*selection_].region_id.value)
+                                 : std::string("drop anywhere");
+    if (ctx.key_aimed_at(action, zone)) launch(ctx);
   } else if (action.kind == ui::InputActionKind::KeyEscape) {
     // Taken by the next update: the screen the picker came from must not see
     // this Escape too.

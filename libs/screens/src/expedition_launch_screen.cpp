@@ -7,6 +7,8 @@
 #include <limits>
 #include <memory>
 
+#include <fmt/format.h>
+
 #include "ferrow/screens/drop_picker_screen.hpp"
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
@@ -553,16 +555,19 @@ void ExpeditionLaunchScreen::handle_input(ui::ScreenContext& ctx, const ui::Inpu
   const bool closing = action.kind == Kind::KeyE || action.kind == Kind::KeyEscape;
   // Enter confirms the highlighted choice as Space does.
   const bool accept = action.kind == Kind::KeySpace || action.kind == Kind::KeyEnter;
+  // The rest of a key burst that moved the screen on does not act on what
+  // it moved on to.
   switch (step_) {
     case LaunchStep::SelectLocation:
       if (action.kind == Kind::Move) {
         move_highlight(action.value.y, frame_time(ctx));
       } else if (accept) {
-        if (entry_count_ > 0 && selected_ < entry_count_) {
+        if (entry_count_ > 0 && selected_ < entry_count_ &&
+            ctx.key_aimed_at(action, fmt::format("location {}", selected_))) {
           keep_in_view(selected_);
           select_location(selected_);
         }
-      } else if (closing) {
+      } else if (closing && ctx.key_aimed_at(action, kCloseMeaning)) {
         close(ctx);
       }
       return;
@@ -571,17 +576,18 @@ void ExpeditionLaunchScreen::handle_input(ui::ScreenContext& ctx, const ui::Inpu
       if (action.kind == Kind::Move) {
         if (loadout_press_.step(action.value.y) != 0) loadout_option_ ^= 1U;
       } else if (accept) {
+        if (!ctx.key_aimed_at(action, fmt::format("loadout {}", loadout_option_))) return;
         available_ = availability(ctx);
         if (loadout_option_ == 0 && available_.own_gear) request_loadout(ctx, true);
         if (loadout_option_ == 1 && available_.starter) request_loadout(ctx, false);
-      } else if (action.kind == Kind::KeyE) {
+      } else if (action.kind == Kind::KeyE && ctx.key_aimed_at(action, kCloseMeaning)) {
         close(ctx);
-      } else if (action.kind == Kind::KeyEscape) {
+      } else if (action.kind == Kind::KeyEscape && ctx.key_aimed_at(action, "back to the locations")) {
         step_ = LaunchStep::SelectLocation;
       }
       return;
     default:
-      if (closing) close(ctx);
+      if (closing && ctx.key_aimed_at(action, kCloseMeaning)) close(ctx);
       return;
   }
 }

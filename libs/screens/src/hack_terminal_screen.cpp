@@ -73,8 +73,9 @@ void HackTerminalScreen::start_hack(ui::ScreenContext& ctx) const {
 
 void HackTerminalScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
   if (action.kind == ui::InputActionKind::KeyE || action.kind == ui::InputActionKind::KeyEscape) {
-    queue_close(ctx);
-  } else if (action.kind == ui::InputActionKind::KeyEnter && can_start_hack()) {
+    if (ctx.key_aimed_at(action, kCloseMeaning)) queue_close(ctx);
+  } else if (action.kind == ui::InputActionKind::KeyEnter && can_start_hack() &&
+             ctx.key_aimed_at(action, start_button_.label)) {
     // Enter is the Start Hack button's key.
     start_hack(ctx);
   }

@@ -5,10 +5,14 @@
 #include <cmath>
 #include <variant>
 
+#include <fmt/format.h>
+
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
 #include "ferrow/ui/item_text.hpp"
+#include "ferrow/ui/key_query.hpp"
+#include "ferrow/ui/press_rules.hpp"
 #include "ferrow/session/client_event.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/ui/ui_action.hpp"
@@ -298,6 +302,8 @@ ui::ScreenTransition InventoryScreen::update(ui::ScreenContext& ctx, float /*dt*
   if (across) across_press_.hold(*across);
   if (down) down_press_.hold(*down);
   if (across || down) move_cursor(across.value_or(0.0f), down.value_or(0.0f));
+  if (ui::key_pressed(input, gfx::Key::PageUp)) step_page(-1);
+  if (ui::key_pressed(input, gfx::Key::PageDown)) step_page(1);
   if (input.r_pressed) drag_.rotate_drag();
   if (input.delete_pressed && !drag_.dragging) {
     if (const GridItem* item = backpack_item_at(pointer_)) {
@@ -338,6 +344,60 @@ void InventoryScreen::handle_tabs() {
   }
 }
 
+void InventoryScreen::step_page(int step) {
+  const auto* held = container();
+  if (held == nullptr || !shows_page_tabs() || held->unlocked_pages == 0) return;
+  const int last = held->unlocked_pages - 1;
+  const auto page = static_cast<std::uint8_t>(std::clamp(selected_page_ + step, 0, last));
+  if (page == selected_page_) return;
+  selected_page_ = page;
+  pane_scroll_ = {};
+  pane_cursor_ = {};
+  refresh_views();
+}
+
+void InventoryScreen::switch_grid() {
+  cursor_in_pane_ = !cursor_in_pane_ && page_exists_;
+  show_cursor();
+}
+
+void InventoryScreen::act_on_cursor(ui::ScreenContext& ctx, const ui::InputAction& key) {
+  if (cursor_in_pane_) {
+    if (!page_exists_) return;
+    const GridItem* item = item_under(*page_grid(), pane_cursor_);
+    if (item == nullptr) return;
+    if (!ctx.key_aimed_at(key, fmt::format("take {} from {},{} of page {}", ui::item_display_name(item->kind),
+                                           item->x, item->y, selected_page_))) {
+      return;
+    }
+    queue_message(ctx, untargeted_move<msg::CargoMoveB>(*item, selected_page_));
+    return;
+  }
+  const InventoryGrid* backpack = stored_backpack();
+  if (backpack == nullptr) return;
+  const GridItem* item = item_under(*backpack, backpack_cursor_);
+  if (item == nullptr) return;
+  const bool across = page_exists_;
+  if (!ctx.key_aimed_at(key, fmt::format("{} {} at {},{}", across ? "store" : "use", ui::item_display_name(item->kind),
+                                         item->x, item->y))) {
+    return;
+  }
+  if (across) {
+    queue_message(ctx, untargeted_move<msg::CargoMoveA>(*item, selected_page_));
+  } else {
+    use_backpack_item(ctx, *item);
+  }
+}
+
+std::string InventoryScreen::key_hint() const {
+  std::string hint = "Arrows: Select";
+  if (page_exists_) hint += " | Tab: Switch grid | Enter: Store / Take";
+  if (pane_ == InventoryPane::Ground) hint += " | Enter: Use / Equip";
+  if (shows_page_tabs()) hint += " | PgUp/PgDn: Page";
+  hint += " | R: Rotate dragged | Del: Drop item under pointer | I/Esc: Close";
+  return hint;
+}
+
 void InventoryScreen::move_cursor(float ax, float ay) {
   if (!state_) return;
   const InventoryGrid* grid = stored_backpack();
@@ -373,9 +433,12 @@ void InventoryScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction
       move_cursor(static_cast<float>(across_press_.step(action.value.x)),
                   static_cast<float>(down_press_.step(action.value.y)));
       break;
+    case ui::InputActionKind::KeyTab: switch_grid(); break;
+    case ui::InputActionKind::KeySpace:
+    case ui::InputActionKind::KeyEnter: act_on_cursor(ctx, action); break;
     case ui::InputActionKind::KeyI:
     case ui::InputActionKind::KeyEscape:
-      close(ctx);
+      if (ctx.key_aimed_at(action, kCloseMeaning)) close(ctx);
       break;
     default:
       break;
@@ -391,7 +454,7 @@ bool InventoryScreen::handle_equipment_drag(ui::ScreenContext& ctx, const gfx::T
     equipment_drag_.reset();
     return true;
   }
-  if (!input.left_released) return true;
+  if (!ui::left_hold(input, true).ended) return true;
   const EquipmentDrag dropped = std::move(*equipment_drag_);
   equipment_drag_.reset();
   if (const std::optional<EquipmentSlot> target = slot_at(pointer_)) {
@@ -403,11 +466,12 @@ bool InventoryScreen::handle_equipment_drag(ui::ScreenContext& ctx, const gfx::T
   } else if (backpack_cell(pointer_)) {
     queue_message(ctx, msg::UnequipSlot{dropped.source});
   }
-  return true;
+  // The button went down again after this release: that press is read too.
+  return !input.left_pressed;
 }
 
 bool InventoryScreen::handle_release_on_slot(ui::ScreenContext& ctx, const gfx::TextInput& input) {
-  if (!drag_.dragging || !input.left_released) return false;
+  if (!drag_.dragging || !ui::left_hold(input, true).ended) return false;
   const std::optional<EquipmentSlot> slot = slot_at(pointer_);
   if (!slot) return false;
   const ui::GridDragItem dropped = std::move(*drag_.dragging);
@@ -423,7 +487,8 @@ bool InventoryScreen::handle_release_on_slot(ui::ScreenContext& ctx, const gfx::
 }
 
 // A press on an occupied slot is a quick unequip, the second press of a
-// double click, or else the start of a drag out of the slot.
+// double click, or else, while the button stays down, the start of a drag out
+// of the slot (a tap is a click only).
 bool InventoryScreen::press_on_slot(ui::ScreenContext& ctx, const gfx::TextInput& input) {
   const std::optional<EquipmentSlot> slot = slot_at(pointer_);
   if (!slot || !slot_occupied(*slot)) return false;
@@ -435,7 +500,7 @@ bool InventoryScreen::press_on_slot(ui::ScreenContext& ctx, const gfx::TextInput
     queue_message(ctx, msg::UnequipSlot{*slot});
     return true;
   }
-  start_equipment_drag(*slot);
+  if (ui::left_hold(input, false).began) start_equipment_drag(*slot);
   return true;
 }
 
@@ -519,20 +584,22 @@ void InventoryScreen::use_repair_kit(ui::ScreenContext& ctx, const ItemKind& kin
   }
 }
 
+void InventoryScreen::use_backpack_item(ui::ScreenContext& ctx, const GridItem& item) const {
+  const ItemKind& kind = item.kind;
+  if (is_ammunition(kind)) {
+    queue_message(ctx, msg::UseAmmoItem{kind});
+  } else if (kind.tag() == ItemKindTag::ArmorRepairKit || kind.tag() == ItemKindTag::WeaponRepairKit) {
+    use_repair_kit(ctx, kind);
+  } else if (const std::optional<EquipmentSlot> slot = auto_slot_for(kind)) {
+    queue_message(ctx, msg::EquipFromGrid{top_left(item), *slot});
+  } else if (pane_ != InventoryPane::Ground) {
+    queue_message(ctx, untargeted_move<msg::CargoMoveA>(item, selected_page_));
+  }
+}
+
 void InventoryScreen::double_click(ui::ScreenContext& ctx, gfx::Point point) const {
   if (backpack_cell(point)) {
-    const GridItem* item = backpack_item_at(point);
-    if (item == nullptr) return;
-    const ItemKind& kind = item->kind;
-    if (is_ammunition(kind)) {
-      queue_message(ctx, msg::UseAmmoItem{kind});
-    } else if (kind.tag() == ItemKindTag::ArmorRepairKit || kind.tag() == ItemKindTag::WeaponRepairKit) {
-      use_repair_kit(ctx, kind);
-    } else if (const std::optional<EquipmentSlot> slot = auto_slot_for(kind)) {
-      queue_message(ctx, msg::EquipFromGrid{top_left(*item), *slot});
-    } else if (pane_ != InventoryPane::Ground) {
-      queue_message(ctx, untargeted_move<msg::CargoMoveA>(*item, selected_page_));
-    }
+    if (const GridItem* item = backpack_item_at(point)) use_backpack_item(ctx, *item);
     return;
   }
   if (const std::optional<EquipmentSlot> slot = slot_at(point); slot && slot_occupied(*slot)) {

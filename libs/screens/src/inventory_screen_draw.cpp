@@ -37,6 +37,11 @@ constexpr float kTabLabelY = 16.0f;
 constexpr float kTabOutline = 2.0f;
 constexpr float kInventoryHintSize = 14.0f;
 constexpr float kHintBelowGrid = 16.0f;  // the hint's baseline below the ground's cells
+// The key hint in the strip under the content: its size, its lines' step and
+// its gap to the content and to the panel's bottom, unscaled.
+constexpr float kInventoryKeyHintSize = 13.0f;
+constexpr float kInventoryKeyHintLine = 15.0f;
+constexpr float kInventoryKeyHintGap = 8.0f;
 constexpr float kCellGutter = 2.0f;
 constexpr float kTabCueSize = 14.0f;
 // A page of no cells: a frame of a few cells' size with "Empty" in it.
@@ -130,6 +135,7 @@ void InventoryScreen::draw(ui::DrawContext& ctx) {
   ui::draw_item_grid(ctx, *stored_backpack(), cursor_at(!cursor_in_pane_, backpack_cursor_), &drag_,
                      backpack_view_, ui::kFirstGrid);
   draw_pane(ctx, top);
+  draw_key_hint(ctx, panel);
   if (!drag_.dragging && !equipment_drag_) draw_tooltips(ctx);
   ui::draw_drag_ghost(ctx, drag_);
   draw_equipment_ghost(ctx);
@@ -159,6 +165,19 @@ void InventoryScreen::draw_pane(ui::DrawContext& ctx, float content_top) const {
   }
   ui::draw_item_grid(ctx, ground_, cursor, &drag_, pane_view_, ui::kDropPane);
   if (ground_.items.empty()) draw_ground_hint(ctx);
+}
+
+// The keys, in the strip under the content that the panel keeps free.
+void InventoryScreen::draw_key_hint(ui::DrawContext& ctx, const ui::PanelLayout& panel) const {
+  const gfx::Rect& content = panel.content;
+  const float top = content.y + content.h + kInventoryKeyHintGap * panel.scale;
+  const float bottom = panel.rect.y + panel.rect.h - kInventoryKeyHintGap * panel.scale;
+  ui::TextBoxStyle style;
+  style.size = kInventoryKeyHintSize;
+  style.line_height = kInventoryKeyHintLine;
+  style.color = kInventoryDim;
+  ui::draw_text_in_box(ctx.canvas, draw_font(ctx), key_hint(), {content.x, top, content.w, std::max(bottom - top, 0.0f)},
+                       style);
 }
 
 void InventoryScreen::draw_page(ui::DrawContext& ctx) const {

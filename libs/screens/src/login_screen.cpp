@@ -218,6 +218,14 @@ bool LoginScreen::step_discord_wait(ui::ScreenContext& ctx, screens::auth_state:
   return false;
 }
 
+bool LoginScreen::form_empty() const {
+  return username_.empty() && password_.empty();
+}
+
+std::string_view LoginScreen::sign_in_hint() const {
+  return form_empty() ? kGuestHint : kLoginHint;
+}
+
 void LoginScreen::back_to_sign_in() {
   mode_ = LoginMode::SignIn;
   confirm_password_.clear();
@@ -236,6 +244,9 @@ void LoginScreen::edit_form(ui::ScreenContext& ctx) {
     focus_ = static_cast<LoginField>(focus);
     if (mode_ == LoginMode::Register) {
       submit_registration(ctx.platform);
+    } else if (form_empty()) {
+      // Enter confirms what is highlighted: on the empty form, PLAY AS GUEST.
+      start_guest_login(ctx.platform);
     } else {
       submit_login(ctx.platform);
     }

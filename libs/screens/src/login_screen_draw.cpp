@@ -57,6 +57,10 @@ constexpr float kRegisterHintTop = 300.0f;
 constexpr float kRegisterHintHeight = 32.0f;
 constexpr float kRegisterHintLineHeight = 14.0f;
 constexpr std::string_view kRegisterHint = "Tab: Switch fields | Enter: Submit | ESC: Back";
+// The sign-in form's key hint: one line between the form's top rule and the
+// guest button.
+constexpr float kSignInHintTop = 9.0f;
+constexpr float kSignInHintHeight = 16.0f;
 constexpr float kSmallButtonWidth = 100.0f;
 constexpr float kButtonGap = 110.0f;
 // The failure message wraps in a box from under the sign-in row to the panel's
@@ -190,6 +194,7 @@ LoginLayout login_layout(gfx::Point screen) {
   l.register_confirm = input_box_rect(fx, y0 + kRegisterConfirmLabel, fw);
   l.back = {fx, y0 + kRegisterRow, kSmallButtonWidth, kRowHeight};
   l.create = {fx + kButtonGap, y0 + kRegisterRow, fw - kButtonGap, kRowHeight};
+  l.sign_in_hint = {fx, y0 + kSignInHintTop, fw, kSignInHintHeight};
   const float failure_top = l.top + kLoginFailureTop;
   l.failure = {fx, failure_top, std::max(fw, 0.0f),
                std::max(p.y + p.h - kFailureBottomMargin - failure_top, 0.0f)};
@@ -309,6 +314,13 @@ void LoginScreen::draw_sign_in_form(gfx::Canvas& canvas, const gfx::Font& font, 
   draw_guest_button(canvas, font, l);
   draw_discord_area(canvas, font, l);
   if (std::holds_alternative<as::DiscordWaiting>(state_)) return;
+  if (accepts_input()) {
+    ui::TextBoxStyle hint;
+    hint.size = kSize12;
+    hint.line_height = kRegisterHintLineHeight;
+    hint.color = kHintText;
+    ui::draw_text_in_box(canvas, font, sign_in_hint(), l.sign_in_hint, hint);
+  }
 
   constexpr float kRuleInset = 20.0f;
   constexpr float kGapPad = 8.0f;

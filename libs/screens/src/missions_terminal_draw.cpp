@@ -53,6 +53,13 @@ constexpr float kTerminalSectionGap = 12.0f;
 constexpr float kReadyGap = 28.0f;
 constexpr float kFadedSection = 0.5f;
 
+// The key hint left of the buttons: its size, its lines' step, its first
+// line's top below the buttons' top, and its gap to the Track button.
+constexpr float kTerminalHintSize = 13.0f;
+constexpr float kTerminalHintLine = 15.0f;
+constexpr float kTerminalHintTop = 8.0f;
+constexpr float kTerminalHintGap = 12.0f;
+
 constexpr float kTerminalSize14 = 14.0f;
 constexpr float kTerminalSize16 = 16.0f;
 constexpr float kTerminalSize18 = 18.0f;
@@ -134,6 +141,15 @@ void MissionsTerminalScreen::draw(ui::DrawContext& ctx) {
   ctx.canvas.draw_line({panel.x + kListLeft, rule_y}, {panel.x + panel.w - kListLeft, rule_y}, 1.0f, kRule);
   if (action_button_.enabled) ui::draw_button(ctx.canvas, font, action_button_);
   if (track_shown_) ui::draw_button(ctx.canvas, font, track_button_);
+  // The key hint in the button row, left of the buttons.
+  const float hint_right = layout.track_button.x - kTerminalHintGap;
+  const gfx::Rect hint{panel.x + kListLeft, layout.action_button.y, std::max(0.0f, hint_right - panel.x - kListLeft),
+                       kMissionsButtonHeight};
+  ui::TextBoxStyle style;
+  style.size = kTerminalHintSize;
+  style.line_height = kTerminalHintLine;
+  style.color = kMissionsDim;
+  ui::draw_text_in_box(ctx.canvas, font, key_hint(), {hint.x, hint.y + kTerminalHintTop, hint.w, hint.h - kTerminalHintTop}, style);
   if (abandon_dialog_) abandon_dialog_->draw(ctx.canvas, font, draw_screen_size(ctx));
 }
 

@@ -222,14 +222,10 @@ void MissionsTerminalScreen::send_request(ui::ScreenContext& ctx, proto::ClientM
 }
 
 void MissionsTerminalScreen::run_abandon_dialog(ui::ScreenContext& ctx) {
-  const gfx::TextInput& input = ctx.input();
-  const gfx::Point screen = frame_screen_size(ctx);
   ui::ConfirmDialog& dialog = *abandon_dialog_;
-  dialog.update(false, {}, pointer_, screen);  // lays the buttons out
-  // The rest of the double click that opened the question does not answer it.
-  const bool press = input.left_pressed && (!ui::rect_contains(dialog.confirm_button.rect, pointer_) ||
-                                            ctx.press_aimed_at(dialog.confirm_button.label));
-  dialog.update(press, input.pressed_keys(), pointer_, screen);
+  // The rest of the double click or of the key burst that opened the
+  // question does not answer it.
+  dialog.update(ctx, frame_screen_size(ctx));
   if (!dialog.decided()) return;
   const bool confirmed = dialog.result == ui::ConfirmResult::Confirmed;
   abandon_dialog_.reset();
@@ -332,10 +328,7 @@ void MissionsTerminalScreen::handle_press(ui::ScreenContext& ctx, const Missions
   }
   if (track_shown_ && button_clicked(track_button_, ctx)) {
     track_button_.selected = true;
-    if (const MissionListEntry* entry = selected_entry()) {
-      ctx.actions.push_back(ui::ui_action::ApplySettings{static_cast<std::uint8_t>(ctx.settings_flag ? 1 : 0),
-                                                         static_cast<std::uint8_t>(entry->mission_id)});
-    }
+    track_selection(ctx);
     return;
   }
   if (button_clicked(action_button_, ctx)) {
@@ -344,9 +337,48 @@ void MissionsTerminalScreen::handle_press(ui::ScreenContext& ctx, const Missions
   }
 }
 
+void MissionsTerminalScreen::track_selection(ui::ScreenContext& ctx) const {
+  if (const MissionListEntry* entry = selected_entry()) {
+    ctx.actions.push_back(ui::ui_action::ApplySettings{static_cast<std::uint8_t>(ctx.settings_flag ? 1 : 0),
+                                                       static_cast<std::uint8_t>(entry->mission_id)});
+  }
+}
+
+std::string MissionsTerminalScreen::key_meaning(std::string_view label) const {
+  const MissionListEntry* entry = selected_entry();
+  return fmt::format("{} {}", label, entry != nullptr ? static_cast<int>(entry->mission_id) : -1);
+}
+
+std::string MissionsTerminalScreen::key_hint() const {
+  std::string hint = "Up/Down: Select";
+  if (action_button_.enabled) {
+    // The action button's label without its "Mission".
+    std::string_view verb = action_button_.label;
+    if (const std::size_t end = verb.rfind(" Mission"); end != std::string_view::npos) verb = verb.substr(0, end);
+    hint += fmt::format(" | Enter: {}", verb);
+  }
+  if (track_shown_ && track_button_.enabled) hint += " | T: Track";
+  hint += mode_ == MissionScreenMode::Tracker ? " | P/Esc: Close" : " | E/Esc: Close";
+  return hint;
+}
+
 void MissionsTerminalScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
   // The question takes the frame's keys itself.
   if (dialog_this_frame_ || abandon_dialog_) return;
+  // Enter (or Space) is the action button's key and T the Track button's;
+  // the rest of a burst that changed what the button does leaves it be.
+  if (is_accept(action)) {
+    if (action_button_.enabled && ctx.key_aimed_at(action, key_meaning(action_button_.label))) {
+      act_on_selection(ctx);
+    }
+    return;
+  }
+  if (action.kind == ui::InputActionKind::KeyT) {
+    if (track_shown_ && track_button_.enabled && ctx.key_aimed_at(action, key_meaning(track_button_.label))) {
+      track_selection(ctx);
+    }
+    return;
+  }
   switch (action.kind) {
     case ui::InputActionKind::Move: {
       const float scroll = cursor_.scroll;
@@ -357,9 +389,11 @@ void MissionsTerminalScreen::handle_input(ui::ScreenContext& ctx, const ui::Inpu
       break;
     }
     case ui::InputActionKind::KeyE:
-    case ui::InputActionKind::KeyEscape: queue_close(ctx); break;
+    case ui::InputActionKind::KeyEscape:
+      if (ctx.key_aimed_at(action, kCloseMeaning)) queue_close(ctx);
+      break;
     case ui::InputActionKind::KeyP:
-      if (mode_ == MissionScreenMode::Tracker) queue_close(ctx);
+      if (mode_ == MissionScreenMode::Tracker && ctx.key_aimed_at(action, kCloseMeaning)) queue_close(ctx);
       break;
     default: break;
   }

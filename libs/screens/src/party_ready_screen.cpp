@@ -230,14 +230,17 @@ ui::ScreenTransition PartyReadyScreen::update(ui::ScreenContext& ctx, float dt) 
 }
 
 void PartyReadyScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  // Space accepts the loadout, then readies: the rest of the burst that
+  // accepted does not go on to ready.
   if (action.kind == ui::InputActionKind::KeySpace) {
     if (!loadout_chosen_) {
+      if (!ctx.key_aimed_at(action, "accept the loadout")) return;
       use_starter_ = weapon_equipped(ctx) ? 0 : 1;
       loadout_chosen_ = true;
-    } else {
+    } else if (ctx.key_aimed_at(action, "ready")) {
       send_ready(ctx);
     }
-  } else if (action.kind == ui::InputActionKind::KeyEscape) {
+  } else if (action.kind == ui::InputActionKind::KeyEscape && ctx.key_aimed_at(action, leave_.label)) {
     send_leave(ctx);
   }
 }

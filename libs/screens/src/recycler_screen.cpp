@@ -298,10 +298,20 @@ void RecyclerScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction&
     case ui::InputActionKind::KeySpace:
     case ui::InputActionKind::KeyEnter:
       now_ = frame_time(ctx);
+      // The rest of a burst that recycled one item does not recycle the next.
+      if (items_ && cursor_.selected < items_->size()) {
+        const proto::SalvageableItemSnapshot& item = (*items_)[cursor_.selected];
+        if (!ctx.key_aimed_at(action, fmt::format("RECYCLE {} at {},{}", quality_item_name(item.grade, item.kind),
+                                                  item.cell.x, item.cell.y))) {
+          break;
+        }
+      }
       salvage_selected(ctx);
       break;
     case ui::InputActionKind::KeyE:
-    case ui::InputActionKind::KeyEscape: queue_close(ctx); break;
+    case ui::InputActionKind::KeyEscape:
+      if (ctx.key_aimed_at(action, kCloseMeaning)) queue_close(ctx);
+      break;
     default: break;
   }
 }

@@ -22,6 +22,8 @@ constexpr float kHeaderLift = 4.0f;          // later friends headers sit this f
 constexpr float kDropdownFirstRow = 32.0f;   // the first result's baseline below the box row
 constexpr float kDropdownButtonAbove = 16.0f;  // a result's Add button, 2 px inside its band
 constexpr float kRowDropdownPadding = 4.0f;
+// A player the local player's party invite waits on: no second invite.
+constexpr std::string_view kInvitedLabel = "Invited";
 
 [[nodiscard]] SocialAction social_action(Act kind, std::uint64_t id = 0) {
   return SocialAction{kind, id, {}};
@@ -207,6 +209,9 @@ class ColumnWalk {
         if (facts_.party_full()) {
           add_button(row, "Full", kSocialRightButtonX, ButtonStyle::Slate, std::nullopt);
           row.buttons[0].enabled = false;
+        } else if (facts_.invited(entry.player_id)) {
+          add_button(row, kInvitedLabel, kSocialRightButtonX, ButtonStyle::Slate, std::nullopt);
+          row.buttons[0].enabled = false;
         } else {
           add_entry(row, social_action(Act::InvitePlayer, entry.player_id));
           add_button(row, "Invite", kSocialRightButtonX, ButtonStyle::Blue,
@@ -312,6 +317,9 @@ class ColumnWalk {
         } else if (const std::optional<std::uint64_t> invite = facts_.invite_from(status.user_id)) {
           add_button(row, "Accept", kSocialLeftButtonX, ButtonStyle::Lime,
                      social_action(Act::AcceptPartyInvite, *invite));
+        } else if (facts_.invited(status.user_id)) {
+          add_button(row, kInvitedLabel, kSocialLeftButtonX, ButtonStyle::Slate, std::nullopt);
+          row.buttons[row.button_count - 1].enabled = false;
         } else {
           add_button(row, "Invite", kSocialLeftButtonX, ButtonStyle::Blue,
                      social_action(Act::InvitePlayer, status.user_id));
@@ -559,6 +567,10 @@ SocialFacts::SocialFacts(const SocialInputs& inputs) : inputs_(&inputs) {
     }
   }
   sort_unique(presence_ids_);
+  for (const proto::OutgoingPartyInvite& sent : social->outgoing_invites) {
+    if (sent.invite_type == proto::InviteType::Party) invited_ids_.push_back(sent.target_user_id);
+  }
+  sort_unique(invited_ids_);
   for (const proto::FriendEntry& entry : social->friends) {
     if (entry.status == proto::FriendshipStatus::PendingOutgoing) ++outgoing_count_;
     if (entry.status != proto::FriendshipStatus::Accepted) continue;
@@ -579,6 +591,10 @@ bool SocialFacts::is_available(const proto::RosterEntry& entry) const {
 
 bool SocialFacts::is_present(std::uint64_t user_id) const {
   return sorted_contains(presence_ids_, user_id);
+}
+
+bool SocialFacts::invited(std::uint64_t user_id) const {
+  return sorted_contains(invited_ids_, user_id);
 }
 
 std::optional<std::uint64_t> SocialFacts::invite_from(std::uint64_t user_id) const {

@@ -199,7 +199,11 @@ ui::ScreenTransition SocialScreen::update(ui::ScreenContext& ctx, float dt) {
 
 void SocialScreen::watch_invite(const ui::ScreenContext& ctx) {
   if (!invite_.pending(clock_)) return;
-  if (ctx.social == nullptr || *ctx.social != invite_base_) invite_.answered();
+  // The social server answers an invite by listing it as sent (or the player
+  // joined at once); any other change of the social view is no answer.
+  const SocialInputs in = inputs(ctx);
+  const SocialFacts facts(in);
+  if (ctx.social == nullptr || facts.invited(invite_target_) || facts.is_member(invite_target_)) invite_.answered();
 }
 
 void SocialScreen::watch_notice() {
@@ -298,8 +302,7 @@ void SocialScreen::open_confirm(const ui::ScreenContext& ctx, const SocialAction
 }
 
 void SocialScreen::run_dialog(ui::ScreenContext& ctx) {
-  const gfx::TextInput& input = ctx.input();
-  dialog_->update(input.left_pressed, input.pressed_keys(), pointer_, frame_screen_size(ctx));
+  dialog_->update(ctx, frame_screen_size(ctx));
   if (!dialog_->decided()) return;
   const bool confirmed = dialog_->result == ui::ConfirmResult::Confirmed;
   dialog_.reset();
@@ -321,13 +324,16 @@ bool SocialScreen::queue_social_action(ui::ScreenContext& ctx, const SocialActio
   auto& out = ctx.actions;
   std::string_view notice;
   switch (action.kind) {
-    case Act::InvitePlayer:
-      // One invite until the social server answers it.
-      if (!invite_.begin(clock_)) return false;
-      invite_base_ = *ctx.social;
+    case Act::InvitePlayer: {
+      // One invite per player: none while one sent to them is pending, nor
+      // until the social server answers the last one.
+      const SocialInputs in = inputs(ctx);
+      if (SocialFacts(in).invited(action.id) || !invite_.begin(clock_)) return false;
+      invite_target_ = action.id;
       out.push_back(act::SocialInvitePlayer{action.id});
       notice = "Invite sent";
       break;
+    }
     case Act::InviteToHideout:
       out.push_back(act::SocialInviteToHideout{action.id});
       notice = "Hideout invite sent";
@@ -418,9 +424,10 @@ void SocialScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& a
   const int nav_step = action.kind == Kind::Move ? nav_press_.step(action.value.y) : 0;
   if (dialog_this_frame_ || dialog_) return;
   if (add_friend_active_) {
-    if (action.kind == Kind::KeyEnter || action.kind == Kind::KeySpace) {
+    if ((action.kind == Kind::KeyEnter || action.kind == Kind::KeySpace) &&
+        ctx.key_aimed_at(action, "send a friend request")) {
       submit_box(ctx);
-    } else if (action.kind == Kind::KeyEscape) {
+    } else if (action.kind == Kind::KeyEscape && ctx.key_aimed_at(action, "leave the box")) {
       leave_box(ctx);
     }
     return;
@@ -430,7 +437,8 @@ void SocialScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& a
       if (nav_step != 0) navigate(ctx, static_cast<float>(nav_step));
       break;
     case Kind::KeySpace:
-      activate(ctx);
+    case Kind::KeyEnter:
+      activate(ctx, action);
       break;
     case Kind::KeyTab:
       focused_ = focused_ == SocialColumn::Party ? SocialColumn::Friends : SocialColumn::Party;
@@ -439,7 +447,7 @@ void SocialScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& a
       break;
     case Kind::KeyEscape:
     case Kind::KeyO:
-      close_requested_ = true;
+      if (ctx.key_aimed_at(action, kCloseMeaning)) close_requested_ = true;
       break;
     default:
       break;
@@ -492,10 +500,11 @@ void SocialScreen::keep_selection_in_view(const ui::ScreenContext& ctx) {
   offset = std::clamp(offset, 0.0f, social_scroll_limit(height, layout.scale));
 }
 
-void SocialScreen::activate(ui::ScreenContext& ctx) {
+void SocialScreen::activate(ui::ScreenContext& ctx, const ui::InputAction& key) {
   const std::vector<SocialAction> entries = social_entries(inputs(ctx), focused_);
   if (selected_ >= entries.size()) return;
   const SocialAction& entry = entries[selected_];
+  if (!ctx.key_aimed_at(key, press_meaning(entry))) return;
   if (needs_confirm(entry.kind)) {
     open_confirm(ctx, entry);
   } else {

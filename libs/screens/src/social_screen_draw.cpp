@@ -72,7 +72,7 @@ constexpr float kResultNameInset = 36.0f;
 constexpr float kStripBaselineBelowMiddle = 5.0f;
 constexpr float kNoticeGap = 16.0f;
 
-constexpr std::string_view kFooter = "[Tab] Switch Focus  |  [O/Esc] Close";
+constexpr std::string_view kFooter = "[Up/Down] Select  |  [Enter] Act  |  [Tab] Switch Focus  |  [O/Esc] Close";
 // While the add-friend box has the keyboard, its keys.
 constexpr std::string_view kBoxFooter = "[Enter] Send Request  |  [Esc] Cancel";
 

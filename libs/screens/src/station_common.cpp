@@ -17,9 +17,13 @@ constexpr float kStationRowSlack = 1.0e-3f;
 }  // namespace
 
 bool close_on_cancel(ui::ScreenContext& ctx, const ui::InputAction& action) {
-  if (action.kind != ui::InputActionKind::KeyEscape) return false;
+  if (action.kind != ui::InputActionKind::KeyEscape || !ctx.key_aimed_at(action, kCloseMeaning)) return false;
   queue_close(ctx);
   return true;
+}
+
+bool is_accept(const ui::InputAction& action) {
+  return action.kind == ui::InputActionKind::KeySpace || action.kind == ui::InputActionKind::KeyEnter;
 }
 
 void queue_close(ui::ScreenContext& ctx) {

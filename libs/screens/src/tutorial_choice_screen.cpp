@@ -120,8 +120,13 @@ void TutorialChoiceScreen::handle_input(ui::ScreenContext& ctx, const ui::InputA
       break;
     case ui::InputActionKind::KeyTab: selected_ = selected_ == kStandard ? kAccelerated : kStandard; break;
     case ui::InputActionKind::KeySpace:
-    case ui::InputActionKind::KeyEnter: confirm(ctx); break;
-    case ui::InputActionKind::KeyEscape: go_back(ctx); break;
+    case ui::InputActionKind::KeyEnter:
+      if (ctx.key_aimed_at(action, selected_ == kStandard ? "standard deployment" : "accelerated deployment"))
+        confirm(ctx);
+      break;
+    case ui::InputActionKind::KeyEscape:
+      if (ctx.key_aimed_at(action, "log out")) go_back(ctx);
+      break;
     default: break;
   }
 }

@@ -21,6 +21,15 @@ bool ScreenContext::press_aimed_at(std::string_view meaning) const {
   return presses == nullptr || presses->aim(meaning);
 }
 
+bool ScreenContext::key_aimed_at(gfx::Key key, std::string_view meaning) const {
+  return presses == nullptr || presses->aim_key(key, meaning);
+}
+
+bool ScreenContext::key_aimed_at(const InputAction& action, std::string_view meaning) const {
+  const std::optional<gfx::Key> key = action_key(action);
+  return !key || key_aimed_at(*key, meaning);
+}
+
 DrawContext draw_context_from(gfx::Canvas& canvas, const RenderState& render, float dt) {
   DrawContext ctx{.canvas = canvas, .render = render};
   ctx.party_markers = render.party_markers;

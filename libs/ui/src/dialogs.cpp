@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "ferrow/ui/contexts.hpp"
 #include "ferrow/ui/scrolled_text.hpp"
 #include "ferrow/ui/text_fit.hpp"
 
@@ -192,6 +193,25 @@ void ConfirmDialog::update(bool left_pressed, std::span<const gfx::Key> keys_in_
   } else if (!rect_contains({box.x, box.y, kConfirmWidth, kConfirmHeight}, pointer)) {
     result = ConfirmResult::Cancelled;
   }
+}
+
+void ConfirmDialog::update(const ScreenContext& ctx, gfx::Point screen) {
+  if (decided()) return;
+  const gfx::TextInput& input = ctx.input();
+  const gfx::Point pointer{input.pointer_x, input.pointer_y};
+  update(false, {}, pointer, screen);  // lays the buttons out
+  const std::string confirm = "confirm:" + title;
+  const std::string cancel = "cancel:" + title;
+  const bool press = input.left_pressed && (!rect_contains(confirm_button.rect, pointer) ||
+                                            ctx.press_aimed_at(confirm));
+  std::vector<gfx::Key> keys;
+  for (const gfx::Key key : input.pressed_keys()) {
+    const bool confirms = key == gfx::Key::Space || key == gfx::Key::Return;
+    if ((confirms && ctx.key_aimed_at(key, confirm)) || (key == gfx::Key::Escape && ctx.key_aimed_at(key, cancel))) {
+      keys.push_back(key);
+    }
+  }
+  update(press, keys, pointer, screen);
 }
 
 void ConfirmDialog::draw(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen) const {

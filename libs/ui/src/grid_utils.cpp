@@ -1,4 +1,5 @@
 #include "ferrow/ui/grid_utils.hpp"
+#include "ferrow/ui/press_rules.hpp"
 
 #include <algorithm>
 #include <array>
@@ -511,7 +512,8 @@ std::vector<GridMoveRequest> update_grid_drag(GridDragState& state, const gfx::T
     }
     return out;
   }
-  if (input.left_pressed && !input.ctrl && !state.pressed && !state.dragging) pick_up(state, input);
+  // An item pressed in an earlier frame is dragged once the pointer moved far
+  // enough, up to the release, which may come in this same frame.
   if (state.pressed) {
     const float dx = input.pointer_x - state.pressed->pointer_x;
     const float dy = input.pointer_y - state.pressed->pointer_y;
@@ -523,7 +525,8 @@ std::vector<GridMoveRequest> update_grid_drag(GridDragState& state, const gfx::T
       state.dragging->pointer_y = input.pointer_y;
     }
   }
-  if (input.left_released) {
+  const LeftHold hold = left_hold(input, state.pressed.has_value() || state.dragging.has_value());
+  if (hold.ended) {
     state.pressed.reset();
     if (state.dragging) {
       const GridDragItem dropped = std::move(*state.dragging);
@@ -535,6 +538,8 @@ std::vector<GridMoveRequest> update_grid_drag(GridDragState& state, const gfx::T
       }
     }
   }
+  // A tap is a click only: nothing is picked up that the button no longer holds.
+  if (hold.began && !input.ctrl) pick_up(state, input);
   return out;
 }
 

@@ -64,6 +64,13 @@ std::uint8_t middle_modifier(const gfx::InputSnapshot& in) {
   return kMiddleNoModifier;
 }
 
+void append_button(InputActionList& out, bool pressed, bool released, bool down, K press, K release) {
+  const bool release_first = pressed && released && down;
+  append_if(out, release_first, release);
+  append_if(out, pressed, press);
+  append_if(out, released && !release_first, release);
+}
+
 }  // namespace
 
 void InputActionList::push_back(const InputAction& action) {
@@ -81,10 +88,10 @@ void InputActionList::push_front(const InputAction& action) {
 InputActionList build_input_actions(const gfx::InputSnapshot& in) {
   InputActionList out;
   out.push_back(InputAction{K::Pointer, 0, {in.pointer_x, in.pointer_y}});
-  append_if(out, in.left_pressed, K::LeftPress);
-  append_if(out, in.left_released, K::LeftRelease);
-  append_if(out, in.right_pressed, K::RightPress);
-  append_if(out, in.right_released, K::RightRelease);
+  // A button pressed and released in one frame went down first (a tap),
+  // unless it ends the frame held: then its release ended the earlier hold.
+  append_button(out, in.left_pressed, in.left_released, in.left_down, K::LeftPress, K::LeftRelease);
+  append_button(out, in.right_pressed, in.right_released, in.right_down, K::RightPress, K::RightRelease);
   // A NaN wheel fails the comparison and makes no action.
   if (std::fabs(in.wheel) > kWheelThreshold) out.push_back(InputAction{K::Wheel, 0, {in.wheel, 0.0f}});
   if (in.middle_pressed) out.push_back(InputAction{K::MiddleClick, middle_modifier(in), {}});

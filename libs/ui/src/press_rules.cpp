@@ -42,9 +42,16 @@ void PressHistory::observe(const gfx::TextInput& input, std::uint64_t frame) {
   for (KeyBurst& burst : keys_) burst.pressed_now = false;
   for (const gfx::Key key : input.pressed_keys()) {
     KeyBurst& burst = keys_[key_index(key)];
+    // Another key pressed in between (an arrow that moved the highlight) ends
+    // the burst: the next press is a deliberate one.
+    const bool interrupted = last_key_ && *last_key_ != key;
+    last_key_ = key;
     if (burst.pressed_now) continue;  // pressed twice in one frame: one burst
     const double since = input.time - burst.last;
-    if (!burst.seen || since < 0.0 || since > kKeyBurstSeconds) burst.start = frame;
+    if (!burst.seen || interrupted || since < 0.0 || since > kKeyBurstSeconds) {
+      burst.start = frame;
+      burst.meaning.reset();
+    }
     burst.seen = true;
     burst.last = input.time;
     burst.pressed_now = true;
@@ -70,6 +77,17 @@ bool PressHistory::aim(std::string_view meaning) {
     return true;
   }
   return *meaning_ == id;
+}
+
+bool PressHistory::aim_key(gfx::Key key, std::string_view meaning) {
+  KeyBurst& burst = keys_[key_index(key)];
+  if (!burst.pressed_now) return true;
+  const std::uint64_t id = meaning_id(meaning);
+  if (!burst.meaning) {
+    burst.meaning = id;
+    return true;
+  }
+  return *burst.meaning == id;
 }
 
 // ---- ArrivalGate ----
@@ -195,6 +213,15 @@ std::optional<gfx::Key> action_key(const InputAction& action) {
     case InputActionKind::KeyL: return gfx::Key::L;
     default: return std::nullopt;
   }
+}
+
+LeftHold left_hold(const gfx::TextInput& input, bool holding) {
+  LeftHold hold;
+  // Released and not down again: the frame's press (if any) came first.
+  const bool tapped = input.left_pressed && input.left_released && !input.left_down;
+  hold.ended = holding && (input.left_released || input.left_pressed);
+  hold.began = input.left_pressed && !tapped;
+  return hold;
 }
 
 // ---- RequestLatch ----

@@ -125,11 +125,13 @@ TEST(GameScreenUpdate, PlayersPanelKeysMoveTheSelectionAndInvite) {
   Frame frame;
   frame.snapshot = snapshot_at(2.0f, 2.0f);
   frame.input.chars = {U's'};
+  frame.input.typed = {gfx::TypedEvent::typed(U's')};
   frame.update(*screen, kDt);
   EXPECT_EQ(screen->players_panel.selected, 1u);
   frame.update(*screen, kDt);  // already on the last row
   EXPECT_EQ(screen->players_panel.selected, 1u);
   frame.input.chars = {U'I'};
+  frame.input.typed = {gfx::TypedEvent::typed(U'I')};
   frame.update(*screen, kDt);
   const auto invites = game::testing::actions_of<ui::ui_action::SocialInvitePlayer>(frame.actions);
   ASSERT_EQ(invites.size(), 1u);
@@ -239,6 +241,36 @@ TEST(GameScreenChat, KeysTypedIntoTheLineAreNotCommands) {
     EXPECT_EQ(!game::testing::actions_of<ui::ui_action::ToggleSocial>(actions).empty(), c.social_toggled);
     EXPECT_EQ(bench.screen->players_panel.open, c.panel_open);
     EXPECT_EQ(bench.screen->chat.open, c.chat_open);
+  }
+}
+
+// L, then Return and "hello all" typed quickly: Return opens the chat over
+// the players panel, which closes, and the typed line is the chat's: no
+// letter of it acts as a game key (the O of no social screen, the L of no
+// panel).
+TEST(GameScreenChat, ReturnOpensTheChatWhateverPanelIsOpen) {
+  struct Case {
+    const char* name;
+    std::vector<std::u32string> frames;
+  };
+  const std::vector<Case> cases = {
+      {"L, then Return and the line in the next frame", {U"l", U"\rhello all"}},
+      {"L, Return and the line in one frame", {U"l\rhello all"}},
+      {"Return on the open panel, then the line", {U"l", U"\r", U"hello all"}},
+      {"a slash on the open panel opens the chat too", {U"l", U"/help all"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChatBench bench;
+    std::vector<ui::UiAction> actions;
+    for (const std::u32string& keys : c.frames) {
+      for (ui::UiAction& action : bench.burst(keys)) actions.push_back(std::move(action));
+    }
+    EXPECT_TRUE(bench.screen->chat.open);
+    EXPECT_FALSE(bench.screen->players_panel.open);
+    const std::string line = c.frames.back().starts_with(U"/") ? "/help all" : "hello all";
+    EXPECT_EQ(bench.screen->chat.input(), line);
+    EXPECT_TRUE(actions.empty()) << "actions queued: " << actions.size();
   }
 }
 

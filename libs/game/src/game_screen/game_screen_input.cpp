@@ -130,6 +130,8 @@ void GameScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& act
     case K::KeyEnter: chat.open = true; break;
     case K::KeyO: ctx.actions.push_back(ui::ui_action::ToggleSocial{}); break;
     case K::KeyL:
+      // The chat opened on a Return typed after this L: it closed the panel.
+      if (chat.open) break;
       players_panel.open = true;
       players_panel.idle_time = 0.0f;
       players_panel.selected = 0;

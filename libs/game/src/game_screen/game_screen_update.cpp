@@ -56,11 +56,6 @@ const std::unordered_map<std::uint64_t, Vec2>& no_positions() {
   return empty;
 }
 
-bool typed(const gfx::TextInput& input, char32_t lower) {
-  const char32_t upper = lower - U'a' + U'A';
-  return std::ranges::any_of(input.chars, [&](char32_t c) { return c == lower || c == upper; });
-}
-
 // The hearing scale of the worn armour: its noise modifier, else 1.
 float hearing_scale(const proto::PlayerSnapshot& player) {
   if (!player.equipment) return 1.0f;
@@ -190,19 +185,6 @@ void GameScreen::update_players_panel(ui::ScreenContext& ctx, float dt, bool com
   panel_input.local_id = ctx.snapshot->local_player.player_id;
   panel_rows = ui::PlayersPanel::rows(panel_input);
   const gfx::TextInput& input = ctx.input();
-  const std::uint64_t rows = panel_rows.size();
-  if (typed(input, U'w')) {
-    players_panel.idle_time = 0.0f;
-    if (players_panel.selected > 0) --players_panel.selected;
-  }
-  if (typed(input, U's')) {
-    players_panel.idle_time = 0.0f;
-    if (rows > 0 && players_panel.selected < rows - 1) ++players_panel.selected;
-  }
-  if (typed(input, U'i') && players_panel.selected < rows &&
-      panel_rows[players_panel.selected].kind == ui::PanelRow::Kind::Player) {
-    ctx.actions.push_back(ui::ui_action::SocialInvitePlayer{panel_rows[players_panel.selected].id});
-  }
   if (input.left_pressed) {
     if (const auto hit =
             players_panel.hit_test(panel_input, {input.pointer_x, input.pointer_y}, players_panel_top)) {
@@ -211,14 +193,41 @@ void GameScreen::update_players_panel(ui::ScreenContext& ctx, float dt, bool com
   }
 }
 
+// The players panel's letters, typed while it is open and the chat is not:
+// W and S move its selection, I invites the selected player.
+void GameScreen::players_panel_char(ui::ScreenContext& ctx, char32_t c) {
+  const char32_t lower = c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c;
+  const std::uint64_t rows = panel_rows.size();
+  if (lower == U'w') {
+    players_panel.idle_time = 0.0f;
+    if (players_panel.selected > 0) --players_panel.selected;
+  } else if (lower == U's') {
+    players_panel.idle_time = 0.0f;
+    if (rows > 0 && players_panel.selected < rows - 1) ++players_panel.selected;
+  } else if (lower == U'i' && players_panel.selected < rows &&
+             panel_rows[players_panel.selected].kind == ui::PanelRow::Kind::Player) {
+    ctx.actions.push_back(ui::ui_action::SocialInvitePlayer{panel_rows[players_panel.selected].id});
+  }
+}
+
+void GameScreen::open_chat() {
+  chat.open = true;
+  // The chat takes the keys from here on: an open players panel closes.
+  players_panel.open = false;
+}
+
 void GameScreen::update_chat_typing(ui::ScreenContext& ctx, const gfx::TextInput& input) {
   chat_keys.reset();
   play_keys.reset();
   for (const gfx::TypedEvent& step : input.typed) {
     switch (step.kind) {
       case gfx::TypedEvent::Kind::Character:
-        if (!chat.open && step.character == U'/') chat.open = true;
-        if (chat.open) chat.type_char(step.character);
+        if (!chat.open && step.character == U'/') open_chat();
+        if (chat.open) {
+          chat.type_char(step.character);
+        } else if (players_panel.open && ctx.snapshot != nullptr) {
+          players_panel_char(ctx, step.character);
+        }
         break;
       case gfx::TypedEvent::Kind::Backspace:
         if (!chat.open) break;
@@ -234,7 +243,9 @@ void GameScreen::update_chat_typing(ui::ScreenContext& ctx, const gfx::TextInput
 }
 
 void GameScreen::chat_key(ui::ScreenContext& ctx, const gfx::TypedEvent& press) {
-  const bool opens = !chat.open && press.key == gfx::Key::Return && !players_panel.open;
+  // Return opens the chat whatever panel is open, so a typed line never turns
+  // into commands.
+  const bool opens = !chat.open && press.key == gfx::Key::Return;
   const bool listed = press.press < chat_keys.size();
   if (!chat.open && !opens) {
     if (listed) play_keys.set(press.press);
@@ -242,7 +253,7 @@ void GameScreen::chat_key(ui::ScreenContext& ctx, const gfx::TypedEvent& press) 
   }
   if (listed) chat_keys.set(press.press);
   if (opens) {
-    chat.open = true;
+    open_chat();
   } else if (press.key == gfx::Key::Return) {
     submit_chat(ctx);
   } else if (press.key == gfx::Key::Escape) {

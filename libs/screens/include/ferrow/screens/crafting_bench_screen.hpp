@@ -104,6 +104,8 @@ class CraftingBenchScreen final : public OverlayScreen {
     gfx::Rect rect;
   };
   [[nodiscard]] const std::vector<RowRect>& row_rects() const { return row_rects_; }
+  // The keys the shown tab takes, as its hint names them.
+  [[nodiscard]] std::string key_hint() const;
 
  private:
   struct Notice {
@@ -142,6 +144,8 @@ class CraftingBenchScreen final : public OverlayScreen {
   void repair_selected(ui::ScreenContext& ctx);
   void repair_all(ui::ScreenContext& ctx);
   void draw_repair(ui::DrawContext& ctx, const gfx::Rect& panel) const;
+  // The key hint in the button row, between the tab's buttons.
+  void draw_key_hint(ui::DrawContext& ctx, const gfx::Rect& panel) const;
   void draw_repair_rows(ui::DrawContext& ctx, const gfx::Rect& panel) const;
   void draw_repair_detail(ui::DrawContext& ctx, const gfx::Rect& panel) const;
 
@@ -171,6 +175,7 @@ class CraftingBenchScreen final : public OverlayScreen {
   // Whether the repeat delay still holds back a held key in MODIFY.
   [[nodiscard]] bool modify_key_held_back() const;
   void act_on_slot(ui::ScreenContext& ctx);
+  [[nodiscard]] std::string slot_meaning(const ModSelection& selection) const;
   void install_mod(ui::ScreenContext& ctx, const proto::ModdableItem& gear, const proto::ModItem& mod);
   void extract_mod(ui::ScreenContext& ctx, const proto::ModdableItem& gear, const ItemKind& kind);
   void select_gear(std::size_t row);

@@ -108,6 +108,8 @@ class InventoryScreen final : public OverlayScreen {
   [[nodiscard]] GridCell backpack_cursor() const { return backpack_cursor_; }
   [[nodiscard]] GridCell pane_cursor() const { return pane_cursor_; }
   [[nodiscard]] bool cursor_in_pane() const { return cursor_in_pane_; }
+  // The keys the screen takes, as its hint names them.
+  [[nodiscard]] std::string key_hint() const;
 
  private:
   void lay_out(const ui::ScreenContext& ctx);
@@ -138,6 +140,17 @@ class InventoryScreen final : public OverlayScreen {
   void close(ui::ScreenContext& ctx);
   void move_cursor(float ax, float ay);
   void handle_tabs();
+  // Page Up and Page Down: the page before or after the selected one, among
+  // the unlocked pages.
+  void step_page(int step);
+  // Tab: the cursor goes over to the other grid.
+  void switch_grid();
+  // Enter or Space on the item under the keyboard cursor: across to the other
+  // grid, or with the ground pane what a double click on it does.
+  void act_on_cursor(ui::ScreenContext& ctx, const ui::InputAction& key);
+  // What a double click on a backpack item does: use it, equip it, or store
+  // it in the pane.
+  void use_backpack_item(ui::ScreenContext& ctx, const GridItem& item) const;
   // The steps that act on items; each answers whether the update ends there.
   bool handle_equipment_drag(ui::ScreenContext& ctx, const gfx::TextInput& input);
   bool handle_release_on_slot(ui::ScreenContext& ctx, const gfx::TextInput& input);
@@ -156,6 +169,7 @@ class InventoryScreen final : public OverlayScreen {
 
   void draw_pane(ui::DrawContext& ctx, float content_top) const;
   void draw_ground_hint(ui::DrawContext& ctx) const;
+  void draw_key_hint(ui::DrawContext& ctx, const ui::PanelLayout& panel) const;
   void draw_page(ui::DrawContext& ctx) const;
   void draw_empty_page(ui::DrawContext& ctx) const;
   void draw_page_tabs(ui::DrawContext& ctx) const;

@@ -20,6 +20,8 @@ namespace ferrow::screens {
 inline constexpr std::string_view kLoginLogTarget = "ferrow_client_lib::screen::login_screen";
 
 inline constexpr std::string_view kCredentialsRequired = "Username and password required";
+inline constexpr std::string_view kGuestHint = "Enter: Play as guest | Tab: Fields | ESC: Menu";
+inline constexpr std::string_view kLoginHint = "Enter: Login | Tab: Fields | ESC: Menu";
 inline constexpr std::string_view kPasswordsDiffer = "Passwords do not match";
 inline constexpr std::string_view kPasswordTooShort = "Password must be at least 8 characters";
 inline constexpr std::string_view kNoPlatformServices = "Platform services not available";
@@ -109,6 +111,8 @@ struct LoginLayout {
   gfx::Rect create;
   // Where a failure message wraps.
   gfx::Rect failure;
+  // The sign-in form's key hint, between the form's top rule and the guest button.
+  gfx::Rect sign_in_hint;
 };
 
 [[nodiscard]] LoginLayout login_layout(gfx::Point screen);
@@ -141,6 +145,9 @@ class LoginScreen final : public ui::Screen {
   [[nodiscard]] const std::string& username() const { return username_; }
   [[nodiscard]] const std::string& password() const { return password_; }
   [[nodiscard]] const std::string& confirm_password() const { return confirm_password_; }
+  // The sign-in form's key hint: Enter plays as a guest while the form is
+  // empty (the highlighted first choice), else it signs in.
+  [[nodiscard]] std::string_view sign_in_hint() const;
 
   // Puts the screen in a given form and state at once, for previews and
   // benchmarks. The entries are cut to their limits.
@@ -148,6 +155,8 @@ class LoginScreen final : public ui::Screen {
 
  private:
   [[nodiscard]] bool accepts_input() const;
+  // Nothing typed in the sign-in form.
+  [[nodiscard]] bool form_empty() const;
   // The request step of the current state; true when it ended the whole update.
   bool step_request(ui::ScreenContext& ctx);
   bool step_discord_wait(ui::ScreenContext& ctx, screens::auth_state::DiscordWaiting& wait);

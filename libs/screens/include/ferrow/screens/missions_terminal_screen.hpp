@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ferrow/screens/mission_ui.hpp"
@@ -104,6 +105,9 @@ class MissionsTerminalScreen final : public OverlayScreen {
   // Selects `row` (clamped) and keeps it in view; the detail pane of another
   // mission starts at its top.
   void select(std::size_t row);
+  // The keys the screen takes, as its hint names them: the arrows, Enter for
+  // the action button (Space too), T for Track, and the closing keys.
+  [[nodiscard]] std::string key_hint() const;
 
   [[nodiscard]] MissionScreenMode mode() const { return mode_; }
   [[nodiscard]] const std::optional<proto::menu_state::Missions>& missions() const { return missions_; }
@@ -148,6 +152,10 @@ class MissionsTerminalScreen final : public OverlayScreen {
   void rebuild_rows(const MissionsLayout& layout);
   void handle_press(ui::ScreenContext& ctx, const MissionsLayout& layout);
   void send_request(ui::ScreenContext& ctx, proto::ClientMessage message);
+  // The Track button's request for the selected mission.
+  void track_selection(ui::ScreenContext& ctx) const;
+  // What a key on the button labelled `label` does to the selection.
+  [[nodiscard]] std::string key_meaning(std::string_view label) const;
   void run_abandon_dialog(ui::ScreenContext& ctx);
   [[nodiscard]] const Detail& detail(const gfx::Font& font, float width) const;
 

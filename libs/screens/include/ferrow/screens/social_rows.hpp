@@ -215,6 +215,9 @@ class SocialFacts {
   [[nodiscard]] std::size_t outgoing_count() const { return outgoing_count_; }
   // The latest pending invite of `user_id`, when that player invited us.
   [[nodiscard]] std::optional<std::uint64_t> invite_from(std::uint64_t user_id) const;
+  // Whether a party invite the local player sent to `user_id` is pending: one
+  // invite per player at a time, so the row offers no second one.
+  [[nodiscard]] bool invited(std::uint64_t user_id) const;
 
  private:
   const SocialInputs* inputs_;
@@ -225,6 +228,7 @@ class SocialFacts {
   bool party_full_ = false;
   std::vector<std::uint64_t> member_ids_;    // sorted
   std::vector<std::uint64_t> presence_ids_;  // sorted
+  std::vector<std::uint64_t> invited_ids_;   // sorted: the targets of pending party invites sent
   std::size_t available_count_ = 0;
   std::size_t online_count_ = 0;
   std::size_t away_count_ = 0;

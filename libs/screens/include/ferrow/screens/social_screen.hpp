@@ -91,11 +91,13 @@ class SocialScreen final : public OverlayScreen {
   void navigate(const ui::ScreenContext& ctx, float vertical);
   // Scrolls the focused column just far enough to show the selected entry's row.
   void keep_selection_in_view(const ui::ScreenContext& ctx);
-  void activate(ui::ScreenContext& ctx);
+  // Space or Enter (`key`) on the selected entry.
+  void activate(ui::ScreenContext& ctx, const ui::InputAction& key);
   void submit_box(ui::ScreenContext& ctx);
   void leave_box(ui::ScreenContext& ctx);
   void set_notice(std::string_view text);
-  // Lets the next invite go once the social view changed since the last one.
+  // Lets the next invite go once the social server lists the last one as
+  // sent (or its player joined).
   void watch_invite(const ui::ScreenContext& ctx);
 
   UnixClock unix_now_;
@@ -108,7 +110,7 @@ class SocialScreen final : public OverlayScreen {
   double notice_time_ = 0.0;
   std::optional<ui::ConfirmDialog> dialog_;
   ui::RequestLatch invite_;
-  session::SocialSnapshot invite_base_;  // the social view when the pending invite went out
+  std::uint64_t invite_target_ = 0;  // whom the pending invite went to
   std::optional<float> last_health_;
   std::size_t selected_ = 0;
   AxisPress nav_press_;

@@ -34,9 +34,16 @@ class OverlayScreen : public ui::Screen {
   [[nodiscard]] bool is_transparent() const final { return true; }
 };
 
+// What a key that closes the screen means, for the rule that a key burst acts
+// only on the meaning it began on (ScreenContext::key_aimed_at).
+inline constexpr std::string_view kCloseMeaning = "close";
+
 // Queues the close action on cancel (Escape); every other action is ignored.
 // Answers whether it queued.
 bool close_on_cancel(ui::ScreenContext& ctx, const ui::InputAction& action);
+
+// Space and Enter: they confirm what is highlighted.
+[[nodiscard]] bool is_accept(const ui::InputAction& action);
 
 // Queues the close action.
 void queue_close(ui::ScreenContext& ctx);

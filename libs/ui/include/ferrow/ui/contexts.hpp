@@ -43,6 +43,7 @@ struct ItemIconSheet;
 namespace ferrow::ui {
 class UiAction;
 class PressHistory;
+struct InputAction;
 struct UiRenderer;
 struct RenderState;
 }  // namespace ferrow::ui
@@ -115,6 +116,12 @@ struct ScreenContext {
   // `meaning` (its label or action): not when the press is the rest of a
   // double click that began while the control meant something else.
   [[nodiscard]] bool press_aimed_at(std::string_view meaning) const;
+  // Whether this frame's press of `key` may act on a control that now means
+  // `meaning`: not when the press is the rest of a burst of that key that
+  // began while the control meant something else.
+  [[nodiscard]] bool key_aimed_at(gfx::Key key, std::string_view meaning) const;
+  // The same for the key `action` stands for; an action of no key may act.
+  [[nodiscard]] bool key_aimed_at(const InputAction& action, std::string_view meaning) const;
 };
 
 // A party member's marker for the map views.

@@ -15,6 +15,8 @@
 
 namespace ferrow::ui {
 
+struct ScreenContext;
+
 // Modal boxes a screen draws over its own content. The screen owns the record, calls
 // it from its update and draw, and drops it once it has its answer. Texts that come
 // from a server were bounded when they entered the client.
@@ -67,6 +69,11 @@ struct ConfirmDialog {
   // Does nothing once decided.
   void update(bool left_pressed, std::span<const gfx::Key> keys_in_order, gfx::Point pointer,
               gfx::Point screen);
+  // The same with the frame `ctx` lends the screen, under the press rules: a
+  // click on the confirm button or a key that is the rest of a double click
+  // or a key burst begun on something else (the control that opened the
+  // question) does not answer it.
+  void update(const ScreenContext& ctx, gfx::Point screen);
   // Draws the veil, the box, the title (set smaller or cut when too wide), the
   // message (wrapped, at most kMaxMessageLines lines) and the buttons; nothing
   // once decided.

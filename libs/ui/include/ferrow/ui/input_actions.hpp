@@ -87,7 +87,9 @@ class InputActionList {
 };
 
 // The frame's actions without the movement action: the pointer; left press,
-// left release, right press, right release, the wheel, middle press; then the
+// left release, right press, right release (a release that ended an earlier
+// hold, the button pressed again and held at the end of the frame, comes
+// before its press), the wheel, middle press; then the
 // keys' actions in the order the keys were pressed (a key pressed twice acts
 // twice). Keys flagged as pressed but past the frame's listed presses follow
 // in a fixed order: R, T, B; E, Space, I, Tab; digits 1 and 2; H, P; digits 3

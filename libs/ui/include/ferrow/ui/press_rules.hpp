@@ -21,7 +21,8 @@ namespace ferrow::ui {
 // Two left presses this close in time and place are one double click.
 inline constexpr double kDoubleClickSeconds = 0.5;
 inline constexpr float kDoubleClickDistance = 10.0f;
-// Two presses of one key this close in time are one burst (a double tap).
+// Two presses of one key this close in time, with no other key pressed
+// between them, are one burst (a double tap).
 inline constexpr double kKeyBurstSeconds = 0.3;
 
 // Which presses belong together: the left button's double-click chain and each
@@ -45,11 +46,18 @@ class PressHistory {
   // button whose action changed under the pointer ignores the rest of the
   // double click that began on its old action.
   [[nodiscard]] bool aim(std::string_view meaning);
+  // The same rule for a key: a control that this frame's press of `key` acts
+  // on asks with what it does now. The first press of the key's burst records
+  // the meaning; a later press of the same burst that finds another meaning
+  // is refused, so Space twice on INSTALL installs once and does not go on to
+  // EXTRACT. A key not pressed this frame always may act.
+  [[nodiscard]] bool aim_key(gfx::Key key, std::string_view meaning);
 
  private:
   struct KeyBurst {
     double last = 0.0;
     std::uint64_t start = 0;
+    std::optional<std::uint64_t> meaning;  // what the burst's first aimed press found
     bool seen = false;
     bool pressed_now = false;
   };
@@ -61,6 +69,7 @@ class PressHistory {
   bool left_seen_ = false;
   bool left_now_ = false;
   std::optional<std::uint64_t> meaning_;  // what the chain's first aimed press found
+  std::optional<gfx::Key> last_key_;      // the last key pressed, in any frame
 };
 
 // The buttons held when the top screen arrived.
@@ -105,6 +114,19 @@ class ArrivalGate {
 
 // The key an action stands for; none for the actions that are not one key.
 [[nodiscard]] std::optional<gfx::Key> action_key(const InputAction& action);
+
+// What one frame did to the left button, for a control that holds a press
+// from one frame to the next (a drag). A press and a release in the same
+// frame (a touchpad tap) are a click and hold nothing: a drag needs the
+// button still down at the end of the frame. A release that came before the
+// frame's press (the button ends the frame down) ended the earlier hold.
+struct LeftHold {
+  bool ended = false;  // the hold the control had from an earlier frame ended
+  bool began = false;  // the frame's press is still down: a hold begins
+};
+// `holding`: the control holds a press from an earlier frame; its release, or
+// a new press (the button was let go in between), ends that hold.
+[[nodiscard]] LeftHold left_hold(const gfx::TextInput& input, bool holding);
 
 // Hover selects only when the pointer moves onto an entry: a pointer resting
 // where an entry appears, or resting while the keys move the selection, does

@@ -241,6 +241,8 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   // Return or cancels on Escape; the keys it took are marked in chat_keys.
   void update_chat_typing(ui::ScreenContext& ctx, const gfx::TextInput& input);
   void chat_key(ui::ScreenContext& ctx, const gfx::TypedEvent& press);
+  void players_panel_char(ui::ScreenContext& ctx, char32_t c);
+  void open_chat();
   // The open chat scrolls back by Page Up, forward by Page Down, and by the wheel
   // over it.
   void update_chat_scroll(const gfx::TextInput& input);
