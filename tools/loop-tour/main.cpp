@@ -2,7 +2,7 @@
 // world, as the loop tests do, and writes a screenshot at each stop:
 //
 //   ferrow-loop-tour --game-server build/release/tools/test-server/ferrow-test-server
-//       --screenshots /tmp/tour [--tour extraction|death|party|raid|tracker|accelerated]
+//       --screenshots /tmp/tour [--tour extraction|death|party|raid|tracker|accelerated|loot]
 //       [--size 1280x720]
 //
 // It starts tools/loopback/ferrow-loopback itself (--loopback names another
@@ -61,6 +61,7 @@ std::vector<TourStep> tour_named(const std::string& name) {
   if (name == "raid") return raid_tour();
   if (name == "tracker") return tracker_tour();
   if (name == "accelerated") return accelerated_tour();
+  if (name == "loot") return loot_tour();
   return extraction_tour();
 }
 
@@ -115,8 +116,8 @@ int main(int argc, char** argv) {
                  "The loopback world's launcher (tools/loopback/ferrow-loopback)")
       .default_value(FERROW_LOOPBACK);
   app.add_option("--screenshots", options.screenshots, "Write a PNG at each stop into this directory");
-  app.add_option("--tour", options.tour, "Which tour: extraction, death, party, raid, tracker or accelerated")
-      .one_of({"extraction", "death", "party", "raid", "tracker", "accelerated"});
+  app.add_option("--tour", options.tour, "Which tour: extraction, death, party, raid, tracker, accelerated or loot")
+      .one_of({"extraction", "death", "party", "raid", "tracker", "accelerated", "loot"});
   app.add_option("--size", options.size, "The window's size, WxH").default_value("1280x720");
   app.add_option("--log", options.log, "Where the world's own lines go").default_value("/dev/null");
   if (const std::optional<int> status = app.parse_or_report(argc, argv)) return *status;

@@ -106,6 +106,10 @@ class TourRunner {
 // death) and the hideout again; at each the HUD's tracker follows the tracked
 // mission, and P lists the missions in Vex's hideout and in the raid.
 [[nodiscard]] std::vector<TourStep> tracker_tour();
+// A new guest's loot: the storage looked into, a raid with Standard Issue,
+// the weapon locker opened (its items on two pages), an item taken from it
+// into the backpack, extraction, and the item in storage at home.
+[[nodiscard]] std::vector<TourStep> loot_tour();
 // The raid scenario alone (direct mode, no sign-in): the raid, then the
 // inventory (I) and the mission tracker (P) with their menus loaded.
 [[nodiscard]] std::vector<TourStep> raid_alone_tour();
