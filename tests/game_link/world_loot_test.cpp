@@ -46,7 +46,8 @@ constexpr auto kFrame = std::chrono::milliseconds(16);
 
 std::uint32_t cells_of(const InventoryGrid& page) {
   std::uint32_t cells = 0;
-  for (const GridItem& item : page.items) cells += static_cast<std::uint32_t>(std::popcount(item_shape(item.kind).mask()));
+  for (const GridItem& item : page.items)
+    cells += static_cast<std::uint32_t>(std::popcount(item_shape(item.kind).mask()));
   return cells;
 }
 
@@ -80,7 +81,8 @@ TEST(WorldLootRules, AContainerHoldsWhatItsKindKeepsAsRareAsItsTierAllowsOnAsMan
         EXPECT_FALSE(page.items.empty()) << at;
         // Every item lies inside the page, apart from the others.
         InventoryGrid laid{{}, page.width, page.height};
-        for (const GridItem& item : page.items) EXPECT_TRUE(laid.place(item, grid_item_shape(item)).ok()) << at;
+        for (const GridItem& item : page.items)
+          EXPECT_TRUE(laid.place(item, grid_item_shape(item)).ok()) << at;
         for (const GridItem& item : page.items) {
           const ItemDef* def = item_def(item.kind);
           ASSERT_NE(def, nullptr) << at;
@@ -89,7 +91,8 @@ TEST(WorldLootRules, AContainerHoldsWhatItsKindKeepsAsRareAsItsTierAllowsOnAsMan
           EXPECT_GE(item.count, 1u) << at;
           EXPECT_LE(item.count, def->max_stack) << at;
           if (def->quantity_range) {
-            EXPECT_GE(item.count, std::min(def->quantity_range->min, def->max_stack)) << at << ": " << def->name;
+            EXPECT_GE(item.count, std::min(def->quantity_range->min, def->max_stack))
+                << at << ": " << def->name;
             EXPECT_LE(item.count, def->quantity_range->max) << at << ": " << def->name;
           }
         }
@@ -267,8 +270,9 @@ class LoopbackRaid {
 };
 
 bool holds(const std::vector<GridItem>& items, const GridItem& taken) {
-  return std::any_of(items.begin(), items.end(),
-                     [&](const GridItem& item) { return item.kind == taken.kind && item.count == taken.count; });
+  return std::any_of(items.begin(), items.end(), [&](const GridItem& item) {
+    return item.kind == taken.kind && item.count == taken.count;
+  });
 }
 
 TEST(WorldLoot, WhatIsTakenFromAContainersSecondPageComesHomeOnExtractionAndIsLostOnDeath) {
@@ -351,7 +355,8 @@ TEST(WorldLoot, AnEmptiedContainerShowsLootedToEveryoneInTheInstanceAndToThoseWh
   // Everything taken, page by page.
   for (int moves = 0; moves < 64; ++moves) {
     const auto& pages = ann->pane->pages;
-    const auto full = std::find_if(pages.begin(), pages.end(), [](const InventoryGrid& p) { return !p.items.empty(); });
+    const auto full =
+        std::find_if(pages.begin(), pages.end(), [](const InventoryGrid& p) { return !p.items.empty(); });
     if (full == pages.end()) break;
     const GridItem item = full->items.front();
     ASSERT_TRUE(raid.take(*ann, static_cast<std::uint8_t>(full - pages.begin()), item));
@@ -361,7 +366,8 @@ TEST(WorldLoot, AnEmptiedContainerShowsLootedToEveryoneInTheInstanceAndToThoseWh
                           [](const InventoryGrid& page) { return page.items.empty(); }));
 
   // The one who emptied it, and the one elsewhere in the raid.
-  ASSERT_TRUE(raid.play_until(*ann, [&] { return ann->focus() != nullptr && ann->focus()->prompt == "Tool Box (looted)"; }));
+  ASSERT_TRUE(raid.play_until(
+      *ann, [&] { return ann->focus() != nullptr && ann->focus()->prompt == "Tool Box (looted)"; }));
   ASSERT_TRUE(raid.play_until(*bo, [&] { return bo->container(ContainerType::ToolBox)->looted; }));
   EXPECT_FALSE(bo->container(ContainerType::WeaponLocker)->looted);
   // One who drops in later gets it looted with the world.

@@ -197,8 +197,8 @@ void extract_at_the_pad(std::vector<TourStep>& steps) {
 }
 
 void find_it_at_home(std::vector<TourStep>& steps, const std::shared_ptr<Loot>& loot) {
-  steps.push_back(
-      walk_up("walk up to the storage crate again", PropKind::HideoutStorageCrate, InteractionKind::Container));
+  steps.push_back(walk_up("walk up to the storage crate again", PropKind::HideoutStorageCrate,
+                          InteractionKind::Container));
   TourStep storage = use_station("the item is in storage", ScreenKind::Inventory, [loot](MainState& state) {
     const proto::menu_state::Container* stored = pane_shown(state);
     if (stored == nullptr || !loot->item) return false;

@@ -83,13 +83,13 @@ constexpr std::uint32_t kOrientations = 4;
 constexpr std::array<std::uint64_t, 3> kPadIds = {900, 901, 902};
 constexpr std::array<Vec2, 3> kPadCorners = {{{30.0f, 23.0f}, {36.0f, 23.0f}, {42.0f, 23.0f}}};
 constexpr std::uint64_t kFirstLightSeed = 500;
+constexpr std::uint32_t kLightColumns = 8;
 // The supply containers: a row west of the depot, clear of the extraction
 // point, so that nobody looting one extracts by standing there.
 constexpr std::uint64_t kContainers = 5;
 constexpr Vec2 kFirstContainer{44.5f, 28.5f};
 constexpr float kContainerStep = 3.0f;
 constexpr std::uint32_t kContainerHealth = 50;
-constexpr std::uint32_t kLightColumns = 8;
 
 // --- the records of each tick ---
 

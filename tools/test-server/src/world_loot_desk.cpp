@@ -1,4 +1,7 @@
+#include <cstddef>
 #include <optional>
+#include <type_traits>
+#include <variant>
 
 #include "ferrow/tools/world/raid_loot.hpp"
 #include "ferrow/tools/world/stations.hpp"
@@ -65,7 +68,8 @@ void LootDesk::open_container(std::uint64_t entity, const PlayerState& carried, 
 void LootDesk::send_pane(const PlayerState& carried, Outbox& out) const {
   if (!open_) return;
   if (std::optional<proto::menu_state::Container> pane = loot_->menu(*open_, carried, page_)) {
-    out.emplace_back(proto::server_msg::MenuStateUpdated{target::Container{*open_, *open_}, std::move(*pane)});
+    out.emplace_back(
+        proto::server_msg::MenuStateUpdated{target::Container{*open_, *open_}, std::move(*pane)});
   }
 }
 
@@ -80,8 +84,9 @@ bool LootDesk::move(PlayerState& carried, const proto::ClientMessage& message, O
         if constexpr (std::is_same_v<T, msg::CargoMoveA>) {  // backpack to the page
           page_ = request.item_byte;
           moved = loot_->change_page(entity, page_, [&](InventoryGrid& page) {
-            return move_item(carried.backpack, {request.cell.x, request.cell.y}, page, cell_of(request.target),
-                             static_cast<std::uint8_t>(request.rotation.value()), request.count);
+            return move_item(carried.backpack, {request.cell.x, request.cell.y}, page,
+                             cell_of(request.target), static_cast<std::uint8_t>(request.rotation.value()),
+                             request.count);
           });
         } else if constexpr (std::is_same_v<T, msg::CargoMoveB>) {  // the page to the backpack
           page_ = request.item_byte;
@@ -89,13 +94,15 @@ bool LootDesk::move(PlayerState& carried, const proto::ClientMessage& message, O
             // Another player may have taken it first (the pane then shows so),
             // and a drop on a taken cell only stays where it was.
             unplaced = !request.target && item_covering(page, request.cell.x, request.cell.y) != nullptr;
-            return move_item(page, {request.cell.x, request.cell.y}, carried.backpack, cell_of(request.target),
-                             static_cast<std::uint8_t>(request.rotation.value()), request.count);
+            return move_item(page, {request.cell.x, request.cell.y}, carried.backpack,
+                             cell_of(request.target), static_cast<std::uint8_t>(request.rotation.value()),
+                             request.count);
           });
         } else if constexpr (std::is_same_v<T, msg::PaneMove>) {
           page_ = request.pane;
           moved = loot_->change_page(entity, page_, [&](InventoryGrid& page) {
-            return move_item(page, {request.from_x, request.from_y}, page, GridCell{request.to_x, request.to_y},
+            return move_item(page, {request.from_x, request.from_y}, page,
+                             GridCell{request.to_x, request.to_y},
                              static_cast<std::uint8_t>(request.rotation.value()), 0);
           });
         } else if constexpr (std::is_same_v<T, msg::EquipFromPane>) {
@@ -122,10 +129,11 @@ bool LootDesk::move(PlayerState& carried, const proto::ClientMessage& message, O
   return true;
 }
 
-void LootDesk::after_desk(const PlayerState& carried, const proto::ClientMessage& message, Outbox& out) const {
+void LootDesk::after_desk(const PlayerState& carried, const proto::ClientMessage& message,
+                          Outbox& out) const {
   if (!open_) return;
-  const bool carried_move =
-      std::visit([](const auto& request) { return is_carried_move<std::decay_t<decltype(request)>>(); }, message);
+  const bool carried_move = std::visit(
+      [](const auto& request) { return is_carried_move<std::decay_t<decltype(request)>>(); }, message);
   if (carried_move) send_pane(carried, out);
 }
 

@@ -29,8 +29,9 @@ enum Group : std::uint16_t {
   kRepairKits = 1u << 9,
   kBlueprints = 1u << 10,
 };
-constexpr std::array<Group, 11> kGroups = {kAmmo,    kMaterials, kSalvage, kParts, kMedical,    kThrowables,
-                                           kWeapons, kArmour,    kMods,    kRepairKits, kBlueprints};
+constexpr std::array<Group, 11> kGroups = {kAmmo,    kMaterials,  kSalvage,   kParts,
+                                           kMedical, kThrowables, kWeapons,   kArmour,
+                                           kMods,    kRepairKits, kBlueprints};
 
 // What each of the 35 kinds of container keeps, in their wire order.
 constexpr std::array<std::uint16_t, proto::kContainerTypeNames.size()> kKeeps = {

@@ -1,7 +1,8 @@
+#include <utility>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <utility>
 
 #include "ferrow/tools/world/menus.hpp"
 #include "ferrow/tools/world/raid_loot.hpp"
@@ -19,7 +20,8 @@ std::uint64_t seed_of(std::uint64_t instance_id, std::uint64_t entity_id) {
 }
 
 bool all_empty(const std::vector<InventoryGrid>& pages) {
-  return std::all_of(pages.begin(), pages.end(), [](const InventoryGrid& page) { return page.items.empty(); });
+  return std::all_of(pages.begin(), pages.end(),
+                     [](const InventoryGrid& page) { return page.items.empty(); });
 }
 
 std::string upper(std::string text) {
@@ -112,8 +114,9 @@ std::vector<std::uint64_t> RaidLoot::looted() const {
   return looted_;
 }
 
-std::shared_ptr<RaidLoot> RaidInstances::join(const std::string& map, const std::function<std::uint64_t()>& new_id,
-                                               const std::function<std::vector<proto::ContainerRecord>()>& containers) {
+std::shared_ptr<RaidLoot> RaidInstances::join(
+    const std::string& map, const std::function<std::uint64_t()>& new_id,
+    const std::function<std::vector<proto::ContainerRecord>()>& containers) {
   const std::lock_guard lock(mutex_);
   std::weak_ptr<RaidLoot>& open = open_[map];
   if (std::shared_ptr<RaidLoot> loot = open.lock()) return loot;

@@ -155,10 +155,11 @@ Status LoopbackWorld::play(TestSession& session, const std::atomic<bool>& stop) 
         ticket->map, [this] { return next_instance_.fetch_add(1); },
         [] { return tools::build_raid_entities().containers; });
     const std::uint64_t instance_id = loot->instance_id();
-    return play_raid({session, options_, std::move(record), std::move(*ticket), instance_id, std::move(loot)}, stop);
+    return play_raid(
+        {session, options_, std::move(record), std::move(*ticket), instance_id, std::move(loot)}, stop);
   }
-  return play_hideout({session, options_, std::move(record), std::move(*ticket), next_instance_.fetch_add(1), {}},
-                      stop);
+  const std::uint64_t instance_id = next_instance_.fetch_add(1);
+  return play_hideout({session, options_, std::move(record), std::move(*ticket), instance_id, {}}, stop);
 }
 
 void LoopbackWorld::serve(TestServer& server, const std::atomic<bool>& stop) {

@@ -77,12 +77,14 @@ class RaidLoot {
   [[nodiscard]] std::optional<proto::InteractionFocusSnapshot> focus_at(Vec2 at) const;
   // The container's pane beside what `carried` holds, page `page` shown
   // first; none when `entity` is not a container of the raid.
-  [[nodiscard]] std::optional<proto::menu_state::Container> menu(std::uint64_t entity, const PlayerState& carried,
+  [[nodiscard]] std::optional<proto::menu_state::Container> menu(std::uint64_t entity,
+                                                                 const PlayerState& carried,
                                                                  std::uint8_t page) const;
   // Runs `change` on page `page` of the container with the raid's loot held
   // for the call; false when there is no such page or `change` says so. A
   // container that `change` leaves empty is looted from then on.
-  bool change_page(std::uint64_t entity, std::uint8_t page, const std::function<bool(InventoryGrid&)>& change);
+  bool change_page(std::uint64_t entity, std::uint8_t page,
+                   const std::function<bool(InventoryGrid&)>& change);
   // The containers looted so far, in the order they were emptied.
   [[nodiscard]] std::vector<std::uint64_t> looted() const;
 
