@@ -4,8 +4,9 @@
 // tick, the keys and clicks a player gives. One new guest extracts, one dies,
 // one takes the accelerated deployment and meets the friends at home,
 // one opens the vault and follows a friend into his hideout, one fires,
-// reloads and sends cargo home from the raid, one follows a tracked mission
-// from instance to instance; and the raid scenario alone answers its menus.
+// reloads and sends cargo home from the raid, one loots a container and
+// brings the item home, one follows a tracked mission from instance to
+// instance; and the raid scenario alone answers its menus.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -193,6 +194,21 @@ TEST(LoopTest, AGuestFiresReloadsLoadsTheFieldPodAndExtracts) {
                                       "hideout-again"}));
   const std::string world = tail_of(log, 200);
   EXPECT_NE(world.find("extracted with"), std::string::npos) << world;
+}
+
+// The raid has loot: E beside the weapon locker opens it with its items on
+// two pages, an item dragged from the second into the backpack comes home
+// with the extraction and lies in storage.
+TEST(LoopTest, AGuestLootsTheWeaponLockerExtractsAndFindsTheItemInStorage) {
+  test::TempDir scratch;
+  const std::filesystem::path log = scratch.path() / "world.log";
+  const TourResult result = play(tools::tour::loot_tour(), log);
+  ASSERT_FALSE(result.failure) << *result.failure << "\nthe world's last lines:\n" << tail_of(log, 40);
+  EXPECT_EQ(result.stops, (std::vector<std::string>{"sign-in", "hideout", "expedition-launch", "drop-picker",
+                                                    "raid", "locker", "loot", "loot-page", "loot-taken",
+                                                    "extraction-recap", "hideout-again", "storage-loot"}));
+  EXPECT_TRUE(has(result.texts.at("locker"), "[E] Weapon Locker"));
+  EXPECT_TRUE(has(result.texts.at("loot"), "WEAPON LOCKER"));
 }
 
 // Missions are the player's across instances: the one tracked while

@@ -170,6 +170,23 @@ TEST(GameScreenDrawPropsTest, PropsOffScreenOrInTheDarkAndTintedCrates) {
   EXPECT_EQ(quads[0].second->color, (gfx::Color{80 / 255.0f, 160 / 255.0f, 1.0f, 1.0f}));
 }
 
+TEST(GameScreenDrawPropsTest, ALootedContainersPropStandsDimmedAsAnEmptiedCorpse) {
+  PropRig rig;
+  game::testing::light_cells(rig.light, 0, 30, 0, 30, 0.8f);
+  // Containers are drawn as props of their kind under their own ids.
+  rig.store.props = session::CowList<proto::PropSnapshot>(
+      {prop(3, 16, {10.5f, 10.5f}), prop(4, 16, {12.5f, 10.5f}), prop(5, 16, {14.5f, 10.5f})});
+  proto::ContainerRecord looted{3, {10.5f, 10.5f}, true, 0, proto::ContainerType::SupplyCrate};
+  proto::ContainerRecord full{4, {12.5f, 10.5f}, false, 0, proto::ContainerType::SupplyCrate};
+  rig.store.containers = session::CowList<proto::ContainerRecord>({full, looted});
+  const auto quads = items_of<PaintedQuad>(rig.run());
+  ASSERT_EQ(quads.size(), 3u);
+  const gfx::Color& dimmed = quads[0].second->color;
+  for (const float channel : {dimmed.r, dimmed.g, dimmed.b}) EXPECT_FLOAT_EQ(channel, 0.8f * 0.4f);
+  EXPECT_EQ(quads[1].second->color, (gfx::Color{0.8f, 0.8f, 0.8f, 1.0f}));  // still holds its loot
+  EXPECT_EQ(quads[2].second->color, (gfx::Color{0.8f, 0.8f, 0.8f, 1.0f}));  // no container
+}
+
 TEST(GameScreenDrawVehiclesTest, ArrivalsFoldTheirCycleOnce) {
   struct Case {
     std::uint8_t state;

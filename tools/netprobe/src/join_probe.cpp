@@ -84,6 +84,7 @@ void JoinProbe::step(float dt, std::optional<Vec2> direction) {
 void JoinProbe::apply_joined_instance() {
   for (session::ClientEvent& event : bus_->drain()) {
     ++events_[event.index()];
+    if (event_observer_) event_observer_(event);
     if (auto* joined = std::get_if<session::client_event::InstanceJoined>(&event)) {
       slot_.apply_snapshot(joined->instance_id, std::move(joined->snapshot));
     }

@@ -9,6 +9,7 @@
 #include "ferrow/shared/item_kind.hpp"
 #include "ferrow/shared/prop_kind.hpp"
 #include "ferrow/shared/vfx_preset.hpp"
+#include "ferrow/tools/world/raid_loot.hpp"
 
 namespace ferrow::tools {
 namespace {
@@ -83,6 +84,12 @@ constexpr std::array<std::uint64_t, 3> kPadIds = {900, 901, 902};
 constexpr std::array<Vec2, 3> kPadCorners = {{{30.0f, 23.0f}, {36.0f, 23.0f}, {42.0f, 23.0f}}};
 constexpr std::uint64_t kFirstLightSeed = 500;
 constexpr std::uint32_t kLightColumns = 8;
+// The supply containers: a row west of the depot, clear of the extraction
+// point, so that nobody looting one extracts by standing there.
+constexpr std::uint64_t kContainers = 5;
+constexpr Vec2 kFirstContainer{44.5f, 28.5f};
+constexpr float kContainerStep = 3.0f;
+constexpr std::uint32_t kContainerHealth = 50;
 
 // --- the records of each tick ---
 
@@ -497,13 +504,21 @@ proto::WorldEntitiesChunk build_raid_entities() {
     point.active = i == 0;
     chunk.extraction_points.push_back(point);
   }
-  for (std::uint64_t i = 0; i < 5; ++i) {
+  for (std::uint64_t i = 0; i < kContainers; ++i) {
     proto::ContainerRecord container;
     container.entity_id = id++;
-    container.position = {50.5f + 3.0f * static_cast<float>(i), 28.5f};
+    container.position = {kFirstContainer.x + kContainerStep * static_cast<float>(i), kFirstContainer.y};
     container.tier = static_cast<std::uint8_t>(i % 3);
     container.container_type = static_cast<proto::ContainerType>(i);
     chunk.containers.push_back(container);
+    // Drawn as the prop of its kind, under the same id.
+    proto::PropSnapshot prop;
+    prop.entity_id = container.entity_id;
+    prop.position = {std::floor(container.position.x), std::floor(container.position.y)};
+    prop.prop_type = world::container_prop(container.container_type);
+    prop.health = kContainerHealth;
+    prop.max_health = kContainerHealth;
+    chunk.props.push_back(prop);
   }
   for (const DoorPlan& plan : kDoorPlans) {
     proto::DoorRecord door;

@@ -339,6 +339,15 @@ bool ScenarioWorld::set_tile(std::uint64_t x, std::uint64_t y, const Tile& tile)
   return true;
 }
 
+bool ScenarioWorld::set_container_looted(std::uint64_t entity_id) {
+  for (proto::ContainerRecord& container : entities_.containers) {
+    if (container.entity_id != entity_id) continue;
+    container.looted = true;
+    return true;
+  }
+  return false;
+}
+
 void ScenarioWorld::step_player(const proto::client_msg::Input& input, float speed_factor) {
   const Vec2 d = input.movement;
   const float length_squared = d.x * d.x + d.y * d.y;

@@ -19,6 +19,7 @@
 #include "ferrow/tools/world/menus.hpp"
 #include "ferrow/tools/world/party_ready_check.hpp"
 #include "ferrow/tools/world/quick_slots.hpp"
+#include "ferrow/tools/world/raid_loot.hpp"
 #include "ferrow/tools/world/raid_rules.hpp"
 #include "ferrow/tools/world/stations.hpp"
 #include "ferrow/tools/world/weapon_rules.hpp"
@@ -497,7 +498,11 @@ class RaidRun final : public InstanceRun {
   explicit RaidRun(RunContext context)
       : InstanceRun(context, raid_world(context)),
         desk_(true, static_cast<std::uint32_t>(context.instance_id)),
+        loot_(context_.loot ? context_.loot
+                            : std::make_shared<RaidLoot>(context_.instance_id, world_.entities().containers)),
         exits_(world_.entities().extraction_points) {
+    // The containers already emptied in this instance join looted.
+    for (const std::uint64_t looted : loot_.newly_looted()) (void)world_.set_container_looted(looted);
     next_label_ = "hideout";
     for (const proto::PropSnapshot& prop : world_.entities().props) {
       if (prop.prop_type != PropKind::ExtractionLaunchPad) continue;
@@ -538,8 +543,12 @@ class RaidRun final : public InstanceRun {
     } else if (const auto* launch = std::get_if<msg::LaunchCargo>(&message)) {
       // The pod flies home: what it holds lands in the owner's storage.
       desk_.launch_cargo(carried_, state, launch->entity_id, out);
+    } else if (loot_.handle(carried_, message, out)) {
+      // A container's pane answers for itself: the desk's own menu is closed.
+      desk_.handle(carried_, msg::CloseMenu{}, out);
     } else {
       desk_.handle(carried_, message, out);
+      loot_.after_desk(carried_, message, out);
     }
     if (desk_.take_extraction()) extract(state, out);
   }
@@ -556,12 +565,20 @@ class RaidRun final : public InstanceRun {
     show_shots(snapshot);
     if (ended_) return;
     snapshot.tail.interaction_focus = focus_at(pads_, snapshot.local_player.position);
+    if (!snapshot.tail.interaction_focus) {
+      snapshot.tail.interaction_focus = loot_.loot().focus_at(snapshot.local_player.position);
+    }
     if (auto exit = exits_.watch(snapshot.local_player.position, snapshot.world_time)) {
       snapshot.tail.interaction_focus = std::move(exit);
     }
   }
 
   void step(PlayerState& state, float dt, Outbox& out) override {
+    // Everyone in the instance sees a container looted once it is emptied.
+    for (const std::uint64_t looted : loot_.newly_looted()) {
+      out.emplace_back(
+          proto::server_msg::WorldEntityDelta{proto::world_entity_delta::ContainerLooted{looted}});
+    }
     if (exits_.due() && !ended_) extract(state, out);
     quick_.step(dt);
     if (!ended_) {
@@ -625,6 +642,7 @@ class RaidRun final : public InstanceRun {
   }
 
   StationDesk desk_;
+  LootDesk loot_;
   std::vector<StationSpot> pads_;
   ExitWatch exits_;
   PlayerState carried_;

@@ -15,6 +15,8 @@ struct RunContext {
   std::shared_ptr<PlayerRecord> player;
   Ticket ticket;
   std::uint64_t instance_id = 0;
+  // A raid's containers, shared with everyone in the instance.
+  std::shared_ptr<RaidLoot> loot;
 };
 
 Status play_hideout(RunContext context, const std::atomic<bool>& stop);

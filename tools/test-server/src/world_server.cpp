@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ferrow/platform/http_client.hpp"
+#include "ferrow/tools/raid_world.hpp"
 #include "ferrow/tools/world/loopback_world.hpp"
 
 #include "world_runs.hpp"
@@ -149,9 +150,16 @@ Status LoopbackWorld::play(TestSession& session, const std::atomic<bool>& stop) 
     log(fmt::format("player {} ({}) joins the {}", ticket->player_id, ticket->display_name,
                     instance_text(kind)));
   }
-  RunContext context{session, options_, std::move(record), std::move(*ticket), next_instance_.fetch_add(1)};
-  return kind == InstanceKind::Raid ? play_raid(std::move(context), stop)
-                                    : play_hideout(std::move(context), stop);
+  if (kind == InstanceKind::Raid) {
+    std::shared_ptr<RaidLoot> loot = raids_.join(
+        ticket->map, [this] { return next_instance_.fetch_add(1); },
+        [] { return tools::build_raid_entities().containers; });
+    const std::uint64_t instance_id = loot->instance_id();
+    return play_raid(
+        {session, options_, std::move(record), std::move(*ticket), instance_id, std::move(loot)}, stop);
+  }
+  const std::uint64_t instance_id = next_instance_.fetch_add(1);
+  return play_hideout({session, options_, std::move(record), std::move(*ticket), instance_id, {}}, stop);
 }
 
 void LoopbackWorld::serve(TestServer& server, const std::atomic<bool>& stop) {

@@ -96,6 +96,10 @@ bool is_highlighted(const PropPassScratch& scratch, std::uint64_t id) {
   return std::binary_search(scratch.highlighted.begin(), scratch.highlighted.end(), id);
 }
 
+bool is_looted(const PropPassScratch& scratch, std::uint64_t id) {
+  return std::binary_search(scratch.looted.begin(), scratch.looted.end(), id);
+}
+
 // The picture a prop shows this frame. A still prop has one cell; its frame byte
 // is not read. An animation plays by the clock from the screen's start.
 gfx::Rect prop_source(const PropPassInput& in, const render::PropSprite& sprite, const proto::PropSnapshot& prop) {
@@ -121,7 +125,9 @@ void push_props(std::vector<DrawItem>& list, const PropPassInput& in, const Prop
     const auto orientation = static_cast<std::uint8_t>(prop.orientation.value());
     const render::PropSprite sprite = render::prop_sprite_variant(prop.prop_type, orientation);
     const PropFootprint size = prop_footprint(prop.prop_type, orientation);
-    const float light = footprint_light(*in.light, prop.position, size);
+    // A container is drawn as its prop, under its id; looted, it stands dimmed.
+    const float light = footprint_light(*in.light, prop.position, size) *
+                        (is_looted(scratch, prop.entity_id) ? kLootedContainerLight : 1.0f);
     const bool highlighted = is_highlighted(scratch, prop.entity_id);
 
     gfx::Color colour{light, light, light, 1.0f};
@@ -347,6 +353,11 @@ void push_world_objects(gfx::Canvas& canvas, std::vector<DrawItem>& list, const 
       if (point.active) scratch.highlighted.push_back(point.entity_id);
     }
     std::sort(scratch.highlighted.begin(), scratch.highlighted.end());
+    scratch.looted.clear();
+    for (const proto::ContainerRecord& container : in.store->containers) {
+      if (container.looted) scratch.looted.push_back(container.entity_id);
+    }
+    std::sort(scratch.looted.begin(), scratch.looted.end());
     push_props(list, in, scratch);
     push_departures(list, in);
     push_arrivals(list, in);

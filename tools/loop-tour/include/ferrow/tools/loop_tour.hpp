@@ -122,6 +122,10 @@ class TourRunner {
 // bandages go into a field pad's cargo pod and, not launched, come home with
 // the extraction at that pad, the recap listing them.
 [[nodiscard]] std::vector<TourStep> belongings_tour();
+// A new guest's loot: the storage looked into, a raid with Standard Issue,
+// the weapon locker opened (its items on two pages), an item taken from it
+// into the backpack, extraction, and the item in storage at home.
+[[nodiscard]] std::vector<TourStep> loot_tour();
 // The raid scenario alone (direct mode, no sign-in): the raid, then the
 // inventory (I) and the mission tracker (P) with their menus loaded.
 [[nodiscard]] std::vector<TourStep> raid_alone_tour();

@@ -55,6 +55,8 @@ class JoinProbe {
  public:
   // Called with each snapshot the session applied, once, on the frame thread.
   using SnapshotObserver = std::function<void(const proto::WorldSnapshot&)>;
+  // Called with each client event the session raised, on the frame thread.
+  using EventObserver = std::function<void(const session::ClientEvent&)>;
 
   // Takes up the connected link: a session over it, served by a background
   // processor on `runtime`.
@@ -77,6 +79,7 @@ class JoinProbe {
 
   [[nodiscard]] session::SessionSlot& slot() { return slot_; }
   void observe_snapshots(SnapshotObserver observer) { observer_ = std::move(observer); }
+  void observe_events(EventObserver observer) { event_observer_ = std::move(observer); }
   // How many client events of each kind (variant index) the session raised.
   [[nodiscard]] std::size_t events_seen(std::size_t kind) const;
 
@@ -99,6 +102,7 @@ class JoinProbe {
   std::optional<std::uint32_t> last_tick_;
   std::optional<float> prediction_error_;
   SnapshotObserver observer_;
+  EventObserver event_observer_;
   std::map<std::size_t, std::size_t> events_;
 };
 

@@ -139,6 +139,9 @@ class ScenarioWorld {
   // Changes the tile at (x, y) of the map the player moves in (a door that
   // opens); false outside the map.
   bool set_tile(std::uint64_t x, std::uint64_t y, const Tile& tile);
+  // Marks the container `entity_id` looted in the world entities a join
+  // streams; false when there is none.
+  bool set_container_looted(std::uint64_t entity_id);
 
   [[nodiscard]] std::uint32_t tick() const { return tick_; }
   [[nodiscard]] Vec2 player_position() const { return player_position_; }

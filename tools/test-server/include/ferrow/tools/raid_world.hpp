@@ -17,7 +17,8 @@
 // a hollow (levels -1, -2) east of the spawn; debris tags 1-9 in a row at y 26
 // and scattered over the floors; floors of every kind. The world entities:
 // every prop kind at every orientation in the yard below y 36, three launch
-// pads, 40 lights, extraction points, containers, doors and marked points.
+// pads, 40 lights, extraction points, five supply containers (each drawn as
+// the prop of its kind, under the container's id), doors and marked points.
 // Every tick the snapshot carries other players, turrets, flying projectiles,
 // thrown items of every type, placed mines, alerts of every glyph, a
 // telegraph of every kind, corpses of every visual and state, 20 particle

@@ -202,6 +202,8 @@ inline constexpr std::array<CorpseLook, 10> kCorpseLooks = {{
 
 // A corpse's light is scaled down as it is searched and emptied.
 inline constexpr std::array<float, 3> kCorpseLightFactors = {1.0f, 0.7f, 0.4f};
+// A looted container's prop is drawn as dim as an emptied corpse.
+inline constexpr float kLootedContainerLight = kCorpseLightFactors[2];
 
 [[nodiscard]] constexpr float corpse_light_factor(proto::CorpseVisualState state) {
   return kCorpseLightFactors[static_cast<std::size_t>(state) % kCorpseLightFactors.size()];

@@ -14,6 +14,7 @@ namespace ferrow::game {
 // Working storage of the props pass, kept between frames.
 struct PropPassScratch {
   std::vector<std::uint64_t> highlighted;  // sorted ids of the active extraction points
+  std::vector<std::uint64_t> looted;       // sorted ids of the looted containers
 };
 
 // The sort key of one world list item: the list is drawn in key order, so the

@@ -15,6 +15,7 @@
 #include "ferrow/tools/test_server.hpp"
 #include "ferrow/tools/world/party_ready_check.hpp"
 #include "ferrow/tools/world/player_state.hpp"
+#include "ferrow/tools/world/raid_loot.hpp"
 #include "ferrow/tools/world/tickets.hpp"
 
 // The game server of the loopback world: every client connects with a
@@ -105,6 +106,8 @@ class LoopbackWorld {
   std::mutex players_mutex_;
   std::map<std::uint64_t, std::shared_ptr<PlayerRecord>> players_;
   std::atomic<std::uint64_t> next_instance_{1};
+  // Players who drop onto a map while its raid is open join it.
+  RaidInstances raids_;
 };
 
 }  // namespace ferrow::tools::world

@@ -1,0 +1,382 @@
+// The loot of the loopback world's raid: what a container holds by its kind
+// and tier, and, through the world's own game server over real links with
+// the client's session, a container opened beside its player, an item taken
+// into the backpack from its second page, what was taken coming home on
+// extraction and lost on death, and an emptied container shown looted to
+// everyone in the instance, those there and those who come later.
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/session/world_entity_store.hpp"
+#include "ferrow/shared/item_def.hpp"
+#include "ferrow/tools/join_probe.hpp"
+#include "ferrow/tools/world/loopback_world.hpp"
+#include "ferrow/tools/world/menus.hpp"
+#include "ferrow/tools/world/raid_loot.hpp"
+#include "ferrow/tools/world/tickets.hpp"
+
+#include "link_support.hpp"
+#include "raid_play.hpp"
+
+namespace ferrow::platform::link_test::world_loot_test {
+namespace {
+
+namespace world = tools::world;
+namespace msg = proto::client_msg;
+using proto::ContainerType;
+
+const std::vector<std::uint8_t> kKey(32, 0x5a);
+constexpr std::uint64_t kTicketLifetime = 300;
+constexpr std::uint64_t kFirstPad = 900;
+constexpr auto kFrame = std::chrono::milliseconds(16);
+
+// ---- what a container holds ----
+
+std::uint32_t cells_of(const InventoryGrid& page) {
+  std::uint32_t cells = 0;
+  for (const GridItem& item : page.items)
+    cells += static_cast<std::uint32_t>(std::popcount(item_shape(item.kind).mask()));
+  return cells;
+}
+
+TEST(WorldLootRules, AContainerHoldsWhatItsKindKeepsAsRareAsItsTierAllowsOnAsManyPagesAsItNeeds) {
+  struct Case {
+    std::string name;
+    std::optional<ContainerType> type;
+    std::uint8_t tier;
+    Rarity rarest;            // the rarest item it may hold
+    std::size_t least_pages;  // it holds more than fits on fewer
+  };
+  const std::vector<Case> cases = {
+      {"a tier-0 medical cabinet", ContainerType::MedicalCabinet, 0, Rarity::Common, 1},
+      {"a tier-1 tool box", ContainerType::ToolBox, 1, Rarity::Uncommon, 1},
+      {"a tier-2 weapon locker", ContainerType::WeaponLocker, 2, Rarity::Rare, 2},
+      {"a tier-2 medical cabinet, of one-cell items", ContainerType::MedicalCabinet, 2, Rarity::Rare, 2},
+      // It keeps nothing common: the least rare of what it keeps.
+      {"a tier-0 wall safe", ContainerType::WallSafe, 0, Rarity::Uncommon, 1},
+      {"a container of no kind", std::nullopt, 1, Rarity::Uncommon, 1},
+  };
+  for (const Case& c : cases) {
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+      const std::string at = c.name + ", seed " + std::to_string(seed);
+      const std::vector<InventoryGrid> pages = world::stock_container(c.type, c.tier, seed);
+      ASSERT_GE(pages.size(), c.least_pages) << at;
+      ASSERT_LE(pages.size(), world::kMostLootPages) << at;
+      std::uint32_t cells = 0;
+      for (const InventoryGrid& page : pages) {
+        EXPECT_EQ(page.width, world::kLootPageWidth) << at;
+        EXPECT_EQ(page.height, world::kLootPageHeight) << at;
+        EXPECT_FALSE(page.items.empty()) << at;
+        // Every item lies inside the page, apart from the others.
+        InventoryGrid laid{{}, page.width, page.height};
+        for (const GridItem& item : page.items)
+          EXPECT_TRUE(laid.place(item, grid_item_shape(item)).ok()) << at;
+        for (const GridItem& item : page.items) {
+          const ItemDef* def = item_def(item.kind);
+          ASSERT_NE(def, nullptr) << at;
+          EXPECT_TRUE(world::container_keeps(c.type, item.kind)) << at << ": " << def->name;
+          EXPECT_LE(def->rarity, c.rarest) << at << ": " << def->name;
+          EXPECT_GE(item.count, 1u) << at;
+          EXPECT_LE(item.count, def->max_stack) << at;
+          if (def->quantity_range) {
+            EXPECT_GE(item.count, std::min(def->quantity_range->min, def->max_stack))
+                << at << ": " << def->name;
+            EXPECT_LE(item.count, def->quantity_range->max) << at << ": " << def->name;
+          }
+        }
+        cells += cells_of(page);
+      }
+      EXPECT_GE(cells, world::fill_of_tier(c.tier)) << at;
+    }
+  }
+  // Keys and the payload kinds lie in no container.
+  for (std::size_t type = 0; type < proto::kContainerTypeNames.size(); ++type) {
+    EXPECT_FALSE(world::container_keeps(static_cast<ContainerType>(type), ItemKindTag::FactoryKey)) << type;
+    EXPECT_FALSE(world::container_keeps(static_cast<ContainerType>(type), ItemKind::map_key({7}))) << type;
+  }
+}
+
+// ---- through the world ----
+
+const proto::menu_state::Container* as_container(const proto::MenuState& state) {
+  return std::get_if<proto::menu_state::Container>(&state);
+}
+
+// A player of the loopback world in a raid: a client session on a link of
+// its own, and what its events told.
+struct Player {
+  LinkPtr link;
+  std::unique_ptr<tools::JoinProbe> probe;
+  std::optional<proto::menu_state::Container> pane;
+  std::size_t panes = 0;
+  std::optional<session::ExtractionRecap> extracted;
+  std::optional<session::DeathRecap> died;
+
+  [[nodiscard]] std::shared_ptr<const proto::WorldSnapshot> snapshot() const {
+    return probe->slot().current_snapshot();
+  }
+  [[nodiscard]] std::shared_ptr<const session::WorldEntityStore> entities() const {
+    return probe->slot().world_entities();
+  }
+  [[nodiscard]] std::optional<proto::ContainerRecord> container(ContainerType type) const {
+    const auto store = entities();
+    if (!store) return std::nullopt;
+    for (const proto::ContainerRecord& record : store->containers) {
+      if (record.container_type == type) return record;
+    }
+    return std::nullopt;
+  }
+  [[nodiscard]] const proto::InteractionFocusSnapshot* focus() const {
+    const auto now = snapshot();
+    return now && now->tail.interaction_focus ? &*now->tail.interaction_focus : nullptr;
+  }
+  void send(proto::ClientMessage message) { probe->slot().send(std::move(message)); }
+};
+
+// The loopback world's game server on a loopback port, serving until the end.
+class LoopbackRaid {
+ public:
+  LoopbackRaid() {
+    world::WorldOptions options;
+    options.ticket_key = kKey;
+    options.tickets = [](const world::TicketRequest&) -> Result<world::TicketGrant> {
+      return fail("no further instance here");
+    };
+    loopback_ = std::make_unique<world::LoopbackWorld>(std::move(options));
+    tools::TestServerOptions server_options;
+    server_options.authenticate = loopback_->authenticator();
+    auto started = tools::TestServer::start(server_options);
+    if (!started.ok()) return;
+    server_ = std::move(started).value();
+    serving_ = std::thread([this] { loopback_->serve(*server_, stop_); });
+    runtime_ = Runtime::create();
+  }
+  ~LoopbackRaid() {
+    for (Player& player : players_) {
+      if (player.link) player.link->disconnect();
+    }
+    stop_.store(true);
+    if (serving_.joinable()) serving_.join();
+    players_.clear();
+  }
+  LoopbackRaid(const LoopbackRaid&) = delete;
+  LoopbackRaid& operator=(const LoopbackRaid&) = delete;
+
+  // A player with Standard Issue dropped into the raid's zone `region`,
+  // once the join is done; null when it never was.
+  Player* join(std::uint64_t player_id, std::uint64_t region) {
+    if (!server_) return nullptr;
+    world::Ticket ticket;
+    ticket.player_id = player_id;
+    ticket.display_name = "Guest-" + std::to_string(player_id);
+    ticket.instance = world::InstanceKind::Raid;
+    ticket.map = "abandoned_settlement";
+    ticket.region = region;
+    ticket.expires = world::unix_now() + kTicketLifetime;
+    ticket.nonce = "loot-" + std::to_string(player_id);
+    Attempt attempt = connect(*runtime_, server_->address(), world::sign_ticket(ticket, kKey));
+    if (!attempt.result.ok()) return nullptr;
+    Player& player = players_.emplace_back();
+    player.link = attempt.result.value();
+    player.probe = std::make_unique<tools::JoinProbe>(*runtime_, player.link);
+    player.probe->observe_events([&player](const session::ClientEvent& event) {
+      if (const auto* menu = std::get_if<session::MenuEvent>(&event)) {
+        if (const auto* update = std::get_if<session::menu_event::MenuStateUpdated>(menu)) {
+          if (const auto* pane = as_container(update->state)) {
+            player.pane = *pane;
+            ++player.panes;
+          }
+        }
+      } else if (const auto* out = std::get_if<session::client_event::StartExtractionTransition>(&event)) {
+        player.extracted = out->recap;
+      } else if (const auto* dead = std::get_if<session::client_event::StartDeathTransition>(&event)) {
+        player.died = dead->recap;
+      }
+    });
+    return play_until(player, [&] { return raid_joined(*player.probe); }) ? &player : nullptr;
+  }
+
+  // Client frames at the world's pace (moving toward `toward` when given)
+  // until `done` holds; false when it did not in time.
+  template <class Done>
+  bool play_until(Player& player, Done done, std::optional<Vec2> toward = std::nullopt) {
+    const auto deadline = std::chrono::steady_clock::now() + kRaidPhaseLimit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      Vec2 direction = kStandStill;
+      const auto now = player.snapshot();
+      if (toward && now) {
+        const Vec2 d{toward->x - now->local_player.position.x, toward->y - now->local_player.position.y};
+        const float length = std::hypot(d.x, d.y);
+        if (length > 0.2f) direction = {d.x / length, d.y / length};
+      }
+      player.probe->frame(kRaidFrameSeconds, direction);
+      std::this_thread::sleep_for(kFrame);
+    }
+    player.probe->frame(kRaidFrameSeconds, kStandStill);
+    return true;
+  }
+
+  // Walks up to the container (to stand just north of it) until the world
+  // offers it as the focus.
+  bool walk_up_to(Player& player, const proto::ContainerRecord& container) {
+    const Vec2 beside{container.position.x, container.position.y - 1.0f};
+    return play_until(
+        player, [&] { return player.focus() != nullptr && player.focus()->entity_id == container.entity_id; },
+        beside);
+  }
+
+  // E at the container in focus; true once its pane came.
+  bool open(Player& player) {
+    const std::size_t before = player.panes;
+    player.send(msg::Interact{player.focus()->entity_id, player.focus()->secondary_id});
+    return play_until(player, [&] { return player.panes > before; });
+  }
+
+  // Takes the item at the top-left `at` of page `page` into the backpack,
+  // as a quick move does; true once the pane's answer came.
+  bool take(Player& player, std::uint8_t page, const GridItem& item) {
+    const std::size_t before = player.panes;
+    player.send(msg::CargoMoveB{proto::GridCell{item.x, item.y}, item.count, page, std::nullopt,
+                                proto::BoundedIndex<4>(0)});
+    return play_until(player, [&] { return player.panes > before; });
+  }
+
+  [[nodiscard]] world::PlayerState home_of(std::uint64_t player_id) {
+    const std::shared_ptr<world::PlayerRecord> record = loopback_->player(player_id, "");
+    const std::lock_guard lock(record->mutex);
+    return record->state;
+  }
+
+ private:
+  std::unique_ptr<world::LoopbackWorld> loopback_;
+  std::unique_ptr<tools::TestServer> server_;
+  std::atomic<bool> stop_{false};
+  std::thread serving_;
+  std::shared_ptr<Runtime> runtime_;
+  std::deque<Player> players_;
+};
+
+bool holds(const std::vector<GridItem>& items, const GridItem& taken) {
+  return std::any_of(items.begin(), items.end(), [&](const GridItem& item) {
+    return item.kind == taken.kind && item.count == taken.count;
+  });
+}
+
+TEST(WorldLoot, WhatIsTakenFromAContainersSecondPageComesHomeOnExtractionAndIsLostOnDeath) {
+  struct Case {
+    std::string name;
+    proto::ClientMessage ending;
+    bool comes_home;
+  };
+  const std::vector<Case> cases = {
+      {"extraction at a pad", msg::Interact{kFirstPad, 0}, true},
+      {"death", msg::AdminCommand{"die"}, false},
+  };
+  constexpr std::uint64_t kPlayer = 1201;
+  for (const Case& c : cases) {
+    LoopbackRaid raid;
+    Player* ann = raid.join(kPlayer, world::kDepotRegion);
+    ASSERT_NE(ann, nullptr) << c.name;
+    const std::optional<proto::ContainerRecord> locker = ann->container(ContainerType::WeaponLocker);
+    ASSERT_TRUE(locker) << c.name;
+    // The container is drawn as the prop of its kind.
+    const auto& props = ann->entities()->props;
+    EXPECT_TRUE(std::any_of(props.begin(), props.end(), [&](const proto::PropSnapshot& prop) {
+      return prop.entity_id == locker->entity_id && prop.prop_type == PropKind::WeaponLocker;
+    })) << c.name;
+
+    ASSERT_TRUE(raid.walk_up_to(*ann, *locker)) << c.name;
+    EXPECT_EQ(ann->focus()->prompt, "Weapon Locker") << c.name;
+    ASSERT_TRUE(raid.open(*ann)) << c.name;
+    ASSERT_TRUE(ann->pane) << c.name;
+    EXPECT_EQ(ann->pane->title, "WEAPON LOCKER") << c.name;
+    // A tier-2 locker holds more than one page.
+    ASSERT_GE(ann->pane->pages.size(), 2u) << c.name;
+    EXPECT_EQ(ann->pane->page_count, ann->pane->pages.size()) << c.name;
+    EXPECT_EQ(ann->pane->unlocked_pages, ann->pane->pages.size()) << c.name;
+
+    const InventoryGrid second = ann->pane->pages[1];
+    ASSERT_FALSE(second.items.empty()) << c.name;
+    const GridItem taken = second.items.front();
+    const world::PlayerState home_before = raid.home_of(kPlayer);
+    ASSERT_TRUE(raid.take(*ann, 1, taken)) << c.name;
+    EXPECT_TRUE(holds(ann->pane->inventory.items, taken)) << c.name;
+    EXPECT_EQ(ann->pane->pages[1].items.size(), second.items.size() - 1) << c.name;
+    ASSERT_TRUE(raid.play_until(*ann, [&] {
+      const auto& inventory = ann->snapshot()->local_player.inventory;
+      return inventory && holds(**inventory, taken);
+    })) << c.name;
+
+    ann->send(c.ending);
+    ASSERT_TRUE(raid.play_until(*ann, [&] { return ann->extracted || ann->died; })) << c.name;
+    const world::PlayerState home = raid.home_of(kPlayer);
+    const std::uint32_t stored = world::holdings(home, taken.kind).storage;
+    const std::uint32_t stored_before = world::holdings(home_before, taken.kind).storage;
+    if (c.comes_home) {
+      ASSERT_TRUE(ann->extracted) << c.name;
+      EXPECT_TRUE(holds(ann->extracted->extracted_items, taken)) << c.name;
+      EXPECT_GE(stored, stored_before + taken.count) << c.name;
+    } else {
+      ASSERT_TRUE(ann->died) << c.name;
+      EXPECT_TRUE(holds(ann->died->items_lost, taken)) << c.name;
+      EXPECT_EQ(stored, stored_before) << c.name;
+    }
+  }
+}
+
+TEST(WorldLoot, AnEmptiedContainerShowsLootedToEveryoneInTheInstanceAndToThoseWhoComeLater) {
+  LoopbackRaid raid;
+  Player* bo = raid.join(1301, 0);
+  ASSERT_NE(bo, nullptr);
+  Player* ann = raid.join(1302, world::kDepotRegion);
+  ASSERT_NE(ann, nullptr);
+  // One instance, one set of containers.
+  EXPECT_EQ(ann->snapshot()->instance_id, bo->snapshot()->instance_id);
+  const std::optional<proto::ContainerRecord> box = ann->container(ContainerType::ToolBox);
+  ASSERT_TRUE(box);
+  EXPECT_FALSE(box->looted);
+
+  ASSERT_TRUE(raid.walk_up_to(*ann, *box));
+  EXPECT_EQ(ann->focus()->prompt, "Tool Box");
+  ASSERT_TRUE(raid.open(*ann));
+  // Everything taken, page by page.
+  for (int moves = 0; moves < 64; ++moves) {
+    const auto& pages = ann->pane->pages;
+    const auto full =
+        std::find_if(pages.begin(), pages.end(), [](const InventoryGrid& p) { return !p.items.empty(); });
+    if (full == pages.end()) break;
+    const GridItem item = full->items.front();
+    ASSERT_TRUE(raid.take(*ann, static_cast<std::uint8_t>(full - pages.begin()), item));
+    ASSERT_TRUE(holds(ann->pane->inventory.items, item)) << "no room in the backpack";
+  }
+  ASSERT_TRUE(std::all_of(ann->pane->pages.begin(), ann->pane->pages.end(),
+                          [](const InventoryGrid& page) { return page.items.empty(); }));
+
+  // The one who emptied it, and the one elsewhere in the raid.
+  ASSERT_TRUE(raid.play_until(
+      *ann, [&] { return ann->focus() != nullptr && ann->focus()->prompt == "Tool Box (looted)"; }));
+  ASSERT_TRUE(raid.play_until(*bo, [&] { return bo->container(ContainerType::ToolBox)->looted; }));
+  EXPECT_FALSE(bo->container(ContainerType::WeaponLocker)->looted);
+  // One who drops in later gets it looted with the world.
+  Player* cy = raid.join(1303, 0);
+  ASSERT_NE(cy, nullptr);
+  EXPECT_EQ(cy->snapshot()->instance_id, ann->snapshot()->instance_id);
+  EXPECT_TRUE(cy->container(ContainerType::ToolBox)->looted);
+  EXPECT_FALSE(cy->container(ContainerType::FilingCabinet)->looted);
+}
+
+}  // namespace
+}  // namespace ferrow::platform::link_test::world_loot_test

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ferrow/shared/inventory_grid.hpp"
+#include "ferrow/shared/item_def.hpp"
+#include "ferrow/shared/prop_kind.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/menu_state.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/shared/proto/world_entities.hpp"
+#include "ferrow/shared/proto/world_records.hpp"
+#include "ferrow/shared/vec2.hpp"
+#include "ferrow/tools/world/missions.hpp"
+#include "ferrow/tools/world/player_state.hpp"
+
+// The loot of a raid: what its containers hold, by each container's kind and
+// tier and the item catalogue, shared by everyone in the raid instance. E at
+// a container opens its pane (the inventory's loot form); what is taken goes
+// into the backpack, and a container that is emptied shows as looted to
+// everyone in the instance, for good.
+namespace ferrow::tools::world {
+
+// --- what a container holds ---
+
+// One page of a container: the grid its pane shows. Its items spill onto
+// further pages, up to kMostLootPages.
+inline constexpr std::uint8_t kLootPageWidth = 6;
+inline constexpr std::uint8_t kLootPageHeight = 4;
+inline constexpr std::size_t kMostLootPages = 4;
+
+// The rarest items a container of `tier` holds (0 Common, 1 Uncommon, ...).
+[[nodiscard]] Rarity rarest_of_tier(std::uint8_t tier);
+// How many grid cells of items a container of `tier` is filled with, at least.
+[[nodiscard]] std::uint32_t fill_of_tier(std::uint8_t tier);
+
+// Whether a container of `type` keeps items of `kind`: a weapon locker keeps
+// weapons, their ammunition and mods, a medical cabinet medical items, and
+// so on; nothing keeps keys or the payload kinds.
+[[nodiscard]] bool container_keeps(std::optional<proto::ContainerType> type, const ItemKind& kind);
+
+// What a container of `type` and `tier` holds when its raid begins: items of
+// the kinds it keeps, no rarer than its tier allows (or the least rare it
+// keeps, when it keeps none that common), each stack as many as the
+// catalogue's quantity range says, laid page after page. `seed` draws them.
+[[nodiscard]] std::vector<InventoryGrid> stock_container(std::optional<proto::ContainerType> type,
+                                                         std::uint8_t tier, std::uint64_t seed);
+
+// The container's name as its prompt shows it: "Weapon Locker".
+[[nodiscard]] std::string container_name(std::optional<proto::ContainerType> type);
+// The prop a container of `type` is drawn as.
+[[nodiscard]] PropKind container_prop(std::optional<proto::ContainerType> type);
+
+// --- a raid's containers ---
+
+// How near a container the player must stand to use it.
+inline constexpr float kLootReach = 1.6f;
+
+class RaidLoot {
+ public:
+  // The containers of the raid instance `instance_id`, stocked afresh.
+  RaidLoot(std::uint64_t instance_id, std::span<const proto::ContainerRecord> containers);
+
+  [[nodiscard]] std::uint64_t instance_id() const { return instance_id_; }
+  // Whether `entity` is one of the raid's containers.
+  [[nodiscard]] bool holds(std::uint64_t entity) const;
+  // The nearest container within reach of `at` as the snapshot's focus.
+  [[nodiscard]] std::optional<proto::InteractionFocusSnapshot> focus_at(Vec2 at) const;
+  // The container's pane beside what `carried` holds, page `page` shown
+  // first; none when `entity` is not a container of the raid.
+  [[nodiscard]] std::optional<proto::menu_state::Container> menu(std::uint64_t entity,
+                                                                 const PlayerState& carried,
+                                                                 std::uint8_t page) const;
+  // Runs `change` on page `page` of the container with the raid's loot held
+  // for the call; false when there is no such page or `change` says so. A
+  // container that `change` leaves empty is looted from then on.
+  bool change_page(std::uint64_t entity, std::uint8_t page,
+                   const std::function<bool(InventoryGrid&)>& change);
+  // The containers looted so far, in the order they were emptied.
+  [[nodiscard]] std::vector<std::uint64_t> looted() const;
+
+ private:
+  struct Stock {
+    proto::ContainerRecord record;
+    std::vector<InventoryGrid> pages;
+    bool looted = false;
+  };
+  [[nodiscard]] const Stock* find(std::uint64_t entity) const;
+  [[nodiscard]] Stock* find(std::uint64_t entity);
+
+  std::uint64_t instance_id_;
+  mutable std::mutex mutex_;
+  std::vector<Stock> stocks_;
+  std::vector<std::uint64_t> looted_;
+};
+
+// The raid instance open on each map: a player who drops in while someone is
+// still in the raid joins it, its containers as they were left; once the
+// last player is gone, the next drop finds it stocked afresh. Thread-safe.
+class RaidInstances {
+ public:
+  // The instance of `map` that is open, or a new one with an id from
+  // `new_id` and the containers `containers` gives.
+  [[nodiscard]] std::shared_ptr<RaidLoot> join(
+      const std::string& map, const std::function<std::uint64_t()>& new_id,
+      const std::function<std::vector<proto::ContainerRecord>()>& containers);
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::weak_ptr<RaidLoot>, std::less<>> open_;
+};
+
+// --- one player at the containers ---
+
+// One player's use of the raid's containers: E at a container opens its
+// pane, and while it is open the moves between the pane and what the player
+// carries are answered with the pane's new state.
+class LootDesk {
+ public:
+  explicit LootDesk(std::shared_ptr<RaidLoot> loot) : loot_(std::move(loot)) {}
+
+  // Handles `message` when it is the pane's: E at a container, its menu, a
+  // move to or from its page. False leaves the message to the station desk;
+  // any other menu or interaction closes the pane.
+  bool handle(PlayerState& carried, const proto::ClientMessage& message, Outbox& out);
+  // After the station desk moved what the player carries (within the
+  // backpack and the worn slots): the open pane shows it.
+  void after_desk(const PlayerState& carried, const proto::ClientMessage& message, Outbox& out) const;
+  // The containers looted since the last call (the first call: all so far).
+  [[nodiscard]] std::vector<std::uint64_t> newly_looted();
+
+  [[nodiscard]] const RaidLoot& loot() const { return *loot_; }
+  [[nodiscard]] std::optional<std::uint64_t> open() const { return open_; }
+
+ private:
+  void open_container(std::uint64_t entity, const PlayerState& carried, Outbox& out);
+  void send_pane(const PlayerState& carried, Outbox& out) const;
+  bool move(PlayerState& carried, const proto::ClientMessage& message, Outbox& out);
+
+  std::shared_ptr<RaidLoot> loot_;
+  std::optional<std::uint64_t> open_;
+  std::uint8_t page_ = 0;
+  std::size_t looted_seen_ = 0;
+};
+
+}  // namespace ferrow::tools::world

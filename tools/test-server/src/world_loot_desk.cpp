@@ -1,0 +1,147 @@
+#include <cstddef>
+#include <optional>
+#include <type_traits>
+#include <variant>
+
+#include "ferrow/tools/world/raid_loot.hpp"
+#include "ferrow/tools/world/stations.hpp"
+
+// One player at the raid's containers: the pane's opening and the moves
+// between its pages and what the player carries.
+namespace ferrow::tools::world {
+namespace {
+
+namespace msg = proto::client_msg;
+namespace target = proto::menu_target;
+
+constexpr std::string_view kNoRoom = "No room in your backpack";
+
+// Moves the station desk makes within what the player carries; the open pane
+// shows their outcome too.
+template <class T>
+constexpr bool is_carried_move() {
+  return std::is_same_v<T, msg::GridMove> || std::is_same_v<T, msg::EquipFromGrid> ||
+         std::is_same_v<T, msg::UnequipSlot> || std::is_same_v<T, msg::MoveEquipped> ||
+         std::is_same_v<T, msg::TransferStack> || std::is_same_v<T, msg::UseAmmoItem> ||
+         std::is_same_v<T, msg::UseArmorRepairKit> || std::is_same_v<T, msg::UseWeaponRepairKit>;
+}
+
+std::optional<GridCell> cell_of(const std::optional<proto::GridPoint>& point) {
+  if (!point) return std::nullopt;
+  return GridCell{point->x, point->y};
+}
+
+}  // namespace
+
+bool LootDesk::handle(PlayerState& carried, const proto::ClientMessage& message, Outbox& out) {
+  if (const auto* interact = std::get_if<msg::Interact>(&message)) {
+    if (!loot_->holds(interact->entity_id)) {
+      open_.reset();
+      return false;
+    }
+    open_container(interact->entity_id, carried, out);
+    return true;
+  }
+  if (const auto* request = std::get_if<msg::OpenMenu>(&message)) {
+    const auto* container = std::get_if<target::Container>(&request->target);
+    if (container == nullptr || !loot_->holds(container->entity_id)) {
+      open_.reset();
+      return false;
+    }
+    open_container(container->entity_id, carried, out);
+    return true;
+  }
+  if (std::holds_alternative<msg::CloseMenu>(message)) {
+    open_.reset();
+    return false;
+  }
+  if (!open_) return false;
+  return move(carried, message, out);
+}
+
+void LootDesk::open_container(std::uint64_t entity, const PlayerState& carried, Outbox& out) {
+  if (open_ != entity) page_ = 0;
+  open_ = entity;
+  send_pane(carried, out);
+}
+
+void LootDesk::send_pane(const PlayerState& carried, Outbox& out) const {
+  if (!open_) return;
+  if (std::optional<proto::menu_state::Container> pane = loot_->menu(*open_, carried, page_)) {
+    out.emplace_back(
+        proto::server_msg::MenuStateUpdated{target::Container{*open_, *open_}, std::move(*pane)});
+  }
+}
+
+bool LootDesk::move(PlayerState& carried, const proto::ClientMessage& message, Outbox& out) {
+  const std::uint64_t entity = *open_;
+  bool handled = true;
+  bool moved = false;
+  bool unplaced = false;  // a take that found its item but no room for it
+  std::visit(
+      [&](const auto& request) {
+        using T = std::decay_t<decltype(request)>;
+        if constexpr (std::is_same_v<T, msg::CargoMoveA>) {  // backpack to the page
+          page_ = request.item_byte;
+          moved = loot_->change_page(entity, page_, [&](InventoryGrid& page) {
+            return move_item(carried.backpack, {request.cell.x, request.cell.y}, page,
+                             cell_of(request.target), static_cast<std::uint8_t>(request.rotation.value()),
+                             request.count);
+          });
+        } else if constexpr (std::is_same_v<T, msg::CargoMoveB>) {  // the page to the backpack
+          page_ = request.item_byte;
+          moved = loot_->change_page(entity, page_, [&](InventoryGrid& page) {
+            // Another player may have taken it first (the pane then shows so),
+            // and a drop on a taken cell only stays where it was.
+            unplaced = !request.target && item_covering(page, request.cell.x, request.cell.y) != nullptr;
+            return move_item(page, {request.cell.x, request.cell.y}, carried.backpack,
+                             cell_of(request.target), static_cast<std::uint8_t>(request.rotation.value()),
+                             request.count);
+          });
+        } else if constexpr (std::is_same_v<T, msg::PaneMove>) {
+          page_ = request.pane;
+          moved = loot_->change_page(entity, page_, [&](InventoryGrid& page) {
+            return move_item(page, {request.from_x, request.from_y}, page,
+                             GridCell{request.to_x, request.to_y},
+                             static_cast<std::uint8_t>(request.rotation.value()), 0);
+          });
+        } else if constexpr (std::is_same_v<T, msg::EquipFromPane>) {
+          page_ = request.pane;
+          moved = loot_->change_page(entity, page_, [&](InventoryGrid& page) {
+            return equip_from(carried, page, {request.x, request.y}, request.slot);
+          });
+        } else if constexpr (std::is_same_v<T, msg::UnequipToPane>) {
+          page_ = request.pane;
+          moved = loot_->change_page(
+              entity, page_, [&](InventoryGrid& page) { return unequip_to(carried, request.slot, page); });
+        } else {
+          handled = false;
+        }
+      },
+      message);
+  if (!handled) return false;
+  if (moved) {
+    ++carried.inventory_version;
+  } else if (unplaced) {
+    out.push_back(notice(std::string(kNoRoom)));
+  }
+  send_pane(carried, out);
+  return true;
+}
+
+void LootDesk::after_desk(const PlayerState& carried, const proto::ClientMessage& message,
+                          Outbox& out) const {
+  if (!open_) return;
+  const bool carried_move = std::visit(
+      [](const auto& request) { return is_carried_move<std::decay_t<decltype(request)>>(); }, message);
+  if (carried_move) send_pane(carried, out);
+}
+
+std::vector<std::uint64_t> LootDesk::newly_looted() {
+  std::vector<std::uint64_t> looted = loot_->looted();
+  looted.erase(looted.begin(), looted.begin() + static_cast<std::ptrdiff_t>(looted_seen_));
+  looted_seen_ += looted.size();
+  return looted;
+}
+
+}  // namespace ferrow::tools::world
