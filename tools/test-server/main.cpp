@@ -371,7 +371,7 @@ int main(int argc, char** argv) {
     JoinScenarioOptions raid = raid_scenario_options(player_id);
     raid.color_factors = factors;
     if (const std::optional<FloodKind> kind = flood_kind(flood)) {
-      const Vec2 spawn = ScenarioWorld(raid).spawn();
+      const ferrow::Vec2 spawn = ScenarioWorld(raid).spawn();
       raid.flood = std::make_shared<const Bytes>(flood_frames(*kind, flood_per_tick, spawn));
       std::cout << fmt::format("ferrow-test-server: flooding each client with {} {} after every tick", flood_per_tick,
                                flood)
