@@ -159,18 +159,42 @@ TEST(ChatDisplaySwitch, ConfirmedWithoutItsSpaceSwitchesAndKeepsTheChatOpen) {
   }
 }
 
-TEST(ChatDisplayInput, StopsAtFiveHundredTwelveBytesAndStillRefusesTheMessage) {
-  ChatDisplay chat;
-  chat.open = true;
-  type(chat, std::string(511, 'a'));
-  chat.type_char(U'\u00e9');  // two bytes: would make 513
-  chat.type_char(U'b');
-  chat.type_char(U'c');
-  EXPECT_EQ(chat.input(), std::string(511, 'a') + "b");
-  EXPECT_EQ(chat.submit(), ChatSubmit{ChatNothing{}});
-  EXPECT_EQ(chat.feedback(), "Message too long (max 200 chars)");
-  EXPECT_TRUE(chat.open);
-  EXPECT_EQ(chat.input().size(), kChatInputBytes);
+// The entry holds no more than a message may carry, and says so as the
+// character that would pass it is typed, not only once the line is confirmed.
+TEST(ChatDisplayInput, StopsAtTheMessagesBoundAndSaysWhyAtOnce) {
+  std::string e_acutes;  // 99 characters of two bytes
+  for (int i = 0; i < 99; ++i) e_acutes += "\u00e9";
+  struct Case {
+    const char* name;
+    std::string before;  // typed first, all taken
+    char32_t next;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"the 200th byte", std::string(199, 'a'), U'b', true},
+      {"the 201st byte", std::string(200, 'a'), U'b', false},
+      {"a two-byte character that would end at 201", std::string(199, 'a'), U'\u00e9', false},
+      {"the hundredth two-byte character fills it", e_acutes, U'\u00e9', true},
+      {"a space past the bound", std::string(200, 'a'), U' ', false},
+  };
+  for (const Case& c : cases) {
+    ChatDisplay chat;
+    chat.open = true;
+    type(chat, c.before);
+    ASSERT_EQ(chat.input(), c.before) << c.name;
+    ASSERT_EQ(chat.feedback(), std::nullopt) << c.name;
+    chat.type_char(c.next);
+    if (c.taken) {
+      EXPECT_GT(chat.input().size(), c.before.size()) << c.name;
+      EXPECT_EQ(chat.feedback(), std::nullopt) << c.name;
+    } else {
+      EXPECT_EQ(chat.input(), c.before) << c.name;
+      EXPECT_EQ(chat.feedback(), "Message too long (max 200 bytes)") << c.name;
+    }
+    // Whatever the entry took goes out whole.
+    const std::string held = chat.input();
+    EXPECT_EQ(chat.submit(), ChatSubmit{ChatMessage{ChatSendChannel::Say, "", held}}) << c.name;
+  }
 }
 
 struct SubmitCase {
@@ -193,7 +217,8 @@ TEST(ChatDisplaySubmit, Table) {
       {"trailing spaces are not sent", "hi" + std::string(300, ' '), "",
        ChatMessage{ChatSendChannel::Say, "", "hi"}, false, "", {}},
       {"200 bytes", max, "", ChatMessage{ChatSendChannel::Say, "", max}, false, "", {}},
-      {"201 bytes", over, "", ChatNothing{}, true, over, "Message too long (max 200 chars)"},
+      {"201 bytes typed: the last is refused", over, "", ChatMessage{ChatSendChannel::Say, "", max}, false, "",
+       "Message too long (max 200 bytes)"},
       {"global", "gg", "/gl ", ChatMessage{ChatSendChannel::Global, "", "gg"}, false, "", {}},
       {"party", "go", "/g ", ChatMessage{ChatSendChannel::Party, "", "go"}, false, "", {}},
       {"direct", "psst", "/t Bob ", ChatMessage{ChatSendChannel::Direct, "Bob", "psst"}, false, "", {}},

@@ -287,7 +287,10 @@ void ChatDisplay::push_system_line(std::uint8_t /*kind*/, std::string_view text,
 
 void ChatDisplay::type_char(char32_t character) {
   const std::string bytes = gfx::encode_utf8(character);
-  if (input_.size() + bytes.size() > kChatInputBytes) return;
+  if (input_.size() + bytes.size() > kChatMessageBytes) {
+    show_feedback(fmt::format("Message too long (max {} bytes)", kChatMessageBytes));
+    return;
+  }
   input_ += bytes;
   if (switch_channel(input_)) input_.clear();
 }
@@ -348,10 +351,6 @@ ChatSubmit ChatDisplay::submit() {
   // well; the chat stays open for the message.
   if (trimmed.starts_with('/') && switch_channel(trimmed + ' ')) {
     input_.clear();
-    return ChatNothing{};
-  }
-  if (trimmed.size() > kChatMessageBytes) {
-    show_feedback(fmt::format("Message too long (max {} chars)", kChatMessageBytes));
     return ChatNothing{};
   }
   if (const std::optional<std::string_view> party_text = party_line_text(trimmed)) {
