@@ -499,6 +499,36 @@ TEST(ChatDisplayDraw, InputGrowsWithWrappedRowsAndShowsFeedback) {
   EXPECT_EQ(rects[0].rect, (gfx::Rect{440, 710 - 46, 400, 46}));
 }
 
+// A feedback shown while the log is open stands on a strip of its own between
+// the log and the input box, over neither the log's rows nor the game.
+TEST(ChatDisplayDraw, TheFeedbackStandsOnItsOwnStripBetweenTheLogAndTheInput) {
+  const TenPerByte measure;
+  ChatDisplay chat;
+  for (int i = 0; i < 3; ++i) chat.push_line(say("Bo", "hey"));
+  chat.open = true;
+  type(chat, std::string(kChatMessageBytes + 1, 'a'));  // the last one refused, with the feedback
+  ASSERT_TRUE(chat.feedback().has_value());
+  gfx::RecordingCanvas canvas;
+  chat.draw(canvas, gfx::Font::ui(), measure, 1280, 720);
+  const auto rects = canvas.all<gfx::RecordingCanvas::FillRect>();
+  ASSERT_EQ(rects.size(), 3u);
+  const gfx::Rect& backdrop = rects[0].rect;
+  const gfx::Rect& box = rects[1].rect;
+  const gfx::Rect& strip = rects[2].rect;
+  EXPECT_LE(backdrop.y + backdrop.h, strip.y);
+  EXPECT_LE(strip.y + strip.h, box.y);
+  for (const Text& text : canvas.all<Text>()) {
+    if (text.text == *chat.feedback()) {
+      const float top = text.baseline.y - static_cast<float>(text.size);
+      EXPECT_GE(top, strip.y);
+      EXPECT_LE(text.baseline.y, strip.y + strip.h);
+      EXPECT_LE(text.baseline.x + measure.width(text.text, text.size), strip.x + strip.w);
+    } else if (text.baseline.y < box.y) {
+      EXPECT_LE(text.baseline.y, strip.y) << text.text;  // a row of the log
+    }
+  }
+}
+
 TEST(ChatDisplayDraw, LongInputScrollsInsideTheBoxBelowTheLog) {
   const TenPerByte measure;  // "[SAY]" is 50 px: 336 px, 33 bytes, a row
   const float x0 = 440, bottom = 710;
