@@ -44,9 +44,11 @@
 #include "client_main.hpp"
 #include "frames.hpp"
 
+// Named, so that the sanitized build's one program of every benchmark keeps
+// these names apart from the other benchmarks' own.
+namespace ferrow::bench::frames_under_flood {
 namespace {
 
-using namespace ferrow;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint64_t kPlayerId = 7;
@@ -243,3 +245,4 @@ BENCHMARK(BM_NoticeFlood)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(be
 BENCHMARK(BM_MenuStateFlood)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace ferrow::bench::frames_under_flood

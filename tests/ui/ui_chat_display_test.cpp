@@ -193,7 +193,7 @@ TEST(ChatDisplayInput, StopsAtTheMessagesBoundAndSaysWhyAtOnce) {
     }
     // Whatever the entry took goes out whole.
     const std::string held = chat.input();
-    EXPECT_EQ(chat.submit(), ChatSubmit{ChatMessage{ChatSendChannel::Say, "", held}}) << c.name;
+    EXPECT_EQ(chat.submit(), (ChatSubmit{ChatMessage{ChatSendChannel::Say, "", held}})) << c.name;
   }
 }
 
