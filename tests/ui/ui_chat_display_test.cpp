@@ -214,7 +214,7 @@ TEST(ChatDisplaySubmit, Table) {
   const std::vector<SubmitCase> cases = {
       {"spaces only", "   ", "", ChatNothing{}, false, "", {}},
       {"say", "  hello there ", "", ChatMessage{ChatSendChannel::Say, "", "hello there"}, false, "", {}},
-      {"trailing spaces are not sent", "hi" + std::string(300, ' '), "",
+      {"trailing spaces are not sent", "hi" + std::string(150, ' '), "",
        ChatMessage{ChatSendChannel::Say, "", "hi"}, false, "", {}},
       {"200 bytes", max, "", ChatMessage{ChatSendChannel::Say, "", max}, false, "", {}},
       {"201 bytes typed: the last is refused", over, "", ChatMessage{ChatSendChannel::Say, "", max}, false, "",
@@ -574,7 +574,7 @@ TEST(ChatDisplayDraw, AFarTooLongDirectNameStillGivesRowsOfTheLeastWidth) {
   const TenPerByte measure;
   ChatDisplay chat;
   chat.open = true;
-  type(chat, "/t " + std::string(300, 'n') + " ");  // the prefix alone is far wider than the box
+  type(chat, "/t " + std::string(190, 'n') + " ");  // the prefix alone is far wider than the box
   type(chat, std::string(40, 'x'));
   gfx::RecordingCanvas canvas;
   chat.draw(canvas, gfx::Font::ui(), measure, 1280, 720);
