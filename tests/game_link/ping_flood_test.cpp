@@ -5,6 +5,7 @@
 // and the session's own round trip still measures afterwards.
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -80,7 +81,10 @@ class PingFloodTest : public LinkFixture {
 TEST_F(PingFloodTest, AHundredThousandPingsInOneIntakeGetTheNewestFewPongsAndTheRoundTripStillMeasures) {
   const std::size_t before = session_->control_frames().size();  // the link's own first Ping
   log::ScopedCapture capture;
-  ASSERT_TRUE(session_->send_raw(tools::flood_frames(tools::FloodKind::Pings, kFlood, {})).ok());
+  // The server's send ends once the client has read it all, which it does
+  // only as the intake below takes the messages.
+  const tools::Bytes flood = tools::flood_frames(tools::FloodKind::Pings, kFlood, {});
+  std::future<Status> sent = std::async(std::launch::async, [&] { return session_->send_raw(flood); });
 
   std::size_t peak = 0;
   {
@@ -89,6 +93,7 @@ TEST_F(PingFloodTest, AHundredThousandPingsInOneIntakeGetTheNewestFewPongsAndThe
     game->apply_background_results();  // the frame: answers the Pings
     peak = memory.peak_bytes();
   }
+  ASSERT_TRUE(sent.get().ok());
   EXPECT_LT(peak, kFlatBytes);
 
   // The session's own timing Ping follows the Pongs on the control stream:
