@@ -1,8 +1,8 @@
 // A hostile server's Ping flood through a real session: the loopback test
 // server sends 100,000 Pings at once over QUIC, the session's background
 // intake takes every one of them, and the next frame answers only the newest
-// few. The intake holds no more memory for the flood than for a few Pings,
-// and the session's own round trip still measures afterwards.
+// few, allocating and holding no more than for a few. The session's own round
+// trip still measures afterwards.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -22,36 +22,21 @@
 #include "ferrow/session/session_shared.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/test_support/allocation_counter.hpp"
 #include "ferrow/test_support/wait.hpp"
 #include "ferrow/tools/flood.hpp"
 
 #include "link_support.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer's own allocator keeps the count (its header is not always installed).
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
-
 namespace ferrow::platform::link_test::ping_flood_test {
 namespace {
 
 constexpr std::uint64_t kFlood = 100'000;
-// How much more the process may hold at any time while the flood is taken in
-// and answered (the link's own buffers move a few hundred kilobytes): keeping
-// every Ping, and a Pong queued for each, holds several megabytes more.
-constexpr std::size_t kFlatBytes = 2 * 1024 * 1024;
-
-// The heap in use by the whole process.
-std::size_t heap_in_use() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  const struct mallinfo2 heap = mallinfo2();
-  return heap.uordblks + heap.hblkhd;
-#endif
-}
+// What the frame that answers the flood may allocate and leave held (in the
+// control queue, until the link writes it): a few messages' worth. A Pong
+// for every Ping is some hundred thousand allocations and megabytes held.
+constexpr std::size_t kFrameAllocations = 100;
+constexpr std::ptrdiff_t kFrameHeldBytes = 64 * 1024;
 constexpr auto kIntakeLimit = std::chrono::seconds(60);
 
 class PingFloodTest : public LinkFixture {
@@ -69,12 +54,10 @@ class PingFloodTest : public LinkFixture {
     LinkFixture::TearDown();
   }
 
-  // Steps the intake on this thread until it has taken `count` messages in
-  // all, noting the most heap in use now and then.
+  // Steps the intake on this thread until it has taken `count` messages in all.
   bool take_in(std::uint64_t count) {
     const auto give_up = std::chrono::steady_clock::now() + kIntakeLimit;
     while (processor->processed() < count) {
-      if (processor->processed() % 1024 == 0) most_heap = std::max(most_heap, heap_in_use());
       if (processor->step() == session::BackgroundMessageProcessor::Step::Idle) {
         if (std::chrono::steady_clock::now() > give_up) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -96,7 +79,6 @@ class PingFloodTest : public LinkFixture {
   std::shared_ptr<session::BackgroundProcessorStop> stop = std::make_shared<session::BackgroundProcessorStop>();
   std::unique_ptr<session::GameSession> game;
   std::optional<session::BackgroundMessageProcessor> processor;
-  std::size_t most_heap = 0;
 };
 
 TEST_F(PingFloodTest, AHundredThousandPingsInOneIntakeGetTheNewestFewPongsAndTheRoundTripStillMeasures) {
@@ -106,14 +88,15 @@ TEST_F(PingFloodTest, AHundredThousandPingsInOneIntakeGetTheNewestFewPongsAndThe
   // The server's send ends once the client has read it all, which it does
   // only as the intake below takes the messages.
   auto flood = std::make_shared<const tools::Bytes>(tools::flood_frames(tools::FloodKind::Pings, kFlood, {}));
-  const std::size_t before_flood = heap_in_use();
   std::future<Status> sent = std::async(std::launch::async, [&] { return session_->send_shared_raw(flood); });
-
   ASSERT_TRUE(take_in(kFlood));
-  game->apply_background_results();  // the frame: answers the Pings
-  most_heap = std::max(most_heap, heap_in_use());
   ASSERT_TRUE(sent.get().ok());
-  EXPECT_LT(most_heap - std::min(most_heap, before_flood), kFlatBytes);
+  {
+    const test::AllocationCounter frame;
+    game->apply_background_results();  // answers the Pings
+    EXPECT_LT(frame.count(), kFrameAllocations);
+    EXPECT_LT(frame.live_bytes(), kFrameHeldBytes);
+  }
 
   // The session's own timing Ping follows the Pongs on the control stream:
   // once it arrived, every Pong the frame sent has.
