@@ -44,7 +44,7 @@ class PingFloodTest : public LinkFixture {
   void SetUp() override {
     start();
     game = std::make_unique<session::GameSession>(link_, link_->player_id(),
-                                                     std::make_shared<session::ClientEventBus>());
+                                                  std::make_shared<session::ClientEventBus>());
     processor.emplace(session::BackgroundMessageProcessor::for_session(
         stop, link_, game->shared(), session::steady_monotonic_clock(), [](std::string_view) {}));
   }
