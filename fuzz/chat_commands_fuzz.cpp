@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     } else {
       chat.type_char(character);
-      FUZZ_CHECK(chat.input().size() <= ui::kChatInputBytes);
+      FUZZ_CHECK(chat.input().size() <= ui::kChatMessageBytes);
     }
   }
   (void)ui::parse_slash_command(all.substr(0, typed));

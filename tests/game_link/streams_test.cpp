@@ -304,6 +304,27 @@ TEST_F(StreamsTest, AFailedControlWriteClosesTheLink) {
   EXPECT_TRUE(test::wait_until([&] { return !link_->send(proto::client_msg::Pong{2}).ok(); }));
 }
 
+// A server that stops reading (here: gone silent, so nothing the client sends
+// is acknowledged) holds the control stream; the messages waiting for it stop
+// at the queue's capacity, and the log says so once.
+TEST_F(StreamsTest, TheControlQueueOfAServerThatStopsReadingIsBoundedAndSaysSoOnce) {
+  start();
+  server_->go_silent();
+  std::size_t refused = 0;
+  for (std::uint64_t i = 0; i < 4 * kControlQueueCapacity; ++i) {
+    auto sent = link_->send(proto::client_msg::Pong{i});
+    if (sent.ok()) continue;
+    ASSERT_EQ(sent.error(), session::TransportError::send_failed("the control queue is full"));
+    ++refused;
+  }
+  EXPECT_GE(refused, kControlQueueCapacity);
+  EXPECT_EQ(capture_.sink()
+                .find(kTarget, "QuicTransport: The control queue is full; messages are dropped until the server "
+                               "reads again")
+                .size(),
+            1u);
+}
+
 TEST_F(StreamsTest, EveryMessageArrivesInOrderDespiteLoss) {
   start();
   server_->set_drop_share(0.05);

@@ -1,4 +1,5 @@
 #include <future>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -31,7 +32,7 @@ class StrandThread {
 TEST(QuicChannelTest, DeliversInQueueingOrderAcrossThreadsAndEndsWithTheLastSender) {
   StrandThread runner;
   auto signal = std::make_shared<AsyncSignal>(runner.strand());
-  auto [sender, receiver] = make_channel<int>(signal);
+  auto [sender, receiver] = make_channel<int>(signal, 200);
   std::promise<std::vector<int>> received;
   asio::co_spawn(
       runner.strand(),
@@ -43,9 +44,9 @@ TEST(QuicChannelTest, DeliversInQueueingOrderAcrossThreadsAndEndsWithTheLastSend
       asio::detached);
   ChannelSender<int> second = sender;
   std::thread producer([s = std::move(second)]() mutable {
-    for (int i = 1000; i < 1100; ++i) ASSERT_TRUE(s.send(i));
+    for (int i = 1000; i < 1100; ++i) ASSERT_EQ(s.send(i), Sent::Queued);
   });
-  for (int i = 0; i < 100; ++i) ASSERT_TRUE(sender.send(i));
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(sender.send(i), Sent::Queued);
   producer.join();
   sender.reset();  // the last sender: the receiver ends after the queue
   auto items = received.get_future().get();
@@ -62,17 +63,38 @@ TEST(QuicChannelTest, DeliversInQueueingOrderAcrossThreadsAndEndsWithTheLastSend
 TEST(QuicChannelTest, SendsFailOnceTheReceiverIsGone) {
   StrandThread runner;
   auto signal = std::make_shared<AsyncSignal>(runner.strand());
-  auto channel = make_channel<int>(signal);
+  auto channel = make_channel<int>(signal, 4);
   ChannelSender<int> sender = std::move(channel.first);
-  EXPECT_TRUE(sender.send(1));
+  EXPECT_EQ(sender.send(1), Sent::Queued);
   { auto gone = std::move(channel.second); }
-  EXPECT_FALSE(sender.send(2));
+  EXPECT_EQ(sender.send(2), Sent::ReceiverGone);
+}
+
+// A receiver that stops taking items (its peer stopped reading) holds the
+// queue at its capacity: further items are refused, not kept.
+TEST(QuicChannelTest, AFullChannelRefusesItemsUntilTheReceiverTakesOne) {
+  StrandThread runner;
+  auto signal = std::make_shared<AsyncSignal>(runner.strand());
+  auto channel = make_channel<int>(signal, 2);
+  ChannelSender<int>& sender = channel.first;
+  ChannelReceiver<int>& receiver = channel.second;  // kept: a receiver gone refuses everything
+  EXPECT_EQ(sender.send(1), Sent::Queued);
+  EXPECT_EQ(sender.send(2), Sent::Queued);
+  EXPECT_EQ(sender.send(3), Sent::Full);
+  std::promise<std::optional<int>> taken;
+  asio::co_spawn(
+      runner.strand(),
+      [&taken, &receiver]() -> asio::awaitable<void> { taken.set_value(co_await receiver.receive()); },
+      asio::detached);
+  EXPECT_EQ(taken.get_future().get(), std::optional<int>(1));
+  EXPECT_EQ(sender.send(4), Sent::Queued);
+  EXPECT_EQ(sender.send(5), Sent::Full);
 }
 
 TEST(QuicChannelTest, GiveUpEndsAWaitingReceiver) {
   StrandThread runner;
   auto signal = std::make_shared<AsyncSignal>(runner.strand());
-  auto [sender, receiver] = make_channel<int>(signal);
+  auto [sender, receiver] = make_channel<int>(signal, 1);
   std::atomic<bool> stop{false};
   std::promise<bool> ended;
   asio::co_spawn(

@@ -74,6 +74,25 @@ TEST(ClientEventBusTest, HoldsAtMost512AndDropsTheNewest) {
   }
 }
 
+// A flood that fills the bus frame after frame is said twice: when dropping
+// starts, and at the first drain that found nothing dropped, with the count.
+TEST(ClientEventBusTest, AFloodOverManyFramesIsLoggedWhenItStartsAndWhenItEnds) {
+  ClientEventBus bus;
+  log::ScopedCapture capture;
+  for (int frame = 0; frame < 5; ++frame) {
+    for (std::uint64_t n = 1; n <= ClientEventBus::kCapacity + 100; ++n) bus.push(numbered(n));
+    EXPECT_EQ(bus.drain().size(), ClientEventBus::kCapacity);
+  }
+  ASSERT_EQ(drop_warnings(capture).size(), 1u);
+  EXPECT_EQ(drop_warnings(capture)[0].message, "ClientEventBus at capacity (512), dropping event: PartyDropMemberReady");
+  bus.push(numbered(1));
+  EXPECT_EQ(bus.drain().size(), 1u);
+  const auto warnings = drop_warnings(capture);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[1].message, "ClientEventBus has room again; 500 events were dropped at capacity");
+  EXPECT_EQ(bus.dropped(), 500u);
+}
+
 TEST(ClientEventBusTest, DrainEmptiesTheBusAndItFillsAgain) {
   ClientEventBus bus;
   EXPECT_TRUE(bus.drain().empty()) << "a drain of an empty bus";
@@ -119,8 +138,8 @@ TEST(ClientEventBusTest, ConcurrentProducersKeepTheirOwnOrder) {
     });
   }
   // The consumer drains while the producers run. Should the bus fill up
-  // between two drains, the events pushed meanwhile are dropped, each with
-  // its warning: none is lost silently.
+  // between two drains, the events pushed meanwhile are dropped and counted:
+  // none is lost silently.
   std::vector<std::uint64_t> seen[2];
   std::size_t total = 0;
   bool done = false;
@@ -136,7 +155,7 @@ TEST(ClientEventBusTest, ConcurrentProducersKeepTheirOwnOrder) {
   for (const auto& events : seen) {
     for (std::size_t i = 1; i < events.size(); ++i) ASSERT_LT(events[i - 1], events[i]);
   }
-  EXPECT_EQ(total + drop_warnings(capture).size(), 2 * kPerProducer);
+  EXPECT_EQ(total + bus->dropped(), 2 * kPerProducer);
 }
 
 }  // namespace

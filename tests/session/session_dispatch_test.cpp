@@ -202,6 +202,19 @@ TEST_F(SessionDispatchTest, PingsWaitForTheFrameThreadInArrivalOrder) {
   EXPECT_TRUE(shared.take_pending_pings().empty());
 }
 
+// A server that floods Pings is owed only the newest few answers a frame;
+// the log says once that a flood was cut, however long it goes on.
+TEST_F(SessionDispatchTest, APingFloodKeepsTheNewestFewAndIsNotedOnce) {
+  log::ScopedCapture capture;
+  for (std::uint64_t i = 1; i <= 1000; ++i) process(msg::Ping{i});
+  EXPECT_EQ(shared.take_pending_pings(), (std::vector<std::uint64_t>{997, 998, 999, 1000}));
+  for (std::uint64_t i = 1; i <= 1000; ++i) process(msg::Ping{i});
+  EXPECT_EQ(shared.take_pending_pings().size(), kMaxPongsPerFrame);
+  EXPECT_EQ(capture.sink().find(kSessionTarget, "Ping flood cut: only the newest 4 Pings of a frame are answered")
+                .size(),
+            1u);
+}
+
 // Pongs are timed as they come in; a server that floods them fills no
 // more than a few places until the frame thread takes them.
 TEST_F(SessionDispatchTest, PongsWaitWithTheirArrivalTimeAndAFloodIsCut) {

@@ -110,7 +110,10 @@ TEST_F(SessionSlotTest, UpdatePollsDirectlyUntilABackgroundProcessorServesTheSes
   for (std::uint64_t i = 0; i < 60; ++i) pings.push_back(msg::Ping{i});
   transport->script(std::move(pings));
   slot.update();
-  EXPECT_EQ(transport->sent_of<proto::client_msg::Pong>().size(), 50u);
+  // 50 taken, of which the newest Pings are answered.
+  std::vector<std::uint64_t> answered;
+  for (const auto& pong : transport->sent_of<proto::client_msg::Pong>()) answered.push_back(pong.value);
+  EXPECT_EQ(answered, (std::vector<std::uint64_t>{46, 47, 48, 49}));
 
   slot.set_background_processing(true);
   slot.update();

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -400,8 +402,9 @@ TEST_F(SnapshotStoreTest, ClearMapDataLeavesAStreamingControllerAlone) {
             1u);
 }
 
-// The intake on another thread while the frame thread applies: every ping is
-// answered once, in order, and the newest snapshot ends up shown.
+// The intake on another thread while the frame thread applies: pings are
+// answered once each, in order (only the newest few of a frame when the
+// intake runs ahead), the last one among them, and the newest snapshot ends up shown.
 TEST_F(SnapshotStoreTest, IntakeOnAnotherThreadHandsOverEverything) {
   constexpr std::uint32_t kCount = 300;
   session.apply_snapshot(kInstanceA, snapshot(kInstanceA, 0));
@@ -416,8 +419,10 @@ TEST_F(SnapshotStoreTest, IntakeOnAnotherThreadHandsOverEverything) {
   session.apply_background_results();  // the pings that came after the last snapshot
   std::vector<std::uint64_t> pongs;
   for (const auto& pong : transport->sent_of<proto::client_msg::Pong>()) pongs.push_back(pong.value);
-  ASSERT_EQ(pongs.size(), kCount);
-  for (std::uint32_t i = 0; i < kCount; ++i) EXPECT_EQ(pongs[i], i + 1);
+  ASSERT_FALSE(pongs.empty());
+  // Strictly rising: none twice, none out of order.
+  EXPECT_EQ(std::ranges::adjacent_find(pongs, std::greater_equal<>{}), pongs.end());
+  EXPECT_EQ(pongs.back(), kCount);
   EXPECT_EQ(shown_x(), static_cast<float>(kCount));
 }
 

@@ -159,18 +159,42 @@ TEST(ChatDisplaySwitch, ConfirmedWithoutItsSpaceSwitchesAndKeepsTheChatOpen) {
   }
 }
 
-TEST(ChatDisplayInput, StopsAtFiveHundredTwelveBytesAndStillRefusesTheMessage) {
-  ChatDisplay chat;
-  chat.open = true;
-  type(chat, std::string(511, 'a'));
-  chat.type_char(U'\u00e9');  // two bytes: would make 513
-  chat.type_char(U'b');
-  chat.type_char(U'c');
-  EXPECT_EQ(chat.input(), std::string(511, 'a') + "b");
-  EXPECT_EQ(chat.submit(), ChatSubmit{ChatNothing{}});
-  EXPECT_EQ(chat.feedback(), "Message too long (max 200 chars)");
-  EXPECT_TRUE(chat.open);
-  EXPECT_EQ(chat.input().size(), kChatInputBytes);
+// The entry holds no more than a message may carry, and says so as the
+// character that would pass it is typed, not only once the line is confirmed.
+TEST(ChatDisplayInput, StopsAtTheMessagesBoundAndSaysWhyAtOnce) {
+  std::string e_acutes;  // 99 characters of two bytes
+  for (int i = 0; i < 99; ++i) e_acutes += "\u00e9";
+  struct Case {
+    const char* name;
+    std::string before;  // typed first, all taken
+    char32_t next;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"the 200th byte", std::string(199, 'a'), U'b', true},
+      {"the 201st byte", std::string(200, 'a'), U'b', false},
+      {"a two-byte character that would end at 201", std::string(199, 'a'), U'\u00e9', false},
+      {"the hundredth two-byte character fills it", e_acutes, U'\u00e9', true},
+      {"a space past the bound", std::string(200, 'a'), U' ', false},
+  };
+  for (const Case& c : cases) {
+    ChatDisplay chat;
+    chat.open = true;
+    type(chat, c.before);
+    ASSERT_EQ(chat.input(), c.before) << c.name;
+    ASSERT_EQ(chat.feedback(), std::nullopt) << c.name;
+    chat.type_char(c.next);
+    if (c.taken) {
+      EXPECT_GT(chat.input().size(), c.before.size()) << c.name;
+      EXPECT_EQ(chat.feedback(), std::nullopt) << c.name;
+    } else {
+      EXPECT_EQ(chat.input(), c.before) << c.name;
+      EXPECT_EQ(chat.feedback(), "Message too long (max 200 bytes)") << c.name;
+    }
+    // Whatever the entry took goes out whole.
+    const std::string held = chat.input();
+    EXPECT_EQ(chat.submit(), (ChatSubmit{ChatMessage{ChatSendChannel::Say, "", held}})) << c.name;
+  }
 }
 
 struct SubmitCase {
@@ -190,10 +214,11 @@ TEST(ChatDisplaySubmit, Table) {
   const std::vector<SubmitCase> cases = {
       {"spaces only", "   ", "", ChatNothing{}, false, "", {}},
       {"say", "  hello there ", "", ChatMessage{ChatSendChannel::Say, "", "hello there"}, false, "", {}},
-      {"trailing spaces are not sent", "hi" + std::string(300, ' '), "",
+      {"trailing spaces are not sent", "hi" + std::string(150, ' '), "",
        ChatMessage{ChatSendChannel::Say, "", "hi"}, false, "", {}},
       {"200 bytes", max, "", ChatMessage{ChatSendChannel::Say, "", max}, false, "", {}},
-      {"201 bytes", over, "", ChatNothing{}, true, over, "Message too long (max 200 chars)"},
+      {"201 bytes typed: the last is refused", over, "", ChatMessage{ChatSendChannel::Say, "", max}, false, "",
+       "Message too long (max 200 bytes)"},
       {"global", "gg", "/gl ", ChatMessage{ChatSendChannel::Global, "", "gg"}, false, "", {}},
       {"party", "go", "/g ", ChatMessage{ChatSendChannel::Party, "", "go"}, false, "", {}},
       {"direct", "psst", "/t Bob ", ChatMessage{ChatSendChannel::Direct, "Bob", "psst"}, false, "", {}},
@@ -474,6 +499,36 @@ TEST(ChatDisplayDraw, InputGrowsWithWrappedRowsAndShowsFeedback) {
   EXPECT_EQ(rects[0].rect, (gfx::Rect{440, 710 - 46, 400, 46}));
 }
 
+// A feedback shown while the log is open stands on a strip of its own between
+// the log and the input box, over neither the log's rows nor the game.
+TEST(ChatDisplayDraw, TheFeedbackStandsOnItsOwnStripBetweenTheLogAndTheInput) {
+  const TenPerByte measure;
+  ChatDisplay chat;
+  for (int i = 0; i < 3; ++i) chat.push_line(say("Bo", "hey"));
+  chat.open = true;
+  type(chat, std::string(kChatMessageBytes + 1, 'a'));  // the last one refused, with the feedback
+  ASSERT_TRUE(chat.feedback().has_value());
+  gfx::RecordingCanvas canvas;
+  chat.draw(canvas, gfx::Font::ui(), measure, 1280, 720);
+  const auto rects = canvas.all<gfx::RecordingCanvas::FillRect>();
+  ASSERT_EQ(rects.size(), 3u);
+  const gfx::Rect& backdrop = rects[0].rect;
+  const gfx::Rect& box = rects[1].rect;
+  const gfx::Rect& strip = rects[2].rect;
+  EXPECT_LE(backdrop.y + backdrop.h, strip.y);
+  EXPECT_LE(strip.y + strip.h, box.y);
+  for (const Text& text : canvas.all<Text>()) {
+    if (text.text == *chat.feedback()) {
+      const float top = text.baseline.y - static_cast<float>(text.size);
+      EXPECT_GE(top, strip.y);
+      EXPECT_LE(text.baseline.y, strip.y + strip.h);
+      EXPECT_LE(text.baseline.x + measure.width(text.text, text.size), strip.x + strip.w);
+    } else if (text.baseline.y < box.y) {
+      EXPECT_LE(text.baseline.y, strip.y) << text.text;  // a row of the log
+    }
+  }
+}
+
 TEST(ChatDisplayDraw, LongInputScrollsInsideTheBoxBelowTheLog) {
   const TenPerByte measure;  // "[SAY]" is 50 px: 336 px, 33 bytes, a row
   const float x0 = 440, bottom = 710;
@@ -519,7 +574,7 @@ TEST(ChatDisplayDraw, AFarTooLongDirectNameStillGivesRowsOfTheLeastWidth) {
   const TenPerByte measure;
   ChatDisplay chat;
   chat.open = true;
-  type(chat, "/t " + std::string(300, 'n') + " ");  // the prefix alone is far wider than the box
+  type(chat, "/t " + std::string(190, 'n') + " ");  // the prefix alone is far wider than the box
   type(chat, std::string(40, 'x'));
   gfx::RecordingCanvas canvas;
   chat.draw(canvas, gfx::Font::ui(), measure, 1280, 720);

@@ -189,14 +189,16 @@ int main(int argc, char** argv) {
   app.add_option("--fps", options.fps, "Frames a second").show_default().in_range(1.0, 1000.0);
   app.add_option("--size", options.size, "The window's size, WxH").show_default();
   app.add_option("--baseline-minute", options.thresholds.baseline_minute,
-                 "The verdict compares the last minute with this one")
+                 "The verdict judges the trend of the periods from the one holding this minute on")
       .show_default();
   app.add_option("--memory-limit-percent", options.thresholds.memory_percent,
-                 "Resident memory change allowed")
+                 "Resident memory growth allowed by its trend over the judged periods")
       .show_default();
-  app.add_option("--heap-limit-percent", options.thresholds.heap_percent, "Heap change allowed")
+  app.add_option("--heap-limit-percent", options.thresholds.heap_percent,
+                 "Heap growth allowed by its trend over the judged periods")
       .show_default();
-  app.add_option("--p99-limit-percent", options.thresholds.p99_percent, "Frame time p99 growth allowed")
+  app.add_option("--p99-limit-percent", options.thresholds.p99_percent,
+                 "Frame time p99 growth allowed by its trend over the judged periods")
       .show_default();
   app.add_option("--max-stall-ms", options.thresholds.max_stall_ms, "Longest time allowed between two frames")
       .show_default();

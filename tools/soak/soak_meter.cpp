@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -29,6 +31,17 @@ double percentile(std::vector<double>& values, double share) {
   const std::size_t index = std::min(values.size() - 1, rank == 0 ? 0 : rank - 1);
   std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), values.end());
   return values[index];
+}
+
+// The middle value (the mean of the two middle ones for an even count); reorders them.
+double median(std::vector<double>& values) {
+  if (values.empty()) return 0.0;
+  const std::size_t middle = values.size() / 2;
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle), values.end());
+  const double upper = values[middle];
+  if (values.size() % 2 == 1) return upper;
+  const double lower = *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle));
+  return (lower + upper) / 2.0;
 }
 
 double change_percent(double from, double to) {
@@ -232,6 +245,40 @@ std::vector<std::string> table(const std::vector<Row>& rows) {
   return lines;
 }
 
+std::optional<Row> parse_row(std::string_view line) {
+  const std::string text(line);
+  Row row;
+  unsigned long long textures = 0;
+  unsigned long long snapshots = 0;
+  unsigned long long long_gaps = 0;
+  unsigned long long corrections = 0;
+  unsigned long long snaps = 0;
+  double long_gap_ms = 0.0;
+  int end = 0;
+  const int read = std::sscanf(
+      text.c_str(),
+      "soak: minute %lf: rss %lf MiB (anon %lf, file %lf), heap %lf MiB (free held %lf), textures %llu, "
+      "frame median %lf ms p99 %lf ms, longest frame in the game %lf ms (%lf ms on the processor; elsewhere %lf "
+      "ms), snapshots %llu (longest gap %lf ms, %llu over %lf ms), corrections %llu (largest %f tiles, snaps "
+      "%llu), %n",
+      &row.minute, &row.process.rss_mib, &row.process.rss_anon_mib, &row.process.rss_file_mib,
+      &row.process.heap_mib, &row.process.heap_free_mib, &textures, &row.frame_median_ms, &row.frame_p99_ms,
+      &row.longest_game_frame_ms, &row.longest_game_frame_cpu_ms, &row.longest_other_frame_ms, &snapshots,
+      &row.longest_snapshot_gap_ms, &long_gaps, &long_gap_ms, &corrections, &row.largest_correction, &snaps, &end);
+  constexpr int kFields = 19;
+  if (read != kFields || end == 0) return std::nullopt;
+  row.process.textures = textures;
+  row.snapshots = snapshots;
+  row.long_snapshot_gaps = long_gaps;
+  row.corrections = corrections;
+  row.snaps = snaps;
+  const std::string_view place = std::string_view(text).substr(static_cast<std::size_t>(end));
+  for (const Place known : {Place::Game, Place::Gate, Place::GateFailed, Place::Other}) {
+    if (place == place_name(known)) row.place = known;
+  }
+  return row;
+}
+
 const Row* row_at(const std::vector<Row>& rows, double minute) {
   // A period closes with the first frame at or after its end, a little late.
   for (const Row& row : rows) {
@@ -240,44 +287,72 @@ const Row* row_at(const std::vector<Row>& rows, double minute) {
   return rows.empty() ? nullptr : &rows.back();
 }
 
+Trend trend(std::span<const Row> rows, const Figure& figure) {
+  Trend out;
+  if (rows.empty()) return out;
+  // Theil-Sen: the median of the slopes between every two periods, and the
+  // line through the median of what is left once that slope is taken off.
+  std::vector<double> slopes;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t j = i + 1; j < rows.size(); ++j) {
+      const double minutes = rows[j].minute - rows[i].minute;
+      if (minutes > 0.0) slopes.push_back((figure(rows[j]) - figure(rows[i])) / minutes);
+    }
+  }
+  out.per_minute = median(slopes);
+  std::vector<double> offsets;
+  offsets.reserve(rows.size());
+  for (const Row& row : rows) offsets.push_back(figure(row) - out.per_minute * row.minute);
+  const double offset = median(offsets);
+  out.from = offset + out.per_minute * rows.front().minute;
+  out.to = offset + out.per_minute * rows.back().minute;
+  return out;
+}
+
 Verdict verdict(const std::vector<Row>& rows, const std::vector<LinkLoss>& losses, const Thresholds& thresholds) {
   Verdict out;
-  if (rows.size() < 2) {
-    out.line = "soak: verdict: FAIL (fewer than two report periods)";
+  // The periods judged: from the one that holds the baseline minute (the
+  // client's start-up and the join settle before it) to the last.
+  const Row* first = row_at(rows, thresholds.baseline_minute);
+  const std::span<const Row> judged =
+      first == nullptr ? std::span<const Row>{} : std::span<const Row>(first, rows.data() + rows.size());
+  if (judged.size() < 2) {
+    out.line = "soak: verdict: FAIL (fewer than two report periods to judge)";
     return out;
   }
-  const Row& early = *row_at(rows, thresholds.baseline_minute);
-  const Row& late = rows.back();
+  const Row& early = judged.front();
+  const Row& late = judged.back();
   std::vector<std::string> parts;
   bool pass = true;
   const auto check = [&](bool ok, std::string text) {
     pass = pass && ok;
     parts.push_back(std::move(text) + (ok ? "" : " FAILED"));
   };
+  // Memory and frame time are judged by their trend over the judged periods:
+  // a leak or a slowdown grows them minute after minute, while the swings of
+  // a busy machine or a collecting allocator wander around a flat line. Only
+  // growth fails: memory given back is no leak.
+  const auto check_growth = [&](std::string_view name, const Figure& figure, double limit, std::string_view unit,
+                                std::string extra) {
+    const Trend fitted = trend(judged, figure);
+    const double growth = change_percent(fitted.from, fitted.to);
+    check(growth <= limit, fmt::format("{} {:.2f} -> {:.2f} {} ({:+.2f} %, {:+.3f} {} a minute, growth limit {:.0f} %{})",
+                                       name, fitted.from, fitted.to, unit, growth, fitted.per_minute, unit, limit,
+                                       extra));
+  };
   // Resident memory is judged by its private part, which is the client's own.
   // The pages of mapped files (the GL driver's compiler, mostly) are clean
   // copies the kernel drops when memory runs short and reads back when they
   // are used again, so the whole may fall without the client freeing
   // anything; it must still not grow.
-  const double anon = change_percent(early.process.rss_anon_mib, late.process.rss_anon_mib);
-  check(std::abs(anon) <= thresholds.memory_percent,
-        fmt::format("private rss {:.1f} -> {:.1f} MiB ({:+.2f} %, limit {:.0f} %)", early.process.rss_anon_mib,
-                    late.process.rss_anon_mib, anon, thresholds.memory_percent));
-  const double rss = change_percent(early.process.rss_mib, late.process.rss_mib);
-  check(rss <= thresholds.memory_percent,
-        fmt::format("rss {:.1f} -> {:.1f} MiB ({:+.2f} %, growth limit {:.0f} %; mapped files {:.1f} -> {:.1f} MiB)",
-                    early.process.rss_mib, late.process.rss_mib, rss, thresholds.memory_percent,
-                    early.process.rss_file_mib, late.process.rss_file_mib));
-  const double heap = change_percent(early.process.heap_mib, late.process.heap_mib);
-  check(std::abs(heap) <= thresholds.heap_percent,
-        fmt::format("heap {:.1f} -> {:.1f} MiB ({:+.2f} %, limit {:.0f} %)", early.process.heap_mib,
-                    late.process.heap_mib, heap, thresholds.heap_percent));
+  check_growth("private rss", [](const Row& row) { return row.process.rss_anon_mib; }, thresholds.memory_percent,
+               "MiB", "");
+  check_growth("rss", [](const Row& row) { return row.process.rss_mib; }, thresholds.memory_percent, "MiB",
+               fmt::format("; mapped files {:.1f} -> {:.1f} MiB", early.process.rss_file_mib, late.process.rss_file_mib));
+  check_growth("heap", [](const Row& row) { return row.process.heap_mib; }, thresholds.heap_percent, "MiB", "");
   check(early.process.textures == late.process.textures,
         fmt::format("textures {} -> {}", early.process.textures, late.process.textures));
-  const double p99 = change_percent(early.frame_p99_ms, late.frame_p99_ms);
-  check(p99 <= thresholds.p99_percent, fmt::format("frame p99 {:.2f} -> {:.2f} ms ({:+.1f} %, limit {:.0f} %)",
-                                                   early.frame_p99_ms, late.frame_p99_ms, p99,
-                                                   thresholds.p99_percent));
+  check_growth("frame p99", [](const Row& row) { return row.frame_p99_ms; }, thresholds.p99_percent, "ms", "");
   // Stalls are judged on the frames the player spends in the game, after the
   // join turned Ready; the join's own frames (and a failure panel's) are told
   // apart.
@@ -318,8 +393,8 @@ Verdict verdict(const std::vector<Row>& rows, const std::vector<LinkLoss>& losse
                         last->after.heap_mib));
     }
   }
-  std::string line = fmt::format("soak: verdict: {} (minute {:.1f} against minute {:.1f}: ", pass ? "PASS" : "FAIL",
-                                 late.minute, early.minute);
+  std::string line = fmt::format("soak: verdict: {} (trend of minutes {:.1f} to {:.1f}: ", pass ? "PASS" : "FAIL",
+                                 early.minute, late.minute);
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) line += "; ";
     line += parts[i];

@@ -2,15 +2,18 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ferrow/session/session_records.hpp"
 
 // What the soak runner measures: every frame's cost and what the client has
-// done, gathered into one row per report period, and the verdict that
-// compares a late row with an early one.
+// done, gathered into one row per report period, and the verdict that judges
+// the rows' trends.
 namespace ferrow::tools::soak {
 
 // Where the client stands in a frame.
@@ -130,7 +133,25 @@ class SoakMeter {
 // that ends at or after it), or the last row when none does.
 [[nodiscard]] const Row* row_at(const std::vector<Row>& rows, double minute);
 
-// One line: PASS or FAIL, and each figure against its threshold.
+// A figure of a period, such as its heap in use.
+using Figure = std::function<double(const Row&)>;
+
+// How a figure moves over periods: a straight line fitted through them, robust
+// to a few odd periods (Theil-Sen), read at the first and the last period.
+struct Trend {
+  double from = 0.0;
+  double to = 0.0;
+  double per_minute = 0.0;
+};
+[[nodiscard]] Trend trend(std::span<const Row> rows, const Figure& figure);
+
+// One report line ("soak: minute 3.0: rss ...") read back into its row: the
+// figures the verdict judges, from a recorded run. Nothing for another line.
+[[nodiscard]] std::optional<Row> parse_row(std::string_view line);
+
+// One line: PASS or FAIL, and each figure against its threshold: memory and
+// the frame time's p99 by their trend from the baseline minute on (growth
+// fails, shrinking does not), stalls and snaps over the whole run.
 struct Verdict {
   bool pass = false;
   std::string line;

@@ -31,6 +31,11 @@
 //   ferrow-test-server --port 7777 --scenario raid --drop-share 0.05 --delay-ms 100 --jitter-ms 30
 //   ferrow-test-server --port 7777 --scenario raid --stop-after-s 60 --restart-after-s 20
 //
+// --flood KIND (pings, chat, notices or menus) makes the raid a hostile
+// server's: after every tick's update it sends --flood-per-tick N (default
+// 20000) messages of that kind.
+//   ferrow-test-server --port 7777 --scenario raid --flood pings --flood-per-tick 20000
+//
 // --scenario world is the game server of the loopback world (tools/loopback
 // starts it): each client connects with a ticket the instance router signed
 // and plays its hideout or a raid; the player's state lasts for the run.
@@ -52,6 +57,7 @@
 #include <fmt/format.h>
 
 #include "ferrow/cli/command_line.hpp"
+#include "ferrow/tools/flood.hpp"
 #include "ferrow/tools/join_scenario.hpp"
 #include "ferrow/tools/test_server.hpp"
 #include "ferrow/tools/world/loopback_world.hpp"
@@ -316,6 +322,15 @@ int main(int argc, char** argv) {
       .delimiter(',')
       .expected(3)
       .show_default();
+  std::string flood;
+  std::uint32_t flood_per_tick = 20'000;
+  ferrow::cli::Option flooding =
+      app.add_option("--flood", flood, "Scenario raid: flood the client with messages of this kind after every tick")
+          .one_of({"pings", "chat", "notices", "menus"});
+  app.add_option("--flood-per-tick", flood_per_tick, "With --flood: messages sent after every tick")
+      .default_value(flood_per_tick)
+      .positive()
+      .needs(flooding);
   if (const std::optional<int> status = app.parse_or_report(argc, argv)) return *status;
   const std::array<float, 3> factors{color_factors[0], color_factors[1], color_factors[2]};
 
@@ -355,6 +370,13 @@ int main(int argc, char** argv) {
   if (scenario == "raid") {
     JoinScenarioOptions raid = raid_scenario_options(player_id);
     raid.color_factors = factors;
+    if (const std::optional<FloodKind> kind = flood_kind(flood)) {
+      const ferrow::Vec2 spawn = ScenarioWorld(raid).spawn();
+      raid.flood = std::make_shared<const Bytes>(flood_frames(*kind, flood_per_tick, spawn));
+      std::cout << fmt::format("ferrow-test-server: flooding each client with {} {} after every tick", flood_per_tick,
+                               flood)
+                << std::endl;
+    }
     return run_raid(options, raid, faults);
   }
   return run(options, std::chrono::milliseconds(ping_interval_ms), faults);

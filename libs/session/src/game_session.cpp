@@ -72,7 +72,18 @@ std::size_t GameSession::poll_server_messages(std::size_t max) {
     if (!message) break;
     taken.push_back(std::move(*message));
   }
-  for (proto::ServerMessage& message : taken) handle_server_message(std::move(message));
+  // Only the newest Pings of the batch are answered (see kMaxPongsPerFrame).
+  const auto pings = static_cast<std::size_t>(std::ranges::count_if(
+      taken, [](const proto::ServerMessage& message) { return std::holds_alternative<proto::server_msg::Ping>(message); }));
+  std::size_t unanswered = pings > kMaxPongsPerFrame ? pings - kMaxPongsPerFrame : 0;
+  if (unanswered > 0) shared_->note_ping_flood();
+  for (proto::ServerMessage& message : taken) {
+    if (unanswered > 0 && std::holds_alternative<proto::server_msg::Ping>(message)) {
+      --unanswered;
+      continue;
+    }
+    handle_server_message(std::move(message));
+  }
   return taken.size();
 }
 

@@ -101,8 +101,17 @@ struct SessionShared::Dispatch {
     shared.push(session::client_event::CustomLoadoutFailed{std::move(failed.value)});
   }
 
+  // Only the newest Pings wait for an answer; a flood pushes the oldest out.
   void operator()(msg::Ping&& ping) const {
-    shared.pending_pings_.write([&](std::vector<std::uint64_t>& pings) { pings.push_back(ping.value); });
+    bool cut = false;
+    shared.pending_pings_.write([&](std::vector<std::uint64_t>& pings) {
+      if (pings.size() >= kMaxPongsPerFrame) {
+        pings.erase(pings.begin());
+        cut = true;
+      }
+      pings.push_back(ping.value);
+    });
+    if (cut) shared.note_ping_flood();
   }
   // Timed when taken in, not when the frame thread gets to it.
   void operator()(msg::Pong&& pong) const {

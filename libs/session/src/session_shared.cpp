@@ -135,6 +135,12 @@ std::vector<std::uint64_t> SessionShared::take_pending_pings() {
   return taken;
 }
 
+void SessionShared::note_ping_flood() {
+  if (ping_flood_noted_.exchange(true)) return;
+  FERROW_WARN(kSessionTarget,
+              fmt::format("Ping flood cut: only the newest {} Pings of a frame are answered", kMaxPongsPerFrame));
+}
+
 std::vector<ReceivedPong> SessionShared::take_received_pongs() {
   std::vector<ReceivedPong> taken;
   received_pongs_.write([&](std::vector<ReceivedPong>& pongs) { taken.swap(pongs); });

@@ -57,6 +57,10 @@ constexpr float kInputPrefixX = 4.0f;
 constexpr float kInputTextX = 10.0f;
 constexpr float kInputBaseline = 19.0f;
 constexpr float kFeedbackRise = 14.0f;
+// While a feedback shows, it stands on a strip of its own this high between the
+// log and the input box, and the log moves up by as much: over the log's last
+// row or the game behind, a red line of text cannot be read.
+constexpr float kFeedbackRoom = 22.0f;
 constexpr float kShadowAlpha = 0.8f;
 constexpr float kOpenBackdropAlpha = 0.4f;
 constexpr float kClosedBackdropAlpha = 0.2f;
@@ -287,7 +291,10 @@ void ChatDisplay::push_system_line(std::uint8_t /*kind*/, std::string_view text,
 
 void ChatDisplay::type_char(char32_t character) {
   const std::string bytes = gfx::encode_utf8(character);
-  if (input_.size() + bytes.size() > kChatInputBytes) return;
+  if (input_.size() + bytes.size() > kChatMessageBytes) {
+    show_feedback(fmt::format("Message too long (max {} bytes)", kChatMessageBytes));
+    return;
+  }
   input_ += bytes;
   if (switch_channel(input_)) input_.clear();
 }
@@ -348,10 +355,6 @@ ChatSubmit ChatDisplay::submit() {
   // well; the chat stays open for the message.
   if (trimmed.starts_with('/') && switch_channel(trimmed + ' ')) {
     input_.clear();
-    return ChatNothing{};
-  }
-  if (trimmed.size() > kChatMessageBytes) {
-    show_feedback(fmt::format("Message too long (max {} chars)", kChatMessageBytes));
     return ChatNothing{};
   }
   if (const std::optional<std::string_view> party_text = party_line_text(trimmed)) {
@@ -482,7 +485,8 @@ std::optional<gfx::Rect> ChatDisplay::area(const TextMeasure& measure, float sw,
 float ChatDisplay::log_bottom(const TextMeasure& measure, float sh) const {
   const float input_growth =
       open ? kInputRowHeight * static_cast<float>(std::max<std::size_t>(input_rows(measure).size(), 1) - 1) : 0.0f;
-  return sh - kBottomMargin - input_growth;
+  const float feedback_room = open && feedback_ ? kFeedbackRoom : 0.0f;
+  return sh - kBottomMargin - input_growth - feedback_room;
 }
 
 std::vector<std::string> ChatDisplay::input_rows(const TextMeasure& measure) const {
@@ -580,6 +584,10 @@ void ChatDisplay::draw_input(gfx::Canvas& canvas, const gfx::Font& font, const T
   const gfx::Rect box = input_box_rect(x0, bottom, rows.size());
   draw_input_box(canvas, font, measure, box, prefix, rows);
   if (feedback_) {
+    const gfx::Rect strip{x0 - kBackdropPad, box.y - kFeedbackRoom - kBackdropPad,
+                          measure.width(*feedback_, kFeedbackSize) + 2 * kBackdropPad, kFeedbackRoom};
+    const gfx::RegionScope region(canvas, {gfx::RegionKind::Tooltip, strip});
+    canvas.draw_rect(strip, kInputFill);
     canvas.draw_text(*feedback_, {x0, box.y - kFeedbackRise}, font, kFeedbackSize, kFeedbackColour);
   }
 }

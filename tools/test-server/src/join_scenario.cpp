@@ -136,6 +136,7 @@ Result<ScenarioReport> JoinScenario::run(TestSession& session, const std::atomic
       ++report.deltas_sent;
     }
     previous = std::move(current);
+    if (options_.flood) FERROW_TRY(session.send_shared_raw(options_.flood));
 
     const auto now = std::chrono::steady_clock::now();
     if (options_.ping_interval.count() > 0 && now >= next_ping) {

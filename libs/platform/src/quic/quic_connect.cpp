@@ -216,8 +216,10 @@ asio::awaitable<std::optional<LinkResult>> connect_on_strand(quic::Strand strand
 
   std::shared_ptr<ServerMessageQueue> inbound = make_server_message_queue(connection);
   auto closed = std::make_shared<ClosedFlag>(false);
-  auto [control_tx, control_rx] = quic::make_channel<proto::ClientMessage>(connection->signal());
-  auto [command_tx, command_rx] = quic::make_channel<proto::ClientMessage>(connection->signal());
+  auto [control_tx, control_rx] =
+      quic::make_channel<proto::ClientMessage>(connection->signal(), kControlQueueCapacity);
+  auto [command_tx, command_rx] =
+      quic::make_channel<proto::ClientMessage>(connection->signal(), kCommandQueueCapacity);
 
   progress.line("Opening control stream...");
   Result<StreamId> control = co_await connection->open_bidi_stream();

@@ -62,18 +62,32 @@ std::optional<proto::ServerMessage> QuicTransport::try_recv() {
   return inbound_->pop();
 }
 
+Result<void, session::TransportError> QuicTransport::queued(quic::Sent sent, std::string_view queue) {
+  switch (sent) {
+    case quic::Sent::Queued:
+      return {};
+    case quic::Sent::ReceiverGone:
+      return fail(session::TransportError::connection_closed());
+    case quic::Sent::Full:
+      break;
+  }
+  if (!full_noted_.exchange(true)) {
+    warn(fmt::format("QuicTransport: The {} queue is full; messages are dropped until the server reads again",
+                     queue));
+  }
+  return fail(session::TransportError::send_failed(fmt::format("the {} queue is full", queue)));
+}
+
 Result<void, session::TransportError> QuicTransport::send(proto::ClientMessage message) {
-  if (!control_tx_.send(std::move(message))) return fail(session::TransportError::connection_closed());
-  return {};
+  return queued(control_tx_.send(std::move(message)), "control");
 }
 
 void QuicTransport::post(proto::ClientMessage message) {
-  (void)control_tx_.send(std::move(message));
+  (void)queued(control_tx_.send(std::move(message)), "control");
 }
 
 Result<void, session::TransportError> QuicTransport::send_command(proto::ClientMessage message) {
-  if (!command_tx_.send(std::move(message))) return fail(session::TransportError::connection_closed());
-  return {};
+  return queued(command_tx_.send(std::move(message)), "session command");
 }
 
 bool QuicTransport::is_closed() const {

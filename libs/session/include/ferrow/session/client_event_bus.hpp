@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,11 @@ inline constexpr std::string_view kEventBusTarget = "ferrow_client_lib::event_bu
 // The one queue of client events between their producers (the session's
 // dispatch, possibly on the background processor's thread, and the game
 // loop) and the game loop, which drains it once per frame. It holds at most
-// `kCapacity` events; when full, the newest event is dropped with a warning
-// and nothing is reported to the producer. Holders share it through a
-// std::shared_ptr.
+// `kCapacity` events; when full, the newest event is dropped and nothing is
+// reported to the producer. A server that floods the client would fill it
+// frame after frame: the log says when dropping starts (naming the first
+// event dropped) and, at the first drain that finds none dropped, how many
+// were. Holders share it through a std::shared_ptr.
 //
 // Events of one producer come out in the order they were pushed; events of
 // two threads interleave in the order they took the lock.
@@ -35,12 +38,19 @@ class ClientEventBus {
   // Every queued event, oldest first; the bus is left empty. An event pushed
   // while a drain runs waits for the next drain.
   [[nodiscard]] std::vector<ClientEvent> drain();
+  // Events dropped since the bus was made.
+  [[nodiscard]] std::uint64_t dropped() const;
 
  private:
   // A std::mutex is not poisoned when a thread fails while holding it, so
   // neither operation has a "mutex poisoned" failure.
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::vector<ClientEvent> events_;
+  std::uint64_t dropped_ = 0;
+  // Dropped in the flood under way: since dropping started, up to the last drain.
+  std::uint64_t flood_dropped_ = 0;
+  // Dropped since the last drain.
+  std::uint64_t dropped_since_drain_ = 0;
 };
 
 }  // namespace ferrow::session

@@ -59,12 +59,14 @@ class GameSession final : public SessionView {
   // Direct mode, one message.
   void handle_server_message(proto::ServerMessage message);
   // Direct mode: takes up to `max` waiting messages first, then handles them
-  // in order (so a message a handler provokes waits for the next frame).
+  // in order (so a message a handler provokes waits for the next frame); of
+  // the Pings among them only the newest `kMaxPongsPerFrame` are answered.
   // Returns how many were taken.
   std::size_t poll_server_messages(std::size_t max);
-  // Background mode, once a frame: answers the queued pings, times the
-  // Pongs taken in, then applies the snapshots the intake resolved (see the
-  // implementation for the one-frame hold and the instance change).
+  // Background mode, once a frame: answers the queued pings (the newest
+  // `kMaxPongsPerFrame`), times the Pongs taken in, then applies the
+  // snapshots the intake resolved (see the implementation for the one-frame
+  // hold and the instance change).
   void apply_background_results();
   // Once a frame, after the intake: sends the next timing Ping when one is
   // due (one at a time, see PingProbe).

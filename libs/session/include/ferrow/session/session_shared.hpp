@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,11 @@ struct ReceivedPong {
 // session has one ping in flight, so more only come from a server that
 // floods them.
 inline constexpr std::size_t kMaxWaitingPongs = 8;
+// Server Pings answered in one frame at most: the newest ones, since a server
+// timing the round trip needs the latest answer, not every one. A server
+// pings about once a second; more in a frame only come from one that floods
+// them, and the older ones are dropped unanswered.
+inline constexpr std::size_t kMaxPongsPerFrame = 4;
 
 // A snapshot as the store resolved it: shared between the baseline, the
 // history and the frame thread, and never changed while shared. The store
@@ -98,9 +104,11 @@ class SessionShared {
 
   // ---- pings, banner, settings, lists ----
 
-  // The values of the pings received and not answered yet, in arrival order;
-  // the list is left empty.
+  // The values of the pings received and not answered yet, in arrival order:
+  // the newest `kMaxPongsPerFrame` at most. The list is left empty.
   [[nodiscard]] std::vector<std::uint64_t> take_pending_pings();
+  // Pings were dropped unanswered: says so in the log, once per session.
+  void note_ping_flood();
   // The server's Pongs taken in and not yet timed, in arrival order; the
   // list is left empty.
   [[nodiscard]] std::vector<ReceivedPong> take_received_pongs();
@@ -152,6 +160,7 @@ class SessionShared {
   Guarded<ResolvedSnapshot> baseline_;
   JoinController join_controller_;
   Guarded<std::vector<std::uint64_t>, std::mutex> pending_pings_;
+  std::atomic<bool> ping_flood_noted_{false};
   Guarded<std::vector<ReceivedPong>, std::mutex> received_pongs_;
   Guarded<RegionBannerState, std::mutex> region_banner_;
   Guarded<ClientSettings> client_settings_;

@@ -64,8 +64,8 @@ inline constexpr std::size_t kChatWheelLines = 3;
 // (server texts arrive bounded; the chat shows shorter ones).
 inline constexpr std::size_t kChatTextScalars = 200;
 inline constexpr std::size_t kChatSenderScalars = 32;
-// The input line never grows past this many bytes; a sent message at most this long.
-inline constexpr std::size_t kChatInputBytes = 512;
+// A message is at most this many bytes of UTF-8 (what the servers take); the
+// input line never grows past it, so every line it holds can be sent.
 inline constexpr std::size_t kChatMessageBytes = 200;
 // A folded repeat count shows at most this number, then "+".
 inline constexpr std::uint32_t kChatRepeatCap = 9999;
@@ -83,8 +83,9 @@ class ChatDisplay {
   // Adds a notice, or folds a repeat of the newest notice within one second into it
   // as "title (x N)". `kind` is accepted for the owner's bookkeeping only.
   void push_system_line(std::uint8_t kind, std::string_view text, std::optional<std::string_view> detail = {});
-  // Appends a character to the input unless it would pass 512 bytes, then switches
-  // channel when the input is a switch ("/p " or "/g ", "/gl ", "/say ", "/t name ").
+  // Appends a character to the input, or refuses one that would take it past the
+  // message's 200 bytes and says so at once; then switches channel when the input
+  // is a switch ("/p " or "/g ", "/gl ", "/say ", "/t name ").
   // Outside a party a party switch stays in the input, with "Not in a party".
   void type_char(char32_t character);
   // Takes the input line: a message to send, a command for the owner, or nothing

@@ -70,6 +70,9 @@ struct JoinScenarioOptions {
   std::array<float, 3> color_factors{1.0f, 1.0f, 1.0f};
   // Where the player starts; absent: the world's own spawn.
   std::optional<Vec2> spawn;
+  // Framed messages sent as they are after every tick's update, as a hostile
+  // server floods its client (see flood.hpp); none: no flood.
+  std::shared_ptr<const Bytes> flood;
 };
 
 // The three colour factors as the map's stream metadata carries them: the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -9,11 +11,19 @@
 
 namespace ferrow::platform::quic {
 
+// What became of an item handed to a channel.
+enum class Sent : std::uint8_t {
+  Queued,
+  Full,          // the channel held its capacity: the item is dropped
+  ReceiverGone,  // the item is dropped
+};
+
 namespace detail {
 
 template <class T>
 struct ChannelState {
-  explicit ChannelState(std::shared_ptr<AsyncSignal> receiver_signal) : signal(std::move(receiver_signal)) {}
+  ChannelState(std::shared_ptr<AsyncSignal> receiver_signal, std::size_t most)
+      : signal(std::move(receiver_signal)), capacity(most == 0 ? 1 : most) {}
 
   std::mutex mutex;
   std::deque<T> items;
@@ -21,6 +31,9 @@ struct ChannelState {
   bool receiver_gone = false;
   // Lives on the receiver's strand; wakes the receiving coroutine.
   std::shared_ptr<AsyncSignal> signal;
+  // Items queued at most: a receiver that stops taking them (its peer stopped
+  // reading) never makes the senders' memory grow without end.
+  std::size_t capacity;
 
   void wake_receiver() {
     asio::post(signal->strand(), [signal = signal] { signal->notify_all(); });
@@ -32,9 +45,10 @@ struct ChannelState {
 template <class T>
 class ChannelReceiver;
 
-// The sending end of an unbounded FIFO channel: usable from any thread, never
-// waits. Copies are further senders; when the last one is gone, the receiver
-// sees the end of the channel once it has taken what was queued.
+// The sending end of a FIFO channel that holds a bounded number of items:
+// usable from any thread, never waits (an item that finds the channel full is
+// dropped). Copies are further senders; when the last one is gone, the
+// receiver sees the end of the channel once it has taken what was queued.
 template <class T>
 class ChannelSender {
  public:
@@ -58,16 +72,17 @@ class ChannelSender {
   }
   ~ChannelSender() { detach(); }
 
-  // Queues `item`; false (the item is dropped) once the receiver is gone.
-  bool send(T item) {
-    if (!state_) return false;
+  // Queues `item`, unless the channel is full or the receiver is gone.
+  Sent send(T item) {
+    if (!state_) return Sent::ReceiverGone;
     {
       const std::lock_guard lock(state_->mutex);
-      if (state_->receiver_gone) return false;
+      if (state_->receiver_gone) return Sent::ReceiverGone;
+      if (state_->items.size() >= state_->capacity) return Sent::Full;
       state_->items.push_back(std::move(item));
     }
     state_->wake_receiver();
-    return true;
+    return Sent::Queued;
   }
 
   // Gives up this sender now (as its destruction would).
@@ -75,7 +90,8 @@ class ChannelSender {
 
  private:
   template <class U>
-  friend std::pair<ChannelSender<U>, ChannelReceiver<U>> make_channel(std::shared_ptr<AsyncSignal> signal);
+  friend std::pair<ChannelSender<U>, ChannelReceiver<U>> make_channel(std::shared_ptr<AsyncSignal> signal,
+                                                                      std::size_t capacity);
 
   explicit ChannelSender(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {
     attach();
@@ -141,18 +157,21 @@ class ChannelReceiver {
 
  private:
   template <class U>
-  friend std::pair<ChannelSender<U>, ChannelReceiver<U>> make_channel(std::shared_ptr<AsyncSignal> signal);
+  friend std::pair<ChannelSender<U>, ChannelReceiver<U>> make_channel(std::shared_ptr<AsyncSignal> signal,
+                                                                      std::size_t capacity);
 
   explicit ChannelReceiver(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {}
 
   std::shared_ptr<detail::ChannelState<T>> state_;
 };
 
-// A new channel whose receiver waits on `signal` (and runs on its strand);
-// the signal may be shared with other waiters, such as a connection's.
+// A new channel of at most `capacity` items (at least one) whose receiver
+// waits on `signal` (and runs on its strand); the signal may be shared with
+// other waiters, such as a connection's.
 template <class T>
-std::pair<ChannelSender<T>, ChannelReceiver<T>> make_channel(std::shared_ptr<AsyncSignal> signal) {
-  auto state = std::make_shared<detail::ChannelState<T>>(std::move(signal));
+std::pair<ChannelSender<T>, ChannelReceiver<T>> make_channel(std::shared_ptr<AsyncSignal> signal,
+                                                             std::size_t capacity) {
+  auto state = std::make_shared<detail::ChannelState<T>>(std::move(signal), capacity);
   return {ChannelSender<T>(state), ChannelReceiver<T>(state)};
 }
 

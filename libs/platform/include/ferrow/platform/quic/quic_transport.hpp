@@ -13,6 +13,13 @@
 namespace ferrow::platform {
 
 using ServerMessageQueue = session::InboundQueue<proto::ServerMessage>;
+// Client messages waiting for the control stream at most: the stream takes
+// them as fast as the server reads, so more wait only while it reads nothing
+// (then a frame's input and aim fill this in some eight seconds). A message
+// that finds the queue full is dropped with an error.
+inline constexpr std::size_t kControlQueueCapacity = 1024;
+// Session commands waiting for a stream of their own at most (they go one at a time).
+inline constexpr std::size_t kCommandQueueCapacity = 256;
 // True once the link has ended; never set back.
 using ClosedFlag = std::atomic<bool>;
 using ClientMessageSender = quic::ChannelSender<proto::ClientMessage>;
@@ -39,12 +46,17 @@ class QuicTransport final : public session::TransportHandle {
   std::uint64_t player_id() const override { return player_id_; }
 
  private:
+  // What a send reports for what became of its message; a full queue is
+  // said in the log once per link.
+  Result<void, session::TransportError> queued(quic::Sent sent, std::string_view queue);
+
   std::shared_ptr<quic::Connection> connection_;
   ClientMessageSender control_tx_;
   ClientMessageSender command_tx_;
   std::shared_ptr<ServerMessageQueue> inbound_;
   std::shared_ptr<ClosedFlag> closed_;
   std::uint64_t player_id_;
+  std::atomic<bool> full_noted_{false};
 };
 
 // The inbound queue of a link on `connection`: the link's tasks wait while it

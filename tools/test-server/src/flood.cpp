@@ -1,0 +1,95 @@
+#include "ferrow/tools/flood.hpp"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/tools/world/menus.hpp"
+#include "ferrow/tools/world/player_state.hpp"
+
+namespace ferrow::tools {
+namespace {
+
+namespace msg = proto::server_msg;
+
+constexpr std::array<std::pair<std::string_view, FloodKind>, 4> kNames{{
+    {"pings", FloodKind::Pings},
+    {"chat", FloodKind::Chat},
+    {"notices", FloodKind::Notices},
+    {"menus", FloodKind::MenuStates},
+}};
+
+// Notices shown each way in turn: a card, a chat-log line, a world text.
+constexpr std::array<std::uint32_t, 3> kNoticeKinds{0, 4, 7};
+constexpr std::uint64_t kFloodSender = 9000;
+constexpr std::uint64_t kFloodContainer = 9100;
+constexpr std::size_t kLineBytes = 120;
+
+void append_frame(Bytes& out, const Bytes& message) {
+  const std::size_t body = message.size() + 1;
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(body >> shift));
+  out.push_back(0);  // not compressed
+  out.insert(out.end(), message.begin(), message.end());
+}
+
+// A line of about kLineBytes that differs from every other one.
+std::string line(std::string_view what, std::size_t i) {
+  std::string text = fmt::format("{} {} ", what, i);
+  while (text.size() < kLineBytes) text += "lorem ipsum ";
+  return text;
+}
+
+proto::ServerMessage flood_message(FloodKind kind, std::size_t i, Vec2 at, const proto::MenuState& menu) {
+  switch (kind) {
+    case FloodKind::Pings:
+      return msg::Ping{i + 1};
+    case FloodKind::Chat: {
+      msg::ChatMessage chat;
+      chat.sender_id = kFloodSender + i % 8;
+      chat.sender_name = fmt::format("Flooder{}", i % 8);
+      chat.channel = wire::BoundedIndex<2>(static_cast<std::uint32_t>(i % 2));
+      chat.text = line("chat", i);
+      if (i % 2 == 0) chat.position = at;
+      return chat;
+    }
+    case FloodKind::Notices: {
+      msg::NotificationMessage notice;
+      notice.notification.kind = wire::BoundedIndex<36>(kNoticeKinds[i % kNoticeKinds.size()]);
+      notice.notification.title = fmt::format("Notice {}", i);
+      notice.notification.body = line("detail", i);
+      notice.position = at;
+      return notice;
+    }
+    case FloodKind::MenuStates:
+      return msg::MenuStateUpdated{proto::menu_target::Container{kFloodContainer, kFloodContainer}, menu};
+  }
+  return msg::Ping{i + 1};
+}
+
+}  // namespace
+
+std::optional<FloodKind> flood_kind(std::string_view name) {
+  for (const auto& [known, kind] : kNames) {
+    if (known == name) return kind;
+  }
+  return std::nullopt;
+}
+
+std::string_view flood_name(FloodKind kind) {
+  for (const auto& [name, known] : kNames) {
+    if (known == kind) return name;
+  }
+  return "?";
+}
+
+Bytes flood_frames(FloodKind kind, std::size_t count, Vec2 at) {
+  const proto::MenuState menu = world::storage_menu(world::new_player_state(kFloodSender, "Flooder"), 0);
+  Bytes out;
+  for (std::size_t i = 0; i < count; ++i) append_frame(out, proto::encode_server_message(flood_message(kind, i, at, menu)));
+  return out;
+}
+
+}  // namespace ferrow::tools
