@@ -20,6 +20,7 @@
 #include "ferrow/tools/world/tickets.hpp"
 
 #include "link_support.hpp"
+#include "loopback_world_server.hpp"
 
 namespace ferrow::platform::link_test::world_belongings_test {
 namespace {
@@ -128,25 +129,11 @@ class Visit {
 class WorldBelongings : public ::testing::Test {
  protected:
   void SetUp() override {
-    world::WorldOptions options;
-    options.ticket_key = kKey;
-    options.tickets = [](const world::TicketRequest&) -> Result<world::TicketGrant> {
-      return fail("no further instance here");
-    };
-    loopback_ = std::make_unique<world::LoopbackWorld>(std::move(options));
-    tools::TestServerOptions server_options;
-    server_options.authenticate = loopback_->authenticator();
-    auto started = tools::TestServer::start(server_options);
-    ASSERT_TRUE(started.ok()) << started.error().message();
-    server_ = std::move(started).value();
-    serving_ = std::thread([this] { loopback_->serve(*server_, stop_); });
+    ASSERT_EQ(world_.failure(), "");
     runtime_ = Runtime::create();
   }
 
-  void TearDown() override {
-    stop_.store(true);
-    if (serving_.joinable()) serving_.join();
-  }
+  void TearDown() override { world_.stop(); }
 
   // Joins the player's hideout, or a raid with Standard Issue or the player's own gear.
   std::unique_ptr<Visit> join(world::InstanceKind instance, bool starter_loadout = true,
@@ -159,7 +146,7 @@ class WorldBelongings : public ::testing::Test {
     ticket.map = instance == world::InstanceKind::Raid ? "abandoned_settlement" : "hideout";
     ticket.expires = world::unix_now() + kTicketLifetime;
     ticket.nonce = "visit-" + std::to_string(++visits_);
-    Attempt attempt = connect(*runtime_, server_->address(), world::sign_ticket(ticket, kKey));
+    Attempt attempt = connect(*runtime_, world_.address(), world::sign_ticket(ticket, kKey));
     if (!attempt.result.ok()) {
       ADD_FAILURE() << error_of(attempt);
       return nullptr;
@@ -174,15 +161,12 @@ class WorldBelongings : public ::testing::Test {
 
   // What the world keeps of the player at home.
   world::PlayerState owner(std::uint64_t player = kPlayer) {
-    const std::shared_ptr<world::PlayerRecord> record = loopback_->player(player, name_of(player));
+    const std::shared_ptr<world::PlayerRecord> record = world_.world().player(player, name_of(player));
     const std::lock_guard lock(record->mutex);
     return record->state;
   }
 
-  std::unique_ptr<world::LoopbackWorld> loopback_;
-  std::unique_ptr<tools::TestServer> server_;
-  std::atomic<bool> stop_{false};
-  std::thread serving_;
+  LoopbackWorldServer world_{kKey};
   std::shared_ptr<Runtime> runtime_;
   int visits_ = 0;
 };

@@ -28,6 +28,7 @@
 #include "ferrow/tools/world/tickets.hpp"
 
 #include "link_support.hpp"
+#include "loopback_world_server.hpp"
 #include "raid_play.hpp"
 
 namespace ferrow::platform::link_test::world_loot_test {
@@ -148,27 +149,12 @@ struct Player {
 // The loopback world's game server on a loopback port, serving until the end.
 class LoopbackRaid {
  public:
-  LoopbackRaid() {
-    world::WorldOptions options;
-    options.ticket_key = kKey;
-    options.tickets = [](const world::TicketRequest&) -> Result<world::TicketGrant> {
-      return fail("no further instance here");
-    };
-    loopback_ = std::make_unique<world::LoopbackWorld>(std::move(options));
-    tools::TestServerOptions server_options;
-    server_options.authenticate = loopback_->authenticator();
-    auto started = tools::TestServer::start(server_options);
-    if (!started.ok()) return;
-    server_ = std::move(started).value();
-    serving_ = std::thread([this] { loopback_->serve(*server_, stop_); });
-    runtime_ = Runtime::create();
-  }
+  LoopbackRaid() : runtime_(Runtime::create()) {}
   ~LoopbackRaid() {
     for (Player& player : players_) {
       if (player.link) player.link->disconnect();
     }
-    stop_.store(true);
-    if (serving_.joinable()) serving_.join();
+    world_.stop();
     players_.clear();
   }
   LoopbackRaid(const LoopbackRaid&) = delete;
@@ -177,7 +163,10 @@ class LoopbackRaid {
   // A player with Standard Issue dropped into the raid's zone `region`,
   // once the join is done; null when it never was.
   Player* join(std::uint64_t player_id, std::uint64_t region) {
-    if (!server_) return nullptr;
+    if (!world_.failure().empty()) {
+      ADD_FAILURE() << world_.failure();
+      return nullptr;
+    }
     world::Ticket ticket;
     ticket.player_id = player_id;
     ticket.display_name = "Guest-" + std::to_string(player_id);
@@ -186,7 +175,7 @@ class LoopbackRaid {
     ticket.region = region;
     ticket.expires = world::unix_now() + kTicketLifetime;
     ticket.nonce = "loot-" + std::to_string(player_id);
-    Attempt attempt = connect(*runtime_, server_->address(), world::sign_ticket(ticket, kKey));
+    Attempt attempt = connect(*runtime_, world_.address(), world::sign_ticket(ticket, kKey));
     if (!attempt.result.ok()) return nullptr;
     Player& player = players_.emplace_back();
     player.link = attempt.result.value();
@@ -255,16 +244,13 @@ class LoopbackRaid {
   }
 
   [[nodiscard]] world::PlayerState home_of(std::uint64_t player_id) {
-    const std::shared_ptr<world::PlayerRecord> record = loopback_->player(player_id, "");
+    const std::shared_ptr<world::PlayerRecord> record = world_.world().player(player_id, "");
     const std::lock_guard lock(record->mutex);
     return record->state;
   }
 
  private:
-  std::unique_ptr<world::LoopbackWorld> loopback_;
-  std::unique_ptr<tools::TestServer> server_;
-  std::atomic<bool> stop_{false};
-  std::thread serving_;
+  LoopbackWorldServer world_{kKey};
   std::shared_ptr<Runtime> runtime_;
   std::deque<Player> players_;
 };
