@@ -1,6 +1,7 @@
 // The loot of the loopback world's raid: what a container holds by its kind
 // and tier, and, through the world's own game server over real links with
-// the client's session, a container opened beside its player, an item taken
+// the client's session, a container opened beside its player (and kept shut
+// for one who names it from out of reach), an item taken
 // into the backpack from its second page, what was taken coming home on
 // extraction and lost on death, and an emptied container shown looted to
 // everyone in the instance, those there and those who come later.
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/session/client_event.hpp"
+#include "ferrow/session/toast_event.hpp"
 #include "ferrow/session/world_entity_store.hpp"
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/tools/join_probe.hpp"
@@ -124,6 +126,7 @@ struct Player {
   std::size_t panes = 0;
   std::optional<session::ExtractionRecap> extracted;
   std::optional<session::DeathRecap> died;
+  std::vector<std::string> notices;  // their titles
 
   [[nodiscard]] std::shared_ptr<const proto::WorldSnapshot> snapshot() const {
     return probe->slot().current_snapshot();
@@ -192,6 +195,8 @@ class LoopbackRaid {
         player.extracted = out->recap;
       } else if (const auto* dead = std::get_if<session::client_event::StartDeathTransition>(&event)) {
         player.died = dead->recap;
+      } else if (const auto* toast = std::get_if<session::ToastEvent>(&event)) {
+        player.notices.push_back(std::get<session::toast_event::Show>(*toast).notification.title);
       }
     });
     return play_until(player, [&] { return raid_joined(*player.probe); }) ? &player : nullptr;
@@ -320,6 +325,46 @@ TEST(WorldLoot, WhatIsTakenFromAContainersSecondPageComesHomeOnExtractionAndIsLo
       EXPECT_TRUE(holds(ann->died->items_lost, taken)) << c.name;
       EXPECT_EQ(stored, stored_before) << c.name;
     }
+  }
+}
+
+// The client asks for a container only from its focus, but the world
+// decides: named from out of reach, by E or by its menu, the container stays
+// shut and the player is told so; where the focus offers it, it opens.
+TEST(WorldLoot, AContainerNamedFromOutOfReachStaysShutAndOpensWhereTheFocusOffersIt) {
+  LoopbackRaid raid;
+  Player* ann = raid.join(1401, world::kDepotRegion);
+  ASSERT_NE(ann, nullptr);
+  const std::optional<proto::ContainerRecord> locker = ann->container(ContainerType::WeaponLocker);
+  ASSERT_TRUE(locker);
+  const Vec2 spawn = ann->snapshot()->local_player.position;
+  ASSERT_GT(std::hypot(locker->position.x - spawn.x, locker->position.y - spawn.y), world::kLootReach);
+
+  struct Case {
+    std::string name;
+    proto::ClientMessage request;
+  };
+  const std::vector<Case> cases = {
+      {"E", msg::Interact{locker->entity_id, 0}},
+      {"its menu", msg::OpenMenu{proto::menu_target::Container{locker->entity_id, locker->entity_id}}},
+  };
+  for (const Case& c : cases) {
+    const std::size_t panes = ann->panes;
+    const std::size_t notices = ann->notices.size();
+    ann->send(c.request);
+    ASSERT_TRUE(raid.play_until(*ann, [&] { return ann->panes > panes || ann->notices.size() > notices; }))
+        << c.name;
+    EXPECT_EQ(ann->panes, panes) << c.name << ": opened from afar";
+    ASSERT_EQ(ann->notices.size(), notices + 1) << c.name;
+    EXPECT_EQ(ann->notices.back(), "Out of reach") << c.name;
+  }
+
+  ASSERT_TRUE(raid.walk_up_to(*ann, *locker));
+  for (const Case& c : cases) {
+    const std::size_t panes = ann->panes;
+    ann->send(c.request);
+    ASSERT_TRUE(raid.play_until(*ann, [&] { return ann->panes > panes; })) << c.name;
+    EXPECT_EQ(ann->pane->title, "WEAPON LOCKER") << c.name;
   }
 }
 

@@ -15,6 +15,8 @@ namespace msg = proto::client_msg;
 namespace target = proto::menu_target;
 
 constexpr std::string_view kNoRoom = "No room in your backpack";
+constexpr std::string_view kOutOfReach = "Out of reach";
+constexpr std::string_view kStepUp = "Step up to the container to open it";
 
 // Moves the station desk makes within what the player carries; the open pane
 // shows their outcome too.
@@ -33,13 +35,23 @@ std::optional<GridCell> cell_of(const std::optional<proto::GridPoint>& point) {
 
 }  // namespace
 
-bool LootDesk::handle(PlayerState& carried, const proto::ClientMessage& message, Outbox& out) {
+void LootDesk::serve(StationDesk& desk, PlayerState& carried, Vec2 at, const proto::ClientMessage& message,
+                     Outbox& out) {
+  if (handle(carried, at, message, out)) {
+    desk.handle(carried, msg::CloseMenu{}, out);
+    return;
+  }
+  desk.handle(carried, message, out);
+  after_desk(carried, message, out);
+}
+
+bool LootDesk::handle(PlayerState& carried, Vec2 at, const proto::ClientMessage& message, Outbox& out) {
   if (const auto* interact = std::get_if<msg::Interact>(&message)) {
     if (!loot_->holds(interact->entity_id)) {
       open_.reset();
       return false;
     }
-    open_container(interact->entity_id, carried, out);
+    open_container(interact->entity_id, at, carried, out);
     return true;
   }
   if (const auto* request = std::get_if<msg::OpenMenu>(&message)) {
@@ -48,7 +60,7 @@ bool LootDesk::handle(PlayerState& carried, const proto::ClientMessage& message,
       open_.reset();
       return false;
     }
-    open_container(container->entity_id, carried, out);
+    open_container(container->entity_id, at, carried, out);
     return true;
   }
   if (std::holds_alternative<msg::CloseMenu>(message)) {
@@ -59,7 +71,14 @@ bool LootDesk::handle(PlayerState& carried, const proto::ClientMessage& message,
   return move(carried, message, out);
 }
 
-void LootDesk::open_container(std::uint64_t entity, const PlayerState& carried, Outbox& out) {
+void LootDesk::open_container(std::uint64_t entity, Vec2 at, const PlayerState& carried, Outbox& out) {
+  // The client asks only from its focus, but the server decides: whoever
+  // names a container from afar opens nothing.
+  if (!loot_->within_reach(entity, at)) {
+    open_.reset();
+    out.push_back(notice(std::string(kOutOfReach), std::string(kStepUp)));
+    return;
+  }
   if (open_ != entity) page_ = 0;
   open_ = entity;
   send_pane(carried, out);

@@ -24,6 +24,10 @@ bool all_empty(const std::vector<InventoryGrid>& pages) {
                      [](const InventoryGrid& page) { return page.items.empty(); });
 }
 
+float distance_to(const proto::ContainerRecord& container, Vec2 at) {
+  return std::hypot(container.position.x - at.x, container.position.y - at.y);
+}
+
 std::string upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
@@ -61,7 +65,7 @@ std::optional<proto::InteractionFocusSnapshot> RaidLoot::focus_at(Vec2 at) const
   const Stock* nearest = nullptr;
   float best = kLootReach;
   for (const Stock& stock : stocks_) {
-    const float distance = std::hypot(stock.record.position.x - at.x, stock.record.position.y - at.y);
+    const float distance = distance_to(stock.record, at);
     if (distance <= best) {
       best = distance;
       nearest = &stock;
@@ -76,6 +80,12 @@ std::optional<proto::InteractionFocusSnapshot> RaidLoot::focus_at(Vec2 at) const
   // The server answers E here: it opens the container's pane.
   focus.kind = proto::InteractionKind::Interact0;
   return focus;
+}
+
+bool RaidLoot::within_reach(std::uint64_t entity, Vec2 at) const {
+  const std::lock_guard lock(mutex_);
+  const Stock* stock = find(entity);
+  return stock != nullptr && distance_to(stock->record, at) <= kLootReach;
 }
 
 std::optional<proto::menu_state::Container> RaidLoot::menu(std::uint64_t entity, const PlayerState& carried,

@@ -543,12 +543,8 @@ class RaidRun final : public InstanceRun {
     } else if (const auto* launch = std::get_if<msg::LaunchCargo>(&message)) {
       // The pod flies home: what it holds lands in the owner's storage.
       desk_.launch_cargo(carried_, state, launch->entity_id, out);
-    } else if (loot_.handle(carried_, message, out)) {
-      // A container's pane answers for itself: the desk's own menu is closed.
-      desk_.handle(carried_, msg::CloseMenu{}, out);
     } else {
-      desk_.handle(carried_, message, out);
-      loot_.after_desk(carried_, message, out);
+      loot_.serve(desk_, carried_, world_.player_position(), message, out);
     }
     if (desk_.take_extraction()) extract(state, out);
   }

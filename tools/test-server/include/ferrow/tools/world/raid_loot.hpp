@@ -75,6 +75,9 @@ class RaidLoot {
   [[nodiscard]] bool holds(std::uint64_t entity) const;
   // The nearest container within reach of `at` as the snapshot's focus.
   [[nodiscard]] std::optional<proto::InteractionFocusSnapshot> focus_at(Vec2 at) const;
+  // Whether the container `entity` is within reach of `at`, as near as the
+  // focus that offers it asks; false for what is no container of the raid.
+  [[nodiscard]] bool within_reach(std::uint64_t entity, Vec2 at) const;
   // The container's pane beside what `carried` holds, page `page` shown
   // first; none when `entity` is not a container of the raid.
   [[nodiscard]] std::optional<proto::menu_state::Container> menu(std::uint64_t entity,
@@ -121,20 +124,22 @@ class RaidInstances {
 
 // --- one player at the containers ---
 
-// One player's use of the raid's containers: E at a container opens its
-// pane, and while it is open the moves between the pane and what the player
-// carries are answered with the pane's new state.
+class StationDesk;
+
+// One player's use of the raid's containers: E at a container within reach
+// opens its pane, and while it is open the moves between the pane and what
+// the player carries are answered with the pane's new state.
 class LootDesk {
  public:
   explicit LootDesk(std::shared_ptr<RaidLoot> loot) : loot_(std::move(loot)) {}
 
-  // Handles `message` when it is the pane's: E at a container, its menu, a
-  // move to or from its page. False leaves the message to the station desk;
-  // any other menu or interaction closes the pane.
-  bool handle(PlayerState& carried, const proto::ClientMessage& message, Outbox& out);
-  // After the station desk moved what the player carries (within the
-  // backpack and the worn slots): the open pane shows it.
-  void after_desk(const PlayerState& carried, const proto::ClientMessage& message, Outbox& out) const;
+  // One request of the player standing at `at`, who carries `carried`, to
+  // the raid's containers and stations: the container's pane answers for
+  // what is its own (the station desk's menu then closes), anything else
+  // goes to `desk`, and the open pane shows what the desk's moves did to
+  // what the player carries.
+  void serve(StationDesk& desk, PlayerState& carried, Vec2 at, const proto::ClientMessage& message,
+             Outbox& out);
   // The containers looted since the last call (the first call: all so far).
   [[nodiscard]] std::vector<std::uint64_t> newly_looted();
 
@@ -142,7 +147,16 @@ class LootDesk {
   [[nodiscard]] std::optional<std::uint64_t> open() const { return open_; }
 
  private:
-  void open_container(std::uint64_t entity, const PlayerState& carried, Outbox& out);
+  // Handles `message` when it is the pane's: E at a container, its menu, a
+  // move to or from its page. False leaves the message to the station desk;
+  // any other menu or interaction closes the pane.
+  bool handle(PlayerState& carried, Vec2 at, const proto::ClientMessage& message, Outbox& out);
+  // After the station desk moved what the player carries (within the
+  // backpack and the worn slots): the open pane shows it.
+  void after_desk(const PlayerState& carried, const proto::ClientMessage& message, Outbox& out) const;
+  // Opens the container `entity` for the player standing at `at`, or says
+  // it is out of reach.
+  void open_container(std::uint64_t entity, Vec2 at, const PlayerState& carried, Outbox& out);
   void send_pane(const PlayerState& carried, Outbox& out) const;
   bool move(PlayerState& carried, const proto::ClientMessage& message, Outbox& out);
 
