@@ -6,7 +6,8 @@
 // one opens the vault and follows a friend into his hideout, one fires,
 // reloads and sends cargo home from the raid, one loots a container and
 // brings the item home, one follows a tracked mission from instance to
-// instance; and the raid scenario alone answers its menus.
+// instance; and the raid scenario alone answers its menus and opens its
+// containers.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -299,8 +300,9 @@ TEST(LoopTest, AGuestDropsAndPicksUpUsesAQuickSlotAndBringsTheLoadedPodHome) {
 }
 
 // The raid scenario alone, as `scripts/run --raid` plays it: the client in
-// direct mode, and the server's menus answered.
-TEST(LoopTest, TheRaidAloneAnswersTheInventoryAndTheMissionTracker) {
+// direct mode, the server's menus answered, and a container that the focus
+// offers opened with E.
+TEST(LoopTest, TheRaidAloneAnswersTheInventoryAndTheMissionTrackerAndOpensTheWeaponLocker) {
   constexpr std::uint64_t kPlayer = 7;
   tools::TestServerOptions options;
   options.auth = tools::AuthReply::accept(kPlayer);
@@ -316,9 +318,11 @@ TEST(LoopTest, TheRaidAloneAnswersTheInventoryAndTheMissionTracker) {
   stop.store(true);
   serving.join();
   ASSERT_FALSE(result.failure) << *result.failure;
-  EXPECT_EQ(result.stops, (std::vector<std::string>{"raid", "inventory", "missions"}));
+  EXPECT_EQ(result.stops, (std::vector<std::string>{"raid", "inventory", "missions", "locker", "loot"}));
   EXPECT_FALSE(has(result.texts.at("inventory"), "Loading...")) << "the inventory's menu did not arrive";
   EXPECT_TRUE(has(result.texts.at("missions"), "No missions available."));
+  EXPECT_TRUE(has(result.texts.at("locker"), "[E] Weapon Locker"));
+  EXPECT_TRUE(has(result.texts.at("loot"), "WEAPON LOCKER"));
 }
 
 }  // namespace

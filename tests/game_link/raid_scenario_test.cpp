@@ -1,18 +1,23 @@
 // The loopback server's raid scenario: the world it plays, and clients that
-// walk in it and leave, one after another, over loopback QUIC. The server's
+// walk in it, loot its containers and leave, one after another, over
+// loopback QUIC. The server's
 // ticks are granted by the test one at a time, so the client's frames and the
 // server's ticks advance together without sleeping.
 
 #include <utility>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/session/world_entity_store.hpp"
 #include "ferrow/tools/join_probe.hpp"
 #include "ferrow/tools/join_scenario.hpp"
 #include "ferrow/tools/raid_world.hpp"
@@ -28,6 +33,10 @@ namespace {
 constexpr std::uint64_t kPlayerId = 7;
 constexpr int kMovingFrames = 120;  // two seconds
 constexpr Vec2 kEast{1.0f, 0.0f};
+// Time enough to walk across the raid's map, in frames.
+constexpr int kWalkFrames = 60 * 60;
+// More moves than a container's pages hold items.
+constexpr int kMostMoves = 100;
 
 class RaidScenarioTest : public ::testing::Test {
  protected:
@@ -134,6 +143,74 @@ TEST_F(RaidScenarioTest, AfterTheFirstClientLeavesASecondOneJoinsTheSameServer) 
   EXPECT_EQ(lines[0], "client connected");
   EXPECT_TRUE(lines[1].starts_with("client left after ticks")) << lines[1];
   EXPECT_EQ(lines[2], "client connected");
+}
+
+// The raid alone has loot as the world's raid has: the focus offers the
+// container the player stands at, E opens its pane, what is taken lands in
+// the backpack, and the emptied container shows looted.
+TEST_F(RaidScenarioTest, AContainerWithinReachOpensAndOnceEmptiedShowsLooted) {
+  auto probe = join("looter");
+  ASSERT_NE(probe, nullptr);
+  std::optional<proto::menu_state::Container> pane;
+  std::size_t panes = 0;
+  probe->observe_events([&](const session::ClientEvent& event) {
+    const auto* menu = std::get_if<session::MenuEvent>(&event);
+    const auto* update = menu != nullptr ? std::get_if<session::menu_event::MenuStateUpdated>(menu) : nullptr;
+    const auto* container =
+        update != nullptr ? std::get_if<proto::menu_state::Container>(&update->state) : nullptr;
+    if (container == nullptr) return;
+    pane = *container;
+    ++panes;
+  });
+  ASSERT_TRUE(step_until(*probe, [&] { return raid_joined(*probe); }));
+  const auto cabinet = [&]() -> std::optional<proto::ContainerRecord> {
+    for (const proto::ContainerRecord& record : probe->slot().world_entities()->containers) {
+      if (record.container_type == proto::ContainerType::FilingCabinet) return record;
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(cabinet());
+  EXPECT_FALSE(cabinet()->looted);
+  const auto focus = [&]() -> std::optional<proto::InteractionFocusSnapshot> {
+    const auto snapshot = probe->slot().current_snapshot();
+    return snapshot ? snapshot->tail.interaction_focus : std::nullopt;
+  };
+
+  // Up to it, from the north, until the focus offers it.
+  const Vec2 beside{cabinet()->position.x, cabinet()->position.y - 1.0f};
+  for (int frame = 0; !(focus() && focus()->entity_id == cabinet()->entity_id); ++frame) {
+    ASSERT_LT(frame, kWalkFrames) << "the focus never offered the cabinet";
+    const Vec2 at = *probe->status().predicted_position;
+    const Vec2 d{beside.x - at.x, beside.y - at.y};
+    const float length = std::hypot(d.x, d.y);
+    ASSERT_TRUE(step(*probe, length > 0.2f ? Vec2{d.x / length, d.y / length} : kStandStill));
+  }
+  EXPECT_EQ(focus()->prompt, "Filing Cabinet");
+  probe->slot().send(proto::client_msg::Interact{focus()->entity_id, focus()->secondary_id});
+  ASSERT_TRUE(step_until(*probe, [&] { return panes > 0; }));
+  EXPECT_EQ(pane->title, "FILING CABINET");
+  ASSERT_FALSE(pane->pages.empty());
+  ASSERT_FALSE(pane->pages.front().items.empty());
+
+  // Everything taken, page by page, each item into the backpack.
+  for (int moves = 0; moves < kMostMoves; ++moves) {
+    const auto full = std::find_if(pane->pages.begin(), pane->pages.end(),
+                                   [](const InventoryGrid& page) { return !page.items.empty(); });
+    if (full == pane->pages.end()) break;
+    const GridItem item = full->items.front();
+    const std::size_t before = panes;
+    probe->slot().send(proto::client_msg::CargoMoveB{proto::GridCell{item.x, item.y}, item.count,
+                                                     static_cast<std::uint8_t>(full - pane->pages.begin()),
+                                                     std::nullopt, proto::BoundedIndex<4>(0)});
+    ASSERT_TRUE(step_until(*probe, [&] { return panes > before; }));
+    ASSERT_TRUE(std::any_of(pane->inventory.items.begin(), pane->inventory.items.end(),
+                            [&](const GridItem& taken) { return taken.kind == item.kind; }))
+        << "not in the backpack";
+  }
+  ASSERT_TRUE(std::all_of(pane->pages.begin(), pane->pages.end(),
+                          [](const InventoryGrid& page) { return page.items.empty(); }));
+  ASSERT_TRUE(step_until(*probe, [&] { return cabinet()->looted; }));
+  ASSERT_TRUE(step_until(*probe, [&] { return focus() && focus()->prompt == "Filing Cabinet (looted)"; }));
 }
 
 // What the raid world holds: one of every kind of thing the game screen draws.

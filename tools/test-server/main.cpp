@@ -11,6 +11,8 @@
 // --scenario raid plays the raid world (every kind of thing the game screen
 // draws) with one client at a time, 60 ticks a second, moving the player by
 // the client's inputs until the client leaves; then it waits for the next.
+// Its menus, item moves and containers answer as in the loopback world's
+// raid, for a new player's things and containers stocked afresh.
 //
 //   ferrow-test-server --port 7777
 //   ferrow-test-server --port 7777 --reject "server full"

@@ -81,36 +81,6 @@ void note_the_storage(std::vector<TourStep>& steps, const std::shared_ptr<Loot>&
   steps.push_back(close_to_game("leave the storage"));
 }
 
-void open_the_locker(std::vector<TourStep>& steps) {
-  TourStep walk;
-  walk.name = "walk up to the weapon locker";
-  walk.act = [](MainState& state, const StepClock& clock) -> FrameInput {
-    const std::optional<proto::ContainerRecord> locker = locker_of(state);
-    if (!locker) return {};
-    return walk_to(state, clock, {locker->position.x, locker->position.y - kBesideContainer});
-  };
-  walk.done = [](MainState& state) {
-    const std::optional<proto::ContainerRecord> locker = locker_of(state);
-    const auto snapshot = snapshot_of(state);
-    return locker && snapshot && snapshot->tail.interaction_focus &&
-           snapshot->tail.interaction_focus->entity_id == locker->entity_id;
-  };
-  walk.time_limit = 45.0;
-  walk.photo = "locker";
-  walk.settle = 0.5;
-  steps.push_back(std::move(walk));
-
-  TourStep open = use_station("open the weapon locker", ScreenKind::Inventory, [](MainState& state) {
-    const screens::InventoryScreen* inventory = inventory_on_top(state);
-    const proto::menu_state::Container* pane = pane_shown(state);
-    return inventory != nullptr && inventory->pane() == screens::InventoryPane::Loot && pane != nullptr &&
-           pane->pages.size() > 1;
-  });
-  open.photo = "loot";
-  open.settle = 0.5;
-  steps.push_back(std::move(open));
-}
-
 // Picks the item to take: the first of a kind the kit does not carry, on the
 // second page if there is one there.
 bool choose(const proto::menu_state::Container& pane, Loot& loot) {
@@ -216,6 +186,37 @@ void find_it_at_home(std::vector<TourStep>& steps, const std::shared_ptr<Loot>& 
 
 namespace ferrow::tools::tour {
 
+void open_the_weapon_locker(std::vector<TourStep>& steps) {
+  using namespace loot_steps;  // NOLINT(google-build-using-namespace)
+  TourStep walk;
+  walk.name = "walk up to the weapon locker";
+  walk.act = [](MainState& state, const StepClock& clock) -> FrameInput {
+    const std::optional<proto::ContainerRecord> locker = locker_of(state);
+    if (!locker) return {};
+    return walk_to(state, clock, {locker->position.x, locker->position.y - kBesideContainer});
+  };
+  walk.done = [](MainState& state) {
+    const std::optional<proto::ContainerRecord> locker = locker_of(state);
+    const auto snapshot = snapshot_of(state);
+    return locker && snapshot && snapshot->tail.interaction_focus &&
+           snapshot->tail.interaction_focus->entity_id == locker->entity_id;
+  };
+  walk.time_limit = 45.0;
+  walk.photo = "locker";
+  walk.settle = 0.5;
+  steps.push_back(std::move(walk));
+
+  TourStep open = use_station("open the weapon locker", ScreenKind::Inventory, [](MainState& state) {
+    const screens::InventoryScreen* inventory = inventory_on_top(state);
+    const proto::menu_state::Container* pane = pane_shown(state);
+    return inventory != nullptr && inventory->pane() == screens::InventoryPane::Loot && pane != nullptr &&
+           pane->pages.size() > 1;
+  });
+  open.photo = "loot";
+  open.settle = 0.5;
+  steps.push_back(std::move(open));
+}
+
 std::vector<TourStep> loot_tour() {
   using namespace loot_steps;  // NOLINT(google-build-using-namespace)
   std::vector<TourStep> steps;
@@ -223,7 +224,7 @@ std::vector<TourStep> loot_tour() {
   sign_in_as_guest(steps);
   note_the_storage(steps, loot);
   launch_expedition(steps);
-  open_the_locker(steps);
+  open_the_weapon_locker(steps);
   take_an_item(steps, loot);
   extract_at_the_pad(steps);
   back_home(steps, "hideout-again");

@@ -9,7 +9,7 @@
 #include "tour_steps.hpp"
 
 // The tours of the missions the player follows from one instance to the
-// next, and of the raid scenario's menus.
+// next, and of the raid scenario's menus and loot.
 namespace ferrow::tools::tour {
 namespace {
 
@@ -175,6 +175,9 @@ std::vector<TourStep> raid_alone_tour() {
   steps.push_back(std::move(inventory));
   steps.push_back(close_to_game("close the inventory"));
   open_the_tracker(steps, "P opens the mission tracker", "missions");
+  steps.push_back(close_to_game("close the mission tracker"));
+  open_the_weapon_locker(steps);
+  steps.push_back(close_to_game("close the locker"));
   return steps;
 }
 

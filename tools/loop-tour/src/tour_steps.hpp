@@ -102,6 +102,10 @@ void back_home(std::vector<TourStep>& steps, std::string photo);
 // In the raid: the walk to the first pad, E and L, and the bandages dragged
 // from the inventory into the cargo pod (photographed as "raid-pod").
 void load_a_bandage_into_the_pod(std::vector<TourStep>& steps);
+// In the raid: the walk up to the weapon locker until the focus offers it
+// (photographed as "locker"), and E, until its pane shows its items on more
+// than one page (photographed as "loot").
+void open_the_weapon_locker(std::vector<TourStep>& steps);
 // "/admin die" typed in the raid's chat, until the death recap shows.
 void die_in_the_raid(std::vector<TourStep>& steps);
 // Vex's party invite accepted, the follow into his hideout, the steps of

@@ -8,7 +8,7 @@
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/wire/codec.hpp"
 #include "ferrow/tools/raid_world.hpp"
-#include "ferrow/tools/world/stations.hpp"
+#include "ferrow/tools/world/raid_scenario.hpp"
 
 #include "message_bytes.hpp"
 
@@ -47,10 +47,10 @@ bool stopped(const std::atomic<bool>* stop) {
 
 }  // namespace
 
-JoinScenario::JoinScenario(JoinScenarioOptions options, Pacer pacer, Requests requests)
+JoinScenario::JoinScenario(JoinScenarioOptions options, Pacer pacer, std::unique_ptr<ScenarioHost> host)
     : options_(options),
       pacer_(pacer ? std::move(pacer) : Pacer(sleep_until)),
-      requests_(std::move(requests)),
+      host_(std::move(host)),
       world_(std::move(options)) {}
 
 Status JoinScenario::send(TestSession& session, const Bytes& message, ScenarioReport& report) const {
@@ -76,8 +76,8 @@ Status JoinScenario::read_client(TestSession& session, ScenarioReport& report) {
       ++report.pongs_received;
     } else if (const auto* ack = std::get_if<proto::client_msg::SnapshotAck>(&message.value())) {
       if (!report.last_acked_tick || ack->tick > *report.last_acked_tick) report.last_acked_tick = ack->tick;
-    } else if (requests_) {
-      for (const proto::ServerMessage& answer : requests_(message.value())) {
+    } else if (host_) {
+      for (const proto::ServerMessage& answer : host_->answer(message.value(), world_.player_position())) {
         FERROW_TRY(send(session, proto::encode_server_message(answer), report));
       }
     }
@@ -108,6 +108,11 @@ Result<ScenarioReport> JoinScenario::run(TestSession& session, const std::atomic
     FERROW_TRY(read_client(session, report));
     proto::WorldSnapshot current = world_.advance(pending_inputs_);
     pending_inputs_.clear();
+    if (host_) {
+      for (const proto::ServerMessage& message : host_->dress(current)) {
+        FERROW_TRY(send(session, proto::encode_server_message(message), report));
+      }
+    }
     const std::uint32_t tick = current.tick;
     if (n == 1) report.first_tick = tick;
     report.last_tick = tick;
@@ -221,10 +226,12 @@ void serve_clients_in_turn(TestServer& server, const JoinScenarioOptions& option
     const std::shared_ptr<TestSession> session = server.wait_session(kServePoll);
     if (!session) continue;
     if (log) log("client connected");
-    JoinScenario scenario(options, pacer,
-                          options.kind == ScenarioKind::Raid
-                              ? world::raid_scenario_requests(options.player_id)
-                              : JoinScenario::Requests{});
+    std::unique_ptr<ScenarioHost> host;
+    if (options.kind == ScenarioKind::Raid) {
+      host =
+          world::raid_scenario_host(options.player_id, options.instance_id, build_raid_entities().containers);
+    }
+    JoinScenario scenario(options, pacer, std::move(host));
     const Result<ScenarioReport> done = scenario.run(*session, &stop);
     if (!log) continue;
     if (done.ok()) {

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <memory>
 
 #include "ferrow/tools/world/hideout_map.hpp"
 #include "ferrow/tools/world/menus.hpp"
@@ -229,19 +228,6 @@ void StationDesk::launch_cargo(PlayerState& loaded, PlayerState& home, std::uint
   if (open_ && std::holds_alternative<target::CargoPad>(*open_)) {
     out.push_back(menu(target::CargoPad{pad}, cargo_menu(loaded, pad)));
   }
-}
-
-std::function<Outbox(const proto::ClientMessage& request)> raid_scenario_requests(std::uint64_t player_id) {
-  struct RaidDesk {
-    PlayerState player;
-    StationDesk desk;
-  };
-  auto raid = std::make_shared<RaidDesk>(RaidDesk{new_player_state(player_id, "probe"), StationDesk(true)});
-  return [raid](const proto::ClientMessage& request) {
-    Outbox out;
-    raid->desk.handle(raid->player, request, out);
-    return out;
-  };
 }
 
 }  // namespace ferrow::tools::world

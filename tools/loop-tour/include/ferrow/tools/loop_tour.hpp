@@ -127,7 +127,8 @@ class TourRunner {
 // into the backpack, extraction, and the item in storage at home.
 [[nodiscard]] std::vector<TourStep> loot_tour();
 // The raid scenario alone (direct mode, no sign-in): the raid, then the
-// inventory (I) and the mission tracker (P) with their menus loaded.
+// inventory (I) and the mission tracker (P) with their menus loaded, and
+// the weapon locker opened with E (its items on two pages).
 [[nodiscard]] std::vector<TourStep> raid_alone_tour();
 
 // The loopback world as a child process of tools/loopback/ferrow-loopback.

@@ -168,6 +168,20 @@ class ScenarioWorld {
   std::uint64_t inputs_applied_ = 0;
 };
 
+// What a scenario's server plays beside the world it moves: the client's
+// requests that the scenario does not play itself (a menu, an item move),
+// and its own part of every tick's snapshot (what the player may use there).
+class ScenarioHost {
+ public:
+  virtual ~ScenarioHost() = default;
+  // The messages that answer `request` of the player standing at `at`, in order.
+  [[nodiscard]] virtual std::vector<proto::ServerMessage> answer(const proto::ClientMessage& request,
+                                                                 Vec2 at) = 0;
+  // Puts the host's part into the tick's `snapshot`; returns the messages
+  // that go out before it, in order.
+  [[nodiscard]] virtual std::vector<proto::ServerMessage> dress(proto::WorldSnapshot& snapshot) = 0;
+};
+
 // Runs the scenario against one connected client, on the calling thread,
 // until the end or `stop`. What the server sent is kept for the test.
 class JoinScenario {
@@ -175,11 +189,8 @@ class JoinScenario {
   // Waits until a tick is due; a test may hand in a pacer of its own.
   using Pacer = std::function<void(std::chrono::steady_clock::time_point due)>;
 
-  // Answers a request of the client that the scenario does not play itself
-  // (a menu, an item move): the messages that go back, in order.
-  using Requests = std::function<std::vector<proto::ServerMessage>(const proto::ClientMessage& request)>;
-
-  explicit JoinScenario(JoinScenarioOptions options, Pacer pacer = {}, Requests requests = {});
+  explicit JoinScenario(JoinScenarioOptions options, Pacer pacer = {},
+                        std::unique_ptr<ScenarioHost> host = nullptr);
 
   Result<ScenarioReport> run(TestSession& session, const std::atomic<bool>* stop = nullptr);
 
@@ -194,14 +205,14 @@ class JoinScenario {
   Status send(TestSession& session, const Bytes& message, ScenarioReport& report) const;
   // Reads the client's new control frames: inputs waiting for the next tick,
   // pings answered, acknowledgements and pongs noted, other requests answered
-  // by `requests_` when there is one.
+  // by the host when there is one.
   Status read_client(TestSession& session, ScenarioReport& report);
   // The report's final figures; closes the session when it is still open.
   ScenarioReport finish(ScenarioReport report, TestSession& session) const;
 
   JoinScenarioOptions options_;
   Pacer pacer_;
-  Requests requests_;
+  std::unique_ptr<ScenarioHost> host_;
   ScenarioWorld world_;
   std::size_t control_frames_seen_ = 0;
   std::vector<proto::client_msg::Input> pending_inputs_;
@@ -226,7 +237,8 @@ class JoinScenario {
 // the client leaves), then waits for the next one; returns once `stop` is
 // set. `log` gets one line per client event ("client connected", the end).
 // The raid answers each client's menus and item moves as the loopback
-// world's raid does, for a new player's things (world::raid_scenario_requests).
+// world's raid does, for a new player's things, and its containers open and
+// are looted as there, stocked afresh for each client (world::raid_scenario_host).
 using ScenarioLog = std::function<void(const std::string& line)>;
 void serve_clients_in_turn(TestServer& server, const JoinScenarioOptions& options,
                            const std::atomic<bool>& stop, const ScenarioLog& log,

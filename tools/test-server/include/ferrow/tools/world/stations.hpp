@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <random>
 
@@ -88,12 +87,5 @@ class StationDesk {
 
 // A notice the game screen shows as a toast card.
 [[nodiscard]] proto::ServerMessage notice(std::string title, std::optional<std::string> body = std::nullopt);
-
-// The answers of the raid scenario (the raid alone, without the world) to
-// one client's requests: a desk of the raid serving a new player's things,
-// so that the inventory, the mission tracker and the item moves answer as in
-// the loopback world's raid. Each call makes a player of its own.
-[[nodiscard]] std::function<Outbox(const proto::ClientMessage& request)> raid_scenario_requests(
-    std::uint64_t player_id);
 
 }  // namespace ferrow::tools::world
