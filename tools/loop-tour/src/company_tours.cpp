@@ -374,12 +374,7 @@ TourStep drag_a_bandage_into_the_pod() {
 }  // namespace
 
 void load_a_bandage_into_the_pod(std::vector<TourStep>& steps) {
-  TourStep to_pad;
-  to_pad.name = "walk to the extraction pad";
-  to_pad.act = [](MainState& state, const StepClock& clock) { return walk_to(state, clock, kRaidPad); };
-  to_pad.done = [](MainState& state) { return focus_kind(state) == InteractionKind::Interact5; };
-  steps.push_back(std::move(to_pad));
-  steps.push_back(use_station("use the pad", ScreenKind::PadChoice, [](MainState&) { return true; }));
+  use_the_pad(steps);
   TourStep load;
   load.name = "load cargo";
   load.act = pressing(Key::L);

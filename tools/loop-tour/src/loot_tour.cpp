@@ -149,23 +149,6 @@ void take_an_item(std::vector<TourStep>& steps, const std::shared_ptr<Loot>& loo
   steps.push_back(close_to_game("close the locker"));
 }
 
-void extract_at_the_pad(std::vector<TourStep>& steps) {
-  TourStep to_pad;
-  to_pad.name = "walk to the extraction pad";
-  to_pad.act = [](MainState& state, const StepClock& clock) { return walk_to(state, clock, kRaidPad); };
-  to_pad.done = [](MainState& state) { return focus_kind(state) == InteractionKind::Interact5; };
-  to_pad.time_limit = 45.0;
-  steps.push_back(std::move(to_pad));
-  steps.push_back(use_station("use the pad", ScreenKind::PadChoice, [](MainState&) { return true; }));
-  TourStep extract;
-  extract.name = "extract";
-  extract.act = pressing(Key::E);
-  extract.done = [](MainState& state) { return on_stack(state, ScreenKind::ExtractionSuccess); };
-  extract.photo = "extraction-recap";
-  extract.settle = 1.5;
-  steps.push_back(std::move(extract));
-}
-
 void find_it_at_home(std::vector<TourStep>& steps, const std::shared_ptr<Loot>& loot) {
   steps.push_back(walk_up("walk up to the storage crate again", PropKind::HideoutStorageCrate,
                           InteractionKind::Container));

@@ -97,6 +97,12 @@ void open_the_drop_picker(std::vector<TourStep>& steps);
 // CONFIRM on the picker's zone as it stands, until the raid shows (its
 // `done` may be replaced).
 [[nodiscard]] TourStep confirm_the_drop_zone();
+// In the raid: the walk to the first pad until the focus offers it, and E,
+// until the pad's choice shows.
+void use_the_pad(std::vector<TourStep>& steps);
+// The same, then E once more (Extract Self), until the recap shows
+// (photographed as "extraction-recap").
+void extract_at_the_pad(std::vector<TourStep>& steps);
 // The recap dismissed, the hideout again (photographed as `photo`).
 void back_home(std::vector<TourStep>& steps, std::string photo);
 // In the raid: the walk to the first pad, E and L, and the bandages dragged

@@ -553,6 +553,27 @@ void launch_expedition(std::vector<TourStep>& steps) {
   steps.push_back(confirm_the_drop_zone());
 }
 
+void use_the_pad(std::vector<TourStep>& steps) {
+  TourStep to_pad;
+  to_pad.name = "walk to the extraction pad";
+  to_pad.act = [](MainState& state, const StepClock& clock) { return walk_to(state, clock, kRaidPad); };
+  to_pad.done = [](MainState& state) { return focus_kind(state) == InteractionKind::Interact5; };
+  to_pad.time_limit = 45.0;
+  steps.push_back(std::move(to_pad));
+  steps.push_back(use_station("use the pad", ScreenKind::PadChoice, [](MainState&) { return true; }));
+}
+
+void extract_at_the_pad(std::vector<TourStep>& steps) {
+  use_the_pad(steps);
+  TourStep extract;
+  extract.name = "extract";
+  extract.act = pressing(Key::E);
+  extract.done = [](MainState& state) { return on_stack(state, ScreenKind::ExtractionSuccess); };
+  extract.photo = "extraction-recap";
+  extract.settle = 1.5;
+  steps.push_back(std::move(extract));
+}
+
 void back_home(std::vector<TourStep>& steps, std::string photo) {
   TourStep dock;
   dock.name = "dismiss the recap";
@@ -613,20 +634,7 @@ std::vector<TourStep> extraction_tour() {
   steps.push_back(close_to_game("leave the terminal again"));
 
   launch_expedition(steps);
-
-  TourStep to_pad;
-  to_pad.name = "walk to the extraction pad";
-  to_pad.act = [](MainState& state, const StepClock& clock) { return walk_to(state, clock, kRaidPad); };
-  to_pad.done = [](MainState& state) { return focus_kind(state) == InteractionKind::Interact5; };
-  steps.push_back(std::move(to_pad));
-  steps.push_back(use_station("use the pad", ScreenKind::PadChoice, [](MainState&) { return true; }));
-  TourStep extract;
-  extract.name = "extract";
-  extract.act = pressing(Key::E);
-  extract.done = [](MainState& state) { return on_stack(state, ScreenKind::ExtractionSuccess); };
-  extract.photo = "extraction-recap";
-  extract.settle = 1.5;
-  steps.push_back(std::move(extract));
+  extract_at_the_pad(steps);
   back_home(steps, "hideout-again");
 
   steps.push_back(
