@@ -204,6 +204,21 @@ TEST(IntroConnect, RouterReasonsKeepTheLongMessageBound) {
   }
 }
 
+TEST(IntroConnect, TheScrolledFixtureShowsTheReasonsLastLineAtEverySize) {
+  const std::unique_ptr<IntroConnectScreen> screen = intro_connect_fixture("failed-2000-end");
+  ASSERT_NE(screen, nullptr);
+  const std::string reason = long_failure_message(2000);
+  for (const gfx::Point size :
+       {gfx::Point{1024.0f, 600.0f}, gfx::Point{1280.0f, 720.0f}, gfx::Point{1920.0f, 1080.0f}}) {
+    SCOPED_TRACE(size.x);
+    const screens::IntroFailureLayout placed = screen->failure_layout(gfx::Font::ui(), size);
+    // At 1920 x 1080 the whole reason fits; at the smaller sizes it is scrolled.
+    EXPECT_EQ(placed.message.first > 0, size.x < 1920.0f);
+    EXPECT_EQ(placed.message.first + placed.message.shown, placed.message.lines.size());
+    EXPECT_TRUE(reason.ends_with(placed.message.lines.back()));
+  }
+}
+
 TEST(IntroConnect, WelcomeLineMovesUpOnThePanelAndEscapeOpensTheMenu) {
   Intro intro;
   intro.frame();

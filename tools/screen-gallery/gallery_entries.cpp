@@ -233,8 +233,8 @@ constexpr std::array<std::string_view, 7> kCargoPadFixtures{"", "dragging", "loa
 constexpr std::array<std::string_view, 10> kLoadingGateFixtures{
     "failed", "resolving",   "retrying",   "connecting", "loading-world", "synchronizing",
     "ready",  "failed-long", "failed-300", "failed-2000"};
-constexpr std::array<std::string_view, 4> kIntroConnectFixtures{"failed", "requesting", "failed-300",
-                                                                "failed-2000"};
+constexpr std::array<std::string_view, 5> kIntroConnectFixtures{"failed", "requesting", "failed-300",
+                                                                "failed-2000", "failed-2000-end"};
 constexpr std::array<std::string_view, 2> kTutorialChoiceFixtures{"standard", "accelerated"};
 constexpr std::array<std::string_view, 8> kCraftingBenchFixtures{"fabricate-40", "failure", "scan",   "scan-60",
                                                                  "read-only",    "repair",  "modify", "modify-40"};

@@ -33,8 +33,23 @@ namespace {
 // The character count of a fixture named "failed-N" (300 or 2000), or 0.
 std::size_t failure_length(std::string_view name) {
   if (name == "failed-300") return 300;
-  if (name == "failed-2000") return 2000;
+  if (name == "failed-2000" || name == "failed-2000-end") return 2000;
   return 0;
+}
+
+// Turns the wheel towards the end of what `screen` shows, far enough for any
+// window the gallery opens: the place is kept within the text where it is set.
+void scroll_to_the_end(ui::Screen& screen) {
+  constexpr int kTurns = 200;
+  gfx::TextInput text;
+  text.screen_w = 1024.0f;
+  text.screen_h = 600.0f;
+  text.wheel = -1.0f;
+  for (int i = 0; i < kTurns; ++i) {
+    std::vector<ui::UiAction> actions;
+    ui::ScreenContext ctx{.actions = actions, .text = &text};
+    (void)screen.update(ctx, 0.0f);
+  }
 }
 
 }  // namespace
@@ -95,6 +110,7 @@ std::unique_ptr<screens::IntroConnectScreen> intro_connect_fixture(std::string_v
       fail(Error(length == 0 ? std::string("Unauthorized") : long_failure_message(length)).context("HTTP 401")));
   auto screen = std::make_unique<screens::IntroConnectScreen>("tok", "Ada", "https://router.test", false);
   drive_screen(*screen, name != "requesting" ? &platform : nullptr, 2, 0.3f);
+  if (name.ends_with("-end")) scroll_to_the_end(*screen);
   return screen;
 }
 

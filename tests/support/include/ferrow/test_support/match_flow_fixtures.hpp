@@ -140,7 +140,8 @@ std::unique_ptr<screens::LoadingGateScreen> loading_gate_fixture(std::string_vie
 
 // The training-zone connect screen: "requesting" (waiting for platform
 // services), "failed", "failed-300" or "failed-2000" (the router's error of
-// that many characters, bounded as it enters).
+// that many characters, bounded as it enters), "failed-2000-end" (the same,
+// scrolled to its last line).
 std::unique_ptr<screens::IntroConnectScreen> intro_connect_fixture(std::string_view name);
 
 // The tutorial choice with "standard" or "accelerated" highlighted.
