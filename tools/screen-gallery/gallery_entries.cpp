@@ -86,9 +86,10 @@ bool chat_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
 
 // The HUD stage: "" a guest's busy hideout frame, "station-chat" the station
 // prompt over a tall open chat, "tracker-panel-f3" the tracker of three
-// objectives with the players panel and the network overlay, "unlocking-chat"
-// a vault hack's panel with the chat open.
-constexpr std::array<std::string_view, 4> kHudStageFixtures{"", "station-chat", "tracker-panel-f3",
+// objectives with the players panel and the network overlay, "lit-floor" the
+// same on a hideout room's light floor, "unlocking-chat" a vault hack's panel
+// with the chat open.
+constexpr std::array<std::string_view, 5> kHudStageFixtures{"", "station-chat", "tracker-panel-f3", "lit-floor",
                                                             "unlocking-chat"};
 bool hud_stage_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
   if (fixture.empty()) {
@@ -97,6 +98,8 @@ bool hud_stage_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixtu
     draw_hud_station_chat_page(canvas, size);
   } else if (fixture == "tracker-panel-f3") {
     draw_hud_tracker_panel_page(canvas, size);
+  } else if (fixture == "lit-floor") {
+    draw_hud_lit_floor_page(canvas, size);
   } else if (fixture == "unlocking-chat") {
     draw_hud_unlocking_chat_page(canvas, size);
   } else {

@@ -29,6 +29,10 @@ void draw_hud_station_chat_page(gfx::Canvas& canvas, gfx::Point size);
 // network overlay, together at the top left.
 void draw_hud_tracker_panel_page(gfx::Canvas& canvas, gfx::Point size);
 
+// The same stage on the lit floor of a hideout room: the HUD's texts over a
+// light ground.
+void draw_hud_lit_floor_page(gfx::Canvas& canvas, gfx::Point size);
+
 // The HUD stage during a vault hack: the "Unlocking" panel and the "[E]" prompt
 // over the open chat.
 void draw_hud_unlocking_chat_page(gfx::Canvas& canvas, gfx::Point size);

@@ -13,6 +13,9 @@
 #include "../../ui/ui_item_fixtures.hpp"
 #include "../hud/hud_fixtures.hpp"
 #include "ferrow/gfx/layout_check.hpp"
+#include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/ui/render_state.hpp"
 #include "ferrow/ui/chat_display.hpp"
 #include "ferrow/ui/players_panel.hpp"
 #include "ferrow/ui/text_fit.hpp"
@@ -274,6 +277,86 @@ TEST(HudComposition, TheTrackerThePlayersPanelAndTheDebugOverlaysStandApart) {
     for (const gfx::LayoutFinding& finding : gfx::check_layout(canvas, {w, h}, fonts)) {
       EXPECT_NE(finding.fault, gfx::LayoutFault::TextOverText) << gfx::describe(finding);
       EXPECT_NE(finding.fault, gfx::LayoutFault::TextCrossed) << gfx::describe(finding);
+    }
+  }
+}
+
+// Every HUD text the stage draws over the world, the party list's names and
+// "(You)", the F3 and F4 lines, the vitals and the weapon panel among them,
+// stands on a plate that keeps it readable whatever floor lies under it.
+TEST(HudComposition, EveryTextOverTheWorldStandsOnAPlate) {
+  for (const auto& [w, h] : kWindowSizes) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    gfx::RecordingCanvas canvas({w, h});
+    ui::RenderState render;
+    ui::DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
+    ui::UiRenderer ui = screen_ui(w, h);
+    ctx.ui = &ui;
+    ctx.icon_sheet = &ui::ui_test::icon_sheet();
+    HudSession session;
+    session.labels = {{"Interp", {}, {1.5f, 2.0f}, {0, 255, 0}, 100}};
+    ctx.session_view = &session;
+    session::SocialSnapshot social;
+    proto::PartyState party;
+    party.leader_id = 50;
+    for (const auto& [id, name] : {std::pair<std::uint64_t, const char*>{50, "Mira"}, {7, "Guest-4821"}}) {
+      proto::PartyMember member;
+      member.user_id = id;
+      member.display_name = name;
+      party.members.push_back(member);
+    }
+    social.party = party;
+    ctx.social_snapshot = &social;
+
+    proto::PlayerSnapshot player = plain_player();
+    player.player_id = 7;
+    wear_armor(player, ItemKindTag::ArmorVanguardRig);
+    player.armor_condition = 65.0f;
+    player.shield_current = 14.0f;
+    player.shield_regen_blocked = true;
+    player.hemorrhage_active = true;
+    player.weapon_type = ItemKindTag::WeaponViper;
+    player.weapon_ammo_clip = 18;
+    player.loaded_ammo_type = ItemKindTag::AmmoMediumSabot;
+    player.loaded_ammo_available = 12;
+    player.weapon_condition = 0.3f;
+    player.weapon_jammed = true;
+    proto::StowedWeaponSummary stowed;
+    stowed.item_kind = ItemKindTag::WeaponHornet;
+    stowed.condition = 55.0f;
+    player.stowed_weapon = stowed;
+    const proto::WorldSnapshot snapshot = snapshot_of(player);
+
+    ui::ChatDisplay chat;
+    ui::ChatLine line;
+    line.sender = "Mira";
+    line.text = "meet at the launch pad";
+    chat.push_line(line);
+    const std::vector<ui::InstancePlayer> roster = {{"Guest-4821", 7, true}, {"Mira", 50, true}, {"Orin", 12, false}};
+    ui::PlayersPanel panel;
+    panel.open = true;
+    GameHudState state;
+    state.chat = &chat;
+    state.chat_visible = true;
+    state.roster = roster;
+    state.players_panel = &panel;
+    state.show_network_debug = true;
+    state.show_entity_debug = true;
+    render::WorldCamera camera;
+    camera.viewport_w = w;
+    camera.viewport_h = h;
+
+    {
+      // The world under the HUD.
+      const gfx::RegionScope scene(canvas, {gfx::RegionKind::Scene, {0.0f, 0.0f, w, h}});
+      canvas.draw_rect({0.0f, 0.0f, w, h}, {0.62f, 0.62f, 0.6f, 1.0f});
+    }
+    draw_game_hud(ctx, state, {}, snapshot, camera, {.now = 1.0, .pointer = {w / 2.0f, h / 2.0f}});
+    ASSERT_TRUE(text(canvas, " (You)"));
+    ASSERT_TRUE(text(canvas, "Press F3 to toggle"));
+    const std::array fonts{gfx::Font::ui()};
+    for (const gfx::LayoutFinding& finding : gfx::check_layout(canvas, {w, h}, fonts)) {
+      EXPECT_NE(finding.fault, gfx::LayoutFault::FaintOnWorld) << gfx::describe(finding);
     }
   }
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -271,14 +272,17 @@ HudLayout draw_game_hud(const ui::DrawContext& ctx, const GameHudState& state, c
     draw_pulse_rings(canvas, noise_pulse_rings(*state.noise_indicators, camera));
 
   // The tracker and the players panel take the left edge; the debug texts move
-  // right of them.
+  // right of them. Both overlays stand on one plate.
+  std::vector<OverlayLine> debug_lines;
   if (state.show_network_debug) {
-    draw_network_debug(canvas, ui.font, network_debug_view(snapshot, ctx.session_view, state.average_rtt_ms),
-                       column.debug_left);
+    debug_lines = network_debug_lines(network_debug_view(snapshot, ctx.session_view, state.average_rtt_ms));
   }
   if (ctx.session_view != nullptr && state.show_entity_debug) {
-    draw_entity_debug(canvas, ui.font, ctx.session_view->entity_debug_labels(), column.debug_left);
+    std::vector<OverlayLine> entity = entity_debug_lines(ctx.session_view->entity_debug_labels());
+    debug_lines.insert(debug_lines.end(), std::make_move_iterator(entity.begin()),
+                       std::make_move_iterator(entity.end()));
   }
+  if (!debug_lines.empty()) draw_debug_lines(canvas, ui.font, debug_lines, column.debug_left);
   if (!hud_hidden) draw_lower_panels(ctx, ui, state, flags, snapshot, column);
   return {column.panel_top};
 }
