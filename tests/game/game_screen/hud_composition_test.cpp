@@ -6,6 +6,7 @@
 #include <string_view>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -358,6 +359,66 @@ TEST(HudComposition, EveryTextOverTheWorldStandsOnAPlate) {
     for (const gfx::LayoutFinding& finding : gfx::check_layout(canvas, {w, h}, fonts)) {
       EXPECT_NE(finding.fault, gfx::LayoutFault::FaintOnWorld) << gfx::describe(finding);
     }
+  }
+}
+
+// A hit from the upper left puts its red marker where the F3 lines stand: the
+// overlay's plate, drawn over the marker, keeps its lines clear of it.
+TEST(HudComposition, TheHitMarkerStaysUnderTheNetworkOverlaysPlate) {
+  for (const auto& [w, h] : {std::pair{1024.0f, 600.0f}, std::pair{1280.0f, 720.0f}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    Stage stage;
+    stage.ui = screen_ui(w, h);
+    stage.state.show_entity_debug = false;
+    ui::DamageIndicators hits;
+    proto::DamageNumberSnapshot hit;
+    hit.amount = 40;
+    hit.target_id = stage.snapshot.local_player.player_id;
+    hit.hit_angle = 2.2f;
+    hits.update(std::span(&hit, 1), stage.snapshot.local_player.player_id, 0.0f);
+    stage.state.damage_indicators = &hits;
+    const Canvas& canvas = stage.draw();
+    const auto title = text(canvas, "=== Network Debug (F3) ===");
+    ASSERT_TRUE(title);
+
+    const auto& commands = canvas.commands();
+    std::vector<std::pair<std::size_t, gfx::Rect>> markers;  // each marker's command and box
+    std::vector<std::pair<std::size_t, gfx::Rect>> lines;    // each F3 line's command and ink
+    std::vector<std::pair<std::size_t, Canvas::FillRect>> fills;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      if (const auto* tri = std::get_if<Canvas::Triangle>(&commands[i])) {
+        const float x0 = std::min({tri->a.x, tri->b.x, tri->c.x});
+        const float y0 = std::min({tri->a.y, tri->b.y, tri->c.y});
+        const float x1 = std::max({tri->a.x, tri->b.x, tri->c.x});
+        const float y1 = std::max({tri->a.y, tri->b.y, tri->c.y});
+        if (tri->color.r > 0.8f && tri->color.g < 0.2f) markers.emplace_back(i, gfx::Rect{x0, y0, x1 - x0, y1 - y0});
+      } else if (const auto* t = std::get_if<Canvas::Text>(&commands[i])) {
+        const gfx::TextMetrics m = gfx::measure_text(t->text, gfx::Font::ui(), t->size);
+        if (t->baseline.x == title->baseline.x)
+          lines.emplace_back(i, gfx::Rect{t->baseline.x, t->baseline.y - m.offset_y, m.width, m.height});
+      } else if (const auto* f = std::get_if<Canvas::FillRect>(&commands[i])) {
+        fills.emplace_back(i, *f);
+      }
+    }
+    ASSERT_EQ(markers.size(), 1u);
+    ASSERT_FALSE(lines.empty());
+    const gfx::Rect& marker = markers[0].second;
+    bool meets = false;
+    for (const auto& [line_at, ink] : lines) {
+      const bool apart = marker.x + marker.w <= ink.x || ink.x + ink.w <= marker.x || marker.y + marker.h <= ink.y ||
+                         ink.y + ink.h <= marker.y;
+      if (apart) continue;
+      meets = true;
+      // A plate drawn between the marker and the line covers the marker.
+      const bool plated = std::any_of(fills.begin(), fills.end(), [&](const auto& fill) {
+        const gfx::Rect& r = fill.second.rect;
+        return fill.first > markers[0].first && fill.first < line_at && fill.second.color.a >= 0.9f &&
+               r.x <= marker.x && r.y <= marker.y && r.x + r.w >= marker.x + marker.w &&
+               r.y + r.h >= marker.y + marker.h;
+      });
+      EXPECT_TRUE(plated) << "marker under an F3 line without a plate between";
+    }
+    EXPECT_TRUE(meets) << "the hit's marker no longer reaches the F3 lines: the stage shows nothing";
   }
 }
 
