@@ -3,12 +3,11 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <limits>
 
 #include <gtest/gtest.h>
 

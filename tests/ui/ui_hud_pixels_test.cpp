@@ -1,8 +1,9 @@
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,13 @@
 #include "ferrow/gfx/layout_check.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/gfx/window.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/shared/proto/social.hpp"
 #include "ferrow/ui/players_panel.hpp"
 #include "ferrow/ui/toast_cards.hpp"
 
 #include "../gfx/drawing_fixture.hpp"
-#include "ferrow/session/social_session.hpp"
-#include "ferrow/shared/proto/server_records.hpp"
-#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::ui {
 namespace {
@@ -95,7 +96,8 @@ TEST_F(HudPixels, PartyListYouReadsOnALitFloor) {
   }
   const PartyHealthMap health = {{50, {80, 100}}, {7, {60, 100}}};
   gfx::RecordingCanvas recorded({1280.0f, 720.0f});
-  draw_party_status(recorded, gfx::Font::ui(), 1280, 100, party, 7, &health, session::SocialStatus::Connected);
+  draw_party_status(recorded, gfx::Font::ui(), 1280, 100, party, 7, &health,
+                    session::SocialStatus::Connected);
   const gfx::RecordingCanvas::Text* you = nullptr;
   const gfx::RecordingCanvas::Text* header = nullptr;
   const auto texts = recorded.all<gfx::RecordingCanvas::Text>();

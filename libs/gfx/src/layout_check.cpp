@@ -310,7 +310,8 @@ class FrameItems {
     const Seq seq = command_seq(index);
     if (const auto* clear = std::get_if<R::Clear>(&command)) {
       covers.push_back({kEverywhere, seq, 1.0f, current()});
-      if (!in_scene()) tints.push_back({kEverywhere, {clear->color.r, clear->color.g, clear->color.b, 1.0f}, seq});
+      if (!in_scene())
+        tints.push_back({kEverywhere, {clear->color.r, clear->color.g, clear->color.b, 1.0f}, seq});
     } else if (const auto* fill = std::get_if<R::FillRect>(&command)) {
       read_fill(*fill, seq, index);
     } else if (const auto* outline = std::get_if<R::RectOutline>(&command)) {
@@ -432,8 +433,8 @@ float contrast(const Color& a, const Color& b) {
 // `over` blended onto `under` by its alpha, as the window blends.
 Color blend(const Color& over, const Color& under) {
   const float a = std::clamp(over.a, 0.0f, 1.0f);
-  return {over.r * a + under.r * (1.0f - a), over.g * a + under.g * (1.0f - a), over.b * a + under.b * (1.0f - a),
-          1.0f};
+  return {over.r * a + under.r * (1.0f - a), over.g * a + under.g * (1.0f - a),
+          over.b * a + under.b * (1.0f - a), 1.0f};
 }
 
 class Checker {

@@ -26,8 +26,8 @@ void HudPlate::hold(const gfx::Rect& rect) {
   held_->h = bottom - held_->y;
 }
 
-void HudPlate::hold_text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text, gfx::Point baseline,
-                         std::uint16_t size) {
+void HudPlate::hold_text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text,
+                         gfx::Point baseline, std::uint16_t size) {
   if (text.empty()) return;
   const gfx::TextMetrics metrics = canvas.measure_text(text, font, size);
   hold({baseline.x, baseline.y - metrics.offset_y, metrics.width, metrics.height});
@@ -35,8 +35,8 @@ void HudPlate::hold_text(gfx::Canvas& canvas, const gfx::Font& font, std::string
 
 std::optional<gfx::Rect> HudPlate::rect() const {
   if (!held_) return std::nullopt;
-  return gfx::Rect{held_->x - kHudPlatePadding, held_->y - kHudPlatePadding, held_->w + 2.0f * kHudPlatePadding,
-                   held_->h + 2.0f * kHudPlatePadding};
+  return gfx::Rect{held_->x - kHudPlatePadding, held_->y - kHudPlatePadding,
+                   held_->w + 2.0f * kHudPlatePadding, held_->h + 2.0f * kHudPlatePadding};
 }
 
 void HudPlate::draw(gfx::Canvas& canvas) const {

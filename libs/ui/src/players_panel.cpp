@@ -8,10 +8,10 @@
 #include <fmt/format.h>
 
 #include "ferrow/shared/item_kind.hpp"
-#include "ferrow/ui/hud_plate.hpp"
-#include "ferrow/ui/text_fit.hpp"
 #include "ferrow/shared/proto/server_records.hpp"
 #include "ferrow/shared/proto/social.hpp"
+#include "ferrow/ui/hud_plate.hpp"
+#include "ferrow/ui/text_fit.hpp"
 
 namespace ferrow::ui {
 namespace {

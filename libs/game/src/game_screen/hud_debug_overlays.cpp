@@ -4,9 +4,9 @@
 #include <fmt/format.h>
 
 #include "ferrow/game/game_screen/hud_composition.hpp"
-#include "ferrow/ui/hud_plate.hpp"
 #include "ferrow/session/session_view.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/ui/hud_plate.hpp"
 
 namespace ferrow::game {
 
@@ -67,7 +67,8 @@ void draw_debug_lines(gfx::Canvas& canvas, const gfx::Font& font, std::span<cons
   ui::HudPlate plate;
   for (const OverlayLine& line : lines) plate.hold_text(canvas, font, line.text, {left, line.y}, line.size);
   plate.draw(canvas);
-  for (const OverlayLine& line : lines) canvas.draw_text(line.text, {left, line.y}, font, line.size, line.color);
+  for (const OverlayLine& line : lines)
+    canvas.draw_text(line.text, {left, line.y}, font, line.size, line.color);
 }
 
 std::vector<OverlayLine> network_debug_lines(const NetworkDebugView& view) {
@@ -95,7 +96,8 @@ std::vector<OverlayLine> network_debug_lines(const NetworkDebugView& view) {
   return lines;
 }
 
-void draw_network_debug(gfx::Canvas& canvas, const gfx::Font& font, const NetworkDebugView& view, float left) {
+void draw_network_debug(gfx::Canvas& canvas, const gfx::Font& font, const NetworkDebugView& view,
+                        float left) {
   draw_debug_lines(canvas, font, network_debug_lines(view), left);
 }
 
@@ -121,7 +123,8 @@ std::vector<OverlayLine> entity_debug_lines(std::span<const session::EntityDebug
                    kInterpolatingColor});
   lines.push_back({fmt::format("Extrapolating: {}", counts.extrapolating), kExtrapolatingY, kHintSize,
                    kExtrapolatingColor});
-  lines.push_back({fmt::format("Correcting: {}", counts.correcting), kCorrectingY, kHintSize, kCorrectingColor});
+  lines.push_back(
+      {fmt::format("Correcting: {}", counts.correcting), kCorrectingY, kHintSize, kCorrectingColor});
   float y = kFirstEntityY;
   for (std::size_t i = 0; i < labels.size(); ++i) {
     if (i == kShownEntities) {

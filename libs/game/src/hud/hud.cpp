@@ -9,15 +9,15 @@
 
 #include <fmt/format.h>
 
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 #include "ferrow/shared/equipment.hpp"
 #include "ferrow/shared/item_def.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/saturating.hpp"
-
-#include "hud/hud_drawing.hpp"
 #include "ferrow/ui/hud_plate.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
-#include "ferrow/renderer/icons/icon_sheet.hpp"
+
+#include "hud/hud_drawing.hpp"
 
 namespace ferrow::game {
 
@@ -235,9 +235,10 @@ float draw_vitals(gfx::Canvas& canvas, const ui::UiRenderer& ui, const proto::Pl
   std::vector<VitalsRow> rows;
   if (armor != nullptr && armor->shield_hp > 0.0f && player.shield_current) {
     const float current = *player.shield_current;
-    rows.push_back({{"SH", kBarBackground, shield_color(current, armor->shield_hp, now), current / armor->shield_hp},
-                    int_text(current),
-                    player.shield_regen_blocked});
+    rows.push_back(
+        {{"SH", kBarBackground, shield_color(current, armor->shield_hp, now), current / armor->shield_hp},
+         int_text(current),
+         player.shield_regen_blocked});
   }
   if (player.armor_condition) {
     const float condition = *player.armor_condition;

@@ -10,11 +10,11 @@
 #include "ferrow/shared/error.hpp"
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/shared/saturating.hpp"
+#include "ferrow/ui/hud_plate.hpp"
 #include "ferrow/ui/item_text.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
 
 #include "hud/hud_drawing.hpp"
-#include "ferrow/ui/hud_plate.hpp"
-#include "ferrow/ui/ui_renderer.hpp"
 
 namespace ferrow::game {
 
@@ -250,7 +250,8 @@ float draw_weapon_panel(gfx::Canvas& canvas, const ui::UiRenderer& ui, const pro
   };
   std::vector<Line> lines;
   if (panel.shows_condition()) {
-    lines.push_back({fmt::format("CND {}%", percent_text(*panel.condition)), condition_color(*panel.condition)});
+    lines.push_back(
+        {fmt::format("CND {}%", percent_text(*panel.condition)), condition_color(*panel.condition)});
   }
   if (player.stowed_weapon) {
     const float condition = stowed_condition(*player.stowed_weapon);

@@ -18,16 +18,16 @@
 namespace ferrow::gfx {
 
 enum class LayoutFault : std::uint8_t {
-  TextOverText = 1,   // two texts whose ink overlaps
-  TextCrossed,        // a text crossed by a border, rule or outline of another element
-  OutsideHolder,      // a text or control reaching outside the panel, button, field or row that holds it
-  ControlsOverlap,    // two buttons, fields, tabs or list rows over each other
-  OutsideWindow,      // anything drawn outside the window
-  HiddenEntries,      // a list that holds more than it shows, without a cue
-  GridCut,            // an item grid that must show whole hides cells
-  BelowHolder,        // a text under the bottom of the panel it is drawn in, or of the window
-  Undeclared,         // a screen that draws but notes none of its panels, lists or controls
-  FaintOnWorld,       // a text over the world that some floor under it would leave unreadable
+  TextOverText = 1,  // two texts whose ink overlaps
+  TextCrossed,       // a text crossed by a border, rule or outline of another element
+  OutsideHolder,     // a text or control reaching outside the panel, button, field or row that holds it
+  ControlsOverlap,   // two buttons, fields, tabs or list rows over each other
+  OutsideWindow,     // anything drawn outside the window
+  HiddenEntries,     // a list that holds more than it shows, without a cue
+  GridCut,           // an item grid that must show whole hides cells
+  BelowHolder,       // a text under the bottom of the panel it is drawn in, or of the window
+  Undeclared,        // a screen that draws but notes none of its panels, lists or controls
+  FaintOnWorld,      // a text over the world that some floor under it would leave unreadable
 };
 
 [[nodiscard]] std::string_view layout_fault_name(LayoutFault fault);
@@ -52,13 +52,11 @@ struct LayoutFinding {
 //
 // What counts as seen: an opaque fill, or a veil of alpha 0.7 or more over the
 // whole window (a modal dialog's dim), hides what was drawn before it, so an
-// element that such a later fill covers wholly is not checked. A panel, dialog or tooltip drawn later is a box
-// over what came before: where its opaque fill hides an earlier element, the
-// box's own contents do not meet that element. A text drawn again within two
-// pixels of itself (a shadow), or a part of it drawn over it in another colour,
-// does not overlap it. What a scene region (the world under the interface) or a
-// pointer mark holds is not checked; their opaque fills still hide what was drawn
-// before them.
+// element that such a later fill covers wholly is not checked. A panel, dialog or tooltip drawn later is a
+// box over what came before: where its opaque fill hides an earlier element, the box's own contents do not
+// meet that element. A text drawn again within two pixels of itself (a shadow), or a part of it drawn over it
+// in another colour, does not overlap it. What a scene region (the world under the interface) or a pointer
+// mark holds is not checked; their opaque fills still hide what was drawn before them.
 //
 // Whatever the regions, a text whose ink runs under the bottom of the panel,
 // dialog or tooltip it is drawn in, or under the window's bottom, is a finding:
