@@ -87,10 +87,10 @@ bool chat_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
 // The HUD stage: "" a guest's busy hideout frame, "station-chat" the station
 // prompt over a tall open chat, "tracker-panel-f3" the tracker of three
 // objectives with the players panel and the network overlay, "lit-floor" the
-// same on a hideout room's light floor, "unlocking-chat" a vault hack's panel
-// with the chat open.
-constexpr std::array<std::string_view, 5> kHudStageFixtures{"", "station-chat", "tracker-panel-f3", "lit-floor",
-                                                            "unlocking-chat"};
+// same on a hideout room's light floor, "jammed-pad" a jammed weapon at an
+// extraction pad, "unlocking-chat" a vault hack's panel with the chat open.
+constexpr std::array<std::string_view, 6> kHudStageFixtures{"",          "station-chat", "tracker-panel-f3",
+                                                            "lit-floor", "jammed-pad",   "unlocking-chat"};
 bool hud_stage_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
   if (fixture.empty()) {
     draw_hud_stage_page(canvas, size);
@@ -100,6 +100,8 @@ bool hud_stage_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixtu
     draw_hud_tracker_panel_page(canvas, size);
   } else if (fixture == "lit-floor") {
     draw_hud_lit_floor_page(canvas, size);
+  } else if (fixture == "jammed-pad") {
+    draw_hud_jammed_pad_page(canvas, size);
   } else if (fixture == "unlocking-chat") {
     draw_hud_unlocking_chat_page(canvas, size);
   } else {

@@ -47,8 +47,10 @@ constexpr float kGridStep = 64.0f;
 void draw_ground(gfx::Canvas& canvas, gfx::Point size, const Ground& ground = kDarkGround) {
   const gfx::RegionScope scene(canvas, {gfx::RegionKind::Scene, {0.0f, 0.0f, size.x, size.y}});
   canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, ground.fill);
-  for (float x = 0.0f; x < size.x; x += kGridStep) canvas.draw_line({x, 0.0f}, {x, size.y}, 1.0f, ground.line);
-  for (float y = 0.0f; y < size.y; y += kGridStep) canvas.draw_line({0.0f, y}, {size.x, y}, 1.0f, ground.line);
+  for (float x = 0.0f; x < size.x; x += kGridStep)
+    canvas.draw_line({x, 0.0f}, {x, size.y}, 1.0f, ground.line);
+  for (float y = 0.0f; y < size.y; y += kGridStep)
+    canvas.draw_line({0.0f, y}, {size.x, y}, 1.0f, ground.line);
 }
 
 // The item sheet, painted once per run.
@@ -404,6 +406,40 @@ void draw_hud_tracker_panel_page(gfx::Canvas& canvas, gfx::Point size) {
 
 void draw_hud_lit_floor_page(gfx::Canvas& canvas, gfx::Point size) {
   draw_tracker_panel_stage(canvas, size, kLitFloor);
+}
+
+void draw_hud_jammed_pad_page(gfx::Canvas& canvas, gfx::Point size) {
+  UiRenderer ui;
+  ui::RenderState render;
+  ui::DrawContext ctx = stage_context(canvas, size, ui, render);
+
+  proto::WorldSnapshot snapshot;
+  snapshot.local_player = busy_player();
+  snapshot.local_player.player_id = 7;
+  snapshot.local_player.hemorrhage_active = false;
+  snapshot.local_player.weapon_jammed = true;
+  snapshot.in_match = true;
+  proto::InteractionFocusSnapshot focus;
+  focus.prompt = "Extraction pad";
+  snapshot.tail.interaction_focus = focus;
+
+  ui::ChatDisplay chat;
+  for (const std::string_view said : {"pad is clear, go", "right behind you"}) {
+    ui::ChatLine line;
+    line.sender = "Mira";
+    line.text = std::string(said);
+    line.channel = ui::ChatChannel::Party;
+    chat.push_line(line);
+  }
+  chat.in_party = true;
+
+  game::GameHudState state;
+  state.chat = &chat;
+  state.chat_visible = true;
+  state.focus_alpha = 1.0f;
+  state.jam_flash = 0.2f;
+  state.elapsed = 4.0f;
+  draw_stage_hud(ctx, state, {}, snapshot, size);
 }
 
 void draw_hud_unlocking_chat_page(gfx::Canvas& canvas, gfx::Point size) {

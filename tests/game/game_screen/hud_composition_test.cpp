@@ -1,31 +1,32 @@
 #include "ferrow/game/game_screen/hud_composition.hpp"
+#include <utility>
 
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <string_view>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "../../ui/ui_item_fixtures.hpp"
-#include "../hud/hud_fixtures.hpp"
 #include "ferrow/gfx/layout_check.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/session/join_controller.hpp"
+#include "ferrow/session/session_view.hpp"
 #include "ferrow/session/social_session.hpp"
-#include "ferrow/ui/render_state.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/ui/chat_display.hpp"
 #include "ferrow/ui/players_panel.hpp"
+#include "ferrow/ui/render_state.hpp"
 #include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
-#include "ferrow/session/session_view.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
-#include "ferrow/renderer/world/world_camera.hpp"
-#include "ferrow/shared/map_data.hpp"
-#include "ferrow/session/join_controller.hpp"
+
+#include "../../ui/ui_item_fixtures.hpp"
+#include "../hud/hud_fixtures.hpp"
 
 namespace ferrow::game {
 namespace {
@@ -333,7 +334,8 @@ TEST(HudComposition, EveryTextOverTheWorldStandsOnAPlate) {
     line.sender = "Mira";
     line.text = "meet at the launch pad";
     chat.push_line(line);
-    const std::vector<ui::InstancePlayer> roster = {{"Guest-4821", 7, true}, {"Mira", 50, true}, {"Orin", 12, false}};
+    const std::vector<ui::InstancePlayer> roster = {
+        {"Guest-4821", 7, true}, {"Mira", 50, true}, {"Orin", 12, false}};
     ui::PlayersPanel panel;
     panel.open = true;
     GameHudState state;
@@ -358,6 +360,69 @@ TEST(HudComposition, EveryTextOverTheWorldStandsOnAPlate) {
     const std::array fonts{gfx::Font::ui()};
     for (const gfx::LayoutFinding& finding : gfx::check_layout(canvas, {w, h}, fonts)) {
       EXPECT_NE(finding.fault, gfx::LayoutFault::FaintOnWorld) << gfx::describe(finding);
+    }
+  }
+}
+
+// A jammed weapon at an extraction pad: the "[R] Unjam" box stands above the
+// action panel and the chat, the "[E]" prompt above the box, none over another,
+// with the chat closed or open, with an action under way or none.
+TEST(HudComposition, PromptsStackAboveTheUnjamBox) {
+  struct Case {
+    const char* what;
+    bool chat_open;
+    std::uint8_t action;  // 17: none
+  };
+  const Case cases[] = {{"chat closed", false, 17}, {"chat open", true, 17}, {"reloading", false, 0},
+                        {"reloading, chat open", true, 0}};
+  for (const auto& [w, h] : kWindowSizes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << w << "x" << h << " " << c.what);
+      ui::ChatDisplay chat;
+      for (int i = 0; i < 3; ++i) {
+        ui::ChatLine line;
+        line.sender = "Wren";
+        line.text = "holding the pad, come over";
+        chat.push_line(line);
+      }
+      chat.open = c.chat_open;
+      Stage stage;
+      stage.ui = screen_ui(w, h);
+      stage.state.chat = &chat;
+      stage.state.chat_visible = true;
+      stage.state.focus_alpha = 1.0f;
+      stage.state.show_network_debug = false;
+      stage.state.show_entity_debug = false;
+      stage.session.progress = {2.0f, 0.5f, c.action, false};
+      stage.snapshot.local_player.weapon_jammed = true;
+      proto::InteractionFocusSnapshot focus;
+      focus.prompt = "Extraction pad";
+      stage.snapshot.tail.interaction_focus = focus;
+      const Canvas& canvas = stage.draw();
+
+      const auto box_holding = [&](std::string_view label) -> std::optional<gfx::Rect> {
+        const auto drawn = text(canvas, label);
+        if (!drawn) return std::nullopt;
+        for (const Canvas::RectOutline& o : canvas.all<Canvas::RectOutline>()) {
+          const gfx::Point at = drawn->baseline;
+          if (at.x > o.rect.x && at.x < o.rect.x + o.rect.w && at.y > o.rect.y && at.y < o.rect.y + o.rect.h)
+            return o.rect;
+        }
+        return std::nullopt;
+      };
+      const std::optional<gfx::Rect> unjam = box_holding("[R] Unjam");
+      const std::optional<gfx::Rect> pad = box_holding("[E] Extraction pad");
+      ASSERT_TRUE(unjam);
+      ASSERT_TRUE(pad);
+      EXPECT_LT(pad->y + pad->h, unjam->y);
+      if (c.action != 17) {
+        const std::optional<gfx::Rect> panel = box_holding("Reloading");
+        ASSERT_TRUE(panel);
+        EXPECT_LT(unjam->y + unjam->h, panel->y);
+      }
+      const auto area = chat.area(ui::FontMeasure(stage.ui.font), w, h);
+      ASSERT_TRUE(area);
+      EXPECT_LE(unjam->y + unjam->h, area->y);
     }
   }
 }
@@ -391,7 +456,8 @@ TEST(HudComposition, TheHitMarkerStaysUnderTheNetworkOverlaysPlate) {
         const float y0 = std::min({tri->a.y, tri->b.y, tri->c.y});
         const float x1 = std::max({tri->a.x, tri->b.x, tri->c.x});
         const float y1 = std::max({tri->a.y, tri->b.y, tri->c.y});
-        if (tri->color.r > 0.8f && tri->color.g < 0.2f) markers.emplace_back(i, gfx::Rect{x0, y0, x1 - x0, y1 - y0});
+        if (tri->color.r > 0.8f && tri->color.g < 0.2f)
+          markers.emplace_back(i, gfx::Rect{x0, y0, x1 - x0, y1 - y0});
       } else if (const auto* t = std::get_if<Canvas::Text>(&commands[i])) {
         const gfx::TextMetrics m = gfx::measure_text(t->text, gfx::Font::ui(), t->size);
         if (t->baseline.x == title->baseline.x)
@@ -405,8 +471,8 @@ TEST(HudComposition, TheHitMarkerStaysUnderTheNetworkOverlaysPlate) {
     const gfx::Rect& marker = markers[0].second;
     bool meets = false;
     for (const auto& [line_at, ink] : lines) {
-      const bool apart = marker.x + marker.w <= ink.x || ink.x + ink.w <= marker.x || marker.y + marker.h <= ink.y ||
-                         ink.y + ink.h <= marker.y;
+      const bool apart = marker.x + marker.w <= ink.x || ink.x + ink.w <= marker.x ||
+                         marker.y + marker.h <= ink.y || ink.y + ink.h <= marker.y;
       if (apart) continue;
       meets = true;
       // A plate drawn between the marker and the line covers the marker.
