@@ -277,6 +277,32 @@ TEST_F(CraftingBenchModify, FullSlotsOfferNothingToInstall) {
   EXPECT_EQ(bench->selected_slot(), 0U);
 }
 
+// The column's notices stand under their headings, where the mods' names
+// start, not left of them.
+TEST_F(CraftingBenchModify, TheColumnsNoticesStandUnderTheirHeadings) {
+  struct Case {
+    const char* notice;
+    const char* heading;
+    session::ClientEvent state;
+  };
+  const Case cases[] = {
+      {"-- empty --", "INSTALLED", modding_update({moddable("Rig", grid_cell(2, 0), 3, {}, false)}, {})},
+      {"-- no mods in inventory --", "AVAILABLE MODS", modding_update({moddable("Rig", grid_cell(2, 0), 3, {}, false)}, {})},
+      {"-- all slots occupied --", "AVAILABLE MODS",
+       modding_update({moddable("Viper", kPrimary, 1, {ItemKindTag::ModExtendedMag})}, {})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notice);
+    offer_and_frame(c.state);
+    const gfx::RecordingCanvas& canvas = harness.draw();
+    const auto notice = drawn_text(canvas, c.notice);
+    const auto heading = drawn_text(canvas, c.heading);
+    ASSERT_TRUE(notice.has_value() && heading.has_value());
+    EXPECT_GE(notice->baseline.x, heading->baseline.x);
+    EXPECT_GT(notice->baseline.y, heading->baseline.y);
+  }
+}
+
 TEST_F(CraftingBenchModify, AGearIndexPastAShorterListSelectsNothing) {
   offer_and_frame(modding_update({moddable("A", kPrimary, 2, {ItemKindTag::ModExtendedMag}),
                                   moddable("B", grid_cell(1, 0), 2, {ItemKindTag::ModExtendedMag}),

@@ -494,6 +494,41 @@ TEST_F(CraftingBenchScan, ANameTooWideBesideItsStatusTakesASecondLine) {
   }
 }
 
+// In rows grown for a name of two lines, a name of one line, its dot and its
+// status stand in the middle of the row, the selected one too: its band holds
+// no empty half under the text.
+TEST_F(CraftingBenchScan, AOneLineNameStandsInTheMiddleOfATallRow) {
+  offer_and_frame(blueprints_update({blueprint(1, 2, "Blueprint: Stim Pack"),
+                                     blueprint(3, 4, "Blueprint: Vanguard Rig", true),
+                                     blueprint(5, 0, "Blueprint: Medi-Kit")}));
+  ASSERT_EQ(bench->row_rects().size(), 3U);
+  ASSERT_EQ(bench->blueprint_list().selected, 0U);
+  const gfx::RecordingCanvas& canvas = harness.draw();
+  for (const std::size_t row : {std::size_t{0}, std::size_t{2}}) {
+    const gfx::Rect rect = bench->row_rects()[row].rect;
+    ASSERT_FLOAT_EQ(rect.h, scr::CraftingBenchScreen::kTallRowHeight);
+    SCOPED_TRACE(row);
+    const float middle = rect.y + rect.h / 2.0f;
+    std::size_t found = 0;
+    for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
+      if (!ui::rect_contains(rect, text.baseline)) continue;
+      const gfx::TextMetrics ink = gfx::measure_text(text.text, gfx::Font::ui(), text.size);
+      const float ink_middle = text.baseline.y - ink.offset_y + ink.height / 2.0f;
+      EXPECT_NEAR(ink_middle, middle, 3.0f) << text.text;
+      ++found;
+    }
+    EXPECT_EQ(found, 2U);  // the name and the status
+    bool dot = false;
+    for (const auto& polygon : canvas.all<gfx::RecordingCanvas::Polygon>()) {
+      if (ui::rect_contains(rect, polygon.center)) {
+        dot = true;
+        EXPECT_NEAR(polygon.center.y, middle, 3.0f);
+      }
+    }
+    EXPECT_TRUE(dot);
+  }
+}
+
 TEST_F(CraftingBenchScan, TheReadOnlyScannerShowsTheUplinkAndEscapeCloses) {
   offer_and_frame(read_only_scanner_update());
   EXPECT_TRUE(drawn_text(harness.draw(), "Orbital Uplink Read-Only").has_value());
