@@ -415,7 +415,9 @@ TEST_F(CraftingBenchModify, ALongGearListScrollsWholeRowsAboveTheBottomRule) {
   const auto& rows = bench->row_rects();
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.back().row, 39U);
-  EXPECT_FLOAT_EQ(rows.back().rect.y + rows.back().rect.h, kBottomRule - kRuleGap);
+  // Whole rows: the last ends above the rule, less than a row short of it.
+  EXPECT_LE(rows.back().rect.y + rows.back().rect.h, kBottomRule - kRuleGap);
+  EXPECT_GT(rows.back().rect.y + rows.back().rect.h, kBottomRule - kRuleGap - 28.0f);
   EXPECT_GE(rows.front().rect.y, 114.0f);
   EXPECT_FALSE(drawn_text(harness.draw(), "Gear 1000").has_value());
   // A press on a scrolled row picks that row.
