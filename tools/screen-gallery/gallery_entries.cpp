@@ -193,14 +193,15 @@ std::unique_ptr<Screen> controls_help_root(std::string_view fixture) {
 
 // Notice cards arriving while a station or the social screen is open: the
 // game screen draws them over every screen, clear of their controls (the
-// panel's close box, the rows' buttons).
-constexpr std::array<std::string_view, 4> kNoticeFixtures{"crafting-scan", "crafting-modify", "social-friends",
-                                                          "social-party"};
+// panel's close box, the rows' buttons, the cargo pod's cells).
+constexpr std::array<std::string_view, 5> kNoticeFixtures{"crafting-scan", "crafting-modify", "social-friends",
+                                                          "social-party", "cargo-pad"};
 std::unique_ptr<Screen> notices_screen(std::string_view fixture) {
   if (fixture == "crafting-scan") return test::crafting_bench_fixture("scan");
   if (fixture == "crafting-modify") return test::crafting_bench_fixture("modify");
   if (fixture == "social-friends") return test::social_fixture("friends-30");
   if (fixture == "social-party") return test::social_fixture("party-leader");
+  if (fixture == "cargo-pad") return test::cargo_pad_fixture("loaded");
   return nullptr;
 }
 void notices_scene(std::string_view fixture, ui::RenderState& render) {
