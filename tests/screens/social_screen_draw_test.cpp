@@ -397,6 +397,7 @@ TEST(SocialScreenDraw, RowsButtonsHeadersAndInvitesStandApart) {
         }
       }
       std::set<std::uint16_t> invite_sizes;
+      std::size_t invite_lines = 0;
       for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
         const gfx::TextMetrics ink = gfx::measure_text(text.text, gfx::Font::ui(), text.size);
         const gfx::Rect box{text.baseline.x, text.baseline.y - ink.offset_y, ink.width, ink.height};
@@ -408,10 +409,14 @@ TEST(SocialScreenDraw, RowsButtonsHeadersAndInvitesStandApart) {
             EXPECT_GE(box.y - (button.y + button.h), kHeaderRoom) << text.text;
           }
         }
-        if (text.text.find("invited you") != std::string::npos || text.text == "hideout" ||
-            text.text.starts_with("invited you")) {
+        // An invite's line, or the "hideout" its line wrapped onto a second.
+        if (text.text.find("invited you") != std::string::npos || text.text == "hideout") {
           invite_sizes.insert(text.size);
+          ++invite_lines;
         }
+      }
+      if (std::string_view{fixture} == "invites") {
+        EXPECT_GE(invite_lines, 3U);
       }
       EXPECT_LE(invite_sizes.size(), 1U);
     }
