@@ -116,6 +116,37 @@ TEST(WorldWeapon, AReloadTakesItsTimeAndFillsTheMagazineFromTheBackpack) {
   EXPECT_FALSE(trigger.reload(carried));  // nothing left to load
 }
 
+// "/admin jam": the weapon fires no more until the reload key clears the jam,
+// which takes its time and loads nothing.
+TEST(WorldWeapon, AJamStopsTheTriggerUntilTheReloadKeyClearsIt) {
+  PlayerState owner = new_player_state(1, "Ann");
+  PlayerState carried = carry_into_raid(owner, true);
+  Trigger trigger;
+  trigger.press(kEast);
+  const std::size_t before = hold_for(trigger, carried, 0.2f).size();
+  ASSERT_GT(before, 0u);
+  const std::uint32_t magazine = weapon_figures(carried)->magazine;
+
+  trigger.jam();
+  EXPECT_TRUE(trigger.jammed());
+  EXPECT_TRUE(hold_for(trigger, carried, 1.0f).empty());  // held, jammed
+  EXPECT_FALSE(trigger.clearing());
+  trigger.release();
+
+  ASSERT_TRUE(trigger.reload(carried));  // clears the jam rather than reloading
+  EXPECT_FALSE(trigger.reload(carried));  // one at a time
+  ASSERT_TRUE(trigger.clearing());
+  EXPECT_FALSE(trigger.cycle());
+  trigger.press(kEast);
+  EXPECT_TRUE(hold_for(trigger, carried, kClearJamSeconds - 3.0f * kTick).empty());
+  EXPECT_TRUE(trigger.jammed());
+  (void)hold_for(trigger, carried, 4.0f * kTick);
+  EXPECT_FALSE(trigger.jammed());
+  EXPECT_FALSE(trigger.clearing());
+  EXPECT_FALSE(hold_for(trigger, carried, 0.2f).empty());  // fires again
+  EXPECT_LT(weapon_figures(carried)->magazine, magazine);
+}
+
 TEST(WorldWeapon, AShotHitsTheFirstEnemyNearItsLineWithinReach) {
   struct Case {
     const char* name;

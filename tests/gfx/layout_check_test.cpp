@@ -33,6 +33,14 @@ void button(Canvas& canvas, const Rect& rect, std::string_view label) {
   text(canvas, label, rect.x + 6.0f, rect.y + rect.h - 8.0f);
 }
 
+// The world under the interface: a floor that may be any grey.
+void world(Canvas& canvas) {
+  const RegionScope scene(canvas, {RegionKind::Scene, {0, 0, 400, 300}});
+  canvas.draw_rect({0, 0, 400, 300}, {0.1f, 0.13f, 0.1f, 1.0f});
+}
+
+constexpr Color kPlate{0.059f, 0.059f, 0.098f, 0.9f};
+
 std::vector<LayoutFault> faults_of(const std::function<void(Canvas&)>& draw) {
   RecordingCanvas canvas(kWindow);
   draw(canvas);
@@ -150,6 +158,37 @@ const std::vector<Case>& cases() {
          text(c, "Mod installed", 30, 60);
        },
        {TextOverText}},
+      {"a text straight over the world fades into a floor of its own grey",
+       [](Canvas& c) { world(c); text(c, "(You)", 20, 40); }, {FaintOnWorld}},
+      {"a thin backdrop does not keep it readable",
+       [](Canvas& c) {
+         world(c);
+         c.draw_rect({10, 20, 200, 30}, {0.039f, 0.039f, 0.059f, 0.4f});
+         text(c, "(You)", 20, 40);
+       },
+       {FaintOnWorld}},
+      {"a plate under it does, its dark shadow not being a text of its own",
+       [](Canvas& c) {
+         world(c);
+         c.draw_rect({10, 20, 200, 30}, kPlate);
+         c.draw_text("(You)", {21, 41}, Font::ui(), kSize, {0.0f, 0.0f, 0.0f, 0.8f});
+         text(c, "(You)", 20, 40);
+       },
+       {}},
+      {"a plate that holds only part of it does not",
+       [](Canvas& c) {
+         world(c);
+         c.draw_rect({10, 20, 30, 30}, kPlate);
+         text(c, "(You)", 20, 40);
+       },
+       {FaintOnWorld}},
+      {"an opaque panel over the world hides the floor",
+       [](Canvas& c) {
+         world(c);
+         panel(c, {10, 10, 200, 100});
+         text(c, "(You)", 20, 40);
+       },
+       {}},
       {"a button's fill over a text is no box: the covered text still counts",
        [](Canvas& c) {
          text(c, "[ESC] Back  [ENTER] Submit", 20, 60);

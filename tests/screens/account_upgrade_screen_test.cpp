@@ -30,7 +30,8 @@ constexpr std::uint8_t kAccountUpdated = 33;
 
 class UpgradeRig {
  public:
-  explicit UpgradeRig(std::string display_name = "Guest-1") {
+  explicit UpgradeRig(std::string display_name = "Guest-1", gfx::Point size = ScreenHarness::kDefaultSize)
+      : harness(size) {
     harness.platform = &platform;
     harness.stack().enter_root(ui::make_placeholder_screen(ui::ScreenKind::Game, "game"));
     auto made =
@@ -197,6 +198,36 @@ TEST(AccountUpgrade, PasswordTakesSixtyFourBytesAndTheHintSitsInsideThePanel) {
     EXPECT_LT(t.baseline.y, l.panel.rect.y + l.panel.rect.h);
   }
   EXPECT_TRUE(hint);
+}
+
+// Cancel's label keeps room inside its button's border, as the other buttons'
+// labels do, instead of filling it; the hint under it keeps clear of it.
+TEST(AccountUpgrade, CancelsLabelKeepsRoomInsideItsButton) {
+  constexpr float kBorder = 2.0f;
+  constexpr float kLeastRoom = 6.0f;
+  for (const gfx::Point size : {gfx::Point{1024.0f, 600.0f}, gfx::Point{1280.0f, 720.0f}}) {
+    SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+    UpgradeRig rig("Guest-1", size);
+    rig.frame();
+    const scr::UpgradeLayout l = rig.layout();
+    const gfx::RecordingCanvas& canvas = rig.harness.draw();
+    std::optional<gfx::RecordingCanvas::Text> label;
+    std::optional<gfx::RecordingCanvas::Text> hint;
+    for (const auto& t : canvas.all<gfx::RecordingCanvas::Text>()) {
+      if (t.text == "Cancel") label = t;
+      if (t.text.starts_with("Tab: Switch fields")) hint = t;
+    }
+    ASSERT_TRUE(label.has_value());
+    ASSERT_TRUE(hint.has_value());
+    const gfx::TextMetrics ink = gfx::measure_text(label->text, gfx::Font::ui(), label->size);
+    const float top = label->baseline.y - ink.offset_y;
+    EXPECT_GE(top - (l.cancel.y + kBorder), kLeastRoom);
+    EXPECT_GE(l.cancel.y + l.cancel.h - kBorder - (top + ink.height), kLeastRoom);
+    EXPECT_GE(label->baseline.x - (l.cancel.x + kBorder), kLeastRoom);
+    EXPECT_GE(l.cancel.x + l.cancel.w - kBorder - (label->baseline.x + ink.width), kLeastRoom);
+    const gfx::TextMetrics hint_ink = gfx::measure_text(hint->text, gfx::Font::ui(), hint->size);
+    EXPECT_GE(hint->baseline.y - hint_ink.offset_y, l.cancel.y + l.cancel.h + 2.0f);
+  }
 }
 
 }  // namespace

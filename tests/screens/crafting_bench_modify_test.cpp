@@ -300,6 +300,32 @@ TEST_F(CraftingBenchModify, FullSlotsOfferNothingToInstall) {
   EXPECT_EQ(bench->selected_slot(), 0U);
 }
 
+// The column's notices stand under their headings, where the mods' names
+// start, not left of them.
+TEST_F(CraftingBenchModify, TheColumnsNoticesStandUnderTheirHeadings) {
+  struct Case {
+    const char* notice;
+    const char* heading;
+    session::ClientEvent state;
+  };
+  const Case cases[] = {
+      {"-- empty --", "INSTALLED", modding_update({moddable("Rig", grid_cell(2, 0), 3, {}, false)}, {})},
+      {"-- no mods in inventory --", "AVAILABLE MODS", modding_update({moddable("Rig", grid_cell(2, 0), 3, {}, false)}, {})},
+      {"-- all slots occupied --", "AVAILABLE MODS",
+       modding_update({moddable("Viper", kPrimary, 1, {ItemKindTag::ModExtendedMag})}, {})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notice);
+    offer_and_frame(c.state);
+    const gfx::RecordingCanvas& canvas = harness.draw();
+    const auto notice = drawn_text(canvas, c.notice);
+    const auto heading = drawn_text(canvas, c.heading);
+    ASSERT_TRUE(notice.has_value() && heading.has_value());
+    EXPECT_GE(notice->baseline.x, heading->baseline.x);
+    EXPECT_GT(notice->baseline.y, heading->baseline.y);
+  }
+}
+
 TEST_F(CraftingBenchModify, AGearIndexPastAShorterListSelectsNothing) {
   offer_and_frame(modding_update({moddable("A", kPrimary, 2, {ItemKindTag::ModExtendedMag}),
                                   moddable("B", grid_cell(1, 0), 2, {ItemKindTag::ModExtendedMag}),
@@ -412,7 +438,9 @@ TEST_F(CraftingBenchModify, ALongGearListScrollsWholeRowsAboveTheBottomRule) {
   const auto& rows = bench->row_rects();
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.back().row, 39U);
-  EXPECT_FLOAT_EQ(rows.back().rect.y + rows.back().rect.h, kBottomRule - kRuleGap);
+  // Whole rows: the last ends above the rule, less than a row short of it.
+  EXPECT_LE(rows.back().rect.y + rows.back().rect.h, kBottomRule - kRuleGap);
+  EXPECT_GT(rows.back().rect.y + rows.back().rect.h, kBottomRule - kRuleGap - 28.0f);
   EXPECT_GE(rows.front().rect.y, 114.0f);
   EXPECT_FALSE(drawn_text(harness.draw(), "Gear 1000").has_value());
   // A press on a scrolled row picks that row.

@@ -249,6 +249,35 @@ TEST_F(CraftingBenchSmallWindow, HitsAndDrawingShareTheToolkitsPanel) {
 
 using CraftingBenchFabricate = BenchTest;
 
+// A long recipe list shows as many whole rows as the window leaves room for
+// above the bottom rule, not twelve rows over an empty strip; scrolled to its
+// end it starts on a whole row at the list's top.
+TEST(CraftingBenchLists, ALongListFillsItsRoomWithWholeRows) {
+  for (const gfx::Point size : {gfx::Point{1024.0f, 600.0f}, gfx::Point{1280.0f, 720.0f}, gfx::Point{1920.0f, 1080.0f}}) {
+    SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+    ScreenHarness harness(size);
+    harness.stack().enter_root(probe_root());
+    auto screen = std::make_unique<CraftingBenchScreen>(kFixtureBench);
+    CraftingBenchScreen* bench = screen.get();
+    ASSERT_TRUE(harness.stack().push_overlay(std::move(screen)));
+    harness.frame({});
+    EXPECT_TRUE(harness.offer(crafting_update(recipe_list(40))));
+    harness.frame({});
+    const gfx::Rect panel = CraftingBenchScreen::panel_rect(size);
+    const float rule = panel.y + panel.h - 50.0f;
+    const auto& rows = bench->row_rects();
+    ASSERT_FALSE(rows.empty());
+    const float top = rows.front().rect.y;
+    const float bottom = rows.back().rect.y + rows.back().rect.h;
+    EXPECT_LE(bottom, rule);
+    EXPECT_GT(bottom, rule - 6.0f - 28.0f);
+    for (int i = 0; i < 39; ++i) harness.frame(FrameInput::press({gfx::Key::Down}), 0.2f);
+    ASSERT_EQ(bench->recipe_list().selected, 39U);
+    EXPECT_EQ(bench->row_rects().back().row, 39U);
+    EXPECT_FLOAT_EQ(bench->row_rects().front().rect.y, top);
+  }
+}
+
 TEST_F(CraftingBenchFabricate, RecipesAreListedReadyMissingLockedThenByName) {
   offer_and_frame(crafting_update({recipe(1, "B", 10, 1), recipe(2, "A"), locked(recipe(3, "C"))}));
   std::vector<std::string> names;
@@ -492,6 +521,41 @@ TEST_F(CraftingBenchScan, ANameTooWideBesideItsStatusTakesASecondLine) {
     } else {
       EXPECT_TRUE(lines.back().text.ends_with("...")) << lines.back().text;
     }
+  }
+}
+
+// In rows grown for a name of two lines, a name of one line, its dot and its
+// status stand in the middle of the row, the selected one too: its band holds
+// no empty half under the text.
+TEST_F(CraftingBenchScan, AOneLineNameStandsInTheMiddleOfATallRow) {
+  offer_and_frame(blueprints_update({blueprint(1, 2, "Blueprint: Stim Pack"),
+                                     blueprint(3, 4, "Blueprint: Vanguard Rig", true),
+                                     blueprint(5, 0, "Blueprint: Medi-Kit")}));
+  ASSERT_EQ(bench->row_rects().size(), 3U);
+  ASSERT_EQ(bench->blueprint_list().selected, 0U);
+  const gfx::RecordingCanvas& canvas = harness.draw();
+  for (const std::size_t row : {std::size_t{0}, std::size_t{2}}) {
+    const gfx::Rect rect = bench->row_rects()[row].rect;
+    ASSERT_FLOAT_EQ(rect.h, scr::CraftingBenchScreen::kTallRowHeight);
+    SCOPED_TRACE(row);
+    const float middle = rect.y + rect.h / 2.0f;
+    std::size_t found = 0;
+    for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
+      if (!ui::rect_contains(rect, text.baseline)) continue;
+      const gfx::TextMetrics ink = gfx::measure_text(text.text, gfx::Font::ui(), text.size);
+      const float ink_middle = text.baseline.y - ink.offset_y + ink.height / 2.0f;
+      EXPECT_NEAR(ink_middle, middle, 3.0f) << text.text;
+      ++found;
+    }
+    EXPECT_EQ(found, 2U);  // the name and the status
+    bool dot = false;
+    for (const auto& polygon : canvas.all<gfx::RecordingCanvas::Polygon>()) {
+      if (ui::rect_contains(rect, polygon.center)) {
+        dot = true;
+        EXPECT_NEAR(polygon.center.y, middle, 3.0f);
+      }
+    }
+    EXPECT_TRUE(dot);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "ferrow/screens/inventory_screen.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -176,6 +177,29 @@ TEST(InventoryScreen, LayoutAt1280x720) {
   const float width = measure.measure_text(hint->text, gfx::Font::ui(), hint->size).width;
   EXPECT_NEAR(hint->baseline.x, 712.0f + (292.0f - width) / 2.0f, 0.01f);
   EXPECT_EQ(hint->baseline.y, 105.0f + 12 * 42.0f + 16.0f);
+}
+
+// The storage column is named once, by its heading: no second title stands
+// under "STORAGE", focused or not, and its grid stands level with the
+// backpack's as the other panes' grids do.
+TEST(InventoryScreen, TheStorageColumnHasOneTitle) {
+  Opened opened = open_storage();
+  const InventoryScreen& screen = *opened.screen;
+  EXPECT_EQ(screen.pane_origin().y, screen.backpack_origin().y);
+  for (const bool focused : {false, true}) {
+    SCOPED_TRACE(focused ? "focused" : "not focused");
+    if (focused) opened.harness->frame(FrameInput::click(pane_at(0, 0)), 1.0f);
+    ASSERT_EQ(opened.screen->cursor_in_pane(), focused);
+    const gfx::RecordingCanvas& canvas = opened.harness->draw();
+    ASSERT_TRUE(drawn_text(canvas, "STORAGE").has_value());
+    for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
+      std::string lower;
+      for (const char c : text.text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (text.text != "STORAGE") {
+        EXPECT_EQ(lower.find("storage"), std::string::npos) << text.text;
+      }
+    }
+  }
 }
 
 TEST(InventoryScreen, WhileLoadingOnlyTheCloseBoxActs) {

@@ -3,7 +3,9 @@
 // hits, the buttons by mode and kind, Track, the keys and the detail pane.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,6 +35,7 @@ using Id = proto::MissionId;
 // 650, the detail pane at x 472, the buttons at (904, 659) and (776, 659).
 constexpr float kListX = 176.0f;
 constexpr float kListTop = 96.0f;
+constexpr float kTopRule = 86.0f;  // the rule over the list: 20 + 66
 constexpr float kListBottom = 650.0f;
 constexpr gfx::Point kActionButton{1000.0f, 675.0f};
 constexpr gfx::Point kTrackButton{830.0f, 675.0f};
@@ -506,6 +509,7 @@ TEST_F(MissionsTerminalTest, ScrolledListDrawsNoRowOrHeaderOutsideTheListArea) {
   for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
     if (text.baseline.x != kListX && text.baseline.x != kListX + 22.0f) continue;
     if (text.text.starts_with("Up/Down:")) continue;  // the key hint, under the list's rule
+    if (text.baseline.y <= kTopRule) continue;  // the heading above the list's rule
     ++list_texts;
     EXPECT_GE(text.baseline.y - 14.0f, kListTop - 0.01f) << text.text;
     EXPECT_LE(text.baseline.y + 10.0f, kListBottom) << text.text;
@@ -514,6 +518,45 @@ TEST_F(MissionsTerminalTest, ScrolledListDrawsNoRowOrHeaderOutsideTheListArea) {
   // The top section's header has scrolled away; the list's bottom rows show.
   EXPECT_FALSE(drawn_text(canvas, "READY TO TURN IN").has_value());
   EXPECT_TRUE(drawn_text(canvas, "Archive 6").has_value());
+}
+
+// Scrolled past the header of its first row's section, the list names that
+// section above its top rule, between the panel's title rule and it; while
+// the header shows in the list, nothing stands above the rule.
+TEST_F(MissionsTerminalTest, AScrolledListNamesItsFirstRowsSectionAboveItsRule) {
+  open();
+  send(four_section_missions());
+  const auto above_rule = [&](const gfx::RecordingCanvas& canvas) {
+    std::vector<gfx::RecordingCanvas::Text> found;
+    for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
+      if (text.baseline.x == kListX && text.baseline.y <= kTopRule && text.baseline.y > kTopRule - 20.0f)
+        found.push_back(text);
+    }
+    return found;
+  };
+  ASSERT_EQ(terminal->cursor().scroll, 0.0f);
+  EXPECT_TRUE(above_rule(harness->draw()).empty());
+
+  terminal->select(terminal->entries().size() - 1);
+  harness->frame({});
+  ASSERT_GT(terminal->cursor().scroll, 0.0f);
+  const std::vector<gfx::RecordingCanvas::Text> heading = above_rule(harness->draw());
+  ASSERT_EQ(heading.size(), 1U);
+  // The section of the first row drawn in the list.
+  ASSERT_FALSE(terminal->row_slots().empty());
+  const std::size_t first = terminal->row_slots().front().row;
+  std::optional<screens::MissionListKind> kind;
+  for (const auto& section : terminal->sections()) {
+    if (section.start <= first) kind = section.kind;
+  }
+  ASSERT_TRUE(kind.has_value());
+  const std::string_view expected = *kind == screens::MissionListKind::ReadyToTurnIn ? "READY TO TURN IN"
+                                    : *kind == screens::MissionListKind::Available   ? "AVAILABLE"
+                                    : *kind == screens::MissionListKind::InProgress  ? "IN PROGRESS"
+                                                                                 : "COMPLETED";
+  EXPECT_EQ(heading[0].text, expected);
+  const gfx::TextMetrics ink = gfx::measure_text(heading[0].text, gfx::Font::ui(), heading[0].size);
+  EXPECT_GT(heading[0].baseline.y - ink.offset_y, kTopRule - 20.0f);  // below the title's rule
 }
 
 // The last mission selected, then frames in windows of the given sizes: the

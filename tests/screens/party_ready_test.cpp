@@ -203,6 +203,37 @@ TEST_F(PartyReady, TheDropLineNamesTheZoneByItsLabelWheneverItHasOne) {
   }
 }
 
+// The bar's text, "DEPLOYING..." once all are ready, "{}s remaining" before,
+// keeps room above the bar under its ink and stays clear of the last member's
+// row, whatever the window and the number of members.
+TEST_F(PartyReady, TheBarsTextKeepsRoomAboveTheBar) {
+  constexpr float kRoom = 6.0f;
+  for (const gfx::Point size : {gfx::Point{1024.0f, 600.0f}, gfx::Point{1280.0f, 720.0f}}) {
+    for (const std::string_view fixture : {"member-1", "member-3", "leader-3"}) {
+      SCOPED_TRACE(testing::Message() << fixture << " at " << size.x);
+      open(fixture, size);
+      const gfx::RecordingCanvas& canvas = harness_.draw();
+      const auto fills = canvas.all<gfx::RecordingCanvas::FillRect>();
+      const auto bar = std::find_if(fills.begin(), fills.end(), [](const auto& fill) { return fill.rect.h == 8.0f; });
+      ASSERT_NE(bar, fills.end());
+      std::optional<gfx::RecordingCanvas::Text> label;
+      float rows_bottom = 0.0f;
+      for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
+        const gfx::TextMetrics ink = gfx::measure_text(text.text, gfx::Font::ui(), text.size);
+        if (text.text == "DEPLOYING..." || text.text.ends_with("remaining")) {
+          label = text;
+          EXPECT_GE(bar->rect.y - (text.baseline.y - ink.offset_y + ink.height), kRoom) << text.text;
+        } else if (text.text == "[READY]" || text.text == "[...]") {
+          rows_bottom = std::max(rows_bottom, text.baseline.y - ink.offset_y + ink.height);
+        }
+      }
+      ASSERT_TRUE(label.has_value());
+      const gfx::TextMetrics ink = gfx::measure_text(label->text, gfx::Font::ui(), label->size);
+      EXPECT_GE(label->baseline.y - ink.offset_y - rows_bottom, kRoom);
+    }
+  }
+}
+
 TEST_F(PartyReady, TheLastReadyMemberFillsTheBarGreen) {
   open("member-2");
   ASSERT_TRUE(harness_.offer(session::client_event::PartyDropMemberReady{2}));

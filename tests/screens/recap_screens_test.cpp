@@ -143,7 +143,7 @@ TEST(DeathScreen, ButtonIsHalfOpenAndHovers) {
   ScreenHarness harness;
   scr::DeathScreen* screen = show(harness, death_fixture("0"));
   const gfx::Rect button = scr::DeathScreen::button_rect(harness.size());
-  EXPECT_EQ(button, (gfx::Rect{490.0f, 540.0f, 300.0f, 50.0f}));
+  EXPECT_EQ(button, (gfx::Rect{490.0f, 550.0f, 300.0f, 50.0f}));
   harness.frame({}, kAppeared);
   EXPECT_TRUE(harness.frame(FrameInput::click({button.x + button.w, button.y + 1.0f})).empty());
   EXPECT_TRUE(harness.frame(FrameInput::click({button.x + 1.0f, button.y + button.h})).empty());
@@ -246,13 +246,37 @@ TEST(RecapScreens, ButtonsAndHintLieInsideThePanel) {
   }
 }
 
+// Forty lost items: the list's lower "..." reads as the list's, standing
+// clear of the button under it at every size, as does its last row.
+TEST(RecapScreens, TheListsMoreMarkStandsClearOfTheButton) {
+  constexpr float kClearance = 16.0f;
+  for (const gfx::Point size : {gfx::Point{1024.0f, 600.0f}, gfx::Point{1280.0f, 720.0f},
+                                gfx::Point{1920.0f, 1080.0f}}) {
+    SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+    ScreenHarness harness(size);
+    (void)show(harness, death_fixture("40"));
+    harness.frame({});
+    const gfx::Rect button = scr::DeathScreen::button_rect(size);
+    float lowest = 0.0f;
+    bool mark = false;
+    for (const Text& t : texts(harness)) {
+      if (t.baseline.y >= button.y) continue;  // the button's label and the hint
+      const gfx::TextMetrics ink = gfx::measure_text(t.text, gfx::Font::ui(), t.size);
+      lowest = std::max(lowest, t.baseline.y - ink.offset_y + ink.height);
+      mark = mark || t.text == "...";
+    }
+    EXPECT_TRUE(mark);
+    EXPECT_GE(button.y - lowest, kClearance);
+  }
+}
+
 TEST(ExtractionSuccess, GuestButtonsAndActions) {
   ScreenHarness harness;
   scr::ExtractionSuccessScreen* screen = show(harness, extraction_fixture("guest"));
   const gfx::Rect dock = screen->dock_rect(harness.size());
   const std::optional<gfx::Rect> save = screen->save_rect(harness.size());
   ASSERT_TRUE(save.has_value());
-  EXPECT_EQ(dock, (gfx::Rect{330.0f, 540.0f, 300.0f, 50.0f}));
+  EXPECT_EQ(dock, (gfx::Rect{330.0f, 550.0f, 300.0f, 50.0f}));
   EXPECT_FLOAT_EQ(save->x - (dock.x + dock.w), 20.0f);
   EXPECT_FLOAT_EQ((dock.x + save->x + save->w) / 2.0f, 640.0f);
   harness.frame({}, kAppeared);

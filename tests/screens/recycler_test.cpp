@@ -317,7 +317,7 @@ TEST_F(RecyclerTest, ScrolledListDrawsOnlyWholeRowsWhereTheyAreClicked) {
   std::size_t drawn_rows = 0;
   for (const auto& row : rows) {
     EXPECT_GE(row.rect.y, kFirstRowTop);
-    EXPECT_LE(row.rect.y + row.rect.h, kFirstRowTop + 350.0f);
+    EXPECT_LE(row.rect.y + row.rect.h, kFirstRowTop + recycler->cursor().view_height);
     const auto* item = &(*recycler->items())[row.row];
     const std::string text = proto::recycler_row(*item, row.row == 39);
     for (const auto& drawn : canvas.all<gfx::RecordingCanvas::Text>()) {
@@ -331,6 +331,38 @@ TEST_F(RecyclerTest, ScrolledListDrawsOnlyWholeRowsWhereTheyAreClicked) {
   // A press on a row's text selects that row.
   harness.frame(FrameInput::click({kRowsLeft, rows.front().rect.y + 20.0f}), 1.0f);
   EXPECT_EQ(recycler->cursor().selected, rows.front().row);
+}
+
+// The list runs down to its "  ..." row above the panel's bottom strip, as
+// many whole rows as the window holds, at every size; scrolled to its end it
+// starts on a whole row at the list's top, not under an empty one.
+TEST(RecyclerList, FillsItsRoomWithWholeRowsScrolledOrNot) {
+  for (const gfx::Point size : {gfx::Point{1024.0f, 600.0f}, gfx::Point{1280.0f, 720.0f}, gfx::Point{1920.0f, 1080.0f}}) {
+    SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+    ScreenHarness harness(size);
+    harness.stack().enter_root(probe_root());
+    auto screen = std::make_unique<RecyclerScreen>(kFixtureRecycler);
+    RecyclerScreen* recycler = screen.get();
+    ASSERT_TRUE(harness.stack().push_overlay(std::move(screen)));
+    harness.frame({});
+    EXPECT_TRUE(harness.offer(recycler_update(salvage_list(40))));
+    harness.frame({});
+    const float scale = std::min({size.x / 960.0f, size.y / 680.0f, 1.0f});
+    const float panel_bottom = (size.y + 680.0f * scale) / 2.0f;
+    const auto& rows = recycler->row_rects();
+    ASSERT_FALSE(rows.empty());
+    const float list_top = rows.front().rect.y;
+    const float rows_bottom = rows.back().rect.y + rows.back().rect.h;
+    // Room for the "  ..." row under the rows, and no more than a row of it
+    // left empty.
+    EXPECT_LE(rows_bottom, panel_bottom - 120.0f + 28.0f);
+    EXPECT_GT(rows_bottom, panel_bottom - 120.0f - 28.0f);
+
+    for (int i = 0; i < 39; ++i) harness.frame(FrameInput::press({gfx::Key::Down}), 0.2f);
+    ASSERT_EQ(recycler->cursor().selected, 39U);
+    EXPECT_EQ(recycler->row_rects().back().row, 39U);
+    EXPECT_FLOAT_EQ(recycler->row_rects().front().rect.y, list_top);
+  }
 }
 
 TEST_F(RecyclerTest, WheelOfExactlyATenthDoesNotScroll) {

@@ -1,6 +1,7 @@
 // What the social overlay draws: the rows of each column with their buttons,
 // the empty states, culling at the column's top, the notice's fade.
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,56 @@ TEST(SocialScreenDraw, AMeasuringWalkFindsWhatAWalkOfEveryRowFinds) {
         EXPECT_FLOAT_EQ(measured.height, height);
         EXPECT_EQ(measured.rows, every.rows);
       }
+    }
+  }
+}
+
+// At every size, and at 1024 x 600 above all: the buttons of neighbouring rows
+// stand apart, every header keeps clear of the buttons above it, and the rows
+// of one invites section read at one text size.
+TEST(SocialScreenDraw, RowsButtonsHeadersAndInvitesStandApart) {
+  constexpr float kButtonGap = 4.0f;
+  constexpr float kHeaderRoom = 6.0f;
+  for (const gfx::Point size : {gfx::Point{1024.0f, 600.0f}, gfx::Point{1280.0f, 720.0f}}) {
+    for (const char* fixture : {"invites", "party-leader", "friends-30"}) {
+      SCOPED_TRACE(testing::Message() << fixture << " at " << size.x);
+      SocialBench bench(*social_scene(fixture), size);
+      const gfx::RecordingCanvas& canvas = bench.harness.draw();
+      std::vector<gfx::Rect> buttons;
+      for (const auto& mark : canvas.region_marks()) {
+        if (mark.region && mark.region->kind == gfx::RegionKind::Button) buttons.push_back(mark.region->rect);
+      }
+      const auto across = [](const gfx::Rect& a, const gfx::Rect& b) { return a.x < b.x + b.w && b.x < a.x + a.w; };
+      for (const gfx::Rect& a : buttons) {
+        for (const gfx::Rect& b : buttons) {
+          if (&a == &b || !across(a, b) || b.y < a.y) continue;
+          if (b.y == a.y) continue;
+          EXPECT_GE(b.y - (a.y + a.h), kButtonGap) << a.y << " / " << b.y;
+        }
+      }
+      std::set<std::uint16_t> invite_sizes;
+      std::size_t invite_lines = 0;
+      for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
+        const gfx::TextMetrics ink = gfx::measure_text(text.text, gfx::Font::ui(), text.size);
+        const gfx::Rect box{text.baseline.x, text.baseline.y - ink.offset_y, ink.width, ink.height};
+        if (text.size == 18 && box.y >= bench.content().y - 20.0f) {  // a header, not the close box's X
+          // The header's column: its rows' buttons stand at the column's right.
+          const gfx::Rect column{box.x, box.y, bench.content().w / 2.0f - 20.0f, box.h};
+          for (const gfx::Rect& button : buttons) {
+            if (!across(column, button) || button.y > box.y) continue;
+            EXPECT_GE(box.y - (button.y + button.h), kHeaderRoom) << text.text;
+          }
+        }
+        // An invite's line, or the "hideout" its line wrapped onto a second.
+        if (text.text.find("invited you") != std::string::npos || text.text == "hideout") {
+          invite_sizes.insert(text.size);
+          ++invite_lines;
+        }
+      }
+      if (std::string_view{fixture} == "invites") {
+        EXPECT_GE(invite_lines, 3U);
+      }
+      EXPECT_LE(invite_sizes.size(), 1U);
     }
   }
 }

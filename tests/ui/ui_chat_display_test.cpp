@@ -3,12 +3,11 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include "ferrow/gfx/layout_check.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/ui/chat_display.hpp"
+#include "ferrow/ui/hud_plate.hpp"
 
 namespace ferrow::ui {
 namespace {
@@ -343,7 +343,7 @@ TEST(ChatDisplayDraw, ColumnShadowsAndInputBox) {
   const auto rects = canvas.all<gfx::RecordingCanvas::FillRect>();
   ASSERT_EQ(rects.size(), 2u);
   EXPECT_EQ(rects[0].rect, (gfx::Rect{x0 - 4, top - 4, 408, 40}));
-  EXPECT_FLOAT_EQ(rects[0].color.a, 0.4f);
+  EXPECT_FLOAT_EQ(rects[0].color.a, kHudPlate.a);  // the log stands on the HUD's plate
   EXPECT_EQ(rects[1].rect, (gfx::Rect{x0, bottom - 28, 400, 28}));
   EXPECT_EQ(rects[1].color, (gfx::Color{0.059f, 0.059f, 0.098f, 0.863f}));
   const auto outline = canvas.all<gfx::RecordingCanvas::RectOutline>();

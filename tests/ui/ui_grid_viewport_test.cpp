@@ -161,6 +161,19 @@ TEST(GridViewportDraw, ShowsItsCellsANoteAndAScrollBar) {
   EXPECT_TRUE(gfx::check_layout(bench.canvas, {1280, 720}, fonts).empty());
 }
 
+// What floats over the screens (the notice cards) learns where a grid's shown
+// cells lie, not the whole pane with its scroll strips: it keeps clear of the
+// cells the player presses and drops on.
+TEST(GridViewportDraw, TheShownCellsAreNotedAsWhatThePlayerPresses) {
+  PaneBed bed;
+  DrawBench bench;
+  std::vector<gfx::Rect> controls;
+  bench.canvas.collect_controls(&controls);
+  draw_item_grid(bench.ctx, bed.grid, std::nullopt, nullptr, bed.view, kFirstGrid);
+  bench.canvas.collect_controls(nullptr);
+  EXPECT_EQ(controls, (std::vector<gfx::Rect>{bed.view.cells()}));
+}
+
 TEST(GridViewportDraw, AnItemTheEdgeCutsShowsItsShownPart) {
   PaneBed bed;
   DrawBench bench;

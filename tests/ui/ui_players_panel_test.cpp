@@ -236,9 +236,9 @@ TEST(PartyStatus, DrawsMembersWithHealthOrStatus) {
   ASSERT_TRUE(text_at(texts, "In Match", &at));
   EXPECT_EQ(at, (gfx::Point{x0 + 120, 100}));
   const auto rects = canvas.all<gfx::RecordingCanvas::FillRect>();
-  ASSERT_EQ(rects.size(), 2u);  // the leader's bar: background and a green fill
-  EXPECT_EQ(rects[1].rect, (gfx::Rect{x0 + 120, 57, 48, 6}));
-  EXPECT_EQ(rects[1].color, (gfx::Color{0.314f, 0.863f, 0.392f, 1.0f}));
+  ASSERT_EQ(rects.size(), 3u);  // the plate, then the leader's bar: background and a green fill
+  EXPECT_EQ(rects[2].rect, (gfx::Rect{x0 + 120, 57, 48, 6}));
+  EXPECT_EQ(rects[2].color, (gfx::Color{0.314f, 0.863f, 0.392f, 1.0f}));
 }
 
 TEST(PlayersPanel, ALongNameIsCutBeforeTheBarAndKeepsYouWhole) {
@@ -368,10 +368,10 @@ TEST(PartyStatus, NamesShowWholeBeforeTheBars) {
     draw_party_status(canvas, font, c.sw, 100, party, 7, &health, session::SocialStatus::Connected);
     const auto texts = canvas.all<Text>();
     const auto fills = canvas.all<gfx::RecordingCanvas::FillRect>();
-    ASSERT_EQ(fills.size(), 4u);  // two bars, each a background and a fill
-    const float bar_x = fills[0].rect.x;
-    EXPECT_EQ(fills[2].rect.x, bar_x);
-    EXPECT_LE(bar_x + fills[0].rect.w, c.sw);
+    ASSERT_EQ(fills.size(), 5u);  // the plate, then two bars, each a background and a fill
+    const float bar_x = fills[1].rect.x;
+    EXPECT_EQ(fills[3].rect.x, bar_x);
+    EXPECT_LE(bar_x + fills[1].rect.w, c.sw);
 
     gfx::Point own;
     ASSERT_TRUE(text_at(texts, c.own, &own));

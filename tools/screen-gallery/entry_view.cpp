@@ -9,6 +9,8 @@
 #include "ferrow/ui/placeholder_screen.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 
+#include "gallery_support.hpp"
+
 namespace ferrow::tools::gallery {
 
 std::optional<EntryView> EntryView::make(const GalleryEntry& entry, std::string_view fixture) {
@@ -65,6 +67,8 @@ bool EntryView::frame(gfx::Canvas& canvas, const gfx::TextInput& input, const gf
   ui_renderer_.set_screen_size(canvas.surface_size());
   ui::DrawContext draw = ui::draw_context_from(canvas, render_, dt);
   draw.ui = &ui_renderer_;
+  // Item icons as the client draws them, not the stand-in names of a missing sheet.
+  draw.icon_sheet = gallery_icon_sheet();
   if (!display_name_.empty()) draw.display_name = display_name_;
   stack_.draw(draw);
   return true;

@@ -86,10 +86,11 @@ bool chat_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
 
 // The HUD stage: "" a guest's busy hideout frame, "station-chat" the station
 // prompt over a tall open chat, "tracker-panel-f3" the tracker of three
-// objectives with the players panel and the network overlay, "unlocking-chat"
-// a vault hack's panel with the chat open.
-constexpr std::array<std::string_view, 4> kHudStageFixtures{"", "station-chat", "tracker-panel-f3",
-                                                            "unlocking-chat"};
+// objectives with the players panel and the network overlay, "lit-floor" the
+// same on a hideout room's light floor, "jammed-pad" a jammed weapon at an
+// extraction pad, "unlocking-chat" a vault hack's panel with the chat open.
+constexpr std::array<std::string_view, 6> kHudStageFixtures{"",          "station-chat", "tracker-panel-f3",
+                                                            "lit-floor", "jammed-pad",   "unlocking-chat"};
 bool hud_stage_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture) {
   if (fixture.empty()) {
     draw_hud_stage_page(canvas, size);
@@ -97,6 +98,10 @@ bool hud_stage_page(gfx::Canvas& canvas, gfx::Point size, std::string_view fixtu
     draw_hud_station_chat_page(canvas, size);
   } else if (fixture == "tracker-panel-f3") {
     draw_hud_tracker_panel_page(canvas, size);
+  } else if (fixture == "lit-floor") {
+    draw_hud_lit_floor_page(canvas, size);
+  } else if (fixture == "jammed-pad") {
+    draw_hud_jammed_pad_page(canvas, size);
   } else if (fixture == "unlocking-chat") {
     draw_hud_unlocking_chat_page(canvas, size);
   } else {
@@ -188,14 +193,15 @@ std::unique_ptr<Screen> controls_help_root(std::string_view fixture) {
 
 // Notice cards arriving while a station or the social screen is open: the
 // game screen draws them over every screen, clear of their controls (the
-// panel's close box, the rows' buttons).
-constexpr std::array<std::string_view, 4> kNoticeFixtures{"crafting-scan", "crafting-modify", "social-friends",
-                                                          "social-party"};
+// panel's close box, the rows' buttons, the cargo pod's cells).
+constexpr std::array<std::string_view, 5> kNoticeFixtures{"crafting-scan", "crafting-modify", "social-friends",
+                                                          "social-party", "cargo-pad"};
 std::unique_ptr<Screen> notices_screen(std::string_view fixture) {
   if (fixture == "crafting-scan") return test::crafting_bench_fixture("scan");
   if (fixture == "crafting-modify") return test::crafting_bench_fixture("modify");
   if (fixture == "social-friends") return test::social_fixture("friends-30");
   if (fixture == "social-party") return test::social_fixture("party-leader");
+  if (fixture == "cargo-pad") return test::cargo_pad_fixture("loaded");
   return nullptr;
 }
 void notices_scene(std::string_view fixture, ui::RenderState& render) {

@@ -34,15 +34,23 @@ namespace {
 
 using ui::UiRenderer;
 
-constexpr gfx::Color kFrameWorldFill{0.1f, 0.13f, 0.1f, 1.0f};
-constexpr gfx::Color kGridLine{0.14f, 0.18f, 0.14f, 1.0f};
+// The ground under a HUD page: the dark ground of a raid at night, or the lit
+// floor of a hideout room, whose light tiles the HUD's texts must read on too.
+struct Ground {
+  gfx::Color fill;
+  gfx::Color line;
+};
+constexpr Ground kDarkGround{{0.1f, 0.13f, 0.1f, 1.0f}, {0.14f, 0.18f, 0.14f, 1.0f}};
+constexpr Ground kLitFloor{{0.62f, 0.62f, 0.6f, 1.0f}, {0.52f, 0.52f, 0.5f, 1.0f}};
 constexpr float kGridStep = 64.0f;
 
-void draw_ground(gfx::Canvas& canvas, gfx::Point size) {
+void draw_ground(gfx::Canvas& canvas, gfx::Point size, const Ground& ground = kDarkGround) {
   const gfx::RegionScope scene(canvas, {gfx::RegionKind::Scene, {0.0f, 0.0f, size.x, size.y}});
-  canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kFrameWorldFill);
-  for (float x = 0.0f; x < size.x; x += kGridStep) canvas.draw_line({x, 0.0f}, {x, size.y}, 1.0f, kGridLine);
-  for (float y = 0.0f; y < size.y; y += kGridStep) canvas.draw_line({0.0f, y}, {size.x, y}, 1.0f, kGridLine);
+  canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, ground.fill);
+  for (float x = 0.0f; x < size.x; x += kGridStep)
+    canvas.draw_line({x, 0.0f}, {x, size.y}, 1.0f, ground.line);
+  for (float y = 0.0f; y < size.y; y += kGridStep)
+    canvas.draw_line({0.0f, y}, {size.x, y}, 1.0f, ground.line);
 }
 
 // The item sheet, painted once per run.
@@ -227,8 +235,9 @@ void draw_hud_scope_page(gfx::Canvas& canvas, gfx::Point size) {
 
 // Draws the ground and readies the context a HUD stage page draws with; `ui`
 // and `render` outlive the context.
-ui::DrawContext stage_context(gfx::Canvas& canvas, gfx::Point size, UiRenderer& ui, ui::RenderState& render) {
-  draw_ground(canvas, size);
+ui::DrawContext stage_context(gfx::Canvas& canvas, gfx::Point size, UiRenderer& ui, ui::RenderState& render,
+                              const Ground& ground = kDarkGround) {
+  draw_ground(canvas, size, ground);
   ui.set_screen_size(size);
   ui::DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
   ctx.ui = &ui;
@@ -339,10 +348,12 @@ void draw_hud_station_chat_page(gfx::Canvas& canvas, gfx::Point size) {
   draw_stage_hud(ctx, state, flags, snapshot, size);
 }
 
-void draw_hud_tracker_panel_page(gfx::Canvas& canvas, gfx::Point size) {
+namespace {
+
+void draw_tracker_panel_stage(gfx::Canvas& canvas, gfx::Point size, const Ground& ground) {
   UiRenderer ui;
   ui::RenderState render;
-  ui::DrawContext ctx = stage_context(canvas, size, ui, render);
+  ui::DrawContext ctx = stage_context(canvas, size, ui, render, ground);
   StageSession session;
   session::TrackedMission mission;
   mission.title = "Salvage Run";
@@ -385,6 +396,50 @@ void draw_hud_tracker_panel_page(gfx::Canvas& canvas, gfx::Point size) {
   game::GameHudFlags flags;
   flags.show_cursor = true;
   draw_stage_hud(ctx, state, flags, snapshot, size);
+}
+
+}  // namespace
+
+void draw_hud_tracker_panel_page(gfx::Canvas& canvas, gfx::Point size) {
+  draw_tracker_panel_stage(canvas, size, kDarkGround);
+}
+
+void draw_hud_lit_floor_page(gfx::Canvas& canvas, gfx::Point size) {
+  draw_tracker_panel_stage(canvas, size, kLitFloor);
+}
+
+void draw_hud_jammed_pad_page(gfx::Canvas& canvas, gfx::Point size) {
+  UiRenderer ui;
+  ui::RenderState render;
+  ui::DrawContext ctx = stage_context(canvas, size, ui, render);
+
+  proto::WorldSnapshot snapshot;
+  snapshot.local_player = busy_player();
+  snapshot.local_player.player_id = 7;
+  snapshot.local_player.hemorrhage_active = false;
+  snapshot.local_player.weapon_jammed = true;
+  snapshot.in_match = true;
+  proto::InteractionFocusSnapshot focus;
+  focus.prompt = "Extraction pad";
+  snapshot.tail.interaction_focus = focus;
+
+  ui::ChatDisplay chat;
+  for (const std::string_view said : {"pad is clear, go", "right behind you"}) {
+    ui::ChatLine line;
+    line.sender = "Mira";
+    line.text = std::string(said);
+    line.channel = ui::ChatChannel::Party;
+    chat.push_line(line);
+  }
+  chat.in_party = true;
+
+  game::GameHudState state;
+  state.chat = &chat;
+  state.chat_visible = true;
+  state.focus_alpha = 1.0f;
+  state.jam_flash = 0.2f;
+  state.elapsed = 4.0f;
+  draw_stage_hud(ctx, state, {}, snapshot, size);
 }
 
 void draw_hud_unlocking_chat_page(gfx::Canvas& canvas, gfx::Point size) {

@@ -29,6 +29,14 @@ void draw_hud_station_chat_page(gfx::Canvas& canvas, gfx::Point size);
 // network overlay, together at the top left.
 void draw_hud_tracker_panel_page(gfx::Canvas& canvas, gfx::Point size);
 
+// The same stage on the lit floor of a hideout room: the HUD's texts over a
+// light ground.
+void draw_hud_lit_floor_page(gfx::Canvas& canvas, gfx::Point size);
+
+// The HUD stage in a raid with a jammed weapon at an extraction pad and the
+// chat closed: the "[E]" prompt stands above the "[R] Unjam" box.
+void draw_hud_jammed_pad_page(gfx::Canvas& canvas, gfx::Point size);
+
 // The HUD stage during a vault hack: the "Unlocking" panel and the "[E]" prompt
 // over the open chat.
 void draw_hud_unlocking_chat_page(gfx::Canvas& canvas, gfx::Point size);

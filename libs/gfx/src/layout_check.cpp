@@ -6,7 +6,9 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -36,6 +38,9 @@ constexpr float kRuleAspect = 3.0f;
 constexpr float kAxisTolerance = 0.5f;
 // A text drawn again within this distance of itself is its shadow.
 constexpr float kShadowDistance = 2.0f;
+// Floors a text over the world is checked on: greys from black to white in
+// this many steps.
+constexpr int kFloorSteps = 20;
 // Texts are named by at most this many characters.
 constexpr std::size_t kNameCharacters = 32;
 
@@ -126,6 +131,15 @@ struct TextItem {
   std::uint16_t size = 0;
   Seq seq = 0;
   std::size_t region = kNone;  // the innermost open region
+  Color color;
+};
+
+// A fill drawn outside every scene, with its colour: what a text over the
+// world stands on.
+struct TintItem {
+  Rect rect;
+  Color color;
+  Seq seq = 0;
 };
 
 // What one screen of the stack (or the frame outside every screen) drew and
@@ -213,6 +227,7 @@ class FrameItems {
   std::vector<ScreenDrawing> screens{ScreenDrawing{}};  // the frame outside every screen first
   std::vector<StrokeItem> strokes;
   std::vector<FillItem> covers;  // fills that hide what they cover, in frame order
+  std::vector<TintItem> tints;   // every seen fill outside scenes, in frame order
   std::vector<DrawnItem> drawn;
 
  private:
@@ -293,8 +308,10 @@ class FrameItems {
     }
     if (in_target_) return;
     const Seq seq = command_seq(index);
-    if (std::holds_alternative<R::Clear>(command)) {
+    if (const auto* clear = std::get_if<R::Clear>(&command)) {
       covers.push_back({kEverywhere, seq, 1.0f, current()});
+      if (!in_scene())
+        tints.push_back({kEverywhere, {clear->color.r, clear->color.g, clear->color.b, 1.0f}, seq});
     } else if (const auto* fill = std::get_if<R::FillRect>(&command)) {
       read_fill(*fill, seq, index);
     } else if (const auto* outline = std::get_if<R::RectOutline>(&command)) {
@@ -326,6 +343,7 @@ class FrameItems {
     if (!finite(r) || r.w <= 0.0f || r.h <= 0.0f) return;
     if (fill.color.a >= kOpaqueAlpha || (fill.color.a >= kVeilAlpha && contains(r, window_, 0.0f)))
       covers.push_back({r, seq, fill.color.a, current()});
+    if (!in_scene()) tints.push_back({r, fill.color, seq});
     const float thin = std::min(r.w, r.h);
     if (thin <= kRuleThickness && std::max(r.w, r.h) >= kRuleAspect * thin) stroke(r, seq, index);
   }
@@ -352,10 +370,10 @@ class FrameItems {
     drawn_item(*ink, seq, "text");
     if (in_pointer()) return;
     if (in_scene()) {
-      scene_texts.push_back({text.text, *ink, text.baseline, text.size, seq, current()});
+      scene_texts.push_back({text.text, *ink, text.baseline, text.size, seq, current(), text.color});
       return;
     }
-    texts.push_back({text.text, *ink, text.baseline, text.size, seq, current()});
+    texts.push_back({text.text, *ink, text.baseline, text.size, seq, current(), text.color});
   }
 
   bool in_pointer() const {
@@ -397,6 +415,28 @@ bool is_shadow(const TextItem& a, const TextItem& b) {
          contains(grown(larger.ink, kShadowDistance), smaller.ink, 0.0f);
 }
 
+// sRGB relative luminance of a colour's red, green and blue.
+float luminance(const Color& c) {
+  const auto linear = [](float v) {
+    const float x = std::clamp(v, 0.0f, 1.0f);
+    return x <= 0.04045f ? x / 12.92f : std::pow((x + 0.055f) / 1.055f, 2.4f);
+  };
+  return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+
+float contrast(const Color& a, const Color& b) {
+  const float la = luminance(a);
+  const float lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// `over` blended onto `under` by its alpha, as the window blends.
+Color blend(const Color& over, const Color& under) {
+  const float a = std::clamp(over.a, 0.0f, 1.0f);
+  return {over.r * a + under.r * (1.0f - a), over.g * a + under.g * (1.0f - a),
+          over.b * a + under.b * (1.0f - a), 1.0f};
+}
+
 class Checker {
  public:
   Checker(const FrameItems& items, Point window, LayoutRules rules)
@@ -418,6 +458,7 @@ class Checker {
     outside_window();
     hidden_entries();
     below_holders();
+    faint_on_world();
     if (rules_.regions_required) undeclared_screens();
     return std::move(findings_);
   }
@@ -626,6 +667,63 @@ class Checker {
     }
   }
 
+  // Whether it is drawn under a later text within two pixels that holds its
+  // characters or a part of them: the shadow of that text, or of its parts.
+  bool is_shadow_of_later(std::size_t index) const {
+    const auto& texts = items_.texts;
+    for (std::size_t j = index + 1; j < texts.size(); ++j) {
+      if (is_shadow(texts[index], texts[j])) return true;
+    }
+    return false;
+  }
+
+  // The latest scene that ended before `seq` and lies under `rect`.
+  std::optional<std::size_t> scene_under(const Rect& rect, Seq seq) const {
+    std::optional<std::size_t> found;
+    for (std::size_t r = 0; r < items_.regions.size(); ++r) {
+      const RegionItem& item = items_.regions[r];
+      if (item.region.kind != RegionKind::Scene || item.in_scene || item.end > seq) continue;
+      if (!overlap(item.region.rect, rect, kMinOverlap)) continue;
+      if (!found || item.end > items_.regions[*found].end) found = r;
+    }
+    return found;
+  }
+
+  void faint_on_world() {
+    const auto& texts = items_.texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const TextItem& text = texts[i];
+      if (!text_seen_[i] || is_shadow_of_later(i)) continue;
+      const std::optional<std::size_t> scene = scene_under(text.ink, text.seq);
+      if (!scene) continue;
+      const Seq from = items_.regions[*scene].end;
+      std::vector<Color> under;
+      bool hidden = false;
+      for (const TintItem& tint : items_.tints) {
+        if (tint.seq <= from || tint.seq >= text.seq || !contains(tint.rect, text.ink, 0.0f)) continue;
+        hidden = hidden || tint.color.a >= kOpaqueAlpha;
+        under.push_back(tint.color);
+      }
+      if (hidden) continue;
+      float worst = std::numeric_limits<float>::infinity();
+      float worst_floor = 0.0f;
+      for (int step = 0; step <= kFloorSteps; ++step) {
+        const float grey = static_cast<float>(step) / static_cast<float>(kFloorSteps);
+        Color back{grey, grey, grey, 1.0f};
+        for (const Color& c : under) back = blend(c, back);
+        const float ratio = contrast({text.color.r, text.color.g, text.color.b, 1.0f}, back);
+        if (ratio < worst) {
+          worst = ratio;
+          worst_floor = grey;
+        }
+      }
+      if (worst < kWorldTextContrast)
+        add(LayoutFault::FaintOnWorld, text_name(text.text), text.ink,
+            fmt::format("floor of grey {:.2f} (contrast {:.1f})", worst_floor, worst),
+            items_.regions[*scene].region.rect);
+    }
+  }
+
   void undeclared_screens() {
     for (const ScreenDrawing& screen : items_.screens) {
       if (!screen.drew || screen.declared) continue;
@@ -659,6 +757,7 @@ std::string_view layout_fault_name(LayoutFault fault) {
     case LayoutFault::GridCut: return "grid hides cells";
     case LayoutFault::BelowHolder: return "under its panel";
     case LayoutFault::Undeclared: return "drawn without regions";
+    case LayoutFault::FaintOnWorld: return "faint over the world";
   }
   return "layout fault";
 }

@@ -37,14 +37,15 @@ constexpr float kFailureHeight = 32.0f;
 constexpr float kUpgradeFailureLineHeight = 16.0f;
 constexpr float kCreateTop = 345.0f;
 constexpr float kCreateHeight = 40.0f;
-constexpr float kCancelWidth = 80.0f;
-constexpr float kCancelHeight = 25.0f;
+// Cancel's label keeps room inside the border, as the other buttons' do.
+constexpr float kCancelWidth = 100.0f;
+constexpr float kCancelHeight = 32.0f;
 constexpr float kCancelBelowCreate = 10.0f;
 constexpr float kTaglineTop = 70.0f;
 constexpr float kSpinnerBaseline = 370.0f;
 // The key hint keeps to the panel's bottom strip.
 constexpr float kUpgradeHintInset = 20.0f;
-constexpr float kHintTop = 430.0f;
+constexpr float kHintTop = 436.0f;
 constexpr float kHintBottomMargin = 8.0f;
 constexpr float kHintLineHeight = 13.0f;
 constexpr std::uint16_t kTaglineSize = 14;

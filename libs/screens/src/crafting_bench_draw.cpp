@@ -293,19 +293,25 @@ void CraftingBenchScreen::draw_scan(ui::DrawContext& ctx, const gfx::Rect& panel
       const proto::BlueprintEntry& entry = (*entries)[row.row];
       const bool selected = row.row == blueprint_list_.selected;
       if (selected) ctx.canvas.draw_rect(row.rect, kRowHighlight);
-      ctx.canvas.draw_polygon({row.rect.x + kBenchDotLeft, row.rect.y + kDotDown}, kBenchDotSides,
-                              kBenchDotRadius, 0.0f, entry.scanned ? kDim : kGold);
+      // A row's name, dot and status stand in the middle of its height: a name
+      // of one line in rows grown for two leaves no empty half under it.
+      const std::vector<std::string> lines = blueprint_name_lines(pen.font, entry);
+      const std::size_t more_lines = lines.empty() ? 0 : lines.size() - 1;
+      const float content = kRowHeight + kBlueprintLineStep * static_cast<float>(more_lines);
+      const float top = row.rect.y + std::max(0.0f, (row.rect.h - content) / 2.0f);
+      ctx.canvas.draw_polygon({row.rect.x + kBenchDotLeft, top + kDotDown}, kBenchDotSides, kBenchDotRadius, 0.0f,
+                              entry.scanned ? kDim : kGold);
       const std::string_view label = proto::blueprint_status_label(entry);
       const float label_x = row.rect.x + row.rect.w - kLabelRight - pen.width(label, 12.0f);
-      float baseline = row.rect.y + kTextDown;
-      for (const std::string& line : blueprint_name_lines(pen.font, entry)) {
+      float baseline = top + kTextDown;
+      for (const std::string& line : lines) {
         pen.text(line, row.rect.x + kBlueprintNameLeft, baseline, 16.0f,
                  selected        ? kGold
                  : entry.scanned ? kDim
                                  : kWhite);
         baseline += kBlueprintLineStep;
       }
-      pen.text(label, label_x, row.rect.y + kTextDown, 12.0f, entry.scanned ? kDim : kGold);
+      pen.text(label, label_x, top + kTextDown, 12.0f, entry.scanned ? kDim : kGold);
     }
   }
   draw_scan_detail(ctx, panel);

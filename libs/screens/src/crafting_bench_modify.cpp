@@ -106,16 +106,6 @@ void CraftingBenchScreen::apply_modding(proto::menu_state::Modify state) {
   if (std::exchange(mod_action_pending_, false)) dialog_.reset();
 }
 
-// The gear rows run from the list's top down to just above the bottom rule.
-// A window of another size keeps the selected gear in view.
-void CraftingBenchScreen::set_gear_view(const gfx::Rect& panel) {
-  const float view = std::max(0.0f, list_bottom(panel) - (panel.y + kListTop - kRowRise));
-  const bool resized = view != gear_list_.view_height;
-  gear_list_.view_height = view;
-  gear_list_.scroll = std::min(gear_list_.scroll, gear_list_.max_scroll());
-  if (resized && gear_list_.selected < gear_list_.count) gear_list_.keep_in_view();
-}
-
 void CraftingBenchScreen::place_mod_buttons(const gfx::Rect& panel) {
   install_button_.enabled = false;
   extract_button_.enabled = false;

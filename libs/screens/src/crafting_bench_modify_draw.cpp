@@ -115,7 +115,10 @@ void CraftingBenchScreen::draw_mod_detail(ui::DrawContext& ctx, const gfx::Rect&
     pen.fitted(mod_line(focused, gear.mods[i], extract_price), left, column.installed_line(i), 14.0f,
                pw - kModLineLeft, focused ? kGold : kGreen);
   }
-  if (n == 0) pen.text(proto::kNoInstalledMods, left, column.installed_line(0), 14.0f, kDim);
+  // A column's notice ("-- empty --") starts where its mods' names do, after
+  // their two leading spaces, so it stands under its heading, not left of it.
+  const float notice_left = left + pen.width("  ", 14.0f);
+  if (n == 0) pen.text(proto::kNoInstalledMods, notice_left, column.installed_line(0), 14.0f, kDim);
   const float after = column.after_installed();
   // The headings share INSTALLED's inset, clear of the pane's border.
   pen.text("AVAILABLE MODS", rx + kDetailInset, after + 10.0f, 16.0f, kAzure);
@@ -125,7 +128,7 @@ void CraftingBenchScreen::draw_mod_detail(ui::DrawContext& ctx, const gfx::Rect&
     constexpr float kNoticeSizes[] = {14.0f, 12.0f};
     constexpr float kNoticeStep = 18.0f;
     for (std::size_t k = 0; k < notice.size() && k < std::size(kNoticeSizes); ++k) {
-      pen.text(notice[k], left, y, kNoticeSizes[k], kDim);
+      pen.text(notice[k], notice_left, y, kNoticeSizes[k], kDim);
       y += kNoticeStep;
     }
   } else {

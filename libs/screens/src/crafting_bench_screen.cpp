@@ -183,7 +183,7 @@ ui::ScreenTransition CraftingBenchScreen::update(ui::ScreenContext& ctx, float d
   }
   place_buttons(panel);
   place_repair_buttons(panel);
-  set_gear_view(panel);
+  set_list_views(panel);
   place_mod_buttons(panel);
   rebuild_rows(panel);
   const bool pressed = ctx.input().left_pressed || ctx.input().right_pressed;
@@ -284,6 +284,13 @@ ListCursor* CraftingBenchScreen::shown_list() {
     case BenchTab::Modify: return modding_ ? &gear_list_ : nullptr;
   }
   return nullptr;
+}
+
+// Every tab's rows run from the list's top down to just above the bottom rule,
+// as many whole rows as the window leaves room for.
+void CraftingBenchScreen::set_list_views(const gfx::Rect& panel) {
+  const float room = bench::list_bottom(panel) - (panel.y + bench::kListTop - bench::kRowRise);
+  for (ListCursor* list : {&recipe_list_, &repair_list_, &blueprint_list_, &gear_list_}) list->fit_view(room);
 }
 
 void CraftingBenchScreen::rebuild_rows(const gfx::Rect& panel) {

@@ -27,8 +27,6 @@ constexpr std::uint8_t kInventoryBorderStyle = 0;
 
 // The pane keeps this far right of the equipment block, which does not scale.
 constexpr float kEquipmentClearance = 14.0f;
-// The storage grid starts below the pane's "Storage" line.
-constexpr float kStorageGridBelowContent = 25.0f;
 // The ground grid leaves room below it for its hint.
 constexpr float kGroundHintRoom = 22.0f;
 constexpr float kTabsBelowGrid = 10.0f;
@@ -181,11 +179,9 @@ void InventoryScreen::lay_out(const ui::ScreenContext& ctx) {
     case InventoryPane::Ground:
       pane_box_ = {pane_left_, top, pane_width, bottom - kGroundHintRoom - top};
       break;
-    case InventoryPane::Storage: {
-      const float grid_top = content.y + kStorageGridBelowContent;
-      pane_box_ = {pane_left_, grid_top, pane_width, tabs_top_ - kTabsBelowGrid - grid_top};
+    case InventoryPane::Storage:
+      pane_box_ = {pane_left_, top, pane_width, tabs_top_ - kTabsBelowGrid - top};
       break;
-    }
     case InventoryPane::Loot:
       // Room for the page tabs below the grid when there are several pages.
       pane_box_ = {pane_left_, top, pane_width,

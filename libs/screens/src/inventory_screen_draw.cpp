@@ -22,15 +22,11 @@ using gfx::Color;
 constexpr std::string_view kInventoryLoading = "Loading...";
 constexpr std::string_view kBackpackHeading = "INVENTORY";
 constexpr std::string_view kGroundHint = "Drag items here to drop";
-constexpr std::string_view kStorageFocused = "> Storage";
-constexpr std::string_view kStorageIdle = "  Storage";
 
 constexpr float kHeadingRise = 5.0f;
 constexpr float kInventoryRuleTop = 5.0f;  // below the content top
-constexpr float kColumnContent = 15.0f;  // below the content top
 constexpr float kInventoryHeadingSize = 14.0f;
 constexpr float kInventoryLoadingSize = 16.0f;
-constexpr float kSubHeadingSize = 18.0f;
 constexpr float kTabLabelSize = 14.0f;
 constexpr float kTabLabelX = 20.0f;
 constexpr float kTabLabelY = 16.0f;
@@ -134,7 +130,7 @@ void InventoryScreen::draw(ui::DrawContext& ctx) {
                                  equipment_origin_.y);
   ui::draw_item_grid(ctx, *stored_backpack(), cursor_at(!cursor_in_pane_, backpack_cursor_), &drag_,
                      backpack_view_, ui::kFirstGrid);
-  draw_pane(ctx, top);
+  draw_pane(ctx);
   draw_key_hint(ctx, panel);
   if (!drag_.dragging && !equipment_drag_) draw_tooltips(ctx);
   ui::draw_drag_ghost(ctx, drag_);
@@ -142,9 +138,7 @@ void InventoryScreen::draw(ui::DrawContext& ctx) {
   draw_pointer(ctx);
 }
 
-void InventoryScreen::draw_pane(ui::DrawContext& ctx, float content_top) const {
-  gfx::Canvas& canvas = ctx.canvas;
-  const gfx::Font font = draw_font(ctx);
+void InventoryScreen::draw_pane(ui::DrawContext& ctx) const {
   const std::optional<ui::GridHighlight> cursor = cursor_at(cursor_in_pane_, pane_cursor_);
   switch (pane_) {
     case InventoryPane::Loot:
@@ -154,9 +148,9 @@ void InventoryScreen::draw_pane(ui::DrawContext& ctx, float content_top) const {
       if (shows_page_tabs()) draw_page_tabs(ctx);
       return;
     case InventoryPane::Storage:
-      canvas.draw_text(cursor_in_pane_ ? kStorageFocused : kStorageIdle,
-                       {pane_left_, content_top + kColumnContent}, font, ui::text_pixel_size(kSubHeadingSize),
-                       cursor_in_pane_ ? kGold : kInventoryDim);
+      // The column's heading names the pane; its grid stands level with the
+      // backpack's, with no second title between them. The keyboard's cursor
+      // shows in the grid that has it.
       draw_page(ctx);
       draw_page_tabs(ctx);
       return;

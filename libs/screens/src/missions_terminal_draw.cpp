@@ -19,6 +19,8 @@ namespace {
 using namespace missions_style;
 
 constexpr float kTerminalRuleTop = 66.0f;  // below the panel's top
+// The heading of a scrolled list's first section, its baseline above the rule.
+constexpr float kScrolledHeadingRise = 4.0f;
 constexpr float kEmptyFirstLine = 90.0f;
 constexpr float kEmptySecondLine = 112.0f;
 constexpr float kHeaderBaseline = 14.0f;
@@ -136,6 +138,7 @@ void MissionsTerminalScreen::draw(ui::DrawContext& ctx) {
   ctx.canvas.draw_line({layout.list_x, panel.y + kTerminalRuleTop},
                        {layout.list_x + kListWidth, panel.y + kTerminalRuleTop}, 1.0f, kRule);
   draw_list(ctx, font, layout);
+  draw_scrolled_heading(ctx, font, layout);
   draw_detail(ctx, font, layout);
   const float rule_y = panel.y + panel.h - kListBottomRise;
   ctx.canvas.draw_line({panel.x + kListLeft, rule_y}, {panel.x + panel.w - kListLeft, rule_y}, 1.0f, kRule);
@@ -196,6 +199,25 @@ void MissionsTerminalScreen::draw_list(ui::DrawContext& ctx, const gfx::Font& fo
     const float total = kRowHeight * static_cast<float>(entries_.size()) + cursor_.extra_height;
     ui::draw_scroll_cue(ctx.canvas, ui::scroll_cue_rect(box), cursor_.scroll, cursor_.view_height, total);
   }
+}
+
+// A list scrolled past the header of the section its first row belongs to
+// names that section above its top rule, so the rule does not underline an
+// empty heading.
+void MissionsTerminalScreen::draw_scrolled_heading(ui::DrawContext& ctx, const gfx::Font& font,
+                                                   const MissionsLayout& layout) const {
+  if (row_slots_.empty()) return;
+  const RowSlot& first = row_slots_.front();
+  const MissionListSection* section = nullptr;
+  for (const MissionListSection& s : sections_) {
+    if (s.start <= first.row) section = &s;
+  }
+  if (section == nullptr) return;
+  const bool header_shown = section->start == first.row && first.y - kHeaderHeight >= layout.list_top;
+  if (header_shown) return;
+  terminal_text(ctx, font, section_text(section->kind), layout.list_x,
+                layout.panel.rect.y + kTerminalRuleTop - kScrolledHeadingRise, kTerminalSize14,
+                kind_colour(section->kind));
 }
 
 void MissionsTerminalScreen::draw_detail(ui::DrawContext& ctx, const gfx::Font& font,

@@ -48,8 +48,9 @@ constexpr float kMemberRowDrop = 8.0f;  // a member row ends this far below its 
 constexpr float kPartyBarGap = 10.0f;
 constexpr float kPartyBarInset = 20.0f;
 constexpr float kPartyBarHeight = 8.0f;
-// "{}s remaining" and "DEPLOYING..." stand on the bar, not on it.
-constexpr float kBarTextRise = 4.0f;
+// "{}s remaining" and "DEPLOYING..." stand above the bar with room under
+// their descenders, not on it.
+constexpr float kBarTextRise = 10.0f;
 constexpr float kTextRight = 10.0f;
 constexpr float kPartyLabelX = 150.0f;
 constexpr float kLabelAbove = 146.0f;  // "Choose your loadout:" baseline, above the panel's bottom

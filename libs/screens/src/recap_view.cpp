@@ -33,7 +33,7 @@ constexpr std::uint16_t kButtonLabelSize = 22;
 constexpr std::uint16_t kRecapHintSize = 14;
 constexpr float kRecapPanelWidth = 700.0f;
 // Tall enough for the buttons and their hint under the item list.
-constexpr float kRecapPanelHeight = 540.0f;
+constexpr float kRecapPanelHeight = 560.0f;
 constexpr float kRuleInset = 30.0f;
 constexpr float kRecapRuleTop = 30.0f;
 constexpr float kSubtitleTop = 5.0f;

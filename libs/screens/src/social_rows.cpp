@@ -18,7 +18,9 @@ using ui::ButtonStyle;
 constexpr float kLeavePartyGap = 4.0f;       // Leave Party sits this far below the next row position
 constexpr float kSocialRowsSectionGap = 24.0f;  // between the chat hint (or the players) and the next header
 constexpr float kNoPartyHeight = 80.0f;      // "PARTY" and its text, to the next header
-constexpr float kHeaderLift = 4.0f;          // later friends headers sit this far above the row position
+// A header that follows rows of buttons stands this far below the next row
+// position, so it keeps clear of the buttons above it.
+constexpr float kHeaderDrop = 6.0f;
 constexpr float kDropdownFirstRow = 32.0f;   // the first result's baseline below the box row
 constexpr float kDropdownButtonAbove = 16.0f;  // a result's Add button, 2 px inside its band
 constexpr float kRowDropdownPadding = 4.0f;
@@ -133,7 +135,7 @@ class ColumnWalk {
     if (in_.social == nullptr) return y;
     const bool had_invites = !in_.social->pending_invites.empty();
     if (had_invites) y = pending_invites(y);
-    if (!in_.social->outgoing_invites.empty()) y = sent_invites(had_invites ? y - kHeaderLift : y);
+    if (!in_.social->outgoing_invites.empty()) y = sent_invites(had_invites ? y + kHeaderDrop : y);
     return y;
   }
 
@@ -286,10 +288,10 @@ class ColumnWalk {
       y += kNoPartyHeight;
     } else {
       y = online_friends(y);
-      if (facts_.offline_count() > 0 || !social.presence.empty()) y = offline_friends(y - kHeaderLift);
+      if (facts_.offline_count() > 0 || !social.presence.empty()) y = offline_friends(y + kHeaderDrop);
     }
-    if (!social.friend_requests.empty()) y = requests(y - kHeaderLift);
-    if (facts_.outgoing_count() > 0) y = outgoing(y - kHeaderLift);
+    if (!social.friend_requests.empty()) y = requests(y + kHeaderDrop);
+    if (facts_.outgoing_count() > 0) y = outgoing(y + kHeaderDrop);
     return y;
   }
 

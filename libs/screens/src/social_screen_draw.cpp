@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -216,6 +219,29 @@ class RowPainter final : public SocialRowSink {
     text(first, x, y - kWrapFirstAbove, kMinLineSize, colour);
     line(rest, x, y + kWrapSecondBelow, kMinLineSize, colour);
   }
+  // The size a section's lines are set at: the largest, from the text size
+  // down to kMinLineSize, at which every one of them fits the row's room. The
+  // rows of one section read at one size; a line too long even at the least
+  // size takes two lines at it.
+  [[nodiscard]] float section_size(const std::vector<std::string>& lines) const {
+    const float room = limit_ - x_;
+    float size = kSocialTextSize;
+    for (const std::string& line : lines) {
+      while (size > kMinLineSize && width(line, size) > room) size -= 1.0f;
+    }
+    return size;
+  }
+  [[nodiscard]] static std::string_view invite_suffix(const proto::PendingInvite& invite) {
+    return invite.invite_type == proto::InviteType::Hideout ? " invited you to hideout" : " invited you";
+  }
+  [[nodiscard]] static std::string invite_line(const proto::PendingInvite& invite) {
+    return fmt::format("{}{}", invite.from_name, invite_suffix(invite));
+  }
+  [[nodiscard]] std::string sent_suffix(const proto::OutgoingPartyInvite& sent) const {
+    const std::uint64_t left = sent.expires_at_unix_secs > f_.unix_now ? sent.expires_at_unix_secs - f_.unix_now : 0;
+    return sent.invite_type == proto::InviteType::Hideout ? fmt::format(" (hideout) - {}s", left)
+                                                          : fmt::format(" - {}s", left);
+  }
   // Appends to `line` the leading words of `words` (separated by spaces) that
   // fit `room` at kMinLineSize, one space before each; returns the words left.
   [[nodiscard]] std::string_view append_fitting_words(std::string& line, std::string_view words,
@@ -275,10 +301,12 @@ class RowPainter final : public SocialRowSink {
         break;
       case Kind::Invite: {
         const proto::PendingInvite& invite = social->pending_invites[row.item];
-        line_with_name(
-            "", invite.from_name,
-            invite.invite_type == proto::InviteType::Hideout ? " invited you to hideout" : " invited you", x_,
-            y, kSocialTextSize, kGold);
+        if (!invite_size_) {
+          std::vector<std::string> lines;
+          for (const proto::PendingInvite& each : social->pending_invites) lines.push_back(invite_line(each));
+          invite_size_ = section_size(lines);
+        }
+        line_with_name("", invite.from_name, invite_suffix(invite), x_, y, *invite_size_, kGold);
         break;
       }
       case Kind::SentHeader:
@@ -287,11 +315,14 @@ class RowPainter final : public SocialRowSink {
         break;
       case Kind::SentInvite: {
         const proto::OutgoingPartyInvite& sent = social->outgoing_invites[row.item];
-        const std::uint64_t left = sent.expires_at_unix_secs > f_.unix_now ? sent.expires_at_unix_secs - f_.unix_now : 0;
-        line_with_name("> ", sent.target_name,
-                       sent.invite_type == proto::InviteType::Hideout ? fmt::format(" (hideout) - {}s", left)
-                                                                      : fmt::format(" - {}s", left),
-                       x_, y, kSocialTextSize, kSocialMuted);
+        if (!sent_size_) {
+          std::vector<std::string> lines;
+          for (const proto::OutgoingPartyInvite& each : social->outgoing_invites) {
+            lines.push_back(fmt::format("> {}{}", each.target_name, sent_suffix(each)));
+          }
+          sent_size_ = section_size(lines);
+        }
+        line_with_name("> ", sent.target_name, sent_suffix(sent), x_, y, *sent_size_, kSocialMuted);
         break;
       }
       case Kind::FriendsHeader: line("FRIENDS", x_, y, kSocialHeaderSize, kHeader); break;
@@ -426,6 +457,10 @@ class RowPainter final : public SocialRowSink {
   float scale_ = 1.0f;
   float x_ = 0.0f;
   float limit_ = 0.0f;
+  // The sizes of the invites' and the sent invites' lines, found at their
+  // sections' first rows.
+  std::optional<float> invite_size_;
+  std::optional<float> sent_size_;
 };
 
 }  // namespace

@@ -156,6 +156,15 @@ bool ListCursor::scroll_wheel(float wheel, bool strict) {
   return true;
 }
 
+void ListCursor::fit_view(float room) {
+  const float rows = row_height > 0.0f && room > 0.0f ? std::floor(room / row_height) : 0.0f;
+  const float view = rows * row_height;
+  const bool resized = view != view_height;
+  view_height = view;
+  scroll = std::min(scroll, max_scroll());
+  if (resized && selected < count) keep_in_view();
+}
+
 float ListCursor::max_scroll() const {
   return std::max(0.0f, static_cast<float>(count) * row_height + extra_height - view_height);
 }

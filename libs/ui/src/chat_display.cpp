@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include <fmt/format.h>
@@ -11,6 +12,7 @@
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/shared/utf8_text.hpp"
 #include "ferrow/ui/clipped_list.hpp"
+#include "ferrow/ui/hud_plate.hpp"
 #include "ferrow/ui/input_actions.hpp"
 
 #include "colour_alpha.hpp"
@@ -62,12 +64,8 @@ constexpr float kFeedbackRise = 14.0f;
 // row or the game behind, a red line of text cannot be read.
 constexpr float kFeedbackRoom = 22.0f;
 constexpr float kShadowAlpha = 0.8f;
-constexpr float kOpenBackdropAlpha = 0.4f;
-constexpr float kClosedBackdropAlpha = 0.2f;
-// A dimmed line's text is drawn at this alpha at least, over a backdrop that
-// darkens toward this alpha as the line dims.
+// A dimmed line's text is drawn at this alpha at least, over the plate.
 constexpr float kReadableTextAlpha = 0.75f;
-constexpr float kDimBackdropAlpha = 0.5f;
 // A table row's columns, in multiples of the text size: the first column's indent,
 // where the second starts, and the least gap between them.
 constexpr float kTableIndentEm = 0.6f;
@@ -528,16 +526,13 @@ void ChatDisplay::draw_log(gfx::Canvas& canvas, const gfx::Font& font, const Tex
   const float top = layout.top;
   // The log floats over the game: a box that holds its lines.
   const gfx::RegionScope region(canvas, {gfx::RegionKind::Tooltip, backdrop});
-  // Dimmed lines (the idle fade, a far speaker) stay readable on a light floor: their
-  // text keeps a least alpha, and the backdrop darkens as far as its dimmest line is dim.
-  float dimmest = 1.0f;
-  for (std::size_t i = layout.first; i < layout.end; ++i) {
-    const float alpha = line_alpha(lines_[i]);
-    if (alpha > 0.0f) dimmest = std::min(dimmest, alpha);
-  }
-  const float backdrop_alpha = opacity_ * (open ? kOpenBackdropAlpha : kClosedBackdropAlpha);
-  canvas.draw_rect(backdrop,
-                   with_alpha(kShadow, backdrop_alpha + (kDimBackdropAlpha - backdrop_alpha) * (1.0f - dimmest)));
+  // Its lines stand over the world: while any of them is drawn (dimmed lines,
+  // the idle fade and a far speaker's, keep a least alpha) the backdrop is the
+  // HUD's plate, so they read on a lit floor as on a dark one.
+  const bool any_drawn = std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(layout.first),
+                                     lines_.begin() + static_cast<std::ptrdiff_t>(layout.end),
+                                     [this](const ChatLine& line) { return line_alpha(line) > 0.0f; });
+  if (any_drawn) canvas.draw_rect(backdrop, with_alpha(kShadow, kHudPlate.a));
   const std::size_t shown = layout.end - layout.first;
   std::optional<gfx::RegionScope> list;
   if (layout.cued) {

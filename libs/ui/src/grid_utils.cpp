@@ -646,7 +646,12 @@ void draw_item_grid(const DrawContext& ctx, const InventoryGrid& grid, std::opti
                           {view.first.x, static_cast<unsigned>(view.first.x) + view.cols},
                           {view.first.y, static_cast<unsigned>(view.first.y) + view.rows},
                           view.pitch};
-  draw_cells(ctx, grid, highlight, drag, window, container);
+  {
+    // The cells shown take presses and drops: noted as the list's one row, so
+    // what floats over the screens (the notice cards) keeps clear of them.
+    const gfx::RegionScope cells(ctx.canvas, {gfx::RegionKind::ListRow, view.cells()});
+    draw_cells(ctx, grid, highlight, drag, window, container);
+  }
   draw_scroll_bars(ctx.canvas, view);
 }
 

@@ -8,9 +8,10 @@
 #include <fmt/format.h>
 
 #include "ferrow/shared/item_kind.hpp"
-#include "ferrow/ui/text_fit.hpp"
 #include "ferrow/shared/proto/server_records.hpp"
 #include "ferrow/shared/proto/social.hpp"
+#include "ferrow/ui/hud_plate.hpp"
+#include "ferrow/ui/text_fit.hpp"
 
 namespace ferrow::ui {
 namespace {
@@ -34,7 +35,6 @@ constexpr std::uint16_t kPlayersTitleSize = 14;
 constexpr std::uint16_t kRowSize = 14;
 constexpr std::uint16_t kSmallSize = 12;
 
-constexpr gfx::Color kBackdrop{0.059f, 0.059f, 0.098f, 0.784f};
 constexpr gfx::Color kPlayersOutline{0.235f, 0.353f, 0.627f, 0.784f};
 constexpr gfx::Color kPartyBlue{0.392f, 0.784f, 1.0f, 1.0f};
 constexpr gfx::Color kHintBlue{0.392f, 0.784f, 1.0f, 0.784f};
@@ -247,7 +247,9 @@ void PlayersPanel::draw(gfx::Canvas& canvas, const gfx::Font& font, float top,
   const gfx::Rect body{kPlayersPanelX, top, kPlayersPanelWidth, place.height};
   // The panel floats over the game: a box that holds its rows.
   const gfx::RegionScope region(canvas, {gfx::RegionKind::Tooltip, body});
-  canvas.draw_rect(body, kBackdrop);
+  // The panel floats over the world: its backdrop is the HUD's plate, so its
+  // rows read on a lit floor as on a dark one.
+  canvas.draw_rect(body, kHudPlate);
   canvas.draw_rect_outline(body, 1.0f, kPlayersOutline);
   canvas.draw_text(fmt::format("INSTANCE PLAYERS ({})", input.players.size()), {kTextX, top + kTitleBaseline},
                    font, kPlayersTitleSize, gfx::kWhite);
@@ -326,6 +328,22 @@ float party_status_width(gfx::Canvas& canvas, const gfx::Font& font, const proto
   return std::min(names + kStatusColumn, kStatusMaxWidth);
 }
 
+// The plate under the party list: from the header's ink to the last row's,
+// across the dots, the names and the status column.
+HudPlate party_status_plate(gfx::Canvas& canvas, const gfx::Font& font, float x0, float width, float top,
+                            const proto::PartyState& party, std::string_view header) {
+  HudPlate plate;
+  plate.hold_text(canvas, font, header, {x0, top}, kSmallSize);
+  float y = top;
+  for (const proto::PartyMember& member : party.members) {
+    y += kStatusRow;
+    plate.hold({x0 + kMemberDotX - kMemberDotRadius, y - kStatusDotLift - kMemberDotRadius,
+                width - kStatusColumn + kBarWidth, 2.0f * kMemberDotRadius});
+    plate.hold_text(canvas, font, member.display_name, {x0 + status_name_x(party, member), y}, kRowSize);
+  }
+  return plate;
+}
+
 }  // namespace
 
 void draw_party_status(gfx::Canvas& canvas, const gfx::Font& font, float sw, float top,
@@ -340,6 +358,8 @@ void draw_party_status(gfx::Canvas& canvas, const gfx::Font& font, float sw, flo
   const gfx::Rect list_rect{x0 - kStatusListPad, top - kStatusRow, width, rows + kStatusRow + kStatusListPad};
   const gfx::RegionScope list(canvas, {gfx::RegionKind::List, list_rect});
   const std::string header = fmt::format("PARTY ({})", party.members.size());
+  // The list stands over the world: on its plate.
+  party_status_plate(canvas, font, x0, width, top, party, header).draw(canvas);
   canvas.draw_text(header, {x0, y}, font, kSmallSize, kStatusHeader);
   const float header_end = x0 + canvas.measure_text(header, font, kSmallSize).width;
   canvas.draw_polygon({header_end + kConnectionDotGap, y - kStatusDotLift}, kDotSides, kConnectionDotRadius, 0.0f,
@@ -369,7 +389,8 @@ void draw_party_status(gfx::Canvas& canvas, const gfx::Font& font, float sw, flo
 }
 
 float party_status_bottom(float top, const proto::PartyState& party) {
-  return top + kStatusRow * static_cast<float>(party.members.size()) + kStatusListPad;
+  // The last row's descent, and the plate's padding under it.
+  return top + kStatusRow * static_cast<float>(party.members.size()) + kStatusListPad + kHudPlatePadding;
 }
 
 std::optional<std::size_t> party_member_index(const proto::PartyState& party, std::uint64_t player_id) {

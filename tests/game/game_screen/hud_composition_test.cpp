@@ -1,27 +1,32 @@
 #include "ferrow/game/game_screen/hud_composition.hpp"
+#include <utility>
 
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <string_view>
 #include <string>
-#include <utility>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "../../ui/ui_item_fixtures.hpp"
-#include "../hud/hud_fixtures.hpp"
 #include "ferrow/gfx/layout_check.hpp"
+#include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/session/join_controller.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/ui/chat_display.hpp"
 #include "ferrow/ui/players_panel.hpp"
+#include "ferrow/ui/render_state.hpp"
 #include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
-#include "ferrow/session/session_view.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
-#include "ferrow/renderer/world/world_camera.hpp"
-#include "ferrow/shared/map_data.hpp"
-#include "ferrow/session/join_controller.hpp"
+
+#include "../../ui/ui_item_fixtures.hpp"
+#include "../hud/hud_fixtures.hpp"
 
 namespace ferrow::game {
 namespace {
@@ -275,6 +280,211 @@ TEST(HudComposition, TheTrackerThePlayersPanelAndTheDebugOverlaysStandApart) {
       EXPECT_NE(finding.fault, gfx::LayoutFault::TextOverText) << gfx::describe(finding);
       EXPECT_NE(finding.fault, gfx::LayoutFault::TextCrossed) << gfx::describe(finding);
     }
+  }
+}
+
+// Every HUD text the stage draws over the world, the party list's names and
+// "(You)", the F3 and F4 lines, the vitals and the weapon panel among them,
+// stands on a plate that keeps it readable whatever floor lies under it.
+TEST(HudComposition, EveryTextOverTheWorldStandsOnAPlate) {
+  for (const auto& [w, h] : kWindowSizes) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    gfx::RecordingCanvas canvas({w, h});
+    ui::RenderState render;
+    ui::DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
+    ui::UiRenderer ui = screen_ui(w, h);
+    ctx.ui = &ui;
+    ctx.icon_sheet = &ui::ui_test::icon_sheet();
+    HudSession session;
+    session.labels = {{"Interp", {}, {1.5f, 2.0f}, {0, 255, 0}, 100}};
+    ctx.session_view = &session;
+    session::SocialSnapshot social;
+    proto::PartyState party;
+    party.leader_id = 50;
+    for (const auto& [id, name] : {std::pair<std::uint64_t, const char*>{50, "Mira"}, {7, "Guest-4821"}}) {
+      proto::PartyMember member;
+      member.user_id = id;
+      member.display_name = name;
+      party.members.push_back(member);
+    }
+    social.party = party;
+    ctx.social_snapshot = &social;
+
+    proto::PlayerSnapshot player = plain_player();
+    player.player_id = 7;
+    wear_armor(player, ItemKindTag::ArmorVanguardRig);
+    player.armor_condition = 65.0f;
+    player.shield_current = 14.0f;
+    player.shield_regen_blocked = true;
+    player.hemorrhage_active = true;
+    player.weapon_type = ItemKindTag::WeaponViper;
+    player.weapon_ammo_clip = 18;
+    player.loaded_ammo_type = ItemKindTag::AmmoMediumSabot;
+    player.loaded_ammo_available = 12;
+    player.weapon_condition = 0.3f;
+    player.weapon_jammed = true;
+    proto::StowedWeaponSummary stowed;
+    stowed.item_kind = ItemKindTag::WeaponHornet;
+    stowed.condition = 55.0f;
+    player.stowed_weapon = stowed;
+    const proto::WorldSnapshot snapshot = snapshot_of(player);
+
+    ui::ChatDisplay chat;
+    ui::ChatLine line;
+    line.sender = "Mira";
+    line.text = "meet at the launch pad";
+    chat.push_line(line);
+    const std::vector<ui::InstancePlayer> roster = {
+        {"Guest-4821", 7, true}, {"Mira", 50, true}, {"Orin", 12, false}};
+    ui::PlayersPanel panel;
+    panel.open = true;
+    GameHudState state;
+    state.chat = &chat;
+    state.chat_visible = true;
+    state.roster = roster;
+    state.players_panel = &panel;
+    state.show_network_debug = true;
+    state.show_entity_debug = true;
+    render::WorldCamera camera;
+    camera.viewport_w = w;
+    camera.viewport_h = h;
+
+    {
+      // The world under the HUD.
+      const gfx::RegionScope scene(canvas, {gfx::RegionKind::Scene, {0.0f, 0.0f, w, h}});
+      canvas.draw_rect({0.0f, 0.0f, w, h}, {0.62f, 0.62f, 0.6f, 1.0f});
+    }
+    draw_game_hud(ctx, state, {}, snapshot, camera, {.now = 1.0, .pointer = {w / 2.0f, h / 2.0f}});
+    ASSERT_TRUE(text(canvas, " (You)"));
+    ASSERT_TRUE(text(canvas, "Press F3 to toggle"));
+    const std::array fonts{gfx::Font::ui()};
+    for (const gfx::LayoutFinding& finding : gfx::check_layout(canvas, {w, h}, fonts)) {
+      EXPECT_NE(finding.fault, gfx::LayoutFault::FaintOnWorld) << gfx::describe(finding);
+    }
+  }
+}
+
+// A jammed weapon at an extraction pad: the "[R] Unjam" box stands above the
+// action panel and the chat, the "[E]" prompt above the box, none over another,
+// with the chat closed or open, with an action under way or none.
+TEST(HudComposition, PromptsStackAboveTheUnjamBox) {
+  struct Case {
+    const char* what;
+    bool chat_open;
+    std::uint8_t action;  // 17: none
+  };
+  const Case cases[] = {{"chat closed", false, 17}, {"chat open", true, 17}, {"reloading", false, 0},
+                        {"reloading, chat open", true, 0}};
+  for (const auto& [w, h] : kWindowSizes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << w << "x" << h << " " << c.what);
+      ui::ChatDisplay chat;
+      for (int i = 0; i < 3; ++i) {
+        ui::ChatLine line;
+        line.sender = "Wren";
+        line.text = "holding the pad, come over";
+        chat.push_line(line);
+      }
+      chat.open = c.chat_open;
+      Stage stage;
+      stage.ui = screen_ui(w, h);
+      stage.state.chat = &chat;
+      stage.state.chat_visible = true;
+      stage.state.focus_alpha = 1.0f;
+      stage.state.show_network_debug = false;
+      stage.state.show_entity_debug = false;
+      stage.session.progress = {2.0f, 0.5f, c.action, false};
+      stage.snapshot.local_player.weapon_jammed = true;
+      proto::InteractionFocusSnapshot focus;
+      focus.prompt = "Extraction pad";
+      stage.snapshot.tail.interaction_focus = focus;
+      const Canvas& canvas = stage.draw();
+
+      const auto box_holding = [&](std::string_view label) -> std::optional<gfx::Rect> {
+        const auto drawn = text(canvas, label);
+        if (!drawn) return std::nullopt;
+        for (const Canvas::RectOutline& o : canvas.all<Canvas::RectOutline>()) {
+          const gfx::Point at = drawn->baseline;
+          if (at.x > o.rect.x && at.x < o.rect.x + o.rect.w && at.y > o.rect.y && at.y < o.rect.y + o.rect.h)
+            return o.rect;
+        }
+        return std::nullopt;
+      };
+      const std::optional<gfx::Rect> unjam = box_holding("[R] Unjam");
+      const std::optional<gfx::Rect> pad = box_holding("[E] Extraction pad");
+      ASSERT_TRUE(unjam);
+      ASSERT_TRUE(pad);
+      EXPECT_LT(pad->y + pad->h, unjam->y);
+      if (c.action != 17) {
+        const std::optional<gfx::Rect> panel = box_holding("Reloading");
+        ASSERT_TRUE(panel);
+        EXPECT_LT(unjam->y + unjam->h, panel->y);
+      }
+      const auto area = chat.area(ui::FontMeasure(stage.ui.font), w, h);
+      ASSERT_TRUE(area);
+      EXPECT_LE(unjam->y + unjam->h, area->y);
+    }
+  }
+}
+
+// A hit from the upper left puts its red marker where the F3 lines stand: the
+// overlay's plate, drawn over the marker, keeps its lines clear of it.
+TEST(HudComposition, TheHitMarkerStaysUnderTheNetworkOverlaysPlate) {
+  for (const auto& [w, h] : {std::pair{1024.0f, 600.0f}, std::pair{1280.0f, 720.0f}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    Stage stage;
+    stage.ui = screen_ui(w, h);
+    stage.state.show_entity_debug = false;
+    ui::DamageIndicators hits;
+    proto::DamageNumberSnapshot hit;
+    hit.amount = 40;
+    hit.target_id = stage.snapshot.local_player.player_id;
+    hit.hit_angle = 2.2f;
+    hits.update(std::span(&hit, 1), stage.snapshot.local_player.player_id, 0.0f);
+    stage.state.damage_indicators = &hits;
+    const Canvas& canvas = stage.draw();
+    const auto title = text(canvas, "=== Network Debug (F3) ===");
+    ASSERT_TRUE(title);
+
+    const auto& commands = canvas.commands();
+    std::vector<std::pair<std::size_t, gfx::Rect>> markers;  // each marker's command and box
+    std::vector<std::pair<std::size_t, gfx::Rect>> lines;    // each F3 line's command and ink
+    std::vector<std::pair<std::size_t, Canvas::FillRect>> fills;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      if (const auto* tri = std::get_if<Canvas::Triangle>(&commands[i])) {
+        const float x0 = std::min({tri->a.x, tri->b.x, tri->c.x});
+        const float y0 = std::min({tri->a.y, tri->b.y, tri->c.y});
+        const float x1 = std::max({tri->a.x, tri->b.x, tri->c.x});
+        const float y1 = std::max({tri->a.y, tri->b.y, tri->c.y});
+        if (tri->color.r > 0.8f && tri->color.g < 0.2f)
+          markers.emplace_back(i, gfx::Rect{x0, y0, x1 - x0, y1 - y0});
+      } else if (const auto* t = std::get_if<Canvas::Text>(&commands[i])) {
+        const gfx::TextMetrics m = gfx::measure_text(t->text, gfx::Font::ui(), t->size);
+        if (t->baseline.x == title->baseline.x)
+          lines.emplace_back(i, gfx::Rect{t->baseline.x, t->baseline.y - m.offset_y, m.width, m.height});
+      } else if (const auto* f = std::get_if<Canvas::FillRect>(&commands[i])) {
+        fills.emplace_back(i, *f);
+      }
+    }
+    ASSERT_EQ(markers.size(), 1u);
+    ASSERT_FALSE(lines.empty());
+    const gfx::Rect& marker = markers[0].second;
+    bool meets = false;
+    for (const auto& [line_at, ink] : lines) {
+      const bool apart = marker.x + marker.w <= ink.x || ink.x + ink.w <= marker.x ||
+                         marker.y + marker.h <= ink.y || ink.y + ink.h <= marker.y;
+      if (apart) continue;
+      meets = true;
+      // A plate drawn between the marker and the line covers the marker.
+      const bool plated = std::any_of(fills.begin(), fills.end(), [&](const auto& fill) {
+        const gfx::Rect& r = fill.second.rect;
+        return fill.first > markers[0].first && fill.first < line_at && fill.second.color.a >= 0.9f &&
+               r.x <= marker.x && r.y <= marker.y && r.x + r.w >= marker.x + marker.w &&
+               r.y + r.h >= marker.y + marker.h;
+      });
+      EXPECT_TRUE(plated) << "marker under an F3 line without a plate between";
+    }
+    EXPECT_TRUE(meets) << "the hit's marker no longer reaches the F3 lines: the stage shows nothing";
   }
 }
 

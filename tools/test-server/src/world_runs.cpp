@@ -42,6 +42,8 @@ constexpr std::int32_t kPlayerHealth = 100;
 // A launch pad's use point lies at the middle of its 3 x 3 tiles.
 constexpr float kPadMiddle = 1.5f;
 constexpr std::string_view kPadPrompt = "Extraction pad";
+// The channelled action the player's HUD shows while a jam is cleared.
+constexpr std::uint32_t kClearingJamAction = 10;
 constexpr std::string_view kCauseOfDeath = "Flatlined on command";
 // A party leader stands a step east of where the visitor comes in.
 constexpr Vec2 kHostOffset{2.0f, 0.0f};
@@ -315,7 +317,8 @@ class HideoutRun final : public InstanceRun {
       return;
     }
     if (std::holds_alternative<msg::AdminCommand>(message)) {
-      out.push_back(notice("Admin", std::string("In a raid, \"/admin die\" ends your run")));
+      out.push_back(notice("Admin", std::string("In a raid, \"/admin die\" ends your run and \"/admin jam\" "
+                                                "jams your weapon")));
       return;
     }
     if (answer_ready_check(state, message, out)) return;
@@ -520,8 +523,11 @@ class RaidRun final : public InstanceRun {
       const std::string& words = admin->arguments;
       if (words == "die" || words == "kill") {
         die(state, out);
+      } else if (words == "jam" && !ended_) {
+        trigger_.jam();
+        out.push_back(notice("Admin", std::string("Your weapon jammed: [R] clears it")));
       } else {
-        out.push_back(notice("Admin", std::string("\"/admin die\" ends your run")));
+        out.push_back(notice("Admin", std::string("\"/admin die\" ends your run, \"/admin jam\" jams your weapon")));
       }
       return;
     }
@@ -555,6 +561,13 @@ class RaidRun final : public InstanceRun {
     if (dead_) snapshot.local_player.health = 0;
     snapshot.local_player.reticle_timer = trigger_.cycle();
     quick_.show(snapshot);
+    snapshot.local_player.weapon_jammed = trigger_.jammed();
+    if (trigger_.clearing()) {
+      proto::ChanneledAction clearing;
+      clearing.action = proto::ChanneledActionKind(kClearingJamAction);
+      clearing.duration = kClearJamSeconds;
+      snapshot.local_player.channeled_action = clearing;
+    }
     snapshot.tail.interaction_focus.reset();
     elapsed_ = snapshot.world_time;
     enemies_seen_ = snapshot.enemies;

@@ -103,7 +103,17 @@ void Trigger::release() {
   held_ = false;
 }
 
+void Trigger::jam() {
+  jammed_ = true;
+  reload_left_.reset();
+}
+
 bool Trigger::reload(const PlayerState& state) {
+  if (jammed_) {
+    if (clear_left_) return false;
+    clear_left_ = kClearJamSeconds;
+    return true;
+  }
   if (reload_left_) return false;
   const std::optional<WeaponFigures> figures = weapon_figures(state);
   if (!figures || figures->magazine >= figures->magazine_size || figures->reserve == 0) return false;
@@ -121,7 +131,15 @@ std::vector<Shot> Trigger::step(PlayerState& state, Vec2 muzzle, float dt,
   const WeaponStats* stats = weapon != nullptr ? weapon_stats_of(weapon->item_kind.tag()) : nullptr;
   if (stats == nullptr) {
     reload_left_.reset();
+    jammed_ = false;
+    clear_left_.reset();
     return shots;
+  }
+  if (jammed_) {
+    if (clear_left_) *clear_left_ -= dt;
+    if (!clear_left_ || *clear_left_ > kTimeSlack) return shots;
+    jammed_ = false;
+    clear_left_.reset();
   }
   const ItemKind ammo = ammo_of(*weapon, *stats);
   if (reload_left_) {

@@ -1,26 +1,28 @@
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "ferrow/game/game_screen/hud_composition.hpp"
 #include "ferrow/game/hud/hud.hpp"
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 #include "ferrow/renderer/world/map_renderer.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/session/session_view.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/map_data.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/ui/chat_display.hpp"
 #include "ferrow/ui/players_panel.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
-#include "ferrow/renderer/world/world_camera.hpp"
-#include "ferrow/shared/proto/social.hpp"
-#include "ferrow/session/session_view.hpp"
-#include "ferrow/session/social_session.hpp"
-#include "ferrow/renderer/icons/icon_sheet.hpp"
-#include "ferrow/shared/map_data.hpp"
 
 namespace ferrow::game {
 
@@ -49,6 +51,8 @@ constexpr float kPromptsRoomAbove = 120.0f;
 // keeps at the top when the chat stands taller than the screen.
 constexpr float kActionChatGap = 8.0f;
 constexpr float kActionRoomAbove = 128.0f;
+// Between two prompts stacked above the bottom centre.
+constexpr float kPromptGap = 8.0f;
 // Between the blocks of the left column: the tracker, the players panel below it.
 constexpr float kLeftColumnGap = 8.0f;
 
@@ -86,10 +90,13 @@ ui::PartyHealthMap party_health(const proto::WorldSnapshot& snapshot) {
 }
 
 // Where the prompts above the bottom centre stand this frame: the action panel's
-// top and the base the pad status and the medical prompt stand on. Both rise
-// above the chat where it stands taller than their usual places.
+// top, the "[R] Unjam" box's top and the base the pad status and the medical
+// prompt stand on. They rise above the chat where it stands taller than their
+// usual places, and stack: the action panel lowest, the Unjam box above it,
+// the pad status and the medical prompt above both.
 struct PromptPlaces {
   float action_top = 0.0f;
+  std::optional<float> unjam_top;  // none while the Unjam box is not shown
   float pad_base = 0.0f;
 };
 
@@ -101,8 +108,17 @@ bool action_shown(const ui::DrawContext& ctx) {
   return action_label(action.kind).has_value() && !action.flag;
 }
 
+// Whether the "[R] Unjam" box shows: the weapon is jammed and the player is
+// not clearing it already.
+bool unjam_shown(const ui::DrawContext& ctx, const proto::PlayerSnapshot& player) {
+  constexpr std::uint8_t kClearingJam = 10;
+  const std::uint8_t action_kind =
+      ctx.session_view != nullptr ? ctx.session_view->action_progress().kind : session::kNoChanneledAction;
+  return action_kind != kClearingJam && player.weapon_jammed.value_or(false);
+}
+
 PromptPlaces prompt_places(const ui::DrawContext& ctx, const ui::UiRenderer& ui, const GameHudState& state,
-                           bool chat_shown) {
+                           const proto::PlayerSnapshot& player, bool chat_shown) {
   const bool chat_input_open = state.chat != nullptr && state.chat->open;
   PromptPlaces places;
   places.action_top = ui.screen_height - kActionPanelRise;
@@ -110,8 +126,10 @@ PromptPlaces prompt_places(const ui::DrawContext& ctx, const ui::UiRenderer& ui,
                     kChatLogHeight - kChatLogGap;
   // Wrapped lines and a growing input line can stand the chat taller than that:
   // the prompts keep above what it covers, as far as the screen leaves them room.
+  std::optional<float> chat_top;
   if (chat_shown && state.chat_visible && state.chat != nullptr) {
     if (const auto chat = state.chat->area(ui::FontMeasure(ui.font), ui.screen_width, ui.screen_height)) {
+      chat_top = chat->y;
       places.action_top = std::max(std::min(places.action_top, chat->y - kActionChatGap - kActionPanelHeight),
                                    kActionRoomAbove);
       places.pad_base = std::max(std::min(places.pad_base, chat->y - kChatLogGap), kPromptsRoomAbove);
@@ -121,6 +139,15 @@ PromptPlaces prompt_places(const ui::DrawContext& ctx, const ui::UiRenderer& ui,
   // its usual place.
   if (chat_shown && action_shown(ctx)) {
     places.pad_base = std::max(std::min(places.pad_base, places.action_top - kChatLogGap), kPromptsRoomAbove);
+  }
+  // The Unjam box stands above the action panel (or the chat), and the pad
+  // prompts above the box: a jammed weapon at a pad shows both.
+  if (chat_shown && unjam_shown(ctx, player)) {
+    float top = ui.screen_height - kUnjamRise;
+    const std::optional<float> under = action_shown(ctx) ? std::optional<float>(places.action_top) : chat_top;
+    if (under) top = std::min(top, *under - kPromptGap - kUnjamHeight);
+    places.unjam_top = std::max(top, kPromptsRoomAbove);
+    places.pad_base = std::max(std::min(places.pad_base, *places.unjam_top - kPromptGap), kPromptsRoomAbove);
   }
   return places;
 }
@@ -151,10 +178,8 @@ void draw_hud_block(const ui::DrawContext& ctx, ui::UiRenderer& ui, const GameHu
     const render::MapRenderer* map = ctx.map_renderer;
     draw_hud(canvas, ui, snapshot, *ctx.icon_sheet, map, map != nullptr ? &map->registry : nullptr, input);
   }
-  std::uint8_t action_kind = session::kNoChanneledAction;
   if (ctx.session_view != nullptr) {
     const session::ActionProgress& action = ctx.session_view->action_progress();
-    action_kind = action.kind;
     const std::optional<ActionLabel> label = action_label(action.kind);
     if (label && !action.flag) {
       const float fraction =
@@ -162,8 +187,7 @@ void draw_hud_block(const ui::DrawContext& ctx, ui::UiRenderer& ui, const GameHu
       draw_action_progress(canvas, ui, label->label, label->color, fraction, places.action_top);
     }
   }
-  constexpr std::uint8_t kClearingJam = 10;
-  if (action_kind != kClearingJam && player.weapon_jammed.value_or(false)) draw_unjam_prompt(canvas, ui);
+  if (places.unjam_top) draw_unjam_prompt(canvas, ui, places.unjam_top);
 }
 
 void draw_pad_and_medical(const ui::DrawContext& ctx, const ui::UiRenderer& ui, const GameHudState& state,
@@ -249,7 +273,7 @@ HudLayout draw_game_hud(const ui::DrawContext& ctx, const GameHudState& state, c
   gfx::Canvas& canvas = ctx.canvas;
   const proto::PlayerSnapshot& player = snapshot.local_player;
   const bool hud_hidden = flags.map_overview || flags.hide_local_player;
-  const PromptPlaces places = prompt_places(ctx, ui, state, !hud_hidden);
+  const PromptPlaces places = prompt_places(ctx, ui, state, player, !hud_hidden);
   const LeftColumn column = left_column(ctx, ui, state, hud_hidden);
 
   draw_outro_fade(canvas, ui, player);
@@ -271,14 +295,17 @@ HudLayout draw_game_hud(const ui::DrawContext& ctx, const GameHudState& state, c
     draw_pulse_rings(canvas, noise_pulse_rings(*state.noise_indicators, camera));
 
   // The tracker and the players panel take the left edge; the debug texts move
-  // right of them.
+  // right of them. Both overlays stand on one plate.
+  std::vector<OverlayLine> debug_lines;
   if (state.show_network_debug) {
-    draw_network_debug(canvas, ui.font, network_debug_view(snapshot, ctx.session_view, state.average_rtt_ms),
-                       column.debug_left);
+    debug_lines = network_debug_lines(network_debug_view(snapshot, ctx.session_view, state.average_rtt_ms));
   }
   if (ctx.session_view != nullptr && state.show_entity_debug) {
-    draw_entity_debug(canvas, ui.font, ctx.session_view->entity_debug_labels(), column.debug_left);
+    std::vector<OverlayLine> entity = entity_debug_lines(ctx.session_view->entity_debug_labels());
+    debug_lines.insert(debug_lines.end(), std::make_move_iterator(entity.begin()),
+                       std::make_move_iterator(entity.end()));
   }
+  if (!debug_lines.empty()) draw_debug_lines(canvas, ui.font, debug_lines, column.debug_left);
   if (!hud_hidden) draw_lower_panels(ctx, ui, state, flags, snapshot, column);
   return {column.panel_top};
 }

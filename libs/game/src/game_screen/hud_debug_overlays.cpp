@@ -1,10 +1,12 @@
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "ferrow/game/game_screen/hud_composition.hpp"
 #include "ferrow/session/session_view.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/ui/hud_plate.hpp"
 
 namespace ferrow::game {
 
@@ -60,9 +62,19 @@ NetworkDebugView network_debug_view(const proto::WorldSnapshot& snapshot, const 
   return view;
 }
 
-void draw_network_debug(gfx::Canvas& canvas, const gfx::Font& font, const NetworkDebugView& view, float left) {
-  const auto line = [&](const std::string& text, float y, std::uint16_t size, gfx::Color color) {
-    canvas.draw_text(text, {left, y}, font, size, color);
+void draw_debug_lines(gfx::Canvas& canvas, const gfx::Font& font, std::span<const OverlayLine> lines,
+                      float left) {
+  ui::HudPlate plate;
+  for (const OverlayLine& line : lines) plate.hold_text(canvas, font, line.text, {left, line.y}, line.size);
+  plate.draw(canvas);
+  for (const OverlayLine& line : lines)
+    canvas.draw_text(line.text, {left, line.y}, font, line.size, line.color);
+}
+
+std::vector<OverlayLine> network_debug_lines(const NetworkDebugView& view) {
+  std::vector<OverlayLine> lines;
+  const auto line = [&](std::string text, float y, std::uint16_t size, gfx::Color color) {
+    lines.push_back({std::move(text), y, size, color});
   };
   line("=== Network Debug (F3) ===", kNetworkTitleY, kTitleSize, gfx::kWhite);
   line(fmt::format("Server Tick: {}", view.server_tick), kServerTickY, kOverlayLineSize, gfx::kWhite);
@@ -81,6 +93,12 @@ void draw_network_debug(gfx::Canvas& canvas, const gfx::Font& font, const Networ
   line(fmt::format("Active: {} projectiles, {} impacts", view.projectiles, view.impacts),
        y + 3.0f * kNetworkRowStep, kOverlayLineSize, gfx::kWhite);
   line("Press F3 to toggle", y + kNetworkHintGap, kHintSize, kHintColor);
+  return lines;
+}
+
+void draw_network_debug(gfx::Canvas& canvas, const gfx::Font& font, const NetworkDebugView& view,
+                        float left) {
+  draw_debug_lines(canvas, font, network_debug_lines(view), left);
 }
 
 EntityStateCounts count_entity_states(std::span<const session::EntityDebugLabel> labels) {
@@ -97,31 +115,36 @@ EntityStateCounts count_entity_states(std::span<const session::EntityDebugLabel>
   return counts;
 }
 
-void draw_entity_debug(gfx::Canvas& canvas, const gfx::Font& font,
-                       std::span<const session::EntityDebugLabel> labels, float left) {
-  canvas.draw_text("=== Entity State Debug (F4) ===", {left, kEntityTitleY}, font, kTitleSize,
-                   kEntityTitleColor);
+std::vector<OverlayLine> entity_debug_lines(std::span<const session::EntityDebugLabel> labels) {
+  std::vector<OverlayLine> lines;
+  lines.push_back({"=== Entity State Debug (F4) ===", kEntityTitleY, kTitleSize, kEntityTitleColor});
   const EntityStateCounts counts = count_entity_states(labels);
-  canvas.draw_text(fmt::format("Interpolating: {}", counts.interpolating), {left, kInterpolatingY},
-                   font, kHintSize, kInterpolatingColor);
-  canvas.draw_text(fmt::format("Extrapolating: {}", counts.extrapolating), {left, kExtrapolatingY},
-                   font, kHintSize, kExtrapolatingColor);
-  canvas.draw_text(fmt::format("Correcting: {}", counts.correcting), {left, kCorrectingY}, font,
-                   kHintSize, kCorrectingColor);
+  lines.push_back({fmt::format("Interpolating: {}", counts.interpolating), kInterpolatingY, kHintSize,
+                   kInterpolatingColor});
+  lines.push_back({fmt::format("Extrapolating: {}", counts.extrapolating), kExtrapolatingY, kHintSize,
+                   kExtrapolatingColor});
+  lines.push_back(
+      {fmt::format("Correcting: {}", counts.correcting), kCorrectingY, kHintSize, kCorrectingColor});
   float y = kFirstEntityY;
   for (std::size_t i = 0; i < labels.size(); ++i) {
     if (i == kShownEntities) {
-      canvas.draw_text("(showing first 10 entities...)", {left, y}, font, kEntitySize, kHintColor);
+      lines.push_back({"(showing first 10 entities...)", y, kEntitySize, kHintColor});
       break;
     }
     const session::EntityDebugLabel& label = labels[i];
     const gfx::Color color = gfx::Color::from_rgba8(label.color.r, label.color.g, label.color.b);
-    canvas.draw_text(fmt::format("E{}: {} @ ({:.1f}, {:.1f})", label.entity_id, label.label, label.position.x,
+    lines.push_back({fmt::format("E{}: {} @ ({:.1f}, {:.1f})", label.entity_id, label.label, label.position.x,
                                  label.position.y),
-                     {left, y}, font, kEntitySize, color);
+                     y, kEntitySize, color});
     y += kEntityStep;
   }
-  canvas.draw_text("Press F4 to toggle", {left, y + kEntityHintGap}, font, kHintSize, kHintColor);
+  lines.push_back({"Press F4 to toggle", y + kEntityHintGap, kHintSize, kHintColor});
+  return lines;
+}
+
+void draw_entity_debug(gfx::Canvas& canvas, const gfx::Font& font,
+                       std::span<const session::EntityDebugLabel> labels, float left) {
+  draw_debug_lines(canvas, font, entity_debug_lines(labels), left);
 }
 
 }  // namespace ferrow::game

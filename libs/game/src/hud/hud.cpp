@@ -3,18 +3,21 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 #include "ferrow/shared/equipment.hpp"
 #include "ferrow/shared/item_def.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/saturating.hpp"
+#include "ferrow/ui/hud_plate.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
 
 #include "hud/hud_drawing.hpp"
-#include "ferrow/ui/ui_renderer.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
-#include "ferrow/renderer/icons/icon_sheet.hpp"
 
 namespace ferrow::game {
 
@@ -63,6 +66,7 @@ constexpr gfx::Color kHatchColor{1.0f, 0.3f, 0.3f, 0.55f};
 // "NO REGEN" follows the shield's value, clear of the bar it would cover.
 constexpr float kNoRegenGap = 8.0f;
 constexpr gfx::Color kNoRegenColor{1.0f, 0.55f, 0.55f, 1.0f};
+constexpr std::string_view kNoRegen = "NO REGEN";
 
 // Armour, health, stamina and load rows.
 constexpr gfx::Color kArmorBackground{0.15f, 0.15f, 0.15f, 0.8f};
@@ -156,7 +160,7 @@ void draw_regen_hatch(gfx::Canvas& canvas, float y) {
 
 void draw_no_regen(gfx::Canvas& canvas, const ui::UiRenderer& ui, std::string_view value, float y) {
   const float left = kValueLeft + text_width(canvas, ui.font, value, kRowTextSize) + kNoRegenGap;
-  draw_shadowed_text(canvas, ui.font, "NO REGEN", {left, y + kValueBaseline}, kRowTextSize, kNoRegenColor);
+  draw_shadowed_text(canvas, ui.font, kNoRegen, {left, y + kValueBaseline}, kRowTextSize, kNoRegenColor);
 }
 
 std::string int_text(float value) {
@@ -178,6 +182,43 @@ gfx::Color load_color(float load, float warning_bonus) {
 
 }  // namespace
 
+namespace {
+
+// One row of the stack as it is drawn: its bar, the value after it and the
+// shield's marks.
+struct VitalsRow {
+  BarRow bar;
+  std::string value;  // empty: no value
+  bool regen_blocked = false;
+};
+
+// Where "NO REGEN" starts after a row's value.
+float no_regen_left(gfx::Canvas& canvas, const ui::UiRenderer& ui, std::string_view value) {
+  return kValueLeft + text_width(canvas, ui.font, value, kRowTextSize) + kNoRegenGap;
+}
+
+// The stack stands over the world: a plate under its header, labels, bars
+// and values.
+ui::HudPlate vitals_plate(gfx::Canvas& canvas, const ui::UiRenderer& ui, std::string_view header, float top,
+                          const std::vector<VitalsRow>& rows) {
+  ui::HudPlate plate;
+  plate.hold_text(canvas, ui.font, header, {kStackLeft, top + kHeaderBaseline}, kHeaderSize);
+  float y = top + kHeaderGap;
+  for (const VitalsRow& row : rows) {
+    plate.hold_text(canvas, ui.font, row.bar.label, {kStackLeft, y + kLabelBaseline}, kRowTextSize);
+    plate.hold({kBarLeft, y, kBarWidth, kBarHeight});
+    plate.hold_text(canvas, ui.font, row.value, {kValueLeft, y + kValueBaseline}, kRowTextSize);
+    if (row.regen_blocked) {
+      plate.hold_text(canvas, ui.font, kNoRegen, {no_regen_left(canvas, ui, row.value), y + kValueBaseline},
+                      kRowTextSize);
+    }
+    y += kRowStep;
+  }
+  return plate;
+}
+
+}  // namespace
+
 float draw_vitals(gfx::Canvas& canvas, const ui::UiRenderer& ui, const proto::PlayerSnapshot& player,
                   double now) {
   const float armor_reserve = player.armor_condition ? kArmorRowReserve : 0.0f;
@@ -190,50 +231,47 @@ float draw_vitals(gfx::Canvas& canvas, const ui::UiRenderer& ui, const proto::Pl
   const ArmorStats* armor = armor_def != nullptr ? armor_def->armor : nullptr;
   std::string header = "NO ARMOR";
   if (armor_kind) header = armor_def != nullptr ? upper_ascii(armor_def->name) : "UNKNOWN ARMOR";
-  draw_shadowed_text(canvas, ui.font, header, {kStackLeft, top + kHeaderBaseline}, kHeaderSize,
-                     armor_color(armor));
-  float y = top + kHeaderGap;
 
+  std::vector<VitalsRow> rows;
   if (armor != nullptr && armor->shield_hp > 0.0f && player.shield_current) {
     const float current = *player.shield_current;
-    draw_bar_frame(
-        canvas, ui,
-        {"SH", kBarBackground, shield_color(current, armor->shield_hp, now), current / armor->shield_hp}, y);
-    if (player.shield_regen_blocked) draw_regen_hatch(canvas, y);
-    const std::string value = int_text(current);
-    draw_bar_value(canvas, ui, value, y);
-    if (player.shield_regen_blocked) draw_no_regen(canvas, ui, value, y);
-    y += kRowStep;
+    rows.push_back(
+        {{"SH", kBarBackground, shield_color(current, armor->shield_hp, now), current / armor->shield_hp},
+         int_text(current),
+         player.shield_regen_blocked});
   }
   if (player.armor_condition) {
     const float condition = *player.armor_condition;
-    draw_bar_frame(canvas, ui, {"AR", kArmorBackground, kArmorFill, condition / kPercentScale}, y);
-    draw_bar_value(canvas, ui, int_text(condition), y);
-    y += kRowStep;
+    rows.push_back({{"AR", kArmorBackground, kArmorFill, condition / kPercentScale}, int_text(condition)});
   }
-
   // A maximum of 0 or less fills nothing rather than dividing by it.
   const float health = player.max_health > 0
                            ? static_cast<float>(player.health) / static_cast<float>(player.max_health)
                            : 0.0f;
-  draw_bar_frame(canvas, ui, {"HP", kBarBackground, health_color(health), health}, y);
-  draw_bar_value(canvas, ui, fmt::format("{}", player.health), y);
-  y += kRowStep;
-
-  draw_bar_frame(canvas, ui, {"SP", kBarBackground, kStaminaFill, player.stamina / kPercentScale}, y);
-  y += kRowStep;
-
+  rows.push_back({{"HP", kBarBackground, health_color(health), health}, fmt::format("{}", player.health)});
+  rows.push_back({{"SP", kBarBackground, kStaminaFill, player.stamina / kPercentScale}, {}});
   const float load = player.max_carry_weight > 0.0f ? player.carry_weight / player.max_carry_weight : 0.0f;
-  draw_bar_frame(canvas, ui,
-                 {"WT", kBarBackground, load_color(load, player.threshold_bonus), load / kLoadBarSpan}, y);
+  rows.push_back({{"WT", kBarBackground, load_color(load, player.threshold_bonus), load / kLoadBarSpan}, {}});
+
+  vitals_plate(canvas, ui, header, top, rows).draw(canvas);
+  draw_shadowed_text(canvas, ui.font, header, {kStackLeft, top + kHeaderBaseline}, kHeaderSize,
+                     armor_color(armor));
+  float y = top + kHeaderGap;
+  for (const VitalsRow& row : rows) {
+    draw_bar_frame(canvas, ui, row.bar, y);
+    if (row.regen_blocked) draw_regen_hatch(canvas, y);
+    if (!row.value.empty()) draw_bar_value(canvas, ui, row.value, y);
+    if (row.regen_blocked) draw_no_regen(canvas, ui, row.value, y);
+    y += kRowStep;
+  }
   return top;
 }
 
 void draw_bleeding_warning(gfx::Canvas& canvas, const ui::UiRenderer& ui, float stack_top, double now) {
   gfx::Color color = kBleedingColor;
   color.a = kBleedingColor.a * (0.6f + 0.4f * abs_sine(now, kBleedingPulseRate));
-  canvas.draw_text("!! HEAVY BLEEDING !!", {kBleedingLeft, stack_top - kBleedingRise}, ui.font, kHeaderSize,
-                   color);
+  draw_plated_text(canvas, ui.font, "!! HEAVY BLEEDING !!", {kBleedingLeft, stack_top - kBleedingRise},
+                   kHeaderSize, color);
 }
 
 void draw_downed_box(gfx::Canvas& canvas, const ui::UiRenderer& ui, const proto::DownedState& downed,

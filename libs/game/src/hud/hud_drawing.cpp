@@ -5,12 +5,21 @@
 #include <numbers>
 
 #include "ferrow/shared/saturating.hpp"
+#include "ferrow/ui/hud_plate.hpp"
 
 namespace ferrow::game::hud_detail {
 
 void draw_shadowed_text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text, gfx::Point at,
                         std::uint16_t size, gfx::Color color, gfx::Color shadow) {
   canvas.draw_text(text, {at.x + kShadowOffset.x, at.y + kShadowOffset.y}, font, size, shadow);
+  canvas.draw_text(text, at, font, size, color);
+}
+
+void draw_plated_text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text, gfx::Point at,
+                      std::uint16_t size, gfx::Color color) {
+  ui::HudPlate plate;
+  plate.hold_text(canvas, font, text, at, size);
+  plate.draw(canvas);
   canvas.draw_text(text, at, font, size, color);
 }
 

@@ -29,6 +29,9 @@ inline constexpr float kPercentScale = 100.0f;
 // The text in `color` with the shadow under it.
 void draw_shadowed_text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text, gfx::Point at,
                         std::uint16_t size, gfx::Color color, gfx::Color shadow = kTextShadow);
+// A text alone over the world, on its plate.
+void draw_plated_text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text, gfx::Point at,
+                      std::uint16_t size, gfx::Color color);
 // The text with its right end at `right`, shadowed; returns its width.
 float draw_right_aligned(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text, float right,
                          float baseline, std::uint16_t size, gfx::Color color);

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "hud/hud_drawing.hpp"
+#include "ferrow/ui/hud_plate.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
 #include "ferrow/renderer/world/world_camera.hpp"
 
@@ -64,9 +65,9 @@ constexpr float kRingOffset = 6.0f;
 // Boxes and panels.
 constexpr gfx::Color kBoxFill{0.039f, 0.039f, 0.059f, 1.0f};
 constexpr float kUnjamWidth = 220.0f;
-constexpr float kUnjamHeight = 28.0f;
-constexpr float kUnjamRise = 228.0f;
-constexpr float kUnjamFillAlpha = 0.8f;
+// The box stands over the world: as opaque as the HUD's plates, so its red
+// label reads on a lit floor.
+constexpr float kUnjamFillAlpha = ui::kHudPlate.a;
 constexpr gfx::Color kUnjamColor{0.88f, 0.19f, 0.19f, 1.0f};
 constexpr std::uint16_t kBoxTextSize = 18;
 constexpr float kBoxOutline = 2.0f;
@@ -240,9 +241,9 @@ void draw_crosshair(gfx::Canvas& canvas, ui::UiRenderer& ui, const render::World
   }
 }
 
-void draw_unjam_prompt(gfx::Canvas& canvas, const ui::UiRenderer& ui) {
-  const gfx::Rect box{(ui.screen_width - kUnjamWidth) / 2.0f, ui.screen_height - kUnjamRise, kUnjamWidth,
-                      kUnjamHeight};
+void draw_unjam_prompt(gfx::Canvas& canvas, const ui::UiRenderer& ui, std::optional<float> top) {
+  const gfx::Rect box{(ui.screen_width - kUnjamWidth) / 2.0f, top.value_or(ui.screen_height - kUnjamRise),
+                      kUnjamWidth, kUnjamHeight};
   canvas.draw_rect(box, with_alpha(kBoxFill, kUnjamFillAlpha));
   canvas.draw_rect_outline(box, kBoxOutline, kUnjamColor);
   constexpr std::string_view kText = "[R] Unjam";

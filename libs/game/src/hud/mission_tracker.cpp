@@ -7,6 +7,7 @@
 
 #include "ferrow/game/hud/hud_overlays.hpp"
 #include "ferrow/shared/proto/mission_view.hpp"
+#include "ferrow/ui/hud_plate.hpp"
 #include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
 
@@ -19,7 +20,9 @@ namespace {
 using hud_detail::kPercentScale;
 
 constexpr gfx::Rect kPanel{10.0f, 50.0f, 276.0f, 50.0f};  // the height grows by a line step per line
-constexpr gfx::Color kPanelFill{0.039f, 0.039f, 0.059f, 0.6f};
+// The panel stands over the world: its fill is as opaque as the HUD's plates,
+// so its blue title reads on a lit floor too.
+constexpr gfx::Color kPanelFill{0.039f, 0.039f, 0.059f, ui::kHudPlate.a};
 constexpr gfx::Color kPanelBorder{0.235f, 0.353f, 0.627f, 0.7f};
 constexpr float kTextLeft = 18.0f;
 constexpr float kNameBaseline = 72.0f;

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -8,10 +10,11 @@
 #include "ferrow/shared/error.hpp"
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/shared/saturating.hpp"
+#include "ferrow/ui/hud_plate.hpp"
 #include "ferrow/ui/item_text.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
 
 #include "hud/hud_drawing.hpp"
-#include "ferrow/ui/ui_renderer.hpp"
 
 namespace ferrow::game {
 
@@ -158,20 +161,32 @@ std::optional<AmmoPrefix> ammo_prefix(const ItemKind& kind) {
   return AmmoPrefix{*type, kind.index() <= kLastKineticKind ? kKineticPrefix : kSabotPrefix};
 }
 
+// The count of spare rounds, and its colour: a warning when few or none are left.
+struct SpareCount {
+  std::string text;
+  gfx::Color color;
+};
+SpareCount spare_count(std::uint32_t spare) {
+  if (spare == 0) return {"!EMPTY!", kAmmoWarning};
+  if (spare < kLowAmmo) return {fmt::format("!LOW x{}", spare), kAmmoWarning};
+  return {fmt::format("x{}", spare), gfx::kWhite};
+}
+
+// The whole ammunition line; none without loaded rounds.
+std::optional<std::string> ammo_line(const proto::PlayerSnapshot& player) {
+  if (!player.loaded_ammo_type) return std::nullopt;
+  const SpareCount count = spare_count(player.loaded_ammo_available.value_or(0));
+  const std::optional<AmmoPrefix> prefix = ammo_prefix(*player.loaded_ammo_type);
+  if (!prefix) return count.text;
+  return fmt::format("{}  {}", prefix->text, count.text);
+}
+
 void draw_ammo_line(gfx::Canvas& canvas, const ui::UiRenderer& ui, const proto::PlayerSnapshot& player,
                     const WeaponPanel& panel) {
   if (!player.loaded_ammo_type) return;
-  const std::uint32_t spare = player.loaded_ammo_available.value_or(0);
-  std::string count;
-  gfx::Color count_color = kAmmoWarning;
-  if (spare == 0) {
-    count = "!EMPTY!";
-  } else if (spare < kLowAmmo) {
-    count = fmt::format("!LOW x{}", spare);
-  } else {
-    count = fmt::format("x{}", spare);
-    count_color = gfx::kWhite;
-  }
+  const SpareCount spare = spare_count(player.loaded_ammo_available.value_or(0));
+  const std::string& count = spare.text;
+  const gfx::Color count_color = spare.color;
   const float baseline = panel.baseline + kLineStep;
   const std::optional<AmmoPrefix> prefix = ammo_prefix(*player.loaded_ammo_type);
   if (!prefix) {
@@ -198,10 +213,14 @@ std::string percent_text(float fraction) {
 
 // The ring sits left of the label and its fire-mode glyph, level with the glyph,
 // so it never crosses the label's text.
+gfx::Point cycle_ring_center(const WeaponPanel& panel, float label_width) {
+  return {panel.right - label_width - kGlyphSize - 2.0f * kGlyphGap - kRingInset,
+          panel.baseline - kGlyphRise + kGlyphSize / 2.0f};
+}
+
 void draw_cycle_ring(gfx::Canvas& canvas, const proto::ReticleTimer& cycle, const WeaponPanel& panel,
                      float label_width) {
-  const gfx::Point center{panel.right - label_width - kGlyphSize - 2.0f * kGlyphGap - kRingInset,
-                          panel.baseline - kGlyphRise + kGlyphSize / 2.0f};
+  const gfx::Point center = cycle_ring_center(panel, label_width);
   canvas.draw_ring(center, kRingRadius, kRingSides, 1.0f, kRingColor);
   draw_cycle_arc(canvas, center, kRingRadius, cycle_progress(cycle));
 }
@@ -223,6 +242,51 @@ float draw_weapon_panel(gfx::Canvas& canvas, const ui::UiRenderer& ui, const pro
 
   const std::string label = weapon_label(player, def);
   const float label_width = text_width(canvas, ui.font, label, kLabelSize);
+  // The lines under the label, right-aligned: the condition of the weapon in
+  // hand and of the stowed one.
+  struct Line {
+    std::string text;
+    gfx::Color color;
+  };
+  std::vector<Line> lines;
+  if (panel.shows_condition()) {
+    lines.push_back(
+        {fmt::format("CND {}%", percent_text(*panel.condition)), condition_color(*panel.condition)});
+  }
+  if (player.stowed_weapon) {
+    const float condition = stowed_condition(*player.stowed_weapon);
+    if (condition < kWornCondition) {
+      const ItemDef* stowed_def = item_def(player.stowed_weapon->item_kind);
+      const std::string_view name =
+          stowed_def != nullptr ? stowed_def->name : std::string_view("Unknown Item");
+      lines.push_back({fmt::format("ALT: {} CND {}%", name, percent_text(condition)), kStowedColor});
+    }
+  }
+
+  // The panel stands over the world: a plate under the label with its glyph
+  // and cycle ring, the ammunition and the condition lines.
+  ui::HudPlate plate;
+  plate.hold_text(canvas, ui.font, label, {panel.right - label_width, panel.baseline}, kLabelSize);
+  const float glyph_left = panel.right - label_width - kGlyphSize - kGlyphGap;
+  if (map_renderer != nullptr && registry != nullptr && player_fire_mode_glyph(player)) {
+    plate.hold({glyph_left, panel.baseline - kGlyphRise, kGlyphSize, kGlyphSize});
+  }
+  if (player.reticle_timer) {
+    const gfx::Point ring = cycle_ring_center(panel, label_width);
+    plate.hold({ring.x - kRingRadius, ring.y - kRingRadius, 2.0f * kRingRadius, 2.0f * kRingRadius});
+  }
+  if (const std::optional<std::string> ammo = ammo_line(player)) {
+    const float width = text_width(canvas, ui.font, *ammo, kLineSize);
+    plate.hold_text(canvas, ui.font, *ammo, {panel.right - width, panel.baseline + kLineStep}, kLineSize);
+  }
+  float running = panel.baseline + kConditionLineOffset;
+  for (const Line& line : lines) {
+    const float width = text_width(canvas, ui.font, line.text, kLineSize);
+    plate.hold_text(canvas, ui.font, line.text, {panel.right - width, running}, kLineSize);
+    running += kConditionLineStep;
+  }
+  plate.draw(canvas);
+
   if (map_renderer != nullptr && registry != nullptr) {
     draw_fire_mode_glyph(canvas, player, panel, label_width, *map_renderer, *registry);
   }
@@ -231,23 +295,12 @@ float draw_weapon_panel(gfx::Canvas& canvas, const ui::UiRenderer& ui, const pro
 
   draw_ammo_line(canvas, ui, player, panel);
 
-  float running = panel.baseline + kConditionLineOffset;
-  if (panel.shows_condition()) {
-    draw_right_aligned(canvas, ui.font, fmt::format("CND {}%", percent_text(*panel.condition)), panel.right,
-                       running, kLineSize, condition_color(*panel.condition));
+  running = panel.baseline + kConditionLineOffset;
+  for (const Line& line : lines) {
+    draw_right_aligned(canvas, ui.font, line.text, panel.right, running, kLineSize, line.color);
     running += kConditionLineStep;
   }
   if (player.reticle_timer) draw_cycle_ring(canvas, *player.reticle_timer, panel, label_width);
-  if (player.stowed_weapon) {
-    const float condition = stowed_condition(*player.stowed_weapon);
-    if (condition < kWornCondition) {
-      const ItemDef* stowed_def = item_def(player.stowed_weapon->item_kind);
-      const std::string_view name =
-          stowed_def != nullptr ? stowed_def->name : std::string_view("Unknown Item");
-      draw_right_aligned(canvas, ui.font, fmt::format("ALT: {} CND {}%", name, percent_text(condition)),
-                         panel.right, running, kLineSize, kStowedColor);
-    }
-  }
   return panel.top;
 }
 
@@ -258,17 +311,17 @@ void draw_weapon_warnings(gfx::Canvas& canvas, const ui::UiRenderer& ui, const p
     const float condition = *player.weapon_condition;
     const gfx::Point at{x, panel_top - kConditionWarningRise};
     if (condition <= kBrokenCondition) {
-      canvas.draw_text("BROKEN", at, ui.font, kLabelSize,
+      draw_plated_text(canvas, ui.font, "BROKEN", at, kLabelSize,
                        {0.9f, 0.1f, 0.1f, 0.7f + 0.3f * abs_sine(now, kFastPulseRate)});
     } else if (condition < kDamagedCondition) {
-      canvas.draw_text("!! DAMAGED !!", at, ui.font, kLabelSize,
+      draw_plated_text(canvas, ui.font, "!! DAMAGED !!", at, kLabelSize,
                        {0.9f, 0.2f, 0.1f, 0.6f + 0.4f * abs_sine(now, kPulseRate)});
     } else if (condition < kBatteredCondition) {
-      canvas.draw_text("! BATTERED !", at, ui.font, kLabelSize, {0.8f, 0.8f, 0.1f, 0.85f});
+      draw_plated_text(canvas, ui.font, "! BATTERED !", at, kLabelSize, {0.8f, 0.8f, 0.1f, 0.85f});
     }
   }
   if (player.weapon_jammed.value_or(false)) {
-    canvas.draw_text("[R] Unjam", {x, panel_top - kUnjamWarningRise}, ui.font, kLabelSize,
+    draw_plated_text(canvas, ui.font, "[R] Unjam", {x, panel_top - kUnjamWarningRise}, kLabelSize,
                      {0.9f, 0.2f, 0.1f, 0.6f + 0.4f * abs_sine(now, kFastPulseRate)});
   }
 }

@@ -18,15 +18,16 @@
 namespace ferrow::gfx {
 
 enum class LayoutFault : std::uint8_t {
-  TextOverText = 1,   // two texts whose ink overlaps
-  TextCrossed,        // a text crossed by a border, rule or outline of another element
-  OutsideHolder,      // a text or control reaching outside the panel, button, field or row that holds it
-  ControlsOverlap,    // two buttons, fields, tabs or list rows over each other
-  OutsideWindow,      // anything drawn outside the window
-  HiddenEntries,      // a list that holds more than it shows, without a cue
-  GridCut,            // an item grid that must show whole hides cells
-  BelowHolder,        // a text under the bottom of the panel it is drawn in, or of the window
-  Undeclared,         // a screen that draws but notes none of its panels, lists or controls
+  TextOverText = 1,  // two texts whose ink overlaps
+  TextCrossed,       // a text crossed by a border, rule or outline of another element
+  OutsideHolder,     // a text or control reaching outside the panel, button, field or row that holds it
+  ControlsOverlap,   // two buttons, fields, tabs or list rows over each other
+  OutsideWindow,     // anything drawn outside the window
+  HiddenEntries,     // a list that holds more than it shows, without a cue
+  GridCut,           // an item grid that must show whole hides cells
+  BelowHolder,       // a text under the bottom of the panel it is drawn in, or of the window
+  Undeclared,        // a screen that draws but notes none of its panels, lists or controls
+  FaintOnWorld,      // a text over the world that some floor under it would leave unreadable
 };
 
 [[nodiscard]] std::string_view layout_fault_name(LayoutFault fault);
@@ -51,22 +52,33 @@ struct LayoutFinding {
 //
 // What counts as seen: an opaque fill, or a veil of alpha 0.7 or more over the
 // whole window (a modal dialog's dim), hides what was drawn before it, so an
-// element that such a later fill covers wholly is not checked. A panel, dialog or tooltip drawn later is a box
-// over what came before: where its opaque fill hides an earlier element, the
-// box's own contents do not meet that element. A text drawn again within two
-// pixels of itself (a shadow), or a part of it drawn over it in another colour,
-// does not overlap it. What a scene region (the world under the interface) or a
-// pointer mark holds is not checked; their opaque fills still hide what was drawn
-// before them.
+// element that such a later fill covers wholly is not checked. A panel, dialog or tooltip drawn later is a
+// box over what came before: where its opaque fill hides an earlier element, the box's own contents do not
+// meet that element. A text drawn again within two pixels of itself (a shadow), or a part of it drawn over it
+// in another colour, does not overlap it. What a scene region (the world under the interface) or a pointer
+// mark holds is not checked; their opaque fills still hide what was drawn before them.
 //
 // Whatever the regions, a text whose ink runs under the bottom of the panel,
 // dialog or tooltip it is drawn in, or under the window's bottom, is a finding:
 // a row or list that reaches out of its panel does not carry its texts with it,
 // and a scene does not hide what it writes past the window.
 //
+// A text drawn over a scene (the world), with no opaque fill between the two,
+// shows whatever floor lies under it through the fills it stands on: in its
+// full colour (a text that fades or pulses does so by design) it must keep a
+// contrast of kWorldTextContrast to what is under it on every floor from black
+// to white, so it needs a plate dark (or light) enough under it. Its shadow,
+// drawn under it within two pixels, is not a text of its own.
+//
 // With `regions_required`, each screen (a Screen region, or the whole frame
 // outside any) that draws something but notes no panel, dialog, tooltip,
 // control or list is a finding too: its texts and lists could not be checked.
+// The contrast ratio (the sRGB relative luminances' (L1 + 0.05) / (L2 + 0.05))
+// a text over the world keeps on any floor. The HUD's darkest colours (its warning
+// red) reach about 3 even on an opaque panel; a text the floor washes out falls
+// to 1 to 2.
+inline constexpr float kWorldTextContrast = 2.5f;
+
 struct LayoutRules {
   bool regions_required = false;
 };

@@ -38,6 +38,7 @@ class CraftingBenchScreen final : public OverlayScreen {
   // The scan list's rows when a blueprint's name takes a second line beside
   // its status.
   static constexpr float kTallRowHeight = 44.0f;
+  // The lists' view until the first layout fits them to the window.
   static constexpr float kViewHeight = 350.0f;
   static constexpr double kTabRepeat = 0.15;
   static constexpr double kDoubleClickSeconds = 0.4;
@@ -162,7 +163,7 @@ class CraftingBenchScreen final : public OverlayScreen {
   // The stat changes the selected slot would make; empty when it names no mod.
   [[nodiscard]] const std::vector<proto::ModStatChange>& slot_preview(const ModSelection& selection) const;
   void apply_modding(proto::menu_state::Modify state);
-  void set_gear_view(const gfx::Rect& panel);
+  void set_list_views(const gfx::Rect& panel);
   void place_mod_buttons(const gfx::Rect& panel);
   void press_modify(ui::ScreenContext& ctx, const gfx::Rect& panel);
   void press_mod_column(const gfx::Rect& panel);

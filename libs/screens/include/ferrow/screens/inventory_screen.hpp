@@ -167,7 +167,7 @@ class InventoryScreen final : public OverlayScreen {
   void quick_move(ui::ScreenContext& ctx, const gfx::TextInput& input) const;
   [[nodiscard]] std::optional<EquipmentSlot> drop_highlight() const;
 
-  void draw_pane(ui::DrawContext& ctx, float content_top) const;
+  void draw_pane(ui::DrawContext& ctx) const;
   void draw_ground_hint(ui::DrawContext& ctx) const;
   void draw_key_hint(ui::DrawContext& ctx, const ui::PanelLayout& panel) const;
   void draw_page(ui::DrawContext& ctx) const;

@@ -175,6 +175,7 @@ class MissionsTerminalScreen final : public OverlayScreen {
   void follow_selection_in_detail();
 
   void draw_list(ui::DrawContext& ctx, const gfx::Font& font, const MissionsLayout& layout) const;
+  void draw_scrolled_heading(ui::DrawContext& ctx, const gfx::Font& font, const MissionsLayout& layout) const;
   void draw_detail(ui::DrawContext& ctx, const gfx::Font& font, const MissionsLayout& layout) const;
   float draw_detail_body(ui::DrawContext& ctx, const gfx::Font& font, const MissionsLayout& layout,
                          const MissionListEntry& entry, DetailView& view,

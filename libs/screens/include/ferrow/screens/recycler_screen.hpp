@@ -21,6 +21,7 @@ class RecyclerScreen final : public OverlayScreen {
   static constexpr float kDesignWidth = 960.0f;
   static constexpr float kDesignHeight = 680.0f;
   static constexpr float kRowHeight = 28.0f;
+  // The list's view until the first layout fits it to the window.
   static constexpr float kViewHeight = 350.0f;
   static constexpr float kListWidth = 280.0f;
   static constexpr float kListTop = 35.0f;  // below the content origin

@@ -59,7 +59,9 @@ enum class SocialColumn : std::uint8_t { Party = 0, Friends = 1 };
 // stay inside a panel that shrank to fit the window; down, rows keep their
 // pitch and the columns scroll.
 inline constexpr float kSocialContentWidth = 920.0f;    // the content's width at scale 1
-inline constexpr float kSocialRowPitch = 28.0f;
+// Rows stand 30 px apart: a row's 26 px buttons keep a 4 px gap to the next
+// row's, their borders not doubled.
+inline constexpr float kSocialRowPitch = 30.0f;
 inline constexpr float kSocialPartyTextInset = 16.0f;   // x0 from the content's left
 inline constexpr float kSocialDividerX = 460.0f;        // from the content's left
 inline constexpr float kSocialFriendsStartX = 461.0f;   // F from the content's left
@@ -68,8 +70,7 @@ inline constexpr float kSocialFriendsNameInset = 32.0f;
 inline constexpr float kSocialBandWidth = 428.0f;
 inline constexpr float kSocialBandAbove = 18.0f;  // a row's band and hit area start this far above its baseline
 inline constexpr float kSocialBandBelow = 10.0f;  // and end this far below it
-// A row's button fills its band but for a 2 px gap to the next row's, so the
-// buttons of rows 28 px apart never meet.
+// A row's button fills its band; the pitch leaves 4 px to the next row's.
 inline constexpr float kSocialButtonAbove = kSocialBandAbove;
 inline constexpr float kSocialButtonHeight = 26.0f;
 // The highest pixel a row draws lies this far above its baseline. A column

@@ -113,6 +113,11 @@ struct ListCursor {
   // it with `strict`), clamped to the scroll range. Answers whether it
   // scrolled; a non-finite value does nothing.
   bool scroll_wheel(float wheel, bool strict = false);
+  // The view takes as many whole rows as `room` (pixels) holds, so a list
+  // filled to its room shows no empty strip under its last row, and a
+  // scrolled list starts on a whole row. A new size keeps the selected row in
+  // view.
+  void fit_view(float room);
   // max(0, rows × row height + extra height − view height).
   [[nodiscard]] float max_scroll() const;
 

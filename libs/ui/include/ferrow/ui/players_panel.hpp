@@ -102,7 +102,8 @@ void draw_party_status(gfx::Canvas& canvas, const gfx::Font& font, float sw, flo
                        const proto::PartyState& party, std::uint64_t local_id, const PartyHealthMap* health,
                        session::SocialStatus status);
 
-// The bottom edge of the party list that draw_party_status draws at `top`.
+// The bottom edge of the party list that draw_party_status draws at `top`, its
+// plate included.
 [[nodiscard]] float party_status_bottom(float top, const proto::PartyState& party);
 
 // A party member's stable index: 0 for the leader, then 1 + the rank of the id among

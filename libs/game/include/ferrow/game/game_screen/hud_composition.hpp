@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -75,6 +76,20 @@ struct NetworkDebugView {
 // The debug overlays' left edge; with the mission tracker or the players panel
 // at the left they start right of them.
 inline constexpr float kDebugOverlayLeft = 20.0f;
+
+// One line of a debug overlay, at its baseline.
+struct OverlayLine {
+  std::string text;
+  float y = 0.0f;
+  std::uint16_t size = 0;
+  gfx::Color color;
+};
+// The lines of the network overlay.
+[[nodiscard]] std::vector<OverlayLine> network_debug_lines(const NetworkDebugView& view);
+// Overlay lines at `left`, standing on one plate that keeps them readable over
+// the world whatever lies under them (a lit floor, a label of the world).
+void draw_debug_lines(gfx::Canvas& canvas, const gfx::Font& font, std::span<const OverlayLine> lines,
+                      float left = kDebugOverlayLeft);
 void draw_network_debug(gfx::Canvas& canvas, const gfx::Font& font, const NetworkDebugView& view,
                         float left = kDebugOverlayLeft);
 
@@ -88,6 +103,7 @@ struct EntityStateCounts {
 // Counted by the colours the session gives its labels.
 [[nodiscard]] EntityStateCounts count_entity_states(std::span<const session::EntityDebugLabel> labels);
 // The entity overlay (F4): the counts and the first ten labels.
+[[nodiscard]] std::vector<OverlayLine> entity_debug_lines(std::span<const session::EntityDebugLabel> labels);
 void draw_entity_debug(gfx::Canvas& canvas, const gfx::Font& font,
                        std::span<const session::EntityDebugLabel> labels, float left = kDebugOverlayLeft);
 

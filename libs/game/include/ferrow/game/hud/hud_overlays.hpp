@@ -52,8 +52,13 @@ struct CrosshairInput {
 void draw_crosshair(gfx::Canvas& canvas, ui::UiRenderer& ui, const render::WorldCamera& camera,
                     const CrosshairInput& input);
 
-// The "[R] Unjam" box above the bottom centre.
-void draw_unjam_prompt(gfx::Canvas& canvas, const ui::UiRenderer& ui);
+// The "[R] Unjam" box's usual top, this far above the screen's bottom, and its
+// height.
+inline constexpr float kUnjamRise = 228.0f;
+inline constexpr float kUnjamHeight = 28.0f;
+// The "[R] Unjam" box above the bottom centre, its top at `top` (by default
+// kUnjamRise above the screen's bottom).
+void draw_unjam_prompt(gfx::Canvas& canvas, const ui::UiRenderer& ui, std::optional<float> top = std::nullopt);
 
 // The channelled-action panel's usual top, this far above the screen's bottom,
 // and its height.

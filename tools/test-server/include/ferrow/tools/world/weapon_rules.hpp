@@ -17,8 +17,10 @@
 // rate while the magazine holds rounds (one round a press for weapons that
 // are not fully automatic); a reload takes the weapon's reload time and then
 // fills the magazine from the backpack. A shot flies the weapon's reach along
-// the aim and hits the first enemy near its line. There is no recoil, spread,
-// jamming, wear or damage to what is hit.
+// the aim and hits the first enemy near its line. A weapon jams only when asked
+// to ("/admin jam"): it fires no more until the reload key clears the jam,
+// which takes kClearJamSeconds. There is no recoil, spread, wear or damage to
+// what is hit.
 namespace ferrow::tools::world {
 
 // What the weapon panel shows of the worn weapon.
@@ -45,6 +47,8 @@ struct Shot {
 
 // How near a shot's line an enemy's centre must be to be hit, in tiles.
 inline constexpr float kHitRadius = 0.6f;
+// Clearing a jam takes this long.
+inline constexpr float kClearJamSeconds = 1.5f;
 
 class Trigger {
  public:
@@ -54,8 +58,15 @@ class Trigger {
   // Where the pointer now aims.
   void aim(Vec2 target) { target_ = target; }
   // Starts a reload when the magazine is not full, the backpack holds its
-  // rounds and no reload runs; false otherwise.
+  // rounds and no reload runs; false otherwise. On a jammed weapon it starts
+  // clearing the jam instead.
   bool reload(const PlayerState& state);
+  // The weapon jams: it fires no more and no reload runs until the jam is
+  // cleared.
+  void jam();
+  [[nodiscard]] bool jammed() const { return jammed_; }
+  // The time left to clear the jam while the player clears it.
+  [[nodiscard]] std::optional<float> clearing() const { return clear_left_; }
   // Time passes: a running reload may end (the rounds move from the backpack
   // into the magazine), and a held trigger fires. Returns the shots fired
   // from `muzzle`, each hitting the first of `enemies` near its line.
@@ -71,6 +82,8 @@ class Trigger {
   float next_round_ = 0.0f;  // seconds until the held trigger may fire again
   std::optional<float> reload_left_;
   float reload_time_ = 0.0f;
+  bool jammed_ = false;
+  std::optional<float> clear_left_;
 };
 
 }  // namespace ferrow::tools::world
