@@ -313,7 +313,11 @@ TEST(ExtractionSuccess, TheRecapFollowsTheAccountOnceItIsSecured) {
   harness.frame({});
   EXPECT_TRUE(screen->secured());
   EXPECT_FALSE(screen->save_rect(harness.size()).has_value());
-  EXPECT_EQ(screen->dock_rect(harness.size()), (gfx::Rect{490.0f, 540.0f, 300.0f, 50.0f}));
+  // The DOCK button stands where a named account's recap has it.
+  ScreenHarness named;
+  const scr::ExtractionSuccessScreen* named_screen = show(named, extraction_fixture("3"));
+  EXPECT_EQ(screen->dock_rect(harness.size()), named_screen->dock_rect(named.size()));
+  EXPECT_FLOAT_EQ(screen->dock_rect(harness.size()).x, (harness.size().x - 300.0f) / 2.0f);
   const std::vector<Text> all = texts(harness);
   EXPECT_EQ(find_text(all, "SAVE PROGRESS"), nullptr);
   EXPECT_EQ(find_text(all, "[SPACE] to continue  |  Save your progress!"), nullptr);
