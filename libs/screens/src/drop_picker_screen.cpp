@@ -191,10 +191,7 @@ ui::ScreenTransition DropPickerScreen::update(ui::ScreenContext& ctx, float /*dt
   place_button(back_, {panel.x + panel.w - kBackRight, buttons_y}, pointer_);
   const gfx::TextInput& input = ctx.input();
   scroll(input.wheel, screen);
-  if (const auto vertical = arrow_vertical(input)) {
-    nav_press_.hold(*vertical);
-    move(*vertical, screen);
-  }
+  if (const auto vertical = arrow_vertical(input)) nav_press_.hold(*vertical);
   if (!input.left_pressed) return ui::screen_transition::None{};
   const ui::ClippedList list = option_list(screen);
   for (std::size_t i = list.first; i < list.first + list.shown; ++i) {
@@ -221,6 +218,8 @@ void DropPickerScreen::handle_input(ui::ScreenContext& ctx, const ui::InputActio
   if (action.kind == ui::InputActionKind::Move) {
     const int step = nav_press_.step(action.value.y);
     if (step != 0) move(static_cast<float>(step), frame_screen_size(ctx));
+  } else if (action.kind == ui::InputActionKind::KeyUp || action.kind == ui::InputActionKind::KeyDown) {
+    move(static_cast<float>(ui::arrow_step(action)->y), frame_screen_size(ctx));
   } else if (action.kind == ui::InputActionKind::KeySpace || action.kind == ui::InputActionKind::KeyEnter) {
     const std::string zone = selection_ && *selection_ < regions_.size()
                                  ? fmt::format("drop at {}", regions_[*selection_].region_id.value)

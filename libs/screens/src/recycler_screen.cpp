@@ -211,7 +211,7 @@ ui::ScreenTransition RecyclerScreen::update(ui::ScreenContext& ctx, float /*dt*/
   const float cy = layout.content.y;
   refresh_button();
   if (accepts_input()) {
-    if (const std::optional<float> arrow = arrow_vertical(ctx.input())) cursor_.press(*arrow, now_);
+    if (const std::optional<float> arrow = arrow_vertical(ctx.input())) cursor_.hold(*arrow, now_);
   }
   rebuild_rows(layout);
   place_button(recycle_button_, {columns(layout).yields, cy + kButtonTop}, pointer_);
@@ -295,6 +295,10 @@ void RecyclerScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction&
   if (!accepts_input()) return;
   switch (action.kind) {
     case ui::InputActionKind::Move: cursor_.move(action.value.y, frame_time(ctx)); break;
+    case ui::InputActionKind::KeyUp:
+    case ui::InputActionKind::KeyDown:
+      cursor_.press(static_cast<float>(ui::arrow_step(action)->y), frame_time(ctx));
+      break;
     case ui::InputActionKind::KeySpace:
     case ui::InputActionKind::KeyEnter:
       now_ = frame_time(ctx);
