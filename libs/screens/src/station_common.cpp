@@ -2,6 +2,7 @@
 #include "ferrow/session/client_event.hpp"
 #include "ferrow/ui/ui_action.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
 #include <utility>
 
@@ -243,6 +244,14 @@ ui::PanelLayout StationFrame::layout(const ui::ScreenContext& ctx) const {
 
 ui::PanelLayout StationFrame::draw(ui::DrawContext& ctx, gfx::Point pointer) const {
   return ui::draw_panel(ctx.canvas, draw_font(ctx), spec, draw_screen_size(ctx), pointer, false);
+}
+
+void draw_hint_line(gfx::Canvas& canvas, const gfx::Font& font, std::string_view hint, const gfx::Rect& strip,
+                    float size, gfx::Color colour) {
+  const ui::FittedLine fitted = ui::fit_line(ui::FontMeasure(font), hint, strip.w, size, kHintMinSize);
+  const gfx::TextMetrics metrics = canvas.measure_text(fitted.text, font, fitted.size);
+  canvas.draw_text(fitted.text, {strip.x + (strip.w - metrics.width) / 2.0f, strip.y + (strip.h + metrics.height) / 2.0f},
+                   font, fitted.size, colour);
 }
 
 void place_button(ui::Button& button, gfx::Point origin, gfx::Point pointer) {

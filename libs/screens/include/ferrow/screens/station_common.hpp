@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "ferrow/gfx/canvas.hpp"
+#include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/frame_input.hpp"
 #include "ferrow/gfx/types.hpp"
 #include "ferrow/shared/proto/common.hpp"
@@ -192,6 +194,13 @@ struct StationFrame {
   // under the pointer, never clicked).
   ui::PanelLayout draw(ui::DrawContext& ctx, gfx::Point pointer) const;
 };
+
+// A line that names a screen's keys, centred in `strip` (also upright), in
+// `colour`: set at `size`, smaller down to kHintMinSize where the strip is
+// narrow, and cut with "..." below that.
+inline constexpr float kHintMinSize = 10.0f;
+void draw_hint_line(gfx::Canvas& canvas, const gfx::Font& font, std::string_view hint, const gfx::Rect& strip,
+                    float size, gfx::Color colour);
 
 // Puts `button`'s top-left corner at `origin` (its size kept) and sets its
 // hover from the pointer: hovered only when enabled and inside;
