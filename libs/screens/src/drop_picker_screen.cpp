@@ -54,6 +54,10 @@ constexpr float kLabelBelowMiddle = 8.0f;
 constexpr std::size_t kLabelLines = 2;
 constexpr float kLabelLineStep = 22.0f;
 
+constexpr std::string_view kKeyHint = "Up/Down: Zone | Enter: Confirm | Esc: Back";
+constexpr float kDropPickerHintSize = 13.0f;
+constexpr float kHintGap = 10.0f;  // between the hint and BACK
+constexpr Color kDropPickerHintColour{0.471f, 0.471f, 0.565f, 1.0f};
 constexpr Color kChosenFill{0.078f, 0.157f, 0.216f, 0.8f};
 using palette::kCyan;
 constexpr Color kDropPickerIdleFill{0.102f, 0.102f, 0.180f, 0.6f};
@@ -264,6 +268,11 @@ void DropPickerScreen::draw(ui::DrawContext& ctx) {
   });
   ui::draw_button(ctx.canvas, font, confirm_);
   ui::draw_button(ctx.canvas, font, back_);
+  // The keys, left of the buttons.
+  const float hint_x = content.x + kDropPickerOptionInset;
+  draw_hint_line(ctx.canvas, font, kKeyHint,
+                 {hint_x, back_.rect.y, std::max(back_.rect.x - kHintGap - hint_x, 0.0f), back_.rect.h},
+                 kDropPickerHintSize, kDropPickerHintColour);
 }
 
 }  // namespace ferrow::screens

@@ -54,6 +54,9 @@ constexpr float kRecyclerHeaderSize = 18.0f;
 constexpr float kRowSize = 18.0f;
 constexpr float kBodySize = 16.0f;
 constexpr float kRecyclerSmallSize = 14.0f;
+constexpr std::string_view kRecyclerKeyHint = "Up/Down: Item | Enter: Recycle | E/Esc: Close";
+constexpr float kHintSize = 12.0f;
+constexpr float kHintLineStep = 15.0f;
 constexpr float kRecyclerLineStep = 22.0f;
 constexpr float kPendingAlpha = 0.7f;
 constexpr float kLastAlpha = 0.8f;
@@ -367,6 +370,12 @@ void RecyclerScreen::draw(ui::DrawContext& ctx) {
   draw_last_salvaged(ctx, at, cy, layout.content.y + layout.content.h);
   draw_status(ctx, layout);
   ui::draw_button(ctx.canvas, font, recycle_button_);
+  // The keys, beside the button they work.
+  const float hint_x = recycle_button_.rect.x + recycle_button_.rect.w + kColumnGap;
+  ui::draw_text_in_box(ctx.canvas, font, kRecyclerKeyHint,
+                       {hint_x, recycle_button_.rect.y, std::max(at.yields + at.yields_width - hint_x, 0.0f),
+                        recycle_button_.rect.h},
+                       {kHintSize, kHintLineStep, kRecyclerDim, false});
 }
 
 // Under the content, centred on the panel: above it, the notice would cross

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::string_view kTutorialLogTarget = "ferrow_client_lib::screen::tutorial_choice_screen";
 constexpr std::string_view kTutorialTitle = "CHOOSE YOUR DEPLOYMENT";
-constexpr std::string_view kTutorialHint = "Arrow Keys/Tab: Switch | Enter: Confirm";
+constexpr std::string_view kTutorialHint = "Arrow Keys/Tab: Switch | Enter: Confirm | Esc: Sign out";
 constexpr gfx::Color kStandardAccent{0.314f, 0.863f, 0.392f, 1.0f};
 constexpr gfx::Color kAcceleratedAccent{0.902f, 0.784f, 0.196f, 1.0f};
 constexpr gfx::Color kCardSelected{0.102f, 0.102f, 0.180f, 1.0f};
