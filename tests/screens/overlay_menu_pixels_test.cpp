@@ -47,7 +47,14 @@ TEST_F(OverlayMenuPixels, PauseMenuPanelAndButtons) {
     SCOPED_TRACE(button.y);
     EXPECT_TRUE(rgb_near(image, 540, button.y + 20, button.r, button.g, button.b));
     EXPECT_TRUE(rgb_near(image, 539, button.y + 20, 15, 15, 25));
-    EXPECT_TRUE(rgb_near(image, 545, button.y - 2, 15, 15, 25)) << "the button starts at its y";
+    // The button starts at its y; above Resume, the keys' highlight, lies
+    // the mark that frames it 3 px out.
+    if (button.y == 260) {
+      EXPECT_TRUE(rgb_near(image, 545, button.y - 2, 220, 220, 230)) << "the highlight's mark";
+      EXPECT_TRUE(rgb_near(image, 545, button.y - 6, 15, 15, 25));
+    } else {
+      EXPECT_TRUE(rgb_near(image, 545, button.y - 2, 15, 15, 25)) << "the button starts at its y";
+    }
   }
   // Resume's resting fill, style 0.
   EXPECT_TRUE(rgb_near(image, 545, 265, 20, 55, 25));

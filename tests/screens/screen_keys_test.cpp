@@ -122,6 +122,8 @@ TEST(ScreenKeys, EnterConfirmsTheHighlightedButtonAndTheArrowsMoveIt) {
       {"ready check: Escape leaves", member, {}, {{Key::Escape}}, {command}},
       {"failed deployment: Enter starts in the ship", intro_failed, {}, {{Key::Return}},
        {tag_of<act::StartInShip>()}},
+      {"controls help: Enter is its Close", [] { return controls_help_fixture("standard"); }, {}, {{Key::Return}},
+       {close}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

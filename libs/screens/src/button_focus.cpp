@@ -4,6 +4,11 @@
 #include <array>
 
 namespace ferrow::screens {
+namespace {
+
+constexpr gfx::Color kMarkColour{0.863f, 0.863f, 0.902f, 1.0f};
+
+}  // namespace
 
 void ButtonFocus::update(const gfx::TextInput& input, std::span<ui::Button* const> buttons) {
   std::array<gfx::Rect, kMaxButtons> rects{};
@@ -46,6 +51,13 @@ std::optional<std::size_t> ButtonFocus::confirmed(const ui::ScreenContext& ctx, 
   const ui::Button& button = *buttons[*index_];
   if (!button.enabled || !ctx.key_aimed_at(action, button.label)) return std::nullopt;
   return index_;
+}
+
+void ButtonFocus::draw(gfx::Canvas& canvas, std::span<const ui::Button* const> buttons) const {
+  if (!index_ || *index_ >= buttons.size() || !buttons[*index_]->enabled) return;
+  const gfx::Rect& rect = buttons[*index_]->rect;
+  canvas.draw_rect_outline({rect.x - kMarkGap, rect.y - kMarkGap, rect.w + 2.0f * kMarkGap, rect.h + 2.0f * kMarkGap},
+                           kMarkThickness, kMarkColour);
 }
 
 void ButtonFocus::move(int by, std::span<ui::Button* const> buttons) {

@@ -75,6 +75,8 @@ ui::ScreenTransition ExtractionSuccessScreen::update(ui::ScreenContext& ctx, flo
   save_button_.rect = save.value_or(gfx::Rect{});
   save_button_.enabled = save.has_value();
   focus_.update(input, button_list());
+  // With one button there is no choice to show: it lights under the pointer only.
+  if (!save) dock_button_.hovered = ui::rect_contains(dock_button_.rect, pointer);
   items_.scroll_by(input.wheel);
   if (fade_.accepts_input() && input.left_pressed) {
     if (ui::rect_contains(dock_button_.rect, pointer)) {
@@ -121,6 +123,8 @@ void ExtractionSuccessScreen::draw(ui::DrawContext& ctx) {
   draw_recap_button(canvas, font, dock, kDockLabel, kDockFill, kRecapGreen, dock_button_.hovered);
   if (const std::optional<gfx::Rect> save = save_rect(screen)) {
     draw_recap_button(canvas, font, *save, kSaveLabel, kSaveFill, kRecapAmber, save_button_.hovered);
+    const std::array<ui::Button*, 2> buttons = button_list();
+    focus_.draw(canvas, {buttons.data(), buttons.size()});
     // The hint follows the highlight: Enter confirms it, the arrows move it.
     draw_recap_hint(canvas, font, focus_.index() == 1 ? kGuestHintOnSave : kGuestHint, screen.x / 2.0f,
                     dock.y + kRecapHintBelow);

@@ -158,6 +158,8 @@ void PadChoiceScreen::draw(ui::DrawContext& ctx) {
     baseline += kPromptLineHeight;
   }
   for (const ui::Button* button : {&extract_, &cargo_, &back_}) ui::draw_button(ctx.canvas, font, *button);
+  const std::array<ui::Button*, 3> buttons = button_list();
+  focus_.draw(ctx.canvas, {buttons.data(), buttons.size()});
   const auto hint_rect = [](const ui::Button& button) {
     return gfx::Rect{button.rect.x, button.rect.y, kButtonWidth, kButtonHeight};
   };

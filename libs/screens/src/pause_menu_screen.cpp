@@ -102,6 +102,8 @@ void PauseMenuScreen::draw(ui::DrawContext& ctx) {
     ui::draw_button(ctx.canvas, font, buttons_[i]);
     buttons_end = layout.rect.y + kButtons[i].top + kButtonHeight;
   }
+  const std::array<ui::Button*, kButtonCount> buttons = button_list();
+  focus_.draw(ctx.canvas, {buttons.data(), buttons.size()});
   // The hint fills the strip between the last button and the panel's border.
   const float bottom = layout.rect.y + layout.rect.h - kHintBorderGap;
   draw_hint_line(ctx.canvas, font, kKeyHint,

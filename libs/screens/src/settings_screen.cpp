@@ -115,6 +115,8 @@ void SettingsScreen::draw(ui::DrawContext& ctx) {
     ui::draw_button(ctx.canvas, font, manage_);
   }
   ui::draw_button(ctx.canvas, font, back_);
+  const std::array<ui::Button*, 3> buttons = button_list();
+  focus_.draw(ctx.canvas, {buttons.data(), buttons.size()});
   // The key hint stands just above BACK.
   draw_hint_line(ctx.canvas, font, kKeyHint,
                  {layout.content.x, back_.rect.y - kHintAboveBack, layout.content.w, kHintHeight},

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 
+#include "ferrow/gfx/canvas.hpp"
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/ui/contexts.hpp"
 #include "ferrow/ui/input_actions.hpp"
@@ -41,6 +42,12 @@ class ButtonFocus {
   void select(std::size_t index) { index_ = index; }
   // The highlighted button's index; none while no button is enabled.
   [[nodiscard]] std::optional<std::size_t> index() const { return index_; }
+  // Draws the keys' mark on the highlighted button, after the buttons: a thin
+  // light frame just outside it, plainer to see than its hovered colours.
+  void draw(gfx::Canvas& canvas, std::span<const ui::Button* const> buttons) const;
+
+  static constexpr float kMarkGap = 3.0f;  // between the button and its mark
+  static constexpr float kMarkThickness = 2.0f;
 
  private:
   // The highlight moved by `by` (+1 on, -1 back) over the enabled buttons.
