@@ -55,9 +55,13 @@ std::optional<std::size_t> ButtonFocus::confirmed(const ui::ScreenContext& ctx, 
 
 void ButtonFocus::draw(gfx::Canvas& canvas, std::span<const ui::Button* const> buttons) const {
   if (!index_ || *index_ >= buttons.size() || !buttons[*index_]->enabled) return;
-  const gfx::Rect& rect = buttons[*index_]->rect;
-  canvas.draw_rect_outline({rect.x - kMarkGap, rect.y - kMarkGap, rect.w + 2.0f * kMarkGap, rect.h + 2.0f * kMarkGap},
-                           kMarkThickness, kMarkColour);
+  draw_focus_mark(canvas, buttons[*index_]->rect);
+}
+
+void draw_focus_mark(gfx::Canvas& canvas, const gfx::Rect& rect) {
+  canvas.draw_rect_outline({rect.x - kFocusMarkGap, rect.y - kFocusMarkGap, rect.w + 2.0f * kFocusMarkGap,
+                            rect.h + 2.0f * kFocusMarkGap},
+                           kFocusMarkThickness, kMarkColour);
 }
 
 void ButtonFocus::move(int by, std::span<ui::Button* const> buttons) {

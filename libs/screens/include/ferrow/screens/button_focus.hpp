@@ -46,9 +46,6 @@ class ButtonFocus {
   // light frame just outside it, plainer to see than its hovered colours.
   void draw(gfx::Canvas& canvas, std::span<const ui::Button* const> buttons) const;
 
-  static constexpr float kMarkGap = 3.0f;  // between the button and its mark
-  static constexpr float kMarkThickness = 2.0f;
-
  private:
   // The highlight moved by `by` (+1 on, -1 back) over the enabled buttons.
   void move(int by, std::span<ui::Button* const> buttons);
@@ -60,5 +57,11 @@ class ButtonFocus {
   AxisPress vertical_;
   AxisPress horizontal_;
 };
+
+// The keys' mark on the control Enter acts on: a thin light frame just
+// outside `rect`.
+inline constexpr float kFocusMarkGap = 3.0f;
+inline constexpr float kFocusMarkThickness = 2.0f;
+void draw_focus_mark(gfx::Canvas& canvas, const gfx::Rect& rect);
 
 }  // namespace ferrow::screens
