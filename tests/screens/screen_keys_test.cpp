@@ -176,7 +176,8 @@ TEST(ScreenKeys, TheAccountSettingsByTheKeysAlone) {
   EXPECT_FALSE(harness.stack().contains(ui::ScreenKind::AccountSettings));
 }
 
-// Every screen the keys drive names its keys in a line of its own.
+// Every screen the keys drive names its keys in a line of its own, each key
+// whole at the smallest window too.
 TEST(ScreenKeys, EveryScreenNamesTheKeysItTakes) {
   struct Hint {
     const char* name;
@@ -205,22 +206,24 @@ TEST(ScreenKeys, EveryScreenNamesTheKeysItTakes) {
        "Arrow Keys/Tab: Switch | Enter: Confirm | Esc: Sign out"},
   };
   for (const Hint& h : hints) {
-    SCOPED_TRACE(h.name);
-    ScreenHarness harness;
-    Scene scene = h.scene;
-    harness.world_snapshot = &scene.world;
-    harness.display_name = scene.display_name;
-    harness.stack().enter_root(probe_root());
-    EXPECT_TRUE(harness.stack().push_overlay(h.open()));
-    (void)harness.frame({}, 0.5f);
-    // A hint may take two lines where it is narrow: every part of it whole.
-    std::string all;
-    for (const auto& text : harness.draw().all<gfx::RecordingCanvas::Text>()) all += text.text + "\n";
-    for (std::size_t from = 0; from < h.hint.size();) {
-      const std::size_t bar = std::min(h.hint.find(" | ", from), h.hint.size());
-      const std::string_view part = h.hint.substr(from, bar - from);
-      EXPECT_NE(all.find(part), std::string::npos) << part << " in\n" << all;
-      from = bar + 3;
+    for (const gfx::Point size : {gfx::Point{1024, 600}, ScreenHarness::kDefaultSize}) {
+      SCOPED_TRACE(::testing::Message() << h.name << " at " << size.x << "x" << size.y);
+      ScreenHarness harness(size);
+      Scene scene = h.scene;
+      harness.world_snapshot = &scene.world;
+      harness.display_name = scene.display_name;
+      harness.stack().enter_root(probe_root());
+      EXPECT_TRUE(harness.stack().push_overlay(h.open()));
+      (void)harness.frame({}, 0.5f);
+      // A hint may take more lines where it is narrow: every part of it whole.
+      std::string all;
+      for (const auto& text : harness.draw().all<gfx::RecordingCanvas::Text>()) all += text.text + "\n";
+      for (std::size_t from = 0; from < h.hint.size();) {
+        const std::size_t bar = std::min(h.hint.find(" | ", from), h.hint.size());
+        const std::string_view part = h.hint.substr(from, bar - from);
+        EXPECT_NE(all.find(part), std::string::npos) << part << " in\n" << all;
+        from = bar + 3;
+      }
     }
   }
 }

@@ -370,11 +370,15 @@ void RecyclerScreen::draw(ui::DrawContext& ctx) {
   draw_last_salvaged(ctx, at, cy, layout.content.y + layout.content.h);
   draw_status(ctx, layout);
   ui::draw_button(ctx.canvas, font, recycle_button_);
-  // The keys, beside the button they work.
+  // The keys, beside the button they work, centred on it: on as many lines
+  // as the column's width asks, each key whole.
   const float hint_x = recycle_button_.rect.x + recycle_button_.rect.w + kColumnGap;
-  ui::draw_text_in_box(ctx.canvas, font, kRecyclerKeyHint,
-                       {hint_x, recycle_button_.rect.y, std::max(at.yields + at.yields_width - hint_x, 0.0f),
-                        recycle_button_.rect.h},
+  const float hint_w = std::max(at.yields + at.yields_width - hint_x, 0.0f);
+  const std::string hint = ui::wrap_key_hint(ui::FontMeasure(font), kRecyclerKeyHint, kHintSize, hint_w);
+  const auto lines = static_cast<float>(std::ranges::count(hint, '\n') + 1);
+  const float hint_h = kHintLineStep * lines;
+  ui::draw_text_in_box(ctx.canvas, font, hint,
+                       {hint_x, recycle_button_.rect.y + (recycle_button_.rect.h - hint_h) / 2.0f, hint_w, hint_h},
                        {kHintSize, kHintLineStep, kRecyclerDim, false});
 }
 
