@@ -758,6 +758,42 @@ TEST(InventoryScreen, StorageByTheKeysAlone) {
   EXPECT_TRUE(drawn);
 }
 
+// The hint names Enter once, as the pane uses it: across to a second grid
+// when there is one, else on the backpack's item; and it stands whole on one
+// line at 1024x600, the storage's page keys included.
+TEST(InventoryScreen, TheKeyHintNamesEnterOnceAsThePaneUsesItOnOneLine) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<InventoryScreen>()> screen;
+    proto::MenuState state;
+    std::string_view enter;
+  };
+  const auto toggle = [] { return std::make_unique<InventoryScreen>(); };
+  const std::vector<Case> cases = {
+      {"backpack alone", toggle, inventory_state(), "Enter: Use/Equip"},
+      {"the world's ground beside it", toggle, ground_state(), "Enter: Drop/Pick up"},
+      {"storage of three pages",
+       [] { return std::make_unique<InventoryScreen>(kFixtureStorage, InventoryPane::Storage); },
+       container_state(3, 0, 2), "Enter: Store/Take"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Opened opened = open(c.screen(), c.state, std::make_unique<ScreenHarness>(gfx::Point{1024, 600}));
+    const std::string hint = opened.screen->key_hint();
+    const std::size_t enter = hint.find("Enter:");
+    ASSERT_NE(enter, std::string::npos) << hint;
+    EXPECT_EQ(hint.find("Enter:", enter + 1), std::string::npos) << hint;
+    EXPECT_NE(hint.find(c.enter), std::string::npos) << hint;
+    std::vector<std::string> lines;
+    for (const auto& text : opened.harness->draw().all<gfx::RecordingCanvas::Text>()) {
+      if (text.text.find("I/Esc: Close") != std::string::npos || text.text.starts_with("Arrows:")) {
+        lines.push_back(text.text);
+      }
+    }
+    EXPECT_EQ(lines, std::vector<std::string>{hint});
+  }
+}
+
 TEST(InventoryScreen, ThrowableQuickMoveFollowsQuickSlotZero) {
   struct Case {
     const char* name;

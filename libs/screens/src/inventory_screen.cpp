@@ -388,12 +388,20 @@ void InventoryScreen::act_on_cursor(ui::ScreenContext& ctx, const ui::InputActio
   }
 }
 
+// Each key named once, with what it does in this pane: Enter moves the item
+// under the cursor across when there is a second grid, else uses it from
+// the backpack. Short enough for one line at 1024x600.
 std::string InventoryScreen::key_hint() const {
   std::string hint = "Arrows: Select";
-  if (page_exists_) hint += " | Tab: Switch grid | Enter: Store / Take";
-  if (pane_ == InventoryPane::Ground) hint += " | Enter: Use / Equip";
+  if (!page_exists_) {
+    hint += " | Enter: Use/Equip";
+  } else if (pane_ == InventoryPane::Ground) {
+    hint += " | Tab: Grid | Enter: Drop/Pick up";
+  } else {
+    hint += " | Tab: Grid | Enter: Store/Take";
+  }
   if (shows_page_tabs()) hint += " | PgUp/PgDn: Page";
-  hint += " | R: Rotate dragged | Del: Drop item under pointer | I/Esc: Close";
+  hint += " | R: Rotate | Del: Drop | I/Esc: Close";
   return hint;
 }
 
