@@ -310,6 +310,46 @@ TEST(InventoryScreen, KeyboardCursorWrapsInTheFocusedGrid) {
   EXPECT_EQ(opened.screen->backpack_cursor(), (GridCell{0, 0}));
 }
 
+// Every arrow press steps the cursor, also two in one frame (a slow frame,
+// a burst), and in the order typed among the frame's other keys: Enter acts
+// on the cell the cursor was on when it was typed.
+TEST(InventoryScreen, EachArrowPressStepsInTheOrderTyped) {
+  msg::CargoMoveB take;
+  take.cell = {2, 1};
+  take.count = 7;
+  take.item_byte = 1;
+  struct Case {
+    const char* name;
+    std::vector<gfx::Key> from_corner;  // typed in one frame with the cursor at (0, 0)
+    Messages sent;
+    GridCell after;
+  };
+  const std::vector<Case> cases = {
+      {"two rights and a down, then Enter", {gfx::Key::Right, gfx::Key::Right, gfx::Key::Down, gfx::Key::Return},
+       {take}, {2, 1}},
+      {"Enter before the arrows acts where the cursor was", {gfx::Key::Return, gfx::Key::Right, gfx::Key::Down}, {},
+       {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Opened opened = open_storage(container_state(3, 0, 2));
+    ScreenHarness& harness = *opened.harness;
+    harness.frame(FrameInput::press({gfx::Key::PageDown}), 0.5f);
+    harness.frame(FrameInput::press({gfx::Key::Tab}), 0.5f);
+    ASSERT_EQ(opened.screen->pane_cursor(), (GridCell{0, 0}));
+    EXPECT_EQ(messages(harness.frame(FrameInput::press(c.from_corner), 0.5f)), c.sent);
+    EXPECT_EQ(opened.screen->pane_cursor(), c.after);
+  }
+  // The scrap at (2, 1) taken by Enter typed before the arrow that leaves it.
+  Opened opened = open_storage(container_state(3, 0, 2));
+  ScreenHarness& harness = *opened.harness;
+  for (const gfx::Key key : {gfx::Key::PageDown, gfx::Key::Tab, gfx::Key::Right, gfx::Key::Down})
+    harness.frame(FrameInput::press({key}), 0.5f);
+  harness.frame(FrameInput::press({gfx::Key::Right}), 0.5f);
+  EXPECT_EQ(messages(harness.frame(FrameInput::press({gfx::Key::Return, gfx::Key::Right}), 0.5f)), (Messages{take}));
+  EXPECT_EQ(opened.screen->pane_cursor(), (GridCell{3, 1}));
+}
+
 TEST(InventoryScreen, PageTabsSelectUnlockedPagesAndStayInsideThePanel) {
   Opened opened = open_storage(container_state(3, 0, 2));
   ScreenHarness& harness = *opened.harness;
@@ -740,6 +780,42 @@ TEST(InventoryScreen, StorageByTheKeysAlone) {
     drawn = drawn || text.text.find("PgUp/PgDn") != std::string::npos;
   }
   EXPECT_TRUE(drawn);
+}
+
+// The hint names Enter once, as the pane uses it: across to a second grid
+// when there is one, else on the backpack's item; and it stands whole on one
+// line at 1024x600, the storage's page keys included.
+TEST(InventoryScreen, TheKeyHintNamesEnterOnceAsThePaneUsesItOnOneLine) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<InventoryScreen>()> screen;
+    proto::MenuState state;
+    std::string_view enter;
+  };
+  const auto toggle = [] { return std::make_unique<InventoryScreen>(); };
+  const std::vector<Case> cases = {
+      {"backpack alone", toggle, inventory_state(), "Enter: Use/Equip"},
+      {"the world's ground beside it", toggle, ground_state(), "Enter: Drop/Pick up"},
+      {"storage of three pages",
+       [] { return std::make_unique<InventoryScreen>(kFixtureStorage, InventoryPane::Storage); },
+       container_state(3, 0, 2), "Enter: Store/Take"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Opened opened = open(c.screen(), c.state, std::make_unique<ScreenHarness>(gfx::Point{1024, 600}));
+    const std::string hint = opened.screen->key_hint();
+    const std::size_t enter = hint.find("Enter:");
+    ASSERT_NE(enter, std::string::npos) << hint;
+    EXPECT_EQ(hint.find("Enter:", enter + 1), std::string::npos) << hint;
+    EXPECT_NE(hint.find(c.enter), std::string::npos) << hint;
+    std::vector<std::string> lines;
+    for (const auto& text : opened.harness->draw().all<gfx::RecordingCanvas::Text>()) {
+      if (text.text.find("I/Esc: Close") != std::string::npos || text.text.starts_with("Arrows:")) {
+        lines.push_back(text.text);
+      }
+    }
+    EXPECT_EQ(lines, std::vector<std::string>{hint});
+  }
 }
 
 TEST(InventoryScreen, ThrowableQuickMoveFollowsQuickSlotZero) {

@@ -36,18 +36,25 @@ TEST_F(OverlayMenuPixels, PauseMenuPanelAndButtons) {
   EXPECT_TRUE(rgb_near(image, 490, 300, 60, 90, 160));
   EXPECT_TRUE(rgb_near(image, 488, 300, 0, 0, 0));
   // Each button's left edge at x = 540 in its style's ink, the panel body
-  // just left of it: Resume (green), Settings (grey), Log Out (orange),
-  // Exit Game (red).
+  // just left of it: Resume (green, in its hovered ink: the keys' highlight
+  // starts there), Settings (grey), Log Out (orange), Exit Game (red).
   struct Button {
     std::uint32_t y;
     int r, g, b;
   };
-  for (const Button& button : {Button{260, 100, 255, 100}, Button{315, 180, 180, 180}, Button{370, 255, 165, 0},
+  for (const Button& button : {Button{260, 130, 255, 130}, Button{315, 180, 180, 180}, Button{370, 255, 165, 0},
                                Button{425, 200, 80, 80}}) {
     SCOPED_TRACE(button.y);
     EXPECT_TRUE(rgb_near(image, 540, button.y + 20, button.r, button.g, button.b));
     EXPECT_TRUE(rgb_near(image, 539, button.y + 20, 15, 15, 25));
-    EXPECT_TRUE(rgb_near(image, 545, button.y - 2, 15, 15, 25)) << "the button starts at its y";
+    // The button starts at its y; above Resume, the keys' highlight, lies
+    // the mark that frames it 3 px out.
+    if (button.y == 260) {
+      EXPECT_TRUE(rgb_near(image, 545, button.y - 2, 220, 220, 230)) << "the highlight's mark";
+      EXPECT_TRUE(rgb_near(image, 545, button.y - 6, 15, 15, 25));
+    } else {
+      EXPECT_TRUE(rgb_near(image, 545, button.y - 2, 15, 15, 25)) << "the button starts at its y";
+    }
   }
   // Resume's resting fill, style 0.
   EXPECT_TRUE(rgb_near(image, 545, 265, 20, 55, 25));

@@ -100,7 +100,7 @@ TEST(PadChoice, EscapeClosesOnceAndOtherActionsDoNothing) {
   open_pad(harness);
   EXPECT_EQ(action_tags(harness.frame(FrameInput::press({gfx::Key::Escape}))),
             (std::vector<std::uint8_t>{kCloseTag}));
-  EXPECT_TRUE(harness.frame(FrameInput::press({gfx::Key::Tab, gfx::Key::Space})).empty());
+  EXPECT_TRUE(harness.frame(FrameInput::press({gfx::Key::I, gfx::Key::T})).empty());
 }
 
 TEST(PadChoice, TakesOnlyTheExtractionPadsMenuState) {

@@ -82,7 +82,7 @@ class PartyReady : public ::testing::Test {
 TEST_F(PartyReady, TheLeaderIsReadyAndCanOnlyCancel) {
   open("leader-3");
   const gfx::RecordingCanvas& canvas = harness_.draw();
-  EXPECT_TRUE(drawn_text(canvas, "[SPACE] Ready  |  [ESC] Cancel").has_value());
+  EXPECT_TRUE(drawn_text(canvas, "[ENTER/SPACE] Ready  |  [ESC] Cancel").has_value());
   EXPECT_EQ(ready_->ready_button().label, "READY!");
   EXPECT_FALSE(ready_->ready_button().enabled);
   EXPECT_EQ(ready_->leave_button().label, "CANCEL");
@@ -113,14 +113,14 @@ TEST_F(PartyReady, AMemberChoosesALoadoutThenReadiesUp) {
     armed(row.weapon);
     (void)harness_.frame({});
     EXPECT_EQ(ready_->starter_button().label, row.weapon ? "WEAPON EQUIPPED" : "STANDARD ISSUE");
-    EXPECT_TRUE(drawn_text(harness_.draw(), "[SPACE] Accept  |  [ESC] Leave").has_value());
+    EXPECT_TRUE(drawn_text(harness_.draw(), "[ENTER/SPACE] Accept  |  [ESC] Leave").has_value());
     FrameInput choose = FrameInput::press({gfx::Key::Space});
     if (row.choice == "own") choose = FrameInput::click(centre(ready_->own_loadout_button().rect));
     if (row.choice == "starter") choose = FrameInput::click(centre(ready_->starter_button().rect));
     EXPECT_TRUE(harness_.frame(choose).empty());  // choosing sends nothing
     EXPECT_EQ(ready_->loadout_chosen(), row.starter.has_value());
     if (!row.starter) continue;
-    EXPECT_TRUE(drawn_text(harness_.draw(), "[SPACE] Ready  |  [ESC] Leave").has_value());
+    EXPECT_TRUE(drawn_text(harness_.draw(), "[ENTER/SPACE] Ready  |  [ESC] Leave").has_value());
     // The rest of the burst that accepted does not ready; a press of its own does.
     if (row.choice == "accept") {
       EXPECT_TRUE(commands_of(harness_.frame(FrameInput::press({gfx::Key::Space}), 0.1f)).empty());

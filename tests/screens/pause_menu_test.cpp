@@ -91,7 +91,7 @@ TEST(PauseMenu, PressesQueueTheirButtonsActionOnly) {
 TEST(PauseMenu, EscapeClosesAndOtherKeysDoNothing) {
   ScreenHarness harness;
   open_menu(harness, false);
-  EXPECT_TRUE(harness.frame(FrameInput::press({gfx::Key::E, gfx::Key::Space})).empty());
+  EXPECT_TRUE(harness.frame(FrameInput::press({gfx::Key::E, gfx::Key::I})).empty());
   EXPECT_EQ(action_tags(harness.frame(FrameInput::press({gfx::Key::Escape}))),
             (std::vector<std::uint8_t>{kCloseTag}));
 }

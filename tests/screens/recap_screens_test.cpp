@@ -239,7 +239,7 @@ TEST(RecapScreens, ButtonsAndHintLieInsideThePanel) {
     EXPECT_TRUE(inside(extraction->dock_rect(size))) << size.x;
     EXPECT_TRUE(inside(*extraction->save_rect(size))) << size.x;
     const std::vector<Text> drawn = texts(harness);
-    const Text* hint = find_text(drawn, "[SPACE] to continue  |  Save your progress!");
+    const Text* hint = find_text(drawn, scr::ExtractionSuccessScreen::kGuestHint);
     ASSERT_NE(hint, nullptr);
     EXPECT_GT(hint->baseline.y, extraction->dock_rect(size).y + extraction->dock_rect(size).h) << size.x;
     EXPECT_LT(hint->baseline.y, panel.y + panel.h) << size.x;
@@ -285,7 +285,7 @@ TEST(ExtractionSuccess, GuestButtonsAndActions) {
   EXPECT_EQ(tags(harness.frame(FrameInput::press({Key::Space}))), std::vector<std::uint8_t>{kDismiss});
   EXPECT_EQ(tags(harness.frame(FrameInput::click({dock.x + 5.0f, dock.y + 5.0f}))),
             std::vector<std::uint8_t>{kDismiss});
-  EXPECT_NE(find_text(texts(harness), "[SPACE] to continue  |  Save your progress!"), nullptr);
+  EXPECT_NE(find_text(texts(harness), scr::ExtractionSuccessScreen::kGuestHint), nullptr);
 }
 
 TEST(ExtractionSuccess, NamedAccountHasNoSaveButton) {
@@ -320,7 +320,7 @@ TEST(ExtractionSuccess, TheRecapFollowsTheAccountOnceItIsSecured) {
   EXPECT_FLOAT_EQ(screen->dock_rect(harness.size()).x, (harness.size().x - 300.0f) / 2.0f);
   const std::vector<Text> all = texts(harness);
   EXPECT_EQ(find_text(all, "SAVE PROGRESS"), nullptr);
-  EXPECT_EQ(find_text(all, "[SPACE] to continue  |  Save your progress!"), nullptr);
+  EXPECT_EQ(find_text(all, scr::ExtractionSuccessScreen::kGuestHint), nullptr);
   EXPECT_NE(find_text(all, "Account secured  |  [SPACE] or [Click]"), nullptr);
   // Where SAVE PROGRESS was, right of the DOCK button now in the middle.
   EXPECT_TRUE(harness.frame(FrameInput::click({800.0f, 560.0f})).empty());

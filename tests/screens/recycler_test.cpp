@@ -182,6 +182,48 @@ TEST_F(RecyclerTest, QuickTapsEachMoveARowAndSpaceSalvagesTheOnePicked) {
             (std::vector<proto::ClientMessage>{salvage(4, 1)}));
 }
 
+// Separate presses always step: two Down presses in one frame move two rows,
+// S let go and pressed again within the repeat delay moves again, and Enter
+// typed before a Down in the same frame salvages the row it was typed on.
+TEST_F(RecyclerTest, EverySeparatePressStepsInTheOrderTyped) {
+  const auto items = [] {
+    return std::vector<proto::SalvageableItemSnapshot>{
+        salvage_item(1, 1, ItemKindTag::WeaponViper), salvage_item(2, 1, ItemKindTag::Armor),
+        salvage_item(3, 1, ItemKindTag::Bandage), salvage_item(4, 1, ItemKindTag::ModArmorPlate)};
+  };
+  const auto held_s = [] {
+    FrameInput input;
+    input.movement = {0.0f, 1.0f};
+    return input;
+  };
+  struct Case {
+    const char* name;
+    std::vector<FrameInput> frames;  // 50 ms apart
+    std::size_t selected;
+    std::vector<proto::ClientMessage> salvaged;
+  };
+  const std::vector<Case> cases = {
+      {"two downs in one frame", {FrameInput::press({gfx::Key::Down, gfx::Key::Down})}, 2, {}},
+      {"S tapped twice within the delay", {held_s(), FrameInput{}, held_s()}, 2, {}},
+      {"S held on", {held_s(), held_s(), held_s()}, 1, {}},
+      // The Down comes while the salvage is pending, which takes no keys.
+      {"Enter, then Down in the same frame", {FrameInput::press({gfx::Key::Return, gfx::Key::Down})}, 0,
+       {salvage(1, 1)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness = ScreenHarness{};
+    open(items());
+    harness.frame({}, 1.0f);
+    std::vector<proto::ClientMessage> salvaged;
+    for (const FrameInput& frame : c.frames) {
+      for (proto::ClientMessage& message : game_messages(harness.frame(frame, 0.05f))) salvaged.push_back(message);
+    }
+    EXPECT_EQ(recycler->cursor().selected, c.selected);
+    EXPECT_EQ(salvaged, c.salvaged);
+  }
+}
+
 TEST_F(RecyclerTest, DoubleClickSalvagesTheRowOfTheFirstClick) {
   struct Case {
     const char* name;

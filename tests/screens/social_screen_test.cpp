@@ -1,11 +1,14 @@
 // The social overlay's behaviour: presses on rows and buttons, the
 // confirmation dialogs, the keyboard list, the add-friend box with its search,
 // scrolling, the health watch and the offline gate.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "ferrow/screens/button_focus.hpp"
 
 #include "ferrow/screens/station_screens.hpp"
 #include "ferrow/ui/screen_factory.hpp"
@@ -204,6 +207,40 @@ TEST(SocialScreen, TabSwitchesTheKeyboardColumnAndStartsItAtTheTop) {
   EXPECT_EQ(bench.keys({Key::Escape}), Strings{});
   EXPECT_EQ(bench.keys({Key::Tab}), Strings{});
   EXPECT_EQ(bench.screen->focused_column(), screens::SocialColumn::Party);
+}
+
+// An online friend's row takes the keys to what its buttons do, in their
+// order: Invite (or Accept) first, then Remove; the button Enter acts on
+// carries the keys' mark.
+TEST(SocialScreen, TheKeysReachAnOnlineFriendsInviteThenItsRemove) {
+  SocialScene scene = leader_scene();
+  scene.social->party->max_size = 8;
+  scene.social->presence = {{4242, "Pal", proto::OnlineStatus::Online, std::nullopt}};
+  SocialBench bench(scene);
+  // The mark is a frame the gap outside the button's own outline (the
+  // buttons and the panel have outlines of the same thickness).
+  const auto marked = [&bench](const SocialAction& entry) {
+    const gfx::Point centre = bench.centre_of(entry);
+    std::vector<gfx::Rect> around;
+    for (const auto& outline : bench.harness.draw().all<gfx::RecordingCanvas::RectOutline>()) {
+      if (outline.thickness == screens::kFocusMarkThickness && ui::rect_contains(outline.rect, centre))
+        around.push_back(outline.rect);
+    }
+    const auto narrowest = std::ranges::min_element(around, {}, &gfx::Rect::w);
+    if (narrowest == around.end()) return false;
+    return std::ranges::any_of(around, [&narrowest](const gfx::Rect& r) {
+      return r.w == narrowest->w + 2.0f * screens::kFocusMarkGap && r.h == narrowest->h + 2.0f * screens::kFocusMarkGap;
+    });
+  };
+  EXPECT_EQ(bench.keys({Key::Tab}), Strings{});
+  EXPECT_TRUE(marked(action(Kind::InvitePlayer, 4242)));
+  EXPECT_FALSE(marked(action(Kind::RemoveFriend, 4242)));
+  EXPECT_EQ(bench.keys({Key::Return}), Strings{"45:4242"});
+  EXPECT_EQ(bench.keys({Key::Down}), Strings{});
+  EXPECT_TRUE(marked(action(Kind::RemoveFriend, 4242)));
+  EXPECT_EQ(bench.keys({Key::Return}), Strings{});
+  ASSERT_TRUE(bench.screen->pending_confirm().has_value());
+  EXPECT_EQ(bench.screen->pending_confirm()->action, action(Kind::RemoveFriend, 4242));
 }
 
 TEST(SocialScreen, ActionsQueueTheirRequestsAndNotice) {

@@ -38,6 +38,7 @@ TEST(ListCursor, MovesOneRowPerRepeatDelayAndWrapsAtBothEnds) {
     double now;
     bool moved;
     std::size_t expected;
+    bool held = true;  // the axis was held that way since the last move
   };
   constexpr double kNever = -std::numeric_limits<double>::infinity();
   const Case cases[] = {
@@ -47,13 +48,19 @@ TEST(ListCursor, MovesOneRowPerRepeatDelayAndWrapsAtBothEnds) {
       {"up from the first row wraps to the last", 5, 0, kNever, -1.0f, 0.0, true, 4},
       {"held within the delay", 5, 1, 1.0, 1.0f, 1.149, false, 1},
       {"held past the delay", 5, 1, 1.0, 1.0f, 1.16, true, 2},
+      {"let go and pressed again within the delay (S twice)", 5, 1, 1.0, 1.0f, 1.1, true, 2, false},
+      {"turned the other way within the delay", 5, 1, 1.0, -1.0f, 1.1, true, 0},
       {"axis of exactly 0.5 is not a move", 5, 1, kNever, 0.5f, 0.0, false, 1},
       {"axis of exactly -0.5 is not a move", 5, 1, kNever, -0.5f, 0.0, false, 1},
       {"empty list", 0, 0, kNever, 1.0f, 0.0, false, 0},
   };
   for (const Case& c : cases) {
     ListCursor cursor = cursor_of(c.rows, c.selected);
-    cursor.last_move = c.last_move;
+    if (c.held && c.last_move != kNever) {
+      cursor.hold(1.0f, c.last_move);  // down, held since its last move
+    } else {
+      cursor.last_move = c.last_move;
+    }
     EXPECT_EQ(cursor.move(c.vertical, c.now), c.moved) << c.name;
     EXPECT_EQ(cursor.selected, c.expected) << c.name;
     EXPECT_EQ(cursor.last_move, c.moved ? c.now : c.last_move) << c.name;

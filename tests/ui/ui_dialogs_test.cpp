@@ -137,7 +137,8 @@ TEST(ConfirmDialog, DrawsVeilBoxTitleMessageAndButtons) {
   dialog.draw(canvas, font, kScreen);
 
   const auto& commands = canvas.commands();
-  ASSERT_EQ(commands.size(), 11u);  // veil, box, outline, title, one line, two buttons of three
+  // veil, box, outline, title, one line, two buttons of three, their keys
+  ASSERT_EQ(commands.size(), 13u);
   const auto veil = std::get<Rec::FillRect>(commands[0]);
   EXPECT_EQ(veil.rect, (Rect{0, 0, 1280, 720}));
   EXPECT_EQ(veil.color, (Color{0, 0, 0, 0.7f}));
@@ -168,6 +169,19 @@ TEST(ConfirmDialog, DrawsVeilBoxTitleMessageAndButtons) {
   EXPECT_EQ(fills[2].rect, (Rect{514, 422, 120, 32}));  // cancel first
   EXPECT_EQ(fills[3].rect, (Rect{646, 422, 120, 32}));
   EXPECT_EQ(fills[3].color, (Color{0.102f, 0.102f, 0.18f, 1}));  // the hovered red confirm
+
+  // Each button's key beside it, inside the box: Escape left of CANCEL,
+  // Enter right of the confirm button.
+  const auto escape = std::get<Rec::Text>(commands[commands.size() - 2]);
+  const auto enter = std::get<Rec::Text>(commands.back());
+  EXPECT_EQ(escape.text, "[ESC]");
+  EXPECT_EQ(enter.text, "[ENTER]");
+  EXPECT_GT(escape.baseline.x, 415.0f);
+  EXPECT_LT(escape.baseline.x + gfx::measure_text(escape.text, font, escape.size).width, 514.0f);
+  EXPECT_GT(enter.baseline.x, 646.0f + 120.0f);
+  EXPECT_LT(enter.baseline.x + gfx::measure_text(enter.text, font, enter.size).width, 415.0f + 450.0f);
+  EXPECT_GT(enter.baseline.y, 422.0f);
+  EXPECT_LT(enter.baseline.y, 422.0f + 32.0f);
 }
 
 // The message lines a confirm dialog draws (the only texts at size 14).

@@ -139,6 +139,9 @@ TEST(InputActionTest, KeysActInTheOrderTyped) {
        {kPointer, key_action_at(K::SlotKey, 0, 5), key_action_at(K::SlotKey, 2, 0), key_action_at(K::WeaponKey, 3, 0)}},
       {"function keys", typed_keys({Key::F11, Key::F12}),
        {kPointer, key_action_at(K::FunctionKey, 0, kFunctionKeyF11), key_action_at(K::FunctionKey, 1, kFunctionKeyF12)}},
+      {"an arrow pressed twice steps twice, around Enter", typed_keys({Key::Right, Key::Return, Key::Right, Key::Up}),
+       {kPointer, key_action_at(K::KeyRight, 0), key_action_at(K::KeyEnter, 1), key_action_at(K::KeyRight, 2),
+        key_action_at(K::KeyUp, 3)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -340,6 +340,28 @@ TEST(TextFitBreaking, MeasuresInProportionToTheText) {
   }
 }
 
+TEST(TextFitKeyHint, BreaksOnlyBetweenWholeParts) {
+  struct Case {
+    const char* name;
+    std::string hint;
+    float width;
+    std::string expected;
+  };
+  // Ten pixels a character: "Up: A | En: B" is 130 px.
+  const std::vector<Case> cases = {
+      {"all on one line", "Up: A | En: B | Esc", 190, "Up: A | En: B | Esc"},
+      {"the break falls between parts, not inside one", "Up: A | En: B | Esc", 130, "Up: A | En: B\nEsc"},
+      {"one part a line", "Up: A | En: B | Esc", 60, "Up: A\nEn: B\nEsc"},
+      {"a part wider than the width stands alone", "Up: A | Enter: Recycle | Esc", 100,
+       "Up: A\nEnter: Recycle\nEsc"},
+      {"empty parts leave nothing", " | Up: A |  | Esc | ", 190, "Up: A | Esc"},
+      {"no hint", "", 100, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(wrap_key_hint(TenPerCharacter(), c.hint, 12, c.width), c.expected) << c.name;
+  }
+}
+
 TEST(TextFitBox, AKeyHintWrapsAndIsCutInsideItsBox) {
   const gfx::Font font = gfx::Font::ui();
   const std::string hint =

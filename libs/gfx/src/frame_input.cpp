@@ -59,6 +59,10 @@ InputSnapshot make_input_snapshot(const InputState& in) {
   s.enter = in.key_pressed(Key::Return);
   s.key_o = in.key_pressed(Key::O);
   s.key_l = in.key_pressed(Key::L);
+  s.arrow_up = in.key_pressed(Key::Up);
+  s.arrow_down = in.key_pressed(Key::Down);
+  s.arrow_left = in.key_pressed(Key::Left);
+  s.arrow_right = in.key_pressed(Key::Right);
   const std::span<const Key> order = in.pressed_in_order();
   std::copy(order.begin(), order.end(), s.keys_pressed.begin());
   s.keys_pressed_count = order.size();

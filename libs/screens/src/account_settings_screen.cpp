@@ -12,6 +12,7 @@
 
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/screens/login_screen.hpp"
+#include "ferrow/screens/station_common.hpp"
 #include "ferrow/session/account/service_request.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/shared/utf8_text.hpp"
@@ -29,13 +30,16 @@ namespace {
 namespace ss = screens::settings_status;
 
 constexpr float kAccountSettingsPanelWidth = 500.0f;
-constexpr float kAccountSettingsPanelHeight = 460.0f;
+// Below CLOSE, a strip for the key hint.
+constexpr float kAccountSettingsPanelHeight = 480.0f;
 constexpr float kAccountSettingsInset = 25.0f;
 constexpr float kAccountSettingsButtonHeight = 30.0f;
 constexpr float kSaveTop = 117.0f;
 constexpr float kLinkTop = 205.0f;
 constexpr float kSetPasswordTop = 354.0f;
-constexpr float kCloseFromBottom = 45.0f;
+constexpr float kCloseFromBottom = 65.0f;
+constexpr float kHintBorderGap = 3.0f;
+constexpr float kAccountSettingsHintSize = 12.0f;
 constexpr float kCloseLowest = 394.0f;  // CLOSE never rises into SET PASSWORD
 constexpr float kStatusAboveClose = 10.0f;
 constexpr float kNameBoxTop = 74.0f;
@@ -154,6 +158,8 @@ SettingsLayout AccountSettingsScreen::layout(gfx::Point screen, gfx::Point point
   l.password_area = {px + kAccountSettingsInset, py + kPasswordBoxTop, wide, kBoxHeight};
   l.confirm_area = {px + kAccountSettingsInset, py + kConfirmBoxTop, wide, kBoxHeight};
   l.status_y = close_y - kStatusAboveClose - growth;
+  const float hint_top = close_y + kAccountSettingsButtonHeight;
+  l.hint = {px + kAccountSettingsInset, hint_top, wide, py + h - kHintBorderGap - hint_top};
   return l;
 }
 
@@ -288,13 +294,45 @@ void AccountSettingsScreen::lay_out_buttons(const SettingsLayout& l, gfx::Point 
     button->hovered = button->enabled && ui::rect_contains(rect, pointer);
     if (!button->hovered) button->selected = false;
   }
+  // LINK DISCORD is the keys' while they are on it.
+  if (focus_ == SettingsFocus::Link && link_button_.enabled) link_button_.hovered = true;
+}
+
+std::string_view AccountSettingsScreen::key_hint() const {
+  switch (focus_) {
+    case SettingsFocus::DisplayName: return "Up/Down: Section | Enter: Save | Esc: Leave the entry";
+    case SettingsFocus::Link: return "Up/Down: Section | Enter: Link Discord | Esc: Leave";
+    case SettingsFocus::Password: return "Up/Down: Section | Tab: Other entry | Enter: Set password | Esc: Leave";
+    case SettingsFocus::None: break;
+  }
+  return "Up/Down: Section | Esc: Close";
 }
 
 // The frame's typing goes to the focused group in the order typed: the
-// display name alone, or the password and its confirmation, which Tab swaps.
+// display name alone, or the password and its confirmation, which Tab swaps;
+// Up and Down move the focus between the sections, in their place among the
+// typing.
 void AccountSettingsScreen::type_into_focus(ui::ScreenContext& ctx) {
   const std::span<const gfx::TypedEvent> typed = ctx.input().typed;
-  const auto still_typing = [this] { return !std::holds_alternative<ss::Pending>(status_); };
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    const gfx::TypedEvent& step = typed[i];
+    if (step.kind != gfx::TypedEvent::Kind::KeyPress || (step.key != gfx::Key::Up && step.key != gfx::Key::Down)) {
+      continue;
+    }
+    if (!type_stretch(ctx, typed.subspan(begin, i - begin))) return;
+    step_focus(step.key == gfx::Key::Down ? 1 : -1);
+    begin = i + 1;
+  }
+  (void)type_stretch(ctx, typed.subspan(begin));
+}
+
+bool AccountSettingsScreen::type_stretch(ui::ScreenContext& ctx, std::span<const gfx::TypedEvent> typed) {
+  bool typing = true;
+  const auto still_typing = [this, &typing] {
+    typing = !std::holds_alternative<ss::Pending>(status_);
+    return typing;
+  };
   if (focus_ == SettingsFocus::DisplayName) {
     const ui::account::FormEntry name{&display_name_, ui::account::kDisplayNameLimit};
     std::size_t focus = 0;
@@ -312,7 +350,30 @@ void AccountSettingsScreen::type_into_focus(ui::ScreenContext& ctx) {
       return still_typing();
     });
     confirm_focused_ = focus == 1;
+  } else if (focus_ == SettingsFocus::Link) {
+    // No entry: only Enter, which is LINK DISCORD's.
+    std::size_t none = 0;
+    ui::account::apply_typing({}, none, typed, [&] {
+      start_discord_link(ctx.platform);
+      return still_typing();
+    });
   }
+  return typing;
+}
+
+void AccountSettingsScreen::step_focus(int by) {
+  // The stops in order: the name, LINK DISCORD, the password, its confirmation.
+  constexpr int kStops = 4;
+  int at = -1;
+  switch (focus_) {
+    case SettingsFocus::None: at = by > 0 ? -1 : kStops; break;
+    case SettingsFocus::DisplayName: at = 0; break;
+    case SettingsFocus::Link: at = 1; break;
+    case SettingsFocus::Password: at = confirm_focused_ ? 3 : 2; break;
+  }
+  const int next = ((at + by) % kStops + kStops) % kStops;
+  focus_ = next == 0 ? SettingsFocus::DisplayName : next == 1 ? SettingsFocus::Link : SettingsFocus::Password;
+  confirm_focused_ = next == 3;
 }
 
 ui::ScreenTransition AccountSettingsScreen::update(ui::ScreenContext& ctx, float dt) {
@@ -423,6 +484,7 @@ void AccountSettingsScreen::draw(ui::DrawContext& ctx) {
              in_passwords && confirm_focused_, true);
   if (in_passwords) draw_at(set_password_button_, l.set_password);
   draw_at(close_button_, l.close);
+  draw_hint_line(canvas, font, key_hint(), l.hint, kAccountSettingsHintSize, kAccountSettingsPlaceholder);
   ui::draw_scrolled_text(canvas, font, l.status,
                          {kAccountSettingsStatusSize, kStatusLineStep, status_line().second, false});
 }

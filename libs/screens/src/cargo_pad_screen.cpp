@@ -5,7 +5,10 @@
 #include <utility>
 #include <variant>
 
+#include <fmt/format.h>
+
 #include "ferrow/shared/proto/station_view.hpp"
+#include "ferrow/ui/item_text.hpp"
 #include "ferrow/ui/text_fit.hpp"
 #include "ferrow/session/client_event.hpp"
 #include "ferrow/ui/ui_action.hpp"
@@ -42,6 +45,8 @@ constexpr float kCaptionRise = 10.0f;  // a grid's caption baseline above its to
 constexpr float kCaptionSize = 14.0f;
 constexpr float kCargoPadLoadingSize = 16.0f;
 constexpr float kTipMargin = 8.0f;  // the tooltip keeps this far inside the panel
+constexpr float kHintInset = 20.0f;  // the key hint keeps this far inside the panel's sides
+constexpr float kCargoPadHintSize = 13.0f;
 
 constexpr float kCargoPadBarGap = 18.0f;  // below the pod grid
 constexpr float kCargoPadLabelRise = 6.0f;
@@ -161,9 +166,7 @@ bool CargoPadScreen::handle_click(ui::ScreenContext& ctx, const ui::PanelLayout&
     return true;
   }
   if (on_hit_area(launch_, pointer_)) {
-    if (launch_refusal()) return true;
-    drag_.dragging.reset();
-    queue_message(ctx, proto::client_msg::LaunchCargo{pad_});
+    launch(ctx);
     return true;
   }
   if (on_hit_area(back_, pointer_)) {
@@ -172,6 +175,44 @@ bool CargoPadScreen::handle_click(ui::ScreenContext& ctx, const ui::PanelLayout&
     return true;
   }
   return false;
+}
+
+void CargoPadScreen::launch(ui::ScreenContext& ctx) {
+  if (launch_refusal()) return;
+  drag_.dragging.reset();
+  queue_message(ctx, proto::client_msg::LaunchCargo{pad_});
+}
+
+void CargoPadScreen::move_cursor(ui::ArrowStep step) {
+  if (!state_) return;
+  const InventoryGrid& grid = cursor_in_pod_ ? state_->pod : state_->inventory;
+  GridCell& cell = cursor_in_pod_ ? pod_cursor_ : inventory_cursor_;
+  cell = ui::step_grid_cell(cell, step.x, step.y, grid.width, grid.height);
+  if (cursor_in_pod_) {
+    pod_scroll_ = ui::grid_first_showing(pod_view_, cell);
+  } else {
+    inventory_scroll_ = ui::grid_first_showing(inventory_view_, cell);
+  }
+  refresh_views();
+}
+
+void CargoPadScreen::move_item(ui::ScreenContext& ctx, const ui::InputAction& key) const {
+  if (!state_ || drag_.dragging) return;
+  const InventoryGrid& grid = cursor_in_pod_ ? state_->pod : state_->inventory;
+  const GridCell cell = cursor();
+  const ShapeCache shapes = ui::build_shape_cache(grid.items);
+  const GridItem* item = grid.item_at(cell.x, cell.y, &shapes);
+  if (item == nullptr) return;
+  // The rest of a burst that moved one item does not move the next one there.
+  if (!ctx.key_aimed_at(key, fmt::format("{} {} at {},{}", cursor_in_pod_ ? "unload" : "load",
+                                         ui::item_display_name(item->kind), item->x, item->y))) {
+    return;
+  }
+  if (cursor_in_pod_) {
+    queue_message(ctx, quick_move_message<proto::client_msg::CargoMoveB>(*item));
+  } else {
+    queue_message(ctx, quick_move_message<proto::client_msg::CargoMoveA>(*item));
+  }
 }
 
 void CargoPadScreen::quick_move(ui::ScreenContext& ctx) {
@@ -205,6 +246,16 @@ ui::ScreenTransition CargoPadScreen::update(ui::ScreenContext& ctx, float /*dt*/
   const gfx::TextInput& input = ctx.input();
   if (input.r_pressed) drag_.rotate_drag();
   if (input.left_pressed && handle_click(ctx, layout)) return ui::screen_transition::None{};
+  // A press on a cell puts the keys' cursor there too.
+  if (input.left_pressed && state_) {
+    if (const std::optional<GridCell> cell = pod_view_.cell_at(pointer_)) {
+      cursor_in_pod_ = true;
+      pod_cursor_ = *cell;
+    } else if (const std::optional<GridCell> at = inventory_view_.cell_at(pointer_)) {
+      cursor_in_pod_ = false;
+      inventory_cursor_ = *at;
+    }
+  }
   scroll_grids(input);
   for (ui::GridMoveRequest& request : ui::grid_drag_step(drag_, input)) {
     // A drop on a ground pane cannot happen here: the cargo pad shows none.
@@ -215,10 +266,19 @@ ui::ScreenTransition CargoPadScreen::update(ui::ScreenContext& ctx, float /*dt*/
 }
 
 void CargoPadScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
-  if (action.kind != ui::InputActionKind::KeyEscape) return;
-  drag_.pressed.reset();
-  drag_.dragging.reset();
-  queue_close(ctx);
+  if (action.kind == ui::InputActionKind::KeyEscape) {
+    drag_.pressed.reset();
+    drag_.dragging.reset();
+    queue_close(ctx);
+  } else if (const std::optional<ui::ArrowStep> step = ui::arrow_step(action)) {
+    move_cursor(*step);
+  } else if (action.kind == ui::InputActionKind::KeyTab) {
+    cursor_in_pod_ = !cursor_in_pod_;
+  } else if (is_accept(action)) {
+    move_item(ctx, action);
+  } else if (action.kind == ui::InputActionKind::KeyL && ctx.key_aimed_at(action, kLaunchLabel)) {
+    launch(ctx);
+  }
 }
 
 bool CargoPadScreen::on_client_event(const session::ClientEvent& event) {
@@ -305,8 +365,14 @@ void CargoPadScreen::draw(ui::DrawContext& ctx) {
   (void)frame_.draw(ctx, pointer_);
   if (state_) {
     draw_captions(ctx, font);
-    ui::draw_item_grid(ctx, state_->inventory, std::nullopt, &drag_, inventory_view_, ui::kFirstGrid);
-    ui::draw_item_grid(ctx, state_->pod, std::nullopt, &drag_, pod_view_, ui::kSecondGrid);
+    const auto highlight = [](bool shown, GridCell cell) -> std::optional<ui::GridHighlight> {
+      if (!shown) return std::nullopt;
+      return ui::GridHighlight{cell.x, cell.y};
+    };
+    ui::draw_item_grid(ctx, state_->inventory, highlight(!cursor_in_pod_, inventory_cursor_), &drag_,
+                       inventory_view_, ui::kFirstGrid);
+    ui::draw_item_grid(ctx, state_->pod, highlight(cursor_in_pod_, pod_cursor_), &drag_, pod_view_,
+                       ui::kSecondGrid);
     draw_weight_bar(ctx, font);
   } else {
     ctx.canvas.draw_text(kLoadingText, content_, font, ui::text_pixel_size(kCargoPadLoadingSize),
@@ -314,6 +380,11 @@ void CargoPadScreen::draw(ui::DrawContext& ctx) {
   }
   ui::draw_button(ctx.canvas, font, launch_);
   ui::draw_button(ctx.canvas, font, back_);
+  // The keys, in the strip under the buttons.
+  const float below = back_.rect.y + kButtonHeight;
+  draw_hint_line(ctx.canvas, font, kKeyHint,
+                 {panel_.x + kHintInset, below, panel_.w - 2.0f * kHintInset, panel_.y + panel_.h - kHintInset / 4.0f - below},
+                 kCargoPadHintSize, kCargoPadDim);
   if (const std::optional<std::string> reason = launch_refusal(); reason && on_launch_hit_area(pointer_)) {
     draw_launch_tooltip(ctx, font, *reason);
   }

@@ -109,7 +109,11 @@ ui::ScreenTransition ControlsHelpScreen::update(ui::ScreenContext& ctx, float /*
 }
 
 void ControlsHelpScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
-  if (action.kind == ui::InputActionKind::KeyH || action.kind == ui::InputActionKind::KeyEscape) queue_close(ctx);
+  // Enter and Space confirm Close, the help's one button.
+  if (action.kind == ui::InputActionKind::KeyH || action.kind == ui::InputActionKind::KeyEscape ||
+      is_accept(action)) {
+    queue_close(ctx);
+  }
 }
 
 void ControlsHelpScreen::draw(ui::DrawContext& ctx) {

@@ -202,23 +202,18 @@ ui::ScreenTransition CraftingBenchScreen::update(ui::ScreenContext& ctx, float d
     scroll_dialog(ctx, panel);
     return ui::screen_transition::None{};
   }
-  // An arrow key steps the menus on the frame it goes down, every press
-  // however quick; the repeat delays keep the same frame's navigation axis
-  // from stepping again, and a held key repeats only after them.
-  arrow_press_ = true;
-  if (const std::optional<float> horizontal = arrow_horizontal(ctx.input())) {
-    ui::InputAction action;
-    action.kind = ui::InputActionKind::Move;
-    action.value = {*horizontal, 0.0f};
-    handle_input(ctx, action);
+  // An arrow key steps the menus with its own action, every press however
+  // quick and in the order typed; the repeat delays from now keep the same
+  // frame's navigation axis from stepping again, and a held key repeats only
+  // after them.
+  if (arrow_horizontal(ctx.input())) {
+    last_tab_switch_ = now_;
+    last_list_move_ = now_;
   }
   if (const std::optional<float> vertical = arrow_vertical(ctx.input())) {
-    ui::InputAction action;
-    action.kind = ui::InputActionKind::Move;
-    action.value = {0.0f, *vertical};
-    handle_input(ctx, action);
+    if (ListCursor* list = shown_list()) list->hold(*vertical, now_);
+    last_list_move_ = now_;
   }
-  arrow_press_ = false;
   if (ListCursor* list = shown_list()) list->scroll_wheel(ctx.input().wheel);
   // The keys and the wheel may have scrolled: the rows drawn this frame are
   // the ones the next press hits.
@@ -368,6 +363,18 @@ void CraftingBenchScreen::press_scan(const ui::ScreenContext& ctx) {
 void CraftingBenchScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
   using Kind = ui::InputActionKind;
   now_ = frame_time(ctx);
+  // An arrow press steps as the navigation axis does, at once.
+  if (const std::optional<ui::ArrowStep> arrow = ui::arrow_step(action)) {
+    ui::InputAction step;
+    step.kind = Kind::Move;
+    step.value = {static_cast<float>(arrow->x), static_cast<float>(arrow->y)};
+    arrow_press_ = true;
+    handle_input(ctx, step);
+    arrow_press_ = false;
+    // The rows drawn this frame, and hit by the next press, follow the scroll.
+    rebuild_rows(ui::layout_panel(panel_spec_, frame_screen_size(ctx), pointer_, false).rect);
+    return;
+  }
   const bool accept = is_accept(action);
   const bool cancel = action.kind == Kind::KeyEscape;
   // A dialog is modal on every tab. The rest of the key burst that acted

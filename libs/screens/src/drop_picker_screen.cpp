@@ -54,6 +54,10 @@ constexpr float kLabelBelowMiddle = 8.0f;
 constexpr std::size_t kLabelLines = 2;
 constexpr float kLabelLineStep = 22.0f;
 
+constexpr std::string_view kKeyHint = "Up/Down: Zone | Enter: Confirm | Esc: Back";
+constexpr float kDropPickerHintSize = 13.0f;
+constexpr float kHintGap = 10.0f;  // between the hint and BACK
+constexpr Color kDropPickerHintColour{0.471f, 0.471f, 0.565f, 1.0f};
 constexpr Color kChosenFill{0.078f, 0.157f, 0.216f, 0.8f};
 using palette::kCyan;
 constexpr Color kDropPickerIdleFill{0.102f, 0.102f, 0.180f, 0.6f};
@@ -191,10 +195,7 @@ ui::ScreenTransition DropPickerScreen::update(ui::ScreenContext& ctx, float /*dt
   place_button(back_, {panel.x + panel.w - kBackRight, buttons_y}, pointer_);
   const gfx::TextInput& input = ctx.input();
   scroll(input.wheel, screen);
-  if (const auto vertical = arrow_vertical(input)) {
-    nav_press_.hold(*vertical);
-    move(*vertical, screen);
-  }
+  if (const auto vertical = arrow_vertical(input)) nav_press_.hold(*vertical);
   if (!input.left_pressed) return ui::screen_transition::None{};
   const ui::ClippedList list = option_list(screen);
   for (std::size_t i = list.first; i < list.first + list.shown; ++i) {
@@ -221,6 +222,8 @@ void DropPickerScreen::handle_input(ui::ScreenContext& ctx, const ui::InputActio
   if (action.kind == ui::InputActionKind::Move) {
     const int step = nav_press_.step(action.value.y);
     if (step != 0) move(static_cast<float>(step), frame_screen_size(ctx));
+  } else if (action.kind == ui::InputActionKind::KeyUp || action.kind == ui::InputActionKind::KeyDown) {
+    move(static_cast<float>(ui::arrow_step(action)->y), frame_screen_size(ctx));
   } else if (action.kind == ui::InputActionKind::KeySpace || action.kind == ui::InputActionKind::KeyEnter) {
     const std::string zone = selection_ && *selection_ < regions_.size()
                                  ? fmt::format("drop at {}", regions_[*selection_].region_id.value)
@@ -265,6 +268,11 @@ void DropPickerScreen::draw(ui::DrawContext& ctx) {
   });
   ui::draw_button(ctx.canvas, font, confirm_);
   ui::draw_button(ctx.canvas, font, back_);
+  // The keys, left of the buttons.
+  const float hint_x = content.x + kDropPickerOptionInset;
+  draw_hint_line(ctx.canvas, font, kKeyHint,
+                 {hint_x, back_.rect.y, std::max(back_.rect.x - kHintGap - hint_x, 0.0f), back_.rect.h},
+                 kDropPickerHintSize, kDropPickerHintColour);
 }
 
 }  // namespace ferrow::screens

@@ -322,7 +322,12 @@ void ExpeditionLaunchScreen::request_loadout(ui::ScreenContext& ctx, bool own_ge
 }
 
 void ExpeditionLaunchScreen::move_highlight(float vertical, double now) {
-  if (entry_count_ == 0 || now - last_nav_time_ < nav_repeat_delay_) return;
+  // A direction newly held (a key pressed again) moves at once; the repeat
+  // delay holds back only a key still held.
+  const int direction = vertical < -ListCursor::kAxisThreshold ? -1 : vertical > ListCursor::kAxisThreshold ? 1 : 0;
+  const bool fresh = direction != nav_held_;
+  nav_held_ = direction;
+  if (entry_count_ == 0 || (!fresh && now - last_nav_time_ < nav_repeat_delay_)) return;
   const std::size_t last = entry_count_ - 1;
   if (vertical < -ListCursor::kAxisThreshold) {
     if (nav_index_ > 0) {
@@ -362,9 +367,10 @@ void ExpeditionLaunchScreen::update_location_step(ui::ScreenContext& ctx) {
   const gfx::TextInput& input = ctx.input();
   scroll_by_wheel(input.wheel);
   if (const auto vertical = arrow_vertical(input)) {
-    // Every separate press moves; the repeat delay holds back only a held key.
-    last_nav_time_ = -std::numeric_limits<double>::infinity();
-    move_highlight(*vertical, frame_time(ctx));
+    // The press moves with its own action; the frame's held axis waits the
+    // repeat delay from here.
+    last_nav_time_ = frame_time(ctx);
+    nav_held_ = *vertical < 0.0f ? -1 : 1;
   }
   if (entry_count_ == 0) return;
   if (const auto number = number_key(input); number && *number <= entry_count_) {
@@ -389,11 +395,7 @@ void ExpeditionLaunchScreen::update_location_step(ui::ScreenContext& ctx) {
 void ExpeditionLaunchScreen::update_loadout_step(ui::ScreenContext& ctx) {
   const gfx::TextInput& input = ctx.input();
   const auto fresh = [&](gfx::Key key) { return key_pressed(input, key) && !continues_leaving_burst(ctx, key); };
-  if (const auto vertical = arrow_vertical(input);
-      vertical && !continues_leaving_burst(ctx, *vertical < 0.0f ? gfx::Key::Up : gfx::Key::Down)) {
-    loadout_press_.hold(*vertical);
-    loadout_option_ ^= 1U;
-  }
+  if (const auto vertical = arrow_vertical(input)) loadout_press_.hold(*vertical);
   // The checks run in order; a request leaves the loadout step.
   if (fresh(gfx::Key::Num1) && available_.own_gear) request_loadout(ctx, true);
   if (step_ == LaunchStep::SelectLoadout && fresh(gfx::Key::Num2) && available_.starter)
@@ -561,6 +563,11 @@ void ExpeditionLaunchScreen::handle_input(ui::ScreenContext& ctx, const ui::Inpu
     case LaunchStep::SelectLocation:
       if (action.kind == Kind::Move) {
         move_highlight(action.value.y, frame_time(ctx));
+      } else if (action.kind == Kind::KeyUp || action.kind == Kind::KeyDown) {
+        // Every separate press moves, however soon after the last.
+        const auto vertical = static_cast<float>(ui::arrow_step(action)->y);
+        last_nav_time_ = -std::numeric_limits<double>::infinity();
+        move_highlight(vertical, frame_time(ctx));
       } else if (accept) {
         if (entry_count_ > 0 && selected_ < entry_count_ &&
             ctx.key_aimed_at(action, fmt::format("location {}", selected_))) {
@@ -575,6 +582,8 @@ void ExpeditionLaunchScreen::handle_input(ui::ScreenContext& ctx, const ui::Inpu
       if (const auto key = ui::action_key(action); key && continues_leaving_burst(ctx, *key)) return;
       if (action.kind == Kind::Move) {
         if (loadout_press_.step(action.value.y) != 0) loadout_option_ ^= 1U;
+      } else if (action.kind == Kind::KeyUp || action.kind == Kind::KeyDown) {
+        loadout_option_ ^= 1U;
       } else if (accept) {
         if (!ctx.key_aimed_at(action, fmt::format("loadout {}", loadout_option_))) return;
         available_ = availability(ctx);

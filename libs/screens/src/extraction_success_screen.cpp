@@ -25,6 +25,8 @@ constexpr float kExtractionKillStep = 22.0f;
 constexpr float kExtractionKillInset = 10.0f;
 constexpr float kGuestButtonOffset = 310.0f;  // the dock button's left edge left of the centre
 constexpr float kGuestButtonGap = 10.0f;      // the save button's left edge right of the centre
+constexpr std::string_view kDockLabel = "DOCK POD WITH SHIP";
+constexpr std::string_view kSaveLabel = "SAVE PROGRESS";
 
 const RecapPalette kExtractionPalette{
     .top = {gfx::Color::from_rgba8(200, 200, 200), gfx::Color::from_rgba8(30, 200, 30),
@@ -42,7 +44,10 @@ ExtractionSuccessScreen::ExtractionSuccessScreen(const session::ExtractionRecap&
       total_kills_(fmt::format("{}", recap.total_kills)),
       time_in_match_(recap_time_text(recap.time_in_match)),
       items_(recap.extracted_items),
-      is_guest_(is_guest) {}
+      is_guest_(is_guest) {
+  dock_button_.label = std::string(kDockLabel);
+  save_button_.label = std::string(kSaveLabel);
+}
 
 gfx::Rect ExtractionSuccessScreen::dock_rect(gfx::Point screen) const {
   const float x = is_guest_ ? screen.x / 2.0f - kGuestButtonOffset : (screen.x - kRecapButtonWidth) / 2.0f;
@@ -66,13 +71,19 @@ ui::ScreenTransition ExtractionSuccessScreen::update(ui::ScreenContext& ctx, flo
   const gfx::Point screen{input.screen_w, input.screen_h};
   const gfx::Point pointer{input.pointer_x, input.pointer_y};
   const std::optional<gfx::Rect> save = save_rect(screen);
-  dock_hovered_ = ui::rect_contains(dock_rect(screen), pointer);
-  save_hovered_ = save && ui::rect_contains(*save, pointer);
+  dock_button_.rect = dock_rect(screen);
+  save_button_.rect = save.value_or(gfx::Rect{});
+  save_button_.enabled = save.has_value();
+  focus_.update(input, button_list());
+  // With one button there is no choice to show: it lights under the pointer only.
+  if (!save) dock_button_.hovered = ui::rect_contains(dock_button_.rect, pointer);
   items_.scroll_by(input.wheel);
   if (fade_.accepts_input() && input.left_pressed) {
-    if (dock_hovered_) {
+    if (ui::rect_contains(dock_button_.rect, pointer)) {
+      focus_.select(0);
       ctx.actions.push_back(ui::ui_action::DismissRecap{});
-    } else if (save_hovered_) {
+    } else if (save && ui::rect_contains(*save, pointer)) {
+      focus_.select(1);
       ctx.actions.push_back(ui::ui_action::OpenAccountUpgrade{});
     }
   }
@@ -80,7 +91,21 @@ ui::ScreenTransition ExtractionSuccessScreen::update(ui::ScreenContext& ctx, flo
 }
 
 void ExtractionSuccessScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
-  if (fade_.accepts_input() && dismisses_recap(action)) ctx.actions.push_back(ui::ui_action::DismissRecap{});
+  if (!fade_.accepts_input()) return;
+  // Space continues whatever the highlight, as the recap's line says; Enter
+  // confirms the highlighted button.
+  if (action.kind == ui::InputActionKind::KeyEscape || action.kind == ui::InputActionKind::KeySpace) {
+    ctx.actions.push_back(ui::ui_action::DismissRecap{});
+    return;
+  }
+  if (focus_.step(action, button_list())) return;
+  const std::optional<std::size_t> chosen = focus_.confirmed(ctx, action, button_list());
+  if (!chosen) return;
+  if (*chosen == 0) {
+    ctx.actions.push_back(ui::ui_action::DismissRecap{});
+  } else {
+    ctx.actions.push_back(ui::ui_action::OpenAccountUpgrade{});
+  }
 }
 
 void ExtractionSuccessScreen::draw(ui::DrawContext& ctx) {
@@ -95,10 +120,13 @@ void ExtractionSuccessScreen::draw(ui::DrawContext& ctx) {
                    kExtractionPalette);
 
   const gfx::Rect dock = dock_rect(screen);
-  draw_recap_button(canvas, font, dock, "DOCK POD WITH SHIP", kDockFill, kRecapGreen, dock_hovered_);
+  draw_recap_button(canvas, font, dock, kDockLabel, kDockFill, kRecapGreen, dock_button_.hovered);
   if (const std::optional<gfx::Rect> save = save_rect(screen)) {
-    draw_recap_button(canvas, font, *save, "SAVE PROGRESS", kSaveFill, kRecapAmber, save_hovered_);
-    draw_recap_hint(canvas, font, "[SPACE] to continue  |  Save your progress!", screen.x / 2.0f,
+    draw_recap_button(canvas, font, *save, kSaveLabel, kSaveFill, kRecapAmber, save_button_.hovered);
+    const std::array<ui::Button*, 2> buttons = button_list();
+    focus_.draw(canvas, {buttons.data(), buttons.size()});
+    // The hint follows the highlight: Enter confirms it, the arrows move it.
+    draw_recap_hint(canvas, font, focus_.index() == 1 ? kGuestHintOnSave : kGuestHint, screen.x / 2.0f,
                     dock.y + kRecapHintBelow);
   } else {
     draw_recap_hint(canvas, font, secured_ ? "Account secured  |  [SPACE] or [Click]" : "[SPACE] or [Click]",

@@ -55,6 +55,7 @@ constexpr float kHintRise = 40.0f;
 constexpr float kFailAbove = kFailedWelcomeRise + kConnectTextSize;
 constexpr float kFailBelow = kNoteBelowMessage + kNoteSize / 2.0f;
 constexpr std::array<std::string_view, 4> kConnectSpinner = {"|", "/", "-", "\\"};
+constexpr std::string_view kShipLabel = "START IN SHIP INSTEAD";
 
 gfx::Font connect_font_of(const ui::DrawContext& ctx) {
   return ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
@@ -151,8 +152,12 @@ void IntroConnectScreen::on_reply(session::PendingJson pending, std::uint8_t att
 // first click is the only one that counts.
 void IntroConnectScreen::on_failed_click(ui::ScreenContext& ctx, const gfx::Rect& button) {
   const gfx::TextInput& input = ctx.input();
-  if (ship_chosen_ || !input.left_pressed) return;
-  if (!ui::rect_contains(button, {input.pointer_x, input.pointer_y})) return;
+  if (!input.left_pressed || !ui::rect_contains(button, {input.pointer_x, input.pointer_y})) return;
+  start_in_ship(ctx);
+}
+
+void IntroConnectScreen::start_in_ship(ui::ScreenContext& ctx) {
+  if (ship_chosen_) return;
   ship_chosen_ = true;
   ctx.actions.push_back(ui::ui_action::StartInShip{access_token_, display_name_, router_url_, is_guest_});
 }
@@ -192,6 +197,12 @@ IntroFailureLayout IntroConnectScreen::failure_layout(const gfx::Font& font, gfx
 
 void IntroConnectScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
   if (action.kind == ui::InputActionKind::KeyEscape) ctx.actions.push_back(ui::ui_action::Escape{});
+  // The failure's one button is what Enter (or Space) confirms.
+  const bool accept = action.kind == ui::InputActionKind::KeyEnter || action.kind == ui::InputActionKind::KeySpace;
+  if (accept && std::holds_alternative<screens::intro_state::Failed>(state_) &&
+      ctx.key_aimed_at(action, kShipLabel)) {
+    start_in_ship(ctx);
+  }
 }
 
 void IntroConnectScreen::draw(ui::DrawContext& ctx) {
@@ -214,9 +225,8 @@ void IntroConnectScreen::draw(ui::DrawContext& ctx) {
       const gfx::RegionScope region(canvas, {gfx::RegionKind::Button, button});
       canvas.draw_rect(button, kConnectButtonFill);
       canvas.draw_rect_outline(button, 2.0f, kConnectButtonOutline);
-      constexpr std::string_view kLabel = "START IN SHIP INSTEAD";
-      const float label_width = canvas.measure_text(kLabel, font, kConnectTextSize).width;
-      canvas.draw_text(kLabel, {button.x + (button.w - label_width) / 2.0f, placed.label_y}, font,
+      const float label_width = canvas.measure_text(kShipLabel, font, kConnectTextSize).width;
+      canvas.draw_text(kShipLabel, {button.x + (button.w - label_width) / 2.0f, placed.label_y}, font,
                        kConnectTextSize, gfx::kWhite);
     }
     draw_connect_centred(canvas, font, "(This will skip the tutorial)", cx, placed.note_y, kNoteSize,
@@ -240,7 +250,8 @@ void IntroConnectScreen::draw(ui::DrawContext& ctx) {
       ui::truncate_to_width(font, fmt::format("Welcome, {}", display_name_),
                             std::max(size.x - kMessageMargin, 0.0f), kConnectTextSize);
   draw_connect_centred(canvas, font, welcome, cx, welcome_y, kConnectTextSize, kWelcome);
-  draw_connect_centred(canvas, font, "Press ESC for menu", cx, size.y - 40.0f, kConnectHintSize, kConnectDim);
+  draw_connect_centred(canvas, font, failed != nullptr ? "Press ENTER to start in ship  |  ESC for menu" : "Press ESC for menu",
+                       cx, size.y - 40.0f, kConnectHintSize, kConnectDim);
 }
 
 }  // namespace ferrow::screens

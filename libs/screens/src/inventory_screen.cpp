@@ -293,11 +293,10 @@ ui::ScreenTransition InventoryScreen::update(ui::ScreenContext& ctx, float /*dt*
   }
   if (input.left_pressed) handle_tabs();
   scroll_grids(input);
-  const std::optional<float> across = arrow_horizontal(input);
-  const std::optional<float> down = arrow_vertical(input);
-  if (across) across_press_.hold(*across);
-  if (down) down_press_.hold(*down);
-  if (across || down) move_cursor(across.value_or(0.0f), down.value_or(0.0f));
+  // The arrow presses move the cursor with their own actions, in the order
+  // typed: the frame's held axis does not move it again.
+  if (const std::optional<float> across = arrow_horizontal(input)) across_press_.hold(*across);
+  if (const std::optional<float> down = arrow_vertical(input)) down_press_.hold(*down);
   if (ui::key_pressed(input, gfx::Key::PageUp)) step_page(-1);
   if (ui::key_pressed(input, gfx::Key::PageDown)) step_page(1);
   if (input.r_pressed) drag_.rotate_drag();
@@ -385,12 +384,20 @@ void InventoryScreen::act_on_cursor(ui::ScreenContext& ctx, const ui::InputActio
   }
 }
 
+// Each key named once, with what it does in this pane: Enter moves the item
+// under the cursor across when there is a second grid, else uses it from
+// the backpack. Short enough for one line at 1024x600.
 std::string InventoryScreen::key_hint() const {
   std::string hint = "Arrows: Select";
-  if (page_exists_) hint += " | Tab: Switch grid | Enter: Store / Take";
-  if (pane_ == InventoryPane::Ground) hint += " | Enter: Use / Equip";
+  if (!page_exists_) {
+    hint += " | Enter: Use/Equip";
+  } else if (pane_ == InventoryPane::Ground) {
+    hint += " | Tab: Grid | Enter: Drop/Pick up";
+  } else {
+    hint += " | Tab: Grid | Enter: Store/Take";
+  }
   if (shows_page_tabs()) hint += " | PgUp/PgDn: Page";
-  hint += " | R: Rotate dragged | Del: Drop item under pointer | I/Esc: Close";
+  hint += " | R: Rotate | Del: Drop | I/Esc: Close";
   return hint;
 }
 
@@ -407,10 +414,8 @@ void InventoryScreen::move_cursor(float ax, float ay) {
   const auto step = [](float axis) {
     return axis > kInventoryAxisThreshold ? 1 : axis < -kInventoryAxisThreshold ? -1 : 0;
   };
-  const auto wrap = [](int value, int size) { return static_cast<std::uint8_t>(((value % size) + size) % size); };
   if (step(ax) == 0 && step(ay) == 0) return;
-  cursor->x = wrap(cursor->x + step(ax), grid->width);
-  cursor->y = wrap(cursor->y + step(ay), grid->height);
+  *cursor = ui::step_grid_cell(*cursor, step(ax), step(ay), grid->width, grid->height);
   show_cursor();
 }
 
@@ -429,6 +434,14 @@ void InventoryScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction
       move_cursor(static_cast<float>(across_press_.step(action.value.x)),
                   static_cast<float>(down_press_.step(action.value.y)));
       break;
+    case ui::InputActionKind::KeyUp:
+    case ui::InputActionKind::KeyDown:
+    case ui::InputActionKind::KeyLeft:
+    case ui::InputActionKind::KeyRight: {
+      const ui::ArrowStep step = *ui::arrow_step(action);
+      move_cursor(static_cast<float>(step.x), static_cast<float>(step.y));
+      break;
+    }
     case ui::InputActionKind::KeyTab: switch_grid(); break;
     case ui::InputActionKind::KeySpace:
     case ui::InputActionKind::KeyEnter: act_on_cursor(ctx, action); break;

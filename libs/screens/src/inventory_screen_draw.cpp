@@ -170,8 +170,11 @@ void InventoryScreen::draw_key_hint(ui::DrawContext& ctx, const ui::PanelLayout&
   style.size = kInventoryKeyHintSize;
   style.line_height = kInventoryKeyHintLine;
   style.color = kInventoryDim;
-  ui::draw_text_in_box(ctx.canvas, draw_font(ctx), key_hint(), {content.x, top, content.w, std::max(bottom - top, 0.0f)},
-                       style);
+  const gfx::Font font = draw_font(ctx);
+  // Where the line must wrap (a narrow panel), it breaks between keys.
+  ui::draw_text_in_box(ctx.canvas, font,
+                       ui::wrap_key_hint(ui::FontMeasure(font), key_hint(), kInventoryKeyHintSize, content.w),
+                       {content.x, top, content.w, std::max(bottom - top, 0.0f)}, style);
 }
 
 void InventoryScreen::draw_page(ui::DrawContext& ctx) const {

@@ -276,13 +276,7 @@ ui::ScreenTransition MissionsTerminalScreen::update(ui::ScreenContext& ctx, floa
     cursor_.view_height = view_height;
     keep_selected_in_view();
   }
-  if (const std::optional<float> arrow = arrow_vertical(ctx.input())) {
-    const float scroll = cursor_.scroll;
-    if (cursor_.press(*arrow, frame_time(ctx))) {
-      cursor_.scroll = scroll;
-      select(cursor_.selected);
-    }
-  }
+  if (const std::optional<float> arrow = arrow_vertical(ctx.input())) cursor_.hold(*arrow, frame_time(ctx));
   place_button(action_button_, layout.action_button, pointer_);
   place_button(track_button_, layout.track_button, pointer_);
   set_action_label();
@@ -380,14 +374,13 @@ void MissionsTerminalScreen::handle_input(ui::ScreenContext& ctx, const ui::Inpu
     return;
   }
   switch (action.kind) {
-    case ui::InputActionKind::Move: {
-      const float scroll = cursor_.scroll;
-      if (cursor_.move(action.value.y, frame_time(ctx))) {
-        cursor_.scroll = scroll;
-        select(cursor_.selected);
-      }
+    case ui::InputActionKind::Move:
+      step_selection(ctx, action.value.y, false);
       break;
-    }
+    case ui::InputActionKind::KeyUp:
+    case ui::InputActionKind::KeyDown:
+      step_selection(ctx, static_cast<float>(ui::arrow_step(action)->y), true);
+      break;
     case ui::InputActionKind::KeyE:
     case ui::InputActionKind::KeyEscape:
       if (ctx.key_aimed_at(action, kCloseMeaning)) queue_close(ctx);
@@ -397,6 +390,20 @@ void MissionsTerminalScreen::handle_input(ui::ScreenContext& ctx, const ui::Inpu
       break;
     default: break;
   }
+}
+
+// The buttons follow the selection at once: an Enter later in the same
+// frame acts on the mission the arrow moved to, with that mission's label.
+void MissionsTerminalScreen::step_selection(const ui::ScreenContext& ctx, float vertical, bool pressed) {
+  const float scroll = cursor_.scroll;
+  const double now = frame_time(ctx);
+  if (!(pressed ? cursor_.press(vertical, now) : cursor_.move(vertical, now))) return;
+  cursor_.scroll = scroll;
+  select(cursor_.selected);
+  set_action_label();
+  set_track_label(ctx.settings_value);
+  // The rows drawn this frame, and hit by the next press, follow the scroll.
+  rebuild_rows(layout_for(frame_.layout(ctx)));
 }
 
 bool MissionsTerminalScreen::on_client_event(const session::ClientEvent& event) {

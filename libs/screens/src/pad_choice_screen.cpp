@@ -90,6 +90,14 @@ void PadChoiceScreen::queue_extract(ui::ScreenContext& ctx) const {
   queue_message(ctx, proto::client_msg::Interact{pad_, 0});
 }
 
+void PadChoiceScreen::choose(ui::ScreenContext& ctx, std::size_t index) const {
+  switch (index) {
+    case 0: queue_extract(ctx); break;
+    case 1: request_cargo_menu(pad_, ctx.actions); break;
+    default: queue_close(ctx); break;
+  }
+}
+
 void PadChoiceScreen::lay_out(const ui::PanelLayout& layout) {
   const gfx::Rect& panel = layout.rect;
   const float x = panel.x + (panel.w - kButtonWidth) / 2.0f;
@@ -106,6 +114,7 @@ ui::ScreenTransition PadChoiceScreen::update(ui::ScreenContext& ctx, float /*dt*
   pointer_ = frame_pointer(ctx);
   const ui::PanelLayout layout = frame_.layout(ctx);
   lay_out(layout);
+  focus_.update(ctx.input(), button_list());
   const gfx::TextInput& input = ctx.input();
   // The keys act wherever the pointer is and win over a click in the same frame.
   if (input.e_pressed) {
@@ -117,12 +126,12 @@ ui::ScreenTransition PadChoiceScreen::update(ui::ScreenContext& ctx, float /*dt*
     if (layout.close_clicked) {
       queue_close(ctx);
     } else if (pointer_.x >= x0 && pointer_.x < x0 + kButtonWidth) {
-      if (within_rows(pointer_.y, extract_)) {
-        queue_extract(ctx);
-      } else if (within_rows(pointer_.y, cargo_)) {
-        request_cargo_menu(pad_, ctx.actions);
-      } else if (within_rows(pointer_.y, back_)) {
-        queue_close(ctx);
+      const std::array<ui::Button*, 3> buttons = button_list();
+      for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (!within_rows(pointer_.y, *buttons[i])) continue;
+        focus_.select(i);
+        choose(ctx, i);
+        break;
       }
     }
   }
@@ -130,7 +139,8 @@ ui::ScreenTransition PadChoiceScreen::update(ui::ScreenContext& ctx, float /*dt*
 }
 
 void PadChoiceScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
-  (void)close_on_cancel(ctx, action);
+  if (close_on_cancel(ctx, action) || focus_.step(action, button_list())) return;
+  if (const std::optional<std::size_t> chosen = focus_.confirmed(ctx, action, button_list())) choose(ctx, *chosen);
 }
 
 void PadChoiceScreen::draw(ui::DrawContext& ctx) {
@@ -148,12 +158,19 @@ void PadChoiceScreen::draw(ui::DrawContext& ctx) {
     baseline += kPromptLineHeight;
   }
   for (const ui::Button* button : {&extract_, &cargo_, &back_}) ui::draw_button(ctx.canvas, font, *button);
+  const std::array<ui::Button*, 3> buttons = button_list();
+  focus_.draw(ctx.canvas, {buttons.data(), buttons.size()});
   const auto hint_rect = [](const ui::Button& button) {
     return gfx::Rect{button.rect.x, button.rect.y, kButtonWidth, kButtonHeight};
   };
   draw_key_hint(ctx.canvas, font, hint_rect(extract_), "E", false);
   draw_key_hint(ctx.canvas, font, hint_rect(cargo_), "L", false);
   draw_key_hint(ctx.canvas, font, hint_rect(back_), "ESC", true);
+  // Enter's hint in the strip under the buttons.
+  const float below = back_.rect.y + kButtonHeight;
+  draw_hint_line(ctx.canvas, font, kKeyHint,
+                 {panel.x + kPromptInset, below, panel.w - 2.0f * kPromptInset, panel.y + panel.h - below},
+                 kPadChoiceHintSize, kPadChoiceDim);
 }
 
 bool PadChoiceScreen::on_client_event(const session::ClientEvent& event) {

@@ -231,9 +231,9 @@ ui::ScreenTransition PartyReadyScreen::update(ui::ScreenContext& ctx, float dt) 
 }
 
 void PartyReadyScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
-  // Space accepts the loadout, then readies: the rest of the burst that
-  // accepted does not go on to ready.
-  if (action.kind == ui::InputActionKind::KeySpace) {
+  // Enter or Space accepts the loadout, then readies: the rest of the burst
+  // that accepted does not go on to ready.
+  if (is_accept(action)) {
     if (!loadout_chosen_) {
       if (!ctx.key_aimed_at(action, "accept the loadout")) return;
       use_starter_ = weapon_equipped(ctx) ? 0 : 1;
@@ -352,8 +352,10 @@ void PartyReadyScreen::draw(ui::DrawContext& ctx) {
     ui::draw_button(canvas, font, ready_);
   }
   ui::draw_button(canvas, font, leave_);
-  std::string_view hint = "[SPACE] Ready  |  [ESC] Cancel";
-  if (!is_leader_) hint = loadout_chosen_ ? "[SPACE] Ready  |  [ESC] Leave" : "[SPACE] Accept  |  [ESC] Leave";
+  std::string_view hint = "[ENTER/SPACE] Ready  |  [ESC] Cancel";
+  if (!is_leader_) {
+    hint = loadout_chosen_ ? "[ENTER/SPACE] Ready  |  [ESC] Leave" : "[ENTER/SPACE] Accept  |  [ESC] Leave";
+  }
   // Centred in its strip, set smaller or cut rather than reach the border.
   const ui::FittedLine fitted =
       ui::fit_line(ui::FontMeasure(font), hint, pw - 2.0f * kPartyHintInset, kPartySmallSize, kMinHintSize);

@@ -8,6 +8,10 @@ namespace {
 
 constexpr std::string_view kPauseTitle = "MENU";
 constexpr std::uint8_t kPauseBorderStyle = 0;
+constexpr float kPauseHintSize = 13.0f;
+constexpr float kHintInset = 10.0f;      // the hint keeps this far from the panel's sides
+constexpr float kHintBorderGap = 4.0f;   // and from its bottom border
+constexpr gfx::Color kPauseHintColour{0.471f, 0.471f, 0.565f, 1.0f};
 
 struct ButtonSpec {
   std::string_view label;
@@ -54,6 +58,10 @@ PauseMenuScreen::PauseMenuScreen(bool no_exit)
   buttons_[kExitGame].enabled = !no_exit_;
 }
 
+std::array<ui::Button*, PauseMenuScreen::kButtonCount> PauseMenuScreen::button_list() {
+  return {&buttons_[kResume], &buttons_[kSettings], &buttons_[kLogOut], &buttons_[kExitGame]};
+}
+
 ui::ScreenTransition PauseMenuScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
   pointer_ = frame_pointer(ctx);
   const ui::PanelLayout layout = frame_.layout(ctx);
@@ -61,6 +69,7 @@ ui::ScreenTransition PauseMenuScreen::update(ui::ScreenContext& ctx, float /*dt*
   for (std::size_t i = 0; i < kButtonCount; ++i) {
     place_button(buttons_[i], {x, layout.rect.y + kButtons[i].top}, pointer_);
   }
+  focus_.update(ctx.input(), button_list());
   if (!ctx.input().left_pressed) return ui::screen_transition::None{};
   if (layout.close_clicked) {
     queue_close(ctx);
@@ -69,6 +78,7 @@ ui::ScreenTransition PauseMenuScreen::update(ui::ScreenContext& ctx, float /*dt*
   for (std::size_t i = 0; i < kButtonCount; ++i) {
     if (!button_clicked(buttons_[i], ctx)) continue;
     buttons_[i].selected = true;
+    focus_.select(i);
     queue_button_action(ctx, i);
     break;
   }
@@ -76,16 +86,29 @@ ui::ScreenTransition PauseMenuScreen::update(ui::ScreenContext& ctx, float /*dt*
 }
 
 void PauseMenuScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
-  close_on_cancel(ctx, action);
+  if (close_on_cancel(ctx, action) || focus_.step(action, button_list())) return;
+  if (const std::optional<std::size_t> chosen = focus_.confirmed(ctx, action, button_list())) {
+    buttons_[*chosen].selected = true;
+    queue_button_action(ctx, *chosen);
+  }
 }
 
 void PauseMenuScreen::draw(ui::DrawContext& ctx) {
   const gfx::Font font = draw_font(ctx);
-  frame_.draw(ctx, pointer_);
+  const ui::PanelLayout layout = frame_.draw(ctx, pointer_);
+  float buttons_end = layout.rect.y;
   for (std::size_t i = 0; i < kButtonCount; ++i) {
     if (i == kExitGame && no_exit_) continue;
     ui::draw_button(ctx.canvas, font, buttons_[i]);
+    buttons_end = layout.rect.y + kButtons[i].top + kButtonHeight;
   }
+  const std::array<ui::Button*, kButtonCount> buttons = button_list();
+  focus_.draw(ctx.canvas, {buttons.data(), buttons.size()});
+  // The hint fills the strip between the last button and the panel's border.
+  const float bottom = layout.rect.y + layout.rect.h - kHintBorderGap;
+  draw_hint_line(ctx.canvas, font, kKeyHint,
+                 {layout.rect.x + kHintInset, buttons_end, layout.rect.w - 2.0f * kHintInset, bottom - buttons_end},
+                 kPauseHintSize, kPauseHintColour);
 }
 
 }  // namespace ferrow::screens

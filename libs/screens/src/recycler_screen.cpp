@@ -57,6 +57,9 @@ constexpr float kRecyclerHeaderSize = 18.0f;
 constexpr float kRowSize = 18.0f;
 constexpr float kBodySize = 16.0f;
 constexpr float kRecyclerSmallSize = 14.0f;
+constexpr std::string_view kRecyclerKeyHint = "Up/Down: Item | Enter: Recycle | E/Esc: Close";
+constexpr float kHintSize = 12.0f;
+constexpr float kHintLineStep = 15.0f;
 constexpr float kRecyclerLineStep = 22.0f;
 constexpr float kPendingAlpha = 0.7f;
 constexpr float kLastAlpha = 0.8f;
@@ -214,7 +217,7 @@ ui::ScreenTransition RecyclerScreen::update(ui::ScreenContext& ctx, float /*dt*/
   const float cy = layout.content.y;
   refresh_button();
   if (accepts_input()) {
-    if (const std::optional<float> arrow = arrow_vertical(ctx.input())) cursor_.press(*arrow, now_);
+    if (const std::optional<float> arrow = arrow_vertical(ctx.input())) cursor_.hold(*arrow, now_);
   }
   // The list runs down to its "  ..." row above the panel's bottom strip, as
   // many whole rows as the window leaves room for.
@@ -302,6 +305,10 @@ void RecyclerScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction&
   if (!accepts_input()) return;
   switch (action.kind) {
     case ui::InputActionKind::Move: cursor_.move(action.value.y, frame_time(ctx)); break;
+    case ui::InputActionKind::KeyUp:
+    case ui::InputActionKind::KeyDown:
+      cursor_.press(static_cast<float>(ui::arrow_step(action)->y), frame_time(ctx));
+      break;
     case ui::InputActionKind::KeySpace:
     case ui::InputActionKind::KeyEnter:
       now_ = frame_time(ctx);
@@ -370,6 +377,16 @@ void RecyclerScreen::draw(ui::DrawContext& ctx) {
   draw_last_salvaged(ctx, at, cy, layout.content.y + layout.content.h);
   draw_status(ctx, layout);
   ui::draw_button(ctx.canvas, font, recycle_button_);
+  // The keys, beside the button they work, centred on it: on as many lines
+  // as the column's width asks, each key whole.
+  const float hint_x = recycle_button_.rect.x + recycle_button_.rect.w + kColumnGap;
+  const float hint_w = std::max(at.yields + at.yields_width - hint_x, 0.0f);
+  const std::string hint = ui::wrap_key_hint(ui::FontMeasure(font), kRecyclerKeyHint, kHintSize, hint_w);
+  const auto lines = static_cast<float>(std::ranges::count(hint, '\n') + 1);
+  const float hint_h = kHintLineStep * lines;
+  ui::draw_text_in_box(ctx.canvas, font, hint,
+                       {hint_x, recycle_button_.rect.y + (recycle_button_.rect.h - hint_h) / 2.0f, hint_w, hint_h},
+                       {kHintSize, kHintLineStep, kRecyclerDim, false});
 }
 
 // Under the content, centred on the panel: above it, the notice would cross

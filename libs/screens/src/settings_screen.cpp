@@ -18,6 +18,10 @@ constexpr std::string_view kManage = "MANAGE";
 constexpr std::string_view kBack = "BACK";
 
 constexpr float kSettingsLabelSize = 16.0f;
+constexpr float kSettingsHintSize = 13.0f;
+constexpr float kHintAboveBack = 30.0f;  // the hint strip's top above BACK's
+constexpr float kHintHeight = 24.0f;
+constexpr gfx::Color kSettingsHintColour{0.471f, 0.471f, 0.565f, 1.0f};
 // Label baselines below the panel's top edge.
 constexpr float kChatBaseline = 102.0f;
 constexpr float kAccountBaseline = 152.0f;
@@ -44,6 +48,13 @@ SettingsScreen::SettingsScreen(std::uint8_t chat_visible, std::uint8_t tracked_m
       manage_(grey_button(std::string(kManage))),
       back_(grey_button(std::string(kBack))) {}
 
+void SettingsScreen::toggle(ui::ScreenContext& ctx) {
+  toggle_.selected = true;
+  chat_visible_ = chat_visible_ != 0 ? 0 : 1;
+  toggle_.label = toggle_label(chat_visible_);
+  ctx.actions.push_back(ui::ui_action::ApplySettings{chat_visible_, tracked_mission_});
+}
+
 ui::ScreenTransition SettingsScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
   pointer_ = frame_pointer(ctx);
   account_row_ = ctx.display_name.has_value();
@@ -54,13 +65,12 @@ ui::ScreenTransition SettingsScreen::update(ui::ScreenContext& ctx, float /*dt*/
   place_button(toggle_, {right_column, panel.y + kToggleTop}, pointer_);
   place_button(manage_, {right_column, panel.y + kManageTop}, pointer_);
   place_button(back_, {panel.x + (panel.w - kButtonWidth) / 2.0f, panel.y + panel.h - kBackRise}, pointer_);
+  focus_.update(ctx.input(), button_list());
   if (!ctx.input().left_pressed) return ui::screen_transition::None{};
   if (layout.close_clicked) return ui::screen_transition::Pop{};
   if (button_clicked(toggle_, ctx)) {
-    toggle_.selected = true;
-    chat_visible_ = chat_visible_ != 0 ? 0 : 1;
-    toggle_.label = toggle_label(chat_visible_);
-    ctx.actions.push_back(ui::ui_action::ApplySettings{chat_visible_, tracked_mission_});
+    focus_.select(0);
+    toggle(ctx);
     return ui::screen_transition::None{};
   }
   if (button_clicked(manage_, ctx)) {
@@ -76,7 +86,20 @@ ui::ScreenTransition SettingsScreen::update(ui::ScreenContext& ctx, float /*dt*/
 }
 
 void SettingsScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
-  close_on_cancel(ctx, action);
+  if (close_on_cancel(ctx, action) || focus_.step(action, button_list())) return;
+  const std::optional<std::size_t> chosen = focus_.confirmed(ctx, action, button_list());
+  if (!chosen) return;
+  switch (*chosen) {
+    case 0: toggle(ctx); break;
+    case 1:
+      manage_.selected = true;
+      ctx.actions.push_back(ui::ui_action::OpenAccountSettings{});
+      break;
+    default:
+      back_.selected = true;
+      queue_close(ctx);
+      break;
+  }
 }
 
 void SettingsScreen::draw(ui::DrawContext& ctx) {
@@ -92,6 +115,12 @@ void SettingsScreen::draw(ui::DrawContext& ctx) {
     ui::draw_button(ctx.canvas, font, manage_);
   }
   ui::draw_button(ctx.canvas, font, back_);
+  const std::array<ui::Button*, 3> buttons = button_list();
+  focus_.draw(ctx.canvas, {buttons.data(), buttons.size()});
+  // The key hint stands just above BACK.
+  draw_hint_line(ctx.canvas, font, kKeyHint,
+                 {layout.content.x, back_.rect.y - kHintAboveBack, layout.content.w, kHintHeight},
+                 kSettingsHintSize, kSettingsHintColour);
 }
 
 }  // namespace ferrow::screens

@@ -311,21 +311,26 @@ class ColumnWalk {
       for (std::size_t i = 0; i < presence.size() && !past_bottom(row_y); ++i) {
         const proto::FriendStatus& status = presence[i];
         if (status.status == proto::OnlineStatus::Away) continue;
-        SocialRow row = friend_row(Kind::OnlineFriend, row_y, i, status.user_id);
+        // The keys reach the row's Accept or Invite first, then Remove, as
+        // its buttons stand.
+        SocialRow row = make(Kind::OnlineFriend, row_y, i);
         if (facts_.is_member(status.user_id)) {
           add_button(row, "In Party", kSocialLeftButtonX, ButtonStyle::Slate, social_action(Act::Nothing));
         } else if (facts_.party_full()) {
           add_button(row, "Full", kSocialLeftButtonX, ButtonStyle::Slate, social_action(Act::Nothing));
         } else if (const std::optional<std::uint64_t> invite = facts_.invite_from(status.user_id)) {
+          add_entry(row, social_action(Act::AcceptPartyInvite, *invite));
           add_button(row, "Accept", kSocialLeftButtonX, ButtonStyle::Lime,
                      social_action(Act::AcceptPartyInvite, *invite));
         } else if (facts_.invited(status.user_id)) {
           add_button(row, kInvitedLabel, kSocialLeftButtonX, ButtonStyle::Slate, std::nullopt);
           row.buttons[row.button_count - 1].enabled = false;
         } else {
+          add_entry(row, social_action(Act::InvitePlayer, status.user_id));
           add_button(row, "Invite", kSocialLeftButtonX, ButtonStyle::Blue,
                      social_action(Act::InvitePlayer, status.user_id));
         }
+        add_entry(row, social_action(Act::RemoveFriend, status.user_id));
         add_button(row, "Remove", kSocialRightButtonX, ButtonStyle::Red,
                    social_action(Act::RemoveFriend, status.user_id));
         emit(row);

@@ -188,12 +188,7 @@ ui::ScreenTransition SocialScreen::update(ui::ScreenContext& ctx, float dt) {
   }
   if (dialog_was_open) run_dialog(ctx);
   dialog_this_frame_ = dialog_was_open || dialog_.has_value();
-  if (!dialog_this_frame_ && !add_friend_active_) {
-    if (const std::optional<float> vertical = arrow_vertical(ctx.input())) {
-      nav_press_.hold(*vertical);
-      navigate(ctx, *vertical);
-    }
-  }
+  if (const std::optional<float> vertical = arrow_vertical(ctx.input())) nav_press_.hold(*vertical);
   return ui::screen_transition::None{};
 }
 
@@ -435,6 +430,10 @@ void SocialScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& a
   switch (action.kind) {
     case Kind::Move:
       if (nav_step != 0) navigate(ctx, static_cast<float>(nav_step));
+      break;
+    case Kind::KeyUp:
+    case Kind::KeyDown:
+      navigate(ctx, static_cast<float>(ui::arrow_step(action)->y));
       break;
     case Kind::KeySpace:
     case Kind::KeyEnter:

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "ferrow/screens/button_focus.hpp"
 #include "ferrow/screens/social_screen.hpp"
 #include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/proto/server_records.hpp"
@@ -155,14 +156,28 @@ class RowPainter final : public SocialRowSink {
     x_ = start + kSocialPartyTextInset * scale_;
     limit_ = start + kSocialRowHitRight * scale_;
     for (std::size_t i = 0; i < row.button_count; ++i) limit_ = std::min(limit_, row.buttons[i].rect.x - kTextGap);
-    if (f_.band_column && row.first_entry == f_.selected) {
+    // The keys' selection: the band on its row, and a mark on the button of
+    // the entry Enter acts on when the row has one for it.
+    const bool selected = f_.band_column && row.first_entry != SocialRow::kNoEntry &&
+                          f_.selected >= row.first_entry && f_.selected - row.first_entry < row.entry_count;
+    if (selected) {
       f_.canvas.draw_rect({x_, row.baseline - kSocialBandAbove, kSocialBandWidth * scale_, kSocialRowPitch}, kBand);
     }
     paint(row);
     for (std::size_t i = 0; i < row.button_count; ++i) button(row.buttons[i]);
+    if (selected) mark_button(row, row.entries[f_.selected - row.first_entry]);
   }
 
  private:
+  // A thin light frame just outside the row's button that does `entry`.
+  void mark_button(const SocialRow& row, const SocialAction& entry) {
+    for (std::size_t i = 0; i < row.button_count; ++i) {
+      const SocialButton& b = row.buttons[i];
+      if (!b.hit || !(b.action == entry)) continue;
+      draw_focus_mark(f_.canvas, b.rect);
+      return;
+    }
+  }
   void text(std::string_view text, float x, float y, float size, Color colour) {
     f_.canvas.draw_text(text, {x, y}, f_.font, ui::text_pixel_size(size), colour);
   }

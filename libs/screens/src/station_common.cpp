@@ -2,11 +2,13 @@
 #include "ferrow/session/client_event.hpp"
 #include "ferrow/ui/ui_action.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
 #include <utility>
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace ferrow::screens {
 namespace {
@@ -56,16 +58,31 @@ gfx::Font draw_font(const ui::DrawContext& ctx) {
   return ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
 }
 
-std::optional<float> arrow_vertical(const gfx::TextInput& input) {
-  if (input.up_pressed && !input.down_pressed) return -1.0f;
-  if (input.down_pressed && !input.up_pressed) return 1.0f;
+namespace {
+
+// The last of the two keys pressed this frame: -1 for `back`, +1 for `on`.
+// Presses past the frame's listed ones count only when the list holds
+// neither key.
+std::optional<float> last_of(const gfx::TextInput& input, gfx::Key back, gfx::Key on, bool back_flag,
+                             bool on_flag) {
+  const std::span<const gfx::Key> pressed = input.pressed_keys();
+  for (auto key = pressed.rbegin(); key != pressed.rend(); ++key) {
+    if (*key == back) return -1.0f;
+    if (*key == on) return 1.0f;
+  }
+  if (back_flag && !on_flag) return -1.0f;
+  if (on_flag && !back_flag) return 1.0f;
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<float> arrow_vertical(const gfx::TextInput& input) {
+  return last_of(input, gfx::Key::Up, gfx::Key::Down, input.up_pressed, input.down_pressed);
+}
+
 std::optional<float> arrow_horizontal(const gfx::TextInput& input) {
-  if (input.left_arrow_pressed && !input.right_arrow_pressed) return -1.0f;
-  if (input.right_arrow_pressed && !input.left_arrow_pressed) return 1.0f;
-  return std::nullopt;
+  return last_of(input, gfx::Key::Left, gfx::Key::Right, input.left_arrow_pressed, input.right_arrow_pressed);
 }
 
 // ---- AxisPress ----
@@ -94,12 +111,21 @@ void AxisPress::hold(float axis) {
 // ---- ListCursor ----
 
 bool ListCursor::move(float vertical, double now) {
-  if (now - last_move < repeat_delay) return false;
+  const int direction = axis_direction(vertical);
+  const bool fresh = direction != held_;
+  held_ = direction;
+  if (!fresh && now - last_move < repeat_delay) return false;
   return step(vertical, now);
 }
 
 bool ListCursor::press(float vertical, double now) {
+  held_ = axis_direction(vertical);
   return step(vertical, now);
+}
+
+void ListCursor::hold(float vertical, double now) {
+  held_ = axis_direction(vertical);
+  last_move = now;
 }
 
 bool ListCursor::step(float vertical, double now) {
@@ -227,6 +253,14 @@ ui::PanelLayout StationFrame::layout(const ui::ScreenContext& ctx) const {
 
 ui::PanelLayout StationFrame::draw(ui::DrawContext& ctx, gfx::Point pointer) const {
   return ui::draw_panel(ctx.canvas, draw_font(ctx), spec, draw_screen_size(ctx), pointer, false);
+}
+
+void draw_hint_line(gfx::Canvas& canvas, const gfx::Font& font, std::string_view hint, const gfx::Rect& strip,
+                    float size, gfx::Color colour) {
+  const ui::FittedLine fitted = ui::fit_line(ui::FontMeasure(font), hint, strip.w, size, kHintMinSize);
+  const gfx::TextMetrics metrics = canvas.measure_text(fitted.text, font, fitted.size);
+  canvas.draw_text(fitted.text, {strip.x + (strip.w - metrics.width) / 2.0f, strip.y + (strip.h + metrics.height) / 2.0f},
+                   font, fitted.size, colour);
 }
 
 void place_button(ui::Button& button, gfx::Point origin, gfx::Point pointer) {

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::string_view kTutorialLogTarget = "ferrow_client_lib::screen::tutorial_choice_screen";
 constexpr std::string_view kTutorialTitle = "CHOOSE YOUR DEPLOYMENT";
-constexpr std::string_view kTutorialHint = "Arrow Keys/Tab: Switch | Enter: Confirm";
+constexpr std::string_view kTutorialHint = "Arrow Keys/Tab: Switch | Enter: Confirm | Esc: Sign out";
 constexpr gfx::Color kStandardAccent{0.314f, 0.863f, 0.392f, 1.0f};
 constexpr gfx::Color kAcceleratedAccent{0.902f, 0.784f, 0.196f, 1.0f};
 constexpr gfx::Color kCardSelected{0.102f, 0.102f, 0.180f, 1.0f};
@@ -94,9 +94,6 @@ ui::ScreenTransition TutorialChoiceScreen::update(ui::ScreenContext& ctx, float 
   // where a card appeared never overrides the keys.
   if (const std::optional<std::size_t> hovered = hover_.moved_onto(pointer, l.cards))
     selected_ = *hovered == 0 ? kStandard : kAccelerated;
-  // Arrow keys move the highlight like the navigation axis would.
-  if (input.left_arrow_pressed) selected_ = kStandard;
-  if (input.right_arrow_pressed) selected_ = kAccelerated;
   if (input.left_pressed) {
     if (ui::layout_panel(tutorial_panel_spec(), {input.screen_w, input.screen_h}, pointer, true)
             .close_clicked) {
@@ -118,6 +115,9 @@ void TutorialChoiceScreen::handle_input(ui::ScreenContext& ctx, const ui::InputA
       if (action.value.x < -kTutorialAxisThreshold) selected_ = kStandard;
       if (action.value.x > kTutorialAxisThreshold) selected_ = kAccelerated;
       break;
+    // The arrows move the highlight as the navigation axis does, in the order typed.
+    case ui::InputActionKind::KeyLeft: selected_ = kStandard; break;
+    case ui::InputActionKind::KeyRight: selected_ = kAccelerated; break;
     case ui::InputActionKind::KeyTab: selected_ = selected_ == kStandard ? kAccelerated : kStandard; break;
     case ui::InputActionKind::KeySpace:
     case ui::InputActionKind::KeyEnter:

@@ -59,6 +59,11 @@ constexpr Color kVeil{0.0f, 0.0f, 0.0f, 0.7f};
 constexpr Color kConfirmFill{0.059f, 0.059f, 0.098f, 1.0f};
 constexpr Color kConfirmBorder{0.235f, 0.353f, 0.627f, 1.0f};
 constexpr Color kBodyColor{0.784f, 0.784f, 0.831f, 1.0f};
+constexpr std::string_view kCancelKey = "[ESC]";
+constexpr std::string_view kConfirmKey = "[ENTER]";
+constexpr float kKeySize = 13.0f;
+constexpr float kKeyGap = 8.0f;  // between a key and its button
+constexpr Color kKeyColour{0.471f, 0.471f, 0.565f, 1.0f};
 constexpr std::string_view kLineMark = "\xE2\x80\xA6";  // "…"
 
 gfx::Point confirm_box_origin(gfx::Point screen) {
@@ -241,6 +246,19 @@ void ConfirmDialog::draw(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point 
 
   draw_button(canvas, font, cancel_button);
   draw_button(canvas, font, confirm_button);
+  // Each button's key beside it: Escape left of CANCEL, Enter right of the
+  // confirm button.
+  const std::uint16_t key_px = text_pixel_size(kKeySize);
+  const gfx::TextMetrics escape = canvas.measure_text(kCancelKey, font, key_px);
+  const gfx::TextMetrics enter = canvas.measure_text(kConfirmKey, font, key_px);
+  canvas.draw_text(kCancelKey,
+                   {cancel_button.rect.x - kKeyGap - escape.width,
+                    cancel_button.rect.y + (cancel_button.rect.h + escape.height) / 2.0f},
+                   font, key_px, kKeyColour);
+  canvas.draw_text(kConfirmKey,
+                   {confirm_button.rect.x + confirm_button.rect.w + kKeyGap,
+                    confirm_button.rect.y + (confirm_button.rect.h + enter.height) / 2.0f},
+                   font, key_px, kKeyColour);
 }
 
 }  // namespace ferrow::ui

@@ -168,6 +168,12 @@ GridCell grid_first_showing(const GridViewport& view, GridCell cell) {
   return {axis(view.first.x, cell.x, view.cols), axis(view.first.y, cell.y, view.rows)};
 }
 
+GridCell step_grid_cell(GridCell cell, int dx, int dy, std::uint8_t width, std::uint8_t height) {
+  if (width == 0 || height == 0) return cell;
+  const auto wrap = [](int value, int size) { return static_cast<std::uint8_t>(((value % size) + size) % size); };
+  return {wrap(cell.x + dx, width), wrap(cell.y + dy, height)};
+}
+
 GridView grid_view(const InventoryGrid* grid, const GridViewport& view, std::uint8_t container) {
   const gfx::Point origin = view.origin();
   GridView out{grid, view.width, view.height, origin.x, origin.y, container};

@@ -45,6 +45,10 @@ constexpr std::array kKeyTriggers = {
     KeyTrigger{gfx::Key::Return, &TriggerSnapshot::enter, K::KeyEnter, 0},
     KeyTrigger{gfx::Key::O, &TriggerSnapshot::key_o, K::KeyO, 0},
     KeyTrigger{gfx::Key::L, &TriggerSnapshot::key_l, K::KeyL, 0},
+    KeyTrigger{gfx::Key::Up, &TriggerSnapshot::arrow_up, K::KeyUp, 0},
+    KeyTrigger{gfx::Key::Down, &TriggerSnapshot::arrow_down, K::KeyDown, 0},
+    KeyTrigger{gfx::Key::Left, &TriggerSnapshot::arrow_left, K::KeyLeft, 0},
+    KeyTrigger{gfx::Key::Right, &TriggerSnapshot::arrow_right, K::KeyRight, 0},
     KeyTrigger{gfx::Key::Escape, &TriggerSnapshot::escape, K::KeyEscape, 0},
 };
 
@@ -108,6 +112,16 @@ InputActionList build_input_actions(const gfx::InputSnapshot& in) {
     }
   }
   return out;
+}
+
+std::optional<ArrowStep> arrow_step(const InputAction& action) {
+  switch (action.kind) {
+    case K::KeyUp: return ArrowStep{0, -1};
+    case K::KeyDown: return ArrowStep{0, 1};
+    case K::KeyLeft: return ArrowStep{-1, 0};
+    case K::KeyRight: return ArrowStep{1, 0};
+    default: return std::nullopt;
+  }
 }
 
 }  // namespace ferrow::ui

@@ -211,6 +211,10 @@ std::optional<gfx::Key> action_key(const InputAction& action) {
     case InputActionKind::KeyEnter: return gfx::Key::Return;
     case InputActionKind::KeyO: return gfx::Key::O;
     case InputActionKind::KeyL: return gfx::Key::L;
+    case InputActionKind::KeyUp: return gfx::Key::Up;
+    case InputActionKind::KeyDown: return gfx::Key::Down;
+    case InputActionKind::KeyLeft: return gfx::Key::Left;
+    case InputActionKind::KeyRight: return gfx::Key::Right;
     default: return std::nullopt;
   }
 }

@@ -81,7 +81,15 @@ void draw_scrolled_text(gfx::Canvas& canvas, const gfx::Font& font, const Scroll
 
 std::ptrdiff_t scroll_request(const gfx::TextInput& input) {
   std::ptrdiff_t lines = 0;
-  if (input.up_pressed != input.down_pressed) lines += input.down_pressed ? 1 : -1;
+  // A line for every press of an arrow, also for two presses in one frame.
+  bool listed = false;
+  for (const gfx::Key key : input.pressed_keys()) {
+    if (key == gfx::Key::Up || key == gfx::Key::Down) {
+      lines += key == gfx::Key::Down ? 1 : -1;
+      listed = true;
+    }
+  }
+  if (!listed && input.up_pressed != input.down_pressed) lines += input.down_pressed ? 1 : -1;
   if (std::isfinite(input.wheel) && std::fabs(input.wheel) >= kWheelThreshold) {
     lines += input.wheel > 0.0f ? -kWheelLines : kWheelLines;
   }

@@ -228,6 +228,35 @@ std::vector<std::string> wrap_text_within(const TextMeasure& measure, std::strin
   return lines;
 }
 
+std::string wrap_key_hint(const TextMeasure& measure, std::string_view hint, float size, float max_width) {
+  const std::uint16_t px = text_pixel_size(size);
+  std::string wrapped;
+  std::string line;
+  const auto end_line = [&] {
+    if (line.empty()) return;
+    if (!wrapped.empty()) wrapped += '\n';
+    wrapped += line;
+    line.clear();
+  };
+  for (std::size_t from = 0; from <= hint.size();) {
+    const std::size_t bar = std::min(hint.find(kKeyHintSeparator, from), hint.size());
+    const std::string_view part = hint.substr(from, bar - from);
+    from = bar + kKeyHintSeparator.size();
+    if (part.empty()) continue;
+    if (!line.empty()) {
+      const std::string longer = line + std::string(kKeyHintSeparator) + std::string(part);
+      if (measure.width(longer, px) <= max_width) {
+        line = longer;
+        continue;
+      }
+      end_line();
+    }
+    line = part;
+  }
+  end_line();
+  return wrapped;
+}
+
 std::size_t draw_text_in_box(gfx::Canvas& canvas, const gfx::Font& font, std::string_view text,
                              const gfx::Rect& box, const TextBoxStyle& style) {
   const std::uint16_t px = text_pixel_size(style.size);

@@ -72,8 +72,13 @@ void GameScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& act
 
   // 4. By kind.
   switch (action.kind) {
+    // The arrows move the player through the movement action, held.
     case K::Move:
     case K::KeySpace:
+    case K::KeyUp:
+    case K::KeyDown:
+    case K::KeyLeft:
+    case K::KeyRight:
     case K::Wheel: break;
     case K::Pointer: {
       if (snapshot == nullptr || ctx.camera == nullptr || ctx.session == nullptr) break;

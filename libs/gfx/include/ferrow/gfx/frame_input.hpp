@@ -59,6 +59,11 @@ struct InputSnapshot {
   bool enter = false;
   bool key_o = false;
   bool key_l = false;
+  // The arrow keys pressed this frame (move_* above are held, W A S D too).
+  bool arrow_up = false;
+  bool arrow_down = false;
+  bool arrow_left = false;
+  bool arrow_right = false;
   // Every key pressed this frame, in the order it went down; only the first
   // keys_pressed_count entries are meaningful.
   std::array<Key, kMaxKeysPressedInOrder> keys_pressed{};

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,7 +46,9 @@ using SettingsStatus = std::variant<screens::settings_status::Idle, screens::set
                                     screens::settings_status::Success, screens::settings_status::Error>;
 
 // The section that has the keyboard.
-enum class SettingsFocus : std::uint8_t { None = 0, DisplayName = 1, Password = 2 };
+// What the keys act on: no section, the display-name entry, the password
+// section, or LINK DISCORD (which takes Enter only).
+enum class SettingsFocus : std::uint8_t { None = 0, DisplayName = 1, Password = 2, Link = 3 };
 
 // Where the overlay lies in a window of a given logical size. The buttons
 // never overlap: SET PASSWORD sits below the confirmation box and CLOSE
@@ -60,6 +63,7 @@ struct SettingsLayout {
   gfx::Rect password_area;  // the password entry's click area
   gfx::Rect confirm_area;   // the confirmation entry's click area
   float status_y = 0.0f;    // the status's first baseline
+  gfx::Rect hint;           // the key hint's strip, under CLOSE
   // The status, wrapped to the panel's width: the panel grows down by its
   // lines as far as the window lets it, and a status longer still scrolls.
   ui::ScrolledText status;
@@ -95,6 +99,8 @@ class AccountSettingsScreen final : public ui::Screen {
                                       bool left_pressed = false) const;
   [[nodiscard]] const SettingsStatus& status() const { return status_; }
   [[nodiscard]] SettingsFocus focus() const { return focus_; }
+  // The line under CLOSE that names the keys the focus takes.
+  [[nodiscard]] std::string_view key_hint() const;
   [[nodiscard]] bool confirm_focused() const { return confirm_focused_; }
   [[nodiscard]] const std::string& display_name() const { return display_name_; }
   [[nodiscard]] const std::string& password() const { return password_; }
@@ -105,6 +111,12 @@ class AccountSettingsScreen final : public ui::Screen {
 
  private:
   void take_reply(ui::ScreenContext& ctx);
+  // The typing of one stretch of the frame between two focus moves, into the
+  // focused section; answers whether the form still takes typing.
+  bool type_stretch(ui::ScreenContext& ctx, std::span<const gfx::TypedEvent> typed);
+  // Up (-1) or Down (+1): the focus moves through the display name, LINK
+  // DISCORD, the password and its confirmation, wrapping.
+  void step_focus(int by);
   void lay_out_buttons(const SettingsLayout& layout, gfx::Point pointer);
   [[nodiscard]] ui::ScreenTransition edit(ui::ScreenContext& ctx, const SettingsLayout& layout);
   void set_success(std::string message);

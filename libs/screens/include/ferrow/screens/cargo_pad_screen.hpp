@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
@@ -15,7 +16,11 @@ namespace ferrow::screens {
 // The cargo pad overlay: the player's inventory beside the pad's pod, items
 // moved between them by drag and drop or a quick move, the pod's weight
 // against its limit, and LAUNCH CARGO. The server owns both grids; the screen
-// shows the state it last sent and turns every move into a request.
+// shows the state it last sent and turns every move into a request. The keys
+// work it as storage does: the arrows move a cursor in the inventory or the
+// pod, Tab switches between them, Enter (or Space) moves the item under the
+// cursor across, L launches and Escape closes; a line under the buttons names
+// them.
 class CargoPadScreen final : public OverlayScreen {
  public:
   static constexpr float kDesignWidth = 860.0f;
@@ -49,8 +54,18 @@ class CargoPadScreen final : public OverlayScreen {
   [[nodiscard]] const ui::GridViewport& pod_view() const { return pod_view_; }
   // Why LAUNCH CARGO is refused now; none when it may launch.
   [[nodiscard]] std::optional<std::string> launch_refusal() const;
+  // The keyboard cursor: in the pod or the inventory, and its cell there.
+  [[nodiscard]] bool cursor_in_pod() const { return cursor_in_pod_; }
+  [[nodiscard]] GridCell cursor() const { return cursor_in_pod_ ? pod_cursor_ : inventory_cursor_; }
+  static constexpr std::string_view kKeyHint =
+      "Arrows: Select | Tab: Switch grid | Enter: Move item | L: Launch | R: Rotate dragged | Esc: Close";
 
  private:
+  // The arrows' step of the cursor in its grid, kept in view.
+  void move_cursor(ui::ArrowStep step);
+  // Enter or Space: the item under the cursor to the other grid.
+  void move_item(ui::ScreenContext& ctx, const ui::InputAction& key) const;
+  void launch(ui::ScreenContext& ctx);
   void lay_out(const ui::PanelLayout& layout);
   void refresh_views();
   // Scrolls the grid under the pointer by the frame's wheel.
@@ -81,6 +96,9 @@ class CargoPadScreen final : public OverlayScreen {
   gfx::Point content_{};
   gfx::Rect panel_{};
   gfx::Point pointer_{};
+  bool cursor_in_pod_ = false;
+  GridCell inventory_cursor_{};
+  GridCell pod_cursor_{};
 };
 
 }  // namespace ferrow::screens

@@ -169,6 +169,7 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
   void draw_loadout_panel(ui::DrawContext& ctx, const gfx::Font& font, Availability available) const;
 
   double nav_repeat_delay_ = ListCursor::kRepeatDelay;
+  int nav_held_ = 0;  // the direction the navigation axis was last held
   bool nav_wrap_ = true;
   std::size_t nav_index_ = 0;
   double last_nav_time_ = -std::numeric_limits<double>::infinity();

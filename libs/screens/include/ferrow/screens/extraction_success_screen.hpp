@@ -1,8 +1,13 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ferrow/screens/button_focus.hpp"
 #include "ferrow/screens/recap_view.hpp"
 #include "ferrow/session/recaps.hpp"
 #include "ferrow/ui/screen.hpp"
@@ -11,7 +16,9 @@
 // value, DOCK POD WITH SHIP to dismiss it, and for a guest SAVE PROGRESS,
 // which opens the account upgrade form above it. The recap follows the
 // account: once the guest account is secured, SAVE PROGRESS is gone and the
-// recap says the account is secured.
+// recap says the account is secured. For a guest the arrows (or Tab) move
+// the highlight between the two buttons, which starts on DOCK POD WITH SHIP,
+// and Enter confirms it; Space and Escape dock.
 namespace ferrow::screens {
 
 class ExtractionSuccessScreen final : public ui::Screen {
@@ -22,7 +29,9 @@ class ExtractionSuccessScreen final : public ui::Screen {
   [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::ExtractionSuccess; }
   [[nodiscard]] bool is_overlay() const override { return true; }
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
-  // Space, Enter and Escape dismiss the recap once it has appeared.
+  // Once the recap has appeared, Enter confirms the highlighted button
+  // (DOCK POD WITH SHIP unless the keys or the pointer moved on); Space and
+  // Escape dismiss the recap.
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
   void draw(ui::DrawContext& ctx) override;
   [[nodiscard]] bool captures_input() const override { return true; }
@@ -33,8 +42,14 @@ class ExtractionSuccessScreen final : public ui::Screen {
   [[nodiscard]] std::optional<gfx::Rect> save_rect(gfx::Point screen) const;
   [[nodiscard]] const RecapItemList& items() const { return items_; }
   [[nodiscard]] bool secured() const { return secured_; }
+  // A guest's key hint, with the highlight on DOCK POD WITH SHIP or on SAVE PROGRESS.
+  static constexpr std::string_view kGuestHint = "[SPACE] to continue  |  [RIGHT] [ENTER] Save your progress!";
+  static constexpr std::string_view kGuestHintOnSave = "[SPACE] to continue  |  [ENTER] Save your progress!";
+  // The button Enter confirms: 0 DOCK POD WITH SHIP, 1 SAVE PROGRESS.
+  [[nodiscard]] std::optional<std::size_t> highlighted() const { return focus_.index(); }
 
  private:
+  [[nodiscard]] std::array<ui::Button*, 2> button_list() { return {&dock_button_, &save_button_}; }
   void draw_statistics(gfx::Canvas& canvas, const gfx::Font& font, float x, float cy) const;
 
   std::vector<RecapKill> top_kills_;
@@ -42,8 +57,10 @@ class ExtractionSuccessScreen final : public ui::Screen {
   std::string time_in_match_;
   RecapItemList items_;
   RecapFade fade_;
-  bool dock_hovered_ = false;
-  bool save_hovered_ = false;
+  // The buttons' places and highlight; drawn as recap buttons.
+  ui::Button dock_button_;
+  ui::Button save_button_;
+  ButtonFocus focus_;
   bool is_guest_ = false;
   // A frame's context has shown the account as a guest's; a later one that
   // does not has seen it secured.

@@ -89,6 +89,8 @@ class IntroConnectScreen final : public ui::Screen {
  private:
   void on_reply(session::PendingJson pending, std::uint8_t attempt);
   void on_failed_click(ui::ScreenContext& ctx, const gfx::Rect& button);
+  // START IN SHIP INSTEAD, by a click or Enter: the first one only counts.
+  void start_in_ship(ui::ScreenContext& ctx);
 
   std::string access_token_;
   std::string display_name_;

@@ -95,6 +95,8 @@ class MissionsTerminalScreen final : public OverlayScreen {
   void apply_missions(const proto::MenuState& state);
   // The action button's label, style and enabled flag for the selection.
   void set_action_label();
+  // Moves the selection by the navigation axis, or at once for an arrow press.
+  void step_selection(const ui::ScreenContext& ctx, float vertical, bool pressed);
   // The Track button's label for the selection and the tracked mission.
   void set_track_label(std::uint8_t tracked);
   // Queues the selected entry's message for the action button, one until

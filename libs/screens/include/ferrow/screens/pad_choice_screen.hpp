@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "ferrow/screens/button_focus.hpp"
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/ui_action.hpp"
@@ -12,7 +15,8 @@ namespace ferrow::screens {
 
 // The small overlay of an extraction pad: extract yourself (E), load cargo
 // into the pad's pod (L), or go back. It holds no items; each choice is one
-// request to the game server, sent again on every press.
+// request to the game server, sent again on every press. The arrows (or Tab)
+// move the highlight over the three, Enter or Space confirm it.
 class PadChoiceScreen final : public OverlayScreen {
  public:
   static constexpr float kDesignWidth = 440.0f;
@@ -35,8 +39,12 @@ class PadChoiceScreen final : public OverlayScreen {
   [[nodiscard]] const ui::Button& extract_button() const { return extract_; }
   [[nodiscard]] const ui::Button& cargo_button() const { return cargo_; }
   [[nodiscard]] const ui::Button& back_button() const { return back_; }
+  static constexpr std::string_view kKeyHint = "Up/Down: Select | Enter: Confirm";
 
  private:
+  [[nodiscard]] std::array<ui::Button*, 3> button_list() { return {&extract_, &cargo_, &back_}; }
+  // What the button at `index` of the list does.
+  void choose(ui::ScreenContext& ctx, std::size_t index) const;
   void queue_extract(ui::ScreenContext& ctx) const;
   void lay_out(const ui::PanelLayout& layout);
 
@@ -45,6 +53,7 @@ class PadChoiceScreen final : public OverlayScreen {
   ui::Button extract_;
   ui::Button cargo_;
   ui::Button back_;
+  ButtonFocus focus_;
   gfx::Point pointer_{};
 };
 

@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <string_view>
 
+#include "ferrow/screens/button_focus.hpp"
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/ui/panel.hpp"
 
@@ -10,6 +13,9 @@ namespace ferrow::screens {
 
 // The menu key's overlay: Resume, Settings, Log Out and Exit Game. Its
 // buttons and its close box only queue actions; the game loop does the work.
+// The keys drive it as the pointer does: the arrows (or Tab) move the
+// highlight, which starts on Resume, Enter or Space confirm it and Escape
+// resumes; a line under the buttons names them.
 class PauseMenuScreen final : public OverlayScreen {
  public:
   static constexpr float kDesignWidth = 300.0f;
@@ -31,11 +37,18 @@ class PauseMenuScreen final : public OverlayScreen {
 
   [[nodiscard]] bool no_exit() const { return no_exit_; }
   [[nodiscard]] const ui::Button& button(ButtonIndex index) const { return buttons_[index]; }
+  // The button Enter confirms.
+  [[nodiscard]] std::optional<std::size_t> highlighted() const { return focus_.index(); }
+  // The key hint under the buttons.
+  static constexpr std::string_view kKeyHint = "Up/Down: Select | Enter: Confirm | Esc: Resume";
 
  private:
+  [[nodiscard]] std::array<ui::Button*, kButtonCount> button_list();
+
   bool no_exit_ = false;
   StationFrame frame_;
   std::array<ui::Button, kButtonCount> buttons_;
+  ButtonFocus focus_;
   gfx::Point pointer_{};
 };
 

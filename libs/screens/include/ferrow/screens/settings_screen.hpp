@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
+#include "ferrow/screens/button_focus.hpp"
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/ui/panel.hpp"
 
@@ -10,6 +13,8 @@ namespace ferrow::screens {
 // The settings overlay: the chat-visible toggle, reported at once with the
 // unchanged tracked mission; for a signed-in player an Account row whose
 // MANAGE button opens the account settings; BACK and the close box pop it.
+// The arrows (or Tab) move the highlight over its buttons, Enter or Space
+// confirm it and Escape goes back; a line above BACK names the keys.
 class SettingsScreen final : public OverlayScreen {
  public:
   static constexpr float kDesignWidth = 400.0f;
@@ -38,8 +43,13 @@ class SettingsScreen final : public OverlayScreen {
   [[nodiscard]] const ui::Button& back_button() const { return back_; }
   // True when the last update saw a display name: MANAGE is drawn and clickable.
   [[nodiscard]] bool manage_shown() const { return account_row_; }
+  static constexpr std::string_view kKeyHint = "Up/Down: Select | Enter: Confirm | Esc: Back";
 
  private:
+  [[nodiscard]] std::array<ui::Button*, 3> button_list() { return {&toggle_, &manage_, &back_}; }
+  // The toggle's click or key: flips the setting and reports it.
+  void toggle(ui::ScreenContext& ctx);
+
   std::uint8_t chat_visible_ = 1;
   std::uint8_t tracked_mission_ = 0;
   StationFrame frame_;
@@ -47,6 +57,7 @@ class SettingsScreen final : public OverlayScreen {
   ui::Button manage_;
   ui::Button back_;
   bool account_row_ = false;  // MANAGE shown
+  ButtonFocus focus_;
   gfx::Point pointer_{};
 };
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "ferrow/gfx/canvas.hpp"
+#include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/frame_input.hpp"
 #include "ferrow/gfx/types.hpp"
 #include "ferrow/shared/proto/common.hpp"
@@ -60,11 +62,14 @@ void queue_message(ui::ScreenContext& ctx, proto::ClientMessageBox message);
 // The font a screen draws with.
 [[nodiscard]] gfx::Font draw_font(const ui::DrawContext& ctx);
 
-// The vertical value of an arrow key pressed this frame: up -1, down +1;
-// none without one. Menus step their cursors with it on the frame of the
-// press; the held keys reach them through the navigation axis.
+// The direction the frame's arrow presses leave the navigation axis held:
+// the last up or down arrow pressed this frame, up -1, down +1; none without
+// one. Each arrow press steps a menu with its own action (ui::arrow_step), in
+// the order typed; a menu holds this direction in its update, before the
+// frame's actions, so that the same frame's navigation axis does not step it
+// again. The held keys reach menus through the navigation axis.
 [[nodiscard]] std::optional<float> arrow_vertical(const gfx::TextInput& input);
-// The horizontal value of an arrow key pressed this frame: left -1, right +1.
+// The same for the left (-1) and right (+1) arrows.
 [[nodiscard]] std::optional<float> arrow_horizontal(const gfx::TextInput& input);
 
 // One step per press of a held navigation axis, for menus that move one
@@ -94,14 +99,20 @@ struct ListCursor {
   ListCursor(float row_height_px, float view_height_px)
       : row_height(row_height_px), view_height(view_height_px) {}
 
-  // A held key: moves one row for a vertical value below -0.5 (up) or above
-  // 0.5 (down), at most once per repeat delay, wrapping at the ends, and
-  // keeps the selected row in view. Answers whether it moved.
+  // The navigation axis: moves one row for a vertical value below -0.5 (up)
+  // or above 0.5 (down), wrapping at the ends, and keeps the selected row in
+  // view. A direction newly held (a key pressed again, W or S as much as an
+  // arrow) moves at once; the same direction still held repeats at most once
+  // per repeat delay. Answers whether it moved.
   bool move(float vertical, double now);
   // A separate press of an arrow key: moves like `move` at once, however
   // soon after the last move; the same key held then repeats only after the
   // repeat delay.
   bool press(float vertical, double now);
+  // An arrow key pressed this frame, noted before the frame's actions: the
+  // press moves with its own action, so the axis held that way from now on
+  // only repeats after the repeat delay.
+  void hold(float vertical, double now);
   // A new row count: the selection clamped to the last row (0 for none),
   // the scroll lowered to the largest one.
   void set_count(std::size_t rows);
@@ -144,6 +155,8 @@ struct ListCursor {
  private:
   // One row up or down, or none, stamping the move's time.
   bool step(float vertical, double now);
+
+  int held_ = 0;  // the direction the axis was last held: -1, 0 or +1
 };
 
 // The one-time menu request of a station screen bound to an entity.
@@ -186,6 +199,13 @@ struct StationFrame {
   // under the pointer, never clicked).
   ui::PanelLayout draw(ui::DrawContext& ctx, gfx::Point pointer) const;
 };
+
+// A line that names a screen's keys, centred in `strip` (also upright), in
+// `colour`: set at `size`, smaller down to kHintMinSize where the strip is
+// narrow, and cut with "..." below that.
+inline constexpr float kHintMinSize = 10.0f;
+void draw_hint_line(gfx::Canvas& canvas, const gfx::Font& font, std::string_view hint, const gfx::Rect& strip,
+                    float size, gfx::Color colour);
 
 // Puts `button`'s top-left corner at `origin` (its size kept) and sets its
 // hover from the pointer: hovered only when enabled and inside;

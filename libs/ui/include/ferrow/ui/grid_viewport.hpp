@@ -85,6 +85,11 @@ struct GridViewport {
 // The first cell that shows `cell`, moving as little as possible.
 [[nodiscard]] GridCell grid_first_showing(const GridViewport& view, GridCell cell);
 
+// The keyboard cursor of a grid of `width` x `height` cells moved by `dx`
+// columns and `dy` rows (each -1, 0 or +1), wrapping at the edges; an empty
+// grid keeps it where it is.
+[[nodiscard]] GridCell step_grid_cell(GridCell cell, int dx, int dy, std::uint8_t width, std::uint8_t height);
+
 // The drag-and-drop view of the grid in the pane: only its shown cells hit.
 [[nodiscard]] GridView grid_view(const InventoryGrid* grid, const GridViewport& view, std::uint8_t container);
 

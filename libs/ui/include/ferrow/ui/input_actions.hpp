@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "ferrow/gfx/frame_input.hpp"
 #include "ferrow/shared/vec2.hpp"
@@ -36,6 +37,13 @@ enum class InputActionKind : std::uint8_t {
   KeyO = 22,
   KeyL = 23,
   MiddleClick = 24,
+  // An arrow key pressed: one action per press, in the order typed among the
+  // other keys, so two quick presses step a menu twice and an arrow typed
+  // after Enter moves the highlight only after Enter acted.
+  KeyUp = 25,
+  KeyDown = 26,
+  KeyLeft = 27,
+  KeyRight = 28,
 };
 
 // `code` is a small number for the kinds that carry one (slot, weapon,
@@ -93,7 +101,17 @@ class InputActionList {
 // keys' actions in the order the keys were pressed (a key pressed twice acts
 // twice). Keys flagged as pressed but past the frame's listed presses follow
 // in a fixed order: R, T, B; E, Space, I, Tab; digits 1 and 2; H, P; digits 3
-// to 8; M; F12, F11; Enter, O, L; Escape. Pure.
+// to 8; M; F12, F11; Enter, O, L; the arrows up, down, left, right; Escape.
+// Pure.
 [[nodiscard]] InputActionList build_input_actions(const gfx::InputSnapshot& input);
+
+// The step an arrow key's action makes: x -1 left, +1 right; y -1 up, +1
+// down. None for any other action.
+struct ArrowStep {
+  int x = 0;
+  int y = 0;
+  friend constexpr bool operator==(const ArrowStep&, const ArrowStep&) = default;
+};
+[[nodiscard]] std::optional<ArrowStep> arrow_step(const InputAction& action);
 
 }  // namespace ferrow::ui

@@ -95,6 +95,14 @@ struct FittedLine {
 [[nodiscard]] std::vector<std::string> wrap_text_within(const TextMeasure& measure, std::string_view text,
                                                         float size, float max_width, std::size_t max_lines);
 
+// A key hint's parts ("Up/Down: Item | Enter: Recycle | Esc: Close") packed
+// into lines of at most `max_width`: parts stay whole and joined by " | " on a
+// line, and a line breaks only between two parts; a part wider than the width
+// stands alone. The lines joined by line feeds, for draw_text_in_box.
+inline constexpr std::string_view kKeyHintSeparator = " | ";
+[[nodiscard]] std::string wrap_key_hint(const TextMeasure& measure, std::string_view hint, float size,
+                                        float max_width);
+
 // How draw_text_in_box sets its lines.
 struct TextBoxStyle {
   float size = 14.0f;
