@@ -205,6 +205,8 @@ class KeyedControlScreen final : public ui::Screen {
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override {
     const bool accept = action.kind == ui::InputActionKind::KeySpace || action.kind == ui::InputActionKind::KeyEnter;
     if (accept && ctx.key_aimed_at(action, meaning)) acted.push_back(meaning);
+    // Right moves the highlight on to the next control.
+    if (action.kind == ui::InputActionKind::KeyRight) meaning = "ITEM " + std::to_string(++highlighted);
   }
   void draw(ui::DrawContext& /*ctx*/) override {}
   [[nodiscard]] bool captures_input() const override { return true; }
@@ -212,6 +214,7 @@ class KeyedControlScreen final : public ui::Screen {
 
   std::string meaning = "INSTALL";
   std::vector<std::string> acted;
+  int highlighted = 0;
 };
 
 TEST(PressRules, AKeyBurstThatBeganOnOneMeaningDoesNotActOnTheNewOne) {
@@ -247,6 +250,45 @@ TEST(PressRules, AKeyBurstThatBeganOnOneMeaningDoesNotActOnTheNewOne) {
     (void)harness.frame(FrameInput::press({c.second}), c.gap / 2);
     EXPECT_EQ(screen->acted, c.acted);
   }
+}
+
+// Keys typed faster than a frame arrive together; an arrow between two presses
+// of Enter still makes them separate presses, each on what it is aimed at.
+TEST(PressRules, AKeyPressedAgainAfterAnotherKeyInOneFrameActsOnItsOwnMeaning) {
+  using gfx::Key;
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;  // one frame's presses, in the order typed
+    std::vector<std::string> acted;
+  };
+  const std::vector<Case> cases = {
+      {"Enter, Right, Enter", {Key::Return, Key::Right, Key::Return}, {"INSTALL", "ITEM 1"}},
+      {"Right, Enter four times",
+       {Key::Right, Key::Return, Key::Right, Key::Return, Key::Right, Key::Return, Key::Right, Key::Return},
+       {"ITEM 1", "ITEM 2", "ITEM 3", "ITEM 4"}},
+      {"Enter twice on one control", {Key::Return, Key::Return}, {"INSTALL", "INSTALL"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenHarness harness;
+    auto made = std::make_unique<KeyedControlScreen>();
+    KeyedControlScreen* screen = made.get();
+    harness.stack().enter_root(std::move(made));
+    (void)harness.frame({}, 1.0f);
+    (void)harness.frame(FrameInput::press(c.keys));
+    EXPECT_EQ(screen->acted, c.acted);
+  }
+  // The burst rule still holds across frames: Enter again within the burst,
+  // after the control's meaning changed with no other key between, is refused.
+  ScreenHarness harness;
+  auto made = std::make_unique<KeyedControlScreen>();
+  KeyedControlScreen* screen = made.get();
+  harness.stack().enter_root(std::move(made));
+  (void)harness.frame({}, 1.0f);
+  (void)harness.frame(FrameInput::press({Key::Return, Key::Right, Key::Return}));
+  screen->meaning = "EXTRACT";
+  (void)harness.frame(FrameInput::press({Key::Return}), 0.1f);
+  EXPECT_EQ(screen->acted, (std::vector<std::string>{"INSTALL", "ITEM 1"}));
 }
 
 // A button and a grid item under the toolkit's drag controller, as the station

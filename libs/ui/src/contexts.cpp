@@ -27,7 +27,7 @@ bool ScreenContext::key_aimed_at(gfx::Key key, std::string_view meaning) const {
 
 bool ScreenContext::key_aimed_at(const InputAction& action, std::string_view meaning) const {
   const std::optional<gfx::Key> key = action_key(action);
-  return !key || key_aimed_at(*key, meaning);
+  return !key || presses == nullptr || presses->aim_key(*key, meaning, action.press);
 }
 
 DrawContext draw_context_from(gfx::Canvas& canvas, const RenderState& render, float dt) {

@@ -40,22 +40,40 @@ void PressHistory::observe(const gfx::TextInput& input, std::uint64_t frame) {
     left_at_ = at;
   }
   for (KeyBurst& burst : keys_) burst.pressed_now = false;
-  for (const gfx::Key key : input.pressed_keys()) {
+  restarts_.reset();
+  const std::span<const gfx::Key> pressed = input.pressed_keys();
+  for (std::size_t place = 0; place < pressed.size(); ++place) {
+    const gfx::Key key = pressed[place];
+    if (place < order_.size()) order_[place] = key;
     KeyBurst& burst = keys_[key_index(key)];
     // Another key pressed in between (an arrow that moved the highlight) ends
     // the burst: the next press is a deliberate one.
     const bool interrupted = last_key_ && *last_key_ != key;
     last_key_ = key;
-    if (burst.pressed_now) continue;  // pressed twice in one frame: one burst
+    if (burst.pressed_now) {
+      // Pressed again in this frame: the same burst, unless another key came
+      // between; then its presses from here on are a burst of their own.
+      if (interrupted && place < restarts_.size()) restarts_.set(place);
+      continue;
+    }
     const double since = input.time - burst.last;
     if (!burst.seen || interrupted || since < 0.0 || since > kKeyBurstSeconds) {
       burst.start = frame;
       burst.meaning.reset();
     }
+    burst.meaning_at.reset();
     burst.seen = true;
     burst.last = input.time;
     burst.pressed_now = true;
   }
+}
+
+std::optional<std::uint8_t> PressHistory::restart_before(gfx::Key key, std::uint8_t press) const {
+  if (press == gfx::kUnlistedPress) return std::nullopt;
+  for (std::size_t place = std::min<std::size_t>(press, restarts_.size() - 1) + 1; place-- > 0;) {
+    if (restarts_.test(place) && order_[place] == key) return static_cast<std::uint8_t>(place);
+  }
+  return std::nullopt;
 }
 
 std::optional<std::uint64_t> PressHistory::left_chain_start() const {
@@ -79,12 +97,19 @@ bool PressHistory::aim(std::string_view meaning) {
   return *meaning_ == id;
 }
 
-bool PressHistory::aim_key(gfx::Key key, std::string_view meaning) {
+bool PressHistory::aim_key(gfx::Key key, std::string_view meaning, std::uint8_t press) {
   KeyBurst& burst = keys_[key_index(key)];
   if (!burst.pressed_now) return true;
+  // A press after a restart within the frame does not answer to a meaning
+  // found before the restart.
+  if (const std::optional<std::uint8_t> restart = restart_before(key, press);
+      restart && (!burst.meaning_at || *burst.meaning_at < *restart)) {
+    burst.meaning.reset();
+  }
   const std::uint64_t id = meaning_id(meaning);
   if (!burst.meaning) {
     burst.meaning = id;
+    burst.meaning_at = press == gfx::kUnlistedPress ? std::uint8_t{0} : press;
     return true;
   }
   return *burst.meaning == id;

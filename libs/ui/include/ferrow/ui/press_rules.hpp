@@ -50,19 +50,33 @@ class PressHistory {
   // on asks with what it does now. The first press of the key's burst records
   // the meaning; a later press of the same burst that finds another meaning
   // is refused, so Space twice on INSTALL installs once and does not go on to
-  // EXTRACT. A key not pressed this frame always may act.
-  [[nodiscard]] bool aim_key(gfx::Key key, std::string_view meaning);
+  // EXTRACT. A key not pressed this frame always may act. `press` is the
+  // press's place among the frame's presses in order (an action's `press`):
+  // a key pressed again in the same frame after another key is a burst of
+  // its own, so Enter, Right, Enter in one frame acts on both items.
+  [[nodiscard]] bool aim_key(gfx::Key key, std::string_view meaning, std::uint8_t press = gfx::kUnlistedPress);
 
  private:
   struct KeyBurst {
     double last = 0.0;
     std::uint64_t start = 0;
     std::optional<std::uint64_t> meaning;  // what the burst's first aimed press found
+    // The place in this frame's presses of the press that found `meaning`;
+    // none when it was found in an earlier frame.
+    std::optional<std::uint8_t> meaning_at;
     bool seen = false;
     bool pressed_now = false;
   };
 
+  // The latest place at or before `press` in this frame's presses where a
+  // burst of `key` began again after another key; none if there is none.
+  [[nodiscard]] std::optional<std::uint8_t> restart_before(gfx::Key key, std::uint8_t press) const;
+
   std::array<KeyBurst, gfx::kKeyCount> keys_{};
+  // This frame's presses in order, and the places where a key pressed again
+  // after another key began a new burst within the frame.
+  std::array<gfx::Key, gfx::kMaxKeysPressedInOrder> order_{};
+  std::bitset<gfx::kMaxKeysPressedInOrder> restarts_;
   double left_last_ = 0.0;
   gfx::Point left_at_{};
   std::uint64_t left_start_ = 0;
