@@ -217,6 +217,15 @@ class KeyedControlScreen final : public ui::Screen {
   int highlighted = 0;
 };
 
+// The keyed control as the root of `harness`, shown for a second.
+KeyedControlScreen* keyed_root(ScreenHarness& harness) {
+  auto made = std::make_unique<KeyedControlScreen>();
+  KeyedControlScreen* screen = made.get();
+  harness.stack().enter_root(std::move(made));
+  (void)harness.frame({}, 1.0f);
+  return screen;
+}
+
 TEST(PressRules, AKeyBurstThatBeganOnOneMeaningDoesNotActOnTheNewOne) {
   struct Case {
     const char* name;
@@ -240,10 +249,7 @@ TEST(PressRules, AKeyBurstThatBeganOnOneMeaningDoesNotActOnTheNewOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScreenHarness harness;
-    auto made = std::make_unique<KeyedControlScreen>();
-    KeyedControlScreen* screen = made.get();
-    harness.stack().enter_root(std::move(made));
-    (void)harness.frame({}, 1.0f);
+    KeyedControlScreen* screen = keyed_root(harness);
     (void)harness.frame(FrameInput::press({c.first}));
     screen->meaning = c.second_meaning;  // the answer to the first press arrived
     (void)harness.frame(c.between ? FrameInput::press({*c.between}) : FrameInput{}, c.gap / 2);
@@ -271,20 +277,14 @@ TEST(PressRules, AKeyPressedAgainAfterAnotherKeyInOneFrameActsOnItsOwnMeaning) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScreenHarness harness;
-    auto made = std::make_unique<KeyedControlScreen>();
-    KeyedControlScreen* screen = made.get();
-    harness.stack().enter_root(std::move(made));
-    (void)harness.frame({}, 1.0f);
+    KeyedControlScreen* screen = keyed_root(harness);
     (void)harness.frame(FrameInput::press(c.keys));
     EXPECT_EQ(screen->acted, c.acted);
   }
   // The burst rule still holds across frames: Enter again within the burst,
   // after the control's meaning changed with no other key between, is refused.
   ScreenHarness harness;
-  auto made = std::make_unique<KeyedControlScreen>();
-  KeyedControlScreen* screen = made.get();
-  harness.stack().enter_root(std::move(made));
-  (void)harness.frame({}, 1.0f);
+  KeyedControlScreen* screen = keyed_root(harness);
   (void)harness.frame(FrameInput::press({Key::Return, Key::Right, Key::Return}));
   screen->meaning = "EXTRACT";
   (void)harness.frame(FrameInput::press({Key::Return}), 0.1f);

@@ -83,6 +83,8 @@ ItemKind selectable_weapon() {
   return ItemKindTag::WeaponViper;
 }
 
+constexpr std::uint64_t kStagePlayerId = 7;
+
 proto::PlayerSnapshot busy_player() {
   proto::PlayerSnapshot player;
   player.position = {10.0f, 10.0f};
@@ -116,6 +118,15 @@ proto::PlayerSnapshot busy_player() {
   player.quick_slots[1] = proto::QuickSlotSummary{ItemKindTag::StimPack, 1, std::nullopt, 0};
   player.quick_slots[2] = proto::QuickSlotSummary{std::nullopt, 0, ItemKindTag::MediKit, 0};
   player.quick_slots[4] = proto::QuickSlotSummary{ItemKindTag::GrenadeFrag, 2, std::nullopt, 0};
+  return player;
+}
+
+// The player of the HUD stages: busy, but not bleeding, with the id the
+// stages' hits name.
+proto::PlayerSnapshot stage_player() {
+  proto::PlayerSnapshot player = busy_player();
+  player.player_id = kStagePlayerId;
+  player.hemorrhage_active = false;
   return player;
 }
 
@@ -259,17 +270,15 @@ void draw_hud_stage_page(gfx::Canvas& canvas, gfx::Point size) {
   ui::DrawContext ctx = stage_context(canvas, size, ui, render);
 
   proto::WorldSnapshot snapshot;
-  snapshot.local_player = busy_player();
-  snapshot.local_player.player_id = 7;
-  snapshot.local_player.hemorrhage_active = false;
+  snapshot.local_player = stage_player();
   snapshot.tick = 48211;
 
   ui::DamageIndicators hits;
   proto::DamageNumberSnapshot hit;
   hit.amount = 40;
-  hit.target_id = 7;
+  hit.target_id = kStagePlayerId;
   hit.hit_angle = 2.2f;
-  hits.update(std::span(&hit, 1), 7, 0.0f);
+  hits.update(std::span(&hit, 1), kStagePlayerId, 0.0f);
   ui::NoiseIndicators noises;
   proto::NoiseEvent noise;
   noise.x = 13.0f;
@@ -313,9 +322,7 @@ void draw_hud_station_chat_page(gfx::Canvas& canvas, gfx::Point size) {
   ui::DrawContext ctx = stage_context(canvas, size, ui, render);
 
   proto::WorldSnapshot snapshot;
-  snapshot.local_player = busy_player();
-  snapshot.local_player.player_id = 7;
-  snapshot.local_player.hemorrhage_active = false;
+  snapshot.local_player = stage_player();
   proto::InteractionFocusSnapshot focus;
   focus.prompt = "Open stash";
   snapshot.tail.interaction_focus = focus;
@@ -378,9 +385,7 @@ void draw_tracker_panel_stage(gfx::Canvas& canvas, gfx::Point size, const Ground
   ctx.social_snapshot = &social;
 
   proto::WorldSnapshot snapshot;
-  snapshot.local_player = busy_player();
-  snapshot.local_player.player_id = 7;
-  snapshot.local_player.hemorrhage_active = false;
+  snapshot.local_player = stage_player();
   snapshot.tick = 48211;
   const std::vector<ui::InstancePlayer> roster = {
       {"Guest-4821", 7, true}, {"Mira", 50, true}, {"Vex", 11, true}, {"Orin", 12, false}};
@@ -414,9 +419,7 @@ void draw_hud_jammed_pad_page(gfx::Canvas& canvas, gfx::Point size) {
   ui::DrawContext ctx = stage_context(canvas, size, ui, render);
 
   proto::WorldSnapshot snapshot;
-  snapshot.local_player = busy_player();
-  snapshot.local_player.player_id = 7;
-  snapshot.local_player.hemorrhage_active = false;
+  snapshot.local_player = stage_player();
   snapshot.local_player.weapon_jammed = true;
   snapshot.in_match = true;
   proto::InteractionFocusSnapshot focus;
@@ -451,9 +454,7 @@ void draw_hud_unlocking_chat_page(gfx::Canvas& canvas, gfx::Point size) {
   ctx.session_view = &session;
 
   proto::WorldSnapshot snapshot;
-  snapshot.local_player = busy_player();
-  snapshot.local_player.player_id = 7;
-  snapshot.local_player.hemorrhage_active = false;
+  snapshot.local_player = stage_player();
   proto::InteractionFocusSnapshot focus;
   focus.prompt = "Hack vault";
   snapshot.tail.interaction_focus = focus;

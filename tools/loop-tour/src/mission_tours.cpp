@@ -87,11 +87,9 @@ void open_the_tracker(std::vector<TourStep>& steps, std::string name, std::strin
   steps.push_back(close_to_game("close the tracker"));
 }
 
-}  // namespace
-
-std::vector<TourStep> tracker_tour() {
-  std::vector<TourStep> steps;
-  sign_in_as_guest(steps);
+// At the operations terminal: accept Workshop Warm-up and Salvage Drill,
+// track Salvage Drill, leave, and see the tracker follow it.
+void take_and_track_salvage_drill(std::vector<TourStep>& steps) {
   steps.push_back(
       use_station("open the operations terminal", ScreenKind::MissionsTerminal, [](MainState& state) {
         screens::MissionsTerminalScreen* terminal = missions_on_top(state);
@@ -102,6 +100,14 @@ std::vector<TourStep> tracker_tour() {
   steps.push_back(track_salvage_drill());
   steps.push_back(close_to_game("leave the terminal"));
   steps.push_back(tracker_stop("the tracker follows Salvage Drill", false, "tracked"));
+}
+
+}  // namespace
+
+std::vector<TourStep> tracker_tour() {
+  std::vector<TourStep> steps;
+  sign_in_as_guest(steps);
+  take_and_track_salvage_drill(steps);
 
   join_a_friend_and_come_back(steps, [](std::vector<TourStep>& there) {
     there.push_back(tracker_stop("the tracker follows it in Vex's hideout", false, "friend-tracker"));
@@ -123,16 +129,7 @@ std::vector<TourStep> sign_in_again_tour() {
   const std::string password = "lantern-pass-7";
   std::vector<TourStep> steps;
   register_and_sign_in(steps, name, password);
-  steps.push_back(
-      use_station("open the operations terminal", ScreenKind::MissionsTerminal, [](MainState& state) {
-        screens::MissionsTerminalScreen* terminal = missions_on_top(state);
-        return terminal != nullptr && terminal->missions().has_value();
-      }));
-  steps.push_back(accept(kWorkshopWarmUp));
-  steps.push_back(accept(kSalvageDrill));
-  steps.push_back(track_salvage_drill());
-  steps.push_back(close_to_game("leave the terminal"));
-  steps.push_back(tracker_stop("the tracker follows Salvage Drill", false, "tracked"));
+  take_and_track_salvage_drill(steps);
 
   log_out(steps);
   sign_in_again(steps, name, password);
