@@ -401,6 +401,7 @@ TEST(RecyclerList, FillsItsRoomWithWholeRowsScrolledOrNot) {
     EXPECT_GT(rows_bottom, panel_bottom - 120.0f - 28.0f);
 
     for (int i = 0; i < 39; ++i) harness.frame(FrameInput::press({gfx::Key::Down}), 0.2f);
+    harness.frame({});  // the rows are laid out in the frame after the last step
     ASSERT_EQ(recycler->cursor().selected, 39U);
     EXPECT_EQ(recycler->row_rects().back().row, 39U);
     EXPECT_FLOAT_EQ(recycler->row_rects().front().rect.y, list_top);
