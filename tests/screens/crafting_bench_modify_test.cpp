@@ -369,6 +369,8 @@ TEST_F(CraftingBenchModify, TheKeyboardMovesInTheListThenInTheColumn) {
 // Left leaves the column, and Left again on the gear list switches tabs.
 TEST_F(CraftingBenchModify, RightOnTheGearListEntersTheModColumn) {
   offer_and_frame(two_slot_weapon());
+  // The hint names each arrow once, for what it does here.
+  EXPECT_EQ(bench->key_hint(), "Up/Down: Gear | Enter/Space/Right: Mods | Left: Tab | E/Esc: Close");
   EXPECT_TRUE(game_messages(press({gfx::Key::Right}, 0.2f)).empty());
   EXPECT_TRUE(bench->slot_focus());
   EXPECT_EQ(bench->active_tab(), screens::BenchTab::Modify);
@@ -477,6 +479,7 @@ TEST_F(CraftingBenchModify, NoGearShowsItsNoticeAndEOrEscapeClose) {
   EXPECT_TRUE(drawn_text(canvas, "No moddable gear found.").has_value());
   EXPECT_FALSE(drawn_text(canvas, "GEAR LIST").has_value());
   EXPECT_FALSE(drawn_text(canvas, "INSTALL").has_value());
+  EXPECT_EQ(bench->key_hint(), "Left/Right: Tab | E/Esc: Close");
   EXPECT_EQ(action_tags(press({gfx::Key::E})), (std::vector<std::uint8_t>{kCloseTag}));
 }
 

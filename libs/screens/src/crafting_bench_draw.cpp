@@ -93,7 +93,11 @@ std::string CraftingBenchScreen::key_hint() const {
       return fmt::format("Up/Down: Item | Enter/Space: Repair | R: Repair all | {} | E/Esc: Close", kTabs);
     case BenchTab::Modify:
       if (slot_focus_) return "Up/Down: Mod | Enter/Space: Install / Extract | Left: Gear | Esc: Close";
-      return fmt::format("Up/Down: Gear | Enter/Space/Right: Mods | {} | E/Esc: Close", kTabs);
+      // Right on a gear list enters its mod column, so only Left switches tabs.
+      if (modding_ && !modding_->items.empty()) {
+        return "Up/Down: Gear | Enter/Space/Right: Mods | Left: Tab | E/Esc: Close";
+      }
+      return fmt::format("{} | E/Esc: Close", kTabs);
   }
   return {};
 }
