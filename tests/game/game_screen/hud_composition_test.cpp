@@ -31,6 +31,16 @@
 namespace ferrow::game {
 namespace {
 
+// `count` lines from Wren, each saying `said`, in `chat`.
+void say_lines(ui::ChatDisplay& chat, int count, std::string_view said) {
+  for (int i = 0; i < count; ++i) {
+    ui::ChatLine line;
+    line.sender = "Wren";
+    line.text = std::string(said);
+    chat.push_line(line);
+  }
+}
+
 using namespace hud_test;
 
 // A session with an action in progress, missions and entity labels to give.
@@ -192,12 +202,7 @@ struct PromptOverChat {
 
 std::optional<PromptOverChat> prompt_over_chat(float w, float h, std::string_view said, std::size_t typed) {
   ui::ChatDisplay chat;
-  for (int i = 0; i < 8; ++i) {
-    ui::ChatLine line;
-    line.sender = "Wren";
-    line.text = std::string(said);
-    chat.push_line(line);
-  }
+  say_lines(chat, 8, said);
   chat.open = true;
   for (std::size_t i = 0; i < typed; ++i) chat.type_char(i % 6 == 5 ? U' ' : U'k');
   Stage stage;
@@ -379,12 +384,7 @@ TEST(HudComposition, PromptsStackAboveTheUnjamBox) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << w << "x" << h << " " << c.what);
       ui::ChatDisplay chat;
-      for (int i = 0; i < 3; ++i) {
-        ui::ChatLine line;
-        line.sender = "Wren";
-        line.text = "holding the pad, come over";
-        chat.push_line(line);
-      }
+      say_lines(chat, 3, "holding the pad, come over");
       chat.open = c.chat_open;
       Stage stage;
       stage.ui = screen_ui(w, h);
@@ -494,12 +494,7 @@ TEST(HudComposition, TheActionPanelRisesAboveATallOpenChat) {
   for (const auto& [w, h] : kWindowSizes) {
     SCOPED_TRACE(testing::Message() << w << "x" << h);
     ui::ChatDisplay chat;
-    for (int i = 0; i < 8; ++i) {
-      ui::ChatLine line;
-      line.sender = "Wren";
-      line.text = "Meet me at the north pad in five minutes, bring the medkits along";
-      chat.push_line(line);
-    }
+    say_lines(chat, 8, "Meet me at the north pad in five minutes, bring the medkits along");
     chat.open = true;
     Stage stage;
     stage.ui = screen_ui(w, h);
