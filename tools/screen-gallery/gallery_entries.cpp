@@ -255,9 +255,9 @@ constexpr std::array<std::string_view, 3> kPauseMenuFixtures{"standard", "no-exi
 constexpr std::array<std::string_view, 2> kSettingsFixtures{"signed-in", "guest"};
 constexpr std::array<std::string_view, 2> kControlsHelpFixtures{"standard", "guest"};
 constexpr std::array<std::string_view, 3> kTimedNoticeFixtures{"long", "short", "empty"};
-constexpr std::array<std::string_view, 8> kSocialFixtures{"party-leader", "party-member", "party-visit",
-                                                          "invites",      "kick-dialog",  "friends-30",
-                                                          "search-5",     "no-snapshot"};
+constexpr std::array<std::string_view, 9> kSocialFixtures{"party-leader", "party-member", "party-visit",
+                                                          "invites",      "kick-dialog",  "join-dialog",
+                                                          "friends-30",   "search-5",     "no-snapshot"};
 constexpr std::array<std::string_view, 3> kRecapFixtures{"3", "0", "40"};
 constexpr std::array<std::string_view, 5> kExtractionFixtures{"3", "0", "40", "guest", "secured"};
 constexpr std::array<std::string_view, 3> kUpgradeFixtures{"idle", "pending", "failed"};
