@@ -526,8 +526,10 @@ class RaidRun final : public InstanceRun {
 
   // The client's link closed: a raid it had not ended is left.
   void closed() {
+    if (ended_) return;
     const std::lock_guard lock(context_.player->mutex);
-    if (!ended_) leave_raid(context_.player->state, context_.instance_id);
+    leave_raid(context_.player->state, context_.instance_id);
+    log(fmt::format("player {} left the raid before it ended", context_.ticket.player_id));
   }
 
  protected:
