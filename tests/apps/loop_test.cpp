@@ -265,6 +265,25 @@ TEST(LoopTest, AfterSigningOutAndInTheHudPAndTheTerminalNameTheSameTrackedMissio
   }
 }
 
+// Leaving a raid asks first: Log Out, reached by the keys after the
+// settings, names what is lost; Escape keeps the player in the raid, Enter
+// logs out; signed in again, the player is told at home what became of the
+// raid.
+TEST(LoopTest, LoggingOutOfARaidAsksFirstAndTheNextSignInTellsWhatBecameOfTheRaid) {
+  test::TempDir scratch;
+  const std::filesystem::path log = scratch.path() / "world.log";
+  const TourResult result = play(tools::tour::leave_raid_tour(), log);
+  ASSERT_FALSE(result.failure) << *result.failure << "\nthe world's last lines:\n" << tail_of(log, 40);
+  EXPECT_EQ(result.stops, (std::vector<std::string>{"hideout", "expedition-launch", "drop-picker", "raid",
+                                                    "raid-log-out-question", "raid-menu-kept", "signed-out",
+                                                    "hideout-after-sign-in", "told-left-raid"}));
+  const std::vector<std::string>& question = result.texts.at("raid-log-out-question");
+  EXPECT_TRUE(has(question, "LOG OUT"));
+  EXPECT_TRUE(has(question, "CANCEL"));
+  EXPECT_FALSE(has(result.texts.at("raid-menu-kept"), "CANCEL"));
+  EXPECT_TRUE(has(result.texts.at("told-left-raid"), "You left the raid"));
+}
+
 // A party drop with Nyx, the stranger made a friend: the ready check names
 // the zone the picker showed, Nyx answers it and the party drops.
 TEST(LoopTest, APartyDropWithNyxNamesThePickersZoneAndLaunches) {

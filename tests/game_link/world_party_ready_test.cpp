@@ -92,15 +92,20 @@ TEST(WorldPartyReady, TheDropIsNamedAsThePickerShowedIt) {
 }
 
 // The scripted members answer READY in turn, as their clients would; the
-// last READY launches the drop, once.
-TEST(WorldPartyReady, ScriptedMembersAnswerReadyInTurnAndTheLastLaunches) {
+// drop launches, once, a moment after the last READY: the launch never comes
+// with it, so every client draws that answer and the party deploying.
+TEST(WorldPartyReady, ScriptedMembersAnswerReadyInTurnAndTheDropLaunchesAMomentAfterTheLast) {
   Outbox out;
   PartyReadyCheck check(party({{kVex, "Vex", true}, {kRook, "Rook", true}}), launch_to_region(), kDrop, out);
   const float answer = PartyReadyCheck::kScriptedAnswerSeconds;
   EXPECT_TRUE(run_for(check, answer - kTick).empty());
   EXPECT_EQ(run_for(check, kTick), (Outbox{sm::PartyDropMemberReady{kVex}}));
   EXPECT_FALSE(check.take_launch());
-  EXPECT_EQ(run_for(check, answer + kTick), (Outbox{sm::PartyDropMemberReady{kRook}, sm::PartyDropLaunching{kDrop}}));
+  EXPECT_EQ(run_for(check, answer + kTick), (Outbox{sm::PartyDropMemberReady{kRook}}));
+  EXPECT_FALSE(check.over());
+  EXPECT_FALSE(check.take_launch());
+  EXPECT_TRUE(run_for(check, PartyReadyCheck::kDeploySeconds - 3.0f * kTick).empty());
+  EXPECT_EQ(run_for(check, PartyReadyCheck::kDeploySeconds), (Outbox{sm::PartyDropLaunching{kDrop}}));
   EXPECT_TRUE(check.over());
   const std::optional<LaunchRequest> launch = check.take_launch();
   ASSERT_TRUE(launch);
@@ -117,10 +122,23 @@ TEST(WorldPartyReady, AMembersOwnReadyCountsAndARepeatIsNotPassedOn) {
   check.ready(kLeader, out);  // the leader was ready from the start
   EXPECT_TRUE(out.empty());
   check.ready(kFriendOnline, out);
-  EXPECT_EQ(out, (Outbox{sm::PartyDropMemberReady{kFriendOnline}, sm::PartyDropLaunching{kDrop}}));
+  EXPECT_EQ(out, (Outbox{sm::PartyDropMemberReady{kFriendOnline}}));
   out.clear();
   check.ready(kFriendOnline, out);
   EXPECT_TRUE(out.empty());
+  EXPECT_EQ(run_for(check, PartyReadyCheck::kDeploySeconds + kTick), (Outbox{sm::PartyDropLaunching{kDrop}}));
+}
+
+// Everyone is ready and the party deploys: the leader may still call it off.
+TEST(WorldPartyReady, TheLeaderMayCallTheDropOffWhileThePartyDeploys) {
+  Outbox out;
+  PartyReadyCheck check(party({{kFriendOnline, "Moss", false}}), launch_to_region(), kDrop, out);
+  check.ready(kFriendOnline, out);
+  out.clear();
+  check.cancel(out);
+  EXPECT_EQ(out, (Outbox{sm::PartyDropCancelled{"The party leader called off the drop"}}));
+  EXPECT_TRUE(run_for(check, PartyReadyCheck::kDeploySeconds + kTick).empty());
+  EXPECT_FALSE(check.take_launch());
 }
 
 TEST(WorldPartyReady, TheDropIsCalledOffByTheLeaderOrTheCountdown) {
@@ -165,7 +183,8 @@ TEST(WorldPartyReady, AMemberLeavingLetsTheReadyRestLaunch) {
   EXPECT_EQ(out, (Outbox{sm::PartyDropMemberReady{kVex}}));
   out.clear();
   check.leave(kFriendOnline, out);
-  EXPECT_EQ(out, (Outbox{sm::PartyDropMemberLeft{kFriendOnline}, sm::PartyDropLaunching{kDrop}}));
+  EXPECT_EQ(out, (Outbox{sm::PartyDropMemberLeft{kFriendOnline}}));
+  EXPECT_EQ(run_for(check, PartyReadyCheck::kDeploySeconds + kTick), (Outbox{sm::PartyDropLaunching{kDrop}}));
   EXPECT_TRUE(check.take_launch());
 }
 

@@ -558,6 +558,50 @@ TEST(ExpeditionLaunchFixtures, EachReachesTheStepItNames) {
   }
 }
 
+bool inside(const gfx::Rect& outer, gfx::Point point) {
+  return point.x >= outer.x && point.x <= outer.x + outer.w && point.y >= outer.y &&
+         point.y <= outer.y + outer.h;
+}
+
+// The leader's drop waits for the party's ready check to start: the card of
+// the loadout taken along is highlighted and says so, and so does the
+// footer; nothing says a loadout is still being prepared. At every size.
+TEST(ExpeditionLaunchDraw, TheWaitForThePartySaysWhatItWaitsFor) {
+  for (const gfx::Point size :
+       {gfx::Point{1024.0f, 600.0f}, gfx::Point{1280.0f, 720.0f}, gfx::Point{1920.0f, 1080.0f}}) {
+    SCOPED_TRACE(size.x);
+    ScreenHarness harness{size};
+    const LaunchScene scene = expedition_launch_scene("awaiting-party");
+    harness.world_snapshot = &scene.world;
+    harness.social = scene.social;
+    harness.stack().enter_root(probe_root());
+    std::unique_ptr<ExpeditionLaunchScreen> screen = expedition_launch_fixture("awaiting-party");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_FALSE(screen->custom_loadout());  // Standard Issue goes along
+    ASSERT_TRUE(harness.stack().push_overlay(std::move(screen)));
+    (void)harness.frame({}, 0.0f);
+    const gfx::RecordingCanvas& drawn = harness.draw();
+    const ui::PanelLayout layout = ExpeditionLaunchScreen::loadout_layout(size);
+    const std::optional<gfx::RecordingCanvas::Text> line = drawn_text(drawn, "Waiting for the party...");
+    ASSERT_TRUE(line.has_value());
+    EXPECT_TRUE(inside(ExpeditionLaunchScreen::loadout_card(layout, 1), line->baseline));
+    const std::optional<gfx::RecordingCanvas::Text> footer =
+        drawn_text(drawn, "Waiting for the party's ready check  |  ESC to close");
+    ASSERT_TRUE(footer.has_value());
+    EXPECT_TRUE(inside(layout.rect, footer->baseline));
+    EXPECT_FALSE(drawn_text(drawn, "Preparing loadout...").has_value());
+    // The card taken along is outlined as the chosen one, the other is not.
+    const auto outlines = drawn.all<gfx::RecordingCanvas::RectOutline>();
+    const auto outlined = [&](std::size_t option) {
+      const gfx::Rect card = ExpeditionLaunchScreen::loadout_card(layout, option);
+      return std::any_of(outlines.begin(), outlines.end(),
+                         [&](const auto& o) { return o.rect == card && o.thickness == 3.0f; });
+    };
+    EXPECT_TRUE(outlined(1));
+    EXPECT_FALSE(outlined(0));
+  }
+}
+
 TEST_F(ExpeditionLaunch, EachKindOfLaunch) {
   const msg::InitiatePartyDrop location_drop{5, MapTemplate::WastelandOutpost, 1, proto::drop_target::MapDefault{}};
   struct Row {

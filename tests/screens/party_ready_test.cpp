@@ -257,16 +257,42 @@ TEST_F(PartyReady, ALeavingLeaderTakesTheMarkAlong) {
   EXPECT_FALSE(ready_->on_client_event(session::client_event::StarterLoadoutReady{}));
 }
 
-TEST_F(PartyReady, TheServerEndsItOnTheNextUpdate) {
-  for (const session::ClientEvent& event :
-       std::vector<session::ClientEvent>{session::client_event::PartyDropLaunching{42},
-                                         session::client_event::PartyDropCancelled{"leader left"}}) {
-    open("member-2");
-    ASSERT_TRUE(harness_.offer(event));
-    EXPECT_TRUE(open_still());
-    EXPECT_TRUE(harness_.frame({}).empty());
-    EXPECT_FALSE(open_still());
-  }
+TEST_F(PartyReady, ACancelEndsItOnTheNextUpdate) {
+  open("member-2");
+  ASSERT_TRUE(harness_.offer(session::client_event::PartyDropCancelled{"leader left"}));
+  EXPECT_TRUE(open_still());
+  EXPECT_TRUE(harness_.frame({}).empty());
+  EXPECT_FALSE(open_still());
+}
+
+std::size_t count_drawn(const gfx::RecordingCanvas& canvas, std::string_view content) {
+  const auto texts = canvas.all<gfx::RecordingCanvas::Text>();
+  return static_cast<std::size_t>(
+      std::count_if(texts.begin(), texts.end(), [&](const auto& text) { return text.text == content; }));
+}
+
+// Each member's READY is drawn as it arrives, the last one too although the
+// launch comes with it: the launched check stays a moment, everyone ready and
+// the party deploying, its keys ignored, and then closes.
+TEST_F(PartyReady, EachReadyIsDrawnAsItArrivesAlsoTheOneThatCameWithTheLaunch) {
+  open("leader-3");  // Ada leads, ready; Brannock (2) and Cyra (3) not yet
+  EXPECT_EQ(count_drawn(harness_.draw(), "[READY]"), 1u);
+  ASSERT_TRUE(harness_.offer(session::client_event::PartyDropMemberReady{2}));
+  EXPECT_TRUE(harness_.frame({}).empty());
+  EXPECT_EQ(count_drawn(harness_.draw(), "[READY]"), 2u);
+
+  ASSERT_TRUE(harness_.offer(session::client_event::PartyDropMemberReady{3}));
+  ASSERT_TRUE(harness_.offer(session::client_event::PartyDropLaunching{9}));
+  EXPECT_TRUE(harness_.frame({}).empty());
+  ASSERT_TRUE(open_still());
+  const gfx::RecordingCanvas& launched = harness_.draw();
+  EXPECT_EQ(count_drawn(launched, "[READY]"), 3u);
+  EXPECT_EQ(count_drawn(launched, "[...]"), 0u);
+  EXPECT_TRUE(drawn_text(launched, "DEPLOYING...").has_value());
+  EXPECT_TRUE(harness_.frame(FrameInput::press({gfx::Key::Escape}), 0.5f).empty());
+  EXPECT_TRUE(open_still());
+  EXPECT_TRUE(harness_.frame({}, PartyReadyScreen::kLaunchHoldSeconds).empty());
+  EXPECT_FALSE(open_still());
 }
 
 TEST_F(PartyReady, WithNoServerEventItGivesUpFifteenSecondsAfterTheCountdown) {

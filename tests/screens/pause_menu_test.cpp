@@ -1,17 +1,19 @@
 // The pause menu: its layout with and without Exit Game, its buttons, gaps
-// and close box, and Escape.
+// and close box, Escape, and the question Log Out and Exit Game ask in a raid.
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ferrow/screens/pause_menu_screen.hpp"
+#include "ferrow/screens/settings_screen.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/test_support/overlay_menu_fixtures.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 #include "station_test_support.hpp"
-#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::test {
 namespace {
@@ -94,6 +96,130 @@ TEST(PauseMenu, EscapeClosesAndOtherKeysDoNothing) {
   EXPECT_TRUE(harness.frame(FrameInput::press({gfx::Key::E, gfx::Key::I})).empty());
   EXPECT_EQ(action_tags(harness.frame(FrameInput::press({gfx::Key::Escape}))),
             (std::vector<std::uint8_t>{kCloseTag}));
+}
+
+// The menu over the game, in a raid or not, driven frame by frame with the
+// settings screen opened and the top screen closed as the game loop does.
+class PauseMenuLeaving : public ::testing::Test {
+ protected:
+  // A beat between the player's presses: no two make a burst or a double click.
+  static constexpr float kBeat = 1.0f;
+
+  void open(bool in_match, bool recap = false) {
+    snapshot_.in_match = in_match;
+    if (recap) snapshot_.local_player.outro_state = proto::OutroState{};
+    harness_.world_snapshot = &snapshot_;
+    menu_ = open_menu(harness_, false);
+  }
+  // The tags of what a frame queued, but the settings it opened.
+  std::vector<std::uint8_t> play(const FrameInput& input) {
+    std::vector<std::uint8_t> tags;
+    for (const ui::UiAction& action : harness_.pop_on_close(harness_.frame(input, kBeat))) {
+      if (action.get_if<ui::ui_action::OpenSettings>() != nullptr) {
+        EXPECT_TRUE(harness_.stack().push_overlay(std::make_unique<screens::SettingsScreen>(1, 13)));
+      } else {
+        tags.push_back(action.tag());
+      }
+    }
+    return tags;
+  }
+  std::vector<std::uint8_t> press(gfx::Key key) { return play(FrameInput::press({key})); }
+  [[nodiscard]] ui::ScreenKind top() const { return harness_.stack().top()->type_id(); }
+  // Escape, Settings, Escape back: Settings stays highlighted.
+  void back_from_settings() {
+    EXPECT_TRUE(press(gfx::Key::Down).empty());
+    EXPECT_TRUE(press(gfx::Key::Return).empty());
+    ASSERT_EQ(top(), ui::ScreenKind::Settings);
+    EXPECT_TRUE(press(gfx::Key::Escape).empty());
+    ASSERT_EQ(top(), ui::ScreenKind::PauseMenu);
+    EXPECT_EQ(menu_->highlighted(), std::optional<std::size_t>(PauseMenuScreen::kSettings));
+  }
+
+  ScreenHarness harness_;
+  proto::WorldSnapshot snapshot_;
+  PauseMenuScreen* menu_ = nullptr;
+};
+
+// Back from the settings the highlight stands on Settings, as drawn; Down
+// and Enter from there reach Log Out or Exit Game, and in a raid each asks
+// what the player is about to lose: Escape keeps the player in the raid with
+// the menu open, Enter goes.
+TEST_F(PauseMenuLeaving, InARaidLogOutAndExitGameAskFirstAndEscapeKeepsThePlayerThere) {
+  struct Case {
+    const char* name;
+    std::size_t downs;  // from Settings
+    PauseMenuScreen::ButtonIndex button;
+    std::string title;
+    std::uint8_t tag;
+  };
+  const Case cases[] = {
+      {"Log Out", 1, PauseMenuScreen::kLogOut, "Log Out", tag_of<ui::ui_action::LogOut>()},
+      {"Exit Game", 2, PauseMenuScreen::kExitGame, "Exit Game", tag_of<ui::ui_action::ExitGame>()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness_ = ScreenHarness{};
+    open(true);
+    back_from_settings();
+    for (std::size_t i = 0; i < c.downs; ++i) EXPECT_TRUE(press(gfx::Key::Down).empty());
+    ASSERT_EQ(menu_->highlighted(), std::optional<std::size_t>(c.button));
+    EXPECT_TRUE(press(gfx::Key::Return).empty());
+    ASSERT_TRUE(menu_->leave_dialog());
+    EXPECT_EQ(menu_->leave_dialog()->title, c.title);
+    EXPECT_NE(menu_->leave_dialog()->message.find("everything you carry there are lost"), std::string::npos);
+    EXPECT_TRUE(drawn_text(harness_.draw(), "CANCEL"));
+
+    EXPECT_TRUE(press(gfx::Key::Escape).empty());
+    EXPECT_FALSE(menu_->leave_dialog());
+    ASSERT_EQ(top(), ui::ScreenKind::PauseMenu);
+    EXPECT_EQ(menu_->highlighted(), std::optional<std::size_t>(c.button));
+    EXPECT_FALSE(drawn_text(harness_.draw(), "CANCEL"));
+
+    EXPECT_TRUE(press(gfx::Key::Return).empty());
+    EXPECT_EQ(press(gfx::Key::Return), (std::vector<std::uint8_t>{c.tag}));
+  }
+}
+
+TEST_F(PauseMenuLeaving, InARaidTheQuestionsButtonsDecideAClickOnExitGame) {
+  open(true);
+  // At 1280 x 720 Exit Game spans 540..740 x 425..465.
+  const FrameInput exit_click = FrameInput::click({600, 440});
+  EXPECT_TRUE(play(exit_click).empty());
+  ASSERT_TRUE(menu_->leave_dialog());
+  EXPECT_TRUE(play({}).empty());  // the question lays its buttons out
+  const gfx::Rect cancel = menu_->leave_dialog()->cancel_button.rect;
+  EXPECT_TRUE(play(FrameInput::click({cancel.x + 10, cancel.y + 10})).empty());
+  EXPECT_FALSE(menu_->leave_dialog());
+  EXPECT_EQ(top(), ui::ScreenKind::PauseMenu);
+
+  EXPECT_TRUE(play(exit_click).empty());
+  ASSERT_TRUE(menu_->leave_dialog());
+  EXPECT_TRUE(play({}).empty());
+  const gfx::Rect confirm = menu_->leave_dialog()->confirm_button.rect;
+  EXPECT_EQ(play(FrameInput::click({confirm.x + 10, confirm.y + 10})),
+            (std::vector<std::uint8_t>{tag_of<ui::ui_action::ExitGame>()}));
+}
+
+// Where nothing is at stake, in the hideout or once the raid is over and its
+// recap shows, Log Out and Exit Game act on the first press.
+TEST_F(PauseMenuLeaving, OutsideARaidLogOutAndExitGameActAtOnce) {
+  struct Case {
+    const char* name;
+    bool in_match;
+    bool recap;
+  };
+  for (const Case& c : {Case{"the hideout", false, false}, Case{"the raid's recap", true, true}}) {
+    SCOPED_TRACE(c.name);
+    harness_ = ScreenHarness{};
+    open(c.in_match, c.recap);
+    back_from_settings();
+    EXPECT_TRUE(press(gfx::Key::Down).empty());
+    EXPECT_EQ(press(gfx::Key::Return), (std::vector<std::uint8_t>{tag_of<ui::ui_action::LogOut>()}));
+    EXPECT_FALSE(menu_->leave_dialog());
+    EXPECT_EQ(play(FrameInput::click({600, 440})),
+              (std::vector<std::uint8_t>{tag_of<ui::ui_action::ExitGame>()}));
+    EXPECT_FALSE(menu_->leave_dialog());
+  }
 }
 
 }  // namespace

@@ -121,6 +121,73 @@ TEST(SocialScreen, DialogsNameWhomOrWhatTheyActOn) {
   }
 }
 
+// Accepting an invite takes the player out of the party they are in: with
+// others in it, the player is asked first, naming that party and the one
+// joined; Escape keeps the party, Enter joins. Without others nothing is
+// lost and the invite is accepted at once.
+TEST(SocialScreen, AcceptingAnInviteThatLeavesAPartyWithOthersAsksFirst) {
+  constexpr std::uint64_t kVexInvite = 31;
+  struct Case {
+    const char* name;
+    std::string fixture;
+    std::size_t members;                 // 0: the fixture's party of four
+    std::optional<std::string> message;  // none: no question
+  };
+  const std::vector<Case> cases = {
+      {"leading a party", "party-leader", 0,
+       "Are you sure you want to leave the party with Vega, Moss and Ilse to join Vex's party?"},
+      {"a member of a party", "party-member", 0,
+       "Are you sure you want to leave the party with Vega, Moss and Ilse to join Vex's party?"},
+      {"leading a party of two", "party-leader", 2,
+       "Are you sure you want to leave the party with Vega to join Vex's party?"},
+      {"alone in a party", "party-leader", 1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SocialScene scene = *social_scene(c.fixture);
+    if (c.members > 0) scene.social->party->members.resize(c.members);
+    scene.social->pending_invites = {{kVexInvite, 9001, "Vex", proto::InviteType::Party}};
+    SocialBench bench(scene);
+    const gfx::Point accept = bench.centre_of(action(Kind::AcceptPartyInvite, kVexInvite));
+    if (!c.message) {
+      EXPECT_EQ(bench.click(accept), Strings{"42:31"});
+      EXPECT_FALSE(bench.screen->confirm_dialog().has_value());
+      continue;
+    }
+    EXPECT_EQ(bench.click(accept), Strings{});
+    ASSERT_TRUE(bench.screen->confirm_dialog().has_value());
+    EXPECT_EQ(bench.screen->confirm_dialog()->title, "Join Party");
+    EXPECT_EQ(bench.screen->confirm_dialog()->message, *c.message);
+    EXPECT_EQ(bench.screen->confirm_dialog()->confirm_button.label, "JOIN");
+    // Escape keeps the party: nothing is sent.
+    EXPECT_EQ(bench.keys({Key::Escape}), Strings{});
+    EXPECT_FALSE(bench.screen->confirm_dialog().has_value());
+    EXPECT_EQ(bench.frame({}, 0.5f), Strings{});
+    EXPECT_EQ(bench.click(accept), Strings{});
+    ASSERT_TRUE(bench.screen->confirm_dialog().has_value());
+    EXPECT_EQ(bench.keys({Key::Return}), Strings{"42:31"});
+    EXPECT_EQ(bench.screen->notice(), "Invite accepted");
+  }
+}
+
+// The keys reach the same question: the invite's Accept in the party
+// column, as the leader.
+TEST(SocialScreen, TheKeysAcceptingAnInviteAskFirstToo) {
+  SocialScene scene = leader_scene();
+  scene.social->pending_invites = {{31, 9001, "Vex", proto::InviteType::Party}};
+  SocialBench bench(scene);
+  const std::vector<SocialAction> entries =
+      screens::social_entries(bench.inputs(), screens::SocialColumn::Party);
+  const auto accept = std::find(entries.begin(), entries.end(), action(Kind::AcceptPartyInvite, 31));
+  ASSERT_NE(accept, entries.end());
+  for (auto i = entries.begin(); i != accept; ++i) EXPECT_EQ(bench.keys({Key::Down}), Strings{});
+  EXPECT_EQ(bench.keys({Key::Space}), Strings{});
+  ASSERT_TRUE(bench.screen->confirm_dialog().has_value());
+  EXPECT_EQ(bench.screen->confirm_dialog()->title, "Join Party");
+  EXPECT_EQ(bench.keys({Key::Escape}), Strings{});
+  EXPECT_FALSE(bench.screen->confirm_dialog().has_value());
+}
+
 TEST(SocialScreen, SpaceOnAKickEntryAsksFirstAndSendsTheIdTakenAtThePress) {
   SocialBench bench(leader_scene());
   // Entry 0 is the Kick of the first other member, Vega (7).
@@ -248,6 +315,7 @@ TEST(SocialScreen, ActionsQueueTheirRequestsAndNotice) {
     SocialAction pressed;
     Strings queued;
     std::string_view notice;
+    bool in_party = true;  // else the player is in none: an invite's Accept acts at once
   };
   SocialScene scene = leader_scene();
   scene.social->pending_invites = {{31, 55, "Zed", proto::InviteType::Party},
@@ -260,10 +328,10 @@ TEST(SocialScreen, ActionsQueueTheirRequestsAndNotice) {
       {action(Kind::PromoteMember, 8), {"47:8"}, "Promoted to leader"},
       {action(Kind::InviteToHideout, 8), {"57:8"}, "Hideout invite sent"},
       {action(Kind::InvitePlayer, 500), {"45:500"}, "Invite sent"},
-      {action(Kind::AcceptPartyInvite, 31), {"42:31"}, "Invite accepted"},
+      {action(Kind::AcceptPartyInvite, 31), {"42:31"}, "Invite accepted", false},
       // The second request goes out before the party arrives; the hideout
       // follow joins the leader once it does.
-      {action(Kind::AcceptHideoutInvite, 32), {"42:32", "58"}, "Joining hideout..."},
+      {action(Kind::AcceptHideoutInvite, 32), {"42:32", "58"}, "Joining hideout...", false},
       {action(Kind::DeclineInvite, 31), {"43:31"}, "Invite declined"},
       {action(Kind::CancelOutgoingInvite, 77), {"44:77"}, "Invite cancelled"},
       {action(Kind::AcceptFriendRequest, 61), {"51:61"}, "Request accepted"},
@@ -272,7 +340,9 @@ TEST(SocialScreen, ActionsQueueTheirRequestsAndNotice) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.notice);
-    SocialBench bench(scene);
+    SocialScene shown = scene;
+    if (!c.in_party) shown.social->party.reset();
+    SocialBench bench(shown);
     EXPECT_EQ(bench.click(bench.centre_of(c.pressed)), c.queued);
     EXPECT_EQ(bench.screen->notice(), c.notice);
   }

@@ -207,22 +207,40 @@ TEST(SocialSessionRulesTest, OutgoingInvitesFollowTheirAnswers) {
 TEST(SocialSessionRulesTest, PartyUpdatesRaiseMemberChanges) {
   ConnectedSession s;
   s.deliver(server::PartyUpdate{party(1, {{1, "Ada"}, {2, "Bo"}})});
-  EXPECT_EQ(s.session.take_events(), (Events{ev::PartyUpdated{party(1, {{1, "Ada"}, {2, "Bo"}}), true}}));
+  EXPECT_EQ(s.session.take_events(), (Events{ev::PartyUpdated{party(1, {{1, "Ada"}, {2, "Bo"}}), true, {}}}));
 
   s.deliver(server::PartyUpdate{party(2, {{2, "Bo"}, {3, "Cy"}})});
   EXPECT_EQ(s.session.take_events(), (Events{ev::PartyMemberJoined{"Cy"}, ev::PartyMemberLeft{"Ada"},
-                                             ev::PartyUpdated{party(2, {{2, "Bo"}, {3, "Cy"}}), false}}));
+                                             ev::PartyUpdated{party(2, {{2, "Bo"}, {3, "Cy"}}), false, {}}}));
 
   s.deliver(server::PartyLeaderChanged{3, "Cy"});
   EXPECT_EQ(s.session.snapshot().party->leader_id, 3U);
   EXPECT_EQ(s.session.take_events(), (Events{ev::PartyLeaderChanged{3, "Cy"}}));
 
-  // Accepting Vex's invite while leading Bo and Cy: another party, joined;
-  // nobody joined or left the party the player was in.
+  // Accepting Vex's invite while in a party with Bo and Cy: another party,
+  // joined; nobody joined or left the party the player was in, which the
+  // update names by its members (all of them, as no profile says which one
+  // the player is).
   proto::PartyState vex = party(9, {{9, "Vex"}, {2, "Bo"}});
   vex.party_id = 78;
   s.deliver(server::PartyUpdate{vex});
-  EXPECT_EQ(s.session.take_events(), (Events{ev::PartyUpdated{vex, true}}));
+  EXPECT_EQ(s.session.take_events(), (Events{ev::PartyUpdated{vex, true, {"Bo", "Cy"}}}));
+}
+
+// A move from one party to another names the others of the party left, the
+// player not among them; a first party and a change within one name none.
+TEST(SocialSessionRulesTest, AMoveToAnotherPartyNamesTheOthersOfTheOneLeft) {
+  ConnectedSession s;
+  s.deliver(server::Authenticated{{5, "Me"}});
+  (void)s.session.take_events();
+  const proto::PartyState own = party(5, {{5, "Me"}, {2, "Rook"}, {3, "Cy"}});
+  s.deliver(server::PartyUpdate{own});
+  EXPECT_EQ(s.session.take_events(), (Events{ev::PartyUpdated{own, true, {}}}));
+
+  proto::PartyState vex = party(9, {{9, "Vex"}, {5, "Me"}});
+  vex.party_id = 78;
+  s.deliver(server::PartyUpdate{vex});
+  EXPECT_EQ(s.session.take_events(), (Events{ev::PartyUpdated{vex, true, {"Rook", "Cy"}}}));
 }
 
 TEST(SocialSessionRulesTest, DisbandingClearsThePartyAndEveryInvite) {

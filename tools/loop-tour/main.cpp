@@ -3,7 +3,8 @@
 //
 //   ferrow-loop-tour --game-server build/release/tools/test-server/ferrow-test-server
 //       --screenshots /tmp/tour
-//       [--tour extraction|death|party|raid|tracker|accelerated|sign-in-again|party-drop|belongings|loot]
+//       [--tour extraction|death|party|raid|tracker|accelerated|sign-in-again|party-drop|belongings|loot|
+//               leave-raid]
 //       [--size 1280x720]
 //
 // It starts tools/loopback/ferrow-loopback itself (--loopback names another
@@ -66,6 +67,7 @@ std::vector<TourStep> tour_named(const std::string& name) {
   if (name == "accelerated") return accelerated_tour();
   if (name == "belongings") return belongings_tour();
   if (name == "loot") return loot_tour();
+  if (name == "leave-raid") return leave_raid_tour();
   return extraction_tour();
 }
 
@@ -122,9 +124,9 @@ int main(int argc, char** argv) {
   app.add_option("--screenshots", options.screenshots, "Write a PNG at each stop into this directory");
   app.add_option("--tour", options.tour,
                  "Which tour: extraction, death, party, raid, tracker, accelerated, sign-in-again, "
-                 "party-drop, belongings or loot")
-      .one_of({"extraction", "death", "party", "raid", "tracker", "accelerated", "sign-in-again", "party-drop",
-               "belongings", "loot"});
+                 "party-drop, belongings, loot or leave-raid")
+      .one_of({"extraction", "death", "party", "raid", "tracker", "accelerated", "sign-in-again",
+               "party-drop", "belongings", "loot", "leave-raid"});
   app.add_option("--size", options.size, "The window's size, WxH").default_value("1280x720");
   app.add_option("--log", options.log, "Where the world's own lines go").default_value("/dev/null");
   if (const std::optional<int> status = app.parse_or_report(argc, argv)) return *status;

@@ -251,13 +251,13 @@ constexpr std::array<std::string_view, 11> kExpeditionLaunchFixtures{
     "failed",    "failed-300", "failed-2000", "awaiting-party"};
 constexpr std::array<std::string_view, 3> kDropPickerFixtures{"regions-3", "region-2", "regions-12"};
 constexpr std::array<std::string_view, 4> kPartyReadyFixtures{"member-3", "member-1", "leader-3", "leader-8"};
-constexpr std::array<std::string_view, 2> kPauseMenuFixtures{"standard", "no-exit"};
+constexpr std::array<std::string_view, 3> kPauseMenuFixtures{"standard", "no-exit", "raid-exit"};
 constexpr std::array<std::string_view, 2> kSettingsFixtures{"signed-in", "guest"};
 constexpr std::array<std::string_view, 2> kControlsHelpFixtures{"standard", "guest"};
 constexpr std::array<std::string_view, 3> kTimedNoticeFixtures{"long", "short", "empty"};
-constexpr std::array<std::string_view, 8> kSocialFixtures{"party-leader", "party-member", "party-visit",
-                                                          "invites",      "kick-dialog",  "friends-30",
-                                                          "search-5",     "no-snapshot"};
+constexpr std::array<std::string_view, 9> kSocialFixtures{"party-leader", "party-member", "party-visit",
+                                                          "invites",      "kick-dialog",  "join-dialog",
+                                                          "friends-30",   "search-5",     "no-snapshot"};
 constexpr std::array<std::string_view, 3> kRecapFixtures{"3", "0", "40"};
 constexpr std::array<std::string_view, 5> kExtractionFixtures{"3", "0", "40", "guest", "secured"};
 constexpr std::array<std::string_view, 3> kUpgradeFixtures{"idle", "pending", "failed"};

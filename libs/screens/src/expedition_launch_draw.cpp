@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "ferrow/screens/expedition_launch_screen.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
@@ -60,6 +61,9 @@ constexpr float kLaunchIdleOutline = 2.0f;
 constexpr float kDetailX = 50.0f;
 constexpr float kFooterX = 50.0f;
 constexpr float kFooterAbove = 30.0f;
+// While the leader's drop waits for the party's ready check to start.
+constexpr std::string_view kPartyWaitLine = "Waiting for the party...";
+constexpr std::string_view kPartyWaitFooter = "Waiting for the party's ready check  |  ESC to close";
 constexpr float kLoadoutTop = ExpeditionLaunchScreen::kLoadoutTop;
 // The failure box, from the panel's bottom, and its two lines from its top.
 // A reason of more lines makes the box taller, up to the Standard Issue card;
@@ -228,8 +232,15 @@ void ExpeditionLaunchScreen::draw_loadout_panel(ui::DrawContext& ctx, const gfx:
   const float py = layout.rect.y;
   const float ph = layout.rect.h;
   const bool choosing = step_ == LaunchStep::SelectLoadout;
+  const bool party_wait = step_ == LaunchStep::AwaitingParty;
+  // The option the screen is busy with: its loadout on the way, or, while
+  // the party is asked, the loadout the player takes along.
+  const auto busy_with = [&](LaunchStep awaiting) {
+    const bool own_gear = awaiting == LaunchStep::AwaitingCustomLoadout;
+    return step_ == awaiting || (party_wait && custom_loadout_ == own_gear);
+  };
   const auto title_colour = [&](bool is_available, LaunchStep awaiting) {
-    if (step_ == awaiting) return kCyan;
+    if (busy_with(awaiting)) return kCyan;
     if (!is_available) return kLaunchDim;
     return choosing ? kAmber : kLaunchGrey;
   };
@@ -238,7 +249,7 @@ void ExpeditionLaunchScreen::draw_loadout_panel(ui::DrawContext& ctx, const gfx:
   // colour, thicker under the keyboard's highlight while choosing.
   const auto option_card = [&](std::size_t option, bool is_available, LaunchStep awaiting) {
     const gfx::Rect rect = loadout_card(layout, option);
-    const bool highlighted = step_ == awaiting || (choosing && is_available && loadout_option_ == option);
+    const bool highlighted = busy_with(awaiting) || (choosing && is_available && loadout_option_ == option);
     card(canvas, rect, is_available ? (highlighted ? kBlueFill : kIdleCardFill) : kDimCardFill,
          title_colour(is_available, awaiting), highlighted ? kSelectedOutline : kLaunchIdleOutline);
     return rect;
@@ -258,6 +269,8 @@ void ExpeditionLaunchScreen::draw_loadout_panel(ui::DrawContext& ctx, const gfx:
                   kLaunchSmallSize, kWarning);
     } else if (step_ == LaunchStep::AwaitingCustomLoadout) {
       launch_text(canvas, font, "Preparing loadout...", cx + 50.0f, cy + 68.0f, kLaunchSmallSize, kCyan);
+    } else if (party_wait && custom_loadout_) {
+      launch_text(canvas, font, kPartyWaitLine, cx + 50.0f, cy + 68.0f, kLaunchSmallSize, kCyan);
     }
   }
   {
@@ -274,6 +287,8 @@ void ExpeditionLaunchScreen::draw_loadout_panel(ui::DrawContext& ctx, const gfx:
                   kLaunchSmallSize, kWarning);
     } else if (step_ == LaunchStep::AwaitingStarterLoadout) {
       launch_text(canvas, font, "Preparing loadout...", cx + 50.0f, cy + 178.0f, kLaunchSmallSize, kCyan);
+    } else if (party_wait && !custom_loadout_) {
+      launch_text(canvas, font, kPartyWaitLine, cx + 50.0f, cy + 178.0f, kLaunchSmallSize, kCyan);
     }
   }
   std::string_view footer = "Preparing loadout...";
@@ -287,6 +302,8 @@ void ExpeditionLaunchScreen::draw_loadout_panel(ui::DrawContext& ctx, const gfx:
     footer = "Returning to selection...  |  Any key or click returns now";
   } else if (choosing) {
     footer = "Click or ENTER to select  |  ESC to cancel";
+  } else if (party_wait) {
+    footer = kPartyWaitFooter;
   }
   launch_text(canvas, font, footer, px + kFooterX, py + ph - kFooterAbove, kLaunchSmallSize, kLaunchGrey);
 }

@@ -201,8 +201,14 @@ void PartyReadyScreen::handle_click(ui::ScreenContext& ctx) {
 }
 
 ui::ScreenTransition PartyReadyScreen::update(ui::ScreenContext& ctx, float dt) {
-  if (cancelled_ || launching_) return ui::screen_transition::Pop{};
+  if (cancelled_) return ui::screen_transition::Pop{};
   const float step = std::isfinite(dt) && dt > 0.0f ? dt : 0.0f;
+  if (launching_) {
+    // The answers that came with the launch are drawn before the check closes.
+    launched_for_ += step;
+    if (launched_for_ >= kLaunchHoldSeconds) return ui::screen_transition::Pop{};
+    return ui::screen_transition::None{};
+  }
   elapsed_ += step;
   const float left = countdown_ - step;
   if (left < 0.0f) overdue_ += std::min(step, -left);
@@ -231,6 +237,7 @@ ui::ScreenTransition PartyReadyScreen::update(ui::ScreenContext& ctx, float dt) 
 }
 
 void PartyReadyScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  if (launching_) return;  // the drop is on its way: nothing is left to choose
   // Enter or Space accepts the loadout, then readies: the rest of the burst
   // that accepted does not go on to ready.
   if (is_accept(action)) {
@@ -331,7 +338,7 @@ void PartyReadyScreen::draw(ui::DrawContext& ctx) {
   const float bar_width = pw - 2.0f * kPartyBarInset;
   canvas.draw_rect({px + kPartyBarInset, bar_y, bar_width, kPartyBarHeight}, kPartyBarBack);
   const bool all_ready = std::all_of(members_.begin(), members_.end(), [](const Member& m) { return m.ready; });
-  if (all_ready) {
+  if (all_ready || launching_) {
     canvas.draw_rect({px + kPartyBarInset, bar_y, bar_width, kPartyBarHeight}, kGreen);
     text_ending_at(canvas, font, "DEPLOYING...", px + pw - kPartyBarInset, bar_y - kBarTextRise,
                    kPartySmallSize, kGreen);

@@ -1,7 +1,10 @@
 #include "ferrow/screens/pause_menu_screen.hpp"
-#include "ferrow/ui/ui_action.hpp"
 
+#include <string>
 #include <string_view>
+
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::screens {
 namespace {
@@ -25,6 +28,25 @@ constexpr std::array<ButtonSpec, PauseMenuScreen::kButtonCount> kButtons = {{
     {"Log Out", ui::ButtonStyle::Orange, 170.0f},
     {"Exit Game", ui::ButtonStyle::Red, 225.0f},
 }};
+
+// What leaving a raid by Log Out or Exit Game asks, and what it says is at
+// stake.
+struct LeaveQuestion {
+  std::string_view title;
+  std::string_view message;
+  std::string_view confirm;
+};
+constexpr LeaveQuestion kLogOutQuestion{
+    "Log Out", "You are in a raid. Logging out leaves it: your kit and everything you carry there are lost.",
+    "LOG OUT"};
+constexpr LeaveQuestion kExitQuestion{
+    "Exit Game", "You are in a raid. Exiting leaves it: your kit and everything you carry there are lost.",
+    "EXIT GAME"};
+
+// In a raid that has not ended: leaving it now loses what the player carries.
+bool raid_at_stake(const ui::ScreenContext& ctx) {
+  return ctx.snapshot != nullptr && ctx.snapshot->in_match && !ctx.snapshot->local_player.outro_state;
+}
 
 // The action each button queues, in button order.
 void queue_button_action(ui::ScreenContext& ctx, std::size_t index) {
@@ -62,8 +84,36 @@ std::array<ui::Button*, PauseMenuScreen::kButtonCount> PauseMenuScreen::button_l
   return {&buttons_[kResume], &buttons_[kSettings], &buttons_[kLogOut], &buttons_[kExitGame]};
 }
 
+void PauseMenuScreen::choose(ui::ScreenContext& ctx, std::size_t index) {
+  buttons_[index].selected = true;
+  const bool leaves = index == kLogOut || index == kExitGame;
+  if (!leaves || !raid_at_stake(ctx)) {
+    queue_button_action(ctx, index);
+    return;
+  }
+  const LeaveQuestion& question = index == kLogOut ? kLogOutQuestion : kExitQuestion;
+  leaving_by_ = index;
+  leave_dialog_.emplace(std::string(question.title), std::string(question.message),
+                        std::string(question.confirm), ui::ButtonStyle::Red);
+}
+
+void PauseMenuScreen::run_leave_dialog(ui::ScreenContext& ctx) {
+  // The rest of the double click or key burst that chose the button does
+  // not answer the question.
+  leave_dialog_->update(ctx, frame_screen_size(ctx));
+  if (!leave_dialog_->decided()) return;
+  const bool confirmed = leave_dialog_->result == ui::ConfirmResult::Confirmed;
+  leave_dialog_.reset();
+  if (confirmed) queue_button_action(ctx, leaving_by_);
+}
+
 ui::ScreenTransition PauseMenuScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
   pointer_ = frame_pointer(ctx);
+  dialog_this_frame_ = leave_dialog_.has_value();
+  if (leave_dialog_) {
+    run_leave_dialog(ctx);
+    return ui::screen_transition::None{};
+  }
   const ui::PanelLayout layout = frame_.layout(ctx);
   const float x = layout.rect.x + (layout.rect.w - kButtonWidth) / 2.0f;
   for (std::size_t i = 0; i < kButtonCount; ++i) {
@@ -77,20 +127,19 @@ ui::ScreenTransition PauseMenuScreen::update(ui::ScreenContext& ctx, float /*dt*
   }
   for (std::size_t i = 0; i < kButtonCount; ++i) {
     if (!button_clicked(buttons_[i], ctx)) continue;
-    buttons_[i].selected = true;
     focus_.select(i);
-    queue_button_action(ctx, i);
+    choose(ctx, i);
     break;
   }
   return ui::screen_transition::None{};
 }
 
 void PauseMenuScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  // Under the question its own keys answer it; Escape there keeps the menu.
+  if (dialog_this_frame_ || leave_dialog_) return;
   if (close_on_cancel(ctx, action) || focus_.step(action, button_list())) return;
-  if (const std::optional<std::size_t> chosen = focus_.confirmed(ctx, action, button_list())) {
-    buttons_[*chosen].selected = true;
-    queue_button_action(ctx, *chosen);
-  }
+  if (const std::optional<std::size_t> chosen = focus_.confirmed(ctx, action, button_list()))
+    choose(ctx, *chosen);
 }
 
 void PauseMenuScreen::draw(ui::DrawContext& ctx) {
@@ -109,6 +158,7 @@ void PauseMenuScreen::draw(ui::DrawContext& ctx) {
   draw_hint_line(ctx.canvas, font, kKeyHint,
                  {layout.rect.x + kHintInset, buttons_end, layout.rect.w - 2.0f * kHintInset, bottom - buttons_end},
                  kPauseHintSize, kPauseHintColour);
+  if (leave_dialog_) leave_dialog_->draw(ctx.canvas, font, draw_screen_size(ctx));
 }
 
 }  // namespace ferrow::screens

@@ -15,6 +15,7 @@
 #include "ferrow/shared/utf8.hpp"
 #include "ferrow/shared/utf8_text.hpp"
 #include "ferrow/ui/form_field.hpp"
+#include "ferrow/ui/name_list.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::screens {
@@ -91,28 +92,37 @@ constexpr std::size_t kNamedMembers = 3;
   return std::nullopt;
 }
 
-// "Vega", "Vega and Moss", "Vega, Moss and Ilse", "Vega, Moss, Ilse and 4
-// more": the party's members but the local player; none when there is
-// nobody else.
+// The party's members but the local player, as a sentence names them; none
+// when there is nobody else.
 [[nodiscard]] std::optional<std::string> other_members(const SocialFacts& facts) {
   const proto::PartyState* party = facts.party();
   if (party == nullptr) return std::nullopt;
   std::vector<std::string> names;
-  std::size_t others = 0;
   for (std::size_t i = 0; i < party->members.size(); ++i) {
-    if (facts.local_member() == i) continue;
-    ++others;
-    if (names.size() < kNamedMembers) names.push_back(party->members[i].display_name);
+    if (facts.local_member() != i) names.push_back(party->members[i].display_name);
   }
   if (names.empty()) return std::nullopt;
-  std::string list = names.front();
-  const std::size_t more = others - names.size();
-  for (std::size_t i = 1; i < names.size(); ++i) {
-    list += (i + 1 == names.size() && more == 0) ? " and " : ", ";
-    list += names[i];
-  }
-  if (more > 0) list += fmt::format(" and {} more", more);
-  return list;
+  return ui::name_list(names, kNamedMembers);
+}
+
+// The name of the player whose pending invite `invite_id` is.
+[[nodiscard]] std::optional<std::string> inviter_name(const session::SocialSnapshot* social,
+                                                      std::uint64_t invite_id) {
+  if (social == nullptr) return std::nullopt;
+  for (const proto::PendingInvite& invite : social->pending_invites)
+    if (invite.invite_id == invite_id) return invite.from_name;
+  return std::nullopt;
+}
+
+[[nodiscard]] bool accepts_invite(Act kind) {
+  return kind == Act::AcceptPartyInvite || kind == Act::AcceptHideoutInvite;
+}
+
+// Whether `action` waits for the player's yes: the ones that drop someone,
+// and accepting an invite that takes the player out of a party with others.
+[[nodiscard]] bool asks_first(const SocialAction& action, const SocialInputs& inputs) {
+  if (needs_confirm(action.kind)) return true;
+  return accepts_invite(action.kind) && other_members(SocialFacts(inputs)).has_value();
 }
 
 [[nodiscard]] DialogText dialog_text(const SocialAction& action, const SocialInputs& inputs) {
@@ -131,6 +141,18 @@ constexpr std::size_t kNamedMembers = 3;
               members ? fmt::format("Are you sure you want to leave the party with {}?", *members)
                       : std::string(kLeaveMessage),
               "LEAVE"};
+    }
+    case Act::AcceptPartyInvite:
+    case Act::AcceptHideoutInvite: {
+      // Asked only when the player would leave a party with others in it.
+      const std::string left = other_members(facts).value_or("others");
+      const auto inviter = inviter_name(inputs.social, action.id);
+      return {"Join Party",
+              inviter
+                  ? fmt::format("Are you sure you want to leave the party with {} to join {}'s party?", left,
+                                *inviter)
+                  : fmt::format("Are you sure you want to leave the party with {} to join this party?", left),
+              "JOIN"};
     }
     case Act::DisbandParty: {
       const auto members = other_members(facts);
@@ -279,7 +301,7 @@ void SocialScreen::handle_click(ui::ScreenContext& ctx, const ui::PanelLayout& l
 }
 
 void SocialScreen::press(ui::ScreenContext& ctx, const SocialAction& action) {
-  if (needs_confirm(action.kind)) {
+  if (asks_first(action, inputs(ctx))) {
     open_confirm(ctx, action);
   } else if (action.kind == Act::SubmitAddFriend) {
     if (!add_friend_text_.empty() && queue_social_action(ctx, action)) add_friend_text_.clear();
@@ -504,7 +526,7 @@ void SocialScreen::activate(ui::ScreenContext& ctx, const ui::InputAction& key) 
   if (selected_ >= entries.size()) return;
   const SocialAction& entry = entries[selected_];
   if (!ctx.key_aimed_at(key, press_meaning(entry))) return;
-  if (needs_confirm(entry.kind)) {
+  if (asks_first(entry, inputs(ctx))) {
     open_confirm(ctx, entry);
   } else {
     (void)queue_social_action(ctx, entry);

@@ -438,6 +438,14 @@ void SocialSession::apply(const server::PartyInviteCancelled& message) {
   if (was_outgoing) events_.emplace_back(session::social_event::OutgoingInviteRemoved{invite_id});
 }
 
+std::vector<std::string> SocialSession::others_in(const proto::PartyState& party) const {
+  std::vector<std::string> names;
+  for (const proto::PartyMember& member : party.members) {
+    if (!profile_ || member.user_id != profile_->user_id) names.push_back(member.display_name);
+  }
+  return names;
+}
+
 void SocialSession::apply(const server::PartyUpdate& message) {
   const proto::PartyState party = kept(message.value);
   // Members come and go within one party; a player who moves to another
@@ -456,8 +464,10 @@ void SocialSession::apply(const server::PartyUpdate& message) {
         events_.emplace_back(session::social_event::PartyMemberLeft{member.display_name});
     }
   }
+  session::social_event::PartyUpdated updated{party, joined, {}};
+  if (joined && party_) updated.left_with = others_in(*party_);
   party_ = party;
-  events_.emplace_back(session::social_event::PartyUpdated{party, joined});
+  events_.emplace_back(std::move(updated));
 }
 
 void SocialSession::apply(const server::PartyLeaderChanged& message) {

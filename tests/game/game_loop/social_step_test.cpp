@@ -95,11 +95,16 @@ TEST(SocialNotices, EachEventGivesItsNotice) {
   const std::vector<Case> cases = {
       {ev::PartyInviteReceived{1, 2, "ana"}, "Party invite from ana | Press [O] to accept/decline | 24"},
       {ev::FriendRequestReceived{1, 2, "bo"}, "Friend request from bo | Press [O] to view | 23"},
-      {ev::PartyUpdated{party(kLeader, {member(kLeader, "lea"), member(kLocal, "me")}), true},
+      {ev::PartyUpdated{party(kLeader, {member(kLeader, "lea"), member(kLocal, "me")}), true, {}},
        "Joined lea's party | - | 14"},
-      {ev::PartyUpdated{party(kLeader, {member(kLocal, "me")}), true}, "Joined unknown's party | - | 14"},
-      {ev::PartyUpdated{party(kLeader, {member(kLeader, "lea")}), false}, ""},
-      {ev::PartyUpdated{party(kLocal, {member(kLocal, "me"), member(kOther, "cy")}), true}, ""},
+      {ev::PartyUpdated{party(kLeader, {member(kLocal, "me")}), true, {}}, "Joined unknown's party | - | 14"},
+      {ev::PartyUpdated{party(kLeader, {member(kLeader, "lea")}), false, {}}, ""},
+      {ev::PartyUpdated{party(kLocal, {member(kLocal, "me"), member(kOther, "cy")}), true, {}}, ""},
+      // A move from a party with others in it names both parties.
+      {ev::PartyUpdated{party(kLeader, {member(kLeader, "lea"), member(kLocal, "me")}), true, {"cy", "dee"}},
+       "Joined lea's party | You left the party with cy and dee | 14"},
+      {ev::PartyUpdated{party(kLocal, {member(kLocal, "me"), member(kOther, "cy")}), true, {"lea"}},
+       "You left the party with lea | - | 15"},
       {ev::PartyDisbanded{leave::Kicked{"lea"}}, "You were removed from the party | Kicked by lea | 16"},
       {ev::PartyDisbanded{leave::Disbanded{}}, "Party disbanded | - | 17"},
       {ev::PartyDisbanded{leave::LeaderLeft{}}, "Party dissolved | The leader left the party | 17"},
@@ -150,7 +155,8 @@ TEST(SocialNotices, PartyChangesComeInTheOrderTheScreensNeed) {
   EXPECT_EQ(h.drained(), (std::vector<std::string>{"PartyStateUpdated"}));
 
   // Leading a party with Rook, the player accepts Vex's invite: the notice
-  // tells of the party joined, not of members coming and going.
+  // tells of the party joined and of the one left, not of members coming and
+  // going.
   proto::PartyState own = party(kLocal, {member(kLocal, "me"), member(kOther, "Rook")});
   own.party_id = 2;
   h.deliver(server::PartyUpdate{own});
@@ -158,7 +164,8 @@ TEST(SocialNotices, PartyChangesComeInTheOrderTheScreensNeed) {
   proto::PartyState vex = party(kLeader, {member(kLeader, "Vex"), member(kLocal, "me")});
   vex.party_id = 3;
   h.deliver(server::PartyUpdate{vex});
-  EXPECT_EQ(h.drained(), (std::vector<std::string>{"Joined Vex's party | - | 14", "PartyStateUpdated"}));
+  EXPECT_EQ(h.drained(), (std::vector<std::string>{"Joined Vex's party | You left the party with Rook | 14",
+                                                   "PartyStateUpdated"}));
 
   // Following the leader, then made leader oneself: the follow ends first.
   (void)h.connect();

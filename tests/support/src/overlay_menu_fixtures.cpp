@@ -1,10 +1,42 @@
 #include "ferrow/test_support/overlay_menu_fixtures.hpp"
 
+#include <vector>
+
+#include "ferrow/gfx/frame_input.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/ui_action.hpp"
+
 namespace ferrow::test {
+
+namespace {
+
+// Exit Game clicked in a raid, on a 1280 x 720 window: its question shows.
+std::unique_ptr<screens::PauseMenuScreen> asking_to_exit_the_raid() {
+  auto menu = std::make_unique<screens::PauseMenuScreen>(false);
+  proto::WorldSnapshot raid;
+  raid.in_match = true;
+  gfx::TextInput text;
+  text.screen_w = 1280.0f;
+  text.screen_h = 720.0f;
+  std::vector<ui::UiAction> actions;
+  ui::ScreenContext ctx{.actions = actions, .text = &text};
+  ctx.snapshot = &raid;
+  (void)menu->update(ctx, 0.0f);  // lays the buttons out
+  const gfx::Rect exit = menu->button(screens::PauseMenuScreen::kExitGame).rect;
+  text.pointer_x = exit.x + exit.w / 2.0f;
+  text.pointer_y = exit.y + exit.h / 2.0f;
+  text.left_pressed = true;
+  (void)menu->update(ctx, 0.0f);
+  return menu;
+}
+
+}  // namespace
 
 std::unique_ptr<screens::PauseMenuScreen> pause_menu_fixture(std::string_view fixture) {
   if (fixture == "standard") return std::make_unique<screens::PauseMenuScreen>(false);
   if (fixture == "no-exit") return std::make_unique<screens::PauseMenuScreen>(true);
+  if (fixture == "raid-exit") return asking_to_exit_the_raid();
   return nullptr;
 }
 

@@ -61,8 +61,8 @@ std::optional<SocialScene> social_scene(std::string_view fixture) {
   scene.roster = social_roster(3);
   if (fixture == "no-snapshot") return scene;
   session::SocialSnapshot social = connected_social();
-  if (fixture == "party-leader" || fixture == "kick-dialog" || fixture == "party-member" ||
-      fixture == "party-visit") {
+  if (fixture == "party-leader" || fixture == "kick-dialog" || fixture == "join-dialog" ||
+      fixture == "party-member" || fixture == "party-visit") {
     const bool leader = fixture != "party-member" && fixture != "party-visit";
     constexpr std::uint64_t kOtherLeader = 7;
     proto::PartyState party{42, leader ? kSocialLocalId : kOtherLeader, {}, 4};
@@ -76,6 +76,9 @@ std::optional<SocialScene> social_scene(std::string_view fixture) {
     add_social_friends(social, 4);
     scene.world = hideout_world();
     if (fixture == "party-visit") scene.world->players = visited_leader(kOtherLeader, "Vega");
+    if (fixture == "join-dialog") {
+      social.pending_invites = {{95, 1005, "Quartermaster Oleander Vasquez", proto::InviteType::Party}};
+    }
   } else if (fixture == "invites") {
     social.pending_invites = {{91, 1001, "Friend 1", proto::InviteType::Hideout},
                               {92, 1002, "Frieda Marlowe", proto::InviteType::Party},
@@ -144,9 +147,12 @@ std::unique_ptr<screens::SocialScreen> social_fixture(std::string_view fixture, 
         screens::social_box_rect(content, screens::social_box_row_y(inputs, placement).value_or(0.0f));
     press_social(*screen, *scene, size, {box.x + box.w / 2.0f, box.y + box.h / 2.0f});
     type_social(*screen, *scene, size, "Ranger");
-  } else if (fixture == "kick-dialog") {
+  } else if (fixture == "kick-dialog" || fixture == "join-dialog") {
+    const screens::SocialActionKind pressed = fixture == "kick-dialog"
+                                                  ? screens::SocialActionKind::KickMember
+                                                  : screens::SocialActionKind::AcceptPartyInvite;
     for (const screens::SocialHitArea& area : screens::social_hit_areas(inputs, placement)) {
-      if (area.action.kind != screens::SocialActionKind::KickMember) continue;
+      if (area.action.kind != pressed) continue;
       press_social(*screen, *scene, size,
                    {area.rect.x + area.rect.w / 2.0f, area.rect.y + area.rect.h / 2.0f});
       break;

@@ -45,8 +45,14 @@ bool PartyReadyCheck::everyone_ready() const {
   return std::all_of(entries_.begin(), entries_.end(), [](const Entry& entry) { return entry.ready; });
 }
 
-void PartyReadyCheck::launch_if_ready(Outbox& out) {
-  if (over_ || !everyone_ready()) return;
+void PartyReadyCheck::deploy_if_ready() {
+  if (over_ || deploy_in_ || !everyone_ready()) return;
+  deploy_in_ = kDeploySeconds;
+}
+
+void PartyReadyCheck::deploy(float dt, Outbox& out) {
+  *deploy_in_ -= dt;
+  if (*deploy_in_ > 0.0f) return;
   over_ = true;
   launched_ = true;
   out.emplace_back(proto::server_msg::PartyDropLaunching{drop_id_});
@@ -66,7 +72,7 @@ void PartyReadyCheck::ready(std::uint64_t player_id, Outbox& out) {
     entry.answers_in.reset();
     out.emplace_back(proto::server_msg::PartyDropMemberReady{player_id});
   }
-  launch_if_ready(out);
+  deploy_if_ready();
 }
 
 void PartyReadyCheck::leave(std::uint64_t player_id, Outbox& out) {
@@ -80,7 +86,7 @@ void PartyReadyCheck::leave(std::uint64_t player_id, Outbox& out) {
   if (gone == entries_.end()) return;
   entries_.erase(gone, entries_.end());
   out.emplace_back(proto::server_msg::PartyDropMemberLeft{player_id});
-  launch_if_ready(out);
+  deploy_if_ready();
 }
 
 void PartyReadyCheck::cancel(Outbox& out) {
@@ -89,12 +95,16 @@ void PartyReadyCheck::cancel(Outbox& out) {
 
 void PartyReadyCheck::tick(float dt, Outbox& out) {
   if (over_ || !(dt > 0.0f)) return;
+  if (deploy_in_) {
+    deploy(dt, out);
+    return;
+  }
   for (Entry& entry : entries_) {
     if (!entry.answers_in) continue;
     *entry.answers_in -= dt;
     if (*entry.answers_in <= 0.0f) ready(entry.member.player_id, out);
-    if (over_) return;
   }
+  if (deploy_in_) return;  // everyone answered in time
   countdown_ -= dt;
   if (countdown_ <= 0.0f) call_off(std::string(kNotReadyInTime), out);
 }

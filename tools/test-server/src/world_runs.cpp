@@ -1,11 +1,11 @@
 #include "world_runs.hpp"
+#include <utility>
 
 #include <algorithm>
 #include <cmath>
 #include <future>
 #include <optional>
 #include <thread>
-#include <utility>
 
 #include <fmt/format.h>
 
@@ -19,6 +19,7 @@
 #include "ferrow/tools/world/menus.hpp"
 #include "ferrow/tools/world/party_ready_check.hpp"
 #include "ferrow/tools/world/quick_slots.hpp"
+#include "ferrow/tools/world/raid_leave.hpp"
 #include "ferrow/tools/world/raid_loot.hpp"
 #include "ferrow/tools/world/raid_rules.hpp"
 #include "ferrow/tools/world/stations.hpp"
@@ -354,6 +355,10 @@ class HideoutRun final : public InstanceRun {
   }
 
   void step(PlayerState& state, float dt, Outbox& out) override {
+    if (!arrived_) {
+      arrived_ = true;
+      if (std::optional<proto::ServerMessage> left = left_raid_notice(state)) out.push_back(std::move(*left));
+    }
     if (host_ && !greeted_) {
       greeted_ = true;
       out.push_back(notice(fmt::format("{}'s hideout", host_->display_name),
@@ -484,6 +489,7 @@ class HideoutRun final : public InstanceRun {
   std::optional<proto::PlayerSnapshot> host_;
   proto::SharedList<proto::PlayerSnapshot> hosts_;
   bool greeted_ = false;
+  bool arrived_ = false;
   bool home_asked_ = false;
 };
 
@@ -515,6 +521,15 @@ class RaidRun final : public InstanceRun {
     }
     const std::lock_guard lock(context_.player->mutex);
     carried_ = carry_into_raid(context_.player->state, context_.ticket.starter_loadout);
+    begin_raid_at_stake(context_.player->state, context_.instance_id, carried_);
+  }
+
+  // The client's link closed: a raid it had not ended is left.
+  void closed() {
+    if (ended_) return;
+    const std::lock_guard lock(context_.player->mutex);
+    leave_raid(context_.player->state, context_.instance_id);
+    log(fmt::format("player {} left the raid before it ended", context_.ticket.player_id));
   }
 
  protected:
@@ -591,6 +606,7 @@ class RaidRun final : public InstanceRun {
     if (exits_.due() && !ended_) extract(state, out);
     quick_.step(dt);
     if (!ended_) {
+      note_raid_carried(state, context_.instance_id, carried_);
       if (aim()) trigger_.aim(*aim());
       // Shots are aimed at the enemies where the last tick showed them.
       shots_ = trigger_.step(carried_, world_.player_position(), dt, *enemies_seen_);
@@ -623,6 +639,7 @@ class RaidRun final : public InstanceRun {
 
   void extract(PlayerState& state, Outbox& out) {
     ended_ = true;
+    end_raid_at_stake(state, context_.instance_id);
     proto::server_msg::PlayerExtracted recap;
     recap.extracted_items = everything_of(carried_);
     recap.time_in_match = elapsed_;
@@ -636,6 +653,7 @@ class RaidRun final : public InstanceRun {
     if (ended_) return;
     ended_ = true;
     dead_ = true;
+    end_raid_at_stake(state, context_.instance_id);
     proto::server_msg::PlayerDied recap;
     recap.items_lost = everything_of(carried_);
     recap.time_survived = elapsed_;
@@ -674,7 +692,9 @@ Status play_hideout(RunContext context, const std::atomic<bool>& stop) {
 
 Status play_raid(RunContext context, const std::atomic<bool>& stop) {
   RaidRun run(std::move(context));
-  return run.run(stop);
+  Status played = run.run(stop);
+  run.closed();
+  return played;
 }
 
 }  // namespace ferrow::tools::world

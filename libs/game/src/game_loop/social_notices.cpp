@@ -4,12 +4,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/session/social_event.hpp"
 #include "ferrow/shared/proto/social.hpp"
+#include "ferrow/ui/name_list.hpp"
 
 // The notices the player sees for social events and for party members killed
 // in a raid.
@@ -18,6 +20,9 @@ namespace {
 
 namespace ev = session::social_event;
 namespace leave = proto::party_leave_reason;
+
+// A party left for another is named by its other members, this many at most.
+constexpr std::size_t kNamedMembers = 3;
 
 session::toast_event::Show notice(std::uint32_t kind, std::string title,
                                   std::optional<std::string> body = std::nullopt) {
@@ -61,11 +66,21 @@ struct NoticeOf {
   }
   std::optional<session::toast_event::Show> operator()(const ev::PartyUpdated& e) const {
     if (!e.joined) return std::nullopt;
+    // The party the player moved out of, when others were in it.
+    std::vector<std::string> others;
+    for (const std::string& name : e.left_with)
+      if (!own_name || name != *own_name) others.push_back(name);
+    std::optional<std::string> left;
+    if (!others.empty())
+      left = fmt::format("You left the party with {}", ui::name_list(others, kNamedMembers));
     // A party the player leads is one the player made: the invitee's answer
     // ("... accepted your invite") has said so already.
     const std::string leader = leader_name(e.party);
-    if (own_name && *own_name == leader) return std::nullopt;
-    return notice(kNotificationPartyInfo, fmt::format("Joined {}'s party", leader));
+    if (own_name && *own_name == leader) {
+      if (!left) return std::nullopt;
+      return notice(kNotificationPartyLeft, std::move(*left));
+    }
+    return notice(kNotificationPartyInfo, fmt::format("Joined {}'s party", leader), std::move(left));
   }
   std::optional<session::toast_event::Show> operator()(const ev::PartyDisbanded& e) const {
     return left_party_notice(e.reason);

@@ -17,8 +17,10 @@ namespace ferrow::screens {
 // The ready check every party member sees once the leader started a party
 // drop: the map, the drop target, the members with their ready marks and the
 // time left. Members choose a loadout and ready up; the leader may cancel and
-// anyone may leave. The server's events close it; when they never come, the
-// screen gives up 15 s after the countdown ran out.
+// anyone may leave. The server's events close it: a cancel at once, a launch
+// once the player has seen everyone ready (the launch's frame and a moment
+// after it, unless the move to the raid takes the screen first); when they
+// never come, the screen gives up 15 s after the countdown ran out.
 class PartyReadyScreen final : public OverlayScreen {
  public:
   struct Member {
@@ -39,6 +41,8 @@ class PartyReadyScreen final : public OverlayScreen {
   static constexpr double kLeaveInterval = 2.0;
   static constexpr std::uint8_t kNoticeToastKind = 10;
   static constexpr std::string_view kTimedOutNotice = "Party drop timed out";
+  // How long the launched check stays, its input ignored.
+  static constexpr float kLaunchHoldSeconds = 1.0f;
 
   // The party drop as announced; `own_id` is 0 when the local player is unknown.
   PartyReadyScreen(MapTemplate map, std::uint64_t leader_id, std::uint64_t own_id, std::vector<Member> members,
@@ -69,6 +73,7 @@ class PartyReadyScreen final : public OverlayScreen {
   [[nodiscard]] std::uint8_t use_starter() const { return use_starter_; }
   [[nodiscard]] float countdown() const { return countdown_; }
   [[nodiscard]] std::optional<std::uint64_t> launch_value() const { return launch_value_; }
+  [[nodiscard]] bool launching() const { return launching_; }
   [[nodiscard]] const ui::Button& ready_button() const { return ready_; }
   [[nodiscard]] const ui::Button& leave_button() const { return leave_; }
   [[nodiscard]] const ui::Button& own_loadout_button() const { return own_loadout_; }
@@ -101,8 +106,9 @@ class PartyReadyScreen final : public OverlayScreen {
   bool launching_ = false;
   std::uint8_t use_starter_ = 2;
   MapTemplate map_template_ = MapTemplate::Hideout;
-  // Seconds since the countdown ran out, and the screen's own clock.
+  // Seconds since the countdown ran out, and since the launch.
   float overdue_ = 0.0f;
+  float launched_for_ = 0.0f;
   double elapsed_ = 0.0;
   std::optional<double> last_leave_;
   gfx::Point pointer_{};

@@ -7,6 +7,7 @@
 
 #include "ferrow/screens/button_focus.hpp"
 #include "ferrow/screens/station_common.hpp"
+#include "ferrow/ui/dialogs.hpp"
 #include "ferrow/ui/panel.hpp"
 
 namespace ferrow::screens {
@@ -15,7 +16,10 @@ namespace ferrow::screens {
 // buttons and its close box only queue actions; the game loop does the work.
 // The keys drive it as the pointer does: the arrows (or Tab) move the
 // highlight, which starts on Resume, Enter or Space confirm it and Escape
-// resumes; a line under the buttons names them.
+// resumes; a line under the buttons names them. In a raid, Log Out and Exit
+// Game leave the raid and what the player carries there: each asks first
+// (Enter confirms, Escape keeps the player in the raid); elsewhere they act
+// at once.
 class PauseMenuScreen final : public OverlayScreen {
  public:
   static constexpr float kDesignWidth = 300.0f;
@@ -39,17 +43,27 @@ class PauseMenuScreen final : public OverlayScreen {
   [[nodiscard]] const ui::Button& button(ButtonIndex index) const { return buttons_[index]; }
   // The button Enter confirms.
   [[nodiscard]] std::optional<std::size_t> highlighted() const { return focus_.index(); }
+  // The question before leaving a raid, while it is open.
+  [[nodiscard]] const std::optional<ui::ConfirmDialog>& leave_dialog() const { return leave_dialog_; }
   // The key hint under the buttons.
   static constexpr std::string_view kKeyHint = "Up/Down: Select | Enter: Confirm | Esc: Resume";
 
  private:
   [[nodiscard]] std::array<ui::Button*, kButtonCount> button_list();
+  // The button's action, or for Log Out and Exit Game in a raid the question first.
+  void choose(ui::ScreenContext& ctx, std::size_t index);
+  void run_leave_dialog(ui::ScreenContext& ctx);
 
   bool no_exit_ = false;
   StationFrame frame_;
   std::array<ui::Button, kButtonCount> buttons_;
   ButtonFocus focus_;
   gfx::Point pointer_{};
+  std::optional<ui::ConfirmDialog> leave_dialog_;
+  // The button the open question would go on with.
+  std::size_t leaving_by_ = kLogOut;
+  // The frame's update found the question open: its keys are the question's.
+  bool dialog_this_frame_ = false;
 };
 
 }  // namespace ferrow::screens

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/shared/compiled_variant.hpp"
@@ -32,6 +33,9 @@ struct PartyUpdated {
   // The party is not the one the player was in: the player was in none, or
   // has moved to another (it has another party id).
   bool joined = false;
+  // On a move from another party: the others who were in it with the
+  // player, by name, in its order.
+  std::vector<std::string> left_with;
   friend bool operator==(const PartyUpdated&, const PartyUpdated&) = default;
 };
 struct PartyDisbanded {

@@ -152,6 +152,8 @@ class SocialSession {
   template <class Record>
   [[nodiscard]] std::vector<Record> kept(const std::vector<Record>& list, std::string_view what) const;
   [[nodiscard]] proto::PartyState kept(const proto::PartyState& party) const;
+  // The names of the party's members but the player (by the profile's id).
+  [[nodiscard]] std::vector<std::string> others_in(const proto::PartyState& party) const;
 
   void apply(const proto::SocialServerMessage& message);
   void apply(const proto::social_server::Authenticated& message);

@@ -21,7 +21,8 @@ inline constexpr std::string_view kFixtureDisplayName = "Rook";
 // A tracked mission byte that is not the "none" value.
 inline constexpr std::uint8_t kFixtureTrackedMission = 7;
 
-// The pause menu: "standard" or "no-exit".
+// The pause menu: "standard", "no-exit", or "raid-exit" (Exit Game clicked in
+// a raid, its question open).
 std::unique_ptr<screens::PauseMenuScreen> pause_menu_fixture(std::string_view fixture);
 
 // The settings screen with chat shown: "guest" (no display name) or

@@ -126,6 +126,11 @@ class TourRunner {
 // the weapon locker opened (its items on two pages), an item taken from it
 // into the backpack, extraction, and the item in storage at home.
 [[nodiscard]] std::vector<TourStep> loot_tour();
+// A new account that leaves a raid: in the raid, Escape, the settings by the
+// keys and back, Down to Log Out and Enter, whose question Escape answers
+// by staying; Enter and Enter again then log out, and signed in again the
+// player is told at home what became of the raid.
+[[nodiscard]] std::vector<TourStep> leave_raid_tour();
 // The raid scenario alone (direct mode, no sign-in): the raid, then the
 // inventory (I) and the mission tracker (P) with their menus loaded, and
 // the weapon locker opened with E (its items on two pages).

@@ -32,7 +32,9 @@ inline constexpr std::uint32_t kNotificationMemberLeft = 30;
 
 // The notice of one social event, or none; `own_name` is the signed-in
 // display name. A party update tells of joining only when the player came
-// into that party (from none or from another one) and does not lead it.
+// into that party (from none or from another one) and does not lead it; a
+// move from another party with others in it names that party too ("You left
+// the party with ..."), also when the player leads the new one.
 // Names from the social server are bounded for display.
 [[nodiscard]] std::optional<session::toast_event::Show> social_notice(const session::SocialEvent& event,
                                                                       const std::optional<std::string>& own_name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -38,6 +39,14 @@ struct ActiveMission {
   std::uint32_t progress = 0;
 };
 
+// A raid the player went into and has not ended by extraction or death:
+// what the player carries there is at stake until then.
+struct RaidAtStake {
+  std::uint64_t instance_id = 0;
+  std::size_t items = 0;  // the items the player carries there
+  friend bool operator==(const RaidAtStake&, const RaidAtStake&) = default;
+};
+
 struct PlayerState {
   std::uint64_t player_id = 0;
   std::string display_name;
@@ -56,6 +65,10 @@ struct PlayerState {
   std::optional<proto::MissionId> tracked_mission;
   // Raised on every change of the backpack, storage or equipment.
   std::uint32_t inventory_version = 1;
+  // The raid the player is in, until it ends; one the player left first,
+  // until the next hideout says so.
+  std::optional<RaidAtStake> raid_at_stake;
+  std::optional<RaidAtStake> raid_left;
 };
 
 // A new player's state: a backpack and a storage page of materials, salvage,

@@ -1,0 +1,129 @@
+#include <utility>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "ferrow/game/game_screen/game_screen.hpp"
+#include "ferrow/screens/pause_menu_screen.hpp"
+#include "ferrow/tools/loop_tour.hpp"
+
+#include "tour_steps.hpp"
+
+// The tour of a player who leaves a raid by the pause menu's keys and signs
+// in again.
+namespace ferrow::tools::tour {
+namespace {
+
+using screens::PauseMenuScreen;
+
+constexpr std::string_view kLeftRaidNotice = "You left the raid";
+
+PauseMenuScreen* menu_on_top(MainState& state) {
+  return top_as<PauseMenuScreen>(state);
+}
+
+bool highlighted(MainState& state, PauseMenuScreen::ButtonIndex button) {
+  const PauseMenuScreen* menu = menu_on_top(state);
+  return menu != nullptr && menu->highlighted() == std::optional<std::size_t>(button);
+}
+
+bool asking(MainState& state) {
+  const PauseMenuScreen* menu = menu_on_top(state);
+  return menu != nullptr && menu->leave_dialog().has_value();
+}
+
+// Presses `key` now and again while `when` holds, until the step ends.
+std::function<FrameInput(MainState&, const StepClock&)> pressing_while(Key key,
+                                                                       std::function<bool(MainState&)> when) {
+  return [key, when = std::move(when)](MainState& state, const StepClock& clock) -> FrameInput {
+    return clock.frame % kRetryFrames == 0 && when(state) ? press(key) : FrameInput{};
+  };
+}
+
+TourStep step_named(std::string name, std::function<FrameInput(MainState&, const StepClock&)> act,
+                    std::function<bool(MainState&)> done) {
+  TourStep step;
+  step.name = std::move(name);
+  step.act = std::move(act);
+  step.done = std::move(done);
+  return step;
+}
+
+// In the raid: Escape, the settings by the keys and Escape back, then Down
+// to Log Out and Enter, until the question shows (photographed as
+// "raid-log-out-question"); Escape there keeps the player in the raid.
+void ask_to_log_out_of_the_raid(std::vector<TourStep>& steps) {
+  steps.push_back(step_named(
+      "Escape opens the menu",
+      pressing_while(Key::Escape, [](MainState& state) { return top_is(state, ScreenKind::Game); }),
+      [](MainState& state) { return menu_on_top(state) != nullptr; }));
+  steps.push_back(step_named(
+      "Down and Enter open the settings",
+      [](MainState& state, const StepClock& clock) -> FrameInput {
+        if (clock.frame % kRetryFrames != 0 || menu_on_top(state) == nullptr) return {};
+        return press(highlighted(state, PauseMenuScreen::kSettings) ? Key::Return : Key::Down);
+      },
+      [](MainState& state) { return top_is(state, ScreenKind::Settings); }));
+  steps.push_back(step_named(
+      "Escape goes back to the menu",
+      pressing_while(Key::Escape, [](MainState& state) { return top_is(state, ScreenKind::Settings); }),
+      [](MainState& state) { return highlighted(state, PauseMenuScreen::kSettings); }));
+  steps.push_back(step_named(
+      "Down reaches Log Out",
+      pressing_while(Key::Down,
+                     [](MainState& state) { return highlighted(state, PauseMenuScreen::kSettings); }),
+      [](MainState& state) { return highlighted(state, PauseMenuScreen::kLogOut); }));
+  TourStep ask = step_named(
+      "Enter asks first",
+      pressing_while(
+          Key::Return,
+          [](MainState& state) { return highlighted(state, PauseMenuScreen::kLogOut) && !asking(state); }),
+      asking);
+  ask.photo = "raid-log-out-question";
+  ask.settle = 0.5;
+  steps.push_back(std::move(ask));
+  TourStep stay =
+      step_named("Escape keeps the player in the raid", pressing_while(Key::Escape, asking),
+                 [](MainState& state) { return menu_on_top(state) != nullptr && !asking(state); });
+  stay.photo = "raid-menu-kept";
+  stay.settle = 0.5;
+  steps.push_back(std::move(stay));
+}
+
+// The game screen's notice cards hold one titled `title`.
+bool shows_notice(MainState& state, std::string_view title) {
+  const auto* game = dynamic_cast<const game::GameScreen*>(state.client->screen_stack.top());
+  if (game == nullptr) return false;
+  const auto& cards = game->toast_cards.cards();
+  return std::any_of(cards.begin(), cards.end(),
+                     [&](const ui::ToastCard& card) { return card.title == title; });
+}
+
+}  // namespace
+
+std::vector<TourStep> leave_raid_tour() {
+  const std::string name = "Wrenna";
+  const std::string password = "compass-pass-4";
+  std::vector<TourStep> steps;
+  register_and_sign_in(steps, name, password);
+  launch_expedition(steps);
+  ask_to_log_out_of_the_raid(steps);
+  TourStep leave =
+      step_named("Enter and Enter again log out",
+                 pressing_while(Key::Return, [](MainState& state) { return menu_on_top(state) != nullptr; }),
+                 [](MainState& state) { return top_is(state, ScreenKind::Login); });
+  leave.photo = "signed-out";
+  leave.settle = 0.5;
+  steps.push_back(std::move(leave));
+  sign_in_again(steps, name, password);
+  TourStep told = step_named("the hideout tells what became of the raid", {},
+                             [](MainState& state) { return shows_notice(state, kLeftRaidNotice); });
+  told.time_limit = 10.0;
+  told.photo = "told-left-raid";
+  told.settle = 0.3;
+  steps.push_back(std::move(told));
+  return steps;
+}
+
+}  // namespace ferrow::tools::tour
