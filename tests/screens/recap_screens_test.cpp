@@ -480,6 +480,7 @@ TEST(DeathScreen, GalleryFixturesBuild) {
   }
   EXPECT_NE(extraction_fixture("guest"), nullptr);
   EXPECT_TRUE(extraction_fixture("secured")->secured());
+  EXPECT_EQ(death_fixture("40-scrolled")->items().first_row(), 6U);
   EXPECT_EQ(death_fixture("guest"), nullptr);
 }
 
