@@ -297,6 +297,83 @@ TEST(LayoutCheckTest, TextsUnderTheirPanelOrTheWindowAndScreensWithoutRegions) {
   for (const Case& c : screens) EXPECT_EQ(required(c.draw), c.expected) << c.name;
 }
 
+// A list hiding entries fills its box with whole rows and never ends on a
+// heading alone; a key hint breaks only between its pairs.
+TEST(LayoutCheckTest, ListsThatStopShortAndHintsSplitInsideAPair) {
+  // Rows of 28 px from y 20 in a list box of `box_height`, with a cue beside them.
+  const auto list = [](Canvas& c, float box_height, std::size_t rows) {
+    c.begin_region({RegionKind::List, {20, 20, 220, box_height}, 30});
+    for (std::size_t i = 0; i < rows; ++i) {
+      const float y = 20.0f + 28.0f * static_cast<float>(i);
+      const RegionScope row(c, {RegionKind::ListRow, {20, y, 200, 28}});
+      text(c, "Scrap Metal", 24, y + 20.0f);
+    }
+    const RegionScope cue(c, {RegionKind::Cue, {230, 20, 6, box_height}});
+    c.draw_rect({230, 20, 6, 40}, kInk);
+  };
+  const auto hint = [](Canvas& c, std::string_view first, std::string_view second) {
+    text(c, first, 20, 200);
+    text(c, second, 20, 218);
+  };
+  const std::vector<Case> table{
+      {"rows stopping two rows short of their box",
+       [&](Canvas& c) {
+         list(c, 250, 6);
+         c.end_region();
+       },
+       {ShortList}},
+      {"rows that fill it, less than a row to spare",
+       [&](Canvas& c) {
+         list(c, 250, 8);
+         c.end_region();
+       },
+       {}},
+      {"the same box with nothing hidden is a short list, not a fault",
+       [&](Canvas& c) {
+         const RegionScope whole(c, {RegionKind::List, {20, 20, 220, 250}});
+         const RegionScope row(c, {RegionKind::ListRow, {20, 20, 200, 28}});
+         text(c, "Scrap Metal", 24, 40);
+       },
+       {}},
+      {"a \"  ...\" line counts as a row",
+       [&](Canvas& c) {
+         list(c, 250, 7);
+         const RegionScope more(c, {RegionKind::Cue, {20, 216, 200, 28}});
+         text(c, "  ...", 24, 236);
+         c.end_region();
+       },
+       {}},
+      {"a heading alone under the last row",
+       [&](Canvas& c) {
+         list(c, 250, 6);
+         text(c, "SPECIAL OPERATIONS", 30, 210);
+         c.end_region();
+       },
+       {LoneHeading}},
+      {"an empty section's heading with its notice is not alone",
+       [&](Canvas& c) {
+         list(c, 250, 6);
+         text(c, "PERMANENT LOCATIONS", 30, 210);
+         text(c, "No locations unlocked", 30, 248);
+         c.end_region();
+       },
+       {}},
+      {"a hint line ending on its key",
+       [&](Canvas& c) { hint(c, "Up/Down: Item | E/Esc:", "Close"); },
+       {SplitHint}},
+      {"a hint line beginning with the rest of a pair",
+       [&](Canvas& c) { hint(c, "Up/Down: Item | R: Repair", "all | Esc: Close"); },
+       {SplitHint}},
+      {"a hint broken between pairs",
+       [&](Canvas& c) { hint(c, "Up/Down: Item | R: Repair all", "Esc: Close"); },
+       {}},
+      {"lines that are no hint",
+       [&](Canvas& c) { hint(c, "vs SCRAP (salvage comparison):", "  Scrap x2-4"); },
+       {}},
+  };
+  for (const Case& c : table) EXPECT_EQ(faults_of(c.draw), c.expected) << c.name;
+}
+
 TEST(LayoutCheckTest, AFindingNamesBothElementsAndTheirRectangles) {
   RecordingCanvas canvas(kWindow);
   panel(canvas, {10, 10, 200, 100});

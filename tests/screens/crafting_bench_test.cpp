@@ -278,6 +278,46 @@ TEST(CraftingBenchLists, ALongListFillsItsRoomWithWholeRows) {
   }
 }
 
+// The key hint in the button row, on every tab and at every size: where it
+// takes two lines it breaks between two "key: word" pairs, never between a
+// key and its word, and every pair of the hint is drawn.
+TEST(CraftingBenchHint, BreaksOnlyBetweenWholePairs) {
+  const auto pairs_of = [](std::string_view line) {
+    std::vector<std::string> parts;
+    for (std::size_t from = 0; from <= line.size();) {
+      const std::size_t bar = std::min(line.find(ui::kKeyHintSeparator, from), line.size());
+      parts.emplace_back(line.substr(from, bar - from));
+      from = bar + ui::kKeyHintSeparator.size();
+    }
+    return parts;
+  };
+  for (const gfx::Point size :
+       {gfx::Point{1024.0f, 600.0f}, gfx::Point{1280.0f, 720.0f}, gfx::Point{1920.0f, 1080.0f}}) {
+    for (const char* fixture : {"fabricate-40", "scan", "repair", "modify"}) {
+      SCOPED_TRACE(testing::Message() << fixture << " at " << size.x << "x" << size.y);
+      ScreenHarness harness(size);
+      harness.stack().enter_root(probe_root());
+      auto screen = crafting_bench_fixture(fixture);
+      const CraftingBenchScreen* bench = screen.get();
+      ASSERT_TRUE(harness.stack().push_overlay(std::move(screen)));
+      harness.frame({});
+      const gfx::Rect panel = CraftingBenchScreen::panel_rect(size);
+      const float row = panel.y + panel.h - 46.0f;
+      std::vector<std::string> drawn;
+      for (const auto& text : harness.draw().all<gfx::RecordingCanvas::Text>()) {
+        if (text.size != 13 || text.baseline.y < row) continue;
+        for (std::string& pair : pairs_of(text.text)) {
+          const std::size_t colon = pair.find(": ");
+          EXPECT_TRUE(colon != std::string::npos && colon > 0 && colon + 2 < pair.size())
+              << '"' << pair << '"';
+          drawn.push_back(std::move(pair));
+        }
+      }
+      EXPECT_EQ(drawn, pairs_of(bench->key_hint()));
+    }
+  }
+}
+
 TEST_F(CraftingBenchFabricate, RecipesAreListedReadyMissingLockedThenByName) {
   offer_and_frame(crafting_update({recipe(1, "B", 10, 1), recipe(2, "A"), locked(recipe(3, "C"))}));
   std::vector<std::string> names;
@@ -536,7 +576,7 @@ TEST_F(CraftingBenchScan, AOneLineNameStandsInTheMiddleOfATallRow) {
   const gfx::RecordingCanvas& canvas = harness.draw();
   for (const std::size_t row : {std::size_t{0}, std::size_t{2}}) {
     const gfx::Rect rect = bench->row_rects()[row].rect;
-    ASSERT_FLOAT_EQ(rect.h, screens::CraftingBenchScreen::kTallRowHeight);
+    ASSERT_FLOAT_EQ(rect.h, CraftingBenchScreen::kTallRowHeight);
     SCOPED_TRACE(row);
     const float middle = rect.y + rect.h / 2.0f;
     std::size_t found = 0;

@@ -30,9 +30,9 @@ namespace act = ui::ui_action;
 namespace msg = proto::client_msg;
 
 // At 1280 x 720: the panel is (280, 90, 720, 540); under the map's name,
-// option i spans y 190 + 64 i to 246 + 64 i from x 320 to 960 (five fit);
+// option i spans y 184 + 64 i to 240 + 64 i from x 320 to 960 (six fit);
 // CONFIRM (800, 570, 180, 40) and BACK (660, 570, 120, 40).
-constexpr gfx::Point kSecondRegion{640.0f, 340.0f};
+constexpr gfx::Point kSecondRegion{640.0f, 334.0f};
 constexpr gfx::Point kConfirm{810.0f, 580.0f};
 constexpr gfx::Point kBack{670.0f, 580.0f};
 
@@ -218,9 +218,10 @@ TEST_F(DropPicker, ANameTooWideForItsOptionTakesASecondLineBeforeACut) {
     std::size_t lines;
     bool whole;
   };
-  for (const Row& row : {Row{"Rail Depot", 1, true},
-                         Row{"Northern Reclamation Yard and the Flooded Pump Stations", 2, true},
-                         Row{repeated_words("Pumping ", 20), 2, false}}) {
+  for (const Row& row :
+       {Row{"Rail Depot", 1, true},
+        Row{"Northern Reclamation Yard and the Flooded Pump Stations of the Old Rail Depot", 2, true},
+        Row{repeated_words("Pumping ", 20), 2, false}}) {
     SCOPED_TRACE(row.name.substr(0, 20));
     std::vector<proto::DiscoveredRegionSummary> list = regions(1);
     list[0].name = row.name;
@@ -256,7 +257,7 @@ TEST_F(DropPicker, ManyRegionsScrollUnderAScrollBarAndEachCanBeChosen) {
   open(20);
   (void)harness_.frame({});
   const std::vector<gfx::Rect> options = picker_->option_rects(harness_.size());
-  EXPECT_EQ(options.size(), 5u);
+  EXPECT_EQ(options.size(), 6u);
   for (const gfx::Rect& rect : options) EXPECT_LE(rect.y + rect.h, 570.0f);
   std::size_t cues = 0;
   for (const auto& mark : harness_.draw().region_marks()) {
@@ -266,22 +267,73 @@ TEST_F(DropPicker, ManyRegionsScrollUnderAScrollBarAndEachCanBeChosen) {
   // Up from the default: the last region, scrolled into view.
   (void)harness_.frame(FrameInput::press({gfx::Key::Up}));
   EXPECT_EQ(picker_->selection(), 19u);
-  EXPECT_EQ(picker_->first_shown(), 16u);
+  EXPECT_EQ(picker_->first_shown(), 15u);
   EXPECT_TRUE(drawn_text(harness_.draw(), "Region 20").has_value());
   // The wheel scrolls three rows a unit, never past either end.
   FrameInput wheel;
   wheel.wheel = 1.0f;
   (void)harness_.frame(wheel);
-  EXPECT_EQ(picker_->first_shown(), 13u);
+  EXPECT_EQ(picker_->first_shown(), 12u);
   wheel.wheel = 100.0f;
   (void)harness_.frame(wheel);
   EXPECT_EQ(picker_->first_shown(), 0u);
   wheel.wheel = -100.0f;
   (void)harness_.frame(wheel);
-  EXPECT_EQ(picker_->first_shown(), 16u);
+  EXPECT_EQ(picker_->first_shown(), 15u);
   // CONFIRM is CONFIRM, not a region under it.
   EXPECT_EQ(commands_of(harness_.frame(FrameInput::click(kConfirm))),
             (std::vector<proto::ClientMessage>{drop_to(proto::drop_target::Region{proto::RegionId{520}})}));
+}
+
+// Twelve regions at every size: the options fill the room between the map's
+// name and the buttons with as many whole options as it holds, the scroll bar
+// ends with the last option, and a name too long for the option keeps its ink
+// inside it, clear of its border.
+TEST_F(DropPicker, TheOptionsFillTheirRoomAndTheirScrollBarEndsWithThem) {
+  constexpr float kPitch = 64.0f;
+  constexpr float kOption = 56.0f;
+  constexpr float kBorder = 2.0f;
+  constexpr float kClear = 4.0f;
+  for (const gfx::Point size :
+       {gfx::Point{1024.0f, 600.0f}, gfx::Point{1280.0f, 720.0f}, gfx::Point{1920.0f, 1080.0f}}) {
+    SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+    harness_ = ScreenHarness{size};
+    harness_.stack().enter_root(probe_root());
+    ASSERT_TRUE(harness_.stack().push_overlay(drop_picker_fixture("regions-12")));
+    (void)harness_.frame({});
+    const gfx::RecordingCanvas& canvas = harness_.draw();
+    std::vector<gfx::Rect> rows;
+    std::optional<gfx::Rect> bar;
+    for (const auto& mark : canvas.region_marks()) {
+      if (mark.region && mark.region->kind == gfx::RegionKind::ListRow) rows.push_back(mark.region->rect);
+      if (mark.region && mark.region->kind == gfx::RegionKind::Cue) bar = mark.region->rect;
+    }
+    ASSERT_FALSE(rows.empty());
+    ASSERT_TRUE(bar.has_value());
+    const gfx::Rect buttons = [&] {
+      for (const auto& mark : canvas.region_marks()) {
+        if (mark.region && mark.region->kind == gfx::RegionKind::Button) return mark.region->rect;
+      }
+      return gfx::Rect{};
+    }();
+    const gfx::Rect& last = rows.back();
+    // No room left for one more option under the last, and none taken from the buttons.
+    EXPECT_LE(last.y + last.h, buttons.y);
+    EXPECT_GT(last.y + kPitch + kOption, buttons.y);
+    EXPECT_FLOAT_EQ(bar->y, rows.front().y);
+    EXPECT_FLOAT_EQ(bar->y + bar->h, last.y + last.h);
+    // The last option is the selected long name.
+    std::size_t lines = 0;
+    for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) {
+      if (!ui::rect_contains(last, text.baseline)) continue;
+      ++lines;
+      const gfx::TextMetrics ink = gfx::measure_text(text.text, gfx::Font::ui(), text.size);
+      const float top = text.baseline.y - ink.offset_y;
+      EXPECT_GE(top, last.y + kBorder + kClear) << text.text;
+      EXPECT_LE(top + ink.height, last.y + kOption - kBorder - kClear) << text.text;
+    }
+    EXPECT_GE(lines, 1U);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // launching; the chosen destination kept across new menu states; and the
 // scrolled list drawn and hit by whole rows only.
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,21 +13,21 @@
 
 #include "ferrow/screens/drop_picker_screen.hpp"
 #include "ferrow/screens/expedition_launch_screen.hpp"
+#include "ferrow/session/client_event.hpp"
+#include "ferrow/session/display_text.hpp"
+#include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/test_support/match_flow_fixtures.hpp"
 #include "ferrow/test_support/menu_samples.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
+#include "ferrow/ui/text_fit.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 #include "match_flow_fixtures.hpp"
 #include "station_test_support.hpp"
-#include "ferrow/session/display_text.hpp"
-#include "ferrow/ui/text_fit.hpp"
-#include "ferrow/session/client_event.hpp"
-#include "ferrow/ui/ui_action.hpp"
-#include "ferrow/shared/proto/client_message.hpp"
-#include "ferrow/session/social_session.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
-#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::test::expedition_launch_test {
 namespace {
@@ -210,6 +211,57 @@ TEST_F(ExpeditionLaunch, TheListNotesWhatItHidesAndShowsAScrollBarOnlyThen) {
     ASSERT_TRUE(list.has_value());
     EXPECT_EQ(list->hidden, c.hidden);
     EXPECT_EQ(cues, c.hidden > 0 ? 1u : 0u);
+  }
+}
+
+// At every size, with a short list and a long one: each card that lies wholly
+// inside the view is drawn, a section's heading only with its first card (never
+// alone at the list's end), and the list and its scroll bar end with the last
+// card drawn.
+TEST_F(ExpeditionLaunch, TheListShowsEveryWholeCardAndNoHeadingAlone) {
+  constexpr std::array<std::string_view, 3> kHeadings{"MISSION OBJECTIVES", "SPECIAL OPERATIONS",
+                                                      "PERMANENT LOCATIONS"};
+  struct Case {
+    const char* name;
+    std::size_t missions, keys, locations;
+  };
+  for (const gfx::Point size :
+       {gfx::Point{1024.0f, 600.0f}, gfx::Point{1280.0f, 720.0f}, gfx::Point{1920.0f, 1080.0f}}) {
+    for (const Case& c : {Case{"seven entries", 3, 2, 2}, Case{"three hundred", 100, 100, 100}}) {
+      SCOPED_TRACE(testing::Message() << c.name << " at " << size.x << "x" << size.y);
+      harness_ = ScreenHarness{size};
+      (void)open();
+      ASSERT_TRUE(harness_.offer(pod_event(drop_pod_state(c.missions, c.keys, c.locations))));
+      (void)harness_.frame({});
+      const ui::PanelLayout layout = ExpeditionLaunchScreen::location_layout(size);
+      const float view_top =
+          layout.content.y + ExpeditionLaunchScreen::kListTop - ExpeditionLaunchScreen::kCardAbove;
+      const float view_bottom = view_top + ExpeditionLaunchScreen::kListView;
+      const std::vector<ExpeditionLaunchScreen::RowPlace> rows = launch_->location_rows(layout);
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        const float top = rows[i].baseline - ExpeditionLaunchScreen::kCardAbove;
+        EXPECT_EQ(rows[i].visible,
+                  top >= view_top && top + ExpeditionLaunchScreen::kCardHeight <= view_bottom)
+            << "row " << i;
+      }
+      const gfx::RecordingCanvas& canvas = harness_.draw();
+      std::vector<gfx::Rect> cards;
+      std::optional<gfx::Rect> bar;
+      for (const auto& mark : canvas.region_marks()) {
+        if (mark.region && mark.region->kind == gfx::RegionKind::ListRow) cards.push_back(mark.region->rect);
+        if (mark.region && mark.region->kind == gfx::RegionKind::Cue) bar = mark.region->rect;
+      }
+      ASSERT_FALSE(cards.empty());
+      ASSERT_TRUE(bar.has_value());
+      EXPECT_FLOAT_EQ(bar->y + bar->h, cards.back().y + cards.back().h);
+      for (const std::string_view title : kHeadings) {
+        const std::optional<gfx::RecordingCanvas::Text> heading = drawn_text(canvas, title);
+        if (!heading) continue;
+        EXPECT_TRUE(std::any_of(cards.begin(), cards.end(), [&](const gfx::Rect& card) {
+          return card.y > heading->baseline.y;
+        })) << title;
+      }
+    }
   }
 }
 
@@ -730,7 +782,7 @@ TEST_F(ExpeditionLaunch, ALongListDrawsOnlyTheRowsInView) {
       count += text.text.starts_with(prefix) ? 1 : 0;
     return count;
   };
-  EXPECT_EQ(count_drawn("Objective: "), 3u);
+  EXPECT_EQ(count_drawn("Objective: "), 4u);  // the fourth card ends at the view's bottom
   EXPECT_EQ(count_drawn("Size: "), 0u);
   (void)harness_.frame(FrameInput::press({gfx::Key::Up}), 0.2f);  // wraps to entry 299
   EXPECT_EQ(launch_->nav_index(), 299u);

@@ -2,12 +2,14 @@
 // order, the fade gate, scrolling, kill lines, colours and the buttons.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "ferrow/gfx/recording_canvas.hpp"
@@ -164,14 +166,20 @@ TEST(DeathScreen, ListScrollsOnlyPastSixItems) {
     auto made = std::make_unique<scr::DeathScreen>(death_recap(c.items));
     scr::DeathScreen* screen = show(harness, std::move(made));
     EXPECT_FLOAT_EQ(screen->items().max_scroll(), c.max_scroll);
+    const std::string more = fmt::format("... {} more", c.items - std::min<std::size_t>(c.items, 6));
+    const std::string above = fmt::format("... {} above", c.items - std::min<std::size_t>(c.items, 6));
     const std::vector<Text> before = texts(harness);
-    EXPECT_EQ(count_text(before, "..."), c.items > 6 ? 1U : 0U);  // only the lower mark at the top
+    // Only the lower mark at the top.
+    EXPECT_EQ(count_text(before, more), c.items > 6 ? 1U : 0U);
+    EXPECT_EQ(count_text(before, above), 0U);
     FrameInput wheel;
     wheel.wheel = -100.0f;
     harness.frame(wheel);
     EXPECT_FLOAT_EQ(screen->items().scroll(), c.max_scroll);
     const std::vector<Text> after = texts(harness);
-    EXPECT_EQ(count_text(after, "..."), c.items > 6 ? 1U : 0U);  // only the upper mark at the bottom
+    // Only the upper mark at the bottom.
+    EXPECT_EQ(count_text(after, more), 0U);
+    EXPECT_EQ(count_text(after, above), c.items > 6 ? 1U : 0U);
     if (c.items == 7) {
       // The seventh item comes into the window's bottom row.
       const std::string& last = screen->items().lines().back().text;
@@ -263,10 +271,92 @@ TEST(RecapScreens, TheListsMoreMarkStandsClearOfTheButton) {
       if (t.baseline.y >= button.y) continue;  // the button's label and the hint
       const gfx::TextMetrics ink = gfx::measure_text(t.text, gfx::Font::ui(), t.size);
       lowest = std::max(lowest, t.baseline.y - ink.offset_y + ink.height);
-      mark = mark || t.text == "...";
+      mark = mark || t.text.starts_with("... ");
     }
     EXPECT_TRUE(mark);
     EXPECT_GE(button.y - lowest, kClearance);
+  }
+}
+
+// The list as the frame notes it: the hidden count of its List region and
+// whether a scroll bar (a cue taller than wide) is drawn.
+struct NotedList {
+  std::optional<std::uint32_t> hidden;
+  bool scroll_bar = false;
+};
+
+NotedList noted_list(const gfx::RecordingCanvas& canvas) {
+  NotedList noted;
+  for (const auto& mark : canvas.region_marks()) {
+    if (!mark.region) continue;
+    if (mark.region->kind == gfx::RegionKind::List) noted.hidden = mark.region->hidden;
+    if (mark.region->kind == gfx::RegionKind::Cue && mark.region->rect.h > mark.region->rect.w)
+      noted.scroll_bar = true;
+  }
+  return noted;
+}
+
+// A list longer than its six rows says how many items follow and how many
+// lie above, shows a scroll bar beside its rows, and Up and Down move it a
+// row a press, at every size; a guest's highlight still goes to SAVE
+// PROGRESS with Right, not with Down.
+TEST(RecapScreens, ALongListCountsWhatItHidesAndTheKeysScrollIt) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<ui::Screen>()> make;
+    std::size_t items;
+  };
+  const std::vector<Case> cases{
+      {"death 40", [] { return death_fixture("40"); }, 40},
+      {"extraction 40", [] { return extraction_fixture("40"); }, 40},
+      {"guest", [] { return extraction_fixture("guest"); }, 12},
+  };
+  for (const gfx::Point size :
+       {gfx::Point{1024.0f, 600.0f}, gfx::Point{1280.0f, 720.0f}, gfx::Point{1920.0f, 1080.0f}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " at " << size.x << "x" << size.y);
+      ScreenHarness harness(size);
+      ui::Screen* screen = show(harness, c.make());
+      harness.frame({}, kAppeared);
+      const auto* death = dynamic_cast<scr::DeathScreen*>(screen);
+      const auto* extraction = dynamic_cast<scr::ExtractionSuccessScreen*>(screen);
+      const std::vector<scr::RecapItemLine>& lines =
+          death ? death->items().lines() : extraction->items().lines();
+      ASSERT_EQ(lines.size(), c.items);
+      const std::string more = fmt::format("... {} more", c.items - 6);
+      const std::string fewer = fmt::format("... {} more", c.items - 7);
+
+      std::vector<Text> drawn = texts(harness);
+      EXPECT_NE(find_text(drawn, more), nullptr);
+      EXPECT_EQ(find_text(drawn, "... 1 above"), nullptr);
+      const NotedList top = noted_list(harness.draw());
+      EXPECT_EQ(top.hidden, c.items - 6);
+      EXPECT_TRUE(top.scroll_bar);
+      // The first item stands in "Most Valuable:" and in the list's first row.
+      EXPECT_EQ(count_text(drawn, lines[0].text), 2U);
+      EXPECT_EQ(count_text(drawn, lines[6].text), 0U);
+
+      harness.frame(FrameInput::press({Key::Down}));
+      drawn = texts(harness);
+      EXPECT_NE(find_text(drawn, fewer), nullptr);
+      EXPECT_NE(find_text(drawn, "... 1 above"), nullptr);
+      EXPECT_EQ(count_text(drawn, lines[0].text), 1U);
+      EXPECT_EQ(count_text(drawn, lines[6].text), 1U);
+      if (extraction != nullptr) {
+        EXPECT_EQ(extraction->highlighted(), 0U);
+      }
+
+      harness.frame(FrameInput::press({Key::Up}));
+      drawn = texts(harness);
+      EXPECT_NE(find_text(drawn, more), nullptr);
+      EXPECT_EQ(find_text(drawn, "... 1 above"), nullptr);
+      if (c.items == 12) {
+        harness.frame(FrameInput::press({Key::Right}));
+        EXPECT_EQ(extraction->highlighted(), 1U);
+        EXPECT_EQ(tags(harness.frame(FrameInput::press({Key::Return}))),
+                  std::vector<std::uint8_t>{kOpenUpgrade});
+      }
+    }
   }
 }
 
@@ -390,6 +480,7 @@ TEST(DeathScreen, GalleryFixturesBuild) {
   }
   EXPECT_NE(extraction_fixture("guest"), nullptr);
   EXPECT_TRUE(extraction_fixture("secured")->secured());
+  EXPECT_EQ(death_fixture("40-scrolled")->items().first_row(), 6U);
   EXPECT_EQ(death_fixture("guest"), nullptr);
 }
 

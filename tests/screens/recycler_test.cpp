@@ -375,10 +375,12 @@ TEST_F(RecyclerTest, ScrolledListDrawsOnlyWholeRowsWhereTheyAreClicked) {
   EXPECT_EQ(recycler->cursor().selected, rows.front().row);
 }
 
-// The list runs down to its "  ..." row above the panel's bottom strip, as
-// many whole rows as the window holds, at every size; scrolled to its end it
-// starts on a whole row at the list's top, not under an empty one.
+// The list runs down to the content's bottom, above the panel's bottom
+// strip, as many whole rows as the window holds at every size: its last row
+// gives way to "  ..." while rows follow, and scrolled to its end the list
+// starts on a whole row at its top and its last row takes that place.
 TEST(RecyclerList, FillsItsRoomWithWholeRowsScrolledOrNot) {
+  constexpr float kRow = RecyclerScreen::kRowHeight;
   for (const gfx::Point size : {gfx::Point{1024.0f, 600.0f}, gfx::Point{1280.0f, 720.0f}, gfx::Point{1920.0f, 1080.0f}}) {
     SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
     ScreenHarness harness(size);
@@ -390,21 +392,26 @@ TEST(RecyclerList, FillsItsRoomWithWholeRowsScrolledOrNot) {
     EXPECT_TRUE(harness.offer(recycler_update(salvage_list(40))));
     harness.frame({});
     const float scale = std::min({size.x / 960.0f, size.y / 680.0f, 1.0f});
-    const float panel_bottom = (size.y + 680.0f * scale) / 2.0f;
-    const auto& rows = recycler->row_rects();
+    const float content_bottom = (size.y + 680.0f * scale) / 2.0f - 50.0f * scale;
+    const std::vector<RecyclerScreen::RowRect> rows = recycler->row_rects();
     ASSERT_FALSE(rows.empty());
     const float list_top = rows.front().rect.y;
+    // The "  ..." row under the rows, and less than a row left empty under it.
+    const std::optional<gfx::RecordingCanvas::Text> more = drawn_text(harness.draw(), "  ...");
+    ASSERT_TRUE(more.has_value());
     const float rows_bottom = rows.back().rect.y + rows.back().rect.h;
-    // Room for the "  ..." row under the rows, and no more than a row of it
-    // left empty.
-    EXPECT_LE(rows_bottom, panel_bottom - 120.0f + 28.0f);
-    EXPECT_GT(rows_bottom, panel_bottom - 120.0f - 28.0f);
+    EXPECT_FLOAT_EQ(more->baseline.y, rows_bottom + 20.0f);
+    EXPECT_LE(rows_bottom + kRow, content_bottom);
+    EXPECT_GT(rows_bottom + kRow, content_bottom - kRow);
 
     for (int i = 0; i < 39; ++i) harness.frame(FrameInput::press({gfx::Key::Down}), 0.2f);
     harness.frame({});  // the rows are laid out in the frame after the last step
     ASSERT_EQ(recycler->cursor().selected, 39U);
-    EXPECT_EQ(recycler->row_rects().back().row, 39U);
-    EXPECT_FLOAT_EQ(recycler->row_rects().front().rect.y, list_top);
+    const auto& scrolled = recycler->row_rects();
+    EXPECT_EQ(scrolled.back().row, 39U);
+    EXPECT_FLOAT_EQ(scrolled.front().rect.y, list_top);
+    EXPECT_EQ(scrolled.size(), rows.size() + 1);  // the last row in the "  ..." row's place
+    EXPECT_FALSE(drawn_text(harness.draw(), "  ...").has_value());
   }
 }
 

@@ -258,7 +258,7 @@ constexpr std::array<std::string_view, 3> kTimedNoticeFixtures{"long", "short", 
 constexpr std::array<std::string_view, 9> kSocialFixtures{"party-leader", "party-member", "party-visit",
                                                           "invites",      "kick-dialog",  "join-dialog",
                                                           "friends-30",   "search-5",     "no-snapshot"};
-constexpr std::array<std::string_view, 3> kRecapFixtures{"3", "0", "40"};
+constexpr std::array<std::string_view, 4> kRecapFixtures{"3", "0", "40", "40-scrolled"};
 constexpr std::array<std::string_view, 5> kExtractionFixtures{"3", "0", "40", "guest", "secured"};
 constexpr std::array<std::string_view, 3> kUpgradeFixtures{"idle", "pending", "failed"};
 constexpr std::array<std::string_view, 5> kAccountSettingsFixtures{"display-name", "none", "password", "error-300",

@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include "layout_reads.hpp"
+
 namespace ferrow::gfx {
 namespace {
 
@@ -459,6 +461,7 @@ class Checker {
     hidden_entries();
     below_holders();
     faint_on_world();
+    reads();
     if (rules_.regions_required) undeclared_screens();
     return std::move(findings_);
   }
@@ -724,6 +727,26 @@ class Checker {
     }
   }
 
+  // How lists and key hints read: the rules of layout_reads, on what this frame shows.
+  void reads() {
+    std::vector<layout_reads::RegionView> regions;
+    regions.reserve(items_.regions.size());
+    for (std::size_t i = 0; i < items_.regions.size(); ++i) {
+      const RegionItem& item = items_.regions[i];
+      regions.push_back({item.region, item.parent, region_seen_[i]});
+    }
+    std::vector<layout_reads::TextView> texts;
+    texts.reserve(items_.texts.size());
+    for (std::size_t i = 0; i < items_.texts.size(); ++i) {
+      const TextItem& t = items_.texts[i];
+      texts.push_back({t.text, t.ink, t.baseline, t.size, t.color, t.region, text_seen_[i]});
+    }
+    const std::vector<LayoutFinding> lists = layout_reads::list_findings(regions, texts);
+    findings_.insert(findings_.end(), lists.begin(), lists.end());
+    const std::vector<LayoutFinding> hints = layout_reads::hint_findings(texts);
+    findings_.insert(findings_.end(), hints.begin(), hints.end());
+  }
+
   void undeclared_screens() {
     for (const ScreenDrawing& screen : items_.screens) {
       if (!screen.drew || screen.declared) continue;
@@ -758,6 +781,9 @@ std::string_view layout_fault_name(LayoutFault fault) {
     case LayoutFault::BelowHolder: return "under its panel";
     case LayoutFault::Undeclared: return "drawn without regions";
     case LayoutFault::FaintOnWorld: return "faint over the world";
+    case LayoutFault::ShortList: return "list stops short of its room";
+    case LayoutFault::LoneHeading: return "heading alone at a list's end";
+    case LayoutFault::SplitHint: return "key hint split inside a pair";
   }
   return "layout fault";
 }

@@ -119,9 +119,13 @@ void CraftingBenchScreen::draw_key_hint(ui::DrawContext& ctx, const gfx::Rect& p
   style.size = kBenchHintSize;
   style.line_height = kBenchHintLine;
   style.color = kMuted;
-  ui::draw_text_in_box(ctx.canvas, draw_font(ctx), key_hint(),
-                       {left, top + kBenchHintTop, std::max(right->rect.x - kBenchHintGap - left, 0.0f), kButtonHeight - kBenchHintTop},
-                       style);
+  // Where the line must wrap it breaks between two keys, never between a
+  // key and its word.
+  const gfx::Font font = draw_font(ctx);
+  const float width = std::max(right->rect.x - kBenchHintGap - left, 0.0f);
+  ui::draw_text_in_box(ctx.canvas, font,
+                       ui::wrap_key_hint(ui::FontMeasure(font), key_hint(), kBenchHintSize, width),
+                       {left, top + kBenchHintTop, width, kButtonHeight - kBenchHintTop}, style);
 }
 
 // ---- FABRICATE ----

@@ -61,13 +61,19 @@ ui::ScreenTransition DeathScreen::update(ui::ScreenContext& ctx, float dt) {
   const gfx::Rect button = button_rect(screen_of(input));
   button_hovered_ = ui::rect_contains(button, pointer);
   items_.scroll_by(input.wheel);
+  items_.hold_arrows(input);
   if (fade_.accepts_input() && input.left_pressed && button_hovered_)
     ctx.actions.push_back(ui::ui_action::DismissRecap{});
   return ui::screen_transition::None{};
 }
 
 void DeathScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
-  if (fade_.accepts_input() && dismisses_recap(action)) ctx.actions.push_back(ui::ui_action::DismissRecap{});
+  if (!fade_.accepts_input()) return;
+  if (dismisses_recap(action)) {
+    ctx.actions.push_back(ui::ui_action::DismissRecap{});
+    return;
+  }
+  (void)items_.scroll_key(action);
 }
 
 void DeathScreen::draw(ui::DrawContext& ctx) {

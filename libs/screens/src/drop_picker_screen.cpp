@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
 #include "ferrow/shared/wire/debug_text.hpp"
+#include "ferrow/ui/clipped_list.hpp"
 #include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
@@ -37,13 +40,14 @@ constexpr float kBackRight = 340.0f;
 constexpr float kDropPickerButtonsAbove = 60.0f;  // from the panel's bottom to the buttons' top
 
 // "Map: {}" names the map, above the options.
-constexpr float kMapLine = 18.0f;  // its baseline below the content's top
+constexpr float kMapLine = 14.0f;  // its baseline below the content's top
 constexpr float kMapSize = 16.0f;
 using palette::kLight;
 
-// The options' list: from under the map line to 10 px above the buttons.
+// The options' list: from under the map line to 10 px above the buttons,
+// room for six options.
 constexpr float kDropPickerOptionInset = 20.0f;
-constexpr float kDropPickerOptionTop = 30.0f;
+constexpr float kDropPickerOptionTop = 24.0f;
 constexpr float kListAboveButtons = 10.0f;
 constexpr float kDropPickerOptionHeight = 56.0f;
 constexpr float kOptionPitch = 64.0f;
@@ -51,8 +55,12 @@ constexpr float kDropPickerOutline = 2.0f;
 constexpr float kDropPickerLabelSize = 22.0f;
 constexpr float kDropPickerLabelX = 14.0f;
 constexpr float kLabelBelowMiddle = 8.0f;
+// A name too wide for its option at 22 px is set smaller, on two lines if
+// it needs them, their ink centred in the option, clear of its border.
+constexpr float kLongLabelSize = 18.0f;
 constexpr std::size_t kLabelLines = 2;
-constexpr float kLabelLineStep = 22.0f;
+constexpr float kLabelLineStep = 20.0f;
+constexpr std::string_view kInkProbe = "Hg";
 
 constexpr std::string_view kKeyHint = "Up/Down: Zone | Enter: Confirm | Esc: Back";
 constexpr float kDropPickerHintSize = 13.0f;
@@ -236,6 +244,32 @@ void DropPickerScreen::handle_input(ui::ScreenContext& ctx, const ui::InputActio
   }
 }
 
+void DropPickerScreen::draw_option(gfx::Canvas& canvas, const gfx::Font& font, std::size_t entry,
+                                   const gfx::Rect& rect) const {
+  const bool chosen = entry == selected_entry();
+  canvas.draw_rect(rect, chosen ? kChosenFill : kDropPickerIdleFill);
+  canvas.draw_rect_outline(rect, kDropPickerOutline, chosen ? kCyan : kDropPickerIdleOutline);
+  const std::string_view label =
+      entry == 0 ? (default_label_.empty() ? proto::kMapDefaultLabel : std::string_view(default_label_))
+                 : std::string_view(regions_[entry - 1].name);
+  const ui::FontMeasure measure(font);
+  const float width = rect.w - 2.0f * kDropPickerLabelX;
+  std::uint16_t px = ui::text_pixel_size(kDropPickerLabelSize);
+  std::vector<std::string> lines{std::string(label)};
+  float baseline = rect.y + rect.h / 2.0f + kLabelBelowMiddle;
+  if (measure.width(label, px) > width) {
+    px = ui::text_pixel_size(kLongLabelSize);
+    lines = ui::wrap_text_within(measure, label, kLongLabelSize, width, kLabelLines);
+    const gfx::TextMetrics ink = canvas.measure_text(kInkProbe, font, px);
+    const float block = ink.height + kLabelLineStep * static_cast<float>(lines.size() - 1);
+    baseline = rect.y + (rect.h - block) / 2.0f + ink.offset_y;
+  }
+  for (const std::string& line : lines) {
+    canvas.draw_text(line, {rect.x + kDropPickerLabelX, baseline}, font, px, chosen ? kCyan : kWhite);
+    baseline += kLabelLineStep;
+  }
+}
+
 void DropPickerScreen::draw(ui::DrawContext& ctx) {
   const gfx::Font font = draw_font(ctx);
   const gfx::Point screen = draw_screen_size(ctx);
@@ -246,26 +280,25 @@ void DropPickerScreen::draw(ui::DrawContext& ctx) {
       ui::truncate_to_width(font, map_line, content.w - 2.0f * kDropPickerOptionInset, kMapSize),
       {content.x + kDropPickerOptionInset, content.y + kMapLine}, font, ui::text_pixel_size(kMapSize),
       kLight);
-  ui::draw_clipped_list(ctx.canvas, option_list(screen), [&](std::size_t i, const gfx::Rect& row) {
+  // The options, each a row of the list; the list and its scroll bar end
+  // with the last option drawn, not with the gap a next one would take.
+  const ui::ClippedList list = option_list(screen);
+  const float band = list.shown == 0 ? 0.0f
+                                     : kOptionPitch * static_cast<float>(list.shown) -
+                                           (kOptionPitch - kDropPickerOptionHeight);
+  const gfx::Rect box{list.box.x, list.box.y, list.box.w, band};
+  constexpr auto kMostNoted = static_cast<std::size_t>(std::numeric_limits<std::uint32_t>::max());
+  ctx.canvas.begin_region(
+      {gfx::RegionKind::List, box, static_cast<std::uint32_t>(std::min(list.hidden(), kMostNoted))});
+  for (std::size_t i = list.first; i < list.first + list.shown; ++i) {
+    const gfx::Rect row = list.row_rect(i);
     const gfx::Rect rect{row.x, row.y, row.w, kDropPickerOptionHeight};
-    const bool chosen = i == selected_entry();
-    ctx.canvas.draw_rect(rect, chosen ? kChosenFill : kDropPickerIdleFill);
-    ctx.canvas.draw_rect_outline(rect, kDropPickerOutline, chosen ? kCyan : kDropPickerIdleOutline);
-    const std::string_view label =
-        i == 0 ? (default_label_.empty() ? proto::kMapDefaultLabel : std::string_view(default_label_))
-               : std::string_view(regions_[i - 1].name);
-    // A name too wide for the option takes a second line, about the same
-    // middle, before it is cut.
-    const std::vector<std::string> lines = ui::wrap_text_within(
-        ui::FontMeasure(font), label, kDropPickerLabelSize, rect.w - 2.0f * kDropPickerLabelX, kLabelLines);
-    float baseline = rect.y + rect.h / 2.0f + kLabelBelowMiddle -
-                     kLabelLineStep * static_cast<float>(lines.size() - 1) / 2.0f;
-    for (const std::string& line : lines) {
-      ctx.canvas.draw_text(line, {rect.x + kDropPickerLabelX, baseline}, font,
-                           ui::text_pixel_size(kDropPickerLabelSize), chosen ? kCyan : kWhite);
-      baseline += kLabelLineStep;
-    }
-  });
+    const gfx::RegionScope option(ctx.canvas, {gfx::RegionKind::ListRow, rect});
+    draw_option(ctx.canvas, font, i, rect);
+  }
+  if (list.hidden() > 0)
+    ui::draw_scroll_bar(ctx.canvas, ui::scroll_cue_rect(box), list.shown, list.total, list.first);
+  ctx.canvas.end_region();
   ui::draw_button(ctx.canvas, font, confirm_);
   ui::draw_button(ctx.canvas, font, back_);
   // The keys, left of the buttons.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -77,6 +78,8 @@ constexpr float kFailureReasonDrop = 38.0f;
 constexpr float kFailureLineStep = 17.0f;
 constexpr float kFailureBelowCards = 10.0f;
 constexpr float kHeadingGap = 45.0f;
+// The empty section's notice reaches this far under its baseline.
+constexpr float kNoticeDescent = 6.0f;
 
 void launch_text(gfx::Canvas& canvas, const gfx::Font& font, std::string_view line, float x, float y,
                  float size, Color colour) {
@@ -146,14 +149,38 @@ void ExpeditionLaunchScreen::draw_location_panel(ui::DrawContext& ctx, const gfx
   const float view_bottom = view_top + kListView;
   const std::size_t hidden =
       static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const RowPlace& row) { return !row.visible; }));
+  const auto heading_shown = [&](float y) {
+    return y - kHeadingAbove >= view_top && y + kRuleBelow <= view_bottom;
+  };
+  // The empty section sits below the others, its notice under its heading.
+  const std::optional<float> empty_section = [&]() -> std::optional<float> {
+    if (!lists_.locations.empty()) return std::nullopt;
+    const float y = rows.empty() ? cy + kListTop - scroll_ : rows.back().baseline + kRowPitch + 15.0f;
+    if (!heading_shown(y) || y + kHeadingGap > view_bottom) return std::nullopt;
+    return y;
+  }();
+  // While it hides entries the list ends with the last card it shows, and
+  // its scroll bar with it: what is left of the view under that card is no
+  // part of the list.
+  float list_bottom = view_bottom;
+  if (hidden > 0) {
+    list_bottom = view_top;
+    for (const RowPlace& row : rows) {
+      if (row.visible) list_bottom = std::max(list_bottom, row.baseline - kCardAbove + kCardHeight);
+    }
+    if (empty_section) list_bottom = std::max(list_bottom, *empty_section + kHeadingGap + kNoticeDescent);
+    list_bottom = std::min(list_bottom, view_bottom);
+  }
   // The list, with the scroll bar in a strip right of the cards.
-  const gfx::Rect box{cx + kCardX, view_top, cw - 2.0f * kCardX + kCueGap + ui::kListCueWidth, kListView};
+  const gfx::Rect box{cx + kCardX, view_top, cw - 2.0f * kCardX + kCueGap + ui::kListCueWidth,
+                      list_bottom - view_top};
   canvas.begin_region({gfx::RegionKind::List, box, static_cast<std::uint32_t>(std::min<std::size_t>(hidden, std::numeric_limits<std::uint32_t>::max()))});
-  const auto heading_shown = [&](float y) { return y - kHeadingAbove >= view_top && y + kRuleBelow <= view_bottom; };
+  // A section's heading comes with its first card: never alone at the list's end.
   const auto section_heading = [&](std::size_t first_row, std::string_view title, Color colour, float rule_end,
                                    Color rule) {
     const float y = rows[first_row].baseline - kHeadingGap;
-    if (heading_shown(y)) heading(canvas, font, title, cx, y, colour, rule_end, rule);
+    if (rows[first_row].visible && heading_shown(y))
+      heading(canvas, font, title, cx, y, colour, rule_end, rule);
   };
   const std::size_t missions = lists_.missions.size();
   const std::size_t keys = lists_.expedition_keys.size();
@@ -161,14 +188,10 @@ void ExpeditionLaunchScreen::draw_location_panel(ui::DrawContext& ctx, const gfx
   if (keys > 0) section_heading(missions, "SPECIAL OPERATIONS", kCyan, kBlueRuleEnd, kBlueRule);
   if (!lists_.locations.empty()) {
     section_heading(missions + keys, "PERMANENT LOCATIONS", kCyan, kBlueRuleEnd, kBlueRule);
-  } else {
-    // The empty section sits below the others.
-    const float y = (rows.empty() ? cy + kListTop - scroll_ : rows.back().baseline + kRowPitch + 15.0f);
-    if (heading_shown(y)) {
-      heading(canvas, font, "PERMANENT LOCATIONS", cx, y, kCyan, kBlueRuleEnd, kBlueRule);
-      launch_text(canvas, font, proto::kNoLocations, cx + kDetailX, y + kHeadingGap, kLaunchDetailSize,
-                  kLaunchGrey);
-    }
+  } else if (empty_section) {
+    heading(canvas, font, "PERMANENT LOCATIONS", cx, *empty_section, kCyan, kBlueRuleEnd, kBlueRule);
+    launch_text(canvas, font, proto::kNoLocations, cx + kDetailX, *empty_section + kHeadingGap,
+                kLaunchDetailSize, kLaunchGrey);
   }
   // Texts keep to their card: a name or a line cut with "...", a description
   // on at most two lines.

@@ -35,8 +35,10 @@ constexpr std::string_view kDefaultMapType = "intro_corridor";
 constexpr float kSectionHeading = 45.0f;
 constexpr float kLaunchSectionGap = 15.0f;
 // A row lies wholly inside the view when its name baseline, relative to the
-// content top, lies in [0, kLastRowBaseline].
-constexpr float kLastRowBaseline = ExpeditionLaunchScreen::kListView - ExpeditionLaunchScreen::kRowPitch;
+// content top, lies in [0, kLastRowBaseline]: its card, from kCardAbove above
+// the baseline, ends at the view's bottom at the latest (the gap under a card
+// is not needed under the last).
+constexpr float kLastRowBaseline = ExpeditionLaunchScreen::kListView - ExpeditionLaunchScreen::kCardHeight;
 constexpr float kLaunchRowSlack = 0.01f;
 constexpr float kWheelRows = 3.0f;
 

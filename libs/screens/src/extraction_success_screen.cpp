@@ -78,6 +78,7 @@ ui::ScreenTransition ExtractionSuccessScreen::update(ui::ScreenContext& ctx, flo
   // With one button there is no choice to show: it lights under the pointer only.
   if (!save) dock_button_.hovered = ui::rect_contains(dock_button_.rect, pointer);
   items_.scroll_by(input.wheel);
+  items_.hold_arrows(input);
   if (fade_.accepts_input() && input.left_pressed) {
     if (ui::rect_contains(dock_button_.rect, pointer)) {
       focus_.select(0);
@@ -98,7 +99,12 @@ void ExtractionSuccessScreen::handle_input(ui::ScreenContext& ctx, const ui::Inp
     ctx.actions.push_back(ui::ui_action::DismissRecap{});
     return;
   }
-  if (focus_.step(action, button_list())) return;
+  // Up and Down scroll the loot; the buttons, side by side, go with Left,
+  // Right and Tab.
+  if (items_.scroll_key(action)) return;
+  ui::InputAction across = action;
+  if (across.kind == ui::InputActionKind::Move) across.value.y = 0.0f;
+  if (focus_.step(across, button_list())) return;
   const std::optional<std::size_t> chosen = focus_.confirmed(ctx, action, button_list());
   if (!chosen) return;
   if (*chosen == 0) {

@@ -9,14 +9,15 @@
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/shared/saturating.hpp"
+#include "ferrow/ui/clipped_list.hpp"
 #include "ferrow/ui/item_text.hpp"
+#include "ferrow/ui/text_fit.hpp"
 
 namespace ferrow::screens {
 namespace {
 
 constexpr std::array<float, kItemGradeCount> kGradeFactors = {1.0f, 1.3f, 1.7f, 2.5f};
 constexpr std::size_t kUngradedSlot = 4;
-constexpr std::size_t kListRows = 7;  // six whole rows and the one scrolled in
 constexpr std::uint32_t kSecondsPerMinute = 60;
 
 constexpr std::uint16_t kSubtitleSize = 16;
@@ -42,7 +43,15 @@ constexpr float kTopFirstRow = 112.0f;
 constexpr float kAllItemsGap = 10.0f;
 constexpr float kListGap = 22.0f;
 constexpr float kMarkInset = 10.0f;
-constexpr float kUpperMarkLift = 5.0f;
+// A row of the window from this far above its text's baseline; the heading's
+// line likewise.
+constexpr float kRowAscent = 18.0f;
+constexpr float kHeadingAscent = 16.0f;
+// The "... N more" line under the rows, its baseline from its top; "... N
+// above" stands this far after the heading.
+constexpr float kMoreLineHeight = 22.0f;
+constexpr float kMoreLineBaseline = 18.0f;
+constexpr float kAboveGap = 12.0f;
 constexpr float kStatValueOffset = 200.0f;
 constexpr float kRecapButtonOutline = 2.0f;
 
@@ -119,36 +128,91 @@ float RecapItemList::max_scroll() const {
   return std::max(kRecapRowHeight * static_cast<float>(lines_.size()) - kRecapListHeight, 0.0f);
 }
 
+std::size_t RecapItemList::first_row() const {
+  return static_cast<std::size_t>(std::lround(std::clamp(scroll_, 0.0f, max_scroll()) / kRecapRowHeight));
+}
+
 void RecapItemList::scroll_by(float wheel) {
   if (wheel == 0.0f || !std::isfinite(wheel)) return;
   scroll_ = std::clamp(scroll_ - kRecapWheelStep * wheel, 0.0f, max_scroll());
 }
 
-void RecapItemList::draw(gfx::Canvas& canvas, const gfx::Font& font, float x, float cy,
+void RecapItemList::scroll_rows(int rows) {
+  const float row = static_cast<float>(first_row()) + static_cast<float>(rows);
+  scroll_ = std::clamp(kRecapRowHeight * row, 0.0f, max_scroll());
+}
+
+void RecapItemList::hold_arrows(const gfx::TextInput& input) {
+  if (const std::optional<float> vertical = arrow_vertical(input)) vertical_.hold(*vertical);
+}
+
+bool RecapItemList::scroll_key(const ui::InputAction& action) {
+  int rows = 0;
+  if (action.kind == ui::InputActionKind::KeyUp || action.kind == ui::InputActionKind::KeyDown) {
+    rows = ui::arrow_step(action)->y;
+  } else if (action.kind == ui::InputActionKind::Move) {
+    rows = vertical_.step(action.value.y);
+    if (rows == 0) return false;
+  } else {
+    return false;
+  }
+  scroll_rows(rows);
+  return true;
+}
+
+void RecapItemList::draw(gfx::Canvas& canvas, const gfx::Font& font, float x, float width, float cy,
                          const RecapPalette& palette) const {
   canvas.draw_text("Most Valuable:", {x, cy + kTopHeading}, font, kRecapHeadingSize, kRecapAmber);
   const std::size_t top = std::min(lines_.size(), kRecapTopItems);
   for (std::size_t i = 0; i < top; ++i) {
-    canvas.draw_text(lines_[i].text, {x, cy + kTopFirstRow + kRecapRowHeight * static_cast<float>(i)}, font,
-                     kItemSize, palette.top[palette_slot(lines_[i].grade)]);
+    canvas.draw_text(ui::truncate_to_width(font, lines_[i].text, width, kItemSize),
+                     {x, cy + kTopFirstRow + kRecapRowHeight * static_cast<float>(i)}, font, kItemSize,
+                     palette.top[palette_slot(lines_[i].grade)]);
   }
   const float y2 = cy + kTopFirstRow + kRecapRowHeight * static_cast<float>(top) + kAllItemsGap;
-  canvas.draw_text("All Items:", {x, y2}, font, kRecapHeadingSize, kRecapLabel);
   const float window_top = y2 + kListGap;
-  const auto first = static_cast<std::size_t>(std::floor(scroll_ / kRecapRowHeight));
-  const float offset = std::fmod(scroll_, kRecapRowHeight);
-  for (std::size_t i = 0; i < kListRows && first + i < lines_.size(); ++i) {
-    const float y = window_top + kRecapRowHeight * static_cast<float>(i) - offset;
-    if (y < window_top || y >= window_top + kRecapListHeight) continue;
-    const RecapItemLine& line = lines_[first + i];
-    canvas.draw_text(line.text, {x, y}, font, kItemSize, palette.list[palette_slot(line.grade)]);
+  // The rows' band: six rows, each from kRowAscent above its baseline.
+  const gfx::Rect band{x, window_top - kRowAscent, width, kRecapListHeight};
+  const ui::ClippedList rows = ui::layout_clipped_list(band, kRecapRowHeight, lines_.size(), first_row());
+  // The list holds its heading's line, its rows and the line under them.
+  const float list_top = y2 - kHeadingAscent;
+  const float list_bottom = band.y + band.h + kMoreLineHeight;
+  constexpr auto kMostNoted = static_cast<std::size_t>(std::numeric_limits<std::uint32_t>::max());
+  const gfx::RegionScope list(canvas, {gfx::RegionKind::List,
+                                       {x, list_top, width, list_bottom - list_top},
+                                       static_cast<std::uint32_t>(std::min(rows.hidden(), kMostNoted))});
+  canvas.draw_text("All Items:", {x, y2}, font, kRecapHeadingSize, kRecapLabel);
+  for (std::size_t i = rows.first; i < rows.first + rows.shown; ++i) {
+    const gfx::Rect rect = rows.row_rect(i);
+    const gfx::RegionScope row(canvas, {gfx::RegionKind::ListRow, rect});
+    const RecapItemLine& line = lines_[i];
+    canvas.draw_text(ui::truncate_to_width(font, line.text, rect.w, kItemSize), {x, rect.y + kRowAscent},
+                     font, kItemSize, palette.list[palette_slot(line.grade)]);
   }
-  constexpr std::size_t kWindowRows = 6;
-  if (lines_.size() <= kWindowRows) return;
-  if (scroll_ > 0.0f)
-    canvas.draw_text("...", {x + kMarkInset, window_top - kUpperMarkLift}, font, kMarkSize, kRecapDim);
-  if (scroll_ < max_scroll())
-    canvas.draw_text("...", {x + kMarkInset, window_top + kRecapListHeight}, font, kMarkSize, kRecapDim);
+  if (rows.hidden() == 0) return;
+  draw_cues(canvas, font, rows, x + canvas.measure_text("All Items:", font, kRecapHeadingSize).width, y2);
+}
+
+// The scroll bar beside the rows, "... N more" under them and "... N above"
+// after the list's heading.
+void RecapItemList::draw_cues(gfx::Canvas& canvas, const gfx::Font& font, const ui::ClippedList& rows,
+                              float heading_right, float heading_baseline) const {
+  ui::draw_scroll_bar(canvas, rows.cue_rect(), rows.shown, rows.total, rows.first);
+  const std::size_t below = rows.total - rows.first - rows.shown;
+  if (below > 0) {
+    const gfx::Rect line{rows.rows.x, rows.box.y + rows.box.h, rows.rows.w, kMoreLineHeight};
+    const gfx::RegionScope cue(canvas, {gfx::RegionKind::Cue, line});
+    canvas.draw_text(fmt::format("... {} more", below), {line.x + kMarkInset, line.y + kMoreLineBaseline},
+                     font, kMarkSize, kRecapDim);
+  }
+  if (rows.first > 0) {
+    const std::string above = fmt::format("... {} above", rows.first);
+    const float x = heading_right + kAboveGap;
+    const float top = heading_baseline - kHeadingAscent;
+    const gfx::Rect line{x, top, std::max(rows.rows.x + rows.rows.w - x, 0.0f), rows.box.y - top};
+    const gfx::RegionScope cue(canvas, {gfx::RegionKind::Cue, line});
+    canvas.draw_text(above, {x, heading_baseline}, font, kMarkSize, kRecapDim);
+  }
 }
 
 ui::PanelSpec recap_panel_spec(std::string_view title, std::uint8_t border_style) {
@@ -178,7 +242,8 @@ void draw_recap_items(gfx::Canvas& canvas, const gfx::Font& font, const ui::Pane
   if (items.empty()) {
     canvas.draw_text(empty_line, {x, cy + kRecapEmptyLineTop}, font, kRecapStatSize, kRecapDim);
   } else {
-    items.draw(canvas, font, x, cy, palette);
+    // The column runs to the rule's end.
+    items.draw(canvas, font, x, std::max(panel.rect.x + panel.rect.w - kRuleInset - x, 0.0f), cy, palette);
   }
 }
 

@@ -38,9 +38,6 @@ constexpr float kYieldsColumn = 570.0f;
 constexpr float kDesignContentWidth = 920.0f;
 // The texts of a column keep this far from the next column.
 constexpr float kColumnGap = 10.0f;
-// The list's rows end this far above the panel's bottom; the "  ..." row
-// after them.
-constexpr float kListBottomRise = 120.0f;
 // A row's text baseline below the top of its click rectangle.
 constexpr float kRowBaseline = 20.0f;
 // The details' name and tier line may take this many lines each.
@@ -128,6 +125,7 @@ RecyclerScreen::RecyclerScreen(std::uint64_t recycler_entity)
   recycle_button_.label = std::string(kRecycleLabel);
   recycle_button_.rect = {0.0f, 0.0f, kRecyclerButtonWidth, kRecyclerButtonHeight};
   recycle_button_.style = ui::ButtonStyle::Green;
+  cursor_.more_line = true;
 }
 
 // ---- state ----
@@ -219,10 +217,10 @@ ui::ScreenTransition RecyclerScreen::update(ui::ScreenContext& ctx, float /*dt*/
   if (accepts_input()) {
     if (const std::optional<float> arrow = arrow_vertical(ctx.input())) cursor_.hold(*arrow, now_);
   }
-  // The list runs down to its "  ..." row above the panel's bottom strip, as
-  // many whole rows as the window leaves room for.
-  const gfx::Rect& panel = layout.rect;
-  cursor_.fit_view(panel.y + panel.h - kListBottomRise - (cy + kListTop - kRowRise));
+  // The list runs down to the content's bottom, above the strip the status
+  // stands in, as many whole rows as that leaves room for; its last row
+  // gives way to "  ..." while more rows follow.
+  cursor_.fit_view(layout.content.y + layout.content.h - (cy + kListTop - kRowRise));
   rebuild_rows(layout);
   place_button(recycle_button_, {columns(layout).yields, cy + kButtonTop}, pointer_);
   if (!pending_) handle_clicks(ctx, now_);
@@ -416,8 +414,8 @@ void RecyclerScreen::draw_list(ui::DrawContext& ctx, float cx, float cy) const {
   const ListCursor::Range range = cursor_.visible_rows();
   const std::size_t shown = range.end - range.first;
   const std::size_t hidden = items_->size() - std::min(shown, items_->size());
-  // The rows' band and one more row for the "  ...", with the scroll bar's strip.
-  const gfx::Rect box{cx, top, kListWidth + ui::kListCueWidth, cursor_.view_height + kRowHeight};
+  // The rows' band, the "  ..." row included, with the scroll bar's strip.
+  const gfx::Rect box{cx, top, kListWidth + ui::kListCueWidth, cursor_.view_height};
   gfx::Canvas& canvas = ctx.canvas;
   canvas.begin_region({gfx::RegionKind::List, box, static_cast<std::uint32_t>(std::min<std::size_t>(hidden, UINT32_MAX))});
   float next = top + cursor_.row_offset(range.first);

@@ -167,10 +167,13 @@ void ListCursor::select(std::size_t row) {
 
 void ListCursor::keep_in_view() {
   const float top = static_cast<float>(selected) * row_height;
+  // Below the selected row the more line takes the view's last row, unless
+  // the selected row is the last.
+  const float view = more_line && selected + 1 < count ? view_height - row_height : view_height;
   if (scroll > top) {
     scroll = top;
-  } else if (scroll + view_height < top + row_height) {
-    scroll = top + row_height - view_height;
+  } else if (scroll + view < top + row_height) {
+    scroll = top + row_height - view;
   }
 }
 
@@ -205,7 +208,8 @@ ListCursor::Range ListCursor::visible_rows() const {
   // Row i is whole when i × h ≥ scroll and (i + 1) × h ≤ scroll + view,
   // allowing for the rounding of a scroll that keep_in_view computed.
   const std::size_t first = clamp_row(std::ceil(scroll / row_height - kStationRowSlack));
-  const std::size_t end = clamp_row(std::floor((scroll + view_height) / row_height + kStationRowSlack));
+  std::size_t end = clamp_row(std::floor((scroll + view_height) / row_height + kStationRowSlack));
+  if (more_line && end < count && end > first) --end;
   return {first, std::max(first, end)};
 }
 

@@ -162,6 +162,20 @@ session::ExtractionRecap extraction_recap(std::size_t items) {
 }
 
 std::unique_ptr<screens::DeathScreen> death_fixture(std::string_view name) {
+  if (name == "40-scrolled") {
+    // Five wheel notches down: six rows above the window, 28 under it.
+    constexpr std::size_t kItems = 40;
+    constexpr float kNotches = -5.0f;
+    auto screen = std::make_unique<screens::DeathScreen>(death_recap(kItems));
+    gfx::TextInput text;
+    text.screen_w = 1280.0f;
+    text.screen_h = 720.0f;
+    text.wheel = kNotches;
+    std::vector<ui::UiAction> actions;
+    ui::ScreenContext ctx{.actions = actions, .text = &text};
+    (void)screen->update(ctx, 0.0f);
+    return screen;
+  }
   for (const std::size_t count : {0, 3, 40}) {
     if (name == std::to_string(count)) return std::make_unique<screens::DeathScreen>(death_recap(count));
   }

@@ -12,7 +12,8 @@
 
 // A check of what one recorded frame shows a player: texts printed over texts,
 // texts struck through by rules, controls outside what holds them or over each
-// other, drawing outside the window, lists that hide entries without telling.
+// other, drawing outside the window, lists that hide entries without telling
+// or stop short of their room, key hints broken inside a "key: word" pair.
 // It reads the frame's commands, the region notes the widgets made (panels,
 // buttons, lists...) and the font's measurements.
 namespace ferrow::gfx {
@@ -28,6 +29,9 @@ enum class LayoutFault : std::uint8_t {
   BelowHolder,       // a text under the bottom of the panel it is drawn in, or of the window
   Undeclared,        // a screen that draws but notes none of its panels, lists or controls
   FaintOnWorld,      // a text over the world that some floor under it would leave unreadable
+  ShortList,         // a list that hides entries while its box has room for one more of its rows
+  LoneHeading,       // a list that hides entries and ends on one line alone below its last row (a heading)
+  SplitHint,         // a key hint whose line breaks inside a "key: word" pair
 };
 
 [[nodiscard]] std::string_view layout_fault_name(LayoutFault fault);
@@ -69,6 +73,13 @@ struct LayoutFinding {
 // contrast of kWorldTextContrast to what is under it on every floor from black
 // to white, so it needs a plate dark (or light) enough under it. Its shadow,
 // drawn under it within two pixels, is not a text of its own.
+//
+// A list that hides entries fills its box: the rows it shows, its cue lines
+// ("  ...") and its own texts leave less than one row's pitch free in it, and
+// it never ends on one line of its own below its last row (a section's heading
+// whose entries it does not show). A key hint ("Up/Down: Item | Esc: Close")
+// set on several lines of one size and colour breaks only between pairs: no
+// line ends on a key ("E/Esc:") and none begins with a word without its key.
 //
 // With `regions_required`, each screen (a Screen region, or the whole frame
 // outside any) that draws something but notes no panel, dialog, tooltip,

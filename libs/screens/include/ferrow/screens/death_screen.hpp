@@ -19,7 +19,8 @@ class DeathScreen final : public ui::Screen {
   [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::Death; }
   [[nodiscard]] bool is_overlay() const override { return true; }
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
-  // Space, Enter and Escape dismiss the recap once it has appeared.
+  // Space, Enter and Escape dismiss the recap once it has appeared; Up and
+  // Down scroll its items.
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
   void draw(ui::DrawContext& ctx) override;
   [[nodiscard]] bool captures_input() const override { return true; }

@@ -63,6 +63,9 @@ class DropPickerScreen final : public OverlayScreen {
   void scroll(float wheel, gfx::Point screen);
   // The selection's entry in the option list.
   [[nodiscard]] std::size_t selected_entry() const { return selection_ ? *selection_ + 1 : 0; }
+  // Option `entry` (0 the map's default) in `rect`: its fill, border and name.
+  void draw_option(gfx::Canvas& canvas, const gfx::Font& font, std::size_t entry,
+                   const gfx::Rect& rect) const;
 
   std::optional<std::size_t> selection_;
   AxisPress nav_press_;

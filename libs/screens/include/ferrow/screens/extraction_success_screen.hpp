@@ -16,9 +16,10 @@
 // value, DOCK POD WITH SHIP to dismiss it, and for a guest SAVE PROGRESS,
 // which opens the account upgrade form above it. The recap follows the
 // account: once the guest account is secured, SAVE PROGRESS is gone and the
-// recap says the account is secured. For a guest the arrows (or Tab) move
-// the highlight between the two buttons, which starts on DOCK POD WITH SHIP,
-// and Enter confirms it; Space and Escape dock.
+// recap says the account is secured. For a guest Left and Right (or Tab)
+// move the highlight between the two buttons, which starts on DOCK POD WITH
+// SHIP, and Enter confirms it; Space and Escape dock. Up and Down scroll the
+// extracted loot.
 namespace ferrow::screens {
 
 class ExtractionSuccessScreen final : public ui::Screen {

@@ -9,10 +9,13 @@
 
 #include "ferrow/gfx/canvas.hpp"
 #include "ferrow/gfx/font.hpp"
+#include "ferrow/gfx/frame_input.hpp"
 #include "ferrow/gfx/types.hpp"
+#include "ferrow/screens/station_common.hpp"
 #include "ferrow/shared/inventory_grid.hpp"
 #include "ferrow/shared/item_state.hpp"
 #include "ferrow/shared/proto/server_records.hpp"
+#include "ferrow/ui/clipped_list.hpp"
 #include "ferrow/ui/input_actions.hpp"
 #include "ferrow/ui/panel.hpp"
 
@@ -76,24 +79,44 @@ struct RecapPalette {
 };
 
 // The right column's ranked items: "Most Valuable:" with the top three, then
-// "All Items:" in a window of six rows that scrolls with the wheel. Drawing
-// and scrolling cost the same for 10 items as for 10,000.
+// "All Items:" in a window of six whole rows that scrolls with the wheel and
+// the keys (Up and Down, or the navigation axis, one row a press). While it
+// hides items, a scroll bar beside the rows shows where it stands, a line
+// under them says how many more follow and one beside "All Items:" how many
+// lie above. Drawing and scrolling cost the same for 10 items as for 10,000.
 class RecapItemList {
  public:
   explicit RecapItemList(const std::vector<GridItem>& items) : lines_(recap_item_lines(items)) {}
 
   [[nodiscard]] bool empty() const { return lines_.empty(); }
   [[nodiscard]] const std::vector<RecapItemLine>& lines() const { return lines_; }
+  // The scroll offset in pixels; the window shows whole rows from first_row().
   [[nodiscard]] float scroll() const { return scroll_; }
   [[nodiscard]] float max_scroll() const;
+  // The first item the window shows: the row the offset has come nearest to.
+  [[nodiscard]] std::size_t first_row() const;
   // One frame's wheel amount; 0 and non-finite amounts do nothing.
   void scroll_by(float wheel);
-  // Draws from the top of the right column's body at (x, cy + 90).
-  void draw(gfx::Canvas& canvas, const gfx::Font& font, float x, float cy, const RecapPalette& palette) const;
+  // In the screen's update: notes the frame's arrow presses, which scroll
+  // with their own actions, so the same frame's navigation axis does not
+  // scroll again.
+  void hold_arrows(const gfx::TextInput& input);
+  // Up or Down (or a new vertical direction of the navigation axis) moves the
+  // window one row. Answers whether the action was such a key, also at an end.
+  bool scroll_key(const ui::InputAction& action);
+  // Draws from the top of the right column's body at (x, cy + 90), the rows
+  // and their cues no wider than `width`.
+  void draw(gfx::Canvas& canvas, const gfx::Font& font, float x, float width, float cy,
+            const RecapPalette& palette) const;
 
  private:
+  void scroll_rows(int rows);
+  void draw_cues(gfx::Canvas& canvas, const gfx::Font& font, const ui::ClippedList& rows, float heading_right,
+                 float heading_baseline) const;
+
   std::vector<RecapItemLine> lines_;
   float scroll_ = 0.0f;
+  AxisPress vertical_;
 };
 
 // The panel of a recap, centred at 700 x 540 with its close mark shown (the mark

@@ -118,7 +118,8 @@ struct ListCursor {
   void set_count(std::size_t rows);
   // Puts the selection on `row` (clamped) and keeps it in view.
   void select(std::size_t row);
-  // Scrolls so that the selected row lies wholly inside the view.
+  // Scrolls so that the selected row lies wholly inside the view (above the
+  // more line, while rows follow it).
   void keep_in_view();
   // Scrolls by `wheel` units when its size is at least the threshold (above
   // it with `strict`), clamped to the scroll range. Answers whether it
@@ -132,7 +133,9 @@ struct ListCursor {
   // max(0, rows × row height + extra height − view height).
   [[nodiscard]] float max_scroll() const;
 
-  // The rows lying wholly inside the view at the current scroll: [first, end).
+  // The rows drawn at the current scroll, [first, end): those lying wholly
+  // inside the view, less the last one while `more_line` is set and rows
+  // follow it (its place shows that more follow).
   struct Range {
     std::size_t first = 0;
     std::size_t end = 0;
@@ -151,6 +154,9 @@ struct ListCursor {
   std::size_t count = 0;
   float scroll = 0.0f;
   float extra_height = 0.0f;
+  // The view's last row gives way to a line telling that more rows follow
+  // ("  ..."); scrolled to the end, the last row takes that place.
+  bool more_line = false;
 
  private:
   // One row up or down, or none, stamping the move's time.

@@ -108,7 +108,8 @@ inline constexpr std::string_view kFixtureLongFailure =
 
 [[nodiscard]] session::ExtractionRecap extraction_recap(std::size_t items);
 
-// The death recap with "0", "3" or "40" items lost. Null for another name.
+// The death recap with "0", "3" or "40" items lost, or "40-scrolled" (40,
+// the list scrolled to its middle). Null for another name.
 [[nodiscard]] std::unique_ptr<screens::DeathScreen> death_fixture(std::string_view name);
 
 // The extraction recap with "0", "3" or "40" items, or "guest" (12 items for
