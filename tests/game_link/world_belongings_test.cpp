@@ -1,8 +1,8 @@
 // What the player owns in the loopback world, played through its own game
 // server over a real link: a stack dropped in the hideout lies on the ground
 // until it is picked up again, a loaded cargo pod comes home with the player
-// who extracts at a pad, and the quick slots reach the player record, where a
-// slot's key uses its item.
+// who extracts at a pad, the quick slots reach the player record, where a
+// slot's key uses its item, and the player's own chat line comes back.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -292,6 +292,22 @@ TEST_F(WorldBelongings, AQuickSlotReachesThePlayerRecordAtHomeAndInTheRaidWhereI
   EXPECT_TRUE(holds_bandages(*done, 1));
   raid->send(msg::UseQuickSlot{kBandageSlot, std::nullopt});
   EXPECT_TRUE(raid->player([](const proto::PlayerSnapshot& p) { return !p.quick_slots[kBandageSlot]; }));
+}
+
+// The player's own chat line comes back in the chat, at home as in a raid.
+TEST_F(WorldBelongings, APlayersOwnChatLineComesBackAtHomeAndInTheRaid) {
+  const world::InstanceKind instances[] = {world::InstanceKind::Hideout, world::InstanceKind::Raid};
+  for (const world::InstanceKind instance : instances) {
+    SCOPED_TRACE(instance == world::InstanceKind::Raid ? "the raid" : "the hideout");
+    const std::unique_ptr<Visit> visit = join(instance);
+    ASSERT_TRUE(visit);
+    visit->send(msg::ProximityChat{0, "anyone near the depot?"});
+    const std::optional<proto::server_msg::ChatMessage> line = visit->next<proto::server_msg::ChatMessage>();
+    ASSERT_TRUE(line) << "no line came back";
+    EXPECT_EQ(line->sender_id, kPlayer);
+    EXPECT_EQ(line->sender_name, name_of(kPlayer));
+    EXPECT_EQ(line->text, "anyone near the depot?");
+  }
 }
 
 }  // namespace

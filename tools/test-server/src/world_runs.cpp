@@ -167,6 +167,15 @@ class InstanceRun {
     }
   }
 
+  // The player's own line of the chat comes back to the player.
+  static void echo_chat(const PlayerState& state, const std::string& text, Outbox& out) {
+    proto::server_msg::ChatMessage line;
+    line.sender_id = state.player_id;
+    line.sender_name = state.display_name;
+    line.text = text;
+    out.emplace_back(std::move(line));
+  }
+
   // Where the pointer last aimed, as the client's aim updates say.
   [[nodiscard]] const std::optional<Vec2>& aim() const { return aim_; }
 
@@ -455,14 +464,6 @@ class HideoutRun final : public InstanceRun {
     }
   }
 
-  void echo_chat(const PlayerState& state, const std::string& text, Outbox& out) const {
-    proto::server_msg::ChatMessage line;
-    line.sender_id = state.player_id;
-    line.sender_name = state.display_name;
-    line.text = text;
-    out.emplace_back(std::move(line));
-  }
-
   // The door opens in the map the player walks in and on the client's.
   void open_vault(Outbox& out) {
     Tile open_door = world_.map().tiles[kVaultDoorY * kHideoutWidth + kVaultDoorX];
@@ -519,6 +520,10 @@ class RaidRun final : public InstanceRun {
 
  protected:
   void on_request(PlayerState& state, const proto::ClientMessage& message, Outbox& out) override {
+    if (const auto* chat = std::get_if<msg::ProximityChat>(&message)) {
+      echo_chat(state, chat->text, out);
+      return;
+    }
     if (const auto* admin = std::get_if<msg::AdminCommand>(&message)) {
       const std::string& words = admin->arguments;
       if (words == "die" || words == "kill") {
