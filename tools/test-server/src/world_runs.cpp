@@ -39,6 +39,8 @@ constexpr std::uint32_t kAckLagTicks = 30;
 constexpr std::uint32_t kPongIndex = 11;
 constexpr std::uint32_t kPingIndex = 12;
 constexpr std::int32_t kPlayerHealth = 100;
+// Nothing in the loopback world hurts the player.
+constexpr Vitals kUnhurt{kPlayerHealth, kPlayerHealth, false};
 // A launch pad's use point lies at the middle of its 3 x 3 tiles.
 constexpr float kPadMiddle = 1.5f;
 constexpr std::string_view kPadPrompt = "Extraction pad";
@@ -332,7 +334,7 @@ class HideoutRun final : public InstanceRun {
     }
     if (answer_ready_check(state, message, out)) return;
     if (const auto* use = std::get_if<msg::UseQuickSlot>(&message)) {
-      (void)quick_.use(state, *use, world_.player_position());
+      (void)quick_.use(state, *use, world_.player_position(), kUnhurt, out);
       return;
     }
     desk_.handle(state, message, out);
@@ -550,7 +552,7 @@ class RaidRun final : public InstanceRun {
     } else if (std::holds_alternative<msg::Reload>(message)) {
       (void)trigger_.reload(carried_);
     } else if (const auto* use = std::get_if<msg::UseQuickSlot>(&message)) {
-      (void)quick_.use(carried_, *use, world_.player_position());
+      (void)quick_.use(carried_, *use, world_.player_position(), kUnhurt, out);
     } else if (const auto* launch = std::get_if<msg::LaunchCargo>(&message)) {
       // The pod flies home: what it holds lands in the owner's storage.
       desk_.launch_cargo(carried_, state, launch->entity_id, out);
