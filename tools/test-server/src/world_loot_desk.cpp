@@ -96,7 +96,7 @@ bool LootDesk::move(PlayerState& carried, const proto::ClientMessage& message, O
   const std::uint64_t entity = *open_;
   bool handled = true;
   bool moved = false;
-  bool unplaced = false;  // a take that found its item but no room for it
+  bool unplaced = false;  // a take that found its item but no room for all of it
   std::visit(
       [&](const auto& request) {
         using T = std::decay_t<decltype(request)>;
@@ -105,24 +105,27 @@ bool LootDesk::move(PlayerState& carried, const proto::ClientMessage& message, O
           moved = loot_->change_page(entity, page_, [&](InventoryGrid& page) {
             return move_item(carried.backpack, {request.cell.x, request.cell.y}, page,
                              cell_of(request.target), static_cast<std::uint8_t>(request.rotation.value()),
-                             request.count);
+                             request.count)
+                       .moved > 0;
           });
         } else if constexpr (std::is_same_v<T, msg::CargoMoveB>) {  // the page to the backpack
           page_ = request.item_byte;
           moved = loot_->change_page(entity, page_, [&](InventoryGrid& page) {
             // Another player may have taken it first (the pane then shows so),
             // and a drop on a taken cell only stays where it was.
-            unplaced = !request.target && item_covering(page, request.cell.x, request.cell.y) != nullptr;
-            return move_item(page, {request.cell.x, request.cell.y}, carried.backpack,
-                             cell_of(request.target), static_cast<std::uint8_t>(request.rotation.value()),
-                             request.count);
+            const MoveResult result =
+                move_item(page, {request.cell.x, request.cell.y}, carried.backpack, cell_of(request.target),
+                          static_cast<std::uint8_t>(request.rotation.value()), request.count);
+            unplaced = !request.target && result.left > 0;
+            return result.moved > 0;
           });
         } else if constexpr (std::is_same_v<T, msg::PaneMove>) {
           page_ = request.pane;
           moved = loot_->change_page(entity, page_, [&](InventoryGrid& page) {
             return move_item(page, {request.from_x, request.from_y}, page,
                              GridCell{request.to_x, request.to_y},
-                             static_cast<std::uint8_t>(request.rotation.value()), 0);
+                             static_cast<std::uint8_t>(request.rotation.value()), 0)
+                       .moved > 0;
           });
         } else if constexpr (std::is_same_v<T, msg::EquipFromPane>) {
           page_ = request.pane;
@@ -139,11 +142,8 @@ bool LootDesk::move(PlayerState& carried, const proto::ClientMessage& message, O
       },
       message);
   if (!handled) return false;
-  if (moved) {
-    ++carried.inventory_version;
-  } else if (unplaced) {
-    out.push_back(notice(std::string(kNoRoom)));
-  }
+  if (moved) ++carried.inventory_version;
+  if (unplaced) out.push_back(notice(std::string(kNoRoom)));
   send_pane(carried, out);
   return true;
 }
