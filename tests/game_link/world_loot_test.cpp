@@ -3,9 +3,10 @@
 // the client's session, a container opened beside its player (and kept shut
 // for one who names it from out of reach), an item taken
 // into the backpack from its second page, what was taken coming home on
-// extraction and lost on death, taken bandages joining the carried stack, and
-// an emptied container shown looted to everyone in the instance, those there
-// and those who come later.
+// extraction and lost on death (the death recap counting the takes), taken
+// bandages joining the carried stack, a pane changed by another player shown
+// anew and a take of what is gone told, and an emptied container shown
+// looted to everyone in the instance, those there and those who come later.
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -359,6 +360,7 @@ TEST(WorldLoot, WhatIsTakenFromAContainersSecondPageComesHomeOnExtractionAndIsLo
       ASSERT_TRUE(ann->died) << c.name;
       EXPECT_EQ(count_of(ann->died->items_lost, taken.kind), count_of(carried, taken.kind)) << c.name;
       EXPECT_EQ(stored, stored_before) << c.name;
+      EXPECT_EQ(ann->died->items_collected, 2u) << c.name << ": the two takes";
     }
   }
 }
@@ -494,6 +496,40 @@ TEST(WorldLoot, AnEmptiedContainerShowsLootedToEveryoneInTheInstanceAndToThoseWh
   EXPECT_EQ(cy->snapshot()->instance_id, ann->snapshot()->instance_id);
   EXPECT_TRUE(cy->container(ContainerType::ToolBox)->looted);
   EXPECT_FALSE(cy->container(ContainerType::FilingCabinet)->looted);
+}
+
+// Two players at one container: what one takes leaves the other's pane at
+// once, the other doing nothing meanwhile, and the other's take of it, as
+// from the pane before, finds it gone and says so.
+TEST(WorldLoot, WhatOnePlayerTakesLeavesTheOthersPaneAtOnceAndTakingItAgainIsTold) {
+  LoopbackRaid raid;
+  Player* ann = raid.join(1601, world::kDepotRegion);
+  ASSERT_NE(ann, nullptr);
+  Player* bo = raid.join(1602, world::kDepotRegion);
+  ASSERT_NE(bo, nullptr);
+  ASSERT_EQ(ann->snapshot()->instance_id, bo->snapshot()->instance_id);
+  const std::optional<proto::ContainerRecord> cabinet = ann->container(ContainerType::FilingCabinet);
+  ASSERT_TRUE(cabinet);
+  ASSERT_TRUE(raid.walk_up_to(*ann, *cabinet));
+  ASSERT_TRUE(raid.open(*ann));
+  ASSERT_TRUE(raid.walk_up_to(*bo, *cabinet));
+  ASSERT_TRUE(raid.open(*bo));
+  ASSERT_EQ(bo->pane->pages, ann->pane->pages);
+  ASSERT_FALSE(ann->pane->pages[0].items.empty());
+  const GridItem item = ann->pane->pages[0].items.front();
+
+  ASSERT_TRUE(raid.take(*ann, 0, item));
+  ASSERT_EQ(ann->pane->pages[0].item_at(item.x, item.y), nullptr);
+  const std::size_t panes = bo->panes;
+  ASSERT_TRUE(raid.play_until(*bo, [&] { return bo->panes > panes; })) << "Bo's pane still shows the item";
+  EXPECT_EQ(bo->pane->pages, ann->pane->pages);
+
+  const std::size_t notices = bo->notices.size();
+  const std::uint32_t carried = count_of(bo->pane->inventory.items, item.kind);
+  ASSERT_TRUE(raid.take(*bo, 0, item));
+  ASSERT_TRUE(raid.play_until(*bo, [&] { return bo->notices.size() > notices; })) << "the take was not told";
+  EXPECT_EQ(bo->notices.back(), "Already taken");
+  EXPECT_EQ(count_of(bo->pane->inventory.items, item.kind), carried);
 }
 
 }  // namespace

@@ -598,6 +598,8 @@ class RaidRun final : public InstanceRun {
     if (exits_.due() && !ended_) extract(state, out);
     quick_.step(dt);
     if (!ended_) {
+      // What others took from the container the player has open shows at once.
+      loot_.refresh(carried_, out);
       if (aim()) trigger_.aim(*aim());
       // Shots are aimed at the enemies where the last tick showed them.
       shots_ = trigger_.step(carried_, world_.player_position(), dt, *enemies_seen_);
@@ -634,7 +636,8 @@ class RaidRun final : public InstanceRun {
     recap.extracted_items = everything_of(carried_);
     recap.time_in_match = elapsed_;
     bring_home(state, carried_, context_.ticket.starter_loadout);
-    log(fmt::format("player {} extracted with {} items", state.player_id, recap.extracted_items.size()));
+    log(fmt::format("player {} extracted with {} items, {} taken in the raid", state.player_id,
+                    recap.extracted_items.size(), loot_.collected()));
     out.emplace_back(std::move(recap));
     record_deed(state, Deed::Extracted, 1, out);
   }
@@ -645,9 +648,11 @@ class RaidRun final : public InstanceRun {
     dead_ = true;
     proto::server_msg::PlayerDied recap;
     recap.items_lost = everything_of(carried_);
+    recap.items_collected = loot_.collected();
     recap.time_survived = elapsed_;
     recap.cause_of_death = std::string(kCauseOfDeath);
-    log(fmt::format("player {} died", state.player_id));
+    log(fmt::format("player {} died with {} items taken in the raid", state.player_id,
+                    recap.items_collected));
     out.emplace_back(std::move(recap));
   }
 
