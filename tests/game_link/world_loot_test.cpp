@@ -367,7 +367,8 @@ TEST(WorldLoot, WhatIsTakenFromAContainersSecondPageComesHomeOnExtractionAndIsLo
 
 // Standard Issue carries two bandages; a bandage stacks to 5. What is taken
 // from the medical cabinet joins the carried stack while it has room, dropped
-// onto it or moved quickly, and only then starts a stack of its own.
+// onto it or moved quickly, and only then starts a stack of its own; a quick
+// slot holding bandages takes more of them the same way.
 TEST(WorldLoot, TakenBandagesJoinTheCarriedStackUpToItsSize) {
   const ItemKind bandage(ItemKindTag::Bandage);
   const std::uint32_t stack = item_def(bandage)->max_stack;
@@ -384,7 +385,7 @@ TEST(WorldLoot, TakenBandagesJoinTheCarriedStackUpToItsSize) {
   const auto is_bandage = [&](const GridItem& item) { return item.kind == bandage; };
   std::uint32_t in_cabinet = 0;
   for (const InventoryGrid& page : ann->pane->pages) in_cabinet += count_of(page.items, bandage);
-  ASSERT_GE(in_cabinet, 2 * stack) << "the cabinet holds bandages for more than one stack";
+  ASSERT_GE(in_cabinet, 2 * stack) << "the cabinet holds bandages for two stacks and more";
 
   // Dropped onto the carried stack: as many join it as it has room for, the
   // rest stays where it lay in the cabinet.
@@ -398,6 +399,27 @@ TEST(WorldLoot, TakenBandagesJoinTheCarriedStackUpToItsSize) {
   EXPECT_EQ(dropped[0].count, carried[0].count + joined);
   EXPECT_EQ(count_of(ann->pane->pages[first->page].items, bandage), on_page - joined);
 
+  // Into quick slot 4, as the client's Ctrl-click sends a medical item: the
+  // second stack joins the first in the slot, as far as it has room.
+  const EquipmentSlot slot = EquipmentSlot::quick(1);
+  const auto in_slot = [&] {
+    const auto held = ann->pane->quick_slots.find(slot);
+    return held == ann->pane->quick_slots.end() ? 0u : held->second.count;
+  };
+  for (int stacks = 0; stacks < 2; ++stacks) {
+    const std::optional<PageItem> next = first_on_pages(*ann->pane, is_bandage);
+    ASSERT_TRUE(next);
+    const std::uint32_t page_before = count_of(ann->pane->pages[next->page].items, bandage);
+    const std::uint32_t slot_before = in_slot();
+    const std::size_t panes = ann->panes;
+    ann->send(msg::EquipFromPane{next->item.x, next->item.y, slot, next->page});
+    ASSERT_TRUE(raid.play_until(*ann, [&] { return ann->panes > panes; }));
+    const std::uint32_t equipped = std::min(next->item.count, stack - slot_before);
+    EXPECT_EQ(in_slot(), slot_before + equipped) << "stack " << stacks;
+    EXPECT_EQ(count_of(ann->pane->pages[next->page].items, bandage), page_before - equipped)
+        << "stack " << stacks;
+  }
+
   // Every other bandage of the cabinet, moved quickly: the stacks with room
   // first, so that all but the last carried stack are full.
   for (int moves = 0; moves < 64; ++moves) {
@@ -406,7 +428,7 @@ TEST(WorldLoot, TakenBandagesJoinTheCarriedStackUpToItsSize) {
     ASSERT_TRUE(raid.take(*ann, next->page, next->item));
   }
   ASSERT_FALSE(first_on_pages(*ann->pane, is_bandage)) << "bandages left in the cabinet";
-  const std::uint32_t total = carried[0].count + in_cabinet;
+  const std::uint32_t total = carried[0].count + in_cabinet - in_slot();
   EXPECT_EQ(count_of(ann->pane->inventory.items, bandage), total);
   const std::vector<GridItem> gathered = stacks_of(ann->pane->inventory.items, bandage);
   EXPECT_EQ(gathered.size(), (total + stack - 1) / stack);

@@ -459,6 +459,30 @@ TEST(WorldItems, EquippingSwapsWhatTheSlotHeld) {
   EXPECT_FALSE(equip_from(state, state.backpack, {scrap->x, scrap->y}, EquipmentSlot::weapon_primary()));
 }
 
+// A quick slot holding bandages takes more of them, up to the stack size of
+// 5, instead of swapping them; what does not fit stays where it lay.
+TEST(WorldItems, EquippingAStackIntoASlotOfItsKindTopsTheSlotUp) {
+  PlayerState state = new_player_state(1, "Ann");
+  const EquipmentSlot slot = EquipmentSlot::quick(1);
+  ConsumableSlotData held;
+  held.item_kind = Tag::Bandage;
+  held.count = 3;
+  state.equipment.insert_or_assign(slot, held);
+  ASSERT_TRUE(add_to(state.backpack, Tag::Bandage, 1));  // onto the new player's 2
+  const GridItem* bandages = find(state.backpack, Tag::Bandage);
+  ASSERT_EQ(bandages->count, 3u);
+
+  ASSERT_TRUE(equip_from(state, state.backpack, {bandages->x, bandages->y}, slot));
+  EXPECT_EQ(std::get<ConsumableSlotData>(state.equipment.at(slot)).count, 5u);
+  EXPECT_EQ(count_in(state.backpack, Tag::Bandage), 1u) << "the rest stays where it lay";
+  // The slot is full: nothing moves.
+  const GridItem* rest = find(state.backpack, Tag::Bandage);
+  const PlayerState before = state;
+  EXPECT_FALSE(equip_from(state, state.backpack, {rest->x, rest->y}, slot));
+  EXPECT_EQ(state.backpack, before.backpack);
+  EXPECT_EQ(std::get<ConsumableSlotData>(state.equipment.at(slot)).count, 5u);
+}
+
 TEST(WorldRaidRules, OwnGearLeavesForTheRaidAndComesBackOnlyOnExtraction) {
   PlayerState owner = new_player_state(1, "Ann");
   const GridItem* viper = find(owner.backpack, Tag::WeaponViper);

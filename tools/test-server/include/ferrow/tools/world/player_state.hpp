@@ -134,7 +134,9 @@ bool store(PlayerState& state, GridItem item);
 [[nodiscard]] SlotData slot_data_of(const GridItem& item);
 [[nodiscard]] GridItem grid_item_of(const SlotData& data);
 // Puts the item covering `cell` of `from` into `slot`; what the slot held
-// goes to the first free place of `from`. All or nothing.
+// goes to the first free place of `from`. All or nothing, but for a stack
+// put into a slot that holds its kind: it joins the slot's stack up to the
+// kind's stack size, and the rest stays in `from`.
 bool equip_from(PlayerState& state, InventoryGrid& from, GridCell cell, const EquipmentSlot& slot);
 // Puts what `slot` holds at the first free place of `to`. All or nothing.
 bool unequip_to(PlayerState& state, const EquipmentSlot& slot, InventoryGrid& to);
