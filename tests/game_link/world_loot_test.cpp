@@ -399,18 +399,20 @@ TEST(WorldLoot, TakenBandagesJoinTheCarriedStackUpToItsSize) {
   EXPECT_EQ(dropped[0].count, carried[0].count + joined);
   EXPECT_EQ(count_of(ann->pane->pages[first->page].items, bandage), on_page - joined);
 
-  // Into quick slot 4, as the client's Ctrl-click sends a medical item: the
-  // second stack joins the first in the slot, as far as it has room.
+  // Into quick slot 4, as the client's Ctrl-click sends a medical item: each
+  // stack after the first joins the slot's as far as it has room; a full slot
+  // takes no more, and says so.
   const EquipmentSlot slot = EquipmentSlot::quick(1);
   const auto in_slot = [&] {
     const auto held = ann->pane->quick_slots.find(slot);
     return held == ann->pane->quick_slots.end() ? 0u : held->second.count;
   };
-  for (int stacks = 0; stacks < 2; ++stacks) {
+  for (int stacks = 0; stacks < 8; ++stacks) {
     const std::optional<PageItem> next = first_on_pages(*ann->pane, is_bandage);
     ASSERT_TRUE(next);
     const std::uint32_t page_before = count_of(ann->pane->pages[next->page].items, bandage);
     const std::uint32_t slot_before = in_slot();
+    const std::size_t notices = ann->notices.size();
     const std::size_t panes = ann->panes;
     ann->send(msg::EquipFromPane{next->item.x, next->item.y, slot, next->page});
     ASSERT_TRUE(raid.play_until(*ann, [&] { return ann->panes > panes; }));
@@ -418,7 +420,13 @@ TEST(WorldLoot, TakenBandagesJoinTheCarriedStackUpToItsSize) {
     EXPECT_EQ(in_slot(), slot_before + equipped) << "stack " << stacks;
     EXPECT_EQ(count_of(ann->pane->pages[next->page].items, bandage), page_before - equipped)
         << "stack " << stacks;
+    if (slot_before == stack) {
+      ASSERT_EQ(ann->notices.size(), notices + 1);
+      EXPECT_EQ(ann->notices.back(), "That slot holds a full stack");
+      break;
+    }
   }
+  ASSERT_EQ(in_slot(), stack);
 
   // Every other bandage of the cabinet, moved quickly: the stacks with room
   // first, so that all but the last carried stack are full.

@@ -15,6 +15,7 @@ namespace msg = proto::client_msg;
 namespace target = proto::menu_target;
 
 constexpr std::string_view kNoRoom = "No room in your backpack";
+constexpr std::string_view kSlotFull = "That slot holds a full stack";
 constexpr std::string_view kAlreadyTaken = "Already taken";
 constexpr std::string_view kTakenFirst = "Someone else took it first";
 constexpr std::string_view kOutOfReach = "Out of reach";
@@ -28,6 +29,14 @@ constexpr bool is_carried_move() {
          std::is_same_v<T, msg::UnequipSlot> || std::is_same_v<T, msg::MoveEquipped> ||
          std::is_same_v<T, msg::TransferStack> || std::is_same_v<T, msg::UseAmmoItem> ||
          std::is_same_v<T, msg::UseArmorRepairKit> || std::is_same_v<T, msg::UseWeaponRepairKit>;
+}
+
+// Whether `slot` holds a stack of `kind`.
+bool slot_holds(const PlayerState& carried, const EquipmentSlot& slot, const ItemKind& kind) {
+  const auto held = carried.equipment.find(slot);
+  if (held == carried.equipment.end()) return false;
+  const auto* consumable = std::get_if<ConsumableSlotData>(&held->second);
+  return consumable != nullptr && consumable->item_kind == kind;
 }
 
 std::optional<GridCell> cell_of(const std::optional<proto::GridPoint>& point) {
@@ -103,6 +112,7 @@ bool LootDesk::move(PlayerState& carried, const proto::ClientMessage& message, O
   bool taken = false;     // something came out of the container
   bool gone = false;      // a take that found nothing where it asked
   bool unplaced = false;  // a take that found its item but no room for all of it
+  bool slot_full = false;  // an equip into a slot whose stack of the kind is full
   std::visit(
       [&](const auto& request) {
         using T = std::decay_t<decltype(request)>;
@@ -138,8 +148,13 @@ bool LootDesk::move(PlayerState& carried, const proto::ClientMessage& message, O
         } else if constexpr (std::is_same_v<T, msg::EquipFromPane>) {
           page_ = request.pane;
           taken = loot_->change_page(entity, page_, [&](InventoryGrid& page) {
-            gone = item_covering(page, request.x, request.y) == nullptr;
-            return equip_from(carried, page, {request.x, request.y}, request.slot);
+            const GridItem* there = item_covering(page, request.x, request.y);
+            gone = there == nullptr;
+            if (gone) return false;
+            const ItemKind kind = there->kind;
+            const bool equipped = equip_from(carried, page, {request.x, request.y}, request.slot);
+            slot_full = !equipped && slot_holds(carried, request.slot, kind);
+            return equipped;
           });
           moved = taken;
         } else if constexpr (std::is_same_v<T, msg::UnequipToPane>) {
@@ -158,6 +173,8 @@ bool LootDesk::move(PlayerState& carried, const proto::ClientMessage& message, O
     out.push_back(notice(std::string(kAlreadyTaken), std::string(kTakenFirst)));
   } else if (unplaced) {
     out.push_back(notice(std::string(kNoRoom)));
+  } else if (slot_full) {
+    out.push_back(notice(std::string(kSlotFull)));
   }
   send_pane(carried, out);
   return true;
