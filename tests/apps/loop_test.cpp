@@ -301,21 +301,23 @@ TEST(LoopTest, APartyDropWithNyxNamesThePickersZoneAndLaunches) {
 }
 
 // What the player owns stays the player's: a stack dropped in the hideout
-// shows on the GROUND pane and is taken back, the quick slot's key applies a
-// bandage shown in the HUD's slot, and the cargo pod loaded in the raid and
-// not launched comes home with the extraction at its pad.
+// shows on the GROUND pane and is taken back, the quick slot's key keeps the
+// bandage shown in the HUD's slot (nothing hurt the player, so it heals
+// nothing), and the cargo pod loaded in the raid and not launched comes home
+// with the extraction at its pad.
 TEST(LoopTest, AGuestDropsAndPicksUpUsesAQuickSlotAndBringsTheLoadedPodHome) {
   test::TempDir scratch;
   const std::filesystem::path log = scratch.path() / "world.log";
   const TourResult result = play(tools::tour::belongings_tour(), log);
   ASSERT_FALSE(result.failure) << *result.failure << "\nthe world's last lines:\n" << tail_of(log, 40);
   EXPECT_EQ(result.stops,
-            (std::vector<std::string>{"sign-in", "hideout", "ground-dropped", "ground-taken", "hud-quick-slot",
-                                      "bandage-applied", "expedition-launch", "drop-picker", "raid", "raid-pod",
-                                      "extraction-recap", "hideout-again"}));
+            (std::vector<std::string>{"sign-in", "hideout", "ground-dropped", "ground-taken",
+                                      "hud-quick-slot", "bandage-kept", "expedition-launch", "drop-picker",
+                                      "raid", "raid-pod", "extraction-recap", "hideout-again"}));
   // The HUD draws the slot's count where the snapshot has it.
   EXPECT_TRUE(has(result.texts.at("hud-quick-slot"), "2"));
-  EXPECT_TRUE(has(result.texts.at("bandage-applied"), "Applying Bandage"));
+  EXPECT_TRUE(has(result.texts.at("bandage-kept"), "Already at full health"));
+  EXPECT_TRUE(has(result.texts.at("bandage-kept"), "The Bandage stays in its slot."));
 }
 
 // The raid scenario alone, as `scripts/run --raid` plays it: the client in

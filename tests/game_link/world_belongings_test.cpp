@@ -1,8 +1,9 @@
 // What the player owns in the loopback world, played through its own game
 // server over a real link: a stack dropped in the hideout lies on the ground
 // until it is picked up again, a loaded cargo pod comes home with the player
-// who extracts at a pad, and the quick slots reach the player record, where a
-// slot's key uses its item.
+// who extracts at a pad, the quick slots reach the player record, where a
+// slot's key uses its item (a heal only where it heals), and the player's
+// own chat line comes back.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -36,7 +37,8 @@ constexpr std::uint64_t kTicketLifetime = 300;
 constexpr std::uint64_t kFieldPad = 900;  // the raid's first launch pad
 constexpr std::uint64_t kStorageCrate = 105;
 constexpr std::uint8_t kBandageSlot = 1;  // the key 4
-constexpr std::uint32_t kApplyingBandage = 2;
+constexpr std::uint8_t kStimSlot = 2;     // the key 5
+constexpr std::uint32_t kInjectingStim = 5;
 constexpr auto kAnswerWait = std::chrono::seconds(10);
 
 std::string name_of(std::uint64_t player) {
@@ -250,48 +252,84 @@ TEST_F(WorldBelongings, ExtractingAtAPadBringsTheUnlaunchedCargoPodHomeAndTheRec
   }
 }
 
-bool holds_bandages(const proto::PlayerSnapshot& player, std::uint32_t count) {
-  return player.quick_slots[kBandageSlot] ==
-         proto::QuickSlotSummary{ItemKind(Tag::Bandage), count, std::nullopt, 0};
+bool holds(const proto::PlayerSnapshot& player, std::uint8_t slot, Tag kind, std::uint32_t count) {
+  return player.quick_slots[slot] == proto::QuickSlotSummary{ItemKind(kind), count, std::nullopt, 0};
 }
 
+// Nothing in the loopback world hurts the player: a bandage heals nothing
+// and stays, and a stim, which is no heal, is injected.
 TEST_F(WorldBelongings, AQuickSlotReachesThePlayerRecordAtHomeAndInTheRaidWhereItsKeyUsesIt) {
+  {
+    const std::shared_ptr<world::PlayerRecord> record = world_.world().player(kPlayer, name_of(kPlayer));
+    const std::lock_guard lock(record->mutex);
+    ASSERT_TRUE(world::add_to(record->state.backpack, Tag::StimPack, 2));
+  }
   {
     const std::unique_ptr<Visit> home = join(world::InstanceKind::Hideout);
     ASSERT_TRUE(home);
-    // A double click on the bandages in the storage crate's menu.
+    // A double click on the bandages and the stims in the storage crate's menu.
     home->send(msg::OpenMenu{target::Container{kStorageCrate, kStorageCrate}});
     const std::optional<proto::menu_state::Container> storage = home->menu<proto::menu_state::Container>();
     ASSERT_TRUE(storage);
     const std::optional<GridItem> bandage = first_of(storage->inventory, Tag::Bandage);
     ASSERT_TRUE(bandage);
     ASSERT_EQ(bandage->count, 2u);
+    const std::optional<GridItem> stim = first_of(storage->inventory, Tag::StimPack);
+    ASSERT_TRUE(stim);
     home->send(msg::EquipFromGrid{{bandage->x, bandage->y}, EquipmentSlot::quick(kBandageSlot)});
-    EXPECT_TRUE(home->player([](const proto::PlayerSnapshot& p) { return holds_bandages(p, 2); }))
-        << "the hideout's player record shows no bandages in the slot";
+    home->send(msg::EquipFromGrid{{stim->x, stim->y}, EquipmentSlot::quick(kStimSlot)});
+    EXPECT_TRUE(home->player([](const proto::PlayerSnapshot& p) {
+      return holds(p, kBandageSlot, Tag::Bandage, 2) && holds(p, kStimSlot, Tag::StimPack, 2);
+    })) << "the hideout's player record shows no bandages and stims in the slots";
   }
 
   const std::unique_ptr<Visit> raid = join(world::InstanceKind::Raid, false);
   ASSERT_TRUE(raid);
-  ASSERT_TRUE(raid->player([](const proto::PlayerSnapshot& p) { return holds_bandages(p, 2); }))
-      << "the raid's player record shows no bandages in the slot";
-  // The key: one bandage is applied, for the action's time.
+  ASSERT_TRUE(raid->player([](const proto::PlayerSnapshot& p) {
+    return holds(p, kBandageSlot, Tag::Bandage, 2) && holds(p, kStimSlot, Tag::StimPack, 2);
+  })) << "the raid's player record shows no bandages and stims in the slots";
+  // The bandage's key at full health: refused, and the bandage kept.
   raid->send(msg::UseQuickSlot{kBandageSlot, std::nullopt});
-  const std::optional<proto::PlayerSnapshot> applying = raid->player([](const proto::PlayerSnapshot& p) {
-    return p.channeled_action.has_value();
-  });
-  ASSERT_TRUE(applying);
-  EXPECT_EQ(applying->channeled_action->action.value(), kApplyingBandage);
-  EXPECT_TRUE(holds_bandages(*applying, 1));
+  const std::optional<proto::server_msg::NotificationMessage> refused =
+      raid->next<proto::server_msg::NotificationMessage>();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->notification.title, "Already at full health");
+  EXPECT_EQ(refused->notification.body, "The Bandage stays in its slot.");
+
+  // The stim's key: one is injected, for the action's time; the bandage is
+  // still all there.
+  raid->send(msg::UseQuickSlot{kStimSlot, std::nullopt});
+  const std::optional<proto::PlayerSnapshot> injecting =
+      raid->player([](const proto::PlayerSnapshot& p) { return p.channeled_action.has_value(); });
+  ASSERT_TRUE(injecting);
+  EXPECT_EQ(injecting->channeled_action->action.value(), kInjectingStim);
+  EXPECT_TRUE(holds(*injecting, kStimSlot, Tag::StimPack, 1));
+  EXPECT_TRUE(holds(*injecting, kBandageSlot, Tag::Bandage, 2));
   // The key again while it lasts does nothing; after it, it takes the last.
-  raid->send(msg::UseQuickSlot{kBandageSlot, std::nullopt});
+  raid->send(msg::UseQuickSlot{kStimSlot, std::nullopt});
   const std::optional<proto::PlayerSnapshot> done = raid->player([](const proto::PlayerSnapshot& p) {
     return !p.channeled_action.has_value();
   });
   ASSERT_TRUE(done);
-  EXPECT_TRUE(holds_bandages(*done, 1));
-  raid->send(msg::UseQuickSlot{kBandageSlot, std::nullopt});
-  EXPECT_TRUE(raid->player([](const proto::PlayerSnapshot& p) { return !p.quick_slots[kBandageSlot]; }));
+  EXPECT_TRUE(holds(*done, kStimSlot, Tag::StimPack, 1));
+  raid->send(msg::UseQuickSlot{kStimSlot, std::nullopt});
+  EXPECT_TRUE(raid->player([](const proto::PlayerSnapshot& p) { return !p.quick_slots[kStimSlot]; }));
+}
+
+// The player's own chat line comes back in the chat, at home as in a raid.
+TEST_F(WorldBelongings, APlayersOwnChatLineComesBackAtHomeAndInTheRaid) {
+  const world::InstanceKind instances[] = {world::InstanceKind::Hideout, world::InstanceKind::Raid};
+  for (const world::InstanceKind instance : instances) {
+    SCOPED_TRACE(instance == world::InstanceKind::Raid ? "the raid" : "the hideout");
+    const std::unique_ptr<Visit> visit = join(instance);
+    ASSERT_TRUE(visit);
+    visit->send(msg::ProximityChat{0, "anyone near the depot?"});
+    const std::optional<proto::server_msg::ChatMessage> line = visit->next<proto::server_msg::ChatMessage>();
+    ASSERT_TRUE(line) << "no line came back";
+    EXPECT_EQ(line->sender_id, kPlayer);
+    EXPECT_EQ(line->sender_name, name_of(kPlayer));
+    EXPECT_EQ(line->text, "anyone near the depot?");
+  }
 }
 
 }  // namespace

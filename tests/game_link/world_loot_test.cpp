@@ -3,14 +3,17 @@
 // the client's session, a container opened beside its player (and kept shut
 // for one who names it from out of reach), an item taken
 // into the backpack from its second page, what was taken coming home on
-// extraction and lost on death, and an emptied container shown looted to
-// everyone in the instance, those there and those who come later.
+// extraction and lost on death (the death recap counting the takes), taken
+// bandages joining the carried stack, a pane changed by another player shown
+// anew and a take of what is gone told, and an emptied container shown
+// looted to everyone in the instance, those there and those who come later.
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -239,12 +242,14 @@ class LoopbackRaid {
     return play_until(player, [&] { return player.panes > before; });
   }
 
-  // Takes the item at the top-left `at` of page `page` into the backpack,
-  // as a quick move does; true once the pane's answer came.
-  bool take(Player& player, std::uint8_t page, const GridItem& item) {
+  // Takes the item `item` of page `page` into the backpack, as a quick move
+  // does, or dropped at the backpack's cell `onto`; true once the pane's
+  // answer came.
+  bool take(Player& player, std::uint8_t page, const GridItem& item,
+            std::optional<proto::GridPoint> onto = std::nullopt) {
     const std::size_t before = player.panes;
-    player.send(msg::CargoMoveB{proto::GridCell{item.x, item.y}, item.count, page, std::nullopt,
-                                proto::BoundedIndex<4>(0)});
+    player.send(
+        msg::CargoMoveB{proto::GridCell{item.x, item.y}, item.count, page, onto, proto::BoundedIndex<4>(0)});
     return play_until(player, [&] { return player.panes > before; });
   }
 
@@ -260,10 +265,34 @@ class LoopbackRaid {
   std::deque<Player> players_;
 };
 
-bool holds(const std::vector<GridItem>& items, const GridItem& taken) {
-  return std::any_of(items.begin(), items.end(), [&](const GridItem& item) {
-    return item.kind == taken.kind && item.count == taken.count;
-  });
+std::uint32_t count_of(const std::vector<GridItem>& items, const ItemKind& kind) {
+  std::uint32_t total = 0;
+  for (const GridItem& item : items) {
+    if (item.kind == kind) total += item.count;
+  }
+  return total;
+}
+
+std::vector<GridItem> stacks_of(const std::vector<GridItem>& items, const ItemKind& kind) {
+  std::vector<GridItem> stacks;
+  std::copy_if(items.begin(), items.end(), std::back_inserter(stacks),
+               [&](const GridItem& item) { return item.kind == kind; });
+  return stacks;
+}
+
+// The first item of the pane's pages that `wanted` takes, with its page.
+struct PageItem {
+  std::uint8_t page = 0;
+  GridItem item;
+};
+template <class Wanted>
+std::optional<PageItem> first_on_pages(const proto::menu_state::Container& pane, Wanted wanted) {
+  for (std::size_t page = 0; page < pane.pages.size(); ++page) {
+    for (const GridItem& item : pane.pages[page].items) {
+      if (wanted(item)) return PageItem{static_cast<std::uint8_t>(page), item};
+    }
+  }
+  return std::nullopt;
 }
 
 TEST(WorldLoot, WhatIsTakenFromAContainersSecondPageComesHomeOnExtractionAndIsLostOnDeath) {
@@ -299,17 +328,23 @@ TEST(WorldLoot, WhatIsTakenFromAContainersSecondPageComesHomeOnExtractionAndIsLo
     EXPECT_EQ(ann->pane->page_count, ann->pane->pages.size()) << c.name;
     EXPECT_EQ(ann->pane->unlocked_pages, ann->pane->pages.size()) << c.name;
 
+    // One item from each of the first two pages.
     const InventoryGrid second = ann->pane->pages[1];
     ASSERT_FALSE(second.items.empty()) << c.name;
     const GridItem taken = second.items.front();
     const world::PlayerState home_before = raid.home_of(kPlayer);
+    const std::uint32_t carried_before = count_of(ann->pane->inventory.items, taken.kind);
     ASSERT_TRUE(raid.take(*ann, 1, taken)) << c.name;
-    EXPECT_TRUE(holds(ann->pane->inventory.items, taken)) << c.name;
+    EXPECT_EQ(count_of(ann->pane->inventory.items, taken.kind), carried_before + taken.count) << c.name;
     EXPECT_EQ(ann->pane->pages[1].items.size(), second.items.size() - 1) << c.name;
     ASSERT_TRUE(raid.play_until(*ann, [&] {
       const auto& inventory = ann->snapshot()->local_player.inventory;
-      return inventory && holds(**inventory, taken);
+      return inventory && count_of(**inventory, taken.kind) == carried_before + taken.count;
     })) << c.name;
+    ASSERT_FALSE(ann->pane->pages[0].items.empty()) << c.name;
+    const GridItem also = ann->pane->pages[0].items.front();
+    ASSERT_TRUE(raid.take(*ann, 0, also)) << c.name;
+    const std::vector<GridItem> carried = ann->pane->inventory.items;
 
     ann->send(c.ending);
     ASSERT_TRUE(raid.play_until(*ann, [&] { return ann->extracted || ann->died; })) << c.name;
@@ -318,14 +353,96 @@ TEST(WorldLoot, WhatIsTakenFromAContainersSecondPageComesHomeOnExtractionAndIsLo
     const std::uint32_t stored_before = world::holdings(home_before, taken.kind).storage;
     if (c.comes_home) {
       ASSERT_TRUE(ann->extracted) << c.name;
-      EXPECT_TRUE(holds(ann->extracted->extracted_items, taken)) << c.name;
+      EXPECT_EQ(count_of(ann->extracted->extracted_items, taken.kind), count_of(carried, taken.kind))
+          << c.name;
       EXPECT_GE(stored, stored_before + taken.count) << c.name;
     } else {
       ASSERT_TRUE(ann->died) << c.name;
-      EXPECT_TRUE(holds(ann->died->items_lost, taken)) << c.name;
+      EXPECT_EQ(count_of(ann->died->items_lost, taken.kind), count_of(carried, taken.kind)) << c.name;
       EXPECT_EQ(stored, stored_before) << c.name;
+      EXPECT_EQ(ann->died->items_collected, 2u) << c.name << ": the two takes";
     }
   }
+}
+
+// Standard Issue carries two bandages; a bandage stacks to 5. What is taken
+// from the medical cabinet joins the carried stack while it has room, dropped
+// onto it or moved quickly, and only then starts a stack of its own; a quick
+// slot holding bandages takes more of them the same way.
+TEST(WorldLoot, TakenBandagesJoinTheCarriedStackUpToItsSize) {
+  const ItemKind bandage(ItemKindTag::Bandage);
+  const std::uint32_t stack = item_def(bandage)->max_stack;
+  LoopbackRaid raid;
+  Player* ann = raid.join(1501, world::kDepotRegion);
+  ASSERT_NE(ann, nullptr);
+  const std::optional<proto::ContainerRecord> cabinet = ann->container(ContainerType::MedicalCabinet);
+  ASSERT_TRUE(cabinet);
+  ASSERT_TRUE(raid.walk_up_to(*ann, *cabinet));
+  ASSERT_TRUE(raid.open(*ann));
+  const std::vector<GridItem> carried = stacks_of(ann->pane->inventory.items, bandage);
+  ASSERT_EQ(carried.size(), 1u);
+  ASSERT_EQ(carried[0].count, 2u);
+  const auto is_bandage = [&](const GridItem& item) { return item.kind == bandage; };
+  std::uint32_t in_cabinet = 0;
+  for (const InventoryGrid& page : ann->pane->pages) in_cabinet += count_of(page.items, bandage);
+  ASSERT_GE(in_cabinet, 2 * stack) << "the cabinet holds bandages for two stacks and more";
+
+  // Dropped onto the carried stack: as many join it as it has room for, the
+  // rest stays where it lay in the cabinet.
+  const std::optional<PageItem> first = first_on_pages(*ann->pane, is_bandage);
+  ASSERT_TRUE(first);
+  const std::uint32_t on_page = count_of(ann->pane->pages[first->page].items, bandage);
+  ASSERT_TRUE(raid.take(*ann, first->page, first->item, proto::GridPoint{carried[0].x, carried[0].y}));
+  const std::uint32_t joined = std::min(first->item.count, stack - carried[0].count);
+  const std::vector<GridItem> dropped = stacks_of(ann->pane->inventory.items, bandage);
+  ASSERT_EQ(dropped.size(), 1u);
+  EXPECT_EQ(dropped[0].count, carried[0].count + joined);
+  EXPECT_EQ(count_of(ann->pane->pages[first->page].items, bandage), on_page - joined);
+
+  // Into quick slot 4, as the client's Ctrl-click sends a medical item: each
+  // stack after the first joins the slot's as far as it has room; a full slot
+  // takes no more, and says so.
+  const EquipmentSlot slot = EquipmentSlot::quick(1);
+  const auto in_slot = [&] {
+    const auto held = ann->pane->quick_slots.find(slot);
+    return held == ann->pane->quick_slots.end() ? 0u : held->second.count;
+  };
+  for (int stacks = 0; stacks < 8; ++stacks) {
+    const std::optional<PageItem> next = first_on_pages(*ann->pane, is_bandage);
+    ASSERT_TRUE(next);
+    const std::uint32_t page_before = count_of(ann->pane->pages[next->page].items, bandage);
+    const std::uint32_t slot_before = in_slot();
+    const std::size_t notices = ann->notices.size();
+    const std::size_t panes = ann->panes;
+    ann->send(msg::EquipFromPane{next->item.x, next->item.y, slot, next->page});
+    ASSERT_TRUE(raid.play_until(*ann, [&] { return ann->panes > panes; }));
+    const std::uint32_t equipped = std::min(next->item.count, stack - slot_before);
+    EXPECT_EQ(in_slot(), slot_before + equipped) << "stack " << stacks;
+    EXPECT_EQ(count_of(ann->pane->pages[next->page].items, bandage), page_before - equipped)
+        << "stack " << stacks;
+    if (slot_before == stack) {
+      ASSERT_EQ(ann->notices.size(), notices + 1);
+      EXPECT_EQ(ann->notices.back(), "That slot holds a full stack");
+      break;
+    }
+  }
+  ASSERT_EQ(in_slot(), stack);
+
+  // Every other bandage of the cabinet, moved quickly: the stacks with room
+  // first, so that all but the last carried stack are full.
+  for (int moves = 0; moves < 64; ++moves) {
+    const std::optional<PageItem> next = first_on_pages(*ann->pane, is_bandage);
+    if (!next) break;
+    ASSERT_TRUE(raid.take(*ann, next->page, next->item));
+  }
+  ASSERT_FALSE(first_on_pages(*ann->pane, is_bandage)) << "bandages left in the cabinet";
+  const std::uint32_t total = carried[0].count + in_cabinet - in_slot();
+  EXPECT_EQ(count_of(ann->pane->inventory.items, bandage), total);
+  const std::vector<GridItem> gathered = stacks_of(ann->pane->inventory.items, bandage);
+  EXPECT_EQ(gathered.size(), (total + stack - 1) / stack);
+  EXPECT_EQ(std::count_if(gathered.begin(), gathered.end(),
+                          [&](const GridItem& item) { return item.count < stack; }),
+            total % stack == 0 ? 0 : 1);
 }
 
 // The client asks for a container only from its focus, but the world
@@ -390,8 +507,10 @@ TEST(WorldLoot, AnEmptiedContainerShowsLootedToEveryoneInTheInstanceAndToThoseWh
         std::find_if(pages.begin(), pages.end(), [](const InventoryGrid& p) { return !p.items.empty(); });
     if (full == pages.end()) break;
     const GridItem item = full->items.front();
+    const std::uint32_t carried = count_of(ann->pane->inventory.items, item.kind);
     ASSERT_TRUE(raid.take(*ann, static_cast<std::uint8_t>(full - pages.begin()), item));
-    ASSERT_TRUE(holds(ann->pane->inventory.items, item)) << "no room in the backpack";
+    ASSERT_EQ(count_of(ann->pane->inventory.items, item.kind), carried + item.count)
+        << "no room in the backpack";
   }
   ASSERT_TRUE(std::all_of(ann->pane->pages.begin(), ann->pane->pages.end(),
                           [](const InventoryGrid& page) { return page.items.empty(); }));
@@ -407,6 +526,40 @@ TEST(WorldLoot, AnEmptiedContainerShowsLootedToEveryoneInTheInstanceAndToThoseWh
   EXPECT_EQ(cy->snapshot()->instance_id, ann->snapshot()->instance_id);
   EXPECT_TRUE(cy->container(ContainerType::ToolBox)->looted);
   EXPECT_FALSE(cy->container(ContainerType::FilingCabinet)->looted);
+}
+
+// Two players at one container: what one takes leaves the other's pane at
+// once, the other doing nothing meanwhile, and the other's take of it, as
+// from the pane before, finds it gone and says so.
+TEST(WorldLoot, WhatOnePlayerTakesLeavesTheOthersPaneAtOnceAndTakingItAgainIsTold) {
+  LoopbackRaid raid;
+  Player* ann = raid.join(1601, world::kDepotRegion);
+  ASSERT_NE(ann, nullptr);
+  Player* bo = raid.join(1602, world::kDepotRegion);
+  ASSERT_NE(bo, nullptr);
+  ASSERT_EQ(ann->snapshot()->instance_id, bo->snapshot()->instance_id);
+  const std::optional<proto::ContainerRecord> cabinet = ann->container(ContainerType::FilingCabinet);
+  ASSERT_TRUE(cabinet);
+  ASSERT_TRUE(raid.walk_up_to(*ann, *cabinet));
+  ASSERT_TRUE(raid.open(*ann));
+  ASSERT_TRUE(raid.walk_up_to(*bo, *cabinet));
+  ASSERT_TRUE(raid.open(*bo));
+  ASSERT_EQ(bo->pane->pages, ann->pane->pages);
+  ASSERT_FALSE(ann->pane->pages[0].items.empty());
+  const GridItem item = ann->pane->pages[0].items.front();
+
+  ASSERT_TRUE(raid.take(*ann, 0, item));
+  ASSERT_EQ(ann->pane->pages[0].item_at(item.x, item.y), nullptr);
+  const std::size_t panes = bo->panes;
+  ASSERT_TRUE(raid.play_until(*bo, [&] { return bo->panes > panes; })) << "Bo's pane still shows the item";
+  EXPECT_EQ(bo->pane->pages, ann->pane->pages);
+
+  const std::size_t notices = bo->notices.size();
+  const std::uint32_t carried = count_of(bo->pane->inventory.items, item.kind);
+  ASSERT_TRUE(raid.take(*bo, 0, item));
+  ASSERT_TRUE(raid.play_until(*bo, [&] { return bo->notices.size() > notices; })) << "the take was not told";
+  EXPECT_EQ(bo->notices.back(), "Already taken");
+  EXPECT_EQ(count_of(bo->pane->inventory.items, item.kind), carried);
 }
 
 }  // namespace

@@ -330,15 +330,118 @@ TEST(WorldItems, MovingPartOfAStackSplitsItAndAnOccupiedTargetRefuses) {
   InventoryGrid target{{}, 4, 1};
   ASSERT_TRUE(add_to(source, Tag::Wire, 6));
   ASSERT_TRUE(add_to(target, Tag::Scrap, 1));
-  ASSERT_TRUE(move_item(source, {0, 0}, target, GridCell{1, 0}, 0, 2));
+  ASSERT_EQ(move_item(source, {0, 0}, target, GridCell{1, 0}, 0, 2).moved, 2u);
   EXPECT_EQ(count_in(source, Tag::Wire), 4u);
   EXPECT_EQ(count_in(target, Tag::Wire), 2u);
 
   const InventoryGrid source_before = source;
   const InventoryGrid target_before = target;
-  EXPECT_FALSE(move_item(source, {0, 0}, target, GridCell{0, 0}, 0, 0));
+  EXPECT_EQ(move_item(source, {0, 0}, target, GridCell{0, 0}, 0, 0).moved, 0u);
   EXPECT_EQ(source, source_before);
   EXPECT_EQ(target, target_before);
+}
+
+// Bandages stack to 5. A drop onto a stack of its kind joins it as far as it
+// has room, the rest staying where it was; a quick move tops up the stacks
+// with room first, then takes a free place.
+TEST(WorldItems, AStackMovedOntoOneOfItsKindJoinsItUpToTheStackSizeAndTheRestStays) {
+  ASSERT_EQ(item_def(ItemKind(Tag::Bandage))->max_stack, 5u);
+  struct Stack {
+    std::uint8_t x;
+    std::uint32_t count;
+    std::optional<ItemGrade> grade = std::nullopt;
+  };
+  struct Case {
+    const char* name;
+    std::uint8_t target_width;
+    std::vector<Stack> source;
+    std::vector<Stack> target;
+    std::optional<std::uint8_t> at;  // none: a quick move
+    std::uint32_t count;             // 0: the whole stack
+    std::vector<Stack> source_after;
+    std::vector<Stack> target_after;
+    MoveResult result;
+  };
+  const std::vector<Case> cases = {
+      {"dropped onto a stack with room", 3, {{0, 2}}, {{1, 3}}, 1, 0, {}, {{1, 5}}, {2, 0}},
+      {"dropped onto a stack with less room", 3, {{0, 3}}, {{1, 4}}, 1, 0, {{0, 2}}, {{1, 5}}, {1, 2}},
+      {"part of a stack dropped onto one", 3, {{0, 4}}, {{1, 1}}, 1, 2, {{0, 2}}, {{1, 3}}, {2, 0}},
+      {"dropped onto a full stack", 3, {{0, 2}}, {{1, 5}}, 1, 0, {{0, 2}}, {{1, 5}}, {0, 2}},
+      {"dropped onto a stack of another grade",
+       3,
+       {{0, 2}},
+       {{1, 1, ItemGrade::Pristine}},
+       1,
+       0,
+       {{0, 2}},
+       {{1, 1, ItemGrade::Pristine}},
+       {0, 2}},
+      {"dropped beside a stack", 3, {{0, 2}}, {{1, 3}}, 2, 0, {}, {{1, 3}, {2, 2}}, {2, 0}},
+      {"quick: the stacks with room first",
+       3,
+       {{0, 3}},
+       {{0, 4}, {2, 3}},
+       std::nullopt,
+       0,
+       {},
+       {{0, 5}, {2, 5}},
+       {3, 0}},
+      {"quick: the rest at a free place",
+       3,
+       {{0, 3}},
+       {{1, 4}},
+       std::nullopt,
+       0,
+       {},
+       {{1, 5}, {0, 2}},
+       {3, 0}},
+      {"quick: past a full stack and one of another grade",
+       3,
+       {{0, 2}},
+       {{0, 5}, {1, 1, ItemGrade::Pristine}},
+       std::nullopt,
+       0,
+       {},
+       {{0, 5}, {1, 1, ItemGrade::Pristine}, {2, 2}},
+       {2, 0}},
+      {"quick: no free place keeps the rest",
+       1,
+       {{0, 3}},
+       {{0, 4}},
+       std::nullopt,
+       0,
+       {{0, 2}},
+       {{0, 5}},
+       {1, 2}},
+      {"quick: no room at all", 1, {{0, 3}}, {{0, 5}}, std::nullopt, 0, {{0, 3}}, {{0, 5}}, {0, 3}},
+  };
+  const auto grid_of = [](std::uint8_t width, const std::vector<Stack>& stacks) {
+    InventoryGrid grid{{}, width, 1};
+    for (const Stack& stack : stacks) {
+      GridItem item = make_item(Tag::Bandage, stack.count);
+      item.x = stack.x;
+      item.grade = stack.grade;
+      EXPECT_TRUE(grid.place(item, grid_item_shape(item)).ok());
+    }
+    return grid;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InventoryGrid source = grid_of(3, c.source);
+    InventoryGrid target = grid_of(c.target_width, c.target);
+    std::optional<GridCell> at;
+    if (c.at) at = GridCell{*c.at, 0};
+    const MoveResult result = move_item(source, {c.source.front().x, 0}, target, at, 0, c.count);
+    EXPECT_EQ(result.moved, c.result.moved);
+    EXPECT_EQ(result.left, c.result.left);
+    EXPECT_EQ(source, grid_of(3, c.source_after));
+    EXPECT_EQ(target, grid_of(c.target_width, c.target_after));
+  }
+
+  // Within the backpack, a stack dragged onto another of its kind joins it.
+  InventoryGrid backpack = grid_of(3, {{0, 2}, {2, 1}});
+  EXPECT_EQ(move_item(backpack, {2, 0}, backpack, GridCell{0, 0}, 0, 0).moved, 1u);
+  EXPECT_EQ(backpack, grid_of(3, {{0, 3}}));
 }
 
 TEST(WorldItems, EquippingSwapsWhatTheSlotHeld) {
@@ -354,6 +457,30 @@ TEST(WorldItems, EquippingSwapsWhatTheSlotHeld) {
   // Scrap is no weapon.
   const GridItem* scrap = find(state.backpack, Tag::Scrap);
   EXPECT_FALSE(equip_from(state, state.backpack, {scrap->x, scrap->y}, EquipmentSlot::weapon_primary()));
+}
+
+// A quick slot holding bandages takes more of them, up to the stack size of
+// 5, instead of swapping them; what does not fit stays where it lay.
+TEST(WorldItems, EquippingAStackIntoASlotOfItsKindTopsTheSlotUp) {
+  PlayerState state = new_player_state(1, "Ann");
+  const EquipmentSlot slot = EquipmentSlot::quick(1);
+  ConsumableSlotData held;
+  held.item_kind = Tag::Bandage;
+  held.count = 3;
+  state.equipment.insert_or_assign(slot, held);
+  ASSERT_TRUE(add_to(state.backpack, Tag::Bandage, 1));  // onto the new player's 2
+  const GridItem* bandages = find(state.backpack, Tag::Bandage);
+  ASSERT_EQ(bandages->count, 3u);
+
+  ASSERT_TRUE(equip_from(state, state.backpack, {bandages->x, bandages->y}, slot));
+  EXPECT_EQ(std::get<ConsumableSlotData>(state.equipment.at(slot)).count, 5u);
+  EXPECT_EQ(count_in(state.backpack, Tag::Bandage), 1u) << "the rest stays where it lay";
+  // The slot is full: nothing moves.
+  const GridItem* rest = find(state.backpack, Tag::Bandage);
+  const PlayerState before = state;
+  EXPECT_FALSE(equip_from(state, state.backpack, {rest->x, rest->y}, slot));
+  EXPECT_EQ(state.backpack, before.backpack);
+  EXPECT_EQ(std::get<ConsumableSlotData>(state.equipment.at(slot)).count, 5u);
 }
 
 TEST(WorldRaidRules, OwnGearLeavesForTheRaidAndComesBackOnlyOnExtraction) {

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
+#include "ferrow/game/game_screen/game_screen.hpp"
 #include "ferrow/screens/extraction_success_screen.hpp"
 #include "ferrow/screens/inventory_screen.hpp"
 #include "ferrow/tools/loop_tour.hpp"
@@ -10,8 +12,8 @@
 
 // The tour of what the player owns: a stack dropped in the hideout and
 // picked up again from the GROUND pane, bandages put into a quick slot whose
-// key applies one, and a raid whose cargo pod, loaded and not launched, comes
-// home with the player who extracts at its pad.
+// key, at full health, keeps them, and a raid whose cargo pod, loaded and not
+// launched, comes home with the player who extracts at its pad.
 namespace ferrow::tools::tour {
 namespace {
 
@@ -19,6 +21,8 @@ constexpr ItemKindTag kDropped = ItemKindTag::Scrap;
 // Quick slot 1 takes medical items; its key is 4.
 constexpr std::uint8_t kMedicalSlot = 1;
 constexpr std::uint64_t kDragSteps = 12;
+// Nothing in the loopback world hurts the player, so a bandage heals nothing.
+constexpr std::string_view kFullHealth = "Already at full health";
 
 screens::InventoryScreen* inventory(MainState& state) {
   return top_as<screens::InventoryScreen>(state);
@@ -148,7 +152,7 @@ void apply_a_bandage_at_home(std::vector<TourStep>& steps) {
   steps.push_back(std::move(hud));
 
   TourStep use;
-  use.name = "the key 4 applies a bandage";
+  use.name = "the key 4 at full health: the world keeps the bandage and says why";
   auto pressed = std::make_shared<bool>(false);
   use.act = [pressed](MainState&, const StepClock&) -> FrameInput {
     if (*pressed) return {};
@@ -156,10 +160,13 @@ void apply_a_bandage_at_home(std::vector<TourStep>& steps) {
     return press(Key::Num4);
   };
   use.done = [](MainState& state) {
-    const auto snapshot = snapshot_of(state);
-    return snapshot && snapshot->local_player.channeled_action && slot_holds_bandages(state, 1);
+    const auto* game = top_as<game::GameScreen>(state);
+    if (game == nullptr || !slot_holds_bandages(state, 2)) return false;
+    const auto& cards = game->toast_cards.cards();
+    return std::any_of(cards.begin(), cards.end(),
+                       [](const ui::ToastCard& card) { return card.title == kFullHealth; });
   };
-  use.photo = "bandage-applied";
+  use.photo = "bandage-kept";
   use.settle = 0.5;
   steps.push_back(std::move(use));
 }

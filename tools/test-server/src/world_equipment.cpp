@@ -21,6 +21,21 @@ std::optional<float> as_points(const ItemKind& kind, std::optional<float> fracti
   return *fraction * max;
 }
 
+// A stack equipped into a slot that holds its kind joins the slot's stack as
+// far as the kind's stack size has room; the rest stays where it lay.
+bool top_up_slot(PlayerState& state, InventoryGrid& from, GridItem& stack, ConsumableSlotData& held) {
+  const ItemDef* def = item_def(stack.kind);
+  const std::uint32_t size = def != nullptr ? std::max<std::uint32_t>(def->max_stack, 1) : 1;
+  const std::uint32_t room = held.count < size ? size - held.count : 0;
+  const std::uint32_t joined = std::min(room, stack.count);
+  if (joined == 0) return false;
+  held.count += joined;
+  stack.count -= joined;
+  if (stack.count == 0) (void)from.remove_at(stack.x, stack.y);
+  ++state.inventory_version;
+  return true;
+}
+
 }  // namespace
 
 bool slot_accepts(const EquipmentSlot& slot, const ItemKind& kind) {
@@ -87,6 +102,12 @@ GridItem grid_item_of(const SlotData& data) {
 bool equip_from(PlayerState& state, InventoryGrid& from, GridCell cell, const EquipmentSlot& slot) {
   GridItem* covering = item_covering(from, cell.x, cell.y);
   if (covering == nullptr || !slot_accepts(slot, covering->kind)) return false;
+  if (const auto held = state.equipment.find(slot); held != state.equipment.end()) {
+    auto* consumable = std::get_if<ConsumableSlotData>(&held->second);
+    if (consumable != nullptr && consumable->item_kind == covering->kind) {
+      return top_up_slot(state, from, *covering, *consumable);
+    }
+  }
   InventoryGrid trial = from;
   std::optional<GridItem> taken = trial.remove_at(covering->x, covering->y);
   if (!taken) return false;

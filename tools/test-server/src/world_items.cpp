@@ -16,6 +16,88 @@ bool is_anchor(const GridItem& item, unsigned x, unsigned y) {
   return item.x == x && item.y == y;
 }
 
+// How many more of `item` the stack `onto` takes: a stack of its kind, grade
+// and state, up to the kind's stack size.
+std::uint32_t room_for(const GridItem& onto, const GridItem& item) {
+  if (!(onto.kind == item.kind) || onto.grade != item.grade || !(onto.state == item.state)) return 0;
+  const std::uint32_t stack = max_stack_of(item.kind);
+  return onto.count < stack ? stack - onto.count : 0;
+}
+
+// Takes `count` off the stack anchored at (x, y); an emptied stack goes.
+void take_off(InventoryGrid& grid, unsigned x, unsigned y, std::uint32_t count) {
+  const auto at = std::find_if(grid.items.begin(), grid.items.end(),
+                               [&](const GridItem& item) { return is_anchor(item, x, y); });
+  if (at == grid.items.end()) return;
+  at->count -= std::min(count, at->count);
+  if (at->count == 0) grid.items.erase(at);
+}
+
+// `asked` of `moving` (an item of `source`) dropped onto the stack `onto`:
+// as many as it has room for join it, the rest stays where it was. Anything
+// but a stack of its kind with room refuses the drop.
+MoveResult join_onto(InventoryGrid& source, const GridItem& moving, GridItem& onto, std::uint32_t asked) {
+  const std::uint32_t joined = std::min(asked, room_for(onto, moving));
+  if (joined == 0) return {0, asked};
+  onto.count += joined;
+  take_off(source, moving.x, moving.y, joined);
+  return {joined, asked - joined};
+}
+
+// `asked` of `moving` (an item of `source`) laid with `rotation` at the
+// anchor `at` of `target`; in the same grid the cells it leaves are free for
+// it. All or nothing.
+MoveResult place_at(InventoryGrid& source, const GridItem& moving, InventoryGrid& target, GridCell at,
+                    std::uint8_t rotation, std::uint32_t asked) {
+  const bool same_grid = &source == &target;
+  GridItem laid = moving;
+  laid.count = asked;
+  laid.rotation = static_cast<std::uint8_t>(rotation % 4);
+  laid.x = at.x;
+  laid.y = at.y;
+  InventoryGrid source_trial = source;
+  InventoryGrid target_copy = same_grid ? InventoryGrid{} : target;
+  InventoryGrid& target_trial = same_grid ? source_trial : target_copy;
+  take_off(source_trial, moving.x, moving.y, asked);
+  const ItemShape shape = grid_item_shape(laid);
+  if (!target_trial.place(std::move(laid), shape).ok()) return {0, asked};
+  source = std::move(source_trial);
+  if (!same_grid) target = std::move(target_copy);
+  return {asked, 0};
+}
+
+// `asked` of `moving` (an item of `source`) put where `target` has room for
+// it: onto the stacks there that take it, in their order, then what is left
+// at the first free place (in its own grid a stack only tops up the others).
+// What finds no room stays where it was.
+MoveResult stow(InventoryGrid& source, const GridItem& moving, InventoryGrid& target, std::uint8_t rotation,
+                std::uint32_t asked) {
+  const bool same_grid = &source == &target;
+  const GridItem stowed = moving;  // `moving` lies in the grid about to change
+  InventoryGrid source_trial = source;
+  InventoryGrid target_copy = same_grid ? InventoryGrid{} : target;
+  InventoryGrid& target_trial = same_grid ? source_trial : target_copy;
+  std::uint32_t left = asked;
+  for (GridItem& onto : target_trial.items) {
+    if (left == 0) break;
+    if (same_grid && is_anchor(onto, stowed.x, stowed.y)) continue;
+    const std::uint32_t joined = std::min(left, room_for(onto, stowed));
+    onto.count += joined;
+    left -= joined;
+  }
+  if (left > 0 && !same_grid) {
+    GridItem rest = stowed;
+    rest.count = left;
+    rest.rotation = static_cast<std::uint8_t>(rotation % 4);
+    if (place_anywhere(target_trial, std::move(rest))) left = 0;
+  }
+  if (left == asked) return {0, asked};
+  take_off(source_trial, stowed.x, stowed.y, asked - left);
+  source = std::move(source_trial);
+  if (!same_grid) target = std::move(target_copy);
+  return {asked - left, left};
+}
+
 }  // namespace
 
 GridItem make_item(const ItemKind& kind, std::uint32_t count) {
@@ -95,42 +177,17 @@ GridItem* item_covering(InventoryGrid& grid, unsigned x, unsigned y) {
   return at == grid.items.end() ? nullptr : &*at;
 }
 
-bool move_item(InventoryGrid& source, GridCell from, InventoryGrid& target, std::optional<GridCell> at,
-               std::uint8_t rotation, std::uint32_t count) {
-  GridItem* covering = item_covering(source, from.x, from.y);
-  if (covering == nullptr) return false;
-  const unsigned anchor_x = covering->x;
-  const unsigned anchor_y = covering->y;
-  const bool whole = count == 0 || count >= covering->count;
-  const bool same_grid = &source == &target;
-  InventoryGrid source_trial = source;
-  InventoryGrid target_copy = same_grid ? InventoryGrid{} : target;
-  InventoryGrid& target_trial = same_grid ? source_trial : target_copy;
-
-  GridItem moving;
-  if (whole) {
-    std::optional<GridItem> removed = source_trial.remove_at(anchor_x, anchor_y);
-    if (!removed) return false;
-    moving = std::move(*removed);
-  } else {
-    GridItem* left = item_covering(source_trial, anchor_x, anchor_y);
-    if (left == nullptr || !is_anchor(*left, anchor_x, anchor_y)) return false;
-    left->count -= count;
-    moving = *left;
-    moving.count = count;
-  }
-  moving.rotation = static_cast<std::uint8_t>(rotation % 4);
+MoveResult move_item(InventoryGrid& source, GridCell from, InventoryGrid& target, std::optional<GridCell> at,
+                     std::uint8_t rotation, std::uint32_t count) {
+  const GridItem* covering = item_covering(source, from.x, from.y);
+  if (covering == nullptr) return {};
+  const std::uint32_t asked = count == 0 ? covering->count : std::min(count, covering->count);
   if (at) {
-    moving.x = at->x;
-    moving.y = at->y;
-    const ItemShape shape = grid_item_shape(moving);
-    if (!target_trial.place(std::move(moving), shape).ok()) return false;
-  } else if (!place_anywhere(target_trial, std::move(moving))) {
-    return false;
+    GridItem* onto = item_covering(target, at->x, at->y);
+    if (onto != nullptr && onto != covering) return join_onto(source, *covering, *onto, asked);
+    return place_at(source, *covering, target, *at, rotation, asked);
   }
-  source = std::move(source_trial);
-  if (!same_grid) target = std::move(target_copy);
-  return true;
+  return stow(source, *covering, target, rotation, asked);
 }
 
 Holdings holdings(const PlayerState& state, const ItemKind& kind) {

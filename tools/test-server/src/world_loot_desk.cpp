@@ -15,6 +15,9 @@ namespace msg = proto::client_msg;
 namespace target = proto::menu_target;
 
 constexpr std::string_view kNoRoom = "No room in your backpack";
+constexpr std::string_view kSlotFull = "That slot holds a full stack";
+constexpr std::string_view kAlreadyTaken = "Already taken";
+constexpr std::string_view kTakenFirst = "Someone else took it first";
 constexpr std::string_view kOutOfReach = "Out of reach";
 constexpr std::string_view kStepUp = "Step up to the container to open it";
 
@@ -26,6 +29,14 @@ constexpr bool is_carried_move() {
          std::is_same_v<T, msg::UnequipSlot> || std::is_same_v<T, msg::MoveEquipped> ||
          std::is_same_v<T, msg::TransferStack> || std::is_same_v<T, msg::UseAmmoItem> ||
          std::is_same_v<T, msg::UseArmorRepairKit> || std::is_same_v<T, msg::UseWeaponRepairKit>;
+}
+
+// Whether `slot` holds a stack of `kind`.
+bool slot_holds(const PlayerState& carried, const EquipmentSlot& slot, const ItemKind& kind) {
+  const auto held = carried.equipment.find(slot);
+  if (held == carried.equipment.end()) return false;
+  const auto* consumable = std::get_if<ConsumableSlotData>(&held->second);
+  return consumable != nullptr && consumable->item_kind == kind;
 }
 
 std::optional<GridCell> cell_of(const std::optional<proto::GridPoint>& point) {
@@ -84,8 +95,10 @@ void LootDesk::open_container(std::uint64_t entity, Vec2 at, const PlayerState& 
   send_pane(carried, out);
 }
 
-void LootDesk::send_pane(const PlayerState& carried, Outbox& out) const {
+void LootDesk::send_pane(const PlayerState& carried, Outbox& out) {
   if (!open_) return;
+  // Read before the page: a change in between is sent again on the next refresh.
+  shown_changes_ = loot_->changes(*open_);
   if (std::optional<proto::menu_state::Container> pane = loot_->menu(*open_, carried, page_)) {
     out.emplace_back(
         proto::server_msg::MenuStateUpdated{target::Container{*open_, *open_}, std::move(*pane)});
@@ -96,7 +109,10 @@ bool LootDesk::move(PlayerState& carried, const proto::ClientMessage& message, O
   const std::uint64_t entity = *open_;
   bool handled = true;
   bool moved = false;
-  bool unplaced = false;  // a take that found its item but no room for it
+  bool taken = false;     // something came out of the container
+  bool gone = false;      // a take that found nothing where it asked
+  bool unplaced = false;  // a take that found its item but no room for all of it
+  bool slot_full = false;  // an equip into a slot whose stack of the kind is full
   std::visit(
       [&](const auto& request) {
         using T = std::decay_t<decltype(request)>;
@@ -105,30 +121,42 @@ bool LootDesk::move(PlayerState& carried, const proto::ClientMessage& message, O
           moved = loot_->change_page(entity, page_, [&](InventoryGrid& page) {
             return move_item(carried.backpack, {request.cell.x, request.cell.y}, page,
                              cell_of(request.target), static_cast<std::uint8_t>(request.rotation.value()),
-                             request.count);
+                             request.count)
+                       .moved > 0;
           });
         } else if constexpr (std::is_same_v<T, msg::CargoMoveB>) {  // the page to the backpack
           page_ = request.item_byte;
-          moved = loot_->change_page(entity, page_, [&](InventoryGrid& page) {
-            // Another player may have taken it first (the pane then shows so),
-            // and a drop on a taken cell only stays where it was.
-            unplaced = !request.target && item_covering(page, request.cell.x, request.cell.y) != nullptr;
-            return move_item(page, {request.cell.x, request.cell.y}, carried.backpack,
-                             cell_of(request.target), static_cast<std::uint8_t>(request.rotation.value()),
-                             request.count);
+          taken = loot_->change_page(entity, page_, [&](InventoryGrid& page) {
+            // Another player may have taken it first; a drop on a taken cell
+            // only stays where it was.
+            gone = item_covering(page, request.cell.x, request.cell.y) == nullptr;
+            const MoveResult result =
+                move_item(page, {request.cell.x, request.cell.y}, carried.backpack, cell_of(request.target),
+                          static_cast<std::uint8_t>(request.rotation.value()), request.count);
+            unplaced = !request.target && result.left > 0;
+            return result.moved > 0;
           });
+          moved = taken;
         } else if constexpr (std::is_same_v<T, msg::PaneMove>) {
           page_ = request.pane;
           moved = loot_->change_page(entity, page_, [&](InventoryGrid& page) {
             return move_item(page, {request.from_x, request.from_y}, page,
                              GridCell{request.to_x, request.to_y},
-                             static_cast<std::uint8_t>(request.rotation.value()), 0);
+                             static_cast<std::uint8_t>(request.rotation.value()), 0)
+                       .moved > 0;
           });
         } else if constexpr (std::is_same_v<T, msg::EquipFromPane>) {
           page_ = request.pane;
-          moved = loot_->change_page(entity, page_, [&](InventoryGrid& page) {
-            return equip_from(carried, page, {request.x, request.y}, request.slot);
+          taken = loot_->change_page(entity, page_, [&](InventoryGrid& page) {
+            const GridItem* there = item_covering(page, request.x, request.y);
+            gone = there == nullptr;
+            if (gone) return false;
+            const ItemKind kind = there->kind;
+            const bool equipped = equip_from(carried, page, {request.x, request.y}, request.slot);
+            slot_full = !equipped && slot_holds(carried, request.slot, kind);
+            return equipped;
           });
+          moved = taken;
         } else if constexpr (std::is_same_v<T, msg::UnequipToPane>) {
           page_ = request.pane;
           moved = loot_->change_page(
@@ -139,17 +167,24 @@ bool LootDesk::move(PlayerState& carried, const proto::ClientMessage& message, O
       },
       message);
   if (!handled) return false;
-  if (moved) {
-    ++carried.inventory_version;
+  if (moved) ++carried.inventory_version;
+  if (taken) ++collected_;
+  if (gone) {
+    out.push_back(notice(std::string(kAlreadyTaken), std::string(kTakenFirst)));
   } else if (unplaced) {
     out.push_back(notice(std::string(kNoRoom)));
+  } else if (slot_full) {
+    out.push_back(notice(std::string(kSlotFull)));
   }
   send_pane(carried, out);
   return true;
 }
 
-void LootDesk::after_desk(const PlayerState& carried, const proto::ClientMessage& message,
-                          Outbox& out) const {
+void LootDesk::refresh(const PlayerState& carried, Outbox& out) {
+  if (open_ && loot_->changes(*open_) != shown_changes_) send_pane(carried, out);
+}
+
+void LootDesk::after_desk(const PlayerState& carried, const proto::ClientMessage& message, Outbox& out) {
   if (!open_) return;
   const bool carried_move = std::visit(
       [](const auto& request) { return is_carried_move<std::decay_t<decltype(request)>>(); }, message);

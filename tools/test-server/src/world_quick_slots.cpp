@@ -1,8 +1,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <string_view>
 
+#include <fmt/format.h>
+
+#include "ferrow/shared/item_def.hpp"
 #include "ferrow/tools/world/quick_slots.hpp"
+#include "ferrow/tools/world/stations.hpp"
 
 namespace ferrow::tools::world {
 namespace {
@@ -25,6 +31,8 @@ constexpr std::array kMedicalUses = {
     MedicalUse{Tag::StimPack, 5, 1.0f, 1.0f},    // "Injecting Stim"
 };
 
+constexpr std::string_view kFullHealth = "Already at full health";
+
 constexpr Tag kFirstThrowable = Tag::GrenadeFrag;
 constexpr Tag kLastThrowable = Tag::GrenadeIncendiary;
 // Thrown items get ids of their own, clear of the scenarios' entities.
@@ -36,6 +44,14 @@ const MedicalUse* medical_use(const ItemKind& kind) {
   const auto found = std::find_if(kMedicalUses.begin(), kMedicalUses.end(),
                                   [&](const MedicalUse& use) { return kind == ItemKind(use.kind); });
   return found == kMedicalUses.end() ? nullptr : &*found;
+}
+
+// A heal at full health heals nothing, unless there is a bleed for the
+// dressing to stop.
+bool heals_nothing(const ItemKind& kind, const Vitals& vitals) {
+  const ItemDef* def = item_def(kind);
+  const bool heal = def != nullptr && def->use_effect && def->use_effect->kind == UseEffect::Kind::Heal;
+  return heal && vitals.health >= vitals.max_health && !vitals.bleeding;
 }
 
 std::optional<proto::ThrowableType> throwable_type(const ItemKind& kind) {
@@ -58,13 +74,20 @@ Vec2 landing(Vec2 at, Vec2 target) {
 
 }  // namespace
 
-bool QuickSlotUse::use(PlayerState& state, const proto::client_msg::UseQuickSlot& request, Vec2 at) {
+bool QuickSlotUse::use(PlayerState& state, const proto::client_msg::UseQuickSlot& request, Vec2 at,
+                       const Vitals& vitals, Outbox& out) {
   if (applying_ || request.slot_index >= proto::kQuickSlotCount) return false;
   const auto held = state.equipment.find(EquipmentSlot::quick(request.slot_index));
   if (held == state.equipment.end()) return false;
   auto* consumable = std::get_if<ConsumableSlotData>(&held->second);
   if (consumable == nullptr || consumable->count == 0) return false;
   const ItemKind kind = consumable->item_kind;
+  if (heals_nothing(kind, vitals)) {
+    const ItemDef* def = item_def(kind);
+    out.push_back(notice(std::string(kFullHealth),
+                         fmt::format("The {} stays in its slot.", def != nullptr ? def->name : "item")));
+    return false;
+  }
   if (const MedicalUse* medical = medical_use(kind)) {
     proto::ChanneledAction action;
     action.action = proto::ChanneledActionKind(medical->action);

@@ -112,6 +112,7 @@ bool RaidLoot::change_page(std::uint64_t entity, std::uint8_t page,
   Stock* stock = find(entity);
   if (stock == nullptr || page >= stock->pages.size()) return false;
   if (!change(stock->pages[page])) return false;
+  ++stock->changes;
   if (!stock->looted && all_empty(stock->pages)) {
     stock->looted = true;
     looted_.push_back(entity);
@@ -122,6 +123,12 @@ bool RaidLoot::change_page(std::uint64_t entity, std::uint8_t page,
 std::vector<std::uint64_t> RaidLoot::looted() const {
   const std::lock_guard lock(mutex_);
   return looted_;
+}
+
+std::uint64_t RaidLoot::changes(std::uint64_t entity) const {
+  const std::lock_guard lock(mutex_);
+  const Stock* stock = find(entity);
+  return stock != nullptr ? stock->changes : 0;
 }
 
 std::shared_ptr<RaidLoot> RaidInstances::join(

@@ -40,6 +40,8 @@ constexpr std::uint32_t kAckLagTicks = 30;
 constexpr std::uint32_t kPongIndex = 11;
 constexpr std::uint32_t kPingIndex = 12;
 constexpr std::int32_t kPlayerHealth = 100;
+// Nothing in the loopback world hurts the player.
+constexpr Vitals kUnhurt{kPlayerHealth, kPlayerHealth, false};
 // A launch pad's use point lies at the middle of its 3 x 3 tiles.
 constexpr float kPadMiddle = 1.5f;
 constexpr std::string_view kPadPrompt = "Extraction pad";
@@ -166,6 +168,15 @@ class InstanceRun {
       player.loaded_ammo_type = weapon->ammo;
       player.loaded_ammo_available = weapon->reserve;
     }
+  }
+
+  // The player's own line of the chat comes back to the player.
+  static void echo_chat(const PlayerState& state, const std::string& text, Outbox& out) {
+    proto::server_msg::ChatMessage line;
+    line.sender_id = state.player_id;
+    line.sender_name = state.display_name;
+    line.text = text;
+    out.emplace_back(std::move(line));
   }
 
   // Where the pointer last aimed, as the client's aim updates say.
@@ -324,7 +335,7 @@ class HideoutRun final : public InstanceRun {
     }
     if (answer_ready_check(state, message, out)) return;
     if (const auto* use = std::get_if<msg::UseQuickSlot>(&message)) {
-      (void)quick_.use(state, *use, world_.player_position());
+      (void)quick_.use(state, *use, world_.player_position(), kUnhurt, out);
       return;
     }
     desk_.handle(state, message, out);
@@ -460,14 +471,6 @@ class HideoutRun final : public InstanceRun {
     }
   }
 
-  void echo_chat(const PlayerState& state, const std::string& text, Outbox& out) const {
-    proto::server_msg::ChatMessage line;
-    line.sender_id = state.player_id;
-    line.sender_name = state.display_name;
-    line.text = text;
-    out.emplace_back(std::move(line));
-  }
-
   // The door opens in the map the player walks in and on the client's.
   void open_vault(Outbox& out) {
     Tile open_door = world_.map().tiles[kVaultDoorY * kHideoutWidth + kVaultDoorX];
@@ -534,6 +537,10 @@ class RaidRun final : public InstanceRun {
 
  protected:
   void on_request(PlayerState& state, const proto::ClientMessage& message, Outbox& out) override {
+    if (const auto* chat = std::get_if<msg::ProximityChat>(&message)) {
+      echo_chat(state, chat->text, out);
+      return;
+    }
     if (const auto* admin = std::get_if<msg::AdminCommand>(&message)) {
       const std::string& words = admin->arguments;
       if (words == "die" || words == "kill") {
@@ -560,7 +567,7 @@ class RaidRun final : public InstanceRun {
     } else if (std::holds_alternative<msg::Reload>(message)) {
       (void)trigger_.reload(carried_);
     } else if (const auto* use = std::get_if<msg::UseQuickSlot>(&message)) {
-      (void)quick_.use(carried_, *use, world_.player_position());
+      (void)quick_.use(carried_, *use, world_.player_position(), kUnhurt, out);
     } else if (const auto* launch = std::get_if<msg::LaunchCargo>(&message)) {
       // The pod flies home: what it holds lands in the owner's storage.
       desk_.launch_cargo(carried_, state, launch->entity_id, out);
@@ -607,6 +614,8 @@ class RaidRun final : public InstanceRun {
     quick_.step(dt);
     if (!ended_) {
       note_raid_carried(state, context_.instance_id, carried_);
+      // What others took from the container the player has open shows at once.
+      loot_.refresh(carried_, out);
       if (aim()) trigger_.aim(*aim());
       // Shots are aimed at the enemies where the last tick showed them.
       shots_ = trigger_.step(carried_, world_.player_position(), dt, *enemies_seen_);
@@ -644,7 +653,8 @@ class RaidRun final : public InstanceRun {
     recap.extracted_items = everything_of(carried_);
     recap.time_in_match = elapsed_;
     bring_home(state, carried_, context_.ticket.starter_loadout);
-    log(fmt::format("player {} extracted with {} items", state.player_id, recap.extracted_items.size()));
+    log(fmt::format("player {} extracted with {} items, {} taken in the raid", state.player_id,
+                    recap.extracted_items.size(), loot_.collected()));
     out.emplace_back(std::move(recap));
     record_deed(state, Deed::Extracted, 1, out);
   }
@@ -656,9 +666,11 @@ class RaidRun final : public InstanceRun {
     end_raid_at_stake(state, context_.instance_id);
     proto::server_msg::PlayerDied recap;
     recap.items_lost = everything_of(carried_);
+    recap.items_collected = loot_.collected();
     recap.time_survived = elapsed_;
     recap.cause_of_death = std::string(kCauseOfDeath);
-    log(fmt::format("player {} died", state.player_id));
+    log(fmt::format("player {} died with {} items taken in the raid", state.player_id,
+                    recap.items_collected));
     out.emplace_back(std::move(recap));
   }
 

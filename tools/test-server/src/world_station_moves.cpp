@@ -27,7 +27,8 @@ void StationDesk::move(PlayerState& state, const proto::ClientMessage& message, 
         if constexpr (std::is_same_v<T, msg::GridMove>) {
           moved = move_item(state.backpack, {request.from.x, request.from.y}, state.backpack,
                             GridCell{request.to.x, request.to.y},
-                            static_cast<std::uint8_t>(request.rotation.value()), 0);
+                            static_cast<std::uint8_t>(request.rotation.value()), 0)
+                      .moved > 0;
         } else if constexpr (std::is_same_v<T, msg::CargoMoveA> || std::is_same_v<T, msg::CargoMoveB>) {
           InventoryGrid* other = second_grid(state, request.item_byte);
           if (other == nullptr) return;
@@ -39,20 +40,23 @@ void StationDesk::move(PlayerState& state, const proto::ClientMessage& message, 
           std::optional<GridCell> at;
           if (request.target) at = GridCell{request.target->x, request.target->y};
           moved = move_item(from, {request.cell.x, request.cell.y}, to, at,
-                            static_cast<std::uint8_t>(request.rotation.value()), request.count);
+                            static_cast<std::uint8_t>(request.rotation.value()), request.count)
+                      .moved > 0;
         } else if constexpr (std::is_same_v<T, msg::PaneMove>) {
           if (InventoryGrid* other = second_grid(state, request.pane)) {
             moved = move_item(*other, {request.from_x, request.from_y}, *other,
                               GridCell{request.to_x, request.to_y},
-                              static_cast<std::uint8_t>(request.rotation.value()), 0);
+                              static_cast<std::uint8_t>(request.rotation.value()), 0)
+                        .moved > 0;
           }
         } else if constexpr (std::is_same_v<T, msg::TransferStack>) {
           // Dropped where the player stands, whatever menu is open: it lies
-          // on the ground until picked up again. Where the ground has no
-          // room, it stays in the backpack.
-          moved = move_item(state.backpack, {request.cell.x, request.cell.y}, state.ground, std::nullopt, 0,
-                            request.count);
-          if (!moved && item_covering(state.backpack, request.cell.x, request.cell.y) != nullptr) {
+          // on the ground until picked up again, joining what lies there of
+          // its kind. What the ground has no room for stays in the backpack.
+          const MoveResult dropped = move_item(state.backpack, {request.cell.x, request.cell.y}, state.ground,
+                                               std::nullopt, 0, request.count);
+          moved = dropped.moved > 0;
+          if (dropped.left > 0) {
             out.push_back(notice("No room on the ground", std::string("The item stays in your backpack.")));
           }
         } else if constexpr (std::is_same_v<T, msg::EquipFromGrid>) {

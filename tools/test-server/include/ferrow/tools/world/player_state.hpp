@@ -96,12 +96,24 @@ std::uint32_t take_from(InventoryGrid& grid, const ItemKind& kind, std::uint32_t
 // The item whose footprint covers (x, y), or null.
 [[nodiscard]] GridItem* item_covering(InventoryGrid& grid, unsigned x, unsigned y);
 
+// What a move did: how many it moved, and how many of those asked for stayed
+// where they were.
+struct MoveResult {
+  std::uint32_t moved = 0;
+  std::uint32_t left = 0;
+};
+
 // Moves `count` (all when 0 or more than the stack) of the item covering
-// `from` in `source` to `target`: to `at` (the anchor) with `rotation`, or to
-// the first free place when `at` is absent. The same grid may be both. False
-// (both grids unchanged) when nothing lies there or it does not fit.
-bool move_item(InventoryGrid& source, GridCell from, InventoryGrid& target, std::optional<GridCell> at,
-               std::uint8_t rotation, std::uint32_t count);
+// `from` in `source` to `target`. Dropped at `at` (the anchor) with
+// `rotation`: onto a stack of its kind, grade and state there, as many join
+// it as it has room for; onto a free place, all of them lie there. Without
+// `at` (a quick move): they top up the stacks of `target` that take them,
+// then what is left lies at the first free place; within one grid a stack
+// only tops up the others. The same grid may be both. What finds no room
+// stays where it was; nothing moved (both grids unchanged) when nothing lies
+// at `from` or nothing fits.
+MoveResult move_item(InventoryGrid& source, GridCell from, InventoryGrid& target, std::optional<GridCell> at,
+                     std::uint8_t rotation, std::uint32_t count);
 
 // How many of `kind` the player has in the backpack and in usable storage.
 struct Holdings {
@@ -135,7 +147,9 @@ bool store(PlayerState& state, GridItem item);
 [[nodiscard]] SlotData slot_data_of(const GridItem& item);
 [[nodiscard]] GridItem grid_item_of(const SlotData& data);
 // Puts the item covering `cell` of `from` into `slot`; what the slot held
-// goes to the first free place of `from`. All or nothing.
+// goes to the first free place of `from`. All or nothing, but for a stack
+// put into a slot that holds its kind: it joins the slot's stack up to the
+// kind's stack size, and the rest stays in `from`.
 bool equip_from(PlayerState& state, InventoryGrid& from, GridCell cell, const EquipmentSlot& slot);
 // Puts what `slot` holds at the first free place of `to`. All or nothing.
 bool unequip_to(PlayerState& state, const EquipmentSlot& slot, InventoryGrid& to);

@@ -90,12 +90,17 @@ class RaidLoot {
                    const std::function<bool(InventoryGrid&)>& change);
   // The containers looted so far, in the order they were emptied.
   [[nodiscard]] std::vector<std::uint64_t> looted() const;
+  // How many times the container's pages changed so far (0 for what is no
+  // container of the raid): whoever shows one of its pages shows it anew
+  // when this moves on.
+  [[nodiscard]] std::uint64_t changes(std::uint64_t entity) const;
 
  private:
   struct Stock {
     proto::ContainerRecord record;
     std::vector<InventoryGrid> pages;
     bool looted = false;
+    std::uint64_t changes = 0;
   };
   [[nodiscard]] const Stock* find(std::uint64_t entity) const;
   [[nodiscard]] Stock* find(std::uint64_t entity);
@@ -128,7 +133,9 @@ class StationDesk;
 
 // One player's use of the raid's containers: E at a container within reach
 // opens its pane, and while it is open the moves between the pane and what
-// the player carries are answered with the pane's new state.
+// the player carries are answered with the pane's new state, and what others
+// change in the container is shown too. A take that finds its item gone, or
+// no room for it, is told.
 class LootDesk {
  public:
   explicit LootDesk(std::shared_ptr<RaidLoot> loot) : loot_(std::move(loot)) {}
@@ -142,6 +149,11 @@ class LootDesk {
              Outbox& out);
   // The containers looted since the last call (the first call: all so far).
   [[nodiscard]] std::vector<std::uint64_t> newly_looted();
+  // Sends the open pane again when someone else changed its container since
+  // it was last sent.
+  void refresh(const PlayerState& carried, Outbox& out);
+  // How many takes out of the raid's containers brought something away.
+  [[nodiscard]] std::uint32_t collected() const { return collected_; }
 
   [[nodiscard]] const RaidLoot& loot() const { return *loot_; }
   [[nodiscard]] std::optional<std::uint64_t> open() const { return open_; }
@@ -153,17 +165,20 @@ class LootDesk {
   bool handle(PlayerState& carried, Vec2 at, const proto::ClientMessage& message, Outbox& out);
   // After the station desk moved what the player carries (within the
   // backpack and the worn slots): the open pane shows it.
-  void after_desk(const PlayerState& carried, const proto::ClientMessage& message, Outbox& out) const;
+  void after_desk(const PlayerState& carried, const proto::ClientMessage& message, Outbox& out);
   // Opens the container `entity` for the player standing at `at`, or says
   // it is out of reach.
   void open_container(std::uint64_t entity, Vec2 at, const PlayerState& carried, Outbox& out);
-  void send_pane(const PlayerState& carried, Outbox& out) const;
+  void send_pane(const PlayerState& carried, Outbox& out);
   bool move(PlayerState& carried, const proto::ClientMessage& message, Outbox& out);
 
   std::shared_ptr<RaidLoot> loot_;
   std::optional<std::uint64_t> open_;
   std::uint8_t page_ = 0;
+  // The open container's changes when its pane was last sent.
+  std::uint64_t shown_changes_ = 0;
   std::size_t looted_seen_ = 0;
+  std::uint32_t collected_ = 0;
 };
 
 }  // namespace ferrow::tools::world
