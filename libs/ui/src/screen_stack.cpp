@@ -48,6 +48,7 @@ void ScreenStack::pop() {
 }
 
 void ScreenStack::top_arrived() {
+  ++top_changes_;
   gate_.arrive(frame_, held_);
 }
 
