@@ -190,10 +190,13 @@ void draw_hud_block(const ui::DrawContext& ctx, ui::UiRenderer& ui, const GameHu
   if (places.unjam_top) draw_unjam_prompt(canvas, ui, places.unjam_top);
 }
 
+// The prompt of the station in focus stands down while a screen stands above
+// the game: the station's own panel, or a menu its E does not reach.
 void draw_pad_and_medical(const ui::DrawContext& ctx, const ui::UiRenderer& ui, const GameHudState& state,
-                          const proto::WorldSnapshot& snapshot, const PromptPlaces& places) {
+                          const GameHudFlags& flags, const proto::WorldSnapshot& snapshot,
+                          const PromptPlaces& places) {
   const float base = places.pad_base;
-  if (snapshot.tail.interaction_focus && state.focus_alpha > 0.0f) {
+  if (!flags.covered && snapshot.tail.interaction_focus && state.focus_alpha > 0.0f) {
     draw_pad_status(ctx.canvas, ui, snapshot.tail.interaction_focus->prompt, state.focus_alpha, base);
   }
   draw_medical_prompt(ctx.canvas, ui, snapshot.local_player, base);
@@ -278,7 +281,7 @@ HudLayout draw_game_hud(const ui::DrawContext& ctx, const GameHudState& state, c
 
   draw_outro_fade(canvas, ui, player);
   if (!hud_hidden) draw_hud_block(ctx, ui, state, snapshot, input, places);
-  if (!flags.hide_local_player) draw_pad_and_medical(ctx, ui, state, snapshot, places);
+  if (!flags.hide_local_player) draw_pad_and_medical(ctx, ui, state, flags, snapshot, places);
 
   if (!flags.hide_local_player && !flags.show_cursor) {
     CrosshairInput aim;

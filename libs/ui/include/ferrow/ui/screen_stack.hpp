@@ -70,7 +70,8 @@ class ScreenStack {
   void handle_input(ScreenContext& ctx, std::span<const InputAction> actions);
 
   // The draw walk: from the highest opaque screen (the bottom one when all
-  // are transparent) upwards, `draw`, then `draw_foreground` in the same order.
+  // are transparent) upwards, `draw`, then `draw_foreground` in the same order;
+  // `ctx.covered` tells each screen but the top one that another stands above it.
   // The foreground pass gets the controls and the texts the `draw` pass noted
   // (ctx.controls).
   void draw(DrawContext& ctx);
