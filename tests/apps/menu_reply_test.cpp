@@ -103,19 +103,30 @@ class MenuReply : public ::testing::Test {
   std::shared_ptr<session::test::ScriptedTransport> transport;
 };
 
-// E, then Escape before the reply: the Escape opens the pause menu, and the
-// reply does not cover it; resumed, the player is back in the game.
+// E, then Escape before the pane could show: the Escape opens the pause menu,
+// and the reply does not cover it, whether it came in the Escape's frame or
+// later; resumed, the player is back in the game.
 TEST_F(MenuReply, AReplyAfterEscapeLeavesThePauseMenuOnTop) {
   using K = ui::ScreenKind;
   for (const Asked& asked : asked_cases()) {
-    SCOPED_TRACE(asked.name);
-    press_e();
-    ASSERT_TRUE(rig.frame(canvas, {gfx::Key::Escape}));
-    ASSERT_EQ(stack_kinds(rig), (std::vector<K>{K::Game, K::PauseMenu}));
-    reply(menu_reply(asked.target, asked.state));
-    EXPECT_EQ(stack_kinds(rig), (std::vector<K>{K::Game, K::PauseMenu}));
-    press_escape();
-    EXPECT_EQ(stack_kinds(rig), (std::vector<K>{K::Game}));
+    for (const bool same_frame : {false, true}) {
+      SCOPED_TRACE(testing::Message() << asked.name << (same_frame ? ", in the Escape's frame" : ", later"));
+      press_e();
+      if (same_frame) {
+        // Taken in after this frame, routed in the next one with the Escape.
+        transport->script({menu_reply(asked.target, asked.state)});
+        ASSERT_TRUE(rig.frame(canvas));
+      }
+      ASSERT_TRUE(rig.frame(canvas, {gfx::Key::Escape}));
+      if (!same_frame) {
+        ASSERT_EQ(stack_kinds(rig), (std::vector<K>{K::Game, K::PauseMenu}));
+        reply(menu_reply(asked.target, asked.state));
+      }
+      ASSERT_TRUE(rig.frame(canvas));
+      EXPECT_EQ(stack_kinds(rig), (std::vector<K>{K::Game, K::PauseMenu}));
+      press_escape();
+      EXPECT_EQ(stack_kinds(rig), (std::vector<K>{K::Game}));
+    }
   }
 }
 
