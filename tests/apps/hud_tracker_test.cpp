@@ -31,6 +31,8 @@ constexpr std::string_view kSecondTitle = "Scrap Sweep";
 constexpr std::uint8_t kNone = 13;
 constexpr std::uint64_t kFirstInstance = 1;
 constexpr std::uint64_t kNextInstance = 2;
+// Longer than a key burst.
+constexpr float kApart = 0.5f;
 
 proto::ServerMessage mission(MissionId id, std::string_view title) {
   return proto::server_msg::MissionUpdate{id, std::string(title), "Do it", 0, {}, {}};
@@ -152,6 +154,58 @@ TEST(HudTracker, TheTrackedMissionStaysTrackedInTheNextInstance) {
   ASSERT_TRUE(rig.frame(canvas));
   EXPECT_TRUE(drew(canvas, "Tracked"));
   EXPECT_FALSE(drew(canvas, "Track"));
+}
+
+// Nothing tracked yet: right after the first Accept, the mission the HUD's
+// tracker follows is the one the terminal and P call tracked.
+TEST(HudTracker, TheFirstAcceptedMissionIsTheTrackedOneOnTheHudInTheTerminalAndInTheTracker) {
+  test::ClientRig rig{"127.0.0.1:7778"};
+  gfx::RecordingCanvas canvas;
+  tools::JoinScenarioOptions options;
+  options.player_id = kPlayerId;
+  options.enemy_count = 0;
+  tools::ScenarioWorld world(options);
+  auto opening = tools::opening_server_messages(world);
+  ASSERT_TRUE(opening.ok()) << opening.error().message();
+  auto transport = std::make_shared<session::test::ScriptedTransport>(kPlayerId);
+  transport->script(std::move(opening).value());
+  rig.platform().instance_results.emplace_back(session::TransportPtr(transport));
+  ASSERT_TRUE(rig.frames_until(
+      canvas, [&] { return dynamic_cast<const game::GameScreen*>(&rig.top()) != nullptr; }, kFrameLimit));
+
+  // The Accept's answer: the mission's update, then the terminal's menu.
+  rig.queue(ui::ui_action::OpenOperationsTerminal{});
+  ASSERT_TRUE(rig.frame(canvas));
+  transport->script({mission(MissionId::AbandonedScrapSweep, kSecondTitle), tracker_menu()});
+  struct View {
+    const char* name;
+    bool tracker;  // opened as P opens it; else the terminal opened above
+  };
+  for (const View& view : {View{"the terminal", false}, View{"the tracker (P)", true}}) {
+    SCOPED_TRACE(view.name);
+    if (view.tracker) {
+      rig.queue(ui::ui_action::OpenMissionTracker{});
+      ASSERT_TRUE(rig.frame(canvas));
+      transport->script({tracker_menu()});
+    }
+    const auto loaded = [&] {
+      const auto* terminal = dynamic_cast<const screens::MissionsTerminalScreen*>(&rig.top());
+      return terminal != nullptr && terminal->missions().has_value();
+    };
+    ASSERT_TRUE(rig.frames_until(canvas, loaded, kFrameLimit));
+    ASSERT_TRUE(rig.frame(canvas));
+    const auto& terminal = dynamic_cast<const screens::MissionsTerminalScreen&>(rig.top());
+    ASSERT_TRUE(terminal.track_shown());
+    EXPECT_EQ(terminal.track_button().label, "Tracked");
+
+    // Apart from the last Escape, which a screen opened since does not see.
+    ASSERT_TRUE(rig.frame(canvas, {}, kApart));
+    ASSERT_TRUE(rig.frame(canvas, {gfx::Key::Escape}));
+    canvas.clear_commands();
+    ASSERT_TRUE(rig.frame(canvas));
+    ASSERT_NE(dynamic_cast<const game::GameScreen*>(&rig.top()), nullptr);
+    EXPECT_TRUE(drew(canvas, kSecondTitle));
+  }
 }
 
 }  // namespace

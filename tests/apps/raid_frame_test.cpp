@@ -38,6 +38,8 @@
 namespace ferrow::app::raid_frame_test {
 namespace {
 
+using test::ClientRig;
+
 constexpr std::uint64_t kPlayerId = 7;
 constexpr int kFrameLimit = 300;
 

@@ -4,6 +4,7 @@
 #include "ferrow/screens/settings_screen.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,20 +88,39 @@ TEST(SettingsScreen, TogglingTwiceHandsBackBothValuesWithTheMissionUnchanged) {
   EXPECT_EQ(harness.stack().top()->type_id(), ui::ScreenKind::Settings);
 }
 
-TEST(SettingsScreen, ManageOnlyWithADisplayName) {
+TEST(SettingsScreen, ManageOnlyForARegisteredAccount) {
   const std::uint8_t open_account = ui::UiAction(ui::ui_action::OpenAccountSettings{}).tag();
-  for (const bool signed_in : {false, true}) {
-    SCOPED_TRACE(signed_in);
+  struct Case {
+    const char* name;
+    std::optional<FixtureAccount> account;
+    bool manage;
+  };
+  // A guest has a display name as every signed-in player does.
+  const std::vector<Case> cases = {
+      {"no sign-in (direct)", std::nullopt, false},
+      {"a guest", settings_fixture_account("guest"), false},
+      {"a registered player", settings_fixture_account("signed-in"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     ScreenHarness harness;
-    if (signed_in) harness.display_name = std::string(kFixtureDisplayName);
+    if (c.account) {
+      harness.display_name = std::string(c.account->display_name);
+      harness.is_guest = c.account->is_guest;
+    }
     enter_root(harness);
-    open_settings(harness);
-    EXPECT_EQ(drawn_text(harness.draw(), "MANAGE").has_value(), signed_in);
-    // A guest's settings have no account row at all, not a bare label.
-    EXPECT_EQ(drawn_text(harness.draw(), "Account").has_value(), signed_in);
+    const SettingsScreen* settings = open_settings(harness);
+    EXPECT_EQ(settings->manage_shown(), c.manage);
+    EXPECT_EQ(drawn_text(harness.draw(), "MANAGE").has_value(), c.manage);
+    // Without MANAGE the settings have no account row at all, not a bare label.
+    EXPECT_EQ(drawn_text(harness.draw(), "Account").has_value(), c.manage);
     const auto actions = harness.frame(FrameInput::click({700, 345}));
-    EXPECT_EQ(action_tags(actions), signed_in ? std::vector<std::uint8_t>{open_account} : std::vector<std::uint8_t>{});
+    EXPECT_EQ(action_tags(actions),
+              c.manage ? std::vector<std::uint8_t>{open_account} : std::vector<std::uint8_t>{});
   }
+  // The guest fixture is a guest as the client signs one in.
+  EXPECT_TRUE(settings_fixture_account("guest").is_guest);
+  EXPECT_FALSE(settings_fixture_account("guest").display_name.empty());
 }
 
 TEST(SettingsScreen, BackAndTheCloseBoxPopItAndEscapeQueuesAClose) {

@@ -27,6 +27,8 @@ struct SeenUpdate {
 struct Journal {
   std::vector<SeenUpdate> updates;
   std::vector<std::string> draws;
+  // The draws made while the draw walk said another screen stood above.
+  std::vector<std::string> covered_draws;
   std::vector<std::string> destroyed;
   std::vector<std::string> handled;
 
@@ -93,14 +95,15 @@ class RecordingScreen : public Screen {
   void handle_input(ScreenContext& /*ctx*/, const InputAction& /*action*/) override {
     if (journal_ != nullptr) journal_->handled.push_back(spec_.name);
   }
-  void draw(DrawContext& /*ctx*/) override {
-    if (journal_ != nullptr) journal_->draws.push_back(spec_.name);
-  }
-  void draw_foreground(DrawContext& /*ctx*/) override {
-    if (journal_ != nullptr) journal_->draws.push_back(spec_.name + ".fg");
-  }
+  void draw(DrawContext& ctx) override { note_draw(ctx, spec_.name); }
+  void draw_foreground(DrawContext& ctx) override { note_draw(ctx, spec_.name + ".fg"); }
 
  private:
+  void note_draw(const DrawContext& ctx, const std::string& pass) {
+    if (journal_ == nullptr) return;
+    journal_->draws.push_back(pass);
+    if (ctx.covered) journal_->covered_draws.push_back(pass);
+  }
   static bool inside(const gfx::Rect& r, float x, float y) {
     return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
   }

@@ -427,15 +427,27 @@ struct DrawCase {
   std::string name;
   std::vector<bool> transparent;  // bottom first
   std::vector<std::string> drawn;
+  std::vector<std::string> covered;  // the passes told another screen stands above
 };
 
+// Every screen but the top one is told, in both passes, that it is covered.
 TEST(ScreenStackTest, DrawWalkStartsAtTheHighestOpaqueScreen) {
   const std::vector<DrawCase> cases = {
-      {"root and two transparent overlays", {false, true, true}, {"s0", "s1", "s2", "s0.fg", "s1.fg", "s2.fg"}},
-      {"an opaque middle overlay hides the root", {false, false, true}, {"s1", "s2", "s1.fg", "s2.fg"}},
-      {"every screen transparent starts at the bottom", {true, true}, {"s0", "s1", "s0.fg", "s1.fg"}},
-      {"an opaque top draws alone", {false, true, false}, {"s2", "s2.fg"}},
-      {"empty stack", {}, {}},
+      {"root and two transparent overlays",
+       {false, true, true},
+       {"s0", "s1", "s2", "s0.fg", "s1.fg", "s2.fg"},
+       {"s0", "s1", "s0.fg", "s1.fg"}},
+      {"an opaque middle overlay hides the root",
+       {false, false, true},
+       {"s1", "s2", "s1.fg", "s2.fg"},
+       {"s1", "s1.fg"}},
+      {"every screen transparent starts at the bottom",
+       {true, true},
+       {"s0", "s1", "s0.fg", "s1.fg"},
+       {"s0", "s0.fg"}},
+      {"an opaque top draws alone", {false, true, false}, {"s2", "s2.fg"}, {}},
+      {"the root alone", {false}, {"s0", "s0.fg"}, {}},
+      {"empty stack", {}, {}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -454,6 +466,8 @@ TEST(ScreenStackTest, DrawWalkStartsAtTheHighestOpaqueScreen) {
     DrawContext ctx = draw_context_from(canvas, render, 0.016f);
     stack.draw(ctx);
     EXPECT_EQ(journal.draws, c.drawn);
+    EXPECT_EQ(journal.covered_draws, c.covered);
+    EXPECT_FALSE(ctx.covered);
   }
 }
 

@@ -42,9 +42,7 @@ std::optional<EntryView> EntryView::make(const GalleryEntry& entry, std::string_
 }
 
 EntryView::EntryView(const GalleryEntry& entry, std::string_view fixture)
-    : entry_(&entry),
-      fixture_(fixture),
-      display_name_(entry.display_name != nullptr ? entry.display_name(fixture) : std::string_view{}) {}
+    : entry_(&entry), fixture_(fixture) {}
 
 bool EntryView::frame(gfx::Canvas& canvas, const gfx::TextInput& input, const gfx::InputSnapshot& snapshot,
                       float dt) {
@@ -55,8 +53,8 @@ bool EntryView::frame(gfx::Canvas& canvas, const gfx::TextInput& input, const gf
   ui::ScreenContext ctx{.actions = actions_, .text = &text_};
   ctx.dt = dt;
   ctx.menu_keys = &menu_keys_;
-  if (!display_name_.empty()) ctx.display_name = display_name_;
   if (render_.display_name) ctx.display_name = *render_.display_name;
+  ctx.is_guest = render_.is_guest;
   ctx.roster = render_.roster;
   ctx.social = render_.social_snapshot ? &*render_.social_snapshot : nullptr;
   ctx.snapshot = render_.snapshot.get();
@@ -69,7 +67,6 @@ bool EntryView::frame(gfx::Canvas& canvas, const gfx::TextInput& input, const gf
   draw.ui = &ui_renderer_;
   // Item icons as the client draws them, not the stand-in names of a missing sheet.
   draw.icon_sheet = gallery_icon_sheet();
-  if (!display_name_.empty()) draw.display_name = display_name_;
   stack_.draw(draw);
   return true;
 }

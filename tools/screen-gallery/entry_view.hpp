@@ -35,7 +35,6 @@ class EntryView {
 
   const GalleryEntry* entry_;
   std::string fixture_;
-  std::string display_name_;
   ui::ScreenStack stack_;
   gfx::TextInput text_;
   std::vector<ui::UiAction> actions_;

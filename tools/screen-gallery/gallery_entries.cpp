@@ -215,6 +215,13 @@ std::unique_ptr<Screen> notices_root(std::string_view /*fixture*/) {
 }
 
 // The local player and party the launch screen's states are drawn with.
+// The settings' account: its display name and whether it is a guest's.
+void settings_scene(std::string_view fixture, ui::RenderState& render) {
+  const test::FixtureAccount account = test::settings_fixture_account(fixture);
+  render.display_name = std::string(account.display_name);
+  render.is_guest = account.is_guest;
+}
+
 void expedition_launch_scene(std::string_view fixture, ui::RenderState& render) {
   test::LaunchScene scene = test::expedition_launch_scene(fixture);
   render.snapshot = std::make_shared<const proto::WorldSnapshot>(std::move(scene.world));
@@ -337,7 +344,7 @@ constexpr std::array kEntries = {
     GalleryEntry{.name = "settings",
                  .screen = fixture_screen<screens::SettingsScreen, test::settings_fixture>,
                  .fixture = "signed-in",
-                 .display_name = test::settings_fixture_display_name,
+                 .scene = settings_scene,
                  .fixtures = kSettingsFixtures},
     GalleryEntry{.name = "controls-help",
                  .screen = controls_help,

@@ -20,8 +20,6 @@ namespace ferrow::tools::gallery {
 using ScreenBuilder = std::unique_ptr<ui::Screen> (*)(std::string_view fixture);
 // Draws the entry's page; false when the fixture is unknown.
 using PageDrawer = bool (*)(gfx::Canvas& canvas, gfx::Point size, std::string_view fixture);
-// The display name the screen's contexts carry for a fixture; empty for none.
-using DisplayNameOf = std::string_view (*)(std::string_view fixture);
 // Fills what a fixture's frames carry besides input (social snapshot, roster,
 // world snapshot, display name); both contexts are made from it.
 using SceneOf = void (*)(std::string_view fixture, ui::RenderState& render);
@@ -37,8 +35,7 @@ struct GalleryEntry {
   ScreenBuilder screen = nullptr;  // set for a screen entry
   PageDrawer page = nullptr;       // set for a page entry
   std::string_view fixture = {};   // used when no --fixture is given
-  DisplayNameOf display_name = nullptr;  // no display name when unset
-  SceneOf scene = nullptr;               // an empty render state when unset
+  SceneOf scene = nullptr;         // an empty render state when unset
   // Every fixture the layout check draws, the default one among them.
   std::span<const std::string_view> fixtures = kDefaultFixtureOnly;
   RootOf root = nullptr;  // the placeholder beneath an overlay when unset

@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 
 #include "ferrow/session/display_text.hpp"
+#include "ferrow/session/followed_mission.hpp"
+#include "ferrow/session/session_view.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/mission_view.hpp"
 #include "ferrow/ui/ui_action.hpp"
@@ -24,6 +26,15 @@ constexpr std::size_t kKindCount = 4;
 // Abandoning a mission asks first, as leaving a party does.
 constexpr std::string_view kAbandonTitle = "Abandon Mission";
 constexpr std::string_view kAbandonConfirm = "ABANDON";
+
+// The kind of the mission the player's tracker follows, which the HUD's
+// tracker shows too; without a session, the one the settings pair names.
+std::uint8_t followed_kind(const ui::ScreenContext& ctx) {
+  if (ctx.session == nullptr) return ctx.settings_value;
+  const std::vector<session::TrackedMission> missions = ctx.session->mission_lists().first;
+  const session::TrackedMission* followed = session::followed_mission(missions, ctx.settings_value);
+  return followed != nullptr ? static_cast<std::uint8_t>(followed->mission_id) : kNoTrackedMission;
+}
 
 }  // namespace
 
@@ -280,7 +291,7 @@ ui::ScreenTransition MissionsTerminalScreen::update(ui::ScreenContext& ctx, floa
   place_button(action_button_, layout.action_button, pointer_);
   place_button(track_button_, layout.track_button, pointer_);
   set_action_label();
-  set_track_label(ctx.settings_value);
+  set_track_label(followed_kind(ctx));
   if (!track_shown_) track_button_.hovered = false;
   rebuild_rows(layout);
   // The wheel scrolls the detail pane under the pointer, else the list.
@@ -316,7 +327,7 @@ void MissionsTerminalScreen::handle_press(ui::ScreenContext& ctx, const Missions
   for (const RowSlot& slot : row_slots_) {
     if (ui::rect_contains(slot.rect, pointer_)) {
       select(slot.row);
-      set_track_label(ctx.settings_value);
+      set_track_label(followed_kind(ctx));
       return;
     }
   }
@@ -401,7 +412,7 @@ void MissionsTerminalScreen::step_selection(const ui::ScreenContext& ctx, float 
   cursor_.scroll = scroll;
   select(cursor_.selected);
   set_action_label();
-  set_track_label(ctx.settings_value);
+  set_track_label(followed_kind(ctx));
   // The rows drawn this frame, and hit by the next press, follow the scroll.
   rebuild_rows(layout_for(frame_.layout(ctx)));
 }

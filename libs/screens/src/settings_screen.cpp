@@ -57,7 +57,9 @@ void SettingsScreen::toggle(ui::ScreenContext& ctx) {
 
 ui::ScreenTransition SettingsScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
   pointer_ = frame_pointer(ctx);
-  account_row_ = ctx.display_name.has_value();
+  // A signed-in account of a registered player: a guest has a display name
+  // too, but no account to manage.
+  account_row_ = ctx.display_name.has_value() && !ctx.is_guest;
   manage_.enabled = account_row_;
   const ui::PanelLayout layout = frame_.layout(ctx);
   const gfx::Rect& panel = layout.rect;
@@ -108,7 +110,7 @@ void SettingsScreen::draw(ui::DrawContext& ctx) {
   const std::uint16_t size = ui::text_pixel_size(kSettingsLabelSize);
   ctx.canvas.draw_text(kChatLabel, {layout.content.x, layout.rect.y + kChatBaseline}, font, size, gfx::kWhite);
   ui::draw_button(ctx.canvas, font, toggle_);
-  // The account row only for a signed-in player: a guest has nothing to manage there.
+  // The account row only for a registered player: a guest has nothing to manage there.
   if (account_row_) {
     ctx.canvas.draw_text(kAccountLabel, {layout.content.x, layout.rect.y + kAccountBaseline}, font, size,
                          gfx::kWhite);

@@ -48,6 +48,7 @@ void ScreenStack::pop() {
 }
 
 void ScreenStack::top_arrived() {
+  ++top_changes_;
   gate_.arrive(frame_, held_);
 }
 
@@ -178,8 +179,10 @@ void ScreenStack::draw(DrawContext& ctx) {
   ctx.canvas.collect_controls(&controls_);
   auto* text_boxes = dynamic_cast<gfx::TextBoxCanvas*>(&ctx.canvas);
   if (text_boxes != nullptr) text_boxes->text_boxes().collect(&controls_);
+  const std::size_t top_index = screens_.size() - 1;
   for (std::size_t i = start; i < screens_.size(); ++i) {
     const gfx::RegionScope region(ctx.canvas, whole);
+    ctx.covered = i != top_index;
     screens_[i]->draw(ctx);
   }
   ctx.canvas.collect_controls(nullptr);
@@ -188,8 +191,10 @@ void ScreenStack::draw(DrawContext& ctx) {
   ctx.controls = controls_;
   for (std::size_t i = start; i < screens_.size(); ++i) {
     const gfx::RegionScope region(ctx.canvas, whole);
+    ctx.covered = i != top_index;
     screens_[i]->draw_foreground(ctx);
   }
+  ctx.covered = false;
   ctx.controls = before;
 }
 

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,9 @@ struct Harness : LoopHarness {
     }
   }
   void route(session::ClientEvent event) { route_client_event(state, session, factory, std::move(event)); }
+  // What the game screen queues for E at a container or a pad, and a pad
+  // choice for L: the request a menu's screen answers.
+  void ask_for_menu() { (void)act(ui::ui_action::SendGameMessage{proto::client_msg::Interact{9, 0}}); }
   void push_event_screen(std::string name, bool transparent, bool consumes) {
     (void)state.screen_stack.push_overlay(
         std::make_unique<EventScreen>(journal, std::move(name), transparent, consumes));
@@ -123,9 +127,87 @@ TEST(EventRouting, MenuEventsOpenAndCloseStationScreens) {
   for (const Case& c : cases) {
     Harness loop;
     loop.set_kinds(c.before);
+    loop.ask_for_menu();
     loop.route(c.event);
     EXPECT_EQ(loop.stack_kinds(), c.after) << c.name;
   }
+}
+
+// A menu's screen answers the player's request, over the stack it was asked
+// from: a reply that arrives after the player opened something else, backed
+// out of the screen asked from, or asked nothing opens nothing.
+TEST(EventRouting, AMenuReplyOpensOnlyOverTheStackItWasAskedFrom) {
+  const auto loot = menu(session::menu_event::PushLootScreen{9});
+  const auto pad = menu(session::menu_event::PushPadChoiceScreen{7});
+  const auto cargo = menu(session::menu_event::PushCargoPadScreen{7});
+  const auto escape = [](Harness& loop) { (void)loop.act(ui::ui_action::Escape{}); };
+  struct Case {
+    std::string name;
+    Kinds before;
+    std::function<void(Harness&)> after_asking;  // what the player does before the reply
+    session::ClientEvent reply;
+    Kinds after;
+  };
+  const std::vector<Case> cases = {
+      {"E, then the reply: the loot pane", {kGame}, {}, loot, {kGame, ScreenKind::Inventory}},
+      {"E, then the reply: the pad choice", {kGame}, {}, pad, {kGame, ScreenKind::PadChoice}},
+      {"L on the pad choice, then the reply: the cargo pad",
+       {kGame, ScreenKind::PadChoice},
+       {},
+       cargo,
+       {kGame, ScreenKind::CargoPad}},
+      {"E, Escape (the pause menu), then the reply", {kGame}, escape, loot, {kGame, ScreenKind::PauseMenu}},
+      {"E at a pad, Escape, then the reply", {kGame}, escape, pad, {kGame, ScreenKind::PauseMenu}},
+      {"E, the pause menu opened and resumed, then the reply",
+       {kGame},
+       [&](Harness& loop) {
+         escape(loop);
+         escape(loop);
+       },
+       loot,
+       {kGame}},
+      {"E, the inventory opened, then the pad's reply",
+       {kGame},
+       [](Harness& loop) { (void)loop.act(ui::ui_action::ToggleInventory{}); },
+       pad,
+       {kGame, ScreenKind::Inventory}},
+      {"L on the pad choice, Escape closed it, then the reply",
+       {kGame, ScreenKind::PadChoice},
+       [](Harness& loop) { (void)loop.act(ui::ui_action::CloseTop{}); },
+       cargo,
+       {kGame}},
+      // The loot pane asks for its own menu when it opens; closed before that
+      // reply, it stays closed.
+      {"the pane's own request, Escape closed the pane, then the reply",
+       {kGame, ScreenKind::Inventory},
+       escape,
+       loot,
+       {kGame}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness loop;
+    loop.set_kinds(c.before);
+    loop.ask_for_menu();
+    if (c.after_asking) c.after_asking(loop);
+    loop.route(c.reply);
+    EXPECT_EQ(loop.stack_kinds(), c.after);
+  }
+}
+
+TEST(EventRouting, AMenuReplyAnswersOneRequestOnce) {
+  Harness loop;
+  loop.set_kinds({kGame});
+  // Nothing asked: a container's menu sent on its own opens nothing.
+  loop.route(menu(session::menu_event::PushLootScreen{9}));
+  ASSERT_EQ(loop.stack_kinds(), (Kinds{kGame}));
+  loop.ask_for_menu();
+  loop.route(menu(session::menu_event::PushPadChoiceScreen{7}));
+  ASSERT_EQ(loop.stack_kinds(), (Kinds{kGame, ScreenKind::PadChoice}));
+  (void)loop.act(ui::ui_action::CloseTop{});
+  // A second reply to the same request, after the player closed its screen.
+  loop.route(menu(session::menu_event::PushPadChoiceScreen{7}));
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{kGame}));
 }
 
 TEST(EventRouting, APartyDropReplacesTheExpeditionAndTheEarlierReadyCheck) {

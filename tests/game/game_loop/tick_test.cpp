@@ -285,8 +285,9 @@ TEST(GameLoopTick, AnInstanceChangeClearsTheGameScreenAndRaisesNoDamage) {
 }
 
 // The server's messages of a short visit, through the real slot, bus,
-// orchestrator and state machine: a join with its map, mission steps and a
-// loot menu, the menu closed, a death and a move to another instance.
+// orchestrator and state machine: a join with its map, the loot menu the
+// player asked for and mission steps, the menu closed, a death and a move to
+// another instance.
 TEST(GameLoopTick, AScriptedSessionDrivesTheStateMachineAndTheScreens) {
   namespace msg = proto::server_msg;
   constexpr std::uint64_t kSeed = 0xC0FFEE;
@@ -304,22 +305,29 @@ TEST(GameLoopTick, AScriptedSessionDrivesTheStateMachineAndTheScreens) {
     join.emplace_back(std::move(chunk));
   join.emplace_back(msg::StreamingComplete{session::test::kInstanceA});
   join.emplace_back(session::test::keyframe(session::test::snapshot(session::test::kInstanceA, 2)));
-  for (std::uint32_t step = 1; step <= 2; ++step) {
-    msg::MissionStepCompleted done;
-    done.step_index = step;
-    done.text = "step " + std::to_string(step);
-    join.emplace_back(std::move(done));
-  }
-  msg::MenuStateUpdated loot;
-  loot.target = proto::menu_target::Container{kChest, kChest};
-  join.emplace_back(std::move(loot));
   transport->script(std::move(join));
   (void)loop.frame();
   (void)loop.frame();
   EXPECT_TRUE(std::holds_alternative<session::instance_state::InInstance>(loop.state.instance_fsm.state()));
   EXPECT_EQ(loop.state.instance_id, session::test::kInstanceA);
   EXPECT_EQ(loop.state.map_seed, kSeed);
-  EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::Game, ScreenKind::TimedNotice, ScreenKind::Inventory}));
+
+  // E at the chest, answered by its loot menu; then two steps of a mission.
+  (void)loop.act(ui::ui_action::SendGameMessage{proto::client_msg::Interact{kChest, 0}});
+  std::vector<proto::ServerMessage> visit;
+  msg::MenuStateUpdated loot;
+  loot.target = proto::menu_target::Container{kChest, kChest};
+  visit.emplace_back(std::move(loot));
+  for (std::uint32_t step = 1; step <= 2; ++step) {
+    msg::MissionStepCompleted done;
+    done.step_index = step;
+    done.text = "step " + std::to_string(step);
+    visit.emplace_back(std::move(done));
+  }
+  transport->script(std::move(visit));
+  (void)loop.frame();
+  (void)loop.frame();
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::Game, ScreenKind::Inventory, ScreenKind::TimedNotice}));
   EXPECT_EQ(loop.factory.requests_of<ui::screen_request::TimedNotice>().back()->text, "step 2");
 
   transport->script({msg::CloseMenu{}});

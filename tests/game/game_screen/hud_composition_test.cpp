@@ -3,14 +3,17 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "ferrow/game/game_screen/game_screen.hpp"
 #include "ferrow/gfx/layout_check.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/renderer/world/world_camera.hpp"
@@ -20,8 +23,10 @@
 #include "ferrow/shared/map_data.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/ui/chat_display.hpp"
+#include "ferrow/ui/placeholder_screen.hpp"
 #include "ferrow/ui/players_panel.hpp"
 #include "ferrow/ui/render_state.hpp"
+#include "ferrow/ui/screen_stack.hpp"
 #include "ferrow/ui/text_fit.hpp"
 #include "ferrow/ui/ui_renderer.hpp"
 
@@ -423,6 +428,51 @@ TEST(HudComposition, PromptsStackAboveTheUnjamBox) {
       const auto area = chat.area(ui::FontMeasure(stage.ui.font), w, h);
       ASSERT_TRUE(area);
       EXPECT_LE(unjam->y + unjam->h, area->y);
+    }
+  }
+}
+
+// At the vault terminal or a pad whose panel is open, the game screen under
+// the panel draws no "[E]" prompt for it, at every window size; with nothing
+// above the game it does.
+TEST(HudComposition, TheStationPromptStandsDownWhileAScreenStandsAboveTheGame) {
+  using ui::ScreenKind;
+  for (const auto& [w, h] : kWindowSizes) {
+    for (const auto& [station, panel] : {std::pair{"Vault terminal", ScreenKind::HackTerminal},
+                                         std::pair{"Extraction pad", ScreenKind::PadChoice}}) {
+      SCOPED_TRACE(testing::Message() << w << "x" << h << " " << station);
+      ui::RenderState render;
+      auto map = std::make_shared<MapData>();
+      map->width = 16;
+      map->height = 16;
+      map->tiles.assign(16 * 16, Tile{});
+      map->light.assign(16 * 16, 1.0f);
+      render.map = std::move(map);
+      proto::WorldSnapshot snapshot = snapshot_of(plain_player());
+      proto::InteractionFocusSnapshot focus;
+      focus.prompt = station;
+      snapshot.tail.interaction_focus = focus;
+      render.snapshot = std::make_shared<const proto::WorldSnapshot>(std::move(snapshot));
+      render.camera.viewport_w = w;
+      render.camera.viewport_h = h;
+      ui::UiRenderer ui = screen_ui(w, h);
+      std::unique_ptr<GameScreen> game = GameScreen::create();
+      game->focus_alpha = 1.0f;
+      ui::ScreenStack stack;
+      stack.enter_root(std::move(game));
+      const std::string prompt = fmt::format("[E] {}", station);
+      const auto prompt_drawn = [&] {
+        gfx::RecordingCanvas canvas{{w, h}};
+        ui::DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
+        ctx.ui = &ui;
+        stack.draw(ctx);
+        return text(canvas, prompt).has_value();
+      };
+      EXPECT_TRUE(prompt_drawn());
+      ASSERT_TRUE(stack.push_overlay(ui::make_placeholder_screen(panel, "station")));
+      EXPECT_FALSE(prompt_drawn());
+      stack.pop();
+      EXPECT_TRUE(prompt_drawn());
     }
   }
 }

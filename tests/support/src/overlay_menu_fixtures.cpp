@@ -45,8 +45,9 @@ std::unique_ptr<screens::SettingsScreen> settings_fixture(std::string_view fixtu
   return std::make_unique<screens::SettingsScreen>(1, kFixtureTrackedMission);
 }
 
-std::string_view settings_fixture_display_name(std::string_view fixture) {
-  return fixture == "signed-in" ? kFixtureDisplayName : std::string_view{};
+FixtureAccount settings_fixture_account(std::string_view fixture) {
+  if (fixture == "guest") return {kFixtureGuestName, true};
+  return {kFixtureDisplayName, false};
 }
 
 std::unique_ptr<screens::ControlsHelpScreen> controls_help_fixture(std::string_view fixture) {

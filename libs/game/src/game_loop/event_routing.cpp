@@ -13,6 +13,7 @@
 #include "ferrow/shared/quoted_server_text.hpp"
 
 #include "game_loop/event_offers.hpp"
+#include "game_loop/menu_requests.hpp"
 
 namespace ferrow::game {
 namespace {
@@ -61,20 +62,23 @@ void close_station_menu(ui::ScreenStack& stack) {
   }
 }
 
+// The screens a menu opens answer the player's request; a reply to a request
+// the player has moved on from (a screen opened or closed since) opens
+// nothing, and the menu state that follows it finds no screen to show it.
 void route_menu(ClientState& state, ui::ScreenFactory& factory, session::MenuEvent menu) {
   ui::ScreenStack& stack = state.screen_stack;
   if (std::holds_alternative<session::menu_event::CloseMenu>(menu)) {
     close_station_menu(stack);
   } else if (const auto* loot = std::get_if<session::menu_event::PushLootScreen>(&menu)) {
-    if (!stack.contains(ui::ScreenKind::Inventory)) {
+    if (menu_requests::take_reply(state) && !stack.contains(ui::ScreenKind::Inventory)) {
       (void)stack.push_overlay(factory.make(ui::screen_request::LootInventory{loot->entity_id, false}));
     }
   } else if (const auto* pad = std::get_if<session::menu_event::PushPadChoiceScreen>(&menu)) {
-    if (!stack.contains(ui::ScreenKind::PadChoice)) {
+    if (menu_requests::take_reply(state) && !stack.contains(ui::ScreenKind::PadChoice)) {
       (void)stack.push_overlay(factory.make(ui::screen_request::PadChoice{pad->entity_id}));
     }
   } else if (const auto* cargo = std::get_if<session::menu_event::PushCargoPadScreen>(&menu)) {
-    if (!stack.contains(ui::ScreenKind::CargoPad)) {
+    if (menu_requests::take_reply(state) && !stack.contains(ui::ScreenKind::CargoPad)) {
       (void)stack.remove_all(ui::ScreenKind::PadChoice);
       (void)stack.push_overlay(factory.make(ui::screen_request::CargoPad{cargo->entity_id}));
     }

@@ -24,6 +24,8 @@
 #include "ferrow/ui/input_actions.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
+#include "game_loop/menu_requests.hpp"
+
 namespace ferrow::game {
 namespace {
 
@@ -166,6 +168,7 @@ bool tick(ClientState& state, session::PlatformServices& platform, session::Sess
   if (snapshot)
     detect_combat_feedback(state.combat_feedback, snapshot->instance_id, snapshot->local_player,
                            *state.event_bus);
+  menu_requests::withdraw_if_moved_on(state, actions);
   route_client_events(state, session, factory, state.event_bus->drain());
 
   std::optional<ui::ConnectToInstance> intent;

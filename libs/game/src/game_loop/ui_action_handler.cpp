@@ -15,6 +15,7 @@
 #include "ferrow/shared/proto/common.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
+#include "game_loop/menu_requests.hpp"
 #include "game_loop/ui_outcomes.hpp"
 
 namespace ferrow::game {
@@ -151,6 +152,8 @@ struct Handler {
       state.movement_mode = aiming->aiming ? 1 : 0;
     } else if (std::holds_alternative<msg::CycleWeaponOption>(message)) {
       session.cycle_weapon_option();
+    } else if (menu_requests::asks_for_menu(message)) {
+      menu_requests::note_request(state);
     }
     session.send(proto::take_boxed(std::move(action.message)));
     return kContinue;

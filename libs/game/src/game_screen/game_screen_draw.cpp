@@ -152,6 +152,7 @@ void GameScreen::draw_hud_stage(ui::DrawContext& ctx, const WorldFrame& frame) {
   flags.map_overview = frame.flags.map_overview;
   flags.hide_local_player = frame.flags.hide_local_player;
   flags.show_cursor = frame.flags.show_cursor;
+  flags.covered = ctx.covered;
   flags.is_guest = ctx.is_guest;
   flags.display_name = ctx.display_name;
   flags.guest_button = guest_badge_rect(ctx.ui->font, ctx.ui->screen_width);

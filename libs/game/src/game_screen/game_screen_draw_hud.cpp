@@ -15,6 +15,7 @@
 #include "ferrow/renderer/icons/icon_sheet.hpp"
 #include "ferrow/renderer/world/map_renderer.hpp"
 #include "ferrow/renderer/world/world_camera.hpp"
+#include "ferrow/session/followed_mission.hpp"
 #include "ferrow/session/session_view.hpp"
 #include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/map_data.hpp"
@@ -190,27 +191,27 @@ void draw_hud_block(const ui::DrawContext& ctx, ui::UiRenderer& ui, const GameHu
   if (places.unjam_top) draw_unjam_prompt(canvas, ui, places.unjam_top);
 }
 
+// The prompt of the station in focus stands down while a screen stands above
+// the game: the station's own panel, or a menu its E does not reach.
 void draw_pad_and_medical(const ui::DrawContext& ctx, const ui::UiRenderer& ui, const GameHudState& state,
-                          const proto::WorldSnapshot& snapshot, const PromptPlaces& places) {
+                          const GameHudFlags& flags, const proto::WorldSnapshot& snapshot,
+                          const PromptPlaces& places) {
   const float base = places.pad_base;
-  if (snapshot.tail.interaction_focus && state.focus_alpha > 0.0f) {
+  if (!flags.covered && snapshot.tail.interaction_focus && state.focus_alpha > 0.0f) {
     draw_pad_status(ctx.canvas, ui, snapshot.tail.interaction_focus->prompt, state.focus_alpha, base);
   }
   draw_medical_prompt(ctx.canvas, ui, snapshot.local_player, base);
 }
 
-// The mission the tracker shows: the tracked kind's, or the first when none is
-// tracked; none without a session or a mission.
+// The mission the tracker shows: the one the player's tracker follows (the
+// missions screens call the same one tracked); none without a session or a
+// mission.
 std::optional<session::TrackedMission> tracked_mission(const ui::DrawContext& ctx, const GameHudState& state) {
   if (ctx.session_view == nullptr) return std::nullopt;
-  std::vector<session::TrackedMission> missions = ctx.session_view->mission_lists().first;
-  const auto tracked =
-      std::find_if(missions.begin(), missions.end(), [&state](const session::TrackedMission& m) {
-        return state.tracked_mission_kind == kNoTrackedMission ||
-               static_cast<std::uint8_t>(m.mission_id) == state.tracked_mission_kind;
-      });
-  if (tracked == missions.end()) return std::nullopt;
-  return std::move(*tracked);
+  const std::vector<session::TrackedMission> missions = ctx.session_view->mission_lists().first;
+  const session::TrackedMission* followed = session::followed_mission(missions, state.tracked_mission_kind);
+  if (followed == nullptr) return std::nullopt;
+  return *followed;
 }
 
 // Where the blocks at the top left stand this frame. The mission tracker holds
@@ -278,7 +279,7 @@ HudLayout draw_game_hud(const ui::DrawContext& ctx, const GameHudState& state, c
 
   draw_outro_fade(canvas, ui, player);
   if (!hud_hidden) draw_hud_block(ctx, ui, state, snapshot, input, places);
-  if (!flags.hide_local_player) draw_pad_and_medical(ctx, ui, state, snapshot, places);
+  if (!flags.hide_local_player) draw_pad_and_medical(ctx, ui, state, flags, snapshot, places);
 
   if (!flags.hide_local_player && !flags.show_cursor) {
     CrosshairInput aim;

@@ -179,6 +179,8 @@ struct DrawContext {
   bool is_guest = false;
   bool hideout_idle = false;
   bool input_captured = false;
+  // Set by the stack's draw walk: another screen stands above the one drawing.
+  bool covered = false;
   std::uint8_t movement_mode = 0;
   // The foreground pass only: where the controls every screen drew this frame
   // lie (buttons, fields, tabs, list rows) and the texts it drew outside the

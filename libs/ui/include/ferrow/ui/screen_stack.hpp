@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -69,7 +70,8 @@ class ScreenStack {
   void handle_input(ScreenContext& ctx, std::span<const InputAction> actions);
 
   // The draw walk: from the highest opaque screen (the bottom one when all
-  // are transparent) upwards, `draw`, then `draw_foreground` in the same order.
+  // are transparent) upwards, `draw`, then `draw_foreground` in the same order;
+  // `ctx.covered` tells each screen but the top one that another stands above it.
   // The foreground pass gets the controls and the texts the `draw` pass noted
   // (ctx.controls).
   void draw(DrawContext& ctx);
@@ -87,6 +89,9 @@ class ScreenStack {
   [[nodiscard]] const GameScreenApi* game_screen() const;
   // True when any screen takes gameplay input away.
   [[nodiscard]] bool any_captures_input() const;
+  // How often the top screen changed (pushed, entered, popped, removed or
+  // replaced): while the count stays, the top screen is the same one.
+  [[nodiscard]] std::uint64_t top_changes() const { return top_changes_; }
   [[nodiscard]] std::span<const session::toast_event::Show> pending_toasts() const { return pending_toasts_; }
   // Forgets the notices still waiting for a game screen (a new sign-in's
   // screens must not show an earlier one's).
@@ -108,6 +113,7 @@ class ScreenStack {
   PressHistory presses_;
   ArrivalGate gate_;
   std::uint64_t frame_ = 0;
+  std::uint64_t top_changes_ = 0;
   HeldAtArrival held_{};
   gfx::TextInput top_input_{};
   // The controls and texts the last draw pass noted, kept for their room

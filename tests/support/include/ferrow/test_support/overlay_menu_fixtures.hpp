@@ -25,12 +25,21 @@ inline constexpr std::uint8_t kFixtureTrackedMission = 7;
 // a raid, its question open).
 std::unique_ptr<screens::PauseMenuScreen> pause_menu_fixture(std::string_view fixture);
 
-// The settings screen with chat shown: "guest" (no display name) or
-// "signed-in" (the context carries kFixtureDisplayName).
+// The display name the account service gives a guest.
+inline constexpr std::string_view kFixtureGuestName = "Guest-1001";
+
+// The settings screen with chat shown: "guest" or "signed-in", for the
+// accounts of settings_fixture_account.
 std::unique_ptr<screens::SettingsScreen> settings_fixture(std::string_view fixture);
 
-// The display name a settings fixture's context carries; empty for none.
-std::string_view settings_fixture_display_name(std::string_view fixture);
+// The account a settings fixture's context carries, as the client signs it
+// in: "signed-in" a registered player named kFixtureDisplayName, "guest" a
+// guest named kFixtureGuestName.
+struct FixtureAccount {
+  std::string_view display_name;
+  bool is_guest = false;
+};
+FixtureAccount settings_fixture_account(std::string_view fixture);
 
 // The controls help; it has one state, "standard".
 std::unique_ptr<screens::ControlsHelpScreen> controls_help_fixture(std::string_view fixture);

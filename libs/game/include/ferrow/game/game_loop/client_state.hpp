@@ -48,6 +48,15 @@ struct FollowRefusal {
   friend bool operator==(const FollowRefusal&, const FollowRefusal&) = default;
 };
 
+// The stack as it stood when the player last asked the game server for a
+// menu (an interaction, a menu request): the screen a reply opens is shown
+// only while the stack still stands so.
+struct MenuRequestMark {
+  std::uint64_t top_changes = 0;
+  bool top_captured = false;  // the top screen took the input (a menu, the game's open chat)
+  friend bool operator==(const MenuRequestMark&, const MenuRequestMark&) = default;
+};
+
 struct ClientState {
   // Normal mode: the sign-in screen for the account service and the router
   // as the root. `tile_width` and `tile_height` are the world tile size in
@@ -142,6 +151,8 @@ struct ClientState {
   std::uint8_t movement_mode = 0;
   // How station screens move items with one click.
   ui::QuickMoveBinding quick_move{};
+  // The player's latest menu request that no reply has answered yet.
+  std::optional<MenuRequestMark> menu_request;
 
  private:
   ClientState(float tile_width, float tile_height, bool hide_exit);

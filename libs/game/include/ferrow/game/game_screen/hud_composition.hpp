@@ -153,6 +153,7 @@ struct GameHudFlags {
   bool map_overview = false;       // the instance is in an outro, recap or move
   bool hide_local_player = false;  // the local character is not drawn
   bool show_cursor = false;        // a screen above captures input
+  bool covered = false;            // a screen (a station's panel, a menu) stands above the game
   bool is_guest = false;
   std::optional<std::string_view> display_name;
   // Where the guest badge's "[ Create Account ]" button lies: the rectangle the
