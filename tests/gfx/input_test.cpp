@@ -34,6 +34,41 @@ TEST(InputStateTest, KeysArePressedOnceHeldUntilReleasedAndReleasedOnce) {
   EXPECT_FALSE(in.key_pressed(Key::W));
 }
 
+// A held arrow steps at the system's repeat rate: each automatic repeat is a
+// press again, listed and queued in its place. A held Enter, Space, E or
+// Escape acts once.
+TEST(InputStateTest, AHeldArrowRepeatsAsPressesAndOtherHeldKeysDoNot) {
+  struct Case {
+    Key key;
+    bool repeats;
+  };
+  const std::vector<Case> cases = {
+      {Key::Up, true},      {Key::Down, true},   {Key::Left, true}, {Key::Right, true},
+      {Key::Return, false}, {Key::Space, false}, {Key::E, false},   {Key::Escape, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(key_name(c.key)));
+    InputState in;
+    in.press_key(c.key);
+    TextInput earlier;
+    sample_input(in, earlier);
+    in.begin_frame();
+    in.press_key(c.key, /*repeat=*/true);
+    in.press_key(Key::Tab);
+    in.press_key(c.key, /*repeat=*/true);
+    EXPECT_EQ(in.key_pressed(c.key), c.repeats);
+    EXPECT_TRUE(in.key_down(c.key));
+    std::vector<Key> expected = {c.key, Key::Tab, c.key};
+    if (!c.repeats) expected = {Key::Tab};
+    EXPECT_EQ(std::vector<Key>(in.pressed_in_order().begin(), in.pressed_in_order().end()), expected);
+    TextInput text;
+    sample_input(in, text);
+    std::vector<Key> queued;
+    for (const TypedEvent& step : text.typed) queued.push_back(step.key);
+    EXPECT_EQ(queued, expected);
+  }
+}
+
 TEST(InputStateTest, ClickWithinOneFrameIsPressedAndReleased) {
   InputState in;
   in.begin_frame();

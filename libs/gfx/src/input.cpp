@@ -29,6 +29,13 @@ bool printable(char32_t cp) {
   return cp >= kFirstPrintableCodepoint && (cp < kFirstC1Control || cp > kLastC1Control);
 }
 
+// A held arrow steps a list or a cursor at the system's repeat rate: its
+// automatic repeats are presses. Every other key acts once however long it is
+// held, so a held Enter, Space, E or Escape confirms or closes once.
+bool repeats_as_press(Key key) {
+  return key == Key::Up || key == Key::Down || key == Key::Left || key == Key::Right;
+}
+
 }  // namespace
 
 std::string_view key_name(Key key) {
@@ -48,7 +55,8 @@ void InputState::begin_frame() {
 void InputState::press_key(Key key, bool repeat) {
   if (key == Key::Unknown) return;
   const auto at = index(key);
-  if (!repeat && !held_[at]) {
+  const bool press = repeat ? repeats_as_press(key) : !held_[at];
+  if (press) {
     pressed_[at] = true;
     std::uint8_t place = kUnlistedPress;
     if (press_count_ < press_order_.size()) {

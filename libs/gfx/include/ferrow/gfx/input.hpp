@@ -124,9 +124,10 @@ inline constexpr std::uint8_t kUnlistedPress = 0xFF;
 
 // One step of the typing, in the order it happened: a printable character, a
 // typed Backspace (each automatic repeat of a held Backspace too), or a key
-// that went down (Tab, Return, Escape, letters and the rest; automatic repeats
-// are not presses). Text fields and the chat walk these steps in order, so a
-// Tab or Return moves on with exactly what was typed before it.
+// that went down (Tab, Return, Escape, letters and the rest; of the automatic
+// repeats, only a held arrow's are presses). Text fields and the chat walk
+// these steps in order, so a Tab or Return moves on with exactly what was
+// typed before it.
 struct TypedEvent {
   enum class Kind : std::uint8_t { Character, Backspace, KeyPress };
   Kind kind = Kind::Character;
@@ -157,7 +158,8 @@ class InputState {
   // Starts a new frame: forgets what was pressed or released and the wheel value.
   void begin_frame();
 
-  // A key went down; an automatic repeat keeps it held but does not count as pressed.
+  // A key went down. An automatic repeat keeps it held; only an arrow's
+  // repeat counts as pressed again (a held arrow steps through a list).
   void press_key(Key key, bool repeat = false);
   void release_key(Key key);
   void press_button(MouseButton button);
@@ -188,7 +190,8 @@ class InputState {
   [[nodiscard]] float frame_time() const { return frame_time_; }
   [[nodiscard]] const std::vector<TypedEvent>& typed() const { return typed_; }
   // The keys pressed this frame, in the order they went down (at most
-  // kMaxKeysPressedInOrder; automatic repeats are not presses).
+  // kMaxKeysPressedInOrder; a held arrow's automatic repeats are presses,
+  // other keys' are not).
   [[nodiscard]] std::span<const Key> pressed_in_order() const { return {press_order_.data(), press_count_}; }
 
   // Takes every queued typing step (characters, Backspaces and key presses),
