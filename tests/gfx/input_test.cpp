@@ -1,6 +1,8 @@
 #include "ferrow/gfx/input.hpp"
+#include <utility>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,49 @@ TEST(InputStateTest, ClickWithinOneFrameIsPressedAndReleased) {
   EXPECT_TRUE(s.left_released);
   EXPECT_FALSE(s.left_down);
   EXPECT_FALSE(s.right_pressed);
+}
+
+// A slow frame holds the whole of a quick drag: the press and the releases
+// keep the places they happened at, whatever the pointer did after them.
+TEST(InputStateTest, TheLeftButtonKeepsWhereItWentDownAndUpWithinAFrame) {
+  struct Case {
+    std::string name;
+    bool held_before;                            // the button went down in an earlier frame
+    std::vector<std::pair<char, Point>> events;  // 'm' move, 'p' press, 'r' release
+    LeftButtonPlaces expected;
+  };
+  const std::vector<Case> cases = {
+      {"moves, press, moves, release, moves",
+       false,
+       {{'m', {5, 5}}, {'m', {10, 10}}, {'p', {10, 10}}, {'m', {40, 12}}, {'r', {80, 14}}, {'m', {90, 20}}},
+       {std::nullopt, Point{10, 10}, Point{80, 14}}},
+      {"a press still down",
+       false,
+       {{'p', {3, 4}}, {'m', {50, 60}}},
+       {std::nullopt, Point{3, 4}, std::nullopt}},
+      {"an earlier hold let go, then a new press",
+       true,
+       {{'r', {20, 20}}, {'m', {30, 30}}, {'p', {31, 32}}},
+       {Point{20, 20}, Point{31, 32}, std::nullopt}},
+      {"a release without a hold is no place", false, {{'r', {7, 7}}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputState in;
+    if (c.held_before) in.press_button(MouseButton::Left);
+    in.begin_frame();
+    for (const auto& [kind, at] : c.events) {
+      in.move_pointer(at);
+      if (kind == 'p') in.press_button(MouseButton::Left);
+      if (kind == 'r') in.release_button(MouseButton::Left);
+    }
+    EXPECT_EQ(in.left_places(), c.expected);
+    TextInput text;
+    sample_input(in, text);
+    EXPECT_EQ(text.left_places, c.expected);
+    in.begin_frame();
+    EXPECT_EQ(in.left_places(), LeftButtonPlaces{}) << "the next frame starts without places";
+  }
 }
 
 TEST(InputStateTest, WheelTakesTheLastEventOfTheFrameAndResets) {

@@ -84,6 +84,7 @@ void sample_input(InputState& in, TextInput& text) {
   text.left_pressed = in.button_pressed(MouseButton::Left);
   text.left_down = in.button_down(MouseButton::Left);
   text.left_released = in.button_released(MouseButton::Left);
+  text.left_places = in.left_places();
   text.right_pressed = in.button_pressed(MouseButton::Right);
   text.right_down = in.button_down(MouseButton::Right);
   text.space_down = in.key_down(Key::Space);

@@ -244,13 +244,24 @@ std::optional<gfx::Key> action_key(const InputAction& action) {
   }
 }
 
-LeftHold left_hold(const gfx::TextInput& input, bool holding) {
-  LeftHold hold;
-  // Released and not down again: the frame's press (if any) came first.
-  const bool tapped = input.left_pressed && input.left_released && !input.left_down;
-  hold.ended = holding && (input.left_released || input.left_pressed);
-  hold.began = input.left_pressed && !tapped;
-  return hold;
+bool LeftGesture::tap() const {
+  return pressed_at && released_at &&
+         std::hypot(released_at->x - pressed_at->x, released_at->y - pressed_at->y) < kTapDistance;
+}
+
+LeftGesture left_gesture(const gfx::TextInput& input, bool holding) {
+  const gfx::Point pointer{input.pointer_x, input.pointer_y};
+  const gfx::LeftButtonPlaces& places = input.left_places;
+  LeftGesture gesture;
+  if (holding && (input.left_released || input.left_pressed)) {
+    gesture.hold_ended_at = places.earlier_released.value_or(pointer);
+  }
+  if (input.left_pressed) {
+    gesture.pressed_at = places.pressed.value_or(pointer);
+    // Released and not down again: the release came after the press.
+    if (input.left_released && !input.left_down) gesture.released_at = places.released.value_or(pointer);
+  }
+  return gesture;
 }
 
 // ---- RequestLatch ----

@@ -90,6 +90,9 @@ struct TextInput {
   bool left_pressed = false;
   bool left_down = false;
   bool left_released = false;
+  // Where the frame's left presses and releases happened (none of them when
+  // this record was not sampled from the window layer).
+  LeftButtonPlaces left_places;
   bool right_pressed = false;
   bool right_down = false;
   bool space_down = false;

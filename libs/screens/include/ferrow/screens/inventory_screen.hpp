@@ -152,10 +152,14 @@ class InventoryScreen final : public OverlayScreen {
   // it in the pane.
   void use_backpack_item(ui::ScreenContext& ctx, const GridItem& item) const;
   // The steps that act on items; each answers whether the update ends there.
-  bool handle_equipment_drag(ui::ScreenContext& ctx, const gfx::TextInput& input);
-  bool handle_release_on_slot(ui::ScreenContext& ctx, const gfx::TextInput& input);
-  bool press_on_slot(ui::ScreenContext& ctx, const gfx::TextInput& input);
+  bool handle_equipment_drag(ui::ScreenContext& ctx, const gfx::TextInput& input,
+                             const ui::LeftGesture& gesture);
+  bool press_on_slot(ui::ScreenContext& ctx, const gfx::TextInput& input, const ui::LeftGesture& gesture);
   void start_equipment_drag(const EquipmentSlot& slot);
+  // The equipped item being dragged is let go at `at`.
+  void drop_equipment(ui::ScreenContext& ctx, gfx::Point at);
+  // A grid item let go outside the grids: equipped when a slot there takes it.
+  void drop_on_slot(ui::ScreenContext& ctx, const ui::OffGridDrop& drop) const;
   // Records a plain left press; true when it completes a double click.
   bool second_click(double now);
   [[nodiscard]] static bool quick_move_pressed(const ui::QuickMoveBinding& binding, const gfx::TextInput& input);
@@ -196,6 +200,8 @@ class InventoryScreen final : public OverlayScreen {
   GridCell backpack_scroll_{};
   GridCell pane_scroll_{};
   gfx::Point pointer_{};
+  // Where the frame's left press went down (the pointer when none did).
+  gfx::Point press_at_{};
   std::optional<proto::MenuState> state_;
   bool page_exists_ = false;
   InventoryGrid ground_;

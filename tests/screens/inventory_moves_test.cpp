@@ -1,0 +1,163 @@
+// Where the inventory overlay's moves put an item: a drag that a slow frame
+// holds, whole or in part, starts where the press went down.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ferrow/gfx/input.hpp"
+#include "ferrow/screens/inventory_screen.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/test_support/inventory_fixtures.hpp"
+#include "ferrow/test_support/screen_fixtures.hpp"
+#include "ferrow/test_support/screen_harness.hpp"
+#include "ferrow/ui/equipment_slots.hpp"
+#include "ferrow/ui/ui_action.hpp"
+
+#include "station_test_support.hpp"
+
+namespace ferrow::test::inventory_moves_test {
+namespace {
+
+namespace msg = proto::client_msg;
+using screens::InventoryPane;
+using screens::InventoryScreen;
+using Messages = std::vector<proto::ClientMessage>;
+
+// At 1280 x 720: the backpack's cell (0, 0) at (180, 105), the pane's at
+// (712, 105), the equipment block at (486, 105); these are cell middles.
+gfx::Point backpack_at(int col, int row) {
+  return {200.0f + 42.0f * static_cast<float>(col), 125.0f + 42.0f * static_cast<float>(row)};
+}
+gfx::Point pane_at(int col, int row) {
+  return {732.0f + 42.0f * static_cast<float>(col), 125.0f + 42.0f * static_cast<float>(row)};
+}
+gfx::Point middle_of(const EquipmentSlot& slot) {
+  for (const ui::SlotRect& rect : ui::equipment_slot_rects(486.0f, 105.0f)) {
+    if (rect.slot == slot) return {rect.rect.x + rect.rect.w / 2.0f, rect.rect.y + rect.rect.h / 2.0f};
+  }
+  return {};
+}
+
+msg::CargoMoveB taken(std::uint8_t x, std::uint8_t y, std::uint32_t count) {
+  msg::CargoMoveB take;
+  take.cell = {x, y};
+  take.count = count;
+  return take;
+}
+
+// A medical cabinet's one page: bandages x2 at (0, 0), a medkit at (1, 0)
+// and a Viper at (2, 0); the player carries the fixture backpack (with a
+// bandage x1 added at (2, 2)), wears armour and holds `quick` in the slots.
+proto::MenuState cabinet(proto::QuickSlotItems quick) {
+  proto::MenuState state = container_state(1, 0, 1, "Medical Cabinet");
+  auto& held = std::get<proto::menu_state::Container>(state);
+  held.pages[0].items = {grid_item(ItemKindTag::Bandage, 0, 0, 2), grid_item(ItemKindTag::MediKit, 1, 0),
+                         grid_item(ItemKindTag::WeaponViper, 2, 0)};
+  held.inventory.items.push_back(grid_item(ItemKindTag::Bandage, 2, 2));
+  held.quick_slots = std::move(quick);
+  return state;
+}
+
+struct Opened {
+  std::unique_ptr<ScreenHarness> harness = std::make_unique<ScreenHarness>();
+  InventoryScreen* screen = nullptr;
+};
+
+Opened open(InventoryPane pane, proto::MenuState state) {
+  Opened opened;
+  ProbeOptions nothing_drawn;
+  nothing_drawn.panel = {};
+  opened.harness->stack().enter_root(probe_root(nothing_drawn));
+  auto screen = pane == InventoryPane::Ground
+                    ? std::make_unique<InventoryScreen>()
+                    : std::make_unique<InventoryScreen>(
+                          pane == InventoryPane::Loot ? kFixtureLoot : kFixtureStorage, pane);
+  opened.screen = screen.get();
+  EXPECT_TRUE(opened.harness->stack().push_overlay(std::move(screen)));
+  EXPECT_TRUE(opened.harness->offer(menu_update(std::move(state))));
+  (void)opened.harness->frame({}, 1.0f);
+  return opened;
+}
+
+// One step of the window layer's events within a frame.
+struct Step {
+  enum Kind { Move, Press, Release } kind;
+  gfx::Point at;
+};
+
+void play(gfx::InputState& window, const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    window.move_pointer(step.at);
+    if (step.kind == Step::Press) window.press_button(gfx::MouseButton::Left);
+    if (step.kind == Step::Release) window.release_button(gfx::MouseButton::Left);
+  }
+}
+
+// A slow frame holds a quick drag, whole or in part: what the press picks
+// up, a grid's item or an equipped one, lies where it went down, not where
+// the pointer was when the frame began; the drop lands where it came up.
+TEST(InventoryMoves, ADragStartsWhereThePressWentDownOnASlowFrame) {
+  msg::CargoMoveB take_bandages = taken(0, 0, 2);
+  take_bandages.target = proto::GridPoint{5, 3};
+  msg::CargoMoveB take_medkit = taken(1, 0, 1);
+  take_medkit.target = proto::GridPoint{4, 3};
+  const gfx::Point away{640.0f, 690.0f};
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Step>> frames;
+    Messages sent;
+  };
+  const std::vector<Case> cases = {
+      {"a page's item onto the backpack in one frame",
+       {{{Step::Move, pane_at(1, 2)},
+         {Step::Move, pane_at(0, 0)},
+         {Step::Press, pane_at(0, 0)},
+         {Step::Move, pane_at(0, 2)},
+         {Step::Move, backpack_at(5, 2)},
+         {Step::Release, backpack_at(5, 3)},
+         {Step::Move, away}}},
+       {take_bandages}},
+      {"two drags chained, each pressed as its frame ended",
+       {{{Step::Press, pane_at(0, 0)}, {Step::Move, pane_at(3, 3)}},
+        {{Step::Release, backpack_at(5, 3)},
+         {Step::Move, pane_at(1, 0)},
+         {Step::Press, pane_at(1, 0)},
+         {Step::Move, pane_at(4, 3)}},
+        {{Step::Release, backpack_at(4, 3)}, {Step::Move, away}}},
+       {take_bandages, take_medkit}},
+      {"the armour dragged out of its slot onto the backpack in one frame",
+       {{{Step::Press, middle_of(EquipmentSlot::armor())},
+         {Step::Move, backpack_at(0, 3)},
+         {Step::Release, backpack_at(5, 3)},
+         {Step::Move, away}}},
+       {msg::UnequipSlot{EquipmentSlot::armor()}}},
+      {"the armour pressed as the frame ended and let go on the page",
+       {{{Step::Press, middle_of(EquipmentSlot::armor())}, {Step::Move, away}},
+        {{Step::Release, pane_at(4, 3)}, {Step::Move, away}}},
+       {msg::UnequipToPane{EquipmentSlot::armor(), 0}}},
+      {"a tap on the page's item is a click only",
+       {{{Step::Press, pane_at(0, 0)}, {Step::Release, pane_at(0, 0)}, {Step::Move, backpack_at(5, 3)}}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Opened opened = open(InventoryPane::Loot, cabinet({}));
+    gfx::InputState window;
+    Messages sent;
+    for (const std::vector<Step>& frame : c.frames) {
+      play(window, frame);
+      for (proto::ClientMessage& message : game_messages(opened.harness->frame(window, 0.2f))) {
+        sent.push_back(std::move(message));
+      }
+    }
+    EXPECT_EQ(sent, c.sent);
+    EXPECT_FALSE(opened.screen->drag().pressed || opened.screen->drag().dragging);
+    EXPECT_FALSE(opened.screen->equipment_drag().has_value());
+  }
+}
+
+}  // namespace
+}  // namespace ferrow::test::inventory_moves_test
