@@ -1,5 +1,8 @@
-// Where the inventory overlay's moves put an item: a drag that a slow frame
-// holds, whole or in part, starts where the press went down.
+// Where the inventory overlay's moves put an item, and what the player is
+// told when a move finds no place: a container's item taken by Control-click
+// goes into the backpack, a double click with a container open never stores
+// a backpack item there; and a drag that a slow frame holds, whole or in
+// part, starts where the press went down.
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +44,22 @@ gfx::Point middle_of(const EquipmentSlot& slot) {
   return {};
 }
 
+struct Notice {
+  std::string title;
+  std::string body;
+  friend bool operator==(const Notice&, const Notice&) = default;
+};
+
+std::vector<Notice> notices(const std::vector<ui::UiAction>& actions) {
+  std::vector<Notice> out;
+  for (const ui::UiAction& action : actions) {
+    if (const auto* toast = action.get_if<ui::ui_action::ShowToast>()) {
+      out.push_back({toast->text, toast->body.value_or("")});
+    }
+  }
+  return out;
+}
+
 msg::CargoMoveB taken(std::uint8_t x, std::uint8_t y, std::uint32_t count) {
   msg::CargoMoveB take;
   take.cell = {x, y};
@@ -80,6 +99,108 @@ Opened open(InventoryPane pane, proto::MenuState state) {
   EXPECT_TRUE(opened.harness->offer(menu_update(std::move(state))));
   (void)opened.harness->frame({}, 1.0f);
   return opened;
+}
+
+FrameInput ctrl_click(gfx::Point at) {
+  FrameInput click = FrameInput::click(at);
+  click.ctrl = true;
+  return click;
+}
+
+// Two presses at `at`, 0.1 s apart: what the second one queued.
+std::vector<ui::UiAction> double_click(ScreenHarness& harness, gfx::Point at) {
+  (void)harness.frame(FrameInput::click(at), 1.0f);
+  FrameInput up;
+  up.pointer = at;
+  up.left_released = true;
+  (void)harness.frame(up, 0.05f);
+  return harness.frame(FrameInput::click(at), 0.05f);
+}
+
+// Control-click on a container's item takes it into the backpack, whatever
+// slot it might go to: a quick slot holds the player's own stack, and a
+// second item there would push that stack out into the container.
+TEST(InventoryMoves, ControlClickOnAContainersItemTakesItIntoTheBackpack) {
+  struct Case {
+    const char* name;
+    proto::QuickSlotItems quick;
+    gfx::Point at;
+    proto::ClientMessage sent;
+  };
+  const proto::QuickSlotItems empty;
+  const proto::QuickSlotItems bandages{{EquipmentSlot::quick(1), {ItemKindTag::Bandage, 3}}};
+  const std::vector<Case> cases = {
+      {"bandages, quick slot 4 empty", empty, pane_at(0, 0), taken(0, 0, 2)},
+      {"bandages, quick slot 4 holding bandages", bandages, pane_at(0, 0), taken(0, 0, 2)},
+      {"a medkit, quick slot 4 empty", empty, pane_at(1, 0), taken(1, 0, 1)},
+      {"a medkit, quick slot 4 holding bandages", bandages, pane_at(1, 0), taken(1, 0, 1)},
+      {"a Viper, both weapon slots empty", empty, pane_at(2, 0), taken(2, 0, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Opened opened = open(InventoryPane::Loot, cabinet(c.quick));
+    EXPECT_EQ(game_messages(opened.harness->frame(ctrl_click(c.at), 1.0f)), (Messages{c.sent}));
+  }
+}
+
+// A double click uses or equips a backpack item. With a container open it
+// never stores one there: an item whose slot is taken stays where it is and
+// the player is told so; an item no slot takes stays too, stored only in the
+// player's own storage.
+TEST(InventoryMoves, ADoubleClickWithAContainerOpenNeverStoresABackpackItemThere) {
+  const proto::QuickSlotItems medkit{{EquipmentSlot::quick(1), {ItemKindTag::MediKit, 1}}};
+  proto::EquippedItems armed = fixture_equipment();
+  armed.insert_or_assign(EquipmentSlot::weapon_primary(),
+                         proto::EquipmentItem{ItemKindTag::WeaponHornet, "Hornet", 1.0f, {}});
+  armed.insert_or_assign(EquipmentSlot::weapon_secondary(),
+                         proto::EquipmentItem{ItemKindTag::WeaponHornet, "Hornet", 1.0f, {}});
+  msg::CargoMoveA stored;
+  stored.cell = {0, 0};
+  stored.count = 5;
+  struct Case {
+    const char* name;
+    InventoryPane pane;
+    proto::EquippedItems equipment;
+    gfx::Point at;
+    Messages sent;
+    std::vector<Notice> told;
+  };
+  const std::vector<Case> cases = {
+      {"a bandage, quick slot 4 holding a medkit",
+       InventoryPane::Loot,
+       fixture_equipment(),
+       backpack_at(2, 2),
+       {},
+       {{"Quick slot 4 is taken", "Bandage stays in your backpack."}}},
+      {"a Viper, both weapon slots taken",
+       InventoryPane::Loot,
+       armed,
+       backpack_at(4, 0),
+       {},
+       {{"Both weapon slots are taken", "Viper stays in your backpack."}}},
+      {"scrap, which no slot takes", InventoryPane::Loot, fixture_equipment(), backpack_at(0, 0), {}, {}},
+      {"a bandage in storage, quick slot 4 holding a medkit",
+       InventoryPane::Storage,
+       fixture_equipment(),
+       backpack_at(2, 2),
+       {},
+       {{"Quick slot 4 is taken", "Bandage stays in your backpack."}}},
+      {"scrap into the player's own storage",
+       InventoryPane::Storage,
+       fixture_equipment(),
+       backpack_at(0, 0),
+       {stored},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    proto::MenuState state = cabinet(medkit);
+    std::get<proto::menu_state::Container>(state).equipment = c.equipment;
+    Opened opened = open(c.pane, std::move(state));
+    const std::vector<ui::UiAction> second = double_click(*opened.harness, c.at);
+    EXPECT_EQ(game_messages(second), c.sent);
+    EXPECT_EQ(notices(second), c.told);
+  }
 }
 
 // One step of the window layer's events within a frame.

@@ -58,6 +58,20 @@ bool is_ammunition(const ItemKind& kind) {
   return kind.is_plain() && kind.index() <= kLastAmmoKind;
 }
 
+// The notice for an item whose slot is taken, so that it stayed put.
+ScreenNotice slot_taken(const EquipmentSlot& home, const ItemKind& kind) {
+  std::string title;
+  switch (home.tag()) {
+    case EquipmentSlot::Tag::Quick:
+      title = fmt::format("Quick slot {} is taken", ui::slot_key_label(home).value_or("?"));
+      break;
+    case EquipmentSlot::Tag::WeaponPrimary:
+    case EquipmentSlot::Tag::WeaponSecondary: title = "Both weapon slots are taken"; break;
+    case EquipmentSlot::Tag::Armor: title = "The armor slot is taken"; break;
+  }
+  return {std::move(title), fmt::format("{} stays in your backpack.", ui::item_display_name(kind))};
+}
+
 }  // namespace
 
 InventoryScreen::InventoryScreen()
@@ -612,9 +626,19 @@ void InventoryScreen::use_backpack_item(ui::ScreenContext& ctx, const GridItem& 
     use_repair_kit(ctx, kind);
   } else if (const std::optional<EquipmentSlot> slot = auto_slot_for(kind)) {
     queue_message(ctx, msg::EquipFromGrid{top_left(item), *slot});
-  } else if (pane_ != InventoryPane::Ground) {
+  } else if (const std::optional<EquipmentSlot> home = ui::home_slot(kind)) {
+    // Its slot is taken: it stays where it is, and the player is told.
+    show_notice(ctx, slot_taken(*home, kind));
+  } else if (pane_ == InventoryPane::Storage) {
+    // Only the player's own storage takes what no slot does: a raid's
+    // container keeps what lands in it.
     queue_message(ctx, untargeted_move<msg::CargoMoveA>(item, selected_page_));
   }
+}
+
+void InventoryScreen::show_notice(ui::ScreenContext& ctx, ScreenNotice notice) {
+  ctx.actions.push_back(
+      ui::ui_action::ShowToast{std::move(notice.body), std::move(notice.title), kNoticeToastKind});
 }
 
 void InventoryScreen::double_click(ui::ScreenContext& ctx, gfx::Point point) const {
@@ -652,11 +676,10 @@ bool InventoryScreen::quick_unequip_slot(ui::ScreenContext& ctx, gfx::Point poin
 void InventoryScreen::quick_move_item(ui::ScreenContext& ctx, gfx::Point point) const {
   if (!state_) return;
   if (const std::optional<GridCell> cell = page_cell(point)) {
-    const GridItem* item = item_under(*page_grid(), *cell);
-    if (item == nullptr) return;
-    if (const std::optional<EquipmentSlot> slot = auto_slot_for(item->kind)) {
-      queue_message(ctx, msg::EquipFromPane{item->x, item->y, *slot, selected_page_});
-    } else {
+    // Taken from a container or storage, an item goes into the backpack: a
+    // quick slot holds the player's own stack, which must not be pushed out
+    // into the pane.
+    if (const GridItem* item = item_under(*page_grid(), *cell)) {
       queue_message(ctx, untargeted_move<msg::CargoMoveB>(*item, selected_page_));
     }
     return;

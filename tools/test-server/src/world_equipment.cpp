@@ -87,16 +87,27 @@ GridItem grid_item_of(const SlotData& data) {
 bool equip_from(PlayerState& state, InventoryGrid& from, GridCell cell, const EquipmentSlot& slot) {
   GridItem* covering = item_covering(from, cell.x, cell.y);
   if (covering == nullptr || !slot_accepts(slot, covering->kind)) return false;
-  InventoryGrid trial = from;
-  std::optional<GridItem> taken = trial.remove_at(covering->x, covering->y);
+  const bool from_backpack = &from == &state.backpack;
+  InventoryGrid source = from;
+  std::optional<GridItem> taken = source.remove_at(covering->x, covering->y);
   if (!taken) return false;
+  // A swap within the backpack places the slot's item where the new one was
+  // taken from; from a page it goes into the backpack as it is.
+  InventoryGrid backpack = from_backpack ? source : state.backpack;
   if (const auto held = state.equipment.find(slot); held != state.equipment.end()) {
-    if (!place_anywhere(trial, grid_item_of(held->second))) return false;
+    if (!place_anywhere(backpack, grid_item_of(held->second))) return false;
   }
   state.equipment.insert_or_assign(slot, slot_data_of(*taken));
-  from = std::move(trial);
+  if (!from_backpack) from = std::move(source);
+  state.backpack = std::move(backpack);
   ++state.inventory_version;
   return true;
+}
+
+bool equip_displaces(const PlayerState& state, const InventoryGrid& from, GridCell cell,
+                     const EquipmentSlot& slot) {
+  const GridItem* covering = from.item_at(cell.x, cell.y);
+  return covering != nullptr && slot_accepts(slot, covering->kind) && state.equipment.contains(slot);
 }
 
 bool unequip_to(PlayerState& state, const EquipmentSlot& slot, InventoryGrid& to) {

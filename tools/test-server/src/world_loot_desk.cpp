@@ -96,7 +96,7 @@ bool LootDesk::move(PlayerState& carried, const proto::ClientMessage& message, O
   const std::uint64_t entity = *open_;
   bool handled = true;
   bool moved = false;
-  bool unplaced = false;  // a take that found its item but no room for it
+  bool unplaced = false;  // a take or a swap that found its item but no room in the backpack
   std::visit(
       [&](const auto& request) {
         using T = std::decay_t<decltype(request)>;
@@ -127,6 +127,8 @@ bool LootDesk::move(PlayerState& carried, const proto::ClientMessage& message, O
         } else if constexpr (std::is_same_v<T, msg::EquipFromPane>) {
           page_ = request.pane;
           moved = loot_->change_page(entity, page_, [&](InventoryGrid& page) {
+            // What the slot held goes into the backpack, not the container.
+            unplaced = equip_displaces(carried, page, {request.x, request.y}, request.slot);
             return equip_from(carried, page, {request.x, request.y}, request.slot);
           });
         } else if constexpr (std::is_same_v<T, msg::UnequipToPane>) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ferrow/screens/screen_notice.hpp"
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/shared/equipment_slot.hpp"
 #include "ferrow/shared/inventory_grid.hpp"
@@ -63,6 +64,8 @@ class InventoryScreen final : public OverlayScreen {
   static constexpr float kPageTabPitch = 54.0f;
   static constexpr float kPageTabWidth = 50.0f;
   static constexpr float kPageTabHeight = 22.0f;
+  // The kind of the notices the screen raises.
+  static constexpr std::uint8_t kNoticeToastKind = 10;
 
   // The player's own inventory, with the ground pane.
   InventoryScreen();
@@ -77,8 +80,9 @@ class InventoryScreen final : public OverlayScreen {
   void draw(ui::DrawContext& ctx) override;
   bool on_client_event(const session::ClientEvent& event) override;
 
-  // Quick move of the item under `point`: into the slot it belongs in, else
-  // across to the pane (or the ground).
+  // Quick move of the item under `point`: a page's item into the backpack; a
+  // backpack item into the slot it belongs in, else across to the pane (or
+  // the ground).
   void quick_move_item(ui::ScreenContext& ctx, gfx::Point point) const;
   // Quick unequip of the occupied slot under `point`; true when a request was queued.
   bool quick_unequip_slot(ui::ScreenContext& ctx, gfx::Point point) const;
@@ -148,9 +152,10 @@ class InventoryScreen final : public OverlayScreen {
   // Enter or Space on the item under the keyboard cursor: across to the other
   // grid, or with the ground pane what a double click on it does.
   void act_on_cursor(ui::ScreenContext& ctx, const ui::InputAction& key);
-  // What a double click on a backpack item does: use it, equip it, or store
-  // it in the pane.
+  // What a double click on a backpack item does: use it, equip it, say that
+  // its slot is taken, or store it in the player's storage.
   void use_backpack_item(ui::ScreenContext& ctx, const GridItem& item) const;
+  static void show_notice(ui::ScreenContext& ctx, ScreenNotice notice);
   // The steps that act on items; each answers whether the update ends there.
   bool handle_equipment_drag(ui::ScreenContext& ctx, const gfx::TextInput& input,
                              const ui::LeftGesture& gesture);
