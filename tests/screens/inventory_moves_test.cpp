@@ -1,11 +1,14 @@
-// Where the inventory overlay's moves put an item, and what the player is
-// told when a move finds no place: a container's item taken by Control-click
-// goes into the backpack, a double click with a container open never stores
-// a backpack item there; and a drag that a slow frame holds, whole or in
-// part, starts where the press went down.
+// Where the inventory overlay's quick moves put an item, and what the player
+// is told when a move finds no place or lands out of sight: a container's
+// item taken by Control-click goes into the backpack, a double click with a
+// container open never stores a backpack item there, Delete beside a
+// container says where the stack went; and a drag that a slow frame holds,
+// whole or in part, starts where the press went down.
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -201,6 +204,63 @@ TEST(InventoryMoves, ADoubleClickWithAContainerOpenNeverStoresABackpackItemThere
     EXPECT_EQ(game_messages(second), c.sent);
     EXPECT_EQ(notices(second), c.told);
   }
+}
+
+// Delete beside a container or storage drops the stack on the ground, which
+// that pane does not show: once the world's state shows it gone from the
+// backpack, the player is told where it went. A drop the world refused
+// raises nothing, nor does one the ground pane shows.
+TEST(InventoryMoves, DeleteBesideAContainerSaysTheStackWentToTheGround) {
+  InventoryGrid without_scrap = fixture_backpack();
+  without_scrap.items.erase(without_scrap.items.begin());
+  ASSERT_EQ(without_scrap.items.front().kind, ItemKind(ItemKindTag::AmmoLightKinetic));
+  const auto answer = [](InventoryPane pane, InventoryGrid backpack) {
+    proto::MenuState state = pane == InventoryPane::Ground ? ground_state() : container_state(1, 0, 1);
+    std::visit(
+        [&](auto& held) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(held)>, proto::menu_state::Container>) {
+            held.inventory = std::move(backpack);
+          }
+        },
+        state);
+    return state;
+  };
+  const std::vector<Notice> told = {
+      {"Dropped on the ground", "Scrap x5 lies at your feet: I shows it under GROUND."}};
+  struct Case {
+    const char* name;
+    InventoryPane pane;
+    InventoryGrid answered;
+    std::vector<Notice> expected;
+  };
+  const std::vector<Case> cases = {
+      {"beside a container, dropped", InventoryPane::Loot, without_scrap, told},
+      {"beside storage, dropped", InventoryPane::Storage, without_scrap, told},
+      {"beside a container, refused", InventoryPane::Loot, fixture_backpack(), {}},
+      {"with the ground in sight", InventoryPane::Ground, without_scrap, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Opened opened = open(c.pane, answer(c.pane, fixture_backpack()));
+    FrameInput del = FrameInput::press({gfx::Key::Delete});
+    del.pointer = backpack_at(0, 0);
+    const std::vector<ui::UiAction> pressed = opened.harness->frame(del, 0.1f);
+    EXPECT_EQ(game_messages(pressed), (Messages{msg::TransferStack{{0, 0}, 5}}));
+    EXPECT_TRUE(notices(pressed).empty()) << "not before the world has it";
+    EXPECT_TRUE(opened.harness->offer(menu_update(answer(c.pane, c.answered))));
+    EXPECT_EQ(notices(opened.harness->frame({}, 0.1f)), c.expected);
+    // Told once; a later state raises nothing more.
+    EXPECT_TRUE(opened.harness->offer(menu_update(answer(c.pane, c.answered))));
+    EXPECT_TRUE(notices(opened.harness->frame({}, 0.1f)).empty());
+  }
+  // The world answers late, after the wait: nothing is said.
+  Opened late = open(InventoryPane::Loot, answer(InventoryPane::Loot, fixture_backpack()));
+  FrameInput del = FrameInput::press({gfx::Key::Delete});
+  del.pointer = backpack_at(0, 0);
+  (void)late.harness->frame(del, 0.1f);
+  (void)late.harness->frame({}, static_cast<float>(screens::UnseenDrops::kAnswerSeconds) + 0.5f);
+  EXPECT_TRUE(late.harness->offer(menu_update(answer(InventoryPane::Loot, without_scrap))));
+  EXPECT_TRUE(notices(late.harness->frame({}, 0.1f)).empty());
 }
 
 // One step of the window layer's events within a frame.

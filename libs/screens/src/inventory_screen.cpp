@@ -282,6 +282,9 @@ bool InventoryScreen::on_client_event(const session::ClientEvent& event) {
     return true;
   }
   state_ = *state;
+  if (const InventoryGrid* backpack = stored_backpack()) {
+    for (ScreenNotice& notice : unseen_drops_.answered(*backpack)) notices_.push_back(std::move(notice));
+  }
   // The ground echoes the stacks dropped since the last state; this one has
   // them, on the ground it shows when the world sends one.
   if (const InventoryGrid* world = world_ground()) {
@@ -318,11 +321,9 @@ ui::ScreenTransition InventoryScreen::update(ui::ScreenContext& ctx, float /*dt*
   if (ui::key_pressed(input, gfx::Key::PageUp)) step_page(-1);
   if (ui::key_pressed(input, gfx::Key::PageDown)) step_page(1);
   if (input.r_pressed) drag_.rotate_drag();
-  if (input.delete_pressed && !drag_.dragging) {
-    if (const GridItem* item = backpack_item_at(pointer_)) {
-      queue_message(ctx, msg::TransferStack{top_left(*item), item->count});
-    }
-  }
+  if (input.delete_pressed && !drag_.dragging) drop_under_pointer(ctx, input.time);
+  unseen_drops_.expire(input.time);
+  flush_notices(ctx);
   if (!state_) return ui::screen_transition::None{};
 
   hovered_.reset();
@@ -636,9 +637,23 @@ void InventoryScreen::use_backpack_item(ui::ScreenContext& ctx, const GridItem& 
   }
 }
 
+void InventoryScreen::drop_under_pointer(ui::ScreenContext& ctx, double now) {
+  const GridItem* item = backpack_item_at(pointer_);
+  if (item == nullptr) return;
+  queue_message(ctx, msg::TransferStack{top_left(*item), item->count});
+  // The ground pane is not shown beside a container or storage: the player
+  // is told where the stack went once the world has it.
+  if (pane_ != InventoryPane::Ground) unseen_drops_.sent(*item, now);
+}
+
 void InventoryScreen::show_notice(ui::ScreenContext& ctx, ScreenNotice notice) {
   ctx.actions.push_back(
       ui::ui_action::ShowToast{std::move(notice.body), std::move(notice.title), kNoticeToastKind});
+}
+
+void InventoryScreen::flush_notices(ui::ScreenContext& ctx) {
+  for (ScreenNotice& notice : notices_) show_notice(ctx, std::move(notice));
+  notices_.clear();
 }
 
 void InventoryScreen::double_click(ui::ScreenContext& ctx, gfx::Point point) const {

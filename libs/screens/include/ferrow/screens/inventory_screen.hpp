@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ferrow/screens/screen_notice.hpp"
 #include "ferrow/screens/station_common.hpp"
+#include "ferrow/screens/unseen_drops.hpp"
 #include "ferrow/shared/equipment_slot.hpp"
 #include "ferrow/shared/inventory_grid.hpp"
 #include "ferrow/shared/item_kind.hpp"
@@ -155,7 +155,11 @@ class InventoryScreen final : public OverlayScreen {
   // What a double click on a backpack item does: use it, equip it, say that
   // its slot is taken, or store it in the player's storage.
   void use_backpack_item(ui::ScreenContext& ctx, const GridItem& item) const;
+  // Delete: the backpack stack under the pointer goes to the ground.
+  void drop_under_pointer(ui::ScreenContext& ctx, double now);
   static void show_notice(ui::ScreenContext& ctx, ScreenNotice notice);
+  // Raises the notices that came with the states since the last update.
+  void flush_notices(ui::ScreenContext& ctx);
   // The steps that act on items; each answers whether the update ends there.
   bool handle_equipment_drag(ui::ScreenContext& ctx, const gfx::TextInput& input,
                              const ui::LeftGesture& gesture);
@@ -214,6 +218,8 @@ class InventoryScreen final : public OverlayScreen {
   std::size_t tabs_hidden_ = 0;
   ui::GridDragState drag_;
   std::optional<EquipmentDrag> equipment_drag_;
+  UnseenDrops unseen_drops_;
+  std::vector<ScreenNotice> notices_;
   std::array<ui::SlotRect, ui::kEquipmentSlotCount> slots_{};
   std::vector<gfx::Rect> tabs_;
   std::optional<double> last_click_time_;
