@@ -2,7 +2,6 @@
 #include <utility>
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,29 +85,26 @@ TEST(InputStateTest, ClickWithinOneFrameIsPressedAndReleased) {
   EXPECT_FALSE(s.right_pressed);
 }
 
-// A slow frame holds the whole of a quick drag: the press and the releases
-// keep the places they happened at, whatever the pointer did after them.
-TEST(InputStateTest, TheLeftButtonKeepsWhereItWentDownAndUpWithinAFrame) {
+// A slow frame holds whole quick drags: every press and release of the left
+// button keeps its place in the frame's order and where it happened,
+// whatever the pointer did after it.
+TEST(InputStateTest, TheLeftButtonKeepsEachChangeAndWhereItHappenedWithinAFrame) {
   struct Case {
     std::string name;
     bool held_before;                            // the button went down in an earlier frame
     std::vector<std::pair<char, Point>> events;  // 'm' move, 'p' press, 'r' release
-    LeftButtonPlaces expected;
+    std::vector<ButtonEdge> expected;
   };
   const std::vector<Case> cases = {
       {"moves, press, moves, release, moves",
        false,
        {{'m', {5, 5}}, {'m', {10, 10}}, {'p', {10, 10}}, {'m', {40, 12}}, {'r', {80, 14}}, {'m', {90, 20}}},
-       {std::nullopt, Point{10, 10}, Point{80, 14}}},
-      {"a press still down",
-       false,
-       {{'p', {3, 4}}, {'m', {50, 60}}},
-       {std::nullopt, Point{3, 4}, std::nullopt}},
-      {"an earlier hold let go, then a new press",
+       {{true, {10, 10}}, {false, {80, 14}}}},
+      {"an earlier hold let go, then two drags",
        true,
-       {{'r', {20, 20}}, {'m', {30, 30}}, {'p', {31, 32}}},
-       {Point{20, 20}, Point{31, 32}, std::nullopt}},
-      {"a release without a hold is no place", false, {{'r', {7, 7}}}, {}},
+       {{'r', {20, 20}}, {'p', {31, 32}}, {'r', {60, 60}}, {'m', {70, 70}}, {'p', {71, 72}}, {'r', {99, 98}}},
+       {{false, {20, 20}}, {true, {31, 32}}, {false, {60, 60}}, {true, {71, 72}}, {false, {99, 98}}}},
+      {"a release without a hold is no change", false, {{'r', {7, 7}}}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,13 +116,22 @@ TEST(InputStateTest, TheLeftButtonKeepsWhereItWentDownAndUpWithinAFrame) {
       if (kind == 'p') in.press_button(MouseButton::Left);
       if (kind == 'r') in.release_button(MouseButton::Left);
     }
-    EXPECT_EQ(in.left_places(), c.expected);
+    EXPECT_EQ(std::vector<ButtonEdge>(in.left_edges().begin(), in.left_edges().end()), c.expected);
     TextInput text;
     sample_input(in, text);
-    EXPECT_EQ(text.left_places, c.expected);
+    EXPECT_EQ(std::vector<ButtonEdge>(text.left_button_edges().begin(), text.left_button_edges().end()),
+              c.expected);
     in.begin_frame();
-    EXPECT_EQ(in.left_places(), LeftButtonPlaces{}) << "the next frame starts without places";
+    EXPECT_TRUE(in.left_edges().empty()) << "the next frame starts without changes";
   }
+  // A frame keeps the first changes it can hold; the flags still count the rest.
+  InputState in;
+  for (std::size_t i = 0; i < kMaxButtonEdges; ++i) {
+    in.press_button(MouseButton::Left);
+    in.release_button(MouseButton::Left);
+  }
+  EXPECT_EQ(in.left_edges().size(), kMaxButtonEdges);
+  EXPECT_TRUE(in.button_pressed(MouseButton::Left) && in.button_released(MouseButton::Left));
 }
 
 TEST(InputStateTest, WheelTakesTheLastEventOfTheFrameAndResets) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,9 +14,9 @@
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/ui/grid_utils.hpp"
 #include "ferrow/ui/item_text.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 #include "ui_item_fixtures.hpp"
-#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::ui {
 namespace {
@@ -407,23 +408,27 @@ TEST(GridUtilsDrag, ReleasesThatGiveNothingOrADropRequest) {
   EXPECT_EQ(off->item.kind, ItemKind(ItemKindTag::Bandage));
 }
 
-// A slow frame holds a quick drag, whole or in part: the press picks up the
+// A slow frame holds quick drags, whole or in part: each press picks up the
 // item where it went down, not where the pointer was when the frame began,
-// and the drop lands where the button came up.
-TEST(GridUtilsDrag, ADragStartsWhereThePressWentDownOnASlowFrame) {
+// and each drop lands where the button came up.
+TEST(GridUtilsDrag, EachDragStartsWhereItsPressWentDownOnASlowFrame) {
   using proto::client_msg::CargoMoveB;
-  const wire::BoundedIndex<4> r2(2);
+  using proto::client_msg::GridMove;
+  const wire::BoundedIndex<4> r1(1), r2(2);
   const proto::ClientMessage taken = CargoMoveB{proto::GridCell{0, 0}, 3, 5, proto::GridPoint{2, 5}, r2};
-  const gfx::Point item = DragBed::cell(400, 0, 0);
+  const proto::ClientMessage moved = GridMove{proto::GridCell{0, 0}, proto::GridCell{4, 4}, r1};
+  const gfx::Point bandage = DragBed::cell(400, 0, 0);
+  const gfx::Point scrap = DragBed::cell(0, 0, 0);
   const gfx::Point target = DragBed::cell(0, 2, 5);
   const gfx::Point empty = DragBed::cell(400, 5, 5);
-  const auto placed = [](gfx::Point pointer, bool pressed, bool released, bool down,
-                         gfx::LeftButtonPlaces places) {
+  const auto frame = [](gfx::Point pointer, bool pressed, bool released, bool down,
+                        std::vector<gfx::ButtonEdge> edges) {
     gfx::TextInput input = pointer_at(pointer.x, pointer.y);
     input.left_pressed = pressed;
     input.left_released = released;
     input.left_down = down;
-    input.left_places = places;
+    std::copy(edges.begin(), edges.end(), input.left_edges.begin());
+    input.left_edge_count = edges.size();
     return input;
   };
   struct Case {
@@ -433,22 +438,26 @@ TEST(GridUtilsDrag, ADragStartsWhereThePressWentDownOnASlowFrame) {
   };
   const std::vector<Case> cases = {
       {"press, moves and release in one frame, the pointer moved on",
-       {placed(empty, true, true, false, {std::nullopt, item, target})},
+       {frame(empty, true, true, false, {{true, bandage}, {false, target}})},
        {taken}},
       {"pressed as the frame ended far from the item, released in the next",
-       {placed(empty, true, false, true, {std::nullopt, item, std::nullopt}),
-        placed(empty, false, true, false, {target, std::nullopt, std::nullopt})},
+       {frame(empty, true, false, true, {{true, bandage}}),
+        frame(empty, false, true, false, {{false, target}})},
        {taken}},
+      {"two whole drags in one frame",
+       {frame(empty, true, true, false,
+              {{true, bandage}, {false, target}, {true, scrap}, {false, DragBed::cell(0, 4, 4)}})},
+       {taken, moved}},
       {"a press and release a few pixels apart is a tap",
-       {placed(empty, true, true, false, {std::nullopt, item, gfx::Point{item.x + 5.0f, item.y + 3.0f}})},
+       {frame(empty, true, true, false, {{true, bandage}, {false, {bandage.x + 5.0f, bandage.y + 3.0f}}})},
        {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DragBed bed;
     std::vector<std::vector<std::uint8_t>> sent;
-    for (const gfx::TextInput& frame : c.frames) {
-      for (const GridMoveRequest& request : update_grid_drag(bed.state, frame))
+    for (const gfx::TextInput& input : c.frames) {
+      for (const GridMoveRequest& request : update_grid_drag(bed.state, input))
         sent.push_back(bytes_of(request));
     }
     std::vector<std::vector<std::uint8_t>> expected;

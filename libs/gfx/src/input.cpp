@@ -48,7 +48,7 @@ void InputState::begin_frame() {
   released_.reset();
   buttons_pressed_.reset();
   buttons_released_.reset();
-  left_places_ = {};
+  left_edge_count_ = 0;
   wheel_ = 0.0f;
   press_count_ = 0;
 }
@@ -80,31 +80,24 @@ void InputState::press_button(MouseButton button) {
   const auto at = index(button);
   buttons_pressed_[at] = true;
   buttons_held_[at] = true;
-  if (button == MouseButton::Left) {
-    left_places_.pressed = pointer_;
-    left_places_.released.reset();
-  }
+  if (button == MouseButton::Left) note_left_edge(true);
 }
 
 void InputState::release_button(MouseButton button) {
   const auto at = index(button);
   if (buttons_held_[at]) {
     buttons_released_[at] = true;
-    if (button == MouseButton::Left) note_left_release();
+    if (button == MouseButton::Left) note_left_edge(false);
   }
   buttons_held_[at] = false;
 }
 
-void InputState::note_left_release() {
-  if (left_places_.pressed) {
-    left_places_.released = pointer_;
-  } else if (!left_places_.earlier_released) {
-    left_places_.earlier_released = pointer_;
-  }
+void InputState::note_left_edge(bool down) {
+  if (left_edge_count_ < left_edges_.size()) left_edges_[left_edge_count_++] = ButtonEdge{down, pointer_};
 }
 
 void InputState::release_all() {
-  if (buttons_held_[index(MouseButton::Left)]) note_left_release();
+  if (buttons_held_[index(MouseButton::Left)]) note_left_edge(false);
   released_ |= held_;
   held_.reset();
   buttons_released_ |= buttons_held_;

@@ -530,7 +530,6 @@ void GridDragState::follow(gfx::Point at) {
 
 std::vector<GridMoveRequest> update_grid_drag(GridDragState& state, const gfx::TextInput& input) {
   std::vector<GridMoveRequest> out;
-  const gfx::Point pointer{input.pointer_x, input.pointer_y};
   if (input.right_pressed) {
     if (state.dragging) {
       state.dragging.reset();
@@ -539,25 +538,17 @@ std::vector<GridMoveRequest> update_grid_drag(GridDragState& state, const gfx::T
     }
     return out;
   }
-  const LeftGesture gesture = left_gesture(input, state.pressed.has_value() || state.dragging.has_value());
-  // An item pressed in an earlier frame is dragged once the pointer moved far
-  // enough, up to where the button went up, which may be in this same frame.
-  if (gesture.hold_ended_at) {
-    let_go(state, *gesture.hold_ended_at, out);
-  } else {
-    state.follow(pointer);
+  // The button's changes in the order they happened, each where it did: an
+  // item is picked up where a press went down (not with Control held), and a
+  // press becomes a drag once the pointer is far enough from there, up to
+  // where the button came up, which may be in this same frame. A press that
+  // came up close by was a click only: nothing is picked up that the button
+  // no longer holds. A new press ends a hold whose release was not seen.
+  for (const gfx::ButtonEdge& edge : left_edges(input)) {
+    if (state.pressed || state.dragging) let_go(state, edge.at, out);
+    if (edge.down && !input.ctrl) pick_up(state, edge.at);
   }
-  // A tap is a click only: nothing is picked up that the button no longer
-  // holds. A press is picked up where it went down, and followed from there
-  // to where the pointer is now, or to its release in this frame.
-  if (gesture.began() && !input.ctrl) {
-    pick_up(state, *gesture.pressed_at);
-    if (gesture.released_at) {
-      let_go(state, *gesture.released_at, out);
-    } else {
-      state.follow(pointer);
-    }
-  }
+  state.follow({input.pointer_x, input.pointer_y});
   return out;
 }
 

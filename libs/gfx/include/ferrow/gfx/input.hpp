@@ -4,7 +4,6 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -146,17 +145,19 @@ struct TypedEvent {
   friend constexpr bool operator==(const TypedEvent&, const TypedEvent&) = default;
 };
 
-// Where the left button went down and up within one frame, in the order it
-// did: a release of a press held into the frame, then the frame's last press
-// and its own release. A slow frame may hold a whole drag: the press is where
-// it began, whatever the pointer did after it.
-struct LeftButtonPlaces {
-  std::optional<Point> earlier_released;  // the button held into the frame went up here
-  std::optional<Point> pressed;           // the frame's last press went down here
-  std::optional<Point> released;          // and that press came up again here
+// One change of the left button within a frame, and where the pointer was
+// then. A slow frame may hold whole drags: each press is where its drag
+// began, whatever the pointer did after it.
+struct ButtonEdge {
+  bool down = false;  // went down; else came up
+  Point at;
 
-  friend constexpr bool operator==(const LeftButtonPlaces&, const LeftButtonPlaces&) = default;
+  friend constexpr bool operator==(const ButtonEdge&, const ButtonEdge&) = default;
 };
+
+// The most changes of the left button a frame keeps in order; later ones
+// still count as pressed or released, without a place.
+inline constexpr std::size_t kMaxButtonEdges = 16;
 
 // The window layer's input state for the current frame: which keys and buttons are
 // held, went down (pressed) or up (released) since the previous frame, the pointer,
@@ -196,8 +197,11 @@ class InputState {
   [[nodiscard]] bool button_pressed(MouseButton b) const { return buttons_pressed_[index(b)]; }
   [[nodiscard]] bool button_released(MouseButton b) const { return buttons_released_[index(b)]; }
   [[nodiscard]] Point pointer() const { return pointer_; }
-  // Where the left button went down and up this frame.
-  [[nodiscard]] const LeftButtonPlaces& left_places() const { return left_places_; }
+  // The left button's changes this frame, in order, each where it happened
+  // (at most kMaxButtonEdges).
+  [[nodiscard]] std::span<const ButtonEdge> left_edges() const {
+    return {left_edges_.data(), left_edge_count_};
+  }
   [[nodiscard]] float wheel() const { return wheel_; }
   [[nodiscard]] Point screen_size() const { return screen_; }
   [[nodiscard]] float display_scale() const { return scale_; }
@@ -218,8 +222,8 @@ class InputState {
     return static_cast<std::size_t>(key) < kKeyCount ? static_cast<std::size_t>(key) : 0;
   }
   static std::size_t index(MouseButton b) { return static_cast<std::size_t>(b) % kMouseButtonCount; }
-  // The left button went up where the pointer is.
-  void note_left_release();
+  // The left button changed where the pointer is.
+  void note_left_edge(bool down);
 
   std::bitset<kKeyCount> held_;
   std::bitset<kKeyCount> pressed_;
@@ -227,7 +231,8 @@ class InputState {
   std::bitset<kMouseButtonCount> buttons_held_;
   std::bitset<kMouseButtonCount> buttons_pressed_;
   std::bitset<kMouseButtonCount> buttons_released_;
-  LeftButtonPlaces left_places_;
+  std::array<ButtonEdge, kMaxButtonEdges> left_edges_{};
+  std::size_t left_edge_count_ = 0;
   Point pointer_;
   float wheel_ = 0.0f;
   Point screen_;

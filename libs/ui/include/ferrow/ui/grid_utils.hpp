@@ -141,12 +141,11 @@ struct OffGridDrop {
 // a drop outside the views.
 using GridMoveRequest = std::variant<UiAction, DropPaneRequest, OffGridDrop>;
 
-// One frame of the drag controller: pointer, left press and release, right
+// One frame of the drag controller: pointer, left presses and releases, right
 // press (cancel) and Control (no pick-up) from `input`, in the order they
-// happened: a hold from an earlier frame ends where the button went up, and
-// the frame's press picks up where it went down, also when the pointer moved
-// on before the frame began. At most one request for the earlier hold and one
-// for a whole drag within the frame.
+// happened: a hold ends where the button went up, and a press picks up where
+// it went down, also when the pointer moved on before the frame began. One
+// request for each drag that ends in the frame, a slow frame's several too.
 [[nodiscard]] std::vector<GridMoveRequest> update_grid_drag(GridDragState& state, const gfx::TextInput& input);
 // The name the station screens use for the same step.
 [[nodiscard]] inline std::vector<GridMoveRequest> grid_drag_step(GridDragState& state,

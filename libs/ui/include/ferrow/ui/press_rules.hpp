@@ -157,6 +157,19 @@ struct LeftGesture {
 // are the window layer's; an input without them has everything at the pointer.
 [[nodiscard]] LeftGesture left_gesture(const gfx::TextInput& input, bool holding);
 
+// The left button's changes in one frame, in order.
+struct LeftEdges {
+  std::array<gfx::ButtonEdge, gfx::kMaxButtonEdges> edges{};
+  std::size_t count = 0;
+
+  [[nodiscard]] const gfx::ButtonEdge* begin() const { return edges.data(); }
+  [[nodiscard]] const gfx::ButtonEdge* end() const { return edges.data() + count; }
+};
+// The frame's changes of the left button as the window layer recorded them;
+// an input without them gets what its flags tell, at the pointer: a release
+// before a press when the button ends the frame down, else the press first.
+[[nodiscard]] LeftEdges left_edges(const gfx::TextInput& input);
+
 // Hover selects only when the pointer moves onto an entry: a pointer resting
 // where an entry appears, or resting while the keys move the selection, does
 // not pick anything.
