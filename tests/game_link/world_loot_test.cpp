@@ -485,6 +485,69 @@ TEST(WorldLoot, AContainerNamedFromOutOfReachStaysShutAndOpensWhereTheFocusOffer
   }
 }
 
+std::uint32_t total_of(const std::vector<GridItem>& items) {
+  std::uint32_t total = 0;
+  for (const GridItem& item : items) total += item.count;
+  return total;
+}
+
+// What the player carries in the backpack and the quick slots, counted.
+std::uint32_t carried_count(const proto::menu_state::Container& pane) {
+  std::uint32_t total = total_of(pane.inventory.items);
+  for (const auto& [slot, held] : pane.quick_slots) total += held.count;
+  return total;
+}
+
+// The medical cabinet's items through the world, as the inventory sends the
+// moves: a Control-click takes one into the backpack and leaves the quick
+// slots alone; a second one dropped on quick slot 4 while it holds the
+// player's bandages puts the bandages into the backpack, never into the
+// cabinet.
+TEST(WorldLoot, TakingFromAContainerFillsTheBackpackAndASwapNeverLeavesTheSlotsStackInIt) {
+  LoopbackRaid raid;
+  Player* ann = raid.join(1501, world::kDepotRegion);
+  ASSERT_NE(ann, nullptr);
+  const std::optional<proto::ContainerRecord> cabinet = ann->container(ContainerType::MedicalCabinet);
+  ASSERT_TRUE(cabinet);
+  ASSERT_TRUE(raid.walk_up_to(*ann, *cabinet));
+  ASSERT_TRUE(raid.open(*ann));
+  ASSERT_TRUE(ann->pane);
+  EXPECT_EQ(ann->pane->title, "MEDICAL CABINET");
+  ASSERT_GE(ann->pane->pages[0].items.size(), 2u);
+  const EquipmentSlot slot4 = EquipmentSlot::quick(1);
+  EXPECT_TRUE(ann->pane->quick_slots.empty());
+
+  // Control-click: the first item into the backpack.
+  const GridItem first = ann->pane->pages[0].items[0];
+  std::uint32_t carried = carried_count(*ann->pane);
+  std::uint32_t in_cabinet = total_of(ann->pane->pages[0].items);
+  ASSERT_TRUE(raid.take(*ann, 0, first));
+  EXPECT_TRUE(ann->pane->quick_slots.empty()) << "taken into a quick slot";
+  EXPECT_EQ(total_of(ann->pane->inventory.items), carried + first.count);
+  EXPECT_EQ(total_of(ann->pane->pages[0].items), in_cabinet - first.count);
+
+  // Standard Issue's bandages into quick slot 4 (a double click), then the
+  // next cabinet item dropped on that slot.
+  const auto bandages =
+      std::find_if(ann->pane->inventory.items.begin(), ann->pane->inventory.items.end(),
+                   [](const GridItem& item) { return item.kind == ItemKind(ItemKindTag::Bandage); });
+  ASSERT_NE(bandages, ann->pane->inventory.items.end());
+  std::size_t panes = ann->panes;
+  ann->send(msg::EquipFromGrid{proto::GridCell{bandages->x, bandages->y}, slot4});
+  ASSERT_TRUE(raid.play_until(*ann, [&] { return ann->panes > panes; }));
+  ASSERT_TRUE(ann->pane->quick_slots.contains(slot4));
+  const GridItem next = ann->pane->pages[0].items.front();
+  carried = carried_count(*ann->pane);
+  in_cabinet = total_of(ann->pane->pages[0].items);
+  panes = ann->panes;
+  ann->send(msg::EquipFromPane{next.x, next.y, slot4, 0});
+  ASSERT_TRUE(raid.play_until(*ann, [&] { return ann->panes > panes; }));
+  EXPECT_EQ(ann->pane->quick_slots.at(slot4).kind, next.kind);
+  EXPECT_EQ(total_of(ann->pane->pages[0].items), in_cabinet - next.count)
+      << "the slot's stack went into the cabinet";
+  EXPECT_EQ(carried_count(*ann->pane), carried + next.count);
+}
+
 TEST(WorldLoot, AnEmptiedContainerShowsLootedToEveryoneInTheInstanceAndToThoseWhoComeLater) {
   LoopbackRaid raid;
   Player* bo = raid.join(1301, 0);

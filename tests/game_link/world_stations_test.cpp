@@ -483,6 +483,50 @@ TEST(WorldItems, EquippingAStackIntoASlotOfItsKindTopsTheSlotUp) {
   EXPECT_EQ(std::get<ConsumableSlotData>(state.equipment.at(slot)).count, 5u);
 }
 
+// Equipping from a page beside the backpack (a container, storage) never
+// sends the slot's own stack into that page: it goes into the backpack, and
+// where the backpack has no room for it nothing moves.
+TEST(WorldItems, EquippingFromAPagePutsWhatTheSlotHeldIntoTheBackpackOrMovesNothing) {
+  const EquipmentSlot slot = EquipmentSlot::quick(1);
+  GridItem bandages;
+  bandages.kind = Tag::Bandage;
+  bandages.count = 2;
+  struct Case {
+    const char* name;
+    std::uint8_t backpack_width;  // one row: scrap in its first cell, wire in the second when full
+    bool equips;
+  };
+  const std::vector<Case> cases = {
+      {"room in the backpack", 3, true},
+      {"a full backpack", 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerState state;
+    state.backpack = InventoryGrid{{}, c.backpack_width, 1};
+    ASSERT_TRUE(add_to(state.backpack, Tag::Scrap, 1));
+    if (!c.equips) {
+      ASSERT_TRUE(add_to(state.backpack, Tag::Wire, 1));
+    }
+    state.equipment.insert_or_assign(slot, slot_data_of(bandages));
+    InventoryGrid page{{}, 5, 4};
+    ASSERT_TRUE(add_to(page, Tag::MediKit, 1));
+    const PlayerState before = state;
+    const InventoryGrid page_before = page;
+    EXPECT_TRUE(equip_displaces(state, page, {0, 0}, slot));
+    EXPECT_EQ(equip_from(state, page, {0, 0}, slot), c.equips);
+    if (c.equips) {
+      EXPECT_TRUE(page.items.empty()) << "the bandages went into the page";
+      EXPECT_EQ(count_in(state.backpack, Tag::Bandage), 2u);
+      EXPECT_EQ(grid_item_of(state.equipment.at(slot)).kind, ItemKind(Tag::MediKit));
+    } else {
+      EXPECT_EQ(page, page_before);
+      EXPECT_EQ(state.backpack, before.backpack);
+      EXPECT_EQ(grid_item_of(state.equipment.at(slot)).kind, ItemKind(Tag::Bandage));
+    }
+  }
+}
+
 TEST(WorldRaidRules, OwnGearLeavesForTheRaidAndComesBackOnlyOnExtraction) {
   PlayerState owner = new_player_state(1, "Ann");
   const GridItem* viper = find(owner.backpack, Tag::WeaponViper);

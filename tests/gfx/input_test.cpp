@@ -1,4 +1,5 @@
 #include "ferrow/gfx/input.hpp"
+#include <utility>
 
 #include <algorithm>
 #include <string>
@@ -34,6 +35,41 @@ TEST(InputStateTest, KeysArePressedOnceHeldUntilReleasedAndReleasedOnce) {
   EXPECT_FALSE(in.key_pressed(Key::W));
 }
 
+// A held arrow steps at the system's repeat rate: each automatic repeat is a
+// press again, listed and queued in its place. A held Enter, Space, E or
+// Escape acts once.
+TEST(InputStateTest, AHeldArrowRepeatsAsPressesAndOtherHeldKeysDoNot) {
+  struct Case {
+    Key key;
+    bool repeats;
+  };
+  const std::vector<Case> cases = {
+      {Key::Up, true},      {Key::Down, true},   {Key::Left, true}, {Key::Right, true},
+      {Key::Return, false}, {Key::Space, false}, {Key::E, false},   {Key::Escape, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(key_name(c.key)));
+    InputState in;
+    in.press_key(c.key);
+    TextInput earlier;
+    sample_input(in, earlier);
+    in.begin_frame();
+    in.press_key(c.key, /*repeat=*/true);
+    in.press_key(Key::Tab);
+    in.press_key(c.key, /*repeat=*/true);
+    EXPECT_EQ(in.key_pressed(c.key), c.repeats);
+    EXPECT_TRUE(in.key_down(c.key));
+    std::vector<Key> expected = {c.key, Key::Tab, c.key};
+    if (!c.repeats) expected = {Key::Tab};
+    EXPECT_EQ(std::vector<Key>(in.pressed_in_order().begin(), in.pressed_in_order().end()), expected);
+    TextInput text;
+    sample_input(in, text);
+    std::vector<Key> queued;
+    for (const TypedEvent& step : text.typed) queued.push_back(step.key);
+    EXPECT_EQ(queued, expected);
+  }
+}
+
 TEST(InputStateTest, ClickWithinOneFrameIsPressedAndReleased) {
   InputState in;
   in.begin_frame();
@@ -47,6 +83,55 @@ TEST(InputStateTest, ClickWithinOneFrameIsPressedAndReleased) {
   EXPECT_TRUE(s.left_released);
   EXPECT_FALSE(s.left_down);
   EXPECT_FALSE(s.right_pressed);
+}
+
+// A slow frame holds whole quick drags: every press and release of the left
+// button keeps its place in the frame's order and where it happened,
+// whatever the pointer did after it.
+TEST(InputStateTest, TheLeftButtonKeepsEachChangeAndWhereItHappenedWithinAFrame) {
+  struct Case {
+    std::string name;
+    bool held_before;                            // the button went down in an earlier frame
+    std::vector<std::pair<char, Point>> events;  // 'm' move, 'p' press, 'r' release
+    std::vector<ButtonEdge> expected;
+  };
+  const std::vector<Case> cases = {
+      {"moves, press, moves, release, moves",
+       false,
+       {{'m', {5, 5}}, {'m', {10, 10}}, {'p', {10, 10}}, {'m', {40, 12}}, {'r', {80, 14}}, {'m', {90, 20}}},
+       {{true, {10, 10}}, {false, {80, 14}}}},
+      {"an earlier hold let go, then two drags",
+       true,
+       {{'r', {20, 20}}, {'p', {31, 32}}, {'r', {60, 60}}, {'m', {70, 70}}, {'p', {71, 72}}, {'r', {99, 98}}},
+       {{false, {20, 20}}, {true, {31, 32}}, {false, {60, 60}}, {true, {71, 72}}, {false, {99, 98}}}},
+      {"a release without a hold is no change", false, {{'r', {7, 7}}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputState in;
+    if (c.held_before) in.press_button(MouseButton::Left);
+    in.begin_frame();
+    for (const auto& [kind, at] : c.events) {
+      in.move_pointer(at);
+      if (kind == 'p') in.press_button(MouseButton::Left);
+      if (kind == 'r') in.release_button(MouseButton::Left);
+    }
+    EXPECT_EQ(std::vector<ButtonEdge>(in.left_edges().begin(), in.left_edges().end()), c.expected);
+    TextInput text;
+    sample_input(in, text);
+    EXPECT_EQ(std::vector<ButtonEdge>(text.left_button_edges().begin(), text.left_button_edges().end()),
+              c.expected);
+    in.begin_frame();
+    EXPECT_TRUE(in.left_edges().empty()) << "the next frame starts without changes";
+  }
+  // A frame keeps the first changes it can hold; the flags still count the rest.
+  InputState in;
+  for (std::size_t i = 0; i < kMaxButtonEdges; ++i) {
+    in.press_button(MouseButton::Left);
+    in.release_button(MouseButton::Left);
+  }
+  EXPECT_EQ(in.left_edges().size(), kMaxButtonEdges);
+  EXPECT_TRUE(in.button_pressed(MouseButton::Left) && in.button_released(MouseButton::Left));
 }
 
 TEST(InputStateTest, WheelTakesTheLastEventOfTheFrameAndResets) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/gfx/input.hpp"
 #include "ferrow/screens/recycler_screen.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
 #include "ferrow/test_support/screen_fixtures.hpp"
@@ -222,6 +223,62 @@ TEST_F(RecyclerTest, EverySeparatePressStepsInTheOrderTyped) {
     EXPECT_EQ(recycler->cursor().selected, c.selected);
     EXPECT_EQ(salvaged, c.salvaged);
   }
+}
+
+// Keys held through the window layer: a held arrow steps a row with each of
+// the system's automatic repeats; a held Enter salvages once, a held E or
+// Escape closes once.
+TEST_F(RecyclerTest, AHeldArrowStepsAtTheRepeatRateAndAHeldEnterOrEscapeActsOnce) {
+  struct Case {
+    const char* name;
+    gfx::Key key;
+    std::size_t selected;
+    std::size_t salvaged;
+    std::size_t closes;
+  };
+  const std::vector<Case> cases = {
+      {"Down held for three repeats", gfx::Key::Down, 4, 0, 0},
+      {"Up held, wrapping to the last rows", gfx::Key::Up, 2, 0, 0},
+      {"Enter held", gfx::Key::Return, 0, 1, 0},
+      {"E held", gfx::Key::E, 0, 0, 1},
+      {"Escape held", gfx::Key::Escape, 0, 0, 1},
+  };
+  constexpr int kRepeats = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness = ScreenHarness{};
+    open(salvage_list(6));
+    harness.frame({}, 1.0f);
+    ASSERT_EQ(recycler->cursor().selected, 0U);
+    gfx::InputState window;
+    std::vector<ui::UiAction> actions;
+    // The press, then a repeat in each following frame, 40 ms apart.
+    window.press_key(c.key);
+    for (int frame = 0; frame <= kRepeats; ++frame) {
+      if (frame > 0) window.press_key(c.key, /*repeat=*/true);
+      for (ui::UiAction& action : harness.frame(window, 0.04f)) actions.push_back(std::move(action));
+    }
+    EXPECT_EQ(recycler->cursor().selected, c.selected);
+    EXPECT_EQ(game_messages(actions).size(), c.salvaged);
+    const std::vector<std::uint8_t> tags = action_tags(actions);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(tags.begin(), tags.end(), kCloseTag)), c.closes);
+  }
+  // An arrow held since before the screen came (walking when it opened)
+  // steps nothing while it repeats.
+  harness = ScreenHarness{};
+  harness.stack().enter_root(probe_root());
+  gfx::InputState window;
+  window.press_key(gfx::Key::Down);
+  (void)harness.frame(window, 0.04f);
+  auto screen = std::make_unique<RecyclerScreen>(kFixtureRecycler);
+  recycler = screen.get();
+  ASSERT_TRUE(harness.stack().push_overlay(std::move(screen)));
+  EXPECT_TRUE(harness.offer(recycler_update(salvage_list(6))));
+  for (int frame = 0; frame < kRepeats; ++frame) {
+    window.press_key(gfx::Key::Down, /*repeat=*/true);
+    (void)harness.frame(window, 0.04f);
+  }
+  EXPECT_EQ(recycler->cursor().selected, 0U);
 }
 
 TEST_F(RecyclerTest, DoubleClickSalvagesTheRowOfTheFirstClick) {

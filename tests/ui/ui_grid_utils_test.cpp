@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,9 +14,9 @@
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/ui/grid_utils.hpp"
 #include "ferrow/ui/item_text.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 #include "ui_item_fixtures.hpp"
-#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::ui {
 namespace {
@@ -381,7 +382,6 @@ TEST(GridUtilsDrag, ReleasesThatGiveNothingOrADropRequest) {
   };
   const Row rows[] = {
       {"onto its own origin", DragBed::cell(0, 0, 0), {20.0f, 25.0f}, std::nullopt},
-      {"outside every view", DragBed::cell(0, 0, 0), {700.0f, 600.0f}, std::nullopt},
       {"first onto the drop pane", DragBed::cell(0, 0, 0), DragBed::cell(800, 2, 3),
        DropPaneRequest{7, 0, 0, kFirstGrid, GridCell{2, 3}}},
       {"drop pane onto the drop pane", DragBed::cell(800, 0, 0), DragBed::cell(800, 3, 3), std::nullopt},
@@ -395,6 +395,76 @@ TEST(GridUtilsDrag, ReleasesThatGiveNothingOrADropRequest) {
     }
     ASSERT_EQ(requests.size(), 1u) << row.name;
     EXPECT_EQ(std::get<DropPaneRequest>(requests[0]), *row.drop);
+  }
+  // Outside every view, the host is told what was let go where (a slot may
+  // take it); no message comes from the controller itself.
+  DragBed bed;
+  const auto requests = drag(bed.state, DragBed::cell(400, 0, 0), {700.0f, 600.0f});
+  ASSERT_EQ(requests.size(), 1u);
+  const auto* off = std::get_if<OffGridDrop>(&requests[0]);
+  ASSERT_NE(off, nullptr);
+  EXPECT_EQ(off->at, (gfx::Point{700.0f, 600.0f}));
+  EXPECT_EQ(off->item.source, kSecondGrid);
+  EXPECT_EQ(off->item.kind, ItemKind(ItemKindTag::Bandage));
+}
+
+// A slow frame holds quick drags, whole or in part: each press picks up the
+// item where it went down, not where the pointer was when the frame began,
+// and each drop lands where the button came up.
+TEST(GridUtilsDrag, EachDragStartsWhereItsPressWentDownOnASlowFrame) {
+  using proto::client_msg::CargoMoveB;
+  using proto::client_msg::GridMove;
+  const wire::BoundedIndex<4> r1(1), r2(2);
+  const proto::ClientMessage taken = CargoMoveB{proto::GridCell{0, 0}, 3, 5, proto::GridPoint{2, 5}, r2};
+  const proto::ClientMessage moved = GridMove{proto::GridCell{0, 0}, proto::GridCell{4, 4}, r1};
+  const gfx::Point bandage = DragBed::cell(400, 0, 0);
+  const gfx::Point scrap = DragBed::cell(0, 0, 0);
+  const gfx::Point target = DragBed::cell(0, 2, 5);
+  const gfx::Point empty = DragBed::cell(400, 5, 5);
+  const auto frame = [](gfx::Point pointer, bool pressed, bool released, bool down,
+                        std::vector<gfx::ButtonEdge> edges) {
+    gfx::TextInput input = pointer_at(pointer.x, pointer.y);
+    input.left_pressed = pressed;
+    input.left_released = released;
+    input.left_down = down;
+    std::copy(edges.begin(), edges.end(), input.left_edges.begin());
+    input.left_edge_count = edges.size();
+    return input;
+  };
+  struct Case {
+    const char* name;
+    std::vector<gfx::TextInput> frames;
+    std::vector<proto::ClientMessage> sent;
+  };
+  const std::vector<Case> cases = {
+      {"press, moves and release in one frame, the pointer moved on",
+       {frame(empty, true, true, false, {{true, bandage}, {false, target}})},
+       {taken}},
+      {"pressed as the frame ended far from the item, released in the next",
+       {frame(empty, true, false, true, {{true, bandage}}),
+        frame(empty, false, true, false, {{false, target}})},
+       {taken}},
+      {"two whole drags in one frame",
+       {frame(empty, true, true, false,
+              {{true, bandage}, {false, target}, {true, scrap}, {false, DragBed::cell(0, 4, 4)}})},
+       {taken, moved}},
+      {"a press and release a few pixels apart is a tap",
+       {frame(empty, true, true, false, {{true, bandage}, {false, {bandage.x + 5.0f, bandage.y + 3.0f}}})},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DragBed bed;
+    std::vector<std::vector<std::uint8_t>> sent;
+    for (const gfx::TextInput& input : c.frames) {
+      for (const GridMoveRequest& request : update_grid_drag(bed.state, input))
+        sent.push_back(bytes_of(request));
+    }
+    std::vector<std::vector<std::uint8_t>> expected;
+    for (const proto::ClientMessage& message : c.sent)
+      expected.push_back(proto::encode_client_message(message));
+    EXPECT_EQ(sent, expected);
+    EXPECT_FALSE(bed.state.pressed || bed.state.dragging);
   }
 }
 

@@ -84,6 +84,10 @@ void sample_input(InputState& in, TextInput& text) {
   text.left_pressed = in.button_pressed(MouseButton::Left);
   text.left_down = in.button_down(MouseButton::Left);
   text.left_released = in.button_released(MouseButton::Left);
+  const std::span<const ButtonEdge> edges = in.left_edges();
+  text.left_edges.fill(ButtonEdge{});
+  std::copy(edges.begin(), edges.end(), text.left_edges.begin());
+  text.left_edge_count = edges.size();
   text.right_pressed = in.button_pressed(MouseButton::Right);
   text.right_down = in.button_down(MouseButton::Right);
   text.space_down = in.key_down(Key::Space);

@@ -29,6 +29,13 @@ bool printable(char32_t cp) {
   return cp >= kFirstPrintableCodepoint && (cp < kFirstC1Control || cp > kLastC1Control);
 }
 
+// A held arrow steps a list or a cursor at the system's repeat rate: its
+// automatic repeats are presses. Every other key acts once however long it is
+// held, so a held Enter, Space, E or Escape confirms or closes once.
+bool repeats_as_press(Key key) {
+  return key == Key::Up || key == Key::Down || key == Key::Left || key == Key::Right;
+}
+
 }  // namespace
 
 std::string_view key_name(Key key) {
@@ -41,6 +48,7 @@ void InputState::begin_frame() {
   released_.reset();
   buttons_pressed_.reset();
   buttons_released_.reset();
+  left_edge_count_ = 0;
   wheel_ = 0.0f;
   press_count_ = 0;
 }
@@ -48,7 +56,8 @@ void InputState::begin_frame() {
 void InputState::press_key(Key key, bool repeat) {
   if (key == Key::Unknown) return;
   const auto at = index(key);
-  if (!repeat && !held_[at]) {
+  const bool press = repeat ? repeats_as_press(key) : !held_[at];
+  if (press) {
     pressed_[at] = true;
     std::uint8_t place = kUnlistedPress;
     if (press_count_ < press_order_.size()) {
@@ -71,15 +80,24 @@ void InputState::press_button(MouseButton button) {
   const auto at = index(button);
   buttons_pressed_[at] = true;
   buttons_held_[at] = true;
+  if (button == MouseButton::Left) note_left_edge(true);
 }
 
 void InputState::release_button(MouseButton button) {
   const auto at = index(button);
-  if (buttons_held_[at]) buttons_released_[at] = true;
+  if (buttons_held_[at]) {
+    buttons_released_[at] = true;
+    if (button == MouseButton::Left) note_left_edge(false);
+  }
   buttons_held_[at] = false;
 }
 
+void InputState::note_left_edge(bool down) {
+  if (left_edge_count_ < left_edges_.size()) left_edges_[left_edge_count_++] = ButtonEdge{down, pointer_};
+}
+
 void InputState::release_all() {
+  if (buttons_held_[index(MouseButton::Left)]) note_left_edge(false);
   released_ |= held_;
   held_.reset();
   buttons_released_ |= buttons_held_;

@@ -58,6 +58,20 @@ bool is_ammunition(const ItemKind& kind) {
   return kind.is_plain() && kind.index() <= kLastAmmoKind;
 }
 
+// The notice for an item whose slot is taken, so that it stayed put.
+ScreenNotice slot_taken(const EquipmentSlot& home, const ItemKind& kind) {
+  std::string title;
+  switch (home.tag()) {
+    case EquipmentSlot::Tag::Quick:
+      title = fmt::format("Quick slot {} is taken", ui::slot_key_label(home).value_or("?"));
+      break;
+    case EquipmentSlot::Tag::WeaponPrimary:
+    case EquipmentSlot::Tag::WeaponSecondary: title = "Both weapon slots are taken"; break;
+    case EquipmentSlot::Tag::Armor: title = "The armor slot is taken"; break;
+  }
+  return {std::move(title), fmt::format("{} stays in your backpack.", ui::item_display_name(kind))};
+}
+
 }  // namespace
 
 InventoryScreen::InventoryScreen()
@@ -268,6 +282,9 @@ bool InventoryScreen::on_client_event(const session::ClientEvent& event) {
     return true;
   }
   state_ = *state;
+  if (const InventoryGrid* backpack = stored_backpack()) {
+    for (ScreenNotice& notice : unseen_drops_.answered(*backpack)) notices_.push_back(std::move(notice));
+  }
   // The ground echoes the stacks dropped since the last state; this one has
   // them, on the ground it shows when the world sends one.
   if (const InventoryGrid* world = world_ground()) {
@@ -284,6 +301,10 @@ bool InventoryScreen::on_client_event(const session::ClientEvent& event) {
 ui::ScreenTransition InventoryScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
   const gfx::TextInput& input = ctx.input();
   pointer_ = frame_pointer(ctx);
+  // A slow frame may hold a whole gesture: what the press picks is under the
+  // place it went down, wherever the pointer went after it.
+  const ui::LeftGesture gesture = ui::left_gesture(input, equipment_drag_.has_value());
+  press_at_ = gesture.pressed_at.value_or(pointer_);
   (void)menu_.request(ctx);
   lay_out(ctx);
   refresh_views();
@@ -300,21 +321,20 @@ ui::ScreenTransition InventoryScreen::update(ui::ScreenContext& ctx, float /*dt*
   if (ui::key_pressed(input, gfx::Key::PageUp)) step_page(-1);
   if (ui::key_pressed(input, gfx::Key::PageDown)) step_page(1);
   if (input.r_pressed) drag_.rotate_drag();
-  if (input.delete_pressed && !drag_.dragging) {
-    if (const GridItem* item = backpack_item_at(pointer_)) {
-      queue_message(ctx, msg::TransferStack{top_left(*item), item->count});
-    }
-  }
+  if (input.delete_pressed && !drag_.dragging) drop_under_pointer(ctx, input.time);
+  unseen_drops_.expire(input.time);
+  flush_notices(ctx);
   if (!state_) return ui::screen_transition::None{};
 
   hovered_.reset();
   if (!drag_.dragging && !equipment_drag_) hovered_ = slot_at(pointer_);
-  if (handle_equipment_drag(ctx, input)) return ui::screen_transition::None{};
-  if (handle_release_on_slot(ctx, input)) return ui::screen_transition::None{};
-  if (input.left_pressed && !drag_.dragging && press_on_slot(ctx, input)) return ui::screen_transition::None{};
+  if (handle_equipment_drag(ctx, input, gesture)) return ui::screen_transition::None{};
   // A right press that ends a drag does nothing else.
   const bool was_dragging = drag_.dragging.has_value();
   handle_grid_drag(ctx, input);
+  if (input.left_pressed && !drag_.dragging && press_on_slot(ctx, input, gesture)) {
+    return ui::screen_transition::None{};
+  }
   if (input.left_pressed) handle_left_press(ctx, input);
   if (input.right_pressed && !was_dragging) {
     if (const GridItem* item = backpack_item_at(pointer_)) use_repair_kit(ctx, item->kind);
@@ -327,7 +347,7 @@ void InventoryScreen::handle_tabs() {
   const auto* held = container();
   if (held == nullptr) return;
   for (std::size_t i = 0; i < tabs_.size(); ++i) {
-    if (!ui::rect_contains(tabs_[i], pointer_)) continue;
+    if (!ui::rect_contains(tabs_[i], press_at_)) continue;
     const auto page = static_cast<std::uint8_t>(i);
     if (page < held->unlocked_pages) {
       const std::uint8_t selected = proto::select_page(selected_page_, page, held->unlocked_pages);
@@ -456,72 +476,76 @@ void InventoryScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction
 
 // ---- item moves ----
 
-bool InventoryScreen::handle_equipment_drag(ui::ScreenContext& ctx, const gfx::TextInput& input) {
+bool InventoryScreen::handle_equipment_drag(ui::ScreenContext& ctx, const gfx::TextInput& input,
+                                            const ui::LeftGesture& gesture) {
   if (!equipment_drag_) return false;
   equipment_drag_->pointer = pointer_;
   if (input.right_pressed) {
     equipment_drag_.reset();
     return true;
   }
-  if (!ui::left_hold(input, true).ended) return true;
-  const EquipmentDrag dropped = std::move(*equipment_drag_);
-  equipment_drag_.reset();
-  if (const std::optional<EquipmentSlot> target = slot_at(pointer_)) {
-    if (*target != dropped.source && target->accepts(dropped.kind)) {
-      queue_message(ctx, msg::MoveEquipped{dropped.source, *target});
-    }
-  } else if (page_cell(pointer_)) {
-    queue_message(ctx, msg::UnequipToPane{dropped.source, selected_page_});
-  } else if (backpack_cell(pointer_)) {
-    queue_message(ctx, msg::UnequipSlot{dropped.source});
-  }
+  if (!gesture.hold_ended_at) return true;
+  drop_equipment(ctx, *gesture.hold_ended_at);
   // The button went down again after this release: that press is read too.
   return !input.left_pressed;
 }
 
-bool InventoryScreen::handle_release_on_slot(ui::ScreenContext& ctx, const gfx::TextInput& input) {
-  if (!drag_.dragging || !ui::left_hold(input, true).ended) return false;
-  const std::optional<EquipmentSlot> slot = slot_at(pointer_);
-  if (!slot) return false;
-  const ui::GridDragItem dropped = std::move(*drag_.dragging);
-  drag_.dragging.reset();
-  drag_.pressed.reset();
-  if (!slot->accepts(dropped.kind)) return true;
-  if (dropped.source == ui::kFirstGrid) {
-    queue_message(ctx, msg::EquipFromGrid{proto::GridCell{dropped.origin_x, dropped.origin_y}, *slot});
-  } else if (dropped.source == ui::kSecondGrid) {
-    queue_message(ctx, msg::EquipFromPane{dropped.origin_x, dropped.origin_y, *slot, selected_page_});
+void InventoryScreen::drop_equipment(ui::ScreenContext& ctx, gfx::Point at) {
+  const EquipmentDrag dropped = std::move(*equipment_drag_);
+  equipment_drag_.reset();
+  if (const std::optional<EquipmentSlot> target = slot_at(at)) {
+    if (*target != dropped.source && target->accepts(dropped.kind)) {
+      queue_message(ctx, msg::MoveEquipped{dropped.source, *target});
+    }
+  } else if (page_cell(at)) {
+    queue_message(ctx, msg::UnequipToPane{dropped.source, selected_page_});
+  } else if (backpack_cell(at)) {
+    queue_message(ctx, msg::UnequipSlot{dropped.source});
   }
-  return true;
+}
+
+void InventoryScreen::drop_on_slot(ui::ScreenContext& ctx, const ui::OffGridDrop& drop) const {
+  const std::optional<EquipmentSlot> slot = slot_at(drop.at);
+  if (!slot || !slot->accepts(drop.item.kind)) return;
+  if (drop.item.source == ui::kFirstGrid) {
+    queue_message(ctx, msg::EquipFromGrid{proto::GridCell{drop.item.origin_x, drop.item.origin_y}, *slot});
+  } else if (drop.item.source == ui::kSecondGrid) {
+    queue_message(ctx, msg::EquipFromPane{drop.item.origin_x, drop.item.origin_y, *slot, selected_page_});
+  }
 }
 
 // A press on an occupied slot is a quick unequip, the second press of a
 // double click, or else, while the button stays down, the start of a drag out
-// of the slot (a tap is a click only).
-bool InventoryScreen::press_on_slot(ui::ScreenContext& ctx, const gfx::TextInput& input) {
-  const std::optional<EquipmentSlot> slot = slot_at(pointer_);
+// of the slot (a tap is a click only); a drag that a slow frame holds whole
+// ends in the same frame where the button came up.
+bool InventoryScreen::press_on_slot(ui::ScreenContext& ctx, const gfx::TextInput& input,
+                                    const ui::LeftGesture& gesture) {
+  const std::optional<EquipmentSlot> slot = slot_at(press_at_);
   if (!slot || !slot_occupied(*slot)) return false;
   if (quick_move_pressed(ctx.quick_move, input)) {
-    (void)quick_unequip_slot(ctx, pointer_);
+    (void)quick_unequip_slot(ctx, press_at_);
     return true;
   }
   if (!input.ctrl && second_click(input.time)) {
     queue_message(ctx, msg::UnequipSlot{*slot});
     return true;
   }
-  if (ui::left_hold(input, false).began) start_equipment_drag(*slot);
+  if (!gesture.began()) return true;
+  start_equipment_drag(*slot);
+  if (gesture.released_at) drop_equipment(ctx, *gesture.released_at);
   return true;
 }
 
 bool InventoryScreen::second_click(double now) {
-  const bool second = last_click_time_ && now - *last_click_time_ < kDoubleClickSeconds &&
-                      std::hypot(pointer_.x - last_click_.x, pointer_.y - last_click_.y) < kDoubleClickDistance;
+  const bool second =
+      last_click_time_ && now - *last_click_time_ < kDoubleClickSeconds &&
+      std::hypot(press_at_.x - last_click_.x, press_at_.y - last_click_.y) < kDoubleClickDistance;
   if (second) {
     // A third press starts a new pair.
     last_click_time_.reset();
   } else {
     last_click_time_ = now;
-    last_click_ = pointer_;
+    last_click_ = press_at_;
   }
   return second;
 }
@@ -548,6 +572,8 @@ void InventoryScreen::handle_grid_drag(ui::ScreenContext& ctx, const gfx::TextIn
       ctx.actions.push_back(std::move(*action));
     } else if (const auto* drop = std::get_if<ui::DropPaneRequest>(&request)) {
       if (drop->source == ui::kFirstGrid) lay_on_ground(ctx, *drop);
+    } else if (const auto* off = std::get_if<ui::OffGridDrop>(&request)) {
+      drop_on_slot(ctx, *off);
     }
   }
 }
@@ -575,14 +601,14 @@ void InventoryScreen::lay_on_ground(ui::ScreenContext& ctx, const ui::DropPaneRe
 }
 
 void InventoryScreen::handle_left_press(ui::ScreenContext& ctx, const gfx::TextInput& input) {
-  if (const std::optional<GridCell> cell = page_cell(pointer_)) {
+  if (const std::optional<GridCell> cell = page_cell(press_at_)) {
     cursor_in_pane_ = true;
     pane_cursor_ = *cell;
-  } else if (const std::optional<GridCell> at = backpack_cell(pointer_)) {
+  } else if (const std::optional<GridCell> at = backpack_cell(press_at_)) {
     cursor_in_pane_ = false;
     backpack_cursor_ = *at;
   }
-  if (!input.ctrl && second_click(input.time)) double_click(ctx, pointer_);
+  if (!input.ctrl && second_click(input.time)) double_click(ctx, press_at_);
 }
 
 void InventoryScreen::use_repair_kit(ui::ScreenContext& ctx, const ItemKind& kind) const {
@@ -601,9 +627,33 @@ void InventoryScreen::use_backpack_item(ui::ScreenContext& ctx, const GridItem& 
     use_repair_kit(ctx, kind);
   } else if (const std::optional<EquipmentSlot> slot = auto_slot_for(kind)) {
     queue_message(ctx, msg::EquipFromGrid{top_left(item), *slot});
-  } else if (pane_ != InventoryPane::Ground) {
+  } else if (const std::optional<EquipmentSlot> home = ui::home_slot(kind)) {
+    // Its slot is taken: it stays where it is, and the player is told.
+    show_notice(ctx, slot_taken(*home, kind));
+  } else if (pane_ == InventoryPane::Storage) {
+    // Only the player's own storage takes what no slot does: a raid's
+    // container keeps what lands in it.
     queue_message(ctx, untargeted_move<msg::CargoMoveA>(item, selected_page_));
   }
+}
+
+void InventoryScreen::drop_under_pointer(ui::ScreenContext& ctx, double now) {
+  const GridItem* item = backpack_item_at(pointer_);
+  if (item == nullptr) return;
+  queue_message(ctx, msg::TransferStack{top_left(*item), item->count});
+  // The ground pane is not shown beside a container or storage: the player
+  // is told where the stack went once the world has it.
+  if (pane_ != InventoryPane::Ground) unseen_drops_.sent(*item, now);
+}
+
+void InventoryScreen::show_notice(ui::ScreenContext& ctx, ScreenNotice notice) {
+  ctx.actions.push_back(
+      ui::ui_action::ShowToast{std::move(notice.body), std::move(notice.title), kNoticeToastKind});
+}
+
+void InventoryScreen::flush_notices(ui::ScreenContext& ctx) {
+  for (ScreenNotice& notice : notices_) show_notice(ctx, std::move(notice));
+  notices_.clear();
 }
 
 void InventoryScreen::double_click(ui::ScreenContext& ctx, gfx::Point point) const {
@@ -623,7 +673,7 @@ bool InventoryScreen::quick_move_pressed(const ui::QuickMoveBinding& binding, co
 
 void InventoryScreen::quick_move(ui::ScreenContext& ctx, const gfx::TextInput& input) const {
   if (!quick_move_pressed(ctx.quick_move, input) || drag_.dragging) return;
-  if (!quick_unequip_slot(ctx, pointer_)) quick_move_item(ctx, pointer_);
+  if (!quick_unequip_slot(ctx, press_at_)) quick_move_item(ctx, press_at_);
 }
 
 bool InventoryScreen::quick_unequip_slot(ui::ScreenContext& ctx, gfx::Point point) const {
@@ -641,11 +691,10 @@ bool InventoryScreen::quick_unequip_slot(ui::ScreenContext& ctx, gfx::Point poin
 void InventoryScreen::quick_move_item(ui::ScreenContext& ctx, gfx::Point point) const {
   if (!state_) return;
   if (const std::optional<GridCell> cell = page_cell(point)) {
-    const GridItem* item = item_under(*page_grid(), *cell);
-    if (item == nullptr) return;
-    if (const std::optional<EquipmentSlot> slot = auto_slot_for(item->kind)) {
-      queue_message(ctx, msg::EquipFromPane{item->x, item->y, *slot, selected_page_});
-    } else {
+    // Taken from a container or storage, an item goes into the backpack: a
+    // quick slot holds the player's own stack, which must not be pushed out
+    // into the pane.
+    if (const GridItem* item = item_under(*page_grid(), *cell)) {
       queue_message(ctx, untargeted_move<msg::CargoMoveB>(*item, selected_page_));
     }
     return;

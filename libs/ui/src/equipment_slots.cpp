@@ -161,26 +161,35 @@ float draw_equipment_slots(const DrawContext& ctx, const proto::EquippedItems& e
   return kEquipmentBlockHeight;
 }
 
-std::optional<EquipmentSlot> auto_equip_slot(const ItemKind& kind, const proto::QuickSlotItems& quick,
-                                             const proto::EquippedItems& equipment) {
+std::optional<EquipmentSlot> home_slot(const ItemKind& kind) {
   const std::uint8_t index = kind.index();
-  if (index >= kFirstThrowable && index <= kLastThrowable) {
-    const EquipmentSlot slot = EquipmentSlot::quick(0);
-    return holds_same_or_nothing(quick, slot, kind) ? std::optional(slot) : std::nullopt;
-  }
-  if (index >= kFirstMedical && index <= kLastMedical) {
-    const EquipmentSlot slot = EquipmentSlot::quick(1);
-    return holds_same_or_nothing(quick, slot, kind) ? std::optional(slot) : std::nullopt;
-  }
+  if (index >= kFirstThrowable && index <= kLastThrowable) return EquipmentSlot::quick(0);
+  if (index >= kFirstMedical && index <= kLastMedical) return EquipmentSlot::quick(1);
   const ItemDef* def = item_def(kind);
-  if (def != nullptr && def->weapon != nullptr) {
-    if (!equipment.contains(EquipmentSlot::weapon_primary())) return EquipmentSlot::weapon_primary();
-    if (!equipment.contains(EquipmentSlot::weapon_secondary())) return EquipmentSlot::weapon_secondary();
-    return std::nullopt;
-  }
+  if (def != nullptr && def->weapon != nullptr) return EquipmentSlot::weapon_primary();
   const bool armour = kind.tag() == ItemKindTag::Armor ||
                       (def != nullptr && def->armor != nullptr && def->recipe != nullptr);
-  if (armour && !equipment.contains(EquipmentSlot::armor())) return EquipmentSlot::armor();
+  if (armour) return EquipmentSlot::armor();
+  return std::nullopt;
+}
+
+std::optional<std::string_view> slot_key_label(const EquipmentSlot& slot) {
+  return hotkey_digit(slot);
+}
+
+std::optional<EquipmentSlot> auto_equip_slot(const ItemKind& kind, const proto::QuickSlotItems& quick,
+                                             const proto::EquippedItems& equipment) {
+  const std::optional<EquipmentSlot> home = home_slot(kind);
+  if (!home) return std::nullopt;
+  switch (home->tag()) {
+    case EquipmentSlot::Tag::Quick: return holds_same_or_nothing(quick, *home, kind) ? home : std::nullopt;
+    case EquipmentSlot::Tag::WeaponPrimary:
+    case EquipmentSlot::Tag::WeaponSecondary:
+      if (!equipment.contains(EquipmentSlot::weapon_primary())) return EquipmentSlot::weapon_primary();
+      if (!equipment.contains(EquipmentSlot::weapon_secondary())) return EquipmentSlot::weapon_secondary();
+      return std::nullopt;
+    case EquipmentSlot::Tag::Armor: return equipment.contains(*home) ? std::nullopt : home;
+  }
   return std::nullopt;
 }
 

@@ -418,8 +418,8 @@ std::optional<ViewHit> view_at(const std::vector<GridView>& views, float px, flo
   return std::nullopt;
 }
 
-void pick_up(GridDragState& state, const gfx::TextInput& input) {
-  const std::optional<ViewHit> hit = view_at(state.views, input.pointer_x, input.pointer_y);
+void pick_up(GridDragState& state, gfx::Point at) {
+  const std::optional<ViewHit> hit = view_at(state.views, at.x, at.y);
   if (!hit || hit->view->grid == nullptr) return;
   const GridItem* item = hit->view->grid->item_at(hit->cell.x, hit->cell.y);
   if (item == nullptr) return;
@@ -428,14 +428,32 @@ void pick_up(GridDragState& state, const gfx::TextInput& input) {
   picked.kind = item->kind;
   picked.shape = item_shape(item->kind);
   picked.count = item->count;
-  picked.pointer_x = input.pointer_x;
-  picked.pointer_y = input.pointer_y;
+  picked.pointer_x = at.x;
+  picked.pointer_y = at.y;
   picked.origin_x = item->x;
   picked.origin_y = item->y;
   picked.source = hit->view->container;
   picked.rotation = item->rotation;
   picked.pitch = hit->view->pitch;
   state.pressed = std::move(picked);
+}
+
+// The button went up at `at`: a drag is dropped there, a press that never
+// became one is let go.
+void let_go(GridDragState& state, gfx::Point at, std::vector<GridMoveRequest>& out) {
+  state.follow(at);
+  state.pressed.reset();
+  if (!state.dragging) return;
+  GridDragItem dropped = std::move(*state.dragging);
+  state.dragging.reset();
+  const std::optional<ViewHit> hit = view_at(state.views, at.x, at.y);
+  if (!hit) {
+    out.push_back(OffGridDrop{std::move(dropped), at});
+    return;
+  }
+  if (auto request = move_request(dropped, hit->view->container, hit->cell, state.selected_tab)) {
+    out.push_back(std::move(*request));
+  }
 }
 
 }  // namespace
@@ -498,12 +516,20 @@ void GridDragState::rotate_drag() {
   dragging->rotated_shape = dragging->shape.rotated(dragging->rotation);
 }
 
+void GridDragState::follow(gfx::Point at) {
+  if (pressed && std::hypot(at.x - pressed->pointer_x, at.y - pressed->pointer_y) >= kDragStartDistance) {
+    dragging = std::move(pressed);
+    pressed.reset();
+    dragging->rotated_shape = dragging->shape.rotated(dragging->rotation);
+  }
+  if (dragging) {
+    dragging->pointer_x = at.x;
+    dragging->pointer_y = at.y;
+  }
+}
+
 std::vector<GridMoveRequest> update_grid_drag(GridDragState& state, const gfx::TextInput& input) {
   std::vector<GridMoveRequest> out;
-  if (state.dragging) {
-    state.dragging->pointer_x = input.pointer_x;
-    state.dragging->pointer_y = input.pointer_y;
-  }
   if (input.right_pressed) {
     if (state.dragging) {
       state.dragging.reset();
@@ -512,34 +538,17 @@ std::vector<GridMoveRequest> update_grid_drag(GridDragState& state, const gfx::T
     }
     return out;
   }
-  // An item pressed in an earlier frame is dragged once the pointer moved far
-  // enough, up to the release, which may come in this same frame.
-  if (state.pressed) {
-    const float dx = input.pointer_x - state.pressed->pointer_x;
-    const float dy = input.pointer_y - state.pressed->pointer_y;
-    if (std::hypot(dx, dy) >= kDragStartDistance) {
-      state.dragging = std::move(state.pressed);
-      state.pressed.reset();
-      state.dragging->rotated_shape = state.dragging->shape.rotated(state.dragging->rotation);
-      state.dragging->pointer_x = input.pointer_x;
-      state.dragging->pointer_y = input.pointer_y;
-    }
+  // The button's changes in the order they happened, each where it did: an
+  // item is picked up where a press went down (not with Control held), and a
+  // press becomes a drag once the pointer is far enough from there, up to
+  // where the button came up, which may be in this same frame. A press that
+  // came up close by was a click only: nothing is picked up that the button
+  // no longer holds. A new press ends a hold whose release was not seen.
+  for (const gfx::ButtonEdge& edge : left_edges(input)) {
+    if (state.pressed || state.dragging) let_go(state, edge.at, out);
+    if (edge.down && !input.ctrl) pick_up(state, edge.at);
   }
-  const LeftHold hold = left_hold(input, state.pressed.has_value() || state.dragging.has_value());
-  if (hold.ended) {
-    state.pressed.reset();
-    if (state.dragging) {
-      const GridDragItem dropped = std::move(*state.dragging);
-      state.dragging.reset();
-      if (const std::optional<ViewHit> hit = view_at(state.views, input.pointer_x, input.pointer_y)) {
-        if (auto request = move_request(dropped, hit->view->container, hit->cell, state.selected_tab)) {
-          out.push_back(std::move(*request));
-        }
-      }
-    }
-  }
-  // A tap is a click only: nothing is picked up that the button no longer holds.
-  if (hold.began && !input.ctrl) pick_up(state, input);
+  state.follow({input.pointer_x, input.pointer_y});
   return out;
 }
 

@@ -19,6 +19,20 @@ std::uint64_t meaning_id(std::string_view meaning) {
   return static_cast<std::uint64_t>(std::hash<std::string_view>{}(meaning));
 }
 
+// Takes the left button's releases out of the frame's changes: those before
+// its first press (the end of a hold the screen never saw), or all of them.
+void drop_left_releases(gfx::TextInput& input, bool before_press_only) {
+  bool pressed = false;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < input.left_edge_count; ++i) {
+    const gfx::ButtonEdge edge = input.left_edges[i];
+    pressed = pressed || edge.down;
+    if (!edge.down && (!before_press_only || !pressed)) continue;
+    input.left_edges[kept++] = edge;
+  }
+  input.left_edge_count = kept;
+}
+
 bool within_double_click(double since, gfx::Point from, gfx::Point to) {
   return since >= 0.0 && since <= kDoubleClickSeconds && std::hypot(to.x - from.x, to.y - from.y) <= kDoubleClickDistance;
 }
@@ -139,6 +153,7 @@ gfx::TextInput ArrivalGate::filter(const gfx::TextInput& input, const PressHisto
     if (input.left_released) {
       drop_left_release_ = true;
       out.left_released = false;
+      drop_left_releases(out, true);
     }
     if (!input.left_pressed) out.left_down = false;
   }
@@ -162,6 +177,7 @@ gfx::TextInput ArrivalGate::filter(const gfx::TextInput& input, const PressHisto
       drop_left_press_ = true;
       out.left_pressed = false;
       out.left_down = false;
+      out.left_edge_count = 0;
       if (input.left_released) {
         drop_left_release_ = true;
         out.left_released = false;
@@ -244,13 +260,50 @@ std::optional<gfx::Key> action_key(const InputAction& action) {
   }
 }
 
-LeftHold left_hold(const gfx::TextInput& input, bool holding) {
-  LeftHold hold;
-  // Released and not down again: the frame's press (if any) came first.
-  const bool tapped = input.left_pressed && input.left_released && !input.left_down;
-  hold.ended = holding && (input.left_released || input.left_pressed);
-  hold.began = input.left_pressed && !tapped;
-  return hold;
+bool LeftGesture::tap() const {
+  return pressed_at && released_at &&
+         std::hypot(released_at->x - pressed_at->x, released_at->y - pressed_at->y) < kTapDistance;
+}
+
+LeftEdges left_edges(const gfx::TextInput& input) {
+  LeftEdges out;
+  const auto add = [&out](bool down, gfx::Point at) {
+    if (out.count < out.edges.size()) out.edges[out.count++] = gfx::ButtonEdge{down, at};
+  };
+  const std::span<const gfx::ButtonEdge> recorded = input.left_button_edges();
+  if (!recorded.empty()) {
+    for (const gfx::ButtonEdge& edge : recorded) add(edge.down, edge.at);
+    return out;
+  }
+  const gfx::Point pointer{input.pointer_x, input.pointer_y};
+  const bool release_first = input.left_pressed && input.left_released && input.left_down;
+  if (release_first) add(false, pointer);
+  if (input.left_pressed) add(true, pointer);
+  if (input.left_released && !release_first) add(false, pointer);
+  return out;
+}
+
+LeftGesture left_gesture(const gfx::TextInput& input, bool holding) {
+  const gfx::Point pointer{input.pointer_x, input.pointer_y};
+  const LeftEdges edges = left_edges(input);
+  const gfx::ButtonEdge* last_press = nullptr;
+  for (const gfx::ButtonEdge& edge : edges) {
+    if (edge.down) last_press = &edge;
+  }
+  LeftGesture gesture;
+  if (holding && (input.left_released || input.left_pressed)) {
+    const bool released_first = edges.count > 0 && !edges.begin()->down;
+    gesture.hold_ended_at = released_first ? edges.begin()->at : pointer;
+  }
+  if (input.left_pressed) {
+    gesture.pressed_at = last_press != nullptr ? last_press->at : pointer;
+    // Released and not down again: the release came after the press.
+    if (input.left_released && !input.left_down) {
+      const gfx::ButtonEdge* after = last_press != nullptr ? last_press + 1 : edges.end();
+      gesture.released_at = after < edges.end() ? after->at : pointer;
+    }
+  }
+  return gesture;
 }
 
 // ---- RequestLatch ----

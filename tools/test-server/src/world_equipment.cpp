@@ -108,16 +108,32 @@ bool equip_from(PlayerState& state, InventoryGrid& from, GridCell cell, const Eq
       return top_up_slot(state, from, *covering, *consumable);
     }
   }
-  InventoryGrid trial = from;
-  std::optional<GridItem> taken = trial.remove_at(covering->x, covering->y);
+  const bool from_backpack = &from == &state.backpack;
+  InventoryGrid source = from;
+  std::optional<GridItem> taken = source.remove_at(covering->x, covering->y);
   if (!taken) return false;
+  // A swap within the backpack places the slot's item where the new one was
+  // taken from; from a page it goes into the backpack as it is.
+  InventoryGrid backpack = from_backpack ? source : state.backpack;
   if (const auto held = state.equipment.find(slot); held != state.equipment.end()) {
-    if (!place_anywhere(trial, grid_item_of(held->second))) return false;
+    if (!place_anywhere(backpack, grid_item_of(held->second))) return false;
   }
   state.equipment.insert_or_assign(slot, slot_data_of(*taken));
-  from = std::move(trial);
+  if (!from_backpack) from = std::move(source);
+  state.backpack = std::move(backpack);
   ++state.inventory_version;
   return true;
+}
+
+bool equip_displaces(const PlayerState& state, const InventoryGrid& from, GridCell cell,
+                     const EquipmentSlot& slot) {
+  const GridItem* covering = from.item_at(cell.x, cell.y);
+  if (covering == nullptr || !slot_accepts(slot, covering->kind)) return false;
+  const auto held = state.equipment.find(slot);
+  if (held == state.equipment.end()) return false;
+  // A stack of the slot's own kind tops the slot up and moves nothing out.
+  const auto* consumable = std::get_if<ConsumableSlotData>(&held->second);
+  return consumable == nullptr || consumable->item_kind != covering->kind;
 }
 
 bool unequip_to(PlayerState& state, const EquipmentSlot& slot, InventoryGrid& to) {

@@ -109,9 +109,9 @@ bool LootDesk::move(PlayerState& carried, const proto::ClientMessage& message, O
   const std::uint64_t entity = *open_;
   bool handled = true;
   bool moved = false;
-  bool taken = false;     // something came out of the container
-  bool gone = false;      // a take that found nothing where it asked
-  bool unplaced = false;  // a take that found its item but no room for all of it
+  bool taken = false;      // something came out of the container
+  bool gone = false;       // a take that found nothing where it asked
+  bool unplaced = false;   // a take or a swap that found its item but no room in the backpack
   bool slot_full = false;  // an equip into a slot whose stack of the kind is full
   std::visit(
       [&](const auto& request) {
@@ -152,8 +152,11 @@ bool LootDesk::move(PlayerState& carried, const proto::ClientMessage& message, O
             gone = there == nullptr;
             if (gone) return false;
             const ItemKind kind = there->kind;
+            // What the slot held goes into the backpack, not the container.
+            const bool displaces = equip_displaces(carried, page, {request.x, request.y}, request.slot);
             const bool equipped = equip_from(carried, page, {request.x, request.y}, request.slot);
             slot_full = !equipped && slot_holds(carried, request.slot, kind);
+            unplaced = !equipped && !slot_full && displaces;
             return equipped;
           });
           moved = taken;

@@ -63,7 +63,12 @@ void StationDesk::move(PlayerState& state, const proto::ClientMessage& message, 
           moved = equip_from(state, state.backpack, {request.cell.x, request.cell.y}, request.slot);
         } else if constexpr (std::is_same_v<T, msg::EquipFromPane>) {
           if (InventoryGrid* other = second_grid(state, request.pane)) {
+            // What the slot held goes into the backpack, not the pane.
+            const bool displaces = equip_displaces(state, *other, {request.x, request.y}, request.slot);
             moved = equip_from(state, *other, {request.x, request.y}, request.slot);
+            if (!moved && displaces) {
+              out.push_back(notice("No room in your backpack", std::string("The slot keeps what it holds.")));
+            }
           }
         } else if constexpr (std::is_same_v<T, msg::UnequipSlot>) {
           moved = unequip_to(state, request.slot, state.backpack);

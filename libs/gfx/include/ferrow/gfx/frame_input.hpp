@@ -90,6 +90,11 @@ struct TextInput {
   bool left_pressed = false;
   bool left_down = false;
   bool left_released = false;
+  // The left button's changes this frame in order, each where it happened;
+  // only the first left_edge_count entries are meaningful (none when this
+  // record was not sampled from the window layer).
+  std::array<ButtonEdge, kMaxButtonEdges> left_edges{};
+  std::size_t left_edge_count = 0;
   bool right_pressed = false;
   bool right_down = false;
   bool space_down = false;
@@ -116,6 +121,9 @@ struct TextInput {
   std::size_t keys_pressed_count = 0;
 
   [[nodiscard]] std::span<const Key> pressed_keys() const { return {keys_pressed.data(), keys_pressed_count}; }
+  [[nodiscard]] std::span<const ButtonEdge> left_button_edges() const {
+    return {left_edges.data(), left_edge_count};
+  }
 
   // The same frame with every action taken out: pointer position, screen size
   // and time are kept; presses, releases, held buttons and keys, typed

@@ -124,9 +124,10 @@ inline constexpr std::uint8_t kUnlistedPress = 0xFF;
 
 // One step of the typing, in the order it happened: a printable character, a
 // typed Backspace (each automatic repeat of a held Backspace too), or a key
-// that went down (Tab, Return, Escape, letters and the rest; automatic repeats
-// are not presses). Text fields and the chat walk these steps in order, so a
-// Tab or Return moves on with exactly what was typed before it.
+// that went down (Tab, Return, Escape, letters and the rest; of the automatic
+// repeats, only a held arrow's are presses). Text fields and the chat walk
+// these steps in order, so a Tab or Return moves on with exactly what was
+// typed before it.
 struct TypedEvent {
   enum class Kind : std::uint8_t { Character, Backspace, KeyPress };
   Kind kind = Kind::Character;
@@ -144,6 +145,20 @@ struct TypedEvent {
   friend constexpr bool operator==(const TypedEvent&, const TypedEvent&) = default;
 };
 
+// One change of the left button within a frame, and where the pointer was
+// then. A slow frame may hold whole drags: each press is where its drag
+// began, whatever the pointer did after it.
+struct ButtonEdge {
+  bool down = false;  // went down; else came up
+  Point at;
+
+  friend constexpr bool operator==(const ButtonEdge&, const ButtonEdge&) = default;
+};
+
+// The most changes of the left button a frame keeps in order; later ones
+// still count as pressed or released, without a place.
+inline constexpr std::size_t kMaxButtonEdges = 16;
+
 // The window layer's input state for the current frame: which keys and buttons are
 // held, went down (pressed) or up (released) since the previous frame, the pointer,
 // the wheel value of the frame, the characters typed since they were last taken, the
@@ -157,7 +172,8 @@ class InputState {
   // Starts a new frame: forgets what was pressed or released and the wheel value.
   void begin_frame();
 
-  // A key went down; an automatic repeat keeps it held but does not count as pressed.
+  // A key went down. An automatic repeat keeps it held; only an arrow's
+  // repeat counts as pressed again (a held arrow steps through a list).
   void press_key(Key key, bool repeat = false);
   void release_key(Key key);
   void press_button(MouseButton button);
@@ -181,6 +197,11 @@ class InputState {
   [[nodiscard]] bool button_pressed(MouseButton b) const { return buttons_pressed_[index(b)]; }
   [[nodiscard]] bool button_released(MouseButton b) const { return buttons_released_[index(b)]; }
   [[nodiscard]] Point pointer() const { return pointer_; }
+  // The left button's changes this frame, in order, each where it happened
+  // (at most kMaxButtonEdges).
+  [[nodiscard]] std::span<const ButtonEdge> left_edges() const {
+    return {left_edges_.data(), left_edge_count_};
+  }
   [[nodiscard]] float wheel() const { return wheel_; }
   [[nodiscard]] Point screen_size() const { return screen_; }
   [[nodiscard]] float display_scale() const { return scale_; }
@@ -188,7 +209,8 @@ class InputState {
   [[nodiscard]] float frame_time() const { return frame_time_; }
   [[nodiscard]] const std::vector<TypedEvent>& typed() const { return typed_; }
   // The keys pressed this frame, in the order they went down (at most
-  // kMaxKeysPressedInOrder; automatic repeats are not presses).
+  // kMaxKeysPressedInOrder; a held arrow's automatic repeats are presses,
+  // other keys' are not).
   [[nodiscard]] std::span<const Key> pressed_in_order() const { return {press_order_.data(), press_count_}; }
 
   // Takes every queued typing step (characters, Backspaces and key presses),
@@ -200,6 +222,8 @@ class InputState {
     return static_cast<std::size_t>(key) < kKeyCount ? static_cast<std::size_t>(key) : 0;
   }
   static std::size_t index(MouseButton b) { return static_cast<std::size_t>(b) % kMouseButtonCount; }
+  // The left button changed where the pointer is.
+  void note_left_edge(bool down);
 
   std::bitset<kKeyCount> held_;
   std::bitset<kKeyCount> pressed_;
@@ -207,6 +231,8 @@ class InputState {
   std::bitset<kMouseButtonCount> buttons_held_;
   std::bitset<kMouseButtonCount> buttons_pressed_;
   std::bitset<kMouseButtonCount> buttons_released_;
+  std::array<ButtonEdge, kMaxButtonEdges> left_edges_{};
+  std::size_t left_edge_count_ = 0;
   Point pointer_;
   float wheel_ = 0.0f;
   Point screen_;

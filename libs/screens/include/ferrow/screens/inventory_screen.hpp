@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ferrow/screens/station_common.hpp"
+#include "ferrow/screens/unseen_drops.hpp"
 #include "ferrow/shared/equipment_slot.hpp"
 #include "ferrow/shared/inventory_grid.hpp"
 #include "ferrow/shared/item_kind.hpp"
@@ -63,6 +64,8 @@ class InventoryScreen final : public OverlayScreen {
   static constexpr float kPageTabPitch = 54.0f;
   static constexpr float kPageTabWidth = 50.0f;
   static constexpr float kPageTabHeight = 22.0f;
+  // The kind of the notices the screen raises.
+  static constexpr std::uint8_t kNoticeToastKind = 10;
 
   // The player's own inventory, with the ground pane.
   InventoryScreen();
@@ -77,8 +80,9 @@ class InventoryScreen final : public OverlayScreen {
   void draw(ui::DrawContext& ctx) override;
   bool on_client_event(const session::ClientEvent& event) override;
 
-  // Quick move of the item under `point`: into the slot it belongs in, else
-  // across to the pane (or the ground).
+  // Quick move of the item under `point`: a page's item into the backpack; a
+  // backpack item into the slot it belongs in, else across to the pane (or
+  // the ground).
   void quick_move_item(ui::ScreenContext& ctx, gfx::Point point) const;
   // Quick unequip of the occupied slot under `point`; true when a request was queued.
   bool quick_unequip_slot(ui::ScreenContext& ctx, gfx::Point point) const;
@@ -148,14 +152,23 @@ class InventoryScreen final : public OverlayScreen {
   // Enter or Space on the item under the keyboard cursor: across to the other
   // grid, or with the ground pane what a double click on it does.
   void act_on_cursor(ui::ScreenContext& ctx, const ui::InputAction& key);
-  // What a double click on a backpack item does: use it, equip it, or store
-  // it in the pane.
+  // What a double click on a backpack item does: use it, equip it, say that
+  // its slot is taken, or store it in the player's storage.
   void use_backpack_item(ui::ScreenContext& ctx, const GridItem& item) const;
+  // Delete: the backpack stack under the pointer goes to the ground.
+  void drop_under_pointer(ui::ScreenContext& ctx, double now);
+  static void show_notice(ui::ScreenContext& ctx, ScreenNotice notice);
+  // Raises the notices that came with the states since the last update.
+  void flush_notices(ui::ScreenContext& ctx);
   // The steps that act on items; each answers whether the update ends there.
-  bool handle_equipment_drag(ui::ScreenContext& ctx, const gfx::TextInput& input);
-  bool handle_release_on_slot(ui::ScreenContext& ctx, const gfx::TextInput& input);
-  bool press_on_slot(ui::ScreenContext& ctx, const gfx::TextInput& input);
+  bool handle_equipment_drag(ui::ScreenContext& ctx, const gfx::TextInput& input,
+                             const ui::LeftGesture& gesture);
+  bool press_on_slot(ui::ScreenContext& ctx, const gfx::TextInput& input, const ui::LeftGesture& gesture);
   void start_equipment_drag(const EquipmentSlot& slot);
+  // The equipped item being dragged is let go at `at`.
+  void drop_equipment(ui::ScreenContext& ctx, gfx::Point at);
+  // A grid item let go outside the grids: equipped when a slot there takes it.
+  void drop_on_slot(ui::ScreenContext& ctx, const ui::OffGridDrop& drop) const;
   // Records a plain left press; true when it completes a double click.
   bool second_click(double now);
   [[nodiscard]] static bool quick_move_pressed(const ui::QuickMoveBinding& binding, const gfx::TextInput& input);
@@ -196,6 +209,8 @@ class InventoryScreen final : public OverlayScreen {
   GridCell backpack_scroll_{};
   GridCell pane_scroll_{};
   gfx::Point pointer_{};
+  // Where the frame's left press went down (the pointer when none did).
+  gfx::Point press_at_{};
   std::optional<proto::MenuState> state_;
   bool page_exists_ = false;
   InventoryGrid ground_;
@@ -203,6 +218,8 @@ class InventoryScreen final : public OverlayScreen {
   std::size_t tabs_hidden_ = 0;
   ui::GridDragState drag_;
   std::optional<EquipmentDrag> equipment_drag_;
+  UnseenDrops unseen_drops_;
+  std::vector<ScreenNotice> notices_;
   std::array<ui::SlotRect, ui::kEquipmentSlotCount> slots_{};
   std::vector<gfx::Rect> tabs_;
   std::optional<double> last_click_time_;

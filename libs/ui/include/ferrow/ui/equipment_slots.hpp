@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
 
 #include "ferrow/gfx/types.hpp"
 #include "ferrow/shared/equipment_slot.hpp"
@@ -35,6 +36,16 @@ struct SlotRect {
 float draw_equipment_slots(const DrawContext& ctx, const proto::EquippedItems& equipment,
                            const proto::QuickSlotItems& quick, std::optional<EquipmentSlot> hovered,
                            std::optional<EquipmentSlot> target, float x, float y);
+
+// The slot a quick-equip means for an item of `kind`, taken or not: quick
+// slot 0 (key 3) for throwables, quick slot 1 (key 4) for medical items, the
+// primary weapon slot for weapons (the secondary when the primary is taken),
+// the armour slot for armour; none for an item no slot takes that way.
+[[nodiscard]] std::optional<EquipmentSlot> home_slot(const ItemKind& kind);
+
+// The key that uses a slot, as its corner shows it ("1", "2", "3" to "8");
+// none for the armour slot.
+[[nodiscard]] std::optional<std::string_view> slot_key_label(const EquipmentSlot& slot);
 
 // The slot a quick-equip sends an item of `kind` to; none when it has nowhere to go.
 [[nodiscard]] std::optional<EquipmentSlot> auto_equip_slot(const ItemKind& kind, const proto::QuickSlotItems& quick,

@@ -15,6 +15,7 @@
 #include "ferrow/shared/item_kind.hpp"
 #include "ferrow/shared/item_shape.hpp"
 #include "ferrow/ui/contexts.hpp"
+#include "ferrow/ui/press_rules.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
 // The item container grid every inventory-like screen shares: cell geometry,
@@ -26,8 +27,9 @@ namespace ferrow::ui {
 // A cell is 40 x 40 px on a 42 px pitch (2 px gutter).
 inline constexpr float kGridCellSize = 40.0f;
 inline constexpr float kGridPitch = 42.0f;
-// A press turns into a drag once the pointer is this far from the press point.
-inline constexpr float kDragStartDistance = 8.0f;
+// A press turns into a drag once the pointer is this far from the press point
+// (a press and release closer together are a click).
+inline constexpr float kDragStartDistance = kTapDistance;
 
 // Container ids of the views a screen hosts.
 inline constexpr std::uint8_t kFirstGrid = 0;
@@ -113,6 +115,9 @@ struct GridDragState {
 
   // Turns the active drag a quarter turn clockwise and recomputes its shape.
   void rotate_drag();
+  // The pointer is at `at`: a press becomes a drag once this far from where
+  // it went down, and a drag's ghost follows.
+  void follow(gfx::Point at);
 };
 
 // A drag released on the drop pane; the host screen carries it out.
@@ -125,11 +130,22 @@ struct DropPaneRequest {
   friend bool operator==(const DropPaneRequest&, const DropPaneRequest&) = default;
 };
 
-// What a finished drag yields: a ready message action or a drop-pane request.
-using GridMoveRequest = std::variant<UiAction, DropPaneRequest>;
+// A drag released outside every view, and where: the host screen may take it
+// (an equipment slot there); otherwise the item stays where it was.
+struct OffGridDrop {
+  GridDragItem item;
+  gfx::Point at;
+};
 
-// One frame of the drag controller: pointer, left press and release, right
-// press (cancel) and Control (no pick-up) from `input`. At most one request.
+// What a finished drag yields: a ready message action, a drop-pane request or
+// a drop outside the views.
+using GridMoveRequest = std::variant<UiAction, DropPaneRequest, OffGridDrop>;
+
+// One frame of the drag controller: pointer, left presses and releases, right
+// press (cancel) and Control (no pick-up) from `input`, in the order they
+// happened: a hold ends where the button went up, and a press picks up where
+// it went down, also when the pointer moved on before the frame began. One
+// request for each drag that ends in the frame, a slow frame's several too.
 [[nodiscard]] std::vector<GridMoveRequest> update_grid_drag(GridDragState& state, const gfx::TextInput& input);
 // The name the station screens use for the same step.
 [[nodiscard]] inline std::vector<GridMoveRequest> grid_drag_step(GridDragState& state,

@@ -129,18 +129,46 @@ class ArrivalGate {
 // The key an action stands for; none for the actions that are not one key.
 [[nodiscard]] std::optional<gfx::Key> action_key(const InputAction& action);
 
+// A press and a release this close together in one frame are a tap.
+inline constexpr float kTapDistance = 8.0f;
+
 // What one frame did to the left button, for a control that holds a press
-// from one frame to the next (a drag). A press and a release in the same
-// frame (a touchpad tap) are a click and hold nothing: a drag needs the
-// button still down at the end of the frame. A release that came before the
-// frame's press (the button ends the frame down) ended the earlier hold.
-struct LeftHold {
-  bool ended = false;  // the hold the control had from an earlier frame ended
-  bool began = false;  // the frame's press is still down: a hold begins
+// from one frame to the next (a drag), in the order it happened and where.
+// A press and a release close together in the same frame (a touchpad tap)
+// are a click and hold nothing. A slow frame may hold a whole drag: the press
+// went down where it began and came up where it ended, further away.
+struct LeftGesture {
+  // The hold the control had from an earlier frame ended: where the button
+  // went up (its release, or the new press that shows it was let go).
+  std::optional<gfx::Point> hold_ended_at;
+  // The frame's press went down here.
+  std::optional<gfx::Point> pressed_at;
+  // The frame's press came up again here, in the same frame.
+  std::optional<gfx::Point> released_at;
+
+  // The press and its release in one frame, close together: a click only.
+  [[nodiscard]] bool tap() const;
+  // The frame's press holds what it went down on: it is still down, or it
+  // came up again further away (a whole drag in the frame).
+  [[nodiscard]] bool began() const { return pressed_at && !tap(); }
 };
 // `holding`: the control holds a press from an earlier frame; its release, or
-// a new press (the button was let go in between), ends that hold.
-[[nodiscard]] LeftHold left_hold(const gfx::TextInput& input, bool holding);
+// a new press (the button was let go in between), ends that hold. The places
+// are the window layer's; an input without them has everything at the pointer.
+[[nodiscard]] LeftGesture left_gesture(const gfx::TextInput& input, bool holding);
+
+// The left button's changes in one frame, in order.
+struct LeftEdges {
+  std::array<gfx::ButtonEdge, gfx::kMaxButtonEdges> edges{};
+  std::size_t count = 0;
+
+  [[nodiscard]] const gfx::ButtonEdge* begin() const { return edges.data(); }
+  [[nodiscard]] const gfx::ButtonEdge* end() const { return edges.data() + count; }
+};
+// The frame's changes of the left button as the window layer recorded them;
+// an input without them gets what its flags tell, at the pointer: a release
+// before a press when the button ends the frame down, else the press first.
+[[nodiscard]] LeftEdges left_edges(const gfx::TextInput& input);
 
 // Hover selects only when the pointer moves onto an entry: a pointer resting
 // where an entry appears, or resting while the keys move the selection, does

@@ -146,11 +146,17 @@ bool store(PlayerState& state, GridItem item);
 // A grid item as a slot holds it (conditions become fractions), and back.
 [[nodiscard]] SlotData slot_data_of(const GridItem& item);
 [[nodiscard]] GridItem grid_item_of(const SlotData& data);
-// Puts the item covering `cell` of `from` into `slot`; what the slot held
-// goes to the first free place of `from`. All or nothing, but for a stack
-// put into a slot that holds its kind: it joins the slot's stack up to the
-// kind's stack size, and the rest stays in `from`.
+// Puts the item covering `cell` of `from` (the backpack, or a page beside
+// it) into `slot`; what the slot held goes to the first free place of the
+// backpack, never into a page. All or nothing, but for a stack put into a
+// slot that holds its kind: it joins the slot's stack up to the kind's
+// stack size, and the rest stays in `from`.
 bool equip_from(PlayerState& state, InventoryGrid& from, GridCell cell, const EquipmentSlot& slot);
+// Whether equipping the item covering `cell` of `from` into `slot` would
+// move what the slot holds into the backpack: the move that finds no room
+// there is refused.
+[[nodiscard]] bool equip_displaces(const PlayerState& state, const InventoryGrid& from, GridCell cell,
+                                   const EquipmentSlot& slot);
 // Puts what `slot` holds at the first free place of `to`. All or nothing.
 bool unequip_to(PlayerState& state, const EquipmentSlot& slot, InventoryGrid& to);
 // Moves or swaps the items of two slots when each fits the other's slot.
