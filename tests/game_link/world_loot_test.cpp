@@ -499,10 +499,11 @@ std::uint32_t carried_count(const proto::menu_state::Container& pane) {
 }
 
 // The medical cabinet's items through the world, as the inventory sends the
-// moves: a Control-click takes one into the backpack and leaves the quick
-// slots alone; a second one dropped on quick slot 4 while it holds the
-// player's bandages puts the bandages into the backpack, never into the
-// cabinet.
+// moves, with Standard Issue's bandages in quick slot 4 (a double click): a
+// Control-click takes a cabinet item into the backpack and leaves the quick
+// slots alone; a cabinet bandage dropped on slot 4 joins the slot's stack,
+// and nothing of the player's ever goes into the cabinet. (A slot holding
+// another kind gives its stack to the backpack: WorldItems covers the swap.)
 TEST(WorldLoot, TakingFromAContainerFillsTheBackpackAndASwapNeverLeavesTheSlotsStackInIt) {
   LoopbackRaid raid;
   Player* ann = raid.join(1501, world::kDepotRegion);
@@ -517,17 +518,6 @@ TEST(WorldLoot, TakingFromAContainerFillsTheBackpackAndASwapNeverLeavesTheSlotsS
   const EquipmentSlot slot4 = EquipmentSlot::quick(1);
   EXPECT_TRUE(ann->pane->quick_slots.empty());
 
-  // Control-click: the first item into the backpack.
-  const GridItem first = ann->pane->pages[0].items[0];
-  std::uint32_t carried = carried_count(*ann->pane);
-  std::uint32_t in_cabinet = total_of(ann->pane->pages[0].items);
-  ASSERT_TRUE(raid.take(*ann, 0, first));
-  EXPECT_TRUE(ann->pane->quick_slots.empty()) << "taken into a quick slot";
-  EXPECT_EQ(total_of(ann->pane->inventory.items), carried + first.count);
-  EXPECT_EQ(total_of(ann->pane->pages[0].items), in_cabinet - first.count);
-
-  // Standard Issue's bandages into quick slot 4 (a double click), then the
-  // next cabinet item dropped on that slot.
   const auto bandages =
       std::find_if(ann->pane->inventory.items.begin(), ann->pane->inventory.items.end(),
                    [](const GridItem& item) { return item.kind == ItemKind(ItemKindTag::Bandage); });
@@ -536,16 +526,36 @@ TEST(WorldLoot, TakingFromAContainerFillsTheBackpackAndASwapNeverLeavesTheSlotsS
   ann->send(msg::EquipFromGrid{proto::GridCell{bandages->x, bandages->y}, slot4});
   ASSERT_TRUE(raid.play_until(*ann, [&] { return ann->panes > panes; }));
   ASSERT_TRUE(ann->pane->quick_slots.contains(slot4));
-  const GridItem next = ann->pane->pages[0].items.front();
+  const std::uint32_t in_slot = ann->pane->quick_slots.at(slot4).count;
+  const std::uint32_t stack = item_def(ItemKind(ItemKindTag::Bandage))->max_stack;
+  ASSERT_LT(in_slot, stack) << "the slot has room for more";
+
+  // Control-click: the first item into the backpack.
+  const GridItem first = ann->pane->pages[0].items[0];
+  std::uint32_t carried = carried_count(*ann->pane);
+  std::uint32_t in_cabinet = total_of(ann->pane->pages[0].items);
+  ASSERT_TRUE(raid.take(*ann, 0, first));
+  EXPECT_EQ(ann->pane->quick_slots.at(slot4).count, in_slot) << "taken into a quick slot";
+  EXPECT_EQ(carried_count(*ann->pane), carried + first.count);
+  EXPECT_EQ(total_of(ann->pane->pages[0].items), in_cabinet - first.count);
+
+  // A cabinet bandage dropped on the slot.
+  const std::vector<GridItem>& page = ann->pane->pages[0].items;
+  const auto next = std::find_if(page.begin(), page.end(), [](const GridItem& item) {
+    return item.kind == ItemKind(ItemKindTag::Bandage);
+  });
+  ASSERT_NE(next, page.end()) << "the cabinet holds no other bandage";
+  const std::uint32_t joining = std::min(next->count, stack - in_slot);
   carried = carried_count(*ann->pane);
-  in_cabinet = total_of(ann->pane->pages[0].items);
+  in_cabinet = total_of(page);
   panes = ann->panes;
-  ann->send(msg::EquipFromPane{next.x, next.y, slot4, 0});
+  ann->send(msg::EquipFromPane{next->x, next->y, slot4, 0});
   ASSERT_TRUE(raid.play_until(*ann, [&] { return ann->panes > panes; }));
-  EXPECT_EQ(ann->pane->quick_slots.at(slot4).kind, next.kind);
-  EXPECT_EQ(total_of(ann->pane->pages[0].items), in_cabinet - next.count)
+  EXPECT_EQ(ann->pane->quick_slots.at(slot4).kind, ItemKind(ItemKindTag::Bandage));
+  EXPECT_EQ(ann->pane->quick_slots.at(slot4).count, in_slot + joining);
+  EXPECT_EQ(total_of(ann->pane->pages[0].items), in_cabinet - joining)
       << "the slot's stack went into the cabinet";
-  EXPECT_EQ(carried_count(*ann->pane), carried + next.count);
+  EXPECT_EQ(carried_count(*ann->pane), carried + joining);
 }
 
 TEST(WorldLoot, AnEmptiedContainerShowsLootedToEveryoneInTheInstanceAndToThoseWhoComeLater) {
