@@ -1,0 +1,150 @@
+// The session's intake while a hostile game server floods it with what the
+// client can only log: deltas made against a tick it never held, and frames
+// that do not decode. Each iteration takes a batch of them twice, once with
+// the log as the client has it (its default filter, each line rendered as its
+// standard output shows it, into a sink that only counts) and once with no
+// logger, the fair baseline: the intake's own work.
+//
+// Each case reports:
+//   log_cost_ratio: the time taken with the log over the time without it
+//     (a line formatted for every message made it several times the work;
+//     the goal is about 1);
+//   lines_per_100k, bytes_per_100k: what the log gained for every hundred
+//     thousand messages.
+//   build/release/bench/ferrow-bench-intake_flood
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "ferrow/session/client_event_bus.hpp"
+#include "ferrow/session/inbound_message.hpp"
+#include "ferrow/session/monotonic_clock.hpp"
+#include "ferrow/session/payload.hpp"
+#include "ferrow/session/session_shared.hpp"
+#include "ferrow/shared/log.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/shared/proto/world_update.hpp"
+
+#include "world_samples.hpp"
+
+// Named, so that the sanitized build's one program of every benchmark keeps
+// these names apart from the other benchmarks' own.
+namespace ferrow::bench::intake_flood {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kBatch = 10'000;
+constexpr double kPer100k = 100'000.0;
+// Far past any tick a client has seen.
+constexpr std::uint32_t kUnheldTick = 0xF000'0000u;
+// A server message's first byte names its variant; none has this one.
+constexpr std::uint8_t kNoSuchVariant = 0xFF;
+constexpr std::size_t kJunkBytes = 16;
+
+// Counts what the client's standard output would show: the time, the level,
+// the target and the rendered line.
+class CountingSink final : public log::Sink {
+ public:
+  void write(const log::Event& event) override {
+    constexpr std::size_t kTimeAndLevel = 34;  // "2026-01-01T00:00:00.000000Z  WARN "
+    ++lines_;
+    bytes_ += kTimeAndLevel + event.target.size() + 2 + log::render(event).size() + 1;
+  }
+  [[nodiscard]] std::uint64_t lines() const { return lines_; }
+  [[nodiscard]] std::uint64_t bytes() const { return bytes_; }
+
+ private:
+  std::uint64_t lines_ = 0;
+  std::uint64_t bytes_ = 0;
+};
+
+proto::ServerMessage unheld_delta(std::uint32_t i) {
+  proto::DeltaWorldSnapshot delta;
+  delta.base_tick = kUnheldTick + i;
+  delta.tick = delta.base_tick + 1;
+  return update_message(proto::world_update::Delta{std::move(delta)});
+}
+
+std::vector<std::uint8_t> junk_body(std::size_t i) {
+  std::vector<std::uint8_t> body(kJunkBytes, static_cast<std::uint8_t>(i));
+  body[0] = 0;  // not compressed
+  body[1] = kNoSuchVariant;
+  return body;
+}
+
+// Times `take` over one batch, with the client's log or without a logger.
+template <class Take>
+double timed(bool logged, const std::shared_ptr<CountingSink>& sink, Take&& take) {
+  if (logged) {
+    (void)log::install(log::build_client_filter(std::nullopt), sink, /*replace=*/true);
+  } else {
+    log::uninstall();
+  }
+  const Clock::time_point began = Clock::now();
+  take();
+  const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+  log::uninstall();
+  return seconds;
+}
+
+template <class Prepare, class Take>
+void run(benchmark::State& state, Prepare&& prepare, Take&& take) {
+  const auto sink = std::make_shared<CountingSink>();
+  double logged_s = 0.0;
+  double quiet_s = 0.0;
+  std::uint64_t messages = 0;
+  for (auto _ : state) {
+    prepare();
+    const double with_log = timed(true, sink, take);
+    prepare();
+    quiet_s += timed(false, sink, take);
+    logged_s += with_log;
+    messages += kBatch;
+    state.SetIterationTime(with_log);
+  }
+  state.counters["log_cost_ratio"] = quiet_s > 0.0 ? logged_s / quiet_s : 0.0;
+  state.counters["lines_per_100k"] =
+      static_cast<double>(sink->lines()) * kPer100k / static_cast<double>(messages);
+  state.counters["bytes_per_100k"] =
+      static_cast<double>(sink->bytes()) * kPer100k / static_cast<double>(messages);
+}
+
+void BM_DeltasWithoutABaseline(benchmark::State& state) {
+  session::SessionShared shared(std::make_shared<session::ClientEventBus>(),
+                                session::steady_monotonic_clock());
+  std::vector<proto::ServerMessage> batch;
+  std::uint32_t next = 0;
+  const auto prepare = [&] {
+    batch.clear();
+    for (std::size_t i = 0; i < kBatch; ++i) batch.push_back(unheld_delta(next++));
+  };
+  const auto take = [&] {
+    for (proto::ServerMessage& message : batch) shared.process_message(std::move(message));
+  };
+  run(state, prepare, take);
+}
+
+void BM_UndecodableFrames(benchmark::State& state) {
+  std::vector<std::vector<std::uint8_t>> bodies;
+  for (std::size_t i = 0; i < kBatch; ++i) bodies.push_back(junk_body(i));
+  session::PayloadDecoder payloads;
+  const session::MonotonicNow now = [] { return Clock::now(); };
+  const auto take = [&] {
+    for (const std::vector<std::uint8_t>& body : bodies) {
+      benchmark::DoNotOptimize(session::decode_inbound_frame(body, now, payloads));
+    }
+  };
+  const auto nothing_to_prepare = [] {};
+  run(state, nothing_to_prepare, take);
+}
+
+BENCHMARK(BM_DeltasWithoutABaseline)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndecodableFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace ferrow::bench::intake_flood
