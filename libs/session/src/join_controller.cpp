@@ -189,8 +189,10 @@ struct JoinController::Core {
                          {"from", "Connected"}, {"to", "Streaming"},
                          {"data_type", type_name(metadata.data_type)});
     }
-    FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Processing metadata",
-                       {"data_type", type_name(metadata.data_type)}, {"total_chunks", metadata.total_chunks});
+    // A join streams one of each type: each is said.
+    FERROW_LOG_REPEATS_OF(Debug, kInstanceJoinTarget, metadata.data_type, "Processing metadata",
+                          {"data_type", type_name(metadata.data_type)},
+                          {"total_chunks", metadata.total_chunks});
     registry.on_metadata(metadata);
   }
 
