@@ -12,10 +12,6 @@ constexpr std::string_view kRepeatsTarget = "ferrow::log";
 constexpr std::string_view kOverflowText =
     "Repeated lines of more kinds than the logger tells apart were dropped";
 
-double seconds_between(RepeatTable::TimePoint from, RepeatTable::TimePoint to) {
-  return std::chrono::duration<double>(to - from).count();
-}
-
 }  // namespace
 
 std::size_t RepeatTable::KeyHash::operator()(const Key& key) const noexcept {
@@ -32,15 +28,11 @@ RepeatTable::Kind* RepeatTable::find_or_add(const RepeatSite& site, std::uint32_
   return &added;
 }
 
-Event RepeatTable::count_line(Kind& kind, TimePoint now) {
-  const double over = kind.last_line ? seconds_between(*kind.last_line, now) : 0.0;
-  Event line{kind.site->level,
-             std::string(kind.site->target),
-             kind.message,
-             {Field("repeated", kind.held), Field("over_s", fmt::format("{:.1f}", over))}};
-  kind.held = 0;
-  kind.last_line = now;
-  return line;
+Event RepeatTable::count_line(const Kind& kind, const RepeatSpacing::Count& count) {
+  return Event{kind.site->level,
+               std::string(kind.site->target),
+               kind.message,
+               {Field("repeated", count.held), Field("over_s", fmt::format("{:.1f}", count.over_s))}};
 }
 
 bool RepeatTable::admit(const RepeatSite& site, std::uint32_t key, TimePoint now, std::optional<Event>& due) {
@@ -50,13 +42,9 @@ bool RepeatTable::admit(const RepeatSite& site, std::uint32_t key, TimePoint now
     ++overflow_;
     return false;
   }
-  const bool spaced = !kind->last_line || now - *kind->last_line >= kRepeatSpacing;
-  if (kind->held == 0 && spaced) {
-    kind->last_line = now;
-    return true;
-  }
-  ++kind->held;
-  if (spaced) due = count_line(*kind, now);
+  std::optional<RepeatSpacing::Count> count;
+  if (kind->spacing.occur(now, count)) return true;
+  if (count) due = count_line(*kind, *count);
   return false;
 }
 
@@ -69,8 +57,8 @@ std::vector<Event> RepeatTable::due(TimePoint now) {
   std::vector<Event> lines;
   const std::lock_guard lock(mutex_);
   for (auto& [key, kind] : kinds_) {
-    if (kind.held > 0 && kind.last_line && now - *kind.last_line >= kRepeatSpacing) {
-      lines.push_back(count_line(kind, now));
+    if (const std::optional<RepeatSpacing::Count> count = kind.spacing.due(now)) {
+      lines.push_back(count_line(kind, *count));
     }
   }
   return lines;
@@ -80,7 +68,9 @@ std::vector<Event> RepeatTable::held(TimePoint now) {
   std::vector<Event> lines;
   const std::lock_guard lock(mutex_);
   for (auto& [key, kind] : kinds_) {
-    if (kind.held > 0) lines.push_back(count_line(kind, now));
+    if (const std::optional<RepeatSpacing::Count> count = kind.spacing.held(now)) {
+      lines.push_back(count_line(kind, *count));
+    }
   }
   if (overflow_ > 0) {
     lines.push_back(Event{Level::Warn,

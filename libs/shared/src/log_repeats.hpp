@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ferrow/shared/log.hpp"
+#include "ferrow/shared/repeat_spacing.hpp"
 
 namespace ferrow::log {
 
@@ -46,14 +47,13 @@ class RepeatTable {
   };
   struct Kind {
     const RepeatSite* site = nullptr;
-    std::optional<TimePoint> last_line;
-    std::uint64_t held = 0;
-    std::string message;
+    RepeatSpacing spacing;
+    std::string message;  // the last line's
   };
 
   // The kind's entry, or null when the table is full.
   Kind* find_or_add(const RepeatSite& site, std::uint32_t key);
-  static Event count_line(Kind& kind, TimePoint now);
+  static Event count_line(const Kind& kind, const RepeatSpacing::Count& count);
 
   std::mutex mutex_;
   std::unordered_map<Key, Kind, KeyHash> kinds_;
