@@ -1,21 +1,25 @@
 // The session's intake while a hostile game server floods it with what the
 // client can only log: deltas made against a tick it never held, and frames
-// that do not decode. Each iteration takes a batch of them twice, once with
-// the log as the client has it (its default filter, each line rendered as its
-// standard output shows it, into a sink that only counts) and once with no
-// logger, the fair baseline: the intake's own work.
+// that do not decode. Each iteration takes a batch of them with the log as the
+// client has it (its default filter, installed once for the run, each line
+// rendered as its standard output shows it into a sink that only counts);
+// then as many batches are taken with no logger, the fair baseline: the
+// intake's own work.
 //
 // Each case reports:
 //   log_cost_ratio: the time taken with the log over the time without it
-//     (a line formatted for every message made it several times the work;
-//     the goal is about 1);
+//     (the goal: about 1); BM_DeltasWithALineEach writes the line the client
+//     wrote for each of them before its lines were spaced, for comparison;
 //   lines_per_100k, bytes_per_100k: what the log gained for every hundred
 //     thousand messages.
 //   build/release/bench/ferrow-bench-intake_flood
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -45,6 +49,8 @@ constexpr std::uint32_t kUnheldTick = 0xF000'0000u;
 // A server message's first byte names its variant; none has this one.
 constexpr std::uint8_t kNoSuchVariant = 0xFF;
 constexpr std::size_t kJunkBytes = 16;
+constexpr std::string_view kNoBaselineText =
+    "Delta snapshot received with no cached baseline, waiting for keyframe";
 
 // Counts what the client's standard output would show: the time, the level,
 // the target and the rendered line.
@@ -77,44 +83,42 @@ std::vector<std::uint8_t> junk_body(std::size_t i) {
   return body;
 }
 
-// Times `take` over one batch, with the client's log or without a logger.
-template <class Take>
-double timed(bool logged, const std::shared_ptr<CountingSink>& sink, Take&& take) {
-  if (logged) {
-    (void)log::install(log::build_client_filter(std::nullopt), sink, /*replace=*/true);
-  } else {
-    log::uninstall();
-  }
+double seconds_of(const std::function<void()>& take) {
   const Clock::time_point began = Clock::now();
   take();
-  const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
-  log::uninstall();
-  return seconds;
+  return std::chrono::duration<double>(Clock::now() - began).count();
 }
 
-template <class Prepare, class Take>
-void run(benchmark::State& state, Prepare&& prepare, Take&& take) {
+// The batches with the client's logger installed once, as it is for a whole
+// run; then as many without a logger.
+void run(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& take,
+         std::optional<std::string_view> log_filter = std::nullopt) {
   const auto sink = std::make_shared<CountingSink>();
+  (void)log::install(log::build_client_filter(log_filter), sink, /*replace=*/true);
   double logged_s = 0.0;
-  double quiet_s = 0.0;
-  std::uint64_t messages = 0;
+  std::uint64_t batches = 0;
   for (auto _ : state) {
     prepare();
-    const double with_log = timed(true, sink, take);
-    prepare();
-    quiet_s += timed(false, sink, take);
-    logged_s += with_log;
-    messages += kBatch;
-    state.SetIterationTime(with_log);
+    const double seconds = seconds_of(take);
+    logged_s += seconds;
+    ++batches;
+    state.SetIterationTime(seconds);
   }
+  log::uninstall();  // writes the counts still held
+  double quiet_s = 0.0;
+  for (std::uint64_t i = 0; i < batches; ++i) {
+    prepare();
+    quiet_s += seconds_of(take);
+  }
+  const double messages = static_cast<double>(batches * kBatch);
   state.counters["log_cost_ratio"] = quiet_s > 0.0 ? logged_s / quiet_s : 0.0;
-  state.counters["lines_per_100k"] =
-      static_cast<double>(sink->lines()) * kPer100k / static_cast<double>(messages);
-  state.counters["bytes_per_100k"] =
-      static_cast<double>(sink->bytes()) * kPer100k / static_cast<double>(messages);
+  state.counters["lines_per_100k"] = static_cast<double>(sink->lines()) * kPer100k / messages;
+  state.counters["bytes_per_100k"] = static_cast<double>(sink->bytes()) * kPer100k / messages;
 }
 
-void BM_DeltasWithoutABaseline(benchmark::State& state) {
+// Deltas the client holds no baseline for; with `line_each`, each followed
+// by the line the client wrote for it before.
+void deltas_without_a_baseline(benchmark::State& state, bool line_each) {
   session::SessionShared shared(std::make_shared<session::ClientEventBus>(),
                                 session::steady_monotonic_clock());
   std::vector<proto::ServerMessage> batch;
@@ -124,12 +128,24 @@ void BM_DeltasWithoutABaseline(benchmark::State& state) {
     for (std::size_t i = 0; i < kBatch; ++i) batch.push_back(unheld_delta(next++));
   };
   const auto take = [&] {
-    for (proto::ServerMessage& message : batch) shared.process_message(std::move(message));
+    for (proto::ServerMessage& message : batch) {
+      shared.process_message(std::move(message));
+      if (line_each) FERROW_WARN(session::kSessionTarget, std::string(kNoBaselineText));
+    }
   };
   run(state, prepare, take);
 }
 
-void BM_UndecodableFrames(benchmark::State& state) {
+void BM_DeltasWithoutABaseline(benchmark::State& state) {
+  deltas_without_a_baseline(state, false);
+}
+void BM_DeltasWithALineEach(benchmark::State& state) {
+  deltas_without_a_baseline(state, true);
+}
+
+// Frames that do not decode, read by the link; its warnings are written from
+// SPDLOG_LEVEL=warn on (`log_filter`).
+void undecodable_frames(benchmark::State& state, std::optional<std::string_view> log_filter) {
   std::vector<std::vector<std::uint8_t>> bodies;
   for (std::size_t i = 0; i < kBatch; ++i) bodies.push_back(junk_body(i));
   session::PayloadDecoder payloads;
@@ -140,11 +156,20 @@ void BM_UndecodableFrames(benchmark::State& state) {
     }
   };
   const auto nothing_to_prepare = [] {};
-  run(state, nothing_to_prepare, take);
+  run(state, nothing_to_prepare, take, log_filter);
+}
+
+void BM_UndecodableFrames(benchmark::State& state) {
+  undecodable_frames(state, std::nullopt);
+}
+void BM_UndecodableFramesLoggedFromWarn(benchmark::State& state) {
+  undecodable_frames(state, "warn");
 }
 
 BENCHMARK(BM_DeltasWithoutABaseline)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeltasWithALineEach)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndecodableFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndecodableFramesLoggedFromWarn)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ferrow::bench::intake_flood
