@@ -1,8 +1,8 @@
 // The session's intake while a hostile game server floods it with what the
 // client can only log: deltas made against a tick it never held, and frames
 // that do not decode. Each iteration takes a batch of them with the log as the
-// client has it (its default filter, installed once for the run, each line
-// rendered as its standard output shows it into a sink that only counts);
+// client has it (its default filter and its standard output sink, installed
+// once for the run, writing into /dev/null);
 // then as many batches are taken with no logger, the fair baseline: the
 // intake's own work.
 //
@@ -15,6 +15,7 @@
 //   build/release/bench/ferrow-bench-intake_flood
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +24,8 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "ferrow/session/client_event_bus.hpp"
 #include "ferrow/session/inbound_message.hpp"
@@ -52,21 +55,51 @@ constexpr std::size_t kJunkBytes = 16;
 constexpr std::string_view kNoBaselineText =
     "Delta snapshot received with no cached baseline, waiting for keyframe";
 
-// Counts what the client's standard output would show: the time, the level,
-// the target and the rendered line.
+// The client's own sink (standard output through spdlog, as it formats and
+// flushes its lines), counting the lines and bytes it writes.
 class CountingSink final : public log::Sink {
  public:
   void write(const log::Event& event) override {
     constexpr std::size_t kTimeAndLevel = 34;  // "2026-01-01T00:00:00.000000Z  WARN "
     ++lines_;
     bytes_ += kTimeAndLevel + event.target.size() + 2 + log::render(event).size() + 1;
+    stdout_->write(event);
   }
+  void flush() override { stdout_->flush(); }
   [[nodiscard]] std::uint64_t lines() const { return lines_; }
   [[nodiscard]] std::uint64_t bytes() const { return bytes_; }
 
  private:
+  std::shared_ptr<log::Sink> stdout_ = log::make_stdout_sink(false);
   std::uint64_t lines_ = 0;
   std::uint64_t bytes_ = 0;
+};
+
+// Standard output goes to /dev/null while it lives, so that the lines cost
+// what they cost the client without filling the benchmark's report.
+class StdoutToNull {
+ public:
+  StdoutToNull() {
+    std::fflush(stdout);
+    saved_ = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+      dup2(null, STDOUT_FILENO);
+      close(null);
+    }
+  }
+  ~StdoutToNull() {
+    std::fflush(stdout);
+    if (saved_ >= 0) {
+      dup2(saved_, STDOUT_FILENO);
+      close(saved_);
+    }
+  }
+  StdoutToNull(const StdoutToNull&) = delete;
+  StdoutToNull& operator=(const StdoutToNull&) = delete;
+
+ private:
+  int saved_ = -1;
 };
 
 proto::ServerMessage unheld_delta(std::uint32_t i) {
@@ -94,17 +127,20 @@ double seconds_of(const std::function<void()>& take) {
 void run(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& take,
          std::optional<std::string_view> log_filter = std::nullopt) {
   const auto sink = std::make_shared<CountingSink>();
-  (void)log::install(log::build_client_filter(log_filter), sink, /*replace=*/true);
   double logged_s = 0.0;
   std::uint64_t batches = 0;
-  for (auto _ : state) {
-    prepare();
-    const double seconds = seconds_of(take);
-    logged_s += seconds;
-    ++batches;
-    state.SetIterationTime(seconds);
+  {
+    const StdoutToNull quiet;
+    (void)log::install(log::build_client_filter(log_filter), sink, /*replace=*/true);
+    for (auto _ : state) {
+      prepare();
+      const double seconds = seconds_of(take);
+      logged_s += seconds;
+      ++batches;
+      state.SetIterationTime(seconds);
+    }
+    log::uninstall();  // writes the counts still held
   }
-  log::uninstall();  // writes the counts still held
   double quiet_s = 0.0;
   for (std::uint64_t i = 0; i < batches; ++i) {
     prepare();
