@@ -1,7 +1,8 @@
 // The client's frame while a hostile game server floods it. The loopback test
 // server plays the raid over QUIC in process and, after every tick's update,
 // sends a burst of small messages of one kind (tools/test-server flood.hpp):
-// Pings, chat lines, notices or menu states. The client runs as its main body
+// Pings, chat lines, notices, menu states, deltas the client cannot use or
+// frames that do not decode. The client runs as its main body
 // does (its own runtime, game link and background message processor, the
 // world renderers drawing into a counting canvas, so no GPU is needed) and
 // its frames are paced at 60 a second while the player stands in the raid.
@@ -237,12 +238,20 @@ void BM_NoticeFlood(benchmark::State& state) {
 void BM_MenuStateFlood(benchmark::State& state) {
   run_flood(state, tools::FloodKind::MenuStates);
 }
+void BM_DeltaFlood(benchmark::State& state) {
+  run_flood(state, tools::FloodKind::Deltas);
+}
+void BM_JunkFlood(benchmark::State& state) {
+  run_flood(state, tools::FloodKind::Junk);
+}
 
 BENCHMARK(BM_NoFlood)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PingFlood)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChatFlood)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoticeFlood)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuStateFlood)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeltaFlood)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JunkFlood)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ferrow::bench::frames_under_flood

@@ -1,11 +1,14 @@
-// The soak runner's verdict: which frames count as stalls, and how a long
-// frame of the join is told apart from one in the game.
+// The soak runner's verdict: which frames count as stalls, how a long frame of
+// the join is told apart from one in the game, and when a trend is judged.
 #include <cmath>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "ferrow/test_support/paths.hpp"
 
 #include "soak_meter.hpp"
 
@@ -20,7 +23,8 @@ struct Frame {
 };
 
 // Feeds the frames to a meter reporting every second, then judges. Memory
-// is not what these cases are about: its limits are wide.
+// and trends are not what these cases are about: their limits are wide, and
+// the few seconds are too short for a trend to be judged at all.
 Verdict judge(const std::vector<Frame>& frames) {
   SoakMeter meter(1.0);
   double seconds = 0.0;
@@ -70,7 +74,7 @@ TEST(SoakVerdict, JudgesTheFramesBegunInTheGameAndReportsTheJoinApart) {
     if (c.long_frame_place == Place::Game) frames.push_back({Place::Game, c.long_frame_ms});
     add_frames(frames, Place::Game, 90);
     const Verdict result = judge(frames);
-    EXPECT_EQ(result.pass, c.pass) << c.name << ": " << result.line;
+    EXPECT_EQ(result.outcome != Outcome::Fail, c.pass) << c.name << ": " << result.line;
     EXPECT_NE(result.line.find(c.shown), std::string::npos) << c.name << ": " << result.line;
   }
 }
@@ -83,19 +87,28 @@ TEST(SoakVerdict, ALongFrameBegunInTheGameCountsEvenWhenTheNextOneShowsTheGate) 
   frames.push_back({Place::Game, 400.0});
   add_frames(frames, Place::Gate, 90);
   const Verdict result = judge(frames);
-  EXPECT_FALSE(result.pass) << result.line;
+  EXPECT_EQ(result.outcome, Outcome::Fail) << result.line;
   EXPECT_NE(result.line.find("longest frame in the game 400 ms"), std::string::npos) << result.line;
 }
 
-// Two report rows, all else equal, with the given memory figures.
+// A report row a minute from minute 5 to minute 60, all else equal, with
+// memory figures moving in a straight line from `early` to `late`.
 std::vector<Row> memory_rows(ProcessFigures early, ProcessFigures late) {
-  Row first;
-  first.minute = 5.0;
-  first.process = early;
-  Row last = first;
-  last.minute = 60.0;
-  last.process = late;
-  return {first, last};
+  constexpr double kFirst = 5.0;
+  constexpr double kLast = 60.0;
+  const auto between = [](double from, double to, double share) { return from + (to - from) * share; };
+  std::vector<Row> rows;
+  for (double minute = kFirst; minute <= kLast; minute += 1.0) {
+    const double share = (minute - kFirst) / (kLast - kFirst);
+    Row row;
+    row.minute = minute;
+    row.process.rss_anon_mib = between(early.rss_anon_mib, late.rss_anon_mib, share);
+    row.process.rss_file_mib = between(early.rss_file_mib, late.rss_file_mib, share);
+    row.process.rss_mib = between(early.rss_mib, late.rss_mib, share);
+    row.process.heap_mib = between(early.heap_mib, late.heap_mib, share);
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 ProcessFigures memory(double anon, double file, double heap) {
@@ -187,46 +200,145 @@ std::string part_of(const std::string& line, const std::string& figure) {
   return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
+// A 9-minute soak of the raid under the network's faults (3 % of datagrams
+// lost, 50 +- 15 ms each way, ferrow-test-server --drop-share 0.03 --delay-ms
+// 50 --jitter-ms 15), reported every 20 s, as the runner printed it under
+// Xvfb on a machine busy with other builds.
+std::vector<Row> lossy_run() {
+  std::ifstream file(test::support_dir() / ".." / "apps" / "soak_runs" / "raid_lossy.txt");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) {
+    if (line.starts_with("soak: minute ")) lines.push_back(line);
+  }
+  EXPECT_GT(lines.size(), 20u) << "the recorded run is missing";
+  return recorded_rows(lines);
+}
+
+// Whether each figure's part of a verdict line passed, failed or was not judged.
+std::string judgement_of(const std::string& line, const std::string& figure) {
+  const std::string part = part_of(line, figure);
+  if (part.ends_with("NOT JUDGED")) return "not judged";
+  return part.ends_with("FAILED") ? "failed" : "passed";
+}
+
+const char* const kTrendFigures[] = {"private rss", "rss", "heap", "textures", "frame p99"};
+
 // A quiet run passes however its figures wander; a leak or a slowdown that
-// grows a little every minute fails, and no single odd minute does.
+// grows every minute fails, and no odd minute does, nor the display's
+// presenting. An odd last period weighs on the trend of few periods that
+// follow the baseline minute, and the trend from a minute later judges it
+// otherwise: the run is not judged rather than failed.
 TEST(SoakVerdict, JudgesTheTrendOfRecordedMinutes) {
   struct Case {
     const char* name;
-    // Changes the row of minute `m` (counted from 1).
+    // Changes the row that ends at minute `m`.
     void (*plant)(Row& row, double m);
-    const char* failing;  // the figure that fails; none: the run passes
+    Outcome outcome;
+    const char* figure;  // the figure that fails or is not judged; none: the run passes
   };
   const Case cases[] = {
-      {"the quiet run as recorded", [](Row&, double) {}, nullptr},
-      {"a leak of 1 MiB a minute",
+      {"the lossy run as recorded", [](Row&, double) {}, Outcome::Pass, nullptr},
+      // The recorded heap falls a little: a leak of 1 MiB a minute would hide in it.
+      {"a leak of 2 MiB a minute",
        [](Row& row, double m) {
-         row.process.rss_anon_mib += m;
-         row.process.rss_mib += m;
-         row.process.heap_mib += m;
+         row.process.rss_anon_mib += 2.0 * m;
+         row.process.rss_mib += 2.0 * m;
+         row.process.heap_mib += 2.0 * m;
        },
-       "heap"},
-      // About 5 % of the run's p99 each minute.
-      {"a slowdown of 4 ms a minute", [](Row& row, double m) { row.frame_p99_ms += 4.0 * m; }, "frame p99"},
-      // The heap shrank 2 % from one minute to another in a run that failed for it.
-      {"the heap given back", [](Row& row, double m) { row.process.heap_mib *= 1.0 - 0.004 * m; }, nullptr},
-      {"one slow last minute",
+       Outcome::Fail, "heap"},
+      // About a tenth of the run's own p99 each minute.
+      {"a slowdown of 1 ms a minute", [](Row& row, double m) { row.frame_p99_ms += m; }, Outcome::Fail,
+       "frame p99"},
+      {"a texture leaked every minute",
+       [](Row& row, double m) { row.process.textures += static_cast<std::uint64_t>(m); }, Outcome::Fail,
+       "textures"},
+      {"presenting slower by 4 ms a minute", [](Row& row, double m) { row.present_p99_ms += 4.0 * m; },
+       Outcome::Pass, nullptr},
+      {"the heap given back", [](Row& row, double m) { row.process.heap_mib *= 1.0 - 0.004 * m; },
+       Outcome::Pass, nullptr},
+      {"one slow minute in the middle",
        [](Row& row, double m) {
-         if (m >= 10.0) row.frame_p99_ms *= 1.5;
+         if (m > 7.0 && m <= 8.0) row.frame_p99_ms *= 1.5;
        },
-       nullptr},
+       Outcome::Pass, nullptr},
+      {"one slow last period",
+       [](Row& row, double m) {
+         if (m > 9.9) row.frame_p99_ms *= 1.5;
+       },
+       Outcome::NotJudged, "frame p99"},
   };
   for (const Case& c : cases) {
-    std::vector<Row> rows = recorded_rows(kQuietRun);
-    ASSERT_EQ(rows.size(), kQuietRun.size()) << c.name;
-    for (Row& row : rows) c.plant(row, std::round(row.minute));
-    Thresholds thresholds;
-    thresholds.max_stall_ms = 2000.0;  // the busy machine's stalls are not what these cases are about
-    const Verdict result = verdict(rows, {}, thresholds);
-    EXPECT_EQ(result.pass, c.failing == nullptr) << c.name << ": " << result.line;
-    if (c.failing != nullptr) {
-      EXPECT_TRUE(part_of(result.line, c.failing).ends_with("FAILED")) << c.name << ": " << result.line;
+    std::vector<Row> rows = lossy_run();
+    for (Row& row : rows) c.plant(row, row.minute);
+    const Verdict result = verdict(rows, {}, Thresholds{});
+    EXPECT_EQ(result.outcome, c.outcome) << c.name << ": " << result.line;
+    if (c.figure != nullptr) {
+      EXPECT_EQ(judgement_of(result.line, c.figure), c.outcome == Outcome::Fail ? "failed" : "not judged")
+          << c.name << ": " << result.line;
     }
   }
+}
+
+// The verdict does not turn on which minute starts the line it fits: on the
+// recorded run, starting a minute later judges every figure alike.
+TEST(SoakVerdict, TheVerdictStandsWhenItsFirstJudgedMinuteMovesByOne) {
+  const std::vector<Row> rows = lossy_run();
+  for (const double baseline : {4.0, 5.0}) {
+    Thresholds thresholds;
+    thresholds.baseline_minute = baseline;
+    const Verdict first = verdict(rows, {}, thresholds);
+    thresholds.baseline_minute = baseline + 1.0;
+    const Verdict later = verdict(rows, {}, thresholds);
+    EXPECT_EQ(first.outcome, Outcome::Pass) << first.line;
+    EXPECT_EQ(later.outcome, Outcome::Pass) << later.line;
+    for (const char* figure : kTrendFigures) {
+      EXPECT_EQ(judgement_of(first.line, figure), judgement_of(later.line, figure))
+          << figure << " from minute " << baseline << ":\n"
+          << first.line << "\n"
+          << later.line;
+    }
+  }
+}
+
+// Too few periods for a trend: the quiet run of minute-long periods from
+// minute 5 on, recorded before presenting was told apart (its lines still
+// read). Its trends are not judged, and neither is the run.
+TEST(SoakVerdict, ARunTooShortForItsTrendsIsNotJudged) {
+  const std::vector<Row> rows = recorded_rows(kQuietRun);
+  ASSERT_EQ(rows.size(), kQuietRun.size());
+  EXPECT_DOUBLE_EQ(rows.front().present_p99_ms, 0.0);
+  Thresholds thresholds;
+  thresholds.max_stall_ms = 2000.0;  // the busy machine's stalls are not what this case is about
+  const Verdict result = verdict(rows, {}, thresholds);
+  EXPECT_EQ(result.outcome, Outcome::NotJudged) << result.line;
+  EXPECT_TRUE(result.line.starts_with("soak: verdict: NOT JUDGED")) << result.line;
+  EXPECT_NE(part_of(result.line, "heap").find("6 periods, a trend needs 10"), std::string::npos)
+      << result.line;
+  // A stall fails the run all the same.
+  thresholds.max_stall_ms = 250.0;
+  EXPECT_EQ(verdict(rows, {}, thresholds).outcome, Outcome::Fail);
+}
+
+// A heap that grows just past its limit from minute 5 and just within it from
+// minute 6 (the first period weighs on a trend of few): the figure is not
+// judged either way.
+TEST(SoakVerdict, AFigureJudgedOtherwiseAMinuteLaterIsNotJudged) {
+  std::vector<Row> rows;
+  for (double minute = 5.0; minute <= 15.0; minute += 1.0) {
+    Row row;
+    row.minute = minute;
+    row.process.rss_anon_mib = 120.0;
+    row.process.rss_mib = 200.0;
+    row.process.heap_mib = 100.0 + 0.21 * (minute - 5.0);
+    rows.push_back(row);
+  }
+  const Verdict result = verdict(rows, {}, Thresholds{});
+  EXPECT_EQ(result.outcome, Outcome::NotJudged) << result.line;
+  EXPECT_EQ(judgement_of(result.line, "heap"), "not judged") << result.line;
+  EXPECT_NE(part_of(result.line, "heap").find("from minute 6.0 on +1.89 %, judged the other way"),
+            std::string::npos)
+      << result.line;
+  EXPECT_EQ(judgement_of(result.line, "private rss"), "passed") << result.line;
 }
 
 TEST(SoakVerdict, AMinuteStandsForThePeriodThatHoldsIt) {

@@ -23,6 +23,7 @@
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/test_support/allocation_counter.hpp"
+#include "ferrow/test_support/log_clock.hpp"
 #include "ferrow/test_support/wait.hpp"
 #include "ferrow/tools/flood.hpp"
 
@@ -84,7 +85,8 @@ class PingFloodTest : public LinkFixture {
 TEST_F(PingFloodTest, AHundredThousandPingsInOneIntakeGetTheNewestFewPongsAndTheRoundTripStillMeasures) {
   ASSERT_TRUE(session_->wait_control_frames(1, kWait));  // the link's own first Ping
   const std::size_t before = session_->control_frames().size();
-  log::ScopedCapture capture;
+  test::LogClock time;
+  log::ScopedCapture capture(time.clock());
   // The server's send ends once the client has read it all, which it does
   // only as the intake below takes the messages.
   auto flood = std::make_shared<const tools::Bytes>(tools::flood_frames(tools::FloodKind::Pings, kFlood, {}));
@@ -124,11 +126,14 @@ TEST_F(PingFloodTest, AHundredThousandPingsInOneIntakeGetTheNewestFewPongsAndThe
   game->apply_background_results();
   EXPECT_TRUE(game->average_rtt_ms().has_value());
 
-  std::size_t cut_lines = 0;
-  for (const log::Event& event : capture.sink().events()) {
-    if (event.message.starts_with("Ping flood cut")) ++cut_lines;
-  }
-  EXPECT_EQ(cut_lines, 1u);
+  EXPECT_EQ(test::lines_starting(capture.sink().events(), "Ping flood cut").size(), 1u);
+  // The count follows once the spacing of repeated lines has passed: every
+  // Ping but the newest few was cut.
+  time.advance(log::kRepeatSpacing);
+  log::write_due_repeats();
+  const std::vector<log::Event> cut = test::lines_starting(capture.sink().events(), "Ping flood cut");
+  EXPECT_EQ(cut.size(), 2u);
+  EXPECT_EQ(test::occurrences(cut), kFlood - session::kMaxPongsPerFrame);
 }
 
 }  // namespace

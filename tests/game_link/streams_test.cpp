@@ -9,6 +9,7 @@
 
 #include "ferrow/session/game_link.hpp"
 #include "ferrow/shared/log.hpp"
+#include "ferrow/test_support/log_clock.hpp"
 #include "ferrow/test_support/log_lines.hpp"
 #include "ferrow/test_support/temp_dir.hpp"
 
@@ -47,7 +48,8 @@ Bytes frame_header(std::uint32_t size) {
 
 class StreamsTest : public LinkFixture {
  protected:
-  log::ScopedCapture capture_;
+  test::LogClock log_time_;
+  log::ScopedCapture capture_{log_time_.clock()};
 };
 
 TEST_F(StreamsTest, FramesUpToTheLimitAreReadAndALargerOneEndsTheLink) {
@@ -99,6 +101,8 @@ TEST_F(StreamsTest, SkippedBodiesDoNotStopTheStream) {
   };
   std::uint64_t next = 1;
   for (const auto& c : cases) {
+    // Lines of one kind are spaced (a server may send such bodies without end).
+    log_time_.advance(log::kRepeatSpacing);
     ASSERT_TRUE(session_->send_frame(c.body).ok()) << c.name;
     ASSERT_TRUE(session_->send_message(proto::encode_server_message(ping(next))).ok()) << c.name;
     auto received = receive(*link_, 1);

@@ -1,6 +1,4 @@
 #include "ferrow/session/background_processor.hpp"
-#include "ferrow/shared/proto/client_message.hpp"
-#include "ferrow/shared/proto/server_message.hpp"
 
 #include <chrono>
 #include <deque>
@@ -9,6 +7,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "ferrow/shared/log.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/server_message.hpp"
 
 namespace ferrow::session {
 namespace {
@@ -148,6 +150,29 @@ INSTANTIATE_TEST_SUITE_P(Limits, BackgroundProcessorSlowTest,
                          [](const ::testing::TestParamInfo<SlowCase>& info) {
                            return "Took" + std::to_string(info.param.cost_ms) + "ms";
                          });
+
+// A server whose every message is slow to process gets a line when it starts
+// and one every spacing with the count of the slow ones held back; the last
+// count follows once the queue runs dry and the spacing has passed.
+TEST(BackgroundProcessorTest, ServerThatSendsOnlySlowMessagesGetsAFewLinesWithTheCount) {
+  constexpr std::uint64_t kSlow = 1000;  // 6 ms each: 6 s in all
+  Fixture f;
+  f.cost = milliseconds(6);
+  for (std::uint64_t i = 0; i < kSlow; ++i) f.transport->push(proto::server_msg::StreamingComplete{1});
+  BackgroundMessageProcessor processor = f.make();
+  while (processor.step() == Step::Processed) {
+  }
+  ASSERT_EQ(processor.processed(), kSlow);
+  ASSERT_EQ(f.lines.size(), 2u);
+  EXPECT_EQ(f.lines[0], "SLOW background process_message: 6ms type=Discriminant(34)");
+  EXPECT_EQ(f.lines[1], "SLOW background process_message: 6ms type=Discriminant(34) repeated=834 over_s=5.0");
+  f.clock.now += log::kRepeatSpacing;
+  EXPECT_EQ(processor.step(), Step::Idle);
+  ASSERT_EQ(f.lines.size(), 3u);
+  EXPECT_EQ(f.lines[2], "SLOW background process_message: repeated=165 over_s=6.0");
+  EXPECT_EQ(processor.step(), Step::Idle);
+  EXPECT_EQ(f.lines.size(), 3u);
+}
 
 TEST(BackgroundProcessorTest, ElapsedTimeIsTruncatedAndNeverNegative) {
   const MonotonicTime start{};

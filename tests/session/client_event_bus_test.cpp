@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/shared/log.hpp"
 #include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/log.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/test_support/log_clock.hpp"
 
 namespace ferrow::session {
 namespace {
@@ -74,22 +75,27 @@ TEST(ClientEventBusTest, HoldsAtMost512AndDropsTheNewest) {
   }
 }
 
-// A flood that fills the bus frame after frame is said twice: when dropping
-// starts, and at the first drain that found nothing dropped, with the count.
-TEST(ClientEventBusTest, AFloodOverManyFramesIsLoggedWhenItStartsAndWhenItEnds) {
+// A flood that fills the bus frame after frame is said when it starts and,
+// with its count, once the log's spacing of repeated lines has passed.
+TEST(ClientEventBusTest, AFloodOverManyFramesIsLoggedWhenItStartsAndThenWithItsCount) {
   ClientEventBus bus;
-  log::ScopedCapture capture;
+  ferrow::test::LogClock time;
+  log::ScopedCapture capture(time.clock());
   for (int frame = 0; frame < 5; ++frame) {
     for (std::uint64_t n = 1; n <= ClientEventBus::kCapacity + 100; ++n) bus.push(numbered(n));
     EXPECT_EQ(bus.drain().size(), ClientEventBus::kCapacity);
+    log::write_due_repeats();
   }
   ASSERT_EQ(drop_warnings(capture).size(), 1u);
   EXPECT_EQ(drop_warnings(capture)[0].message, "ClientEventBus at capacity (512), dropping event: PartyDropMemberReady");
+  time.advance(log::kRepeatSpacing);
   bus.push(numbered(1));
   EXPECT_EQ(bus.drain().size(), 1u);
+  log::write_due_repeats();
   const auto warnings = drop_warnings(capture);
   ASSERT_EQ(warnings.size(), 2u);
-  EXPECT_EQ(warnings[1].message, "ClientEventBus has room again; 500 events were dropped at capacity");
+  EXPECT_EQ(warnings[1].message, warnings[0].message);
+  EXPECT_EQ(warnings[1].field("repeated"), "499");
   EXPECT_EQ(bus.dropped(), 500u);
 }
 

@@ -3,9 +3,10 @@
 
 #include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/log.hpp"
+#include "ferrow/shared/proto/social.hpp"
+#include "ferrow/test_support/log_clock.hpp"
 
 #include "social_session_fakes.hpp"
-#include "ferrow/shared/proto/social.hpp"
 
 namespace ferrow::session::social_session_rules_test {
 namespace {
@@ -178,7 +179,8 @@ TEST(SocialSessionRulesTest, IncomingInvitesAreCappedAndAnsweredLocally) {
 }
 
 TEST(SocialSessionRulesTest, OutgoingInvitesFollowTheirAnswers) {
-  log::ScopedCapture capture;
+  ferrow::test::LogClock time;
+  log::ScopedCapture capture(time.clock());
   ConnectedSession s;
   const std::uint64_t later = s.clock.unix_secs() + 600;
   for (std::uint64_t i = 0; i < kSocialListCap; ++i) {
@@ -188,6 +190,7 @@ TEST(SocialSessionRulesTest, OutgoingInvitesFollowTheirAnswers) {
   Events events = s.session.take_events();
   ASSERT_EQ(events.size(), kSocialListCap);
   EXPECT_EQ(events.front(), SocialEvent(ev::PartyInviteSent{10, "T0"}));
+  time.advance(log::kRepeatSpacing);  // the known id's drop was the last line of its kind
   s.deliver(server::PartyInviteSent{999, 1, "Late", later, InviteType::Party});
   EXPECT_EQ(capture.sink()
                 .find(kTarget, R"(Dropping outgoing invite to "Late": outgoing invites at cap (50))")

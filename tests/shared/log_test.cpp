@@ -1,9 +1,14 @@
 #include "ferrow/shared/log.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "ferrow/test_support/log_clock.hpp"
 
 namespace ferrow::log {
 namespace {
@@ -103,6 +108,84 @@ TEST(LogInstallTest, SecondInstallFails) {
   const Status again = install(Filter{}, std::make_shared<CaptureSink>());
   ASSERT_FALSE(again.ok());
   EXPECT_NE(again.error().message().find("already"), std::string::npos);
+}
+
+constexpr std::string_view kPeerTarget = "ferrow_client_lib::session";
+
+// One call site that a peer makes the client reach again and again.
+void peer_line(int& formatted, std::uint64_t n) {
+  FERROW_LOG_REPEATS(Warn, kPeerTarget, (++formatted, std::string("Peer line")), {"n", n});
+}
+
+TEST(LogRepeatsTest, ABurstIsWrittenWhenItStartsAndItsCountOnceTheSpacingHasPassed) {
+  test::LogClock time;
+  ScopedCapture capture(time.clock());
+  int formatted = 0;
+  for (std::uint64_t n = 1; n <= 100'000; ++n) peer_line(formatted, n);
+  write_due_repeats();  // too early: the spacing has not passed
+  ASSERT_EQ(capture.sink().events().size(), 1u);
+  EXPECT_EQ(render(capture.sink().events()[0]), "Peer line n=1");
+  EXPECT_EQ(formatted, 1);  // the held lines were never formatted
+
+  time.advance(kRepeatSpacing);
+  write_due_repeats();
+  const std::vector<Event> lines = capture.sink().events();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].level, Level::Warn);
+  EXPECT_EQ(lines[1].target, kPeerTarget);
+  EXPECT_EQ(render(lines[1]), "Peer line repeated=99999 over_s=5.0");
+  write_due_repeats();  // nothing more is held
+  EXPECT_EQ(capture.sink().events().size(), 2u);
+
+  // Quiet for a spacing: the next burst is said at once.
+  time.advance(kRepeatSpacing);
+  peer_line(formatted, 7);
+  ASSERT_EQ(capture.sink().events().size(), 3u);
+  EXPECT_EQ(render(capture.sink().events()[2]), "Peer line n=7");
+}
+
+TEST(LogRepeatsTest, APeerThatNeverStopsGetsOneLineEverySpacingAndEveryLineCounted) {
+  test::LogClock time;
+  ScopedCapture capture(time.clock());
+  int formatted = 0;
+  constexpr int kSeconds = 60;
+  constexpr int kPerSecond = 1000;
+  for (int second = 0; second < kSeconds; ++second) {
+    for (int i = 0; i < kPerSecond; ++i) {
+      peer_line(formatted, 1);
+      time.advance(std::chrono::milliseconds(1));
+    }
+    write_due_repeats();  // the frame loop's call
+  }
+  const std::vector<Event> written = capture.sink().events();
+  EXPECT_LE(written.size(), static_cast<std::size_t>(kSeconds / kRepeatSpacing.count() + 1));
+  write_held_repeats();
+  EXPECT_EQ(test::occurrences(capture.sink().events()), static_cast<std::uint64_t>(kSeconds * kPerSecond));
+}
+
+TEST(LogRepeatsTest, KindsAreToldApartBySiteAndKeyAndTheFilterComesFirst) {
+  test::LogClock time;
+  Filter filter({Directive{"", Level::Info}});
+  ScopedCapture capture(std::move(filter), time.clock());
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string_view kind : {"door", "prop"}) {
+      FERROW_LOG_REPEATS_OF(Warn, kPeerTarget, repeat_key(kind), fmt::format("Unknown {}", kind));
+    }
+    FERROW_LOG_REPEATS(Info, kPeerTarget, "Other site");
+    FERROW_LOG_REPEATS(Debug, kPeerTarget, "Filtered out");
+  }
+  std::vector<std::string> messages;
+  for (const Event& event : capture.sink().events()) messages.push_back(event.message);
+  EXPECT_EQ(messages, (std::vector<std::string>{"Unknown door", "Unknown prop", "Other site"}));
+  // The held ones come at the end of the run; the filtered one was never counted.
+  uninstall();
+  std::vector<std::string> counts;
+  for (const Event& event : capture.sink().events()) {
+    if (event.field("repeated")) counts.push_back(event.message + " " + *event.field("repeated"));
+  }
+  EXPECT_EQ(counts.size(), 3u);
+  EXPECT_NE(std::find(counts.begin(), counts.end(), "Unknown door 2"), counts.end());
+  EXPECT_NE(std::find(counts.begin(), counts.end(), "Other site 2"), counts.end());
 }
 
 }  // namespace

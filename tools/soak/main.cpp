@@ -11,8 +11,10 @@
 //   xvfb-run -a ferrow-soak --minutes 60 -- --direct --server-addr 127.0.0.1:7777
 //
 // The update gate is not run. Frames are paced at --fps (60); the frame time
-// is each frame's own cost (tick, drawing and presenting), without the wait.
-// Exit status 0 when the verdict passes, 1 when it fails.
+// is each frame's own cost (the tick and the drawing), without the wait, and
+// presenting it (sending the drawing and swapping the buffers) is measured
+// apart. Exit status 0 when the verdict passes, 1 when it fails, 3 when the
+// run is too short for its trends to be judged.
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -52,9 +54,23 @@ struct Options {
   std::vector<std::string> client_options;
 };
 
-struct Outcome {
-  int status = 1;
+constexpr int kStatusPass = 0;
+constexpr int kStatusFail = 1;
+constexpr int kStatusBadOption = 2;
+constexpr int kStatusNotJudged = 3;
+
+struct Ending {
+  int status = kStatusFail;
 };
+
+int status_of(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Pass: return kStatusPass;
+    case Outcome::Fail: return kStatusFail;
+    case Outcome::NotJudged: return kStatusNotJudged;
+  }
+  return kStatusFail;
+}
 
 double ms_between(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
@@ -94,7 +110,7 @@ Place place_of(app::MainState& state, std::string& failure) {
   return gate->phase().failure.retryable ? Place::GateFailed : Place::Other;
 }
 
-gfx::Task<void> soak(gfx::Window& window, const Options& options, SoakMeter& meter, Outcome& outcome) {
+gfx::Task<void> soak(gfx::Window& window, const Options& options, SoakMeter& meter, Ending& ending) {
   std::vector<std::string> argv{"ferrow-client"};
   argv.insert(argv.end(), options.client_options.begin(), options.client_options.end());
   app::EarlyStart early =
@@ -111,7 +127,7 @@ gfx::Task<void> soak(gfx::Window& window, const Options& options, SoakMeter& met
   std::uint64_t previous_faults = major_faults();
   Clock::time_point due = start;
   Clock::time_point woke = start;
-  double carried_ms = 0.0;  // presenting the last frame, measured after its wait
+  double present_ms = 0.0;  // presenting the last frame, measured after its wait
   std::uint64_t script_frame = 0;
   double next_retry = 0.0;
   bool scripted = false;
@@ -120,7 +136,7 @@ gfx::Task<void> soak(gfx::Window& window, const Options& options, SoakMeter& met
     const double cpu_ms = process_cpu_ms();
     const std::uint64_t faults = major_faults();
     const double seconds = std::chrono::duration<double>(began - start).count();
-    carried_ms = frame == 1 ? 0.0 : ms_between(woke, began);
+    present_ms = frame == 1 ? 0.0 : ms_between(woke, began);
 
     std::string failure;
     const Place place = place_of(*state, failure);
@@ -153,7 +169,8 @@ gfx::Task<void> soak(gfx::Window& window, const Options& options, SoakMeter& met
     sample.connects = state->session->connect_count();
     if (const session::GameSession* held = state->session->session()) sample.session = held->stats();
     const Clock::time_point drawn = Clock::now();
-    sample.work_ms = ms_between(began, drawn) + carried_ms;
+    sample.work_ms = ms_between(began, drawn);
+    sample.present_ms = present_ms;
     print(meter.add(sample));
     if (!go_on || seconds >= end_seconds) break;
 
@@ -170,7 +187,7 @@ gfx::Task<void> soak(gfx::Window& window, const Options& options, SoakMeter& met
               static_cast<unsigned long long>(meter.total_snaps()));
   const Verdict result = verdict(meter.rows(), meter.losses(), options.thresholds);
   print({result.line});
-  outcome.status = result.pass ? 0 : 1;
+  ending.status = status_of(result.outcome);
   state.reset();
 }
 
@@ -191,6 +208,9 @@ int main(int argc, char** argv) {
   app.add_option("--baseline-minute", options.thresholds.baseline_minute,
                  "The verdict judges the trend of the periods from the one holding this minute on")
       .show_default();
+  app.add_option("--min-periods", options.thresholds.min_periods,
+                 "Report periods from the baseline minute on that a trend needs to be judged")
+      .show_default();
   app.add_option("--memory-limit-percent", options.thresholds.memory_percent,
                  "Resident memory growth allowed by its trend over the judged periods")
       .show_default();
@@ -207,15 +227,19 @@ int main(int argc, char** argv) {
   const std::optional<ferrow::gfx::PixelSize> size = ferrow::gfx::parse_pixel_size(options.size);
   if (!size) {
     std::fprintf(stderr, "--size wants WxH, for example 1280x720\n");
-    return 2;
+    return soak::kStatusBadOption;
   }
   ferrow::gfx::WindowConfig config = ferrow::app::client_window_config();
   config.width = size->width;
   config.height = size->height;
   config.resizable = false;
   soak::SoakMeter meter(options.report_every_s);
-  soak::Outcome outcome;
-  ferrow::gfx::run_window(
-      config, [&](ferrow::gfx::Window& window) { return soak::soak(window, options, meter, outcome); });
-  return outcome.status;
+  soak::Ending ending;
+  const ferrow::gfx::WindowEnd end = ferrow::gfx::run_window(
+      config, [&](ferrow::gfx::Window& window) { return soak::soak(window, options, meter, ending); });
+  if (end.display_lost) {
+    std::printf("soak: the display was lost (%s): no verdict\n", end.display_lost->c_str());
+    return soak::kStatusFail;
+  }
+  return ending.status;
 }

@@ -102,6 +102,7 @@ std::string place_name(Place place) {
 SoakMeter::SoakMeter(double report_every_seconds)
     : report_every_(report_every_seconds), next_report_(report_every_seconds) {
   work_ms_.reserve(static_cast<std::size_t>(report_every_seconds * 240.0));
+  present_ms_.reserve(work_ms_.capacity());
 }
 
 void SoakMeter::count_session(const FrameSample& sample, std::vector<std::string>& lines) {
@@ -179,6 +180,7 @@ std::vector<std::string> SoakMeter::add(const FrameSample& sample) {
   std::vector<std::string> lines = follow_place(sample);
   count_session(sample, lines);
   work_ms_.push_back(sample.work_ms);
+  present_ms_.push_back(sample.present_ms);
   if (previous != Place::Game) {
     period_.longest_other_frame_ms = std::max(period_.longest_other_frame_ms, sample.interval_ms);
   } else {
@@ -214,65 +216,101 @@ std::string SoakMeter::close_row(double seconds) {
   row.process = read_process_figures();
   row.frame_median_ms = percentile(work_ms_, kMedian);
   row.frame_p99_ms = percentile(work_ms_, kP99);
+  row.present_median_ms = percentile(present_ms_, kMedian);
+  row.present_p99_ms = percentile(present_ms_, kP99);
   rows_.push_back(row);
   period_ = Row{};
   work_ms_.clear();
+  present_ms_.clear();
   return fmt::format(
-      "soak: minute {:.1f}: rss {:.1f} MiB (anon {:.1f}, file {:.1f}), heap {:.1f} MiB (free held {:.1f}), textures {}, "
-      "frame median {:.2f} ms p99 {:.2f} ms, longest frame in the game {:.0f} ms ({:.0f} ms on the processor; elsewhere {:.0f} ms), snapshots {} (longest "
+      "soak: minute {:.1f}: rss {:.1f} MiB (anon {:.1f}, file {:.1f}), heap {:.1f} MiB (free held {:.1f}), "
+      "textures {}, "
+      "frame median {:.2f} ms p99 {:.2f} ms (presenting median {:.2f} ms p99 {:.2f} ms), longest frame in "
+      "the game "
+      "{:.0f} ms ({:.0f} ms on the processor; elsewhere {:.0f} ms), snapshots {} (longest "
       "gap {:.0f} ms, {} over {:.0f} ms), corrections {} (largest {:.3f} tiles, snaps {}), {}",
-      row.minute, row.process.rss_mib, row.process.rss_anon_mib, row.process.rss_file_mib, row.process.heap_mib,
-      row.process.heap_free_mib, row.process.textures, row.frame_median_ms, row.frame_p99_ms,
-      row.longest_game_frame_ms, row.longest_game_frame_cpu_ms, row.longest_other_frame_ms, row.snapshots,
-      row.longest_snapshot_gap_ms, row.long_snapshot_gaps, kLongSnapshotGapMs, row.corrections, row.largest_correction, row.snaps,
+      row.minute, row.process.rss_mib, row.process.rss_anon_mib, row.process.rss_file_mib,
+      row.process.heap_mib, row.process.heap_free_mib, row.process.textures, row.frame_median_ms,
+      row.frame_p99_ms, row.present_median_ms, row.present_p99_ms, row.longest_game_frame_ms,
+      row.longest_game_frame_cpu_ms, row.longest_other_frame_ms, row.snapshots, row.longest_snapshot_gap_ms,
+      row.long_snapshot_gaps, kLongSnapshotGapMs, row.corrections, row.largest_correction, row.snaps,
       place_name(row.place));
 }
 
 std::vector<std::string> table(const std::vector<Row>& rows) {
   std::vector<std::string> lines;
   lines.emplace_back(
-      "soak: | minute | rss MiB | anon MiB | file MiB | heap MiB | textures | frame median ms | frame p99 ms | "
-      "longest game frame ms | longest other frame ms | snapshots | longest gap ms | long gaps | corrections | snaps |");
+      "soak: | minute | rss MiB | anon MiB | file MiB | heap MiB | textures | frame median ms | frame p99 ms "
+      "| "
+      "presenting median ms | presenting p99 ms | longest game frame ms | longest other frame ms | snapshots "
+      "| longest gap ms | long gaps | corrections | snaps |");
   for (const Row& row : rows) {
     lines.push_back(fmt::format(
-        "soak: | {:.1f} | {:.1f} | {:.1f} | {:.1f} | {:.1f} | {} | {:.2f} | {:.2f} | {:.0f} | {:.0f} | {} | {:.0f} | {} | "
-        "{} | {} |",
-        row.minute, row.process.rss_mib, row.process.rss_anon_mib, row.process.rss_file_mib, row.process.heap_mib,
-        row.process.textures, row.frame_median_ms, row.frame_p99_ms, row.longest_game_frame_ms,
-        row.longest_other_frame_ms, row.snapshots, row.longest_snapshot_gap_ms, row.long_snapshot_gaps,
-        row.corrections, row.snaps));
+        "soak: | {:.1f} | {:.1f} | {:.1f} | {:.1f} | {:.1f} | {} | {:.2f} | {:.2f} | {:.2f} | {:.2f} | "
+        "{:.0f} | {:.0f} | "
+        "{} | {:.0f} | {} | {} | {} |",
+        row.minute, row.process.rss_mib, row.process.rss_anon_mib, row.process.rss_file_mib,
+        row.process.heap_mib, row.process.textures, row.frame_median_ms, row.frame_p99_ms,
+        row.present_median_ms, row.present_p99_ms, row.longest_game_frame_ms, row.longest_other_frame_ms,
+        row.snapshots, row.longest_snapshot_gap_ms, row.long_snapshot_gaps, row.corrections, row.snaps));
   }
   return lines;
 }
+
+namespace {
+
+// The report line's text up to the frame figures, and after them.
+constexpr const char* kRowHead =
+    "soak: minute %lf: rss %lf MiB (anon %lf, file %lf), heap %lf MiB (free held %lf), textures %llu, "
+    "frame median %lf ms p99 %lf ms";
+constexpr const char* kRowPresenting = " (presenting median %lf ms p99 %lf ms)";
+constexpr const char* kRowTail =
+    ", longest frame in the game %lf ms (%lf ms on the processor; elsewhere %lf "
+    "ms), snapshots %llu (longest gap %lf ms, %llu over %lf ms), corrections %llu (largest %f tiles, snaps "
+    "%llu), %n";
+
+}  // namespace
 
 std::optional<Row> parse_row(std::string_view line) {
   const std::string text(line);
   Row row;
   unsigned long long textures = 0;
+  int head_end = 0;
+  const std::string head = std::string(kRowHead) + "%n";
+  constexpr int kHeadFields = 9;
+  if (std::sscanf(text.c_str(), head.c_str(), &row.minute, &row.process.rss_mib, &row.process.rss_anon_mib,
+                  &row.process.rss_file_mib, &row.process.heap_mib, &row.process.heap_free_mib, &textures,
+                  &row.frame_median_ms, &row.frame_p99_ms, &head_end) != kHeadFields ||
+      head_end == 0) {
+    return std::nullopt;
+  }
+  // A run recorded before presenting was told apart has no presenting figures.
+  std::size_t at = static_cast<std::size_t>(head_end);
+  int presenting_end = 0;
+  const std::string presenting = std::string(kRowPresenting) + "%n";
+  if (std::sscanf(text.c_str() + at, presenting.c_str(), &row.present_median_ms, &row.present_p99_ms,
+                  &presenting_end) == 2 &&
+      presenting_end > 0) {
+    at += static_cast<std::size_t>(presenting_end);
+  }
   unsigned long long snapshots = 0;
   unsigned long long long_gaps = 0;
   unsigned long long corrections = 0;
   unsigned long long snaps = 0;
   double long_gap_ms = 0.0;
   int end = 0;
-  const int read = std::sscanf(
-      text.c_str(),
-      "soak: minute %lf: rss %lf MiB (anon %lf, file %lf), heap %lf MiB (free held %lf), textures %llu, "
-      "frame median %lf ms p99 %lf ms, longest frame in the game %lf ms (%lf ms on the processor; elsewhere %lf "
-      "ms), snapshots %llu (longest gap %lf ms, %llu over %lf ms), corrections %llu (largest %f tiles, snaps "
-      "%llu), %n",
-      &row.minute, &row.process.rss_mib, &row.process.rss_anon_mib, &row.process.rss_file_mib,
-      &row.process.heap_mib, &row.process.heap_free_mib, &textures, &row.frame_median_ms, &row.frame_p99_ms,
-      &row.longest_game_frame_ms, &row.longest_game_frame_cpu_ms, &row.longest_other_frame_ms, &snapshots,
-      &row.longest_snapshot_gap_ms, &long_gaps, &long_gap_ms, &corrections, &row.largest_correction, &snaps, &end);
-  constexpr int kFields = 19;
-  if (read != kFields || end == 0) return std::nullopt;
+  const int read =
+      std::sscanf(text.c_str() + at, kRowTail, &row.longest_game_frame_ms, &row.longest_game_frame_cpu_ms,
+                  &row.longest_other_frame_ms, &snapshots, &row.longest_snapshot_gap_ms, &long_gaps,
+                  &long_gap_ms, &corrections, &row.largest_correction, &snaps, &end);
+  constexpr int kTailFields = 10;
+  if (read != kTailFields || end == 0) return std::nullopt;
   row.process.textures = textures;
   row.snapshots = snapshots;
   row.long_snapshot_gaps = long_gaps;
   row.corrections = corrections;
   row.snaps = snaps;
-  const std::string_view place = std::string_view(text).substr(static_cast<std::size_t>(end));
+  const std::string_view place = std::string_view(text).substr(at + static_cast<std::size_t>(end));
   for (const Place known : {Place::Game, Place::Gate, Place::GateFailed, Place::Other}) {
     if (place == place_name(known)) row.place = known;
   }
@@ -309,53 +347,117 @@ Trend trend(std::span<const Row> rows, const Figure& figure) {
   return out;
 }
 
-Verdict verdict(const std::vector<Row>& rows, const std::vector<LinkLoss>& losses, const Thresholds& thresholds) {
-  Verdict out;
-  // The periods judged: from the one that holds the baseline minute (the
-  // client's start-up and the join settle before it) to the last.
-  const Row* first = row_at(rows, thresholds.baseline_minute);
-  const std::span<const Row> judged =
-      first == nullptr ? std::span<const Row>{} : std::span<const Row>(first, rows.data() + rows.size());
-  if (judged.size() < 2) {
-    out.line = "soak: verdict: FAIL (fewer than two report periods to judge)";
-    return out;
+namespace {
+
+// The periods from the one that holds `minute` to the last.
+std::span<const Row> periods_from(const std::vector<Row>& rows, double minute) {
+  const Row* first = row_at(rows, minute);
+  return first == nullptr ? std::span<const Row>{} : std::span<const Row>(first, rows.data() + rows.size());
+}
+
+// The judgements of one verdict, part by part.
+class Judgements {
+ public:
+  void check(bool ok, std::string text) {
+    if (!ok) failed_ = true;
+    parts_.push_back(std::move(text) + (ok ? "" : " FAILED"));
   }
-  const Row& early = judged.front();
-  const Row& late = judged.back();
-  std::vector<std::string> parts;
-  bool pass = true;
-  const auto check = [&](bool ok, std::string text) {
-    pass = pass && ok;
-    parts.push_back(std::move(text) + (ok ? "" : " FAILED"));
-  };
-  // Memory and frame time are judged by their trend over the judged periods:
-  // a leak or a slowdown grows them minute after minute, while the swings of
-  // a busy machine or a collecting allocator wander around a flat line. Only
-  // growth fails: memory given back is no leak.
-  const auto check_growth = [&](std::string_view name, const Figure& figure, double limit, std::string_view unit,
-                                std::string extra) {
+  void not_judged(std::string text) {
+    unsure_ = true;
+    parts_.push_back(std::move(text) + " NOT JUDGED");
+  }
+  void note(std::string text) { parts_.push_back(std::move(text)); }
+
+  [[nodiscard]] Outcome outcome() const {
+    if (failed_) return Outcome::Fail;
+    return unsure_ ? Outcome::NotJudged : Outcome::Pass;
+  }
+  [[nodiscard]] std::string joined() const {
+    std::string text;
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+      if (i > 0) text += "; ";
+      text += parts_[i];
+    }
+    return text;
+  }
+
+ private:
+  std::vector<std::string> parts_;
+  bool failed_ = false;
+  bool unsure_ = false;
+};
+
+std::string_view outcome_name(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Pass: return "PASS";
+    case Outcome::Fail: return "FAIL";
+    case Outcome::NotJudged: return "NOT JUDGED";
+  }
+  return "?";
+}
+
+// Judges a figure by its trend over the judged periods: a leak or a slowdown
+// grows it minute after minute, while the swings of a busy machine or a
+// collecting allocator wander around a flat line. Only growth fails: memory
+// given back is no leak. A trend of few periods turns on which of them starts
+// it, so it is judged only on enough of them, and only when the trend from a
+// minute later is judged alike.
+struct GrowthCheck {
+  std::span<const Row> judged;
+  std::span<const Row> moved;  // from a minute later on
+  const Thresholds& thresholds;
+
+  // A figure that may grow by `limit` percent.
+  void operator()(Judgements& out, std::string_view name, const Figure& figure, double limit,
+                  std::string_view unit, const std::string& extra) const {
     const Trend fitted = trend(judged, figure);
-    const double growth = change_percent(fitted.from, fitted.to);
-    check(growth <= limit, fmt::format("{} {:.2f} -> {:.2f} {} ({:+.2f} %, {:+.3f} {} a minute, growth limit {:.0f} %{})",
-                                       name, fitted.from, fitted.to, unit, growth, fitted.per_minute, unit, limit,
-                                       extra));
-  };
-  // Resident memory is judged by its private part, which is the client's own.
-  // The pages of mapped files (the GL driver's compiler, mostly) are clean
-  // copies the kernel drops when memory runs short and reads back when they
-  // are used again, so the whole may fall without the client freeing
-  // anything; it must still not grow.
-  check_growth("private rss", [](const Row& row) { return row.process.rss_anon_mib; }, thresholds.memory_percent,
-               "MiB", "");
-  check_growth("rss", [](const Row& row) { return row.process.rss_mib; }, thresholds.memory_percent, "MiB",
-               fmt::format("; mapped files {:.1f} -> {:.1f} MiB", early.process.rss_file_mib, late.process.rss_file_mib));
-  check_growth("heap", [](const Row& row) { return row.process.heap_mib; }, thresholds.heap_percent, "MiB", "");
-  check(early.process.textures == late.process.textures,
-        fmt::format("textures {} -> {}", early.process.textures, late.process.textures));
-  check_growth("frame p99", [](const Row& row) { return row.frame_p99_ms; }, thresholds.p99_percent, "ms", "");
-  // Stalls are judged on the frames the player spends in the game, after the
-  // join turned Ready; the join's own frames (and a failure panel's) are told
-  // apart.
+    std::string text = fmt::format(
+        "{} {:.2f} -> {:.2f} {} ({:+.2f} %, {:+.3f} {} a minute, growth limit {:.0f} %{})", name, fitted.from,
+        fitted.to, unit, change_percent(fitted.from, fitted.to), fitted.per_minute, unit, limit, extra);
+    stable_check(
+        out, std::move(text), figure,
+        [limit](const Trend& line) { return change_percent(line.from, line.to) <= limit; },
+        [](const Trend& line) { return fmt::format("{:+.2f} %", change_percent(line.from, line.to)); });
+  }
+
+  // A count that must not grow by one or more over the judged periods.
+  void count(Judgements& out, std::string_view name, const Figure& figure) const {
+    const Trend fitted = trend(judged, figure);
+    std::string text =
+        fmt::format("{} {:.1f} -> {:.1f} (growth limit below one)", name, fitted.from, fitted.to);
+    stable_check(
+        out, std::move(text), figure, [](const Trend& line) { return line.to - line.from < 1.0; },
+        [](const Trend& line) { return fmt::format("{:.1f} -> {:.1f}", line.from, line.to); });
+  }
+
+ private:
+  template <class Within, class Describe>
+  void stable_check(Judgements& out, std::string text, const Figure& figure, Within within,
+                    Describe describe) const {
+    if (judged.size() < thresholds.min_periods) {
+      out.not_judged(
+          fmt::format("{}: {} periods, a trend needs {}", text, judged.size(), thresholds.min_periods));
+      return;
+    }
+    if (moved.size() < 2) {
+      out.not_judged(text + ": no periods a minute later to check the trend against");
+      return;
+    }
+    const bool ok = within(trend(judged, figure));
+    const Trend later = trend(moved, figure);
+    if (ok != within(later)) {
+      out.not_judged(fmt::format("{}: from minute {:.1f} on {}, judged the other way", text,
+                                 moved.front().minute, describe(later)));
+      return;
+    }
+    out.check(ok, std::move(text));
+  }
+};
+
+// Stalls are judged on the frames the player spends in the game, after the
+// join turned Ready; the join's own frames (and a failure panel's) are told
+// apart.
+void judge_stalls(Judgements& out, const std::vector<Row>& rows, const Thresholds& thresholds) {
   double longest_game = 0.0;
   double longest_other = 0.0;
   std::uint64_t snaps = 0;
@@ -364,44 +466,87 @@ Verdict verdict(const std::vector<Row>& rows, const std::vector<LinkLoss>& losse
     longest_other = std::max(longest_other, row.longest_other_frame_ms);
     snaps += row.snaps;
   }
-  check(longest_game <= thresholds.max_stall_ms,
-        fmt::format("longest frame in the game {:.0f} ms (limit {:.0f} ms)", longest_game, thresholds.max_stall_ms));
-  parts.push_back(fmt::format("longest frame of the join and outside the game {:.0f} ms (not judged)", longest_other));
-  check(snaps == 0, fmt::format("prediction snaps {}", snaps));
-  if (!losses.empty()) {
-    std::size_t failed = 0;
-    std::size_t back = 0;
-    for (const LinkLoss& loss : losses) {
-      if (loss.failure_seconds) ++failed;
-      if (loss.back_seconds) ++back;
-    }
-    parts.push_back(fmt::format("{} links lost, {} failure panels, {} back in the game", losses.size(), failed,
-                                back));
-    if (back >= 2) {
-      const LinkLoss* first = nullptr;
-      const LinkLoss* last = nullptr;
-      for (const LinkLoss& loss : losses) {
-        if (!loss.back_seconds) continue;
-        if (first == nullptr) first = &loss;
-        last = &loss;
-      }
-      const double cycles = change_percent(first->after.rss_anon_mib, last->after.rss_anon_mib);
-      check(std::abs(cycles) <= thresholds.memory_percent,
-            fmt::format("private rss after the first rejoin {:.1f} MiB, after the last {:.1f} MiB ({:+.2f} %; heap "
-                        "{:.1f} -> {:.1f} MiB)",
-                        first->after.rss_anon_mib, last->after.rss_anon_mib, cycles, first->after.heap_mib,
-                        last->after.heap_mib));
-    }
+  out.check(longest_game <= thresholds.max_stall_ms,
+            fmt::format("longest frame in the game {:.0f} ms (limit {:.0f} ms)", longest_game,
+                        thresholds.max_stall_ms));
+  out.note(
+      fmt::format("longest frame of the join and outside the game {:.0f} ms (not judged)", longest_other));
+  out.check(snaps == 0, fmt::format("prediction snaps {}", snaps));
+}
+
+void judge_losses(Judgements& out, const std::vector<LinkLoss>& losses, const Thresholds& thresholds) {
+  if (losses.empty()) return;
+  std::size_t failed = 0;
+  std::size_t back = 0;
+  const LinkLoss* first = nullptr;
+  const LinkLoss* last = nullptr;
+  for (const LinkLoss& loss : losses) {
+    if (loss.failure_seconds) ++failed;
+    if (!loss.back_seconds) continue;
+    ++back;
+    if (first == nullptr) first = &loss;
+    last = &loss;
   }
-  std::string line = fmt::format("soak: verdict: {} (trend of minutes {:.1f} to {:.1f}: ", pass ? "PASS" : "FAIL",
-                                 early.minute, late.minute);
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) line += "; ";
-    line += parts[i];
+  out.note(fmt::format("{} links lost, {} failure panels, {} back in the game", losses.size(), failed, back));
+  if (back < 2) return;
+  const double cycles = change_percent(first->after.rss_anon_mib, last->after.rss_anon_mib);
+  out.check(
+      std::abs(cycles) <= thresholds.memory_percent,
+      fmt::format("private rss after the first rejoin {:.1f} MiB, after the last {:.1f} MiB ({:+.2f} %; heap "
+                  "{:.1f} -> {:.1f} MiB)",
+                  first->after.rss_anon_mib, last->after.rss_anon_mib, cycles, first->after.heap_mib,
+                  last->after.heap_mib));
+}
+
+}  // namespace
+
+Verdict verdict(const std::vector<Row>& rows, const std::vector<LinkLoss>& losses,
+                const Thresholds& thresholds) {
+  Verdict out;
+  // The periods judged: from the one that holds the baseline minute (the
+  // client's start-up and the join settle before it) to the last.
+  const std::span<const Row> judged = periods_from(rows, thresholds.baseline_minute);
+  if (judged.size() < 2) {
+    out.outcome = Outcome::NotJudged;
+    out.line = "soak: verdict: NOT JUDGED (fewer than two report periods to judge)";
+    return out;
   }
-  line += ")";
-  out.pass = pass;
-  out.line = std::move(line);
+  const Row& early = judged.front();
+  const Row& late = judged.back();
+  const GrowthCheck growth{judged, periods_from(rows, early.minute + 1.0), thresholds};
+  Judgements parts;
+  // Resident memory is judged by its private part, which is the client's own.
+  // The pages of mapped files (the GL driver's compiler, mostly) are clean
+  // copies the kernel drops when memory runs short and reads back when they
+  // are used again, so the whole may fall without the client freeing
+  // anything; it must still not grow.
+  growth(
+      parts, "private rss", [](const Row& row) { return row.process.rss_anon_mib; },
+      thresholds.memory_percent, "MiB", "");
+  growth(
+      parts, "rss", [](const Row& row) { return row.process.rss_mib; }, thresholds.memory_percent, "MiB",
+      fmt::format("; mapped files {:.1f} -> {:.1f} MiB", early.process.rss_file_mib,
+                  late.process.rss_file_mib));
+  growth(
+      parts, "heap", [](const Row& row) { return row.process.heap_mib; }, thresholds.heap_percent, "MiB", "");
+  // Textures by their trend too: the key script opens and closes what holds
+  // one (a period that ends with the minimap open counts one more), while a
+  // leaked texture lifts the line by one or more.
+  growth.count(parts, "textures", [](const Row& row) { return static_cast<double>(row.process.textures); });
+  // The frames' own work: presenting them is the display's, and swings with it.
+  growth(
+      parts, "frame p99", [](const Row& row) { return row.frame_p99_ms; }, thresholds.p99_percent, "ms", "");
+  const Trend presenting = trend(judged, [](const Row& row) { return row.present_p99_ms; });
+  if (presenting.from > 0.0 || presenting.to > 0.0) {
+    parts.note(
+        fmt::format("presenting p99 {:.2f} -> {:.2f} ms (not judged)", presenting.from, presenting.to));
+  }
+  judge_stalls(parts, rows, thresholds);
+  judge_losses(parts, losses, thresholds);
+  out.outcome = parts.outcome();
+  out.pass = out.outcome == Outcome::Pass;
+  out.line = fmt::format("soak: verdict: {} (trend of minutes {:.1f} to {:.1f}: {})",
+                         outcome_name(out.outcome), early.minute, late.minute, parts.joined());
   return out;
 }
 

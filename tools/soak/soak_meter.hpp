@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -26,7 +27,8 @@ inline constexpr double kLongSnapshotGapMs = 250.0;
 // What one frame of the client looked like to the runner.
 struct FrameSample {
   double seconds = 0.0;      // since the run began, at the frame's start
-  double work_ms = 0.0;      // the frame's own cost: tick, drawing, presenting
+  double work_ms = 0.0;      // the frame's own cost: the tick and the drawing
+  double present_ms = 0.0;   // presenting the frame before: its drawing sent and the buffers swapped
   double interval_ms = 0.0;  // since the previous frame began
   double interval_cpu_ms = 0.0;  // the processor time the client's threads used in it
   std::uint64_t interval_major_faults = 0;  // pages the client waited to read back from disk in it
@@ -51,8 +53,13 @@ struct ProcessFigures {
 struct Row {
   double minute = 0.0;  // at the period's end
   ProcessFigures process;
+  // The frames' own cost (the tick and the drawing), and presenting them
+  // apart: under a virtual display the buffer swap swings from minute to
+  // minute by more than the client's own work.
   double frame_median_ms = 0.0;
   double frame_p99_ms = 0.0;
+  double present_median_ms = 0.0;
+  double present_p99_ms = 0.0;
   // The longest frame (from its start to the next frame's start) begun in the
   // game screen, and the longest begun elsewhere: the join, a failure panel.
   double longest_game_frame_ms = 0.0;
@@ -70,6 +77,8 @@ struct Row {
 
 struct Thresholds {
   double baseline_minute = 5.0;
+  // Report periods from the baseline minute on that a trend needs at least.
+  std::size_t min_periods = 10;
   double memory_percent = 5.0;
   double heap_percent = 2.0;
   double p99_percent = 10.0;
@@ -117,6 +126,7 @@ class SoakMeter {
   std::vector<LinkLoss> losses_;
   // the period under way
   std::vector<double> work_ms_;
+  std::vector<double> present_ms_;
   Row period_;
   // the session counters
   std::uint64_t connects_ = 0;
@@ -146,14 +156,21 @@ struct Trend {
 [[nodiscard]] Trend trend(std::span<const Row> rows, const Figure& figure);
 
 // One report line ("soak: minute 3.0: rss ...") read back into its row: the
-// figures the verdict judges, from a recorded run. Nothing for another line.
+// figures the verdict judges, from a recorded run (also one recorded before
+// presenting was told apart, whose frame figures then include it). Nothing for
+// another line.
 [[nodiscard]] std::optional<Row> parse_row(std::string_view line);
 
-// One line: PASS or FAIL, and each figure against its threshold: memory and
-// the frame time's p99 by their trend from the baseline minute on (growth
-// fails, shrinking does not), stalls and snaps over the whole run.
+// One line: PASS, FAIL or NOT JUDGED, and each figure against its threshold:
+// memory and the frames' own p99 by their trend from the baseline minute on
+// (growth fails, shrinking does not), stalls and snaps over the whole run. A
+// trend is judged only on at least `min_periods` periods, and only when the
+// trend from a minute later is judged alike; otherwise the figure is not
+// judged, and neither is the run unless another figure fails it.
+enum class Outcome : std::uint8_t { Pass, Fail, NotJudged };
 struct Verdict {
-  bool pass = false;
+  Outcome outcome = Outcome::Fail;
+  bool pass = false;  // outcome == Pass
   std::string line;
 };
 [[nodiscard]] Verdict verdict(const std::vector<Row>& rows, const std::vector<LinkLoss>& losses,

@@ -33,9 +33,10 @@
 //   ferrow-test-server --port 7777 --scenario raid --drop-share 0.05 --delay-ms 100 --jitter-ms 30
 //   ferrow-test-server --port 7777 --scenario raid --stop-after-s 60 --restart-after-s 20
 //
-// --flood KIND (pings, chat, notices or menus) makes the raid a hostile
-// server's: after every tick's update it sends --flood-per-tick N (default
-// 20000) messages of that kind.
+// --flood KIND (pings, chat, notices, menus, deltas or junk) makes the raid a
+// hostile server's: after every tick's update it sends --flood-per-tick N
+// (default 20000) messages of that kind (deltas against a tick the client
+// never held, frames that do not decode).
 //   ferrow-test-server --port 7777 --scenario raid --flood pings --flood-per-tick 20000
 //
 // --scenario world is the game server of the loopback world (tools/loopback
@@ -327,8 +328,9 @@ int main(int argc, char** argv) {
   std::string flood;
   std::uint32_t flood_per_tick = 20'000;
   ferrow::cli::Option flooding =
-      app.add_option("--flood", flood, "Scenario raid: flood the client with messages of this kind after every tick")
-          .one_of({"pings", "chat", "notices", "menus"});
+      app.add_option("--flood", flood,
+                     "Scenario raid: flood the client with messages of this kind after every tick")
+          .one_of({"pings", "chat", "notices", "menus", "deltas", "junk"});
   app.add_option("--flood-per-tick", flood_per_tick, "With --flood: messages sent after every tick")
       .default_value(flood_per_tick)
       .positive()

@@ -93,6 +93,8 @@ bool client_frame(MainState& state, gfx::InputState& input, gfx::Canvas& canvas)
   game::update_world_view(*state.client, state.input, *state.session, dt);
   ui::DrawContext draw = prepare_client_draw(state, canvas, dt);
   state.client->screen_stack.draw(draw);
+  // The counts of the lines a server made the client repeat, once their burst is over.
+  log::write_due_repeats();
   return true;
 }
 

@@ -146,6 +146,8 @@ MainState::~MainState() {
   font = gfx::Font{};
   runtime.reset();
   args = Args{};
+  // Nothing runs any more that could add to them.
+  log::write_held_repeats();
 }
 
 std::unique_ptr<MainState> build_main_state(EarlyStart early, MainOptions options) {

@@ -15,6 +15,7 @@
 
 #include "gl_canvas.hpp"
 #include "sdl_keys.hpp"
+#include "x11_errors.hpp"
 #include "x11_icons.hpp"
 
 namespace ferrow::gfx {
@@ -151,6 +152,10 @@ struct Window::Impl {
 
   ~Impl() {
     canvas.reset();
+    // A broken connection takes the window with it: nothing can be asked of
+    // the X server, and the process is about to end.
+    const std::optional<DisplayLoss> loss = display_loss();
+    if (loss && loss->connection_broken) return;
     if (surface.context != nullptr) SDL_GL_DeleteContext(surface.context);
     if (surface.window != nullptr) SDL_DestroyWindow(surface.window);
   }
@@ -235,6 +240,7 @@ Result<std::unique_ptr<Window>> Window::open(const WindowConfig& config) {
   SDL_StartTextInput();
   impl->update_size();
   impl->input.set_clock(0.0, 0.0f);
+  watch_display_errors(impl->surface.window);
   return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -252,6 +258,11 @@ const InputState& Window::input() const {
 }
 bool Window::close_requested() const {
   return impl_->close_requested;
+}
+std::optional<std::string> Window::display_lost() const {
+  std::optional<DisplayLoss> loss = display_loss();
+  if (!loss) return std::nullopt;
+  return std::move(loss->reason);
 }
 void Window::set_cursor_visible(bool visible) {
   if (visible == impl_->cursor_visible) return;
@@ -273,6 +284,7 @@ FrameScheduler& Window::scheduler() {
 
 void Window::begin_frame() {
   impl_->input.begin_frame();
+  if (display_loss()) return;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     if (apply_sdl_event(impl_->input, event, impl_->scale)) impl_->close_requested = true;
@@ -285,6 +297,7 @@ void Window::begin_frame() {
 }
 
 void Window::end_frame() {
+  if (display_loss()) return;
   impl_->canvas->end_target();
   impl_->canvas->flush();
   SDL_GL_SwapWindow(impl_->surface.window);
@@ -303,20 +316,29 @@ std::optional<DisplayArea> usable_display_area() {
   return DisplayArea{r.x, r.y, r.w, r.h};
 }
 
-void run_window(const WindowConfig& config, const std::function<Task<void>(Window&)>& body) {
+WindowEnd run_window(const WindowConfig& config, const std::function<Task<void>(Window&)>& body) {
   auto opened = Window::open(config);
   if (!opened.ok()) fatal(opened.error().message());
   std::unique_ptr<Window> window = std::move(opened).value();
-  window->begin_frame();
-  Task<void> task = body(*window);
-  task.start();
-  window->end_frame();
-  while (!task.done() && !window->close_requested()) {
+  const auto going_on = [&window] { return !window->close_requested() && !window->display_lost(); };
+  {
+    // The body ends (with everything it runs) at the end of this block, while
+    // the window still stands.
     window->begin_frame();
-    if (window->close_requested()) break;
-    if (!window->scheduler().resume_parked()) break;
+    Task<void> task = body(*window);
+    task.start();
     window->end_frame();
+    while (!task.done() && going_on()) {
+      window->begin_frame();
+      if (!going_on()) break;
+      if (!window->scheduler().resume_parked()) break;
+      window->end_frame();
+    }
   }
+  WindowEnd end;
+  end.display_lost = window->display_lost();
+  if (end.display_lost) FERROW_ERROR(kLogTarget, "The display was lost", {"reason", *end.display_lost});
+  return end;
 }
 
 }  // namespace ferrow::gfx

@@ -133,8 +133,8 @@ asio::awaitable<void> receive_task(WebSocketPtr connection, std::shared_ptr<Soci
         Result<proto::SocialServerMessage, wire::WireError> decoded =
             proto::decode_social_message(inbound.payload);
         if (!decoded.ok()) {
-          FERROW_WARN(kSocialLogTarget,
-                      fmt::format("Social transport: deserialize error: {}", decoded.error().text()));
+          FERROW_LOG_REPEATS(Warn, kSocialLogTarget,
+                             fmt::format("Social transport: deserialize error: {}", decoded.error().text()));
         } else {
           state->inbound.push(std::move(*decoded));
         }

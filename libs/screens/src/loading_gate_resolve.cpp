@@ -162,8 +162,9 @@ void LoadingGateScreen::on_intro_status(ui::ScreenContext& ctx, session::Pending
       }
     }
   } else {
-    FERROW_WARN(kGateLogTarget, fmt::format("Intro status check failed: {}, proceeding to hideout",
-                                            session::logged_text(result->error().message())));
+    FERROW_LOG_REPEATS(Warn, kGateLogTarget,
+                       fmt::format("Intro status check failed: {}, proceeding to hideout",
+                                   session::logged_text(result->error().message())));
   }
   if (ctx.platform != nullptr) send_hideout_request(ctx, 1);
 }

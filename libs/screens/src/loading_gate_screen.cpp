@@ -294,9 +294,10 @@ void LoadingGateScreen::on_attempt_result(Result<session::TransportPtr> result) 
 
 void LoadingGateScreen::on_connect_error(std::string_view text) {
   const session::ConnectError error = session::ConnectError::classify(text);
-  FERROW_WARN(session::connection_metrics::kTarget, fmt::format("connect attempt failed: {}", quoted_server_text(text)),
-              {"transition_id", transition_id_}, {"phase_elapsed", phase_elapsed_},
-              {"label", std::string(error.label())});
+  FERROW_LOG_REPEATS(Warn, session::connection_metrics::kTarget,
+                     fmt::format("connect attempt failed: {}", quoted_server_text(text)),
+                     {"transition_id", transition_id_}, {"phase_elapsed", phase_elapsed_},
+                     {"label", std::string(error.label())});
   if (error.is_transient()) {
     schedule_next_attempt(error.user_message());
     return;

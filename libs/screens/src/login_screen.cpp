@@ -168,7 +168,8 @@ bool LoginScreen::step_discord_wait(ui::ScreenContext& ctx, screens::auth_state:
     wait.poll.reset();
     if (auto* keep = std::get_if<session::account::KeepWaiting>(&reply)) {
       if (keep->request_error) {
-        FERROW_WARN(kLoginLogTarget, fmt::format(fmt::runtime(kPollRequestFailed), *keep->request_error));
+        FERROW_LOG_REPEATS(Warn, kLoginLogTarget,
+                           fmt::format(fmt::runtime(kPollRequestFailed), *keep->request_error));
       }
     } else if (auto* signed_in = std::get_if<session::account::SignedIn>(&reply)) {
       state_ = as::SignedIn{std::move(signed_in->access_token), std::move(signed_in->display_name), false};

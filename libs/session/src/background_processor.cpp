@@ -16,7 +16,11 @@ ProcessorReport stdout_report() {
 }
 
 std::string message_kind_text(const proto::ServerMessage& message) {
-  return fmt::format("Discriminant({})", message.index());
+  return message_kind_text(message.index());
+}
+
+std::string message_kind_text(std::size_t variant_index) {
+  return fmt::format("Discriminant({})", variant_index);
 }
 
 std::uint64_t elapsed_whole_ms(MonotonicTime start, MonotonicTime end) {
@@ -49,17 +53,32 @@ BackgroundMessageProcessor::Step BackgroundMessageProcessor::step() {
     return Step::Stopped;
   }
   std::optional<proto::ServerMessage> message = transport_->try_recv();
-  if (!message) return Step::Idle;
+  if (!message) {
+    if (const std::optional<RepeatSpacing::Count> count = slow_reports_.due(clock_())) {
+      report_(fmt::format("SLOW background process_message: repeated={} over_s={:.1f}", count->held,
+                          count->over_s));
+    }
+    return Step::Idle;
+  }
 
-  const std::string kind = message_kind_text(*message);
+  const std::size_t kind = message->index();
   const MonotonicTime started = clock_();
   process_(std::move(*message));
-  const std::uint64_t ms = elapsed_whole_ms(started, clock_());
+  const MonotonicTime ended = clock_();
   ++processed_;
-  if (ms > static_cast<std::uint64_t>(kSlowProcessLimit.count())) {
-    report_(fmt::format("SLOW background process_message: {}ms type={}", ms, kind));
-  }
+  const std::uint64_t ms = elapsed_whole_ms(started, ended);
+  if (ms > static_cast<std::uint64_t>(kSlowProcessLimit.count())) report_slow(ended, ms, kind);
   return Step::Processed;
+}
+
+void BackgroundMessageProcessor::report_slow(MonotonicTime now, std::uint64_t ms, std::size_t variant_index) {
+  std::optional<RepeatSpacing::Count> count;
+  const bool said = slow_reports_.occur(now, count);
+  if (!said && !count) return;  // held back, counted
+  std::string line =
+      fmt::format("SLOW background process_message: {}ms type={}", ms, message_kind_text(variant_index));
+  if (count) line += fmt::format(" repeated={} over_s={:.1f}", count->held, count->over_s);
+  report_(line);
 }
 
 void BackgroundMessageProcessor::release() {

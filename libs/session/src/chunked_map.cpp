@@ -92,7 +92,7 @@ void MapStreamHandler::on_metadata(const proto::StreamMetadata& metadata) {
   finalized_ = false;
   auto map = ChunkedMap::from_metadata(*details, metadata.total_chunks);
   if (!map.ok()) {
-    FERROW_LOG(Warn, kInstanceJoinTarget, "Rejecting map metadata", {"error", map.error().message()});
+    FERROW_LOG_REPEATS(Warn, kInstanceJoinTarget, "Rejecting map metadata", {"error", map.error().message()});
     return;
   }
   map_ = std::move(map).value();
@@ -106,7 +106,7 @@ void MapStreamHandler::on_chunk(const proto::StreamChunk& chunk) {
   const Status stored = map_->store_chunk(
       tiles->chunk_x, tiles->chunk_y, std::vector<Tile>(tiles->tiles.begin(), tiles->tiles.begin() + kept));
   if (!stored.ok()) {
-    FERROW_LOG(Warn, kInstanceJoinTarget, "Rejecting map chunk", {"error", stored.error().message()});
+    FERROW_LOG_REPEATS(Warn, kInstanceJoinTarget, "Rejecting map chunk", {"error", stored.error().message()});
   }
 }
 

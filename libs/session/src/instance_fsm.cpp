@@ -184,7 +184,8 @@ InstanceFsm::Effects InstanceFsm::on(session::fsm_event::PlayerDied& event) {
   if (const auto* playing = std::get_if<InInstance>(&state_)) {
     from_instance_id = playing->instance_id;
   } else if (std::holds_alternative<Disconnected>(state_)) {
-    FERROW_WARN(kInstanceFsmTarget, "PlayerDied received in Disconnected state - forcing death transition");
+    FERROW_LOG_REPEATS(Warn, kInstanceFsmTarget,
+                       "PlayerDied received in Disconnected state - forcing death transition");
   } else {
     return {};
   }
@@ -197,8 +198,8 @@ InstanceFsm::Effects InstanceFsm::on(session::fsm_event::PlayerExtracted& event)
   if (const auto* playing = std::get_if<InInstance>(&state_)) {
     from_instance_id = playing->instance_id;
   } else if (std::holds_alternative<Disconnected>(state_)) {
-    FERROW_WARN(kInstanceFsmTarget,
-                "PlayerExtracted received in Disconnected state - forcing extraction transition");
+    FERROW_LOG_REPEATS(Warn, kInstanceFsmTarget,
+                       "PlayerExtracted received in Disconnected state - forcing extraction transition");
   } else {
     return {};
   }
@@ -279,8 +280,8 @@ InstanceFsm::Effects InstanceFsm::on(session::fsm_event::InstanceJoined& event) 
   } else if (const auto* move = std::get_if<Transitioning>(&state_)) {
     if (move->expected_destination_id && *move->expected_destination_id != event.instance_id) {
       const std::uint64_t expected = *move->expected_destination_id;
-      FERROW_ERROR(
-          kInstanceFsmTarget,
+      FERROW_LOG_REPEATS(
+          Error, kInstanceFsmTarget,
           "InstanceJoined carried mismatched instance_id during Transitioning — force-closing connection "
           "(protocol violation)",
           {"expected", expected}, {"received", event.instance_id});
@@ -301,8 +302,8 @@ InstanceFsm::Effects InstanceFsm::on(session::fsm_event::InstanceJoined& event) 
 
 InstanceFsm::Effects InstanceFsm::on(session::fsm_event::Disconnected&) {
   if (std::holds_alternative<Transitioning>(state_)) {
-    FERROW_DEBUG(
-        kInstanceFsmTarget,
+    FERROW_LOG_REPEATS(
+        Debug, kInstanceFsmTarget,
         "Disconnected observed during Transitioning — staying in Transitioning (old session tear-down is "
         "part of the handoff)");
     return {};
@@ -326,8 +327,8 @@ InstanceFsm::Effects InstanceFsm::on(session::fsm_event::Reconnected& event) {
 
 InstanceFsm::Effects InstanceFsm::on(session::fsm_event::TransitionStarted& event) {
   if (std::holds_alternative<Transitioning>(state_)) {
-    FERROW_DEBUG(
-        kInstanceFsmTarget,
+    FERROW_LOG_REPEATS(
+        Debug, kInstanceFsmTarget,
         "TransitionStarted while already Transitioning — ignoring (duplicate ConnectToInstance intent)");
     return {};
   }

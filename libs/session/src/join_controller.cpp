@@ -122,8 +122,8 @@ struct JoinController::Core {
   void move_to(Kind to, std::string_view message) {
     const Kind from = state.kind;
     state = JoinState::of(to);
-    FERROW_LOG(Debug, kInstanceJoinTarget, std::string(message), {"from", join_state_name(from)},
-               {"to", join_state_name(to)});
+    FERROW_LOG_REPEATS_OF(Debug, kInstanceJoinTarget, log::repeat_key(message), std::string(message),
+                          {"from", join_state_name(from)}, {"to", join_state_name(to)});
   }
 
   void reset() {
@@ -148,12 +148,12 @@ struct JoinController::Core {
   }
 
   void on_instance_joined(std::uint64_t instance_id, proto::Shared<proto::WorldSnapshot> snapshot) {
-    FERROW_LOG(Debug, kInstanceJoinTarget, "Received InstanceJoined", {"instance_id", instance_id},
-               {"tick", snapshot->tick});
+    FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Received InstanceJoined", {"instance_id", instance_id},
+                       {"tick", snapshot->tick});
     if (expected_instance_id && *expected_instance_id != instance_id) {
-      FERROW_LOG(Debug, kInstanceJoinTarget,
-                 "New instance received, clearing old instance data and resetting to Connected",
-                 {"old_instance", *expected_instance_id}, {"new_instance", instance_id});
+      FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget,
+                         "New instance received, clearing old instance data and resetting to Connected",
+                         {"old_instance", *expected_instance_id}, {"new_instance", instance_id});
       reset();
       state = JoinState::of(Kind::Connected);
     }
@@ -165,54 +165,60 @@ struct JoinController::Core {
     const auto* map = std::get_if<proto::MapTilesDetails>(&metadata.details);
     const std::optional<std::uint64_t> seed = map ? std::optional(map->map_seed) : std::nullopt;
     if (!matches(instance_id) || (seed && expected_map_seed && *seed != *expected_map_seed)) {
-      FERROW_LOG(Warn, kInstanceJoinTarget, "Rejecting metadata: instance/seed mismatch",
-                 {"instance_id", instance_id}, {"map_seed", optional_text(seed)},
-                 {"expected_instance_id", optional_text(expected_instance_id)},
-                 {"expected_map_seed", optional_text(expected_map_seed)},
-                 {"data_type", type_name(metadata.data_type)});
+      FERROW_LOG_REPEATS(Warn, kInstanceJoinTarget, "Rejecting metadata: instance/seed mismatch",
+                         {"instance_id", instance_id}, {"map_seed", optional_text(seed)},
+                         {"expected_instance_id", optional_text(expected_instance_id)},
+                         {"expected_map_seed", optional_text(expected_map_seed)},
+                         {"data_type", type_name(metadata.data_type)});
       return;
     }
     if (!expected_instance_id) {
       expected_instance_id = instance_id;
-      FERROW_LOG(Debug, kInstanceJoinTarget, "Set expected_instance_id from metadata",
-                 {"instance_id", instance_id});
+      FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Set expected_instance_id from metadata",
+                         {"instance_id", instance_id});
     }
     if (seed && !expected_map_seed) {
       expected_map_seed = seed;
-      FERROW_LOG(Debug, kInstanceJoinTarget, "Set expected_map_seed from MapTiles metadata",
-                 {"map_seed", *seed});
+      FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Set expected_map_seed from MapTiles metadata",
+                         {"map_seed", *seed});
     }
     if (map != nullptr) lighting = proto::light_settings(*map);
     if (state.kind == Kind::Connected) {
       state = JoinState::of(Kind::Streaming);
-      FERROW_LOG(Debug, kInstanceJoinTarget, "Join state transition (first metadata)", {"from", "Connected"},
-                 {"to", "Streaming"}, {"data_type", type_name(metadata.data_type)});
+      FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Join state transition (first metadata)",
+                         {"from", "Connected"}, {"to", "Streaming"},
+                         {"data_type", type_name(metadata.data_type)});
     }
-    FERROW_LOG(Debug, kInstanceJoinTarget, "Processing metadata",
-               {"data_type", type_name(metadata.data_type)}, {"total_chunks", metadata.total_chunks});
+    // A join streams one of each type: each is said.
+    FERROW_LOG_REPEATS_OF(Debug, kInstanceJoinTarget, metadata.data_type, "Processing metadata",
+                          {"data_type", type_name(metadata.data_type)},
+                          {"total_chunks", metadata.total_chunks});
     registry.on_metadata(metadata);
   }
 
   std::optional<FinalizeJob> on_chunk(std::uint64_t instance_id, const proto::StreamChunk& chunk) {
     if (!matches(instance_id)) {
-      FERROW_LOG(Warn, kInstanceJoinTarget, "Rejecting chunk: instance mismatch",
-                 {"instance_id", instance_id}, {"expected_instance_id", optional_text(expected_instance_id)},
-                 {"data_type", type_name(chunk.data_type)}, {"chunk_index", chunk.first_counter});
+      FERROW_LOG_REPEATS(Warn, kInstanceJoinTarget, "Rejecting chunk: instance mismatch",
+                         {"instance_id", instance_id},
+                         {"expected_instance_id", optional_text(expected_instance_id)},
+                         {"data_type", type_name(chunk.data_type)}, {"chunk_index", chunk.first_counter});
       return std::nullopt;
     }
     if (!expected_instance_id) {
       expected_instance_id = instance_id;
-      FERROW_LOG(Debug, kInstanceJoinTarget, "Set expected_instance_id from chunk",
-                 {"instance_id", instance_id});
+      FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Set expected_instance_id from chunk",
+                         {"instance_id", instance_id});
     }
     if (state.kind == Kind::Connected) {
       state = JoinState::of(Kind::Streaming);
-      FERROW_LOG(Debug, kInstanceJoinTarget, "Join state transition (first chunk)", {"from", "Connected"},
-                 {"to", "Streaming"}, {"data_type", type_name(chunk.data_type)});
+      FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Join state transition (first chunk)",
+                         {"from", "Connected"}, {"to", "Streaming"},
+                         {"data_type", type_name(chunk.data_type)});
     }
     registry.on_chunk(chunk);
     if (awaiting_convergence && registry.all_complete()) {
-      FERROW_LOG(Debug, kInstanceJoinTarget, "Handlers converged after StreamingComplete, finalizing");
+      FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget,
+                         "Handlers converged after StreamingComplete, finalizing");
       stop_waiting();
       return finalize();
     }
@@ -221,15 +227,17 @@ struct JoinController::Core {
 
   std::optional<FinalizeJob> on_streaming_complete(std::uint64_t instance_id) {
     if (!matches(instance_id)) {
-      FERROW_LOG(Warn, kInstanceJoinTarget, "Rejecting StreamingComplete: instance mismatch",
-                 {"instance_id", instance_id}, {"expected_instance_id", optional_text(expected_instance_id)});
+      FERROW_LOG_REPEATS(Warn, kInstanceJoinTarget, "Rejecting StreamingComplete: instance mismatch",
+                         {"instance_id", instance_id},
+                         {"expected_instance_id", optional_text(expected_instance_id)});
       return std::nullopt;
     }
-    FERROW_LOG(Debug, kInstanceJoinTarget, "Received StreamingComplete", {"instance_id", instance_id});
+    FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Received StreamingComplete",
+                       {"instance_id", instance_id});
     registry.set_streaming_complete();
     if (registry.all_complete()) return finalize();
-    FERROW_LOG(Debug, kInstanceJoinTarget,
-               "StreamingComplete received but handlers not yet done, waiting for convergence");
+    FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget,
+                       "StreamingComplete received but handlers not yet done, waiting for convergence");
     awaiting_convergence = true;
     streaming_complete_at = clock();
     return std::nullopt;
@@ -238,12 +246,13 @@ struct JoinController::Core {
   std::optional<FinalizeJob> convergence_check() {
     if (!awaiting_convergence) return std::nullopt;
     if (registry.all_complete()) {
-      FERROW_LOG(Debug, kInstanceJoinTarget, "Handlers converged during convergence check, finalizing");
+      FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget,
+                         "Handlers converged during convergence check, finalizing");
       stop_waiting();
       return finalize();
     }
     if (streaming_complete_at && waited_secs(*streaming_complete_at) >= kConvergenceTimeoutSecs) {
-      FERROW_LOG(Warn, kInstanceJoinTarget, "", {"error_msg", kConvergenceTimeoutText});
+      FERROW_LOG_REPEATS(Warn, kInstanceJoinTarget, "", {"error_msg", kConvergenceTimeoutText});
       stop_waiting();
       state = JoinState::failed(std::string(kConvergenceTimeoutText), true);
     }
@@ -262,8 +271,8 @@ struct JoinController::Core {
   std::optional<FinalizeJob> finalize() {
     const Status finalized = registry.finalize_all();
     if (!finalized.ok()) {
-      FERROW_LOG(Warn, kInstanceJoinTarget, "Failed to finalize streaming state",
-                 {"error", finalized.error().message()});
+      FERROW_LOG_REPEATS(Warn, kInstanceJoinTarget, "Failed to finalize streaming state",
+                         {"error", finalized.error().message()});
       state = JoinState::failed(finalized.error().message(), false);
       return std::nullopt;
     }
@@ -278,7 +287,7 @@ struct JoinController::Core {
       // Finishing again without a new map (a repeated StreamingComplete)
       // keeps the map already published.
       if (!map_data) {
-        FERROW_LOG(Warn, kInstanceJoinTarget, "Finalize failed: no map data");
+        FERROW_LOG_REPEATS(Warn, kInstanceJoinTarget, "Finalize failed: no map data");
         state = JoinState::failed(std::string(kNoMapText), false);
         return std::nullopt;
       }
@@ -290,12 +299,13 @@ struct JoinController::Core {
   // The short half, under the lock: the built results replace the published ones.
   Retired publish(BuiltJoin built) {
     if (built.epoch != epoch) {
-      FERROW_LOG(Debug, kInstanceJoinTarget, "Discarding a finished join of an instance left meanwhile");
+      FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget,
+                         "Discarding a finished join of an instance left meanwhile");
       return {};
     }
     if (built.assembly_failed) {
-      FERROW_LOG(Warn, kInstanceJoinTarget, "Failed to finalize streaming state",
-                 {"error", kAssemblyFailedText});
+      FERROW_LOG_REPEATS(Warn, kInstanceJoinTarget, "Failed to finalize streaming state",
+                         {"error", kAssemblyFailedText});
       state = JoinState::failed(std::string(kAssemblyFailedText), false);
       return {};
     }
@@ -308,21 +318,21 @@ struct JoinController::Core {
     }
     const Kind from = state.kind;
     state = JoinState::of(Kind::Ready);
-    FERROW_LOG(Debug, kInstanceJoinTarget, "Join state transition (finalized)",
-               {"from", join_state_name(from)}, {"to", "Ready"}, {"has_map", map_data != nullptr},
-               {"has_entities", world_entities != nullptr});
+    FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Join state transition (finalized)",
+                       {"from", join_state_name(from)}, {"to", "Ready"}, {"has_map", map_data != nullptr},
+                       {"has_entities", world_entities != nullptr});
     return retired;
   }
 
   void apply_tile_change(std::uint64_t tile_idx, const Tile& tile) {
     if (!map_data) {
-      FERROW_LOG(Debug, kInstanceJoinTarget, "TileChanged received but no map data available");
+      FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "TileChanged received but no map data available");
       return;
     }
     const std::uint64_t map_len = map_data->tiles.size();
     if (tile_idx >= map_len) {
-      FERROW_LOG(Warn, kInstanceJoinTarget, "TileChanged index out of bounds", {"tile_idx", tile_idx},
-                 {"map_len", map_len});
+      FERROW_LOG_REPEATS(Warn, kInstanceJoinTarget, "TileChanged index out of bounds", {"tile_idx", tile_idx},
+                         {"map_len", map_len});
       return;
     }
     const std::uint64_t width = map_data->width;
@@ -341,8 +351,8 @@ struct JoinController::Core {
       pending_tile_damage.insert_or_assign(cell, entry.damage);
     }
     if (dropped > 0) {
-      FERROW_LOG(Warn, kInstanceJoinTarget, "Tile damage dropped: too many cells waiting",
-                 {"dropped", dropped});
+      FERROW_LOG_REPEATS(Warn, kInstanceJoinTarget, "Tile damage dropped: too many cells waiting",
+                         {"dropped", dropped});
     }
   }
 
@@ -420,7 +430,8 @@ struct JoinController::Core {
 
   bool apply_world_entity_delta(const proto::WorldEntityDelta& delta) {
     if (!world_entities) {
-      FERROW_LOG(Debug, kInstanceJoinTarget, "WorldEntityDelta received but no world entities available");
+      FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget,
+                         "WorldEntityDelta received but no world entities available");
       return false;
     }
     if (world_entities.use_count() == 1) {

@@ -10,22 +10,23 @@ namespace {
 std::vector<FsmEffect> on_joined(InstanceFsm& fsm, session::client_event::InstanceJoined& event) {
   const std::uint64_t instance_id = event.instance_id;
   const std::string state_before = debug_text(fsm.state());
-  FERROW_INFO(kOrchestratorTarget, "Orchestrator processing InstanceJoined (ClientEvent)",
-              {"instance_id", instance_id}, {"state_before", state_before});
+  FERROW_LOG_REPEATS(Info, kOrchestratorTarget, "Orchestrator processing InstanceJoined (ClientEvent)",
+                     {"instance_id", instance_id}, {"state_before", state_before});
   auto effects = fsm.handle_event(session::fsm_event::InstanceJoined{std::move(event.snapshot), instance_id});
-  FERROW_INFO(kOrchestratorTarget, "FSM processed InstanceJoined (ClientEvent)", {"instance_id", instance_id},
-              {"state_before", state_before}, {"state_after", debug_text(fsm.state())},
-              {"effect_count", effects.size()});
+  FERROW_LOG_REPEATS(Info, kOrchestratorTarget, "FSM processed InstanceJoined (ClientEvent)",
+                     {"instance_id", instance_id}, {"state_before", state_before},
+                     {"state_after", debug_text(fsm.state())}, {"effect_count", effects.size()});
   return effects;
 }
 
 std::vector<FsmEffect> on_death(InstanceFsm& fsm, session::client_event::StartDeathTransition& event) {
   const std::string old_state = debug_text(fsm.state());
-  FERROW_INFO(kOrchestratorTarget, "Orchestrator received StartDeathTransition (ClientEvent)",
-              {"state", old_state});
+  FERROW_LOG_REPEATS(Info, kOrchestratorTarget, "Orchestrator received StartDeathTransition (ClientEvent)",
+                     {"state", old_state});
   auto effects = fsm.handle_event(session::fsm_event::PlayerDied{std::move(event.recap)});
-  FERROW_INFO(kOrchestratorTarget, "FSM processed PlayerDied (ClientEvent)", {"old_state", old_state},
-              {"new_state", debug_text(fsm.state())}, {"effect_count", effects.size()});
+  FERROW_LOG_REPEATS(Info, kOrchestratorTarget, "FSM processed PlayerDied (ClientEvent)",
+                     {"old_state", old_state}, {"new_state", debug_text(fsm.state())},
+                     {"effect_count", effects.size()});
   return effects;
 }
 

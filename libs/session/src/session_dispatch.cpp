@@ -156,10 +156,12 @@ struct SessionShared::Dispatch {
       return;
     }
     if (result.success) {
-      FERROW_WARN(kSessionTarget, "ActionResult success but no updated_state - requesting menu refresh");
+      FERROW_LOG_REPEATS(Warn, kSessionTarget,
+                         "ActionResult success but no updated_state - requesting menu refresh");
     } else {
-      FERROW_WARN(kSessionTarget, fmt::format("ActionResult failed: {} - requesting menu refresh",
-                                              optional_text_debug(result.message)));
+      FERROW_LOG_REPEATS(Warn, kSessionTarget,
+                         fmt::format("ActionResult failed: {} - requesting menu refresh",
+                                     optional_text_debug(result.message)));
     }
     shared.push(menu(session::menu_event::MenuRefreshNeeded{}));
   }
@@ -190,8 +192,8 @@ struct SessionShared::Dispatch {
   }
   void operator()(msg::WorldEntityDelta&& delta) const {
     if (!shared.join_controller_.apply_world_entity_delta(delta.value)) {
-      FERROW_DEBUG(kSessionTarget, "WorldEntityDelta not applied (world entities not available)",
-                   {"delta", proto::debug_text(delta.value)});
+      FERROW_LOG_REPEATS(Debug, kSessionTarget, "WorldEntityDelta not applied (world entities not available)",
+                         {"delta", proto::debug_text(delta.value)});
     }
   }
   void operator()(msg::TileDamage&& damage) const {
@@ -199,7 +201,7 @@ struct SessionShared::Dispatch {
   }
 
   void operator()(msg::PlayerDied&& died) const {
-    FERROW_INFO(kSessionTarget, "Received PlayerDied - pushing StartDeathTransition");
+    FERROW_LOG_REPEATS(Info, kSessionTarget, "Received PlayerDied - pushing StartDeathTransition");
     shared.push(session::client_event::StartDeathTransition{std::move(died)});
   }
   void operator()(msg::PlayerExtracted&& extracted) const {
@@ -244,7 +246,7 @@ struct SessionShared::Dispatch {
   }
 
   void operator()(msg::PartyDropInitiated&& drop) const {
-    FERROW_WARN(kSessionTarget, "Client received PartyDropInitiated from server");
+    FERROW_LOG_REPEATS(Warn, kSessionTarget, "Client received PartyDropInitiated from server");
     shared.push(session::client_event::PartyDropInitiated{std::move(drop)});
   }
   void operator()(msg::PartyDropMemberReady&& ready) const {
@@ -273,12 +275,14 @@ struct SessionShared::Dispatch {
   void operator()(msg::ConnectToInstance&& connect) const {
     // The address is kept as sent, so it is judged here, where it enters.
     if (const Status usable = check_instance_address(connect.server_addr); !usable.ok()) {
-      FERROW_WARN(kSessionTarget,
-                  fmt::format("Server requested instance transition refused: {}", usable.error().message()));
+      FERROW_LOG_REPEATS(
+          Warn, kSessionTarget,
+          fmt::format("Server requested instance transition refused: {}", usable.error().message()));
       return;
     }
-    FERROW_INFO(kSessionTarget, fmt::format("Server requested instance transition to {}",
-                                            quoted_server_text(connect.server_addr)));
+    FERROW_LOG_REPEATS(
+        Info, kSessionTarget,
+        fmt::format("Server requested instance transition to {}", quoted_server_text(connect.server_addr)));
     shared.push(session::client_event::ConnectToInstance{connect.server_addr + "|" + connect.label,
                                                          std::move(connect.token)});
   }

@@ -49,13 +49,14 @@ ResolvedSnapshot SessionShared::resolve_snapshot(const proto::WorldUpdate& updat
   const proto::DeltaWorldSnapshot& delta = std::get<proto::world_update::Delta>(update).value;
   const ResolvedSnapshot base = baseline_.get();
   if (!base) {
-    FERROW_WARN(kSessionTarget, std::string(kNoBaselineText));
+    FERROW_LOG_REPEATS(Warn, kSessionTarget, std::string(kNoBaselineText));
     return nullptr;
   }
   if (base->instance_id != delta.instance_id || base->tick != delta.base_tick) {
-    FERROW_WARN(kSessionTarget, std::string(kStaleBaselineText), {"baseline_instance", base->instance_id},
-                {"baseline_tick", base->tick}, {"delta_instance", delta.instance_id},
-                {"delta_base_tick", delta.base_tick}, {"delta_tick", delta.tick});
+    FERROW_LOG_REPEATS(Warn, kSessionTarget, std::string(kStaleBaselineText),
+                       {"baseline_instance", base->instance_id}, {"baseline_tick", base->tick},
+                       {"delta_instance", delta.instance_id}, {"delta_base_tick", delta.base_tick},
+                       {"delta_tick", delta.tick});
     // Forget the baseline unless a keyframe replaced it meanwhile.
     ResolvedSnapshot released;  // dropped after the lock
     baseline_.write([&](ResolvedSnapshot& held) {
@@ -68,8 +69,9 @@ ResolvedSnapshot SessionShared::resolve_snapshot(const proto::WorldUpdate& updat
   if (const Result<void> applied = proto::apply_world_delta_into(*resolved, *base, delta); !applied.ok()) {
     // Dropped as if it never came: the baseline stays, and a delta that
     // builds on the refused one finds it stale.
-    FERROW_WARN(kSessionTarget, fmt::format("{}{}", kRefusedDeltaText, applied.error().message()),
-                {"delta_tick", delta.tick});
+    FERROW_LOG_REPEATS(Warn, kSessionTarget,
+                       fmt::format("{}{}", kRefusedDeltaText, applied.error().message()),
+                       {"delta_tick", delta.tick});
     return nullptr;
   }
   baseline_.set(resolved);
@@ -136,9 +138,9 @@ std::vector<std::uint64_t> SessionShared::take_pending_pings() {
 }
 
 void SessionShared::note_ping_flood() {
-  if (ping_flood_noted_.exchange(true)) return;
-  FERROW_WARN(kSessionTarget,
-              fmt::format("Ping flood cut: only the newest {} Pings of a frame are answered", kMaxPongsPerFrame));
+  FERROW_LOG_REPEATS(
+      Warn, kSessionTarget,
+      fmt::format("Ping flood cut: only the newest {} Pings of a frame are answered", kMaxPongsPerFrame));
 }
 
 std::vector<ReceivedPong> SessionShared::take_received_pongs() {

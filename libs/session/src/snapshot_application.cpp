@@ -108,10 +108,11 @@ void GameSession::acknowledge(std::uint32_t tick) {
 
 void GameSession::clear_map_data() {
   if (!shared_->join_controller().leave_instance_unless_streaming()) {
-    FERROW_WARN(kSessionTarget, "clear_map_data(): SKIPPING - controller is actively streaming data");
+    FERROW_LOG_REPEATS(Warn, kSessionTarget,
+                       "clear_map_data(): SKIPPING - controller is actively streaming data");
     return;
   }
-  FERROW_DEBUG(kSessionTarget, "clear_map_data(): triggering controller leave instance");
+  FERROW_LOG_REPEATS(Debug, kSessionTarget, "clear_map_data(): triggering controller leave instance");
 }
 
 }  // namespace ferrow::session

@@ -171,8 +171,8 @@ std::vector<proto::SocialServerMessage> SocialSession::upkeep_link(float dt) {
   if (heartbeat_in_ <= 0.0F) {
     heartbeat_in_ = kSocialHeartbeatSecs;
     if (SendResult sent = link_->send(client_msg::Heartbeat{}); !sent.ok()) {
-      FERROW_WARN(kSocialSessionTarget,
-                  fmt::format("Failed to send social heartbeat: {}", sent.error().text()));
+      FERROW_LOG_REPEATS(Warn, kSocialSessionTarget,
+                         fmt::format("Failed to send social heartbeat: {}", sent.error().text()));
     }
   }
 
@@ -180,7 +180,8 @@ std::vector<proto::SocialServerMessage> SocialSession::upkeep_link(float dt) {
     const std::optional<SocialDisconnectReason> reason = link_->disconnect_reason();
     link_.reset();
     if (reason && reason->is_terminal()) {
-      FERROW_DEBUG(kSocialSessionTarget, "Social session: terminal disconnect, not reconnecting");
+      FERROW_LOG_REPEATS(Debug, kSocialSessionTarget,
+                         "Social session: terminal disconnect, not reconnecting");
       reconnect_ = session::reconnect_state::Idle{};
     } else {
       FERROW_WARN(kSocialSessionTarget, "Social session: disconnected, will reconnect");
@@ -221,9 +222,9 @@ std::uint64_t SocialSession::unix_seconds_now() const {
 template <class Record>
 std::vector<Record> SocialSession::kept(const std::vector<Record>& list, std::string_view what) const {
   if (list.size() <= list_limit_) return list;
-  FERROW_WARN(kSocialSessionTarget,
-              fmt::format("Keeping the first {} of {} {} from the social server: past the limit", list_limit_,
-                          list.size(), what));
+  FERROW_LOG_REPEATS_OF(Warn, kSocialSessionTarget, log::repeat_key(what),
+                        fmt::format("Keeping the first {} of {} {} from the social server: past the limit",
+                                    list_limit_, list.size(), what));
   return {list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list_limit_)};
 }
 
@@ -344,9 +345,9 @@ void SocialSession::apply(const server::MessageReceived& message) {
 
 void SocialSession::apply(const server::FriendRequestReceived& message) {
   if (friend_requests_.size() >= kSocialListCap) {
-    FERROW_WARN(kSocialSessionTarget,
-                fmt::format("Dropping friend request from {}: pending requests at cap ({})",
-                            quoted_server_text(message.from_name), kSocialListCap));
+    FERROW_LOG_REPEATS(Warn, kSocialSessionTarget,
+                       fmt::format("Dropping friend request from {}: pending requests at cap ({})",
+                                   quoted_server_text(message.from_name), kSocialListCap));
     return;
   }
   friend_requests_.push_back(FriendRequest{message.from_name, message.request_id, message.from_id});
@@ -393,9 +394,9 @@ void SocialSession::apply(const server::FriendListUpdate& message) {
 
 void SocialSession::apply(const server::PartyInviteReceived& message) {
   if (pending_invites_.size() >= kSocialListCap) {
-    FERROW_WARN(kSocialSessionTarget,
-                fmt::format("Dropping party invite from {}: pending invites at cap ({})",
-                            quoted_server_text(message.from_name), kSocialListCap));
+    FERROW_LOG_REPEATS(Warn, kSocialSessionTarget,
+                       fmt::format("Dropping party invite from {}: pending invites at cap ({})",
+                                   quoted_server_text(message.from_name), kSocialListCap));
     return;
   }
   pending_invites_.push_back(
@@ -406,9 +407,9 @@ void SocialSession::apply(const server::PartyInviteReceived& message) {
 
 void SocialSession::apply(const server::PartyInviteSent& message) {
   if (outgoing_invites_.size() >= kSocialListCap) {
-    FERROW_WARN(kSocialSessionTarget,
-                fmt::format("Dropping outgoing invite to {}: outgoing invites at cap ({})",
-                            quoted_server_text(message.target_name), kSocialListCap));
+    FERROW_LOG_REPEATS(Warn, kSocialSessionTarget,
+                       fmt::format("Dropping outgoing invite to {}: outgoing invites at cap ({})",
+                                   quoted_server_text(message.target_name), kSocialListCap));
     return;
   }
   const bool known =
@@ -504,17 +505,17 @@ void SocialSession::apply(const server::Error& message) {
 }
 
 void SocialSession::apply(const server::ShutdownNotice& message) {
-  FERROW_DEBUG(kSocialSessionTarget,
-               fmt::format("Social server shutdown: {} (reconnect in {}s)",
-                           quoted_server_text(message.reason), message.reconnect_delay_secs));
+  FERROW_LOG_REPEATS(Debug, kSocialSessionTarget,
+                     fmt::format("Social server shutdown: {} (reconnect in {}s)",
+                                 quoted_server_text(message.reason), message.reconnect_delay_secs));
   reconnect_override_ = clamp_server_delay(message.reconnect_delay_secs, backoff_);
 }
 
 void SocialSession::apply(const server::DisplayNameChanged& message) {
-  FERROW_DEBUG(kSocialSessionTarget,
-               fmt::format("Player {} changed display name from {} to {}", message.user_id,
-                           quoted_server_text(message.old_name, kNameQuote),
-                           quoted_server_text(message.new_name, kNameQuote)));
+  FERROW_LOG_REPEATS(Debug, kSocialSessionTarget,
+                     fmt::format("Player {} changed display name from {} to {}", message.user_id,
+                                 quoted_server_text(message.old_name, kNameQuote),
+                                 quoted_server_text(message.new_name, kNameQuote)));
   if (proto::FriendStatus* online = first_with_user_id(presence_, message.user_id)) {
     online->display_name = message.new_name;
   }
@@ -531,8 +532,9 @@ void SocialSession::apply(const server::DisplayNameChanged& message) {
 // The server took the player's own new name: the profile and the player's
 // own party entry show it from now on.
 void SocialSession::apply(const server::SessionUpdated& message) {
-  FERROW_DEBUG(kSocialSessionTarget, fmt::format("Social session updated, new display_name: {}",
-                                                 quoted_server_text(message.value)));
+  FERROW_LOG_REPEATS(
+      Debug, kSocialSessionTarget,
+      fmt::format("Social session updated, new display_name: {}", quoted_server_text(message.value)));
   if (!profile_) return;
   profile_->display_name = message.value;
   if (!party_) return;

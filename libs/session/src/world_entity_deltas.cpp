@@ -24,13 +24,14 @@ std::optional<std::size_t> find_entity(const CowList<T>& list, std::uint64_t ent
 }
 
 bool unknown(std::string_view warning, std::uint64_t entity_id) {
-  FERROW_LOG(Warn, kInstanceJoinTarget, std::string(warning), {"entity_id", entity_id});
+  FERROW_LOG_REPEATS_OF(Warn, kInstanceJoinTarget, log::repeat_key(warning), std::string(warning),
+                        {"entity_id", entity_id});
   return false;
 }
 
 bool list_full(std::string_view list, std::uint64_t entity_id) {
-  FERROW_LOG(Warn, kInstanceJoinTarget, "World entity list full, records dropped", {"list", list},
-             {"entity_id", entity_id});
+  FERROW_LOG_REPEATS_OF(Warn, kInstanceJoinTarget, log::repeat_key(list),
+                        "World entity list full, records dropped", {"list", list}, {"entity_id", entity_id});
   return false;
 }
 
@@ -63,8 +64,8 @@ struct DeltaApplier {
                        [&d](proto::DoorRecord& door) { door.open = d.open; })) {
       return false;
     }
-    FERROW_LOG(Debug, kInstanceJoinTarget, "Applied door state change delta", {"entity_id", d.entity_id},
-               {"open", d.open});
+    FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Applied door state change delta",
+                       {"entity_id", d.entity_id}, {"open", d.open});
     return true;
   }
 
@@ -73,7 +74,8 @@ struct DeltaApplier {
                        [](proto::ContainerRecord& container) { container.looted = true; })) {
       return false;
     }
-    FERROW_LOG(Debug, kInstanceJoinTarget, "Applied container looted delta", {"entity_id", d.entity_id});
+    FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Applied container looted delta",
+                       {"entity_id", d.entity_id});
     return true;
   }
 
@@ -83,16 +85,16 @@ struct DeltaApplier {
                        [&d](proto::ExtractionPointRecord& point) { point.active = d.active; })) {
       return false;
     }
-    FERROW_LOG(Debug, kInstanceJoinTarget, "Applied extraction point state change delta",
-               {"entity_id", d.entity_id}, {"active", d.active});
+    FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Applied extraction point state change delta",
+                       {"entity_id", d.entity_id}, {"active", d.active});
     return true;
   }
 
   bool operator()(const delta::CorpseSpawned& d) const {
     if (append_capped(store.corpses, std::vector<proto::CorpseSnapshot>{d.snapshot}) > 0)
       return list_full("corpses", d.snapshot.entity_id);
-    FERROW_LOG(Debug, kInstanceJoinTarget, "Applied corpse spawned delta",
-               {"entity_id", d.snapshot.entity_id});
+    FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Applied corpse spawned delta",
+                       {"entity_id", d.snapshot.entity_id});
     return true;
   }
 
@@ -102,15 +104,15 @@ struct DeltaApplier {
                        [state](proto::CorpseSnapshot& corpse) { corpse.visual_state = state; })) {
       return false;
     }
-    FERROW_LOG(Debug, kInstanceJoinTarget, "Applied corpse state change delta", {"entity_id", d.entity_id},
-               {"searched", d.searched});
+    FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Applied corpse state change delta",
+                       {"entity_id", d.entity_id}, {"searched", d.searched});
     return true;
   }
 
   bool operator()(const delta::DoorDestroyed& d) const {
     if (!remove_entity(store.doors, d.entity_id, "DoorDestroyed delta for unknown door entity")) return false;
-    FERROW_LOG(Debug, kInstanceJoinTarget, "Removed destroyed door from world entities",
-               {"entity_id", d.entity_id});
+    FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Removed destroyed door from world entities",
+                       {"entity_id", d.entity_id});
     return true;
   }
 
@@ -119,18 +121,18 @@ struct DeltaApplier {
                        "ContainerDestroyed delta for unknown container entity")) {
       return false;
     }
-    FERROW_LOG(Debug, kInstanceJoinTarget, "Removed destroyed container from world entities",
-               {"entity_id", d.entity_id});
+    FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Removed destroyed container from world entities",
+                       {"entity_id", d.entity_id});
     return true;
   }
 
   bool operator()(const delta::WallDestroyed& d) const {
-    FERROW_LOG(Debug, kInstanceJoinTarget, "Wall destroyed delta received", {"x", d.x}, {"y", d.y});
+    FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Wall destroyed delta received", {"x", d.x}, {"y", d.y});
     return true;
   }
 
   bool operator()(const delta::WindowDestroyed& d) const {
-    FERROW_LOG(Debug, kInstanceJoinTarget, "Window destroyed delta received", {"x", d.x}, {"y", d.y});
+    FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Window destroyed delta received", {"x", d.x}, {"y", d.y});
     return true;
   }
 
@@ -142,7 +144,7 @@ struct DeltaApplier {
                        })) {
       return false;
     }
-    FERROW_LOG(Debug, kInstanceJoinTarget, "Door unlocked", {"entity_id", d.entity_id});
+    FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Door unlocked", {"entity_id", d.entity_id});
     return true;
   }
 
@@ -153,8 +155,8 @@ struct DeltaApplier {
     } else {
       store.derive_lights();
     }
-    FERROW_LOG(Debug, kInstanceJoinTarget, "Removed destroyed prop from world entities",
-               {"entity_id", d.entity_id});
+    FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Removed destroyed prop from world entities",
+                       {"entity_id", d.entity_id});
     return true;
   }
 
@@ -176,8 +178,8 @@ struct DeltaApplier {
       store.containers.edit().push_back(
           proto::ContainerRecord{d.entity_id, d.position, false, d.tier, d.container_type});
     }
-    FERROW_LOG(Debug, kInstanceJoinTarget, "Added spawned container prop to world entities",
-               {"entity_id", d.entity_id});
+    FERROW_LOG_REPEATS(Debug, kInstanceJoinTarget, "Added spawned container prop to world entities",
+                       {"entity_id", d.entity_id});
     return true;
   }
 };

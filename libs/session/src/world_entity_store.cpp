@@ -69,8 +69,8 @@ VisibleTiles visible_from(const MapData& map, const TileOverrides& doors,
 
 void warn_dropped(std::size_t dropped, std::string_view list) {
   if (dropped == 0) return;
-  FERROW_LOG(Warn, kInstanceJoinTarget, "World entity list full, records dropped", {"list", list},
-             {"dropped", dropped});
+  FERROW_LOG_REPEATS_OF(Warn, kInstanceJoinTarget, log::repeat_key(list),
+                        "World entity list full, records dropped", {"list", list}, {"dropped", dropped});
 }
 
 }  // namespace

@@ -9,13 +9,27 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "log_repeats.hpp"
+
 namespace ferrow::log {
 namespace {
 
 struct Installed {
   Filter filter;
   std::shared_ptr<Sink> sink;
+  Clock clock;
+  // Changed through the const logger: it has a lock of its own.
+  std::shared_ptr<RepeatTable> repeats = std::make_shared<RepeatTable>();
 };
+
+Clock steady_clock_or(Clock clock) {
+  if (clock) return clock;
+  return [] { return std::chrono::steady_clock::now(); };
+}
+
+void write_all(const Installed& logger, const std::vector<Event>& lines) {
+  for (const Event& line : lines) logger.sink->write(line);
+}
 
 std::atomic<std::shared_ptr<const Installed>>& installed() {
   static std::atomic<std::shared_ptr<const Installed>> value;
@@ -201,8 +215,12 @@ std::shared_ptr<Sink> make_stdout_sink(bool colour) {
   return std::make_shared<StdoutSink>(colour);
 }
 
-Status install(Filter filter, std::shared_ptr<Sink> sink, bool replace) {
-  auto next = std::make_shared<const Installed>(Installed{std::move(filter), std::move(sink)});
+Status install(Filter filter, std::shared_ptr<Sink> sink, bool replace, Clock clock) {
+  Installed logger;
+  logger.filter = std::move(filter);
+  logger.sink = std::move(sink);
+  logger.clock = steady_clock_or(std::move(clock));
+  auto next = std::make_shared<const Installed>(std::move(logger));
   if (replace) {
     installed().store(std::move(next));
     return {};
@@ -215,6 +233,7 @@ Status install(Filter filter, std::shared_ptr<Sink> sink, bool replace) {
 }
 
 void uninstall() {
+  write_held_repeats();
   installed().store(nullptr);
 }
 
@@ -231,6 +250,34 @@ void emit(Level level, std::string_view target, std::string message, std::vector
 
 void flush() {
   if (const auto current = installed().load(); current && current->sink) current->sink->flush();
+}
+
+bool admit_repeat(const RepeatSite& site, std::uint32_t key) {
+  const auto current = installed().load();
+  if (!current || !current->sink || !current->filter.enabled(site.level, site.target)) return false;
+  std::optional<Event> due;
+  const bool admitted = current->repeats->admit(site, key, current->clock(), due);
+  if (due) current->sink->write(*due);
+  return admitted;
+}
+
+void emit_repeat(const RepeatSite& site, std::uint32_t key, std::string message, std::vector<Field> fields) {
+  const auto current = installed().load();
+  if (!current || !current->sink) return;
+  current->repeats->keep(site, key, message);
+  current->sink->write(Event{site.level, std::string(site.target), std::move(message), std::move(fields)});
+}
+
+void write_due_repeats() {
+  if (const auto current = installed().load(); current && current->sink) {
+    write_all(*current, current->repeats->due(current->clock()));
+  }
+}
+
+void write_held_repeats() {
+  if (const auto current = installed().load(); current && current->sink) {
+    write_all(*current, current->repeats->held(current->clock()));
+  }
 }
 
 struct CaptureSink::State {
@@ -270,11 +317,23 @@ struct ScopedCapture::Saved {
   std::shared_ptr<const Installed> previous;
 };
 
-ScopedCapture::ScopedCapture() : ScopedCapture(Filter({Directive{"", Level::Trace}})) {}
+namespace {
 
-ScopedCapture::ScopedCapture(Filter filter)
+Filter capture_everything() {
+  return Filter({Directive{"", Level::Trace}});
+}
+
+}  // namespace
+
+ScopedCapture::ScopedCapture() : ScopedCapture(capture_everything(), Clock{}) {}
+
+ScopedCapture::ScopedCapture(Filter filter) : ScopedCapture(std::move(filter), Clock{}) {}
+
+ScopedCapture::ScopedCapture(Clock clock) : ScopedCapture(capture_everything(), std::move(clock)) {}
+
+ScopedCapture::ScopedCapture(Filter filter, Clock clock)
     : sink_(std::make_shared<CaptureSink>()), saved_(std::make_unique<Saved>(Saved{installed().load()})) {
-  const auto status = install(std::move(filter), sink_, /*replace=*/true);
+  const auto status = install(std::move(filter), sink_, /*replace=*/true, std::move(clock));
   (void)status;
 }
 

@@ -29,8 +29,8 @@ void ScreenStack::enter_root(std::unique_ptr<Screen> screen) {
 bool ScreenStack::push_overlay(std::unique_ptr<Screen> screen) {
   if (screen == nullptr) return false;
   if (screens_.size() >= kMaxScreens) {
-    FERROW_WARN(kScreenLogTarget, "push_overlay refused: the stack is full", {"screens", screens_.size()},
-                {"screen", screen_kind_name(screen->type_id())});
+    FERROW_LOG_REPEATS(Warn, kScreenLogTarget, "push_overlay refused: the stack is full",
+                       {"screens", screens_.size()}, {"screen", screen_kind_name(screen->type_id())});
     return false;
   }
   if (screens_.empty()) {
@@ -95,8 +95,8 @@ void ScreenStack::route_to_game_screen(session::toast_event::Show toast) {
 
 void ScreenStack::report_dropped_toasts() {
   if (dropped_toasts_ == 0) return;
-  FERROW_WARN(kScreenLogTarget, "Notices waiting for a game screen were dropped, oldest first",
-              {"dropped", dropped_toasts_}, {"kept", pending_toasts_.size()});
+  FERROW_LOG_REPEATS(Warn, kScreenLogTarget, "Notices waiting for a game screen were dropped, oldest first",
+                     {"dropped", dropped_toasts_}, {"kept", pending_toasts_.size()});
   dropped_toasts_ = 0;
 }
 

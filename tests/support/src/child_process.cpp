@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,13 +29,17 @@ void close_fd(int& fd) {
   fd = -1;
 }
 
+int exit_code_of(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + WTERMSIG(status);
+}
+
 Result<int> wait_for(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return fail(fmt::format("waitpid: {}", std::strerror(errno)));
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + WTERMSIG(status);
+  return exit_code_of(status);
 }
 
 }  // namespace
@@ -96,6 +101,22 @@ void ChildProcess::stop() {
     (void)wait_for(pid_);
     pid_ = -1;
   }
+}
+
+Result<int> ChildProcess::wait(std::chrono::milliseconds timeout) {
+  // A descriptor of the process becomes readable when it ends.
+  const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+  if (ended < 0) return fail(fmt::format("pidfd_open: {}", std::strerror(errno)));
+  pollfd watch{ended, POLLIN, 0};
+  int ready = 0;
+  do {
+    ready = poll(&watch, 1, static_cast<int>(timeout.count()));
+  } while (ready < 0 && errno == EINTR);
+  close(ended);
+  if (ready <= 0) return fail("the child process still runs");
+  const Result<int> code = wait_for(pid_);
+  pid_ = -1;
+  return code;
 }
 
 Result<std::string> ChildProcess::read_line(std::chrono::milliseconds timeout) {

@@ -1,12 +1,13 @@
 #include "ferrow/tools/flood.hpp"
+#include <utility>
 
 #include <array>
 #include <string>
-#include <utility>
 
 #include <fmt/format.h>
 
 #include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/tools/join_scenario.hpp"
 #include "ferrow/tools/world/menus.hpp"
 #include "ferrow/tools/world/player_state.hpp"
 
@@ -15,11 +16,13 @@ namespace {
 
 namespace msg = proto::server_msg;
 
-constexpr std::array<std::pair<std::string_view, FloodKind>, 4> kNames{{
+constexpr std::array<std::pair<std::string_view, FloodKind>, 6> kNames{{
     {"pings", FloodKind::Pings},
     {"chat", FloodKind::Chat},
     {"notices", FloodKind::Notices},
     {"menus", FloodKind::MenuStates},
+    {"deltas", FloodKind::Deltas},
+    {"junk", FloodKind::Junk},
 }};
 
 // Notices shown each way in turn: a card, a chat-log line, a world text.
@@ -27,6 +30,11 @@ constexpr std::array<std::uint32_t, 3> kNoticeKinds{0, 4, 7};
 constexpr std::uint64_t kFloodSender = 9000;
 constexpr std::uint64_t kFloodContainer = 9100;
 constexpr std::size_t kLineBytes = 120;
+// Far past any tick a client has seen: every flooded delta builds on a tick it never held.
+constexpr std::uint32_t kUnheldTick = 0xF000'0000u;
+// A server message's first byte names its variant; none has this one.
+constexpr std::uint8_t kNoSuchVariant = 0xFF;
+constexpr std::size_t kJunkBytes = 16;
 
 void append_frame(Bytes& out, const Bytes& message) {
   const std::size_t body = message.size() + 1;
@@ -40,6 +48,19 @@ std::string line(std::string_view what, std::size_t i) {
   std::string text = fmt::format("{} {} ", what, i);
   while (text.size() < kLineBytes) text += "lorem ipsum ";
   return text;
+}
+
+Bytes unheld_delta(std::size_t i) {
+  proto::DeltaWorldSnapshot delta;
+  delta.base_tick = kUnheldTick + static_cast<std::uint32_t>(i);
+  delta.tick = delta.base_tick + 1;
+  return world_update_message(proto::world_update::Delta{std::move(delta)});
+}
+
+Bytes junk(std::size_t i) {
+  Bytes bytes(kJunkBytes, static_cast<std::uint8_t>(i));
+  bytes.front() = kNoSuchVariant;
+  return bytes;
 }
 
 proto::ServerMessage flood_message(FloodKind kind, std::size_t i, Vec2 at, const proto::MenuState& menu) {
@@ -65,6 +86,8 @@ proto::ServerMessage flood_message(FloodKind kind, std::size_t i, Vec2 at, const
     }
     case FloodKind::MenuStates:
       return msg::MenuStateUpdated{proto::menu_target::Container{kFloodContainer, kFloodContainer}, menu};
+    case FloodKind::Deltas:
+    case FloodKind::Junk: break;  // framed from their bytes (flood_bytes)
   }
   return msg::Ping{i + 1};
 }
@@ -88,7 +111,13 @@ std::string_view flood_name(FloodKind kind) {
 Bytes flood_frames(FloodKind kind, std::size_t count, Vec2 at) {
   const proto::MenuState menu = world::storage_menu(world::new_player_state(kFloodSender, "Flooder"), 0);
   Bytes out;
-  for (std::size_t i = 0; i < count; ++i) append_frame(out, proto::encode_server_message(flood_message(kind, i, at, menu)));
+  for (std::size_t i = 0; i < count; ++i) {
+    switch (kind) {
+      case FloodKind::Deltas: append_frame(out, unheld_delta(i)); break;
+      case FloodKind::Junk: append_frame(out, junk(i)); break;
+      default: append_frame(out, proto::encode_server_message(flood_message(kind, i, at, menu))); break;
+    }
+  }
   return out;
 }
 

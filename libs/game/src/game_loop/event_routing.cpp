@@ -33,9 +33,11 @@ void run_effects(ClientState& state, session::SessionControl& session, ui::Scree
                  session::ClientEvent event, std::string_view message) {
   std::vector<session::FsmEffect> effects =
       session::Orchestrator::handle_client_event(state.instance_fsm, std::move(event));
-  FERROW_LOG(Info, kGameLoopTarget, std::string(message), {"effect_count", effects.size()});
+  FERROW_LOG_REPEATS_OF(Info, kGameLoopTarget, log::repeat_key(message), std::string(message),
+                        {"effect_count", effects.size()});
   for (session::FsmEffect& effect : effects) {
-    FERROW_LOG(Debug, kGameLoopTarget, "Executing FSM effect", {"effect", session::effect_name(effect)});
+    FERROW_LOG_REPEATS_OF(Debug, kGameLoopTarget, log::repeat_key(session::effect_name(effect)),
+                          "Executing FSM effect", {"effect", session::effect_name(effect)});
     execute_fsm_effect(state, std::move(effect), session, factory);
   }
 }
@@ -45,9 +47,9 @@ void queue_instance_move(ClientState& state, session::client_event::ConnectToIns
     state.pending_transitions.push_back(std::move(intent));
     return;
   }
-  FERROW_LOG(Error, kConnectionMetricsTarget, std::string(kDroppedIntentMessage),
-             {"dropped_server_addr", quoted_server_text(intent.target)},
-             {"queued_depth", state.pending_transitions.size()});
+  FERROW_LOG_REPEATS(Error, kConnectionMetricsTarget, std::string(kDroppedIntentMessage),
+                     {"dropped_server_addr", quoted_server_text(intent.target)},
+                     {"queued_depth", state.pending_transitions.size()});
 }
 
 void close_station_menu(ui::ScreenStack& stack) {
@@ -109,7 +111,7 @@ void route_client_event(ClientState& state, session::SessionControl& session, ui
              std::holds_alternative<session::client_event::StartExtractionTransition>(event)) {
     const bool death = std::holds_alternative<session::client_event::StartDeathTransition>(event);
     send_presence(state, death ? proto::OnlineStatus::Dead : proto::OnlineStatus::InTransition);
-    FERROW_LOG(Info, kGameLoopTarget, "Routing transition event to FSM orchestrator");
+    FERROW_LOG_REPEATS(Info, kGameLoopTarget, "Routing transition event to FSM orchestrator");
     state.current_map = session.map_data();
     run_effects(state, session, factory, std::move(event), "Orchestrator returned effects");
   } else if (auto* connect = std::get_if<session::client_event::ConnectToInstance>(&event)) {

@@ -96,21 +96,22 @@ void route_info(ClientState& state, session::SessionControl& session, ui::Screen
     show_online_players(stack, online->players);
   } else if (auto* update = std::get_if<session::info_event::MissionUpdated>(&info)) {
     proto::server_msg::MissionUpdate& m = update->mission;
-    FERROW_LOG(Info, kGameLoopTarget, "Mission updated", {"mission_id", mission_name(m.mission_id)},
-               {"step_index", m.step_index});
+    FERROW_LOG_REPEATS(Info, kGameLoopTarget, "Mission updated", {"mission_id", mission_name(m.mission_id)},
+                       {"step_index", m.step_index});
     session.track_mission(m.mission_id, std::move(m.title), std::move(m.description), m.step_index,
                           std::move(m.objectives), std::move(m.rewards));
   } else if (auto* step = std::get_if<session::info_event::MissionStepCompleted>(&info)) {
-    FERROW_LOG(Info, kGameLoopTarget, "Mission step completed",
-               {"mission_id", mission_name(step->mission_id)}, {"step_index", step->step_index});
+    FERROW_LOG_REPEATS(Info, kGameLoopTarget, "Mission step completed",
+                       {"mission_id", mission_name(step->mission_id)}, {"step_index", step->step_index});
     session.update_mission_step(step->mission_id, step->step_index, step->text);
     show_mission_step(state, session, factory, *step);
   } else if (const auto* done = std::get_if<session::info_event::MissionCompleted>(&info)) {
-    FERROW_LOG(Info, kGameLoopTarget, "Mission completed", {"mission_id", mission_name(done->mission_id)});
+    FERROW_LOG_REPEATS(Info, kGameLoopTarget, "Mission completed",
+                       {"mission_id", mission_name(done->mission_id)});
     session.untrack_mission(done->mission_id);
   } else if (const auto* abandoned = std::get_if<session::info_event::MissionAbandoned>(&info)) {
-    FERROW_LOG(Info, kGameLoopTarget, "Mission abandoned",
-               {"mission_id", mission_name(abandoned->mission_id)});
+    FERROW_LOG_REPEATS(Info, kGameLoopTarget, "Mission abandoned",
+                       {"mission_id", mission_name(abandoned->mission_id)});
     session.untrack_mission(abandoned->mission_id);
   } else if (const auto* kicked = std::get_if<session::info_event::KickedFromHideout>(&info)) {
     stack.route_to_game_screen(

@@ -59,11 +59,12 @@ struct Executor {
   }
 
   void operator()(session::fsm_effect::ResetPrediction& /*effect*/) const {
-    FERROW_INFO(kGameLoopTarget, "FSM effect: ResetPrediction");
+    FERROW_LOG_REPEATS(Info, kGameLoopTarget, "FSM effect: ResetPrediction");
   }
 
   void operator()(session::fsm_effect::ApplySnapshot& effect) const {
-    FERROW_INFO(kGameLoopTarget, "FSM effect: ApplySnapshot", {"instance_id", effect.instance_id});
+    FERROW_LOG_REPEATS(Info, kGameLoopTarget, "FSM effect: ApplySnapshot",
+                       {"instance_id", effect.instance_id});
     proto::OnlineStatus status = proto::OnlineStatus::InHideout;
     if (effect.snapshot.in_match) {
       state.hideout_follow_pending = false;
@@ -72,21 +73,23 @@ struct Executor {
     send_presence(state, status);
     const std::uint64_t instance_id = effect.instance_id;
     session.apply_snapshot(instance_id, std::move(effect.snapshot));
-    FERROW_INFO(kGameLoopTarget, "FSM effect: ApplySnapshot completed", {"instance_id", instance_id});
+    FERROW_LOG_REPEATS(Info, kGameLoopTarget, "FSM effect: ApplySnapshot completed",
+                       {"instance_id", instance_id});
   }
 
   void operator()(session::fsm_effect::StoreTransitionData& /*effect*/) const {
-    FERROW_INFO(kGameLoopTarget, "FSM effect: StoreTransitionData");
+    FERROW_LOG_REPEATS(Info, kGameLoopTarget, "FSM effect: StoreTransitionData");
   }
 
   void operator()(session::fsm_effect::ClearTransitionData& /*effect*/) const {
-    FERROW_INFO(kGameLoopTarget, "FSM effect: ClearTransitionData - clearing map data for new instance");
+    FERROW_LOG_REPEATS(Info, kGameLoopTarget,
+                       "FSM effect: ClearTransitionData - clearing map data for new instance");
     session.clear_map_data();
   }
 
   void operator()(session::fsm_effect::ForceCloseConnection& effect) const {
-    FERROW_ERROR(
-        kConnectionMetricsTarget,
+    FERROW_LOG_REPEATS(
+        Error, kConnectionMetricsTarget,
         "FSM effect: ForceCloseConnection \xE2\x80\x94 tearing down transport due to protocol violation or "
         "transition timeout",
         {"label", effect.label});

@@ -33,9 +33,9 @@ MapColorFactors map_color_factors(const MapData& map) {
 void apply_map_color_factors(render::MapRenderer& renderer, const MapData& map) {
   const MapColorFactors factors = map_color_factors(map);
   if (factors.any_replaced()) {
-    FERROW_WARN(kGameLoopTarget, "map colour factor out of range, 1.0 used instead", {"map_seed", map.seed},
-                {"red_bits", map.map_values[0]}, {"green_bits", map.map_values[1]},
-                {"blue_bits", map.map_values[2]});
+    FERROW_LOG_REPEATS(Warn, kGameLoopTarget, "map colour factor out of range, 1.0 used instead",
+                       {"map_seed", map.seed}, {"red_bits", map.map_values[0]},
+                       {"green_bits", map.map_values[1]}, {"blue_bits", map.map_values[2]});
   }
   renderer.set_color_factors(factors.rgb[0], factors.rgb[1], factors.rgb[2]);
 }

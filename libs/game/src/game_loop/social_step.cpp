@@ -53,8 +53,8 @@ void send_presence(ClientState& state, proto::OnlineStatus status) {
   const session::SendResult sent =
       state.social->send(proto::social_client::StatusUpdate{status, std::nullopt});
   if (!sent.ok()) {
-    FERROW_LOG(Warn, kGameLoopTarget,
-               fmt::format("Failed to send social status update: {}", sent.error().text()));
+    FERROW_LOG_REPEATS(Warn, kGameLoopTarget,
+                       fmt::format("Failed to send social status update: {}", sent.error().text()));
   }
 }
 

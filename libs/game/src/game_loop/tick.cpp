@@ -99,7 +99,7 @@ void start_instance_move(ClientState& state, session::SessionControl& session, u
 // with the link, so the next link's join, even into the same instance of a
 // restarted server, is a join of its own and not a repeated one.
 void leave_lost_link(ClientState& state, session::SessionControl& session, ui::ScreenFactory& factory) {
-  FERROW_WARN(kGameLoopTarget, "Game server link lost in play, showing the loading gate");
+  FERROW_LOG_REPEATS(Warn, kGameLoopTarget, "Game server link lost in play, showing the loading gate");
   session.disconnect();
   execute_fsm_effects(state, state.instance_fsm.handle_event(session::fsm_event::Disconnected{}), session,
                       factory);

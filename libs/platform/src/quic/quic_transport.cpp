@@ -20,10 +20,6 @@ constexpr std::string_view kTarget = "client::transport";
 // it is read, and half of it leaves the sender room for the next one.
 constexpr std::size_t kMostBytesDecodedInPlace = quic::TransportSettings{}.stream_receive_window / 2;
 
-void warn(std::string text) {
-  FERROW_WARN(kTarget, std::move(text));
-}
-
 // Queues `message` for the session. While the queue is full the task waits
 // and reads nothing more, so the server's later messages stay in the stream
 // (and its flow control holds the server back) rather than pushing earlier
@@ -72,8 +68,10 @@ Result<void, session::TransportError> QuicTransport::queued(quic::Sent sent, std
       break;
   }
   if (!full_noted_.exchange(true)) {
-    warn(fmt::format("QuicTransport: The {} queue is full; messages are dropped until the server reads again",
-                     queue));
+    FERROW_LOG_REPEATS(
+        Warn, kTarget,
+        fmt::format("QuicTransport: The {} queue is full; messages are dropped until the server reads again",
+                    queue));
   }
   return fail(session::TransportError::send_failed(fmt::format("the {} queue is full", queue)));
 }
@@ -113,8 +111,9 @@ asio::awaitable<void> quic_send_task(ClientMessageReceiver control_rx,
     Status written = co_await connection->write(control, session::encode_frame(body));
     if (!written.ok()) {
       // The control stream is gone: the link is over for the session too.
-      warn(fmt::format("QuicTransport: Control stream write failed, closing the link: {}",
-                       written.error().message()));
+      FERROW_LOG_REPEATS(Warn, kTarget,
+                         fmt::format("QuicTransport: Control stream write failed, closing the link: {}",
+                                     written.error().message()));
       closed->store(true);
       co_return;
     }
@@ -141,28 +140,33 @@ asio::awaitable<void> session_command_task(std::shared_ptr<quic::Connection> con
     quic::Bytes encoded = proto::encode_client_message(*command);
     Result<quic::StreamId> stream = co_await connection->open_bidi_stream();
     if (!stream.ok()) {
-      warn(fmt::format("QuicTransport: Failed to open bi-stream for session command: {}",
-                       stream.error().message()));
+      FERROW_LOG_REPEATS(Warn, kTarget,
+                         fmt::format("QuicTransport: Failed to open bi-stream for session command: {}",
+                                     stream.error().message()));
       continue;
     }
     const quic::StreamId id = stream.value();
     Status written = co_await connection->write(id, std::move(encoded));
     if (!written.ok()) {
-      warn(fmt::format("QuicTransport: Failed to send session command: {}", written.error().message()));
+      FERROW_LOG_REPEATS(
+          Warn, kTarget,
+          fmt::format("QuicTransport: Failed to send session command: {}", written.error().message()));
       connection->release(id);
       continue;
     }
     Status finished = co_await connection->finish(id);
     if (!finished.ok()) {
-      warn(fmt::format("QuicTransport: Failed to finish session command stream: {}",
-                       finished.error().message()));
+      FERROW_LOG_REPEATS(Warn, kTarget,
+                         fmt::format("QuicTransport: Failed to finish session command stream: {}",
+                                     finished.error().message()));
       connection->release(id);
       continue;
     }
     Result<quic::Bytes> reply = co_await connection->read_to_end(id, session::kMaxSessionReplyBytes);
     connection->release(id);
     if (!reply.ok()) {
-      warn(
+      FERROW_LOG_REPEATS(
+          Warn, kTarget,
           fmt::format("QuicTransport: Failed to read session command response: {}", reply.error().message()));
       continue;
     }
@@ -176,7 +180,8 @@ asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connec
                                         std::shared_ptr<ClosedFlag> closed, session::MonotonicNow now) {
   Result<quic::StreamId> stream = co_await connection->accept_uni_stream();
   if (!stream.ok()) {
-    warn(fmt::format("QuicTransport: Connection closed: {}", stream.error().message()));
+    FERROW_LOG_REPEATS(Warn, kTarget,
+                       fmt::format("QuicTransport: Connection closed: {}", stream.error().message()));
     closed->store(true);
     co_return;
   }
@@ -191,12 +196,13 @@ asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connec
     Result<std::span<const std::uint8_t>> header =
         co_await connection->wait_buffered(id, session::kFrameHeaderSize);
     if (!header.ok()) {
-      warn(fmt::format("QuicTransport: Stream ended: {}", header.error().message()));
+      FERROW_LOG_REPEATS(Warn, kTarget,
+                         fmt::format("QuicTransport: Stream ended: {}", header.error().message()));
       break;
     }
     const std::uint32_t size = session::frame_length(header.value().first<session::kFrameHeaderSize>());
     if (size > session::kMaxInboundFrameBytes) {
-      warn(fmt::format("QuicTransport: Message too large: {} bytes", size));
+      FERROW_LOG_REPEATS(Warn, kTarget, fmt::format("QuicTransport: Message too large: {} bytes", size));
       break;
     }
     const std::size_t framed = session::kFrameHeaderSize + size;
@@ -205,7 +211,9 @@ asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connec
       // consumed with its header in one step.
       Result<std::span<const std::uint8_t>> bytes = co_await connection->wait_buffered(id, framed);
       if (!bytes.ok()) {
-        warn(fmt::format("QuicTransport: Failed to read message body: {}", bytes.error().message()));
+        FERROW_LOG_REPEATS(
+            Warn, kTarget,
+            fmt::format("QuicTransport: Failed to read message body: {}", bytes.error().message()));
         break;
       }
       std::optional<proto::ServerMessage> message =
@@ -217,7 +225,9 @@ asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connec
     connection->consume_buffered(id, session::kFrameHeaderSize);
     body.resize(size);
     if (Status read = co_await connection->read_exact(id, body); !read.ok()) {
-      warn(fmt::format("QuicTransport: Failed to read message body: {}", read.error().message()));
+      FERROW_LOG_REPEATS(
+          Warn, kTarget,
+          fmt::format("QuicTransport: Failed to read message body: {}", read.error().message()));
       break;
     }
     std::optional<proto::ServerMessage> message = session::decode_inbound_frame(body, now, payloads);

@@ -66,6 +66,11 @@ class Window {
   void end_frame();
   // True once the user asked to close the window.
   [[nodiscard]] bool close_requested() const;
+  // What the window system reported when the display was lost: an X protocol
+  // error (the window destroyed from outside, say) or a broken connection to
+  // the X server. None while the display is there. Once lost, nothing more is
+  // asked of the display, and the window is left to the end of the process.
+  [[nodiscard]] std::optional<std::string> display_lost() const;
   // Shows or hides the system mouse cursor over the window (shown at first).
   void set_cursor_visible(bool visible);
   [[nodiscard]] bool cursor_visible() const;
@@ -87,10 +92,18 @@ class Window {
   std::unique_ptr<Impl> impl_;
 };
 
+// How a window's loop ended.
+struct WindowEnd {
+  // Set when the display was lost (see Window::display_lost): what the window
+  // system reported. None when the body finished or the user closed the window.
+  std::optional<std::string> display_lost;
+};
+
 // Opens the window (ending the program with a clear message when it cannot) and runs
 // its loop: each displayed frame begins, resumes the body where it awaits the next
-// frame, and is presented. The loop ends when the body finishes or the user closes the
-// window (the suspended body is then destroyed, releasing what it holds).
-void run_window(const WindowConfig& config, const std::function<Task<void>(Window&)>& body);
+// frame, and is presented. The loop ends when the body finishes, the user closes the
+// window or the display is lost (the suspended body is then destroyed, releasing what
+// it holds, before the loop returns).
+WindowEnd run_window(const WindowConfig& config, const std::function<Task<void>(Window&)>& body);
 
 }  // namespace ferrow::gfx

@@ -11,6 +11,7 @@
 #include "ferrow/session/monotonic_clock.hpp"
 #include "ferrow/session/transport_handle.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/shared/repeat_spacing.hpp"
 
 // The background message processor: while a game-server connection is up, a
 // task on the runtime's workers takes the decoded server messages off the
@@ -25,7 +26,9 @@ class SessionShared;  // session_shared.hpp
 
 // How long the task waits before it looks at an empty queue again.
 inline constexpr std::chrono::milliseconds kProcessorIdleWait{1};
-// A message that takes longer than this to process is reported.
+// A message that takes longer than this to process is reported; a server
+// whose messages are all slow gets one line every log::kRepeatSpacing, the
+// rest counted in it (RepeatSpacing).
 inline constexpr std::chrono::milliseconds kSlowProcessLimit{5};
 
 // The frame loop's way to end one processor. Set once, never cleared: a
@@ -49,6 +52,7 @@ using ProcessorReport = std::function<void(std::string_view line)>;
 
 // "Discriminant(12)" for the message of variant index 12.
 [[nodiscard]] std::string message_kind_text(const proto::ServerMessage& message);
+[[nodiscard]] std::string message_kind_text(std::size_t variant_index);
 
 // The whole milliseconds from `start` to `end`, truncated; 0 when the clock
 // went backwards.
@@ -93,7 +97,8 @@ class BackgroundMessageProcessor {
   }
 
   // One turn: ends (Stopped) when the flag is set; else takes one message and
-  // processes it (Processed), reporting it when it took over 5 ms; else Idle.
+  // processes it (Processed), reporting it when it took over 5 ms; else Idle
+  // (when the count of slow messages held back is due, it is reported).
   Step step();
 
   [[nodiscard]] bool stopped() const { return stop_ == nullptr; }
@@ -101,12 +106,14 @@ class BackgroundMessageProcessor {
 
  private:
   void release();
+  void report_slow(MonotonicTime now, std::uint64_t ms, std::size_t variant_index);
 
   std::shared_ptr<const BackgroundProcessorStop> stop_;
   std::shared_ptr<TransportHandle> transport_;
   ProcessMessage process_;
   MonotonicClock clock_;
   ProcessorReport report_;
+  RepeatSpacing slow_reports_;
   std::uint64_t processed_ = 0;
 };
 

@@ -17,9 +17,9 @@ inline constexpr std::string_view kEventBusTarget = "ferrow_client_lib::event_bu
 // loop) and the game loop, which drains it once per frame. It holds at most
 // `kCapacity` events; when full, the newest event is dropped and nothing is
 // reported to the producer. A server that floods the client would fill it
-// frame after frame: the log says when dropping starts (naming the first
-// event dropped) and, at the first drain that finds none dropped, how many
-// were. Holders share it through a std::shared_ptr.
+// frame after frame: the drops are logged as repeated lines (log.hpp), the
+// first one naming the event dropped and the next ones how many followed.
+// Holders share it through a std::shared_ptr.
 //
 // Events of one producer come out in the order they were pushed; events of
 // two threads interleave in the order they took the lock.
@@ -47,10 +47,6 @@ class ClientEventBus {
   mutable std::mutex mutex_;
   std::vector<ClientEvent> events_;
   std::uint64_t dropped_ = 0;
-  // Dropped in the flood under way: since dropping started, up to the last drain.
-  std::uint64_t flood_dropped_ = 0;
-  // Dropped since the last drain.
-  std::uint64_t dropped_since_drain_ = 0;
 };
 
 }  // namespace ferrow::session

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -107,7 +106,7 @@ class SessionShared {
   // The values of the pings received and not answered yet, in arrival order:
   // the newest `kMaxPongsPerFrame` at most. The list is left empty.
   [[nodiscard]] std::vector<std::uint64_t> take_pending_pings();
-  // Pings were dropped unanswered: says so in the log, once per session.
+  // A Ping was dropped unanswered: says so in the log, as a repeated line.
   void note_ping_flood();
   // The server's Pongs taken in and not yet timed, in arrival order; the
   // list is left empty.
@@ -160,7 +159,6 @@ class SessionShared {
   Guarded<ResolvedSnapshot> baseline_;
   JoinController join_controller_;
   Guarded<std::vector<std::uint64_t>, std::mutex> pending_pings_;
-  std::atomic<bool> ping_flood_noted_{false};
   Guarded<std::vector<ReceivedPong>, std::mutex> received_pongs_;
   Guarded<RegionBannerState, std::mutex> region_banner_;
   Guarded<ClientSettings> client_settings_;

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,14 +101,65 @@ class Sink {
 // A sink that writes one line per event on standard output through spdlog.
 [[nodiscard]] std::shared_ptr<Sink> make_stdout_sink(bool colour);
 
+// Where the logger reads the time it spaces repeated lines by (see
+// FERROW_LOG_REPEATS); tests hand in a clock they move by hand.
+using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
 // Installs the process-wide filter and sink. Fails when a logger is installed
-// already, unless `replace` is set (tests).
-Status install(Filter filter, std::shared_ptr<Sink> sink, bool replace = false);
-// Removes the installed logger; events are then dropped.
+// already, unless `replace` is set (tests). Without a clock, the steady clock.
+Status install(Filter filter, std::shared_ptr<Sink> sink, bool replace = false, Clock clock = {});
+// Removes the installed logger, writing the counts of repeated lines it still
+// held (see write_held_repeats); events are then dropped.
 void uninstall();
 [[nodiscard]] bool enabled(Level level, std::string_view target);
 void emit(Level level, std::string_view target, std::string message, std::vector<Field> fields = {});
 void flush();
+
+// ---- repeated lines ----
+//
+// A line that something outside the client decides when to write (a server's
+// message, a peer's reply) could be written as often as the other side likes
+// and fill the disk. Such a line is written through FERROW_LOG_REPEATS: of each
+// kind of line (a call site, and a small key where one site writes several
+// kinds) at most one is written every kRepeatSpacing. The first of a burst is
+// written at once; the ones that follow are counted, not formatted, and the
+// next line of the kind, once the spacing has passed, is the last line written
+// again with fields `repeated` (how many were held back) and `over_s` (the
+// seconds since that line). So a burst is said when it starts and, with its
+// count, when it is over (or every kRepeatSpacing while it goes on).
+
+inline constexpr std::chrono::seconds kRepeatSpacing{5};
+
+// One call site of FERROW_LOG_REPEATS; its address tells the kinds apart.
+struct RepeatSite {
+  Level level = Level::Warn;
+  std::string_view target;
+};
+
+// The key of a kind of line named by a fixed text, for a site that writes one
+// of several fixed texts (never a text from outside: the kinds would have no
+// bound).
+[[nodiscard]] constexpr std::uint32_t repeat_key(std::string_view text) {
+  constexpr std::uint32_t kFnvOffset = 2166136261u;
+  constexpr std::uint32_t kFnvPrime = 16777619u;
+  std::uint32_t hash = kFnvOffset;
+  for (const char c : text) hash = (hash ^ static_cast<std::uint8_t>(c)) * kFnvPrime;
+  return hash;
+}
+
+// Whether a line of this kind is written now (true) or held back and counted;
+// a count that is due is written on the way. False when the filter drops the
+// line.
+[[nodiscard]] bool admit_repeat(const RepeatSite& site, std::uint32_t key);
+// Writes the line `admit_repeat` let through and keeps its message for the
+// count that may follow.
+void emit_repeat(const RepeatSite& site, std::uint32_t key, std::string message,
+                 std::vector<Field> fields = {});
+// Writes every count whose spacing has passed: the frame loop calls it once a
+// frame, so that a burst's count follows when the burst is over.
+void write_due_repeats();
+// Writes every count still held, spaced or not (at the end of the run).
+void write_held_repeats();
 
 // Records events for tests; installs itself (with every target at TRACE, or
 // the given filter) for its lifetime and restores the previous logger.
@@ -128,6 +181,9 @@ class ScopedCapture {
  public:
   ScopedCapture();
   explicit ScopedCapture(Filter filter);
+  // Every target at TRACE, with repeated lines spaced by `clock`.
+  explicit ScopedCapture(Clock clock);
+  ScopedCapture(Filter filter, Clock clock);
   ~ScopedCapture();
   ScopedCapture(const ScopedCapture&) = delete;
   ScopedCapture& operator=(const ScopedCapture&) = delete;
@@ -149,6 +205,23 @@ class ScopedCapture {
   do {                                                                                  \
     if (::ferrow::log::enabled(::ferrow::log::Level::level, target))                    \
       ::ferrow::log::emit(::ferrow::log::Level::level, target, message, {__VA_ARGS__}); \
+  } while (false)
+
+// FERROW_LOG_REPEATS(Warn, kSessionTarget, "Delta refused", {"tick", tick}): the
+// same, for a line that another side decides when to write; at most one line
+// of the site every kRepeatSpacing, the rest counted (see RepeatSite). The
+// message and the fields are only formatted when the line is written.
+#define FERROW_LOG_REPEATS(level, target, message, ...) \
+  FERROW_LOG_REPEATS_OF(level, target, 0, message __VA_OPT__(, ) __VA_ARGS__)
+
+// The same where one site writes several kinds of line: `key` (a small number
+// the site's own, such as an enumerator) tells them apart.
+#define FERROW_LOG_REPEATS_OF(level, target, key, message, ...)                                         \
+  do {                                                                                                  \
+    static constexpr ::ferrow::log::RepeatSite ferrow_repeat_site{::ferrow::log::Level::level, target}; \
+    if (::ferrow::log::admit_repeat(ferrow_repeat_site, static_cast<std::uint32_t>(key)))               \
+      ::ferrow::log::emit_repeat(ferrow_repeat_site, static_cast<std::uint32_t>(key), message,          \
+                                 {__VA_ARGS__});                                                        \
   } while (false)
 
 #define FERROW_ERROR(target, message, ...) FERROW_LOG(Error, target, message __VA_OPT__(, ) __VA_ARGS__)

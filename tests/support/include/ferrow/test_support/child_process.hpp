@@ -28,6 +28,10 @@ class ChildProcess {
   // its end or when none comes within `timeout`.
   [[nodiscard]] Result<std::string> read_line(std::chrono::milliseconds timeout);
 
+  // Waits for it to end by itself: its exit status, or 128 and the signal
+  // that ended it; an error when it still runs after `timeout`.
+  [[nodiscard]] Result<int> wait(std::chrono::milliseconds timeout);
+
   [[nodiscard]] pid_t pid() const { return pid_; }
 
  private:

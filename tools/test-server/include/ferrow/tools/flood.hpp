@@ -19,9 +19,15 @@ enum class FloodKind : std::uint8_t {
   Chat,        // proximity lines with a speaker's place (speech above them) and global lines
   Notices,     // cards, chat-log notices and world texts in turn
   MenuStates,  // a loot container's menu, opened and updated over and over
+  // World deltas made against a tick the client never held: the first finds
+  // the client's baseline stale (and drops it), the rest find none, until the
+  // next keyframe
+  Deltas,
+  Junk,  // frames whose bodies do not decode as a server message
 };
 
-// The kind of a name ("pings", "chat", "notices", "menus"), as options give it.
+// The kind of a name ("pings", "chat", "notices", "menus", "deltas", "junk"),
+// as options give it.
 [[nodiscard]] std::optional<FloodKind> flood_kind(std::string_view name);
 [[nodiscard]] std::string_view flood_name(FloodKind kind);
 
