@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/types.h>
+
 #include <gtest/gtest.h>
 
 #include "ferrow/cli/exit_status.hpp"
@@ -25,6 +27,7 @@
 // Xlib's macros (Status, None, ...) come last so they touch nothing of ours.
 // clang-format off
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 // clang-format on
 
 namespace ferrow::app::display_loss_test {
@@ -81,8 +84,31 @@ class FloodingRaid {
   std::thread thread_;
 };
 
-// The top-level window named `title`, if the display shows one.
-std::optional<::Window> window_named(Display* display, std::string_view title) {
+// The process that owns `window`, as its _NET_WM_PID property names it.
+std::optional<pid_t> window_pid(Display* display, ::Window window) {
+  const Atom property = XInternAtom(display, "_NET_WM_PID", True);
+  if (property == 0) return std::nullopt;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::optional<pid_t> pid;
+  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr) {
+    if (type == XA_CARDINAL && format == 32 && count == 1) {
+      pid = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data));
+    }
+  }
+  if (data != nullptr) XFree(data);
+  return pid;
+}
+
+// The top-level window named `title` that the process `owner` shows, if the
+// display has one. Other tests draw on the same display at the same time, so
+// a window is known by its process, not by its title alone.
+std::optional<::Window> window_of(Display* display, std::string_view title, pid_t owner) {
   ::Window root = 0;
   ::Window parent = 0;
   ::Window* children = nullptr;
@@ -93,7 +119,7 @@ std::optional<::Window> window_named(Display* display, std::string_view title) {
   for (unsigned int i = 0; i < count && !found; ++i) {
     char* name = nullptr;
     if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-      if (title == name) found = children[i];
+      if (title == name && window_pid(display, children[i]) == owner) found = children[i];
       XFree(name);
     }
   }
@@ -103,11 +129,11 @@ std::optional<::Window> window_named(Display* display, std::string_view title) {
 
 enum class Loss : std::uint8_t { WindowDestroyed, ConnectionCut };
 
-// Ends the client's display from another client of the X server.
-bool end_display(Loss loss) {
+// Ends the display of the client `owner` from another client of the X server.
+bool end_display(Loss loss, pid_t owner) {
   Display* other = XOpenDisplay(nullptr);
   if (other == nullptr) return false;
-  const std::optional<::Window> window = window_named(other, kWindowTitle);
+  const std::optional<::Window> window = window_of(other, kWindowTitle, owner);
   if (window) {
     if (loss == Loss::WindowDestroyed) {
       XDestroyWindow(other, *window);
@@ -157,7 +183,7 @@ TEST(DisplayLossTest, TheClientEndsInOrderWithItsStatusWhenItsDisplayGoesUnderAF
       ASSERT_TRUE(client.ok()) << client.error().message();
       std::vector<std::string> lines;
       ASSERT_TRUE(read_until(client.value(), kIntakeLine, lines)) << tail_of(lines);
-      ASSERT_TRUE(end_display(c.loss));
+      ASSERT_TRUE(end_display(c.loss, client.value().pid()));
       EXPECT_TRUE(read_until(client.value(), kLostLine, lines)) << tail_of(lines);
       // What the client still writes, up to its end.
       while (
