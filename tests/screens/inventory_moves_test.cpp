@@ -146,6 +146,28 @@ TEST(InventoryMoves, ControlClickOnAContainersItemTakesItIntoTheBackpack) {
   }
 }
 
+// Control-click on an occupied quick slot beside a container gives the
+// slot's stack to the backpack: a raid container keeps what lands in it. In
+// the player's own storage the stack goes into the storage, as before.
+TEST(InventoryMoves, ControlClickOnAQuickSlotBesideAContainerPutsItsStackIntoTheBackpack) {
+  const proto::QuickSlotItems bandages{{EquipmentSlot::quick(1), {ItemKindTag::Bandage, 3}}};
+  struct Case {
+    const char* name;
+    InventoryPane pane;
+    proto::ClientMessage sent;
+  };
+  const std::vector<Case> cases = {
+      {"beside a container", InventoryPane::Loot, msg::UnequipSlot{EquipmentSlot::quick(1)}},
+      {"beside the player's storage", InventoryPane::Storage, msg::UnequipToPane{EquipmentSlot::quick(1), 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Opened opened = open(c.pane, cabinet(bandages));
+    EXPECT_EQ(game_messages(opened.harness->frame(ctrl_click(middle_of(EquipmentSlot::quick(1))), 1.0f)),
+              (Messages{c.sent}));
+  }
+}
+
 // A double click uses or equips a backpack item. With a container open it
 // never stores one there: an item whose slot is taken stays where it is and
 // the player is told so; an item no slot takes stays too, stored only in the

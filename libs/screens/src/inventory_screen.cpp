@@ -680,10 +680,12 @@ bool InventoryScreen::quick_unequip_slot(ui::ScreenContext& ctx, gfx::Point poin
   if (!state_) return false;
   const std::optional<EquipmentSlot> slot = slot_at(point);
   if (!slot || !slot_occupied(*slot)) return false;
-  if (pane_ == InventoryPane::Ground) {
-    queue_message(ctx, msg::UnequipSlot{*slot});
-  } else {
+  // Only the player's own storage takes a slot's stack on a quick move: a
+  // container keeps what lands in it, so beside one it goes to the backpack.
+  if (pane_ == InventoryPane::Storage) {
     queue_message(ctx, msg::UnequipToPane{*slot, selected_page_});
+  } else {
+    queue_message(ctx, msg::UnequipSlot{*slot});
   }
   return true;
 }
