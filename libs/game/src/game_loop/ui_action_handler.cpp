@@ -9,6 +9,7 @@
 #include "ferrow/game/game_loop/social_actions.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/social_session.hpp"
+#include "ferrow/session/transport_handle.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/common.hpp"
