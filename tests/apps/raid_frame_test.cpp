@@ -245,7 +245,7 @@ std::uint64_t explored_elsewhere(const ExploredCells& explored, const proto::Wor
   return elsewhere;
 }
 
-RaidLook look_at_raid(ClientRig& rig, const TallyCanvas& canvas) {
+RaidLook look_at_raid(test::ClientRig& rig, const TallyCanvas& canvas) {
   RaidLook look;
   const MainState& state = rig.state();
   const auto shown = state.session->current_snapshot();

@@ -536,7 +536,7 @@ TEST_F(CraftingBenchScan, AOneLineNameStandsInTheMiddleOfATallRow) {
   const gfx::RecordingCanvas& canvas = harness.draw();
   for (const std::size_t row : {std::size_t{0}, std::size_t{2}}) {
     const gfx::Rect rect = bench->row_rects()[row].rect;
-    ASSERT_FLOAT_EQ(rect.h, scr::CraftingBenchScreen::kTallRowHeight);
+    ASSERT_FLOAT_EQ(rect.h, screens::CraftingBenchScreen::kTallRowHeight);
     SCOPED_TRACE(row);
     const float middle = rect.y + rect.h / 2.0f;
     std::size_t found = 0;
