@@ -252,6 +252,13 @@ void ToastCards::push(std::uint8_t kind, const session::DisplayText& title,
   cards_.push_back(std::move(card));
 }
 
+void ToastCards::push_once(std::uint8_t kind, const session::DisplayText& title) {
+  const bool held = std::any_of(cards_.begin(), cards_.end(), [&](const ToastCard& card) {
+    return card.kind == kind && !card.body && card.title == title.str();
+  });
+  if (!held) push(kind, title);
+}
+
 void ToastCards::hold() {
   for (ToastCard& card : cards_) card.waiting = true;
 }

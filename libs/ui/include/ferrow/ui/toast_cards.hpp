@@ -42,6 +42,9 @@ class ToastCards {
   // Adds a card, dropping the oldest when 6 are held.
   void push(std::uint8_t kind, const session::DisplayText& title,
             const std::optional<session::DisplayText>& body = std::nullopt);
+  // Adds a card with a title alone unless such a card is still held: a
+  // refusal repeated while its card shows is said once.
+  void push_once(std::uint8_t kind, const session::DisplayText& title);
   // Every card waits until the next draw: the screen they belong to was not
   // drawn, so none of them was seen.
   void hold();
