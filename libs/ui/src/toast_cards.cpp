@@ -191,7 +191,8 @@ std::optional<gfx::Point> least_covering_place(std::span<const float> heights, f
     const std::optional<float> y = clear_top({x, from, kToastCardWidth, total}, sh, controls_only);
     if (!y) return;
     const float cover = covered_text({x, *y, kToastCardWidth, total}, texts);
-    if (!best || cover < best_cover) {
+    const bool higher_in_column = best && cover == best_cover && x == best->x && *y < best->y;
+    if (!best || cover < best_cover || higher_in_column) {
       best = gfx::Point{x, *y};
       best_cover = cover;
     }
