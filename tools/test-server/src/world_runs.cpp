@@ -15,6 +15,7 @@
 #include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/tools/join_scenario.hpp"
 #include "ferrow/tools/raid_world.hpp"
+#include "ferrow/tools/world/floor_pile.hpp"
 #include "ferrow/tools/world/hideout_map.hpp"
 #include "ferrow/tools/world/menus.hpp"
 #include "ferrow/tools/world/party_ready_check.hpp"
@@ -362,6 +363,7 @@ class HideoutRun final : public InstanceRun {
     const bool was_open = desk_.vault_open();
     desk_.tick(state, dt, out);
     quick_.step(dt);
+    if (!host_) floor_.update(state, world_.player_position(), out);
     if (!was_open && desk_.vault_open()) open_vault(out);
     poll_party(state, out);
     if (ready_check_) {
@@ -477,6 +479,7 @@ class HideoutRun final : public InstanceRun {
 
   StationDesk desk_;
   QuickSlotUse quick_;
+  FloorPile floor_;
   std::future<Result<std::optional<PartyView>>> pending_party_;
   std::optional<LaunchRequest> asked_launch_;
   std::optional<PartyReadyCheck> ready_check_;
@@ -590,6 +593,7 @@ class RaidRun final : public InstanceRun {
     }
     if (exits_.due() && !ended_) extract(state, out);
     quick_.step(dt);
+    if (!ended_) floor_.update(carried_, world_.player_position(), out);
     if (!ended_) {
       if (aim()) trigger_.aim(*aim());
       // Shots are aimed at the enemies where the last tick showed them.
@@ -651,6 +655,7 @@ class RaidRun final : public InstanceRun {
   }
 
   StationDesk desk_;
+  FloorPile floor_;
   LootDesk loot_;
   std::vector<StationSpot> pads_;
   ExitWatch exits_;
