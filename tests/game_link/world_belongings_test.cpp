@@ -5,6 +5,7 @@
 // slot's key uses its item (a heal only where it heals), and the player's
 // own chat line comes back.
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/shared/prop_kind.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/test_support/wait.hpp"
+#include "ferrow/tools/world/hideout_map.hpp"
 #include "ferrow/tools/world/loopback_world.hpp"
 #include "ferrow/tools/world/player_state.hpp"
 #include "ferrow/tools/world/tickets.hpp"
@@ -215,6 +218,79 @@ TEST_F(WorldBelongings, AStackDroppedInTheHideoutLiesOnTheGroundUntilPickedUpAga
       again->menu<Ground>([](const Ground& menu) { return !menu.pages.empty() && menu.pages[0].items.empty(); });
   ASSERT_TRUE(taken) << "the stack was not picked up";
   EXPECT_EQ(count_in(taken->inventory.items, Tag::Scrap), scrap->count);
+}
+
+using Pile = proto::world_entity_delta::ContainerPropSpawned;
+using PileGone = proto::world_entity_delta::PropDestroyed;
+
+// The next change of the world entities of type T the visit is sent.
+template <class T>
+std::optional<T> next_entity_change(Visit& visit) {
+  const auto change = visit.next<proto::server_msg::WorldEntityDelta>(
+      [](const proto::server_msg::WorldEntityDelta& d) { return std::holds_alternative<T>(d.value); });
+  if (!change) return std::nullopt;
+  return std::get<T>(change->value);
+}
+
+// What is dropped on the hideout's floor lies in the world where the player
+// dropped it, a bag on the player's tile, also when the player comes home to
+// it, and goes with the last stack picked up.
+TEST_F(WorldBelongings, AStackDroppedInTheHideoutLiesInTheWorldWhereItWasDropped) {
+  const Vec2 spawn_tile{std::floor(world::kHideoutSpawn.x), std::floor(world::kHideoutSpawn.y)};
+  std::optional<Pile> pile;
+  std::optional<GridItem> scrap;
+  {
+    const std::unique_ptr<Visit> home = join(world::InstanceKind::Hideout);
+    ASSERT_TRUE(home);
+    home->send(msg::OpenMenu{target::Inventory{}});
+    const std::optional<Ground> ground = home->menu<Ground>();
+    ASSERT_TRUE(ground);
+    ASSERT_TRUE(ground->pages.at(0).items.empty());
+    scrap = first_of(ground->inventory, Tag::Scrap);
+    ASSERT_TRUE(scrap);
+    home->send(msg::TransferStack{{scrap->x, scrap->y}, scrap->count});
+    pile = next_entity_change<Pile>(*home);
+    ASSERT_TRUE(pile) << "nothing lies in the hideout's world";
+    EXPECT_EQ(pile->prop_type, PropKind::DuffelBag);
+    EXPECT_EQ(pile->position, spawn_tile);
+    EXPECT_FALSE(pile->container_type);
+  }
+
+  const std::unique_ptr<Visit> again = join(world::InstanceKind::Hideout);
+  ASSERT_TRUE(again);
+  const std::optional<Pile> still = next_entity_change<Pile>(*again);
+  ASSERT_TRUE(still) << "home again, the dropped stack is not in the world";
+  EXPECT_EQ(still->position, pile->position);
+  again->send(msg::OpenMenu{target::Inventory{}});
+  const std::optional<Ground> there = again->menu<Ground>();
+  ASSERT_TRUE(there);
+  const std::optional<GridItem> lying = first_of(there->pages.at(0), Tag::Scrap);
+  ASSERT_TRUE(lying);
+  again->send(
+      msg::CargoMoveB{{lying->x, lying->y}, lying->count, 0, std::nullopt, proto::BoundedIndex<4>(0)});
+  const std::optional<PileGone> gone = next_entity_change<PileGone>(*again);
+  ASSERT_TRUE(gone) << "the bag stays after the last stack was picked up";
+  EXPECT_EQ(gone->entity_id, still->entity_id);
+}
+
+// In a raid as at home: what the player drops lies on the tile the player
+// stands on.
+TEST_F(WorldBelongings, AStackDroppedInARaidLiesInTheRaidWhereItWasDropped) {
+  const std::unique_ptr<Visit> raid = join(world::InstanceKind::Raid);
+  ASSERT_TRUE(raid);
+  const std::optional<proto::PlayerSnapshot> player =
+      raid->player([](const proto::PlayerSnapshot&) { return true; });
+  ASSERT_TRUE(player);
+  raid->send(msg::OpenMenu{target::Inventory{}});
+  const std::optional<Ground> ground = raid->menu<Ground>();
+  ASSERT_TRUE(ground);
+  const std::optional<GridItem> bandage = first_of(ground->inventory, Tag::Bandage);
+  ASSERT_TRUE(bandage);
+  raid->send(msg::TransferStack{{bandage->x, bandage->y}, bandage->count});
+  const std::optional<Pile> pile = next_entity_change<Pile>(*raid);
+  ASSERT_TRUE(pile) << "nothing lies in the raid's world";
+  EXPECT_EQ(pile->prop_type, PropKind::DuffelBag);
+  EXPECT_EQ(pile->position, (Vec2{std::floor(player->position.x), std::floor(player->position.y)}));
 }
 
 TEST_F(WorldBelongings, ExtractingAtAPadBringsTheUnlaunchedCargoPodHomeAndTheRecapCountsIt) {

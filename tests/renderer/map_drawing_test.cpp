@@ -283,7 +283,7 @@ TEST(MapDraw, CoverCellsBelowTheViewerAreCollected) {
 
 TEST(MapDraw, HugeZoomVisitsOnlyMapCellsAndNanZoomDrawsNothing) {
   std::string rows;
-  for (int y = 0; y < 14; ++y) rows += std::string(32, '.') + "\n";
+  for (int y = 0; y < 14; ++y) rows.append(32, '.').push_back('\n');
   const MapData map = ascii(rows);
   ASSERT_EQ(map.tiles.size(), 448u);
   ExploredCells explored;
@@ -366,7 +366,7 @@ TEST(MapDraw, NeighbouringCellsMeetOnWholePixelsAtEverySubPixelOffset) {
   constexpr float kCellsOverHeight = 22.618158f;
   constexpr int kSteps = 37;
   std::string rows;
-  for (int y = 0; y < 30; ++y) rows += std::string(48, '.') + "\n";
+  for (int y = 0; y < 30; ++y) rows.append(48, '.').push_back('\n');
   const MapData map = ascii(rows);
   ExploredCells explored;
   for (const gfx::Point window : {gfx::Point{1280.0f, 720.0f}, gfx::Point{1024.0f, 600.0f}}) {

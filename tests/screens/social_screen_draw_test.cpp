@@ -1,14 +1,21 @@
 // What the social overlay draws: the rows of each column with their buttons,
 // the empty states, culling at the column's top, the notice's fade.
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ferrow/gfx/font.hpp"
 #include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/proto/social.hpp"
+#include "ferrow/test_support/station_fixtures.hpp"
+#include "ferrow/ui/toast_cards.hpp"
 
 #include "social_screen_support.hpp"
 
@@ -430,6 +437,94 @@ TEST(SocialScreenDraw, HostileNamesAreBoundedAndFitted) {
   scene.social->party->members[1].display_name = huge;
   SocialBench bench(scene);
   for (const Text& text : texts(bench.harness.draw())) EXPECT_LT(text.text.size(), 400u);
+}
+
+// The game screen under an overlay, as far as notices go: the HUD's texts in
+// the corners, three notice cards over everything, and where they were put.
+class NoticeRoot final : public ui::Screen {
+ public:
+  NoticeRoot() {
+    cards_.push(0, "Blueprint scanned", std::string("Viper frame added to your blueprints"));
+    cards_.push(32, "Cargo launched", std::string("3 items on their way to your hideout"));
+    cards_.push(35, "Vex is online");
+    for (int i = 0; i < 10; ++i) cards_.update(0.1f);  // settled, fully shown
+  }
+  [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::Game; }
+  [[nodiscard]] bool is_overlay() const override { return false; }
+  ui::ScreenTransition update(ui::ScreenContext& /*ctx*/, float /*dt*/) override {
+    return ui::screen_transition::None{};
+  }
+  void handle_input(ui::ScreenContext& /*ctx*/, const ui::InputAction& /*action*/) override {}
+  [[nodiscard]] bool captures_input() const override { return false; }
+  [[nodiscard]] bool is_transparent() const override { return false; }
+  void draw(ui::DrawContext& ctx) override {
+    const gfx::Font font = gfx::Font::ui();
+    const gfx::Point size = ctx.canvas.surface_size();
+    ctx.canvas.draw_text("[!] GUEST: Rook", {15, 24}, font, 16, gfx::kWhite);
+    ctx.canvas.draw_text("INSTANCE PLAYERS", {18, 118}, font, 14, gfx::kWhite);
+    const std::array<std::string_view, 6> vitals{"VANGUARD RIG", "SH", "AR", "HP", "SP", "WT"};
+    for (std::size_t i = 0; i < vitals.size(); ++i) {
+      ctx.canvas.draw_text(vitals[i], {18, size.y - 112 + 18 * static_cast<float>(i)}, font, 14, gfx::kWhite);
+    }
+    ctx.canvas.draw_text("Viper 18/30", {size.x - 90, size.y - 190}, font, 14, gfx::kWhite);
+  }
+  void draw_foreground(ui::DrawContext& ctx) override {
+    places_ = cards_.placements(ctx.canvas.surface_size().x, ctx.canvas.surface_size().y, ui::kToastStackTop,
+                                ctx.controls, ctx.texts);
+    controls_.assign(ctx.controls.begin(), ctx.controls.end());
+  }
+  [[nodiscard]] const std::vector<std::optional<gfx::Rect>>& places() const { return places_; }
+  [[nodiscard]] const std::vector<gfx::Rect>& controls() const { return controls_; }
+
+ private:
+  ui::ToastCards cards_;
+  std::vector<std::optional<gfx::Rect>> places_;
+  std::vector<gfx::Rect> controls_;
+};
+
+// Notices arriving while the social screen or the bench is open stand together
+// at every window size: all of them, in the order they came, one below the
+// other in one column, clear of every button, row and tab of the screen.
+TEST(SocialScreenDraw, NoticeCardsStandTogetherOverTheOpenScreenAtEverySize) {
+  const gfx::Point sizes[] = {{1024, 600}, {1280, 720}, {1920, 1080}};
+  for (const gfx::Point size : sizes) {
+    for (const std::string_view overlay : {"social friends-30", "bench modify"}) {
+      SCOPED_TRACE(::testing::Message() << overlay << " at " << size.x << "x" << size.y);
+      ScreenHarness harness(size);
+      auto root = std::make_unique<NoticeRoot>();
+      const NoticeRoot* notices = root.get();
+      harness.stack().enter_root(std::move(root));
+      const SocialScene scene = *social_scene("friends-30");
+      if (overlay == "social friends-30") {
+        harness.social = scene.social;
+        harness.display_name = scene.display_name;
+        harness.roster = scene.roster;
+        harness.stack().push_overlay(social_fixture("friends-30", size));
+      } else {
+        harness.stack().push_overlay(crafting_bench_fixture("modify"));
+      }
+      harness.frame({});
+      (void)harness.draw();
+      const auto& places = notices->places();
+      ASSERT_EQ(places.size(), 3u);
+      ASSERT_FALSE(notices->controls().empty());
+      for (std::size_t i = 0; i < places.size(); ++i) {
+        ASSERT_TRUE(places[i].has_value()) << "card " << i << " waits";
+        const gfx::Rect& card = *places[i];
+        EXPECT_FLOAT_EQ(card.x, places[0]->x) << i;
+        if (i > 0) {
+          EXPECT_FLOAT_EQ(card.y, places[i - 1]->y + places[i - 1]->h + 8) << i;
+        }
+        EXPECT_GE(card.x, 0.0f) << i;
+        EXPECT_LE(card.y + card.h, size.y) << i;
+        for (const gfx::Rect& control : notices->controls()) {
+          const bool meets = card.x < control.x + control.w && control.x < card.x + card.w &&
+                             card.y < control.y + control.h && control.y < card.y + card.h;
+          EXPECT_FALSE(meets) << "card " << i << " over a control at " << control.x << "," << control.y;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

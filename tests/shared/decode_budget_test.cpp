@@ -3,25 +3,27 @@
 // Decoding caps every list's element count and keeps within a memory budget
 // proportional to the body, so such a body is decoded within that budget or
 // refused.
+#include <utility>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <utility>
 #include <variant>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "ferrow/shared/proto/apply_world_delta.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/shared/proto/world_update.hpp"
 #include "ferrow/shared/wire/codec.hpp"
 #include "ferrow/test_support/allocation_counter.hpp"
 #include "ferrow/test_support/bytes.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
 
 namespace ferrow::proto {
 namespace {
@@ -285,7 +287,7 @@ struct ListCases {
   void operator()(std::string_view name, const F&) {
     if constexpr (kIsList<F>) {
       for (auto& [element_name, element] : cheapest_elements<typename ListOf<F>::type::value_type>()) {
-        cases.emplace_back(std::string(Record::kName) + "." + std::string(name) + " of " + element_name,
+        cases.emplace_back(fmt::format("{}.{} of {}", Record::kName, name, element_name),
                            world_update_with<Record>(name, wire::kMaxListElements, element));
       }
     }

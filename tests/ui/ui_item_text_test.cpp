@@ -322,14 +322,55 @@ TEST(TooltipSlot, EquipmentQuickAndEmptySlots) {
 
   DrawBench frag;
   draw_slot_tooltip(frag.ctx, equipment, quick, EquipmentSlot::quick(0), 300, 300);
-  const float ascent = gfx::measure_text("A", gfx::Font::ui(), 20).offset_y;
-  EXPECT_FLOAT_EQ(tooltip_shape(frag.canvas).box.h, 82.0f + 20.0f + ascent);
-  EXPECT_EQ(tooltip_shape(frag.canvas).texts.at(0), item_def(ItemKindTag::GrenadeFrag)->name);
-  EXPECT_EQ(tooltip_shape(frag.canvas).texts.at(1), "Quantity: 2");
+  const auto grenade = tooltip_shape(frag.canvas);
+  EXPECT_EQ(grenade.texts.at(0), item_def(ItemKindTag::GrenadeFrag)->name);
+  EXPECT_EQ(grenade.texts.back(), "Quantity: 2");
+  EXPECT_FLOAT_EQ(grenade.last_line_end + 10.0f, grenade.box.y + grenade.box.h);
 
   DrawBench none;
   draw_slot_tooltip(none.ctx, equipment, quick, EquipmentSlot::quick(5), 300, 300);
   EXPECT_TRUE(none.canvas.commands().empty());
+}
+
+// An item in a quick slot reads as it does in a grid: the same name and the
+// same description above its count, in a box that holds them.
+TEST(TooltipSlot, QuickSlotItemReadsAsInAGrid) {
+  const ItemKind kinds[] = {ItemKindTag::Bandage, ItemKindTag::MediKit, ItemKindTag::StimPack,
+                            ItemKindTag::GrenadeIncendiary};
+  for (const ItemKind& kind : kinds) {
+    DrawBench grid;
+    draw_item_tooltip(grid.ctx, grid_of(4, 4, {grid_item(kind, 0, 0, 2)}), 0, 0, 300, 300);
+    std::vector<std::string> in_grid = tooltip_shape(grid.canvas).texts;
+    const auto quantity = std::find(in_grid.begin(), in_grid.end(), "Quantity: 2");
+    ASSERT_NE(quantity, in_grid.end()) << kind.index();
+    in_grid.erase(quantity + 1, in_grid.end());
+
+    proto::QuickSlotItems quick;
+    quick[EquipmentSlot::quick(2)] = ItemCount{kind, 2};
+    DrawBench slot;
+    draw_slot_tooltip(slot.ctx, {}, quick, EquipmentSlot::quick(2), 300, 300);
+    const TooltipShape shape = tooltip_shape(slot.canvas);
+    EXPECT_EQ(shape.texts, in_grid) << kind.index();
+    EXPECT_FLOAT_EQ(shape.last_line_end + 10.0f, shape.box.y + shape.box.h) << kind.index();
+  }
+  // The bandage's one description, wherever it is shown.
+  EXPECT_EQ(item_description(ItemKindTag::Bandage), item_flavor_text(ItemKindTag::Bandage));
+  EXPECT_TRUE(item_description(ItemKindTag::Bandage).starts_with("Sterile bandage."));
+}
+
+// A kind without a flavour text is explained by its catalogue line instead of
+// not at all.
+TEST(TooltipItem, KindWithoutFlavourShowsItsCatalogueDescription) {
+  const ItemKind data = ItemKind::encrypted_location_data(MapTemplate::Hideout);
+  ASSERT_TRUE(item_flavor_text(data).empty());
+  EXPECT_EQ(item_description(data), item_def(data)->description);
+  DrawBench bench;
+  draw_item_tooltip(bench.ctx, grid_of(4, 4, {grid_item(data, 0, 0)}), 0, 0, 300, 300);
+  const TooltipShape shape = tooltip_shape(bench.canvas);
+  const std::string_view opening = item_def(data)->description.substr(0, 21);  // "Encrypted coordinates"
+  EXPECT_TRUE(std::any_of(shape.texts.begin(), shape.texts.end(),
+                          [&](const std::string& text) { return text.starts_with(opening); }));
+  EXPECT_FLOAT_EQ(shape.last_line_end + 10.0f, shape.box.y + shape.box.h);
 }
 
 }  // namespace

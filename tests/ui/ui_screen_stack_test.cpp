@@ -519,7 +519,13 @@ TEST(ScreenStackTest, UpdateAndDrawWalksAllocateNothing) {
 // foreground pass was told of the frame's controls.
 class NotingScreen final : public Screen {
  public:
-  NotingScreen(bool overlay, std::vector<gfx::Region> regions) : overlay_(overlay), regions_(std::move(regions)) {}
+  // A text it draws at its baseline.
+  struct Label {
+    std::string text;
+    gfx::Point baseline;
+  };
+  NotingScreen(bool overlay, std::vector<gfx::Region> regions, std::vector<Label> labels = {})
+      : overlay_(overlay), regions_(std::move(regions)), labels_(std::move(labels)) {}
   [[nodiscard]] ScreenKind type_id() const override { return ScreenKind::Test; }
   [[nodiscard]] bool is_overlay() const override { return overlay_; }
   ScreenTransition update(ScreenContext& /*ctx*/, float /*dt*/) override { return ui::screen_transition::None{}; }
@@ -529,19 +535,32 @@ class NotingScreen final : public Screen {
       const gfx::RegionScope scope(ctx.canvas, region);
       ctx.canvas.draw_rect(region.rect, gfx::kWhite);
     }
+    for (const Label& label : labels_) {
+      ctx.canvas.draw_text(label.text, label.baseline, gfx::Font::ui(), 14, gfx::kWhite);
+    }
   }
   void draw_foreground(DrawContext& ctx) override {
     seen_.assign(ctx.controls.begin(), ctx.controls.end());
+    seen_texts_.assign(ctx.texts.begin(), ctx.texts.end());
   }
   [[nodiscard]] bool captures_input() const override { return overlay_; }
   [[nodiscard]] bool is_transparent() const override { return true; }
   [[nodiscard]] const std::vector<gfx::Rect>& seen() const { return seen_; }
+  [[nodiscard]] const std::vector<gfx::Rect>& seen_texts() const { return seen_texts_; }
 
  private:
   bool overlay_;
   std::vector<gfx::Region> regions_;
+  std::vector<Label> labels_;
   std::vector<gfx::Rect> seen_;
+  std::vector<gfx::Rect> seen_texts_;
 };
+
+// Where a text drawn at `baseline` at size 14 lies.
+gfx::Rect text_box(std::string_view text, gfx::Point baseline) {
+  const gfx::TextMetrics m = gfx::measure_text(text, gfx::Font::ui(), 14);
+  return gfx::Rect{baseline.x, baseline.y - m.offset_y, m.width, m.height};
+}
 
 // What floats over every screen (the game screen's notice cards) learns in its
 // foreground pass where the controls of every screen drawn this frame lie:
@@ -580,6 +599,48 @@ TEST(ScreenStackTest, TheForegroundPassKnowsTheFramesControls) {
   EXPECT_EQ(game->seen(), (std::vector<gfx::Rect>{guest_button}));
 }
 
+// What lies wholly under an overlay's panel or dialog is hidden from the
+// player: the foreground pass need not keep clear of it. What shows beside the
+// panel, or past its edge, it still keeps clear of.
+TEST(ScreenStackTest, TheForegroundPassLeavesOutWhatAnOverlaysPanelHides) {
+  const gfx::Rect panel{100, 100, 600, 400};
+  const gfx::Rect dialog{800, 300, 300, 200};
+  const gfx::Rect close{660, 110, 30, 30};
+  const gfx::Rect beside{1000, 6, 164, 24};
+  const gfx::Rect under_panel{200, 300, 100, 30};
+  const gfx::Rect under_dialog{850, 350, 100, 30};
+  const gfx::Rect across_the_edge{650, 480, 100, 40};
+  const NotingScreen::Label vitals{"VANGUARD", {20, 600}};
+  const NotingScreen::Label ammo{"18/30", {300, 400}};
+  ScreenStack stack;
+  auto root =
+      std::make_unique<NotingScreen>(false,
+                                     std::vector<gfx::Region>{{gfx::RegionKind::Button, beside},
+                                                              {gfx::RegionKind::Button, under_panel},
+                                                              {gfx::RegionKind::ListRow, under_dialog},
+                                                              {gfx::RegionKind::Field, across_the_edge}},
+                                     std::vector<NotingScreen::Label>{vitals, ammo});
+  const NotingScreen* game = root.get();
+  stack.enter_root(std::move(root));
+  stack.push_overlay(std::make_unique<NotingScreen>(
+      true, std::vector<gfx::Region>{{gfx::RegionKind::Panel, panel}, {gfx::RegionKind::Button, close}}));
+  stack.push_overlay(
+      std::make_unique<NotingScreen>(true, std::vector<gfx::Region>{{gfx::RegionKind::Dialog, dialog}}));
+  gfx::RecordingCanvas canvas;
+  const RenderState render;
+  DrawContext draw = draw_context_from(canvas, render, 0.016f);
+  stack.draw(draw);
+  EXPECT_EQ(game->seen(), (std::vector<gfx::Rect>{beside, across_the_edge, close}));
+  EXPECT_EQ(game->seen_texts(), (std::vector<gfx::Rect>{text_box(vitals.text, vitals.baseline)}));
+  // Without the overlays, everything the root drew shows again.
+  stack.pop();
+  stack.pop();
+  stack.draw(draw);
+  EXPECT_EQ(game->seen(), (std::vector<gfx::Rect>{beside, under_panel, under_dialog, across_the_edge}));
+  EXPECT_EQ(game->seen_texts(), (std::vector<gfx::Rect>{text_box(vitals.text, vitals.baseline),
+                                                        text_box(ammo.text, ammo.baseline)}));
+}
+
 // A screen that draws a world label inside its scene, then a heading and a
 // name over its panel, and keeps what its foreground pass was told.
 class ReadingScreen final : public Screen {
@@ -600,7 +661,7 @@ class ReadingScreen final : public Screen {
     ctx.canvas.draw_text("YOUR PARTY", {960, 70}, font, 16, gfx::kWhite);
     ctx.canvas.draw_text("Slots: 1/2", {960, 96}, font, 14, gfx::kWhite);
   }
-  void draw_foreground(DrawContext& ctx) override { seen_.assign(ctx.controls.begin(), ctx.controls.end()); }
+  void draw_foreground(DrawContext& ctx) override { seen_.assign(ctx.texts.begin(), ctx.texts.end()); }
   [[nodiscard]] const std::vector<gfx::Rect>& seen() const { return seen_; }
 
  private:

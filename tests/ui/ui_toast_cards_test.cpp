@@ -241,10 +241,10 @@ TEST(ToastCards, KeepClearOfControls) {
   }
 }
 
-// Where settled cards stand: down the right column in their order, past the
-// controls; on at the top of the next column to the left when the right one has
-// no room, as far as a column fits in the window; none for a card with no room
-// anywhere and for every card after it, so that they show in their order.
+// Where settled cards stand: together down one column in their order, past the
+// controls; in the next column to the left when the right one has no room for
+// them, as far as a column fits in the window; the most cards, oldest first,
+// that one place holds, and none for the later ones.
 TEST(ToastCards, PlacementsTable) {
   const float h = ag_height(18) + 26;  // a card with a one-line title
   const float step = h + 8;
@@ -257,12 +257,16 @@ TEST(ToastCards, PlacementsTable) {
     std::vector<Place> places;  // the top left of each of three cards
   };
   const std::vector<Case> cases = {
-      {"an empty window", 1280, 720, {}, {gfx::Point{950, 50}, gfx::Point{950, 50 + step}, gfx::Point{950, 50 + 2 * step}}},
-      {"a close box in a low window",
+      {"an empty window",
+       1280,
+       720,
+       {},
+       {gfx::Point{950, 50}, gfx::Point{950, 50 + step}, gfx::Point{950, 50 + 2 * step}}},
+      {"a close box in a low window: two stand together in the next column, the third waits",
        1280,
        160,
        {{1000, 40, 50, 50}},
-       {gfx::Point{950, 94}, gfx::Point{620, 50}, gfx::Point{620, 50 + step}}},
+       {gfx::Point{620, 50}, gfx::Point{620, 50 + step}, std::nullopt}},
       {"rows down the right half at 1024 by 600",
        1024,
        600,
@@ -278,7 +282,11 @@ TEST(ToastCards, PlacementsTable) {
        50 + 2 * h + 8 + 1,
        {{0, 0, 940, 200}},
        {gfx::Point{950, 50}, gfx::Point{950, 50 + step}, std::nullopt}},
-      {"controls over the whole window", 1024, 600, {{0, 0, 1024, 600}}, {std::nullopt, std::nullopt, std::nullopt}},
+      {"controls over the whole window",
+       1024,
+       600,
+       {{0, 0, 1024, 600}},
+       {std::nullopt, std::nullopt, std::nullopt}},
   };
   ToastCards cards;
   cards.push(0, "first");
@@ -296,6 +304,96 @@ TEST(ToastCards, PlacementsTable) {
       EXPECT_FLOAT_EQ(places[i]->y, c.places[i]->y) << i;
       EXPECT_GE(places[i]->x, 0.0f) << i;
       EXPECT_LE(places[i]->y + places[i]->h, c.sh) << i;
+    }
+  }
+}
+
+// Over a station at every window size the cards stand together in one place,
+// in the order they came, each the same gap below the one before, clear of the
+// controls: a button under the first card's usual place, or a close box in
+// the right column with room for one card beside a panel's rows, moves the
+// whole stack rather than splitting it.
+TEST(ToastCards, TheCardsStandTogetherInOnePlaceInTheirOrder) {
+  const float h = ag_height(18) + 26;        // a card with a one-line title
+  const float tall = h + ag_height(14) + 8;  // one with a line of body too
+  const gfx::Point sizes[] = {{1024, 600}, {1280, 720}, {1920, 1080}};
+  struct Layout {
+    const char* what;
+    std::vector<gfx::Rect> (*controls)(gfx::Point window, float h);
+  };
+  const Layout layouts[] = {
+      {"a button under the first card's usual place",
+       [](gfx::Point w, float first) {
+         return std::vector<gfx::Rect>{{w.x - 300, 50 + first + 6, 120, 30}};
+       }},
+      {"room for one card at the right above the install button, rows to its left",
+       [](gfx::Point w, float first) {
+         return std::vector<gfx::Rect>{{w.x - 330, 50 + first + 10, 320, w.y - 50 - first - 10},
+                                       {w.x - 700, 0, 360, w.y - 220}};
+       }},
+  };
+  ToastCards cards;
+  cards.push(0, "Blueprint scanned", std::string("Viper frame added"));
+  cards.push(32, "Cargo launched");
+  cards.push(35, "Vex is online");
+  for (int i = 0; i < 10; ++i) cards.update(0.1f);  // settled
+  const float heights[] = {tall, h, h};
+  for (const gfx::Point size : sizes) {
+    for (const Layout& layout : layouts) {
+      SCOPED_TRACE(::testing::Message() << layout.what << " at " << size.x << "x" << size.y);
+      const std::vector<gfx::Rect> controls = layout.controls(size, tall);
+      const auto places = cards.placements(size.x, size.y, kToastStackTop, controls);
+      ASSERT_EQ(places.size(), 3u);
+      for (std::size_t i = 0; i < places.size(); ++i) {
+        ASSERT_TRUE(places[i].has_value()) << i;
+        EXPECT_FLOAT_EQ(places[i]->h, heights[i]) << i;
+        EXPECT_FLOAT_EQ(places[i]->x, places[0]->x) << i;
+        if (i > 0) {
+          EXPECT_FLOAT_EQ(places[i]->y, places[i - 1]->y + places[i - 1]->h + 8) << i;
+        }
+        EXPECT_GE(places[i]->x, 0.0f) << i;
+        EXPECT_LE(places[i]->y + places[i]->h, size.y) << i;
+        for (const gfx::Rect& control : controls) {
+          const gfx::Rect& card = *places[i];
+          const bool meets = card.x < control.x + control.w && control.x < card.x + card.w &&
+                             card.y < control.y + control.h && control.y < card.y + card.h;
+          EXPECT_FALSE(meets) << i;
+        }
+      }
+    }
+  }
+}
+
+// When the texts on screen leave no place for the stack, it stands where it
+// covers the least of them, still clear of every control, rather than wait.
+TEST(ToastCards, WithNoRoomClearOfTextsTheStackCoversTheLeast) {
+  const float h = ag_height(18) + 26;
+  const gfx::Rect everywhere{0, 0, 1024, 600};
+  const gfx::Rect heading{700, 40, 300, 110};  // more text at the top right
+  struct Case {
+    const char* what;
+    std::vector<gfx::Rect> controls;
+    std::vector<gfx::Rect> texts;
+    gfx::Point first;
+  };
+  const std::vector<Case> cases = {
+      {"text all over the window", {}, {everywhere}, {694, 50}},
+      {"more of it at the top right: below it", {}, {everywhere, heading}, {694, 154}},
+      {"and buttons down the right", {{690, 0, 334, 600}}, {everywhere, heading}, {364, 50}},
+  };
+  ToastCards cards;
+  cards.push(0, "first");
+  cards.push(0, "second");
+  cards.push(0, "third");
+  for (int i = 0; i < 10; ++i) cards.update(0.1f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto places = cards.placements(1024, 600, kToastStackTop, c.controls, c.texts);
+    ASSERT_EQ(places.size(), 3u);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      ASSERT_TRUE(places[i].has_value()) << i;
+      EXPECT_FLOAT_EQ(places[i]->x, c.first.x) << i;
+      EXPECT_FLOAT_EQ(places[i]->y, c.first.y + static_cast<float>(i) * (h + 8)) << i;
     }
   }
 }

@@ -36,7 +36,8 @@ class GameStandIn final : public ui::Screen {
   void handle_input(ui::ScreenContext& /*ctx*/, const ui::InputAction& /*action*/) override {}
   void draw(ui::DrawContext& ctx) override { draw_hud_stage_page(ctx.canvas, ctx.canvas.surface_size()); }
   void draw_foreground(ui::DrawContext& ctx) override {
-    cards_.draw(ctx.canvas, gfx::Font::ui(), ctx.canvas.surface_size().x, ui::kToastStackTop, ctx.controls);
+    cards_.draw(ctx.canvas, gfx::Font::ui(), ctx.canvas.surface_size().x, ui::kToastStackTop, ctx.controls,
+                ctx.texts);
   }
   [[nodiscard]] bool captures_input() const override { return false; }
   [[nodiscard]] bool is_transparent() const override { return false; }

@@ -225,7 +225,8 @@ StatLines weapon_lines(const ItemKind& kind, const ItemState& state) {
   const ItemDef* def = item_def(kind);
   if (def == nullptr) return lines;
   if (def->weapon == nullptr) {
-    if (!def->description.empty()) add_small(lines, std::string(def->description), kDescription);
+    const std::string_view description = item_description(kind);
+    if (!description.empty()) add_small(lines, std::string(description), kDescription);
     return lines;
   }
   const WeaponStats& weapon = *def->weapon;
@@ -359,23 +360,39 @@ void draw_equipment_tooltip(const DrawContext& ctx, const proto::EquipmentItem& 
   draw_lines(ctx.canvas, font, stats, at.x, y + 2.0f * kStatLine, kTooltipTextWidth);
 }
 
+// The height of an item's description as a tooltip shows it, with the gap
+// below it (a gap alone without a description).
+float description_height(const gfx::Font& font, std::string_view description) {
+  return description.empty() ? kNoFlavourGap
+                             : text_height(font, description, kDetailSize, kTagLine) + kAfterFlavour;
+}
+
+// Draws an item's description under the name at `y`; returns where the next
+// line goes.
+float draw_description(gfx::Canvas& canvas, const gfx::Font& font, std::string_view description, float x,
+                       float y) {
+  if (description.empty()) return y + kNoFlavourGap;
+  return draw_wrapped_text(canvas, font, description, kDescription, x, y, kDetailSize, kTooltipTextWidth,
+                           kTagLine) +
+         kAfterFlavour;
+}
+
+// A quick slot's item reads as it does in a grid: its name, its description,
+// then its count.
 void draw_quick_tooltip(const DrawContext& ctx, const ItemCount& entry, float pointer_x, float pointer_y) {
   const gfx::Font& font = widget_font(ctx);
-  const ItemDef* def = item_def(entry.kind);
-  const std::string name = def != nullptr ? std::string(def->name) : item_display_name(entry.kind);
-  const std::string_view description = def != nullptr ? def->description : std::string_view();
-  const float content = text_height(font, name, kNameSize, kNameLine) + kAfterName + kStatLine + kNoFlavourGap +
-                        (description.empty() ? 0.0f : kListLine);
+  const std::string name = item_display_name(entry.kind);
+  const std::string_view description = item_description(entry.kind);
+  const float content = text_height(font, name, kNameSize, kNameLine) + kAfterName +
+                        description_height(font, description) + kStatLine;
   const float a = ascent(ctx.canvas, font);
   const TooltipBox box(ctx, content, a, pointer_x, pointer_y);
   const gfx::Point at = box.at;
-  const float y = draw_wrapped_text(ctx.canvas, font, name, gfx::kWhite, at.x, at.y, kNameSize, kTooltipTextWidth,
-                                    kNameLine) +
-                  kAfterName;
+  float y = draw_wrapped_text(ctx.canvas, font, name, gfx::kWhite, at.x, at.y, kNameSize, kTooltipTextWidth,
+                              kNameLine) +
+            kAfterName;
+  y = draw_description(ctx.canvas, font, description, at.x, y);
   ctx.canvas.draw_text(fmt::format("Quantity: {}", entry.count), {at.x, y}, font, kStatSize, kTag);
-  if (!description.empty()) {
-    ctx.canvas.draw_text(description, {at.x, y + kStatLine}, font, kDetailSize, kDescription);
-  }
 }
 
 }  // namespace
@@ -388,6 +405,13 @@ std::string item_display_name(const ItemKind& kind) {
   }
   const ItemDef* def = item_def(kind);
   return std::string(def != nullptr ? def->name : kUnknownItemName);
+}
+
+std::string_view item_description(const ItemKind& kind) {
+  const std::string_view flavour = item_flavor_text(kind);
+  if (!flavour.empty()) return flavour;
+  const ItemDef* def = item_def(kind);
+  return def != nullptr ? def->description : std::string_view();
 }
 
 std::optional<std::string_view> ammo_type_name(const ItemKind& kind) {
@@ -512,14 +536,13 @@ void draw_item_tooltip(const DrawContext& ctx, const InventoryGrid& grid, std::u
   const float a = ascent(canvas, font);
   float content = text_height(font, name, kNameSize, kNameLine) + kAfterName;
   std::optional<std::string> tag;
-  std::string_view flavour;
+  std::string_view description;
   StatLines stats;
   if (def != nullptr) {
     tag = loadout_tag(*def, item->kind);
     if (tag) content += text_height(font, *tag, kDetailSize, kTagLine) + kAfterTag;
-    flavour = item_flavor_text(item->kind);
-    content +=
-        flavour.empty() ? kNoFlavourGap : text_height(font, flavour, kDetailSize, kTagLine) + kAfterFlavour;
+    description = item_description(item->kind);
+    content += description_height(font, description);
     content += 3.0f * kStatLine;
     stats = item_stat_lines(*def, item->kind, item->state);
     content += lines_height(font, stats, kTooltipTextWidth);
@@ -539,13 +562,7 @@ void draw_item_tooltip(const DrawContext& ctx, const InventoryGrid& grid, std::u
     y = draw_wrapped_text(canvas, font, *tag, kTag, at.x, y, kDetailSize, kTooltipTextWidth, kTagLine) +
         kAfterTag;
   }
-  if (flavour.empty()) {
-    y += kNoFlavourGap;
-  } else {
-    y = draw_wrapped_text(canvas, font, flavour, kDescription, at.x, y, kDetailSize, kTooltipTextWidth,
-                          kTagLine) +
-        kAfterFlavour;
-  }
+  y = draw_description(canvas, font, description, at.x, y);
   canvas.draw_text(fmt::format("Quantity: {}", item->count), {at.x, y}, font, kStatSize, kTag);
   canvas.draw_text(fmt::format("Size: {}x{}", def->shape.width(), def->shape.height()), {at.x, y + kStatLine}, font,
                    kStatSize, kTag);

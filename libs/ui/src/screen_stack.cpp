@@ -1,17 +1,38 @@
 #include "ferrow/ui/screen_stack.hpp"
 #include <utility>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <span>
 
 #include "ferrow/gfx/text_boxes.hpp"
-#include "ferrow/shared/log.hpp"
 #include "ferrow/session/client_event.hpp"
+#include "ferrow/shared/log.hpp"
 
 namespace ferrow::ui {
 namespace {
 
 bool is_kind(const std::unique_ptr<Screen>& screen, ScreenKind kind) {
   return screen->as_any().type_id() == kind;
+}
+
+bool lies_within(const gfx::Rect& inner, const gfx::Rect& outer) {
+  return outer.x <= inner.x && inner.x + inner.w <= outer.x + outer.w && outer.y <= inner.y &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+// Drops from the first `count` rectangles of `noted` those that lie wholly
+// inside one of `boxes`: a panel drawn over them hides them from the player.
+void drop_hidden(std::vector<gfx::Rect>& noted, std::size_t count, std::span<const gfx::Rect> boxes) {
+  if (boxes.empty()) return;
+  const auto first = noted.begin();
+  const auto end = first + static_cast<std::ptrdiff_t>(count);
+  const auto kept = std::remove_if(first, end, [&](const gfx::Rect& rect) {
+    return std::any_of(boxes.begin(), boxes.end(),
+                       [&](const gfx::Rect& box) { return lies_within(rect, box); });
+  });
+  noted.erase(kept, end);
 }
 
 }  // namespace
@@ -175,27 +196,41 @@ void ScreenStack::draw(DrawContext& ctx) {
   const gfx::Region whole{gfx::RegionKind::Screen, {0.0f, 0.0f, window.x, window.y}};
   // What floats over the screens keeps clear of what the player clicks and of
   // what the player reads: the controls and the texts every screen draws.
+  // What lies under a later screen's panel is hidden and needs no room.
   controls_.clear();
+  texts_.clear();
   ctx.canvas.collect_controls(&controls_);
   auto* text_boxes = dynamic_cast<gfx::TextBoxCanvas*>(&ctx.canvas);
-  if (text_boxes != nullptr) text_boxes->text_boxes().collect(&controls_);
+  if (text_boxes != nullptr) text_boxes->text_boxes().collect(&texts_);
   const std::size_t top_index = screens_.size() - 1;
   for (std::size_t i = start; i < screens_.size(); ++i) {
-    const gfx::RegionScope region(ctx.canvas, whole);
-    ctx.covered = i != top_index;
-    screens_[i]->draw(ctx);
+    const std::size_t controls_below = controls_.size();
+    const std::size_t texts_below = texts_.size();
+    boxes_.clear();
+    ctx.canvas.collect_boxes(&boxes_);
+    {
+      const gfx::RegionScope region(ctx.canvas, whole);
+      ctx.covered = i != top_index;
+      screens_[i]->draw(ctx);
+    }
+    ctx.canvas.collect_boxes(nullptr);
+    drop_hidden(controls_, controls_below, boxes_);
+    drop_hidden(texts_, texts_below, boxes_);
   }
   ctx.canvas.collect_controls(nullptr);
   if (text_boxes != nullptr) text_boxes->text_boxes().collect(nullptr);
-  const std::span<const gfx::Rect> before = ctx.controls;
+  const std::span<const gfx::Rect> controls_before = ctx.controls;
+  const std::span<const gfx::Rect> texts_before = ctx.texts;
   ctx.controls = controls_;
+  ctx.texts = texts_;
   for (std::size_t i = start; i < screens_.size(); ++i) {
     const gfx::RegionScope region(ctx.canvas, whole);
     ctx.covered = i != top_index;
     screens_[i]->draw_foreground(ctx);
   }
   ctx.covered = false;
-  ctx.controls = before;
+  ctx.controls = controls_before;
+  ctx.texts = texts_before;
 }
 
 Screen* ScreenStack::top() {

@@ -2,7 +2,10 @@
 #include <utility>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "ferrow/session/display_text.hpp"
@@ -84,20 +87,30 @@ bool across_column(const gfx::Rect& room, float x, float width) {
   return room.x < x + width && x < room.x + room.w;
 }
 
+// What a card keeps clear of: the controls always, the texts when it can.
+struct KeepClear {
+  std::span<const gfx::Rect> controls;
+  std::span<const gfx::Rect> texts;
+
+  [[nodiscard]] std::array<std::span<const gfx::Rect>, 2> lists() const { return {controls, texts}; }
+};
+
 // The highest top from `card.y` down at which the card meets no rectangle of
 // `keep_clear` (each grown by the gap); none when the card, moved, would end
 // under `bottom`. Each move takes the card past a rectangle's bottom, which it
 // cannot meet again, so the search ends.
-std::optional<float> clear_top(gfx::Rect card, float bottom, std::span<const gfx::Rect> keep_clear) {
+std::optional<float> clear_top(gfx::Rect card, float bottom, const KeepClear& keep_clear) {
   if (!(card.y + card.h <= bottom)) return std::nullopt;
   for (bool moved = true; moved;) {
     moved = false;
-    for (const gfx::Rect& control : keep_clear) {
-      if (!finite_rect(control)) continue;
-      const gfx::Rect room = keep_clear_room(control);
-      if (!meets(card, room)) continue;
-      card.y = room.y + room.h;
-      moved = true;
+    for (const std::span<const gfx::Rect> list : keep_clear.lists()) {
+      for (const gfx::Rect& control : list) {
+        if (!finite_rect(control)) continue;
+        const gfx::Rect room = keep_clear_room(control);
+        if (!meets(card, room)) continue;
+        card.y = room.y + room.h;
+        moved = true;
+      }
     }
     if (moved && !(card.y + card.h <= bottom)) return std::nullopt;
   }
@@ -113,16 +126,86 @@ struct ClearRoom {
   float bottom;
 };
 
-ClearRoom room_around(const gfx::Rect& place, float ceiling, float floor, std::span<const gfx::Rect> keep_clear) {
+ClearRoom room_around(const gfx::Rect& place, float ceiling, float floor, const KeepClear& keep_clear) {
   ClearRoom room{std::min(ceiling, place.y), std::max(floor, place.y + place.h)};
-  for (const gfx::Rect& control : keep_clear) {
-    if (!finite_rect(control)) continue;
-    const gfx::Rect grown = keep_clear_room(control);
-    if (!across_column(grown, place.x, place.w)) continue;
-    if (grown.y + grown.h <= place.y) room.top = std::max(room.top, grown.y + grown.h);
-    if (grown.y >= place.y + place.h) room.bottom = std::min(room.bottom, grown.y);
+  for (const std::span<const gfx::Rect> list : keep_clear.lists()) {
+    for (const gfx::Rect& control : list) {
+      if (!finite_rect(control)) continue;
+      const gfx::Rect grown = keep_clear_room(control);
+      if (!across_column(grown, place.x, place.w)) continue;
+      if (grown.y + grown.h <= place.y) room.top = std::max(room.top, grown.y + grown.h);
+      if (grown.y >= place.y + place.h) room.bottom = std::min(room.bottom, grown.y);
+    }
   }
   return room;
+}
+
+// The height of a stack of cards `heights` high, one below the other.
+float stack_height(std::span<const float> heights) {
+  float total = 0.0f;
+  for (const float height : heights) total += height;
+  return total + kStackGap * static_cast<float>(heights.size() - 1);
+}
+
+// The top left of the one place a stack of cards `heights` high stands in
+// whole: the right column first, as high as it clears every rectangle of
+// `keep_clear`, then each next column to the left as long as one fits in the
+// window; none when no column has the room.
+std::optional<gfx::Point> stack_place(std::span<const float> heights, float sw, float sh, float top,
+                                      const KeepClear& keep_clear) {
+  const float total = stack_height(heights);
+  for (float x = sw - kRightMargin;; x -= kColumnStep) {
+    if (const std::optional<float> y = clear_top({x, top, kToastCardWidth, total}, sh, keep_clear)) {
+      return gfx::Point{x, *y};
+    }
+    if (x - kColumnStep < kLeftMargin) return std::nullopt;
+  }
+}
+
+// How much of the texts of `texts` a block at `block` would cover, in square
+// pixels.
+float covered_text(const gfx::Rect& block, std::span<const gfx::Rect> texts) {
+  float area = 0.0f;
+  for (const gfx::Rect& text : texts) {
+    if (!finite_rect(text)) continue;
+    const float w = std::min(block.x + block.w, text.x + text.w) - std::max(block.x, text.x);
+    const float h = std::min(block.y + block.h, text.y + text.h) - std::max(block.y, text.y);
+    if (w > 0.0f && h > 0.0f) area += w * h;
+  }
+  return area;
+}
+
+// Where a stack of cards `heights` high stands clear of the controls when no
+// place is clear of the texts as well: the place that covers the least text
+// of those clear of the controls from the top of each column and from just
+// below each text across it; the rightmost and then the highest of equals;
+// none when no column has the room.
+std::optional<gfx::Point> least_covering_place(std::span<const float> heights, float sw, float sh, float top,
+                                               std::span<const gfx::Rect> controls,
+                                               std::span<const gfx::Rect> texts) {
+  const float total = stack_height(heights);
+  const KeepClear controls_only{controls, {}};
+  std::optional<gfx::Point> best;
+  float best_cover = 0.0f;
+  const auto consider = [&](float x, float from) {
+    const std::optional<float> y = clear_top({x, from, kToastCardWidth, total}, sh, controls_only);
+    if (!y) return;
+    const float cover = covered_text({x, *y, kToastCardWidth, total}, texts);
+    const bool higher_in_column = best && cover == best_cover && x == best->x && *y < best->y;
+    if (!best || cover < best_cover || higher_in_column) {
+      best = gfx::Point{x, *y};
+      best_cover = cover;
+    }
+  };
+  for (float x = sw - kRightMargin;; x -= kColumnStep) {
+    consider(x, top);
+    for (const gfx::Rect& text : texts) {
+      if (!finite_rect(text)) continue;
+      const gfx::Rect room = keep_clear_room(text);
+      if (across_column(room, x, kToastCardWidth) && room.y + room.h > top) consider(x, room.y + room.h);
+    }
+    if (x - kColumnStep < kLeftMargin) return best;
+  }
 }
 
 }  // namespace
@@ -170,6 +253,13 @@ void ToastCards::push(std::uint8_t kind, const session::DisplayText& title,
   cards_.push_back(std::move(card));
 }
 
+void ToastCards::push_once(std::uint8_t kind, const session::DisplayText& title) {
+  const bool held = std::any_of(cards_.begin(), cards_.end(), [&](const ToastCard& card) {
+    return card.kind == kind && !card.body && card.title == title.str();
+  });
+  if (!held) push(kind, title);
+}
+
 void ToastCards::hold() {
   for (ToastCard& card : cards_) card.waiting = true;
 }
@@ -190,54 +280,57 @@ void ToastCards::update(float dt) {
 }
 
 std::vector<std::optional<gfx::Rect>> ToastCards::placements(float sw, float sh, float stack_top,
-                                                             std::span<const gfx::Rect> keep_clear) const {
+                                                             std::span<const gfx::Rect> controls,
+                                                             std::span<const gfx::Rect> texts) const {
   const float top = std::max(stack_top, kToastStackTop);
   // Above a lowered stack stands what lowered it; above the usual one, nothing.
   const float slide_ceiling = top > kToastStackTop ? top : 0.0f;
-  std::vector<std::optional<gfx::Rect>> out;
-  out.reserve(cards_.size());
-  float x = sw - kRightMargin;
-  float cursor = top;
-  bool full = false;
-  for (const ToastCard& card : cards_) {
-    if (full) {
-      out.emplace_back(std::nullopt);
-      continue;
+  std::vector<float> heights;
+  heights.reserve(cards_.size());
+  for (const ToastCard& card : cards_) heights.push_back(toast_card_height(card));
+  // The most cards, oldest first, that one place holds together, clear of
+  // the texts too when there is room for them that way; the rest wait.
+  const KeepClear everything{controls, texts};
+  const KeepClear controls_only{controls, {}};
+  std::size_t shown = heights.size();
+  std::optional<gfx::Point> corner;
+  KeepClear keep_clear = everything;
+  while (shown > 0) {
+    const std::span<const float> stack = std::span<const float>(heights).first(shown);
+    keep_clear = everything;
+    corner = stack_place(stack, sw, sh, top, keep_clear);
+    if (!corner && !texts.empty()) {
+      keep_clear = controls_only;
+      corner = least_covering_place(stack, sw, sh, top, controls, texts);
     }
-    const float height = toast_card_height(card);
-    std::optional<float> card_top = clear_top({x, cursor, kToastCardWidth, height}, sh, keep_clear);
-    // A column with no room left: the next one to the left, from the top.
-    while (!card_top && x - kColumnStep >= kLeftMargin) {
-      x -= kColumnStep;
-      cursor = top;
-      card_top = clear_top({x, cursor, kToastCardWidth, height}, sh, keep_clear);
-    }
-    if (!card_top) {
-      full = true;
-      out.emplace_back(std::nullopt);
-      continue;
-    }
-    const gfx::Rect place{x, *card_top, kToastCardWidth, height};
-    cursor = place.y + place.h + kStackGap;
+    if (corner) break;
+    --shown;
+  }
+  std::vector<std::optional<gfx::Rect>> out(cards_.size());
+  float y = corner ? corner->y : 0.0f;
+  for (std::size_t i = 0; i < shown; ++i) {
+    const ToastCard& card = cards_[i];
+    const gfx::Rect place{corner->x, y, kToastCardWidth, heights[i]};
+    y += heights[i] + kStackGap;
     // On its way to its place the card keeps the distance its stack place has
     // still to go, inside the clear room around its place.
     const ClearRoom room = room_around(place, slide_ceiling, sh, keep_clear);
-    gfx::Rect shown = place;
+    gfx::Rect shown_at = place;
     const float slide = card.y - card.target_y;
     if (std::isfinite(slide)) {
-      shown.y = std::clamp(place.y + slide, room.top, std::max(room.top, room.bottom - height));
+      shown_at.y = std::clamp(place.y + slide, room.top, std::max(room.top, room.bottom - heights[i]));
     }
-    out.emplace_back(shown);
+    out[i] = shown_at;
   }
   return out;
 }
 
 void ToastCards::draw(gfx::Canvas& canvas, const gfx::Font& font, float sw, float stack_top,
-                      std::span<const gfx::Rect> keep_clear) {
+                      std::span<const gfx::Rect> controls, std::span<const gfx::Rect> texts) {
   const float title_step = line_height(kToastTitleSize) + kLineGap;
   const float body_step = line_height(kToastBodySize) + kLineGap;
   const std::vector<std::optional<gfx::Rect>> places =
-      placements(sw, canvas.surface_size().y, stack_top, keep_clear);
+      placements(sw, canvas.surface_size().y, stack_top, controls, texts);
   for (std::size_t i = 0; i < cards_.size(); ++i) {
     ToastCard& card = cards_[i];
     card.waiting = !places[i];

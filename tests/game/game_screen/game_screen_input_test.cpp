@@ -181,6 +181,50 @@ TEST(GameScreenInput, QuickSlotsAimThrownItemsOnly) {
   }
 }
 
+// The titles of the notice cards the screen draws in a 1280 x 720 window, half
+// a second on, once they have faded in.
+std::vector<std::string> card_titles_drawn(GameScreen& screen) {
+  screen.toast_cards.update(0.5f);
+  gfx::RecordingCanvas canvas({1280.0f, 720.0f});
+  screen.toast_cards.draw(canvas, gfx::Font::ui(), 1280.0f);
+  std::vector<std::string> out;
+  for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) out.push_back(text.text);
+  return out;
+}
+
+// A quick slot's key with nothing in the slot says so on a card, once however
+// often it is pressed while the card shows, and sends nothing.
+TEST(GameScreenInput, AnEmptyQuickSlotsKeySaysSoOnce) {
+  auto screen = GameScreen::create();
+  Frame frame;
+  frame.camera = camera_at(10.0f, 10.0f);
+  frame.snapshot = snapshot_at(10.0f, 10.0f);
+  proto::QuickSlotSummary used_up;  // the slot remembers the bandages it held
+  used_up.second_kind = ItemKindTag::Bandage;
+  frame.snapshot->local_player.quick_slots[2] = used_up;
+  proto::QuickSlotSummary bandages;
+  bandages.item_kind = ItemKindTag::Bandage;
+  bandages.count = 2;
+  frame.snapshot->local_player.quick_slots[1] = bandages;
+  ASSERT_FALSE(frame.snapshot->local_player.quick_slots[0]);
+
+  for (const std::uint8_t slot : {0, 0, 2, 0, 2}) frame.press(*screen, K::SlotKey, slot);
+  EXPECT_TRUE(game_messages(frame.actions).empty());
+  EXPECT_EQ(card_titles_drawn(*screen),
+            (std::vector<std::string>{"Quick slot 3 is empty", "Quick slot 5 is empty"}));
+
+  // A filled slot uses its item without a word.
+  frame.press(*screen, K::SlotKey, 1);
+  EXPECT_EQ(game_messages(frame.actions).size(), 1u);
+  EXPECT_EQ(screen->toast_cards.cards().size(), 2u);
+
+  // Once its card has gone, the next press says it again.
+  screen->toast_cards.update(ui::kToastSeconds + 0.1f);
+  ASSERT_TRUE(screen->toast_cards.cards().empty());
+  frame.press(*screen, K::SlotKey, 0);
+  EXPECT_EQ(card_titles_drawn(*screen), (std::vector<std::string>{"Quick slot 3 is empty"}));
+}
+
 TEST(GameScreenInput, EscapeClosesThePlayersPanelFirst) {
   auto screen = GameScreen::create();
   Frame frame;

@@ -7,10 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "ferrow/game/game_screen/hud_composition.hpp"
+#include "ferrow/renderer/world/world_camera.hpp"
 #include "ferrow/shared/item_def.hpp"
+#include "ferrow/ui/item_text.hpp"
 
 #include "../hud/hud_fixtures.hpp"
-#include "ferrow/renderer/world/world_camera.hpp"
 
 namespace ferrow::game {
 namespace {
@@ -24,6 +25,20 @@ TEST(HudCompositionActions, LabelsByKindAndNoneForKind17) {
   EXPECT_EQ(action_label(16)->label, "Activating");
   EXPECT_FALSE(action_label(17));
   EXPECT_FALSE(action_label(255));
+}
+
+// Applying a dressing names it as the inventory and the quick slots do.
+TEST(HudCompositionActions, DressingLabelsNameTheItemAsEveryViewDoes) {
+  const struct {
+    std::uint8_t action;
+    ItemKindTag item;
+  } cases[] = {{2, ItemKindTag::Bandage}, {3, ItemKindTag::MediKit}, {4, ItemKindTag::TraumaPack}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(action_label(c.action)->label, "Applying " + ui::item_display_name(c.item)) << int{c.action};
+    EXPECT_EQ(action_label(c.action)->color, gfx::Color::from_rgba8(0, 255, 136)) << int{c.action};
+  }
+  EXPECT_EQ(action_label(3)->label, "Applying Medi Kit");
+  EXPECT_EQ(action_label(5)->label, "Injecting Stim");
 }
 
 TEST(HudCompositionSpread, ConditionMultipliersByBand) {

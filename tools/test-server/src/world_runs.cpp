@@ -15,6 +15,7 @@
 #include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/tools/join_scenario.hpp"
 #include "ferrow/tools/raid_world.hpp"
+#include "ferrow/tools/world/floor_pile.hpp"
 #include "ferrow/tools/world/hideout_map.hpp"
 #include "ferrow/tools/world/menus.hpp"
 #include "ferrow/tools/world/party_ready_check.hpp"
@@ -378,6 +379,7 @@ class HideoutRun final : public InstanceRun {
     const bool was_open = desk_.vault_open();
     desk_.tick(state, dt, out);
     quick_.step(dt);
+    if (!host_) floor_.update(state, world_.player_position(), out);
     if (!was_open && desk_.vault_open()) open_vault(out);
     poll_party(state, out);
     if (ready_check_) {
@@ -485,6 +487,7 @@ class HideoutRun final : public InstanceRun {
 
   StationDesk desk_;
   QuickSlotUse quick_;
+  FloorPile floor_;
   std::future<Result<std::optional<PartyView>>> pending_party_;
   std::optional<LaunchRequest> asked_launch_;
   std::optional<PartyReadyCheck> ready_check_;
@@ -612,6 +615,7 @@ class RaidRun final : public InstanceRun {
     }
     if (exits_.due() && !ended_) extract(state, out);
     quick_.step(dt);
+    if (!ended_) floor_.update(carried_, world_.player_position(), out);
     if (!ended_) {
       note_raid_carried(state, context_.instance_id, carried_);
       // What others took from the container the player has open shows at once.
@@ -681,6 +685,7 @@ class RaidRun final : public InstanceRun {
   }
 
   StationDesk desk_;
+  FloorPile floor_;
   LootDesk loot_;
   std::vector<StationSpot> pads_;
   ExitWatch exits_;

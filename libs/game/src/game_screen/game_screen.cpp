@@ -39,7 +39,7 @@ void GameScreen::draw_foreground(ui::DrawContext& ctx) {
   }
   // Drawn over every screen, they step out of the way of what the player clicks
   // and of what the player reads.
-  toast_cards.draw(ctx.canvas, ctx.ui->font, ctx.ui->screen_width, stack_top, ctx.controls);
+  toast_cards.draw(ctx.canvas, ctx.ui->font, ctx.ui->screen_width, stack_top, ctx.controls, ctx.texts);
   toast_cards_drawn = true;
 }
 

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <variant>
 
+#include <fmt/format.h>
+
 #include "ferrow/game/game_screen/game_screen.hpp"
 #include "ferrow/renderer/world/world_camera.hpp"
 #include "ferrow/session/session_view.hpp"
@@ -28,6 +30,10 @@ constexpr std::array kDownedKinds{K::Move, K::Pointer, K::SlotKey,    K::KeyE,  
 // Thrown quick-slot items (frag to incendiary grenades) are aimed at the pointer.
 constexpr std::uint8_t kFirstThrownKind = 119;
 constexpr std::uint8_t kLastThrownKind = 124;
+// Quick slot 0 is used with the key 3.
+constexpr std::uint8_t kQuickSlotFirstKey = 3;
+// A refusal's card looks like the world's own notices.
+constexpr std::uint8_t kRefusalCardKind = 1;
 // The debug-data request's channel for the function keys.
 constexpr std::uint32_t kFunctionKeyChannel = 1;
 
@@ -105,7 +111,10 @@ void GameScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& act
     case K::SlotKey: {
       if (snapshot == nullptr || action.code >= proto::kQuickSlotCount) break;
       const auto& slot = snapshot->local_player.quick_slots[action.code];
-      if (!slot || !slot->item_kind || slot->count == 0) break;
+      if (!slot || !slot->item_kind || slot->count == 0) {
+        say_quick_slot_empty(action.code);
+        break;
+      }
       proto::client_msg::UseQuickSlot use;
       use.slot_index = action.code;
       const std::uint8_t kind = slot->item_kind->index();
@@ -146,6 +155,11 @@ void GameScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& act
       if (const auto w = pointer_world()) ctx.actions.push_back(ui::ui_action::PlacePing{action.code, *w});
       break;
   }
+}
+
+void GameScreen::say_quick_slot_empty(std::uint8_t slot) {
+  const std::string title = fmt::format("Quick slot {} is empty", slot + kQuickSlotFirstKey);
+  toast_cards.push_once(kRefusalCardKind, session::DisplayText(title));
 }
 
 void GameScreen::interact(ui::ScreenContext& ctx) {

@@ -1,21 +1,31 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "ferrow/game/game_screen/hud_composition.hpp"
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/shared/item_stats.hpp"
+#include "ferrow/ui/item_text.hpp"
 
 namespace ferrow::game {
 
 namespace {
 
+constexpr gfx::Color kDressingColour = gfx::Color::from_rgba8(0, 255, 136);
+// Applying a bandage, a medi kit or a trauma pack: the action kinds 2 to 4.
+constexpr std::uint8_t kFirstDressingAction = 2;
+constexpr std::array<ItemKindTag, 3> kDressings = {ItemKindTag::Bandage, ItemKindTag::MediKit,
+                                                   ItemKindTag::TraumaPack};
+
 constexpr std::array<ActionLabel, 17> kActionLabels = {{
     {"Reloading", gfx::Color::from_rgba8(255, 204, 0)},
     {"Switching Ammo", gfx::Color::from_rgba8(255, 204, 0)},
-    {"Applying Bandage", gfx::Color::from_rgba8(0, 255, 136)},
-    {"Applying MediKit", gfx::Color::from_rgba8(0, 255, 136)},
-    {"Applying TraumaPack", gfx::Color::from_rgba8(0, 255, 136)},
+    {"", kDressingColour},  // the dressings' labels name their items: `dressing_label`
+    {"", kDressingColour},
+    {"", kDressingColour},
     {"Injecting Stim", gfx::Color::from_rgba8(102, 255, 204)},
     {"Repairing Armor", gfx::Color::from_rgba8(68, 136, 255)},
     {"Repairing Weapon", gfx::Color::from_rgba8(136, 170, 204)},
@@ -62,11 +72,28 @@ std::optional<SpreadSource> spread_source(const proto::PlayerSnapshot& player) {
                       weapon.handling_class};
 }
 
+// "Applying <item>", with the item's name as every other view shows it;
+// made once.
+std::string_view dressing_label(std::size_t dressing) {
+  static const std::array<std::string, kDressings.size()> labels = [] {
+    std::array<std::string, kDressings.size()> made;
+    for (std::size_t i = 0; i < kDressings.size(); ++i) {
+      made[i] = fmt::format("Applying {}", ui::item_display_name(kDressings[i]));
+    }
+    return made;
+  }();
+  return labels[dressing];
+}
+
 }  // namespace
 
 std::optional<ActionLabel> action_label(std::uint8_t kind) {
   if (kind >= kActionLabels.size()) return std::nullopt;
-  return kActionLabels[kind];
+  ActionLabel label = kActionLabels[kind];
+  if (kind >= kFirstDressingAction && kind < kFirstDressingAction + kDressings.size()) {
+    label.label = dressing_label(kind - kFirstDressingAction);
+  }
+  return label;
 }
 
 ConditionMultipliers condition_multipliers(std::optional<float> weapon_condition) {

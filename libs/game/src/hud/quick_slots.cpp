@@ -6,12 +6,12 @@
 
 #include <fmt/format.h>
 
+#include "ferrow/renderer/icons/icon_sheet.hpp"
 #include "ferrow/renderer/icons/icon_texture.hpp"
-#include "ferrow/shared/item_def.hpp"
+#include "ferrow/ui/item_text.hpp"
+#include "ferrow/ui/ui_renderer.hpp"
 
 #include "hud/hud_drawing.hpp"
-#include "ferrow/ui/ui_renderer.hpp"
-#include "ferrow/renderer/icons/icon_sheet.hpp"
 
 namespace ferrow::game::hud_detail {
 
@@ -219,8 +219,7 @@ void draw_quick_slots(gfx::Canvas& canvas, ui::UiRenderer& ui, const proto::Play
     draw_slot_texts(canvas, ui.font, box, view, i);
 
     if (update_hover(state, box, pointer, now) && view.shown_kind()) {
-      const ItemDef* def = item_def(*view.shown_kind());
-      tooltip = Tooltip{std::string(def != nullptr ? def->name : std::string_view("Unknown Item")),
+      tooltip = Tooltip{ui::item_display_name(*view.shown_kind()),
                         fmt::format("Press [{}] to use", i + kFirstSlotKey),
                         {box.x + kSlotSize / 2.0f, box.y}};
     }

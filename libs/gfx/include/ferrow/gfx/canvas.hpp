@@ -101,6 +101,9 @@ class Canvas {
   // that only draws ignores them, a recording canvas keeps them for checks.
   void begin_region(const Region& region) {
     if (controls_ != nullptr && is_control_region(region.kind)) controls_->push_back(region.rect);
+    if (boxes_ != nullptr && (region.kind == RegionKind::Panel || region.kind == RegionKind::Dialog)) {
+      boxes_->push_back(region.rect);
+    }
     note_region(region);
   }
   void end_region() { note_region_end(); }
@@ -109,6 +112,9 @@ class Canvas {
   // tab, list row) is added to it: what is drawn later can keep clear of what
   // the player clicks. Null stops it.
   void collect_controls(std::vector<Rect>* sink) { controls_ = sink; }
+  // While `sink` is set, the rectangle of every panel and dialog noted is
+  // added to it: the boxes that hide what was drawn under them. Null stops it.
+  void collect_boxes(std::vector<Rect>* sink) { boxes_ = sink; }
 
  protected:
   virtual void note_region(const Region& region) { (void)region; }
@@ -116,6 +122,7 @@ class Canvas {
 
  private:
   std::vector<Rect>* controls_ = nullptr;
+  std::vector<Rect>* boxes_ = nullptr;
 };
 
 // Notes a region for the lifetime of the scope.

@@ -31,7 +31,10 @@ inline constexpr std::string_view kLinkNotAvailable = "not available";
 using DetachedStarter = std::function<void(std::function<void()> work)>;
 
 struct DesktopPlatformOptions {
-  HttpClientOptions http{};
+  // Value-initialized whole (zeroed first): a temporary's unset `ca_file`
+  // then reads as unset to the optimiser too, which took the one left by
+  // memberwise braces for uninitialized memory.
+  HttpClientOptions http = HttpClientOptions();
   InstanceConnector connect_instance{};  // empty: connecting fails with "not available"
   SocialConnector connect_social{};      // empty: connecting fails with "not available"
   // Where the browser launchers run: a launcher may wait for the browser to

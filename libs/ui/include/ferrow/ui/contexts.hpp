@@ -184,8 +184,10 @@ struct DrawContext {
   std::uint8_t movement_mode = 0;
   // The foreground pass only: where the controls every screen drew this frame
   // lie (buttons, fields, tabs, list rows) and the texts it drew outside the
-  // scene, for what floats over them to keep clear of.
+  // scene, for what floats over them to keep clear of; what lies wholly under
+  // a later screen's panel or dialog is hidden and left out.
   std::span<const gfx::Rect> controls{};
+  std::span<const gfx::Rect> texts{};
 };
 
 // A draw context whose members that come from the render state point into

@@ -27,6 +27,11 @@ inline constexpr std::string_view kUnknownItemName = "Unknown Item";
 // definition's name otherwise, and "Unknown Item" for a kind without one.
 [[nodiscard]] std::string item_display_name(const ItemKind& kind);
 
+// What an item is, in the one text every view explains it with: the
+// catalogue's flavour text, or its one-line description for a kind without
+// one; empty for a kind without a definition.
+[[nodiscard]] std::string_view item_description(const ItemKind& kind);
+
 // The type of a round as the player reads it, "Kinetic" or "Sabot", for the
 // ammunition kinds 0-5; none for any other kind.
 [[nodiscard]] std::optional<std::string_view> ammo_type_name(const ItemKind& kind);

@@ -73,7 +73,8 @@ class ScreenStack {
   // are transparent) upwards, `draw`, then `draw_foreground` in the same order;
   // `ctx.covered` tells each screen but the top one that another stands above it.
   // The foreground pass gets the controls and the texts the `draw` pass noted
-  // (ctx.controls).
+  // (ctx.controls, ctx.texts), without those a later screen's panel or dialog
+  // hides.
   void draw(DrawContext& ctx);
 
   [[nodiscard]] bool empty() const { return screens_.empty(); }
@@ -117,8 +118,10 @@ class ScreenStack {
   HeldAtArrival held_{};
   gfx::TextInput top_input_{};
   // The controls and texts the last draw pass noted, kept for their room
-  // between frames.
+  // between frames, and the panels and dialogs of the screen being drawn.
   std::vector<gfx::Rect> controls_;
+  std::vector<gfx::Rect> texts_;
+  std::vector<gfx::Rect> boxes_;
 };
 
 }  // namespace ferrow::ui

@@ -42,6 +42,9 @@ class ToastCards {
   // Adds a card, dropping the oldest when 6 are held.
   void push(std::uint8_t kind, const session::DisplayText& title,
             const std::optional<session::DisplayText>& body = std::nullopt);
+  // Adds a card with a title alone unless such a card is still held: a
+  // refusal repeated while its card shows is said once.
+  void push_once(std::uint8_t kind, const session::DisplayText& title);
   // Every card waits until the next draw: the screen they belong to was not
   // drawn, so none of them was seen.
   void hold();
@@ -49,22 +52,26 @@ class ToastCards {
   // rest toward their places.
   void update(float dt);
   // Where each card stands this frame in a window `sw` wide and `sh` high.
-  // The stack stands at the right, its first card at `stack_top` (at least
-  // kToastStackTop), each next one below the one before. A card that would
-  // meet a rectangle of `keep_clear` (the controls and texts on screen) moves down past
-  // it, the cards after it with it; one that finds no room above the window's
-  // bottom edge goes on at the top of the next column to the left, as long as
-  // a column fits in the window. While a card slides toward its place it stays
+  // The cards stand together in one place, oldest at the top, each next one
+  // below the one before: at the right, from `stack_top` (at least
+  // kToastStackTop) down, as high as the whole stack meets no rectangle of
+  // `controls` (what the player clicks on screen) and of `texts` (what the
+  // player reads) and ends above the window's bottom edge; without room
+  // there, in the next column to the left that has it, as long as a column
+  // fits in the window. When no place clear of both holds them, the place
+  // clear of the controls that covers the least text does. When no place holds them
+  // all, the most cards, oldest first, that one place holds show there and
+  // the later ones wait (none). While a card slides toward its place it stays
   // in the clear room its place lies in: below `stack_top` when that is lower
   // than kToastStackTop (something else holds the top right), and off every
-  // rectangle of `keep_clear`. None for a card with no room anywhere, and for
-  // every card after it, so that they show in their order.
+  // rectangle its place keeps clear of.
   [[nodiscard]] std::vector<std::optional<gfx::Rect>> placements(float sw, float sh, float stack_top,
-                                                                 std::span<const gfx::Rect> keep_clear) const;
+                                                                 std::span<const gfx::Rect> controls,
+                                                                 std::span<const gfx::Rect> texts = {}) const;
   // Draws every card where `placements` puts it in the canvas's surface `sw`
-  // wide; a card with no place waits until a later draw finds it room.
+  // wide; a card with no place waits, unaged, until a later draw finds it room.
   void draw(gfx::Canvas& canvas, const gfx::Font& font, float sw, float stack_top = kToastStackTop,
-            std::span<const gfx::Rect> keep_clear = {});
+            std::span<const gfx::Rect> controls = {}, std::span<const gfx::Rect> texts = {});
 
   [[nodiscard]] const std::deque<ToastCard>& cards() const { return cards_; }
 

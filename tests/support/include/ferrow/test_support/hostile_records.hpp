@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -60,12 +61,13 @@ T filled(std::size_t choice);
 
 template <class V, std::size_t... Is>
 V alternative_of(std::size_t index, std::size_t choice, std::index_sequence<Is...>) {
-  V value = wire::blank_value<V>();
-  (void)((index == Is
-              ? (value = V(std::in_place_index<Is>, filled<std::variant_alternative_t<Is, V>>(choice)), true)
-              : false) ||
-         ...);
-  return value;
+  // Each alternative is made in place: a blank variant assigned over would
+  // copy the unset bytes of its storage.
+  using Make = V (*)(std::size_t);
+  constexpr std::array<Make, sizeof...(Is)> kMakers{[](std::size_t c) {
+    return V(std::in_place_index<Is>, filled<std::variant_alternative_t<Is, V>>(c));
+  }...};
+  return kMakers[index % kMakers.size()](choice);
 }
 
 struct FieldFill {

@@ -259,6 +259,8 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   void submit_chat(ui::ScreenContext& ctx);
   void run_slash_command(ui::ScreenContext& ctx, const ui::SlashCommand& command);
   void interact(ui::ScreenContext& ctx);
+  // A quick slot's key pressed with nothing in the slot: a card says so.
+  void say_quick_slot_empty(std::uint8_t slot);
   // Adds a system line to the chat; `column` > 0 makes it a table row whose
   // second column starts at that byte (ChatLine::column).
   void system_line(std::string_view text, std::size_t column = 0);

@@ -11,6 +11,7 @@
 #include "ferrow/shared/inventory_grid.hpp"
 #include "ferrow/shared/item_kind.hpp"
 #include "ferrow/shared/proto/common.hpp"
+#include "ferrow/shared/vec2.hpp"
 
 // What the loopback world keeps of one player for the run: the backpack, the
 // hideout storage, what is worn, the cargo pod of the extraction pad, what
@@ -56,6 +57,9 @@ struct PlayerState {
   InventoryGrid pod;
   // What the player dropped: it lies there until picked up again.
   InventoryGrid ground;
+  // The tile of the hideout's floor it was put down on; none before the
+  // hideout has shown it.
+  std::optional<Vec2> ground_at;
   std::set<std::uint32_t> scanned_recipes;
   std::vector<ActiveMission> missions;
   std::vector<proto::MissionId> completed_missions;
