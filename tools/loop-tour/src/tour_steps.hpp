@@ -11,6 +11,7 @@
 #include "ferrow/tools/loop_tour.hpp"
 #include "ferrow/shared/prop_kind.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/ui/press_rules.hpp"
 
 // The steps and checks the tours share: what is on top of the client's
 // screen stack, what its snapshot shows, and the keys, clicks and walks a
@@ -25,6 +26,10 @@ using ui::ScreenKind;
 // Repeated presses and clicks wait this many frames between them, so that
 // the client's answer to one shows before the next.
 inline constexpr std::uint64_t kRetryFrames = 30;
+// Repeated key presses stand at least this long apart: longer than a key
+// burst, so each is a press of its own.
+inline constexpr double kRetrySeconds = 0.5;
+static_assert(kRetrySeconds > ui::kKeyBurstSeconds);
 inline constexpr std::uint64_t kClickFrames = 20;
 // Close enough to a point walked to, in tiles.
 inline constexpr float kNear = 0.4f;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "ferrow/screens/crafting_bench_screen.hpp"
 #include "ferrow/screens/drop_picker_screen.hpp"
@@ -178,10 +179,34 @@ TourStep recycle_wire_bundle() {
     }
     return {};
   };
+  // Recycling is Salvage Drill's step: its notice comes over the recycler.
   step.done = [](MainState& state) {
-    auto* recycler = top_as<screens::RecyclerScreen>(state);
-    return recycler != nullptr && recycler->last_salvaged().has_value();
+    return top_is(state, ScreenKind::TimedNotice) && on_stack(state, ScreenKind::Recycler);
   };
+  return step;
+}
+
+// One Escape over the step's notice dismisses the notice alone: the recycler
+// stays open, showing what it made, for as many frames as a retried press
+// waits (a second close would show within them).
+TourStep one_escape_dismisses_the_notice() {
+  auto frames_since = std::make_shared<std::optional<std::uint64_t>>();
+  TourStep step;
+  step.name = "one Escape dismisses the step's notice over the recycler";
+  step.act = [frames_since](MainState&, const StepClock&) -> FrameInput {
+    if (frames_since->has_value()) {
+      ++**frames_since;
+      return {};
+    }
+    *frames_since = 0;
+    return press(Key::Escape);
+  };
+  step.done = [frames_since](MainState& state) {
+    auto* recycler = top_as<screens::RecyclerScreen>(state);
+    return frames_since->value_or(0) >= kRetryFrames && recycler != nullptr &&
+           recycler->last_salvaged().has_value();
+  };
+  step.time_limit = 5.0;
   step.photo = "recycler";
   return step;
 }
@@ -261,8 +286,14 @@ FrameInput hold(Key key) {
 
 // Presses `key` now and again until the step ends.
 std::function<FrameInput(MainState&, const StepClock&)> pressing(Key key) {
-  return [key](MainState&, const StepClock& clock) {
-    return clock.frame % kRetryFrames == 0 ? press(key) : FrameInput{};
+  // Apart in time as well as in frames: a window without vsync draws
+  // hundreds of frames a second.
+  auto last = std::make_shared<std::optional<double>>();
+  return [key, last](MainState&, const StepClock& clock) {
+    if (clock.frame % kRetryFrames != 0) return FrameInput{};
+    if (last->has_value() && clock.elapsed - **last < kRetrySeconds) return FrameInput{};
+    *last = clock.elapsed;
+    return press(key);
   };
 }
 
@@ -614,6 +645,7 @@ std::vector<TourStep> extraction_tour() {
     return recycler != nullptr && recycler->items().has_value();
   }));
   steps.push_back(recycle_wire_bundle());
+  steps.push_back(one_escape_dismisses_the_notice());
   steps.push_back(close_to_game("leave the recycler"));
 
   steps.push_back(walk_up("walk back to the operations terminal", PropKind::HideoutOperationsTerminal,
