@@ -1,7 +1,7 @@
 // One Escape backs out one level over every station of the hideout, in the
 // client's own frame loop: with the mission-step notice over a station, the
 // first Escape dismisses the notice and leaves the station open, the second
-// closes the station.
+// closes the station; an Escape as the notice times out closes nothing more.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +12,7 @@
 
 #include "ferrow/game/game_screen/game_screen.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
+#include "ferrow/screens/timed_notice_screen.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/test_support/menu_samples.hpp"
 #include "ferrow/test_support/session_fixtures.hpp"
@@ -45,10 +46,10 @@ struct Station {
   ScreenKind kind;
 };
 
-TEST(StationEscape, OneEscapeDismissesTheNoticeOverAStationAndTheNextClosesTheStation) {
+std::vector<Station> stations() {
   namespace act = ui::ui_action;
   namespace target = proto::menu_target;
-  const std::vector<Station> stations = {
+  return {
       {"the recycler", [] { return ui::UiAction(act::OpenRecycler{103}); }, target::Recycler{103}, 8,
        ScreenKind::Recycler},
       {"the crafting bench", [] { return ui::UiAction(act::OpenCraftingBench{102}); },
@@ -62,35 +63,42 @@ TEST(StationEscape, OneEscapeDismissesTheNoticeOverAStationAndTheNextClosesTheSt
       {"the storage crate", [] { return ui::UiAction(act::OpenContainer{105}); }, target::Container{105, 105},
        4, ScreenKind::Inventory},
   };
-  for (const Station& station : stations) {
+}
+
+// The hideout joined, `station` opened with its menu state, and a step of a
+// mission done there: its notice over the station.
+void open_with_a_notice(test::ClientRig& rig, gfx::RecordingCanvas& canvas, const Station& station) {
+  tools::JoinScenarioOptions options;
+  options.kind = tools::ScenarioKind::Hideout;
+  options.player_id = kPlayerId;
+  options.enemy_count = 0;
+  tools::ScenarioWorld world(options);
+  auto opening = tools::opening_server_messages(world);
+  ASSERT_TRUE(opening.ok()) << opening.error().message();
+  auto transport = std::make_shared<session::test::ScriptedTransport>(kPlayerId);
+  transport->script(std::move(opening).value());
+  rig.platform().instance_results.emplace_back(session::TransportPtr(transport));
+  ASSERT_TRUE(rig.frames_until(
+      canvas, [&] { return dynamic_cast<const game::GameScreen*>(&rig.top()) != nullptr; }, kFrameLimit));
+
+  rig.queue(station.open());
+  ASSERT_TRUE(rig.frame(canvas));
+  transport->script(
+      {proto::server_msg::MenuStateUpdated{station.target, ferrow::test::menu_samples().at(station.state)}});
+  for (int i = 0; i < kSettleFrames; ++i) ASSERT_TRUE(rig.frame(canvas));
+  ASSERT_EQ(stack_kinds(rig), (std::vector<ScreenKind>{ScreenKind::Game, station.kind}));
+  transport->script({proto::server_msg::MissionStepCompleted{
+      proto::MissionId::AbandonedScrapSweep, 0, "Scrap Sweep: turn it in", {}}});
+  for (int i = 0; i < kSettleFrames; ++i) ASSERT_TRUE(rig.frame(canvas));
+  ASSERT_EQ(stack_kinds(rig), (std::vector<ScreenKind>{ScreenKind::Game, station.kind, ScreenKind::TimedNotice}));
+}
+
+TEST(StationEscape, OneEscapeDismissesTheNoticeOverAStationAndTheNextClosesTheStation) {
+  for (const Station& station : stations()) {
     SCOPED_TRACE(station.name);
     test::ClientRig rig{"127.0.0.1:7778"};
     gfx::RecordingCanvas canvas;
-    tools::JoinScenarioOptions options;
-    options.kind = tools::ScenarioKind::Hideout;
-    options.player_id = kPlayerId;
-    options.enemy_count = 0;
-    tools::ScenarioWorld world(options);
-    auto opening = tools::opening_server_messages(world);
-    ASSERT_TRUE(opening.ok()) << opening.error().message();
-    auto transport = std::make_shared<session::test::ScriptedTransport>(kPlayerId);
-    transport->script(std::move(opening).value());
-    rig.platform().instance_results.emplace_back(session::TransportPtr(transport));
-    ASSERT_TRUE(rig.frames_until(
-        canvas, [&] { return dynamic_cast<const game::GameScreen*>(&rig.top()) != nullptr; }, kFrameLimit));
-
-    rig.queue(station.open());
-    ASSERT_TRUE(rig.frame(canvas));
-    transport->script({proto::server_msg::MenuStateUpdated{station.target,
-                                                           ferrow::test::menu_samples().at(station.state)}});
-    for (int i = 0; i < kSettleFrames; ++i) ASSERT_TRUE(rig.frame(canvas));
-    ASSERT_EQ(stack_kinds(rig), (std::vector<ScreenKind>{ScreenKind::Game, station.kind}));
-    // A step of a mission done at the station: its notice over the station.
-    transport->script({proto::server_msg::MissionStepCompleted{
-        proto::MissionId::AbandonedScrapSweep, 0, "Scrap Sweep: turn it in", {}}});
-    for (int i = 0; i < kSettleFrames; ++i) ASSERT_TRUE(rig.frame(canvas));
-    ASSERT_EQ(stack_kinds(rig),
-              (std::vector<ScreenKind>{ScreenKind::Game, station.kind, ScreenKind::TimedNotice}));
+    ASSERT_NO_FATAL_FAILURE(open_with_a_notice(rig, canvas, station));
 
     for (const std::vector<ScreenKind>& after : {std::vector<ScreenKind>{ScreenKind::Game, station.kind},
                                                  std::vector<ScreenKind>{ScreenKind::Game}}) {
@@ -99,6 +107,28 @@ TEST(StationEscape, OneEscapeDismissesTheNoticeOverAStationAndTheNextClosesTheSt
       for (int i = 0; i < kSettleFrames; ++i) ASSERT_TRUE(rig.frame(canvas));
       EXPECT_EQ(stack_kinds(rig), after);
     }
+  }
+}
+
+// The notice goes by itself after its time. An Escape that lands in the
+// frame it goes was aimed at the notice: the station under it stays open.
+// One that comes after it has gone closes the station, which the player sees
+// on top by then.
+TEST(StationEscape, AnEscapeInTheFrameTheNoticeTimesOutLeavesTheStationOpen) {
+  for (const Station& station : stations()) {
+    SCOPED_TRACE(station.name);
+    test::ClientRig rig{"127.0.0.1:7778"};
+    gfx::RecordingCanvas canvas;
+    ASSERT_NO_FATAL_FAILURE(open_with_a_notice(rig, canvas, station));
+
+    ASSERT_TRUE(rig.frame(canvas, {gfx::Key::Escape}, screens::TimedNoticeScreen::kStepNoticeLimit));
+    for (int i = 0; i < kSettleFrames; ++i) ASSERT_TRUE(rig.frame(canvas));
+    EXPECT_EQ(stack_kinds(rig), (std::vector<ScreenKind>{ScreenKind::Game, station.kind}));
+
+    ASSERT_TRUE(rig.frame(canvas, {}, kApart));
+    ASSERT_TRUE(rig.frame(canvas, {gfx::Key::Escape}));
+    for (int i = 0; i < kSettleFrames; ++i) ASSERT_TRUE(rig.frame(canvas));
+    EXPECT_EQ(stack_kinds(rig), (std::vector<ScreenKind>{ScreenKind::Game}));
   }
 }
 
