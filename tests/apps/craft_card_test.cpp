@@ -15,6 +15,7 @@
 #include "ferrow/tools/world/stations.hpp"
 
 #include "client_rig.hpp"
+#include "scripted_instance.hpp"
 
 namespace ferrow::app::craft_card_test {
 namespace {
@@ -35,14 +36,9 @@ TEST(CraftCard, OneCraftMakesOneCard) {
   tools::JoinScenarioOptions options;
   options.player_id = kPlayerId;
   options.enemy_count = 0;
-  tools::ScenarioWorld scenario(options);
-  auto opening = tools::opening_server_messages(scenario);
-  ASSERT_TRUE(opening.ok()) << opening.error().message();
-  auto transport = std::make_shared<session::test::ScriptedTransport>(kPlayerId);
-  transport->script(std::move(opening).value());
-  rig.platform().instance_results.emplace_back(session::TransportPtr(transport));
-  ASSERT_TRUE(rig.frames_until(
-      canvas, [&] { return game_screen(rig) != nullptr; }, kFrameLimit));
+  const auto transport = test::script_next_instance(rig, options);
+  ASSERT_NE(transport, nullptr);
+  ASSERT_TRUE(test::frames_until_game_screen(rig, canvas));
   ASSERT_TRUE(game_screen(rig)->toast_cards.cards().empty());
 
   // The world's whole answer to one craft of bandages.

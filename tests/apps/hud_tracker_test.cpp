@@ -18,6 +18,7 @@
 #include "ferrow/tools/join_scenario.hpp"
 
 #include "client_rig.hpp"
+#include "scripted_instance.hpp"
 
 namespace ferrow::app::hud_tracker_test {
 namespace {
@@ -51,14 +52,11 @@ std::shared_ptr<session::test::ScriptedTransport> instance_with_missions(test::C
   options.player_id = kPlayerId;
   options.instance_id = instance;
   options.enemy_count = 0;
-  tools::ScenarioWorld world(options);
-  auto opening = tools::opening_server_messages(world);
-  EXPECT_TRUE(opening.ok()) << opening.error().message();
-  auto transport = std::make_shared<session::test::ScriptedTransport>(kPlayerId);
-  if (opening.ok()) transport->script(std::move(opening).value());
-  transport->script({mission(MissionId::AbandonedDustyRats, kFirstTitle),
-                     mission(MissionId::AbandonedScrapSweep, kSecondTitle)});
-  rig.platform().instance_results.emplace_back(session::TransportPtr(transport));
+  auto transport = test::script_next_instance(rig, options);
+  if (transport != nullptr) {
+    transport->script({mission(MissionId::AbandonedDustyRats, kFirstTitle),
+                       mission(MissionId::AbandonedScrapSweep, kSecondTitle)});
+  }
   return transport;
 }
 
@@ -81,19 +79,9 @@ proto::server_msg::MenuStateUpdated tracker_menu() {
 TEST(HudTracker, FollowsTheTrackedMissionOfTheStatusPairFrameByFrame) {
   test::ClientRig rig{"127.0.0.1:7778"};
   gfx::RecordingCanvas canvas;
-  tools::JoinScenarioOptions options;
-  options.player_id = kPlayerId;
-  options.enemy_count = 0;
-  tools::ScenarioWorld world(options);
-  auto opening = tools::opening_server_messages(world);
-  ASSERT_TRUE(opening.ok()) << opening.error().message();
-  auto transport = std::make_shared<session::test::ScriptedTransport>(kPlayerId);
-  transport->script(std::move(opening).value());
-  transport->script({mission(MissionId::AbandonedDustyRats, kFirstTitle),
-                     mission(MissionId::AbandonedScrapSweep, kSecondTitle)});
-  rig.platform().instance_results.emplace_back(session::TransportPtr(transport));
-  ASSERT_TRUE(rig.frames_until(
-      canvas, [&] { return dynamic_cast<const game::GameScreen*>(&rig.top()) != nullptr; }, kFrameLimit));
+  const auto transport = instance_with_missions(rig, tools::JoinScenarioOptions{}.instance_id);
+  ASSERT_NE(transport, nullptr);
+  ASSERT_TRUE(test::frames_until_game_screen(rig, canvas));
 
   struct Step {
     std::uint8_t tracked;
@@ -164,14 +152,9 @@ TEST(HudTracker, TheFirstAcceptedMissionIsTheTrackedOneOnTheHudInTheTerminalAndI
   tools::JoinScenarioOptions options;
   options.player_id = kPlayerId;
   options.enemy_count = 0;
-  tools::ScenarioWorld world(options);
-  auto opening = tools::opening_server_messages(world);
-  ASSERT_TRUE(opening.ok()) << opening.error().message();
-  auto transport = std::make_shared<session::test::ScriptedTransport>(kPlayerId);
-  transport->script(std::move(opening).value());
-  rig.platform().instance_results.emplace_back(session::TransportPtr(transport));
-  ASSERT_TRUE(rig.frames_until(
-      canvas, [&] { return dynamic_cast<const game::GameScreen*>(&rig.top()) != nullptr; }, kFrameLimit));
+  const auto transport = test::script_next_instance(rig, options);
+  ASSERT_NE(transport, nullptr);
+  ASSERT_TRUE(test::frames_until_game_screen(rig, canvas));
 
   // The Accept's answer: the mission's update, then the terminal's menu.
   rig.queue(ui::ui_action::OpenOperationsTerminal{});

@@ -18,6 +18,7 @@
 #include "ferrow/tools/join_scenario.hpp"
 
 #include "client_rig.hpp"
+#include "scripted_instance.hpp"
 
 namespace ferrow::app::menu_reply_test {
 namespace {
@@ -68,14 +69,9 @@ class MenuReply : public ::testing::Test {
     tools::JoinScenarioOptions options;
     options.player_id = kPlayerId;
     options.enemy_count = 0;
-    tools::ScenarioWorld world(options);
-    auto opening = tools::opening_server_messages(world);
-    ASSERT_TRUE(opening.ok()) << opening.error().message();
-    transport = std::make_shared<session::test::ScriptedTransport>(kPlayerId);
-    transport->script(std::move(opening).value());
-    rig.platform().instance_results.emplace_back(session::TransportPtr(transport));
-    ASSERT_TRUE(rig.frames_until(
-        canvas, [&] { return in_game(); }, kFrameLimit));
+    transport = test::script_next_instance(rig, options);
+    ASSERT_NE(transport, nullptr);
+    ASSERT_TRUE(test::frames_until_game_screen(rig, canvas));
   }
 
   bool in_game() { return dynamic_cast<const game::GameScreen*>(&rig.top()) != nullptr; }

@@ -28,6 +28,7 @@
 #include "ferrow/tools/join_scenario.hpp"
 
 #include "client_rig.hpp"
+#include "scripted_instance.hpp"
 #include "world_renderers.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
@@ -164,16 +165,11 @@ TEST(RaidFrame, TheFirstFrameInTheRaidDrawsTheMapCharactersAndParticlesThroughTh
 
   tools::JoinScenarioOptions options = tools::raid_scenario_options(kPlayerId);
   options.color_factors = {1.0f, 0.8f, 0.6f};
-  tools::ScenarioWorld world(options);
-  auto opening = tools::opening_server_messages(world);
-  ASSERT_TRUE(opening.ok()) << opening.error().message();
-  auto transport = std::make_shared<session::test::ScriptedTransport>(kPlayerId);
-  transport->script(std::move(opening).value());
-  rig.platform().instance_results.emplace_back(session::TransportPtr(transport));
+  const auto transport = test::script_next_instance(rig, options);
+  ASSERT_NE(transport, nullptr);
 
   // The gate connects, the join completes, the gate enters the game.
-  ASSERT_TRUE(rig.frames_until(
-      canvas, [&] { return dynamic_cast<const game::GameScreen*>(&rig.top()) != nullptr; }, kFrameLimit));
+  ASSERT_TRUE(test::frames_until_game_screen(rig, canvas, kFrameLimit));
 
   // That frame entered the game screen after the screens' pass, so it drew
   // before the screen's first look at the world. The next one is the first

@@ -10,15 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "ferrow/game/game_screen/game_screen.hpp"
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/screens/timed_notice_screen.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/test_support/menu_samples.hpp"
-#include "ferrow/test_support/session_fixtures.hpp"
 #include "ferrow/tools/join_scenario.hpp"
 
 #include "client_rig.hpp"
+#include "scripted_instance.hpp"
 
 namespace ferrow::app::station_escape_test {
 namespace {
@@ -26,7 +25,6 @@ namespace {
 using ui::ScreenKind;
 
 constexpr std::uint64_t kPlayerId = 12;
-constexpr int kFrameLimit = 300;
 constexpr int kSettleFrames = 4;
 // Longer than a key burst: each Escape is a press of its own.
 constexpr float kApart = 0.5f;
@@ -72,14 +70,9 @@ void open_with_a_notice(test::ClientRig& rig, gfx::RecordingCanvas& canvas, cons
   options.kind = tools::ScenarioKind::Hideout;
   options.player_id = kPlayerId;
   options.enemy_count = 0;
-  tools::ScenarioWorld world(options);
-  auto opening = tools::opening_server_messages(world);
-  ASSERT_TRUE(opening.ok()) << opening.error().message();
-  auto transport = std::make_shared<session::test::ScriptedTransport>(kPlayerId);
-  transport->script(std::move(opening).value());
-  rig.platform().instance_results.emplace_back(session::TransportPtr(transport));
-  ASSERT_TRUE(rig.frames_until(
-      canvas, [&] { return dynamic_cast<const game::GameScreen*>(&rig.top()) != nullptr; }, kFrameLimit));
+  const auto transport = test::script_next_instance(rig, options);
+  ASSERT_NE(transport, nullptr);
+  ASSERT_TRUE(test::frames_until_game_screen(rig, canvas));
 
   rig.queue(station.open());
   ASSERT_TRUE(rig.frame(canvas));
