@@ -29,6 +29,7 @@
 #include "ferrow/tools/flood.hpp"
 #include "ferrow/tools/join_scenario.hpp"
 
+#include "intake_fixture.hpp"
 #include "link_support.hpp"
 
 namespace ferrow::platform::link_test::log_flood_test {
@@ -127,37 +128,9 @@ void PrintTo(const Case& c, std::ostream* out) {
   *out << c.name;
 }
 
-class LogFloodTest : public LinkFixture, public ::testing::WithParamInterface<Case> {
+class LogFloodTest : public IntakeFixture, public ::testing::WithParamInterface<Case> {
  protected:
-  void SetUp() override {
-    start();
-    game = std::make_unique<session::GameSession>(link_, link_->player_id(),
-                                                  std::make_shared<session::ClientEventBus>());
-    processor.emplace(session::BackgroundMessageProcessor::for_session(
-        stop, link_, game->shared(), session::steady_monotonic_clock(), [](std::string_view) {}));
-  }
-  void TearDown() override {
-    processor.reset();
-    game.reset();
-    LinkFixture::TearDown();
-  }
-
-  // Steps the intake on this thread until it has taken `count` messages in all.
-  bool take_in(std::uint64_t count) {
-    const auto give_up = std::chrono::steady_clock::now() + kIntakeLimit;
-    while (processor->processed() < count) {
-      if (processor->step() == session::BackgroundMessageProcessor::Step::Idle) {
-        if (std::chrono::steady_clock::now() > give_up) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    }
-    return true;
-  }
-
-  std::shared_ptr<session::BackgroundProcessorStop> stop =
-      std::make_shared<session::BackgroundProcessorStop>();
-  std::unique_ptr<session::GameSession> game;
-  std::optional<session::BackgroundMessageProcessor> processor;
+  bool take_in(std::uint64_t count) { return IntakeFixture::take_in(count, kIntakeLimit); }
 };
 
 TEST_P(LogFloodTest, AHundredThousandLeaveAFewLinesWithTheirCount) {

@@ -27,6 +27,7 @@
 #include "ferrow/test_support/wait.hpp"
 #include "ferrow/tools/flood.hpp"
 
+#include "intake_fixture.hpp"
 #include "link_support.hpp"
 
 namespace ferrow::platform::link_test::ping_flood_test {
@@ -40,32 +41,9 @@ constexpr std::size_t kFrameAllocations = 100;
 constexpr std::ptrdiff_t kFrameHeldBytes = 64 * 1024;
 constexpr auto kIntakeLimit = std::chrono::seconds(60);
 
-class PingFloodTest : public LinkFixture {
+class PingFloodTest : public IntakeFixture {
  protected:
-  void SetUp() override {
-    start();
-    game = std::make_unique<session::GameSession>(link_, link_->player_id(),
-                                                  std::make_shared<session::ClientEventBus>());
-    processor.emplace(session::BackgroundMessageProcessor::for_session(
-        stop, link_, game->shared(), session::steady_monotonic_clock(), [](std::string_view) {}));
-  }
-  void TearDown() override {
-    processor.reset();
-    game.reset();
-    LinkFixture::TearDown();
-  }
-
-  // Steps the intake on this thread until it has taken `count` messages in all.
-  bool take_in(std::uint64_t count) {
-    const auto give_up = std::chrono::steady_clock::now() + kIntakeLimit;
-    while (processor->processed() < count) {
-      if (processor->step() == session::BackgroundMessageProcessor::Step::Idle) {
-        if (std::chrono::steady_clock::now() > give_up) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    }
-    return true;
-  }
+  bool take_in(std::uint64_t count) { return IntakeFixture::take_in(count, kIntakeLimit); }
 
   // The client's control frames decoded, from the `first`-th on.
   std::vector<proto::ClientMessage> sent_since(std::size_t first) const {
@@ -76,10 +54,6 @@ class PingFloodTest : public LinkFixture {
     }
     return sent;
   }
-
-  std::shared_ptr<session::BackgroundProcessorStop> stop = std::make_shared<session::BackgroundProcessorStop>();
-  std::unique_ptr<session::GameSession> game;
-  std::optional<session::BackgroundMessageProcessor> processor;
 };
 
 TEST_F(PingFloodTest, AHundredThousandPingsInOneIntakeGetTheNewestFewPongsAndTheRoundTripStillMeasures) {
