@@ -2,6 +2,8 @@
 // the player's state only as far as they may, and every answer is the menu's
 // new state or a result the screens read.
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -524,6 +526,50 @@ TEST(WorldItems, EquippingFromAPagePutsWhatTheSlotHeldIntoTheBackpackOrMovesNoth
       EXPECT_EQ(state.backpack, before.backpack);
       EXPECT_EQ(grid_item_of(state.equipment.at(slot)).kind, ItemKind(Tag::Bandage));
     }
+  }
+}
+
+// What the world delivers (an extraction's haul, a launched cargo pod, a
+// craft) joins the stacks of its kind in storage as far as they have room,
+// the rest at a free place; a stack of another grade keeps apart, and what
+// finds no room in storage goes to the backpack whole.
+TEST(WorldItems, WhatTheWorldStoresJoinsTheStacksOfItsKind) {
+  ASSERT_EQ(item_def(ItemKind(Tag::Bandage))->max_stack, 5u);
+  struct Case {
+    const char* name;
+    std::uint8_t page_width;  // one row
+    std::vector<std::uint32_t> page;  // Bandage stacks, from the first cell
+    GridItem stored;
+    std::vector<std::uint32_t> page_after;
+    std::uint32_t backpack_after;
+  };
+  GridItem four;
+  four.kind = Tag::Bandage;
+  four.count = 4;
+  GridItem pristine = four;
+  pristine.grade = ItemGrade::Pristine;
+  const std::vector<Case> cases = {
+      {"onto a stack with room, the rest beside it", 3, {3}, four, {5, 2}, 0},
+      {"onto two stacks with room", 3, {3, 4}, four, {5, 5, 1}, 0},
+      {"a full page: into the backpack", 1, {3}, four, {3}, 4},
+      {"another grade keeps apart", 3, {3}, pristine, {3, 4}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerState state;
+    state.backpack = InventoryGrid{{}, 4, 1};
+    state.storage.assign(1, InventoryGrid{{}, c.page_width, 1});
+    for (const std::uint32_t count : c.page) ASSERT_TRUE(place_anywhere(state.storage[0], make_item(Tag::Bandage, count)));
+    ASSERT_EQ(state.storage[0].items.size(), c.page.size());
+
+    ASSERT_TRUE(store(state, c.stored));
+    std::vector<std::uint32_t> page_after;
+    for (const GridItem& item : state.storage[0].items) page_after.push_back(item.count);
+    EXPECT_EQ(page_after, c.page_after);
+    EXPECT_EQ(count_in(state.backpack, Tag::Bandage), c.backpack_after);
+    EXPECT_EQ(count_in(state.storage[0], Tag::Bandage) + count_in(state.backpack, Tag::Bandage),
+              std::accumulate(c.page.begin(), c.page.end(), std::uint32_t{0}) + c.stored.count)
+        << "nothing lost, nothing made";
   }
 }
 

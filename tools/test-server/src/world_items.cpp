@@ -98,6 +98,22 @@ MoveResult stow(InventoryGrid& source, const GridItem& moving, InventoryGrid& ta
   return {asked - left, left};
 }
 
+// `item` put into `grid`: onto the stacks there of its kind, grade and state
+// that have room, in their order, then what is left at the first free place.
+// All or nothing: without a place for the rest the grid stays as it was.
+bool place_joining(InventoryGrid& grid, GridItem item) {
+  InventoryGrid trial = grid;
+  for (GridItem& onto : trial.items) {
+    if (item.count == 0) break;
+    const std::uint32_t joined = std::min(item.count, room_for(onto, item));
+    onto.count += joined;
+    item.count -= joined;
+  }
+  if (item.count > 0 && !place_anywhere(trial, std::move(item))) return false;
+  grid = std::move(trial);
+  return true;
+}
+
 }  // namespace
 
 GridItem make_item(const ItemKind& kind, std::uint32_t count) {
@@ -220,9 +236,9 @@ bool receive(PlayerState& state, const ItemKind& kind, std::uint32_t count) {
 }
 
 bool receive(PlayerState& state, GridItem item) {
-  bool placed = place_anywhere(state.backpack, item);
+  bool placed = place_joining(state.backpack, item);
   for (std::uint8_t page = 0; !placed && page < kUnlockedStoragePages; ++page) {
-    if (InventoryGrid* grid = storage_page(state, page)) placed = place_anywhere(*grid, item);
+    if (InventoryGrid* grid = storage_page(state, page)) placed = place_joining(*grid, item);
   }
   if (placed) ++state.inventory_version;
   return placed;
@@ -231,9 +247,9 @@ bool receive(PlayerState& state, GridItem item) {
 bool store(PlayerState& state, GridItem item) {
   bool placed = false;
   for (std::uint8_t page = 0; !placed && page < kUnlockedStoragePages; ++page) {
-    if (InventoryGrid* grid = storage_page(state, page)) placed = place_anywhere(*grid, item);
+    if (InventoryGrid* grid = storage_page(state, page)) placed = place_joining(*grid, item);
   }
-  if (!placed) placed = place_anywhere(state.backpack, std::move(item));
+  if (!placed) placed = place_joining(state.backpack, std::move(item));
   if (placed) ++state.inventory_version;
   return placed;
 }

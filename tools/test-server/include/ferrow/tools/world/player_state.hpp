@@ -131,11 +131,12 @@ struct Holdings {
 bool spend(PlayerState& state, const ItemKind& kind, std::uint32_t count);
 
 // Adds items into the backpack, else into the first usable storage page
-// that takes them; false when nothing takes them.
+// that takes them (onto the stacks of their kind with room first, the rest
+// at a free place); false when nothing takes them.
 bool receive(PlayerState& state, const ItemKind& kind, std::uint32_t count);
 bool receive(PlayerState& state, GridItem item);
 
-// Adds into usable storage first, then the backpack.
+// Adds into usable storage first, then the backpack, as `receive` does.
 bool store(PlayerState& state, GridItem item);
 
 // The weight of the backpack's items and of the worn items, in kilograms.
