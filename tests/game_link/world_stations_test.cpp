@@ -573,6 +573,38 @@ TEST(WorldItems, WhatTheWorldStoresJoinsTheStacksOfItsKind) {
   }
 }
 
+// A quick slot's stack taken off into the backpack joins the stacks of its
+// kind there; without room for the rest it stays in its slot, whole.
+TEST(WorldItems, UnequippingJoinsTheStacksOfItsKindOrLeavesTheSlotAsItWas) {
+  const EquipmentSlot slot = EquipmentSlot::quick(1);
+  GridItem bandages;
+  bandages.kind = Tag::Bandage;
+  bandages.count = 3;
+  struct Case {
+    const char* name;
+    std::uint8_t backpack_width;  // one row, a stack of four bandages in its first cell
+    bool taken_off;
+    std::vector<std::uint32_t> backpack_after;
+  };
+  const std::vector<Case> cases = {
+      {"room beside the stack", 3, true, {5, 2}},
+      {"no room for the rest", 1, false, {4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerState state;
+    state.backpack = InventoryGrid{{}, c.backpack_width, 1};
+    ASSERT_TRUE(place_anywhere(state.backpack, make_item(Tag::Bandage, 4)));
+    state.equipment.insert_or_assign(slot, slot_data_of(bandages));
+
+    EXPECT_EQ(unequip_to(state, slot, state.backpack), c.taken_off);
+    std::vector<std::uint32_t> backpack_after;
+    for (const GridItem& item : state.backpack.items) backpack_after.push_back(item.count);
+    EXPECT_EQ(backpack_after, c.backpack_after);
+    EXPECT_EQ(state.equipment.contains(slot), !c.taken_off);
+  }
+}
+
 TEST(WorldRaidRules, OwnGearLeavesForTheRaidAndComesBackOnlyOnExtraction) {
   PlayerState owner = new_player_state(1, "Ann");
   const GridItem* viper = find(owner.backpack, Tag::WeaponViper);

@@ -139,7 +139,7 @@ bool equip_displaces(const PlayerState& state, const InventoryGrid& from, GridCe
 bool unequip_to(PlayerState& state, const EquipmentSlot& slot, InventoryGrid& to) {
   const auto held = state.equipment.find(slot);
   if (held == state.equipment.end()) return false;
-  if (!place_anywhere(to, grid_item_of(held->second))) return false;
+  if (!place_joining(to, grid_item_of(held->second))) return false;
   state.equipment.erase(held);
   ++state.inventory_version;
   return true;

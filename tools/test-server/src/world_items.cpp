@@ -98,22 +98,6 @@ MoveResult stow(InventoryGrid& source, const GridItem& moving, InventoryGrid& ta
   return {asked - left, left};
 }
 
-// `item` put into `grid`: onto the stacks there of its kind, grade and state
-// that have room, in their order, then what is left at the first free place.
-// All or nothing: without a place for the rest the grid stays as it was.
-bool place_joining(InventoryGrid& grid, GridItem item) {
-  InventoryGrid trial = grid;
-  for (GridItem& onto : trial.items) {
-    if (item.count == 0) break;
-    const std::uint32_t joined = std::min(item.count, room_for(onto, item));
-    onto.count += joined;
-    item.count -= joined;
-  }
-  if (item.count > 0 && !place_anywhere(trial, std::move(item))) return false;
-  grid = std::move(trial);
-  return true;
-}
-
 }  // namespace
 
 GridItem make_item(const ItemKind& kind, std::uint32_t count) {
@@ -147,6 +131,19 @@ bool place_anywhere(InventoryGrid& grid, GridItem item) {
   item.x = at->x;
   item.y = at->y;
   return grid.place(std::move(item), shape).ok();
+}
+
+bool place_joining(InventoryGrid& grid, GridItem item) {
+  InventoryGrid trial = grid;
+  for (GridItem& onto : trial.items) {
+    if (item.count == 0) break;
+    const std::uint32_t joined = std::min(item.count, room_for(onto, item));
+    onto.count += joined;
+    item.count -= joined;
+  }
+  if (item.count > 0 && !place_anywhere(trial, std::move(item))) return false;
+  grid = std::move(trial);
+  return true;
 }
 
 bool add_to(InventoryGrid& grid, const ItemKind& kind, std::uint32_t count) {

@@ -92,6 +92,10 @@ bool add_to(InventoryGrid& grid, const ItemKind& kind, std::uint32_t count);
 
 // Places `item` (its own rotation) at its first free place; false when none.
 bool place_anywhere(InventoryGrid& grid, GridItem item);
+// Puts `item` onto the stacks of `grid` of its kind, grade and state that
+// have room, in their order, then what is left at the first free place. All
+// or nothing: without a place for the rest the grid stays as it was.
+bool place_joining(InventoryGrid& grid, GridItem item);
 
 // Takes up to `count` of `kind` out of the grid, emptied stacks removed;
 // returns how many were taken.
@@ -162,7 +166,8 @@ bool equip_from(PlayerState& state, InventoryGrid& from, GridCell cell, const Eq
 // there is refused.
 [[nodiscard]] bool equip_displaces(const PlayerState& state, const InventoryGrid& from, GridCell cell,
                                    const EquipmentSlot& slot);
-// Puts what `slot` holds at the first free place of `to`. All or nothing.
+// Puts what `slot` holds into `to`, onto the stacks of its kind with room
+// first, the rest at the first free place. All or nothing.
 bool unequip_to(PlayerState& state, const EquipmentSlot& slot, InventoryGrid& to);
 // Moves or swaps the items of two slots when each fits the other's slot.
 bool move_equipped(PlayerState& state, const EquipmentSlot& from, const EquipmentSlot& to);
