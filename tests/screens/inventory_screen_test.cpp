@@ -310,6 +310,23 @@ TEST(InventoryScreen, KeyboardCursorWrapsInTheFocusedGrid) {
   EXPECT_EQ(opened.screen->backpack_cursor(), (GridCell{0, 0}));
 }
 
+// A held arrow steps the cursor at the system's repeat rate: each repeat is
+// a press of its own.
+TEST(InventoryScreen, AHeldArrowStepsTheCursorAtEachRepeat) {
+  constexpr int kRepeats = 3;
+  Opened opened = open_storage();
+  opened.harness->frame({}, 1.0f);
+  ASSERT_EQ(opened.screen->backpack_cursor(), (GridCell{0, 0}));
+  gfx::InputState window;
+  // The press, then a repeat in each following frame, 40 ms apart.
+  window.press_key(gfx::Key::Right);
+  for (int frame = 0; frame <= kRepeats; ++frame) {
+    if (frame > 0) window.press_key(gfx::Key::Right, /*repeat=*/true);
+    (void)opened.harness->frame(window, 0.04f);
+  }
+  EXPECT_EQ(opened.screen->backpack_cursor(), (GridCell{kRepeats + 1, 0}));
+}
+
 // Every arrow press steps the cursor, also two in one frame (a slow frame,
 // a burst), and in the order typed among the frame's other keys: Enter acts
 // on the cell the cursor was on when it was typed.
