@@ -22,6 +22,19 @@ LoopbackWorldServer::LoopbackWorldServer(std::vector<std::uint8_t> ticket_key) {
   serving_ = std::thread([this] { loopback_->serve(*server_, stop_); });
 }
 
+tools::world::Ticket visit_ticket(std::uint64_t player, std::string display_name,
+                                 tools::world::InstanceKind instance, std::string nonce) {
+  constexpr std::uint64_t kLifetimeSeconds = 300;
+  tools::world::Ticket ticket;
+  ticket.player_id = player;
+  ticket.display_name = std::move(display_name);
+  ticket.instance = instance;
+  ticket.map = instance == tools::world::InstanceKind::Raid ? "abandoned_settlement" : "hideout";
+  ticket.expires = tools::world::unix_now() + kLifetimeSeconds;
+  ticket.nonce = std::move(nonce);
+  return ticket;
+}
+
 void LoopbackWorldServer::stop() {
   stop_.store(true);
   if (serving_.joinable()) serving_.join();

@@ -40,4 +40,9 @@ class LoopbackWorldServer {
   std::string failure_;
 };
 
+// A ticket, good for five minutes, into `player`'s hideout or a raid on the
+// settlement; `nonce` makes each one unique. The caller signs it.
+[[nodiscard]] tools::world::Ticket visit_ticket(std::uint64_t player, std::string display_name,
+                                                tools::world::InstanceKind instance, std::string nonce);
+
 }  // namespace ferrow::platform::link_test

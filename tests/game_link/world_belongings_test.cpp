@@ -36,7 +36,6 @@ using Tag = ItemKindTag;
 
 const std::vector<std::uint8_t> kKey(32, 0x4e);
 constexpr std::uint64_t kPlayer = 1001;
-constexpr std::uint64_t kTicketLifetime = 300;
 constexpr std::uint64_t kFieldPad = 900;  // the raid's first launch pad
 constexpr std::uint64_t kStorageCrate = 105;
 constexpr std::uint8_t kBandageSlot = 1;  // the key 4
@@ -143,14 +142,9 @@ class WorldBelongings : public ::testing::Test {
   // Joins the player's hideout, or a raid with Standard Issue or the player's own gear.
   std::unique_ptr<Visit> join(world::InstanceKind instance, bool starter_loadout = true,
                               std::uint64_t player = kPlayer) {
-    world::Ticket ticket;
-    ticket.player_id = player;
-    ticket.display_name = name_of(player);
-    ticket.instance = instance;
+    world::Ticket ticket =
+        visit_ticket(player, name_of(player), instance, "visit-" + std::to_string(++visits_));
     ticket.starter_loadout = starter_loadout;
-    ticket.map = instance == world::InstanceKind::Raid ? "abandoned_settlement" : "hideout";
-    ticket.expires = world::unix_now() + kTicketLifetime;
-    ticket.nonce = "visit-" + std::to_string(++visits_);
     Attempt attempt = connect(*runtime_, world_.address(), world::sign_ticket(ticket, kKey));
     if (!attempt.result.ok()) {
       ADD_FAILURE() << error_of(attempt);

@@ -44,7 +44,6 @@ namespace msg = proto::client_msg;
 using proto::ContainerType;
 
 const std::vector<std::uint8_t> kKey(32, 0x5a);
-constexpr std::uint64_t kTicketLifetime = 300;
 constexpr std::uint64_t kFirstPad = 900;
 constexpr auto kFrame = std::chrono::milliseconds(16);
 
@@ -173,14 +172,9 @@ class LoopbackRaid {
       ADD_FAILURE() << world_.failure();
       return nullptr;
     }
-    world::Ticket ticket;
-    ticket.player_id = player_id;
-    ticket.display_name = "Guest-" + std::to_string(player_id);
-    ticket.instance = world::InstanceKind::Raid;
-    ticket.map = "abandoned_settlement";
+    world::Ticket ticket = visit_ticket(player_id, "Guest-" + std::to_string(player_id),
+                                        world::InstanceKind::Raid, "loot-" + std::to_string(player_id));
     ticket.region = region;
-    ticket.expires = world::unix_now() + kTicketLifetime;
-    ticket.nonce = "loot-" + std::to_string(player_id);
     Attempt attempt = connect(*runtime_, world_.address(), world::sign_ticket(ticket, kKey));
     if (!attempt.result.ok()) return nullptr;
     Player& player = players_.emplace_back();

@@ -28,7 +28,6 @@ namespace msg = proto::client_msg;
 namespace sm = proto::server_msg;
 
 const std::vector<std::uint8_t> kKey(32, 0x5d);
-constexpr std::uint64_t kTicketLifetime = 300;
 constexpr auto kAnswerWait = std::chrono::seconds(10);
 constexpr std::string_view kLeftRaid = "You left the raid";
 
@@ -90,13 +89,8 @@ class WorldRaidLeave : public ::testing::Test {
 
   // Joins the player's hideout or a raid with Standard Issue, up to its first tick.
   std::unique_ptr<Visit> join(world::InstanceKind instance) {
-    world::Ticket ticket;
-    ticket.player_id = kPlayer;
-    ticket.display_name = "Guest-7";
-    ticket.instance = instance;
-    ticket.map = instance == world::InstanceKind::Raid ? "abandoned_settlement" : "hideout";
-    ticket.expires = world::unix_now() + kTicketLifetime;
-    ticket.nonce = "leave-" + std::to_string(++visits_);
+    const world::Ticket ticket =
+        visit_ticket(kPlayer, "Guest-7", instance, "leave-" + std::to_string(++visits_));
     Attempt attempt = connect(*runtime_, world_.address(), world::sign_ticket(ticket, kKey));
     if (!attempt.result.ok()) {
       ADD_FAILURE() << error_of(attempt);

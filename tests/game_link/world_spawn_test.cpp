@@ -21,6 +21,7 @@
 #include "ferrow/tools/world/tickets.hpp"
 
 #include "link_support.hpp"
+#include "loopback_world_server.hpp"
 
 namespace ferrow::platform::link_test {
 namespace {
@@ -30,20 +31,13 @@ namespace world = tools::world;
 const std::vector<std::uint8_t> kKey(32, 0x3c);
 constexpr std::uint64_t kPlayer = 1001;
 constexpr std::uint64_t kUnknownRegion = 99;
-constexpr std::uint64_t kTicketLifetime = 300;
 // A start keeps this many tiles of open ground around it.
 constexpr int kClearance = 1;
 
 std::string raid_ticket(std::uint64_t region) {
-  world::Ticket ticket;
-  ticket.player_id = kPlayer;
-  ticket.display_name = "Guest-1001";
-  ticket.instance = world::InstanceKind::Raid;
-  ticket.starter_loadout = true;
-  ticket.map = "abandoned_settlement";
+  world::Ticket ticket =
+      visit_ticket(kPlayer, "Guest-1001", world::InstanceKind::Raid, "spawn-" + std::to_string(region));
   ticket.region = region;
-  ticket.expires = world::unix_now() + kTicketLifetime;
-  ticket.nonce = "spawn-" + std::to_string(region);
   return world::sign_ticket(ticket, kKey);
 }
 
