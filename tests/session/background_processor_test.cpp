@@ -174,6 +174,24 @@ TEST(BackgroundProcessorTest, ServerThatSendsOnlySlowMessagesGetsAFewLinesWithTh
   EXPECT_EQ(f.lines.size(), 3u);
 }
 
+// A stop that comes while slow messages are held back writes their count:
+// the log says how many there were even when the link ends within the spacing.
+TEST(BackgroundProcessorTest, AStopWritesTheCountOfTheSlowMessagesHeldBack) {
+  Fixture f;
+  f.cost = milliseconds(6);
+  for (int i = 0; i < 3; ++i) f.transport->push(proto::server_msg::StreamingComplete{1});
+  BackgroundMessageProcessor processor = f.make();
+  while (processor.step() == Step::Processed) {
+  }
+  ASSERT_EQ(f.lines.size(), 1u) << "the first slow message's line; the other two are held";
+  f.stop->request();
+  ASSERT_EQ(processor.step(), Step::Stopped);
+  ASSERT_EQ(f.lines.size(), 2u);
+  EXPECT_EQ(f.lines[1], "SLOW background process_message: repeated=2 over_s=0.0");
+  EXPECT_EQ(processor.step(), Step::Stopped);
+  EXPECT_EQ(f.lines.size(), 2u) << "a stopped processor writes nothing more";
+}
+
 TEST(BackgroundProcessorTest, ElapsedTimeIsTruncatedAndNeverNegative) {
   const MonotonicTime start{};
   EXPECT_EQ(elapsed_whole_ms(start, start + std::chrono::microseconds(5999)), 5u);

@@ -49,15 +49,14 @@ BackgroundMessageProcessor BackgroundMessageProcessor::for_session(
 BackgroundMessageProcessor::Step BackgroundMessageProcessor::step() {
   if (stop_ == nullptr) return Step::Stopped;
   if (stop_->requested()) {
+    // Slow messages still held are counted before the processor goes.
+    report_held_slow(slow_reports_.held(clock_()));
     release();
     return Step::Stopped;
   }
   std::optional<proto::ServerMessage> message = transport_->try_recv();
   if (!message) {
-    if (const std::optional<RepeatSpacing::Count> count = slow_reports_.due(clock_())) {
-      report_(fmt::format("SLOW background process_message: repeated={} over_s={:.1f}", count->held,
-                          count->over_s));
-    }
+    report_held_slow(slow_reports_.due(clock_()));
     return Step::Idle;
   }
 
@@ -79,6 +78,11 @@ void BackgroundMessageProcessor::report_slow(MonotonicTime now, std::uint64_t ms
       fmt::format("SLOW background process_message: {}ms type={}", ms, message_kind_text(variant_index));
   if (count) line += fmt::format(" repeated={} over_s={:.1f}", count->held, count->over_s);
   report_(line);
+}
+
+void BackgroundMessageProcessor::report_held_slow(const std::optional<RepeatSpacing::Count>& count) {
+  if (!count) return;
+  report_(fmt::format("SLOW background process_message: repeated={} over_s={:.1f}", count->held, count->over_s));
 }
 
 void BackgroundMessageProcessor::release() {

@@ -107,6 +107,8 @@ class BackgroundMessageProcessor {
  private:
   void release();
   void report_slow(MonotonicTime now, std::uint64_t ms, std::size_t variant_index);
+  // The count line for the slow messages `count` says were held, if any.
+  void report_held_slow(const std::optional<RepeatSpacing::Count>& count);
 
   std::shared_ptr<const BackgroundProcessorStop> stop_;
   std::shared_ptr<TransportHandle> transport_;
