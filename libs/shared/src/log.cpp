@@ -31,6 +31,11 @@ void write_all(const Installed& logger, const std::vector<Event>& lines) {
   for (const Event& line : lines) logger.sink->write(line);
 }
 
+// Every count `logger` still holds, written through its own sink.
+void write_held(const std::shared_ptr<const Installed>& logger) {
+  if (logger && logger->sink) write_all(*logger, logger->repeats->held(logger->clock()));
+}
+
 std::atomic<std::shared_ptr<const Installed>>& installed() {
   static std::atomic<std::shared_ptr<const Installed>> value;
   return value;
@@ -222,7 +227,7 @@ Status install(Filter filter, std::shared_ptr<Sink> sink, bool replace, Clock cl
   logger.clock = steady_clock_or(std::move(clock));
   auto next = std::make_shared<const Installed>(std::move(logger));
   if (replace) {
-    installed().store(std::move(next));
+    write_held(installed().exchange(std::move(next)));
     return {};
   }
   std::shared_ptr<const Installed> expected;
@@ -233,8 +238,8 @@ Status install(Filter filter, std::shared_ptr<Sink> sink, bool replace, Clock cl
 }
 
 void uninstall() {
-  write_held_repeats();
-  installed().store(nullptr);
+  // Taken out first, so that nothing is counted into it after its counts are written.
+  write_held(installed().exchange(nullptr));
 }
 
 bool enabled(Level level, std::string_view target) {
@@ -269,15 +274,15 @@ void emit_repeat(const RepeatSite& site, std::uint32_t key, std::string message,
 }
 
 void write_due_repeats() {
-  if (const auto current = installed().load(); current && current->sink) {
+  // Called every frame: with nothing held back it reads neither the clock
+  // nor the table.
+  if (const auto current = installed().load(); current && current->sink && current->repeats->holding()) {
     write_all(*current, current->repeats->due(current->clock()));
   }
 }
 
 void write_held_repeats() {
-  if (const auto current = installed().load(); current && current->sink) {
-    write_all(*current, current->repeats->held(current->clock()));
-  }
+  write_held(installed().load());
 }
 
 struct CaptureSink::State {

@@ -43,9 +43,21 @@ bool RepeatTable::admit(const RepeatSite& site, std::uint32_t key, TimePoint now
     return false;
   }
   std::optional<RepeatSpacing::Count> count;
-  if (kind->spacing.occur(now, count)) return true;
+  const bool was_holding = kind->spacing.holding();
+  const bool written = kind->spacing.occur(now, count);
+  note_holding(was_holding, kind->spacing.holding());
+  if (written) return true;
   if (count) due = count_line(*kind, *count);
   return false;
+}
+
+void RepeatTable::note_holding(bool was, bool is) {
+  if (was == is) return;
+  if (is) {
+    holding_.fetch_add(1, std::memory_order_relaxed);
+  } else {
+    holding_.fetch_sub(1, std::memory_order_relaxed);
+  }
 }
 
 void RepeatTable::keep(const RepeatSite& site, std::uint32_t key, const std::string& message) {
@@ -58,6 +70,7 @@ std::vector<Event> RepeatTable::due(TimePoint now) {
   const std::lock_guard lock(mutex_);
   for (auto& [key, kind] : kinds_) {
     if (const std::optional<RepeatSpacing::Count> count = kind.spacing.due(now)) {
+      note_holding(true, false);
       lines.push_back(count_line(kind, *count));
     }
   }
@@ -69,6 +82,7 @@ std::vector<Event> RepeatTable::held(TimePoint now) {
   const std::lock_guard lock(mutex_);
   for (auto& [key, kind] : kinds_) {
     if (const std::optional<RepeatSpacing::Count> count = kind.spacing.held(now)) {
+      note_holding(true, false);
       lines.push_back(count_line(kind, *count));
     }
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,9 @@ class RepeatTable {
   [[nodiscard]] std::vector<Event> due(TimePoint now);
   // Every count line still held, spaced or not.
   [[nodiscard]] std::vector<Event> held(TimePoint now);
+  // Whether any kind holds lines back (read without the lock: a change made
+  // meanwhile shows at the next call).
+  [[nodiscard]] bool holding() const { return holding_.load(std::memory_order_relaxed) > 0; }
 
  private:
   struct Key {
@@ -54,10 +58,13 @@ class RepeatTable {
   // The kind's entry, or null when the table is full.
   Kind* find_or_add(const RepeatSite& site, std::uint32_t key);
   static Event count_line(const Kind& kind, const RepeatSpacing::Count& count);
+  // Keeps `holding_` in step with one kind that held (`was`) and holds (`is`).
+  void note_holding(bool was, bool is);
 
   std::mutex mutex_;
   std::unordered_map<Key, Kind, KeyHash> kinds_;
   std::uint64_t overflow_ = 0;  // lines of kinds past kMaxKinds
+  std::atomic<std::size_t> holding_{0};  // kinds whose spacing holds lines back
 };
 
 }  // namespace ferrow::log

@@ -32,6 +32,8 @@ class RepeatSpacing {
   [[nodiscard]] std::optional<Count> due(TimePoint now);
   // The count of the held occurrences, spaced or not.
   [[nodiscard]] std::optional<Count> held(TimePoint now);
+  // Whether occurrences are held back, waiting for their count line.
+  [[nodiscard]] bool holding() const { return held_ > 0; }
 
  private:
   Count take(TimePoint now);
