@@ -10,16 +10,19 @@ ClientEventBus::ClientEventBus() = default;
 ClientEventBus::~ClientEventBus() = default;
 
 void ClientEventBus::push(ClientEvent event) {
-  const std::lock_guard lock(mutex_);
-  if (events_.size() >= kCapacity) {
-    FERROW_LOG_REPEATS(Warn, kEventBusTarget,
-                       fmt::format("ClientEventBus at capacity ({}), dropping event: {}", kCapacity,
-                                   client_event_name(event)));
+  {
+    const std::lock_guard lock(mutex_);
+    if (events_.size() < kCapacity) {
+      events_.push_back(std::move(event));
+      return;
+    }
     ++dropped_;
-    return;  // the event is released here
   }
-  events_.push_back(std::move(event));
-}
+  // Said outside the lock, so that the frame's drain never waits on the log.
+  FERROW_LOG_REPEATS(Warn, kEventBusTarget,
+                     fmt::format("ClientEventBus at capacity ({}), dropping event: {}", kCapacity,
+                                 client_event_name(event)));
+}  // a dropped event is released here
 
 std::vector<ClientEvent> ClientEventBus::drain() {
   std::vector<ClientEvent> taken;
