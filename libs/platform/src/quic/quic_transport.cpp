@@ -68,10 +68,9 @@ Result<void, session::TransportError> QuicTransport::queued(quic::Sent sent, std
       break;
   }
   if (!full_noted_.exchange(true)) {
-    FERROW_LOG_REPEATS(
-        Warn, kTarget,
-        fmt::format("QuicTransport: The {} queue is full; messages are dropped until the server reads again",
-                    queue));
+    FERROW_WARN(kTarget,
+                fmt::format("QuicTransport: The {} queue is full; messages are dropped until the server reads again",
+                            queue));
   }
   return fail(session::TransportError::send_failed(fmt::format("the {} queue is full", queue)));
 }
