@@ -75,9 +75,7 @@ bool slot_holds_bandages(MainState& state, std::uint32_t count) {
 void drop_and_pick_up(std::vector<TourStep>& steps) {
   TourStep open;
   open.name = "open the inventory";
-  open.act = [](MainState& state, const StepClock& clock) -> FrameInput {
-    return top_is(state, ScreenKind::Game) && clock.frame % kRetryFrames == 0 ? press(Key::I) : FrameInput{};
-  };
+  open.act = pressing(Key::I, [](MainState& state) { return top_is(state, ScreenKind::Game); });
   open.done = [](MainState& state) { return own_inventory(state) != nullptr; };
   steps.push_back(std::move(open));
 

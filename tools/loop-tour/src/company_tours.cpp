@@ -432,10 +432,7 @@ void join_a_friend_and_come_back(std::vector<TourStep>& steps,
 
   TourStep home;
   home.name = "back in the own hideout";
-  home.act = [](MainState& state, const StepClock& clock) -> FrameInput {
-    return social_on_top(state) != nullptr && clock.frame % kRetryFrames == 0 ? press(Key::Escape)
-                                                                              : FrameInput{};
-  };
+  home.act = pressing(Key::Escape, [](MainState& state) { return social_on_top(state) != nullptr; });
   home.done = [](MainState& state) {
     const auto snapshot = snapshot_of(state);
     return playing(state, false) && snapshot && snapshot->players->empty() &&

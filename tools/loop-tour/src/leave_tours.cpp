@@ -33,14 +33,6 @@ bool asking(MainState& state) {
   return menu != nullptr && menu->leave_dialog().has_value();
 }
 
-// Presses `key` now and again while `when` holds, until the step ends.
-std::function<FrameInput(MainState&, const StepClock&)> pressing_while(Key key,
-                                                                       std::function<bool(MainState&)> when) {
-  return [key, when = std::move(when)](MainState& state, const StepClock& clock) -> FrameInput {
-    return clock.frame % kRetryFrames == 0 && when(state) ? press(key) : FrameInput{};
-  };
-}
-
 TourStep step_named(std::string name, std::function<FrameInput(MainState&, const StepClock&)> act,
                     std::function<bool(MainState&)> done) {
   TourStep step;
@@ -56,27 +48,27 @@ TourStep step_named(std::string name, std::function<FrameInput(MainState&, const
 void ask_to_log_out_of_the_raid(std::vector<TourStep>& steps) {
   steps.push_back(step_named(
       "Escape opens the menu",
-      pressing_while(Key::Escape, [](MainState& state) { return top_is(state, ScreenKind::Game); }),
+      pressing(Key::Escape, [](MainState& state) { return top_is(state, ScreenKind::Game); }),
       [](MainState& state) { return menu_on_top(state) != nullptr; }));
   steps.push_back(step_named(
       "Down and Enter open the settings",
-      [](MainState& state, const StepClock& clock) -> FrameInput {
-        if (clock.frame % kRetryFrames != 0 || menu_on_top(state) == nullptr) return {};
+      [again = retry_gate()](MainState& state, const StepClock& clock) -> FrameInput {
+        if (menu_on_top(state) == nullptr || !again(clock)) return {};
         return press(highlighted(state, PauseMenuScreen::kSettings) ? Key::Return : Key::Down);
       },
       [](MainState& state) { return top_is(state, ScreenKind::Settings); }));
   steps.push_back(step_named(
       "Escape goes back to the menu",
-      pressing_while(Key::Escape, [](MainState& state) { return top_is(state, ScreenKind::Settings); }),
+      pressing(Key::Escape, [](MainState& state) { return top_is(state, ScreenKind::Settings); }),
       [](MainState& state) { return highlighted(state, PauseMenuScreen::kSettings); }));
   steps.push_back(step_named(
       "Down reaches Log Out",
-      pressing_while(Key::Down,
+      pressing(Key::Down,
                      [](MainState& state) { return highlighted(state, PauseMenuScreen::kSettings); }),
       [](MainState& state) { return highlighted(state, PauseMenuScreen::kLogOut); }));
   TourStep ask = step_named(
       "Enter asks first",
-      pressing_while(
+      pressing(
           Key::Return,
           [](MainState& state) { return highlighted(state, PauseMenuScreen::kLogOut) && !asking(state); }),
       asking);
@@ -84,7 +76,7 @@ void ask_to_log_out_of_the_raid(std::vector<TourStep>& steps) {
   ask.settle = 0.5;
   steps.push_back(std::move(ask));
   TourStep stay =
-      step_named("Escape keeps the player in the raid", pressing_while(Key::Escape, asking),
+      step_named("Escape keeps the player in the raid", pressing(Key::Escape, asking),
                  [](MainState& state) { return menu_on_top(state) != nullptr && !asking(state); });
   stay.photo = "raid-menu-kept";
   stay.settle = 0.5;
@@ -111,7 +103,7 @@ std::vector<TourStep> leave_raid_tour() {
   ask_to_log_out_of_the_raid(steps);
   TourStep leave =
       step_named("Enter and Enter again log out",
-                 pressing_while(Key::Return, [](MainState& state) { return menu_on_top(state) != nullptr; }),
+                 pressing(Key::Return, [](MainState& state) { return menu_on_top(state) != nullptr; }),
                  [](MainState& state) { return top_is(state, ScreenKind::Login); });
   leave.photo = "signed-out";
   leave.settle = 0.5;

@@ -74,9 +74,7 @@ TourStep tracker_stop(std::string name, bool in_match, std::string photo) {
 void open_the_tracker(std::vector<TourStep>& steps, std::string name, std::string photo) {
   TourStep open;
   open.name = std::move(name);
-  open.act = [](MainState& state, const StepClock& clock) -> FrameInput {
-    return top_is(state, ScreenKind::Game) && clock.frame % kRetryFrames == 0 ? press(Key::P) : FrameInput{};
-  };
+  open.act = pressing(Key::P, [](MainState& state) { return top_is(state, ScreenKind::Game); });
   open.done = [](MainState& state) {
     screens::MissionsTerminalScreen* tracker = missions_on_top(state);
     return tracker != nullptr && tracker->missions().has_value();
@@ -159,9 +157,7 @@ std::vector<TourStep> raid_alone_tour() {
 
   TourStep inventory;
   inventory.name = "I opens the inventory";
-  inventory.act = [](MainState& state, const StepClock& clock) -> FrameInput {
-    return top_is(state, ScreenKind::Game) && clock.frame % kRetryFrames == 0 ? press(Key::I) : FrameInput{};
-  };
+  inventory.act = pressing(Key::I, [](MainState& state) { return top_is(state, ScreenKind::Game); });
   inventory.done = [](MainState& state) {
     const auto* screen = top_as<screens::InventoryScreen>(state);
     return screen != nullptr && screen->state() != nullptr;

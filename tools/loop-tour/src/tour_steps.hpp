@@ -27,7 +27,8 @@ using ui::ScreenKind;
 // the client's answer to one shows before the next.
 inline constexpr std::uint64_t kRetryFrames = 30;
 // Repeated key presses stand at least this long apart: longer than a key
-// burst, so each is a press of its own.
+// burst, so each is a press of its own, and long enough for the client's
+// answer to one to show before the next.
 inline constexpr double kRetrySeconds = 0.5;
 static_assert(kRetrySeconds > ui::kKeyBurstSeconds);
 inline constexpr std::uint64_t kClickFrames = 20;
@@ -61,8 +62,13 @@ S* top_as(MainState& state) {
 [[nodiscard]] FrameInput press(Key key);
 [[nodiscard]] FrameInput click(gfx::Point at);
 [[nodiscard]] FrameInput hold(Key key);
-// Presses `key` now and again until the step ends.
-[[nodiscard]] std::function<FrameInput(MainState&, const StepClock&)> pressing(Key key);
+// True now and again, at least kRetrySeconds apart; each call of the
+// function returned keeps its own times.
+[[nodiscard]] std::function<bool(const StepClock&)> retry_gate();
+// Presses `key` now and again (while `when` holds, when given) until the
+// step ends.
+[[nodiscard]] std::function<FrameInput(MainState&, const StepClock&)> pressing(
+    Key key, std::function<bool(MainState&)> when = {});
 // The movement keys towards `target` from the player's position, on each
 // axis until the player is within `near` of it.
 [[nodiscard]] FrameInput walk_to(MainState& state, const StepClock& clock, Vec2 target, float near = kNear);

@@ -285,15 +285,21 @@ FrameInput hold(Key key) {
 }
 
 // Presses `key` now and again until the step ends.
-std::function<FrameInput(MainState&, const StepClock&)> pressing(Key key) {
-  // Apart in time as well as in frames: a window without vsync draws
-  // hundreds of frames a second.
+std::function<bool(const StepClock&)> retry_gate() {
+  // Apart in time, not in frames: a window without vsync draws hundreds of
+  // frames a second.
   auto last = std::make_shared<std::optional<double>>();
-  return [key, last](MainState&, const StepClock& clock) {
-    if (clock.frame % kRetryFrames != 0) return FrameInput{};
-    if (last->has_value() && clock.elapsed - **last < kRetrySeconds) return FrameInput{};
+  return [last](const StepClock& clock) {
+    if (last->has_value() && clock.elapsed - **last < kRetrySeconds) return false;
     *last = clock.elapsed;
-    return press(key);
+    return true;
+  };
+}
+
+std::function<FrameInput(MainState&, const StepClock&)> pressing(Key key, std::function<bool(MainState&)> when) {
+  return [key, when = std::move(when), again = retry_gate()](MainState& state, const StepClock& clock) {
+    if (when && !when(state)) return FrameInput{};
+    return again(clock) ? press(key) : FrameInput{};
   };
 }
 
@@ -552,11 +558,10 @@ void open_the_drop_picker(std::vector<TourStep>& steps) {
 
   TourStep loadout;
   loadout.name = "standard issue";
-  loadout.act = [](MainState& state, const StepClock& clock) -> FrameInput {
+  loadout.act = pressing(Key::Num2, [](MainState& state) {
     auto* launch = top_as<screens::ExpeditionLaunchScreen>(state);
-    if (launch == nullptr || launch->step() != screens::LaunchStep::SelectLoadout) return {};
-    return clock.frame % kRetryFrames == 0 ? press(Key::Num2) : FrameInput{};
-  };
+    return launch != nullptr && launch->step() == screens::LaunchStep::SelectLoadout;
+  });
   loadout.done = [](MainState& state) { return top_is(state, ScreenKind::DropPicker); };
   loadout.photo = "drop-picker";
   loadout.settle = 0.5;
