@@ -27,11 +27,13 @@ void FloorPile::update(PlayerState& state, Vec2 at, Outbox& out) {
   if (lying == 0) {
     take_away(out);
     state.ground_at.reset();
-  } else if (lying > lying_ || !shown_) {
-    // A stack dropped now lies where the player stands; what lay there
-    // already is shown where it was put down.
-    if (lying > lying_ && shown_) state.ground_at.reset();
+  } else if (!shown_) {
+    // What lay there already is shown where it was put down.
     if (!state.ground_at) state.ground_at = tile_under(at);
+    put_down(*state.ground_at, out);
+  } else if (lying > lying_ && tile_under(at) != *state.ground_at) {
+    // A stack dropped now lies where the player stands: the bag moves there.
+    state.ground_at = tile_under(at);
     take_away(out);
     put_down(*state.ground_at, out);
   }

@@ -26,11 +26,11 @@ std::string left_behind(std::size_t items) {
 }  // namespace
 
 void begin_raid_at_stake(PlayerState& owner, std::uint64_t instance_id, const PlayerState& carried) {
-  owner.raid_at_stake = RaidAtStake{instance_id, everything_of(carried).size()};
+  owner.raid_at_stake = RaidAtStake{instance_id, count_of_everything(carried)};
 }
 
 void note_raid_carried(PlayerState& owner, std::uint64_t instance_id, const PlayerState& carried) {
-  if (is_at_stake(owner, instance_id)) owner.raid_at_stake->items = everything_of(carried).size();
+  if (is_at_stake(owner, instance_id)) owner.raid_at_stake->items = count_of_everything(carried);
 }
 
 void end_raid_at_stake(PlayerState& owner, std::uint64_t instance_id) {

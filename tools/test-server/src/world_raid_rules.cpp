@@ -48,11 +48,16 @@ PlayerState carry_into_raid(PlayerState& owner, bool starter_loadout) {
   // the field's ground is its own: the hideout's floor stays home.
   carried.pod = InventoryGrid{{}, kPodWidth, kPodHeight};
   carried.ground = InventoryGrid{{}, kGroundWidth, kGroundHeight};
+  carried.ground_at.reset();
   if (starter_loadout) return carried;
   owner.backpack.items.clear();
   owner.equipment.clear();
   ++owner.inventory_version;
   return carried;
+}
+
+std::size_t count_of_everything(const PlayerState& carried) {
+  return carried.backpack.items.size() + carried.equipment.size() + carried.pod.items.size();
 }
 
 std::vector<GridItem> everything_of(const PlayerState& carried) {
