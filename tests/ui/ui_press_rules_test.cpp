@@ -5,6 +5,7 @@
 // request until it is answered.
 #include "ferrow/ui/press_rules.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -408,6 +409,40 @@ TEST(PressRules, HoverPicksOnlyWhenThePointerMoves) {
   ui::HoverPick hover;
   for (std::size_t i = 0; i < steps.size(); ++i)
     EXPECT_EQ(hover.moved_onto(steps[i].pointer, cards), steps[i].picked) << "step " << i;
+}
+
+// A hold from an earlier frame ends where its button came up: at the
+// release when the frame has one, else at the new press that shows the
+// release went unseen; never where the pointer went after it.
+TEST(PressRules, AHoldEndsAtTheFramesFirstEdgeNotWhereThePointerWentAfter) {
+  const gfx::Point up_at{10.0f, 10.0f};
+  const gfx::Point down_again_at{40.0f, 10.0f};
+  const gfx::Point pointer_after{300.0f, 200.0f};
+  struct Case {
+    const char* name;
+    bool released;
+    std::vector<gfx::ButtonEdge> edges;
+    gfx::Point ended_at;
+  };
+  const std::vector<Case> cases = {
+      {"released, then pressed again", true, {{false, up_at}, {true, down_again_at}}, up_at},
+      {"pressed again, the release unseen", false, {{true, down_again_at}}, down_again_at},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gfx::TextInput input;
+    input.pointer_x = pointer_after.x;
+    input.pointer_y = pointer_after.y;
+    input.left_pressed = true;
+    input.left_released = c.released;
+    input.left_down = true;
+    std::copy(c.edges.begin(), c.edges.end(), input.left_edges.begin());
+    input.left_edge_count = c.edges.size();
+    const ui::LeftGesture gesture = ui::left_gesture(input, /*holding=*/true);
+    ASSERT_TRUE(gesture.hold_ended_at.has_value());
+    EXPECT_EQ(*gesture.hold_ended_at, c.ended_at);
+    EXPECT_EQ(gesture.pressed_at, std::optional<gfx::Point>(down_again_at));
+  }
 }
 
 TEST(PressRules, ARequestControlSendsOneRequestUntilAnswered) {

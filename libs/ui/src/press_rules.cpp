@@ -292,8 +292,9 @@ LeftGesture left_gesture(const gfx::TextInput& input, bool holding) {
   }
   LeftGesture gesture;
   if (holding && (input.left_released || input.left_pressed)) {
-    const bool released_first = edges.count > 0 && !edges.begin()->down;
-    gesture.hold_ended_at = released_first ? edges.begin()->at : pointer;
+    // The frame's first edge ends the hold: its release, or a press that
+    // shows the release went unseen.
+    gesture.hold_ended_at = edges.count > 0 ? edges.begin()->at : pointer;
   }
   if (input.left_pressed) {
     gesture.pressed_at = last_press != nullptr ? last_press->at : pointer;

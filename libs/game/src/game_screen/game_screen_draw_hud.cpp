@@ -208,10 +208,11 @@ void draw_pad_and_medical(const ui::DrawContext& ctx, const ui::UiRenderer& ui, 
 // mission.
 std::optional<session::TrackedMission> tracked_mission(const ui::DrawContext& ctx, const GameHudState& state) {
   if (ctx.session_view == nullptr) return std::nullopt;
-  const std::vector<session::TrackedMission> missions = ctx.session_view->mission_lists().first;
+  std::vector<session::TrackedMission> missions = ctx.session_view->mission_lists().first;
   const session::TrackedMission* followed = session::followed_mission(missions, state.tracked_mission_kind);
   if (followed == nullptr) return std::nullopt;
-  return *followed;
+  // The list is this frame's own copy: the mission is moved out of it.
+  return std::move(missions[static_cast<std::size_t>(followed - missions.data())]);
 }
 
 // Where the blocks at the top left stand this frame. The mission tracker holds
