@@ -283,6 +283,15 @@ TEST(InventoryMoves, DeleteBesideAContainerSaysTheStackWentToTheGround) {
   (void)late.harness->frame({}, static_cast<float>(screens::UnseenDrops::kAnswerSeconds) + 0.5f);
   EXPECT_TRUE(late.harness->offer(menu_update(answer(InventoryPane::Loot, without_scrap))));
   EXPECT_TRUE(notices(late.harness->frame({}, 0.1f)).empty());
+
+  // Delete twice on one stack before the world answers: one stack dropped,
+  // one notice.
+  Opened twice = open(InventoryPane::Loot, answer(InventoryPane::Loot, fixture_backpack()));
+  (void)twice.harness->frame(del, 0.1f);
+  (void)twice.harness->frame({}, 0.5f);
+  (void)twice.harness->frame(del, 0.1f);
+  EXPECT_TRUE(twice.harness->offer(menu_update(answer(InventoryPane::Loot, without_scrap))));
+  EXPECT_EQ(notices(twice.harness->frame({}, 0.1f)), told);
 }
 
 // One step of the window layer's events within a frame.

@@ -9,6 +9,14 @@
 namespace ferrow::screens {
 
 void UnseenDrops::sent(const GridItem& item, double now) {
+  // The same stack asked for again before the answer is one drop.
+  const auto same = std::find_if(waiting_.begin(), waiting_.end(), [&](const Drop& drop) {
+    return drop.x == item.x && drop.y == item.y && drop.kind == item.kind;
+  });
+  if (same != waiting_.end()) {
+    same->sent = now;
+    return;
+  }
   if (waiting_.size() >= kMostWaiting) waiting_.erase(waiting_.begin());
   waiting_.push_back(Drop{item.kind, item.count, item.x, item.y, now});
 }

@@ -15,6 +15,7 @@
 #include "ferrow/shared/proto/server_records.hpp"
 #include "ferrow/shared/proto/social.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/ui/equipment_slots.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::game {
@@ -30,8 +31,6 @@ constexpr std::array kDownedKinds{K::Move, K::Pointer, K::SlotKey,    K::KeyE,  
 // Thrown quick-slot items (frag to incendiary grenades) are aimed at the pointer.
 constexpr std::uint8_t kFirstThrownKind = 119;
 constexpr std::uint8_t kLastThrownKind = 124;
-// Quick slot 0 is used with the key 3.
-constexpr std::uint8_t kQuickSlotFirstKey = 3;
 // A refusal's card looks like the world's own notices.
 constexpr std::uint8_t kRefusalCardKind = 1;
 // The debug-data request's channel for the function keys.
@@ -158,7 +157,8 @@ void GameScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& act
 }
 
 void GameScreen::say_quick_slot_empty(std::uint8_t slot) {
-  const std::string title = fmt::format("Quick slot {} is empty", slot + kQuickSlotFirstKey);
+  const std::string title =
+      fmt::format("Quick slot {} is empty", ui::slot_key_label(EquipmentSlot::quick(slot)).value_or("?"));
   toast_cards.push_once(kRefusalCardKind, session::DisplayText(title));
 }
 
