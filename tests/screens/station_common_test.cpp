@@ -97,6 +97,33 @@ TEST(ListCursor, KeepsTheSelectedRowWhollyInView) {
   EXPECT_EQ(rows.first, 28U);  // row 27 starts 14 px above the view
 }
 
+// A view with room for one row shows that row, not the more line alone;
+// with two, the second gives way to the more line while rows follow.
+TEST(ListCursor, TheMoreLineNeverTakesAViewsOnlyRow) {
+  constexpr float kRow = 28.0f;
+  struct Case {
+    const char* name;
+    float view;
+    std::size_t selected;
+    ListCursor::Range shown;
+  };
+  const std::vector<Case> cases = {
+      {"one row of room, the first selected", kRow, 0, {0, 1}},
+      {"one row of room, the third selected", kRow, 2, {2, 3}},
+      {"two rows of room", 2.0f * kRow, 0, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListCursor cursor(kRow, c.view);
+    cursor.more_line = true;
+    cursor.set_count(5);
+    cursor.select(c.selected);
+    const ListCursor::Range rows = cursor.visible_rows();
+    EXPECT_EQ(rows.first, c.shown.first);
+    EXPECT_EQ(rows.end, c.shown.end);
+  }
+}
+
 TEST(ListCursor, ANewRowCountClampsTheSelectionAndTheScroll) {
   struct Case {
     const char* name;

@@ -168,8 +168,9 @@ void ListCursor::select(std::size_t row) {
 void ListCursor::keep_in_view() {
   const float top = static_cast<float>(selected) * row_height;
   // Below the selected row the more line takes the view's last row, unless
-  // the selected row is the last.
-  const float view = more_line && selected + 1 < count ? view_height - row_height : view_height;
+  // the selected row is the last or the view holds one row alone.
+  const bool gives_row = more_line && selected + 1 < count && view_height >= 2.0f * row_height;
+  const float view = gives_row ? view_height - row_height : view_height;
   if (scroll > top) {
     scroll = top;
   } else if (scroll + view < top + row_height) {
@@ -209,7 +210,8 @@ ListCursor::Range ListCursor::visible_rows() const {
   // allowing for the rounding of a scroll that keep_in_view computed.
   const std::size_t first = clamp_row(std::ceil(scroll / row_height - kStationRowSlack));
   std::size_t end = clamp_row(std::floor((scroll + view_height) / row_height + kStationRowSlack));
-  if (more_line && end < count && end > first) --end;
+  // The more line takes the last row only where another row stays shown.
+  if (more_line && end < count && end > first + 1) --end;
   return {first, std::max(first, end)};
 }
 
