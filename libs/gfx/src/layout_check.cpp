@@ -17,6 +17,9 @@
 namespace ferrow::gfx {
 namespace {
 
+using layout_reads::is_layer;
+using layout_reads::text_name;
+
 // A fill this opaque hides what lies under it.
 constexpr float kOpaqueAlpha = 0.99f;
 // A veil over the whole window hides what lies under it from this opacity on (a
@@ -43,8 +46,6 @@ constexpr float kShadowDistance = 2.0f;
 // Floors a text over the world is checked on: greys from black to white in
 // this many steps.
 constexpr int kFloorSteps = 20;
-// Texts are named by at most this many characters.
-constexpr std::size_t kNameCharacters = 32;
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 // What a clear covers: more than any window.
@@ -111,11 +112,6 @@ bool is_container(RegionKind kind) {
 
 bool is_control(RegionKind kind) {
   return is_control_region(kind);
-}
-
-// A box drawn over what came before it.
-bool is_layer(RegionKind kind) {
-  return kind == RegionKind::Panel || kind == RegionKind::Dialog || kind == RegionKind::Tooltip;
 }
 
 struct RegionItem {
@@ -389,18 +385,6 @@ class FrameItems {
   std::map<std::size_t, std::size_t> screen_of_;  // Screen region -> its entry of `screens`
   bool in_target_ = false;
 };
-
-// `text "..."`, cut to kNameCharacters characters.
-std::string text_name(std::string_view text) {
-  std::size_t end = 0;
-  std::size_t characters = 0;
-  while (end < text.size() && characters < kNameCharacters) {
-    ++end;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) ++end;
-    ++characters;
-  }
-  return fmt::format("text \"{}{}\"", text.substr(0, end), end < text.size() ? "..." : "");
-}
 
 Rect grown(const Rect& r, float by) {
   return {r.x - by, r.y - by, r.w + 2.0f * by, r.h + 2.0f * by};

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "ferrow/shared/utf8_text.hpp"
+
 namespace ferrow::gfx::layout_reads {
 namespace {
 
@@ -20,23 +22,6 @@ constexpr float kAlignment = 1.5f;
 // A heading's text and its second line, if any, lie within this of one baseline.
 constexpr float kBaselineTolerance = 1.0f;
 constexpr std::string_view kHintPairSeparator = " | ";
-constexpr std::size_t kQuotedCharacters = 32;
-
-// `text "..."`, cut to kQuotedCharacters characters.
-std::string quoted(std::string_view text) {
-  std::size_t end = 0;
-  std::size_t characters = 0;
-  while (end < text.size() && characters < kQuotedCharacters) {
-    ++end;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) ++end;
-    ++characters;
-  }
-  return fmt::format("text \"{}{}\"", text.substr(0, end), end < text.size() ? "..." : "");
-}
-
-bool is_box(RegionKind kind) {
-  return kind == RegionKind::Panel || kind == RegionKind::Dialog || kind == RegionKind::Tooltip;
-}
 
 // Where something drawn in `region` lies in a list: the list, and the row,
 // cue or control between the two (none for a text of the list's own, such
@@ -54,7 +39,7 @@ ListPlace list_place(std::span<const RegionView> regions, std::size_t region) {
       place.list = r;
       return place;
     }
-    if (is_box(kind) || kind == RegionKind::Scene || kind == RegionKind::Screen) return {};
+    if (is_layer(kind) || kind == RegionKind::Scene || kind == RegionKind::Screen) return {};
     if (place.part == kNoRegion) place.part = r;
   }
   return {};
@@ -109,7 +94,7 @@ void check_list(const Region& list, const ListContents& contents, std::vector<La
     });
     if (one_line) {
       findings.push_back(
-          {LayoutFault::LoneHeading, quoted(below.front()->text), below.front()->ink, name, list.rect});
+          {LayoutFault::LoneHeading, text_name(below.front()->text), below.front()->ink, name, list.rect});
       return;
     }
   }
@@ -135,13 +120,6 @@ void check_list(const Region& list, const ListContents& contents, std::vector<La
                       {list.rect.x, bottom, list.rect.w, std::max(list_bottom - bottom, 0.0f)}});
 }
 
-std::string_view trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // Whether `upper` and `lower` are two lines of one block of text: the same
 // size and colour, the lower one next under the upper, the two lined up by
 // their left edges or their centres.
@@ -158,9 +136,9 @@ bool follows(const TextView& upper, const TextView& lower) {
 // the upper line ends on a key ("E/Esc:", "Left/"), or the lower one begins
 // with a word that has no key before it ("Close", "all | Esc: Back").
 bool splits_pair(std::string_view upper, std::string_view lower) {
-  const std::string_view end = trimmed(upper);
+  const std::string_view end = utf8::trim_whitespace(upper);
   if (!end.empty() && (end.back() == ':' || end.back() == '/')) return true;
-  const std::string_view first = trimmed(lower.substr(0, lower.find(kHintPairSeparator)));
+  const std::string_view first = utf8::trim_whitespace(lower.substr(0, lower.find(kHintPairSeparator)));
   return !first.empty() && first.find(':') == std::string_view::npos;
 }
 
@@ -227,10 +205,26 @@ std::vector<LayoutFinding> hint_findings(std::span<const TextView> texts) {
       const TextView& lower = texts[below(k)];
       if (splits_pair(upper.text, lower.text))
         findings.push_back(
-            {LayoutFault::SplitHint, quoted(upper.text), upper.ink, quoted(lower.text), lower.ink});
+            {LayoutFault::SplitHint, text_name(upper.text), upper.ink, text_name(lower.text), lower.ink});
     }
   }
   return findings;
+}
+
+std::string text_name(std::string_view text) {
+  constexpr std::size_t kNameCharacters = 32;
+  std::size_t end = 0;
+  std::size_t characters = 0;
+  while (end < text.size() && characters < kNameCharacters) {
+    ++end;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) ++end;
+    ++characters;
+  }
+  return fmt::format("text \"{}{}\"", text.substr(0, end), end < text.size() ? "..." : "");
+}
+
+bool is_layer(RegionKind kind) {
+  return kind == RegionKind::Panel || kind == RegionKind::Dialog || kind == RegionKind::Tooltip;
 }
 
 }  // namespace ferrow::gfx::layout_reads

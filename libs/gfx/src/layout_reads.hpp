@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,5 +48,10 @@ struct TextView {
 // line break falls inside a "key: word" pair (SplitHint): a line that ends on
 // its key, or a line that begins with the word of the pair above it.
 [[nodiscard]] std::vector<LayoutFinding> hint_findings(std::span<const TextView> texts);
+
+// How a finding names a text: `text "..."`, cut to 32 characters.
+[[nodiscard]] std::string text_name(std::string_view text);
+// A box drawn over what came before it: a panel, a dialog or a tooltip.
+[[nodiscard]] bool is_layer(RegionKind kind);
 
 }  // namespace ferrow::gfx::layout_reads
