@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ferrow/screens/station_common.hpp"
+#include "ferrow/screens/screen_notice.hpp"
 #include "ferrow/shared/proto/crafting_view.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/ui/dialogs.hpp"
@@ -45,7 +46,7 @@ class CraftingBenchScreen final : public OverlayScreen {
   static constexpr double kScanSeconds = 2.5;
   // A craft request with no answer after this long is given up.
   static constexpr double kCraftTimeout = 10.0;
-  static constexpr std::uint8_t kNoticeToastKind = 10;
+  static constexpr std::uint8_t kNoticeToastKind = kScreenNoticeKind;
 
   explicit CraftingBenchScreen(std::uint64_t bench_entity);
 

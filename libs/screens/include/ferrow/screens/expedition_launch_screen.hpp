@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "ferrow/screens/station_common.hpp"
+#include "ferrow/screens/screen_notice.hpp"
 #include "ferrow/shared/item_kind.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/missions.hpp"
@@ -58,7 +59,7 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
   // long as it takes to read: kReadingCharacters characters a second.
   static constexpr float kFailureSeconds = 3.0f;
   static constexpr float kReadingCharacters = 15.0f;
-  static constexpr std::uint8_t kNoticeToastKind = 10;
+  static constexpr std::uint8_t kNoticeToastKind = kScreenNoticeKind;
   static constexpr std::string_view kGoneNotice = "Location no longer available";
   static constexpr std::string_view kLeaderOnlyNotice = "Only the party leader can launch";
 

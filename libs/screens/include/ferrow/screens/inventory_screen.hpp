@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ferrow/screens/station_common.hpp"
+#include "ferrow/screens/screen_notice.hpp"
 #include "ferrow/screens/unseen_drops.hpp"
 #include "ferrow/shared/equipment_slot.hpp"
 #include "ferrow/shared/inventory_grid.hpp"
@@ -65,7 +66,7 @@ class InventoryScreen final : public OverlayScreen {
   static constexpr float kPageTabWidth = 50.0f;
   static constexpr float kPageTabHeight = 22.0f;
   // The kind of the notices the screen raises.
-  static constexpr std::uint8_t kNoticeToastKind = 10;
+  static constexpr std::uint8_t kNoticeToastKind = kScreenNoticeKind;
 
   // The player's own inventory, with the ground pane.
   InventoryScreen();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ferrow/screens/station_common.hpp"
+#include "ferrow/screens/screen_notice.hpp"
 #include "ferrow/shared/item_kind.hpp"
 #include "ferrow/shared/proto/common.hpp"
 #include "ferrow/shared/proto/server_records.hpp"
@@ -39,7 +40,7 @@ class PartyReadyScreen final : public OverlayScreen {
   static constexpr std::uint32_t kMaxCountdown = 600;
   static constexpr float kGiveUpSeconds = 15.0f;
   static constexpr double kLeaveInterval = 2.0;
-  static constexpr std::uint8_t kNoticeToastKind = 10;
+  static constexpr std::uint8_t kNoticeToastKind = kScreenNoticeKind;
   static constexpr std::string_view kTimedOutNotice = "Party drop timed out";
   // How long the launched check stays, its input ignored.
   static constexpr float kLaunchHoldSeconds = 1.0f;
