@@ -282,23 +282,18 @@ void DropPickerScreen::draw(ui::DrawContext& ctx) {
       kLight);
   // The options, each a row of the list; the list and its scroll bar end
   // with the last option drawn, not with the gap a next one would take.
-  const ui::ClippedList list = option_list(screen);
-  const float band = list.shown == 0 ? 0.0f
-                                     : kOptionPitch * static_cast<float>(list.shown) -
-                                           (kOptionPitch - kDropPickerOptionHeight);
-  const gfx::Rect box{list.box.x, list.box.y, list.box.w, band};
-  constexpr auto kMostNoted = static_cast<std::size_t>(std::numeric_limits<std::uint32_t>::max());
-  ctx.canvas.begin_region(
-      {gfx::RegionKind::List, box, static_cast<std::uint32_t>(std::min(list.hidden(), kMostNoted))});
+  ui::ClippedList list = option_list(screen);
+  list.box.h = list.shown == 0 ? 0.0f
+                               : kOptionPitch * static_cast<float>(list.shown) -
+                                     (kOptionPitch - kDropPickerOptionHeight);
+  ui::begin_clipped_list(ctx.canvas, list);
   for (std::size_t i = list.first; i < list.first + list.shown; ++i) {
     const gfx::Rect row = list.row_rect(i);
     const gfx::Rect rect{row.x, row.y, row.w, kDropPickerOptionHeight};
     const gfx::RegionScope option(ctx.canvas, {gfx::RegionKind::ListRow, rect});
     draw_option(ctx.canvas, font, i, rect);
   }
-  if (list.hidden() > 0)
-    ui::draw_scroll_bar(ctx.canvas, ui::scroll_cue_rect(box), list.shown, list.total, list.first);
-  ctx.canvas.end_region();
+  ui::end_clipped_list(ctx.canvas, list);
   ui::draw_button(ctx.canvas, font, confirm_);
   ui::draw_button(ctx.canvas, font, back_);
   // The keys, left of the buttons.
