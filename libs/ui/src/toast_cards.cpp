@@ -187,10 +187,14 @@ std::optional<gfx::Point> least_covering_place(std::span<const float> heights, f
   const KeepClear controls_only{controls, {}};
   std::optional<gfx::Point> best;
   float best_cover = 0.0f;
+  // The texts whose room lies across the column: only they can lie under a
+  // card in it, and only below them does a place start.
+  std::vector<gfx::Rect> in_column;
+  in_column.reserve(texts.size());
   const auto consider = [&](float x, float from) {
     const std::optional<float> y = clear_top({x, from, kToastCardWidth, total}, sh, controls_only);
     if (!y) return;
-    const float cover = covered_text({x, *y, kToastCardWidth, total}, texts);
+    const float cover = covered_text({x, *y, kToastCardWidth, total}, in_column);
     const bool higher_in_column = best && cover == best_cover && x == best->x && *y < best->y;
     if (!best || cover < best_cover || higher_in_column) {
       best = gfx::Point{x, *y};
@@ -198,11 +202,15 @@ std::optional<gfx::Point> least_covering_place(std::span<const float> heights, f
     }
   };
   for (float x = sw - kRightMargin;; x -= kColumnStep) {
-    consider(x, top);
+    in_column.clear();
     for (const gfx::Rect& text : texts) {
-      if (!finite_rect(text)) continue;
+      if (finite_rect(text) && across_column(keep_clear_room(text), x, kToastCardWidth))
+        in_column.push_back(text);
+    }
+    consider(x, top);
+    for (const gfx::Rect& text : in_column) {
       const gfx::Rect room = keep_clear_room(text);
-      if (across_column(room, x, kToastCardWidth) && room.y + room.h > top) consider(x, room.y + room.h);
+      if (room.y + room.h > top) consider(x, room.y + room.h);
     }
     if (x - kColumnStep < kLeftMargin) return best;
   }
