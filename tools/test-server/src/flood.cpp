@@ -63,10 +63,14 @@ Bytes junk(std::size_t i) {
   return bytes;
 }
 
-proto::ServerMessage flood_message(FloodKind kind, std::size_t i, Vec2 at, const proto::MenuState& menu) {
+// The bytes of the flood's `i`-th frame: a message of its kind encoded, or
+// for deltas and junk the bytes made for them.
+Bytes flood_body(FloodKind kind, std::size_t i, Vec2 at, const proto::MenuState& menu) {
+  const auto encoded = [](const proto::ServerMessage& message) {
+    return proto::encode_server_message(message);
+  };
   switch (kind) {
-    case FloodKind::Pings:
-      return msg::Ping{i + 1};
+    case FloodKind::Pings: return encoded(msg::Ping{i + 1});
     case FloodKind::Chat: {
       msg::ChatMessage chat;
       chat.sender_id = kFloodSender + i % 8;
@@ -74,7 +78,7 @@ proto::ServerMessage flood_message(FloodKind kind, std::size_t i, Vec2 at, const
       chat.channel = wire::BoundedIndex<2>(static_cast<std::uint32_t>(i % 2));
       chat.text = line("chat", i);
       if (i % 2 == 0) chat.position = at;
-      return chat;
+      return encoded(chat);
     }
     case FloodKind::Notices: {
       msg::NotificationMessage notice;
@@ -82,14 +86,15 @@ proto::ServerMessage flood_message(FloodKind kind, std::size_t i, Vec2 at, const
       notice.notification.title = fmt::format("Notice {}", i);
       notice.notification.body = line("detail", i);
       notice.position = at;
-      return notice;
+      return encoded(notice);
     }
     case FloodKind::MenuStates:
-      return msg::MenuStateUpdated{proto::menu_target::Container{kFloodContainer, kFloodContainer}, menu};
-    case FloodKind::Deltas:
-    case FloodKind::Junk: break;  // framed from their bytes (flood_bytes)
+      return encoded(
+          msg::MenuStateUpdated{proto::menu_target::Container{kFloodContainer, kFloodContainer}, menu});
+    case FloodKind::Deltas: return unheld_delta(i);
+    case FloodKind::Junk: return junk(i);
   }
-  return msg::Ping{i + 1};
+  return encoded(msg::Ping{i + 1});
 }
 
 }  // namespace
@@ -111,13 +116,7 @@ std::string_view flood_name(FloodKind kind) {
 Bytes flood_frames(FloodKind kind, std::size_t count, Vec2 at) {
   const proto::MenuState menu = world::storage_menu(world::new_player_state(kFloodSender, "Flooder"), 0);
   Bytes out;
-  for (std::size_t i = 0; i < count; ++i) {
-    switch (kind) {
-      case FloodKind::Deltas: append_frame(out, unheld_delta(i)); break;
-      case FloodKind::Junk: append_frame(out, junk(i)); break;
-      default: append_frame(out, proto::encode_server_message(flood_message(kind, i, at, menu))); break;
-    }
-  }
+  for (std::size_t i = 0; i < count; ++i) append_frame(out, flood_body(kind, i, at, menu));
   return out;
 }
 
