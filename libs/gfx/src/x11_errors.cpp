@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -59,6 +60,10 @@ void watch_display_errors(SDL_Window* window) {
   g_lost.store(false);
   g_broken.store(false);
   g_noted.store(false);
+  // A write to an X server that closed the connection (XKillClient, a server
+  // gone) fails with EPIPE: Xlib then reports the loss to on_io_error, where
+  // SIGPIPE's default action would end the process first.
+  std::signal(SIGPIPE, SIG_IGN);
   XSetErrorHandler(on_protocol_error);
   XSetIOErrorHandler(on_io_error);
   SDL_SysWMinfo info;
