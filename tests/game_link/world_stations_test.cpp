@@ -573,6 +573,39 @@ TEST(WorldItems, WhatTheWorldStoresJoinsTheStacksOfItsKind) {
   }
 }
 
+// What the world hands out by kind (a craft's yield, a raid's kit) tops up
+// the fresh stacks of its kind, then lies in stack-sized parts; all or
+// nothing.
+TEST(WorldItems, AddingByKindTopsUpFreshStacksThenLaysStackSizedParts) {
+  ASSERT_EQ(item_def(ItemKind(Tag::Bandage))->max_stack, 5u);
+  GridItem pristine = make_item(Tag::Bandage, 3);
+  pristine.grade = ItemGrade::Pristine;
+  struct Case {
+    const char* name;
+    std::uint8_t width;  // one row
+    std::vector<GridItem> before;
+    std::uint32_t added;
+    bool placed;
+    std::vector<std::uint32_t> after;
+  };
+  const std::vector<Case> cases = {
+      {"onto a stack with room, then parts of five", 4, {make_item(Tag::Bandage, 3)}, 9, true, {5, 5, 2}},
+      {"another grade keeps apart", 2, {pristine}, 2, true, {3, 2}},
+      {"no room for the last part: nothing changes", 2, {make_item(Tag::Bandage, 3)}, 8, false, {3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InventoryGrid grid{{}, c.width, 1};
+    for (const GridItem& item : c.before) ASSERT_TRUE(place_anywhere(grid, item));
+    ASSERT_EQ(grid.items.size(), c.before.size());
+
+    EXPECT_EQ(add_to(grid, Tag::Bandage, c.added), c.placed);
+    std::vector<std::uint32_t> after;
+    for (const GridItem& item : grid.items) after.push_back(item.count);
+    EXPECT_EQ(after, c.after);
+  }
+}
+
 // A quick slot's stack taken off into the backpack joins the stacks of its
 // kind there; without room for the rest it stays in its slot, whole.
 TEST(WorldItems, UnequippingJoinsTheStacksOfItsKindOrLeavesTheSlotAsItWas) {

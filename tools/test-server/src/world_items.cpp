@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include "ferrow/shared/item_def.hpp"
 #include "ferrow/shared/item_stats.hpp"
@@ -22,6 +23,22 @@ std::uint32_t room_for(const GridItem& onto, const GridItem& item) {
   if (!(onto.kind == item.kind) || onto.grade != item.grade || !(onto.state == item.state)) return 0;
   const std::uint32_t stack = max_stack_of(item.kind);
   return onto.count < stack ? stack - onto.count : 0;
+}
+
+// Puts up to `count` of `item` onto the stacks of `grid` that take it, in
+// their order, passing over the stack anchored at `skip` (the item's own, in
+// its own grid); returns how many joined.
+std::uint32_t top_up(InventoryGrid& grid, const GridItem& item, std::uint32_t count,
+                     std::optional<GridCell> skip = std::nullopt) {
+  std::uint32_t joined = 0;
+  for (GridItem& onto : grid.items) {
+    if (joined == count) break;
+    if (skip && is_anchor(onto, skip->x, skip->y)) continue;
+    const std::uint32_t part = std::min(count - joined, room_for(onto, item));
+    onto.count += part;
+    joined += part;
+  }
+  return joined;
 }
 
 // Takes `count` off the stack anchored at (x, y); an emptied stack goes.
@@ -77,14 +94,8 @@ MoveResult stow(InventoryGrid& source, const GridItem& moving, InventoryGrid& ta
   InventoryGrid source_trial = source;
   InventoryGrid target_copy = same_grid ? InventoryGrid{} : target;
   InventoryGrid& target_trial = same_grid ? source_trial : target_copy;
-  std::uint32_t left = asked;
-  for (GridItem& onto : target_trial.items) {
-    if (left == 0) break;
-    if (same_grid && is_anchor(onto, stowed.x, stowed.y)) continue;
-    const std::uint32_t joined = std::min(left, room_for(onto, stowed));
-    onto.count += joined;
-    left -= joined;
-  }
+  const std::optional<GridCell> own = same_grid ? std::optional<GridCell>{{stowed.x, stowed.y}} : std::nullopt;
+  std::uint32_t left = asked - top_up(target_trial, stowed, asked, own);
   if (left > 0 && !same_grid) {
     GridItem rest = stowed;
     rest.count = left;
@@ -135,12 +146,7 @@ bool place_anywhere(InventoryGrid& grid, GridItem item) {
 
 bool place_joining(InventoryGrid& grid, GridItem item) {
   InventoryGrid trial = grid;
-  for (GridItem& onto : trial.items) {
-    if (item.count == 0) break;
-    const std::uint32_t joined = std::min(item.count, room_for(onto, item));
-    onto.count += joined;
-    item.count -= joined;
-  }
+  item.count -= top_up(trial, item, item.count);
   if (item.count > 0 && !place_anywhere(trial, std::move(item))) return false;
   grid = std::move(trial);
   return true;
@@ -149,17 +155,7 @@ bool place_joining(InventoryGrid& grid, GridItem item) {
 bool add_to(InventoryGrid& grid, const ItemKind& kind, std::uint32_t count) {
   InventoryGrid trial = grid;
   const std::uint32_t stack = max_stack_of(kind);
-  std::uint32_t left = count;
-  if (stack > 1) {
-    for (GridItem& item : trial.items) {
-      if (left == 0) break;
-      if (!(item.kind == kind) || item.count >= stack) continue;
-      const std::uint32_t room = stack - item.count;
-      const std::uint32_t moved = std::min(room, left);
-      item.count += moved;
-      left -= moved;
-    }
-  }
+  std::uint32_t left = count - top_up(trial, make_item(kind, count), count);
   while (left > 0) {
     const std::uint32_t part = std::min(stack, left);
     if (!place_anywhere(trial, make_item(kind, part))) return false;

@@ -86,8 +86,9 @@ struct PlayerState {
 // How many of `kind` lie in the grid.
 [[nodiscard]] std::uint32_t count_in(const InventoryGrid& grid, const ItemKind& kind);
 
-// Adds `count` of `kind`, first onto stacks of that kind up to their stack
-// size, then in free places; all or nothing: false leaves the grid unchanged.
+// Adds `count` of `kind`, fresh (see make_item), first onto the stacks that
+// take it (its kind, grade and state) up to their stack size, then in free
+// places; all or nothing: false leaves the grid unchanged.
 bool add_to(InventoryGrid& grid, const ItemKind& kind, std::uint32_t count);
 
 // Places `item` (its own rotation) at its first free place; false when none.
@@ -166,6 +167,8 @@ bool equip_from(PlayerState& state, InventoryGrid& from, GridCell cell, const Eq
 // there is refused.
 [[nodiscard]] bool equip_displaces(const PlayerState& state, const InventoryGrid& from, GridCell cell,
                                    const EquipmentSlot& slot);
+// Whether `slot` holds a stack of `kind` (which a stack of that kind tops up).
+[[nodiscard]] bool slot_holds_stack_of(const PlayerState& state, const EquipmentSlot& slot, const ItemKind& kind);
 // Puts what `slot` holds into `to`, onto the stacks of its kind with room
 // first, the rest at the first free place. All or nothing.
 bool unequip_to(PlayerState& state, const EquipmentSlot& slot, InventoryGrid& to);
