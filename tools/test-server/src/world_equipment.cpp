@@ -102,11 +102,8 @@ GridItem grid_item_of(const SlotData& data) {
 bool equip_from(PlayerState& state, InventoryGrid& from, GridCell cell, const EquipmentSlot& slot) {
   GridItem* covering = item_covering(from, cell.x, cell.y);
   if (covering == nullptr || !slot_accepts(slot, covering->kind)) return false;
-  if (const auto held = state.equipment.find(slot); held != state.equipment.end()) {
-    auto* consumable = std::get_if<ConsumableSlotData>(&held->second);
-    if (consumable != nullptr && consumable->item_kind == covering->kind) {
-      return top_up_slot(state, from, *covering, *consumable);
-    }
+  if (slot_holds_stack_of(state, slot, covering->kind)) {
+    return top_up_slot(state, from, *covering, std::get<ConsumableSlotData>(state.equipment.at(slot)));
   }
   const bool from_backpack = &from == &state.backpack;
   InventoryGrid source = from;
@@ -129,11 +126,15 @@ bool equip_displaces(const PlayerState& state, const InventoryGrid& from, GridCe
                      const EquipmentSlot& slot) {
   const GridItem* covering = from.item_at(cell.x, cell.y);
   if (covering == nullptr || !slot_accepts(slot, covering->kind)) return false;
+  // A stack of the slot's own kind tops the slot up and moves nothing out.
+  return state.equipment.contains(slot) && !slot_holds_stack_of(state, slot, covering->kind);
+}
+
+bool slot_holds_stack_of(const PlayerState& state, const EquipmentSlot& slot, const ItemKind& kind) {
   const auto held = state.equipment.find(slot);
   if (held == state.equipment.end()) return false;
-  // A stack of the slot's own kind tops the slot up and moves nothing out.
   const auto* consumable = std::get_if<ConsumableSlotData>(&held->second);
-  return consumable == nullptr || consumable->item_kind != covering->kind;
+  return consumable != nullptr && consumable->item_kind == kind;
 }
 
 bool unequip_to(PlayerState& state, const EquipmentSlot& slot, InventoryGrid& to) {

@@ -31,14 +31,6 @@ constexpr bool is_carried_move() {
          std::is_same_v<T, msg::UseArmorRepairKit> || std::is_same_v<T, msg::UseWeaponRepairKit>;
 }
 
-// Whether `slot` holds a stack of `kind`.
-bool slot_holds(const PlayerState& carried, const EquipmentSlot& slot, const ItemKind& kind) {
-  const auto held = carried.equipment.find(slot);
-  if (held == carried.equipment.end()) return false;
-  const auto* consumable = std::get_if<ConsumableSlotData>(&held->second);
-  return consumable != nullptr && consumable->item_kind == kind;
-}
-
 std::optional<GridCell> cell_of(const std::optional<proto::GridPoint>& point) {
   if (!point) return std::nullopt;
   return GridCell{point->x, point->y};
@@ -155,7 +147,7 @@ bool LootDesk::move(PlayerState& carried, const proto::ClientMessage& message, O
             // What the slot held goes into the backpack, not the container.
             const bool displaces = equip_displaces(carried, page, {request.x, request.y}, request.slot);
             const bool equipped = equip_from(carried, page, {request.x, request.y}, request.slot);
-            slot_full = !equipped && slot_holds(carried, request.slot, kind);
+            slot_full = !equipped && slot_holds_stack_of(carried, request.slot, kind);
             unplaced = !equipped && !slot_full && displaces;
             return equipped;
           });
