@@ -59,6 +59,13 @@ std::uint32_t stored(const PlayerState& state, ItemKindTag kind) {
   return holdings(state, kind).storage;
 }
 
+// The counts of the grid's stacks, in the grid's order.
+std::vector<std::uint32_t> stack_counts(const InventoryGrid& grid) {
+  std::vector<std::uint32_t> counts;
+  for (const GridItem& item : grid.items) counts.push_back(item.count);
+  return counts;
+}
+
 const GridItem* find(const InventoryGrid& grid, ItemKindTag kind) {
   const auto at = std::find_if(grid.items.begin(), grid.items.end(),
                                [&](const GridItem& item) { return item.kind == ItemKind(kind); });
@@ -563,9 +570,7 @@ TEST(WorldItems, WhatTheWorldStoresJoinsTheStacksOfItsKind) {
     ASSERT_EQ(state.storage[0].items.size(), c.page.size());
 
     ASSERT_TRUE(store(state, c.stored));
-    std::vector<std::uint32_t> page_after;
-    for (const GridItem& item : state.storage[0].items) page_after.push_back(item.count);
-    EXPECT_EQ(page_after, c.page_after);
+    EXPECT_EQ(stack_counts(state.storage[0]), c.page_after);
     EXPECT_EQ(count_in(state.backpack, Tag::Bandage), c.backpack_after);
     EXPECT_EQ(count_in(state.storage[0], Tag::Bandage) + count_in(state.backpack, Tag::Bandage),
               std::accumulate(c.page.begin(), c.page.end(), std::uint32_t{0}) + c.stored.count)
@@ -600,9 +605,7 @@ TEST(WorldItems, AddingByKindTopsUpFreshStacksThenLaysStackSizedParts) {
     ASSERT_EQ(grid.items.size(), c.before.size());
 
     EXPECT_EQ(add_to(grid, Tag::Bandage, c.added), c.placed);
-    std::vector<std::uint32_t> after;
-    for (const GridItem& item : grid.items) after.push_back(item.count);
-    EXPECT_EQ(after, c.after);
+    EXPECT_EQ(stack_counts(grid), c.after);
   }
 }
 
@@ -631,9 +634,7 @@ TEST(WorldItems, UnequippingJoinsTheStacksOfItsKindOrLeavesTheSlotAsItWas) {
     state.equipment.insert_or_assign(slot, slot_data_of(bandages));
 
     EXPECT_EQ(unequip_to(state, slot, state.backpack), c.taken_off);
-    std::vector<std::uint32_t> backpack_after;
-    for (const GridItem& item : state.backpack.items) backpack_after.push_back(item.count);
-    EXPECT_EQ(backpack_after, c.backpack_after);
+    EXPECT_EQ(stack_counts(state.backpack), c.backpack_after);
     EXPECT_EQ(state.equipment.contains(slot), !c.taken_off);
   }
 }
