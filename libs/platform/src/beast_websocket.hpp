@@ -1,6 +1,6 @@
-// The WebSocket connection over Beast, made in two source files: one for
-// plain TCP, one for TLS, so each compile step holds one stream type. No
-// other file includes it (websocket_streams.hpp declares what they make).
+// The WebSocket connection over Beast, for both streams (plain TCP and TLS),
+// made in websocket_streams.cpp alone. No other file includes it
+// (websocket_streams.hpp declares what it makes).
 #pragma once
 
 #include <utility>
