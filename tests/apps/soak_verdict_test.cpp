@@ -79,6 +79,34 @@ TEST(SoakVerdict, JudgesTheFramesBegunInTheGameAndReportsTheJoinApart) {
   }
 }
 
+// Which step of the frame grows is read off its own line each period: the
+// draw's slow tail shows in its p99 and leaves the other steps' figures alone,
+// and the line is not read back as a period's row.
+TEST(SoakVerdict, EachStepOfTheFrameIsReportedWithItsMedianAndP99) {
+  SoakMeter meter(1.0);
+  std::vector<std::string> lines;
+  constexpr int kFrames = 100;
+  for (int i = 0; i < kFrames; ++i) {
+    FrameSample sample;
+    sample.seconds = i * kFrameMs / 1000.0;
+    sample.place = Place::Game;
+    sample.stage_ms = {0.25, 0.5, 0.0, 0.125, i >= kFrames - 1 ? 9.0 : 2.0};
+    for (std::string& line : meter.add(sample)) lines.push_back(std::move(line));
+  }
+  for (std::string& line : meter.finish(kFrames * kFrameMs / 1000.0)) lines.push_back(std::move(line));
+  std::vector<std::string> steps;
+  for (const std::string& line : lines) {
+    if (line.find("steps of the frame") != std::string::npos) steps.push_back(line);
+  }
+  ASSERT_EQ(steps.size(), meter.rows().size()) << "one line of steps for each period";
+  EXPECT_NE(steps.front().find("intake 0.250 / 0.250 tick 0.500 / 0.500 view 0.000 / 0.000 prepare 0.125 / "
+                               "0.125 draw 2.000 / 2.000"),
+            std::string::npos)
+      << steps.front();
+  EXPECT_NE(steps.back().find("draw 2.000 / 9.000"), std::string::npos) << steps.back();
+  for (const std::string& line : steps) EXPECT_FALSE(parse_row(line)) << line;
+}
+
 TEST(SoakVerdict, ALongFrameBegunInTheGameCountsEvenWhenTheNextOneShowsTheGate) {
   // The link is lost in a long game frame: the frame after it shows the gate,
   // but the player sat through that frame in the game.

@@ -15,6 +15,7 @@
 // presenting it (sending the drawing and swapping the buffers) is measured
 // apart. Exit status 0 when the verdict passes, 1 when it fails, 3 when the
 // run is too short for its trends to be judged.
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -35,6 +36,7 @@
 #include "ferrow/session/session_view.hpp"
 
 #include "client_main.hpp"
+#include "frame_walks.hpp"
 #include "soak_meter.hpp"
 #include "soak_script.hpp"
 
@@ -42,6 +44,8 @@ namespace ferrow::tools::soak {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+static_assert(kStages == ferrow::app::kFrameStages, "the runner times each step of the client's frame");
 
 struct Options {
   double minutes = 60.0;
@@ -153,7 +157,15 @@ gfx::Task<void> soak(gfx::Window& window, const Options& options, SoakMeter& met
       input.press_key(gfx::Key::Return);
       next_retry = seconds + options.retry_every_s;
     }
+    std::array<double, kStages> stage_ms{};
+    Clock::time_point stage_began = began;
+    state->stage_done = [&](app::FrameStage stage) {
+      const Clock::time_point now = Clock::now();
+      stage_ms[static_cast<std::size_t>(stage)] = ms_between(stage_began, now);
+      stage_began = now;
+    };
     const bool go_on = app::client_frame(*state, window);
+    state->stage_done = nullptr;
     if (input.key_down(gfx::Key::Return)) input.release_key(gfx::Key::Return);
 
     FrameSample sample;
@@ -170,8 +182,11 @@ gfx::Task<void> soak(gfx::Window& window, const Options& options, SoakMeter& met
     if (const session::GameSession* held = state->session->session()) sample.session = held->stats();
     const Clock::time_point drawn = Clock::now();
     sample.work_ms = ms_between(began, drawn);
+    sample.stage_ms = stage_ms;
     sample.present_ms = present_ms;
+    const std::size_t rows_before = meter.rows().size();
     print(meter.add(sample));
+    if (meter.rows().size() != rows_before) print({frame_walks_line(*state, meter.rows().back().minute)});
     if (!go_on || seconds >= end_seconds) break;
 
     due = std::max(due + frame_period, drawn);

@@ -103,6 +103,7 @@ SoakMeter::SoakMeter(double report_every_seconds)
     : report_every_(report_every_seconds), next_report_(report_every_seconds) {
   work_ms_.reserve(static_cast<std::size_t>(report_every_seconds * 240.0));
   present_ms_.reserve(work_ms_.capacity());
+  for (std::vector<double>& stage : stage_ms_) stage.reserve(work_ms_.capacity());
 }
 
 void SoakMeter::count_session(const FrameSample& sample, std::vector<std::string>& lines) {
@@ -181,6 +182,7 @@ std::vector<std::string> SoakMeter::add(const FrameSample& sample) {
   count_session(sample, lines);
   work_ms_.push_back(sample.work_ms);
   present_ms_.push_back(sample.present_ms);
+  for (std::size_t stage = 0; stage < kStages; ++stage) stage_ms_[stage].push_back(sample.stage_ms[stage]);
   if (previous != Place::Game) {
     period_.longest_other_frame_ms = std::max(period_.longest_other_frame_ms, sample.interval_ms);
   } else {
@@ -197,6 +199,7 @@ std::vector<std::string> SoakMeter::add(const FrameSample& sample) {
   ++period_.frames;
   period_.place = sample.place;
   if (sample.seconds >= next_report_) {
+    lines.push_back(stages_line(sample.seconds / kSecondsPerMinute));
     lines.push_back(close_row(sample.seconds));
     next_report_ += report_every_;
   }
@@ -205,9 +208,23 @@ std::vector<std::string> SoakMeter::add(const FrameSample& sample) {
 
 std::vector<std::string> SoakMeter::finish(double seconds) {
   std::vector<std::string> lines;
-  if (period_.frames > 0) lines.push_back(close_row(seconds));
+  if (period_.frames > 0) {
+    lines.push_back(stages_line(seconds / kSecondsPerMinute));
+    lines.push_back(close_row(seconds));
+  }
   if (!losses_.empty() && !losses_.back().back_seconds) losses_.back().after = read_process_figures();
   return lines;
+}
+
+std::string SoakMeter::stages_line(double minute) {
+  std::string line = fmt::format("soak: minute {:.1f}: steps of the frame, median / p99 ms:", minute);
+  for (std::size_t stage = 0; stage < kStages; ++stage) {
+    std::vector<double>& times = stage_ms_[stage];
+    line += fmt::format(" {} {:.3f} / {:.3f}", kStageNames[stage], percentile(times, kMedian),
+                        percentile(times, kP99));
+    times.clear();
+  }
+  return line;
 }
 
 std::string SoakMeter::close_row(double seconds) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -24,10 +25,15 @@ enum class Place : std::uint8_t { Other, Game, Gate, GateFailed };
 // standing still for as long as a player notices a stall.
 inline constexpr double kLongSnapshotGapMs = 250.0;
 
+// The steps of the client's frame the runner times apart, in their order.
+inline constexpr std::array<std::string_view, 5> kStageNames{"intake", "tick", "view", "prepare", "draw"};
+inline constexpr std::size_t kStages = kStageNames.size();
+
 // What one frame of the client looked like to the runner.
 struct FrameSample {
   double seconds = 0.0;      // since the run began, at the frame's start
   double work_ms = 0.0;      // the frame's own cost: the tick and the drawing
+  std::array<double, kStages> stage_ms{};  // of which each step's
   double present_ms = 0.0;   // presenting the frame before: its drawing sent and the buffers swapped
   double interval_ms = 0.0;  // since the previous frame began
   double interval_cpu_ms = 0.0;  // the processor time the client's threads used in it
@@ -115,6 +121,8 @@ class SoakMeter {
 
  private:
   std::string close_row(double seconds);
+  // The period's steps of the frame, median and p99 each, as one line.
+  std::string stages_line(double minute);
   // Adds what the held session did since the last frame to the totals; a
   // long gap between two snapshots adds a line.
   void count_session(const FrameSample& sample, std::vector<std::string>& lines);
@@ -127,6 +135,7 @@ class SoakMeter {
   // the period under way
   std::vector<double> work_ms_;
   std::vector<double> present_ms_;
+  std::array<std::vector<double>, kStages> stage_ms_;
   Row period_;
   // the session counters
   std::uint64_t connects_ = 0;

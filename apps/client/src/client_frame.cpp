@@ -21,6 +21,10 @@ namespace {
 
 constexpr std::string_view kStartUpTarget = "ferrow_client::startup";
 
+void end_stage(const MainState& state, FrameStage stage) {
+  if (state.stage_done) state.stage_done(stage);
+}
+
 }  // namespace
 
 void use_world_renderers(MainState& state, gfx::Canvas& canvas) {
@@ -89,10 +93,15 @@ ui::DrawContext prepare_client_draw(MainState& state, gfx::Canvas& canvas, float
 
 bool client_frame(MainState& state, gfx::InputState& input, gfx::Canvas& canvas) {
   const float dt = begin_client_frame(state, input);
+  end_stage(state, FrameStage::Intake);
   if (run_client_tick(state, dt)) return false;
+  end_stage(state, FrameStage::Tick);
   game::update_world_view(*state.client, state.input, *state.session, dt);
+  end_stage(state, FrameStage::WorldView);
   ui::DrawContext draw = prepare_client_draw(state, canvas, dt);
+  end_stage(state, FrameStage::Prepare);
   state.client->screen_stack.draw(draw);
+  end_stage(state, FrameStage::Draw);
   // The counts of the lines a server made the client repeat, once their burst is over.
   log::write_due_repeats();
   return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,6 +82,10 @@ struct MainOptions {
   std::unique_ptr<session::PlatformServices> services;
 };
 
+// The steps of one frame, in their order, for a tool that times them.
+enum class FrameStage : std::uint8_t { Intake, Tick, WorldView, Prepare, Draw };
+inline constexpr std::size_t kFrameStages = 5;
+
 // Everything the main body keeps for the run, in the order start-up makes it.
 // Its destructor releases in the shutdown order, so that quitting and closing
 // the window release the same way.
@@ -109,6 +114,8 @@ struct MainState {
   game::LineSink lines;
   session::MonotonicClock clock = session::steady_monotonic_clock();
   bool quit = false;
+  // Called as each step of a frame ends (a tool that times them sets it).
+  std::function<void(FrameStage)> stage_done;
 
   // Per-frame records, made anew every frame.
   gfx::InputSnapshot input;
