@@ -4,6 +4,7 @@
 // who extracts at a pad, the quick slots reach the player record, where a
 // slot's key uses its item (a heal only where it heals), and the player's
 // own chat line comes back.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/shared/item_def.hpp"
 #include "ferrow/shared/prop_kind.hpp"
 #include "ferrow/shared/proto/server_message.hpp"
 #include "ferrow/test_support/wait.hpp"
@@ -62,6 +64,26 @@ std::optional<GridItem> first_of(const InventoryGrid& grid, Tag kind) {
   return std::nullopt;
 }
 
+// How many of `kind` the player has anywhere at home: the backpack, the
+// worn slots, every storage page and the hideout's floor.
+std::uint32_t at_home(const world::PlayerState& state, Tag kind) {
+  std::uint32_t total = world::count_in(state.backpack, kind) + world::count_in(state.ground, kind);
+  for (const InventoryGrid& page : state.storage) total += world::count_in(page, kind);
+  for (const auto& [slot, data] : state.equipment) {
+    const GridItem item = world::grid_item_of(data);
+    if (item.kind == ItemKind(kind)) total += item.count;
+  }
+  return total;
+}
+
+// Fills the grid's free cells with full stacks of scrap, which nothing
+// brought home joins.
+void fill_with_scrap(InventoryGrid& grid) {
+  const std::uint32_t stack = item_def(ItemKind(Tag::Scrap))->max_stack;
+  while (world::place_anywhere(grid, world::make_item(Tag::Scrap, stack))) {
+  }
+}
+
 // One connection to the world's game server: the menus and recaps it sent,
 // and the player record of the last tick.
 class Visit {
@@ -101,6 +123,20 @@ class Visit {
     return std::get<State>(update->state);
   }
 
+  // The first notice read so far or from now on that `wanted` takes.
+  std::optional<proto::Notification> notice(const std::function<bool(const proto::Notification&)>& wanted) {
+    std::optional<proto::Notification> found;
+    (void)test::wait_until(
+        [&] {
+          while (auto message = link_->try_recv()) note(*message);
+          const auto at = std::find_if(notices_.begin(), notices_.end(), wanted);
+          if (at != notices_.end()) found = *at;
+          return found.has_value();
+        },
+        kAnswerWait);
+    return found;
+  }
+
   // The player record once `wanted` holds for it.
   std::optional<proto::PlayerSnapshot> player(const std::function<bool(const proto::PlayerSnapshot&)>& wanted) {
     std::optional<proto::PlayerSnapshot> found;
@@ -116,7 +152,9 @@ class Visit {
 
  private:
   void note(const proto::ServerMessage& message) {
-    if (const auto* joined = std::get_if<proto::server_msg::InstanceJoined>(&message)) {
+    if (const auto* told = std::get_if<proto::server_msg::NotificationMessage>(&message)) {
+      notices_.push_back(told->notification);
+    } else if (const auto* joined = std::get_if<proto::server_msg::InstanceJoined>(&message)) {
       player_ = joined->snapshot->local_player;
     } else if (const auto* update = std::get_if<proto::server_msg::WorldUpdate>(&message)) {
       // A client that never acknowledges a tick is sent keyframes only.
@@ -128,6 +166,7 @@ class Visit {
 
   LinkPtr link_;
   std::optional<proto::PlayerSnapshot> player_;
+  std::vector<proto::Notification> notices_;
 };
 
 class WorldBelongings : public ::testing::Test {
@@ -319,6 +358,75 @@ TEST_F(WorldBelongings, ExtractingAtAPadBringsTheUnlaunchedCargoPodHomeAndTheRec
     // Standard Issue's bandages come on top of the player's own at home.
     EXPECT_EQ(world::holdings(home, Tag::Bandage).total(),
               c.starter_loadout ? before + bandage->count : before);
+  }
+}
+
+// Storage, the backpack and the hideout's floor full, as after a run of
+// full-backpack raids: what an extraction brings home (Standard Issue's kit
+// and the unlaunched pod, or the pod beside the player's own gear) finds no
+// room in storage and lies on the floor, which grows to hold it. Nothing the
+// recap lists is lost, and the next hideout says how many items went where.
+TEST_F(WorldBelongings, AnExtractionIntoAFullHideoutKeepsEveryItemAndTheNextHideoutSaysWhereTheyLie) {
+  struct Case {
+    const char* name;
+    bool starter_loadout;
+    std::uint64_t player;
+  };
+  const Case cases[] = {{"Standard Issue", true, kPlayer}, {"the player's own gear", false, kPlayer + 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      const std::shared_ptr<world::PlayerRecord> record = world_.world().player(c.player, name_of(c.player));
+      const std::lock_guard lock(record->mutex);
+      world::PlayerState& state = record->state;
+      for (std::uint8_t page = 0; page < world::kUnlockedStoragePages; ++page) fill_with_scrap(state.storage[page]);
+      fill_with_scrap(state.backpack);
+      fill_with_scrap(state.ground);
+    }
+    const world::PlayerState before = owner(c.player);
+    InventoryGrid floor = before.ground;
+    ASSERT_FALSE(world::place_anywhere(floor, world::make_item(Tag::Bandage, 1))) << "the floor has room";
+    ASSERT_EQ(before.ground.height, world::kGroundHeight);
+
+    const std::unique_ptr<Visit> raid = join(world::InstanceKind::Raid, c.starter_loadout, c.player);
+    ASSERT_TRUE(raid);
+    raid->send(msg::OpenMenu{target::CargoPad{kFieldPad}});
+    const std::optional<proto::menu_state::CargoPad> pad = raid->menu<proto::menu_state::CargoPad>();
+    ASSERT_TRUE(pad);
+    const std::optional<GridItem> bandage = first_of(pad->value.inventory, Tag::Bandage);
+    ASSERT_TRUE(bandage);
+    raid->send(msg::CargoMoveA{{bandage->x, bandage->y}, bandage->count, 0, std::nullopt, proto::BoundedIndex<4>(0)});
+    ASSERT_TRUE(raid->menu<proto::menu_state::CargoPad>([](const proto::menu_state::CargoPad& menu) {
+      return !menu.value.pod.items.empty();
+    }));
+    raid->send(msg::Interact{kFieldPad, 0});
+    const std::optional<proto::server_msg::PlayerExtracted> recap = raid->next<proto::server_msg::PlayerExtracted>();
+    ASSERT_TRUE(recap);
+    ASSERT_FALSE(recap->extracted_items.empty());
+
+    // Every item the recap lists is at home: Standard Issue's on top of what
+    // the player had; the player's own gear, and the pod it loaded, as before.
+    const world::PlayerState home = owner(c.player);
+    std::uint32_t brought = 0;
+    for (const GridItem& item : recap->extracted_items) {
+      SCOPED_TRACE(item_def(item.kind)->name);
+      const Tag kind = item.kind.tag();
+      EXPECT_EQ(at_home(home, kind), at_home(before, kind) + (c.starter_loadout ? count_in(recap->extracted_items, kind) : 0));
+      brought += item.count;
+    }
+    // With storage full, what came in past it lies on the grown floor.
+    const std::uint32_t unstored = c.starter_loadout ? brought : bandage->count;
+    EXPECT_GT(home.ground.height, world::kGroundHeight);
+    EXPECT_EQ(world::count_in(home.ground, Tag::Bandage), c.starter_loadout ? count_in(recap->extracted_items, Tag::Bandage) : bandage->count);
+
+    const std::unique_ptr<Visit> hideout = join(world::InstanceKind::Hideout, true, c.player);
+    ASSERT_TRUE(hideout);
+    const std::string told = std::to_string(unstored) + " items did not fit in storage";
+    const std::optional<proto::Notification> full = hideout->notice([&](const proto::Notification& notice) {
+      return notice.body && notice.body->find(told) != std::string::npos;
+    });
+    ASSERT_TRUE(full) << "no notice says \"" << told << "\"";
+    EXPECT_NE(full->body->find("hideout floor"), std::string::npos) << *full->body;
   }
 }
 

@@ -1,6 +1,7 @@
 // The loopback world's raid rules for the weapon and the field's cargo pod,
 // and the hideout's vault door in the map the player walks in.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "ferrow/shared/item_stats.hpp"
 #include "ferrow/tools/join_scenario.hpp"
 #include "ferrow/tools/world/hideout_map.hpp"
+#include "ferrow/tools/world/home_delivery.hpp"
 #include "ferrow/tools/world/menus.hpp"
 #include "ferrow/tools/world/raid_rules.hpp"
 #include "ferrow/tools/world/stations.hpp"
@@ -207,6 +209,123 @@ TEST(WorldRaidPod, TheFieldPodTakesItemsAndSendsThemToTheOwnersStorage) {
     EXPECT_EQ(holdings(owner, Tag::Bandage).storage, stored + bandages) << starter;
     EXPECT_EQ(count_in(owner.pod, Tag::Scrap), 3u) << starter;
   }
+}
+
+// How many of `kind` the owner keeps at home: the backpack, storage and
+// the hideout's floor.
+std::uint32_t kept_at_home(const PlayerState& owner, Tag kind) {
+  std::uint32_t total = count_in(owner.backpack, kind) + count_in(owner.ground, kind);
+  for (const InventoryGrid& page : owner.storage) total += count_in(page, kind);
+  return total;
+}
+
+// A pod launched while storage is full lands on the hideout's floor and its
+// notice says so; with the player's own gear away, the returning gear takes
+// nothing of it away at extraction.
+TEST(WorldRaidPod, APodLaunchedIntoAFullStorageLandsOnTheFloorAndStaysThroughTheExtraction) {
+  constexpr std::uint32_t kLaunched = 3;
+  for (const bool starter : {true, false}) {
+    SCOPED_TRACE(starter ? "Standard Issue" : "the player's own gear");
+    PlayerState owner = new_player_state(1, "Ann");
+    for (std::uint8_t page = 0; page < kUnlockedStoragePages; ++page) {
+      while (place_anywhere(owner.storage[page], make_item(Tag::Scrap, 50))) {
+      }
+    }
+    const std::uint32_t bandages_before = kept_at_home(owner, Tag::Bandage);
+    PlayerState carried = carry_into_raid(owner, starter);
+    const std::uint32_t carried_bandages = count_in(carried.backpack, Tag::Bandage);
+    ASSERT_TRUE(add_to(carried.pod, Tag::Bandage, kLaunched));
+
+    StationDesk desk(true);
+    Outbox out;
+    desk.launch_cargo(carried, owner, kPad, out);
+    EXPECT_TRUE(carried.pod.items.empty());
+    EXPECT_EQ(count_in(owner.ground, Tag::Bandage), kLaunched);
+    ASSERT_FALSE(out.empty());
+    const auto* told = std::get_if<proto::server_msg::NotificationMessage>(&out.front());
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->notification.title, "Cargo launched");
+    ASSERT_TRUE(told->notification.body);
+    EXPECT_NE(told->notification.body->find("3 items did not fit in storage"), std::string::npos)
+        << *told->notification.body;
+    EXPECT_NE(told->notification.body->find("hideout floor"), std::string::npos) << *told->notification.body;
+
+    // The kit's bandages come on top; the player's own come back with the gear.
+    bring_home(owner, carried, starter);
+    EXPECT_EQ(kept_at_home(owner, Tag::Bandage),
+              bandages_before + kLaunched + (starter ? carried_bandages : 0));
+  }
+}
+
+// What finds no room in storage joins its kind on the floor, else takes a
+// free place there, else a row more; past the floor's largest it is not laid
+// and the floor stays as it was.
+TEST(WorldHomeDelivery, TheFloorGrowsARowAtATimeForWhatFindsNoRoomOnIt) {
+  struct Case {
+    const char* name;
+    std::uint8_t width;
+    std::uint8_t height;
+    std::uint32_t lying;  // full stacks of scrap on it, one a cell
+    GridItem laid;
+    bool kept;
+    std::uint8_t height_after;
+  };
+  const GridItem one_bandage = make_item(Tag::Bandage, 1);
+  const GridItem hornet = make_item(Tag::WeaponHornet, 1);
+  ASSERT_EQ(grid_item_shape(hornet), ItemShape::rectangle(2, 2));
+  const std::vector<Case> cases = {
+      {"a free place", 1, 2, 1, one_bandage, true, 2},
+      {"a full floor grows a row", 1, 2, 2, one_bandage, true, 3},
+      {"a tall item grows it by its height", 2, 2, 4, hornet, true, 4},
+      {"at its largest it is not laid", 1, kFloorMostRows, kFloorMostRows, one_bandage, false, kFloorMostRows},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InventoryGrid floor{{}, c.width, c.height};
+    for (std::uint32_t i = 0; i < c.lying; ++i) ASSERT_TRUE(place_anywhere(floor, make_item(Tag::Scrap, 50)));
+    const InventoryGrid before = floor;
+
+    EXPECT_EQ(lay_on_floor(floor, c.laid), c.kept);
+    EXPECT_EQ(floor.height, c.height_after);
+    EXPECT_EQ(count_in(floor, c.laid.kind), c.kept ? c.laid.count : 0u);
+    if (!c.kept) {
+      EXPECT_EQ(floor, before);
+    }
+  }
+}
+
+// A delivery goes into storage while a page takes it whole, else onto the
+// floor; what finds no room even there is counted as lost, and the next
+// hideout tells the count once.
+TEST(WorldHomeDelivery, WhatFindsNoRoomInStorageIsCountedAndToldOnce) {
+  PlayerState owner;
+  owner.storage.assign(kUnlockedStoragePages, InventoryGrid{{}, 1, 1});
+  owner.ground = InventoryGrid{{}, 1, kFloorMostRows - 1};
+  HomeOverflow overflow;
+  overflow += deliver_home(owner, make_item(Tag::Bandage, 2));
+  overflow += deliver_home(owner, make_item(Tag::Scrap, 4));
+  EXPECT_EQ(overflow, HomeOverflow{}) << "one page each";
+  overflow += deliver_home(owner, make_item(Tag::Scrap, 50));
+  EXPECT_EQ(overflow, (HomeOverflow{.floor = 50, .lost = 0})) << "no page takes the stack whole";
+  EXPECT_EQ(count_in(owner.storage[1], Tag::Scrap), 4u);
+  while (place_anywhere(owner.ground, make_item(Tag::Scrap, 50))) {
+  }
+  overflow += deliver_home(owner, make_item(Tag::Bandage, 5));
+  EXPECT_EQ(owner.ground.height, kFloorMostRows) << "the floor grows its last row";
+  overflow += deliver_home(owner, make_item(Tag::Polymer, 3));
+  EXPECT_EQ(overflow, (HomeOverflow{.floor = 55, .lost = 3}));
+
+  owner.unstored = overflow;
+  const std::optional<proto::ServerMessage> told = unstored_notice(owner);
+  ASSERT_TRUE(told);
+  const auto& notice = std::get<proto::server_msg::NotificationMessage>(*told).notification;
+  ASSERT_TRUE(notice.body);
+  EXPECT_NE(notice.body->find("55 items did not fit in storage: they lie on the hideout floor"), std::string::npos)
+      << *notice.body;
+  EXPECT_NE(notice.body->find("3 items found no room even on the floor and were lost"), std::string::npos)
+      << *notice.body;
+  EXPECT_EQ(owner.unstored, HomeOverflow{});
+  EXPECT_FALSE(unstored_notice(owner)) << "told once";
 }
 
 TEST(WorldVault, TheOpenedDoorLetsThePlayerWalkIn) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ferrow/tools/world/home_delivery.hpp"
 #include "ferrow/tools/world/menus.hpp"
 #include "ferrow/tools/world/raid_rules.hpp"
 #include "ferrow/tools/world/weapon_rules.hpp"
@@ -68,20 +69,23 @@ std::vector<GridItem> everything_of(const PlayerState& carried) {
 }
 
 void bring_home(PlayerState& owner, const PlayerState& carried, bool starter_loadout) {
-  // Into storage (the backpack when storage is full); what finds no room
-  // there lies on the hideout's floor.
-  const auto bring_in = [&owner](const GridItem& item) {
-    if (!store(owner, item)) (void)place_anywhere(owner.ground, item);
-  };
+  HomeOverflow overflow;
+  const auto bring_in = [&](const GridItem& item) { overflow += deliver_home(owner, item); };
   if (starter_loadout) {
     for (const GridItem& item : everything_of(carried)) bring_in(item);
-    return;
+  } else {
+    // What reached the backpack or the slots at home while the gear was away
+    // is not overwritten by the gear: it is brought in as well.
+    std::vector<GridItem> arrived = owner.backpack.items;
+    for (const auto& [slot, data] : owner.equipment) arrived.push_back(grid_item_of(data));
+    owner.backpack = carried.backpack;
+    owner.equipment = carried.equipment;
+    for (const GridItem& item : arrived) bring_in(item);
+    // The unlaunched pod comes along with the player.
+    for (const GridItem& item : carried.pod.items) bring_in(item);
+    ++owner.inventory_version;
   }
-  owner.backpack = carried.backpack;
-  owner.equipment = carried.equipment;
-  // The unlaunched pod comes along with the player.
-  for (const GridItem& item : carried.pod.items) bring_in(item);
-  ++owner.inventory_version;
+  owner.unstored += overflow;
 }
 
 ExitWatch::ExitWatch(std::vector<proto::ExtractionPointRecord> points) {

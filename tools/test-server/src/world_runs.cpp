@@ -17,6 +17,7 @@
 #include "ferrow/tools/raid_world.hpp"
 #include "ferrow/tools/world/floor_pile.hpp"
 #include "ferrow/tools/world/hideout_map.hpp"
+#include "ferrow/tools/world/home_delivery.hpp"
 #include "ferrow/tools/world/menus.hpp"
 #include "ferrow/tools/world/party_ready_check.hpp"
 #include "ferrow/tools/world/quick_slots.hpp"
@@ -370,6 +371,7 @@ class HideoutRun final : public InstanceRun {
     if (!arrived_) {
       arrived_ = true;
       if (std::optional<proto::ServerMessage> left = left_raid_notice(state)) out.push_back(std::move(*left));
+      if (std::optional<proto::ServerMessage> full = unstored_notice(state)) out.push_back(std::move(*full));
     }
     if (host_ && !greeted_) {
       greeted_ = true;

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "ferrow/tools/world/hideout_map.hpp"
+#include "ferrow/tools/world/home_delivery.hpp"
 #include "ferrow/tools/world/menus.hpp"
 #include "ferrow/tools/world/stations.hpp"
 
@@ -214,17 +215,12 @@ void StationDesk::launch_cargo(PlayerState& loaded, PlayerState& home, std::uint
     return;
   }
   const std::vector<GridItem> cargo = loaded.pod.items;
-  PlayerState trial = home;
-  bool stored = true;
-  for (const GridItem& item : cargo) stored = stored && store(trial, item);
-  if (!stored) {
-    out.push_back(notice("No room in storage for the cargo"));
-    return;
-  }
-  home = std::move(trial);
-  loaded.pod.items.clear();  // after `home`: in the hideout they are the same state
+  loaded.pod.items.clear();  // before `home` takes them: in the hideout they are the same state
+  HomeOverflow overflow;
+  for (const GridItem& item : cargo) overflow += deliver_home(home, item);
   ++home.inventory_version;
-  out.push_back(notice("Cargo launched", std::string("It lands in your storage.")));
+  out.push_back(notice("Cargo launched",
+                       overflow.any() ? overflow_text(overflow) : std::string("It lands in your storage.")));
   if (open_ && std::holds_alternative<target::CargoPad>(*open_)) {
     out.push_back(menu(target::CargoPad{pad}, cargo_menu(loaded, pad)));
   }

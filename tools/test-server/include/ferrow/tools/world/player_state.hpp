@@ -48,6 +48,21 @@ struct RaidAtStake {
   friend bool operator==(const RaidAtStake&, const RaidAtStake&) = default;
 };
 
+// What the world brought home that found no room in storage, in items (each
+// of a stack counted): laid on the hideout's floor, or, with the floor at its
+// largest, lost.
+struct HomeOverflow {
+  std::uint32_t floor = 0;
+  std::uint32_t lost = 0;
+  [[nodiscard]] bool any() const { return floor > 0 || lost > 0; }
+  HomeOverflow& operator+=(const HomeOverflow& more) {
+    floor += more.floor;
+    lost += more.lost;
+    return *this;
+  }
+  friend bool operator==(const HomeOverflow&, const HomeOverflow&) = default;
+};
+
 struct PlayerState {
   std::uint64_t player_id = 0;
   std::string display_name;
@@ -73,6 +88,9 @@ struct PlayerState {
   // until the next hideout says so.
   std::optional<RaidAtStake> raid_at_stake;
   std::optional<RaidAtStake> raid_left;
+  // What extractions brought home past a full storage, until the next
+  // hideout says so.
+  HomeOverflow unstored;
 };
 
 // A new player's state: a backpack and a storage page of materials, salvage,

@@ -29,7 +29,9 @@ namespace ferrow::tools::world {
 
 // Extraction: the player's own gear comes back as it is now; a starter kit
 // and what it gathered go into storage, and so does what the cargo pod still
-// holds. What is left on the field's ground stays there.
+// holds. What finds no room in storage lies on the hideout's floor and is
+// noted in `owner.unstored` for the next hideout to tell. What is left on the
+// field's ground stays there.
 void bring_home(PlayerState& owner, const PlayerState& carried, bool starter_loadout);
 
 // Where the raid puts the player down: in the drop zone `region` of the

@@ -51,8 +51,9 @@ class StationDesk {
   [[nodiscard]] std::optional<float> hack_left() const { return hack_left_; }
 
   // Sends the cargo pod of `loaded` home: its items go into the storage of
-  // `home` (all or nothing) and the pod is emptied. In the hideout both are
-  // the player's state; in a raid `loaded` is what the player carries.
+  // `home`, what finds no room there onto its floor, the notice says where,
+  // and the pod is emptied. In the hideout both are the player's state; in a
+  // raid `loaded` is what the player carries.
   void launch_cargo(PlayerState& loaded, PlayerState& home, std::uint64_t pad, Outbox& out);
 
  private:
