@@ -15,6 +15,7 @@
 #include "ferrow/test_support/wait.hpp"
 #include "ferrow/tools/world/loopback_world.hpp"
 #include "ferrow/tools/world/player_state.hpp"
+#include "ferrow/tools/world/raid_rules.hpp"
 #include "ferrow/tools/world/tickets.hpp"
 
 #include "link_support.hpp"
@@ -75,6 +76,14 @@ class Visit {
   std::vector<proto::ServerMessage> seen_;
 };
 
+// The items of a Standard Issue kit, each of a stack counted.
+std::uint32_t standard_issue_items() {
+  world::PlayerState owner = world::new_player_state(1, "Kit");
+  std::uint32_t items = 0;
+  for (const GridItem& item : world::everything_of(world::carry_into_raid(owner, true))) items += item.count;
+  return items;
+}
+
 bool is_world_update(const proto::ServerMessage& message) {
   return std::holds_alternative<sm::WorldUpdate>(message);
 }
@@ -130,8 +139,10 @@ TEST_F(WorldRaidLeave, TheNextHideoutTellsAPlayerWhoLeftTheRaidWhatBecameOfIt) {
     std::unique_ptr<Visit> raid = join(world::InstanceKind::Raid);
     ASSERT_TRUE(raid);
     ASSERT_TRUE(owner().raid_at_stake.has_value());
-    const std::size_t carried = owner().raid_at_stake->items;
-    ASSERT_GT(carried, 1u);  // the Standard Issue kit
+    // Items, as the recap counts them: the kit's rounds and bandages each
+    // count, not its three stacks.
+    const std::uint32_t carried = standard_issue_items();
+    ASSERT_GT(carried, 60u);
     if (c.raid_link_closed_first) {
       raid->leave();
       ASSERT_TRUE(test::wait_until([&] { return owner().raid_left.has_value(); }, kAnswerWait))

@@ -58,7 +58,11 @@ PlayerState carry_into_raid(PlayerState& owner, bool starter_loadout) {
 }
 
 std::size_t count_of_everything(const PlayerState& carried) {
-  return carried.backpack.items.size() + carried.equipment.size() + carried.pod.items.size();
+  std::size_t items = 0;
+  for (const GridItem& item : carried.backpack.items) items += item.count;
+  for (const auto& [slot, data] : carried.equipment) items += grid_item_of(data).count;
+  for (const GridItem& item : carried.pod.items) items += item.count;
+  return items;
 }
 
 std::vector<GridItem> everything_of(const PlayerState& carried) {

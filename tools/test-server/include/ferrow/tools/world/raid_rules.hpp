@@ -24,7 +24,8 @@ namespace ferrow::tools::world {
 // waits in the field's cargo pod, not yet launched. The raid's recaps list
 // them.
 [[nodiscard]] std::vector<GridItem> everything_of(const PlayerState& carried);
-// How many items `everything_of` lists, without listing them.
+// How many items `everything_of` lists, each of a stack counted, without
+// listing them.
 [[nodiscard]] std::size_t count_of_everything(const PlayerState& carried);
 
 // Extraction: the player's own gear comes back as it is now; a starter kit
