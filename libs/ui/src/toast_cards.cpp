@@ -272,6 +272,10 @@ void ToastCards::hold() {
   for (ToastCard& card : cards_) card.waiting = true;
 }
 
+void ToastCards::hold_unseen() {
+  for (ToastCard& card : cards_) card.waiting = card.waiting || !card.seen;
+}
+
 void ToastCards::update(float dt) {
   const float k = std::min(kSlideRate * dt, 1.0f);
   for (ToastCard& card : cards_) {
@@ -342,6 +346,7 @@ void ToastCards::draw(gfx::Canvas& canvas, const gfx::Font& font, float sw, floa
   for (std::size_t i = 0; i < cards_.size(); ++i) {
     ToastCard& card = cards_[i];
     card.waiting = !places[i];
+    card.seen = card.seen || places[i].has_value();
     const float alpha = toast_card_alpha(card.remaining);
     if (!(alpha > 0.0f) || !places[i]) continue;
     const std::vector<std::string> title = card_lines(card.title, kToastTitleSize);

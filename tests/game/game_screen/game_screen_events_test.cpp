@@ -260,5 +260,54 @@ TEST(GameScreenEvents, ToastCardsHiddenByAScreenAboveWait) {
   EXPECT_NEAR(shown_for, ui::kToastSeconds, 0.051f);
 }
 
+// A card's time runs from the frame that shows it: a notice that comes with a
+// new hideout, whose first frame is a long one (the hideout set up, its first
+// draw), shows for its full time from there; and a long frame while it
+// shows, in which the picture waits to be presented, takes only a tenth of a
+// second of it.
+TEST(GameScreenEvents, AToastCardShowsItsFullTimeCountedFromTheFrameThatShowsIt) {
+  struct Case {
+    const char* name;
+    bool drawn_before_the_long_frame;
+  };
+  const Case cases[] = {{"it arrives before the long frame", false}, {"it shows when the long frame comes", true}};
+  constexpr float kLongFrame = 2.5f;
+  constexpr float kFrame = 0.05f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = GameScreen::create();
+    ui::RenderState render;
+    ui::UiRenderer ui;
+    const auto draw = [&] {
+      gfx::RecordingCanvas canvas;
+      ui::DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
+      ctx.ui = &ui;
+      screen->draw_foreground(ctx);
+      return canvas.all<gfx::RecordingCanvas::FillRect>().size();
+    };
+    Frame frame;
+    ASSERT_EQ(draw(), 0u);  // the hideout's first frame, before the notice
+    screen->show_toast(toast_of(0));
+    float shown_for = 0.0f;
+    if (c.drawn_before_the_long_frame) {
+      (void)draw();  // placed, fading in
+      frame.update(*screen, kFrame);
+      shown_for += kFrame;
+      ASSERT_EQ(draw(), 1u) << "the card shows";
+    }
+    frame.update(*screen, kLongFrame);
+    ASSERT_EQ(screen->toast_cards.cards().size(), 1u) << "gone before it showed";
+
+    float counted = c.drawn_before_the_long_frame ? shown_for + 0.1f : 0.0f;
+    while (!screen->toast_cards.cards().empty() && counted < 2.0f * ui::kToastSeconds) {
+      (void)draw();
+      frame.update(*screen, kFrame);
+      counted += kFrame;
+    }
+    EXPECT_TRUE(screen->toast_cards.cards().empty());
+    EXPECT_NEAR(counted, ui::kToastSeconds, kFrame + 0.001f);
+  }
+}
+
 }  // namespace
 }  // namespace ferrow::game

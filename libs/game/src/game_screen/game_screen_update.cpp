@@ -44,6 +44,9 @@ constexpr render::planet::PlanetConfig kBackdropConfig{1000, 400, 60, -0.5f, 0.2
 constexpr float kFocusFadeIn = 5.0f;
 constexpr float kFocusFadeOut = 6.67f;
 
+// The most of a notice card's time one frame takes.
+constexpr float kCardFrameMost = 0.1f;
+
 // Flash decay rates per second.
 constexpr float kHealthFlashDecay = 2.0f;
 constexpr float kShieldFlashDecay = 2.5f;
@@ -93,9 +96,18 @@ ui::ScreenTransition GameScreen::update(ui::ScreenContext& ctx, float dt) {
 
   // 2-4. Texts, cards, timed lights and tracers age.
   world_texts.update(dt);
-  if (!toast_cards_drawn) toast_cards.hold();
+  // A card's time runs from the frame that shows it: the cards that came
+  // since the last draw wait, and all of them when that draw did not show
+  // this screen. A long frame (a new hideout set up, its first draw) is
+  // mostly work before its picture shows: it takes at most kCardFrameMost of
+  // a card's time.
+  if (toast_cards_drawn) {
+    toast_cards.hold_unseen();
+  } else {
+    toast_cards.hold();
+  }
   toast_cards_drawn = false;
-  toast_cards.update(dt);
+  toast_cards.update(std::min(dt, kCardFrameMost));
   timed_lights.borrow_mut()->lights.update(no_positions(), dt);
   {
     auto state = tracers.borrow_mut();

@@ -27,6 +27,8 @@ struct ToastCard {
   // The last draw found no room for it clear of the controls on screen: it
   // waits, without ageing, until room appears.
   bool waiting = false;
+  // A draw has shown it.
+  bool seen = false;
 };
 
 inline constexpr std::size_t kToastCardCap = 6;
@@ -48,6 +50,9 @@ class ToastCards {
   // Every card waits until the next draw: the screen they belong to was not
   // drawn, so none of them was seen.
   void hold();
+  // The cards no draw has shown yet wait until one does: a card's time runs
+  // from the frame that shows it.
+  void hold_unseen();
   // Ages the cards that are not waiting, removes expired ones and slides the
   // rest toward their places.
   void update(float dt);
