@@ -309,5 +309,41 @@ TEST(GameScreenEvents, AToastCardShowsItsFullTimeCountedFromTheFrameThatShowsIt)
   }
 }
 
+// A notice that comes while the new hideout is still loading (the game screen
+// draws its loading view) is not seen yet: its full time counts from the
+// frame that shows the hideout.
+TEST(GameScreenEvents, AToastCardDrawnOverTheLoadingViewWaitsForTheWorld) {
+  constexpr float kFrame = 0.05f;
+  constexpr int kLoadingFrames = 200;  // ten seconds of loading, past any card's time
+  auto screen = GameScreen::create();
+  ui::RenderState render;
+  ui::UiRenderer ui;
+  Frame frame;
+  const auto draw = [&](bool world_shown) {
+    gfx::RecordingCanvas canvas;
+    ui::DrawContext ctx = ui::draw_context_from(canvas, render, 0.0f);
+    ctx.ui = &ui;
+    if (!world_shown) {
+      ASSERT_EQ(ctx.map, nullptr);
+      screen->draw(ctx);  // no map yet: the loading view
+    }
+    screen->draw_foreground(ctx);
+  };
+  screen->show_toast(toast_of(0));
+  for (int i = 0; i < kLoadingFrames; ++i) {
+    draw(false);
+    frame.update(*screen, kFrame);
+  }
+  ASSERT_EQ(screen->toast_cards.cards().size(), 1u) << "gone while the hideout was still loading";
+  float counted = 0.0f;
+  while (!screen->toast_cards.cards().empty() && counted < 2.0f * ui::kToastSeconds) {
+    draw(true);
+    frame.update(*screen, kFrame);
+    counted += kFrame;
+  }
+  EXPECT_TRUE(screen->toast_cards.cards().empty());
+  EXPECT_NEAR(counted, ui::kToastSeconds, kFrame + 0.001f);
+}
+
 }  // namespace
 }  // namespace ferrow::game

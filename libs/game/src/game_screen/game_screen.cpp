@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 #include <variant>
 
 #include "ferrow/renderer/world/world_camera.hpp"
@@ -40,7 +41,7 @@ void GameScreen::draw_foreground(ui::DrawContext& ctx) {
   // Drawn over every screen, they step out of the way of what the player clicks
   // and of what the player reads.
   toast_cards.draw(ctx.canvas, ctx.ui->font, ctx.ui->screen_width, stack_top, ctx.controls, ctx.texts);
-  toast_cards_drawn = true;
+  toast_cards_drawn = !std::exchange(loading_view_drawn, false);
 }
 
 void GameScreen::push_system_chat_line(std::string line) {

@@ -166,6 +166,7 @@ float vehicle_rise(float elapsed) {
 
 void GameScreen::draw_loading_view(ui::DrawContext& ctx) {
   cursor_visible = true;
+  loading_view_drawn = true;
   const gfx::Point size = ctx.canvas.surface_size();
   ctx.canvas.draw_rect({0.0f, 0.0f, size.x, size.y}, kLoadingBackground);
   if (ctx.ui == nullptr) return;

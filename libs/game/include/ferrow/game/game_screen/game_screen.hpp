@@ -145,6 +145,10 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   // The cards were drawn since the last update: an opaque screen over this one
   // (the map) hides them, and a card no one saw waits instead of ageing.
   bool toast_cards_drawn = false;
+  // This frame's draw showed the loading view, not the world: the cards drawn
+  // over it are not seen yet (a notice that comes with a new hideout waits
+  // for the hideout).
+  bool loading_view_drawn = false;
   ui::NoiseIndicators noise_indicators;
   ui::DamageIndicators damage_indicators;
   std::vector<std::uint64_t> pending_region_reveals;
