@@ -257,6 +257,37 @@ TEST(WorldRaidPod, APodLaunchedIntoAFullStorageLandsOnTheFloorAndStaysThroughThe
   }
 }
 
+// A pod whose cargo finds no room even on a floor grown to its largest is not
+// launched: the cargo stays in the pod, home is as it was, and the notice says
+// why. In the hideout the pod and home are one state.
+TEST(WorldRaidPod, APodWithNoRoomEvenOnTheFloorKeepsItsCargo) {
+  for (const bool in_hideout : {false, true}) {
+    SCOPED_TRACE(in_hideout ? "the hideout's pod" : "a raid's pod");
+    PlayerState owner = new_player_state(1, "Ann");
+    owner.storage.assign(kUnlockedStoragePages, InventoryGrid{{}, 1, 1});
+    for (InventoryGrid& page : owner.storage) ASSERT_TRUE(place_anywhere(page, make_item(Tag::Scrap, 50)));
+    owner.ground = InventoryGrid{{}, 1, kFloorMostRows};
+    while (place_anywhere(owner.ground, make_item(Tag::Scrap, 50))) {
+    }
+    PlayerState raid = carry_into_raid(owner, true);
+    PlayerState& loaded = in_hideout ? owner : raid;
+    loaded.pod.items.clear();
+    ASSERT_TRUE(add_to(loaded.pod, Tag::Bandage, 3));
+    const PlayerState before = owner;
+
+    StationDesk desk(!in_hideout);
+    Outbox out;
+    desk.launch_cargo(loaded, owner, kPad, out);
+    EXPECT_EQ(count_in(loaded.pod, Tag::Bandage), 3u) << "the cargo stays in the pod";
+    EXPECT_EQ(owner.ground, before.ground);
+    EXPECT_EQ(owner.storage, before.storage);
+    ASSERT_FALSE(out.empty());
+    const auto* told = std::get_if<proto::server_msg::NotificationMessage>(&out.front());
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->notification.title, "No room in storage for the cargo");
+  }
+}
+
 // What finds no room in storage joins its kind on the floor, else takes a
 // free place there, else a row more; past the floor's largest it is not laid
 // and the floor stays as it was.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "ferrow/tools/world/hideout_map.hpp"
 #include "ferrow/tools/world/home_delivery.hpp"
@@ -214,10 +215,18 @@ void StationDesk::launch_cargo(PlayerState& loaded, PlayerState& home, std::uint
     out.push_back(notice("Too heavy to launch"));
     return;
   }
-  const std::vector<GridItem> cargo = loaded.pod.items;
-  loaded.pod.items.clear();  // before `home` takes them: in the hideout they are the same state
+  // Tried on a copy first: a cargo that finds no room even on the floor stays
+  // in the pod, whole, rather than land in part.
+  PlayerState landed = home;
   HomeOverflow overflow;
-  for (const GridItem& item : cargo) overflow += deliver_home(home, item);
+  for (const GridItem& item : loaded.pod.items) overflow += deliver_home(landed, item);
+  if (overflow.lost > 0) {
+    out.push_back(notice("No room in storage for the cargo",
+                         std::string("Not even the hideout floor has room: the cargo stays in the pod.")));
+    return;
+  }
+  home = std::move(landed);
+  loaded.pod.items.clear();  // after `home`: in the hideout they are the same state
   ++home.inventory_version;
   out.push_back(notice("Cargo launched",
                        overflow.any() ? overflow_text(overflow) : std::string("It lands in your storage.")));

@@ -52,7 +52,8 @@ class StationDesk {
 
   // Sends the cargo pod of `loaded` home: its items go into the storage of
   // `home`, what finds no room there onto its floor, the notice says where,
-  // and the pod is emptied. In the hideout both are the player's state; in a
+  // and the pod is emptied; when not even the floor has room for all of it,
+  // nothing is launched. In the hideout both are the player's state; in a
   // raid `loaded` is what the player carries.
   void launch_cargo(PlayerState& loaded, PlayerState& home, std::uint64_t pad, Outbox& out);
 
