@@ -1,5 +1,6 @@
 #include "ferrow/session/client_event_bus.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -30,6 +31,28 @@ ClientEvent toast_event() {
   return ToastEvent{session::toast_event::Show{proto::Notification{}, std::nullopt}};
 }
 
+ClientEvent inventory_reply() {
+  return MenuEvent{session::menu_event::MenuStateUpdated{proto::MenuState{proto::menu_state::Inventory{}}}};
+}
+
+ClientEvent container_state(std::uint8_t page) {
+  proto::menu_state::Container container;
+  container.current_page = page;
+  return MenuEvent{session::menu_event::MenuStateUpdated{proto::MenuState{std::move(container)}}};
+}
+
+ClientEvent party_state(std::uint64_t leader) {
+  proto::PartyState party;
+  party.leader_id = leader;
+  return session::client_event::PartyStateUpdated{party};
+}
+
+std::size_t count_chat(const std::vector<ClientEvent>& events) {
+  std::size_t n = 0;
+  for (const ClientEvent& event : events) n += client_event_name(event) == "ChatReceived" ? 1 : 0;
+  return n;
+}
+
 std::vector<log::Event> drop_warnings(const log::ScopedCapture& capture) {
   std::vector<log::Event> found;
   for (const auto& event : capture.sink().events()) {
@@ -38,6 +61,8 @@ std::vector<log::Event> drop_warnings(const log::ScopedCapture& capture) {
   return found;
 }
 
+// Events that stand alone (a party drop's steps here) fill up to 512; one
+// more is dropped, while a chat line or a card still has room of its own.
 TEST(ClientEventBusTest, HoldsAtMost512AndDropsTheNewest) {
   const struct {
     const char* name;
@@ -46,11 +71,11 @@ TEST(ClientEventBusTest, HoldsAtMost512AndDropsTheNewest) {
     bool last_kept;
     std::string_view warning;  // empty: none
   } cases[] = {
-      {"the 512th event fits", 511, chat_event(), true, ""},
-      {"the 513th chat event is dropped", 512, chat_event(), false,
-       "ClientEventBus at capacity (512), dropping event: ChatReceived"},
-      {"the 513th toast is dropped", 512, toast_event(), false,
-       "ClientEventBus at capacity (512), dropping event: Show"},
+      {"the 512th event fits", 511, numbered(512), true, ""},
+      {"the 513th event is dropped", 512, numbered(513), false,
+       "ClientEventBus at capacity (512), dropping event: PartyDropMemberReady"},
+      {"a chat line after 512 events is kept", 512, chat_event(), true, ""},
+      {"a toast after 512 events is kept", 512, toast_event(), true, ""},
   };
   for (const auto& c : cases) {
     ClientEventBus bus;
@@ -97,6 +122,84 @@ TEST(ClientEventBusTest, AFloodOverManyFramesIsLoggedWhenItStartsAndThenWithItsC
   EXPECT_EQ(warnings[1].message, warnings[0].message);
   EXPECT_EQ(warnings[1].field("repeated"), "499");
   EXPECT_EQ(bus.dropped(), 500u);
+}
+
+// The reply the inventory waits for comes in the middle of a chat flood: it
+// is kept, with the newest chat lines, and the dropped chat is said as chat.
+TEST(ClientEventBusTest, AReplyArrivingDuringAChatFloodIsKept) {
+  ClientEventBus bus;
+  log::ScopedCapture capture;
+  for (std::uint32_t i = 0; i < 50'000; ++i) bus.push(chat_event());
+  bus.push(inventory_reply());
+  for (std::uint32_t i = 0; i < 50'000; ++i) bus.push(chat_event());
+  const std::vector<ClientEvent> drained = bus.drain();
+
+  EXPECT_EQ(std::count(drained.begin(), drained.end(), inventory_reply()), 1);
+  EXPECT_EQ(count_chat(drained), ClientEventBus::kChatCapacity);
+  EXPECT_EQ(bus.dropped(), 100'000u - ClientEventBus::kChatCapacity);
+  const auto warnings = drop_warnings(capture);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].message, "ClientEventBus at capacity (128), dropping event: ChatReceived");
+}
+
+// Each kind dropped has a line of its own and, once the spacing of repeated
+// lines has passed, its own count.
+TEST(ClientEventBusTest, EachKindDroppedIsLoggedWithItsOwnCount) {
+  ClientEventBus bus;
+  ferrow::test::LogClock time;
+  log::ScopedCapture capture(time.clock());
+  for (std::size_t i = 0; i < ClientEventBus::kChatCapacity + 10; ++i) bus.push(chat_event());
+  for (std::size_t i = 0; i < ClientEventBus::kNoticeCapacity + 3; ++i) bus.push(toast_event());
+  for (std::uint64_t n = 1; n <= ClientEventBus::kCapacity + 2; ++n) bus.push(numbered(n));
+  (void)bus.drain();
+  time.advance(log::kRepeatSpacing);
+  log::write_due_repeats();
+
+  const struct {
+    std::string_view message;
+    std::string repeated;  // held back after the first line
+  } expected[] = {
+      {"ClientEventBus at capacity (128), dropping event: ChatReceived", "9"},
+      {"ClientEventBus at capacity (64), dropping event: Show", "2"},
+      {"ClientEventBus at capacity (512), dropping event: PartyDropMemberReady", "1"},
+  };
+  const auto warnings = drop_warnings(capture);
+  for (const auto& e : expected) {
+    const auto lines = capture.sink().find(kEventBusTarget, e.message);
+    ASSERT_EQ(lines.size(), 2u) << e.message;
+    EXPECT_EQ(lines[0].field("repeated"), std::nullopt) << e.message;
+    EXPECT_EQ(lines[1].field("repeated"), e.repeated) << e.message;
+  }
+  EXPECT_EQ(warnings.size(), 6u);
+}
+
+// A flood of events that each hold the whole of their state stays bounded
+// and keeps the newest of each kind; the reply that follows still fits.
+TEST(ClientEventBusTest, AFloodOfStateKeepsTheNewestOfEachKindAndStaysBounded) {
+  ClientEventBus bus;
+  log::ScopedCapture capture;
+  for (std::uint64_t n = 1; n <= 20'000; ++n) {
+    bus.push(party_state(n));
+    bus.push(container_state(static_cast<std::uint8_t>(n % 200)));
+  }
+  bus.push(inventory_reply());
+  const std::vector<ClientEvent> drained = bus.drain();
+
+  EXPECT_LE(drained.size(), ClientEventBus::kCapacity + ClientEventBus::kReplyCapacity);
+  ASSERT_FALSE(drained.empty());
+  EXPECT_EQ(drained.back(), inventory_reply());
+  EXPECT_EQ(std::count(drained.begin(), drained.end(), party_state(20'000)), 1);
+  EXPECT_EQ(std::count(drained.begin(), drained.end(), container_state(20'000 % 200)), 1);
+  // The party states kept are the newest ones: what the older ones told, a
+  // newer one tells too.
+  std::uint64_t oldest_leader = 0;
+  for (const ClientEvent& event : drained) {
+    if (const auto* party = std::get_if<session::client_event::PartyStateUpdated>(&event)) {
+      oldest_leader = party->party->leader_id;
+      break;
+    }
+  }
+  EXPECT_EQ(oldest_leader, 20'000u - ClientEventBus::kCapacity + 1);
 }
 
 TEST(ClientEventBusTest, DrainEmptiesTheBusAndItFillsAgain) {

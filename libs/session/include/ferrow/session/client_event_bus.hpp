@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -14,11 +15,19 @@ inline constexpr std::string_view kEventBusTarget = "ferrow_client_lib::event_bu
 
 // The one queue of client events between their producers (the session's
 // dispatch, possibly on the background processor's thread, and the game
-// loop) and the game loop, which drains it once per frame. It holds at most
-// `kCapacity` events; when full, the newest event is dropped and nothing is
-// reported to the producer. A server that floods the client would fill it
-// frame after frame: the drops are logged as repeated lines (log.hpp), the
-// first one naming the event dropped and the next ones how many followed.
+// loop) and the game loop, which drains it once per frame. It is bounded by
+// kind, so that a server flooding one kind of event cannot push out another:
+// - chat lines (kChatCapacity), the world's passing feedback (pings, hits;
+//   kFeedbackCapacity) and notice cards (kNoticeCapacity) carry no state: a
+//   full lane of them drops its oldest;
+// - the replies to station and menu requests (kReplyCapacity) and every other
+//   event (kCapacity) carry state: a full lane drops the oldest event that a
+//   newer one of the same kind supersedes (an older menu state, party or
+//   roster), else refuses the new one. Replies always supersede one another
+//   by kind, so a reply the player waits for is never refused.
+// Nothing is reported to the producer; each kind dropped is logged as a
+// repeated line of its own (log.hpp): the first drop names the event, the
+// next line of the kind how many followed.
 // Holders share it through a std::shared_ptr.
 //
 // Events of one producer come out in the order they were pushed; events of
@@ -26,6 +35,10 @@ inline constexpr std::string_view kEventBusTarget = "ferrow_client_lib::event_bu
 class ClientEventBus {
  public:
   static constexpr std::size_t kCapacity = 512;
+  static constexpr std::size_t kReplyCapacity = 64;
+  static constexpr std::size_t kChatCapacity = 128;
+  static constexpr std::size_t kFeedbackCapacity = 64;
+  static constexpr std::size_t kNoticeCapacity = 64;
 
   // Defined where ClientEvent is complete, so holders of a bus need not see it.
   ClientEventBus();
@@ -33,7 +46,8 @@ class ClientEventBus {
   ClientEventBus(const ClientEventBus&) = delete;
   ClientEventBus& operator=(const ClientEventBus&) = delete;
 
-  // Queues `event`, or drops it when the bus is full.
+  // Queues `event`; when its lane is full, an event of that lane gives way
+  // (or `event` itself is dropped) as above.
   void push(ClientEvent event);
   // Every queued event, oldest first; the bus is left empty. An event pushed
   // while a drain runs waits for the next drain.
@@ -42,10 +56,12 @@ class ClientEventBus {
   [[nodiscard]] std::uint64_t dropped() const;
 
  private:
+  struct Lanes;  // client_event_bus.cpp
+
   // A std::mutex is not poisoned when a thread fails while holding it, so
   // neither operation has a "mutex poisoned" failure.
   mutable std::mutex mutex_;
-  std::vector<ClientEvent> events_;
+  std::unique_ptr<Lanes> lanes_;
   std::uint64_t dropped_ = 0;
 };
 
