@@ -1,5 +1,6 @@
 #include "ferrow/session/social_link.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -14,8 +15,10 @@
 
 #include "ferrow/platform/desktop_platform.hpp"
 #include "ferrow/platform/social_connect.hpp"
+#include "ferrow/platform/social_transport.hpp"
 #include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/log.hpp"
+#include "ferrow/test_support/log_clock.hpp"
 #include "ferrow/test_support/log_lines.hpp"
 #include "ferrow/test_support/wait.hpp"
 
@@ -287,22 +290,97 @@ TEST_F(SocialLinkTest, LimitPassingAfterTheAnswerLeavesTheLinkAlone) {
   EXPECT_TRUE((*link)->is_open());
 }
 
-TEST_F(SocialLinkTest, QueueKeepsTheNewestSixtyFourMessages) {
+json chat_burst(std::uint64_t count, std::uint64_t first_sender) {
+  return {{"send_sequence", {{"count", count}, {"first_id", first_sender}, {"type", "MessageReceived"}}}};
+}
+
+server::MessageReceived chat_line(std::uint64_t sender) {
+  return {sender, "Flooder", proto::chat_target::Global{}, fmt::format("line {}", sender), 0};
+}
+
+// The messages a link queued until the server closed it.
+std::vector<proto::SocialServerMessage> queued_until_closed(session::SocialLink& link) {
+  EXPECT_TRUE(test::wait_until([&] { return !link.is_open(); }));
+  std::vector<proto::SocialServerMessage> queued;
+  while (auto message = link.try_recv()) queued.push_back(std::move(*message));
+  return queued;
+}
+
+// While nobody takes them, a full queue keeps the newest 64 chat lines and
+// the first 256 messages that carry state, and says what it dropped.
+TEST_F(SocialLinkTest, AFullQueueKeepsTheNewestChatAndTheFirstStateMessages) {
+  const server::Authenticated welcome{{7, "Ada"}};
+  struct Case {
+    const char* name;
+    json flood;
+    std::vector<proto::SocialServerMessage> expected;
+    std::string_view warning;
+  };
+  std::vector<Case> cases = {
+      {"70 chat lines", chat_burst(70, 1), {welcome},
+       "Social transport: inbound queue full (64), dropping message: MessageReceived"},
+      {"300 party notices", {{"send_sequence", {{"count", 300}, {"first_id", 1}}}}, {welcome},
+       "Social transport: inbound queue full (256), dropping message: PartyLeaderReconnected"},
+  };
+  for (std::uint64_t sender = 7; sender <= 70; ++sender) cases[0].expected.emplace_back(chat_line(sender));
+  for (std::uint64_t id = 1; id <= kSocialStateCapacity; ++id) {
+    cases[1].expected.emplace_back(server::PartyLeaderReconnected{id});
+  }
+  json connections = json::array();
+  for (const Case& c : cases) {
+    connections.push_back(json::array(
+        {{{"recv", 1}}, authenticated(), c.flood, {{"close", {{"code", 1000}, {"reason", "done"}}}}}));
+  }
+  auto peer = start_peer({{"connections", connections}});
+  ASSERT_TRUE(peer.has_value());
+  for (const Case& c : cases) {
+    const test::LogClock time;  // held still: a burst is one line, however long it takes
+    log::ScopedCapture capture(time.clock());
+    session::SocialLinkPtr link = connect_ok(*peer);
+    ASSERT_NE(link, nullptr) << c.name;
+    EXPECT_EQ(queued_until_closed(*link), c.expected) << c.name;
+    EXPECT_EQ(capture.sink().find("client::social", c.warning).size(), 1U) << c.name;
+    EXPECT_EQ(link->disconnect_reason(), session::SocialDisconnectReason::text("done")) << c.name;
+  }
+}
+
+// A busy global channel: a friend request as the chat burst begins and a
+// party invite after 100,000 lines, with more chat after it, both stay
+// queued beside the newest lines.
+TEST_F(SocialLinkTest, AChatBurstKeepsTheInviteAndTheFriendRequest) {
+  const json nyx_asks = {{"send",
+                          {{"type", "FriendRequestReceived"}, {"from_id", 41}, {"from_name", "Nyx"}, {"request_id", 42}}}};
+  const json vex_invites = {
+      {"send", {{"type", "PartyInviteReceived"}, {"from_id", 51}, {"from_name", "Vex"}, {"invite_id", 52}}}};
   auto peer = start_peer(one_connection({{{"recv", 1}},
                                          authenticated(),
-                                         {{"send_sequence", {{"count", 70}, {"first_id", 1}}}},
+                                         chat_burst(10, 1),
+                                         nyx_asks,
+                                         chat_burst(100'000, 11),
+                                         vex_invites,
+                                         chat_burst(100, 100'011),
                                          {{"close", {{"code", 1000}, {"reason", "done"}}}}}));
   ASSERT_TRUE(peer.has_value());
+  const test::LogClock time;
+  log::ScopedCapture capture(time.clock());
   session::SocialLinkPtr link = connect_ok(*peer);
   ASSERT_NE(link, nullptr);
-  ASSERT_TRUE(test::wait_until([&] { return !link->is_open(); }));
+  const std::vector<proto::SocialServerMessage> queued = queued_until_closed(*link);
 
-  std::vector<proto::SocialServerMessage> queued;
-  while (auto message = link->try_recv()) queued.push_back(std::move(*message));
-  std::vector<proto::SocialServerMessage> expected;
-  for (std::uint64_t id = 7; id <= 70; ++id) expected.emplace_back(server::PartyLeaderReconnected{id});
-  EXPECT_EQ(queued, expected);  // the Authenticated reply was among the 7 dropped
-  EXPECT_EQ(link->disconnect_reason(), session::SocialDisconnectReason::text("done"));
+  const proto::SocialServerMessage request = server::FriendRequestReceived{41, "Nyx", 42};
+  const proto::SocialServerMessage invite = server::PartyInviteReceived{51, "Vex", 52, proto::InviteType::Party};
+  EXPECT_EQ(std::count(queued.begin(), queued.end(), request), 1);
+  EXPECT_EQ(std::count(queued.begin(), queued.end(), invite), 1);
+  const auto chat = std::count_if(queued.begin(), queued.end(), [](const proto::SocialServerMessage& message) {
+    return std::holds_alternative<server::MessageReceived>(message);
+  });
+  EXPECT_EQ(static_cast<std::size_t>(chat), kSocialChatCapacity);
+  ASSERT_FALSE(queued.empty());
+  EXPECT_EQ(queued.back(), proto::SocialServerMessage(chat_line(100'110))) << "the newest line is kept";
+  EXPECT_EQ(capture.sink()
+                .find("client::social", "Social transport: inbound queue full (64), dropping message: MessageReceived")
+                .size(),
+            1U);
 }
 
 TEST_F(SocialLinkTest, RecordsWhyTheServerEndedTheLink) {

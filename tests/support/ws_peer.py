@@ -20,7 +20,9 @@ list. A STEP is one of:
     {"send_text": "hello"}       one text frame
     {"send_sequence": {"count": 70, "first_id": 1}}
                                  COUNT binary frames of PartyLeaderReconnected with
-                                 leader ids FIRST_ID, FIRST_ID + 1, ...
+                                 leader ids FIRST_ID, FIRST_ID + 1, ...; with
+                                 "type": "MessageReceived", global chat lines from
+                                 senders FIRST_ID, FIRST_ID + 1, ...
     {"sleep_ms": N}
     {"close": {"code": 1000, "reason": "bye"}}
                                  closing handshake with a close frame carrying that code and reason
@@ -34,6 +36,9 @@ MESSAGES, encoded here independently of the client (u32 variant index, u64
 lengths and ids, little-endian):
     {"type": "Authenticated", "user_id": 7, "display_name": "Ada"}
     {"type": "AuthFailed", "reason": "..."}
+    {"type": "MessageReceived", "from_id": 5, "from_name": "...", "content": "..."}   (to the global channel)
+    {"type": "FriendRequestReceived", "from_id": 5, "from_name": "...", "request_id": 6}
+    {"type": "PartyInviteReceived", "from_id": 5, "from_name": "...", "invite_id": 6}   (a party invite)
     {"type": "PartyLeaderReconnected", "leader_id": 3}
     {"type": "Error", "code": "E1", "message": "..."}
     {"type": "ShutdownNotice", "reason": "...", "reconnect_delay_secs": 10}
@@ -60,6 +65,9 @@ from websockets.frames import Close
 INDEX = {
     "Authenticated": 0,
     "AuthFailed": 1,
+    "MessageReceived": 3,
+    "FriendRequestReceived": 4,
+    "PartyInviteReceived": 10,
     "PartyLeaderReconnected": 19,
     "Error": 22,
     "ShutdownNotice": 23,
@@ -78,6 +86,17 @@ def encode(message):
         out += struct.pack("<Q", message["user_id"]) + text(message["display_name"])
     elif kind == "AuthFailed":
         out += text(message["reason"])
+    elif kind == "MessageReceived":
+        global_channel = 2
+        out += struct.pack("<Q", message["from_id"]) + text(message["from_name"])
+        out += struct.pack("<I", global_channel) + text(message["content"]) + struct.pack("<Q", 0)
+    elif kind == "FriendRequestReceived":
+        out += struct.pack("<Q", message["from_id"]) + text(message["from_name"])
+        out += struct.pack("<Q", message["request_id"])
+    elif kind == "PartyInviteReceived":
+        party_invite = 0
+        out += struct.pack("<Q", message["from_id"]) + text(message["from_name"])
+        out += struct.pack("<Q", message["invite_id"]) + struct.pack("<I", party_invite)
     elif kind == "PartyLeaderReconnected":
         out += struct.pack("<Q", message["leader_id"])
     elif kind == "Error":
@@ -140,9 +159,15 @@ class Peer:
         elif "send_text" in step:
             await ws.send(step["send_text"])
         elif "send_sequence" in step:
-            first = step["send_sequence"].get("first_id", 1)
-            for offset in range(step["send_sequence"]["count"]):
-                await ws.send(encode({"type": "PartyLeaderReconnected", "leader_id": first + offset}))
+            sequence = step["send_sequence"]
+            first = sequence.get("first_id", 1)
+            for offset in range(sequence["count"]):
+                if sequence.get("type") == "MessageReceived":
+                    message = {"type": "MessageReceived", "from_id": first + offset,
+                               "from_name": "Flooder", "content": "line {}".format(first + offset)}
+                else:
+                    message = {"type": "PartyLeaderReconnected", "leader_id": first + offset}
+                await ws.send(encode(message))
         elif "sleep_ms" in step:
             await asyncio.sleep(step["sleep_ms"] / 1000.0)
         elif "close" in step:
