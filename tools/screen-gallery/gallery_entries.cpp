@@ -238,21 +238,22 @@ std::unique_ptr<Screen> fixture_screen(std::string_view fixture) {
 constexpr std::array<std::string_view, 2> kProbeFixtures{"", "hostile"};
 constexpr std::array<std::string_view, 5> kLoginFixtures{"idle", "register", "authenticating", "discord-waiting",
                                                          "failed"};
-constexpr std::array<std::string_view, 4> kHackTerminalFixtures{"locked", "connecting", "unlocked", "hacking"};
-constexpr std::array<std::string_view, 7> kRecyclerFixtures{"items-40", "loading", "empty", "scrolled",
-                                                            "pending",  "result",  "message"};
-constexpr std::array<std::string_view, 7> kCargoPadFixtures{"", "dragging", "loading", "empty-pod", "full",
-                                                            "over-weight", "full-inventory"};
+constexpr std::array<std::string_view, 5> kHackTerminalFixtures{"locked", "connecting", "no-answer", "unlocked",
+                                                                 "hacking"};
+constexpr std::array<std::string_view, 8> kRecyclerFixtures{"items-40", "loading", "no-answer", "empty",
+                                                            "scrolled", "pending", "result",    "message"};
+constexpr std::array<std::string_view, 8> kCargoPadFixtures{"",     "dragging",    "loading",       "no-answer",
+                                                            "empty-pod", "full", "over-weight", "full-inventory"};
 constexpr std::array<std::string_view, 10> kLoadingGateFixtures{
     "failed", "resolving",   "retrying",   "connecting", "loading-world", "synchronizing",
     "ready",  "failed-long", "failed-300", "failed-2000"};
 constexpr std::array<std::string_view, 5> kIntroConnectFixtures{"failed", "requesting", "failed-300",
                                                                 "failed-2000", "failed-2000-end"};
 constexpr std::array<std::string_view, 2> kTutorialChoiceFixtures{"standard", "accelerated"};
-constexpr std::array<std::string_view, 8> kCraftingBenchFixtures{"fabricate-40", "failure", "scan",   "scan-60",
-                                                                 "read-only",    "repair",  "modify", "modify-40"};
-constexpr std::array<std::string_view, 5> kMissionsFixtures{"scrolled", "ready", "tracker", "four-rewards",
-                                                            "reward-wrap"};
+constexpr std::array<std::string_view, 9> kCraftingBenchFixtures{
+    "fabricate-40", "failure", "scan", "scan-60", "read-only", "repair", "modify", "modify-40", "no-answer"};
+constexpr std::array<std::string_view, 6> kMissionsFixtures{"scrolled",    "ready",    "tracker",
+                                                            "four-rewards", "reward-wrap", "no-answer"};
 constexpr std::array<std::string_view, 11> kExpeditionLaunchFixtures{
     "locations", "empty",      "entries-10",  "entries-300",   "loadout", "awaiting-starter", "awaiting-custom",
     "failed",    "failed-300", "failed-2000", "awaiting-party"};
@@ -272,8 +273,8 @@ constexpr std::array<std::string_view, 5> kAccountSettingsFixtures{"display-name
                                                                    "error-2000"};
 constexpr std::array<std::string_view, 5> kDialogsFixtures{"", "long-message", "longest-message",
                                                           "longest-message-end", "confirm"};
-constexpr std::array<std::string_view, 12> kInventoryFixtures{
-    "",           "loading",      "backpack",        "full-backpack",  "storage",       "loot",
+constexpr std::array<std::string_view, 13> kInventoryFixtures{
+    "",           "loading",      "no-answer",       "backpack",       "full-backpack",  "storage",       "loot",
     "storage-3-pages", "loot-3-pages", "loot-empty-page", "hostile-grid", "drag-over-slot", "ground"};
 
 constexpr std::array kEntries = {

@@ -246,6 +246,7 @@ ui::ScreenTransition CargoPadScreen::update(ui::ScreenContext& ctx, float /*dt*/
   const gfx::TextInput& input = ctx.input();
   if (input.r_pressed) drag_.rotate_drag();
   if (input.left_pressed && handle_click(ctx, layout)) return ui::screen_transition::None{};
+  answer_wait(ctx, wait_.update(ctx, !state_, layout.content));
   // A press on a cell puts the keys' cursor there too.
   if (input.left_pressed && state_) {
     if (const std::optional<GridCell> cell = pod_view_.cell_at(pointer_)) {
@@ -265,7 +266,21 @@ ui::ScreenTransition CargoPadScreen::update(ui::ScreenContext& ctx, float /*dt*/
   return ui::screen_transition::None{};
 }
 
+void CargoPadScreen::answer_wait(ui::ScreenContext& ctx, ReplyWait::Choice choice) {
+  switch (choice) {
+    case ReplyWait::Choice::Retry:
+      queue_message(ctx, proto::client_msg::OpenMenu{proto::menu_target::CargoPad{pad_}});
+      break;
+    case ReplyWait::Choice::Close: queue_close(ctx); break;
+    case ReplyWait::Choice::None: break;
+  }
+}
+
 void CargoPadScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  if (!state_ && wait_.gave_up()) {
+    answer_wait(ctx, wait_.handle_input(ctx, action));
+    return;
+  }
   if (action.kind == ui::InputActionKind::KeyEscape) {
     drag_.pressed.reset();
     drag_.dragging.reset();
@@ -374,17 +389,23 @@ void CargoPadScreen::draw(ui::DrawContext& ctx) {
     ui::draw_item_grid(ctx, state_->pod, highlight(cursor_in_pod_, pod_cursor_), &drag_, pod_view_,
                        ui::kSecondGrid);
     draw_weight_bar(ctx, font);
+  } else if (wait_.gave_up()) {
+    wait_.draw(ctx.canvas, font);
   } else {
     ctx.canvas.draw_text(kLoadingText, content_, font, ui::text_pixel_size(kCargoPadLoadingSize),
                          gfx::kWhite);
   }
   ui::draw_button(ctx.canvas, font, launch_);
   ui::draw_button(ctx.canvas, font, back_);
-  // The keys, in the strip under the buttons.
+  // The keys, in the strip under the buttons (the wait's own keys while it
+  // says that no state came).
   const float below = back_.rect.y + kButtonHeight;
-  draw_hint_line(ctx.canvas, font, kKeyHint,
-                 {panel_.x + kHintInset, below, panel_.w - 2.0f * kHintInset, panel_.y + panel_.h - kHintInset / 4.0f - below},
-                 kCargoPadHintSize, kCargoPadDim);
+  if (state_ || !wait_.gave_up()) {
+    draw_hint_line(ctx.canvas, font, kKeyHint,
+                   {panel_.x + kHintInset, below, panel_.w - 2.0f * kHintInset,
+                    panel_.y + panel_.h - kHintInset / 4.0f - below},
+                   kCargoPadHintSize, kCargoPadDim);
+  }
   if (const std::optional<std::string> reason = launch_refusal(); reason && on_launch_hit_area(pointer_)) {
     draw_launch_tooltip(ctx, font, *reason);
   }

@@ -62,10 +62,10 @@ void CraftingBenchScreen::draw(ui::DrawContext& ctx) {
   ui::draw_tab_bar(ctx.canvas, pen.font, tabs_, tabs.x, tabs.y, tabs.w);
   const std::string_view loading[] = {"Loading fabrication recipes...", "Loading blueprint scanner...",
                                       "Loading repair menu...", "Loading modify menu..."};
-  const bool loaded =
-      (active_tab_ == BenchTab::Fabricate && crafting_) || (active_tab_ == BenchTab::Scan && blueprints_) ||
-      (active_tab_ == BenchTab::Repair && repair_) || (active_tab_ == BenchTab::Modify && modding_);
-  if (!loaded) {
+  const bool loaded = tab_loaded();
+  if (!loaded && wait_.gave_up()) {
+    wait_.draw(ctx.canvas, pen.font);
+  } else if (!loaded) {
     pen.text(loading[static_cast<std::size_t>(active_tab_)], panel.x + 20.0f, panel.y + 60.0f,
              kBenchLoadingSize, kWhite);
   } else if (active_tab_ == BenchTab::Fabricate) {

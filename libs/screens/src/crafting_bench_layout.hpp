@@ -53,6 +53,13 @@ inline gfx::Rect tab_row(const gfx::Rect& panel, float scale) {
   return {left, panel.y + kPanelBorder, std::max(right - left, 0.0f), ui::kTabHeight};
 }
 
+// Where a tab says that its state did not come: under the tab row, above
+// the bottom rule.
+inline gfx::Rect wait_area(const gfx::Rect& panel) {
+  return {panel.x + kSide, panel.y + kContentTop, std::max(panel.w - 2.0f * kSide, 0.0f),
+          std::max(panel.h - kContentTop - kBottomRuleRise, 0.0f)};
+}
+
 // The right pane's height (ch), ending above the bottom rule.
 inline float pane_height(const gfx::Rect& panel) {
   return std::max(panel.h - kListTop - kPaneRuleGap, 0.0f);

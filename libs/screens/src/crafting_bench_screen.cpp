@@ -142,7 +142,28 @@ void CraftingBenchScreen::queue_notices(ui::ScreenContext& ctx) {
 
 // ---- tabs ----
 
+bool CraftingBenchScreen::tab_loaded() const {
+  switch (active_tab_) {
+    case BenchTab::Fabricate: return crafting_.has_value();
+    case BenchTab::Scan: return blueprints_.has_value();
+    case BenchTab::Repair: return repair_.has_value();
+    case BenchTab::Modify: return modding_.has_value();
+  }
+  return false;
+}
+
+void CraftingBenchScreen::answer_wait(ui::ScreenContext& ctx, ReplyWait::Choice choice) {
+  switch (choice) {
+    // The menu asked anew: its answer asks for the shown tab again.
+    case ReplyWait::Choice::Retry: menu_.rearm(); break;
+    case ReplyWait::Choice::Close: queue_close(ctx); break;
+    case ReplyWait::Choice::None: break;
+  }
+}
+
 void CraftingBenchScreen::switch_tab(ui::ScreenContext& ctx, std::size_t tab) {
+  // Another tab is asked for: its wait starts now.
+  wait_.restart();
   show_tab(static_cast<BenchTab>(std::min(tab, kBenchTabCount - 1)));
   queue_message(
       ctx, proto::client_msg::SelectBenchTab{wire::BoundedIndex<4>(static_cast<std::uint32_t>(active_tab_))});
@@ -179,6 +200,12 @@ ui::ScreenTransition CraftingBenchScreen::update(ui::ScreenContext& ctx, float d
   const gfx::Rect& panel = layout.rect;
   if (layout.close_clicked) {
     queue_close(ctx);
+    return ui::screen_transition::None{};
+  }
+  answer_wait(ctx, wait_.update(ctx, !tab_loaded(), bench::wait_area(panel)));
+  if (wait_.gave_up()) {
+    // The tabs still switch; the shown one says that its state did not come.
+    if (ctx.input().left_pressed) (void)press_tab_row(ctx, bench::tab_row(panel, layout.scale));
     return ui::screen_transition::None{};
   }
   place_buttons(panel);
@@ -386,6 +413,10 @@ void CraftingBenchScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAc
   // A running scan: Escape stops it, nothing else acts.
   if (scan_) {
     if (cancel && ctx.key_aimed_at(action, kStopScanMeaning)) scan_.reset();
+    return;
+  }
+  if (wait_.gave_up() && accept) {
+    answer_wait(ctx, wait_.handle_input(ctx, action));
     return;
   }
   // Escape closes the bench in every state, giving up a repair or mod

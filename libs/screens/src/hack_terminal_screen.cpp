@@ -56,10 +56,13 @@ ui::ScreenTransition HackTerminalScreen::update(ui::ScreenContext& ctx, float /*
   start_button_.enabled = can_start_hack();
   place_button(start_button_, {panel.x + (panel.w - kButtonWidth) / 2.0f, panel.y + panel.h - kButtonRise},
                pointer_);
-  if (!ctx.input().left_pressed) return ui::screen_transition::None{};
-  if (layout.close_clicked) {
+  if (ctx.input().left_pressed && layout.close_clicked) {
     queue_close(ctx);
-  } else if (button_clicked(start_button_, ctx)) {
+    return ui::screen_transition::None{};
+  }
+  answer_wait(ctx, wait_.update(ctx, !state_, layout.content));
+  if (!ctx.input().left_pressed) return ui::screen_transition::None{};
+  if (button_clicked(start_button_, ctx)) {
     start_button_.selected = true;
     start_hack(ctx);
   }
@@ -71,7 +74,19 @@ void HackTerminalScreen::start_hack(ui::ScreenContext& ctx) const {
   queue_close(ctx);
 }
 
+void HackTerminalScreen::answer_wait(ui::ScreenContext& ctx, ReplyWait::Choice choice) {
+  switch (choice) {
+    case ReplyWait::Choice::Retry: menu_.rearm(); break;
+    case ReplyWait::Choice::Close: queue_close(ctx); break;
+    case ReplyWait::Choice::None: break;
+  }
+}
+
 void HackTerminalScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  if (!state_ && wait_.gave_up() && action.kind != ui::InputActionKind::KeyE) {
+    answer_wait(ctx, wait_.handle_input(ctx, action));
+    return;
+  }
   if (action.kind == ui::InputActionKind::KeyE || action.kind == ui::InputActionKind::KeyEscape) {
     if (ctx.key_aimed_at(action, kCloseMeaning)) queue_close(ctx);
   } else if (action.kind == ui::InputActionKind::KeyEnter && can_start_hack() &&
@@ -88,8 +103,12 @@ void HackTerminalScreen::draw(ui::DrawContext& ctx) {
   const float cy = layout.content.y;
   const proto::HackTerminalView view = proto::hack_terminal_view(state());
   if (state_ == std::nullopt) {
-    ctx.canvas.draw_text(view.heading, {cx, cy + kConnectingOffset}, font,
-                         ui::text_pixel_size(kHackHeadingSize), gfx::kWhite);
+    if (wait_.gave_up()) {
+      wait_.draw(ctx.canvas, font);
+    } else {
+      ctx.canvas.draw_text(view.heading, {cx, cy + kConnectingOffset}, font,
+                           ui::text_pixel_size(kHackHeadingSize), gfx::kWhite);
+    }
     return;
   }
   Color heading = kGreen;

@@ -312,6 +312,7 @@ ui::ScreenTransition InventoryScreen::update(ui::ScreenContext& ctx, float /*dt*
     close(ctx);
     return ui::screen_transition::None{};
   }
+  answer_wait(ctx, wait_.update(ctx, !state_, layout_.content));
   if (input.left_pressed) handle_tabs();
   scroll_grids(input);
   // The arrow presses move the cursor with their own actions, in the order
@@ -446,9 +447,24 @@ void InventoryScreen::close(ui::ScreenContext& ctx) {
   queue_close(ctx);
 }
 
+void InventoryScreen::answer_wait(ui::ScreenContext& ctx, ReplyWait::Choice choice) {
+  switch (choice) {
+    case ReplyWait::Choice::Retry:
+      menu_.rearm();
+      (void)menu_.request(ctx);
+      break;
+    case ReplyWait::Choice::Close: close(ctx); break;
+    case ReplyWait::Choice::None: break;
+  }
+}
+
 void InventoryScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
-  // While "Loading..." only the close box closes the screen.
-  if (!state_) return;
+  // While "Loading..." only the close box closes the screen; once the wait
+  // has given up, its buttons' keys work too.
+  if (!state_) {
+    answer_wait(ctx, wait_.handle_input(ctx, action));
+    return;
+  }
   switch (action.kind) {
     case ui::InputActionKind::Move:
       move_cursor(static_cast<float>(across_press_.step(action.value.x)),

@@ -112,8 +112,12 @@ void InventoryScreen::draw(ui::DrawContext& ctx) {
   const ui::PanelLayout panel = frame_.draw(ctx, pointer_);
   const float top = panel.content.y;
   if (!state_) {
-    canvas.draw_text(kInventoryLoading, {panel.content.x, top}, font,
-                     ui::text_pixel_size(kInventoryLoadingSize), gfx::kWhite);
+    if (wait_.gave_up()) {
+      wait_.draw(canvas, font);
+    } else {
+      canvas.draw_text(kInventoryLoading, {panel.content.x, top}, font,
+                       ui::text_pixel_size(kInventoryLoadingSize), gfx::kWhite);
+    }
     draw_pointer(ctx);
     return;
   }

@@ -134,6 +134,10 @@ void MissionsTerminalScreen::draw(ui::DrawContext& ctx) {
   const gfx::Font font = draw_font(ctx);
   const MissionsLayout layout = layout_for(frame_.draw(ctx, pointer_));
   const gfx::Rect& panel = layout.panel.rect;
+  if (wait_.gave_up()) {
+    wait_.draw(ctx.canvas, font);
+    return;
+  }
   rebuild_rows(layout);
   ctx.canvas.draw_line({layout.list_x, panel.y + kTerminalRuleTop},
                        {layout.list_x + kListWidth, panel.y + kTerminalRuleTop}, 1.0f, kRule);

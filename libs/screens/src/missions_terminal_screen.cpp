@@ -279,6 +279,12 @@ ui::ScreenTransition MissionsTerminalScreen::update(ui::ScreenContext& ctx, floa
     return ui::screen_transition::None{};
   }
   const MissionsLayout layout = layout_for(frame_.layout(ctx));
+  answer_wait(ctx, wait_.update(ctx, !missions_, layout.panel.content));
+  if (wait_.gave_up()) {
+    // Only the close box and the wait's buttons are shown.
+    if (ctx.input().left_pressed && layout.panel.close_clicked) queue_close(ctx);
+    return ui::screen_transition::None{};
+  }
   last_detail_view_ = layout.detail_view.h;
   // A list whose view changed height (a first frame, a resized window) keeps
   // the selected row in view.
@@ -367,9 +373,21 @@ std::string MissionsTerminalScreen::key_hint() const {
   return hint;
 }
 
+void MissionsTerminalScreen::answer_wait(ui::ScreenContext& ctx, ReplyWait::Choice choice) {
+  switch (choice) {
+    case ReplyWait::Choice::Retry: menu_.rearm(); break;
+    case ReplyWait::Choice::Close: queue_close(ctx); break;
+    case ReplyWait::Choice::None: break;
+  }
+}
+
 void MissionsTerminalScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
   // The question takes the frame's keys itself.
   if (dialog_this_frame_ || abandon_dialog_) return;
+  if (wait_.gave_up()) {
+    answer_wait(ctx, wait_.handle_input(ctx, action));
+    return;
+  }
   // Enter (or Space) is the action button's key and T the Track button's;
   // the rest of a burst that changed what the button does leaves it be.
   if (is_accept(action)) {

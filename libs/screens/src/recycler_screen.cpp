@@ -209,6 +209,7 @@ ui::ScreenTransition RecyclerScreen::update(ui::ScreenContext& ctx, float /*dt*/
     queue_close(ctx);
     return ui::screen_transition::None{};
   }
+  answer_wait(ctx, wait_.update(ctx, !items_, layout.content));
   take_incoming(now_);
   expire(now_);
 
@@ -299,7 +300,21 @@ void RecyclerScreen::handle_clicks(ui::ScreenContext& ctx, double now) {
   }
 }
 
+void RecyclerScreen::answer_wait(ui::ScreenContext& ctx, ReplyWait::Choice choice) {
+  switch (choice) {
+    case ReplyWait::Choice::Retry: menu_.rearm(); break;
+    case ReplyWait::Choice::Close: queue_close(ctx); break;
+    case ReplyWait::Choice::None: break;
+  }
+}
+
 void RecyclerScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  if (!items_ && wait_.gave_up()) {
+    // E closes as it does once the list is shown.
+    const bool close = action.kind == ui::InputActionKind::KeyE && ctx.key_aimed_at(action, kCloseMeaning);
+    answer_wait(ctx, close ? ReplyWait::Choice::Close : wait_.handle_input(ctx, action));
+    return;
+  }
   if (!accepts_input()) return;
   switch (action.kind) {
     case ui::InputActionKind::Move: cursor_.move(action.value.y, frame_time(ctx)); break;
@@ -365,7 +380,11 @@ void RecyclerScreen::draw(ui::DrawContext& ctx) {
   const float cx = layout.content.x;
   const float cy = layout.content.y;
   if (!items_) {
-    recycler_text(ctx, font, "Loading recycler menu...", cx, cy, kBodySize, gfx::kWhite);
+    if (wait_.gave_up()) {
+      wait_.draw(ctx.canvas, font);
+    } else {
+      recycler_text(ctx, font, "Loading recycler menu...", cx, cy, kBodySize, gfx::kWhite);
+    }
     return;
   }
   const Columns at = columns(layout);

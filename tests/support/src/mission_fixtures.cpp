@@ -1,4 +1,5 @@
 #include "ferrow/test_support/mission_fixtures.hpp"
+#include "ferrow/test_support/station_fixtures.hpp"
 
 namespace ferrow::test {
 
@@ -166,10 +167,14 @@ std::unique_ptr<screens::MissionsTerminalScreen> missions_fixture(std::string_vi
   constexpr std::size_t kNormal = 20;
   constexpr std::size_t kShortText = 100;
   constexpr std::size_t kLongText = 2000;
-  const MissionScreenMode mode =
-      fixture == "tracker" ? MissionScreenMode::Tracker : MissionScreenMode::Terminal;
+  const bool tracker = fixture == "tracker" || fixture == "no-answer";
+  const MissionScreenMode mode = tracker ? MissionScreenMode::Tracker : MissionScreenMode::Terminal;
   auto screen = std::make_unique<MissionsTerminalScreen>(mode);
   if (fixture == "empty") return screen;
+  if (fixture == "no-answer") {
+    give_up_waiting(*screen);
+    return screen;
+  }
   if (fixture.starts_with("missions-")) {
     std::size_t count = 0;
     for (const char c : fixture.substr(9)) {

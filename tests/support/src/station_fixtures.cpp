@@ -15,6 +15,19 @@ session::ClientEvent menu_refresh() {
                               std::in_place_type<session::menu_event::MenuRefreshNeeded>};
 }
 
+void give_up_waiting(ui::Screen& screen) {
+  constexpr gfx::Point kSize{1280.0f, 720.0f};
+  std::vector<ui::UiAction> actions;
+  gfx::TextInput input;
+  input.screen_w = kSize.x;
+  input.screen_h = kSize.y;
+  for (const double now : {0.0, screens::ReplyWait::kReplyWaitSeconds}) {
+    input.time = now;
+    ui::ScreenContext ctx{.actions = actions, .text = &input};
+    (void)screen.update(ctx, 0.0f);
+  }
+}
+
 session::ClientEvent hack_terminal_update(bool door_locked, bool hack_in_progress) {
   return menu_update(proto::menu_state::HackTerminal{door_locked, hack_in_progress});
 }
@@ -54,6 +67,10 @@ session::ClientEvent recycler_update(std::vector<proto::SalvageableItemSnapshot>
 std::unique_ptr<screens::HackTerminalScreen> hack_terminal_fixture(std::string_view fixture) {
   auto screen = std::make_unique<screens::HackTerminalScreen>(kFixtureTerminal);
   if (fixture == "connecting") return screen;
+  if (fixture == "no-answer") {
+    give_up_waiting(*screen);
+    return screen;
+  }
   if (fixture == "locked") {
     screen->on_client_event(hack_terminal_update(true, false));
   } else if (fixture == "unlocked") {
@@ -70,6 +87,10 @@ std::unique_ptr<screens::RecyclerScreen> recycler_fixture(std::string_view fixtu
   constexpr std::size_t kListed = 40;
   auto screen = std::make_unique<screens::RecyclerScreen>(kFixtureRecycler);
   if (fixture == "loading") return screen;
+  if (fixture == "no-answer") {
+    give_up_waiting(*screen);
+    return screen;
+  }
   if (fixture == "empty") {
     screen->on_client_event(recycler_update({}));
     return screen;
@@ -138,6 +159,10 @@ std::unique_ptr<screens::CargoPadScreen> cargo_pad_fixture(std::string_view fixt
   auto screen = std::make_unique<screens::CargoPadScreen>(kFixturePad);
   constexpr float kLimit = 12.0f;
   if (fixture == "loading") return screen;
+  if (fixture == "no-answer") {
+    give_up_waiting(*screen);
+    return screen;
+  }
   if (fixture == "empty-pod") {
     screen->on_client_event(cargo_update(cargo_state(0.0f, kLimit, 0)));
   } else if (fixture == "loaded") {
@@ -307,6 +332,10 @@ std::unique_ptr<screens::CraftingBenchScreen> crafting_bench_fixture(std::string
   input.screen_w = 1280.0f;
   input.screen_h = 720.0f;
   ui::ScreenContext ctx{.actions = actions, .text = &input};
+  if (fixture == "no-answer") {
+    give_up_waiting(*bench);
+    return bench;
+  }
   if (fixture.starts_with("fabricate-")) {
     std::size_t count = 0;
     for (const char c : fixture.substr(10)) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "ferrow/screens/reply_wait.hpp"
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/ui/grid_utils.hpp"
@@ -43,6 +44,8 @@ class CargoPadScreen final : public OverlayScreen {
   [[nodiscard]] std::uint64_t pad_entity() const { return pad_; }
   // Null until the first cargo state arrives.
   [[nodiscard]] const proto::CargoPadMenuState* state() const { return state_ ? &*state_ : nullptr; }
+  // The wait for the first cargo state, which gives up after a while.
+  [[nodiscard]] const ReplyWait& reply_wait() const { return wait_; }
   [[nodiscard]] const ui::GridDragState& drag() const { return drag_; }
   [[nodiscard]] const ui::Button& launch_button() const { return launch_; }
   [[nodiscard]] const ui::Button& back_button() const { return back_; }
@@ -66,6 +69,8 @@ class CargoPadScreen final : public OverlayScreen {
   // Enter or Space: the item under the cursor to the other grid.
   void move_item(ui::ScreenContext& ctx, const ui::InputAction& key) const;
   void launch(ui::ScreenContext& ctx);
+  // What the player chose when no state came: ask the pad again, or close.
+  void answer_wait(ui::ScreenContext& ctx, ReplyWait::Choice choice);
   void lay_out(const ui::PanelLayout& layout);
   void refresh_views();
   // Scrolls the grid under the pointer by the frame's wheel.
@@ -81,6 +86,7 @@ class CargoPadScreen final : public OverlayScreen {
 
   std::uint64_t pad_ = 0;
   StationFrame frame_;
+  ReplyWait wait_;
   ui::GridDragState drag_;
   ui::Button launch_;
   ui::Button back_;

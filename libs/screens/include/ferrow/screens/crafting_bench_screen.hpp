@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "ferrow/screens/reply_wait.hpp"
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/screens/screen_notice.hpp"
 #include "ferrow/shared/proto/crafting_view.hpp"
@@ -108,6 +109,8 @@ class CraftingBenchScreen final : public OverlayScreen {
   [[nodiscard]] const std::vector<RowRect>& row_rects() const { return row_rects_; }
   // The keys the shown tab takes, as its hint names them.
   [[nodiscard]] std::string key_hint() const;
+  // The wait for the shown tab's state, which gives up after a while.
+  [[nodiscard]] const ReplyWait& reply_wait() const { return wait_; }
 
  private:
   struct Notice {
@@ -117,6 +120,11 @@ class CraftingBenchScreen final : public OverlayScreen {
 
   void switch_tab(ui::ScreenContext& ctx, std::size_t tab);
   void show_tab(BenchTab tab);
+  // Whether the shown tab's state has come.
+  [[nodiscard]] bool tab_loaded() const;
+  // What the player chose when the shown tab's state did not come: ask
+  // again, or close.
+  void answer_wait(ui::ScreenContext& ctx, ReplyWait::Choice choice);
   void apply_crafting(proto::menu_state::Fabrication state);
   void apply_blueprints(const proto::BlueprintScanState& state);
   void queue_notices(ui::ScreenContext& ctx);
@@ -213,6 +221,7 @@ class CraftingBenchScreen final : public OverlayScreen {
 
   std::uint64_t bench_entity_ = 0;
   StationMenuRequest menu_;
+  ReplyWait wait_;
   ui::PanelSpec panel_spec_;
   ui::TabBar tabs_;
   double last_tab_switch_ = -std::numeric_limits<double>::infinity();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "ferrow/screens/reply_wait.hpp"
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/ui/panel.hpp"
@@ -32,14 +33,19 @@ class HackTerminalScreen final : public OverlayScreen {
   // Null until the first terminal state arrives.
   [[nodiscard]] const proto::menu_state::HackTerminal* state() const { return state_ ? &*state_ : nullptr; }
   [[nodiscard]] const ui::Button& start_button() const { return start_button_; }
+  // The wait for the first terminal state, which gives up after a while.
+  [[nodiscard]] const ReplyWait& reply_wait() const { return wait_; }
 
  private:
   [[nodiscard]] bool can_start_hack() const;
   // Asks the server to start the hack and closes the overlay.
   void start_hack(ui::ScreenContext& ctx) const;
+  // What the player chose when no state came: ask again, or close.
+  void answer_wait(ui::ScreenContext& ctx, ReplyWait::Choice choice);
 
   std::uint64_t terminal_entity_ = 0;
   StationMenuRequest menu_;
+  ReplyWait wait_;
   StationFrame frame_;
   ui::Button start_button_;
   std::optional<proto::menu_state::HackTerminal> state_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ferrow/screens/reply_wait.hpp"
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/screens/screen_notice.hpp"
 #include "ferrow/screens/unseen_drops.hpp"
@@ -94,6 +95,8 @@ class InventoryScreen final : public OverlayScreen {
   [[nodiscard]] std::optional<std::uint64_t> entity() const { return entity_; }
   // Null while "Loading...".
   [[nodiscard]] const proto::MenuState* state() const { return state_ ? &*state_ : nullptr; }
+  // The wait for the first state, which gives up after a while.
+  [[nodiscard]] const ReplyWait& reply_wait() const { return wait_; }
   [[nodiscard]] std::uint8_t selected_page() const { return selected_page_; }
   [[nodiscard]] const InventoryGrid& ground() const { return ground_; }
   [[nodiscard]] const ui::GridDragState& drag() const { return drag_; }
@@ -143,6 +146,8 @@ class InventoryScreen final : public OverlayScreen {
   [[nodiscard]] const GridItem* backpack_item_at(gfx::Point point) const;
 
   void close(ui::ScreenContext& ctx);
+  // What the player chose when no state came: ask again, or close.
+  void answer_wait(ui::ScreenContext& ctx, ReplyWait::Choice choice);
   void move_cursor(float ax, float ay);
   void handle_tabs();
   // Page Up and Page Down: the page before or after the selected one, among
@@ -194,6 +199,7 @@ class InventoryScreen final : public OverlayScreen {
   std::optional<std::uint64_t> entity_;
   InventoryPane pane_ = InventoryPane::Ground;
   StationMenuRequest menu_;
+  ReplyWait wait_;
   StationFrame frame_;
   ui::PanelLayout layout_{};
   // The boxes the backpack and the pane's grid are shown in, and where the

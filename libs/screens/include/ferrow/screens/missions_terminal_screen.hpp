@@ -10,6 +10,7 @@
 #include "ferrow/screens/mission_ui.hpp"
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/screens/reply_wait.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/ui/dialogs.hpp"
 #include "ferrow/ui/panel.hpp"
@@ -118,6 +119,8 @@ class MissionsTerminalScreen final : public OverlayScreen {
   [[nodiscard]] const ListCursor& cursor() const { return cursor_; }
   [[nodiscard]] const ui::Button& action_button() const { return action_button_; }
   [[nodiscard]] const ui::Button& track_button() const { return track_button_; }
+  // The wait for the first missions state, which gives up after a while.
+  [[nodiscard]] const ReplyWait& reply_wait() const { return wait_; }
   // Whether the Track button is drawn and clickable.
   [[nodiscard]] bool track_shown() const { return track_shown_; }
   [[nodiscard]] const std::vector<RowSlot>& row_slots() const { return row_slots_; }
@@ -188,8 +191,12 @@ class MissionsTerminalScreen final : public OverlayScreen {
                      const MissionListEntry& entry, float y, DetailView& view,
                      std::optional<RewardTooltip>& tooltip) const;
 
+  // What the player chose when no state came: ask again, or close.
+  void answer_wait(ui::ScreenContext& ctx, ReplyWait::Choice choice);
+
   MissionScreenMode mode_;
   StationMenuRequest menu_;
+  ReplyWait wait_;
   StationFrame frame_;
   std::optional<proto::menu_state::Missions> missions_;
   std::vector<MissionListEntry> entries_;

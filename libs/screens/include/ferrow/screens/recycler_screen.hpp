@@ -9,6 +9,7 @@
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/shared/crafting.hpp"
 #include "ferrow/shared/item_state.hpp"
+#include "ferrow/screens/reply_wait.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/ui/panel.hpp"
 
@@ -73,6 +74,8 @@ class RecyclerScreen final : public OverlayScreen {
   [[nodiscard]] const std::optional<std::string>& status() const { return status_; }
   [[nodiscard]] const ui::Button& recycle_button() const { return recycle_button_; }
   [[nodiscard]] const std::vector<RowRect>& row_rects() const { return row_rects_; }
+  // The wait for the first recycler list, which gives up after a while.
+  [[nodiscard]] const ReplyWait& reply_wait() const { return wait_; }
 
  private:
   // What update hands over from a result.
@@ -82,6 +85,8 @@ class RecyclerScreen final : public OverlayScreen {
   };
 
   void salvage_selected(ui::ScreenContext& ctx);
+  // What the player chose when no list came: ask again, or close.
+  void answer_wait(ui::ScreenContext& ctx, ReplyWait::Choice choice);
   // The recycle button's enabled flag and pending label from the state.
   void refresh_button();
   void take_incoming(double now);
@@ -109,6 +114,7 @@ class RecyclerScreen final : public OverlayScreen {
 
   std::uint64_t recycler_entity_ = 0;
   StationMenuRequest menu_;
+  ReplyWait wait_;
   StationFrame frame_;
   ListCursor cursor_{kRowHeight, kViewHeight};
   std::vector<RowRect> row_rects_;

@@ -67,7 +67,8 @@ proto::MenuState empty_page_loot_state();
 proto::MenuState ground_state();
 
 // The inventory overlay: "toggle", "storage" and "loot" with the sample
-// states of menu_samples(); "loading"; "loot-3-pages" (the second of three
+// states of menu_samples(); "loading"; "no-answer" (no state came);
+// "loot-3-pages" (the second of three
 // pages selected); "loot-empty-page" (empty_page_loot_state); "storage-3-pages" (the same in the storage form, two
 // pages unlocked); "backpack" (the fixture backpack); "full-backpack"
 // (20 x 12); "hostile-grid" (255 x 255); "ground" (ground_state).

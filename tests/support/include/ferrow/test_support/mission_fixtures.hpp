@@ -79,7 +79,8 @@ inline constexpr std::size_t kMissionIdCount = 13;
 // The missions terminal: "empty" (no state yet), "scrolled" (every section,
 // the last completed mission selected, so the list scrolls), "ready" (the
 // ready mission with its step rewards), "tracker" (the tracker's list),
-// "four-rewards" (four_rewards_mission);
+// "four-rewards" (four_rewards_mission); "no-answer" (the tracker, when no
+// state came);
 // "missions-N" gives N missions with 2,000-character descriptions for N
 // above 20, 100-character ones otherwise.
 [[nodiscard]] std::unique_ptr<screens::MissionsTerminalScreen> missions_fixture(std::string_view fixture);

@@ -37,6 +37,11 @@ session::ClientEvent menu_update(proto::MenuState state);
 
 session::ClientEvent menu_refresh();
 
+// Runs `screen` through a whole wait for an answer that never comes, on a
+// clock of its own: it then says that no answer came (the "no-answer"
+// fixtures).
+void give_up_waiting(ui::Screen& screen);
+
 session::ClientEvent hack_terminal_update(bool door_locked, bool hack_in_progress);
 
 // One salvageable stack with a guaranteed yield and a bonus chance.
@@ -49,10 +54,11 @@ std::vector<proto::SalvageableItemSnapshot> salvage_list(std::size_t count);
 
 session::ClientEvent recycler_update(std::vector<proto::SalvageableItemSnapshot> items);
 
-// The hack terminal: "connecting" (no state yet), "locked", "unlocked", "hacking".
+// The hack terminal: "connecting" (no state yet), "no-answer" (none came),
+// "locked", "unlocked", "hacking".
 std::unique_ptr<screens::HackTerminalScreen> hack_terminal_fixture(std::string_view fixture);
 
-// The recycler: "loading", "empty", "items-40", "scrolled" (40 items, the
+// The recycler: "loading", "no-answer", "empty", "items-40", "scrolled" (40 items, the
 // last selected), "pending", "result" and "message" (a refused salvage's
 // notice); "items-N" for any N gives N items.
 std::unique_ptr<screens::RecyclerScreen> recycler_fixture(std::string_view fixture);
@@ -64,7 +70,7 @@ proto::CargoPadMenuState cargo_state(float weight, float limit, std::uint8_t pod
 
 session::ClientEvent cargo_update(proto::CargoPadMenuState state);
 
-// The cargo pad: "loading" (no state yet), "empty-pod", "loaded" (9 / 12 kg),
+// The cargo pad: "loading" (no state yet), "no-answer" (none came), "empty-pod", "loaded" (9 / 12 kg),
 // "full" (12 / 12 kg), "over-weight" (12.05 / 12 kg), "full-inventory" (a
 // 20 x 12 inventory with a stack in every cell beside the loaded pod).
 std::unique_ptr<screens::CargoPadScreen> cargo_pad_fixture(std::string_view fixture);
@@ -122,7 +128,8 @@ std::vector<proto::ModdableItem> gear_list(std::size_t count);
 // "read-only" (the uplink notice), "repair" (green, gold and red rows, the
 // gold one with its salvage comparison), "modify" (a weapon of two slots with
 // one mod, the keyboard on a fitting mod and its stat preview) and
-// "modify-N" (N pieces of gear, scrolled to the last).
+// "modify-N" (N pieces of gear, scrolled to the last); "no-answer" (no
+// recipes came).
 std::unique_ptr<screens::CraftingBenchScreen> crafting_bench_fixture(std::string_view fixture);
 
 }  // namespace ferrow::test
