@@ -86,6 +86,32 @@ TEST(SocialScreen, ConfirmationDialogsNameTheirActionForPressesAndSpace) {
   }
 }
 
+// A double click on a control that asks first opens its question and
+// leaves it open: the second click is no answer, wherever it lands under
+// the question. A click of its own on CANCEL then answers.
+TEST(SocialScreen, ADoubleClickOnAControlThatAsksLeavesItsQuestionOpen) {
+  for (const SocialAction& pressed :
+       {action(Kind::LeaveParty), action(Kind::DisbandParty), action(Kind::KickMember, 8)}) {
+    SCOPED_TRACE(static_cast<int>(pressed.kind));
+    SocialBench bench(leader_scene());
+    const gfx::Point at = bench.centre_of(pressed);
+    FrameInput release;
+    release.pointer = at;
+    release.left_released = true;
+    EXPECT_EQ(bench.click(at), Strings{});
+    ASSERT_TRUE(bench.screen->confirm_dialog().has_value());
+    EXPECT_EQ(bench.frame(release, 0.05f), Strings{});
+    EXPECT_EQ(bench.frame(FrameInput::click(at), 0.05f), Strings{});
+    EXPECT_EQ(bench.frame(release, 0.05f), Strings{});
+    ASSERT_TRUE(bench.screen->confirm_dialog().has_value()) << "the second click did not cancel";
+    EXPECT_TRUE(bench.screen->pending_confirm().has_value());
+    const gfx::Rect cancel = bench.screen->confirm_dialog()->cancel_button.rect;
+    EXPECT_EQ(bench.frame(FrameInput::click({cancel.x + 10.0f, cancel.y + 10.0f}), 1.0f), Strings{});
+    EXPECT_FALSE(bench.screen->confirm_dialog().has_value());
+    EXPECT_FALSE(bench.screen->pending_confirm().has_value());
+  }
+}
+
 TEST(SocialScreen, DialogsNameWhomOrWhatTheyActOn) {
   struct Case {
     const char* name;

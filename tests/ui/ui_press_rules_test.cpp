@@ -15,6 +15,7 @@
 
 #include "ferrow/test_support/screen_fixtures.hpp"
 #include "ferrow/test_support/screen_harness.hpp"
+#include "ferrow/ui/dialogs.hpp"
 #include "ferrow/ui/grid_utils.hpp"
 #include "ferrow/ui/panel.hpp"
 
@@ -389,6 +390,91 @@ TEST(PressRules, APressAndAReleaseInOneFrameAreAClickThatHoldsNothing) {
     EXPECT_EQ(screen->drag.dragging.has_value(), c.after.dragging);
     EXPECT_EQ(screen->requests, c.after.requests);
     EXPECT_EQ(screen->order, c.after.order);
+  }
+}
+
+// A button that asks first, as Leave Party or Log Out do: a press on it (or
+// Space on it) opens the question, which the frames after answer.
+class AskingButtonScreen final : public ui::Screen {
+ public:
+  static constexpr std::string_view kLabel = "Leave Party";
+
+  [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::Test; }
+  [[nodiscard]] bool is_overlay() const override { return false; }
+  ui::ScreenTransition update(ui::ScreenContext& ctx, float /*dt*/) override {
+    const gfx::TextInput& input = ctx.input();
+    asked_this_frame = question.has_value();
+    if (question) {
+      question->update(ctx, {input.screen_w, input.screen_h});
+      if (question->decided()) {
+        answers.push_back(question->result);
+        question.reset();
+      }
+    } else if (input.left_pressed && ui::rect_contains(rect, {input.pointer_x, input.pointer_y}) &&
+               ctx.press_aimed_at(kLabel)) {
+      ask();
+    }
+    return ui::screen_transition::None{};
+  }
+  void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override {
+    if (asked_this_frame || question) return;
+    if (action.kind == ui::InputActionKind::KeySpace && ctx.key_aimed_at(action, kLabel)) ask();
+  }
+  void draw(ui::DrawContext& /*ctx*/) override {}
+  [[nodiscard]] bool captures_input() const override { return true; }
+  [[nodiscard]] bool is_transparent() const override { return false; }
+
+  void ask() { question.emplace("Leave Party", "Leave the party?", "LEAVE", ui::ButtonStyle::Red); }
+
+  // Centred on a spot: outside the question's box, on its CANCEL or LEAVE
+  // button, or on the box between them.
+  gfx::Rect rect;
+  std::optional<ui::ConfirmDialog> question;
+  std::vector<ui::ConfirmResult> answers;
+  bool asked_this_frame = false;
+};
+
+// The rest of the press that opened a question (the second click of a double
+// click, a second tap, a second Space of a burst) never answers it, wherever
+// the button that asked lies under the question; a press of its own later
+// does. On 1280 x 720 the box lies at (415, 250) to (865, 470), CANCEL at
+// (514, 422) and LEAVE at (646, 422), both 120 x 32.
+TEST(PressRules, AQuestionIsNeverAnsweredByTheRestOfThePressThatOpenedIt) {
+  using Result = ui::ConfirmResult;
+  FrameInput space = FrameInput::press({gfx::Key::Space});
+  struct Case {
+    const char* name;
+    gfx::Point at;          // the asking button's middle, where both presses land
+    FrameInput second;      // the rest of the first press
+    std::optional<Result> later;  // a press of its own there, a second on
+  };
+  const std::vector<Case> cases = {
+      {"a double click outside the box", {200.0f, 150.0f}, FrameInput::click({200.0f, 150.0f}), Result::Cancelled},
+      {"a double click on CANCEL's place", {574.0f, 438.0f}, FrameInput::click({574.0f, 438.0f}), Result::Cancelled},
+      {"a double click on LEAVE's place", {706.0f, 438.0f}, FrameInput::click({706.0f, 438.0f}), Result::Confirmed},
+      {"a double click on the box", {640.0f, 300.0f}, FrameInput::click({640.0f, 300.0f}), std::nullopt},
+      {"a second tap outside the box", {200.0f, 150.0f}, tap_at({200.0f, 150.0f}), Result::Cancelled},
+      {"Space twice", {200.0f, 150.0f}, space, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenHarness harness;
+    auto made = std::make_unique<AskingButtonScreen>();
+    AskingButtonScreen* screen = made.get();
+    screen->rect = {c.at.x - 40.0f, c.at.y - 12.0f, 80.0f, 24.0f};
+    harness.stack().enter_root(std::move(made));
+    (void)harness.frame({}, 1.0f);
+    const bool keyed = !c.second.keys.empty();
+    (void)harness.frame(keyed ? space : FrameInput::click(c.at));
+    ASSERT_TRUE(screen->question.has_value()) << "the first press asks";
+    (void)harness.frame(keyed ? FrameInput{} : release_at(c.at), kQuick / 2);
+    (void)harness.frame(c.second, kQuick / 2);
+    (void)harness.frame({}, kQuick / 2);
+    EXPECT_TRUE(screen->question.has_value()) << "the rest of the first press did not answer";
+    EXPECT_TRUE(screen->answers.empty());
+    if (keyed) continue;
+    (void)harness.frame(FrameInput::click(c.at), 1.0f);
+    EXPECT_EQ(screen->answers, c.later ? std::vector<Result>{*c.later} : std::vector<Result>{});
   }
 }
 

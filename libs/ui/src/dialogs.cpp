@@ -1,5 +1,6 @@
 #include "ferrow/ui/dialogs.hpp"
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -83,6 +84,17 @@ Button dialog_button(std::string label, gfx::Rect rect, ButtonStyle style) {
 void track_pointer(Button& button, gfx::Point pointer) {
   button.hovered = button.enabled && rect_contains(button.rect, pointer);
   if (!button.hovered) button.selected = false;
+}
+
+// What a left press at `pointer` answers, once the buttons are placed: the
+// confirm button confirms, the cancel button and anywhere outside the box
+// cancel; the box between them answers nothing.
+std::optional<ConfirmResult> press_answer(const ConfirmDialog& dialog, gfx::Point pointer, gfx::Point screen) {
+  if (dialog.confirm_button.hovered) return ConfirmResult::Confirmed;
+  if (dialog.cancel_button.hovered) return ConfirmResult::Cancelled;
+  const gfx::Point box = confirm_box_origin(screen);
+  if (!rect_contains({box.x, box.y, kConfirmWidth, kConfirmHeight}, pointer)) return ConfirmResult::Cancelled;
+  return std::nullopt;
 }
 
 // The message's lines, the last of at most `max_lines` ending in "…" when more
@@ -189,15 +201,11 @@ void ConfirmDialog::update(bool left_pressed, std::span<const gfx::Key> keys_in_
   }
 
   if (!left_pressed) return;
-  if (confirm_button.hovered) {
-    confirm_button.selected = true;
-    result = ConfirmResult::Confirmed;
-  } else if (cancel_button.hovered) {
-    cancel_button.selected = true;
-    result = ConfirmResult::Cancelled;
-  } else if (!rect_contains({box.x, box.y, kConfirmWidth, kConfirmHeight}, pointer)) {
-    result = ConfirmResult::Cancelled;
-  }
+  const std::optional<ConfirmResult> answer = press_answer(*this, pointer, screen);
+  if (!answer) return;
+  if (confirm_button.hovered) confirm_button.selected = true;
+  if (cancel_button.hovered) cancel_button.selected = true;
+  result = *answer;
 }
 
 void ConfirmDialog::update(const ScreenContext& ctx, gfx::Point screen) {
@@ -207,8 +215,15 @@ void ConfirmDialog::update(const ScreenContext& ctx, gfx::Point screen) {
   update(false, {}, pointer, screen);  // lays the buttons out
   const std::string confirm = "confirm:" + title;
   const std::string cancel = "cancel:" + title;
-  const bool press = input.left_pressed && (!rect_contains(confirm_button.rect, pointer) ||
-                                            ctx.press_aimed_at(confirm));
+  // A press answers only as a press of its own: the rest of the double click
+  // that opened the question began on the control that asked, which meant
+  // something else, wherever that control lies under the box.
+  bool press = false;
+  if (input.left_pressed) {
+    if (const std::optional<ConfirmResult> answer = press_answer(*this, pointer, screen)) {
+      press = ctx.press_aimed_at(*answer == ConfirmResult::Confirmed ? confirm : cancel);
+    }
+  }
   std::vector<gfx::Key> keys;
   for (const gfx::Key key : input.pressed_keys()) {
     const bool confirms = key == gfx::Key::Space || key == gfx::Key::Return;

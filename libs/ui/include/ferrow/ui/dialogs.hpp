@@ -70,9 +70,9 @@ struct ConfirmDialog {
   void update(bool left_pressed, std::span<const gfx::Key> keys_in_order, gfx::Point pointer,
               gfx::Point screen);
   // The same with the frame `ctx` lends the screen, under the press rules: a
-  // click on the confirm button or a key that is the rest of a double click
-  // or a key burst begun on something else (the control that opened the
-  // question) does not answer it.
+  // press (on either button or outside the box) or a key that is the rest of
+  // a double click or a key burst begun on something else (the control that
+  // opened the question) does not answer it.
   void update(const ScreenContext& ctx, gfx::Point screen);
   // Draws the veil, the box, the title (set smaller or cut when too wide), the
   // message (wrapped, at most kMaxMessageLines lines) and the buttons; nothing
