@@ -3,6 +3,7 @@
 // scrolling, the health watch and the offline gate.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,68 @@ TEST(SocialScreen, SpaceOnAKickEntryAsksFirstAndSendsTheIdTakenAtThePress) {
   EXPECT_EQ(bench.frame({}), Strings{});
   EXPECT_EQ(bench.keys({Key::Return}), Strings{"46:7"});
   EXPECT_EQ(bench.screen->notice(), "Player kicked");
+}
+
+// The keyboard highlight stays on its control while the lists change under
+// it, one frame after another (players join the party above it, a member
+// leaves, a friend comes online above it), and Space acts on that control;
+// once the control is gone, the highlight goes to the first row.
+TEST(SocialScreen, TheHighlightFollowsItsControlWhenTheListsChange) {
+  using Change = std::function<void(session::SocialSnapshot&)>;
+  const auto joins = [](std::uint64_t id, std::string name) -> Change {
+    return [id, name](session::SocialSnapshot& social) { social.party->members.push_back(social_member(id, name)); };
+  };
+  const Change moss_leaves = [](session::SocialSnapshot& social) {
+    std::erase_if(social.party->members, [](const proto::PartyMember& m) { return m.user_id == 8; });
+  };
+  const Change pal_online = [](session::SocialSnapshot& social) {
+    social.presence.insert(social.presence.begin(), {4242, "Pal", proto::OnlineStatus::Online, std::nullopt});
+  };
+  const Change invite_withdrawn = [](session::SocialSnapshot& social) { social.pending_invites.clear(); };
+  constexpr std::uint64_t kVexInvite = 31;
+  struct Case {
+    const char* name;
+    bool friends_column;
+    SocialAction on;
+    std::vector<Change> changes;
+    bool kept;  // else the first row
+  };
+  const std::vector<Case> cases = {
+      {"Nyx joins, then Rook", false, action(Kind::AcceptPartyInvite, kVexInvite),
+       {joins(20, "Nyx"), joins(21, "Rook")}, true},
+      {"a member above it leaves", false, action(Kind::AcceptPartyInvite, kVexInvite), {moss_leaves}, true},
+      {"on a Kick, a player joins", false, action(Kind::KickMember, 9), {joins(20, "Nyx")}, true},
+      {"a friend comes online above it", true, action(Kind::RemoveFriend, 1003), {pal_online}, true},
+      {"its invite is withdrawn", false, action(Kind::AcceptPartyInvite, kVexInvite), {invite_withdrawn}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SocialScene scene = leader_scene();
+    scene.social->party->max_size = 8;
+    scene.social->pending_invites = {{kVexInvite, 9001, "Vex", proto::InviteType::Party}};
+    SocialBench bench(scene);
+    const auto column = c.friends_column ? screens::SocialColumn::Friends : screens::SocialColumn::Party;
+    if (c.friends_column) {
+      EXPECT_EQ(bench.keys({Key::Tab}), Strings{});
+    }
+    const auto entries = [&bench, column] { return screens::social_entries(bench.inputs(), column); };
+    const std::vector<SocialAction> before = entries();
+    const auto at = std::ranges::find(before, c.on);
+    ASSERT_NE(at, before.end());
+    for (auto i = before.begin(); i != at; ++i) EXPECT_EQ(bench.keys({Key::Down}), Strings{});
+    ASSERT_EQ(bench.screen->selected(), static_cast<std::size_t>(at - before.begin()));
+    for (const Change& change : c.changes) {
+      change(*bench.scene().social);
+      EXPECT_EQ(bench.frame({}), Strings{});
+      const std::vector<SocialAction> now = entries();
+      ASSERT_LT(bench.screen->selected(), now.size());
+      EXPECT_EQ(now[bench.screen->selected()], c.kept ? c.on : now.front());
+    }
+    const SocialAction expected = c.kept ? c.on : entries().front();
+    EXPECT_EQ(bench.keys({Key::Space}), Strings{});
+    // Each of these asks first.
+    EXPECT_EQ(bench.screen->pending_confirm(), std::optional(screens::SocialConfirm{expected}));
+  }
 }
 
 TEST(SocialScreen, EveryOtherEntryActsAtOnceOnSpace) {

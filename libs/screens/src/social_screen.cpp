@@ -199,6 +199,7 @@ ui::ScreenTransition SocialScreen::update(ui::ScreenContext& ctx, float dt) {
   const proto::WorldSnapshot* world = ctx.snapshot;
   in_hideout_ = world != nullptr && !world->in_match && !world->local_player.outro_state;
   leader_here_ = in_hideout_ && leader_in_instance(ctx);
+  follow_highlight(ctx);
 
   const ui::PanelLayout layout = frame_.layout(ctx);
   scroll(ctx, layout);
@@ -221,6 +222,34 @@ void SocialScreen::watch_invite(const ui::ScreenContext& ctx) {
   const SocialInputs in = inputs(ctx);
   const SocialFacts facts(in);
   if (ctx.social == nullptr || facts.invited(invite_target_) || facts.is_member(invite_target_)) invite_.answered();
+}
+
+bool SocialScreen::EntrySource::matches(const SocialInputs& inputs) const {
+  const bool same_social = inputs.social != nullptr ? social && *social == *inputs.social : !social;
+  const bool same_name = inputs.local_name ? local_name && *local_name == *inputs.local_name : !local_name;
+  return same_social && same_name && in_hideout == inputs.in_hideout && leader_here == inputs.leader_here &&
+         std::ranges::equal(roster, inputs.roster);
+}
+
+void SocialScreen::follow_highlight(const ui::ScreenContext& ctx) {
+  const SocialInputs in = inputs(ctx);
+  if (entry_source_ && entry_source_->matches(in)) return;
+  entry_source_ = EntrySource{in.social != nullptr ? std::optional(*in.social) : std::nullopt,
+                              {in.roster.begin(), in.roster.end()},
+                              in.local_name ? std::optional<std::string>(*in.local_name) : std::nullopt,
+                              in.in_hideout, in.leader_here};
+  const std::vector<SocialAction> entries = social_entries(in, focused_);
+  const bool moved_under = highlighted_ && (selected_ >= entries.size() || entries[selected_] != *highlighted_);
+  if (moved_under) {
+    const auto still = std::ranges::find(entries, *highlighted_);
+    selected_ = still != entries.end() ? static_cast<std::size_t>(still - entries.begin()) : 0;
+  }
+  note_highlight(entries);
+  if (moved_under) keep_selection_in_view(ctx);
+}
+
+void SocialScreen::note_highlight(const std::vector<SocialAction>& entries) {
+  highlighted_ = selected_ < entries.size() ? std::optional(entries[selected_]) : std::nullopt;
 }
 
 void SocialScreen::watch_notice() {
@@ -464,6 +493,7 @@ void SocialScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& a
     case Kind::KeyTab:
       focused_ = focused_ == SocialColumn::Party ? SocialColumn::Friends : SocialColumn::Party;
       selected_ = 0;
+      note_highlight(social_entries(inputs(ctx), focused_));
       keep_selection_in_view(ctx);
       break;
     case Kind::KeyEscape:
@@ -477,13 +507,15 @@ void SocialScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& a
 
 void SocialScreen::navigate(const ui::ScreenContext& ctx, float vertical) {
   if (!(std::fabs(vertical) > kSocialAxisThreshold)) return;
-  const std::size_t count = social_entries(inputs(ctx), focused_).size();
+  const std::vector<SocialAction> entries = social_entries(inputs(ctx), focused_);
+  const std::size_t count = entries.size();
   if (count == 0) return;
   if (vertical < -kSocialAxisThreshold && selected_ > 0) {
     --selected_;
   } else if (vertical > kSocialAxisThreshold && selected_ + 1 < count) {
     ++selected_;
   }
+  note_highlight(entries);
   keep_selection_in_view(ctx);
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ferrow/screens/social_rows.hpp"
 #include "ferrow/screens/station_common.hpp"
@@ -89,6 +90,11 @@ class SocialScreen final : public OverlayScreen {
   // Opens the dialog that confirms `action`, naming whom or what it acts on.
   void open_confirm(const ui::ScreenContext& ctx, const SocialAction& action);
   void navigate(const ui::ScreenContext& ctx, float vertical);
+  // Keeps the highlight on the control it was on when the focused column's
+  // entries changed, or puts it on the first entry when that control is gone.
+  void follow_highlight(const ui::ScreenContext& ctx);
+  // Notes the control under the highlight among `entries`.
+  void note_highlight(const std::vector<SocialAction>& entries);
   // Scrolls the focused column just far enough to show the selected entry's row.
   void keep_selection_in_view(const ui::ScreenContext& ctx);
   // Space or Enter (`key`) on the selected entry.
@@ -113,6 +119,20 @@ class SocialScreen final : public OverlayScreen {
   std::uint64_t invite_target_ = 0;  // whom the pending invite went to
   std::optional<float> last_health_;
   std::size_t selected_ = 0;
+  // The control the highlight was on when last seen; none in an empty column.
+  std::optional<SocialAction> highlighted_;
+  // What the keyboard lists were made of when the highlight was last placed:
+  // while it stays the same, so do the lists, and the highlight is where it
+  // was without walking them.
+  struct EntrySource {
+    std::optional<session::SocialSnapshot> social;
+    std::vector<proto::RosterEntry> roster;
+    std::optional<std::string> local_name;
+    bool in_hideout = false;
+    bool leader_here = false;
+    [[nodiscard]] bool matches(const SocialInputs& inputs) const;
+  };
+  std::optional<EntrySource> entry_source_;
   AxisPress nav_press_;
   double clock_ = 0.0;
   float party_scroll_ = 0.0f;
