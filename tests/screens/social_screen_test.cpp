@@ -628,7 +628,7 @@ TEST(SocialScreen, AddSendsTheTypedNameAndKeepsTheBoxWhileSpaceSendsAndLeaves) {
     EXPECT_EQ(bench.click(bench.centre_of(action(Kind::SubmitAddFriend))), (Strings{"55", "50:Bob"}));
     EXPECT_EQ(bench.screen->add_friend_text(), "");
     EXPECT_TRUE(bench.screen->add_friend_active());
-    EXPECT_EQ(bench.screen->notice(), "Friend request sent");
+    EXPECT_FALSE(bench.screen->notice().has_value()) << "until the social server answers";
   }
   {
     SocialBench bench(leader_scene());
@@ -662,7 +662,55 @@ TEST(SocialScreen, AddOnASearchResultSendsItsNameAndClosesTheBox) {
   EXPECT_EQ(bench.click(bench.centre_of(action(Kind::AddSearchResult, 0, "Ranger2"))),
             (Strings{"55", "50:Ranger2", "55"}));
   EXPECT_FALSE(bench.screen->add_friend_active());
-  EXPECT_EQ(bench.screen->notice(), "Friend request sent");
+  EXPECT_FALSE(bench.screen->notice().has_value()) << "until the social server answers";
+}
+
+// The status says what the social server answered a friend request, however
+// it was sent: "Friend request sent" once the server took it, the server's
+// reason when it refused; nothing before the answer, and nothing for an
+// answer the screen found when it opened.
+TEST(SocialScreen, AFriendRequestsStatusSaysWhatTheServerAnswered) {
+  enum class Via { AddButton, Enter, SearchResult };
+  const session::FriendRequestAnswer taken{1, true, "Ranger2", ""};
+  const session::FriendRequestAnswer refused{1, false, "", "No player named Zed"};
+  struct Case {
+    const char* name;
+    Via via;
+    session::FriendRequestAnswer answer;
+    std::string status;
+  };
+  const std::vector<Case> cases = {
+      {"refused, from Add", Via::AddButton, refused, "No player named Zed"},
+      {"refused, from Enter", Via::Enter, refused, "No player named Zed"},
+      {"refused without a reason", Via::AddButton, {1, false, "", ""}, "Friend request refused"},
+      {"taken, from a search result", Via::SearchResult, taken, "Friend request sent"},
+      {"taken, from Add", Via::AddButton, taken, "Friend request sent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SocialScene scene = *social_scene("search-5");
+    // What the server answered before the screen opened is not this screen's.
+    scene.social->friend_request_answer = session::FriendRequestAnswer{7, true, "Old Pal", ""};
+    SocialBench bench(scene);
+    bench.click(bench.box_centre());
+    if (c.via == Via::SearchResult) {
+      EXPECT_EQ(bench.click(bench.centre_of(action(Kind::AddSearchResult, 0, "Ranger2"))),
+                (Strings{"55", "50:Ranger2", "55"}));
+    } else {
+      bench.type(U"Zed");
+      const Strings sent = c.via == Via::Enter ? Strings{"50:Zed", "55"} : Strings{"55", "50:Zed"};
+      EXPECT_EQ(c.via == Via::Enter ? bench.keys({Key::Return})
+                                    : bench.click(bench.centre_of(action(Kind::SubmitAddFriend))),
+                sent);
+    }
+    EXPECT_EQ(bench.frame({}, 0.1f), Strings{});
+    EXPECT_FALSE(bench.screen->notice().has_value()) << "no answer yet";
+    session::FriendRequestAnswer answer = c.answer;
+    answer.number = 8;
+    bench.scene().social->friend_request_answer = answer;
+    EXPECT_EQ(bench.frame({}, 0.1f), Strings{});
+    EXPECT_EQ(bench.screen->notice(), c.status);
+  }
 }
 
 TEST(SocialScreen, TheWheelScrollsOnlyTheColumnUnderThePointerWithinItsRange) {

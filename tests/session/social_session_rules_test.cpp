@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -73,6 +75,60 @@ TEST(SocialSessionRulesTest, NoticesRaiseTheirEventAndLeaveTheListsAlone) {
     s.deliver(message);
     EXPECT_EQ(s.session.take_events(), events) << proto::debug_text(message);
     EXPECT_EQ(s.session.snapshot(), before) << proto::debug_text(message);
+  }
+}
+
+// The server answers each friend request in turn, with FriendRequestSent or
+// an Error, and the snapshot keeps its latest answer: sent only on the
+// server's acceptance, refused with the server's words; an error while no
+// request waits is no answer, and a new link answers none sent on the old one.
+TEST(SocialSessionRulesTest, TheSnapshotKeepsTheServersAnswerToAFriendRequest) {
+  using Step = std::function<void(ConnectedSession&)>;
+  const auto request = [](std::string name) -> Step {
+    return [name](ConnectedSession& s) { EXPECT_TRUE(s.session.send_friend_request(name).ok()); };
+  };
+  const auto answer = [](proto::SocialServerMessage message) -> Step {
+    return [message](ConnectedSession& s) { s.deliver(message); };
+  };
+  const Step sent_nyx = answer(server::FriendRequestSent{20, "Nyx"});
+  const Step no_zed = answer(server::Error{"player_not_found", "No player named Zed"});
+  const Step invite_gone = answer(server::Error{"invite_not_found", "That invite is gone"});
+  const Step new_link = [](ConnectedSession& s) {
+    s.link->end(std::nullopt);
+    s.session.poll(s.platform, 0.0F);
+    s.session.poll(s.platform, 2.0F);  // the reconnect's first wait is a second
+    s.link = s.platform.succeed();
+    s.session.poll(s.platform, 0.0F);
+    ASSERT_TRUE(s.session.has_link());
+  };
+  const Step sends_fail = [](ConnectedSession& s) { s.link->refuse_sends = true; };
+  const FriendRequestAnswer sent{1, true, "Nyx", ""};
+  const FriendRequestAnswer refused{1, false, "", "No player named Zed"};
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::optional<FriendRequestAnswer> kept;
+  };
+  const std::vector<Case> cases = {
+      {"taken", {request("nyx"), sent_nyx}, sent},
+      {"refused", {request("Zed"), no_zed}, refused},
+      {"no request yet", {no_zed, sent_nyx}, std::nullopt},
+      {"an error after the answer", {request("nyx"), sent_nyx, invite_gone}, sent},
+      {"two answered in turn", {request("nyx"), request("Zed"), sent_nyx, no_zed},
+       FriendRequestAnswer{2, false, "", "No player named Zed"}},
+      {"an error for another request, then the acceptance", {request("nyx"), invite_gone, sent_nyx},
+       FriendRequestAnswer{2, true, "Nyx", ""}},
+      {"sent on a link that is gone", {request("Zed"), new_link, no_zed}, std::nullopt},
+      {"a request that never left", {sends_fail, [](ConnectedSession& s) {
+                                       EXPECT_FALSE(s.session.send_friend_request("Zed").ok());
+                                     }, no_zed},
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConnectedSession s;
+    for (const Step& step : c.steps) step(s);
+    EXPECT_EQ(s.session.snapshot().friend_request_answer, c.kept);
   }
 }
 

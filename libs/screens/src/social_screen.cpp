@@ -194,6 +194,7 @@ ui::ScreenTransition SocialScreen::update(ui::ScreenContext& ctx, float dt) {
   pointer_ = frame_pointer(ctx);
   watch_notice();
   watch_invite(ctx);
+  watch_friend_request(ctx);
   if (close_requested_) return ui::screen_transition::Pop{};
   if (lost_health(ctx)) return ui::screen_transition::Pop{};
   const proto::WorldSnapshot* world = ctx.snapshot;
@@ -250,6 +251,20 @@ void SocialScreen::follow_highlight(const ui::ScreenContext& ctx) {
 
 void SocialScreen::note_highlight(const std::vector<SocialAction>& entries) {
   highlighted_ = selected_ < entries.size() ? std::optional(entries[selected_]) : std::nullopt;
+}
+
+void SocialScreen::watch_friend_request(const ui::ScreenContext& ctx) {
+  if (ctx.social == nullptr) return;
+  const std::optional<session::FriendRequestAnswer>& answer = ctx.social->friend_request_answer;
+  const std::uint64_t number = answer ? answer->number : 0;
+  const std::optional<std::uint64_t> seen = std::exchange(friend_answer_seen_, number);
+  // The first snapshot's answer came before the screen opened.
+  if (!seen || *seen == number || !answer) return;
+  if (answer->sent) {
+    set_notice(kFriendRequestSent);
+  } else {
+    set_notice(answer->reason.empty() ? kFriendRequestRefused : answer->reason.view());
+  }
 }
 
 void SocialScreen::watch_notice() {
@@ -441,12 +456,14 @@ bool SocialScreen::queue_social_action(ui::ScreenContext& ctx, const SocialActio
       out.push_back(act::LeaveLeaderHideout{});
       notice = "Leaving hideout...";
       break;
+    // A friend request's status waits for the social server's answer
+    // (watch_friend_request); an earlier status would read as that answer.
     case Act::SubmitAddFriend: {
       const std::string_view name = utf8::trim_whitespace(add_friend_text_);
       if (name.empty()) return false;
       out.push_back(act::SocialSendFriendRequest{std::string(name)});
-      notice = "Friend request sent";
-      break;
+      notice_.reset();
+      return true;
     }
     case Act::AddSearchResult:
       out.push_back(act::SocialSendFriendRequest{action.name});
@@ -454,8 +471,8 @@ bool SocialScreen::queue_social_action(ui::ScreenContext& ctx, const SocialActio
       last_query_.clear();
       out.push_back(act::SocialClearSearch{});
       add_friend_active_ = false;
-      notice = "Friend request sent";
-      break;
+      notice_.reset();
+      return true;
     case Act::Nothing:
       return false;
   }
@@ -571,6 +588,7 @@ void SocialScreen::submit_box(ui::ScreenContext& ctx) {
     if (link_up(ctx)) {
       ctx.actions.push_back(act::SocialSendFriendRequest{std::string(name)});
       add_friend_text_.clear();
+      notice_.reset();
     } else {
       set_notice(kSocialOffline);
     }

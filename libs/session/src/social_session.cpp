@@ -150,6 +150,7 @@ void SocialSession::take_connect_result() {
   if (taken->ok() && taken->value() != nullptr) {
     FERROW_DEBUG(kSocialSessionTarget, "Social session: connected");
     link_ = std::move(taken->value());
+    forget_unanswered_requests();
     reconnect_ = session::reconnect_state::Idle{};
     heartbeat_in_ = kSocialHeartbeatSecs;
     backoff_.reset();
@@ -179,6 +180,7 @@ std::vector<proto::SocialServerMessage> SocialSession::upkeep_link(float dt) {
   if (!link_->is_open()) {
     const std::optional<SocialDisconnectReason> reason = link_->disconnect_reason();
     link_.reset();
+    forget_unanswered_requests();
     if (reason && reason->is_terminal()) {
       FERROW_LOG_REPEATS(Debug, kSocialSessionTarget,
                          "Social session: terminal disconnect, not reconnecting");
@@ -269,7 +271,23 @@ SendResult SocialSession::search_players(std::string query) {
 }
 
 SendResult SocialSession::send_friend_request(std::string name) {
-  return send(client_msg::SendFriendRequest{std::move(name)});
+  SendResult sent = send(client_msg::SendFriendRequest{std::move(name)});
+  if (sent.ok()) {
+    ++friend_requests_unanswered_;
+    friend_request_sent_on_link_ = true;
+  }
+  return sent;
+}
+
+void SocialSession::forget_unanswered_requests() {
+  friend_requests_unanswered_ = 0;
+  friend_request_sent_on_link_ = false;
+}
+
+void SocialSession::note_friend_request_answer(bool sent, DisplayText name, DisplayText reason) {
+  if (friend_requests_unanswered_ > 0) --friend_requests_unanswered_;
+  const std::uint64_t number = friend_request_answer_ ? friend_request_answer_->number + 1 : 1;
+  friend_request_answer_ = FriendRequestAnswer{number, sent, std::move(name), std::move(reason)};
 }
 
 void SocialSession::update_display_name(std::string name) {
@@ -298,7 +316,7 @@ SocialStatus SocialSession::status() const {
 SocialSnapshot SocialSession::snapshot() const {
   return SocialSnapshot{pending_invites_, outgoing_invites_, presence_, friend_requests_,
                         friends_,         search_results_,   party_,    status(),
-                        profile_};
+                        profile_,         friend_request_answer_};
 }
 
 std::vector<SocialEvent> SocialSession::take_events() {
@@ -355,8 +373,12 @@ void SocialSession::apply(const server::FriendRequestReceived& message) {
       session::social_event::FriendRequestReceived{message.from_id, message.request_id, message.from_name});
 }
 
+// The server took a request the player sent on this link. An Error taken
+// for the answer of a request that was still waiting can have been another
+// request's: the acceptance that follows it still counts.
 void SocialSession::apply(const server::FriendRequestSent& message) {
   events_.emplace_back(session::social_event::FriendRequestSent{message.target_name});
+  if (friend_request_sent_on_link_) note_friend_request_answer(true, message.target_name, {});
 }
 
 void SocialSession::apply(const server::FriendRequestAccepted& message) {
@@ -500,8 +522,10 @@ void SocialSession::apply(const server::OnlinePlayerList& message) {
   online_players_ = kept(message.value, "online players");
 }
 
+// While a friend request waits for its answer, an error is taken as its refusal.
 void SocialSession::apply(const server::Error& message) {
   events_.emplace_back(session::social_event::ServerError{message.code, message.message});
+  if (friend_requests_unanswered_ > 0) note_friend_request_answer(false, {}, message.message);
 }
 
 void SocialSession::apply(const server::ShutdownNotice& message) {

@@ -31,6 +31,10 @@ inline constexpr std::size_t kMinSearchBytes = 2;
 inline constexpr float kSocialWheelStep = 30.0f;
 
 inline constexpr std::string_view kSocialOffline = "Social service offline";
+// The status once the social server took a friend request, and when it
+// refused one without saying why.
+inline constexpr std::string_view kFriendRequestSent = "Friend request sent";
+inline constexpr std::string_view kFriendRequestRefused = "Friend request refused";
 
 // The largest scroll of a column whose rows reach `height` below its top, in
 // a panel drawn at `scale`.
@@ -105,6 +109,9 @@ class SocialScreen final : public OverlayScreen {
   // Lets the next invite go once the social server lists the last one as
   // sent (or its player joined).
   void watch_invite(const ui::ScreenContext& ctx);
+  // The status says what the social server answered a friend request: an
+  // answer that came while the screen is open.
+  void watch_friend_request(const ui::ScreenContext& ctx);
 
   UnixClock unix_now_;
   StationFrame frame_;
@@ -117,6 +124,9 @@ class SocialScreen final : public OverlayScreen {
   std::optional<ui::ConfirmDialog> dialog_;
   ui::RequestLatch invite_;
   std::uint64_t invite_target_ = 0;  // whom the pending invite went to
+  // The number of the social server's last friend request answer this screen
+  // has seen; none before it saw a social snapshot.
+  std::optional<std::uint64_t> friend_answer_seen_;
   std::optional<float> last_health_;
   std::size_t selected_ = 0;
   // The control the highlight was on when last seen; none in an empty column.

@@ -69,6 +69,18 @@ using ReconnectState = std::variant<session::reconnect_state::Idle, session::rec
 
 enum class SocialStatus : std::uint8_t { Disconnected = 0, Connecting = 1, Connected = 2, Reconnecting = 3 };
 
+// The social server's answer to the player's latest friend request: taken
+// (the server names the player it went to) or refused (with the server's
+// reason).
+struct FriendRequestAnswer {
+  // Counts the answers the session has had: a newer answer has a higher number.
+  std::uint64_t number = 0;
+  bool sent = false;
+  DisplayText name;    // sent: whom the request went to
+  DisplayText reason;  // refused: the server's words
+  friend bool operator==(const FriendRequestAnswer&, const FriendRequestAnswer&) = default;
+};
+
 // What the screens see of the social session.
 struct SocialSnapshot {
   std::vector<proto::PendingInvite> pending_invites;
@@ -82,6 +94,8 @@ struct SocialSnapshot {
   // Who the social server signed the player in as; none before its first
   // Authenticated.
   std::optional<proto::SocialProfile> profile;
+  // None until the server answers a friend request the player sent.
+  std::optional<FriendRequestAnswer> friend_request_answer;
   friend bool operator==(const SocialSnapshot&, const SocialSnapshot&) = default;
 };
 
@@ -117,6 +131,8 @@ class SocialSession {
   SendResult decline_party_invite(std::uint64_t invite_id);
   SendResult cancel_outgoing_invite(std::uint64_t invite_id);
   SendResult search_players(std::string query);
+  // Sends the request; the server's answer (FriendRequestSent, or an Error
+  // while a request waits for its answer) shows in the snapshot.
   SendResult send_friend_request(std::string name);
   // Sends the new display name; a failure is only logged.
   void update_display_name(std::string name);
@@ -154,6 +170,9 @@ class SocialSession {
   [[nodiscard]] proto::PartyState kept(const proto::PartyState& party) const;
   // The names of the party's members but the player (by the profile's id).
   [[nodiscard]] std::vector<std::string> others_in(const proto::PartyState& party) const;
+  // A new link answers none of the requests sent on an earlier one.
+  void forget_unanswered_requests();
+  void note_friend_request_answer(bool sent, DisplayText name, DisplayText reason);
 
   void apply(const proto::SocialServerMessage& message);
   void apply(const proto::social_server::Authenticated& message);
@@ -196,6 +215,12 @@ class SocialSession {
   std::vector<proto::PlayerSearchResult> search_results_;
   std::optional<proto::PartyState> party_;
   std::optional<proto::SocialProfile> profile_;
+  std::optional<FriendRequestAnswer> friend_request_answer_;
+  // Friend requests sent on this link that the server has not answered yet,
+  // and whether any was sent on it: the server answers each in turn, with
+  // FriendRequestSent or an Error, and names neither by request.
+  std::size_t friend_requests_unanswered_ = 0;
+  bool friend_request_sent_on_link_ = false;
   std::optional<std::vector<proto::OnlinePlayerInfo>> online_players_;
   std::optional<float> reconnect_override_;
   ReconnectState reconnect_;
