@@ -122,6 +122,44 @@ TEST(DeathScreen, EqualWorthKeepsItsOrderAndLinesNameTheQuantity) {
   EXPECT_TRUE(lines[1].text.starts_with("  "));
 }
 
+// A name too long for the items column is cut before its count, which stays
+// whole, in the most valuable rows and in the list, on both recaps at every size.
+TEST(RecapScreens, ALongItemNameIsCutBeforeItsCount) {
+  std::vector<GridItem> items(2);
+  items[0].kind = ItemKindTag::AmmoMediumKinetic;
+  items[0].count = 3;
+  items[0].grade = ItemGrade::Refurbished;
+  items[1].kind = ItemKindTag::Scrap;
+  items[1].count = 2;
+  const std::string name = "  Refurbished Kinetic Medium Ammo";
+  for (const gfx::Point size : {gfx::Point{1024.0f, 600.0f}, gfx::Point{1920.0f, 1080.0f}}) {
+    for (const bool death : {true, false}) {
+      SCOPED_TRACE(testing::Message() << (death ? "death" : "extraction") << " at " << size.x << "x" << size.y);
+      ScreenHarness harness(size);
+      if (death) {
+        session::DeathRecap recap;
+        recap.items_lost = items;
+        (void)show(harness, std::make_unique<scr::DeathScreen>(recap));
+      } else {
+        session::ExtractionRecap recap;
+        recap.extracted_items = items;
+        (void)show(harness, std::make_unique<scr::ExtractionSuccessScreen>(recap, false));
+      }
+      harness.frame({}, kAppeared);
+      std::vector<std::string> lines;
+      for (const Text& text : texts(harness)) {
+        if (text.text.starts_with("  Refurbished")) lines.push_back(text.text);
+      }
+      ASSERT_EQ(lines.size(), 2U) << "in the most valuable rows and in the list";
+      for (const std::string& line : lines) {
+        EXPECT_TRUE(line.ends_with(" x3")) << line;
+        EXPECT_NE(line, name + " x3") << "the whole line does not fit the column";
+        EXPECT_TRUE(line.starts_with(name.substr(0, 20))) << line;
+      }
+    }
+  }
+}
+
 TEST(DeathScreen, TimeTexts) {
   EXPECT_EQ(scr::recap_time_text(59.9f), "59s");
   EXPECT_EQ(scr::recap_time_text(61.0f), "1m 1s");

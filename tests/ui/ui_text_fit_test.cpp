@@ -157,6 +157,35 @@ struct WrapCase {
   std::vector<std::string> card_lines;  // wrap_card_text (its width is fixed at 296: 29 characters)
 };
 
+// A text with a tail that a cut keeps whole (a stack's " x3"): the text is
+// cut in the width the tail leaves, without a blank before the mark; only
+// when the tail leaves no room for "..." is the whole cut as one line.
+TEST(TextFitTruncate, TheTailStaysWholeWhileTheTextBeforeItIsCut) {
+  const TenPerCharacter measure;
+  struct Case {
+    const char* name;
+    std::string_view tail;
+    float max_width;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"fits whole", " x3", 300.0f, "Kinetic Medium Ammo x3"},
+      {"fits exactly", " x3", 220.0f, "Kinetic Medium Ammo x3"},
+      {"the name is cut", " x3", 150.0f, "Kinetic M... x3"},
+      {"a long count", " x2147483648", 200.0f, "Kinet... x2147483648"},
+      {"only the mark before the tail", " x3", 60.0f, "... x3"},
+      {"no room for the mark: the whole is cut", " x3", 50.0f, "Ki..."},
+      {"cut after a word", " x3", 140.0f, "Kinetic... x3"},
+      {"no tail", "", 150.0f, "Kinetic Medi..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fitted = truncate_keeping_tail(measure, "Kinetic Medium Ammo", c.tail, c.max_width, 14.0f);
+    EXPECT_EQ(fitted, c.expected);
+    EXPECT_LE(measure.width(fitted, 14), c.max_width);
+  }
+}
+
 TEST(TextFitWrap, LinesOfTheTable) {
   const std::vector<WrapCase> cases = {
       {"two words, two line feeds", "alpha\n\nbeta", 100.0f, {"alpha", "", "beta"}, {"alpha", "beta"}},

@@ -59,6 +59,14 @@ std::size_t palette_slot(std::optional<ItemGrade> grade) {
   return grade ? static_cast<std::size_t>(*grade) : kUngradedSlot;
 }
 
+// An item line fitted to `width`, its count kept whole.
+std::string fitted_line(const gfx::Font& font, const RecapItemLine& line, float width) {
+  const std::string_view text = line.text;
+  const std::size_t count_at = text.size() - std::min(line.count_bytes, text.size());
+  return ui::truncate_keeping_tail(ui::FontMeasure(font), text.substr(0, count_at), text.substr(count_at), width,
+                                   kItemSize);
+}
+
 }  // namespace
 
 std::uint32_t recap_value(std::uint32_t def_value, std::uint32_t quantity, std::optional<ItemGrade> grade) {
@@ -89,10 +97,9 @@ std::vector<RecapItemLine> recap_item_lines(const std::vector<GridItem>& items) 
   std::vector<RecapItemLine> lines;
   lines.reserve(ranked.size());
   for (const Ranked& r : ranked) {
-    const std::string name = ui::graded_item_name(*r.item);
-    lines.push_back(
-        {r.item->count >= 2 ? fmt::format("  {} x{}", name, r.item->count) : fmt::format("  {}", name),
-         r.item->grade});
+    const std::string name = fmt::format("  {}", ui::graded_item_name(*r.item));
+    const std::string count = r.item->count >= 2 ? fmt::format(" x{}", r.item->count) : std::string();
+    lines.push_back({name + count, r.item->grade, count.size()});
   }
   return lines;
 }
@@ -165,7 +172,7 @@ void RecapItemList::draw(gfx::Canvas& canvas, const gfx::Font& font, float x, fl
   canvas.draw_text("Most Valuable:", {x, cy + kTopHeading}, font, kRecapHeadingSize, kRecapAmber);
   const std::size_t top = std::min(lines_.size(), kRecapTopItems);
   for (std::size_t i = 0; i < top; ++i) {
-    canvas.draw_text(ui::truncate_to_width(font, lines_[i].text, width, kItemSize),
+    canvas.draw_text(fitted_line(font, lines_[i], width),
                      {x, cy + kTopFirstRow + kRecapRowHeight * static_cast<float>(i)}, font, kItemSize,
                      palette.top[palette_slot(lines_[i].grade)]);
   }
@@ -186,7 +193,7 @@ void RecapItemList::draw(gfx::Canvas& canvas, const gfx::Font& font, float x, fl
     const gfx::Rect rect = rows.row_rect(i);
     const gfx::RegionScope row(canvas, {gfx::RegionKind::ListRow, rect});
     const RecapItemLine& line = lines_[i];
-    canvas.draw_text(ui::truncate_to_width(font, line.text, rect.w, kItemSize), {x, rect.y + kRowAscent},
+    canvas.draw_text(fitted_line(font, line, rect.w), {x, rect.y + kRowAscent},
                      font, kItemSize, palette.list[palette_slot(line.grade)]);
   }
   if (rows.hidden() == 0) return;

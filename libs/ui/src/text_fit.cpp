@@ -154,6 +154,23 @@ std::string truncate_to_width(const gfx::Font& font, std::string_view text, floa
   return truncate_to_width(FontMeasure(font), text, max_width, size);
 }
 
+std::string truncate_keeping_tail(const TextMeasure& measure, std::string_view text, std::string_view tail,
+                                  float max_width, float size) {
+  const std::uint16_t px = text_pixel_size(size);
+  std::string whole = std::string(text).append(tail);
+  if (measure.width(whole, px) <= max_width) return whole;
+  const float room = max_width - measure.width(tail, px) - measure.width(kTruncationMark, px);
+  if (room >= 0.0f) {
+    std::string_view head = longest_fitting_prefix(measure, text, room, px);
+    // A cut after a word leaves no blank before the mark.
+    while (!head.empty() && head.back() == ' ') head.remove_suffix(1);
+    std::string kept = std::string(head).append(kTruncationMark).append(tail);
+    // The parts measured apart may come out wider together (kerning across the joins).
+    if (measure.width(kept, px) <= max_width) return kept;
+  }
+  return truncate_to_width(measure, whole, max_width, size);
+}
+
 std::vector<std::string> wrap_text(const TextMeasure& measure, std::string_view text, float size,
                                    float max_width) {
   return wrap_pieces(measure, text, size, max_width, EmptyPieces::Line);

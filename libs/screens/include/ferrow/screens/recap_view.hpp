@@ -51,6 +51,9 @@ inline constexpr std::size_t kRecapKillLines = 5;
 struct RecapItemLine {
   std::string text;  // "  {graded name}", with " x{quantity}" from 2 on
   std::optional<ItemGrade> grade;
+  // The bytes of " x{quantity}" at the end of `text` (0 for a single item):
+  // a line too long for its column is cut before them.
+  std::size_t count_bytes = 0;
 };
 
 // The lines of `items`, most valuable first; equal values keep their order.

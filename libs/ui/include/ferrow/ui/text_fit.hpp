@@ -57,6 +57,14 @@ inline constexpr float kCardTextWidth = 296.0f;
 [[nodiscard]] std::string truncate_to_width(const gfx::Font& font, std::string_view text, float max_width,
                                             float size);
 
+// `text` followed by `tail` (a stack's " x3") fitted to `max_width` with the
+// tail kept whole: the two as they are when they fit, else the longest prefix
+// of `text` that fits with "..." in the width the tail leaves (without the
+// blanks it ends in), "...", then the tail. When the tail leaves no room for
+// "..." the whole is cut as one line, as truncate_to_width cuts it.
+[[nodiscard]] std::string truncate_keeping_tail(const TextMeasure& measure, std::string_view text,
+                                                std::string_view tail, float max_width, float size);
+
 // The lines of `text` wrapped to `max_width`: every line feed ends a line (an empty
 // piece is an empty line), words are split at runs of Unicode white space and joined
 // by one space, and a word wider than the width stands alone, unbroken. A piece of
