@@ -398,6 +398,48 @@ TEST(RecapScreens, ALongListCountsWhatItHidesAndTheKeysScrollIt) {
   }
 }
 
+// W and S step the list a row a press as the arrows do: also a tap that
+// went down and up within one frame (the walking axis never shows it held)
+// and two taps in one frame, while a held key steps once.
+TEST(RecapScreens, EveryTapOfWOrSStepsTheList) {
+  const auto tap = [](std::vector<Key> keys) { return FrameInput::press(std::move(keys)); };
+  const auto held = [](std::vector<Key> keys, float axis) {
+    FrameInput input = FrameInput::press(std::move(keys));
+    input.movement = {0.0f, axis};
+    return input;
+  };
+  struct Case {
+    const char* name;
+    std::vector<FrameInput> frames;
+    std::size_t first_row;
+  };
+  const std::vector<FrameInput> six_taps(6, tap({Key::S}));
+  std::vector<FrameInput> down_and_up(4, tap({Key::S}));
+  down_and_up.insert(down_and_up.end(), 4, tap({Key::W}));
+  const std::vector<Case> cases = {
+      {"six S taps, each within a frame", six_taps, 6},
+      {"two S taps in one frame", {tap({Key::S, Key::S}), tap({Key::S, Key::S})}, 4},
+      {"four S taps, then four W taps", down_and_up, 0},
+      {"S held for a while", {held({Key::S}, 1.0f), held({}, 1.0f), held({}, 1.0f), held({}, 1.0f)}, 1},
+      {"S pressed again while the axis still shows it", {held({Key::S}, 1.0f), held({Key::S}, 1.0f)}, 2},
+      {"W at the top, then S, in one frame", {tap({Key::W, Key::S})}, 1},
+      {"S, then the down arrow, in one frame", {tap({Key::S, Key::Down})}, 2},
+  };
+  for (const bool death : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (death ? "death: " : "extraction: ") << c.name);
+      ScreenHarness harness;
+      ui::Screen* screen =
+          death ? static_cast<ui::Screen*>(show(harness, death_fixture("40"))) : show(harness, extraction_fixture("40"));
+      harness.frame({}, kAppeared);
+      for (const FrameInput& frame : c.frames) EXPECT_TRUE(harness.frame(frame, 0.016f).empty());
+      const scr::RecapItemList& items = death ? dynamic_cast<scr::DeathScreen*>(screen)->items()
+                                              : dynamic_cast<scr::ExtractionSuccessScreen*>(screen)->items();
+      EXPECT_EQ(items.first_row(), c.first_row);
+    }
+  }
+}
+
 TEST(ExtractionSuccess, GuestButtonsAndActions) {
   ScreenHarness harness;
   scr::ExtractionSuccessScreen* screen = show(harness, extraction_fixture("guest"));

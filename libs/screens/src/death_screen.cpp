@@ -61,7 +61,7 @@ ui::ScreenTransition DeathScreen::update(ui::ScreenContext& ctx, float dt) {
   const gfx::Rect button = button_rect(screen_of(input));
   button_hovered_ = ui::rect_contains(button, pointer);
   items_.scroll_by(input.wheel);
-  items_.hold_arrows(input);
+  items_.take_vertical_presses(input, fade_.accepts_input());
   if (fade_.accepts_input() && input.left_pressed && button_hovered_)
     ctx.actions.push_back(ui::ui_action::DismissRecap{});
   return ui::screen_transition::None{};

@@ -78,7 +78,7 @@ ui::ScreenTransition ExtractionSuccessScreen::update(ui::ScreenContext& ctx, flo
   // With one button there is no choice to show: it lights under the pointer only.
   if (!save) dock_button_.hovered = ui::rect_contains(dock_button_.rect, pointer);
   items_.scroll_by(input.wheel);
-  items_.hold_arrows(input);
+  items_.take_vertical_presses(input, fade_.accepts_input());
   if (fade_.accepts_input() && input.left_pressed) {
     if (ui::rect_contains(dock_button_.rect, pointer)) {
       focus_.select(0);

@@ -149,8 +149,11 @@ void RecapItemList::scroll_rows(int rows) {
   scroll_ = std::clamp(kRecapRowHeight * row, 0.0f, max_scroll());
 }
 
-void RecapItemList::hold_arrows(const gfx::TextInput& input) {
-  if (const std::optional<float> vertical = arrow_vertical(input)) vertical_.hold(*vertical);
+void RecapItemList::take_vertical_presses(const gfx::TextInput& input, bool accepts) {
+  if (accepts) {
+    for (const int step : walk_presses_vertical(input)) scroll_rows(step);
+  }
+  if (const std::optional<float> vertical = vertical_press_direction(input)) vertical_.hold(*vertical);
 }
 
 bool RecapItemList::scroll_key(const ui::InputAction& action) {

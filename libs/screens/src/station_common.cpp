@@ -85,6 +85,24 @@ std::optional<float> arrow_horizontal(const gfx::TextInput& input) {
   return last_of(input, gfx::Key::Left, gfx::Key::Right, input.left_arrow_pressed, input.right_arrow_pressed);
 }
 
+WalkPresses walk_presses_vertical(const gfx::TextInput& input) {
+  WalkPresses out;
+  for (const gfx::Key key : input.pressed_keys()) {
+    if (key != gfx::Key::W && key != gfx::Key::S) continue;
+    if (out.count < out.steps.size()) out.steps[out.count++] = key == gfx::Key::W ? -1 : 1;
+  }
+  return out;
+}
+
+std::optional<float> vertical_press_direction(const gfx::TextInput& input) {
+  const std::span<const gfx::Key> pressed = input.pressed_keys();
+  for (auto key = pressed.rbegin(); key != pressed.rend(); ++key) {
+    if (*key == gfx::Key::Up || *key == gfx::Key::W) return -1.0f;
+    if (*key == gfx::Key::Down || *key == gfx::Key::S) return 1.0f;
+  }
+  return arrow_vertical(input);
+}
+
 // ---- AxisPress ----
 
 namespace {

@@ -83,7 +83,7 @@ struct RecapPalette {
 
 // The right column's ranked items: "Most Valuable:" with the top three, then
 // "All Items:" in a window of six whole rows that scrolls with the wheel and
-// the keys (Up and Down, or the navigation axis, one row a press). While it
+// the keys (Up and Down, W and S, one row a press). While it
 // hides items, a scroll bar beside the rows shows where it stands, a line
 // under them says how many more follow and one beside "All Items:" how many
 // lie above. Drawing and scrolling cost the same for 10 items as for 10,000.
@@ -100,10 +100,11 @@ class RecapItemList {
   [[nodiscard]] std::size_t first_row() const;
   // One frame's wheel amount; 0 and non-finite amounts do nothing.
   void scroll_by(float wheel);
-  // In the screen's update: notes the frame's arrow presses, which scroll
-  // with their own actions, so the same frame's navigation axis does not
-  // scroll again.
-  void hold_arrows(const gfx::TextInput& input);
+  // In the screen's update: moves a row for each press of W or S this frame
+  // (when `accepts`, the recap taking input), and notes the frame's vertical
+  // presses (the arrows scroll with their own actions), so the same frame's
+  // navigation axis does not scroll again.
+  void take_vertical_presses(const gfx::TextInput& input, bool accepts);
   // Up or Down (or a new vertical direction of the navigation axis) moves the
   // window one row. Answers whether the action was such a key, also at an end.
   bool scroll_key(const ui::InputAction& action);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -71,6 +72,23 @@ void queue_message(ui::ScreenContext& ctx, proto::ClientMessageBox message);
 [[nodiscard]] std::optional<float> arrow_vertical(const gfx::TextInput& input);
 // The same for the left (-1) and right (+1) arrows.
 [[nodiscard]] std::optional<float> arrow_horizontal(const gfx::TextInput& input);
+
+// The frame's presses of the walking keys W (up, -1) and S (down, +1), in the
+// order typed. The navigation axis shows only the keys held when the frame
+// was sampled: a tap that went down and up within the frame never reaches
+// it, and two taps in one frame reach it as one. A menu that moves a row a
+// press steps with these in its update, as the arrows step with their own
+// actions, and holds the axis at vertical_press_direction.
+struct WalkPresses {
+  std::array<int, gfx::kMaxKeysPressedInOrder> steps{};
+  std::size_t count = 0;
+  [[nodiscard]] const int* begin() const { return steps.data(); }
+  [[nodiscard]] const int* end() const { return steps.data() + count; }
+};
+[[nodiscard]] WalkPresses walk_presses_vertical(const gfx::TextInput& input);
+// The direction the frame's last vertical press (an arrow, W or S) leaves
+// the navigation axis held; none without one.
+[[nodiscard]] std::optional<float> vertical_press_direction(const gfx::TextInput& input);
 
 // One step per press of a held navigation axis, for menus that move one
 // entry per step without a repeat delay: a direction counts when the axis
