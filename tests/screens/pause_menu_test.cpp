@@ -1,5 +1,6 @@
 // The pause menu: its layout with and without Exit Game, its buttons, gaps
 // and close box, Escape, and the question Log Out and Exit Game ask in a raid.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -198,6 +199,81 @@ TEST_F(PauseMenuLeaving, InARaidTheQuestionsButtonsDecideAClickOnExitGame) {
   const gfx::Rect confirm = menu_->leave_dialog()->confirm_button.rect;
   EXPECT_EQ(play(FrameInput::click({confirm.x + 10, confirm.y + 10})),
             (std::vector<std::uint8_t>{tag_of<ui::ui_action::ExitGame>()}));
+}
+
+// What lies over the menu takes the pointer's travel: its own question in a
+// raid, or the settings in the hideout, closed by a click that rests over Exit
+// Game. Back on top, the menu keeps the highlight the keys gave it, and Enter
+// goes on from there, until the pointer moves while the menu is on top.
+TEST_F(PauseMenuLeaving, TheHighlightStaysWhereTheKeysPutItWhenWhatCoveredTheMenuCloses) {
+  // At 1280 x 720 Exit Game spans 540..740 x 425..465.
+  const gfx::Rect exit_game{540, 425, 200, 40};
+  const gfx::Point on_log_out{600, 380};
+  struct Case {
+    const char* name;
+    bool in_match;
+    std::size_t downs;  // from Resume
+    PauseMenuScreen::ButtonIndex kept;
+    // Closes what Enter on the kept button opened by a click; answers where the pointer rests.
+    std::function<gfx::Point()> close_over_exit_game;
+  };
+  const auto cancel_the_question = [this] {
+    EXPECT_TRUE(play({}).empty());  // the question lays its buttons out
+    const gfx::Rect cancel = menu_->leave_dialog()->cancel_button.rect;
+    const gfx::Point at{cancel.x + cancel.w / 2.0f, cancel.y + cancel.h / 2.0f};
+    EXPECT_TRUE(play(FrameInput::click(at)).empty());
+    EXPECT_FALSE(menu_->leave_dialog());
+    return at;
+  };
+  const auto back_from_settings_near_its_top = [this] {
+    EXPECT_EQ(top(), ui::ScreenKind::Settings);
+    FrameInput rest;
+    rest.pointer = {700, 300};
+    EXPECT_TRUE(play(rest).empty());
+    const auto* settings = dynamic_cast<const screens::SettingsScreen*>(harness_.stack().top());
+    const gfx::Rect back = settings->back_button().rect;
+    const gfx::Point at{back.x + back.w / 2.0f, back.y + 2.0f};
+    EXPECT_TRUE(play(FrameInput::click(at)).empty());
+    EXPECT_EQ(top(), ui::ScreenKind::PauseMenu);
+    return at;
+  };
+  const Case cases[] = {
+      {"a raid's Log Out question, cancelled", true, 2, PauseMenuScreen::kLogOut, cancel_the_question},
+      {"the settings in the hideout, closed by BACK", false, 1, PauseMenuScreen::kSettings,
+       back_from_settings_near_its_top},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness_ = ScreenHarness{};
+    open(c.in_match);
+    for (std::size_t i = 0; i < c.downs; ++i) EXPECT_TRUE(press(gfx::Key::Down).empty());
+    ASSERT_EQ(menu_->highlighted(), std::optional<std::size_t>(c.kept));
+    EXPECT_TRUE(press(gfx::Key::Return).empty());
+    const gfx::Point resting = c.close_over_exit_game();
+    ASSERT_TRUE(ui::rect_contains(exit_game, resting));
+
+    FrameInput still;
+    still.pointer = resting;
+    EXPECT_TRUE(play(still).empty());
+    EXPECT_EQ(menu_->highlighted(), std::optional<std::size_t>(c.kept));
+    FrameInput enter = FrameInput::press({gfx::Key::Return});
+    enter.pointer = resting;
+    EXPECT_TRUE(play(enter).empty());
+    if (c.in_match) {
+      ASSERT_TRUE(menu_->leave_dialog());
+      EXPECT_EQ(menu_->leave_dialog()->title, "Log Out");
+      EXPECT_TRUE(play(FrameInput::press({gfx::Key::Escape})).empty());
+    } else {
+      EXPECT_EQ(top(), ui::ScreenKind::Settings);
+      EXPECT_TRUE(press(gfx::Key::Escape).empty());
+    }
+    ASSERT_EQ(top(), ui::ScreenKind::PauseMenu);
+    // The pointer moving while the menu is on top still takes the highlight.
+    FrameInput moved;
+    moved.pointer = on_log_out;
+    EXPECT_TRUE(play(moved).empty());
+    EXPECT_EQ(menu_->highlighted(), std::optional<std::size_t>(PauseMenuScreen::kLogOut));
+  }
 }
 
 // Where nothing is at stake, in the hideout or once the raid is over and its

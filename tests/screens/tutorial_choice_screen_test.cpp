@@ -160,6 +160,23 @@ TEST(TutorialChoice, ARestingPointerNeverOverridesTheKeys) {
   EXPECT_EQ(tags_of(c.actions), (std::vector<int>{24})) << "a new guest starts training";
 }
 
+// The pointer travelling onto the other card while a screen lies over the
+// choice (the menu a window's close opens) picks nothing: back on top, the
+// card the keys chose stays until the pointer moves again.
+TEST(TutorialChoice, APointerThatMovedUnderAnotherScreenKeepsTheKeysCard) {
+  Choice c(std::string("tok"), true);
+  c.frame(Choice::at(kGap));
+  ASSERT_EQ(c.screen->selected(), TutorialChoiceScreen::kStandard);
+  ASSERT_TRUE(c.harness.stack().push_overlay(probe_overlay(true)));
+  c.frame(Choice::at(kGap));
+  c.frame(Choice::at(kCard1Body));
+  c.harness.stack().pop();
+  c.frame(Choice::at(kCard1Body));
+  EXPECT_EQ(c.screen->selected(), TutorialChoiceScreen::kStandard);
+  c.frame(Choice::at({kCard1Body.x + 5.0f, kCard1Body.y}));
+  EXPECT_EQ(c.screen->selected(), TutorialChoiceScreen::kAccelerated) << "a move on top still picks";
+}
+
 TEST(TutorialChoice, TheRestOfTheDoubleClickThatRegisteredDoesNotDeploy) {
   // CREATE ACCOUNT lay where ACCELERATED's DEPLOY NOW appears; registration
   // answers between the two clicks of a double click.

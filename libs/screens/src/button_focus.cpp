@@ -10,20 +10,27 @@ constexpr gfx::Color kMarkColour{0.863f, 0.863f, 0.902f, 1.0f};
 
 }  // namespace
 
-void ButtonFocus::update(const gfx::TextInput& input, std::span<ui::Button* const> buttons) {
+void ButtonFocus::update(const ui::ScreenContext& ctx, std::span<ui::Button* const> buttons) {
+  const gfx::TextInput& input = ctx.input();
+  const gfx::Point pointer{input.pointer_x, input.pointer_y};
   std::array<gfx::Rect, kMaxButtons> rects{};
   const std::size_t count = std::min(buttons.size(), kMaxButtons);
   for (std::size_t i = 0; i < count; ++i) {
     // A disabled button lies nowhere for the pointer's pick.
     rects[i] = buttons[i]->enabled ? buttons[i]->rect : gfx::Rect{};
   }
-  if (const std::optional<std::size_t> onto = hover_.moved_onto({input.pointer_x, input.pointer_y},
-                                                                 {rects.data(), count})) {
+  if (!ctx.has_focus) {
+    hover_.rest_at(pointer);
+  } else if (const std::optional<std::size_t> onto = hover_.moved_onto(pointer, {rects.data(), count})) {
     index_ = *onto;
   }
   if (const std::optional<float> vertical = arrow_vertical(input)) vertical_.hold(*vertical);
   if (const std::optional<float> horizontal = arrow_horizontal(input)) horizontal_.hold(*horizontal);
   show(buttons);
+}
+
+void ButtonFocus::cover(const ui::ScreenContext& ctx) {
+  hover_.rest_at({ctx.input().pointer_x, ctx.input().pointer_y});
 }
 
 bool ButtonFocus::step(const ui::InputAction& action, std::span<ui::Button* const> buttons) {

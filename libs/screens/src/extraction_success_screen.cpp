@@ -74,7 +74,7 @@ ui::ScreenTransition ExtractionSuccessScreen::update(ui::ScreenContext& ctx, flo
   dock_button_.rect = dock_rect(screen);
   save_button_.rect = save.value_or(gfx::Rect{});
   save_button_.enabled = save.has_value();
-  focus_.update(input, button_list());
+  focus_.update(ctx, button_list());
   // With one button there is no choice to show: it lights under the pointer only.
   if (!save) dock_button_.hovered = ui::rect_contains(dock_button_.rect, pointer);
   items_.scroll_by(input.wheel);

@@ -114,7 +114,7 @@ ui::ScreenTransition PadChoiceScreen::update(ui::ScreenContext& ctx, float /*dt*
   pointer_ = frame_pointer(ctx);
   const ui::PanelLayout layout = frame_.layout(ctx);
   lay_out(layout);
-  focus_.update(ctx.input(), button_list());
+  focus_.update(ctx, button_list());
   const gfx::TextInput& input = ctx.input();
   // The keys act wherever the pointer is and win over a click in the same frame.
   if (input.e_pressed) {

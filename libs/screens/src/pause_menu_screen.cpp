@@ -111,6 +111,7 @@ ui::ScreenTransition PauseMenuScreen::update(ui::ScreenContext& ctx, float /*dt*
   pointer_ = frame_pointer(ctx);
   dialog_this_frame_ = leave_dialog_.has_value();
   if (leave_dialog_) {
+    focus_.cover(ctx);
     run_leave_dialog(ctx);
     return ui::screen_transition::None{};
   }
@@ -119,7 +120,7 @@ ui::ScreenTransition PauseMenuScreen::update(ui::ScreenContext& ctx, float /*dt*
   for (std::size_t i = 0; i < kButtonCount; ++i) {
     place_button(buttons_[i], {x, layout.rect.y + kButtons[i].top}, pointer_);
   }
-  focus_.update(ctx.input(), button_list());
+  focus_.update(ctx, button_list());
   if (!ctx.input().left_pressed) return ui::screen_transition::None{};
   if (layout.close_clicked) {
     queue_close(ctx);

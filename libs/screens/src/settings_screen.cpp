@@ -67,7 +67,7 @@ ui::ScreenTransition SettingsScreen::update(ui::ScreenContext& ctx, float /*dt*/
   place_button(toggle_, {right_column, panel.y + kToggleTop}, pointer_);
   place_button(manage_, {right_column, panel.y + kManageTop}, pointer_);
   place_button(back_, {panel.x + (panel.w - kButtonWidth) / 2.0f, panel.y + panel.h - kBackRise}, pointer_);
-  focus_.update(ctx.input(), button_list());
+  focus_.update(ctx, button_list());
   if (!ctx.input().left_pressed) return ui::screen_transition::None{};
   if (layout.close_clicked) return ui::screen_transition::Pop{};
   if (button_clicked(toggle_, ctx)) {

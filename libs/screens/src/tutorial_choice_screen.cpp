@@ -90,10 +90,14 @@ ui::ScreenTransition TutorialChoiceScreen::update(ui::ScreenContext& ctx, float 
   const gfx::TextInput& input = ctx.input();
   const TutorialChoiceLayout l = layout({input.screen_w, input.screen_h});
   const gfx::Point pointer{input.pointer_x, input.pointer_y};
-  // The pointer picks a card only by moving onto it, so a pointer resting
-  // where a card appeared never overrides the keys.
-  if (const std::optional<std::size_t> hovered = hover_.moved_onto(pointer, l.cards))
+  // The pointer picks a card only by moving onto it while the choice is on
+  // top, so a pointer resting where a card appeared, or moved while another
+  // screen lay over the choice, never overrides the keys.
+  if (!ctx.has_focus) {
+    hover_.rest_at(pointer);
+  } else if (const std::optional<std::size_t> hovered = hover_.moved_onto(pointer, l.cards)) {
     selected_ = *hovered == 0 ? kStandard : kAccelerated;
+  }
   if (input.left_pressed) {
     if (ui::layout_panel(tutorial_panel_spec(), {input.screen_w, input.screen_h}, pointer, true)
             .close_clicked) {

@@ -18,19 +18,26 @@ namespace ferrow::screens {
 // enabled button, wrapping (up and left go back, down, right and Tab go on);
 // the navigation axis steps it once per press; the pointer moving onto an
 // enabled button puts it there, a pointer at rest where a button appeared
-// does not. The highlighted button is the one drawn hovered.
+// does not. Only a move while the screen is on top counts: a screen that
+// comes back from under another, or from under its own question, keeps the
+// highlight the keys gave it until the pointer moves again. The highlighted
+// button is the one drawn hovered.
 //
 // The buttons are handed in key order each time, placed for the frame.
 class ButtonFocus {
  public:
   static constexpr std::size_t kMaxButtons = 8;
 
-  // In the screen's update, once its buttons are placed: follows the pointer,
-  // moves the highlight on from a button that is disabled, notes the frame's
-  // arrow presses (they step with their own actions, so the same frame's
-  // navigation axis does not step again) and marks the highlighted button
-  // hovered, and only it.
-  void update(const gfx::TextInput& input, std::span<ui::Button* const> buttons);
+  // In the screen's update, once its buttons are placed: follows the pointer
+  // while the screen is on top (`ctx.has_focus`), moves the highlight on from
+  // a button that is disabled, notes the frame's arrow presses (they step
+  // with their own actions, so the same frame's navigation axis does not
+  // step again) and marks the highlighted button hovered, and only it.
+  void update(const ui::ScreenContext& ctx, std::span<ui::Button* const> buttons);
+  // In the screen's update instead, while something the screen draws over
+  // its buttons (a question) takes the pointer: the pointer's travel there
+  // does not move the highlight afterwards.
+  void cover(const ui::ScreenContext& ctx);
   // In handle_input: an arrow, Tab or a new direction of the navigation axis
   // moves the highlight. Answers whether the action was such a step.
   bool step(const ui::InputAction& action, std::span<ui::Button* const> buttons);

@@ -178,6 +178,9 @@ class HoverPick {
   // The index of the rectangle under the pointer when the pointer moved since
   // the last call; none when it rests (also on the first call) or lies on none.
   [[nodiscard]] std::optional<std::size_t> moved_onto(gfx::Point pointer, std::span<const gfx::Rect> entries);
+  // The pointer went to `pointer` while something else took it (a screen or
+  // a question over the entries): its travel there is no move onto an entry.
+  void rest_at(gfx::Point pointer) { last_ = pointer; }
 
  private:
   std::optional<gfx::Point> last_;
