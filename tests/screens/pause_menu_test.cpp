@@ -276,6 +276,75 @@ TEST_F(PauseMenuLeaving, TheHighlightStaysWhereTheKeysPutItWhenWhatCoveredTheMen
   }
 }
 
+// A guest account has no password: once left, it, its storage and its
+// progress are gone. A guest's Log Out and Exit Game ask first, in the
+// hideout as in a raid, and say so; where the account service can secure the
+// account, the question offers that first: Tab opens the account form over
+// the menu, whose highlight stays on the button that asked.
+TEST_F(PauseMenuLeaving, AGuestsLogOutAndExitGameAskFirstAndOfferToSecureTheAccount) {
+  using gfx::Key;
+  struct Case {
+    const char* name;
+    bool in_match;
+    bool account_service;
+    std::vector<Key> reach;  // from Resume
+    PauseMenuScreen::ButtonIndex button;
+    std::string title;
+    std::vector<std::string> says;
+    std::uint8_t tag;
+  };
+  const std::string gone = "can never be reached again";
+  const Case cases[] = {
+      {"Exit Game in the hideout, Left wraps to it", false, true, {Key::Left}, PauseMenuScreen::kExitGame,
+       "Exit Game", {"guest", "once you exit", gone}, tag_of<ui::ui_action::ExitGame>()},
+      {"Log Out in the hideout", false, true, {Key::Down, Key::Down}, PauseMenuScreen::kLogOut, "Log Out",
+       {"guest", "once you log out", gone}, tag_of<ui::ui_action::LogOut>()},
+      {"Log Out in a raid", true, true, {Key::Down, Key::Down}, PauseMenuScreen::kLogOut, "Log Out",
+       {"everything you carry there are lost", "guest", gone}, tag_of<ui::ui_action::LogOut>()},
+      {"Exit Game without an account service", false, false, {Key::Up}, PauseMenuScreen::kExitGame, "Exit Game",
+       {"guest", gone}, tag_of<ui::ui_action::ExitGame>()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness_ = ScreenHarness{};
+    harness_.is_guest = true;
+    harness_.access_token = "guest-token";
+    harness_.display_name = "Guest-4821";
+    if (c.account_service) harness_.auth_url = "https://auth.test";
+    open(c.in_match);
+    for (const Key key : c.reach) EXPECT_TRUE(press(key).empty());
+    ASSERT_EQ(menu_->highlighted(), std::optional<std::size_t>(c.button));
+    EXPECT_TRUE(press(Key::Return).empty());
+    ASSERT_TRUE(menu_->leave_dialog());
+    EXPECT_EQ(menu_->leave_dialog()->title, c.title);
+    for (const std::string& part : c.says) {
+      EXPECT_NE(menu_->leave_dialog()->message.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(menu_->leave_dialog()->offer_button.has_value(), c.account_service);
+    EXPECT_EQ(drawn_text(harness_.draw(), "SECURE ACCOUNT").has_value(), c.account_service);
+
+    EXPECT_TRUE(press(Key::Escape).empty());
+    EXPECT_FALSE(menu_->leave_dialog());
+    ASSERT_EQ(top(), ui::ScreenKind::PauseMenu);
+    EXPECT_EQ(menu_->highlighted(), std::optional<std::size_t>(c.button));
+
+    if (c.account_service) {
+      EXPECT_TRUE(press(Key::Return).empty());
+      ASSERT_TRUE(menu_->leave_dialog());
+      EXPECT_EQ(press(Key::Tab), (std::vector<std::uint8_t>{tag_of<ui::ui_action::OpenAccountUpgrade>()}));
+      EXPECT_FALSE(menu_->leave_dialog());
+      EXPECT_EQ(top(), ui::ScreenKind::PauseMenu);
+      EXPECT_EQ(menu_->highlighted(), std::optional<std::size_t>(c.button));
+    } else {
+      EXPECT_TRUE(press(Key::Tab).empty()) << "Tab moves the highlight on";
+      EXPECT_TRUE(press(Key::Up).empty());
+    }
+    EXPECT_TRUE(press(Key::Return).empty());
+    ASSERT_TRUE(menu_->leave_dialog());
+    EXPECT_EQ(press(Key::Return), (std::vector<std::uint8_t>{c.tag}));
+  }
+}
+
 // Where nothing is at stake, in the hideout or once the raid is over and its
 // recap shows, Log Out and Exit Game act on the first press.
 TEST_F(PauseMenuLeaving, OutsideARaidLogOutAndExitGameActAtOnce) {

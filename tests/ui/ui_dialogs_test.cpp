@@ -184,6 +184,60 @@ TEST(ConfirmDialog, DrawsVeilBoxTitleMessageAndButtons) {
   EXPECT_LT(enter.baseline.y, 422.0f + 32.0f);
 }
 
+// An offered third answer stands on a row of its own between the message
+// and the pair, which moves a row down in a box grown by the row; each
+// button's key stands beside it, inside the box.
+TEST(ConfirmDialog, AnOfferedAnswerHasARowOfItsOwnInATallerBox) {
+  ConfirmDialog dialog("Exit Game", "You are playing as a guest.", "EXIT GAME", ButtonStyle::Red);
+  dialog.offer("SECURE ACCOUNT", ButtonStyle::Green);
+  dialog.update(false, {}, kOutsideBox, kScreen);
+  const Rect box{415, 228, 450, 264};
+  EXPECT_EQ(dialog.box(kScreen), box);
+  ASSERT_TRUE(dialog.offer_button);
+  EXPECT_EQ(dialog.offer_button->rect, (Rect{540, 400, 200, 32}));
+  EXPECT_EQ(dialog.cancel_button.rect, (Rect{514, 444, 120, 32}));
+  EXPECT_EQ(dialog.confirm_button.rect, (Rect{646, 444, 120, 32}));
+
+  Rec canvas;
+  const gfx::Font font = gfx::Font::ui();
+  dialog.draw(canvas, font, kScreen);
+  EXPECT_EQ(canvas.all<Rec::FillRect>()[1].rect, box);
+  bool tab_drawn = false;
+  for (const Rec::Text& text : canvas.all<Rec::Text>()) {
+    SCOPED_TRACE(text.text);
+    const gfx::TextMetrics metrics = gfx::measure_text(text.text, font, text.size);
+    EXPECT_TRUE(rect_contains(box, text.baseline));
+    EXPECT_LE(text.baseline.x + metrics.width, box.x + box.w);
+    if (text.text != "[TAB]") continue;
+    tab_drawn = true;
+    EXPECT_GT(text.baseline.x, 740.0f);
+    EXPECT_GT(text.baseline.y, 400.0f);
+    EXPECT_LT(text.baseline.y, 432.0f);
+  }
+  EXPECT_TRUE(tab_drawn);
+}
+
+TEST(ConfirmDialog, TabOrAClickTakesTheOfferedAnswer) {
+  // With the offer the pair stands at y 444..476 and the offer at 540..740 x 400..432.
+  const Point on_offer{600, 410};
+  const Point on_confirm{700, 450};
+  const std::vector<DecisionCase> cases = {
+      {"tab takes the offer", {{false, {Key::Tab}, kOutsideBox}}, ConfirmResult::Offered},
+      {"a click on the offer", {{true, {}, on_offer}}, ConfirmResult::Offered},
+      {"return before tab confirms", {{false, {Key::Return, Key::Tab}, kOutsideBox}}, ConfirmResult::Confirmed},
+      {"escape before tab cancels", {{false, {Key::Escape, Key::Tab}, on_offer}}, ConfirmResult::Cancelled},
+      {"a click on the moved confirm button", {{true, {}, on_confirm}}, ConfirmResult::Confirmed},
+      {"a click on the box below the message leaves it open", {{true, {}, {430, 480}}}, ConfirmResult::Undecided},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfirmDialog dialog = kick_dialog();
+    dialog.offer("SECURE ACCOUNT", ButtonStyle::Green);
+    for (const Frame& f : c.frames) dialog.update(f.left_pressed, f.keys, f.pointer, kScreen);
+    EXPECT_EQ(dialog.result, c.result);
+  }
+}
+
 // The message lines a confirm dialog draws (the only texts at size 14).
 std::vector<Rec::Text> drawn_message(const std::string& message) {
   ConfirmDialog dialog("LEAVE", message, "LEAVE", ButtonStyle::Red);

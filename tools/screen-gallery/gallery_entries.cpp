@@ -259,7 +259,8 @@ constexpr std::array<std::string_view, 11> kExpeditionLaunchFixtures{
     "failed",    "failed-300", "failed-2000", "awaiting-party"};
 constexpr std::array<std::string_view, 3> kDropPickerFixtures{"regions-3", "region-2", "regions-12"};
 constexpr std::array<std::string_view, 4> kPartyReadyFixtures{"member-3", "member-1", "leader-3", "leader-8"};
-constexpr std::array<std::string_view, 3> kPauseMenuFixtures{"standard", "no-exit", "raid-exit"};
+constexpr std::array<std::string_view, 5> kPauseMenuFixtures{"standard", "no-exit", "raid-exit", "guest-exit",
+                                                              "guest-raid-log-out"};
 constexpr std::array<std::string_view, 2> kSettingsFixtures{"signed-in", "guest"};
 constexpr std::array<std::string_view, 2> kControlsHelpFixtures{"standard", "guest"};
 constexpr std::array<std::string_view, 3> kTimedNoticeFixtures{"long", "short", "empty"};

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/ui/leave_stake.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::screens {
@@ -29,23 +29,41 @@ constexpr std::array<ButtonSpec, PauseMenuScreen::kButtonCount> kButtons = {{
     {"Exit Game", ui::ButtonStyle::Red, 225.0f},
 }};
 
-// What leaving a raid by Log Out or Exit Game asks, and what it says is at
-// stake.
+// What leaving by Log Out or Exit Game asks, and what it says is at stake:
+// the raid the player is in, the guest account itself, or both.
 struct LeaveQuestion {
   std::string_view title;
-  std::string_view message;
+  std::string_view raid;   // in a raid
+  std::string_view guest;  // as a guest
   std::string_view confirm;
 };
 constexpr LeaveQuestion kLogOutQuestion{
     "Log Out", "You are in a raid. Logging out leaves it: your kit and everything you carry there are lost.",
+    "You are playing as a guest, with no password: once you log out, this account, its storage and its "
+    "progress can never be reached again.",
     "LOG OUT"};
 constexpr LeaveQuestion kExitQuestion{
     "Exit Game", "You are in a raid. Exiting leaves it: your kit and everything you carry there are lost.",
+    "You are playing as a guest, with no password: once you exit, this account, its storage and its "
+    "progress can never be reached again.",
     "EXIT GAME"};
+// What the guest's question offers before leaving: the account made secure.
+constexpr std::string_view kSecureAccount = "SECURE ACCOUNT";
 
-// In a raid that has not ended: leaving it now loses what the player carries.
-bool raid_at_stake(const ui::ScreenContext& ctx) {
-  return ctx.snapshot != nullptr && ctx.snapshot->in_match && !ctx.snapshot->local_player.outro_state;
+std::string leave_message(const LeaveQuestion& question, const ui::LeaveStake& stake) {
+  std::string message;
+  if (stake.raid) message = question.raid;
+  if (stake.guest) {
+    if (!message.empty()) message += ' ';
+    message += question.guest;
+  }
+  return message;
+}
+
+// The account upgrade opens only with the account service and the account's
+// token and name (as the game loop opens it).
+bool can_secure(const ui::ScreenContext& ctx) {
+  return ctx.auth_url.has_value() && ctx.access_token.has_value() && ctx.display_name.has_value();
 }
 
 // The action each button queues, in button order.
@@ -87,14 +105,16 @@ std::array<ui::Button*, PauseMenuScreen::kButtonCount> PauseMenuScreen::button_l
 void PauseMenuScreen::choose(ui::ScreenContext& ctx, std::size_t index) {
   buttons_[index].selected = true;
   const bool leaves = index == kLogOut || index == kExitGame;
-  if (!leaves || !raid_at_stake(ctx)) {
+  const ui::LeaveStake stake = ui::leave_stake(ctx);
+  if (!leaves || !stake.any()) {
     queue_button_action(ctx, index);
     return;
   }
   const LeaveQuestion& question = index == kLogOut ? kLogOutQuestion : kExitQuestion;
   leaving_by_ = index;
-  leave_dialog_.emplace(std::string(question.title), std::string(question.message),
-                        std::string(question.confirm), ui::ButtonStyle::Red);
+  leave_dialog_.emplace(std::string(question.title), leave_message(question, stake), std::string(question.confirm),
+                        ui::ButtonStyle::Red);
+  if (stake.guest && can_secure(ctx)) leave_dialog_->offer(std::string(kSecureAccount), ui::ButtonStyle::Green);
 }
 
 void PauseMenuScreen::run_leave_dialog(ui::ScreenContext& ctx) {
@@ -102,9 +122,15 @@ void PauseMenuScreen::run_leave_dialog(ui::ScreenContext& ctx) {
   // not answer the question.
   leave_dialog_->update(ctx, frame_screen_size(ctx));
   if (!leave_dialog_->decided()) return;
-  const bool confirmed = leave_dialog_->result == ui::ConfirmResult::Confirmed;
+  const ui::ConfirmResult answer = leave_dialog_->result;
   leave_dialog_.reset();
-  if (confirmed) queue_button_action(ctx, leaving_by_);
+  if (answer == ui::ConfirmResult::Confirmed) {
+    queue_button_action(ctx, leaving_by_);
+  } else if (answer == ui::ConfirmResult::Offered) {
+    // The menu stays under the account form: once the account is secured,
+    // the same button leaves at one press.
+    ctx.actions.push_back(ui::ui_action::OpenAccountUpgrade{});
+  }
 }
 
 ui::ScreenTransition PauseMenuScreen::update(ui::ScreenContext& ctx, float /*dt*/) {

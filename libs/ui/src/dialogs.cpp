@@ -49,6 +49,10 @@ constexpr float kConfirmButtonHeight = 32.0f;
 constexpr float kCancelLeft = 99.0f;   // from the box's left edge
 constexpr float kConfirmLeft = 231.0f;
 constexpr float kButtonsTop = 172.0f;  // from the box's top edge
+// An offered third answer: its button on a row of its own where the pair
+// stood, the pair a row lower in a box taller by the row.
+constexpr float kOfferRow = 44.0f;
+constexpr float kOfferButtonWidth = 200.0f;
 constexpr float kTitleSize = 18.0f;
 constexpr float kMinTitleSize = 14.0f;  // a title too wide for the box is set down to this, then cut
 constexpr float kTitleTop = 20.0f;
@@ -62,14 +66,11 @@ constexpr Color kConfirmBorder{0.235f, 0.353f, 0.627f, 1.0f};
 constexpr Color kBodyColor{0.784f, 0.784f, 0.831f, 1.0f};
 constexpr std::string_view kCancelKey = "[ESC]";
 constexpr std::string_view kConfirmKey = "[ENTER]";
+constexpr std::string_view kOfferKey = "[TAB]";
 constexpr float kKeySize = 13.0f;
 constexpr float kKeyGap = 8.0f;  // between a key and its button
 constexpr Color kKeyColour{0.471f, 0.471f, 0.565f, 1.0f};
 constexpr std::string_view kLineMark = "\xE2\x80\xA6";  // "…"
-
-gfx::Point confirm_box_origin(gfx::Point screen) {
-  return {(screen.x - kConfirmWidth) / 2.0f, (screen.y - kConfirmHeight) / 2.0f};
-}
 
 Button dialog_button(std::string label, gfx::Rect rect, ButtonStyle style) {
   Button button;
@@ -87,13 +88,14 @@ void track_pointer(Button& button, gfx::Point pointer) {
 }
 
 // What a left press at `pointer` answers, once the buttons are placed: the
-// confirm button confirms, the cancel button and anywhere outside the box
-// cancel; the box between them answers nothing.
+// confirm button confirms, the offered button takes its answer, the cancel
+// button and anywhere outside the box cancel; the box between them answers
+// nothing.
 std::optional<ConfirmResult> press_answer(const ConfirmDialog& dialog, gfx::Point pointer, gfx::Point screen) {
   if (dialog.confirm_button.hovered) return ConfirmResult::Confirmed;
   if (dialog.cancel_button.hovered) return ConfirmResult::Cancelled;
-  const gfx::Point box = confirm_box_origin(screen);
-  if (!rect_contains({box.x, box.y, kConfirmWidth, kConfirmHeight}, pointer)) return ConfirmResult::Cancelled;
+  if (dialog.offer_button && dialog.offer_button->hovered) return ConfirmResult::Offered;
+  if (!rect_contains(dialog.box(screen), pointer)) return ConfirmResult::Cancelled;
   return std::nullopt;
 }
 
@@ -180,14 +182,29 @@ ConfirmDialog::ConfirmDialog(std::string title_text, std::string message_text, s
       cancel_button(dialog_button("CANCEL", {0.0f, 0.0f, kConfirmButtonWidth, kConfirmButtonHeight},
                                   ButtonStyle::Grey)) {}
 
+void ConfirmDialog::offer(std::string label, ButtonStyle style) {
+  offer_button = dialog_button(std::move(label), {0.0f, 0.0f, kOfferButtonWidth, kConfirmButtonHeight}, style);
+}
+
+gfx::Rect ConfirmDialog::box(gfx::Point screen) const {
+  const float height = kConfirmHeight + (offer_button ? kOfferRow : 0.0f);
+  return {(screen.x - kConfirmWidth) / 2.0f, (screen.y - height) / 2.0f, kConfirmWidth, height};
+}
+
 void ConfirmDialog::update(bool left_pressed, std::span<const gfx::Key> keys_in_order, gfx::Point pointer,
                            gfx::Point screen) {
   if (decided()) return;
-  const gfx::Point box = confirm_box_origin(screen);
-  cancel_button.rect = {box.x + kCancelLeft, box.y + kButtonsTop, kConfirmButtonWidth, kConfirmButtonHeight};
-  confirm_button.rect = {box.x + kConfirmLeft, box.y + kButtonsTop, kConfirmButtonWidth, kConfirmButtonHeight};
+  const gfx::Rect frame = box(screen);
+  const float pair_top = frame.y + kButtonsTop + (offer_button ? kOfferRow : 0.0f);
+  cancel_button.rect = {frame.x + kCancelLeft, pair_top, kConfirmButtonWidth, kConfirmButtonHeight};
+  confirm_button.rect = {frame.x + kConfirmLeft, pair_top, kConfirmButtonWidth, kConfirmButtonHeight};
   track_pointer(cancel_button, pointer);
   track_pointer(confirm_button, pointer);
+  if (offer_button) {
+    offer_button->rect = {frame.x + (kConfirmWidth - kOfferButtonWidth) / 2.0f, frame.y + kButtonsTop,
+                          kOfferButtonWidth, kConfirmButtonHeight};
+    track_pointer(*offer_button, pointer);
+  }
 
   for (const gfx::Key key : keys_in_order) {
     if (key == gfx::Key::Space || key == gfx::Key::Return) {
@@ -198,6 +215,10 @@ void ConfirmDialog::update(bool left_pressed, std::span<const gfx::Key> keys_in_
       result = ConfirmResult::Cancelled;
       return;
     }
+    if (key == gfx::Key::Tab && offer_button) {
+      result = ConfirmResult::Offered;
+      return;
+    }
   }
 
   if (!left_pressed) return;
@@ -205,6 +226,7 @@ void ConfirmDialog::update(bool left_pressed, std::span<const gfx::Key> keys_in_
   if (!answer) return;
   if (confirm_button.hovered) confirm_button.selected = true;
   if (cancel_button.hovered) cancel_button.selected = true;
+  if (offer_button && offer_button->hovered) offer_button->selected = true;
   result = *answer;
 }
 
@@ -215,19 +237,24 @@ void ConfirmDialog::update(const ScreenContext& ctx, gfx::Point screen) {
   update(false, {}, pointer, screen);  // lays the buttons out
   const std::string confirm = "confirm:" + title;
   const std::string cancel = "cancel:" + title;
+  const std::string offered = "offer:" + title;
   // A press answers only as a press of its own: the rest of the double click
   // that opened the question began on the control that asked, which meant
   // something else, wherever that control lies under the box.
   bool press = false;
   if (input.left_pressed) {
     if (const std::optional<ConfirmResult> answer = press_answer(*this, pointer, screen)) {
-      press = ctx.press_aimed_at(*answer == ConfirmResult::Confirmed ? confirm : cancel);
+      const std::string& aim = *answer == ConfirmResult::Confirmed ? confirm
+                               : *answer == ConfirmResult::Offered ? offered
+                                                                   : cancel;
+      press = ctx.press_aimed_at(aim);
     }
   }
   std::vector<gfx::Key> keys;
   for (const gfx::Key key : input.pressed_keys()) {
     const bool confirms = key == gfx::Key::Space || key == gfx::Key::Return;
-    if ((confirms && ctx.key_aimed_at(key, confirm)) || (key == gfx::Key::Escape && ctx.key_aimed_at(key, cancel))) {
+    if ((confirms && ctx.key_aimed_at(key, confirm)) || (key == gfx::Key::Escape && ctx.key_aimed_at(key, cancel)) ||
+        (key == gfx::Key::Tab && ctx.key_aimed_at(key, offered))) {
       keys.push_back(key);
     }
   }
@@ -236,9 +263,8 @@ void ConfirmDialog::update(const ScreenContext& ctx, gfx::Point screen) {
 
 void ConfirmDialog::draw(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen) const {
   if (decided()) return;
-  const gfx::Point box = confirm_box_origin(screen);
+  const gfx::Rect frame = box(screen);
   canvas.draw_rect({0.0f, 0.0f, screen.x, screen.y}, kVeil);
-  const gfx::Rect frame{box.x, box.y, kConfirmWidth, kConfirmHeight};
   const gfx::RegionScope region(canvas, {gfx::RegionKind::Dialog, frame});
   canvas.draw_rect(frame, kConfirmFill);
   canvas.draw_rect_outline(frame, kOutline, kConfirmBorder);
@@ -246,7 +272,7 @@ void ConfirmDialog::draw(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point 
   const FittedLine fitted_title = fit_line(FontMeasure(font), title, kBodyWidth, kTitleSize, kMinTitleSize);
   const gfx::TextMetrics title_metrics = canvas.measure_text(fitted_title.text, font, fitted_title.size);
   canvas.draw_text(fitted_title.text,
-                   {box.x + (kConfirmWidth - title_metrics.width) / 2.0f, box.y + kTitleTop + title_metrics.height},
+                   {frame.x + (kConfirmWidth - title_metrics.width) / 2.0f, frame.y + kTitleTop + title_metrics.height},
                    font, fitted_title.size, gfx::kWhite);
 
   const std::uint16_t body_px = text_pixel_size(kBodySize);
@@ -255,7 +281,7 @@ void ConfirmDialog::draw(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point 
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const float width = canvas.measure_text(lines[i], font, body_px).width;
     canvas.draw_text(lines[i],
-                     {box.x + (kConfirmWidth - width) / 2.0f, box.y + kBodyTop + kBodyLineHeight * static_cast<float>(i)},
+                     {frame.x + (kConfirmWidth - width) / 2.0f, frame.y + kBodyTop + kBodyLineHeight * static_cast<float>(i)},
                      font, body_px, kBodyColor);
   }
 
@@ -274,6 +300,15 @@ void ConfirmDialog::draw(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point 
                    {confirm_button.rect.x + confirm_button.rect.w + kKeyGap,
                     confirm_button.rect.y + (confirm_button.rect.h + enter.height) / 2.0f},
                    font, key_px, kKeyColour);
+  if (offer_button) {
+    // Its key right of it, as the confirm button's.
+    draw_button(canvas, font, *offer_button);
+    const gfx::TextMetrics tab = canvas.measure_text(kOfferKey, font, key_px);
+    canvas.draw_text(kOfferKey,
+                     {offer_button->rect.x + offer_button->rect.w + kKeyGap,
+                      offer_button->rect.y + (offer_button->rect.h + tab.height) / 2.0f},
+                     font, key_px, kKeyColour);
+  }
 }
 
 }  // namespace ferrow::ui

@@ -11,21 +11,29 @@ namespace ferrow::test {
 
 namespace {
 
-// Exit Game clicked in a raid, on a 1280 x 720 window: its question shows.
-std::unique_ptr<screens::PauseMenuScreen> asking_to_exit_the_raid() {
+// `button` clicked on a 1280 x 720 window, in a raid or in the hideout, by a
+// named account or a guest: its question shows.
+std::unique_ptr<screens::PauseMenuScreen> asking_to_leave(screens::PauseMenuScreen::ButtonIndex button,
+                                                          bool in_raid, bool guest) {
   auto menu = std::make_unique<screens::PauseMenuScreen>(false);
-  proto::WorldSnapshot raid;
-  raid.in_match = true;
+  proto::WorldSnapshot world;
+  world.in_match = in_raid;
   gfx::TextInput text;
   text.screen_w = 1280.0f;
   text.screen_h = 720.0f;
   std::vector<ui::UiAction> actions;
   ui::ScreenContext ctx{.actions = actions, .text = &text};
-  ctx.snapshot = &raid;
+  ctx.snapshot = &world;
+  if (guest) {
+    ctx.is_guest = true;
+    ctx.access_token = "guest-token";
+    ctx.display_name = kFixtureGuestName;
+    ctx.auth_url = "https://auth.test";
+  }
   (void)menu->update(ctx, 0.0f);  // lays the buttons out
-  const gfx::Rect exit = menu->button(screens::PauseMenuScreen::kExitGame).rect;
-  text.pointer_x = exit.x + exit.w / 2.0f;
-  text.pointer_y = exit.y + exit.h / 2.0f;
+  const gfx::Rect rect = menu->button(button).rect;
+  text.pointer_x = rect.x + rect.w / 2.0f;
+  text.pointer_y = rect.y + rect.h / 2.0f;
   text.left_pressed = true;
   (void)menu->update(ctx, 0.0f);
   return menu;
@@ -36,7 +44,10 @@ std::unique_ptr<screens::PauseMenuScreen> asking_to_exit_the_raid() {
 std::unique_ptr<screens::PauseMenuScreen> pause_menu_fixture(std::string_view fixture) {
   if (fixture == "standard") return std::make_unique<screens::PauseMenuScreen>(false);
   if (fixture == "no-exit") return std::make_unique<screens::PauseMenuScreen>(true);
-  if (fixture == "raid-exit") return asking_to_exit_the_raid();
+  using Menu = screens::PauseMenuScreen;
+  if (fixture == "raid-exit") return asking_to_leave(Menu::kExitGame, true, false);
+  if (fixture == "guest-exit") return asking_to_leave(Menu::kExitGame, false, true);
+  if (fixture == "guest-raid-log-out") return asking_to_leave(Menu::kLogOut, true, true);
   return nullptr;
 }
 

@@ -153,6 +153,7 @@ ui::ScreenContext ScreenHarness::context(std::vector<ui::UiAction>& actions, flo
   if (display_name) ctx.display_name = *display_name;
   if (access_token) ctx.access_token = *access_token;
   if (router_url) ctx.router_url = *router_url;
+  if (auth_url) ctx.auth_url = *auth_url;
   ctx.is_guest = is_guest;
   ctx.roster = roster;
   ctx.social = social ? &*social : nullptr;

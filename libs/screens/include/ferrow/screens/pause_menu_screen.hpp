@@ -16,10 +16,11 @@ namespace ferrow::screens {
 // buttons and its close box only queue actions; the game loop does the work.
 // The keys drive it as the pointer does: the arrows (or Tab) move the
 // highlight, which starts on Resume, Enter or Space confirm it and Escape
-// resumes; a line under the buttons names them. In a raid, Log Out and Exit
-// Game leave the raid and what the player carries there: each asks first
-// (Enter confirms, Escape keeps the player in the raid); elsewhere they act
-// at once.
+// resumes; a line under the buttons names them. Where leaving costs
+// something, Log Out and Exit Game ask first and say what: in a raid the raid
+// and what the player carries there, for a guest the account itself (whose
+// question also offers to secure it first, Tab). Enter confirms, Escape keeps
+// the player where they are; elsewhere they act at once.
 class PauseMenuScreen final : public OverlayScreen {
  public:
   static constexpr float kDesignWidth = 300.0f;
@@ -43,7 +44,7 @@ class PauseMenuScreen final : public OverlayScreen {
   [[nodiscard]] const ui::Button& button(ButtonIndex index) const { return buttons_[index]; }
   // The button Enter confirms.
   [[nodiscard]] std::optional<std::size_t> highlighted() const { return focus_.index(); }
-  // The question before leaving a raid, while it is open.
+  // The question before leaving, while it is open.
   [[nodiscard]] const std::optional<ui::ConfirmDialog>& leave_dialog() const { return leave_dialog_; }
   // The key hint under the buttons.
   static constexpr std::string_view kKeyHint = "Up/Down: Select | Enter: Confirm | Esc: Resume";

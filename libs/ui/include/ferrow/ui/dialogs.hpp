@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -56,17 +57,24 @@ struct MessageDialog {
   std::size_t first_line = 0;
 };
 
-enum class ConfirmResult : std::uint8_t { Undecided = 0, Confirmed = 1, Cancelled = 2 };
+// `Offered`: the third answer a question may offer (see ConfirmDialog::offer).
+enum class ConfirmResult : std::uint8_t { Undecided = 0, Confirmed = 1, Cancelled = 2, Offered = 3 };
 
 // A confirm-or-cancel question, decided once.
 struct ConfirmDialog {
   ConfirmDialog(std::string title_text, std::string message_text, std::string confirm_label,
                 ButtonStyle confirm_style);
 
+  // Offers a third answer beside going on and staying (securing an account
+  // before leaving it): its button stands on a row of its own between the
+  // message and the other two, the box grows to hold it, and Tab (named
+  // beside it) or a click on it chooses it.
+  void offer(std::string label, ButtonStyle style);
+
   // Places and hit-tests the buttons for a window of `screen` logical size, then
   // decides: the frame's keys in the order pressed first (Space or Return confirm,
-  // Escape cancels), then a left press on a button, or outside the box (cancels).
-  // Does nothing once decided.
+  // Escape cancels, Tab takes the offer), then a left press on a button, or
+  // outside the box (cancels). Does nothing once decided.
   void update(bool left_pressed, std::span<const gfx::Key> keys_in_order, gfx::Point pointer,
               gfx::Point screen);
   // The same with the frame `ctx` lends the screen, under the press rules: a
@@ -80,6 +88,8 @@ struct ConfirmDialog {
   void draw(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point screen) const;
 
   [[nodiscard]] bool decided() const { return result != ConfirmResult::Undecided; }
+  // The box, centred in a window of `screen` logical size.
+  [[nodiscard]] gfx::Rect box(gfx::Point screen) const;
 
   // A longer message shows this many lines, the last one ending in "…".
   static constexpr std::size_t kMaxMessageLines = 6;
@@ -88,6 +98,8 @@ struct ConfirmDialog {
   std::string message;
   Button confirm_button;
   Button cancel_button;
+  // The offered third answer's button, when there is one.
+  std::optional<Button> offer_button;
   ConfirmResult result = ConfirmResult::Undecided;
 };
 

@@ -21,8 +21,9 @@ inline constexpr std::string_view kFixtureDisplayName = "Rook";
 // A tracked mission byte that is not the "none" value.
 inline constexpr std::uint8_t kFixtureTrackedMission = 7;
 
-// The pause menu: "standard", "no-exit", or "raid-exit" (Exit Game clicked in
-// a raid, its question open).
+// The pause menu: "standard", "no-exit", or with a question open: "raid-exit"
+// (Exit Game clicked in a raid), "guest-exit" (a guest's Exit Game in the
+// hideout) or "guest-raid-log-out" (a guest's Log Out in a raid).
 std::unique_ptr<screens::PauseMenuScreen> pause_menu_fixture(std::string_view fixture);
 
 // The display name the account service gives a guest.

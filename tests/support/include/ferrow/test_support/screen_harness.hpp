@@ -127,6 +127,7 @@ class ScreenHarness {
   std::optional<std::string> display_name;
   std::optional<std::string> access_token;
   std::optional<std::string> router_url;
+  std::optional<std::string> auth_url;
   bool is_guest = false;
   std::vector<proto::RosterEntry> roster;
   std::uint8_t status_first = session::kDefaultChatVisible;
