@@ -66,6 +66,7 @@ bool ClientRig::frame(gfx::Canvas& canvas, std::initializer_list<gfx::Key> press
   input_.set_clock(clock_, dt);
   for (const gfx::Key key : held_) input_.press_key(key, true);
   for (const gfx::Key key : pressed) input_.press_key(key);
+  if (std::exchange(close_next_, false)) input_.request_close();
   const bool go_on = client_frame(*state_, input_, canvas);
   for (const gfx::Key key : pressed) input_.release_key(key);
   for (session::BackgroundMessageProcessor& processor : processors_) {

@@ -52,6 +52,8 @@ class ClientRig {
   // `action` reaches the game loop's UI action handler in the next frame, as
   // if the top screen had queued it.
   void queue(ui::UiAction action);
+  // The window manager asks to close the window in the next frame.
+  void close_window() { close_next_ = true; }
 
   [[nodiscard]] MainState& state() { return *state_; }
   [[nodiscard]] ferrow::test::TestPlatform& platform() { return *platform_; }
@@ -66,6 +68,7 @@ class ClientRig {
   gfx::InputState input_;
   std::vector<gfx::Key> held_;
   double clock_ = 0.0;
+  bool close_next_ = false;
 };
 
 }  // namespace ferrow::app::test

@@ -24,11 +24,7 @@
 #include "ferrow/tools/join_scenario.hpp"
 #include "ferrow/tools/test_server.hpp"
 
-// Xlib's macros (Status, None, ...) come last so they touch nothing of ours.
-// clang-format off
-#include <X11/Xlib.h>
-#include <X11/Xatom.h>
-// clang-format on
+#include "x11_windows.hpp"
 
 namespace ferrow::app::display_loss_test {
 namespace {
@@ -84,48 +80,7 @@ class FloodingRaid {
   std::thread thread_;
 };
 
-// The process that owns `window`, as its _NET_WM_PID property names it.
-std::optional<pid_t> window_pid(Display* display, ::Window window) {
-  const Atom property = XInternAtom(display, "_NET_WM_PID", True);
-  if (property == 0) return std::nullopt;
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  std::optional<pid_t> pid;
-  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                         &data) == Success &&
-      data != nullptr) {
-    if (type == XA_CARDINAL && format == 32 && count == 1) {
-      pid = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data));
-    }
-  }
-  if (data != nullptr) XFree(data);
-  return pid;
-}
-
-// The top-level window named `title` that the process `owner` shows, if the
-// display has one. Other tests draw on the same display at the same time, so
-// a window is known by its process, not by its title alone.
-std::optional<::Window> window_of(Display* display, std::string_view title, pid_t owner) {
-  ::Window root = 0;
-  ::Window parent = 0;
-  ::Window* children = nullptr;
-  unsigned int count = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
-    return std::nullopt;
-  std::optional<::Window> found;
-  for (unsigned int i = 0; i < count && !found; ++i) {
-    char* name = nullptr;
-    if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-      if (title == name && window_pid(display, children[i]) == owner) found = children[i];
-      XFree(name);
-    }
-  }
-  if (children != nullptr) XFree(children);
-  return found;
-}
+using x11_windows::window_of;
 
 enum class Loss : std::uint8_t { WindowDestroyed, ConnectionCut };
 

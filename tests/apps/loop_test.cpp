@@ -265,7 +265,8 @@ TEST(LoopTest, AfterSigningOutAndInTheHudPAndTheTerminalNameTheSameTrackedMissio
   }
 }
 
-// Leaving a raid asks first: Log Out, reached by the keys after the
+// Leaving a raid asks first: the window's close asks what Exit Game asks
+// and Escape keeps the player playing; Log Out, reached by the keys after the
 // settings, names what is lost; Escape keeps the player in the raid, Enter
 // logs out; signed in again, the player is told at home what became of the
 // raid.
@@ -274,9 +275,14 @@ TEST(LoopTest, LoggingOutOfARaidAsksFirstAndTheNextSignInTellsWhatBecameOfTheRai
   const std::filesystem::path log = scratch.path() / "world.log";
   const TourResult result = play(tools::tour::leave_raid_tour(), log);
   ASSERT_FALSE(result.failure) << *result.failure << "\nthe world's last lines:\n" << tail_of(log, 40);
-  EXPECT_EQ(result.stops, (std::vector<std::string>{"hideout", "expedition-launch", "drop-picker", "raid",
-                                                    "raid-log-out-question", "raid-menu-kept", "signed-out",
-                                                    "hideout-after-sign-in", "told-left-raid"}));
+  EXPECT_EQ(result.stops,
+            (std::vector<std::string>{"hideout", "expedition-launch", "drop-picker", "raid", "raid-close-question",
+                                      "raid-close-stayed", "raid-log-out-question", "raid-menu-kept", "signed-out",
+                                      "hideout-after-sign-in", "told-left-raid"}));
+  const std::vector<std::string>& closing = result.texts.at("raid-close-question");
+  EXPECT_TRUE(has(closing, "EXIT GAME"));
+  EXPECT_TRUE(has(closing, "CANCEL"));
+  EXPECT_FALSE(has(result.texts.at("raid-close-stayed"), "CANCEL"));
   const std::vector<std::string>& question = result.texts.at("raid-log-out-question");
   EXPECT_TRUE(has(question, "LOG OUT"));
   EXPECT_TRUE(has(question, "CANCEL"));

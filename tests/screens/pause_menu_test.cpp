@@ -125,6 +125,20 @@ class PauseMenuLeaving : public ::testing::Test {
     return tags;
   }
   std::vector<std::uint8_t> press(gfx::Key key) { return play(FrameInput::press({key})); }
+  // The window's close as the game loop hands it to the menu on top (or to
+  // the menu it put up for it), between frames.
+  std::vector<std::uint8_t> close_window(bool opened_for_it) {
+    gfx::TextInput text;
+    text.screen_w = harness_.size().x;
+    text.screen_h = harness_.size().y;
+    std::vector<ui::UiAction> actions;
+    ui::ScreenContext ctx{.actions = actions, .text = &text};
+    ctx.snapshot = &snapshot_;
+    menu_->on_window_close(ctx, opened_for_it);
+    std::vector<std::uint8_t> tags;
+    for (const ui::UiAction& action : actions) tags.push_back(action.tag());
+    return tags;
+  }
   [[nodiscard]] ui::ScreenKind top() const { return harness_.stack().top()->type_id(); }
   // Escape, Settings, Escape back: Settings stays highlighted.
   void back_from_settings() {
@@ -342,6 +356,51 @@ TEST_F(PauseMenuLeaving, AGuestsLogOutAndExitGameAskFirstAndOfferToSecureTheAcco
     EXPECT_TRUE(press(Key::Return).empty());
     ASSERT_TRUE(menu_->leave_dialog());
     EXPECT_EQ(press(Key::Return), (std::vector<std::uint8_t>{c.tag}));
+  }
+}
+
+// The window's close asks what Exit Game asks. Staying keeps the player
+// where they were: in the menu they had open, or out of the menu put up for
+// the close. A close while any leaving question is up exits; where nothing
+// is at stake the close exits at once; without Exit Game it does nothing.
+TEST_F(PauseMenuLeaving, TheWindowsCloseAsksWhatExitGameAsks) {
+  const std::uint8_t exit = tag_of<ui::ui_action::ExitGame>();
+  struct Case {
+    const char* name;
+    bool in_match;
+    bool no_exit;
+    std::vector<gfx::Key> before;  // from Resume
+    bool opened_for_it;
+    std::vector<std::uint8_t> close_tags;
+    bool asks;
+    std::vector<std::uint8_t> escape_tags;  // Escape on the question
+  };
+  const Case cases[] = {
+      {"the menu was open: staying keeps it", true, false, {}, false, {}, true, {}},
+      {"the menu went up for the close: staying closes it", true, false, {}, true, {}, true, {kCloseTag}},
+      {"Log Out's question is up: the close exits", true, false,
+       {gfx::Key::Down, gfx::Key::Down, gfx::Key::Return}, false, {exit}, false, {}},
+      {"nothing at stake: the close exits at once", false, false, {}, true, {exit}, false, {}},
+      {"without Exit Game the close does nothing", true, true, {}, false, {}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness_ = ScreenHarness{};
+    snapshot_.in_match = c.in_match;
+    harness_.world_snapshot = &snapshot_;
+    menu_ = open_menu(harness_, c.no_exit);
+    for (const gfx::Key key : c.before) EXPECT_TRUE(press(key).empty());
+    EXPECT_EQ(close_window(c.opened_for_it), c.close_tags);
+    ASSERT_EQ(menu_->leave_dialog().has_value(), c.asks);
+    if (!c.asks) continue;
+    EXPECT_EQ(menu_->leave_dialog()->title, "Exit Game");
+    EXPECT_TRUE(play({}).empty());  // the question lays its buttons out
+    std::vector<std::uint8_t> stayed;
+    for (const ui::UiAction& action : harness_.frame(FrameInput::press({gfx::Key::Escape}), kBeat)) {
+      stayed.push_back(action.tag());
+    }
+    EXPECT_EQ(stayed, c.escape_tags);
+    EXPECT_FALSE(menu_->leave_dialog());
   }
 }
 

@@ -122,7 +122,7 @@ gfx::Task<void> async_main(gfx::Window& window, MainBodyOptions options) {
     std::fputs((*warning + "\n").c_str(), stdout);
     std::fflush(stdout);
   }
-  co_await run_update_gate(window, gate_options(early.args), early.font);
+  if (!co_await run_update_gate(window, gate_options(early.args), early.font)) co_return;
   std::unique_ptr<MainState> state = build_main_state(std::move(early), MainOptions{});
   use_world_renderers(*state, window.canvas());
   FERROW_INFO(kStartUpTarget, "first screen entered",

@@ -96,6 +96,9 @@ gfx::WindowConfig client_window_config() {
   config.resizable = true;
   config.icons = gfx::window_icons();
   config.swap_interval = 1;
+  // The window's close asks first where leaving costs something (a raid, a
+  // guest account): the game loop answers it. SIGTERM still ends at once.
+  config.close_asks = true;
   // The window opens no larger than the display's usable area: on a smaller
   // display it shrinks to fit (the screens lay out down to 1024 x 600).
   config.display_area = gfx::usable_display_area;

@@ -92,15 +92,17 @@ update::GateInput gate_input(const gfx::InputState& input) {
   return gate;
 }
 
-gfx::Task<void> run_update_gate(gfx::Window& window, update::GateOptions options, gfx::Font font) {
+gfx::Task<bool> run_update_gate(gfx::Window& window, update::GateOptions options, gfx::Font font) {
   GfxGateScreen screen(window.canvas(), std::move(font));
   update::SystemProcessControl process;
   update::UpdateGate gate(std::move(options), update::GateConfig{}, update::real_gate_services(), screen,
                           process);
   while (true) {
+    // Before the player is let in nothing is at stake: the window's close ends the client.
+    if (window.input().close_requested()) co_return false;
     const update::GateInput input = gate_input(window.input());
     screen.set_pointer({input.pointer_x, input.pointer_y}, input.left_button_pressed);
-    if (gate.frame(input) == update::GateStatus::Complete) co_return;
+    if (gate.frame(input) == update::GateStatus::Complete) co_return true;
     co_await window.next_frame();
   }
 }

@@ -43,8 +43,9 @@ class GfxGateScreen final : public update::GateScreen {
 // frame time.
 [[nodiscard]] update::GateInput gate_input(const gfx::InputState& input);
 
-// Runs the gate with the client's services until it completes; a refusal or
-// an applied update ends the process inside the gate.
-gfx::Task<void> run_update_gate(gfx::Window& window, update::GateOptions options, gfx::Font font);
+// Runs the gate with the client's services until it completes (true) or the
+// window's close ends the client (false); a refusal or an applied update ends
+// the process inside the gate.
+gfx::Task<bool> run_update_gate(gfx::Window& window, update::GateOptions options, gfx::Font font);
 
 }  // namespace ferrow::app

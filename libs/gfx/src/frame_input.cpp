@@ -18,6 +18,7 @@ InputSnapshot make_input_snapshot(const InputState& in) {
   s.wheel = in.wheel();
   s.screen_w = in.screen_size().x;
   s.screen_h = in.screen_size().y;
+  s.close_requested = in.close_requested();
   s.digit_1 = in.key_pressed(Key::Num1);
   s.digit_2 = in.key_pressed(Key::Num2);
   s.digit_3 = in.key_pressed(Key::Num3);

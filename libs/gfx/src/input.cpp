@@ -51,6 +51,7 @@ void InputState::begin_frame() {
   left_edge_count_ = 0;
   wheel_ = 0.0f;
   press_count_ = 0;
+  close_requested_ = false;
 }
 
 void InputState::press_key(Key key, bool repeat) {

@@ -64,9 +64,11 @@ Key key_from_sdl(SDL_Keycode code) {
 bool apply_sdl_event(InputState& input, const SDL_Event& event, float display_scale) {
   const float scale = display_scale > 0.0f ? display_scale : 1.0f;
   switch (event.type) {
+    // SDL's own answer to SIGINT and SIGTERM (a window's close makes
+    // none, see Window::open): the program is asked to end.
     case SDL_QUIT: return true;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) return true;
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) input.request_close();
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.release_all();
       return false;
     case SDL_KEYDOWN: {

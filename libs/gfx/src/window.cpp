@@ -147,6 +147,7 @@ struct Window::Impl {
   std::chrono::nanoseconds start{};
   std::optional<std::chrono::nanoseconds> last_frame;
   bool close_requested = false;
+  bool close_asks = false;
   bool cursor_visible = true;
   float scale = 1.0f;
 
@@ -193,6 +194,9 @@ Result<std::unique_ptr<Window>> Window::open(const WindowConfig& config) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, config.high_dpi ? "0" : "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+  // A window's close is a window event only; SDL_QUIT then comes from SIGINT
+  // and SIGTERM alone, so the two stay apart.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // The video subsystem stays up for the life of the process: SDL cannot always bring
   // its X11 back end up again after shutting it down.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -235,6 +239,7 @@ Result<std::unique_ptr<Window>> Window::open(const WindowConfig& config) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::steady_clock::now().time_since_epoch());
   };
+  impl->close_asks = config.close_asks;
   impl->start = impl->clock();
   impl->last_frame = impl->start;
   SDL_StartTextInput();
@@ -289,6 +294,7 @@ void Window::begin_frame() {
   while (SDL_PollEvent(&event) != 0) {
     if (apply_sdl_event(impl_->input, event, impl_->scale)) impl_->close_requested = true;
   }
+  if (impl_->input.close_requested() && !impl_->close_asks) impl_->close_requested = true;
   impl_->update_size();
   impl_->update_clock();
   impl_->canvas->end_target();

@@ -130,7 +130,24 @@ void PauseMenuScreen::run_leave_dialog(ui::ScreenContext& ctx) {
     // The menu stays under the account form: once the account is secured,
     // the same button leaves at one press.
     ctx.actions.push_back(ui::ui_action::OpenAccountUpgrade{});
+  } else if (opened_for_close_) {
+    // Staying after the window's close: back to where the player was.
+    queue_close(ctx);
   }
+  opened_for_close_ = false;
+}
+
+void PauseMenuScreen::on_window_close(ui::ScreenContext& ctx, bool opened_for_it) {
+  // Without Exit Game the player cannot leave by the menu, nor by the window.
+  if (no_exit_) return;
+  if (leave_dialog_) {
+    // Asked again while the question is up: the player means it.
+    leave_dialog_.reset();
+    queue_button_action(ctx, kExitGame);
+    return;
+  }
+  opened_for_close_ = opened_for_it;
+  choose(ctx, kExitGame);
 }
 
 ui::ScreenTransition PauseMenuScreen::update(ui::ScreenContext& ctx, float /*dt*/) {

@@ -10,8 +10,8 @@
 
 #include "tour_steps.hpp"
 
-// The tour of a player who leaves a raid by the pause menu's keys and signs
-// in again.
+// The tour of a player who closes the window in a raid and stays, leaves the
+// raid by the pause menu's keys and signs in again.
 namespace ferrow::tools::tour {
 namespace {
 
@@ -83,6 +83,27 @@ void ask_to_log_out_of_the_raid(std::vector<TourStep>& steps) {
   steps.push_back(std::move(stay));
 }
 
+// In the raid: the window's close asks what Exit Game asks (photographed as
+// "raid-close-question"); Escape keeps the player in the raid, playing.
+void close_the_window_in_the_raid(std::vector<TourStep>& steps) {
+  TourStep ask = step_named(
+      "the window's close asks first",
+      [](MainState& state, const StepClock& /*clock*/) {
+        FrameInput input;
+        input.close_window = top_is(state, ScreenKind::Game);
+        return input;
+      },
+      asking);
+  ask.photo = "raid-close-question";
+  ask.settle = 0.5;
+  steps.push_back(std::move(ask));
+  TourStep stay = step_named("Escape keeps the player in the raid, playing", pressing(Key::Escape, asking),
+                             [](MainState& state) { return top_is(state, ScreenKind::Game); });
+  stay.photo = "raid-close-stayed";
+  stay.settle = 0.5;
+  steps.push_back(std::move(stay));
+}
+
 // The game screen's notice cards hold one titled `title`.
 bool shows_notice(MainState& state, std::string_view title) {
   const auto* game = dynamic_cast<const game::GameScreen*>(state.client->screen_stack.top());
@@ -100,6 +121,7 @@ std::vector<TourStep> leave_raid_tour() {
   std::vector<TourStep> steps;
   register_and_sign_in(steps, name, password);
   launch_expedition(steps);
+  close_the_window_in_the_raid(steps);
   ask_to_log_out_of_the_raid(steps);
   TourStep leave =
       step_named("Enter and Enter again log out",

@@ -57,6 +57,7 @@ void TourRunner::before_frame(app::MainState& state, gfx::InputState& input, dou
   }
   for (const char32_t c : wanted.type) input.type(c);
   if (wanted.wheel != 0.0f) input.scroll(wanted.wheel);
+  if (wanted.close_window) input.request_close();
 }
 
 std::optional<std::string> TourRunner::after_frame(app::MainState& state, gfx::InputState& input,

@@ -22,7 +22,9 @@
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/world_snapshot.hpp"
 #include "ferrow/ui/input_actions.hpp"
+#include "ferrow/ui/leave_stake.hpp"
 #include "ferrow/ui/ui_action.hpp"
+#include "ferrow/ui/window_close.hpp"
 
 #include "game_loop/menu_requests.hpp"
 
@@ -108,6 +110,44 @@ void leave_lost_link(ClientState& state, session::SessionControl& session, ui::S
   state.screen_stack.enter_root(factory.make(ui::screen_request::LoadingGate{std::move(again)}));
 }
 
+// The window manager asked to close the window. A screen on top that answers
+// the close itself (the pause menu) does; elsewhere, where leaving costs
+// something, a pause menu goes up to ask what Exit Game asks, and where it
+// costs nothing the game exits as Exit Game does. Where Exit Game is hidden
+// the game is not left by the player's choice, nor by the window.
+void answer_window_close(ClientState& state, ui::ScreenFactory& factory, ui::ScreenContext& ctx) {
+  if (state.hide_exit) {
+    FERROW_INFO(kGameLoopTarget, "Window close: refused, as Exit Game is");
+    return;
+  }
+  if (ui::Screen* top = state.screen_stack.top()) {
+    if (auto* answer = ui::screen_as<ui::WindowCloseAnswer>(*top)) {
+      FERROW_INFO(kGameLoopTarget, "Window close: the screen on top answers it",
+                  {"screen", ui::screen_kind_name(top->type_id())});
+      answer->on_window_close(ctx, false);
+      return;
+    }
+  }
+  const ui::LeaveStake stake = ui::leave_stake(ctx);
+  if (!stake.any()) {
+    FERROW_INFO(kGameLoopTarget, "Window close: leaving costs nothing here, exiting");
+    ctx.actions.push_back(ui::ui_action::ExitGame{});
+    return;
+  }
+  std::unique_ptr<ui::Screen> menu = factory.make(ui::screen_request::PauseMenu{state.hide_exit});
+  ui::WindowCloseAnswer* answer = menu != nullptr ? ui::screen_as<ui::WindowCloseAnswer>(*menu) : nullptr;
+  if (answer == nullptr || !state.screen_stack.push_overlay(std::move(menu))) {
+    // Nothing can ask: the window manager's request stands.
+    FERROW_WARN(kGameLoopTarget, "Window close: no menu could ask first, exiting", {"raid", stake.raid},
+                {"guest", stake.guest});
+    ctx.actions.push_back(ui::ui_action::ExitGame{});
+    return;
+  }
+  FERROW_INFO(kGameLoopTarget, "Window close: the pause menu asks first", {"raid", stake.raid},
+              {"guest", stake.guest});
+  answer->on_window_close(ctx, true);
+}
+
 }  // namespace
 
 bool tick(ClientState& state, session::PlatformServices& platform, session::SessionControl& session,
@@ -160,6 +200,7 @@ bool tick(ClientState& state, session::PlatformServices& platform, session::Sess
         make_context(state, platform, session, text, dt, actions, snapshot.get(), entities.get());
     state.screen_stack.update(ctx, dt);
     state.screen_stack.handle_input(ctx, {input_actions.begin(), input_actions.size()});
+    if (input.close_requested) answer_window_close(state, factory, ctx);
   }
 
   if (session.is_connected() && in_play(state.instance_fsm)) {

@@ -197,6 +197,7 @@ struct Handler {
   // ---- connections ----
 
   UiOutcome operator()(act::EnterGame&) const {
+    FERROW_INFO(kGameLoopTarget, "Game screen entered");
     enter_root(ui::screen_request::Game{});
     return kContinue;
   }

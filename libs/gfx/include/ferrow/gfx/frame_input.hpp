@@ -64,6 +64,8 @@ struct InputSnapshot {
   bool arrow_down = false;
   bool arrow_left = false;
   bool arrow_right = false;
+  // The window manager asked to close the window this frame.
+  bool close_requested = false;
   // Every key pressed this frame, in the order it went down; only the first
   // keys_pressed_count entries are meaningful.
   std::array<Key, kMaxKeysPressedInOrder> keys_pressed{};

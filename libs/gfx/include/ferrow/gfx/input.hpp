@@ -189,6 +189,9 @@ class InputState {
   void type(char32_t codepoint);
   void set_screen(Point logical_size, float display_scale);
   void set_clock(double seconds_since_start, float frame_seconds);
+  // The window manager asked to close the window this frame (its close
+  // button, WM_DELETE_WINDOW): a request the game answers, not an end.
+  void request_close() { close_requested_ = true; }
 
   [[nodiscard]] bool key_down(Key key) const { return held_[index(key)]; }
   [[nodiscard]] bool key_pressed(Key key) const { return pressed_[index(key)]; }
@@ -207,6 +210,7 @@ class InputState {
   [[nodiscard]] float display_scale() const { return scale_; }
   [[nodiscard]] double time() const { return time_; }
   [[nodiscard]] float frame_time() const { return frame_time_; }
+  [[nodiscard]] bool close_requested() const { return close_requested_; }
   [[nodiscard]] const std::vector<TypedEvent>& typed() const { return typed_; }
   // The keys pressed this frame, in the order they went down (at most
   // kMaxKeysPressedInOrder; a held arrow's automatic repeats are presses,
@@ -239,6 +243,7 @@ class InputState {
   float scale_ = 1.0f;
   double time_ = 0.0;
   float frame_time_ = 0.0f;
+  bool close_requested_ = false;
   std::vector<TypedEvent> typed_;
   std::array<Key, kMaxKeysPressedInOrder> press_order_{};
   std::size_t press_count_ = 0;

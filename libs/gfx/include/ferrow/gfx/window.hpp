@@ -26,6 +26,12 @@ struct WindowConfig {
   bool fullscreen = false;
   std::uint32_t sample_count = 1;  // 1: no multisampling
   bool resizable = true;
+  // What the window manager's close (its close button, WM_DELETE_WINDOW)
+  // does: false, it ends the window's loop; true, it is only a request in the
+  // frame's input (InputState::close_requested) that the body answers, for
+  // a game that asks first where leaving costs something. SIGINT and SIGTERM
+  // end the loop either way.
+  bool close_asks = false;
   // Square RGBA images offered to the desktop as the window icon (any sizes).
   std::vector<Image> icons;
   // 1: presentation synchronised with the display; 0: as fast as possible.
@@ -64,7 +70,8 @@ class Window {
   void begin_frame();
   // Ends a frame: sends what is batched and presents it.
   void end_frame();
-  // True once the user asked to close the window.
+  // True once the loop is to end: the program was asked to end (SIGINT,
+  // SIGTERM), or the user closed the window and its close does not ask.
   [[nodiscard]] bool close_requested() const;
   // What the window system reported when the display was lost: an X protocol
   // error (the window destroyed from outside, say) or a broken connection to
@@ -102,8 +109,9 @@ struct WindowEnd {
 // Opens the window (ending the program with a clear message when it cannot) and runs
 // its loop: each displayed frame begins, resumes the body where it awaits the next
 // frame, and is presented. The loop ends when the body finishes, the user closes the
-// window or the display is lost (the suspended body is then destroyed, releasing what
-// it holds, before the loop returns).
+// window (unless its close asks), the program is asked to end or the display is lost
+// (the suspended body is then destroyed, releasing what it holds, before the loop
+// returns).
 WindowEnd run_window(const WindowConfig& config, const std::function<Task<void>(Window&)>& body);
 
 }  // namespace ferrow::gfx

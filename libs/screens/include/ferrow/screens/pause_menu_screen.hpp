@@ -9,6 +9,7 @@
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/ui/dialogs.hpp"
 #include "ferrow/ui/panel.hpp"
+#include "ferrow/ui/window_close.hpp"
 
 namespace ferrow::screens {
 
@@ -20,8 +21,9 @@ namespace ferrow::screens {
 // something, Log Out and Exit Game ask first and say what: in a raid the raid
 // and what the player carries there, for a guest the account itself (whose
 // question also offers to secure it first, Tab). Enter confirms, Escape keeps
-// the player where they are; elsewhere they act at once.
-class PauseMenuScreen final : public OverlayScreen {
+// the player where they are; elsewhere they act at once. The window's close
+// asks what Exit Game asks; asked again while a question is up, it exits.
+class PauseMenuScreen final : public OverlayScreen, public ui::WindowCloseAnswer {
  public:
   static constexpr float kDesignWidth = 300.0f;
   static constexpr float kDesignHeight = 320.0f;
@@ -39,6 +41,7 @@ class PauseMenuScreen final : public OverlayScreen {
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
   void draw(ui::DrawContext& ctx) override;
+  void on_window_close(ui::ScreenContext& ctx, bool opened_for_it) override;
 
   [[nodiscard]] bool no_exit() const { return no_exit_; }
   [[nodiscard]] const ui::Button& button(ButtonIndex index) const { return buttons_[index]; }
@@ -65,6 +68,8 @@ class PauseMenuScreen final : public OverlayScreen {
   std::size_t leaving_by_ = kLogOut;
   // The frame's update found the question open: its keys are the question's.
   bool dialog_this_frame_ = false;
+  // The menu was put up for the window's close: staying closes it again.
+  bool opened_for_close_ = false;
 };
 
 }  // namespace ferrow::screens

@@ -30,6 +30,7 @@ struct FrameInput {
   std::optional<gfx::Point> pointer;  // the pointer moves here (without a click)
   std::u32string type;                // typed characters
   float wheel = 0.0f;                 // a wheel movement
+  bool close_window = false;          // the window manager asks to close the window
 };
 
 struct StepClock {
