@@ -26,14 +26,15 @@ std::uint8_t tag_of() {
   return ui::UiAction(Action{}).tag();
 }
 
-PauseMenuScreen* open_menu(ScreenHarness& harness, bool no_exit) {
+// The menu over a root that draws nothing, shown for a frame unless `shown` is false.
+PauseMenuScreen* open_menu(ScreenHarness& harness, bool no_exit, bool shown = true) {
   ProbeOptions nothing_drawn;
   nothing_drawn.panel = {};
   harness.stack().enter_root(probe_root(nothing_drawn));
   auto menu = std::make_unique<PauseMenuScreen>(no_exit);
   PauseMenuScreen* screen = menu.get();
   EXPECT_TRUE(harness.stack().push_overlay(std::move(menu)));
-  harness.frame({});
+  if (shown) harness.frame({});
   return screen;
 }
 
@@ -388,13 +389,16 @@ TEST_F(PauseMenuLeaving, TheWindowsCloseAsksWhatExitGameAsks) {
     harness_ = ScreenHarness{};
     snapshot_.in_match = c.in_match;
     harness_.world_snapshot = &snapshot_;
-    menu_ = open_menu(harness_, c.no_exit);
+    // A menu put up for the close has not been shown before it.
+    menu_ = open_menu(harness_, c.no_exit, !c.opened_for_it);
     for (const gfx::Key key : c.before) EXPECT_TRUE(press(key).empty());
     EXPECT_EQ(close_window(c.opened_for_it), c.close_tags);
     ASSERT_EQ(menu_->leave_dialog().has_value(), c.asks);
     if (!c.asks) continue;
     EXPECT_EQ(menu_->leave_dialog()->title, "Exit Game");
     EXPECT_TRUE(play({}).empty());  // the question lays its buttons out
+    // The menu's own buttons stand in its panel under the question.
+    EXPECT_EQ(menu_->button(PauseMenuScreen::kExitGame).rect, (gfx::Rect{540, 425, 200, 40}));
     std::vector<std::uint8_t> stayed;
     for (const ui::UiAction& action : harness_.frame(FrameInput::press({gfx::Key::Escape}), kBeat)) {
       stayed.push_back(action.tag());

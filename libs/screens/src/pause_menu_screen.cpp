@@ -153,15 +153,17 @@ void PauseMenuScreen::on_window_close(ui::ScreenContext& ctx, bool opened_for_it
 ui::ScreenTransition PauseMenuScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
   pointer_ = frame_pointer(ctx);
   dialog_this_frame_ = leave_dialog_.has_value();
-  if (leave_dialog_) {
-    focus_.cover(ctx);
-    run_leave_dialog(ctx);
-    return ui::screen_transition::None{};
-  }
+  // The buttons stand in the panel also under a question, which the window's
+  // close may open before the menu was ever shown.
   const ui::PanelLayout layout = frame_.layout(ctx);
   const float x = layout.rect.x + (layout.rect.w - kButtonWidth) / 2.0f;
   for (std::size_t i = 0; i < kButtonCount; ++i) {
     place_button(buttons_[i], {x, layout.rect.y + kButtons[i].top}, pointer_);
+  }
+  if (leave_dialog_) {
+    focus_.cover(ctx);
+    run_leave_dialog(ctx);
+    return ui::screen_transition::None{};
   }
   focus_.update(ctx, button_list());
   if (!ctx.input().left_pressed) return ui::screen_transition::None{};
