@@ -14,7 +14,9 @@
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/session/social_session.hpp"
 #include "ferrow/shared/proto/social.hpp"
+#include "ferrow/test_support/inventory_fixtures.hpp"
 #include "ferrow/test_support/station_fixtures.hpp"
+#include "ferrow/ui/equipment_slots.hpp"
 #include "ferrow/ui/toast_cards.hpp"
 
 #include "social_screen_support.hpp"
@@ -482,15 +484,21 @@ class NoticeRoot final : public ui::Screen {
   std::vector<gfx::Rect> controls_;
 };
 
-// Notices arriving while the social screen or the bench is open stand together
-// at every window size: all of them, in the order they came, one below the
-// other in one column, clear of every button, row and tab of the screen.
+bool meet(const gfx::Rect& a, const gfx::Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Notices arriving while the social screen, the bench or the inventory is
+// open stand together at every window size: all of them, in the order they
+// came, one below the other in one column, clear of every button, row and tab
+// of the screen, and of the inventory's equipment and quick slots.
 TEST(SocialScreenDraw, NoticeCardsStandTogetherOverTheOpenScreenAtEverySize) {
   const gfx::Point sizes[] = {{1024, 600}, {1280, 720}, {1920, 1080}};
   for (const gfx::Point size : sizes) {
-    for (const std::string_view overlay : {"social friends-30", "bench modify"}) {
+    for (const std::string_view overlay : {"social friends-30", "bench modify", "inventory ground"}) {
       SCOPED_TRACE(::testing::Message() << overlay << " at " << size.x << "x" << size.y);
       ScreenHarness harness(size);
+      const screens::InventoryScreen* shown_inventory = nullptr;
       auto root = std::make_unique<NoticeRoot>();
       const NoticeRoot* notices = root.get();
       harness.stack().enter_root(std::move(root));
@@ -500,11 +508,20 @@ TEST(SocialScreenDraw, NoticeCardsStandTogetherOverTheOpenScreenAtEverySize) {
         harness.display_name = scene.display_name;
         harness.roster = scene.roster;
         harness.stack().push_overlay(social_fixture("friends-30", size));
-      } else {
+      } else if (overlay == "bench modify") {
         harness.stack().push_overlay(crafting_bench_fixture("modify"));
+      } else {
+        auto inventory = inventory_fixture("ground");
+        shown_inventory = inventory.get();
+        harness.stack().push_overlay(std::move(inventory));
       }
       harness.frame({});
       (void)harness.draw();
+      std::vector<gfx::Rect> slots;
+      if (shown_inventory != nullptr) {
+        const gfx::Point at = shown_inventory->equipment_origin();
+        for (const ui::SlotRect& slot : ui::equipment_slot_rects(at.x, at.y)) slots.push_back(slot.rect);
+      }
       const auto& places = notices->places();
       ASSERT_EQ(places.size(), 3u);
       ASSERT_FALSE(notices->controls().empty());
@@ -518,9 +535,11 @@ TEST(SocialScreenDraw, NoticeCardsStandTogetherOverTheOpenScreenAtEverySize) {
         EXPECT_GE(card.x, 0.0f) << i;
         EXPECT_LE(card.y + card.h, size.y) << i;
         for (const gfx::Rect& control : notices->controls()) {
-          const bool meets = card.x < control.x + control.w && control.x < card.x + card.w &&
-                             card.y < control.y + control.h && control.y < card.y + card.h;
-          EXPECT_FALSE(meets) << "card " << i << " over a control at " << control.x << "," << control.y;
+          EXPECT_FALSE(meet(card, control)) << "card " << i << " over a control at " << control.x << ","
+                                            << control.y;
+        }
+        for (const gfx::Rect& slot : slots) {
+          EXPECT_FALSE(meet(card, slot)) << "card " << i << " over a slot at " << slot.x << "," << slot.y;
         }
       }
     }

@@ -64,6 +64,19 @@ TEST(EquipmentSlotsDraw, IconsFittedToTheFootprint) {
   }
 }
 
+// A slot takes clicks and drops: what floats over the screen keeps clear of
+// every one.
+TEST(EquipmentSlotsDraw, EverySlotIsNotedAsWhatThePlayerPresses) {
+  DrawBench bench;
+  std::vector<gfx::Rect> controls;
+  bench.canvas.collect_controls(&controls);
+  (void)draw_equipment_slots(bench.ctx, {}, {}, std::nullopt, std::nullopt, 100, 50);
+  bench.canvas.collect_controls(nullptr);
+  std::vector<gfx::Rect> slots;
+  for (const SlotRect& slot : equipment_slot_rects(100, 50)) slots.push_back(slot.rect);
+  EXPECT_EQ(controls, slots);
+}
+
 TEST(EquipmentSlotsDraw, LabelsDigitsCountsAndWear) {
   proto::EquippedItems equipment;
   equipment[EquipmentSlot::armor()] = proto::EquipmentItem{ItemKindTag::ArmorVaporVest, "Vest", 0.35f, {}};

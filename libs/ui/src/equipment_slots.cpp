@@ -127,6 +127,9 @@ float draw_equipment_slots(const DrawContext& ctx, const proto::EquippedItems& e
   const gfx::Font& font = widget_font(ctx);
   for (const SlotRect& entry : equipment_slot_rects(x, y)) {
     const gfx::Rect& rect = entry.rect;
+    // A slot takes clicks and drops: noted as a button, so that what floats
+    // over the screens (the notice cards) keeps clear of it.
+    const gfx::RegionScope region(canvas, {gfx::RegionKind::Button, rect});
     canvas.draw_rect(rect, kSlotFill);
     const bool is_target = target == entry.slot;
     if (is_target) {

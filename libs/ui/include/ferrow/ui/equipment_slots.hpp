@@ -31,8 +31,8 @@ struct SlotRect {
 [[nodiscard]] std::array<SlotRect, kEquipmentSlotCount> equipment_slot_rects(float x, float y);
 
 // Draws the nine slots with their items, counts, empty labels and hot-key
-// digits; `target` (where a dragged item would go) is marked over `hovered`.
-// Returns the block height.
+// digits, each noted as a control; `target` (where a dragged item would go) is
+// marked over `hovered`. Returns the block height.
 float draw_equipment_slots(const DrawContext& ctx, const proto::EquippedItems& equipment,
                            const proto::QuickSlotItems& quick, std::optional<EquipmentSlot> hovered,
                            std::optional<EquipmentSlot> target, float x, float y);
