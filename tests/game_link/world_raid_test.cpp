@@ -10,6 +10,7 @@
 #include "ferrow/tools/join_scenario.hpp"
 #include "ferrow/tools/world/hideout_map.hpp"
 #include "ferrow/tools/world/home_delivery.hpp"
+#include "ferrow/tools/world/loopback_world.hpp"
 #include "ferrow/tools/world/menus.hpp"
 #include "ferrow/tools/world/raid_rules.hpp"
 #include "ferrow/tools/world/stations.hpp"
@@ -357,6 +358,37 @@ TEST(WorldHomeDelivery, WhatFindsNoRoomInStorageIsCountedAndToldOnce) {
       << *notice.body;
   EXPECT_EQ(owner.unstored, HomeOverflow{});
   EXPECT_FALSE(unstored_notice(owner)) << "told once";
+}
+
+// A world of full hideouts gives every new player storage and a floor with
+// no free place, and keeps all a new player has, so that Standard Issue
+// brought home lies on the floor, every item of it told.
+TEST(WorldHomeDelivery, AWorldOfFullHideoutsStartsEveryNewPlayerWithNoRoomAtHome) {
+  const auto has_room = [](InventoryGrid grid) { return place_anywhere(grid, make_item(Tag::Bandage, 1)); };
+  const PlayerState fresh = new_player_state(1, "Ann");
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full hideouts" : "as usual");
+    WorldOptions options;
+    options.full_hideout = full;
+    LoopbackWorld world(std::move(options));
+    PlayerState owner = world.player(1, "Ann")->state;
+    EXPECT_EQ(owner.backpack, fresh.backpack);
+    for (std::uint8_t page = 0; page < kUnlockedStoragePages; ++page) {
+      EXPECT_EQ(has_room(owner.storage[page]), !full) << "page " << static_cast<int>(page);
+      for (const GridItem& item : fresh.storage[page].items) {
+        EXPECT_EQ(count_in(owner.storage[page], item.kind), count_in(fresh.storage[page], item.kind));
+      }
+    }
+    EXPECT_EQ(owner.storage[kUnlockedStoragePages], fresh.storage[kUnlockedStoragePages]) << "a locked page";
+    EXPECT_EQ(has_room(owner.ground), !full);
+    EXPECT_EQ(owner.ground.height, kGroundHeight);
+
+    const PlayerState kit = carry_into_raid(owner, true);
+    bring_home(owner, kit, true);
+    EXPECT_EQ(owner.unstored.floor, full ? count_of_everything(kit) : 0u);
+    EXPECT_EQ(owner.unstored.lost, 0u);
+    EXPECT_EQ(owner.ground.height > kGroundHeight, full) << "the floor grew for the kit";
+  }
 }
 
 TEST(WorldVault, TheOpenedDoorLetsThePlayerWalkIn) {

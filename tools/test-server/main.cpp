@@ -44,6 +44,8 @@
 // and plays its hideout or a raid; the player's state lasts for the run.
 //   ferrow-test-server --port 0 --scenario world --world-secrets FILE
 //       --router-url https://127.0.0.1:PORT --trusted-ca ca.pem
+// With --full-hideout every new player starts with storage and the hideout's
+// floor full of scrap, so that what comes home lies on the floor at once.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -225,6 +227,7 @@ struct WorldFlags {
   std::string secrets;
   std::string router_url;
   std::string trusted_ca;
+  bool full_hideout = false;
 };
 
 // Serves the loopback world's hideouts and raids.
@@ -242,6 +245,7 @@ int run_world(TestServerOptions options, const WorldFlags& flags, const FaultTim
   world_options.tickets = world::router_ticket_source(flags.router_url, secrets->service_token, ca);
   world_options.parties = world::router_party_source(flags.router_url, secrets->service_token, ca);
   world_options.log = say;
+  world_options.full_hideout = flags.full_hideout;
   world::LoopbackWorld world(std::move(world_options));
   options.authenticate = world.authenticator();
   auto started = TestServer::start(options);
@@ -253,6 +257,7 @@ int run_world(TestServerOptions options, const WorldFlags& flags, const FaultTim
   std::cout << "ferrow-test-server: listening on " << server.address() << std::endl;
   const FaultSchedule schedule(server, faults);
   say("serving the loopback world's hideouts and raids");
+  if (flags.full_hideout) say("every new player starts with storage and the hideout floor full");
   world.serve(server, g_stop);
   return 0;
 }
@@ -315,6 +320,8 @@ int main(int argc, char** argv) {
   app.add_option("--router-url", world_flags.router_url, "Scenario world: the instance router's base URL");
   app.add_option("--trusted-ca", world_flags.trusted_ca,
                  "Scenario world: a PEM file of authorities trusted for the router besides the system's");
+  app.add_flag("--full-hideout", world_flags.full_hideout,
+               "Scenario world: every new player starts with storage and the hideout floor full of scrap");
   std::uint32_t update_ticks = JoinScenarioOptions{}.update_ticks;
   app.add_option("--ticks", update_ticks, "Scenario join: updates after the first keyframe (60 a second)")
       .default_value(update_ticks)

@@ -35,8 +35,9 @@ def say(line):
 
 
 class World:
-    def __init__(self, game_server):
+    def __init__(self, game_server, game_server_options=()):
         self.game_server = game_server
+        self.game_server_options = list(game_server_options)
         self.dir = tempfile.mkdtemp(prefix="ferrow-loopback-")
         os.chmod(self.dir, 0o700)
         self.ca_file, self.cert, self.key = ca.make_authority(self.dir)
@@ -57,7 +58,7 @@ class World:
         self.social.start()
         self.server = subprocess.Popen(
             [self.game_server, "--port", "0", "--scenario", "world", "--world-secrets", self.secrets_file,
-             "--router-url", self.router_service.url, "--trusted-ca", self.ca_file],
+             "--router-url", self.router_service.url, "--trusted-ca", self.ca_file] + self.game_server_options,
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, bufsize=1)
         lines = queue.Queue()
 
@@ -125,6 +126,9 @@ def main(argv=None):
     parser.add_argument("--until-stdin-closes", action="store_true",
                         help="without --client: serve until standard input closes (for tests)")
     parser.add_argument("--log", help="write the world's lines to this file instead of standard output")
+    parser.add_argument("--full-hideout", action="store_true",
+                        help="every new player starts with storage and the hideout floor full (the game server's "
+                             "--full-hideout)")
     parser.add_argument("client_args", nargs="*", help="more client options, after --")
     args = parser.parse_args(argv)
     global _log
@@ -134,7 +138,7 @@ def main(argv=None):
     stop = threading.Event()
     for number in (signal.SIGINT, signal.SIGTERM):
         signal.signal(number, lambda *_: stop.set())
-    world = World(args.game_server)
+    world = World(args.game_server, ["--full-hideout"] if args.full_hideout else [])
     try:
         world.start()
         urls = world.urls()

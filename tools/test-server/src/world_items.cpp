@@ -312,4 +312,17 @@ PlayerState new_player_state(std::uint64_t player_id, std::string display_name) 
   return state;
 }
 
+void fill_hideout(PlayerState& state) {
+  const GridItem full_stack = make_item(ItemKindTag::Scrap, max_stack_of(ItemKindTag::Scrap));
+  const auto fill = [&](InventoryGrid& grid) {
+    while (place_anywhere(grid, full_stack)) {
+    }
+  };
+  for (std::uint8_t page = 0; page < kUnlockedStoragePages; ++page) {
+    if (InventoryGrid* grid = storage_page(state, page)) fill(*grid);
+  }
+  fill(state.ground);
+  ++state.inventory_version;
+}
+
 }  // namespace ferrow::tools::world

@@ -127,6 +127,7 @@ std::shared_ptr<PlayerRecord> LoopbackWorld::player(std::uint64_t player_id,
   if (!record) {
     record = std::make_shared<PlayerRecord>();
     record->state = new_player_state(player_id, display_name);
+    if (options_.full_hideout) fill_hideout(record->state);
   }
   return record;
 }

@@ -68,6 +68,10 @@ struct WorldOptions {
   PartySource parties;
   std::chrono::nanoseconds tick_interval{16'666'667};
   WorldLog log;
+  // Every new player starts with storage and the hideout's floor full (see
+  // fill_hideout), so that what comes home into a full hideout can be tried
+  // from the first raid.
+  bool full_hideout = false;
 };
 
 // One player's state with its lock: the hideout and the raid of the same
@@ -94,7 +98,8 @@ class LoopbackWorld {
   // Plays one connected client until it leaves or `stop`.
   Status play(TestSession& session, const std::atomic<bool>& stop);
 
-  // The player's record, made with a new player's state on first use.
+  // The player's record, made with a new player's state on first use (with
+  // the hideout full when the options say so).
   [[nodiscard]] std::shared_ptr<PlayerRecord> player(std::uint64_t player_id,
                                                      const std::string& display_name);
 

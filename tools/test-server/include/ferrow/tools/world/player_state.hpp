@@ -97,6 +97,11 @@ struct PlayerState {
 // a worn-out weapon, a mod and a blueprint, so that every station has work.
 [[nodiscard]] PlayerState new_player_state(std::uint64_t player_id, std::string display_name);
 
+// Fills every free place of the usable storage pages and of the hideout's
+// floor with full stacks of scrap, which nothing joins: a hideout with no room
+// left, where whatever comes home lies on a floor that grows for it.
+void fill_hideout(PlayerState& state);
+
 // A grid item of `count` of `kind` as a fresh one lies in a grid: weapons and
 // armour in full condition.
 [[nodiscard]] GridItem make_item(const ItemKind& kind, std::uint32_t count);
