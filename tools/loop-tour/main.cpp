@@ -4,18 +4,21 @@
 //   ferrow-loop-tour --game-server build/release/tools/test-server/ferrow-test-server
 //       --screenshots /tmp/tour
 //       [--tour extraction|death|party|raid|tracker|accelerated|sign-in-again|party-drop|belongings|loot|
-//               leave-raid]
+//               leave-raid|full-hideout]
 //       [--size 1280x720]
 //
 // It starts tools/loopback/ferrow-loopback itself (--loopback names another
 // launcher), signs in as a new guest and prints each step as it is done;
-// the exit status is 0 when the tour reached its end.
+// the exit status is 0 when the tour reached its end. The full-hideout tour
+// starts the world with every new player's hideout full (--full-hideout) and
+// prints what it counted after each raid.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -68,7 +71,14 @@ std::vector<TourStep> tour_named(const std::string& name) {
   if (name == "belongings") return belongings_tour();
   if (name == "loot") return loot_tour();
   if (name == "leave-raid") return leave_raid_tour();
+  if (name == "full-hideout") return full_hideout_tour();
   return extraction_tour();
+}
+
+// The loopback world's options the tour needs.
+std::vector<std::string> world_options_for(const std::string& name) {
+  if (name == "full-hideout") return {std::string(kFullHideoutOption)};
+  return {};
 }
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -85,12 +95,16 @@ gfx::Task<void> play(gfx::Window& window, const Options& options, std::vector<st
   const auto start = std::chrono::steady_clock::now();
   std::size_t photos = 0;
   std::size_t reported = 0;
+  std::size_t noted = 0;
   for (;;) {
     runner.before_frame(*state, window.input(), seconds_since(start));
     if (!app::client_frame(*state, window)) break;
     const std::optional<std::string> photo = runner.after_frame(*state, window.input(), seconds_since(start));
     for (; reported < runner.done_steps().size(); ++reported) {
       std::printf("ferrow-loop-tour: done: %s\n", runner.done_steps()[reported].c_str());
+    }
+    for (; noted < runner.notes().size(); ++noted) {
+      std::printf("ferrow-loop-tour: %s\n", runner.notes()[noted].c_str());
     }
     std::fflush(stdout);
     if (photo && !options.screenshots.empty()) {
@@ -124,9 +138,9 @@ int main(int argc, char** argv) {
   app.add_option("--screenshots", options.screenshots, "Write a PNG at each stop into this directory");
   app.add_option("--tour", options.tour,
                  "Which tour: extraction, death, party, raid, tracker, accelerated, sign-in-again, "
-                 "party-drop, belongings, loot or leave-raid")
+                 "party-drop, belongings, loot, leave-raid or full-hideout")
       .one_of({"extraction", "death", "party", "raid", "tracker", "accelerated", "sign-in-again",
-               "party-drop", "belongings", "loot", "leave-raid"});
+               "party-drop", "belongings", "loot", "leave-raid", "full-hideout"});
   app.add_option("--size", options.size, "The window's size, WxH").default_value("1280x720");
   app.add_option("--log", options.log, "Where the world's own lines go").default_value("/dev/null");
   if (const std::optional<int> status = app.parse_or_report(argc, argv)) return *status;
@@ -137,7 +151,8 @@ int main(int argc, char** argv) {
   }
   if (!options.screenshots.empty()) std::filesystem::create_directories(options.screenshots);
 
-  auto world = tour::WorldProcess::start(options.loopback, options.game_server, options.log);
+  auto world = tour::WorldProcess::start(options.loopback, options.game_server, options.log,
+                                         tour::world_options_for(options.tour));
   if (!world.ok()) {
     std::fprintf(stderr, "ferrow-loop-tour: %s\n", world.error().message().c_str());
     return 1;

@@ -1,10 +1,8 @@
 #include <utility>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
-#include "ferrow/game/game_screen/game_screen.hpp"
 #include "ferrow/screens/pause_menu_screen.hpp"
 #include "ferrow/tools/loop_tour.hpp"
 
@@ -104,15 +102,6 @@ void close_the_window_in_the_raid(std::vector<TourStep>& steps) {
   steps.push_back(std::move(stay));
 }
 
-// The game screen's notice cards hold one titled `title`.
-bool shows_notice(MainState& state, std::string_view title) {
-  const auto* game = dynamic_cast<const game::GameScreen*>(state.client->screen_stack.top());
-  if (game == nullptr) return false;
-  const auto& cards = game->toast_cards.cards();
-  return std::any_of(cards.begin(), cards.end(),
-                     [&](const ui::ToastCard& card) { return card.title == title; });
-}
-
 }  // namespace
 
 std::vector<TourStep> leave_raid_tour() {
@@ -131,8 +120,9 @@ std::vector<TourStep> leave_raid_tour() {
   leave.settle = 0.5;
   steps.push_back(std::move(leave));
   sign_in_again(steps, name, password);
-  TourStep told = step_named("the hideout tells what became of the raid", {},
-                             [](MainState& state) { return shows_notice(state, kLeftRaidNotice); });
+  TourStep told =
+      step_named("the hideout tells what became of the raid", {},
+                 [](MainState& state) { return notice_titled(state, kLeftRaidNotice) != nullptr; });
   told.time_limit = 10.0;
   told.photo = "told-left-raid";
   told.settle = 0.3;

@@ -69,9 +69,17 @@ std::optional<std::string> TourRunner::after_frame(app::MainState& state, gfx::I
   if (finished()) return std::nullopt;
   const TourStep& step = steps_[index_];
   ++frames_;
+  if (!reached_ && step.failure) {
+    if (std::optional<std::string> failed = step.failure(state)) {
+      release_all(input);
+      failure_ = fmt::format("step \"{}\": {}", step.name, *failed);
+      return std::nullopt;
+    }
+  }
   if (!reached_ && step.done && step.done(state)) {
     reached_ = now;
     release_all(input);
+    if (step.note) notes_.push_back(step.note(state));
   }
   if (reached_) {
     if (step.photo && now - *reached_ < step.settle) return std::nullopt;

@@ -16,6 +16,10 @@
 // The steps and checks the tours share: what is on top of the client's
 // screen stack, what its snapshot shows, and the keys, clicks and walks a
 // player gives.
+namespace ferrow::ui {
+struct ToastCard;
+}  // namespace ferrow::ui
+
 namespace ferrow::tools::tour {
 
 using app::MainState;
@@ -56,6 +60,9 @@ S* top_as(MainState& state) {
 // The game screen on top, in a match or in a hideout.
 [[nodiscard]] bool playing(MainState& state, bool in_match);
 [[nodiscard]] std::optional<InteractionKind> focus_kind(MainState& state);
+// The game screen's notice card titled `title`; null when the game screen is
+// not on top or holds none.
+[[nodiscard]] const ui::ToastCard* notice_titled(MainState& state, std::string_view title);
 [[nodiscard]] gfx::Point centre(const gfx::Rect& rect);
 [[nodiscard]] gfx::Point screen_of(MainState& state);
 

@@ -12,6 +12,7 @@
 #include "ferrow/screens/pause_menu_screen.hpp"
 #include "ferrow/screens/recycler_screen.hpp"
 #include "ferrow/screens/tutorial_choice_screen.hpp"
+#include "ferrow/game/game_screen/game_screen.hpp"
 #include "ferrow/game/game_screen/world_draw_tables.hpp"
 #include "ferrow/session/world_entity_store.hpp"
 #include "ferrow/tools/loop_tour.hpp"
@@ -256,6 +257,15 @@ std::optional<InteractionKind> focus_kind(MainState& state) {
   const auto snapshot = snapshot_of(state);
   if (!snapshot || !snapshot->tail.interaction_focus) return std::nullopt;
   return snapshot->tail.interaction_focus->kind;
+}
+
+const ui::ToastCard* notice_titled(MainState& state, std::string_view title) {
+  const auto* game = top_as<game::GameScreen>(state);
+  if (game == nullptr) return nullptr;
+  const auto& cards = game->toast_cards.cards();
+  const auto found = std::find_if(cards.begin(), cards.end(),
+                                  [&](const ui::ToastCard& card) { return card.title == title; });
+  return found == cards.end() ? nullptr : &*found;
 }
 
 gfx::Point centre(const gfx::Rect& rect) {

@@ -73,7 +73,8 @@ std::optional<WorldUrls> parse_ready_line(std::string_view line) {
 
 Result<WorldProcess> WorldProcess::start(const std::filesystem::path& launcher,
                                          const std::filesystem::path& game_server,
-                                         const std::filesystem::path& log) {
+                                         const std::filesystem::path& log,
+                                         const std::vector<std::string>& options) {
   int in[2];
   int out[2];
   if (pipe2(in, O_CLOEXEC) != 0) return fail("pipe failed");
@@ -84,6 +85,7 @@ Result<WorldProcess> WorldProcess::start(const std::filesystem::path& launcher,
   }
   std::vector<std::string> words{launcher.string(),      "--game-server", game_server.string(),
                                  "--until-stdin-closes", "--log",         log.string()};
+  words.insert(words.end(), options.begin(), options.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/types.h>
@@ -47,6 +48,11 @@ struct TourStep {
   // the world settles) and the frame is photographed under this name.
   std::optional<std::string> photo;
   double settle = 1.0;
+  // Asked after each frame until the goal is reached: a text means the goal
+  // cannot be reached any more, and the tour stops with it as its failure.
+  std::function<std::optional<std::string>(app::MainState& state)> failure;
+  // Once the goal is reached: a line the tour says of it (the tool prints it).
+  std::function<std::string(app::MainState& state)> note;
 };
 
 // Runs the steps in order. Time is the caller's, in seconds.
@@ -65,6 +71,8 @@ class TourRunner {
   [[nodiscard]] std::string current() const;
   // The names of the steps done, in order.
   [[nodiscard]] const std::vector<std::string>& done_steps() const { return done_; }
+  // The lines the steps said once done, in order.
+  [[nodiscard]] const std::vector<std::string>& notes() const { return notes_; }
 
  private:
   void release_all(gfx::InputState& input);
@@ -80,6 +88,7 @@ class TourRunner {
   bool left_held_ = false;
   std::optional<std::string> failure_;
   std::vector<std::string> done_;
+  std::vector<std::string> notes_;
 };
 
 // The whole loop as a new guest: sign-in, hideout, two missions accepted, a
@@ -132,6 +141,17 @@ class TourRunner {
 // by staying; Enter and Enter again then log out, and signed in again the
 // player is told at home what became of the raid.
 [[nodiscard]] std::vector<TourStep> leave_raid_tour();
+// A new guest's eight raids with Standard Issue into a full hideout (the
+// world started with kFullHideoutOption): the hideout counted as it starts,
+// then each raid extracted at the pad, its recap, the hideout's "Storage is
+// full" notice and the GROUND pane at the floor's last row photographed, and
+// home counted again (storage, backpack and floor): the tour fails, saying
+// what is short, unless home gained every item the recap listed and the
+// floor the count the notice gave.
+[[nodiscard]] std::vector<TourStep> full_hideout_tour();
+// The loopback world's option that starts every new player with storage and
+// the floor full, which the full-hideout tour needs.
+inline constexpr std::string_view kFullHideoutOption = "--full-hideout";
 // The raid scenario alone (direct mode, no sign-in): the raid, then the
 // inventory (I) and the mission tracker (P) with their menus loaded, and
 // the weapon locker opened with E (its items on two pages).
@@ -149,10 +169,11 @@ struct WorldUrls {
 class WorldProcess {
  public:
   // Starts the world with `game_server` and waits for its ready line; its
-  // lines go to `log`.
+  // lines go to `log`. `options` are the launcher's own (kFullHideoutOption).
   [[nodiscard]] static Result<WorldProcess> start(const std::filesystem::path& launcher,
                                                   const std::filesystem::path& game_server,
-                                                  const std::filesystem::path& log);
+                                                  const std::filesystem::path& log,
+                                                  const std::vector<std::string>& options = {});
   WorldProcess(WorldProcess&& other) noexcept;
   WorldProcess& operator=(WorldProcess&& other) noexcept;
   WorldProcess(const WorldProcess&) = delete;
