@@ -119,8 +119,9 @@ const Case kCases[] = {
     {"RefusedDeltas", std::nullopt, refused_deltas, 1 + kFlood,
      "Delta snapshot refused: enemies list names entity 3 twice", kFlood},
     // Frames that do not decode never reach the intake's count; the link's
-    // warnings are written from SPDLOG_LEVEL=warn on.
-    {"UndecodableFrames", "warn", [] { return tools::flood_frames(tools::FloodKind::Junk, kFlood, {}); }, 0,
+    // warnings are written at the default filter too.
+    {"UndecodableFrames", std::nullopt,
+     [] { return tools::flood_frames(tools::FloodKind::Junk, kFlood, {}); }, 0,
      "QuicTransport: Failed to deserialize", kFlood},
 };
 

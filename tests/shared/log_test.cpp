@@ -23,11 +23,22 @@ struct FilterCase {
 TEST(LogFilterTest, ClientFilterLevels) {
   const FilterCase cases[] = {
       {"unset: library debug", std::nullopt, "ferrow_client_lib::session", Level::Debug},
-      {"unset: executable error", std::nullopt, "client::transport", Level::Error},
+      {"unset: game link warnings", std::nullopt, "client::transport", Level::Warn},
+      {"unset: social link warnings", std::nullopt, "client::social", Level::Warn},
+      {"unset: HTTPS warnings", std::nullopt, "client::http", Level::Warn},
       {"unset: telemetry error", std::nullopt, "connection_metrics", Level::Error},
       {"unset: other ferrow_client info", std::nullopt, "ferrow_client::main", Level::Info},
-      {"empty: like unset", std::string_view(""), "client::transport", Level::Error},
-      {"garbage only: like unset", std::string_view("loud,=,x=y"), "client::update_flow", Level::Error},
+      {"empty: like unset", std::string_view(""), "client::transport", Level::Warn},
+      {"garbage only: like unset", std::string_view("loud,=,x=y"), "client::update_flow", Level::Warn},
+      {"garbage only: others error", std::string_view("loud,=,x=y"), "drop_telemetry", Level::Error},
+      {"bare error: links still warn", std::string_view("error"), "client::social", Level::Warn},
+      {"bare info: links keep info", std::string_view("info"), "client::transport", Level::Info},
+      {"links named off", std::string_view("client=off"), "client::transport", Level::Off},
+      {"links named at error", std::string_view("info,client::=error"), "client::social", Level::Error},
+      {"one link named, the others warn", std::string_view("client::transport=error"), "client::social",
+       Level::Warn},
+      {"one link named keeps its level", std::string_view("client::transport=error"), "client::transport",
+       Level::Error},
       {"bare level for all", std::string_view("info"), "connection_metrics", Level::Info},
       {"bare level, library keeps default", std::string_view("trace"), "ferrow_client_lib::screen",
        Level::Debug},
@@ -56,9 +67,10 @@ TEST(LogFilterTest, EnabledComparesAgainstTheWinningLevel) {
   const Filter filter = build_client_filter(std::nullopt);
   EXPECT_TRUE(filter.enabled(Level::Debug, "ferrow_client_lib::game_loop"));
   EXPECT_FALSE(filter.enabled(Level::Trace, "ferrow_client_lib::game_loop"));
-  EXPECT_TRUE(filter.enabled(Level::Error, "client::transport"));
-  EXPECT_FALSE(filter.enabled(Level::Warn, "client::transport"));
+  EXPECT_TRUE(filter.enabled(Level::Warn, "client::transport"));
+  EXPECT_FALSE(filter.enabled(Level::Info, "client::transport"));
   EXPECT_FALSE(filter.enabled(Level::Off, "client::transport"));
+  EXPECT_FALSE(filter.enabled(Level::Warn, "connection_metrics"));
 }
 
 TEST(LogFilterTest, DirectiveParsing) {

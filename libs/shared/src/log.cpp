@@ -186,11 +186,17 @@ Filter build_client_filter(std::optional<std::string_view> env_value) {
     }
   }
   if (filter.directives().empty()) filter.add(Directive{"", Level::Error});
+  const bool links_named =
+      std::any_of(filter.directives().begin(), filter.directives().end(), [](const Directive& directive) {
+        return !directive.target.empty() && kLinkTargets.starts_with(directive.target);
+      });
+  const bool links_shown = filter.level_for(kLinkTargets) >= kLinkTargetsFloor;
   for (const auto text : kDefaultDirectives) {
     auto directive = parse_directive(text);
     if (!directive) fatal(directive.error().message());
     filter.add(std::move(directive).value());
   }
+  if (!links_named && !links_shown) filter.add(Directive{std::string(kLinkTargets), kLinkTargetsFloor});
   return filter;
 }
 

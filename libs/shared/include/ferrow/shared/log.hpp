@@ -57,10 +57,20 @@ class Filter {
 // The default directives the client adds after the environment's.
 inline constexpr std::string_view kDefaultDirectives[] = {"ferrow_client_lib=debug", "ferrow_client=info"};
 
+// The client's links to its servers (the game link `client::transport`, the
+// social link `client::social`, the HTTPS requests `client::http`, the update
+// check `client::update_flow`): what a server sent that cannot be used, or
+// would not take, is a warning, and shows unless the player's filter says
+// otherwise. Their debug and info chatter stays hidden.
+inline constexpr std::string_view kLinkTargets = "client::";
+inline constexpr Level kLinkTargetsFloor = Level::Warn;
+
 // Builds the client's filter from the value of the facility's filter variable
 // (SPDLOG_LEVEL), absent when unset: its comma-separated directives are read,
 // invalid ones skipped; when none is valid, one ERROR directive for every target
-// stands in. The default directives are then added.
+// stands in. The default directives are then added, and the links' targets
+// show from kLinkTargetsFloor up unless a directive of the variable names
+// them (`client=off`, `client::=error`) or its level already shows more.
 [[nodiscard]] Filter build_client_filter(std::optional<std::string_view> env_value);
 
 // Log output is coloured unless NO_COLOR is set to a non-empty value.
