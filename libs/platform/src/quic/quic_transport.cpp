@@ -1,5 +1,7 @@
 #include "ferrow/platform/quic/quic_transport.hpp"
 
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "ferrow/session/game_link.hpp"
@@ -33,7 +35,53 @@ asio::awaitable<bool> queue_for_session(quic::Connection& connection, ServerMess
   co_return true;
 }
 
+// The kinds of line a queue's watch writes, one repeated line each.
+enum class QueueLine : std::uint32_t { Filled, TakesAgain, FullAtEnd };
+
+std::uint32_t line_key(std::string_view queue, QueueLine line) {
+  return log::repeat_key(queue) ^ static_cast<std::uint32_t>(line);
+}
+
 }  // namespace
+
+SendQueueWatch::~SendQueueWatch() {
+  if (!full_) return;
+  FERROW_LOG_REPEATS_OF(Warn, kTarget, line_key(queue_, QueueLine::FullAtEnd),
+                        fmt::format("QuicTransport: The {} queue was still full when the link ended", queue_),
+                        {"dropped", dropped_}, {"dropped_on_link", dropped_total_});
+}
+
+void SendQueueWatch::note(quic::Sent sent) {
+  if (sent == quic::Sent::ReceiverGone) return;
+  bool filled = false;
+  std::optional<std::uint64_t> emptied;
+  std::uint64_t total = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    if (sent == quic::Sent::Full) {
+      filled = !full_;
+      if (filled) dropped_ = 0;
+      full_ = true;
+      ++dropped_;
+      ++dropped_total_;
+    } else if (full_) {
+      full_ = false;
+      emptied = dropped_;
+    }
+    total = dropped_total_;
+  }
+  if (filled) {
+    FERROW_LOG_REPEATS_OF(
+        Warn, kTarget, line_key(queue_, QueueLine::Filled),
+        fmt::format("QuicTransport: The {} queue is full; messages are dropped until the server reads again",
+                    queue_));
+  }
+  if (emptied) {
+    FERROW_LOG_REPEATS_OF(Warn, kTarget, line_key(queue_, QueueLine::TakesAgain),
+                          fmt::format("QuicTransport: The {} queue takes messages again", queue_),
+                          {"dropped", *emptied}, {"dropped_on_link", total});
+  }
+}
 
 std::shared_ptr<ServerMessageQueue> make_server_message_queue(
     const std::shared_ptr<quic::Connection>& connection) {
@@ -58,33 +106,27 @@ std::optional<proto::ServerMessage> QuicTransport::try_recv() {
   return inbound_->pop();
 }
 
-Result<void, session::TransportError> QuicTransport::queued(quic::Sent sent, std::string_view queue) {
+Result<void, session::TransportError> QuicTransport::queued(quic::Sent sent, SendQueueWatch& watch,
+                                                            std::string_view queue) {
+  watch.note(sent);
   switch (sent) {
-    case quic::Sent::Queued:
-      return {};
-    case quic::Sent::ReceiverGone:
-      return fail(session::TransportError::connection_closed());
-    case quic::Sent::Full:
-      break;
-  }
-  if (!full_noted_.exchange(true)) {
-    FERROW_WARN(kTarget,
-                fmt::format("QuicTransport: The {} queue is full; messages are dropped until the server reads again",
-                            queue));
+    case quic::Sent::Queued: return {};
+    case quic::Sent::ReceiverGone: return fail(session::TransportError::connection_closed());
+    case quic::Sent::Full: break;
   }
   return fail(session::TransportError::send_failed(fmt::format("the {} queue is full", queue)));
 }
 
 Result<void, session::TransportError> QuicTransport::send(proto::ClientMessage message) {
-  return queued(control_tx_.send(std::move(message)), "control");
+  return queued(control_tx_.send(std::move(message)), control_watch_, kControlQueueName);
 }
 
 void QuicTransport::post(proto::ClientMessage message) {
-  (void)queued(control_tx_.send(std::move(message)), "control");
+  (void)queued(control_tx_.send(std::move(message)), control_watch_, kControlQueueName);
 }
 
 Result<void, session::TransportError> QuicTransport::send_command(proto::ClientMessage message) {
-  return queued(command_tx_.send(std::move(message)), "session command");
+  return queued(command_tx_.send(std::move(message)), command_watch_, kCommandQueueName);
 }
 
 bool QuicTransport::is_closed() const {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string_view>
 
 #include "ferrow/platform/quic/channel.hpp"
 #include "ferrow/platform/quic/connection.hpp"
@@ -20,10 +23,36 @@ using ServerMessageQueue = session::InboundQueue<proto::ServerMessage>;
 inline constexpr std::size_t kControlQueueCapacity = 1024;
 // Session commands waiting for a stream of their own at most (they go one at a time).
 inline constexpr std::size_t kCommandQueueCapacity = 256;
+// How the log and the send errors name the two queues.
+inline constexpr std::string_view kControlQueueName = "control";
+inline constexpr std::string_view kCommandQueueName = "session command";
 // True once the link has ended; never set back.
 using ClosedFlag = std::atomic<bool>;
 using ClientMessageSender = quic::ChannelSender<proto::ClientMessage>;
 using ClientMessageReceiver = quic::ChannelReceiver<proto::ClientMessage>;
+
+// One send queue of a link as the log tells it: each time the queue fills
+// (messages are dropped from then on), and, once it takes messages again or
+// the link ends first, how many it dropped meanwhile. A server that reads
+// slowly can fill it again and again: these lines are repeated lines, at most
+// one of a kind every log::kRepeatSpacing. Usable from any thread.
+class SendQueueWatch {
+ public:
+  explicit SendQueueWatch(std::string_view queue) : queue_(queue) {}
+  ~SendQueueWatch();
+  SendQueueWatch(const SendQueueWatch&) = delete;
+  SendQueueWatch& operator=(const SendQueueWatch&) = delete;
+
+  // What became of one message handed to the queue.
+  void note(quic::Sent sent);
+
+ private:
+  std::string_view queue_;
+  std::mutex mutex_;
+  bool full_ = false;
+  std::uint64_t dropped_ = 0;        // since the queue last filled
+  std::uint64_t dropped_total_ = 0;  // on this link
+};
 
 // An authenticated game link: what quic_connect_task hands back and the
 // session holds as its TransportHandle. The four tasks below run on the
@@ -46,9 +75,9 @@ class QuicTransport final : public session::TransportHandle {
   std::uint64_t player_id() const override { return player_id_; }
 
  private:
-  // What a send reports for what became of its message; a full queue is
-  // said in the log once per link.
-  Result<void, session::TransportError> queued(quic::Sent sent, std::string_view queue);
+  // What a send reports for what became of its message; `watch` tells the log.
+  static Result<void, session::TransportError> queued(quic::Sent sent, SendQueueWatch& watch,
+                                                      std::string_view queue);
 
   std::shared_ptr<quic::Connection> connection_;
   ClientMessageSender control_tx_;
@@ -56,7 +85,8 @@ class QuicTransport final : public session::TransportHandle {
   std::shared_ptr<ServerMessageQueue> inbound_;
   std::shared_ptr<ClosedFlag> closed_;
   std::uint64_t player_id_;
-  std::atomic<bool> full_noted_{false};
+  SendQueueWatch control_watch_{kControlQueueName};
+  SendQueueWatch command_watch_{kCommandQueueName};
 };
 
 // The inbound queue of a link on `connection`: the link's tasks wait while it
