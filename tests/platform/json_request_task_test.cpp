@@ -4,14 +4,16 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ferrow/platform/desktop_platform.hpp"
 #include "ferrow/platform/http_client.hpp"
+#include "ferrow/session/platform_services.hpp"
+#include "ferrow/shared/log.hpp"
 #include "ferrow/test_support/https_peer.hpp"
 #include "ferrow/test_support/temp_dir.hpp"
 #include "ferrow/test_support/wait.hpp"
-#include "ferrow/session/platform_services.hpp"
 
 namespace ferrow::platform {
 namespace {
@@ -226,6 +228,30 @@ TEST_F(JsonRequestTest, ACertificatesNameInCurlsTextIsQuoted) {
   EXPECT_EQ(got.text.find('\n'), std::string::npos);
   EXPECT_EQ(got.text.find('\x1b'), std::string::npos);
   EXPECT_EQ(got.text.find("\xE2\x80\xAE"), std::string::npos);
+}
+
+// The authorities' file is read without waiting on it: a named pipe in its
+// place (no writer will ever come) or a directory fails the request at once
+// with the reason, and nothing reaches the server.
+TEST_F(JsonRequestTest, AnAuthorityFileThatCannotServeFailsTheRequestAtOnce) {
+  HttpsPeer peer = start_peer({{"default", {{"status", 200}, {"body", "{}"}}}});
+  const std::filesystem::path fifo = dir_.path() / "ca.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {fifo, "a named pipe, not a regular file"},
+      {dir_.path(), "a directory, not a regular file"},
+      {dir_.path() / "missing.pem", "No such file or directory"},
+  };
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path.string());
+    HttpClientOptions options;
+    options.ca_file = path;
+    const Outcome got = request(options, peer.url("/login"), kJsonHeaders);
+    EXPECT_FALSE(got.ok);
+    EXPECT_EQ(got.text, "HTTP request failed: the certificate authority file " + path.string() +
+                            " cannot be used: " + reason);
+  }
+  EXPECT_TRUE(peer.requests().empty());
 }
 
 TEST_F(JsonRequestTest, ConnectionFailure) {

@@ -1,11 +1,15 @@
 #include "ferrow/platform/websocket_connection.hpp"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "ferrow/platform/runtime.hpp"
+#include "ferrow/shared/log.hpp"
 #include "ferrow/test_support/wait.hpp"
 
 #include "ws_peer_fixture.hpp"
@@ -146,6 +150,28 @@ TEST_F(WebSocketConnectionTest, RefusesUntrustedOrMisnamedServersAndPlainRemoteA
   }
   EXPECT_TRUE(peer->events("connection").empty());
   EXPECT_TRUE(other_address->events("connection").empty());
+}
+
+// The authorities' file is read without waiting on it: a named pipe in its
+// place (no writer will ever come), a directory or a file without a
+// certificate fails the connection before it starts, with the reason.
+TEST_F(WebSocketConnectionTest, AnAuthorityFileThatCannotServeFailsAtOnce) {
+  const std::filesystem::path fifo = dir_.path() / "ca.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path garbage = dir_.path() / "garbage.pem";
+  std::ofstream(garbage) << "not a certificate\n";
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {fifo, "a named pipe, not a regular file"},
+      {dir_.path(), "a directory, not a regular file"},
+      {garbage, "holds no PEM certificate"},
+  };
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path.string());
+    const auto received = run("wss://127.0.0.1:9/ws", {.extra_ca_file = path});
+    ASSERT_FALSE(received.ok());
+    EXPECT_EQ(received.error().message(),
+              "Could not load the certificate authority file " + path.string() + ": " + reason);
+  }
 }
 
 }  // namespace

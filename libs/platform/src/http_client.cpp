@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include <curl/curl.h>
 #include <fmt/format.h>
 
 #include "ferrow/platform/runtime.hpp"
+#include "ferrow/platform/trusted_ca.hpp"
 #include "ferrow/session/json_request.hpp"
 #include "ferrow/shared/quoted_server_text.hpp"
 
@@ -138,7 +140,7 @@ std::uint16_t status_code(long status) {
 }
 
 void set_common_options(CURL* easy, const HttpClientOptions& options, curl_slist* headers, Transfer& transfer,
-                        char* error_buffer) {
+                        char* error_buffer, const std::optional<std::string>& trusted_ca) {
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);  // followed here, under our rules
@@ -151,7 +153,22 @@ void set_common_options(CURL* easy, const HttpClientOptions& options, curl_slist
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &on_progress);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
-  if (options.ca_file) curl_easy_setopt(easy, CURLOPT_CAINFO, options.ca_file->c_str());
+  if (trusted_ca) {
+    // Handed over as read, so that curl never opens the file itself.
+    curl_blob blob{const_cast<char*>(trusted_ca->data()), trusted_ca->size(), CURL_BLOB_COPY};
+    curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+  }
+}
+
+// The extra authorities' PEM text, when the options name a file.
+Result<std::optional<std::string>> trusted_authorities(const HttpClientOptions& options) {
+  if (!options.ca_file) return std::optional<std::string>();
+  Result<std::string> pem = read_trusted_ca_file(*options.ca_file);
+  if (!pem.ok()) {
+    return fail(session::request_failed(fmt::format("the certificate authority file {} cannot be used: {}",
+                                                    options.ca_file->string(), pem.error().message())));
+  }
+  return std::optional<std::string>(std::move(*pem));
 }
 
 // The result of an exchange that failed after the reply's head had arrived.
@@ -175,6 +192,8 @@ Result<JsonValue> perform_json_request(const HttpClientOptions& options, const s
   FERROW_TRY_ASSIGN(HeaderList header_list, build_header_list(headers));
   const std::string payload = session::serialize_json_body(body);
 
+  FERROW_TRY_ASSIGN(const std::optional<std::string> trusted_ca, trusted_authorities(options));
+
   global_init_once();
   const EasyHandle easy(curl_easy_init());
   if (!easy) return fail(session::request_failed("could not create the HTTP client"));
@@ -182,7 +201,7 @@ Result<JsonValue> perform_json_request(const HttpClientOptions& options, const s
   Transfer transfer;
   transfer.limit = options.max_reply_bytes;
   transfer.cancel = cancel;
-  set_common_options(easy.get(), options, header_list.get(), transfer, error_buffer);
+  set_common_options(easy.get(), options, header_list.get(), transfer, error_buffer, trusted_ca);
 
   std::string current_url = url;
   bool post = true;

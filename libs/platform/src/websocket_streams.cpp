@@ -3,6 +3,10 @@
 // both streams, so they are instantiated in one unit.
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "ferrow/platform/trusted_ca.hpp"
+
 #include "beast_websocket.hpp"
 
 namespace ferrow::platform::beast_websocket {
@@ -45,7 +49,14 @@ Result<std::shared_ptr<ssl::context>> make_tls_context(const WebSocketOptions& o
   context->set_default_verify_paths(ec);
   if (ec) return fail(Error(ec.message()).context("Could not load the system's certificate authorities"));
   if (options.extra_ca_file) {
-    context->load_verify_file(options.extra_ca_file->string(), ec);
+    // Read here, without waiting on what the path names, rather than opened by the TLS library.
+    Result<std::string> pem = read_trusted_ca_file(*options.extra_ca_file);
+    if (!pem.ok()) {
+      return fail(Error(pem.error().message())
+                      .context(fmt::format("Could not load the certificate authority file {}",
+                                           options.extra_ca_file->string())));
+    }
+    context->add_certificate_authority(asio::buffer(*pem), ec);
     if (ec) return fail(Error(ec.message()).context("Could not load the certificate authority file"));
   }
   context->set_verify_mode(ssl::verify_peer);

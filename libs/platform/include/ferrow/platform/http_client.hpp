@@ -31,7 +31,8 @@ inline constexpr int kMaxRedirects = 10;
 
 struct HttpClientOptions {
   // Trust this PEM file of certificate authorities in addition to the
-  // system's. For tests with a private authority; the client leaves it unset.
+  // system's (--trusted-ca, a test's private authority). Read without waiting
+  // on it (read_trusted_ca_file) for each request.
   std::optional<std::filesystem::path> ca_file;
   std::chrono::milliseconds connect_timeout = kHttpConnectTimeout;
   std::chrono::milliseconds total_timeout = kHttpTotalTimeout;

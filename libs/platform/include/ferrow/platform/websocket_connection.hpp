@@ -28,7 +28,8 @@ inline constexpr std::string_view kConnectionShut = "Connection closed";
 
 struct WebSocketOptions {
   // Trust this PEM file of certificate authorities in addition to the
-  // system's. For tests with a private authority; the client leaves it unset.
+  // system's (--trusted-ca, a test's private authority). Read without waiting
+  // on it (read_trusted_ca_file) each time a connection is made.
   std::optional<std::filesystem::path> extra_ca_file;
   std::size_t max_message_bytes = kMaxWebSocketMessageBytes;
 };
