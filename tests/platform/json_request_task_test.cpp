@@ -230,6 +230,45 @@ TEST_F(JsonRequestTest, ACertificatesNameInCurlsTextIsQuoted) {
   EXPECT_EQ(got.text.find("\xE2\x80\xAE"), std::string::npos);
 }
 
+// A server whose certificate fails its check is said in the log at the
+// default filter, not only in the failure the screen shows.
+TEST_F(JsonRequestTest, ACertificateThatFailsItsCheckIsLogged) {
+  HttpsPeer peer = start_peer({{"default", {{"status", 200}, {"body", "{}"}}}});
+  test::TempDir other_dir;
+  const auto other_ca = test::make_test_certificates(other_dir.path());
+  ASSERT_TRUE(other_ca.ok());
+  test::TempDir misnamed_dir;
+  const auto misnamed = test::make_test_certificates(misnamed_dir.path(), std::string("elsewhere.test"));
+  ASSERT_TRUE(misnamed.ok());
+  auto misnamed_peer =
+      HttpsPeer::start(misnamed_dir.path(), {{"default", {{"status", 200}, {"body", "{}"}}}}, *misnamed);
+  ASSERT_TRUE(misnamed_peer.ok()) << misnamed_peer.error().message();
+  const struct {
+    const char* name;
+    std::string url;
+    std::filesystem::path authority;
+    std::string error;
+  } cases[] = {
+      {"an authority not trusted", peer.url("/login"), other_ca->ca_cert, "SSL certificate problem"},
+      {"a name that is not the host's", misnamed_peer->url("/login"), misnamed->ca_cert,
+       "certificate subject name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log::ScopedCapture capture(log::build_client_filter(std::nullopt));
+    HttpClientOptions options;
+    options.ca_file = c.authority;
+    EXPECT_FALSE(request(options, c.url, kJsonHeaders).ok);
+    const auto lines =
+        capture.sink().find("client::http", "HTTPS: the server's certificate failed its check");
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(lines[0].level, log::Level::Warn);
+    EXPECT_EQ(lines[0].field("host"), "\"127.0.0.1\"");
+    EXPECT_NE(lines[0].field("error").value_or("").find(c.error), std::string::npos)
+        << lines[0].field("error").value_or("");
+  }
+}
+
 // The authorities' file is read without waiting on it: a named pipe in its
 // place (no writer will ever come) or a directory fails the request at once
 // with the reason, and nothing reaches the server.

@@ -152,6 +152,36 @@ TEST_F(WebSocketConnectionTest, RefusesUntrustedOrMisnamedServersAndPlainRemoteA
   EXPECT_TRUE(other_address->events("connection").empty());
 }
 
+// A server whose certificate fails its check is said in the log at the
+// default filter, with the check's own reason.
+TEST_F(WebSocketConnectionTest, RefusedCertificatesAreLoggedWithTheirReason) {
+  auto peer = start_peer({{"connections", json::array({json::array()})}});
+  ASSERT_TRUE(peer.has_value());
+  auto other_address = start_peer({{"connections", json::array({json::array()})}}, true, "127.0.0.2");
+  ASSERT_TRUE(other_address.has_value());
+  struct Case {
+    std::string url;
+    WebSocketOptions options;
+    std::string host;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {peer->url("/ws", "localhost"), {}, "\"localhost\"", "unable to get local issuer certificate"},
+      {other_address->url("/ws", "127.0.0.2"), trusting_test_ca(), "\"127.0.0.2\"", "IP address mismatch"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    log::ScopedCapture capture(log::build_client_filter(std::nullopt));
+    EXPECT_FALSE(run(c.url, c.options).ok());
+    const auto lines =
+        capture.sink().find("client::social", "WebSocket: the server's certificate failed its check");
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(lines[0].level, log::Level::Warn);
+    EXPECT_EQ(lines[0].field("host"), c.host);
+    EXPECT_EQ(lines[0].field("error"), c.reason);
+  }
+}
+
 // The authorities' file is read without waiting on it: a named pipe in its
 // place (no writer will ever come), a directory or a file without a
 // certificate fails the connection before it starts, with the reason.

@@ -18,8 +18,12 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 
 #include "ferrow/platform/websocket_connection.hpp"
+#include "ferrow/shared/log.hpp"
+#include "ferrow/shared/quoted_server_text.hpp"
+
 #include "websocket_streams.hpp"
 
 namespace ferrow::platform::beast_websocket {
@@ -31,6 +35,8 @@ using tcp = asio::ip::tcp;
 using boost::system::error_code;
 
 inline constexpr auto kAwait = asio::use_awaitable;
+// The one user of these connections is the social link.
+inline constexpr std::string_view kWebSocketLogTarget = "client::social";
 
 // Errors that mean the peer simply went away without a close message. Over
 // TLS a connection cut without close_notify reads as a truncated stream.
@@ -78,7 +84,10 @@ class BeastConnection final : public WebSocketConnection {
     if constexpr (kTls) {
       if (Status named = name_server(); !named.ok()) co_return named;
       co_await ws_.next_layer().async_handshake(ssl::stream_base::client, asio::redirect_error(kAwait, ec));
-      if (Status secured = step(ec); !secured.ok()) co_return secured;
+      if (Status secured = step(ec); !secured.ok()) {
+        note_refused_certificate();
+        co_return secured;
+      }
     }
     co_await ws_.async_handshake(url_.host_header, url_.target, asio::redirect_error(kAwait, ec));
     co_return step(ec);
@@ -126,15 +135,34 @@ class BeastConnection final : public WebSocketConnection {
     return {};
   }
 
-  // SNI and the certificate's host-name check.
+  // A handshake that failed on the server's certificate (a name that is not
+  // the host's, an authority not trusted) is said in the log as well.
+  void note_refused_certificate() requires kTls {
+    const long verified = SSL_get_verify_result(ws_.next_layer().native_handle());
+    if (verified == X509_V_OK) return;
+    FERROW_LOG_REPEATS(Warn, kWebSocketLogTarget, "WebSocket: the server's certificate failed its check",
+                       {"host", quoted_server_text(url_.host)},
+                       {"error", std::string(X509_verify_cert_error_string(verified))});
+  }
+
+  // SNI and the certificate's host-name check. The check is OpenSSL's own,
+  // so that a certificate that names another host fails with its reason
+  // ("hostname mismatch"), which the log can say.
   Status name_server() requires kTls {
-    if (!is_ip_literal(url_.host)) {
-      // A server name (SNI) is only ever a DNS name, never an address.
-      if (SSL_set_tlsext_host_name(ws_.next_layer().native_handle(), url_.host.c_str()) != 1) {
-        return fail("Could not set the TLS server name");
+    SSL* const tls = ws_.next_layer().native_handle();
+    if (is_ip_literal(url_.host)) {
+      // An address's zone ("%eth0") is this machine's, not the certificate's.
+      const std::string address = url_.host.substr(0, url_.host.find('%'));
+      if (X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(tls), address.c_str()) != 1) {
+        return fail("Could not set the address the certificate must name");
       }
+      return {};
     }
-    ws_.next_layer().set_verify_callback(ssl::host_name_verification(url_.host));
+    // A server name (SNI) is only ever a DNS name, never an address.
+    if (SSL_set_tlsext_host_name(tls, url_.host.c_str()) != 1)
+      return fail("Could not set the TLS server name");
+    if (SSL_set1_host(tls, url_.host.c_str()) != 1)
+      return fail("Could not set the name the certificate must hold");
     return {};
   }
 

@@ -12,6 +12,7 @@
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/platform/trusted_ca.hpp"
 #include "ferrow/session/json_request.hpp"
+#include "ferrow/shared/log.hpp"
 #include "ferrow/shared/quoted_server_text.hpp"
 
 #include "curl_url.hpp"
@@ -31,6 +32,7 @@ struct HeaderListDeleter {
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
+constexpr std::string_view kHttpLogTarget = "client::http";
 constexpr long kFirstSuccess = 200;
 constexpr long kLastSuccess = 299;
 
@@ -171,6 +173,13 @@ Result<std::optional<std::string>> trusted_authorities(const HttpClientOptions& 
   return std::optional<std::string>(std::move(*pem));
 }
 
+// A server whose certificate fails its check (a name that is not the host's,
+// an authority not trusted) is said in the log, not only to the caller.
+void note_refused_certificate(const Origin& origin, std::string_view description) {
+  FERROW_LOG_REPEATS(Warn, kHttpLogTarget, "HTTPS: the server's certificate failed its check",
+                     {"host", quoted_server_text(origin.host)}, {"error", std::string(description)});
+}
+
 // The result of an exchange that failed after the reply's head had arrived.
 Result<JsonValue> unreadable_body(long status, const Transfer& transfer, std::string description) {
   if (is_success(status)) {
@@ -221,6 +230,8 @@ Result<JsonValue> perform_json_request(const HttpClientOptions& options, const s
     long status = 0;
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
     if (code != CURLE_OK) {
+      if (code == CURLE_PEER_FAILED_VERIFICATION)
+        note_refused_certificate(origin, describe(code, error_buffer));
       if (status <= 0) return fail(session::request_failed(describe(code, error_buffer)));
       return unreadable_body(status, transfer, describe(code, error_buffer));
     }
