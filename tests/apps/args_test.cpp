@@ -3,6 +3,9 @@
 
 #include "args.hpp"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -10,13 +13,17 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "ferrow/cli/exit_status.hpp"
 #include "ferrow/screens/login_screen.hpp"
+#include "ferrow/session/session_view.hpp"
 #include "ferrow/test_support/child_process.hpp"
+#include "ferrow/test_support/https_peer.hpp"
+#include "ferrow/test_support/temp_dir.hpp"
 #include "ferrow/test_support/tool_runner.hpp"
 
 #include "client_main.hpp"
-#include "ferrow/session/session_view.hpp"
 
 namespace ferrow::app {
 namespace {
@@ -189,6 +196,80 @@ TEST(ArgsTest, ClientPrintsTheBannerFirst) {
   }
   EXPECT_EQ(lines, (std::vector<std::string>{std::string(40, '='), "   Ferrow Client v0.3.2",
                                              std::string(40, '='), ""}));
+}
+
+// A file the command line names that cannot serve ends the client at start,
+// before its window, with one line that names the option, the file and why,
+// and its own exit status; nothing waits on a named pipe.
+TEST(ArgsTest, ClientRefusesANamedFileThatCannotServeAtStart) {
+  test::TempDir dir;
+  const std::filesystem::path fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path garbage = dir / "garbage.pem";
+  std::ofstream(garbage) << "-----BEGIN NOTHING-----\nnot a certificate\n-----END NOTHING-----\n";
+  const std::filesystem::path broken = dir / "broken.pem";
+  std::ofstream(broken) << "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n";
+  const auto certificates = test::make_test_certificates(dir / "certs");
+  ASSERT_TRUE(certificates.ok()) << certificates.error().message();
+  const std::filesystem::path broken_after = dir / "broken_after.pem";
+  {
+    std::ifstream ca(certificates->ca_cert);
+    std::ofstream(broken_after) << std::string(std::istreambuf_iterator<char>(ca), {})
+                                << "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n";
+  }
+  const std::filesystem::path empty = dir / "empty.pem";
+  std::ofstream{empty};
+  struct Case {
+    std::string option;
+    std::filesystem::path path;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"--trusted-ca", fifo, "a named pipe, not a regular file"},
+      {"--trusted-ca", dir.path(), "a directory, not a regular file"},
+      {"--trusted-ca", garbage, "holds no PEM certificate"},
+      {"--trusted-ca", broken, "holds no PEM certificate"},
+      {"--trusted-ca", broken_after, "what follows certificate 1 does not parse"},
+      {"--trusted-ca", empty, "empty"},
+      {"--trusted-ca", dir / "missing.pem", "No such file or directory"},
+      {"--dev-public-key", fifo, "a named pipe, not a regular file"},
+      {"--dev-public-key", dir.path(), "a directory, not a regular file"},
+      {"--dev-public-key", dir / "missing.txt", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option + " " + c.path.string());
+    auto child =
+        test::ChildProcess::start({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", client_program().string(),
+                                   "--skip-update-check", c.option, c.path.string()});
+    ASSERT_TRUE(child.ok()) << child.error().message();
+    const auto line = child.value().read_line(std::chrono::seconds(20));
+    ASSERT_TRUE(line.ok()) << line.error().message();
+    EXPECT_EQ(line.value(),
+              "ferrow-client: the " + c.option + " file " + c.path.string() + " cannot be used: " + c.reason);
+    const auto status = child.value().wait(std::chrono::seconds(20));
+    ASSERT_TRUE(status.ok()) << status.error().message();
+    EXPECT_EQ(status.value(), cli::kExitUnusableFile);
+  }
+}
+
+TEST(ArgsTest, NamedFilesThatServePass) {
+  test::TempDir dir;
+  const auto certificates = test::make_test_certificates(dir / "certs");
+  ASSERT_TRUE(certificates.ok()) << certificates.error().message();
+  const std::filesystem::path bundle = dir / "bundle.pem";
+  {
+    std::ifstream ca(certificates->ca_cert);
+    const std::string pem(std::istreambuf_iterator<char>(ca), {});
+    std::ofstream(bundle) << "# two authorities, with words between them\n" << pem << "\nsecond:\n" << pem;
+  }
+  const std::filesystem::path key = dir / "key.txt";
+  std::ofstream(key) << "not decoded here\n";
+  Args args = defaults();
+  args.trusted_ca = bundle;
+  args.dev_public_key = key;
+  const std::optional<ArgsExit> refused = check_named_files(args);
+  EXPECT_FALSE(refused.has_value()) << refused->text;
+  EXPECT_FALSE(check_named_files(defaults()).has_value());
 }
 
 TEST(StartUpTest, EarlyStepsRunInOrder) {

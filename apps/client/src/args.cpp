@@ -11,7 +11,11 @@
 #include <fmt/format.h>
 
 #include "ferrow/cli/command_line.hpp"
+#include "ferrow/cli/exit_status.hpp"
+#include "ferrow/platform/trusted_ca.hpp"
 #include "ferrow/self_update/build_info.hpp"
+#include "ferrow/self_update/dev_key.hpp"
+#include "ferrow/shared/regular_file.hpp"
 
 namespace ferrow::app {
 namespace {
@@ -69,6 +73,13 @@ void string_fallback(const cli::Command& app, std::string_view option, std::stri
 
 ArgsExit args_exit(cli::Exit exit) {
   return ArgsExit{exit.status, std::move(exit.text), exit.to_stderr};
+}
+
+ArgsExit unusable_file(std::string_view option, const std::filesystem::path& path, const Error& why) {
+  return ArgsExit{cli::kExitUnusableFile,
+                  fmt::format("{}: the {} file {} cannot be used: {}\n", kCommandName, option, path.string(),
+                              why.message()),
+                  true};
 }
 
 }  // namespace
@@ -135,9 +146,23 @@ ArgsOutcome try_parse_args(std::span<const std::string> argv, const EnvLookup& e
   return args;
 }
 
-Args parse_args(int argc, const char* const* argv) {
-  std::vector<std::string> words(argv, argv + argc);
-  ArgsOutcome outcome = try_parse_args(words, process_environment());
+std::optional<ArgsExit> check_named_files(const Args& args) {
+  if (args.trusted_ca) {
+    const Result<std::string> pem = platform::read_trusted_ca_file(*args.trusted_ca);
+    if (!pem.ok()) return unusable_file("--trusted-ca", *args.trusted_ca, pem.error());
+  }
+  if (args.dev_public_key) {
+    const Result<std::string> key = read_regular_file(*args.dev_public_key, update::kDevKeyFileMaxBytes);
+    if (!key.ok()) return unusable_file("--dev-public-key", *args.dev_public_key, key.error());
+  }
+  return std::nullopt;
+}
+
+Args parse_args(std::span<const std::string> argv, const EnvLookup& env) {
+  ArgsOutcome outcome = try_parse_args(argv, env);
+  if (Args* args = std::get_if<Args>(&outcome)) {
+    if (std::optional<ArgsExit> refused = check_named_files(*args)) outcome = std::move(*refused);
+  }
   if (Args* args = std::get_if<Args>(&outcome)) return std::move(*args);
   const ArgsExit& exit = std::get<ArgsExit>(outcome);
   std::fputs(exit.text.c_str(), exit.to_stderr ? stderr : stdout);

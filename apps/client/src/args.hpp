@@ -59,9 +59,18 @@ using ArgsOutcome = std::variant<Args, ArgsExit>;
 // Parses `argv` (argv[0] the program) with `env` for the fallbacks.
 [[nodiscard]] ArgsOutcome try_parse_args(std::span<const std::string> argv, const EnvLookup& env);
 
-// The process's command line and environment; a help request or an invalid
-// command line prints and ends the process.
-[[nodiscard]] Args parse_args(int argc, const char* const* argv);
+// Checks the files the command line names, without waiting on any of them
+// (a named pipe, a device): the trusted authorities' (a regular file of PEM
+// certificates, each of which parses) and the update key's (a regular file
+// small enough to be a key; the gate decodes it). The exit for the first that
+// cannot serve: cli::kExitUnusableFile and one line for standard error that
+// names the option, the file and why.
+[[nodiscard]] std::optional<ArgsExit> check_named_files(const Args& args);
+
+// The process's command line (argv[0] the program) and environment; a help
+// request, an invalid command line or a named file that cannot serve prints
+// and ends the process.
+[[nodiscard]] Args parse_args(std::span<const std::string> argv, const EnvLookup& env);
 
 // What the update gate reads of the command line.
 [[nodiscard]] update::GateOptions gate_options(const Args& args);

@@ -108,14 +108,7 @@ gfx::WindowConfig client_window_config() {
 StartUpSteps client_start_up_steps(std::vector<std::string> argv, EnvLookup env) {
   StartUpSteps steps;
   steps.install_logging = [env] { install_client_logging(env); };
-  steps.parse_args = [argv = std::move(argv), env]() -> Args {
-    ArgsOutcome outcome = try_parse_args(argv, env);
-    if (Args* args = std::get_if<Args>(&outcome)) return std::move(*args);
-    const ArgsExit& exit = std::get<ArgsExit>(outcome);
-    std::fputs(exit.text.c_str(), exit.to_stderr ? stderr : stdout);
-    std::fflush(nullptr);
-    std::exit(exit.status);
-  };
+  steps.parse_args = [argv = std::move(argv), env] { return parse_args(argv, env); };
   steps.install_tls = install_tls_defaults;
   steps.print_banner = print_banner;
   steps.create_runtime = create_runtime;
