@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ferrow/shared/log.hpp"
 #include "ferrow/test_support/wait.hpp"
 
 namespace ferrow::platform {
@@ -139,6 +140,37 @@ TEST(RuntimeTest, LinkExecutorRunsOnOneThreadOfItsOwnAndIsDrainedAtDestruction) 
   EXPECT_EQ(finished_future.wait_for(std::chrono::seconds(0)), std::future_status::ready);
   ASSERT_EQ(second_id.wait_for(std::chrono::seconds(0)), std::future_status::ready);
   EXPECT_EQ(second_id.get(), link_thread);
+}
+
+// Work stuck in a call that watches nothing (a blocking open of a named pipe)
+// must not hold the process's end: past the grace the runtime says so and
+// returns, and the stuck work, once it returns, still finds its runtime.
+TEST(RuntimeTest, ShutdownLeavesWorkThatOutlastsTheGraceAndSaysSo) {
+  log::ScopedCapture capture;
+  auto runtime = Runtime::create({.shutdown_grace = std::chrono::milliseconds(0)});
+  std::promise<void> gate;
+  std::promise<int> done;
+  auto finished = done.get_future();
+  { auto dropped = runtime->spawn(wait_for_gate(*runtime, gate.get_future().share(), &done)); }
+  runtime.reset();  // returns although the work still waits for its gate
+  const auto said = capture.sink().find(
+      "client::runtime", "work still running at shutdown; the process ends without waiting for it");
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].level, log::Level::Error);
+  EXPECT_NE(said[0].field("busy_threads"), "0");
+  EXPECT_EQ(finished.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  gate.set_value();
+  EXPECT_EQ(finished.get(), 7) << "the task ran to its end on the runtime left to it";
+}
+
+TEST(RuntimeTest, ShutdownWithinTheGraceSaysNothing) {
+  log::ScopedCapture capture;
+  auto runtime = Runtime::create();
+  auto handle = runtime->spawn(add_one_blocking(*runtime, 1));
+  ASSERT_TRUE(wait_ready(handle));
+  (void)handle.take();
+  runtime.reset();
+  EXPECT_TRUE(capture.sink().events().empty());
 }
 
 TEST(RuntimeTest, HandleKeepsTheRuntimeAlive) {

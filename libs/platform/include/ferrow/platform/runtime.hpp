@@ -1,9 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -17,12 +20,18 @@
 
 namespace ferrow::platform {
 
+// How long the end of the runtime waits for its work to end: HTTPS transfers
+// and the links watch the stop flag and end well within it.
+inline constexpr std::chrono::milliseconds kShutdownGrace{3000};
+
 struct RuntimeOptions {
   // Threads that run the asynchronous tasks (network links, requests).
   std::size_t worker_threads = 0;  // 0: between 2 and 4, after the machine
   // Threads for work that blocks (a whole HTTPS exchange),
   // so that it never holds up the asynchronous tasks.
   std::size_t blocking_threads = 4;
+  // How long the end waits for work still running (see Runtime).
+  std::chrono::milliseconds shutdown_grace = kShutdownGrace;
 };
 
 // The client's asynchronous runtime: an io_context run by a small pool of
@@ -30,15 +39,21 @@ struct RuntimeOptions {
 // plus a pool for blocking work. Created once at start-up and
 // shared by reference counting; every PendingResult keeps it alive.
 //
-// Destruction drains: it sets the stop flag (blocking work such as HTTPS
-// transfers watches it and ends early), lets every spawned task run to its
-// end and joins all threads. Tasks therefore receive a plain `Runtime&`,
-// never an owning reference; the runtime must not be destroyed on one of its
-// own threads.
+// Its end drains: when the last handle goes, it sets the stop flag (blocking
+// work such as HTTPS transfers watches it and ends early), lets every spawned
+// task run to its end and joins all threads. Tasks therefore receive a plain
+// `Runtime&`, never an owning reference; the runtime must not be released on
+// one of its own threads.
+//
+// The wait is bounded by `shutdown_grace`: work stuck in a call that watches
+// nothing (a file open that never returns) must not keep an ending process
+// alive. Past the grace the log says how many threads are still busy and the
+// runtime is left as it is, threads and all, never destroyed: whatever the
+// stuck work touches when it returns stays valid, and the process's end takes
+// the threads with it.
 class Runtime : public std::enable_shared_from_this<Runtime> {
  public:
   [[nodiscard]] static std::shared_ptr<Runtime> create(RuntimeOptions options = {});
-  ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
@@ -69,8 +84,8 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   asio::awaitable<std::invoke_result_t<F&>> run_blocking(F work) {
     using R = std::invoke_result_t<F&>;
     auto initiation = [this, &work](auto handler) {
-      asio::post(blocking_, [work = std::move(work), handler = std::move(handler),
-                             guard = asio::make_work_guard(io_)]() mutable {
+      asio::post(blocking_io_, [work = std::move(work), handler = std::move(handler),
+                                guard = asio::make_work_guard(io_)]() mutable {
         std::exception_ptr error;
         std::optional<R> value;
         try {
@@ -92,6 +107,20 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
 
  private:
   explicit Runtime(RuntimeOptions options);
+  // Joins the threads, which have all ended (see release).
+  ~Runtime();
+
+  // The deleter of the last handle: destroys the runtime once its threads
+  // have ended, or leaves it to the ending process when they have not ended
+  // within the grace.
+  static void release(Runtime* runtime);
+  // Stops the runtime; true when every thread ended within `grace`.
+  [[nodiscard]] bool stop_within(std::chrono::milliseconds grace);
+  // Lets the threads that are still busy go on alone, and keeps the runtime
+  // for them.
+  void abandon();
+  // Starts `thread` running `io`, counted in `running` until it ends.
+  void start_thread(std::thread& thread, asio::io_context& io, std::size_t& running);
 
   template <class T>
   static asio::awaitable<void> deliver(asio::awaitable<Result<T>> task, session::TaskCompleter<T> completer) {
@@ -111,9 +140,19 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   asio::executor_work_guard<asio::io_context::executor_type> keep_running_;
   asio::io_context link_io_{1};
   asio::executor_work_guard<asio::io_context::executor_type> keep_link_running_;
-  asio::thread_pool blocking_;
+  asio::io_context blocking_io_;
+  asio::executor_work_guard<asio::io_context::executor_type> keep_blocking_running_;
+  std::chrono::milliseconds shutdown_grace_;
+  // Threads that have not ended yet, counted down as each ends: the workers
+  // and the link's thread, and apart the blocking pool's, which must outlast
+  // them (a task may hand the pool work until it ends).
+  std::mutex threads_mutex_;
+  std::condition_variable threads_ended_;
+  std::size_t running_task_threads_ = 0;
+  std::size_t running_blocking_threads_ = 0;
   std::vector<std::thread> workers_;
   std::thread link_thread_;
+  std::vector<std::thread> blocking_threads_;
   std::atomic<bool> stopping_{false};
 };
 
