@@ -62,6 +62,8 @@ const std::string kEscaped =
 constexpr std::size_t kEscapedChars = 99;
 const std::string kQuotedExcerpt =
     "\"" + kOpening + kEscaped + std::string(256 - 1 - kEscapedChars, 'p') + "\"…";
+// An address too long to be one is quoted by its first 32 characters only.
+const std::string kShortExcerpt = "\"" + kOpening + R"(\n[2026-12-18 03:00:00.000] [inf)" + "\"…";
 // However long the server's text, no line that quotes it is longer.
 constexpr std::size_t kMaxLineBytes = 1024;
 
@@ -231,7 +233,7 @@ struct PathCase {
 
 TEST_F(HostileTextTest, EveryPathWritesTheTextAsOneQuotedBoundedExcerpt) {
   const PathCase cases[] = {
-      {"instance transition", instance_transition, kQuotedExcerpt},
+      {"instance transition", instance_transition, kShortExcerpt},
       {"connect progress", connect_progress, kQuotedExcerpt},
       {"decode error", decode_error,
        "`" + kOpening + kEscaped + std::string(256 - 1 - kEscapedChars, 'p') + "`…"},

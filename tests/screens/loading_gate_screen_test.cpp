@@ -101,6 +101,60 @@ TEST(LoadingGate, DirectGateConnectsAtOnceAndLaterAttemptsAreRetries) {
   EXPECT_EQ(g.field_values("connection attempt", "reason"), (std::vector<std::string>{"initial", "retry"}));
 }
 
+// An address that cannot be a game server's fails the gate before any
+// attempt, with its reason on the panel and in the log, whether the player
+// gave it (direct mode) or the router did; a long one is quoted by its start
+// and its length alone.
+TEST(LoadingGate, AnAddressThatIsNoHostAndPortFailsAtOnceWithItsReason) {
+  struct Row {
+    const char* name;
+    std::string address;
+    bool from_router;
+    std::string reason;
+  };
+  const std::vector<Row> rows = {
+      {"100 KB", std::string(100'000, 'a'), false,
+       "The server address is too long (100000 bytes; a host and port take at most 259): \"" +
+           std::string(32, 'a') + "\"…."},
+      {"no port", "game.example.net", false,
+       R"(The server address is not a host and port: "game.example.net".)"},
+      {"a word for a port", "127.0.0.1:http", false,
+       R"(The server address is not a host and port: "127.0.0.1:http".)"},
+      {"from the router", "bad host:7000|wss://social.test/ws", true,
+       R"(The server address is not a host and port: "bad host:7000".)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Gate g = row.from_router ? Gate(after_login(true)) : Gate(ui::gate_request::Direct{row.address, "t0"});
+    if (row.from_router) {
+      g.frame();
+      ASSERT_EQ(g.platform.requests.size(), 1U);
+      const std::size_t bar = row.address.find('|');
+      g.platform.complete(0, {{"address", row.address.substr(0, bar)},
+                              {"ws_address", row.address.substr(bar + 1)},
+                              {"token", "t1"}});
+    }
+    g.frame();
+    g.frame();
+    ASSERT_EQ(g.phase(), LoadingPhaseKind::Failed);
+    EXPECT_TRUE(g.platform.instance_connects.empty()) << "nothing to connect to";
+    const screens::GateFailure& failure = g.gate->phase().failure;
+    EXPECT_EQ(failure.message, row.reason);
+    EXPECT_EQ(failure.label, "invalid_address");
+    EXPECT_FALSE(failure.retryable) << "the same address fails the same way";
+    EXPECT_EQ(g.count<act::JoinFailed>(), 1);
+    const std::string why =
+        row.reason.substr(std::string_view("The server address is ").size(),
+                          row.reason.size() - std::string_view("The server address is .").size());
+    const auto logged = g.capture.sink().find("ferrow_client_lib::screen::loading_gate_screen",
+                                              "server address refused: " + why);
+    ASSERT_EQ(logged.size(), 1U);
+    EXPECT_EQ(logged[0].level, log::Level::Warn);
+    EXPECT_TRUE(has_text(g.harness.draw(), "Connection Error"));
+    EXPECT_FALSE(has_text(g.harness.draw(), "Press ENTER to retry"));
+  }
+}
+
 TEST(LoadingGate, IntroStatusReplyChoosesTutorialOrHideout) {
   struct Row {
     const char* name;

@@ -176,7 +176,10 @@ TEST_F(SessionDispatchTest, AMoveToAnAddressThatIsNoHostAndPortIsRefused) {
       {"\xe2\x80\xae"
        "1.2.3.4:5",
        refused + R"("\u{202e}1.2.3.4:5")"},
-      {std::string(100'000, 'h') + ":1", refused + "\"" + std::string(256, 'h') + "\"…"},
+      {std::string(100'000, 'h') + ":1",
+       "Server requested instance transition refused: too long (100002 bytes; a host and port take at most "
+       "259): \"" +
+           std::string(32, 'h') + "\"…"},
   };
   for (const Case& c : accepted) {
     log::ScopedCapture capture;

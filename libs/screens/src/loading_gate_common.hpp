@@ -9,6 +9,8 @@
 // What the loading gate's phases share between its sources.
 namespace ferrow::screens::loading_gate {
 
+inline constexpr std::string_view kGateLogTarget = "ferrow_client_lib::screen::loading_gate_screen";
+
 // The failure label of a request the router refused for good.
 inline constexpr std::string_view kHardRejectLabel = "resolve_hard_reject";
 

@@ -24,9 +24,9 @@ namespace {
 
 namespace step = screens::resolve_step;
 using loading_gate::ended_without_result;
+using loading_gate::kGateLogTarget;
 using loading_gate::kHardRejectLabel;
 
-constexpr std::string_view kGateLogTarget = "ferrow_client_lib::screen::loading_gate_screen";
 constexpr std::string_view kResolveTimeoutText =
     "Timed out resolving server. The instance router may be unreachable.";
 

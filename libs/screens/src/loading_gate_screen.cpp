@@ -12,6 +12,7 @@
 
 #include "ferrow/session/connect_error.hpp"
 #include "ferrow/session/display_text.hpp"
+#include "ferrow/session/instance_address.hpp"
 #include "ferrow/session/link_results.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/session_view.hpp"
@@ -30,6 +31,7 @@ namespace {
 namespace step = screens::resolve_step;
 namespace cstep = screens::connect_step;
 using loading_gate::ended_without_result;
+using loading_gate::kGateLogTarget;
 using loading_gate::kHardRejectLabel;
 using session::connection_metrics::record_phase_enter;
 
@@ -75,6 +77,7 @@ constexpr std::string_view kMapTimeoutText =
 constexpr std::string_view kSyncTimeoutText =
     "Timed out waiting for game state. The server may be unresponsive.";
 constexpr std::string_view kConnectionLostLabel = "connection_lost";
+constexpr std::string_view kInvalidAddressLabel = "invalid_address";
 constexpr std::string_view kHomeHint = "Press ENTER to return to your hideout";
 
 gfx::Font gate_font_of(const ui::DrawContext& ctx) {
@@ -249,7 +252,7 @@ void LoadingGateScreen::update_connecting(ui::ScreenContext& ctx, float dt) {
     return;
   }
   if (std::holds_alternative<cstep::Idle>(connect_step_)) {
-    if (ctx.platform == nullptr) return;
+    if (ctx.platform == nullptr || refuse_unusable_address()) return;
     session::connection_metrics::record_connection_attempt(transition_id_,
                                                            backoff_.attempts() != 0 ? "retry" : "initial");
     connect_started_ = true;
@@ -280,6 +283,18 @@ void LoadingGateScreen::update_connecting(ui::ScreenContext& ctx, float dt) {
     waiting->delay -= dt;
     if (waiting->delay <= 0.0f) connect_step_ = cstep::Idle{};
   }
+}
+
+bool LoadingGateScreen::refuse_unusable_address() {
+  const Status usable = session::check_instance_address(session::game_server_address(server_address_));
+  if (usable.ok()) return false;
+  FERROW_LOG_REPEATS(Warn, kGateLogTarget,
+                     fmt::format("server address refused: {}", usable.error().message()),
+                     {"transition_id", transition_id_});
+  connect_step_ = cstep::Done{};
+  fail(fmt::format("The server address is {}.", usable.error().message()), kInvalidAddressLabel, {}, 0,
+       false);
+  return true;
 }
 
 void LoadingGateScreen::on_attempt_result(Result<session::TransportPtr> result) {

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "ferrow/shared/quoted_server_text.hpp"
+#include "ferrow/shared/utf8_text.hpp"
 
 namespace ferrow::session {
 namespace {
@@ -70,6 +71,11 @@ bool is_host(std::string_view host) {
 }  // namespace
 
 Status check_instance_address(std::string_view address) {
+  if (address.size() > kMaxInstanceAddressChars) {
+    return fail(fmt::format("too long ({} bytes; a host and port take at most {}): {}…", address.size(),
+                            kMaxInstanceAddressChars,
+                            quoted_server_text(utf8::first_scalars(address, kLongAddressQuotedChars))));
+  }
   const std::size_t colon = address.rfind(':');
   if (colon != std::string_view::npos && is_host(address.substr(0, colon)) &&
       is_port(address.substr(colon + 1))) {

@@ -168,6 +168,9 @@ class LoadingGateScreen final : public ui::Screen {
   void update_connecting(ui::ScreenContext& ctx, float dt);
   void on_attempt_result(Result<session::TransportPtr> result);
   void on_connect_error(std::string_view text);
+  // Fails the gate at once when the address to connect to is none: nothing
+  // to retry. True when it did.
+  bool refuse_unusable_address();
   void schedule_next_attempt(std::string_view transient_message);
   void send_hideout_request(ui::ScreenContext& ctx, std::uint8_t attempt);
   void send_match_request(ui::ScreenContext& ctx, std::uint8_t attempt);
