@@ -188,6 +188,20 @@ TEST_F(StreamsTest, ConnectionClosedBeforeTheMessageStreamOpened) {
                           "QuicTransport: Connection closed: closed by peer (application error 3: \"bye\")"));
 }
 
+// The client's own disconnect is not something a server broke: its stream's
+// end is logged without a warning, which the default filter would show.
+TEST_F(StreamsTest, TheClientsOwnDisconnectEndsTheStreamWithoutAWarning) {
+  start();
+  ASSERT_TRUE(session_->send_message(proto::encode_server_message(ping(1))).ok());
+  EXPECT_EQ(ping_values(receive(*link_, 1)), std::vector<std::uint64_t>{1});
+  link_->disconnect();
+  ASSERT_TRUE(test::wait_until([&] { return link_->is_closed(); }));
+  EXPECT_TRUE(wait_logged(capture_.sink(), "QuicTransport: Stream ended as the client closed the link"));
+  for (const log::Event& event : capture_.sink().events()) {
+    EXPECT_GT(event.level, log::Level::Warn) << event.target << ": " << event.message;  // less severe
+  }
+}
+
 // The server's close reason reaches the log quoted (its line breaks and
 // terminal escapes as text) and bounded. A 100 KB reason still closes the
 // link: the server sends its first 1,024 bytes, which fit in a packet.

@@ -528,6 +528,7 @@ void Connection::close(std::uint64_t app_error_code, std::string_view reason) {
   if (ngtcp2_conn_is_in_closing_period(conn_) == 0 && ngtcp2_conn_is_in_draining_period(conn_) == 0) {
     send_close_packet(ccerr);
   }
+  closed_locally_ = true;
   mark_closed(fmt::format("closed locally ({})", app_or_transport(ccerr)));
 }
 

@@ -221,8 +221,12 @@ asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connec
                                         std::shared_ptr<ClosedFlag> closed, session::MonotonicNow now) {
   Result<quic::StreamId> stream = co_await connection->accept_uni_stream();
   if (!stream.ok()) {
-    FERROW_LOG_REPEATS(Warn, kTarget,
-                       fmt::format("QuicTransport: Connection closed: {}", stream.error().message()));
+    if (connection->closed_locally()) {
+      FERROW_INFO(kTarget, "QuicTransport: Connection closed by the client", {"reason", stream.error().message()});
+    } else {
+      FERROW_LOG_REPEATS(Warn, kTarget,
+                         fmt::format("QuicTransport: Connection closed: {}", stream.error().message()));
+    }
     closed->store(true);
     co_return;
   }
@@ -237,8 +241,13 @@ asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connec
     Result<std::span<const std::uint8_t>> header =
         co_await connection->wait_buffered(id, session::kFrameHeaderSize);
     if (!header.ok()) {
-      FERROW_LOG_REPEATS(Warn, kTarget,
-                         fmt::format("QuicTransport: Stream ended: {}", header.error().message()));
+      if (connection->closed_locally()) {
+        FERROW_INFO(kTarget, "QuicTransport: Stream ended as the client closed the link",
+                    {"reason", header.error().message()});
+      } else {
+        FERROW_LOG_REPEATS(Warn, kTarget,
+                           fmt::format("QuicTransport: Stream ended: {}", header.error().message()));
+      }
       break;
     }
     const std::uint32_t size = session::frame_length(header.value().first<session::kFrameHeaderSize>());

@@ -105,6 +105,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   [[nodiscard]] bool is_closed() const { return closed_; }
   // Why the connection ended ("closed by peer (...)", "timed out", ...).
   [[nodiscard]] const std::string& close_reason() const { return close_reason_; }
+  // Whether this end closed the connection (`close`): its streams' ends are
+  // then the client's own doing, not the server's.
+  [[nodiscard]] bool closed_locally() const { return closed_locally_; }
   [[nodiscard]] const Strand& strand() const { return strand_; }
   // Notified on every change of the connection or its streams, and when it
   // ends; other waiters of the strand may share it.
@@ -279,6 +282,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool credit_unsent_ = false;
   bool handshake_completed_ = false;
   bool closed_ = false;
+  bool closed_locally_ = false;
   bool started_ = false;
   std::string close_reason_;
   std::function<void()> on_closed_;
