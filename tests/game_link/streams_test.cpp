@@ -196,7 +196,8 @@ TEST_F(StreamsTest, TheClientsOwnDisconnectEndsTheStreamWithoutAWarning) {
   EXPECT_EQ(ping_values(receive(*link_, 1)), std::vector<std::uint64_t>{1});
   link_->disconnect();
   ASSERT_TRUE(test::wait_until([&] { return link_->is_closed(); }));
-  EXPECT_TRUE(wait_logged(capture_.sink(), "QuicTransport: Stream ended as the client closed the link"));
+  EXPECT_TRUE(wait_logged(capture_.sink(),
+                          R"(QuicTransport: Stream ended: closed locally (application error 0: "client disconnect"))"));
   for (const log::Event& event : capture_.sink().events()) {
     EXPECT_GT(event.level, log::Level::Warn) << event.target << ": " << event.message;  // less severe
   }

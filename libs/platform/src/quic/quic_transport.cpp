@@ -141,6 +141,18 @@ void QuicTransport::disconnect() {
 
 // --- tasks ---
 
+// A link's step that failed because the client itself closed the link is not
+// something the server broke: it is said as information, below the default
+// filter; otherwise as a repeated warning of its own call site.
+#define FERROW_LINK_WARN(connection, message)     \
+  do {                                            \
+    if ((connection).closed_locally()) {          \
+      FERROW_INFO(kTarget, message);              \
+    } else {                                      \
+      FERROW_LOG_REPEATS(Warn, kTarget, message); \
+    }                                             \
+  } while (false)
+
 asio::awaitable<void> quic_send_task(ClientMessageReceiver control_rx,
                                      std::shared_ptr<quic::Connection> connection, quic::StreamId control,
                                      std::shared_ptr<ClosedFlag> closed) {
@@ -152,9 +164,9 @@ asio::awaitable<void> quic_send_task(ClientMessageReceiver control_rx,
     Status written = co_await connection->write(control, session::encode_frame(body));
     if (!written.ok()) {
       // The control stream is gone: the link is over for the session too.
-      FERROW_LOG_REPEATS(Warn, kTarget,
-                         fmt::format("QuicTransport: Control stream write failed, closing the link: {}",
-                                     written.error().message()));
+      FERROW_LINK_WARN(*connection,
+                       fmt::format("QuicTransport: Control stream write failed, closing the link: {}",
+                                   written.error().message()));
       closed->store(true);
       co_return;
     }
@@ -181,34 +193,31 @@ asio::awaitable<void> session_command_task(std::shared_ptr<quic::Connection> con
     quic::Bytes encoded = proto::encode_client_message(*command);
     Result<quic::StreamId> stream = co_await connection->open_bidi_stream();
     if (!stream.ok()) {
-      FERROW_LOG_REPEATS(Warn, kTarget,
-                         fmt::format("QuicTransport: Failed to open bi-stream for session command: {}",
-                                     stream.error().message()));
+      FERROW_LINK_WARN(*connection,
+                       fmt::format("QuicTransport: Failed to open bi-stream for session command: {}",
+                                   stream.error().message()));
       continue;
     }
     const quic::StreamId id = stream.value();
     Status written = co_await connection->write(id, std::move(encoded));
     if (!written.ok()) {
-      FERROW_LOG_REPEATS(
-          Warn, kTarget,
-          fmt::format("QuicTransport: Failed to send session command: {}", written.error().message()));
+      FERROW_LINK_WARN(*connection, fmt::format("QuicTransport: Failed to send session command: {}",
+                                                   written.error().message()));
       connection->release(id);
       continue;
     }
     Status finished = co_await connection->finish(id);
     if (!finished.ok()) {
-      FERROW_LOG_REPEATS(Warn, kTarget,
-                         fmt::format("QuicTransport: Failed to finish session command stream: {}",
-                                     finished.error().message()));
+      FERROW_LINK_WARN(*connection, fmt::format("QuicTransport: Failed to finish session command stream: {}",
+                                                   finished.error().message()));
       connection->release(id);
       continue;
     }
     Result<quic::Bytes> reply = co_await connection->read_to_end(id, session::kMaxSessionReplyBytes);
     connection->release(id);
     if (!reply.ok()) {
-      FERROW_LOG_REPEATS(
-          Warn, kTarget,
-          fmt::format("QuicTransport: Failed to read session command response: {}", reply.error().message()));
+      FERROW_LINK_WARN(*connection, fmt::format("QuicTransport: Failed to read session command response: {}",
+                                                   reply.error().message()));
       continue;
     }
     std::optional<proto::ServerMessage> message = session::decode_session_reply(reply.value(), payloads);
@@ -221,12 +230,8 @@ asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connec
                                         std::shared_ptr<ClosedFlag> closed, session::MonotonicNow now) {
   Result<quic::StreamId> stream = co_await connection->accept_uni_stream();
   if (!stream.ok()) {
-    if (connection->closed_locally()) {
-      FERROW_INFO(kTarget, "QuicTransport: Connection closed by the client", {"reason", stream.error().message()});
-    } else {
-      FERROW_LOG_REPEATS(Warn, kTarget,
-                         fmt::format("QuicTransport: Connection closed: {}", stream.error().message()));
-    }
+    FERROW_LINK_WARN(*connection,
+                     fmt::format("QuicTransport: Connection closed: {}", stream.error().message()));
     closed->store(true);
     co_return;
   }
@@ -241,13 +246,7 @@ asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connec
     Result<std::span<const std::uint8_t>> header =
         co_await connection->wait_buffered(id, session::kFrameHeaderSize);
     if (!header.ok()) {
-      if (connection->closed_locally()) {
-        FERROW_INFO(kTarget, "QuicTransport: Stream ended as the client closed the link",
-                    {"reason", header.error().message()});
-      } else {
-        FERROW_LOG_REPEATS(Warn, kTarget,
-                           fmt::format("QuicTransport: Stream ended: {}", header.error().message()));
-      }
+      FERROW_LINK_WARN(*connection, fmt::format("QuicTransport: Stream ended: {}", header.error().message()));
       break;
     }
     const std::uint32_t size = session::frame_length(header.value().first<session::kFrameHeaderSize>());
@@ -261,9 +260,8 @@ asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connec
       // consumed with its header in one step.
       Result<std::span<const std::uint8_t>> bytes = co_await connection->wait_buffered(id, framed);
       if (!bytes.ok()) {
-        FERROW_LOG_REPEATS(
-            Warn, kTarget,
-            fmt::format("QuicTransport: Failed to read message body: {}", bytes.error().message()));
+        FERROW_LINK_WARN(*connection, fmt::format("QuicTransport: Failed to read message body: {}",
+                                                     bytes.error().message()));
         break;
       }
       std::optional<proto::ServerMessage> message =
@@ -275,9 +273,8 @@ asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connec
     connection->consume_buffered(id, session::kFrameHeaderSize);
     body.resize(size);
     if (Status read = co_await connection->read_exact(id, body); !read.ok()) {
-      FERROW_LOG_REPEATS(
-          Warn, kTarget,
-          fmt::format("QuicTransport: Failed to read message body: {}", read.error().message()));
+      FERROW_LINK_WARN(*connection,
+                       fmt::format("QuicTransport: Failed to read message body: {}", read.error().message()));
       break;
     }
     std::optional<proto::ServerMessage> message = session::decode_inbound_frame(body, now, payloads);
@@ -288,5 +285,7 @@ asio::awaitable<void> quic_receive_loop(std::shared_ptr<quic::Connection> connec
 }
 
 }  // namespace ferrow::platform
+
+#undef FERROW_LINK_WARN
 
 #pragma GCC diagnostic pop
