@@ -2,15 +2,11 @@
 // (WM_DELETE_WINDOW, as its close button sends): the first close asks and the
 // client goes on; a second close, or SIGTERM, ends it with the status of a
 // player who left.
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <signal.h>
@@ -20,10 +16,9 @@
 
 #include "ferrow/cli/exit_status.hpp"
 #include "ferrow/test_support/child_process.hpp"
-#include "ferrow/test_support/tool_runner.hpp"
 #include "ferrow/tools/join_scenario.hpp"
-#include "ferrow/tools/test_server.hpp"
 
+#include "client_process.hpp"
 #include "x11_windows.hpp"
 
 namespace ferrow::app::window_close_process_test {
@@ -36,46 +31,8 @@ constexpr std::string_view kAskedLine = "Window close: the pause menu asks first
 constexpr std::string_view kAskedAgainLine = "Window close: the screen on top answers it";
 constexpr auto kLineWait = std::chrono::seconds(120);
 constexpr auto kExitWait = std::chrono::seconds(60);
-constexpr auto kServerWait = std::chrono::seconds(120);
 // Long enough for a close that ends the client to have ended it.
 constexpr auto kStillRunning = std::chrono::seconds(2);
-
-std::filesystem::path client_program() {
-  return test::build_dir() / "apps" / "client" / "ferrow-client";
-}
-
-// The test server's raid for one client.
-class Raid {
- public:
-  Raid() {
-    tools::TestServerOptions options;
-    options.auth = tools::AuthReply::accept(kPlayerId);
-    options.on_command = tools::join_scenario_commands();
-    auto started = tools::TestServer::start(options);
-    if (!started.ok()) return;
-    server_ = std::move(started).value();
-    thread_ = std::thread([this] {
-      const std::shared_ptr<tools::TestSession> session = server_->wait_session(kServerWait);
-      if (!session) return;
-      tools::JoinScenario scenario(tools::raid_scenario_options(kPlayerId));
-      (void)scenario.run(*session, &stop_);
-    });
-  }
-  ~Raid() {
-    stop_.store(true);
-    if (thread_.joinable()) thread_.join();
-  }
-  Raid(const Raid&) = delete;
-  Raid& operator=(const Raid&) = delete;
-
-  [[nodiscard]] bool started() const { return server_ != nullptr; }
-  [[nodiscard]] std::string address() const { return server_->address(); }
-
- private:
-  std::unique_ptr<tools::TestServer> server_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 // Sends the window of the client `owner` the window manager's close.
 bool close_window_of(pid_t owner) {
@@ -87,24 +44,12 @@ bool close_window_of(pid_t owner) {
   return sent;
 }
 
-// Reads the client's lines until one holds `text`; false at its end or after the wait.
-bool read_until(test::ChildProcess& client, std::string_view text, std::vector<std::string>& lines) {
-  for (;;) {
-    Result<std::string> line =
-        client.read_line(std::chrono::duration_cast<std::chrono::milliseconds>(kLineWait));
-    if (!line.ok()) return false;
-    lines.push_back(line.value());
-    if (line.value().find(text) != std::string::npos) return true;
-  }
-}
+using client_process::client_program;
+using client_process::tail_of;
 
-std::string tail_of(const std::vector<std::string>& lines) {
-  constexpr std::size_t kShown = 10;
-  std::string text;
-  for (std::size_t i = lines.size() > kShown ? lines.size() - kShown : 0; i < lines.size(); ++i) {
-    text += lines[i] + "\n";
-  }
-  return text;
+bool read_until(test::ChildProcess& client, std::string_view text, std::vector<std::string>& lines) {
+  return client_process::read_until(client, text, lines,
+                                    std::chrono::duration_cast<std::chrono::milliseconds>(kLineWait));
 }
 
 TEST(WindowCloseProcessTest, InARaidTheFirstCloseAsksAndASecondCloseOrSigtermEndsTheClient) {
@@ -115,7 +60,7 @@ TEST(WindowCloseProcessTest, InARaidTheFirstCloseAsksAndASecondCloseOrSigtermEnd
   };
   for (const Case& c : {Case{"a second close", Then::CloseAgain}, Case{"SIGTERM", Then::Terminate}}) {
     SCOPED_TRACE(c.name);
-    const Raid raid;
+    const client_process::RaidForOneClient raid(tools::raid_scenario_options(kPlayerId));
     ASSERT_TRUE(raid.started());
     Result<test::ChildProcess> started =
         test::ChildProcess::start({client_program().string(), "--direct", "--server-addr", raid.address()});
@@ -134,9 +79,8 @@ TEST(WindowCloseProcessTest, InARaidTheFirstCloseAsksAndASecondCloseOrSigtermEnd
     } else {
       ASSERT_EQ(::kill(client.pid(), SIGTERM), 0);
     }
-    while (client.read_line(std::chrono::duration_cast<std::chrono::milliseconds>(kExitWait)).ok()) {
-    }
-    const Result<int> status = client.wait(std::chrono::duration_cast<std::chrono::milliseconds>(kExitWait));
+    const Result<int> status =
+        client_process::status_at_end(client, std::chrono::duration_cast<std::chrono::milliseconds>(kExitWait));
     ASSERT_TRUE(status.ok()) << status.error().message();
     EXPECT_EQ(status.value(), cli::kExitClosed) << tail_of(lines);
   }

@@ -169,6 +169,29 @@ class Visit {
   std::vector<proto::Notification> notices_;
 };
 
+// The raid's stack of bandages loaded into the field pad's pod, and the
+// recap of "Extract Self" at the pad (E, E) with the pod not launched.
+struct PodExtraction {
+  GridItem loaded;
+  proto::server_msg::PlayerExtracted recap;
+};
+std::optional<PodExtraction> extract_with_bandages_in_the_pod(Visit& raid) {
+  raid.send(msg::OpenMenu{target::CargoPad{kFieldPad}});
+  const std::optional<proto::menu_state::CargoPad> pad = raid.menu<proto::menu_state::CargoPad>();
+  if (!pad) return std::nullopt;
+  const std::optional<GridItem> bandage = first_of(pad->value.inventory, Tag::Bandage);
+  if (!bandage) return std::nullopt;
+  raid.send(msg::CargoMoveA{{bandage->x, bandage->y}, bandage->count, 0, std::nullopt, proto::BoundedIndex<4>(0)});
+  const bool loaded = raid.menu<proto::menu_state::CargoPad>([](const proto::menu_state::CargoPad& menu) {
+                            return !menu.value.pod.items.empty();
+                          }).has_value();
+  if (!loaded) return std::nullopt;
+  raid.send(msg::Interact{kFieldPad, 0});
+  std::optional<proto::server_msg::PlayerExtracted> recap = raid.next<proto::server_msg::PlayerExtracted>();
+  if (!recap) return std::nullopt;
+  return PodExtraction{*bandage, std::move(*recap)};
+}
+
 class WorldBelongings : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -338,26 +361,16 @@ TEST_F(WorldBelongings, ExtractingAtAPadBringsTheUnlaunchedCargoPodHomeAndTheRec
     const std::uint32_t before = world::holdings(owner(c.player), Tag::Bandage).total();
     const std::unique_ptr<Visit> raid = join(world::InstanceKind::Raid, c.starter_loadout, c.player);
     ASSERT_TRUE(raid);
-    raid->send(msg::OpenMenu{target::CargoPad{kFieldPad}});
-    const std::optional<proto::menu_state::CargoPad> pad = raid->menu<proto::menu_state::CargoPad>();
-    ASSERT_TRUE(pad);
-    const std::optional<GridItem> bandage = first_of(pad->value.inventory, Tag::Bandage);
-    ASSERT_TRUE(bandage);
-    raid->send(msg::CargoMoveA{{bandage->x, bandage->y}, bandage->count, 0, std::nullopt, proto::BoundedIndex<4>(0)});
-    ASSERT_TRUE(raid->menu<proto::menu_state::CargoPad>([](const proto::menu_state::CargoPad& menu) {
-      return !menu.value.pod.items.empty();
-    }));
-
-    // E, E at the pad: "Extract Self", the pod not launched.
-    raid->send(msg::Interact{kFieldPad, 0});
-    const std::optional<proto::server_msg::PlayerExtracted> recap = raid->next<proto::server_msg::PlayerExtracted>();
-    ASSERT_TRUE(recap);
-    EXPECT_EQ(count_in(recap->extracted_items, Tag::Bandage), bandage->count);
+    const std::optional<PodExtraction> extraction = extract_with_bandages_in_the_pod(*raid);
+    ASSERT_TRUE(extraction);
+    const GridItem& bandage = extraction->loaded;
+    const proto::server_msg::PlayerExtracted& recap = extraction->recap;
+    EXPECT_EQ(count_in(recap.extracted_items, Tag::Bandage), bandage.count);
     const world::PlayerState home = owner(c.player);
-    EXPECT_EQ(world::holdings(home, Tag::Bandage).storage, bandage->count);
+    EXPECT_EQ(world::holdings(home, Tag::Bandage).storage, bandage.count);
     // Standard Issue's bandages come on top of the player's own at home.
     EXPECT_EQ(world::holdings(home, Tag::Bandage).total(),
-              c.starter_loadout ? before + bandage->count : before);
+              c.starter_loadout ? before + bandage.count : before);
   }
 }
 
@@ -390,34 +403,26 @@ TEST_F(WorldBelongings, AnExtractionIntoAFullHideoutKeepsEveryItemAndTheNextHide
 
     const std::unique_ptr<Visit> raid = join(world::InstanceKind::Raid, c.starter_loadout, c.player);
     ASSERT_TRUE(raid);
-    raid->send(msg::OpenMenu{target::CargoPad{kFieldPad}});
-    const std::optional<proto::menu_state::CargoPad> pad = raid->menu<proto::menu_state::CargoPad>();
-    ASSERT_TRUE(pad);
-    const std::optional<GridItem> bandage = first_of(pad->value.inventory, Tag::Bandage);
-    ASSERT_TRUE(bandage);
-    raid->send(msg::CargoMoveA{{bandage->x, bandage->y}, bandage->count, 0, std::nullopt, proto::BoundedIndex<4>(0)});
-    ASSERT_TRUE(raid->menu<proto::menu_state::CargoPad>([](const proto::menu_state::CargoPad& menu) {
-      return !menu.value.pod.items.empty();
-    }));
-    raid->send(msg::Interact{kFieldPad, 0});
-    const std::optional<proto::server_msg::PlayerExtracted> recap = raid->next<proto::server_msg::PlayerExtracted>();
-    ASSERT_TRUE(recap);
-    ASSERT_FALSE(recap->extracted_items.empty());
+    const std::optional<PodExtraction> extraction = extract_with_bandages_in_the_pod(*raid);
+    ASSERT_TRUE(extraction);
+    const GridItem& bandage = extraction->loaded;
+    const proto::server_msg::PlayerExtracted& recap = extraction->recap;
+    ASSERT_FALSE(recap.extracted_items.empty());
 
     // Every item the recap lists is at home: Standard Issue's on top of what
     // the player had; the player's own gear, and the pod it loaded, as before.
     const world::PlayerState home = owner(c.player);
     std::uint32_t brought = 0;
-    for (const GridItem& item : recap->extracted_items) {
+    for (const GridItem& item : recap.extracted_items) {
       SCOPED_TRACE(item_def(item.kind)->name);
       const Tag kind = item.kind.tag();
-      EXPECT_EQ(at_home(home, kind), at_home(before, kind) + (c.starter_loadout ? count_in(recap->extracted_items, kind) : 0));
+      EXPECT_EQ(at_home(home, kind), at_home(before, kind) + (c.starter_loadout ? count_in(recap.extracted_items, kind) : 0));
       brought += item.count;
     }
     // With storage full, what came in past it lies on the grown floor.
-    const std::uint32_t unstored = c.starter_loadout ? brought : bandage->count;
+    const std::uint32_t unstored = c.starter_loadout ? brought : bandage.count;
     EXPECT_GT(home.ground.height, world::kGroundHeight);
-    EXPECT_EQ(world::count_in(home.ground, Tag::Bandage), c.starter_loadout ? count_in(recap->extracted_items, Tag::Bandage) : bandage->count);
+    EXPECT_EQ(world::count_in(home.ground, Tag::Bandage), c.starter_loadout ? count_in(recap.extracted_items, Tag::Bandage) : bandage.count);
 
     const std::unique_ptr<Visit> hideout = join(world::InstanceKind::Hideout, true, c.player);
     ASSERT_TRUE(hideout);
