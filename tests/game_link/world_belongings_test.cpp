@@ -169,6 +169,15 @@ class Visit {
   std::vector<proto::Notification> notices_;
 };
 
+// The two ways into a raid, each played by a player of its own.
+struct LoadoutCase {
+  const char* name;
+  bool starter_loadout;
+  std::uint64_t player;
+};
+constexpr LoadoutCase kLoadoutCases[] = {{"Standard Issue", true, kPlayer},
+                                         {"the player's own gear", false, kPlayer + 1}};
+
 // The raid's stack of bandages loaded into the field pad's pod, and the
 // recap of "Extract Self" at the pad (E, E) with the pod not launched.
 struct PodExtraction {
@@ -350,13 +359,7 @@ TEST_F(WorldBelongings, AStackDroppedInARaidLiesInTheRaidWhereItWasDropped) {
 }
 
 TEST_F(WorldBelongings, ExtractingAtAPadBringsTheUnlaunchedCargoPodHomeAndTheRecapCountsIt) {
-  struct Case {
-    const char* name;
-    bool starter_loadout;
-    std::uint64_t player;
-  };
-  const Case cases[] = {{"Standard Issue", true, kPlayer}, {"the player's own gear", false, kPlayer + 1}};
-  for (const Case& c : cases) {
+  for (const LoadoutCase& c : kLoadoutCases) {
     SCOPED_TRACE(c.name);
     const std::uint32_t before = world::holdings(owner(c.player), Tag::Bandage).total();
     const std::unique_ptr<Visit> raid = join(world::InstanceKind::Raid, c.starter_loadout, c.player);
@@ -380,13 +383,7 @@ TEST_F(WorldBelongings, ExtractingAtAPadBringsTheUnlaunchedCargoPodHomeAndTheRec
 // room in storage and lies on the floor, which grows to hold it. Nothing the
 // recap lists is lost, and the next hideout says how many items went where.
 TEST_F(WorldBelongings, AnExtractionIntoAFullHideoutKeepsEveryItemAndTheNextHideoutSaysWhereTheyLie) {
-  struct Case {
-    const char* name;
-    bool starter_loadout;
-    std::uint64_t player;
-  };
-  const Case cases[] = {{"Standard Issue", true, kPlayer}, {"the player's own gear", false, kPlayer + 1}};
-  for (const Case& c : cases) {
+  for (const LoadoutCase& c : kLoadoutCases) {
     SCOPED_TRACE(c.name);
     {
       const std::shared_ptr<world::PlayerRecord> record = world_.world().player(c.player, name_of(c.player));
