@@ -1,12 +1,14 @@
 // A reply from the account service or the instance router: a status (the
 // first two bytes) and a body, read as the request task reads it, then by
-// every reader of the account and router replies.
+// every reader of the account and router replies; the game server address a
+// router reply names, and the body itself, as the loading gate checks one.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "ferrow/session/account/account_api.hpp"
 #include "ferrow/session/account/router_api.hpp"
+#include "ferrow/session/instance_address.hpp"
 #include "ferrow/session/json_request.hpp"
 #include "fuzz_check.hpp"
 
@@ -19,9 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TakenReply taken = interpret_json_reply(status, body);
   if (!taken->ok()) {
     FUZZ_CHECK(!taken->error().message().empty());
-  } else {
-    (void)parse_instance_response(taken->value());
+  } else if (const auto ticket = parse_instance_response(taken->value()); ticket.ok()) {
+    const ferrow::Status usable = check_instance_address(ticket.value().address);
+    FUZZ_CHECK(usable.ok() || !usable.error().message().empty());
   }
+  const ferrow::Status usable = check_instance_address(body);
+  FUZZ_CHECK(usable.ok() || !usable.error().message().empty());
   (void)read_login_reply(taken, "pilot");
   (void)read_register_reply(taken, "pilot");
   (void)read_guest_reply(taken);
