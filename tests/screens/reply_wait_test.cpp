@@ -45,12 +45,15 @@ struct Waiter {
   std::string_view waiting_text;
   // Whether the screen asks when it opens (else whoever opened it asked).
   bool asks_when_opened = true;
+  // Whether Space acts on the answer as Enter does.
+  bool takes_space = true;
 };
 
 std::vector<Waiter> waiters() {
   return {
+      // Answered as the world answers it: the backpack beside the ground.
       {"the inventory (I)", [] { return std::make_unique<screens::InventoryScreen>(); }, target::Inventory{},
-       [] { return menu_update(inventory_state()); }, "Loading..."},
+       [] { return menu_update(ground_state()); }, "Loading..."},
       {"a container opened with E",
        [] { return std::make_unique<screens::InventoryScreen>(kEntity, screens::InventoryPane::Loot, true); },
        target::Container{kEntity, kEntity}, [] { return menu_update(container_state(1, 0, 1)); },
@@ -64,7 +67,7 @@ std::vector<Waiter> waiters() {
        "No missions available."},
       {"the hack terminal", [] { return std::make_unique<screens::HackTerminalScreen>(kEntity); },
        target::HackTerminal{kEntity}, [] { return hack_terminal_update(true, false); },
-       "Connecting to terminal..."},
+       "Connecting to terminal...", true, false},
       {"the recycler", [] { return std::make_unique<screens::RecyclerScreen>(kEntity); },
        target::Recycler{kEntity}, [] { return recycler_update(salvage_list(3)); },
        "Loading recycler menu..."},
@@ -195,6 +198,145 @@ TEST(ReplyWait, AnAnswerThatComesLateIsStillShown) {
     EXPECT_TRUE(menu_requests(harness.frame(FrameInput::press({gfx::Key::Return}))).empty())
         << "Enter no longer asks again";
   }
+}
+
+// The texts the screen draws now, in order.
+std::vector<std::string> drawn_texts(ScreenHarness& harness) {
+  std::vector<std::string> texts;
+  for (const gfx::RecordingCanvas::Text& text : harness.draw().all<gfx::RecordingCanvas::Text>()) {
+    texts.push_back(text.text);
+  }
+  return texts;
+}
+
+// Whether `input` does anything on the screen: queues an action or changes
+// what it draws.
+bool acts(ScreenHarness& harness, const FrameInput& input, float dt) {
+  const std::vector<std::string> before = drawn_texts(harness);
+  const std::vector<ui::UiAction> actions = harness.frame(input, dt);
+  return !actions.empty() || drawn_texts(harness) != before;
+}
+
+// Longer than a key burst and than the moment an answer settles.
+constexpr float kApart = 0.5f;
+
+// Enter or Space pressed for the "No answer" panel (RETRY) just as the late
+// answer replaced it acts on nothing: it neither asks again, since the answer
+// came, nor acts on what the answer shows (the item under the cursor, the
+// selected mission). Once the answer has been on screen a moment, the same
+// key is the screen's own again.
+TEST(ReplyWait, AKeyPressedForThePanelDoesNotActOnTheAnswerThatReplacedIt) {
+  for (const Waiter& waiter : waiters()) {
+    for (const gfx::Key key : {gfx::Key::Return, gfx::Key::Space}) {
+      if (key == gfx::Key::Space && !waiter.takes_space) continue;
+      SCOPED_TRACE(std::string(waiter.name) + (key == gfx::Key::Return ? ", Enter" : ", Space"));
+      Waited waited = wait_past_the_limit(waiter);
+      ScreenHarness& harness = *waited.harness;
+      ASSERT_TRUE(shows_no_answer(harness));
+      // The answer is drawn at the end of the frame it came in; the key comes
+      // in the next frame.
+      ASSERT_TRUE(harness.offer(waiter.answer()));
+      (void)harness.frame({});
+      ASSERT_FALSE(shows_no_answer(harness));
+      EXPECT_FALSE(acts(harness, FrameInput::press({key}), ScreenHarness::kFrameDt));
+      const float just_short = static_cast<float>(ReplyWait::kSettleSeconds) - 0.05f;
+      EXPECT_FALSE(acts(harness, FrameInput::press({key}), just_short)) << "still settling";
+      EXPECT_TRUE(acts(harness, FrameInput::press({key}), kApart)) << "the screen's own key again";
+    }
+  }
+}
+
+// Delete, which drops the stack under the pointer, is a key that acts too:
+// pressed as the inventory's late answer replaced the panel, it drops nothing.
+TEST(ReplyWait, DeleteJustAfterALateInventoryDropsNothing) {
+  const std::vector<Waiter> all = waiters();
+  const Waiter& inventory = all.front();
+  Waited waited = wait_past_the_limit(inventory);
+  ScreenHarness& harness = *waited.harness;
+  ASSERT_TRUE(harness.offer(inventory.answer()));
+  (void)harness.frame({});
+  const auto* screen = dynamic_cast<const screens::InventoryScreen*>(waited.screen);
+  ASSERT_NE(screen, nullptr);
+  const gfx::Point over_item{screen->backpack_origin().x + 8.0f, screen->backpack_origin().y + 8.0f};
+  const auto press_delete = [&](float dt) {
+    FrameInput input = FrameInput::press({gfx::Key::Delete});
+    input.pointer = over_item;
+    return game_messages(harness.frame(input, dt));
+  };
+  EXPECT_TRUE(press_delete(ScreenHarness::kFrameDt).empty());
+  EXPECT_FALSE(press_delete(kApart).empty()) << "Delete drops once the answer has settled";
+}
+
+// A wait too short to be seen (the answer in the next frame, as on a quick
+// link) leaves the keys alone: the first key after the answer acts at once.
+TEST(ReplyWait, AnAnswerThatCameAtOnceTakesTheNextKey) {
+  for (const Waiter& waiter : waiters()) {
+    SCOPED_TRACE(waiter.name);
+    ScreenHarness harness;
+    harness.stack().enter_root(probe_root({}));
+    ASSERT_TRUE(harness.stack().push_overlay(waiter.make()));
+    (void)harness.frame({});  // "Loading..." for one frame
+    ASSERT_TRUE(harness.offer(waiter.answer()));
+    EXPECT_TRUE(acts(harness, FrameInput::press({gfx::Key::Return}), ScreenHarness::kFrameDt));
+  }
+}
+
+// A server that refuses what the screen asked for ends the wait at once with
+// its reason, wrapped in the panel, never "No answer from the server"; the
+// screen does not ask again by itself. RETRY asks again; CLOSE closes.
+TEST(ReplyWait, ARefusalEndsTheWaitWithTheServersReason) {
+  constexpr std::string_view kReason = "Only the hideout's owner uses it";
+  for (const Waiter& waiter : waiters()) {
+    SCOPED_TRACE(waiter.name);
+    ScreenHarness harness;
+    harness.stack().enter_root(probe_root({}));
+    std::unique_ptr<ui::Screen> made = waiter.make();
+    const ui::Screen* screen = made.get();
+    ASSERT_TRUE(harness.stack().push_overlay(std::move(made)));
+    (void)harness.frame({});
+    ASSERT_TRUE(harness.offer(menu_refusal(kReason)));
+    const std::vector<proto::MenuTarget> asked = menu_requests(harness.frame({}, kJustShort + kPastIt));
+    EXPECT_TRUE(asked.empty()) << "a refusal is not asked again unbidden";
+    const gfx::RecordingCanvas& canvas = harness.draw();
+    EXPECT_TRUE(drawn_text(canvas, kReason));
+    EXPECT_FALSE(drawn_text(canvas, ReplyWait::kMessage));
+    EXPECT_FALSE(drawn_text(canvas, waiter.waiting_text));
+    EXPECT_TRUE(drawn_text(canvas, ReplyWait::kRetryLabel));
+    EXPECT_TRUE(drawn_text(canvas, ReplyWait::kCloseLabel));
+    std::vector<ui::UiAction> retried = harness.frame(FrameInput::press({gfx::Key::Return}), kApart);
+    for (ui::UiAction& action : harness.frame({})) retried.push_back(std::move(action));
+    EXPECT_EQ(menu_requests(retried), std::vector<proto::MenuTarget>{waiter.asks});
+    EXPECT_FALSE(drawn_text(harness.draw(), kReason)) << "waiting anew";
+    EXPECT_FALSE(wait_of(*screen).gave_up());
+  }
+}
+
+// A long reason wraps inside the panel's content over at most its lines,
+// above the buttons; each line lies within the area the wait was given.
+TEST(ReplyWait, ALongRefusalWrapsAboveTheButtons) {
+  const std::vector<Waiter> all = waiters();
+  const Waiter& inventory = all.front();
+  ScreenHarness harness;
+  harness.stack().enter_root(probe_root({}));
+  std::unique_ptr<ui::Screen> made = inventory.make();
+  const auto* screen = dynamic_cast<const screens::InventoryScreen*>(made.get());
+  ASSERT_TRUE(harness.stack().push_overlay(std::move(made)));
+  (void)harness.frame({});
+  ASSERT_TRUE(harness.offer(menu_refusal(kLongRefusal)));
+  (void)harness.frame({});
+  const gfx::Rect area = screen->layout().content;
+  const float buttons_top = wait_of(*screen).retry_button().rect.y;
+  std::size_t lines = 0;
+  std::string shown;
+  for (const gfx::RecordingCanvas::Text& text : harness.draw().all<gfx::RecordingCanvas::Text>()) {
+    if (text.baseline.y >= buttons_top || text.baseline.y < area.y) continue;
+    ++lines;
+    shown += text.text + " ";
+    EXPECT_GE(text.baseline.x, area.x) << text.text;
+  }
+  EXPECT_GT(lines, 1u);
+  EXPECT_LE(lines, ReplyWait::kMaxReasonLines);
+  EXPECT_NE(shown.find("only the hideout's owner uses it."), std::string::npos) << shown;
 }
 
 }  // namespace reply_wait_test

@@ -175,6 +175,7 @@ struct EventAudit {
   void operator()(const info_event::KickedFromHideout& e) { audit.text("KickedFromHideout", e.reason); }
   void operator()(const info_event::RegionEntered& e) { audit.text("RegionEntered", e.name); }
   void operator()(const menu_event::MenuStateUpdated& e) { audit.record("MenuStateUpdated", e.state); }
+  void operator()(const menu_event::MenuRefreshNeeded& e) { audit.text("MenuRefreshNeeded", e.refused); }
   void operator()(const toast_event::Show& e) { audit.record("Toast", e.notification); }
 
   // Kinds that carry no text.
@@ -185,7 +186,7 @@ struct EventAudit {
            std::same_as<E, client_event::PartyDropMemberLeft> ||
            std::same_as<E, client_event::PartyDropLaunching> ||
            std::same_as<E, info_event::MissionCompleted> || std::same_as<E, info_event::MissionAbandoned> ||
-           std::same_as<E, menu_event::MenuRefreshNeeded> || std::same_as<E, menu_event::CloseMenu> ||
+           std::same_as<E, menu_event::CloseMenu> ||
            std::same_as<E, menu_event::PushLootScreen> || std::same_as<E, menu_event::PushPadChoiceScreen> ||
            std::same_as<E, menu_event::PushCargoPadScreen> ||
            std::same_as<E, combat_feedback::PlayerDamaged> ||

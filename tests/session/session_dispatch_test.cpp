@@ -114,22 +114,29 @@ INSTANTIATE_TEST_SUITE_P(
                   {InfoEvent{session::info_event::RegionEntered{"Docks", 4, true}}}}),
     [](const testing::TestParamInfo<EventCase>& info) { return info.param.name; });
 
+// A refresh that a refusal asks for carries the server's reason, or a reason
+// of the client's own when none came.
 TEST_F(SessionDispatchTest, ActionResultWithoutStateAsksForARefreshAndSaysWhy) {
   struct Case {
     msg::ActionResult result;
     std::string warning;
+    std::optional<DisplayText> refused;
   };
   const std::vector<Case> cases = {
       {{1, true, std::nullopt, std::nullopt},
-       "ActionResult success but no updated_state - requesting menu refresh"},
-      {{1, false, std::nullopt, std::nullopt}, "ActionResult failed: None - requesting menu refresh"},
+       "ActionResult success but no updated_state - requesting menu refresh", std::nullopt},
+      {{1, false, std::nullopt, std::nullopt}, "ActionResult failed: None - requesting menu refresh",
+       DisplayText("The server refused the request")},
+      {{1, false, std::string(), std::nullopt}, "ActionResult failed: Some(\"\") - requesting menu refresh",
+       DisplayText("The server refused the request")},
       {{1, false, std::string("bad \"slot\" \\ 3"), std::nullopt},
-       "ActionResult failed: Some(\"bad \\\"slot\\\" \\\\ 3\") - requesting menu refresh"},
+       "ActionResult failed: Some(\"bad \\\"slot\\\" \\\\ 3\") - requesting menu refresh",
+       DisplayText("bad \"slot\" \\ 3")},
   };
   for (const Case& c : cases) {
     log::ScopedCapture capture;
     EXPECT_EQ(process(c.result),
-              (std::vector<ClientEvent>{MenuEvent{session::menu_event::MenuRefreshNeeded{}}}));
+              (std::vector<ClientEvent>{MenuEvent{session::menu_event::MenuRefreshNeeded{c.refused}}}));
     EXPECT_EQ(capture.sink().find(kSessionTarget, c.warning).size(), 1u) << c.warning;
   }
 }

@@ -274,8 +274,8 @@ constexpr std::array<std::string_view, 5> kAccountSettingsFixtures{"display-name
                                                                    "error-2000"};
 constexpr std::array<std::string_view, 5> kDialogsFixtures{"", "long-message", "longest-message",
                                                           "longest-message-end", "confirm"};
-constexpr std::array<std::string_view, 13> kInventoryFixtures{
-    "",           "loading",      "no-answer",       "backpack",       "full-backpack",  "storage",       "loot",
+constexpr std::array<std::string_view, 14> kInventoryFixtures{
+    "",           "loading",      "no-answer",       "refused",       "backpack",       "full-backpack",  "storage",       "loot",
     "storage-3-pages", "loot-3-pages", "loot-empty-page", "hostile-grid", "drag-over-slot", "ground"};
 
 constexpr std::array kEntries = {

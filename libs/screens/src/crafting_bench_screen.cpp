@@ -419,6 +419,7 @@ void CraftingBenchScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAc
     answer_wait(ctx, wait_.handle_input(ctx, action));
     return;
   }
+  if (!wait_.admits(action)) return;
   // Escape closes the bench in every state, giving up a repair or mod
   // request still out.
   if (cancel) {

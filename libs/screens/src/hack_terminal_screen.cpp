@@ -87,6 +87,7 @@ void HackTerminalScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAct
     answer_wait(ctx, wait_.handle_input(ctx, action));
     return;
   }
+  if (!wait_.admits(action)) return;
   if (action.kind == ui::InputActionKind::KeyE || action.kind == ui::InputActionKind::KeyEscape) {
     if (ctx.key_aimed_at(action, kCloseMeaning)) queue_close(ctx);
   } else if (action.kind == ui::InputActionKind::KeyEnter && can_start_hack() &&
@@ -132,6 +133,12 @@ void HackTerminalScreen::draw(ui::DrawContext& ctx) {
 }
 
 bool HackTerminalScreen::on_client_event(const session::ClientEvent& event) {
+  // A refusal of the menu the screen waits for ends the wait with the
+  // server's reason.
+  if (const session::DisplayText* refused = refusal_of(event); refused != nullptr && !state_) {
+    wait_.refuse(refused->view());
+    return true;
+  }
   const proto::MenuState* state = menu_state_of(event);
   if (state == nullptr) return false;
   const auto* terminal = std::get_if<proto::menu_state::HackTerminal>(state);

@@ -270,7 +270,13 @@ void InventoryScreen::show_cursor() {
 
 bool InventoryScreen::on_client_event(const session::ClientEvent& event) {
   if (is_menu_refresh(event)) {
-    menu_.rearm();
+    // A refusal of the menu the screen waits for ends the wait with the
+    // server's reason; any other refresh asks again.
+    if (const session::DisplayText* refused = refusal_of(event); refused != nullptr && !state_) {
+      wait_.refuse(refused->view());
+    } else {
+      menu_.rearm();
+    }
     return true;
   }
   const proto::MenuState* state = menu_state_of(event);
@@ -322,7 +328,7 @@ ui::ScreenTransition InventoryScreen::update(ui::ScreenContext& ctx, float /*dt*
   if (ui::key_pressed(input, gfx::Key::PageUp)) step_page(-1);
   if (ui::key_pressed(input, gfx::Key::PageDown)) step_page(1);
   if (input.r_pressed) drag_.rotate_drag();
-  if (input.delete_pressed && !drag_.dragging) drop_under_pointer(ctx, input.time);
+  if (input.delete_pressed && !drag_.dragging && wait_.admits_delete()) drop_under_pointer(ctx, input.time);
   unseen_drops_.expire(input.time);
   flush_notices(ctx);
   if (!state_) return ui::screen_transition::None{};
@@ -465,6 +471,7 @@ void InventoryScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction
     answer_wait(ctx, wait_.handle_input(ctx, action));
     return;
   }
+  if (!wait_.admits(action)) return;
   switch (action.kind) {
     case ui::InputActionKind::Move:
       move_cursor(static_cast<float>(across_press_.step(action.value.x)),

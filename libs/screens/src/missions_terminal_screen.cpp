@@ -388,6 +388,7 @@ void MissionsTerminalScreen::handle_input(ui::ScreenContext& ctx, const ui::Inpu
     answer_wait(ctx, wait_.handle_input(ctx, action));
     return;
   }
+  if (!wait_.admits(action)) return;
   // Enter (or Space) is the action button's key and T the Track button's;
   // the rest of a burst that changed what the button does leaves it be.
   if (is_accept(action)) {
@@ -436,6 +437,12 @@ void MissionsTerminalScreen::step_selection(const ui::ScreenContext& ctx, float 
 }
 
 bool MissionsTerminalScreen::on_client_event(const session::ClientEvent& event) {
+  // A refusal of the menu the screen waits for ends the wait with the
+  // server's reason.
+  if (const session::DisplayText* refused = refusal_of(event); refused != nullptr && !missions_) {
+    wait_.refuse(refused->view());
+    return true;
+  }
   const proto::MenuState* state = menu_state_of(event);
   if (state == nullptr) return false;
   apply_missions(*state);

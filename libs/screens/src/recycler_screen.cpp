@@ -315,7 +315,7 @@ void RecyclerScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction&
     answer_wait(ctx, close ? ReplyWait::Choice::Close : wait_.handle_input(ctx, action));
     return;
   }
-  if (!accepts_input()) return;
+  if (!accepts_input() || !wait_.admits(action)) return;
   switch (action.kind) {
     case ui::InputActionKind::Move: cursor_.move(action.value.y, frame_time(ctx)); break;
     case ui::InputActionKind::KeyUp:
@@ -349,7 +349,13 @@ bool RecyclerScreen::on_client_event(const session::ClientEvent& event) {
     return true;
   }
   if (is_menu_refresh(event)) {
-    menu_.rearm();
+    // A refusal of the menu the screen waits for ends the wait with the
+    // server's reason; any other refresh asks again.
+    if (const session::DisplayText* refused = refusal_of(event); refused != nullptr && !items_) {
+      wait_.refuse(refused->view());
+    } else {
+      menu_.rearm();
+    }
     return true;
   }
   if (const auto* info = std::get_if<session::InfoEvent>(&event)) {

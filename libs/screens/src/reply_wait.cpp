@@ -11,6 +11,10 @@ namespace {
 
 constexpr float kWaitMessageSize = 18.0f;
 constexpr float kWaitMessageMinSize = 12.0f;
+// A refusal's reason: smaller, wrapped inside the area less a margin each side.
+constexpr float kReasonSize = 16.0f;
+constexpr float kReasonLineHeight = 20.0f;
+constexpr float kReasonMargin = 16.0f;
 constexpr float kWaitHintSize = 13.0f;
 // From the message's baseline to the buttons, the buttons apart, and from
 // the buttons to the key hint's strip, which is this tall.
@@ -18,8 +22,8 @@ constexpr float kWaitMessageToButtons = 22.0f;
 constexpr float kWaitButtonGap = 24.0f;
 constexpr float kWaitButtonsToHint = 12.0f;
 constexpr float kWaitHintStrip = 18.0f;
-constexpr float kWaitBlockHeight =
-    kWaitMessageSize + kWaitMessageToButtons + ReplyWait::kButtonHeight + kWaitButtonsToHint + kWaitHintStrip;
+constexpr float kWaitBelowMessage =
+    kWaitMessageToButtons + ReplyWait::kButtonHeight + kWaitButtonsToHint + kWaitHintStrip;
 constexpr gfx::Color kWaitHintColour{0.471f, 0.471f, 0.565f, 1.0f};
 
 ui::Button reply_wait_button(std::string_view label, ui::ButtonStyle style) {
@@ -28,6 +32,30 @@ ui::Button reply_wait_button(std::string_view label, ui::ButtonStyle style) {
   button.style = style;
   button.rect = {0.0f, 0.0f, ReplyWait::kButtonWidth, ReplyWait::kButtonHeight};
   return button;
+}
+
+// The keys a screen's content acts with: a press of one meant for the panel
+// that content replaced does nothing. Escape closes both alike; the arrows,
+// Tab and the page keys only move what is highlighted.
+bool acts_on_content(ui::InputActionKind kind) {
+  using K = ui::InputActionKind;
+  switch (kind) {
+    case K::KeySpace:
+    case K::KeyEnter:
+    case K::KeyR:
+    case K::KeyB:
+    case K::KeyT:
+    case K::KeyE:
+    case K::KeyI:
+    case K::KeyH:
+    case K::KeyP:
+    case K::KeyM:
+    case K::KeyO:
+    case K::KeyL:
+    case K::SlotKey:
+    case K::WeaponKey: return true;
+    default: return false;
+  }
 }
 
 }  // namespace
@@ -39,14 +67,32 @@ ReplyWait::ReplyWait()
 void ReplyWait::restart() {
   since_.reset();
   gave_up_ = false;
+  refused_ = false;
+  message_ = std::string(kMessage);
+  reason_lines_.clear();
+  wrapped_width_ = -1.0f;
+}
+
+void ReplyWait::refuse(std::string_view reason) {
+  gave_up_ = true;
+  refused_ = true;
+  message_ = std::string(reason);
+  reason_lines_.clear();
+  wrapped_width_ = -1.0f;
 }
 
 ReplyWait::Choice ReplyWait::update(const ui::ScreenContext& ctx, bool waiting, const gfx::Rect& area) {
   now_ = frame_time(ctx);
   if (!waiting) {
+    // A wait on screen long enough for the player to press keys for it: what
+    // replaced it settles from here.
+    if (shown_since_ && now_ - *shown_since_ >= kSettleSeconds) shown_at_ = now_;
+    shown_since_.reset();
     restart();
     return Choice::None;
   }
+  shown_at_.reset();
+  if (!shown_since_) shown_since_ = now_;
   if (!since_) since_ = now_;
   if (!gave_up_ && now_ - *since_ >= kReplyWaitSeconds) gave_up_ = true;
   if (!gave_up_) return Choice::None;
@@ -68,17 +114,38 @@ ReplyWait::Choice ReplyWait::handle_input(const ui::ScreenContext& ctx, const ui
   return Choice::None;
 }
 
+bool ReplyWait::settling() const {
+  if (!shown_at_) return false;
+  const double shown_for = now_ - *shown_at_;
+  return shown_for >= 0.0 && shown_for < kSettleSeconds;
+}
+
+bool ReplyWait::admits(const ui::InputAction& action) const {
+  return !settling() || !acts_on_content(action.kind);
+}
+
 ReplyWait::Choice ReplyWait::retry() {
-  since_ = now_;
-  gave_up_ = false;
+  const double now = now_;
+  restart();
+  since_ = now;
   return Choice::Retry;
 }
 
 void ReplyWait::lay_out(const gfx::Rect& area) {
   area_ = area;
-  const float top = area.y + std::max(0.0f, (area.h - kWaitBlockHeight) / 2.0f);
-  message_y_ = top + kWaitMessageSize;
-  const float buttons_y = message_y_ + kWaitMessageToButtons;
+  const bool refused = refused_;
+  // Wrapped with the font every screen draws with, when the width changes.
+  if (refused && area.w != wrapped_width_) {
+    wrapped_width_ = area.w;
+    reason_lines_ = ui::wrap_text_within(ui::FontMeasure(gfx::Font::ui()), message_, kReasonSize,
+                                         std::max(0.0f, area.w - 2.0f * kReasonMargin), kMaxReasonLines);
+  }
+  const float lines = refused ? static_cast<float>(reason_lines_.size()) : 1.0f;
+  const float message_height = refused ? lines * kReasonLineHeight : kWaitMessageSize;
+  const float top = area.y + std::max(0.0f, (area.h - message_height - kWaitBelowMessage) / 2.0f);
+  message_y_ = top + (refused ? kReasonSize : kWaitMessageSize);
+  const float last_baseline = message_y_ + (refused ? (lines - 1.0f) * kReasonLineHeight : 0.0f);
+  const float buttons_y = last_baseline + kWaitMessageToButtons;
   const float row = 2.0f * kButtonWidth + kWaitButtonGap;
   const float left = area.x + (area.w - row) / 2.0f;
   retry_.rect = {left, buttons_y, kButtonWidth, kButtonHeight};
@@ -88,11 +155,21 @@ void ReplyWait::lay_out(const gfx::Rect& area) {
 
 void ReplyWait::draw(gfx::Canvas& canvas, const gfx::Font& font) const {
   if (!gave_up_) return;
-  const ui::FittedLine message =
-      ui::fit_line(ui::FontMeasure(font), kMessage, area_.w, kWaitMessageSize, kWaitMessageMinSize);
-  const float width = canvas.measure_text(message.text, font, message.size).width;
-  canvas.draw_text(message.text, {area_.x + (area_.w - width) / 2.0f, message_y_}, font, message.size,
-                   gfx::kWhite);
+  const auto centred = [&](std::string_view text, float size, float baseline) {
+    const float width = canvas.measure_text(text, font, size).width;
+    canvas.draw_text(text, {area_.x + (area_.w - width) / 2.0f, baseline}, font, size, gfx::kWhite);
+  };
+  if (!refused_) {
+    const ui::FittedLine line =
+        ui::fit_line(ui::FontMeasure(font), message_, area_.w, kWaitMessageSize, kWaitMessageMinSize);
+    centred(line.text, line.size, message_y_);
+  } else {
+    float baseline = message_y_;
+    for (const std::string& line : reason_lines_) {
+      centred(line, kReasonSize, baseline);
+      baseline += kReasonLineHeight;
+    }
+  }
   ui::draw_button(canvas, font, retry_);
   ui::draw_button(canvas, font, close_);
   draw_hint_line(canvas, font, kKeyHint, {area_.x, hint_y_, area_.w, kWaitHintStrip}, kWaitHintSize,

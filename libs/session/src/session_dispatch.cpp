@@ -21,6 +21,9 @@ namespace {
 
 namespace msg = proto::server_msg;
 
+// What a refused action says when the server gave no reason.
+constexpr std::string_view kRefusedWithoutReason = "The server refused the request";
+
 // A notice of the session's own, whose title holds a server text: bounded
 // again, since the words around the text make it longer.
 ClientEvent toast(std::uint32_t kind, const DisplayText& title) {
@@ -158,12 +161,17 @@ struct SessionShared::Dispatch {
     if (result.success) {
       FERROW_LOG_REPEATS(Warn, kSessionTarget,
                          "ActionResult success but no updated_state - requesting menu refresh");
-    } else {
-      FERROW_LOG_REPEATS(Warn, kSessionTarget,
-                         fmt::format("ActionResult failed: {} - requesting menu refresh",
-                                     optional_text_debug(result.message)));
+      shared.push(menu(session::menu_event::MenuRefreshNeeded{}));
+      return;
     }
-    shared.push(menu(session::menu_event::MenuRefreshNeeded{}));
+    FERROW_LOG_REPEATS(Warn, kSessionTarget,
+                       fmt::format("ActionResult failed: {} - requesting menu refresh",
+                                   optional_text_debug(result.message)));
+    // A refusal says why, so that a screen waiting for the menu it asked for
+    // shows that rather than wait on.
+    const std::string_view reason =
+        result.message && !result.message->empty() ? std::string_view(*result.message) : kRefusedWithoutReason;
+    shared.push(menu(session::menu_event::MenuRefreshNeeded{session::DisplayText(reason)}));
   }
 
   void operator()(msg::NotificationMessage&& notice) const {

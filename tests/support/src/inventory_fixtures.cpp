@@ -120,7 +120,7 @@ std::unique_ptr<screens::InventoryScreen> inventory_fixture(std::string_view fix
   constexpr std::size_t kInventorySample = 3;
   constexpr std::size_t kContainerSample = 4;
   std::unique_ptr<InventoryScreen> screen;
-  if (fixture == "toggle" || fixture == "loading" || fixture == "no-answer" || fixture == "full-backpack" ||
+  if (fixture == "toggle" || fixture == "loading" || fixture == "no-answer" || fixture == "refused" || fixture == "full-backpack" ||
       fixture == "hostile-grid" || fixture == "backpack" || fixture == "ground") {
     screen = std::make_unique<InventoryScreen>();
   } else if (fixture == "storage" || fixture == "storage-3-pages") {
@@ -150,6 +150,8 @@ std::unique_ptr<screens::InventoryScreen> inventory_fixture(std::string_view fix
     screen->on_client_event(menu_update(inventory_state(filled_backpack(255, 255, kFullBackpackItems))));
   } else if (fixture == "no-answer") {
     give_up_waiting(*screen);
+  } else if (fixture == "refused") {
+    screen->on_client_event(menu_refusal(kLongRefusal));
   }
   return screen;
 }

@@ -15,6 +15,13 @@ session::ClientEvent menu_refresh() {
                               std::in_place_type<session::menu_event::MenuRefreshNeeded>};
 }
 
+session::ClientEvent menu_refusal(std::string_view reason) {
+  session::ClientEvent event = menu_refresh();
+  std::get<session::menu_event::MenuRefreshNeeded>(std::get<session::MenuEvent>(event)).refused =
+      session::DisplayText(reason);
+  return event;
+}
+
 void give_up_waiting(ui::Screen& screen) {
   constexpr gfx::Point kSize{1280.0f, 720.0f};
   std::vector<ui::UiAction> actions;

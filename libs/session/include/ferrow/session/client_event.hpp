@@ -138,7 +138,11 @@ struct MenuStateUpdated {
   proto::MenuState state;
   friend bool operator==(const MenuStateUpdated&, const MenuStateUpdated&) = default;
 };
+// The menu shown is out of date. `refused` holds the server's reason when an
+// action or a request was refused: a screen still waiting for its first menu
+// shows it rather than ask again.
 struct MenuRefreshNeeded {
+  std::optional<DisplayText> refused;
   friend bool operator==(const MenuRefreshNeeded&, const MenuRefreshNeeded&) = default;
 };
 // The server's close reason is not carried.

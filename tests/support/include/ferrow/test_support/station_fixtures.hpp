@@ -36,6 +36,13 @@ inline constexpr std::uint64_t kFixturePad = 0x9a9a;
 session::ClientEvent menu_update(proto::MenuState state);
 
 session::ClientEvent menu_refresh();
+// The refresh a refused request brings, with the server's reason.
+session::ClientEvent menu_refusal(std::string_view reason);
+// A refusal's reason long enough to wrap over the lines the panel gives it,
+// as a server may send one.
+inline constexpr std::string_view kLongRefusal =
+    "Vex's station: only the hideout's owner uses it. Ask Vex to open it for you, or go back to your own "
+    "hideout (leave the party) and use your own bench, recycler, terminal and storage crate there.";
 
 // Runs `screen` through a whole wait for an answer that never comes, on a
 // clock of its own: it then says that no answer came (the "no-answer"
