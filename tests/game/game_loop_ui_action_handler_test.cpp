@@ -253,12 +253,21 @@ TEST(UiActionHandler, TheWeaponOptionCyclesBeforeTheMessageIsSent) {
   EXPECT_EQ(transport->sent(), (std::vector<proto::ClientMessage>{msg::CycleWeaponOption{}}));
 }
 
+// A container opened at home is the storage, with its pages; in a raid it
+// is a loot container.
 TEST(UiActionHandler, AContainerOpensWithItsMenuRequestedOnceWithOrWithoutASession) {
-  for (const bool connected : {false, true}) {
-    SCOPED_TRACE(connected ? "connected" : "no session");
+  enum class Where { NoSession, Hideout, Raid };
+  for (const Where where : {Where::NoSession, Where::Hideout, Where::Raid}) {
+    SCOPED_TRACE(where == Where::NoSession ? "no session" : where == Where::Hideout ? "hideout" : "raid");
     LoopHarness loop;
     loop.set_stack({kGame});
-    if (connected) loop.connect();
+    if (where != Where::NoSession) {
+      loop.connect();
+      proto::WorldSnapshot snapshot;
+      snapshot.in_match = where == Where::Raid;
+      loop.slot.apply_snapshot(1, std::move(snapshot));
+      ASSERT_NE(loop.session.current_snapshot(), nullptr);
+    }
     (void)loop.act(act::OpenContainer{42});
 
     EXPECT_EQ(loop.stack_kinds(), (Kinds{kGame, ScreenKind::Inventory}));
@@ -266,8 +275,7 @@ TEST(UiActionHandler, AContainerOpensWithItsMenuRequestedOnceWithOrWithoutASessi
     ASSERT_EQ(loot.size(), 1u);
     EXPECT_EQ(loot[0]->entity, 42u);
     EXPECT_TRUE(loot[0]->menu_requested);
-    // An entity the player opens is a storage, not a loot container.
-    EXPECT_TRUE(loot[0]->storage);
+    EXPECT_EQ(loot[0]->storage, where != Where::Raid);
     // The overlay is pushed before the request goes out.
     EXPECT_EQ(loop.session.calls.back(), "send");
   }

@@ -216,6 +216,17 @@ class WorldBelongings : public ::testing::Test {
     world::Ticket ticket =
         visit_ticket(player, name_of(player), instance, "visit-" + std::to_string(++visits_));
     ticket.starter_loadout = starter_loadout;
+    return join_with(std::move(ticket));
+  }
+  // Joins the hideout of a party leader, who stands in it.
+  std::unique_ptr<Visit> join_friends_hideout(std::uint64_t host, std::string host_name) {
+    world::Ticket ticket =
+        visit_ticket(kPlayer, name_of(kPlayer), world::InstanceKind::Hideout, "visit-" + std::to_string(++visits_));
+    ticket.host_id = host;
+    ticket.host_name = std::move(host_name);
+    return join_with(std::move(ticket));
+  }
+  std::unique_ptr<Visit> join_with(world::Ticket ticket) {
     Attempt attempt = connect(*runtime_, world_.address(), world::sign_ticket(ticket, kKey));
     if (!attempt.result.ok()) {
       ADD_FAILURE() << error_of(attempt);
@@ -283,6 +294,68 @@ TEST_F(WorldBelongings, AStackDroppedInTheHideoutLiesOnTheGroundUntilPickedUpAga
       again->menu<Ground>([](const Ground& menu) { return !menu.pages.empty() && menu.pages[0].items.empty(); });
   ASSERT_TRUE(taken) << "the stack was not picked up";
   EXPECT_EQ(count_in(taken->inventory.items, Tag::Scrap), scrap->count);
+}
+
+// The player's own inventory opens wherever the player is: in a party
+// leader's hideout too, with what the player carries and wears beside a
+// ground where nothing lies; the player's own floor stays at home, and a drop
+// there is refused with a word, the item kept. A station's menu asked for
+// there is refused with its reason, so the screen that waits says why.
+TEST_F(WorldBelongings, AVisitorsOwnInventoryOpensInAFriendsHideoutAndTheirFloorStaysHome) {
+  {
+    const std::unique_ptr<Visit> home = join(world::InstanceKind::Hideout);
+    ASSERT_TRUE(home);
+    home->send(msg::OpenMenu{target::Inventory{}});
+    const std::optional<Ground> shown = home->menu<Ground>();
+    ASSERT_TRUE(shown);
+    const std::optional<GridItem> scrap = first_of(shown->inventory, Tag::Scrap);
+    ASSERT_TRUE(scrap);
+    home->send(msg::TransferStack{{scrap->x, scrap->y}, scrap->count});
+    ASSERT_TRUE(home->menu<Ground>([](const Ground& menu) { return !menu.pages[0].items.empty(); }));
+  }
+  const std::uint32_t floor_scrap = world::count_in(owner().ground, Tag::Scrap);
+  ASSERT_GT(floor_scrap, 0u) << "the own floor holds the dropped scrap";
+
+  const std::unique_ptr<Visit> visit = join_friends_hideout(9001, "Vex");
+  ASSERT_TRUE(visit);
+  visit->send(msg::OpenMenu{target::Inventory{}});
+  const std::optional<Ground> inventory = visit->menu<Ground>();
+  ASSERT_TRUE(inventory) << "the visitor's inventory did not open";
+  EXPECT_EQ(inventory->title, "GROUND");
+  EXPECT_EQ(inventory->inventory.items, owner().backpack.items);
+  ASSERT_EQ(inventory->pages.size(), 1u);
+  EXPECT_TRUE(inventory->pages[0].items.empty()) << "the own floor shown in a friend's hideout";
+
+  // A move within the backpack is made, as at home.
+  const GridItem first = inventory->inventory.items.front();
+  const std::optional<GridCell> free_cell = inventory->inventory.find_free_place(grid_item_shape(first));
+  ASSERT_TRUE(free_cell);
+  visit->send(msg::GridMove{{first.x, first.y}, {free_cell->x, free_cell->y}, proto::BoundedIndex<4>(0)});
+  const std::optional<Ground> moved = visit->menu<Ground>([&](const Ground& menu) {
+    return std::any_of(menu.inventory.items.begin(), menu.inventory.items.end(), [&](const GridItem& item) {
+      return item.x == free_cell->x && item.y == free_cell->y && item.kind == first.kind;
+    });
+  });
+  EXPECT_TRUE(moved) << "the backpack move was not made";
+
+  // A drop is refused with a word and the item stays.
+  const std::uint32_t before = world::count_in(owner().backpack, first.kind);
+  visit->send(msg::TransferStack{{free_cell->x, free_cell->y}, first.count});
+  const std::optional<Ground> kept = visit->menu<Ground>();
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(visit->notice(
+      [](const proto::Notification& n) { return n.title == "You can't leave things in Vex's hideout"; }));
+  EXPECT_TRUE(kept->pages[0].items.empty());
+  EXPECT_EQ(world::count_in(owner().backpack, first.kind), before);
+
+  // A station's menu: refused, with the reason.
+  visit->send(msg::OpenMenu{target::Recycler{103}});
+  const std::optional<proto::server_msg::ActionResult> refused = visit->next<proto::server_msg::ActionResult>();
+  ASSERT_TRUE(refused);
+  EXPECT_FALSE(refused->success);
+  EXPECT_EQ(refused->message, std::optional<std::string>("Vex's station: only the hideout's owner uses it"));
+
+  EXPECT_EQ(world::count_in(owner().ground, Tag::Scrap), floor_scrap) << "the own floor changed";
 }
 
 using Pile = proto::world_entity_delta::ContainerPropSpawned;

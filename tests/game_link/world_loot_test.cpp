@@ -129,6 +129,7 @@ struct Player {
   std::optional<session::ExtractionRecap> extracted;
   std::optional<session::DeathRecap> died;
   std::vector<std::string> notices;  // their titles
+  std::vector<std::string> refusals;  // the reasons of the requests refused
 
   [[nodiscard]] std::shared_ptr<const proto::WorldSnapshot> snapshot() const {
     return probe->slot().current_snapshot();
@@ -187,6 +188,8 @@ class LoopbackRaid {
             player.pane = *pane;
             ++player.panes;
           }
+        } else if (const auto* refresh = std::get_if<session::menu_event::MenuRefreshNeeded>(menu)) {
+          if (refresh->refused) player.refusals.push_back(refresh->refused->str());
         }
       } else if (const auto* out = std::get_if<session::client_event::StartExtractionTransition>(&event)) {
         player.extracted = out->recap;
@@ -441,7 +444,9 @@ TEST(WorldLoot, TakenBandagesJoinTheCarriedStackUpToItsSize) {
 
 // The client asks for a container only from its focus, but the world
 // decides: named from out of reach, by E or by its menu, the container stays
-// shut and the player is told so; where the focus offers it, it opens.
+// shut and the player is told so (a notice for E, the refusal of the menu
+// request for the loot screen that waits for it); where the focus offers it,
+// as a container the loot screen opens for, it opens.
 TEST(WorldLoot, AContainerNamedFromOutOfReachStaysShutAndOpensWhereTheFocusOffersIt) {
   LoopbackRaid raid;
   Player* ann = raid.join(1401, world::kDepotRegion);
@@ -454,23 +459,30 @@ TEST(WorldLoot, AContainerNamedFromOutOfReachStaysShutAndOpensWhereTheFocusOffer
   struct Case {
     std::string name;
     proto::ClientMessage request;
+    std::vector<std::string> Player::*told;
+    std::string_view text;
   };
   const std::vector<Case> cases = {
-      {"E", msg::Interact{locker->entity_id, 0}},
-      {"its menu", msg::OpenMenu{proto::menu_target::Container{locker->entity_id, locker->entity_id}}},
+      {"E", msg::Interact{locker->entity_id, 0}, &Player::notices, "Out of reach"},
+      {"its menu", msg::OpenMenu{proto::menu_target::Container{locker->entity_id, locker->entity_id}},
+       &Player::refusals, "Out of reach: step up to the container to open it"},
   };
   for (const Case& c : cases) {
     const std::size_t panes = ann->panes;
     const std::size_t notices = ann->notices.size();
+    const std::size_t refusals = ann->refusals.size();
     ann->send(c.request);
-    ASSERT_TRUE(raid.play_until(*ann, [&] { return ann->panes > panes || ann->notices.size() > notices; }))
-        << c.name;
+    ASSERT_TRUE(raid.play_until(*ann, [&] {
+      return ann->panes > panes || ann->notices.size() > notices || ann->refusals.size() > refusals;
+    })) << c.name;
     EXPECT_EQ(ann->panes, panes) << c.name << ": opened from afar";
-    ASSERT_EQ(ann->notices.size(), notices + 1) << c.name;
-    EXPECT_EQ(ann->notices.back(), "Out of reach") << c.name;
+    EXPECT_EQ(ann->notices.size() + ann->refusals.size(), notices + refusals + 1) << c.name;
+    ASSERT_FALSE(((*ann).*c.told).empty()) << c.name;
+    EXPECT_EQ(((*ann).*c.told).back(), c.text) << c.name;
   }
 
   ASSERT_TRUE(raid.walk_up_to(*ann, *locker));
+  EXPECT_EQ(ann->focus()->kind, proto::InteractionKind::Container);
   for (const Case& c : cases) {
     const std::size_t panes = ann->panes;
     ann->send(c.request);

@@ -20,6 +20,8 @@ constexpr std::string_view kAlreadyTaken = "Already taken";
 constexpr std::string_view kTakenFirst = "Someone else took it first";
 constexpr std::string_view kOutOfReach = "Out of reach";
 constexpr std::string_view kStepUp = "Step up to the container to open it";
+// The same, as the reason the loot screen shows in place of its wait.
+constexpr std::string_view kOutOfReachReason = "Out of reach: step up to the container to open it";
 
 // Moves the station desk makes within what the player carries; the open pane
 // shows their outcome too.
@@ -54,7 +56,7 @@ bool LootDesk::handle(PlayerState& carried, Vec2 at, const proto::ClientMessage&
       open_.reset();
       return false;
     }
-    open_container(interact->entity_id, at, carried, out);
+    open_container(interact->entity_id, at, carried, Asked::ByInteract, out);
     return true;
   }
   if (const auto* request = std::get_if<msg::OpenMenu>(&message)) {
@@ -63,7 +65,7 @@ bool LootDesk::handle(PlayerState& carried, Vec2 at, const proto::ClientMessage&
       open_.reset();
       return false;
     }
-    open_container(container->entity_id, at, carried, out);
+    open_container(container->entity_id, at, carried, Asked::ByMenu, out);
     return true;
   }
   if (std::holds_alternative<msg::CloseMenu>(message)) {
@@ -74,12 +76,14 @@ bool LootDesk::handle(PlayerState& carried, Vec2 at, const proto::ClientMessage&
   return move(carried, message, out);
 }
 
-void LootDesk::open_container(std::uint64_t entity, Vec2 at, const PlayerState& carried, Outbox& out) {
+void LootDesk::open_container(std::uint64_t entity, Vec2 at, const PlayerState& carried, Asked asked,
+                              Outbox& out) {
   // The client asks only from its focus, but the server decides: whoever
   // names a container from afar opens nothing.
   if (!loot_->within_reach(entity, at)) {
     open_.reset();
-    out.push_back(notice(std::string(kOutOfReach), std::string(kStepUp)));
+    out.push_back(asked == Asked::ByMenu ? refusal(std::string(kOutOfReachReason))
+                                         : notice(std::string(kOutOfReach), std::string(kStepUp)));
     return;
   }
   if (open_ != entity) page_ = 0;

@@ -77,8 +77,9 @@ std::optional<proto::InteractionFocusSnapshot> RaidLoot::focus_at(Vec2 at) const
   focus.position = nearest->record.position;
   focus.prompt = container_name(nearest->record.container_type);
   if (nearest->looted) focus.prompt += kLootedMark;
-  // The server answers E here: it opens the container's pane.
-  focus.kind = proto::InteractionKind::Interact0;
+  // E opens the loot screen at once, which asks for the container's pane and
+  // shows that it waits.
+  focus.kind = proto::InteractionKind::Container;
   return focus;
 }
 

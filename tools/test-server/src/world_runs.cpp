@@ -25,6 +25,7 @@
 #include "ferrow/tools/world/raid_loot.hpp"
 #include "ferrow/tools/world/raid_rules.hpp"
 #include "ferrow/tools/world/stations.hpp"
+#include "ferrow/tools/world/visitor_inventory.hpp"
 #include "ferrow/tools/world/weapon_rules.hpp"
 
 namespace ferrow::tools::world {
@@ -317,6 +318,7 @@ class HideoutRun final : public InstanceRun {
     if (context_.ticket.host_id) {
       host_ = host_record(context_.ticket, world_.spawn());
       hosts_ = proto::SharedList<proto::PlayerSnapshot>(std::vector<proto::PlayerSnapshot>{*host_});
+      own_inventory_.emplace(context_.ticket.host_name);
     }
   }
 
@@ -459,7 +461,9 @@ class HideoutRun final : public InstanceRun {
   }
 
   // A visitor's request: leaving the party goes home; the stations are the
-  // host's, while the mission tracker shows the visitor's own missions.
+  // host's, while the mission tracker shows the visitor's own missions and
+  // the inventory what the visitor carries. A station's menu asked for is
+  // refused with the reason, which the screen waiting for it shows.
   void visit(PlayerState& state, const proto::ClientMessage& message, Outbox& out) {
     if (std::holds_alternative<msg::PartyChanged>(message)) {
       if (home_asked_) return;
@@ -469,7 +473,10 @@ class HideoutRun final : public InstanceRun {
       return;
     }
     if (answer_tracker_request(state, message, out)) return;
-    if (std::holds_alternative<msg::OpenMenu>(message) || std::holds_alternative<msg::Interact>(message)) {
+    if (own_inventory_ && own_inventory_->serve(state, message, out)) return;
+    if (std::holds_alternative<msg::OpenMenu>(message)) {
+      out.push_back(refusal(fmt::format("{}'s station: only the hideout's owner uses it", host_->display_name)));
+    } else if (std::holds_alternative<msg::Interact>(message)) {
       out.push_back(notice(fmt::format("{}'s station", host_->display_name),
                            std::string("Only the hideout's owner uses it")));
     }
@@ -495,6 +502,7 @@ class HideoutRun final : public InstanceRun {
   std::optional<PartyReadyCheck> ready_check_;
   std::uint64_t next_drop_id_ = 1;
   std::optional<proto::PlayerSnapshot> host_;
+  std::optional<VisitorInventory> own_inventory_;  // in a visit
   proto::SharedList<proto::PlayerSnapshot> hosts_;
   bool greeted_ = false;
   bool arrived_ = false;

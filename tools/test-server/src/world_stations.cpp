@@ -29,6 +29,13 @@ proto::ServerMessage notice(std::string title, std::optional<std::string> body) 
   return proto::server_msg::NotificationMessage{std::move(notification), std::nullopt};
 }
 
+proto::ServerMessage refusal(std::string reason) {
+  proto::server_msg::ActionResult refused;
+  refused.success = false;
+  refused.message = std::move(reason);
+  return refused;
+}
+
 StationDesk::StationDesk(bool in_raid, std::uint32_t seed) : in_raid_(in_raid), rng_(seed) {}
 
 std::optional<LaunchRequest> StationDesk::take_launch() {
@@ -132,14 +139,14 @@ void StationDesk::open_menu(PlayerState& state, const proto::MenuTarget& where, 
   if (const auto* container = std::get_if<target::Container>(&where)) {
     const StationSpot* spot = hideout_station(container->entity_id);
     if (in_raid_ || spot == nullptr || spot->station != Station::Storage) {
-      out.push_back(notice("Nothing to open here"));
+      out.push_back(refusal("Nothing to open here"));
       return;
     }
   }
   if (in_raid_ && (std::holds_alternative<target::DropPod>(where) ||
                    std::holds_alternative<target::CraftingBench>(where) ||
                    std::holds_alternative<target::Recycler>(where))) {
-    out.push_back(notice("No station here"));
+    out.push_back(refusal("No station here"));
     return;
   }
   open_ = where;

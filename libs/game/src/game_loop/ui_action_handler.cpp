@@ -84,9 +84,12 @@ struct Handler {
     return kContinue;
   }
   // One menu request for the container: sent here, so the loot screen starts
-  // with its own request marked as made.
+  // with its own request marked as made. A container in a raid is loot; at
+  // home it is the storage, with its pages.
   UiOutcome operator()(act::OpenContainer& action) const {
-    push(ui::screen_request::LootInventory{action.entity, true, true});
+    const auto snapshot = session.current_snapshot();
+    const bool in_raid = snapshot != nullptr && snapshot->in_match;
+    push(ui::screen_request::LootInventory{action.entity, true, !in_raid});
     session.send(msg::OpenMenu{proto::menu_target::Container{action.entity, action.entity}});
     return kContinue;
   }

@@ -166,9 +166,13 @@ class LootDesk {
   // After the station desk moved what the player carries (within the
   // backpack and the worn slots): the open pane shows it.
   void after_desk(const PlayerState& carried, const proto::ClientMessage& message, Outbox& out);
-  // Opens the container `entity` for the player standing at `at`, or says
-  // it is out of reach.
-  void open_container(std::uint64_t entity, Vec2 at, const PlayerState& carried, Outbox& out);
+  // How the player asked for a container: by E, or by the loot screen's
+  // menu request, which waits for its answer.
+  enum class Asked : std::uint8_t { ByInteract, ByMenu };
+  // Opens the container `entity` for the player standing at `at`; out of
+  // reach, a notice says so to E, and a refusal answers the menu request
+  // with the reason the loot screen then shows.
+  void open_container(std::uint64_t entity, Vec2 at, const PlayerState& carried, Asked asked, Outbox& out);
   void send_pane(const PlayerState& carried, Outbox& out);
   bool move(PlayerState& carried, const proto::ClientMessage& message, Outbox& out);
 

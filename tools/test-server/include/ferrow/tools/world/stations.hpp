@@ -89,5 +89,8 @@ class StationDesk {
 
 // A notice the game screen shows as a toast card.
 [[nodiscard]] proto::ServerMessage notice(std::string title, std::optional<std::string> body = std::nullopt);
+// The answer to a request the world turns down, with its reason: the failed
+// action result the client ends its wait for that menu with.
+[[nodiscard]] proto::ServerMessage refusal(std::string reason);
 
 }  // namespace ferrow::tools::world
