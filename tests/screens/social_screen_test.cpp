@@ -64,7 +64,7 @@ TEST(SocialScreen, KickOpensItsDialogWhichEnterConfirmsAndEscapeCancels) {
   }
 }
 
-TEST(SocialScreen, ConfirmationDialogsNameTheirActionForPressesAndSpace) {
+TEST(SocialScreen, ConfirmationDialogsNameTheirActionForPressesAndEnter) {
   struct Case {
     SocialAction pressed;
     std::string_view title;
@@ -83,7 +83,7 @@ TEST(SocialScreen, ConfirmationDialogsNameTheirActionForPressesAndSpace) {
     ASSERT_TRUE(bench.screen->confirm_dialog().has_value());
     EXPECT_EQ(bench.screen->confirm_dialog()->title, c.title);
     EXPECT_EQ(bench.screen->confirm_dialog()->confirm_button.label, c.confirm);
-    EXPECT_EQ(bench.keys({Key::Space}), c.queued);
+    EXPECT_EQ(bench.keys({Key::Return}), c.queued);
   }
 }
 

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -75,7 +77,8 @@ struct DecisionCase {
 
 TEST(ConfirmDialog, DecidesOnKeysFirstThenTheClick) {
   const std::vector<DecisionCase> cases = {
-      {"space confirms", {{false, {Key::Space}, kOutsideBox}}, ConfirmResult::Confirmed},
+      {"space answers nothing", {{false, {Key::Space}, kOutsideBox}}, ConfirmResult::Undecided},
+      {"space then escape cancels", {{false, {Key::Space, Key::Escape}, kOutsideBox}}, ConfirmResult::Cancelled},
       {"return confirms", {{false, {Key::Return}, kOutsideBox}}, ConfirmResult::Confirmed},
       {"escape cancels", {{false, {Key::Escape}, kOnConfirm}}, ConfirmResult::Cancelled},
       {"escape beats a click on confirm in the same frame", {{true, {Key::Escape}, kOnConfirm}},
@@ -93,7 +96,7 @@ TEST(ConfirmDialog, DecidesOnKeysFirstThenTheClick) {
       {"once decided, a click on the other button changes nothing",
        {{true, {}, kOnCancel}, {true, {}, kOnConfirm}, {false, {Key::Return}, kOnConfirm}},
        ConfirmResult::Cancelled},
-      {"once decided, keys change nothing", {{false, {Key::Space}, kOutsideBox}, {false, {Key::Escape}, kOutsideBox}},
+      {"once decided, keys change nothing", {{false, {Key::Return}, kOutsideBox}, {false, {Key::Escape}, kOutsideBox}},
        ConfirmResult::Confirmed},
   };
   for (const auto& c : cases) {
@@ -102,6 +105,40 @@ TEST(ConfirmDialog, DecidesOnKeysFirstThenTheClick) {
     dialog.confirm_button.enabled = !c.confirm_disabled;
     for (const Frame& f : c.frames) dialog.update(f.left_pressed, f.keys, f.pointer, kScreen);
     EXPECT_EQ(dialog.result, c.result);
+  }
+}
+
+// A question takes no key it does not show: a key answers it exactly when
+// its name is drawn beside one of the buttons, with and without an offered
+// third answer. Space, which ends every word the player types, is named by
+// none.
+TEST(ConfirmDialog, AKeyAnswersExactlyWhenItsNameIsDrawnBesideAButton) {
+  struct Named {
+    Key key;
+    std::string_view name;
+  };
+  const std::array<Named, 4> keys = {{
+      {Key::Return, "[ENTER]"}, {Key::Escape, "[ESC]"}, {Key::Tab, "[TAB]"}, {Key::Space, "[SPACE]"}}};
+  const gfx::Font font = gfx::Font::ui();
+  for (const bool offered : {false, true}) {
+    const auto asked = [offered] {
+      ConfirmDialog dialog = kick_dialog();
+      if (offered) dialog.offer("SECURE ACCOUNT", ButtonStyle::Green);
+      dialog.update(false, {}, kOutsideBox, kScreen);
+      return dialog;
+    };
+    Rec canvas;
+    asked().draw(canvas, font, kScreen);
+    const std::vector<Rec::Text> texts = canvas.all<Rec::Text>();
+    for (const Named& named : keys) {
+      SCOPED_TRACE(std::string(named.name) + (offered ? " with an offer" : ""));
+      const bool drawn =
+          std::any_of(texts.begin(), texts.end(), [&named](const Rec::Text& t) { return t.text == named.name; });
+      ConfirmDialog dialog = asked();
+      const std::array<Key, 1> pressed{named.key};
+      dialog.update(false, pressed, kOutsideBox, kScreen);
+      EXPECT_EQ(dialog.decided(), drawn);
+    }
   }
 }
 

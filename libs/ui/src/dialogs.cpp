@@ -64,9 +64,16 @@ constexpr Color kVeil{0.0f, 0.0f, 0.0f, 0.7f};
 constexpr Color kConfirmFill{0.059f, 0.059f, 0.098f, 1.0f};
 constexpr Color kConfirmBorder{0.235f, 0.353f, 0.627f, 1.0f};
 constexpr Color kBodyColor{0.784f, 0.784f, 0.831f, 1.0f};
-constexpr std::string_view kCancelKey = "[ESC]";
-constexpr std::string_view kConfirmKey = "[ENTER]";
-constexpr std::string_view kOfferKey = "[TAB]";
+// Each answer's key and its name, drawn beside its button. A question takes
+// no key it does not name: not Space, which ends every word the player types,
+// so a sentence typed on after the question opened never answers it.
+struct AnswerKey {
+  gfx::Key key;
+  std::string_view name;
+};
+constexpr AnswerKey kCancelKey{gfx::Key::Escape, "[ESC]"};
+constexpr AnswerKey kConfirmKey{gfx::Key::Return, "[ENTER]"};
+constexpr AnswerKey kOfferKey{gfx::Key::Tab, "[TAB]"};
 constexpr float kKeySize = 13.0f;
 constexpr float kKeyGap = 8.0f;  // between a key and its button
 constexpr Color kKeyColour{0.471f, 0.471f, 0.565f, 1.0f};
@@ -85,6 +92,23 @@ Button dialog_button(std::string label, gfx::Rect rect, ButtonStyle style) {
 void track_pointer(Button& button, gfx::Point pointer) {
   button.hovered = button.enabled && rect_contains(button.rect, pointer);
   if (!button.hovered) button.selected = false;
+}
+
+// What a press of `key` answers: the key named beside a button takes that
+// button's answer; any other key answers nothing.
+std::optional<ConfirmResult> key_answer(const ConfirmDialog& dialog, gfx::Key key) {
+  if (key == kConfirmKey.key) return ConfirmResult::Confirmed;
+  if (key == kCancelKey.key) return ConfirmResult::Cancelled;
+  if (key == kOfferKey.key && dialog.offer_button) return ConfirmResult::Offered;
+  return std::nullopt;
+}
+
+// The press rules' name of what `answer` does to the question titled `title`.
+std::string answer_meaning(ConfirmResult answer, std::string_view title) {
+  std::string_view verb = "cancel:";
+  if (answer == ConfirmResult::Confirmed) verb = "confirm:";
+  if (answer == ConfirmResult::Offered) verb = "offer:";
+  return std::string(verb).append(title);
 }
 
 // What a left press at `pointer` answers, once the buttons are placed: the
@@ -207,16 +231,8 @@ void ConfirmDialog::update(bool left_pressed, std::span<const gfx::Key> keys_in_
   }
 
   for (const gfx::Key key : keys_in_order) {
-    if (key == gfx::Key::Space || key == gfx::Key::Return) {
-      result = ConfirmResult::Confirmed;
-      return;
-    }
-    if (key == gfx::Key::Escape) {
-      result = ConfirmResult::Cancelled;
-      return;
-    }
-    if (key == gfx::Key::Tab && offer_button) {
-      result = ConfirmResult::Offered;
+    if (const std::optional<ConfirmResult> answer = key_answer(*this, key)) {
+      result = *answer;
       return;
     }
   }
@@ -235,28 +251,19 @@ void ConfirmDialog::update(const ScreenContext& ctx, gfx::Point screen) {
   const gfx::TextInput& input = ctx.input();
   const gfx::Point pointer{input.pointer_x, input.pointer_y};
   update(false, {}, pointer, screen);  // lays the buttons out
-  const std::string confirm = "confirm:" + title;
-  const std::string cancel = "cancel:" + title;
-  const std::string offered = "offer:" + title;
   // A press answers only as a press of its own: the rest of the double click
   // that opened the question began on the control that asked, which meant
   // something else, wherever that control lies under the box.
   bool press = false;
   if (input.left_pressed) {
     if (const std::optional<ConfirmResult> answer = press_answer(*this, pointer, screen)) {
-      const std::string& aim = *answer == ConfirmResult::Confirmed ? confirm
-                               : *answer == ConfirmResult::Offered ? offered
-                                                                   : cancel;
-      press = ctx.press_aimed_at(aim);
+      press = ctx.press_aimed_at(answer_meaning(*answer, title));
     }
   }
   std::vector<gfx::Key> keys;
   for (const gfx::Key key : input.pressed_keys()) {
-    const bool confirms = key == gfx::Key::Space || key == gfx::Key::Return;
-    if ((confirms && ctx.key_aimed_at(key, confirm)) || (key == gfx::Key::Escape && ctx.key_aimed_at(key, cancel)) ||
-        (key == gfx::Key::Tab && ctx.key_aimed_at(key, offered))) {
-      keys.push_back(key);
-    }
+    const std::optional<ConfirmResult> answer = key_answer(*this, key);
+    if (answer && ctx.key_aimed_at(key, answer_meaning(*answer, title))) keys.push_back(key);
   }
   update(press, keys, pointer, screen);
 }
@@ -290,21 +297,21 @@ void ConfirmDialog::draw(gfx::Canvas& canvas, const gfx::Font& font, gfx::Point 
   // Each button's key beside it: Escape left of CANCEL, Enter right of the
   // confirm button.
   const std::uint16_t key_px = text_pixel_size(kKeySize);
-  const gfx::TextMetrics escape = canvas.measure_text(kCancelKey, font, key_px);
-  const gfx::TextMetrics enter = canvas.measure_text(kConfirmKey, font, key_px);
-  canvas.draw_text(kCancelKey,
+  const gfx::TextMetrics escape = canvas.measure_text(kCancelKey.name, font, key_px);
+  const gfx::TextMetrics enter = canvas.measure_text(kConfirmKey.name, font, key_px);
+  canvas.draw_text(kCancelKey.name,
                    {cancel_button.rect.x - kKeyGap - escape.width,
                     cancel_button.rect.y + (cancel_button.rect.h + escape.height) / 2.0f},
                    font, key_px, kKeyColour);
-  canvas.draw_text(kConfirmKey,
+  canvas.draw_text(kConfirmKey.name,
                    {confirm_button.rect.x + confirm_button.rect.w + kKeyGap,
                     confirm_button.rect.y + (confirm_button.rect.h + enter.height) / 2.0f},
                    font, key_px, kKeyColour);
   if (offer_button) {
     // Its key right of it, as the confirm button's.
     draw_button(canvas, font, *offer_button);
-    const gfx::TextMetrics tab = canvas.measure_text(kOfferKey, font, key_px);
-    canvas.draw_text(kOfferKey,
+    const gfx::TextMetrics tab = canvas.measure_text(kOfferKey.name, font, key_px);
+    canvas.draw_text(kOfferKey.name,
                      {offer_button->rect.x + offer_button->rect.w + kKeyGap,
                       offer_button->rect.y + (offer_button->rect.h + tab.height) / 2.0f},
                      font, key_px, kKeyColour);

@@ -171,13 +171,13 @@ FrameInput open_social(MainState& state, const StepClock& clock) {
 }
 
 // Opens the social screen, selects the party column's entry of `kind` with
-// the movement keys and presses Space on it (again on its confirm dialog).
+// the movement keys and presses Space on it (Enter on its confirm dialog).
 std::function<FrameInput(MainState&, const StepClock&)> choose_in_party(screens::SocialActionKind kind) {
   return [kind](MainState& state, const StepClock& clock) -> FrameInput {
     if (clock.frame % kRetryFrames != 0) return {};
     screens::SocialScreen* social = social_on_top(state);
     if (social == nullptr) return top_is(state, ScreenKind::Game) ? press(Key::O) : FrameInput{};
-    if (social->confirm_dialog()) return press(Key::Space);
+    if (social->confirm_dialog()) return press(Key::Return);
     const std::vector<screens::SocialAction> entries = party_entries(state, *social);
     const auto found = std::find_if(entries.begin(), entries.end(),
                                     [kind](const screens::SocialAction& entry) { return entry.kind == kind; });

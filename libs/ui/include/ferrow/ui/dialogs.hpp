@@ -72,9 +72,10 @@ struct ConfirmDialog {
   void offer(std::string label, ButtonStyle style);
 
   // Places and hit-tests the buttons for a window of `screen` logical size, then
-  // decides: the frame's keys in the order pressed first (Space or Return confirm,
-  // Escape cancels, Tab takes the offer), then a left press on a button, or
-  // outside the box (cancels). Does nothing once decided.
+  // decides: the frame's keys in the order pressed first, each key named beside
+  // its button (Return confirms, Escape cancels, Tab takes the offer; Space,
+  // named by none, answers nothing), then a left press on a button, or outside
+  // the box (cancels). Does nothing once decided.
   void update(bool left_pressed, std::span<const gfx::Key> keys_in_order, gfx::Point pointer,
               gfx::Point screen);
   // The same with the frame `ctx` lends the screen, under the press rules: a
