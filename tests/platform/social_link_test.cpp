@@ -290,8 +290,9 @@ TEST_F(SocialLinkTest, LimitPassingAfterTheAnswerLeavesTheLinkAlone) {
   EXPECT_TRUE((*link)->is_open());
 }
 
-json chat_burst(std::uint64_t count, std::uint64_t first_sender) {
-  return {{"send_sequence", {{"count", count}, {"first_id", first_sender}, {"type", "MessageReceived"}}}};
+// `count` lines of the peer's burst of `type`, their ids counting from `first_id`.
+json burst(std::string_view type, std::uint64_t count, std::uint64_t first_id) {
+  return {{"send_sequence", {{"count", count}, {"first_id", first_id}, {"type", type}}}};
 }
 
 server::MessageReceived chat_line(std::uint64_t sender) {
@@ -317,7 +318,7 @@ TEST_F(SocialLinkTest, AFullQueueKeepsTheNewestChatAndTheFirstStateMessages) {
     std::string_view warning;
   };
   std::vector<Case> cases = {
-      {"70 chat lines", chat_burst(70, 1), {welcome},
+      {"70 chat lines", burst("MessageReceived", 70, 1), {welcome},
        "Social transport: inbound queue full (64), dropping message: MessageReceived"},
       {"300 party notices", {{"send_sequence", {{"count", 300}, {"first_id", 1}}}}, {welcome},
        "Social transport: inbound queue full (256), dropping message: PartyLeaderReconnected"},
@@ -344,43 +345,63 @@ TEST_F(SocialLinkTest, AFullQueueKeepsTheNewestChatAndTheFirstStateMessages) {
   }
 }
 
-// A busy global channel: a friend request as the chat burst begins and a
-// party invite after 100,000 lines, with more chat after it, both stay
-// queued beside the newest lines.
-TEST_F(SocialLinkTest, AChatBurstKeepsTheInviteAndTheFriendRequest) {
+// A server that floods the link with lines that carry no state (a busy global
+// channel, a storm of error replies): a friend request as the burst begins
+// and a party invite after 100,000 lines, with more lines after it, both stay
+// queued beside the newest lines, and the log says, at its default filter,
+// what the flood lost.
+TEST_F(SocialLinkTest, AChatOrErrorBurstKeepsTheInviteAndTheFriendRequest) {
   const json nyx_asks = {{"send",
                           {{"type", "FriendRequestReceived"}, {"from_id", 41}, {"from_name", "Nyx"}, {"request_id", 42}}}};
   const json vex_invites = {
       {"send", {{"type", "PartyInviteReceived"}, {"from_id", 51}, {"from_name", "Vex"}, {"invite_id", 52}}}};
-  auto peer = start_peer(one_connection({{{"recv", 1}},
-                                         authenticated(),
-                                         chat_burst(10, 1),
-                                         nyx_asks,
-                                         chat_burst(100'000, 11),
-                                         vex_invites,
-                                         chat_burst(100, 100'011),
-                                         {{"close", {{"code", 1000}, {"reason", "done"}}}}}));
+  struct Case {
+    const char* name;
+    std::string_view type;                 // the peer's burst
+    std::size_t kept;                      // how many of its lines stay queued
+    proto::SocialServerMessage last_kept;  // the newest line
+    std::string_view warning;
+  };
+  const std::vector<Case> cases = {
+      {"chat", "MessageReceived", kSocialChatCapacity, chat_line(100'110),
+       "Social transport: inbound queue full (64), dropping message: MessageReceived"},
+      {"errors", "Error", kSocialErrorCapacity, server::Error{"E100110", "slow down"},
+       "Social transport: inbound queue full (16), dropping message: Error"},
+  };
+  json connections = json::array();
+  for (const Case& c : cases) {
+    connections.push_back(json::array({{{"recv", 1}},
+                                       authenticated(),
+                                       burst(c.type, 10, 1),
+                                       nyx_asks,
+                                       burst(c.type, 100'000, 11),
+                                       vex_invites,
+                                       burst(c.type, 100, 100'011),
+                                       {{"close", {{"code", 1000}, {"reason", "done"}}}}}));
+  }
+  auto peer = start_peer({{"connections", connections}});
   ASSERT_TRUE(peer.has_value());
-  const test::LogClock time;
-  log::ScopedCapture capture(time.clock());
-  session::SocialLinkPtr link = connect_ok(*peer);
-  ASSERT_NE(link, nullptr);
-  const std::vector<proto::SocialServerMessage> queued = queued_until_closed(*link);
-
   const proto::SocialServerMessage request = server::FriendRequestReceived{41, "Nyx", 42};
   const proto::SocialServerMessage invite = server::PartyInviteReceived{51, "Vex", 52, proto::InviteType::Party};
-  EXPECT_EQ(std::count(queued.begin(), queued.end(), request), 1);
-  EXPECT_EQ(std::count(queued.begin(), queued.end(), invite), 1);
-  const auto chat = std::count_if(queued.begin(), queued.end(), [](const proto::SocialServerMessage& message) {
-    return std::holds_alternative<server::MessageReceived>(message);
-  });
-  EXPECT_EQ(static_cast<std::size_t>(chat), kSocialChatCapacity);
-  ASSERT_FALSE(queued.empty());
-  EXPECT_EQ(queued.back(), proto::SocialServerMessage(chat_line(100'110))) << "the newest line is kept";
-  EXPECT_EQ(capture.sink()
-                .find("client::social", "Social transport: inbound queue full (64), dropping message: MessageReceived")
-                .size(),
-            1U);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::LogClock time;  // held still: a burst is one line, however long it takes
+    log::ScopedCapture capture(log::build_client_filter(std::nullopt), time.clock());
+    session::SocialLinkPtr link = connect_ok(*peer);
+    ASSERT_NE(link, nullptr);
+    const std::vector<proto::SocialServerMessage> queued = queued_until_closed(*link);
+
+    EXPECT_EQ(std::count(queued.begin(), queued.end(), request), 1);
+    EXPECT_EQ(std::count(queued.begin(), queued.end(), invite), 1);
+    const auto of_the_flood = [&](const proto::SocialServerMessage& message) {
+      return message.index() == c.last_kept.index();
+    };
+    EXPECT_EQ(static_cast<std::size_t>(std::count_if(queued.begin(), queued.end(), of_the_flood)), c.kept);
+    const auto last = std::find_if(queued.rbegin(), queued.rend(), of_the_flood);
+    ASSERT_NE(last, queued.rend());
+    EXPECT_EQ(*last, c.last_kept);
+    EXPECT_EQ(capture.sink().find("client::social", c.warning).size(), 1U);
+  }
 }
 
 TEST_F(SocialLinkTest, RecordsWhyTheServerEndedTheLink) {

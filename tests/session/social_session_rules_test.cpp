@@ -234,6 +234,47 @@ TEST(SocialSessionRulesTest, IncomingInvitesAreCappedAndAnsweredLocally) {
   EXPECT_TRUE(s.session.take_events().empty());
 }
 
+// The server sends an invite or a friend request again (a retry, a resync
+// that lists it twice): the player has one entry to answer and one notice.
+TEST(SocialSessionRulesTest, AnInviteOrAFriendRequestSentAgainIsOneEntry) {
+  const proto::PendingInvite vex{52, 51, "Vex", InviteType::Party};
+  const FriendRequest nyx{"Nyx", 42, 41};
+  const server::PartyInviteReceived vex_invites{51, "Vex", 52, InviteType::Party};
+  const server::FriendRequestReceived nyx_asks{41, "Nyx", 42};
+  server::FullStateSync resync;
+  resync.pending_invites = {vex, {53, 54, "Cy", InviteType::Hideout}, vex};
+  resync.friends = {friend_entry(41, "Nyx", FriendshipStatus::PendingIncoming),
+                    friend_entry(41, "Nyx", FriendshipStatus::PendingIncoming)};
+  struct Case {
+    const char* name;
+    std::vector<proto::SocialServerMessage> messages;
+    std::vector<proto::PendingInvite> invites;
+    std::vector<FriendRequest> requests;
+    Events events;
+  };
+  const std::vector<Case> cases = {
+      {"an invite three times", {vex_invites, vex_invites, vex_invites}, {vex}, {},
+       {ev::PartyInviteReceived{51, 52, "Vex"}}},
+      {"a friend request three times", {nyx_asks, nyx_asks, nyx_asks}, {}, {nyx},
+       {ev::FriendRequestReceived{41, 42, "Nyx"}}},
+      {"both, then each again", {vex_invites, nyx_asks, vex_invites, nyx_asks}, {vex}, {nyx},
+       {ev::PartyInviteReceived{51, 52, "Vex"}, ev::FriendRequestReceived{41, 42, "Nyx"}}},
+      {"a resync listing each twice, after the request came", {nyx_asks, resync},
+       {vex, {53, 54, "Cy", InviteType::Hideout}}, {nyx}, {ev::FriendRequestReceived{41, 42, "Nyx"}}},
+      {"a resync listing each twice, then each again", {resync, vex_invites},
+       {vex, {53, 54, "Cy", InviteType::Hideout}}, {{"Nyx", 41, 41}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConnectedSession s;
+    s.deliver(c.messages);
+    const SocialSnapshot snapshot = s.session.snapshot();
+    EXPECT_EQ(snapshot.pending_invites, c.invites);
+    EXPECT_EQ(snapshot.friend_requests, c.requests);
+    EXPECT_EQ(s.session.take_events(), c.events);
+  }
+}
+
 TEST(SocialSessionRulesTest, OutgoingInvitesFollowTheirAnswers) {
   ferrow::test::LogClock time;
   log::ScopedCapture capture(time.clock());

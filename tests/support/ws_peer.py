@@ -22,7 +22,9 @@ list. A STEP is one of:
                                  COUNT binary frames of PartyLeaderReconnected with
                                  leader ids FIRST_ID, FIRST_ID + 1, ...; with
                                  "type": "MessageReceived", global chat lines from
-                                 senders FIRST_ID, FIRST_ID + 1, ...
+                                 senders FIRST_ID, FIRST_ID + 1, ...; with
+                                 "type": "Error", errors of codes "E<FIRST_ID>",
+                                 "E<FIRST_ID + 1>", ...
     {"sleep_ms": N}
     {"close": {"code": 1000, "reason": "bye"}}
                                  closing handshake with a close frame carrying that code and reason
@@ -165,6 +167,8 @@ class Peer:
                 if sequence.get("type") == "MessageReceived":
                     message = {"type": "MessageReceived", "from_id": first + offset,
                                "from_name": "Flooder", "content": "line {}".format(first + offset)}
+                elif sequence.get("type") == "Error":
+                    message = {"type": "Error", "code": "E{}".format(first + offset), "message": "slow down"}
                 else:
                     message = {"type": "PartyLeaderReconnected", "leader_id": first + offset}
                 await ws.send(encode(message))

@@ -12,7 +12,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <fmt/format.h>
 
-#include "ferrow/session/lane_queue.hpp"
+#include "ferrow/platform/social_inbound.hpp"
 #include "ferrow/shared/log.hpp"
 
 namespace ferrow::platform {
@@ -22,66 +22,13 @@ constexpr std::string_view kSocialLogTarget = "client::social";
 
 using Message = proto::SocialServerMessage;
 
-enum SocialLane : std::size_t { kStateLane, kChatLane, kLineLane, kSocialLaneCount };
-
-constexpr std::array<session::Lane, kSocialLaneCount> kSocialLanes{{
-    {kSocialStateCapacity, session::LaneFull::KeepState},
-    {kSocialChatCapacity, session::LaneFull::DropOldest},
-    {kSocialLineCapacity, session::LaneFull::DropOldest},
-}};
-
 template <std::size_t... I>
 constexpr std::array<std::string_view, sizeof...(I)> message_names(std::index_sequence<I...> /*unused*/) {
   return {std::variant_alternative_t<I, Message>::kName...};
 }
 constexpr auto kMessageNames = message_names(std::make_index_sequence<std::variant_size_v<Message>>{});
 
-session::Filing file_message(const Message& message) {
-  namespace server = proto::social_server;
-  if (std::holds_alternative<server::MessageReceived>(message)) return {kChatLane, std::nullopt};
-  if (std::holds_alternative<server::Authenticated>(message) || std::holds_alternative<server::AuthFailed>(message) ||
-      std::holds_alternative<server::SessionUpdated>(message)) {
-    return {kLineLane, std::nullopt};
-  }
-  // Each of these holds the whole of what it tells: the newest one is enough.
-  if (std::holds_alternative<server::PresenceSync>(message) ||
-      std::holds_alternative<server::FriendListUpdate>(message) ||
-      std::holds_alternative<server::PartyUpdate>(message) || std::holds_alternative<server::SearchResults>(message) ||
-      std::holds_alternative<server::OnlinePlayerList>(message) ||
-      std::holds_alternative<server::FullStateSync>(message)) {
-    return {kStateLane, static_cast<std::uint32_t>(message.index())};
-  }
-  return {kStateLane, std::nullopt};
-}
-
 }  // namespace
-
-// The decoded messages waiting for the session, filed by what they carry.
-// The lock is held for one push or one pop; a pop that finds the queue empty
-// does not take it.
-class SocialInbound {
- public:
-  // Queues `message`; answers the message that gave way for it, if any.
-  std::optional<Message> push(Message message) {
-    const std::lock_guard lock(mutex_);
-    std::optional<Message> dropped = queue_.push(std::move(message));
-    count_.store(queue_.size(), std::memory_order_release);
-    return dropped;
-  }
-
-  std::optional<Message> pop() {
-    if (count_.load(std::memory_order_acquire) == 0) return std::nullopt;
-    const std::lock_guard lock(mutex_);
-    std::optional<Message> message = queue_.pop();
-    count_.store(queue_.size(), std::memory_order_release);
-    return message;
-  }
-
- private:
-  std::mutex mutex_;
-  session::LaneQueue<Message, kSocialLaneCount> queue_{kSocialLanes, file_message};
-  std::atomic<std::size_t> count_{0};
-};
 
 // What the link object shares with its two tasks.
 struct SocialLinkState {
@@ -202,7 +149,7 @@ asio::awaitable<void> receive_task(WebSocketPtr connection, std::shared_ptr<Soci
                              fmt::format("Social transport: deserialize error: {}", decoded.error().text()));
         } else if (const std::optional<Message> dropped = state->inbound.push(std::move(*decoded))) {
           const std::string_view name = kMessageNames[dropped->index()];
-          const std::size_t capacity = kSocialLanes[file_message(*dropped).lane].capacity;
+          const std::size_t capacity = social_lane_capacity(*dropped);
           FERROW_LOG_REPEATS_OF(
               Warn, kSocialLogTarget, log::repeat_key(name),
               fmt::format("Social transport: inbound queue full ({}), dropping message: {}", capacity, name));

@@ -38,6 +38,17 @@ Record* first_with_user_id(std::vector<Record>& records, std::uint64_t user_id) 
 }
 
 template <class Record>
+bool holds_invite(const std::vector<Record>& records, std::uint64_t invite_id) {
+  return std::any_of(records.begin(), records.end(),
+                     [&](const Record& r) { return r.invite_id == invite_id; });
+}
+
+bool holds_request(const std::vector<FriendRequest>& requests, std::uint64_t request_id) {
+  return std::any_of(requests.begin(), requests.end(),
+                     [&](const FriendRequest& r) { return r.request_id == request_id; });
+}
+
+template <class Record>
 bool erase_invite(std::vector<Record>& records, std::uint64_t invite_id) {
   return std::erase_if(records, [&](const Record& r) { return r.invite_id == invite_id; }) > 0;
 }
@@ -100,6 +111,15 @@ class PresenceIndex {
   std::vector<std::size_t> next_same_;  // the next entry with the same id
   std::vector<bool> removed_;
 };
+
+// The list without the entries whose invite id an earlier entry has.
+template <class Record>
+std::vector<Record> first_of_each_invite(std::vector<Record> records) {
+  std::unordered_set<std::uint64_t> seen;
+  seen.reserve(records.size());
+  std::erase_if(records, [&](const Record& r) { return !seen.insert(r.invite_id).second; });
+  return records;
+}
 
 // When a server-sent delay would wait longer than the back-off ever does, the
 // back-off's maximum applies.
@@ -361,7 +381,10 @@ void SocialSession::apply(const server::MessageReceived& message) {
       IncomingChat{message.target, message.from_name, message.content, message.from_id, message.timestamp});
 }
 
+// A request the server sends again is the one the player has not answered
+// yet: it stays one entry, and the player is told once.
 void SocialSession::apply(const server::FriendRequestReceived& message) {
+  if (holds_request(friend_requests_, message.request_id)) return;
   if (friend_requests_.size() >= kSocialListCap) {
     FERROW_LOG_REPEATS(Warn, kSocialSessionTarget,
                        fmt::format("Dropping friend request from {}: pending requests at cap ({})",
@@ -414,7 +437,9 @@ void SocialSession::apply(const server::FriendListUpdate& message) {
   std::erase_if(friend_requests_, [&](const FriendRequest& r) { return !incoming.contains(r.from_id); });
 }
 
+// An invite the server sends again stays one entry, told once, as a request does.
 void SocialSession::apply(const server::PartyInviteReceived& message) {
+  if (holds_invite(pending_invites_, message.invite_id)) return;
   if (pending_invites_.size() >= kSocialListCap) {
     FERROW_LOG_REPEATS(Warn, kSocialSessionTarget,
                        fmt::format("Dropping party invite from {}: pending invites at cap ({})",
@@ -434,10 +459,7 @@ void SocialSession::apply(const server::PartyInviteSent& message) {
                                    quoted_server_text(message.target_name), kSocialListCap));
     return;
   }
-  const bool known =
-      std::any_of(outgoing_invites_.begin(), outgoing_invites_.end(),
-                  [&](const proto::OutgoingPartyInvite& i) { return i.invite_id == message.invite_id; });
-  if (known) return;
+  if (holds_invite(outgoing_invites_, message.invite_id)) return;
   outgoing_invites_.push_back(proto::OutgoingPartyInvite{message.invite_id, message.target_user_id,
                                                          message.target_name, message.expires_at_unix_secs,
                                                          message.invite_type});
@@ -579,6 +601,8 @@ void SocialSession::apply(const server::FullStateSync& message) {
   friends_ = kept(message.friends, "friends");
   presence_.clear();
   friend_requests_.clear();
+  // A friend or an invite listed twice is still one request, one invite.
+  std::unordered_set<std::uint64_t> request_ids;
   for (const proto::FriendEntry& entry : friends_) {
     if (entry.online_status) {
       presence_.push_back(proto::FriendStatus{entry.user_id, entry.display_name, *entry.online_status, {}});
@@ -586,10 +610,12 @@ void SocialSession::apply(const server::FullStateSync& message) {
     if (entry.status == proto::FriendshipStatus::PendingIncoming) {
       const auto known = known_request_ids.find(entry.user_id);
       const std::uint64_t request_id = known != known_request_ids.end() ? known->second : entry.user_id;
-      friend_requests_.push_back(FriendRequest{entry.display_name, request_id, entry.user_id});
+      if (request_ids.insert(request_id).second) {
+        friend_requests_.push_back(FriendRequest{entry.display_name, request_id, entry.user_id});
+      }
     }
   }
-  pending_invites_ = kept(message.pending_invites, "party invites");
+  pending_invites_ = first_of_each_invite(kept(message.pending_invites, "party invites"));
   outgoing_invites_ = kept(message.outgoing_invites, "outgoing invites");
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "ferrow/platform/social_inbound.hpp"
 #include "ferrow/platform/websocket_connection.hpp"
 #include "ferrow/session/social_link.hpp"
 #include "ferrow/shared/proto/social.hpp"
@@ -15,26 +16,18 @@ namespace ferrow::platform {
 // then closes the connection; a write that hangs longer than this is cut off.
 inline constexpr std::chrono::seconds kDropFlushLimit{5};
 
-// The inbound queue keeps apart, each to its own bound, what the server's
-// messages carry: chat lines, the lines that carry no state (the
-// authentication's answer, a session update's echo), and everything else
-// (invites, friend requests, party and friends updates, full syncs, error
-// replies), which a burst of chat never pushes out.
-inline constexpr std::size_t kSocialChatCapacity = 64;
-inline constexpr std::size_t kSocialLineCapacity = 16;
-inline constexpr std::size_t kSocialStateCapacity = 256;
-
 class SendChannel;
 struct SocialLinkState;
 
 // The social link over an authenticated WebSocket connection. A send task
 // writes queued messages as binary frames; a receive task decodes incoming
 // binary frames into the inbound queue, ignores text frames and records why
-// the connection ended. A full queue drops the oldest chat line (or line
-// without state) for a new one; a message that carries state gives way only
-// to a newer one of its kind that holds all it said (a party, friends or
-// presence update, a full sync, a list of results), else the new one is
-// dropped. Each kind dropped is logged as a repeated line of its own.
+// the connection ended. The queue is bounded lane by lane (social_inbound.hpp):
+// a full lane of lines without state (chat, errors) drops its oldest for a
+// new one; a message that carries state gives way only to a newer one of its
+// kind that holds all it said, else the new one is dropped; invites and
+// friend requests have a lane of their own. Each kind dropped is logged as a
+// repeated line of its own.
 // Both run on the connection's strand. Dropping the link ends the send task
 // once the queued messages are written, and the connection is then closed,
 // which ends the receive task. Drop links before the runtime: its workers
