@@ -10,6 +10,7 @@
 #include "ferrow/screens/social_rows.hpp"
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/session/social_session.hpp"
+#include "ferrow/ui/chat_display.hpp"
 #include "ferrow/ui/dialogs.hpp"
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/press_rules.hpp"
@@ -30,7 +31,7 @@ inline constexpr std::size_t kMinSearchBytes = 2;
 // Pixels a column scrolls per wheel unit.
 inline constexpr float kSocialWheelStep = 30.0f;
 
-inline constexpr std::string_view kSocialOffline = "Social service offline";
+inline constexpr std::string_view kSocialOffline = ui::kSocialOffline;
 // What the title bar says while a link that was up is down: the lists stay as
 // the social server last sent them.
 inline constexpr std::string_view kSocialLinkLost = "Link lost - reconnecting; lists may be out of date";
