@@ -4,6 +4,7 @@
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -77,6 +78,7 @@ class SocialLinkTest : public WsPeerTest {
  protected:
   DesktopPlatform platform(bool manual_deadlines = false) {
     SocialLinkOptions options{.websocket = trusting_test_ca()};
+    options.websocket.idle_limit = idle_limit_;
     if (manual_deadlines) options.start_deadline = deadlines_.starter();
     return DesktopPlatform(runtime_, {.connect_social = make_social_connector(std::move(options))});
   }
@@ -99,6 +101,7 @@ class SocialLinkTest : public WsPeerTest {
   }
 
   ManualDeadlines deadlines_;
+  std::chrono::milliseconds idle_limit_ = kWebSocketIdleLimit;
 };
 
 Bytes authenticate_frame(std::string_view token) {
@@ -427,6 +430,74 @@ TEST_F(SocialLinkTest, RecordsWhyTheServerEndedTheLink) {
     ASSERT_TRUE(test::wait_until([&] { return !link->is_open(); })) << c.ending.dump();
     EXPECT_EQ(link->disconnect_reason(), c.reason) << c.ending.dump();
   }
+}
+
+// The idle limit of the silent-server tests, short so that they run quickly.
+constexpr std::chrono::milliseconds kShortIdleLimit{1'000};
+// Far longer than the short limit takes to end a link.
+constexpr std::chrono::seconds kSilenceNoticed{10};
+
+// The first connection goes silent once signed in; the later ones sign in and wait.
+json silent_then_answering() {
+  return {{"connections", json::array({json::array({{{"recv", 1}}, authenticated(), {{"silent", true}}}),
+                                       json::array({{{"recv", 1}}, authenticated()})})}};
+}
+
+// A server that stops reading and answering while its TCP connection stays
+// open (so the client's pings go unanswered) ends the link within the idle
+// limit; a server that is there but has nothing to say keeps the link up.
+TEST_F(SocialLinkTest, ASilentServerEndsTheLinkAnIdleOneKeepsIt) {
+  idle_limit_ = kShortIdleLimit;
+  auto peer = start_peer(silent_then_answering());
+  ASSERT_TRUE(peer.has_value());
+
+  session::SocialLinkPtr silent = connect_ok(*peer);
+  ASSERT_NE(silent, nullptr);
+  ASSERT_TRUE(test::wait_until([&] { return !peer->events("silent", 0).empty(); }));
+  ASSERT_TRUE(test::wait_until([&] { return !silent->is_open(); }, kSilenceNoticed));
+  EXPECT_EQ(silent->disconnect_reason(),
+            session::SocialDisconnectReason::text("The socket was closed due to a timeout"));
+
+  session::SocialLinkPtr idle = connect_ok(*peer);
+  ASSERT_NE(idle, nullptr);
+  std::this_thread::sleep_for(3 * kShortIdleLimit);
+  EXPECT_TRUE(idle->is_open());
+  EXPECT_EQ(idle->disconnect_reason(), std::nullopt);
+  EXPECT_TRUE(idle->send(client_msg::LeaveParty{}).ok());
+  ASSERT_TRUE(test::wait_until([&] { return peer->binary_frames(1).size() == 2; }));
+  EXPECT_EQ(peer->binary_frames(1).back(), (Bytes{0x0d, 0, 0, 0}));
+}
+
+// The social session takes a link that went silent as one that closed: it
+// says so, waits the first step of its back-off and connects again.
+TEST_F(SocialLinkTest, TheSessionReconnectsAfterTheServerWentSilent) {
+  idle_limit_ = kShortIdleLimit;
+  auto peer = start_peer(silent_then_answering());
+  ASSERT_TRUE(peer.has_value());
+  log::ScopedCapture capture;
+  DesktopPlatform desktop = platform();
+  session::SocialSession social(peer->url("/ws", "localhost"), "secret-token");
+  social.connect(desktop);
+  const auto status_becomes = [&](session::SocialStatus wanted, std::chrono::seconds limit) {
+    return test::wait_until(
+        [&] {
+          social.poll(desktop, 0.0f);
+          return social.status() == wanted;
+        },
+        limit);
+  };
+  ASSERT_TRUE(status_becomes(session::SocialStatus::Connected, std::chrono::seconds(30)));
+  ASSERT_TRUE(status_becomes(session::SocialStatus::Reconnecting, kSilenceNoticed));
+
+  EXPECT_EQ(social.reconnect_state(), session::ReconnectState(session::reconnect_state::Scheduled{1.0f}));
+  EXPECT_EQ(capture.sink()
+                .find("ferrow_client_lib::social_session", "Social session: disconnected, will reconnect")
+                .size(),
+            1U);
+  social.poll(desktop, 1.0f);
+  EXPECT_EQ(social.status(), session::SocialStatus::Connecting);
+  ASSERT_TRUE(status_becomes(session::SocialStatus::Connected, std::chrono::seconds(30)));
+  EXPECT_EQ(peer->events("connection").size(), 2U);
 }
 
 TEST_F(SocialLinkTest, SkipsFramesItCannotUseAndStaysUp) {

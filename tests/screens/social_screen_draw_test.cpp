@@ -111,6 +111,46 @@ TEST(SocialScreenDraw, WithoutASnapshotOnlyThePartyStubThePlayersAndTheBoxAreDra
   EXPECT_TRUE(drawn_text(drawn, "player name...").has_value());
 }
 
+// While a link that was up is down, the lists stay as the social server last
+// sent them and the title bar says that they may be out of date; nothing is
+// said while connected, nor before the first link listed anything.
+TEST(SocialScreenDraw, WhileTheLinkIsDownTheTitleBarSaysTheListsMayBeOutOfDate) {
+  struct Case {
+    std::string_view name;
+    session::SocialStatus status;
+    bool signed_in;
+    std::optional<std::string_view> line;
+  };
+  const std::array<Case, 5> cases{{
+      {"connected", session::SocialStatus::Connected, true, std::nullopt},
+      {"reconnect scheduled", session::SocialStatus::Reconnecting, true, screens::kSocialLinkLost},
+      {"connecting again", session::SocialStatus::Connecting, true, screens::kSocialLinkLost},
+      {"no longer tried", session::SocialStatus::Disconnected, true, screens::kSocialLinkEnded},
+      {"before the first link", session::SocialStatus::Reconnecting, false, std::nullopt},
+  }};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SocialScene scene = *social_scene("party-leader");
+    scene.social->status = c.status;
+    if (!c.signed_in) scene.social->profile.reset();
+    SocialBench bench(scene);
+    const gfx::RecordingCanvas& drawn = bench.harness.draw();
+    for (const std::string_view said : {screens::kSocialLinkLost, screens::kSocialLinkEnded}) {
+      EXPECT_EQ(drawn_text(drawn, said).has_value(), said == c.line) << said;
+    }
+    EXPECT_TRUE(drawn_text(drawn, "Vega").has_value()) << "the party stays listed";
+    EXPECT_TRUE(drawn_text(drawn, "Friend 1").has_value()) << "the online friend stays listed";
+    if (!c.line) continue;
+    const std::optional<Text> title = drawn_text(drawn, "SOCIAL");
+    const std::optional<Text> line = drawn_text(drawn, *c.line);
+    ASSERT_TRUE(title.has_value());
+    ASSERT_TRUE(line.has_value());
+    EXPECT_FLOAT_EQ(line->baseline.y, title->baseline.y) << "beside the title";
+    EXPECT_GT(line->baseline.x, title->baseline.x);
+    EXPECT_LT(line->baseline.y, bench.content().y) << "above the columns";
+  }
+}
+
 TEST(SocialScreenDraw, FriendListsShowEachFriendOnceUnderItsPresence) {
   struct Case {
     std::string_view name;

@@ -30,6 +30,9 @@ list. A STEP is one of:
                                  closing handshake with a close frame carrying that code and reason
     {"close_empty": true}        closing handshake with a close frame without a payload
     {"abort": true}              drop the connection without any closing handshake
+    {"silent": true}             from here on read nothing (so pings go unanswered) and
+                                 send nothing, keeping the TCP connection open until the
+                                 peer stops
 After its last step the connection stays open, journalling what the client
 sends and answering nothing, until the client goes: a script of no steps is a
 server that accepts the upgrade and then stays silent.
@@ -50,6 +53,7 @@ The journal gets one JSON object per line, flushed as it happens:
     {"event": "connection", "connection": 0, "path": "/ws", "headers": [["Name", "Value"], ...]}
     {"event": "frame", "connection": 0, "kind": "binary", "hex": "..."}   (kind "text": "text": "...")
     {"event": "sent", "connection": 0, "step": 2}     after a send or close step has completed
+    {"event": "silent", "connection": 0}              when a silent step begins
     {"event": "closed", "connection": 0, "code": 1006}
 """
 import argparse
@@ -181,6 +185,11 @@ class Peer:
             await ws.wait_closed()
         elif "abort" in step:
             ws.transport.abort()
+            return False
+        elif "silent" in step:
+            ws.transport.pause_reading()
+            self.record({"event": "silent", "connection": number})
+            await ws.wait_closed()
             return False
         return True
 

@@ -277,6 +277,45 @@ TEST(ChatDisplaySubmit, APartyLineOutsideAPartyStaysUnsentWithTheReason) {
   }
 }
 
+// While the social server is offline, what only it can take (its channels and
+// its commands) stays in the input with the reason; the rest goes as ever.
+TEST(ChatDisplaySubmit, ALineForTheSocialServerStaysUnsentWhileItIsOffline) {
+  using Kind = SlashCommand::Kind;
+  const std::optional<std::string> offline = std::string(kSocialOffline);
+  const std::vector<SubmitCase> cases = {
+      {"global", "gg", "/gl ", ChatNothing{}, true, "gg", offline},
+      {"party", "go", "/g ", ChatNothing{}, true, "go", offline},
+      {"direct", "psst", "/t Bob ", ChatNothing{}, true, "psst", offline},
+      {"invite", "/invite Bob", "", ChatNothing{}, true, "/invite Bob", offline},
+      {"kick", "/kick Bob", "", ChatNothing{}, true, "/kick Bob", offline},
+      {"online players", "/all", "", ChatNothing{}, true, "/all", offline},
+      {"say", "hello", "", ChatMessage{ChatSendChannel::Say, "", "hello"}, false, "", {}},
+      {"instance players", "/who", "", SlashCommand{Kind::Who, ""}, false, "", {}},
+  };
+  for (const SubmitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChatDisplay chat;
+    chat.in_party = true;
+    chat.social_offline = true;
+    chat.open = true;
+    type(chat, c.before);
+    type(chat, c.typed);
+    EXPECT_EQ(chat.submit(), c.expected);
+    EXPECT_EQ(chat.open, c.open_after);
+    EXPECT_EQ(chat.input(), c.input_after);
+    EXPECT_EQ(chat.feedback(), c.feedback);
+  }
+  // A party line typed before the party was joined stays as well.
+  ChatDisplay chat;
+  chat.open = true;
+  chat.social_offline = true;
+  type(chat, "/p go");
+  chat.in_party = true;
+  EXPECT_EQ(chat.submit(), ChatSubmit(ChatNothing{}));
+  EXPECT_EQ(chat.input(), "/p go");
+  EXPECT_EQ(chat.feedback(), offline);
+}
+
 TEST(ChatDisplayAdvance, OpacityFadesWhileIdleAndCursorBlinks) {
   ChatDisplay chat;
   chat.push_line(say("Ann", "hi"));

@@ -114,6 +114,38 @@ TEST(PanelLayout, CloseGlyphHoverAndClick) {
   }
 }
 
+TEST(PanelLayout, TheTitleBarRoomLiesBetweenTheTitleAndTheCloseGlyph) {
+  Rec canvas({1600, 900});
+  const gfx::Font font = gfx::Font::ui();
+  // On 1600 x 900 at scale 1: the title at x = panel + 12, its baseline 34 below the panel's top.
+  const float title_end = canvas.measure_text("STATION", font, 22).width + 12.0f;
+  struct Case {
+    std::string name;
+    float design_width;
+    bool close_button;
+    float left;   // from the panel's left edge
+    float right;  // from the panel's left edge
+  };
+  const std::vector<Case> cases = {
+      {"up to the close glyph", 800, true, title_end + 12, 800 - 44 - 12},
+      {"up to the edge without one", 800, false, title_end + 12, 800 - 12},
+      {"none left beside a long title", 120, true, title_end + 12, title_end + 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PanelSpec spec = titled(centred(c.design_width, 600));
+    spec.close_button = c.close_button;
+    const PanelLayout layout = layout_panel(spec, {1600, 900}, {-1, -1}, false);
+    const std::optional<TitleBarRoom> room = title_bar_room(canvas, font, spec, layout);
+    ASSERT_TRUE(room.has_value());
+    EXPECT_FLOAT_EQ(room->left, layout.rect.x + c.left);
+    EXPECT_FLOAT_EQ(room->right, layout.rect.x + c.right);
+    EXPECT_FLOAT_EQ(room->baseline, layout.rect.y + 34);
+  }
+  const PanelSpec untitled = centred(800, 600);
+  EXPECT_FALSE(title_bar_room(canvas, font, untitled, layout_panel(untitled, {1600, 900}, {-1, -1}, false)));
+}
+
 TEST(PanelDraw, DrawsVeilBodyBorderTitleRuleAndGlyphInOrder) {
   Rec canvas({1600, 900});
   const gfx::Font font = gfx::Font::ui();

@@ -264,9 +264,9 @@ constexpr std::array<std::string_view, 5> kPauseMenuFixtures{"standard", "no-exi
 constexpr std::array<std::string_view, 2> kSettingsFixtures{"signed-in", "guest"};
 constexpr std::array<std::string_view, 2> kControlsHelpFixtures{"standard", "guest"};
 constexpr std::array<std::string_view, 3> kTimedNoticeFixtures{"long", "short", "empty"};
-constexpr std::array<std::string_view, 9> kSocialFixtures{"party-leader", "party-member", "party-visit",
-                                                          "invites",      "kick-dialog",  "join-dialog",
-                                                          "friends-30",   "search-5",     "no-snapshot"};
+constexpr std::array<std::string_view, 10> kSocialFixtures{
+    "party-leader", "party-member", "party-visit", "invites",     "kick-dialog",
+    "join-dialog",  "friends-30",   "search-5",    "no-snapshot", "link-lost"};
 constexpr std::array<std::string_view, 4> kRecapFixtures{"3", "0", "40", "40-scrolled"};
 constexpr std::array<std::string_view, 5> kExtractionFixtures{"3", "0", "40", "guest", "secured"};
 constexpr std::array<std::string_view, 3> kUpgradeFixtures{"idle", "pending", "failed"};

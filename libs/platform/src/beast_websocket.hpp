@@ -122,7 +122,13 @@ class BeastConnection final : public WebSocketConnection {
 
  private:
   void configure() {
-    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+    // Beast's keep-alive: a ping after half the idle limit in silence, and
+    // the connection failed when the rest of it passes without a word.
+    websocket::stream_base::timeout timeouts =
+        websocket::stream_base::timeout::suggested(beast::role_type::client);
+    timeouts.idle_timeout = options_.idle_limit;
+    timeouts.keep_alive_pings = true;
+    ws_.set_option(timeouts);
     ws_.read_message_max(options_.max_message_bytes);
     ws_.auto_fragment(false);  // one message, one frame
     ws_.binary(true);

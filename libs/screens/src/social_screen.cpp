@@ -176,6 +176,18 @@ float social_scroll_limit(float height, float scale) {
   return std::max(0.0f, height - view + kScrollSlack);
 }
 
+std::optional<std::string_view> social_link_line(const session::SocialSnapshot* social) {
+  // The profile comes with the first link's sign-in: without it nothing was listed.
+  if (social == nullptr || !social->profile) return std::nullopt;
+  switch (social->status) {
+    case session::SocialStatus::Connected: return std::nullopt;
+    case session::SocialStatus::Connecting:
+    case session::SocialStatus::Reconnecting: return kSocialLinkLost;
+    case session::SocialStatus::Disconnected: break;
+  }
+  return kSocialLinkEnded;
+}
+
 SocialScreen::SocialScreen(UnixClock unix_now)
     : unix_now_(unix_now ? std::move(unix_now) : UnixClock(system_unix_now)),
       frame_{station_panel("SOCIAL", kSocialPanelWidth, kSocialPanelHeight, kSocialBorderStyle)} {}

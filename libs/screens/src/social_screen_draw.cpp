@@ -478,11 +478,25 @@ class RowPainter final : public SocialRowSink {
   std::optional<float> sent_size_;
 };
 
+// The state of the link, beside the title and right-aligned before the close box.
+void draw_link_line(gfx::Canvas& canvas, const gfx::Font& font, const ui::PanelLayout& layout,
+                    const ui::PanelSpec& spec, std::string_view line) {
+  const std::optional<ui::TitleBarRoom> room = ui::title_bar_room(canvas, font, spec, layout);
+  if (!room) return;
+  const std::string shown = ui::truncate_to_width(font, line, room->right - room->left, kSocialTextSize);
+  const float width = canvas.measure_text(shown, font, ui::text_pixel_size(kSocialTextSize)).width;
+  canvas.draw_text(shown, {room->right - width, room->baseline}, font, ui::text_pixel_size(kSocialTextSize),
+                   kGold);
+}
+
 }  // namespace
 
 void SocialScreen::draw(ui::DrawContext& ctx) {
   const ui::PanelLayout layout = frame_.draw(ctx, pointer_);
   const gfx::Font font = draw_font(ctx);
+  if (const std::optional<std::string_view> link = social_link_line(ctx.social_snapshot)) {
+    draw_link_line(ctx.canvas, font, layout, frame_.spec, *link);
+  }
   const gfx::Rect& c = layout.content;
   const float divider = c.x + kSocialDividerX * social_scale(c);
   ctx.canvas.draw_line({divider, c.y}, {divider, c.y + c.h}, 1.0f, kDivider);

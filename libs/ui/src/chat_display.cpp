@@ -30,6 +30,12 @@ constexpr std::string_view kNameBreaks = " \t\n\r\f\v";
 constexpr std::string_view kNotInParty = "Not in a party";
 constexpr std::array<std::string_view, 3> kPartySwitches{"/p", "/g", "/group"};
 
+// The commands the social server answers.
+bool needs_social(SlashCommand::Kind kind) {
+  return kind == SlashCommand::Kind::WhoAll || kind == SlashCommand::Kind::Invite ||
+         kind == SlashCommand::Kind::Kick;
+}
+
 constexpr float kBlinkPeriod = 0.5f;
 constexpr float kCursorShown = 0.25f;
 constexpr float kIdleFull = 4.0f;
@@ -362,6 +368,10 @@ ChatSubmit ChatDisplay::submit() {
       show_feedback(std::string(kNotInParty));
       return ChatNothing{};
     }
+    if (social_offline) {
+      show_feedback(std::string(kSocialOffline));
+      return ChatNothing{};
+    }
     // In a party a switch alone has switched above; what follows one goes to the party.
     channel_ = ChatChannel::Party;
     ChatMessage message{ChatSendChannel::Party, {}, std::string(*party_text)};
@@ -374,6 +384,10 @@ ChatSubmit ChatDisplay::submit() {
     // The chat stays open so the player sees why nothing happened.
     show_feedback(std::move(command.text));
     input_.clear();
+    return ChatNothing{};
+  }
+  if (social_offline && needs_social(command.kind)) {
+    show_feedback(std::string(kSocialOffline));
     return ChatNothing{};
   }
   if (command.kind != SlashCommand::Kind::NotACommand) {
@@ -406,6 +420,10 @@ ChatSubmit ChatDisplay::submit() {
       message.channel = ChatSendChannel::Direct;
       message.direct_name = direct_name_;
       break;
+  }
+  if (social_offline && message.channel != ChatSendChannel::Say) {
+    show_feedback(std::string(kSocialOffline));
+    return ChatNothing{};
   }
   message.text = trimmed;
   input_.clear();

@@ -231,6 +231,22 @@ PanelLayout draw_panel(gfx::Canvas& canvas, const gfx::Font& font, const PanelSp
   return layout;
 }
 
+std::optional<TitleBarRoom> title_bar_room(gfx::Canvas& canvas, const gfx::Font& font, const PanelSpec& spec,
+                                           const PanelLayout& layout) {
+  if (!spec.title) return std::nullopt;
+  const gfx::Rect& r = layout.rect;
+  const float s = layout.scale;
+  const float title_left = r.x + kTitleInset * s;
+  const float title_width =
+      canvas.measure_text(*spec.title, font, text_pixel_size(kPanelTitleSize * s)).width;
+  TitleBarRoom room;
+  room.left = title_left + title_width + kTitleInset * s;
+  const float end = spec.close_button ? close_glyph_rect(r, s).x : r.x + r.w;
+  room.right = std::max(room.left, end - kTitleInset * s);
+  room.baseline = r.y + kTitleInset * s + kPanelTitleSize * s;
+  return room;
+}
+
 void draw_button(gfx::Canvas& canvas, const gfx::Font& font, const Button& button) {
   const ButtonColors colors = button_colors(button);
   const gfx::Rect& r = button.rect;

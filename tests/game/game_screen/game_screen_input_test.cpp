@@ -285,6 +285,7 @@ TEST(GameScreenChat, PartyChatAsTheSocialScreenHintsReachesTheSocialServer) {
     Frame frame;
     frame.social = session::SocialSnapshot{};
     frame.social->party = proto::PartyState{};
+    frame.social->status = session::SocialStatus::Connected;
     frame.update(*screen, 1.0f / 60.0f);
     for (const std::string& line : c.submitted) submit(*screen, frame, line);
     const auto sent = actions_of<ui::ui_action::SocialSendChat>(frame.actions);
@@ -338,6 +339,52 @@ TEST(GameScreenChat, APartyLineOutsideAPartyStaysInTheChatWithTheReason) {
   frame.press(*screen, K::KeyEscape);
   frame.update(*screen, 1.0f / 60.0f);
   EXPECT_EQ(screen->chat.channel(), ui::ChatChannel::Say);
+}
+
+// While the social link is down, party chat and invites are not lost without
+// a word: the chat line stays with the reason, the players panel's invite
+// says it in the chat; once the link is up they go.
+TEST(GameScreenChat, WhileTheSocialLinkIsDownPartyChatAndInvitesSaySo) {
+  struct Case {
+    const char* name;
+    session::SocialStatus status;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"reconnect scheduled", session::SocialStatus::Reconnecting, false},
+      {"connecting", session::SocialStatus::Connecting, false},
+      {"connected", session::SocialStatus::Connected, true},
+  };
+  const std::string offline(ui::kSocialOffline);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = GameScreen::create();
+    screen->roster = {{7, "me", true}, {9, "Bob", true}};
+    Frame frame;
+    frame.snapshot = snapshot_at(2.0f, 2.0f);
+    frame.social = session::SocialSnapshot{};
+    frame.social->party = proto::PartyState{};
+    frame.social->status = c.status;
+    frame.update(*screen, 1.0f / 60.0f);
+
+    submit(*screen, frame, "/p on my way");
+    EXPECT_EQ(actions_of<ui::ui_action::SocialSendChat>(frame.actions).size(), c.sent ? 1u : 0u);
+    EXPECT_EQ(screen->chat.input(), c.sent ? "" : "on my way");
+    EXPECT_EQ(screen->chat.feedback(), c.sent ? std::nullopt : std::optional<std::string>(offline));
+    screen->chat.clear_input();
+    screen->chat.open = false;
+
+    submit(*screen, frame, "/invite bob");
+    screen->chat.clear_input();
+    screen->chat.open = false;
+    screen->players_panel.open = true;
+    frame.input.chars = {U'i'};
+    frame.input.typed = {gfx::TypedEvent::typed(U'i')};
+    frame.update(*screen, 1.0f / 60.0f);
+    EXPECT_EQ(actions_of<ui::ui_action::SocialInvitePlayer>(frame.actions).size(), c.sent ? 2u : 0u);
+    EXPECT_EQ(system_texts(*screen),
+              c.sent ? std::vector<std::string>{"Invited bob to party."} : std::vector<std::string>{offline});
+  }
 }
 
 TEST(GameScreenSlash, CommandsAnswerWithTheirTexts) {

@@ -62,7 +62,7 @@ std::optional<SocialScene> social_scene(std::string_view fixture) {
   if (fixture == "no-snapshot") return scene;
   session::SocialSnapshot social = connected_social();
   if (fixture == "party-leader" || fixture == "kick-dialog" || fixture == "join-dialog" ||
-      fixture == "party-member" || fixture == "party-visit") {
+      fixture == "party-member" || fixture == "party-visit" || fixture == "link-lost") {
     const bool leader = fixture != "party-member" && fixture != "party-visit";
     constexpr std::uint64_t kOtherLeader = 7;
     proto::PartyState party{42, leader ? kSocialLocalId : kOtherLeader, {}, 4};
@@ -79,6 +79,7 @@ std::optional<SocialScene> social_scene(std::string_view fixture) {
     if (fixture == "join-dialog") {
       social.pending_invites = {{95, 1005, "Quartermaster Oleander Vasquez", proto::InviteType::Party}};
     }
+    if (fixture == "link-lost") social.status = session::SocialStatus::Reconnecting;
   } else if (fixture == "invites") {
     social.pending_invites = {{91, 1001, "Friend 1", proto::InviteType::Hideout},
                               {92, 1002, "Frieda Marlowe", proto::InviteType::Party},

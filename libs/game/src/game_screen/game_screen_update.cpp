@@ -37,6 +37,12 @@ constexpr float kFacingMaxAccel = 60.0f;
 constexpr float kFacingDamping = 12.0f;
 constexpr float kFacingSnap = 0.001f;
 
+// A social session whose link is down: what would go to the social server is
+// refused with the reason. Without a session the game loop drops it.
+bool social_offline(const ui::ScreenContext& ctx) {
+  return ctx.social != nullptr && ctx.social->status != session::SocialStatus::Connected;
+}
+
 // The space backdrop shown around the hideout.
 constexpr render::planet::PlanetConfig kBackdropConfig{1000, 400, 60, -0.5f, 0.25f};
 
@@ -169,6 +175,7 @@ void GameScreen::update_chat(const ui::ScreenContext& ctx, float dt, bool active
   chat_visible = ctx.settings_flag;
   const bool in_party = ctx.social != nullptr && ctx.social->party.has_value();
   chat.in_party = in_party;
+  chat.social_offline = social_offline(ctx);
   // A line being typed for the party keeps its channel: sent, it is refused
   // with the reason rather than said aloud.
   if (!in_party && !chat.open && chat.channel() == ui::ChatChannel::Party) chat.set_channel(ui::ChatChannel::Say);
@@ -200,9 +207,17 @@ void GameScreen::update_players_panel(ui::ScreenContext& ctx, float dt, bool com
   if (input.left_pressed) {
     if (const auto hit =
             players_panel.hit_test(panel_input, {input.pointer_x, input.pointer_y}, players_panel_top)) {
-      ctx.actions.push_back(ui::ui_action::SocialInvitePlayer{*hit});
+      invite_from_panel(ctx, *hit);
     }
   }
+}
+
+void GameScreen::invite_from_panel(ui::ScreenContext& ctx, std::uint64_t player_id) {
+  if (chat.social_offline) {
+    system_line(ui::kSocialOffline);
+    return;
+  }
+  ctx.actions.push_back(ui::ui_action::SocialInvitePlayer{player_id});
 }
 
 // The players panel's letters, typed while it is open and the chat is not:
@@ -218,7 +233,7 @@ void GameScreen::players_panel_char(ui::ScreenContext& ctx, char32_t c) {
     if (rows > 0 && players_panel.selected < rows - 1) ++players_panel.selected;
   } else if (lower == U'i' && players_panel.selected < rows &&
              panel_rows[players_panel.selected].kind == ui::PanelRow::Kind::Player) {
-    ctx.actions.push_back(ui::ui_action::SocialInvitePlayer{panel_rows[players_panel.selected].id});
+    invite_from_panel(ctx, panel_rows[players_panel.selected].id);
   }
 }
 

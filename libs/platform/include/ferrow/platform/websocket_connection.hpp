@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +21,11 @@ namespace ferrow::platform {
 // The largest message the client accepts from a WebSocket server; a larger one
 // fails the connection instead of growing the read buffer without bound.
 inline constexpr std::size_t kMaxWebSocketMessageBytes = std::size_t{1} << 20U;
+// A server that sends nothing for this long, not even the answer to a ping,
+// is taken for gone: the connection fails with a timeout. The ping goes out
+// once half of it has passed in silence, so a server that is there but has
+// nothing to say keeps the connection up.
+inline constexpr std::chrono::milliseconds kWebSocketIdleLimit{30'000};
 
 inline constexpr std::string_view kPlainNeedsLoopback =
     "Plain ws:// is allowed only to loopback addresses; use wss://";
@@ -32,6 +38,7 @@ struct WebSocketOptions {
   // on it (read_trusted_ca_file) each time a connection is made.
   std::optional<std::filesystem::path> extra_ca_file;
   std::size_t max_message_bytes = kMaxWebSocketMessageBytes;
+  std::chrono::milliseconds idle_limit = kWebSocketIdleLimit;
 };
 
 // The close frame a server sent: its code and reason text.
@@ -74,7 +81,8 @@ class WebSocketConnection {
   virtual asio::awaitable<Status> open() = 0;
   // Writes one binary frame; done when it has been written and flushed.
   virtual asio::awaitable<Status> write_binary(std::vector<std::uint8_t> bytes) = 0;
-  // The next message, or how the connection ended.
+  // The next message, or how the connection ended. Once open, a server that
+  // stays silent past the idle limit ends it as Failed.
   virtual asio::awaitable<WebSocketInbound> read() = 0;
   // Closes the socket at once, without a closing handshake; outstanding
   // operations (opening included) end with an error.

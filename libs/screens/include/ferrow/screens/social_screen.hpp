@@ -10,6 +10,7 @@
 #include "ferrow/screens/social_rows.hpp"
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/session/social_session.hpp"
+#include "ferrow/ui/chat_display.hpp"
 #include "ferrow/ui/dialogs.hpp"
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/press_rules.hpp"
@@ -30,7 +31,11 @@ inline constexpr std::size_t kMinSearchBytes = 2;
 // Pixels a column scrolls per wheel unit.
 inline constexpr float kSocialWheelStep = 30.0f;
 
-inline constexpr std::string_view kSocialOffline = "Social service offline";
+inline constexpr std::string_view kSocialOffline = ui::kSocialOffline;
+// What the title bar says while a link that was up is down: the lists stay as
+// the social server last sent them.
+inline constexpr std::string_view kSocialLinkLost = "Link lost - reconnecting; lists may be out of date";
+inline constexpr std::string_view kSocialLinkEnded = "Social service offline; lists may be out of date";
 // The status once the social server took a friend request, and when it
 // refused one without saying why.
 inline constexpr std::string_view kFriendRequestSent = "Friend request sent";
@@ -39,6 +44,11 @@ inline constexpr std::string_view kFriendRequestRefused = "Friend request refuse
 // The largest scroll of a column whose rows reach `height` below its top, in
 // a panel drawn at `scale`.
 [[nodiscard]] float social_scroll_limit(float height, float scale);
+
+// What the title bar says of the link: kSocialLinkLost while a link that was
+// up is down and the session tries again, kSocialLinkEnded once it no longer
+// does; none while connected and before the first link.
+[[nodiscard]] std::optional<std::string_view> social_link_line(const session::SocialSnapshot* social);
 
 // The action that waits for the confirmation dialog.
 struct SocialConfirm {

@@ -67,6 +67,9 @@ inline constexpr std::size_t kChatSenderScalars = 32;
 // A message is at most this many bytes of UTF-8 (what the servers take); the
 // input line never grows past it, so every line it holds can be sent.
 inline constexpr std::size_t kChatMessageBytes = 200;
+// Why a line or command for the social server stays unsent while it cannot be
+// reached.
+inline constexpr std::string_view kSocialOffline = "Social service offline";
 // A folded repeat count shows at most this number, then "+".
 inline constexpr std::uint32_t kChatRepeatCap = 9999;
 inline constexpr float kChatFeedbackSeconds = 1.5f;
@@ -90,7 +93,8 @@ class ChatDisplay {
   void type_char(char32_t character);
   // Takes the input line: a message to send, a command for the owner, or nothing
   // (feedback explains a refusal and the chat stays open). A line that starts with
-  // a party switch goes to the party, or outside a party stays unsent.
+  // a party switch goes to the party, or outside a party stays unsent, as does a
+  // line for the social server while it is offline.
   ChatSubmit submit();
   // Ages the cursor, feedback and idle timers and moves the opacity toward its target.
   // A closed chat shows the newest lines again.
@@ -125,6 +129,10 @@ class ChatDisplay {
 
   bool open = false;
   bool in_party = false;
+  // The social server cannot be reached: a line for its channels (global,
+  // party, direct) and its commands (/all, /invite, /kick) stay in the input
+  // with kSocialOffline.
+  bool social_offline = false;
   // Brings the chat back to full opacity.
   void reset_idle() { idle_ = 0.0f; }
   // Shows a short text under the input line for 1.5 s.

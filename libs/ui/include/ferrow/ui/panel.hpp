@@ -70,6 +70,18 @@ struct PanelLayout {
 PanelLayout draw_panel(gfx::Canvas& canvas, const gfx::Font& font, const PanelSpec& spec, gfx::Point screen,
                        gfx::Point pointer, bool left_pressed);
 
+// The room a titled panel's title bar leaves right of its title and left of
+// its close glyph (of its right edge without one), and the title's baseline:
+// where a panel says its state beside its name. `right` is never left of
+// `left`; none without a title.
+struct TitleBarRoom {
+  float left = 0.0f;
+  float right = 0.0f;
+  float baseline = 0.0f;
+};
+[[nodiscard]] std::optional<TitleBarRoom> title_bar_room(gfx::Canvas& canvas, const gfx::Font& font,
+                                                         const PanelSpec& spec, const PanelLayout& layout);
+
 // The colour schemes of a button; a value above TextOnly draws as Grey.
 enum class ButtonStyle : std::uint8_t {
   Green = 0,  // the only style that shows `selected`

@@ -63,7 +63,8 @@ void add_social_friends(session::SocialSnapshot& social, std::size_t count);
 // (30 friends, requests and outgoing requests); "search-5" (an active search
 // with 5 results); "kick-dialog" (the leader's party with the Kick dialog
 // open); "join-dialog" (the leader's party with an invite's Accept pressed:
-// the question before leaving the party). None for another name.
+// the question before leaving the party); "link-lost" (the leader's party
+// while the link is down and a reconnect waits). None for another name.
 std::optional<SocialScene> social_scene(std::string_view fixture);
 
 // The social overlay's content rectangle in a window of `size`.

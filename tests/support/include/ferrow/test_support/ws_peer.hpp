@@ -19,7 +19,7 @@ namespace ferrow::test {
 
 // One line of the WebSocket peer's journal.
 struct WsPeerEvent {
-  std::string event;  // "sni", "connection", "frame", "sent" or "closed"
+  std::string event;  // "sni", "connection", "frame", "sent", "silent" or "closed"
   int connection = -1;
   std::string kind;                                          // frame: "binary" or "text"
   std::vector<std::uint8_t> bytes;                           // binary frame

@@ -246,6 +246,9 @@ class GameScreen final : public ui::Screen, public ui::GameScreenApi {
   void update_chat_typing(ui::ScreenContext& ctx, const gfx::TextInput& input);
   void chat_key(ui::ScreenContext& ctx, const gfx::TypedEvent& press);
   void players_panel_char(ui::ScreenContext& ctx, char32_t c);
+  // The players panel's invite; while the social server is offline the chat
+  // says so instead.
+  void invite_from_panel(ui::ScreenContext& ctx, std::uint64_t player_id);
   void open_chat();
   // The open chat scrolls back by Page Up, forward by Page Down, and by the wheel
   // over it.
