@@ -469,6 +469,9 @@ TEST(LoadingGate, AFailedPartyJoinReportsOnceAndEnterLeadsBackToTheOwnHideout) {
   const std::vector<Row> rows = {
       {"a router error", "HTTP 404: no such path", true, Then::Home},
       {"a lost request", "connection reset by peer", true, Then::Home},
+      // The leader's party is not the player's (or no longer is): that join
+      // is refused, not the sign-in.
+      {"the join refused", "HTTP 403: not in that player's party", true, Then::Home},
       {"no sign-in", "HTTP 404: no such path", false, Then::Cancel},
       {"the sign-in refused", "HTTP 401: unauthorized", true, Then::Nothing},
   };
@@ -483,6 +486,7 @@ TEST(LoadingGate, AFailedPartyJoinReportsOnceAndEnterLeadsBackToTheOwnHideout) {
     }
     g.frame();
     ASSERT_EQ(g.phase(), LoadingPhaseKind::Failed);
+    EXPECT_EQ(g.gate->phase().failure.message, row.error);  // the router's reason
     EXPECT_EQ(g.count<act::JoinFailed>(), 1);
     g.run_for(1.0f);
     EXPECT_EQ(g.count<act::JoinFailed>(), 1);
