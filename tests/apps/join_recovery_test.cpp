@@ -188,7 +188,7 @@ class World {
   std::uint64_t instance_id_ = 9000;
 };
 
-enum class Failure : std::uint8_t { RouterError, RouterSilent, TicketRefused, ServerSilent };
+enum class Failure : std::uint8_t { RouterError, NotInTheParty, RouterSilent, TicketRefused, ServerSilent };
 
 struct FailureCase {
   std::string name;
@@ -197,6 +197,9 @@ struct FailureCase {
 
 const std::vector<FailureCase> kFailures = {
     {"the router refuses the join", Failure::RouterError},
+    // The leader disbanded between the social server's word and the
+    // router's check: the router's refusal, as the loopback world words it.
+    {"the router finds the player in no party of the leader's", Failure::NotInTheParty},
     {"the router never answers", Failure::RouterSilent},
     {"the game server refuses the ticket", Failure::TicketRefused},
     {"the game server never answers", Failure::ServerSilent},
@@ -212,6 +215,9 @@ void fail_the_follow(World& world, Failure failure) {
   const session::JsonValue ticket{{"address", "leader.test:1"}, {"token", "l"}};
   switch (failure) {
     case Failure::RouterError: ASSERT_TRUE(world.refuse("/join-hideout", "HTTP 404: no such path")); break;
+    case Failure::NotInTheParty:
+      ASSERT_TRUE(world.refuse("/join-hideout", "HTTP 403: not in that player's party"));
+      break;
     case Failure::RouterSilent: break;
     case Failure::TicketRefused:
       rig.platform().instance_results.emplace_back(fail(std::string("Connection rejected: token expired")));

@@ -114,6 +114,7 @@ TEST_F(SocialActionsE2eTest, TheHideoutFollowAsksTheRouterForTheLeadersHideout) 
   social.party->leader_id = 18446744073709551615ULL;
   social.party->members = {{18446744073709551615ULL, "Lead", proto::PresenceStatus::InHideout},
                            {7, "Ada", proto::PresenceStatus::InHideout}};
+  social.profile = proto::SocialProfile{7, "Ada"};  // the player, in the party
   state_.social_snapshot = social;
 
   act(act::JoinLeaderHideout{});

@@ -110,25 +110,34 @@ TEST(ConnectErrorTest, LabelsAndSentences) {
   }
 }
 
+// An authentication error stops a request loop; only a refused sign-in
+// needs a new one: a refused request (403, forbidden) leaves it good.
 TEST(ConnectErrorTest, AuthErrorTexts) {
-  const std::pair<const char*, bool> cases[] = {
-      {"HTTP 401: token expired", true},
-      {"http 403", true},
-      {"request failed with 401 status", true},
-      {"got 403 ", true},
-      {"Unauthorized", true},
-      {"FORBIDDEN zone", true},
-      {"user not authenticated", true},
-      {"401 at the start", false},
-      {"ends with 401", false},
-      {"code=401;", false},
-      {"HTTP 4011", true},  // "http 401" is a plain substring test
-      {"HTTP 500: boom", false},
-      {"", false},
+  struct Case {
+    const char* text;
+    bool auth;
+    bool sign_in_refused;
   };
-  for (const auto& [text, expected] : cases) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(is_auth_error(text), expected);
+  const Case cases[] = {
+      {"HTTP 401: token expired", true, true},
+      {"http 403", true, false},
+      {"HTTP 403: not in that player's party", true, false},
+      {"request failed with 401 status", true, true},
+      {"got 403 ", true, false},
+      {"Unauthorized", true, true},
+      {"FORBIDDEN zone", true, false},
+      {"user not authenticated", true, true},
+      {"401 at the start", false, false},
+      {"ends with 401", false, false},
+      {"code=401;", false, false},
+      {"HTTP 4011", true, true},  // "http 401" is a plain substring test
+      {"HTTP 500: boom", false, false},
+      {"", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(is_auth_error(c.text), c.auth);
+    EXPECT_EQ(is_refused_sign_in(c.text), c.sign_in_refused);
   }
 }
 

@@ -16,6 +16,7 @@ namespace ferrow::tools::gallery {
 std::optional<EntryView> EntryView::make(const GalleryEntry& entry, std::string_view fixture) {
   EntryView view(entry, fixture);
   if (entry.scene != nullptr) entry.scene(fixture, view.render_);
+  if (entry.sign_in != nullptr) view.sign_in_ = entry.sign_in(fixture);
   if (entry.screen != nullptr) {
     std::unique_ptr<ui::Screen> screen;
     try {
@@ -55,6 +56,9 @@ bool EntryView::frame(gfx::Canvas& canvas, const gfx::TextInput& input, const gf
   ctx.menu_keys = &menu_keys_;
   if (render_.display_name) ctx.display_name = *render_.display_name;
   ctx.is_guest = render_.is_guest;
+  if (sign_in_.access_token) ctx.access_token = *sign_in_.access_token;
+  if (sign_in_.router_url) ctx.router_url = *sign_in_.router_url;
+  if (sign_in_.auth_url) ctx.auth_url = *sign_in_.auth_url;
   ctx.roster = render_.roster;
   ctx.social = render_.social_snapshot ? &*render_.social_snapshot : nullptr;
   ctx.snapshot = render_.snapshot.get();

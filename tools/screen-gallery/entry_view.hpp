@@ -40,6 +40,7 @@ class EntryView {
   std::vector<ui::UiAction> actions_;
   ui::MenuKeys menu_keys_;
   ui::RenderState render_;
+  SignIn sign_in_;
   ui::UiRenderer ui_renderer_;
 };
 

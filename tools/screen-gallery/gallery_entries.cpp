@@ -228,6 +228,17 @@ void expedition_launch_scene(std::string_view fixture, ui::RenderState& render) 
   render.social_snapshot = std::move(scene.social);
 }
 
+// The loading gate's fixtures of a signed-in guest.
+void loading_gate_scene(std::string_view fixture, ui::RenderState& render) {
+  if (!fixture.starts_with("signed-in") && fixture != "guest-question") return;
+  render.display_name = "Guest-4821";
+  render.is_guest = true;
+}
+SignIn loading_gate_sign_in(std::string_view fixture) {
+  if (!fixture.starts_with("signed-in") && fixture != "guest-question") return {};
+  return {"tok", "https://router.test", "https://auth.test"};
+}
+
 // A screen built by a named-state fixture; null for an unknown name.
 template <class T, std::unique_ptr<T> (*Make)(std::string_view)>
 std::unique_ptr<Screen> fixture_screen(std::string_view fixture) {
@@ -244,9 +255,10 @@ constexpr std::array<std::string_view, 8> kRecyclerFixtures{"items-40", "loading
                                                             "scrolled", "pending", "result",    "message"};
 constexpr std::array<std::string_view, 8> kCargoPadFixtures{"",     "dragging",    "loading",       "no-answer",
                                                             "empty-pod", "full", "over-weight", "full-inventory"};
-constexpr std::array<std::string_view, 10> kLoadingGateFixtures{
-    "failed", "resolving",   "retrying",   "connecting", "loading-world", "synchronizing",
-    "ready",  "failed-long", "failed-300", "failed-2000"};
+constexpr std::array<std::string_view, 13> kLoadingGateFixtures{
+    "failed",      "resolving",      "retrying",      "connecting",     "loading-world",
+    "synchronizing", "ready",        "failed-long",   "failed-300",     "failed-2000",
+    "signed-in",   "signed-in-2000", "guest-question"};
 constexpr std::array<std::string_view, 5> kIntroConnectFixtures{"failed", "requesting", "failed-300",
                                                                 "failed-2000", "failed-2000-end"};
 constexpr std::array<std::string_view, 2> kTutorialChoiceFixtures{"standard", "accelerated"};
@@ -313,7 +325,9 @@ constexpr std::array kEntries = {
     GalleryEntry{.name = "loading-gate",
                  .screen = fixture_screen<screens::LoadingGateScreen, test::loading_gate_fixture>,
                  .fixture = "failed",
-                 .fixtures = kLoadingGateFixtures},
+                 .scene = loading_gate_scene,
+                 .fixtures = kLoadingGateFixtures,
+                 .sign_in = loading_gate_sign_in},
     GalleryEntry{.name = "intro-connect",
                  .screen = fixture_screen<screens::IntroConnectScreen, test::intro_connect_fixture>,
                  .fixture = "failed",

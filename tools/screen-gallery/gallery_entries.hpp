@@ -2,7 +2,9 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "ferrow/gfx/canvas.hpp"
@@ -23,6 +25,14 @@ using PageDrawer = bool (*)(gfx::Canvas& canvas, gfx::Point size, std::string_vi
 // Fills what a fixture's frames carry besides input (social snapshot, roster,
 // world snapshot, display name); both contexts are made from it.
 using SceneOf = void (*)(std::string_view fixture, ui::RenderState& render);
+// The sign-in a fixture's frames carry, as the game loop gives it to the
+// screens; all absent: signed out.
+struct SignIn {
+  std::optional<std::string> access_token;
+  std::optional<std::string> router_url;
+  std::optional<std::string> auth_url;
+};
+using SignInOf = SignIn (*)(std::string_view fixture);
 // Builds the screen beneath an overlay for a fixture; null: the game screen's
 // placeholder.
 using RootOf = std::unique_ptr<ui::Screen> (*)(std::string_view fixture);
@@ -39,6 +49,7 @@ struct GalleryEntry {
   // Every fixture the layout check draws, the default one among them.
   std::span<const std::string_view> fixtures = kDefaultFixtureOnly;
   RootOf root = nullptr;  // the placeholder beneath an overlay when unset
+  SignInOf sign_in = nullptr;  // signed out when unset
 };
 
 // Every entry, in the order the registration table lists them.

@@ -95,7 +95,9 @@ void LoadingGateScreen::update_resolving(ui::ScreenContext& ctx, float dt) {
       fail("No result from task", "resolve_no_result", {}, 0, true);
     } else if (!result->ok()) {
       const std::string text = result->error().message();
-      if (session::is_auth_error(text)) {
+      // The router may refuse this one join (the leader's party is not the
+      // player's, or no longer is) and still take the sign-in.
+      if (session::is_refused_sign_in(text)) {
         fail(text, kHardRejectLabel, {}, 0, false);
       } else {
         fail(text, "resolve_transport_failed", {}, 0, true);

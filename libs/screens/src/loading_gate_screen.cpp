@@ -16,6 +16,7 @@
 #include "ferrow/session/link_results.hpp"
 #include "ferrow/session/platform_services.hpp"
 #include "ferrow/session/session_view.hpp"
+#include "ferrow/screens/leave_question.hpp"
 #include "ferrow/shared/log.hpp"
 #include "ferrow/shared/quoted_server_text.hpp"
 #include "ferrow/ui/scrolled_text.hpp"
@@ -53,11 +54,13 @@ constexpr float kGateBarHeight = 8.0f;
 constexpr float kBarTop = 30.0f;
 constexpr float kGateMessageStep = 20.0f;
 // The failure panel, from the window's centre: the title's baseline, the
-// message's first line, and the two key lines below the message's last.
+// message's first line, and the key lines below the message's last (the
+// way home a line of its own when Enter retries).
 constexpr float kErrorTitleRise = 40.0f;
 constexpr float kMessageDrop = 10.0f;
 constexpr float kHintBelowMessage = 40.0f;
 constexpr float kEscapeBelowMessage = 70.0f;
+constexpr float kKeyLineStep = 30.0f;
 // The panel keeps this far inside the window; a message too long for the
 // room left scrolls.
 constexpr float kFailureMargin = 20.0f;
@@ -78,7 +81,10 @@ constexpr std::string_view kSyncTimeoutText =
     "Timed out waiting for game state. The server may be unresponsive.";
 constexpr std::string_view kConnectionLostLabel = "connection_lost";
 constexpr std::string_view kInvalidAddressLabel = "invalid_address";
+constexpr std::string_view kRetryHint = "Press ENTER to retry";
 constexpr std::string_view kHomeHint = "Press ENTER to return to your hideout";
+constexpr std::string_view kHomeKeyHint = "Press H to return to your hideout";
+constexpr std::string_view kEscapeHint = "Press ESC to return to main menu";
 
 gfx::Font gate_font_of(const ui::DrawContext& ctx) {
   return ctx.ui != nullptr ? ctx.ui->font : gfx::Font::ui();
@@ -137,8 +143,9 @@ LoadingGateScreen::LoadingGateScreen(ui::LoadingGateRequest request)
           router_url_ = std::move(r.router_url);
           access_token_ = std::move(r.access_token);
           display_name_ = std::move(r.display_name);
-          resolve_step_ =
-              r.skip_intro_check ? ResolveStep{step::StartHideout{}} : ResolveStep{step::CheckIntro{}};
+          lost = std::move(r.lost);
+          resolve_step_ = r.skip_intro_check || !lost.empty() ? ResolveStep{step::StartHideout{}}
+                                                              : ResolveStep{step::CheckIntro{}};
         } else if constexpr (std::is_same_v<R, ui::gate_request::PendingHideout>) {
           origin_ = Origin::PendingHideout;
           resolve_step_ = step::AwaitJoinHideout{std::move(r.request)};
@@ -201,6 +208,9 @@ ui::ScreenTransition LoadingGateScreen::update(ui::ScreenContext& ctx, float dt)
   if (!finite_positive(dt)) dt = 0.0f;
   phase_elapsed_ += dt;
   anim_time_ += dt;
+  signed_in_ = ctx.access_token.has_value() && ctx.router_url.has_value();
+  dialog_this_frame_ = leave_dialog_.has_value();
+  if (leave_dialog_) run_leave_dialog(ctx);
   switch (phase_.kind) {
     case LoadingPhaseKind::Resolving: update_resolving(ctx, dt); break;
     case LoadingPhaseKind::Connecting: update_connecting(ctx, dt); break;
@@ -226,6 +236,7 @@ ui::ScreenTransition LoadingGateScreen::update(ui::ScreenContext& ctx, float dt)
       break;
     case LoadingPhaseKind::Failed: {
       const gfx::TextInput& input = ctx.input();
+      if (dialog_this_frame_) break;  // the wheel is the question's
       if (const std::ptrdiff_t lines = ui::scroll_request(input); lines != 0) {
         message_first_ =
             failure_layout(gfx::Font::ui(), {input.screen_w, input.screen_h}).message.scrolled(lines);
@@ -352,19 +363,27 @@ void LoadingGateScreen::release_connection() {
 }
 
 void LoadingGateScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  // Under the question its own keys answer it.
+  if (dialog_this_frame_ || leave_dialog_) return;
+  const bool failed = phase_.kind == LoadingPhaseKind::Failed;
   switch (action.kind) {
     case ui::InputActionKind::KeySpace:
     case ui::InputActionKind::KeyEnter:
-      if (phase_.kind != LoadingPhaseKind::Failed) break;
+      if (!failed) break;
       if (leads_home()) {
         return_home(ctx);
       } else if (phase_.failure.retryable) {
         retry(ctx);
+      } else if (home_offered()) {
+        return_home(ctx);
       }
       break;
+    case ui::InputActionKind::KeyH:
+      if (failed && home_offered()) return_home(ctx);
+      break;
     case ui::InputActionKind::KeyEscape:
-      if (phase_.kind == LoadingPhaseKind::Failed) {
-        ctx.actions.push_back(ui::ui_action::BackToSignIn{});
+      if (failed) {
+        leave_to_sign_in(ctx);
       } else {
         ctx.actions.push_back(ui::ui_action::Escape{});
       }
@@ -381,6 +400,18 @@ bool LoadingGateScreen::leads_home() const {
   return origin_ == Origin::PendingHideout && phase_.failure.label != kHardRejectLabel;
 }
 
+// The player's own hideout can be asked for with the sign-in they hold,
+// unless the router refused that sign-in.
+bool LoadingGateScreen::home_offered() const {
+  return signed_in_ && phase_.failure.label != kHardRejectLabel;
+}
+
+// Enter retries, so the way home has a key and a line of its own.
+bool LoadingGateScreen::shows_home_key() const {
+  return phase_.kind == LoadingPhaseKind::Failed && !leads_home() && phase_.failure.retryable &&
+         home_offered();
+}
+
 // The way home: the player's own hideout, asked of the router at once, with
 // their sign-in and guest flag as they are. Without a sign-in the gate is
 // cancelled as any router failure is.
@@ -394,18 +425,43 @@ void LoadingGateScreen::return_home(ui::ScreenContext& ctx) {
                                                    std::string(*ctx.router_url), ctx.is_guest});
 }
 
+// Back to sign-in, after the question Log Out asks where leaving costs
+// something (a guest's account cannot be reached again).
+void LoadingGateScreen::leave_to_sign_in(ui::ScreenContext& ctx) {
+  leave_dialog_ = leave_question(LeaveBy::LogOut, ctx);
+  if (!leave_dialog_) ctx.actions.push_back(ui::ui_action::BackToSignIn{});
+}
+
+void LoadingGateScreen::run_leave_dialog(ui::ScreenContext& ctx) {
+  const gfx::TextInput& input = ctx.input();
+  leave_dialog_->update(ctx, {input.screen_w, input.screen_h});
+  if (!leave_dialog_->decided()) return;
+  const ui::ConfirmResult answer = leave_dialog_->result;
+  leave_dialog_.reset();
+  if (answer == ui::ConfirmResult::Confirmed) {
+    ctx.actions.push_back(ui::ui_action::BackToSignIn{});
+  } else if (answer == ui::ConfirmResult::Offered) {
+    // The panel stays under the account form: once the account is secured,
+    // Escape leaves at one press.
+    ctx.actions.push_back(ui::ui_action::OpenAccountUpgrade{});
+  }
+}
+
 // A retry from the panel. A router's connect token is good for one
-// connection, so a gate that got its pair from the router asks the router
-// again; only a direct gate connects again with the same pair.
+// connection, so a gate that asks the router asks it again, whether or not
+// it got a ticket before; only a direct gate connects again with the same
+// pair. A gate that cannot ask again is cancelled.
 void LoadingGateScreen::retry(ui::ScreenContext& ctx) {
-  if (server_address_.empty()) {
+  const bool direct = origin_ == Origin::Direct && !server_address_.empty();
+  const bool router = origin_ == Origin::AfterLogin || origin_ == Origin::Match;
+  if (!direct && !router) {
     ctx.actions.push_back(ui::ui_action::CancelLoadingGate{});
     return;
   }
   release_connection();
   backoff_ = session::Backoff::loading_gate();
   ready_sent_ = false;
-  if (origin_ == Origin::Direct) {
+  if (direct) {
     enter_phase(LoadingPhaseKind::Connecting);
     return;
   }
@@ -422,14 +478,15 @@ GateFailureLayout LoadingGateScreen::failure_layout(const gfx::Font& font, gfx::
   const ui::TextColumn column = failure_column();
   std::vector<std::string> lines = failure_lines_.lines(font, phase_.failure.message, column.size, width);
   // The lines the window holds besides the title and the key lines.
-  const std::size_t fit = ui::lines_within(
-      size.y - 2.0f * kFailureMargin - kFailureAbove - kFailureBelow, column.line_height);
+  const float below = kFailureBelow + (shows_home_key() ? kKeyLineStep : 0.0f);
+  const std::size_t fit =
+      ui::lines_within(size.y - 2.0f * kFailureMargin - kFailureAbove - below, column.line_height);
   const std::size_t shown = std::min(lines.size(), fit);
   // The message runs down from under the title; the panel rises by half the
   // further lines' height, so that it stays about the centre, or more where the
   // window's bottom asks, never above its top.
   const float extra = column.line_height * static_cast<float>(std::max<std::size_t>(shown, 1) - 1);
-  const float bottom = cy + kMessageDrop + extra + kFailureBelow;
+  const float bottom = cy + kMessageDrop + extra + below;
   const float top = cy - kFailureAbove;
   const float lift = std::clamp(std::max(extra / 2.0f, bottom - (size.y - kFailureMargin)), 0.0f,
                                 std::max(top - kFailureMargin, 0.0f));
@@ -439,7 +496,8 @@ GateFailureLayout LoadingGateScreen::failure_layout(const gfx::Font& font, gfx::
                                      cy + kMessageDrop - lift, fit, message_first_);
   const float last = out.message.last_baseline();
   out.hint_y = last + kHintBelowMessage;
-  out.escape_y = last + kEscapeBelowMessage;
+  out.home_y = out.hint_y + kKeyLineStep;
+  out.escape_y = last + kEscapeBelowMessage + (shows_home_key() ? kKeyLineStep : 0.0f);
   return out;
 }
 
@@ -464,13 +522,15 @@ void LoadingGateScreen::draw(ui::DrawContext& ctx) {
       message_lines_ = placed.message.lines;
       draw_gate_centred(canvas, font, "Connection Error", cx, placed.title_y, kErrorTitleSize, kErrorTitle);
       ui::draw_scrolled_text(canvas, font, placed.message, failure_column());
-      if (leads_home()) {
+      if (leads_home() || (!phase_.failure.retryable && home_offered())) {
         draw_gate_centred(canvas, font, kHomeHint, cx, placed.hint_y, kGateStatusSize, kChunkColour);
       } else if (phase_.failure.retryable) {
-        draw_gate_centred(canvas, font, "Press ENTER to retry", cx, placed.hint_y, kGateStatusSize, kChunkColour);
+        draw_gate_centred(canvas, font, kRetryHint, cx, placed.hint_y, kGateStatusSize, kChunkColour);
       }
-      draw_gate_centred(canvas, font, "Press ESC to return to main menu", cx, placed.escape_y, kGateHintSize,
-                        kGateHintColour);
+      if (shows_home_key())
+        draw_gate_centred(canvas, font, kHomeKeyHint, cx, placed.home_y, kGateStatusSize, kChunkColour);
+      draw_gate_centred(canvas, font, kEscapeHint, cx, placed.escape_y, kGateHintSize, kGateHintColour);
+      if (leave_dialog_) leave_dialog_->draw(canvas, font, size);
       return;
     }
     case LoadingPhaseKind::Ready:

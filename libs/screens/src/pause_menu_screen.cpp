@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "ferrow/ui/leave_stake.hpp"
+#include "ferrow/screens/leave_question.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::screens {
@@ -28,43 +28,6 @@ constexpr std::array<ButtonSpec, PauseMenuScreen::kButtonCount> kButtons = {{
     {"Log Out", ui::ButtonStyle::Orange, 170.0f},
     {"Exit Game", ui::ButtonStyle::Red, 225.0f},
 }};
-
-// What leaving by Log Out or Exit Game asks, and what it says is at stake:
-// the raid the player is in, the guest account itself, or both.
-struct LeaveQuestion {
-  std::string_view title;
-  std::string_view raid;   // in a raid
-  std::string_view guest;  // as a guest
-  std::string_view confirm;
-};
-constexpr LeaveQuestion kLogOutQuestion{
-    "Log Out", "You are in a raid. Logging out leaves it: your kit and everything you carry there are lost.",
-    "You are playing as a guest, with no password: once you log out, this account, its storage and its "
-    "progress can never be reached again.",
-    "LOG OUT"};
-constexpr LeaveQuestion kExitQuestion{
-    "Exit Game", "You are in a raid. Exiting leaves it: your kit and everything you carry there are lost.",
-    "You are playing as a guest, with no password: once you exit, this account, its storage and its "
-    "progress can never be reached again.",
-    "EXIT GAME"};
-// What the guest's question offers before leaving: the account made secure.
-constexpr std::string_view kSecureAccount = "SECURE ACCOUNT";
-
-std::string leave_message(const LeaveQuestion& question, const ui::LeaveStake& stake) {
-  std::string message;
-  if (stake.raid) message = question.raid;
-  if (stake.guest) {
-    if (!message.empty()) message += ' ';
-    message += question.guest;
-  }
-  return message;
-}
-
-// The account upgrade opens only with the account service and the account's
-// token and name (as the game loop opens it).
-bool can_secure(const ui::ScreenContext& ctx) {
-  return ctx.auth_url.has_value() && ctx.access_token.has_value() && ctx.display_name.has_value();
-}
 
 // The action each button queues, in button order.
 void queue_button_action(ui::ScreenContext& ctx, std::size_t index) {
@@ -105,16 +68,12 @@ std::array<ui::Button*, PauseMenuScreen::kButtonCount> PauseMenuScreen::button_l
 void PauseMenuScreen::choose(ui::ScreenContext& ctx, std::size_t index) {
   buttons_[index].selected = true;
   const bool leaves = index == kLogOut || index == kExitGame;
-  const ui::LeaveStake stake = ui::leave_stake(ctx);
-  if (!leaves || !stake.any()) {
+  if (leaves) leave_dialog_ = leave_question(index == kLogOut ? LeaveBy::LogOut : LeaveBy::ExitGame, ctx);
+  if (!leaves || !leave_dialog_) {
     queue_button_action(ctx, index);
     return;
   }
-  const LeaveQuestion& question = index == kLogOut ? kLogOutQuestion : kExitQuestion;
   leaving_by_ = index;
-  leave_dialog_.emplace(std::string(question.title), leave_message(question, stake), std::string(question.confirm),
-                        ui::ButtonStyle::Red);
-  if (stake.guest && can_secure(ctx)) leave_dialog_->offer(std::string(kSecureAccount), ui::ButtonStyle::Green);
 }
 
 void PauseMenuScreen::run_leave_dialog(ui::ScreenContext& ctx) {

@@ -125,8 +125,11 @@ std::string ConnectError::user_message() const {
 }
 
 bool is_auth_error(std::string_view text) {
-  return contains_any(ascii_lower(text), {"not authenticated", "unauthorized", "forbidden", "http 401",
-                                          "http 403", " 401 ", " 403 "});
+  return is_refused_sign_in(text) || contains_any(ascii_lower(text), {"forbidden", "http 403", " 403 "});
+}
+
+bool is_refused_sign_in(std::string_view text) {
+  return contains_any(ascii_lower(text), {"not authenticated", "unauthorized", "http 401", " 401 "});
 }
 
 }  // namespace ferrow::session

@@ -226,6 +226,10 @@ TEST(HideoutFollow, StartsOnlyWhenTheLeaderWaitsInAnotherHideout) {
        false, false},
       {"the player is in a match", party(kLeader, {leader_home, member(kLocal, "me")}), true, false, false},
       {"a follow is pending", party(kLeader, {leader_home, member(kLocal, "me")}), false, true, false},
+      // A party the social server names that the player is not in (it may
+      // have ended, or never have been theirs) is not followed.
+      {"the player is not in the party", party(kLeader, {leader_home, member(kOther, "cy")}), false, false,
+       false},
   };
   for (const Case& c : cases) {
     SocialHarness h;
@@ -235,7 +239,10 @@ TEST(HideoutFollow, StartsOnlyWhenTheLeaderWaitsInAnotherHideout) {
     h.state.hideout_follow_pending = c.pending;
     hideout_follow_step(h.state, h.session, h.platform, h.factory);
     EXPECT_EQ(h.factory.requests_of<ui::screen_request::LoadingGate>().size(), c.follows ? 1u : 0u) << c.name;
-    if (!c.follows) continue;
+    if (!c.follows) {
+      EXPECT_TRUE(h.platform.requests.empty()) << c.name;
+      continue;
+    }
     EXPECT_TRUE(h.state.hideout_follow_pending);
     ASSERT_EQ(h.platform.requests.size(), 1u);
     EXPECT_EQ(h.platform.requests[0].url, "https://router.test/join-hideout");

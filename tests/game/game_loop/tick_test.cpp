@@ -448,6 +448,37 @@ TEST(GameLoopTick, TheJoinAfterALostLinkIsAJoinOfItsOwn) {
   EXPECT_EQ(world->tick, 3u);
 }
 
+// Signed in, the pair the link was opened with is the router's ticket,
+// good for one connection: the gate shows the loss with a retry that asks
+// the router for the player's hideout with the sign-in, whichever gate
+// opened the link (the training deployment's connects as a direct gate).
+TEST(GameLoopTick, SignedInALostLinksRetryAsksTheRouterNotTheSpentTicket) {
+  Harness loop;
+  loop.state.access_token = "tok";
+  loop.state.display_name = "Ada";
+  loop.state.is_guest = true;
+  loop.set_stack({ScreenKind::Game});
+  auto transport = std::make_shared<session::test::ScriptedTransport>();
+  (void)loop.act(ui::ui_action::AdoptConnection{transport, "127.0.0.1:7777", "ticket"});
+  EXPECT_FALSE(loop.frame());
+  loop.factory.clear_requests();
+
+  transport->disconnect();
+  EXPECT_FALSE(loop.frame());
+
+  EXPECT_FALSE(loop.slot.is_connected());
+  const auto gates = loop.factory.requests_of<ui::screen_request::LoadingGate>();
+  ASSERT_EQ(gates.size(), 1u);
+  const auto* again = std::get_if<ui::gate_request::AfterLogin>(&gates.front()->request);
+  ASSERT_NE(again, nullptr) << "not a gate that asks the router";
+  EXPECT_EQ(again->router_url, *loop.state.router_url);
+  EXPECT_EQ(again->access_token, "tok");
+  EXPECT_EQ(again->display_name, "Ada");
+  EXPECT_TRUE(again->skip_intro_check);
+  EXPECT_EQ(again->lost, "The connection to the game server was lost.");
+  EXPECT_TRUE(loop.state.is_guest);  // the sign-in stays as it was
+}
+
 TEST(GameLoopTick, ALinkLostUnderTheLoadingGateIsLeftToTheGate) {
   Harness loop;
   loop.set_stack({ScreenKind::LoadingGate});

@@ -52,6 +52,28 @@ void scroll_to_the_end(ui::Screen& screen) {
   }
 }
 
+// A guest's gate opened on a lost link, updated once as the game loop
+// updates it for the signed-in guest; Escape asks the guest first.
+std::unique_ptr<screens::LoadingGateScreen> signed_in_lost_link(std::size_t length, bool escape) {
+  const std::string lost = length == 0 ? std::string("The connection to the game server was lost.")
+                                       : long_failure_message(length);
+  auto gate = std::make_unique<screens::LoadingGateScreen>(
+      ui::gate_request::AfterLogin{"https://router.test", "tok", "Guest-4821", true, lost});
+  gfx::TextInput text;
+  text.screen_w = 1280.0f;
+  text.screen_h = 720.0f;
+  std::vector<ui::UiAction> actions;
+  ui::ScreenContext ctx{.actions = actions, .text = &text};
+  ctx.access_token = "tok";
+  ctx.router_url = "https://router.test";
+  ctx.auth_url = "https://auth.test";
+  ctx.display_name = "Guest-4821";
+  ctx.is_guest = true;
+  (void)gate->update(ctx, 0.1f);
+  if (escape) gate->handle_input(ctx, {.kind = ui::InputActionKind::KeyEscape, .code = 0, .value = {}});
+  return gate;
+}
+
 }  // namespace
 
 std::unique_ptr<screens::LoadingGateScreen> loading_gate_fixture(std::string_view name) {
@@ -65,7 +87,9 @@ std::unique_ptr<screens::LoadingGateScreen> loading_gate_fixture(std::string_vie
   };
   std::unique_ptr<screens::LoadingGateScreen> gate;
   // Without platform services a step that has not sent its request waits.
-  if (name == "resolving") {
+  if (name == "signed-in" || name == "signed-in-2000" || name == "guest-question") {
+    gate = signed_in_lost_link(name == "signed-in-2000" ? 2000 : 0, name == "guest-question");
+  } else if (name == "resolving") {
     gate = std::make_unique<screens::LoadingGateScreen>(after_login());
     drive_screen(*gate, nullptr, 1, 0.3f);
   } else if (name == "retrying") {

@@ -215,12 +215,12 @@ struct AccountHandler {
   }
 
   Answer operator()(const act::JoinLeaderHideout& /*a*/) const {
-    const std::optional<std::uint64_t> leader = hideout_leader_id(state);
+    const std::shared_ptr<const proto::WorldSnapshot> snapshot = session.current_snapshot();
+    const std::optional<std::uint64_t> player =
+        snapshot ? std::optional<std::uint64_t>(snapshot->local_player.player_id) : std::nullopt;
+    const std::optional<std::uint64_t> leader = hideout_leader_id(state, player);
     if (!leader) return refuse(0, Refusal::MissingLeader);
-    if (const auto snapshot = session.current_snapshot();
-        snapshot && snapshot->local_player.player_id == *leader) {
-      return refuse(*leader, Refusal::OwnHideout);
-    }
+    if (player == leader) return refuse(*leader, Refusal::OwnHideout);
     if (!state.router_url || !state.access_token) return refuse(*leader, Refusal::MissingSignIn);
     session::PendingJson request =
         session::account::request_join_hideout(platform, *state.router_url, *state.access_token, *leader);

@@ -81,12 +81,14 @@ void social_step(ClientState& state, session::PlatformServices& platform, sessio
   }
 }
 
-std::optional<std::uint64_t> hideout_leader_id(const ClientState& state) {
+std::optional<std::uint64_t> hideout_leader_id(const ClientState& state,
+                                               std::optional<std::uint64_t> player_id) {
   if (!state.social.has_value()) return std::nullopt;
   // The lists this frame's social step copied from the session.
   if (!state.social_snapshot || !state.social_snapshot->party) return std::nullopt;
+  if (!player_id && state.social_snapshot->profile) player_id = state.social_snapshot->profile->user_id;
   const proto::PartyState& party = *state.social_snapshot->party;
-  if (party.members.size() < 2) return std::nullopt;
+  if (party.members.size() < 2 || !player_id || !ui::party_member_index(party, *player_id)) return std::nullopt;
   for (const proto::PartyMember& member : party.members) {
     if (member.user_id == party.leader_id && member.status == proto::PresenceStatus::InHideout) {
       return party.leader_id;
@@ -104,10 +106,10 @@ void end_hideout_follow(ClientState& state, session::SessionControl& session) {
 void hideout_follow_step(ClientState& state, session::SessionControl& session,
                          session::PlatformServices& platform, ui::ScreenFactory& factory) {
   if (state.hideout_follow_pending || !state.social.has_value()) return;
-  const std::optional<std::uint64_t> leader = hideout_leader_id(state);
-  if (!leader || leader == state.hideout_left_leader) return;
   const std::shared_ptr<const proto::WorldSnapshot> snapshot = session.current_snapshot();
-  if (!snapshot || snapshot->in_match || snapshot->local_player.player_id == *leader) return;
+  if (!snapshot || snapshot->in_match) return;
+  const std::optional<std::uint64_t> leader = hideout_leader_id(state, snapshot->local_player.player_id);
+  if (!leader || leader == state.hideout_left_leader || snapshot->local_player.player_id == *leader) return;
   (void)handle_ui_action(state, ui::ui_action::JoinLeaderHideout{}, session, platform, factory);
 }
 

@@ -95,19 +95,31 @@ void start_instance_move(ClientState& state, session::SessionControl& session, u
       ui::gate_request::Direct{std::move(intent.target), std::move(intent.token)}}));
 }
 
+// What the loading gate opens on when the link is lost in play. Signed in,
+// the retry asks the router for the player's hideout with the sign-in (the
+// ticket the link was opened with is good for one connection, and not for
+// long); in direct mode it connects to the same server again (or, without a
+// known server, goes back to sign-in).
+ui::LoadingGateRequest lost_link_gate(const ClientState& state) {
+  if (state.access_token && state.router_url && !state.direct_server_addr) {
+    return ui::gate_request::AfterLogin{*state.router_url, *state.access_token, state.display_name.value_or(""),
+                                        true, std::string(kLinkLostText)};
+  }
+  ui::gate_request::Direct again = state.game_server.value_or(ui::gate_request::Direct{});
+  again.lost = std::string(kLinkLostText);
+  return again;
+}
+
 // The game server went away in play: the session is dropped and the loading
-// gate shows what happened, with a retry that connects to the same server
-// (or, without a known server, goes back to sign-in). The instance is left
-// with the link, so the next link's join, even into the same instance of a
-// restarted server, is a join of its own and not a repeated one.
+// gate shows what happened, with a retry. The instance is left with the
+// link, so the next link's join, even into the same instance of a restarted
+// server, is a join of its own and not a repeated one.
 void leave_lost_link(ClientState& state, session::SessionControl& session, ui::ScreenFactory& factory) {
   FERROW_LOG_REPEATS(Warn, kGameLoopTarget, "Game server link lost in play, showing the loading gate");
   session.disconnect();
   execute_fsm_effects(state, state.instance_fsm.handle_event(session::fsm_event::Disconnected{}), session,
                       factory);
-  ui::gate_request::Direct again = state.game_server.value_or(ui::gate_request::Direct{});
-  again.lost = std::string(kLinkLostText);
-  state.screen_stack.enter_root(factory.make(ui::screen_request::LoadingGate{std::move(again)}));
+  state.screen_stack.enter_root(factory.make(ui::screen_request::LoadingGate{lost_link_gate(state)}));
 }
 
 // The window manager asked to close the window. A screen on top that answers

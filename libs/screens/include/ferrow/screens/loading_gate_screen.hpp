@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -12,6 +13,7 @@
 #include "ferrow/session/connection_metrics.hpp"
 #include "ferrow/session/duration.hpp"
 #include "ferrow/session/platform_services.hpp"
+#include "ferrow/ui/dialogs.hpp"
 #include "ferrow/ui/screen.hpp"
 #include "ferrow/ui/scrolled_text.hpp"
 #include "ferrow/ui/ui_action.hpp"
@@ -20,7 +22,11 @@
 // The root screen shown on the way into a game instance: it asks the instance
 // router for an address and token when its request carries none, connects to
 // the game server with retries, waits for the map and the first world
-// snapshot, then asks the game loop for the game screen.
+// snapshot, then asks the game loop for the game screen. A failure stops on
+// a panel: Enter retries where a retry can help; while the player is signed
+// in (and the router took the sign-in) a key named there takes them home to
+// their own hideout; Escape goes back to sign-in, asking a guest first, as
+// Log Out does.
 namespace ferrow::screens {
 
 using LoadingPhaseKind = session::connection_metrics::LoadingPhaseKind;
@@ -106,6 +112,7 @@ struct GateFailureLayout {
   float title_y = 0.0f;
   ui::ScrolledText message;
   float hint_y = 0.0f;    // "Press ENTER to ..."
+  float home_y = 0.0f;    // "Press H to return to your hideout", when Enter retries
   float escape_y = 0.0f;  // "Press ESC to return to main menu"
 };
 
@@ -155,6 +162,8 @@ class LoadingGateScreen final : public ui::Screen {
   // Where the failure panel's parts lie in a window of `size`, its message set
   // in `font` and scrolled as the player left it.
   [[nodiscard]] GateFailureLayout failure_layout(const gfx::Font& font, gfx::Point size) const;
+  // The question going back to sign-in asks a guest first, while it is open.
+  [[nodiscard]] const std::optional<ui::ConfirmDialog>& leave_dialog() const { return leave_dialog_; }
 
  private:
   // Where the gate's address and token come from; kept for a retry.
@@ -178,7 +187,11 @@ class LoadingGateScreen final : public ui::Screen {
   void release_connection();
   void retry(ui::ScreenContext& ctx);
   [[nodiscard]] bool leads_home() const;
+  [[nodiscard]] bool home_offered() const;
+  [[nodiscard]] bool shows_home_key() const;
   void return_home(ui::ScreenContext& ctx);
+  void leave_to_sign_in(ui::ScreenContext& ctx);
+  void run_leave_dialog(ui::ScreenContext& ctx);
   [[nodiscard]] static ui::TextColumn failure_column();
 
   Origin origin_;
@@ -208,6 +221,12 @@ class LoadingGateScreen final : public ui::Screen {
   mutable ui::WrappedLines failure_lines_;
   // The game loop was told of the current failure (UiAction JoinFailed).
   bool failure_reported_ = false;
+  // The player is signed in (an access token and the router), as the last
+  // update found them.
+  bool signed_in_ = false;
+  std::optional<ui::ConfirmDialog> leave_dialog_;
+  // The frame's update found the question open: its keys are the question's.
+  bool dialog_this_frame_ = false;
 };
 
 }  // namespace ferrow::screens

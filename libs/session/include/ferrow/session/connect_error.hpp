@@ -60,4 +60,10 @@ class ConnectError {
 // ("unauthorized", "HTTP 401", " 403 ", ...); request loops stop retrying then.
 [[nodiscard]] bool is_auth_error(std::string_view text);
 
+// True when an error text reports that the sign-in itself was refused or is
+// missing ("unauthorized", "HTTP 401", "not authenticated"): only a new
+// sign-in mends it. A request the signed-in player may not make ("HTTP 403",
+// "forbidden": a party that is not theirs) is refused, not the sign-in.
+[[nodiscard]] bool is_refused_sign_in(std::string_view text);
+
 }  // namespace ferrow::session

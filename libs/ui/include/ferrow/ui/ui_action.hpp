@@ -38,6 +38,9 @@ struct AfterLogin {
   std::string access_token;
   std::string display_name;
   bool skip_intro_check = false;  // ask for the hideout at once
+  // Not empty: the link to the game server was lost in play; the gate opens
+  // on its failure panel with this text, and a retry asks for the hideout.
+  std::string lost{};
 };
 struct PendingHideout {
   session::PendingJson request;  // the running join-hideout request

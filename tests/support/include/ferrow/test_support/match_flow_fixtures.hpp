@@ -135,7 +135,9 @@ std::string long_failure_message(std::size_t characters = 300);
 // "loading-world" (10 s in), "synchronizing", "ready", "failed",
 // "failed-long" (a router's reply of 300 characters, bounded as it enters),
 // "failed-300" and "failed-2000" (a lost link's reason of that many
-// characters, as given); null for another name.
+// characters, as given), "signed-in" and "signed-in-2000" (a guest's lost
+// link, whose panel offers the way home beside the retry), "guest-question"
+// (the question Escape asks the guest there); null for another name.
 std::unique_ptr<screens::LoadingGateScreen> loading_gate_fixture(std::string_view name);
 
 // The training-zone connect screen: "requesting" (waiting for platform

@@ -34,8 +34,12 @@ void social_step(ClientState& state, session::PlatformServices& platform, sessio
 void send_presence(ClientState& state, proto::OnlineStatus status);
 
 // The party leader to follow into the hideout: with a party of at least two
-// whose leader is listed as in the hideout, the leader's id.
-[[nodiscard]] std::optional<std::uint64_t> hideout_leader_id(const ClientState& state);
+// that lists the player among its members and its leader as in the hideout,
+// the leader's id. The player is `player_id` (the local player of the game
+// server's snapshot), or without one as the social server signed them in;
+// a party that names neither is not the player's to follow.
+[[nodiscard]] std::optional<std::uint64_t> hideout_leader_id(const ClientState& state,
+                                                             std::optional<std::uint64_t> player_id);
 
 // Ends a follow into the leader's hideout, when one is pending: tells the
 // game server (`PartyChanged`, as a session command) and lowers the flag.
