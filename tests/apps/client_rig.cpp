@@ -10,6 +10,15 @@
 
 namespace ferrow::app::test {
 
+Args signed_out_args(std::string_view router_url) {
+  Args args;
+  args.auth_url = "https://auth.test";
+  args.router_url = std::string(router_url);
+  args.social_url = "wss://social.test/ws";
+  args.skip_update_check = true;
+  return args;
+}
+
 namespace {
 
 Args direct_args(std::string server_addr) {

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ferrow/gfx/canvas.hpp"
@@ -23,6 +24,10 @@ namespace ferrow::app::test {
 
 inline constexpr float kFrameSeconds = 1.0f / 60.0f;
 inline constexpr gfx::Point kScreen{1280.0f, 720.0f};
+
+// A client that starts signed out, against test services whose instance
+// router is `router_url`, with no update check.
+[[nodiscard]] Args signed_out_args(std::string_view router_url);
 
 class ClientRig {
  public:

@@ -34,6 +34,7 @@ namespace {
 using screens::LoadingGateScreen;
 using screens::LoadingPhaseKind;
 using test::ClientRig;
+using test::signed_out_args;
 
 constexpr std::uint64_t kPlayerId = 31;
 constexpr std::uint64_t kLeaderId = 77;
@@ -45,15 +46,6 @@ constexpr float kLongFrame = 0.25f;
 // Longer than the state machine gives a move (20 s) and than any gate timeout
 // before the panel.
 constexpr int kLongWaitFrames = 160;
-
-Args signed_out_args() {
-  Args args;
-  args.auth_url = "https://auth.test";
-  args.router_url = std::string(kRouter);
-  args.social_url = "wss://social.test/ws";
-  args.skip_update_check = true;
-  return args;
-}
 
 proto::PartyState party_with_leader_at_home() {
   proto::PartyState party;
@@ -86,7 +78,7 @@ bool in_instance(ClientRig& rig) {
 // The test's router, social server and game servers around one rig.
 class World {
  public:
-  World() : rig_(signed_out_args()) {}
+  World() : rig_(signed_out_args(kRouter)) {}
 
   ClientRig& rig() { return rig_; }
   gfx::RecordingCanvas& canvas() { return canvas_; }

@@ -38,6 +38,7 @@ namespace world = tools::world;
 using screens::LoadingGateScreen;
 using screens::LoadingPhaseKind;
 using test::ClientRig;
+using test::signed_out_args;
 
 const std::vector<std::uint8_t> kKey(32, 0x6c);
 constexpr std::uint64_t kPlayerId = 4242;
@@ -54,15 +55,6 @@ constexpr auto kFramePause = std::chrono::milliseconds(2);
 // A frame counts for the time it took, within these bounds.
 constexpr float kShortestFrame = 1.0f / 120.0f;
 constexpr float kLongestFrame = 0.1f;
-
-Args signed_out_args() {
-  Args args;
-  args.auth_url = "https://auth.test";
-  args.router_url = std::string(kRouter);
-  args.social_url = "wss://social.test/ws";
-  args.skip_update_check = true;
-  return args;
-}
 
 const LoadingGateScreen* gate_of(ClientRig& rig) {
   return dynamic_cast<const LoadingGateScreen*>(&rig.top());
@@ -203,7 +195,7 @@ TEST_F(LostLink, AfterTheServerCameBackTheRetryJoinsTheHideoutOnANewTicket) {
   };
   for (const Case c : {Case{"a named account's sign-in", false}, Case{"a guest's training deployment", true}}) {
     SCOPED_TRACE(c.name);
-    rig_ = std::make_unique<ClientRig>(signed_out_args());
+    rig_ = std::make_unique<ClientRig>(signed_out_args(kRouter));
     answered_ = 0;
     connected_ = 0;
     if (c.guest) {

@@ -20,10 +20,6 @@ namespace ferrow::test {
 namespace {
 
 using namespace loading_gate;  // NOLINT(google-build-using-namespace)
-namespace act = ui::ui_action;
-using screens::LoadingGateScreen;
-using screens::LoadingPhaseKind;
-using session::JsonValue;
 
 TEST(LoadingGate, EscapeAndEnterByPhase) {
   struct Row {

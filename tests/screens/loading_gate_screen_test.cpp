@@ -29,10 +29,6 @@ namespace ferrow::test {
 namespace {
 
 using namespace loading_gate;  // NOLINT(google-build-using-namespace)
-namespace act = ui::ui_action;
-using screens::LoadingGateScreen;
-using screens::LoadingPhaseKind;
-using session::JsonValue;
 
 TEST(LoadingGate, DirectGateConnectsAtOnceAndLaterAttemptsAreRetries) {
   Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t0"});

@@ -145,6 +145,17 @@ TEST(ReplyWait, EveryWaitingScreenSaysSoOnceTheWaitIsOver) {
   }
 }
 
+// Opens the waiter's screen for one frame of its wait ("Loading...").
+Waited open_for_a_frame(const Waiter& waiter) {
+  Waited opened;
+  opened.harness->stack().enter_root(probe_root({}));
+  std::unique_ptr<ui::Screen> screen = waiter.make();
+  opened.screen = screen.get();
+  EXPECT_TRUE(opened.harness->stack().push_overlay(std::move(screen)));
+  (void)opened.harness->frame({});
+  return opened;
+}
+
 // RETRY asks again and waits anew; CLOSE closes; keys and mouse alike.
 TEST(ReplyWait, RetryAsksAgainAndCloseClosesByKeysAndMouse) {
   enum class Outcome { AsksAgain, Closes };
@@ -272,12 +283,9 @@ TEST(ReplyWait, DeleteJustAfterALateInventoryDropsNothing) {
 TEST(ReplyWait, AnAnswerThatCameAtOnceTakesTheNextKey) {
   for (const Waiter& waiter : waiters()) {
     SCOPED_TRACE(waiter.name);
-    ScreenHarness harness;
-    harness.stack().enter_root(probe_root({}));
-    ASSERT_TRUE(harness.stack().push_overlay(waiter.make()));
-    (void)harness.frame({});  // "Loading..." for one frame
-    ASSERT_TRUE(harness.offer(waiter.answer()));
-    EXPECT_TRUE(acts(harness, FrameInput::press({gfx::Key::Return}), ScreenHarness::kFrameDt));
+    Waited opened = open_for_a_frame(waiter);
+    ASSERT_TRUE(opened.harness->offer(waiter.answer()));
+    EXPECT_TRUE(acts(*opened.harness, FrameInput::press({gfx::Key::Return}), ScreenHarness::kFrameDt));
   }
 }
 
@@ -288,12 +296,9 @@ TEST(ReplyWait, ARefusalEndsTheWaitWithTheServersReason) {
   constexpr std::string_view kReason = "Only the hideout's owner uses it";
   for (const Waiter& waiter : waiters()) {
     SCOPED_TRACE(waiter.name);
-    ScreenHarness harness;
-    harness.stack().enter_root(probe_root({}));
-    std::unique_ptr<ui::Screen> made = waiter.make();
-    const ui::Screen* screen = made.get();
-    ASSERT_TRUE(harness.stack().push_overlay(std::move(made)));
-    (void)harness.frame({});
+    Waited opened = open_for_a_frame(waiter);
+    ScreenHarness& harness = *opened.harness;
+    const ui::Screen* screen = opened.screen;
     ASSERT_TRUE(harness.offer(menu_refusal(kReason)));
     const std::vector<proto::MenuTarget> asked = menu_requests(harness.frame({}, kJustShort + kPastIt));
     EXPECT_TRUE(asked.empty()) << "a refusal is not asked again unbidden";
@@ -315,13 +320,10 @@ TEST(ReplyWait, ARefusalEndsTheWaitWithTheServersReason) {
 // above the buttons; each line lies within the area the wait was given.
 TEST(ReplyWait, ALongRefusalWrapsAboveTheButtons) {
   const std::vector<Waiter> all = waiters();
-  const Waiter& inventory = all.front();
-  ScreenHarness harness;
-  harness.stack().enter_root(probe_root({}));
-  std::unique_ptr<ui::Screen> made = inventory.make();
-  const auto* screen = dynamic_cast<const screens::InventoryScreen*>(made.get());
-  ASSERT_TRUE(harness.stack().push_overlay(std::move(made)));
-  (void)harness.frame({});
+  Waited opened = open_for_a_frame(all.front());
+  ScreenHarness& harness = *opened.harness;
+  const auto* screen = dynamic_cast<const screens::InventoryScreen*>(opened.screen);
+  ASSERT_NE(screen, nullptr);
   ASSERT_TRUE(harness.offer(menu_refusal(kLongRefusal)));
   (void)harness.frame({});
   const gfx::Rect area = screen->layout().content;
