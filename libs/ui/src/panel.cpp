@@ -50,6 +50,11 @@ float unit_scale(float a, float b) {
   return std::clamp(std::min({a, b, 1.0f}), 0.0f, 1.0f);
 }
 
+// Where a panel's title starts: its baseline's left end.
+gfx::Point title_origin(const gfx::Rect& rect, float scale) {
+  return {rect.x + kTitleInset * scale, rect.y + kTitleInset * scale + kPanelTitleSize * scale};
+}
+
 // The close glyph's square of a panel at `rect` drawn at `scale`.
 gfx::Rect close_glyph_rect(const gfx::Rect& rect, float scale) {
   return {rect.x + rect.w - kCloseRight * scale, rect.y + kCloseTop * scale, kCloseSide * scale,
@@ -215,8 +220,7 @@ PanelLayout draw_panel(gfx::Canvas& canvas, const gfx::Font& font, const PanelSp
   canvas.draw_rect_outline(r, kBorderThickness, kBorderColors[std::min<std::size_t>(spec.border_style, 4)]);
 
   if (spec.title) {
-    canvas.draw_text(*spec.title, {r.x + kTitleInset * s, r.y + kTitleInset * s + kPanelTitleSize * s}, font,
-                     text_pixel_size(kPanelTitleSize * s), kTitleColor);
+    canvas.draw_text(*spec.title, title_origin(r, s), font, text_pixel_size(kPanelTitleSize * s), kTitleColor);
     const float rule_y = r.y + kTitleRule * s;
     canvas.draw_line({r.x + 1.0f, rule_y}, {r.x + r.w - 1.0f, rule_y}, 1.0f, kRuleColor);
   }
@@ -236,14 +240,14 @@ std::optional<TitleBarRoom> title_bar_room(gfx::Canvas& canvas, const gfx::Font&
   if (!spec.title) return std::nullopt;
   const gfx::Rect& r = layout.rect;
   const float s = layout.scale;
-  const float title_left = r.x + kTitleInset * s;
+  const gfx::Point title = title_origin(r, s);
   const float title_width =
       canvas.measure_text(*spec.title, font, text_pixel_size(kPanelTitleSize * s)).width;
   TitleBarRoom room;
-  room.left = title_left + title_width + kTitleInset * s;
+  room.left = title.x + title_width + kTitleInset * s;
   const float end = spec.close_button ? close_glyph_rect(r, s).x : r.x + r.w;
   room.right = std::max(room.left, end - kTitleInset * s);
-  room.baseline = r.y + kTitleInset * s + kPanelTitleSize * s;
+  room.baseline = title.y;
   return room;
 }
 
