@@ -133,13 +133,9 @@ bool CraftingBenchScreen::on_client_event(const session::ClientEvent& event) {
     return true;
   }
   if (is_menu_refresh(event)) {
-    // A refusal of the menu the screen waits for ends the wait with the
-    // server's reason; any other refresh asks again.
-    if (const session::DisplayText* refused = refusal_of(event); refused != nullptr && !tab_loaded()) {
-      wait_.refuse(refused->view());
-    } else {
-      menu_.rearm();
-    }
+    // A refusal of the menu the screen waits for ends the wait; any other
+    // refresh asks again.
+    if (!wait_.take_refusal(event, !tab_loaded())) menu_.rearm();
     return true;
   }
   if (const auto* info = std::get_if<session::InfoEvent>(&event)) {

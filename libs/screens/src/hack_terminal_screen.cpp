@@ -133,12 +133,7 @@ void HackTerminalScreen::draw(ui::DrawContext& ctx) {
 }
 
 bool HackTerminalScreen::on_client_event(const session::ClientEvent& event) {
-  // A refusal of the menu the screen waits for ends the wait with the
-  // server's reason.
-  if (const session::DisplayText* refused = refusal_of(event); refused != nullptr && !state_) {
-    wait_.refuse(refused->view());
-    return true;
-  }
+  if (wait_.take_refusal(event, !state_)) return true;
   const proto::MenuState* state = menu_state_of(event);
   if (state == nullptr) return false;
   const auto* terminal = std::get_if<proto::menu_state::HackTerminal>(state);

@@ -270,13 +270,9 @@ void InventoryScreen::show_cursor() {
 
 bool InventoryScreen::on_client_event(const session::ClientEvent& event) {
   if (is_menu_refresh(event)) {
-    // A refusal of the menu the screen waits for ends the wait with the
-    // server's reason; any other refresh asks again.
-    if (const session::DisplayText* refused = refusal_of(event); refused != nullptr && !state_) {
-      wait_.refuse(refused->view());
-    } else {
-      menu_.rearm();
-    }
+    // A refusal of the menu the screen waits for ends the wait; any other
+    // refresh asks again.
+    if (!wait_.take_refusal(event, !state_)) menu_.rearm();
     return true;
   }
   const proto::MenuState* state = menu_state_of(event);

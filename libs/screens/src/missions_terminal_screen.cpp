@@ -437,12 +437,7 @@ void MissionsTerminalScreen::step_selection(const ui::ScreenContext& ctx, float 
 }
 
 bool MissionsTerminalScreen::on_client_event(const session::ClientEvent& event) {
-  // A refusal of the menu the screen waits for ends the wait with the
-  // server's reason.
-  if (const session::DisplayText* refused = refusal_of(event); refused != nullptr && !missions_) {
-    wait_.refuse(refused->view());
-    return true;
-  }
+  if (wait_.take_refusal(event, !missions_)) return true;
   const proto::MenuState* state = menu_state_of(event);
   if (state == nullptr) return false;
   apply_missions(*state);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ferrow/screens/station_common.hpp"
+#include "ferrow/session/client_event.hpp"
 #include "ferrow/ui/text_fit.hpp"
 
 namespace ferrow::screens {
@@ -71,6 +72,16 @@ void ReplyWait::restart() {
   message_ = std::string(kMessage);
   reason_lines_.clear();
   wrapped_width_ = -1.0f;
+}
+
+bool ReplyWait::take_refusal(const session::ClientEvent& event, bool waiting) {
+  if (!waiting) return false;
+  const auto* menu = std::get_if<session::MenuEvent>(&event);
+  if (menu == nullptr) return false;
+  const auto* refresh = std::get_if<session::menu_event::MenuRefreshNeeded>(menu);
+  if (refresh == nullptr || !refresh->refused) return false;
+  refuse(refresh->refused->view());
+  return true;
 }
 
 void ReplyWait::refuse(std::string_view reason) {

@@ -251,13 +251,6 @@ bool is_menu_refresh(const session::ClientEvent& event) {
   return menu != nullptr && std::holds_alternative<session::menu_event::MenuRefreshNeeded>(*menu);
 }
 
-const session::DisplayText* refusal_of(const session::ClientEvent& event) {
-  const auto* menu = std::get_if<session::MenuEvent>(&event);
-  if (menu == nullptr) return nullptr;
-  const auto* refresh = std::get_if<session::menu_event::MenuRefreshNeeded>(menu);
-  return refresh != nullptr && refresh->refused ? &*refresh->refused : nullptr;
-}
-
 const proto::MenuState* menu_state_of(const session::ClientEvent& event) {
   const auto* menu = std::get_if<session::MenuEvent>(&event);
   if (menu == nullptr) return nullptr;

@@ -15,6 +15,10 @@
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/press_rules.hpp"
 
+namespace ferrow::session {
+class ClientEvent;
+}  // namespace ferrow::session
+
 namespace ferrow::screens {
 
 // The one rule of every screen that asks the game server for what it shows
@@ -62,6 +66,9 @@ class ReplyWait {
   // The server refused the request, saying `reason` (a text bounded where it
   // entered the client): the wait is over, and the panel says why.
   void refuse(std::string_view reason);
+  // A refresh notice that says a request was refused ends the wait, while the
+  // screen is `waiting`, with its reason; answers whether it did.
+  bool take_refusal(const session::ClientEvent& event, bool waiting);
   // Whether the wait is over without the answer (its time ran out, or the
   // server refused): the screen shows the message instead of its waiting state.
   [[nodiscard]] bool gave_up() const { return gave_up_; }

@@ -11,7 +11,6 @@
 #include "ferrow/gfx/font.hpp"
 #include "ferrow/gfx/frame_input.hpp"
 #include "ferrow/gfx/types.hpp"
-#include "ferrow/session/display_text.hpp"
 #include "ferrow/shared/proto/common.hpp"
 #include "ferrow/shared/proto/menu_state.hpp"
 #include "ferrow/ui/contexts.hpp"
@@ -206,9 +205,6 @@ class StationMenuRequest {
 
 // True for a refresh notice.
 [[nodiscard]] bool is_menu_refresh(const session::ClientEvent& event);
-// The server's reason when the event is a refresh notice that says a request
-// was refused; null for any other event.
-[[nodiscard]] const session::DisplayText* refusal_of(const session::ClientEvent& event);
 // The menu state an event carries; null for any other event.
 [[nodiscard]] const proto::MenuState* menu_state_of(const session::ClientEvent& event);
 
