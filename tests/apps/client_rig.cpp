@@ -28,10 +28,14 @@ Args direct_args(std::string server_addr) {
   return args;
 }
 
-// An overlay that queues its action in its first update and leaves.
+// An overlay that queues its action in its first update and leaves. The
+// action is the screen's beneath it, which was on top when it was queued.
 class QueueScreen final : public ui::Screen {
  public:
-  explicit QueueScreen(ui::UiAction action) : action_(std::move(action)) {}
+  QueueScreen(ui::UiAction action, ui::ScreenOrigin beneath) : action_(std::move(action)), beneath_(beneath) {
+    action_->set_origin(beneath);
+  }
+  [[nodiscard]] ui::ScreenOrigin beneath() const { return beneath_; }
 
   [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::Test; }
   [[nodiscard]] bool is_overlay() const override { return true; }
@@ -47,6 +51,7 @@ class QueueScreen final : public ui::Screen {
 
  private:
   std::optional<ui::UiAction> action_;
+  ui::ScreenOrigin beneath_;
 };
 
 }  // namespace
@@ -69,20 +74,43 @@ ClientRig::ClientRig(Args args, std::unique_ptr<game::MapRendererFactory> map_fa
 }
 
 bool ClientRig::frame(gfx::Canvas& canvas, std::initializer_list<gfx::Key> pressed, float dt) {
+  begin_frame(dt);
+  for (const gfx::Key key : pressed) input_.press_key(key);
+  const bool go_on = end_frame(canvas);
+  for (const gfx::Key key : pressed) input_.release_key(key);
+  step_processors();
+  return go_on;
+}
+
+bool ClientRig::frame_with_taps(gfx::Canvas& canvas, std::initializer_list<gfx::Key> taps, float dt) {
+  begin_frame(dt);
+  for (const gfx::Key key : taps) {
+    input_.press_key(key);
+    input_.release_key(key);
+  }
+  const bool go_on = end_frame(canvas);
+  step_processors();
+  return go_on;
+}
+
+void ClientRig::begin_frame(float dt) {
   input_.begin_frame();
   input_.set_screen(kScreen, 1.0f);
   clock_ += dt;
   input_.set_clock(clock_, dt);
   for (const gfx::Key key : held_) input_.press_key(key, true);
-  for (const gfx::Key key : pressed) input_.press_key(key);
+}
+
+bool ClientRig::end_frame(gfx::Canvas& canvas) {
   if (std::exchange(close_next_, false)) input_.request_close();
-  const bool go_on = client_frame(*state_, input_, canvas);
-  for (const gfx::Key key : pressed) input_.release_key(key);
+  return client_frame(*state_, input_, canvas);
+}
+
+void ClientRig::step_processors() {
   for (session::BackgroundMessageProcessor& processor : processors_) {
     while (processor.step() == session::BackgroundMessageProcessor::Step::Processed) {
     }
   }
-  return go_on;
 }
 
 }  // namespace ferrow::app::test
@@ -95,7 +123,15 @@ void ClientRig::release(gfx::Key key) {
 }
 
 void ClientRig::queue(ui::UiAction action) {
-  (void)state_->client->screen_stack.push_overlay(std::make_unique<QueueScreen>(std::move(action)));
+  ui::ScreenStack& stack = state_->client->screen_stack;
+  // Actions queued for one frame all come from the screen beneath them.
+  ui::ScreenOrigin beneath{};
+  if (const auto* queued = stack.empty() ? nullptr : ui::screen_as<QueueScreen>(*stack.top())) {
+    beneath = queued->beneath();
+  } else if (!stack.empty()) {
+    beneath = stack.origin_at(stack.size() - 1);
+  }
+  (void)stack.push_overlay(std::make_unique<QueueScreen>(std::move(action), beneath));
 }
 
 }  // namespace ferrow::app::test

@@ -41,6 +41,10 @@ class ClientRig {
   // One frame with `pressed` going down in it, drawn on `canvas`; then the
   // background processors take what arrived. False when the tick quit.
   bool frame(gfx::Canvas& canvas, std::initializer_list<gfx::Key> pressed = {}, float dt = kFrameSeconds);
+  // One frame in which each of `taps` went down and up again, in order, as
+  // keys pressed faster than the frames come (a slow frame, a stopped
+  // client): the same key may come more than once.
+  bool frame_with_taps(gfx::Canvas& canvas, std::initializer_list<gfx::Key> taps, float dt = kFrameSeconds);
   // Frames until `done` holds (checked after each), at most `limit`; false when it never did.
   template <class Done>
   bool frames_until(gfx::Canvas& canvas, Done done, int limit, float dt = kFrameSeconds) {
@@ -66,6 +70,12 @@ class ClientRig {
   [[nodiscard]] const std::vector<std::string>& lines() const { return lines_; }
 
  private:
+  // A frame's input up to its keys, and the frame run once they are in.
+  void begin_frame(float dt);
+  bool end_frame(gfx::Canvas& canvas);
+  // The background processors take what arrived.
+  void step_processors();
+
   ferrow::test::TestPlatform* platform_ = nullptr;
   std::vector<session::BackgroundMessageProcessor> processors_;
   std::vector<std::string> lines_;

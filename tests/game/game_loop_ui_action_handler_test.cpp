@@ -162,6 +162,92 @@ INSTANTIATE_TEST_SUITE_P(
                  {kGame, ScreenKind::Inventory}}),
     [](const testing::TestParamInfo<StackRow>& info) { return info.param.name; });
 
+// An action as the screen at `index` of the starting stack queued it (on top
+// when it is the top screen there), as the stack's walk notes it.
+struct Queued {
+  std::function<UiAction()> make;
+  std::size_t index = 0;
+};
+
+template <class Action>
+Queued from(std::size_t index, Action action = {}) {
+  return Queued{[action] { return UiAction(Action(action)); }, index};
+}
+
+struct OriginRow {
+  std::string name;
+  Kinds start;
+  std::vector<Queued> run;
+  Kinds expected;
+};
+
+class UiActionHandlerOrigins : public testing::TestWithParam<OriginRow> {};
+
+// The frame's actions as a frame with several presses queues them: each one
+// acts on the screen it was meant for.
+TEST_P(UiActionHandlerOrigins, ActOnTheScreenThatQueuedThem) {
+  const OriginRow& row = GetParam();
+  LoopHarness loop;
+  loop.state.screen_stack = ui::ScreenStack();
+  for (const ScreenKind kind : row.start) {
+    auto screen = ui::make_placeholder_screen(kind, "start");
+    if (loop.state.screen_stack.empty()) {
+      loop.state.screen_stack.enter_root(std::move(screen));
+    } else {
+      loop.state.screen_stack.push_overlay(std::move(screen));
+    }
+  }
+  std::vector<UiAction> queued;
+  for (const Queued& q : row.run) {
+    queued.push_back(q.make());
+    queued.back().set_origin(loop.state.screen_stack.origin_at(q.index));
+  }
+  for (UiAction& action : queued) {
+    EXPECT_TRUE(std::holds_alternative<ui::ui_outcome::Continue>(loop.act(std::move(action))));
+  }
+  EXPECT_EQ(loop.stack_kinds(), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UiActionHandler, UiActionHandlerOrigins,
+    testing::Values(
+        // E E or Escape Escape over a station: its close comes twice.
+        OriginRow{"TwoClosesOfAStationCloseItAlone",
+                  {kGame, ScreenKind::MissionsTerminal},
+                  {from<act::CloseTop>(1), from<act::CloseTop>(1)},
+                  {kGame}},
+        OriginRow{"TheGameScreenIsNeverClosed", {kGame}, {from<act::CloseTop>(0)}, {kGame}},
+        OriginRow{"TheSignInScreenIsNeverClosed", {kLogin}, {from<act::CloseTop>(0)}, {kLogin}},
+        // A close the game loop queued itself still never takes the last screen.
+        OriginRow{"ACloseOfNoScreenLeavesALoneRoot",
+                  {kGame},
+                  {Queued{[] { return UiAction(act::CloseTop{}); }, 0}},
+                  {kGame}},
+        // A notice came over the recycler in the frame the recycler asked to close.
+        OriginRow{"ACloseTakesItsScreenFromUnderANotice",
+                  {kGame, ScreenKind::Recycler, ScreenKind::TimedNotice},
+                  {from<act::CloseTop>(1)},
+                  {kGame, ScreenKind::TimedNotice}},
+        OriginRow{"TwoOpensFromTheGameScreenOpenOne",
+                  {kGame},
+                  {from<act::OpenOperationsTerminal>(0), from<act::OpenOperationsTerminal>(0)},
+                  {kGame, ScreenKind::MissionsTerminal}},
+        OriginRow{"AnEscapeMeantForTheGameScreenOpensNothingOverWhatItsFrameOpened",
+                  {kGame},
+                  {from<act::ToggleInventory>(0), from<act::Escape>(0)},
+                  {kGame, ScreenKind::Inventory}},
+        // The minimap closes itself by its toggle: a second one does not open it again.
+        OriginRow{"TheMinimapsTwoClosesDoNotOpenItAgain",
+                  {kGame, ScreenKind::Minimap},
+                  {from<act::ToggleMinimap>(1), from<act::ToggleMinimap>(1)},
+                  {kGame}},
+        // A screen beneath the top one, updated with no keys, opens what it asks for.
+        OriginRow{"AScreenBeneathTheTopOpensWhatItAsks",
+                  {kGame, ScreenKind::TimedNotice},
+                  {from<act::OpenControlsHelp>(0)},
+                  {kGame, ScreenKind::TimedNotice, ScreenKind::ControlsHelp}}),
+    [](const testing::TestParamInfo<OriginRow>& info) { return info.param.name; });
+
 TEST(UiActionHandler, ScreensAreBuiltWithThePayloadAndTheClientState) {
   LoopHarness loop;
   loop.state.hide_exit = true;

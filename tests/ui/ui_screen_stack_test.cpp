@@ -225,6 +225,42 @@ TEST(ScreenStackTest, TransitionsApplyToTheScreenThatReturnedThem) {
   }
 }
 
+// Each action a screen queues in the walk names that screen, and whether it
+// was on top: the handler closes the screen that asked, not whatever is on
+// top by then. A screen keeps its number while it stays, and a number is
+// never given again, so a close meant for a screen that has gone matches none.
+TEST(ScreenStackTest, EachQueuedActionNamesTheScreenThatQueuedIt) {
+  Journal journal;
+  ScreenStack stack;
+  stack.enter_root(game_root(journal));
+  stack.push_overlay(settings(journal));
+  ASSERT_EQ(names(stack), (std::vector<std::string>{"Game", "Settings"}));
+  const ui::ScreenOrigin game = stack.origin_at(0);
+  const ui::ScreenOrigin top = stack.origin_at(1);
+  EXPECT_NE(game.screen, 0U);
+  EXPECT_NE(game.screen, top.screen);
+  EXPECT_FALSE(game.on_top);
+  EXPECT_TRUE(top.on_top);
+  EXPECT_EQ(stack.top_number(), top.screen);
+
+  std::vector<UiAction> actions;
+  gfx::TextInput click = press_at(kSettingsBack.x + 1.0f, kSettingsBack.y + 1.0f);
+  ScreenContext ctx{.actions = actions};
+  ctx.text = &click;
+  stack.update(ctx, 0.016f);
+  ASSERT_EQ(tags(actions), (std::vector<std::uint8_t>{kTagCloseTop}));
+  EXPECT_EQ(actions[0].origin(), top);
+
+  // Gone, it is found nowhere; a screen pushed after it has a new number.
+  EXPECT_TRUE(stack.remove_screen(top.screen));
+  EXPECT_FALSE(stack.remove_screen(top.screen));
+  EXPECT_FALSE(stack.position_of(top.screen).has_value());
+  stack.push_overlay(settings(journal));
+  EXPECT_NE(stack.top_number(), top.screen);
+  EXPECT_EQ(stack.position_of(game.screen), 0U);
+  EXPECT_EQ(stack.origin_at(0), game);
+}
+
 session::toast_event::Show toast(int n) {
   session::toast_event::Show t;
   t.notification.title = "notice " + std::to_string(n);

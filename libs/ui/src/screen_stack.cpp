@@ -9,12 +9,18 @@
 #include "ferrow/gfx/text_boxes.hpp"
 #include "ferrow/session/client_event.hpp"
 #include "ferrow/shared/log.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::ui {
 namespace {
 
-bool is_kind(const std::unique_ptr<Screen>& screen, ScreenKind kind) {
-  return screen->as_any().type_id() == kind;
+bool is_kind(const Screen& screen, ScreenKind kind) {
+  return screen.as_any().type_id() == kind;
+}
+
+// Notes `origin` on what a screen queued since the list held `before` actions.
+void note_queued(std::vector<UiAction>& actions, std::size_t before, ScreenOrigin origin) {
+  note_origin(std::span<UiAction>(actions).subspan(before), origin);
 }
 
 bool lies_within(const gfx::Rect& inner, const gfx::Rect& outer) {
@@ -37,13 +43,17 @@ void drop_hidden(std::vector<gfx::Rect>& noted, std::size_t count, std::span<con
 
 }  // namespace
 
+ScreenStack::Slot ScreenStack::slot_for(std::unique_ptr<Screen> screen) {
+  return Slot{std::move(screen), next_number_++};
+}
+
 void ScreenStack::enter_root(std::unique_ptr<Screen> screen) {
   if (screen == nullptr) return;
   if (screen->is_overlay()) {
     FERROW_ERROR(kScreenLogTarget, "enter_root called with a non-Root screen; clearing stack anyway to preserve invariants");
   }
   while (!screens_.empty()) screens_.erase(screens_.begin());
-  screens_.push_back(std::move(screen));
+  screens_.push_back(slot_for(std::move(screen)));
   top_arrived();
 }
 
@@ -57,7 +67,7 @@ bool ScreenStack::push_overlay(std::unique_ptr<Screen> screen) {
   if (screens_.empty()) {
     FERROW_WARN(kScreenLogTarget, "push_overlay called with empty stack; overlay will have no Root beneath it");
   }
-  screens_.push_back(std::move(screen));
+  screens_.push_back(slot_for(std::move(screen)));
   top_arrived();
   return true;
 }
@@ -74,15 +84,15 @@ void ScreenStack::top_arrived() {
 }
 
 bool ScreenStack::contains(ScreenKind kind) const {
-  for (const auto& screen : screens_) {
-    if (is_kind(screen, kind)) return true;
+  for (const Slot& slot : screens_) {
+    if (is_kind(*slot.screen, kind)) return true;
   }
   return false;
 }
 
 bool ScreenStack::remove_topmost(ScreenKind kind) {
   for (std::size_t i = screens_.size(); i-- > 0;) {
-    if (is_kind(screens_[i], kind)) {
+    if (is_kind(*screens_[i].screen, kind)) {
       const bool was_top = i + 1 == screens_.size();
       screens_.erase(screens_.begin() + static_cast<std::ptrdiff_t>(i));
       if (was_top) top_arrived();
@@ -95,10 +105,19 @@ bool ScreenStack::remove_topmost(ScreenKind kind) {
 std::size_t ScreenStack::remove_all(ScreenKind kind) {
   const Screen* before = top();
   const std::size_t removed =
-      std::erase_if(screens_, [kind](const std::unique_ptr<Screen>& s) { return is_kind(s, kind); });
+      std::erase_if(screens_, [kind](const Slot& slot) { return is_kind(*slot.screen, kind); });
   // Removing never makes a screen, so an unchanged address is the same screen.
   if (top() != before) top_arrived();
   return removed;
+}
+
+bool ScreenStack::remove_screen(std::uint64_t screen) {
+  const std::optional<std::size_t> at = position_of(screen);
+  if (!at) return false;
+  const bool was_top = *at + 1 == screens_.size();
+  screens_.erase(screens_.begin() + static_cast<std::ptrdiff_t>(*at));
+  if (was_top) top_arrived();
+  return true;
 }
 
 void ScreenStack::route_to_game_screen(session::toast_event::Show toast) {
@@ -148,7 +167,9 @@ void ScreenStack::update(ScreenContext& ctx, float dt) {
   for (std::size_t i = count; i-- > 0;) {
     ctx.has_focus = i == top_index;
     ctx.text = ctx.has_focus ? &top_input_ : &masked;
-    results[i] = screens_[i]->update(ctx, dt);
+    const std::size_t queued_before = ctx.actions.size();
+    results[i] = screens_[i].screen->update(ctx, dt);
+    note_queued(ctx.actions, queued_before, origin_at(i));
   }
   ctx.has_focus = true;
 
@@ -159,7 +180,7 @@ void ScreenStack::update(ScreenContext& ctx, float dt) {
       screens_.erase(screens_.begin() + static_cast<std::ptrdiff_t>(i));
     } else if (auto* replace = std::get_if<ui::screen_transition::Replace>(&results[i])) {
       if (replace->screen != nullptr) {
-        screens_[i] = std::move(replace->screen);
+        screens_[i] = slot_for(std::move(replace->screen));
         if (i + 1 == count) before = nullptr;  // a new screen on top
       }
     }
@@ -176,16 +197,18 @@ void ScreenStack::handle_input(ScreenContext& ctx, std::span<const InputAction> 
   Screen* screen = top();
   if (screen == nullptr) return;
   ctx.presses = &presses_;
+  const std::size_t queued_before = ctx.actions.size();
   for (const InputAction& action : actions) {
     if (gate_.admits(action, frame_)) screen->handle_input(ctx, action);
   }
+  note_queued(ctx.actions, queued_before, origin_at(screens_.size() - 1));
 }
 
 void ScreenStack::draw(DrawContext& ctx) {
   if (screens_.empty()) return;
   std::size_t start = 0;
   for (std::size_t i = screens_.size(); i-- > 0;) {
-    if (!screens_[i]->is_transparent()) {
+    if (!screens_[i].screen->is_transparent()) {
       start = i;
       break;
     }
@@ -211,7 +234,7 @@ void ScreenStack::draw(DrawContext& ctx) {
     {
       const gfx::RegionScope region(ctx.canvas, whole);
       ctx.covered = i != top_index;
-      screens_[i]->draw(ctx);
+      screens_[i].screen->draw(ctx);
     }
     ctx.canvas.collect_boxes(nullptr);
     drop_hidden(controls_, controls_below, boxes_);
@@ -226,7 +249,7 @@ void ScreenStack::draw(DrawContext& ctx) {
   for (std::size_t i = start; i < screens_.size(); ++i) {
     const gfx::RegionScope region(ctx.canvas, whole);
     ctx.covered = i != top_index;
-    screens_[i]->draw_foreground(ctx);
+    screens_[i].screen->draw_foreground(ctx);
   }
   ctx.covered = false;
   ctx.controls = controls_before;
@@ -234,39 +257,55 @@ void ScreenStack::draw(DrawContext& ctx) {
 }
 
 Screen* ScreenStack::top() {
-  return screens_.empty() ? nullptr : screens_.back().get();
+  return screens_.empty() ? nullptr : screens_.back().screen.get();
 }
 
 const Screen* ScreenStack::top() const {
-  return screens_.empty() ? nullptr : screens_.back().get();
+  return screens_.empty() ? nullptr : screens_.back().screen.get();
 }
 
 GameScreenApi* ScreenStack::game_screen() {
-  for (auto& screen : screens_) {
-    if (auto* game = screen_as<GameScreenApi>(*screen)) return game;
+  for (Slot& slot : screens_) {
+    if (auto* game = screen_as<GameScreenApi>(*slot.screen)) return game;
   }
   return nullptr;
 }
 
 const GameScreenApi* ScreenStack::game_screen() const {
-  for (const auto& screen : screens_) {
-    if (const auto* game = screen_as<GameScreenApi>(*screen)) return game;
+  for (const Slot& slot : screens_) {
+    if (const auto* game = screen_as<GameScreenApi>(*slot.screen)) return game;
   }
   return nullptr;
 }
 
 GameScreenApi* ScreenStack::topmost_game_screen() {
   for (std::size_t i = screens_.size(); i-- > 0;) {
-    if (auto* game = screen_as<GameScreenApi>(*screens_[i])) return game;
+    if (auto* game = screen_as<GameScreenApi>(*screens_[i].screen)) return game;
   }
   return nullptr;
 }
 
 bool ScreenStack::any_captures_input() const {
-  for (const auto& screen : screens_) {
-    if (screen->captures_input()) return true;
+  for (const Slot& slot : screens_) {
+    if (slot.screen->captures_input()) return true;
   }
   return false;
+}
+
+ScreenOrigin ScreenStack::origin_at(std::size_t index) const {
+  return ScreenOrigin{screens_.at(index).number, index + 1 == screens_.size()};
+}
+
+std::uint64_t ScreenStack::top_number() const {
+  return screens_.empty() ? 0 : screens_.back().number;
+}
+
+std::optional<std::size_t> ScreenStack::position_of(std::uint64_t screen) const {
+  if (screen == 0) return std::nullopt;
+  for (std::size_t i = 0; i < screens_.size(); ++i) {
+    if (screens_[i].number == screen) return i;
+  }
+  return std::nullopt;
 }
 
 }  // namespace ferrow::ui

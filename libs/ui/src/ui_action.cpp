@@ -9,12 +9,13 @@ namespace ferrow::ui {
 static_assert(sizeof(UiActionVariant) == kUiActionBytes, "set kUiActionBytes to the variant's size");
 static_assert(alignof(UiActionVariant) == kUiActionAlign, "set kUiActionAlign to the variant's alignment");
 
-UiAction::UiAction(UiAction&& other) noexcept {
+UiAction::UiAction(UiAction&& other) noexcept : origin_(other.origin_) {
   new (storage_) UiActionVariant(std::move(other.value()));
 }
 
 UiAction& UiAction::operator=(UiAction&& other) noexcept {
   value() = std::move(other.value());
+  origin_ = other.origin_;
   return *this;
 }
 
@@ -37,6 +38,12 @@ std::uint8_t UiAction::tag() const {
 template <class T>
 UiAction::UiAction(std::in_place_type_t<T>, T&& action) {
   new (storage_) UiActionVariant(std::in_place_type<T>, std::move(action));
+}
+
+void note_origin(std::span<UiAction> actions, ScreenOrigin origin) {
+  for (UiAction& action : actions) {
+    if (action.origin().screen == 0) action.set_origin(origin);
+  }
 }
 
 // One constructor for each of the kUiActionCount alternatives.

@@ -1,4 +1,5 @@
 #include "game_loop/menu_requests.hpp"
+#include "game_loop/screen_requests.hpp"
 #include <utility>
 
 #include <algorithm>
@@ -7,22 +8,6 @@
 
 namespace ferrow::game::menu_requests {
 namespace {
-
-namespace act = ui::ui_action;
-
-template <class... Kinds>
-bool is_one_of(const ui::UiAction& action) {
-  return ((action.get_if<Kinds>() != nullptr) || ...);
-}
-
-// The actions that open or close a screen.
-bool changes_screens(const ui::UiAction& action) {
-  return is_one_of<act::Escape, act::CloseTop, act::OpenPauseMenu, act::OpenControlsHelp,
-                   act::OpenExpeditionLaunch, act::OpenOperationsTerminal, act::OpenMissionTracker,
-                   act::OpenHackTerminal, act::OpenCraftingBench, act::ToggleInventory, act::OpenContainer,
-                   act::OpenRecycler, act::ToggleMinimap, act::ToggleSocial, act::CloseSocial,
-                   act::OpenSettings, act::OpenAccountSettings, act::OpenAccountUpgrade>(action);
-}
 
 std::optional<MenuRequestMark> mark_of(const ui::ScreenStack& stack) {
   const ui::Screen* top = stack.top();
@@ -42,7 +27,7 @@ void note_request(ClientState& state) {
 }
 
 void withdraw_if_moved_on(ClientState& state, std::span<const ui::UiAction> actions) {
-  if (std::ranges::any_of(actions, changes_screens)) state.menu_request.reset();
+  if (std::ranges::any_of(actions, screen_requests::changes_screens)) state.menu_request.reset();
 }
 
 bool take_reply(ClientState& state) {

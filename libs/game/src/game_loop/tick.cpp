@@ -2,7 +2,9 @@
 #include <utility>
 
 #include <memory>
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -212,7 +214,15 @@ bool tick(ClientState& state, session::PlatformServices& platform, session::Sess
         make_context(state, platform, session, text, dt, actions, snapshot.get(), entities.get());
     state.screen_stack.update(ctx, dt);
     state.screen_stack.handle_input(ctx, {input_actions.begin(), input_actions.size()});
-    if (input.close_requested) answer_window_close(state, factory, ctx);
+    if (input.close_requested) {
+      const std::size_t queued_before = actions.size();
+      answer_window_close(state, factory, ctx);
+      // What the screen on top answered is that screen's, as its keys' are.
+      if (!state.screen_stack.empty()) {
+        ui::note_origin(std::span<ui::UiAction>(actions).subspan(queued_before),
+                        state.screen_stack.origin_at(state.screen_stack.size() - 1));
+      }
+    }
   }
 
   if (session.is_connected() && in_play(state.instance_fsm)) {

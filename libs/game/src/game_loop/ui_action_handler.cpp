@@ -16,6 +16,7 @@
 #include "ferrow/ui/ui_action.hpp"
 
 #include "game_loop/menu_requests.hpp"
+#include "game_loop/screen_requests.hpp"
 #include "game_loop/ui_outcomes.hpp"
 
 namespace ferrow::game {
@@ -32,6 +33,8 @@ struct Handler {
   session::SessionControl& session;
   session::PlatformServices& platform;
   ui::ScreenFactory& factory;
+  // The screen that queued the action.
+  ui::ScreenOrigin origin;
 
   [[nodiscard]] ui::ScreenStack& stack() const { return state.screen_stack; }
 
@@ -98,7 +101,7 @@ struct Handler {
     return kContinue;
   }
   UiOutcome operator()(act::CloseTop&) const {
-    stack().pop();
+    screen_requests::close_asking_screen(stack(), origin);
     return kContinue;
   }
   UiOutcome operator()(act::Escape&) const {
@@ -285,11 +288,12 @@ struct Handler {
 
 UiOutcome handle_ui_action(ClientState& state, ui::UiAction action, session::SessionControl& session,
                            session::PlatformServices& platform, ui::ScreenFactory& factory) {
+  if (screen_requests::outdated(state.screen_stack, action)) return kContinue;
   if (run_social_action(state, action)) return kContinue;
   if (std::optional<UiOutcome> outcome = run_account_action(state, action, session, platform, factory)) {
     return std::move(*outcome);
   }
-  const Handler handler{state, session, platform, factory};
+  const Handler handler{state, session, platform, factory, action.origin()};
   return std::visit(handler, action.value());
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "ferrow/ui/press_rules.hpp"
 #include "ferrow/ui/screen.hpp"
 #include "ferrow/ui/screen_kind.hpp"
+#include "ferrow/ui/screen_origin.hpp"
 
 namespace ferrow::ui {
 
@@ -51,6 +53,9 @@ class ScreenStack {
   // Removes every screen of that kind, keeping the others in order; answers
   // how many were removed.
   std::size_t remove_all(ScreenKind kind);
+  // Removes the screen the stack numbered `screen` (ScreenOrigin::screen),
+  // wherever it stands; answers whether it was still there.
+  bool remove_screen(std::uint64_t screen);
 
   // Hands the notice to the game screen, or queues it until one is on the
   // stack; the next update hands queued notices over, oldest first.
@@ -62,11 +67,13 @@ class ScreenStack {
   // began while it was shown), the others the masked input. Then each
   // transition is applied to the screen that returned it, from the highest
   // position down. On return the context carries the top screen's input and
-  // the focus, for `handle_input`.
+  // the focus, for `handle_input`. Each action a screen queues is noted with
+  // the screen's origin (`origin_at`).
   void update(ScreenContext& ctx, float dt);
   // Hands the frame's actions, in order, to the top screen's `handle_input`,
   // leaving out those the press rules keep from it (all of them when the top
-  // screen arrived during this frame's walk). Call after `update`.
+  // screen arrived during this frame's walk), and notes the top screen's
+  // origin on what it queues. Call after `update`.
   void handle_input(ScreenContext& ctx, std::span<const InputAction> actions);
 
   // The draw walk: from the highest opaque screen (the bottom one when all
@@ -80,8 +87,8 @@ class ScreenStack {
   [[nodiscard]] bool empty() const { return screens_.empty(); }
   [[nodiscard]] std::size_t size() const { return screens_.size(); }
   // Bottom-first access.
-  [[nodiscard]] Screen& at(std::size_t index) { return *screens_.at(index); }
-  [[nodiscard]] const Screen& at(std::size_t index) const { return *screens_.at(index); }
+  [[nodiscard]] Screen& at(std::size_t index) { return *screens_.at(index).screen; }
+  [[nodiscard]] const Screen& at(std::size_t index) const { return *screens_.at(index).screen; }
   // The top screen; null on an empty stack.
   [[nodiscard]] Screen* top();
   [[nodiscard]] const Screen* top() const;
@@ -90,6 +97,15 @@ class ScreenStack {
   [[nodiscard]] const GameScreenApi* game_screen() const;
   // True when any screen takes gameplay input away.
   [[nodiscard]] bool any_captures_input() const;
+  // The origin the screen at `index` (bottom first) gives the actions it
+  // queues: its number, unique for the stack's life, and whether it is the
+  // top screen now.
+  [[nodiscard]] ScreenOrigin origin_at(std::size_t index) const;
+  // The number of the top screen; 0 on an empty stack.
+  [[nodiscard]] std::uint64_t top_number() const;
+  // Where the screen numbered `screen` stands, bottom first; none once it
+  // has left the stack.
+  [[nodiscard]] std::optional<std::size_t> position_of(std::uint64_t screen) const;
   // How often the top screen changed (pushed, entered, popped, removed or
   // replaced): while the count stays, the top screen is the same one.
   [[nodiscard]] std::uint64_t top_changes() const { return top_changes_; }
@@ -106,7 +122,16 @@ class ScreenStack {
   void report_dropped_toasts();
   void deliver_pending_toasts();
 
-  std::vector<std::unique_ptr<Screen>> screens_;
+  // A screen on the stack and the number it was given when it arrived.
+  struct Slot {
+    std::unique_ptr<Screen> screen;
+    std::uint64_t number = 0;
+  };
+  Slot slot_for(std::unique_ptr<Screen> screen);
+
+  std::vector<Slot> screens_;
+  // The number the next screen to arrive is given; 0 is no screen's.
+  std::uint64_t next_number_ = 1;
   std::vector<session::toast_event::Show> pending_toasts_;
   std::size_t dropped_toasts_ = 0;
   // The press rules: frames are numbered from 1; `held_` is what the last

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -15,6 +16,7 @@
 #include "ferrow/shared/proto/chat_target.hpp"
 #include "ferrow/shared/proto/client_message_box.hpp"
 #include "ferrow/shared/vec2.hpp"
+#include "ferrow/ui/screen_origin.hpp"
 
 // The requests screens queue during a frame, carried out by the game loop
 // after the screen pass, and the answers that steer the loop.
@@ -90,6 +92,7 @@ struct SendMessage45 {
 struct SendMessage46 {
   std::uint32_t value = 0;
 };
+// Closes the screen that queued it (the top one when no screen did).
 struct CloseTop {};
 struct Escape {};
 struct OpenPauseMenu {};
@@ -277,7 +280,8 @@ inline constexpr std::size_t kUiActionBytes = 112;
 inline constexpr std::size_t kUiActionAlign = 8;
 
 // One queued request. A screen builds it, the frame's list owns it and the
-// handler consumes it; it is moved, never copied.
+// handler consumes it; it is moved, never copied. The screen stack notes
+// which screen queued it.
 class UiAction {
  public:
   template <class T>
@@ -301,6 +305,8 @@ class UiAction {
   [[nodiscard]] const T* get_if() const {
     return std::get_if<T>(std::addressof(value()));
   }
+  [[nodiscard]] ScreenOrigin origin() const { return origin_; }
+  void set_origin(ScreenOrigin origin) { origin_ = origin; }
 
  private:
   // Puts one alternative into the variant. Building a variant touches the
@@ -311,7 +317,11 @@ class UiAction {
 
   // Holds one UiActionVariant, made by the constructors.
   alignas(kUiActionAlign) std::byte storage_[kUiActionBytes];
+  ScreenOrigin origin_{};
 };
+
+// Notes `origin` on each of `actions` that no screen has been noted on yet.
+void note_origin(std::span<UiAction> actions, ScreenOrigin origin);
 
 // The handler's answer for one action.
 namespace ui_outcome {
