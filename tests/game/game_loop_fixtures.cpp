@@ -174,6 +174,10 @@ void LoopHarness::run(std::vector<session::FsmEffect> effects) {
 }
 
 void LoopHarness::set_stack(std::initializer_list<ScreenKind> kinds) {
+  set_stack(std::span<const ScreenKind>(kinds.begin(), kinds.size()));
+}
+
+void LoopHarness::set_stack(std::span<const ScreenKind> kinds) {
   bool first = true;
   for (const ScreenKind kind : kinds) {
     auto screen = ui::make_placeholder_screen(kind, std::string(ui::screen_kind_name(kind)));

@@ -112,6 +112,7 @@ struct LoopHarness {
 
   // Replaces the stack by screens of these kinds, bottom first (the first as root).
   void set_stack(std::initializer_list<ScreenKind> kinds);
+  void set_stack(std::span<const ScreenKind> kinds);
   [[nodiscard]] std::vector<ScreenKind> stack_kinds() const;
   [[nodiscard]] std::vector<ScreenKind> requested_kinds() const;
 

@@ -69,14 +69,7 @@ TEST_P(FsmEffectsPop, RemovesTheTopmostRecapOnly) {
   const PopRow& row = GetParam();
   LoopHarness loop;
   loop.state.screen_stack = ui::ScreenStack();
-  for (const ScreenKind kind : row.start) {
-    auto screen = ui::make_placeholder_screen(kind, "start");
-    if (loop.state.screen_stack.empty()) {
-      loop.state.screen_stack.enter_root(std::move(screen));
-    } else {
-      loop.state.screen_stack.push_overlay(std::move(screen));
-    }
-  }
+  loop.set_stack(row.start);
   loop.run(session::fsm_effect::PopScreen{});
   EXPECT_EQ(loop.stack_kinds(), row.expected);
 }

@@ -64,14 +64,7 @@ TEST_P(UiActionHandlerStack, LeavesTheExpectedScreens) {
   const StackRow& row = GetParam();
   LoopHarness loop;
   loop.state.screen_stack = ui::ScreenStack();
-  for (const ScreenKind kind : row.start) {
-    auto screen = ui::make_placeholder_screen(kind, "start");
-    if (loop.state.screen_stack.empty()) {
-      loop.state.screen_stack.enter_root(std::move(screen));
-    } else {
-      loop.state.screen_stack.push_overlay(std::move(screen));
-    }
-  }
+  loop.set_stack(row.start);
   for (UiAction& action : row.run()) {
     EXPECT_TRUE(std::holds_alternative<ui::ui_outcome::Continue>(loop.act(std::move(action))));
   }
@@ -189,14 +182,7 @@ TEST_P(UiActionHandlerOrigins, ActOnTheScreenThatQueuedThem) {
   const OriginRow& row = GetParam();
   LoopHarness loop;
   loop.state.screen_stack = ui::ScreenStack();
-  for (const ScreenKind kind : row.start) {
-    auto screen = ui::make_placeholder_screen(kind, "start");
-    if (loop.state.screen_stack.empty()) {
-      loop.state.screen_stack.enter_root(std::move(screen));
-    } else {
-      loop.state.screen_stack.push_overlay(std::move(screen));
-    }
-  }
+  loop.set_stack(row.start);
   std::vector<UiAction> queued;
   for (const Queued& q : row.run) {
     queued.push_back(q.make());
