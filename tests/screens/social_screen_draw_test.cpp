@@ -324,6 +324,9 @@ TEST(SocialScreenDraw, TheNoticeFadesAfterTwoSecondsAndGoesAtTwoAndAHalf) {
 
 TEST(SocialScreenDraw, TheSelectionBandFollowsTheKeyboardInTheFocusedColumnOnly) {
   SocialBench bench(*social_scene("party-leader"));
+  // The leader's column starts on nothing: the first Down reaches Vega's
+  // Kick, the second Moss's.
+  bench.keys({gfx::Key::Down});
   bench.keys({gfx::Key::Down});
   const gfx::RecordingCanvas& drawn = bench.harness.draw();
   const std::optional<Text> moss = drawn_text(drawn, "Moss");

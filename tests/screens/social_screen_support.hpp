@@ -106,10 +106,13 @@ class SocialBench {
   [[nodiscard]] std::vector<SocialHitArea> areas() const {
     return screens::social_hit_areas(inputs(), placement());
   }
-  // The centre of the first hit area of that action; fails the test without one.
-  [[nodiscard]] gfx::Point centre_of(const SocialAction& action) const {
+  // The centre of the first hit area of that action (in `column` when given);
+  // fails the test without one.
+  [[nodiscard]] gfx::Point centre_of(const SocialAction& action,
+                                     std::optional<screens::SocialColumn> column = std::nullopt) const {
     for (const SocialHitArea& area : areas()) {
-      if (area.action == action) return {area.rect.x + area.rect.w / 2.0f, area.rect.y + area.rect.h / 2.0f};
+      if (area.action == action && (!column || area.column == *column))
+        return {area.rect.x + area.rect.w / 2.0f, area.rect.y + area.rect.h / 2.0f};
     }
     ADD_FAILURE() << "no hit area for action kind " << static_cast<int>(action.kind) << " id " << action.id;
     return {};
@@ -130,6 +133,26 @@ class SocialBench {
 
 inline SocialAction action(SocialActionKind kind, std::uint64_t id = 0, std::string name = {}) {
   return SocialAction{kind, id, std::move(name)};
+}
+
+// Moves the keyboard highlight onto `entry` of the focused column with the
+// arrow keys, one press at a time as a player would; answers whether it got
+// there.
+inline bool keys_onto(SocialBench& bench, const SocialAction& entry) {
+  const screens::SocialColumn column = bench.screen->focused_column();
+  const std::size_t count = screens::social_entries(bench.inputs(), column).size();
+  for (std::size_t presses = 0; presses <= count; ++presses) {
+    if (bench.screen->highlighted() == entry) return true;
+    const std::vector<SocialAction> entries = screens::social_entries(bench.inputs(), column);
+    const auto at = std::ranges::find(entries, entry);
+    if (at == entries.end()) return false;
+    const auto index = static_cast<std::size_t>(at - entries.begin());
+    // On no control, the highlight stands before the entry at its place.
+    const bool on = bench.screen->highlighted().has_value();
+    const std::size_t place = bench.screen->selected();
+    (void)bench.keys({place < index || (!on && place == index) ? gfx::Key::Down : gfx::Key::Up});
+  }
+  return bench.screen->highlighted() == entry;
 }
 
 // The texts drawn, in order.

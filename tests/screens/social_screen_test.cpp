@@ -203,11 +203,7 @@ TEST(SocialScreen, TheKeysAcceptingAnInviteAskFirstToo) {
   SocialScene scene = leader_scene();
   scene.social->pending_invites = {{31, 9001, "Vex", proto::InviteType::Party}};
   SocialBench bench(scene);
-  const std::vector<SocialAction> entries =
-      screens::social_entries(bench.inputs(), screens::SocialColumn::Party);
-  const auto accept = std::find(entries.begin(), entries.end(), action(Kind::AcceptPartyInvite, 31));
-  ASSERT_NE(accept, entries.end());
-  for (auto i = entries.begin(); i != accept; ++i) EXPECT_EQ(bench.keys({Key::Down}), Strings{});
+  ASSERT_TRUE(keys_onto(bench, action(Kind::AcceptPartyInvite, 31)));
   EXPECT_EQ(bench.keys({Key::Space}), Strings{});
   ASSERT_TRUE(bench.screen->confirm_dialog().has_value());
   EXPECT_EQ(bench.screen->confirm_dialog()->title, "Join Party");
@@ -217,7 +213,8 @@ TEST(SocialScreen, TheKeysAcceptingAnInviteAskFirstToo) {
 
 TEST(SocialScreen, SpaceOnAKickEntryAsksFirstAndSendsTheIdTakenAtThePress) {
   SocialBench bench(leader_scene());
-  // Entry 0 is the Kick of the first other member, Vega (7).
+  // The first entry: the Kick of the first other member, Vega (7).
+  ASSERT_TRUE(keys_onto(bench, action(Kind::KickMember, 7)));
   EXPECT_EQ(bench.keys({Key::Space}), Strings{});
   ASSERT_TRUE(bench.screen->confirm_dialog().has_value());
   EXPECT_EQ(bench.screen->confirm_dialog()->title, "Kick Member");
@@ -236,7 +233,8 @@ TEST(SocialScreen, SpaceOnAKickEntryAsksFirstAndSendsTheIdTakenAtThePress) {
 // The keyboard highlight stays on its control while the lists change under
 // it, one frame after another (players join the party above it, a member
 // leaves, a friend comes online above it), and Space acts on that control;
-// once the control is gone, the highlight goes to the first row.
+// once the control is gone with its row, the highlight is on nothing and
+// Space does nothing.
 TEST(SocialScreen, TheHighlightFollowsItsControlWhenTheListsChange) {
   using Change = std::function<void(session::SocialSnapshot&)>;
   const auto joins = [](std::uint64_t id, std::string name) -> Change {
@@ -255,7 +253,7 @@ TEST(SocialScreen, TheHighlightFollowsItsControlWhenTheListsChange) {
     bool friends_column;
     SocialAction on;
     std::vector<Change> changes;
-    bool kept;  // else the first row
+    bool kept;  // else nothing
   };
   const std::vector<Case> cases = {
       {"Nyx joins, then Rook", false, action(Kind::AcceptPartyInvite, kVexInvite),
@@ -276,22 +274,24 @@ TEST(SocialScreen, TheHighlightFollowsItsControlWhenTheListsChange) {
       EXPECT_EQ(bench.keys({Key::Tab}), Strings{});
     }
     const auto entries = [&bench, column] { return screens::social_entries(bench.inputs(), column); };
-    const std::vector<SocialAction> before = entries();
-    const auto at = std::ranges::find(before, c.on);
-    ASSERT_NE(at, before.end());
-    for (auto i = before.begin(); i != at; ++i) EXPECT_EQ(bench.keys({Key::Down}), Strings{});
-    ASSERT_EQ(bench.screen->selected(), static_cast<std::size_t>(at - before.begin()));
+    ASSERT_TRUE(keys_onto(bench, c.on));
     for (const Change& change : c.changes) {
       change(*bench.scene().social);
       EXPECT_EQ(bench.frame({}), Strings{});
       const std::vector<SocialAction> now = entries();
-      ASSERT_LT(bench.screen->selected(), now.size());
-      EXPECT_EQ(now[bench.screen->selected()], c.kept ? c.on : now.front());
+      if (c.kept) {
+        ASSERT_LT(bench.screen->selected(), now.size());
+        EXPECT_EQ(now[bench.screen->selected()], c.on);
+      } else {
+        EXPECT_EQ(bench.screen->highlighted(), std::nullopt);
+        EXPECT_EQ(bench.screen->highlighted_row(), std::nullopt);
+      }
     }
-    const SocialAction expected = c.kept ? c.on : entries().front();
     EXPECT_EQ(bench.keys({Key::Space}), Strings{});
     // Each of these asks first.
-    EXPECT_EQ(bench.screen->pending_confirm(), std::optional(screens::SocialConfirm{expected}));
+    const std::optional<screens::SocialConfirm> asked =
+        c.kept ? std::optional(screens::SocialConfirm{c.on}) : std::nullopt;
+    EXPECT_EQ(bench.screen->pending_confirm(), asked);
   }
 }
 
@@ -343,24 +343,32 @@ TEST(SocialScreen, AHeldDirectionStepsOncePerPress) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SocialBench bench(leader_scene());
+    // Out of a party the column starts on its first entry, the first
+    // player's Invite: Invite, Invite, Cancel.
+    SocialScene scene = leader_scene();
+    scene.social->party.reset();
+    SocialBench bench(scene);
+    ASSERT_EQ(bench.screen->highlighted(), action(Kind::InvitePlayer, 500));
     for (const FrameInput& frame : c.frames) EXPECT_EQ(bench.frame(frame), Strings{});
     EXPECT_EQ(bench.screen->selected(), c.selected);
   }
 }
 
-TEST(SocialScreen, TabSwitchesTheKeyboardColumnAndStartsItAtTheTop) {
+// Tab gives the keys the other column. A column whose every control takes
+// something away (the full party's friends offer only Remove) starts on
+// nothing: Space there does nothing, and the first Down reaches its first
+// entry.
+TEST(SocialScreen, TabSwitchesTheKeyboardColumn) {
   SocialBench bench(leader_scene());
   EXPECT_EQ(bench.keys({Key::Down}), Strings{});
-  EXPECT_EQ(bench.screen->selected(), 1u);
+  EXPECT_EQ(bench.screen->highlighted(), action(Kind::KickMember, 7));
   EXPECT_EQ(bench.keys({Key::Tab}), Strings{});
   EXPECT_EQ(bench.screen->focused_column(), screens::SocialColumn::Friends);
-  EXPECT_EQ(bench.screen->selected(), 0u);
-  // The friends column's first entry: the first online friend's Remove.
+  EXPECT_EQ(bench.screen->highlighted(), std::nullopt);
   EXPECT_EQ(bench.keys({Key::Space}), Strings{});
-  ASSERT_TRUE(bench.screen->pending_confirm().has_value());
-  EXPECT_EQ(bench.screen->pending_confirm()->action, action(Kind::RemoveFriend, 1000));
-  EXPECT_EQ(bench.keys({Key::Escape}), Strings{});
+  EXPECT_FALSE(bench.screen->confirm_dialog().has_value());
+  EXPECT_EQ(bench.keys({Key::Down}), Strings{});
+  EXPECT_EQ(bench.screen->highlighted(), action(Kind::RemoveFriend, 1000));
   EXPECT_EQ(bench.keys({Key::Tab}), Strings{});
   EXPECT_EQ(bench.screen->focused_column(), screens::SocialColumn::Party);
 }

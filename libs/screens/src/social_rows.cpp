@@ -59,12 +59,14 @@ class ColumnWalk {
  private:
   // ---- the row plumbing ----
 
-  [[nodiscard]] SocialRow make(Kind kind, float baseline, std::size_t item = 0) const {
+  [[nodiscard]] SocialRow make(Kind kind, float baseline, std::size_t item = 0,
+                               std::uint64_t subject = 0) const {
     SocialRow row;
     row.kind = kind;
     row.column = column_;
     row.baseline = baseline;
     row.item = item;
+    row.subject = subject;
     row.shown = baseline - kSocialRowReach >= shown_from_ && baseline + kSocialBandBelow <= bottom();
     return row;
   }
@@ -178,7 +180,7 @@ class ColumnWalk {
 
   [[nodiscard]] SocialRow member_row(const proto::PartyState& party, std::size_t i, float row_y) {
     const proto::PartyMember& member = party.members[i];
-    SocialRow row = make(Kind::Member, row_y, i);
+    SocialRow row = make(Kind::Member, row_y, i, member.user_id);
     const bool is_local = facts_.local_member() == i;
     if (facts_.local_is_leader() && !is_local) {
       add_entry(row, social_action(Act::KickMember, member.user_id));
@@ -207,7 +209,7 @@ class ColumnWalk {
       for (std::size_t i = 0; i < in_.roster.size() && !past_bottom(row_y); ++i) {
         const proto::RosterEntry& entry = in_.roster[i];
         if (!facts_.is_available(entry)) continue;
-        SocialRow row = make(Kind::AvailablePlayer, row_y, i);
+        SocialRow row = make(Kind::AvailablePlayer, row_y, i, entry.player_id);
         if (facts_.party_full()) {
           add_button(row, "Full", kSocialRightButtonX, ButtonStyle::Slate, std::nullopt);
           row.buttons[0].enabled = false;
@@ -239,7 +241,7 @@ class ColumnWalk {
     } else {
       for (std::size_t i = 0; i < invites.size() && !past_bottom(row_y); ++i, row_y += kSocialRowPitch) {
         const proto::PendingInvite& invite = invites[i];
-        SocialRow row = make(Kind::Invite, row_y, i);
+        SocialRow row = make(Kind::Invite, row_y, i, invite.invite_id);
         const Act accept =
             invite.invite_type == proto::InviteType::Hideout ? Act::AcceptHideoutInvite : Act::AcceptPartyInvite;
         add_entry(row, social_action(accept, invite.invite_id));
@@ -262,7 +264,7 @@ class ColumnWalk {
       row_y = skip(row_y, sent.size());
     } else {
       for (std::size_t i = 0; i < sent.size() && !past_bottom(row_y); ++i, row_y += kSocialRowPitch) {
-        SocialRow row = make(Kind::SentInvite, row_y, i);
+        SocialRow row = make(Kind::SentInvite, row_y, i, sent[i].invite_id);
         add_entry(row, social_action(Act::CancelOutgoingInvite, sent[i].invite_id));
         add_button(row, "Cancel", kSocialRightButtonX, ButtonStyle::Red,
                    social_action(Act::CancelOutgoingInvite, sent[i].invite_id));
@@ -296,7 +298,7 @@ class ColumnWalk {
   }
 
   [[nodiscard]] SocialRow friend_row(Kind kind, float row_y, std::size_t item, std::uint64_t user_id) {
-    SocialRow row = make(kind, row_y, item);
+    SocialRow row = make(kind, row_y, item, user_id);
     add_entry(row, social_action(Act::RemoveFriend, user_id));
     return row;
   }
@@ -313,7 +315,7 @@ class ColumnWalk {
         if (status.status == proto::OnlineStatus::Away) continue;
         // The keys reach the row's Accept or Invite first, then Remove, as
         // its buttons stand.
-        SocialRow row = make(Kind::OnlineFriend, row_y, i);
+        SocialRow row = make(Kind::OnlineFriend, row_y, i, status.user_id);
         if (facts_.is_member(status.user_id)) {
           add_button(row, "In Party", kSocialLeftButtonX, ButtonStyle::Slate, social_action(Act::Nothing));
         } else if (facts_.party_full()) {
@@ -391,7 +393,7 @@ class ColumnWalk {
     } else {
       for (std::size_t i = 0; i < requests.size() && !past_bottom(row_y); ++i, row_y += kSocialRowPitch) {
         const std::uint64_t id = requests[i].request_id;
-        SocialRow row = make(Kind::Request, row_y, i);
+        SocialRow row = make(Kind::Request, row_y, i, id);
         add_entry(row, social_action(Act::AcceptFriendRequest, id));
         add_entry(row, social_action(Act::DeclineFriendRequest, id));
         add_button(row, "Accept", kSocialLeftButtonX, ButtonStyle::Lime,
@@ -413,7 +415,7 @@ class ColumnWalk {
     } else {
       for (std::size_t i = 0; i < friends.size() && !past_bottom(row_y); ++i) {
         if (friends[i].status != proto::FriendshipStatus::PendingOutgoing) continue;
-        SocialRow row = make(Kind::OutgoingRequest, row_y, i);
+        SocialRow row = make(Kind::OutgoingRequest, row_y, i, friends[i].user_id);
         add_entry(row, social_action(Act::CancelFriendRequest, friends[i].user_id));
         add_button(row, "Cancel", kSocialRightButtonX, ButtonStyle::Red,
                    social_action(Act::CancelFriendRequest, friends[i].user_id));
@@ -487,9 +489,12 @@ class ColumnWalk {
 class EntrySink final : public SocialRowSink {
  public:
   void row(const SocialRow& row) override {
-    for (std::size_t i = 0; i < row.entry_count; ++i) entries.push_back(row.entries[i]);
+    if (const std::optional<SocialRowKey> key = social_row_key(row)) {
+      list.rows.push_back({*key, list.entries.size(), row.entry_count});
+    }
+    for (std::size_t i = 0; i < row.entry_count; ++i) list.entries.push_back(row.entries[i]);
   }
-  std::vector<SocialAction> entries;
+  SocialKeyList list;
 };
 
 class HitSink final : public SocialRowSink {
@@ -499,8 +504,10 @@ class HitSink final : public SocialRowSink {
     for (std::size_t i = 0; i < row.button_count; ++i) {
       const SocialButton& button = row.buttons[i];
       if (!button.hit) continue;
-      areas.push_back({button.action, {button.hit_left, row.baseline - kSocialBandAbove,
-                                       button.hit_right - button.hit_left, kSocialRowPitch}});
+      areas.push_back({button.action,
+                       {button.hit_left, row.baseline - kSocialBandAbove, button.hit_right - button.hit_left,
+                        kSocialRowPitch},
+                       row.column});
     }
   }
   std::vector<SocialHitArea> areas;
@@ -537,6 +544,55 @@ constexpr std::array<std::pair<char32_t, char32_t>, 22> kLetterRanges = {{
 }};
 
 }  // namespace
+
+bool social_action_takes_away(SocialActionKind kind) {
+  switch (kind) {
+    case Act::KickMember:
+    case Act::PromoteMember:
+    case Act::LeaveParty:
+    case Act::DisbandParty:
+    case Act::LeaveHideout:
+    case Act::DeclineInvite:
+    case Act::CancelOutgoingInvite:
+    case Act::RemoveFriend:
+    case Act::DeclineFriendRequest:
+    case Act::CancelFriendRequest:
+      return true;
+    case Act::InvitePlayer:
+    case Act::InviteToHideout:
+    case Act::JoinLeaderHideout:
+    case Act::AcceptPartyInvite:
+    case Act::AcceptHideoutInvite:
+    case Act::AcceptFriendRequest:
+    case Act::SubmitAddFriend:
+    case Act::AddSearchResult:
+    case Act::Nothing:
+      break;
+  }
+  return false;
+}
+
+std::optional<SocialRowKey> social_row_key(const SocialRow& row) {
+  switch (row.kind) {
+    case Kind::Member:
+    case Kind::LeaveParty:
+    case Kind::Disband:
+    case Kind::LeaveHideout:
+    case Kind::AvailablePlayer:
+    case Kind::Invite:
+    case Kind::SentInvite:
+    case Kind::Request:
+    case Kind::OutgoingRequest:
+      return SocialRowKey{row.kind, row.subject};
+    case Kind::OnlineFriend:
+    case Kind::AwayFriend:
+    case Kind::OfflineFriend:
+      return SocialRowKey{Kind::OnlineFriend, row.subject};
+    default:
+      break;
+  }
+  return std::nullopt;
+}
 
 // ---- SocialFacts ----
 
@@ -632,10 +688,14 @@ SocialColumnSize measure_social_column(const SocialInputs& inputs, const SocialF
 }
 
 std::vector<SocialAction> social_entries(const SocialInputs& inputs, SocialColumn column) {
+  return social_key_list(inputs, column).entries;
+}
+
+SocialKeyList social_key_list(const SocialInputs& inputs, SocialColumn column) {
   const SocialFacts facts(inputs);
   EntrySink sink;
   (void)walk_social_column(inputs, facts, SocialPlacement{}, column, SocialWalk::Everything, sink);
-  return std::move(sink.entries);
+  return std::move(sink.list);
 }
 
 std::vector<SocialHitArea> social_hit_areas(const SocialInputs& inputs, const SocialPlacement& placement) {

@@ -251,18 +251,23 @@ void SocialScreen::follow_highlight(const ui::ScreenContext& ctx) {
                               {in.roster.begin(), in.roster.end()},
                               in.local_name ? std::optional<std::string>(*in.local_name) : std::nullopt,
                               in.in_hideout, in.leader_here};
-  const std::vector<SocialAction> entries = social_entries(in, focused_);
-  const bool moved_under = highlighted_ && (selected_ >= entries.size() || entries[selected_] != *highlighted_);
-  if (moved_under) {
-    const auto still = std::ranges::find(entries, *highlighted_);
-    selected_ = still != entries.end() ? static_cast<std::size_t>(still - entries.begin()) : 0;
-  }
-  note_highlight(entries);
-  if (moved_under) keep_selection_in_view(ctx);
+  const SocialHighlight before = highlight_;
+  highlight_.follow(social_key_list(in, focused_));
+  const bool moved = highlight_.row() != before.row() || highlight_.place() != before.place();
+  if (moved) keep_selection_in_view(ctx);
 }
 
-void SocialScreen::note_highlight(const std::vector<SocialAction>& entries) {
-  highlighted_ = selected_ < entries.size() ? std::optional(entries[selected_]) : std::nullopt;
+void SocialScreen::switch_column(const ui::ScreenContext& ctx) {
+  focused_ = focused_ == SocialColumn::Party ? SocialColumn::Friends : SocialColumn::Party;
+  highlight_.start(social_key_list(inputs(ctx), focused_));
+  keep_selection_in_view(ctx);
+}
+
+void SocialScreen::highlight_clicked(const ui::ScreenContext& ctx, const SocialHitArea& area) {
+  SocialHighlight clicked;
+  if (!clicked.choose(area.action, social_key_list(inputs(ctx), area.column))) return;
+  focused_ = area.column;
+  highlight_ = clicked;
 }
 
 void SocialScreen::watch_friend_request(const ui::ScreenContext& ctx) {
@@ -344,7 +349,10 @@ void SocialScreen::handle_click(ui::ScreenContext& ctx, const ui::PanelLayout& l
   const SocialPlacement where = placement(layout.content);
   for (const SocialHitArea& area : social_hit_areas(in, where)) {
     if (ui::rect_contains(area.rect, pointer_)) {
-      if (ctx.press_aimed_at(press_meaning(area.action))) press(ctx, area.action);
+      if (ctx.press_aimed_at(press_meaning(area.action))) {
+        highlight_clicked(ctx, area);
+        press(ctx, area.action);
+      }
       return;
     }
   }
@@ -520,10 +528,7 @@ void SocialScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& a
       activate(ctx, action);
       break;
     case Kind::KeyTab:
-      focused_ = focused_ == SocialColumn::Party ? SocialColumn::Friends : SocialColumn::Party;
-      selected_ = 0;
-      note_highlight(social_entries(inputs(ctx), focused_));
-      keep_selection_in_view(ctx);
+      switch_column(ctx);
       break;
     case Kind::KeyEscape:
     case Kind::KeyO:
@@ -536,42 +541,35 @@ void SocialScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& a
 
 void SocialScreen::navigate(const ui::ScreenContext& ctx, float vertical) {
   if (!(std::fabs(vertical) > kSocialAxisThreshold)) return;
-  const std::vector<SocialAction> entries = social_entries(inputs(ctx), focused_);
-  const std::size_t count = entries.size();
-  if (count == 0) return;
-  if (vertical < -kSocialAxisThreshold && selected_ > 0) {
-    --selected_;
-  } else if (vertical > kSocialAxisThreshold && selected_ + 1 < count) {
-    ++selected_;
-  }
-  note_highlight(entries);
-  keep_selection_in_view(ctx);
+  const int by = vertical > 0.0f ? 1 : -1;
+  if (highlight_.step(by, social_key_list(inputs(ctx), focused_))) keep_selection_in_view(ctx);
 }
 
 void SocialScreen::keep_selection_in_view(const ui::ScreenContext& ctx) {
+  const std::optional<SocialRowKey>& band_row = highlight_.row();
+  if (!band_row) return;
   const ui::PanelLayout layout = frame_.layout(ctx);
   const gfx::Rect& content = layout.content;
   const SocialInputs in = inputs(ctx);
   const SocialFacts facts(in);
-  // The row that holds the selected entry.
+  // The row the highlight's band is on.
   class Finder final : public SocialRowSink {
    public:
-    explicit Finder(std::size_t entry) : entry_(entry) {}
+    explicit Finder(SocialRowKey key) : key_(key) {}
     void row(const SocialRow& row) override {
-      if (row.entry_count > 0 && row.first_entry <= entry_ && entry_ < row.first_entry + row.entry_count)
-        baseline = row.baseline;
+      if (!baseline && social_row_key(row) == key_) baseline = row.baseline;
     }
     std::optional<float> baseline;
 
    private:
-    std::size_t entry_;
-  } finder(selected_);
+    SocialRowKey key_;
+  } finder(*band_row);
   const float height = walk_social_column(in, facts, placement(content), focused_, SocialWalk::Everything, finder);
   if (!finder.baseline) return;
   float& offset = focused_ == SocialColumn::Party ? party_scroll_ : friends_scroll_;
   const float top = *finder.baseline - kSocialRowReach;
   const float bottom = *finder.baseline + kSocialBandBelow;
-  if (selected_ == 0) {
+  if (highlight_.control() && highlight_.place() == 0) {
     offset = 0.0f;  // the first entry brings the column's top, headers and all
   } else if (bottom > content.y + content.h) {
     offset += bottom - (content.y + content.h);
@@ -583,9 +581,9 @@ void SocialScreen::keep_selection_in_view(const ui::ScreenContext& ctx) {
 }
 
 void SocialScreen::activate(ui::ScreenContext& ctx, const ui::InputAction& key) {
-  const std::vector<SocialAction> entries = social_entries(inputs(ctx), focused_);
-  if (selected_ >= entries.size()) return;
-  const SocialAction& entry = entries[selected_];
+  const std::optional<SocialAction> chosen = highlight_.chosen(social_key_list(inputs(ctx), focused_));
+  if (!chosen) return;
+  const SocialAction& entry = *chosen;
   if (!ctx.key_aimed_at(key, press_meaning(entry))) return;
   if (asks_first(entry, inputs(ctx))) {
     open_confirm(ctx, entry);

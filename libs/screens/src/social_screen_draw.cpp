@@ -143,7 +143,7 @@ class RowPainter final : public SocialRowSink {
     const SocialFacts& facts;
     gfx::Rect content;
     std::uint64_t unix_now = 0;
-    std::size_t selected = 0;
+    const SocialHighlight& highlight;
     bool band_column = false;  // this column has the keyboard
     const std::string& box_text;
   };
@@ -156,16 +156,20 @@ class RowPainter final : public SocialRowSink {
     x_ = start + kSocialPartyTextInset * scale_;
     limit_ = start + kSocialRowHitRight * scale_;
     for (std::size_t i = 0; i < row.button_count; ++i) limit_ = std::min(limit_, row.buttons[i].rect.x - kTextGap);
-    // The keys' selection: the band on its row, and a mark on the button of
-    // the entry Enter acts on when the row has one for it.
-    const bool selected = f_.band_column && row.first_entry != SocialRow::kNoEntry &&
-                          f_.selected >= row.first_entry && f_.selected - row.first_entry < row.entry_count;
-    if (selected) {
+    // The keys' highlight: the band on its row, and a mark on the button of
+    // the entry Enter acts on while it is on one.
+    const SocialHighlight& highlight = f_.highlight;
+    const std::size_t place = highlight.place();
+    const bool on_entry = highlight.control() && row.first_entry != SocialRow::kNoEntry &&
+                          place >= row.first_entry && place - row.first_entry < row.entry_count;
+    const bool resting = !highlight.control() && highlight.row() && social_row_key(row) == highlight.row();
+    const bool banded = f_.band_column && (on_entry || resting);
+    if (banded) {
       f_.canvas.draw_rect({x_, row.baseline - kSocialBandAbove, kSocialBandWidth * scale_, kSocialRowPitch}, kBand);
     }
     paint(row);
     for (std::size_t i = 0; i < row.button_count; ++i) button(row.buttons[i]);
-    if (selected) mark_button(row, row.entries[f_.selected - row.first_entry]);
+    if (banded && on_entry) mark_button(row, row.entries[place - row.first_entry]);
   }
 
  private:
@@ -517,7 +521,7 @@ void SocialScreen::draw(ui::DrawContext& ctx) {
     const std::size_t hidden = size.rows > shown.rows ? size.rows - shown.rows : 0;
     ctx.canvas.begin_region({gfx::RegionKind::List, view, static_cast<std::uint32_t>(std::min<std::size_t>(
                                                               hidden, std::numeric_limits<std::uint32_t>::max()))});
-    RowPainter painter({ctx.canvas, font, in, facts, c, now, selected_, column == focused_, add_friend_text_});
+    RowPainter painter({ctx.canvas, font, in, facts, c, now, highlight_, column == focused_, add_friend_text_});
     (void)walk_social_column(in, facts, where, column, SocialWalk::Layout, painter);
     if (hidden > 0) {
       const float largest = social_scroll_limit(height, layout.scale);

@@ -184,7 +184,10 @@ std::function<FrameInput(MainState&, const StepClock&)> choose_in_party(screens:
     if (found == entries.end()) return {};
     const auto index = static_cast<std::size_t>(found - entries.begin());
     if (social->focused_column() != screens::SocialColumn::Party) return press(Key::Tab);
-    if (social->selected() < index) return press(Key::S);
+    // On no control, the highlight stands before the entry at its place:
+    // a step down lands on that entry.
+    const bool on_control = social->highlighted().has_value();
+    if (social->selected() < index || (!on_control && social->selected() == index)) return press(Key::S);
     if (social->selected() > index) return press(Key::W);
     return press(Key::Space);
   };

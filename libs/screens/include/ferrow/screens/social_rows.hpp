@@ -52,6 +52,11 @@ struct SocialAction {
   friend bool operator==(const SocialAction&, const SocialAction&) = default;
 };
 
+// Whether the action takes something away from the player or from someone
+// else: a member, the leadership, the party, the hideout the player stands
+// in, a friend, an invite or a request.
+[[nodiscard]] bool social_action_takes_away(SocialActionKind kind);
+
 enum class SocialColumn : std::uint8_t { Party = 0, Friends = 1 };
 
 // Row geometry, in pixels at the panel's full size. Across, offsets and widths
@@ -150,6 +155,9 @@ struct SocialRow {
   SocialColumn column = SocialColumn::Party;
   float baseline = 0.0f;
   std::size_t item = 0;
+  // Whom or what the row is about: the member's, player's or friend's user
+  // id, the invite's or the request's id; 0 for a row about nobody.
+  std::uint64_t subject = 0;
   // Drawn and hit: the row does not reach above the column's top edge (lists
   // also stop at the content's bottom).
   bool shown = false;
@@ -160,6 +168,19 @@ struct SocialRow {
   std::array<SocialButton, kMaxButtons> buttons{};
   std::size_t button_count = 0;
 };
+
+// A row as another frame's lists know it again, wherever it then stands: its
+// kind and subject. A friend's row keeps one key under ONLINE and OFFLINE.
+struct SocialRowKey {
+  SocialRowKind kind = SocialRowKind::PartyHeader;
+  std::uint64_t subject = 0;
+  friend bool operator==(const SocialRowKey&, const SocialRowKey&) = default;
+};
+
+// The key of a row the keyboard highlight can stand on: the rows of members,
+// players, invites, friends and requests, and the party's own buttons; none
+// for headers, texts and the add-friend block.
+[[nodiscard]] std::optional<SocialRowKey> social_row_key(const SocialRow& row);
 
 // What the rows are made of in one frame. The snapshot and roster are the
 // frame's; nothing here is kept.
@@ -267,10 +288,27 @@ struct SocialColumnSize {
 // The keyboard list of a column: every entry of its rows, in order.
 [[nodiscard]] std::vector<SocialAction> social_entries(const SocialInputs& inputs, SocialColumn column);
 
-// A hit area: an action and a rectangle (half-open, as every rectangle here).
+// A keyed row of a column's keyboard list and the entries it holds.
+struct SocialKeyRow {
+  SocialRowKey key;
+  // The row's first entry; for a row without entries, the first entry after it.
+  std::size_t first_entry = 0;
+  std::size_t entry_count = 0;
+};
+
+// A column's keyboard list with the keyed rows its entries stand on, in order.
+struct SocialKeyList {
+  std::vector<SocialAction> entries;
+  std::vector<SocialKeyRow> rows;
+};
+[[nodiscard]] SocialKeyList social_key_list(const SocialInputs& inputs, SocialColumn column);
+
+// A hit area: an action and a rectangle (half-open, as every rectangle here),
+// in the column of its row.
 struct SocialHitArea {
   SocialAction action;
   gfx::Rect rect;
+  SocialColumn column = SocialColumn::Party;
 };
 
 // The hit areas of both columns in drawing order (shown rows only).

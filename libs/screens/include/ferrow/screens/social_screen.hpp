@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ferrow/screens/social_highlight.hpp"
 #include "ferrow/screens/social_rows.hpp"
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/session/social_session.hpp"
@@ -84,7 +85,13 @@ class SocialScreen final : public OverlayScreen {
   [[nodiscard]] const std::optional<SocialConfirm>& pending_confirm() const { return pending_confirm_; }
   [[nodiscard]] const std::string& add_friend_text() const { return add_friend_text_; }
   [[nodiscard]] bool add_friend_active() const { return add_friend_active_; }
-  [[nodiscard]] std::size_t selected() const { return selected_; }
+  // The keyboard highlight's place in the focused column: the entry it is on,
+  // or while it is on no control, the entry a step down reaches.
+  [[nodiscard]] std::size_t selected() const { return highlight_.place(); }
+  // The control the keyboard highlight is on; none while it is on none.
+  [[nodiscard]] const std::optional<SocialAction>& highlighted() const { return highlight_.control(); }
+  // The row the highlight's band is on; none while it is on nothing.
+  [[nodiscard]] const std::optional<SocialRowKey>& highlighted_row() const { return highlight_.row(); }
   [[nodiscard]] SocialColumn focused_column() const { return focused_; }
   [[nodiscard]] float party_scroll() const { return party_scroll_; }
   [[nodiscard]] float friends_scroll() const { return friends_scroll_; }
@@ -99,17 +106,20 @@ class SocialScreen final : public OverlayScreen {
   void scroll(const ui::ScreenContext& ctx, const ui::PanelLayout& layout);
   void edit_box(ui::ScreenContext& ctx, const ui::PanelLayout& layout, float dt);
   void handle_click(ui::ScreenContext& ctx, const ui::PanelLayout& layout, bool box_counts_active);
+  // A click on a control the keys reach too puts the highlight there, in
+  // that control's column.
+  void highlight_clicked(const ui::ScreenContext& ctx, const SocialHitArea& area);
   void press(ui::ScreenContext& ctx, const SocialAction& action);
   void run_dialog(ui::ScreenContext& ctx);
   // Opens the dialog that confirms `action`, naming whom or what it acts on.
   void open_confirm(const ui::ScreenContext& ctx, const SocialAction& action);
   void navigate(const ui::ScreenContext& ctx, float vertical);
-  // Keeps the highlight on the control it was on when the focused column's
-  // entries changed, or puts it on the first entry when that control is gone.
+  // Moves the highlight with the focused column's lists when they changed
+  // (SocialHighlight::follow).
   void follow_highlight(const ui::ScreenContext& ctx);
-  // Notes the control under the highlight among `entries`.
-  void note_highlight(const std::vector<SocialAction>& entries);
-  // Scrolls the focused column just far enough to show the selected entry's row.
+  // Gives the keys the other column, its highlight at its start.
+  void switch_column(const ui::ScreenContext& ctx);
+  // Scrolls the focused column just far enough to show the highlight's row.
   void keep_selection_in_view(const ui::ScreenContext& ctx);
   // Space or Enter (`key`) on the selected entry.
   void activate(ui::ScreenContext& ctx, const ui::InputAction& key);
@@ -138,9 +148,7 @@ class SocialScreen final : public OverlayScreen {
   // has seen; none before it saw a social snapshot.
   std::optional<std::uint64_t> friend_answer_seen_;
   std::optional<float> last_health_;
-  std::size_t selected_ = 0;
-  // The control the highlight was on when last seen; none in an empty column.
-  std::optional<SocialAction> highlighted_;
+  SocialHighlight highlight_;
   // What the keyboard lists were made of when the highlight was last placed:
   // while it stays the same, so do the lists, and the highlight is where it
   // was without walking them.

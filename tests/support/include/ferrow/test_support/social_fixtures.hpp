@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,19 @@
 #include "ferrow/ui/contexts.hpp"
 #include "ferrow/ui/panel.hpp"
 #include "ferrow/ui/ui_action.hpp"
+
+namespace ferrow::screens {
+
+// How a failed expectation names a social action or row.
+inline void PrintTo(const SocialAction& action, std::ostream* out) {
+  *out << "action " << static_cast<int>(action.kind) << " on " << action.id;
+  if (!action.name.empty()) *out << " (" << action.name << ")";
+}
+inline void PrintTo(const SocialRowKey& key, std::ostream* out) {
+  *out << "row " << static_cast<int>(key.kind) << " of " << key.subject;
+}
+
+}  // namespace ferrow::screens
 
 namespace ferrow::test {
 
