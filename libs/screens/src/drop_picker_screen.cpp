@@ -85,7 +85,7 @@ ui::Button make_drop_picker_button(std::string_view label, float width, ui::Butt
 DropPickerScreen::DropPickerScreen(MapTemplate map, std::vector<proto::DiscoveredRegionSummary> regions,
                                    std::string default_label, bool custom_loadout,
                                    std::uint32_t location_index, bool pending,
-                                   std::unique_ptr<ui::Screen> back_to)
+                                   std::unique_ptr<ui::Screen> back_to, AnswerSettle settle)
     : regions_(std::move(regions)),
       default_label_(std::move(default_label)),
       confirm_(make_drop_picker_button("CONFIRM", kConfirmWidth, ui::ButtonStyle::Green)),
@@ -94,6 +94,7 @@ DropPickerScreen::DropPickerScreen(MapTemplate map, std::vector<proto::Discovere
       custom_loadout_(custom_loadout),
       pending_(pending),
       back_to_(std::move(back_to)),
+      settle_(settle),
       map_template_(map) {}
 
 ui::PanelSpec DropPickerScreen::panel_spec() {
@@ -193,6 +194,7 @@ ui::ScreenTransition DropPickerScreen::go_back() {
 ui::ScreenTransition DropPickerScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
   if (launched_ || !pending_) return ui::screen_transition::Pop{};
   if (back_requested_) return go_back();
+  settle_.step(frame_time(ctx), false);
   pointer_ = frame_pointer(ctx);
   const gfx::Point screen = frame_screen_size(ctx);
   const gfx::Rect panel = layout(screen).rect;
@@ -227,6 +229,7 @@ ui::ScreenTransition DropPickerScreen::update(ui::ScreenContext& ctx, float /*dt
 }
 
 void DropPickerScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  if (!settle_.admits(action)) return;
   if (action.kind == ui::InputActionKind::Move) {
     const int step = nav_press_.step(action.value.y);
     if (step != 0) move(static_cast<float>(step), frame_screen_size(ctx));

@@ -85,10 +85,11 @@ std::optional<std::uint64_t> local_player_id(const ui::ScreenContext& ctx) {
   return ctx.snapshot->local_player.player_id;
 }
 
-// The lowest number key 1 to 9 pressed this frame.
-std::optional<std::size_t> number_key(const gfx::TextInput& input) {
+// The lowest number key 1 to 9 pressed this frame that `settle` lets act.
+std::optional<std::size_t> number_key(const gfx::TextInput& input, const AnswerSettle& settle) {
   std::optional<std::size_t> lowest;
   for (const gfx::Key key : input.pressed_keys()) {
+    if (!settle.admits_key(key)) continue;
     const auto first = static_cast<int>(gfx::Key::Num1);
     const int offset = static_cast<int>(key) - first;
     if (offset < 0 || offset >= static_cast<int>(kNumberKeys)) continue;
@@ -375,7 +376,7 @@ void ExpeditionLaunchScreen::update_location_step(ui::ScreenContext& ctx) {
     nav_held_ = *vertical < 0.0f ? -1 : 1;
   }
   if (entry_count_ == 0) return;
-  if (const auto number = number_key(input); number && *number <= entry_count_) {
+  if (const auto number = number_key(input, settle_); number && *number <= entry_count_) {
     choose(*number - 1);
     return;
   }
@@ -396,7 +397,9 @@ void ExpeditionLaunchScreen::update_location_step(ui::ScreenContext& ctx) {
 
 void ExpeditionLaunchScreen::update_loadout_step(ui::ScreenContext& ctx) {
   const gfx::TextInput& input = ctx.input();
-  const auto fresh = [&](gfx::Key key) { return key_pressed(input, key) && !continues_leaving_burst(ctx, key); };
+  const auto fresh = [&](gfx::Key key) {
+    return key_pressed(input, key) && !continues_leaving_burst(ctx, key) && settle_.admits_key(key);
+  };
   if (const auto vertical = arrow_vertical(input)) loadout_press_.hold(*vertical);
   // The checks run in order; a request leaves the loadout step.
   if (fresh(gfx::Key::Num1) && available_.own_gear) request_loadout(ctx, true);
@@ -428,6 +431,7 @@ std::unique_ptr<ui::Screen> ExpeditionLaunchScreen::loadout_choice() const {
   again->loadout_option_ = custom_loadout_ ? 0 : 1;
   // The drop-pod menu stays open on the server until the terminal closes.
   again->menu_requested_ = true;
+  again->settle_ = settle_;
   again->step_ = LaunchStep::SelectLoadout;
   return again;
 }
@@ -457,7 +461,7 @@ ui::ScreenTransition ExpeditionLaunchScreen::launch(ui::ScreenContext& ctx) {
   if (regions != lists_.map_regions.end() && !regions->regions.empty()) {
     return ui::screen_transition::Replace{std::make_unique<DropPickerScreen>(
         *map_template_, regions->regions, regions->default_label, custom_loadout_,
-        static_cast<std::uint32_t>(selected_), true, loadout_choice())};
+        static_cast<std::uint32_t>(selected_), true, loadout_choice(), settle_)};
   }
   ctx.actions.push_back(ui::ui_action::SendSessionCommand{proto::client_msg::InitiatePartyDrop{
       static_cast<std::uint32_t>(selected_), *map_template_,
@@ -494,7 +498,8 @@ bool ExpeditionLaunchScreen::leaves_failure(const ui::ScreenContext& ctx) {
   if (input.right_pressed) return true;
   std::optional<bool> scrolls;
   for (const gfx::Key key : input.pressed_keys()) {
-    if (passes_failure(key) || key == gfx::Key::E) continue;
+    // A key pressed for the wait leaves the failure unread no sooner.
+    if (passes_failure(key) || key == gfx::Key::E || !settle_.admits_key(key)) continue;
     if (key == gfx::Key::Up || key == gfx::Key::Down) {
       if (!scrolls)
         scrolls = failure_place(loadout_layout(frame_screen_size(ctx)), gfx::Font::ui()).reason.scrolls();
@@ -505,6 +510,10 @@ bool ExpeditionLaunchScreen::leaves_failure(const ui::ScreenContext& ctx) {
     return true;
   }
   return false;
+}
+
+bool ExpeditionLaunchScreen::awaiting_loadout() const {
+  return step_ == LaunchStep::AwaitingStarterLoadout || step_ == LaunchStep::AwaitingCustomLoadout;
 }
 
 void ExpeditionLaunchScreen::leave_failure() {
@@ -520,6 +529,7 @@ bool ExpeditionLaunchScreen::continues_leaving_burst(const ui::ScreenContext& ct
 ui::ScreenTransition ExpeditionLaunchScreen::update(ui::ScreenContext& ctx, float dt) {
   pointer_ = frame_pointer(ctx);
   available_ = availability(ctx);
+  settle_.step(frame_time(ctx), awaiting_loadout());
   if (!menu_requested_) {
     queue_message(ctx, proto::client_msg::OpenMenu{proto::menu_target::DropPod{}});
     menu_requested_ = true;
@@ -556,6 +566,9 @@ void ExpeditionLaunchScreen::handle_input(ui::ScreenContext& ctx, const ui::Inpu
     if (action.kind == Kind::Move) loadout_press_.hold(action.value.y);
     return;
   }
+  // A key pressed while the loadout was prepared does not act on what its
+  // answer brought.
+  if (!settle_.admits(action)) return;
   const bool closing = action.kind == Kind::KeyE || action.kind == Kind::KeyEscape;
   // Enter confirms the highlighted choice as Space does.
   const bool accept = action.kind == Kind::KeySpace || action.kind == Kind::KeyEnter;

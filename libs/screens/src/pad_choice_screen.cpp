@@ -73,12 +73,14 @@ std::vector<std::string> prompt_lines(const ui::TextMeasure& measure, std::uint1
 
 }  // namespace
 
-PadChoiceScreen::PadChoiceScreen(std::uint64_t pad_entity)
+PadChoiceScreen::PadChoiceScreen(std::uint64_t pad_entity, std::optional<double> asked_at)
     : pad_(pad_entity),
       frame_{station_panel(kPadChoiceTitle, kDesignWidth, kDesignHeight, kPadChoiceBorderStyle)},
       extract_(make_pad_choice_button("Extract Self", ui::ButtonStyle::Green)),
       cargo_(make_pad_choice_button("Load Cargo", ui::ButtonStyle::Blue)),
-      back_(make_pad_choice_button("Back", ui::ButtonStyle::Red)) {}
+      back_(make_pad_choice_button("Back", ui::ButtonStyle::Red)) {
+  if (asked_at) settle_.waited_since(*asked_at);
+}
 
 void PadChoiceScreen::request_cargo_menu(std::uint64_t pad_entity, std::vector<ui::UiAction>& actions) {
   actions.push_back(ui::UiAction(
@@ -112,14 +114,15 @@ void PadChoiceScreen::lay_out(const ui::PanelLayout& layout) {
 
 ui::ScreenTransition PadChoiceScreen::update(ui::ScreenContext& ctx, float /*dt*/) {
   pointer_ = frame_pointer(ctx);
+  settle_.step(frame_time(ctx), false);
   const ui::PanelLayout layout = frame_.layout(ctx);
   lay_out(layout);
   focus_.update(ctx, button_list());
   const gfx::TextInput& input = ctx.input();
   // The keys act wherever the pointer is and win over a click in the same frame.
-  if (input.e_pressed) {
+  if (input.e_pressed && settle_.admits_key(gfx::Key::E)) {
     queue_extract(ctx);
-  } else if (input.l_pressed) {
+  } else if (input.l_pressed && settle_.admits_key(gfx::Key::L)) {
     request_cargo_menu(pad_, ctx.actions);
   } else if (input.left_pressed) {
     const float x0 = extract_.rect.x;
@@ -139,6 +142,7 @@ ui::ScreenTransition PadChoiceScreen::update(ui::ScreenContext& ctx, float /*dt*
 }
 
 void PadChoiceScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
+  if (!settle_.admits(action)) return;
   if (close_on_cancel(ctx, action) || focus_.step(action, button_list())) return;
   if (const std::optional<std::size_t> chosen = focus_.confirmed(ctx, action, button_list())) choose(ctx, *chosen);
 }

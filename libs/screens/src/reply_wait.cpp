@@ -35,30 +35,6 @@ ui::Button reply_wait_button(std::string_view label, ui::ButtonStyle style) {
   return button;
 }
 
-// The keys a screen's content acts with: a press of one meant for the panel
-// that content replaced does nothing. Escape closes both alike; the arrows,
-// Tab and the page keys only move what is highlighted.
-bool acts_on_content(ui::InputActionKind kind) {
-  using K = ui::InputActionKind;
-  switch (kind) {
-    case K::KeySpace:
-    case K::KeyEnter:
-    case K::KeyR:
-    case K::KeyB:
-    case K::KeyT:
-    case K::KeyE:
-    case K::KeyI:
-    case K::KeyH:
-    case K::KeyP:
-    case K::KeyM:
-    case K::KeyO:
-    case K::KeyL:
-    case K::SlotKey:
-    case K::WeaponKey: return true;
-    default: return false;
-  }
-}
-
 }  // namespace
 
 ReplyWait::ReplyWait()
@@ -94,16 +70,11 @@ void ReplyWait::refuse(std::string_view reason) {
 
 ReplyWait::Choice ReplyWait::update(const ui::ScreenContext& ctx, bool waiting, const gfx::Rect& area) {
   now_ = frame_time(ctx);
+  settle_.step(now_, waiting);
   if (!waiting) {
-    // A wait on screen long enough for the player to press keys for it: what
-    // replaced it settles from here.
-    if (shown_since_ && now_ - *shown_since_ >= kSettleSeconds) shown_at_ = now_;
-    shown_since_.reset();
     restart();
     return Choice::None;
   }
-  shown_at_.reset();
-  if (!shown_since_) shown_since_ = now_;
   if (!since_) since_ = now_;
   if (!gave_up_ && now_ - *since_ >= kReplyWaitSeconds) gave_up_ = true;
   if (!gave_up_) return Choice::None;
@@ -123,16 +94,6 @@ ReplyWait::Choice ReplyWait::handle_input(const ui::ScreenContext& ctx, const ui
   }
   if (is_accept(action) && ctx.key_aimed_at(action, kRetryLabel)) return retry();
   return Choice::None;
-}
-
-bool ReplyWait::settling() const {
-  if (!shown_at_) return false;
-  const double shown_for = now_ - *shown_at_;
-  return shown_for >= 0.0 && shown_for < kSettleSeconds;
-}
-
-bool ReplyWait::admits(const ui::InputAction& action) const {
-  return !settling() || !acts_on_content(action.kind);
 }
 
 ReplyWait::Choice ReplyWait::retry() {

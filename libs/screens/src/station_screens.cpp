@@ -34,7 +34,7 @@ void register_station_screens(ui::ScreenRegistry& factory) {
       });
   factory.register_screen<ui::screen_request::PadChoice>(
       [](ui::screen_request::PadChoice& r) -> std::unique_ptr<ui::Screen> {
-        return std::make_unique<PadChoiceScreen>(r.entity);
+        return std::make_unique<PadChoiceScreen>(r.entity, r.asked_at);
       });
   factory.register_screen<ui::screen_request::CargoPad>(
       [](ui::screen_request::CargoPad& r) -> std::unique_ptr<ui::Screen> {

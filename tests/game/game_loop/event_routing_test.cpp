@@ -210,6 +210,44 @@ TEST(EventRouting, AMenuReplyAnswersOneRequestOnce) {
   EXPECT_EQ(loop.stack_kinds(), (Kinds{kGame}));
 }
 
+// The pad's choice is told when the player began to wait for it, so that
+// the keys pressed meanwhile do not act on it: E pressed again over the same
+// stack is the same wait; one asked after the player opened and closed
+// something is a new one.
+TEST(EventRouting, APadChoiceIsToldWhenThePlayerBeganToWait) {
+  constexpr double kFirstAsk = 2.0;
+  constexpr double kAskAgain = 2.9;
+  const struct {
+    const char* name;
+    std::function<void(Harness&)> between;  // between the two requests
+    double asked_at;
+  } cases[] = {
+      {"E again while nothing answered", {}, kFirstAsk},
+      {"E again after the inventory was opened and closed",
+       [](Harness& loop) {
+         (void)loop.act(ui::ui_action::ToggleInventory{});
+         (void)loop.act(ui::ui_action::CloseTop{});
+       },
+       kAskAgain},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness loop;
+    loop.set_kinds({kGame});
+    loop.state.frame_clock = kFirstAsk;
+    loop.ask_for_menu();
+    if (c.between) c.between(loop);
+    ASSERT_EQ(loop.stack_kinds(), (Kinds{kGame}));
+    loop.state.frame_clock = kAskAgain;
+    loop.ask_for_menu();
+    loop.route(menu(session::menu_event::PushPadChoiceScreen{7}));
+    const std::vector<const ui::screen_request::PadChoice*> made =
+        loop.factory.requests_of<ui::screen_request::PadChoice>();
+    ASSERT_EQ(made.size(), 1U);
+    EXPECT_EQ(made.front()->asked_at, c.asked_at);
+  }
+}
+
 TEST(EventRouting, APartyDropReplacesTheExpeditionAndTheEarlierReadyCheck) {
   Harness loop;
   loop.set_stack({kGame, ScreenKind::ExpeditionLaunch});

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "ferrow/game/game_loop/fsm_effects.hpp"
@@ -72,15 +73,16 @@ void route_menu(ClientState& state, ui::ScreenFactory& factory, session::MenuEve
   if (std::holds_alternative<session::menu_event::CloseMenu>(menu)) {
     close_station_menu(stack);
   } else if (const auto* loot = std::get_if<session::menu_event::PushLootScreen>(&menu)) {
-    if (menu_requests::take_reply(state) && !stack.contains(ui::ScreenKind::Inventory)) {
+    if (menu_requests::take_reply(state).has_value() && !stack.contains(ui::ScreenKind::Inventory)) {
       (void)stack.push_overlay(factory.make(ui::screen_request::LootInventory{loot->entity_id, false}));
     }
   } else if (const auto* pad = std::get_if<session::menu_event::PushPadChoiceScreen>(&menu)) {
-    if (menu_requests::take_reply(state) && !stack.contains(ui::ScreenKind::PadChoice)) {
-      (void)stack.push_overlay(factory.make(ui::screen_request::PadChoice{pad->entity_id}));
+    const std::optional<double> asked_at = menu_requests::take_reply(state);
+    if (asked_at && !stack.contains(ui::ScreenKind::PadChoice)) {
+      (void)stack.push_overlay(factory.make(ui::screen_request::PadChoice{pad->entity_id, asked_at}));
     }
   } else if (const auto* cargo = std::get_if<session::menu_event::PushCargoPadScreen>(&menu)) {
-    if (menu_requests::take_reply(state) && !stack.contains(ui::ScreenKind::CargoPad)) {
+    if (menu_requests::take_reply(state).has_value() && !stack.contains(ui::ScreenKind::CargoPad)) {
       (void)stack.remove_all(ui::ScreenKind::PadChoice);
       (void)stack.push_overlay(factory.make(ui::screen_request::CargoPad{cargo->entity_id}));
     }

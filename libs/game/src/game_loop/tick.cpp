@@ -166,6 +166,7 @@ void answer_window_close(ClientState& state, ui::ScreenFactory& factory, ui::Scr
 
 bool tick(ClientState& state, session::PlatformServices& platform, session::SessionControl& session,
           const gfx::InputSnapshot& input, const gfx::TextInput& text, float dt, ui::ScreenFactory& factory) {
+  state.frame_clock = text.time;
   session.update();
   if (session.is_connected() && session.link_lost() && state.screen_stack.game_screen() != nullptr)
     leave_lost_link(state, session, factory);

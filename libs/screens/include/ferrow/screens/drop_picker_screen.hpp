@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ferrow/screens/answer_settle.hpp"
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/shared/item_kind.hpp"
 #include "ferrow/shared/proto/common.hpp"
@@ -22,6 +23,8 @@ namespace ferrow::screens {
 // more than fit above the buttons. CONFIRM sends the party drop request once
 // and closes; BACK and Escape go back, without a word, to the screen the
 // picker was opened from (the loadout choice), or close it when there is none.
+// Opened by a loadout's late answer, it takes the keys pressed for that wait
+// as the answer's settle says.
 class DropPickerScreen final : public OverlayScreen {
  public:
   static constexpr float kDesignWidth = 720.0f;
@@ -30,7 +33,7 @@ class DropPickerScreen final : public OverlayScreen {
 
   DropPickerScreen(MapTemplate map, std::vector<proto::DiscoveredRegionSummary> regions, std::string default_label,
                    bool custom_loadout, std::uint32_t location_index, bool pending,
-                   std::unique_ptr<ui::Screen> back_to = nullptr);
+                   std::unique_ptr<ui::Screen> back_to = nullptr, AnswerSettle settle = {});
 
   [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::DropPicker; }
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
@@ -79,6 +82,7 @@ class DropPickerScreen final : public OverlayScreen {
   bool launched_ = false;
   bool back_requested_ = false;
   std::unique_ptr<ui::Screen> back_to_;
+  AnswerSettle settle_;
   MapTemplate map_template_ = MapTemplate::Hideout;
   std::size_t first_ = 0;
   gfx::Point pointer_{};

@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "ferrow/screens/answer_settle.hpp"
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/screens/screen_notice.hpp"
 #include "ferrow/shared/item_kind.hpp"
@@ -164,6 +165,8 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
   // choice does not take it.
   [[nodiscard]] bool continues_leaving_burst(const ui::ScreenContext& ctx, gfx::Key key) const;
   [[nodiscard]] static ui::TextColumn failure_column();
+  // The server is preparing the chosen loadout.
+  [[nodiscard]] bool awaiting_loadout() const;
   void keep_in_view(std::size_t index);
 
   void draw_location_panel(ui::DrawContext& ctx, const gfx::Font& font) const;
@@ -194,6 +197,9 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
   // The failure reason's lines, wrapped again only when it or its column changes.
   mutable ui::WrappedLines failure_lines_;
   bool menu_requested_ = false;
+  // The keys pressed while the loadout was being prepared, against what its
+  // answer brings: the launch, the drop-zone picker, the choice again.
+  AnswerSettle settle_;
   bool custom_loadout_ = false;
   std::optional<MapTemplate> map_template_;
   // The destination chosen from the list, kept across new states.

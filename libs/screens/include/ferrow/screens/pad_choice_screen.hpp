@@ -3,9 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "ferrow/screens/answer_settle.hpp"
 #include "ferrow/screens/button_focus.hpp"
 #include "ferrow/screens/station_common.hpp"
 #include "ferrow/ui/panel.hpp"
@@ -24,7 +26,10 @@ class PadChoiceScreen final : public OverlayScreen {
   static constexpr float kButtonWidth = 260.0f;
   static constexpr float kButtonHeight = 40.0f;
 
-  explicit PadChoiceScreen(std::uint64_t pad_entity);
+  // `asked_at`: when the player asked for the pad (E at it), on the frame's
+  // clock. The choice answers that wait: the keys pressed for it, while
+  // nothing showed, do not act on the choice (AnswerSettle).
+  explicit PadChoiceScreen(std::uint64_t pad_entity, std::optional<double> asked_at = std::nullopt);
 
   // Queues the request for the pad's cargo menu.
   static void request_cargo_menu(std::uint64_t pad_entity, std::vector<ui::UiAction>& actions);
@@ -54,6 +59,7 @@ class PadChoiceScreen final : public OverlayScreen {
   ui::Button cargo_;
   ui::Button back_;
   ButtonFocus focus_;
+  AnswerSettle settle_;
   gfx::Point pointer_{};
 };
 

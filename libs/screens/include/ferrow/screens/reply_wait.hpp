@@ -9,7 +9,9 @@
 
 #include "ferrow/gfx/canvas.hpp"
 #include "ferrow/gfx/font.hpp"
+#include "ferrow/gfx/input.hpp"
 #include "ferrow/gfx/types.hpp"
+#include "ferrow/screens/answer_settle.hpp"
 #include "ferrow/ui/contexts.hpp"
 #include "ferrow/ui/input_actions.hpp"
 #include "ferrow/ui/panel.hpp"
@@ -36,8 +38,8 @@ class ReplyWait {
   static constexpr double kReplyWaitSeconds = 5.0;
   // How long what ended a wait is on screen before the keys that act on it
   // reach it: a key pressed before then was pressed for the panel it
-  // replaced. As long as a key burst.
-  static constexpr double kSettleSeconds = ui::kKeyBurstSeconds;
+  // replaced.
+  static constexpr double kSettleSeconds = AnswerSettle::kSettleSeconds;
   static constexpr std::string_view kMessage = "No answer from the server";
   static constexpr std::string_view kRetryLabel = "RETRY";
   static constexpr std::string_view kCloseLabel = "CLOSE";
@@ -76,14 +78,14 @@ class ReplyWait {
   [[nodiscard]] const std::string& message() const { return message_; }
 
   // What ended the last wait has not yet been on screen kSettleSeconds.
-  [[nodiscard]] bool settling() const;
+  [[nodiscard]] bool settling() const { return settle_.settling(); }
   // Whether the screen's content may take `action` now: while it settles,
   // the keys that act on what it shows (Enter, Space, the letter keys, a
   // quick slot's or a weapon's key) do nothing; Escape, the arrows, Tab and
   // what is not a key do.
-  [[nodiscard]] bool admits(const ui::InputAction& action) const;
+  [[nodiscard]] bool admits(const ui::InputAction& action) const { return settle_.admits(action); }
   // The same for the Delete key, which screens read from the frame's input.
-  [[nodiscard]] bool admits_delete() const { return !settling(); }
+  [[nodiscard]] bool admits_delete() const { return settle_.admits_key(gfx::Key::Delete); }
 
   // The message, the buttons and the key hint, where the last update put
   // them.
@@ -97,12 +99,10 @@ class ReplyWait {
   // Retry: the wait starts over from now.
   Choice retry();
 
-  // When the wait's time began (again with RETRY), and when the screen began
-  // to wait at all, retries and all.
+  // When the wait's time began (again with RETRY).
   std::optional<double> since_;
-  std::optional<double> shown_since_;
-  // When what ended a wait that was on screen a moment was first updated.
-  std::optional<double> shown_at_;
+  // The keys pressed for the wait, retries and all, against what ended it.
+  AnswerSettle settle_;
   double now_ = 0.0;
   bool gave_up_ = false;
   bool refused_ = false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -85,8 +86,11 @@ struct LootInventory {
   bool menu_requested = false;
   bool storage = false;
 };
+// A pad's choice, answering the player who asked for it at `asked_at` on the
+// frame's clock (E at the pad); none when no one is known to have waited.
 struct PadChoice {
   std::uint64_t entity = 0;
+  std::optional<double> asked_at;
 };
 struct CargoPad {
   std::uint64_t entity = 0;

@@ -54,7 +54,13 @@ struct FollowRefusal {
 struct MenuRequestMark {
   std::uint64_t top_changes = 0;
   bool top_captured = false;  // the top screen took the input (a menu, the game's open chat)
-  friend bool operator==(const MenuRequestMark&, const MenuRequestMark&) = default;
+  // When the player began to wait for the reply, on the frame's clock: the
+  // first of the requests made while the stack stood so.
+  double asked_at = 0.0;
+  // Whether the stack stands as it did for `other`.
+  [[nodiscard]] bool same_stack(const MenuRequestMark& other) const {
+    return top_changes == other.top_changes && top_captured == other.top_captured;
+  }
 };
 
 struct ClientState {
@@ -153,6 +159,8 @@ struct ClientState {
   ui::QuickMoveBinding quick_move{};
   // The player's latest menu request that no reply has answered yet.
   std::optional<MenuRequestMark> menu_request;
+  // The window layer's clock at the frame being run, in seconds.
+  double frame_clock = 0.0;
 
  private:
   ClientState(float tile_width, float tile_height, bool hide_exit);
