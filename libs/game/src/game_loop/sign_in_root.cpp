@@ -19,6 +19,10 @@ std::optional<ui::ScreenRequest> direct_gate_request(const ClientState& state) {
   return ui::screen_request::LoadingGate{ui::gate_request::Direct{*state.direct_server_addr, std::string()}};
 }
 
+bool signed_in_to_router(const ClientState& state) {
+  return state.access_token && state.router_url && !state.direct_server_addr;
+}
+
 void enter_sign_in_root(ClientState& state, session::SessionControl& session, ui::ScreenFactory& factory) {
   leave_game_server(session);
   restart_instance_fsm(state);

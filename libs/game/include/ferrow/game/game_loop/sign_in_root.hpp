@@ -20,4 +20,8 @@ void enter_sign_in_root(ClientState& state, session::SessionControl& session, ui
 // The request for the direct-mode gate of `state`, or none outside direct mode.
 [[nodiscard]] std::optional<ui::ScreenRequest> direct_gate_request(const ClientState& state);
 
+// Signed in with a token the instance router takes, outside direct mode: a
+// gate can ask the router for the player's own hideout.
+[[nodiscard]] bool signed_in_to_router(const ClientState& state);
+
 }  // namespace ferrow::game
