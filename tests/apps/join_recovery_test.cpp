@@ -2,9 +2,10 @@
 // state, signed in against a router and a social server the test answers,
 // follows its party leader into a hideout that cannot be joined (the router
 // refuses, never answers, or hands out a ticket the game server refuses, or
-// the game server never answers). Afterwards, after a sign-out and a new
-// sign-in or straight from the failure panel back into the player's own
-// hideout, the next join runs its effects and the player walks.
+// the game server never answers, so that the move runs out of time). The
+// panel says why; afterwards, after a sign-out and a new sign-in or straight
+// from the failure panel back into the player's own hideout, the next join
+// runs its effects, the player walks and the leader can be followed again.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,9 @@ constexpr float kLongFrame = 0.25f;
 // Longer than the state machine gives a move (20 s) and than any gate timeout
 // before the panel.
 constexpr int kLongWaitFrames = 160;
+// What the state machine tells the player when a move ran out of time.
+constexpr std::string_view kTimedOutMove =
+    "Instance transition exceeded its timeout budget. Returning to main menu.";
 
 const LoadingGateScreen* gate_of(ClientRig& rig) {
   return dynamic_cast<const LoadingGateScreen*>(&rig.top());
@@ -54,9 +58,26 @@ bool in_game(ClientRig& rig) {
   return dynamic_cast<const game::GameScreen*>(&rig.top()) != nullptr;
 }
 
+bool on_sign_in(ClientRig& rig) {
+  return dynamic_cast<const screens::LoginScreen*>(&rig.top()) != nullptr;
+}
+
 bool in_instance(ClientRig& rig) {
   return std::holds_alternative<session::instance_state::InInstance>(
       rig.state().client->instance_fsm.state());
+}
+
+// Whether `wanted` was drawn, also where a message wraps it over lines.
+bool drew(const gfx::RecordingCanvas& canvas, std::string_view wanted) {
+  std::string joined;
+  for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) joined += text.text + " ";
+  return joined.find(wanted) != std::string::npos;
+}
+
+// One frame drawn afresh: what the top screen shows now.
+void redraw(World& world) {
+  world.canvas().clear_commands();
+  ASSERT_TRUE(world.rig().frame(world.canvas()));
 }
 
 enum class Failure : std::uint8_t { RouterError, NotInTheParty, RouterSilent, TicketRefused, ServerSilent };
@@ -77,8 +98,8 @@ const std::vector<FailureCase> kFailures = {
 };
 
 // Plays the failed follow into the leader's hideout up to where it stops:
-// the gate's failure panel, or (when the game server never answers) the
-// sign-in screen the state machine's own time-out leads to.
+// the gate's failure panel, with the router's or the game server's reason,
+// or (when the game server never answers) the state machine's own.
 void fail_the_follow(World& world, Failure failure) {
   ClientRig& rig = world.rig();
   world.party_leader_waits_at_home();
@@ -96,16 +117,15 @@ void fail_the_follow(World& world, Failure failure) {
       break;
     case Failure::ServerSilent: ASSERT_TRUE(world.answer("/join-hideout", ticket)); break;
   }
-  if (failure == Failure::ServerSilent) {
-    ASSERT_TRUE(rig.frames_until(
-        world.canvas(), [&] { return dynamic_cast<const screens::LoginScreen*>(&rig.top()) != nullptr; },
-        kLongWaitFrames, kLongFrame));
-    return;
-  }
-  ASSERT_TRUE(rig.frames_until(world.canvas(), [&] { return failed_gate(rig); }, kLongWaitFrames, kLongFrame));
+  ASSERT_TRUE(rig.frames_until(
+      world.canvas(), [&] { return failed_gate(rig); }, kLongWaitFrames, kLongFrame))
+      << "the follow ended on " << ui::screen_kind_name(rig.top().type_id());
 }
 
-TEST(JoinRecovery, AfterAFailedFollowASignOutAndSignInJoinsAndThePlayerWalks) {
+// After a sign-out and a new sign-in, the player's next hideout is joined, and
+// a leader who waits at home is followed again: no follow of the earlier
+// sign-in is left pending.
+TEST(JoinRecovery, AfterAFailedFollowASignOutAndSignInJoinsAndFollowsTheLeaderAgain) {
   for (const FailureCase& c : kFailures) {
     SCOPED_TRACE(c.name);
     World world;
@@ -113,11 +133,10 @@ TEST(JoinRecovery, AfterAFailedFollowASignOutAndSignInJoinsAndThePlayerWalks) {
     world.sign_in_to_hideout();
     ASSERT_TRUE(in_instance(rig));
 
-    fail_the_follow(world, c.failure);
-    if (c.failure != Failure::ServerSilent) {
-      ASSERT_TRUE(rig.frame(world.canvas(), {gfx::Key::Escape}));  // "Press ESC to return to main menu"
-      ASSERT_NE(dynamic_cast<const screens::LoginScreen*>(&rig.top()), nullptr);
-    }
+    ASSERT_NO_FATAL_FAILURE(fail_the_follow(world, c.failure));
+    ASSERT_TRUE(rig.frame(world.canvas(), {gfx::Key::Escape}));  // "Press ESC to return to main menu"
+    ASSERT_TRUE(on_sign_in(rig));
+    EXPECT_FALSE(rig.state().client->hideout_follow_pending);
 
     const auto hideout = world.sign_in_to_hideout();
     ASSERT_TRUE(in_game(rig));
@@ -127,18 +146,21 @@ TEST(JoinRecovery, AfterAFailedFollowASignOutAndSignInJoinsAndThePlayerWalks) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(rig.state().client->instance_id, shown->instance_id);
     EXPECT_TRUE(world.walks(*hideout));
+
+    world.party_leader_waits_at_home();
+    ASSERT_TRUE(world.wait_request("/join-hideout")) << "the leader was not followed again";
+    EXPECT_EQ(world.requests_to("/join-hideout"), 2u);
   }
 }
 
 TEST(JoinRecovery, AFailedFollowStaysOnItsPanelAndEnterLeadsHomeWhereThePlayerWalks) {
   for (const FailureCase& c : kFailures) {
-    if (c.failure == Failure::ServerSilent) continue;  // that one ends at the sign-in screen
     SCOPED_TRACE(c.name);
     World world;
     ClientRig& rig = world.rig();
     world.sign_in_to_hideout();
 
-    fail_the_follow(world, c.failure);
+    ASSERT_NO_FATAL_FAILURE(fail_the_follow(world, c.failure));
     // The panel stays with its reason for longer than any move may take.
     for (int i = 0; i < kLongWaitFrames; ++i) ASSERT_TRUE(rig.frame(world.canvas(), {}, kLongFrame));
     ASSERT_TRUE(failed_gate(rig));
@@ -151,6 +173,72 @@ TEST(JoinRecovery, AFailedFollowStaysOnItsPanelAndEnterLeadsHomeWhereThePlayerWa
     EXPECT_EQ(world.requests_to("/join-hideout"), 1u);
     EXPECT_TRUE(world.walks(*home));
   }
+}
+
+// A follow whose game server never answers runs out the state machine's time:
+// the panel says so in its own words, offers the way home on Enter, and keeps
+// the sign-in. A guest, whose account cannot be reached again once left, is
+// asked first on Escape, as Log Out asks; a named account goes back to sign-in.
+TEST(JoinRecovery, AStalledFollowShowsWhyItEndedAndSignsNobodyOutUnasked) {
+  struct Case {
+    const char* name;
+    bool guest;
+  };
+  for (const Case c : {Case{"a named account", false}, Case{"a guest", true}}) {
+    SCOPED_TRACE(c.name);
+    World world;
+    ClientRig& rig = world.rig();
+    if (c.guest) {
+      world.sign_in_as_guest_to_hideout();
+    } else {
+      world.sign_in_to_hideout();
+    }
+    ASSERT_TRUE(in_instance(rig));
+
+    ASSERT_NO_FATAL_FAILURE(fail_the_follow(world, Failure::ServerSilent));
+    EXPECT_EQ(gate_of(rig)->phase().failure.message, kTimedOutMove);
+    EXPECT_EQ(gate_of(rig)->phase().failure.label, "transition_timeout");
+    redraw(world);
+    EXPECT_TRUE(drew(world.canvas(), kTimedOutMove));
+    EXPECT_TRUE(drew(world.canvas(), "Press ENTER to return to your hideout"));
+    EXPECT_FALSE(drew(world.canvas(), "retry"));
+    EXPECT_FALSE(rig.state().client->hideout_follow_pending);
+    EXPECT_TRUE(rig.state().client->access_token.has_value());
+    EXPECT_EQ(rig.state().client->is_guest, c.guest);
+
+    ASSERT_TRUE(rig.frame(world.canvas(), {gfx::Key::Escape}));
+    redraw(world);
+    if (c.guest) {
+      ASSERT_TRUE(failed_gate(rig)) << "the guest was signed out unasked";
+      EXPECT_TRUE(drew(world.canvas(), "LOG OUT"));
+      EXPECT_TRUE(drew(world.canvas(), "can never be reached again"));
+    } else {
+      EXPECT_TRUE(on_sign_in(rig));
+    }
+    EXPECT_TRUE(rig.state().client->access_token.has_value());
+  }
+}
+
+// Enter on the stalled follow's panel takes the player home, where they stay:
+// the leader is followed again once the player joins him.
+TEST(JoinRecovery, FromAStalledFollowsPanelEnterLeadsHomeAndJoinFollowsTheLeaderAgain) {
+  World world;
+  ClientRig& rig = world.rig();
+  world.sign_in_as_guest_to_hideout();
+  ASSERT_NO_FATAL_FAILURE(fail_the_follow(world, Failure::ServerSilent));
+
+  ASSERT_TRUE(rig.frame(world.canvas(), {gfx::Key::Return}));
+  const auto home = world.hideout_from_router();
+  EXPECT_TRUE(in_instance(rig));
+  EXPECT_TRUE(rig.state().client->is_guest);
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(rig.frame(world.canvas()));
+  EXPECT_EQ(world.requests_to("/join-hideout"), 1u);
+  EXPECT_TRUE(world.walks(*home));
+
+  rig.queue(ui::ui_action::JoinLeaderHideout{});
+  ASSERT_TRUE(world.wait_request("/join-hideout"));
+  EXPECT_EQ(world.requests_to("/join-hideout"), 2u);
+  EXPECT_TRUE(rig.state().client->hideout_follow_pending);
 }
 
 }  // namespace
