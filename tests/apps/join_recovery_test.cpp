@@ -2,9 +2,10 @@
 // state, signed in against a router and a social server the test answers,
 // follows its party leader into a hideout that cannot be joined (the router
 // refuses, never answers, or hands out a ticket the game server refuses, or
-// the game server never answers). Afterwards, after a sign-out and a new
-// sign-in or straight from the failure panel back into the player's own
-// hideout, the next join runs its effects and the player walks.
+// the game server never answers, so that the move runs out of time). The
+// panel says why; afterwards, after a sign-out and a new sign-in or straight
+// from the failure panel back into the player's own hideout, the next join
+// runs its effects, the player walks and the leader can be followed again.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,11 +23,10 @@
 #include "ferrow/screens/loading_gate_screen.hpp"
 #include "ferrow/screens/login_screen.hpp"
 #include "ferrow/shared/error.hpp"
-#include "ferrow/test_support/session_fixtures.hpp"
-#include "ferrow/tools/join_scenario.hpp"
-#include "ferrow/tools/world/hideout_map.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 #include "client_rig.hpp"
+#include "signed_in_world.hpp"
 
 namespace ferrow::app::join_recovery_test {
 namespace {
@@ -34,28 +34,16 @@ namespace {
 using screens::LoadingGateScreen;
 using screens::LoadingPhaseKind;
 using test::ClientRig;
-using test::signed_out_args;
+using World = test::SignedInWorld;
 
-constexpr std::uint64_t kPlayerId = 31;
-constexpr std::uint64_t kLeaderId = 77;
-constexpr std::string_view kRouter = "https://router.test";
-constexpr std::string_view kToken = "token-1";
-constexpr int kFrameLimit = 400;
 // Frames this long let the gate's and the state machine's clocks run fast.
 constexpr float kLongFrame = 0.25f;
 // Longer than the state machine gives a move (20 s) and than any gate timeout
 // before the panel.
 constexpr int kLongWaitFrames = 160;
-
-proto::PartyState party_with_leader_at_home() {
-  proto::PartyState party;
-  party.party_id = 5;
-  party.leader_id = kLeaderId;
-  party.members = {proto::PartyMember{kLeaderId, "Lea", proto::PresenceStatus::InHideout},
-                   proto::PartyMember{kPlayerId, "Rook", proto::PresenceStatus::InHideout}};
-  party.max_size = 4;
-  return party;
-}
+// What the state machine tells the player when a move ran out of time.
+constexpr std::string_view kTimedOutMove =
+    "Instance transition exceeded its timeout budget. Returning to main menu.";
 
 const LoadingGateScreen* gate_of(ClientRig& rig) {
   return dynamic_cast<const LoadingGateScreen*>(&rig.top());
@@ -70,115 +58,27 @@ bool in_game(ClientRig& rig) {
   return dynamic_cast<const game::GameScreen*>(&rig.top()) != nullptr;
 }
 
+bool on_sign_in(ClientRig& rig) {
+  return dynamic_cast<const screens::LoginScreen*>(&rig.top()) != nullptr;
+}
+
 bool in_instance(ClientRig& rig) {
   return std::holds_alternative<session::instance_state::InInstance>(
       rig.state().client->instance_fsm.state());
 }
 
-// The test's router, social server and game servers around one rig.
-class World {
- public:
-  World() : rig_(signed_out_args(kRouter)) {}
+// Whether `wanted` was drawn, also where a message wraps it over lines.
+bool drew(const gfx::RecordingCanvas& canvas, std::string_view wanted) {
+  std::string joined;
+  for (const auto& text : canvas.all<gfx::RecordingCanvas::Text>()) joined += text.text + " ";
+  return joined.find(wanted) != std::string::npos;
+}
 
-  ClientRig& rig() { return rig_; }
-  gfx::RecordingCanvas& canvas() { return canvas_; }
-
-  // The request to `path` sent last, if it is still unanswered.
-  std::optional<std::size_t> open_request(std::string_view path) {
-    const auto& requests = rig_.platform().requests;
-    for (std::size_t i = requests.size(); i-- > answered_;) {
-      if (requests[i].url == std::string(kRouter) + std::string(path)) return i;
-    }
-    return std::nullopt;
-  }
-  std::size_t requests_to(std::string_view path) {
-    const std::string url = std::string(kRouter) + std::string(path);
-    return static_cast<std::size_t>(std::ranges::count_if(
-        rig_.platform().requests, [&](const auto& request) { return request.url == url; }));
-  }
-  // Runs frames until a request to `path` is open; then answers it.
-  bool answer(std::string_view path, session::JsonValue reply) {
-    const auto at = wait_request(path);
-    if (!at) return false;
-    rig_.platform().complete(*at, std::move(reply));
-    answered_ = *at + 1;
-    return true;
-  }
-  bool refuse(std::string_view path, std::string text) {
-    const auto at = wait_request(path);
-    if (!at) return false;
-    rig_.platform().fail(*at, std::move(text));
-    answered_ = *at + 1;
-    return true;
-  }
-  std::optional<std::size_t> wait_request(std::string_view path) {
-    std::optional<std::size_t> at;
-    (void)rig_.frames_until(canvas_, [&] { return (at = open_request(path)).has_value(); }, kFrameLimit);
-    return at;
-  }
-
-  // The next connect to a game server reaches a hideout of its own.
-  std::shared_ptr<session::test::ScriptedTransport> next_hideout() {
-    tools::JoinScenarioOptions options;
-    options.kind = tools::ScenarioKind::Hideout;
-    options.instance_id = ++instance_id_;
-    options.player_id = kPlayerId;
-    options.map_width = tools::world::kHideoutWidth;
-    options.map_height = tools::world::kHideoutHeight;
-    options.enemy_count = 0;
-    tools::ScenarioWorld world(options);
-    auto opening = tools::opening_server_messages(world);
-    EXPECT_TRUE(opening.ok()) << opening.error().message();
-    auto transport = std::make_shared<session::test::ScriptedTransport>(kPlayerId);
-    if (opening.ok()) transport->script(std::move(opening).value());
-    rig_.platform().instance_results.emplace_back(session::TransportPtr(transport));
-    return transport;
-  }
-
-  // Signs in (as the sign-in screen reports it) and plays the hideout gate
-  // to the game; the transport of the hideout joined.
-  std::shared_ptr<session::test::ScriptedTransport> sign_in_to_hideout() {
-    rig_.queue(ui::ui_action::SignedIn{std::string(kToken), "Rook", std::string(kRouter)});
-    EXPECT_TRUE(answer("/intro-status", session::JsonValue{{"has_completed_intro", true}}));
-    return hideout_from_router();
-  }
-  // The router names a hideout, which the gate joins and enters.
-  std::shared_ptr<session::test::ScriptedTransport> hideout_from_router() {
-    auto transport = next_hideout();
-    EXPECT_TRUE(answer("/instance", session::JsonValue{{"address", "hideout.test:1"}, {"token", "h"}}));
-    EXPECT_TRUE(rig_.frames_until(canvas_, [&] { return in_game(rig_); }, kFrameLimit));
-    return transport;
-  }
-
-  // The social server comes up and tells the player their party's leader
-  // waits in the leader's own hideout: the client follows.
-  void party_leader_waits_at_home() {
-    if (!social_) social_ = rig_.platform().succeed();
-    social_->inbound.emplace_back(proto::social_server::PartyUpdate{party_with_leader_at_home()});
-  }
-
-  // The player holds W for a few frames: true when the client moved them and
-  // told the server of it.
-  bool walks(session::test::ScriptedTransport& transport) {
-    const std::optional<Vec2> before = rig_.state().session->local_render_position();
-    transport.clear_sent();
-    rig_.hold(gfx::Key::W);
-    for (int i = 0; i < 30; ++i) (void)rig_.frame(canvas_);
-    rig_.release(gfx::Key::W);
-    const std::optional<Vec2> after = rig_.state().session->local_render_position();
-    const auto inputs = transport.sent_of<proto::client_msg::Input>();
-    const bool sent_movement = std::ranges::any_of(
-        inputs, [](const proto::client_msg::Input& input) { return input.movement != Vec2{}; });
-    return sent_movement && before && after && (before->x != after->x || before->y != after->y);
-  }
-
- private:
-  ClientRig rig_;
-  gfx::RecordingCanvas canvas_;
-  std::shared_ptr<ferrow::test::FakeSocialLink> social_;
-  std::size_t answered_ = 0;
-  std::uint64_t instance_id_ = 9000;
-};
+// One frame drawn afresh: what the top screen shows now.
+void redraw(World& world) {
+  world.canvas().clear_commands();
+  ASSERT_TRUE(world.rig().frame(world.canvas()));
+}
 
 enum class Failure : std::uint8_t { RouterError, NotInTheParty, RouterSilent, TicketRefused, ServerSilent };
 
@@ -198,8 +98,8 @@ const std::vector<FailureCase> kFailures = {
 };
 
 // Plays the failed follow into the leader's hideout up to where it stops:
-// the gate's failure panel, or (when the game server never answers) the
-// sign-in screen the state machine's own time-out leads to.
+// the gate's failure panel, with the router's or the game server's reason,
+// or (when the game server never answers) the state machine's own.
 void fail_the_follow(World& world, Failure failure) {
   ClientRig& rig = world.rig();
   world.party_leader_waits_at_home();
@@ -217,16 +117,15 @@ void fail_the_follow(World& world, Failure failure) {
       break;
     case Failure::ServerSilent: ASSERT_TRUE(world.answer("/join-hideout", ticket)); break;
   }
-  if (failure == Failure::ServerSilent) {
-    ASSERT_TRUE(rig.frames_until(
-        world.canvas(), [&] { return dynamic_cast<const screens::LoginScreen*>(&rig.top()) != nullptr; },
-        kLongWaitFrames, kLongFrame));
-    return;
-  }
-  ASSERT_TRUE(rig.frames_until(world.canvas(), [&] { return failed_gate(rig); }, kLongWaitFrames, kLongFrame));
+  ASSERT_TRUE(rig.frames_until(
+      world.canvas(), [&] { return failed_gate(rig); }, kLongWaitFrames, kLongFrame))
+      << "the follow ended on " << ui::screen_kind_name(rig.top().type_id());
 }
 
-TEST(JoinRecovery, AfterAFailedFollowASignOutAndSignInJoinsAndThePlayerWalks) {
+// After a sign-out and a new sign-in, the player's next hideout is joined, and
+// a leader who waits at home is followed again: no follow of the earlier
+// sign-in is left pending.
+TEST(JoinRecovery, AfterAFailedFollowASignOutAndSignInJoinsAndFollowsTheLeaderAgain) {
   for (const FailureCase& c : kFailures) {
     SCOPED_TRACE(c.name);
     World world;
@@ -234,11 +133,10 @@ TEST(JoinRecovery, AfterAFailedFollowASignOutAndSignInJoinsAndThePlayerWalks) {
     world.sign_in_to_hideout();
     ASSERT_TRUE(in_instance(rig));
 
-    fail_the_follow(world, c.failure);
-    if (c.failure != Failure::ServerSilent) {
-      ASSERT_TRUE(rig.frame(world.canvas(), {gfx::Key::Escape}));  // "Press ESC to return to main menu"
-      ASSERT_NE(dynamic_cast<const screens::LoginScreen*>(&rig.top()), nullptr);
-    }
+    ASSERT_NO_FATAL_FAILURE(fail_the_follow(world, c.failure));
+    ASSERT_TRUE(rig.frame(world.canvas(), {gfx::Key::Escape}));  // "Press ESC to return to main menu"
+    ASSERT_TRUE(on_sign_in(rig));
+    EXPECT_FALSE(rig.state().client->hideout_follow_pending);
 
     const auto hideout = world.sign_in_to_hideout();
     ASSERT_TRUE(in_game(rig));
@@ -248,18 +146,21 @@ TEST(JoinRecovery, AfterAFailedFollowASignOutAndSignInJoinsAndThePlayerWalks) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(rig.state().client->instance_id, shown->instance_id);
     EXPECT_TRUE(world.walks(*hideout));
+
+    world.party_leader_waits_at_home();
+    ASSERT_TRUE(world.wait_request("/join-hideout")) << "the leader was not followed again";
+    EXPECT_EQ(world.requests_to("/join-hideout"), 2u);
   }
 }
 
 TEST(JoinRecovery, AFailedFollowStaysOnItsPanelAndEnterLeadsHomeWhereThePlayerWalks) {
   for (const FailureCase& c : kFailures) {
-    if (c.failure == Failure::ServerSilent) continue;  // that one ends at the sign-in screen
     SCOPED_TRACE(c.name);
     World world;
     ClientRig& rig = world.rig();
     world.sign_in_to_hideout();
 
-    fail_the_follow(world, c.failure);
+    ASSERT_NO_FATAL_FAILURE(fail_the_follow(world, c.failure));
     // The panel stays with its reason for longer than any move may take.
     for (int i = 0; i < kLongWaitFrames; ++i) ASSERT_TRUE(rig.frame(world.canvas(), {}, kLongFrame));
     ASSERT_TRUE(failed_gate(rig));
@@ -272,6 +173,72 @@ TEST(JoinRecovery, AFailedFollowStaysOnItsPanelAndEnterLeadsHomeWhereThePlayerWa
     EXPECT_EQ(world.requests_to("/join-hideout"), 1u);
     EXPECT_TRUE(world.walks(*home));
   }
+}
+
+// A follow whose game server never answers runs out the state machine's time:
+// the panel says so in its own words, offers the way home on Enter, and keeps
+// the sign-in. A guest, whose account cannot be reached again once left, is
+// asked first on Escape, as Log Out asks; a named account goes back to sign-in.
+TEST(JoinRecovery, AStalledFollowShowsWhyItEndedAndSignsNobodyOutUnasked) {
+  struct Case {
+    const char* name;
+    bool guest;
+  };
+  for (const Case c : {Case{"a named account", false}, Case{"a guest", true}}) {
+    SCOPED_TRACE(c.name);
+    World world;
+    ClientRig& rig = world.rig();
+    if (c.guest) {
+      world.sign_in_as_guest_to_hideout();
+    } else {
+      world.sign_in_to_hideout();
+    }
+    ASSERT_TRUE(in_instance(rig));
+
+    ASSERT_NO_FATAL_FAILURE(fail_the_follow(world, Failure::ServerSilent));
+    EXPECT_EQ(gate_of(rig)->phase().failure.message, kTimedOutMove);
+    EXPECT_EQ(gate_of(rig)->phase().failure.label, "transition_timeout");
+    redraw(world);
+    EXPECT_TRUE(drew(world.canvas(), kTimedOutMove));
+    EXPECT_TRUE(drew(world.canvas(), "Press ENTER to return to your hideout"));
+    EXPECT_FALSE(drew(world.canvas(), "retry"));
+    EXPECT_FALSE(rig.state().client->hideout_follow_pending);
+    EXPECT_TRUE(rig.state().client->access_token.has_value());
+    EXPECT_EQ(rig.state().client->is_guest, c.guest);
+
+    ASSERT_TRUE(rig.frame(world.canvas(), {gfx::Key::Escape}));
+    redraw(world);
+    if (c.guest) {
+      ASSERT_TRUE(failed_gate(rig)) << "the guest was signed out unasked";
+      EXPECT_TRUE(drew(world.canvas(), "LOG OUT"));
+      EXPECT_TRUE(drew(world.canvas(), "can never be reached again"));
+    } else {
+      EXPECT_TRUE(on_sign_in(rig));
+    }
+    EXPECT_TRUE(rig.state().client->access_token.has_value());
+  }
+}
+
+// Enter on the stalled follow's panel takes the player home, where they stay:
+// the leader is followed again once the player joins him.
+TEST(JoinRecovery, FromAStalledFollowsPanelEnterLeadsHomeAndJoinFollowsTheLeaderAgain) {
+  World world;
+  ClientRig& rig = world.rig();
+  world.sign_in_as_guest_to_hideout();
+  ASSERT_NO_FATAL_FAILURE(fail_the_follow(world, Failure::ServerSilent));
+
+  ASSERT_TRUE(rig.frame(world.canvas(), {gfx::Key::Return}));
+  const auto home = world.hideout_from_router();
+  EXPECT_TRUE(in_instance(rig));
+  EXPECT_TRUE(rig.state().client->is_guest);
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(rig.frame(world.canvas()));
+  EXPECT_EQ(world.requests_to("/join-hideout"), 1u);
+  EXPECT_TRUE(world.walks(*home));
+
+  rig.queue(ui::ui_action::JoinLeaderHideout{});
+  ASSERT_TRUE(world.wait_request("/join-hideout"));
+  EXPECT_EQ(world.requests_to("/join-hideout"), 2u);
+  EXPECT_TRUE(rig.state().client->hideout_follow_pending);
 }
 
 }  // namespace

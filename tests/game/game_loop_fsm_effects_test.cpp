@@ -92,17 +92,26 @@ INSTANTIATE_TEST_SUITE_P(
 struct CloseRow {
   std::string name;
   Mode mode;
+  bool signed_in;
   bool connected;
   ScreenKind root;
 };
 
 class FsmEffectsForceClose : public testing::TestWithParam<CloseRow> {};
 
-TEST_P(FsmEffectsForceClose, EndsWhereTheUserCanConnectAgain) {
+// The connection is torn down, and the player is told why: signed in, on the
+// panel of a gate whose Enter asks for their own hideout with the sign-in
+// (nothing is retried, and nobody is signed out unasked); in direct mode on
+// the direct server's panel, whose Enter connects again; signed out, at the
+// sign-in screen.
+TEST_P(FsmEffectsForceClose, EndsWhereTheUserCanConnectAgainAndSaysWhy) {
   const CloseRow& row = GetParam();
   LoopHarness loop(row.mode);
   loop.set_stack({kGame, ScreenKind::Inventory});
-  loop.state.access_token = "kept";
+  if (row.signed_in) {
+    loop.state.access_token = "kept";
+    loop.state.display_name = "Ada";
+  }
   const auto transport = row.connected ? loop.connect() : nullptr;
   log::ScopedCapture capture;
 
@@ -125,15 +134,27 @@ TEST_P(FsmEffectsForceClose, EndsWhereTheUserCanConnectAgain) {
   EXPECT_FALSE(loop.slot.is_connected());
   EXPECT_EQ(loop.stack_kinds(), (Kinds{row.root}));
   ASSERT_EQ(loop.factory.requests().size(), 1u);
-  EXPECT_EQ(loop.state.access_token, std::optional<std::string>("kept"));
+  EXPECT_EQ(loop.state.access_token.has_value(), row.signed_in);
 
+  const ui::OpeningFailure timed_out{std::string(session::kTransitionTimeoutReason), "transition_timeout",
+                                     row.mode == Mode::Direct};
+  const auto gates = loop.factory.requests_of<ui::screen_request::LoadingGate>();
   if (row.mode == Mode::Direct) {
-    const auto gates = loop.factory.requests_of<ui::screen_request::LoadingGate>();
     ASSERT_EQ(gates.size(), 1u);
     const auto* direct = std::get_if<ui::gate_request::Direct>(&gates[0]->request);
     ASSERT_NE(direct, nullptr);
     EXPECT_EQ(direct->address, kDirectAddr);
     EXPECT_EQ(direct->token, "");
+    EXPECT_EQ(direct->opening_failure, timed_out);
+  } else if (row.signed_in) {
+    ASSERT_EQ(gates.size(), 1u);
+    const auto* home = std::get_if<ui::gate_request::AfterLogin>(&gates[0]->request);
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->router_url, kRouterUrl);
+    EXPECT_EQ(home->access_token, "kept");
+    EXPECT_EQ(home->display_name, "Ada");
+    EXPECT_TRUE(home->skip_intro_check);
+    EXPECT_EQ(home->opening_failure, timed_out);
   } else {
     const auto logins = loop.factory.requests_of<ui::screen_request::Login>();
     ASSERT_EQ(logins.size(), 1u);
@@ -144,11 +165,66 @@ TEST_P(FsmEffectsForceClose, EndsWhereTheUserCanConnectAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     FsmEffects, FsmEffectsForceClose,
-    testing::Values(CloseRow{"LoginConnected", Mode::Login, true, ScreenKind::Login},
-                    CloseRow{"LoginNotConnected", Mode::Login, false, ScreenKind::Login},
-                    CloseRow{"DirectConnected", Mode::Direct, true, ScreenKind::LoadingGate},
-                    CloseRow{"DirectNotConnected", Mode::Direct, false, ScreenKind::LoadingGate}),
+    testing::Values(CloseRow{"SignedInConnected", Mode::Login, true, true, ScreenKind::LoadingGate},
+                    CloseRow{"SignedInNotConnected", Mode::Login, true, false, ScreenKind::LoadingGate},
+                    CloseRow{"SignedOut", Mode::Login, false, false, ScreenKind::Login},
+                    CloseRow{"DirectConnected", Mode::Direct, false, true, ScreenKind::LoadingGate},
+                    CloseRow{"DirectNotConnected", Mode::Direct, true, false, ScreenKind::LoadingGate}),
     [](const testing::TestParamInfo<CloseRow>& info) { return info.param.name; });
+
+// The panel gives the state machine's own words for why it gave up.
+TEST(FsmEffects, AForcedCloseShowsTheStateMachinesReason) {
+  LoopHarness loop;
+  loop.state.access_token = "kept";
+  loop.set_stack({kGame});
+  session::InstanceFsm& fsm = loop.state.instance_fsm;
+  (void)fsm.handle_event(session::fsm_event::TransitionStarted{std::optional<std::uint64_t>(5),
+                                                               session::instance_target::Unknown{}});
+  loop.run(fsm.handle_event(session::fsm_test::joined(6)));
+
+  const auto gates = loop.factory.requests_of<ui::screen_request::LoadingGate>();
+  ASSERT_EQ(gates.size(), 1u);
+  const auto* home = std::get_if<ui::gate_request::AfterLogin>(&gates[0]->request);
+  ASSERT_NE(home, nullptr);
+  ASSERT_TRUE(home->opening_failure.has_value());
+  EXPECT_EQ(home->opening_failure->message, "Server replied with instance 6 but client expected 5");
+  EXPECT_EQ(home->opening_failure->label, "protocol_violation_instance_mismatch");
+  EXPECT_FALSE(home->opening_failure->retryable);
+}
+
+// A follow into the leader's hideout ends with the move that timed out: no
+// follow is left pending, and the tick does not start one again on its own
+// for that leader (joining him again does).
+TEST(FsmEffects, AForcedCloseEndsAPendingFollow) {
+  struct Row {
+    const char* name;
+    bool pending;
+    std::optional<std::uint64_t> left_after;
+  };
+  for (const Row& row : {Row{"following", true, 77}, Row{"not following", false, std::nullopt}}) {
+    SCOPED_TRACE(row.name);
+    LoopHarness loop;
+    loop.state.access_token = "kept";
+    loop.state.social_snapshot.emplace();
+    loop.state.social_snapshot->party = proto::PartyState{};
+    loop.state.social_snapshot->party->leader_id = 77;
+    loop.state.hideout_follow_pending = row.pending;
+    loop.run(session::fsm_effect::ForceCloseConnection{session::kTransitionTimeoutLabel});
+    EXPECT_FALSE(loop.state.hideout_follow_pending);
+    EXPECT_EQ(loop.state.hideout_left_leader, row.left_after);
+  }
+}
+
+// The sign-in screen leaves no follow of the session before it behind.
+TEST(FsmEffects, TheSignInScreenForgetsEveryFollow) {
+  LoopHarness loop;
+  loop.state.hideout_follow_pending = true;
+  loop.state.hideout_left_leader = 77;
+  enter_sign_in_root(loop.state, loop.session, loop.factory);
+  EXPECT_EQ(loop.stack_kinds(), (Kinds{ScreenKind::Login}));
+  EXPECT_FALSE(loop.state.hideout_follow_pending);
+  EXPECT_FALSE(loop.state.hideout_left_leader.has_value());
+}
 
 TEST(FsmEffects, WithoutARouterTheSignInScreenGetsAnEmptyRouterUrl) {
   LoopHarness loop;

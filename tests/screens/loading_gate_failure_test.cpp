@@ -67,7 +67,7 @@ TEST(LoadingGate, EnterOnARetryableDirectFailureConnectsAgainFromScratch) {
 // what happened, and Enter connects to the same server with the same token;
 // without a known server Enter goes back to sign-in.
 TEST(LoadingGate, ALostLinkOpensOnARetryablePanelThatConnectsAgain) {
-  Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t0", "The connection to the game server was lost."});
+  Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t0", lost_link()});
   EXPECT_EQ(g.phase(), LoadingPhaseKind::Failed);
   EXPECT_TRUE(g.gate->phase().failure.retryable);
   EXPECT_EQ(g.gate->phase().failure.label, "connection_lost");
@@ -93,7 +93,7 @@ TEST(LoadingGate, ALostLinkOpensOnARetryablePanelThatConnectsAgain) {
 }
 
 TEST(LoadingGate, ALostLinkWithoutAKnownServerRetriesBySigningInAgain) {
-  Gate g(ui::gate_request::Direct{"", "", "The connection to the game server was lost."});
+  Gate g(ui::gate_request::Direct{"", "", lost_link()});
   EXPECT_EQ(g.phase(), LoadingPhaseKind::Failed);
   g.frame(FrameInput::press({gfx::Key::Return}));
   EXPECT_EQ(g.count<act::CancelLoadingGate>(), 1);
@@ -258,7 +258,7 @@ TEST(LoadingGate, EscapeOnTheFailedPanelAsksAGuestFirstAsLogOutDoes) {
   for (const Row& row : {Row{"a guest", true, true}, Row{"a guest without the account service", true, false},
                          Row{"a named account", false, true}}) {
     SCOPED_TRACE(row.name);
-    Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t0", "The connection to the game server was lost."});
+    Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t0", lost_link()});
     g.harness.access_token = "tok";
     g.harness.router_url = std::string(kRouter);
     g.harness.display_name = "Guest-4821";
@@ -306,7 +306,7 @@ TEST(LoadingGate, EscapeOnTheFailedPanelAsksAGuestFirstAsLogOutDoes) {
 // with the sign-in: the ticket the link was opened with is good once.
 TEST(LoadingGate, ALostLinkAfterSignInRetriesByAskingTheRouter) {
   ui::gate_request::AfterLogin lost = after_login(false);
-  lost.lost = "The connection to the game server was lost.";
+  lost.opening_failure = lost_link();
   Gate g(std::move(lost));
   EXPECT_EQ(g.phase(), LoadingPhaseKind::Failed);
   EXPECT_EQ(g.gate->phase().failure.label, "connection_lost");

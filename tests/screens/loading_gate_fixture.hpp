@@ -35,6 +35,10 @@ inline ui::gate_request::AfterLogin after_login(bool skip_intro_check) {
 inline ui::gate_request::Match match_request() {
   return {std::string(kRouter), "tok", "abandoned_settlement", 0};
 }
+// What a gate opens on after a link lost in play, as the game loop words it.
+inline ui::OpeningFailure lost_link(std::string message = "The connection to the game server was lost.") {
+  return {std::move(message), "connection_lost", true};
+}
 inline JsonValue ticket(std::string_view token) {
   return {{"address", "127.0.0.1:7000"}, {"token", std::string(token)}};
 }

@@ -368,7 +368,7 @@ TEST(LoadingGate, FailureShowsTheWholeReasonInsideTheWindow) {
     Gate g(row.from_router
                ? ui::LoadingGateRequest{ui::gate_request::PendingHideout{
                      session::PendingJson::finished(fail(row.reason))}}
-               : ui::LoadingGateRequest{ui::gate_request::Direct{"127.0.0.1:7000", "t", row.reason}},
+               : ui::LoadingGateRequest{ui::gate_request::Direct{"127.0.0.1:7000", "t", lost_link(row.reason)}},
            row.size);
     g.frame();
     ASSERT_EQ(g.phase(), LoadingPhaseKind::Failed);
@@ -407,7 +407,7 @@ TEST(LoadingGate, FailureShowsTheWholeReasonInsideTheWindow) {
 // the reason.
 TEST(LoadingGate, ReasonLongerThanTheWindowScrollsToItsEnd) {
   const std::string reason = long_failure_message(2000);
-  Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t", reason}, {1024.0f, 600.0f});
+  Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t", lost_link(reason)}, {1024.0f, 600.0f});
   g.frame();
   std::vector<std::string> page = drawn_message(g.harness.draw(), "Press ENTER to retry");
   const std::vector<gfx::Region> lists = regions_of(g.harness.draw(), gfx::RegionKind::List);

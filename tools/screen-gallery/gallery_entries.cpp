@@ -255,10 +255,10 @@ constexpr std::array<std::string_view, 8> kRecyclerFixtures{"items-40", "loading
                                                             "scrolled", "pending", "result",    "message"};
 constexpr std::array<std::string_view, 8> kCargoPadFixtures{"",     "dragging",    "loading",       "no-answer",
                                                             "empty-pod", "full", "over-weight", "full-inventory"};
-constexpr std::array<std::string_view, 13> kLoadingGateFixtures{
-    "failed",      "resolving",      "retrying",      "connecting",     "loading-world",
-    "synchronizing", "ready",        "failed-long",   "failed-300",     "failed-2000",
-    "signed-in",   "signed-in-2000", "guest-question"};
+constexpr std::array<std::string_view, 15> kLoadingGateFixtures{
+    "failed",         "resolving",      "retrying",       "connecting",          "loading-world",
+    "synchronizing",  "ready",          "failed-long",    "failed-300",          "failed-2000",
+    "signed-in",      "signed-in-2000", "signed-in-raid", "signed-in-timed-out", "guest-question"};
 constexpr std::array<std::string_view, 5> kIntroConnectFixtures{"failed", "requesting", "failed-300",
                                                                 "failed-2000", "failed-2000-end"};
 constexpr std::array<std::string_view, 2> kTutorialChoiceFixtures{"standard", "accelerated"};

@@ -79,7 +79,6 @@ constexpr std::string_view kMapTimeoutText =
     "Timed out waiting for map data. The server may be unresponsive.";
 constexpr std::string_view kSyncTimeoutText =
     "Timed out waiting for game state. The server may be unresponsive.";
-constexpr std::string_view kConnectionLostLabel = "connection_lost";
 constexpr std::string_view kInvalidAddressLabel = "invalid_address";
 constexpr std::string_view kRetryHint = "Press ENTER to retry";
 constexpr std::string_view kHomeHint = "Press ENTER to return to your hideout";
@@ -128,24 +127,24 @@ int seconds_left(float pause, float waited) {
 
 LoadingGateScreen::LoadingGateScreen(ui::LoadingGateRequest request)
     : origin_(Origin::Direct), backoff_(session::Backoff::loading_gate()) {
-  std::string lost;
+  std::optional<ui::OpeningFailure> opening;
   std::visit(
-      [this, &lost](auto& r) {
+      [this, &opening](auto& r) {
         using R = std::decay_t<decltype(r)>;
         if constexpr (std::is_same_v<R, ui::gate_request::Direct>) {
           origin_ = Origin::Direct;
           server_address_ = std::move(r.address);
           token_ = std::move(r.token);
-          lost = std::move(r.lost);
+          opening = std::move(r.opening_failure);
           phase_.kind = LoadingPhaseKind::Connecting;
         } else if constexpr (std::is_same_v<R, ui::gate_request::AfterLogin>) {
           origin_ = Origin::AfterLogin;
           router_url_ = std::move(r.router_url);
           access_token_ = std::move(r.access_token);
           display_name_ = std::move(r.display_name);
-          lost = std::move(r.lost);
-          resolve_step_ = r.skip_intro_check || !lost.empty() ? ResolveStep{step::StartHideout{}}
-                                                              : ResolveStep{step::CheckIntro{}};
+          opening = std::move(r.opening_failure);
+          resolve_step_ = r.skip_intro_check || opening ? ResolveStep{step::StartHideout{}}
+                                                        : ResolveStep{step::CheckIntro{}};
         } else if constexpr (std::is_same_v<R, ui::gate_request::PendingHideout>) {
           origin_ = Origin::PendingHideout;
           resolve_step_ = step::AwaitJoinHideout{std::move(r.request)};
@@ -161,7 +160,7 @@ LoadingGateScreen::LoadingGateScreen(ui::LoadingGateRequest request)
       request);
   transition_id_ = session::connection_metrics::next_transition_id();
   record_phase_enter(transition_id_, phase_.kind);
-  if (!lost.empty()) fail(lost, kConnectionLostLabel, {}, 0, true);
+  if (opening) fail(opening->message, opening->label, {}, 0, opening->retryable);
 }
 
 LoadingGateScreen::~LoadingGateScreen() {

@@ -411,7 +411,10 @@ TEST_P(GameLoopLostLink, TheGateShowsTheLossWithARetryToTheSameServer) {
   ASSERT_NE(direct, nullptr);
   EXPECT_EQ(direct->address, c.address);
   EXPECT_EQ(direct->token, c.token);
-  EXPECT_EQ(direct->lost, "The connection to the game server was lost.");
+  ASSERT_TRUE(direct->opening_failure.has_value());
+  EXPECT_EQ(direct->opening_failure->message, "The connection to the game server was lost.");
+  EXPECT_EQ(direct->opening_failure->label, "connection_lost");
+  EXPECT_TRUE(direct->opening_failure->retryable);
 
   EXPECT_FALSE(loop.frame());  // the next frame does not leave again
   EXPECT_EQ(loop.factory.requests_of<ui::screen_request::LoadingGate>().size(), 1u);
@@ -449,34 +452,64 @@ TEST(GameLoopTick, TheJoinAfterALostLinkIsAJoinOfItsOwn) {
 }
 
 // Signed in, the pair the link was opened with is the router's ticket,
-// good for one connection: the gate shows the loss with a retry that asks
-// the router for the player's hideout with the sign-in, whichever gate
-// opened the link (the training deployment's connects as a direct gate).
-TEST(GameLoopTick, SignedInALostLinksRetryAsksTheRouterNotTheSpentTicket) {
-  Harness loop;
-  loop.state.access_token = "tok";
-  loop.state.display_name = "Ada";
-  loop.state.is_guest = true;
-  loop.set_stack({ScreenKind::Game});
-  auto transport = std::make_shared<session::test::ScriptedTransport>();
-  (void)loop.act(ui::ui_action::AdoptConnection{transport, "127.0.0.1:7777", "ticket"});
-  EXPECT_FALSE(loop.frame());
-  loop.factory.clear_requests();
+// good for one connection: the gate shows the loss and asks the router for
+// the player's hideout with the sign-in, whichever gate opened the link (the
+// training deployment's connects as a direct gate). After a hideout's link
+// that is a retry; a raid still under way is over for the player with its
+// link, so the panel says so and nothing is retried: its Enter goes home. A
+// raid already ended by death or extraction (its outro) is a loss as any.
+TEST(GameLoopTick, SignedInALostLinkAsksTheRouterAndTellsWhatBecameOfARaid) {
+  struct Case {
+    const char* name;
+    bool in_match;
+    bool outro;
+    bool retryable;
+    std::string message;
+  };
+  const std::string lost = "The connection to the game server was lost.";
+  const std::vector<Case> cases = {
+      {"in the hideout", false, false, true, lost},
+      {"in a raid", true, false, false,
+       lost + " The raid went on without you: your kit and everything you carried there are lost."},
+      {"in a raid's outro", true, true, true, lost},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness loop;
+    loop.state.access_token = "tok";
+    loop.state.display_name = "Ada";
+    loop.state.is_guest = true;
+    loop.set_stack({ScreenKind::Game});
+    auto transport = std::make_shared<session::test::ScriptedTransport>();
+    (void)loop.act(ui::ui_action::AdoptConnection{transport, "127.0.0.1:7777", "ticket"});
+    proto::WorldSnapshot world = session::test::snapshot(session::test::kInstanceA, 500);
+    world.in_match = c.in_match;
+    if (c.outro) world.local_player.outro_state = proto::OutroState{};
+    loop.route(session::ClientEvent{
+        session::client_event::InstanceJoined{std::move(world), session::test::kInstanceA}});
+    EXPECT_FALSE(loop.frame());
+    ASSERT_NE(loop.slot.current_snapshot(), nullptr);
+    ASSERT_EQ(loop.slot.current_snapshot()->in_match, c.in_match);
+    loop.factory.clear_requests();
 
-  transport->disconnect();
-  EXPECT_FALSE(loop.frame());
+    transport->disconnect();
+    EXPECT_FALSE(loop.frame());
 
-  EXPECT_FALSE(loop.slot.is_connected());
-  const auto gates = loop.factory.requests_of<ui::screen_request::LoadingGate>();
-  ASSERT_EQ(gates.size(), 1u);
-  const auto* again = std::get_if<ui::gate_request::AfterLogin>(&gates.front()->request);
-  ASSERT_NE(again, nullptr) << "not a gate that asks the router";
-  EXPECT_EQ(again->router_url, *loop.state.router_url);
-  EXPECT_EQ(again->access_token, "tok");
-  EXPECT_EQ(again->display_name, "Ada");
-  EXPECT_TRUE(again->skip_intro_check);
-  EXPECT_EQ(again->lost, "The connection to the game server was lost.");
-  EXPECT_TRUE(loop.state.is_guest);  // the sign-in stays as it was
+    EXPECT_FALSE(loop.slot.is_connected());
+    const auto gates = loop.factory.requests_of<ui::screen_request::LoadingGate>();
+    ASSERT_EQ(gates.size(), 1u);
+    const auto* again = std::get_if<ui::gate_request::AfterLogin>(&gates.front()->request);
+    ASSERT_NE(again, nullptr) << "not a gate that asks the router";
+    EXPECT_EQ(again->router_url, *loop.state.router_url);
+    EXPECT_EQ(again->access_token, "tok");
+    EXPECT_EQ(again->display_name, "Ada");
+    EXPECT_TRUE(again->skip_intro_check);
+    ASSERT_TRUE(again->opening_failure.has_value());
+    EXPECT_EQ(again->opening_failure->message, c.message);
+    EXPECT_EQ(again->opening_failure->label, "connection_lost");
+    EXPECT_EQ(again->opening_failure->retryable, c.retryable);
+    EXPECT_TRUE(loop.state.is_guest);  // the sign-in stays as it was
+  }
 }
 
 TEST(GameLoopTick, ALinkLostUnderTheLoadingGateIsLeftToTheGate) {

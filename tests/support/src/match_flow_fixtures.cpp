@@ -52,13 +52,28 @@ void scroll_to_the_end(ui::Screen& screen) {
   }
 }
 
-// A guest's gate opened on a lost link, updated once as the game loop
+// What a signed-in guest's gate opens on, by fixture name: a lost link (its
+// reason of 2000 letters for "signed-in-2000"), a link lost in a raid, or a
+// move that ran out of time.
+ui::OpeningFailure signed_in_opening(std::string_view name) {
+  const std::string lost = "The connection to the game server was lost.";
+  if (name == "signed-in-2000") return {long_failure_message(2000), "connection_lost", true};
+  if (name == "signed-in-raid") {
+    return {lost + " The raid went on without you: your kit and everything you carried there are lost.",
+            "connection_lost", false};
+  }
+  if (name == "signed-in-timed-out") {
+    return {"Instance transition exceeded its timeout budget. Returning to main menu.", "transition_timeout",
+            false};
+  }
+  return {lost, "connection_lost", true};
+}
+
+// A guest's gate opened on its failure panel, updated once as the game loop
 // updates it for the signed-in guest; Escape asks the guest first.
-std::unique_ptr<screens::LoadingGateScreen> signed_in_lost_link(std::size_t length, bool escape) {
-  const std::string lost = length == 0 ? std::string("The connection to the game server was lost.")
-                                       : long_failure_message(length);
+std::unique_ptr<screens::LoadingGateScreen> signed_in_gate(ui::OpeningFailure opening, bool escape) {
   auto gate = std::make_unique<screens::LoadingGateScreen>(
-      ui::gate_request::AfterLogin{"https://router.test", "tok", "Guest-4821", true, lost});
+      ui::gate_request::AfterLogin{"https://router.test", "tok", "Guest-4821", true, std::move(opening)});
   gfx::TextInput text;
   text.screen_w = 1280.0f;
   text.screen_h = 720.0f;
@@ -87,8 +102,8 @@ std::unique_ptr<screens::LoadingGateScreen> loading_gate_fixture(std::string_vie
   };
   std::unique_ptr<screens::LoadingGateScreen> gate;
   // Without platform services a step that has not sent its request waits.
-  if (name == "signed-in" || name == "signed-in-2000" || name == "guest-question") {
-    gate = signed_in_lost_link(name == "signed-in-2000" ? 2000 : 0, name == "guest-question");
+  if (name.starts_with("signed-in") || name == "guest-question") {
+    gate = signed_in_gate(signed_in_opening(name), name == "guest-question");
   } else if (name == "resolving") {
     gate = std::make_unique<screens::LoadingGateScreen>(after_login());
     drive_screen(*gate, nullptr, 1, 0.3f);
@@ -117,8 +132,8 @@ std::unique_ptr<screens::LoadingGateScreen> loading_gate_fixture(std::string_vie
     drive_screen(*gate, &platform, 1, 0.1f);
   } else if (const std::size_t length = failure_length(name); length != 0) {
     // A gate opened on a lost link shows its reason as given.
-    gate = std::make_unique<screens::LoadingGateScreen>(
-        ui::gate_request::Direct{"127.0.0.1:7000", "t", long_failure_message(length)});
+    gate = std::make_unique<screens::LoadingGateScreen>(ui::gate_request::Direct{
+        "127.0.0.1:7000", "t", ui::OpeningFailure{long_failure_message(length), "connection_lost", true}});
     drive_screen(*gate, nullptr, 1, 0.1f);
   }
   return gate;

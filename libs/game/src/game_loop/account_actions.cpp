@@ -56,11 +56,13 @@ struct AccountHandler {
   }
 
   // What every sign-in keeps: the token, the router and the name. A sign-in
-  // also starts the instance state machine afresh.
+  // also starts the instance state machine afresh, with no follow of an
+  // earlier sign-in still pending.
   void store_sign_in(const std::string& token, const std::string& name, const std::string& router,
                      bool guest) const {
     restart_instance_fsm(state);
     forget_session_notices();
+    forget_hideout_follow(state);
     state.access_token = token;
     state.router_url = router;
     state.display_name = name;
@@ -94,9 +96,7 @@ struct AccountHandler {
     state.presence.reset();
     state.party_present = false;
     state.party_health.clear();
-    state.hideout_follow_pending = false;
-    state.follow_refusal.reset();
-    state.hideout_left_leader.reset();
+    forget_hideout_follow(state);
   }
 
   Answer operator()(act::SignedIn& a) const {

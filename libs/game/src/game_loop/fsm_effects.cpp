@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <variant>
 
 #include "ferrow/game/game_loop/sign_in_root.hpp"
@@ -17,6 +19,9 @@ namespace {
 
 using ui::ScreenKind;
 
+// Why the connection was closed, where the state machine kept no words of its own.
+constexpr std::string_view kForcedCloseText = "The connection to the game server was closed.";
+
 // The highest position of a recap screen on the stack, if any.
 std::optional<ScreenKind> topmost_recap_kind(const ui::ScreenStack& stack) {
   for (std::size_t i = stack.size(); i-- > 0;) {
@@ -24,6 +29,15 @@ std::optional<ScreenKind> topmost_recap_kind(const ui::ScreenStack& stack) {
     if (kind == ScreenKind::Death || kind == ScreenKind::ExtractionSuccess) return kind;
   }
   return std::nullopt;
+}
+
+// The state machine's words for the player on why it gave up, kept in its
+// error state with the label of the close.
+std::string forced_close_reason(const session::InstanceState& fsm_state, std::string_view label) {
+  const auto* error = std::get_if<session::instance_state::Error>(&fsm_state);
+  if (error != nullptr && error->label == label && !error->reason.empty()) return error->reason;
+  if (label == session::kTransitionTimeoutLabel) return std::string(session::kTransitionTimeoutReason);
+  return std::string(kForcedCloseText);
 }
 
 struct Executor {
@@ -93,7 +107,10 @@ struct Executor {
         "FSM effect: ForceCloseConnection \xE2\x80\x94 tearing down transport due to protocol violation or "
         "transition timeout",
         {"label", effect.label});
-    enter_sign_in_root(state, session, factory);
+    // The move itself cannot be made again from the panel: it leads home.
+    ui::OpeningFailure failure{forced_close_reason(state.instance_fsm.state(), effect.label),
+                               std::string(effect.label), false};
+    enter_forced_close_root(state, session, factory, std::move(failure));
   }
 };
 

@@ -103,6 +103,20 @@ void end_hideout_follow(ClientState& state, session::SessionControl& session) {
   state.hideout_follow_pending = false;
 }
 
+void forget_hideout_follow(ClientState& state) {
+  state.hideout_follow_pending = false;
+  state.follow_refusal.reset();
+  state.hideout_left_leader.reset();
+}
+
+void abandon_hideout_follow(ClientState& state) {
+  if (!state.hideout_follow_pending) return;
+  state.hideout_follow_pending = false;
+  if (state.social_snapshot && state.social_snapshot->party) {
+    state.hideout_left_leader = state.social_snapshot->party->leader_id;
+  }
+}
+
 void hideout_follow_step(ClientState& state, session::SessionControl& session,
                          session::PlatformServices& platform, ui::ScreenFactory& factory) {
   if (state.hideout_follow_pending || !state.social.has_value()) return;

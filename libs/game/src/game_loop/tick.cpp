@@ -10,10 +10,13 @@
 #include <variant>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "ferrow/game/game_loop/combat_feedback.hpp"
 #include "ferrow/game/game_loop/event_routing.hpp"
 #include "ferrow/game/game_loop/fsm_effects.hpp"
 #include "ferrow/game/game_loop/movement_action.hpp"
+#include "ferrow/game/game_loop/sign_in_root.hpp"
 #include "ferrow/game/game_loop/social_step.hpp"
 #include "ferrow/game/game_loop/ui_action_handler.hpp"
 #include "ferrow/session/client_event.hpp"
@@ -37,6 +40,11 @@ namespace {
 constexpr std::uint8_t kSprintFlag = 1;
 
 constexpr std::string_view kLinkLostText = "The connection to the game server was lost.";
+// A raid the player has not left by death or extraction ends for them with
+// its link: the world plays on without them, and what they carried is lost.
+constexpr std::string_view kRaidOverText =
+    "The raid went on without you: your kit and everything you carried there are lost.";
+constexpr std::string_view kLinkLostLabel = "connection_lost";
 
 bool in_play(const session::InstanceFsm& fsm) {
   const auto& s = fsm.state();
@@ -97,18 +105,30 @@ void start_instance_move(ClientState& state, session::SessionControl& session, u
       ui::gate_request::Direct{std::move(intent.target), std::move(intent.token)}}));
 }
 
+// Whether the link was lost in a raid still under way for the player (not in
+// the outro of a death or an extraction).
+bool raid_under_way(const proto::WorldSnapshot* snapshot) {
+  return snapshot != nullptr && snapshot->in_match && !snapshot->local_player.outro_state;
+}
+
 // What the loading gate opens on when the link is lost in play. Signed in,
-// the retry asks the router for the player's hideout with the sign-in (the
+// the gate asks the router for the player's hideout with the sign-in (the
 // ticket the link was opened with is good for one connection, and not for
-// long); in direct mode it connects to the same server again (or, without a
-// known server, goes back to sign-in).
-ui::LoadingGateRequest lost_link_gate(const ClientState& state) {
-  if (state.access_token && state.router_url && !state.direct_server_addr) {
-    return ui::gate_request::AfterLogin{*state.router_url, *state.access_token, state.display_name.value_or(""),
-                                        true, std::string(kLinkLostText)};
+// long): after a hideout's link that is a retry, after a raid's it is the way
+// home, as the raid is over for the player. In direct mode a retry connects
+// to the same server again (or, without a known server, goes back to
+// sign-in).
+ui::LoadingGateRequest lost_link_gate(const ClientState& state, const proto::WorldSnapshot* last) {
+  if (signed_in_to_router(state)) {
+    const bool raid = raid_under_way(last);
+    std::string message =
+        raid ? fmt::format("{} {}", kLinkLostText, kRaidOverText) : std::string(kLinkLostText);
+    return ui::gate_request::AfterLogin{
+        *state.router_url, *state.access_token, state.display_name.value_or(""), true,
+        ui::OpeningFailure{std::move(message), std::string(kLinkLostLabel), !raid}};
   }
   ui::gate_request::Direct again = state.game_server.value_or(ui::gate_request::Direct{});
-  again.lost = std::string(kLinkLostText);
+  again.opening_failure = ui::OpeningFailure{std::string(kLinkLostText), std::string(kLinkLostLabel)};
   return again;
 }
 
@@ -118,10 +138,12 @@ ui::LoadingGateRequest lost_link_gate(const ClientState& state) {
 // server, is a join of its own and not a repeated one.
 void leave_lost_link(ClientState& state, session::SessionControl& session, ui::ScreenFactory& factory) {
   FERROW_LOG_REPEATS(Warn, kGameLoopTarget, "Game server link lost in play, showing the loading gate");
+  const std::shared_ptr<const proto::WorldSnapshot> last = session.current_snapshot();
+  ui::LoadingGateRequest gate = lost_link_gate(state, last.get());
   session.disconnect();
   execute_fsm_effects(state, state.instance_fsm.handle_event(session::fsm_event::Disconnected{}), session,
                       factory);
-  state.screen_stack.enter_root(factory.make(ui::screen_request::LoadingGate{lost_link_gate(state)}));
+  state.screen_stack.enter_root(factory.make(ui::screen_request::LoadingGate{std::move(gate)}));
 }
 
 // The window manager asked to close the window. A screen on top that answers

@@ -26,23 +26,35 @@ namespace ferrow::ui {
 // ("address|ws_address") and token, passed on unchanged.
 using ConnectToInstance = session::client_event::ConnectToInstance;
 
+// What ended the player's last link or move before a gate opened: the gate
+// opens on its failure panel with it and waits for the player, who reads what
+// happened before anything is tried again.
+struct OpeningFailure {
+  std::string message;
+  std::string label;  // the failure's label in the connection telemetry
+  // False where nothing that ended can be tried again (a raid the lost link
+  // ended, a move that ran out of time): the panel's Enter then goes home.
+  bool retryable = true;
+  friend bool operator==(const OpeningFailure&, const OpeningFailure&) = default;
+};
+
 // What a loading gate must obtain.
 namespace gate_request {
 struct Direct {
   std::string address;  // host and port of a game server
   std::string token;
-  // Not empty: the link to this server was lost in play; the gate opens on
-  // its failure panel with this text, and a retry connects again.
-  std::string lost{};
+  // The link to this server was lost in play, or the move to it ended: a
+  // retry connects again.
+  std::optional<OpeningFailure> opening_failure{};
 };
 struct AfterLogin {
   std::string router_url;
   std::string access_token;
   std::string display_name;
   bool skip_intro_check = false;  // ask for the hideout at once
-  // Not empty: the link to the game server was lost in play; the gate opens
-  // on its failure panel with this text, and a retry asks for the hideout.
-  std::string lost{};
+  // The link to the game server was lost in play, or a move ended: a retry
+  // asks for the hideout, and the way home is the same request.
+  std::optional<OpeningFailure> opening_failure{};
 };
 struct PendingHideout {
   session::PendingJson request;  // the running join-hideout request

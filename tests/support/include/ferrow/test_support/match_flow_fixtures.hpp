@@ -136,8 +136,11 @@ std::string long_failure_message(std::size_t characters = 300);
 // "failed-long" (a router's reply of 300 characters, bounded as it enters),
 // "failed-300" and "failed-2000" (a lost link's reason of that many
 // characters, as given), "signed-in" and "signed-in-2000" (a guest's lost
-// link, whose panel offers the way home beside the retry), "guest-question"
-// (the question Escape asks the guest there); null for another name.
+// link, whose panel offers the way home beside the retry), "signed-in-raid"
+// (a guest's link lost in a raid, whose Enter goes home), "signed-in-timed-out"
+// (a guest's move that ran out of time, whose Enter goes home),
+// "guest-question" (the question Escape asks the guest there); null for
+// another name.
 std::unique_ptr<screens::LoadingGateScreen> loading_gate_fixture(std::string_view name);
 
 // The training-zone connect screen: "requesting" (waiting for platform

@@ -45,6 +45,17 @@ void send_presence(ClientState& state, proto::OnlineStatus status);
 // game server (`PartyChanged`, as a session command) and lowers the flag.
 void end_hideout_follow(ClientState& state, session::SessionControl& session);
 
+// Forgets every follow into a party leader's hideout, without a word to the
+// game server (there is none left to tell): the pending flag, the leader
+// whose hideout the player left and the refusal last logged. The sign-in
+// screen and a new sign-in begin with no follow.
+void forget_hideout_follow(ClientState& state);
+
+// A pending follow whose move ended without reaching the leader: the flag
+// drops, and the tick does not start it again on its own for this leader,
+// as after "Leave Hideout"; joining the leader again follows them.
+void abandon_hideout_follow(ClientState& state);
+
 // Starts the follow into the party leader's hideout when the player sits in
 // another hideout than the leader's and no follow is pending.
 void hideout_follow_step(ClientState& state, session::SessionControl& session,
