@@ -12,6 +12,8 @@
 #include "ferrow/tools/world/hideout_map.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
+#include "scripted_instance.hpp"
+
 namespace ferrow::app::test {
 namespace {
 
@@ -78,13 +80,7 @@ std::shared_ptr<session::test::ScriptedTransport> SignedInWorld::next_hideout() 
   options.map_width = tools::world::kHideoutWidth;
   options.map_height = tools::world::kHideoutHeight;
   options.enemy_count = 0;
-  tools::ScenarioWorld world(options);
-  auto opening = tools::opening_server_messages(world);
-  EXPECT_TRUE(opening.ok()) << opening.error().message();
-  auto transport = std::make_shared<session::test::ScriptedTransport>(kWorldPlayerId);
-  if (opening.ok()) transport->script(std::move(opening).value());
-  rig_.platform().instance_results.emplace_back(session::TransportPtr(transport));
-  return transport;
+  return script_next_instance(rig_, options);
 }
 
 std::shared_ptr<session::test::ScriptedTransport> SignedInWorld::next_raid() {
@@ -93,13 +89,7 @@ std::shared_ptr<session::test::ScriptedTransport> SignedInWorld::next_raid() {
   options.instance_id = ++instance_id_;
   options.player_id = kWorldPlayerId;
   options.enemy_count = 0;
-  tools::ScenarioWorld world(options);
-  auto opening = tools::opening_server_messages(world);
-  EXPECT_TRUE(opening.ok()) << opening.error().message();
-  auto transport = std::make_shared<session::test::ScriptedTransport>(kWorldPlayerId);
-  if (opening.ok()) transport->script(std::move(opening).value());
-  rig_.platform().instance_results.emplace_back(session::TransportPtr(transport));
-  return transport;
+  return script_next_instance(rig_, options);
 }
 
 std::shared_ptr<session::test::ScriptedTransport> SignedInWorld::sign_in_to_hideout() {
