@@ -171,7 +171,7 @@ FrameInput open_social(MainState& state, const StepClock& clock) {
 }
 
 // Opens the social screen, selects the party column's entry of `kind` with
-// the movement keys and presses Space on it (Enter on its confirm dialog).
+// the arrows and presses Enter on it (and on its confirm dialog).
 std::function<FrameInput(MainState&, const StepClock&)> choose_in_party(screens::SocialActionKind kind) {
   return [kind](MainState& state, const StepClock& clock) -> FrameInput {
     if (clock.frame % kRetryFrames != 0) return {};
@@ -184,9 +184,9 @@ std::function<FrameInput(MainState&, const StepClock&)> choose_in_party(screens:
     if (found == entries.end()) return {};
     const auto index = static_cast<std::size_t>(found - entries.begin());
     if (social->focused_column() != screens::SocialColumn::Party) return press(Key::Tab);
-    if (social->selected() < index) return press(Key::S);
-    if (social->selected() > index) return press(Key::W);
-    return press(Key::Space);
+    if (social->selected() < index) return press(Key::Down);
+    if (social->selected() > index) return press(Key::Up);
+    return press(Key::Return);
   };
 }
 
