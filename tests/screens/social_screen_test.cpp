@@ -208,17 +208,17 @@ TEST(SocialScreen, TheKeysAcceptingAnInviteAskFirstToo) {
   const auto accept = std::find(entries.begin(), entries.end(), action(Kind::AcceptPartyInvite, 31));
   ASSERT_NE(accept, entries.end());
   for (auto i = entries.begin(); i != accept; ++i) EXPECT_EQ(bench.keys({Key::Down}), Strings{});
-  EXPECT_EQ(bench.keys({Key::Space}), Strings{});
+  EXPECT_EQ(bench.keys({Key::Return}), Strings{});
   ASSERT_TRUE(bench.screen->confirm_dialog().has_value());
   EXPECT_EQ(bench.screen->confirm_dialog()->title, "Join Party");
   EXPECT_EQ(bench.keys({Key::Escape}), Strings{});
   EXPECT_FALSE(bench.screen->confirm_dialog().has_value());
 }
 
-TEST(SocialScreen, SpaceOnAKickEntryAsksFirstAndSendsTheIdTakenAtThePress) {
+TEST(SocialScreen, EnterOnAKickEntryAsksFirstAndSendsTheIdTakenAtThePress) {
   SocialBench bench(leader_scene());
   // Entry 0 is the Kick of the first other member, Vega (7).
-  EXPECT_EQ(bench.keys({Key::Space}), Strings{});
+  EXPECT_EQ(bench.keys({Key::Return}), Strings{});
   ASSERT_TRUE(bench.screen->confirm_dialog().has_value());
   EXPECT_EQ(bench.screen->confirm_dialog()->title, "Kick Member");
   ASSERT_TRUE(bench.screen->pending_confirm().has_value());
@@ -228,14 +228,15 @@ TEST(SocialScreen, SpaceOnAKickEntryAsksFirstAndSendsTheIdTakenAtThePress) {
   auto& members = bench.scene().social->party->members;
   members.insert(members.begin() + 1, social_member(11, "Ash"));
   bench.scene().social->party->max_size = 5;
-  EXPECT_EQ(bench.frame({}), Strings{});
+  // A while later (the Enter that asked is no answer to the question).
+  EXPECT_EQ(bench.frame({}, 1.0f), Strings{});
   EXPECT_EQ(bench.keys({Key::Return}), Strings{"46:7"});
   EXPECT_EQ(bench.screen->notice(), "Player kicked");
 }
 
 // The keyboard highlight stays on its control while the lists change under
 // it, one frame after another (players join the party above it, a member
-// leaves, a friend comes online above it), and Space acts on that control;
+// leaves, a friend comes online above it), and Enter acts on that control;
 // once the control is gone, the highlight goes to the first row.
 TEST(SocialScreen, TheHighlightFollowsItsControlWhenTheListsChange) {
   using Change = std::function<void(session::SocialSnapshot&)>;
@@ -289,27 +290,26 @@ TEST(SocialScreen, TheHighlightFollowsItsControlWhenTheListsChange) {
       EXPECT_EQ(now[bench.screen->selected()], c.kept ? c.on : now.front());
     }
     const SocialAction expected = c.kept ? c.on : entries().front();
-    EXPECT_EQ(bench.keys({Key::Space}), Strings{});
+    EXPECT_EQ(bench.keys({Key::Return}), Strings{});
     // Each of these asks first.
     EXPECT_EQ(bench.screen->pending_confirm(), std::optional(screens::SocialConfirm{expected}));
   }
 }
 
-TEST(SocialScreen, EveryOtherEntryActsAtOnceOnSpace) {
+TEST(SocialScreen, EveryOtherEntryActsAtOnceOnEnter) {
   SocialScene scene = leader_scene();
   scene.social->party.reset();
   scene.social->pending_invites = {{31, 7, "Vega", proto::InviteType::Hideout}};
   scene.roster = {};
   SocialBench bench(std::move(scene));
   // Party column: Accept (hideout), Decline, Cancel of the sent invite.
-  EXPECT_EQ(bench.keys({Key::Space}), (Strings{"42:31", "58"}));
+  EXPECT_EQ(bench.keys({Key::Return}), (Strings{"42:31", "58"}));
   EXPECT_EQ(bench.screen->notice(), "Joining hideout...");
   bench.frame({});
   EXPECT_FALSE(bench.screen->confirm_dialog().has_value());
   EXPECT_EQ(bench.keys({Key::Down}), Strings{});
-  EXPECT_EQ(bench.keys({Key::Space}), Strings{"43:31"});
+  EXPECT_EQ(bench.keys({Key::Return}), Strings{"43:31"});
   EXPECT_EQ(bench.keys({Key::Down}), Strings{});
-  // Enter acts as Space does.
   EXPECT_EQ(bench.keys({Key::Return}), Strings{"44:77"});
   // No wrap at the end; up steps back one entry per press.
   EXPECT_EQ(bench.keys({Key::Down}), Strings{});
@@ -357,7 +357,7 @@ TEST(SocialScreen, TabSwitchesTheKeyboardColumnAndStartsItAtTheTop) {
   EXPECT_EQ(bench.screen->focused_column(), screens::SocialColumn::Friends);
   EXPECT_EQ(bench.screen->selected(), 0u);
   // The friends column's first entry: the first online friend's Remove.
-  EXPECT_EQ(bench.keys({Key::Space}), Strings{});
+  EXPECT_EQ(bench.keys({Key::Return}), Strings{});
   ASSERT_TRUE(bench.screen->pending_confirm().has_value());
   EXPECT_EQ(bench.screen->pending_confirm()->action, action(Kind::RemoveFriend, 1000));
   EXPECT_EQ(bench.keys({Key::Escape}), Strings{});
@@ -620,7 +620,7 @@ TEST(SocialScreen, TheBoxTakesLettersAndDigitsOfAnyScriptUpToItsLimit) {
   }
 }
 
-TEST(SocialScreen, AddSendsTheTypedNameAndKeepsTheBoxWhileSpaceSendsAndLeaves) {
+TEST(SocialScreen, AddSendsTheTypedNameAndKeepsTheBoxWhileSpaceSendsNothing) {
   {
     SocialBench bench(leader_scene());
     bench.click(bench.box_centre());
@@ -634,15 +634,16 @@ TEST(SocialScreen, AddSendsTheTypedNameAndKeepsTheBoxWhileSpaceSendsAndLeaves) {
     SocialBench bench(leader_scene());
     bench.click(bench.box_centre());
     bench.type(U"Bob");
-    EXPECT_EQ(bench.keys({Key::Space}), (Strings{"50:Bob", "55"}));
-    EXPECT_EQ(bench.screen->add_friend_text(), "");
-    EXPECT_FALSE(bench.screen->add_friend_active());
-    EXPECT_FALSE(bench.screen->notice().has_value());
+    // Space, which the box's footer does not name (and a name never holds),
+    // neither sends the name nor leaves the box.
+    EXPECT_EQ(bench.keys({Key::Space}), Strings{});
+    EXPECT_EQ(bench.screen->add_friend_text(), "Bob");
+    EXPECT_TRUE(bench.screen->add_friend_active());
   }
 }
 
 // Enter, the key the footer names while the box has the keyboard, sends the
-// typed name and leaves the box as Space does.
+// typed name and leaves the box.
 TEST(SocialScreen, EnterInTheBoxSendsTheNameTheFooterNames) {
   SocialBench bench(leader_scene());
   bench.click(bench.box_centre());

@@ -111,7 +111,7 @@ class SocialScreen final : public OverlayScreen {
   void note_highlight(const std::vector<SocialAction>& entries);
   // Scrolls the focused column just far enough to show the selected entry's row.
   void keep_selection_in_view(const ui::ScreenContext& ctx);
-  // Space or Enter (`key`) on the selected entry.
+  // Enter (`key`) on the selected entry.
   void activate(ui::ScreenContext& ctx, const ui::InputAction& key);
   void submit_box(ui::ScreenContext& ctx);
   void leave_box(ui::ScreenContext& ctx);
