@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "ferrow/gfx/font.hpp"
+#include "ferrow/gfx/input.hpp"
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
@@ -26,6 +28,26 @@ Args direct_args(std::string server_addr) {
   args.direct = true;
   args.server_addr = std::move(server_addr);
   return args;
+}
+
+// The key that types `c`: a letter, a digit, Space, a comma or Return (the
+// key whose X11 name the character's is); Unknown for another.
+gfx::Key key_typing(char32_t c) {
+  std::string name;
+  if ((c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9')) {
+    name = std::string(1, static_cast<char>(c));
+  } else if (c == U' ') {
+    name = "space";
+  } else if (c == U',') {
+    name = "comma";
+  } else if (c == U'\r') {
+    name = "Return";
+  }
+  for (std::size_t i = 0; i < gfx::kKeyCount; ++i) {
+    const auto key = static_cast<gfx::Key>(i);
+    if (!name.empty() && gfx::key_name(key) == name) return key;
+  }
+  return gfx::Key::Unknown;
 }
 
 // An overlay that queues its action in its first update and leaves.
@@ -69,20 +91,39 @@ ClientRig::ClientRig(Args args, std::unique_ptr<game::MapRendererFactory> map_fa
 }
 
 bool ClientRig::frame(gfx::Canvas& canvas, std::initializer_list<gfx::Key> pressed, float dt) {
+  begin_frame(dt);
+  for (const gfx::Key key : pressed) input_.press_key(key);
+  if (std::exchange(close_next_, false)) input_.request_close();
+  const bool go_on = client_frame(*state_, input_, canvas);
+  for (const gfx::Key key : pressed) input_.release_key(key);
+  step_processors();
+  return go_on;
+}
+
+bool ClientRig::type(gfx::Canvas& canvas, char32_t c, float dt) {
+  begin_frame(dt);
+  const gfx::Key key = key_typing(c);
+  input_.press_key(key);
+  if (c == U'\b' || c >= U' ') input_.type(c);
+  const bool go_on = client_frame(*state_, input_, canvas);
+  input_.release_key(key);
+  step_processors();
+  return go_on;
+}
+
+void ClientRig::begin_frame(float dt) {
   input_.begin_frame();
   input_.set_screen(kScreen, 1.0f);
   clock_ += dt;
   input_.set_clock(clock_, dt);
   for (const gfx::Key key : held_) input_.press_key(key, true);
-  for (const gfx::Key key : pressed) input_.press_key(key);
-  if (std::exchange(close_next_, false)) input_.request_close();
-  const bool go_on = client_frame(*state_, input_, canvas);
-  for (const gfx::Key key : pressed) input_.release_key(key);
+}
+
+void ClientRig::step_processors() {
   for (session::BackgroundMessageProcessor& processor : processors_) {
     while (processor.step() == session::BackgroundMessageProcessor::Step::Processed) {
     }
   }
-  return go_on;
 }
 
 }  // namespace ferrow::app::test

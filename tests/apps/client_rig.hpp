@@ -51,6 +51,11 @@ class ClientRig {
     return false;
   }
 
+  // One frame in which `c` (a letter, a digit, Space, a comma or Return) is
+  // typed: its key goes down and types it before
+  // the frame, is held as the frame samples the keys (as with keys typed
+  // some 30 ms apart), and goes up after it.
+  bool type(gfx::Canvas& canvas, char32_t c, float dt = kFrameSeconds);
   // Keys held down from the next frame on, until `release`.
   void hold(gfx::Key key) { held_.push_back(key); }
   void release(gfx::Key key);
@@ -66,6 +71,11 @@ class ClientRig {
   [[nodiscard]] const std::vector<std::string>& lines() const { return lines_; }
 
  private:
+  // A new frame of the window layer `dt` after the last, the held keys down.
+  void begin_frame(float dt);
+  // The background processors take what arrived.
+  void step_processors();
+
   ferrow::test::TestPlatform* platform_ = nullptr;
   std::vector<session::BackgroundMessageProcessor> processors_;
   std::vector<std::string> lines_;
