@@ -37,8 +37,8 @@ constexpr std::u32string_view kSentence = U"ok see you there, ready in 5 min\r";
 // Three stacks to recycle, a row each.
 std::vector<proto::SalvageableItemSnapshot> three_stacks() {
   std::vector<proto::SalvageableItemSnapshot> items;
-  for (const ItemKind kind : {ItemKind(ItemKindTag::WeaponViper), ItemKind(ItemKindTag::Scrap),
-                              ItemKind(ItemKindTag::Bandage)}) {
+  for (const ItemKind kind :
+       {ItemKind(ItemKindTag::WeaponViper), ItemKind(ItemKindTag::Scrap), ItemKind(ItemKindTag::Bandage)}) {
     proto::SalvageableItemSnapshot item;
     item.cell = proto::GridPoint{static_cast<std::uint8_t>(items.size()), 0};
     item.kind = kind;
@@ -84,9 +84,8 @@ class TypedSentence : public ::testing::Test {
 TEST_F(TypedSentence, OverTheRecyclerItRecyclesNothingAndMovesNoHighlight) {
   rig.queue(ui::UiAction(ui::ui_action::OpenRecycler{kRecycler}));
   ASSERT_TRUE(rig.frame(canvas));
-  transport->script({proto::server_msg::MenuStateUpdated{
-      proto::menu_target::Recycler{kRecycler},
-      proto::menu_state::Recycler{three_stacks()}}});
+  transport->script({proto::server_msg::MenuStateUpdated{proto::menu_target::Recycler{kRecycler},
+                                                         proto::menu_state::Recycler{three_stacks()}}});
   settle();
   ASSERT_EQ(stack_kinds(rig), (std::vector<ScreenKind>{ScreenKind::Game, ScreenKind::Recycler}));
   const auto& recycler = dynamic_cast<const screens::RecyclerScreen&>(rig.top());

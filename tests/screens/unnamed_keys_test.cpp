@@ -77,7 +77,9 @@ struct Stage {
   Words frame(gfx::InputState& window, float dt = ScreenHarness::kFrameDt) {
     return taken(harness->frame(window, dt));
   }
-  Words press(std::vector<Key> keys, float dt = kApart) { return taken(harness->frame(FrameInput::press(keys), dt)); }
+  Words press(std::vector<Key> keys, float dt = kApart) {
+    return taken(harness->frame(FrameInput::press(keys), dt));
+  }
   Words idle(float dt) { return taken(harness->frame({}, dt)); }
   [[nodiscard]] bool on_top() const { return harness->stack().top() == screen; }
 
@@ -201,9 +203,12 @@ std::vector<Row> rows() {
     scene.social->pending_invites = {{kVexInvite, 9001, "Vex", proto::InviteType::Party}};
     return scene;
   };
-  const screens::SocialAction accept_vex = social_test::action(SocialActionKind::AcceptPartyInvite, kVexInvite);
+  const screens::SocialAction accept_vex =
+      social_test::action(SocialActionKind::AcceptPartyInvite, kVexInvite);
   return {
-      {"the recycler, its first item highlighted", shown([] { return recycler_fixture("items-40"); }), {"SalvageItem"}},
+      {"the recycler, its first item highlighted",
+       shown([] { return recycler_fixture("items-40"); }),
+       {"SalvageItem"}},
       {"the inventory, the backpack alone", shown([] { return inventory_fixture("backpack"); }), {}},
       {"the storage crate", shown([] { return inventory_fixture("storage"); }), {"CargoMoveA"}},
       {"the inventory beside the ground", shown([] { return inventory_fixture("ground"); }), {"CargoMoveA"}},
@@ -211,38 +216,58 @@ std::vector<Row> rows() {
       {"the cargo pad", shown([] { return cargo_pad_fixture("loaded"); }), {"CargoMoveA"}},
       // Enter takes the player on to the loadout.
       {"the drop pod's locations", shown([] { return expedition_launch_fixture("locations"); }), {}},
-      {"the drop pod's loadout", shown([] { return expedition_launch_fixture("loadout"); }),
+      {"the drop pod's loadout",
+       shown([] { return expedition_launch_fixture("loadout"); }),
        {"RequestStarterLoadout"}},
-      {"the drop-zone picker", shown([] { return drop_picker_fixture("regions-3"); }),
+      {"the drop-zone picker",
+       shown([] { return drop_picker_fixture("regions-3"); }),
        {"command InitiatePartyDrop"}},
-      {"the tutorial choice", shown([] { return tutorial_choice_fixture("accelerated"); }), {tag_of<act::SkipTutorial>()}},
-      {"the pause menu, Log Out highlighted", shown([] { return pause_menu_fixture("standard"); }, {},
-                                                    {Key::Down, Key::Down}),
+      {"the tutorial choice",
+       shown([] { return tutorial_choice_fixture("accelerated"); }),
+       {tag_of<act::SkipTutorial>()}},
+      {"the pause menu, Log Out highlighted",
+       shown([] { return pause_menu_fixture("standard"); }, {}, {Key::Down, Key::Down}),
        {tag_of<act::LogOut>()}},
       {"the pause menu of a guest in a raid, Log Out highlighted",
-       shown([] { return pause_menu_fixture("standard"); }, guest_in_a_raid, {Key::Down, Key::Down}), {}},
+       shown([] { return pause_menu_fixture("standard"); }, guest_in_a_raid, {Key::Down, Key::Down}),
+       {}},
       {"the settings", shown([] { return settings_fixture("signed-in"); }), {tag_of<act::ApplySettings>()}},
       {"the operations terminal, the tracked mission in progress",
-       shown(tracked_mission(MissionScreenMode::Terminal), tracking), {}},
+       shown(tracked_mission(MissionScreenMode::Terminal), tracking),
+       {}},
       {"the mission tracker, the tracked mission in progress",
-       shown(tracked_mission(MissionScreenMode::Tracker), tracking), {}},
-      {"the hack terminal, its door locked", shown([] { return hack_terminal_fixture("locked"); }),
+       shown(tracked_mission(MissionScreenMode::Tracker), tracking),
+       {}},
+      {"the hack terminal, its door locked",
+       shown([] { return hack_terminal_fixture("locked"); }),
        {"StartHack", "close"}},
-      {"the extraction pad", shown([] { return std::make_unique<screens::PadChoiceScreen>(0x9ad); }), {"Interact"}},
+      {"the extraction pad",
+       shown([] { return std::make_unique<screens::PadChoiceScreen>(0x9ad); }),
+       {"Interact"}},
       // Enter accepts the loadout, which sends nothing yet.
       {"the party ready check, a member choosing", shown([] { return party_ready_fixture("member-3"); }), {}},
       {"the party ready check, a member who chose",
-       shown([] { return party_ready_fixture("member-3"); }, {}, {Key::Return}), {"command PartyDropReady"}},
-      {"the failed training deployment", shown([] { return intro_connect_fixture("failed"); }),
+       shown([] { return party_ready_fixture("member-3"); }, {}, {Key::Return}),
+       {"command PartyDropReady"}},
+      {"the failed training deployment",
+       shown([] { return intro_connect_fixture("failed"); }),
        {tag_of<act::StartInShip>()}},
       {"the controls help", shown([] { return controls_help_fixture("standard"); }), {"close"}},
-      {"the social screen alone, Vex's invite highlighted", social(invited_alone(), accept_vex),
-       {tag_of<act::SocialAcceptInvite>()}, false, true},
-      {"the social screen of a leader, Vex's invite highlighted", social(in_party_hideout(), accept_vex), {},
-       false, true},
+      {"the social screen alone, Vex's invite highlighted",
+       social(invited_alone(), accept_vex),
+       {tag_of<act::SocialAcceptInvite>()},
+       false,
+       true},
+      {"the social screen of a leader, Vex's invite highlighted",
+       social(in_party_hideout(), accept_vex),
+       {},
+       false,
+       true},
       {"the social screen after an Invite",
        social(invited_alone(), accept_vex, social_test::action(SocialActionKind::InvitePlayer, 500)),
-       {tag_of<act::SocialAcceptInvite>()}, false, true},
+       {tag_of<act::SocialAcceptInvite>()},
+       false,
+       true},
       {"the crafting bench", shown([] { return crafting_bench_fixture("fabricate-12"); }), {}, true},
   };
 }
@@ -271,7 +296,8 @@ TEST(UnnamedKeys, SpaceWhichNoHintNamesDoesNothingWhileEnterDoesWhatTheHintSays)
     SCOPED_TRACE(row.name);
     Pair pair = open_pair(row);
     ASSERT_TRUE(pair.keys->on_top());
-    for (const std::vector<Key>& presses : {std::vector<Key>{Key::Space}, std::vector<Key>{Key::Space, Key::Space}}) {
+    for (const std::vector<Key>& presses :
+         {std::vector<Key>{Key::Space}, std::vector<Key>{Key::Space, Key::Space}}) {
       const Words with_space = pair.keys->press(presses);
       const Words without = pair.idle->idle(kApart);
       expect_no_difference(pair, with_space, without);
@@ -296,7 +322,8 @@ std::vector<Cut> cuts() {
       {"in one frame, Enter past the frame's listed keys", {sentence + U"\r"}, ScreenHarness::kFrameDt},
       {"a few words a frame", {U"ok see you", U" there, ready", U" in 5 min\r"}, ScreenHarness::kFrameDt},
       {"a word a frame, Enter in a frame of its own",
-       {U"ok ", U"see ", U"you ", U"there, ", U"ready ", U"in ", U"5 ", U"min", U"\r"}, 0.2f},
+       {U"ok ", U"see ", U"you ", U"there, ", U"ready ", U"in ", U"5 ", U"min", U"\r"},
+       0.2f},
       {"a key a frame, 30 ms apart", keys, 0.03f},
   };
 }

@@ -77,18 +77,27 @@ Strings typed_over_the_screen(const Typing& typing) {
 
 TEST(TypedSentences, TheKeysOfASentenceAndItsEnterActOnNoControl) {
   const std::vector<Typing> typings = {
-      {"a sentence and its Enter in one frame", {U"ok see you there, ready in 5\r"}, ScreenHarness::kFrameDt, 0.0f,
+      {"a sentence and its Enter in one frame",
+       {U"ok see you there, ready in 5\r"},
+       ScreenHarness::kFrameDt,
+       0.0f,
        {}},
       {"a word a frame", {U"ok ", U"see ", U"you ", U"there ", U"in ", U"5", U"\r"}, 0.2f, 0.0f, {}},
       {"a key a frame", {U"o", U"k", U" ", U"s", U"e", U"e", U" ", U"5", U"e", U"\r"}, 0.03f, 0.0f, {}},
-      {"past the frame's listed keys", {U"ok see you there, ready in 5 min, ok\r"}, ScreenHarness::kFrameDt, 0.0f,
+      {"past the frame's listed keys",
+       {U"ok see you there, ready in 5 min, ok\r"},
+       ScreenHarness::kFrameDt,
+       0.0f,
        {}},
       {"with a typo put right", {U"ok se", U"\b\b", U"see you\r"}, 0.1f, 0.0f, {}},
       // Before the first Space there is no sentence yet: the first word's keys act.
       {"its first word", {U"e5 see\r"}, ScreenHarness::kFrameDt, 0.0f, {"E", "5"}},
       // Keys alone, a pause before the Enter, or no Space: commands.
       {"Enter alone", {U"\r"}, ScreenHarness::kFrameDt, 0.0f, {"Enter"}},
-      {"Enter half a second and more after the sentence", {U"ok you", U"\r"}, ScreenHarness::kFrameDt, 0.6f,
+      {"Enter half a second and more after the sentence",
+       {U"ok you", U"\r"},
+       ScreenHarness::kFrameDt,
+       0.6f,
        {"Enter"}},
       {"a word without a Space", {U"ready\r"}, ScreenHarness::kFrameDt, 0.0f, {"E", "Enter"}},
       {"Space, then E", {U" ", U"e"}, 0.05f, 0.0f, {"Space", "E"}},
@@ -159,7 +168,9 @@ TEST(TypedSentences, AScreenThatOpensWhileASentenceIsTypedTakesNoneOfItsRest) {
   };
   const std::vector<Case> cases = {
       {"opened by its first word's O", Key::O, {U"o", U"k", U" ", U"s", U"e", U"e", U" ", U"i", U"n", U"\r"}},
-      {"opened by a key after the Space", Key::Y, {U"o", U"k", U" ", U"y", U"o", U"u", U" ", U"t", U"h", U"e", U"\r"}},
+      {"opened by a key after the Space",
+       Key::Y,
+       {U"o", U"k", U" ", U"y", U"o", U"u", U" ", U"t", U"h", U"e", U"\r"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

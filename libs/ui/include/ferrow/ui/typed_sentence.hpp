@@ -45,8 +45,8 @@ class SentenceWatch {
     std::uint64_t start = 0;  // the frame of its first key
     double last = 0.0;        // the time of its last press
     bool open = false;
-    bool spaced = false;      // it holds a Space
-    int others = 0;           // keys that type something else, counted up to two
+    bool spaced = false;  // it holds a Space
+    int others = 0;       // keys that type something else, counted up to two
     [[nodiscard]] bool sentence() const { return open && spaced && others >= kOthers; }
     static constexpr int kOthers = 2;
   };
