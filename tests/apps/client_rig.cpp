@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "ferrow/gfx/font.hpp"
+#include "ferrow/gfx/input.hpp"
 #include "ferrow/platform/runtime.hpp"
 #include "ferrow/ui/ui_action.hpp"
 
@@ -26,6 +28,26 @@ Args direct_args(std::string server_addr) {
   args.direct = true;
   args.server_addr = std::move(server_addr);
   return args;
+}
+
+// The key that types `c`: a letter, a digit, Space, a comma or Return (the
+// key whose X11 name the character's is); Unknown for another.
+gfx::Key key_typing(char32_t c) {
+  std::string name;
+  if ((c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9')) {
+    name = std::string(1, static_cast<char>(c));
+  } else if (c == U' ') {
+    name = "space";
+  } else if (c == U',') {
+    name = "comma";
+  } else if (c == U'\r') {
+    name = "Return";
+  }
+  for (std::size_t i = 0; i < gfx::kKeyCount; ++i) {
+    const auto key = static_cast<gfx::Key>(i);
+    if (!name.empty() && gfx::key_name(key) == name) return key;
+  }
+  return gfx::Key::Unknown;
 }
 
 // An overlay that queues its action in its first update and leaves. The
@@ -89,6 +111,17 @@ bool ClientRig::frame_with_taps(gfx::Canvas& canvas, std::initializer_list<gfx::
     input_.release_key(key);
   }
   const bool go_on = end_frame(canvas);
+  step_processors();
+  return go_on;
+}
+
+bool ClientRig::type(gfx::Canvas& canvas, char32_t c, float dt) {
+  begin_frame(dt);
+  const gfx::Key key = key_typing(c);
+  input_.press_key(key);
+  if (c == U'\b' || c >= U' ') input_.type(c);
+  const bool go_on = end_frame(canvas);
+  input_.release_key(key);
   step_processors();
   return go_on;
 }

@@ -55,6 +55,11 @@ class ClientRig {
     return false;
   }
 
+  // One frame in which `c` (a letter, a digit, Space, a comma or Return) is
+  // typed: its key goes down and types it before
+  // the frame, is held as the frame samples the keys (as with keys typed
+  // some 30 ms apart), and goes up after it.
+  bool type(gfx::Canvas& canvas, char32_t c, float dt = kFrameSeconds);
   // Keys held down from the next frame on, until `release`.
   void hold(gfx::Key key) { held_.push_back(key); }
   void release(gfx::Key key);

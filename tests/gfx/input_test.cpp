@@ -175,9 +175,12 @@ InputSnapshot with(auto set) {
 
 TEST(InputSnapshotTest, FieldsFollowTheirKeys) {
   const std::vector<SnapshotCase> cases = {
-      {"W and Up move up once", {Key::W, Key::Up}, {}, with([](auto& s) { s.move_up = true; })},
+      {"W and Up move up once", {Key::W, Key::Up}, {}, with([](auto& s) { s.move_up = s.arrow_up_held = true; })},
       {"W and S both set", {Key::W, Key::S}, {}, with([](auto& s) { s.move_up = s.move_down = true; })},
-      {"arrows", {Key::Left, Key::Right}, {}, with([](auto& s) { s.move_left = s.move_right = true; })},
+      {"A and D are no arrows", {Key::A, Key::D}, {}, with([](auto& s) { s.move_left = s.move_right = true; })},
+      {"arrows", {Key::Left, Key::Right}, {}, with([](auto& s) {
+         s.move_left = s.move_right = s.arrow_left_held = s.arrow_right_held = true;
+       })},
       {"both shifts", {Key::ShiftL, Key::ShiftR}, {}, with([](auto& s) { s.sprint = s.shift = true; })},
       {"right control and alt", {Key::ControlR, Key::AltR}, {}, with([](auto& s) { s.ctrl = s.alt = true; })},
       {"held digit is not pressed", {Key::Num1}, {}, InputSnapshot{}},

@@ -131,14 +131,15 @@ TEST(ControlsHelp, OnlyTheCloseButtonCloses) {
   }
 }
 
-// H and Escape close the help; Enter and Space confirm its Close button.
+// H and Escape close the help; Enter confirms its Close button. Space, which
+// the help names for no menu, does nothing.
 TEST(ControlsHelp, TheHelpKeyAndEscapeClose) {
   struct Case {
     gfx::Key key;
     bool closes;
   };
   for (const Case& c : {Case{gfx::Key::H, true}, Case{gfx::Key::Escape, true}, Case{gfx::Key::E, false},
-                        Case{gfx::Key::Space, true}, Case{gfx::Key::Return, true}, Case{gfx::Key::I, false}}) {
+                        Case{gfx::Key::Space, false}, Case{gfx::Key::Return, true}, Case{gfx::Key::I, false}}) {
     SCOPED_TRACE(static_cast<int>(c.key));
     ScreenHarness harness;
     open_help(harness);

@@ -100,7 +100,7 @@ TEST_F(DropPicker, ShowsTheDefaultFirstThenEachRegion) {
 TEST_F(DropPicker, AcceptWithoutMovingDropsAtTheMapDefaultAndLogsIt) {
   open();
   log::ScopedCapture capture;
-  const std::vector<UiAction> actions = harness_.frame(FrameInput::press({gfx::Key::Space}));
+  const std::vector<UiAction> actions = harness_.frame(FrameInput::press({gfx::Key::Return}));
   EXPECT_EQ(commands_of(actions), (std::vector<proto::ClientMessage>{drop_to(proto::drop_target::MapDefault{})}));
   const auto events = capture.sink().find(DropPickerScreen::kTelemetryTarget, "drop picker launch");
   ASSERT_EQ(events.size(), 1u);
@@ -122,7 +122,7 @@ TEST_F(DropPicker, ASelectedRegionIsSentWithItsIdAndThePartySize) {
   log::ScopedCapture capture;
   (void)harness_.frame(FrameInput::click(kSecondRegion));
   EXPECT_EQ(picker_->selection(), 1u);
-  EXPECT_EQ(commands_of(harness_.frame(FrameInput::press({gfx::Key::Space}))),
+  EXPECT_EQ(commands_of(harness_.frame(FrameInput::press({gfx::Key::Return}))),
             (std::vector<proto::ClientMessage>{drop_to(proto::drop_target::Region{proto::RegionId{502}})}));
   const auto events = capture.sink().find(DropPickerScreen::kTelemetryTarget, "drop picker launch");
   ASSERT_EQ(events.size(), 1u);
@@ -131,7 +131,7 @@ TEST_F(DropPicker, ASelectedRegionIsSentWithItsIdAndThePartySize) {
   EXPECT_EQ(events[0].field("party_size"), "3");
 }
 
-// Enter confirms the highlighted zone as Space does.
+// Enter confirms the highlighted zone.
 TEST_F(DropPicker, EnterSendsTheHighlightedZone) {
   open();
   (void)harness_.frame(FrameInput::press({gfx::Key::Down}));
@@ -194,7 +194,7 @@ TEST_F(DropPicker, ClicksSelectConfirmSendsOnceAndBackSendsNothing) {
   EXPECT_TRUE(open_still());
   // CONFIRM and an accept in the same frame: one request.
   FrameInput both = FrameInput::click(kConfirm);
-  both.keys = {gfx::Key::Space};
+  both.keys = {gfx::Key::Return};
   EXPECT_EQ(commands_of(harness_.frame(both)),
             (std::vector<proto::ClientMessage>{drop_to(proto::drop_target::Region{proto::RegionId{502}})}));
   EXPECT_TRUE(harness_.frame({}).empty());
@@ -206,7 +206,7 @@ TEST_F(DropPicker, ClicksSelectConfirmSendsOnceAndBackSendsNothing) {
 
   // Built without a pending choice, it closes at once.
   open(3, "Main Gate", false);
-  EXPECT_TRUE(harness_.frame(FrameInput::press({gfx::Key::Space})).empty());
+  EXPECT_TRUE(harness_.frame(FrameInput::press({gfx::Key::Return})).empty());
   EXPECT_FALSE(open_still());
 }
 

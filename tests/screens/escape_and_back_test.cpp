@@ -47,7 +47,7 @@ void open_drop_zone_picker(ScreenHarness& harness, proto::WorldSnapshot& snapsho
   ASSERT_TRUE(harness.offer(session::MenuEvent{
       session::menu_event::MenuStateUpdated{proto::MenuState{drop_pod_state(3, 2, 2)}}}));
   (void)harness.frame(FrameInput::press({gfx::Key::Num1}));
-  (void)harness.frame(FrameInput::press({gfx::Key::Num2}));
+  (void)harness.frame(FrameInput::press({gfx::Key::Return}));
   ASSERT_TRUE(harness.offer(session::client_event::StarterLoadoutReady{}));
   (void)harness.frame({});
   ASSERT_EQ(harness.stack().top()->type_id(), ui::ScreenKind::DropPicker);
@@ -127,8 +127,8 @@ TEST(EscapeAndBack, TheLoadoutChoiceReachedBackLeadsToTheSameDropAndKeepsItsOwnE
   EXPECT_EQ(launch->map_template(), drop_pod_state(3, 2, 2).missions[0].map);
 
   // Choosing a loadout again opens the picker again for the same mission (a
-  // fresh press: the 2 of a moment ago began before this screen came back).
-  EXPECT_EQ(game_messages(harness.frame(FrameInput::press({gfx::Key::Num2}), 1.0f)),
+  // fresh press: the Enter of a moment ago began before this screen came back).
+  EXPECT_EQ(game_messages(harness.frame(FrameInput::press({gfx::Key::Return}), 1.0f)),
             (std::vector<proto::ClientMessage>{msg::RequestStarterLoadout{}}));
   ASSERT_TRUE(harness.offer(session::client_event::StarterLoadoutReady{}));
   (void)harness.frame({});

@@ -35,7 +35,7 @@ TEST_F(ExpeditionLaunchEndToEnd, TheFirstLocationWithTheStarterKitLaunchesOnce) 
   ASSERT_EQ(launch->entry_count(), 7u);
   frame(FrameInput::press({gfx::Key::Num6}));
   ASSERT_EQ(launch->step(), LaunchStep::SelectLoadout);
-  frame(FrameInput::press({gfx::Key::Num2}));
+  frame(FrameInput::press({gfx::Key::Return}));
   // RequestStarterLoadout: index 17, no payload.
   EXPECT_EQ(new_frames(1), (std::vector<Bytes>{{17, 0, 0, 0}}));
 

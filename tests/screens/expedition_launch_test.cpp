@@ -99,7 +99,7 @@ class ExpeditionLaunch : public ::testing::Test {
     open_with_lists();
     armed(true);
     (void)harness_.frame(FrameInput::press({gfx::Key::Num6}));
-    (void)harness_.frame(FrameInput::press({gfx::Key::Num1}));
+    (void)harness_.frame(FrameInput::press({gfx::Key::Return}));
     ASSERT_TRUE(harness_.offer(session::client_event::CustomLoadoutFailed{reason}));
     ASSERT_EQ(launch_->step(), LaunchStep::LoadoutFailed);
   }
@@ -107,7 +107,7 @@ class ExpeditionLaunch : public ::testing::Test {
   std::vector<UiAction> choose_and_launch(gfx::Key key) {
     armed(false);
     (void)harness_.frame(FrameInput::press({key}));
-    (void)harness_.frame(FrameInput::press({gfx::Key::Num2}));
+    (void)harness_.frame(FrameInput::press({gfx::Key::Return}));
     EXPECT_EQ(launch_->step(), LaunchStep::AwaitingStarterLoadout);
     EXPECT_TRUE(harness_.offer(session::client_event::StarterLoadoutReady{}));
     return harness_.frame({});
@@ -303,7 +303,7 @@ TEST_F(ExpeditionLaunch, EveryArrowPressMovesTheHighlightAndItWraps) {
   // The highlighted last entry is scrolled into view.
   (void)harness_.frame(FrameInput::press({gfx::Key::Up}), 0.2f);
   EXPECT_TRUE(drawn_text(harness_.draw(), "Industrial Complex").has_value());
-  (void)harness_.frame(FrameInput::press({gfx::Key::Space}));
+  (void)harness_.frame(FrameInput::press({gfx::Key::Return}));
   EXPECT_EQ(launch_->step(), LaunchStep::SelectLoadout);
   EXPECT_EQ(launch_->selected(), 6u);
 }
@@ -335,7 +335,7 @@ TEST_F(ExpeditionLaunch, AHeldDirectionRepeatsInTheListAndFlipsTheLoadoutOncePer
 TEST_F(ExpeditionLaunch, EnterConfirmsOnTheLocationAndLoadoutStepsAsTheFootersSay) {
   open_with_lists();
   armed(false);
-  EXPECT_TRUE(drawn_text(harness_.draw(), "Click or ENTER to select  |  ESC to go back").has_value());
+  EXPECT_TRUE(drawn_text(harness_.draw(), "Click, 1-9 or ENTER to select  |  ESC to go back").has_value());
   (void)harness_.frame(FrameInput::press({gfx::Key::Down}), 0.2f);
   (void)harness_.frame(FrameInput::press({gfx::Key::Return}));
   ASSERT_EQ(launch_->step(), LaunchStep::SelectLoadout);
@@ -358,7 +358,7 @@ TEST_F(ExpeditionLaunch, OnlyTheAvailableLoadoutCanBeRequested) {
     std::optional<proto::ClientMessage> sent;
   };
   FrameInput option_two_accept;  // the loadout option moved off where it starts, then accept
-  option_two_accept.keys = {gfx::Key::Down, gfx::Key::Space};
+  option_two_accept.keys = {gfx::Key::Down, gfx::Key::Return};
   const std::vector<Row> rows = {
       {"armed key 1", true, FrameInput::press({gfx::Key::Num1}), msg::RequestCustomLoadout{}},
       {"armed key 2", true, FrameInput::press({gfx::Key::Num2}), std::nullopt},
@@ -369,7 +369,7 @@ TEST_F(ExpeditionLaunch, OnlyTheAvailableLoadoutCanBeRequested) {
       {"unarmed key 2", false, FrameInput::press({gfx::Key::Num2}), msg::RequestStarterLoadout{}},
       {"unarmed click starter", false, FrameInput::click(kStarter), msg::RequestStarterLoadout{}},
       {"unarmed accept moved onto own gear", false, option_two_accept, std::nullopt},
-      {"unarmed accept where the highlight starts", false, FrameInput::press({gfx::Key::Space}),
+      {"unarmed accept where the highlight starts", false, FrameInput::press({gfx::Key::Return}),
        msg::RequestStarterLoadout{}},
   };
   for (const Row& row : rows) {
@@ -414,7 +414,7 @@ TEST_F(ExpeditionLaunch, EventsMoveOnlyTheirOwnStepAndAreConsumed) {
     open_with_lists();
     armed(false);
     (void)harness_.frame(FrameInput::press({gfx::Key::Num6}));
-    (void)harness_.frame(FrameInput::press({gfx::Key::Num2}));
+    (void)harness_.frame(FrameInput::press({gfx::Key::Return}));
     EXPECT_TRUE(harness_.offer(row.event));
     EXPECT_EQ(launch_->step(), row.after);
   }
@@ -426,7 +426,7 @@ TEST_F(ExpeditionLaunch, AFailedCustomLoadoutShowsTheReasonForThreeSeconds) {
   open_with_lists();
   armed(true);
   (void)harness_.frame(FrameInput::press({gfx::Key::Num6}));
-  (void)harness_.frame(FrameInput::press({gfx::Key::Num1}));
+  (void)harness_.frame(FrameInput::press({gfx::Key::Return}));
   ASSERT_TRUE(harness_.offer(session::client_event::CustomLoadoutFailed{"Backpack too heavy"}));
   (void)harness_.frame({}, 2.9f);
   EXPECT_EQ(launch_->step(), LaunchStep::LoadoutFailed);
@@ -434,8 +434,8 @@ TEST_F(ExpeditionLaunch, AFailedCustomLoadoutShowsTheReasonForThreeSeconds) {
   EXPECT_TRUE(drawn_text(canvas, "Loadout Failed:").has_value());
   EXPECT_TRUE(drawn_text(canvas, "Backpack too heavy").has_value());
   EXPECT_TRUE(drawn_text(canvas, kFailureFooter).has_value());
-  // Back at the choice, the same frame's key 1 asks again.
-  EXPECT_EQ(game_messages(harness_.frame(FrameInput::press({gfx::Key::Num1}), 0.2f)),
+  // Back at the choice, the same frame's Enter asks again.
+  EXPECT_EQ(game_messages(harness_.frame(FrameInput::press({gfx::Key::Return}), 0.2f)),
             (std::vector<proto::ClientMessage>{msg::RequestCustomLoadout{}}));
   EXPECT_EQ(launch_->step(), LaunchStep::AwaitingCustomLoadout);
 }
@@ -450,7 +450,7 @@ TEST_F(ExpeditionLaunch, ALongFailureReasonIsShownWholeInsideItsBox) {
     open_with_lists();
     armed(true);
     (void)harness_.frame(FrameInput::press({gfx::Key::Num6}));
-    (void)harness_.frame(FrameInput::press({gfx::Key::Num1}));
+    (void)harness_.frame(FrameInput::press({gfx::Key::Return}));
     const std::string reason = long_failure_message(300);
     ASSERT_TRUE(harness_.offer(session::client_event::CustomLoadoutFailed{reason}));
     (void)harness_.frame({});
@@ -490,7 +490,7 @@ TEST_F(ExpeditionLaunch, AReasonLongerThanItsBoxScrollsAndReadingItKeepsItShown)
   open_with_lists();
   armed(true);
   (void)harness_.frame(FrameInput::press({gfx::Key::Num6}));
-  (void)harness_.frame(FrameInput::press({gfx::Key::Num1}));
+  (void)harness_.frame(FrameInput::press({gfx::Key::Return}));
   ASSERT_TRUE(harness_.offer(session::client_event::CustomLoadoutFailed{long_failure_message(300)}));
   (void)harness_.frame({}, 2.0f);
   const auto page_of = [&](const gfx::RecordingCanvas& canvas) {
@@ -557,7 +557,7 @@ TEST_F(ExpeditionLaunch, AKeyOrAClickGoesBackToTheChoiceAtOnce) {
       {"click on the own gear", FrameInput::click(kOwnGear), FrameInput::click(kOwnGear)},
       {"right click", right_click, std::nullopt},
       {"double Space", FrameInput::press({gfx::Key::Space}), FrameInput::press({gfx::Key::Space})},
-      {"double 1", FrameInput::press({gfx::Key::Num1}), FrameInput::press({gfx::Key::Num1})},
+      {"double Enter", FrameInput::press({gfx::Key::Return}), FrameInput::press({gfx::Key::Return})},
       {"Escape", FrameInput::press({gfx::Key::Escape}), std::nullopt},
       {"X", FrameInput::press({gfx::Key::X}), std::nullopt},
       {"Down, the reason fitting its box", FrameInput::press({gfx::Key::Down}), std::nullopt},
@@ -575,7 +575,7 @@ TEST_F(ExpeditionLaunch, AKeyOrAClickGoesBackToTheChoiceAtOnce) {
     EXPECT_EQ(launch_->step(), LaunchStep::SelectLoadout);
     EXPECT_EQ(launch_->loadout_option(), 0U);
     // A deliberate press later chooses.
-    EXPECT_EQ(game_messages(harness_.frame(FrameInput::press({gfx::Key::Num1}), 1.0f)),
+    EXPECT_EQ(game_messages(harness_.frame(FrameInput::press({gfx::Key::Return}), 1.0f)),
               (std::vector<proto::ClientMessage>{msg::RequestCustomLoadout{}}));
   }
   harness_ = ScreenHarness{};
@@ -699,10 +699,10 @@ TEST_F(ExpeditionLaunch, EachKindOfLaunch) {
   EXPECT_EQ(launch_->step(), LaunchStep::SelectLoadout);
 }
 
-TEST_F(ExpeditionLaunch, ADoubleSpaceOnTheLoadoutDoesNotSkipTheDropZonePicker) {
+TEST_F(ExpeditionLaunch, ADoubleEnterOnTheLoadoutDoesNotSkipTheDropZonePicker) {
   struct Case {
     const char* name;
-    bool picker_shown_first;  // the loadout answer came a frame before the second Space
+    bool picker_shown_first;  // the loadout answer came a frame before the second Enter
   };
   for (const Case& c : {Case{"in the frame the picker appears", false}, Case{"a frame after", true}}) {
     SCOPED_TRACE(c.name);
@@ -711,17 +711,17 @@ TEST_F(ExpeditionLaunch, ADoubleSpaceOnTheLoadoutDoesNotSkipTheDropZonePicker) {
     armed(false);
     (void)harness_.frame(FrameInput::press({gfx::Key::Num1}), 1.0f);  // a map with regions
     // Unarmed, the highlight starts on the starter loadout.
-    (void)harness_.frame(FrameInput::press({gfx::Key::Space}), 1.0f);
+    (void)harness_.frame(FrameInput::press({gfx::Key::Return}), 1.0f);
     ASSERT_EQ(launch_->step(), LaunchStep::AwaitingStarterLoadout);
     EXPECT_TRUE(harness_.offer(session::client_event::StarterLoadoutReady{}));
     if (c.picker_shown_first) {
       EXPECT_TRUE(commands_of(harness_.frame({}, 0.05f)).empty());
     }
-    EXPECT_TRUE(commands_of(harness_.frame(FrameInput::press({gfx::Key::Space}), 0.05f)).empty());
+    EXPECT_TRUE(commands_of(harness_.frame(FrameInput::press({gfx::Key::Return}), 0.05f)).empty());
     const auto* top = harness_.stack().top();
     ASSERT_TRUE(top != nullptr && top->type_id() == ui::ScreenKind::DropPicker);
-    // A deliberate Space in the picker launches.
-    EXPECT_EQ(commands_of(harness_.frame(FrameInput::press({gfx::Key::Space}), 1.0f)).size(), 1U);
+    // A deliberate Enter in the picker launches.
+    EXPECT_EQ(commands_of(harness_.frame(FrameInput::press({gfx::Key::Return}), 1.0f)).size(), 1U);
   }
 }
 
@@ -731,7 +731,7 @@ TEST_F(ExpeditionLaunch, TheChosenDestinationIsFoundAgainInANewState) {
   open_with_lists();
   armed(false);
   (void)harness_.frame(FrameInput::press({gfx::Key::Num6}));
-  (void)harness_.frame(FrameInput::press({gfx::Key::Num2}));
+  (void)harness_.frame(FrameInput::press({gfx::Key::Return}));
   ASSERT_TRUE(harness_.offer(pod_event(drop_pod_state(2, 2, 2))));
   ASSERT_TRUE(harness_.offer(session::client_event::StarterLoadoutReady{}));
   EXPECT_EQ(commands_of(harness_.frame({})),

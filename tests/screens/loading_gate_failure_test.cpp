@@ -47,20 +47,21 @@ TEST(LoadingGate, EscapeAndEnterByPhase) {
   }
 }
 
+// Enter, which the panel names, retries; Space, which it does not, does nothing.
 TEST(LoadingGate, EnterOnARetryableDirectFailureConnectsAgainFromScratch) {
-  for (const gfx::Key key : {gfx::Key::Return, gfx::Key::Space}) {
-    Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t0"});
-    for (int i = 0; i < 5; ++i) g.platform.instance_results.emplace_back(fail(std::string(kTimedOut)));
-    ASSERT_TRUE(g.run_until([&] { return g.phase() == LoadingPhaseKind::Failed; }, 25.0f));
-    const std::uint64_t id = g.gate->transition_id();
-    g.frame(FrameInput::press({key}));
-    EXPECT_EQ(g.phase(), LoadingPhaseKind::Connecting);
-    EXPECT_EQ(g.gate->transition_id(), id);
-    g.frame();
-    ASSERT_EQ(g.platform.instance_connects.size(), 6U);
-    EXPECT_EQ(g.platform.instance_connects.back().token, "t0");
-    EXPECT_EQ(g.field_values("connection attempt", "reason").back(), "initial");
-  }
+  Gate g(ui::gate_request::Direct{"127.0.0.1:7000", "t0"});
+  for (int i = 0; i < 5; ++i) g.platform.instance_results.emplace_back(fail(std::string(kTimedOut)));
+  ASSERT_TRUE(g.run_until([&] { return g.phase() == LoadingPhaseKind::Failed; }, 25.0f));
+  const std::uint64_t id = g.gate->transition_id();
+  g.frame(FrameInput::press({gfx::Key::Space}));
+  EXPECT_EQ(g.phase(), LoadingPhaseKind::Failed);
+  g.frame(FrameInput::press({gfx::Key::Return}), 1.0f);
+  EXPECT_EQ(g.phase(), LoadingPhaseKind::Connecting);
+  EXPECT_EQ(g.gate->transition_id(), id);
+  g.frame();
+  ASSERT_EQ(g.platform.instance_connects.size(), 6U);
+  EXPECT_EQ(g.platform.instance_connects.back().token, "t0");
+  EXPECT_EQ(g.field_values("connection attempt", "reason").back(), "initial");
 }
 
 // A link lost in play reopens the gate on its failure panel: the player reads

@@ -82,11 +82,11 @@ class PartyReady : public ::testing::Test {
 TEST_F(PartyReady, TheLeaderIsReadyAndCanOnlyCancel) {
   open("leader-3");
   const gfx::RecordingCanvas& canvas = harness_.draw();
-  EXPECT_TRUE(drawn_text(canvas, "[ENTER/SPACE] Ready  |  [ESC] Cancel").has_value());
+  EXPECT_TRUE(drawn_text(canvas, "[ENTER] Ready  |  [ESC] Cancel").has_value());
   EXPECT_EQ(ready_->ready_button().label, "READY!");
   EXPECT_FALSE(ready_->ready_button().enabled);
   EXPECT_EQ(ready_->leave_button().label, "CANCEL");
-  EXPECT_TRUE(harness_.frame(FrameInput::press({gfx::Key::Space})).empty());
+  EXPECT_TRUE(harness_.frame(FrameInput::press({gfx::Key::Return})).empty());
   EXPECT_TRUE(harness_.frame(FrameInput::click(centre(ready_->ready_button().rect))).empty());
   EXPECT_EQ(commands_of(harness_.frame(FrameInput::press({gfx::Key::Escape}))),
             (std::vector<proto::ClientMessage>{msg::CancelPartyDrop{}}));
@@ -113,21 +113,21 @@ TEST_F(PartyReady, AMemberChoosesALoadoutThenReadiesUp) {
     armed(row.weapon);
     (void)harness_.frame({});
     EXPECT_EQ(ready_->starter_button().label, row.weapon ? "WEAPON EQUIPPED" : "STANDARD ISSUE");
-    EXPECT_TRUE(drawn_text(harness_.draw(), "[ENTER/SPACE] Accept  |  [ESC] Leave").has_value());
-    FrameInput choose = FrameInput::press({gfx::Key::Space});
+    EXPECT_TRUE(drawn_text(harness_.draw(), "[ENTER] Accept  |  [ESC] Leave").has_value());
+    FrameInput choose = FrameInput::press({gfx::Key::Return});
     if (row.choice == "own") choose = FrameInput::click(centre(ready_->own_loadout_button().rect));
     if (row.choice == "starter") choose = FrameInput::click(centre(ready_->starter_button().rect));
     EXPECT_TRUE(harness_.frame(choose).empty());  // choosing sends nothing
     EXPECT_EQ(ready_->loadout_chosen(), row.starter.has_value());
     if (!row.starter) continue;
-    EXPECT_TRUE(drawn_text(harness_.draw(), "[ENTER/SPACE] Ready  |  [ESC] Leave").has_value());
+    EXPECT_TRUE(drawn_text(harness_.draw(), "[ENTER] Ready  |  [ESC] Leave").has_value());
     // The rest of the burst that accepted does not ready; a press of its own does.
     if (row.choice == "accept") {
-      EXPECT_TRUE(commands_of(harness_.frame(FrameInput::press({gfx::Key::Space}), 0.1f)).empty());
+      EXPECT_TRUE(commands_of(harness_.frame(FrameInput::press({gfx::Key::Return}), 0.1f)).empty());
     }
-    EXPECT_EQ(commands_of(harness_.frame(FrameInput::press({gfx::Key::Space}), 0.5f)),
+    EXPECT_EQ(commands_of(harness_.frame(FrameInput::press({gfx::Key::Return}), 0.5f)),
               (std::vector<proto::ClientMessage>{msg::PartyDropReady{*row.starter}}));
-    EXPECT_TRUE(harness_.frame(FrameInput::press({gfx::Key::Space})).empty());  // once only
+    EXPECT_TRUE(harness_.frame(FrameInput::press({gfx::Key::Return})).empty());  // once only
     (void)harness_.frame({});
     EXPECT_EQ(ready_->ready_button().label, "READY!");
   }

@@ -144,7 +144,7 @@ TEST_F(RecyclerTest, DoubleClickOnRecycleSalvagesOnlyTheItemSelected) {
             (std::vector<proto::ClientMessage>{salvage(2, 1)}));
 }
 
-TEST_F(RecyclerTest, SalvagesTheSelectedItemByButtonSpaceEnterAndRightClick) {
+TEST_F(RecyclerTest, SalvagesTheSelectedItemByButtonEnterAndRightClick) {
   struct Case {
     const char* name;
     FrameInput input;
@@ -155,7 +155,6 @@ TEST_F(RecyclerTest, SalvagesTheSelectedItemByButtonSpaceEnterAndRightClick) {
   right.right_pressed = true;
   const Case cases[] = {
       {"button", FrameInput::click(kRecycleButton), 1},
-      {"Space", FrameInput::press({gfx::Key::Space}), 1},
       {"Enter", FrameInput::press({gfx::Key::Return}), 1},
       {"right click selects the row and salvages it", right, 2},
   };
@@ -173,13 +172,13 @@ TEST_F(RecyclerTest, SalvagesTheSelectedItemByButtonSpaceEnterAndRightClick) {
 }
 
 // Taps of Down 120 ms apart, inside the repeat delay, each move a row, and
-// Space salvages the row stepped to.
-TEST_F(RecyclerTest, QuickTapsEachMoveARowAndSpaceSalvagesTheOnePicked) {
+// Enter salvages the row stepped to.
+TEST_F(RecyclerTest, QuickTapsEachMoveARowAndEnterSalvagesTheOnePicked) {
   open({salvage_item(1, 1, ItemKindTag::WeaponViper), salvage_item(2, 1, ItemKindTag::Armor),
         salvage_item(3, 1, ItemKindTag::Bandage), salvage_item(4, 1, ItemKindTag::ModArmorPlate)});
   for (int tap = 0; tap < 3; ++tap) harness.frame(FrameInput::press({gfx::Key::Down}), 0.12f);
   EXPECT_EQ(recycler->cursor().selected, 3U);
-  EXPECT_EQ(game_messages(harness.frame(FrameInput::press({gfx::Key::Space}), 0.12f)),
+  EXPECT_EQ(game_messages(harness.frame(FrameInput::press({gfx::Key::Return}), 0.12f)),
             (std::vector<proto::ClientMessage>{salvage(4, 1)}));
 }
 
@@ -338,7 +337,7 @@ TEST_F(RecyclerTest, EmptyListDisablesRecyclingAndSaysSo) {
 
 TEST_F(RecyclerTest, WithoutAReplyTheSalvageTimesOutAfterFiveSeconds) {
   open(salvage_list(3));
-  ASSERT_EQ(game_messages(harness.frame(FrameInput::press({gfx::Key::Space}))).size(), 1U);
+  ASSERT_EQ(game_messages(harness.frame(FrameInput::press({gfx::Key::Return}))).size(), 1U);
   EXPECT_FALSE(recycler->recycle_button().enabled);
   EXPECT_TRUE(drawn_text(harness.draw(), "RECYCLING...").has_value());
   // Escape and the close box do nothing while pending.
@@ -368,7 +367,7 @@ TEST_F(RecyclerTest, WithoutAReplyTheSalvageTimesOutAfterFiveSeconds) {
 
 TEST_F(RecyclerTest, AResultShowsUnderLastSalvagedAndAMessageInRed) {
   open({salvage_item(0, 0, ItemKindTag::WeaponViper, 1, ItemGrade::Pristine)});
-  harness.frame(FrameInput::press({gfx::Key::Space}));
+  harness.frame(FrameInput::press({gfx::Key::Return}));
   EXPECT_TRUE(harness.offer(
       session::InfoEvent{session::info_event::RecycleResult{{{ItemKindTag::Scrap, 2}}, std::nullopt}}));
   harness.frame({});
@@ -382,7 +381,7 @@ TEST_F(RecyclerTest, AResultShowsUnderLastSalvagedAndAMessageInRed) {
   }));
   EXPECT_TRUE(drawn_text(canvas, "  Scrap x2").has_value());
 
-  harness.frame(FrameInput::press({gfx::Key::Space}));
+  harness.frame(FrameInput::press({gfx::Key::Return}));
   harness.offer(session::InfoEvent{session::info_event::RecycleResult{{}, std::string("Item is locked")}});
   harness.frame({});
   const auto status = drawn_text(harness.draw(), "Item is locked");

@@ -45,8 +45,8 @@ struct Waiter {
   std::string_view waiting_text;
   // Whether the screen asks when it opens (else whoever opened it asked).
   bool asks_when_opened = true;
-  // Whether Space acts on the answer as Enter does.
-  bool takes_space = true;
+  // Whether Space acts on the answer as Enter does (where the hint names it).
+  bool takes_space = false;
 };
 
 std::vector<Waiter> waiters() {
@@ -67,13 +67,13 @@ std::vector<Waiter> waiters() {
        "No missions available."},
       {"the hack terminal", [] { return std::make_unique<screens::HackTerminalScreen>(kEntity); },
        target::HackTerminal{kEntity}, [] { return hack_terminal_update(true, false); },
-       "Connecting to terminal...", true, false},
+       "Connecting to terminal..."},
       {"the recycler", [] { return std::make_unique<screens::RecyclerScreen>(kEntity); },
        target::Recycler{kEntity}, [] { return recycler_update(salvage_list(3)); },
        "Loading recycler menu..."},
       {"the crafting bench", [] { return std::make_unique<screens::CraftingBenchScreen>(kEntity); },
        target::CraftingBench{kEntity}, [] { return crafting_update(recipe_list(3)); },
-       "Loading fabrication recipes..."},
+       "Loading fabrication recipes...", true, true},
   };
 }
 
@@ -231,7 +231,7 @@ bool acts(ScreenHarness& harness, const FrameInput& input, float dt) {
 // Longer than a key burst and than the moment an answer settles.
 constexpr float kApart = 0.5f;
 
-// Enter or Space pressed for the "No answer" panel (RETRY) just as the late
+// Enter (or, at the bench, Space) pressed for the "No answer" panel just as the late
 // answer replaced it acts on nothing: it neither asks again, since the answer
 // came, nor acts on what the answer shows (the item under the cursor, the
 // selected mission). Once the answer has been on screen a moment, the same

@@ -1,6 +1,6 @@
 // Every screen by its keys, through the real screen stack: with the pointer
 // resting where the screen below had its button, the arrows (or Tab) move the
-// highlight, Enter or Space confirm what is highlighted and Escape backs out;
+// highlight, Enter confirms what is highlighted and Escape backs out;
 // and each screen draws a line that names the keys it takes.
 #include <algorithm>
 #include <functional>
@@ -104,7 +104,7 @@ TEST(ScreenKeys, EnterConfirmsTheHighlightedButtonAndTheArrowsMoveIt) {
       {"pause: Enter resumes", pause, {}, {{Key::Return}}, {close}},
       {"pause: down twice, Enter logs out", pause, {}, {{Key::Down}, {Key::Down}, {Key::Return}},
        {tag_of<act::LogOut>()}},
-      {"pause: up wraps to Exit Game", pause, {}, {{Key::Up}, {Key::Space}}, {tag_of<act::ExitGame>()}},
+      {"pause: up wraps to Exit Game", pause, {}, {{Key::Up}, {Key::Return}}, {tag_of<act::ExitGame>()}},
       {"pause: Tab moves on", pause, {}, {{Key::Tab}, {Key::Return}}, {tag_of<act::OpenSettings>()}},
       {"pause: Escape resumes", pause, {}, {{Key::Escape}}, {close}},
       {"settings: Enter flips the toggle", settings, signed_in, {{Key::Return}}, {tag_of<act::ApplySettings>()}},
@@ -196,7 +196,7 @@ TEST(ScreenKeys, EveryScreenNamesTheKeysItTakes) {
        "Up/Down: Item | Enter: Recycle | E/Esc: Close"},
       {"drop-zone picker", [] { return drop_picker_fixture("regions-3"); }, {},
        "Up/Down: Zone | Enter: Confirm | Esc: Back"},
-      {"ready check", [] { return party_ready_fixture("member-3"); }, {}, "[ENTER/SPACE] Accept  |  [ESC] Leave"},
+      {"ready check", [] { return party_ready_fixture("member-3"); }, {}, "[ENTER] Accept  |  [ESC] Leave"},
       {"guest's recap", [] { return extraction_fixture("guest"); }, {},
        screens::ExtractionSuccessScreen::kGuestHint},
       {"failed deployment", intro_failed, {}, "Press ENTER to start in ship  |  ESC for menu"},

@@ -204,18 +204,18 @@ TEST(SocialScreen, TheKeysAcceptingAnInviteAskFirstToo) {
   scene.social->pending_invites = {{31, 9001, "Vex", proto::InviteType::Party}};
   SocialBench bench(scene);
   ASSERT_TRUE(keys_onto(bench, action(Kind::AcceptPartyInvite, 31)));
-  EXPECT_EQ(bench.keys({Key::Space}), Strings{});
+  EXPECT_EQ(bench.keys({Key::Return}), Strings{});
   ASSERT_TRUE(bench.screen->confirm_dialog().has_value());
   EXPECT_EQ(bench.screen->confirm_dialog()->title, "Join Party");
   EXPECT_EQ(bench.keys({Key::Escape}), Strings{});
   EXPECT_FALSE(bench.screen->confirm_dialog().has_value());
 }
 
-TEST(SocialScreen, SpaceOnAKickEntryAsksFirstAndSendsTheIdTakenAtThePress) {
+TEST(SocialScreen, EnterOnAKickEntryAsksFirstAndSendsTheIdTakenAtThePress) {
   SocialBench bench(leader_scene());
   // The first entry: the Kick of the first other member, Vega (7).
   ASSERT_TRUE(keys_onto(bench, action(Kind::KickMember, 7)));
-  EXPECT_EQ(bench.keys({Key::Space}), Strings{});
+  EXPECT_EQ(bench.keys({Key::Return}), Strings{});
   ASSERT_TRUE(bench.screen->confirm_dialog().has_value());
   EXPECT_EQ(bench.screen->confirm_dialog()->title, "Kick Member");
   ASSERT_TRUE(bench.screen->pending_confirm().has_value());
@@ -225,16 +225,17 @@ TEST(SocialScreen, SpaceOnAKickEntryAsksFirstAndSendsTheIdTakenAtThePress) {
   auto& members = bench.scene().social->party->members;
   members.insert(members.begin() + 1, social_member(11, "Ash"));
   bench.scene().social->party->max_size = 5;
-  EXPECT_EQ(bench.frame({}), Strings{});
+  // A while later (the Enter that asked is no answer to the question).
+  EXPECT_EQ(bench.frame({}, 1.0f), Strings{});
   EXPECT_EQ(bench.keys({Key::Return}), Strings{"46:7"});
   EXPECT_EQ(bench.screen->notice(), "Player kicked");
 }
 
 // The keyboard highlight stays on its control while the lists change under
 // it, one frame after another (players join the party above it, a member
-// leaves, a friend comes online above it), and Space acts on that control;
+// leaves, a friend comes online above it), and Enter acts on that control;
 // once the control is gone with its row, the highlight is on nothing and
-// Space does nothing.
+// Enter does nothing.
 TEST(SocialScreen, TheHighlightFollowsItsControlWhenTheListsChange) {
   using Change = std::function<void(session::SocialSnapshot&)>;
   const auto joins = [](std::uint64_t id, std::string name) -> Change {
@@ -287,7 +288,7 @@ TEST(SocialScreen, TheHighlightFollowsItsControlWhenTheListsChange) {
         EXPECT_EQ(bench.screen->highlighted_row(), std::nullopt);
       }
     }
-    EXPECT_EQ(bench.keys({Key::Space}), Strings{});
+    EXPECT_EQ(bench.keys({Key::Return}), Strings{});
     // Each of these asks first.
     const std::optional<screens::SocialConfirm> asked =
         c.kept ? std::optional(screens::SocialConfirm{c.on}) : std::nullopt;
@@ -295,21 +296,20 @@ TEST(SocialScreen, TheHighlightFollowsItsControlWhenTheListsChange) {
   }
 }
 
-TEST(SocialScreen, EveryOtherEntryActsAtOnceOnSpace) {
+TEST(SocialScreen, EveryOtherEntryActsAtOnceOnEnter) {
   SocialScene scene = leader_scene();
   scene.social->party.reset();
   scene.social->pending_invites = {{31, 7, "Vega", proto::InviteType::Hideout}};
   scene.roster = {};
   SocialBench bench(std::move(scene));
   // Party column: Accept (hideout), Decline, Cancel of the sent invite.
-  EXPECT_EQ(bench.keys({Key::Space}), (Strings{"42:31", "58"}));
+  EXPECT_EQ(bench.keys({Key::Return}), (Strings{"42:31", "58"}));
   EXPECT_EQ(bench.screen->notice(), "Joining hideout...");
   bench.frame({});
   EXPECT_FALSE(bench.screen->confirm_dialog().has_value());
   EXPECT_EQ(bench.keys({Key::Down}), Strings{});
-  EXPECT_EQ(bench.keys({Key::Space}), Strings{"43:31"});
+  EXPECT_EQ(bench.keys({Key::Return}), Strings{"43:31"});
   EXPECT_EQ(bench.keys({Key::Down}), Strings{});
-  // Enter acts as Space does.
   EXPECT_EQ(bench.keys({Key::Return}), Strings{"44:77"});
   // No wrap at the end; up steps back one entry per press.
   EXPECT_EQ(bench.keys({Key::Down}), Strings{});
@@ -356,7 +356,7 @@ TEST(SocialScreen, AHeldDirectionStepsOncePerPress) {
 
 // Tab gives the keys the other column. A column whose every control takes
 // something away (the full party's friends offer only Remove) starts on
-// nothing: Space there does nothing, and the first Down reaches its first
+// nothing: Enter there does nothing, and the first Down reaches its first
 // entry.
 TEST(SocialScreen, TabSwitchesTheKeyboardColumn) {
   SocialBench bench(leader_scene());
@@ -365,7 +365,7 @@ TEST(SocialScreen, TabSwitchesTheKeyboardColumn) {
   EXPECT_EQ(bench.keys({Key::Tab}), Strings{});
   EXPECT_EQ(bench.screen->focused_column(), screens::SocialColumn::Friends);
   EXPECT_EQ(bench.screen->highlighted(), std::nullopt);
-  EXPECT_EQ(bench.keys({Key::Space}), Strings{});
+  EXPECT_EQ(bench.keys({Key::Return}), Strings{});
   EXPECT_FALSE(bench.screen->confirm_dialog().has_value());
   EXPECT_EQ(bench.keys({Key::Down}), Strings{});
   EXPECT_EQ(bench.screen->highlighted(), action(Kind::RemoveFriend, 1000));
@@ -628,7 +628,7 @@ TEST(SocialScreen, TheBoxTakesLettersAndDigitsOfAnyScriptUpToItsLimit) {
   }
 }
 
-TEST(SocialScreen, AddSendsTheTypedNameAndKeepsTheBoxWhileSpaceSendsAndLeaves) {
+TEST(SocialScreen, AddSendsTheTypedNameAndKeepsTheBoxWhileSpaceSendsNothing) {
   {
     SocialBench bench(leader_scene());
     bench.click(bench.box_centre());
@@ -642,15 +642,16 @@ TEST(SocialScreen, AddSendsTheTypedNameAndKeepsTheBoxWhileSpaceSendsAndLeaves) {
     SocialBench bench(leader_scene());
     bench.click(bench.box_centre());
     bench.type(U"Bob");
-    EXPECT_EQ(bench.keys({Key::Space}), (Strings{"50:Bob", "55"}));
-    EXPECT_EQ(bench.screen->add_friend_text(), "");
-    EXPECT_FALSE(bench.screen->add_friend_active());
-    EXPECT_FALSE(bench.screen->notice().has_value());
+    // Space, which the box's footer does not name (and a name never holds),
+    // neither sends the name nor leaves the box.
+    EXPECT_EQ(bench.keys({Key::Space}), Strings{});
+    EXPECT_EQ(bench.screen->add_friend_text(), "Bob");
+    EXPECT_TRUE(bench.screen->add_friend_active());
   }
 }
 
 // Enter, the key the footer names while the box has the keyboard, sends the
-// typed name and leaves the box as Space does.
+// typed name and leaves the box.
 TEST(SocialScreen, EnterInTheBoxSendsTheNameTheFooterNames) {
   SocialBench bench(leader_scene());
   bench.click(bench.box_centre());

@@ -59,7 +59,7 @@ TEST(TutorialChoice, ChoicesQueueTheirActions) {
     int tag;
   };
   const std::vector<Row> rows = {
-      {"accept before any hover: standard, account", false, FrameInput::press({gfx::Key::Space}), 37},
+      {"enter before any hover: standard, account", false, FrameInput::press({gfx::Key::Return}), 37},
       {"enter: standard, guest", true, FrameInput::press({gfx::Key::Return}), 24},
       {"standard button, account", false, FrameInput::click(kButton0), 37},
       {"accelerated button, account", false, FrameInput::click(kButton1), 36},
@@ -88,7 +88,7 @@ TEST(TutorialChoice, AtMostOneActionPerScreen) {
   both.keys = {gfx::Key::Return};
   c.frame(both);
   c.frame(FrameInput::click(kButton0));
-  c.frame(FrameInput::press({gfx::Key::Space}));
+  c.frame(FrameInput::press({gfx::Key::Return}), 1.0f);
   EXPECT_EQ(tags_of(c.actions), (std::vector<int>{36}));
 }
 

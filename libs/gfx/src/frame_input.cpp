@@ -64,6 +64,10 @@ InputSnapshot make_input_snapshot(const InputState& in) {
   s.arrow_down = in.key_pressed(Key::Down);
   s.arrow_left = in.key_pressed(Key::Left);
   s.arrow_right = in.key_pressed(Key::Right);
+  s.arrow_up_held = in.key_down(Key::Up);
+  s.arrow_down_held = in.key_down(Key::Down);
+  s.arrow_left_held = in.key_down(Key::Left);
+  s.arrow_right_held = in.key_down(Key::Right);
   const std::span<const Key> order = in.pressed_in_order();
   std::copy(order.begin(), order.end(), s.keys_pressed.begin());
   s.keys_pressed_count = order.size();

@@ -109,11 +109,11 @@ ui::ScreenTransition ControlsHelpScreen::update(ui::ScreenContext& ctx, float /*
 }
 
 void ControlsHelpScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
-  // Enter and Space confirm Close, the help's one button.
-  if (action.kind == ui::InputActionKind::KeyH || action.kind == ui::InputActionKind::KeyEscape ||
-      is_accept(action)) {
-    queue_close(ctx);
-  }
+  // Enter confirms Close, the help's one button; an H or the Enter of a
+  // sentence typed as if into the chat is the chat's.
+  const bool closing = action.kind == ui::InputActionKind::KeyH || action.kind == ui::InputActionKind::KeyEscape ||
+                       is_accept(action);
+  if (closing && ctx.key_aimed_at(action, kCloseMeaning)) queue_close(ctx);
 }
 
 void ControlsHelpScreen::draw(ui::DrawContext& ctx) {

@@ -263,7 +263,7 @@ void CraftingBenchScreen::key_mod_column(ui::ScreenContext& ctx, const ui::Input
     } else if (action.value.x < -ListCursor::kAxisThreshold) {
       slot_focus_ = false;
     }
-  } else if (is_accept(action) && ctx.key_aimed_at(action, slot_meaning(*selection))) {
+  } else if (is_enter_or_space(action) && ctx.key_aimed_at(action, slot_meaning(*selection))) {
     act_on_slot(ctx);
   }
 }

@@ -125,7 +125,7 @@ void CraftingBenchScreen::press_repair(ui::ScreenContext& ctx) {
 
 void CraftingBenchScreen::key_repair(ui::ScreenContext& ctx, const ui::InputAction& action) {
   if (!repair_) return;
-  if (is_accept(action)) {
+  if (is_enter_or_space(action)) {
     const proto::RepairableItem* item = selected_repair_item();
     if (item != nullptr && ctx.key_aimed_at(action, fmt::format("REPAIR {} {}", item->name, repair_list_.selected))) {
       repair_selected(ctx);

@@ -402,7 +402,7 @@ void CraftingBenchScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAc
     rebuild_rows(ui::layout_panel(panel_spec_, frame_screen_size(ctx), pointer_, false).rect);
     return;
   }
-  const bool accept = is_accept(action);
+  const bool accept = is_enter_or_space(action);
   const bool cancel = action.kind == Kind::KeyEscape;
   // A dialog is modal on every tab. The rest of the key burst that acted
   // behind it neither dismisses it nor, once it is gone, acts again.
@@ -454,7 +454,7 @@ void CraftingBenchScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAc
 
 void CraftingBenchScreen::key_fabricate(ui::ScreenContext& ctx, const ui::InputAction& action) {
   if (!crafting_) return;
-  if (is_accept(action)) {
+  if (is_enter_or_space(action)) {
     const proto::RecipeSnapshot* recipe = selected_recipe();
     if (recipe != nullptr && ctx.key_aimed_at(action, fmt::format("{} {}", craft_button_.label, recipe->recipe_id))) {
       craft_recipe(ctx, recipe_list_.selected);
@@ -474,7 +474,7 @@ bool CraftingBenchScreen::modify_key_held_back() const {
 
 void CraftingBenchScreen::key_scan(ui::ScreenContext& ctx, const ui::InputAction& action) {
   if (blueprint_entries() == nullptr) return;
-  if (is_accept(action)) {
+  if (is_enter_or_space(action)) {
     const proto::BlueprintEntry* entry = selected_blueprint();
     if (entry != nullptr && ctx.key_aimed_at(action, scan_button_.label + " " + entry->name)) start_scan();
   } else if (action.kind == ui::InputActionKind::Move) {

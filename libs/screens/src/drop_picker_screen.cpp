@@ -235,7 +235,7 @@ void DropPickerScreen::handle_input(ui::ScreenContext& ctx, const ui::InputActio
     if (step != 0) move(static_cast<float>(step), frame_screen_size(ctx));
   } else if (action.kind == ui::InputActionKind::KeyUp || action.kind == ui::InputActionKind::KeyDown) {
     move(static_cast<float>(ui::arrow_step(action)->y), frame_screen_size(ctx));
-  } else if (action.kind == ui::InputActionKind::KeySpace || action.kind == ui::InputActionKind::KeyEnter) {
+  } else if (action.kind == ui::InputActionKind::KeyEnter) {
     const std::string zone = selection_ && *selection_ < regions_.size()
                                  ? fmt::format("drop at {}", regions_[*selection_].region_id.value)
                                  : std::string("drop anywhere");

@@ -239,7 +239,7 @@ void ExpeditionLaunchScreen::draw_location_panel(ui::DrawContext& ctx, const gfx
     ui::draw_scroll_cue(canvas, ui::scroll_cue_rect(box), scroll_, kListView, total);
   }
   canvas.end_region();
-  launch_text(canvas, font, "Click or ENTER to select  |  ESC to go back", layout.rect.x + kFooterX,
+  launch_text(canvas, font, "Click, 1-9 or ENTER to select  |  ESC to go back", layout.rect.x + kFooterX,
               layout.rect.y + layout.rect.h - kFooterAbove, kLaunchSmallSize, kLaunchGrey);
 }
 
@@ -324,7 +324,7 @@ void ExpeditionLaunchScreen::draw_loadout_panel(ui::DrawContext& ctx, const gfx:
     // The reason stays as long as it takes to read; the player need not wait.
     footer = "Returning to selection...  |  Any key or click returns now";
   } else if (choosing) {
-    footer = "Click or ENTER to select  |  ESC to cancel";
+    footer = "Click, 1-2 or ENTER to select  |  ESC to cancel";
   } else if (party_wait) {
     footer = kPartyWaitFooter;
   }

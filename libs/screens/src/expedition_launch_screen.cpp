@@ -12,7 +12,6 @@
 #include "ferrow/screens/drop_picker_screen.hpp"
 #include "ferrow/session/display_text.hpp"
 #include "ferrow/shared/proto/station_view.hpp"
-#include "ferrow/ui/key_query.hpp"
 #include "ferrow/ui/press_rules.hpp"
 #include "ferrow/session/client_event.hpp"
 #include "ferrow/ui/ui_action.hpp"
@@ -22,8 +21,6 @@
 
 namespace ferrow::screens {
 namespace {
-
-using ui::key_pressed;
 
 constexpr std::string_view kLocationTitle = "SELECT DROP LOCATION";
 constexpr std::string_view kLoadoutTitle = "DROP POD LOADOUT SELECTION";
@@ -85,16 +82,22 @@ std::optional<std::uint64_t> local_player_id(const ui::ScreenContext& ctx) {
   return ctx.snapshot->local_player.player_id;
 }
 
-// The lowest number key 1 to 9 pressed this frame that `settle` lets act.
-std::optional<std::size_t> number_key(const gfx::TextInput& input, const AnswerSettle& settle) {
-  std::optional<std::size_t> lowest;
+// A number key 1 to 9 pressed this frame, and its number.
+struct NumberKey {
+  gfx::Key key = gfx::Key::Unknown;
+  std::size_t number = 0;
+};
+
+// The lowest number key pressed this frame that `settle` lets act.
+std::optional<NumberKey> number_key(const gfx::TextInput& input, const AnswerSettle& settle) {
+  std::optional<NumberKey> lowest;
   for (const gfx::Key key : input.pressed_keys()) {
     if (!settle.admits_key(key)) continue;
     const auto first = static_cast<int>(gfx::Key::Num1);
     const int offset = static_cast<int>(key) - first;
     if (offset < 0 || offset >= static_cast<int>(kNumberKeys)) continue;
     const auto number = static_cast<std::size_t>(offset) + 1;
-    if (!lowest || number < *lowest) lowest = number;
+    if (!lowest || number < lowest->number) lowest = NumberKey{key, number};
   }
   return lowest;
 }
@@ -376,8 +379,12 @@ void ExpeditionLaunchScreen::update_location_step(ui::ScreenContext& ctx) {
     nav_held_ = *vertical < 0.0f ? -1 : 1;
   }
   if (entry_count_ == 0) return;
-  if (const auto number = number_key(input, settle_); number && *number <= entry_count_) {
-    choose(*number - 1);
+  // A number key chooses its entry, as the footer says; a digit typed in a
+  // sentence is the chat's.
+  if (const auto number = number_key(input, settle_);
+      number && number->number <= entry_count_ &&
+      ctx.key_aimed_at(number->key, fmt::format("location {}", number->number - 1))) {
+    choose(number->number - 1);
     return;
   }
   if (!input.left_pressed) return;
@@ -397,13 +404,16 @@ void ExpeditionLaunchScreen::update_location_step(ui::ScreenContext& ctx) {
 
 void ExpeditionLaunchScreen::update_loadout_step(ui::ScreenContext& ctx) {
   const gfx::TextInput& input = ctx.input();
-  const auto fresh = [&](gfx::Key key) {
-    return key_pressed(input, key) && !continues_leaving_burst(ctx, key) && settle_.admits_key(key);
+  // The number keys the footer names choose a loadout, as a click on its
+  // card does; a digit typed in a sentence is the chat's.
+  const auto fresh = [&](gfx::Key key, std::size_t option) {
+    return ui::key_pressed(input, key) && !continues_leaving_burst(ctx, key) && settle_.admits_key(key) &&
+           ctx.key_aimed_at(key, fmt::format("loadout {}", option));
   };
   if (const auto vertical = arrow_vertical(input)) loadout_press_.hold(*vertical);
   // The checks run in order; a request leaves the loadout step.
-  if (fresh(gfx::Key::Num1) && available_.own_gear) request_loadout(ctx, true);
-  if (step_ == LaunchStep::SelectLoadout && fresh(gfx::Key::Num2) && available_.starter)
+  if (fresh(gfx::Key::Num1, 0) && available_.own_gear) request_loadout(ctx, true);
+  if (step_ == LaunchStep::SelectLoadout && fresh(gfx::Key::Num2, 1) && available_.starter)
     request_loadout(ctx, false);
   if (step_ != LaunchStep::SelectLoadout || !input.left_pressed) return;
   const ui::PanelLayout layout = loadout_layout(frame_screen_size(ctx));
@@ -570,8 +580,8 @@ void ExpeditionLaunchScreen::handle_input(ui::ScreenContext& ctx, const ui::Inpu
   // answer brought.
   if (!settle_.admits(action)) return;
   const bool closing = action.kind == Kind::KeyE || action.kind == Kind::KeyEscape;
-  // Enter confirms the highlighted choice as Space does.
-  const bool accept = action.kind == Kind::KeySpace || action.kind == Kind::KeyEnter;
+  // Enter confirms the highlighted choice.
+  const bool accept = action.kind == Kind::KeyEnter;
   // The rest of a key burst that moved the screen on does not act on what
   // it moved on to.
   switch (step_) {

@@ -482,7 +482,6 @@ void InventoryScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction
       break;
     }
     case ui::InputActionKind::KeyTab: switch_grid(); break;
-    case ui::InputActionKind::KeySpace:
     case ui::InputActionKind::KeyEnter: act_on_cursor(ctx, action); break;
     case ui::InputActionKind::KeyI:
     case ui::InputActionKind::KeyEscape:

@@ -366,7 +366,6 @@ void LoadingGateScreen::handle_input(ui::ScreenContext& ctx, const ui::InputActi
   if (dialog_this_frame_ || leave_dialog_) return;
   const bool failed = phase_.kind == LoadingPhaseKind::Failed;
   switch (action.kind) {
-    case ui::InputActionKind::KeySpace:
     case ui::InputActionKind::KeyEnter:
       if (!failed) break;
       if (leads_home()) {

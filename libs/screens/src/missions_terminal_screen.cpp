@@ -389,7 +389,7 @@ void MissionsTerminalScreen::handle_input(ui::ScreenContext& ctx, const ui::Inpu
     return;
   }
   if (!wait_.admits(action)) return;
-  // Enter (or Space) is the action button's key and T the Track button's;
+  // Enter is the action button's key and T the Track button's;
   // the rest of a burst that changed what the button does leaves it be.
   if (is_accept(action)) {
     if (action_button_.enabled && ctx.key_aimed_at(action, key_meaning(action_button_.label))) {

@@ -18,6 +18,9 @@ using gfx::Color;
 
 constexpr std::string_view kPadChoiceTitle = "EXTRACTION PAD";
 constexpr std::string_view kPrompt = "Extract yourself, or send loot home from the field.";
+// What the E and L keys do, for the rule that a key acts only as it was aimed.
+constexpr std::string_view kExtractMeaning = "extract self";
+constexpr std::string_view kCargoMeaning = "load cargo";
 constexpr std::uint8_t kPadChoiceBorderStyle = 4;
 
 // The button column: three 40 px buttons with 14 px gaps, 148 px high, sitting
@@ -119,10 +122,11 @@ ui::ScreenTransition PadChoiceScreen::update(ui::ScreenContext& ctx, float /*dt*
   lay_out(layout);
   focus_.update(ctx, button_list());
   const gfx::TextInput& input = ctx.input();
-  // The keys act wherever the pointer is and win over a click in the same frame.
-  if (input.e_pressed && settle_.admits_key(gfx::Key::E)) {
+  // The keys act wherever the pointer is and win over a click in the same
+  // frame; an E or an L typed in a sentence is the chat's.
+  if (input.e_pressed && settle_.admits_key(gfx::Key::E) && ctx.key_aimed_at(gfx::Key::E, kExtractMeaning)) {
     queue_extract(ctx);
-  } else if (input.l_pressed && settle_.admits_key(gfx::Key::L)) {
+  } else if (input.l_pressed && settle_.admits_key(gfx::Key::L) && ctx.key_aimed_at(gfx::Key::L, kCargoMeaning)) {
     request_cargo_menu(pad_, ctx.actions);
   } else if (input.left_pressed) {
     const float x0 = extract_.rect.x;

@@ -238,7 +238,7 @@ ui::ScreenTransition PartyReadyScreen::update(ui::ScreenContext& ctx, float dt) 
 
 void PartyReadyScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
   if (launching_) return;  // the drop is on its way: nothing is left to choose
-  // Enter or Space accepts the loadout, then readies: the rest of the burst
+  // Enter accepts the loadout, then readies: the rest of the burst
   // that accepted does not go on to ready.
   if (is_accept(action)) {
     if (!loadout_chosen_) {
@@ -359,9 +359,9 @@ void PartyReadyScreen::draw(ui::DrawContext& ctx) {
     ui::draw_button(canvas, font, ready_);
   }
   ui::draw_button(canvas, font, leave_);
-  std::string_view hint = "[ENTER/SPACE] Ready  |  [ESC] Cancel";
+  std::string_view hint = "[ENTER] Ready  |  [ESC] Cancel";
   if (!is_leader_) {
-    hint = loadout_chosen_ ? "[ENTER/SPACE] Ready  |  [ESC] Leave" : "[ENTER/SPACE] Accept  |  [ESC] Leave";
+    hint = loadout_chosen_ ? "[ENTER] Ready  |  [ESC] Leave" : "[ENTER] Accept  |  [ESC] Leave";
   }
   // Centred in its strip, set smaller or cut rather than reach the border.
   const ui::FittedLine fitted =

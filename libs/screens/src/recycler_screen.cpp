@@ -322,7 +322,6 @@ void RecyclerScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction&
     case ui::InputActionKind::KeyDown:
       cursor_.press(static_cast<float>(ui::arrow_step(action)->y), frame_time(ctx));
       break;
-    case ui::InputActionKind::KeySpace:
     case ui::InputActionKind::KeyEnter:
       now_ = frame_time(ctx);
       // The rest of a burst that recycled one item does not recycle the next.

@@ -507,8 +507,7 @@ void SocialScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& a
   const int nav_step = action.kind == Kind::Move ? nav_press_.step(action.value.y) : 0;
   if (dialog_this_frame_ || dialog_) return;
   if (add_friend_active_) {
-    if ((action.kind == Kind::KeyEnter || action.kind == Kind::KeySpace) &&
-        ctx.key_aimed_at(action, "send a friend request")) {
+    if (action.kind == Kind::KeyEnter && ctx.key_aimed_at(action, "send a friend request")) {
       submit_box(ctx);
     } else if (action.kind == Kind::KeyEscape && ctx.key_aimed_at(action, "leave the box")) {
       leave_box(ctx);
@@ -523,7 +522,6 @@ void SocialScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& a
     case Kind::KeyDown:
       navigate(ctx, static_cast<float>(ui::arrow_step(action)->y));
       break;
-    case Kind::KeySpace:
     case Kind::KeyEnter:
       activate(ctx, action);
       break;

@@ -25,7 +25,11 @@ bool close_on_cancel(ui::ScreenContext& ctx, const ui::InputAction& action) {
 }
 
 bool is_accept(const ui::InputAction& action) {
-  return action.kind == ui::InputActionKind::KeySpace || action.kind == ui::InputActionKind::KeyEnter;
+  return action.kind == ui::InputActionKind::KeyEnter;
+}
+
+bool is_enter_or_space(const ui::InputAction& action) {
+  return is_accept(action) || action.kind == ui::InputActionKind::KeySpace;
 }
 
 void queue_close(ui::ScreenContext& ctx) {

@@ -123,7 +123,6 @@ void TutorialChoiceScreen::handle_input(ui::ScreenContext& ctx, const ui::InputA
     case ui::InputActionKind::KeyLeft: selected_ = kStandard; break;
     case ui::InputActionKind::KeyRight: selected_ = kAccelerated; break;
     case ui::InputActionKind::KeyTab: selected_ = selected_ == kStandard ? kAccelerated : kStandard; break;
-    case ui::InputActionKind::KeySpace:
     case ui::InputActionKind::KeyEnter:
       if (ctx.key_aimed_at(action, selected_ == kStandard ? "standard deployment" : "accelerated deployment"))
         confirm(ctx);

@@ -42,6 +42,7 @@ bool within_double_click(double since, gfx::Point from, gfx::Point to) {
 // ---- PressHistory ----
 
 void PressHistory::observe(const gfx::TextInput& input, std::uint64_t frame) {
+  sentences_.observe(input, frame);
   left_now_ = input.left_pressed;
   if (input.left_pressed) {
     const gfx::Point at{input.pointer_x, input.pointer_y};
@@ -112,6 +113,7 @@ bool PressHistory::aim(std::string_view meaning) {
 }
 
 bool PressHistory::aim_key(gfx::Key key, std::string_view meaning, std::uint8_t press) {
+  if (sentences_.in_sentence(key, press)) return false;
   KeyBurst& burst = keys_[key_index(key)];
   if (!burst.pressed_now) return true;
   // A press after a restart within the frame does not answer to a meaning
@@ -185,10 +187,12 @@ gfx::TextInput ArrivalGate::filter(const gfx::TextInput& input, const PressHisto
       if (input.left_down) waiting_.left = true;
     }
   }
-  // The rest of a key burst that began before the screen arrived.
+  // The rest of a key burst, or of a sentence typed, that began before the
+  // screen arrived.
   for (const gfx::Key key : input.pressed_keys()) {
     const std::optional<std::uint64_t> start = history.key_burst_start(key);
-    if (start && *start <= arrived_) drop_key(out, key);
+    const std::optional<std::uint64_t> typed = history.sentence_start(key);
+    if ((start && *start <= arrived_) || (typed && *typed <= arrived_)) drop_key(out, key);
   }
   return out;
 }
@@ -237,7 +241,13 @@ bool ArrivalGate::admits(const InputAction& action, std::uint64_t frame) const {
 }
 
 std::optional<gfx::Key> action_key(const InputAction& action) {
+  // The digits 1 and 2 are the weapon keys, 3 to 8 the slot keys 0 to 5.
+  constexpr std::uint8_t kSlotKeys = 6;
   switch (action.kind) {
+    case InputActionKind::WeaponKey: return action.code == 0 ? gfx::Key::Num1 : gfx::Key::Num2;
+    case InputActionKind::SlotKey:
+      if (action.code >= kSlotKeys) return std::nullopt;
+      return static_cast<gfx::Key>(static_cast<int>(gfx::Key::Num3) + action.code);
     case InputActionKind::KeyR: return gfx::Key::R;
     case InputActionKind::KeyB: return gfx::Key::B;
     case InputActionKind::KeyT: return gfx::Key::T;

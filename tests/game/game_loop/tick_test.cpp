@@ -117,17 +117,41 @@ std::shared_ptr<session::test::ScriptedTransport> join_instance(Harness& loop) {
   return transport;
 }
 
-// A menu that captures input steers its selection with the held direction
-// keys, while the movement the player sends stays zero; without one the
-// keys walk the player.
-TEST(GameLoopTick, HeldDirectionKeysSteerACapturingMenuAndNeverWalkThePlayer) {
+// Down and Left held, as the window layer samples them: by the arrow keys
+// (which move the player as W A S D do) or by S and A alone.
+gfx::InputSnapshot held_down_left(bool arrows) {
+  gfx::InputSnapshot input;
+  input.move_down = true;
+  input.move_left = true;
+  input.arrow_down_held = arrows;
+  input.arrow_left_held = arrows;
+  return input;
+}
+
+// The down arrow held (S too would set move_down).
+gfx::InputSnapshot down_arrow_held() {
+  gfx::InputSnapshot input;
+  input.move_down = true;
+  input.arrow_down_held = true;
+  return input;
+}
+
+// A menu that captures input steers its selection with the held arrows,
+// while the movement the player sends stays zero; S and A, letters that a
+// sentence typed as if into the chat holds, steer nothing there. Without a
+// capturing menu both walk the player.
+TEST(GameLoopTick, HeldArrowsSteerACapturingMenuAndNeverWalkThePlayer) {
   struct Case {
     const char* name;
+    bool arrows;
     bool captures;
+    bool steers;
     bool walks;
   };
-  const std::vector<Case> cases = {{"a capturing menu", true, false},
-                                    {"an overlay that does not capture", false, true}};
+  const std::vector<Case> cases = {{"the arrows, a capturing menu", true, true, true, false},
+                                    {"S and A, a capturing menu", false, true, false, false},
+                                    {"the arrows, an overlay that does not capture", true, false, true, true},
+                                    {"S and A, an overlay that does not capture", false, false, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Harness loop;
@@ -136,15 +160,13 @@ TEST(GameLoopTick, HeldDirectionKeysSteerACapturingMenuAndNeverWalkThePlayer) {
     ASSERT_TRUE(std::holds_alternative<session::instance_state::InInstance>(loop.state.instance_fsm.state()));
     loop.push_script({}, c.captures);
     const std::size_t sent_before = transport->sent_of<proto::client_msg::Input>().size();
-    gfx::InputSnapshot input;
-    input.move_down = true;
-    input.move_left = true;
+    const gfx::InputSnapshot input = held_down_left(c.arrows);
     for (int frame = 0; frame < 6; ++frame) EXPECT_FALSE(loop.frame(input));
 
     std::vector<Vec2> axes;
     for (const ui::InputAction& action : *loop.seen)
       if (action.kind == ui::InputActionKind::Move) axes.push_back(action.value);
-    const Vec2 held{-0.70710677f, 0.70710677f};
+    const Vec2 held = c.steers ? Vec2{-0.70710677f, 0.70710677f} : Vec2{};
     ASSERT_EQ(axes.size(), 6u);
     for (const Vec2 axis : axes) {
       EXPECT_NEAR(axis.x, held.x, 1e-6f);
@@ -159,30 +181,29 @@ TEST(GameLoopTick, HeldDirectionKeysSteerACapturingMenuAndNeverWalkThePlayer) {
   }
 }
 
-// S held from walking when a menu opens does not steer it: the menu gets a
-// direction again once the key has been released and pressed anew.
+// The down arrow held from walking when a menu opens does not steer it: the
+// menu gets a direction again once the key has been released and pressed anew.
 TEST(GameLoopTick, KeysHeldFromWalkingDoNotSteerAMenuOpenedMeanwhile) {
   Harness loop;
   loop.set_stack({ScreenKind::Game});
-  gfx::InputSnapshot s_held;
-  s_held.move_down = true;
-  (void)loop.frame(s_held);
+  const gfx::InputSnapshot down_held = down_arrow_held();
+  (void)loop.frame(down_held);
   loop.push_script({}, true);
   loop.seen->clear();
-  (void)loop.frame(s_held);
-  (void)loop.frame(s_held);
+  (void)loop.frame(down_held);
+  (void)loop.frame(down_held);
   (void)loop.frame();
-  (void)loop.frame(s_held);
+  (void)loop.frame(down_held);
   std::vector<Vec2> axes;
   for (const ui::InputAction& action : *loop.seen)
     if (action.kind == ui::InputActionKind::Move) axes.push_back(action.value);
   EXPECT_EQ(axes, (std::vector<Vec2>{Vec2{}, Vec2{}, Vec2{}, Vec2{0.0f, 1.0f}}));
 }
 
-// The inventory's keyboard cursor under the real loop: S held for half a
-// second moves it one row, a second press one more, and the player sends
-// no movement all the while.
-TEST(GameLoopTick, HeldSMovesTheInventoryCursorOneRowPerPressAndThePlayerStaysPut) {
+// The inventory's keyboard cursor under the real loop: the down arrow held
+// for half a second moves it one row, a second press one more, and the
+// player sends no movement all the while.
+TEST(GameLoopTick, AHeldDownArrowMovesTheInventoryCursorOneRowPerPressAndThePlayerStaysPut) {
   Harness loop;
   loop.set_stack({ScreenKind::Game});
   const auto transport = join_instance(loop);
@@ -194,12 +215,11 @@ TEST(GameLoopTick, HeldSMovesTheInventoryCursorOneRowPerPressAndThePlayerStaysPu
   (void)loop.frame();
   const std::size_t sent_before = transport->sent_of<proto::client_msg::Input>().size();
 
-  gfx::InputSnapshot s_held;
-  s_held.move_down = true;
-  for (int frame = 0; frame < 30; ++frame) (void)loop.frame(s_held);
+  const gfx::InputSnapshot down_held = down_arrow_held();
+  for (int frame = 0; frame < 30; ++frame) (void)loop.frame(down_held);
   EXPECT_EQ(inventory->backpack_cursor(), (GridCell{0, 1}));
   (void)loop.frame();
-  (void)loop.frame(s_held);
+  (void)loop.frame(down_held);
   EXPECT_EQ(inventory->backpack_cursor(), (GridCell{0, 2}));
 
   const std::vector<proto::client_msg::Input> sent = transport->sent_of<proto::client_msg::Input>();

@@ -272,7 +272,7 @@ std::unique_ptr<screens::ExpeditionLaunchScreen> expedition_launch_fixture(std::
   const std::optional<screens::LaunchStep> wanted = named_launch_step(name);
   if (!wanted) return nullptr;
   auto launch = std::make_unique<screens::ExpeditionLaunchScreen>();
-  const ui::InputAction accept{.kind = ui::InputActionKind::KeySpace, .code = 0, .value = {}};
+  const ui::InputAction accept{.kind = ui::InputActionKind::KeyEnter, .code = 0, .value = {}};
   const LaunchScene scene = expedition_launch_scene(name);
   const proto::WorldSnapshot* player = &scene.world;
   const session::SocialSnapshot* social = scene.social ? &*scene.social : nullptr;

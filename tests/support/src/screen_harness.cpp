@@ -23,6 +23,7 @@ gfx::Key burst_key(char32_t c) {
     case U'/': return gfx::Key::Slash;
     case U'-': return gfx::Key::Minus;
     case U'.': return gfx::Key::Period;
+    case U',': return gfx::Key::Comma;
     default: return gfx::Key::Unknown;
   }
 }

@@ -171,7 +171,7 @@ FrameInput open_social(MainState& state, const StepClock& clock) {
 }
 
 // Opens the social screen, selects the party column's entry of `kind` with
-// the movement keys and presses Space on it (Enter on its confirm dialog).
+// the arrows and presses Enter on it (and on its confirm dialog).
 std::function<FrameInput(MainState&, const StepClock&)> choose_in_party(screens::SocialActionKind kind) {
   return [kind](MainState& state, const StepClock& clock) -> FrameInput {
     if (clock.frame % kRetryFrames != 0) return {};
@@ -187,9 +187,9 @@ std::function<FrameInput(MainState&, const StepClock&)> choose_in_party(screens:
     // On no control, the highlight stands before the entry at its place:
     // a step down lands on that entry.
     const bool on_control = social->highlighted().has_value();
-    if (social->selected() < index || (!on_control && social->selected() == index)) return press(Key::S);
-    if (social->selected() > index) return press(Key::W);
-    return press(Key::Space);
+    if (social->selected() < index || (!on_control && social->selected() == index)) return press(Key::Down);
+    if (social->selected() > index) return press(Key::Up);
+    return press(Key::Return);
   };
 }
 

@@ -566,9 +566,10 @@ void open_the_drop_picker(std::vector<TourStep>& steps) {
   };
   steps.push_back(std::move(location));
 
+  // Without a weapon the loadout's highlight starts on Standard Issue.
   TourStep loadout;
   loadout.name = "standard issue";
-  loadout.act = pressing(Key::Num2, [](MainState& state) {
+  loadout.act = pressing(Key::Return, [](MainState& state) {
     auto* launch = top_as<screens::ExpeditionLaunchScreen>(state);
     return launch != nullptr && launch->step() == screens::LaunchStep::SelectLoadout;
   });

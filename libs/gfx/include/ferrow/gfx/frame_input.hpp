@@ -64,6 +64,12 @@ struct InputSnapshot {
   bool arrow_down = false;
   bool arrow_left = false;
   bool arrow_right = false;
+  // The arrow keys held, alone: the menus' keys, which letters typed as if
+  // into the chat never are.
+  bool arrow_up_held = false;
+  bool arrow_down_held = false;
+  bool arrow_left_held = false;
+  bool arrow_right_held = false;
   // The window manager asked to close the window this frame.
   bool close_requested = false;
   // Every key pressed this frame, in the order it went down; only the first

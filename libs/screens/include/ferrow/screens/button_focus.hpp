@@ -13,8 +13,7 @@
 
 namespace ferrow::screens {
 
-// The keyboard highlight of a screen's buttons: the one Enter (or Space)
-// confirms. The arrow keys and Tab move it to the next or the previous
+// The keyboard highlight of a screen's buttons: the one Enter confirms. The arrow keys and Tab move it to the next or the previous
 // enabled button, wrapping (up and left go back, down, right and Tab go on);
 // the navigation axis steps it once per press; the pointer moving onto an
 // enabled button puts it there, a pointer at rest where a button appeared
@@ -41,7 +40,7 @@ class ButtonFocus {
   // In handle_input: an arrow, Tab or a new direction of the navigation axis
   // moves the highlight. Answers whether the action was such a step.
   bool step(const ui::InputAction& action, std::span<ui::Button* const> buttons);
-  // The highlighted button when `action` is Enter or Space and the press may
+  // The highlighted button when `action` is Enter and the press may
   // act on the button's label under the key burst rule; none otherwise.
   [[nodiscard]] std::optional<std::size_t> confirmed(const ui::ScreenContext& ctx, const ui::InputAction& action,
                                                      std::span<ui::Button* const> buttons) const;

@@ -19,7 +19,7 @@ namespace ferrow::screens {
 // against its limit, and LAUNCH CARGO. The server owns both grids; the screen
 // shows the state it last sent and turns every move into a request. The keys
 // work it as storage does: the arrows move a cursor in the inventory or the
-// pod, Tab switches between them, Enter (or Space) moves the item under the
+// pod, Tab switches between them, Enter moves the item under the
 // cursor across, L launches and Escape closes; a line under the buttons names
 // them.
 class CargoPadScreen final : public OverlayScreen {
@@ -66,7 +66,7 @@ class CargoPadScreen final : public OverlayScreen {
  private:
   // The arrows' step of the cursor in its grid, kept in view.
   void move_cursor(ui::ArrowStep step);
-  // Enter or Space: the item under the cursor to the other grid.
+  // Enter: the item under the cursor to the other grid.
   void move_item(ui::ScreenContext& ctx, const ui::InputAction& key) const;
   void launch(ui::ScreenContext& ctx);
   // What the player chose when no state came: ask the pad again, or close.

@@ -45,7 +45,7 @@ inline constexpr std::array<std::string_view, 31> kHelpLines = {
     "",
     "Actions:",
     "  E - Interact",
-    "  Space - Accept/Confirm",
+    "  Enter - Confirm in menus",
     "  Enter - Chat (/help lists commands)",
     "  Middle Mouse - Ping (Shift/Ctrl/Alt: kind)",
     "",

@@ -155,7 +155,7 @@ class InventoryScreen final : public OverlayScreen {
   void step_page(int step);
   // Tab: the cursor goes over to the other grid.
   void switch_grid();
-  // Enter or Space on the item under the keyboard cursor: across to the other
+  // Enter on the item under the keyboard cursor: across to the other
   // grid, or with the ground pane what a double click on it does.
   void act_on_cursor(ui::ScreenContext& ctx, const ui::InputAction& key);
   // What a double click on a backpack item does: use it, equip it, say that

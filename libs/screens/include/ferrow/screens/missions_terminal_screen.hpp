@@ -109,7 +109,7 @@ class MissionsTerminalScreen final : public OverlayScreen {
   // mission starts at its top.
   void select(std::size_t row);
   // The keys the screen takes, as its hint names them: the arrows, Enter for
-  // the action button (Space too), T for Track, and the closing keys.
+  // the action button, T for Track, and the closing keys.
   [[nodiscard]] std::string key_hint() const;
 
   [[nodiscard]] MissionScreenMode mode() const { return mode_; }

@@ -18,7 +18,7 @@ namespace ferrow::screens {
 // The small overlay of an extraction pad: extract yourself (E), load cargo
 // into the pad's pod (L), or go back. It holds no items; each choice is one
 // request to the game server, sent again on every press. The arrows (or Tab)
-// move the highlight over the three, Enter or Space confirm it.
+// move the highlight over the three, Enter confirms it.
 class PadChoiceScreen final : public OverlayScreen {
  public:
   static constexpr float kDesignWidth = 440.0f;

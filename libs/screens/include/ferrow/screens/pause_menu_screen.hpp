@@ -16,7 +16,7 @@ namespace ferrow::screens {
 // The menu key's overlay: Resume, Settings, Log Out and Exit Game. Its
 // buttons and its close box only queue actions; the game loop does the work.
 // The keys drive it as the pointer does: the arrows (or Tab) move the
-// highlight, which starts on Resume, Enter or Space confirm it and Escape
+// highlight, which starts on Resume, Enter confirms it and Escape
 // resumes; a line under the buttons names them. Where leaving costs
 // something, Log Out and Exit Game ask first and say what: in a raid the raid
 // and what the player carries there, for a guest the account itself (whose

@@ -26,8 +26,8 @@ namespace ferrow::screens {
 // The one rule of every screen that asks the game server for what it shows
 // (the inventory, a container, the cargo pad, the missions, a station's
 // menu): it waits for the answer at most kReplyWaitSeconds on the frame's
-// clock, then says that none came and offers RETRY (Enter or Space: ask
-// again and wait anew) and CLOSE (Escape), by the keys and by the mouse. A
+// clock, then says that none came and offers RETRY (Enter: ask again and
+// wait anew) and CLOSE (Escape), by the keys and by the mouse. A
 // server that refuses the request ends the wait at once: the panel says the
 // server's reason instead, with the same buttons. An answer that comes late
 // is still shown; when the wait was on screen a moment (kSettleSeconds), the

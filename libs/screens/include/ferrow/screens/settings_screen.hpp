@@ -13,8 +13,8 @@ namespace ferrow::screens {
 // The settings overlay: the chat-visible toggle, reported at once with the
 // unchanged tracked mission; for a signed-in player an Account row whose
 // MANAGE button opens the account settings; BACK and the close box pop it.
-// The arrows (or Tab) move the highlight over its buttons, Enter or Space
-// confirm it and Escape goes back; a line above BACK names the keys.
+// The arrows (or Tab) move the highlight over its buttons, Enter confirms
+// it and Escape goes back; a line above BACK names the keys.
 class SettingsScreen final : public OverlayScreen {
  public:
   static constexpr float kDesignWidth = 400.0f;

@@ -121,7 +121,7 @@ class SocialScreen final : public OverlayScreen {
   void switch_column(const ui::ScreenContext& ctx);
   // Scrolls the focused column just far enough to show the highlight's row.
   void keep_selection_in_view(const ui::ScreenContext& ctx);
-  // Space or Enter (`key`) on the selected entry.
+  // Enter (`key`) on the selected entry.
   void activate(ui::ScreenContext& ctx, const ui::InputAction& key);
   void submit_box(ui::ScreenContext& ctx);
   void leave_box(ui::ScreenContext& ctx);

@@ -45,8 +45,11 @@ inline constexpr std::string_view kCloseMeaning = "close";
 // Answers whether it queued.
 bool close_on_cancel(ui::ScreenContext& ctx, const ui::InputAction& action);
 
-// Space and Enter: they confirm what is highlighted.
+// Enter: it confirms what is highlighted. Space, which ends every word the
+// player types, confirms nothing on a screen whose hint does not name it.
 [[nodiscard]] bool is_accept(const ui::InputAction& action);
+// Enter or Space, for a screen whose hint names both.
+[[nodiscard]] bool is_enter_or_space(const ui::InputAction& action);
 
 // Queues the close action.
 void queue_close(ui::ScreenContext& ctx);

@@ -70,8 +70,9 @@ struct QuickMoveBinding {
 };
 
 // The keys menus confirm and cancel with, and a value screens keep there.
+// Space is no confirm key: it ends every word the player types.
 struct MenuKeys {
-  std::vector<gfx::Key> confirm{gfx::Key::Space, gfx::Key::Return};
+  std::vector<gfx::Key> confirm{gfx::Key::Return};
   std::vector<gfx::Key> cancel{gfx::Key::Escape};
   std::uint32_t value = 1;
   friend bool operator==(const MenuKeys&, const MenuKeys&) = default;

@@ -12,6 +12,7 @@
 #include "ferrow/gfx/input.hpp"
 #include "ferrow/gfx/types.hpp"
 #include "ferrow/ui/input_actions.hpp"
+#include "ferrow/ui/typed_sentence.hpp"
 
 // The toolkit's rules for presses: every press acts once, on what it was aimed
 // at. The screen stack applies them to the top screen; screens follow them
@@ -38,6 +39,11 @@ class PressHistory {
   // The frame in which the burst of this frame's press of `key` began; none
   // when the key was not pressed this frame.
   [[nodiscard]] std::optional<std::uint64_t> key_burst_start(gfx::Key key) const;
+  // The frame in which the typing of the sentence this frame's press of `key`
+  // belongs to began; none when it belongs to none (typed_sentence.hpp).
+  [[nodiscard]] std::optional<std::uint64_t> sentence_start(gfx::Key key) const {
+    return sentences_.sentence_start(key);
+  }
 
   // A control that this frame's left press landed on asks whether it may act:
   // `meaning` names what it does now (its label or its action). The first
@@ -53,7 +59,9 @@ class PressHistory {
   // EXTRACT. A key not pressed this frame always may act. `press` is the
   // press's place among the frame's presses in order (an action's `press`):
   // a key pressed again in the same frame after another key is a burst of
-  // its own, so Enter, Right, Enter in one frame acts on both items.
+  // its own, so Enter, Right, Enter in one frame acts on both items. A key of
+  // a sentence the player types, and the Enter that ends it, are aimed at no
+  // control: the player meant them for the chat.
   [[nodiscard]] bool aim_key(gfx::Key key, std::string_view meaning, std::uint8_t press = gfx::kUnlistedPress);
 
  private:
@@ -84,6 +92,7 @@ class PressHistory {
   bool left_now_ = false;
   std::optional<std::uint64_t> meaning_;  // what the chain's first aimed press found
   std::optional<gfx::Key> last_key_;      // the last key pressed, in any frame
+  SentenceWatch sentences_;
 };
 
 // The buttons held when the top screen arrived.
@@ -96,8 +105,8 @@ struct HeldAtArrival {
 // What the top screen may take of a frame. A screen takes only presses that
 // began while it was shown: in the frame it arrived in it takes nothing; a
 // button held when it arrived is not seen held and its release is not seen;
-// the rest of a double click or a key burst that began before it arrived is
-// not seen either.
+// the rest of a double click, of a key burst or of a sentence typed that
+// began before it arrived is not seen either.
 class ArrivalGate {
  public:
   // A screen became the top one in frame `frame` (during that frame's update

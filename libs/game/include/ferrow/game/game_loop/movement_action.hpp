@@ -48,15 +48,18 @@ struct Movement {
                                        const MovementGate& gate);
 
 // The held direction keys as a unit vector (screen y down; opposite keys
-// cancel), whatever the gates say. The menus that capture input steer their
-// selection with it while the player's own movement stays zero.
+// cancel), whatever the gates say.
 [[nodiscard]] Vec2 held_direction(const gfx::InputSnapshot& input);
+// The held arrow keys alone, the same way: the menus that capture input steer
+// their selection with them while the player's own movement stays zero. W, A,
+// S and D are letters: typed as if into the chat, they move no highlight.
+[[nodiscard]] Vec2 held_arrows(const gfx::InputSnapshot& input);
 
 // The axis of the frame's Move action for the top screen: the movement, or
-// the held direction keys while a screen captures input. Keys held while
-// input was not captured set `latch`; while it is set a capturing screen gets
-// no direction, and a frame with no direction key held clears it, so a key
-// held from walking does not move the selection of a menu opened meanwhile.
+// the held arrow keys while a screen captures input. Arrows held while input
+// was not captured set `latch`; while it is set a capturing screen gets no
+// direction, and a frame with no arrow held clears it, so an arrow held from
+// walking does not move the selection of a menu opened meanwhile.
 [[nodiscard]] Vec2 screen_axis(bool& latch, const Movement& movement, const gfx::InputSnapshot& input,
                                bool input_captured);
 

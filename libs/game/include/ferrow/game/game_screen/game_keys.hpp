@@ -6,8 +6,8 @@
 // The keys and buttons the game screen acts on, in the groups the controls
 // help lists them in. Where each is read: movement and sprint by the tick's
 // movement action; F3 and F4 by GameScreen::update; the others through the
-// frame's input actions by GameScreen::handle_input (Space, and Escape in the
-// menus, by the overlays). Change a binding here and in the controls help
+// frame's input actions by GameScreen::handle_input (Enter and Escape in the
+// menus by the overlays). Change a binding here and in the controls help
 // together: a test holds the two to the same lines.
 namespace ferrow::game {
 
@@ -28,7 +28,7 @@ inline constexpr std::array<GameKey, 22> kGameKeys{{
     {"Combat", "1 / 2", "Primary / secondary weapon"},
     {"Combat", "3-8", "Use quick slot (grenades, medical)"},
     {"Actions", "E", "Interact"},
-    {"Actions", "Space", "Accept/Confirm"},
+    {"Actions", "Enter", "Confirm in menus"},
     {"Actions", "Enter", "Chat (/help lists commands)"},
     {"Actions", "Middle Mouse", "Ping (Shift/Ctrl/Alt: kind)"},
     {"Menus", "I", "Equipment/Inventory"},
