@@ -340,7 +340,7 @@ TEST_F(ExpeditionLaunch, EnterConfirmsOnTheLocationAndLoadoutStepsAsTheFootersSa
   (void)harness_.frame(FrameInput::press({gfx::Key::Return}));
   ASSERT_EQ(launch_->step(), LaunchStep::SelectLoadout);
   EXPECT_EQ(launch_->selected(), 1u);
-  EXPECT_TRUE(drawn_text(harness_.draw(), "Click or ENTER to select  |  ESC to cancel").has_value());
+  EXPECT_TRUE(drawn_text(harness_.draw(), "Click, 1-2 or ENTER to select  |  ESC to cancel").has_value());
   // Without a weapon the highlight starts on Standard Issue, the one open option.
   EXPECT_EQ(launch_->loadout_option(), 1u);
   // The rest of the burst that chose the location does not choose the loadout.
