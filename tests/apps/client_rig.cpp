@@ -158,12 +158,8 @@ void ClientRig::release(gfx::Key key) {
 void ClientRig::queue(ui::UiAction action) {
   ui::ScreenStack& stack = state_->client->screen_stack;
   // Actions queued for one frame all come from the screen beneath them.
-  ui::ScreenOrigin beneath{};
-  if (const auto* queued = stack.empty() ? nullptr : ui::screen_as<QueueScreen>(*stack.top())) {
-    beneath = queued->beneath();
-  } else if (!stack.empty()) {
-    beneath = stack.origin_at(stack.size() - 1);
-  }
+  const auto* queued = stack.empty() ? nullptr : ui::screen_as<QueueScreen>(*stack.top());
+  const ui::ScreenOrigin beneath = queued != nullptr ? queued->beneath() : stack.top_origin();
   (void)stack.push_overlay(std::make_unique<QueueScreen>(std::move(action), beneath));
 }
 

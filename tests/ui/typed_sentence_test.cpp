@@ -52,6 +52,15 @@ class KeyedScreen final : public ui::Screen {
 
 // The typing of a case: each string typed within one frame, the frames `dt`
 // apart; a frame `pause` seconds long before the last one.
+// The keyed screen as the harness's root, shown for a while before the keys.
+KeyedScreen* keyed_root(ScreenHarness& harness) {
+  auto made = std::make_unique<KeyedScreen>();
+  KeyedScreen* screen = made.get();
+  harness.stack().enter_root(std::move(made));
+  (void)harness.frame({}, kApart);
+  return screen;
+}
+
 struct Typing {
   const char* name;
   std::vector<std::u32string> frames;
@@ -62,10 +71,7 @@ struct Typing {
 
 Strings typed_over_the_screen(const Typing& typing) {
   ScreenHarness harness;
-  auto made = std::make_unique<KeyedScreen>();
-  KeyedScreen* screen = made.get();
-  harness.stack().enter_root(std::move(made));
-  (void)harness.frame({}, kApart);
+  KeyedScreen* screen = keyed_root(harness);
   gfx::InputState window;
   for (std::size_t i = 0; i < typing.frames.size(); ++i) {
     const bool last = i + 1 == typing.frames.size();
@@ -112,10 +118,7 @@ TEST(TypedSentences, TheKeysOfASentenceAndItsEnterActOnNoControl) {
 // An arrow ends the typing: the Enter after it is the player's own.
 TEST(TypedSentences, AnArrowBetweenTheSentenceAndEnterEndsIt) {
   ScreenHarness harness;
-  auto made = std::make_unique<KeyedScreen>();
-  KeyedScreen* screen = made.get();
-  harness.stack().enter_root(std::move(made));
-  (void)harness.frame({}, kApart);
+  KeyedScreen* screen = keyed_root(harness);
   gfx::InputState window;
   type_burst(window, U"ok you");
   (void)harness.frame(window);

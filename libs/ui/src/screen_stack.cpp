@@ -201,7 +201,7 @@ void ScreenStack::handle_input(ScreenContext& ctx, std::span<const InputAction> 
   for (const InputAction& action : actions) {
     if (gate_.admits(action, frame_)) screen->handle_input(ctx, action);
   }
-  note_queued(ctx.actions, queued_before, origin_at(screens_.size() - 1));
+  note_queued(ctx.actions, queued_before, top_origin());
 }
 
 void ScreenStack::draw(DrawContext& ctx) {
@@ -294,6 +294,10 @@ bool ScreenStack::any_captures_input() const {
 
 ScreenOrigin ScreenStack::origin_at(std::size_t index) const {
   return ScreenOrigin{screens_.at(index).number, index + 1 == screens_.size()};
+}
+
+ScreenOrigin ScreenStack::top_origin() const {
+  return screens_.empty() ? ScreenOrigin{} : origin_at(screens_.size() - 1);
 }
 
 std::uint64_t ScreenStack::top_number() const {

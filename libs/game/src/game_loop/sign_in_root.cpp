@@ -1,6 +1,7 @@
 #include "ferrow/game/game_loop/sign_in_root.hpp"
 #include <utility>
 
+#include <optional>
 #include <string>
 
 #include "ferrow/game/game_loop/instance_steps.hpp"
@@ -37,23 +38,22 @@ void enter_sign_in_root(ClientState& state, session::SessionControl& session, ui
 void enter_forced_close_root(ClientState& state, session::SessionControl& session, ui::ScreenFactory& factory,
                              ui::OpeningFailure failure) {
   abandon_hideout_follow(state);
+  std::optional<ui::LoadingGateRequest> gate;
   if (signed_in_to_router(state)) {
-    leave_game_server(session);
-    restart_instance_fsm(state);
-    state.screen_stack.enter_root(factory.make(ui::screen_request::LoadingGate{ui::gate_request::AfterLogin{
-        *state.router_url, *state.access_token, state.display_name.value_or(""), true, std::move(failure)}}));
-    return;
-  }
-  if (state.direct_server_addr) {
-    leave_game_server(session);
-    restart_instance_fsm(state);
+    gate = ui::gate_request::AfterLogin{*state.router_url, *state.access_token, state.display_name.value_or(""),
+                                        true, std::move(failure)};
+  } else if (state.direct_server_addr) {
     // Direct mode has no home but its server: Enter connects to it again.
     failure.retryable = true;
-    state.screen_stack.enter_root(factory.make(ui::screen_request::LoadingGate{
-        ui::gate_request::Direct{*state.direct_server_addr, std::string(), std::move(failure)}}));
+    gate = ui::gate_request::Direct{*state.direct_server_addr, std::string(), std::move(failure)};
+  }
+  if (!gate) {
+    enter_sign_in_root(state, session, factory);
     return;
   }
-  enter_sign_in_root(state, session, factory);
+  leave_game_server(session);
+  restart_instance_fsm(state);
+  state.screen_stack.enter_root(factory.make(ui::screen_request::LoadingGate{std::move(*gate)}));
 }
 
 }  // namespace ferrow::game

@@ -1,8 +1,8 @@
 #include "ferrow/game/game_loop/tick.hpp"
 #include <utility>
 
-#include <memory>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -241,10 +241,7 @@ bool tick(ClientState& state, session::PlatformServices& platform, session::Sess
       const std::size_t queued_before = actions.size();
       answer_window_close(state, factory, ctx);
       // What the screen on top answered is that screen's, as its keys' are.
-      if (!state.screen_stack.empty()) {
-        ui::note_origin(std::span<ui::UiAction>(actions).subspan(queued_before),
-                        state.screen_stack.origin_at(state.screen_stack.size() - 1));
-      }
+      ui::note_origin(std::span<ui::UiAction>(actions).subspan(queued_before), state.screen_stack.top_origin());
     }
   }
 

@@ -13,8 +13,9 @@
 
 namespace ferrow::screens {
 
-// The keyboard highlight of a screen's buttons: the one Enter confirms. The arrow keys and Tab move it to the next or the previous
-// enabled button, wrapping (up and left go back, down, right and Tab go on);
+// The keyboard highlight of a screen's buttons: the one Enter confirms. The
+// arrow keys and Tab move it to the next or the previous enabled button,
+// wrapping (up and left go back, down, right and Tab go on);
 // the navigation axis steps it once per press; the pointer moving onto an
 // enabled button puts it there, a pointer at rest where a button appeared
 // does not. Only a move while the screen is on top counts: a screen that

@@ -101,6 +101,8 @@ class ScreenStack {
   // queues: its number, unique for the stack's life, and whether it is the
   // top screen now.
   [[nodiscard]] ScreenOrigin origin_at(std::size_t index) const;
+  // The origin of the top screen; no screen's on an empty stack.
+  [[nodiscard]] ScreenOrigin top_origin() const;
   // The number of the top screen; 0 on an empty stack.
   [[nodiscard]] std::uint64_t top_number() const;
   // Where the screen numbered `screen` stands, bottom first; none once it
