@@ -111,8 +111,8 @@ ui::ScreenTransition ControlsHelpScreen::update(ui::ScreenContext& ctx, float /*
 void ControlsHelpScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
   // Enter confirms Close, the help's one button; an H or the Enter of a
   // sentence typed as if into the chat is the chat's.
-  const bool closing = action.kind == ui::InputActionKind::KeyH || action.kind == ui::InputActionKind::KeyEscape ||
-                       is_accept(action);
+  const bool closing = action.kind == ui::InputActionKind::KeyH ||
+                       action.kind == ui::InputActionKind::KeyEscape || is_accept(action);
   if (closing && ctx.key_aimed_at(action, kCloseMeaning)) queue_close(ctx);
 }
 

@@ -10,14 +10,14 @@
 #include <fmt/format.h>
 
 #include "ferrow/screens/drop_picker_screen.hpp"
-#include "ferrow/session/display_text.hpp"
-#include "ferrow/shared/proto/station_view.hpp"
-#include "ferrow/ui/press_rules.hpp"
 #include "ferrow/session/client_event.hpp"
-#include "ferrow/ui/ui_action.hpp"
-#include "ferrow/shared/proto/client_message.hpp"
-#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/session/display_text.hpp"
 #include "ferrow/session/social_session.hpp"
+#include "ferrow/shared/proto/client_message.hpp"
+#include "ferrow/shared/proto/station_view.hpp"
+#include "ferrow/shared/proto/world_snapshot.hpp"
+#include "ferrow/ui/press_rules.hpp"
+#include "ferrow/ui/ui_action.hpp"
 
 namespace ferrow::screens {
 namespace {

@@ -198,8 +198,8 @@ IntroFailureLayout IntroConnectScreen::failure_layout(const gfx::Font& font, gfx
 void IntroConnectScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
   if (action.kind == ui::InputActionKind::KeyEscape) ctx.actions.push_back(ui::ui_action::Escape{});
   // The failure's one button is what Enter confirms.
-  if (action.kind == ui::InputActionKind::KeyEnter && std::holds_alternative<screens::intro_state::Failed>(state_) &&
-      ctx.key_aimed_at(action, kShipLabel)) {
+  if (action.kind == ui::InputActionKind::KeyEnter &&
+      std::holds_alternative<screens::intro_state::Failed>(state_) && ctx.key_aimed_at(action, kShipLabel)) {
     start_in_ship(ctx);
   }
 }

@@ -126,7 +126,8 @@ ui::ScreenTransition PadChoiceScreen::update(ui::ScreenContext& ctx, float /*dt*
   // frame; an E or an L typed in a sentence is the chat's.
   if (input.e_pressed && settle_.admits_key(gfx::Key::E) && ctx.key_aimed_at(gfx::Key::E, kExtractMeaning)) {
     queue_extract(ctx);
-  } else if (input.l_pressed && settle_.admits_key(gfx::Key::L) && ctx.key_aimed_at(gfx::Key::L, kCargoMeaning)) {
+  } else if (input.l_pressed && settle_.admits_key(gfx::Key::L) &&
+             ctx.key_aimed_at(gfx::Key::L, kCargoMeaning)) {
     request_cargo_menu(pad_, ctx.actions);
   } else if (input.left_pressed) {
     const float x0 = extract_.rect.x;

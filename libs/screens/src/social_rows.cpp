@@ -556,8 +556,7 @@ bool social_action_takes_away(SocialActionKind kind) {
     case Act::CancelOutgoingInvite:
     case Act::RemoveFriend:
     case Act::DeclineFriendRequest:
-    case Act::CancelFriendRequest:
-      return true;
+    case Act::CancelFriendRequest: return true;
     case Act::InvitePlayer:
     case Act::InviteToHideout:
     case Act::JoinLeaderHideout:
@@ -566,8 +565,7 @@ bool social_action_takes_away(SocialActionKind kind) {
     case Act::AcceptFriendRequest:
     case Act::SubmitAddFriend:
     case Act::AddSearchResult:
-    case Act::Nothing:
-      break;
+    case Act::Nothing: break;
   }
   return false;
 }
@@ -582,14 +580,11 @@ std::optional<SocialRowKey> social_row_key(const SocialRow& row) {
     case Kind::Invite:
     case Kind::SentInvite:
     case Kind::Request:
-    case Kind::OutgoingRequest:
-      return SocialRowKey{row.kind, row.subject};
+    case Kind::OutgoingRequest: return SocialRowKey{row.kind, row.subject};
     case Kind::OnlineFriend:
     case Kind::AwayFriend:
-    case Kind::OfflineFriend:
-      return SocialRowKey{Kind::OnlineFriend, row.subject};
-    default:
-      break;
+    case Kind::OfflineFriend: return SocialRowKey{Kind::OnlineFriend, row.subject};
+    default: break;
   }
   return std::nullopt;
 }

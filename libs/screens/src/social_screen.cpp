@@ -519,15 +519,11 @@ void SocialScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& a
       if (nav_step != 0) navigate(ctx, static_cast<float>(nav_step));
       break;
     case Kind::KeyUp:
-    case Kind::KeyDown:
-      navigate(ctx, static_cast<float>(ui::arrow_step(action)->y));
-      break;
+    case Kind::KeyDown: navigate(ctx, static_cast<float>(ui::arrow_step(action)->y)); break;
     case Kind::KeyEnter:
       activate(ctx, action);
       break;
-    case Kind::KeyTab:
-      switch_column(ctx);
-      break;
+    case Kind::KeyTab: switch_column(ctx); break;
     case Kind::KeyEscape:
     case Kind::KeyO:
       if (ctx.key_aimed_at(action, kCloseMeaning)) close_requested_ = true;

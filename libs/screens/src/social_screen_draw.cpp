@@ -521,7 +521,8 @@ void SocialScreen::draw(ui::DrawContext& ctx) {
     const std::size_t hidden = size.rows > shown.rows ? size.rows - shown.rows : 0;
     ctx.canvas.begin_region({gfx::RegionKind::List, view, static_cast<std::uint32_t>(std::min<std::size_t>(
                                                               hidden, std::numeric_limits<std::uint32_t>::max()))});
-    RowPainter painter({ctx.canvas, font, in, facts, c, now, highlight_, column == focused_, add_friend_text_});
+    RowPainter painter(
+        {ctx.canvas, font, in, facts, c, now, highlight_, column == focused_, add_friend_text_});
     (void)walk_social_column(in, facts, where, column, SocialWalk::Layout, painter);
     if (hidden > 0) {
       const float largest = social_scroll_limit(height, layout.scale);

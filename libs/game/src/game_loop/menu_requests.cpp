@@ -1,10 +1,11 @@
 #include "game_loop/menu_requests.hpp"
-#include "game_loop/screen_requests.hpp"
 #include <utility>
 
 #include <algorithm>
 #include <optional>
 #include <variant>
+
+#include "game_loop/screen_requests.hpp"
 
 namespace ferrow::game::menu_requests {
 namespace {

@@ -33,7 +33,8 @@ bool changes_screens(const ui::UiAction& action) {
 
 bool outdated(const ui::ScreenStack& stack, const ui::UiAction& action) {
   const ui::ScreenOrigin origin = action.origin();
-  if (origin.screen == 0 || !origin.on_top || closes_a_screen(action) || !changes_screens(action)) return false;
+  if (origin.screen == 0 || !origin.on_top || closes_a_screen(action) || !changes_screens(action))
+    return false;
   if (stack.top_number() == origin.screen) return false;
   FERROW_LOG_REPEATS(Info, kGameLoopTarget,
                      "Screen request dropped: the screen it was meant for no longer stands on top",

@@ -40,8 +40,8 @@ void enter_forced_close_root(ClientState& state, session::SessionControl& sessio
   abandon_hideout_follow(state);
   std::optional<ui::LoadingGateRequest> gate;
   if (signed_in_to_router(state)) {
-    gate = ui::gate_request::AfterLogin{*state.router_url, *state.access_token, state.display_name.value_or(""),
-                                        true, std::move(failure)};
+    gate = ui::gate_request::AfterLogin{*state.router_url, *state.access_token,
+                                        state.display_name.value_or(""), true, std::move(failure)};
   } else if (state.direct_server_addr) {
     // Direct mode has no home but its server: Enter connects to it again.
     failure.retryable = true;

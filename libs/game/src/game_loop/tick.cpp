@@ -241,7 +241,8 @@ bool tick(ClientState& state, session::PlatformServices& platform, session::Sess
       const std::size_t queued_before = actions.size();
       answer_window_close(state, factory, ctx);
       // What the screen on top answered is that screen's, as its keys' are.
-      ui::note_origin(std::span<ui::UiAction>(actions).subspan(queued_before), state.screen_stack.top_origin());
+      ui::note_origin(std::span<ui::UiAction>(actions).subspan(queued_before),
+                      state.screen_stack.top_origin());
     }
   }
 

@@ -31,8 +31,8 @@ class DropPickerScreen final : public OverlayScreen {
   static constexpr float kDesignHeight = 540.0f;
   static constexpr std::string_view kTelemetryTarget = "drop_telemetry";
 
-  DropPickerScreen(MapTemplate map, std::vector<proto::DiscoveredRegionSummary> regions, std::string default_label,
-                   bool custom_loadout, std::uint32_t location_index, bool pending,
+  DropPickerScreen(MapTemplate map, std::vector<proto::DiscoveredRegionSummary> regions,
+                   std::string default_label, bool custom_loadout, std::uint32_t location_index, bool pending,
                    std::unique_ptr<ui::Screen> back_to = nullptr, AnswerSettle settle = {});
 
   [[nodiscard]] ui::ScreenKind type_id() const override { return ui::ScreenKind::DropPicker; }

@@ -9,8 +9,8 @@
 #include <variant>
 
 #include "ferrow/screens/answer_settle.hpp"
-#include "ferrow/screens/station_common.hpp"
 #include "ferrow/screens/screen_notice.hpp"
+#include "ferrow/screens/station_common.hpp"
 #include "ferrow/shared/item_kind.hpp"
 #include "ferrow/shared/proto/client_message.hpp"
 #include "ferrow/shared/proto/missions.hpp"
