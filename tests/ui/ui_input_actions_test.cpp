@@ -52,9 +52,10 @@ TEST(InputActionTest, ButtonsThenKeysFlaggedWithoutAnOrderGiveTheFixedOrder) {
       {"plain middle click", with([](auto& s) { s.middle_pressed = true; }), {kPointer, act(K::MiddleClick, 0)}},
       {"digits 3 and 8", with([](auto& s) { s.digit_8 = s.digit_3 = true; }),
        {kPointer, act(K::SlotKey, 0), act(K::SlotKey, 5)}},
-      {"digit 9 and held buttons make nothing",
-       with([](auto& s) { s.digit_9 = s.left_down = s.right_down = s.space_down = true; }),
+      {"held buttons make nothing", with([](auto& s) { s.left_down = s.right_down = s.space_down = true; }),
        {kPointer}},
+      {"Delete and digit 9, the menus' keys", with([](auto& s) { s.digit_9 = s.key_delete = true; }),
+       {kPointer, act(K::KeyDelete), act(K::KeyNine)}},
       {"Enter before Escape", with([](auto& s) { s.escape = s.enter = true; }),
        {kPointer, act(K::KeyEnter), act(K::KeyEscape)}},
       {"a tap: pressed, then released",
@@ -73,6 +74,7 @@ TEST(InputActionTest, ButtonsThenKeysFlaggedWithoutAnOrderGiveTheFixedOrder) {
          s.key_m = true;
          s.wheel = 2.0f;
          s.f12 = s.f11 = s.enter = s.key_o = s.key_l = s.middle_pressed = s.escape = true;
+         s.arrow_up = s.arrow_down = s.arrow_left = s.arrow_right = s.key_delete = s.digit_9 = true;
        }),
        {kPointer,
         act(K::LeftPress),
@@ -104,6 +106,12 @@ TEST(InputActionTest, ButtonsThenKeysFlaggedWithoutAnOrderGiveTheFixedOrder) {
         act(K::KeyEnter),
         act(K::KeyO),
         act(K::KeyL),
+        act(K::KeyUp),
+        act(K::KeyDown),
+        act(K::KeyLeft),
+        act(K::KeyRight),
+        act(K::KeyDelete),
+        act(K::KeyNine),
         act(K::KeyEscape)}},
   };
   for (const auto& c : cases) {
@@ -142,12 +150,27 @@ TEST(InputActionTest, KeysActInTheOrderTyped) {
       {"an arrow pressed twice steps twice, around Enter", typed_keys({Key::Right, Key::Return, Key::Right, Key::Up}),
        {kPointer, key_action_at(K::KeyRight, 0), key_action_at(K::KeyEnter, 1), key_action_at(K::KeyRight, 2),
         key_action_at(K::KeyUp, 3)}},
+      {"Escape, then Delete and 9", typed_keys({Key::Escape, Key::Delete, Key::Num9}),
+       {kPointer, key_action_at(K::KeyEscape, 0), key_action_at(K::KeyDelete, 1), key_action_at(K::KeyNine, 2)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const InputActionList list = build_input_actions(c.input);
     EXPECT_EQ(std::vector<InputAction>(list.begin(), list.end()), c.expected);
   }
+}
+
+TEST(InputActionTest, EachDigitKeyGivesItsNumber) {
+  using gfx::Key;
+  const InputActionList list = build_input_actions(typed_keys(
+      {Key::Num1, Key::Num2, Key::Num3, Key::Num4, Key::Num5, Key::Num6, Key::Num7, Key::Num8, Key::Num9}));
+  std::vector<std::optional<std::size_t>> numbers;
+  for (const InputAction& action : list) numbers.push_back(digit_of(action));
+  const std::vector<std::optional<std::size_t>> expected{std::nullopt, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  EXPECT_EQ(numbers, expected);
+  EXPECT_EQ(digit_of(act(K::SlotKey, 6)), std::nullopt);
+  EXPECT_EQ(digit_of(act(K::WeaponKey, 2)), std::nullopt);
+  EXPECT_EQ(digit_of(act(K::KeyEnter)), std::nullopt);
 }
 
 TEST(InputActionTest, MovementGoesInFrontOfAFullFrame) {

@@ -60,6 +60,7 @@ InputSnapshot make_input_snapshot(const InputState& in) {
   s.enter = in.key_pressed(Key::Return);
   s.key_o = in.key_pressed(Key::O);
   s.key_l = in.key_pressed(Key::L);
+  s.key_delete = in.key_pressed(Key::Delete);
   s.arrow_up = in.key_pressed(Key::Up);
   s.arrow_down = in.key_pressed(Key::Down);
   s.arrow_left = in.key_pressed(Key::Left);

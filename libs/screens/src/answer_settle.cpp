@@ -21,6 +21,8 @@ bool acts_on_content(ui::InputActionKind kind) {
     case K::KeyM:
     case K::KeyO:
     case K::KeyL:
+    case K::KeyDelete:
+    case K::KeyNine:
     case K::SlotKey:
     case K::WeaponKey: return true;
     default: return false;

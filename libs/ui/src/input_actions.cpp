@@ -49,6 +49,8 @@ constexpr std::array kKeyTriggers = {
     KeyTrigger{gfx::Key::Down, &TriggerSnapshot::arrow_down, K::KeyDown, 0},
     KeyTrigger{gfx::Key::Left, &TriggerSnapshot::arrow_left, K::KeyLeft, 0},
     KeyTrigger{gfx::Key::Right, &TriggerSnapshot::arrow_right, K::KeyRight, 0},
+    KeyTrigger{gfx::Key::Delete, &TriggerSnapshot::key_delete, K::KeyDelete, 0},
+    KeyTrigger{gfx::Key::Num9, &TriggerSnapshot::digit_9, K::KeyNine, 0},
     KeyTrigger{gfx::Key::Escape, &TriggerSnapshot::escape, K::KeyEscape, 0},
 };
 
@@ -120,6 +122,22 @@ std::optional<ArrowStep> arrow_step(const InputAction& action) {
     case K::KeyDown: return ArrowStep{0, 1};
     case K::KeyLeft: return ArrowStep{-1, 0};
     case K::KeyRight: return ArrowStep{1, 0};
+    default: return std::nullopt;
+  }
+}
+
+std::optional<std::size_t> digit_of(const InputAction& action) {
+  constexpr std::size_t kWeaponKeys = 2;
+  constexpr std::size_t kSlotKeys = 6;
+  constexpr std::size_t kNine = 9;
+  switch (action.kind) {
+    case K::WeaponKey:
+      if (action.code >= kWeaponKeys) return std::nullopt;
+      return std::size_t{action.code} + 1;
+    case K::SlotKey:
+      if (action.code >= kSlotKeys) return std::nullopt;
+      return std::size_t{action.code} + kWeaponKeys + 1;
+    case K::KeyNine: return kNine;
     default: return std::nullopt;
   }
 }

@@ -266,6 +266,8 @@ std::optional<gfx::Key> action_key(const InputAction& action) {
     case InputActionKind::KeyDown: return gfx::Key::Down;
     case InputActionKind::KeyLeft: return gfx::Key::Left;
     case InputActionKind::KeyRight: return gfx::Key::Right;
+    case InputActionKind::KeyDelete: return gfx::Key::Delete;
+    case InputActionKind::KeyNine: return gfx::Key::Num9;
     default: return std::nullopt;
   }
 }

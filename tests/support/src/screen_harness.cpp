@@ -139,6 +139,7 @@ gfx::InputSnapshot ScreenHarness::snapshot(const FrameInput& input) const {
       case gfx::Key::KpEnter: snap.enter = true; break;
       case gfx::Key::O: snap.key_o = true; break;
       case gfx::Key::L: snap.key_l = true; break;
+      case gfx::Key::Delete: snap.key_delete = true; break;
       default: break;
     }
     if (snap.keys_pressed_count < snap.keys_pressed.size()) snap.keys_pressed[snap.keys_pressed_count++] = key;

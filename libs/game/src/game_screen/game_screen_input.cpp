@@ -84,7 +84,10 @@ void GameScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& act
     case K::KeyDown:
     case K::KeyLeft:
     case K::KeyRight:
-    case K::Wheel: break;
+    case K::Wheel:
+    // Delete and 9 are the menus' keys only.
+    case K::KeyDelete:
+    case K::KeyNine: break;
     case K::Pointer: {
       if (snapshot == nullptr || ctx.camera == nullptr || ctx.session == nullptr) break;
       const Vec2 w = screen_to_world(*ctx.camera, action.value.x, action.value.y);

@@ -59,6 +59,7 @@ struct InputSnapshot {
   bool enter = false;
   bool key_o = false;
   bool key_l = false;
+  bool key_delete = false;
   // The arrow keys pressed this frame (move_* above are held, W A S D too).
   bool arrow_up = false;
   bool arrow_down = false;

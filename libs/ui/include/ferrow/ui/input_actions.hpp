@@ -44,6 +44,9 @@ enum class InputActionKind : std::uint8_t {
   KeyDown = 26,
   KeyLeft = 27,
   KeyRight = 28,
+  // The Delete key and the digit 9, which the menus read as their other keys.
+  KeyDelete = 29,
+  KeyNine = 30,
 };
 
 // `code` is a small number for the kinds that carry one (slot, weapon,
@@ -101,7 +104,8 @@ class InputActionList {
 // keys' actions in the order the keys were pressed (a key pressed twice acts
 // twice). Keys flagged as pressed but past the frame's listed presses follow
 // in a fixed order: R, T, B; E, Space, I, Tab; digits 1 and 2; H, P; digits 3
-// to 8; M; F12, F11; Enter, O, L; the arrows up, down, left, right; Escape.
+// to 8; M; F12, F11; Enter, O, L; the arrows up, down, left, right; Delete,
+// digit 9; Escape.
 // Pure.
 [[nodiscard]] InputActionList build_input_actions(const gfx::InputSnapshot& input);
 
@@ -113,5 +117,9 @@ struct ArrowStep {
   friend constexpr bool operator==(const ArrowStep&, const ArrowStep&) = default;
 };
 [[nodiscard]] std::optional<ArrowStep> arrow_step(const InputAction& action);
+
+// The number 1 to 9 of a digit key's action (the weapon keys are 1 and 2,
+// the slot keys 3 to 8); none for any other action.
+[[nodiscard]] std::optional<std::size_t> digit_of(const InputAction& action);
 
 }  // namespace ferrow::ui
