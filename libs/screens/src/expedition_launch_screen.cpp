@@ -47,8 +47,6 @@ constexpr float kLaunchOptionInset = 10.0f;
 constexpr std::array<float, 2> kLaunchOptionTop{-20.0f, 90.0f};
 constexpr float kLaunchOptionHeight = 102.0f;
 
-constexpr std::size_t kNumberKeys = 9;
-
 // What a left press acts on, for the double-click rules: the failure's
 // dismissal and each loadout card.
 constexpr std::string_view kLeaveFailure = "leave loadout failure";
@@ -80,26 +78,6 @@ bool in_party(const ui::ScreenContext& ctx) {
 std::optional<std::uint64_t> local_player_id(const ui::ScreenContext& ctx) {
   if (ctx.snapshot == nullptr) return std::nullopt;
   return ctx.snapshot->local_player.player_id;
-}
-
-// A number key 1 to 9 pressed this frame, and its number.
-struct NumberKey {
-  gfx::Key key = gfx::Key::Unknown;
-  std::size_t number = 0;
-};
-
-// The lowest number key pressed this frame that `settle` lets act.
-std::optional<NumberKey> number_key(const gfx::TextInput& input, const AnswerSettle& settle) {
-  std::optional<NumberKey> lowest;
-  for (const gfx::Key key : input.pressed_keys()) {
-    if (!settle.admits_key(key)) continue;
-    const auto first = static_cast<int>(gfx::Key::Num1);
-    const int offset = static_cast<int>(key) - first;
-    if (offset < 0 || offset >= static_cast<int>(kNumberKeys)) continue;
-    const auto number = static_cast<std::size_t>(offset) + 1;
-    if (!lowest || number < lowest->number) lowest = NumberKey{key, number};
-  }
-  return lowest;
 }
 
 proto::client_msg::LaunchMapKey key_message(const proto::ExpeditionKeyEntry& key) {
@@ -378,16 +356,7 @@ void ExpeditionLaunchScreen::update_location_step(ui::ScreenContext& ctx) {
     last_nav_time_ = frame_time(ctx);
     nav_held_ = *vertical < 0.0f ? -1 : 1;
   }
-  if (entry_count_ == 0) return;
-  // A number key chooses its entry, as the footer says; a digit typed in a
-  // sentence is the chat's.
-  if (const auto number = number_key(input, settle_);
-      number && number->number <= entry_count_ &&
-      ctx.key_aimed_at(number->key, fmt::format("location {}", number->number - 1))) {
-    choose(number->number - 1);
-    return;
-  }
-  if (!input.left_pressed) return;
+  if (entry_count_ == 0 || !input.left_pressed) return;
   const ui::PanelLayout layout = location_layout(frame_screen_size(ctx));
   const std::vector<RowPlace> rows = location_rows(layout);
   const float left = layout.content.x + kTargetInset;
@@ -404,18 +373,8 @@ void ExpeditionLaunchScreen::update_location_step(ui::ScreenContext& ctx) {
 
 void ExpeditionLaunchScreen::update_loadout_step(ui::ScreenContext& ctx) {
   const gfx::TextInput& input = ctx.input();
-  // The number keys the footer names choose a loadout, as a click on its
-  // card does; a digit typed in a sentence is the chat's.
-  const auto fresh = [&](gfx::Key key, std::size_t option) {
-    return ui::key_pressed(input, key) && !continues_leaving_burst(ctx, key) && settle_.admits_key(key) &&
-           ctx.key_aimed_at(key, fmt::format("loadout {}", option));
-  };
   if (const auto vertical = arrow_vertical(input)) loadout_press_.hold(*vertical);
-  // The checks run in order; a request leaves the loadout step.
-  if (fresh(gfx::Key::Num1, 0) && available_.own_gear) request_loadout(ctx, true);
-  if (step_ == LaunchStep::SelectLoadout && fresh(gfx::Key::Num2, 1) && available_.starter)
-    request_loadout(ctx, false);
-  if (step_ != LaunchStep::SelectLoadout || !input.left_pressed) return;
+  if (!input.left_pressed) return;
   const ui::PanelLayout layout = loadout_layout(frame_screen_size(ctx));
   for (std::size_t option = 0; option < kOptionMeanings.size(); ++option) {
     if (!ui::rect_contains(loadout_card(layout, option), pointer_)) continue;
@@ -599,6 +558,12 @@ void ExpeditionLaunchScreen::handle_input(ui::ScreenContext& ctx, const ui::Inpu
           keep_in_view(selected_);
           select_location(selected_);
         }
+      } else if (const std::optional<std::size_t> number = ui::digit_of(action)) {
+        // A number key chooses its entry, as the footer says; a digit typed
+        // in a sentence is the chat's.
+        if (*number <= entry_count_ && ctx.key_aimed_at(action, fmt::format("location {}", *number - 1))) {
+          choose(*number - 1);
+        }
       } else if (closing && ctx.key_aimed_at(action, kCloseMeaning)) {
         close(ctx);
       }
@@ -614,6 +579,13 @@ void ExpeditionLaunchScreen::handle_input(ui::ScreenContext& ctx, const ui::Inpu
         available_ = availability(ctx);
         if (loadout_option_ == 0 && available_.own_gear) request_loadout(ctx, true);
         if (loadout_option_ == 1 && available_.starter) request_loadout(ctx, false);
+      } else if (const std::optional<std::size_t> number = ui::digit_of(action);
+                 number && *number <= kOptionMeanings.size()) {
+        // The number keys the footer names choose a loadout, as a click on
+        // its card does; a digit typed in a sentence is the chat's.
+        const bool own_gear = *number == 1;
+        if (!ctx.key_aimed_at(action, fmt::format("loadout {}", *number - 1))) return;
+        if (own_gear ? available_.own_gear : available_.starter) request_loadout(ctx, own_gear);
       } else if (action.kind == Kind::KeyE && ctx.key_aimed_at(action, kCloseMeaning)) {
         close(ctx);
       } else if (action.kind == Kind::KeyEscape && ctx.key_aimed_at(action, "back to the locations")) {

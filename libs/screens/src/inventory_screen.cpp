@@ -324,7 +324,6 @@ ui::ScreenTransition InventoryScreen::update(ui::ScreenContext& ctx, float /*dt*
   if (ui::key_pressed(input, gfx::Key::PageUp)) step_page(-1);
   if (ui::key_pressed(input, gfx::Key::PageDown)) step_page(1);
   if (input.r_pressed) drag_.rotate_drag();
-  if (input.delete_pressed && !drag_.dragging && wait_.admits_delete()) drop_under_pointer(ctx, input.time);
   unseen_drops_.expire(input.time);
   flush_notices(ctx);
   if (!state_) return ui::screen_transition::None{};
@@ -483,6 +482,9 @@ void InventoryScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction
     }
     case ui::InputActionKind::KeyTab: switch_grid(); break;
     case ui::InputActionKind::KeyEnter: act_on_cursor(ctx, action); break;
+    case ui::InputActionKind::KeyDelete:
+      if (!drag_.dragging) drop_under_pointer(ctx, frame_time(ctx));
+      break;
     case ui::InputActionKind::KeyI:
     case ui::InputActionKind::KeyEscape:
       if (ctx.key_aimed_at(action, kCloseMeaning)) close(ctx);

@@ -95,6 +95,19 @@ void PadChoiceScreen::queue_extract(ui::ScreenContext& ctx) const {
   queue_message(ctx, proto::client_msg::Interact{pad_, 0});
 }
 
+std::optional<gfx::Key> PadChoiceScreen::chosen_key(const ui::ScreenContext& ctx) const {
+  // The keys act wherever the pointer is; an E or an L typed in a sentence
+  // is the chat's.
+  const gfx::TextInput& input = ctx.input();
+  if (input.e_pressed && settle_.admits_key(gfx::Key::E) && ctx.key_aimed_at(gfx::Key::E, kExtractMeaning)) {
+    return gfx::Key::E;
+  }
+  if (input.l_pressed && settle_.admits_key(gfx::Key::L) && ctx.key_aimed_at(gfx::Key::L, kCargoMeaning)) {
+    return gfx::Key::L;
+  }
+  return std::nullopt;
+}
+
 void PadChoiceScreen::choose(ui::ScreenContext& ctx, std::size_t index) const {
   switch (index) {
     case 0: queue_extract(ctx); break;
@@ -122,14 +135,12 @@ ui::ScreenTransition PadChoiceScreen::update(ui::ScreenContext& ctx, float /*dt*
   lay_out(layout);
   focus_.update(ctx, button_list());
   const gfx::TextInput& input = ctx.input();
-  // The keys act wherever the pointer is and win over a click in the same
-  // frame; an E or an L typed in a sentence is the chat's.
-  if (input.e_pressed && settle_.admits_key(gfx::Key::E) && ctx.key_aimed_at(gfx::Key::E, kExtractMeaning)) {
-    queue_extract(ctx);
-  } else if (input.l_pressed && settle_.admits_key(gfx::Key::L) &&
-             ctx.key_aimed_at(gfx::Key::L, kCargoMeaning)) {
-    request_cargo_menu(pad_, ctx.actions);
-  } else if (input.left_pressed) {
+  key_chose_ = false;
+  // E and L act with the frame's actions, where the first of them was
+  // typed (so a close typed before them leaves them nothing to act on), and
+  // win over a click in the same frame.
+  if (chosen_key(ctx)) return ui::screen_transition::None{};
+  if (input.left_pressed) {
     const float x0 = extract_.rect.x;
     if (layout.close_clicked) {
       queue_close(ctx);
@@ -148,6 +159,14 @@ ui::ScreenTransition PadChoiceScreen::update(ui::ScreenContext& ctx, float /*dt*
 
 void PadChoiceScreen::handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) {
   if (!settle_.admits(action)) return;
+  if (action.kind == ui::InputActionKind::KeyE || action.kind == ui::InputActionKind::KeyL) {
+    if (key_chose_) return;
+    const std::optional<gfx::Key> key = chosen_key(ctx);
+    key_chose_ = key.has_value();
+    if (key == gfx::Key::E) queue_extract(ctx);
+    if (key == gfx::Key::L) request_cargo_menu(pad_, ctx.actions);
+    return;
+  }
   if (close_on_cancel(ctx, action) || focus_.step(action, button_list())) return;
   if (const std::optional<std::size_t> chosen = focus_.confirmed(ctx, action, button_list())) choose(ctx, *chosen);
 }

@@ -51,6 +51,8 @@ class PadChoiceScreen final : public OverlayScreen {
   // What the button at `index` of the list does.
   void choose(ui::ScreenContext& ctx, std::size_t index) const;
   void queue_extract(ui::ScreenContext& ctx) const;
+  // The frame's E or L, if it may act: E when both were pressed.
+  [[nodiscard]] std::optional<gfx::Key> chosen_key(const ui::ScreenContext& ctx) const;
   void lay_out(const ui::PanelLayout& layout);
 
   std::uint64_t pad_ = 0;
@@ -61,6 +63,8 @@ class PadChoiceScreen final : public OverlayScreen {
   ButtonFocus focus_;
   AnswerSettle settle_;
   gfx::Point pointer_{};
+  // This frame's E or L has acted: the other one pressed in it does not.
+  bool key_chose_ = false;
 };
 
 // A key's hint, "[key]" at 13 px, centred in the 44 px strip at the right end

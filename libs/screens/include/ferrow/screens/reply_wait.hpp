@@ -80,12 +80,10 @@ class ReplyWait {
   // What ended the last wait has not yet been on screen kSettleSeconds.
   [[nodiscard]] bool settling() const { return settle_.settling(); }
   // Whether the screen's content may take `action` now: while it settles,
-  // the keys that act on what it shows (Enter, Space, the letter keys, a
-  // quick slot's or a weapon's key) do nothing; Escape, the arrows, Tab and
-  // what is not a key do.
+  // the keys that act on what it shows (Enter, Space, Delete, the letter
+  // keys, a quick slot's or a weapon's key) do nothing; Escape, the arrows,
+  // Tab and what is not a key do.
   [[nodiscard]] bool admits(const ui::InputAction& action) const { return settle_.admits(action); }
-  // The same for the Delete key, which screens read from the frame's input.
-  [[nodiscard]] bool admits_delete() const { return settle_.admits_key(gfx::Key::Delete); }
 
   // The message, the buttons and the key hint, where the last update put
   // them.
