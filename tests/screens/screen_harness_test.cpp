@@ -91,7 +91,7 @@ TEST(ScreenHarness, ClientEventWalkStopsAtAConsumerOrAnOpaqueScreen) {
 TEST(ScreenHarness, TopScreenGetsMoveFirstThenTheKeysInTheOrderPressed) {
   ScreenHarness harness;
   auto [root, overlay] = root_and_overlay(harness, probe_overlay(/*transparent=*/false));
-  FrameInput input = FrameInput::press({gfx::Key::Escape, gfx::Key::Return});
+  FrameInput input = FrameInput::press({gfx::Key::Return, gfx::Key::Escape});
   input.movement = {1.0f, 0.0f};
 
   const std::vector<ui::UiAction> queued = harness.frame(input);
@@ -99,7 +99,7 @@ TEST(ScreenHarness, TopScreenGetsMoveFirstThenTheKeysInTheOrderPressed) {
   std::vector<InputActionKind> kinds;
   for (const ui::InputAction& action : overlay->actions) kinds.push_back(action.kind);
   const std::vector<InputActionKind> expected{InputActionKind::Move, InputActionKind::Pointer,
-                                              InputActionKind::KeyEscape, InputActionKind::KeyEnter};
+                                              InputActionKind::KeyEnter, InputActionKind::KeyEscape};
   EXPECT_EQ(kinds, expected);
   EXPECT_EQ(overlay->actions.front().value, (Vec2{1.0f, 0.0f}));
   EXPECT_TRUE(root->actions.empty());

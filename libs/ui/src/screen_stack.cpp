@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 
 #include "ferrow/gfx/text_boxes.hpp"
@@ -21,6 +22,18 @@ bool is_kind(const Screen& screen, ScreenKind kind) {
 // Notes `origin` on what a screen queued since the list held `before` actions.
 void note_queued(std::vector<UiAction>& actions, std::size_t before, ScreenOrigin origin) {
   note_origin(std::span<UiAction>(actions).subspan(before), origin);
+}
+
+// The kind of screen an action toggles or closes: carried out, it removes
+// the highest screen of that kind.
+std::optional<ScreenKind> kind_closed_by(const UiAction& action) {
+  if (action.get_if<ui_action::ToggleInventory>() != nullptr) return ScreenKind::Inventory;
+  if (action.get_if<ui_action::ToggleMinimap>() != nullptr) return ScreenKind::Minimap;
+  if (action.get_if<ui_action::ToggleSocial>() != nullptr ||
+      action.get_if<ui_action::CloseSocial>() != nullptr) {
+    return ScreenKind::Social;
+  }
+  return std::nullopt;
 }
 
 bool lies_within(const gfx::Rect& inner, const gfx::Rect& outer) {
@@ -170,6 +183,9 @@ void ScreenStack::update(ScreenContext& ctx, float dt) {
     const std::size_t queued_before = ctx.actions.size();
     results[i] = screens_[i].screen->update(ctx, dt);
     note_queued(ctx.actions, queued_before, origin_at(i));
+    if (i == top_index && took_its_close(i, std::span<const UiAction>(ctx.actions).subspan(queued_before))) {
+      top_closed_in_ = frame_;
+    }
   }
   ctx.has_focus = true;
 
@@ -197,11 +213,50 @@ void ScreenStack::handle_input(ScreenContext& ctx, std::span<const InputAction> 
   Screen* screen = top();
   if (screen == nullptr) return;
   ctx.presses = &presses_;
+  const std::size_t top_index = screens_.size() - 1;
   const std::size_t queued_before = ctx.actions.size();
-  for (const InputAction& action : actions) {
-    if (gate_.admits(action, frame_)) screen->handle_input(ctx, action);
+  std::size_t handed = 0;
+  while (top_closed_in_ != frame_ && handed < actions.size()) {
+    const InputAction& action = actions[handed++];
+    if (!gate_.admits(action, frame_)) continue;
+    const std::size_t before = ctx.actions.size();
+    screen->handle_input(ctx, action);
+    if (took_its_close(top_index, std::span<const UiAction>(ctx.actions).subspan(before)))
+      top_closed_in_ = frame_;
   }
+  if (top_closed_in_ == frame_) report_presses_after_close(actions.subspan(handed));
   note_queued(ctx.actions, queued_before, top_origin());
+}
+
+bool ScreenStack::took_its_close(std::size_t index, std::span<const UiAction> queued) const {
+  if (screens_.at(index).screen->closing()) return true;
+  return std::any_of(queued.begin(), queued.end(),
+                     [&](const UiAction& action) { return closes_screen_at(index, action); });
+}
+
+void ScreenStack::report_presses_after_close(std::span<const InputAction> rest) const {
+  const auto presses = static_cast<std::size_t>(std::count_if(
+      rest.begin(), rest.end(), [](const InputAction& action) { return action_key(action).has_value(); }));
+  if (presses == 0 || screens_.empty()) return;
+  FERROW_LOG_REPEATS(Info, kScreenLogTarget,
+                     "Presses after a close dropped: the screen they came to had closed",
+                     {"screen", screen_kind_name(screens_.back().screen->type_id())}, {"presses", presses});
+}
+
+bool ScreenStack::closes_screen_at(std::size_t index, const UiAction& action) const {
+  if (index >= screens_.size()) return false;
+  if (action.get_if<ui_action::CloseTop>() != nullptr) return index > 0;
+  if (action.get_if<ui_action::Escape>() != nullptr)
+    return index + 1 == screens_.size() && escape_closes_top();
+  if (action.get_if<ui_action::DismissRecap>() != nullptr) return true;
+  const std::optional<ScreenKind> kind = kind_closed_by(action);
+  if (!kind || !is_kind(*screens_[index].screen, *kind)) return false;
+  return std::none_of(screens_.begin() + static_cast<std::ptrdiff_t>(index) + 1, screens_.end(),
+                      [&](const Slot& above) { return is_kind(*above.screen, *kind); });
+}
+
+bool ScreenStack::escape_closes_top() const {
+  return screens_.size() >= 2 && any_captures_input();
 }
 
 void ScreenStack::draw(DrawContext& ctx) {

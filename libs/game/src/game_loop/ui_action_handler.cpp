@@ -105,7 +105,7 @@ struct Handler {
     return kContinue;
   }
   UiOutcome operator()(act::Escape&) const {
-    if (stack().any_captures_input() && stack().size() >= 2) {
+    if (stack().escape_closes_top()) {
       stack().pop();
     } else {
       open_pause_menu();

@@ -39,6 +39,9 @@ class DropPickerScreen final : public OverlayScreen {
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
   void draw(ui::DrawContext& ctx) override;
+  // It launched, or Escape asked for the screen it came from; the next
+  // update leaves.
+  [[nodiscard]] bool closing() const override { return launched_ || back_requested_; }
 
   // The options' list for a window of `screen` size at the current scroll:
   // the map default is entry 0, region k entry k + 1.

@@ -74,6 +74,8 @@ class SocialScreen final : public OverlayScreen {
   ui::ScreenTransition update(ui::ScreenContext& ctx, float dt) override;
   void handle_input(ui::ScreenContext& ctx, const ui::InputAction& action) override;
   void draw(ui::DrawContext& ctx) override;
+  // Its close box, Escape or O asked it to close; the next update does.
+  [[nodiscard]] bool closing() const override { return close_requested_; }
 
   // Queues the action's requests and sets the notice; with no social
   // snapshot or a link that is not connected, queues nothing and says so.

@@ -43,7 +43,9 @@ class Screen {
   // Once per frame. Only the top screen has `ctx.has_focus` and the frame's
   // input; the others see the masked input and keep their timers running.
   virtual ScreenTransition update(ScreenContext& ctx, float dt) = 0;
-  // The top screen only, once per action of the frame, in order.
+  // The top screen only, once per action of the frame, in order, up to the
+  // press that closes it: the stack hands it none of the frame's later
+  // actions (see `closing`).
   virtual void handle_input(ScreenContext& ctx, const InputAction& action) = 0;
   virtual void draw(DrawContext& ctx) = 0;
   // A second pass after every drawn screen's `draw`.
@@ -54,6 +56,11 @@ class Screen {
   [[nodiscard]] virtual bool is_transparent() const = 0;
   // True when the screen consumed the event.
   virtual bool on_client_event(const session::ClientEvent& event);
+  // True once the screen has taken a press that closes it and its next
+  // update takes it off the stack (a Pop or a Replace). A screen that closes
+  // by queuing its close (CloseTop, or the toggle of its own kind) need not
+  // say so: the stack reads what it queued.
+  [[nodiscard]] virtual bool closing() const { return false; }
 
   [[nodiscard]] const Screen& as_any() const { return *this; }
   [[nodiscard]] Screen& as_any_mut() { return *this; }

@@ -73,7 +73,12 @@ class ScreenStack {
   // Hands the frame's actions, in order, to the top screen's `handle_input`,
   // leaving out those the press rules keep from it (all of them when the top
   // screen arrived during this frame's walk), and notes the top screen's
-  // origin on what it queues. Call after `update`.
+  // origin on what it queues. A press that closes the top screen (it queued
+  // its close, or says it is closing) is the last it takes: the frame's later
+  // actions are dropped, and none reaches the screen beneath, which takes
+  // only presses that begin after it came on top. A top screen that closed
+  // during the walk (its close box clicked) takes none of them. Call after
+  // `update`.
   void handle_input(ScreenContext& ctx, std::span<const InputAction> actions);
 
   // The draw walk: from the highest opaque screen (the bottom one when all
@@ -97,6 +102,16 @@ class ScreenStack {
   [[nodiscard]] const GameScreenApi* game_screen() const;
   // True when any screen takes gameplay input away.
   [[nodiscard]] bool any_captures_input() const;
+  // Whether `action`, queued by the screen at `index` (bottom first), takes
+  // that screen off the stack once the game loop carries it out: its close
+  // (CloseTop; the bottom screen stays), an Escape that closes the top
+  // screen, the toggle or close of its own kind while no screen of that kind
+  // stands above it, or a recap's dismissal.
+  [[nodiscard]] bool closes_screen_at(std::size_t index, const UiAction& action) const;
+  // Whether an Escape action closes the top screen (a screen stands above
+  // the bottom one and some screen takes gameplay input away); otherwise it
+  // opens the pause menu.
+  [[nodiscard]] bool escape_closes_top() const;
   // The origin the screen at `index` (bottom first) gives the actions it
   // queues: its number, unique for the stack's life, and whether it is the
   // top screen now.
@@ -122,6 +137,11 @@ class ScreenStack {
   // takes only presses that begin from now on.
   void top_arrived();
   void report_dropped_toasts();
+  // Whether the screen at `index`, having queued `queued`, has taken the
+  // press that closes it.
+  [[nodiscard]] bool took_its_close(std::size_t index, std::span<const UiAction> queued) const;
+  // Logs the key presses of `rest` that a closing top screen did not take.
+  void report_presses_after_close(std::span<const InputAction> rest) const;
   void deliver_pending_toasts();
 
   // A screen on the stack and the number it was given when it arrived.
@@ -143,6 +163,9 @@ class ScreenStack {
   std::uint64_t frame_ = 0;
   std::uint64_t top_changes_ = 0;
   HeldAtArrival held_{};
+  // The frame in which the top screen took the press that closes it; 0 for
+  // none. It takes no further action of that frame.
+  std::uint64_t top_closed_in_ = 0;
   gfx::TextInput top_input_{};
   // The controls and texts the last draw pass noted, kept for their room
   // between frames, and the panels and dialogs of the screen being drawn.
