@@ -104,7 +104,7 @@ bool ClientRig::frame(gfx::Canvas& canvas, std::initializer_list<gfx::Key> press
   return go_on;
 }
 
-bool ClientRig::frame_with_taps(gfx::Canvas& canvas, std::initializer_list<gfx::Key> taps, float dt) {
+bool ClientRig::frame_with_taps(gfx::Canvas& canvas, std::span<const gfx::Key> taps, float dt) {
   begin_frame(dt);
   for (const gfx::Key key : taps) {
     input_.press_key(key);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,10 @@ class ClientRig {
   // One frame in which each of `taps` went down and up again, in order, as
   // keys pressed faster than the frames come (a slow frame, a stopped
   // client): the same key may come more than once.
-  bool frame_with_taps(gfx::Canvas& canvas, std::initializer_list<gfx::Key> taps, float dt = kFrameSeconds);
+  bool frame_with_taps(gfx::Canvas& canvas, std::span<const gfx::Key> taps, float dt = kFrameSeconds);
+  bool frame_with_taps(gfx::Canvas& canvas, std::initializer_list<gfx::Key> taps, float dt = kFrameSeconds) {
+    return frame_with_taps(canvas, std::span<const gfx::Key>(taps.begin(), taps.size()), dt);
+  }
   // Frames until `done` holds (checked after each), at most `limit`; false when it never did.
   template <class Done>
   bool frames_until(gfx::Canvas& canvas, Done done, int limit, float dt = kFrameSeconds) {
@@ -60,6 +64,8 @@ class ClientRig {
   // the frame, is held as the frame samples the keys (as with keys typed
   // some 30 ms apart), and goes up after it.
   bool type(gfx::Canvas& canvas, char32_t c, float dt = kFrameSeconds);
+  // The pointer moves to `at` (logical pixels) before the next frame.
+  void point_at(gfx::Point at) { input_.move_pointer(at); }
   // Keys held down from the next frame on, until `release`.
   void hold(gfx::Key key) { held_.push_back(key); }
   void release(gfx::Key key);

@@ -122,12 +122,22 @@ std::shared_ptr<session::test::ScriptedTransport> SignedInWorld::instance_from_r
 }
 
 void SignedInWorld::party_leader_waits_at_home() {
+  social_says(proto::social_server::PartyUpdate{party_with_leader_at_home()});
+}
+
+void SignedInWorld::social_says(proto::SocialServerMessage message) {
   // A sign-in since the last link started a social session of its own.
   if (!social_ || rig_.platform().connects.size() > social_connects_) {
     social_ = rig_.platform().succeed();
     social_connects_ = rig_.platform().connects.size();
   }
-  social_->inbound.emplace_back(proto::social_server::PartyUpdate{party_with_leader_at_home()});
+  ASSERT_NE(social_, nullptr);
+  social_->inbound.push_back(std::move(message));
+}
+
+std::vector<proto::SocialClientMessage> SignedInWorld::social_sent() const {
+  if (!social_) return {};
+  return {social_->sent.begin(), social_->sent.end()};
 }
 
 bool SignedInWorld::walks(session::test::ScriptedTransport& transport) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ferrow/gfx/recording_canvas.hpp"
 #include "ferrow/session/platform_services.hpp"
@@ -63,6 +64,10 @@ class SignedInWorld {
   // The social server comes up (or, once up, speaks again) and tells the
   // player their party's leader waits in the leader's own hideout.
   void party_leader_waits_at_home();
+  // The social server comes up (or, once up, speaks again) and says `message`.
+  void social_says(proto::SocialServerMessage message);
+  // What the client sent the social server, in order.
+  [[nodiscard]] std::vector<proto::SocialClientMessage> social_sent() const;
 
   // The player holds W for a few frames: true when the client moved them and
   // told the server of it.
