@@ -138,25 +138,32 @@ TEST_F(ExpeditionLaunch, AsksForTheDropPodMenuOnceAndShowsNoLocationsUntilItArri
 
 TEST_F(ExpeditionLaunch, NumberKeysChooseAcrossTheThreeLists) {
   struct Row {
-    gfx::Key key;
+    std::vector<gfx::Key> keys;
     LaunchStep step;
     std::optional<MapTemplate> map;
     std::optional<std::string> map_type;
     std::optional<msg::LaunchMapKey> key_reference;
   };
   const std::vector<Row> rows = {
-      {gfx::Key::Num1, LaunchStep::SelectLoadout, MapTemplate::IndustrialComplex, "industrial_complex", {}},
+      {{gfx::Key::Num1}, LaunchStep::SelectLoadout, MapTemplate::IndustrialComplex, "industrial_complex", {}},
       // Key 4 is the first special operation: its name is the map type.
-      {gfx::Key::Num4, LaunchStep::SelectLoadout, {}, "Sealed Vault 1", msg::LaunchMapKey{0, 1, 7}},
-      {gfx::Key::Num6, LaunchStep::SelectLoadout, MapTemplate::WastelandOutpost, "wasteland_outpost", {}},
+      {{gfx::Key::Num4}, LaunchStep::SelectLoadout, {}, "Sealed Vault 1", msg::LaunchMapKey{0, 1, 7}},
+      {{gfx::Key::Num6}, LaunchStep::SelectLoadout, MapTemplate::WastelandOutpost, "wasteland_outpost", {}},
       // Beyond the seven entries.
-      {gfx::Key::Num8, LaunchStep::SelectLocation, {}, {}, {}},
+      {{gfx::Key::Num8}, LaunchStep::SelectLocation, {}, {}, {}},
+      {{gfx::Key::Num9}, LaunchStep::SelectLocation, {}, {}, {}},
+      // Two in one frame: the lowest chooses, and the frame's digits choose
+      // no loadout on the step they led to.
+      {{gfx::Key::Num6, gfx::Key::Num1}, LaunchStep::SelectLoadout, MapTemplate::IndustrialComplex,
+       "industrial_complex", {}},
+      {{gfx::Key::Num8, gfx::Key::Num6}, LaunchStep::SelectLoadout, MapTemplate::WastelandOutpost,
+       "wasteland_outpost", {}},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(static_cast<int>(row.key));
+    SCOPED_TRACE(testing::PrintToString(row.keys));
     harness_ = ScreenHarness{};
     open_with_lists();
-    (void)harness_.frame(FrameInput::press({row.key}));
+    (void)harness_.frame(FrameInput::press(row.keys));
     EXPECT_EQ(launch_->step(), row.step);
     EXPECT_EQ(launch_->map_template(), row.map);
     EXPECT_EQ(launch_->map_type(), row.map_type);
@@ -362,6 +369,8 @@ TEST_F(ExpeditionLaunch, OnlyTheAvailableLoadoutCanBeRequested) {
   const std::vector<Row> rows = {
       {"armed key 1", true, FrameInput::press({gfx::Key::Num1}), msg::RequestCustomLoadout{}},
       {"armed key 2", true, FrameInput::press({gfx::Key::Num2}), std::nullopt},
+      {"armed keys 2 and 1 in one frame: 1 comes first", true, FrameInput::press({gfx::Key::Num2, gfx::Key::Num1}),
+       msg::RequestCustomLoadout{}},
       {"armed click starter", true, FrameInput::click(kStarter), std::nullopt},
       {"armed click own gear", true, FrameInput::click(kOwnGear), msg::RequestCustomLoadout{}},
       {"armed accept on starter", true, option_two_accept, std::nullopt},

@@ -80,6 +80,26 @@ std::optional<std::uint64_t> local_player_id(const ui::ScreenContext& ctx) {
   return ctx.snapshot->local_player.player_id;
 }
 
+// A number key 1 to 9 pressed this frame, and its number.
+struct NumberKey {
+  gfx::Key key = gfx::Key::Unknown;
+  std::size_t number = 0;
+};
+
+// The lowest number key pressed this frame that `settle` lets act.
+std::optional<NumberKey> number_key(const gfx::TextInput& input, const AnswerSettle& settle) {
+  constexpr int kNumberKeys = 9;
+  std::optional<NumberKey> lowest;
+  for (const gfx::Key key : input.pressed_keys()) {
+    if (!settle.admits_key(key)) continue;
+    const int offset = static_cast<int>(key) - static_cast<int>(gfx::Key::Num1);
+    if (offset < 0 || offset >= kNumberKeys) continue;
+    const auto number = static_cast<std::size_t>(offset) + 1;
+    if (!lowest || number < lowest->number) lowest = NumberKey{key, number};
+  }
+  return lowest;
+}
+
 proto::client_msg::LaunchMapKey key_message(const proto::ExpeditionKeyEntry& key) {
   return {key.cell.x, key.cell.y, key.aux_option};
 }
@@ -371,6 +391,33 @@ void ExpeditionLaunchScreen::update_location_step(ui::ScreenContext& ctx) {
   }
 }
 
+void ExpeditionLaunchScreen::choose_location_by_number(ui::ScreenContext& ctx) {
+  if (std::exchange(numbers_taken_, true) || entry_count_ == 0) return;
+  // A number key chooses its entry, as the footer says: the lowest one of
+  // the frame; a digit typed in a sentence is the chat's.
+  if (const auto number = number_key(ctx.input(), settle_);
+      number && number->number <= entry_count_ &&
+      ctx.key_aimed_at(number->key, fmt::format("location {}", number->number - 1))) {
+    choose(number->number - 1);
+  }
+}
+
+void ExpeditionLaunchScreen::choose_loadout_by_number(ui::ScreenContext& ctx) {
+  if (std::exchange(numbers_taken_, true)) return;
+  // The number keys the footer names choose a loadout, as a click on its
+  // card does, 1 before 2; a digit typed in a sentence is the chat's.
+  const gfx::TextInput& input = ctx.input();
+  const auto fresh = [&](gfx::Key key, std::size_t option) {
+    return ui::key_pressed(input, key) && !continues_leaving_burst(ctx, key) && settle_.admits_key(key) &&
+           ctx.key_aimed_at(key, fmt::format("loadout {}", option));
+  };
+  if (fresh(gfx::Key::Num1, 0) && available_.own_gear) {
+    request_loadout(ctx, true);
+  } else if (fresh(gfx::Key::Num2, 1) && available_.starter) {
+    request_loadout(ctx, false);
+  }
+}
+
 void ExpeditionLaunchScreen::update_loadout_step(ui::ScreenContext& ctx) {
   const gfx::TextInput& input = ctx.input();
   if (const auto vertical = arrow_vertical(input)) loadout_press_.hold(*vertical);
@@ -505,6 +552,7 @@ ui::ScreenTransition ExpeditionLaunchScreen::update(ui::ScreenContext& ctx, floa
   }
   flush_notice(ctx);
   input_taken_ = false;
+  numbers_taken_ = false;
   if (step_ == LaunchStep::LoadoutFailed) {
     scroll_failure(ctx);
     failure_countdown_ -= std::isfinite(dt) ? dt : 0.0f;
@@ -558,12 +606,8 @@ void ExpeditionLaunchScreen::handle_input(ui::ScreenContext& ctx, const ui::Inpu
           keep_in_view(selected_);
           select_location(selected_);
         }
-      } else if (const std::optional<std::size_t> number = ui::digit_of(action)) {
-        // A number key chooses its entry, as the footer says; a digit typed
-        // in a sentence is the chat's.
-        if (*number <= entry_count_ && ctx.key_aimed_at(action, fmt::format("location {}", *number - 1))) {
-          choose(*number - 1);
-        }
+      } else if (ui::digit_of(action)) {
+        choose_location_by_number(ctx);
       } else if (closing && ctx.key_aimed_at(action, kCloseMeaning)) {
         close(ctx);
       }
@@ -579,13 +623,8 @@ void ExpeditionLaunchScreen::handle_input(ui::ScreenContext& ctx, const ui::Inpu
         available_ = availability(ctx);
         if (loadout_option_ == 0 && available_.own_gear) request_loadout(ctx, true);
         if (loadout_option_ == 1 && available_.starter) request_loadout(ctx, false);
-      } else if (const std::optional<std::size_t> number = ui::digit_of(action);
-                 number && *number <= kOptionMeanings.size()) {
-        // The number keys the footer names choose a loadout, as a click on
-        // its card does; a digit typed in a sentence is the chat's.
-        const bool own_gear = *number == 1;
-        if (!ctx.key_aimed_at(action, fmt::format("loadout {}", *number - 1))) return;
-        if (own_gear ? available_.own_gear : available_.starter) request_loadout(ctx, own_gear);
+      } else if (ui::digit_of(action)) {
+        choose_loadout_by_number(ctx);
       } else if (action.kind == Kind::KeyE && ctx.key_aimed_at(action, kCloseMeaning)) {
         close(ctx);
       } else if (action.kind == Kind::KeyEscape && ctx.key_aimed_at(action, "back to the locations")) {

@@ -139,6 +139,10 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
 
   void update_location_step(ui::ScreenContext& ctx);
   void update_loadout_step(ui::ScreenContext& ctx);
+  // The frame's number keys at the location and at the loadout step, taken
+  // with the first digit's action.
+  void choose_location_by_number(ui::ScreenContext& ctx);
+  void choose_loadout_by_number(ui::ScreenContext& ctx);
   ui::ScreenTransition launch(ui::ScreenContext& ctx);
   // A new screen at this one's loadout choice, with its lists and destination:
   // where the drop-zone picker goes back to.
@@ -193,6 +197,9 @@ class ExpeditionLaunchScreen final : public OverlayScreen {
   std::optional<std::uint64_t> leaving_burst_;
   // The frame's input went to leaving the failure: handle_input takes none of it.
   bool input_taken_ = false;
+  // The frame's number keys have chosen: they choose once a frame, where
+  // the first of them was typed.
+  bool numbers_taken_ = false;
   std::size_t failure_first_ = 0;
   // The failure reason's lines, wrapped again only when it or its column changes.
   mutable ui::WrappedLines failure_lines_;
